@@ -52,6 +52,11 @@ the binary wave NAME at its slot values, the line
 against the exact stroke or fill of the outline its definition draws in that box
 (`circular_arrow_outline`, `heart_outline`, `wave_outline`).
 
+A line
+    inking NAME
+asks for the line `inking NAME INKED EXACT`: LibreOffice's raster of that case against its page's
+strokes (filled, its fills) as poppler inks them (`poppler_inked`) and against their exact outline.
+
 `drawing_judge.py --exact CASES` judges the dash and leader cases alone against their exact
 outline: a leader's is the stroke through its points rounded to whole device pixels.
 """
@@ -530,6 +535,7 @@ def main(cases_path):
     icons = {}
     bubbles = {}  # NAME: the box and the tip of a cloud callout, for the text's bubbles
     defined = {}  # NAME: its preset, box and the binary values both renderers were given
+    inking = set()  # outlined cases whose LibreOffice raster is judged against poppler's inking
     for line in open(cases_path, encoding="utf-8"):
         words = line.split()
         if not words:
@@ -545,6 +551,9 @@ def main(cases_path):
             continue
         if words[0] == "unrounded":
             unrounded[words[1]] = words[2:]
+            continue
+        if words[0] == "inking":
+            inking.add(words[1])
             continue
         if words[0] == "circulararrow":
             text_outlines[words[1]] = circular_arrow_outline(*(float(v) for v in words[2:7]))
@@ -614,7 +623,7 @@ def main(cases_path):
     document = odg_render.flat_odg(width, height, graphic_styles(strokes, shadows) + dashed + open_head_styles(strokes),
                                    [case[4] for case in cases], common)
     slides = [case[6][0] for case in cases if case[6] is not None]
-    read = bool(vector_cases or recorded or texts or frames or square_paths or any(case[3] for case in cases))
+    read = bool(vector_cases or recorded or texts or frames or square_paths or inking or any(case[3] for case in cases))
     images, slide_images, drawn, slides_drawn = render_both(width, height, document, slides, read)
     if len(images) != len(cases) or len(slide_images) != len(slides):
         print(f"pages {len(images)} of {len(cases)}, slides {len(slide_images)} of {len(slides)}")
@@ -691,6 +700,8 @@ def main(cases_path):
             print(vectors)
         if reversal:
             print(reversal)
+        if name in inking:
+            print(inking_verdict(name, drawn[page], style, judged(ours_pixels, theirs_pixels, style, shaded)[1]))
         if name in unrounded:
             print(unrounded_verdict(name, unrounded[name], ours_pixels, theirs_pixels, style, shaded))
         if name in icons:
@@ -1405,6 +1416,152 @@ def rounding_distance(whole, unrounded):
     return largest
 
 
+def stroke_reach(shape, lines, width, limit):
+    """The pixels (left, top, right, bottom) a stroke of the polylines can reach: half the
+    width times the mitre limit past every point, and two pixels more."""
+    every = [p for points, _ in lines for p in points]
+    reach = width / 2 * max(limit, 1) + 2
+    left, top = max(int(min(x for x, _ in every) - reach), 0), max(int(min(y for _, y in every) - reach), 0)
+    right = min(int(max(x for x, _ in every) + reach), shape[1])
+    bottom = min(int(max(y for _, y in every) + reach), shape[0])
+    return left, top, right, bottom
+
+
+def painted_stroke_coverage(shape, lines, width, join, limit):
+    """Each pixel's share of the exact stroke of a PDF's polylines with its width, join and
+    limit: a PDF joins every vertex of its flattened curves too; a bevel join is a mitre whose
+    every tip lies beyond the limit."""
+    out = numpy.zeros(shape)
+    left, top, right, bottom = stroke_reach(shape, lines, width, limit)
+    ys, xs = numpy.mgrid[top:bottom, left:right].astype(numpy.float64)
+    out[top:bottom, left:right] = polylines_coverage(xs, ys, lines, width / 2, limit if join == 0 else 0, False)
+    return out
+
+
+# How poppler's pdftoppm inks a path (poppler_inking_check.py shows each rule on a PDF written by
+# hand): a stroke whose every piece is level or upright has its edges moved to the nearest whole
+# pixel and inked whole; any other stroke, and a fill with a slanted piece, is sampled in cells of
+# a quarter pixel, a cell inked when the path reaches into it at all, and the pixel inked by the
+# share of its inked cells raised to the power 1.5.
+POPPLER_CELLS = 4
+POPPLER_GAMMA = 1.5
+
+
+def level_or_upright(painted):
+    """Whether every piece of every subpath (the closing one too) is a level or upright line."""
+    for subpath in painted.subpaths:
+        last = subpath.start
+        for kind, points in subpath.segments:
+            if kind != "L" or (points[0][0] != last[0] and points[0][1] != last[1]):
+                return False
+            last = points[0]
+        if subpath.closed and last[0] != subpath.start[0] and last[1] != subpath.start[1]:
+            return False
+    return True
+
+
+def snapped_stroke(shape, painted):
+    """A level-or-upright path's stroke with each piece's band edges at the nearest whole pixel,
+    inked whole: a piece's band runs half the width past an end joined to the next piece (a
+    right-angled mitre's square corner) and stops at a butt end."""
+    out = numpy.zeros(shape)
+    half = painted.width / 2
+    for points, closed in painted_polylines(painted):
+        pieces = list(zip(points, points[1:] + points[:1])) if closed else list(zip(points, points[1:]))
+        for i, (a, b) in enumerate(pieces):
+            past_a = half if closed or i > 0 else 0
+            past_b = half if closed or i < len(pieces) - 1 else 0
+            level = a[1] == b[1]
+            along = 0 if level else 1
+            (lo, past_lo), (hi, past_hi) = sorted(((a[along], past_a), (b[along], past_b)))
+            ends = (lo - past_lo, hi + past_hi)
+            sides = (a[1 - along] - half, a[1 - along] + half)
+            x0, x1 = ends if level else sides
+            y0, y1 = sides if level else ends
+            x0, x1, y0, y1 = (max(int(math.floor(v + 0.5)), 0) for v in (x0, x1, y0, y1))
+            out[y0:y1, x0:x1] = 1
+    return out
+
+
+def reached_cells(shape, box, inside):
+    """Each pixel of `box` (left, top, right, bottom) inked as poppler samples it: a quarter-pixel
+    cell inked when one of its nine points (its corners, its edges' middles, its middle) is
+    `inside(xs, ys)`, the pixel by the share of its inked cells raised to POPPLER_GAMMA."""
+    left, top, right, bottom = box
+    step = 2 * POPPLER_CELLS
+    ys, xs = numpy.mgrid[0:(bottom - top) * step + 1, 0:(right - left) * step + 1].astype(numpy.float64)
+    points = inside(left + xs / step, top + ys / step)
+    cells = numpy.zeros(((bottom - top) * POPPLER_CELLS, (right - left) * POPPLER_CELLS), dtype=bool)
+    for dy in range(3):
+        for dx in range(3):
+            cells |= points[dy:dy + 2 * cells.shape[0]:2, dx:dx + 2 * cells.shape[1]:2]
+    shares = cells.reshape(bottom - top, POPPLER_CELLS, right - left, POPPLER_CELLS).sum(axis=(1, 3))
+    out = numpy.zeros(shape)
+    out[top:bottom, left:right] = (shares / POPPLER_CELLS ** 2) ** POPPLER_GAMMA
+    return out
+
+
+def reached_stroke(shape, painted):
+    """Any other stroke as poppler samples it (`reached_cells` of its exact stroke)."""
+    lines = painted_polylines(painted)
+    limit = painted.limit if painted.join == 0 else 0
+    box = stroke_reach(shape, lines, painted.width, painted.limit)
+    # One sample a pixel, at the middle of the pixel whose corner is half a pixel back: the point.
+    return reached_cells(shape, box, lambda xs, ys: polylines_coverage(xs - 0.5, ys - 0.5, lines, painted.width / 2,
+                                                                       limit, False, samples=1) > 0)
+
+
+def reached_fill(shape, painted):
+    """An even-odd fill as poppler samples it (`reached_cells` of its exact inside)."""
+    rings = [points for points, _ in painted_polylines(painted)]
+
+    def inside(xs, ys):
+        on = numpy.zeros(xs.shape, dtype=bool)
+        for ring in rings:
+            for (ax, ay), (bx, by) in zip(ring, ring[1:] + ring[:1]):
+                if ay != by:
+                    on ^= ((ay > ys) != (by > ys)) & (xs < ax + (ys - ay) * (bx - ax) / (by - ay))
+        return on
+
+    return reached_cells(shape, stroke_reach(shape, [(r, True) for r in rings], 0, 1), inside)
+
+
+def poppler_inked(shape, painted, filled=False):
+    """A page's black strokes (`snapped_stroke` or `reached_stroke`), or with `filled` its black
+    even-odd fills with a slanted piece (`reached_fill`), as poppler inks them."""
+    out = numpy.zeros(shape)
+    for p in pdf_vectors.inked(painted):
+        if filled and p.filled:
+            out = numpy.maximum(out, reached_fill(shape, p))
+        elif not filled and p.stroked:
+            out = numpy.maximum(out, snapped_stroke(shape, p) if level_or_upright(p) else reached_stroke(shape, p))
+    return out
+
+
+def inking_verdict(name, painted, style, theirs):
+    """`inking NAME INKED EXACT`: LibreOffice's raster of a case against its page's strokes, or
+    for a filled case its fills (read from its PDF), as poppler inks them, and against their
+    exact stroke or fill; or `inking NAME unread WHY`."""
+    filled = style != "line"
+    paths = [p for p in pdf_vectors.inked(painted) if (p.filled if filled else p.stroked)]
+    if filled and (not paths or any(p.stroked or not p.even_odd or level_or_upright(p) for p in paths)):
+        return f"inking {name} unread fills other than black even-odd ones with a slanted piece"
+    if not filled and (not paths or any(p.filled or p.join == 1 or p.cap != 0 or p.dash[0] for p in paths)):
+        return f"inking {name} unread strokes other than black butt-ended mitred or bevelled lines"
+    if filled:
+        exact = exact_curves.fill_coverage(theirs.shape, [points for p in paths for points, _ in painted_polylines(p)])
+    else:
+        exact = numpy.zeros(theirs.shape)
+        for p in paths:
+            exact = numpy.maximum(exact, painted_stroke_coverage(theirs.shape, painted_polylines(p), p.width, p.join,
+                                                                 p.limit))
+    inked = poppler_inked(theirs.shape, painted, filled)
+    dump = os.environ.get("DRAWING_JUDGE_DUMP")
+    if dump:
+        odg_render.write_difference(os.path.join(dump, f"{name}.inking.pgm"), theirs, inked)
+    return f"inking {name} {odg_render.iou(theirs, inked):.4f} {odg_render.iou(theirs, exact):.4f}"
+
+
 def vector_verdicts(name, painted, whole, unrounded, style, stroke, ours, theirs):
     """`vectors NAME OURS THEIRS OURS_OTHER THEIRS_OTHER GEOMETRIES DISTANCE X Y BOUND UNROUNDED
     WIDTH LIMIT BEYOND ROUNDED`, for a case with LibreOffice's drawn paths (`painted`, read from its PDF)
@@ -1438,17 +1595,7 @@ def vector_verdicts(name, painted, whole, unrounded, style, stroke, ours, theirs
     if filled:
         theirs_exact = exact_curves.fill_coverage(ours.shape, [points for points, _ in theirs_lines])
     else:
-        # A PDF joins every vertex of its flattened curves too; a bevel join is a mitre whose
-        # every tip lies beyond the limit.
-        theirs_exact = numpy.zeros(ours.shape)
-        every = [p for points, _ in theirs_lines for p in points]
-        reach = width / 2 * max(limit, 1) + 2
-        left, top = max(int(min(x for x, _ in every) - reach), 0), max(int(min(y for _, y in every) - reach), 0)
-        right = min(int(max(x for x, _ in every) + reach), ours.shape[1])
-        bottom = min(int(max(y for _, y in every) + reach), ours.shape[0])
-        ys, xs = numpy.mgrid[top:bottom, left:right].astype(numpy.float64)
-        theirs_exact[top:bottom, left:right] = polylines_coverage(xs, ys, theirs_lines, width / 2,
-                                                                  limit if join == 0 else 0, False)
+        theirs_exact = painted_stroke_coverage(ours.shape, theirs_lines, width, join, limit)
     dump = os.environ.get("DRAWING_JUDGE_DUMP")
     if dump:
         odg_render.write_difference(os.path.join(dump, f"{name}.vectors-ours.pgm"), ours, ours_exact)

@@ -818,17 +818,30 @@ const char* const kJoinsOpen =
     "LibreOffice drew (read from its PDF) part from the engine's paths beyond the whole-pixel rounding, by "
     "2.4 pixels near the wave's right end and 1.2 below the braces' ends, and the engine's unrounded paths "
     "by 2.3 and 1.4: their definitions differ (VectorVerdicts, the whole sweep)";
-// The bevel at its default, whose inner square LibreOffice's path puts on half pixels.
-const char* const kBevelHalfPixels =
-    "open: outlined, held to the ODG (LibreOffice's DrawingML bevel lies half a pixel up and left of the "
-    "text's inner square, 0.943 against its exact stroke away from the corners: TextClaim); against the ODG "
-    "the outline LibreOffice drew (read from its PDF) lies within the whole-pixel rounding of ours (0.72 px, "
-    "the unrounded points 0.11), ours covers its own exact stroke to 0.999 and the viewer's join at the eight "
-    "45-degree corners (CornerVerdicts 0.99, measured once), but LibreOffice's raster covers the exact stroke of its "
-    "own "
-    "path only to 0.976: the inner square's edges lie on half pixels (117.5 and 282.5, 97.5 and 202.5), and "
-    "poppler inks those half-covered pixels at 0.35 or 0.65 along the whole edge (VectorVerdicts, the whole "
-    "sweep), so the join rule's 0.98 is not met";
+// The cases whose rasters part where poppler inks LibreOffice's own path by its rules
+// (poppler_inking_check.py): each stroke of level and upright pieces only snapped to whole
+// pixels, every other stroke and slanted fill sampled in quarter-pixel cells inked when reached,
+// raised to the power 1.5.
+const char* const kPopplerInking =
+    "LibreOffice's: the outline LibreOffice drew (read from its PDF) lies within the whole-pixel rounding of the "
+    "engine's recorded one and the engine's unrounded points on it, and ours covers the exact stroke (with the "
+    "viewer's join) or fill of its recorded paths to 0.98 or more (VectorVerdicts); outlined, the joins part where a "
+    "mitre runs beyond twice the half width, each by its own definition, as the joins' group's do (CornerVerdicts), "
+    "filled, the two exact fills agree to the threshold; and LibreOffice's raster is its own path as poppler inks it "
+    "(0.99 or more, better than its exact stroke or fill: InkingVerdicts; each rule shown on a PDF written by hand: "
+    "PopplerInksStrokesByItsOwnRules): a stroke of level and upright pieces alone has its edges moved to the "
+    "nearest whole pixel, any other stroke or fill is sampled in quarter-pixel cells, a cell inked when the path "
+    "reaches it at all and the pixel by the share of its cells raised to the power 1.5, so an edge on a half pixel "
+    "is inked 0.65 or 0.35, not 0.5, and a spike a pixel wide carries more ink than its area";
+// The horizontal scroll, whose raster poppler's inking explains but whose top roll LibreOffice
+// draws elsewhere than the engine's unrounded path.
+const char* const kScrollOffPath =
+    "open: outlined, the horizontal scroll at its default: LibreOffice's raster is its own path as poppler inks "
+    "it (0.993, against 0.958 for that path's exact stroke: InkingVerdicts, the whole sweep) and ours covers the "
+    "exact stroke of its recorded paths to 0.998, but the path LibreOffice drew (read from its PDF) parts from the "
+    "engine's whole-pixel one by 1.18 pixels at (283.2, 93.1), beyond the rounding (0.851), and from its "
+    "unrounded one by 1.19 (VectorVerdicts, the whole sweep): the two definitions of the top roll's right end "
+    "differ there";
 const char* const kJoinsLibreOffice =
     "LibreOffice's: the outline LibreOffice drew (read from its PDF) lies within the whole-pixel rounding "
     "of the engine's recorded one, and the engine's unrounded points on it; our raster covers the exact stroke of the "
@@ -858,13 +871,6 @@ constexpr double kRoundingStep = 0.5 + 0.5 / kUnroundedFine;
 // far its figure leans one way, as the film camera's does) are not in the text.
 constexpr double kIconOffCentre = 1.0 / 8;
 
-const char* const kSliversOpen =
-    "open: filled at the thinnest spikes: the outline LibreOffice drew (read from its PDF) lies within the "
-    "whole-pixel rounding of ours, and the two exact fills agree above the threshold (0.981: VectorVerdicts, "
-    "the whole sweep), so the rasters' loss (0.978) is their anti-aliasing of spikes a pixel or two wide; "
-    "each raster covers its own exact fill (ours 0.996, LibreOffice's 0.989) better than the other's (0.981, "
-    "0.977) and the unrounded points lie on LibreOffice's path (0.055 px), but the exact fills agree, so it "
-    "is not the whole-pixel slivers' case";
 const char* const kSliversWholePixels =
     "the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX); the "
     "engine's unrounded points lie on the path LibreOffice drew (read from its PDF), the whole-pixel ones "
@@ -915,10 +921,15 @@ const char* const kBracesUnit =
 
 // The bang whose points follow its unit list, a fifth of a pixel from the path LibreOffice drew.
 const char* const kBangOffPath =
-    "open: outlined, the bang's points follow its unit list (TheSecondIrregularSealFollowsItsPointList) and "
-    "its joins part from LibreOffice's as the joins' group's do, but the path LibreOffice drew (read from its "
-    "PDF) lies 0.198 pixels from the engine's unrounded points, beyond the 0.188 their own rounding allows "
-    "(VectorVerdicts, the whole sweep), so the same geometry is not shown";
+    "open: outlined, the bang: its joins part from LibreOffice's as the joins' group's do, and the path LibreOffice "
+    "drew (read from its PDF) lies within 0.13 pixels of the engine's unrounded points at 27 of its 28 vertices, "
+    "but 0.198 from them at (212.8, 183.3), one of the two vertices the engine takes from the seal's unit list "
+    "(TheSecondIrregularSealFollowsItsPointList: the list's (560, 741.78), grid (12157, 15970)), where LibreOffice's "
+    "vertex stands at grid (12181, 15939), 24 and 31 grid units off: beyond the 0.188 the engine's own rounding "
+    "allows (twips, the recording's step, hundredths of a millimetre; VectorVerdicts, the whole sweep), so there "
+    "the two lists of the seal's points differ; the unit list's steps (5 of 995 across, 213ths down) do not "
+    "explain it, since LibreOffice's vertices elsewhere part from the list by more than half a step (its grid "
+    "(3936, 11595) is the list's 181.3 across, the list has 185) where the engine's own table agrees with them";
 
 const char* const kStraysOpen =
     "open: the preset engine's outline strays up to a pixel or two from LibreOffice's preset; ours covers the "
@@ -1088,20 +1099,14 @@ const std::vector<Known>& KnownBelow()
          "that exact stroke to 0.967 and ours's to 0.910, measured once)",
          {"12_star5_0_outlined"}},
         {kWedgeTie, {"61_rectangular-callout_2_filled", "61_rectangular-callout_2_outlined"}},
-        {kBevelHalfPixels, {"84_quad-bevel_0_outlined"}},
+        {kPopplerInking, {"84_quad-bevel_0_outlined", "97_vertical-scroll_0_outlined", "187_star4_2_filled"}},
         {"LibreOffice's: outlined, the binary circular arrow's own outline (the band from the box's circle in to "
          "the circle of radius s3, the head's corners at 5/8 of the side and an eighth inside the band, its tip "
          "3/8 less s3 / 2 on from their middle) is covered by our stroke to 0.97 and by LibreOffice's only to "
          "0.93, whose inner circle's stroke lies a pixel further out along the whole arc (TextOutlineClaim, "
          "each run)",
          {"99_circular-arrow_0_outlined"}},
-        {"open: outlined at their default thickness, the scrolls' recorded paths explain our stroke whole and "
-         "unrounded alike (0.998 and 0.990: CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths, the whole "
-         "sweep), so the whole-pixel rounding is not what parts them; LibreOffice's raster covers the exact "
-         "stroke of the path its PDF holds only to 0.957 and 0.959 (VectorVerdicts, measured once), its long "
-         "edges' strokes a pixel row or column off that path (rows 93 and 101, columns 278 and 286), and the "
-         "horizontal scroll's path parts from the engine's unrounded one by 1.19 pixels at (283.2, 93.1)",
-         {"97_vertical-scroll_0_outlined", "98_horizontal-scroll_0_outlined"}},
+        {kScrollOffPath, {"98_horizontal-scroll_0_outlined"}},
         {"open: outlined, the first elliptic ribbon: each raster covers the exact stroke of its own path with its "
          "own join (ours 0.989, LibreOffice's 0.987) and near the ears' sharp corners ours follows the viewer's "
          "join (0.983: CornerVerdicts), but LibreOffice's path parts from the engine's by 0.909 pixels at "
@@ -1135,7 +1140,6 @@ const std::vector<Known>& KnownBelow()
         {kSliversWholePixels,
          {"58_star8_2_filled", "59_mso-spt59_2_filled", "60_mso-spt60_2_filled", "92_star24_2_filled",
           "183_sun_2_filled", "184_moon_1_filled"}},
-        {kSliversOpen, {"187_star4_2_filled"}},
         {"LibreOffice's: the binary wave's own outline (each edge one cubic section, its control points a quarter "
          "of the run in from each end and three amplitudes out, the bottom's section as far from the bottom as "
          "the top's from the top) is covered by ours to 0.96 or more outlined and 0.99 filled, and by "
@@ -1455,13 +1459,14 @@ protected:
                     }
                     const bool first = preset.type <= 15;
                     // And one outlined action button, whose frame and icon's placement are judged,
-                    // the outlined cloud callout at its default tip, whose bubbles are, and two
-                    // outlines whose own verdicts settle them: the quad arrow's reversals and the
-                    // shifted double wave's strokes (the curved arrow's stretched path, which needs
-                    // a slide of its own, is held in the whole sweep).
+                    // the outlined cloud callout at its default tip, whose bubbles are, the outlined
+                    // bevel, whose raster poppler's inking settles, and two outlines whose own
+                    // verdicts settle them: the quad arrow's reversals and the shifted double wave's
+                    // strokes (the curved arrow's stretched path, which needs a slide of its own, is
+                    // held in the whole sweep).
                     const bool outlinedCase =
                         look == Look::Outlined && ((preset.type == 76 && s == 1) || (preset.type == 188 && s == 2) ||
-                                                   (preset.type == 106 && s == 0));
+                                                   (preset.type == 106 && s == 0) || (preset.type == 84 && s == 0));
                     const bool sampled = (first ? (s == 0 || row % 2 == 0) : row % 2 == 0) ||
                                          (preset.type == 197 && look == Look::Outlined) || outlinedCase;
                     ++row;
@@ -1504,8 +1509,9 @@ protected:
                                           : "")
                                   << (values.guides ? *values.guides : std::string()) << "\n";
                         heldTo[name] = HeldTo(preset, values);
-                        RecordCorners(name, page, every);
+                        RecordCorners(name, page, look, every);
                         RecordVectors(name, page, look, every);
+                        RecordInking(name, every);
                         RecordUnrounded(name, page, look, every);
                         if (preset.type == 99 && look == Look::Outlined && sets[s].empty()) {
                             // The binary default: s3 5400, the band's upper half, the head at the right.
@@ -1664,10 +1670,11 @@ protected:
 
     // A join case's recorded outline, on a `pieces` line of its own for CornerVerdicts: the
     // settled cases always, the open ones in the whole sweep (a second or two each).
-    void RecordCorners(const std::string& name, KDWPage& page, bool every)
+    void RecordCorners(const std::string& name, KDWPage& page, Look look, bool every)
     {
         const char* reason = KnownReason(name);
-        if (reason != kJoinsLibreOffice && (reason != kJoinsOpen || !every)) {
+        if (reason != kJoinsLibreOffice && (reason != kPopplerInking || look != Look::Outlined) &&
+            (reason != kJoinsOpen || !every)) {
             return;
         }
         const std::optional<RecordedWords> pieces = RecordedPaths(page, 1);
@@ -1835,7 +1842,7 @@ protected:
             double away = 0;
             int sharp = 0;
             ASSERT_TRUE(words >> ours >> theirsOwn >> away >> sharp) << name;
-            if (KnownReason(name) == kJoinsLibreOffice) {
+            if (KnownReason(name) == kJoinsLibreOffice || KnownReason(name) == kPopplerInking) {
                 EXPECT_GT(sharp, 0) << name << ": no sharp corner";
                 EXPECT_GE(ours, 0.95) << name << ": the painted stroke strays from the viewer's join";
             }
@@ -1844,7 +1851,9 @@ protected:
             if (!recorded) {
                 std::cout << "[ corners ] " << name << ": the outline holds records the recording does not take\n";
             }
-            EXPECT_TRUE(KnownReason(name) != kJoinsLibreOffice || judged.count(name) == 1) << name << " not judged";
+            const char* reason = KnownReason(name);
+            EXPECT_TRUE((reason != kJoinsLibreOffice && reason != kPopplerInking) || judged.count(name) == 1)
+                << name << " not judged";
         }
     }
 
@@ -1858,9 +1867,9 @@ protected:
         const char* reason = KnownReason(name);
         const bool settled = reason == kJoinsLibreOffice || reason == kSliversWholePixels ||
                              reason == kCurvesWholePixels || reason == kFoldUnitOutline || reason == kQuadReversal ||
-                             reason == kCurvedArrowPath;
-        if (!settled && (!every || (reason != kJoinsOpen && reason != kSliversOpen && reason != kStraysOpen &&
-                                    reason != kRibbonsOffPath && reason != kBevelHalfPixels && reason != kBangOffPath &&
+                             reason == kCurvedArrowPath || reason == kPopplerInking;
+        if (!settled && (!every || (reason != kJoinsOpen && reason != kStraysOpen && reason != kRibbonsOffPath &&
+                                    reason != kBangOffPath && reason != kScrollOffPath &&
                                     reason != kCurvedLeftArrowOpen && reason != kCloudUndefined))) {
             return;
         }
@@ -1874,11 +1883,46 @@ protected:
             cases << "reversal " << name << "\n";
         }
         const bool filled = look == Look::Filled;
+        const std::string words = " " + (filled ? whole->fills : whole->strokes) + " ";
+        if (words.find(" A ") != std::string::npos || words.find(" C ") != std::string::npos) {
+            curveCases.insert(name);
+        }
         const auto held = heldTo.find(name);
         cases << "vectors " << name
               << (held != heldTo.end() && held->second == Reference::DrawingML ? " drawingml" : " odg") << " whole"
               << (filled ? whole->fills : whole->strokes) << " unrounded" << (filled ? loose->fills : loose->strokes)
               << "\n";
+    }
+
+    // A case whose LibreOffice raster the judge holds to its own path as poppler inks it (an
+    // `inking NAME` line): the settled cases always, the open scroll in the whole sweep.
+    void RecordInking(const std::string& name, bool every)
+    {
+        const char* reason = KnownReason(name);
+        if (reason == kPopplerInking || (every && reason == kScrollOffPath)) {
+            cases << "inking " << name << "\n";
+            inkingCases.insert(name);
+        }
+    }
+
+    // Each `inking NAME INKED EXACT` line: LibreOffice's raster against its page's strokes as
+    // poppler inks them and against their exact stroke; a settled case's raster is the first.
+    void InkingVerdicts(const std::string& out)
+    {
+        const auto judged = EachVerdict(out, "inking", [&](const std::string& name, std::istringstream& words) {
+            double inked = 0;
+            double exact = 0;
+            ASSERT_TRUE(words >> inked >> exact) << name;
+            std::cout << "[ inking ] " << name << " as poppler inks it " << inked << ", its exact stroke or fill "
+                      << exact << "\n";
+            if (KnownReason(name) == kPopplerInking) {
+                EXPECT_GE(inked, 0.99) << name << ": LibreOffice's raster strays from its path as poppler inks it";
+                EXPECT_GT(inked, exact) << name << ": poppler's inking does not explain LibreOffice's raster";
+            }
+        });
+        for (const std::string& name : inkingCases) {
+            EXPECT_EQ(judged.count(name), 1U) << name << " not judged against poppler's inking";
+        }
     }
 
     // Each case of the presets whose numbers start one of `prefixes` against its binary outline by
@@ -1929,12 +1973,28 @@ protected:
                 HoldSliversApart(name, v, thresholds[name]);
             } else if (reason == kFoldUnitOutline) {
                 HoldOffTheUnroundedPaths(name, v);
+            } else if (reason == kPopplerInking) {
+                // An arc's ends are found on its rounded box and a quadrant's control points from
+                // its rounded ends, not rounded one by one.
+                if (curveCases.count(name) == 1) {
+                    HoldRastersToOwnGeometry(name, v);
+                } else {
+                    HoldToOwnGeometry(name, v);
+                }
+                HoldUnroundedOnPath(name, v);
+                EXPECT_GE(v.ours, 0.98) << name << ": the painted outline strays from its exact stroke or fill";
+                if (v.width > 0) {
+                    EXPECT_NE(v.limit, kViewerMiterLimit) << name << ": LibreOffice declares the viewer's mitre limit";
+                    EXPECT_GT(v.beyond, 0) << name << ": no join sharp enough for the two joins to part";
+                } else {
+                    EXPECT_GE(v.geometries, thresholds[name]) << name << ": the exact fills part themselves";
+                }
             }
         });
         for (const auto& [name, recorded] : vectorCases) {
             const char* reason = KnownReason(name);
             const bool settled = reason == kJoinsLibreOffice || reason == kSliversWholePixels ||
-                                 reason == kCurvesWholePixels || reason == kFoldUnitOutline;
+                                 reason == kCurvesWholePixels || reason == kFoldUnitOutline || reason == kPopplerInking;
             EXPECT_TRUE(!settled || (recorded && judged.count(name) == 1)) << name << " not judged against its vectors";
         }
     }
@@ -2461,10 +2521,10 @@ protected:
                 verdict.rfind("unrounded ", 0) == 0 || verdict.rfind("vectors ", 0) == 0 ||
                 verdict.rfind("icon ", 0) == 0 || verdict.rfind("bentarrow ", 0) == 0 ||
                 verdict.rfind("brace ", 0) == 0 || verdict.rfind("reversal ", 0) == 0 ||
-                verdict.rfind("stretchedpath ", 0) == 0) {
+                verdict.rfind("stretchedpath ", 0) == 0 || verdict.rfind("inking ", 0) == 0) {
                 continue;  // JoinVerdicts', CornerVerdicts', UnroundedVerdicts', VectorVerdicts',
-                           // IconVerdicts', DefinedVerdicts', ReversalVerdicts' and
-                           // StretchedPathVerdicts' lines
+                           // IconVerdicts', DefinedVerdicts', ReversalVerdicts',
+                           // StretchedPathVerdicts' and InkingVerdicts' lines
             }
             if (!(words >> name >> odg)) {
                 continue;
@@ -2507,6 +2567,8 @@ protected:
     std::map<std::string, bool> iconCases;       // icon cases: whether their filled paths were recorded
     std::map<std::string, bool> unroundedCases;  // curved cases: whether their unrounded paths were
     std::map<std::string, bool> vectorCases;     // join and sliver cases: whether their outline was recorded
+    std::set<std::string> inkingCases;           // outlined cases held to poppler's inking of LibreOffice's path
+    std::set<std::string> curveCases;            // vector cases whose recorded paths hold arcs or curves
     std::set<std::string> framed;                // action buttons whose frame was judged
     std::set<std::string> placedIcons;           // action buttons whose icon's placement was judged
     std::set<std::string> bubbled;               // cloud callouts whose bubbles were judged
@@ -2584,6 +2646,7 @@ TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
     ReversalVerdicts(out);
     StretchedPathVerdicts(out);
     VectorVerdicts(out);
+    InkingVerdicts(out);
     DefinedVerdicts(out, "bentarrow", kBentArrowEngine, {"91_"});
     DefinedVerdicts(out, "brace", kBracesUnit, {"87_", "88_"});
 }
@@ -2696,6 +2759,16 @@ TEST_F(DrawingJudge, PdfPathsReadBackAsWrittenAndAsPopplerDrawsThem)
     EXPECT_EQ(
         RunPython("import runpy\nrunpy.run_path('" WORDPROC_TESTS_DIR "/pdf_vectors_check.py', run_name='__main__')\n"),
         "bad 0\n");
+}
+
+// The judge's model of poppler's inking on a PDF of the test's own: strokes of level and upright
+// pieces alone snapped to whole pixels, others' edge pixels inked by their reached quarter-pixel
+// cells raised to the power 1.5, the model matching poppler's raster better than the exact stroke.
+TEST_F(DrawingJudge, PopplerInksStrokesByItsOwnRules)
+{
+    EXPECT_EQ(RunPython("import runpy\nrunpy.run_path('" WORDPROC_TESTS_DIR
+                        "/poppler_inking_check.py', run_name='__main__')\n"),
+              "bad 0\n");
 }
 
 TEST_F(DrawingJudge, SquareRenderingsStretchByTheirRowsAreas)
