@@ -110,3 +110,89 @@ def adjusts(preset, modifiers):
     given = [float(v) for v in modifiers]
     defaults = DEFINED[preset][1]
     return (given + defaults[len(given):])[:len(defaults)]
+
+
+# The ribbons by the spreadsheet's unit outlines of the binary types (53 the ribbon, 54 the
+# second ribbon), which the engine's catalogue leaves open. Units are the unit square's; an arc
+# is (x, y, w, h) with its start and end in the text's degrees (0 right, 90 up), drawn with the
+# angles increasing (`ccw`) or decreasing; its start is reached by a straight line.
+UNIT = GRID / 1000.0
+TWO_PI = 6.283184  # the text's 2 pi in getArcPt
+
+
+def unit_point(box, degrees):
+    """Pt[box, degrees]: the ellipse's point, each coordinate truncated, the angle first."""
+    x, y, w, h = box
+    t = math.trunc(degrees) * TWO_PI / 360
+    return (math.trunc(x + w / 2 + w / 2 * math.cos(t)), math.trunc(y + h / 2 - h / 2 * math.sin(t)))
+
+
+def unit_arc(box, start, end, ccw=True):
+    """An arc as `flattened` takes it: the grid box and the screen angles (y down)."""
+    x, y, w, h = box
+    if ccw and end < start:
+        end += 360
+    if not ccw and end > start:
+        end -= 360
+    return ((x * UNIT, y * UNIT, (x + w) * UNIT, (y + h) * UNIT), -start, -end)
+
+
+def grid(point):
+    return (point[0] * UNIT, point[1] * UNIT)
+
+
+def ribbon_paths(a1, a2):
+    """The ribbon (the panel lowered): [(pieces, closed, stroked, filled)], in the grid."""
+    h = a2 / 2
+    e = 1000 - a1
+    front = [grid((0, 0)), grid((120, 500 - h)), grid((0, 1000 - a2)), grid((a1, 1000 - a2)),
+             unit_arc((a1, 1000 - h, 80, h), 180, 270), unit_arc((920 - a1, 1000 - h, 80, h), 270, 0),
+             grid((e, 1000 - a2)), grid((1000, 1000 - a2)), grid((880, 500 - h)), grid((1000, 0)),
+             unit_arc((880 - a1, 0, 80, h), 90, 270), unit_arc((920 - a1, h, 80, h), 90, 270, False),
+             unit_arc((a1, h, 80, h), 270, 90, False), unit_arc((50 + a1, 0, 80, h), 270, 90)]
+    paths = [(front, True, True, True)]
+    if a2 != 0:
+        a = unit_point((50 + a1, 0, 80, h), 0)
+        b = unit_point((a1, h, 80, h), 270)
+        c = unit_point((880 - a1, 0, 80, h), 180)
+        d = unit_point((920 - a1, h, 80, h), 270)
+        paths += [([unit_arc((50 + a1, 0, 80, h), 0, 270, False), unit_arc((a1, h, 80, h), 90, 270),
+                    grid((a[0], b[1]))], True, False, True),
+                  ([grid((a[0], b[1])), grid(a)], False, True, False),
+                  ([unit_arc((920 - a1, h, 80, h), 270, 90), unit_arc((880 - a1, 0, 80, h), 270, 180, False),
+                    grid((c[0], d[1]))], True, False, True),
+                  ([grid((c[0], d[1])), grid(c)], False, True, False)]
+    paths += [([grid((a1, 0.75 * a2)), grid((a1, 1000 - a2 / 4))], False, True, False),
+              ([grid((e, 0.75 * a2)), grid((e, 1000 - a2 / 4))], False, True, False)]
+    return paths
+
+
+def ribbon2_paths(a1, a2):
+    """The second ribbon (the panel raised), as `ribbon_paths`."""
+    q = (1000 - a2) * 2 / 3
+    y1, y2 = 1000 - q, a2 - q / 2
+    e = 1000 - a1
+    front = [grid((0, 1000 - a2)), grid((120, 1000 - a2 / 2)), grid((0, 1000)),
+             unit_arc((50 + a1, y1, 80, q), 270, 90), unit_arc((a1, y2, 80, q), 270, 90, False),
+             unit_arc((920 - a1, y2, 80, q), 90, 270, False), unit_arc((880 - a1, y1, 80, q), 90, 270),
+             grid((1000, 1000)), grid((880, 1000 - a2 / 2)), grid((1000, 1000 - a2)), grid((e, 1000 - a2)),
+             unit_arc((920 - a1, 0, 80, q), 0, 90), unit_arc((a1, 0, 80, q), 90, 180), grid((a1, 1000 - a2))]
+    paths = [(front, True, True, True)]
+    if a2 != 1000:
+        ep = unit_point((50 + a1, y1, 80, q), 0)
+        f = unit_point((a1, y2, 80, q), 90)
+        g = unit_point((880 - a1, y1, 80, q), 180)
+        paths += [([unit_arc((50 + a1, y1, 80, q), 0, 90), unit_arc((a1, y2, 80, q), 270, 90, False),
+                    grid((ep[0], f[1]))], True, False, True),
+                  ([grid(ep), grid((ep[0], f[1]))], False, True, False),
+                  ([unit_arc((880 - a1, y1, 80, q), 90, 180), grid((g[0], y2)),
+                    unit_arc((920 - a1, y2, 80, q), 90, 270, False)], True, False, True),
+                  ([grid(g), grid((g[0], y2))], False, True, False)]
+    paths += [([grid((a1, (1000 - a2) / 3)), grid((a1, a2))], False, True, False),
+              ([grid((e, (1000 - a2) / 3)), grid((e, a2))], False, True, False)]
+    return paths
+
+
+RIBBONS = {"mso-spt53": ("ribbon", [5400.0, 2700.0], ribbon_paths),
+           "mso-spt54": ("ribbon2", [5400.0, 18900.0], ribbon2_paths)}
+DEFINED.update({preset: row[:2] for preset, row in RIBBONS.items()})

@@ -1512,6 +1512,8 @@ def defined_verdict(name, preset, box, values, ours_pixels, theirs_pixels, style
     whole = lambda g: (twips_to_device(grid_to_twips(g[0], x, w)), twips_to_device(grid_to_twips(g[1], y, h)))
     unrounded = binary_outlines.exactly(box)
     kind = binary_outlines.DEFINED[preset][0]
+    if preset in binary_outlines.RIBBONS:
+        return ribbon_verdict(name, preset, (unrounded, whole), values, ours, theirs, style, stroke)
     if kind == "bentarrow":
         pieces, closed = binary_outlines.engine_pieces(*values), True
     else:
@@ -1528,6 +1530,39 @@ def defined_verdict(name, preset, box, values, ours_pixels, theirs_pixels, style
         odg_render.write_difference(os.path.join(dump, f"{name}.defined-ours.pgm"), ours, rounded)
         odg_render.write_difference(os.path.join(dump, f"{name}.defined-theirs.pgm"), theirs, engine)
     return verdict
+
+
+def ribbon_verdict(name, preset, views, values, ours, theirs, style, stroke):
+    """`KIND NAME OURS WHOLE THEIRS` of a ribbon (binary_outlines.RIBBONS): ours against its unit
+    outline's exact fill or stroke unrounded and through whole device pixels, LibreOffice's
+    unrounded. The fill is the front's and the folds' (each its own ring); the stroke the front's
+    closed outline and the open lines, the viewer's mitre at each corner; the folds are not
+    stroked."""
+    kind, _, paths_of = binary_outlines.RIBBONS[preset]
+    paths = paths_of(*(v / binary_outlines.UNIT for v in values))
+    half = float(stroke) / 2
+    join = lambda corner, previous, following: outer_join(corner, previous, following, half, MITER_LIMIT, True)
+
+    def exact(to_device):
+        drawn = [(exact_curves.without_repeats(binary_outlines.flattened(pieces, to_device)), closed, stroked, filled)
+                 for pieces, closed, stroked, filled in paths]
+        if style == "fill":
+            out = numpy.zeros(ours.shape)
+            for points, _, _, filled in drawn:
+                if filled and len(points) > 2:
+                    out = numpy.maximum(out, exact_curves.fill_coverage(ours.shape, [points]))
+            return out
+        lines = [(points, closed) for points, closed, stroked, _ in drawn if stroked and len(points) > 1]
+        return exact_curves.stroke_coverage(ours.shape, lines, half, join)
+
+    unrounded, whole = views
+    engine, rounded = exact(unrounded), exact(whole)
+    dump = os.environ.get("DRAWING_JUDGE_DUMP")
+    if dump:
+        odg_render.write_difference(os.path.join(dump, f"{name}.defined-ours.pgm"), ours, rounded)
+        odg_render.write_difference(os.path.join(dump, f"{name}.defined-theirs.pgm"), theirs, engine)
+    return (f"{kind} {name} {odg_render.iou(ours, engine):.4f} {odg_render.iou(ours, rounded):.4f} "
+            f"{odg_render.iou(theirs, engine):.4f}")
 
 
 if __name__ == "__main__":

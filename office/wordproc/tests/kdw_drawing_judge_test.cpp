@@ -922,7 +922,7 @@ const char* const kStraysOpen =
     "but LibreOffice's rendering covers the same paths through the unrounded points only to 0.82 to 0.94 "
     "(UnroundedVerdicts, the whole sweep), so its preset's geometry differs beyond the rounding: the path "
     "LibreOffice drew parts from ours (VectorVerdicts, the whole sweep; page pixels, the box from (100, 80)) "
-    "by 5.4 px at (248, 90) and 9.2 at (191, 118) in the ribbon's folds, 4.8 at "
+    "by 4.8 at "
     "(295, 140) and 1.0 at (140, 204) on "
     "the curved arrows, 3.7 to 4.0 on the cloud's bubbles and 2.2 at (266, 107) on the double wave; the "
     "preset engine's text gives these outlines by their counts and segments only, and their unit outlines "
@@ -991,9 +991,8 @@ const std::vector<Known>& KnownBelow()
           "44_mso-spt44_0_outlined", "43_mso-spt43_0_outlined", "45_mso-spt45_0_outlined"}},
         {kBentArrowEngine, {"91_mso-spt91_1_outlined", "91_mso-spt91_2_filled", "91_mso-spt91_2_outlined"}},
         {kStraysOpen,
-         {"53_mso-spt53_0_outlined", "53_mso-spt53_2_outlined", "103_mso-spt103_0_outlined",
-          "105_mso-spt105_0_outlined", "106_cloud-callout_0_outlined", "106_cloud-callout_1_outlined",
-          "106_cloud-callout_2_outlined", "188_mso-spt188_2_outlined"}},
+         {"103_mso-spt103_0_outlined", "105_mso-spt105_0_outlined", "106_cloud-callout_0_outlined",
+          "106_cloud-callout_1_outlined", "106_cloud-callout_2_outlined", "188_mso-spt188_2_outlined"}},
         {kIconShading, {"192_mso-spt192_0_filled"}},
         {kFoldUnitOutline, {"65_paper_1_outlined"}},
         {"the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX), and the "
@@ -1073,6 +1072,12 @@ const std::vector<Known>& KnownBelow()
           "60_mso-spt60_0_outlined", "60_mso-spt60_2_outlined", "71_mso-spt71_0_outlined", "92_star24_0_outlined",
           "92_star24_2_outlined", "183_sun_2_outlined", "187_star4_0_outlined", "187_star4_2_outlined"}},
         {kRibbonsOffPath, {"54_mso-spt54_0_outlined", "54_mso-spt54_1_outlined"}},
+        {"open: outlined, the ribbon: ours covers the exact stroke of its unit outline (its curls, folds and "
+         "lines) through its whole device pixels to 0.99 (DefinedVerdicts, each run), LibreOffice's rendering "
+         "the unrounded outline to 0.953 and 0.957, so both follow it; their paths part by 1.02 pixels at the "
+         "left notch (125.0, 141.2), where the unit outline puts it at 120 of 1000 across, and by 1.5 pixels "
+         "at (203.3, 102.0) by the left end's curl (VectorVerdicts, measured once): not yet shown whose",
+         {"53_mso-spt53_0_outlined", "53_mso-spt53_2_outlined"}},
         {kBangOffPath, {"72_bang_0_outlined"}},
         {kCurvesWholePixels,
          {"57_forbidden_0_outlined", "57_forbidden_1_filled", "183_sun_0_outlined", "186_brace-pair_0_outlined",
@@ -1718,7 +1723,7 @@ protected:
             double theirs = 0;
             ASSERT_TRUE(words >> ours >> whole >> theirs) << name;
             EXPECT_GE(whole, thresholds[name]) << name << ": the outline departs from its definition";
-            if (KnownReason(name) == settled) {
+            if (settled != nullptr && KnownReason(name) == settled) {
                 EXPECT_LT(theirs, thresholds[name]) << name << ": LibreOffice's follows the same definition";
             }
         });
@@ -2266,7 +2271,8 @@ protected:
             if (verdict.rfind("join ", 0) == 0 || verdict.rfind("corners ", 0) == 0 ||
                 verdict.rfind("unrounded ", 0) == 0 || verdict.rfind("vectors ", 0) == 0 ||
                 verdict.rfind("icon ", 0) == 0 || verdict.rfind("bentarrow ", 0) == 0 ||
-                verdict.rfind("brace ", 0) == 0) {
+                verdict.rfind("brace ", 0) == 0 || verdict.rfind("ribbon ", 0) == 0 ||
+                verdict.rfind("ribbon2 ", 0) == 0) {
                 continue;  // JoinVerdicts', CornerVerdicts', UnroundedVerdicts', VectorVerdicts',
                            // IconVerdicts' and DefinedVerdicts' lines
             }
@@ -2383,6 +2389,8 @@ TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
     VectorVerdicts(out);
     DefinedVerdicts(out, "bentarrow", kBentArrowEngine, {"91_"});
     DefinedVerdicts(out, "brace", kBracesUnit, {"87_", "88_"});
+    // The ribbon follows its unit outline; no case of it is settled by that alone.
+    DefinedVerdicts(out, "ribbon", nullptr, {"53_"});
 }
 
 const Preset* PresetOf(int16_t type)

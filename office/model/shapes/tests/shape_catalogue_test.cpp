@@ -200,8 +200,11 @@ const Preset kPresets[] = {
      "1:1 17:0 19:0 4:1 14:3 15:2 16:0 17:0 18:0 4:1 15:2 17:0 19:0 4:1 15:2 1:2 16:0 17:0 18:0 4:1 15:2 1:1 4:1 1:1 "
      "17:0"},
     // The front, the folds and the fold lines; Ribbon2's folds curl, each a sub-path.
-    {53, 34,
-     "4:1 1:1 2:1 1:3 2:1 1:5 2:1 1:1 2:1 1:3 16:0 17:0 4:1 15:1 16:0 4:1 15:1 16:0 17:0 18:0 4:1 1:1 4:1 1:1 17:0"},
+    // The binary ribbon by its unit outline: the front's curls, the two fold faces, then the
+    // ends' edges and the panel's sides (58 points past the row's 34: the outline needs them).
+    {53, 58,
+     "4:1 1:3 9:2 1:4 9:1 11:2 9:1 16:0 17:0 19:0 11:1 9:1 1:1 16:0 9:1 11:1 1:1 16:0 17:0 18:0 4:1 1:1 4:1 1:1 "
+     "4:1 1:1 4:1 1:1 17:0"},
     {54, 54,
      "4:1 1:1 2:1 1:3 2:1 1:5 2:1 1:1 2:1 1:3 16:0 17:0 4:1 2:1 1:1 2:2 1:1 16:0 17:0 4:1 2:1 1:1 2:2 1:1 16:0 17:0 "
      "18:0 4:1 1:1 4:1 1:1 "
@@ -824,14 +827,14 @@ TEST_F(ShapeCatalogue, GuideTablesKeepTheRowsCountsAndFeedTheirOutlines)
         uint32_t count;
     };
     const Guides rows[] = {
-        {53, false, 21},  {53, true, 21},  {54, false, 28},  {54, true, 28},   {58, false, 97},  {58, true, 97},
-        {18, false, 69},  {59, false, 69}, {59, true, 69},   {92, false, 101}, {60, false, 133}, {60, true, 133},
-        {187, false, 5},  {187, true, 5},  {15, false, 1},   {15, true, 1},    {308, true, 5},   {77, false, 6},
-        {78, true, 6},    {79, false, 6},  {80, true, 6},    {81, false, 8},   {82, true, 8},    {183, false, 55},
-        {183, true, 55},  {313, true, 9},  {19, false, 4},   {19, true, 4},    {22, false, 8},   {22, true, 8},
-        {324, true, 13},  {327, true, 27}, {309, true, 26},  {334, true, 22},  {318, true, 7},   {337, true, 4},
-        {325, true, 20},  {326, true, 20}, {93, false, 9},   {93, true, 9},    {94, false, 6},   {94, true, 6},
-        {184, false, 11}, {184, true, 11}, {106, false, 21}, {95, false, 13},
+        {53, true, 21},  {54, false, 28},  {54, true, 28},   {58, false, 97},  {58, true, 97},   {18, false, 69},
+        {59, false, 69}, {59, true, 69},   {92, false, 101}, {60, false, 133}, {60, true, 133},  {187, false, 5},
+        {187, true, 5},  {15, false, 1},   {15, true, 1},    {308, true, 5},   {77, false, 6},   {78, true, 6},
+        {79, false, 6},  {80, true, 6},    {81, false, 8},   {82, true, 8},    {183, false, 55}, {183, true, 55},
+        {313, true, 9},  {19, false, 4},   {19, true, 4},    {22, false, 8},   {22, true, 8},    {324, true, 13},
+        {327, true, 27}, {309, true, 26},  {334, true, 22},  {318, true, 7},   {337, true, 4},   {325, true, 20},
+        {326, true, 20}, {93, false, 9},   {93, true, 9},    {94, false, 6},   {94, true, 6},    {184, false, 11},
+        {184, true, 11}, {106, false, 21}, {95, false, 13},
     };
     for (const Guides& g : rows) {
         SCOPED_TRACE(std::to_string(g.type) + (g.dml ? " DrawingML" : " binary"));
@@ -1326,6 +1329,75 @@ TEST_F(ShapeCatalogue, EllipseRibbonsCloseThePanelsSidesWithUnfilledLines)
             EXPECT_GT(std::abs(a.y - b.y), c.box.h / 20);
             EXPECT_TRUE(onOutline(a));
             EXPECT_TRUE(onOutline(b));
+        }
+    }
+}
+
+TEST_F(ShapeCatalogue, TheBinaryRibbonCurlsAsItsUnitOutline)
+{
+    // In the square of 1000 (here 21600 twips): the front's six half and quarter ellipses
+    // (the panel's bottom corners, the right end's curl and the panel's, the panel's left curl
+    // and the left end's), then the two dark folds between the curls, each a face without a
+    // line; then the ends' inner edges and the panel's sides. Without a fold (a2 = 0) only the
+    // panel's sides are lines.
+    struct Ellipse {
+        double l, t, r, b;
+    };
+    for (const auto& given : std::vector<std::vector<std::pair<int, int32_t>>>{
+             {}, {{0, 2700}, {1, 7200}}, {{0, 8100}, {1, 1000}}, {{0, 5400}, {1, 0}}}) {
+        ShapePtr s = Built(53, {21600, 21600}, false, given);
+        const double a1 = s->adjust[0] / 21.6, a2 = s->adjust[1] / 21.6, h = a2 / 2;
+        SCOPED_TRACE("a1 " + std::to_string(a1) + " a2 " + std::to_string(a2));
+        const auto box = [](double x, double y, double w, double bh) { return Ellipse{x, y, x + w, y + bh}; };
+        std::vector<Ellipse> expected;
+        if (a2 != 0) {
+            expected = {box(a1, 1000 - h, 80, h), box(920 - a1, 1000 - h, 80, h),
+                        box(880 - a1, 0, 80, h),  box(920 - a1, h, 80, h),
+                        box(a1, h, 80, h),        box(50 + a1, 0, 80, h),
+                        box(50 + a1, 0, 80, h),   box(a1, h, 80, h),
+                        box(920 - a1, h, 80, h),  box(880 - a1, 0, 80, h)};
+        }
+        std::vector<Ellipse> drawn;
+        uint32_t next = 0;
+        for (uint32_t i = 0; i < s->geometry.segments.count(); ++i) {
+            const _tagShapeSegment& g = *s->geometry.segments.at(i);
+            const uint64_t used = PointsUsed(g);
+            for (uint64_t k = 0; g.kind >= 9 && g.kind <= 12 && k < used; k += 4) {
+                const BPoint lt = s->points.point(next + k), rb = s->points.point(next + k + 1);
+                drawn.push_back({lt.x / 21.6, lt.y / 21.6, rb.x / 21.6, rb.y / 21.6});
+            }
+            next += used;
+        }
+        ASSERT_EQ(drawn.size(), expected.size());
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            SCOPED_TRACE("ellipse " + std::to_string(i));
+            EXPECT_NEAR(drawn[i].l, expected[i].l, 0.1);
+            EXPECT_NEAR(drawn[i].t, expected[i].t, 0.1);
+            EXPECT_NEAR(drawn[i].r, expected[i].r, 0.1);
+            EXPECT_NEAR(drawn[i].b, expected[i].b, 0.1);
+        }
+        const std::vector<SubPath> paths = SubPaths(*s);
+        ASSERT_EQ(paths.size(), a2 != 0 ? 3u : 2u);
+        EXPECT_TRUE(paths[0].filled && paths[0].stroked);
+        if (a2 != 0) {
+            EXPECT_TRUE(paths[1].filled && !paths[1].stroked);
+        }
+        const SubPath& lines = paths.back();
+        EXPECT_FALSE(lines.filled);
+        std::vector<std::array<double, 4>> expectedLines;
+        if (a2 != 0) {
+            expectedLines = {{std::trunc(130 + a1), std::trunc(2 * h), std::trunc(130 + a1), std::trunc(h / 2)},
+                             {std::trunc(880 - a1), std::trunc(2 * h), std::trunc(880 - a1), std::trunc(h / 2)}};
+        }
+        expectedLines.push_back({a1, 0.75 * a2, a1, 1000 - a2 / 4});
+        expectedLines.push_back({1000 - a1, 0.75 * a2, 1000 - a1, 1000 - a2 / 4});
+        ASSERT_EQ(lines.points.size(), 2 * expectedLines.size());
+        for (size_t i = 0; i < expectedLines.size(); ++i) {
+            SCOPED_TRACE("line " + std::to_string(i));
+            EXPECT_NEAR(lines.points[2 * i].x / 21.6, expectedLines[i][0], 1.05);
+            EXPECT_NEAR(lines.points[2 * i].y / 21.6, expectedLines[i][1], 1.05);
+            EXPECT_NEAR(lines.points[2 * i + 1].x / 21.6, expectedLines[i][2], 1.05);
+            EXPECT_NEAR(lines.points[2 * i + 1].y / 21.6, expectedLines[i][3], 1.05);
         }
     }
 }
