@@ -1539,7 +1539,7 @@ def ribbon_verdict(name, preset, views, values, ours, theirs, style, stroke):
     closed outline and the open lines, the viewer's mitre at each corner; the folds are not
     stroked."""
     kind, _, paths_of = binary_outlines.RIBBONS[preset]
-    paths = paths_of(*(v / binary_outlines.UNIT for v in values))
+    paths = paths_of(*(v * 1000 / binary_outlines.GRID for v in values))
     half = float(stroke) / 2
     join = lambda corner, previous, following: outer_join(corner, previous, following, half, MITER_LIMIT, True)
 

@@ -878,14 +878,24 @@ const char* const kCurvesWholePixels =
     "(CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths), where LibreOffice's rendering covers the unrounded "
     "paths (UnroundedVerdicts) and the path it drew (read from its PDF) lies on them (VectorVerdicts)";
 
-// The ribbon whose curves LibreOffice draws elsewhere than the engine's unrounded paths, though
-// its rendering still covers them to the threshold.
+// The ribbon, which ours and LibreOffice's both draw by its unit outline, their paths still
+// parting at the notch and by the curl.
 const char* const kRibbonsOffPath =
-    "open: outlined, the ribbon's curves: ours covers the exact stroke of its recorded paths to 0.996 and "
-    "LibreOffice's rendering covers them through the unrounded points to 0.96, but the path LibreOffice drew "
-    "(read from its PDF) parts from those unrounded paths by 1.3 and 2.2 pixels at the right end's fold near "
-    "(250, 203) and (250, 217), beyond the rounding (VectorVerdicts, the whole sweep): the two definitions "
-    "of that curve differ";
+    "open: outlined, the ribbon: ours covers the exact stroke of its unit outline (its curls, folds and "
+    "lines) through its whole device pixels to 0.99 (DefinedVerdicts, each run), LibreOffice's rendering "
+    "the unrounded outline to 0.953 and 0.957, so both follow it; their paths part by 1.02 pixels at the "
+    "left notch (125.0, 141.2), where the unit outline puts it at 120 of 1000 across, and by 1.5 pixels "
+    "at (203.3, 102.0) by the left end's curl (VectorVerdicts, the whole sweep): not yet shown whose";
+
+// The second ribbon's cases DefinedVerdicts settles: the engine's text leaves the binary outline
+// to the binary format, which the spreadsheet's unit outline of the same type defines.
+const char* const kRibbon2Unit =
+    "the text's: the binary second ribbon is its unit outline: the ends' feet curl up behind the raised "
+    "panel in half ellipses 80 of 1000 wide and two thirds of the ends' free height high, the panel's bottom "
+    "curls at its corners to meet them two such heights above the box's bottom, and the folds between the "
+    "curls are dark faces; ours covers that outline's exact fill or stroke through its whole device pixels "
+    "to 0.988 or more, LibreOffice's rendering the unrounded outline only to 0.65 to 0.975, whose curls are "
+    "a third of that height and whose panel ends lower (DefinedVerdicts, each run)";
 
 // The binary bent arrow's cases DefinedVerdicts settles: the engine re-expresses the binary head x
 // and shaft top in the bent arrow's four lengths (thickness 2 x (6079 - top), head half width 6079,
@@ -1071,13 +1081,10 @@ const std::vector<Known>& KnownBelow()
          {"18_mso-spt18_0_outlined", "58_star8_2_outlined", "59_mso-spt59_0_outlined", "59_mso-spt59_2_outlined",
           "60_mso-spt60_0_outlined", "60_mso-spt60_2_outlined", "71_mso-spt71_0_outlined", "92_star24_0_outlined",
           "92_star24_2_outlined", "183_sun_2_outlined", "187_star4_0_outlined", "187_star4_2_outlined"}},
-        {kRibbonsOffPath, {"54_mso-spt54_0_outlined", "54_mso-spt54_1_outlined"}},
-        {"open: outlined, the ribbon: ours covers the exact stroke of its unit outline (its curls, folds and "
-         "lines) through its whole device pixels to 0.99 (DefinedVerdicts, each run), LibreOffice's rendering "
-         "the unrounded outline to 0.953 and 0.957, so both follow it; their paths part by 1.02 pixels at the "
-         "left notch (125.0, 141.2), where the unit outline puts it at 120 of 1000 across, and by 1.5 pixels "
-         "at (203.3, 102.0) by the left end's curl (VectorVerdicts, measured once): not yet shown whose",
-         {"53_mso-spt53_0_outlined", "53_mso-spt53_2_outlined"}},
+        {kRibbonsOffPath, {"53_mso-spt53_0_outlined", "53_mso-spt53_2_outlined"}},
+        {kRibbon2Unit,
+         {"54_mso-spt54_0_filled", "54_mso-spt54_0_outlined", "54_mso-spt54_1_filled", "54_mso-spt54_1_outlined",
+          "54_mso-spt54_2_outlined"}},
         {kBangOffPath, {"72_bang_0_outlined"}},
         {kCurvesWholePixels,
          {"57_forbidden_0_outlined", "57_forbidden_1_filled", "183_sun_0_outlined", "186_brace-pair_0_outlined",
@@ -2391,6 +2398,7 @@ TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
     DefinedVerdicts(out, "brace", kBracesUnit, {"87_", "88_"});
     // The ribbon follows its unit outline; no case of it is settled by that alone.
     DefinedVerdicts(out, "ribbon", nullptr, {"53_"});
+    DefinedVerdicts(out, "ribbon2", kRibbon2Unit, {"54_"});
 }
 
 const Preset* PresetOf(int16_t type)

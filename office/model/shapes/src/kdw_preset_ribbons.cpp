@@ -247,7 +247,8 @@ void BinaryRibbon(Build& b)
     }
     Pen pen(b);
     UnitPen p(pen);
-    const double a1 = b.shape.adjust[0] / 21.6, a2 = b.shape.adjust[1] / 21.6, h = a2 / 2, e = 1000 - a1;
+    const double a1 = b.shape.adjust[0] * 1000.0 / 21600, a2 = b.shape.adjust[1] * 1000.0 / 21600, h = a2 / 2,
+                 e = 1000 - a1;
     // The front with its ends.
     p.move(0, 0);
     p.line(120, 500 - h);
@@ -299,6 +300,69 @@ void BinaryRibbon(Build& b)
     pen.finish();
 }
 
+// The binary second ribbon as its unit outline draws it: the panel raised, the ends' feet
+// curling up behind it, the panel's bottom curling round at its corners to meet them, the
+// folds dark faces, then the ends' edges and the panel's sides as lines.
+void BinaryRibbon2(Build& b)
+{
+    if (b.drawingML) {
+        return;
+    }
+    Pen pen(b);
+    UnitPen p(pen);
+    const double a1 = b.shape.adjust[0] * 1000.0 / 21600, a2 = b.shape.adjust[1] * 1000.0 / 21600, e = 1000 - a1;
+    const double q = (1000 - a2) * 2 / 3, y1 = 1000 - q, y2 = a2 - q / 2;
+    // The front with its ends.
+    p.move(0, 1000 - a2);
+    p.line(120, 1000 - a2 / 2);
+    p.line(0, 1000);
+    p.arc(50 + a1, y1, 80, q, 270, 90, kAnglesGrow);
+    p.arc(a1, y2, 80, q, 270, 90, kAnglesShrink);
+    p.arc(920 - a1, y2, 80, q, 90, 270, kAnglesShrink);
+    p.arc(880 - a1, y1, 80, q, 90, 270, kAnglesGrow);
+    p.line(1000, 1000);
+    p.line(880, 1000 - a2 / 2);
+    p.line(1000, 1000 - a2);
+    p.line(e, 1000 - a2);
+    p.arc(920 - a1, 0, 80, q, 0, 90, kAnglesGrow);
+    p.arc(a1, 0, 80, q, 90, 180, kAnglesGrow);
+    p.line(a1, 1000 - a2);
+    pen.close();
+    pen.end();
+    double ex = 0, ey = 0, fx = 0, fy = 0, gx = 0, gy = 0;
+    UnitPoint(50 + a1, y1, 80, q, 0, ex, ey);
+    UnitPoint(a1, y2, 80, q, 90, fx, fy);
+    UnitPoint(880 - a1, y1, 80, q, 180, gx, gy);
+    if (a2 != 1000) {
+        // The folds, dark faces without a line.
+        pen.noLine();
+        p.arc(50 + a1, y1, 80, q, 0, 90, kAnglesGrow);
+        p.arc(a1, y2, 80, q, 270, 90, kAnglesShrink);
+        p.line(ex, fy);
+        pen.close();
+        p.arc(880 - a1, y1, 80, q, 90, 180, kAnglesGrow);
+        p.line(gx, y2);
+        p.arc(920 - a1, y2, 80, q, 90, 270, kAnglesShrink);
+        pen.close();
+        pen.end();
+        b.shading = kRibbonShading;
+        b.shadingCount = Count(kRibbonShading);
+    }
+    pen.noFill();
+    if (a2 != 1000) {
+        p.move(ex, ey);
+        p.line(ex, fy);
+        p.move(gx, gy);
+        p.line(gx, y2);
+    }
+    p.move(a1, (1000 - a2) / 3);
+    p.line(a1, a2);
+    p.move(e, (1000 - a2) / 3);
+    p.line(e, a2);
+    pen.end();
+    pen.finish();
+}
+
 }  // namespace
 
 const Row kRibbon{.name = "Ribbon",
@@ -315,6 +379,7 @@ const Row kRibbon2{.name = "Ribbon2",
                    .binaryCount = Count(kRibbon2Binary),
                    .binaryOutline = ShapeOf(kRibbon2Words, kRibbon2Segments, kRibbon2BinaryGuides),
                    .drawingMLOutline = ShapeOf(kRibbon2Words, kRibbon2Segments, kRibbon2DrawingMLGuides),
-                   .adjust = Ribbon2Values};
+                   .adjust = Ribbon2Values,
+                   .compute = BinaryRibbon2};
 
 }  // namespace kdw_preset
