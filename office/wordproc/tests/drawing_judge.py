@@ -618,6 +618,8 @@ def main(cases_path):
             print(icon_verdict(name, icons[name], ours_pixels, theirs_pixels, style, shaded))
         if name in defined:
             print(defined_verdict(name, *defined[name], ours_pixels, theirs_pixels, style, stroke))
+            if name in vector_cases and defined[name][0] in binary_outlines.RIBBONS:
+                print(unit_path_verdict(name, *defined[name], drawn[page], vector_cases[name][2], style))
 
         if outline_verdict:
             print(outline_verdict)
@@ -1563,6 +1565,25 @@ def ribbon_verdict(name, preset, views, values, ours, theirs, style, stroke):
         odg_render.write_difference(os.path.join(dump, f"{name}.defined-theirs.pgm"), theirs, engine)
     return (f"{kind} {name} {odg_render.iou(ours, engine):.4f} {odg_render.iou(ours, rounded):.4f} "
             f"{odg_render.iou(theirs, engine):.4f}")
+
+
+def unit_path_verdict(name, preset, box, values, painted, unrounded, style):
+    """`unitpath NAME OURS THEIRS X Y` for a ribbon: the largest distance of the engine's
+    unrounded paths from its unit outline, unrounded, and of the path LibreOffice drew (read
+    from its PDF) from the same outline, with where the latter is reached (page pixels)."""
+    filled = style != "line"
+    _, _, paths_of = binary_outlines.RIBBONS[preset]
+    to_device = binary_outlines.exactly(box)
+    unit = [(exact_curves.without_repeats(binary_outlines.flattened(pieces, to_device)), closed)
+            for pieces, closed, stroked, fill in paths_of(*(v * 1000 / binary_outlines.GRID for v in values))
+            if (fill if filled else stroked)]
+    inked = [p for p in pdf_vectors.inked(painted) if (p.filled if filled else p.stroked)]
+    if not inked:
+        return f"unitpath {name} unread"
+    theirs = [line for p in inked for line in painted_polylines(p)]
+    ours = outline_distance(recorded_outline(unrounded, filled), unit)[0]
+    distance, at_x, at_y = outline_distance(theirs, unit)
+    return f"unitpath {name} {ours:.3f} {distance:.3f} {at_x:.1f} {at_y:.1f}"
 
 
 if __name__ == "__main__":

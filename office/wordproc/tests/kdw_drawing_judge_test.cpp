@@ -878,14 +878,16 @@ const char* const kCurvesWholePixels =
     "(CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths), where LibreOffice's rendering covers the unrounded "
     "paths (UnroundedVerdicts) and the path it drew (read from its PDF) lies on them (VectorVerdicts)";
 
-// The ribbon, which ours and LibreOffice's both draw by its unit outline, their paths still
-// parting at the notch and by the curl.
+// The ribbon's cases UnitPathVerdicts settles: the engine's text leaves the binary outline to
+// the binary format, which the spreadsheet's unit outline of the same type defines.
 const char* const kRibbonsOffPath =
-    "open: outlined, the ribbon: ours covers the exact stroke of its unit outline (its curls, folds and "
-    "lines) through its whole device pixels to 0.99 (DefinedVerdicts, each run), LibreOffice's rendering "
-    "the unrounded outline to 0.953 and 0.957, so both follow it; their paths part by 1.02 pixels at the "
-    "left notch (125.0, 141.2), where the unit outline puts it at 120 of 1000 across, and by 1.5 pixels "
-    "at (203.3, 102.0) by the left end's curl (VectorVerdicts, the whole sweep): not yet shown whose";
+    "the text's: the binary ribbon is its unit outline: the ends' tops curl down behind the lowered panel "
+    "in half ellipses 80 of 1000 wide and half the fold high, the left one from 50 in from the panel's "
+    "side, the panel's top curls at its corners to meet them, the notches at 120 of 1000 in; ours covers "
+    "that outline's exact stroke through its whole device pixels to 0.987 or more (DefinedVerdicts, each "
+    "run) and its unrounded paths lie within 0.08 pixels of it, where the path LibreOffice drew (read from "
+    "its PDF) parts from it by 1.0 and 1.3 pixels at the left end's curl and edge, (175.0, 84.4) and "
+    "(202.9, 101.5) (UnitPathVerdicts, the whole sweep)";
 
 // The second ribbon's cases DefinedVerdicts settles: the engine's text leaves the binary outline
 // to the binary format, which the spreadsheet's unit outline of the same type defines.
@@ -1741,6 +1743,25 @@ protected:
         }
     }
 
+    // Each ribbon case with recorded paths against its unit outline (the judge's `unitpath NAME
+    // OURS THEIRS X Y`): the engine's unrounded paths lie on that outline as the same definition
+    // would; in a case `settled` by it, LibreOffice's drawn path does not.
+    void UnitPathVerdicts(const std::string& out, const char* settled)
+    {
+        const auto judged = EachVerdict(out, "unitpath", [&](const std::string& name, std::istringstream& words) {
+            double ours = 0, theirs = 0, x = 0, y = 0;
+            ASSERT_TRUE(words >> ours >> theirs >> x >> y) << name;
+            EXPECT_LE(ours, kUnroundedOnPath) << name << ": the engine's paths lie off the unit outline";
+            if (KnownReason(name) == settled) {
+                EXPECT_GT(theirs, kUnroundedOnPath)
+                    << name << ": LibreOffice's path lies on the unit outline, at most " << theirs << " px off";
+            }
+        });
+        for (const auto& [name, recorded] : vectorCases) {
+            EXPECT_TRUE(KnownReason(name) != settled || judged.count(name) == 1) << name << " not judged";
+        }
+    }
+
     // Each join or sliver case against LibreOffice's own drawn path, read from its PDF (the
     // judge's `vectors NAME OURS THEIRS OURS_OTHER THEIRS_OTHER GEOMETRIES DISTANCE X Y BOUND
     // UNROUNDED WIDTH LIMIT BEYOND ROUNDED`); a settled case is held to what its group's reason says.
@@ -2279,7 +2300,7 @@ protected:
                 verdict.rfind("unrounded ", 0) == 0 || verdict.rfind("vectors ", 0) == 0 ||
                 verdict.rfind("icon ", 0) == 0 || verdict.rfind("bentarrow ", 0) == 0 ||
                 verdict.rfind("brace ", 0) == 0 || verdict.rfind("ribbon ", 0) == 0 ||
-                verdict.rfind("ribbon2 ", 0) == 0) {
+                verdict.rfind("ribbon2 ", 0) == 0 || verdict.rfind("unitpath ", 0) == 0) {
                 continue;  // JoinVerdicts', CornerVerdicts', UnroundedVerdicts', VectorVerdicts',
                            // IconVerdicts' and DefinedVerdicts' lines
             }
@@ -2399,6 +2420,7 @@ TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
     // The ribbon follows its unit outline; no case of it is settled by that alone.
     DefinedVerdicts(out, "ribbon", nullptr, {"53_"});
     DefinedVerdicts(out, "ribbon2", kRibbon2Unit, {"54_"});
+    UnitPathVerdicts(out, kRibbonsOffPath);
 }
 
 const Preset* PresetOf(int16_t type)
