@@ -1068,14 +1068,20 @@ const std::vector<Known>& KnownBelow()
          "own join (ours 0.989, LibreOffice's 0.987) and near the ears' sharp corners ours follows the viewer's "
          "join (0.983: CornerVerdicts), but LibreOffice's path parts from the engine's by 0.909 pixels at "
          "(133.7, 90.2), beyond the whole-pixel rounding (0.851), and from its unrounded one by 0.364 "
-         "(VectorVerdicts, measured once)",
+         "(VectorVerdicts, measured once); against the elliptic ribbon's unit outline (the runs of its integer "
+         "arc points, computed in the judge) ours covers its exact stroke to 0.827 through whole pixels, "
+         "LibreOffice's to 0.879 unrounded, neither to the threshold: the two part from it at the right notch "
+         "and the ears' corners, not yet located",
          {"107_mso-spt107_0_outlined"}},
         {"open: outlined, the second elliptic ribbon: the geometries agree within the whole-pixel rounding "
          "(0.629 pixels), each raster covers the exact stroke of its own path with its own join (ours 0.989, "
          "LibreOffice's 0.987) and near the ears' sharp corners ours follows the viewer's join (0.985: "
          "CornerVerdicts), but the path LibreOffice drew lies 0.196 pixels from the engine's unrounded points, "
          "beyond the 0.188 their own rounding allows (VectorVerdicts, measured once), so the same geometry is "
-         "not shown",
+         "not shown; against the elliptic ribbon's unit outline (computed in the judge) ours covers its exact "
+         "stroke to 0.856 through whole pixels, LibreOffice's to 0.910 unrounded, neither to the threshold: the "
+         "text's right notch stands lower than its left one (618.5 and 589.5 of 1000 at its own defaults) "
+         "and both renderings part from it most there and at the ears' corners (the difference pictures)",
          {"108_mso-spt108_0_outlined"}},
         // Presets held to the DrawingML preset they follow, whose fills agree with it.
         {kBracesUnit, {"87_left-brace_2_outlined", "88_right-brace_2_outlined"}},
@@ -2300,7 +2306,8 @@ protected:
                 verdict.rfind("unrounded ", 0) == 0 || verdict.rfind("vectors ", 0) == 0 ||
                 verdict.rfind("icon ", 0) == 0 || verdict.rfind("bentarrow ", 0) == 0 ||
                 verdict.rfind("brace ", 0) == 0 || verdict.rfind("ribbon ", 0) == 0 ||
-                verdict.rfind("ribbon2 ", 0) == 0 || verdict.rfind("unitpath ", 0) == 0) {
+                verdict.rfind("ribbon2 ", 0) == 0 || verdict.rfind("unitpath ", 0) == 0 ||
+                verdict.rfind("ellipseribbon", 0) == 0) {
                 continue;  // JoinVerdicts', CornerVerdicts', UnroundedVerdicts', VectorVerdicts',
                            // IconVerdicts' and DefinedVerdicts' lines
             }
