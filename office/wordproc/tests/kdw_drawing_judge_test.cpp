@@ -2540,6 +2540,25 @@ TEST_F(DrawingJudge, PdfPathsReadBackAsWrittenAndAsPopplerDrawsThem)
         "bad 0\n");
 }
 
+// The elliptic ribbons' unit outlines the judge computes meet the values the text works out at
+// its own defaults: 107's notches (880, 374) and (120, 374) and the lower arc's run ending at
+// 969; 108's notches (880, 618.5) and (120, 589.5), the lower one on the right.
+TEST_F(DrawingJudge, EllipseRibbonOutlinesMeetTheirWorkedValues)
+{
+    const std::string program =
+        "import runpy\n"
+        "m = runpy.run_path('" WORDPROC_TESTS_DIR
+        "/binary_outlines.py')\n"
+        "unit = lambda paths: [(round(x / 21.6, 3), round(y / 21.6, 3)) for x, y in paths[0][0]]\n"
+        "low = unit(m['ellipse_ribbon_paths'](240, 250, 875))\n"
+        "high = unit(m['ellipse_ribbon2_paths'](240, 750, 93.75))\n"
+        "bottom = m['run'](m['make_arc'](-250, 0, 1500, 1000, 320, -100), 240, 760)[1]\n"
+        "bad = [(880, 374) not in low, (120, 374) not in low, bottom[1] != 969,\n"
+        "       (880, 618.5) not in high, (120, 589.5) not in high]\n"
+        "print('bad', sum(bad))\n";
+    EXPECT_EQ(RunPython(program), "bad 0\n");
+}
+
 TEST_F(DrawingJudge, SquareRenderingsStretchByTheirRowsAreas)
 {
     const std::string program =
