@@ -110,3 +110,213 @@ def adjusts(preset, modifiers):
     given = [float(v) for v in modifiers]
     defaults = DEFINED[preset][1]
     return (given + defaults[len(given):])[:len(defaults)]
+
+
+# The ribbons by the spreadsheet's unit outlines of the binary types (53 the ribbon, 54 the
+# second ribbon), which the engine's catalogue leaves open. Units are the unit square's; an arc
+# is (x, y, w, h) with its start and end in the text's degrees (0 right, 90 up), drawn with the
+# angles increasing (`ccw`) or decreasing; its start is reached by a straight line.
+UNIT = GRID / 1000.0
+TWO_PI = 6.283184  # the text's 2 pi in getArcPt
+
+
+def unit_point(box, degrees):
+    """Pt[box, degrees]: the ellipse's point, each coordinate truncated, the angle first."""
+    x, y, w, h = box
+    t = math.trunc(degrees) * TWO_PI / 360
+    return (math.trunc(x + w / 2 + w / 2 * math.cos(t)), math.trunc(y + h / 2 - h / 2 * math.sin(t)))
+
+
+def unit_arc(box, start, end, ccw=True):
+    """An arc as `flattened` takes it: the grid box and the screen angles (y down)."""
+    x, y, w, h = box
+    if ccw and end < start:
+        end += 360
+    if not ccw and end > start:
+        end -= 360
+    return ((x * UNIT, y * UNIT, (x + w) * UNIT, (y + h) * UNIT), -start, -end)
+
+
+def grid(point):
+    return (point[0] * UNIT, point[1] * UNIT)
+
+
+def ribbon_paths(a1, a2):
+    """The ribbon (the panel lowered): [(pieces, closed, stroked, filled)], in the grid."""
+    h = a2 / 2
+    e = 1000 - a1
+    front = [grid((0, 0)), grid((120, 500 - h)), grid((0, 1000 - a2)), grid((a1, 1000 - a2)),
+             unit_arc((a1, 1000 - h, 80, h), 180, 270), unit_arc((920 - a1, 1000 - h, 80, h), 270, 0),
+             grid((e, 1000 - a2)), grid((1000, 1000 - a2)), grid((880, 500 - h)), grid((1000, 0)),
+             unit_arc((880 - a1, 0, 80, h), 90, 270), unit_arc((920 - a1, h, 80, h), 90, 270, False),
+             unit_arc((a1, h, 80, h), 270, 90, False), unit_arc((50 + a1, 0, 80, h), 270, 90)]
+    paths = [(front, True, True, True)]
+    if a2 != 0:
+        a = unit_point((50 + a1, 0, 80, h), 0)
+        b = unit_point((a1, h, 80, h), 270)
+        c = unit_point((880 - a1, 0, 80, h), 180)
+        d = unit_point((920 - a1, h, 80, h), 270)
+        paths += [([unit_arc((50 + a1, 0, 80, h), 0, 270, False), unit_arc((a1, h, 80, h), 90, 270),
+                    grid((a[0], b[1]))], True, False, True),
+                  ([grid((a[0], b[1])), grid(a)], False, True, False),
+                  ([unit_arc((920 - a1, h, 80, h), 270, 90), unit_arc((880 - a1, 0, 80, h), 270, 180, False),
+                    grid((c[0], d[1]))], True, False, True),
+                  ([grid((c[0], d[1])), grid(c)], False, True, False)]
+    paths += [([grid((a1, 0.75 * a2)), grid((a1, 1000 - a2 / 4))], False, True, False),
+              ([grid((e, 0.75 * a2)), grid((e, 1000 - a2 / 4))], False, True, False)]
+    return paths
+
+
+def ribbon2_paths(a1, a2):
+    """The second ribbon (the panel raised), as `ribbon_paths`."""
+    q = (1000 - a2) * 2 / 3
+    y1, y2 = 1000 - q, a2 - q / 2
+    e = 1000 - a1
+    front = [grid((0, 1000 - a2)), grid((120, 1000 - a2 / 2)), grid((0, 1000)),
+             unit_arc((50 + a1, y1, 80, q), 270, 90), unit_arc((a1, y2, 80, q), 270, 90, False),
+             unit_arc((920 - a1, y2, 80, q), 90, 270, False), unit_arc((880 - a1, y1, 80, q), 90, 270),
+             grid((1000, 1000)), grid((880, 1000 - a2 / 2)), grid((1000, 1000 - a2)), grid((e, 1000 - a2)),
+             unit_arc((920 - a1, 0, 80, q), 0, 90), unit_arc((a1, 0, 80, q), 90, 180), grid((a1, 1000 - a2))]
+    paths = [(front, True, True, True)]
+    if a2 != 1000:
+        ep = unit_point((50 + a1, y1, 80, q), 0)
+        f = unit_point((a1, y2, 80, q), 90)
+        g = unit_point((880 - a1, y1, 80, q), 180)
+        paths += [([unit_arc((50 + a1, y1, 80, q), 0, 90), unit_arc((a1, y2, 80, q), 270, 90, False),
+                    grid((ep[0], f[1]))], True, False, True),
+                  ([grid(ep), grid((ep[0], f[1]))], False, True, False),
+                  ([unit_arc((880 - a1, y1, 80, q), 90, 180), grid((g[0], y2)),
+                    unit_arc((920 - a1, y2, 80, q), 90, 270, False)], True, False, True),
+                  ([grid(g), grid((g[0], y2))], False, True, False)]
+    paths += [([grid((a1, (1000 - a2) / 3)), grid((a1, a2))], False, True, False),
+              ([grid((e, (1000 - a2) / 3)), grid((e, a2))], False, True, False)]
+    return paths
+
+
+RIBBONS = {"mso-spt53": ("ribbon", [5400.0, 2700.0], ribbon_paths),
+           "mso-spt54": ("ribbon2", [5400.0, 18900.0], ribbon2_paths)}
+DEFINED.update({preset: row[:2] for preset, row in RIBBONS.items()})
+
+
+# The elliptic ribbons (107 lowered, 108 raised) by their unit outlines: runs of the integer
+# points of the spreadsheet's makeArc, in the unit square.
+def make_arc(x, y, w, h, start, sweep):
+    """The points of the box's ellipse by the midpoint algorithm (4 q points, the first at 0
+    degrees, counter-clockwise on the screen) from index trunc(s count / 5760) (s the start in
+    sixteenths, into 0..5759), trunc(count |sweep| / 360) of them, forwards for a positive sweep."""
+    x, y, w, h = (math.trunc(v) for v in (x, y, w, h))
+    if w == 0 or h == 0:
+        return []
+    if w < 0:
+        x, w = x + w, -w
+    if h < 0:
+        y, h = y + h, -h
+    a, b = w >> 1, h >> 1
+    big_a, big_b = float(a * a), float(b * b)
+    cx, cy = x + a, y + b
+    offsets = [(0, b)]
+    qx, qy = 0, b
+    d = big_b - big_a * b + big_a / 4
+    while big_a * (qy - 0.5) > big_b * (qx + 0.5):
+        old_d, old_y = d, qy
+        qx, qy = (qx + 1, qy - 1) if d >= 0 else (qx + 1, qy)
+        offsets.append((qx, qy))
+        d += big_b * (2 * (qx - 1) + 3)
+        if old_d >= 0:
+            d += 2 * big_a * (1 - old_y)
+    ys = qy - 1
+    d = big_a * ys * ys + big_b * (qx + 0.5) ** 2 - big_a * big_b
+    t = 3 - 2 * qy
+    for yy in range(ys, -1, -1):
+        if d < 0:
+            d += 2 * big_b * (qx + 1)
+            qx += 1
+        offsets.append((qx, yy))
+        d += big_a * t
+        t += 2
+    ring = [(cx + ox, cy - oy) for ox, oy in reversed(offsets)]
+    ring += [(cx - ox, cy - oy) for ox, oy in offsets]
+    ring += [(cx - ox, cy + oy) for ox, oy in reversed(offsets)]
+    ring += [(cx + ox, cy + oy) for ox, oy in offsets]
+    count = len(ring)
+    s = (start * 16) % 5760
+    first = math.trunc(s * count / 5760)
+    n = math.trunc(count * abs(sweep) / 360)
+    step = 1 if sweep > 0 else -1
+    return [ring[(first + step * i) % count] for i in range(n)]
+
+
+def run(points, low, high):
+    """The run of the points with low <= x <= high and its stop point (None when empty)."""
+    inside = [i for i, p in enumerate(points) if low <= p[0] <= high]
+    if not inside:
+        return [], None
+    first = inside[0]
+    last = first
+    while last + 1 < len(points) and low <= points[last + 1][0] <= high:
+        last += 1
+    stop = points[last + 1] if last + 1 < len(points) else points[-1]
+    return points[first:last + 1], stop
+
+
+def ellipse_ribbon_paths(a1, a2, a3):
+    """The lowered elliptic ribbon (107) as [(pieces, closed, stroked, filled)] in the grid."""
+    c = (1000 - a3) * 8
+    e = 1000 - a1
+    arc1 = make_arc(-250, c / 8 - c, 1500, c, 220, 100)
+    arc2 = make_arc(-250, a2 - c, 1500, c, 220, 100)
+    arc3 = make_arc(-250, 1000 - a2 - 7 * c / 8, 1500, c, 320, -100)
+    arc4 = make_arc(-250, 1000 - c, 1500, c, 320, -100)
+    left, stop_l = run(arc1, 0, a1 + 130)
+    middle, _ = run(arc2, a1, e)
+    right, _ = run(arc1, e - 130, 1000)
+    r = right[0]
+    lower_right, stop_r = run(arc3, e, 1000)
+    lower, q = run(arc4, a1, e)
+    lower_left, stop_ll = run(arc3, 0, a1)
+    front = (left + middle + right + [(880, math.trunc(lower_right[0][1] / 2))] + lower_right + lower + lower_left
+             + [(120, math.trunc(stop_ll[1] / 2))])
+    fold_l, stop_s = run(arc2, a1, stop_l[0])
+    fold_r, stop_t = run(arc2, r[0], e)
+    paths = [([grid(p) for p in front], True, True, True),
+             ([grid(p) for p in fold_l + [stop_l]], True, False, True),
+             ([grid(stop_l), grid((stop_l[0], stop_s[1]))], False, True, False),
+             ([grid(p) for p in fold_r + [r]], True, False, True),
+             ([grid(r), grid(fold_r[0])], False, True, False),
+             ([grid((a1, fold_l[0][1])), grid((a1, lower_left[0][1]))], False, True, False),
+             ([grid((e, stop_t[1])), grid((e, stop_r[1]))], False, True, False)]
+    return paths
+
+
+def ellipse_ribbon2_paths(a1, a2, a3):
+    """The raised elliptic ribbon (108), as `ellipse_ribbon_paths`."""
+    c = a3 * 8
+    e = 1000 - a1
+    arc1 = make_arc(-250, 0, 1500, c, 140, -100)
+    arc2 = make_arc(-250, 1000 - c / 8 - a2, 1500, c, 140, -100)
+    arc3 = make_arc(-250, a2, 1500, c, 40, 100)
+    arc4 = make_arc(-250, 1000 - c / 8, 1500, c, 40, 100)
+    upper_left, stop_a = run(arc2, 0, a1)
+    top, _ = run(arc1, a1, e)
+    upper_right, stop_1 = run(arc2, e, 1000)
+    right, r = run(arc4, e - 130, 1000)
+    middle, _ = run(arc3, a1, e)
+    left, _ = run(arc4, 0, a1 + 130)
+    l = left[0]
+    y_a, y_1 = stop_a[1], stop_1[1]
+    front = (upper_left + top + upper_right + [(880, y_1 + (1000 - y_1) / 2)] + right + middle + left
+             + [(120, y_a + (1000 - y_a) / 2)])
+    fold_r, stop_s = run(arc3, r[0], e)
+    fold_l, stop_d = run(arc3, a1, l[0])
+    return [([grid(p) for p in front], True, True, True),
+            ([grid(p) for p in fold_r + [r]], True, False, True),
+            ([grid(r), grid((r[0], stop_s[1]))], False, True, False),
+            ([grid(p) for p in fold_l + [l]], True, False, True),
+            ([grid(l), grid(fold_l[0])], False, True, False),
+            ([grid((a1, y_a)), grid((a1, stop_d[1]))], False, True, False),
+            ([grid((e, upper_right[0][1])), grid((e, fold_r[0][1]))], False, True, False)]
+
+
+RIBBONS.update({"mso-spt107": ("ellipseribbon", [5400.0, 5400.0, 18900.0], ellipse_ribbon_paths),
+                "mso-spt108": ("ellipseribbon2", [5400.0, 16200.0, 2700.0], ellipse_ribbon2_paths)})
+DEFINED.update({preset: row[:2] for preset, row in RIBBONS.items()})

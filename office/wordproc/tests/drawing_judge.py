@@ -708,6 +708,8 @@ def main(cases_path):
             print(icon_verdict(name, icons[name], ours_pixels, theirs_pixels, style, shaded))
         if name in defined:
             print(defined_verdict(name, *defined[name], ours_pixels, theirs_pixels, style, stroke))
+            if name in vector_cases and defined[name][0] in binary_outlines.RIBBONS:
+                print(unit_path_verdict(name, *defined[name], drawn[page], vector_cases[name][2], style))
 
         if outline_verdict:
             print(outline_verdict)
@@ -1891,6 +1893,8 @@ def defined_verdict(name, preset, box, values, ours_pixels, theirs_pixels, style
     whole = lambda g: (twips_to_device(grid_to_twips(g[0], x, w)), twips_to_device(grid_to_twips(g[1], y, h)))
     unrounded = binary_outlines.exactly(box)
     kind = binary_outlines.DEFINED[preset][0]
+    if preset in binary_outlines.RIBBONS:
+        return ribbon_verdict(name, preset, (unrounded, whole), values, ours, theirs, style, stroke)
     if kind == "bentarrow":
         pieces, closed = binary_outlines.engine_pieces(*values), True
     else:
@@ -1907,6 +1911,58 @@ def defined_verdict(name, preset, box, values, ours_pixels, theirs_pixels, style
         odg_render.write_difference(os.path.join(dump, f"{name}.defined-ours.pgm"), ours, rounded)
         odg_render.write_difference(os.path.join(dump, f"{name}.defined-theirs.pgm"), theirs, engine)
     return verdict
+
+
+def ribbon_verdict(name, preset, views, values, ours, theirs, style, stroke):
+    """`KIND NAME OURS WHOLE THEIRS` of a ribbon (binary_outlines.RIBBONS): ours against its unit
+    outline's exact fill or stroke unrounded and through whole device pixels, LibreOffice's
+    unrounded. The fill is the front's and the folds' (each its own ring); the stroke the front's
+    closed outline and the open lines, the viewer's mitre at each corner; the folds are not
+    stroked."""
+    kind, _, paths_of = binary_outlines.RIBBONS[preset]
+    paths = paths_of(*(v * 1000 / binary_outlines.GRID for v in values))
+    half = float(stroke) / 2
+    join = lambda corner, previous, following: outer_join(corner, previous, following, half, MITER_LIMIT, True)
+
+    def exact(to_device):
+        drawn = [(exact_curves.without_repeats(binary_outlines.flattened(pieces, to_device)), closed, stroked, filled)
+                 for pieces, closed, stroked, filled in paths]
+        if style == "fill":
+            out = numpy.zeros(ours.shape)
+            for points, _, _, filled in drawn:
+                if filled and len(points) > 2:
+                    out = numpy.maximum(out, exact_curves.fill_coverage(ours.shape, [points]))
+            return out
+        lines = [(points, closed) for points, closed, stroked, _ in drawn if stroked and len(points) > 1]
+        return exact_curves.stroke_coverage(ours.shape, lines, half, join)
+
+    unrounded, whole = views
+    engine, rounded = exact(unrounded), exact(whole)
+    dump = os.environ.get("DRAWING_JUDGE_DUMP")
+    if dump:
+        odg_render.write_difference(os.path.join(dump, f"{name}.defined-ours.pgm"), ours, rounded)
+        odg_render.write_difference(os.path.join(dump, f"{name}.defined-theirs.pgm"), theirs, engine)
+    return (f"{kind} {name} {odg_render.iou(ours, engine):.4f} {odg_render.iou(ours, rounded):.4f} "
+            f"{odg_render.iou(theirs, engine):.4f}")
+
+
+def unit_path_verdict(name, preset, box, values, painted, unrounded, style):
+    """`unitpath NAME OURS THEIRS X Y` for a ribbon: the largest distance of the engine's
+    unrounded paths from its unit outline, unrounded, and of the path LibreOffice drew (read
+    from its PDF) from the same outline, with where the latter is reached (page pixels)."""
+    filled = style != "line"
+    _, _, paths_of = binary_outlines.RIBBONS[preset]
+    to_device = binary_outlines.exactly(box)
+    unit = [(exact_curves.without_repeats(binary_outlines.flattened(pieces, to_device)), closed)
+            for pieces, closed, stroked, fill in paths_of(*(v * 1000 / binary_outlines.GRID for v in values))
+            if (fill if filled else stroked)]
+    inked = [p for p in pdf_vectors.inked(painted) if (p.filled if filled else p.stroked)]
+    if not inked:
+        return f"unitpath {name} unread"
+    theirs = [line for p in inked for line in painted_polylines(p)]
+    ours = outline_distance(recorded_outline(unrounded, filled), unit)[0]
+    distance, at_x, at_y = outline_distance(theirs, unit)
+    return f"unitpath {name} {ours:.3f} {distance:.3f} {at_x:.1f} {at_y:.1f}"
 
 
 if __name__ == "__main__":

@@ -889,14 +889,26 @@ const char* const kCurvesWholePixels =
     "(CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths), where LibreOffice's rendering covers the unrounded "
     "paths (UnroundedVerdicts) and the path it drew (read from its PDF) lies on them (VectorVerdicts)";
 
-// The ribbon whose curves LibreOffice draws elsewhere than the engine's unrounded paths, though
-// its rendering still covers them to the threshold.
+// The ribbon's cases UnitPathVerdicts settles: the engine's text leaves the binary outline to
+// the binary format, which the spreadsheet's unit outline of the same type defines.
 const char* const kRibbonsOffPath =
-    "open: outlined, the ribbon's curves: ours covers the exact stroke of its recorded paths to 0.996 and "
-    "LibreOffice's rendering covers them through the unrounded points to 0.96, but the path LibreOffice drew "
-    "(read from its PDF) parts from those unrounded paths by 1.3 and 2.2 pixels at the right end's fold near "
-    "(250, 203) and (250, 217), beyond the rounding (VectorVerdicts, the whole sweep): the two definitions "
-    "of that curve differ";
+    "the text's: the binary ribbon is its unit outline: the ends' tops curl down behind the lowered panel "
+    "in half ellipses 80 of 1000 wide and half the fold high, the left one from 50 in from the panel's "
+    "side, the panel's top curls at its corners to meet them, the notches at 120 of 1000 in; ours covers "
+    "that outline's exact stroke through its whole device pixels to 0.987 or more (DefinedVerdicts, each "
+    "run) and its unrounded paths lie within 0.08 pixels of it, where the path LibreOffice drew (read from "
+    "its PDF) parts from it by 1.0 and 1.3 pixels at the left end's curl and edge, (175.0, 84.4) and "
+    "(202.9, 101.5) (UnitPathVerdicts, the whole sweep)";
+
+// The second ribbon's cases DefinedVerdicts settles: the engine's text leaves the binary outline
+// to the binary format, which the spreadsheet's unit outline of the same type defines.
+const char* const kRibbon2Unit =
+    "the text's: the binary second ribbon is its unit outline: the ends' feet curl up behind the raised "
+    "panel in half ellipses 80 of 1000 wide and two thirds of the ends' free height high, the panel's bottom "
+    "curls at its corners to meet them two such heights above the box's bottom, and the folds between the "
+    "curls are dark faces; ours covers that outline's exact fill or stroke through its whole device pixels "
+    "to 0.988 or more, LibreOffice's rendering the unrounded outline only to 0.65 to 0.975, whose curls are "
+    "a third of that height and whose panel ends lower (DefinedVerdicts, each run)";
 
 // The binary bent arrow's cases DefinedVerdicts settles: the engine re-expresses the binary head x
 // and shaft top in the bent arrow's four lengths (thickness 2 x (6079 - top), head half width 6079,
@@ -930,16 +942,6 @@ const char* const kBangOffPath =
     "the two lists of the seal's points differ; the unit list's steps (5 of 995 across, 213ths down) do not "
     "explain it, since LibreOffice's vertices elsewhere part from the list by more than half a step (its grid "
     "(3936, 11595) is the list's 181.3 across, the list has 185) where the engine's own table agrees with them";
-
-const char* const kStraysOpen =
-    "open: the preset engine's outline strays up to a pixel or two from LibreOffice's preset; ours covers the "
-    "exact stroke or fill of its recorded paths to 0.988 or more "
-    "(CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths), "
-    "but LibreOffice's rendering covers the same paths through the unrounded points only to 0.82 to 0.94 "
-    "(UnroundedVerdicts, the whole sweep), so its preset's geometry differs beyond the rounding: the path "
-    "LibreOffice drew parts from ours (VectorVerdicts, the whole sweep; page pixels, the box from (100, 80)) "
-    "by 5.4 px at (248, 90) and 9.2 at (191, 118) in the ribbon's folds; the preset engine's text gives "
-    "these outlines by their counts and segments only, and their unit outlines are not yet compared";
 
 // The binary curved arrows: the engine draws the DrawingML preset of the same name on the square
 // grid stretched to the box; StretchedPathVerdicts holds an outlined one to the path LibreOffice
@@ -1052,8 +1054,6 @@ const std::vector<Known>& KnownBelow()
           "178_mso-spt178_2_outlined", "179_mso-spt179_1_outlined", "179_mso-spt179_2_outlined",
           "44_mso-spt44_0_outlined", "43_mso-spt43_0_outlined", "45_mso-spt45_0_outlined"}},
         {kBentArrowEngine, {"91_mso-spt91_1_outlined", "91_mso-spt91_2_filled", "91_mso-spt91_2_outlined"}},
-        {kStraysOpen,
-         {"53_mso-spt53_0_outlined", "53_mso-spt53_2_outlined"}},
         {kCloudUndefined,
          {"106_cloud-callout_0_outlined", "106_cloud-callout_1_outlined", "106_cloud-callout_2_outlined"}},
         {kCurvedArrowPath, {"105_mso-spt105_0_outlined"}},
@@ -1111,14 +1111,20 @@ const std::vector<Known>& KnownBelow()
          "own join (ours 0.989, LibreOffice's 0.987) and near the ears' sharp corners ours follows the viewer's "
          "join (0.983: CornerVerdicts), but LibreOffice's path parts from the engine's by 0.909 pixels at "
          "(133.7, 90.2), beyond the whole-pixel rounding (0.851), and from its unrounded one by 0.364 "
-         "(VectorVerdicts, measured once)",
+         "(VectorVerdicts, measured once); against the elliptic ribbon's unit outline (the runs of its integer "
+         "arc points, computed in the judge) ours covers its exact stroke to 0.827 through whole pixels, "
+         "LibreOffice's to 0.879 unrounded, neither to the threshold: the two part from it at the right notch "
+         "and the ears' corners, not yet located",
          {"107_mso-spt107_0_outlined"}},
         {"open: outlined, the second elliptic ribbon: the geometries agree within the whole-pixel rounding "
          "(0.629 pixels), each raster covers the exact stroke of its own path with its own join (ours 0.989, "
          "LibreOffice's 0.987) and near the ears' sharp corners ours follows the viewer's join (0.985: "
          "CornerVerdicts), but the path LibreOffice drew lies 0.196 pixels from the engine's unrounded points, "
          "beyond the 0.188 their own rounding allows (VectorVerdicts, measured once), so the same geometry is "
-         "not shown",
+         "not shown; against the elliptic ribbon's unit outline (computed in the judge) ours covers its exact "
+         "stroke to 0.856 through whole pixels, LibreOffice's to 0.910 unrounded, neither to the threshold: the "
+         "text's right notch stands lower than its left one (618.5 and 589.5 of 1000 at its own defaults) "
+         "and both renderings part from it most there and at the ears' corners (the difference pictures)",
          {"108_mso-spt108_0_outlined"}},
         // Presets held to the DrawingML preset they follow, whose fills agree with it.
         {kBracesUnit, {"87_left-brace_2_outlined", "88_right-brace_2_outlined"}},
@@ -1126,7 +1132,10 @@ const std::vector<Known>& KnownBelow()
          {"18_mso-spt18_0_outlined", "58_star8_2_outlined", "59_mso-spt59_0_outlined", "59_mso-spt59_2_outlined",
           "60_mso-spt60_0_outlined", "60_mso-spt60_2_outlined", "71_mso-spt71_0_outlined", "92_star24_0_outlined",
           "92_star24_2_outlined", "183_sun_2_outlined", "187_star4_0_outlined", "187_star4_2_outlined"}},
-        {kRibbonsOffPath, {"54_mso-spt54_0_outlined", "54_mso-spt54_1_outlined"}},
+        {kRibbonsOffPath, {"53_mso-spt53_0_outlined", "53_mso-spt53_2_outlined"}},
+        {kRibbon2Unit,
+         {"54_mso-spt54_0_filled", "54_mso-spt54_0_outlined", "54_mso-spt54_1_filled", "54_mso-spt54_1_outlined",
+          "54_mso-spt54_2_outlined"}},
         {kBangOffPath, {"72_bang_0_outlined"}},
         {kCurvesWholePixels,
          {"57_forbidden_0_outlined", "57_forbidden_1_filled", "183_sun_0_outlined", "186_brace-pair_0_outlined",
@@ -1690,9 +1699,8 @@ protected:
     void RecordUnrounded(const std::string& name, KDWPage& page, Look look, bool every)
     {
         const char* reason = KnownReason(name);
-        if (reason != kCurvesWholePixels && ((reason != kStraysOpen && reason != kJoinsOpen &&
-                                              reason != kRibbonsOffPath && reason != kCloudUndefined) ||
-                                             !every)) {
+        if (reason != kCurvesWholePixels &&
+            ((reason != kJoinsOpen && reason != kRibbonsOffPath && reason != kCloudUndefined) || !every)) {
             return;
         }
         const std::optional<RecordedWords> loose = RecordedPaths(page, kUnroundedFine);
@@ -1868,9 +1876,9 @@ protected:
         const bool settled = reason == kJoinsLibreOffice || reason == kSliversWholePixels ||
                              reason == kCurvesWholePixels || reason == kFoldUnitOutline || reason == kQuadReversal ||
                              reason == kCurvedArrowPath || reason == kPopplerInking;
-        if (!settled && (!every || (reason != kJoinsOpen && reason != kStraysOpen && reason != kRibbonsOffPath &&
-                                    reason != kBangOffPath && reason != kScrollOffPath &&
-                                    reason != kCurvedLeftArrowOpen && reason != kCloudUndefined))) {
+        if (!settled &&
+            (!every || (reason != kJoinsOpen && reason != kRibbonsOffPath && reason != kBangOffPath &&
+                        reason != kScrollOffPath && reason != kCurvedLeftArrowOpen && reason != kCloudUndefined))) {
             return;
         }
         const std::optional<RecordedWords> whole = RecordedPaths(page, 1);
@@ -1938,7 +1946,7 @@ protected:
             double theirs = 0;
             ASSERT_TRUE(words >> ours >> whole >> theirs) << name;
             EXPECT_GE(whole, thresholds[name]) << name << ": the outline departs from its definition";
-            if (KnownReason(name) == settled) {
+            if (settled != nullptr && KnownReason(name) == settled) {
                 EXPECT_LT(theirs, thresholds[name]) << name << ": LibreOffice's follows the same definition";
             }
         });
@@ -1946,6 +1954,25 @@ protected:
             for (const char* prefix : prefixes) {
                 EXPECT_TRUE(name.rfind(prefix, 0) != 0 || judged.count(name) == 1) << name << " not judged";
             }
+        }
+    }
+
+    // Each ribbon case with recorded paths against its unit outline (the judge's `unitpath NAME
+    // OURS THEIRS X Y`): the engine's unrounded paths lie on that outline as the same definition
+    // would; in a case `settled` by it, LibreOffice's drawn path does not.
+    void UnitPathVerdicts(const std::string& out, const char* settled)
+    {
+        const auto judged = EachVerdict(out, "unitpath", [&](const std::string& name, std::istringstream& words) {
+            double ours = 0, theirs = 0, x = 0, y = 0;
+            ASSERT_TRUE(words >> ours >> theirs >> x >> y) << name;
+            EXPECT_LE(ours, kUnroundedOnPath) << name << ": the engine's paths lie off the unit outline";
+            if (KnownReason(name) == settled) {
+                EXPECT_GT(theirs, kUnroundedOnPath)
+                    << name << ": LibreOffice's path lies on the unit outline, at most " << theirs << " px off";
+            }
+        });
+        for (const auto& [name, recorded] : vectorCases) {
+            EXPECT_TRUE(KnownReason(name) != settled || judged.count(name) == 1) << name << " not judged";
         }
     }
 
@@ -2521,10 +2548,12 @@ protected:
                 verdict.rfind("unrounded ", 0) == 0 || verdict.rfind("vectors ", 0) == 0 ||
                 verdict.rfind("icon ", 0) == 0 || verdict.rfind("bentarrow ", 0) == 0 ||
                 verdict.rfind("brace ", 0) == 0 || verdict.rfind("reversal ", 0) == 0 ||
-                verdict.rfind("stretchedpath ", 0) == 0 || verdict.rfind("inking ", 0) == 0) {
+                verdict.rfind("stretchedpath ", 0) == 0 || verdict.rfind("inking ", 0) == 0 ||
+                verdict.rfind("ribbon ", 0) == 0 || verdict.rfind("ribbon2 ", 0) == 0 ||
+                verdict.rfind("unitpath ", 0) == 0 || verdict.rfind("ellipseribbon", 0) == 0) {
                 continue;  // JoinVerdicts', CornerVerdicts', UnroundedVerdicts', VectorVerdicts',
                            // IconVerdicts', DefinedVerdicts', ReversalVerdicts',
-                           // StretchedPathVerdicts' and InkingVerdicts' lines
+                           // StretchedPathVerdicts', InkingVerdicts' and UnitPathVerdicts' lines
             }
             if (!(words >> name >> odg)) {
                 continue;
@@ -2649,6 +2678,10 @@ TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
     InkingVerdicts(out);
     DefinedVerdicts(out, "bentarrow", kBentArrowEngine, {"91_"});
     DefinedVerdicts(out, "brace", kBracesUnit, {"87_", "88_"});
+    // The ribbon follows its unit outline; no case of it is settled by that alone.
+    DefinedVerdicts(out, "ribbon", nullptr, {"53_"});
+    DefinedVerdicts(out, "ribbon2", kRibbon2Unit, {"54_"});
+    UnitPathVerdicts(out, kRibbonsOffPath);
 }
 
 const Preset* PresetOf(int16_t type)
@@ -2769,6 +2802,25 @@ TEST_F(DrawingJudge, PopplerInksStrokesByItsOwnRules)
     EXPECT_EQ(RunPython("import runpy\nrunpy.run_path('" WORDPROC_TESTS_DIR
                         "/poppler_inking_check.py', run_name='__main__')\n"),
               "bad 0\n");
+}
+
+// The elliptic ribbons' unit outlines the judge computes meet the values the text works out at
+// its own defaults: 107's notches (880, 374) and (120, 374) and the lower arc's run ending at
+// 969; 108's notches (880, 618.5) and (120, 589.5), the lower one on the right.
+TEST_F(DrawingJudge, EllipseRibbonOutlinesMeetTheirWorkedValues)
+{
+    const std::string program =
+        "import runpy\n"
+        "m = runpy.run_path('" WORDPROC_TESTS_DIR
+        "/binary_outlines.py')\n"
+        "unit = lambda paths: [(round(x / 21.6, 3), round(y / 21.6, 3)) for x, y in paths[0][0]]\n"
+        "low = unit(m['ellipse_ribbon_paths'](240, 250, 875))\n"
+        "high = unit(m['ellipse_ribbon2_paths'](240, 750, 93.75))\n"
+        "bottom = m['run'](m['make_arc'](-250, 0, 1500, 1000, 320, -100), 240, 760)[1]\n"
+        "bad = [(880, 374) not in low, (120, 374) not in low, bottom[1] != 969,\n"
+        "       (880, 618.5) not in high, (120, 589.5) not in high]\n"
+        "print('bad', sum(bad))\n";
+    EXPECT_EQ(RunPython(program), "bad 0\n");
 }
 
 TEST_F(DrawingJudge, SquareRenderingsStretchByTheirRowsAreas)

@@ -8,7 +8,7 @@
 #include <array>
 #include <cmath>
 
-#include "kdw_preset.h"
+#include "kdw_preset_pen.h"
 
 namespace kdw_preset {
 
@@ -196,20 +196,190 @@ void Ribbon2Values(Build& b)
 
 constexpr int32_t kRibbonShading[] = {3};
 
+// The binary ribbon as its unit outline draws it (the square of 1000, y down, angles from east
+// with y up): the ends' tops curl down behind the panel, whose top curls round at its corners
+// to meet them; the folds between the two curls are dark faces, the ends' inner edges and the
+// panel's sides lines over them. The DrawingML ribbon keeps the guide table above.
+class UnitPen {
+public:
+    explicit UnitPen(Pen& p) : p_(p), sx_(p.w / 1000), sy_(p.h / 1000) {}
+    void move(double x, double y) { p_.move(x * sx_, y * sy_); }
+    void line(double x, double y) { p_.line(x * sx_, y * sy_); }
+    // The arc of the ellipse in the box (x, y, w, h) from the angle `from` to `to`, the angles
+    // growing (against the clock) or shrinking; the line from the current point to its start
+    // is the painter's. A box of no height or width is its chord through the arc's extremes.
+    void arc(double x, double y, double w, double h, int from, int to, bool againstTheClock)
+    {
+        const int sweep = againstTheClock ? (to - from + 360) % 360 : (from - to + 360) % 360;
+        if (w > 0 && h > 0) {
+            p_.boxArcAbout((x + w / 2) * sx_, (y + h / 2) * sy_, w / 2 * sx_, h / 2 * sy_, -from,
+                           againstTheClock ? -sweep : sweep);
+            return;
+        }
+        const int step = againstTheClock ? 90 : -90;
+        for (int a = from, done = 0; done <= sweep; a += step, done += 90) {
+            const double t = a * kPi / 180;
+            line(x + w / 2 + w / 2 * std::cos(t), y + h / 2 - h / 2 * std::sin(t));
+        }
+    }
+
+private:
+    static constexpr double kPi = 3.14159265358979323846;
+    Pen& p_;
+    double sx_, sy_;
+};
+
+// The point of the ellipse in the box (x, y, w, h) at a whole angle, each coordinate truncated,
+// with the circle's turn taken as 6.283184 as the unit outline takes it.
+void UnitPoint(double x, double y, double w, double h, int degrees, double& px, double& py)
+{
+    const double t = degrees * 6.283184 / 360;
+    px = std::trunc(x + w / 2 + w / 2 * std::cos(t));
+    py = std::trunc(y + h / 2 - h / 2 * std::sin(t));
+}
+
+constexpr bool kAnglesGrow = true, kAnglesShrink = false;
+
+void BinaryRibbon(Build& b)
+{
+    if (b.drawingML) {
+        return;
+    }
+    Pen pen(b);
+    UnitPen p(pen);
+    const double a1 = b.shape.adjust[0] * 1000.0 / 21600, a2 = b.shape.adjust[1] * 1000.0 / 21600, h = a2 / 2,
+                 e = 1000 - a1;
+    // The front with its ends.
+    p.move(0, 0);
+    p.line(120, 500 - h);
+    p.line(0, 1000 - a2);
+    p.line(a1, 1000 - a2);
+    p.arc(a1, 1000 - h, 80, h, 180, 270, kAnglesGrow);
+    p.arc(920 - a1, 1000 - h, 80, h, 270, 0, kAnglesGrow);
+    p.line(e, 1000 - a2);
+    p.line(1000, 1000 - a2);
+    p.line(880, 500 - h);
+    p.line(1000, 0);
+    p.arc(880 - a1, 0, 80, h, 90, 270, kAnglesGrow);
+    p.arc(920 - a1, h, 80, h, 90, 270, kAnglesShrink);
+    p.arc(a1, h, 80, h, 270, 90, kAnglesShrink);
+    p.arc(50 + a1, 0, 80, h, 270, 90, kAnglesGrow);
+    pen.close();
+    pen.end();
+    // The folds, dark faces without a line, each closed by a line across from the end's edge.
+    double ax = 0, ay = 0, bx = 0, by = 0, cx = 0, cy = 0, dx = 0, dy = 0;
+    UnitPoint(50 + a1, 0, 80, h, 0, ax, ay);
+    UnitPoint(a1, h, 80, h, 270, bx, by);
+    UnitPoint(880 - a1, 0, 80, h, 180, cx, cy);
+    UnitPoint(920 - a1, h, 80, h, 270, dx, dy);
+    if (a2 != 0) {
+        pen.noLine();
+        p.arc(50 + a1, 0, 80, h, 0, 270, kAnglesShrink);
+        p.arc(a1, h, 80, h, 90, 270, kAnglesGrow);
+        p.line(ax, by);
+        pen.close();
+        p.arc(920 - a1, h, 80, h, 270, 90, kAnglesGrow);
+        p.arc(880 - a1, 0, 80, h, 270, 180, kAnglesShrink);
+        p.line(cx, dy);
+        pen.close();
+        pen.end();
+    }
+    // The lines: the ends' inner edges down from the curls, the panel's sides.
+    pen.noFill();
+    if (a2 != 0) {
+        p.move(ax, by);
+        p.line(ax, ay);
+        p.move(cx, dy);
+        p.line(cx, cy);
+    }
+    p.move(a1, 0.75 * a2);
+    p.line(a1, 1000 - a2 / 4);
+    p.move(e, 0.75 * a2);
+    p.line(e, 1000 - a2 / 4);
+    pen.end();
+    pen.finish();
+}
+
+// The binary second ribbon as its unit outline draws it: the panel raised, the ends' feet
+// curling up behind it, the panel's bottom curling round at its corners to meet them, the
+// folds dark faces, then the ends' edges and the panel's sides as lines.
+void BinaryRibbon2(Build& b)
+{
+    if (b.drawingML) {
+        return;
+    }
+    Pen pen(b);
+    UnitPen p(pen);
+    const double a1 = b.shape.adjust[0] * 1000.0 / 21600, a2 = b.shape.adjust[1] * 1000.0 / 21600, e = 1000 - a1;
+    const double q = (1000 - a2) * 2 / 3, y1 = 1000 - q, y2 = a2 - q / 2;
+    // The front with its ends.
+    p.move(0, 1000 - a2);
+    p.line(120, 1000 - a2 / 2);
+    p.line(0, 1000);
+    p.arc(50 + a1, y1, 80, q, 270, 90, kAnglesGrow);
+    p.arc(a1, y2, 80, q, 270, 90, kAnglesShrink);
+    p.arc(920 - a1, y2, 80, q, 90, 270, kAnglesShrink);
+    p.arc(880 - a1, y1, 80, q, 90, 270, kAnglesGrow);
+    p.line(1000, 1000);
+    p.line(880, 1000 - a2 / 2);
+    p.line(1000, 1000 - a2);
+    p.line(e, 1000 - a2);
+    p.arc(920 - a1, 0, 80, q, 0, 90, kAnglesGrow);
+    p.arc(a1, 0, 80, q, 90, 180, kAnglesGrow);
+    p.line(a1, 1000 - a2);
+    pen.close();
+    pen.end();
+    double ex = 0, ey = 0, fx = 0, fy = 0, gx = 0, gy = 0;
+    UnitPoint(50 + a1, y1, 80, q, 0, ex, ey);
+    UnitPoint(a1, y2, 80, q, 90, fx, fy);
+    UnitPoint(880 - a1, y1, 80, q, 180, gx, gy);
+    if (a2 != 1000) {
+        // The folds, dark faces without a line.
+        pen.noLine();
+        p.arc(50 + a1, y1, 80, q, 0, 90, kAnglesGrow);
+        p.arc(a1, y2, 80, q, 270, 90, kAnglesShrink);
+        p.line(ex, fy);
+        pen.close();
+        p.arc(880 - a1, y1, 80, q, 90, 180, kAnglesGrow);
+        p.line(gx, y2);
+        p.arc(920 - a1, y2, 80, q, 90, 270, kAnglesShrink);
+        pen.close();
+        pen.end();
+        b.shading = kRibbonShading;
+        b.shadingCount = Count(kRibbonShading);
+    }
+    pen.noFill();
+    if (a2 != 1000) {
+        p.move(ex, ey);
+        p.line(ex, fy);
+        p.move(gx, gy);
+        p.line(gx, y2);
+    }
+    p.move(a1, (1000 - a2) / 3);
+    p.line(a1, a2);
+    p.move(e, (1000 - a2) / 3);
+    p.line(e, a2);
+    pen.end();
+    pen.finish();
+}
+
 }  // namespace
 
 const Row kRibbon{.name = "Ribbon",
                   .binary = kRibbonBinary,
                   .binaryCount = Count(kRibbonBinary),
                   .binaryOutline = Shape(kRibbonWords, kRibbonSegments, kRibbonGuidesTable),
+                  .drawingMLOutline = Shape(kRibbonWords, kRibbonSegments, kRibbonGuidesTable),
                   .shading = kRibbonShading,
                   .shadingCount = Count(kRibbonShading),
-                  .adjust = RibbonValues};
+                  .adjust = RibbonValues,
+                  .compute = BinaryRibbon};
 const Row kRibbon2{.name = "Ribbon2",
                    .binary = kRibbon2Binary,
                    .binaryCount = Count(kRibbon2Binary),
                    .binaryOutline = ShapeOf(kRibbon2Words, kRibbon2Segments, kRibbon2BinaryGuides),
                    .drawingMLOutline = ShapeOf(kRibbon2Words, kRibbon2Segments, kRibbon2DrawingMLGuides),
-                   .adjust = Ribbon2Values};
+                   .adjust = Ribbon2Values,
+                   .compute = BinaryRibbon2};
 
 }  // namespace kdw_preset

@@ -6,6 +6,7 @@
 #include "guide_roles_check.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -200,12 +201,15 @@ const Preset kPresets[] = {
      "1:1 17:0 19:0 4:1 14:3 15:2 16:0 17:0 18:0 4:1 15:2 17:0 19:0 4:1 15:2 1:2 16:0 17:0 18:0 4:1 15:2 1:1 4:1 1:1 "
      "17:0"},
     // The front, the folds and the fold lines; Ribbon2's folds curl, each a sub-path.
-    {53, 34,
-     "4:1 1:1 2:1 1:3 2:1 1:5 2:1 1:1 2:1 1:3 16:0 17:0 4:1 15:1 16:0 4:1 15:1 16:0 17:0 18:0 4:1 1:1 4:1 1:1 17:0"},
-    {54, 54,
-     "4:1 1:1 2:1 1:3 2:1 1:5 2:1 1:1 2:1 1:3 16:0 17:0 4:1 2:1 1:1 2:2 1:1 16:0 17:0 4:1 2:1 1:1 2:2 1:1 16:0 17:0 "
-     "18:0 4:1 1:1 4:1 1:1 "
-     "17:0"},
+    // The binary ribbons by their unit outline: the front's curls, the two fold faces, then the
+    // ends' edges and the panel's sides (58 points past the rows' 34 and 54: the outline needs
+    // them).
+    {53, 58,
+     "4:1 1:3 9:2 1:4 9:1 11:2 9:1 16:0 17:0 19:0 11:1 9:1 1:1 16:0 9:1 11:1 1:1 16:0 17:0 18:0 4:1 1:1 4:1 1:1 "
+     "4:1 1:1 4:1 1:1 17:0"},
+    {54, 58,
+     "4:1 1:2 9:1 11:2 9:1 1:4 9:2 1:1 16:0 17:0 19:0 9:1 11:1 1:1 16:0 9:1 1:1 11:1 16:0 17:0 18:0 4:1 1:1 4:1 1:1 "
+     "4:1 1:1 4:1 1:1 17:0"},
 // The elliptic ribbons: box arcs, the lines before them written out, then the panel's two
 // unfilled sides (four points past the row's 41: the outline needs them).
 #define kPanelSides " 18:0 4:1 1:1 4:1 1:1 17:0"
@@ -824,14 +828,14 @@ TEST_F(ShapeCatalogue, GuideTablesKeepTheRowsCountsAndFeedTheirOutlines)
         uint32_t count;
     };
     const Guides rows[] = {
-        {53, false, 21},  {53, true, 21},  {54, false, 28},  {54, true, 28},   {58, false, 97},  {58, true, 97},
-        {18, false, 69},  {59, false, 69}, {59, true, 69},   {92, false, 101}, {60, false, 133}, {60, true, 133},
-        {187, false, 5},  {187, true, 5},  {15, false, 1},   {15, true, 1},    {308, true, 5},   {77, false, 6},
-        {78, true, 6},    {79, false, 6},  {80, true, 6},    {81, false, 8},   {82, true, 8},    {183, false, 55},
-        {183, true, 55},  {313, true, 9},  {19, false, 4},   {19, true, 4},    {22, false, 8},   {22, true, 8},
-        {324, true, 13},  {327, true, 27}, {309, true, 26},  {334, true, 22},  {318, true, 7},   {337, true, 4},
-        {325, true, 20},  {326, true, 20}, {93, false, 9},   {93, true, 9},    {94, false, 6},   {94, true, 6},
-        {184, false, 11}, {184, true, 11}, {106, false, 21}, {95, false, 13},
+        {53, true, 21},   {54, true, 28},   {58, false, 97},  {58, true, 97},   {18, false, 69},  {59, false, 69},
+        {59, true, 69},   {92, false, 101}, {60, false, 133}, {60, true, 133},  {187, false, 5},  {187, true, 5},
+        {15, false, 1},   {15, true, 1},    {308, true, 5},   {77, false, 6},   {78, true, 6},    {79, false, 6},
+        {80, true, 6},    {81, false, 8},   {82, true, 8},    {183, false, 55}, {183, true, 55},  {313, true, 9},
+        {19, false, 4},   {19, true, 4},    {22, false, 8},   {22, true, 8},    {324, true, 13},  {327, true, 27},
+        {309, true, 26},  {334, true, 22},  {318, true, 7},   {337, true, 4},   {325, true, 20},  {326, true, 20},
+        {93, false, 9},   {93, true, 9},    {94, false, 6},   {94, true, 6},    {184, false, 11}, {184, true, 11},
+        {106, false, 21}, {95, false, 13},
     };
     for (const Guides& g : rows) {
         SCOPED_TRACE(std::to_string(g.type) + (g.dml ? " DrawingML" : " binary"));
@@ -1326,6 +1330,111 @@ TEST_F(ShapeCatalogue, EllipseRibbonsCloseThePanelsSidesWithUnfilledLines)
             EXPECT_GT(std::abs(a.y - b.y), c.box.h / 20);
             EXPECT_TRUE(onOutline(a));
             EXPECT_TRUE(onOutline(b));
+        }
+    }
+}
+
+// A ribbon's unit outline in the square of 1000: its ellipses' boxes (left, top, right,
+// bottom) in drawing order and its lines (x0, y0, x1, y1), from the two values in that square.
+struct RibbonOutline {
+    std::vector<std::array<double, 4>> ellipses, lines;
+};
+std::array<double, 4> UnitBox(double x, double y, double w, double h) { return {x, y, x + w, y + h}; }
+
+// The ribbon: its front's six ellipses (the panel's bottom corners, the right end's curl and
+// the panel's, the panel's left curl and the left end's), the two folds between the curls,
+// the ends' inner edges down from the curls and the panel's sides.
+RibbonOutline RibbonUnitOutline(double a1, double a2)
+{
+    const double h = a2 / 2;
+    if (a2 == 0) {
+        return {{}, {{a1, 0, a1, 1000}, {1000 - a1, 0, 1000 - a1, 1000}}};
+    }
+    return {{UnitBox(a1, 1000 - h, 80, h), UnitBox(920 - a1, 1000 - h, 80, h), UnitBox(880 - a1, 0, 80, h),
+             UnitBox(920 - a1, h, 80, h), UnitBox(a1, h, 80, h), UnitBox(50 + a1, 0, 80, h), UnitBox(50 + a1, 0, 80, h),
+             UnitBox(a1, h, 80, h), UnitBox(920 - a1, h, 80, h), UnitBox(880 - a1, 0, 80, h)},
+            {{std::trunc(130 + a1), std::trunc(2 * h), std::trunc(130 + a1), std::trunc(h / 2)},
+             {std::trunc(880 - a1), std::trunc(2 * h), std::trunc(880 - a1), std::trunc(h / 2)},
+             {a1, 0.75 * a2, a1, 1000 - a2 / 4},
+             {1000 - a1, 0.75 * a2, 1000 - a1, 1000 - a2 / 4}}};
+}
+
+// The second ribbon: the ends' feet curl up (a third of the free height less each) behind the
+// raised panel, whose bottom curls at its corners; the panel's top corners are quarters.
+RibbonOutline Ribbon2UnitOutline(double a1, double a2)
+{
+    const double q = (1000 - a2) * 2 / 3, y1 = 1000 - q, y2 = a2 - q / 2;
+    RibbonOutline o{{UnitBox(50 + a1, y1, 80, q), UnitBox(a1, y2, 80, q), UnitBox(920 - a1, y2, 80, q),
+                     UnitBox(880 - a1, y1, 80, q), UnitBox(920 - a1, 0, 80, q), UnitBox(a1, 0, 80, q)},
+                    {}};
+    if (a2 == 1000) {
+        o.ellipses.clear();  // no height: the curls are their chords
+    } else {
+        for (const auto& fold : {UnitBox(50 + a1, y1, 80, q), UnitBox(a1, y2, 80, q), UnitBox(880 - a1, y1, 80, q),
+                                 UnitBox(920 - a1, y2, 80, q)}) {
+            o.ellipses.push_back(fold);
+        }
+        o.lines = {{std::trunc(130 + a1), std::trunc(y1 + q / 2), std::trunc(130 + a1), std::trunc(y2)},
+                   {std::trunc(880 - a1), std::trunc(y1 + q / 2), std::trunc(880 - a1), y2}};
+    }
+    o.lines.push_back({a1, (1000 - a2) / 3, a1, a2});
+    o.lines.push_back({1000 - a1, (1000 - a2) / 3, 1000 - a1, a2});
+    return o;
+}
+
+TEST_F(ShapeCatalogue, TheBinaryRibbonsCurlAsTheirUnitOutline)
+{
+    // Built in a square of 21600 twips: the front (filled and stroked), the folds (dark faces
+    // without a line, none when the fold has no height) and the lines, unfilled.
+    struct Case {
+        int16_t type;
+        std::vector<std::pair<int, int32_t>> given;
+        RibbonOutline (*outline)(double a1, double a2);
+        bool folded;
+    };
+    const Case cases[] = {{53, {}, RibbonUnitOutline, true},
+                          {53, {{0, 2700}, {1, 7200}}, RibbonUnitOutline, true},
+                          {53, {{0, 8100}, {1, 1000}}, RibbonUnitOutline, true},
+                          {53, {{0, 5400}, {1, 0}}, RibbonUnitOutline, false},
+                          {54, {}, Ribbon2UnitOutline, true},
+                          {54, {{0, 2700}, {1, 14400}}, Ribbon2UnitOutline, true},
+                          {54, {{0, 8100}, {1, 20000}}, Ribbon2UnitOutline, true},
+                          {54, {{0, 5400}, {1, 21600}}, Ribbon2UnitOutline, false}};
+    for (const Case& c : cases) {
+        ShapePtr s = Built(c.type, {21600, 21600}, false, c.given);
+        const double a1 = s->adjust[0] * 1000.0 / 21600, a2 = s->adjust[1] * 1000.0 / 21600;
+        SCOPED_TRACE(std::to_string(c.type) + " a1 " + std::to_string(a1) + " a2 " + std::to_string(a2));
+        const RibbonOutline expected = c.outline(a1, a2);
+        std::vector<std::array<double, 4>> drawn;
+        uint32_t next = 0;
+        for (uint32_t i = 0; i < s->geometry.segments.count(); ++i) {
+            const _tagShapeSegment& g = *s->geometry.segments.at(i);
+            const uint64_t used = PointsUsed(g);
+            for (uint64_t k = 0; g.kind >= 9 && g.kind <= 12 && k < used; k += 4) {
+                const BPoint lt = s->points.point(next + k), rb = s->points.point(next + k + 1);
+                drawn.push_back({lt.x / 21.6, lt.y / 21.6, rb.x / 21.6, rb.y / 21.6});
+            }
+            next += used;
+        }
+        ASSERT_EQ(drawn.size(), expected.ellipses.size());
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_NEAR(drawn[i][k], expected.ellipses[i][k], 0.1) << "ellipse " << i << " side " << k;
+            }
+        }
+        const std::vector<SubPath> paths = SubPaths(*s);
+        ASSERT_EQ(paths.size(), c.folded ? 3u : 2u) << SegmentList(*s);
+        EXPECT_TRUE(paths[0].filled && paths[0].stroked);
+        EXPECT_TRUE(!c.folded || (paths[1].filled && !paths[1].stroked));
+        const SubPath& lines = paths.back();
+        EXPECT_FALSE(lines.filled);
+        ASSERT_EQ(lines.points.size(), 2 * expected.lines.size());
+        for (size_t i = 0; i < expected.lines.size(); ++i) {
+            for (int k = 0; k < 4; ++k) {
+                const BPoint q = lines.points[2 * i + k / 2];
+                // A whole twip each way: the unit points rounded onto the grid.
+                EXPECT_NEAR((k % 2 == 0 ? q.x : q.y) / 21.6, expected.lines[i][k], 1.05) << "line " << i << " " << k;
+            }
         }
     }
 }
