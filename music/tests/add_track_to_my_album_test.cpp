@@ -264,6 +264,25 @@ TEST(AddTrackToMyAlbum, NothingJoinsPastTheLimitsOrWithoutRoom)
     }
 }
 
+// A back made while the limit's box waits is the user's one back: the form left does not go
+// back again from the genre's albums once the box is answered.
+TEST(AddTrackToMyAlbum, ABackWhileTheLimitIsToldIsNotMadeTwice)
+{
+    AddTrackScreen screen(997);
+    ASSERT_TRUE(screen.ListArrived());
+    ASSERT_TRUE(screen.TapRows({0}));
+    ASSERT_TRUE(screen.TapFooter(0));
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.BoxShown("Maximum 1000 tracks"); }));
+    const std::vector<int> history = screen.app.History();
+    screen.app.Back();
+    ASSERT_EQ(screen.app.CurrentType(), kGenreAlbums);
+    ASSERT_TRUE(screen.TapBoxOk());
+    screen.app.host.RunUntilIdle();
+    EXPECT_EQ(screen.app.CurrentType(), kGenreAlbums);
+    EXPECT_EQ(screen.app.History(), std::vector<int>(history.begin(), history.end() - 1));
+    EXPECT_EQ(screen.UserAlbumTracks(0), "s1 ");
+}
+
 TEST(AddTrackToMyAlbum, AWriteFailingAtAnyStepIsToldAndTheChangeStaysUnsaved)
 {
     const long steps = AddTrackScreen().PlaylistSaveSteps();

@@ -481,6 +481,26 @@ TEST(AddCardForm, TheCardArrivesAsTypedSignedAndTheOldDefaultIsAskedBack)
     EXPECT_FALSE(screen.LogHolds("O'Brien"));
 }
 
+// A switch made while "Added" waits is where the user goes: the added form's back after the box
+// does not leave the screen switched to.
+TEST(AddCardForm, ASwitchWhileAddedIsToldIsNotUndoneByTheFormsBack)
+{
+    CardScreen screen;
+    screen.fixture.Script(kCardTypePath, json::array({kCardTypes}));
+    screen.app.Open(FORM_TYPE_ADD_CARD);
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.CardTypeCount() == 2 && screen.PopupId() == 0; }));
+    screen.Fill(CompleteCard());
+    ASSERT_TRUE(screen.ChooseType(1));
+    ASSERT_TRUE(screen.TapFooter(0));
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.BoxShown("Added"); }));
+    screen.app.Open(FORM_TYPE_CARD_TYPE);
+    const std::vector<int> history = screen.app.History();
+    ASSERT_TRUE(screen.TapBoxOk());
+    screen.app.host.RunUntilIdle();
+    EXPECT_EQ(screen.app.CurrentType(), FORM_TYPE_CARD_TYPE);
+    EXPECT_EQ(screen.app.History(), history);
+}
+
 TEST(AddCardForm, AFailedAddKeepsEveryValueAndAnAddedCardIsNeverSentTwice)
 {
     AddCardScreen screen;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app_harness.h"
@@ -197,6 +199,12 @@ constexpr FormType kWaitingType = 8;
 std::atomic<int> waitingFormsAlive{0};
 // Whether the last call that waited found its form on screen once the box returned.
 std::atomic<bool> toldOnScreen{false};
+// What the waiting form's call does next, once its box has returned; null: nothing.
+std::function<void(BaseForm&)> afterItsBox;
+struct AfterItsBox {
+    explicit AfterItsBox(std::function<void(BaseForm&)> next) { afterItsBox = std::move(next); }
+    ~AfterItsBox() { afterItsBox = nullptr; }
+};
 
 // A screen that tells a failed request as the app's screens do: its own call waits on the
 // network box, and once the box returns the call goes on with the form (a member read, the base
@@ -220,6 +228,9 @@ public:
     {
         ShowNetworkError();
         toldOnScreen = GetShowState();
+        if (afterItsBox) {
+            afterItsBox(*this);
+        }
         BaseForm::OnRequestErrorOccurred(type, error, data);
     }
 
@@ -483,4 +494,26 @@ TEST(FormNavigation, ASwitchWhileAStartingFormsBoxWaitsIsTheOneShown)
         app.Back();
         EXPECT_EQ(FrameShows(app), starting == kTellsInInitializing ? 22 : starting);
     }
+}
+
+// A popup the left form's call opens once its box has returned (a progress, a question) is the
+// form's: it goes with the form, and never stays over the screen shown, its listener freed.
+TEST(FormNavigation, APopupOpenedByAFormLeftWhileItsBoxWaitedGoesWithTheForm)
+{
+    AppHarness app;
+    FormManager::RegisterForm(kWaitingType, &MakeWaitingForm);
+    app.host.RunUntilIdle();
+    app.Open(22);
+    app.Open(kWaitingType);
+    const AfterItsBox opensAPopup(
+        [](BaseForm& form) { SimplePopup::CreateAndShow(&form, &form, 7, String(), String(L"progress"), 0); });
+    auto told = TellAFailure(app);
+    ASSERT_TRUE(told);
+    app.Back();
+    ASSERT_TRUE(app.host.Advance(2000));
+    ASSERT_TRUE(app.host.WaitFor([&] { return told->load(); }));
+    app.host.RunUntilIdle();
+    EXPECT_EQ(waitingFormsAlive, 0);
+    EXPECT_EQ(PopupShown(app), 0) << "the popup of the deleted form is still shown";
+    EXPECT_EQ(app.CurrentType(), 22);
 }

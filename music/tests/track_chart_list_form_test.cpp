@@ -369,3 +369,22 @@ TEST(ArtistTopTracksForm, AFailedPageTellsTheNetworkAndGoesBack)
     screen.app.Open(kArtistTopTracks);
     ASSERT_NO_FATAL_FAILURE(screen.ExpectNetworkBoxThenBack(FORM_TYPE_MY_MUSIC));
 }
+
+// A back made while the failure's box waits is the user's one back: once the box returns, the
+// list left does not go back a second time from the screen the user came back to.
+TEST(ArtistTopTracksForm, ABackWhileItsFailureIsToldIsNotMadeTwice)
+{
+    TrackListScreen screen;
+    screen.fixture.Script(kTrackListArtistPath, json::array({{{"status", 500}, {"body", "no"}}}));
+    screen.app.Open(FORM_TYPE_PLAYER);
+    screen.app.Open(kArtistTopTracks);
+    ASSERT_TRUE(
+        screen.app.host.WaitFor([&] { return screen.BoxShown(screen.TextOf("STR_NETWORK_CONNECTION_ERROR_MSG")); }));
+    const std::vector<int> history = screen.app.History();
+    screen.app.Back();
+    ASSERT_EQ(screen.app.CurrentType(), FORM_TYPE_PLAYER);
+    screen.app.host.Advance(5000);
+    screen.app.host.RunUntilIdle();
+    EXPECT_EQ(screen.app.CurrentType(), FORM_TYPE_PLAYER);
+    EXPECT_EQ(screen.app.History(), std::vector<int>(history.begin(), history.end() - 1));
+}

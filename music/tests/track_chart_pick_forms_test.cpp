@@ -162,6 +162,24 @@ TEST(TracksToMyAlbumForm, TheTickedTracksJoinTheChosenAlbumWithinTheLimit)
     }
 }
 
+// A back made while the limit's box waits is the user's one back: the pick screen left does not
+// go back again from the list the user came back to once the box is answered.
+TEST(TracksToMyAlbumForm, ABackWhileTheLimitIsToldIsNotMadeTwice)
+{
+    TrackPickScreen screen(kArtist, kArtistToMyAlbum, 0, 994);
+    ASSERT_TRUE(screen.TapRows({0}));
+    ASSERT_TRUE(screen.ChooseAlbum(0));
+    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.BoxShown("Maximum 1000 tracks"); }));
+    const std::vector<int> history = screen.app.History();
+    screen.app.Back();
+    ASSERT_EQ(screen.app.CurrentType(), kArtist);
+    ASSERT_TRUE(screen.TapBoxOk());
+    screen.app.host.RunUntilIdle();
+    EXPECT_EQ(screen.app.CurrentType(), kArtist);
+    EXPECT_EQ(screen.app.History(), std::vector<int>(history.begin(), history.end() - 1));
+    EXPECT_EQ(screen.UserAlbumTracks(0), "s0 ");
+}
+
 TEST(TracksToMyAlbumForm, AWriteFailingAtAnyStepIsToldAndTheTracksStayUnsaved)
 {
     const long steps = TrackPickScreen(kChart, kChartToMyAlbum).PlaylistSaveSteps();

@@ -155,6 +155,13 @@ bool FormManager::SetCurrentForm(FormType type, bool pushHistory, bool removeOld
 
 void FormManager::HistoryBack() { SendUserEvent(*this, *this, kHistoryBackEvent); }
 
+void FormManager::HistoryBackFrom(const Kwd::Ui::Controls::Form& asking)
+{
+    if (std::find(m_formsSetAside.begin(), m_formsSetAside.end(), &asking) == m_formsSetAside.end()) {
+        HistoryBack();
+    }
+}
+
 bool FormManager::PushHistoryStack(HistoryFormData* data)
 {
     if (data == nullptr) {

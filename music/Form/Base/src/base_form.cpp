@@ -63,9 +63,12 @@ Kwd::result BaseForm::CreateNotifyPanel()
 Kwd::result BaseForm::OnTerminating()
 {
     m_pTouchEffect.reset();
-    // A form deleted after it was set aside (off the screen) leaves the popup to the form shown.
+    // A form deleted after it was set aside (off the screen) leaves the popup to the form shown,
+    // but takes its own: one its call opened after its box would outlive it, its listener freed.
     if (GetShowState()) {
         SimplePopup::ClosePopup();
+    } else {
+        SimplePopup::ClosePopupOver(*this);
     }
     return Kwd::E_SUCCESS;
 }

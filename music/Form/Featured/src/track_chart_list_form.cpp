@@ -671,5 +671,5 @@ void ArtistTopTracksForm::OnListError(RequestError)
     m_bLoadingMore = false;
     StopLoadingTimer();
     ShowNetworkError();
-    FormManager::ms_this->HistoryBack();
+    FormManager::ms_this->HistoryBackFrom(*this);
 }

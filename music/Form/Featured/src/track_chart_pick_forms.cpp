@@ -63,7 +63,7 @@ void TracksToMyAlbumForm::AddTracksToSelectedMyAlbum(int index)
     FormManager& forms = *FormManager::ms_this;
     if (MyAlbumFill::TellWhenOverLimit(static_cast<int>(tracks.size()))) {
         StoreFormParts::CloseProgress(kLoadingPopup);
-        forms.HistoryBack();
+        forms.HistoryBackFrom(*this);
         return;
     }
     StoreFormParts::CloseProgress(kLoadingPopup);
@@ -72,7 +72,7 @@ void TracksToMyAlbumForm::AddTracksToSelectedMyAlbum(int index)
     if (MyAlbumFill::AddAndSave(index, tracks, tooltip)) {
         forms.SetTooltip(tooltip);
     }
-    forms.HistoryBack();
+    forms.HistoryBackFrom(*this);
 }
 
 TopTracksToMyAlbumForm::TopTracksToMyAlbumForm() : TracksToMyAlbumForm("TopTracksToMyAlbumForm", kTopTracks) {}

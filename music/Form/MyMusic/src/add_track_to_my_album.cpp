@@ -129,7 +129,7 @@ void AddTrackToMyAlbum::AddChecked()
     m_iCheckedCount = GetCheckedCount();
     if (MyAlbumFill::TellWhenOverLimit(m_iCheckedCount)) {
         StoreFormParts::CloseProgress(kLoadingPopup);
-        forms.HistoryBack();
+        forms.HistoryBackFrom(*this);
         return;
     }
     std::vector<StreamingMp3AddInfo> tracks;
@@ -146,7 +146,7 @@ void AddTrackToMyAlbum::AddChecked()
     if (saved) {
         forms.SetTooltip(tooltip);
     }
-    forms.HistoryBack();
+    forms.HistoryBackFrom(*this);
 }
 
 void AddTrackToMyAlbum::OnActionPerformed(const Kwd::Ui::Control&, int actionId)

@@ -337,7 +337,7 @@ void AddCardForm::Finish()
     AccountFormParts::ShowOkBox(StringTable::Text(L"STR_ADDED"));
     ForgetCardType();
     if (FormManager::ms_this != nullptr) {
-        FormManager::ms_this->HistoryBack();
+        FormManager::ms_this->HistoryBackFrom(*this);
     }
 }
 

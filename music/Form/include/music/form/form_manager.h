@@ -35,6 +35,10 @@ public:
     bool Construct(Kwd::Ui::Controls::Frame* frame);
     bool SetCurrentForm(FormType type, bool pushHistory, bool removeOldResource);
     void HistoryBack();
+    // The back a form's own call asks once its box has returned: none when the form was left
+    // while the box waited (that back, or switch, was the user's; a second would leave the
+    // screen shown).
+    void HistoryBackFrom(const Kwd::Ui::Controls::Form& asking);
     bool PushHistoryStack(HistoryFormData* data);
     // Ownership goes to the caller.
     HistoryFormData* PopHistoryStack();
