@@ -1,7 +1,8 @@
-// The elliptic ribbons: the ribbon's outline with its top and bottom edges bowed along
-// elliptic box arcs of the fold's depth dy1, the panel's fold q1 deep. Slots in the
+// The DrawingML elliptic ribbons: the ribbon's outline with its top and bottom edges bowed
+// along elliptic box arcs of the fold's depth dy1, the panel's fold q1 deep. Slots in the
 // square grid: s1 the panel's left edge x2, s2 the fold q1, s3 the bow (21600 - dy1 for
 // EllipseRibbon, dy1 for EllipseRibbon2, whose outline is the mirror across the middle).
+// The binary ones are their unit outlines (below).
 #include <algorithm>
 #include <cmath>
 
