@@ -410,3 +410,24 @@ def ellipse_ribbon2_arcs(a1, a2, a3):
 
 RIBBONS.update({"mso-spt107": ("ellipseribbon", [5400.0, 5400.0, 18900.0], ellipse_ribbon_arcs),
                 "mso-spt108": ("ellipseribbon2", [5400.0, 16200.0, 2700.0], ellipse_ribbon2_arcs)})
+
+
+# The second irregular seal's unit points as the spreadsheet's unit outline lists them (x in
+# fifths of 995 across, y in 213ths of 1000 down), from its first point round to its last.
+IRREGULAR_SEAL2 = (
+    (690, 9.389671), (670, 272.300469), (830, 154.929577), (785, 309.859155), (995, 314.553991),
+    (785, 441.314554), (850, 530.516432), (755, 577.464789), (870, 727.699531), (680, 671.361502),
+    (690, 807.511737), (560, 741.784038), (535, 877.934272), (455, 807.511737), (400, 915.492958),
+    (350, 845.070423), (230, 1000), (220, 849.765258), (60, 830.985915), (155, 718.309859),
+    (0, 605.633803), (185, 549.295775), (55, 389.671362), (250, 366.197183), (210, 173.70892),
+    (395, 300.469484), (450, 93.896714), (530, 206.57277))
+SEAL2_STEP = (5.0, 1000.0 / 213)  # the list's resolution on each axis
+
+
+def seal2_placed(left, top, width, height):
+    """The list's points on the box, placed by its extremes (x 0 to 995, y 9.39 to 1000 spanning
+    the box), and half the list's step on each axis in the box's units."""
+    xs, ys = [x for x, _ in IRREGULAR_SEAL2], [y for _, y in IRREGULAR_SEAL2]
+    sx, sy = width / (max(xs) - min(xs)), height / (max(ys) - min(ys))
+    points = [(left + (x - min(xs)) * sx, top + (y - min(ys)) * sy) for x, y in IRREGULAR_SEAL2]
+    return points, (SEAL2_STEP[0] * sx / 2, SEAL2_STEP[1] * sy / 2)

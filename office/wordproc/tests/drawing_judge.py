@@ -537,6 +537,7 @@ def main(cases_path):
     bubbles = {}  # NAME: the box and the tip of a cloud callout, for the text's bubbles
     defined = {}  # NAME: its preset, box and the binary values both renderers were given
     inking = set()  # outlined cases whose LibreOffice raster is judged against poppler's inking
+    seals = {}  # NAME: the box and the unit list's indices of the vertices given only by the list
     for line in open(cases_path, encoding="utf-8"):
         words = line.split()
         if not words:
@@ -555,6 +556,9 @@ def main(cases_path):
             continue
         if words[0] == "inking":
             inking.add(words[1])
+            continue
+        if words[0] == "seal":
+            seals[words[1]] = ([float(v) for v in words[2:6]], [int(v) for v in words[6:]])
             continue
         if words[0] == "circulararrow":
             text_outlines[words[1]] = circular_arrow_outline(*(float(v) for v in words[2:7]))
@@ -706,6 +710,8 @@ def main(cases_path):
             print(reversal)
         if name in scroll_curls and name in vector_cases:
             print(scroll_curl_verdict(name, drawn[page], *vector_cases[name][1:], boxes[name][:4], scroll_curls[name]))
+        if name in seals and name in vector_cases:
+            print(seal_verdict(name, drawn[page], vector_cases[name][2], *seals[name]))
         if name in inking:
             print(inking_verdict(name, drawn[page], style, judged(ours_pixels, theirs_pixels, style, shaded)[1]))
         if name in unrounded:
@@ -2018,9 +2024,50 @@ def unit_path_verdict(name, preset, box, values, painted, unrounded, style):
     return f"unitpath {name} {ours:.3f} {distance:.3f} {at_x:.1f} {at_y:.1f}"
 
 
+def distinct_vertices(polylines):
+    """The polylines' vertices, each once (a closed ring's repeated end and pieces' shared ends
+    counted once)."""
+    out = []
+    for points, _closed in polylines:
+        for p in points:
+            if all(math.hypot(p[0] - q[0], p[1] - q[1]) > 1e-6 for q in out):
+                out.append(p)
+    return numpy.array(out)
+
+
+def seal_verdict(name, painted, unrounded, box, listed):
+    """`seal NAME OTHERS LISTED THEIRS OURS` for the outlined second irregular seal: the
+    largest distance of a vertex of LibreOffice's path (read from its PDF) or of the engine's
+    unrounded path from the nearest vertex of the other, away from the vertices the `listed`
+    indices of the text's unit list give (`binary_outlines.IRREGULAR_SEAL2`, placed by its
+    extremes); at those, the largest excess, on either axis, of either path's nearest vertex
+    over half the list's step from the list's point; and how many vertices each path holds."""
+    theirs_lines = [line for p in pdf_vectors.inked(painted) if p.stroked for line in painted_polylines(p)]
+    if not theirs_lines:
+        return f"seal {name} unread no stroke in LibreOffice's page"
+    theirs = distinct_vertices(theirs_lines)
+    ours = distinct_vertices(recorded_outline(unrounded, False))
+    points, half = binary_outlines.seal2_placed(*box)
+    given = set()
+    excess = -math.inf
+    for i in listed:
+        for vertices in (theirs, ours):
+            d = vertices - numpy.array(points[i])
+            k = int(numpy.argmin(numpy.hypot(d[:, 0], d[:, 1])))
+            given.add(tuple(vertices[k]))
+            excess = max(excess, abs(d[k, 0]) - half[0], abs(d[k, 1]) - half[1])
+    others = 0.0
+    for a, b in ((theirs, ours), (ours, theirs)):
+        for p in a:
+            if tuple(p) not in given:
+                others = max(others, float(numpy.min(numpy.hypot(b[:, 0] - p[0], b[:, 1] - p[1]))))
+    return f"seal {name} {others:.3f} {excess:.3f} {len(theirs)} {len(ours)}"
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "--exact":
         exact_main(sys.argv[2])
     else:
         main(sys.argv[1])
+
 

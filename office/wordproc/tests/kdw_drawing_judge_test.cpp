@@ -845,6 +845,8 @@ const char* const kScrollCurl =
     "the two geometries part there by 1.18 pixels, beyond the rounding (VectorVerdicts); ours covers the exact "
     "stroke of its recorded paths to 0.998, and LibreOffice's raster is its own path as poppler inks it (0.993, "
     "against 0.958 for that path's exact stroke: InkingVerdicts)";
+// The second seal's unit list holds 28 points.
+constexpr int kSeal2Vertices = 28;
 // The binary default of the scrolls' thickness (slot 1), in grid units of the shorter side.
 constexpr double kScrollThickness = 2700;
 const char* const kJoinsLibreOffice =
@@ -958,21 +960,20 @@ const char* const kBracesUnit =
     "back); ours covers that outline's exact stroke to 0.97, LibreOffice's rendering only to 0.84, whose "
     "curves part from it below the braces' ends (DefinedVerdicts, the whole sweep)";
 
-// The bang whose points follow its unit list, a fifth of a pixel from the path LibreOffice drew.
-const char* const kBangOffPath =
-    "open: outlined, the bang: its joins part from LibreOffice's as the joins' group's do, and the path LibreOffice "
-    "drew (read from its PDF) lies within 0.13 pixels of the engine's unrounded points at 27 of its 28 vertices, "
-    "but 0.198 from them at (212.8, 183.3), one of the two vertices the engine takes from the seal's unit list "
-    "(TheSecondIrregularSealFollowsItsPointList: the list's (560, 741.78), grid (12157, 15970)), where LibreOffice's "
-    "vertex stands at grid (12181, 15939), 24 and 31 grid units off: beyond the 0.188 the engine's own rounding "
-    "allows (twips, the recording's step, hundredths of a millimetre; VectorVerdicts, the whole sweep), so there "
-    "the two lists of the seal's points differ; the unit list's steps (5 of 995 across, 213ths down) do not "
-    "explain it, since LibreOffice's vertices elsewhere part from the list by more than half a step (its grid "
-    "(3936, 11595) is the list's 181.3 across, the list has 185) where the engine's own table agrees with them; "
-    "at the vertex that parts the list cannot tell the two apart: placed on the grid by its extremes (x 0 to 995 "
-    "and y 9.39 to 1000 spanning 21600) its steps are 108.5 grid units across and 102.4 down, ours is the list's "
-    "point (12156.8, 15969.7) and LibreOffice's lies 0.22 of a step across and 0.30 of a step up from it, "
-    "within half a step on both axes";
+// The bang whose points follow its unit list, a fifth of a pixel from the path LibreOffice drew
+// at one of them: the list gives that vertex only to its own step.
+const char* const kBangListResolution =
+    "LibreOffice's: outlined, the bang: its joins part from LibreOffice's as the joins' group's do (each raster "
+    "covers the exact stroke of its own path with its own join, the viewer's mitre cut at twice the half width "
+    "against LibreOffice's declared 3.8637: VectorVerdicts, CornerVerdicts), and the path LibreOffice drew (read "
+    "from its PDF) lies within 0.13 pixels of the engine's unrounded points at 27 of its 28 vertices; at the 28th, "
+    "(212.8, 183.3), one of the two vertices the text gives only through the seal's unit list (its (560, 741.78) "
+    "and (870, 727.70)), LibreOffice's vertex stands 0.198 from ours, grid (12181, 15939) against the list's "
+    "(12156.8, 15969.7), 24 and 31 grid units: the list holds x in steps of 5 of 995 and y in 213ths, which placed "
+    "on the grid by its extremes are 108.5 grid units across and 102.4 down, so the text defines that point only "
+    "to half a step, and LibreOffice's lies 0.22 of a step across and 0.30 up from it: every vertex of either "
+    "path lies within the 0.188 rounding of the other's except at the two list-given ones, where each lies "
+    "within half a list step and the 0.188 rounding of the list's point (SealVerdicts)";
 
 // The binary curved arrows: the engine draws the DrawingML preset of the same name on the square
 // grid stretched to the box; StretchedPathVerdicts holds an outlined one to the path LibreOffice
@@ -1151,7 +1152,7 @@ const std::vector<Known>& KnownBelow()
         {kRibbon2Unit,
          {"54_mso-spt54_0_filled", "54_mso-spt54_0_outlined", "54_mso-spt54_1_filled", "54_mso-spt54_1_outlined",
           "54_mso-spt54_2_outlined"}},
-        {kBangOffPath, {"72_bang_0_outlined"}},
+        {kBangListResolution, {"72_bang_0_outlined"}},
         {kCurvesWholePixels,
          {"57_forbidden_0_outlined", "57_forbidden_1_filled", "183_sun_0_outlined", "186_brace-pair_0_outlined",
           "95_block-arc_1_outlined"}},
@@ -1487,11 +1488,12 @@ protected:
                     // bevel, whose raster poppler's inking settles, and three outlines whose own
                     // verdicts settle them: the quad arrow's reversals, the shifted double wave's
                     // strokes and the horizontal scroll's far curl (the curved arrow's stretched path,
-                    // which needs a slide of its own, is held in the whole sweep).
+                    // which needs a slide of its own, is held in the whole sweep), and the second
+                    // seal's, whose vertices its unit list settles.
                     const bool outlinedCase =
                         look == Look::Outlined && ((preset.type == 76 && s == 1) || (preset.type == 188 && s == 2) ||
                                                    (preset.type == 106 && s == 0) || (preset.type == 84 && s == 0) ||
-                                                   (preset.type == 98 && s == 0));
+                                                   (preset.type == 98 && s == 0) || (preset.type == 72 && s == 0));
                     const bool sampled = (first ? (s == 0 || row % 2 == 0) : row % 2 == 0) ||
                                          (preset.type == 197 && look == Look::Outlined) || outlinedCase;
                     ++row;
@@ -1541,6 +1543,12 @@ protected:
                         if (preset.type == 99 && look == Look::Outlined && sets[s].empty()) {
                             // The binary default: s3 5400, the band's upper half, the head at the right.
                             cases << "circulararrow " << name << " " << Box(box) << " 5400\n";
+                        }
+                        if (preset.type == 72 && KnownReason(name) == kBangListResolution) {
+                            // The unit list's (870, 727.70) and (560, 741.78): the vertices the text
+                            // gives only through the list.
+                            cases << "seal " << name << " " << Box(box) << " 8 11\n";
+                            sealCases.insert(name);
                         }
                         if (preset.type == 74) {
                             cases << "heart " << name << " " << Box(box) << "\n";
@@ -1698,8 +1706,8 @@ protected:
     void RecordCorners(const std::string& name, KDWPage& page, Look look, bool every)
     {
         const char* reason = KnownReason(name);
-        if (reason != kJoinsLibreOffice && (reason != kPopplerInking || look != Look::Outlined) &&
-            (reason != kJoinsOpen || !every)) {
+        if (reason != kJoinsLibreOffice && reason != kBangListResolution &&
+            (reason != kPopplerInking || look != Look::Outlined) && (reason != kJoinsOpen || !every)) {
             return;
         }
         const std::optional<RecordedWords> pieces = RecordedPaths(page, 1);
@@ -1911,7 +1919,8 @@ protected:
             double away = 0;
             int sharp = 0;
             ASSERT_TRUE(words >> ours >> theirsOwn >> away >> sharp) << name;
-            if (KnownReason(name) == kJoinsLibreOffice || KnownReason(name) == kPopplerInking) {
+            if (KnownReason(name) == kJoinsLibreOffice || KnownReason(name) == kPopplerInking ||
+                KnownReason(name) == kBangListResolution) {
                 EXPECT_GT(sharp, 0) << name << ": no sharp corner";
                 EXPECT_GE(ours, 0.95) << name << ": the painted stroke strays from the viewer's join";
             }
@@ -1921,7 +1930,8 @@ protected:
                 std::cout << "[ corners ] " << name << ": the outline holds records the recording does not take\n";
             }
             const char* reason = KnownReason(name);
-            EXPECT_TRUE((reason != kJoinsLibreOffice && reason != kPopplerInking) || judged.count(name) == 1)
+            EXPECT_TRUE((reason != kJoinsLibreOffice && reason != kPopplerInking && reason != kBangListResolution) ||
+                        judged.count(name) == 1)
                 << name << " not judged";
         }
     }
@@ -1936,10 +1946,11 @@ protected:
         const char* reason = KnownReason(name);
         const bool settled = reason == kJoinsLibreOffice || reason == kSliversWholePixels ||
                              reason == kCurvesWholePixels || reason == kFoldUnitOutline || reason == kQuadReversal ||
-                             reason == kCurvedArrowPath || reason == kPopplerInking || reason == kScrollCurl;
-        if (!settled && (!every || (reason != kJoinsOpen && reason != kRibbonsOffPath && reason != kBangOffPath &&
-                                    reason != kCurvedLeftArrowUndefined && reason != kCloudUndefined &&
-                                    reason != kEllipseRibbonsUnit))) {
+                             reason == kCurvedArrowPath || reason == kPopplerInking || reason == kScrollCurl ||
+                             reason == kBangListResolution;
+        if (!settled &&
+            (!every || (reason != kJoinsOpen && reason != kRibbonsOffPath && reason != kCurvedLeftArrowUndefined &&
+                        reason != kCloudUndefined && reason != kEllipseRibbonsUnit))) {
             return;
         }
         const std::optional<RecordedWords> whole = RecordedPaths(page, 1);
@@ -1997,6 +2008,28 @@ protected:
         }
     }
 
+    // The outlined second seal's vertices (the judge's `seal NAME OTHERS LISTED THEIRS OURS`):
+    // LibreOffice's and the engine's unrounded ones lie within the rounding of each other, except
+    // at the vertices the text gives only through its unit list, where each lies within half the
+    // list's step and the rounding of the list's point.
+    void SealVerdicts(const std::string& out)
+    {
+        const auto judged = EachVerdict(out, "seal", [&](const std::string& name, std::istringstream& words) {
+            double others = 0;
+            double listed = 0;
+            int theirs = 0;
+            int ours = 0;
+            ASSERT_TRUE(words >> others >> listed >> theirs >> ours) << name;
+            EXPECT_EQ(theirs, kSeal2Vertices) << name << ": LibreOffice's path holds other vertices";
+            EXPECT_EQ(ours, kSeal2Vertices) << name << ": the engine's path holds other vertices";
+            EXPECT_LE(others, kUnroundedOnPath) << name << ": a vertex parts beyond the rounding";
+            EXPECT_LE(listed, kUnroundedOnPath) << name << ": a list-given vertex lies beyond half the list's step";
+        });
+        for (const std::string& name : sealCases) {
+            EXPECT_EQ(judged.count(name), 1U) << name << " not judged by the unit list";
+        }
+    }
+
     // Each case of the presets whose numbers start one of `prefixes` against its binary outline by
     // its own definition (the judge's `TAG NAME OURS WHOLE THEIRS ...`): every case's raster covers
     // that outline's exact fill or stroke through its whole device pixels; one settled by `settled`
@@ -2051,7 +2084,7 @@ protected:
             if (!(words >> v.ours >> v.theirs >> v.oursOther >> v.theirsOther >> v.geometries >> v.distance >> v.x >>
                   v.y >> v.bound >> v.unrounded >> v.width >> v.limit >> v.beyond >> v.rounded)) {
                 EXPECT_TRUE(reason != kJoinsLibreOffice && reason != kSliversWholePixels &&
-                            reason != kCurvesWholePixels)
+                            reason != kCurvesWholePixels && reason != kBangListResolution)
                     << name;
                 return;
             }
@@ -2060,6 +2093,9 @@ protected:
                 HoldUnroundedOnPath(name, v);
             } else if (reason == kJoinsLibreOffice) {
                 HoldJoinsApart(name, v);
+            } else if (reason == kBangListResolution) {
+                // Its vertices are held to the rounding and the unit list's step by SealVerdicts.
+                HoldJoinsOwnStrokes(name, v);
             } else if (reason == kSliversWholePixels) {
                 HoldSliversApart(name, v, thresholds[name]);
             } else if (reason == kFoldUnitOutline) {
@@ -2091,7 +2127,7 @@ protected:
             const char* reason = KnownReason(name);
             const bool settled = reason == kJoinsLibreOffice || reason == kSliversWholePixels ||
                                  reason == kCurvesWholePixels || reason == kFoldUnitOutline ||
-                                 reason == kPopplerInking || reason == kScrollCurl;
+                                 reason == kPopplerInking || reason == kScrollCurl || reason == kBangListResolution;
             EXPECT_TRUE(!settled || (recorded && judged.count(name) == 1)) << name << " not judged against its vectors";
         }
     }
@@ -2149,8 +2185,14 @@ protected:
     // declared join is not the viewer's at joins sharp enough for the two to part.
     static void HoldJoinsApart(const std::string& name, const VectorVerdict& v)
     {
-        HoldToOwnGeometry(name, v);
         HoldUnroundedOnPath(name, v);
+        HoldJoinsOwnStrokes(name, v);
+    }
+
+    // The joins' rasters and geometries, the engine's unrounded points aside.
+    static void HoldJoinsOwnStrokes(const std::string& name, const VectorVerdict& v)
+    {
+        HoldToOwnGeometry(name, v);
         EXPECT_GE(v.ours, 0.98) << name << ": the painted stroke strays from its exact stroke";
         EXPECT_GE(v.theirs, 0.98) << name << ": LibreOffice's raster strays from the exact stroke of its own path";
         EXPECT_GT(v.width, 0) << name << ": LibreOffice's page holds no stroke";
@@ -2679,6 +2721,7 @@ protected:
     std::map<std::string, double> thresholds;
     std::map<std::string, const char*> exceptions;
     std::map<std::string, Reference> heldTo;     // presets' cases: the reference their row names
+    std::set<std::string> sealCases;             // the second seal's settled outline, by its unit list
     std::map<std::string, bool> cornerCases;     // join cases: whether their outline was recorded
     std::map<std::string, bool> iconCases;       // icon cases: whether their filled paths were recorded
     std::map<std::string, bool> unroundedCases;  // curved cases: whether their unrounded paths were
@@ -2763,6 +2806,7 @@ TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
     StretchedPathVerdicts(out);
     VectorVerdicts(out);
     InkingVerdicts(out);
+    SealVerdicts(out);
     ScrollCurlVerdicts(out);
     DefinedVerdicts(out, "bentarrow", kBentArrowEngine, {"91_"});
     DefinedVerdicts(out, "brace", kBracesUnit, {"87_", "88_"});
