@@ -101,6 +101,21 @@ def brace_pieces(right, a1, a2):
             ((-h, a2, h, a2 + 2 * a1), 270, 360), ((h, GRID - 2 * a1, 3 * h, GRID), 180, 90)]
 
 
+def scroll_far_curl(left, top, width, height, thickness):
+    """The horizontal scroll's curl on its far roll, in device pixels of the box: the unit
+    outline's arc (1000 - a1, a1 / 4, a1 / 2, a1 / 2) from 180 to 0 degrees, anticlockwise with y
+    up and so through the bottom, a1 the thickness over the grid. The row's aspect locks (10800
+    across, 11000 down) hold the rolls to the square of the shorter side and carry what lies past
+    the lock with the far edge, so the unit square is the shorter side's, its right edge on the
+    box's."""
+    a1 = thickness / GRID * 1000
+    scale = min(width, height) / 1000
+    radius = a1 / 4 * scale
+    centre_x = left + width - (a1 - a1 / 4 - a1 / 4) * scale - radius
+    centre_y = top + (a1 / 4 + a1 / 4) * scale
+    return quarter(centre_x, centre_y, radius, radius, 180, 0)
+
+
 DEFINED = {"mso-spt91": ("bentarrow", [15100.0, 2900.0]), "left-brace": ("brace", [1800.0, 10800.0]),
            "right-brace": ("brace", [1800.0, 10800.0])}
 

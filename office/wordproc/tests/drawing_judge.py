@@ -531,6 +531,7 @@ def main(cases_path):
     text_outlines = {}
     square_paths = {}  # NAME: the box (y, width, height) its square DrawingML slide's path is stretched to
     reversals = set()  # outlines judged where they turn straight back
+    scroll_curls = {}  # NAME: the horizontal scroll's thickness, for its far curl by the unit outline
     text_pieces = {}  # NAME: its text outline as the strokes the drawing context makes of it
     icons = {}
     bubbles = {}  # NAME: the box and the tip of a cloud callout, for the text's bubbles
@@ -570,6 +571,9 @@ def main(cases_path):
             continue
         if words[0] == "bubbles":
             bubbles[words[1]] = ([float(v) for v in words[2:8]], words[8:])
+            continue
+        if words[0] == "scrollcurl":
+            scroll_curls[words[1]] = float(words[2])
             continue
         if words[0] == "reversal":
             reversals.add(words[1])
@@ -700,6 +704,8 @@ def main(cases_path):
             print(vectors)
         if reversal:
             print(reversal)
+        if name in scroll_curls and name in vector_cases:
+            print(scroll_curl_verdict(name, drawn[page], *vector_cases[name][1:], boxes[name][:4], scroll_curls[name]))
         if name in inking:
             print(inking_verdict(name, drawn[page], style, judged(ours_pixels, theirs_pixels, style, shaded)[1]))
         if name in unrounded:
@@ -1334,30 +1340,34 @@ def sides_of(polylines):
         yield from zip(points, points[1:] + points[:1] if closed else points[1:])
 
 
+def polyline_samples(polylines, step=0.1):
+    """Points along the polylines' sides, at most `step` apart."""
+    out = []
+    for (ax, ay), (bx, by) in sides_of(polylines):
+        n = max(1, math.ceil(math.hypot(bx - ax, by - ay) / step))
+        t = numpy.arange(n + 1) / n
+        out.append(numpy.stack([ax + (bx - ax) * t, ay + (by - ay) * t], axis=1))
+    return numpy.concatenate(out)
+
+
+def nearest_distances(points, polylines):
+    """Each point's distance to the nearest point of the polylines."""
+    best = numpy.full(len(points), numpy.inf)
+    for (ax, ay), (bx, by) in sides_of(polylines):
+        dx, dy = bx - ax, by - ay
+        run = dx * dx + dy * dy
+        t = numpy.clip(((points[:, 0] - ax) * dx + (points[:, 1] - ay) * dy) / run, 0, 1) if run else 0
+        best = numpy.minimum(best, numpy.hypot(points[:, 0] - ax - t * dx, points[:, 1] - ay - t * dy))
+    return best
+
+
 def outline_distance(first, second, step=0.1):
     """The largest distance from a point on either set of polylines to the nearest point of the
     other set (their Hausdorff distance), and the point where it is reached."""
-    def samples(polylines):
-        out = []
-        for (ax, ay), (bx, by) in sides_of(polylines):
-            n = max(1, math.ceil(math.hypot(bx - ax, by - ay) / step))
-            t = numpy.arange(n + 1) / n
-            out.append(numpy.stack([ax + (bx - ax) * t, ay + (by - ay) * t], axis=1))
-        return numpy.concatenate(out)
-
-    def nearest(points, polylines):
-        best = numpy.full(len(points), numpy.inf)
-        for (ax, ay), (bx, by) in sides_of(polylines):
-            dx, dy = bx - ax, by - ay
-            run = dx * dx + dy * dy
-            t = numpy.clip(((points[:, 0] - ax) * dx + (points[:, 1] - ay) * dy) / run, 0, 1) if run else 0
-            best = numpy.minimum(best, numpy.hypot(points[:, 0] - ax - t * dx, points[:, 1] - ay - t * dy))
-        return best
-
     worst = (0.0, 0.0, 0.0)
     for a, b in ((first, second), (second, first)):
-        points = samples(a)
-        distances = nearest(points, b)
+        points = polyline_samples(a, step)
+        distances = nearest_distances(points, b)
         i = int(numpy.argmax(distances))
         if distances[i] > worst[0]:
             worst = (float(distances[i]), float(points[i, 0]), float(points[i, 1]))
@@ -1609,6 +1619,23 @@ def vector_verdicts(name, painted, whole, unrounded, style, stroke, ours, theirs
             f"{GEOMETRY_BOUND:.3f} {off_path:.3f} {width if not filled else 0:.4f} "
             f"{(limit if join == 0 else 0) if not filled else 0:.4f} {beyond} "
             f"{rounding_distance(whole, unrounded):.4f}")
+
+
+def scroll_curl_verdict(name, painted, whole, unrounded, box, thickness):
+    """`scrollcurl NAME WHOLE UNROUNDED THEIRS X Y` for the outlined horizontal scroll: the curl
+    of its far roll as its unit outline draws it (`binary_outlines.scroll_far_curl`), sampled,
+    and the largest distance of its points from the engine's whole-pixel paths, from its
+    unrounded ones and from the path LibreOffice drew (read from its PDF), and the point of the
+    curl where the last is reached."""
+    curl = polyline_samples([(binary_outlines.scroll_far_curl(*box, thickness), False)])
+    theirs = [line for p in pdf_vectors.inked(painted) if p.stroked for line in painted_polylines(p)]
+    if not theirs:
+        return f"scrollcurl {name} unread no stroke in LibreOffice's page"
+    far = [nearest_distances(curl, lines)
+           for lines in (recorded_outline(whole, False), recorded_outline(unrounded, False), theirs)]
+    at = int(numpy.argmax(far[2]))
+    return (f"scrollcurl {name} {far[0].max():.3f} {far[1].max():.3f} {far[2].max():.3f} "
+            f"{curl[at, 0]:.1f} {curl[at, 1]:.1f}")
 
 
 def reversal_verdict(name, whole, stroke, ours, theirs, limit):
@@ -1867,8 +1894,34 @@ def icon_verdict(name, words, ours_pixels, theirs_pixels, style, shaded):
     dump = os.environ.get("DRAWING_JUDGE_DUMP")
     if dump:
         odg_render.write_difference(os.path.join(dump, f"{name}.icon.pgm"), theirs, uninked)
+    bevels = brush_inks(fills, ours_pixels, theirs_pixels, ours.shape)[1:1 + BEVELS]
     return (f"icon {name} {odg_render.iou(ours, text):.4f} {odg_render.iou(theirs, text):.4f} "
-            f"{odg_render.iou(theirs, uninked):.4f}")
+            f"{odg_render.iou(theirs, uninked):.4f} bevels"
+            + "".join(f" {rule:.4f} {o:.4f} {t:.4f}" for rule, (o, t) in zip(inks[1:1 + BEVELS], bevels)))
+
+
+BEVELS = 4  # an action button's four bevels: the filled paths after its face
+
+
+def brush_inks(fills, ours_pixels, theirs_pixels, shape):
+    """Each filled path's mean ink in each raster (its own grey, not thresholded) over the
+    pixels it alone paints whole: its exact fill whole there and no later path's reaching in,
+    nor the pixels next to them (a stroke or edge's anti-aliasing); -1 where none is left."""
+    rows, columns = shape
+    rasters = [coverage(p[:rows, :columns]) for p in (ours_pixels, theirs_pixels)]
+    out = []
+    for i, fill in enumerate(fills):
+        later = numpy.zeros(shape, dtype=bool)
+        for f in fills[i + 1:]:
+            later |= f > 0.001
+        alone = (fill >= 0.999) & ~later
+        # Pixels whose whole 3 x 3 neighbourhood the path paints alone: away from every edge.
+        inner = alone.copy()
+        inner[1:-1, 1:-1] = numpy.logical_and.reduce(
+            [alone[1 + dy:rows - 1 + dy, 1 + dx:columns - 1 + dx] for dy in (-1, 0, 1) for dx in (-1, 0, 1)])
+        inner[0, :] = inner[-1, :] = inner[:, 0] = inner[:, -1] = False
+        out.append(tuple(float(r[inner].mean()) if inner.any() else -1.0 for r in rasters))
+    return out
 
 
 def defined_verdict(name, preset, box, values, ours_pixels, theirs_pixels, style, stroke):

@@ -833,15 +833,20 @@ const char* const kPopplerInking =
     "nearest whole pixel, any other stroke or fill is sampled in quarter-pixel cells, a cell inked when the path "
     "reaches it at all and the pixel by the share of its cells raised to the power 1.5, so an edge on a half pixel "
     "is inked 0.65 or 0.35, not 0.5, and a spike a pixel wide carries more ink than its area";
-// The horizontal scroll, whose raster poppler's inking explains but whose top roll LibreOffice
-// draws elsewhere than the engine's unrounded path.
-const char* const kScrollOffPath =
-    "open: outlined, the horizontal scroll at its default: LibreOffice's raster is its own path as poppler inks "
-    "it (0.993, against 0.958 for that path's exact stroke: InkingVerdicts, the whole sweep) and ours covers the "
-    "exact stroke of its recorded paths to 0.998, but the path LibreOffice drew (read from its PDF) parts from the "
-    "engine's whole-pixel one by 1.18 pixels at (283.2, 93.1), beyond the rounding (0.851), and from its "
-    "unrounded one by 1.19 (VectorVerdicts, the whole sweep): the two definitions of the top roll's right end "
-    "differ there";
+// The horizontal scroll, whose far roll's curl follows its unit outline (a half circle) where
+// LibreOffice's runs as a quarter ellipse to the roll's inner side.
+const char* const kScrollCurl =
+    "the text's: outlined, the horizontal scroll at its default: the curl of its far roll is the unit outline's "
+    "half circle (arc (1000 - a1, a1 / 4, a1 / 2, a1 / 2) from 180 to 0 degrees, through the bottom, on the "
+    "shorter side's square at the box's right edge, where the row's locks hold the roll), which the engine's "
+    "whole-pixel paths follow within 0.52 pixels and its unrounded ones within 0.06, and the path "
+    "LibreOffice drew (read from its PDF) only within 1.22, at (283.8, 91.8): LibreOffice's curl runs as a quarter "
+    "of an ellipse down to the roll's inner side and straight up it (ScrollCurlVerdicts, the whole sweep), so "
+    "the two geometries part there by 1.18 pixels, beyond the rounding (VectorVerdicts); ours covers the exact "
+    "stroke of its recorded paths to 0.998, and LibreOffice's raster is its own path as poppler inks it (0.993, "
+    "against 0.958 for that path's exact stroke: InkingVerdicts)";
+// The binary default of the scrolls' thickness (slot 1), in grid units of the shorter side.
+constexpr double kScrollThickness = 2700;
 const char* const kJoinsLibreOffice =
     "LibreOffice's: the outline LibreOffice drew (read from its PDF) lies within the whole-pixel rounding "
     "of the engine's recorded one, and the engine's unrounded points on it; our raster covers the exact stroke of the "
@@ -862,9 +867,17 @@ constexpr double kViewerMiterLimit = 2;
 // flattening of curves (a twentieth of a pixel in all).
 const double kUnroundedOnPath = std::hypot(1.0 / 15 + 0.5 / kUnroundedFine, 1.0 / 15 + 0.5 / kUnroundedFine) + 0.05;
 
+// How far the engine's whole-pixel paths may lie from a geometry and still be its rounding: half
+// a pixel each way, the twips truncated from the grid, and the same 0.05 (the judge's
+// GEOMETRY_BOUND).
+const double kWholePixelOnPath = std::hypot(0.5 + 1.0 / 15, 0.5 + 1.0 / 15) + 0.05;
+
 // How far a whole device point may lie from its unrounded point on either axis: half a pixel,
 // and the unrounded recording's own step (half of its 1 / kUnroundedFine pixel).
 constexpr double kRoundingStep = 0.5 + 0.5 / kUnroundedFine;
+
+// One step of a 5-bit colour channel as ink (8 of 255): the colour a page carries holds no finer.
+constexpr double kRgb565Step = 8.0 / 255;
 
 // How far an action button's icon's middle may lie from the face's centre, over the side of the
 // face's inner square: the text places the icon about the centre, its own points (and so how
@@ -941,7 +954,11 @@ const char* const kBangOffPath =
     "allows (twips, the recording's step, hundredths of a millimetre; VectorVerdicts, the whole sweep), so there "
     "the two lists of the seal's points differ; the unit list's steps (5 of 995 across, 213ths down) do not "
     "explain it, since LibreOffice's vertices elsewhere part from the list by more than half a step (its grid "
-    "(3936, 11595) is the list's 181.3 across, the list has 185) where the engine's own table agrees with them";
+    "(3936, 11595) is the list's 181.3 across, the list has 185) where the engine's own table agrees with them; "
+    "at the vertex that parts the list cannot tell the two apart: placed on the grid by its extremes (x 0 to 995 "
+    "and y 9.39 to 1000 spanning 21600) its steps are 108.5 grid units across and 102.4 down, ours is the list's "
+    "point (12156.8, 15969.7) and LibreOffice's lies 0.22 of a step across and 0.30 of a step up from it, "
+    "within half a step on both axes";
 
 // The binary curved arrows: the engine draws the DrawingML preset of the same name on the square
 // grid stretched to the box; StretchedPathVerdicts holds an outlined one to the path LibreOffice
@@ -955,15 +972,18 @@ const char* const kCurvedArrowPath =
     "joined path and the drawing context's separate stroke of each path object part, ours covers that "
     "path's exact stroke to 0.960 (StretchedPathVerdicts, the whole sweep)";
 
-// The curved left arrow, whose stroke LibreOffice draws as one path along more of the inner edge.
-const char* const kCurvedLeftArrowOpen =
-    "open: outlined, the curved left arrow against the path LibreOffice draws for the DrawingML preset in "
-    "a square, stretched to the box: that one open path also strokes the inner ellipse from the front "
-    "band's end at (300, 156) to the back band's tip at (292, 143), which the engine's two bands (each "
-    "closed, filled and stroked) do not, and so parts from ours by 4.6 pixels at (295.4, 139.5) (its "
-    "unrounded points 4.5); away from the corners ours covers that path's exact stroke to 0.949 "
-    "(StretchedPathVerdicts, the whole sweep); the engine's text names the preset without giving its "
-    "paths, so which of the two the preset's stroke follows is not shown";
+// The curved left arrow outlined: the text names the DrawingML preset it draws and gives none of
+// its paths, and LibreOffice's stroke of that preset runs along more of the inner edge.
+const char* const kCurvedLeftArrowUndefined =
+    "undefined: outlined, the curved left arrow: the engine's text draws the binary type by the DrawingML "
+    "preset it names (curvedLeftArrow) and gives none of that preset's paths, so which edges its stroke runs "
+    "along is not in the text; against the path LibreOffice draws for that preset in a square, stretched to the "
+    "box (ODG 0.913), that one open path also strokes the inner ellipse from the front band's end at (300, 156) "
+    "to the back band's tip at (292, 143), which the engine's two bands (each closed, filled and stroked) do "
+    "not, and parts from ours by 4.6 pixels at (295.4, 139.5) (its unrounded points 4.5); away from the corners "
+    "ours covers that path's exact stroke to 0.949 (StretchedPathVerdicts, the whole sweep). What the text "
+    "gives holds: the filled arrow, the preset's outline without its stroke, agrees with LibreOffice's "
+    "DrawingML rendering of it (0.987, the row's reference, at its threshold: FilledTwinHeld)";
 
 // The folded corner's fold as its unit outline gives it (TheBinaryFoldRunsByItsUnitOutline in
 // the shape engine's tests), against the fold LibreOffice drew.
@@ -977,14 +997,13 @@ const char* const kFoldUnitOutline =
 // An action button filled in black: every shading mode keeps a black fill black (the brush's
 // value is the fill's scaled by the mode's percent), so the icon is painted in black too.
 const char* const kIconShading =
-    "open: the button's icon: each sub-path is painted in its shading mode's brush, the fill colour "
-    "lightened or darkened by a percent of its value, which leaves black black, and ours covers that "
-    "painting to 1.000 (IconVerdicts); LibreOffice paints the icon's dot and stem at half ink (grey 128) "
-    "and draws them larger (the dot higher and wider, the stem and its serifs wider): with them left as "
-    "paper its rendering covers the painting only to 0.973, so its icon's outline differs too, and the "
-    "engine's icon points are given only by their count; LibreOffice's shading departs from that rule (its "
-    "lightened top and left bevels are grey 51 and 102 where the rule keeps them black, measured once), and "
-    "its dot and stem at grey 128 fall just under the silhouettes' half ink";
+    "undefined: filled, the information button's icon: the engine's text gives the icon only by its vertex "
+    "count and segment list, not its points, and LibreOffice draws its own, its dot and stem at half ink "
+    "(grey 128) and larger (the dot higher and wider, the stem and its serifs wider): with them left as paper "
+    "its rendering covers the text's painting only to 0.973 (ODG 0.953). What the text gives holds: each "
+    "sub-path painted in its shading mode's brush, the fill colour lightened or darkened by a percent of its "
+    "value, which leaves black black: ours covers that painting to 1.000 and each of its four bevels is black "
+    "in ours, where LibreOffice's raster lightens its top and left bevels to grey 51 and 102 (IconVerdicts)";
 
 // The wedge rectangle callout's far extreme puts its tip on the box's diagonal; WedgeClaim shows
 // each run that ours follows the text's polygon and LibreOffice's the one with the tie turned.
@@ -1061,7 +1080,7 @@ const std::vector<Known>& KnownBelow()
         {kBentArrowEngine, {"91_mso-spt91_1_outlined", "91_mso-spt91_2_filled", "91_mso-spt91_2_outlined"}},
         {kCloudOpen, {"106_cloud-callout_0_outlined", "106_cloud-callout_1_outlined", "106_cloud-callout_2_outlined"}},
         {kCurvedArrowPath, {"105_mso-spt105_0_outlined"}},
-        {kCurvedLeftArrowOpen, {"103_mso-spt103_0_outlined"}},
+        {kCurvedLeftArrowUndefined, {"103_mso-spt103_0_outlined"}},
         {kIconShading, {"192_mso-spt192_0_filled"}},
         {kFoldUnitOutline, {"65_paper_1_outlined"}},
         {"the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX), and the "
@@ -1110,7 +1129,7 @@ const std::vector<Known>& KnownBelow()
          "0.93, whose inner circle's stroke lies a pixel further out along the whole arc (TextOutlineClaim, "
          "each run)",
          {"99_circular-arrow_0_outlined"}},
-        {kScrollOffPath, {"98_horizontal-scroll_0_outlined"}},
+        {kScrollCurl, {"98_horizontal-scroll_0_outlined"}},
         {"open: outlined, the first elliptic ribbon: each raster covers the exact stroke of its own path with its "
          "own join (ours 0.989, LibreOffice's 0.987) and near the ears' sharp corners ours follows the viewer's "
          "join (0.983: CornerVerdicts), but LibreOffice's path parts from the engine's by 0.909 pixels at "
@@ -1473,13 +1492,14 @@ protected:
                     const bool first = preset.type <= 15;
                     // And one outlined action button, whose frame and icon's placement are judged,
                     // the outlined cloud callout at its default tip, whose bubbles are, the outlined
-                    // bevel, whose raster poppler's inking settles, and two outlines whose own
-                    // verdicts settle them: the quad arrow's reversals and the shifted double wave's
-                    // strokes (the curved arrow's stretched path, which needs a slide of its own, is
-                    // held in the whole sweep).
+                    // bevel, whose raster poppler's inking settles, and three outlines whose own
+                    // verdicts settle them: the quad arrow's reversals, the shifted double wave's
+                    // strokes and the horizontal scroll's far curl (the curved arrow's stretched path,
+                    // which needs a slide of its own, is held in the whole sweep).
                     const bool outlinedCase =
                         look == Look::Outlined && ((preset.type == 76 && s == 1) || (preset.type == 188 && s == 2) ||
-                                                   (preset.type == 106 && s == 0) || (preset.type == 84 && s == 0));
+                                                   (preset.type == 106 && s == 0) || (preset.type == 84 && s == 0) ||
+                                                   (preset.type == 98 && s == 0));
                     const bool sampled = (first ? (s == 0 || row % 2 == 0) : row % 2 == 0) ||
                                          (preset.type == 197 && look == Look::Outlined) || outlinedCase;
                     ++row;
@@ -1771,18 +1791,39 @@ protected:
     }
 
     // Each icon case against the painting of its sub-paths in their shading modes' brushes (the
-    // judge's `icon NAME OURS THEIRS THEIRS_UNINKED`): ours follows it; LibreOffice's against it
-    // as it is and with the icon's dot and stem left as paper is printed.
+    // judge's `icon NAME OURS THEIRS THEIRS_UNINKED bevels RULE OURS THEIRS ...`): ours follows
+    // it, and each bevel's ink is the rule's in ours; a case whose shading LibreOffice departs
+    // from has a bevel the rule keeps black that LibreOffice's raster does not; LibreOffice's
+    // against the painting as it is and with the icon's dot and stem left as paper is printed.
     void IconVerdicts(const std::string& out)
     {
         const auto judged = EachVerdict(out, "icon", [&](const std::string& name, std::istringstream& words) {
             double ours = 0;
             double theirs = 0;
             double uninked = 0;
-            ASSERT_TRUE(words >> ours >> theirs >> uninked) << name;
+            std::string tag;
+            ASSERT_TRUE(words >> ours >> theirs >> uninked >> tag && tag == "bevels") << name;
             EXPECT_GE(ours, 0.98) << name << ": the painted button strays from its sub-paths' brushes";
             std::cout << "[ icon ] " << name << " ours " << ours << ", LibreOffice's " << theirs
-                      << ", with the dot and stem as paper " << uninked << "\n";
+                      << ", with the dot and stem as paper " << uninked << "; bevels (rule, ours, LibreOffice's)";
+            int bevels = 0;
+            int departed = 0;
+            double rule = 0;
+            double oursInk = 0;
+            double theirsInk = 0;
+            while (words >> rule >> oursInk >> theirsInk) {
+                ++bevels;
+                std::cout << " " << rule << " " << oursInk << " " << theirsInk;
+                EXPECT_NEAR(oursInk, rule, kRgb565Step) << name << ": bevel " << bevels << " not in its rule's brush";
+                if (theirsInk >= 0 && rule - theirsInk > kRgb565Step) {
+                    ++departed;
+                }
+            }
+            std::cout << "\n";
+            EXPECT_EQ(bevels, 4) << name << ": the frame's bevels not read";
+            if (KnownReason(name) == kIconShading) {
+                EXPECT_GT(departed, 0) << name << ": LibreOffice's bevels follow the shading rule";
+            }
         });
         for (const auto& [name, recorded] : iconCases) {
             EXPECT_TRUE(recorded && judged.count(name) == 1) << name << " not judged against its painting";
@@ -1843,6 +1884,30 @@ protected:
         }
     }
 
+    // The horizontal scroll's far curl as its unit outline draws it (the judge's `scrollcurl NAME
+    // WHOLE UNROUNDED THEIRS X Y`): the engine's paths lie on it within their rounding, whole and
+    // unrounded, and LibreOffice's path does not, beyond the whole-pixel rounding.
+    void ScrollCurlVerdicts(const std::string& out)
+    {
+        const auto judged = EachVerdict(out, "scrollcurl", [&](const std::string& name, std::istringstream& words) {
+            double whole = 0;
+            double unrounded = 0;
+            double theirs = 0;
+            double x = 0;
+            double y = 0;
+            ASSERT_TRUE(words >> whole >> unrounded >> theirs >> x >> y) << words.str();
+            std::cout << "[ scroll curl ] " << name << " ours " << whole << ", unrounded " << unrounded
+                      << ", LibreOffice's " << theirs << " at (" << x << ", " << y << ")\n";
+            EXPECT_LE(whole, kWholePixelOnPath) << name << ": the painted curl strays from the unit outline's";
+            EXPECT_LE(unrounded, kUnroundedOnPath) << name << ": the unrounded curl strays from the unit outline's";
+            EXPECT_GT(theirs, kWholePixelOnPath) << name << ": LibreOffice's curl follows the unit outline's too";
+        });
+        for (const auto& [name, recorded] : vectorCases) {
+            EXPECT_TRUE(KnownReason(name) != kScrollCurl || (recorded && judged.count(name) == 1))
+                << name << " not judged against the unit outline's curl";
+        }
+    }
+
     // Each join case near its sharp corners and away from them (the judge's `corners NAME OURS
     // THEIRS_OWN AWAY SHARP`); a case settled as LibreOffice's has sharp corners, near which ours
     // follows the viewer's join (LibreOffice's side is judged on its own path: VectorVerdicts).
@@ -1879,10 +1944,9 @@ protected:
         const char* reason = KnownReason(name);
         const bool settled = reason == kJoinsLibreOffice || reason == kSliversWholePixels ||
                              reason == kCurvesWholePixels || reason == kFoldUnitOutline || reason == kQuadReversal ||
-                             reason == kCurvedArrowPath || reason == kPopplerInking;
-        if (!settled &&
-            (!every || (reason != kJoinsOpen && reason != kRibbonsOffPath && reason != kBangOffPath &&
-                        reason != kScrollOffPath && reason != kCurvedLeftArrowOpen && reason != kCloudOpen))) {
+                             reason == kCurvedArrowPath || reason == kPopplerInking || reason == kScrollCurl;
+        if (!settled && (!every || (reason != kJoinsOpen && reason != kRibbonsOffPath && reason != kBangOffPath &&
+                                    reason != kCurvedLeftArrowUndefined && reason != kCloudOpen))) {
             return;
         }
         const std::optional<RecordedWords> whole = RecordedPaths(page, 1);
@@ -1893,6 +1957,9 @@ protected:
         }
         if (reason == kQuadReversal) {
             cases << "reversal " << name << "\n";
+        }
+        if (reason == kScrollCurl) {
+            cases << "scrollcurl " << name << " " << kScrollThickness << "\n";
         }
         const bool filled = look == Look::Filled;
         const std::string words = " " + (filled ? whole->fills : whole->strokes) + " ";
@@ -1907,11 +1974,11 @@ protected:
     }
 
     // A case whose LibreOffice raster the judge holds to its own path as poppler inks it (an
-    // `inking NAME` line): the settled cases always, the open scroll in the whole sweep.
-    void RecordInking(const std::string& name, bool every)
+    // `inking NAME` line): the settled cases.
+    void RecordInking(const std::string& name, bool /*every*/)
     {
         const char* reason = KnownReason(name);
-        if (reason == kPopplerInking || (every && reason == kScrollOffPath)) {
+        if (reason == kPopplerInking || reason == kScrollCurl) {
             cases << "inking " << name << "\n";
             inkingCases.insert(name);
         }
@@ -1927,7 +1994,7 @@ protected:
             ASSERT_TRUE(words >> inked >> exact) << name;
             std::cout << "[ inking ] " << name << " as poppler inks it " << inked << ", its exact stroke or fill "
                       << exact << "\n";
-            if (KnownReason(name) == kPopplerInking) {
+            if (KnownReason(name) == kPopplerInking || KnownReason(name) == kScrollCurl) {
                 EXPECT_GE(inked, 0.99) << name << ": LibreOffice's raster strays from its path as poppler inks it";
                 EXPECT_GT(inked, exact) << name << ": poppler's inking does not explain LibreOffice's raster";
             }
@@ -2004,6 +2071,11 @@ protected:
                 HoldSliversApart(name, v, thresholds[name]);
             } else if (reason == kFoldUnitOutline) {
                 HoldOffTheUnroundedPaths(name, v);
+            } else if (reason == kScrollCurl) {
+                // They part, and only at the far roll's curl: ScrollCurlVerdicts holds each to the text's.
+                EXPECT_GE(v.ours, 0.98) << name << ": the painted outline strays from its exact stroke";
+                EXPECT_GT(v.distance, v.bound)
+                    << name << ": the geometries agree: no longer a difference of definition";
             } else if (reason == kPopplerInking) {
                 // An arc's ends are found on its rounded box and a quadrant's control points from
                 // its rounded ends, not rounded one by one.
@@ -2025,7 +2097,8 @@ protected:
         for (const auto& [name, recorded] : vectorCases) {
             const char* reason = KnownReason(name);
             const bool settled = reason == kJoinsLibreOffice || reason == kSliversWholePixels ||
-                                 reason == kCurvesWholePixels || reason == kFoldUnitOutline || reason == kPopplerInking;
+                                 reason == kCurvesWholePixels || reason == kFoldUnitOutline ||
+                                 reason == kPopplerInking || reason == kScrollCurl;
             EXPECT_TRUE(!settled || (recorded && judged.count(name) == 1)) << name << " not judged against its vectors";
         }
     }
@@ -2506,6 +2579,21 @@ protected:
             << "binary one; hold the row to the ODG";
     }
 
+    // Whether an outlined case's filled one is judged and held, unlisted, to its threshold against
+    // LibreOffice's DrawingML rendering (Verdicts holds every unlisted case so).
+    bool FilledTwinHeld(const std::string& outlined) const
+    {
+        const std::string suffix = "_outlined";
+        if (outlined.size() < suffix.size() ||
+            outlined.compare(outlined.size() - suffix.size(), suffix.size(), suffix) != 0) {
+            return false;
+        }
+        const std::string filled = outlined.substr(0, outlined.size() - suffix.size()) + "_filled";
+        const auto held = heldTo.find(filled);
+        return thresholds.count(filled) == 1 && KnownReason(filled) == nullptr && held != heldTo.end() &&
+               held->second == Reference::DrawingML;
+    }
+
     // Every case's IoU from the judge, and each one held to its threshold against the
     // reference it names (a preset row's: the ODG's unless the row follows the DrawingML
     // preset and the case was rendered as one). Gives the judge's output.
@@ -2587,6 +2675,8 @@ protected:
             EXPECT_TRUE(reason != kIconsUndefined || (framed.count(name) == 1 && placedIcons.count(name) == 1))
                 << name << ": no frame or icon placement judged";
             EXPECT_TRUE(reason != kCloudOpen || bubbled.count(name) == 1) << name << ": no bubbles judged";
+            EXPECT_TRUE(reason != kCurvedLeftArrowUndefined || FilledTwinHeld(name))
+                << name << ": its filled case is not held to the preset's DrawingML rendering";
         }
         return out;
     }
@@ -2680,6 +2770,7 @@ TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
     StretchedPathVerdicts(out);
     VectorVerdicts(out);
     InkingVerdicts(out);
+    ScrollCurlVerdicts(out);
     DefinedVerdicts(out, "bentarrow", kBentArrowEngine, {"91_"});
     DefinedVerdicts(out, "brace", kBracesUnit, {"87_", "88_"});
     // The ribbon follows its unit outline; no case of it is settled by that alone.
