@@ -1885,8 +1885,10 @@ protected:
     }
 
     // The horizontal scroll's far curl as its unit outline draws it (the judge's `scrollcurl NAME
-    // WHOLE UNROUNDED THEIRS X Y`): the engine's paths lie on it within their rounding, whole and
-    // unrounded, and LibreOffice's path does not, beyond the whole-pixel rounding.
+    // WHOLE UNROUNDED THEIRS X Y AWAY AWAY_UNROUNDED`): the engine's paths lie on it within their
+    // rounding, whole and unrounded, and LibreOffice's path does not, beyond the whole-pixel
+    // rounding; beyond a stroke's width of the curl the two paths agree within the rounding, the
+    // engine's unrounded ones on LibreOffice's, so that the curl is the one place they part.
     void ScrollCurlVerdicts(const std::string& out)
     {
         const auto judged = EachVerdict(out, "scrollcurl", [&](const std::string& name, std::istringstream& words) {
@@ -1895,12 +1897,18 @@ protected:
             double theirs = 0;
             double x = 0;
             double y = 0;
-            ASSERT_TRUE(words >> whole >> unrounded >> theirs >> x >> y) << words.str();
+            double away = 0;
+            double awayUnrounded = 0;
+            ASSERT_TRUE(words >> whole >> unrounded >> theirs >> x >> y >> away >> awayUnrounded) << words.str();
             std::cout << "[ scroll curl ] " << name << " ours " << whole << ", unrounded " << unrounded
-                      << ", LibreOffice's " << theirs << " at (" << x << ", " << y << ")\n";
+                      << ", LibreOffice's " << theirs << " at (" << x << ", " << y << "); away from it " << away
+                      << ", unrounded " << awayUnrounded << "\n";
             EXPECT_LE(whole, kWholePixelOnPath) << name << ": the painted curl strays from the unit outline's";
             EXPECT_LE(unrounded, kUnroundedOnPath) << name << ": the unrounded curl strays from the unit outline's";
             EXPECT_GT(theirs, kWholePixelOnPath) << name << ": LibreOffice's curl follows the unit outline's too";
+            EXPECT_LE(away, kWholePixelOnPath) << name << ": the two paths part away from the curl too";
+            EXPECT_LE(awayUnrounded, kUnroundedOnPath)
+                << name << ": away from the curl the unrounded paths lie off LibreOffice's";
         });
         for (const auto& [name, recorded] : vectorCases) {
             EXPECT_TRUE(KnownReason(name) != kScrollCurl || (recorded && judged.count(name) == 1))
