@@ -923,6 +923,20 @@ const char* const kRibbon2Unit =
     "to 0.988 or more, LibreOffice's rendering the unrounded outline only to 0.65 to 0.975, whose curls are "
     "a third of that height and whose panel ends lower (DefinedVerdicts, each run)";
 
+// The elliptic ribbons' cases DefinedVerdicts and UnitPathVerdicts settle: the engine's text
+// leaves the binary outline to the binary format, which the spreadsheet's unit outline of the
+// same type defines.
+const char* const kEllipseRibbonsUnit =
+    "the text's: the binary elliptic ribbons are their unit outlines: every edge a run of one half of an "
+    "ellipse 1500 of 1000 wide from x = -250 (the ears', the panel's, the folds behind the panel's top "
+    "corners), the ears' inner ends 130 in from the panel's sides, the notches 120 in and halfway down the "
+    "ears' outer edges, the raised ribbon's left one mirroring its right one; ours covers that outline's "
+    "exact stroke, through the arcs its integer points lie on, through its whole device pixels to "
+    "0.956, LibreOffice's rendering the unrounded outline only to 0.880, and the path LibreOffice drew "
+    "(read from its PDF) parts from it by 4.3 pixels at the notches, (125.0, 140.5) and "
+    "(125.0, 159.5), where the engine's unrounded paths lie within 0.09 (DefinedVerdicts, "
+    "UnitPathVerdicts, the whole sweep)";
+
 // The binary bent arrow's cases DefinedVerdicts settles: the engine re-expresses the binary head x
 // and shaft top in the bent arrow's four lengths (thickness 2 x (6079 - top), head half width 6079,
 // bend 12158), whose outline ours covers and LibreOffice's rendering does not.
@@ -1130,25 +1144,7 @@ const std::vector<Known>& KnownBelow()
          "each run)",
          {"99_circular-arrow_0_outlined"}},
         {kScrollCurl, {"98_horizontal-scroll_0_outlined"}},
-        {"open: outlined, the first elliptic ribbon: each raster covers the exact stroke of its own path with its "
-         "own join (ours 0.989, LibreOffice's 0.987) and near the ears' sharp corners ours follows the viewer's "
-         "join (0.983: CornerVerdicts), but LibreOffice's path parts from the engine's by 0.909 pixels at "
-         "(133.7, 90.2), beyond the whole-pixel rounding (0.851), and from its unrounded one by 0.364 "
-         "(VectorVerdicts, measured once); against the elliptic ribbon's unit outline (the runs of its integer "
-         "arc points, computed in the judge) ours covers its exact stroke to 0.827 through whole pixels, "
-         "LibreOffice's to 0.879 unrounded, neither to the threshold: the two part from it at the right notch "
-         "and the ears' corners, not yet located",
-         {"107_mso-spt107_0_outlined"}},
-        {"open: outlined, the second elliptic ribbon: the geometries agree within the whole-pixel rounding "
-         "(0.629 pixels), each raster covers the exact stroke of its own path with its own join (ours 0.989, "
-         "LibreOffice's 0.987) and near the ears' sharp corners ours follows the viewer's join (0.985: "
-         "CornerVerdicts), but the path LibreOffice drew lies 0.196 pixels from the engine's unrounded points, "
-         "beyond the 0.188 their own rounding allows (VectorVerdicts, measured once), so the same geometry is "
-         "not shown; against the elliptic ribbon's unit outline (computed in the judge) ours covers its exact "
-         "stroke to 0.856 through whole pixels, LibreOffice's to 0.910 unrounded, neither to the threshold: the "
-         "text's right notch stands lower than its left one (618.5 and 589.5 of 1000 at its own defaults) "
-         "and both renderings part from it most there and at the ears' corners (the difference pictures)",
-         {"108_mso-spt108_0_outlined"}},
+        {kEllipseRibbonsUnit, {"107_mso-spt107_0_outlined", "108_mso-spt108_0_outlined"}},
         // Presets held to the DrawingML preset they follow, whose fills agree with it.
         {kBracesUnit, {"87_left-brace_2_outlined", "88_right-brace_2_outlined"}},
         {kJoinsLibreOffice,
@@ -1954,7 +1950,8 @@ protected:
                              reason == kCurvesWholePixels || reason == kFoldUnitOutline || reason == kQuadReversal ||
                              reason == kCurvedArrowPath || reason == kPopplerInking || reason == kScrollCurl;
         if (!settled && (!every || (reason != kJoinsOpen && reason != kRibbonsOffPath && reason != kBangOffPath &&
-                                    reason != kCurvedLeftArrowUndefined && reason != kCloudOpen))) {
+                                    reason != kCurvedLeftArrowUndefined && reason != kCloudOpen &&
+                                    reason != kEllipseRibbonsUnit))) {
             return;
         }
         const std::optional<RecordedWords> whole = RecordedPaths(page, 1);
@@ -2785,6 +2782,9 @@ TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
     DefinedVerdicts(out, "ribbon", nullptr, {"53_"});
     DefinedVerdicts(out, "ribbon2", kRibbon2Unit, {"54_"});
     UnitPathVerdicts(out, kRibbonsOffPath);
+    DefinedVerdicts(out, "ellipseribbon", kEllipseRibbonsUnit, {"107_"});
+    DefinedVerdicts(out, "ellipseribbon2", kEllipseRibbonsUnit, {"108_"});
+    UnitPathVerdicts(out, kEllipseRibbonsUnit);
 }
 
 const Preset* PresetOf(int16_t type)
@@ -2910,6 +2910,8 @@ TEST_F(DrawingJudge, PopplerInksStrokesByItsOwnRules)
 // The elliptic ribbons' unit outlines the judge computes meet the values the text works out at
 // its own defaults: 107's notches (880, 374) and (120, 374) and the lower arc's run ending at
 // 969; 108's notches (880, 618.5) and (120, 589.5), the lower one on the right.
+// The raised ribbon's left notch mirrors its right one (the text's own 589.5 takes its top from
+// the panel's side, where the right one's is the ear's outer edge).
 TEST_F(DrawingJudge, EllipseRibbonOutlinesMeetTheirWorkedValues)
 {
     const std::string program =
@@ -2921,8 +2923,40 @@ TEST_F(DrawingJudge, EllipseRibbonOutlinesMeetTheirWorkedValues)
         "high = unit(m['ellipse_ribbon2_paths'](240, 750, 93.75))\n"
         "bottom = m['run'](m['make_arc'](-250, 0, 1500, 1000, 320, -100), 240, 760)[1]\n"
         "bad = [(880, 374) not in low, (120, 374) not in low, bottom[1] != 969,\n"
-        "       (880, 618.5) not in high, (120, 589.5) not in high]\n"
+        "       (880, 618.5) not in high, (120, 618.5) not in high]\n"
         "print('bad', sum(bad))\n";
+    EXPECT_EQ(RunPython(program), "bad 0\n");
+}
+
+// The outlines through the arcs stand on the unit outlines' integer points: each point within a
+// unit of the arcs, the arcs within two of the points (the stop points' step, the arcs' reach a
+// unit wider), at the engine's defaults (107) and the text's (108, whose arcs stop short of the
+// sides), and not when the arcs' boxes move.
+TEST_F(DrawingJudge, EllipseRibbonArcsFollowTheirIntegerPoints)
+{
+    const std::string program =
+        "import runpy, numpy\n"
+        "m = runpy.run_path('" WORDPROC_TESTS_DIR
+        "/binary_outlines.py')\n"
+        "unit = lambda g: (g[0] / 21.6, g[1] / 21.6)\n"
+        "def lines(paths):\n"
+        "    out = []\n"
+        "    for pieces, closed, _, _ in paths:\n"
+        "        q = m['flattened'](pieces, unit)\n"
+        "        out.append(numpy.array(q + (q[:1] if closed else [])))\n"
+        "    return out\n"
+        "def far(a, b):\n"
+        "    s0 = numpy.concatenate([p[:-1] for p in b]); d = numpy.concatenate([p[1:] for p in b]) - s0\n"
+        "    q = numpy.concatenate(a)[:, None, :]\n"
+        "    t = numpy.clip(((q - s0) * d).sum(2) / numpy.maximum((d * d).sum(1), 1e-12), 0, 1)\n"
+        "    return numpy.hypot(*(s0 + d * t[:, :, None] - q).transpose(2, 0, 1)).min(1).max()\n"
+        "bad = 0\n"
+        "for kind, v in (('', (250, 250, 875)), ('2', (240, 750, 93.75))):\n"
+        "    points = lines(m['ellipse_ribbon%s_paths' % kind](*v))\n"
+        "    arcs = lines(m['ellipse_ribbon%s_arcs' % kind](*v))\n"
+        "    moved = lines(m['ellipse_ribbon%s_arcs' % kind](v[0], v[1] + 3, v[2]))\n"
+        "    bad += far(points, arcs) > 1.05 or far(arcs, points) > 2.2 or far(points, moved) < 2\n"
+        "print('bad', bad)\n";
     EXPECT_EQ(RunPython(program), "bad 0\n");
 }
 

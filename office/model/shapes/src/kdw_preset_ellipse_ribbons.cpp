@@ -1,7 +1,8 @@
-// The elliptic ribbons: the ribbon's outline with its top and bottom edges bowed along
-// elliptic box arcs of the fold's depth dy1, the panel's fold q1 deep. Slots in the
+// The DrawingML elliptic ribbons: the ribbon's outline with its top and bottom edges bowed
+// along elliptic box arcs of the fold's depth dy1, the panel's fold q1 deep. Slots in the
 // square grid: s1 the panel's left edge x2, s2 the fold q1, s3 the bow (21600 - dy1 for
 // EllipseRibbon, dy1 for EllipseRibbon2, whose outline is the mirror across the middle).
+// The binary ones are their unit outlines (below).
 #include <algorithm>
 #include <cmath>
 
@@ -100,10 +101,170 @@ void EllipseRibbonOutline(Build& b, bool raised)
     p.finish();
 }
 
+// The binary elliptic ribbons as their unit outlines draw them, in the square of 1000 (y down):
+// every edge is a run of one half of an ellipse 1500 wide about x = 500, between two x limits.
+// The unit outline takes the integer points of those arcs; they lie within half a unit of the
+// arcs, which are drawn here instead of their staircase.
+struct UnitHalf {
+    double cy, ry;  // the ellipse's centre height and half height
+    bool lower;     // the half below the centre (against the clock from left to right on the screen)
+    double yAt(double x) const
+    {
+        const double u = (x - 500) / 750;
+        const double dy = ry * std::sqrt(std::max(0.0, 1 - u * u));
+        return lower ? cy + dy : cy - dy;
+    }
+};
+
+UnitHalf HalfInBox(double top, double height, bool lower) { return {top + height / 2, height / 2, lower}; }
+
+class UnitRuns {
+public:
+    explicit UnitRuns(Pen& p) : p_(p), sx_(p.w / 1000), sy_(p.h / 1000) {}
+    void move(double x, double y) { p_.move(x * sx_, y * sy_); }
+    void line(double x, double y) { p_.line(x * sx_, y * sy_); }
+    void moveOn(const UnitHalf& a, double x) { move(x, a.yAt(x)); }
+    void lineOn(const UnitHalf& a, double x) { line(x, a.yAt(x)); }
+    // The run of the half from x0 to x1, starting at the current point; a half of no height is
+    // its chord.
+    void run(const UnitHalf& a, double x0, double x1)
+    {
+        if (a.ry <= 0) {
+            lineOn(a, x1);
+            return;
+        }
+        p_.boxArc(500 * sx_, a.cy * sy_, 750 * sx_, a.ry * sy_, x0 * sx_, a.yAt(x0) * sy_, x1 * sx_, a.yAt(x1) * sy_,
+                  a.lower != (x0 < x1));
+    }
+
+private:
+    Pen& p_;
+    double sx_, sy_;
+};
+
+// The unit values a1 (the panel's side), a2 (the panel's edge) and a3 (the bow), the side kept
+// within the half and the edge within the square.
+struct UnitValues {
+    double a1, a2, a3;
+};
+
+UnitValues UnitValuesOf(const Build& b)
+{
+    const double a1 = std::clamp(b.shape.adjust[0] * 1000.0 / 21600, 0.0, 500.0);
+    const double a2 = std::clamp(b.shape.adjust[1] * 1000.0 / 21600, 0.0, 1000.0);
+    return {a1, a2, b.shape.adjust[2] * 1000.0 / 21600};
+}
+
+// The panel's edges lowered: the ears' tops along A1, the panel's top along A2, the ears'
+// bottoms along A3 and the panel's bottom along A4; the folds behind the panel's top corners
+// are dark faces, their edges and the panel's sides lines over them.
+void BinaryEllipseRibbon(Build& b)
+{
+    Pen pen(b);
+    UnitRuns p(pen);
+    const auto [a1, a2, a3] = UnitValuesOf(b);
+    const double c = std::max(0.0, (1000 - a3) * 8), e = 1000 - a1, lx = a1 + 130, rx = e - 130;
+    const UnitHalf A1 = HalfInBox(c / 8 - c, c, true), A2 = HalfInBox(a2 - c, c, true),
+                   A3 = HalfInBox(1000 - a2 - 7 * c / 8, c, true), A4 = HalfInBox(1000 - c, c, true);
+    p.moveOn(A1, 0);
+    p.run(A1, 0, lx);
+    p.lineOn(A2, a1);
+    p.run(A2, a1, e);
+    p.lineOn(A1, rx);
+    p.run(A1, rx, 1000);
+    p.line(880, std::trunc(A3.yAt(1000) / 2));
+    p.lineOn(A3, 1000);
+    p.run(A3, 1000, e);
+    p.lineOn(A4, e);
+    p.run(A4, e, a1);
+    p.lineOn(A3, a1);
+    p.run(A3, a1, 0);
+    p.line(120, std::trunc(A3.yAt(0) / 2));
+    pen.close();
+    pen.end();
+    pen.noLine();
+    p.moveOn(A2, a1);
+    p.run(A2, a1, lx);
+    p.lineOn(A1, lx);
+    pen.close();
+    p.moveOn(A2, rx);
+    p.run(A2, rx, e);
+    p.lineOn(A1, rx);
+    pen.close();
+    pen.end();
+    pen.noFill();
+    p.moveOn(A1, lx);
+    p.lineOn(A2, lx);
+    p.moveOn(A1, rx);
+    p.lineOn(A2, rx);
+    pen.end();
+    pen.noFill();
+    p.moveOn(A2, a1);
+    p.lineOn(A3, a1);
+    p.moveOn(A2, e);
+    p.lineOn(A3, e);
+    pen.end();
+    pen.finish();
+}
+
+// The panel's edges raised: the ears' tops along B2, the panel's top along B1, the panel's
+// bottom along B3 and the ears' bottoms along B4. Both notches stand halfway down the ears'
+// outer edges: the text takes the left one's top from the panel's side instead (29 units
+// higher at its defaults), which breaks the mirror the figure otherwise keeps.
+void BinaryEllipseRibbon2(Build& b)
+{
+    Pen pen(b);
+    UnitRuns p(pen);
+    const auto [a1, a2, a3] = UnitValuesOf(b);
+    const double c = std::max(0.0, a3 * 8), e = 1000 - a1, lx = a1 + 130, rx = e - 130;
+    const UnitHalf B1 = HalfInBox(0, c, false), B2 = HalfInBox(1000 - c / 8 - a2, c, false),
+                   B3 = HalfInBox(a2, c, false), B4 = HalfInBox(1000 - c / 8, c, false);
+    const auto notch = [&](double x, double top) { p.line(x, top + (1000 - top) / 2); };
+    p.moveOn(B2, 0);
+    p.run(B2, 0, a1);
+    p.lineOn(B1, a1);
+    p.run(B1, a1, e);
+    p.lineOn(B2, e);
+    p.run(B2, e, 1000);
+    notch(880, B2.yAt(1000));
+    p.lineOn(B4, 1000);
+    p.run(B4, 1000, rx);
+    p.lineOn(B3, e);
+    p.run(B3, e, a1);
+    p.lineOn(B4, lx);
+    p.run(B4, lx, 0);
+    notch(120, B2.yAt(0));
+    pen.close();
+    pen.end();
+    pen.noLine();
+    p.moveOn(B3, e);
+    p.run(B3, e, rx);
+    p.lineOn(B4, rx);
+    pen.close();
+    p.moveOn(B3, lx);
+    p.run(B3, lx, a1);
+    p.lineOn(B4, lx);
+    pen.close();
+    pen.end();
+    pen.noFill();
+    p.moveOn(B4, rx);
+    p.lineOn(B3, rx);
+    p.moveOn(B4, lx);
+    p.lineOn(B3, lx);
+    pen.end();
+    pen.noFill();
+    p.moveOn(B2, a1);
+    p.lineOn(B3, a1);
+    p.moveOn(B2, e);
+    p.lineOn(B3, e);
+    pen.end();
+    pen.finish();
+}
+
 void LoweredValues(Build& b) { EllipseRibbonValues(b, false); }
 void RaisedValues(Build& b) { EllipseRibbonValues(b, true); }
-void Lowered(Build& b) { EllipseRibbonOutline(b, false); }
-void Raised(Build& b) { EllipseRibbonOutline(b, true); }
+void Lowered(Build& b) { b.drawingML ? EllipseRibbonOutline(b, false) : BinaryEllipseRibbon(b); }
+void Raised(Build& b) { b.drawingML ? EllipseRibbonOutline(b, true) : BinaryEllipseRibbon2(b); }
 
 constexpr BinaryAdjust kLoweredBinary[] = {{0, 5400}, {1, 5400}, {2, 18900}};
 constexpr BinaryAdjust kRaisedBinary[] = {{0, 5400}, {1, 16200}, {2, 2700}};
@@ -111,7 +272,8 @@ constexpr int32_t kEllipseRibbonShading[] = {3};
 
 }  // namespace
 
-// The bows' radii pass the edges, far with the unclamped binary values.
+// The bows' radii pass the edges, far with the unclamped binary values; the binary panel's top
+// rises a whole side above the box with the bow at its least.
 const Row kEllipseRibbon{.name = "EllipseRibbon",
                          .binary = kLoweredBinary,
                          .binaryCount = Count(kLoweredBinary),
@@ -119,7 +281,7 @@ const Row kEllipseRibbon{.name = "EllipseRibbon",
                          .shadingCount = Count(kEllipseRibbonShading),
                          .adjust = LoweredValues,
                          .compute = Lowered,
-                         .reach = 4400};
+                         .reach = 22100};
 const Row kEllipseRibbon2{.name = "EllipseRibbon2",
                           .binary = kRaisedBinary,
                           .binaryCount = Count(kRaisedBinary),

@@ -210,11 +210,16 @@ const Preset kPresets[] = {
     {54, 58,
      "4:1 1:2 9:1 11:2 9:1 1:4 9:2 1:1 16:0 17:0 19:0 9:1 11:1 1:1 16:0 9:1 1:1 11:1 16:0 17:0 18:0 4:1 1:1 4:1 1:1 "
      "4:1 1:1 4:1 1:1 17:0"},
-// The elliptic ribbons: box arcs, the lines before them written out, then the panel's two
-// unfilled sides (four points past the row's 41: the outline needs them).
+// The elliptic ribbons: the front's box arcs with the lines between them, the two fold faces
+// without a line, the folds' edges, then the panel's two unfilled sides (52 points past the
+// row's 41: the unit outline needs them).
 #define kPanelSides " 18:0 4:1 1:1 4:1 1:1 17:0"
-    {107, 45, "9:1 1:1 9:1 1:1 9:1 1:2 11:1 1:1 11:1 1:1 11:1 1:1 16:0 9:1 1:1 16:0 11:1 1:1 16:0 17:0" kPanelSides},
-    {108, 45, "11:1 1:1 11:1 1:1 11:1 1:2 9:1 1:1 9:1 1:1 9:1 1:1 16:0 11:1 1:1 16:0 9:1 1:1 16:0 17:0" kPanelSides},
+    {107, 52,
+     "4:1 9:1 1:1 9:1 1:1 9:1 1:2 11:1 1:1 11:1 1:1 11:1 1:1 16:0 17:0 19:0 4:1 9:1 1:1 16:0 4:1 9:1 1:1 "
+     "16:0 17:0 18:0 4:1 1:1 4:1 1:1 17:0" kPanelSides},
+    {108, 52,
+     "4:1 11:1 1:1 11:1 1:1 11:1 1:2 9:1 1:1 9:1 1:1 9:1 1:1 16:0 17:0 19:0 4:1 9:1 1:1 16:0 4:1 9:1 1:1 "
+     "16:0 17:0 18:0 4:1 1:1 4:1 1:1 17:0" kPanelSides},
     // The action buttons: the bevelled frame, then the icon.
     {190, 43, kBevelledFrame "4:1 1:10 16:0 17:0 4:1 1:3 16:0 17:0 4:1 1:7 16:0 17:0"},
     {191, 53, kBevelledFrame "4:1 14:4 16:0 17:0 4:1 1:1 2:4 1:1 2:4 1:1 16:0 17:0"},
@@ -1460,6 +1465,106 @@ TEST_F(ShapeCatalogue, TheBinaryRibbonsCurlAsTheirUnitOutline)
                 const BPoint q = lines.points[2 * i + k / 2];
                 // A whole twip each way: the unit points rounded onto the grid.
                 EXPECT_NEAR((k % 2 == 0 ? q.x : q.y) / 21.6, expected.lines[i][k], 1.05) << "line " << i << " " << k;
+            }
+        }
+    }
+}
+
+// An elliptic ribbon's unit outline in the square of 1000: every edge is a run of one half of
+// an ellipse 1500 wide from x = -250 (the boxes in drawing order: the front's six, the folds'
+// two), its lines (the folds' edges, the panel's sides) and its notches' heights (left, right).
+struct EllipseRibbonOutline {
+    std::vector<std::array<double, 4>> ellipses, lines;
+    double leftNotch, rightNotch;
+};
+
+EllipseRibbonOutline EllipseRibbonUnitOutline(int16_t type, double a1, double a2, double a3)
+{
+    const bool lowered = type == 107;
+    const double c = lowered ? (1000 - a3) * 8 : a3 * 8, e = 1000 - a1, lx = a1 + 130, rx = e - 130;
+    const auto box = [&](double top) { return std::array<double, 4>{-250, top, 1250, top + c}; };
+    const auto at = [&](double top, double x) {
+        const double u = (x - 500) / 750, dy = c / 2 * std::sqrt(1 - u * u);
+        return top + c / 2 + (lowered ? dy : -dy);
+    };
+    if (lowered) {
+        const double t1 = c / 8 - c, t2 = a2 - c, t3 = 1000 - a2 - 7 * c / 8, t4 = 1000 - c;
+        const double notch = std::trunc(at(t3, 1000) / 2);
+        return {{box(t1), box(t2), box(t1), box(t3), box(t4), box(t3), box(t2), box(t2)},
+                {{lx, at(t1, lx), lx, at(t2, lx)},
+                 {rx, at(t1, rx), rx, at(t2, rx)},
+                 {a1, at(t2, a1), a1, at(t3, a1)},
+                 {e, at(t2, e), e, at(t3, e)}},
+                notch,
+                notch};
+    }
+    const double t1 = 0, t2 = 1000 - c / 8 - a2, t3 = a2, t4 = 1000 - c / 8;
+    const double notch = at(t2, 1000) + (1000 - at(t2, 1000)) / 2;
+    return {{box(t2), box(t1), box(t2), box(t4), box(t3), box(t4), box(t3), box(t3)},
+            {{rx, at(t4, rx), rx, at(t3, rx)},
+             {lx, at(t4, lx), lx, at(t3, lx)},
+             {a1, at(t2, a1), a1, at(t3, a1)},
+             {e, at(t2, e), e, at(t3, e)}},
+            notch,
+            notch};
+}
+
+TEST_F(ShapeCatalogue, TheBinaryEllipticRibbonsFollowTheirUnitArcs)
+{
+    // Built in a square of 21600 twips: the front (filled and stroked), the fold faces without
+    // a line, the folds' edges and the panel's sides, unfilled. Both notches stand halfway down
+    // the ears' outer edges, the raised ribbon's too.
+    struct Case {
+        int16_t type;
+        std::vector<std::pair<int, int32_t>> given;
+    };
+    const Case cases[] = {
+        {107, {}}, {107, {{0, 3000}, {1, 8000}, {2, 19800}}}, {108, {}}, {108, {{0, 7000}, {1, 14000}, {2, 1800}}}};
+    for (const Case& c : cases) {
+        ShapePtr s = Built(c.type, {21600, 21600}, false, c.given);
+        const double a1 = s->adjust[0] / 21.6, a2 = s->adjust[1] / 21.6, a3 = s->adjust[2] / 21.6;
+        SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(a1) + " " + std::to_string(a2) + " " +
+                     std::to_string(a3));
+        const EllipseRibbonOutline expected = EllipseRibbonUnitOutline(c.type, a1, a2, a3);
+        std::vector<std::array<double, 4>> drawn;
+        uint32_t next = 0;
+        for (uint32_t i = 0; i < s->geometry.segments.count(); ++i) {
+            const _tagShapeSegment& g = *s->geometry.segments.at(i);
+            const uint64_t used = PointsUsed(g);
+            for (uint64_t k = 0; g.kind >= 9 && g.kind <= 12 && k < used; k += 4) {
+                const BPoint lt = s->points.point(next + k), rb = s->points.point(next + k + 1);
+                drawn.push_back({lt.x / 21.6, lt.y / 21.6, rb.x / 21.6, rb.y / 21.6});
+            }
+            next += used;
+        }
+        ASSERT_EQ(drawn.size(), expected.ellipses.size());
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_NEAR(drawn[i][k], expected.ellipses[i][k], 0.1) << "ellipse " << i << " side " << k;
+            }
+        }
+        const std::vector<SubPath> paths = SubPaths(*s);
+        ASSERT_EQ(paths.size(), 4u) << SegmentList(*s);
+        EXPECT_TRUE(paths[0].filled && paths[0].stroked);
+        EXPECT_TRUE(paths[1].filled && !paths[1].stroked);
+        std::vector<double> notches;
+        for (const BPoint q : paths[0].points) {
+            // A twip each way: the unit points scaled onto the grid and rounded.
+            if (std::abs(q.x - 2592) <= 1 || std::abs(q.x - 19008) <= 1) {
+                notches.push_back(q.y / 21.6);
+            }
+        }
+        ASSERT_EQ(notches.size(), 2u);
+        EXPECT_NEAR(notches[0], expected.rightNotch, 0.1);
+        EXPECT_NEAR(notches[1], expected.leftNotch, 0.1);
+        std::vector<BPoint> lines = paths[2].points;
+        lines.insert(lines.end(), paths[3].points.begin(), paths[3].points.end());
+        ASSERT_EQ(lines.size(), 2 * expected.lines.size());
+        for (size_t i = 0; i < expected.lines.size(); ++i) {
+            EXPECT_FALSE(paths[2 + i / 2].filled);
+            for (int k = 0; k < 4; ++k) {
+                const BPoint q = lines[2 * i + k / 2];
+                EXPECT_NEAR((k % 2 == 0 ? q.x : q.y) / 21.6, expected.lines[i][k], 0.1) << "line " << i << " " << k;
             }
         }
     }
