@@ -709,7 +709,8 @@ def main(cases_path):
         if reversal:
             print(reversal)
         if name in scroll_curls and name in vector_cases:
-            print(scroll_curl_verdict(name, drawn[page], *vector_cases[name][1:], boxes[name][:4], scroll_curls[name]))
+            print(scroll_curl_verdict(name, drawn[page], *vector_cases[name][1:], boxes[name][:4], scroll_curls[name],
+                                      stroke))
         if name in seals and name in vector_cases:
             print(seal_verdict(name, drawn[page], vector_cases[name][2], *seals[name]))
         if name in inking:
@@ -1627,21 +1628,31 @@ def vector_verdicts(name, painted, whole, unrounded, style, stroke, ours, theirs
             f"{rounding_distance(whole, unrounded):.4f}")
 
 
-def scroll_curl_verdict(name, painted, whole, unrounded, box, thickness):
-    """`scrollcurl NAME WHOLE UNROUNDED THEIRS X Y` for the outlined horizontal scroll: the curl
-    of its far roll as its unit outline draws it (`binary_outlines.scroll_far_curl`), sampled,
-    and the largest distance of its points from the engine's whole-pixel paths, from its
+def scroll_curl_verdict(name, painted, whole, unrounded, box, thickness, stroke):
+    """`scrollcurl NAME WHOLE UNROUNDED THEIRS X Y AWAY AWAY_UNROUNDED` for the outlined horizontal
+    scroll: the curl of its far roll as its unit outline draws it (`binary_outlines.scroll_far_curl`),
+    sampled, and the largest distance of its points from the engine's whole-pixel paths, from its
     unrounded ones and from the path LibreOffice drew (read from its PDF), and the point of the
-    curl where the last is reached."""
+    curl where the last is reached; then, beyond a stroke's width of that curl, the largest
+    distance between LibreOffice's path and the engine's whole-pixel paths either way, and of
+    LibreOffice's path from the engine's unrounded ones, so that the two part at the curl alone."""
     curl = polyline_samples([(binary_outlines.scroll_far_curl(*box, thickness), False)])
     theirs = [line for p in pdf_vectors.inked(painted) if p.stroked for line in painted_polylines(p)]
     if not theirs:
         return f"scrollcurl {name} unread no stroke in LibreOffice's page"
-    far = [nearest_distances(curl, lines)
-           for lines in (recorded_outline(whole, False), recorded_outline(unrounded, False), theirs)]
+    ours, loose = recorded_outline(whole, False), recorded_outline(unrounded, False)
+    far = [nearest_distances(curl, lines) for lines in (ours, loose, theirs)]
     at = int(numpy.argmax(far[2]))
+
+    def away_from_curl(lines):
+        points = polyline_samples(lines)
+        return points[nearest_distances(points, [([tuple(q) for q in curl], False)]) > float(stroke)]
+
+    away = max(nearest_distances(away_from_curl(theirs), ours).max(),
+               nearest_distances(away_from_curl(ours), theirs).max())
+    away_unrounded = nearest_distances(away_from_curl(theirs), loose).max()
     return (f"scrollcurl {name} {far[0].max():.3f} {far[1].max():.3f} {far[2].max():.3f} "
-            f"{curl[at, 0]:.1f} {curl[at, 1]:.1f}")
+            f"{curl[at, 0]:.1f} {curl[at, 1]:.1f} {away:.3f} {away_unrounded:.3f}")
 
 
 def reversal_verdict(name, whole, stroke, ours, theirs, limit):

@@ -1030,9 +1030,8 @@ const char* const kWedgeTie =
     "rendering covers the same polygon with the bottom's wedge to 0.996 and 0.960, the text's to 0.91 and "
     "0.55; WedgeClaim), though it breaks the first extreme's tie, up and left, to the side as the text does";
 
-// The action buttons' icons and the cloud callout's body: the engine's text gives their outlines
-// by their counts alone and leaves the points to the binary format, which the spec does not
-// hold, so what is judged is what the text does give.
+// The action buttons' icons: the engine's text gives them by their counts alone and leaves the
+// points to the binary format, which no other text gives, so what is judged is what it does give.
 const char* const kIconsUndefined =
     "undefined: outlined, the action buttons' icons: the engine's text gives each icon only by its vertex and "
     "guide counts and its segment list and makes those tables the binary format's own definitions of the types, "
@@ -1043,20 +1042,26 @@ const char* const kIconsUndefined =
     "AndAdjustSet, ActionButtonsKeepTheirValueAndShadeEachSubPath); each rendering's icon within the inner "
     "square of the face the frame's guides leave and about its centre (IconPlaceClaim); and ours drawn as its "
     "own icon tables say (CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths)";
-const char* const kCloudUndefined =
-    "undefined: outlined, the cloud callout's body: the engine's text gives the binary cloud by its counts, "
-    "its bubbles' radii (1800, 1200, 700) and its default tip (1350, 25920) alone, and the spreadsheet's unit "
-    "outline is another cloud (straight back-lines at every cusp) that neither renderer draws, so the body's "
-    "arcs are left to the implementer and LibreOffice draws its own (ODG 0.875, 0.846 and 0.844 at the "
-    "default and the two extremes). What the text gives holds: the counts, radii and default "
-    "(ShapeCatalogue.EveryRowMeetsItsFactsAtEveryBoxSourceAndAdjustSet, GuideTablesKeepTheRowsCountsAndFeed"
-    "TheirOutlines, CloudCalloutBubblesRunFromTheTipToTheEdge); the bubbles placed along the ray from the "
-    "centre to the tip as the unit outline places them, which ours covers and LibreOffice's misses by 3.7 to "
-    "4.0 pixels (BubblesClaim); and ours's body drawn as its own arcs "
+// The cloud callout, whose unit outline gives the body in full where ours draws the DrawingML
+// cloud's arcs without the unit outline's straight lines between them.
+const char* const kCloudOpen =
+    "open: outlined, the cloud callout's body: the engine's text gives the binary cloud by its counts, its "
+    "bubbles' radii (1800, 1200, 700) and its default tip (1350, 25920) alone, and the spreadsheet's unit outline "
+    "of the same binary type gives it in full: eleven arcs by their boxes and angles, each led by a straight line "
+    "from the last one's end to its start (up to 8.6 pixels long, the longest from (120.9, 134.4) to (118.3, "
+    "126.3) at the default), four creases, and the bubbles along the ray to the tip; ours runs the same eleven "
+    "arcs on from each other without those lines and strokes eleven inner arcs where the unit outline has four "
+    "creases, so ours covers that whole outline's exact stroke only to 0.82 and LibreOffice's to 0.78 (measured "
+    "once, at the default; ODG 0.875, 0.846 and 0.844 at the default and the two extremes). What holds: the "
+    "counts, radii and default (ShapeCatalogue.EveryRowMeetsItsFactsAtEveryBoxSourceAndAdjustSet, "
+    "GuideTablesKeepTheRowsCountsAndFeedTheirOutlines, CloudCalloutBubblesRunFromTheTipToTheEdge); the "
+    "bubbles placed along the ray from the centre to the tip as the unit outline places them, which ours "
+    "covers to 0.96 or more and LibreOffice's only to 0.63 to 0.73, its path 3.7 to 4.0 pixels from ours "
+    "there (BubblesClaim; VectorVerdicts, the whole sweep); and ours's body drawn as its own arcs "
     "(CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths)";
 
 // Whether a listed case's geometry is one the text leaves undefined.
-bool Undefined(const char* reason) { return reason == kIconsUndefined || reason == kCloudUndefined; }
+bool Undefined(const char* reason) { return reason == kIconsUndefined; }
 
 // The quad arrow whose heads have no width: its outline turns straight back at each head's
 // points, where the viewer's join and LibreOffice's declared one part (ReversalVerdicts).
@@ -1088,8 +1093,7 @@ const std::vector<Known>& KnownBelow()
           "178_mso-spt178_2_outlined", "179_mso-spt179_1_outlined", "179_mso-spt179_2_outlined",
           "44_mso-spt44_0_outlined", "43_mso-spt43_0_outlined", "45_mso-spt45_0_outlined"}},
         {kBentArrowEngine, {"91_mso-spt91_1_outlined", "91_mso-spt91_2_filled", "91_mso-spt91_2_outlined"}},
-        {kCloudUndefined,
-         {"106_cloud-callout_0_outlined", "106_cloud-callout_1_outlined", "106_cloud-callout_2_outlined"}},
+        {kCloudOpen, {"106_cloud-callout_0_outlined", "106_cloud-callout_1_outlined", "106_cloud-callout_2_outlined"}},
         {kCurvedArrowPath, {"105_mso-spt105_0_outlined"}},
         {kCurvedLeftArrowUndefined, {"103_mso-spt103_0_outlined"}},
         {kIconShading, {"192_mso-spt192_0_filled"}},
@@ -1685,8 +1689,8 @@ protected:
     }
 
     // The cloud callout's bubbles against the text's (the judge's `bubbles NAME OURS THEIRS`,
-    // on the pixels about them): ours keeps to them as the case's threshold asks; a case listed
-    // as undefined rests on LibreOffice's missing them.
+    // on the pixels about them): ours keeps to them as the case's threshold asks, and the
+    // listed cloud's reason rests on LibreOffice's missing them.
     void BubblesClaim(std::istringstream& words)
     {
         std::string tag;
@@ -1696,7 +1700,7 @@ protected:
         ASSERT_TRUE(words >> tag >> name >> ours >> theirs) << words.str();
         bubbled.insert(name);
         EXPECT_GE(ours, thresholds[name]) << name << ": ours strays from the text's bubbles";
-        if (KnownReason(name) == kCloudUndefined) {
+        if (KnownReason(name) == kCloudOpen) {
             EXPECT_LT(theirs, thresholds[name]) << name << ": LibreOffice's keeps to the text's bubbles as well";
         }
     }
@@ -1724,7 +1728,7 @@ protected:
     {
         const char* reason = KnownReason(name);
         if (reason != kCurvesWholePixels &&
-            ((reason != kJoinsOpen && reason != kRibbonsOffPath && reason != kCloudUndefined) || !every)) {
+            ((reason != kJoinsOpen && reason != kRibbonsOffPath && reason != kCloudOpen) || !every)) {
             return;
         }
         const std::optional<RecordedWords> loose = RecordedPaths(page, kUnroundedFine);
@@ -1885,8 +1889,10 @@ protected:
     }
 
     // The horizontal scroll's far curl as its unit outline draws it (the judge's `scrollcurl NAME
-    // WHOLE UNROUNDED THEIRS X Y`): the engine's paths lie on it within their rounding, whole and
-    // unrounded, and LibreOffice's path does not, beyond the whole-pixel rounding.
+    // WHOLE UNROUNDED THEIRS X Y AWAY AWAY_UNROUNDED`): the engine's paths lie on it within their
+    // rounding, whole and unrounded, and LibreOffice's path does not, beyond the whole-pixel
+    // rounding; beyond a stroke's width of the curl the two paths agree within the rounding, the
+    // engine's unrounded ones on LibreOffice's, so that the curl is the one place they part.
     void ScrollCurlVerdicts(const std::string& out)
     {
         const auto judged = EachVerdict(out, "scrollcurl", [&](const std::string& name, std::istringstream& words) {
@@ -1895,12 +1901,18 @@ protected:
             double theirs = 0;
             double x = 0;
             double y = 0;
-            ASSERT_TRUE(words >> whole >> unrounded >> theirs >> x >> y) << words.str();
+            double away = 0;
+            double awayUnrounded = 0;
+            ASSERT_TRUE(words >> whole >> unrounded >> theirs >> x >> y >> away >> awayUnrounded) << words.str();
             std::cout << "[ scroll curl ] " << name << " ours " << whole << ", unrounded " << unrounded
-                      << ", LibreOffice's " << theirs << " at (" << x << ", " << y << ")\n";
+                      << ", LibreOffice's " << theirs << " at (" << x << ", " << y << "); away from it " << away
+                      << ", unrounded " << awayUnrounded << "\n";
             EXPECT_LE(whole, kWholePixelOnPath) << name << ": the painted curl strays from the unit outline's";
             EXPECT_LE(unrounded, kUnroundedOnPath) << name << ": the unrounded curl strays from the unit outline's";
             EXPECT_GT(theirs, kWholePixelOnPath) << name << ": LibreOffice's curl follows the unit outline's too";
+            EXPECT_LE(away, kWholePixelOnPath) << name << ": the two paths part away from the curl too";
+            EXPECT_LE(awayUnrounded, kUnroundedOnPath)
+                << name << ": away from the curl the unrounded paths lie off LibreOffice's";
         });
         for (const auto& [name, recorded] : vectorCases) {
             EXPECT_TRUE(KnownReason(name) != kScrollCurl || (recorded && judged.count(name) == 1))
@@ -1950,7 +1962,7 @@ protected:
                              reason == kBangListResolution;
         if (!settled &&
             (!every || (reason != kJoinsOpen && reason != kRibbonsOffPath && reason != kCurvedLeftArrowUndefined &&
-                        reason != kCloudUndefined && reason != kEllipseRibbonsUnit))) {
+                        reason != kCloudOpen && reason != kEllipseRibbonsUnit))) {
             return;
         }
         const std::optional<RecordedWords> whole = RecordedPaths(page, 1);
@@ -2483,8 +2495,8 @@ protected:
             double whole = 0;
             double unrounded = 0;
             ASSERT_TRUE(words >> whole >> unrounded) << name;
-            if (Undefined(KnownReason(name))) {
-                // Ours drawn as its own tables say, where the text gives no outline to hold it to.
+            if (Undefined(KnownReason(name)) || KnownReason(name) == kCloudOpen) {
+                // Ours drawn as its own tables say, where no outline of the text holds it.
                 EXPECT_GE(whole, thresholds[name]) << name << ": the painted outline strays from its recorded paths";
                 std::cout << "[ curved, undefined ] " << name << " " << whole << " " << unrounded << "\n";
                 return;
@@ -2709,7 +2721,7 @@ protected:
             const char* reason = KnownReason(name);
             EXPECT_TRUE(reason != kIconsUndefined || (framed.count(name) == 1 && placedIcons.count(name) == 1))
                 << name << ": no frame or icon placement judged";
-            EXPECT_TRUE(reason != kCloudUndefined || bubbled.count(name) == 1) << name << ": no bubbles judged";
+            EXPECT_TRUE(reason != kCloudOpen || bubbled.count(name) == 1) << name << ": no bubbles judged";
             EXPECT_TRUE(reason != kCurvedLeftArrowUndefined || FilledTwinHeld(name))
                 << name << ": its filled case is not held to the preset's DrawingML rendering";
         }

@@ -1340,10 +1340,23 @@ TEST_F(ShapeCatalogue, EllipseRibbonsCloseThePanelsSidesWithUnfilledLines)
 }
 
 // A ribbon's unit outline in the square of 1000: its ellipses' boxes (left, top, right,
-// bottom) in drawing order and its lines (x0, y0, x1, y1), from the two values in that square.
+// bottom) in drawing order, its lines (x0, y0, x1, y1) and the front's straight corners (x, y)
+// in drawing order (the notches, the ends' and the panel's corners), from the two values.
 struct RibbonOutline {
     std::vector<std::array<double, 4>> ellipses, lines;
+    std::vector<std::array<double, 2>> corners;
 };
+std::vector<std::array<double, 2>> RibbonCorners(double a1, double a2)
+{
+    const double h = a2 / 2;
+    return {{0, 0},         {120, 500 - h}, {0, 1000 - a2}, {a1, 1000 - a2}, {1000 - a1, 1000 - a2}, {1000, 1000 - a2},
+            {880, 500 - h}, {1000, 0}};
+}
+std::vector<std::array<double, 2>> Ribbon2Corners(double a1, double a2)
+{
+    return {{0, 1000 - a2},    {120, 1000 - a2 / 2},   {0, 1000},      {1000, 1000}, {880, 1000 - a2 / 2},
+            {1000, 1000 - a2}, {1000 - a1, 1000 - a2}, {a1, 1000 - a2}};
+}
 std::array<double, 4> UnitBox(double x, double y, double w, double h) { return {x, y, x + w, y + h}; }
 
 // The ribbon: its front's six ellipses (the panel's bottom corners, the right end's curl and
@@ -1353,7 +1366,7 @@ RibbonOutline RibbonUnitOutline(double a1, double a2)
 {
     const double h = a2 / 2;
     if (a2 == 0) {
-        return {{}, {{a1, 0, a1, 1000}, {1000 - a1, 0, 1000 - a1, 1000}}};
+        return {{}, {{a1, 0, a1, 1000}, {1000 - a1, 0, 1000 - a1, 1000}}, RibbonCorners(a1, a2)};
     }
     return {{UnitBox(a1, 1000 - h, 80, h), UnitBox(920 - a1, 1000 - h, 80, h), UnitBox(880 - a1, 0, 80, h),
              UnitBox(920 - a1, h, 80, h), UnitBox(a1, h, 80, h), UnitBox(50 + a1, 0, 80, h), UnitBox(50 + a1, 0, 80, h),
@@ -1361,7 +1374,8 @@ RibbonOutline RibbonUnitOutline(double a1, double a2)
             {{std::trunc(130 + a1), std::trunc(2 * h), std::trunc(130 + a1), std::trunc(h / 2)},
              {std::trunc(880 - a1), std::trunc(2 * h), std::trunc(880 - a1), std::trunc(h / 2)},
              {a1, 0.75 * a2, a1, 1000 - a2 / 4},
-             {1000 - a1, 0.75 * a2, 1000 - a1, 1000 - a2 / 4}}};
+             {1000 - a1, 0.75 * a2, 1000 - a1, 1000 - a2 / 4}},
+            RibbonCorners(a1, a2)};
 }
 
 // The second ribbon: the ends' feet curl up (a third of the free height less each) behind the
@@ -1371,7 +1385,8 @@ RibbonOutline Ribbon2UnitOutline(double a1, double a2)
     const double q = (1000 - a2) * 2 / 3, y1 = 1000 - q, y2 = a2 - q / 2;
     RibbonOutline o{{UnitBox(50 + a1, y1, 80, q), UnitBox(a1, y2, 80, q), UnitBox(920 - a1, y2, 80, q),
                      UnitBox(880 - a1, y1, 80, q), UnitBox(920 - a1, 0, 80, q), UnitBox(a1, 0, 80, q)},
-                    {}};
+                    {},
+                    Ribbon2Corners(a1, a2)};
     if (a2 == 1000) {
         o.ellipses.clear();  // no height: the curls are their chords
     } else {
@@ -1431,6 +1446,17 @@ TEST_F(ShapeCatalogue, TheBinaryRibbonsCurlAsTheirUnitOutline)
         ASSERT_EQ(paths.size(), c.folded ? 3u : 2u) << SegmentList(*s);
         EXPECT_TRUE(paths[0].filled && paths[0].stroked);
         EXPECT_TRUE(!c.folded || (paths[1].filled && !paths[1].stroked));
+        // The front's straight corners in their order, each a point of the front (a whole
+        // twip each way, as the lines below).
+        size_t at = 0;
+        for (const auto& corner : expected.corners) {
+            while (at < paths[0].points.size() && (std::abs(paths[0].points[at].x / 21.6 - corner[0]) > 1.05 ||
+                                                   std::abs(paths[0].points[at].y / 21.6 - corner[1]) > 1.05)) {
+                ++at;
+            }
+            EXPECT_LT(at, paths[0].points.size())
+                << "the front misses its corner (" << corner[0] << ", " << corner[1] << ")";
+        }
         const SubPath& lines = paths.back();
         EXPECT_FALSE(lines.filled);
         ASSERT_EQ(lines.points.size(), 2 * expected.lines.size());
