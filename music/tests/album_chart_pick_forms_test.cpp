@@ -270,6 +270,38 @@ TEST(AlbumsToMyAlbumForm, TheTicksRideThroughTheAlbumChoiceAndBack)
     }
 }
 
+// A back made while the batch's box waits is the user's one back: the pick screen left does not
+// go back again from the list the user came back to once the box is answered.
+TEST(AlbumsToMyAlbumForm, ABackWhileTheBatchsBoxWaitsIsNotMadeTwice)
+{
+    struct Row {
+        const char* what;
+        int otherTracks;
+        std::vector<json> answers;
+        const char* box;
+    };
+    const Row rows[] = {
+        {"over the limit", 989, {PickTracks(PickIds("x", 5)), PickTracks(PickIds("y", 6))}, "Maximum 1000 tracks"},
+        {"an album refused", 0, {PickTracks({"n1"}), PickRefused()}, "Network connection error"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        PickScreen screen(kNewReleases, 12, 0, row.otherTracks);
+        screen.fixture.Script(kPickTracksPath, json(row.answers));
+        ASSERT_TRUE(screen.TapRows({1, 2}));
+        ASSERT_TRUE(screen.ChooseAlbum(0));
+        ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.BoxShown(row.box); }));
+        const std::vector<int> history = screen.app.History();
+        screen.app.Back();
+        ASSERT_EQ(screen.app.CurrentType(), kNewReleases);
+        ASSERT_TRUE(screen.TapBoxOk());
+        screen.app.host.RunUntilIdle();
+        EXPECT_EQ(screen.app.CurrentType(), kNewReleases);
+        EXPECT_EQ(screen.app.History(), std::vector<int>(history.begin(), history.end() - 1));
+        EXPECT_EQ(screen.UserAlbumTracks(0), "m0 ");
+    }
+}
+
 TEST(AlbumsToMyAlbumForm, TheTickedAlbumsTracksJoinTheChosenAlbumWithinTheLimit)
 {
     struct Row {

@@ -248,7 +248,20 @@ TEST(AllTracksToBasketForm, ABackWhileItsPictureFailureIsToldLeavesAtOnceAndFree
     screen.fixture.Script(kArtPath, json::array({{{"status", 500}, {"body", "no"}}}));
     screen.app.Open(FORM_TYPE_ALL_TRACKS);
     // The list's picture takes the good answer; forgotten, the pick form asks again.
-    ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.Calls(kArtPath) == 1; }));
+    // Held before it is forgotten: an answer still on its way would be held after, and the pick
+    // form would then ask nothing.
+    auto listArtHeld = [&] {
+        bool held = false;
+        screen.app.OnApp([&] {
+            const MusicPlayer& player = *MusicPlayer::ms_this;
+            const auto* album = player.GetMyAlbum(player.m_selectedMyAlbumIndex);
+            const MP3Info* track = album != nullptr ? album->GetAt(0) : nullptr;
+            held = track != nullptr && !track->imageKeys[0].IsEmpty() &&
+                   ResManager::ms_this->GetNetBitmap(track->imageKeys[0]) != nullptr;
+        });
+        return held;
+    };
+    ASSERT_TRUE(screen.app.host.WaitFor(listArtHeld));
     screen.app.host.RunUntilIdle();
     screen.app.OnApp([] { ResManager::ms_this->RemoveNetBitmap(true); });
     screen.app.Open(FORM_TYPE_ALL_TRACKS_TO_BASKET);

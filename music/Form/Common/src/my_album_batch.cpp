@@ -58,6 +58,7 @@ void MyAlbumBatch::Start(BaseForm& form, int album, const std::vector<String>& a
 {
     SimplePopup::CreateAndShow(&form, &form, m_iPopupId, String(), StringTable::Text(L"STR_LOADING"),
                                SimplePopup::kProcessingType);
+    m_pForm = &form;
     m_iPendingCount = 0;
     m_iChosenMyAlbumIndex = album;
     m_tracks = std::move(held);
@@ -68,7 +69,7 @@ void MyAlbumBatch::Start(BaseForm& form, int album, const std::vector<String>& a
     if (albumIds.empty() || RequestManager::ms_this == nullptr) {
         m_tracks.clear();
         StoreFormParts::CloseProgress(m_iPopupId);
-        FormManager::ms_this->HistoryBack();
+        GoBack();
         return;
     }
     m_albumIds = albumIds;
@@ -110,7 +111,7 @@ void MyAlbumBatch::Finish()
     if (MyAlbumFill::TellWhenOverLimit(static_cast<int>(m_tracks.size()))) {
         m_tracks.clear();
         StoreFormParts::CloseProgress(m_iPopupId);
-        FormManager::ms_this->HistoryBack();
+        GoBack();
         return;
     }
     const std::vector<StreamingMp3AddInfo> tracks = std::move(m_tracks);
@@ -121,7 +122,7 @@ void MyAlbumBatch::Finish()
     if (MyAlbumFill::AddAndSave(album, tracks, tooltip)) {
         FormManager::ms_this->SetTooltip(tooltip);
     }
-    FormManager::ms_this->HistoryBack();
+    GoBack();
 }
 
 void MyAlbumBatch::OnTracksFailed()
@@ -136,7 +137,16 @@ void MyAlbumBatch::OnTracksFailed()
     m_iPendingCount = 0;
     m_tracks.clear();
     StoreFormParts::ShowBox(StringTable::Text(L"STR_NETWORK_CONNECTION_ERROR"), 0);
-    FormManager::ms_this->HistoryBack();
+    GoBack();
+}
+
+void MyAlbumBatch::GoBack() const
+{
+    if (m_pForm != nullptr) {
+        FormManager::ms_this->HistoryBackFrom(*m_pForm);
+    } else {
+        FormManager::ms_this->HistoryBack();
+    }
 }
 
 void MyAlbumBatch::Clear()

@@ -45,8 +45,12 @@ public:
 private:
     void AskNext();
     void Finish();
+    // Back from the form the batch serves, unless that form was left while a box of the batch
+    // waited.
+    void GoBack() const;
 
     int m_iPopupId;
+    const BaseForm* m_pForm = nullptr;
     int m_iChosenMyAlbumIndex = -1;
     int m_iPendingCount = 0;
     std::vector<StreamingMp3AddInfo> m_tracks;
