@@ -989,16 +989,17 @@ const char* const kCurvedArrowPath =
 
 // The curved left arrow outlined: the text names the DrawingML preset it draws and gives none of
 // its paths, and LibreOffice's stroke of that preset runs along more of the inner edge.
-const char* const kCurvedLeftArrowUndefined =
-    "undefined: outlined, the curved left arrow: the engine's text draws the binary type by the DrawingML "
-    "preset it names (curvedLeftArrow) and gives none of that preset's paths, so which edges its stroke runs "
-    "along is not in the text; against the path LibreOffice draws for that preset in a square, stretched to the "
-    "box (ODG 0.913), that one open path also strokes the inner ellipse from the front band's end at (300, 156) "
-    "to the back band's tip at (292, 143), which the engine's two bands (each closed, filled and stroked) do "
-    "not, and parts from ours by 4.6 pixels at (295.4, 139.5) (its unrounded points 4.5); away from the corners "
-    "ours covers that path's exact stroke to 0.949 (StretchedPathVerdicts, the whole sweep). What the text "
-    "gives holds: the filled arrow, the preset's outline without its stroke, agrees with LibreOffice's "
-    "DrawingML rendering of it (0.987, the row's reference, at its threshold: FilledTwinHeld)";
+const char* const kCurvedLeftArrowOpen =
+    "open: outlined, the curved left arrow: the engine's text draws the binary type by the DrawingML preset it "
+    "names (curvedLeftArrow) without giving its paths, and the path LibreOffice draws for that preset in a "
+    "square, stretched to the box, is the reference that settles the curved down arrow (105); against it "
+    "(ODG 0.913) that one open path also strokes the inner ellipse from the front band's end at (300, 156) to "
+    "the back band's tip at (292, 143), which the engine's two bands (each closed, filled and stroked) do not, "
+    "and parts from ours by 4.6 pixels at (295.4, 139.5) (its unrounded points 4.5); away from the corners ours "
+    "covers that path's exact stroke to 0.949 (StretchedPathVerdicts, the whole sweep); the filled arrow, the "
+    "preset's outline without its stroke, agrees with LibreOffice's DrawingML rendering of it (0.987, the row's "
+    "reference, at its threshold: FilledTwinHeld); whether the preset strokes that arc, as the reference does, "
+    "is not yet shown from the text";
 
 // The folded corner's fold as its unit outline gives it (TheBinaryFoldRunsByItsUnitOutline in
 // the shape engine's tests), against the fold LibreOffice drew.
@@ -1095,7 +1096,7 @@ const std::vector<Known>& KnownBelow()
         {kBentArrowEngine, {"91_mso-spt91_1_outlined", "91_mso-spt91_2_filled", "91_mso-spt91_2_outlined"}},
         {kCloudOpen, {"106_cloud-callout_0_outlined", "106_cloud-callout_1_outlined", "106_cloud-callout_2_outlined"}},
         {kCurvedArrowPath, {"105_mso-spt105_0_outlined"}},
-        {kCurvedLeftArrowUndefined, {"103_mso-spt103_0_outlined"}},
+        {kCurvedLeftArrowOpen, {"103_mso-spt103_0_outlined"}},
         {kIconShading, {"192_mso-spt192_0_filled"}},
         {kFoldUnitOutline, {"65_paper_1_outlined"}},
         {"the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX), and the "
@@ -1961,7 +1962,7 @@ protected:
                              reason == kCurvedArrowPath || reason == kPopplerInking || reason == kScrollCurl ||
                              reason == kBangListResolution;
         if (!settled &&
-            (!every || (reason != kJoinsOpen && reason != kRibbonsOffPath && reason != kCurvedLeftArrowUndefined &&
+            (!every || (reason != kJoinsOpen && reason != kRibbonsOffPath && reason != kCurvedLeftArrowOpen &&
                         reason != kCloudOpen && reason != kEllipseRibbonsUnit))) {
             return;
         }
@@ -2722,7 +2723,7 @@ protected:
             EXPECT_TRUE(reason != kIconsUndefined || (framed.count(name) == 1 && placedIcons.count(name) == 1))
                 << name << ": no frame or icon placement judged";
             EXPECT_TRUE(reason != kCloudOpen || bubbled.count(name) == 1) << name << ": no bubbles judged";
-            EXPECT_TRUE(reason != kCurvedLeftArrowUndefined || FilledTwinHeld(name))
+            EXPECT_TRUE(reason != kCurvedLeftArrowOpen || FilledTwinHeld(name))
                 << name << ": its filled case is not held to the preset's DrawingML rendering";
         }
         return out;
