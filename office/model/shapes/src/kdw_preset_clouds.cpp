@@ -54,7 +54,8 @@ void CloudArcs(Pen& p, bool inner)
 // their start and end angles, counter-clockwise, each angle t taking the box's point
 // (x + w/2 + w/2 cos t, y + h/2 - h/2 sin t). Each arc is led by a straight line from the last
 // one's end, since their ends and starts do not meet: a straight cubic, so that the body stays
-// one run of cubics and the row keeps its segment count.
+// one run of cubics (the row keeps its segment count) and the stroke joins it to the arcs as
+// corners; so does the line that closes the body.
 constexpr double kPi = 3.141592653589793;
 
 struct UnitCloudArc {
@@ -78,11 +79,14 @@ void UnitCloudBody(Pen& p)
 {
     const double sx = p.w / 1000, sy = p.h / 1000;
     bool first = true;
+    double startX = 0, startY = 0;
     for (const UnitCloudArc& a : kUnitCloudBody) {
         const double wr = a.w / 2, hr = a.h / 2, r = a.s * kPi / 180;
         const double x0 = (a.x + wr + wr * std::cos(r)) * sx, y0 = (a.y + hr - hr * std::sin(r)) * sy;
         if (first) {
             p.move(x0, y0);
+            startX = x0;
+            startY = y0;
         } else {
             p.straightCubic(x0, y0);
         }
@@ -91,6 +95,7 @@ void UnitCloudBody(Pen& p)
         const double sweep = std::fmod(st - PenAngle(wr, hr, a.e) + 720, 360);
         p.arcInPieces(wr, hr, st, -sweep, sx, sy, 2);
     }
+    p.straightCubic(startX, startY);
     p.close();
     p.end();
 }

@@ -183,10 +183,11 @@ const Preset kPresets[] = {
     "4:1 2:22 16:0 17:0" kCloudInnerArc kCloudInnerArc kCloudInnerArc kCloudInnerArc kCloudInnerArc kCloudInnerArc \
         kCloudInnerArc kCloudInnerArc kCloudInnerArc kCloudInnerArc kCloudInnerArc
     {323, 111, kCloud},
-    // The binary callout's body: its eleven arcs and the ten straight cubics that lead into
-    // them (past the row's 120 points: the outline needs them), the same inner arcs, the bubbles.
-    {106, 150,
-     "4:1 2:32 16:0 17:0" kCloudInnerArc kCloudInnerArc kCloudInnerArc kCloudInnerArc kCloudInnerArc kCloudInnerArc
+    // The binary callout's body: its eleven arcs and the eleven straight cubics that lead into
+    // them and close it (past the row's 120 points: the outline needs them), the same inner
+    // arcs, the bubbles.
+    {106, 153,
+     "4:1 2:33 16:0 17:0" kCloudInnerArc kCloudInnerArc kCloudInnerArc kCloudInnerArc kCloudInnerArc kCloudInnerArc
          kCloudInnerArc kCloudInnerArc kCloudInnerArc kCloudInnerArc kCloudInnerArc " 5:1 16:0 17:0 5:1 16:0 17:0 "
      "5:1 16:0 17:0",
      false},
@@ -1196,7 +1197,7 @@ TEST_F(ShapeCatalogue, BinaryCloudCalloutBodyRunsItsUnitArcsJoinedByLines)
         const std::vector<SubPath> paths = SubPaths(*s);
         ASSERT_EQ(paths.size(), 15u) << SegmentList(*s);
         const std::vector<BPoint>& body = paths[0].points;
-        ASSERT_EQ(body.size(), 97u) << "a move and 32 cubics";
+        ASSERT_EQ(body.size(), 100u) << "a move and 33 cubics";
         EXPECT_TRUE(paths[0].filled && paths[0].stroked);
         // Within two twips: the frame's whole twips and its mapping of the square.
         auto unit = [&](size_t i) { return std::array<double, 2>{body[i].x / 21.6, body[i].y / 21.6}; };
@@ -1205,16 +1206,19 @@ TEST_F(ShapeCatalogue, BinaryCloudCalloutBodyRunsItsUnitArcsJoinedByLines)
             EXPECT_NEAR(p[0], q[0], 0.1) << what << " at point " << i;
             EXPECT_NEAR(p[1], q[1], 0.1) << what << " at point " << i;
         };
+        // A lead: a cubic from point i whose control points lie on the line to `to`.
+        auto expectLead = [&](size_t i, std::array<double, 2> to) {
+            const std::array<double, 2> from = unit(i);
+            for (int c = 1; c <= 3; ++c) {
+                expectNear(i + c, {from[0] + (to[0] - from[0]) * c / 3, from[1] + (to[1] - from[1]) * c / 3},
+                           "a lead's point");
+            }
+        };
         size_t i = 0;
         for (size_t k = 0; k < std::size(arcs); ++k) {
             const Arc& a = arcs[k];
             if (k > 0) {
-                // The lead: a cubic whose control points lie on the line from the last end.
-                const std::array<double, 2> from = unit(i), to = at(a, a.s);
-                for (int c = 1; c <= 2; ++c) {
-                    expectNear(i + c, {from[0] + (to[0] - from[0]) * c / 3, from[1] + (to[1] - from[1]) * c / 3},
-                               "the lead's control point");
-                }
+                expectLead(i, at(a, a.s));
                 i += 3;
             }
             expectNear(i, at(a, a.s), "an arc's start");
@@ -1222,6 +1226,7 @@ TEST_F(ShapeCatalogue, BinaryCloudCalloutBodyRunsItsUnitArcsJoinedByLines)
             expectNear(i + 6, at(a, a.e), "an arc's end");
             i += 6;
         }
+        expectLead(i, at(arcs[0], arcs[0].s));  // the closing line, back to the first start
         // The longest lead runs from the first arc's end to the second's start, 59 units.
         const std::array<double, 2> from = unit(6), to = unit(9);
         EXPECT_GT(std::hypot(from[0] - to[0], from[1] - to[1]), 55);
