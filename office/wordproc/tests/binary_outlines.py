@@ -431,3 +431,22 @@ def seal2_placed(left, top, width, height):
     sx, sy = width / (max(xs) - min(xs)), height / (max(ys) - min(ys))
     points = [(left + (x - min(xs)) * sx, top + (y - min(ys)) * sy) for x, y in IRREGULAR_SEAL2]
     return points, (SEAL2_STEP[0] * sx / 2, SEAL2_STEP[1] * sy / 2)
+
+
+# The binary cloud callout (106) by the spreadsheet's unit outline of the same type, which the
+# engine's catalogue leaves open but for its counts and bubbles: eleven body arcs by their boxes
+# and angles (each led by a straight line from the last one's end, the outline closed) and four
+# creases, open arcs; the bubbles are `drawing_judge.cloud_bubbles`.
+CLOUD_BODY = (((90, 90, 310, 420), 45, 205), ((0, 330, 200, 280), 95, 235), ((20, 540, 200, 280), 136, 295),
+              ((110, 400, 370, 540), 213, 297), ((360, 520, 320, 480), 215, 350), ((610, 520, 260, 360), 236, 0),
+              ((680, 260, 320, 440), 280, 38), ((740, 120, 240, 330), 334, 74), ((670, 0, 230, 320), 0, 155),
+              ((500, 0, 220, 360), 40, 155), ((310, 30, 250, 338), 45, 153))
+CLOUD_CREASES = (((740, 120, 240, 330), 314, 334), ((610, 520, 260, 360), 0, 70), ((360, 520, 320, 480), 200, 215),
+                 ((0, 330, 200, 280), 235, 270))
+
+
+def cloud_callout_paths():
+    """The cloud's body and creases as `ribbon_paths` gives its paths, in the grid."""
+    body = [unit_arc(box, start, end) for box, start, end in CLOUD_BODY]
+    creases = [([unit_arc(box, start, end)], False, True, False) for box, start, end in CLOUD_CREASES]
+    return [(body, True, True, True)] + creases

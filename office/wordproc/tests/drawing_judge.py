@@ -695,6 +695,8 @@ def main(cases_path):
         if name in bubbles:
             print(bubbles_verdict(name, stroke, bubbles[name][0][:4], *bubbles[name][0][4:], bubbles[name][1],
                                   *judged(ours_pixels, theirs_pixels, style, shaded)))
+            print(cloud_body_verdict(name, stroke, bubbles[name][0][:4], *bubbles[name][0][4:], bubbles[name][1],
+                                     *judged(ours_pixels, theirs_pixels, style, shaded)))
         if name in texts and slide_pixels is not None:
             print(text_verdict(name, style, stroke, boxes[name], texts[name], slide_pixels, shaded, slide_limit))
         print(verdict)
@@ -983,6 +985,48 @@ def bubbles_verdict(name, stroke, box, s1, s2, drawn, ours, theirs):
         odg_render.write_difference(os.path.join(dump, f"{name}.bubbles-theirs.pgm"), theirs * near, text_unrounded)
     return (f"bubbles {name} {odg_render.iou(ours * near, text_whole):.4f} "
             f"{odg_render.iou(theirs * near, text_unrounded):.4f}")
+
+def cloud_body_verdict(name, stroke, box, s1, s2, drawn, ours, theirs):
+    """`cloudbody NAME OURS WHOLE THEIRS`: both renderings against the exact stroke (the viewer's
+    mitre) of the unit outline's closed body (binary_outlines.cloud_callout_paths), ours unrounded
+    and through whole device pixels, LibreOffice's unrounded, on the pixels the inner lines leave
+    free: farther than the stroke's width from the text's creases and bubbles and from ours's
+    inner arcs and bubbles (the `drawn` paths after the first), whose number and places the two
+    texts give apart."""
+    stroke = float(stroke)
+    x, y, w, h = (v * TWIPS_PER_PIXEL for v in box)
+    whole = lambda g: (twips_to_device(grid_to_twips(g[0], x, w)), twips_to_device(grid_to_twips(g[1], y, h)))
+    unrounded = binary_outlines.exactly(box)
+    half = stroke / 2
+    join = lambda corner, previous, following: outer_join(corner, previous, following, half, MITER_LIMIT, True)
+    paths = binary_outlines.cloud_callout_paths()
+
+    def lines(to_device, which):
+        return [(exact_curves.without_repeats(binary_outlines.flattened(pieces, to_device)), closed)
+                for pieces, closed, _, _ in which]
+
+    reach = lambda c, p, f: outer_join(c, p, f, stroke, MITER_LIMIT, True)
+    inner = exact_curves.stroke_coverage(ours.shape, lines(unrounded, paths[1:]), stroke, reach)
+    ys, xs = numpy.mgrid[0:ours.shape[0], 0:ours.shape[1]].astype(numpy.float64)
+    keep = inner == 0
+    for l, t, r, b in cloud_bubbles(s1, s2):
+        cx, cy = (unrounded(((l + r) / 2, (t + b) / 2)))
+        rx, ry = (r - l) / 2 * box[2] / 21600 + stroke, (b - t) / 2 * box[3] / 21600 + stroke
+        keep &= ((xs + 0.5 - cx) / rx) ** 2 + ((ys + 0.5 - cy) / ry) ** 2 > 1
+    chunks = [p for p in " ".join(drawn).split("|") if p.split()]
+    keep &= recorded_coverage(ours.shape, " | ".join(chunks[1:]).split(), 2 * stroke) == 0
+
+    def exact(to_device):
+        return exact_curves.stroke_coverage(ours.shape, lines(to_device, paths[:1]), half, join) * keep
+
+    engine, rounded = exact(unrounded), exact(whole)
+    dump = os.environ.get("DRAWING_JUDGE_DUMP")
+    if dump:
+        odg_render.write_difference(os.path.join(dump, f"{name}.cloudbody-ours.pgm"), ours * keep, rounded)
+        odg_render.write_difference(os.path.join(dump, f"{name}.cloudbody-theirs.pgm"), theirs * keep, engine)
+    return (f"cloudbody {name} {odg_render.iou(ours * keep, engine):.4f} {odg_render.iou(ours * keep, rounded):.4f} "
+            f"{odg_render.iou(theirs * keep, engine):.4f}")
+
 
 def exact_verdict(name, ours_pixels, theirs_pixels, stroke, values):
     """`exact NAME OURS THEIRS INK`: both dashed lines against the dashes' exact outline, and

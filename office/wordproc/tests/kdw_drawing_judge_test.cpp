@@ -1049,15 +1049,19 @@ const char* const kCloudOpen =
     "open: outlined, the cloud callout's body: the engine's text gives the binary cloud by its counts, its "
     "bubbles' radii (1800, 1200, 700) and its default tip (1350, 25920) alone, and the spreadsheet's unit outline "
     "of the same binary type gives it in full: eleven arcs by their boxes and angles, each led by a straight line "
-    "from the last one's end to its start (up to 8.6 pixels long, the longest from (120.9, 134.4) to (118.3, "
-    "126.3) at the default), four creases, and the bubbles along the ray to the tip; ours runs the same eleven "
-    "arcs on from each other without those lines and strokes eleven inner arcs where the unit outline has four "
-    "creases, so ours covers that whole outline's exact stroke only to 0.82 and LibreOffice's to 0.78 (measured "
-    "once, at the default; ODG 0.875, 0.846 and 0.844 at the default and the two extremes). What holds: the "
-    "counts, radii and default (ShapeCatalogue.EveryRowMeetsItsFactsAtEveryBoxSourceAndAdjustSet, "
+    "from the last one's end, four creases, and the bubbles along the ray to the tip. Ours now runs those eleven "
+    "arcs and lines (ShapeCatalogue.BinaryCloudCalloutBodyRunsItsUnitArcsJoinedByLines) with the eleven inner "
+    "arcs the row's counts keep; against the exact stroke of the unit outline's body, on the pixels the inner "
+    "lines and bubbles leave free (CloudBodyClaim, the judge's cloudbody), ours covers 0.933, 0.931 and 0.931 "
+    "through its whole pixels and LibreOffice's 0.789, 0.795 and 0.795, so the body is not yet shown: the two "
+    "part where the leads turn back into the arcs, where the exact stroke's mitre (cut at twice the half width) "
+    "inks a spike inside the first arc's start, at (173, 101) page pixels at the default, that ours does not, and "
+    "along the edges by a pixel; ODG 0.810, 0.784 and 0.783 at the default and the two extremes (0.875, 0.846 "
+    "and 0.844 with the arcs run on). What holds: the counts, radii and default "
+    "(ShapeCatalogue.EveryRowMeetsItsFactsAtEveryBoxSourceAndAdjustSet, "
     "GuideTablesKeepTheRowsCountsAndFeedTheirOutlines, CloudCalloutBubblesRunFromTheTipToTheEdge); the "
     "bubbles placed along the ray from the centre to the tip as the unit outline places them, which ours "
-    "covers to 0.96 or more and LibreOffice's only to 0.63 to 0.73, its path 3.7 to 4.0 pixels from ours "
+    "covers to 0.96 or more and LibreOffice's only to 0.63 to 0.74, its path 3.7 to 4.0 pixels from ours "
     "there (BubblesClaim; VectorVerdicts, the whole sweep); and ours's body drawn as its own arcs "
     "(CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths)";
 
@@ -1704,6 +1708,21 @@ protected:
         if (KnownReason(name) == kCloudOpen) {
             EXPECT_LT(theirs, thresholds[name]) << name << ": LibreOffice's keeps to the text's bubbles as well";
         }
+    }
+
+    // The binary cloud callout's body against its unit outline (the judge's `cloudbody NAME OURS
+    // WHOLE THEIRS`, on the pixels the inner lines and bubbles leave free), read and kept for
+    // the reason's numbers: its group is open, so it claims nothing yet.
+    void CloudBodyClaim(std::istringstream& words)
+    {
+        std::string tag;
+        std::string name;
+        double ours = 0;
+        double whole = 0;
+        double theirs = 0;
+        ASSERT_TRUE(words >> tag >> name >> ours >> whole >> theirs) << words.str();
+        bodied.insert(name);
+        std::cout << "[ cloud body ] " << name << " ours " << whole << " LibreOffice's " << theirs << "\n";
     }
 
     // A join case's recorded outline, on a `pieces` line of its own for CornerVerdicts: the
@@ -2680,6 +2699,10 @@ protected:
                 BubblesClaim(words);
                 continue;
             }
+            if (verdict.rfind("cloudbody ", 0) == 0) {
+                CloudBodyClaim(words);
+                continue;
+            }
             if (verdict.rfind("text ", 0) == 0) {
                 TextClaim(words);
                 continue;
@@ -2725,6 +2748,7 @@ protected:
             EXPECT_TRUE(reason != kCloudOpen || bubbled.count(name) == 1) << name << ": no bubbles judged";
             EXPECT_TRUE(reason != kCurvedLeftArrowOpen || FilledTwinHeld(name))
                 << name << ": its filled case is not held to the preset's DrawingML rendering";
+            EXPECT_TRUE(reason != kCloudOpen || bodied.count(name) == 1) << name << ": no cloud body judged";
         }
         return out;
     }
@@ -2744,6 +2768,7 @@ protected:
     std::set<std::string> framed;                // action buttons whose frame was judged
     std::set<std::string> placedIcons;           // action buttons whose icon's placement was judged
     std::set<std::string> bubbled;               // cloud callouts whose bubbles were judged
+    std::set<std::string> bodied;                // cloud callouts whose body was judged
 };
 
 // Each dash style on a slant and level, painted, against its exact dashes: the lengths, the

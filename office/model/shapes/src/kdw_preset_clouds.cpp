@@ -1,5 +1,6 @@
 // The cloud and the thought-bubble callout: eleven arcs round the outline and eleven short
-// inner arcs, stroked but not filled, in a 43200 square scaled to the pen's frame.
+// inner arcs, stroked but not filled, in a 43200 square scaled to the pen's frame; the binary
+// callout's outline runs its eleven arcs in a unit square of its own.
 #include <cmath>
 
 #include "kdw_preset_pen.h"
@@ -47,6 +48,56 @@ void CloudArcs(Pen& p, bool inner)
         p.arcInPieces(a.wr, a.hr, a.st / 60000, a.sw / 60000, sx, sy, 1);
         p.end();
     }
+}
+
+// The binary callout's body in its 1000 unit square (y down): eleven arcs by their boxes and
+// their start and end angles, counter-clockwise, each angle t taking the box's point
+// (x + w/2 + w/2 cos t, y + h/2 - h/2 sin t). Each arc is led by a straight line from the last
+// one's end, since their ends and starts do not meet: a straight cubic, so that the body stays
+// one run of cubics (the row keeps its segment count) and the stroke joins it to the arcs as
+// corners; so does the line that closes the body.
+constexpr double kPi = 3.141592653589793;
+
+struct UnitCloudArc {
+    double x, y, w, h, s, e;
+};
+constexpr UnitCloudArc kUnitCloudBody[] = {
+    {90, 90, 310, 420, 45, 205},    {0, 330, 200, 280, 95, 235},    {20, 540, 200, 280, 136, 295},
+    {110, 400, 370, 540, 213, 297}, {360, 520, 320, 480, 215, 350}, {610, 520, 260, 360, 236, 0},
+    {680, 260, 320, 440, 280, 38},  {740, 120, 240, 330, 334, 74},  {670, 0, 230, 320, 0, 155},
+    {500, 0, 220, 360, 40, 155},    {310, 30, 250, 338, 45, 153}};
+
+// The pen's angle (clockwise on the screen) of the point whose ellipse parameter is t degrees
+// counter-clockwise: the pen takes polar angles seen from the centre.
+double PenAngle(double wr, double hr, double t)
+{
+    const double r = t * kPi / 180;
+    return -std::atan2(hr * std::sin(r), wr * std::cos(r)) * 180 / kPi;
+}
+
+void UnitCloudBody(Pen& p)
+{
+    const double sx = p.w / 1000, sy = p.h / 1000;
+    bool first = true;
+    double startX = 0, startY = 0;
+    for (const UnitCloudArc& a : kUnitCloudBody) {
+        const double wr = a.w / 2, hr = a.h / 2, r = a.s * kPi / 180;
+        const double x0 = (a.x + wr + wr * std::cos(r)) * sx, y0 = (a.y + hr - hr * std::sin(r)) * sy;
+        if (first) {
+            p.move(x0, y0);
+            startX = x0;
+            startY = y0;
+        } else {
+            p.straightCubic(x0, y0);
+        }
+        first = false;
+        const double st = PenAngle(wr, hr, a.s);
+        const double sweep = std::fmod(st - PenAngle(wr, hr, a.e) + 720, 360);
+        p.arcInPieces(wr, hr, st, -sweep, sx, sy, 2);
+    }
+    p.straightCubic(startX, startY);
+    p.close();
+    p.end();
 }
 
 void CloudOutline(Build& b)
@@ -121,7 +172,11 @@ void DrawingMLBubbles(Pen& p, const Build& b)
 void CloudCalloutOutline(Build& b)
 {
     Pen p(b);
-    CloudArcs(p, false);
+    if (b.drawingML) {
+        CloudArcs(p, false);
+    } else {
+        UnitCloudBody(p);
+    }
     CloudArcs(p, true);
     if (b.drawingML) {
         DrawingMLBubbles(p, b);

@@ -183,7 +183,14 @@ const Preset kPresets[] = {
     "4:1 2:22 16:0 17:0" kCloudInnerArc kCloudInnerArc kCloudInnerArc kCloudInnerArc kCloudInnerArc kCloudInnerArc \
         kCloudInnerArc kCloudInnerArc kCloudInnerArc kCloudInnerArc kCloudInnerArc
     {323, 111, kCloud},
-    {106, 120, kCloud " 5:1 16:0 17:0 5:1 16:0 17:0 5:1 16:0 17:0", false},
+    // The binary callout's body: its eleven arcs and the eleven straight cubics that lead into
+    // them and close it (past the row's 120 points: the outline needs them), the same inner
+    // arcs, the bubbles.
+    {106, 153,
+     "4:1 2:33 16:0 17:0" kCloudInnerArc kCloudInnerArc kCloudInnerArc kCloudInnerArc kCloudInnerArc kCloudInnerArc
+         kCloudInnerArc kCloudInnerArc kCloudInnerArc kCloudInnerArc kCloudInnerArc " 5:1 16:0 17:0 5:1 16:0 17:0 "
+     "5:1 16:0 17:0",
+     false},
     {334, 9, "4:1 3:1 1:4 3:1 16:0 17:0"},
     {331, 11, "4:1 5:1 1:1 5:1 16:0 7:1 16:0 17:0"},
     {99, 11, "9:1 11:1 1:3 16:0 17:0"},
@@ -1171,6 +1178,78 @@ std::vector<SubPath> SubPaths(const KDWShape& s)
     }
     out.pop_back();
     return out;
+}
+
+// The binary callout's body runs the eleven arcs of its unit square (boxes and angles
+// counter-clockwise, y down), each led by a straight piece from the last one's end; the
+// DrawingML callout keeps the cloud's own body.
+TEST_F(ShapeCatalogue, BinaryCloudCalloutBodyRunsItsUnitArcsJoinedByLines)
+{
+    struct Arc {
+        double x, y, w, h, s, e;
+    };
+    const Arc arcs[] = {{90, 90, 310, 420, 45, 205},    {0, 330, 200, 280, 95, 235},    {20, 540, 200, 280, 136, 295},
+                        {110, 400, 370, 540, 213, 297}, {360, 520, 320, 480, 215, 350}, {610, 520, 260, 360, 236, 360},
+                        {680, 260, 320, 440, 280, 398}, {740, 120, 240, 330, 334, 434}, {670, 0, 230, 320, 0, 155},
+                        {500, 0, 220, 360, 40, 155},    {310, 30, 250, 338, 45, 153}};
+    auto at = [](const Arc& a, double degrees) {
+        const double t = degrees * 3.141592653589793 / 180;
+        return std::array<double, 2>{a.x + a.w / 2 + a.w / 2 * std::cos(t), a.y + a.h / 2 - a.h / 2 * std::sin(t)};
+    };
+    const Box square{21600, 21600};
+    for (const auto& given : std::vector<std::vector<std::pair<int, int32_t>>>{{}, {{0, -8000}, {1, 30000}}}) {
+        ShapePtr s = Built(106, square, false, given);
+        const std::vector<SubPath> paths = SubPaths(*s);
+        ASSERT_EQ(paths.size(), 15u) << SegmentList(*s);
+        const std::vector<BPoint>& body = paths[0].points;
+        ASSERT_EQ(body.size(), 100u) << "a move and 33 cubics";
+        EXPECT_TRUE(paths[0].filled && paths[0].stroked);
+        // Within two twips: the frame's whole twips and its mapping of the square.
+        auto unit = [&](size_t i) { return std::array<double, 2>{body[i].x / 21.6, body[i].y / 21.6}; };
+        auto expectNear = [&](size_t i, std::array<double, 2> q, const char* what) {
+            const std::array<double, 2> p = unit(i);
+            EXPECT_NEAR(p[0], q[0], 0.1) << what << " at point " << i;
+            EXPECT_NEAR(p[1], q[1], 0.1) << what << " at point " << i;
+        };
+        // A lead: a cubic from point i whose control points lie on the line to `to`.
+        auto expectLead = [&](size_t i, std::array<double, 2> to) {
+            const std::array<double, 2> from = unit(i);
+            for (int c = 1; c <= 3; ++c) {
+                expectNear(i + c, {from[0] + (to[0] - from[0]) * c / 3, from[1] + (to[1] - from[1]) * c / 3},
+                           "a lead's point");
+            }
+        };
+        size_t i = 0;
+        for (size_t k = 0; k < std::size(arcs); ++k) {
+            const Arc& a = arcs[k];
+            if (k > 0) {
+                expectLead(i, at(a, a.s));
+                i += 3;
+            }
+            expectNear(i, at(a, a.s), "an arc's start");
+            expectNear(i + 3, at(a, (a.s + a.e) / 2), "an arc's middle");
+            expectNear(i + 6, at(a, a.e), "an arc's end");
+            i += 6;
+        }
+        expectLead(i, at(arcs[0], arcs[0].s));  // the closing line, back to the first start
+        // The longest lead runs from the first arc's end to the second's start, 59 units.
+        const std::array<double, 2> from = unit(6), to = unit(9);
+        EXPECT_GT(std::hypot(from[0] - to[0], from[1] - to[1]), 55);
+        for (size_t k = 1; k <= 11; ++k) {
+            EXPECT_TRUE(!paths[k].filled && paths[k].stroked) << "inner arc " << k;
+        }
+    }
+    // The DrawingML callout and the cloud share their body and inner arcs.
+    ShapePtr callout = Built(106, square, true, {}), cloud = Built(323, square, true, {});
+    const std::vector<SubPath> a = SubPaths(*callout), b = SubPaths(*cloud);
+    ASSERT_EQ(a.size(), b.size() + 3);
+    for (size_t k = 0; k < b.size(); ++k) {
+        ASSERT_EQ(a[k].points.size(), b[k].points.size()) << "sub-path " << k;
+        for (size_t i = 0; i < b[k].points.size(); ++i) {
+            EXPECT_EQ(a[k].points[i].x, b[k].points[i].x);
+            EXPECT_EQ(a[k].points[i].y, b[k].points[i].y);
+        }
+    }
 }
 
 TEST_F(ShapeCatalogue, BinaryScrollsCurlAndLineAsTheirOwnOutline)
