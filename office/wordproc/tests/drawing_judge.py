@@ -2090,18 +2090,8 @@ def distinct_vertices(polylines):
     return numpy.array(out)
 
 
-def seal_verdict(name, painted, unrounded, box, listed):
-    """`seal NAME OTHERS LISTED THEIRS OURS` for the outlined second irregular seal: the
-    largest distance of a vertex of LibreOffice's path (read from its PDF) or of the engine's
-    unrounded path from the nearest vertex of the other, away from the vertices the `listed`
-    indices of the text's unit list give (`binary_outlines.IRREGULAR_SEAL2`, placed by its
-    extremes); at those, the largest excess, on either axis, of either path's nearest vertex
-    over half the list's step from the list's point; and how many vertices each path holds."""
-    theirs_lines = [line for p in pdf_vectors.inked(painted) if p.stroked for line in painted_polylines(p)]
-    if not theirs_lines:
-        return f"seal {name} unread no stroke in LibreOffice's page"
-    theirs = distinct_vertices(theirs_lines)
-    ours = distinct_vertices(recorded_outline(unrounded, False))
+def seal_vertex_distances(theirs, ours, box, listed):
+    """OTHERS and LISTED of `seal_verdict` for two arrays of distinct vertices in the box."""
     points, half = binary_outlines.seal2_placed(*box)
     given = set()
     excess = -math.inf
@@ -2116,6 +2106,22 @@ def seal_verdict(name, painted, unrounded, box, listed):
         for p in a:
             if tuple(p) not in given:
                 others = max(others, float(numpy.min(numpy.hypot(b[:, 0] - p[0], b[:, 1] - p[1]))))
+    return others, excess
+
+
+def seal_verdict(name, painted, unrounded, box, listed):
+    """`seal NAME OTHERS LISTED THEIRS OURS` for the outlined second irregular seal: the
+    largest distance of a vertex of LibreOffice's path (read from its PDF) or of the engine's
+    unrounded path from the nearest vertex of the other, away from the vertices the `listed`
+    indices of the text's unit list give (`binary_outlines.IRREGULAR_SEAL2`, placed by its
+    extremes); at those, the largest excess, on either axis, of either path's nearest vertex
+    over half the list's step from the list's point; and how many vertices each path holds."""
+    theirs_lines = [line for p in pdf_vectors.inked(painted) if p.stroked for line in painted_polylines(p)]
+    if not theirs_lines:
+        return f"seal {name} unread no stroke in LibreOffice's page"
+    theirs = distinct_vertices(theirs_lines)
+    ours = distinct_vertices(recorded_outline(unrounded, False))
+    others, excess = seal_vertex_distances(theirs, ours, box, listed)
     return f"seal {name} {others:.3f} {excess:.3f} {len(theirs)} {len(ours)}"
 
 

@@ -868,6 +868,11 @@ constexpr double kViewerMiterLimit = 2;
 // recording's own step (half a sixteenth), LibreOffice's hundredths of a millimetre and the
 // flattening of curves (a twentieth of a pixel in all).
 const double kUnroundedOnPath = std::hypot(1.0 / 15 + 0.5 / kUnroundedFine, 1.0 / 15 + 0.5 / kUnroundedFine) + 0.05;
+// How far, in pixels, a list-given vertex of the second seal may lie beyond half the list's step
+// from the list's point: none. The list's step already holds the text's whole doubt about that
+// point; a window wider than one step (half a step and the rounding either side) lets a vertex
+// moved by a whole step towards the list's point and past it through.
+constexpr double kSeal2ListedBeyondHalfStep = 0;
 
 // How far the engine's whole-pixel paths may lie from a geometry and still be its rounding: half
 // a pixel each way, the twips truncated from the grid, and the same 0.05 (the judge's
@@ -973,7 +978,7 @@ const char* const kBangListResolution =
     "on the grid by its extremes are 108.5 grid units across and 102.4 down, so the text defines that point only "
     "to half a step, and LibreOffice's lies 0.22 of a step across and 0.30 up from it: every vertex of either "
     "path lies within the 0.188 rounding of the other's except at the two list-given ones, where each lies "
-    "within half a list step and the 0.188 rounding of the list's point (SealVerdicts)";
+    "within half a list step of the list's point (SealVerdicts)";
 
 // The binary curved arrows: the engine draws the DrawingML preset of the same name on the square
 // grid stretched to the box; StretchedPathVerdicts holds an outlined one to the path LibreOffice
@@ -2043,7 +2048,7 @@ protected:
     // The outlined second seal's vertices (the judge's `seal NAME OTHERS LISTED THEIRS OURS`):
     // LibreOffice's and the engine's unrounded ones lie within the rounding of each other, except
     // at the vertices the text gives only through its unit list, where each lies within half the
-    // list's step and the rounding of the list's point.
+    // list's step of the list's point.
     void SealVerdicts(const std::string& out)
     {
         const auto judged = EachVerdict(out, "seal", [&](const std::string& name, std::istringstream& words) {
@@ -2055,7 +2060,8 @@ protected:
             EXPECT_EQ(theirs, kSeal2Vertices) << name << ": LibreOffice's path holds other vertices";
             EXPECT_EQ(ours, kSeal2Vertices) << name << ": the engine's path holds other vertices";
             EXPECT_LE(others, kUnroundedOnPath) << name << ": a vertex parts beyond the rounding";
-            EXPECT_LE(listed, kUnroundedOnPath) << name << ": a list-given vertex lies beyond half the list's step";
+            EXPECT_LE(listed, kSeal2ListedBeyondHalfStep)
+                << name << ": a list-given vertex lies beyond half the list's step";
         });
         for (const std::string& name : sealCases) {
             EXPECT_EQ(judged.count(name), 1U) << name << " not judged by the unit list";
@@ -3002,6 +3008,41 @@ TEST_F(DrawingJudge, EllipseRibbonOutlinesMeetTheirWorkedValues)
 // unit of the arcs, the arcs within two of the points (the stop points' step, the arcs' reach a
 // unit wider), at the engine's defaults (107) and the text's (108, whose arcs stop short of the
 // sides), and not when the arcs' boxes move.
+// The seal's claim against a vertex moved by one list step, either way on either axis, on
+// either path, at each list-given vertex: LibreOffice's vertices stand 0.3 of a step from the
+// list's point as they do in its page, ours on it, in a box of the judged case's size.
+TEST_F(DrawingJudge, TheSealClaimCatchesAListGivenVertexMovedByOneStep)
+{
+    const std::string program =
+        "import runpy, sys, numpy\n"
+        "sys.path.insert(0, '" WORDPROC_TESTS_DIR
+        "')\n"
+        "m = runpy.run_path('" WORDPROC_TESTS_DIR
+        "/drawing_judge.py')\n"
+        "box = (100.0, 100.0, 109.0, 109.0)\n"
+        "points, half = m['binary_outlines'].seal2_placed(*box)\n"
+        "ours = numpy.array(points)\n"
+        "theirs = ours.copy()\n"
+        "theirs[[8, 11]] -= 0.6 * numpy.array(half)\n"
+        "print('still %.3f' % m['seal_vertex_distances'](theirs, ours, box, [8, 11])[1])\n"
+        "passed = []\n"
+        "for side in ('ours', 'theirs'):\n"
+        "    for i in (8, 11):\n"
+        "        for axis in (0, 1):\n"
+        "            for way in (-1, 1):\n"
+        "                a, b = ours.copy(), theirs.copy()\n"
+        "                (a if side == 'ours' else b)[i, axis] += way * 2 * half[axis]\n"
+        "                listed = m['seal_vertex_distances'](b, a, box, [8, 11])[1]\n"
+        "                if listed <= " +
+        std::to_string(kSeal2ListedBeyondHalfStep) +
+        ":\n"
+        "                    passed.append('%s %d %d %d' % (side, i, axis, way))\n"
+        "print('passed', passed)\n";
+    const std::string out = RunPython(program);
+    EXPECT_NE(out.find("still -"), std::string::npos) << out;
+    EXPECT_NE(out.find("passed []"), std::string::npos) << out;
+}
+
 TEST_F(DrawingJudge, EllipseRibbonArcsFollowTheirIntegerPoints)
 {
     const std::string program =
