@@ -1421,6 +1421,29 @@ TEST_F(ShapeCatalogue, EllipseRibbonsCloseThePanelsSidesWithUnfilledLines)
 // A ribbon's unit outline in the square of 1000: its ellipses' boxes (left, top, right,
 // bottom) in drawing order, its lines (x0, y0, x1, y1) and the front's straight corners (x, y)
 // in drawing order (the notches, the ends' and the panel's corners), from the two values.
+// Each arc and ellipse segment's box in the unit square (a square shape of 21600), in drawing
+// order, against the outline's, to a tenth of a unit.
+void ExpectArcBoxesNear(const KDWShape& s, const std::vector<std::array<double, 4>>& expected)
+{
+    std::vector<std::array<double, 4>> drawn;
+    uint32_t next = 0;
+    for (uint32_t i = 0; i < s.geometry.segments.count(); ++i) {
+        const _tagShapeSegment& g = *s.geometry.segments.at(i);
+        const uint64_t used = PointsUsed(g);
+        for (uint64_t k = 0; g.kind >= 9 && g.kind <= 12 && k < used; k += 4) {
+            const BPoint lt = s.points.point(next + k), rb = s.points.point(next + k + 1);
+            drawn.push_back({lt.x / 21.6, lt.y / 21.6, rb.x / 21.6, rb.y / 21.6});
+        }
+        next += used;
+    }
+    ASSERT_EQ(drawn.size(), expected.size());
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_NEAR(drawn[i][k], expected[i][k], 0.1) << "ellipse " << i << " side " << k;
+        }
+    }
+}
+
 struct RibbonOutline {
     std::vector<std::array<double, 4>> ellipses, lines;
     std::vector<std::array<double, 2>> corners;
@@ -1504,23 +1527,7 @@ TEST_F(ShapeCatalogue, TheBinaryRibbonsCurlAsTheirUnitOutline)
         const double a1 = s->adjust[0] * 1000.0 / 21600, a2 = s->adjust[1] * 1000.0 / 21600;
         SCOPED_TRACE(std::to_string(c.type) + " a1 " + std::to_string(a1) + " a2 " + std::to_string(a2));
         const RibbonOutline expected = c.outline(a1, a2);
-        std::vector<std::array<double, 4>> drawn;
-        uint32_t next = 0;
-        for (uint32_t i = 0; i < s->geometry.segments.count(); ++i) {
-            const _tagShapeSegment& g = *s->geometry.segments.at(i);
-            const uint64_t used = PointsUsed(g);
-            for (uint64_t k = 0; g.kind >= 9 && g.kind <= 12 && k < used; k += 4) {
-                const BPoint lt = s->points.point(next + k), rb = s->points.point(next + k + 1);
-                drawn.push_back({lt.x / 21.6, lt.y / 21.6, rb.x / 21.6, rb.y / 21.6});
-            }
-            next += used;
-        }
-        ASSERT_EQ(drawn.size(), expected.ellipses.size());
-        for (size_t i = 0; i < drawn.size(); ++i) {
-            for (int k = 0; k < 4; ++k) {
-                EXPECT_NEAR(drawn[i][k], expected.ellipses[i][k], 0.1) << "ellipse " << i << " side " << k;
-            }
-        }
+        ExpectArcBoxesNear(*s, expected.ellipses);
         const std::vector<SubPath> paths = SubPaths(*s);
         ASSERT_EQ(paths.size(), c.folded ? 3u : 2u) << SegmentList(*s);
         EXPECT_TRUE(paths[0].filled && paths[0].stroked);
@@ -1605,23 +1612,7 @@ TEST_F(ShapeCatalogue, TheBinaryEllipticRibbonsFollowTheirUnitArcs)
         SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(a1) + " " + std::to_string(a2) + " " +
                      std::to_string(a3));
         const EllipseRibbonOutline expected = EllipseRibbonUnitOutline(c.type, a1, a2, a3);
-        std::vector<std::array<double, 4>> drawn;
-        uint32_t next = 0;
-        for (uint32_t i = 0; i < s->geometry.segments.count(); ++i) {
-            const _tagShapeSegment& g = *s->geometry.segments.at(i);
-            const uint64_t used = PointsUsed(g);
-            for (uint64_t k = 0; g.kind >= 9 && g.kind <= 12 && k < used; k += 4) {
-                const BPoint lt = s->points.point(next + k), rb = s->points.point(next + k + 1);
-                drawn.push_back({lt.x / 21.6, lt.y / 21.6, rb.x / 21.6, rb.y / 21.6});
-            }
-            next += used;
-        }
-        ASSERT_EQ(drawn.size(), expected.ellipses.size());
-        for (size_t i = 0; i < drawn.size(); ++i) {
-            for (int k = 0; k < 4; ++k) {
-                EXPECT_NEAR(drawn[i][k], expected.ellipses[i][k], 0.1) << "ellipse " << i << " side " << k;
-            }
-        }
+        ExpectArcBoxesNear(*s, expected.ellipses);
         const std::vector<SubPath> paths = SubPaths(*s);
         ASSERT_EQ(paths.size(), 4u) << SegmentList(*s);
         EXPECT_TRUE(paths[0].filled && paths[0].stroked);
