@@ -339,21 +339,6 @@ def nonzero_coverage(shape, contours, samples=8):
     """Each pixel's share of the contours' inside by the non-zero rule: along each sample row,
     a sample is inside when the edges that cross the row to its left do not wind to zero."""
     return scanline_coverage(shape, contours, samples, nonzero=True)
-    e = numpy.array(edges, dtype=numpy.float64)
-    ax, ay, bx, by = e[:, 0, 0], e[:, 0, 1], e[:, 1, 0], e[:, 1, 1]
-    xs = (numpy.arange(shape[1] * samples) + 0.5) / samples
-    top, bottom = max(int(min(ay.min(), by.min())), 0), min(int(max(ay.max(), by.max())) + 1, shape[0])
-    for row in range(top, bottom):
-        inked = numpy.zeros(shape[1] * samples)
-        for i in range(samples):
-            y = row + (i + 0.5) / samples
-            crosses = (ay > y) != (by > y)
-            at = ax[crosses] + (y - ay[crosses]) * (bx[crosses] - ax[crosses]) / (by[crosses] - ay[crosses])
-            order = numpy.argsort(at)
-            winding = numpy.concatenate([[0], numpy.cumsum(numpy.where(by[crosses] > ay[crosses], 1, -1)[order])])
-            inked += winding[numpy.searchsorted(at[order], xs, side="right")] != 0
-        out[row] = inked.reshape(shape[1], samples).sum(axis=1) / samples ** 2
-    return out
 
 
 def stroked_path_coverage(shape, pieces, half):

@@ -809,15 +809,6 @@ struct Known {
     std::vector<const char*> cases;
 };
 
-// The outlined presets whose strokes part from LibreOffice's at sharp corners: CornerVerdicts
-// judges each near its corners against the exact stroke of the outline the engine records, and
-// VectorVerdicts against the path LibreOffice drew.
-const char* const kJoinsOpen =
-    "open: outlined, the strokes' joins at sharp corners differ from LibreOffice's (near the corners ours "
-    "covers the exact stroke of the viewer's join: CornerVerdicts), but the wave's and the braces' curves "
-    "LibreOffice drew (read from its PDF) part from the engine's paths beyond the whole-pixel rounding, by "
-    "2.4 pixels near the wave's right end and 1.2 below the braces' ends, and the engine's unrounded paths "
-    "by 2.3 and 1.4: their definitions differ (VectorVerdicts, the whole sweep)";
 // The cases whose rasters part where poppler inks LibreOffice's own path by its rules
 // (poppler_inking_check.py): each stroke of level and upright pieces only snapped to whole
 // pixels, every other stroke and slanted fill sampled in quarter-pixel cells inked when reached,
@@ -1550,7 +1541,7 @@ protected:
                                           : "")
                                   << (values.guides ? *values.guides : std::string()) << "\n";
                         heldTo[name] = HeldTo(preset, values);
-                        RecordCorners(name, page, look, every);
+                        RecordCorners(name, page, look);
                         RecordVectors(name, page, look, every);
                         RecordInking(name, every);
                         RecordUnrounded(name, page, look, every);
@@ -1730,13 +1721,12 @@ protected:
         std::cout << "[ cloud body ] " << name << " ours " << whole << " LibreOffice's " << theirs << "\n";
     }
 
-    // A join case's recorded outline, on a `pieces` line of its own for CornerVerdicts: the
-    // settled cases always, the open ones in the whole sweep (a second or two each).
-    void RecordCorners(const std::string& name, KDWPage& page, Look look, bool every)
+    // A settled join case's recorded outline, on a `pieces` line of its own for CornerVerdicts.
+    void RecordCorners(const std::string& name, KDWPage& page, Look look)
     {
         const char* reason = KnownReason(name);
         if (reason != kJoinsLibreOffice && reason != kBangListResolution &&
-            (reason != kPopplerInking || look != Look::Outlined) && (reason != kJoinsOpen || !every)) {
+            (reason != kPopplerInking || look != Look::Outlined)) {
             return;
         }
         const std::optional<RecordedWords> pieces = RecordedPaths(page, 1);
@@ -1752,8 +1742,7 @@ protected:
     void RecordUnrounded(const std::string& name, KDWPage& page, Look look, bool every)
     {
         const char* reason = KnownReason(name);
-        if (reason != kCurvesWholePixels &&
-            ((reason != kJoinsOpen && reason != kRibbonsOffPath && reason != kCloudOpen) || !every)) {
+        if (reason != kCurvesWholePixels && ((reason != kRibbonsOffPath && reason != kCloudOpen) || !every)) {
             return;
         }
         const std::optional<RecordedWords> loose = RecordedPaths(page, kUnroundedFine);
@@ -1985,9 +1974,8 @@ protected:
                              reason == kCurvesWholePixels || reason == kFoldUnitOutline || reason == kQuadReversal ||
                              reason == kCurvedArrowPath || reason == kPopplerInking || reason == kScrollCurl ||
                              reason == kBangListResolution;
-        if (!settled &&
-            (!every || (reason != kJoinsOpen && reason != kRibbonsOffPath && reason != kCurvedLeftArrowOpen &&
-                        reason != kCloudOpen && reason != kEllipseRibbonsUnit))) {
+        if (!settled && (!every || (reason != kRibbonsOffPath && reason != kCurvedLeftArrowOpen &&
+                                    reason != kCloudOpen && reason != kEllipseRibbonsUnit))) {
             return;
         }
         const std::optional<RecordedWords> whole = RecordedPaths(page, 1);
