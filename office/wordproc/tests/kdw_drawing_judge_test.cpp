@@ -976,26 +976,15 @@ const char* const kBangListResolution =
 // draws for that preset in a square, stretched the same way.
 const char* const kCurvedArrowPath =
     "LibreOffice's: its preset of the binary number draws another outline (the path it drew parts from ours "
-    "by 1.0 pixels at (140, 204), beyond the whole-pixel rounding: VectorVerdicts), where the engine draws "
-    "the DrawingML preset of the same name on the square grid stretched to the box; the path LibreOffice "
-    "draws for that preset in a square, stretched to the box, lies within the rounding of ours (0.54 "
-    "pixels) and the engine's unrounded points on it (0.07), and away from its corners, where its one "
-    "joined path and the drawing context's separate stroke of each path object part, ours covers that "
-    "path's exact stroke to 0.960 (StretchedPathVerdicts, the whole sweep)";
-
-// The curved left arrow outlined: the text names the DrawingML preset it draws and gives none of
-// its paths, and LibreOffice's stroke of that preset runs along more of the inner edge.
-const char* const kCurvedLeftArrowOpen =
-    "open: outlined, the curved left arrow: the engine's text draws the binary type by the DrawingML preset it "
-    "names (curvedLeftArrow) without giving its paths, and the path LibreOffice draws for that preset in a "
-    "square, stretched to the box, is the reference that settles the curved down arrow (105); against it "
-    "(ODG 0.913) that one open path also strokes the inner ellipse from the front band's end at (300, 156) to "
-    "the back band's tip at (292, 143), which the engine's two bands (each closed, filled and stroked) do not, "
-    "and parts from ours by 4.6 pixels at (295.4, 139.5) (its unrounded points 4.5); away from the corners ours "
-    "covers that path's exact stroke to 0.949 (StretchedPathVerdicts, the whole sweep); the filled arrow, the "
-    "preset's outline without its stroke, agrees with LibreOffice's DrawingML rendering of it (0.987, the row's "
-    "reference, at its threshold: FilledTwinHeld); whether the preset strokes that arc, as the reference does, "
-    "is not yet shown from the text";
+    "beyond the whole-pixel rounding: by 1.05 pixels at (116, 107) for the curved left arrow, 1.0 at (140, 204) "
+    "for the curved down arrow: VectorVerdicts), where the engine draws the DrawingML preset of the same name on "
+    "the square grid stretched to the box; the path LibreOffice draws for that preset in a square, stretched to "
+    "the box, lies within the rounding of ours (0.61 and 0.54 pixels) and the engine's unrounded points on it "
+    "(0.05 and 0.07), the left arrow's back band passing over its front one at the tail as that path strokes it "
+    "(ShapeCatalogue.TheCurvedArrowsBandOnTopAtTheTailRunsWholeToIt), and away from its corners, where its one "
+    "joined path and the drawing context's separate stroke of each path object part, ours covers that path's "
+    "exact stroke to 0.954 and 0.960 (StretchedPathVerdicts, the whole sweep); the filled arrow agrees with "
+    "LibreOffice's DrawingML rendering of the preset (FilledTwinHeld)";
 
 // The folded corner's fold as its unit outline gives it (TheBinaryFoldRunsByItsUnitOutline in
 // the shape engine's tests), against the fold LibreOffice drew.
@@ -1095,8 +1084,7 @@ const std::vector<Known>& KnownBelow()
           "44_mso-spt44_0_outlined", "43_mso-spt43_0_outlined", "45_mso-spt45_0_outlined"}},
         {kBentArrowEngine, {"91_mso-spt91_1_outlined", "91_mso-spt91_2_filled", "91_mso-spt91_2_outlined"}},
         {kCloudOpen, {"106_cloud-callout_0_outlined", "106_cloud-callout_1_outlined", "106_cloud-callout_2_outlined"}},
-        {kCurvedArrowPath, {"105_mso-spt105_0_outlined"}},
-        {kCurvedLeftArrowOpen, {"103_mso-spt103_0_outlined"}},
+        {kCurvedArrowPath, {"103_mso-spt103_0_outlined", "105_mso-spt105_0_outlined"}},
         {kIconShading, {"192_mso-spt192_0_filled"}},
         {kFoldUnitOutline, {"65_paper_1_outlined"}},
         {"the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX), and the "
@@ -1974,8 +1962,8 @@ protected:
                              reason == kCurvesWholePixels || reason == kFoldUnitOutline || reason == kQuadReversal ||
                              reason == kCurvedArrowPath || reason == kPopplerInking || reason == kScrollCurl ||
                              reason == kBangListResolution;
-        if (!settled && (!every || (reason != kRibbonsOffPath && reason != kCurvedLeftArrowOpen &&
-                                    reason != kCloudOpen && reason != kEllipseRibbonsUnit))) {
+        if (!settled &&
+            (!every || (reason != kRibbonsOffPath && reason != kCloudOpen && reason != kEllipseRibbonsUnit))) {
             return;
         }
         const std::optional<RecordedWords> whole = RecordedPaths(page, 1);
@@ -2740,7 +2728,7 @@ protected:
             EXPECT_TRUE(reason != kIconsUndefined || (framed.count(name) == 1 && placedIcons.count(name) == 1))
                 << name << ": no frame or icon placement judged";
             EXPECT_TRUE(reason != kCloudOpen || bubbled.count(name) == 1) << name << ": no bubbles judged";
-            EXPECT_TRUE(reason != kCurvedLeftArrowOpen || FilledTwinHeld(name))
+            EXPECT_TRUE(reason != kCurvedArrowPath || FilledTwinHeld(name))
                 << name << ": its filled case is not held to the preset's DrawingML rendering";
             EXPECT_TRUE(reason != kCloudOpen || bodied.count(name) == 1) << name << ": no cloud body judged";
         }

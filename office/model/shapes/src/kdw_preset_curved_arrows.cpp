@@ -68,6 +68,58 @@ void BinaryLengths(Build& b, Towards to, double defaultHead)
     Store(b, 2, to == Towards::Up || to == Towards::Left ? a3 : 21600 - a3);
 }
 
+// In the arrow's own frame the front band runs between the ellipse E0 about (W, hR) and E1
+// about (W, hR + th) below the centre line, the back band between the same two above it; they
+// cross near the end at M, E0's point at 180 - dang2 and E1's at 180 + dang2.
+
+// The right and down arrows: the front band whole, then the back band, shaded darker, cut
+// where it passes under the front; each filled and stroked, the front closed through its
+// start again.
+void FrontInFront(const Turn& t, double W, double hR, double th, double x1, double y4, double y6, double y7, double y8,
+                  double swAng, double stAng, double dang2)
+{
+    t.move(0, hR);
+    t.arc(W, hR, 180, -swAng);
+    t.line(x1, y4);
+    t.line(W, y6);
+    t.line(x1, y8);
+    t.line(x1, y7);
+    t.arc(W, hR, stAng, swAng);
+    t.line(0, hR);
+    t.p.close();
+    t.p.end();
+    t.move(W, th);
+    t.arc(W, hR, 270, dang2 - 90);
+    t.arc(W, hR, 180 - dang2, 90 + dang2);
+    t.p.close();
+    t.p.end();
+}
+
+// The left and up arrows: their back band passes over the front one at the end, so the front
+// band stops at M and the back band runs whole down to the end; the two faces share only
+// E1's piece from M to the end, and the strokes are the visible edges alone.
+void BackInFront(const Turn& t, double W, double hR, double th, double x1, double y4, double y6, double y7, double y8,
+                 double swAng, double stAng, double dang2)
+{
+    double mx = 0, my = 0;
+    OnEllipse(W, hR, W, hR, 180 - dang2, mx, my);
+    t.move(mx, my);
+    t.arc(W, hR, 180 - dang2, dang2 - swAng);
+    t.line(x1, y4);
+    t.line(W, y6);
+    t.line(x1, y8);
+    t.line(x1, y7);
+    t.arc(W, hR, stAng, swAng + dang2);
+    t.p.close();
+    t.p.end();
+    t.move(W, th);
+    t.arc(W, hR, 270, -90);
+    t.line(0, hR);
+    t.arc(W, hR, 180, 90);
+    t.p.close();
+    t.p.end();
+}
+
 void CurvedArrow(Build& b, Towards to, double defaultHead)
 {
     Pen p(b, true);
@@ -97,23 +149,11 @@ void CurvedArrow(Build& b, Towards to, double defaultHead)
     const double swAng = std::atan2(dy, ah) * kCurvedDegrees;
     const double stAng = 180 - swAng;
     const double dang2 = std::atan2(th / 2, idx) * kCurvedDegrees;
-    // The front band with the head, then the back band, shaded darker; each filled and
-    // stroked, the front closed through its start again.
-    t.move(0, hR);
-    t.arc(W, hR, 180, -swAng);
-    t.line(x1, y4);
-    t.line(W, y6);
-    t.line(x1, y8);
-    t.line(x1, y7);
-    t.arc(W, hR, stAng, swAng);
-    t.line(0, hR);
-    p.close();
-    p.end();
-    t.move(W, th);
-    t.arc(W, hR, 270, dang2 - 90);
-    t.arc(W, hR, 180 - dang2, 90 + dang2);
-    p.close();
-    p.end();
+    if (to == Towards::Left || to == Towards::Up) {
+        BackInFront(t, W, hR, th, x1, y4, y6, y7, y8, swAng, stAng, dang2);
+    } else {
+        FrontInFront(t, W, hR, th, x1, y4, y6, y7, y8, swAng, stAng, dang2);
+    }
     p.finish();
 }
 

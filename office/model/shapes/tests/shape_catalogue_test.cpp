@@ -174,9 +174,12 @@ const Preset kPresets[] = {
     {19, 7, "7:1 19:0 1:1 16:0 17:0 7:1 18:0 17:0"},
 #define kCurvedCw "4:1 9:1 1:4 11:1 1:1 16:0 17:0 4:1 9:1 11:1 16:0 17:0"
 #define kCurvedCcw "4:1 11:1 1:4 9:1 1:1 16:0 17:0 4:1 11:1 9:1 16:0 17:0"
+// The left and up arrows' front band stops where their back band passes over it.
+#define kCurvedCwBackInFront "4:1 9:1 1:4 11:1 16:0 17:0 4:1 9:1 1:1 11:1 16:0 17:0"
+#define kCurvedCcwBackInFront "4:1 11:1 1:4 9:1 16:0 17:0 4:1 11:1 1:1 9:1 16:0 17:0"
     {102, 23, kCurvedCw},
-    {103, 23, kCurvedCcw},
-    {104, 23, kCurvedCw},
+    {103, 23, kCurvedCcwBackInFront},
+    {104, 23, kCurvedCwBackInFront},
     {105, 23, kCurvedCcw},
 #define kCloudInnerArc " 18:0 4:1 2:1 17:0"
 #define kCloud                                                                                                     \
@@ -1371,6 +1374,52 @@ TEST_F(ShapeCatalogue, BinaryCircularArrowBandsTheBoxAndHeadsPastIt)
         at(8, 10800 + (c.inner - 2700) * cosE, 10800 + (c.inner - 2700) * sinE);
         at(9, 10800 + mid * cosE - on * sinE, 10800 + mid * sinE + on * cosE);
         at(10, 10800 + 13500 * cosE, 10800 + 13500 * sinE);
+    }
+}
+
+// Where the curved arrows' two bands cross near the tail, the right and down arrows draw the
+// front band over the back one and the left and up arrows the back band over the front, as
+// their presets stroke them: the band on top runs whole to the tail and holds its line, the
+// other stops at the crossing point, which lies on the edges of both.
+TEST_F(ShapeCatalogue, TheCurvedArrowsBandOnTopAtTheTailRunsWholeToIt)
+{
+    struct Case {
+        int16_t type;
+        bool backOnTop;
+        bool tailAcross;  // the tail is an edge of constant x (else of constant y)
+        double tail;
+    };
+    const Case cases[] = {
+        {102, false, true, 0}, {103, true, true, 21600}, {104, true, false, 21600}, {105, false, false, 0}};
+    // A box arc's points: its box's two corners, then its start and end.
+    auto onEllipse = [](const std::vector<BPoint>& arc, size_t at, BPoint p) {
+        const double cx = (arc[at].x + arc[at + 1].x) / 2.0, cy = (arc[at].y + arc[at + 1].y) / 2.0;
+        const double rx = std::abs(arc[at + 1].x - arc[at].x) / 2.0, ry = std::abs(arc[at + 1].y - arc[at].y) / 2.0;
+        return std::abs(std::hypot((p.x - cx) / rx, (p.y - cy) / ry) - 1) < 0.002;
+    };
+    for (const Case& c : cases) {
+        for (const bool dml : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.type) + (dml ? " DrawingML" : " binary"));
+            ShapePtr s = Built(c.type, {21600, 21600}, dml);
+            const std::vector<SubPath> paths = SubPaths(*s);
+            ASSERT_EQ(paths.size(), 2u) << SegmentList(*s);
+            const std::vector<BPoint>& front = paths[0].points;
+            const std::vector<BPoint>& back = paths[1].points;
+            ASSERT_GE(front.size(), 10u);
+            ASSERT_GE(back.size(), 6u);
+            auto onTail = [&](BPoint p) { return std::abs((c.tailAcross ? p.x : p.y) - c.tail) <= 1; };
+            // The front band's start, and the end of the back band's first arc (its inner edge).
+            const BPoint start = front[0], backTurn = back[4];
+            const BPoint crossing = c.backOnTop ? start : backTurn;
+            EXPECT_TRUE(onEllipse(front, 1, crossing) && onEllipse(back, 1, crossing))
+                << "the crossing (" << crossing.x << ", " << crossing.y << ") off the bands' edges";
+            EXPECT_FALSE(onTail(crossing));
+            EXPECT_EQ(onTail(start), !c.backOnTop) << "the front band's start";
+            EXPECT_EQ(onTail(backTurn), c.backOnTop) << "the back band's inner edge's end";
+            if (c.backOnTop) {
+                EXPECT_TRUE(onTail(back[5])) << "the back band's line along the tail";
+            }
+        }
     }
 }
 
