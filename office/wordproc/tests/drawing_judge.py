@@ -696,7 +696,8 @@ def main(cases_path):
             print(bubbles_verdict(name, stroke, bubbles[name][0][:4], *bubbles[name][0][4:], bubbles[name][1],
                                   *judged(ours_pixels, theirs_pixels, style, shaded)))
             print(cloud_body_verdict(name, stroke, bubbles[name][0][:4], *bubbles[name][0][4:], bubbles[name][1],
-                                     *judged(ours_pixels, theirs_pixels, style, shaded)))
+                                     *judged(ours_pixels, theirs_pixels, style, shaded), drawn[page],
+                                     vector_cases[name][2] if name in vector_cases else None))
         if name in texts and slide_pixels is not None:
             print(text_verdict(name, style, stroke, boxes[name], texts[name], slide_pixels, shaded, slide_limit))
         print(verdict)
@@ -986,13 +987,17 @@ def bubbles_verdict(name, stroke, box, s1, s2, drawn, ours, theirs):
     return (f"bubbles {name} {odg_render.iou(ours * near, text_whole):.4f} "
             f"{odg_render.iou(theirs * near, text_unrounded):.4f}")
 
-def cloud_body_verdict(name, stroke, box, s1, s2, drawn, ours, theirs):
-    """`cloudbody NAME OURS WHOLE THEIRS`: both renderings against the exact stroke (the viewer's
-    mitre) of the unit outline's closed body (binary_outlines.cloud_callout_paths), ours unrounded
-    and through whole device pixels, LibreOffice's unrounded, on the pixels the inner lines leave
-    free: farther than the stroke's width from the text's creases and bubbles and from ours's
-    inner arcs and bubbles (the `drawn` paths after the first), whose number and places the two
-    texts give apart."""
+def cloud_body_verdict(name, stroke, box, s1, s2, drawn, ours, theirs, painted, unrounded_words):
+    """`cloudbody NAME OURS WHOLE THEIRS PATH THEIR_PATH X Y`: both renderings against the exact
+    stroke (the viewer's mitre, flat ends where the path object starts and ends) of the unit
+    outline's closed body (binary_outlines.cloud_callout_paths), ours unrounded and through whole
+    device pixels, LibreOffice's unrounded, on the pixels the inner lines leave free: farther than
+    the stroke's width from the text's creases and bubbles and from ours's inner arcs and bubbles
+    (the `drawn` paths after the first), whose number and places the two texts give apart. Then
+    the geometry, where the rounding cannot blur it: the Hausdorff distance of the engine's
+    unrounded body (its first recorded path) from the unit body, and the largest distance of a
+    point of the unit body from the paths LibreOffice stroked (read from its PDF), and where (-1
+    for either not read)."""
     stroke = float(stroke)
     x, y, w, h = (v * TWIPS_PER_PIXEL for v in box)
     whole = lambda g: (twips_to_device(grid_to_twips(g[0], x, w)), twips_to_device(grid_to_twips(g[1], y, h)))
@@ -1017,15 +1022,28 @@ def cloud_body_verdict(name, stroke, box, s1, s2, drawn, ours, theirs):
     keep &= recorded_coverage(ours.shape, " | ".join(chunks[1:]).split(), 2 * stroke) == 0
 
     def exact(to_device):
-        return exact_curves.stroke_coverage(ours.shape, lines(to_device, paths[:1]), half, join) * keep
+        # The drawing context strokes the body as the one path object it is handed, from the first
+        # arc's start round to it again, with flat ends there and no join.
+        body = [(points + points[:1], False) for points, _ in lines(to_device, paths[:1])]
+        return exact_curves.stroke_coverage(ours.shape, body, half, join) * keep
 
     engine, rounded = exact(unrounded), exact(whole)
     dump = os.environ.get("DRAWING_JUDGE_DUMP")
     if dump:
         odg_render.write_difference(os.path.join(dump, f"{name}.cloudbody-ours.pgm"), ours * keep, rounded)
         odg_render.write_difference(os.path.join(dump, f"{name}.cloudbody-theirs.pgm"), theirs * keep, engine)
+    body = lines(unrounded, paths[:1])
+    first = next((chunk.split() for chunk in " ".join(unrounded_words or []).split("|") if chunk.split()), None)
+    on_body = outline_distance(recorded_outline(first, False), body)[0] if first else -1.0
+    stroked = [line for p in pdf_vectors.inked(painted) if p.stroked for line in painted_polylines(p)]
+    off, at_x, at_y = -1.0, 0.0, 0.0
+    if stroked:
+        samples = polyline_samples(body, 0.1)
+        distances = nearest_distances(samples, stroked)
+        i = int(numpy.argmax(distances))
+        off, at_x, at_y = float(distances[i]), float(samples[i, 0]), float(samples[i, 1])
     return (f"cloudbody {name} {odg_render.iou(ours * keep, engine):.4f} {odg_render.iou(ours * keep, rounded):.4f} "
-            f"{odg_render.iou(theirs * keep, engine):.4f}")
+            f"{odg_render.iou(theirs * keep, engine):.4f} {on_body:.3f} {off:.3f} {at_x:.1f} {at_y:.1f}")
 
 
 def exact_verdict(name, ours_pixels, theirs_pixels, stroke, values):

@@ -1028,27 +1028,25 @@ const char* const kIconsUndefined =
     "AndAdjustSet, ActionButtonsKeepTheirValueAndShadeEachSubPath); each rendering's icon within the inner "
     "square of the face the frame's guides leave and about its centre (IconPlaceClaim); and ours drawn as its "
     "own icon tables say (CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths)";
-// The cloud callout, whose unit outline gives the body in full where ours draws the DrawingML
-// cloud's arcs without the unit outline's straight lines between them.
-const char* const kCloudOpen =
-    "open: outlined, the cloud callout's body: the engine's text gives the binary cloud by its counts, its "
+// The binary cloud callout, whose body the spreadsheet's unit outline gives in full: ours runs
+// it, LibreOffice's preset draws another.
+const char* const kCloudUnitBody =
+    "the engine's: outlined, the cloud callout: the engine's text gives the binary cloud by its counts, its "
     "bubbles' radii (1800, 1200, 700) and its default tip (1350, 25920) alone, and the spreadsheet's unit outline "
-    "of the same binary type gives it in full: eleven arcs by their boxes and angles, each led by a straight line "
-    "from the last one's end, four creases, and the bubbles along the ray to the tip. Ours now runs those eleven "
-    "arcs and lines (ShapeCatalogue.BinaryCloudCalloutBodyRunsItsUnitArcsJoinedByLines) with the eleven inner "
-    "arcs the row's counts keep; against the exact stroke of the unit outline's body, on the pixels the inner "
-    "lines and bubbles leave free (CloudBodyClaim, the judge's cloudbody), ours covers 0.933, 0.931 and 0.931 "
-    "through its whole pixels and LibreOffice's 0.789, 0.795 and 0.795, so the body is not yet shown: the two "
-    "part where the leads turn back into the arcs, where the exact stroke's mitre (cut at twice the half width) "
-    "inks a spike inside the first arc's start, at (173, 101) page pixels at the default, that ours does not, and "
-    "along the edges by a pixel; ODG 0.810, 0.784 and 0.783 at the default and the two extremes (0.875, 0.846 "
-    "and 0.844 with the arcs run on). What holds: the counts, radii and default "
+    "of the same binary type gives the body in full: eleven arcs by their boxes and angles, each led by a "
+    "straight line from the last one's end, four creases, and the bubbles along the ray to the tip. Ours runs "
+    "those arcs and lines (ShapeCatalogue.BinaryCloudCalloutBodyRunsItsUnitArcsJoinedByLines): its unrounded "
+    "body lies within 0.09 pixels of the unit outline's, where a point of that body lies 3.45 pixels from every "
+    "path LibreOffice stroked (CloudBodyClaim, the judge's cloudbody); ours covers the exact stroke of its own "
+    "whole-pixel paths to 0.987 (CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths), and that of the unit "
+    "body, stroked as the drawing context strokes its one path object, on the pixels the inner lines and "
+    "bubbles leave free, to 0.949 unrounded and 0.942 to 0.945 through its whole pixels (its points' rounding), "
+    "LibreOffice's to 0.80; the bubbles as the unit outline places them: ours 0.96 or more, LibreOffice's 0.63 "
+    "to 0.74 (BubblesClaim); the counts, radii and default "
     "(ShapeCatalogue.EveryRowMeetsItsFactsAtEveryBoxSourceAndAdjustSet, "
-    "GuideTablesKeepTheRowsCountsAndFeedTheirOutlines, CloudCalloutBubblesRunFromTheTipToTheEdge); the "
-    "bubbles placed along the ray from the centre to the tip as the unit outline places them, which ours "
-    "covers to 0.96 or more and LibreOffice's only to 0.63 to 0.74, its path 3.7 to 4.0 pixels from ours "
-    "there (BubblesClaim; VectorVerdicts, the whole sweep); and ours's body drawn as its own arcs "
-    "(CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths)";
+    "GuideTablesKeepTheRowsCountsAndFeedTheirOutlines, CloudCalloutBubblesRunFromTheTipToTheEdge), and the "
+    "eleven inner arcs the row's counts keep, drawn as its own tables say. ODG 0.810, 0.784 and 0.783 at the "
+    "default and the two extremes";
 
 // Whether a listed case's geometry is one the text leaves undefined.
 bool Undefined(const char* reason) { return reason == kIconsUndefined; }
@@ -1083,7 +1081,8 @@ const std::vector<Known>& KnownBelow()
           "178_mso-spt178_2_outlined", "179_mso-spt179_1_outlined", "179_mso-spt179_2_outlined",
           "44_mso-spt44_0_outlined", "43_mso-spt43_0_outlined", "45_mso-spt45_0_outlined"}},
         {kBentArrowEngine, {"91_mso-spt91_1_outlined", "91_mso-spt91_2_filled", "91_mso-spt91_2_outlined"}},
-        {kCloudOpen, {"106_cloud-callout_0_outlined", "106_cloud-callout_1_outlined", "106_cloud-callout_2_outlined"}},
+        {kCloudUnitBody,
+         {"106_cloud-callout_0_outlined", "106_cloud-callout_1_outlined", "106_cloud-callout_2_outlined"}},
         {kCurvedArrowPath, {"103_mso-spt103_0_outlined", "105_mso-spt105_0_outlined"}},
         {kIconShading, {"192_mso-spt192_0_filled"}},
         {kFoldUnitOutline, {"65_paper_1_outlined"}},
@@ -1689,14 +1688,16 @@ protected:
         ASSERT_TRUE(words >> tag >> name >> ours >> theirs) << words.str();
         bubbled.insert(name);
         EXPECT_GE(ours, thresholds[name]) << name << ": ours strays from the text's bubbles";
-        if (KnownReason(name) == kCloudOpen) {
+        if (KnownReason(name) == kCloudUnitBody) {
             EXPECT_LT(theirs, thresholds[name]) << name << ": LibreOffice's keeps to the text's bubbles as well";
         }
     }
 
     // The binary cloud callout's body against its unit outline (the judge's `cloudbody NAME OURS
-    // WHOLE THEIRS`, on the pixels the inner lines and bubbles leave free), read and kept for
-    // the reason's numbers: its group is open, so it claims nothing yet.
+    // WHOLE THEIRS PATH THEIR_PATH X Y`): the rasters on the pixels the inner lines and bubbles
+    // leave free, reported, and the geometry the reason rests on: the engine's unrounded body on
+    // the unit body within the rounding of its recorded words, and a point of the unit body
+    // beyond the whole-pixel rounding from every path LibreOffice stroked.
     void CloudBodyClaim(std::istringstream& words)
     {
         std::string tag;
@@ -1704,9 +1705,21 @@ protected:
         double ours = 0;
         double whole = 0;
         double theirs = 0;
-        ASSERT_TRUE(words >> tag >> name >> ours >> whole >> theirs) << words.str();
+        double onBody = 0;
+        double off = 0;
+        double x = 0;
+        double y = 0;
+        ASSERT_TRUE(words >> tag >> name >> ours >> whole >> theirs >> onBody >> off >> x >> y) << words.str();
         bodied.insert(name);
-        std::cout << "[ cloud body ] " << name << " ours " << whole << " LibreOffice's " << theirs << "\n";
+        std::cout << "[ cloud body ] " << name << " ours " << ours << " (whole " << whole << ") LibreOffice's "
+                  << theirs << "; ours " << onBody << " px off the unit body, LibreOffice's " << off << " at (" << x
+                  << ", " << y << ")\n";
+        if (KnownReason(name) != kCloudUnitBody) {
+            return;
+        }
+        EXPECT_GE(onBody, 0) << name << ": the engine's unrounded body was not read";
+        EXPECT_LE(onBody, kUnroundedOnPath) << name << ": the engine's body lies off the unit outline's";
+        EXPECT_GT(off, kWholePixelOnPath) << name << ": LibreOffice's path runs along the unit outline's body";
     }
 
     // A settled join case's recorded outline, on a `pieces` line of its own for CornerVerdicts.
@@ -1730,7 +1743,7 @@ protected:
     void RecordUnrounded(const std::string& name, KDWPage& page, Look look, bool every)
     {
         const char* reason = KnownReason(name);
-        if (reason != kCurvesWholePixels && ((reason != kRibbonsOffPath && reason != kCloudOpen) || !every)) {
+        if (reason != kCurvesWholePixels && ((reason != kRibbonsOffPath && reason != kCloudUnitBody) || !every)) {
             return;
         }
         const std::optional<RecordedWords> loose = RecordedPaths(page, kUnroundedFine);
@@ -1961,9 +1974,8 @@ protected:
         const bool settled = reason == kJoinsLibreOffice || reason == kSliversWholePixels ||
                              reason == kCurvesWholePixels || reason == kFoldUnitOutline || reason == kQuadReversal ||
                              reason == kCurvedArrowPath || reason == kPopplerInking || reason == kScrollCurl ||
-                             reason == kBangListResolution;
-        if (!settled &&
-            (!every || (reason != kRibbonsOffPath && reason != kCloudOpen && reason != kEllipseRibbonsUnit))) {
+                             reason == kBangListResolution || reason == kCloudUnitBody;
+        if (!settled && (!every || (reason != kRibbonsOffPath && reason != kEllipseRibbonsUnit))) {
             return;
         }
         const std::optional<RecordedWords> whole = RecordedPaths(page, 1);
@@ -2497,10 +2509,11 @@ protected:
             double whole = 0;
             double unrounded = 0;
             ASSERT_TRUE(words >> whole >> unrounded) << name;
-            if (Undefined(KnownReason(name)) || KnownReason(name) == kCloudOpen) {
-                // Ours drawn as its own tables say, where no outline of the text holds it.
+            if (Undefined(KnownReason(name)) || KnownReason(name) == kCloudUnitBody) {
+                // Ours drawn as its own tables say, where no outline of the text holds it (the
+                // cloud's inner arcs) or another claim holds its geometry (the cloud's body).
                 EXPECT_GE(whole, thresholds[name]) << name << ": the painted outline strays from its recorded paths";
-                std::cout << "[ curved, undefined ] " << name << " " << whole << " " << unrounded << "\n";
+                std::cout << "[ curved, own paths ] " << name << " " << whole << " " << unrounded << "\n";
                 return;
             }
             if (KnownReason(name) != kCurvesWholePixels) {
@@ -2727,10 +2740,10 @@ protected:
             const char* reason = KnownReason(name);
             EXPECT_TRUE(reason != kIconsUndefined || (framed.count(name) == 1 && placedIcons.count(name) == 1))
                 << name << ": no frame or icon placement judged";
-            EXPECT_TRUE(reason != kCloudOpen || bubbled.count(name) == 1) << name << ": no bubbles judged";
+            EXPECT_TRUE(reason != kCloudUnitBody || bubbled.count(name) == 1) << name << ": no bubbles judged";
             EXPECT_TRUE(reason != kCurvedArrowPath || FilledTwinHeld(name))
                 << name << ": its filled case is not held to the preset's DrawingML rendering";
-            EXPECT_TRUE(reason != kCloudOpen || bodied.count(name) == 1) << name << ": no cloud body judged";
+            EXPECT_TRUE(reason != kCloudUnitBody || bodied.count(name) == 1) << name << ": no cloud body judged";
         }
         return out;
     }
