@@ -1380,44 +1380,58 @@ TEST_F(ShapeCatalogue, BinaryCircularArrowBandsTheBoxAndHeadsPastIt)
 // Where the curved arrows' two bands cross near the tail, the right and down arrows draw the
 // front band over the back one and the left and up arrows the back band over the front, as
 // their presets stroke them: the band on top runs whole to the tail and holds its line, the
-// other stops at the crossing point, which lies on the edges of both.
+// other stops at the crossing point, which lies on the edges of both, and the front band's
+// last edge comes back to where it started. In every box and at adjust values towards both
+// ends that keep the bands apart.
 TEST_F(ShapeCatalogue, TheCurvedArrowsBandOnTopAtTheTailRunsWholeToIt)
 {
     struct Case {
         int16_t type;
         bool backOnTop;
         bool tailAcross;  // the tail is an edge of constant x (else of constant y)
-        double tail;
+        bool tailFar;     // at the box's far side (else at 0)
     };
     const Case cases[] = {
-        {102, false, true, 0}, {103, true, true, 21600}, {104, true, false, 21600}, {105, false, false, 0}};
+        {102, false, true, false}, {103, true, true, true}, {104, true, false, true}, {105, false, false, false}};
+    using Given = std::vector<std::pair<int, int32_t>>;
+    const Given binaryGiven[] = {{}, {{0, 10800}, {1, 21600}, {2, 0}}, {{2, 21600}}};
+    const Given drawingMLGiven[] = {{}, {{0, 50000}, {1, 50000}, {2, 0}}, {{2, 100000}}};
     // A box arc's points: its box's two corners, then its start and end.
     auto onEllipse = [](const std::vector<BPoint>& arc, size_t at, BPoint p) {
         const double cx = (arc[at].x + arc[at + 1].x) / 2.0, cy = (arc[at].y + arc[at + 1].y) / 2.0;
         const double rx = std::abs(arc[at + 1].x - arc[at].x) / 2.0, ry = std::abs(arc[at + 1].y - arc[at].y) / 2.0;
         return std::abs(std::hypot((p.x - cx) / rx, (p.y - cy) / ry) - 1) < 0.002;
     };
+    auto check = [&](const Case& c, double tail, const KDWShape& s) {
+        const std::vector<SubPath> paths = SubPaths(s);
+        ASSERT_EQ(paths.size(), 2u) << SegmentList(s);
+        const std::vector<BPoint>& front = paths[0].points;
+        const std::vector<BPoint>& back = paths[1].points;
+        ASSERT_GE(front.size(), 10u);
+        ASSERT_GE(back.size(), 6u);
+        auto onTail = [&](BPoint p) { return std::abs((c.tailAcross ? p.x : p.y) - tail) <= 1; };
+        // The front band's start, and the end of the back band's first arc (its inner edge).
+        const BPoint start = front[0], backTurn = back[4];
+        const BPoint crossing = c.backOnTop ? start : backTurn;
+        EXPECT_TRUE(onEllipse(front, 1, crossing) && onEllipse(back, 1, crossing))
+            << "the crossing (" << crossing.x << ", " << crossing.y << ") off the bands' edges";
+        EXPECT_FALSE(onTail(crossing));
+        EXPECT_EQ(onTail(start), !c.backOnTop) << "the front band's start";
+        EXPECT_EQ(onTail(backTurn), c.backOnTop) << "the back band's inner edge's end";
+        EXPECT_LE(std::hypot(front.back().x - start.x, front.back().y - start.y), 1)
+            << "the front band's last edge ends at (" << front.back().x << ", " << front.back().y << ")";
+        if (c.backOnTop) {
+            EXPECT_TRUE(onTail(back[5])) << "the back band's line along the tail";
+        }
+    };
     for (const Case& c : cases) {
         for (const bool dml : {false, true}) {
-            SCOPED_TRACE(std::to_string(c.type) + (dml ? " DrawingML" : " binary"));
-            ShapePtr s = Built(c.type, {21600, 21600}, dml);
-            const std::vector<SubPath> paths = SubPaths(*s);
-            ASSERT_EQ(paths.size(), 2u) << SegmentList(*s);
-            const std::vector<BPoint>& front = paths[0].points;
-            const std::vector<BPoint>& back = paths[1].points;
-            ASSERT_GE(front.size(), 10u);
-            ASSERT_GE(back.size(), 6u);
-            auto onTail = [&](BPoint p) { return std::abs((c.tailAcross ? p.x : p.y) - c.tail) <= 1; };
-            // The front band's start, and the end of the back band's first arc (its inner edge).
-            const BPoint start = front[0], backTurn = back[4];
-            const BPoint crossing = c.backOnTop ? start : backTurn;
-            EXPECT_TRUE(onEllipse(front, 1, crossing) && onEllipse(back, 1, crossing))
-                << "the crossing (" << crossing.x << ", " << crossing.y << ") off the bands' edges";
-            EXPECT_FALSE(onTail(crossing));
-            EXPECT_EQ(onTail(start), !c.backOnTop) << "the front band's start";
-            EXPECT_EQ(onTail(backTurn), c.backOnTop) << "the back band's inner edge's end";
-            if (c.backOnTop) {
-                EXPECT_TRUE(onTail(back[5])) << "the back band's line along the tail";
+            for (const Box& box : kBoxes) {
+                for (const Given& given : dml ? drawingMLGiven : binaryGiven) {
+                    SCOPED_TRACE(std::to_string(c.type) + (dml ? " DrawingML " : " binary ") + std::to_string(box.w) +
+                                 "x" + std::to_string(box.h) + " with " + std::to_string(given.size()) + " given");
+                    check(c, c.tailFar ? (c.tailAcross ? box.w : box.h) : 0, *Built(c.type, box, dml, given));
+                }
             }
         }
     }
