@@ -152,6 +152,20 @@ TEST_F(PictureRecords, LengthsTheRecordAndTheStreamCannotHoldAreRefusedBeforeAny
         rt::RefuseHeapPoolRequest(0);
         EXPECT_EQ(stream.Tell(), kKeptPosition);
     }
+    // A length that reaches the stream's last byte exactly is whole: its data is read,
+    // the five bytes after the record taken in as the picture's tail.
+    Bytes bytes = Framed(good);
+    const uint32_t toTheEnd = 33 + 60 + 5;
+    for (int i = 0; i < 4; ++i) {
+        bytes[kLeadIn + 4 + i] = static_cast<uint8_t>(toTheEnd >> (8 * i));
+    }
+    SvMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    int32_t length = 0;
+    uint8_t* data = CKDWExport::ReadRawImage(&stream, kLeadIn, length);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(length, 60 + 5);
+    EXPECT_EQ(Bytes(data, data + length), Bytes(bytes.end() - length, bytes.end()));
+    TqFree(data);
 }
 
 TEST_F(PictureRecords, AShortReadAtEachStepGivesNothingAndKeepsThePosition)
