@@ -620,6 +620,22 @@ TEST_F(GroupGeometry, Transform2DMapsChildSpace)
     EXPECT_EQ(line->m_rcFrame.top, 0);
     EXPECT_EQ(line->m_rcFrame.bottom, 50);
 
+    // A scale that is not whole: the place and the extent each truncated, not rounded
+    // (1000 / 300 across: 100 -> 333.3, 50 -> 166.7).
+    CFrame* third = Leaf({100, 0, 50, 30});
+    std::unique_ptr<CFrame> thirds(Group({1000, 0, 1000, 90}, {Leaf({0, 0, 300, 90}), third}));
+    thirds->SetTransform2D();
+    EXPECT_EQ(third->m_rcFrame.left, 1333);
+    EXPECT_EQ(third->m_rcFrame.right, 1333 + 166);
+    EXPECT_EQ(third->m_rcFrame.bottom, 30);
+    // A child box one unit wide is a scale of the whole group width, not of half of it.
+    CFrame* hair = Leaf({5, 0, 1, 100});
+    std::unique_ptr<CFrame> narrow(Group({0, 0, 1000, 100}, {hair}));
+    narrow->SetTransform2D();
+    EXPECT_EQ(narrow->m_nChildW, 1);
+    EXPECT_EQ(hair->m_rcFrame.left, 0);
+    EXPECT_EQ(hair->m_rcFrame.right, 1000);
+
     // A group whose child box was never measured maps nothing.
     CFrame* kept = Leaf({7, 8, 9, 10});
     std::unique_ptr<CFrame> unmeasured(Group({0, 0, 100, 100}, {}));

@@ -282,6 +282,39 @@ TEST_F(ImageFrames, EqualPicturesShareAnEntryWithUseCounts)
     EXPECT_EQ(busy->m_nUseCount, 0xFFFF);
 }
 
+// A picture that holds nothing yet (a decode that failed, a display entry still to be made)
+// is no picture another one can equal: two frames of different pictures must not come to
+// share one display entry, or the first to decode into it would show in the other.
+TEST_F(ImageFrames, PicturesHoldingNothingAreNeverShared)
+{
+    CImageArray table;
+    auto* empty = new CFennikImage;
+    const int32_t first = table.AddImageObject(empty, 12, 0);
+    const int32_t second = table.AddImageObject(new CFennikImage, 12, 0);
+    ASSERT_NE(first, 0);
+    ASSERT_NE(second, 0);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(table.Get(first)->m_nUseCount, 1);
+    EXPECT_EQ(table.AddImageObject(empty, 12, 0), first) << "the stored picture itself";
+    EXPECT_EQ(table.Get(first)->m_nUseCount, 2);
+
+    CImageObject* frames[2] = {};
+    const char* names[] = {"p.png", "p.gif"};
+    for (int i = 0; i < 2; ++i) {
+        tagImageOpenStruct record;
+        record.path = Path(names[i]);
+        record.image = Stored(names[i]);
+        frames[i] = doc->AddImageObject(new CFennikImage, &record);
+        ASSERT_NE(frames[i], nullptr);
+    }
+    EXPECT_NE(frames[0]->m_nDisplayID, frames[1]->m_nDisplayID);
+    for (CImageObject* frame : frames) {
+        frame->Remove(doc->imageArray);
+        delete frame;
+    }
+    EXPECT_EQ(doc->imageArray.count(), 0u);
+}
+
 // Each format inserted twice as a picture frame through its open record: the two frames
 // share the stored entry (use count 2, both as frame pictures); decoded bitmaps are equal
 // only as one object, so each frame has its own display entry. Removing both frames' uses

@@ -1404,6 +1404,37 @@ TEST_F(DrawingFrames, AWordPictureIsDeferredToALoaderSharedByEqualCrops)
     delete picture;
 }
 
+// An RTF picture is deferred to a loader of the file the import saved, found by the frame's
+// picture name: another frame of another file must not share it.
+TEST_F(DrawingFrames, AnRtfPictureIsDeferredToALoaderOfItsOwnFile)
+{
+    exporter->docType = 7;
+    auto frame = [](const char* name) {
+        auto* picture = new CImageObject();
+        picture->m_nType = CFrame::kRect;
+        picture->m_flags[1] |= CImageObject::kPictureFrameBit;
+        picture->m_rcFrame = BRect(0, 0, 2000, 1000);
+        picture->SetPath(BString(name));
+        return picture;
+    };
+    // Paths that name no file: the loaders remove theirs when the exporter goes.
+    std::unique_ptr<CImageObject> first(frame("/nonexistent/rtf-picture-1.png"));
+    std::unique_ptr<CImageObject> other(frame("/nonexistent/rtf-picture-2.png"));
+    ASSERT_EQ(exporter->AddKDWImageByMemory(page, first.get(), nullptr), 1);
+    ASSERT_EQ(exporter->AddKDWImageByMemory(page, first.get(), nullptr), 1);
+    ASSERT_EQ(exporter->AddKDWImageByMemory(page, other.get(), nullptr), 1);
+    ASSERT_EQ(page->GetImageSize(), 3);
+    EXPECT_EQ(page->images[0]->data, nullptr) << "nothing read at export";
+    auto* loader = dynamic_cast<CImageLoader_rtf*>(page->images[0]->loader);
+    ASSERT_NE(loader, nullptr);
+    EXPECT_EQ(loader->m_strPath.compare(first->getImageName()), 0);
+    EXPECT_EQ(page->images[1]->loader, loader) << "the same file, the same loader";
+    auto* another = dynamic_cast<CImageLoader_rtf*>(page->images[2]->loader);
+    ASSERT_NE(another, nullptr);
+    EXPECT_NE(another, loader);
+    EXPECT_EQ(another->m_strPath.compare(other->getImageName()), 0);
+}
+
 // A shape's custom geometry goes into the template as the viewer's geometry record, each
 // guide, vertex and segment converted to the viewer's layout.
 TEST_F(DrawingFrames, AShapesCustomGeometryBecomesTheGeometryRecord)

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@
 #include "images/image_types.h"
 #include "metafile/wmf_loader.h"
 #include "pictures_fixture.h"
+#include "rt/engine_context.h"
+#include "rt/thread.h"
+#include "rt/thread_manager.h"
 #include "wordproc/drawing/image_loader_doc.h"
 #include "wordproc/drawing/picture_record.h"
 #include "wordproc/fennik_image.h"
@@ -152,6 +156,20 @@ TEST_F(PictureRecords, LengthsTheRecordAndTheStreamCannotHoldAreRefusedBeforeAny
         rt::RefuseHeapPoolRequest(0);
         EXPECT_EQ(stream.Tell(), kKeptPosition);
     }
+    // A length that reaches the stream's last byte exactly is whole: its data is read,
+    // the five bytes after the record taken in as the picture's tail.
+    Bytes bytes = Framed(good);
+    const uint32_t toTheEnd = 33 + 60 + 5;
+    for (int i = 0; i < 4; ++i) {
+        bytes[kLeadIn + 4 + i] = static_cast<uint8_t>(toTheEnd >> (8 * i));
+    }
+    SvMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    int32_t length = 0;
+    uint8_t* data = CKDWExport::ReadRawImage(&stream, kLeadIn, length);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(length, 60 + 5);
+    EXPECT_EQ(Bytes(data, data + length), Bytes(bytes.end() - length, bytes.end()));
+    TqFree(data);
 }
 
 TEST_F(PictureRecords, AShortReadAtEachStepGivesNothingAndKeepsThePosition)
@@ -754,6 +772,71 @@ TEST_F(DeferredPictures, ARefusedAllocationAtEachStepOfLoadingLeaksNothing)
                                        });
         EXPECT_GT(runs, 2);
     }
+}
+
+namespace {
+
+// A stream that notes, at each read, whether the fiber reading it may yield (-1: no fiber).
+class YieldWatchingStream : public SvMemoryStream {
+public:
+    explicit YieldWatchingStream(const Bytes& bytes) : SvMemoryStream(bytes.data(), static_cast<uint32_t>(bytes.size()))
+    {}
+    uint32_t Read(void* buffer, uint32_t count) override
+    {
+        FennikThreadImpl* current = FennikCurrentThread();
+        yieldsSeen.push_back(current != nullptr ? current->yieldEnabled : -1);
+        return SvMemoryStream::Read(buffer, count);
+    }
+    std::vector<int> yieldsSeen;
+};
+
+class BodyThread : public FennikThreadImpl {
+public:
+    BodyThread(FennikThreadAppContext& owner, std::function<void()> body)
+        : FennikThreadImpl(owner, {2, kWorkerStackSize}), body_(std::move(body))
+    {}
+    void Run(FennikThreadAppContext&) override { body_(); }
+
+private:
+    std::function<void()> body_;
+};
+
+}  // namespace
+
+// The raw bytes come from a stream another fiber could move: read on an engine fiber, no
+// read may yield, and yielding is back once the bytes are had.
+TEST_F(DeferredPictures, RawBytesAreReadWithYieldsOffAndYieldsBackAfter)
+{
+    YieldWatchingStream watched(wordBytes);
+    doc->SetWordStreams(&watched, data.get());
+    CKDWExport exporter;
+    CImageLoader_doc* loader = exporter.GetImageLoader(1, kLeadIn, -1, 0, 0, 0, 0, 0, 0, 1);
+    ASSERT_NE(loader, nullptr);
+    void* raw = nullptr;
+    int32_t size = 0;
+    int before = -1;
+    int after = -1;
+    FennikThread* thread = MakeThread<BodyThread>(Tqcontext, g_pLongProcessThread, [&] {
+        before = FennikCurrentThread()->yieldEnabled;
+        raw = loader->LoadRawImage(size, 0);
+        after = FennikCurrentThread()->yieldEnabled;
+    });
+    ASSERT_NE(thread, nullptr);
+    Tqcontext.container.manager.RunThread(thread);
+    for (int turn = 0; turn < 100 && B_IsThreadRunning(2) != 0; ++turn) {
+        B_OnTimeoutForThread(0);
+    }
+    g_pLongProcessThread.reset();
+    doc->SetWordStreams(word.get(), data.get());
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(size, static_cast<int32_t>(Pillow("png").file.size()));
+    TqFree(raw);
+    EXPECT_EQ(before, 1);
+    ASSERT_FALSE(watched.yieldsSeen.empty());
+    for (int seen : watched.yieldsSeen) {
+        EXPECT_EQ(seen, 0) << "a read that could yield";
+    }
+    EXPECT_EQ(after, 1);
 }
 
 TEST_F(DeferredPictures, RtfPicturesAreBoundedAndTheirFilesGoWithTheExporter)

@@ -90,8 +90,8 @@ TqImageLoadingBase* CKDWExport::DeferredLoader(CImageObject* picture)
             return GetImageLoader(source->m_nStream, source->m_nOffset, source->m_nSize, crop[0], crop[1], crop[2],
                                   crop[3], source->m_nBrightness, source->m_nContrast, 1);
         case 7:
-            return GetRTFImageLoader(picture->m_strName, source != nullptr ? source->m_nSize : -1, crop[0], crop[1],
-                                     crop[2], crop[3], 0, 0, 1);
+            return GetRTFImageLoader(picture->getImageName(), source != nullptr ? source->m_nSize : -1, crop[0],
+                                     crop[1], crop[2], crop[3], 0, 0, 1);
         case 1:
         case 14:
         case 15:

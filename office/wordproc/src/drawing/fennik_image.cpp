@@ -203,7 +203,8 @@ bool CFennikImage::IsEqual(const CFennikImage* other) const
             return length == CompressedBlockLength(other->m_pCompressed) &&
                    std::memcmp(m_pCompressed, other->m_pCompressed, length) == 0;
         }
-        default: return true;
+        // Holding nothing, a picture is itself only: two of them are not one picture yet.
+        default: return this == other;
     }
 }
 

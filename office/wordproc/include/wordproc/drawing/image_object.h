@@ -55,6 +55,7 @@ public:
     // From the name's last "." to its end; empty without a dot.
     BString GetImageExtension() const;
     void SetPath(const BString& path) { m_strName = path; }
+    const BString& getImageName() const { return m_strName; }
     uint8_t* getRawImage(FennikDoc* doc, int32_t* size) const;
     _tBITMAPINFOHEADER* getTqBitmapPtr(TqDC* dc, const BRect& rect, int32_t* size, int* flag);
     CFennikImage* GetDisplayableDIB(CImageArray& table, int32_t width, int32_t height);
