@@ -45,8 +45,7 @@ inline CFrame* Leaf(Box b, int32_t rotation = 0, int flipH = 0, int flipV = 0)
 
 // A rectangle preset shape of the frame's rectangle carrying the rotation and flips (pair A
 // on the graphic attributes, pair B on the shape).
-inline CShape* GiveShape(CFrame* f, int32_t rotation, int flipVA = 0, int flipHA = 0, int flipVB = 0,
-                         int flipHB = 0)
+inline CShape* GiveShape(CFrame* f, int32_t rotation, int flipVA = 0, int flipHA = 0, int flipVB = 0, int flipHB = 0)
 {
     CShape* shape = CShape::createShape(1, f->m_rcFrame, false, false);
     EXPECT_NE(shape, nullptr);

@@ -1409,7 +1409,7 @@ TEST_F(DrawingFrames, AWordPictureIsDeferredToALoaderSharedByEqualCrops)
 TEST_F(DrawingFrames, AnRtfPictureIsDeferredToALoaderOfItsOwnFile)
 {
     exporter->docType = 7;
-    auto frame = [](const char* name) {
+    auto pictureNamed = [](const char* name) {
         auto* picture = new CImageObject();
         picture->m_nType = CFrame::kRect;
         picture->m_flags[1] |= CImageObject::kPictureFrameBit;
@@ -1418,8 +1418,8 @@ TEST_F(DrawingFrames, AnRtfPictureIsDeferredToALoaderOfItsOwnFile)
         return picture;
     };
     // Paths that name no file: the loaders remove theirs when the exporter goes.
-    std::unique_ptr<CImageObject> first(frame("/nonexistent/rtf-picture-1.png"));
-    std::unique_ptr<CImageObject> other(frame("/nonexistent/rtf-picture-2.png"));
+    std::unique_ptr<CImageObject> first(pictureNamed("/nonexistent/rtf-picture-1.png"));
+    std::unique_ptr<CImageObject> other(pictureNamed("/nonexistent/rtf-picture-2.png"));
     ASSERT_EQ(exporter->AddKDWImageByMemory(page, first.get(), nullptr), 1);
     ASSERT_EQ(exporter->AddKDWImageByMemory(page, first.get(), nullptr), 1);
     ASSERT_EQ(exporter->AddKDWImageByMemory(page, other.get(), nullptr), 1);
