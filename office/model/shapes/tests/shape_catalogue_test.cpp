@@ -1441,7 +1441,7 @@ TEST_F(ShapeCatalogue, TheCurvedArrowsBandOnTopAtTheTailRunsWholeToIt)
 // by the outline's guides to what the band leaves at the tip, as a DrawingML one is: asked for
 // the longest head, it draws the DrawingML build asked for more than the maximum, point for
 // point. The band (8640 thick, the head 10368 wide: binary 11232 and 20736, DrawingML 40000
-// and 48000, both exact in the square grid) leaves a head of at most 15117 grid units; each
+// and 48000, both exact in the square grid) leaves a head of at most 15116 grid units; each
 // arrow is asked for it at its own end of the binary slot (left and up measure the head
 // forwards, right and down from the far side), and once within the pin, where it is kept.
 TEST_F(ShapeCatalogue, TheCurvedArrowsPinABinaryHeadToWhatTheBandLeaves)
