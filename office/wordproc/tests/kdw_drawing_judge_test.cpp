@@ -270,10 +270,16 @@ const std::vector<Preset>& PresetTable()
         {98, "horizontal-scroll", "horizontalScroll", Reference::Odg, true, {{0}, {5400}}},
         {99, "circular-arrow", "circularArrow", Reference::Odg, true, {}},
         {101, "mso-spt101", "uturnArrow", Reference::DrawingML, true, {}},
-        {102, "mso-spt102", "curvedRightArrow", Reference::DrawingML, true, {}},
-        {103, "mso-spt103", "curvedLeftArrow", Reference::DrawingML, true, {}},
-        {104, "mso-spt104", "curvedUpArrow", Reference::DrawingML, true, {}},
-        {105, "mso-spt105", "curvedDownArrow", Reference::DrawingML, true, {}},
+        // The curved arrows' binary values at the ends of their clamps, where the bands stay apart:
+        // first the widest head (10800) and the head's slot at 0, then the band as wide as the
+        // head (21600) and the slot at 21600, so that each arrow draws both a head of length 0
+        // and the longest the band leaves. 18000 keeps the first band 3600 thick: the clamp's own
+        // 16424 leaves 448, under three pixels in this box, where the rasters' edges alone would
+        // decide; 11000 stays off 10800, where a band as wide as the head leaves it no length.
+        {102, "mso-spt102", "curvedRightArrow", Reference::DrawingML, true, {{10800, 18000, 0}, {11000, 21600, 21600}}},
+        {103, "mso-spt103", "curvedLeftArrow", Reference::DrawingML, true, {{10800, 18000, 0}, {11000, 21600, 21600}}},
+        {104, "mso-spt104", "curvedUpArrow", Reference::DrawingML, true, {{10800, 18000, 0}, {11000, 21600, 21600}}},
+        {105, "mso-spt105", "curvedDownArrow", Reference::DrawingML, true, {{10800, 18000, 0}, {11000, 21600, 21600}}},
         {106, "cloud-callout", "cloudCallout", Reference::Odg, true, {{-8000, -8000}, {30000, 30000}}},
         {107, "mso-spt107", "ellipseRibbon", Reference::Odg, true, {}},
         {108, "mso-spt108", "ellipseRibbon2", Reference::Odg, true, {}},
@@ -701,25 +707,52 @@ std::optional<RecordedWords> RecordedPaths(KDWPage& page, int fine)
     return RecordedWords{recorder.strokes, recorder.fills};
 }
 
-// Rows whose builders convert in code: a DrawingML value as the length a binary slot gives on
-// the square grid, value = (from + sign x slot) x per / 21600.
+// Rows whose builders convert in code: a DrawingML value as the length binary slots give on
+// the square grid, value = (from + sign x slot + sign2 x slot2) x per / 21600.
 struct SlotLength {
     int value;
     int slot;
     int32_t from;
     int32_t sign;
     int32_t per;
+    int slot2 = 0;
+    int32_t sign2 = 0;  // 0: one slot alone
 };
 struct SlotLengths {
     int16_t type;
     std::vector<SlotLength> lengths;
     bool square;  // the lengths hold for the preset built in a square stretched to the box
+    // The DrawingML values then held to the preset's own pins, where a rendering is to be
+    // given them as they are drawn.
+    void (*pin)(std::vector<std::optional<int32_t>>& values) = nullptr;
 };
+
+// The curved arrows' head length at most the preset's maximum, 100000 x idx / ss, in a square:
+// what the band leaves where its edges meet at the tip. The engine's builds of both sources
+// pin it so; the rendering is given the pinned value itself, so that the head it draws does not
+// rest on a pin of its own.
+void PinCurvedHead(std::vector<std::optional<int32_t>>& values)
+{
+    const double band = values[0].value_or(0), head = values[1].value_or(0);
+    const double q7 = 100000 - (band + head) / 2;
+    const double longest = q7 > 0 ? std::trunc(100000 * std::sqrt(std::max(0.0, q7 * q7 - band * band)) / q7) : 0;
+    values[2] = static_cast<int32_t>(std::clamp(static_cast<double>(values[2].value_or(0)), 0.0, longest));
+}
+
+const SlotLength kCurvedBand{0, 0, -21600, -1, 100000, 1, 2};
+const SlotLength kCurvedHeadWidth{1, 0, 21600, -1, 100000};
 const SlotLengths kSlotLengths[] = {
     // The heads' half width and the shaft's from the centre line, the heads' length.
     {182, {{0, 1, 10800, -1, 200000}, {1, 0, 10800, -1, 100000}, {2, 2, 0, 1, 100000}}, true},
     // The smile's depth from the level mouth at 16514, as the builder converts it.
     {96, {{0, 0, -16514, 1, 100000}}, false},
+    // The curved arrows' band (21600 - A1 - 2 x A4, A4 = 21600 - A2 when not given) and head
+    // width (21600 - A1); the head's length A3 forwards for left and up, from the far side for
+    // right and down.
+    {102, {kCurvedBand, kCurvedHeadWidth, {2, 2, 21600, -1, 100000}}, true, PinCurvedHead},
+    {103, {kCurvedBand, kCurvedHeadWidth, {2, 2, 0, 1, 100000}}, true, PinCurvedHead},
+    {104, {kCurvedBand, kCurvedHeadWidth, {2, 2, 0, 1, 100000}}, true, PinCurvedHead},
+    {105, {kCurvedBand, kCurvedHeadWidth, {2, 2, 21600, -1, 100000}}, true, PinCurvedHead},
 };
 
 std::optional<Candidate> SlotsAsLengths(const KDWShape& binary, const std::vector<int32_t>& slots)
@@ -731,8 +764,12 @@ std::optional<Candidate> SlotsAsLengths(const KDWShape& binary, const std::vecto
         Candidate c{{}, "the slots read as the preset's lengths", row.square};
         for (const SlotLength& l : row.lengths) {
             c.values.resize(std::max(c.values.size(), static_cast<size_t>(l.value) + 1));
-            const double length = l.from + l.sign * static_cast<double>(slots[l.slot]);
+            const double length =
+                l.from + l.sign * static_cast<double>(slots[l.slot]) + l.sign2 * static_cast<double>(slots[l.slot2]);
             c.values[static_cast<size_t>(l.value)] = static_cast<int32_t>(std::lround(length * l.per / 21600));
+        }
+        if (row.pin != nullptr) {
+            row.pin(c.values);
         }
         return c;
     }
@@ -986,6 +1023,22 @@ const char* const kCurvedArrowPath =
     "exact stroke to 0.954 and 0.960 (StretchedPathVerdicts, the whole sweep); the filled arrow agrees with "
     "LibreOffice's DrawingML rendering of the preset (FilledTwinHeld)";
 
+// The binary curved arrows at their extreme adjust values, settled as kCurvedArrowPath's are.
+const char* const kCurvedArrowExtremes =
+    "LibreOffice's: its preset of the binary number, rendered from the ODG, parts from ours at these values "
+    "(its path lies 140 to 203 pixels from ours at the long heads, printed by VectorVerdicts), where the engine "
+    "draws the DrawingML preset of the same name on the square grid stretched to the box, the head's length "
+    "pinned to what the band leaves at the tip for binary sources as for DrawingML ones "
+    "(ShapeCatalogue.TheCurvedArrowsPinABinaryHeadToWhatTheBandLeaves); the path LibreOffice draws for that "
+    "preset in a square, given the pinned length and stretched to the box, lies within the rounding of ours (0.30 "
+    "to 0.55 pixels) and the engine's unrounded points on it (0.08 or less), and away from its corners, where its "
+    "one joined path and the drawing context's separate stroke of each path object part, ours covers that path's "
+    "exact stroke to 0.952 or more (StretchedPathVerdicts, the whole sweep); the filled arrow agrees with "
+    "LibreOffice's DrawingML rendering of the preset (FilledTwinHeld)";
+
+// The reasons StretchedPathVerdicts settles.
+bool StretchedPathSettles(const char* reason) { return reason == kCurvedArrowPath || reason == kCurvedArrowExtremes; }
+
 // The folded corner's fold as its unit outline gives it (TheBinaryFoldRunsByItsUnitOutline in
 // the shape engine's tests), against the fold LibreOffice drew.
 const char* const kFoldUnitOutline =
@@ -1084,6 +1137,9 @@ const std::vector<Known>& KnownBelow()
         {kCloudUnitBody,
          {"106_cloud-callout_0_outlined", "106_cloud-callout_1_outlined", "106_cloud-callout_2_outlined"}},
         {kCurvedArrowPath, {"103_mso-spt103_0_outlined", "105_mso-spt105_0_outlined"}},
+        {kCurvedArrowExtremes,
+         {"102_mso-spt102_1_outlined", "103_mso-spt103_1_outlined", "103_mso-spt103_2_outlined",
+          "104_mso-spt104_1_outlined", "104_mso-spt104_2_outlined", "105_mso-spt105_1_outlined"}},
         {kIconShading, {"192_mso-spt192_0_filled"}},
         {kFoldUnitOutline, {"65_paper_1_outlined"}},
         {"the engine's: its device points are whole pixels (each twips point rounded by twips2DeviceX), and the "
@@ -1889,7 +1945,7 @@ protected:
             ASSERT_TRUE(words >> ours >> away >> distance >> x >> y >> bound >> unrounded) << words.str();
             std::cout << "[ stretched path ] " << name << " ours " << ours << ", away from the corners " << away << ", "
                       << distance << " px apart at (" << x << ", " << y << "), unrounded " << unrounded << "\n";
-            if (KnownReason(name) != kCurvedArrowPath) {
+            if (!StretchedPathSettles(KnownReason(name))) {
                 return;
             }
             EXPECT_LE(distance, bound) << name << ": the geometries part by " << distance << " px at (" << x << ", "
@@ -1898,7 +1954,7 @@ protected:
             EXPECT_GE(away, thresholds[name]) << name << ": ours strays from the preset's path away from its corners";
         });
         for (const auto& [name, recorded] : vectorCases) {
-            EXPECT_TRUE(KnownReason(name) != kCurvedArrowPath || (recorded && judged.count(name) == 1))
+            EXPECT_TRUE(!StretchedPathSettles(KnownReason(name)) || (recorded && judged.count(name) == 1))
                 << name << " not judged against the preset's stretched path";
         }
     }
@@ -1973,7 +2029,7 @@ protected:
         const char* reason = KnownReason(name);
         const bool settled = reason == kJoinsLibreOffice || reason == kSliversWholePixels ||
                              reason == kCurvesWholePixels || reason == kFoldUnitOutline || reason == kQuadReversal ||
-                             reason == kCurvedArrowPath || reason == kPopplerInking || reason == kScrollCurl ||
+                             StretchedPathSettles(reason) || reason == kPopplerInking || reason == kScrollCurl ||
                              reason == kBangListResolution || reason == kCloudUnitBody;
         if (!settled && (!every || (reason != kRibbonsOffPath && reason != kEllipseRibbonsUnit))) {
             return;
@@ -2741,7 +2797,7 @@ protected:
             EXPECT_TRUE(reason != kIconsUndefined || (framed.count(name) == 1 && placedIcons.count(name) == 1))
                 << name << ": no frame or icon placement judged";
             EXPECT_TRUE(reason != kCloudUnitBody || bubbled.count(name) == 1) << name << ": no bubbles judged";
-            EXPECT_TRUE(reason != kCurvedArrowPath || FilledTwinHeld(name))
+            EXPECT_TRUE(!StretchedPathSettles(reason) || FilledTwinHeld(name))
                 << name << ": its filled case is not held to the preset's DrawingML rendering";
             EXPECT_TRUE(reason != kCloudUnitBody || bodied.count(name) == 1) << name << ": no cloud body judged";
         }
@@ -2902,6 +2958,12 @@ TEST_F(DrawingJudge, BinaryAdjustValuesFindTheDrawingMLValuesOfTheSameOutline)
         {91, {}, " adj1=29435 adj2=28144 adj3=30093 adj4=56287", true},
         {182, {}, " adj1=20370 adj2=19907 adj3=28704", true},  // slots read as lengths
         {182, {8000, 10000, 6000}, " adj1=7407 adj2=12963 adj3=27778", true},
+        // The curved arrows' band and head as the builder re-expresses them, the head's length
+        // given at the most the band leaves (100000 from a binary 0 for the right arrow, from
+        // 21600 for the up arrow).
+        {102, {10800, 18000, 0}, " adj1=16667 adj2=50000 adj3=96824", true},
+        {104, {11000, 21600, 21600}, " adj1=49074 adj2=49074 adj3=26722", true},
+        {103, {12000, 18000, 3000}, " adj1=11111 adj2=44444 adj3=13889", true},  // within the pin
         // The frown the DrawingML depth reaches only to a grid unit, converted in the builder's code.
         {96, {15510}, " adj=-4648"},
     };

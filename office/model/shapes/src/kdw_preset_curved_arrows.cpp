@@ -137,11 +137,16 @@ void CurvedArrow(Build& b, Towards to, double defaultHead)
     const double hR = std::max(0.0, H / 2 - (th + aw) / 4);
     const double q7 = 2 * hR;
     const double idx = q7 > 0 ? std::sqrt(std::max(0.0, q7 * q7 - th * th)) * W / q7 : 0;
+    const double longestHeadIn100000 = std::trunc(100000 * idx / ss);
     if (b.drawingML) {
-        const double a3 = PinTo(Given(b, 2, 25000), 0, std::trunc(100000 * idx / ss));
-        Store(b, 2, ss * a3 / 100000);
+        Store(b, 2, ss * PinTo(Given(b, 2, 25000), 0, longestHeadIn100000) / 100000);
     }
-    const double ah = std::clamp(double(b.shape.adjust[2]), 0.0, W);
+    // The outline's own guides pin the head's length to what the band leaves at the tip, for a
+    // binary source's re-expressed length as for a DrawingML one (the same grid units a
+    // DrawingML slot keeps): a longer head would reach past the point where the band's edges
+    // meet at the tip, a head that no DrawingML value draws.
+    const double longestHead = std::trunc(ss * longestHeadIn100000 / 100000);
+    const double ah = std::clamp(double(b.shape.adjust[2]), 0.0, longestHead);
     const double y3 = hR + th;
     const double dy = W > 0 ? std::sqrt(std::max(0.0, W * W - ah * ah)) * hR / W : 0;
     const double y5 = hR + dy, y7 = y3 + dy, dh = (aw - th) / 2;

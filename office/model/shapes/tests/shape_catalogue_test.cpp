@@ -1437,6 +1437,39 @@ TEST_F(ShapeCatalogue, TheCurvedArrowsBandOnTopAtTheTailRunsWholeToIt)
     }
 }
 
+// A binary curved arrow's head length is re-expressed in the DrawingML meaning and then pinned
+// by the outline's guides to what the band leaves at the tip, as a DrawingML one is: asked for
+// the longest head, it draws the DrawingML build asked for more than the maximum, point for
+// point. The band (8640 thick, the head 10368 wide: binary 11232 and 20736, DrawingML 40000
+// and 48000, both exact in the square grid) leaves a head of at most 15116 grid units; each
+// arrow is asked for it at its own end of the binary slot (left and up measure the head
+// forwards, right and down from the far side), and once within the pin, where it is kept.
+TEST_F(ShapeCatalogue, TheCurvedArrowsPinABinaryHeadToWhatTheBandLeaves)
+{
+    constexpr Box square = {3000, 3000};
+    struct Case {
+        int16_t type;
+        int32_t binaryHead;  // slot 3 as given
+        int32_t drawingMLHead;
+    };
+    const Case cases[] = {{102, 0, 100000},    {103, 21600, 100000}, {104, 21600, 100000}, {105, 0, 100000},
+                          {102, 16200, 25000}, {103, 5400, 25000},   {104, 5400, 25000},   {105, 16200, 25000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " with a binary head of " + std::to_string(c.binaryHead));
+        ShapePtr binary = Built(c.type, square, false, {{0, 11232}, {1, 20736}, {2, c.binaryHead}});
+        ShapePtr drawingML = Built(c.type, square, true, {{0, 40000}, {1, 48000}, {2, c.drawingMLHead}});
+        EXPECT_EQ(binary->adjust[0], drawingML->adjust[0]);
+        EXPECT_EQ(binary->adjust[1], drawingML->adjust[1]);
+        ASSERT_EQ(SegmentList(*binary), SegmentList(*drawingML));
+        ASSERT_EQ(binary->points.count(), drawingML->points.count());
+        for (uint32_t i = 0; i < binary->points.count(); ++i) {
+            const BPoint p = binary->points.point(i), q = drawingML->points.point(i);
+            EXPECT_LE(std::abs(p.x - q.x), 1) << "point " << i << " x";
+            EXPECT_LE(std::abs(p.y - q.y), 1) << "point " << i << " y";
+        }
+    }
+}
+
 TEST_F(ShapeCatalogue, EllipseRibbonsCloseThePanelsSidesWithUnfilledLines)
 {
     // The last sub-path: unfilled, two upright lines at the panel's sides, each from a corner
