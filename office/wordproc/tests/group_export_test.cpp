@@ -90,34 +90,32 @@ protected:
     KDWPage* page = nullptr;
 };
 
-// The page export skips a frame whose rectangle ends above or left of the page's origin, a
-// group with all its members: a nest's turns can carry a member or a member group there.
-bool Exported(const CFrame* f) { return f->m_rcFrame.bottom >= 0 && f->m_rcFrame.right >= 0; }
+// The page export skips a frame whose rectangle ends above or left of the page's origin: a
+// nest's turns can carry a member there. A member group's rectangle lies in its parent's
+// child space, so only the outermost group and the leaves are held to the page.
+bool OnThePage(const CFrame* f) { return f->m_rcFrame.bottom >= 0 && f->m_rcFrame.right >= 0; }
 
-// The brackets a group should export as: its members in order, a member group in its own.
-std::string BracketsOf(CFrame* group)
+// The brackets a member group should export as: its members in order, a member group in its
+// own.
+std::string BracketsOfMembers(CFrame* group)
 {
-    if (!Exported(group)) {
-        return "";
-    }
     std::string out = "g";
     for (CFrame* m : Members(group)) {
-        out += m->m_nType == CFrame::kGroup ? BracketsOf(m) : (Exported(m) ? "t" : "");
+        out += m->m_nType == CFrame::kGroup ? BracketsOfMembers(m) : (OnThePage(m) ? "t" : "");
     }
     return out + "e";
 }
 
+std::string BracketsOf(CFrame* outer) { return OnThePage(outer) ? BracketsOfMembers(outer) : ""; }
+
 // For each leaf in depth-first order, whether the export writes it.
-void ExportedLeaves(CFrame* group, bool kept, std::vector<bool>& out)
+std::vector<bool> ExportedLeaves(CFrame* outer)
 {
-    kept = kept && Exported(group);
-    for (CFrame* m : Members(group)) {
-        if (m->m_nType == CFrame::kGroup) {
-            ExportedLeaves(m, kept, out);
-        } else {
-            out.push_back(kept && Exported(m));
-        }
+    std::vector<bool> out;
+    for (CFrame* leaf : LeavesInOrder(outer)) {
+        out.push_back(OnThePage(outer) && OnThePage(leaf));
     }
+    return out;
 }
 
 // A value record of the template, 0 when it has none (the viewer's default for turn and flip).
@@ -148,8 +146,7 @@ TEST_F(GroupExport, NestedMembersAreExportedWhereTheTransformModelPutsThem)
     JudgeNests(true, [&](CFrame* outer) {
         Export(outer);
         EXPECT_EQ(Brackets(), BracketsOf(outer)) << "each member inside its own group's tags";
-        std::vector<bool> kept;
-        ExportedLeaves(outer, true, kept);
+        const std::vector<bool> kept = ExportedLeaves(outer);
         const std::vector<KDWTemplate*> templates = Templates();
         std::vector<LeafResult> leaves;
         size_t next = 0;
@@ -188,6 +185,27 @@ TEST_F(GroupExport, NestedMembersAreExportedWhereTheTransformModelPutsThem)
     const KDWTemplate* last = Templates().at(2);
     EXPECT_EQ(last->x, 1350) << "the member ending the span ends the group";
     EXPECT_EQ(last->x + last->width, 1500);
+}
+
+// A member group's rectangle stays in its parent's child space, which a file may put left of
+// and above 0: its members lie on the page all the same, and are exported.
+TEST_F(GroupExport, MemberGroupInNegativeChildSpaceKeepsItsMembers)
+{
+    CFrame* inner = Leaf({-3000, -3000, 1000, 1000});
+    GiveShape(inner, 0);
+    CFrame* beside = Leaf({-2000, -2000, 1000, 1000});
+    GiveShape(beside, 0);
+    CFrame* innerGroup = Group({-3000, -3000, 1000, 1000}, {inner});
+    std::unique_ptr<CFrame> outer(Group({1000, 1000, 2000, 2000}, {innerGroup, beside}));
+    ReadOrder(outer.get());
+    ASSERT_EQ(inner->m_rcFrame, BRect(1000, 1000, 2000, 2000)) << "the member lies on the page";
+    ASSERT_LT(innerGroup->m_rcFrame.right, 0) << "its group's record is in child space";
+    Export(outer.get());
+    EXPECT_EQ(Brackets(), "ggtete");
+    ASSERT_EQ(Templates().size(), 2u);
+    EXPECT_EQ(Templates()[0]->x, 1000);
+    EXPECT_EQ(Templates()[0]->y, 1000);
+    EXPECT_EQ(Templates()[1]->x, 2000);
 }
 
 }  // namespace

@@ -288,6 +288,25 @@ TEST_F(GroupGeometry, FixupObjsScalesIntoTheRecord)
     EXPECT_EQ(other->m_ptGroupCenter.y, 1300);
 }
 
+// Members lying wholly left of and above 0 bound the extent by their own far edges: two
+// members spanning -2000 to -1000 fill a record 2000 wide twice over.
+TEST_F(GroupGeometry, FixupObjsScalesMembersLeftOfAndAboveZero)
+{
+    CFrame* first = Leaf({-2000, -2000, 500, 500});
+    CFrame* last = Leaf({-1500, -1500, 500, 500});
+    std::unique_ptr<CFrame> g(Group({1000, 1000, 2000, 2000}, {first, last}));
+    for (CFrame* m : Members(g.get())) {
+        m->MakeGroupInfo();
+    }
+    g->MakeGroupInfo();
+    g->FixupObjs();
+    EXPECT_EQ(first->m_ptGroupOrg.x, 1000);
+    EXPECT_EQ(first->m_ptGroupOrg.y, 1000);
+    EXPECT_EQ(first->m_sizeGroup.width, 1000);
+    EXPECT_EQ(last->m_ptGroupOrg.x, 2000);
+    EXPECT_EQ(last->m_sizeGroup.height, 1000);
+}
+
 // The page painter's turn truncates each offset toward zero: a member's centre turned 45
 // degrees about its group's centre lands on 1059, where rounding would give 1058.
 TEST_F(GroupGeometry, FixupObjsTurnsAsThePainterDoes)

@@ -111,13 +111,14 @@ inline std::vector<CFrame*> LeavesInOrder(CFrame* group)
 // ---------------------------------------------------------------------------------------
 // Seeded nests three deep. Family 0: turns in steps of 30 degrees, each group scaled the same
 // both ways (a turned member stays a rectangle); family 1: quarter turns only, each group
-// scaled on its own per axis. Places and sizes lie on a grid of 128 twips and scales are
-// quarters, so that three levels of scaling leave every size and centre whole: what stays
-// off the model is the rounding of turned points. Shaped leaves carry their turn and flips
-// on a rectangle preset shape of their box, as an exported drawing does; the seed draws the
-// same nest either way.
+// scaled on its own per axis; family 2: as family 0 with every child space placed far left of
+// and above 0, as a file may give it (the outermost group's box stays on the page). Places and sizes lie on a grid of
+// 128 twips and scales are quarters, so that three levels of scaling leave every size and centre whole: what stays off
+// the model is the rounding of turned points. Shaped leaves carry their turn and flips on a rectangle preset shape of
+// their box, as an exported drawing does; the seed draws the same nest either way.
 struct Nest {
     static constexpr int32_t kGrid = 128;
+    static constexpr int32_t kNegativeChildSpace = -128 * kGrid;
     std::mt19937 rng;
     int family;
     bool shaped;
@@ -126,12 +127,15 @@ struct Nest {
     Nest(uint32_t seed, int kind, bool withShapes = false) : rng(seed), family(kind), shaped(withShapes) {}
 
     int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
-    int32_t Turn() { return family == 0 ? 30 * Pick(0, 11) : 90 * Pick(0, 3); }
+    int32_t Turn() { return family != 1 ? 30 * Pick(0, 11) : 90 * Pick(0, 3); }
+    int32_t ChildPlace() { return kGrid * Pick(0, 31) + (family == 2 ? kNegativeChildSpace : 0); }
     int Flip() { return Pick(0, 1); }
 
     CFrame* MakeLeaf(std::ostringstream& out)
     {
-        const Box b{kGrid * Pick(0, 31), kGrid * Pick(0, 31), kGrid * Pick(1, 12), kGrid * Pick(1, 12)};
+        const int32_t x = ChildPlace();
+        const int32_t y = ChildPlace();
+        const Box b{x, y, kGrid * Pick(1, 12), kGrid * Pick(1, 12)};
         const int32_t r = Turn();
         const int fh = Flip();
         const int fv = Flip();
@@ -150,7 +154,7 @@ struct Nest {
 
     // A group of 1 to 3 leaves and, above the innermost level, one more group; its box in
     // its parent's space (the page for the outermost) scaled from its members' extent.
-    CFrame* MakeGroup(int depth, std::ostringstream& out)
+    CFrame* MakeGroup(int depth, std::ostringstream& out, bool outermost = false)
     {
         std::vector<CFrame*> members;
         std::vector<std::string> literals;
@@ -167,7 +171,7 @@ struct Nest {
             members.insert(members.begin() + at, inner);
             literals.insert(literals.begin() + at, one.str());
         }
-        int32_t lowX = INT32_MAX, lowY = INT32_MAX, highX = 0, highY = 0;
+        int32_t lowX = INT32_MAX, lowY = INT32_MAX, highX = INT32_MIN, highY = INT32_MIN;
         for (CFrame* m : members) {
             lowX = std::min(lowX, m->m_rcFrame.left);
             lowY = std::min(lowY, m->m_rcFrame.top);
@@ -176,14 +180,16 @@ struct Nest {
         }
         static constexpr double kScales[] = {0.5, 0.75, 1.25, 1.5, 2.0};
         const double sx = kScales[Pick(0, 4)];
-        const double sy = family == 0 ? sx : kScales[Pick(0, 4)];
+        const double sy = family != 1 ? sx : kScales[Pick(0, 4)];
         int32_t w = static_cast<int32_t>((highX - lowX) * sx);
         int32_t h = static_cast<int32_t>((highY - lowY) * sy);
         const int32_t r = Turn();
         if (CFrame::isQuarterTurn(r)) {
             std::swap(w, h);
         }
-        const Box b{kGrid * Pick(0, 31), kGrid * Pick(0, 31), w, h};
+        const int32_t x = outermost ? kGrid * Pick(0, 31) : ChildPlace();
+        const int32_t y = outermost ? kGrid * Pick(0, 31) : ChildPlace();
+        const Box b{x, y, w, h};
         const int fh = Flip();
         const int fv = Flip();
         out << "('g', (" << b.x << ", " << b.y << ", " << b.w << ", " << b.h << "), " << r << ", " << fh << ", " << fv
@@ -231,7 +237,9 @@ inline Outline DrawnOutline(const CFrame& leaf)
     return DrawnOutline(leaf.m_rcFrame, leaf.m_nGroupRot, leaf.m_bFlipH, leaf.m_bFlipV);
 }
 
-// A leaf left out of the result (judged false) still takes its place in the model's line.
+// A leaf left out of the result (judged false: the page export skips it as lying above or
+// left of the page) still takes its place in the model's line, and the model must put it
+// there too.
 struct LeafResult {
     BRect rect;
     Outline outline;
@@ -255,13 +263,13 @@ inline void JudgeNests(bool shaped, const std::function<std::vector<LeafResult>(
     std::vector<std::vector<LeafResult>> results;
     std::vector<std::string> names;
     std::vector<uint32_t> seeds;
-    for (int family = 0; family < 2; ++family) {
+    for (int family = 0; family < 3; ++family) {
         for (int i = 0; i < perFamily; ++i) {
             const uint32_t seed = static_cast<uint32_t>(1000 * family + i);
             seeds.push_back(seed);
             Nest nest(seed, family, shaped);
             std::ostringstream literal;
-            CFrame* outer = nest.MakeGroup(3, literal);
+            CFrame* outer = nest.MakeGroup(3, literal, true);
             std::fprintf(file, "%s\n", literal.str().c_str());
             ReadOrder(outer);
             results.push_back(collect(outer));
@@ -283,6 +291,8 @@ inline void JudgeNests(bool shaped, const std::function<std::vector<LeafResult>(
             double l = 0, t = 0, r = 0, b = 0;
             ASSERT_TRUE(values >> l >> t >> r >> b) << names[judged];
             if (!got.judged) {
+                EXPECT_TRUE(r < 1.0 || b < 1.0) << names[judged] << " left out, but the model puts it on the page at "
+                                                << l << " " << t << " " << r << " " << b;
                 for (int value = 0; value < 8; ++value) {
                     ASSERT_TRUE(values >> l) << names[judged];
                 }

@@ -297,8 +297,10 @@ public:
     int32_t m_nWork260 = 0;
     int32_t m_nMinX = INT32_MAX;
     int32_t m_nMinY = INT32_MAX;
-    int32_t m_nMaxX = 0;
-    int32_t m_nMaxY = 0;
+    // Maxima start below every place, so that members lying wholly left of or above a child
+    // space's 0 still bound it.
+    int32_t m_nMaxX = INT32_MIN;
+    int32_t m_nMaxY = INT32_MIN;
     double m_dRatioX = 1.0;
     double m_dRatioY = 1.0;
     BArray<GroupDocFramePosInfo> m_arGroupPos;

@@ -87,6 +87,9 @@ public:
     void SetAFrameList(KDWPage* viewerPage, CPage* page, int behind);
     void SetMstAFrameList(KDWPage* viewerPage, CPage* masterPage, int behind);
     void SetAFrame(KDWPage* viewerPage, CPage* page, CFrame* frame);
+    // A group's tags and members. A member group's rectangle lies in its parent's child
+    // space, not on the page, so only its members are held to the page.
+    void SetGroupFrame(KDWPage* viewerPage, CPage* page, CFrame* group);
     void SetTextFrame(KDWPage* viewerPage, CPage* page, CFrame* frame);
     // Page set-up (kdw_page_set_up_export.cpp): the page's number as its numbering item
     // places it; the region and column separators, only those with a colour and a width.

@@ -378,8 +378,8 @@ void CFrame::FixupObjs()
 {
     int32_t minX = INT32_MAX;
     int32_t minY = INT32_MAX;
-    int32_t maxX = 0;
-    int32_t maxY = 0;
+    int32_t maxX = INT32_MIN;
+    int32_t maxY = INT32_MIN;
     GetMinMaxPos(minX, minY, maxX, maxY);
     const int32_t extentX = Clamped(int64_t{maxX} - minX);
     const int32_t extentY = Clamped(int64_t{maxY} - minY);

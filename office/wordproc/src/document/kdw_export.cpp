@@ -452,15 +452,7 @@ void CKDWExport::SetAFrame(KDWPage* viewerPage, CPage* page, CFrame* frame)
         return;
     }
     switch (frame->m_nType) {
-        case CFrame::kGroup:
-            AddKDWTag(viewerPage, nullptr, r.left, r.top, frame->width(), frame->height(), kGroupBegin, 0);
-            if (CFrameList* children = frame->getChildList(); children != nullptr) {
-                for (CFrame* child = children->getFirst(); child != nullptr; child = children->getNext(child)) {
-                    SetAFrame(viewerPage, page, child);
-                }
-            }
-            AddKDWTag(viewerPage, nullptr, r.left, r.top, frame->width(), frame->height(), kGroupEnd, 0);
-            break;
+        case CFrame::kGroup: SetGroupFrame(viewerPage, page, frame); break;
         case CFrame::kTextBox:
             AddKDWTag(viewerPage, nullptr, r.left, r.top, frame->width(), frame->height(), kBoxBegin, 0);
             SetTextFrame(viewerPage, page, frame);
@@ -480,6 +472,22 @@ void CKDWExport::SetAFrame(KDWPage* viewerPage, CPage* page, CFrame* frame)
         case CFrame::kPie: SetImageFrame(viewerPage, page, frame, 0); break;
         default: break;
     }
+}
+
+void CKDWExport::SetGroupFrame(KDWPage* viewerPage, CPage* page, CFrame* group)
+{
+    const BRect& r = group->m_rcFrame;
+    AddKDWTag(viewerPage, nullptr, r.left, r.top, group->width(), group->height(), kGroupBegin, 0);
+    if (CFrameList* children = group->getChildList(); children != nullptr) {
+        for (CFrame* child = children->getFirst(); child != nullptr; child = children->getNext(child)) {
+            if (child->m_nType == CFrame::kGroup) {
+                SetGroupFrame(viewerPage, page, child);
+            } else {
+                SetAFrame(viewerPage, page, child);
+            }
+        }
+    }
+    AddKDWTag(viewerPage, nullptr, r.left, r.top, group->width(), group->height(), kGroupEnd, 0);
 }
 
 void CKDWExport::SetTextFrame(KDWPage* viewerPage, CPage* page, CFrame* frame)
