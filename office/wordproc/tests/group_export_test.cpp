@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "export_page_fixture.h"
 #include "group_nests.h"
 #include "model/kdw_composer.h"
 #include "model/kdw_link.h"
@@ -17,38 +18,13 @@
 #include "wordproc/drawing/shape.h"
 #include "wordproc/frame.h"
 #include "wordproc/kdw_export.h"
-#include "wordproc_fixture.h"
 
 namespace {
 
 using namespace group_testing;
 
-class GroupExport : public wordproc_testing::WordDoc {
+class GroupExport : public wordproc_testing::ExportPageDoc {
 protected:
-    void SetUp() override
-    {
-        WordDoc::SetUp();
-        exporter = std::make_unique<CKDWExport>();
-        composer = std::make_unique<KDWComposer>();
-        page = composer->AddPage();
-        ASSERT_NE(page, nullptr);
-    }
-    void TearDown() override
-    {
-        ClearPage();
-        composer.reset();
-        exporter.reset();
-        WordDoc::TearDown();
-    }
-    void ClearPage()
-    {
-        for (uint32_t i = 0; page != nullptr && i < page->dataObjects.count(); ++i) {
-            KDWDelete(page->dataObjects[i]);
-        }
-        if (page != nullptr) {
-            page->dataObjects.resize(0);
-        }
-    }
     // The group exported alone onto a cleared page.
     void Export(CFrame* group)
     {
@@ -84,10 +60,6 @@ protected:
         }
         return out;
     }
-
-    std::unique_ptr<CKDWExport> exporter;
-    std::unique_ptr<KDWComposer> composer;
-    KDWPage* page = nullptr;
 };
 
 // The page export skips a frame whose rectangle ends above or left of the page's origin: a

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base_fixture.h"
+#include "export_page_fixture.h"
 #include "ebase/tq_image_loading.h"
 #include "graphics/dib.h"
 #include "images/image_load.h"
@@ -65,22 +66,12 @@ const char* const kSaveGif =
     "f0.save(PATH, save_all=True, append_images=[f1, f2], duration=[100, 200, 300], disposal=[1, 2, 1], loop=0, "
     "background=0, optimize=False)\n";
 
-class AnimatedPicture : public WordDoc {
+class AnimatedPicture : public ExportPageDoc {
 protected:
-    void SetUp() override
-    {
-        WordDoc::SetUp();
-        exporter = std::make_unique<CKDWExport>();
-        composer = std::make_unique<KDWComposer>();
-        page = composer->AddPage();
-        ASSERT_NE(page, nullptr);
-    }
     void TearDown() override
     {
         delete picture;
-        composer.reset();
-        exporter.reset();
-        WordDoc::TearDown();
+        ExportPageDoc::TearDown();
     }
     std::string Gif(const char* frames = kRestoreGif, const std::string& name = "three")
     {
@@ -117,9 +108,6 @@ protected:
     }
 
     base_testing::ScratchFolder folder;
-    std::unique_ptr<CKDWExport> exporter;
-    std::unique_ptr<KDWComposer> composer;
-    KDWPage* page = nullptr;
     CImageObject* picture = nullptr;
 };
 

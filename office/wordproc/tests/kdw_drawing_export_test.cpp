@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base_fixture.h"
+#include "export_page_fixture.h"
 #include "rt/mem_pool.h"
 #include "shapes/kdw_shape.h"
 #include "graphics/dib.h"
@@ -90,24 +91,18 @@ void DropTemplates(KDWPage& page)
     page.dataObjects.resize(1);
 }
 
-class DrawingRecords : public WordDoc {
+class DrawingRecords : public ExportPageDoc {
 protected:
     void SetUp() override
     {
-        WordDoc::SetUp();
-        exporter = std::make_unique<CKDWExport>();
-        composer = std::make_unique<KDWComposer>();
+        ExportPageDoc::SetUp();
         tmpl = KDWNew<KDWTemplate>();
         ASSERT_NE(tmpl, nullptr);
-        page = composer->AddPage();
-        ASSERT_NE(page, nullptr);
     }
     void TearDown() override
     {
         KDWDelete(tmpl);
-        composer.reset();
-        exporter.reset();
-        WordDoc::TearDown();
+        ExportPageDoc::TearDown();
     }
     void Fresh()
     {
@@ -116,9 +111,6 @@ protected:
     }
 
     // Made on the engine's heap, so gone before the engine stops.
-    std::unique_ptr<CKDWExport> exporter;
-    std::unique_ptr<KDWComposer> composer;
-    KDWPage* page = nullptr;
     KDWTemplate* tmpl = nullptr;
     CFrame frame;
 };
@@ -475,13 +467,6 @@ protected:
         return object;
     }
     std::vector<Graph> Graphs() { return GraphsOf(exporter->wholeDocument().doc, *page); }
-    void ClearPage()
-    {
-        for (uint32_t i = 0; i < page->dataObjects.count(); ++i) {
-            KDWDelete(page->dataObjects[i]);
-        }
-        page->dataObjects.resize(0);
-    }
     // The frame exported as its picture, rendered through the engine painter's context at
     // 96 dpi, as a screen would; SetImageFrame's result.
     int ExportAsPicture(CFrame& f)
