@@ -1026,7 +1026,9 @@ const char* const kCurvedArrowPath =
 // The binary curved arrows at their extreme adjust values, settled as kCurvedArrowPath's are.
 const char* const kCurvedArrowExtremes =
     "LibreOffice's: its preset of the binary number, rendered from the ODG, parts from ours at these values "
-    "(its path lies 140 to 203 pixels from ours at the long heads, printed by VectorVerdicts), where the engine "
+    "(the two paths' exact strokes part below the threshold: its path lies 140 to 203 pixels from ours at the long "
+    "heads, and within the rounding at the left and up arrows' short heads, where its mitres run past the viewer's "
+    "limit: VectorVerdicts), where the engine "
     "draws the DrawingML preset of the same name on the square grid stretched to the box, the head's length "
     "pinned to what the band leaves at the tip for binary sources as for DrawingML ones "
     "(ShapeCatalogue.TheCurvedArrowsPinABinaryHeadToWhatTheBandLeaves); the path LibreOffice draws for that "
@@ -1931,8 +1933,9 @@ protected:
     // against the path LibreOffice draws for that preset in a square, stretched the same way (the
     // judge's `stretchedpath NAME OURS AWAY DISTANCE X Y BOUND UNROUNDED`): a case settled so lies
     // within the rounding of that path, its unrounded points on it, and covers its exact stroke
-    // away from the corners, where the joins of one path and of separate strokes part.
-    void StretchedPathVerdicts(const std::string& out)
+    // away from the corners, where the joins of one path and of separate strokes part. The whole
+    // sweep runs every case so settled: a case lost from the preset table leaves its claim unheld.
+    void StretchedPathVerdicts(const std::string& out, bool every)
     {
         const auto judged = EachVerdict(out, "stretchedpath", [&](const std::string& name, std::istringstream& words) {
             double ours = 0;
@@ -1956,6 +1959,12 @@ protected:
         for (const auto& [name, recorded] : vectorCases) {
             EXPECT_TRUE(!StretchedPathSettles(KnownReason(name)) || (recorded && judged.count(name) == 1))
                 << name << " not judged against the preset's stretched path";
+        }
+        for (const Known& group : KnownBelow()) {
+            for (const char* name : group.cases) {
+                EXPECT_TRUE(!every || !StretchedPathSettles(group.reason) || judged.count(name) == 1)
+                    << name << ": listed as settled by the preset's stretched path, but the sweep never drew it";
+            }
         }
     }
 
@@ -2182,6 +2191,13 @@ protected:
                 HoldSliversApart(name, v, thresholds[name]);
             } else if (reason == kFoldUnitOutline) {
                 HoldOffTheUnroundedPaths(name, v);
+            } else if (reason == kCurvedArrowExtremes) {
+                // LibreOffice's rendering of the ODG parts from ours: far off at the long heads,
+                // within the rounding elsewhere, where its mitres run past the viewer's limit.
+                EXPECT_LT(v.geometries, thresholds[name])
+                    << name << ": the two paths' exact strokes agree: no longer a difference of definition";
+                EXPECT_TRUE(v.distance > v.bound || v.beyond > 0)
+                    << name << ": within the rounding and no join past the viewer's mitre limit";
             } else if (reason == kScrollCurl) {
                 // They part, and only at the far roll's curl: ScrollCurlVerdicts holds each to the text's.
                 EXPECT_GE(v.ours, 0.98) << name << ": the painted outline strays from its exact stroke";
@@ -2209,7 +2225,8 @@ protected:
             const char* reason = KnownReason(name);
             const bool settled = reason == kJoinsLibreOffice || reason == kSliversWholePixels ||
                                  reason == kCurvesWholePixels || reason == kFoldUnitOutline ||
-                                 reason == kPopplerInking || reason == kScrollCurl || reason == kBangListResolution;
+                                 reason == kPopplerInking || reason == kScrollCurl || reason == kBangListResolution ||
+                                 reason == kCurvedArrowExtremes;
             EXPECT_TRUE(!settled || (recorded && judged.count(name) == 1)) << name << " not judged against its vectors";
         }
     }
@@ -2892,7 +2909,7 @@ TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
     UnroundedVerdicts(out);
     IconVerdicts(out);
     ReversalVerdicts(out);
-    StretchedPathVerdicts(out);
+    StretchedPathVerdicts(out, every);
     VectorVerdicts(out);
     InkingVerdicts(out);
     SealVerdicts(out);

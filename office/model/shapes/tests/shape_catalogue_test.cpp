@@ -1444,20 +1444,39 @@ TEST_F(ShapeCatalogue, TheCurvedArrowsBandOnTopAtTheTailRunsWholeToIt)
 // and 48000, both exact in the square grid) leaves a head of at most 15116 grid units; each
 // arrow is asked for it at its own end of the binary slot (left and up measure the head
 // forwards, right and down from the far side), and once within the pin, where it is kept.
+// At the clamps' far ends the same holds: the thinnest band (A2 at 16424 leaves 448 under the
+// widest head, DrawingML 2075 and 50000) and no band or head at all (A1 at 21600, where A2 at
+// 16424 would ask for a band below nothing).
 TEST_F(ShapeCatalogue, TheCurvedArrowsPinABinaryHeadToWhatTheBandLeaves)
 {
     constexpr Box square = {3000, 3000};
+    struct Band {
+        int32_t binary[2];     // slots 1 and 2 as given
+        int32_t drawingML[2];  // the same band and head width
+    };
+    constexpr Band kMiddle = {{11232, 20736}, {40000, 48000}};
+    constexpr Band kThinnest = {{10800, 16424}, {2075, 50000}};
+    constexpr Band kNone = {{21600, 16424}, {0, 0}};
     struct Case {
         int16_t type;
+        Band band;
         int32_t binaryHead;  // slot 3 as given
         int32_t drawingMLHead;
     };
-    const Case cases[] = {{102, 0, 100000},    {103, 21600, 100000}, {104, 21600, 100000}, {105, 0, 100000},
-                          {102, 16200, 25000}, {103, 5400, 25000},   {104, 5400, 25000},   {105, 16200, 25000}};
+    const Case cases[] = {
+        {102, kMiddle, 0, 100000},       {103, kMiddle, 21600, 100000},   {104, kMiddle, 21600, 100000},
+        {105, kMiddle, 0, 100000},       {102, kMiddle, 16200, 25000},    {103, kMiddle, 5400, 25000},
+        {104, kMiddle, 5400, 25000},     {105, kMiddle, 16200, 25000},    {102, kThinnest, 0, 100000},
+        {103, kThinnest, 21600, 100000}, {104, kThinnest, 21600, 100000}, {105, kThinnest, 0, 100000},
+        {102, kNone, 0, 100000},         {103, kNone, 21600, 100000},     {104, kNone, 21600, 100000},
+        {105, kNone, 0, 100000}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.type) + " with a binary head of " + std::to_string(c.binaryHead));
-        ShapePtr binary = Built(c.type, square, false, {{0, 11232}, {1, 20736}, {2, c.binaryHead}});
-        ShapePtr drawingML = Built(c.type, square, true, {{0, 40000}, {1, 48000}, {2, c.drawingMLHead}});
+        SCOPED_TRACE(std::to_string(c.type) + " band " + std::to_string(c.band.binary[0]) + "/" +
+                     std::to_string(c.band.binary[1]) + " with a binary head of " + std::to_string(c.binaryHead));
+        ShapePtr binary =
+            Built(c.type, square, false, {{0, c.band.binary[0]}, {1, c.band.binary[1]}, {2, c.binaryHead}});
+        ShapePtr drawingML =
+            Built(c.type, square, true, {{0, c.band.drawingML[0]}, {1, c.band.drawingML[1]}, {2, c.drawingMLHead}});
         EXPECT_EQ(binary->adjust[0], drawingML->adjust[0]);
         EXPECT_EQ(binary->adjust[1], drawingML->adjust[1]);
         ASSERT_EQ(SegmentList(*binary), SegmentList(*drawingML));
