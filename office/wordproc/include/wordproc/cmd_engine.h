@@ -58,6 +58,12 @@ public:
     CCmdEngine* setDrawUnit(CDrawUnit& unit) const;
     // A table frame moved with its cells and what stands in them; 0 for any other frame.
     int moveTableFrame(CPage* page, CFrame* frame, int32_t dx, int32_t dy);
+    // ---- moving objects (frame_moves.cpp) ----
+    // The selected frames moved by an offset in pixels onto `page`; with `byPen` their
+    // alignment to the anchor is dropped. Anchors follow when the page changes.
+    void moveSelectedFrames(CPage* page, CFrameSet* selection, const BPoint& offset, int byPen);
+    // A group's members moved by (dx, dy) twips onto the group's page, nested groups along.
+    void moveGroupFrame(CPage* page, CFrame* group, int32_t dx, int32_t dy);
     // Mode switches: each clears the states and ends the pen operation.
     void setArrowMode();
     void setSTextMode();

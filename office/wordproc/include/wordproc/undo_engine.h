@@ -33,6 +33,10 @@ class CUndoUnionCell;
 class CTableEngine;
 class CUndoCellBorder;
 class CUndoCellSize;
+class CFrameSet;
+class CPage;
+class CUndoFramePos;
+class CUndoPaperColumn;
 
 // Every undo record, in engine heap blocks like the document it records; the engine only
 // deletes them.
@@ -105,6 +109,8 @@ enum UndoKind : int32_t {
     kUndoInsertBullet = 2055,
     kUndoBulletDepth = 2070,
     kUndoVerticalAlign = 2075,
+    kUndoMoveFrames = 2008,
+    kUndoPaperColumn = 2076,
 };
 
 // Characters typed or inserted (2000, 2001) or deleted one at a time (2003). Insert
@@ -334,6 +340,21 @@ public:
     {
         return undoResizeCells(painter, engine, record, 0);
     }
+    // ---- frame records (undo_frame_records.cpp) ----
+    // The selection moved by (dx, dy) twips from `page` to `targetPage`, stored by the
+    // caller (2008); null without a selected frame or a page, or when memory is short.
+    CUndoFramePos* makeUndoMovedFrames(CFrameSet* selection, CPage* page, CPage* targetPage, int32_t dx, int32_t dy);
+    // The recorded frames still there selected and moved back; 0 when none is left.
+    static int undoMovedFrames(CCmdEngine* engine, CUndoFramePos* record);
+    static int redoMovedFrames(CCmdEngine* engine, CUndoFramePos* record) { return undoMovedFrames(engine, record); }
+    // The page's column count before a column command (`mode` as it passes to
+    // `setPaperColumnEx`), stored as 2076: 1, or 0 without a page or when memory is short.
+    int makeUndoPaperColumn(CPage* page, uint8_t mode, int unused);
+    static int undoPaperColumn(CCmdEngine* engine, CUndoPaperColumn* record);
+    static int redoPaperColumn(CCmdEngine* engine, CUndoPaperColumn* record) { return undoPaperColumn(engine, record); }
+    // The handler of the frame kinds; -1 for another kind.
+    static int runFrameRecordHandler(CCmdEngine* engine, CUndoCommand* entry, bool undo);
+
     // The handler of the table kinds; -1 for another kind.
     static int runTableRecordHandler(void* painter, CCmdEngine* engine, CUndoCommand* entry, bool undo);
 

@@ -47,10 +47,18 @@ public:
     BArray<uint16_t> textAttrIds;
 };
 
-// One frame's entry of an alignment record: which frame, and its vertical alignment (0-3).
+// One frame's entry of an alignment, move or stacking record: which frame, and its vertical
+// alignment (0-3). Moves also keep where an anchored frame's anchor stood, which no run reads.
 struct CUndoFrameInfo {
     int32_t frameId = 0;
     uint8_t verticalAlign = 0;
+    // The frame before it in its list, -1 for none (stacking records).
+    int32_t previousFrameId = -1;
+    uint8_t anchored = 0;
+    CCharPos anchorPosition;
+    int32_t anchorOffsetX = 0;
+    int32_t anchorOffsetY = 0;
+    uint8_t anchorMode = 0;
 };
 
 // Vertical alignments of frame contents (2075), exchanged with the frames' at each run.

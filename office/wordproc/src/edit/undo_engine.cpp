@@ -165,7 +165,11 @@ int CUndoEngine::runHandler(void* painter, CCmdEngine* engine, CUndoCommand* ent
                         : redoReplaceString(engine, static_cast<CUndoReplaceString*>(entry->data), entry->group);
         default: {
             const int table = runTableRecordHandler(painter, engine, entry, undo);
-            return table >= 0 ? table : std::max(runMarkRecordHandler(engine, entry, undo), 0);
+            if (table >= 0) {
+                return table;
+            }
+            const int frame = runFrameRecordHandler(engine, entry, undo);
+            return frame >= 0 ? frame : std::max(runMarkRecordHandler(engine, entry, undo), 0);
         }
     }
 }

@@ -1,0 +1,33 @@
+// Undo records of frames moved on or between pages: what each exchanges with the document
+// at every run. Frames are found again by id, so a record outlives the pointers it saw.
+#pragma once
+
+#include <cstdint>
+
+#include "ebase/bgarray.h"
+#include "wordproc/undo_engine.h"
+#include "wordproc/undo_mark_records.h"
+
+// Frames moved by an offset (2008), from one page to another (the same one for a move on a
+// page). Each run moves them back and flips the offset and the two pages.
+class CUndoFramePos : public BObject {
+public:
+    // The selection's frames and the move; 0 (record unchanged) without a frame or a page,
+    // or when memory is short.
+    int saveMovedFrames(CFrameSet* selection, CPage* page, CPage* targetPage, int32_t dx, int32_t dy);
+
+    BArray<CUndoFrameInfo> frames;
+    int32_t xOffset = 0;
+    int32_t yOffset = 0;
+    int32_t pageNum = 0;
+    int32_t targetPageNum = 0;
+};
+
+// A page's paper columns (2076): the count to go back to, applied as the command applied it
+// (`mode` 1: every page). Each run keeps the count it replaced.
+class CUndoPaperColumn : public BObject {
+public:
+    int32_t pageNum = 1;
+    uint8_t mode = 0;
+    int32_t columnCount = 1;
+};

@@ -1,0 +1,125 @@
+// The selected frames moved by the pen or the undo history: within a page, or onto another
+// page, taking what they carry (group members, a text box's text, a table's cells) along.
+#include "wordproc/cmd_engine.h"
+#include "wordproc/char_set.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/line.h"
+#include "wordproc/page.h"
+#include "wordproc/text_proc.h"
+
+namespace {
+
+// More frames than this move without their anchors following the text under them.
+constexpr int kMostRenewedAnchors = 100;
+// A text box edge this close to the paper's edge (twips) snaps onto it.
+constexpr int32_t kPaperSnap = 24;
+
+// The anchor byte's alignment to the anchor (bits 2 and 3): a pen drag places the frame freely.
+void DropAnchorAlignment(CFrame* frame) { frame->m_flags[1] = static_cast<uint8_t>(frame->m_flags[1] & ~0x0C); }
+
+// A text box near the paper's edge grows onto it; the opposite edges stay.
+void SnapToPaper(const CPage* page, CFrame* box)
+{
+    BRect& r = box->m_rcFrame;
+    const int32_t width = page->m_paper.m_nWidth;
+    const int32_t height = page->m_paper.m_nHeight;
+    if (r.left <= kPaperSnap) {
+        r.left = 0;
+    }
+    if (r.top <= kPaperSnap) {
+        r.top = 0;
+    }
+    if (r.right > width - kPaperSnap - 1) {
+        r.right = width;
+    }
+    if (r.bottom > height - kPaperSnap - 1) {
+        r.bottom = height;
+    }
+}
+
+bool PageHasText(const CPage* page) { return page != nullptr && page->getFirstLine() != nullptr; }
+
+// The anchor made again where the frame now lies. When the new entry cannot be made the
+// old one goes back where it stood (the line still has its room), so no move loses it.
+void Reanchor(CFrame* frame)
+{
+    CLine* line = frame->m_pAnchorLine;
+    const uint16_t index = frame->m_nAnchorPos;
+    const CCharSet* entry = line->getCharSet(index);
+    if (entry == nullptr) {
+        return;
+    }
+    const CCharSet saved = *entry;
+    frame->skipAnchorNode();
+    frame->makeAnchorNode();
+    if (frame->m_pAnchorLine == nullptr && frame->moveAnchorNode(line, index) != 0) {
+        (*line->m_pCharSets)[index] = saved;
+    }
+}
+
+}  // namespace
+
+void CCmdEngine::moveGroupFrame(CPage* page, CFrame* group, int32_t dx, int32_t dy)
+{
+    CFrameList* members = group != nullptr ? group->getChildList() : nullptr;
+    if (members == nullptr) {
+        return;
+    }
+    for (CFrame* f = members->getFirst(); f != nullptr; f = members->getNext(f)) {
+        f->setPage(group->m_pPage, 7);
+        if (f->m_nType == CFrame::kTable) {
+            moveTableFrame(page, f, dx, dy);
+            continue;
+        }
+        f->m_rcFrame.Move(dx, dy);
+        if (f->m_nType == CFrame::kGroup) {
+            moveGroupFrame(page, f, dx, dy);
+        } else if (f->m_nType == CFrame::kTextBox) {
+            CTextProc::moveDataInTextFrame(document, page, f, dx, dy);
+        }
+    }
+}
+
+void CCmdEngine::moveSelectedFrames(CPage* page, CFrameSet* selection, const BPoint& offset, int byPen)
+{
+    if (document == nullptr || page == nullptr || selection == nullptr || selection->getFirst() == nullptr) {
+        return;
+    }
+    BPoint d = offset;
+    distanceLogical2Doc(d);
+    const bool renew = PageHasText(page) && selection->count() <= kMostRenewedAnchors;
+    CTextProc::invalidateFrameSet(document, selection);
+    for (CElement* e = selection->getFirst(); e != nullptr; e = selection->getNext(e)) {
+        CFrame* f = e->frame;
+        if (byPen != 0) {
+            DropAnchorAlignment(f);
+        }
+        const bool pageChanged = f->m_pPage != page;
+        if (pageChanged) {
+            f->setPage(page, 7);
+        }
+        f->clearMetaScaleImageCache();
+        if (f->m_nType == CFrame::kTable) {
+            moveTableFrame(page, f, d.x, d.y);
+        } else {
+            f->m_rcFrame.Move(d.x, d.y);
+            if (f->m_nType == CFrame::kGroup) {
+                moveGroupFrame(page, f, d.x, d.y);
+            } else if (f->m_nType == CFrame::kTextBox) {
+                SnapToPaper(page, f);
+                CTextProc::moveDataInTextFrame(document, page, f, d.x, d.y);
+            }
+        }
+        // The anchor is taken out only where it is made again, so that no move loses it; a
+        // frame placed on the page without one keeps none.
+        if (f->m_pAnchorLine != nullptr && !f->isInline() &&
+            (pageChanged || (renew && f->changeAnchorNodePos() != 0))) {
+            Reanchor(f);
+        }
+        f->recalcOrgDistOfFrame();
+    }
+    CTextProc::invalidateFrameSet(document, selection);
+    document->setModifiedFlag(1);
+}

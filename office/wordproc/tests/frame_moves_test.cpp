@@ -1,0 +1,330 @@
+// Selected frames moved on a page and between pages, and the move's undo record: each undo
+// and redo gives back the saved page stream byte for byte with the moved frames selected,
+// and a refused heap request leaves the document and the history as they were.
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base_fixture.h"
+#include "rt/engine_context.h"
+#include "typing_fixture.h"
+#include "wordproc/drawing/draw_ellipse.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/line.h"
+#include "wordproc/page.h"
+#include "wordproc/text_proc.h"
+#include "wordproc/undo_frame_records.h"
+
+namespace wordproc_testing {
+namespace {
+
+class FrameMoves : public Typing {
+protected:
+    void SetUp() override
+    {
+        Typing::SetUp();
+        engine().dpiX = 96;
+        engine().dpiY = 96;
+        engine().zoom = 100;  // 15 twips a pixel
+    }
+    // Enough text for two pages, the history empty.
+    void TwoPages()
+    {
+        std::vector<std::u16string> text;
+        for (int i = 0; i < 80; ++i) {
+            text.push_back(u"paragraph " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) +
+                           u" of the text that the frames float over");
+        }
+        Start(text);
+        ASSERT_GE(doc->getEditingTotalPage(), 2);
+    }
+    // A floating frame of the document on a page; a group gets one ellipse member.
+    CFrame* Floating(int type, int pageNum, const BRect& rect, CFrame* group = nullptr)
+    {
+        auto* frame = new CFrame();
+        frame->m_nType = static_cast<uint8_t>(type);
+        frame->m_rcFrame = rect;
+        frame->m_pPage = doc->getEditingPage(pageNum);
+        EXPECT_NE(doc->assignFrameId(frame), 0u);
+        if (type == CFrame::kGroup) {
+            frame->m_pContent = frame->newElementByType(CFrame::kGroup);
+        } else if (type != CFrame::kTextBox) {
+            frame->setDrawObj(new CDrawEllipse());
+        }
+        if (group != nullptr) {
+            group->getChildList()->insertAtTail(frame);
+        } else {
+            doc->frameList.insertAtTail(frame);
+        }
+        frame->recalcOrgDistOfFrame();  // as a read or laid-out frame has them
+        return frame;
+    }
+    void Select(const std::vector<CFrame*>& frames)
+    {
+        engine().selFrames->removeAll(0);
+        for (CFrame* f : frames) {
+            ASSERT_EQ(engine().selFrames->insertAtTail(f), 1);
+        }
+    }
+    std::vector<int32_t> SelectedIds()
+    {
+        std::vector<int32_t> ids;
+        for (CElement* e = engine().selFrames->getFirst(); e != nullptr; e = engine().selFrames->getNext(e)) {
+            ids.push_back(e->frame->m_nID);
+        }
+        return ids;
+    }
+    // What the history must give back: every frame's page, place and anchor, the text, and
+    // (unless left out) the page stream.
+    std::string State(bool withStream = true)
+    {
+        std::ostringstream out;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            out << "frame " << f->m_nID << " page " << (f->m_pPage != nullptr ? f->m_pPage->m_nPageNum : 0) << " at "
+                << f->m_rcFrame.left << ',' << f->m_rcFrame.top << ',' << f->m_rcFrame.right << ','
+                << f->m_rcFrame.bottom << " offsets " << f->m_nOffsetX << ',' << f->m_nOffsetY << " anchor "
+                << (f->m_pAnchorLine != nullptr ? Offset(f->m_pAnchorLine, f->m_nAnchorPos) : -1) << '\n';
+            if (CFrameList* members = f->getChildList(); members != nullptr) {
+                for (CFrame* m = members->getFirst(); m != nullptr; m = members->getNext(m)) {
+                    out << "  member " << m->m_nID << " at " << m->m_rcFrame.left << ',' << m->m_rcFrame.top << '\n';
+                }
+            }
+        }
+        return out.str() + Dump() + (withStream ? Stream() : std::string());
+    }
+    // The selection moved by a pen offset from its page to `target`, recorded as one step.
+    void MoveRecorded(CPage* target, const BPoint& pixels)
+    {
+        CFrameSet* selection = engine().selFrames;
+        CPage* from = selection->getFirstFrame()->m_pPage;
+        CUndoFramePos* record =
+            undo().makeUndoMovedFrames(selection, from, target, engine().distanceLogical2DocX(pixels.x),
+                                       engine().distanceLogical2DocY(pixels.y));
+        ASSERT_NE(record, nullptr);
+        ASSERT_EQ(undo().storeUndoData(kUndoMoveFrames, record), 1);
+        engine().moveSelectedFrames(target, selection, pixels, 1);
+        if (target != from) {
+            from->arrangeBasicFrame();
+            target->arrangeBasicFrame();
+        }
+    }
+    void RoundTrip(const std::string& before, const std::string& after, const std::vector<int32_t>& selected)
+    {
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            ASSERT_EQ(engine().OnUndo(nullptr), 1);
+            EXPECT_EQ(State(), before);
+            EXPECT_EQ(SelectedIds(), selected) << "the moved frames are selected after undo";
+            ASSERT_EQ(engine().OnRedo(nullptr), 1);
+            EXPECT_EQ(State(), after);
+            EXPECT_EQ(SelectedIds(), selected) << "and after redo";
+        }
+    }
+};
+
+TEST_F(FrameMoves, ThreeFramesMovedOnAPageGoBackAndForth)
+{
+    TwoPages();
+    CFrame* ellipse = Floating(CFrame::kEllipse, 1, BRect(2000, 2000, 3000, 3000));
+    CFrame* group = Floating(CFrame::kGroup, 1, BRect(4000, 4000, 6000, 6000));
+    CFrame* member = Floating(CFrame::kEllipse, 1, BRect(4500, 4500, 5000, 5000), group);
+    CFrame* box = Floating(CFrame::kTextBox, 1, BRect(5000, 1000, 7000, 2000));
+    Select({ellipse, group, box});
+    const std::string before = State();
+    MoveRecorded(doc->getEditingPage(1), BPoint(20, -10));  // (300, -150) twips
+    EXPECT_EQ(ellipse->m_rcFrame.left, 2300);
+    EXPECT_EQ(ellipse->m_rcFrame.top, 1850);
+    EXPECT_EQ(group->m_rcFrame.left, 4300);
+    EXPECT_EQ(member->m_rcFrame.left, 4800) << "a group's member moves with it";
+    EXPECT_EQ(member->m_rcFrame.top, 4350);
+    EXPECT_EQ(box->m_rcFrame.left, 5300);
+    const std::string after = State();
+    ASSERT_NE(after, before);
+    RoundTrip(before, after, {ellipse->m_nID, group->m_nID, box->m_nID});
+}
+
+TEST_F(FrameMoves, AnAnchoredFrameMovedToTheNextPageTakesItsAnchorAlong)
+{
+    TwoPages();
+    CFrame* ellipse = Floating(CFrame::kEllipse, 1, BRect(3000, 3000, 4000, 4000));
+    ellipse->makeAnchorNode();
+    ASSERT_NE(ellipse->m_pAnchorLine, nullptr);
+    Arrange();
+    Select({ellipse});
+    const std::string before = State();
+    CPage* second = doc->getEditingPage(2);
+    MoveRecorded(second, BPoint(40, 40));
+    EXPECT_EQ(ellipse->m_pPage, second);
+    ASSERT_NE(ellipse->m_pAnchorLine, nullptr) << "the anchor is made again, never lost";
+    EXPECT_EQ(ellipse->m_pAnchorLine->getPage(), second) << "in the text of the page it went to";
+    const std::string after = State();
+    RoundTrip(before, after, {ellipse->m_nID});
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    EXPECT_EQ(ellipse->m_pAnchorLine->getPage(), doc->getEditingPage(1));
+}
+
+struct SnapCase {
+    const char* what;
+    BRect from;
+    BPoint pixels;
+    BRect to;
+};
+
+TEST_F(FrameMoves, ATextBoxNearThePaperEdgeSnapsOntoItAndGrows)
+{
+    Start({u"text"});
+    const CPage* page = doc->getEditingPage(1);
+    const int32_t w = page->m_paper.m_nWidth;
+    const int32_t h = page->m_paper.m_nHeight;
+    const SnapCase cases[] = {
+        {"20 twips from the left", BRect(995, 1000, 3000, 2000), BPoint(-65, 0), BRect(0, 1000, 2025, 2000)},
+        {"24 twips from the top", BRect(1000, 1014, 3000, 2000), BPoint(0, -66), BRect(1000, 0, 3000, 1010)},
+        {"25 twips from the top stays", BRect(1000, 1015, 3000, 2000), BPoint(0, -66), BRect(1000, 25, 3000, 1010)},
+        {"near the right and bottom", BRect(w - 3000, h - 2000, w - 1010, h - 1010), BPoint(66, 66),
+         BRect(w - 2010, h - 1010, w, h)},
+        {"26 twips from the right stays", BRect(w - 3000, 1000, w - 1016, 2000), BPoint(66, 0),
+         BRect(w - 2010, 1000, w - 26, 2000)},
+    };
+    for (const SnapCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFrame* box = Floating(CFrame::kTextBox, 1, c.from);
+        Select({box});
+        engine().moveSelectedFrames(doc->getEditingPage(1), engine().selFrames, c.pixels, 1);
+        EXPECT_EQ(box->m_rcFrame.left, c.to.left);
+        EXPECT_EQ(box->m_rcFrame.top, c.to.top);
+        EXPECT_EQ(box->m_rcFrame.right, c.to.right);
+        EXPECT_EQ(box->m_rcFrame.bottom, c.to.bottom);
+    }
+}
+
+TEST_F(FrameMoves, APenMoveDropsTheAlignmentToTheAnchorAndAnUndoMoveKeepsIt)
+{
+    Start({u"text"});
+    CFrame* ellipse = Floating(CFrame::kEllipse, 1, BRect(1000, 1000, 2000, 2000));
+    ellipse->m_flags[1] = 0x0C;
+    Select({ellipse});
+    engine().moveSelectedFrames(doc->getEditingPage(1), engine().selFrames, BPoint(1, 1), 0);
+    EXPECT_EQ(ellipse->m_flags[1], 0x0C);
+    engine().moveSelectedFrames(doc->getEditingPage(1), engine().selFrames, BPoint(1, 1), 1);
+    EXPECT_EQ(ellipse->m_flags[1], 0);
+}
+
+TEST_F(FrameMoves, TheBuilderAndTheHandlerRefuseWhatTheyCannotMove)
+{
+    Start({u"text"});
+    CPage* page = doc->getEditingPage(1);
+    CFrameSet empty;
+    EXPECT_EQ(undo().makeUndoMovedFrames(&empty, page, page, 10, 10), nullptr) << "no selection";
+    CFrame* ellipse = Floating(CFrame::kEllipse, 1, BRect(1000, 1000, 2000, 2000));
+    Select({ellipse});
+    EXPECT_EQ(undo().makeUndoMovedFrames(engine().selFrames, nullptr, page, 10, 10), nullptr) << "no page";
+    EXPECT_EQ(undo().makeUndoMovedFrames(nullptr, page, page, 10, 10), nullptr);
+
+    CUndoFramePos* record = undo().makeUndoMovedFrames(engine().selFrames, page, page, 150, 0);
+    ASSERT_NE(record, nullptr);
+    record->frames[0u].frameId = 0x7FFF;  // a frame deleted since
+    const std::string before = State();
+    EXPECT_EQ(CUndoEngine::undoMovedFrames(&engine(), record), 0) << "none of its frames is left";
+    EXPECT_EQ(record->xOffset, 150) << "a failed run keeps the record as it was";
+    EXPECT_EQ(State(), before);
+    record->frames[0u].frameId = ellipse->m_nID;
+    record->pageNum = 9;  // a page removed since
+    EXPECT_EQ(CUndoEngine::undoMovedFrames(&engine(), record), 0);
+    EXPECT_EQ(State(), before);
+    delete record;
+}
+
+// Each heap request of the builder, of the undo and of the redo refused in turn: the
+// document and the history are wholly before or wholly after, and a kept history still runs.
+TEST_F(FrameMoves, RefusedRequestsOfAMoveAndItsUndoChangeAllOrNothing)
+{
+    // The pages are made once: the sweep adds and removes only the frames and the history.
+    TwoPages();
+    const uint32_t firstId = doc->frameIdCounter;
+    auto setUp = [&] {
+        CFrame* ellipse = Floating(CFrame::kEllipse, 1, BRect(3000, 3000, 4000, 4000));
+        ellipse->makeAnchorNode();
+        CFrame* group = Floating(CFrame::kGroup, 1, BRect(5000, 5000, 6000, 6000));
+        Floating(CFrame::kEllipse, 1, BRect(5100, 5100, 5500, 5500), group);
+        Arrange();
+        Select({ellipse, group});
+    };
+    // The frames and their anchors taken out and their ids given from the same place again,
+    // so that every run's stream names the same ids.
+    auto release = [&] {
+        undo().resetUndoData();
+        engine().selFrames->removeAll(0);
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            f->skipAnchorNode();
+        }
+        doc->frameList.removeAll();
+        doc->frameIdCounter = firstId;
+        Arrange();
+    };
+    const char* strideSetting = std::getenv("VORN_WORDPROC_FAULT_STRIDE");
+    const long stride = strideSetting != nullptr ? std::max(1L, std::atol(strideSetting)) : 41;
+    for (const int phase : {0, 1, 2}) {
+        SCOPED_TRACE(phase == 0 ? "builder" : phase == 1 ? "undo" : "redo");
+        setUp();
+        const std::string before = State(phase == 0);
+        MoveRecorded(doc->getEditingPage(2), BPoint(30, 20));
+        const std::string after = State(phase == 0);
+        release();
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] {
+            setUp();
+            if (phase > 0) {
+                MoveRecorded(doc->getEditingPage(2), BPoint(30, 20));
+            }
+            if (phase == 2) {
+                ASSERT_EQ(engine().OnUndo(nullptr), 1);
+            }
+        };
+        sweep.operation = [&] {
+            if (phase == 0) {
+                CUndoFramePos* record = undo().makeUndoMovedFrames(engine().selFrames, doc->getEditingPage(1),
+                                                                   doc->getEditingPage(2), 450, 300);
+                if (record != nullptr && undo().storeUndoData(kUndoMoveFrames, record) == 0) {
+                    delete record;
+                }
+            } else if (phase == 1) {
+                engine().OnUndo(nullptr);
+            } else {
+                engine().OnRedo(nullptr);
+            }
+        };
+        sweep.check = [&] {
+            g_FennikThreadAtom = FennikThreadAtom{};
+            Tqcontext.fatalErrorPending = 0;
+            // The handlers' own changes are all or nothing. The layout they start is not: one
+            // cut short can leave a paragraph on the next page that a new layout keeps there,
+            // so the undo and redo runs compare the text and the frames without the stream.
+            Arrange();
+            const std::string now = State(phase == 0);
+            if (phase == 0) {
+                ASSERT_EQ(now, before) << "the builder never changes the document";
+                return;
+            }
+            const std::string& done = phase == 1 ? before : after;
+            const std::string& undone = phase == 1 ? after : before;
+            ASSERT_TRUE(now == done || now == undone) << "a partial change:\n" << now;
+            const bool kept = phase == 1 ? undo().isUndoAvailable() != 0 : undo().isRedoAvailable() != 0;
+            if (now == undone && kept) {
+                ASSERT_EQ(phase == 1 ? engine().OnUndo(nullptr) : engine().OnRedo(nullptr), 1);
+                EXPECT_EQ(State(false), done) << "the history kept runs once memory is back";
+            }
+        };
+        sweep.release = release;
+        // The builder's requests each time; the undo's and redo's, hundreds with their layout,
+        // a spread sample in CI (each with VORN_WORDPROC_FAULT_STRIDE=1).
+        sweep.stride = phase == 0 ? 1 : stride;
+        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    }
+}
+
+}  // namespace
+}  // namespace wordproc_testing
