@@ -1,6 +1,6 @@
-// Selected frames moved on a page and between pages, and the move's undo record: each undo
-// and redo gives back the saved page stream byte for byte with the moved frames selected,
-// and a refused heap request leaves the document and the history as they were.
+// Selected frames moved on a page and between pages, and the move and resize undo records:
+// each undo and redo gives back the saved page stream byte for byte with the frames
+// selected, and a refused heap request leaves the document and the history as they were.
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
@@ -11,6 +11,7 @@
 #include "rt/engine_context.h"
 #include "typing_fixture.h"
 #include "wordproc/drawing/draw_ellipse.h"
+#include "wordproc/drawing/draw_line.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -52,6 +53,10 @@ protected:
         EXPECT_NE(doc->assignFrameId(frame), 0u);
         if (type == CFrame::kGroup) {
             frame->m_pContent = frame->newElementByType(CFrame::kGroup);
+        } else if (type == CFrame::kLine) {
+            auto* line = new CDrawLine();
+            line->setCoordinate(BPoint(0, 0), BPoint(rect.GetWidth(), rect.GetHeight()));
+            frame->setDrawObj(line);
         } else if (type != CFrame::kTextBox) {
             frame->setDrawObj(new CDrawEllipse());
         }
@@ -101,9 +106,8 @@ protected:
     {
         CFrameSet* selection = engine().selFrames;
         CPage* from = selection->getFirstFrame()->m_pPage;
-        CUndoFramePos* record =
-            undo().makeUndoMovedFrames(selection, from, target, engine().distanceLogical2DocX(pixels.x),
-                                       engine().distanceLogical2DocY(pixels.y));
+        CUndoFramePos* record = undo().makeUndoMovedFrames(
+            selection, from, target, engine().distanceLogical2DocX(pixels.x), engine().distanceLogical2DocY(pixels.y));
         ASSERT_NE(record, nullptr);
         ASSERT_EQ(undo().storeUndoData(kUndoMoveFrames, record), 1);
         engine().moveSelectedFrames(target, selection, pixels, 1);
@@ -324,6 +328,78 @@ TEST_F(FrameMoves, RefusedRequestsOfAMoveAndItsUndoChangeAllOrNothing)
         sweep.stride = phase == 0 ? 1 : stride;
         EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
     }
+}
+
+TEST_F(FrameMoves, AResizedGroupGetsBackItsMembersAndALineItsPoints)
+{
+    Start({u"text"});
+    CFrame* group = Floating(CFrame::kGroup, 1, BRect(2000, 2000, 4000, 4000));
+    CFrame* member = Floating(CFrame::kEllipse, 1, BRect(3000, 3000, 4000, 4000), group);
+    CFrame* inner = Floating(CFrame::kGroup, 1, BRect(2000, 2000, 3000, 3000), group);
+    CFrame* deep = Floating(CFrame::kEllipse, 1, BRect(2500, 2500, 3000, 3000), inner);
+    CFrame* line = Floating(CFrame::kLine, 1, BRect(5000, 5000, 7000, 6000));
+    Select({group, line});
+    const std::string before = State();
+
+    CUndoFrameResize* record = undo().makeUndoResizeFrame(engine().selFrames);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->frames.count(), 5u) << "two members, the inner group's member, the group, the line";
+    EXPECT_EQ(record->frames[0u]->frameId, member->m_nID) << "members come before their group";
+    EXPECT_EQ(record->frames[1u]->frameId, deep->m_nID) << "a nested group's members before it";
+    EXPECT_EQ(record->frames[3u]->frameId, group->m_nID);
+    EXPECT_EQ(record->frames[3u]->member, 0);
+    EXPECT_EQ(record->frames[0u]->member, 1);
+    EXPECT_NE(record->frames[4u]->savedObject, nullptr) << "a line keeps a copy of its points";
+    ASSERT_EQ(undo().storeUndoData(kUndoResizeFrame, record), 1);
+    BRect wider(2000, 2000, 6000, 4000);
+    CTextProc::resizeFrame(doc, nullptr, group, wider);
+    line->m_rcFrame = BRect(5000, 5000, 9000, 7000);
+    static_cast<CDrawLine*>(line->getDrawObj())->setCoordinate(BPoint(0, 0), BPoint(4000, 2000));
+    const std::string after = State();
+    ASSERT_NE(after, before);
+    ASSERT_NE(member->m_rcFrame.left, 3000);
+    RoundTrip(before, after, {group->m_nID, line->m_nID});
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    EXPECT_EQ(member->m_rcFrame.left, 3000);
+    EXPECT_EQ(deep->m_rcFrame.left, 2500);
+    EXPECT_EQ(line->m_rcFrame.right, 7000);
+}
+
+TEST_F(FrameMoves, TheResizeBuilderAndHandlerRefuseWhatTheyCannotResize)
+{
+    Start({u"text"});
+    CFrameSet empty;
+    EXPECT_EQ(undo().makeUndoResizeFrame(&empty), nullptr);
+    EXPECT_EQ(undo().makeUndoResizeFrame(static_cast<CFrameSet*>(nullptr)), nullptr);
+    EXPECT_EQ(undo().makeUndoResizeFrame(static_cast<CFrame*>(nullptr)), nullptr);
+    CUndoFrameResize none;
+    EXPECT_EQ(CUndoEngine::undoResizeFrame(&engine(), &none), 0) << "an empty record";
+    CFrame* ellipse = Floating(CFrame::kEllipse, 1, BRect(1000, 1000, 2000, 2000));
+    CUndoFrameResize* one = undo().makeUndoResizeFrame(ellipse);
+    ASSERT_NE(one, nullptr);
+    ASSERT_EQ(one->frames.count(), 1u);
+    EXPECT_EQ(one->frames[0u]->savedObject, nullptr) << "an ellipse's object keeps no points";
+    delete one;
+}
+
+// Each heap request of the resize builder refused in turn: no record, the document as it was.
+TEST_F(FrameMoves, ARefusedRequestOfTheResizeBuilderMakesNoRecord)
+{
+    Start({u"text"});
+    CFrame* group = Floating(CFrame::kGroup, 1, BRect(2000, 2000, 4000, 4000));
+    Floating(CFrame::kEllipse, 1, BRect(3000, 3000, 4000, 4000), group);
+    CFrame* line = Floating(CFrame::kLine, 1, BRect(5000, 5000, 7000, 6000));
+    Select({group, line});
+    const std::string before = State();
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [] {};
+    sweep.operation = [&] { delete undo().makeUndoResizeFrame(engine().selFrames); };
+    sweep.check = [&] {
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+        EXPECT_EQ(State(), before);
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 2);
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ struct ColumnCase {
 
 TEST_F(PageColumnUndo, TheColumnCountGoesBackAndForth)
 {
-    const ColumnCase cases[] = {{"one to two", 1, 2, 0}, {"one to three on every page", 1, 3, 1}, {"two to one", 2, 1, 0}};
+    const ColumnCase cases[] = {
+        {"one to two", 1, 2, 0}, {"one to three on every page", 1, 3, 1}, {"two to one", 2, 1, 0}};
     for (const ColumnCase& c : cases) {
         SCOPED_TRACE(c.what);
         Fill();

@@ -37,6 +37,8 @@ class CFrameSet;
 class CPage;
 class CUndoFramePos;
 class CUndoPaperColumn;
+class CUndoFrameResize;
+class CFrameList;
 
 // Every undo record, in engine heap blocks like the document it records; the engine only
 // deletes them.
@@ -111,6 +113,7 @@ enum UndoKind : int32_t {
     kUndoVerticalAlign = 2075,
     kUndoMoveFrames = 2008,
     kUndoPaperColumn = 2076,
+    kUndoResizeFrame = 2009,
 };
 
 // Characters typed or inserted (2000, 2001) or deleted one at a time (2003). Insert
@@ -347,6 +350,14 @@ public:
     // The recorded frames still there selected and moved back; 0 when none is left.
     static int undoMovedFrames(CCmdEngine* engine, CUndoFramePos* record);
     static int redoMovedFrames(CCmdEngine* engine, CUndoFramePos* record) { return undoMovedFrames(engine, record); }
+    // The sizes of the selected frames (or of one frame) before a resize, stored by the
+    // caller (2009); null without a frame or when memory is short.
+    CUndoFrameResize* makeUndoResizeFrame(CFrameSet* selection);
+    CUndoFrameResize* makeUndoResizeFrame(CFrame* frame);
+    // Entries for a group's members, nested groups' members first; 0 when memory is short.
+    int makeUndoResizeGroupFrame(CFrameList* members, CUndoFrameResize* record);
+    static int undoResizeFrame(CCmdEngine* engine, CUndoFrameResize* record);
+    static int redoResizeFrame(CCmdEngine* engine, CUndoFrameResize* record) { return undoResizeFrame(engine, record); }
     // The page's column count before a column command (`mode` as it passes to
     // `setPaperColumnEx`), stored as 2076: 1, or 0 without a page or when memory is short.
     int makeUndoPaperColumn(CPage* page, uint8_t mode, int unused);

@@ -5,11 +5,16 @@
 #include <cstdint>
 
 #include "ebase/bgarray.h"
+#include "ebase/brect.h"
 #include "wordproc/undo_engine.h"
 #include "wordproc/undo_mark_records.h"
 
 // Frames moved by an offset (2008), from one page to another (the same one for a move on a
 // page). Each run moves them back and flips the offset and the two pages.
+class CDrawObj;
+class CFrame;
+class CFrameList;
+
 class CUndoFramePos : public BObject {
 public:
     // The selection's frames and the move; 0 (record unchanged) without a frame or a page,
@@ -30,4 +35,29 @@ public:
     int32_t pageNum = 1;
     uint8_t mode = 0;
     int32_t columnCount = 1;
+};
+
+// One frame's size before a resize: its rectangle and, for lines, polygons and pies, a copy
+// of its drawing object (owned). Each run exchanges both with the frame's.
+class CUndoFrameSize : public BObject {
+public:
+    ~CUndoFrameSize() override;
+    // The frame's id, rectangle and object copy; 0 (entry unchanged) when memory is short.
+    int MakeUndoResizeFrame(CFrame* frame, int member);
+    // The saved size given to the frame, the frame's kept in its place.
+    void SetUndoData(CFrame* frame);
+
+    int32_t frameId = -1;
+    BRect rect;
+    CDrawObj* savedObject = nullptr;
+    uint8_t member = 0;
+};
+
+// Resized frames (2009), a group's members before the group.
+class CUndoFrameResize : public BObject {
+public:
+    ~CUndoFrameResize() override;
+    // 1, or 0 with the record unchanged when memory is short.
+    int add(CFrame* frame, int member);
+    BArray<CUndoFrameSize*> frames;
 };

@@ -55,7 +55,7 @@ struct CUndoFrameInfo {
     // The frame before it in its list, -1 for none (stacking records).
     int32_t previousFrameId = -1;
     uint8_t anchored = 0;
-    CCharPos anchorPosition;
+    CCharPos anchorPosition{};
     int32_t anchorOffsetX = 0;
     int32_t anchorOffsetY = 0;
     uint8_t anchorMode = 0;

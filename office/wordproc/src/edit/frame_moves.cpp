@@ -1,5 +1,6 @@
 // The selected frames moved by the pen or the undo history: within a page, or onto another
 // page, taking what they carry (group members, a text box's text, a table's cells) along.
+#include "frame_anchor_moves.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
@@ -41,9 +42,11 @@ void SnapToPaper(const CPage* page, CFrame* box)
 
 bool PageHasText(const CPage* page) { return page != nullptr && page->getFirstLine() != nullptr; }
 
+}  // namespace
+
 // The anchor made again where the frame now lies. When the new entry cannot be made the
 // old one goes back where it stood (the line still has its room), so no move loses it.
-void Reanchor(CFrame* frame)
+void ReanchorFrame(CFrame* frame)
 {
     CLine* line = frame->m_pAnchorLine;
     const uint16_t index = frame->m_nAnchorPos;
@@ -58,8 +61,6 @@ void Reanchor(CFrame* frame)
         (*line->m_pCharSets)[index] = saved;
     }
 }
-
-}  // namespace
 
 void CCmdEngine::moveGroupFrame(CPage* page, CFrame* group, int32_t dx, int32_t dy)
 {
@@ -116,7 +117,7 @@ void CCmdEngine::moveSelectedFrames(CPage* page, CFrameSet* selection, const BPo
         // frame placed on the page without one keeps none.
         if (f->m_pAnchorLine != nullptr && !f->isInline() &&
             (pageChanged || (renew && f->changeAnchorNodePos() != 0))) {
-            Reanchor(f);
+            ReanchorFrame(f);
         }
         f->recalcOrgDistOfFrame();
     }

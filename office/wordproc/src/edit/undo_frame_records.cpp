@@ -157,6 +157,10 @@ int CUndoEngine::runFrameRecordHandler(CCmdEngine* engine, CUndoCommand* entry, 
             auto* record = static_cast<CUndoPaperColumn*>(entry->data);
             return undo ? undoPaperColumn(engine, record) : redoPaperColumn(engine, record);
         }
+        case kUndoResizeFrame: {
+            auto* record = static_cast<CUndoFrameResize*>(entry->data);
+            return undo ? undoResizeFrame(engine, record) : redoResizeFrame(engine, record);
+        }
         default: return -1;
     }
 }
