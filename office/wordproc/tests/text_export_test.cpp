@@ -55,7 +55,8 @@ protected:
         frame->m_flags[1] = 1;  // stands in the text as a character
         frame->m_pAnchorLine = line;
         frame->m_nAnchorPos = static_cast<uint16_t>(index);
-        line->charSets()->InsertAt(static_cast<uint32_t>(index), CCharSet(frame->anchorId(), att, CCharSet::kAnchor, 0));
+        line->charSets()->InsertAt(static_cast<uint32_t>(index),
+                                   CCharSet(frame->anchorId(), att, CCharSet::kAnchor, 0));
         line->setStatus(CLine::kAnchors, 1);
     }
     CFrame* NewFrame(uint8_t type)
@@ -124,7 +125,8 @@ TEST_F(TextExport, WritesTheTextAsUtf16WithItsByteOrderMark)
         std::vector<std::u16string> paragraphs;
         std::string bytes;
     } cases[] = {
-        {"two one-letter paragraphs", {u"a", u"b"},
+        {"two one-letter paragraphs",
+         {u"a", u"b"},
          Bytes({0xFF, 0xFE, 0x61, 0x00, 0x0D, 0x00, 0x0A, 0x00, 0x62, 0x00, 0x0D, 0x00, 0x0A, 0x00})},
         {"a soft line break", {u"a\u000Bb"}, Exported(u"a\r\nb\r\n")},
         {"wide codes", {u"\u00E9\u20AC"}, Exported(u"\u00E9\u20AC\r\n")},
