@@ -154,6 +154,22 @@ public:
     int doImportText(const BString& name);
     void releaseImporters();
 
+    // Saves in the other formats (save_dispatch.cpp): each hands the document to the writer
+    // its filter registered, inside an engine try frame; 1 when written, 0 when the writer
+    // failed or none is registered (the target then untouched). The save event record is
+    // passed through unchanged.
+    enum SaveFormat { kSaveWord97, kSaveDocx, kSavePpt, kSavePptx, kSaveFormats };
+    // The engine's save state word after a save ended by an engine error.
+    static constexpr int32_t kSaveEnded = 16388;
+    using DocumentWriter = int (*)(FennikDoc& doc, const BString& target, const void* saveEvent);
+    // Null takes the writer away again.
+    static void registerWriter(SaveFormat format, DocumentWriter writer);
+    int doSaveDoc(const BString& target, const void* saveEvent);
+    int doSaveDocX(const BString& target, const void* saveEvent);
+    // Slide documents only (types 11 and 20): 0 at once for any other.
+    int doSavePpt(const BString& target, const void* saveEvent);
+    int doSavePptX(const BString& target, const void* saveEvent);
+
     // Plain-text save (text_export.cpp): UTF-16LE with its byte order mark, written beside
     // the target and moved over it in one step only once every byte is written; 1 when
     // written, else 0 with the target as it was.

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int32_t kCannotOpen = -16;
-constexpr int32_t kSaveEnded = 16388;
 constexpr int kProgressStep = 5;
 // Flushed once more than this is pending: one write per about 256 characters.
 constexpr int kFlushAbove = 511;
@@ -170,7 +169,7 @@ int FennikDoc::doExportText(const BString& target)
                 exportFile = nullptr;
             }
             TqFileRemove(temporaryFile.c_str());
-            g_FennikThreadAtom.saveState = kSaveEnded;
+            g_FennikThreadAtom.saveState = FennikDoc::kSaveEnded;
             ReThrowTqThreadError(Tqcontext, frame.errorType);
         });
     return result;

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int32_t kSaveEnded = 16388;
-
 // Copies at most `capacity` - 1 units and a terminator; the number copied.
 int CopyBounded(uint16_t* buffer, int capacity, const uint16_t* text)
 {
@@ -35,7 +33,7 @@ struct MaskFlag {
     uint16_t flag;
 };
 constexpr MaskFlag kMaskFlags[] = {
-    {0x20, 0x8000},  {0x40, 0x4000},  {0x80, 0x2000},    {0x100, 0x1000},   {0x200, 0x0080},
+    {0x20, 0x8000},   {0x40, 0x4000},   {0x80, 0x2000},    {0x100, 0x1000},   {0x200, 0x0080},
     {0x1000, 0x0002}, {0x2000, 0x0001}, {0x10000, 0x0008}, {0x20000, 0x0004},
 };
 
@@ -205,8 +203,8 @@ bool CFindReplace::matchBackward(const CLocation& to)
             return false;
         }
         const CCharSet* entry = at.getCharacterOfLocation();
-        const bool passedOver = k < searchLength - 1 && entry != nullptr && !entry->isReadable() &&
-                                !entry->isAnchorLink();
+        const bool passedOver =
+            k < searchLength - 1 && entry != nullptr && !entry->isReadable() && !entry->isAnchorLink();
         if (!passedOver) {
             if (!compare(entry, k)) {
                 return false;
@@ -272,9 +270,8 @@ int CFindReplace::replace(FennikDoc* doc)
     // folding they differ.
     std::vector<uint16_t> matched(static_cast<size_t>(matchLength) + 1, 0);
     const int takenOut = match.getWordString(matched.data(), matchLength + 1, 0, 0, 1);
-    if (takenOut != matchLength ||
-        doc->undoEngine.makeUndoReplaceString(doc, match.start, matched.data(), matchLength, replaceString,
-                                              replaceLength) == 0) {
+    if (takenOut != matchLength || doc->undoEngine.makeUndoReplaceString(doc, match.start, matched.data(), matchLength,
+                                                                         replaceString, replaceLength) == 0) {
         doc->undoEngine.resetUndoData();
     }
     const CLocation start = match.start;
@@ -320,7 +317,7 @@ int CFindReplace::replaceAll(FennikDoc* doc)
     }
     doc->undoEngine.setContinueFlag(previous);
     status.progressDone = status.progressTotal;
-    status.saveState = kSaveEnded;
+    status.saveState = FennikDoc::kSaveEnded;
     silent = 0;
     yieldCounter = 0;
     return count;
