@@ -60,10 +60,13 @@ std::string FlatOdt(const std::vector<std::string>& paragraphs)
     return FurnitureOdt(doc);
 }
 
-std::string ConvertToPdf(const std::string& odt, const std::string& folder)
+std::string ConvertToPdf(const std::string& odt, const std::string& folder, const std::string& infilter)
 {
-    std::string command = "soffice -env:UserInstallation=file://" + folder +
-                          "/profile --headless --convert-to pdf --outdir " + folder + " " + odt + " >/dev/null 2>&1";
+    std::string command = "soffice -env:UserInstallation=file://" + folder + "/profile --headless";
+    if (!infilter.empty()) {
+        command += " '--infilter=" + infilter + "'";
+    }
+    command += " --convert-to pdf --outdir " + folder + " " + odt + " >/dev/null 2>&1";
     if (vorn::tools::run_command(command).exit_code != 0) {
         return {};
     }

@@ -18,8 +18,9 @@ std::string OdtHead();
 // The text with XML's three markup characters escaped.
 std::string Escaped(const std::string& text);
 std::string FlatOdt(const std::vector<std::string>& paragraphs);
-// Runs LibreOffice headless on `odt` into `folder`; the PDF's path, empty on failure.
-std::string ConvertToPdf(const std::string& odt, const std::string& folder);
+// Runs LibreOffice headless on `odt` into `folder`, read through the import filter
+// `infilter` when one is named; the PDF's path, empty on failure.
+std::string ConvertToPdf(const std::string& odt, const std::string& folder, const std::string& infilter = "");
 // pdftotext -layout of the PDF.
 std::string PdfText(const std::string& pdf);
 

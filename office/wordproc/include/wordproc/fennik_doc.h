@@ -37,6 +37,7 @@ class CImageObject;
 struct tagImageOpenStruct;
 class CFrameList;
 class SvStream;
+struct TqFILE;
 
 class FennikDoc {
 public:
@@ -152,6 +153,30 @@ public:
     // The whole file, in the device's double-byte code page, inserted at the caret.
     int doImportText(const BString& name);
     void releaseImporters();
+
+    // Saves in the other formats (save_dispatch.cpp): each hands the document to the writer
+    // its filter registered, inside an engine try frame; 1 when written, 0 when the writer
+    // failed or none is registered (the target then untouched). The save event record is
+    // passed through unchanged.
+    enum SaveFormat { kSaveWord97, kSaveDocx, kSavePpt, kSavePptx, kSaveFormats };
+    // The engine's save state word after a save ended by an engine error.
+    static constexpr int32_t kSaveEnded = 16388;
+    using DocumentWriter = int (*)(FennikDoc& doc, const BString& target, const void* saveEvent);
+    // Null takes the writer away again.
+    static void registerWriter(SaveFormat format, DocumentWriter writer);
+    int doSaveDoc(const BString& target, const void* saveEvent);
+    int doSaveDocX(const BString& target, const void* saveEvent);
+    // Slide documents only (types 11 and 20): 0 at once for any other.
+    int doSavePpt(const BString& target, const void* saveEvent);
+    int doSavePptX(const BString& target, const void* saveEvent);
+
+    // Plain-text save (text_export.cpp): UTF-16LE with its byte order mark, written beside
+    // the target and moved over it in one step only once every byte is written; 1 when
+    // written, else 0 with the target as it was.
+    int doExportText(const BString& target);
+    // The text of the flow from `line` on, anchored text boxes and cells at their anchors;
+    // 0 for no line or when any write failed.
+    int WriteText(TqFILE* file, CLine* line);
 
     // Web layout (web_layout.cpp): page 1 of the editing pages as one endless page, its text
     // reflowed to the width the viewer asks (htmlPageWidth, twips; 0 none).
@@ -313,6 +338,8 @@ public:
 
     // The reader of a plain-text file while pages of it are still to come.
     CConv2TxtFilter* textImporter = nullptr;
+    // The text export's open output file; null while none is written.
+    TqFILE* exportFile = nullptr;
     // The document came from a ".sms" file.
     uint8_t smsDocument = 0;
 

@@ -1,0 +1,324 @@
+// String search and replacement over the document's text.
+#include "wordproc/find_replace.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "ebase/tq_chars.h"
+#include "rt/engine_context.h"
+#include "rt/thread_manager.h"
+#include "wordproc/char_set.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/line.h"
+#include "wordproc/undo_engine.h"
+
+namespace {
+
+// Copies at most `capacity` - 1 units and a terminator; the number copied.
+int CopyBounded(uint16_t* buffer, int capacity, const uint16_t* text)
+{
+    int n = 0;
+    while (n < capacity - 1 && text[n] != 0) {
+        buffer[n] = text[n];
+        ++n;
+    }
+    buffer[n] = 0;
+    return n;
+}
+
+// Mask bit to attribute flag bit.
+struct MaskFlag {
+    int32_t mask;
+    uint16_t flag;
+};
+constexpr MaskFlag kMaskFlags[] = {
+    {0x20, 0x8000},   {0x40, 0x4000},   {0x80, 0x2000},    {0x100, 0x1000},   {0x200, 0x0080},
+    {0x1000, 0x0002}, {0x2000, 0x0001}, {0x10000, 0x0008}, {0x20000, 0x0004},
+};
+
+bool Readable(const CCharSet* entry) { return entry != nullptr && entry->isReadable(); }
+
+}  // namespace
+
+CFindReplace::CFindReplace() { init(); }
+
+void CFindReplace::init()
+{
+    searchString[0] = 0;
+    replaceString[0] = 0;
+    searchText = BString();
+    replaceText = BString();
+    searchLength = 0;
+    replaceLength = 0;
+    yieldCounter = 0;
+    mode = 0;
+    runStarted = 0;
+    lastReplacement.setLocation(nullptr, 0, -1);
+    wholeWord = 0;
+    matchCase = 0;
+    direction = 0;
+    silent = 0;
+    matchCurrent = 0;
+    searchAttr.init();
+    replaceAttr.init();
+    searchMask = 0;
+    replaceMask = 0;
+    firstReplacementLine = nullptr;
+}
+
+void CFindReplace::setSearchString(const uint16_t* text)
+{
+    static const uint16_t kEmpty[1] = {0};
+    searchLength = CopyBounded(searchString, kSearchUnits, text != nullptr ? text : kEmpty);
+}
+
+void CFindReplace::setFindString(const uint16_t* text)
+{
+    if (text == nullptr || text[0] == 0) {
+        searchLength = 0;
+        return;
+    }
+    searchLength = CopyBounded(searchString, kSearchUnits, text);
+}
+
+void CFindReplace::setReplaceString(const uint16_t* text)
+{
+    if (text == nullptr || text[0] == 0) {
+        replaceLength = 0;
+        return;
+    }
+    replaceLength = CopyBounded(replaceString, kReplaceUnits, text);
+}
+
+void CFindReplace::setPrevStrFind(const char* text)
+{
+    if (text == nullptr) {
+        prevFind[0] = 0;
+        return;
+    }
+    // Cut at the buffer, never inside a two-byte character (a lead byte above 127).
+    size_t n = std::min(std::strlen(text), sizeof(prevFind) - 1);
+    size_t whole = 0;
+    for (size_t i = 0; i < n;) {
+        const size_t step = static_cast<unsigned char>(text[i]) > 127 ? 2 : 1;
+        if (i + step > n) {
+            break;
+        }
+        i += step;
+        whole = i;
+    }
+    std::memcpy(prevFind, text, whole);
+    prevFind[whole] = 0;
+}
+
+void CFindReplace::setAttr(CTextAtt& attribute, int32_t mask)
+{
+    for (const MaskFlag& m : kMaskFlags) {
+        if ((mask & m.mask) != 0) {
+            attribute.styleBits = static_cast<uint16_t>(attribute.styleBits | m.flag);
+        }
+    }
+}
+
+void CFindReplace::setSearchAttr(int32_t mask)
+{
+    searchMask = mask;
+    setAttr(searchAttr, mask);
+}
+
+void CFindReplace::setReplaceAttr(int32_t mask)
+{
+    replaceMask = mask;
+    setAttr(replaceAttr, mask);
+}
+
+void CFindReplace::setStartPosition(FennikDoc* doc)
+{
+    match.init();
+    if (doc != nullptr) {
+        match.setRangeToStartOfDoc(doc);
+    }
+    matchCurrent = 0;
+    searchStart = match.start;
+}
+
+bool CFindReplace::compare(const CCharSet* character, int index) const
+{
+    if (!Readable(character) || character->isBulletLink() || index < 0 || index >= searchLength) {
+        return false;
+    }
+    const uint16_t code = character->code;
+    const uint16_t unit = searchString[index];
+    return code == unit || (matchCase == 0 && TqToLower(code) == TqToLower(unit));
+}
+
+// Missing text or white space beside the match: before it (the character in front of `at`)
+// or after it (the one at `at`).
+bool CFindReplace::isWordEdge(const CLocation& at, bool before) const
+{
+    CLocation place = at;
+    if (before && place.moveToPrevCharacter(0) == 0) {
+        return true;
+    }
+    const CCharSet* entry = place.getCharacterOfLocation();
+    return entry == nullptr || entry->isWhiteCharacterLink(false);
+}
+
+bool CFindReplace::matchForward(const CLocation& from)
+{
+    CLocation at = from;
+    for (int k = 0; k < searchLength;) {
+        const CCharSet* entry = at.getCharacterOfLocation();
+        if (entry == nullptr) {
+            return false;
+        }
+        // Entries that are neither text nor anchors stand in no word: passed over.
+        const bool passedOver = k > 0 && !entry->isReadable() && !entry->isAnchorLink();
+        if (!passedOver) {
+            if (!compare(entry, k)) {
+                return false;
+            }
+            ++k;
+        }
+        if (at.moveToNextCharacter(0) == 0) {
+            if (k < searchLength) {
+                return false;
+            }
+            ++at.index;  // past the text's last entry
+        }
+    }
+    if (wholeWord != 0 && (!isWordEdge(from, true) || !isWordEdge(at, false))) {
+        return false;
+    }
+    match.setRange(from, at);
+    return true;
+}
+
+bool CFindReplace::matchBackward(const CLocation& to)
+{
+    CLocation at = to;
+    for (int k = searchLength - 1; k >= 0;) {
+        if (at.moveToPrevCharacter(0) == 0) {
+            return false;
+        }
+        const CCharSet* entry = at.getCharacterOfLocation();
+        const bool passedOver =
+            k < searchLength - 1 && entry != nullptr && !entry->isReadable() && !entry->isAnchorLink();
+        if (!passedOver) {
+            if (!compare(entry, k)) {
+                return false;
+            }
+            --k;
+        }
+    }
+    if (wholeWord != 0 && (!isWordEdge(at, true) || !isWordEdge(to, false))) {
+        return false;
+    }
+    match.setRange(at, to);
+    return true;
+}
+
+int CFindReplace::find(FennikDoc* doc)
+{
+    if (doc == nullptr) {
+        return 0;
+    }
+    if (!match.isValid()) {
+        setStartPosition(doc);
+    }
+    if (searchLength <= 0) {
+        return -1;
+    }
+    if (!match.isValid()) {
+        return 0;
+    }
+    const bool backward = direction == kBackward;
+    CLocation at;
+    if (matchCurrent != 0) {
+        // Overlapping matches count: the next one starts one character further.
+        at = backward ? match.end : match.start;
+        if ((backward ? at.moveToPrevCharacter(0) : at.moveToNextCharacter(0)) == 0) {
+            matchCurrent = 0;
+            return 0;
+        }
+    } else {
+        at = backward ? match.start : match.end;
+    }
+    matchCurrent = 0;
+    for (int32_t steps = 0; steps < kMaxScanSteps; ++steps) {
+        if (backward ? matchBackward(at) : matchForward(at)) {
+            matchCurrent = 1;
+            return 1;
+        }
+        if ((backward ? at.moveToPrevCharacter(0) : at.moveToNextCharacter(0)) == 0) {
+            break;
+        }
+    }
+    // Nothing further: the next search starts where this one ended.
+    match.setRange(at, at);
+    return 0;
+}
+
+int CFindReplace::replace(FennikDoc* doc)
+{
+    if (doc == nullptr || matchCurrent == 0 || !match.isValid()) {
+        return 0;
+    }
+    const int matchLength = match.calcWordString(1, 0);
+    // The undo record keeps the text that stood there, not the search string: with case
+    // folding they differ.
+    std::vector<uint16_t> matched(static_cast<size_t>(matchLength) + 1, 0);
+    const int takenOut = match.getWordString(matched.data(), matchLength + 1, 0, 0, 1);
+    if (takenOut != matchLength || doc->undoEngine.makeUndoReplaceString(doc, match.start, matched.data(), matchLength,
+                                                                         replaceString, replaceLength) == 0) {
+        doc->undoEngine.resetUndoData();
+    }
+    const CLocation start = match.start;
+    if (match.insertWordString(doc, replaceString, matchLength, replaceLength) == 0) {
+        return 0;
+    }
+    matchCurrent = 0;
+    if (silent == 0) {
+        match.drawUpdatedLines(doc);
+    }
+    // Forward the next search goes on after the replacement; backward before it, so a match
+    // just in front of it is still found.
+    if (direction == kBackward) {
+        match.setRange(start, start);
+    } else {
+        match.setAllEnd();
+    }
+    return 1;
+}
+
+int CFindReplace::replaceAll(FennikDoc* doc)
+{
+    if (doc == nullptr) {
+        return 0;
+    }
+    FennikThreadAtom& status = g_FennikThreadAtom;
+    match.init();
+    match.setRangeToStartOfDoc(doc);
+    silent = 1;
+    matchCurrent = 0;
+    const int previous = doc->undoEngine.setContinueFlag(1);
+    status.progressDone = 1;
+    status.progressTotal = 100;
+    FennikThreadYield(Tqcontext);
+    int count = 0;
+    while (count < kMaxReplacements && find(doc) == 1) {
+        status.progressDone = std::min(status.progressTotal, status.progressDone + 1);
+        FennikThreadYield(Tqcontext);
+        if (replace(doc) == 0) {
+            break;
+        }
+        ++count;
+    }
+    doc->undoEngine.setContinueFlag(previous);
+    status.progressDone = status.progressTotal;
+    status.saveState = FennikDoc::kSaveEnded;
+    silent = 0;
+    yieldCounter = 0;
+    return count;
+}

@@ -1,0 +1,330 @@
+// Find and replace judged by Python's own string search over the same text: the same
+// matches in the same order, the replaced text equal to str.replace, and replace-all undone
+// to the text it started from.
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "typing_fixture.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/find_replace.h"
+#include "wordproc/line.h"
+
+namespace wordproc_testing {
+namespace {
+
+std::u16string UnitsOf(const uint16_t* text)
+{
+    std::u16string out;
+    for (; *text != 0; ++text) {
+        out.push_back(static_cast<char16_t>(*text));
+    }
+    return out;
+}
+
+std::vector<uint16_t> Terminated(const std::u16string& text)
+{
+    std::vector<uint16_t> units(text.begin(), text.end());
+    units.push_back(0);
+    return units;
+}
+
+// A Python literal of the text.
+std::string PyString(const std::u16string& text)
+{
+    std::ostringstream out;
+    out << "'";
+    for (const char16_t c : text) {
+        out << "\\u" << std::hex;
+        out.width(4);
+        out.fill('0');
+        out << static_cast<int>(c) << std::dec;
+    }
+    out << "'";
+    return out.str();
+}
+
+class FindReplace : public Typing {
+protected:
+    void Search(const std::u16string& text)
+    {
+        const std::vector<uint16_t> units = Terminated(text);
+        finder.setFindString(units.data());
+    }
+    void Replacement(const std::u16string& text)
+    {
+        const std::vector<uint16_t> units = Terminated(text);
+        finder.setReplaceString(units.data());
+    }
+    // Every match from the search's start: its offsets in the body, in the order found.
+    std::vector<int> AllMatches()
+    {
+        std::vector<int> found;
+        for (int guard = 0; guard < 10000 && finder.find(doc) == 1; ++guard) {
+            found.push_back(Offset(finder.match.start.line, finder.match.start.index));
+            EXPECT_EQ(Offset(finder.match.end.line, finder.match.end.index) - found.back(), finder.searchLength);
+        }
+        return found;
+    }
+    void FromTheEnd()
+    {
+        finder.match.init();
+        ASSERT_EQ(finder.match.end.setLocationToEndOfDoc(doc), 1);
+        finder.match.start = finder.match.end;
+        finder.matchCurrent = 0;
+    }
+
+    CFindReplace finder;
+};
+
+// Random paragraphs of a few letters in both cases (accented ones too) and spaces.
+std::vector<std::u16string> RandomParagraphs(unsigned seed, int count)
+{
+    const std::u16string alphabet = u"aAbB \u00E9\u00C9";
+    std::mt19937 random(seed);
+    std::vector<std::u16string> paragraphs;
+    for (int p = 0; p < count; ++p) {
+        std::u16string text;
+        const int length = 5 + static_cast<int>(random() % 40);
+        for (int i = 0; i < length; ++i) {
+            text.push_back(alphabet[random() % alphabet.size()]);
+        }
+        paragraphs.push_back(text);
+    }
+    return paragraphs;
+}
+
+// Forward and backward, with and without case, as whole words or anywhere: the offsets
+// Python's search finds (overlaps included) in the order it finds them.
+TEST_F(FindReplace, FindsWhatPythonFindsInTheSameOrder)
+{
+    const std::vector<std::u16string> needles = {u"ab", u"a", u"aA", u"\u00E9b", u"ba b", u"b"};
+    std::ostringstream program;
+    program << "import json\nout = []\n";
+    program << "def matches(text, needle, case, whole, backward):\n"
+               "    hay, pin = (text, needle) if case else (text.lower(), needle.lower())\n"
+               "    found = []\n"
+               "    i = hay.find(pin)\n"
+               "    while i >= 0:\n"
+               "        end = i + len(pin)\n"
+               "        if not whole or ((i == 0 or text[i-1].isspace()) and (end == len(text) or "
+               "text[end].isspace())):\n"
+               "            found.append(i)\n"
+               "        i = hay.find(pin, i + 1)\n"
+               "    return found[::-1] if backward else found\n";
+    std::vector<std::vector<int>> ours;
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        Start(RandomParagraphs(seed, 6));
+        const std::u16string text = BodyText();
+        for (const std::u16string& needle : needles) {
+            for (int flags = 0; flags < 8; ++flags) {
+                finder.init();
+                Search(needle);
+                finder.matchCase = (flags & 1) != 0 ? 1 : 0;
+                finder.wholeWord = (flags & 2) != 0 ? 1 : 0;
+                const bool backward = (flags & 4) != 0;
+                finder.direction = backward ? CFindReplace::kBackward : CFindReplace::kForward;
+                if (backward) {
+                    FromTheEnd();
+                } else {
+                    finder.setStartPosition(doc);
+                }
+                ours.push_back(AllMatches());
+                program << "out.append(matches(" << PyString(text) << ", " << PyString(needle) << ", "
+                        << (finder.matchCase != 0 ? "True" : "False") << ", "
+                        << (finder.wholeWord != 0 ? "True" : "False") << ", " << (backward ? "True" : "False")
+                        << "))\n";
+            }
+        }
+    }
+    size_t found = 0;
+    for (const std::vector<int>& m : ours) {
+        found += m.size();
+    }
+    EXPECT_GT(found, 100u) << "the texts hold matches to judge";
+    program << "print(json.dumps(out))\n";
+    std::ostringstream mine;
+    mine << "[";
+    for (size_t i = 0; i < ours.size(); ++i) {
+        mine << (i == 0 ? "" : ", ") << "[";
+        for (size_t j = 0; j < ours[i].size(); ++j) {
+            mine << (j == 0 ? "" : ", ") << ours[i][j];
+        }
+        mine << "]";
+    }
+    mine << "]\n";
+    EXPECT_EQ(RunPython(program.str()), mine.str());
+}
+
+TEST_F(FindReplace, AnEmptySearchStringOrNoDocumentFindsNothing)
+{
+    Start({u"abc"});
+    finder.setStartPosition(doc);
+    EXPECT_EQ(finder.find(doc), -1);
+    Search(u"b");
+    EXPECT_EQ(finder.find(nullptr), 0);
+    EXPECT_EQ(finder.replace(nullptr), 0);
+    EXPECT_EQ(finder.replaceAll(nullptr), 0);
+    EXPECT_EQ(finder.replace(doc), 0) << "no current match";
+    EXPECT_EQ(BodyText(), u"abc\n");
+    Search(u"");
+    EXPECT_EQ(finder.searchLength, 0) << "an empty text empties the search";
+}
+
+// Replace-all against str.replace (left to right, no overlaps), each request making at most
+// 100 replacements; the history then undoes every request back to the text it started with.
+TEST_F(FindReplace, ReplaceAllEqualsStrReplaceAndUndoesCompletely)
+{
+    struct Case {
+        const char* name;
+        std::u16string search;
+        std::u16string replacement;
+        int paragraphs;
+    } cases[] = {
+        {"longer", u"ab", u"XYZ", 5},
+        {"shorter", u"aab", u"q", 5},
+        {"overlapping candidates", u"aa", u"a", 5},
+        {"400 occurrences", u"ab", u"cd", 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::u16string> paragraphs;
+        for (int p = 0; p < c.paragraphs; ++p) {
+            paragraphs.push_back(u"aab abab x aaab ab ab ab");  // 10 of "ab"
+        }
+        Start(paragraphs);
+        const std::u16string before = BodyText();
+        finder.init();
+        finder.matchCase = 1;
+        finder.direction = CFindReplace::kForward;
+        Search(c.search);
+        Replacement(c.replacement);
+        int total = 0;
+        int requests = 0;
+        // The interface asks again while a request stopped at its limit; each request starts
+        // again at the document's start.
+        for (int made = CFindReplace::kMaxReplacements; made == CFindReplace::kMaxReplacements;) {
+            made = finder.replaceAll(doc);
+            EXPECT_LE(made, CFindReplace::kMaxReplacements);
+            total += made;
+            ++requests;
+            ASSERT_LT(requests, 20);
+        }
+        std::ostringstream program;
+        program << "before = " << PyString(before) << "\n"
+                << "after = before.replace(" << PyString(c.search) << ", " << PyString(c.replacement) << ")\n"
+                << "print(before.count(" << PyString(c.search) << "))\n"
+                << "print(after == " << PyString(BodyText()) << ")\n";
+        std::istringstream judged(RunPython(program.str()));
+        int count = 0;
+        std::string same;
+        judged >> count >> same;
+        EXPECT_EQ(same, "True") << "the replaced text differs from str.replace";
+        EXPECT_EQ(total, count);
+        for (int i = 0; i < requests; ++i) {
+            EXPECT_EQ(undo().doUndo(nullptr, &engine()), 1) << "request " << i;
+        }
+        EXPECT_EQ(BodyText(), before) << "undo restores the text";
+    }
+}
+
+// One replacement at a time, either way: the undo record keeps the text that stood there
+// (not the search string it matched without case), and a backward run still finds the
+// match just in front of the one it replaced.
+TEST_F(FindReplace, ReplaceStepsKeepWhatStoodThereForUndo)
+{
+    struct Case {
+        const char* name;
+        uint8_t direction;
+        std::u16string text;
+        std::u16string search;
+        std::u16string replaced;
+    } cases[] = {
+        {"forward, without case", CFindReplace::kForward, u"Foo fOO", u"foo", u"xy xy\n"},
+        {"backward, adjacent matches", CFindReplace::kBackward, u"abab", u"ab", u"xyxy\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start({c.text});
+        const std::u16string before = BodyText();
+        finder.init();
+        finder.direction = c.direction;
+        Search(c.search);
+        Replacement(u"xy");
+        if (c.direction == CFindReplace::kBackward) {
+            FromTheEnd();
+        } else {
+            finder.setStartPosition(doc);
+        }
+        int made = 0;
+        while (finder.find(doc) == 1) {
+            ASSERT_EQ(finder.replace(doc), 1);
+            EXPECT_EQ(finder.matchCurrent, 0);
+            EXPECT_EQ(finder.replace(doc), 0) << "a replace needs a fresh match";
+            ASSERT_LT(++made, 10);
+        }
+        EXPECT_EQ(made, 2);
+        EXPECT_EQ(BodyText(), c.replaced);
+        while (undo().isUndoAvailable() != 0) {
+            ASSERT_EQ(undo().doUndo(nullptr, &engine()), 1);
+        }
+        EXPECT_EQ(BodyText(), before) << "undo puts back what stood there";
+    }
+}
+
+// Longer texts are cut at their buffers, terminated, and the fields beside them untouched.
+TEST_F(FindReplace, SettersCutLongTextsAtTheirBuffers)
+{
+    const std::u16string longText(600, u'q');
+    Replacement(u"keep");
+    finder.setSearchString(Terminated(longText).data());
+    EXPECT_EQ(finder.searchLength, CFindReplace::kSearchUnits - 1);
+    EXPECT_EQ(UnitsOf(finder.searchString), longText.substr(0, CFindReplace::kSearchUnits - 1));
+    EXPECT_EQ(UnitsOf(finder.replaceString), u"keep");
+    Search(longText);
+    EXPECT_EQ(finder.searchLength, CFindReplace::kSearchUnits - 1);
+    Replacement(longText);
+    EXPECT_EQ(finder.replaceLength, CFindReplace::kReplaceUnits - 1);
+    EXPECT_EQ(UnitsOf(finder.replaceString), longText.substr(0, CFindReplace::kReplaceUnits - 1));
+    EXPECT_TRUE(finder.replaceText.isEmpty()) << "the field after the buffer";
+    Replacement(u"");
+    EXPECT_EQ(finder.replaceLength, 0);
+
+    const std::string bytes(300, 'x');
+    finder.setPrevStrFind(bytes.c_str());
+    EXPECT_EQ(std::string(finder.prevFind), bytes.substr(0, CFindReplace::kPrevFindBytes - 1));
+    // A two-byte character across the cut is left out whole.
+    std::string straddling(254, 'x');
+    straddling += "\xB0\xA1z";
+    finder.setPrevStrFind(straddling.c_str());
+    EXPECT_EQ(std::string(finder.prevFind), std::string(254, 'x'));
+    finder.setPrevStrFind(nullptr);
+    EXPECT_EQ(finder.prevFind[0], 0);
+}
+
+// Each mask bit sets its one flag bit; others are ignored; the setters keep the mask.
+TEST_F(FindReplace, AttributeMasksSetTheirFlagBits)
+{
+    const struct {
+        int32_t mask;
+        uint16_t flag;
+    } table[] = {{0x20, 0x8000},    {0x40, 0x4000},   {0x80, 0x2000},   {0x100, 0x1000},
+                 {0x200, 0x0080},   {0x1000, 0x0002}, {0x2000, 0x0001}, {0x10000, 0x0008},
+                 {0x20000, 0x0004}, {0x400, 0},       {0x1, 0}};
+    for (const auto& row : table) {
+        CTextAtt attribute;
+        const uint16_t before = attribute.styleBits;
+        CFindReplace::setAttr(attribute, row.mask);
+        EXPECT_EQ(attribute.styleBits, before | row.flag) << std::hex << row.mask;
+    }
+    finder.setSearchAttr(0x20 | 0x2000);
+    EXPECT_EQ(finder.searchMask, 0x20 | 0x2000);
+    EXPECT_EQ(finder.searchAttr.styleBits & 0x8001, 0x8001);
+    finder.setReplaceAttr(0x40);
+    EXPECT_EQ(finder.replaceMask, 0x40);
+    EXPECT_NE(finder.replaceAttr.styleBits & 0x4000, 0);
+}
+
+}  // namespace
+}  // namespace wordproc_testing
