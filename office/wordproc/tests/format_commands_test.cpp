@@ -52,10 +52,10 @@ protected:
         }
         return out.str();
     }
-    int Font(uint32_t mask, const CTextAtt& att, int step = 0)
+    int Font(uint32_t mask, const CTextAtt& wanted, int step = 0)
     {
         CDlgSetFont dialog;
-        dialog.att = att;
+        dialog.att = wanted;
         dialog.mask = mask;
         return engine().doTypeSpecNew(&dialog, step, 1);
     }

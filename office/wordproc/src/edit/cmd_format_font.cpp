@@ -46,8 +46,8 @@ bool ReachesParagraphEnd(CLine* startLine, CLine* endLine, int endColumn)
 // bullet marks take the reduced mask.
 class AttributeWalk {
 public:
-    AttributeWalk(FennikDoc* doc, const CTextAtt& att, uint32_t mask, int step)
-        : doc(doc), att(att), mask(mask), step(step)
+    AttributeWalk(FennikDoc* document, const CTextAtt& wanted, uint32_t applied, int stepMode)
+        : doc(document), att(wanted), mask(applied), step(stepMode)
     {}
 
     void apply(CLine* line, int from, int to)
