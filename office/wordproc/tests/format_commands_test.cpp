@@ -47,8 +47,8 @@ protected:
         for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
             const CParaAtt* p = doc->paraAttArray.getAttr(l->m_nParaAttrID);
             out << p->alignment() << ' ' << p->leftIndent << ' ' << p->rightIndent << ' ' << p->firstIndent << ' '
-                << int(p->lineSpaceKind) << ' ' << p->lineSpace << ' ' << p->spaceBefore << ' ' << p->spaceAfter
-                << ' ' << p->isRtl() << " d" << l->bulletDepth() << '\n';
+                << int(p->lineSpaceKind) << ' ' << p->lineSpace << ' ' << p->spaceBefore << ' ' << p->spaceAfter << ' '
+                << p->isRtl() << " d" << l->bulletDepth() << '\n';
         }
         return out.str();
     }
@@ -130,8 +130,8 @@ TEST_F(Formatting, SizesSteppedAndSet)
         uint16_t set;
         uint16_t expected;
     } const cases[] = {
-        {210, 1, 0, 220}, {240, 1, 0, 260}, {30, 2, 0, 20}, {20, 2, 0, 20}, {250, 2, 0, 220},
-        {240, 0, 360, 360}, {240, 0, 0, 200},
+        {210, 1, 0, 220}, {240, 1, 0, 260},   {30, 2, 0, 20},   {20, 2, 0, 20},
+        {250, 2, 0, 220}, {240, 0, 360, 360}, {240, 0, 0, 200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.size << " step " << c.step);
@@ -537,7 +537,9 @@ TEST_F(ReaderLines, LineSpacingOfTheCaretLine)
         int previous;
         uint8_t kind;
         double spacing;
-    } const cases[] = {{-200, 0, CParaAtt::kPercent, 200}, {0, 0, CParaAtt::kPercent, 0}, {240, 0, CParaAtt::kFixed, 240},
+    } const cases[] = {{-200, 0, CParaAtt::kPercent, 200},
+                       {0, 0, CParaAtt::kPercent, 0},
+                       {240, 0, CParaAtt::kFixed, 240},
                        {300, 1, CParaAtt::kFixed, 300}};
     for (const Case& c : cases) {
         Start({u"one", u"two"});
