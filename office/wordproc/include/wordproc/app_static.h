@@ -48,6 +48,8 @@ public:
     uint8_t bulkInsertion = 0;
     // HTML is being pasted: it is laid out to the document's own frame width.
     uint8_t htmlPasting = 0;
+    // The HTML reader's index of its default style in the style table; -1 none.
+    int32_t defaultStyleIndex = -1;
     // The normalised selection's anchor is its moving end.
     uint8_t selectionReversed = 0;
     // A run of deletions is under way (the Delete key held).

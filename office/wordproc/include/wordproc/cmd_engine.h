@@ -25,6 +25,11 @@ class CPageArray;
 class CPagination;
 class CPaperSize;
 class CColumn;
+struct CDlgSetFont;
+struct CDlgSetupPara;
+class CParaAtt;
+class CStyleAtt;
+class CTextAtt;
 class CParaAttArray;
 class CTextAttArray;
 struct CLocation;
@@ -343,6 +348,47 @@ public:
     // Undo of the newest attribute changes only, their records dropped.
     int OnUndoEx(void* view);
 
+    // ---- character and paragraph formatting (cmd_format_font.cpp, cmd_format_para.cpp):
+    // a dialog's masked values applied with undo. Step 0 sets, 1 grows, 2 shrinks. 1 when
+    // applied, 0 when refused.
+    int doTypeSpecNew(const CDlgSetFont* dialog, int step, int recordUndo);
+    int doTypeSpecMarkingText(const CTextAtt& att, uint32_t mask, int step, int recordUndo);
+    int doTypeSpecFrameSet(const CTextAtt& att, uint32_t mask, int step, int recordUndo);
+    // The dialog from the caret's typing attribute (else the document's default); with
+    // `computeMask` the mask keeps only the values uniform over the selection.
+    int makeCharApplyData(CDlgSetFont& dialog, int computeMask);
+    // Kind 1 both sizes, 2 the second size, any other both (size 0 stands for 200).
+    int setFSize(int32_t size, int kind, int step);
+    int getParaAttIDNew(const CDlgSetupPara& dialog, int paraId, int step);
+    int doParagraphNew(const CDlgSetupPara* dialog, int unused, int step);
+    int doParagraphMarkingText(const CDlgSetupPara& dialog, int step);
+    int makeParaApplyData(CDlgSetupPara& dialog, int computeMask);
+    // The mask keeps the values equal over the selected paragraphs; -1 when none remains.
+    int doParaCheckMarkingText(CDlgSetupPara& dialog);
+    // The dialog's mask loses the values that differ from `att`; 1 when any remains, else -1.
+    static int compareParaField(CDlgSetupPara& dialog, const CParaAtt& att);
+    // 1 when indents, line spacing, spaces, the 16-bit value and direction are equal, else -1.
+    static int compareParaField(const CParaAtt& a, const CParaAtt& b);
+    // The paragraph command of the user interface; alignment -1 keeps it. 1 when applied.
+    int onSetParaAtt(int alignment, int32_t left, int32_t right, int32_t first, int lineKind, double lineValue,
+                     int32_t before, int32_t after, int rtl);
+    int openLineSpace(int percent, int step);
+    int openTextAlignment(int alignment);
+    // The HTML reader's settings (cmd_format_lines.cpp), without undo or layout: the lines
+    // changed are left dirty. 1 when something changed (or, for the paragraph forms, was
+    // set), 0 otherwise.
+    // A value of 0 or below is a percentage, above 0 a fixed spacing.
+    int setLineSpaceOfCurLine(double value, int previous);
+    int setAlignmentOfCurLine(int alignment);
+    int doSimpleSetParaID(int paraId, CLine* line);
+    int doSimpleParagraphNew(const CDlgSetupPara& dialog, CLine* line);
+    // A paragraph leaving its list: no bullet, no first-line indent, the given depth.
+    int recoverParaAttr(CLine* line, int depth);
+    // A style at a bare caret: the typing attribute takes its text values, the paragraph its
+    // paragraph values; by index the paragraph also takes the style's id.
+    int SetStyleItemStyle(const CStyleAtt* style);
+    int setSimpleStyleSheet(int index);
+
     // Imported text appended at the document's end: line feeds end paragraphs, everything
     // else joins the last paragraph. 1, or 0 when memory fails (what was appended before
     // stays). No caret, no undo.
@@ -535,4 +581,5 @@ private:
     int insertLines(CLineList* lines, int recordUndo, int arrange, int arrangeMode);
     int finishInsertion(const CLocation& end, int arrange);
     int runHistoryStep(void* view, bool undo, bool attributesOnly);
+    int applyToCaret(const CTextAtt& att, uint32_t mask, int step, int recordUndo);
 };

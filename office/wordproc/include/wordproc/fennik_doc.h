@@ -283,6 +283,11 @@ public:
     int32_t htmlPageCounter = 1;
     CImageLoader_HTML* htmlImageLoaders = nullptr;
     int32_t slideWidth = 0;
+    // Formatting rules of the document's origin: a caret before the last character of a
+    // longer paragraph-end line leaves the paragraph mark alone; a bullet mark's format goes
+    // on to its paragraph mark, which keeps it.
+    enum FormatFlags : uint8_t { kCaretKeepsParaMark = 0x8, kBulletMarkToParaMark = 0x40 };
+    uint8_t formatFlags = 0;
     int32_t slideHeight = 0;
     int32_t tileZoom = 100;
     int32_t arrangeCounter = 0;

@@ -56,6 +56,9 @@ public:
     bool isDataTransferStatus() const;
     bool isRtl() const { return (m_status[1] & 0x10) != 0; }
     void setRtl(bool on) { m_status[1] = static_cast<uint8_t>(on ? m_status[1] | 0x10 : m_status[1] & ~0x10); }
+    // The list depth of a bulleted or numbered paragraph's lines: status byte 2's high bits.
+    int bulletDepth() const { return m_status[2] >> 4; }
+    void setBulletDepth(int depth) { m_status[2] = static_cast<uint8_t>((m_status[2] & 0x0F) | ((depth & 0x0F) << 4)); }
     bool hasDisplayCodes() const { return (m_status[1] & 0x08) != 0; }
     void setDisplayCodes(bool on) { m_status[1] = static_cast<uint8_t>(on ? m_status[1] | 0x08 : m_status[1] & ~0x08); }
     bool isOverFrame() const { return m_nBase == kOverFrame; }

@@ -15,12 +15,42 @@ class FennikDoc;
 
 // A text attribute with the mask of the values it sets.
 struct CDlgSetFont {
+    static constexpr uint32_t kUsedBits = 0x1FFFFFF;
+    // What a bullet mark inside a formatted selection never takes: its fonts, underline,
+    // shadow, style bits 8 to 10 and shading.
+    static constexpr uint32_t kNotOnBullets = 0xC3883;
+
     CTextAtt att;
     uint32_t mask = 0x1FFFFFF;
 };
 
 // A paragraph attribute with the mask of the values it sets.
 struct CDlgSetupPara {
+    enum Mask : uint32_t {
+        kAlignment = 0x1,
+        kExtra = 0x4,
+        kLineSpaceValue = 0x8,
+        kSpaceBefore = 0x10,
+        kFirstIndent = 0x20,
+        kLeftIndent = 0x40,
+        kRightIndent = 0x80,
+        kTabs = 0x100,
+        kWordBreak = 0x400,
+        kLatinWrap = 0x800,
+        kSpaceAfter = 0x1000,
+        kDefaultTab = 0x2000,
+        kLineSpaceKind = 0x4000,
+        kFurther0 = 0x8000,
+        kFurther1 = 0x10000,
+        kFurther2 = 0x20000,
+        kFurther3 = 0x40000,
+        kFlags2 = 0x80000,
+        kRightToLeft = 0x100000,
+    };
+    static constexpr uint32_t kUsedBits = 0x1FFFFF;
+    // Values whose change moves the paragraph's neighbours: the pass takes one line more.
+    static constexpr uint32_t kVerticalSpacing = kLineSpaceValue | kSpaceBefore | kSpaceAfter;
+
     CParaAtt att;
     uint32_t mask = 0x1FFFFF;
 };

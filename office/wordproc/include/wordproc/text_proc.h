@@ -460,6 +460,9 @@ public:
     // back in the same order (set 1; a paragraph's id goes to all its lines). 1, or 0 when
     // the range does not hold as many as given or memory fails.
     static int getSetCharSetAttID(CLocation& from, CLocation& to, BArray<uint16_t>& ids, char set);
+    // The mask keeps the values every selected character's attribute shares with `att`; 1
+    // when any remains, else -1.
+    static int getTextApplyDataMarking(FennikDoc* doc, const CCaret& caret, CTextAtt& att, uint32_t& mask);
     static int getSetLineParaAttID(CLocation& from, CLocation& to, BArray<uint16_t>& ids, char set);
     // How many of `count` entries from (line, index) on may be taken out.
     static int countCharSetsTo(CLine* line, int index, int count);

@@ -102,8 +102,12 @@ void CTextAtt::setTextAttWithApply(CTextAtt& target, const CTextAtt& source, uin
         target.engFontId = source.engFontId;
     }
     if (step != 0) {
-        if ((mask & 0xC) != 0) {
+        // Stepped, each size follows its own bit: a step of the second size alone leaves
+        // the first.
+        if ((mask & 0x4) != 0) {
             target.hanSize = SteppedSize(target.hanSize, step);
+        }
+        if ((mask & 0x8) != 0) {
             target.engSize = SteppedSize(target.engSize, step);
         }
     } else {

@@ -14,12 +14,9 @@
 #include "wordproc/line.h"
 #include "wordproc/text_proc.h"
 
-int LineBulletDepth(const CLine* line) { return line != nullptr ? line->m_status[2] >> 4 : 0; }
+int LineBulletDepth(const CLine* line) { return line != nullptr ? line->bulletDepth() : 0; }
 
-void SetLineBulletDepth(CLine* line, int depth)
-{
-    line->m_status[2] = static_cast<uint8_t>((line->m_status[2] & 0x0F) | ((depth & 0x0F) << 4));
-}
+void SetLineBulletDepth(CLine* line, int depth) { line->setBulletDepth(depth); }
 
 CUndoBookmark::~CUndoBookmark()
 {

@@ -1,0 +1,660 @@
+// The font and paragraph commands through the command engine: what each mask bit changes,
+// what it leaves, the layout it asks for, and undo putting the document back.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <vector>
+
+#include "base_fixture.h"
+#include "model/kdw_doc.h"
+#include "model/kdw_page.h"
+#include "typing_fixture.h"
+#include "wordproc/filter_face.h"
+#include "wordproc/kdw_export.h"
+#include "wordproc/app_static.h"
+#include "wordproc/char_set.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/style_att.h"
+#include "wordproc/line.h"
+#include "wordproc/para_att.h"
+#include "wordproc/text_proc.h"
+
+namespace wordproc_testing {
+namespace {
+
+class Formatting : public Typing {
+protected:
+    void CaretAt(int offset) { caret().update(At(offset), CCaret::kCaret, 1, 0); }
+    void Select(int from, int to)
+    {
+        CaretAt(from);
+        CLocation anchor = At(from);
+        caret().update(At(to), CCaret::kCaret, 0, 0);
+        caret().updateMS(anchor.line, anchor.index, -1);
+        caret().setCaretStatus(CCaret::kSelection);
+    }
+    const CTextAtt& AttAt(int offset)
+    {
+        const CLocation at = At(offset);
+        return *doc->textAttArray.getAttr(at.line->getCharSet(at.index)->attrId);
+    }
+    const CParaAtt& ParaOf(int offset) { return *doc->paraAttArray.getAttr(At(offset).line->m_nParaAttrID); }
+    // Every line's paragraph values and list depth.
+    std::string ParaDump()
+    {
+        std::ostringstream out;
+        for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+            const CParaAtt* p = doc->paraAttArray.getAttr(l->m_nParaAttrID);
+            out << p->alignment() << ' ' << p->leftIndent << ' ' << p->rightIndent << ' ' << p->firstIndent << ' '
+                << int(p->lineSpaceKind) << ' ' << p->lineSpace << ' ' << p->spaceBefore << ' ' << p->spaceAfter << ' '
+                << p->isRtl() << " d" << l->bulletDepth() << '\n';
+        }
+        return out.str();
+    }
+    int Font(uint32_t mask, const CTextAtt& wanted, int step = 0)
+    {
+        CDlgSetFont dialog;
+        dialog.att = wanted;
+        dialog.mask = mask;
+        return engine().doTypeSpecNew(&dialog, step, 1);
+    }
+    static CTextAtt Styled(uint16_t bits)
+    {
+        CTextAtt a;
+        a.styleBits = bits;
+        return a;
+    }
+    // Characters with their attributes, paragraph values and layout.
+    std::string State() { return Dump() + ParaDump() + LayoutDump(); }
+    // Undo gives back the state before the command, redo the state after it, twice over.
+    void RoundTrip(const std::string& stateBefore)
+    {
+        const std::string stateAfter = State();
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_EQ(engine().OnUndo(nullptr), 1);
+            EXPECT_EQ(State(), stateBefore) << round;
+            ASSERT_EQ(engine().OnRedo(nullptr), 1);
+            EXPECT_EQ(State(), stateAfter) << round;
+        }
+    }
+};
+
+TEST_F(Formatting, BoldOnASelectionChangesOnlyItAndUndoes)
+{
+    Start({u"alpha beta", u"gamma"});
+    const std::string before = State();
+    Select(2, 14);
+    ASSERT_EQ(Font(0x20, Styled(CTextAtt::kBold)), 1);
+    for (int i = 0; i < 17; ++i) {
+        EXPECT_EQ((AttAt(i).styleBits & CTextAtt::kBold) != 0, i >= 2 && i < 14) << i;
+    }
+    EXPECT_NE(caret().typingAttr.styleBits & CTextAtt::kBold, 0);
+    EXPECT_EQ(caret().status, CCaret::kSelection);
+    RoundTrip(before);
+}
+
+// The viewer export of page 1 carries what the commands set: fonts, and paragraphs laid
+// out at the indent set.
+TEST_F(Formatting, TheViewerExportCarriesTheFontsSet)
+{
+    Start({u"plain words", u"more"});
+    Select(0, 5);
+    ASSERT_EQ(Font(0x20 | 0x40, Styled(CTextAtt::kBold | CTextAtt::kItalic)), 1);
+    Select(0, 5);
+    ASSERT_EQ(engine().setFSize(0, 0, 1), 1);
+    Select(12, 16);
+    ASSERT_EQ(Font(0x80, Styled(CTextAtt::kUnderline)), 1);
+    ViewerPageRequest request;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_Zad(nullptr, "ignored.doc", 1, &request), 1);
+    ASSERT_NE(request.document, nullptr);
+    std::ostringstream fonts;
+    for (uint32_t i = 0; i < request.document->fonts.count(); ++i) {
+        const KDWFont& f = request.document->fonts[i];
+        fonts << f.size << (f.bold != 0 ? " bold" : "") << (f.italic != 0 ? " italic" : "")
+              << (f.underline != 0 ? " underline" : "") << '\n';
+    }
+    KDWDelete(request.page);
+    KDWDelete(request.document);
+    const std::string got = fonts.str();
+    EXPECT_NE(got.find("260 bold italic\n"), std::string::npos) << got;
+    EXPECT_NE(got.find("240\n"), std::string::npos) << got;
+    EXPECT_NE(got.find("240 underline\n"), std::string::npos) << got;
+}
+
+TEST_F(Formatting, SizesSteppedAndSet)
+{
+    struct Case {
+        uint16_t size;
+        int step;
+        uint16_t set;
+        uint16_t expected;
+    } const cases[] = {
+        {210, 1, 0, 220}, {240, 1, 0, 260},   {30, 2, 0, 20},   {20, 2, 0, 20},
+        {250, 2, 0, 220}, {240, 0, 360, 360}, {240, 0, 0, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << " step " << c.step);
+        att = Att(u"Times New Roman", c.size);
+        Start({u"abc", u"def"});
+        Select(0, 3);
+        ASSERT_EQ(engine().setFSize(c.set, 0, c.step), 1);
+        EXPECT_EQ(AttAt(1).hanSize, c.expected);
+        EXPECT_EQ(AttAt(1).engSize, c.expected);
+        EXPECT_EQ(AttAt(5).hanSize, c.size);
+    }
+}
+
+TEST_F(Formatting, SecondSizeAloneLeavesTheFirst)
+{
+    for (const int step : {0, 1, 2}) {
+        Start({u"abc"});
+        Select(0, 2);
+        ASSERT_EQ(engine().setFSize(300, 2, step), 1);
+        EXPECT_EQ(AttAt(0).engSize, step == 0 ? 300 : step == 1 ? 260 : 220) << step;
+        EXPECT_EQ(AttAt(0).hanSize, 240) << step;
+    }
+}
+
+TEST_F(Formatting, UnderlineIsRedrawnWithoutLayout)
+{
+    Start({u"one two three"});
+    const std::string layout = LayoutDump();
+    Select(4, 7);
+    ASSERT_EQ(Font(0x80, Styled(CTextAtt::kUnderline)), 1);
+    EXPECT_NE(AttAt(5).styleBits & CTextAtt::kUnderline, 0);
+    EXPECT_EQ(LayoutDump(), layout);
+}
+
+TEST_F(Formatting, GrowingASelectionLaysItOutAgain)
+{
+    Start({u"one two three"});
+    const std::string layout = LayoutDump();
+    Select(0, 7);
+    ASSERT_EQ(engine().setFSize(0, 0, 1), 1);
+    EXPECT_NE(LayoutDump(), layout);
+    EXPECT_EQ(LayoutDump().find("dirty 1"), std::string::npos);
+    // The selection survives the lines it was laid out in.
+    EXPECT_EQ(caret().status, CCaret::kSelection);
+    EXPECT_EQ(MovingEnd(), 7);
+}
+
+TEST_F(Formatting, WholeParagraphsCarryTheirMark)
+{
+    Start({u"abc", u"def"});
+    Select(0, 3);
+    ASSERT_EQ(Font(0x20, Styled(CTextAtt::kBold)), 1);
+    EXPECT_NE(AttAt(3).styleBits & CTextAtt::kBold, 0) << "the first paragraph's mark";
+    Select(1, 3);
+    ASSERT_EQ(Font(0x40, Styled(CTextAtt::kItalic)), 1);
+    EXPECT_EQ(AttAt(3).styleBits & CTextAtt::kItalic, 0) << "a part of a paragraph leaves its mark";
+}
+
+TEST_F(Formatting, ABulletTakesBoldButNeverFontOrUnderline)
+{
+    Start({u"\u2022first", u"second"});
+    CCharSet* bullet = doc->getFirstLine()->getCharSet(0);
+    *bullet = CCharSet(bullet->code, bullet->attrId, CCharSet::kText, 0x8);
+    ASSERT_TRUE(bullet->isBulletLink());
+    CTextAtt wanted = Styled(CTextAtt::kBold | CTextAtt::kUnderline);
+    wanted.engFontId = static_cast<uint16_t>(AttAt(1).engFontId + 1);
+    Select(1, 6);
+    ASSERT_EQ(Font(0x20 | 0x80 | 0x2, wanted), 1);
+    const CTextAtt& b = AttAt(0);
+    EXPECT_NE(b.styleBits & CTextAtt::kBold, 0);
+    EXPECT_EQ(b.styleBits & CTextAtt::kUnderline, 0);
+    EXPECT_NE(b.engFontId, wanted.engFontId);
+    EXPECT_EQ(AttAt(1).engFontId, wanted.engFontId);
+    // A selection short of the paragraph's end leaves the bullet alone.
+    Start({u"\u2022first", u"second"});
+    bullet = doc->getFirstLine()->getCharSet(0);
+    *bullet = CCharSet(bullet->code, bullet->attrId, CCharSet::kText, 0x8);
+    Select(1, 4);
+    ASSERT_EQ(Font(0x20, Styled(CTextAtt::kBold)), 1);
+    EXPECT_EQ(AttAt(0).styleBits & CTextAtt::kBold, 0);
+}
+
+TEST_F(Formatting, EmbossAndImprintNeverStandTogether)
+{
+    Start({u"abc"});
+    Select(0, 2);
+    ASSERT_EQ(Font(0x800000, Styled(CTextAtt::kEngraved)), 1);
+    Select(0, 2);
+    ASSERT_EQ(Font(0x400000, Styled(CTextAtt::kEmbossed)), 1);
+    EXPECT_EQ(AttAt(0).styleBits & (CTextAtt::kEngraved | CTextAtt::kEmbossed), CTextAtt::kEmbossed);
+}
+
+TEST_F(Formatting, ACaretAloneTakesTheFormatAndItsEmptyParagraphsMark)
+{
+    Start({u"abc", u""});
+    const std::string before = State();
+    CaretAt(4);
+    ASSERT_EQ(Font(0x20, Styled(CTextAtt::kBold)), 1);
+    EXPECT_NE(caret().typingAttr.styleBits & CTextAtt::kBold, 0);
+    EXPECT_NE(AttAt(4).styleBits & CTextAtt::kBold, 0);
+    EXPECT_EQ(AttAt(2).styleBits & CTextAtt::kBold, 0);
+    // The typing attribute's record is undone once; it offers no redo.
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    EXPECT_EQ(State(), before);
+    EXPECT_EQ(caret().typingAttr.styleBits & CTextAtt::kBold, 0);
+}
+
+TEST_F(Formatting, ACaretBeforeALongerLinesMarkFollowsTheDocumentsRule)
+{
+    for (const uint8_t flags : {uint8_t{0}, uint8_t{FennikDoc::kCaretKeepsParaMark}}) {
+        Start({u"abc"});
+        doc->formatFlags = flags;
+        CaretAt(3);
+        ASSERT_EQ(Font(0x20, Styled(CTextAtt::kBold)), 1);
+        EXPECT_EQ((AttAt(3).styleBits & CTextAtt::kBold) != 0, flags == 0);
+        CaretAt(1);
+        ASSERT_EQ(Font(0x40, Styled(CTextAtt::kItalic)), 1);
+        EXPECT_EQ(AttAt(3).styleBits & CTextAtt::kItalic, 0);
+    }
+    doc->formatFlags = 0;
+}
+
+TEST_F(Formatting, NothingHappensWithoutAMaskOrDialog)
+{
+    Start({u"abc"});
+    Select(0, 2);
+    const std::string text = Dump();
+    EXPECT_EQ(Font(0x2000000, Styled(CTextAtt::kBold)), 0);
+    EXPECT_EQ(engine().doTypeSpecNew(nullptr, 0, 1), 0);
+    EXPECT_EQ(Dump(), text);
+    EXPECT_EQ(undo().isUndoAvailable(), 0);
+}
+
+TEST_F(Formatting, WithoutACaretTheDefaultAttributeChanges)
+{
+    Start({u"abc"});
+    caret().setCaretStatus(CCaret::kNone);
+    ASSERT_EQ(Font(0x40, Styled(CTextAtt::kItalic)), 1);
+    EXPECT_NE(doc->textAttArray.defaultAttr.styleBits & CTextAtt::kItalic, 0);
+    EXPECT_EQ(AttAt(0).styleBits & CTextAtt::kItalic, 0);
+}
+
+TEST_F(Formatting, SuppressedUndoStillAppliesAndDropsTheHistory)
+{
+    Start({u"abc"});
+    Type(u"x");
+    ASSERT_NE(undo().isUndoAvailable(), 0);
+    Select(0, 2);
+    AppStatic().noUndo = 1;
+    const int done = Font(0x20, Styled(CTextAtt::kBold));
+    AppStatic().noUndo = 0;
+    ASSERT_EQ(done, 1);
+    EXPECT_NE(AttAt(0).styleBits & CTextAtt::kBold, 0);
+}
+
+TEST_F(Formatting, TheDialogShowsOnlyWhatTheSelectionShares)
+{
+    Start({u"abcd"});
+    Select(0, 2);
+    ASSERT_EQ(Font(0x20, Styled(CTextAtt::kBold)), 1);
+    Select(0, 4);
+    CDlgSetFont dialog;
+    engine().makeCharApplyData(dialog, 1);
+    EXPECT_EQ(dialog.mask & 0x20, 0u) << "bold is mixed";
+    EXPECT_NE(dialog.mask & 0x4, 0u) << "the size is shared";
+}
+
+TEST_F(Formatting, LineSpacingOverTwoParagraphsAndItsUndo)
+{
+    Start({u"first", u"second", u"third"});
+    const std::string before = State();
+    const std::string stream = Stream();
+    Select(2, 9);
+    ASSERT_EQ(engine().openLineSpace(200, 0), 1);
+    EXPECT_EQ(ParaOf(0).lineSpaceKind, CParaAtt::kPercent);
+    EXPECT_EQ(ParaOf(0).lineSpace, 200);
+    EXPECT_EQ(ParaOf(8).lineSpace, 200);
+    EXPECT_EQ(ParaOf(14).lineSpace, 150);
+    EXPECT_NE(Stream(), stream);
+    RoundTrip(before);
+}
+
+TEST_F(Formatting, LineSpacingSteps)
+{
+    struct Case {
+        double start;
+        int step;
+        double expected;
+    } const cases[] = {{100, 1, 110}, {595, 1, 600}, {100, 2, 90}, {5, 2, 0}};
+    for (const Case& c : cases) {
+        Start({u"abc"});
+        CDlgSetupPara dialog;
+        dialog.att.lineSpaceKind = CParaAtt::kPercent;
+        dialog.att.lineSpace = c.start;
+        dialog.mask = CDlgSetupPara::kLineSpaceKind | CDlgSetupPara::kLineSpaceValue;
+        const int id = engine().getParaAttIDNew(dialog, 0, 0);
+        dialog.mask = CDlgSetupPara::kLineSpaceValue;
+        EXPECT_EQ(doc->paraAttArray.getAttr(engine().getParaAttIDNew(dialog, id, c.step))->lineSpace, c.expected)
+            << c.start << " step " << c.step;
+    }
+}
+
+TEST_F(Formatting, AlignmentMovesTheCaretsParagraph)
+{
+    Start({u"one", u"two"});
+    const std::string layout = LayoutDump();
+    CaretAt(5);
+    ASSERT_EQ(engine().openTextAlignment(1), 1);
+    EXPECT_EQ(ParaOf(5).alignment(), 1);
+    EXPECT_EQ(ParaOf(0).alignment(), 0);
+    EXPECT_NE(LayoutDump(), layout);
+    EXPECT_EQ(caret().status, CCaret::kCaret);
+    EXPECT_EQ(MovingEnd(), 5);
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    EXPECT_EQ(LayoutDump(), layout);
+}
+
+TEST_F(Formatting, RightToLeftMirrorsAlignmentAndIndents)
+{
+    Start({u"abc"});
+    CDlgSetupPara dialog;
+    dialog.att.leftIndent = 400;
+    dialog.att.rightIndent = 100;
+    dialog.mask = CDlgSetupPara::kLeftIndent | CDlgSetupPara::kRightIndent;
+    const int indented = engine().getParaAttIDNew(dialog, 0, 0);
+    dialog.att.directionFlags = CParaAtt::kRtl;
+    dialog.mask = CDlgSetupPara::kRightToLeft;
+    const CParaAtt& turned = *doc->paraAttArray.getAttr(engine().getParaAttIDNew(dialog, indented, 0));
+    EXPECT_TRUE(turned.isRtl());
+    EXPECT_EQ(turned.alignment(), 1);
+    EXPECT_EQ(turned.leftIndent, 100);
+    EXPECT_EQ(turned.rightIndent, 400);
+    // Indents the dialog sets itself are taken as they stand.
+    dialog.att.leftIndent = 50;
+    dialog.att.rightIndent = 60;
+    dialog.mask = CDlgSetupPara::kRightToLeft | CDlgSetupPara::kLeftIndent | CDlgSetupPara::kRightIndent;
+    const CParaAtt& set = *doc->paraAttArray.getAttr(engine().getParaAttIDNew(dialog, indented, 0));
+    EXPECT_EQ(set.leftIndent, 50);
+    EXPECT_EQ(set.rightIndent, 60);
+}
+
+TEST_F(Formatting, ALeftIndentClearsADepthWithoutBullet)
+{
+    Start({u"abc", u"def"});
+    doc->getFirstLine()->setBulletDepth(2);
+    doc->getFirstLine()->getNext()->setBulletDepth(3);
+    doc->getFirstLine()->getNext()->m_nBulletID = 1;
+    Select(0, 6);
+    CDlgSetupPara dialog;
+    engine().makeParaApplyData(dialog, 0);
+    dialog.att.leftIndent = 720;
+    dialog.mask = CDlgSetupPara::kLeftIndent;
+    ASSERT_EQ(engine().doParagraphNew(&dialog, 0, 0), 1);
+    EXPECT_EQ(ParaOf(0).leftIndent, 720);
+    EXPECT_EQ(doc->getFirstLine()->bulletDepth(), 0);
+    EXPECT_EQ(doc->getFirstLine()->getNext()->bulletDepth(), 3) << "a bulleted paragraph keeps its depth";
+}
+
+TEST_F(Formatting, TheParagraphCommandRecordsEvenWhenNothingChanges)
+{
+    Start({u"abc"});
+    CaretAt(1);
+    const CParaAtt& p = ParaOf(1);
+    ASSERT_EQ(engine().onSetParaAtt(-1, p.leftIndent, p.rightIndent, p.firstIndent, p.lineSpaceKind, p.lineSpace,
+                                    p.spaceBefore, p.spaceAfter, p.isRtl()),
+              1);
+    EXPECT_NE(undo().isUndoAvailable(), 0);
+    const std::string before = ParaDump();
+    ASSERT_EQ(engine().onSetParaAtt(2, 300, 200, -100, CParaAtt::kFixed, 60, 120, 240, 0), 1);
+    EXPECT_EQ(ParaDump(), "2 300 200 -100 0 60 120 240 0 d0\n");
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    EXPECT_EQ(ParaDump(), before);
+    caret().setCaretStatus(CCaret::kNone);
+    EXPECT_EQ(engine().onSetParaAtt(1, 0, 0, 0, 0, 0, 0, 0, 0), 0);
+}
+
+TEST_F(Formatting, ComparingParagraphFields)
+{
+    CParaAtt a;
+    struct Case {
+        const char* name;
+        void (*change)(CParaAtt&);
+        uint32_t dropped;
+        bool counts;  // by the two-attribute comparison
+    } const cases[] = {
+        {"left", [](CParaAtt& p) { p.leftIndent = 5; }, CDlgSetupPara::kLeftIndent, true},
+        {"first", [](CParaAtt& p) { p.firstIndent = -5; }, CDlgSetupPara::kFirstIndent, true},
+        {"spacing", [](CParaAtt& p) { p.lineSpace = 7; }, CDlgSetupPara::kLineSpaceValue, true},
+        {"after", [](CParaAtt& p) { p.spaceAfter = 7; }, CDlgSetupPara::kSpaceAfter, true},
+        {"direction", [](CParaAtt& p) { p.directionFlags = CParaAtt::kRtl; }, CDlgSetupPara::kRightToLeft, true},
+        {"alignment", [](CParaAtt& p) { p.paraFlags = static_cast<uint8_t>(p.paraFlags | 2); },
+         CDlgSetupPara::kAlignment, false},
+        {"tab", [](CParaAtt& p) { p.tabPos[3] = 900; }, CDlgSetupPara::kTabs, false},
+    };
+    for (const Case& c : cases) {
+        CParaAtt b = a;
+        c.change(b);
+        CDlgSetupPara dialog;
+        dialog.att = a;
+        dialog.mask = CDlgSetupPara::kUsedBits;
+        EXPECT_EQ(CCmdEngine::compareParaField(dialog, b), 1) << c.name;
+        EXPECT_EQ(dialog.mask, CDlgSetupPara::kUsedBits & ~c.dropped) << c.name;
+        EXPECT_EQ(CCmdEngine::compareParaField(a, b), c.counts ? -1 : 1) << c.name;
+    }
+    CDlgSetupPara only;
+    only.mask = CDlgSetupPara::kLeftIndent;
+    CParaAtt other;
+    other.leftIndent = 1;
+    EXPECT_EQ(CCmdEngine::compareParaField(only, other), -1);
+}
+
+TEST_F(Formatting, TheParagraphDialogShowsOnlySharedValues)
+{
+    Start({u"abc", u"def"});
+    CaretAt(5);
+    ASSERT_EQ(engine().openTextAlignment(2), 1);
+    Select(0, 6);
+    CDlgSetupPara dialog;
+    EXPECT_EQ(engine().makeParaApplyData(dialog, 1), 1);
+    EXPECT_EQ(dialog.mask & CDlgSetupPara::kAlignment, 0u);
+    EXPECT_NE(dialog.mask & CDlgSetupPara::kLeftIndent, 0u);
+}
+
+// A refused allocation at any step of a font or paragraph command: the text stays, what
+// lies outside the selection keeps its format, nothing leaks, and a record that was stored
+// undoes to the document before the command.
+TEST_F(Formatting, RefusedAllocationsKeepTheTextAndTheHistoryTrue)
+{
+    struct Command {
+        const char* name;
+        std::function<void()> run;
+    };
+    CTextAtt boldAndLarge = Styled(CTextAtt::kBold);
+    boldAndLarge.hanSize = boldAndLarge.engSize = 400;
+    const std::vector<Command> commands = {
+        {"bold", [&] { Font(0x20 | 0x4, boldAndLarge); }},
+        {"spacing", [&] { engine().openLineSpace(300, 0); }},
+    };
+    const std::vector<std::u16string> text = {u"alpha beta gamma", u"delta"};
+    for (const Command& command : commands) {
+        SCOPED_TRACE(command.name);
+        std::string before;
+        std::string outside;
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] {
+            Start(text);
+            before = Dump() + ParaDump();
+            outside = Utf8(BodyText());
+            Select(2, 19);
+        };
+        sweep.operation = [&] { command.run(); };
+        sweep.check = [&] {
+            EXPECT_EQ(Utf8(BodyText()), outside);
+            EXPECT_EQ(AttAt(0).styleBits & CTextAtt::kBold, 0);
+            EXPECT_EQ(AttAt(22).hanSize, 240);
+            if (undo().isUndoAvailable() != 0 && engine().OnUndo(nullptr) == 1) {
+                EXPECT_EQ(Dump() + ParaDump(), before);
+            }
+        };
+        sweep.release = [&] {
+            undo().resetUndoData();
+            Start({});
+        };
+        // A first run enters the new attributes in the tables, where they stay.
+        sweep.prepare();
+        sweep.operation();
+        sweep.release();
+        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    }
+}
+
+class ReaderLines : public Formatting {
+protected:
+    // A long paragraph of several lines between two short ones.
+    void StartLong()
+    {
+        std::u16string words;
+        for (int i = 0; i < 60; ++i) {
+            words += u"word ";
+        }
+        Start({u"before", words, u"after"});
+        ASSERT_GT(LinesOf(1).size(), 1u);
+    }
+    std::vector<CLine*> LinesOf(int paragraph)
+    {
+        std::vector<CLine*> lines;
+        int n = 0;
+        for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+            if (n == paragraph) {
+                lines.push_back(l);
+            }
+            n += l->isParaEnd() ? 1 : 0;
+        }
+        return lines;
+    }
+    const CParaAtt& ParaOfLine(const CLine* l) { return *doc->paraAttArray.getAttr(l->m_nParaAttrID); }
+};
+
+TEST_F(ReaderLines, LineSpacingOfTheCaretLine)
+{
+    struct Case {
+        double value;
+        int previous;
+        uint8_t kind;
+        double spacing;
+    } const cases[] = {{-200, 0, CParaAtt::kPercent, 200},
+                       {0, 0, CParaAtt::kPercent, 0},
+                       {240, 0, CParaAtt::kFixed, 240},
+                       {300, 1, CParaAtt::kFixed, 300}};
+    for (const Case& c : cases) {
+        Start({u"one", u"two"});
+        CaretAt(5);
+        CLine* line = c.previous != 0 ? doc->getFirstLine() : doc->getFirstLine()->getNext();
+        CLine* other = c.previous != 0 ? doc->getFirstLine()->getNext() : doc->getFirstLine();
+        ASSERT_EQ(engine().setLineSpaceOfCurLine(c.value, c.previous), 1) << c.value;
+        EXPECT_EQ(ParaOfLine(line).lineSpaceKind, c.kind) << c.value;
+        EXPECT_EQ(ParaOfLine(line).lineSpace, c.spacing) << c.value;
+        EXPECT_TRUE(line->isDirty());
+        EXPECT_EQ(ParaOfLine(other).lineSpace, 150) << c.value;
+    }
+    Start({u"one"});
+    CaretAt(1);
+    EXPECT_EQ(engine().setLineSpaceOfCurLine(150, 0), 0) << "already so";
+    EXPECT_EQ(engine().setLineSpaceOfCurLine(100, 1), 0) << "no line before the first";
+    Select(0, 2);
+    EXPECT_EQ(engine().setLineSpaceOfCurLine(100, 0), 0) << "a selection is no bare caret";
+}
+
+TEST_F(ReaderLines, AlignmentOfTheCaretLineOnly)
+{
+    StartLong();
+    std::vector<CLine*> lines = LinesOf(1);
+    caret().update(lines[1], 2, CCaret::kCaret, 1, 0);
+    ASSERT_EQ(engine().setAlignmentOfCurLine(2), 1);
+    EXPECT_EQ(ParaOfLine(lines[1]).alignment(), 2);
+    EXPECT_EQ(ParaOfLine(lines[0]).alignment(), 0);
+    EXPECT_EQ(engine().setAlignmentOfCurLine(2), 0);
+}
+
+TEST_F(ReaderLines, ParagraphIdsReachEveryLineOfTheParagraphOnly)
+{
+    StartLong();
+    const int id = Para(2);
+    std::vector<CLine*> lines = LinesOf(1);
+    ASSERT_EQ(engine().doSimpleSetParaID(id, lines.back()), 1);
+    for (CLine* l : lines) {
+        EXPECT_EQ(l->m_nParaAttrID, id);
+    }
+    EXPECT_NE(LinesOf(0)[0]->m_nParaAttrID, id);
+    EXPECT_NE(LinesOf(2)[0]->m_nParaAttrID, id);
+
+    CDlgSetupPara dialog;
+    dialog.att.rightIndent = 500;
+    dialog.mask = CDlgSetupPara::kRightIndent;
+    ASSERT_EQ(engine().doSimpleParagraphNew(dialog, lines[1]), 1);
+    for (CLine* l : lines) {
+        EXPECT_EQ(ParaOfLine(l).rightIndent, 500);
+        EXPECT_EQ(ParaOfLine(l).alignment(), 2) << "the rest of the first line's attribute stays";
+    }
+    lines[0]->m_nParaAttrID = 0xFFFF;
+    ASSERT_EQ(engine().doSimpleParagraphNew(dialog, lines[0]), 1);
+    EXPECT_EQ(lines.back()->m_nParaAttrID, 0);
+    EXPECT_EQ(engine().doSimpleSetParaID(id, nullptr), 0);
+}
+
+TEST_F(ReaderLines, LeavingAListDropsItsValues)
+{
+    StartLong();
+    std::vector<CLine*> lines = LinesOf(1);
+    CDlgSetupPara dialog;
+    dialog.att.firstIndent = -360;
+    dialog.att.leftIndent = 720;
+    dialog.mask = CDlgSetupPara::kFirstIndent | CDlgSetupPara::kLeftIndent;
+    ASSERT_EQ(engine().doSimpleParagraphNew(dialog, lines[0]), 1);
+    for (CLine* l : lines) {
+        l->m_nBulletID = 3;
+        l->setBulletDepth(2);
+    }
+    ASSERT_EQ(engine().recoverParaAttr(lines[0], 0), 1);
+    for (CLine* l : lines) {
+        EXPECT_EQ(ParaOfLine(l).firstIndent, 0);
+        EXPECT_EQ(ParaOfLine(l).leftIndent, 720);
+        EXPECT_EQ(l->bulletDepth(), 0);
+    }
+    EXPECT_EQ(lines[0]->m_nBulletID, 0);
+    EXPECT_EQ(LinesOf(2)[0]->bulletDepth(), 0);
+}
+
+TEST_F(ReaderLines, AStyleByIndexFormatsTheCaretsParagraph)
+{
+    struct Case {
+        const char* name;
+        bool standard;
+    } const cases[] = {{"Quote", false}, {"td", true}, {"P", true}};
+    for (const Case& c : cases) {
+        StartLong();
+        CStyleAtt style;
+        style.name = BString::fromLatin1(c.name);
+        style.text.att.styleBits = CTextAtt::kBold;
+        style.text.mask = 0x20;
+        style.para.att.leftIndent = 500;
+        style.para.mask = CDlgSetupPara::kLeftIndent;
+        const int id = doc->styleAttArray.addAttr(style);
+        int index = -1;
+        for (uint32_t i = 0; i < doc->styleAttArray.count(); ++i) {
+            if (doc->styleAttArray.at(i)->styleNo == id) {
+                index = static_cast<int>(i);
+            }
+        }
+        ASSERT_GE(index, 0) << c.name;
+        std::vector<CLine*> lines = LinesOf(1);
+        caret().update(lines[1], 1, CCaret::kCaret, 1, 0);
+        ASSERT_EQ(engine().setSimpleStyleSheet(index), 1) << c.name;
+        EXPECT_NE(caret().typingAttr.styleBits & CTextAtt::kBold, 0);
+        for (CLine* l : lines) {
+            EXPECT_EQ(ParaOfLine(l).leftIndent, 500) << c.name;
+            EXPECT_EQ(l->m_nStyleID, c.standard ? 1 : id) << c.name;
+        }
+        EXPECT_EQ(ParaOfLine(LinesOf(0)[0]).leftIndent, 0);
+        EXPECT_EQ(engine().setSimpleStyleSheet(-1), 0);
+        EXPECT_EQ(engine().setSimpleStyleSheet(static_cast<int>(doc->styleAttArray.count())), 0);
+    }
+}
+
+}  // namespace
+}  // namespace wordproc_testing
