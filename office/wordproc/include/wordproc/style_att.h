@@ -53,7 +53,7 @@ public:
 
 class CStyleAttArray {
 public:
-    CStyleAttArray() { init(); }
+    CStyleAttArray();
     CStyleAttArray(const CStyleAttArray&) = delete;
     CStyleAttArray& operator=(const CStyleAttArray& other);
     ~CStyleAttArray();
