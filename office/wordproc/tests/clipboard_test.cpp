@@ -180,6 +180,20 @@ TEST_F(Clipboard, PlainTextGoesInAtTheCaretAsOneStep)
     }
 }
 
+// Platform text over a selection replaces it; one undo puts the selection's text back.
+TEST_F(Clipboard, PlainTextOverASelectionReplacesItInOneStep)
+{
+    Start({u"one two", u"three"});
+    Select(2, 10);
+    undo().resetUndoData();
+    const std::string before = Stream();
+    ASSERT_EQ(PastePlain(u"XY\r\nZ"), 1);
+    EXPECT_EQ(BodyText(), u"onXY\nZree\n");
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    EXPECT_TRUE(Stream() == before) << Utf8(BodyText());
+    EXPECT_EQ(undo().isUndoAvailable(), 0) << "one step";
+}
+
 TEST_F(Clipboard, PlatformDataReplacesTheClipboardAndHtmlAndPicturesAreRefused)
 {
     Start({u"one"});
