@@ -340,7 +340,7 @@ public:
     int OnEditCopy();
     int OnEditCut(void* view);
     int OnEditPaste(void* view, const uint16_t* data, int type, int length);
-    // Dragging text (drag_drop.cpp): whether a drop at (dropLine, drop) may take the
+    // Dragging text (drag_drop.cpp): whether a drop at (targetLine, drop) may take the
     // selection [start in startLine, end in endLine] (with `edge`, a drop at either end may),
     // and whether a press at the screen point starts a drag of the selection.
     int isAvialableDragDrop(CLine* startLine, CLine* endLine, int start, int end, CLine* dropLine, int drop, int edge);

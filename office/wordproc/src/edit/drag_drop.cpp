@@ -24,25 +24,25 @@ bool DropsIntoAnchoredFrame(const FennikDoc* doc, const CLine* line, int from, i
 
 }  // namespace
 
-int CCmdEngine::isAvialableDragDrop(CLine* startLine, CLine* endLine, int start, int end, CLine* dropLine, int drop,
+int CCmdEngine::isAvialableDragDrop(CLine* startLine, CLine* endLine, int start, int end, CLine* targetLine, int drop,
                                     int edge)
 {
-    if (caret.status == CCaret::kNone || startLine == nullptr || endLine == nullptr || dropLine == nullptr) {
+    if (caret.status == CCaret::kNone || startLine == nullptr || endLine == nullptr || targetLine == nullptr) {
         return 0;
     }
     if (startLine == endLine && start == end) {
         return 0;
     }
-    if (edge != 0 && ((dropLine == startLine && drop == start) || (dropLine == endLine && drop == end))) {
+    if (edge != 0 && ((targetLine == startLine && drop == start) || (targetLine == endLine && drop == end))) {
         return 1;
     }
     for (CLine* line = startLine; line != nullptr; line = line->getNext()) {
         const int from = line == startLine ? start : 0;
         const int to = line == endLine ? end : line->getCharNum();
-        if (line == dropLine && drop >= from && drop <= to) {
+        if (line == targetLine && drop >= from && drop <= to) {
             return 0;
         }
-        if (DropsIntoAnchoredFrame(document, line, from, to, dropLine)) {
+        if (DropsIntoAnchoredFrame(document, line, from, to, targetLine)) {
             return 0;
         }
         if (line == endLine) {
