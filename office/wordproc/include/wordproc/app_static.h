@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "ebase/brect.h"
+#include "wordproc/data_transfer.h"
 
 struct CBand {
     int32_t start;
@@ -70,6 +72,8 @@ public:
     // The user hides the on-screen guides of lines that have no colour (table borders).
     uint8_t hideGuides = 0;
     CGuiObjectHandle objectHandle;
+    // The application clipboard (owned): the last copy or cut.
+    std::unique_ptr<CDataTransfer> clipboard;
 };
 // The filter face's statics while it exists (g_pAppStatic), else the program's own.
 CAppStatic& AppStatic();

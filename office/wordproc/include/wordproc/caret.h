@@ -10,6 +10,7 @@
 class CCmdEngine;
 class CFrame;
 class CLine;
+class CLineList;
 class FennikDoc;
 struct CLocation;
 
@@ -95,6 +96,9 @@ public:
     void orderedSelection(CLine*& startLine, int& startColumn, CLine*& endLine, int& endColumn) const;
     // A selection from `start` to the caret.
     int selectFrom(const CCharPos& start);
+    // One new line per selected line, holding its selected part, appended to `list`; 0 when
+    // nothing is selected or memory fails (the lines appended so far stay the list's).
+    int copy2LineList(CLineList* list);
 
     CCmdEngine* engine = nullptr;
     int32_t column = 0;

@@ -30,6 +30,7 @@ struct CDlgSetupPara;
 class CParaAtt;
 class CStyleAtt;
 class CTextAtt;
+class CDataTransfer;
 class CParaAttArray;
 class CTextAttArray;
 struct CLocation;
@@ -343,6 +344,18 @@ public:
     int processOnEditClear(void* view, int count);
     int OnEditClear(void* view) { return processOnEditClear(view, 0); }
     // Undo and redo of the user: a failure clears the history.
+    // The clipboard (cmd_clipboard.cpp): a record of the selection (null when there is
+    // nothing to copy), copied or cut into the application clipboard, and pasted: `data`
+    // null pastes the clipboard, else type 0 is UTF-16 text of `length` units.
+    CDataTransfer* getDataXferData();
+    int OnEditCopy();
+    int OnEditCut(void* view);
+    int OnEditPaste(void* view, const uint16_t* data, int type, int length);
+    // Dragging text (drag_drop.cpp): whether a drop at (targetLine, drop) may take the
+    // selection [start in startLine, end in endLine] (with `edge`, a drop at either end may),
+    // and whether a press at the screen point starts a drag of the selection.
+    int isAvialableDragDrop(CLine* startLine, CLine* endLine, int start, int end, CLine* dropLine, int drop, int edge);
+    int isDragAndDropArea(CFrame* frame, const BPoint& point);
     int OnUndo(void* view);
     int OnRedo(void* view);
     // Undo of the newest attribute changes only, their records dropped.

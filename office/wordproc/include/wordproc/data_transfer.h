@@ -1,15 +1,52 @@
-// What a transfer copy is for, and where the things the copied text refers to go.
+// What a transfer copy is for, and where the things the copied text refers to go; the
+// clipboard record the copy and drag commands fill and the paste commands insert.
 #pragma once
 
 #include <cstdint>
 
+#include "ebase/bgarray.h"
+
+class CBulletArray;
+class CCharSet;
 class CFieldArray;
+class CFontArray;
 class CFrameList;
+class CLineList;
+class CParaAttArray;
+class CStyleAttArray;
+class CTextAttArray;
+class FennikDoc;
 
 class CDataTransfer {
 public:
     // A copy that stays in this document; any other kind copies out of it.
     static constexpr int kInDocument = 1;
+    // What a clipboard or drag record holds.
+    enum Kind : int { kCopiedFrames = 1, kCopiedText = 2, kTextLines = 3, kInlineObject = 4, kCopiedCells = 5 };
+
+    CDataTransfer() = default;
+    CDataTransfer(const CDataTransfer&) = delete;
+    CDataTransfer& operator=(const CDataTransfer&) = delete;
+    ~CDataTransfer();
+
+    // Copies of the document's attribute tables (and its bullets when a copied line starts
+    // with one); 0 when memory fails, the record then holding none.
+    int setRefData(FennikDoc* doc);
+    // The kind, the tables and references of `other`, its lines and frames copied; 0 when
+    // memory fails (this record then unchanged).
+    int setData(const CDataTransfer& other);
+    // Forgets the tables and references shared with the record `setData` copied.
+    void setProtectRefData();
+    // The record's text: a paragraph mark as CR LF, what is no text as a space; 0 when
+    // the kind has no text or memory fails.
+    int extractText(BArray<uint16_t>& text) const;
+    // Whether the entry is text, read in the record's own text attribute table.
+    bool isTextLink(const CCharSet& entry) const;
+    // The lines copied again with the frames and fields they refer to copied into the
+    // record; null when memory fails (nothing of them then kept).
+    CLineList* copyAddContent(FennikDoc* doc, CLineList* lines);
+    // n in nine zero-padded digits and CR LF.
+    static void GetZeroString(int n, char out[16]);
 
     int kind = kInDocument;
     // Receives the copies of anchored frames; null: they join the document.
@@ -18,4 +55,30 @@ public:
     CFieldArray* fieldHolder = nullptr;
     // Set when the copied text starts a paragraph with a bullet.
     uint8_t bulletFlag = 0;
+
+    // Owned, all of them.
+    CParaAttArray* paraAtts = nullptr;
+    CTextAttArray* textAtts = nullptr;
+    CStyleAttArray* styleAtts = nullptr;
+    CFontArray* fonts = nullptr;
+    CBulletArray* bullets = nullptr;
+    CLineList* lineList = nullptr;
+    CLineList* footnoteLines = nullptr;
+    CLineList* endnoteLines = nullptr;
+    // Copied frames (kind 1) or the table frame of copied cells (kind 5).
+    CFrameList* copiedFrames = nullptr;
+    int32_t movedFrameId = 0;
+    uint8_t notesAllowed = 0;
+    uint8_t dragFlag = 0;
+    // The source document's stamp for a drag, 0 for a clipboard copy.
+    int32_t documentStamp = 0;
+    int32_t lastTableId = -1;
+    int32_t newTableId = -1;
+    int32_t sourcePage = 0;
+    // The record frees `frameList`, `fieldHolder`.
+    uint8_t ownsFrameList = 0;
+    uint8_t ownsFieldHolder = 0;
+
+private:
+    void freeTables();
 };

@@ -23,6 +23,7 @@
 #include "wordproc/text_att.h"
 #include "wordproc/typeset_info.h"
 
+class CDataTransfer;
 class CCharSet;
 class CConv2TxtFilter;
 class CDrawUnit;
@@ -83,6 +84,13 @@ public:
     BString getNameFromDoc();
     void setWraptoWindow(bool on);
     void setModifiedFlag(int on);
+    // Pasting (doc_paste_text.cpp): the place for platform text made ready (1 when text may
+    // go in; `created` 1 when a text box was made for it), the text put in at the caret, and
+    // the engine's clipboard record put in (1, or 0 with the document as it was).
+    int validatePasteText(int& created);
+    void doPasteText(const uint16_t* text, int n);
+    int doPasteNativeData(void* painter);
+    int pasteText(void* painter, CDataTransfer* record);
     int getDrawPageNum(int n);
     // Page n's number as its numbering item formats it, appended to the zero-ended `out` of
     // `size` bytes, with dashes when `dashes` is 1; the characters written, 0 for none.

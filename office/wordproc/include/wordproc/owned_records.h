@@ -1,6 +1,7 @@
 // Tables of records they own, held as pointers: copies appended, tables copied and freed.
 #pragma once
 
+#include <memory>
 #include <new>
 
 #include "ebase/bgarray.h"
@@ -9,12 +10,12 @@
 template <class T>
 T* AppendOwnedCopy(BArray<T*>& table, const T& record)
 {
-    T* copy = new (std::nothrow) T(record);
-    if (copy != nullptr && table.Add(copy) == nullptr) {
-        delete copy;
+    // Held until the table has it: a growth cut short by the engine's stop frees it too.
+    std::unique_ptr<T> copy(new (std::nothrow) T(record));
+    if (copy == nullptr || table.Add(copy.get()) == nullptr) {
         return nullptr;
     }
-    return copy;
+    return copy.release();
 }
 
 // Copies every record of `from` onto the end of `to`, as far as memory allows.

@@ -83,7 +83,7 @@ public:
 
 class CStyleAttArray {
 public:
-    CStyleAttArray() { init(); }
+    CStyleAttArray();
     CStyleAttArray(const CStyleAttArray&) = delete;
     CStyleAttArray& operator=(const CStyleAttArray& other);
     ~CStyleAttArray();

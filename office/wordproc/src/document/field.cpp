@@ -1,5 +1,6 @@
 #include "wordproc/field.h"
 
+#include <memory>
 #include <new>
 
 #include "wordproc/frame.h"
@@ -80,9 +81,9 @@ CFieldArray::~CFieldArray() { DeleteOwned(fields_); }
 void CFieldArray::init()
 {
     DeleteOwned(fields_);
-    auto* first = new (std::nothrow) CField();
-    if (first != nullptr && fields_.Add(first) == nullptr) {
-        delete first;
+    std::unique_ptr<CField> first(new (std::nothrow) CField());
+    if (first != nullptr && fields_.Add(first.get()) != nullptr) {
+        first.release();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "wordproc/style_att.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -137,6 +138,17 @@ int CStyleAtt::mergeStyleAtt(const CStyleAtt* other)
     return 1;
 }
 
+CStyleAttArray::CStyleAttArray()
+{
+    // A constructor cut short runs no destructor: the styles made so far are freed here.
+    try {
+        init();
+    } catch (...) {
+        DeleteAll();
+        throw;
+    }
+}
+
 CStyleAttArray::~CStyleAttArray() { DeleteAll(); }
 
 void CStyleAttArray::DeleteAll() { DeleteOwned(styles_); }
@@ -191,7 +203,8 @@ int CStyleAttArray::InsertCopy(const CStyleAtt& style)
     while (i < styles_.count() && (styles_[i] == nullptr || styles_[i]->styleNo <= static_cast<int32_t>(i) + 1)) {
         ++i;
     }
-    auto* copy = new (std::nothrow) CStyleAtt(style);
+    // Held until the table has it: a growth cut short by the engine's stop frees it too.
+    std::unique_ptr<CStyleAtt> copy(new (std::nothrow) CStyleAtt(style));
     if (copy == nullptr) {
         return 0;
     }
@@ -199,11 +212,10 @@ int CStyleAttArray::InsertCopy(const CStyleAtt& style)
     if (copy->baseStyleNo == copy->styleNo) {
         copy->baseStyleNo = 0;
     }
-    if (styles_.InsertAt(i, copy) == 0) {
-        delete copy;
+    if (styles_.InsertAt(i, copy.get()) == 0) {
         return 0;
     }
-    return copy->styleNo;
+    return copy.release()->styleNo;
 }
 
 int CStyleAttArray::getAttID(const CStyleAtt& style, int)

@@ -1,0 +1,132 @@
+// Copy, cut and paste at the caret: the clipboard record made from the selection, and
+// what the platform hands over put into the document.
+#include <memory>
+
+#include "wordproc/app_static.h"
+#include "wordproc/data_transfer.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/field.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/line.h"
+#include "wordproc/text_proc.h"
+#include "wordproc/undo_engine.h"
+
+namespace {
+
+enum PasteType : int { kPlainText = 0, kHtmlText = 1, kPictureFile = 2 };
+
+// The selected lines, with what they refer to copied along; null when memory fails.
+CLineList* CopySelectedLines(FennikDoc* doc, CCaret& caret, CDataTransfer& record)
+{
+    std::unique_ptr<CLineList> plain(new CLineList());
+    if (plain == nullptr || caret.copy2LineList(plain.get()) == 0) {
+        return nullptr;
+    }
+    for (CLine* line = plain->getFirst(); line != nullptr; line = plain->getNextInFrame(line)) {
+        line->m_nNoteNum = 0;
+    }
+    return record.copyAddContent(doc, plain.get());
+}
+
+// Receivers that stayed empty are not kept.
+void DropEmptyReceivers(CDataTransfer& record)
+{
+    if (record.frameList != nullptr && record.frameList->isEmpty()) {
+        delete record.frameList;
+        record.frameList = nullptr;
+    }
+    if (record.fieldHolder != nullptr && record.fieldHolder->getMaxID() == 0) {
+        delete record.fieldHolder;
+        record.fieldHolder = nullptr;
+    }
+}
+
+}  // namespace
+
+CLineList* CDataTransfer::copyAddContent(FennikDoc* doc, CLineList* lines)
+{
+    return CTextProc::copyLineList(doc, lines, this);
+}
+
+CDataTransfer* CCmdEngine::getDataXferData()
+{
+    if (document == nullptr || caret.status != CCaret::kSelection || caret.hasMarkingData() == 0 ||
+        CTextProc::canTextDataTransfer(&caret) == 0) {
+        // Copies of frames and marked cells are not made here yet.
+        return nullptr;
+    }
+    std::unique_ptr<CDataTransfer> record(new CDataTransfer());
+    if (record == nullptr) {
+        return nullptr;
+    }
+    record->kind = CDataTransfer::kCopiedText;
+    record->ownsFrameList = 1;
+    record->ownsFieldHolder = 1;
+    record->frameList = new CFrameList();
+    record->fieldHolder = new CFieldArray();
+    if (record->frameList == nullptr || record->fieldHolder == nullptr) {
+        return nullptr;
+    }
+    record->lineList = CopySelectedLines(document, caret, *record);
+    if (record->lineList == nullptr) {
+        return nullptr;
+    }
+    DropEmptyReceivers(*record);
+    if (record->setRefData(document) == 0) {
+        return nullptr;
+    }
+    const CFrame* frame = caret.line != nullptr ? caret.line->getFrame() : nullptr;
+    record->sourcePage = frame != nullptr ? frame->m_nPageNum : 0;
+    return record.release();
+}
+
+int CCmdEngine::OnEditCopy()
+{
+    if (CTextProc::canTextDataTransfer(&caret) == 0) {
+        return 0;
+    }
+    CDataTransfer* record = getDataXferData();
+    if (record == nullptr) {
+        return 0;
+    }
+    AppStatic().clipboard.reset(record);
+    return 1;
+}
+
+int CCmdEngine::OnEditCut(void*) { return OnEditCopy(); }
+
+int CCmdEngine::OnEditPaste(void* view, const uint16_t* data, int type, int length)
+{
+    CAppStatic& statics = AppStatic();
+    if (document == nullptr || (data == nullptr && statics.clipboard == nullptr)) {
+        return 0;
+    }
+    CUndoEngine& undo = document->undoEngine;
+    // The continue flag comes back however the paste ends.
+    struct ContinueFlag {
+        CUndoEngine& undo;
+        int previous;
+        ~ContinueFlag() { undo.setContinueFlag(previous); }
+    } flag{undo, statics.noUndo == 0 ? undo.setContinueFlag(1) : undo.continueFlag};
+    int result = 1;
+    if (data == nullptr) {
+        result = document->doPasteNativeData(view);
+    } else {
+        statics.clipboard.reset();
+        int created = 0;
+        // HTML waits for the HTML reader, pictures for the insert-image command.
+        if (type != kPlainText || length <= 0 || document->validatePasteText(created) == 0) {
+            result = 0;
+        } else {
+            if (caret.realColumn >= 0) {
+                caret.column = caret.realColumn;
+            }
+            document->doPasteText(data, length);
+        }
+    }
+    if (result != 0) {
+        document->setModifiedFlag(1);
+    }
+    return result;
+}

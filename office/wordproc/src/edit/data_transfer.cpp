@@ -1,0 +1,170 @@
+// The clipboard record: its tables, its copy for a paste, and its text for the platform.
+#include <cstdio>
+#include <memory>
+
+#include "wordproc/bullet.h"
+#include "wordproc/char_set.h"
+#include "wordproc/data_transfer.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/field.h"
+#include "wordproc/font_table.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/line.h"
+#include "wordproc/para_att.h"
+#include "wordproc/style_att.h"
+#include "wordproc/text_att.h"
+#include "wordproc/text_proc.h"
+#include "../document/text_codes.h"
+
+namespace {
+
+template <typename Table>
+Table* CopyOfTable(const Table& source)
+{
+    std::unique_ptr<Table> copy(new Table());
+    if (copy != nullptr) {
+        *copy = source;
+    }
+    return copy.release();
+}
+
+template <typename List, typename Copier>
+bool CopyOfList(List* source, std::unique_ptr<List>& copy, Copier copier)
+{
+    if (source == nullptr) {
+        return true;
+    }
+    copy.reset(copier(source));
+    return copy != nullptr;
+}
+
+bool Append(BArray<uint16_t>& text, uint16_t code) { return text.Add(code) != nullptr; }
+
+}  // namespace
+
+CDataTransfer::~CDataTransfer()
+{
+    freeTables();
+    delete lineList;
+    delete footnoteLines;
+    delete endnoteLines;
+    delete copiedFrames;
+    if (ownsFrameList != 0) {
+        delete frameList;
+    }
+    if (ownsFieldHolder != 0) {
+        delete fieldHolder;
+    }
+}
+
+void CDataTransfer::freeTables()
+{
+    delete paraAtts;
+    delete textAtts;
+    delete styleAtts;
+    delete fonts;
+    delete bullets;
+    paraAtts = nullptr;
+    textAtts = nullptr;
+    styleAtts = nullptr;
+    fonts = nullptr;
+    bullets = nullptr;
+}
+
+int CDataTransfer::setRefData(FennikDoc* doc)
+{
+    freeTables();
+    if (doc == nullptr) {
+        return 0;
+    }
+    paraAtts = CopyOfTable(doc->paraAttArray);
+    textAtts = CopyOfTable(doc->textAttArray);
+    styleAtts = CopyOfTable(doc->styleAttArray);
+    fonts = CopyOfTable(doc->fontArray);
+    if (bulletFlag != 0) {
+        bullets = CopyOfTable(doc->bulletArray);
+    }
+    if (paraAtts == nullptr || textAtts == nullptr || styleAtts == nullptr || fonts == nullptr ||
+        (bulletFlag != 0 && bullets == nullptr)) {
+        freeTables();
+        return 0;
+    }
+    return 1;
+}
+
+int CDataTransfer::setData(const CDataTransfer& other)
+{
+    // Everything that can fail comes first, so that a copy given up (or unwound) refers to
+    // nothing the clipboard still owns.
+    std::unique_ptr<CLineList> lines;
+    std::unique_ptr<CFrameList> anchored;
+    std::unique_ptr<CFrameList> frames;
+    const auto copyLines = [](CLineList* list) { return CTextProc::copyLineList(list); };
+    const auto copyFrames = [](CFrameList* list) { return CTextProc::copyFrameList(list); };
+    if (!CopyOfList(other.lineList, lines, copyLines) || !CopyOfList(other.frameList, anchored, copyFrames) ||
+        !CopyOfList(other.copiedFrames, frames, copyFrames)) {
+        return 0;
+    }
+    kind = other.kind;
+    paraAtts = other.paraAtts;
+    textAtts = other.textAtts;
+    styleAtts = other.styleAtts;
+    fonts = other.fonts;
+    bullets = other.bullets;
+    fieldHolder = other.fieldHolder;
+    bulletFlag = other.bulletFlag;
+    documentStamp = other.documentStamp;
+    movedFrameId = other.movedFrameId;
+    sourcePage = other.sourcePage;
+    lineList = lines.release();
+    frameList = anchored.release();
+    copiedFrames = frames.release();
+    // The anchored frames are this copy's own; the field table stays the clipboard's.
+    ownsFrameList = 1;
+    ownsFieldHolder = 0;
+    return 1;
+}
+
+void CDataTransfer::setProtectRefData()
+{
+    paraAtts = nullptr;
+    textAtts = nullptr;
+    styleAtts = nullptr;
+    fonts = nullptr;
+    bullets = nullptr;
+    fieldHolder = nullptr;
+}
+
+bool CDataTransfer::isTextLink(const CCharSet& entry) const
+{
+    if (textAtts == nullptr) {
+        return entry.isTextLink();
+    }
+    const CTextAtt* attr = textAtts->getAttr(entry.attrId);
+    return attr->linkType == CCharSet::kText || (attr->linkType == CCharSet::kField && (attr->subType & 0x4) != 0);
+}
+
+int CDataTransfer::extractText(BArray<uint16_t>& text) const
+{
+    if ((kind != kCopiedText && kind != kTextLines) || lineList == nullptr) {
+        return 0;
+    }
+    for (CLine* line = lineList->getFirst(); line != nullptr; line = lineList->getNextInFrame(line)) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            const CCharSet& entry = *line->getCharSet(i);
+            const bool isText = isTextLink(entry);
+            bool added = true;
+            if (isText && entry.code == text_codes::kParagraphMark) {
+                added = Append(text, text_codes::kCarriageReturn) && Append(text, text_codes::kParagraphMark);
+            } else {
+                added = Append(text, isText ? entry.code : uint16_t{32});
+            }
+            if (!added) {
+                return 0;
+            }
+        }
+    }
+    return 1;
+}
+
+void CDataTransfer::GetZeroString(int n, char out[16]) { std::snprintf(out, 16, "%09d\r\n", n); }

@@ -1,0 +1,179 @@
+// Text pasted into the document: the place it goes, plain text in chunks, and the
+// engine's own clipboard record of running text.
+#include <memory>
+
+#include "wordproc/app_static.h"
+#include "wordproc/char_set.h"
+#include "wordproc/data_transfer.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/line.h"
+#include "wordproc/text_att.h"
+#include "wordproc/text_proc.h"
+#include "wordproc/undo_engine.h"
+#include "../document/text_codes.h"
+
+namespace {
+
+constexpr int kChunkUnits = 161;
+constexpr int kChunkColumns = 159;
+
+// The record's entries in one run, their text attributes given this document's ids; 0
+// when memory fails.
+int FlattenInto(FennikDoc* doc, const CDataTransfer& record, CCharSetArray& entries)
+{
+    for (CLine* line = record.lineList->getFirst(); line != nullptr; line = record.lineList->getNextInFrame(line)) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            CCharSet entry = *line->getCharSet(i);
+            if (record.textAtts != nullptr) {
+                entry.attrId = doc->textAttArray.getAttrID(*record.textAtts->getAttr(entry.attrId));
+            }
+            if (entries.Add(entry) == nullptr) {
+                return 0;
+            }
+        }
+    }
+    return entries.count() > 0 ? 1 : 0;
+}
+
+// One undo step from `start` to `end` over what was pasted; without it the history is
+// cleared, so that no step undoes a state that is gone.
+void RecordPaste(FennikDoc* doc, const CCharPos& start, const CCharPos& end)
+{
+    CUndoEngine& undo = doc->undoEngine;
+    if (AppStatic().noUndo != 0) {
+        return;
+    }
+    std::unique_ptr<CUndoEraseMark> record(new CUndoEraseMark());
+    if (record == nullptr || !end.isValid()) {
+        undo.resetUndoData();
+        return;
+    }
+    record->start = start;
+    record->end = end;
+    if (undo.storeUndoData(kUndoPasteText, record.get()) != 0) {
+        record.release();
+    } else {
+        undo.resetUndoData();
+    }
+}
+
+}  // namespace
+
+int FennikDoc::validatePasteText(int& created)
+{
+    created = 0;
+    CCaret& caret = cmdEngine.caret;
+    switch (caret.status) {
+        case CCaret::kNone:
+            // A text box for pasted text on a slide is not made here yet.
+            return isSlideDoc() ? 0 : 1;
+        case CCaret::kSelection: return caret.hasMarkingData() == 0 || caret.deleteMarkData(1) != 0 ? 1 : 0;
+        case CCaret::kNoInput:
+            cmdEngine.setTextMode(0);
+            caret.update(caret.line, caret.column, CCaret::kCaret, 0, 0);
+            return 1;
+        default: return 1;
+    }
+}
+
+void FennikDoc::doPasteText(const uint16_t* text, int n)
+{
+    if (text == nullptr || n <= 0) {
+        return;
+    }
+    uint16_t chunk[kChunkUnits];
+    int units = 0;
+    int columns = 0;
+    for (int i = 0; i < n; ++i) {
+        const uint16_t code = text[i];
+        if (code != text_codes::kCarriageReturn) {
+            chunk[units++] = code;
+            columns += code > 255 && code != text_codes::kTab && i + 1 < n ? 2 : 1;
+        }
+        const bool ends = i + 1 == n;
+        if (units > 0 &&
+            (columns > kChunkColumns || code == text_codes::kParagraphMark || ends || units == kChunkUnits)) {
+            cmdEngine.doInsertString(chunk, units, 1, 1, 0, 0);
+            units = 0;
+            columns = 0;
+        }
+    }
+    if (cmdEngine.caret.status == CCaret::kCaret) {
+        cmdEngine.checkCaretPosition(cmdEngine.caret.line, cmdEngine.caret.column, 0, 0);
+    }
+}
+
+int FennikDoc::doPasteNativeData(void* painter)
+{
+    CDataTransfer* clipboard = AppStatic().clipboard.get();
+    if (clipboard == nullptr) {
+        return 0;
+    }
+    CDataTransfer working;
+    if (working.setData(*clipboard) == 0) {
+        return 0;
+    }
+    // Detached however the paste ends, so that the copy frees nothing the clipboard owns.
+    struct Detach {
+        CDataTransfer& record;
+        ~Detach() { record.setProtectRefData(); }
+    } detach{working};
+    if (working.kind == CDataTransfer::kCopiedText || working.kind == CDataTransfer::kTextLines) {
+        return pasteText(painter, &working);
+    }
+    return 0;
+}
+
+int FennikDoc::pasteText(void*, CDataTransfer* record)
+{
+    CCaret& caret = cmdEngine.caret;
+    // Anchored frames and fields are not given ids in this document yet: such a record is
+    // refused rather than pasted with anchors that name no frame.
+    if (record == nullptr || record->lineList == nullptr ||
+        (record->frameList != nullptr && !record->frameList->isEmpty()) || record->fieldHolder != nullptr) {
+        return 0;
+    }
+    CCharSetArray entries;
+    if (FlattenInto(this, *record, entries) == 0) {
+        return 0;
+    }
+    if (caret.status == CCaret::kSelection && caret.hasMarkingData() != 0 && caret.deleteMarkData(1) == 0) {
+        return 0;
+    }
+    if (caret.status != CCaret::kCaret && caret.status != CCaret::kSelection) {
+        return 0;
+    }
+    caret.hide();
+    CLine* line = caret.line;
+    const int at = caret.realColumn >= 0 ? caret.realColumn : caret.column;
+    CFrame* frame = line != nullptr ? line->getFrame() : nullptr;
+    CCharPos start;
+    if (frame == nullptr || start.setCharPos(this, frame, line, at) == 0) {
+        caret.show();
+        return 0;
+    }
+    CLocation end;
+    if (CTextProc::insertCharSetArray(this, line, at, &entries[0], static_cast<int>(entries.count()), &end) == 0) {
+        caret.show();
+        return 0;
+    }
+    try {
+        // Named before the layout, which may replace the lines.
+        CCharPos after;
+        after.setCharPos(this, end.line->getFrame(), end.line, end.index);
+        caret.settleAt(this, end.line, end.index);
+        RecordPaste(this, start, after);
+    } catch (...) {
+        // A paste cut short by the engine's stop is taken out again, so that it is not
+        // reported as failed while it stands.
+        CLocation back;
+        if (start.getLocation(this, back) != 0) {
+            CTextProc::deleteCharSet(this, back.line, back.index, static_cast<int>(entries.count()), nullptr);
+            caret.update(back.line, back.index, CCaret::kCaret, 0, 0);
+        }
+        throw;
+    }
+    caret.show();
+    return 1;
+}

@@ -1,0 +1,338 @@
+// Copy, cut and paste through the command engine: the clipboard record of a selection, its
+// text for the platform, the engine's own record and platform text put back in, judged
+// against Python's string model of the same edits, undone byte for byte, and every heap
+// request of a copy and a paste refused in turn.
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "rt/engine_context.h"
+#include "rt/mem_pool_seams.h"
+#include "rt/try_frame.h"
+#include "typing_fixture.h"
+#include "wordproc/app_static.h"
+#include "wordproc/data_transfer.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/line.h"
+
+namespace wordproc_testing {
+namespace {
+
+class Clipboard : public Typing {
+protected:
+    void TearDown() override
+    {
+        AppStatic().clipboard.reset();
+        Typing::TearDown();
+    }
+    static void ClearEngineError()
+    {
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+    }
+    void Place(int offset)
+    {
+        const CLocation at = At(offset);
+        caret().update(at.line, at.index, CCaret::kCaret, 0, 0);
+    }
+    // [from, to) of the body's codes selected, `from` the anchor.
+    void Select(int from, int to)
+    {
+        const CLocation start = At(from);
+        Place(to);
+        CCharPos anchor;
+        ASSERT_EQ(anchor.setCharPos(doc, start.line->getFrame(), start.line, start.index), 1);
+        ASSERT_EQ(caret().selectFrom(anchor), 1);
+        ASSERT_EQ(caret().status, CCaret::kSelection);
+    }
+    std::u16string ClipboardText()
+    {
+        BArray<uint16_t> text;
+        const CDataTransfer* record = AppStatic().clipboard.get();
+        if (record == nullptr || record->extractText(text) == 0) {
+            return u"<none>";
+        }
+        return std::u16string(reinterpret_cast<const char16_t*>(text.data()), text.count());
+    }
+    int Paste() { return engine().OnEditPaste(nullptr, nullptr, 0, 0); }
+    int PastePlain(const std::u16string& text)
+    {
+        return engine().OnEditPaste(nullptr, reinterpret_cast<const uint16_t*>(text.data()), 0,
+                                    static_cast<int>(text.size()));
+    }
+    void UndoAll()
+    {
+        while (undo().isUndoAvailable() != 0) {
+            ASSERT_EQ(engine().OnUndo(nullptr), 1);
+        }
+    }
+    void RedoAll()
+    {
+        while (undo().isRedoAvailable() != 0) {
+            ASSERT_EQ(engine().OnRedo(nullptr), 1);
+        }
+    }
+};
+
+TEST_F(Clipboard, CopiedTextReadsAsThePlatformsTextWithItsMarksAsLineBreaks)
+{
+    Start({u"alpha beta", u"gamma", u"delta"});
+    Select(6, 14);  // "beta\ngam"
+    ASSERT_EQ(engine().OnEditCopy(), 1);
+    EXPECT_EQ(ClipboardText(), u"beta\r\ngam");
+    const CDataTransfer* record = AppStatic().clipboard.get();
+    EXPECT_EQ(record->kind, CDataTransfer::kCopiedText);
+    EXPECT_EQ(record->frameList, nullptr) << "no anchored frame was copied";
+    EXPECT_EQ(record->fieldHolder, nullptr) << "no field was copied";
+    EXPECT_NE(record->textAtts, nullptr);
+    EXPECT_EQ(record->sourcePage, 1);
+}
+
+TEST_F(Clipboard, NothingToCopyKeepsTheClipboardAsItWas)
+{
+    Start({u"one two", u"three"});
+    Select(0, 3);
+    ASSERT_EQ(engine().OnEditCopy(), 1);
+    const CDataTransfer* kept = AppStatic().clipboard.get();
+    Place(2);
+    EXPECT_EQ(engine().OnEditCopy(), 0) << "a plain caret selects nothing";
+    EXPECT_EQ(engine().getDataXferData(), nullptr);
+    EXPECT_EQ(AppStatic().clipboard.get(), kept);
+    EXPECT_EQ(ClipboardText(), u"one");
+}
+
+TEST_F(Clipboard, PastingWithoutAClipboardChangesNothing)
+{
+    Start({u"one"});
+    const std::string before = Stream();
+    EXPECT_EQ(Paste(), 0);
+    EXPECT_TRUE(Stream() == before);
+    EXPECT_EQ(undo().isUndoAvailable(), 0);
+}
+
+// A paste at a caret and over a selection, each one undo step that gives back the document
+// byte for byte, redone to the pasted text.
+TEST_F(Clipboard, ANativePasteIsOneUndoStepEachWay)
+{
+    const struct {
+        const char* name;
+        int selectFrom, selectTo;  // what is pasted where: -1 a caret at `at`
+        int at;
+        std::u16string expected;
+    } rows[] = {
+        {"at a caret", -1, -1, 4, u"one twotwo\nthree\n"},
+        {"over a selection", 0, 3, -1, u"two two\nthree\n"},
+        {"at a paragraph's start", -1, -1, 8, u"one two\ntwothree\n"},
+    };
+    for (const auto& row : rows) {
+        Start({u"one two", u"three"});
+        Select(4, 7);
+        ASSERT_EQ(engine().OnEditCopy(), 1);
+        if (row.selectFrom >= 0) {
+            Select(row.selectFrom, row.selectTo);
+        } else {
+            Place(row.at);
+        }
+        undo().resetUndoData();
+        const std::string before = Stream();
+        ASSERT_EQ(Paste(), 1) << row.name;
+        EXPECT_EQ(BodyText(), row.expected) << row.name;
+        const std::string pasted = Stream();
+        ASSERT_EQ(engine().OnUndo(nullptr), 1) << row.name;
+        EXPECT_TRUE(Stream() == before) << row.name;
+        EXPECT_EQ(undo().isUndoAvailable(), 0) << row.name << ": one step";
+        ASSERT_EQ(engine().OnRedo(nullptr), 1) << row.name;
+        EXPECT_TRUE(Stream() == pasted) << row.name;
+    }
+}
+
+// Platform text: CR dropped, each line put in with its LF, long text in chunks, one undo step.
+TEST_F(Clipboard, PlainTextGoesInAtTheCaretAsOneStep)
+{
+    std::u16string latin(200, u'x');
+    std::u16string wide;
+    for (int i = 0; i < 170; ++i) {
+        wide.push_back(static_cast<char16_t>(0xAC00 + i));
+    }
+    const struct {
+        const char* name;
+        std::u16string text;
+        std::u16string expected;
+    } rows[] = {
+        {"CR LF line ends", u"ab\r\ncd", u"onab\ncde\n"},
+        {"200 Latin letters", latin, u"on" + latin + u"e\n"},
+        {"wide letters counting two", wide, u"on" + wide + u"e\n"},
+        {"a final LF", u"z\n", u"onz\ne\n"},
+    };
+    for (const auto& row : rows) {
+        Start({u"one"});
+        Place(2);
+        const std::string before = Stream();
+        ASSERT_EQ(PastePlain(row.text), 1) << row.name;
+        EXPECT_EQ(BodyText(), row.expected) << row.name;
+        EXPECT_EQ(Offset(caret().line, caret().column), static_cast<int>(row.expected.size()) - 2) << row.name;
+        ASSERT_EQ(engine().OnUndo(nullptr), 1) << row.name;
+        EXPECT_TRUE(Stream() == before) << row.name;
+    }
+}
+
+// Platform text over a selection replaces it; one undo puts the selection's text back.
+TEST_F(Clipboard, PlainTextOverASelectionReplacesItInOneStep)
+{
+    Start({u"one two", u"three"});
+    Select(2, 10);
+    undo().resetUndoData();
+    const std::string before = Stream();
+    ASSERT_EQ(PastePlain(u"XY\r\nZ"), 1);
+    EXPECT_EQ(BodyText(), u"onXY\nZree\n");
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    EXPECT_TRUE(Stream() == before) << Utf8(BodyText());
+    EXPECT_EQ(undo().isUndoAvailable(), 0) << "one step";
+}
+
+TEST_F(Clipboard, PlatformDataReplacesTheClipboardAndHtmlAndPicturesAreRefused)
+{
+    Start({u"one"});
+    Select(0, 2);
+    ASSERT_EQ(engine().OnEditCopy(), 1);
+    Place(1);
+    const std::string before = Stream();
+    const std::u16string html = u"<b>x</b>";
+    EXPECT_EQ(
+        engine().OnEditPaste(nullptr, reinterpret_cast<const uint16_t*>(html.data()), 1, static_cast<int>(html.size())),
+        0);
+    EXPECT_EQ(
+        engine().OnEditPaste(nullptr, reinterpret_cast<const uint16_t*>(html.data()), 2, static_cast<int>(html.size())),
+        0);
+    EXPECT_TRUE(Stream() == before);
+    EXPECT_EQ(AppStatic().clipboard, nullptr) << "platform data destroys the engine's record";
+    EXPECT_EQ(PastePlain(u""), 0);
+    EXPECT_TRUE(Stream() == before);
+}
+
+// Seeded copies and pastes of ranges over a document of several pages, against Python's
+// string slicing of the same edits; undo of all restores the stream, redo of all the edits.
+TEST_F(Clipboard, SeededCopiesAndPastesFollowThePythonModel)
+{
+    std::vector<std::u16string> paragraphs;
+    std::mt19937 rng(112);
+    for (int p = 0; p < 50; ++p) {
+        std::u16string words;
+        for (int w = 0; w < 30; ++w) {
+            words += static_cast<char16_t>(u'a' + rng() % 26);
+            words += static_cast<char16_t>(u'a' + rng() % 26);
+            words += u"xy ";
+        }
+        paragraphs.push_back(words);
+    }
+    Start(paragraphs);
+    ASSERT_GT(CTextProc::getLastBasicLineOfDoc(doc)->getFrame()->m_nPageNum, 1) << "the text spans pages";
+    const std::string start = Stream();
+    std::string initial = Utf8(BodyText());
+    std::ostringstream ops;
+    for (int step = 0; step < 10; ++step) {
+        const int length = static_cast<int>(BodyText().size()) - 1;  // the final mark stays
+        // Forward and backward selections of up to 400 codes, over page ends as they fall.
+        const int a = static_cast<int>(rng() % (length - 1));
+        const int b = rng() % 2 == 0 ? std::min(length, a + 1 + static_cast<int>(rng() % 400))
+                                     : std::max(0, a - 1 - static_cast<int>(rng() % 400));
+        Select(a, b);
+        ASSERT_EQ(engine().OnEditCopy(), 1) << step << ": " << a << " to " << b << " of " << length;
+        const bool over = rng() % 2 == 0;
+        int c = static_cast<int>(rng() % length);
+        int d = c;
+        if (over) {
+            d = std::min(length, c + 1 + static_cast<int>(rng() % 30));
+            Select(c, d);
+        } else {
+            Place(c);
+        }
+        ASSERT_EQ(Paste(), 1) << step;
+        ops << "(" << std::min(a, b) << "," << std::max(a, b) << "," << c << "," << d << "),";
+    }
+    std::ostringstream model;
+    model << "import sys\ntext = bytes.fromhex('";
+    for (unsigned char ch : initial) {
+        static const char* digits = "0123456789abcdef";
+        model << digits[ch >> 4] << digits[ch & 15];
+    }
+    model << "').decode('utf-8')\n"
+          << "for a, b, c, d in [" << ops.str() << "]:\n"
+          << "    clip = text[a:b]\n"
+          << "    text = text[:c] + clip + text[d:]\n"
+          << "sys.stdout.write(text.encode('utf-8').hex())\n";
+    std::string expected;
+    const std::string hex = RunPython(model.str());
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+        expected.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    }
+    EXPECT_EQ(Utf8(BodyText()), expected);
+    const std::string edited = Stream();
+    UndoAll();
+    EXPECT_TRUE(Stream() == start);
+    RedoAll();
+    EXPECT_TRUE(Stream() == edited);
+}
+
+// Every heap request of a copy and of a paste refused in turn: a refused copy keeps the old
+// clipboard, a refused paste the document byte for byte; nothing leaks.
+TEST_F(Clipboard, ARefusedRequestAtEachStepLosesNothing)
+{
+    Start({u"one two", u"three four", u"five"});
+    Select(0, 3);
+    ASSERT_EQ(engine().OnEditCopy(), 1);
+    for (long n = 1;; ++n) {
+        Select(4, 14);
+        rt::RefuseHeapPoolRequest(n);
+        const int copied = FennikEscapePoint(0, [&] { return engine().OnEditCopy(); });
+        const bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        ClearEngineError();
+        EXPECT_EQ(ClipboardText(), copied != 0 ? u"two\r\nthree " : u"one") << "copy, request " << n;
+        if (!refused) {
+            ASSERT_EQ(copied, 1);
+            break;
+        }
+        Select(0, 3);
+        ASSERT_EQ(engine().OnEditCopy(), 1);
+    }
+    for (long n = 1;; ++n) {
+        Start({u"one two", u"three four", u"five"});
+        Place(2);
+        const std::string before = Stream();
+        rt::RefuseHeapPoolRequest(n);
+        const int pasted = FennikEscapePoint(0, [&] { return Paste(); });
+        const bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        ClearEngineError();
+        if (pasted != 0) {
+            EXPECT_EQ(BodyText(), u"ontwo\nthree e two\nthree four\nfive\n") << "paste, request " << n;
+        } else {
+            EXPECT_TRUE(Stream() == before) << "paste, request " << n << ": " << Utf8(BodyText());
+        }
+        if (!refused) {
+            ASSERT_EQ(pasted, 1);
+            break;
+        }
+    }
+}
+
+TEST_F(Clipboard, ZeroStringsAreNineDigitsAndALineEnd)
+{
+    const struct {
+        int n;
+        const char* expected;
+    } rows[] = {{0, "000000000\r\n"}, {42, "000000042\r\n"}, {123456789, "123456789\r\n"}, {-5, "-00000005\r\n"}};
+    for (const auto& row : rows) {
+        char out[16];
+        CDataTransfer::GetZeroString(row.n, out);
+        EXPECT_STREQ(out, row.expected) << row.n;
+    }
+}
+
+}  // namespace
+}  // namespace wordproc_testing
