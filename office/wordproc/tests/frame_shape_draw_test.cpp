@@ -15,6 +15,7 @@
 #include "wordproc/drawing/shape.h"
 #include "wordproc/filter_face.h"
 #include "wordproc/frame.h"
+#include "wordproc/kdw_export.h"
 
 namespace wordproc_testing {
 namespace {

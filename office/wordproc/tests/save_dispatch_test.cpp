@@ -36,10 +36,10 @@ protected:
     {
         const BString target = BString::fromLatin1((folder.path() + "/doc").c_str());
         switch (format) {
-        case FennikDoc::kSaveWord97: return doc->doSaveDoc(target, event);
-        case FennikDoc::kSaveDocx: return doc->doSaveDocX(target, event);
-        case FennikDoc::kSavePpt: return doc->doSavePpt(target, event);
-        default: return doc->doSavePptX(target, event);
+            case FennikDoc::kSaveWord97: return doc->doSaveDoc(target, event);
+            case FennikDoc::kSaveDocx: return doc->doSaveDocX(target, event);
+            case FennikDoc::kSavePpt: return doc->doSavePpt(target, event);
+            default: return doc->doSavePptX(target, event);
         }
     }
     base_testing::ScratchFolder folder;

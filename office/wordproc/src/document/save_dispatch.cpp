@@ -6,7 +6,6 @@
 
 namespace {
 
-
 FennikDoc::DocumentWriter gWriters[FennikDoc::kSaveFormats] = {};
 
 bool IsSlideType(int32_t type) { return type == 11 || type == 20; }

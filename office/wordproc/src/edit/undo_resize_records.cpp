@@ -16,10 +16,7 @@
 namespace {
 
 // Kinds whose drawing object holds points a resize recomputes.
-bool KeepsDrawingObject(int type)
-{
-    return type == CFrame::kLine || type == CFrame::kPoly || type == CFrame::kPie;
-}
+bool KeepsDrawingObject(int type) { return type == CFrame::kLine || type == CFrame::kPoly || type == CFrame::kPie; }
 
 // A text frame's lines laid out again in its new size.
 void RearrangeText(FennikDoc* doc, CFrame* frame)
