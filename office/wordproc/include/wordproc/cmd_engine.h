@@ -12,12 +12,15 @@
 #include "wordproc/mouse.h"
 #include "wordproc/view_flag.h"
 
+class BPointArray;
 class BString;
 class CEditorPainter;
 class CField;
 class CFrame;
 class CFrameList;
 class CFrameSet;
+class CGrapAttDefault;
+class CDrawObj;
 class CLine;
 class CLineList;
 class CPage;
@@ -290,6 +293,34 @@ public:
     void SetOffsetZoom(CEditorPainter* painter, CLine* line, int position);
     int startSlideShow(CEditorPainter* painter, int pageNum);
     int endSlideShow(CEditorPainter* painter);
+
+    // ---- new drawing objects (create_objects.cpp, create_gestures.cpp). The makers take
+    // page points (twips) and give a frame on the page with the document's default
+    // attributes, neither positioned nor selected; null without a page or when memory is
+    // short (nothing is left behind). Edit modes 2 to 13 name what a pen drag makes.
+    CFrame* makeLineItem(CPage* page, BPointArray& points, CGrapAttDefault& defaults);
+    CFrame* makeBoxItem(CPage* page, BPointArray& points, CGrapAttDefault& defaults, int minimumSize);
+    CFrame* makeRoundRectItem(CPage* page, BPointArray& points, CGrapAttDefault& defaults);
+    CFrame* makeEllipseItem(CPage* page, BPointArray& points, CGrapAttDefault& defaults);
+    CFrame* makeArcItem(CPage* page, BPointArray& points, CGrapAttDefault& defaults);
+    // Start point, centre and end point; exactly three.
+    CFrame* makePieItem(CPage* page, BPointArray& points, CGrapAttDefault& defaults);
+    // With `curve` and three points or more, a Bezier chain of 3n - 2 points through them.
+    CFrame* makePolygonItem(CPage* page, BPointArray& points, int closed, int curve, CGrapAttDefault& defaults);
+    // The frame floats on its page: put in the document's (or the masters') frame list at
+    // the list position (-99999 the end) and given its anchor.
+    void setPositionOfFrame(CPage* page, CFrame* frame, int anchorKind, int positionKind, int32_t listPosition);
+    // Pen operation 9: press, drags and releases in a drawing edit mode; 1 when handled
+    // (the release: when an object was made).
+    int eventCreateObjectForPressed(TqDC* dc, CMouse& mouse);
+    int eventCreateObjectForDragged(TqDC* dc, CMouse& mouse);
+    int eventCreateBoxTypeForDragged(TqDC* dc, CMouse& mouse);
+    int eventCreatePolyTypeForDragged(TqDC* dc, CMouse& mouse);
+    int eventCreateFreeDrawForDragged(TqDC* dc, CMouse& mouse);
+    int eventCreateObjectForReleased(TqDC* dc, CMouse& mouse);
+    // A default-sized object of the creation code at a screen point (its top-left), or
+    // centred in the visible part of the current page; 1 when one was made.
+    int directCreateObject(int code, int32_t parameter, const BPoint* point);
 
     // ---- pen and keys (pen_input.cpp, pen_detect.cpp, key_input.cpp) ----
     int OnLButtonDown(CEditorPainter* painter, TqDC* dc, int16_t handle, int16_t flags, int16_t x, int16_t y);
@@ -589,6 +620,21 @@ private:
     int32_t visibleHeightOf(int pageNum) const;
     int tallestVisiblePage() const;
     void endPenOperation();
+    // The frame of a drawing kind holding the object (taken over, freed on failure).
+    CFrame* newDrawingFrame(CPage* page, int type, CDrawObj* object, const BRect& rect);
+    CGrapAttDefault& defaultAtts() const;
+    // Points 0 and 1 spanned and normalised, a slide's tap made an inch square, and with
+    // `minimumSize` at least 50 twips each way.
+    BRect creationRect(const BPointArray& points, int minimumSize) const;
+    CFrame* makeRoundedItem(CPage* page, BPointArray& points, int32_t rounding, int minimumSize);
+    static int curveChain(const BPointArray& points, BPointArray& chain);
+    int creationReleaseFinishes(TqDC* dc, CMouse& mouse);
+    CFrame* makeCreatedObject(CPage* page, CMouse& mouse);
+    // Floating, in its list and selected; 0, the frame deleted, when that was refused.
+    int placeCreatedFrame(CPage* page, CFrame* frame);
+    // The page a direct creation targets and its screen point; null when none is shown.
+    CPage* directCreationPage(const BPoint* point, BPoint& at);
+    CFrame* makeDirectObject(int code, CPage* page, const BRect& rect);
     int ensureCaret();
     void insertWideText(const uint16_t* text, int count, int recordUndo, int arrange);
     int insertLines(CLineList* lines, int recordUndo, int arrange, int arrangeMode);

@@ -11,6 +11,7 @@
 #include "wordproc/bookmark.h"
 #include "wordproc/bullet.h"
 #include "wordproc/doc_images.h"
+#include "wordproc/drawing/grap_att.h"
 #include "wordproc/field.h"
 #include "wordproc/font_table.h"
 #include "wordproc/frame_list.h"
@@ -259,6 +260,8 @@ public:
     CStyleAttArray styleAttArray;
     CBulletArray bulletArray;
     CFrameSet frameSet;
+    // What new drawing objects take: pen, brush, shadow, markers, corner rounding.
+    CGrapAttDefault grapAttDefault;
     BString path;
     BArray<uint32_t> importPageMap;
     BRect invalidArea;

@@ -1,0 +1,148 @@
+// Drawing objects made by a command rather than the pen: a default size at a screen point,
+// or centred in the visible part of the current page, kept on the paper.
+#include <algorithm>
+
+#include "ebase/bpointarray.h"
+#include "wordproc/cmd_engine.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/page.h"
+
+namespace {
+
+constexpr int32_t kDefaultObjectSide = 1440;
+constexpr int32_t kDefaultPolygonWidth = 2880;
+
+enum DirectCode : int {
+    kDirectLine = 4,
+    kDirectBox = 5,
+    kDirectRoundRect = 6,
+    kDirectEllipse = 7,
+    kDirectPolyline = 8,
+    kDirectPolygon = 9,
+    kDirectArc = 10,
+    kDirectCurve = 11,
+    kDirectPie = 12,
+    kDirectFreeHand = 13,
+};
+
+bool IsDirectPolygon(int code)
+{
+    return code == kDirectPolyline || code == kDirectPolygon || code == kDirectCurve || code == kDirectFreeHand;
+}
+
+// The size kept, the rectangle moved back onto the paper: left and top first.
+void KeepOnPaper(BRect& rect, int32_t paperWidth, int32_t paperHeight)
+{
+    const int32_t width = rect.right - rect.left;
+    const int32_t height = rect.bottom - rect.top;
+    if (rect.left < 0) {
+        rect.left = 0;
+    } else if (rect.right > paperWidth) {
+        rect.left = paperWidth - width;
+    }
+    if (rect.top < 0) {
+        rect.top = 0;
+    } else if (rect.bottom > paperHeight) {
+        rect.top = paperHeight - height;
+    }
+    rect.right = rect.left + width;
+    rect.bottom = rect.top + height;
+}
+
+}  // namespace
+
+CPage* CCmdEngine::directCreationPage(const BPoint* point, BPoint& at)
+{
+    const int count = document->getEditingTotalPage();
+    CPage* page = document->getEditingPage(curPage >= 1 && curPage <= count ? curPage : startPage);
+    if (page == nullptr) {
+        return nullptr;
+    }
+    if (point != nullptr) {
+        CPage* under = getPageOfCurScrPos(*point, 1);
+        at = *point;
+        return under != nullptr ? under : page;
+    }
+    BRect paper(0, 0, page->m_paper.m_nWidth, page->m_paper.m_nHeight);
+    page2Logical(page, paper);
+    const BRect visible = getClientArea();
+    const BRect shown(std::max(paper.left, visible.left), std::max(paper.top, visible.top),
+                      std::min(paper.right, visible.right), std::min(paper.bottom, visible.bottom));
+    if (shown.left >= shown.right || shown.top >= shown.bottom) {
+        return nullptr;
+    }
+    at = BPoint((shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2);
+    return page;
+}
+
+CFrame* CCmdEngine::makeDirectObject(int code, CPage* page, const BRect& r)
+{
+    CGrapAttDefault& defaults = defaultAtts();
+    BPointArray points;
+    if (code == kDirectPie) {
+        const int32_t cx = (r.left + r.right) / 2;
+        const int32_t cy = (r.top + r.bottom) / 2;
+        if (points.addPoints(3, cx, r.top, cx, cy, r.right, cy) == 0) {
+            return nullptr;
+        }
+        return makePieItem(page, points, defaults);
+    }
+    if (IsDirectPolygon(code)) {
+        const int32_t w4 = (r.right - r.left) / 4;
+        const int32_t middle = code == kDirectCurve ? r.bottom : (r.top + r.bottom) / 2;
+        if (points.addPoints(5, r.left, r.bottom, r.left + w4, r.top, r.left + 2 * w4, middle, r.left + 3 * w4, r.top,
+                             r.right, r.bottom) == 0) {
+            return nullptr;
+        }
+        return makePolygonItem(page, points, code == kDirectPolygon,
+                               code == kDirectCurve || code == kDirectFreeHand, defaults);
+    }
+    if (points.addPoints(2, r.left, r.top, r.right, r.bottom) == 0) {
+        return nullptr;
+    }
+    switch (code) {
+        case kDirectLine: return makeLineItem(page, points, defaults);
+        case kDirectBox: return makeBoxItem(page, points, defaults, 1);
+        case kDirectRoundRect: return makeRoundRectItem(page, points, defaults);
+        case kDirectEllipse: return makeEllipseItem(page, points, defaults);
+        case kDirectArc: return makeArcItem(page, points, defaults);
+        // Text boxes and preset shapes wait for their makers.
+        default: return nullptr;
+    }
+}
+
+int CCmdEngine::directCreateObject(int code, int32_t, const BPoint* point)
+{
+    if (document == nullptr) {
+        return 0;
+    }
+    BPoint at(0, 0);
+    CPage* page = directCreationPage(point, at);
+    if (page == nullptr) {
+        return 0;
+    }
+    invalidateView();
+    clearAllStatus();
+    logical2Page(page, at);
+    const int32_t width = IsDirectPolygon(code) ? kDefaultPolygonWidth : kDefaultObjectSide;
+    const int32_t height = kDefaultObjectSide;
+    BRect rect = point != nullptr ? BRect(at.x, at.y, at.x + width, at.y + height)
+                                  : BRect(at.x - width / 2, at.y - height / 2, at.x - width / 2 + width,
+                                          at.y - height / 2 + height);
+    KeepOnPaper(rect, page->m_paper.m_nWidth, page->m_paper.m_nHeight);
+    CFrame* frame = makeDirectObject(code, page, rect);
+    if (frame == nullptr) {
+        return 0;
+    }
+    frame->m_nPageNum = page->m_nPageNum;
+    if (placeCreatedFrame(page, frame) == 0) {
+        return 0;
+    }
+    editMode = kArrowMode;
+    BRect screen = frame->m_rcFrame;
+    page2Logical(page, screen);
+    invalidateView(&screen);
+    document->setModifiedFlag(1);
+    return 1;
+}

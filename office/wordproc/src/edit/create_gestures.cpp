@@ -1,0 +1,299 @@
+// New drawing objects made by the pen: the press starts pen operation 9, drags draw the
+// rubber band (exclusive or, so drawing it twice erases it) or the free-hand ink, and the
+// releases add points or finish the object with the maker of the edit mode.
+#include "ebase/bpointarray.h"
+#include "graphics/tq_dc.h"
+#include "graphics/tq_kdw_pen.h"
+#include "rt/engine_context.h"
+#include "wordproc/app_static.h"
+#include "wordproc/cmd_engine.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+
+namespace {
+
+constexpr int32_t kCreatingOp = 9;
+constexpr int32_t kBandXorRop = 7;
+constexpr int32_t kInkPen = 1;
+constexpr int32_t kBandDash = 2;
+constexpr uint32_t kBandWhite = 0xFFFFFF;
+constexpr uint32_t kInkBlack = 0x000000;
+constexpr uint8_t kBandRedraw = 18;
+constexpr uint8_t kInkRedraw = 15;
+constexpr uint8_t kCreatedRedraw = 1;
+constexpr int32_t kCreatedListTail = -99999;
+
+enum CreationCode : int {
+    kMakeTextBox = 2,
+    kMakePreset = 3,
+    kMakeLine = 4,
+    kMakeBox = 5,
+    kMakeRoundRect = 6,
+    kMakeEllipse = 7,
+    kMakePolyline = 8,
+    kMakePolygon = 9,
+    kMakeArc = 10,
+    kMakeCurve = 11,
+    kMakePie = 12,
+    kMakeFreeHand = 13,
+};
+
+bool IsTapCreation(int code) { return code == kMakePolyline || code == kMakePolygon || code == kMakeCurve || code == kMakePie; }
+
+bool IsPolyTypeDrag(int code) { return code == kMakeLine || IsTapCreation(code); }
+
+// Draws a rectangle outline or a segment with a one-pixel pen, in exclusive or or not.
+class CreationPen {
+public:
+    CreationPen(TqDC* dc, int32_t dash, uint32_t colour, bool exclusiveOr) : dc_(dc), pen_(dash, 1, colour)
+    {
+        if (dc_ != nullptr) {
+            rop_ = exclusiveOr ? dc_->setROP2(kBandXorRop) : -1;
+            previous_ = dc_->setPen(&pen_);
+        }
+    }
+    ~CreationPen()
+    {
+        if (dc_ != nullptr) {
+            dc_->setPen(previous_);
+            if (rop_ >= 0) {
+                dc_->setROP2(rop_);
+            }
+        }
+    }
+    CreationPen(const CreationPen&) = delete;
+    CreationPen& operator=(const CreationPen&) = delete;
+
+    void segment(const BPoint& a, const BPoint& b) const
+    {
+        if (dc_ != nullptr) {
+            dc_->drawLine(a.x, a.y, b.x, b.y);
+        }
+    }
+    void outline(const BPoint& a, const BPoint& b) const
+    {
+        segment(a, BPoint(b.x, a.y));
+        segment(BPoint(b.x, a.y), b);
+        segment(b, BPoint(a.x, b.y));
+        segment(BPoint(a.x, b.y), a);
+    }
+
+private:
+    TqDC* dc_;
+    TqKdwPen pen_;
+    int32_t rop_ = -1;
+    TqPen* previous_ = nullptr;
+};
+
+}  // namespace
+
+int CCmdEngine::eventCreateObjectForPressed(TqDC*, CMouse& m)
+{
+    if (m.page == nullptr || penOp != 0 || editMode == kArrowMode || editMode == kTextEditMode) {
+        return 0;
+    }
+    CPage* page = m.page;
+    clearAllStatus();
+    objPage = page;
+    objPoint = bandStart = bandPrev = bandCopy = bandEnd = m.point;
+    m.points.RemoveAll();
+    if (m.points.Add(m.point) == nullptr) {
+        return 0;
+    }
+    prevPenOp = penOp;
+    penOp = kCreatingOp;
+    redraw = kBandRedraw;
+    return 1;
+}
+
+int CCmdEngine::eventCreateObjectForDragged(TqDC* dc, CMouse& m)
+{
+    if (editMode == kArrowMode || editMode == kTextEditMode) {
+        return 0;
+    }
+    if (IsPolyTypeDrag(editMode)) {
+        return eventCreatePolyTypeForDragged(dc, m);
+    }
+    if (editMode == kMakeFreeHand) {
+        return eventCreateFreeDrawForDragged(dc, m);
+    }
+    return eventCreateBoxTypeForDragged(dc, m);
+}
+
+int CCmdEngine::eventCreateBoxTypeForDragged(TqDC* dc, CMouse& m)
+{
+    {
+        const CreationPen band(dc, kBandDash, kBandWhite, true);
+        if (m.bandShown != 0) {
+            band.outline(bandStart, bandEnd);
+        }
+        band.outline(bandStart, m.point);
+    }
+    m.bandShown = 1;
+    bandCopy = bandStart;
+    bandEnd = m.point;
+    if (m.points.count() >= 2) {
+        *m.points.at(1) = m.point;
+    } else if (m.points.Add(m.point) == nullptr) {
+        return 0;
+    }
+    redraw = kBandRedraw;
+    return 1;
+}
+
+int CCmdEngine::eventCreatePolyTypeForDragged(TqDC* dc, CMouse& m)
+{
+    {
+        const CreationPen band(dc, kBandDash, kBandWhite, true);
+        if (m.bandShown != 0) {
+            band.segment(bandStart, bandEnd);
+        }
+        band.segment(bandStart, m.point);
+    }
+    m.bandShown = 1;
+    bandCopy = bandStart;
+    bandEnd = m.point;
+    redraw = kBandRedraw;
+    return 1;
+}
+
+int CCmdEngine::eventCreateFreeDrawForDragged(TqDC* dc, CMouse& m)
+{
+    if (m.points.Add(m.point) == nullptr) {
+        return 0;
+    }
+    CreationPen(dc, kInkPen, kInkBlack, false).segment(bandEnd, m.point);
+    bandEnd = m.point;
+    redraw = kInkRedraw;
+    return 1;
+}
+
+// 1 when the release finishes the object, 0 when it adds a point, -1 when it ends the
+// operation with nothing to make (a tap in line mode, a point memory refused).
+int CCmdEngine::creationReleaseFinishes(TqDC* dc, CMouse& m)
+{
+    const uint32_t n = m.points.count();
+    const BPoint last = n > 0 ? *m.points.at(n - 1) : m.point;
+    bool added = false;
+    if (editMode == kMakeLine) {
+        if (n != 1 || m.point == last) {
+            return -1;
+        }
+        return m.points.Add(m.point) != nullptr ? 1 : -1;
+    }
+    if (editMode == kMakePolyline || editMode == kMakePolygon || editMode == kMakeCurve) {
+        // The release of the first tap stands on the press point: it adds nothing.
+        if (m.point == last) {
+            return n > 1 ? 1 : 0;
+        }
+        if (m.points.Add(m.point) == nullptr) {
+            return -1;
+        }
+        added = true;
+    } else if (editMode == kMakePie) {
+        if (n < 3 && m.point != last) {
+            if (m.points.Add(m.point) == nullptr) {
+                return -1;
+            }
+            added = true;
+        }
+        if (m.points.count() == 3) {
+            return 1;
+        }
+    } else {
+        return 1;
+    }
+    if (added) {
+        CreationPen(dc, kBandDash, kInkBlack, false).segment(last, m.point);
+        redraw = kBandRedraw;
+    }
+    return 0;
+}
+
+int CCmdEngine::eventCreateObjectForReleased(TqDC* dc, CMouse& m)
+{
+    if (penOp != kCreatingOp || editMode < kTextBoxMode) {
+        return 0;
+    }
+    const int finishes = creationReleaseFinishes(dc, m);
+    if (finishes == 0) {
+        return 0;
+    }
+    redraw = 0;
+    prevPenOp = penOp;
+    penOp = 0;
+    m.bandShown = 0;
+    objPage = m.page;
+    if (finishes < 0 || objPage == nullptr) {
+        return 0;
+    }
+    CFrame* frame = makeCreatedObject(objPage, m);
+    if (frame == nullptr) {
+        return 0;
+    }
+    frame->m_nPageNum = objPage->m_nPageNum;
+    if (placeCreatedFrame(objPage, frame) == 0) {
+        return 0;
+    }
+    redraw = kCreatedRedraw;
+    editMode = kArrowMode;
+    BRect screen = frame->m_rcFrame;
+    page2Logical(objPage, screen);
+    invalidateView(&screen);
+    if (document != nullptr) {
+        document->setModifiedFlag(1);
+    }
+    return 1;
+}
+
+int CCmdEngine::placeCreatedFrame(CPage* page, CFrame* frame)
+{
+    const int refusedBefore = Tqcontext.fatalErrorPending;
+    setPositionOfFrame(page, frame, 0, 2, kCreatedListTail);
+    const bool placed = Tqcontext.fatalErrorPending == 0 || refusedBefore != 0;
+    if (placed && selFrames != nullptr && selFrames->insertAtTail(frame) != 0) {
+        return 1;
+    }
+    // A frame half placed (its anchor or its selection refused) is taken out again whole.
+    frame->skipAnchorNode();
+    // Unlinking works on the ring the frame stands in, whichever list that is.
+    document->frameList.unLink(frame);
+    delete frame;
+    return 0;
+}
+
+CFrame* CCmdEngine::makeCreatedObject(CPage* page, CMouse& m)
+{
+    const uint32_t n = m.points.count();
+    if (n < 2) {
+        return nullptr;
+    }
+    BPointArray points;
+    for (uint32_t i = 0; i < n; ++i) {
+        BPoint point = *m.points.at(i);
+        logical2Page(page, point);
+        if (points.addPoint(point.x, point.y) == 0) {
+            return nullptr;
+        }
+    }
+    CGrapAttDefault& defaults = defaultAtts();
+    switch (editMode) {
+        case kMakeBox: return makeBoxItem(page, points, defaults, 1);
+        case kMakeRoundRect: return makeRoundRectItem(page, points, defaults);
+        case kMakeEllipse: return makeEllipseItem(page, points, defaults);
+        case kMakeArc: return makeArcItem(page, points, defaults);
+        case kMakePie: return makePieItem(page, points, defaults);
+        case kMakeLine:
+        case kMakePolyline:
+        case kMakePolygon:
+        case kMakeCurve:
+        case kMakeFreeHand:
+            if (n == 2) {
+                return makeLineItem(page, points, defaults);
+            }
+            return makePolygonItem(page, points, editMode == kMakePolygon, editMode == kMakeCurve || editMode == kMakeFreeHand,
+                                   defaults);
+        default: return nullptr;
+    }
+}

@@ -1,0 +1,461 @@
+// New drawing objects made by pen drags and taps in the drawing edit modes, and by the
+// makers directly: their kinds, rectangles in page twips, points, minimum sizes, the
+// rubber band, and a document left as it was when memory is refused.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+#include "base_fixture.h"
+#include "ebase/bpointarray.h"
+#include "engine_view_fixture.h"
+#include "wordproc/cmd_engine.h"
+#include "wordproc/drawing/draw_arc.h"
+#include "wordproc/drawing/draw_line.h"
+#include "wordproc/drawing/draw_pie.h"
+#include "wordproc/drawing/draw_poly.h"
+#include "wordproc/drawing/draw_round_rect.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/page.h"
+
+namespace wordproc_testing {
+namespace {
+
+class ObjectCreation : public EngineView {
+protected:
+    CPage* Page1() { return doc->getEditingPage(1); }
+    // The screen point of a page point (twips) of page 1.
+    BPoint OnPage(int32_t x, int32_t y)
+    {
+        BPoint p(x, y);
+        e().page2Logical(Page1(), p);
+        return p;
+    }
+    int PressAt(const BPoint& at)
+    {
+        CMouse& m = e().mouse;
+        m.point = at;
+        m.page = e().getPageOfCurScrPos(at, 1);
+        return e().eventCreateObjectForPressed(painter.dc, m);
+    }
+    int DragTo(const BPoint& at)
+    {
+        e().mouse.point = at;
+        return e().eventCreateObjectForDragged(painter.dc, e().mouse);
+    }
+    int ReleaseAt(const BPoint& at)
+    {
+        CMouse& m = e().mouse;
+        m.point = at;
+        m.page = e().getPageOfCurScrPos(at, 1);
+        return e().eventCreateObjectForReleased(painter.dc, m);
+    }
+    // Press, the drags, release at the last point: the selected new frame, or null.
+    CFrame* Drag(int mode, const std::vector<BPoint>& path)
+    {
+        e().editMode = mode;
+        if (PressAt(path.front()) != 1) {
+            return nullptr;
+        }
+        for (size_t i = 1; i < path.size(); ++i) {
+            DragTo(path[i]);
+        }
+        return ReleaseAt(path.back()) == 1 ? doc->frameSet.getFirstFrame() : nullptr;
+    }
+    int FloatingCount()
+    {
+        int n = 0;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            ++n;
+        }
+        return n;
+    }
+    static BPointArray Points(std::initializer_list<BPoint> list)
+    {
+        BPointArray points;
+        for (const BPoint& p : list) {
+            points.addPoint(p.x, p.y);
+        }
+        return points;
+    }
+    // The new frame out of the document again.
+    void Drop(CFrame* frame)
+    {
+        doc->frameSet.removeAll(0);
+        frame->skipAnchorNode();
+        doc->frameList.unLink(frame);
+        delete frame;
+    }
+};
+
+// A pen drag of (dx, dy) pixels from a screen point spans (dx, dy) x 144000 / (dpi x zoom)
+// twips, each page edge rounded from the pixel as the view converts it; Python's model of
+// that conversion judges the rectangle at each zoom.
+TEST_F(ObjectCreation, ADragSpansTheRectangleItsPixelsConvertToAtEachZoom)
+{
+    Show({u"Text under the drawing"}, 96, 100);
+    struct Row {
+        int mode;
+        int type;
+    };
+    const Row kinds[] = {{5, CFrame::kRect}, {6, CFrame::kRect}, {7, CFrame::kEllipse}, {10, CFrame::kArc}};
+    std::ostringstream program;
+    program << "import math\nrows = []\n";
+    std::ostringstream got;
+    int row = 0;
+    for (const int32_t zoom : {50, 100, 200}) {
+        e().zoom = zoom;
+        Relayout();
+        for (const Row& kind : kinds) {
+            SCOPED_TRACE(::testing::Message() << zoom << " %, mode " << kind.mode);
+            const BPoint from = OnPage(2000, 3000);
+            const int32_t dx = 37 + 11 * row;
+            const int32_t dy = 23 + 7 * row;
+            CFrame* frame = Drag(kind.mode, {from, BPoint(from.x + dx / 2, from.y + dy / 3), BPoint(from.x + dx, from.y + dy)});
+            ASSERT_NE(frame, nullptr);
+            EXPECT_EQ(frame->m_nType, kind.type);
+            EXPECT_EQ(frame->m_pPage, Page1());
+            EXPECT_EQ(e().editMode, CCmdEngine::kArrowMode);
+            EXPECT_EQ(e().penOp, 0);
+            EXPECT_EQ(e().redraw, 1);
+            EXPECT_EQ(doc->frameList.getLast(), frame);
+            const BPoint w = e().getWorkOrg(1);
+            program << "rows.append((" << from.x << ", " << from.y << ", " << dx << ", " << dy << ", " << zoom << ", "
+                    << w.x - e().scrOffsetX << ", " << w.y - e().scrOffsetY << "))\n";
+            const BRect& r = frame->m_rcFrame;
+            got << r.left << " " << r.top << " " << r.right << " " << r.bottom << "\n";
+            Drop(frame);
+            ++row;
+        }
+    }
+    program << "def twips(p, zoom):\n"
+               "    return math.floor(p * 144000 / (96 * zoom) + 0.5)\n"
+               "for x, y, dx, dy, zoom, ox, oy in rows:\n"
+               "    l, t = twips(x, zoom) - ox, twips(y, zoom) - oy\n"
+               "    r, b = twips(x + dx, zoom) - ox, twips(y + dy, zoom) - oy\n"
+               "    print(l, t, max(r, l + 50), max(b, t + 50))\n";
+    EXPECT_EQ(got.str(), RunPython(program.str()));
+}
+
+// The band is drawn by exclusive or: each drag takes the last one away before drawing the
+// new, so the screen holds only the band to the pen, as if that band alone were drawn.
+TEST_F(ObjectCreation, EachDragErasesTheBandItDrewBefore)
+{
+    Show({u"Band"}, 96, 100);
+    const BPoint from = OnPage(2000, 3000);
+    const BPoint to(from.x + 60, from.y + 40);
+    painter.Paint();
+    e().editMode = 7;
+    ASSERT_EQ(PressAt(from), 1);
+    DragTo(BPoint(from.x + 90, from.y + 10));
+    DragTo(to);
+    const std::vector<uint16_t> moved = painter.Pixels();
+    painter.Paint();
+    e().mouse.bandShown = 0;
+    DragTo(to);
+    EXPECT_EQ(painter.Pixels(), moved);
+}
+
+TEST_F(ObjectCreation, ATapMakesNoBoxAndNoLineAndAPressNeedsADrawingModeAndAPage)
+{
+    Show({u"Taps"}, 96, 100);
+    const BPoint at = OnPage(2000, 3000);
+    for (const int mode : {4, 5, 7}) {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(Drag(mode, {at}), nullptr);
+        EXPECT_EQ(e().penOp, 0) << "the operation ends all the same";
+        EXPECT_EQ(FloatingCount(), 0);
+    }
+    for (const int mode : {0, 1}) {
+        e().editMode = mode;
+        EXPECT_EQ(PressAt(at), 0);
+        EXPECT_EQ(e().penOp, 0);
+    }
+    e().editMode = 5;
+    e().penOp = 6;
+    EXPECT_EQ(PressAt(at), 0) << "another pen operation is running";
+    e().penOp = 0;
+    CMouse& m = e().mouse;
+    m.page = nullptr;
+    EXPECT_EQ(e().eventCreateObjectForPressed(painter.dc, m), 0);
+    EXPECT_EQ(e().penOp, 0);
+    // A release without a creation running makes nothing.
+    EXPECT_EQ(ReleaseAt(at), 0);
+}
+
+TEST_F(ObjectCreation, ALineKeepsItsDirectionAndItsEndsRelativeToItsFrame)
+{
+    Show({u"Line"}, 96, 100);
+    const BPoint from = OnPage(3000, 3000);
+    const BPoint to(from.x - 40, from.y + 30);
+    CFrame* frame = Drag(4, {from, BPoint(from.x - 10, from.y + 5), to});
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->m_nType, CFrame::kLine);
+    BPoint start = from;
+    BPoint end = to;
+    e().logical2Page(Page1(), start);
+    e().logical2Page(Page1(), end);
+    const auto* line = static_cast<CDrawLine*>(frame->getDrawObj());
+    EXPECT_EQ(frame->m_rcFrame, BRect(end.x, start.y, start.x, end.y));
+    EXPECT_EQ(line->m_ptStart, BPoint(start.x - end.x, 0));
+    EXPECT_EQ(line->m_ptEnd, BPoint(0, end.y - start.y));
+}
+
+TEST_F(ObjectCreation, TapsAddPolygonPointsUntilTheLastIsTappedAgain)
+{
+    Show({u"Taps"}, 96, 100);
+    const BPoint a = OnPage(2000, 3000);
+    const BPoint b(a.x + 50, a.y);
+    const BPoint c(a.x + 50, a.y + 50);
+    e().editMode = 8;
+    ASSERT_EQ(PressAt(a), 1);
+    EXPECT_EQ(ReleaseAt(a), 0) << "the first tap's release keeps the press point only";
+    for (const BPoint& p : {b, c}) {
+        EXPECT_EQ(ReleaseAt(p), 0);
+        EXPECT_EQ(e().penOp, 9);
+    }
+    EXPECT_EQ(ReleaseAt(c), 1);
+    CFrame* frame = doc->frameSet.getFirstFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->m_nType, CFrame::kPoly);
+    const auto* poly = static_cast<CDrawPoly*>(frame->getDrawObj());
+    ASSERT_EQ(poly->m_nCount, 3);
+    EXPECT_EQ(poly->m_pPoints[0], BPoint(0, 0));
+    EXPECT_EQ(poly->m_bClosed, 0);
+    EXPECT_EQ(poly->m_Brush.m_nForeColor, CDrawObj::kNoColour) << "an open polygon has no fill";
+}
+
+TEST_F(ObjectCreation, APieNeedsThreeDistinctTaps)
+{
+    Show({u"Pie"}, 96, 100);
+    const BPoint start = OnPage(2000, 2000);
+    const BPoint centre(start.x, start.y + 40);
+    const BPoint end(start.x + 40, start.y + 40);
+    e().editMode = 12;
+    ASSERT_EQ(PressAt(start), 1);
+    EXPECT_EQ(ReleaseAt(start), 0);
+    EXPECT_EQ(ReleaseAt(centre), 0);
+    EXPECT_EQ(ReleaseAt(centre), 0) << "a repeated tap adds nothing";
+    EXPECT_EQ(ReleaseAt(end), 1);
+    CFrame* frame = doc->frameSet.getFirstFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->m_nType, CFrame::kPie);
+    const auto* pie = static_cast<CDrawPie*>(frame->getDrawObj());
+    EXPECT_DOUBLE_EQ(pie->m_dStartAngle, 90);
+    EXPECT_DOUBLE_EQ(pie->m_dEndAngle, 0);
+    BPointArray two = Points({BPoint(0, 0), BPoint(100, 100)});
+    EXPECT_EQ(e().makePieItem(Page1(), two, doc->grapAttDefault), nullptr);
+}
+
+// The makers alone: sizes kept or enlarged, a slide's tap, the arc's quadrant, a curve's
+// Bezier chain, and nothing without a page.
+TEST_F(ObjectCreation, MakersSizeTheirRectanglesByKind)
+{
+    Show({u"Makers"}, 96, 100);
+    CGrapAttDefault& d = doc->grapAttDefault;
+    CPage* page = Page1();
+    const struct {
+        const char* name;
+        CFrame* (*make)(CCmdEngine&, CPage*, BPointArray&, CGrapAttDefault&);
+        BRect expected;
+    } rows[] = {
+        {"box with its minimum", [](CCmdEngine& e, CPage* p, BPointArray& a, CGrapAttDefault& g) { return e.makeBoxItem(p, a, g, 1); },
+         BRect(1000, 1000, 1050, 1050)},
+        {"box without", [](CCmdEngine& e, CPage* p, BPointArray& a, CGrapAttDefault& g) { return e.makeBoxItem(p, a, g, 0); },
+         BRect(1000, 1000, 1020, 1010)},
+        {"ellipse", [](CCmdEngine& e, CPage* p, BPointArray& a, CGrapAttDefault& g) { return e.makeEllipseItem(p, a, g); },
+         BRect(1000, 1000, 1050, 1050)},
+        {"rounded", [](CCmdEngine& e, CPage* p, BPointArray& a, CGrapAttDefault& g) { return e.makeRoundRectItem(p, a, g); },
+         BRect(1000, 1000, 1050, 1050)},
+        {"line", [](CCmdEngine& e, CPage* p, BPointArray& a, CGrapAttDefault& g) { return e.makeLineItem(p, a, g); },
+         BRect(1000, 1000, 1020, 1010)},
+        {"arc", [](CCmdEngine& e, CPage* p, BPointArray& a, CGrapAttDefault& g) { return e.makeArcItem(p, a, g); },
+         BRect(1000, 1000, 1020, 1010)},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        BPointArray points = Points({BPoint(1020, 1010), BPoint(1000, 1000)});
+        CFrame* frame = r.make(e(), page, points, d);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->m_rcFrame, r.expected);
+        EXPECT_NE(frame->m_nID, 0);
+        EXPECT_EQ(r.make(e(), nullptr, points, d), nullptr);
+        delete frame;
+    }
+    BPointArray tap = Points({BPoint(500, 700), BPoint(500, 700)});
+    CFrame* square = e().makeEllipseItem(page, tap, d);
+    ASSERT_NE(square, nullptr);
+    EXPECT_EQ(square->m_rcFrame, BRect(500, 700, 550, 750));
+    delete square;
+    doc->docFlags |= FennikDoc::kSlideDoc;
+    square = e().makeEllipseItem(page, tap, d);
+    ASSERT_NE(square, nullptr);
+    EXPECT_EQ(square->m_rcFrame, BRect(500, 700, 1940, 2140)) << "a slide's tap is an inch square";
+    delete square;
+    doc->docFlags &= ~FennikDoc::kSlideDoc;
+
+    BPointArray rounded = Points({BPoint(0, 0), BPoint(900, 900)});
+    d.m_nRoundRate = 12;
+    CFrame* frame = e().makeRoundRectItem(page, rounded, d);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(static_cast<CDrawRoundRect*>(frame->getDrawObj())->m_nRound, 12);
+    delete frame;
+
+    BPointArray upLeft = Points({BPoint(900, 900), BPoint(0, 0)});
+    frame = e().makeArcItem(page, upLeft, d);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(static_cast<CDrawArc*>(frame->getDrawObj())->m_nQuadrant, 2);
+    EXPECT_EQ(frame->getDrawObj()->m_Brush.m_nForeColor, CDrawObj::kNoColour) << "an arc has no fill";
+    delete frame;
+}
+
+TEST_F(ObjectCreation, ACurveThroughNPointsStoresTheirBezierChainRelativeToItsBounds)
+{
+    Show({u"Curve"}, 96, 100);
+    BPointArray points = Points({BPoint(1000, 1000), BPoint(1600, 400), BPoint(2200, 1000), BPoint(2800, 400)});
+    CFrame* frame = e().makePolygonItem(Page1(), points, 0, 1, doc->grapAttDefault);
+    ASSERT_NE(frame, nullptr);
+    const auto* poly = static_cast<CDrawPoly*>(frame->getDrawObj());
+    ASSERT_EQ(poly->m_nCount, 10);
+    EXPECT_EQ(poly->m_bCurve, 1);
+    // The chain passes through every input point at 0, 3, 6 and 9.
+    for (int i = 0; i < 4; ++i) {
+        const BPoint p = points.point(static_cast<uint32_t>(i));
+        EXPECT_EQ(poly->m_pPoints[3 * i], BPoint(p.x - frame->m_rcFrame.left, p.y - frame->m_rcFrame.top)) << i;
+    }
+    int32_t minX = 0;
+    int32_t minY = 0;
+    for (int i = 0; i < poly->m_nCount; ++i) {
+        minX = std::min(minX, poly->m_pPoints[i].x);
+        minY = std::min(minY, poly->m_pPoints[i].y);
+    }
+    EXPECT_EQ(minX, 0);
+    EXPECT_EQ(minY, 0);
+    delete frame;
+    // Two points are copied as they stand, without a chain.
+    BPointArray two = Points({BPoint(10, 20), BPoint(30, 5)});
+    frame = e().makePolygonItem(Page1(), two, 1, 1, doc->grapAttDefault);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(static_cast<CDrawPoly*>(frame->getDrawObj())->m_nCount, 2);
+    EXPECT_EQ(static_cast<CDrawPoly*>(frame->getDrawObj())->m_bCurve, 0);
+    delete frame;
+}
+
+// Each heap request of a pen-made object refused in turn: the object is made whole or not
+// at all (nothing left in the document's lists, the selection or the text), and the pen
+// operation is over.
+TEST_F(ObjectCreation, EveryRefusedRequestOfACreationLeavesTheDocumentAsItWas)
+{
+    Show({u"Refusals under the box"}, 96, 100);
+    const BPoint from = OnPage(2000, 3000);
+    const std::string text = Dump();
+    CFrame* made = nullptr;
+    for (const int mode : {5, 9}) {
+        SCOPED_TRACE(mode);
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] { made = nullptr; };
+        sweep.operation = [&] {
+            if (mode == 9) {
+                e().editMode = 9;
+                PressAt(from);
+                ReleaseAt(from);
+                ReleaseAt(BPoint(from.x + 30, from.y));
+                ReleaseAt(BPoint(from.x + 30, from.y + 30));
+                made = ReleaseAt(BPoint(from.x + 30, from.y + 30)) == 1 ? doc->frameSet.getFirstFrame() : nullptr;
+            } else {
+                made = Drag(mode, {from, BPoint(from.x + 40, from.y + 40)});
+            }
+        };
+        sweep.check = [&] {
+            EXPECT_EQ(e().penOp, 0);
+            if (made == nullptr) {
+                EXPECT_EQ(FloatingCount(), 0);
+                EXPECT_EQ(doc->frameSet.count(), 0);
+                EXPECT_EQ(Dump(), text);
+                return;
+            }
+            // Only the band's drawing was refused: the object stands whole.
+            EXPECT_EQ(FloatingCount(), 1);
+            EXPECT_EQ(doc->frameSet.getFirstFrame(), made);
+            EXPECT_NE(Dump(), text) << "its anchor stands in the text";
+        };
+        sweep.release = [&] {
+            e().penOp = 0;
+            e().mouse.init();
+            EXPECT_EQ(made != nullptr, doc->frameSet.count() == 1);
+            if (made != nullptr) {
+                Drop(made);
+            }
+        };
+        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 10);
+        EXPECT_EQ(Dump(), text);
+    }
+}
+
+// A command makes its object at a default size: at a screen point (its top-left), or centred
+// in what the screen shows of the current page; either way kept on the paper.
+TEST_F(ObjectCreation, ADirectObjectTakesItsDefaultSizeOnThePaper)
+{
+    Show({u"Direct"}, 96, 100);
+    CPage* page = Page1();
+    const int32_t paperWidth = page->m_paper.m_nWidth;
+    ASSERT_EQ(e().directCreateObject(7, -1, nullptr), 1);
+    CFrame* centred = doc->frameSet.getFirstFrame();
+    ASSERT_NE(centred, nullptr);
+    BRect paper(0, 0, paperWidth, page->m_paper.m_nHeight);
+    e().page2Logical(page, paper);
+    const BRect client = e().getClientArea();
+    BPoint middle((std::max(paper.left, client.left) + std::min(paper.right, client.right)) / 2,
+                  (std::max(paper.top, client.top) + std::min(paper.bottom, client.bottom)) / 2);
+    e().logical2Page(page, middle);
+    EXPECT_EQ(centred->m_rcFrame, BRect(middle.x - 720, middle.y - 720, middle.x + 720, middle.y + 720));
+    EXPECT_EQ(centred->m_nType, CFrame::kEllipse);
+    EXPECT_EQ(e().editMode, CCmdEngine::kArrowMode);
+    Drop(centred);
+
+    const struct {
+        int code;
+        int32_t x;
+        int type;
+        int32_t width;
+    } rows[] = {{5, 2000, CFrame::kRect, 1440},  {4, 2000, CFrame::kLine, 1440}, {10, 2000, CFrame::kArc, 1440},
+                {9, 2000, CFrame::kPoly, 2880},  {5, paperWidth - 100, CFrame::kRect, 1440},
+                {9, paperWidth - 100, CFrame::kPoly, 2880}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(::testing::Message() << "code " << r.code << " at " << r.x);
+        const BPoint at = OnPage(r.x, 3000);
+        BPoint twips = at;
+        e().logical2Page(page, twips);
+        ASSERT_EQ(e().directCreateObject(r.code, -1, &at), 1);
+        CFrame* frame = doc->frameSet.getFirstFrame();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->m_nType, r.type);
+        const int32_t left = std::min(twips.x, paperWidth - r.width);
+        EXPECT_EQ(frame->m_rcFrame.right - frame->m_rcFrame.left, r.width);
+        EXPECT_EQ(frame->m_rcFrame.top, twips.y);
+        EXPECT_EQ(frame->m_rcFrame.bottom, twips.y + 1440);
+        EXPECT_LE(frame->m_rcFrame.right, paperWidth);
+        // A polygon against the paper's right edge comes out a twip further left (open).
+        EXPECT_LE(std::abs(frame->m_rcFrame.left - left), r.type == CFrame::kPoly ? 1 : 0);
+        Drop(frame);
+    }
+    // The quarter pie of the default square runs from 12 to 3 o'clock.
+    const BPoint at = OnPage(2000, 3000);
+    ASSERT_EQ(e().directCreateObject(12, -1, &at), 1);
+    const auto* pie = static_cast<CDrawPie*>(doc->frameSet.getFirstFrame()->getDrawObj());
+    EXPECT_DOUBLE_EQ(pie->m_dStartAngle, 90);
+    EXPECT_DOUBLE_EQ(pie->m_dEndAngle, 0);
+    Drop(doc->frameSet.getFirstFrame());
+    // Kinds whose makers are not here make nothing.
+    for (const int code : {2, 3, 14}) {
+        EXPECT_EQ(e().directCreateObject(code, 1, &at), 0) << code;
+    }
+    EXPECT_EQ(FloatingCount(), 0);
+}
+
+}  // namespace
+}  // namespace wordproc_testing
