@@ -115,7 +115,8 @@ TEST_F(ObjectCreation, ADragSpansTheRectangleItsPixelsConvertToAtEachZoom)
             const BPoint from = OnPage(2000, 3000);
             const int32_t dx = 37 + 11 * row;
             const int32_t dy = 23 + 7 * row;
-            CFrame* frame = Drag(kind.mode, {from, BPoint(from.x + dx / 2, from.y + dy / 3), BPoint(from.x + dx, from.y + dy)});
+            CFrame* frame =
+                Drag(kind.mode, {from, BPoint(from.x + dx / 2, from.y + dy / 3), BPoint(from.x + dx, from.y + dy)});
             ASSERT_NE(frame, nullptr);
             EXPECT_EQ(frame->m_nType, kind.type);
             EXPECT_EQ(frame->m_pPage, Page1());
@@ -263,13 +264,17 @@ TEST_F(ObjectCreation, MakersSizeTheirRectanglesByKind)
         CFrame* (*make)(CCmdEngine&, CPage*, BPointArray&, CGrapAttDefault&);
         BRect expected;
     } rows[] = {
-        {"box with its minimum", [](CCmdEngine& e, CPage* p, BPointArray& a, CGrapAttDefault& g) { return e.makeBoxItem(p, a, g, 1); },
+        {"box with its minimum",
+         [](CCmdEngine& e, CPage* p, BPointArray& a, CGrapAttDefault& g) { return e.makeBoxItem(p, a, g, 1); },
          BRect(1000, 1000, 1050, 1050)},
-        {"box without", [](CCmdEngine& e, CPage* p, BPointArray& a, CGrapAttDefault& g) { return e.makeBoxItem(p, a, g, 0); },
+        {"box without",
+         [](CCmdEngine& e, CPage* p, BPointArray& a, CGrapAttDefault& g) { return e.makeBoxItem(p, a, g, 0); },
          BRect(1000, 1000, 1020, 1010)},
-        {"ellipse", [](CCmdEngine& e, CPage* p, BPointArray& a, CGrapAttDefault& g) { return e.makeEllipseItem(p, a, g); },
+        {"ellipse",
+         [](CCmdEngine& e, CPage* p, BPointArray& a, CGrapAttDefault& g) { return e.makeEllipseItem(p, a, g); },
          BRect(1000, 1000, 1050, 1050)},
-        {"rounded", [](CCmdEngine& e, CPage* p, BPointArray& a, CGrapAttDefault& g) { return e.makeRoundRectItem(p, a, g); },
+        {"rounded",
+         [](CCmdEngine& e, CPage* p, BPointArray& a, CGrapAttDefault& g) { return e.makeRoundRectItem(p, a, g); },
          BRect(1000, 1000, 1050, 1050)},
         {"line", [](CCmdEngine& e, CPage* p, BPointArray& a, CGrapAttDefault& g) { return e.makeLineItem(p, a, g); },
          BRect(1000, 1000, 1020, 1010)},
@@ -422,8 +427,11 @@ TEST_F(ObjectCreation, ADirectObjectTakesItsDefaultSizeOnThePaper)
         int32_t x;
         int type;
         int32_t width;
-    } rows[] = {{5, 2000, CFrame::kRect, 1440},  {4, 2000, CFrame::kLine, 1440}, {10, 2000, CFrame::kArc, 1440},
-                {9, 2000, CFrame::kPoly, 2880},  {5, paperWidth - 100, CFrame::kRect, 1440},
+    } rows[] = {{5, 2000, CFrame::kRect, 1440},
+                {4, 2000, CFrame::kLine, 1440},
+                {10, 2000, CFrame::kArc, 1440},
+                {9, 2000, CFrame::kPoly, 2880},
+                {5, paperWidth - 100, CFrame::kRect, 1440},
                 {9, paperWidth - 100, CFrame::kPoly, 2880}};
     for (const auto& r : rows) {
         SCOPED_TRACE(::testing::Message() << "code " << r.code << " at " << r.x);

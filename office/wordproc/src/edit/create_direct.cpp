@@ -95,8 +95,8 @@ CFrame* CCmdEngine::makeDirectObject(int code, CPage* page, const BRect& r)
                              r.right, r.bottom) == 0) {
             return nullptr;
         }
-        return makePolygonItem(page, points, code == kDirectPolygon,
-                               code == kDirectCurve || code == kDirectFreeHand, defaults);
+        return makePolygonItem(page, points, code == kDirectPolygon, code == kDirectCurve || code == kDirectFreeHand,
+                               defaults);
     }
     if (points.addPoints(2, r.left, r.top, r.right, r.bottom) == 0) {
         return nullptr;
@@ -127,9 +127,9 @@ int CCmdEngine::directCreateObject(int code, int32_t, const BPoint* point)
     logical2Page(page, at);
     const int32_t width = IsDirectPolygon(code) ? kDefaultPolygonWidth : kDefaultObjectSide;
     const int32_t height = kDefaultObjectSide;
-    BRect rect = point != nullptr ? BRect(at.x, at.y, at.x + width, at.y + height)
-                                  : BRect(at.x - width / 2, at.y - height / 2, at.x - width / 2 + width,
-                                          at.y - height / 2 + height);
+    BRect rect = point != nullptr
+                     ? BRect(at.x, at.y, at.x + width, at.y + height)
+                     : BRect(at.x - width / 2, at.y - height / 2, at.x - width / 2 + width, at.y - height / 2 + height);
     KeepOnPaper(rect, page->m_paper.m_nWidth, page->m_paper.m_nHeight);
     CFrame* frame = makeDirectObject(code, page, rect);
     if (frame == nullptr) {

@@ -39,7 +39,10 @@ enum CreationCode : int {
     kMakeFreeHand = 13,
 };
 
-bool IsTapCreation(int code) { return code == kMakePolyline || code == kMakePolygon || code == kMakeCurve || code == kMakePie; }
+bool IsTapCreation(int code)
+{
+    return code == kMakePolyline || code == kMakePolygon || code == kMakeCurve || code == kMakePie;
+}
 
 bool IsPolyTypeDrag(int code) { return code == kMakeLine || IsTapCreation(code); }
 
@@ -292,8 +295,8 @@ CFrame* CCmdEngine::makeCreatedObject(CPage* page, CMouse& m)
             if (n == 2) {
                 return makeLineItem(page, points, defaults);
             }
-            return makePolygonItem(page, points, editMode == kMakePolygon, editMode == kMakeCurve || editMode == kMakeFreeHand,
-                                   defaults);
+            return makePolygonItem(page, points, editMode == kMakePolygon,
+                                   editMode == kMakeCurve || editMode == kMakeFreeHand, defaults);
         default: return nullptr;
     }
 }

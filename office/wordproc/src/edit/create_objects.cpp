@@ -209,8 +209,7 @@ CFrame* CCmdEngine::makePolygonItem(CPage* page, BPointArray& points, int closed
     return frame;
 }
 
-void CCmdEngine::setPositionOfFrame(CPage* page, CFrame* frame, int anchorKind, int positionKind,
-                                    int32_t listPosition)
+void CCmdEngine::setPositionOfFrame(CPage* page, CFrame* frame, int anchorKind, int positionKind, int32_t listPosition)
 {
     if (page == nullptr || frame == nullptr || document == nullptr) {
         return;
