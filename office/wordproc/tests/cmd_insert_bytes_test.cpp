@@ -9,10 +9,7 @@
 namespace wordproc_testing {
 namespace {
 
-class ByteInsertion : public Typing {
-protected:
-    void CaretAt(int offset) { caret().update(At(offset), CCaret::kCaret, 1, 0); }
-};
+class ByteInsertion : public Typing {};
 
 TEST_F(ByteInsertion, DoubleByteCodesStayWholeOnBothRoads)
 {

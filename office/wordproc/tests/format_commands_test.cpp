@@ -25,15 +25,6 @@ namespace {
 
 class Formatting : public Typing {
 protected:
-    void CaretAt(int offset) { caret().update(At(offset), CCaret::kCaret, 1, 0); }
-    void Select(int from, int to)
-    {
-        CaretAt(from);
-        CLocation anchor = At(from);
-        caret().update(At(to), CCaret::kCaret, 0, 0);
-        caret().updateMS(anchor.line, anchor.index, -1);
-        caret().setCaretStatus(CCaret::kSelection);
-    }
     const CTextAtt& AttAt(int offset)
     {
         const CLocation at = At(offset);

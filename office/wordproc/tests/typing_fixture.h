@@ -36,6 +36,16 @@ protected:
     // The place at an offset of the body's codes.
     CLocation At(int offset);
     int MovingEnd();
+    // The bare caret at an offset, and a selection from one offset to the caret at another.
+    void CaretAt(int offset) { caret().update(At(offset), CCaret::kCaret, 1, 0); }
+    void Select(int from, int to)
+    {
+        CaretAt(from);
+        CLocation anchor = At(from);
+        caret().update(At(to), CCaret::kCaret, 0, 0);
+        caret().updateMS(anchor.line, anchor.index, -1);
+        caret().setCaretStatus(CCaret::kSelection);
+    }
     // Every character: code, the attribute's fields, and its line's paragraph bits.
     std::string Dump();
     // Every line's page, baseline and character positions.

@@ -17,15 +17,6 @@ namespace {
 
 class Undo : public Typing {
 protected:
-    void CaretAt(int offset) { caret().update(At(offset), CCaret::kCaret, 1, 0); }
-    void Select(int from, int to)
-    {
-        CaretAt(from);
-        CLocation anchor = At(from);
-        caret().update(At(to), CCaret::kCaret, 0, 0);
-        caret().updateMS(anchor.line, anchor.index, -1);
-        caret().setCaretStatus(CCaret::kSelection);
-    }
     // Replaces the `from.size()` characters at the offset as find and replace does, with
     // its record.
     void Replace(int offset, const std::u16string& from, const std::u16string& to)
