@@ -89,6 +89,23 @@ private:
     TqPen* previous_ = nullptr;
 };
 
+// The rubber band moved to the pen: the one drawn last drawn again in exclusive-or, which
+// takes it off, the new one drawn from the band's start, and its ends remembered.
+void MoveBand(TqDC* dc, CMouse& m, void (CreationPen::*shape)(const BPoint&, const BPoint&) const, const BPoint& start,
+              BPoint& end, BPoint& copy)
+{
+    {
+        const CreationPen band(dc, kBandDash, kBandWhite, true);
+        if (m.bandShown != 0) {
+            (band.*shape)(start, end);
+        }
+        (band.*shape)(start, m.point);
+    }
+    m.bandShown = 1;
+    copy = start;
+    end = m.point;
+}
+
 }  // namespace
 
 int CCmdEngine::eventCreateObjectForPressed(TqDC*, CMouse& m)
@@ -126,16 +143,7 @@ int CCmdEngine::eventCreateObjectForDragged(TqDC* dc, CMouse& m)
 
 int CCmdEngine::eventCreateBoxTypeForDragged(TqDC* dc, CMouse& m)
 {
-    {
-        const CreationPen band(dc, kBandDash, kBandWhite, true);
-        if (m.bandShown != 0) {
-            band.outline(bandStart, bandEnd);
-        }
-        band.outline(bandStart, m.point);
-    }
-    m.bandShown = 1;
-    bandCopy = bandStart;
-    bandEnd = m.point;
+    MoveBand(dc, m, &CreationPen::outline, bandStart, bandEnd, bandCopy);
     if (m.points.count() >= 2) {
         *m.points.at(1) = m.point;
     } else if (m.points.Add(m.point) == nullptr) {
@@ -147,16 +155,7 @@ int CCmdEngine::eventCreateBoxTypeForDragged(TqDC* dc, CMouse& m)
 
 int CCmdEngine::eventCreatePolyTypeForDragged(TqDC* dc, CMouse& m)
 {
-    {
-        const CreationPen band(dc, kBandDash, kBandWhite, true);
-        if (m.bandShown != 0) {
-            band.segment(bandStart, bandEnd);
-        }
-        band.segment(bandStart, m.point);
-    }
-    m.bandShown = 1;
-    bandCopy = bandStart;
-    bandEnd = m.point;
+    MoveBand(dc, m, &CreationPen::segment, bandStart, bandEnd, bandCopy);
     redraw = kBandRedraw;
     return 1;
 }
