@@ -112,6 +112,33 @@ TEST_F(Formatting, SizesSteppedAndSet)
     }
 }
 
+// The default size reaches an empty last paragraph and the caret, and nothing else.
+TEST_F(Formatting, TheDefaultSizeGoesToAnEmptyLastParagraph)
+{
+    struct Case {
+        std::vector<std::u16string> text;
+        int32_t size;
+        uint16_t mark;   // the last mark's size then
+        uint16_t caret;  // the caret's size then
+    } const cases[] = {
+        {{u"abc", u""}, 360, 360, 360},
+        {{u"abc", u""}, 0, 200, 200},
+        {{u"abc", u"def"}, 360, 240, 240},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text.back().size() << " units last, size " << c.size);
+        Start(c.text);
+        caret().typingAttr = AttAt(0);
+        const int last = Offset(doc->getLastLine(), doc->getLastLine()->getCharNum() - 1);
+        engine().setDefFSize(c.size);
+        EXPECT_EQ(engine().defaultFontSize, c.size) << "imported strings take it";
+        EXPECT_EQ(AttAt(last).hanSize, c.mark);
+        EXPECT_EQ(AttAt(last).engSize, c.mark);
+        EXPECT_EQ(caret().typingAttr.hanSize, c.caret);
+        EXPECT_EQ(AttAt(0).hanSize, 240) << "the text keeps its size";
+    }
+}
+
 TEST_F(Formatting, SecondSizeAloneLeavesTheFirst)
 {
     for (const int step : {0, 1, 2}) {

@@ -18,6 +18,9 @@ using format_edits::AppliedId;
 using format_edits::IsBulletedParagraph;
 using format_edits::RecordsUndo;
 
+constexpr uint32_t kBothSizes = 0xC;
+constexpr int32_t kDefaultSize = 200;
+
 // Whether the selection covers the rest of the start line's paragraph.
 bool ReachesParagraphEnd(CLine* startLine, CLine* endLine, int endColumn)
 {
@@ -203,7 +206,21 @@ int CCmdEngine::setFSize(int32_t size, int kind, int step)
         dialog.mask = 0x8;
     } else {
         dialog.att.hanSize = dialog.att.engSize = twips;
-        dialog.mask = kind == 1 ? 0x4 : 0xC;
+        dialog.mask = kind == 1 ? 0x4 : kBothSizes;
     }
     return doTypeSpecNew(&dialog, step, 1);
+}
+
+void CCmdEngine::setDefFSize(int32_t size)
+{
+    defaultFontSize = size;
+    CLine* last = document != nullptr ? CTextProc::getLastBasicLineOfDoc(document) : nullptr;
+    CCharSet* mark = last != nullptr && last->getCharNum() == 1 ? last->getCharSet(0) : nullptr;
+    if (mark == nullptr || !last->isParaEnd() || !mark->isCRLink()) {
+        return;
+    }
+    CTextAtt sized;
+    sized.hanSize = sized.engSize = static_cast<uint16_t>(size == 0 ? kDefaultSize : size);
+    mark->attrId = AppliedId(document, mark->attrId, sized, kBothSizes, 0);
+    CTextAtt::setTextAttWithApply(caret.typingAttr, sized, kBothSizes, 0);
 }

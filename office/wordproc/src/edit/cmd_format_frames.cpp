@@ -189,8 +189,9 @@ int CCmdEngine::doParagraphImageFrame(CFrame* frame, const CDlgSetupPara& dialog
     first = first != nullptr ? first : anchor;
     last = last != nullptr ? last : anchor;
     if (format_edits::RecordsUndo(1)) {
-        format_edits::StoreOrReset(document, kUndoParaAttr,
-                                   document->undoEngine.makeUndoParaAtt(document, first, last, 0, last->getCharNum() - 1));
+        format_edits::StoreOrReset(
+            document, kUndoParaAttr,
+            document->undoEngine.makeUndoParaAtt(document, first, last, 0, last->getCharNum() - 1));
     }
     const auto id = static_cast<uint16_t>(getParaAttIDNew(dialog, first->m_nParaAttrID, step));
     for (CLine* l = first; l != nullptr; l = l->getNext()) {
@@ -224,7 +225,8 @@ int CCmdEngine::doParaCheckFrameSet(CDlgSetupPara& dialog)
         });
         return remains;
     });
-    return uniform && (dialog.mask & CDlgSetupPara::kUsedBits) != 0 ? 1 : -1;
+    // No text among the targets leaves nothing the dialog could show as shared.
+    return referenced && uniform && (dialog.mask & CDlgSetupPara::kUsedBits) != 0 ? 1 : -1;
 }
 
 int CCmdEngine::checkRunAround() const
@@ -284,6 +286,7 @@ int CCmdEngine::doContentAlign(int alignment)
     };
     const CTableEngine* tables = getTableEngine();
     const bool framesTargeted = format_edits::FramesOrCellsTargeted(*this);
+    bool atCaret = false;
     if (framesTargeted) {
         const bool cells = tables != nullptr && tables->hasCellMarking();
         if (!cells) {
@@ -301,6 +304,7 @@ int CCmdEngine::doContentAlign(int alignment)
         }
     } else if ((caret.status == CCaret::kCaret || caret.status == CCaret::kSelection) && caret.line != nullptr &&
                caret.line->getFrame() != nullptr) {
+        atCaret = true;
         format_edits::CaretPlaces places;
         const bool kept = places.keep(document, caret);
         caret.hide();
@@ -322,5 +326,5 @@ int CCmdEngine::doContentAlign(int alignment)
     if (changed) {
         document->setModifiedFlag(1);
     }
-    return framesTargeted || changed ? 1 : 0;
+    return framesTargeted || atCaret ? 1 : 0;
 }
