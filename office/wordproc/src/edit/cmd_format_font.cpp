@@ -14,10 +14,6 @@
 
 namespace {
 
-using format_edits::AppliedId;
-using format_edits::IsBulletedParagraph;
-using format_edits::RecordsUndo;
-
 constexpr uint32_t kBothSizes = 0xC;
 constexpr int32_t kDefaultSize = 200;
 
@@ -82,7 +78,7 @@ int CCmdEngine::applyToCaret(const CTextAtt& att, uint32_t mask, int step, int r
     CLine* at = caret.line;
     const int column = caret.column;
     caret.hide();
-    if (RecordsUndo(recordUndo)) {
+    if (format_edits::RecordsUndo(recordUndo)) {
         format_edits::StoreOrReset(document, kUndoCaretAttr,
                                    document->undoEngine.makeUndoCaretAtt(document, at, column));
     }
@@ -91,12 +87,13 @@ int CCmdEngine::applyToCaret(const CTextAtt& att, uint32_t mask, int step, int r
     const bool keepsMark = (document->formatFlags & FennikDoc::kCaretKeepsParaMark) != 0;
     const bool onMark = count == 1 || (count > 1 && column == count - 1 && !keepsMark);
     CCharSet* last = at->getCharSet(count - 1);
-    const bool bulletKeeps = (document->formatFlags & FennikDoc::kBulletMarkToParaMark) != 0 && IsBulletedParagraph(at);
+    const bool bulletKeeps =
+        (document->formatFlags & FennikDoc::kBulletMarkToParaMark) != 0 && format_edits::IsBulletedParagraph(at);
     if (!at->isParaEnd() || !onMark || last == nullptr || !last->isCRLink() || bulletKeeps) {
         caret.show();
         return 1;
     }
-    last->attrId = AppliedId(document, last->attrId, att, mask, step);
+    last->attrId = format_edits::AppliedId(document, last->attrId, att, mask, step);
     if (AppStatic().bulkInsertion != 0 || !CTextAtt::needRearrangeChar(mask)) {
         CTextProc::invalidateTextArea(document, at, at);
         caret.show();
@@ -136,9 +133,9 @@ int CCmdEngine::doTypeSpecMarkingText(const CTextAtt& att, uint32_t mask, int st
     const CCharSet* mark = endLine->getCharSet(end);
     const bool withMark = start == 0 && startLine->isParaStart() && endLine->isParaEnd() &&
                           end == endLine->getCharNum() - 1 && mark != nullptr && mark->isCRLink() &&
-                          !(bulletsKeep && IsBulletedParagraph(endLine));
+                          !(bulletsKeep && format_edits::IsBulletedParagraph(endLine));
     const int walkEnd = withMark ? end + 1 : end;
-    if (RecordsUndo(recordUndo)) {
+    if (format_edits::RecordsUndo(recordUndo)) {
         format_edits::StoreOrReset(document, kUndoTextAttr,
                                    document->undoEngine.makeUndoTextAtt(document, startLine, endLine, start, walkEnd));
     }
@@ -221,6 +218,6 @@ void CCmdEngine::setDefFSize(int32_t size)
     }
     CTextAtt sized;
     sized.hanSize = sized.engSize = static_cast<uint16_t>(size == 0 ? kDefaultSize : size);
-    mark->attrId = AppliedId(document, mark->attrId, sized, kBothSizes, 0);
+    mark->attrId = format_edits::AppliedId(document, mark->attrId, sized, kBothSizes, 0);
     CTextAtt::setTextAttWithApply(caret.typingAttr, sized, kBothSizes, 0);
 }
