@@ -11,6 +11,7 @@
 
 #include "base_fixture.h"
 #include "format_fixture.h"
+#include "scratch_folder.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
 #include "model/kdw_text.h"
@@ -193,17 +194,40 @@ protected:
         KDWDelete(request.document);
         return out.str();
     }
-    // The left edge of the exported line beginning with the text; -1 when there is none.
-    int32_t ExportedX(const std::string& start)
+    // The whole document saved as a page stream and decoded by the model's Python codec,
+    // each text line as ExportedLines shows it.
+    std::string JudgedLines()
     {
-        const std::string line = ExportedLine(start);
+        base_testing::ScratchFolder folder;
+        const std::string path = folder.path() + "/doc.kdw";
+        CKDWExport exporter;
+        EXPECT_EQ(exporter.DoSaveFile(BString::fromLatin1(path.c_str()), 3, 0, 0), 1);
+        return RunOnDecodedStream(
+            path,
+            "fonts = [r['fields'] for b in doc['blocks'] if b['type'] == 1 for r in b['records'] if r['kind'] == 51]\n"
+            "for b in doc['blocks']:\n"
+            "    if b['type'] != 2: continue\n"
+            "    for s in b['page']['subs']:\n"
+            "        for r in s.get('records', []):\n"
+            "            if r['kind'] != 55: continue\n"
+            "            f = r['fields']\n"
+            "            text = ''.join(run['text'] for run in f['runs'])\n"
+            "            font = fonts[f['runs'][0]['fontId']] if f['runs'] else None\n"
+            "            shown = ' size %d%s' % (font['size'], ' bold' if font['bold'] else '') if font else ''\n"
+            "            print('%s | x %d%s' % (text, f['x'], shown))\n");
+    }
+    // The left edge of the line beginning with the text; -1 when there is none.
+    static int32_t LeftOf(const std::string& lines, const std::string& start)
+    {
+        const std::string line = LineOf(lines, start);
         const size_t at = line.find(" | x ");
         return at == std::string::npos ? -1 : std::stoi(line.substr(at + 5));
     }
-    // The exported line beginning with the text.
-    std::string ExportedLine(const std::string& start)
+    int32_t ExportedX(const std::string& start) { return LeftOf(ExportedLines(), start); }
+    // The line of `lines` beginning with the text.
+    static std::string LineOf(const std::string& lines, const std::string& start)
     {
-        std::istringstream in(ExportedLines());
+        std::istringstream in(lines);
         for (std::string line; std::getline(in, line);) {
             if (line.rfind(start, 0) == 0) {
                 return line;
@@ -588,10 +612,7 @@ TEST_F(FrameFormatting, ScriptsOverTextFramesAndCellsUndoAndRedoByteForByte)
     for (const Script& script : scripts) {
         SCOPED_TRACE(script.name);
         ASSERT_NO_FATAL_FAILURE(Build());
-        std::vector<int32_t> lefts;
-        for (const char* start : script.moved) {
-            lefts.push_back(ExportedX(start));
-        }
+        const std::string judgedBefore = JudgedLines();
         std::vector<Snapshot> states = {Take()};
         for (const Step& s : script.steps) {
             SCOPED_TRACE(s.name);
@@ -599,11 +620,15 @@ TEST_F(FrameFormatting, ScriptsOverTextFramesAndCellsUndoAndRedoByteForByte)
             states.push_back(Take());
             EXPECT_FALSE(states.back().stream == states[states.size() - 2].stream) << "the step shows in the export";
         }
-        for (const auto& [start, shown] : script.fonts) {
-            EXPECT_NE(ExportedLine(start).find(shown), std::string::npos) << start << ": " << ExportedLines();
-        }
-        for (size_t i = 0; i < script.moved.size(); ++i) {
-            EXPECT_GT(ExportedX(script.moved[i]), lefts[i]) << script.moved[i] << ": " << ExportedLines();
+        // Read back twice: through our own viewer export of page 1, and from the saved
+        // stream as the Python codec decodes it.
+        for (const std::string& lines : {ExportedLines(), JudgedLines()}) {
+            for (const auto& [start, shown] : script.fonts) {
+                EXPECT_NE(LineOf(lines, start).find(shown), std::string::npos) << start << ": " << lines;
+            }
+            for (const char* start : script.moved) {
+                EXPECT_GT(LeftOf(lines, start), LeftOf(judgedBefore, start)) << start << ": " << lines;
+            }
         }
         const size_t n = script.steps.size();
         for (size_t i = n; i > 0; --i) {
