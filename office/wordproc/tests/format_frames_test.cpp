@@ -513,6 +513,12 @@ TEST_F(FrameFormatting, TextRunsAroundASelectedWrappingFrameOnly)
     EXPECT_EQ(engine().checkRunAround(), 0);
     box->m_flags[0] = static_cast<uint8_t>(1 << 4);
     EXPECT_EQ(engine().checkRunAround(), 1);
+    // Formatting the wrapping box makes the page's run-around anew; undo still gives the
+    // page back.
+    CTextProc::updateRunAroundArea(doc, box->m_pPage, 0);
+    const Snapshot before = Take();
+    ASSERT_EQ(Font(0x20, Bold()), 1);
+    RoundTrip(before);
 }
 
 // The formatting row: fonts, steps, spacing, indents and alignment over text, a box and
