@@ -15,6 +15,7 @@
 #include "wordproc/app_static.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
 #include "wordproc/style_att.h"
 #include "wordproc/line.h"
 #include "wordproc/para_att.h"
@@ -36,6 +37,7 @@ TEST_F(Formatting, BoldOnASelectionChangesOnlyItAndUndoes)
     }
     EXPECT_NE(caret().typingAttr.styleBits & CTextAtt::kBold, 0);
     EXPECT_EQ(caret().status, CCaret::kSelection);
+    EXPECT_NE(doc->getFirstLine()->getFrame()->m_flags2 & CFrame::kModifiedTextAttribute, 0u);
     RoundTrip(before);
 }
 
@@ -304,6 +306,7 @@ TEST_F(Formatting, LineSpacingOverTwoParagraphsAndItsUndo)
     EXPECT_EQ(ParaOf(0).lineSpace, 200);
     EXPECT_EQ(ParaOf(8).lineSpace, 200);
     EXPECT_EQ(ParaOf(14).lineSpace, 150);
+    EXPECT_NE(doc->getFirstLine()->getFrame()->m_flags2 & CFrame::kModifiedParaAttribute, 0u);
     EXPECT_NE(Stream(), stream);
     RoundTrip(before);
 }
