@@ -183,7 +183,7 @@ int CCmdEngine::makeCharApplyData(CDlgSetFont& dialog, int computeMask)
     if (caret.status == CCaret::kSelection) {
         return CTextProc::getTextApplyDataMarking(document, caret, dialog.att, dialog.mask);
     }
-    if (atCaret) {
+    if (!format_edits::FramesOrCellsTargeted(*this)) {
         return 1;
     }
     int result = 1;
