@@ -14,8 +14,6 @@
 
 namespace {
 
-using format_edits::RecordsUndo;
-
 bool IsBulletedParagraph(const CLine* line)
 {
     const CLine* first = line->getStartLineOfPara();
@@ -123,7 +121,7 @@ int CCmdEngine::applyToCaret(const CTextAtt& att, uint32_t mask, int step, int r
     CLine* at = caret.line;
     const int column = caret.column;
     caret.hide();
-    if (RecordsUndo(recordUndo)) {
+    if (format_edits::RecordsUndo(recordUndo)) {
         format_edits::StoreOrReset(document, kUndoCaretAttr,
                                    document->undoEngine.makeUndoCaretAtt(document, at, column));
     }
@@ -179,7 +177,7 @@ int CCmdEngine::doTypeSpecMarkingText(const CTextAtt& att, uint32_t mask, int st
                           end == endLine->getCharNum() - 1 && mark != nullptr && mark->isCRLink() &&
                           !(bulletsKeep && IsBulletedParagraph(endLine));
     const int walkEnd = withMark ? end + 1 : end;
-    if (RecordsUndo(recordUndo)) {
+    if (format_edits::RecordsUndo(recordUndo)) {
         format_edits::StoreOrReset(document, kUndoTextAttr,
                                    document->undoEngine.makeUndoTextAtt(document, startLine, endLine, start, walkEnd));
     }
