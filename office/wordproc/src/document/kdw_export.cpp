@@ -137,9 +137,6 @@ void CKDWExport::Reset()
         perPageFlag = 0;
     } else {
         composer_.doc.Reset();
-        // The composer serves every save: fonts one save's pages shared must not be written
-        // by the next, or a document edited and put back saves differently.
-        composer_.doc.fonts.RemoveAll();
     }
     codePage = 0;
     currentPage = 0;
