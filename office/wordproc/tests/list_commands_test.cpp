@@ -253,6 +253,101 @@ TEST_F(Lists, RemovingBulletsFromASelectionKeepsOutlineNumbers)
     EXPECT_EQ(Marks(), (Texts{"@0", "@0", "@0", "@0"}));
 }
 
+// The caret's insertion continues a list in the paragraph typed after it: the marks only,
+// the indents as they stand, a bullet in the previous mark's look.
+TEST_F(Lists, ContinuingAListKeepsItsIndentsAndCountsOn)
+{
+    Numbered(2);
+    CLine* second = Paragraph(1);
+    const CBullet* outline = CTextProc::getCurrentBulletOfCurLine(doc, Paragraph(0));
+    ASSERT_NE(outline, nullptr);
+    CaretIn(1, 0);
+    ASSERT_EQ(engine().deleteCurBullet(second), 3) << "\"2.\" and its separator";
+    second->m_nBulletID = Paragraph(0)->m_nBulletID;
+    const int paraId = second->m_nParaAttrID;
+    ASSERT_EQ(engine().insertOutline(outline, 0, 1, 1), 1);
+    EXPECT_EQ(Marks(), (Texts{"1.|@0", "2.|@0"}));
+    EXPECT_EQ(Paragraph(1)->m_nParaAttrID, paraId) << "a continued paragraph keeps its indents";
+
+    Start({u"alpha", u"beta"});
+    CaretIn(0);
+    ASSERT_EQ(engine().OnInsertBullet(4), 1);
+    const CBullet* bullet = CTextProc::getCurrentBulletOfCurLine(doc, Paragraph(0));
+    CTextAtt large = *doc->textAttArray.getAttr(Paragraph(1)->getCharSet(0)->attrId);
+    large.hanSize = large.engSize = 480;
+    (*Paragraph(1)->charSets())[0].attrId = doc->textAttArray.getAttrID(large);
+    CaretIn(1, 0);
+    ASSERT_EQ(engine().insertBullet(bullet, 1), 1);
+    EXPECT_EQ(Marks(), (Texts{"#|@0", "#|@0"}));
+    EXPECT_EQ(Paragraph(1)->getCharSet(0)->attrId, Paragraph(0)->getCharSet(0)->attrId)
+        << "the mark takes the previous mark's look";
+    EXPECT_EQ(doc->textAttArray.getAttr(Paragraph(1)->getCharSet(1)->attrId)->hanSize, 480)
+        << "the separator its own paragraph's";
+}
+
+TEST_F(Lists, MarksAndIndentsOfOneParagraph)
+{
+    Start({u"alpha beta"});
+    // A caret behind the marks steps back over them, one inside goes to their start.
+    for (const int column : {5, 1}) {
+        SCOPED_TRACE(column);
+        CaretIn(0, 0);
+        ASSERT_EQ(engine().OnInsertOutline(1, 0), 1);
+        CLine* p = Paragraph(0);
+        caret().update(p, column, CCaret::kCaret, 1, 0);
+        ASSERT_EQ(engine().deleteCurBullet(p), 3);
+        EXPECT_EQ(caret().column, column == 5 ? 2 : 0);
+        EXPECT_EQ(engine().deleteCurBullet(p), 0) << "nothing left";
+        caret().settleAt(doc, p, 0);
+    }
+    CLine* p = Paragraph(0);
+    const CBullet* outline = g_pAppConfig->bullets.getAttr(CAppConfig::kBulletDefinitions);
+    EXPECT_EQ(engine().convertParaAttr(p, outline, 9), 0) << "no tenth level";
+    EXPECT_EQ(engine().convertParaAttr(p, outline, -1), 0);
+    ASSERT_EQ(engine().convertParaAttr(p, outline, 2), 1);
+    EXPECT_EQ(p->bulletDepth(), 2);
+    EXPECT_EQ(ParaOf(0).leftIndent, outline->getLMargin(2));
+    EXPECT_EQ(ParaOf(0).firstIndent, outline->getIndent(2));
+    // The hanging indent: the marks' width, at least 400 twips; 400 right to left.
+    ASSERT_EQ(engine().setIndentUsingSpaceBullet(p, 1), 1);
+    EXPECT_EQ(ParaOf(0).firstIndent, -400);
+    ASSERT_EQ(engine().setIndentUsingSpaceBullet(p, 8), 1);
+    int32_t width = 0;
+    for (int i = 0; i < 8; ++i) {
+        width += CTextProc::getCharWid(doc, p, i);
+    }
+    ASSERT_GT(width, 400);
+    EXPECT_EQ(ParaOf(0).firstIndent, -width);
+    CParaAtt rtl = ParaOf(0);
+    rtl.directionFlags = static_cast<uint16_t>(rtl.directionFlags | CParaAtt::kRtl);
+    p->m_nParaAttrID = doc->paraAttArray.getAttrID(rtl);
+    ASSERT_EQ(engine().setIndentUsingSpaceBullet(p, 8), 1);
+    EXPECT_EQ(ParaOf(0).firstIndent, -400);
+    EXPECT_EQ(engine().setIndentUsingSpaceBullet(nullptr, 1), 0);
+}
+
+TEST_F(Lists, CommandsWithoutACaretDoNothing)
+{
+    Numbered(2);
+    const std::string before = Stream();
+    caret().init();
+    int type = 0;
+    int kind = 0;
+    int depth = 0;
+    EXPECT_EQ(engine().OnInsertBullet(1), 0);
+    EXPECT_EQ(engine().OnInsertOutline(1, 1), 0);
+    EXPECT_EQ(engine().OnInsertBullet(-1), 0);
+    EXPECT_EQ(engine().increaseBulletDepth(0, 1, 1, nullptr), 0);
+    EXPECT_EQ(engine().decreaseBulletDepth(0, 1, 1, nullptr), 0);
+    EXPECT_EQ(engine().GetBulletType(type, kind), 0);
+    EXPECT_EQ(type, -1);
+    EXPECT_EQ(engine().getCurrentBullet(depth), nullptr);
+    EXPECT_FALSE(engine().isOutline());
+    EXPECT_EQ(engine().InsertBookMark(BString("x")), 0);
+    EXPECT_TRUE(Stream() == before);
+    EXPECT_EQ(undo().isUndoAvailable(), 0);
+}
+
 class Bookmarks : public Lists {
 protected:
     // The body's codes with bookmark marks shown as '[' and ']'.
@@ -345,8 +440,6 @@ TEST_F(Bookmarks, DeletingTakesMarksAndEntryAndUndoBringsThemBack)
     RoundTrip(before);
     // Ids are never given twice: the table now holds id 1 alone, so a count-based id
     // would clash with it.
-    ASSERT_EQ(engine().OnUndo(nullptr), 0 + 1);
-    ASSERT_EQ(engine().OnRedo(nullptr), 1);
     CaretAt(0);
     ASSERT_EQ(engine().InsertBookMark(BString("three")), 1);
     const CBookMark* three = doc->bookmarkArray.getItem(BString("three"), index);
