@@ -71,6 +71,8 @@ protected:
             texts.push_back(u"p" + std::u16string(1, static_cast<char16_t>(u'0' + i)));
         }
         Start(texts);
+        // Bookmarks of an earlier run would stand in the table without their marks.
+        doc->bookmarkArray.clear();
         SelectParagraphs(0, n - 1);
         ASSERT_EQ(engine().OnInsertOutline(1, 0), 1);
         undo().resetUndoData();
@@ -160,10 +162,13 @@ TEST_F(Lists, OutlineNumbersFollowDepthsAndRestarts)
     ASSERT_EQ(engine().OnInsertOutline(1, 1), 1);
     EXPECT_EQ(Marks(), (Texts{"1.|@0", "2.|@0", "3.|@0", "1.|@0", "2.|@0"}));
     RoundTrip(flat);
-    // Numbers taken away from one: the rest close up.
+    // Numbers taken away from one: the rest close up; given back, they open again.
     CaretIn(1);
     ASSERT_EQ(engine().OnInsertOutline(-1, 0), 1);
     EXPECT_EQ(Marks(), (Texts{"1.|@0", "@0", "2.|@0", "1.|@0", "2.|@0"}));
+    CaretIn(1);
+    ASSERT_EQ(engine().OnInsertOutline(1, 0), 1);
+    EXPECT_EQ(Marks(), (Texts{"1.|@0", "2.|@0", "3.|@0", "1.|@0", "2.|@0"}));
 }
 
 TEST_F(Lists, AnotherDefinitionBetweenInterruptsOnlyWithFormattingBit3)
@@ -534,12 +539,76 @@ TEST_F(Lists, RefusedRequestsLeaveTheDocumentAndHistoryWhole)
                 EXPECT_TRUE(Stream() == before) << "the record does not undo the command";
             }
         };
-        sweep.release = [&] { undo().resetUndoData(); };
+        sweep.release = [&] {
+            undo().resetUndoData();
+            doc->bookmarkArray.clear();
+        };
         sweep.prepare();
         ASSERT_EQ(command.run(), 1);
         after = Stream();
         sweep.release();
         EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    }
+}
+
+// Undo and redo of each kind of list record with every heap request refused in turn: the
+// step either runs whole or leaves the document as it stood.
+TEST_F(Lists, RefusedRequestsWhileUndoingLeaveTheDocumentWhole)
+{
+    struct Command {
+        const char* name;
+        std::function<void()> run;
+    };
+    const std::vector<Command> commands = {
+        {"outline with restart",
+         [&] {
+             CaretIn(2);
+             engine().OnInsertOutline(1, 1);
+         }},
+        {"deeper outline",
+         [&] {
+             CaretIn(1);
+             engine().increaseBulletDepth(0, 1, 1, nullptr);
+         }},
+        {"bookmark",
+         [&] {
+             CaretIn(1);
+             engine().OnBookMark(nullptr, 0, BString("b"));
+         }},
+    };
+    for (const Command& command : commands) {
+        for (const bool undoing : {true, false}) {
+            SCOPED_TRACE(testing::Message() << command.name << (undoing ? " undone" : " redone"));
+            std::string before;
+            std::string after;
+            int done = 0;
+            base_testing::FailureSweep sweep;
+            sweep.prepare = [&] {
+                Numbered(4);
+                before = Stream();
+                command.run();
+                after = Stream();
+                if (!undoing) {
+                    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+                }
+            };
+            sweep.operation = [&] { done = undoing ? engine().OnUndo(nullptr) : engine().OnRedo(nullptr); };
+            sweep.check = [&] {
+                const std::string now = Stream();
+                const std::string& stepped = undoing ? before : after;
+                const std::string& stood = undoing ? after : before;
+                EXPECT_TRUE(now == (done != 0 ? stepped : stood)) << "done " << done;
+            };
+            sweep.release = [&] {
+                undo().resetUndoData();
+                doc->bookmarkArray.clear();
+            };
+            // A first run enters the attributes and definitions in the tables, where they stay.
+            sweep.prepare();
+            sweep.operation();
+            sweep.release();
+            EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+        }
     }
 }
 

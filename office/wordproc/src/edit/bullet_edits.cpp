@@ -115,6 +115,7 @@ void ListRollback::restore(FennikDoc* doc)
         last = last->getNext();
     }
     CTextProc::pushBulletOutlineLinksInLines(doc, first_, last, saved_);
+    CTextProc::arrangeAndExpandFrame(doc, first_, nullptr, 1, 7);
 }
 
 }  // namespace bullet_edits

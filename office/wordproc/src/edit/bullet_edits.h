@@ -58,6 +58,7 @@ public:
     ~ListRollback();
     // False when memory fails (nothing is kept).
     bool take(CLine* first);
+    // Put back and laid out again.
     void restore(FennikDoc* doc);
 
 private:

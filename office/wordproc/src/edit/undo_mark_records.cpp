@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <new>
 
+#include "bullet_edits.h"
 #include "list_marks.h"
 #include "undo_record_places.h"
 #include "wordproc/bookmark.h"
@@ -269,15 +270,25 @@ int CUndoEngine::undoIncDecBulletDepth(CCmdEngine* engine, CUndoBulletDepth* rec
         CTextProc::getSetLineParaAttID(from, to, idsBefore, 0) == 0) {
         return 0;
     }
+    bullet_edits::ListRollback rollback;
+    if (!rollback.take(first)) {
+        return 0;
+    }
     engine->setTextMode(0);
     ApplyBulletDepths(first, record->depths);
     // The indents the depths were stepped with come back with them, and outline numbers
     // follow their depths.
-    if (record->paraAttrIds.count() == idsBefore.count()) {
+    const bool withIds = record->paraAttrIds.count() == idsBefore.count();
+    if (withIds) {
         CTextProc::getSetLineParaAttID(from, to, record->paraAttrIds, 1);
+    }
+    if (list_marks::RenumberRange(*engine, first, end.line) == 0) {
+        rollback.restore(doc);
+        return 0;
+    }
+    if (withIds) {
         record->paraAttrIds.assign(idsBefore);
     }
-    list_marks::RenumberRange(*engine, first, end.line);
     ShowRange(engine, record->start, record->end, first);
     record->increase = record->increase != 0 ? 0 : 1;
     record->depths.assign(before);
@@ -446,9 +457,21 @@ int CUndoEngine::undoInsertBullet(CCmdEngine* engine, CUndoInsertBullet* record)
         delete now;
         return 0;
     }
-    if (CTextProc::pushBulletOutlineLinksInLines(doc, start.line, end.line, record->snapshot) == 0) {
+    // The outline numbers after the range follow the numbers it has again; a refusal there
+    // puts every list paragraph back as it stood.
+    bullet_edits::ListRollback rollback;
+    bool refused = !rollback.take(firstOfRange);
+    if (!refused && CTextProc::pushBulletOutlineLinksInLines(doc, start.line, end.line, record->snapshot) == 0) {
         // Back to what stood before; the paragraphs not reached are unchanged already.
         CTextProc::pushBulletOutlineLinksInLines(doc, start.line, end.line, now);
+        refused = true;
+    } else if (!refused) {
+        list_marks::Renumber(*engine, end.line, refused, nullptr);
+        if (refused) {
+            rollback.restore(doc);
+        }
+    }
+    if (refused) {
         delete now;
         return 0;
     }
@@ -457,8 +480,6 @@ int CUndoEngine::undoInsertBullet(CCmdEngine* engine, CUndoInsertBullet* record)
     const int endAfter = end.line->getParaCharNum();
     delete record->snapshot;
     record->snapshot = now;
-    // The outline numbers after the range follow the numbers it has again.
-    engine->autoUpdateOutline(end.line);
     engine->setTextMode(0);
     // Each place moves with its paragraph's bullets.
     record->start.paraColumn = std::max(record->start.paraColumn + startAfter - startBefore, 0);
