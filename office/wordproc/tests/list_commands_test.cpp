@@ -60,6 +60,18 @@ protected:
         return out;
     }
     int StartOf(int n) { return Offset(Paragraph(n), 0); }
+    // Characters with attributes and every line's list fields: what the page stream is made
+    // from, without a save to storage for every refused request. (A layout pass cut short
+    // by a refusal leaves its lines to the next pass; the save lays them out.)
+    std::string ListState()
+    {
+        std::ostringstream out;
+        for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+            out << l->m_nParaAttrID << ' ' << l->m_nBulletID << ' ' << l->bulletDepth() << ' ' << l->m_nBulletNum << ' '
+                << int(l->m_listStatus) << '\n';
+        }
+        return Dump() + out.str();
+    }
     const CParaAtt& ParaOf(int n) { return *doc->paraAttArray.getAttr(Paragraph(n)->m_nParaAttrID); }
     void CaretIn(int paragraph, int column = 1) { CaretAt(StartOf(paragraph) + column); }
     void SelectParagraphs(int from, int to) { Select(StartOf(from) + 1, StartOf(to) + 1); }
@@ -522,12 +534,12 @@ TEST_F(Lists, RefusedRequestsLeaveTheDocumentAndHistoryWhole)
         base_testing::FailureSweep sweep;
         sweep.prepare = [&] {
             Numbered(4);
-            before = Stream();
+            before = ListState();
             command.place();
         };
         sweep.operation = [&] { done = command.run(); };
         sweep.check = [&] {
-            const std::string now = Stream();
+            const std::string now = ListState();
             if (done == 0) {
                 EXPECT_TRUE(now == before) << "a refusal changed the document";
                 EXPECT_EQ(undo().isUndoAvailable(), 0);
@@ -536,7 +548,7 @@ TEST_F(Lists, RefusedRequestsLeaveTheDocumentAndHistoryWhole)
             EXPECT_TRUE(now == after) << "the command stood only in part";
             if (undo().isUndoAvailable() != 0) {
                 ASSERT_EQ(engine().OnUndo(nullptr), 1);
-                EXPECT_TRUE(Stream() == before) << "the record does not undo the command";
+                EXPECT_TRUE(ListState() == before) << "the record does not undo the command";
             }
         };
         sweep.release = [&] {
@@ -545,7 +557,7 @@ TEST_F(Lists, RefusedRequestsLeaveTheDocumentAndHistoryWhole)
         };
         sweep.prepare();
         ASSERT_EQ(command.run(), 1);
-        after = Stream();
+        after = ListState();
         sweep.release();
         EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
     }
@@ -585,16 +597,16 @@ TEST_F(Lists, RefusedRequestsWhileUndoingLeaveTheDocumentWhole)
             base_testing::FailureSweep sweep;
             sweep.prepare = [&] {
                 Numbered(4);
-                before = Stream();
+                before = ListState();
                 command.run();
-                after = Stream();
+                after = ListState();
                 if (!undoing) {
                     ASSERT_EQ(engine().OnUndo(nullptr), 1);
                 }
             };
             sweep.operation = [&] { done = undoing ? engine().OnUndo(nullptr) : engine().OnRedo(nullptr); };
             sweep.check = [&] {
-                const std::string now = Stream();
+                const std::string now = ListState();
                 const std::string& stepped = undoing ? before : after;
                 const std::string& stood = undoing ? after : before;
                 EXPECT_TRUE(now == (done != 0 ? stepped : stood)) << "done " << done;
