@@ -310,6 +310,16 @@ public:
     // The frame floats on its page: put in the document's (or the masters') frame list at
     // the list position (-99999 the end) and given its anchor.
     void setPositionOfFrame(CPage* page, CFrame* frame, int anchorKind, int positionKind, int32_t listPosition);
+    // The frame anchored in the line (create_anchoring.cpp): its anchor character inserted
+    // and the frame appended to the body frame list (`listPosition` -99999 the end); 1, or
+    // 0 with nothing changed. Before the line's paragraph end, in the look of that end (or
+    // with anchor kind 0 of the line's start), the line laid out again:
+    int setPositionOfFrameToLine(CPage* page, CLine* line, CFrame* frame, int anchorKind, int positionKind,
+                                 int32_t listPosition);
+    // At the index (clamped to the line), in the look of the character before it, in line:
+    int anchorOneFrame(CLine* line, int index, CFrame* frame, int unused, int32_t listPosition);
+    // At the index (clamped), attribute 0, in line:
+    static int insertAnchorFrame(FennikDoc* doc, CLine* line, int index, CFrame* frame);
     // Pen operation 9: press, drags and releases in a drawing edit mode; 1 when handled
     // (the release: when an object was made).
     int eventCreateObjectForPressed(TqDC* dc, CMouse& mouse);
@@ -632,6 +642,8 @@ private:
     CFrame* makeCreatedObject(CPage* page, CMouse& mouse);
     // Floating, in its list and selected; 0, the frame deleted, when that was refused.
     int placeCreatedFrame(CPage* page, CFrame* frame);
+    // The creation of the placed frame recorded (2043) unless undo is off: 0 when refused.
+    int recordCreation(CFrame* frame);
     // The page a direct creation targets and its screen point; null when none is shown.
     CPage* directCreationPage(const BPoint* point, BPoint& at);
     CFrame* makeDirectObject(int code, CPage* page, const BRect& rect);

@@ -39,6 +39,7 @@ class CUndoFramePos;
 class CUndoPaperColumn;
 class CUndoFrameResize;
 class CFrameList;
+class CUndoMakeFrame;
 
 // Every undo record, in engine heap blocks like the document it records; the engine only
 // deletes them.
@@ -114,6 +115,7 @@ enum UndoKind : int32_t {
     kUndoMoveFrames = 2008,
     kUndoPaperColumn = 2076,
     kUndoResizeFrame = 2009,
+    kUndoCreateFrame = 2043,
 };
 
 // Characters typed or inserted (2000, 2001) or deleted one at a time (2003). Insert
@@ -365,6 +367,17 @@ public:
     static int redoPaperColumn(CCmdEngine* engine, CUndoPaperColumn* record) { return undoPaperColumn(engine, record); }
     // The handler of the frame kinds; -1 for another kind.
     static int runFrameRecordHandler(CCmdEngine* engine, CUndoCommand* entry, bool undo);
+    // ---- created frames (undo_create_records.cpp) ----
+    // The new frame (or every frame of the selection), stored by the caller (2043); null
+    // when its place cannot be kept or memory is short. The step-back flag is not read: an
+    // in-line frame is recorded at its own anchor.
+    CUndoMakeFrame* makeUndoCreateFrame(CCmdEngine* engine, CFrame* frame, int stepBack);
+    CUndoMakeFrame* makeUndoCreateFrame(CCmdEngine* engine, CFrameSet* selection);
+    // Undo takes the recorded frames out of the document into the record; redo puts them
+    // back (0, nothing changed, when a place is gone).
+    static int undoCreateFrame(CCmdEngine* engine, CUndoMakeFrame* record);
+    static int redoCreateFrame(CCmdEngine* engine, CUndoMakeFrame* record);
+    static int runCreateRecordHandler(CCmdEngine* engine, CUndoCommand* entry, bool undo);
 
     // The handler of the table kinds; -1 for another kind.
     static int runTableRecordHandler(void* painter, CCmdEngine* engine, CUndoCommand* entry, bool undo);
