@@ -15,14 +15,6 @@
 
 namespace {
 
-// The frame listed before it in its ring, 0 when it is the first.
-int32_t PreviousFrameId(FennikDoc* doc, CFrame* frame)
-{
-    CFrameList& list = doc->masterFrameList.getFrame(frame->anchorId()) == frame ? doc->masterFrameList : doc->frameList;
-    const CFrame* before = list.getPrev(frame);
-    return before != nullptr ? before->m_nID : 0;
-}
-
 void Unselect(CFrameSet* selection, const CFrame* frame)
 {
     for (CElement* e = selection != nullptr ? selection->getFirst() : nullptr; e != nullptr;
@@ -63,23 +55,6 @@ void TakeOut(CCmdEngine* engine, CFrame* frame)
 
 }  // namespace
 
-CUndoFrameInfo2::~CUndoFrameInfo2() { delete savedFrame; }
-
-void CUndoFrameInfo2::hold(CFrame* frame)
-{
-    if (frame != savedFrame) {
-        delete savedFrame;
-        savedFrame = frame;
-    }
-}
-
-CFrame* CUndoFrameInfo2::release()
-{
-    CFrame* frame = savedFrame;
-    savedFrame = nullptr;
-    return frame;
-}
-
 CUndoMakeFrame::~CUndoMakeFrame()
 {
     for (uint32_t i = 0; i < frames.count(); ++i) {
@@ -97,9 +72,7 @@ int CUndoMakeFrame::saveFrameInfoIntoBuffer(CCmdEngine* engine, CFrame* frame, i
     if (entry == nullptr) {
         return 0;
     }
-    entry->previousFrameId = PreviousFrameId(doc, frame);
-    entry->pageNum = frame->m_pPage->m_nPageNum;
-    entry->frameId = frame->m_nID;
+    FillFrameInfo2(*entry, doc, frame);
     // An in-line frame comes back at its own anchor: the character it stands on.
     if (frame->isInline()) {
         entry->anchored = 1;
@@ -236,8 +209,7 @@ int CUndoEngine::redoCreateFrame(CCmdEngine* engine, CUndoMakeFrame* record)
             continue;
         }
         const int count = doc->getEditingTotalPage();
-        if (entry->pageNum == count + 1 &&
-            CTextProc::insertPage(doc, doc->getEditingPage(count)) == nullptr) {
+        if (entry->pageNum == count + 1 && CTextProc::insertPage(doc, doc->getEditingPage(count)) == nullptr) {
             return 0;
         }
         if (CTextProc::revertSpecialFrame(doc, entry->pageNum, entry->previousFrameId, frame) == 0) {
