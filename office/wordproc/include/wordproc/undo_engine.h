@@ -38,6 +38,7 @@ class CPage;
 class CUndoFramePos;
 class CUndoPaperColumn;
 class CUndoFrameResize;
+class CUndoFrameRotate;
 class CFrameList;
 
 // Every undo record, in engine heap blocks like the document it records; the engine only
@@ -114,6 +115,7 @@ enum UndoKind : int32_t {
     kUndoMoveFrames = 2008,
     kUndoPaperColumn = 2076,
     kUndoResizeFrame = 2009,
+    kUndoRotateFrames = 2077,
 };
 
 // Characters typed or inserted (2000, 2001) or deleted one at a time (2003). Insert
@@ -363,6 +365,16 @@ public:
     int makeUndoPaperColumn(CPage* page, uint8_t mode, int unused);
     static int undoPaperColumn(CCmdEngine* engine, CUndoPaperColumn* record);
     static int redoPaperColumn(CCmdEngine* engine, CUndoPaperColumn* record) { return undoPaperColumn(engine, record); }
+    // The selection's turns before a rotation (`angle` the first frame's), stored by the
+    // caller (2077); null without a selected frame or a page, or when memory is short.
+    CUndoFrameRotate* makeUndoRotatedFrames(CFrameSet* selection, CPage* page, int32_t angle);
+    // The recorded frames selected and given their turns and rectangles back; 0 when none
+    // of them is left.
+    static int undoRotatedFrame(CCmdEngine* engine, CUndoFrameRotate* record);
+    static int redoRotatedFrame(CCmdEngine* engine, CUndoFrameRotate* record)
+    {
+        return undoRotatedFrame(engine, record);
+    }
     // The handler of the frame kinds; -1 for another kind.
     static int runFrameRecordHandler(CCmdEngine* engine, CUndoCommand* entry, bool undo);
 

@@ -161,6 +161,10 @@ int CUndoEngine::runFrameRecordHandler(CCmdEngine* engine, CUndoCommand* entry, 
             auto* record = static_cast<CUndoFrameResize*>(entry->data);
             return undo ? undoResizeFrame(engine, record) : redoResizeFrame(engine, record);
         }
+        case kUndoRotateFrames: {
+            auto* record = static_cast<CUndoFrameRotate*>(entry->data);
+            return undo ? undoRotatedFrame(engine, record) : redoRotatedFrame(engine, record);
+        }
         default: return -1;
     }
 }
