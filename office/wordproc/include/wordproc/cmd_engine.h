@@ -370,6 +370,66 @@ public:
     // centred in the visible part of the current page; 1 when one was made.
     int directCreateObject(int code, int32_t parameter, const BPoint* point);
 
+    // ---- resizing and rotating objects (resize_gestures.cpp, resize_geometry.cpp,
+    // resize_apply.cpp, rotate_apply.cpp). Handle codes 2 to 9 (sides left, right, top,
+    // bottom; corners top-left, top-right, bottom-right, bottom-left); an origin code names
+    // the side or corner that stays fixed. Pen operation 7 resizes, 18 rotates; each event
+    // returns 1 when it handled the pen.
+    int eventResizeObject(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
+    int eventDuringResizeObject(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
+    int eventRotateObject(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
+    int eventDuringRotateObject(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
+    // The outline of a frame of that kind by exclusive or, turned by the angle (none for a
+    // line), reported to the user interface; drawing it again erases it.
+    void drawGuideLine(TqDC* dc, int frameKind, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                       int32_t angle);
+    void drawResizingObject(TqDC* dc, const BRect& rect);
+    void hideResizingObject(TqDC* dc);
+    void drawRotatingObject(TqDC* dc, int32_t angle);
+    void hideRotatingObject(TqDC* dc);
+    // The fixed point of an origin code on the frame's rectangle, and the corner opposite it.
+    static void getResizeOrigin(int origin, const CFrame* frame, BPoint& point);
+    static void getResizeTarget(int origin, const CFrame* frame, BPoint& point);
+    // A picture's corner drag kept to its proportions about the origin (pixels).
+    static void chkSameRatioKey(int origin, int32_t referenceX, int32_t referenceY, BPoint& point);
+    // The rectangle a resize to the pen point (page twips) gives, the page limit applied; the
+    // point becomes the new rectangle's bottom-right corner turned with the frame.
+    BRect decideResizingObject(CFrame* frame, int32_t& x, int32_t& y, int origin);
+    // Width and height along the frame's own axes from the fixed side or corner to the pen;
+    // negative across the fixed side.
+    static void getResizingObjectSize(const CFrame* frame, const BPoint& pen, int origin, int32_t& width,
+                                      int32_t& height);
+    static void decideResizingOrigin(const CFrame* frame, const BPoint& pen, int origin, int32_t& width,
+                                     int32_t& height);
+    // The unturned rectangle of that size whose fixed point, turned, stays where it was.
+    static BRect align2Target(const CFrame* frame, int origin, int32_t width, int32_t height);
+    // Bit 0: the width collides with the limit by more than 50 twips, bit 1 the height.
+    int detectPageCollision(CPage* page, const BRect& rect, int32_t rotation, int origin, int32_t width,
+                            int32_t height);
+    // The clockwise angle from 12 o'clock of the pen (pixels) about the frame's centre, or
+    // the current one when that turn would leave the paper or cell.
+    int32_t decideRotatingObject(CFrame* frame, int32_t x, int32_t y);
+    // 1 when the rectangle (pixels) turned by the angle about its centre leaves the limit.
+    int decideRotatingObject4PageCollision(CPage* page, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                           int32_t angle);
+    // The selection resized toward the pen point (pixels) from the stored origin, as undo
+    // entry 2009 with `recordUndo`.
+    void resizeObject(CEditorPainter* painter, CFrame* frame, int32_t x, int32_t y, int unused, int recordUndo);
+    // Scales, or raw offsets (pixels) where an extent is 0; line mode 1 mirrors, 2 flips a
+    // line; with `clamp` the frames are kept on the paper. 0 when a frame refused its size.
+    int resizeSelectedFrame(CPage* page, CFrameSet* selection, double sx, double sy, int32_t extentX, int32_t extentY,
+                            int lineMode, int clamp);
+    // 0 (nothing changed) when the group would be 9 twips or less either way.
+    int resizeGroupItem(CPage* page, CFrame* group, int origin, double sx, double sy, int32_t originX, int32_t originY,
+                        int32_t extentX, int32_t extentY, int clamp);
+    // The bounding rectangle of the members, rounded to whole pixels.
+    void setGroupFrameCoord(CFrameList* members, BRect& rect);
+    void rotateObject(CEditorPainter* painter, TqDC* dc, int unused1, int unused2, int unused3, int recordUndo);
+    void rotateSelectedFrames(CPage* page, CFrameSet* selection, int32_t angle);
+    void rotateGroupFrame(CPage* page, CFrame* group, int32_t cx, int32_t cy, int32_t angle);
+    // The table cell whose text holds the operation's frame's anchor, or null.
+    CFrame* objCell = nullptr;
+
     // ---- pen and keys (pen_input.cpp, pen_detect.cpp, key_input.cpp) ----
     int OnLButtonDown(CEditorPainter* painter, TqDC* dc, int16_t handle, int16_t flags, int16_t x, int16_t y);
     int OnMouseMove(CEditorPainter* painter, TqDC* dc, int16_t flags, int16_t x, int16_t y);

@@ -41,6 +41,7 @@ class CUndoFrameResize;
 class CUndoResetFrame;
 class CUndoAnchorFrame;
 class CUndoFrameInfo2;
+class CUndoFrameRotate;
 class CFrameList;
 class CUndoMakeFrame;
 
@@ -122,6 +123,7 @@ enum UndoKind : int32_t {
     kUndoPasteFrames = 2061,
     kUndoDeleteAnchorFrame = 2050,
     kUndoCreateFrame = 2043,
+    kUndoRotateFrames = 2077,
 };
 
 // Characters typed or inserted (2000, 2001) or deleted one at a time (2003). Insert
@@ -387,6 +389,16 @@ public:
     static CUndoAnchorFrame* makeUndoDeleteAnchorFrame(FennikDoc* doc, CLine* line, int index);
     static int undoDeleteAnchorFrame(CCmdEngine* engine, CUndoAnchorFrame* record);
     static int redoDeleteAnchorFrame(CCmdEngine* engine, CUndoAnchorFrame* record);
+    // The selection's turns before a rotation (`angle` the first frame's), stored by the
+    // caller (2077); null without a selected frame or a page, or when memory is short.
+    CUndoFrameRotate* makeUndoRotatedFrames(CFrameSet* selection, CPage* page, int32_t angle);
+    // The recorded frames selected and given their turns and rectangles back; 0 when none
+    // of them is left.
+    static int undoRotatedFrame(CCmdEngine* engine, CUndoFrameRotate* record);
+    static int redoRotatedFrame(CCmdEngine* engine, CUndoFrameRotate* record)
+    {
+        return undoRotatedFrame(engine, record);
+    }
     // The handler of the frame kinds; -1 for another kind.
     static int runFrameRecordHandler(CCmdEngine* engine, CUndoCommand* entry, bool undo);
     // ---- created frames (undo_create_records.cpp) ----

@@ -90,3 +90,23 @@ public:
     CBookMarkArray* removedBookmarks = nullptr;
     BRect unusedRect;
 };
+
+// One frame's turn and rectangle before a rotation (a group's members have both changed).
+struct CUndoRotatedFrame {
+    int32_t frameId = -1;
+    int32_t rotation = 0;
+    BRect rect;
+    uint8_t member = 0;
+};
+
+// Rotated frames (2077): the angle to go back to and, by id, each rotated frame's and group
+// member's turn and rectangle. Each run exchanges them with the frames'.
+class CUndoFrameRotate : public BObject {
+public:
+    // The selection's frames (members after their group) and the angle; 0 (record
+    // unchanged) without a frame or a page, or when memory is short.
+    int saveRotatedFrames(CFrameSet* selection, CPage* page, int32_t angle);
+
+    int32_t angle = 0;
+    BArray<CUndoRotatedFrame> frames;
+};

@@ -174,6 +174,10 @@ int CUndoEngine::runFrameRecordHandler(CCmdEngine* engine, CUndoCommand* entry, 
             auto* record = static_cast<CUndoAnchorFrame*>(entry->data);
             return undo ? undoDeleteAnchorFrame(engine, record) : redoDeleteAnchorFrame(engine, record);
         }
+        case kUndoRotateFrames: {
+            auto* record = static_cast<CUndoFrameRotate*>(entry->data);
+            return undo ? undoRotatedFrame(engine, record) : redoRotatedFrame(engine, record);
+        }
         default: return -1;
     }
 }
