@@ -100,12 +100,9 @@ TEST_F(DragMoves, AMoveLandsWherePythonPutsItAndIsOneStepEachWay)
         const char* name;
         int from, to, drop;
     } rows[] = {
-        {"a word forward on its line", 4, 8, 13},
-        {"a word back to its line's start", 8, 13, 0},
-        {"a word into the next paragraph", 0, 4, 19},
-        {"over a paragraph mark, forward", 8, 19, 35},
-        {"over a paragraph mark, back", 19, 29, 2},
-        {"two paragraph marks, to the text's end", 4, 24, 39},
+        {"a word forward on its line", 4, 8, 13},     {"a word back to its line's start", 8, 13, 0},
+        {"a word into the next paragraph", 0, 4, 19}, {"over a paragraph mark, forward", 8, 19, 35},
+        {"over a paragraph mark, back", 19, 29, 2},   {"two paragraph marks, to the text's end", 4, 24, 39},
         {"right after the selection's end", 4, 7, 8},
     };
     Show(paragraphs, 96, 100);
@@ -185,7 +182,8 @@ TEST_F(DragMoves, APenDragDropsTheWordWhereThePenLetsGoAtEveryZoom)
         painter.Paint();
         Select(6, 10);  // "beta"
         CLine* first = AllLines().front();
-        const int32_t pressX = (static_cast<int32_t>(first->m_arPos[7u]) + static_cast<int32_t>(first->m_arPos[8u])) / 2;
+        const int32_t pressX =
+            (static_cast<int32_t>(first->m_arPos[7u]) + static_cast<int32_t>(first->m_arPos[8u])) / 2;
         const BPoint press = OnLine(first, pressX);
         BPoint pressed = press;
         e().logical2Frame(first->getFrame(), pressed);

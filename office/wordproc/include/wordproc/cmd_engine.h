@@ -383,6 +383,9 @@ public:
     int OnEditCopy();
     int OnEditCut(void* view);
     int OnEditPaste(void* view, const uint16_t* data, int type, int length);
+    // The first selected frame's picture written into the platform's clipboard folder at its
+    // size at 100 % (clipboard_image.cpp); 1 and the file's path, or 0 with no file left.
+    int copyImageToClipboard(BString& path);
     // Dragging text (drag_drop.cpp): whether a drop at (targetLine, drop) may take the
     // selection [start in startLine, end in endLine] (with `edge`, a drop at either end may),
     // and whether a press at the screen point starts a drag of the selection.

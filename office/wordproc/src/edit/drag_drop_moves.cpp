@@ -74,7 +74,8 @@ bool HoldsNoteReference(CLine* startLine, int start, CLine* endLine, int end)
             const int to = line == endLine ? end : line->getCharNum();
             for (int i = line == startLine ? start : 0; i < to; ++i) {
                 const CCharSet* entry = line->getCharSet(i);
-                if (entry->getLinkType() == CCharSet::kTypeset && (entry->getSubType() == 1 || entry->getSubType() == 4)) {
+                if (entry->getLinkType() == CCharSet::kTypeset &&
+                    (entry->getSubType() == 1 || entry->getSubType() == 4)) {
                     return true;
                 }
             }
@@ -233,8 +234,8 @@ int CCmdEngine::pasteCharSet(CDataTransfer* record, int textFlag, int, CUndoDrag
         }
     } else {
         const CFrame* frame = CTextProc::findObjectWithID(document, record->movedFrameId);
-        if (frame == nullptr || entries.Add(CCharSet(frame->anchorId(), AttributeAt(dropLine, dropAt), CCharSet::kAnchor,
-                                                     0)) == nullptr) {
+        if (frame == nullptr ||
+            entries.Add(CCharSet(frame->anchorId(), AttributeAt(dropLine, dropAt), CCharSet::kAnchor, 0)) == nullptr) {
             return 0;
         }
     }
