@@ -86,6 +86,8 @@ public:
     CGuiObjectHandle objectHandle;
     // The application clipboard (owned): the last copy or cut.
     std::unique_ptr<CDataTransfer> clipboard;
+    // The platform's clipboard folder, where a copied picture goes as a file; empty: none.
+    char clipboardFolder[256] = {};
 };
 // The filter face's statics while it exists (g_pAppStatic), else the program's own.
 CAppStatic& AppStatic();

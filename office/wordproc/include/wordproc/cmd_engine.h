@@ -39,6 +39,7 @@ class CParaAttArray;
 class CTextAttArray;
 struct CLocation;
 class CUndoEngine;
+class CUndoDragDropPos;
 class CTableEngine;
 class TqDC;
 class FennikDoc;
@@ -490,11 +491,29 @@ public:
     int OnEditCopy();
     int OnEditCut(void* view);
     int OnEditPaste(void* view, const uint16_t* data, int type, int length);
+    // The first selected frame's picture written into the platform's clipboard folder at its
+    // size at 100 % (clipboard_image.cpp); 1 and the file's path, or 0 with no file left.
+    int copyImageToClipboard(BString& path);
     // Dragging text (drag_drop.cpp): whether a drop at (targetLine, drop) may take the
     // selection [start in startLine, end in endLine] (with `edge`, a drop at either end may),
     // and whether a press at the screen point starts a drag of the selection.
     int isAvialableDragDrop(CLine* startLine, CLine* endLine, int start, int end, CLine* dropLine, int drop, int edge);
     int isDragAndDropArea(CFrame* frame, const BPoint& point);
+    // Moving by drag (drag_drop_moves.cpp). The selection (text) or the inline object at
+    // the caret cut into a new drag record, null when there is nothing to move or memory
+    // fails (nothing then changed); `getDragDropText` builds the same record without
+    // cutting. `pasteCharSet` puts a drag record in at the drop (the engine's drop line and
+    // position) and fills the move's undo record (a new one stored as 2057 when `dragRecord`
+    // is null); `procDragDrop` performs the drop the drop caret shows. 1 when moved.
+    CDataTransfer* getDragDropText();
+    CDataTransfer* moveCharSet();
+    int pasteCharSet(CDataTransfer* record, int textFlag, int copyFlag, CUndoDragDropPos* dragRecord);
+    int procDragDrop(TqDC* dc, uint32_t unused, int textFlag, CUndoDragDropPos* dragRecord);
+    // The drop caret (drag_drop_caret.cpp): drawn by exclusive or, so drawing it twice at
+    // the same place takes it away.
+    void showDragDropCaret(TqDC* dc, const BPoint& point);
+    void hideDragDropCaret(TqDC* dc);
+    void drawDragDropCaret(TqDC* dc, CLine* line, int position);
     int OnUndo(void* view);
     int OnRedo(void* view);
     // Undo of the newest attribute changes only, their records dropped.
@@ -633,6 +652,8 @@ public:
     int32_t dropPos = 0;
     int32_t dropBidiPos = -1;
     uint8_t dropCaretShown = 0;
+    // Set while the undo of a drag move replays it: the drop needs no drop caret then.
+    uint8_t dragDropReplay = 0;
     CLocation location;
     uint8_t textDrawFlags[2] = {};
     CField* drawField = nullptr;

@@ -124,6 +124,7 @@ enum UndoKind : int32_t {
     kUndoDeleteAnchorFrame = 2050,
     kUndoCreateFrame = 2043,
     kUndoRotateFrames = 2077,
+    kUndoMoveDragDrop = 2057,
 };
 
 // Characters typed or inserted (2000, 2001) or deleted one at a time (2003). Insert
@@ -176,6 +177,19 @@ public:
     CTextAtt typing;
     uint8_t onParagraphMark = 0;
     uint32_t markAttr = 0;
+};
+
+// Text (move kind 2) or an inline object (4) moved by drag and drop (2057): where the moved
+// material stands and where it came from, rewritten by every run so that the next run
+// moves it back.
+class CUndoDragDropPos : public BObject {
+public:
+    static constexpr uint8_t kTextMove = 2;
+    static constexpr uint8_t kObjectMove = 4;
+    uint8_t moveKind = kTextMove;
+    CCharPos selectionStart;
+    CCharPos selectionEnd;
+    CCharPos dropTarget;
 };
 
 class CUndoEngine {
@@ -291,6 +305,13 @@ public:
     static int redoVerticalAlign(CCmdEngine* engine, CUndoVerticalAlign* record)
     {
         return undoVerticalAlign(engine, record);
+    }
+    // A drag move (undo_drag_records.cpp) replayed from where it stands back to where it
+    // came from; undo and redo are the same run.
+    static int undoMoveDragDrop(void* painter, CCmdEngine* engine, CUndoDragDropPos* record);
+    static int redoMoveDragDrop(void* painter, CCmdEngine* engine, CUndoDragDropPos* record)
+    {
+        return undoMoveDragDrop(painter, engine, record);
     }
     // The handler of the bookmark, bullet and alignment kinds; -1 for another kind.
     static int runMarkRecordHandler(CCmdEngine* engine, CUndoCommand* entry, bool undo);
