@@ -189,7 +189,7 @@ int CCmdEngine::moveObject(CEditorPainter*, TqDC*, int32_t x, int32_t y, int, in
         page2Logical(target, limit);
     }
     BPoint offset(x - press.x, y - press.y);
-    decideDistance(target, offset, limit.left, limit.top, limit.right, limit.bottom, first->m_nRotation);
+    decideDistance(target, offset, limit.left, limit.top, limit.right, limit.bottom, first->GetRotation());
     CUndoEngine* history = getUndoEngine();
     CUndoFramePos* record = nullptr;
     if (recordUndo != 0 && statics.noUndo == 0 && history != nullptr) {
