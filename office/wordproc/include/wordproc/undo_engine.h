@@ -40,6 +40,7 @@ class CUndoPaperColumn;
 class CUndoFrameResize;
 class CUndoResetFrame;
 class CUndoAnchorFrame;
+class CUndoLayerChange;
 class CUndoFrameInfo2;
 class CUndoFrameRotate;
 class CFrameList;
@@ -122,6 +123,8 @@ enum UndoKind : int32_t {
     kUndoClearFrame = 2005,
     kUndoPasteFrames = 2061,
     kUndoDeleteAnchorFrame = 2050,
+    kUndoLayerForward = 2030,
+    kUndoLayerBackward = 2031,
     kUndoCreateFrame = 2043,
     kUndoRotateFrames = 2077,
     kUndoMoveDragDrop = 2057,
@@ -420,6 +423,16 @@ public:
     {
         return undoRotatedFrame(engine, record);
     }
+    // ---- stacking order (undo_layer_records.cpp) ----
+    // The selection's places in its list before a step forward or backward, stored by the
+    // caller (2030, 2031); null without a selected frame or when memory is short.
+    CUndoLayerChange* makeUndoMovedLayer(CFrameSet* selection);
+    // The recorded frames selected and moved one step back (undo of forward, redo of
+    // backward) or forward; 0 when none of them is left.
+    static int undoToForward(CCmdEngine* engine, CUndoLayerChange* record);
+    static int redoToForward(CCmdEngine* engine, CUndoLayerChange* record);
+    static int undoToBackward(CCmdEngine* engine, CUndoLayerChange* record) { return redoToForward(engine, record); }
+    static int redoToBackward(CCmdEngine* engine, CUndoLayerChange* record) { return undoToForward(engine, record); }
     // The handler of the frame kinds; -1 for another kind.
     static int runFrameRecordHandler(CCmdEngine* engine, CUndoCommand* entry, bool undo);
     // ---- created frames (undo_create_records.cpp) ----

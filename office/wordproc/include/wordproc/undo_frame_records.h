@@ -17,6 +17,7 @@ class CFrame;
 class CFrameList;
 class CBookMarkArray;
 class CUndoFrameInfo2;
+class FennikDoc;
 
 class CUndoFramePos : public BObject {
 public:
@@ -109,4 +110,24 @@ public:
 
     int32_t angle = 0;
     BArray<CUndoRotatedFrame> frames;
+};
+
+// The stacking order of the selection moved one step forward (2030) or backward (2031):
+// each frame's id and the one before it in its list (-1 none), and the first frame's page.
+class CUndoLayerChange : public BObject {
+public:
+    // 0 (record unchanged) without a selected frame or when memory is short.
+    int saveMovedLayer(CFrameSet* selection);
+    // One step of the selection in the document's list: forward past the next frame that
+    // overlaps each (drawn above it), backward before the previous one; the last frame
+    // leaves the back, the first goes behind the text. 1 when anything changed.
+    static int toForward(FennikDoc* doc, CFrameSet* selection);
+    static int toBackward(FennikDoc* doc, CFrameSet* selection);
+    // The selection to the end of the list (out from behind the text) or to its head
+    // (behind the text).
+    static int toFront(FennikDoc* doc, CFrameSet* selection);
+    static int toBack(FennikDoc* doc, CFrameSet* selection);
+
+    BArray<CUndoFrameInfo> frames;
+    int32_t pageNum = 0;
 };

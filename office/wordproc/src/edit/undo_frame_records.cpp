@@ -178,6 +178,12 @@ int CUndoEngine::runFrameRecordHandler(CCmdEngine* engine, CUndoCommand* entry, 
             auto* record = static_cast<CUndoFrameRotate*>(entry->data);
             return undo ? undoRotatedFrame(engine, record) : redoRotatedFrame(engine, record);
         }
+        case kUndoLayerForward:
+        case kUndoLayerBackward: {
+            auto* record = static_cast<CUndoLayerChange*>(entry->data);
+            const bool forward = entry->kind == kUndoLayerForward;
+            return undo == forward ? undoToForward(engine, record) : redoToForward(engine, record);
+        }
         default: return -1;
     }
 }
