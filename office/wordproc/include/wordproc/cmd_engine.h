@@ -85,6 +85,10 @@ public:
                         int32_t rotation) const;
     // Frames may always leave the current page: 0.
     int checkIsNotAllowdMovingtoOutOfCurPage(CPage* page, CFrameSet* selection) const;
+    // The selection copied (selected_frame_copies.cpp): each copy on `page`, moved by the
+    // offset in pixels and anchored, takes its original's place in the selection; the copies
+    // recorded as created frames (2043). 1, or 0 with nothing changed.
+    int copySelectedFrames(TqDC* dc, CPage* page, const BPoint& offset);
     // ---- deleting the selected frames (frame_deletes.cpp) ----
     // The selection deleted, recorded (2005, or 2050 for a frame in a line) with
     // `recordUndo` unless undo is off; 1 when deleted, 0 with nothing changed.

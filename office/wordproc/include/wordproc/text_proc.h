@@ -588,6 +588,11 @@ public:
     static void updateDrawLines(FennikDoc* doc, CLine* first, CLine* last, int flags, char arrange);
     static void invalidateFrame(FennikDoc* doc, CFrame* frame);
     static void invalidateFrameSet(FennikDoc* doc, CFrameSet* set);
+    // The area of the set's frames laid out again (frame_set_area.cpp): the pages of
+    // frames the text flows around make their run-around areas anew, the rest is redrawn.
+    static void arrangeFrameSetArea(FennikDoc* doc, CFrameSet* set);
+    // The frame of that id in the list or in its groups, or null; `location` unused.
+    static CFrame* findObjectInList(FennikDoc* doc, CFrameList* list, int id, CLocation* location);
     static void reformDrawRectPos(CFrame* frame, BRect& rect);
 
     // Headers and footers following their text (header_footer_layout.cpp). The frame's
