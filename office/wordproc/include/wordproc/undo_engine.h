@@ -41,6 +41,9 @@ class CUndoFrameResize;
 class CUndoResetFrame;
 class CUndoAnchorFrame;
 class CUndoLayerChange;
+class CUndoFrameImageEffect;
+class CUndoReplaceImageFrame;
+class CUndoDrawing;
 class CUndoFrameInfo2;
 class CUndoFrameRotate;
 class CFrameList;
@@ -125,6 +128,9 @@ enum UndoKind : int32_t {
     kUndoDeleteAnchorFrame = 2050,
     kUndoLayerForward = 2030,
     kUndoLayerBackward = 2031,
+    kUndoImageEffect = 2078,
+    kUndoReplaceImage = 2081,
+    kUndoDrawObjAttr = 2038,
     kUndoCreateFrame = 2043,
     kUndoRotateFrames = 2077,
     kUndoMoveDragDrop = 2057,
@@ -433,6 +439,26 @@ public:
     static int redoToForward(CCmdEngine* engine, CUndoLayerChange* record);
     static int undoToBackward(CCmdEngine* engine, CUndoLayerChange* record) { return redoToForward(engine, record); }
     static int redoToBackward(CCmdEngine* engine, CUndoLayerChange* record) { return undoToForward(engine, record); }
+    // ---- pictures and drawing attributes (undo_picture_records.cpp) ----
+    // Records stored by the caller (2078, 2081, 2038); null without a selected frame and
+    // page, without a picture or a drawing object, or when memory is short.
+    CUndoFrameImageEffect* makeUndoImageEffectFrames(CFrameSet* selection, CPage* page, int32_t value1,
+                                                     int32_t value2);
+    CUndoReplaceImageFrame* makeUndoReplaceImageFrame(CFrame* frame);
+    CUndoDrawing* makeUndoDrawObjAttr(CFrame* frame);
+    // Each exchanges the record's values with the frame's; 0 without its frame.
+    static int undoImageEffectFrame(CCmdEngine* engine, CUndoFrameImageEffect* record);
+    static int redoImageEffectFrame(CCmdEngine* engine, CUndoFrameImageEffect* record)
+    {
+        return undoImageEffectFrame(engine, record);
+    }
+    static int undoReplaceImageFrame(CCmdEngine* engine, CUndoReplaceImageFrame* record);
+    static int redoReplaceImageFrame(CCmdEngine* engine, CUndoReplaceImageFrame* record)
+    {
+        return undoReplaceImageFrame(engine, record);
+    }
+    static int undoDrawObjAttr(CCmdEngine* engine, CUndoDrawing* record);
+    static int redoDrawObjAttr(CCmdEngine* engine, CUndoDrawing* record) { return undoDrawObjAttr(engine, record); }
     // The handler of the frame kinds; -1 for another kind.
     static int runFrameRecordHandler(CCmdEngine* engine, CUndoCommand* entry, bool undo);
     // ---- created frames (undo_create_records.cpp) ----

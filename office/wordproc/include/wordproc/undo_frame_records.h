@@ -6,6 +6,7 @@
 
 #include "ebase/bgarray.h"
 #include "ebase/brect.h"
+#include "ebase/bstring.h"
 #include "wordproc/char_pos.h"
 #include "wordproc/undo_engine.h"
 #include "wordproc/undo_mark_records.h"
@@ -18,6 +19,9 @@ class CFrameList;
 class CBookMarkArray;
 class CUndoFrameInfo2;
 class FennikDoc;
+class CPenObj;
+class CBrushObj;
+class CShadowObj;
 
 class CUndoFramePos : public BObject {
 public:
@@ -130,4 +134,42 @@ public:
 
     BArray<CUndoFrameInfo> frames;
     int32_t pageNum = 0;
+};
+
+// A picture's two effect values (2078), kept in the picture frame's further values; each
+// run exchanges them with the first selected frame's.
+class CUndoFrameImageEffect : public BObject {
+public:
+    void saveImageEffectFrame(int32_t value1, int32_t value2);
+    int32_t value1 = 0;
+    int32_t value2 = 0;
+};
+
+// A picture frame's picture before a replacement (2081): its source name, its two entries
+// of the document's image table (0: no picture) and its further value. Each run exchanges
+// them with the frame's.
+class CUndoReplaceImageFrame : public BObject {
+public:
+    // 0 for a frame that is no picture.
+    int saveReplaceImageFrame(CFrame* frame);
+    uint16_t frameId = 0;
+    BString name;
+    uint16_t imageIndex = 0;
+    uint16_t derivedIndex = 0;
+    uint16_t further = 0;
+};
+
+// A drawing object's pen, fill and shadow before a change (2038), copies owned by the
+// record; each run exchanges what differs with the object's.
+class CUndoDrawing : public BObject {
+public:
+    ~CUndoDrawing() override;
+    // The frame's drawing object's settings copied; 0 (record unchanged) when memory is short.
+    int MakeUndoDrawObj(CFrame* frame);
+    // The saved settings exchanged with the frame's object's; 0 without an object.
+    int SetUndoData(CFrame* frame);
+    int32_t frameId = 0;
+    CPenObj* savedPen = nullptr;
+    CBrushObj* savedBrush = nullptr;
+    CShadowObj* savedShadow = nullptr;
 };

@@ -184,6 +184,18 @@ int CUndoEngine::runFrameRecordHandler(CCmdEngine* engine, CUndoCommand* entry, 
             const bool forward = entry->kind == kUndoLayerForward;
             return undo == forward ? undoToForward(engine, record) : redoToForward(engine, record);
         }
+        case kUndoImageEffect: {
+            auto* record = static_cast<CUndoFrameImageEffect*>(entry->data);
+            return undo ? undoImageEffectFrame(engine, record) : redoImageEffectFrame(engine, record);
+        }
+        case kUndoReplaceImage: {
+            auto* record = static_cast<CUndoReplaceImageFrame*>(entry->data);
+            return undo ? undoReplaceImageFrame(engine, record) : redoReplaceImageFrame(engine, record);
+        }
+        case kUndoDrawObjAttr: {
+            auto* record = static_cast<CUndoDrawing*>(entry->data);
+            return undo ? undoDrawObjAttr(engine, record) : redoDrawObjAttr(engine, record);
+        }
         default: return -1;
     }
 }
