@@ -127,6 +127,10 @@ public:
     // null for id 0.
     static CFrame* findObjectWithID(FennikDoc* doc, int id);
     static CFrame* findObjectWithIDInGroupFrame(CFrameList* list, int id);
+    // A floating frame that was out of the document put back on page `pageNum` right after
+    // the frame of `previousFrameId` in its list (at the head for 0 or a frame gone), with
+    // its anchor; 0 without that page (undo_create_records.cpp).
+    static int revertSpecialFrame(FennikDoc* doc, int pageNum, int32_t previousFrameId, CFrame* frame);
     static CBullet* getDefaultBulletOfCurLine(FennikDoc* doc, const CLine* line);
     static CBullet* getCurrentBulletOfCurLine(FennikDoc* doc, const CLine* line);
     static int getFirstBookmarkCount(const CLine* line);
@@ -590,6 +594,11 @@ public:
     static void updateDrawLines(FennikDoc* doc, CLine* first, CLine* last, int flags, char arrange);
     static void invalidateFrame(FennikDoc* doc, CFrame* frame);
     static void invalidateFrameSet(FennikDoc* doc, CFrameSet* set);
+    // The area of the set's frames laid out again (frame_set_area.cpp): the pages of
+    // frames the text flows around make their run-around areas anew, the rest is redrawn.
+    static void arrangeFrameSetArea(FennikDoc* doc, CFrameSet* set);
+    // The frame of that id in the list or in its groups, or null; `location` unused.
+    static CFrame* findObjectInList(FennikDoc* doc, CFrameList* list, int id, CLocation* location);
     static void reformDrawRectPos(CFrame* frame, BRect& rect);
 
     // Headers and footers following their text (header_footer_layout.cpp). The frame's

@@ -105,7 +105,7 @@ int CCmdEngine::detectFunc(CMouse& m, int16_t handle)
     }
     m.frame = found;
     if (found->m_nType == CFrame::kGroup) {
-        m.groupFrame = detectTextFrameInFrameList(m.page, found->getChildList(), m.pagePoint, 0, 0);
+        m.groupFrame = detectTextFrameInGroupFrameList(m.page, found->getChildList(), m.pagePoint);
     }
     return classifyTextHit(m);
 }

@@ -161,6 +161,41 @@ int CUndoEngine::runFrameRecordHandler(CCmdEngine* engine, CUndoCommand* entry, 
             auto* record = static_cast<CUndoFrameResize*>(entry->data);
             return undo ? undoResizeFrame(engine, record) : redoResizeFrame(engine, record);
         }
+        case kUndoClearFrame: {
+            auto* record = static_cast<CUndoResetFrame*>(entry->data);
+            return undo ? undoClearFrame(engine, record) : redoClearFrame(engine, record);
+        }
+        case kUndoPasteFrames: {
+            // A paste is a deletion run backwards.
+            auto* record = static_cast<CUndoResetFrame*>(entry->data);
+            return undo ? redoClearFrame(engine, record) : undoClearFrame(engine, record);
+        }
+        case kUndoDeleteAnchorFrame: {
+            auto* record = static_cast<CUndoAnchorFrame*>(entry->data);
+            return undo ? undoDeleteAnchorFrame(engine, record) : redoDeleteAnchorFrame(engine, record);
+        }
+        case kUndoRotateFrames: {
+            auto* record = static_cast<CUndoFrameRotate*>(entry->data);
+            return undo ? undoRotatedFrame(engine, record) : redoRotatedFrame(engine, record);
+        }
+        case kUndoLayerForward:
+        case kUndoLayerBackward: {
+            auto* record = static_cast<CUndoLayerChange*>(entry->data);
+            const bool forward = entry->kind == kUndoLayerForward;
+            return undo == forward ? undoToForward(engine, record) : redoToForward(engine, record);
+        }
+        case kUndoImageEffect: {
+            auto* record = static_cast<CUndoFrameImageEffect*>(entry->data);
+            return undo ? undoImageEffectFrame(engine, record) : redoImageEffectFrame(engine, record);
+        }
+        case kUndoReplaceImage: {
+            auto* record = static_cast<CUndoReplaceImageFrame*>(entry->data);
+            return undo ? undoReplaceImageFrame(engine, record) : redoReplaceImageFrame(engine, record);
+        }
+        case kUndoDrawObjAttr: {
+            auto* record = static_cast<CUndoDrawing*>(entry->data);
+            return undo ? undoDrawObjAttr(engine, record) : redoDrawObjAttr(engine, record);
+        }
         default: return -1;
     }
 }
