@@ -52,8 +52,13 @@ public:
     int replace(FennikDoc* doc);
     // From the document's start, at most kMaxReplacements; the number made.
     int replaceAll(FennikDoc* doc);
-    // Whether the entry matches search unit `index`.
-    bool compare(const CCharSet* character, int index) const;
+    // Whether the entry matches search unit `index`; `matched` the search units it stood
+    // for (two for a precomposed letter against a letter and its combining mark). Forward,
+    // a letter of the text followed by a combining mark may match the precomposed unit:
+    // `location` (the letter's place) then moves onto the mark.
+    bool compare(const CCharSet* character, int index, int& matched, int towards, CLocation* location) const;
+    // Whether the character after the place, in its line, is a combining mark.
+    static bool isNextCharCombiningMark(const CLocation& location);
     void doFindReplDialog(int) {}
 
     char prevFind[kPrevFindBytes] = {};
@@ -89,4 +94,5 @@ private:
     bool matchForward(const CLocation& from);
     bool matchBackward(const CLocation& to);
     bool isWordEdge(const CLocation& at, bool before) const;
+    int scanOn(CLocation& at) const;
 };
