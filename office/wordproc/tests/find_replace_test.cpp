@@ -489,6 +489,167 @@ TEST_F(FindReplace, ReplaceStepsKeepWhatStoodThereForUndo)
     }
 }
 
+// Random runs of plain, bold, italic and bold italic text (two bold attributes that differ
+// only in size among them) over random paragraphs; the attribute ids of each character.
+class AttributeFind : public FindReplace {
+protected:
+    void StartWithRuns(unsigned seed, int paragraphs = 5)
+    {
+        Start(RandomParagraphs(seed, paragraphs));
+        CTextAtt base = *doc->textAttArray.getAttr(att);
+        base.styleBits = static_cast<uint16_t>(base.styleBits & ~(CTextAtt::kBold | CTextAtt::kItalic));
+        std::vector<uint16_t> ids;
+        for (const uint16_t bits : {0, 0x8000, 0x4000, 0xC000, 0x8000}) {
+            CTextAtt variant = base;
+            variant.styleBits = static_cast<uint16_t>(base.styleBits | bits);
+            if (ids.size() == 4) {
+                variant.hanSize = variant.engSize = static_cast<uint16_t>(base.engSize + 40);
+            }
+            ids.push_back(doc->textAttArray.getAttrID(variant));
+        }
+        std::mt19937 random(seed);
+        uint16_t current = ids[0];
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                CCharSet* entry = line->getCharSet(i);
+                if (random() % 3 == 0) {
+                    current = ids[random() % ids.size()];
+                }
+                if (!entry->isCRLink()) {
+                    entry->attrId = current;
+                }
+            }
+        }
+        Arrange();
+    }
+    // The body's attribute ids, style bits and marks as Python lists.
+    std::string PythonRuns()
+    {
+        std::ostringstream ids, bits, marks;
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                const CCharSet* entry = line->getCharSet(i);
+                ids << entry->attrId << ",";
+                bits << entry->attr()->styleBits << ",";
+                marks << (entry->isCROrSoftEnterLink() ? 1 : 0) << ",";
+            }
+        }
+        return "ids = [" + ids.str() + "]\nbits = [" + bits.str() + "]\nmarks = [" + marks.str() + "]\n";
+    }
+};
+
+// The attribute search against a Python model: each character with every wanted flag starts
+// a match that runs on over its attribute (not over paragraph marks), forward and backward.
+TEST_F(AttributeFind, FindsTheRunsPythonFinds)
+{
+    std::ostringstream program;
+    program << "import json\nout = []\n"
+               "def runs(ids, bits, marks, want, backward, end):\n"
+               "    ok = lambda i: not marks[i] and (bits[i] & want) == want\n"
+               "    same = lambda i, j: ids[j] == ids[i] and not marks[j]\n"
+               "    found = []\n"
+               "    if not backward:\n"
+               "        i = 0\n"
+               "        while i < len(ids):\n"
+               "            if ok(i):\n"
+               "                j = i + 1\n"
+               "                while j < len(ids) and same(i, j): j += 1\n"
+               "                found.append([i, j - i]); i = j\n"
+               "            else: i += 1\n"
+               "    else:\n"
+               "        i = end\n"
+               "        while i > 0:\n"
+               "            if ok(i - 1):\n"
+               "                j = i - 1\n"
+               "                while j > 0 and same(i - 1, j - 1): j -= 1\n"
+               "                found.append([j, i - j]); i = j\n"
+               "            else: i -= 1\n"
+               "    return found\n";
+    std::ostringstream mine;
+    mine << "[";
+    bool firstList = true;
+    size_t total = 0;
+    for (unsigned seed = 21; seed <= 22; ++seed) {
+        StartWithRuns(seed);
+        program << PythonRuns();
+        for (const int32_t mask : {0x20, 0x40, 0x60}) {
+            for (const uint8_t direction : {CFindReplace::kForward, CFindReplace::kBackward}) {
+                finder.init();
+                finder.setSearchAttr(mask);
+                finder.direction = direction;
+                int end = 0;
+                if (direction == CFindReplace::kBackward) {
+                    FromTheEnd();
+                    end = Offset(finder.match.end.line, finder.match.end.index);
+                } else {
+                    finder.setStartPosition(doc);
+                }
+                mine << (firstList ? "" : ", ") << "[";
+                firstList = false;
+                for (int n = 0; finder.findAtt(doc) == 1 && n < 1000; ++n) {
+                    const int start = Offset(finder.match.start.line, finder.match.start.index);
+                    mine << (n == 0 ? "" : ", ") << "[" << start << ", "
+                         << Offset(finder.match.end.line, finder.match.end.index) - start << "]";
+                    ++total;
+                }
+                mine << "]";
+                program << "out.append(runs(ids, bits, marks, " << CFindReplace::maskedFlagsOf(mask) << ", "
+                        << (direction == CFindReplace::kBackward ? "True" : "False") << ", " << end << "))\n";
+            }
+        }
+    }
+    mine << "]\n";
+    EXPECT_GT(total, 40u) << "the texts hold runs to judge";
+    program << "print(json.dumps(out))\n";
+    EXPECT_EQ(RunPython(program.str()), mine.str());
+}
+
+// Replacing bold by italic, step by step: every bold character ends italic and no longer
+// bold, its other values kept; everything else untouched; undo restores every character and
+// the layout (a text short enough for the history's ten steps).
+TEST_F(AttributeFind, ReplaceStepsSwapTheFlagsAndUndo)
+{
+    StartWithRuns(30, 1);
+    const std::string before = Dump() + LayoutDump();
+    std::vector<CTextAtt> old;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            old.push_back(*line->getCharSet(i)->attr());
+        }
+    }
+    finder.init();
+    finder.direction = CFindReplace::kForward;
+    finder.setSearchAttr(0x20);
+    finder.setReplaceAttr(0x40);
+    CaretAt(0);
+    int result = CFindReplace::kFound;
+    int steps = 0;
+    for (; (result == CFindReplace::kFound || result == CFindReplace::kReplacedAndFound) && steps < 300; ++steps) {
+        result = finder.OnReplace(doc, nullptr, 1);
+    }
+    EXPECT_EQ(result, CFindReplace::kSearchEnded);
+    EXPECT_GT(steps, 3);
+    size_t k = 0;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        for (int i = 0; i < line->getCharNum(); ++i, ++k) {
+            SCOPED_TRACE(testing::Message() << "character " << k);
+            const CCharSet* entry = line->getCharSet(i);
+            CTextAtt want = old[k];
+            if (!entry->isCROrSoftEnterLink() && (want.styleBits & CTextAtt::kBold) != 0) {
+                want.styleBits = static_cast<uint16_t>((want.styleBits & ~CTextAtt::kBold) | CTextAtt::kItalic);
+            }
+            EXPECT_TRUE(entry->attr()->equals(want)) << std::hex << entry->attr()->styleBits << " " << want.styleBits;
+        }
+    }
+    int undone = 0;
+    while (undo().isUndoAvailable() != 0 && undone < 1000) {
+        ASSERT_EQ(engine().OnUndo(nullptr), 1);
+        ++undone;
+    }
+    EXPECT_EQ(undone, steps - 1) << "one step for each replacement";
+    EXPECT_EQ(Dump() + LayoutDump(), before);
+}
+
 // Longer texts are cut at their buffers, terminated, and the fields beside them untouched.
 TEST_F(FindReplace, SettersCutLongTextsAtTheirBuffers)
 {

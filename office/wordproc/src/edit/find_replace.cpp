@@ -116,13 +116,20 @@ void CFindReplace::setPrevStrFind(const char* text)
     prevFind[whole] = 0;
 }
 
-void CFindReplace::setAttr(CTextAtt& attribute, int32_t mask)
+uint16_t CFindReplace::maskedFlagsOf(int32_t mask)
 {
+    uint16_t flags = 0;
     for (const MaskFlag& m : kMaskFlags) {
         if ((mask & m.mask) != 0) {
-            attribute.styleBits = static_cast<uint16_t>(attribute.styleBits | m.flag);
+            flags = static_cast<uint16_t>(flags | m.flag);
         }
     }
+    return flags;
+}
+
+void CFindReplace::setAttr(CTextAtt& attribute, int32_t mask)
+{
+    attribute.styleBits = static_cast<uint16_t>(attribute.styleBits | maskedFlagsOf(mask));
 }
 
 void CFindReplace::setSearchAttr(int32_t mask)
