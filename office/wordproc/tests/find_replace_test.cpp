@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "object_text_fixture.h"
+#include "rt/engine_context.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/find_replace.h"
@@ -442,6 +443,34 @@ TEST_F(FindReplace, ReplaceAllEqualsStrReplaceAndUndoesCompletely)
             EXPECT_EQ(undo().doUndo(nullptr, &engine()), 1) << "request " << i;
         }
         EXPECT_EQ(BodyText(), before) << "undo restores the text";
+    }
+}
+
+// In a replace-all run a match extended far down the document moves the progress on by nine
+// for each fifteenth of the document's height its line lies below; other searches leave it.
+TEST_F(FindReplace, ReplaceAllProgressMovesWhileMatchesExtendDownTheDocument)
+{
+    std::vector<std::u16string> text(80, u"filler text of a paragraph that takes a line or two");
+    text.push_back(u"needle");
+    Start(text);
+    ASSERT_GE(doc->getEditingTotalPage(), 2);
+    for (const uint8_t mode : {uint8_t{0}, uint8_t{CFindReplace::kReplaceAllRun}}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        finder.init();
+        finder.direction = CFindReplace::kForward;
+        Search(u"needle");
+        finder.setStartPosition(doc);
+        finder.mode = mode;
+        g_FennikThreadAtom.progressDone = 1;
+        g_FennikThreadAtom.progressTotal = 1000;
+        ASSERT_EQ(finder.find(doc), 1);
+        if (mode == 0) {
+            EXPECT_EQ(finder.yieldCounter, 0);
+            EXPECT_EQ(g_FennikThreadAtom.progressDone, 1);
+        } else {
+            EXPECT_GT(finder.yieldCounter, 0);
+            EXPECT_EQ(g_FennikThreadAtom.progressDone, 1 + 9 * finder.yieldCounter);
+        }
     }
 }
 
