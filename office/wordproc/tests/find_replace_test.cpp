@@ -11,6 +11,7 @@
 
 #include "object_text_fixture.h"
 #include "rt/engine_context.h"
+#include "scratch_folder.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/find_replace.h"
@@ -80,7 +81,15 @@ protected:
         finder.matchCurrent = 0;
     }
 
+    // The document's plain-text save.
+    std::string TextExport()
+    {
+        EXPECT_EQ(doc->doExportText(BString::fromLatin1((folder.path() + "/doc.txt").c_str())), 1);
+        return folder.Read("doc.txt");
+    }
+
     CFindReplace finder;
+    base_testing::ScratchFolder folder;
 };
 
 // Random paragraphs of a few letters in both cases (accented ones too) and spaces.
@@ -412,6 +421,8 @@ TEST_F(FindReplace, ReplaceAllEqualsStrReplaceAndUndoesCompletely)
         }
         Start(paragraphs);
         const std::u16string before = BodyText();
+        const std::string streamBefore = Stream();
+        const std::string exportBefore = TextExport();
         finder.init();
         finder.matchCase = 1;
         finder.direction = CFindReplace::kForward;
@@ -443,6 +454,8 @@ TEST_F(FindReplace, ReplaceAllEqualsStrReplaceAndUndoesCompletely)
             EXPECT_EQ(undo().doUndo(nullptr, &engine()), 1) << "request " << i;
         }
         EXPECT_EQ(BodyText(), before) << "undo restores the text";
+        EXPECT_EQ(Stream(), streamBefore) << "and the page stream";
+        EXPECT_EQ(TextExport(), exportBefore) << "and the text export, byte for byte";
     }
 }
 

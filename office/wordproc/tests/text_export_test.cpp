@@ -74,6 +74,16 @@ TEST_F(TextExport, WritesTheTextAsUtf16WithItsByteOrderMark)
     }
 }
 
+// Typed through the caret, paragraph marks and all: the same bytes.
+TEST_F(TextExport, ATypedDocumentExportsWhatWasTyped)
+{
+    Start({u""});
+    Type(u"a\rb");
+    ASSERT_EQ(Save(), 1);
+    EXPECT_EQ(folder.Read("doc.txt"),
+              Bytes({0xFF, 0xFE, 0x61, 0x00, 0x0D, 0x00, 0x0A, 0x00, 0x62, 0x00, 0x0D, 0x00, 0x0A, 0x00}));
+}
+
 TEST_F(TextExport, AnEmptyDocumentIsItsByteOrderMarkAlone)
 {
     Start({});
