@@ -399,26 +399,31 @@ TEST_F(FindReplace, AnEmptySearchStringOrNoDocumentFindsNothing)
 }
 
 // Replace-all against str.replace (left to right, no overlaps), each request making at most
-// 100 replacements; the history then undoes every request back to the text it started with.
+// 100 replacements; the history then undoes every request back to the text it started with,
+// page stream and text export byte for byte. Each replacement is one record of the history,
+// which holds 300: 300 replacements in four requests are the most it undoes whole.
 TEST_F(FindReplace, ReplaceAllEqualsStrReplaceAndUndoesCompletely)
 {
+    const std::u16string mixed = u"aab abab x aaab ab ab ab";  // 7 of "ab"
+    std::u16string tenTimes;
+    for (int i = 0; i < 10; ++i) {
+        tenTimes += u"ab ";
+    }
     struct Case {
         const char* name;
         std::u16string search;
         std::u16string replacement;
+        std::u16string paragraph;
         int paragraphs;
     } cases[] = {
-        {"longer", u"ab", u"XYZ", 5},
-        {"shorter", u"aab", u"q", 5},
-        {"overlapping candidates", u"aa", u"a", 5},
-        {"400 occurrences", u"ab", u"cd", 40},
+        {"longer", u"ab", u"XYZ", mixed, 5},
+        {"shorter", u"aab", u"q", mixed, 5},
+        {"overlapping candidates", u"aa", u"a", mixed, 5},
+        {"300 occurrences in four requests", u"ab", u"Q", tenTimes, 30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::u16string> paragraphs;
-        for (int p = 0; p < c.paragraphs; ++p) {
-            paragraphs.push_back(u"aab abab x aaab ab ab ab");  // 10 of "ab"
-        }
+        const std::vector<std::u16string> paragraphs(static_cast<size_t>(c.paragraphs), c.paragraph);
         Start(paragraphs);
         const std::u16string before = BodyText();
         const std::string streamBefore = Stream();
@@ -436,7 +441,7 @@ TEST_F(FindReplace, ReplaceAllEqualsStrReplaceAndUndoesCompletely)
             made = finder.replaceAll(doc);
             EXPECT_LE(made, CFindReplace::kMaxReplacements);
             total += made;
-            ++requests;
+            requests += made > 0 ? 1 : 0;  // a request that replaced nothing records nothing
             ASSERT_LT(requests, 20);
         }
         std::ostringstream program;
