@@ -695,6 +695,18 @@ TEST_F(AttributeFind, ReplaceStepsSwapTheFlagsAndUndo)
     }
     EXPECT_EQ(undone, steps - 1) << "one step for each replacement";
     EXPECT_EQ(Dump() + LayoutDump(), before);
+
+    // Without a current match, a caret or a document nothing is replaced.
+    finder.setStartPosition(doc);
+    ASSERT_EQ(finder.findAtt(doc), 1);
+    caret().setCaretStatus(CCaret::kNone);
+    caret().caretMode = 0;
+    EXPECT_EQ(finder.replaceAtt(doc), 0);
+    EXPECT_EQ(finder.replaceAtt(nullptr), 0);
+    finder.matchCurrent = 0;
+    CaretAt(0);
+    EXPECT_EQ(finder.replaceAtt(doc), 0);
+    EXPECT_EQ(Dump() + LayoutDump(), before);
 }
 
 // Longer texts are cut at their buffers, terminated, and the fields beside them untouched.
