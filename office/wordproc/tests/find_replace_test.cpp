@@ -287,6 +287,60 @@ TEST_F(ObjectFind, FindsWhatPythonFindsInTextBoxesAndCells)
     EXPECT_EQ(RunPython(program.str()), JsonOf(ours));
 }
 
+// The find steps of the interface over the same document, from a caret in the middle: every
+// match once in Python's order from the caret on, around the document's end, then the end of
+// the search (16) back at the first one.
+TEST_F(ObjectFind, FindStepsWrapAroundAsPythonOrders)
+{
+    Start(RandomParagraphs(13, 4));
+    std::vector<std::u16string> words = RandomParagraphs(113, 4);
+    CLine* second = doc->getFirstLine()->getNext();
+    Anchor(doc->getFirstLine(), 2, TextBox({words[0]}));
+    Anchor(second, 3, Table(1, 2, {words[1], words[2]}));
+    Flatten(doc->getFirstLine());
+    const int caretAt = Offset(second, 1);  // a body offset: the body has no objects' text before it
+    std::ostringstream program;
+    program << kPythonMatches
+            << "def steps(found, backward, at, n):\n"
+               "    if backward:\n"
+               "        first = [m for m in found if m + n <= at]\n"
+               "        return first + [m for m in found if m + n > at]\n"
+               "    return [m for m in found if m >= at] + [m for m in found if m < at]\n";
+    std::vector<std::vector<int>> ours;
+    for (const std::u16string& needle : {std::u16string(u"ab"), std::u16string(u"A")}) {
+        for (int flags = 0; flags < 4; ++flags) {
+            const bool backward = (flags & 2) != 0;
+            finder.init();
+            Search(needle);
+            finder.matchCase = (flags & 1) != 0 ? 1 : 0;
+            finder.direction = backward ? CFindReplace::kBackward : CFindReplace::kForward;
+            caret().update(At(caretAt), CCaret::kCaret, 1, 0);
+            std::vector<int> found;
+            int result = CFindReplace::kFound;
+            for (int guard = 0; guard < 200; ++guard) {
+                result = finder.OnFind(doc, nullptr, 0, 0);
+                if (result != CFindReplace::kFound) {
+                    break;
+                }
+                found.push_back(OffsetOf(finder.match.start));
+            }
+            EXPECT_EQ(result, found.empty() ? CFindReplace::kNotFound : CFindReplace::kSearchEnded);
+            ours.push_back(found);
+            program << "out.append(steps(matches(" << PyString(text) << ", " << PyString(needle) << ", "
+                    << (finder.matchCase != 0 ? "True" : "False") << ", False, " << (backward ? "True" : "False")
+                    << "), " << (backward ? "True" : "False") << ", " << OffsetOf(At(caretAt)) << ", " << needle.size()
+                    << "))\n";
+        }
+    }
+    size_t total = 0;
+    for (const std::vector<int>& m : ours) {
+        total += m.size();
+    }
+    EXPECT_GT(total, 30u) << "matches to judge";
+    program << "print(json.dumps(out))\n";
+    EXPECT_EQ(RunPython(program.str()), JsonOf(ours));
+}
+
 // A letter written with a combining mark and its precomposed form find each other forward
 // (either way round); backward only the same codes match.
 TEST_F(FindReplace, CombiningMarksMatchTheirPrecomposedLettersForward)
