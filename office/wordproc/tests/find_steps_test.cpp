@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "porting/host_seams.h"
 #include "typing_fixture.h"
 #include "wordproc/app_static.h"
 #include "wordproc/fennik_doc.h"
@@ -11,6 +12,9 @@
 
 namespace wordproc_testing {
 namespace {
+
+std::string gTraced;
+void Traced(const char* message) { gTraced += message; }
 
 class FindSteps : public Typing {
 protected:
@@ -66,11 +70,15 @@ TEST_F(FindSteps, AFindWrapsAroundOnceAndEndsAtTheFirstMatch)
         finder.direction = c.direction;
         Search(u"ab");
         CaretAt(c.caretAt);
+        gTraced.clear();
+        porting::SetTraceSink(Traced);
         for (size_t i = 0; i < c.steps.size(); ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(finder.OnFind(doc, nullptr, 0, 0), c.steps[i].result);
             EXPECT_EQ(Selected(), c.steps[i].selection);
         }
+        porting::SetTraceSink(nullptr);
+        EXPECT_EQ(gTraced, "End_Search\n") << "one trace line, at the end";
     }
 }
 

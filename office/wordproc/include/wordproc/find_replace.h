@@ -1,6 +1,7 @@
 // Find and replace over the word-processor document: a string searched forward or back,
-// with or without case and as a whole word, and replaced one match at a time or all at once
-// (one undo group per request).
+// with or without case and as a whole word, or runs of an attribute's flags; replaced one
+// match at a time or all at once (one undo group per request), and the interface's steps
+// on the caret.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "wordproc/bookmark.h"
 #include "wordproc/char_pos.h"
 #include "wordproc/text_att.h"
+#include "wordproc/undo_engine.h"
 
 class CCaret;
 class CCharSet;
@@ -16,7 +18,8 @@ class CLine;
 class FennikDoc;
 class TqDC;
 
-class CFindReplace {
+// An engine object (engine heap: `new` gives null when memory is short).
+class CFindReplace : public BObject {
 public:
     enum Direction : uint8_t { kBackward = 1, kForward = 2 };
     enum Mode : uint8_t { kReplaceRun = 1, kReplaceAllRun = 2 };
@@ -40,7 +43,7 @@ public:
     static constexpr int kSelectionUnits = 130;
 
     CFindReplace();
-    virtual ~CFindReplace() = default;
+    ~CFindReplace() override = default;
     CFindReplace(const CFindReplace&) = delete;
     CFindReplace& operator=(const CFindReplace&) = delete;
 

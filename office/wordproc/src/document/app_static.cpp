@@ -1,13 +1,11 @@
 #include "wordproc/app_static.h"
 
-#include <new>
-
 void CAppStatic::reset() { *this = CAppStatic(); }
 
 CFindReplace* CAppStatic::getFindReplace()
 {
     if (findReplace == nullptr) {
-        findReplace.reset(new (std::nothrow) CFindReplace());
+        findReplace.reset(new CFindReplace());
     }
     return findReplace.get();
 }
