@@ -7,18 +7,14 @@
 #include <vector>
 
 #include "ebase/bstring.h"
+#include "engine_fiber.h"
 #include "page_break_judge.h"
 #include "porting/host_seams.h"
 #include "rt/engine_context.h"
+#include "rt/try_frame.h"
 #include "scratch_folder.h"
-#include "table_cells.h"
-#include "typing_fixture.h"
-#include "wordproc/char_set.h"
+#include "object_text_fixture.h"
 #include "wordproc/fennik_doc.h"
-#include "wordproc/frame.h"
-#include "wordproc/frame_list.h"
-#include "wordproc/line.h"
-#include "wordproc/tables/table_proc.h"
 
 namespace wordproc_testing {
 namespace {
@@ -43,74 +39,11 @@ std::string Exported(const std::u16string& text)
     return bytes;
 }
 
-class TextExport : public Typing {
+class TextExport : public ObjectText {
 protected:
     int Save() { return doc->doExportText(BString::fromLatin1(target().c_str())); }
     std::string target() const { return folder.path() + "/doc.txt"; }
     bool TemporaryLeft() const { return access((target() + ".qbk").c_str(), F_OK) == 0; }
-
-    // The frame stands in the text as a character at `index` of `line`.
-    void Anchor(CLine* line, int index, CFrame* frame)
-    {
-        frame->m_flags[1] = 1;  // stands in the text as a character
-        frame->m_pAnchorLine = line;
-        frame->m_nAnchorPos = static_cast<uint16_t>(index);
-        line->charSets()->InsertAt(static_cast<uint32_t>(index),
-                                   CCharSet(frame->anchorId(), att, CCharSet::kAnchor, 0));
-        line->setStatus(CLine::kAnchors, 1);
-    }
-    CFrame* NewFrame(uint8_t type)
-    {
-        auto* frame = new CFrame();
-        frame->m_nType = type;
-        frame->m_pPage = doc->getEditingPage(1);
-        doc->assignFrameId(frame);
-        doc->frameList.insertAtTail(frame);
-        return frame;
-    }
-    // A text box holding one paragraph per text.
-    CFrame* TextBox(const std::vector<std::u16string>& paragraphs)
-    {
-        CFrame* box = NewFrame(CFrame::kTextBox);
-        auto* lines = new CLineList();
-        lines->m_pFrame = box;
-        box->m_pContent = lines;
-        for (const std::u16string& p : paragraphs) {
-            auto* line = new CLine();
-            for (const char16_t c : p) {
-                line->charSets()->Add(CCharSet(c, att, 0, 0));
-            }
-            line->charSets()->Add(CCharSet(10, att, 0, 0));
-            lines->insertAtTail(line);
-        }
-        return box;
-    }
-    // A table whose cells hold the texts, row by row.
-    CFrame* Table(int rows, int columns, const std::vector<std::u16string>& texts)
-    {
-        int error = 0;
-        CFrame* frame = CTableProc::createAnchoredTableFrame(doc, doc->getEditingPage(1), nullptr, 1,
-                                                             BRect(1000, 1000, 1000 + columns * 500, 1000 + rows * 300),
-                                                             rows, columns, 0, false, error);
-        EXPECT_NE(frame, nullptr);
-        doc->frameList.insertAtTail(frame);
-        auto* table = static_cast<CBTable*>(frame->m_pContent);
-        for (int r = 0; r < rows; ++r) {
-            for (int c = 0; c < columns; ++c) {
-                table_testing::WriteText(table_testing::At(table, r, c), texts[static_cast<size_t>(r * columns + c)]);
-            }
-        }
-        return frame;
-    }
-    // Paragraph "x<objects>y": a text box, a table and a picture, each anchored in the text.
-    void WithObjects()
-    {
-        Start({u"xyz"});
-        CLine* line = doc->getFirstLine();
-        Anchor(line, 2, NewFrame(CFrame::kRect));
-        Anchor(line, 1, Table(2, 2, {u"A1", u"B1", u"A2", u"B2"}));
-        Anchor(line, 1, TextBox({u"in", u"box"}));
-    }
 
     base_testing::ScratchFolder folder;
 };
@@ -139,6 +72,16 @@ TEST_F(TextExport, WritesTheTextAsUtf16WithItsByteOrderMark)
         EXPECT_EQ(folder.Read("doc.txt"), c.bytes);
         EXPECT_FALSE(TemporaryLeft());
     }
+}
+
+// Typed through the caret, paragraph marks and all: the same bytes.
+TEST_F(TextExport, ATypedDocumentExportsWhatWasTyped)
+{
+    Start({u""});
+    Type(u"a\rb");
+    ASSERT_EQ(Save(), 1);
+    EXPECT_EQ(folder.Read("doc.txt"),
+              Bytes({0xFF, 0xFE, 0x61, 0x00, 0x0D, 0x00, 0x0A, 0x00, 0x62, 0x00, 0x0D, 0x00, 0x0A, 0x00}));
 }
 
 TEST_F(TextExport, AnEmptyDocumentIsItsByteOrderMarkAlone)
@@ -229,13 +172,62 @@ TEST_F(TextExport, AFailedFileCallAtEachStepKeepsTheOldTarget)
     }
 }
 
+// An engine error where the export yields (after the progress steps, at each line) closes and
+// removes the temporary, sets the save state and goes on outwards; the old target stays byte
+// for byte. Once the error comes too late the whole text is written.
+TEST_F(TextExport, AnEngineErrorAtEachYieldKeepsTheOldTarget)
+{
+    WithObjects();
+    AddParagraph(u"second", att);
+    Arrange();
+    ASSERT_EQ(Save(), 1);
+    const std::string whole = folder.Read("doc.txt");
+    int stops = 0;
+    for (int turns = 1; turns < 50; ++turns) {
+        SCOPED_TRACE(testing::Message() << "stopped after " << turns << " turns");
+        folder.Write("doc.txt", "old bytes");
+        g_FennikThreadAtom.saveState = 0;
+        int result = -1;
+        TqThreadErrType caught = kTqThreadErrStop;
+        bool stopped = false;
+        {
+            EngineFiber fiber([&] {
+                FennikPMTTry(
+                    Tqcontext, [&] { result = Save(); }, [&](FennikPMTTryHelper& frame) { caught = frame.errorType; });
+            });
+            ASSERT_TRUE(fiber.started());
+            for (int t = 0; t < turns && fiber.turn(); ++t) {
+            }
+            stopped = fiber.running();
+            fiber.stop(kTqThreadErrCancel);
+        }
+        EXPECT_FALSE(TemporaryLeft());
+        EXPECT_EQ(doc->exportFile, nullptr);
+        if (!stopped) {
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(folder.Read("doc.txt"), whole);
+            break;
+        }
+        ++stops;
+        EXPECT_EQ(result, -1) << "no result: the error went on";
+        EXPECT_EQ(caught, kTqThreadErrCancel);
+        EXPECT_EQ(g_FennikThreadAtom.saveState, FennikDoc::kSaveEnded);
+        EXPECT_EQ(folder.Read("doc.txt"), "old bytes");
+    }
+    EXPECT_GE(stops, 4) << "the progress steps, the body's lines and the objects' lines";
+}
+
 // LibreOffice's UTF-16 text import of the file (found by its byte order mark) gives back the
-// document's paragraphs through pdftotext.
+// document's paragraphs through pdftotext, the text box's and the cells' where they are
+// anchored.
 class TextExportJudge : public TextExport {};
 
 TEST_F(TextExportJudge, LibreOfficeReadsTheParagraphsBack)
 {
-    Start({u"First paragraph", u"Second one", u"Zeile drei \u00FC"});
+    WithObjects();
+    AddParagraph(u"Second one", att);
+    AddParagraph(u"Zeile drei \u00FC", att);
+    Arrange();
     ASSERT_EQ(Save(), 1);
     const std::string pdf = ConvertToPdf(target(), folder.path(), "Text (encoded):UNICODE,CRLF,,");
     ASSERT_FALSE(pdf.empty()) << "soffice did not convert the file";
@@ -257,7 +249,8 @@ TEST_F(TextExportJudge, LibreOfficeReadsTheParagraphsBack)
         }
         at = end + 1;
     }
-    const std::vector<std::string> want = {"First paragraph", "Second one", "Zeile drei \xC3\xBC"};
+    const std::vector<std::string> want = {
+        "xin", "box", "A1", "B1", "A2", "B2", "y z", "Second one", "Zeile drei \xC3\xBC"};
     EXPECT_EQ(rows, want) << text;
 }
 

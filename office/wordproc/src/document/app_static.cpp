@@ -2,6 +2,14 @@
 
 void CAppStatic::reset() { *this = CAppStatic(); }
 
+CFindReplace* CAppStatic::getFindReplace()
+{
+    if (findReplace == nullptr) {
+        findReplace.reset(new CFindReplace());
+    }
+    return findReplace.get();
+}
+
 CAppStatic* g_pAppStatic = nullptr;
 
 CAppStatic& AppStatic()

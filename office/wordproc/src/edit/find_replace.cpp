@@ -5,12 +5,17 @@
 #include <cstring>
 #include <vector>
 
+#include "search_steps.h"
 #include "ebase/tq_chars.h"
+#include "model/script_vietnamese.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
 #include "wordproc/char_set.h"
+#include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
 #include "wordproc/line.h"
+#include "wordproc/page.h"
 #include "wordproc/undo_engine.h"
 
 namespace {
@@ -37,7 +42,14 @@ constexpr MaskFlag kMaskFlags[] = {
     {0x1000, 0x0002}, {0x2000, 0x0001}, {0x10000, 0x0008}, {0x20000, 0x0004},
 };
 
+// Replace-all's progress while it extends matches: a step for each fifteenth of the
+// document's height the match's line lies below.
+constexpr int32_t kProgressStretches = 15;
+constexpr int32_t kProgressPerStretch = 9;
+
 bool Readable(const CCharSet* entry) { return entry != nullptr && entry->isReadable(); }
+
+bool IsCombiningMark(uint16_t unit) { return unit >= kFirstCombiningMark && unit <= kLastCombiningMark; }
 
 }  // namespace
 
@@ -112,13 +124,20 @@ void CFindReplace::setPrevStrFind(const char* text)
     prevFind[whole] = 0;
 }
 
-void CFindReplace::setAttr(CTextAtt& attribute, int32_t mask)
+uint16_t CFindReplace::maskedFlagsOf(int32_t mask)
 {
+    uint16_t flags = 0;
     for (const MaskFlag& m : kMaskFlags) {
         if ((mask & m.mask) != 0) {
-            attribute.styleBits = static_cast<uint16_t>(attribute.styleBits | m.flag);
+            flags = static_cast<uint16_t>(flags | m.flag);
         }
     }
+    return flags;
+}
+
+void CFindReplace::setAttr(CTextAtt& attribute, int32_t mask)
+{
+    attribute.styleBits = static_cast<uint16_t>(attribute.styleBits | maskedFlagsOf(mask));
 }
 
 void CFindReplace::setSearchAttr(int32_t mask)
@@ -143,15 +162,43 @@ void CFindReplace::setStartPosition(FennikDoc* doc)
     searchStart = match.start;
 }
 
-bool CFindReplace::compare(const CCharSet* character, int index) const
+bool CFindReplace::compare(const CCharSet* character, int index, int& matched, int towards, CLocation* location) const
 {
+    matched = 0;
     if (!Readable(character) || character->isBulletLink() || index < 0 || index >= searchLength) {
         return false;
     }
-    const uint16_t code = character->code;
     const uint16_t unit = searchString[index];
-    return code == unit || (matchCase == 0 && TqToLower(code) == TqToLower(unit));
+    auto same = [this](uint16_t a, uint16_t b) { return a == b || (matchCase == 0 && TqToLower(a) == TqToLower(b)); };
+    if (same(character->code, unit)) {
+        matched = 1;
+        return true;
+    }
+    if (towards == kBackward) {
+        return false;
+    }
+    // A precomposed letter of the text against a letter and its mark in the search string.
+    if (index + 1 < searchLength && IsCombiningMark(searchString[index + 1])) {
+        const uint16_t composed = getCodeWithCombiningMark(unit, 0, searchString[index + 1]);
+        if (composed != 0 && same(character->code, composed)) {
+            matched = 2;
+            return true;
+        }
+    }
+    // A letter and its mark in the text against a precomposed search unit.
+    if (location != nullptr && isNextCharCombiningMark(*location)) {
+        const uint16_t mark = location->line->getCharSet(location->index + 1)->code;
+        const uint16_t composed = getCodeWithCombiningMark(character->code, 0, mark);
+        if (composed != 0 && same(composed, unit)) {
+            ++location->index;
+            matched = 1;
+            return true;
+        }
+    }
+    return false;
 }
+
+bool CFindReplace::isNextCharCombiningMark(const CLocation& location) { return IsFollowedByCombiningMark(location); }
 
 // Missing text or white space beside the match: before it (the character in front of `at`)
 // or after it (the one at `at`).
@@ -176,10 +223,11 @@ bool CFindReplace::matchForward(const CLocation& from)
         // Entries that are neither text nor anchors stand in no word: passed over.
         const bool passedOver = k > 0 && !entry->isReadable() && !entry->isAnchorLink();
         if (!passedOver) {
-            if (!compare(entry, k)) {
+            int matched = 0;
+            if (!compare(entry, k, matched, kForward, &at)) {
                 return false;
             }
-            ++k;
+            k += matched;
         }
         if (at.moveToNextCharacter(0) == 0) {
             if (k < searchLength) {
@@ -187,6 +235,7 @@ bool CFindReplace::matchForward(const CLocation& from)
             }
             ++at.index;  // past the text's last entry
         }
+        yieldWhileExtending(at);
     }
     if (wholeWord != 0 && (!isWordEdge(from, true) || !isWordEdge(at, false))) {
         return false;
@@ -206,17 +255,52 @@ bool CFindReplace::matchBackward(const CLocation& to)
         const bool passedOver =
             k < searchLength - 1 && entry != nullptr && !entry->isReadable() && !entry->isAnchorLink();
         if (!passedOver) {
-            if (!compare(entry, k)) {
+            int matched = 0;
+            if (!compare(entry, k, matched, kBackward, nullptr)) {
                 return false;
             }
             --k;
         }
+        yieldWhileExtending(at);
     }
     if (wholeWord != 0 && (!isWordEdge(at, true) || !isWordEdge(to, false))) {
         return false;
     }
     match.setRange(at, to);
     return true;
+}
+
+void CFindReplace::yieldWhileExtending(const CLocation& at)
+{
+    if (mode != kReplaceAllRun || at.line == nullptr) {
+        return;
+    }
+    FennikDoc* doc = at.line->getDocument();
+    const CPage* page = at.line->getPage();
+    const CFrame* frame = at.line->getFrame();
+    if (doc == nullptr || page == nullptr || frame == nullptr) {
+        return;
+    }
+    CCmdEngine& engine = doc->cmdEngine;
+    const int32_t stretch = engine.docEndY / kProgressStretches;
+    const int32_t y = engine.getDocPageStartY(page->m_nPageNum) + frame->m_rcFrame.top + at.line->m_nBase;
+    if (stretch <= 0 || y <= stretch * yieldCounter) {
+        return;
+    }
+    ++yieldCounter;
+    FennikThreadAtom& status = g_FennikThreadAtom;
+    status.progressDone = std::min(status.progressTotal, status.progressDone + kProgressPerStretch);
+    FennikThreadYield(Tqcontext);
+}
+
+// Forward past a position that cannot start a match: one character where a combining mark
+// may join the comparison, else straight to the next occurrence of the first search unit.
+int CFindReplace::scanOn(CLocation& at) const
+{
+    if ((searchLength > 1 && IsCombiningMark(searchString[1])) || isNextCharCombiningMark(at)) {
+        return StepOnThroughAnchors(at);
+    }
+    return at.moveToNextCharacterEx(searchString[0], matchCase);
 }
 
 int CFindReplace::find(FennikDoc* doc)
@@ -238,7 +322,7 @@ int CFindReplace::find(FennikDoc* doc)
     if (matchCurrent != 0) {
         // Overlapping matches count: the next one starts one character further.
         at = backward ? match.end : match.start;
-        if ((backward ? at.moveToPrevCharacter(0) : at.moveToNextCharacter(0)) == 0) {
+        if ((backward ? StepBackThroughAnchors(at) : StepOnThroughAnchors(at)) == 0) {
             matchCurrent = 0;
             return 0;
         }
@@ -251,7 +335,7 @@ int CFindReplace::find(FennikDoc* doc)
             matchCurrent = 1;
             return 1;
         }
-        if ((backward ? at.moveToPrevCharacter(0) : at.moveToNextCharacter(0)) == 0) {
+        if ((backward ? StepBackThroughAnchors(at) : scanOn(at)) == 0) {
             break;
         }
     }
@@ -302,6 +386,8 @@ int CFindReplace::replaceAll(FennikDoc* doc)
     match.setRangeToStartOfDoc(doc);
     silent = 1;
     matchCurrent = 0;
+    const uint8_t previousMode = mode;
+    mode = kReplaceAllRun;
     const int previous = doc->undoEngine.setContinueFlag(1);
     status.progressDone = 1;
     status.progressTotal = 100;
@@ -316,6 +402,7 @@ int CFindReplace::replaceAll(FennikDoc* doc)
         ++count;
     }
     doc->undoEngine.setContinueFlag(previous);
+    mode = previousMode;
     status.progressDone = status.progressTotal;
     status.saveState = FennikDoc::kSaveEnded;
     silent = 0;
