@@ -169,6 +169,10 @@ int CUndoEngine::runHandler(void* painter, CCmdEngine* engine, CUndoCommand* ent
             if (table >= 0) {
                 return table;
             }
+            const int created = runCreateRecordHandler(engine, entry, undo);
+            if (created >= 0) {
+                return created;
+            }
             const int frame = runFrameRecordHandler(engine, entry, undo);
             return frame >= 0 ? frame : std::max(runMarkRecordHandler(engine, entry, undo), 0);
         }
