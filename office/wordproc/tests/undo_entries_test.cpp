@@ -41,9 +41,8 @@ TEST_F(UndoEntries, AnUndoThatTakesPagesAwayClampsTheView)
     for (int i = 0; i < 120; ++i) {
         text += u"line of pasted text\n";
     }
-    ASSERT_EQ(e().OnEditPaste(&painter, reinterpret_cast<const uint16_t*>(text.data()), 0,
-                              static_cast<int>(text.size())),
-              1);
+    ASSERT_EQ(
+        e().OnEditPaste(&painter, reinterpret_cast<const uint16_t*>(text.data()), 0, static_cast<int>(text.size())), 1);
     const int pages = doc->getEditingTotalPage();
     ASSERT_GT(pages, 2);
     Relayout();

@@ -309,8 +309,13 @@ int CCmdEngine::runHistoryStep(void* view, bool undo, bool attributesOnly)
                           : attributesOnly   ? history->isUndoAvailableEx()
                           : undo             ? history->isUndoAvailable()
                                              : history->isRedoAvailable();
-    // Nothing to run is no failure: the history stays.
     if (available == 0) {
+        // A reset asked for while a handler ran is carried out now; otherwise nothing to
+        // run is no failure, and the history stays.
+        if (history != nullptr && history->resetPending != 0 && history->busy == 0) {
+            history->resetPending = 0;
+            history->resetUndoData();
+        }
         return 0;
     }
     const int lastVisible = endPage;
