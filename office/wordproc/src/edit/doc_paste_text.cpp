@@ -9,6 +9,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/text_att.h"
+#include "wordproc/tables/table_engine.h"
 #include "wordproc/text_proc.h"
 #include "wordproc/undo_engine.h"
 #include "../document/text_codes.h"
@@ -92,6 +93,12 @@ int FennikDoc::doPasteNativeData(void* painter)
     if (clipboard == nullptr) {
         return 0;
     }
+    if (clipboard->kind == CDataTransfer::kCopiedCells) {
+        // The table engine copies the cells it lays over the marked ones, so the clipboard's
+        // own table serves. A table pasted as an object is not copied here.
+        return tableEngine.cellMarkState == 1 && tableEngine.isCellLockOfMarking() == 0 ? pasteTable(clipboard, nullptr)
+                                                                                        : 0;
+    }
     CDataTransfer working;
     if (working.setData(*clipboard) == 0) {
         return 0;
@@ -104,7 +111,7 @@ int FennikDoc::doPasteNativeData(void* painter)
     if (working.kind == CDataTransfer::kCopiedText || working.kind == CDataTransfer::kTextLines) {
         return pasteText(painter, &working);
     }
-    return 0;
+    return working.kind == CDataTransfer::kCopiedFrames ? pasteFrame(painter, &working, nullptr) : 0;
 }
 
 int FennikDoc::pasteText(void*, CDataTransfer* record)

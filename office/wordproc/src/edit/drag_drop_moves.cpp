@@ -106,7 +106,7 @@ bool LiesInFrame(const FennikDoc* doc, const CLine* line, const CFrame* frame)
 
 // The text attribute an object put in at the place takes: the character's there, the one
 // before it when that is a line end, 0 on an empty line.
-uint16_t AttributeAt(const CLine* line, int index)
+uint16_t DropAttributeAt(const CLine* line, int index)
 {
     const CCharSet* entry = line->getCharSet(index);
     if ((entry == nullptr || entry->isCROrSoftEnterLink()) && index > 0) {
@@ -252,8 +252,8 @@ int CCmdEngine::pasteCharSet(CDataTransfer* record, int textFlag, int, CUndoDrag
         }
     } else {
         frame = CTextProc::findObjectWithID(document, record->movedFrameId);
-        if (frame == nullptr ||
-            entries.Add(CCharSet(frame->anchorId(), AttributeAt(dropLine, dropAt), CCharSet::kAnchor, 0)) == nullptr) {
+        if (frame == nullptr || entries.Add(CCharSet(frame->anchorId(), DropAttributeAt(dropLine, dropAt),
+                                                     CCharSet::kAnchor, 0)) == nullptr) {
             return 0;
         }
     }
