@@ -3,6 +3,7 @@
 // against Python's string model of the same edits, undone byte for byte, and every heap
 // request of a copy and a paste refused in turn.
 #include <algorithm>
+#include <memory>
 #include <cstdlib>
 #include <random>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
+#include "wordproc/char_set.h"
 
 namespace wordproc_testing {
 namespace {
@@ -318,6 +320,53 @@ TEST_F(Clipboard, ARefusedRequestAtEachStepLosesNothing)
             ASSERT_EQ(pasted, 1);
             break;
         }
+    }
+}
+
+// A column block of rows, each ending with its line end, as the clipboard.
+void BlockClipboard(const std::vector<std::u16string>& rows, uint16_t att)
+{
+    auto record = std::make_unique<CDataTransfer>();
+    record->kind = CDataTransfer::kTextLines;
+    record->lineList = new CLineList();
+    for (const std::u16string& row : rows) {
+        auto* line = new CLine();
+        for (const char16_t c : row + u"\n") {
+            line->charSets()->Add(CCharSet(static_cast<uint16_t>(c), att, CCharSet::kText, 0));
+        }
+        record->lineList->insertAtTail(line);
+    }
+    AppStatic().clipboard = std::move(record);
+}
+
+// Rows of a column block go into the lines below the caret under its column, those left
+// over become paragraphs at the text's end; the paste undoes to the stream byte for byte.
+TEST_F(Clipboard, AColumnBlockGoesUnderTheCaretsColumnLineByLine)
+{
+    const struct {
+        const char* name;
+        std::vector<std::u16string> text;
+        int at;
+        std::u16string expected;
+    } rows[] = {
+        {"three rows into three lines", {u"xxxxxx", u"xxxxxx", u"xxxxxx"}, 2, u"xx12xxxx\nxx34xxxx\nxx56xxxx\n"},
+        {"on the last line: two whole lines after it", {u"xxxxxx", u"xxxxxx"}, 9, u"xxxxxx\nxx12xxxx\n34\n56\n"},
+        {"an empty paragraph takes its row at its start", {u"xxxxxx", u"", u"xxxxxx"}, 2, u"xx12xxxx\n34\nxx56xxxx\n"},
+    };
+    for (const auto& row : rows) {
+        Start(row.text);
+        BlockClipboard({u"12", u"34", u"56"}, att);
+        Place(row.at);
+        undo().resetUndoData();
+        const std::string before = Stream();
+        ASSERT_EQ(Paste(), 1) << row.name;
+        EXPECT_EQ(BodyText(), row.expected) << row.name;
+        EXPECT_EQ(Offset(caret().line, caret().column), row.at) << row.name << ": the caret at the first row";
+        const std::string pasted = Stream();
+        UndoAll();
+        EXPECT_TRUE(Stream() == before) << row.name << ": " << Utf8(BodyText());
+        RedoAll();
+        EXPECT_TRUE(Stream() == pasted) << row.name << ": " << Utf8(BodyText());
     }
 }
 

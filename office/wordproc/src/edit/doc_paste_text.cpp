@@ -13,6 +13,7 @@
 #include "wordproc/text_proc.h"
 #include "wordproc/undo_engine.h"
 #include "../document/text_codes.h"
+#include "column_block_paste.h"
 
 namespace {
 
@@ -141,6 +142,12 @@ int FennikDoc::pasteText(void*, CDataTransfer* record)
     if (frame == nullptr || start.setCharPos(this, frame, line, at) == 0) {
         caret.show();
         return 0;
+    }
+    if (record->kind == CDataTransfer::kTextLines) {
+        record->resetTextInfoOfLines(this, record->lineList, nullptr);
+        const int pasted = PasteColumnBlock(this, record, line, at);
+        caret.show();
+        return pasted;
     }
     CLocation end;
     if (CTextProc::insertCharSetArray(this, line, at, &entries[0], static_cast<int>(entries.count()), &end) == 0) {
