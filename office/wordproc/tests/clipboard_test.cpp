@@ -19,6 +19,7 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
+#include "wordproc/para_att.h"
 #include "wordproc/char_set.h"
 
 namespace wordproc_testing {
@@ -61,6 +62,18 @@ protected:
         return std::u16string(reinterpret_cast<const char16_t*>(text.data()), text.count());
     }
     int Paste() { return engine().OnEditPaste(nullptr, nullptr, 0, 0); }
+    // The first line of paragraph p of the body.
+    CLine* AtParagraph(int p)
+    {
+        CLine* line = doc->getFirstLine();
+        for (int k = 0; line != nullptr && k < p; line = line->getNext()) {
+            k += line->isParaEnd() ? 1 : 0;
+            if (k == p) {
+                return line->getNext();
+            }
+        }
+        return line;
+    }
     int PastePlain(const std::u16string& text)
     {
         return engine().OnEditPaste(nullptr, reinterpret_cast<const uint16_t*>(text.data()), 0,
@@ -321,6 +334,38 @@ TEST_F(Clipboard, ARefusedRequestAtEachStepLosesNothing)
             break;
         }
     }
+}
+
+// Pasted whole paragraphs keep their own settings; the paragraph the paste starts in and
+// the one its tail joins keep theirs; undo gives every paragraph its settings back.
+TEST_F(Clipboard, PastedParagraphsKeepTheirSettings)
+{
+    Start({u"alpha", u"beta", u"gamma", u"delta epsilon"});
+    std::vector<int32_t> ids;
+    for (int p = 0; p < 4; ++p) {
+        CParaAtt indented;
+        doc->paraAttArray.getAttr(indented, AtParagraph(p)->m_nParaAttrID);
+        indented.leftIndent = 360 * (p + 1);
+        ids.push_back(doc->paraAttArray.getAttrID(indented));
+        for (CLine* l = AtParagraph(p); l != nullptr; l = l->isParaEnd() ? nullptr : l->getNext()) {
+            l->m_nParaAttrID = ids.back();
+            l->setStatus(CLine::kDirty, 1);
+        }
+    }
+    Arrange();
+    Select(3, 13);  // "ha\nbeta\nga"
+    ASSERT_EQ(engine().OnEditCopy(), 1);
+    Place(22);  // "delta| epsilon"
+    undo().resetUndoData();
+    const std::string before = Stream();
+    ASSERT_EQ(Paste(), 1);
+    EXPECT_EQ(BodyText(), u"alpha\nbeta\ngamma\ndeltaha\nbeta\nga epsilon\n");
+    const std::vector<int32_t> expected = {ids[0], ids[1], ids[2], ids[3], ids[1], ids[3]};
+    for (size_t p = 0; p < expected.size(); ++p) {
+        EXPECT_EQ(AtParagraph(static_cast<int>(p))->m_nParaAttrID, expected[p]) << "paragraph " << p;
+    }
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    EXPECT_TRUE(Stream() == before);
 }
 
 // A column block of rows, each ending with its line end, as the clipboard.

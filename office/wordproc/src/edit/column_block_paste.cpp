@@ -41,8 +41,7 @@ int PutPiece(FennikDoc* doc, CLine* line, int index, const std::vector<CCharSet>
     }
     std::unique_ptr<CUndoEraseMark> record(AppStatic().noUndo == 0 ? new CUndoEraseMark() : nullptr);
     CLocation end;
-    if (CTextProc::insertCharSetArray(doc, line, index, entries.data(), static_cast<int>(entries.size()), &end) ==
-        0) {
+    if (CTextProc::insertCharSetArray(doc, line, index, entries.data(), static_cast<int>(entries.size()), &end) == 0) {
         return 0;
     }
     if (AppStatic().noUndo != 0) {

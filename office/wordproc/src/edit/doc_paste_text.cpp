@@ -154,6 +154,7 @@ int FennikDoc::pasteText(void*, CDataTransfer* record)
         caret.show();
         return 0;
     }
+    record->resetParaOfLinePos(this, line, end.line);
     try {
         // Named before the layout, which may replace the lines.
         CCharPos after;
