@@ -20,6 +20,9 @@
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/para_att.h"
+#include "wordproc/page.h"
+#include "wordproc/frame_list.h"
+#include "ebase/bstring.h"
 #include "wordproc/char_set.h"
 
 namespace wordproc_testing {
@@ -366,6 +369,43 @@ TEST_F(Clipboard, PastedParagraphsKeepTheirSettings)
     }
     ASSERT_EQ(engine().OnUndo(nullptr), 1);
     EXPECT_TRUE(Stream() == before);
+}
+
+// Text pasted on a slide without a caret gets a text box of its own: 7200 twips wide,
+// centred both ways once shrunk to the text, one undo step with the text; blanks alone
+// leave no box.
+TEST_F(Clipboard, TextPastedOnASlideWithoutACaretGetsACentredBox)
+{
+    Start({u"one"});
+    doc->docFlags |= FennikDoc::kSlideDoc;
+    caret().setCaretStatus(CCaret::kNone);
+    caret().update(nullptr, 0, CCaret::kNone, 0, 0);
+    const CPaperSize& paper = doc->getEditingPage(1)->m_paper;
+    const int frames = doc->frameList.count();
+    undo().resetUndoData();
+    const std::string before = Stream();
+    ASSERT_EQ(PastePlain(u"hello slide"), 1);
+    ASSERT_EQ(doc->frameList.count(), frames + 1);
+    const CFrame* box = doc->frameList.getLast();
+    EXPECT_EQ(box->m_nType, CFrame::kTextBox);
+    EXPECT_EQ(box->m_rcFrame.left, (paper.m_nWidth - 7200) / 2);
+    EXPECT_EQ(box->m_rcFrame.GetWidth(), 7200);
+    EXPECT_LT(box->m_rcFrame.GetHeight(), paper.m_nHeight) << "shrunk to its text";
+    EXPECT_EQ(box->m_rcFrame.top, (paper.m_nHeight - box->m_rcFrame.GetHeight()) / 2);
+    BString text;
+    box->extractText(text);
+    EXPECT_EQ(Utf8(std::u16string(reinterpret_cast<const char16_t*>(text.unicode()), text.length())),
+              "hello slide\r\n");
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    EXPECT_EQ(doc->frameList.count(), frames);
+    EXPECT_TRUE(Stream() == before);
+    EXPECT_EQ(undo().isUndoAvailable(), 0) << "one step";
+
+    caret().update(nullptr, 0, CCaret::kNone, 0, 0);
+    ASSERT_EQ(PastePlain(u"   "), 1);
+    EXPECT_EQ(doc->frameList.count(), frames) << "blanks leave no box";
+    EXPECT_EQ(caret().status, CCaret::kNone);
+    doc->docFlags &= ~FennikDoc::kSlideDoc;
 }
 
 // A column block of rows, each ending with its line end, as the clipboard.

@@ -98,6 +98,12 @@ public:
     // marked cells. 1, or 0 with nothing pasted.
     int pasteFrame(void* painter, CDataTransfer* record, BPoint* point);
     int pasteTable(CDataTransfer* record, BPoint* point);
+    // A text box for text pasted on a slide without a caret (doc_paste_text_box.cpp): 7200
+    // twips wide, centred, the caret at its start, its creation one undo step; 1, or 0 when
+    // none could be made. Once the text is in, the caret's box shrunk to it and centred
+    // down the slide; the shrink's result.
+    int createPasteTextFrame();
+    int adjustCreatePasteTextFramePos();
     // A pasted frame moved by the paste offsets off every frame it would cover exactly,
     // turning back at the paper's edges.
     void adjustFramePosition(CPage* page, CFrame* frame);

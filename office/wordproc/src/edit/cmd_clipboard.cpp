@@ -104,6 +104,34 @@ int CopySelectedFrames(FennikDoc* doc, CCmdEngine& engine, CDataTransfer& record
     return 1;
 }
 
+// The box made for pasted text shrunk and centred, or taken away again when the text left
+// nothing visible in it.
+void PlaceCreatedBox(FennikDoc& doc)
+{
+    CCaret& caret = doc.cmdEngine.caret;
+    CFrame* box = caret.line != nullptr ? caret.line->getFrame() : nullptr;
+    if (box == nullptr) {
+        return;
+    }
+    const CLineList* lines = box->getLineList();
+    for (CLine* line = lines != nullptr ? lines->getFirst() : nullptr; line != nullptr;
+         line = lines->getNextInFrame(line)) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            if (line->getCharSet(i)->isNormalTextLink() && !line->getCharSet(i)->isWhiteCharacterLink(false)) {
+                doc.adjustCreatePasteTextFramePos();
+                return;
+            }
+        }
+    }
+    caret.update(nullptr, 0, CCaret::kNone, 0, 0);
+    caret.setCaretStatus(CCaret::kNone);
+    doc.frameList.unLink(box);
+    doc.releaseFrameId(box->m_nID);
+    delete box;
+    // The steps that made the box and its blanks name a frame that is gone.
+    doc.undoEngine.resetUndoData();
+}
+
 }  // namespace
 
 CLineList* CDataTransfer::copyAddContent(FennikDoc* doc, CLineList* lines)
@@ -199,6 +227,9 @@ int CCmdEngine::OnEditPaste(void* view, const uint16_t* data, int type, int leng
                 caret.column = caret.realColumn;
             }
             document->doPasteText(data, length);
+            if (created != 0) {
+                PlaceCreatedBox(*document);
+            }
         }
     }
     if (result != 0) {

@@ -50,8 +50,11 @@ int FennikDoc::validatePasteText(int& created)
     CCaret& caret = cmdEngine.caret;
     switch (caret.status) {
         case CCaret::kNone:
-            // A text box for pasted text on a slide is not made here yet.
-            return isSlideDoc() ? 0 : 1;
+            if (!isSlideDoc()) {
+                return 1;
+            }
+            created = createPasteTextFrame();
+            return created;
         case CCaret::kSelection: return caret.hasMarkingData() == 0 || caret.deleteMarkData(1) != 0 ? 1 : 0;
         case CCaret::kNoInput:
             cmdEngine.setTextMode(0);
