@@ -114,7 +114,8 @@ void CCmdEngine::setGroupFrameCoord(CFrameList* members, BRect& rect)
 {
     bool any = false;
     for (CFrame* m = members != nullptr ? members->getFirst() : nullptr; m != nullptr; m = members->getNext(m)) {
-        const BRect r = NormalisedResizeRect(m->m_rcFrame.left, m->m_rcFrame.top, m->m_rcFrame.right, m->m_rcFrame.bottom);
+        const BRect r =
+            NormalisedResizeRect(m->m_rcFrame.left, m->m_rcFrame.top, m->m_rcFrame.right, m->m_rcFrame.bottom);
         rect = any ? BRect(std::min(rect.left, r.left), std::min(rect.top, r.top), std::max(rect.right, r.right),
                            std::max(rect.bottom, r.bottom))
                    : r;
@@ -137,8 +138,12 @@ int CCmdEngine::resizeGroupItem(CPage* page, CFrame* group, int origin, double s
     const int32_t rawX = distanceLogical2DocX(static_cast<int32_t>(sx));
     const int32_t rawY = distanceLogical2DocY(static_cast<int32_t>(sy));
     // An edge on the origin stays; the others scale about it, or move by the raw offset.
-    auto mapX = [&](int32_t e) { return extentX != 0 ? ScaledAboutOrigin(originX, sx, e) : (e == originX ? e : e + rawX); };
-    auto mapY = [&](int32_t e) { return extentY != 0 ? ScaledAboutOrigin(originY, sy, e) : (e == originY ? e : e + rawY); };
+    auto mapX = [&](int32_t e) {
+        return extentX != 0 ? ScaledAboutOrigin(originX, sx, e) : (e == originX ? e : e + rawX);
+    };
+    auto mapY = [&](int32_t e) {
+        return extentY != 0 ? ScaledAboutOrigin(originY, sy, e) : (e == originY ? e : e + rawY);
+    };
     auto mapped = [&](const BRect& r) {
         return NormalisedResizeRect(mapX(r.left), mapY(r.top), mapX(r.right), mapY(r.bottom));
     };
@@ -227,10 +232,12 @@ int CCmdEngine::resizeSelectedFrame(CPage* page, CFrameSet* selection, double sx
                     ClampResizedToPaper(f, page, r);
                 }
                 f->setCropRect(r);
-                const bool mirror = (extentX != 0 && sx < 0) ||
-                                    (extentX == 0 && ((origin == resize_origins::kBottomRight && sx < 0) || (origin == resize_origins::kTopLeft && sx > 0)));
-                const bool flip = (extentY != 0 && sy < 0) ||
-                                  (extentY == 0 && ((origin == resize_origins::kBottomRight && sy < 0) || (origin == resize_origins::kBottomLeft && sy > 0)));
+                const bool mirror =
+                    (extentX != 0 && sx < 0) || (extentX == 0 && ((origin == resize_origins::kBottomRight && sx < 0) ||
+                                                                  (origin == resize_origins::kTopLeft && sx > 0)));
+                const bool flip =
+                    (extentY != 0 && sy < 0) || (extentY == 0 && ((origin == resize_origins::kBottomRight && sy < 0) ||
+                                                                  (origin == resize_origins::kBottomLeft && sy > 0)));
                 PlaceResizedLineEnds(f, mirror || lineMode == kResizeMirrorLine, flip || lineMode == kResizeFlipLine);
                 break;
             }

@@ -25,8 +25,7 @@ constexpr uint8_t kResizeFullRedraw = 1;
 
 bool MayStartResizeOrRotation(int editMode, int32_t penOp, const CMouse& m)
 {
-    return editMode == CCmdEngine::kArrowMode && (penOp == 0 || penOp == 2) && m.frame != nullptr &&
-           m.page != nullptr;
+    return editMode == CCmdEngine::kArrowMode && (penOp == 0 || penOp == 2) && m.frame != nullptr && m.page != nullptr;
 }
 
 // The table cell whose text holds the frame's anchor.

@@ -43,7 +43,8 @@ void CCmdEngine::rotateGroupFrame(CPage* page, CFrame* group, int32_t cx, int32_
         const BPoint moved = TurnedForRotation(delta, about, centre);
         // Each corner as drawn, turned with the group, then back into the member's own axes.
         auto place = [&](const BPoint& corner) {
-            return TurnedForRotation(-angle, moved, TurnedForRotation(delta, about, TurnedForRotation(own, centre, corner)));
+            return TurnedForRotation(-angle, moved,
+                                     TurnedForRotation(delta, about, TurnedForRotation(own, centre, corner)));
         };
         const BPoint a = place(BPoint(r.left, r.top));
         const BPoint b = place(BPoint(r.right, r.bottom));
