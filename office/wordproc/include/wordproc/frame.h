@@ -164,6 +164,9 @@ public:
     double m_dFrameRatio = 0;
 
     void setPage(CPage* page, int mode);
+    // The copy takes this frame's place (frame_switch.cpp): its neighbours in the list, its
+    // anchor line and index, and the ownership of the id; this frame leaves the list.
+    void switchFrameInfo(CFrame* copy);
     FennikDoc* getDocument() const;
     int getPageTypeOfFrame() const;
     void setFrameRect(const BRect& rect, bool rearrange);
