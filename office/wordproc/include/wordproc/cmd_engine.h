@@ -355,7 +355,8 @@ public:
                                      int32_t& height);
     // The unturned rectangle of that size whose fixed point, turned, stays where it was.
     static BRect align2Target(const CFrame* frame, int origin, int32_t width, int32_t height);
-    // Bit 0: the width collides with the limit by more than 50 twips, bit 1 the height.
+    // Bit 0: the width passes the limit (paper or cell) by more than 50 twips, bit 1 the
+    // height; both when only the full size passes it.
     int detectPageCollision(CPage* page, const BRect& rect, int32_t rotation, int origin, int32_t width,
                             int32_t height);
     // The clockwise angle from 12 o'clock of the pen (pixels) about the frame's centre, or

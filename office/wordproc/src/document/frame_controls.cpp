@@ -48,8 +48,9 @@ void CFrame::SetRotation(int32_t degrees)
 
 double CFrame::GetFrameRatio()
 {
-    if (m_dFrameRatio == 0 && width() != 0) {
-        m_dFrameRatio = static_cast<double>(height()) / width();
+    const int32_t w = m_rcFrame.right - m_rcFrame.left;
+    if (m_dFrameRatio == 0 && w != 0) {
+        m_dFrameRatio = static_cast<double>(m_rcFrame.bottom - m_rcFrame.top) / w;
         if (m_dFrameRatio < 0) {
             m_dFrameRatio = -m_dFrameRatio;
         }
