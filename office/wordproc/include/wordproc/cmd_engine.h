@@ -18,6 +18,7 @@ class CEditorPainter;
 class CField;
 class CFrame;
 class CFrameList;
+struct CElement;
 class CFrameSet;
 class CGrapAttDefault;
 class CDrawObj;
@@ -38,6 +39,7 @@ class CParaAttArray;
 class CTextAttArray;
 struct CLocation;
 class CUndoEngine;
+class CUndoDragDropPos;
 class CTableEngine;
 class TqDC;
 class FennikDoc;
@@ -73,6 +75,43 @@ public:
     void moveSelectedFrames(CPage* page, CFrameSet* selection, const BPoint& offset, int byPen);
     // A group's members moved by (dx, dy) twips onto the group's page, nested groups along.
     void moveGroupFrame(CPage* page, CFrame* group, int32_t dx, int32_t dy);
+    // The selection dragged to the screen point (x, y) from the press point, limited to the
+    // paper, recorded as one undo step (2008) with `recordUndo`; 1 when it moved. A record
+    // that cannot be made refuses the move, so that nothing is done that cannot be undone.
+    int moveObject(CEditorPainter* painter, TqDC* dc, int32_t x, int32_t y, int keys, int recordUndo);
+    // The offset (pixels) cut so that the rectangle (pixels), turned by `rotation` degrees
+    // about its centre, stays on the page's paper.
+    void decideDistance(CPage* page, BPoint& offset, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                        int32_t rotation) const;
+    // Frames may always leave the current page: 0.
+    int checkIsNotAllowdMovingtoOutOfCurPage(CPage* page, CFrameSet* selection) const;
+    // ---- deleting the selected frames (frame_deletes.cpp) ----
+    // The selection deleted, recorded (2005, or 2050 for a frame in a line) with
+    // `recordUndo` unless undo is off; 1 when deleted, 0 with nothing changed.
+    int clearSelFrame(CEditorPainter* painter, int recordUndo);
+    // ---- selecting and dragging objects (object_gestures.cpp, object_detect.cpp): the
+    // press in edit mode 0, the move gestures (pen operations 6 and 8) and their outline.
+    int eventDrawManager(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
+    int eventSelectObject(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
+    int eventMoveObject(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
+    int eventMoveAnchorObject(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
+    int eventDuringMoveObject(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
+    int eventDuringMoveAnchorObject(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
+    // The pressed frame's rectangle and the selection's (grown by a pixel), in pixels, kept
+    // in the application statics for the outline and its limit.
+    void settingMovingCoord(CFrameSet* selection, CElement* pressed);
+    // The outline of the pressed frame moved to the screen point, drawn by exclusive or.
+    void drawMovingObject(TqDC* dc, const BPoint& point);
+    // The outline last drawn, drawn again: off the screen.
+    void hideMovingBox(TqDC* dc);
+    void stopEditingObject();
+    // The handle (2 to 9) of a selected frame under the pen, recorded in the pen record
+    // with the snapped point; -1 none.
+    int detectControlPoint(CMouse& mouse);
+    // The page point lies on the frame's border band (tolerance and inner margins).
+    bool detectBorderLine(const CPage* page, const CFrame* frame, const BPoint& point) const;
+    // The innermost text frame of a group under the page point, last member first.
+    CFrame* detectTextFrameInGroupFrameList(CPage* page, CFrameList* members, const BPoint& point);
     // Mode switches: each clears the states and ends the pen operation.
     void setArrowMode();
     void setSTextMode();
@@ -310,6 +349,16 @@ public:
     // The frame floats on its page: put in the document's (or the masters') frame list at
     // the list position (-99999 the end) and given its anchor.
     void setPositionOfFrame(CPage* page, CFrame* frame, int anchorKind, int positionKind, int32_t listPosition);
+    // The frame anchored in the line (create_anchoring.cpp): its anchor character inserted
+    // and the frame appended to the body frame list (`listPosition` -99999 the end); 1, or
+    // 0 with nothing changed. Before the line's paragraph end, in the look of that end (or
+    // with anchor kind 0 of the line's start), the line laid out again:
+    int setPositionOfFrameToLine(CPage* page, CLine* line, CFrame* frame, int anchorKind, int positionKind,
+                                 int32_t listPosition);
+    // At the index (clamped to the line), in the look of the character before it, in line:
+    int anchorOneFrame(CLine* line, int index, CFrame* frame, int unused, int32_t listPosition);
+    // At the index (clamped), attribute 0, in line:
+    static int insertAnchorFrame(FennikDoc* doc, CLine* line, int index, CFrame* frame);
     // Pen operation 9: press, drags and releases in a drawing edit mode; 1 when handled
     // (the release: when an object was made).
     int eventCreateObjectForPressed(TqDC* dc, CMouse& mouse);
@@ -443,11 +492,29 @@ public:
     int OnEditCopy();
     int OnEditCut(void* view);
     int OnEditPaste(void* view, const uint16_t* data, int type, int length);
+    // The first selected frame's picture written into the platform's clipboard folder at its
+    // size at 100 % (clipboard_image.cpp); 1 and the file's path, or 0 with no file left.
+    int copyImageToClipboard(BString& path);
     // Dragging text (drag_drop.cpp): whether a drop at (targetLine, drop) may take the
     // selection [start in startLine, end in endLine] (with `edge`, a drop at either end may),
     // and whether a press at the screen point starts a drag of the selection.
     int isAvialableDragDrop(CLine* startLine, CLine* endLine, int start, int end, CLine* dropLine, int drop, int edge);
     int isDragAndDropArea(CFrame* frame, const BPoint& point);
+    // Moving by drag (drag_drop_moves.cpp). The selection (text) or the inline object at
+    // the caret cut into a new drag record, null when there is nothing to move or memory
+    // fails (nothing then changed); `getDragDropText` builds the same record without
+    // cutting. `pasteCharSet` puts a drag record in at the drop (the engine's drop line and
+    // position) and fills the move's undo record (a new one stored as 2057 when `dragRecord`
+    // is null); `procDragDrop` performs the drop the drop caret shows. 1 when moved.
+    CDataTransfer* getDragDropText();
+    CDataTransfer* moveCharSet();
+    int pasteCharSet(CDataTransfer* record, int textFlag, int copyFlag, CUndoDragDropPos* dragRecord);
+    int procDragDrop(TqDC* dc, uint32_t unused, int textFlag, CUndoDragDropPos* dragRecord);
+    // The drop caret (drag_drop_caret.cpp): drawn by exclusive or, so drawing it twice at
+    // the same place takes it away.
+    void showDragDropCaret(TqDC* dc, const BPoint& point);
+    void hideDragDropCaret(TqDC* dc);
+    void drawDragDropCaret(TqDC* dc, CLine* line, int position);
     int OnUndo(void* view);
     int OnRedo(void* view);
     // Undo of the newest attribute changes only, their records dropped.
@@ -586,6 +653,8 @@ public:
     int32_t dropPos = 0;
     int32_t dropBidiPos = -1;
     uint8_t dropCaretShown = 0;
+    // Set while the undo of a drag move replays it: the drop needs no drop caret then.
+    uint8_t dragDropReplay = 0;
     CLocation location;
     uint8_t textDrawFlags[2] = {};
     CField* drawField = nullptr;
@@ -613,6 +682,8 @@ public:
     int32_t wordEnd = 0;
     int32_t keyMoveDx = 0;
     int32_t keyMoveDy = 0;
+    // An anchored frame's drag (pen operation 8) left its press point.
+    uint8_t anchorMoved = 0;
     // The last drawing mode chosen, 0 before any.
     static int16_t nOldMode;
 
@@ -693,6 +764,8 @@ private:
     CFrame* makeCreatedObject(CPage* page, CMouse& mouse);
     // Floating, in its list and selected; 0, the frame deleted, when that was refused.
     int placeCreatedFrame(CPage* page, CFrame* frame);
+    // The creation of the placed frame recorded (2043) unless undo is off: 0 when refused.
+    int recordCreation(CFrame* frame);
     // The page a direct creation targets and its screen point; null when none is shown.
     CPage* directCreationPage(const BPoint* point, BPoint& at);
     CFrame* makeDirectObject(int code, CPage* page, const BRect& rect);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "laid_lines.h"
+#include "object_pen_steps.h"
 #include "wordproc/app_static.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/edit_painter.h"
@@ -48,7 +49,7 @@ void CCmdEngine::refreshCurrentPage(CEditorPainter* p, CPage* page, bool setRedr
     }
 }
 
-int CCmdEngine::OnLButtonDown(CEditorPainter* p, TqDC*, int16_t handle, int16_t flags, int16_t x, int16_t y)
+int CCmdEngine::OnLButtonDown(CEditorPainter* p, TqDC* dc, int16_t handle, int16_t flags, int16_t x, int16_t y)
 {
     if (slideShow != 0 || (penOp == 9 && (editMode == 4 || editMode == 8 || editMode == 9 || editMode >= 11))) {
         return 0;
@@ -100,6 +101,7 @@ int CCmdEngine::OnLButtonDown(CEditorPainter* p, TqDC*, int16_t handle, int16_t 
     penOp = 0;
     AppStatic().pressPoint = mouse.point;
     if (editMode == kArrowMode) {
+        eventDrawManager(p, dc, mouse);
         autoScrolled = 1;
     } else if (editMode == kTextEditMode) {
         if (redraw != 1) {
@@ -201,7 +203,9 @@ int CCmdEngine::OnMouseMove(CEditorPainter* p, TqDC* dc, int16_t flags, int16_t 
     mouse.eventEncode(1);
     if (penDown == 0) {
         detectFunc(mouse, 0);
+        return 0;
     }
+    StepObjectOperation(*this, p, dc);
     return 0;
 }
 
@@ -243,12 +247,17 @@ int CCmdEngine::OnLButtonUp(CEditorPainter* p, TqDC* dc, int16_t flags, int16_t 
         penDown = 0;
         return 0;
     }
+    TapEntersObjectText(*this);
     if (editMode != kTextEditMode) {
         penDown = 0;
         mouse.eventPoint = mouse.point = at;
         mouse.message = CMouse::kMessageRelease;
         mouse.flags = flags;
         mouse.eventEncode(0);
+        EndObjectOperation(*this, p, dc);
+        if (pageChanged && redraw == 0) {
+            redraw = 18;
+        }
         penBusy = dragMarking = 0;
         paintedLine = nullptr;
         paintedPos = 0;
@@ -533,6 +542,7 @@ int CCmdEngine::mouseProcTextEdit(CEditorPainter* p, TqDC* dc, uint8_t event, co
 {
     constexpr int kPlacing = 2;
     constexpr int kMarking = 4;
+    constexpr int kDragging = 5;
     switch (event) {
         case CMouse::kIdle:
             // The table engine's pen procedure answers here once tables exist.
@@ -544,7 +554,12 @@ int CCmdEngine::mouseProcTextEdit(CEditorPainter* p, TqDC* dc, uint8_t event, co
             pressFrame = frame;
             pressAnchored = markInPressFrame = 0;
             pressBaseFrame = nullptr;
-            if (frame == nullptr) {
+            if (frame != nullptr && isDragAndDropArea(frame, point) != 0 &&
+                CTextProc::canTextDataTransfer(&caret) != 0) {
+                // A press over the selection drags it; the selection stays until the drop.
+                showDragDropCaret(dc, point);
+                textPenState = kDragging;
+            } else if (frame == nullptr) {
                 disableTextFrame();
                 caret.setFrame(nullptr);
                 textPenState = 0;
@@ -564,6 +579,12 @@ int CCmdEngine::mouseProcTextEdit(CEditorPainter* p, TqDC* dc, uint8_t event, co
             return 0;
         }
         case CMouse::kDragRelease:
+            if (textPenState == kDragging) {
+                procDragDrop(dc, 0, 1, nullptr);
+                textPenState = 0;
+                redraw = 1;
+                return 0;
+            }
             if (textPenState == kMarking) {
                 doMKGend(dc, point, fieldActivation);
             }
@@ -571,6 +592,12 @@ int CCmdEngine::mouseProcTextEdit(CEditorPainter* p, TqDC* dc, uint8_t event, co
             enableTextFrame();
             return 0;
         case CMouse::kTapRelease:
+            if (textPenState == kDragging) {
+                // A tap on the selection without a move drops nothing: it places the caret.
+                hideDragDropCaret(dc);
+                textPenState = kPlacing;
+                caret.setCaretStatus(CCaret::kNone);
+            }
             if (textPenState == kPlacing && caret.frame != nullptr) {
                 moveCaretToPoint(caret.frame, point, CCaret::kCaret);
                 fieldActivateProcess(1, 1, fieldActivation);
@@ -584,6 +611,9 @@ int CCmdEngine::mouseProcTextEdit(CEditorPainter* p, TqDC* dc, uint8_t event, co
             }
             return 0;
         case CMouse::kDrag:
+            if (textPenState == kDragging) {
+                showDragDropCaret(dc, point);
+            }
             if (textPenState == kMarking) {
                 doMKGduring(p, dc, point);
             }
