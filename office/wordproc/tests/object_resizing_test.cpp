@@ -87,6 +87,7 @@ def resize(rect, h, dx, dy, zoom, ox, oy, pw, ph):
     box = [min(O[0], x2), min(O[1], y2), max(O[0], x2), max(O[1], y2)]
     box[0] = min(max(box[0], 1), pw - 1); box[2] = min(max(box[2], 1), pw - 1)
     box[1] = min(max(box[1], 1), ph - 1); box[3] = min(max(box[3], 1), ph - 1)
+    if box[2] - box[0] < 10 or box[3] - box[1] < 10: return [l, t, r, b]
     return box
 def turned(angle, cx, cy, x, y):
     q = angle / 90.0
@@ -215,18 +216,35 @@ protected:
                   1);
         EXPECT_EQ(e().penOp, 0);
     }
-    // A resize drag of (dx, dy) pixels from the handle, through a midway point.
-    void ResizeDrag(CFrame* frame, int handle, int32_t dx, int32_t dy)
+    // A resize drag of (dx, dy) pixels from the handle, through a midway point: by the pen
+    // dispatch (the press on the selected frame's handle finds it), or by the gesture's
+    // own events.
+    void ResizeDrag(CFrame* frame, int handle, int32_t dx, int32_t dy, bool byPen = true)
     {
         const BPoint at = OnPage(HandlePoint(handle, frame->m_rcFrame));
+        const BPoint mid(at.x + dx / 2, at.y + dy / 3);
+        const BPoint to(at.x + dx, at.y + dy);
+        if (byPen) {
+            auto px = [](int32_t v) { return static_cast<int16_t>(v); };
+            e().OnLButtonDown(&painter, painter.dc, 0, 0, px(at.x), px(at.y));
+            ASSERT_EQ(e().penOp, 7) << "the press on handle " << handle << " starts a resize";
+            EXPECT_EQ(e().mouse.ctrlPoint, handle);
+            e().OnMouseMove(&painter, painter.dc, 0, px(mid.x), px(mid.y));
+            e().OnMouseMove(&painter, painter.dc, 0, px(to.x), px(to.y));
+            e().OnLButtonUp(&painter, painter.dc, 0, px(to.x), px(to.y));
+            EXPECT_EQ(e().penOp, 0);
+            return;
+        }
         ASSERT_EQ(e().eventResizeObject(&painter, painter.dc, Press(frame, handle, at)), 1);
         EXPECT_EQ(e().penOp, 7);
-        Move(BPoint(at.x + dx / 2, at.y + dy / 3), false);
-        Move(BPoint(at.x + dx, at.y + dy), false);
+        Move(mid, false);
+        Move(to, false);
         Release(false);
     }
-    // A rotation drag to (dx, dy) pixels from the frame's centre on screen.
-    void RotateDrag(CFrame* frame, int32_t dx, int32_t dy)
+    // A rotation drag to (dx, dy) pixels from the frame's centre on screen, through a first
+    // point (from the centre too): started as the user interface's rotation handle starts it, the moves and the release
+    // by the pen dispatch or by the gesture's own events.
+    void RotateDrag(CFrame* frame, int32_t dx, int32_t dy, bool byPen, const BPoint& through)
     {
         BRect r = frame->m_rcFrame;
         e().page2Logical(Page1(), r);
@@ -234,8 +252,19 @@ protected:
         const BPoint top(centre.x, r.top);
         ASSERT_EQ(e().eventRotateObject(&painter, painter.dc, Press(frame, 4, top)), 1);
         EXPECT_EQ(e().penOp, 18);
-        Move(BPoint(centre.x + dx, centre.y - 30), true);
-        Move(BPoint(centre.x + dx, centre.y + dy), true);
+        const BPoint first(centre.x + through.x, centre.y + through.y);
+        const BPoint to(centre.x + dx, centre.y + dy);
+        if (byPen) {
+            auto px = [](int32_t v) { return static_cast<int16_t>(v); };
+            e().penDown = 1;
+            e().OnMouseMove(&painter, painter.dc, 0, px(first.x), px(first.y));
+            e().OnMouseMove(&painter, painter.dc, 0, px(to.x), px(to.y));
+            e().OnLButtonUp(&painter, painter.dc, 0, px(to.x), px(to.y));
+            EXPECT_EQ(e().penOp, 0);
+            return;
+        }
+        Move(first, true);
+        Move(to, true);
         Release(true);
     }
     // The frame exported alone: its template's rectangle and turn.
@@ -316,18 +345,20 @@ struct HandleDrag {
     int32_t dy;
 };
 
-// Each handle dragged outwards, inwards and across the fixed side or corner (mirroring), at
-// 50, 100 and 200 %: the frame and its exported template take the rectangle the model
-// computes from the pixels, and undo and redo give the page streams back.
+// Each handle dragged by the pen outwards, inwards, across the fixed side or corner
+// (mirroring) and onto it (below the 10-twip minimum: refused), at 50, 100 and 200 %: the
+// frame and its exported template take the rectangle the model computes from the pixels,
+// and undo and redo give the page streams back.
 TEST_F(ObjectResizing, EachHandleDragResizesAsTheModelOfItsPixelsSaysAtEachZoom)
 {
     Show({u"Text under the box"}, 96, 100);
-    const BRect start(900, 1200, 2100, 2100);
+    // Away from the screen's edges at every zoom, where the pen would scroll the view.
+    // Large enough that its sides' middles lie beyond the corners' handles at 50 %.
+    const BRect start(1200, 1500, 3000, 3300);
     CFrame* box = Floating(CFrame::kRect, start);
     Arrange();
-    const HandleDrag drags[] = {{2, -17, 5}, {3, 23, -9},  {4, 4, -13}, {5, -6, 19}, {6, -11, -7},
-                                {7, 13, 9},  {8, 29, 21},  {9, -9, 14}, {3, -60, 0}, {8, -70, -50},
-                                {5, 0, -40}, {2, 15, -3}};
+    const HandleDrag drags[] = {{2, -17, 5}, {3, 23, -9}, {4, 4, -13}, {5, -6, 19},   {6, -11, -7}, {7, 13, 9},
+                                {8, 29, 21}, {9, -9, 14}, {3, -60, 0}, {8, -70, -50}, {5, 0, -40},  {2, 15, -3}};
     const std::string before = Stream();
     std::ostringstream program;
     program << kDragModel << "for row in [\n";
@@ -342,9 +373,9 @@ TEST_F(ObjectResizing, EachHandleDragResizesAsTheModelOfItsPixelsSaysAtEachZoom)
             got << r.left << ' ' << r.top << ' ' << r.right << ' ' << r.bottom << '\n';
             EXPECT_EQ(Exported(box), std::to_string(r.left) + ' ' + std::to_string(r.top) + ' ' +
                                          std::to_string(r.right) + ' ' + std::to_string(r.bottom) + " 0");
-            program << "  ((" << start.left << ", " << start.top << ", " << start.right << ", " << start.bottom
-                    << "), " << d.handle << ", " << d.dx << ", " << d.dy << ", " << zoom << ", " << WorkOffsets()
-                    << ", " << PaperArgs() << "),\n";
+            program << "  ((" << start.left << ", " << start.top << ", " << start.right << ", " << start.bottom << "), "
+                    << d.handle << ", " << d.dx << ", " << d.dy << ", " << zoom << ", " << WorkOffsets() << ", "
+                    << PaperArgs() << "),\n";
             if (zoom == 100) {
                 RoundTrip(before);
             } else {
@@ -372,8 +403,11 @@ TEST_F(ObjectResizing, ARotationDragTurnsByTheClockwiseAngleOfThePenAtEachZoom)
     struct Turn {
         int32_t dx;
         int32_t dy;
+        BPoint first;
     };
-    const Turn turns[] = {{40, 0}, {25, 25}, {0, 40}, {-30, 10}, {-20, -41}, {7, -50}};
+    // The last: upside down first (the tall frame may turn so), then a turn it may not.
+    const Turn turns[] = {{40, 0, {40, -30}},     {25, 25, {25, -30}}, {0, 40, {0, -30}}, {-30, 10, {-30, -30}},
+                          {-20, -41, {-20, -30}}, {7, -50, {7, -30}},  {0, 10, {12, 30}}, {-30, 10, {0, 30}}};
     std::ostringstream program;
     program << kDragModel << "for row in [\n";
     std::ostringstream got;
@@ -384,14 +418,15 @@ TEST_F(ObjectResizing, ARotationDragTurnsByTheClockwiseAngleOfThePenAtEachZoom)
                 SCOPED_TRACE(::testing::Message() << zoom << " %, to " << t.dx << ',' << t.dy);
                 Select({frame});
                 const BRect was = frame->m_rcFrame;
-                RotateDrag(frame, t.dx, t.dy);
+                RotateDrag(frame, t.dx, t.dy, true, t.first);
                 got << frame->GetRotation() << ' ' << (frame->m_rcFrame == was) << '\n';
                 const BRect& r = frame->m_rcFrame;
                 EXPECT_EQ(Exported(frame), std::to_string(r.left) + ' ' + std::to_string(r.top) + ' ' +
                                                std::to_string(r.right) + ' ' + std::to_string(r.bottom) + ' ' +
                                                std::to_string(frame->GetRotation()));
                 program << "  ((" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "), " << t.dx
-                        << ", " << t.dy << ", " << zoom << ", " << WorkOffsets() << ", " << PaperArgs() << "),\n";
+                        << ", " << t.dy << ", " << t.first.x << ", " << t.first.y << ", " << zoom << ", "
+                        << WorkOffsets() << ", " << PaperArgs() << "),\n";
                 if (zoom == 100 && frame == box) {
                     RoundTrip(before);
                 } else {
@@ -401,14 +436,13 @@ TEST_F(ObjectResizing, ARotationDragTurnsByTheClockwiseAngleOfThePenAtEachZoom)
             }
         }
     }
-    // The first move (dx, -30) decides the angle shown when the last one would leave.
+    // The first move decides the angle shown when the last one would leave the paper.
     program << "]:\n"
-               "    r, dx, dy, zoom, ox, oy, pw, ph = row\n"
-               "    first = rotate(r, dx, -30, zoom, ox, oy, pw, ph, 0)\n"
+               "    r, dx, dy, fdx, fdy, zoom, ox, oy, pw, ph = row\n"
+               "    first = rotate(r, fdx, fdy, zoom, ox, oy, pw, ph, 0)\n"
                "    print(rotate(r, dx, dy, zoom, ox, oy, pw, ph, first), 1)\n";
     EXPECT_EQ(got.str(), RunPython(program.str()));
 }
-
 
 // The fixed corner of a turned frame stays where it is drawn, and a size that passes the
 // paper by more than 50 twips is refused: a box keeps only the dimension that passes, a
@@ -489,8 +523,7 @@ TEST_F(ObjectResizing, APictureCornerDragKeepsItsProportions)
         {6, {100, 200}, {400, 150}, {400, 150}},  // no reference width
         {6, {300, 200}, {100, 150}, {100, 150}},  // the point on the origin's column
         {6, {300, 100}, {400, 150}, {400, 100}},  // no reference height: onto the origin's row
-        {6, {300, 200}, {400, 100}, {400, 100}},
-        {6, {301, 200}, {400, 250}, {401, 250}},  // 100 + 1.5 x 201, truncated
+        {6, {300, 200}, {400, 100}, {400, 100}}, {6, {301, 200}, {400, 250}, {401, 250}},  // 100 + 1.5 x 201, truncated
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.origin << " (" << c.point.x << ", " << c.point.y << ")");
@@ -695,9 +728,9 @@ TEST_F(ObjectResizing, EachMoveErasesTheOutlineItDrewBefore)
         painter.Paint();
         const std::vector<uint16_t> clean = painter.Pixels();
         CMouse& m = Press(box, 8, at);
-        ASSERT_EQ(rotating ? e().eventRotateObject(&painter, painter.dc, m)
-                           : e().eventResizeObject(&painter, painter.dc, m),
-                  1);
+        ASSERT_EQ(
+            rotating ? e().eventRotateObject(&painter, painter.dc, m) : e().eventResizeObject(&painter, painter.dc, m),
+            1);
         Move(first, rotating);
         Move(to, rotating);
         EXPECT_EQ(e().editingContext.active, 1) << "the outline is reported";
@@ -733,8 +766,9 @@ TEST_F(ObjectResizing, AFramesHandlesAreItsCornersTurnedWithItAndALinesEnds)
         {box, 0, {3000, 2000}, 8},  {box, 0, {1000, 1000}, 6},  {box, 0, {3030, 970}, 7},
         {box, 0, {1000, 2000}, 9},  {box, 0, {2000, 1500}, -1}, {box, 0, {1061, 1000}, -1},
         {box, 0, {1060, 1060}, 6},  {box, 90, {2500, 500}, 6},  {box, 90, {1000, 1000}, -1},
-        {line, 0, {5000, 5000}, 6}, {line, 0, {7100, 6100}, 7}, {line, 0, {5000, 6000}, 9},
-        {line, 0, {6000, 5500}, -1},
+        {box, 0, {990, 1500}, 2},   {box, 0, {3000, 1540}, 3},  {box, 0, {2000, 1000}, 4},
+        {box, 0, {2000, 2060}, 5},  {box, 0, {1500, 1000}, -1}, {line, 0, {5000, 5000}, 6},
+        {line, 0, {7100, 6100}, 7}, {line, 0, {5000, 6000}, 9}, {line, 0, {6000, 5500}, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.point.x << ',' << c.point.y << " at " << c.turn);
@@ -778,15 +812,17 @@ TEST_F(ObjectResizing, RefusedRequestsOfAResizeOrRotationChangeAllOrNothing)
     };
     auto gesture = [&](bool rotating) {
         if (rotating) {
-            RotateDrag(box, 40, 10);
+            RotateDrag(box, 40, 10, false, BPoint(40, -30));
         } else {
-            ResizeDrag(box, 8, 25, 15);
+            ResizeDrag(box, 8, 25, 15, false);
         }
     };
     for (const bool rotating : {false, true}) {
         for (const int phase : {0, 1, 2}) {
             SCOPED_TRACE(::testing::Message() << (rotating ? "rotation " : "resize ")
-                                              << (phase == 0 ? "release" : phase == 1 ? "undo" : "redo"));
+                                              << (phase == 0   ? "release"
+                                                  : phase == 1 ? "undo"
+                                                               : "redo"));
             setUp();
             const std::string before = Geometry() + Dump();
             gesture(rotating);

@@ -376,6 +376,8 @@ public:
     // bottom; corners top-left, top-right, bottom-right, bottom-left); an origin code names
     // the side or corner that stays fixed. Pen operation 7 resizes, 18 rotates; each event
     // returns 1 when it handled the pen.
+    static constexpr int32_t kResizingPenOp = 7;
+    static constexpr int32_t kRotatingPenOp = 18;
     int eventResizeObject(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
     int eventDuringResizeObject(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
     int eventRotateObject(CEditorPainter* painter, TqDC* dc, CMouse& mouse);

@@ -148,8 +148,8 @@ public:
 
     // Resize handles and turns (frame_controls.cpp). The handle under a page point: a
     // straight line's ends 6 and 7, then the lower corners of its box 8 and 9; any other
-    // frame's corners 8, 6, 7, 9 in that order, within half the tolerance of the corner
-    // (turned with the frame); a cell's text never; -1 for none.
+    // frame's corners 8, 6, 7, 9 in that order, then its sides' middles 2, 3, 4, 5, within
+    // half the tolerance (turned with the frame); a cell's text never; -1 for none.
     int detectControl(const BPoint& point, int32_t tolerance = 120) const;
     // Whole degrees, clockwise: the shape's turn (text, group and table kinds) or the drawing
     // object's (drawing kinds) when the frame has one, else the frame's own.

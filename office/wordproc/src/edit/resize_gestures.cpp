@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int32_t kResizingPenOp = 7;
-constexpr int32_t kRotatingPenOp = 18;
 constexpr int32_t kGuideXorRop = 7;
 constexpr int32_t kGuideDash = 2;
 constexpr uint32_t kGuideWhite = 0xFFFFFF;
