@@ -19,6 +19,7 @@
 #include "rt/engine_context.h"
 #include "wordproc/app_static.h"
 #include "wordproc/cmd_engine.h"
+#include "wordproc/draw_unit.h"
 #include "wordproc/drawing/draw_ellipse.h"
 #include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/draw_round_rect.h"
@@ -502,6 +503,58 @@ TEST_F(ObjectResizing, ATurnedFrameKeepsItsFixedCornerAndThePaperLimitsItPerDime
     EXPECT_EQ(e().detectPageCollision(Page1(), corner45, 45, 6, 1, 1600), 0);
     EXPECT_EQ(e().detectPageCollision(Page1(), corner45, 45, 6, 1600, 1600), 3) << "its far corner passes";
     EXPECT_EQ(e().detectPageCollision(Page1(), corner45, 45, 6, 1500, 1500), 0);
+}
+
+// A turned frame resized by the pen at a corner and at a side ends where its outline showed
+// it, its fixed corner (as drawn) in place: within a pixel, which the scale is taken in.
+TEST_F(ObjectResizing, ATurnedFrameResizedByThePenEndsWhereItsOutlineShowed)
+{
+    Show({u"Turned"}, 96, 100);
+    View(100);
+    CFrame* box = Floating(CFrame::kRect, BRect(3000, 4000, 5000, 5000));
+    box->SetRotation(30);
+    Arrange();
+    auto drawn = [&](const BRect& r, const BPoint& p) {
+        BPoint out;
+        CDrawUnit::rotatePoint(30, (r.left + r.right) / 2, (r.top + r.bottom) / 2, p.x, p.y, out.x, out.y);
+        return out;
+    };
+    struct Case {
+        int handle;
+        BPoint fixed;  // of the unturned rectangle before the drag: 0 left/top, 1 right/bottom
+        int32_t dx;
+        int32_t dy;
+    };
+    const Case cases[] = {{8, {0, 0}, 20, 25}, {6, {1, 1}, -15, -10}, {3, {0, 1}, 30, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "handle " << c.handle);
+        const BRect before = box->m_rcFrame;
+        const BPoint corner(c.fixed.x != 0 ? before.right : before.left, c.fixed.y != 0 ? before.bottom : before.top);
+        const BPoint fixedDrawn = drawn(before, corner);
+        // The press on the handle as drawn, turned with the frame.
+        BPoint handle = drawn(before, HandlePoint(c.handle, before));
+        e().page2Logical(Page1(), handle);
+        Select({box});
+        auto px = [](int32_t v) { return static_cast<int16_t>(v); };
+        e().OnLButtonDown(&painter, painter.dc, 0, 0, px(handle.x), px(handle.y));
+        ASSERT_EQ(e().penOp, 7);
+        ASSERT_EQ(e().mouse.ctrlPoint, c.handle);
+        e().OnMouseMove(&painter, painter.dc, 0, px(handle.x + c.dx), px(handle.y + c.dy));
+        const BRect outline = e().objRect;
+        e().OnLButtonUp(&painter, painter.dc, 0, px(handle.x + c.dx), px(handle.y + c.dy));
+        const BRect& r = box->m_rcFrame;
+        EXPECT_NE(r, before);
+        EXPECT_NEAR(r.left, outline.left, 16);
+        EXPECT_NEAR(r.top, outline.top, 16);
+        EXPECT_NEAR(r.right, outline.right, 16);
+        EXPECT_NEAR(r.bottom, outline.bottom, 16);
+        const BPoint stays = drawn(r, BPoint(c.fixed.x != 0 ? r.right : r.left, c.fixed.y != 0 ? r.bottom : r.top));
+        EXPECT_NEAR(stays.x, fixedDrawn.x, 2) << "the fixed corner stays where it was drawn";
+        EXPECT_NEAR(stays.y, fixedDrawn.y, 2);
+        EXPECT_EQ(box->GetRotation(), 30);
+        ASSERT_EQ(e().OnUndo(nullptr), 1);
+        EXPECT_EQ(box->m_rcFrame, before);
+    }
 }
 
 // A picture's corner drag keeps its proportions about the origin; side handles and points

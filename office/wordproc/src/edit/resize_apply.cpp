@@ -10,6 +10,7 @@
 #include "resize_origins.h"
 #include "wordproc/app_static.h"
 #include "wordproc/cmd_engine.h"
+#include "wordproc/draw_unit.h"
 #include "wordproc/drawing/draw_line.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -108,6 +109,25 @@ void PlaceResizedLineEnds(CFrame* frame, bool mirror, bool flip)
     if (flip) {
         line->reverseVertical();
     }
+}
+
+// A turned frame is drawn turned about its centre, which a resize moves: the rectangle is
+// shifted so that the origin, as drawn, stays where the outline showed it.
+void KeepTurnedOrigin(int32_t turn, const BRect& old, const BPoint& origin, BRect& resized)
+{
+    if (turn % 360 == 0) {
+        return;
+    }
+    auto drawn = [&](const BRect& r) {
+        BPoint p;
+        CDrawUnit::rotatePoint(turn, static_cast<int32_t>((static_cast<int64_t>(r.left) + r.right) / 2),
+                               static_cast<int32_t>((static_cast<int64_t>(r.top) + r.bottom) / 2), origin.x, origin.y,
+                               p.x, p.y);
+        return p;
+    };
+    const BPoint was = drawn(old);
+    const BPoint now = drawn(resized);
+    resized.Move(was.x - now.x, was.y - now.y);
 }
 
 }  // namespace
@@ -213,6 +233,9 @@ int CCmdEngine::resizeSelectedFrame(CPage* page, CFrameSet* selection, double sx
         const int32_t ty = extentY != 0 ? ScaledAboutOrigin(o.y, sy, t.y) : t.y + rawY;
         BRect r = NormalisedResizeRect(o.x, o.y, tx, ty);
         const BRect old = f->m_rcFrame;
+        if (f->m_nType != CFrame::kGroup) {
+            KeepTurnedOrigin(f->GetRotation(), old, o, r);
+        }
         switch (f->m_nType) {
             case CFrame::kGroup: resizeGroupItem(page, f, origin, sx, sy, o.x, o.y, extentX, extentY, clamp); break;
             case CFrame::kTextBox:
