@@ -92,6 +92,7 @@ public:
     bool allowsOverlap() const { return (m_flags2 & 0x10) != 0; }
     bool growsWithText() const { return (m_flags[3] & 0x10) != 0; }
     int verticalAlign() const { return (m_flags[0] >> 2) & 0x3; }
+    void setVerticalAlign(int align) { m_flags[0] = static_cast<uint8_t>((m_flags[0] & ~0x0C) | ((align & 0x3) << 2)); }
     bool heightFollowsText() const { return (m_flags[1] & 0x10) != 0; }
     bool widthFollowsText() const { return (m_flags[1] & 0x20) != 0; }
     // Set while a text box is stretched to the page foot for its text to be arranged.
@@ -113,6 +114,9 @@ public:
     // Horizontal alignment of a floating object on its holder: 1 left, 2 right, 0 by offset.
     int alignCode() const { return (m_flags[1] >> 2) & 0x3; }
     bool isPictureFrame() const { return (m_flags[1] & 0x80) != 0; }
+    // m_flags[2] bit 2: the editor neither moves, resizes nor reformats the frame.
+    static constexpr uint8_t kProtectedBit = 0x04;
+    bool isProtected() const { return (m_flags[2] & kProtectedBit) != 0; }
     // m_flags2 bit 6: the object never leaves the frame its anchor stands in.
     bool keepsInsideAnchorFrame() const { return (m_flags2 & 0x40) != 0; }
     // m_flags2 bit 12: a table frame whose cells were fitted to their text since it was read
@@ -126,6 +130,12 @@ public:
     static constexpr uint32_t kModifiedAttribute = 0x4000;
     void setModifiedAttribute(int flag);
     bool isModifiedAttribute() const { return (m_flags2 & kModifiedAttribute) != 0; }
+    // m_flags2 bits 15 and 16: the frame's text or paragraph attributes were changed by
+    // editing (writers keep such frames' formats).
+    static constexpr uint32_t kModifiedTextAttribute = 0x8000;
+    static constexpr uint32_t kModifiedParaAttribute = 0x10000;
+    void setModifiedTextAttribute() { m_flags2 |= kModifiedTextAttribute; }
+    void setModifiedParaAttribute() { m_flags2 |= kModifiedParaAttribute; }
 
     // Anchors (anchors.cpp): the entry tying the frame to the text, made where its rectangle
     // lies, moved, removed; the offsets derived from the rectangle; the anchor chain.
