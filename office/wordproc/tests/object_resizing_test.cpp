@@ -624,8 +624,10 @@ TEST_F(ObjectResizing, EachKindTakesItsNewSizeByItsOwnRules)
     EXPECT_EQ(resize(ellipse, 6, 0.004, 1.0), 0) << "below 10 twips wide";
     EXPECT_EQ(ellipse->m_rcFrame, BRect(2010, 7005, 4020, 8010));
 
+    text->m_flags[2] |= 0x80;  // placed by a paste
     ASSERT_EQ(resize(text, 6, 1.0, 1.0), 1);
     EXPECT_EQ(text->m_rcFrame.bottom - text->m_rcFrame.top, 10) << "no height grows by 10";
+    EXPECT_EQ(text->m_flags[2] & 0x80, 0) << "no longer where the paste put it";
     ASSERT_EQ(resize(text, 6, static_cast<double>(pw - 3000 - 20) / 1005, 1.0), 1);
     EXPECT_EQ(text->m_rcFrame.right, pw) << "within 24 twips of the paper's edge: onto it";
 
@@ -635,6 +637,49 @@ TEST_F(ObjectResizing, EachKindTakesItsNewSizeByItsOwnRules)
     EXPECT_EQ(picture->m_rcFrame.right, pw - 1) << "twice the paper's width, shrunk onto it";
     EXPECT_NEAR(picture->m_rcFrame.bottom - picture->m_rcFrame.top, 900.0 * (pw - 2) / (2 * pw), 1)
         << "its height shrunk in proportion";
+}
+
+// Locked, protected and size-fixed frames keep their size and turn while the frames
+// selected with them change; a protected frame under the pen is not resized at all.
+TEST_F(ObjectResizing, LockedProtectedAndSizeFixedFramesKeepTheirSizeAndTurn)
+{
+    Show({u"Flags"}, 96, 100);
+    View(100);
+    struct Case {
+        const char* what;
+        int byte;
+        uint8_t bit;
+    };
+    const Case cases[] = {{"locked", 0, 0x01}, {"protected", 2, 0x04}, {"size fixed", 2, 0x40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFrame* kept = Floating(CFrame::kRect, BRect(2000, 2000, 3000, 3000));
+        CFrame* plain = Floating(CFrame::kRect, BRect(5000, 2000, 6000, 3000));
+        kept->m_flags[c.byte] |= c.bit;
+        Select({kept, plain});
+        AppStatic().resizeOrigin = 6;
+        ASSERT_EQ(e().resizeSelectedFrame(Page1(), e().selFrames, 2.0, 2.0, 100, 100, 0, 1), 1);
+        EXPECT_EQ(kept->m_rcFrame, BRect(2000, 2000, 3000, 3000));
+        EXPECT_EQ(plain->m_rcFrame, BRect(5000, 2000, 7000, 4000));
+        e().rotateSelectedFrames(Page1(), e().selFrames, 30);
+        EXPECT_EQ(kept->GetRotation(), 0);
+        EXPECT_EQ(plain->GetRotation(), 30);
+        doc->frameList.removeAll();
+    }
+    CFrame* guarded = Floating(CFrame::kRect, BRect(2000, 2000, 3000, 3000));
+    guarded->m_flags[2] |= 0x04;
+    Select({guarded});
+    ASSERT_EQ(e().eventResizeObject(&painter, painter.dc, Press(guarded, 8, OnPage(BPoint(3000, 3000)))), 1);
+    Move(OnPage(BPoint(3600, 3600)), false);
+    Release(false);
+    EXPECT_EQ(guarded->m_rcFrame, BRect(2000, 2000, 3000, 3000));
+    EXPECT_EQ(undo().isUndoAvailable(), 0) << "nothing recorded for a protected frame";
+    guarded->m_flags[2] = 0;
+    ASSERT_EQ(e().eventResizeObject(&painter, painter.dc, Press(guarded, 8, OnPage(BPoint(3000, 3000)))), 1);
+    Move(OnPage(BPoint(3600, 3600)), false);
+    Release(false);
+    EXPECT_NE(guarded->m_rcFrame, BRect(2000, 2000, 3000, 3000));
+    EXPECT_NE(guarded->m_flags2 & CFrame::kModifiedSize, 0u) << "marked as resized";
 }
 
 // A group turned: its members' centres go round the group's centre and each member takes

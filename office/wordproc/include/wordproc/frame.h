@@ -156,6 +156,15 @@ public:
     // The point lies on the object, or within `tolerance` twips around its rectangle.
     bool ptInObject(const BPoint& point, int32_t tolerance) const;
 
+    // m_flags[0] bit 0: locked (page backgrounds, note areas): no command moves, resizes,
+    // rotates or copies it. m_flags[2] bit 6: its size and turn stay as they are.
+    bool isLocked() const { return (m_flags[0] & 0x01) != 0; }
+    bool isSizeFixed() const { return (m_flags[2] & 0x40) != 0; }
+    // What resizes and turns leave alone: locked, protected and size-fixed frames.
+    bool keepsItsSize() const { return isLocked() || isProtected() || isSizeFixed(); }
+    // m_flags2 bit 13: resized or turned by editing.
+    static constexpr uint32_t kModifiedSize = 0x2000;
+    void setModifiedSize() { m_flags2 |= kModifiedSize; }
     // Resize handles and turns (frame_controls.cpp). The handle under a page point: a
     // straight line's ends 6 and 7, then the lower corners of its box 8 and 9; any other
     // frame's corners 8, 6, 7, 9 in that order, then its sides' middles 2, 3, 4, 5, within

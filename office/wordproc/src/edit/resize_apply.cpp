@@ -222,6 +222,9 @@ int CCmdEngine::resizeSelectedFrame(CPage* page, CFrameSet* selection, double sx
     const int32_t rawY = distanceLogical2DocY(static_cast<int32_t>(sy));
     for (CElement* e = selection->getFirst(); e != nullptr; e = selection->getNext(e)) {
         CFrame* f = e->frame;
+        if (f->keepsItsSize()) {
+            continue;
+        }
         if (f->isTextFrame()) {
             f->m_flags[1] = static_cast<uint8_t>(f->m_flags[1] & ~0x20);
         }
@@ -250,6 +253,8 @@ int CCmdEngine::resizeSelectedFrame(CPage* page, CFrameSet* selection, double sx
                     r.bottom = ph;
                 }
                 f->setCropRect(r);
+                // A resized box is no longer where a paste adjusted it to.
+                f->m_flags[2] = static_cast<uint8_t>(f->m_flags[2] & ~0x80);
                 CTextProc::arrangeOneFrame(document, f);
                 break;
             case CFrame::kLine: {
@@ -307,8 +312,8 @@ void CCmdEngine::resizeObject(CEditorPainter*, CFrame* frame, int32_t x, int32_t
 {
     FennikDoc* doc = document;
     CFrameSet* selection = selFrames;
-    if (doc == nullptr || frame == nullptr || frame->m_pPage == nullptr || selection == nullptr ||
-        selection->getFirst() == nullptr) {
+    if (doc == nullptr || frame == nullptr || frame->isProtected() || frame->m_pPage == nullptr ||
+        selection == nullptr || selection->getFirst() == nullptr) {
         return;
     }
     CPage* page = frame->m_pPage;
@@ -355,6 +360,7 @@ void CCmdEngine::resizeObject(CEditorPainter*, CFrame* frame, int32_t x, int32_t
     CTextProc::invalidateFrameSet(doc, selection);
     resizeSelectedFrame(page, selection, sx, sy, extentX, extentY, lineMode, 1);
     CFrame* first = selection->getFirstFrame();
+    first->setModifiedSize();
     if (first->isInline()) {
         CTextProc::resetAnchorPositionCache(doc);
         CTextProc::updateParentOfAnchor(doc, first, 0);

@@ -65,6 +65,9 @@ void CCmdEngine::rotateSelectedFrames(CPage* page, CFrameSet* selection, int32_t
     }
     for (CElement* e = selection->getFirst(); e != nullptr; e = selection->getNext(e)) {
         CFrame* f = e->frame;
+        if (f->keepsItsSize()) {
+            continue;
+        }
         if (f->isPictureFrame()) {
             f->clearMetaScaleImageCache();
         }
@@ -108,6 +111,7 @@ void CCmdEngine::rotateObject(CEditorPainter*, TqDC*, int, int, int, int recordU
         }
         static_cast<void>(record.release());
     }
+    first->setModifiedSize();
     rotateSelectedFrames(page, selection, AppStatic().rotationNow);
     if (first->isInline()) {
         CTextProc::resetAnchorPositionCache(document);
