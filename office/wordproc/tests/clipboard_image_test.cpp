@@ -92,16 +92,17 @@ TEST_F(ClipboardImage, ACopiedPictureIsAFileOfTheFramesSizeAtFullZoom)
     ASSERT_EQ(engine().copyImageToClipboard(path), 1);
     const std::string written = path.latin1();
     EXPECT_EQ(written, Expected(frame));
-    const std::string judged = RunPython("from PIL import Image\n"
-                                         "im = Image.open('" +
-                                         written +
-                                         "').convert('RGB')\n"
-                                         "l = im.getpixel((im.width // 4, im.height // 2))\n"
-                                         "r = im.getpixel((3 * im.width // 4, im.height // 2))\n"
-                                         "print(Image.open('" +
-                                         written +
-                                         "').format, im.size[0], im.size[1],"
-                                         " l[0] > 200 and l[2] < 60, r[2] > 200 and r[0] < 60)\n");
+    const std::string judged = RunPython(
+        "from PIL import Image\n"
+        "im = Image.open('" +
+        written +
+        "').convert('RGB')\n"
+        "l = im.getpixel((im.width // 4, im.height // 2))\n"
+        "r = im.getpixel((3 * im.width // 4, im.height // 2))\n"
+        "print(Image.open('" +
+        written +
+        "').format, im.size[0], im.size[1],"
+        " l[0] > 200 and l[2] < 60, r[2] > 200 and r[0] < 60)\n");
     EXPECT_EQ(judged, "JPEG 160 120 True True\n");
 }
 

@@ -130,8 +130,9 @@ public:
         viewerWidth = width;
         viewerHeight = height;
     }
-    // The size (twips) of the text that imported strings take; 0 keeps the document's own.
-    void setDefFSize(int32_t size) { defaultFontSize = size; }
+    // The size (twips) of the text that imported strings take (0 keeps the document's own),
+    // given too (0 for 200) to an empty last paragraph's mark and the caret's attribute.
+    void setDefFSize(int32_t size);
     CUndoEngine* getUndoEngine() const;
     // The document's table engine; null before a document is bound.
     CTableEngine* getTableEngine() const;
@@ -380,6 +381,8 @@ public:
     // bottom; corners top-left, top-right, bottom-right, bottom-left); an origin code names
     // the side or corner that stays fixed. Pen operation 7 resizes, 18 rotates; each event
     // returns 1 when it handled the pen.
+    static constexpr int32_t kResizingPenOp = 7;
+    static constexpr int32_t kRotatingPenOp = 18;
     int eventResizeObject(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
     int eventDuringResizeObject(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
     int eventRotateObject(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
@@ -408,7 +411,8 @@ public:
                                      int32_t& height);
     // The unturned rectangle of that size whose fixed point, turned, stays where it was.
     static BRect align2Target(const CFrame* frame, int origin, int32_t width, int32_t height);
-    // Bit 0: the width collides with the limit by more than 50 twips, bit 1 the height.
+    // Bit 0: the width passes the limit (paper or cell) by more than 50 twips, bit 1 the
+    // height; both when only the full size passes it.
     int detectPageCollision(CPage* page, const BRect& rect, int32_t rotation, int origin, int32_t width,
                             int32_t height);
     // The clockwise angle from 12 o'clock of the pen (pixels) about the frame's centre, or
@@ -549,6 +553,21 @@ public:
                      int32_t before, int32_t after, int rtl);
     int openLineSpace(int percent, int step);
     int openTextAlignment(int alignment);
+    // Selected frames and marked cells (cmd_format_frames.cpp): a selected table stands for
+    // its cells. The paragraph dialog on every line of the targets' texts, one undo group.
+    int doParagraphFrameSet(const CDlgSetupPara& dialog, int step);
+    // The paragraph that anchors an inline picture takes the dialog as one paragraph.
+    int doParagraphImageFrame(CFrame* frame, const CDlgSetupPara& dialog, int step);
+    // As doParaCheckMarkingText over every line of the targets' texts.
+    int doParaCheckFrameSet(CDlgSetupPara& dialog);
+    // 1 when a selected frame makes text run around it.
+    int checkRunAround() const;
+    // The alignment command: 0 when refused (a locked marked cell, a protected frame at the
+    // caret); else the caret line's character count, or 1 without a caret.
+    int OnSetParaAlign(int alignment);
+    // Vertical alignment 0 to 2 of the marked cells, the selected text frames or the caret's
+    // frame, with undo (none when nothing changes). 1 when there was a target, else 0.
+    int doContentAlign(int alignment);
     // The HTML reader's settings (cmd_format_lines.cpp), without undo or layout: the lines
     // changed are left dirty. 1 when something changed (or, for the paragraph forms, was
     // set), 0 otherwise.

@@ -71,8 +71,8 @@ _tBITMAPINFOHEADER* ScaledPicture(FennikDoc* doc, const CImageObject* frame, int
         return ScaleImagePtr(bare.dib, width, height, &transparent);
     }
     uint32_t key = 0xFFFFFFFF;
-    Dib decoded(LoadImagePtr(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.count()), width, height, kAnyType, &key, nullptr,
-                             nullptr, 0, 0, nullptr, 0, nullptr));
+    Dib decoded(LoadImagePtr(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.count()), width,
+                             height, kAnyType, &key, nullptr, nullptr, 0, 0, nullptr, 0, nullptr));
     return decoded.dib != nullptr ? ScaleImagePtr(decoded.dib, width, height, &transparent) : nullptr;
 }
 

@@ -35,8 +35,8 @@ BPoint TurnedForResize(int32_t angle, const BPoint& centre, const BPoint& p)
 // more than the slack.
 bool LeavesResizeLimit(const BRect& rect, int32_t angle, const BPoint& centre, const BRect& limit, int32_t slack)
 {
-    const BPoint corners[] = {BPoint(rect.left, rect.top), BPoint(rect.right, rect.top),
-                              BPoint(rect.left, rect.bottom), BPoint(rect.right, rect.bottom)};
+    const BPoint corners[] = {BPoint(rect.left, rect.top), BPoint(rect.right, rect.top), BPoint(rect.left, rect.bottom),
+                              BPoint(rect.right, rect.bottom)};
     for (const BPoint& c : corners) {
         const BPoint p = TurnedForResize(angle, centre, c);
         if (p.x < limit.left - slack || p.x > limit.right + slack || p.y < limit.top - slack ||
@@ -176,8 +176,10 @@ void CCmdEngine::getResizingObjectSize(const CFrame* frame, const BPoint& pen, i
     const BRect& r = frame->m_rcFrame;
     const int32_t turn = frame->GetRotation();
     const BPoint fixed = TurnedForResize(turn, ResizeCentreOf(r), resize_origins::FixedPoint(origin, r));
-    width = resize_origins::DirectionX(origin) != 0 ? CDrawUnit::getWidth(fixed.x, fixed.y, pen.x, pen.y, turn) : r.GetWidth();
-    height = resize_origins::DirectionY(origin) != 0 ? CDrawUnit::getHeight(fixed.x, fixed.y, pen.x, pen.y, turn) : r.GetHeight();
+    width = resize_origins::DirectionX(origin) != 0 ? CDrawUnit::getWidth(fixed.x, fixed.y, pen.x, pen.y, turn)
+                                                    : resize_origins::ExtentX(r);
+    height = resize_origins::DirectionY(origin) != 0 ? CDrawUnit::getHeight(fixed.x, fixed.y, pen.x, pen.y, turn)
+                                                     : resize_origins::ExtentY(r);
     decideResizingOrigin(frame, pen, origin, width, height);
 }
 
@@ -217,16 +219,17 @@ int CCmdEngine::detectPageCollision(CPage* page, const BRect& rect, int32_t rota
     if (page == nullptr) {
         return 0;
     }
-    const BRect limit = objCell != nullptr ? objCell->m_rcFrame
-                                           : BRect(0, 0, page->m_paper.m_nWidth, page->m_paper.m_nHeight);
+    const BRect limit =
+        objCell != nullptr ? objCell->m_rcFrame : BRect(0, 0, page->m_paper.m_nWidth, page->m_paper.m_nHeight);
     const BPoint centre = ResizeCentreOf(rect);
     auto collides = [&](int32_t w, int32_t h) {
-        return LeavesResizeLimit(resize_origins::Candidate(origin, rect, w, h), rotation, centre, limit, kResizeCollisionSlack);
+        return LeavesResizeLimit(resize_origins::Candidate(origin, rect, w, h), rotation, centre, limit,
+                                 kResizeCollisionSlack);
     };
-    if (collides(width, height)) {
-        return 3;
-    }
-    return (collides(width, 1) ? 1 : 0) | (collides(1, height) ? 2 : 0);
+    // Each dimension by its own candidate; a corner that passes only diagonally (a turned
+    // frame) by the full one, which then counts for both.
+    const int hit = (collides(width, 1) ? 1 : 0) | (collides(1, height) ? 2 : 0);
+    return hit == 0 && collides(width, height) ? 3 : hit;
 }
 
 BRect CCmdEngine::decideResizingObject(CFrame* frame, int32_t& x, int32_t& y, int origin)
@@ -258,8 +261,8 @@ int CCmdEngine::decideRotatingObject4PageCollision(CPage* page, int32_t left, in
     if (page == nullptr) {
         return 0;
     }
-    BRect limit = objCell != nullptr ? objCell->m_rcFrame
-                                     : BRect(0, 0, page->m_paper.m_nWidth, page->m_paper.m_nHeight);
+    BRect limit =
+        objCell != nullptr ? objCell->m_rcFrame : BRect(0, 0, page->m_paper.m_nWidth, page->m_paper.m_nHeight);
     page2Logical(page, limit);
     const BRect rect(left, top, right, bottom);
     return LeavesResizeLimit(rect, angle, ResizeCentreOf(rect), limit, 0) ? 1 : 0;
@@ -276,8 +279,7 @@ int32_t CCmdEngine::decideRotatingObject(CFrame* frame, int32_t x, int32_t y)
     int32_t angle = static_cast<int32_t>(CUtil::getAngle(centre, top)) -
                     static_cast<int32_t>(CUtil::getAngle(centre, BPoint(x, y)));
     angle = ((angle % 360) + 360) % 360;
-    if (decideRotatingObject4PageCollision(objPage, pixels.left, pixels.top, pixels.right, pixels.bottom, angle) ==
-        0) {
+    if (decideRotatingObject4PageCollision(objPage, pixels.left, pixels.top, pixels.right, pixels.bottom, angle) == 0) {
         AppStatic().rotationNow = angle;
     }
     return AppStatic().rotationNow;
