@@ -148,5 +148,65 @@ TEST_F(FrameAttributeUndo, ARefusedCopyOfTheBuilderMakesNoRecord)
     EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
 }
 
+// A text box's attributes changed and undone: a copy of the box takes its place again (the
+// page stream byte for byte, the caret's frame following), redo brings the changed box.
+TEST_F(FrameAttributeUndo, AFramesAttributesComeBackByACopyInItsPlace)
+{
+    TwoPages();
+    CFrame* before1 = Floating(CFrame::kEllipse, 1, BRect(1000, 1000, 1500, 1500));
+    CFrame* box = Floating(CFrame::kTextBox, 1, BRect(2000, 2000, 5000, 4000));
+    CFrame* after1 = Floating(CFrame::kEllipse, 1, BRect(6000, 6000, 6500, 6500));
+    box->makeAnchorNode();
+    Arrange();
+    const int32_t id = box->m_nID;
+    Select({box});
+    const std::string before = State();
+    ASSERT_EQ(undo().makeUndoChangeFrameAttr(&engine(), engine().selFrames), 1);
+    box->m_rcInner = BRect(100, 100, 100, 100);
+    box->m_flags[0] = static_cast<uint8_t>(box->m_flags[0] | 0x10);  // the text flows around it
+    engine().objFrame = box;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(engine().OnUndo(nullptr), 1);
+        CFrame* now = CTextProc::findObjectWithID(doc, id);
+        ASSERT_NE(now, nullptr);
+        EXPECT_EQ(now->m_rcInner, BRect(0, 0, 0, 0));
+        EXPECT_EQ(now->wrapType(), 0);
+        EXPECT_EQ(doc->frameList.getPrev(now), before1) << "in the place of the frame it replaced";
+        EXPECT_EQ(doc->frameList.getNext(now), after1);
+        EXPECT_EQ(engine().objFrame, now) << "the engine's pointers follow the copy";
+        EXPECT_EQ(SelectedIds(), std::vector<int32_t>{id});
+        EXPECT_TRUE(State() == before) << "the page stream as it was";
+        ASSERT_EQ(engine().OnRedo(nullptr), 1);
+        now = CTextProc::findObjectWithID(doc, id);
+        EXPECT_EQ(now->m_rcInner, BRect(100, 100, 100, 100));
+        EXPECT_NE(now->wrapType(), 0);
+        EXPECT_NE(now->m_pAnchorLine, nullptr) << "on the anchor the frame had";
+    }
+    CFrameSet empty;
+    EXPECT_EQ(undo().makeUndoChangeFrameAttr(&engine(), &empty), 0);
+}
+
+// Each heap request of the builder refused in turn: no record, the history as it was.
+TEST_F(FrameAttributeUndo, ARefusedCopyOfAFrameAttributeRecordStoresNothing)
+{
+    Start({u"text"});
+    CFrame* box = Floating(CFrame::kTextBox, 1, BRect(2000, 2000, 5000, 4000));
+    CFrame* ellipse = Floating(CFrame::kEllipse, 1, BRect(6000, 6000, 6500, 6500));
+    Select({box, ellipse});
+    int stored = 0;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [] {};
+    sweep.operation = [&] { stored = undo().makeUndoChangeFrameAttr(&engine(), engine().selFrames); };
+    sweep.check = [&] {
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+        EXPECT_EQ(stored, 0);
+        EXPECT_EQ(undo().isUndoAvailable(), 0);
+    };
+    sweep.release = [&] { undo().resetUndoData(); };
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+}
+
 }  // namespace
 }  // namespace wordproc_testing

@@ -287,5 +287,26 @@ TEST_F(ObjectMoves, ARefusedRequestOfTheMoveLeavesTheFrameAndTheHistory)
     EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
 }
 
+// A move released off the page ends where its outline stood, not running on into the next
+// press.
+TEST_F(ObjectMoves, AMoveReleasedOffThePageEndsAtItsLastOutline)
+{
+    Show({u"Off the page"}, 96, 100);
+    CFrame* frame = Placed(CFrame::kEllipse, BRect(1500, 1500, 4380, 4380));
+    const BPoint from = CentreOnScreen(frame);
+    e().editMode = CCmdEngine::kArrowMode;
+    Press(from);
+    Release(from);
+    Press(from);
+    ASSERT_EQ(e().penOp, 6);
+    MoveTo(BPoint(from.x + 20, from.y + 10));
+    const BPoint off(-30, from.y);
+    ASSERT_EQ(e().getPageOfCurScrPos(off, 1), nullptr) << "the release lies off every page";
+    Release(off);
+    EXPECT_EQ(e().penOp, 0);
+    EXPECT_EQ(frame->m_rcFrame.left, 1500 + 300) << "moved to the last point on the page";
+    EXPECT_EQ(frame->m_rcFrame.top, 1500 + 150);
+}
+
 }  // namespace
 }  // namespace wordproc_testing

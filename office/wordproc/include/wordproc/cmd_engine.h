@@ -387,6 +387,8 @@ public:
     // bottom; corners top-left, top-right, bottom-right, bottom-left); an origin code names
     // the side or corner that stays fixed. Pen operation 7 resizes, 18 rotates; each event
     // returns 1 when it handled the pen.
+    static constexpr int32_t kResizingPenOp = 7;
+    static constexpr int32_t kRotatingPenOp = 18;
     int eventResizeObject(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
     int eventDuringResizeObject(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
     int eventRotateObject(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
@@ -415,7 +417,8 @@ public:
                                      int32_t& height);
     // The unturned rectangle of that size whose fixed point, turned, stays where it was.
     static BRect align2Target(const CFrame* frame, int origin, int32_t width, int32_t height);
-    // Bit 0: the width collides with the limit by more than 50 twips, bit 1 the height.
+    // Bit 0: the width passes the limit (paper or cell) by more than 50 twips, bit 1 the
+    // height; both when only the full size passes it.
     int detectPageCollision(CPage* page, const BRect& rect, int32_t rotation, int origin, int32_t width,
                             int32_t height);
     // The clockwise angle from 12 o'clock of the pen (pixels) about the frame's centre, or

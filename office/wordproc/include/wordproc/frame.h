@@ -156,10 +156,19 @@ public:
     // The point lies on the object, or within `tolerance` twips around its rectangle.
     bool ptInObject(const BPoint& point, int32_t tolerance) const;
 
+    // m_flags[0] bit 0: locked (page backgrounds, note areas): no command moves, resizes,
+    // rotates or copies it. m_flags[2] bit 6: its size and turn stay as they are.
+    bool isLocked() const { return (m_flags[0] & 0x01) != 0; }
+    bool isSizeFixed() const { return (m_flags[2] & 0x40) != 0; }
+    // What resizes and turns leave alone: locked, protected and size-fixed frames.
+    bool keepsItsSize() const { return isLocked() || isProtected() || isSizeFixed(); }
+    // m_flags2 bit 13: resized or turned by editing.
+    static constexpr uint32_t kModifiedSize = 0x2000;
+    void setModifiedSize() { m_flags2 |= kModifiedSize; }
     // Resize handles and turns (frame_controls.cpp). The handle under a page point: a
     // straight line's ends 6 and 7, then the lower corners of its box 8 and 9; any other
-    // frame's corners 8, 6, 7, 9 in that order, within half the tolerance of the corner
-    // (turned with the frame); a cell's text never; -1 for none.
+    // frame's corners 8, 6, 7, 9 in that order, then its sides' middles 2, 3, 4, 5, within
+    // half the tolerance (turned with the frame); a cell's text never; -1 for none.
     int detectControl(const BPoint& point, int32_t tolerance = 120) const;
     // Whole degrees, clockwise: the shape's turn (text, group and table kinds) or the drawing
     // object's (drawing kinds) when the frame has one, else the frame's own.
@@ -174,6 +183,9 @@ public:
     double m_dFrameRatio = 0;
 
     void setPage(CPage* page, int mode);
+    // The copy takes this frame's place (frame_switch.cpp): its neighbours in the list, its
+    // anchor line and index, and the ownership of the id; this frame leaves the list.
+    void switchFrameInfo(CFrame* copy);
     FennikDoc* getDocument() const;
     int getPageTypeOfFrame() const;
     void setFrameRect(const BRect& rect, bool rearrange);

@@ -44,6 +44,7 @@ class CUndoLayerChange;
 class CUndoFrameImageEffect;
 class CUndoReplaceImageFrame;
 class CUndoDrawing;
+class CUndoChangeFrameAttr;
 class CUndoFrameInfo2;
 class CUndoFrameRotate;
 class CFrameList;
@@ -131,6 +132,7 @@ enum UndoKind : int32_t {
     kUndoImageEffect = 2078,
     kUndoReplaceImage = 2081,
     kUndoDrawObjAttr = 2038,
+    kUndoChangeFrameAttr = 2065,
     kUndoCreateFrame = 2043,
     kUndoRotateFrames = 2077,
     kUndoMoveDragDrop = 2057,
@@ -462,6 +464,16 @@ public:
     }
     static int undoDrawObjAttr(CCmdEngine* engine, CUndoDrawing* record);
     static int redoDrawObjAttr(CCmdEngine* engine, CUndoDrawing* record) { return undoDrawObjAttr(engine, record); }
+    // ---- frame attributes (undo_frame_attr_records.cpp) ----
+    // Copies of the selected frames before an attribute change, stored as 2065: 1, or 0
+    // (nothing stored) without a selection or when any frame cannot be kept.
+    int makeUndoChangeFrameAttr(CCmdEngine* engine, CFrameSet* selection);
+    // Each held copy exchanged with its frame, which the entry keeps; the copies selected.
+    static int undoChangeFrameAttr(CCmdEngine* engine, CUndoChangeFrameAttr* record);
+    static int redoChangeFrameAttr(CCmdEngine* engine, CUndoChangeFrameAttr* record)
+    {
+        return undoChangeFrameAttr(engine, record);
+    }
     // The handler of the frame kinds; -1 for another kind.
     static int runFrameRecordHandler(CCmdEngine* engine, CUndoCommand* entry, bool undo);
     // ---- created frames (undo_create_records.cpp) ----

@@ -173,3 +173,15 @@ public:
     CBrushObj* savedBrush = nullptr;
     CShadowObj* savedShadow = nullptr;
 };
+
+// Frames before an attribute change (2065): each entry holds a full copy of its frame,
+// which each run puts in the frame's place, keeping the frame it replaced.
+class CUndoChangeFrameAttr : public BObject {
+public:
+    ~CUndoChangeFrameAttr() override;
+    // The frame's entry with its copy appended: 1, or 0 with the record unchanged (no page,
+    // no copy, or an in-line frame whose anchor cannot be named).
+    int saveFrameInfoIntoBuffer(CCmdEngine* engine, CFrame* frame, int stepBack);
+    int saveFrameInfoIntoBuffer(CCmdEngine* engine, CFrameSet* frames, int stepBack);
+    BArray<CUndoFrameInfo2*> frames;
+};

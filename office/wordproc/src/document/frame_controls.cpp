@@ -48,8 +48,9 @@ void CFrame::SetRotation(int32_t degrees)
 
 double CFrame::GetFrameRatio()
 {
-    if (m_dFrameRatio == 0 && width() != 0) {
-        m_dFrameRatio = static_cast<double>(height()) / width();
+    const int32_t w = m_rcFrame.right - m_rcFrame.left;
+    if (m_dFrameRatio == 0 && w != 0) {
+        m_dFrameRatio = static_cast<double>(m_rcFrame.bottom - m_rcFrame.top) / w;
         if (m_dFrameRatio < 0) {
             m_dFrameRatio = -m_dFrameRatio;
         }
@@ -94,7 +95,12 @@ int CFrame::detectControl(const BPoint& point, int32_t tolerance) const
         int32_t x;
         int32_t y;
     };
-    const Corner corners[] = {{8, r.right, r.bottom}, {6, r.left, r.top}, {7, r.right, r.top}, {9, r.left, r.bottom}};
+    // The corners first, in the order the press has always tried them; then the sides'
+    // middles, so that the side handles the resize offers can be reached by the pen.
+    const int32_t mx = static_cast<int32_t>((static_cast<int64_t>(r.left) + r.right) / 2);
+    const int32_t my = static_cast<int32_t>((static_cast<int64_t>(r.top) + r.bottom) / 2);
+    const Corner corners[] = {{8, r.right, r.bottom}, {6, r.left, r.top}, {7, r.right, r.top}, {9, r.left, r.bottom},
+                              {2, r.left, my},        {3, r.right, my},   {4, mx, r.top},      {5, mx, r.bottom}};
     for (const Corner& c : corners) {
         if (Near(p, c.x, c.y, half)) {
             return c.code;

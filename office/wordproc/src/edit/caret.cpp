@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "format_edits.h"
+#include "undo_group.h"
 #include "wordproc/app_static.h"
 #include "wordproc/bookmark.h"
 #include "wordproc/char_set.h"
@@ -33,27 +34,6 @@ bool SamePlace(const CLine* a, int aColumn, const CLine* b, int bColumn)
     };
     return a == b ? aColumn == bColumn : endMeetsStart(a, aColumn, b, bColumn) || endMeetsStart(b, bColumn, a, aColumn);
 }
-
-// The continue flag set for one edit and given back on every way out.
-class UndoGroup {
-public:
-    explicit UndoGroup(FennikDoc* doc) : engine(doc != nullptr ? &doc->undoEngine : nullptr)
-    {
-        previous = engine != nullptr ? engine->setContinueFlag(1) : 0;
-    }
-    UndoGroup(const UndoGroup&) = delete;
-    UndoGroup& operator=(const UndoGroup&) = delete;
-    ~UndoGroup()
-    {
-        if (engine != nullptr) {
-            engine->setContinueFlag(previous);
-        }
-    }
-
-private:
-    CUndoEngine* engine;
-    int previous;
-};
 
 using format_edits::RecordsUndo;
 

@@ -228,6 +228,13 @@ int CCmdEngine::OnLButtonUp(CEditorPainter* p, TqDC* dc, int16_t flags, int16_t 
             prevPenOp = penOp;
             penOp = 0;
         }
+        // A resize, rotation or move released off the paper ends where its outline stands
+        // (its last point on the page), rather than running on into the next press.
+        if (editMode == kArrowMode &&
+            (penOp == kResizingPenOp || penOp == kRotatingPenOp || penOp == 6 || penOp == 8)) {
+            mouse.message = CMouse::kMessageRelease;
+            EndObjectOperation(*this, p, dc);
+        }
         return 0;
     }
     checkCacheData(p);

@@ -3,11 +3,14 @@
 // their direction, recorded first so that a refused record changes nothing.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "frame_anchor_moves.h"
+#include "undo_group.h"
 #include "resize_origins.h"
 #include "wordproc/app_static.h"
 #include "wordproc/cmd_engine.h"
+#include "wordproc/draw_unit.h"
 #include "wordproc/drawing/draw_line.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -61,8 +64,8 @@ void ClampResizedToPaper(const CFrame* frame, const CPage* page, BRect& r)
     if (r.top <= 0) {
         r.Move(0, 1 - r.top);
     }
-    const int32_t w = r.GetWidth();
-    const int32_t h = r.GetHeight();
+    const int32_t w = resize_origins::ExtentX(r);
+    const int32_t h = resize_origins::ExtentY(r);
     const double fx = r.right < pw || w == 0 ? 1.0 : static_cast<double>(pw - r.left - 1) / w;
     const double fy = r.bottom < ph || h == 0 ? 1.0 : static_cast<double>(ph - r.top - 1) / h;
     const double f = std::min(fx, fy);
@@ -74,10 +77,10 @@ void ClampResizedToPaper(const CFrame* frame, const CPage* page, BRect& r)
 
 void GrowTinyResized(BRect& r)
 {
-    if (r.GetWidth() <= kResizeTinyExtent) {
+    if (resize_origins::ExtentX(r) <= kResizeTinyExtent) {
         r.right += kResizeTinyGrowth;
     }
-    if (r.GetHeight() <= kResizeTinyExtent) {
+    if (resize_origins::ExtentY(r) <= kResizeTinyExtent) {
         r.bottom += kResizeTinyGrowth;
     }
 }
@@ -89,8 +92,8 @@ void PlaceResizedLineEnds(CFrame* frame, bool mirror, bool flip)
     if (line == nullptr) {
         return;
     }
-    const int32_t w = frame->width();
-    const int32_t h = frame->height();
+    const int32_t w = resize_origins::ExtentX(frame->m_rcFrame);
+    const int32_t h = resize_origins::ExtentY(frame->m_rcFrame);
     BPoint& s = line->m_ptStart;
     BPoint& e = line->m_ptEnd;
     const bool startLeft = s.x <= e.x;
@@ -106,6 +109,25 @@ void PlaceResizedLineEnds(CFrame* frame, bool mirror, bool flip)
     if (flip) {
         line->reverseVertical();
     }
+}
+
+// A turned frame is drawn turned about its centre, which a resize moves: the rectangle is
+// shifted so that the origin, as drawn, stays where the outline showed it.
+void KeepTurnedOrigin(int32_t turn, const BRect& old, const BPoint& origin, BRect& resized)
+{
+    if (turn % 360 == 0) {
+        return;
+    }
+    auto drawn = [&](const BRect& r) {
+        BPoint p;
+        CDrawUnit::rotatePoint(turn, static_cast<int32_t>((static_cast<int64_t>(r.left) + r.right) / 2),
+                               static_cast<int32_t>((static_cast<int64_t>(r.top) + r.bottom) / 2), origin.x, origin.y,
+                               p.x, p.y);
+        return p;
+    };
+    const BPoint was = drawn(old);
+    const BPoint now = drawn(resized);
+    resized.Move(was.x - now.x, was.y - now.y);
 }
 
 }  // namespace
@@ -152,7 +174,7 @@ int CCmdEngine::resizeGroupItem(CPage* page, CFrame* group, int origin, double s
                   distanceLogical2DocY(distanceDoc2LogicalY(outer.top)),
                   distanceLogical2DocX(distanceDoc2LogicalX(outer.right)),
                   distanceLogical2DocY(distanceDoc2LogicalY(outer.bottom)));
-    if (outer.GetWidth() <= kResizeTinyExtent || outer.GetHeight() <= kResizeTinyExtent) {
+    if (resize_origins::ExtentX(outer) <= kResizeTinyExtent || resize_origins::ExtentY(outer) <= kResizeTinyExtent) {
         return 0;
     }
     CFrameList* members = group->getChildList();
@@ -200,6 +222,9 @@ int CCmdEngine::resizeSelectedFrame(CPage* page, CFrameSet* selection, double sx
     const int32_t rawY = distanceLogical2DocY(static_cast<int32_t>(sy));
     for (CElement* e = selection->getFirst(); e != nullptr; e = selection->getNext(e)) {
         CFrame* f = e->frame;
+        if (f->keepsItsSize()) {
+            continue;
+        }
         if (f->isTextFrame()) {
             f->m_flags[1] = static_cast<uint8_t>(f->m_flags[1] & ~0x20);
         }
@@ -211,6 +236,9 @@ int CCmdEngine::resizeSelectedFrame(CPage* page, CFrameSet* selection, double sx
         const int32_t ty = extentY != 0 ? ScaledAboutOrigin(o.y, sy, t.y) : t.y + rawY;
         BRect r = NormalisedResizeRect(o.x, o.y, tx, ty);
         const BRect old = f->m_rcFrame;
+        if (f->m_nType != CFrame::kGroup) {
+            KeepTurnedOrigin(f->GetRotation(), old, o, r);
+        }
         switch (f->m_nType) {
             case CFrame::kGroup: resizeGroupItem(page, f, origin, sx, sy, o.x, o.y, extentX, extentY, clamp); break;
             case CFrame::kTextBox:
@@ -225,6 +253,8 @@ int CCmdEngine::resizeSelectedFrame(CPage* page, CFrameSet* selection, double sx
                     r.bottom = ph;
                 }
                 f->setCropRect(r);
+                // A resized box is no longer where a paste adjusted it to.
+                f->m_flags[2] = static_cast<uint8_t>(f->m_flags[2] & ~0x80);
                 CTextProc::arrangeOneFrame(document, f);
                 break;
             case CFrame::kLine: {
@@ -249,14 +279,14 @@ int CCmdEngine::resizeSelectedFrame(CPage* page, CFrameSet* selection, double sx
                 if (clamp != 0) {
                     ClampResizedToPaper(f, page, r);
                 }
-                if (old.GetWidth() == 0) {
+                if (resize_origins::ExtentX(old) == 0) {
                     r.right = r.left;
                 }
-                if (old.GetHeight() == 0) {
+                if (resize_origins::ExtentY(old) == 0) {
                     r.bottom = r.top;
                 }
-                if ((old.GetWidth() != 0 && r.GetWidth() < kResizeSmallestDrawing) ||
-                    (old.GetHeight() != 0 && r.GetHeight() < kResizeSmallestDrawing)) {
+                if ((resize_origins::ExtentX(old) != 0 && resize_origins::ExtentX(r) < kResizeSmallestDrawing) ||
+                    (resize_origins::ExtentY(old) != 0 && resize_origins::ExtentY(r) < kResizeSmallestDrawing)) {
                     // Too small: this frame and the rest of the selection keep their size.
                     return 0;
                 }
@@ -282,8 +312,8 @@ void CCmdEngine::resizeObject(CEditorPainter*, CFrame* frame, int32_t x, int32_t
 {
     FennikDoc* doc = document;
     CFrameSet* selection = selFrames;
-    if (doc == nullptr || frame == nullptr || frame->m_pPage == nullptr || selection == nullptr ||
-        selection->getFirst() == nullptr) {
+    if (doc == nullptr || frame == nullptr || frame->isProtected() || frame->m_pPage == nullptr ||
+        selection == nullptr || selection->getFirst() == nullptr) {
         return;
     }
     CPage* page = frame->m_pPage;
@@ -317,19 +347,20 @@ void CCmdEngine::resizeObject(CEditorPainter*, CFrame* frame, int32_t x, int32_t
         }
     }
     CUndoEngine* undo = getUndoEngine();
-    const int continued = undo != nullptr ? undo->setContinueFlag(1) : 0;
+    const UndoGroup group(document);
     if (recordUndo != 0 && AppStatic().noUndo == 0 && undo != nullptr) {
-        CUndoFrameResize* record = undo->makeUndoResizeFrame(selection);
-        if (record == nullptr || undo->storeUndoData(kUndoResizeFrame, record) == 0) {
+        // Held until stored, so an engine error unwinding through the store frees it.
+        std::unique_ptr<CUndoFrameResize> record(undo->makeUndoResizeFrame(selection));
+        if (record == nullptr || undo->storeUndoData(kUndoResizeFrame, record.get()) == 0) {
             // Without its record the resize is not made: nothing could take it back.
-            delete record;
-            undo->setContinueFlag(continued);
             return;
         }
+        static_cast<void>(record.release());
     }
     CTextProc::invalidateFrameSet(doc, selection);
     resizeSelectedFrame(page, selection, sx, sy, extentX, extentY, lineMode, 1);
     CFrame* first = selection->getFirstFrame();
+    first->setModifiedSize();
     if (first->isInline()) {
         CTextProc::resetAnchorPositionCache(doc);
         CTextProc::updateParentOfAnchor(doc, first, 0);
@@ -339,9 +370,6 @@ void CCmdEngine::resizeObject(CEditorPainter*, CFrame* frame, int32_t x, int32_t
     }
     if (doc->getEditingTotalPage() != pagesBefore) {
         setDocEndCoord();
-    }
-    if (undo != nullptr) {
-        undo->setContinueFlag(continued);
     }
     SetEditingContext(-1, -1, -1, -1, -1, 0);
     doc->setModifiedFlag(1);

@@ -177,9 +177,9 @@ void CCmdEngine::getResizingObjectSize(const CFrame* frame, const BPoint& pen, i
     const int32_t turn = frame->GetRotation();
     const BPoint fixed = TurnedForResize(turn, ResizeCentreOf(r), resize_origins::FixedPoint(origin, r));
     width = resize_origins::DirectionX(origin) != 0 ? CDrawUnit::getWidth(fixed.x, fixed.y, pen.x, pen.y, turn)
-                                                    : r.GetWidth();
+                                                    : resize_origins::ExtentX(r);
     height = resize_origins::DirectionY(origin) != 0 ? CDrawUnit::getHeight(fixed.x, fixed.y, pen.x, pen.y, turn)
-                                                     : r.GetHeight();
+                                                     : resize_origins::ExtentY(r);
     decideResizingOrigin(frame, pen, origin, width, height);
 }
 
@@ -226,10 +226,10 @@ int CCmdEngine::detectPageCollision(CPage* page, const BRect& rect, int32_t rota
         return LeavesResizeLimit(resize_origins::Candidate(origin, rect, w, h), rotation, centre, limit,
                                  kResizeCollisionSlack);
     };
-    if (collides(width, height)) {
-        return 3;
-    }
-    return (collides(width, 1) ? 1 : 0) | (collides(1, height) ? 2 : 0);
+    // Each dimension by its own candidate; a corner that passes only diagonally (a turned
+    // frame) by the full one, which then counts for both.
+    const int hit = (collides(width, 1) ? 1 : 0) | (collides(1, height) ? 2 : 0);
+    return hit == 0 && collides(width, height) ? 3 : hit;
 }
 
 BRect CCmdEngine::decideResizingObject(CFrame* frame, int32_t& x, int32_t& y, int origin)

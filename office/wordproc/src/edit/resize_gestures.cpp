@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int32_t kResizingPenOp = 7;
-constexpr int32_t kRotatingPenOp = 18;
 constexpr int32_t kGuideXorRop = 7;
 constexpr int32_t kGuideDash = 2;
 constexpr uint32_t kGuideWhite = 0xFFFFFF;
@@ -41,6 +39,30 @@ BPoint ClippedToClientArea(const BRect& area, const BPoint& p)
                   std::clamp(p.y, area.top, std::max(area.top, area.bottom)));
 }
 
+// The dashed white exclusive-or pen of outlines, and the context's own given back on every
+// way out (an engine error inside a stroke included), so the context never keeps this one.
+class GuideOutlinePen {
+public:
+    explicit GuideOutlinePen(TqDC* dc) : dc_(dc), pen_(kGuideDash, 1, kGuideWhite)
+    {
+        rop_ = dc_->setROP2(kGuideXorRop);
+        previous_ = dc_->setPen(&pen_);
+    }
+    ~GuideOutlinePen()
+    {
+        dc_->setPen(previous_);
+        dc_->setROP2(rop_);
+    }
+    GuideOutlinePen(const GuideOutlinePen&) = delete;
+    GuideOutlinePen& operator=(const GuideOutlinePen&) = delete;
+
+private:
+    TqDC* dc_;
+    TqKdwPen pen_;
+    int32_t rop_ = 0;
+    TqPen* previous_ = nullptr;
+};
+
 }  // namespace
 
 void CCmdEngine::drawGuideLine(TqDC* dc, int frameKind, int32_t left, int32_t top, int32_t right, int32_t bottom,
@@ -57,16 +79,12 @@ void CCmdEngine::drawGuideLine(TqDC* dc, int frameKind, int32_t left, int32_t to
     if (angle % 360 != 0) {
         CDrawUnit::rotatePoints(angle, cx, cy, 4, corners, corners);
     }
-    TqKdwPen pen(kGuideDash, 1, kGuideWhite);
-    const int32_t rop = dc->setROP2(kGuideXorRop);
-    TqPen* previous = dc->setPen(&pen);
+    const GuideOutlinePen pen(dc);
     for (int i = 0; i < 4; ++i) {
         const BPoint& a = corners[i];
         const BPoint& b = corners[(i + 1) % 4];
         dc->drawLine(a.x, a.y, b.x, b.y);
     }
-    dc->setPen(previous);
-    dc->setROP2(rop);
 }
 
 void CCmdEngine::drawResizingObject(TqDC* dc, const BRect& rect)
@@ -116,8 +134,8 @@ int CCmdEngine::eventResizeObject(CEditorPainter*, TqDC*, CMouse& m)
     objPage = page;
     objFrame = frame;
     objPoint = bandStart = bandPrev = bandCopy = bandEnd = m.point;
-    orgWidth = frame->width();
-    orgHeight = frame->height();
+    orgWidth = resize_origins::ExtentX(frame->m_rcFrame);
+    orgHeight = resize_origins::ExtentY(frame->m_rcFrame);
     const int origin = resize_origins::OppositeOf(m.ctrlPoint);
     BPoint o;
     resize_origins::OriginOf(origin, frame->m_rcFrame, o);
@@ -181,8 +199,9 @@ int CCmdEngine::eventDuringResizeObject(CEditorPainter*, TqDC* dc, CMouse& m)
     hideResizingObject(dc);
     CFrame* frame = objFrame;
     if (bandEnd != objPoint) {
-        if (objRect.GetWidth() != 0) {
-            frame->SetFrameRatio(static_cast<double>(objRect.GetHeight()) / objRect.GetWidth());
+        if (resize_origins::ExtentX(objRect) != 0) {
+            frame->SetFrameRatio(static_cast<double>(resize_origins::ExtentY(objRect)) /
+                                 resize_origins::ExtentX(objRect));
         }
         // The last size the limit accepted, as the pen point at its corner.
         BPoint target = resize_origins::Target(statics.resizeOrigin, frame->m_rcFrame, orgWidth, orgHeight);

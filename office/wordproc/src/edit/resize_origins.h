@@ -20,6 +20,10 @@ enum Code : int {
     kBottomLeft = 9,
 };
 
+// A frame's extent from edge to edge (the rectangle's own width counts both edges).
+inline int32_t ExtentX(const BRect& r) { return r.right - r.left; }
+inline int32_t ExtentY(const BRect& r) { return r.bottom - r.top; }
+
 // The code fixed by dragging a handle; 0 for no handle.
 int OppositeOf(int handle);
 // +1 when the frame extends right of (below) the fixed side, -1 left (above), 0 when the

@@ -1,8 +1,10 @@
 // A rotation applied: the selected frames given the angle, a group's members turned about
 // the group's centre, recorded first so that a refused record changes nothing.
 #include <algorithm>
+#include <memory>
 
 #include "frame_anchor_moves.h"
+#include "undo_group.h"
 #include "wordproc/app_static.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/draw_unit.h"
@@ -63,6 +65,9 @@ void CCmdEngine::rotateSelectedFrames(CPage* page, CFrameSet* selection, int32_t
     }
     for (CElement* e = selection->getFirst(); e != nullptr; e = selection->getNext(e)) {
         CFrame* f = e->frame;
+        if (f->keepsItsSize()) {
+            continue;
+        }
         if (f->isPictureFrame()) {
             f->clearMetaScaleImageCache();
         }
@@ -95,16 +100,18 @@ void CCmdEngine::rotateObject(CEditorPainter*, TqDC*, int, int, int, int recordU
         return;
     }
     CUndoEngine* undo = getUndoEngine();
-    const int continued = undo != nullptr ? undo->setContinueFlag(1) : 0;
+    const UndoGroup group(document);
     if (recordUndo != 0 && AppStatic().noUndo == 0 && undo != nullptr) {
-        CUndoFrameRotate* record = undo->makeUndoRotatedFrames(selection, page, AppStatic().rotationBefore);
-        if (record == nullptr || undo->storeUndoData(kUndoRotateFrames, record) == 0) {
+        // Held until stored, so an engine error unwinding through the store frees it.
+        std::unique_ptr<CUndoFrameRotate> record(
+            undo->makeUndoRotatedFrames(selection, page, AppStatic().rotationBefore));
+        if (record == nullptr || undo->storeUndoData(kUndoRotateFrames, record.get()) == 0) {
             // Without its record the rotation is not made: nothing could take it back.
-            delete record;
-            undo->setContinueFlag(continued);
             return;
         }
+        static_cast<void>(record.release());
     }
+    first->setModifiedSize();
     rotateSelectedFrames(page, selection, AppStatic().rotationNow);
     if (first->isInline()) {
         CTextProc::resetAnchorPositionCache(document);
@@ -112,9 +119,6 @@ void CCmdEngine::rotateObject(CEditorPainter*, TqDC*, int, int, int, int recordU
     } else {
         page->arrangeBasicFrame();
         invalidateView();
-    }
-    if (undo != nullptr) {
-        undo->setContinueFlag(continued);
     }
     SetEditingContext(-1, -1, -1, -1, -1, 0);
 }

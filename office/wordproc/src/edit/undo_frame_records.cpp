@@ -196,6 +196,10 @@ int CUndoEngine::runFrameRecordHandler(CCmdEngine* engine, CUndoCommand* entry, 
             auto* record = static_cast<CUndoDrawing*>(entry->data);
             return undo ? undoDrawObjAttr(engine, record) : redoDrawObjAttr(engine, record);
         }
+        case kUndoChangeFrameAttr: {
+            auto* record = static_cast<CUndoChangeFrameAttr*>(entry->data);
+            return undo ? undoChangeFrameAttr(engine, record) : redoChangeFrameAttr(engine, record);
+        }
         default: return -1;
     }
 }

@@ -1,5 +1,7 @@
 // Records of rotated frames. Each run gives the frames their saved turns and rectangles and
 // keeps the ones they had, so one handler serves undo and redo.
+#include <memory>
+
 #include "frame_anchor_moves.h"
 #include "undo_record_places.h"
 #include "wordproc/cmd_engine.h"
@@ -61,15 +63,11 @@ CUndoFrameRotate* CUndoEngine::makeUndoRotatedFrames(CFrameSet* selection, CPage
     if (selection == nullptr || selection->getFirst() == nullptr || page == nullptr) {
         return nullptr;
     }
-    auto* record = new CUndoFrameRotate();
-    if (record == nullptr) {
+    std::unique_ptr<CUndoFrameRotate> record(new CUndoFrameRotate());
+    if (record == nullptr || record->saveRotatedFrames(selection, page, angle) == 0) {
         return nullptr;
     }
-    if (record->saveRotatedFrames(selection, page, angle) == 0) {
-        delete record;
-        return nullptr;
-    }
-    return record;
+    return record.release();
 }
 
 int CUndoEngine::undoRotatedFrame(CCmdEngine* engine, CUndoFrameRotate* record)
