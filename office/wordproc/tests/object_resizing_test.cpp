@@ -503,16 +503,38 @@ TEST_F(ObjectResizing, ATurnedFrameKeepsItsFixedCornerAndThePaperLimitsItPerDime
     EXPECT_EQ(e().detectPageCollision(Page1(), corner45, 45, 6, 1, 1600), 0);
     EXPECT_EQ(e().detectPageCollision(Page1(), corner45, 45, 6, 1600, 1600), 3) << "its far corner passes";
     EXPECT_EQ(e().detectPageCollision(Page1(), corner45, 45, 6, 1500, 1500), 0);
+    // Anchored in a table cell, the cell is the limit instead of the paper.
+    CFrame cell;
+    cell.m_nType = CFrame::kCell;
+    cell.m_rcFrame = BRect(2500, 2500, 5000, 4500);
+    e().objCell = &cell;
+    const BRect inCell(3000, 3000, 4000, 4000);
+    EXPECT_EQ(e().detectPageCollision(Page1(), inCell, 0, 6, 2050, 1000), 0);
+    EXPECT_EQ(e().detectPageCollision(Page1(), inCell, 0, 6, 2051, 1000), 1);
+    EXPECT_EQ(e().detectPageCollision(Page1(), inCell, 0, 8, 1000, 1551), 2) << "above the cell";
+    BRect pixels = inCell;
+    e().page2Logical(Page1(), pixels);
+    EXPECT_EQ(e().decideRotatingObject4PageCollision(Page1(), pixels.left, pixels.top, pixels.right, pixels.bottom, 0),
+              0);
+    EXPECT_EQ(e().decideRotatingObject4PageCollision(Page1(), pixels.left, pixels.top, pixels.right, pixels.bottom, 45),
+              0);
+    cell.m_rcFrame = BRect(2900, 2900, 4100, 4100);
+    EXPECT_EQ(e().decideRotatingObject4PageCollision(Page1(), pixels.left, pixels.top, pixels.right, pixels.bottom, 45),
+              1)
+        << "a turned corner leaves the cell";
+    e().objCell = nullptr;
 }
 
 // A turned frame resized by the pen at a corner and at a side ends where its outline showed
 // it, its fixed corner (as drawn) in place: within a pixel, which the scale is taken in.
 TEST_F(ObjectResizing, ATurnedFrameResizedByThePenEndsWhereItsOutlineShowed)
 {
-    Show({u"Turned"}, 96, 100);
+    Show(std::vector<std::u16string>(12, u"Turned, over text that runs paragraph after paragraph"), 96, 100);
     View(100);
     CFrame* box = Floating(CFrame::kRect, BRect(3000, 4000, 5000, 5000));
     box->SetRotation(30);
+    box->makeAnchorNode();  // floating, tied to the text under it
+    ASSERT_NE(box->m_pAnchorLine, nullptr);
     Arrange();
     auto drawn = [&](const BRect& r, const BPoint& p) {
         BPoint out;
@@ -529,6 +551,7 @@ TEST_F(ObjectResizing, ATurnedFrameResizedByThePenEndsWhereItsOutlineShowed)
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "handle " << c.handle);
         const BRect before = box->m_rcFrame;
+        const std::string stream = Stream();
         const BPoint corner(c.fixed.x != 0 ? before.right : before.left, c.fixed.y != 0 ? before.bottom : before.top);
         const BPoint fixedDrawn = drawn(before, corner);
         // The press on the handle as drawn, turned with the frame.
@@ -552,8 +575,10 @@ TEST_F(ObjectResizing, ATurnedFrameResizedByThePenEndsWhereItsOutlineShowed)
         EXPECT_NEAR(stays.x, fixedDrawn.x, 2) << "the fixed corner stays where it was drawn";
         EXPECT_NEAR(stays.y, fixedDrawn.y, 2);
         EXPECT_EQ(box->GetRotation(), 30);
+        EXPECT_NE(box->m_pAnchorLine, nullptr) << "the anchor follows";
         ASSERT_EQ(e().OnUndo(nullptr), 1);
         EXPECT_EQ(box->m_rcFrame, before);
+        EXPECT_EQ(Stream(), stream) << "the anchor and the text back as they were";
     }
 }
 
@@ -637,6 +662,38 @@ TEST_F(ObjectResizing, EachKindTakesItsNewSizeByItsOwnRules)
     EXPECT_EQ(picture->m_rcFrame.right, pw - 1) << "twice the paper's width, shrunk onto it";
     EXPECT_NEAR(picture->m_rcFrame.bottom - picture->m_rcFrame.top, 900.0 * (pw - 2) / (2 * pw), 1)
         << "its height shrunk in proportion";
+}
+
+// A flat line dragged by its end: its box has no height, so the pen's own offset gives the
+// height, and the line keeps running from its start toward the pen; undo gives back its
+// box and its ends.
+TEST_F(ObjectResizing, AFlatLineDraggedByItsEndTakesThePensOffset)
+{
+    Show({u"Lines"}, 96, 100);
+    View(100);
+    CFrame* line = Floating(CFrame::kLine, BRect(2010, 5010, 4020, 5010));
+    auto* drawn = static_cast<CDrawLine*>(line->getDrawObj());
+    drawn->setCoordinate(BPoint(0, 0), BPoint(2010, 0));
+    Arrange();
+    Select({line});
+    const std::string before = Geometry() + Stream();
+    const BPoint end = OnPage(BPoint(4020, 5010));
+    auto px = [](int32_t v) { return static_cast<int16_t>(v); };
+    e().OnLButtonDown(&painter, painter.dc, 0, 0, px(end.x), px(end.y));
+    ASSERT_EQ(e().penOp, 7);
+    ASSERT_EQ(e().mouse.ctrlPoint, 7) << "a line's end is its handle 7";
+    e().OnMouseMove(&painter, painter.dc, 0, px(end.x + 10), px(end.y + 20));
+    e().OnLButtonUp(&painter, painter.dc, 0, px(end.x + 10), px(end.y + 20));
+    const BRect& r = line->m_rcFrame;
+    EXPECT_EQ(r.top, 5010);
+    EXPECT_EQ(r.bottom, 5010 + 300) << "20 pixels at 15 twips each";
+    EXPECT_NEAR(r.right, 4020 + 150, 15);
+    drawn = static_cast<CDrawLine*>(line->getDrawObj());
+    EXPECT_EQ(drawn->m_ptStart, BPoint(0, 0));
+    EXPECT_EQ(drawn->m_ptEnd, BPoint(r.right - r.left, 300)) << "down to the right, toward the pen";
+    ASSERT_EQ(e().OnUndo(nullptr), 1);
+    EXPECT_EQ(Geometry() + Stream(), before);
+    EXPECT_EQ(static_cast<const CDrawLine*>(line->getDrawObj())->m_ptEnd, BPoint(2010, 0));
 }
 
 // Locked, protected and size-fixed frames keep their size and turn while the frames
