@@ -376,6 +376,7 @@ TEST_F(Formatting, ALeftIndentClearsADepthWithoutBullet)
     doc->getFirstLine()->setBulletDepth(2);
     doc->getFirstLine()->getNext()->setBulletDepth(3);
     doc->getFirstLine()->getNext()->m_nBulletID = 1;
+    const Snapshot before = Take();
     Select(0, 6);
     CDlgSetupPara dialog;
     engine().makeParaApplyData(dialog, 0);
@@ -385,6 +386,8 @@ TEST_F(Formatting, ALeftIndentClearsADepthWithoutBullet)
     EXPECT_EQ(ParaOf(0).leftIndent, 720);
     EXPECT_EQ(doc->getFirstLine()->bulletDepth(), 0);
     EXPECT_EQ(doc->getFirstLine()->getNext()->bulletDepth(), 3) << "a bulleted paragraph keeps its depth";
+    // Undo gives the cleared depth back with the indent.
+    RoundTrip(before);
 }
 
 TEST_F(Formatting, TheParagraphCommandRecordsEvenWhenNothingChanges)
@@ -460,12 +463,26 @@ TEST_F(Formatting, RefusedAllocationsKeepTheTextAndTheHistoryTrue)
     struct Command {
         const char* name;
         std::function<void()> run;
+        // The change stands in the selection (checked when no record was kept: it goes
+        // ahead without one).
+        std::function<bool()> applied;
     };
     CTextAtt boldAndLarge = Styled(CTextAtt::kBold);
     boldAndLarge.hanSize = boldAndLarge.engSize = 400;
     const std::vector<Command> commands = {
-        {"bold", [&] { Font(0x20 | 0x4, boldAndLarge); }},
-        {"spacing", [&] { engine().openLineSpace(300, 0); }},
+        {"bold", [&] { Font(0x20 | 0x4, boldAndLarge); },
+         [&] { return (AttAt(5).styleBits & CTextAtt::kBold) != 0 && AttAt(18).hanSize == 400; }},
+        {"spacing", [&] { engine().openLineSpace(300, 0); },
+         [&] { return ParaOf(5).lineSpace == 300 && ParaOf(18).lineSpace == 300; }},
+        {"indent over a depth",
+         [&] {
+             CDlgSetupPara dialog;
+             engine().makeParaApplyData(dialog, 0);
+             dialog.att.leftIndent = 720;
+             dialog.mask = CDlgSetupPara::kLeftIndent;
+             engine().doParagraphNew(&dialog, 0, 0);
+         },
+         [&] { return ParaOf(5).leftIndent == 720 && doc->getFirstLine()->bulletDepth() == 0; }},
     };
     const std::vector<std::u16string> text = {u"alpha beta gamma", u"delta"};
     for (const Command& command : commands) {
@@ -475,8 +492,9 @@ TEST_F(Formatting, RefusedAllocationsKeepTheTextAndTheHistoryTrue)
         base_testing::FailureSweep sweep;
         sweep.prepare = [&] {
             Start(text);
-            before = Dump() + ParaDump();
             outside = Utf8(BodyText());
+            doc->getFirstLine()->setBulletDepth(2);
+            before = Dump() + ParaDump();
             Select(2, 19);
         };
         sweep.operation = [&] { command.run(); };
@@ -484,9 +502,12 @@ TEST_F(Formatting, RefusedAllocationsKeepTheTextAndTheHistoryTrue)
             EXPECT_EQ(Utf8(BodyText()), outside);
             EXPECT_EQ(AttAt(0).styleBits & CTextAtt::kBold, 0);
             EXPECT_EQ(AttAt(22).hanSize, 240);
-            if (undo().isUndoAvailable() != 0 && engine().OnUndo(nullptr) == 1) {
-                EXPECT_EQ(Dump() + ParaDump(), before);
+            if (undo().isUndoAvailable() == 0) {
+                EXPECT_TRUE(command.applied()) << "without a record the change still goes ahead";
+                return;
             }
+            ASSERT_EQ(engine().OnUndo(nullptr), 1);
+            EXPECT_EQ(Dump() + ParaDump(), before);
         };
         sweep.release = [&] {
             undo().resetUndoData();
