@@ -223,15 +223,21 @@ TEST_F(Formatting, EmbossAndImprintNeverStandTogether)
 TEST_F(Formatting, ACaretAloneTakesTheFormatAndItsEmptyParagraphsMark)
 {
     Start({u"abc", u""});
-    const std::string before = State();
+    const Snapshot before = Take();
+    const std::string layoutBefore = LayoutDump();
     CaretAt(4);
-    ASSERT_EQ(Font(0x20, Styled(CTextAtt::kBold)), 1);
+    // A larger mark makes its line taller: undo must lay the line out at the old height.
+    CTextAtt boldAndLarge = Styled(CTextAtt::kBold);
+    boldAndLarge.hanSize = boldAndLarge.engSize = 480;
+    ASSERT_EQ(Font(0x20 | 0x4, boldAndLarge), 1);
     EXPECT_NE(caret().typingAttr.styleBits & CTextAtt::kBold, 0);
     EXPECT_NE(AttAt(4).styleBits & CTextAtt::kBold, 0);
+    EXPECT_EQ(AttAt(4).hanSize, 480);
     EXPECT_EQ(AttAt(2).styleBits & CTextAtt::kBold, 0);
+    EXPECT_NE(LayoutDump(), layoutBefore) << "the taller mark's line is laid out";
     // The typing attribute's record is undone once; it offers no redo.
     ASSERT_EQ(engine().OnUndo(nullptr), 1);
-    EXPECT_EQ(State(), before);
+    ExpectSame(before, 0);
     EXPECT_EQ(caret().typingAttr.styleBits & CTextAtt::kBold, 0);
 }
 

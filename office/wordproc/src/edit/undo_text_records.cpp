@@ -428,6 +428,12 @@ int CUndoEngine::undoCaretAtt(CCmdEngine* engine, CUndoCaretAttr* record)
             const uint16_t held = c->attrId;
             c->attrId = static_cast<uint16_t>(record->markAttr);
             record->markAttr = held;
+            // The mark's size sets its line's height: the line is laid out at the old one.
+            if (held != c->attrId) {
+                at.line->setStatus(CLine::kDirty, 1);
+                at.line->setStatus(CLine::kPositionsValid, 0);
+                engine->caret.settleAt(record->position, at.line);
+            }
         } else {
             record->onParagraphMark = 0;
         }
