@@ -65,6 +65,27 @@ TEST_F(Formatting, BoldOverWholeParagraphsTakesTheirMarksAndUndoes)
 
 // The viewer export of page 1 carries what the commands set: fonts, and paragraphs laid
 // out at the indent set.
+// A selection from the first page well into the second: fonts and line spacing over it
+// undo and redo to the page stream byte for byte.
+TEST_F(Formatting, FontsAndSpacingAcrossPagesUndoByteForByte)
+{
+    const std::vector<std::u16string> paragraphs(50, u"paragraph number with some words in it");
+    Start(paragraphs);
+    CTextAtt boldAndLarge = Styled(CTextAtt::kBold);
+    boldAndLarge.hanSize = boldAndLarge.engSize = 480;
+    const std::function<int()> commands[] = {
+        [&] { return Font(0x20 | 0x4, boldAndLarge); },
+        [&] { return engine().openLineSpace(300, 0); },
+    };
+    for (const auto& command : commands) {
+        const Snapshot before = Take();
+        Select(30, 40 * 46);
+        ASSERT_NE(caret().line->getPage(), caret().anchorLine->getPage());
+        ASSERT_EQ(command(), 1);
+        RoundTrip(before);
+    }
+}
+
 TEST_F(Formatting, TheViewerExportCarriesTheFontsSet)
 {
     Start({u"plain words", u"more"});
