@@ -2,6 +2,7 @@
 // what it leaves, the layout it asks for, and undo putting the document back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <vector>
@@ -181,6 +182,7 @@ TEST_F(Formatting, UnderlineIsRedrawnWithoutLayout)
     ASSERT_EQ(Font(0x80, Styled(CTextAtt::kUnderline)), 1);
     EXPECT_NE(AttAt(5).styleBits & CTextAtt::kUnderline, 0);
     EXPECT_EQ(LayoutDump(), layout);
+    EXPECT_NE(caret().typingAttr.styleBits & CTextAtt::kUnderline, 0) << "typing goes on underlined";
 }
 
 TEST_F(Formatting, GrowingASelectionLaysItOutAgain)
@@ -603,6 +605,45 @@ TEST_F(ReaderLines, LineSpacingOfTheCaretLine)
     EXPECT_EQ(engine().setLineSpaceOfCurLine(100, 1), 0) << "no line before the first";
     Select(0, 2);
     EXPECT_EQ(engine().setLineSpaceOfCurLine(100, 0), 0) << "a selection is no bare caret";
+}
+
+// The paragraph commands reach every line of the paragraphs the caret or selection
+// touches, from a caret or either end of a selection inside a long paragraph.
+TEST_F(ReaderLines, AParagraphFormatTakesTheWholeParagraphsOfTheCaretOrSelection)
+{
+    struct Case {
+        const char* name;
+        int fromLine;  // of the long paragraph; -1 for a bare caret
+        int toLine;
+        std::vector<int> changed;  // paragraphs
+    } const cases[] = {
+        {"caret on a middle line", -1, 1, {1}},
+        {"selection within a middle line", 1, 1, {1}},
+        {"from the first paragraph to a middle line", -2, 1, {0, 1}},
+        {"from a middle line to the last paragraph", 1, -3, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartLong();
+        const Snapshot before = Take();
+        const std::vector<CLine*> lines = LinesOf(1);
+        CLine* last = LinesOf(2)[0];
+        CLine* toLine = c.toLine == -3 ? last : lines[static_cast<size_t>(c.toLine)];
+        if (c.fromLine == -1) {
+            caret().update(toLine, 2, CCaret::kCaret, 1, 0);
+        } else {
+            CLine* fromLine = c.fromLine == -2 ? doc->getFirstLine() : lines[static_cast<size_t>(c.fromLine)];
+            Select(Offset(fromLine, 1), Offset(toLine, 3));
+        }
+        ASSERT_EQ(engine().openTextAlignment(2), 1);
+        for (int paragraph = 0; paragraph < 3; ++paragraph) {
+            const bool changed = std::find(c.changed.begin(), c.changed.end(), paragraph) != c.changed.end();
+            for (const CLine* l : LinesOf(paragraph)) {
+                EXPECT_EQ(ParaOfLine(l).alignment(), changed ? 2 : 0) << paragraph;
+            }
+        }
+        RoundTrip(before);
+    }
 }
 
 TEST_F(ReaderLines, AlignmentOfTheCaretLineOnly)
