@@ -214,7 +214,10 @@ protected:
             "            text = ''.join(run['text'] for run in f['runs'])\n"
             "            font = fonts[f['runs'][0]['fontId']] if f['runs'] else None\n"
             "            shown = ' size %d%s' % (font['size'], ' bold' if font['bold'] else '') if font else ''\n"
-            "            print('%s | x %d%s' % (text, f['x'], shown))\n");
+            "            runs = ''.join(' [%s %d%s]' % (run['text'], fonts[run['fontId']]['size'],\n"
+            "                                           ' bold' if fonts[run['fontId']]['bold'] else '')\n"
+            "                           for run in f['runs'])\n"
+            "            print('%s | x %d y %d align %d%s |%s' % (text, f['x'], f['y'], f['align'], shown, runs))\n");
     }
     // The left edge of the line beginning with the text; -1 when there is none.
     static int32_t LeftOf(const std::string& lines, const std::string& start)
@@ -224,6 +227,13 @@ protected:
         return at == std::string::npos ? -1 : std::stoi(line.substr(at + 5));
     }
     int32_t ExportedX(const std::string& start) { return LeftOf(ExportedLines(), start); }
+    // A number the judged line beginning with the text shows after the label ("y", "align").
+    static int32_t FieldOf(const std::string& lines, const std::string& start, const std::string& label)
+    {
+        const std::string line = LineOf(lines, start);
+        const size_t at = line.find(" " + label + " ");
+        return at == std::string::npos ? -1 : std::stoi(line.substr(at + label.size() + 2));
+    }
     // The line of `lines` beginning with the text.
     static std::string LineOf(const std::string& lines, const std::string& start)
     {
@@ -546,6 +556,8 @@ TEST_F(FrameFormatting, ScriptsOverTextFramesAndCellsUndoAndRedoByteForByte)
         std::vector<Step> steps;
         std::vector<std::pair<const char*, const char*>> fonts;  // an exported line, its first font
         std::vector<const char*> moved;                          // exported lines that stand further right at the end
+        // The values set, read back from the judged stream before and after the script.
+        std::function<void(const std::string& before, const std::string& after)> values;
     } const scripts[] = {
         {"text",
          {
@@ -576,7 +588,19 @@ TEST_F(FrameFormatting, ScriptsOverTextFramesAndCellsUndoAndRedoByteForByte)
                   }},
          },
          {{"alpha", "size 260"}},
-         {"alpha", "delta"}},
+         {"alpha", "delta"},
+         [](const std::string& before, const std::string& after) {
+             // Bold over "pha beta gam", the first word grown from 12 to 13 points.
+             EXPECT_NE(LineOf(after, "alpha").find("| [al 260] [pha 260 bold] [ beta gam 240 bold] [ma"),
+                       std::string::npos)
+                 << after;
+             // The first line at 200 % of 13 points (520) instead of 150 % of 12 (360)
+             // pushes what follows down by the difference; the second paragraph's spacing
+             // went back to 150 % with its indents.
+             EXPECT_EQ(FieldOf(after, "after the table", "y") - FieldOf(before, "after the table", "y"), 160) << after;
+             // A left indent of 720 twips; the hanging first-line indent leaves the first line.
+             EXPECT_EQ(LeftOf(after, "delta") - LeftOf(before, "delta"), 720) << after;
+         }},
         {"frames and cells",
          {
              Step{"bold box",
@@ -621,7 +645,12 @@ TEST_F(FrameFormatting, ScriptsOverTextFramesAndCellsUndoAndRedoByteForByte)
                   }},
          },
          {{"boxed words", "size 220 bold"}, {"r0c0", "size 480"}},
-         {"boxed words", "r1c0", "r1c1"}},
+         {"boxed words", "r1c0", "r1c1"},
+         [](const std::string&, const std::string& after) {
+             // 300 % of 12 points in the first cell of the row sets its baseline half the
+             // added 360 twips below its neighbour's, which kept 150 %.
+             EXPECT_EQ(FieldOf(after, "r1c0", "y") - FieldOf(after, "r1c1", "y"), 180) << after;
+         }},
     };
     for (const Script& script : scripts) {
         SCOPED_TRACE(script.name);
@@ -644,6 +673,7 @@ TEST_F(FrameFormatting, ScriptsOverTextFramesAndCellsUndoAndRedoByteForByte)
                 EXPECT_GT(LeftOf(lines, start), LeftOf(judgedBefore, start)) << start << ": " << lines;
             }
         }
+        script.values(judgedBefore, JudgedLines());
         const size_t n = script.steps.size();
         for (size_t i = n; i > 0; --i) {
             SCOPED_TRACE(script.steps[i - 1].name);
