@@ -251,6 +251,23 @@ TEST_F(Lists, DepthStepsOverASelectionUndoWhole)
     RoundTrip(before);
 }
 
+// A stepped paragraph whose indent was set back to 0 by hand still comes back up a level.
+TEST_F(Lists, ShallowerFromAnIndentSetToZeroStillStepsTheDepth)
+{
+    Start({u"alpha"});
+    CaretIn(0);
+    ASSERT_EQ(engine().increaseBulletDepth(1, 1, 1, nullptr), 1);
+    ASSERT_EQ(engine().increaseBulletDepth(1, 1, 1, nullptr), 1);
+    CParaAtt flat = ParaOf(0);
+    flat.leftIndent = 0;
+    for (CLine* l = Paragraph(0); l != nullptr; l = l->getNext()) {
+        l->m_nParaAttrID = doc->paraAttArray.getAttrID(flat);
+    }
+    ASSERT_EQ(engine().decreaseBulletDepth(1, 1, 1, nullptr), 1);
+    EXPECT_EQ(Paragraph(0)->bulletDepth(), 1);
+    EXPECT_EQ(ParaOf(0).leftIndent, 0);
+}
+
 TEST_F(Lists, RemovingBulletsFromASelectionKeepsOutlineNumbers)
 {
     Numbered(4);

@@ -174,8 +174,9 @@ private:
             SetParagraphDepth(p, depth + 1, doc_->paraAttArray.getAttrID(changed));
             return true;
         }
+        // Above depth 0 the level comes back even when the indent was set to 0 by hand.
         const int32_t step = depth > 0 ? kDepthStep : changed.leftIndent;
-        if (step <= 0 || changed.leftIndent <= 0) {
+        if (depth == 0 && step <= 0) {
             return false;
         }
         changed.leftIndent = std::max<int32_t>(changed.leftIndent - step, 0);
