@@ -251,6 +251,48 @@ TEST_F(Lists, DepthStepsOverASelectionUndoWhole)
     RoundTrip(before);
 }
 
+// A restart over a selection numbers its first paragraph 1 and the others on from there.
+TEST_F(Lists, RestartOverASelectionCountsOnFromItsFirstParagraph)
+{
+    Numbered(5);
+    const std::string before = Stream();
+    SelectParagraphs(1, 3);
+    ASSERT_EQ(engine().OnInsertOutline(1, 1), 1);
+    EXPECT_EQ(Marks(), (Texts{"1.|@0", "1.|@0", "2.|@0", "3.|@0", "4.|@0"}));
+    RoundTrip(before);
+}
+
+// Paragraphs of one list at different depths (and so different indents) step together.
+TEST_F(Lists, OneListAtSeveralDepthsStepsDeeperTogether)
+{
+    Numbered(3);
+    CaretIn(1);
+    ASSERT_EQ(engine().increaseBulletDepth(0, 1, 1, nullptr), 1);
+    const std::string before = Stream();
+    SelectParagraphs(0, 1);
+    ASSERT_EQ(engine().increaseBulletDepth(0, 1, 1, nullptr), 1);
+    // Nothing stands at depth 0 before the third any more: it counts from 1 again.
+    EXPECT_EQ(Marks(), (Texts{"1.1.|@1", "1.1.1.|@2", "1.|@0"}));
+    RoundTrip(before);
+}
+
+// A number taken away takes its restart with it: the paragraph numbered again later
+// counts on, and a later renumbering does not stop at it.
+TEST_F(Lists, RemovedNumbersForgetTheirRestart)
+{
+    Numbered(4);
+    CaretIn(2);
+    ASSERT_EQ(engine().OnInsertOutline(1, 1), 1);
+    CaretIn(2);
+    ASSERT_EQ(engine().OnInsertOutline(-1, 0), 1);
+    SelectParagraphs(2, 3);
+    ASSERT_EQ(engine().OnInsertOutline(1, 0), 1);
+    EXPECT_EQ(Marks(), (Texts{"1.|@0", "2.|@0", "3.|@0", "4.|@0"}));
+    CaretIn(1);
+    ASSERT_EQ(engine().OnInsertOutline(-1, 0), 1);
+    EXPECT_EQ(Marks(), (Texts{"1.|@0", "@0", "2.|@0", "3.|@0"}));
+}
+
 // A stepped paragraph whose indent was set back to 0 by hand still comes back up a level.
 TEST_F(Lists, ShallowerFromAnIndentSetToZeroStillStepsTheDepth)
 {
@@ -456,6 +498,18 @@ TEST_F(Bookmarks, SelectionsAreMarkedInTextOrderAndGoneToAgain)
     caret().orderedSelection(startLine, start, endLine, end);
     EXPECT_EQ(Offset(startLine, start), 2);
     EXPECT_EQ(Offset(endLine, end), 10) << "from the start mark to the end mark";
+}
+
+// The caret behind a deleted bookmark on its line stays before the same character.
+TEST_F(Bookmarks, DeletingKeepsTheCaretOnItsCharacter)
+{
+    Start({u"alpha beta"});
+    CaretAt(2);
+    ASSERT_EQ(engine().InsertBookMark(BString("one")), 1);
+    CaretAt(9);  // before the 'e' of "al[]pha beta"
+    ASSERT_EQ(engine().DeleteBookMark(BString("one")), 1);
+    EXPECT_EQ(Text(), "alpha beta\n");
+    EXPECT_EQ(MovingEnd(), 7);
 }
 
 TEST_F(Bookmarks, DeletingTakesMarksAndEntryAndUndoBringsThemBack)
