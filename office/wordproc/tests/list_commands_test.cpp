@@ -262,6 +262,44 @@ TEST_F(Lists, RestartOverASelectionCountsOnFromItsFirstParagraph)
     RoundTrip(before);
 }
 
+// A restart stays where it was given: renumbering from an earlier paragraph, or a depth
+// stepped there and back, does not count over it, and undo gives the numbers back.
+TEST_F(Lists, RestartsSurviveLaterRenumberingAndDepthSteps)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> restart;
+    } const cases[] = {
+        {"at a caret",
+         [&] {
+             CaretIn(1);
+             ASSERT_EQ(engine().OnInsertOutline(1, 1), 1);
+         }},
+        {"over a selection",
+         [&] {
+             SelectParagraphs(1, 3);
+             ASSERT_EQ(engine().OnInsertOutline(1, 1), 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Numbered(5);
+        c.restart();
+        const Texts restarted{"1.|@0", "1.|@0", "2.|@0", "3.|@0", "4.|@0"};
+        ASSERT_EQ(Marks(), restarted);
+        const std::string before = Stream();
+        CaretIn(0);
+        ASSERT_EQ(engine().OnInsertOutline(1, 0), 1);
+        EXPECT_EQ(Marks(), restarted) << "numbered again in front of the restart";
+        CaretIn(1);
+        ASSERT_EQ(engine().increaseBulletDepth(0, 1, 1, nullptr), 1);
+        CaretIn(1);
+        ASSERT_EQ(engine().decreaseBulletDepth(0, 1, 1, nullptr), 1);
+        EXPECT_EQ(Marks(), restarted) << "stepped deeper and back";
+        RoundTrip(before, 3);
+    }
+}
+
 // Paragraphs of one list at different depths (and so different indents) step together.
 TEST_F(Lists, OneListAtSeveralDepthsStepsDeeperTogether)
 {

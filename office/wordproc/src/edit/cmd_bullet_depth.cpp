@@ -122,7 +122,9 @@ private:
         if (changed == 0) {
             return 0;
         }
-        return engine_.insertOutline(bullet, 0, 0, 0) != 0 ? 1 : -1;
+        // A restart stays with its paragraph through the new numbers.
+        const int startValue = first_->restartsOutline() ? 1 : 0;
+        return engine_.insertOutline(bullet, startValue, 0, 0) != 0 ? 1 : -1;
     }
 
     // Refused when a paragraph differs from the first in depth, paragraph and list at once.
