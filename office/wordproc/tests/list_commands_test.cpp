@@ -89,19 +89,31 @@ protected:
         ASSERT_EQ(engine().OnInsertOutline(1, 0), 1);
         undo().resetUndoData();
     }
-    // Undo gives back the page stream of before, redo the one after, twice over.
+    // The page stream and the plain-text export, byte for byte.
+    std::string Whole()
+    {
+        base_testing::ScratchFolder folder;
+        const std::string path = folder.path() + "/text.txt";
+        EXPECT_EQ(doc->doExportText(BString::fromLatin1(path.c_str())), 1);
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return Stream() + "\ntext export:\n" + text.str();
+    }
+    // Undo gives back the page stream and text export of before, redo those after, twice
+    // over.
     void RoundTrip(const std::string& streamBefore, int steps = 1)
     {
-        const std::string streamAfter = Stream();
+        const std::string streamAfter = Whole();
         for (int round = 0; round < 2; ++round) {
             for (int i = 0; i < steps; ++i) {
                 ASSERT_EQ(engine().OnUndo(nullptr), 1) << i;
             }
-            EXPECT_TRUE(Stream() == streamBefore) << "undo, round " << round;
+            EXPECT_TRUE(Whole() == streamBefore) << "undo, round " << round;
             for (int i = 0; i < steps; ++i) {
                 ASSERT_EQ(engine().OnRedo(nullptr), 1) << i;
             }
-            EXPECT_TRUE(Stream() == streamAfter) << "redo, round " << round;
+            EXPECT_TRUE(Whole() == streamAfter) << "redo, round " << round;
         }
     }
 };
@@ -109,7 +121,7 @@ protected:
 TEST_F(Lists, BulletAtACaretPutsItsMarkAndAHangingIndent)
 {
     Start({u"alpha", u"beta", u"gamma"});
-    const std::string before = Stream();
+    const std::string before = Whole();
     CaretIn(1, 2);
     ASSERT_EQ(engine().OnInsertBullet(1), 1);
     EXPECT_EQ(Marks(), (Texts{"@0", "l|@0", "@0"}));
@@ -160,7 +172,7 @@ TEST_F(Lists, OutlineNumbersFollowDepthsAndRestarts)
     EXPECT_EQ(type, 1);
     EXPECT_EQ(kind, 1);
     EXPECT_TRUE(engine().isOutline());
-    const std::string numbered = Stream();
+    const std::string numbered = Whole();
     // A second level after a first numbered 3: 1 at its level, 3 at the parent's.
     CaretIn(3, 3);
     ASSERT_EQ(engine().increaseBulletDepth(0, 1, 1, nullptr), 1);
@@ -169,7 +181,7 @@ TEST_F(Lists, OutlineNumbersFollowDepthsAndRestarts)
     // Outline 1 with restart after three numbered paragraphs: 1, and the rest from 2.
     CaretIn(3, 5);
     ASSERT_EQ(engine().decreaseBulletDepth(0, 1, 1, nullptr), 1);
-    const std::string flat = Stream();
+    const std::string flat = Whole();
     CaretIn(3);
     ASSERT_EQ(engine().OnInsertOutline(1, 1), 1);
     EXPECT_EQ(Marks(), (Texts{"1.|@0", "2.|@0", "3.|@0", "1.|@0", "2.|@0"}));
@@ -209,9 +221,9 @@ TEST_F(Lists, DepthsStopAtTheirLimits)
         ASSERT_EQ(engine().increaseBulletDepth(0, 1, 1, nullptr), 1) << depth;
     }
     EXPECT_EQ(Marks()[0], "1.1.1.1.1.1.1.1.1.|@8");
-    const std::string deepest = Stream();
+    const std::string deepest = Whole();
     EXPECT_EQ(engine().increaseBulletDepth(0, 1, 1, nullptr), 0) << "an outline at depth 8";
-    EXPECT_TRUE(Stream() == deepest);
+    EXPECT_TRUE(Whole() == deepest);
     ASSERT_EQ(engine().OnUndo(nullptr), 1);
     EXPECT_EQ(Marks()[0], "1.1.1.1.1.1.1.1.|@7") << "a refused step records nothing";
 
@@ -241,7 +253,7 @@ TEST_F(Lists, DepthsStopAtTheirLimits)
 TEST_F(Lists, DepthStepsOverASelectionUndoWhole)
 {
     Start({u"alpha", u"beta", u"gamma"});
-    const std::string before = Stream();
+    const std::string before = Whole();
     SelectParagraphs(0, 2);
     ASSERT_EQ(engine().increaseBulletDepth(1, 1, 1, nullptr), 1);
     for (int p = 0; p < 3; ++p) {
@@ -255,7 +267,7 @@ TEST_F(Lists, DepthStepsOverASelectionUndoWhole)
 TEST_F(Lists, RestartOverASelectionCountsOnFromItsFirstParagraph)
 {
     Numbered(5);
-    const std::string before = Stream();
+    const std::string before = Whole();
     SelectParagraphs(1, 3);
     ASSERT_EQ(engine().OnInsertOutline(1, 1), 1);
     EXPECT_EQ(Marks(), (Texts{"1.|@0", "1.|@0", "2.|@0", "3.|@0", "4.|@0"}));
@@ -287,7 +299,7 @@ TEST_F(Lists, RestartsSurviveLaterRenumberingAndDepthSteps)
         c.restart();
         const Texts restarted{"1.|@0", "1.|@0", "2.|@0", "3.|@0", "4.|@0"};
         ASSERT_EQ(Marks(), restarted);
-        const std::string before = Stream();
+        const std::string before = Whole();
         CaretIn(0);
         ASSERT_EQ(engine().OnInsertOutline(1, 0), 1);
         EXPECT_EQ(Marks(), restarted) << "numbered again in front of the restart";
@@ -306,7 +318,7 @@ TEST_F(Lists, OneListAtSeveralDepthsStepsDeeperTogether)
     Numbered(3);
     CaretIn(1);
     ASSERT_EQ(engine().increaseBulletDepth(0, 1, 1, nullptr), 1);
-    const std::string before = Stream();
+    const std::string before = Whole();
     SelectParagraphs(0, 1);
     ASSERT_EQ(engine().increaseBulletDepth(0, 1, 1, nullptr), 1);
     // Nothing stands at depth 0 before the third any more: it counts from 1 again.
@@ -356,7 +368,7 @@ TEST_F(Lists, RemovingBulletsFromASelectionKeepsOutlineNumbers)
     CaretIn(3);
     ASSERT_EQ(engine().OnInsertBullet(2), 1);
     EXPECT_EQ(Marks(), (Texts{"1.|@0", "#|@0", "2.|@0", "#|@0"}));
-    const std::string before = Stream();
+    const std::string before = Whole();
     SelectParagraphs(0, 3);
     ASSERT_EQ(engine().OnInsertBullet(-1), 1);
     EXPECT_EQ(Marks(), (Texts{"1.|@0", "@0", "2.|@0", "@0"}));
@@ -443,7 +455,7 @@ TEST_F(Lists, MarksAndIndentsOfOneParagraph)
 TEST_F(Lists, CommandsWithoutACaretDoNothing)
 {
     Numbered(2);
-    const std::string before = Stream();
+    const std::string before = Whole();
     caret().init();
     int type = 0;
     int kind = 0;
@@ -458,7 +470,7 @@ TEST_F(Lists, CommandsWithoutACaretDoNothing)
     EXPECT_EQ(engine().getCurrentBullet(depth), nullptr);
     EXPECT_FALSE(engine().isOutline());
     EXPECT_EQ(engine().InsertBookMark(BString("x")), 0);
-    EXPECT_TRUE(Stream() == before);
+    EXPECT_TRUE(Whole() == before);
     EXPECT_EQ(undo().isUndoAvailable(), 0);
 }
 
@@ -481,7 +493,7 @@ protected:
 TEST_F(Bookmarks, ABareCaretMarksAPlaceAndStepsPastIt)
 {
     Start({u"alpha beta", u"gamma"});
-    const std::string before = Stream();
+    const std::string before = Whole();
     CaretAt(2);
     ASSERT_EQ(engine().OnBookMark(nullptr, 0, BString("here")), 1);
     EXPECT_EQ(Text(), "al[]pha beta\ngamma\n");
@@ -558,7 +570,7 @@ TEST_F(Bookmarks, DeletingTakesMarksAndEntryAndUndoBringsThemBack)
     CaretAt(9);
     ASSERT_EQ(engine().InsertBookMark(BString("two")), 1);
     undo().resetUndoData();
-    const std::string before = Stream();
+    const std::string before = Whole();
     ASSERT_EQ(engine().OnBookMark(nullptr, 2, BString("one")), 1);
     EXPECT_EQ(Text(), "alpha b[]eta\ngamma\n");
     int index = 0;
@@ -742,7 +754,7 @@ TEST_F(Lists, ExportedNumbersFollowAPythonCountAndUndoAllRestoresTheStream)
     ASSERT_EQ(engine().OnBookMark(nullptr, 0, BString("end")), 1);
     // The history keeps ten steps: the list commands' ones.
     undo().resetUndoData();
-    const std::string initial = Stream();
+    const std::string initial = Whole();
     std::ostringstream script;
     script << "paragraphs 10\n";
     int steps = 0;
