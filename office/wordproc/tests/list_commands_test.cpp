@@ -89,19 +89,31 @@ protected:
         ASSERT_EQ(engine().OnInsertOutline(1, 0), 1);
         undo().resetUndoData();
     }
-    // Undo gives back the page stream of before, redo the one after, twice over.
+    // The page stream and the plain-text export, byte for byte.
+    std::string Whole()
+    {
+        base_testing::ScratchFolder folder;
+        const std::string path = folder.path() + "/text.txt";
+        EXPECT_EQ(doc->doExportText(BString::fromLatin1(path.c_str())), 1);
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return Stream() + "\ntext export:\n" + text.str();
+    }
+    // Undo gives back the page stream and text export of before, redo those after, twice
+    // over.
     void RoundTrip(const std::string& streamBefore, int steps = 1)
     {
-        const std::string streamAfter = Stream();
+        const std::string streamAfter = Whole();
         for (int round = 0; round < 2; ++round) {
             for (int i = 0; i < steps; ++i) {
                 ASSERT_EQ(engine().OnUndo(nullptr), 1) << i;
             }
-            EXPECT_TRUE(Stream() == streamBefore) << "undo, round " << round;
+            EXPECT_TRUE(Whole() == streamBefore) << "undo, round " << round;
             for (int i = 0; i < steps; ++i) {
                 ASSERT_EQ(engine().OnRedo(nullptr), 1) << i;
             }
-            EXPECT_TRUE(Stream() == streamAfter) << "redo, round " << round;
+            EXPECT_TRUE(Whole() == streamAfter) << "redo, round " << round;
         }
     }
 };
@@ -109,7 +121,7 @@ protected:
 TEST_F(Lists, BulletAtACaretPutsItsMarkAndAHangingIndent)
 {
     Start({u"alpha", u"beta", u"gamma"});
-    const std::string before = Stream();
+    const std::string before = Whole();
     CaretIn(1, 2);
     ASSERT_EQ(engine().OnInsertBullet(1), 1);
     EXPECT_EQ(Marks(), (Texts{"@0", "l|@0", "@0"}));
@@ -160,7 +172,7 @@ TEST_F(Lists, OutlineNumbersFollowDepthsAndRestarts)
     EXPECT_EQ(type, 1);
     EXPECT_EQ(kind, 1);
     EXPECT_TRUE(engine().isOutline());
-    const std::string numbered = Stream();
+    const std::string numbered = Whole();
     // A second level after a first numbered 3: 1 at its level, 3 at the parent's.
     CaretIn(3, 3);
     ASSERT_EQ(engine().increaseBulletDepth(0, 1, 1, nullptr), 1);
@@ -169,7 +181,7 @@ TEST_F(Lists, OutlineNumbersFollowDepthsAndRestarts)
     // Outline 1 with restart after three numbered paragraphs: 1, and the rest from 2.
     CaretIn(3, 5);
     ASSERT_EQ(engine().decreaseBulletDepth(0, 1, 1, nullptr), 1);
-    const std::string flat = Stream();
+    const std::string flat = Whole();
     CaretIn(3);
     ASSERT_EQ(engine().OnInsertOutline(1, 1), 1);
     EXPECT_EQ(Marks(), (Texts{"1.|@0", "2.|@0", "3.|@0", "1.|@0", "2.|@0"}));
@@ -209,9 +221,9 @@ TEST_F(Lists, DepthsStopAtTheirLimits)
         ASSERT_EQ(engine().increaseBulletDepth(0, 1, 1, nullptr), 1) << depth;
     }
     EXPECT_EQ(Marks()[0], "1.1.1.1.1.1.1.1.1.|@8");
-    const std::string deepest = Stream();
+    const std::string deepest = Whole();
     EXPECT_EQ(engine().increaseBulletDepth(0, 1, 1, nullptr), 0) << "an outline at depth 8";
-    EXPECT_TRUE(Stream() == deepest);
+    EXPECT_TRUE(Whole() == deepest);
     ASSERT_EQ(engine().OnUndo(nullptr), 1);
     EXPECT_EQ(Marks()[0], "1.1.1.1.1.1.1.1.|@7") << "a refused step records nothing";
 
@@ -241,7 +253,7 @@ TEST_F(Lists, DepthsStopAtTheirLimits)
 TEST_F(Lists, DepthStepsOverASelectionUndoWhole)
 {
     Start({u"alpha", u"beta", u"gamma"});
-    const std::string before = Stream();
+    const std::string before = Whole();
     SelectParagraphs(0, 2);
     ASSERT_EQ(engine().increaseBulletDepth(1, 1, 1, nullptr), 1);
     for (int p = 0; p < 3; ++p) {
@@ -249,6 +261,103 @@ TEST_F(Lists, DepthStepsOverASelectionUndoWhole)
     }
     EXPECT_EQ(caret().status, CCaret::kSelection);
     RoundTrip(before);
+}
+
+// A restart over a selection numbers its first paragraph 1 and the others on from there.
+TEST_F(Lists, RestartOverASelectionCountsOnFromItsFirstParagraph)
+{
+    Numbered(5);
+    const std::string before = Whole();
+    SelectParagraphs(1, 3);
+    ASSERT_EQ(engine().OnInsertOutline(1, 1), 1);
+    EXPECT_EQ(Marks(), (Texts{"1.|@0", "1.|@0", "2.|@0", "3.|@0", "4.|@0"}));
+    RoundTrip(before);
+}
+
+// A restart stays where it was given: renumbering from an earlier paragraph, or a depth
+// stepped there and back, does not count over it, and undo gives the numbers back.
+TEST_F(Lists, RestartsSurviveLaterRenumberingAndDepthSteps)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> restart;
+    } const cases[] = {
+        {"at a caret",
+         [&] {
+             CaretIn(1);
+             ASSERT_EQ(engine().OnInsertOutline(1, 1), 1);
+         }},
+        {"over a selection",
+         [&] {
+             SelectParagraphs(1, 3);
+             ASSERT_EQ(engine().OnInsertOutline(1, 1), 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Numbered(5);
+        c.restart();
+        const Texts restarted{"1.|@0", "1.|@0", "2.|@0", "3.|@0", "4.|@0"};
+        ASSERT_EQ(Marks(), restarted);
+        const std::string before = Whole();
+        CaretIn(0);
+        ASSERT_EQ(engine().OnInsertOutline(1, 0), 1);
+        EXPECT_EQ(Marks(), restarted) << "numbered again in front of the restart";
+        CaretIn(1);
+        ASSERT_EQ(engine().increaseBulletDepth(0, 1, 1, nullptr), 1);
+        CaretIn(1);
+        ASSERT_EQ(engine().decreaseBulletDepth(0, 1, 1, nullptr), 1);
+        EXPECT_EQ(Marks(), restarted) << "stepped deeper and back";
+        RoundTrip(before, 3);
+    }
+}
+
+// Paragraphs of one list at different depths (and so different indents) step together.
+TEST_F(Lists, OneListAtSeveralDepthsStepsDeeperTogether)
+{
+    Numbered(3);
+    CaretIn(1);
+    ASSERT_EQ(engine().increaseBulletDepth(0, 1, 1, nullptr), 1);
+    const std::string before = Whole();
+    SelectParagraphs(0, 1);
+    ASSERT_EQ(engine().increaseBulletDepth(0, 1, 1, nullptr), 1);
+    // Nothing stands at depth 0 before the third any more: it counts from 1 again.
+    EXPECT_EQ(Marks(), (Texts{"1.1.|@1", "1.1.1.|@2", "1.|@0"}));
+    RoundTrip(before);
+}
+
+// A number taken away takes its restart with it: the paragraph numbered again later
+// counts on, and a later renumbering does not stop at it.
+TEST_F(Lists, RemovedNumbersForgetTheirRestart)
+{
+    Numbered(4);
+    CaretIn(2);
+    ASSERT_EQ(engine().OnInsertOutline(1, 1), 1);
+    CaretIn(2);
+    ASSERT_EQ(engine().OnInsertOutline(-1, 0), 1);
+    SelectParagraphs(2, 3);
+    ASSERT_EQ(engine().OnInsertOutline(1, 0), 1);
+    EXPECT_EQ(Marks(), (Texts{"1.|@0", "2.|@0", "3.|@0", "4.|@0"}));
+    CaretIn(1);
+    ASSERT_EQ(engine().OnInsertOutline(-1, 0), 1);
+    EXPECT_EQ(Marks(), (Texts{"1.|@0", "@0", "2.|@0", "3.|@0"}));
+}
+
+// A stepped paragraph whose indent was set back to 0 by hand still comes back up a level.
+TEST_F(Lists, ShallowerFromAnIndentSetToZeroStillStepsTheDepth)
+{
+    Start({u"alpha"});
+    CaretIn(0);
+    ASSERT_EQ(engine().increaseBulletDepth(1, 1, 1, nullptr), 1);
+    ASSERT_EQ(engine().increaseBulletDepth(1, 1, 1, nullptr), 1);
+    CParaAtt flat = ParaOf(0);
+    flat.leftIndent = 0;
+    for (CLine* l = Paragraph(0); l != nullptr; l = l->getNext()) {
+        l->m_nParaAttrID = doc->paraAttArray.getAttrID(flat);
+    }
+    ASSERT_EQ(engine().decreaseBulletDepth(1, 1, 1, nullptr), 1);
+    EXPECT_EQ(Paragraph(0)->bulletDepth(), 1);
+    EXPECT_EQ(ParaOf(0).leftIndent, 0);
 }
 
 TEST_F(Lists, RemovingBulletsFromASelectionKeepsOutlineNumbers)
@@ -259,7 +368,7 @@ TEST_F(Lists, RemovingBulletsFromASelectionKeepsOutlineNumbers)
     CaretIn(3);
     ASSERT_EQ(engine().OnInsertBullet(2), 1);
     EXPECT_EQ(Marks(), (Texts{"1.|@0", "#|@0", "2.|@0", "#|@0"}));
-    const std::string before = Stream();
+    const std::string before = Whole();
     SelectParagraphs(0, 3);
     ASSERT_EQ(engine().OnInsertBullet(-1), 1);
     EXPECT_EQ(Marks(), (Texts{"1.|@0", "@0", "2.|@0", "@0"}));
@@ -346,7 +455,7 @@ TEST_F(Lists, MarksAndIndentsOfOneParagraph)
 TEST_F(Lists, CommandsWithoutACaretDoNothing)
 {
     Numbered(2);
-    const std::string before = Stream();
+    const std::string before = Whole();
     caret().init();
     int type = 0;
     int kind = 0;
@@ -361,7 +470,7 @@ TEST_F(Lists, CommandsWithoutACaretDoNothing)
     EXPECT_EQ(engine().getCurrentBullet(depth), nullptr);
     EXPECT_FALSE(engine().isOutline());
     EXPECT_EQ(engine().InsertBookMark(BString("x")), 0);
-    EXPECT_TRUE(Stream() == before);
+    EXPECT_TRUE(Whole() == before);
     EXPECT_EQ(undo().isUndoAvailable(), 0);
 }
 
@@ -384,7 +493,7 @@ protected:
 TEST_F(Bookmarks, ABareCaretMarksAPlaceAndStepsPastIt)
 {
     Start({u"alpha beta", u"gamma"});
-    const std::string before = Stream();
+    const std::string before = Whole();
     CaretAt(2);
     ASSERT_EQ(engine().OnBookMark(nullptr, 0, BString("here")), 1);
     EXPECT_EQ(Text(), "al[]pha beta\ngamma\n");
@@ -441,6 +550,18 @@ TEST_F(Bookmarks, SelectionsAreMarkedInTextOrderAndGoneToAgain)
     EXPECT_EQ(Offset(endLine, end), 10) << "from the start mark to the end mark";
 }
 
+// The caret behind a deleted bookmark on its line stays before the same character.
+TEST_F(Bookmarks, DeletingKeepsTheCaretOnItsCharacter)
+{
+    Start({u"alpha beta"});
+    CaretAt(2);
+    ASSERT_EQ(engine().InsertBookMark(BString("one")), 1);
+    CaretAt(9);  // before the 'e' of "al[]pha beta"
+    ASSERT_EQ(engine().DeleteBookMark(BString("one")), 1);
+    EXPECT_EQ(Text(), "alpha beta\n");
+    EXPECT_EQ(MovingEnd(), 7);
+}
+
 TEST_F(Bookmarks, DeletingTakesMarksAndEntryAndUndoBringsThemBack)
 {
     Start({u"alpha beta", u"gamma"});
@@ -449,7 +570,7 @@ TEST_F(Bookmarks, DeletingTakesMarksAndEntryAndUndoBringsThemBack)
     CaretAt(9);
     ASSERT_EQ(engine().InsertBookMark(BString("two")), 1);
     undo().resetUndoData();
-    const std::string before = Stream();
+    const std::string before = Whole();
     ASSERT_EQ(engine().OnBookMark(nullptr, 2, BString("one")), 1);
     EXPECT_EQ(Text(), "alpha b[]eta\ngamma\n");
     int index = 0;
@@ -633,7 +754,7 @@ TEST_F(Lists, ExportedNumbersFollowAPythonCountAndUndoAllRestoresTheStream)
     ASSERT_EQ(engine().OnBookMark(nullptr, 0, BString("end")), 1);
     // The history keeps ten steps: the list commands' ones.
     undo().resetUndoData();
-    const std::string initial = Stream();
+    const std::string initial = Whole();
     std::ostringstream script;
     script << "paragraphs 10\n";
     int steps = 0;

@@ -122,7 +122,9 @@ private:
         if (changed == 0) {
             return 0;
         }
-        return engine_.insertOutline(bullet, 0, 0, 0) != 0 ? 1 : -1;
+        // A restart stays with its paragraph through the new numbers.
+        const int startValue = first_->restartsOutline() ? 1 : 0;
+        return engine_.insertOutline(bullet, startValue, 0, 0) != 0 ? 1 : -1;
     }
 
     // Refused when a paragraph differs from the first in depth, paragraph and list at once.
@@ -174,8 +176,9 @@ private:
             SetParagraphDepth(p, depth + 1, doc_->paraAttArray.getAttrID(changed));
             return true;
         }
+        // Above depth 0 the level comes back even when the indent was set to 0 by hand.
         const int32_t step = depth > 0 ? kDepthStep : changed.leftIndent;
-        if (step <= 0 || changed.leftIndent <= 0) {
+        if (depth == 0 && step <= 0) {
             return false;
         }
         changed.leftIndent = std::max<int32_t>(changed.leftIndent - step, 0);

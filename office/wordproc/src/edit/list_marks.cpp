@@ -311,22 +311,26 @@ int ListCommand::apply(const CBullet* bullet, int startValue, int continuing, in
     caret.hide();
     bool refused = false;
     CLine* lastDone = nullptr;
-    int start = startValue;
     for (CLine* p = first; p != nullptr; p = bullet_edits::NextParagraph(p)) {
         CTextAtt mark;
         CTextAtt separator;
         if ((!selection || !LoneMark(p)) && marksLook(p, bullet, continuing != 0, mark, separator)) {
             const int depth = bullet_edits::UsableDepth(p->bulletDepth(), 0);
+            // The first paragraph takes the value given; a later one that restarts keeps
+            // counting from 1, as every renumbering after this counts it.
+            const bool given = lastDone == nullptr;
+            const int start = given ? startValue : p->restartsOutline() ? 1 : 0;
             if (PutMarks(engine_, p, bullet, kind_ == kOutline, depth, start, continuing, mark, separator, &places) ==
                 0) {
                 refused = true;
                 break;
             }
-            if (kind_ == kOutline && !selection && continuing == 0) {
-                p->setRestartsOutline(startValue == 1);
+            // The restart is kept in the paragraph (a selection's first one too), or the
+            // next renumbering from an earlier paragraph would count over it.
+            if (continuing == 0 && (kind_ == kBullet || given)) {
+                p->setRestartsOutline(kind_ == kOutline && startValue == 1);
             }
             lastDone = p;
-            start = 0;
         }
         if (p == last) {
             break;
