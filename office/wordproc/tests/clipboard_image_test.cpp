@@ -3,10 +3,14 @@
 // were; what has no picture writes nothing, and a write that fails at any call leaves no file.
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "ebase/bstring.h"
 #include "porting/host_seams.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool_seams.h"
+#include "rt/try_frame.h"
 #include "scratch_folder.h"
 #include "typing_fixture.h"
 #include "wordproc/app_static.h"
@@ -165,6 +169,28 @@ TEST_F(ClipboardImage, AFailedOpenOrWriteLeavesNoFile)
             EXPECT_FALSE(Exists(Expected(frame)));
         }
         EXPECT_GT(failures, 0) << "call " << static_cast<int>(call) << " was never made";
+    }
+}
+
+// Every heap request of the copy refused in turn: no file is left behind a refusal, and
+// nothing leaks.
+TEST_F(ClipboardImage, ARefusedRequestAtEachStepLeavesNoFile)
+{
+    CImageObject* frame = SelectedPicture(HalvesPng(20, 20), 1440, 1440);
+    for (long n = 1;; ++n) {
+        BString path;
+        rt::RefuseHeapPoolRequest(n);
+        const int copied = FennikEscapePoint(0, [&] { return engine().copyImageToClipboard(path); });
+        const bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+        EXPECT_EQ(Exists(Expected(frame)), copied == 1) << "request " << n;
+        if (!refused) {
+            ASSERT_EQ(copied, 1);
+            break;
+        }
+        std::remove(Expected(frame).c_str());
     }
 }
 

@@ -211,6 +211,27 @@ TEST_F(DragMoves, APenDragDropsTheWordWhereThePenLetsGoAtEveryZoom)
     }
 }
 
+// A tap on the selection without a move drops nothing: the drop caret goes and the caret
+// is placed where the pen lifted.
+TEST_F(DragMoves, ATapOnTheSelectionPlacesTheCaretAndMovesNothing)
+{
+    Show({u"alpha beta gamma"}, 96, 100);
+    Select(6, 10);
+    CLine* first = AllLines().front();
+    const BPoint tap =
+        OnLine(first, (static_cast<int32_t>(first->m_arPos[7u]) * 3 + static_cast<int32_t>(first->m_arPos[8u])) / 4);
+    const std::string before = Stream();
+    e().mouseProcTextEdit(&painter, painter.dc, CMouse::kPress, tap, 0);
+    ASSERT_EQ(e().textPenState, 5);
+    e().mouseProcTextEdit(&painter, painter.dc, CMouse::kTapRelease, tap, 0);
+    EXPECT_EQ(e().dropCaretShown, 0);
+    EXPECT_EQ(e().textPenState, 0);
+    EXPECT_TRUE(Stream() == before);
+    EXPECT_EQ(caret().status, CCaret::kCaret);
+    EXPECT_EQ(Offset(caret().line, caret().column), 7);
+    EXPECT_EQ(undo().isUndoAvailable(), 0);
+}
+
 // The drop caret is drawn by exclusive or: shown and hidden, the page is as it was.
 TEST_F(DragMoves, TheDropCaretTakesItselfAwayWhenHidden)
 {

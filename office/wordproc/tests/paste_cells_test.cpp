@@ -50,7 +50,9 @@ TEST_F(PasteCells, CopiedCellsLandOverTheMarkedOnesInOneStep)
     ASSERT_EQ(e().OnEditCopy(), 1);
     ASSERT_EQ(AppStatic().clipboard->kind, CDataTransfer::kCopiedCells);
     BArray<uint16_t> text;
-    ASSERT_EQ(AppStatic().clipboard->extractText(text), 0) << "cells give their text through the table text";
+    ASSERT_EQ(AppStatic().clipboard->extractText(text), 1);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(text.data()), text.count()), u"r0c0\tr0c1\r\n")
+        << "cells apart by a tab, rows ended by CR LF";
     MarkBlock(table, 2, 2, 2, 3);
     undo().resetUndoData();
     const std::string before = Texts(table);

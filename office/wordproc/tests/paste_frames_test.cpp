@@ -167,6 +167,40 @@ TEST_F(PasteFrames, OneFrameAtACaretGoesIntoTheTextTwoStayFloating)
     }
 }
 
+// Every heap request of a copy of frames refused in turn: a refused copy keeps the old
+// clipboard; nothing leaks.
+TEST_F(PasteFrames, ARefusedRequestAtEachStepOfACopyKeepsTheOldClipboard)
+{
+    Show({u"one"}, 96, 100);
+    CFrame* a = Floating(BRect(2000, 3000, 4000, 4500));
+    CFrame* b = Floating(BRect(5000, 3000, 6000, 4500));
+    SelectFrames({a});
+    ASSERT_EQ(e().OnEditCopy(), 1);
+    for (long n = 1;; ++n) {
+        const CDataTransfer* kept = AppStatic().clipboard.get();
+        SelectFrames({a, b});
+        rt::RefuseHeapPoolRequest(n);
+        const int copied = FennikEscapePoint(0, [&] { return e().OnEditCopy(); });
+        const bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+        ASSERT_NE(AppStatic().clipboard, nullptr) << "request " << n;
+        if (copied == 0) {
+            EXPECT_EQ(AppStatic().clipboard.get(), kept) << "request " << n;
+            EXPECT_EQ(AppStatic().clipboard->copiedFrames->count(), 1) << "request " << n;
+        } else {
+            EXPECT_EQ(AppStatic().clipboard->copiedFrames->count(), 2) << "request " << n;
+        }
+        if (!refused) {
+            ASSERT_EQ(copied, 1);
+            break;
+        }
+        SelectFrames({a});
+        ASSERT_EQ(e().OnEditCopy(), 1);
+    }
+}
+
 // Every heap request of a floating paste refused in turn: a paste that fails leaves the
 // stream and the history as they were; nothing leaks.
 TEST_F(PasteFrames, ARefusedRequestAtEachStepOfAPasteLosesNothing)

@@ -42,6 +42,9 @@ public:
     // The record's text: a paragraph mark as CR LF, what is no text as a space; 0 when
     // the kind has no text or memory fails.
     int extractText(BArray<uint16_t>& text) const;
+    // The copied table's text row by row: cells apart by a tab, rows ended by CR LF, a
+    // cell's paragraph marks dropped; 0 without a table or when memory fails.
+    int extractTextInTable(BArray<uint16_t>& text) const;
     // The entries of the record's lines in one run appended to `out`, their text
     // attributes given the target's ids unless the record is the target's own (a drag, or
     // a record without tables); 0 when memory fails or there is none.

@@ -118,6 +118,11 @@ int CCmdEngine::copyImageToClipboard(BString& path)
         static_cast<int>(sizeof name)) {
         return 0;
     }
+    // The path is made before the file, so that no file stands behind a copy that failed.
+    const BString made(name);
+    if (made.length() == 0) {
+        return 0;
+    }
     int written = 0;
     Dib scaled(ScaledPicture(document, frame, width, height));
     if (scaled.dib != nullptr) {
@@ -130,6 +135,6 @@ int CCmdEngine::copyImageToClipboard(BString& path)
     if (written == 0) {
         return 0;
     }
-    path = name;
+    path = made;
     return 1;
 }

@@ -331,8 +331,8 @@ int CCmdEngine::runHistoryStep(void* view, bool undo, bool attributesOnly)
     if (pages > 0 && pages < lastVisible) {
         endPage = pages;
         if (view != nullptr) {
-            auto* painter = static_cast<CEditorPainter*>(view);
-            painter->curPage = std::min(painter->curPage, pages);
+            auto* shown = static_cast<CEditorPainter*>(view);
+            shown->curPage = std::min(shown->curPage, pages);
         }
         invalidateView();
     }

@@ -31,8 +31,8 @@ int FennikDoc::createPasteTextFrame()
         return 0;
     }
     const int32_t left = (page->m_paper.m_nWidth - kPasteBoxWidth) / 2;
-    CFrame* frame =
-        CTextProc::createTextFrame(this, page, BRect(left, 0, left + kPasteBoxWidth - 1, page->m_paper.m_nHeight - 1), 0);
+    CFrame* frame = CTextProc::createTextFrame(
+        this, page, BRect(left, 0, left + kPasteBoxWidth - 1, page->m_paper.m_nHeight - 1), 0);
     if (frame == nullptr || frame->getFirstLine() == nullptr) {
         delete frame;
         return 0;
