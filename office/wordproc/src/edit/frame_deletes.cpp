@@ -96,6 +96,7 @@ int ClearAnchoredSelection(CCmdEngine& e, CFrame* frame, bool record)
         CTextProc::deleteBookmarkItems(document, &marks, bookmarks);
     }
     selFrames->removeAll(0);
+    e.forgetFrame(frame, nullptr);
     CLine* previous = at.line->getPrev() != nullptr ? at.line->getPrev() : at.line;
     CTextProc::deleteAnchorLink(document, at.line, at.index, record ? 1 : 0);
     if (!record) {
