@@ -114,7 +114,7 @@ int ClearAnchoredSelection(CCmdEngine& e, CFrame* frame, bool record)
 int CCmdEngine::clearSelFrame(CEditorPainter*, int recordUndo)
 {
     CFrame* first = selFrames != nullptr ? selFrames->getFirstFrame() : nullptr;
-    if (document == nullptr || first == nullptr || first->m_pPage == nullptr) {
+    if (document == nullptr || first == nullptr || first->m_pPage == nullptr || first->isProtected()) {
         return 0;
     }
     CUndoEngine* history = getUndoEngine();

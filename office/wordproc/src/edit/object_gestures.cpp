@@ -3,6 +3,7 @@
 // exclusive or (drawn twice it is gone), and the release applies the move with undo.
 #include <algorithm>
 
+#include "graphics/tq_dc.h"
 #include "wordproc/app_static.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/edit_painter.h"
