@@ -277,6 +277,74 @@ TEST_F(DragMoves, ARefusedDropMovesNothingAndLeavesAPlainCaretAtTheDrop)
     EXPECT_TRUE(Stream() == before);
 }
 
+// An object standing in the text as a character, dragged to another place: its anchor moves
+// there (the object selected at it), one undo step puts it back byte for byte and its redo
+// moves it again; drops on its own place or right behind it move nothing.
+TEST_F(DragMoves, AnInlineObjectMovesWithItsAnchor)
+{
+    const struct {
+        const char* name;
+        int drop;
+        int expectedIndex;  // the anchor's offset after the move; -1: nothing moves
+    } rows[] = {
+        {"forward on its line", 11, 10}, {"back to the line's start", 0, 0}, {"into the next paragraph", 16, 15},
+        {"on its own place", 4, -1},     {"right behind itself", 5, -1},
+    };
+    CFrame* frame = nullptr;
+    // Each row's frame leaves with its text, so that the next text holds none.
+    auto dropFrame = [&] {
+        if (frame != nullptr) {
+            doc->frameList.unLink(frame);
+            doc->releaseFrameId(frame->m_nID);
+            delete frame;
+            frame = nullptr;
+        }
+    };
+    for (const auto& row : rows) {
+        dropFrame();
+        Show({u"one two three", u"four five"}, 96, 100);
+        CLine* first = AllLines().front();
+        frame = new CFrame();
+        frame->m_nType = CFrame::kRect;
+        frame->m_pPage = doc->getEditingPage(1);
+        frame->m_rcFrame = BRect(0, 0, 400, 300);
+        ASSERT_NE(doc->assignFrameId(frame), 0u);
+        doc->frameList.insertAtTail(frame);
+        frame->m_flags[1] = 1;  // stands in the text as a character
+        frame->m_pAnchorLine = first;
+        frame->m_nAnchorPos = 4;
+        first->charSets()->InsertAt(4u,
+                                    CCharSet(frame->anchorId(), first->getCharSet(4)->attrId, CCharSet::kAnchor, 0));
+        first->setStatus(CLine::kAnchors, 1);
+        Arrange();
+        undo().resetUndoData();
+        const CLocation anchor = At(4);
+        caret().update(anchor.line, anchor.index, CCaret::kNoInput, 0, 0);
+        const std::string before = Stream();
+        DropAt(row.drop);
+        const int moved = e().procDragDrop(nullptr, 0, 0, nullptr);
+        if (row.expectedIndex < 0) {
+            EXPECT_EQ(moved, 0) << row.name;
+            EXPECT_TRUE(Stream() == before) << row.name;
+            continue;
+        }
+        ASSERT_EQ(moved, 1) << row.name;
+        const CLocation now = At(row.expectedIndex);
+        const CCharSet* entry = now.line->getCharSet(now.index);
+        ASSERT_NE(entry, nullptr) << row.name;
+        EXPECT_TRUE(entry->isAnchorLink()) << row.name;
+        EXPECT_EQ(entry->getFrame(doc), frame) << row.name;
+        EXPECT_EQ(caret().status, CCaret::kNoInput) << row.name;
+        EXPECT_EQ(Offset(caret().line, caret().column), row.expectedIndex) << row.name;
+        const std::string after = Stream();
+        ASSERT_EQ(e().OnUndo(nullptr), 1) << row.name;
+        EXPECT_TRUE(Stream() == before) << row.name;
+        ASSERT_EQ(e().OnRedo(nullptr), 1) << row.name;
+        EXPECT_TRUE(Stream() == after) << row.name;
+    }
+    dropFrame();
+}
+
 // Every heap request of a drop refused in turn: a drop that fails leaves the stream and the
 // history as they were; nothing leaks.
 TEST_F(DragMoves, ARefusedRequestAtEachStepOfADropLosesNothing)

@@ -185,16 +185,32 @@ CDataTransfer* CCmdEngine::moveCharSet()
     }
     CLine* startLine = caret.line;
     int start = caret.column;
-    int count = 1;
+    CCharSetArray removed;
+    CFrame* frame = nullptr;
     if (record->kind == CDataTransfer::kCopiedText) {
         CLine* endLine = nullptr;
         int end = 0;
         caret.orderedSelection(startLine, start, endLine, end);
-        count = CTextProc::countCharSetsBetween(startLine, start, endLine, end);
+        if (record->collectEntries(nullptr, removed) == 0) {
+            return nullptr;
+        }
+    } else {
+        frame = CTextProc::findObjectWithID(document, record->movedFrameId);
+        if (frame == nullptr || removed.Add(*startLine->getCharSet(start)) == nullptr) {
+            return nullptr;
+        }
     }
     CCharPos at;
-    if (!PositionOf(document, startLine, start, at) || count <= 0 ||
-        CTextProc::deleteCharSet(document, startLine, start, count, nullptr) == 0) {
+    if (!PositionOf(document, startLine, start, at)) {
+        return nullptr;
+    }
+    if (frame != nullptr) {
+        // The entry at the caret is the anchor, wherever the frame last saw it; the frame
+        // lets go of it, later anchors of the line moving up with it.
+        frame->m_pAnchorLine = startLine;
+        frame->m_nAnchorPos = static_cast<uint16_t>(start);
+        frame->skipAnchorNode();
+    } else if (CTextProc::deleteCharSet(document, startLine, start, static_cast<int>(removed.count()), nullptr) == 0) {
         return nullptr;
     }
     try {
@@ -202,11 +218,12 @@ CDataTransfer* CCmdEngine::moveCharSet()
     } catch (...) {
         // The layout was cut short: the material goes back, so that nothing is lost.
         CLocation back;
-        CCharSetArray entries;
-        if (record->kind == CDataTransfer::kCopiedText && record->collectEntries(nullptr, entries) != 0 &&
-            at.getLocation(document, back) != 0) {
-            CTextProc::insertCharSetArray(document, back.line, back.index, &entries[0],
-                                          static_cast<int>(entries.count()), nullptr);
+        if (at.getLocation(document, back) != 0 &&
+            CTextProc::insertCharSetArray(document, back.line, back.index, &removed[0],
+                                          static_cast<int>(removed.count()), nullptr) != 0 &&
+            frame != nullptr) {
+            frame->m_pAnchorLine = back.line;
+            frame->m_nAnchorPos = static_cast<uint16_t>(back.index);
         }
         throw;
     }
@@ -228,14 +245,15 @@ int CCmdEngine::pasteCharSet(CDataTransfer* record, int textFlag, int, CUndoDrag
         return 0;
     }
     CCharSetArray entries;
+    CFrame* frame = nullptr;
     if (textFlag != 0) {
         if (record->collectEntries(nullptr, entries) == 0) {
             return 0;
         }
     } else {
-        const CFrame* frame = CTextProc::findObjectWithID(document, record->movedFrameId);
-        if (frame == nullptr ||
-            entries.Add(CCharSet(frame->anchorId(), DropAttributeAt(dropLine, dropAt), CCharSet::kAnchor, 0)) == nullptr) {
+        frame = CTextProc::findObjectWithID(document, record->movedFrameId);
+        if (frame == nullptr || entries.Add(CCharSet(frame->anchorId(), DropAttributeAt(dropLine, dropAt),
+                                                     CCharSet::kAnchor, 0)) == nullptr) {
             return 0;
         }
     }
@@ -253,6 +271,11 @@ int CCmdEngine::pasteCharSet(CDataTransfer* record, int textFlag, int, CUndoDrag
                                       &end) == 0) {
         return 0;
     }
+    if (frame != nullptr) {
+        frame->m_pAnchorLine = end.line;
+        frame->m_nAnchorPos = static_cast<uint16_t>(end.index - 1);
+        end.line->setStatus(CLine::kAnchors, 1);
+    }
     // Named before the layout, which may replace the lines.
     CCharPos after;
     PositionOf(document, end.line, end.index, after);
@@ -260,7 +283,13 @@ int CCmdEngine::pasteCharSet(CDataTransfer* record, int textFlag, int, CUndoDrag
     auto takeOut = [&] {
         CLocation back;
         if (at.getLocation(document, back) != 0) {
-            CTextProc::deleteCharSet(document, back.line, back.index, static_cast<int>(entries.count()), nullptr);
+            if (frame != nullptr) {
+                frame->m_pAnchorLine = back.line;
+                frame->m_nAnchorPos = static_cast<uint16_t>(back.index);
+                frame->skipAnchorNode();
+            } else {
+                CTextProc::deleteCharSet(document, back.line, back.index, static_cast<int>(entries.count()), nullptr);
+            }
             caret.settleAt(at);
         }
     };
