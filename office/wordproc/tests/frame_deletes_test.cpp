@@ -151,6 +151,9 @@ TEST_F(FrameDeletes, NothingIsDeletedWithoutASelectionOrItsPage)
     ellipse->m_pPage = nullptr;
     EXPECT_EQ(engine().clearSelFrame(nullptr, 1), 0) << "a first frame without its page";
     ellipse->m_pPage = doc->getEditingPage(1);
+    ellipse->m_flags[2] = static_cast<uint8_t>(ellipse->m_flags[2] | CFrame::kProtectedBit);
+    EXPECT_EQ(engine().clearSelFrame(nullptr, 1), 0) << "a protected first frame";
+    ellipse->m_flags[2] = static_cast<uint8_t>(ellipse->m_flags[2] & ~CFrame::kProtectedBit);
     EXPECT_EQ(State(), before);
     EXPECT_EQ(undo().isUndoAvailable(), 0);
 
@@ -314,6 +317,23 @@ TEST_F(FrameDeletes, ARefusedRequestOfACopyLeavesTheDocumentAsItWas)
         Arrange();
     };
     EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+}
+
+// A frame whose remembered anchor line no longer holds its character (edits merged lines
+// since) is found again by that character: the deletion takes the right one out, and undo
+// puts it back where it stood.
+TEST_F(FrameDeletes, AFrameWhoseAnchorLineWentStaleIsFoundByItsCharacter)
+{
+    TwoPages();
+    CFrame* ellipse = Placed(CFrame::kEllipse, 1, BRect(2000, 2000, 3000, 3000));
+    Arrange();
+    ASSERT_NE(ellipse->m_pAnchorLine, nullptr);
+    Select({ellipse});
+    const std::string before = State();
+    ellipse->m_pAnchorLine = doc->getEditingPage(2)->getFirstLine();  // a line without its character
+    ASSERT_EQ(engine().clearSelFrame(nullptr, 1), 1);
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    EXPECT_EQ(State(), before);
 }
 
 }  // namespace

@@ -298,5 +298,21 @@ TEST_F(FrameMoves, ARefusedRequestOfTheResizeBuilderMakesNoRecord)
     EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 2);
 }
 
+// Locked and protected frames stay where they are when the selection moves.
+TEST_F(FrameMoves, LockedAndProtectedFramesAreNotMoved)
+{
+    Start({u"text"});
+    CFrame* plain = Floating(CFrame::kEllipse, 1, BRect(1000, 1000, 2000, 2000));
+    CFrame* locked = Floating(CFrame::kEllipse, 1, BRect(3000, 1000, 4000, 2000));
+    CFrame* kept = Floating(CFrame::kEllipse, 1, BRect(5000, 1000, 6000, 2000));
+    locked->m_flags[0] = static_cast<uint8_t>(locked->m_flags[0] | 0x01);
+    kept->m_flags[2] = static_cast<uint8_t>(kept->m_flags[2] | CFrame::kProtectedBit);
+    Select({plain, locked, kept});
+    engine().moveSelectedFrames(doc->getEditingPage(1), engine().selFrames, BPoint(10, 0), 1);
+    EXPECT_EQ(plain->m_rcFrame.left, 1150);
+    EXPECT_EQ(locked->m_rcFrame.left, 3000);
+    EXPECT_EQ(kept->m_rcFrame.left, 5000);
+}
+
 }  // namespace
 }  // namespace wordproc_testing

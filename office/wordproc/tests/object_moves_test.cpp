@@ -246,8 +246,11 @@ TEST_F(ObjectMoves, TheDeleteKeyDeletesTheSelectedFrame)
     Press(at);
     Release(at);
     ASSERT_EQ(doc->frameSet.getFirstFrame(), frame);
+    e().objFrame = frame;
     e().processOnKeyDown(&painter, painter.dc, CCaret::kDelete, 1, 0, 0, 0);
     EXPECT_EQ(CTextProc::findObjectWithID(doc, id), nullptr);
+    EXPECT_EQ(e().objFrame, nullptr) << "the engine forgets the frame the record holds";
+    EXPECT_EQ(e().mouse.frame, nullptr);
     ASSERT_EQ(e().OnUndo(nullptr), 1);
     EXPECT_NE(CTextProc::findObjectWithID(doc, id), nullptr);
     EXPECT_EQ(Stream(), before);

@@ -3,7 +3,13 @@
 #pragma once
 
 class CFrame;
+class FennikDoc;
 
 // The frame must have an anchor line. When the new entry cannot be made the old one goes
 // back where it stood (the line still has its room), so the anchor is never lost.
 void ReanchorFrame(CFrame* frame);
+
+// The frame's anchor line found again by its character in the text, for a frame that has
+// one: the line the frame remembers may have been merged away by edits since. Unchanged
+// when the search finds no character of the frame.
+void RefreshAnchorOfFrame(FennikDoc* doc, CFrame* frame);

@@ -96,6 +96,7 @@ int ClearAnchoredSelection(CCmdEngine& e, CFrame* frame, bool record)
         CTextProc::deleteBookmarkItems(document, &marks, bookmarks);
     }
     selFrames->removeAll(0);
+    e.forgetFrame(frame, nullptr);
     CLine* previous = at.line->getPrev() != nullptr ? at.line->getPrev() : at.line;
     CTextProc::deleteAnchorLink(document, at.line, at.index, record ? 1 : 0);
     if (!record) {
@@ -113,7 +114,7 @@ int ClearAnchoredSelection(CCmdEngine& e, CFrame* frame, bool record)
 int CCmdEngine::clearSelFrame(CEditorPainter*, int recordUndo)
 {
     CFrame* first = selFrames != nullptr ? selFrames->getFirstFrame() : nullptr;
-    if (document == nullptr || first == nullptr || first->m_pPage == nullptr) {
+    if (document == nullptr || first == nullptr || first->m_pPage == nullptr || first->isProtected()) {
         return 0;
     }
     CUndoEngine* history = getUndoEngine();

@@ -68,6 +68,20 @@ void ReanchorFrame(CFrame* frame)
     }
 }
 
+void RefreshAnchorOfFrame(FennikDoc* doc, CFrame* frame)
+{
+    if (doc == nullptr || frame == nullptr || frame->m_pAnchorLine == nullptr) {
+        return;
+    }
+    CTextProc::resetAnchorPositionCache(doc);
+    CLocation at;
+    if (CTextProc::getAnchorPositionInDoc(doc, frame->m_nID, at, CTextProc::kSearchDoc) == 0 || at.line == nullptr) {
+        return;
+    }
+    frame->m_pAnchorLine = at.line;
+    frame->m_nAnchorPos = static_cast<uint16_t>(at.index);
+}
+
 void CCmdEngine::moveGroupFrame(CPage* page, CFrame* group, int32_t dx, int32_t dy)
 {
     CFrameList* members = group != nullptr ? group->getChildList() : nullptr;
@@ -102,6 +116,10 @@ void CCmdEngine::moveSelectedFrames(CPage* page, CFrameSet* selection, const BPo
     bool runAround = false;
     for (CElement* e = selection->getFirst(); e != nullptr; e = selection->getNext(e)) {
         CFrame* f = e->frame;
+        if (f->isLocked() || f->isProtected()) {
+            continue;
+        }
+        RefreshAnchorOfFrame(document, f);
         if (byPen != 0) {
             DropAnchorAlignment(f);
         }

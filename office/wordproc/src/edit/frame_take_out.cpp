@@ -33,6 +33,8 @@ void TakeFrameOut(CCmdEngine* engine, CFrame* frame)
     if (engine->caret.frame == frame) {
         engine->caret.init();
     }
+    // Nothing of the engine's pen state may point at a frame that the record may delete.
+    engine->forgetFrame(frame, nullptr);
     CLine* anchor = frame->m_pAnchorLine;
     const bool relayout = frame->isInline() || frame->wrapType() != 0;
     if (frame->m_pPage != nullptr && frame->m_pPage->m_pRunAroundArray != nullptr) {

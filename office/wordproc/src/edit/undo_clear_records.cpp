@@ -1,6 +1,7 @@
 // Records of deleted frames: floating ones (2005, and pasted ones, 2061, run backwards) and a
 // frame that stood in a line (2050). While the deletion stands the record owns the frames,
 // the frames anchored in their text and their bookmarks; undo gives them back.
+#include "frame_anchor_moves.h"
 #include "frame_take_out.h"
 #include "undo_record_places.h"
 #include "wordproc/bookmark.h"
@@ -227,6 +228,7 @@ BArray<CUndoFrameInfo2*>* CUndoEngine::collectFrameInfoAndUnlink(CCmdEngine* eng
     for (uint32_t i = 0; i < entries->count(); ++i) {
         CUndoFrameInfo2* entry = (*entries)[i];
         CFrame* frame = entry->savedFrame;
+        RefreshAnchorOfFrame(doc, frame);
         FillFrameInfo2(*entry, doc, frame);
         entry->savedFrame = frame;
         entry->anchored = frame->isInline() ? 1 : 0;
