@@ -328,6 +328,8 @@ public:
     int eventCreatePolyTypeForDragged(TqDC* dc, CMouse& mouse);
     int eventCreateFreeDrawForDragged(TqDC* dc, CMouse& mouse);
     int eventCreateObjectForReleased(TqDC* dc, CMouse& mouse);
+    // 1 in the modes that take one point a tap (polygons, curves, pies).
+    int creationTakesTaps() const;
     // A default-sized object of the creation code at a screen point (its top-left), or
     // centred in the visible part of the current page; 1 when one was made.
     int directCreateObject(int code, int32_t parameter, const BPoint* point);

@@ -109,6 +109,8 @@ void MoveBand(TqDC* dc, CMouse& m, void (CreationPen::*shape)(const BPoint&, con
 
 }  // namespace
 
+int CCmdEngine::creationTakesTaps() const { return IsTapCreation(editMode) ? 1 : 0; }
+
 int CCmdEngine::eventCreateObjectForPressed(TqDC*, CMouse& m)
 {
     if (m.page == nullptr || penOp != 0 || editMode == kArrowMode || editMode == kTextEditMode) {

@@ -11,7 +11,8 @@ namespace {
 // The frame listed before it in its ring, 0 when it is the first.
 int32_t PreviousFrameId(FennikDoc* doc, CFrame* frame)
 {
-    CFrameList& list = doc->masterFrameList.getFrame(frame->anchorId()) == frame ? doc->masterFrameList : doc->frameList;
+    CFrameList& list =
+        doc->masterFrameList.getFrame(frame->anchorId()) == frame ? doc->masterFrameList : doc->frameList;
     const CFrame* before = list.getPrev(frame);
     return before != nullptr ? before->m_nID : 0;
 }
