@@ -484,8 +484,7 @@ TEST_F(ObjectCreation, ADirectObjectTakesItsDefaultSizeOnThePaper)
         EXPECT_EQ(frame->m_rcFrame.top, twips.y);
         EXPECT_EQ(frame->m_rcFrame.bottom, twips.y + 1440);
         EXPECT_LE(frame->m_rcFrame.right, paperWidth);
-        // A polygon against the paper's right edge comes out a twip further left (open).
-        EXPECT_LE(std::abs(frame->m_rcFrame.left - left), r.type == CFrame::kPoly ? 1 : 0);
+        EXPECT_EQ(frame->m_rcFrame.left, left) << "an object whose right edge is the paper's stays there";
         Drop(frame);
     }
     // The quarter pie of the default square runs from 12 to 3 o'clock.
