@@ -19,11 +19,13 @@
 #include "wordproc/drawing/draw_pie.h"
 #include "wordproc/drawing/draw_poly.h"
 #include "wordproc/drawing/draw_round_rect.h"
+#include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/kdw_export.h"
 #include "wordproc/page.h"
+#include "wordproc/para_att.h"
 #include "wordproc/text_proc.h"
 #include "wordproc/undo_engine.h"
 
@@ -85,6 +87,14 @@ protected:
         return made != before && made == doc->frameSet.getFirstFrame() ? made : nullptr;
     }
     static int16_t Px(int32_t v) { return static_cast<int16_t>(v); }
+    // A text box drawn by the pen: the box the caret went into, or null.
+    CFrame* PenTextBox(const std::vector<BPoint>& path)
+    {
+        CFrame* before = doc->frameList.getLast();
+        PenDrag(2, path);
+        CFrame* made = doc->frameList.getLast();
+        return made != before && e().caret.frame == made ? made : nullptr;
+    }
     int FloatingCount()
     {
         int n = 0;
@@ -494,11 +504,107 @@ TEST_F(ObjectCreation, ADirectObjectTakesItsDefaultSizeOnThePaper)
     EXPECT_DOUBLE_EQ(pie->m_dStartAngle, 90);
     EXPECT_DOUBLE_EQ(pie->m_dEndAngle, 0);
     Drop(doc->frameSet.getFirstFrame());
-    // Kinds whose makers are not here make nothing.
-    for (const int code : {2, 3, 14}) {
-        EXPECT_EQ(e().directCreateObject(code, 1, &at), 0) << code;
-    }
     EXPECT_EQ(FloatingCount(), 0);
+}
+
+// A text box comes with its insets and the caret in it; a preset shape is a text box that
+// carries the shape, its text centred inside the shape's text rectangle; a preset type the
+// factory does not know makes nothing. Both directly and by the pen.
+TEST_F(ObjectCreation, TextBoxesAndPresetShapesAreMadeDirectlyAndByThePen)
+{
+    Show({u"Boxes"}, 96, 100);
+    ASSERT_EQ(e().directCreateObject(2, -1, nullptr), 1);
+    CFrame* box = doc->frameList.getLast();
+    ASSERT_EQ(box->m_nType, CFrame::kTextBox);
+    // Centred as a 501 by 613 box; its width then follows its text.
+    CPage* page = Page1();
+    BRect paper(0, 0, page->m_paper.m_nWidth, page->m_paper.m_nHeight);
+    e().page2Logical(page, paper);
+    const BRect client = e().getClientArea();
+    BPoint middle((std::max(paper.left, client.left) + std::min(paper.right, client.right)) / 2,
+                  (std::max(paper.top, client.top) + std::min(paper.bottom, client.bottom)) / 2);
+    e().logical2Page(page, middle);
+    EXPECT_EQ(box->m_rcFrame.left, middle.x - 501 / 2);
+    EXPECT_EQ(box->m_rcFrame.top, middle.y - 613 / 2);
+    EXPECT_EQ(box->m_rcInner, BRect(141, 73, 141, 73));
+    EXPECT_TRUE(box->heightFollowsText());
+    EXPECT_TRUE(box->widthFollowsText());
+    EXPECT_EQ(box->getShape(), nullptr);
+    EXPECT_EQ(e().editMode, CCmdEngine::kTextEditMode) << "the caret goes into a new text box";
+    EXPECT_EQ(e().caret.frame, box);
+    EXPECT_EQ(doc->frameSet.count(), 0);
+    ASSERT_EQ(doc->undoEngine.undoStack.count(), 1);
+    EXPECT_EQ(doc->undoEngine.undoStack.peek()->kind, kUndoCreateFrame);
+    ASSERT_EQ(e().OnUndo(nullptr), 1);
+    EXPECT_EQ(FloatingCount(), 0);
+    EXPECT_EQ(e().caret.frame, nullptr) << "no caret stays in a box taken out";
+
+    const BPoint at = OnPage(2000, 3000);
+    ASSERT_EQ(e().directCreateObject(14, 5, &at), 1);
+    CFrame* preset = doc->frameSet.getFirstFrame();
+    ASSERT_NE(preset, nullptr);
+    EXPECT_EQ(preset->m_nType, CFrame::kTextBox);
+    ASSERT_NE(preset->getShape(), nullptr);
+    EXPECT_EQ(preset->verticalAlign(), 1);
+    EXPECT_FALSE(preset->heightFollowsText());
+    EXPECT_FALSE(preset->widthFollowsText());
+    const BRect text = preset->getShape()->getTextRect(preset->m_rcFrame);
+    const BRect& r = preset->m_rcFrame;
+    EXPECT_EQ(preset->m_rcInner,
+              BRect(text.left - r.left, text.top - r.top, r.right - text.right, r.bottom - text.bottom));
+    EXPECT_EQ(doc->paraAttArray.getAttr(preset->getFirstLine()->m_nParaAttrID)->alignment(), 2);
+    EXPECT_EQ(e().editMode, CCmdEngine::kArrowMode);
+    Drop(preset);
+    EXPECT_EQ(e().directCreateObject(3, 20000, &at), 0) << "no such preset";
+    EXPECT_EQ(FloatingCount(), 0);
+
+    // By the pen: a tap makes a box whose width follows its text, a drag one of the drawn size.
+    CFrame* tapped = PenTextBox({at, at});
+    ASSERT_NE(tapped, nullptr);
+    EXPECT_TRUE(tapped->widthFollowsText());
+    CFrame* dragged = PenTextBox({at, BPoint(at.x + 80, at.y + 40)});
+    ASSERT_NE(dragged, nullptr);
+    EXPECT_FALSE(dragged->widthFollowsText());
+    EXPECT_EQ(dragged->m_rcFrame.right - dragged->m_rcFrame.left, e().distanceLogical2DocX(80));
+    e().shapeParam = 5;
+    CFrame* drawn = PenDrag(14, {at, BPoint(at.x + 80, at.y + 40)});
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_NE(drawn->getShape(), nullptr);
+}
+
+// A refused heap request at any step of making a text box or a preset shape leaves no
+// frame, no history entry and the text as it was; an answered run leaves both whole.
+TEST_F(ObjectCreation, ARefusedRequestMakesNoTextBoxAndNoPresetShape)
+{
+    Show({u"Refusals"}, 96, 100);
+    const std::string text = Dump();
+    const BPoint at = OnPage(2000, 3000);
+    for (const int code : {2, 14}) {
+        SCOPED_TRACE(code);
+        int made = 0;
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] { made = 0; };
+        sweep.operation = [&] { made = e().directCreateObject(code, 5, &at); };
+        sweep.check = [&] {
+            EXPECT_EQ(FloatingCount(), made);
+            EXPECT_EQ(doc->undoEngine.undoStack.count(), made);
+            if (made == 0) {
+                EXPECT_EQ(Dump(), text);
+                EXPECT_EQ(e().caret.frame, nullptr);
+            }
+        };
+        sweep.release = [&] {
+            if (made != 0) {
+                ASSERT_EQ(e().OnUndo(nullptr), 1);
+            }
+            doc->undoEngine.resetUndoData();
+            e().caret.init();
+            e().setArrowMode();
+            e().mouse.init();
+        };
+        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 5);
+        EXPECT_EQ(Dump(), text);
+    }
 }
 
 // Through the editor's pen entries: a polygon takes one point a tap, its presses ignored
