@@ -70,6 +70,11 @@ public:
     BPoint markPoint{0, 0};
     BPoint longPressPoint{0, 0};
     int32_t resizeHandle = 0;
+    // A drag of selected objects: the last point its outline was drawn for, the pressed
+    // frame's rectangle and the selection's grown by a pixel (screen pixels at the press).
+    BPoint lastMovingPoint{0, 0};
+    BRect movingFrameRect;
+    BRect movingSetRect;
     // Set while a slide show runs.
     uint8_t slideShow = 0;
     // The user hides the on-screen guides of lines that have no colour (table borders).

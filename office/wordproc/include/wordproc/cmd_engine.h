@@ -18,6 +18,7 @@ class CEditorPainter;
 class CField;
 class CFrame;
 class CFrameList;
+struct CElement;
 class CFrameSet;
 class CGrapAttDefault;
 class CDrawObj;
@@ -74,6 +75,43 @@ public:
     void moveSelectedFrames(CPage* page, CFrameSet* selection, const BPoint& offset, int byPen);
     // A group's members moved by (dx, dy) twips onto the group's page, nested groups along.
     void moveGroupFrame(CPage* page, CFrame* group, int32_t dx, int32_t dy);
+    // The selection dragged to the screen point (x, y) from the press point, limited to the
+    // paper, recorded as one undo step (2008) with `recordUndo`; 1 when it moved. A record
+    // that cannot be made refuses the move, so that nothing is done that cannot be undone.
+    int moveObject(CEditorPainter* painter, TqDC* dc, int32_t x, int32_t y, int keys, int recordUndo);
+    // The offset (pixels) cut so that the rectangle (pixels), turned by `rotation` degrees
+    // about its centre, stays on the page's paper.
+    void decideDistance(CPage* page, BPoint& offset, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                        int32_t rotation) const;
+    // Frames may always leave the current page: 0.
+    int checkIsNotAllowdMovingtoOutOfCurPage(CPage* page, CFrameSet* selection) const;
+    // ---- deleting the selected frames (frame_deletes.cpp) ----
+    // The selection deleted, recorded (2005, or 2050 for a frame in a line) with
+    // `recordUndo` unless undo is off; 1 when deleted, 0 with nothing changed.
+    int clearSelFrame(CEditorPainter* painter, int recordUndo);
+    // ---- selecting and dragging objects (object_gestures.cpp, object_detect.cpp): the
+    // press in edit mode 0, the move gestures (pen operations 6 and 8) and their outline.
+    int eventDrawManager(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
+    int eventSelectObject(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
+    int eventMoveObject(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
+    int eventMoveAnchorObject(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
+    int eventDuringMoveObject(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
+    int eventDuringMoveAnchorObject(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
+    // The pressed frame's rectangle and the selection's (grown by a pixel), in pixels, kept
+    // in the application statics for the outline and its limit.
+    void settingMovingCoord(CFrameSet* selection, CElement* pressed);
+    // The outline of the pressed frame moved to the screen point, drawn by exclusive or.
+    void drawMovingObject(TqDC* dc, const BPoint& point);
+    // The outline last drawn, drawn again: off the screen.
+    void hideMovingBox(TqDC* dc);
+    void stopEditingObject();
+    // The handle (2 to 9) of a selected frame under the pen, recorded in the pen record
+    // with the snapped point; -1 none.
+    int detectControlPoint(CMouse& mouse);
+    // The page point lies on the frame's border band (tolerance and inner margins).
+    bool detectBorderLine(const CPage* page, const CFrame* frame, const BPoint& point) const;
+    // The innermost text frame of a group under the page point, last member first.
+    CFrame* detectTextFrameInGroupFrameList(CPage* page, CFrameList* members, const BPoint& point);
     // Mode switches: each clears the states and ends the pen operation.
     void setArrowMode();
     void setSTextMode();
@@ -593,6 +631,8 @@ public:
     int32_t wordEnd = 0;
     int32_t keyMoveDx = 0;
     int32_t keyMoveDy = 0;
+    // An anchored frame's drag (pen operation 8) left its press point.
+    uint8_t anchorMoved = 0;
     // The last drawing mode chosen, 0 before any.
     static int16_t nOldMode;
 

@@ -38,6 +38,9 @@ class CPage;
 class CUndoFramePos;
 class CUndoPaperColumn;
 class CUndoFrameResize;
+class CUndoResetFrame;
+class CUndoAnchorFrame;
+class CUndoFrameInfo2;
 class CFrameList;
 class CUndoMakeFrame;
 
@@ -115,6 +118,9 @@ enum UndoKind : int32_t {
     kUndoMoveFrames = 2008,
     kUndoPaperColumn = 2076,
     kUndoResizeFrame = 2009,
+    kUndoClearFrame = 2005,
+    kUndoPasteFrames = 2061,
+    kUndoDeleteAnchorFrame = 2050,
     kUndoCreateFrame = 2043,
 };
 
@@ -365,6 +371,22 @@ public:
     int makeUndoPaperColumn(CPage* page, uint8_t mode, int unused);
     static int undoPaperColumn(CCmdEngine* engine, CUndoPaperColumn* record);
     static int redoPaperColumn(CCmdEngine* engine, CUndoPaperColumn* record) { return undoPaperColumn(engine, record); }
+    // ---- deleted frames (undo_clear_records.cpp) ----
+    // The selected frames taken out of the document into a new record, with the frames
+    // anchored in their text and their bookmarks; null, nothing changed, when memory is short.
+    static CUndoResetFrame* makeUndoClearFrame(CCmdEngine* engine);
+    // An entry for each selected frame, the frames taken out of the document (held by the
+    // entries); null, nothing changed, when memory is short.
+    static BArray<CUndoFrameInfo2*>* collectFrameInfoAndUnlink(CCmdEngine* engine);
+    // The held frames back in their places and selected; 0 without entries or a place.
+    static int undoClearFrame(CCmdEngine* engine, CUndoResetFrame* record);
+    // The recorded frames taken out again.
+    static int redoClearFrame(CCmdEngine* engine, CUndoResetFrame* record);
+    // The frame anchored at (line, index), for the caller to delete the anchor; null when the
+    // character there names no frame or memory is short.
+    static CUndoAnchorFrame* makeUndoDeleteAnchorFrame(FennikDoc* doc, CLine* line, int index);
+    static int undoDeleteAnchorFrame(CCmdEngine* engine, CUndoAnchorFrame* record);
+    static int redoDeleteAnchorFrame(CCmdEngine* engine, CUndoAnchorFrame* record);
     // The handler of the frame kinds; -1 for another kind.
     static int runFrameRecordHandler(CCmdEngine* engine, CUndoCommand* entry, bool undo);
     // ---- created frames (undo_create_records.cpp) ----

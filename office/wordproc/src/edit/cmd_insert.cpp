@@ -273,14 +273,16 @@ int CCmdEngine::doSimpleInsertCWSTR(const uint16_t* text, int count, int recordU
     return finishInsertion(end, arrange);
 }
 
-int CCmdEngine::processOnEditClear(void*, int count)
+int CCmdEngine::processOnEditClear(void* view, int count)
 {
     if (caret.status == CCaret::kSelection) {
         AppStatic().repeatedDelete = 0;
         return caret.deleteChar(0, 1);
     }
+    if (caret.status == CCaret::kNone || caret.status == CCaret::kNoInput) {
+        return clearSelFrame(static_cast<CEditorPainter*>(view), 1);
+    }
     if (caret.status != CCaret::kCaret) {
-        // Selected frames and marked cells are not editable here yet.
         return 0;
     }
     AppStatic().repeatedDelete = 0;
