@@ -201,7 +201,9 @@ TEST_F(FrameDeletes, RefusedRequestsOfADeletionAndItsUndoChangeAllOrNothing)
         const long stride = strideSetting != nullptr ? std::max(1L, std::atol(strideSetting)) : 89;
         for (const int phase : {0, 1, 2}) {
             SCOPED_TRACE(::testing::Message() << (inLine ? "in line, " : "floating, ")
-                                              << (phase == 0 ? "delete" : phase == 1 ? "undo" : "redo"));
+                                              << (phase == 0   ? "delete"
+                                                  : phase == 1 ? "undo"
+                                                               : "redo"));
             setUp();
             const std::string before = State(phase == 0);
             ASSERT_EQ(engine().clearSelFrame(nullptr, 1), 1);

@@ -196,7 +196,21 @@ TEST_F(ObjectPlacing, APictureGoesInAtTheCaretOrFloatsCentredOnThePage)
     const std::string withInline = Dump() + Stream();
     UndoRedo(empty, withInline);
 
+    // With the picture selected, a new one takes its place in the line.
+    e().caret.update(doc->getFirstLine(), 3, CCaret::kNoInput, 0, 0);
+    ASSERT_EQ(e().selFrames->insertAtTail(inText), 1);
+    auto* replacing = new CImageObject();
+    ASSERT_EQ(e().placeImage(replacing, nullptr, nullptr, nullptr, 1, -99999, 0), 1);
+    EXPECT_EQ(Codes(doc->getFirstLine()), u"abc#def\n");
+    EXPECT_EQ(doc->getFirstLine()->getCharSet(3)->code, replacing->anchorId());
+    EXPECT_EQ(ListCount(), 1);
+    ASSERT_EQ(e().OnUndo(nullptr), 1);
+    EXPECT_EQ(Dump() + Stream(), withInline) << "undone as one step with the deletion";
+    ASSERT_EQ(e().OnRedo(nullptr), 1);
+    ASSERT_EQ(e().OnUndo(nullptr), 1);
+
     e().caret.init();
+    e().selFrames->removeAll(0);
     auto* floating = new CImageObject();
     const BPoint size(1500, 900);
     ASSERT_EQ(e().placeImage(floating, nullptr, nullptr, &size, 0, -99999, 0), 1);

@@ -36,7 +36,15 @@ bool CCmdEngine::pictureTextPosition(CLocation& at)
     if (caret.status == CCaret::kCaret && caret.line != nullptr) {
         at.setLocation(caret.line, caret.realColumn >= 0 ? caret.realColumn : caret.column, -1);
     } else if (caret.status == CCaret::kNoInput && caret.line != nullptr) {
-        at.setLocation(caret.line, caret.column + 1, -1);
+        const CFrame* selected = selFrames != nullptr ? selFrames->getFirstFrame() : nullptr;
+        if (selected != nullptr && selected->isInline() && selected->isPictureFrame()) {
+            // The new picture takes the place of the selected one in the line.
+            if (clearSelFrame(painter, AppStatic().noUndo == 0 ? 1 : 0) != 0 && caret.line != nullptr) {
+                at.setLocation(caret.line, caret.column, -1);
+            }
+        } else {
+            at.setLocation(caret.line, caret.column + 1, -1);
+        }
     }
     if (ValidDropPosition(dropLine, dropPos)) {
         at.setLocation(dropLine, dropPos, -1);

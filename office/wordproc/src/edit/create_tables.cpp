@@ -18,8 +18,8 @@ CFrame* CCmdEngine::eventCreateTable(CPage* page, BRect rect)
         return nullptr;
     }
     CTableEngine& tables = document->tableEngine;
-    CFrame* frame = tables.createSpecialTableFrame(document, page, tables.createNewTableID(), rect,
-                                                   tables.newTableRows, tables.newTableCols);
+    CFrame* frame = tables.createSpecialTableFrame(document, page, tables.createNewTableID(), rect, tables.newTableRows,
+                                                   tables.newTableCols);
     if (frame == nullptr) {
         return nullptr;
     }

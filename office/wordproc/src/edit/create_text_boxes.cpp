@@ -1,5 +1,6 @@
 // Text boxes made on a page: floating where they were drawn, or anchored at the end of a
 // text line. A box whose placement the heap refuses is taken out and deleted again.
+#include "frame_take_out.h"
 #include "rt/engine_context.h"
 #include "wordproc/app_static.h"
 #include "wordproc/cmd_engine.h"
@@ -58,8 +59,8 @@ CFrame* CCmdEngine::eventCreateSTEXT(CPage* page, BRect rect, int autoHeight, in
 CFrame* CCmdEngine::eventCreateSTEXT_ToLine(CPage* page, BRect rect, int autoHeight, int autoWidth, CLine* line,
                                             int anchorKind, int32_t listPosition)
 {
-    CFrame* frame = document != nullptr && line != nullptr ? CTextProc::createTextFrame(document, page, rect, 0)
-                                                            : nullptr;
+    CFrame* frame =
+        document != nullptr && line != nullptr ? CTextProc::createTextFrame(document, page, rect, 0) : nullptr;
     if (frame == nullptr) {
         return nullptr;
     }
@@ -79,20 +80,6 @@ CFrame* CCmdEngine::eventCreateSTEXT_ToLine(CPage* page, BRect rect, int autoHei
 
 void CCmdEngine::discardCreatedFrame(CFrame* frame)
 {
-    if (selFrames != nullptr) {
-        for (CElement* e = selFrames->getFirst(); e != nullptr; e = selFrames->getNext(e)) {
-            if (e->frame == frame) {
-                selFrames->unlink(e);
-                delete e;
-                break;
-            }
-        }
-    }
-    if (caret.frame == frame) {
-        caret.init();
-    }
-    frame->skipAnchorNode();
-    // Unlinking works on the ring the frame stands in, whichever list that is.
-    document->frameList.unLink(frame);
+    TakeFrameOut(this, frame);
     delete frame;
 }

@@ -120,7 +120,8 @@ int CCmdEngine::clearSelFrame(CEditorPainter*, int recordUndo)
     const bool record = recordUndo != 0 && AppStatic().noUndo == 0 && history != nullptr;
     CPage* page = first->m_pPage;
     const bool runAround = HasRunAround(selFrames);
-    const int done = first->isInline() ? ClearAnchoredSelection(*this, first, record) : ClearFloatingSelection(*this, record);
+    const int done =
+        first->isInline() ? ClearAnchoredSelection(*this, first, record) : ClearFloatingSelection(*this, record);
     if (done == 0) {
         return 0;
     }
@@ -137,4 +138,3 @@ int CCmdEngine::clearSelFrame(CEditorPainter*, int recordUndo)
     stopEditingObject();
     return 1;
 }
-

@@ -338,8 +338,8 @@ int CUndoEngine::undoDeleteAnchorFrame(CCmdEngine* engine, CUndoAnchorFrame* rec
 {
     FennikDoc* doc = DocumentOf(engine);
     CLocation at;
-    if (doc == nullptr || record == nullptr || record->frame == nullptr ||
-        record->position.getLocation(doc, at) == 0 || at.line == nullptr || engine->selFrames == nullptr) {
+    if (doc == nullptr || record == nullptr || record->frame == nullptr || record->position.getLocation(doc, at) == 0 ||
+        at.line == nullptr || engine->selFrames == nullptr) {
         return 0;
     }
     engine->setArrowMode();
@@ -360,8 +360,7 @@ int CUndoEngine::redoDeleteAnchorFrame(CCmdEngine* engine, CUndoAnchorFrame* rec
 {
     FennikDoc* doc = DocumentOf(engine);
     CLocation at;
-    if (doc == nullptr || record == nullptr || record->frame != nullptr ||
-        record->position.getLocation(doc, at) == 0) {
+    if (doc == nullptr || record == nullptr || record->frame != nullptr || record->position.getLocation(doc, at) == 0) {
         return 0;
     }
     const CCharSet* c = AnchorAt(at);

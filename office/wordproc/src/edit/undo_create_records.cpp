@@ -3,6 +3,7 @@
 // the frame that stood before it, or at its anchor in the text.
 #include "wordproc/undo_create_records.h"
 
+#include "frame_take_out.h"
 #include "undo_record_places.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
@@ -10,50 +11,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
-#include "wordproc/run_around.h"
 #include "wordproc/text_proc.h"
-
-namespace {
-
-void Unselect(CFrameSet* selection, const CFrame* frame)
-{
-    for (CElement* e = selection != nullptr ? selection->getFirst() : nullptr; e != nullptr;
-         e = selection->getNext(e)) {
-        if (e->frame == frame) {
-            selection->unlink(e);
-            delete e;
-            return;
-        }
-    }
-}
-
-// The frame out of the document: no anchor, no list, no selection, no caret in its text.
-void TakeOut(CCmdEngine* engine, CFrame* frame)
-{
-    FennikDoc* doc = engine->document;
-    Unselect(engine->selFrames, frame);
-    if (engine->caret.frame == frame) {
-        engine->caret.init();
-    }
-    CLine* anchor = frame->m_pAnchorLine;
-    const bool relayout = frame->isInline() || frame->wrapType() != 0;
-    if (frame->m_pPage != nullptr && frame->m_pPage->m_pRunAroundArray != nullptr) {
-        frame->m_pPage->m_pRunAroundArray->remove(frame->m_nID);
-    }
-    frame->skipAnchorNode();
-    // Unlinking works on the ring the frame stands in, whichever list that is.
-    doc->frameList.unLink(frame);
-    if (anchor != nullptr) {
-        if (relayout) {
-            CTextProc::arrangeAndExpandFrame(doc, anchor, anchor, 2, 0);
-        } else {
-            anchor->setStatus(CLine::kDirty, 0);
-        }
-    }
-    CTextProc::resetAnchorPositionCache(doc);
-}
-
-}  // namespace
 
 CUndoMakeFrame::~CUndoMakeFrame()
 {
@@ -161,7 +119,7 @@ int CUndoEngine::undoCreateFrame(CCmdEngine* engine, CUndoMakeFrame* record)
         if (frame == nullptr) {
             continue;
         }
-        TakeOut(engine, frame);
+        TakeFrameOut(engine, frame);
         entry->hold(frame);
         CLocation at;
         if (i == 0 && entry->anchored != 0 && entry->anchorPosition.getLocation(doc, at) != 0) {
