@@ -694,9 +694,10 @@ TEST_F(ObjectCreation, ARefusedRequestWhileUndoingOrRedoingACreationChangesNothi
 {
     Show({u"History under refusals"}, 96, 100);
     const BPoint from = OnPage(2000, 3000);
-    const std::string without = Dump() + Stream();
+    // The stream, not the text: each fresh object takes a new id, which its anchor carries.
+    const std::string without = Stream();
     ASSERT_NE(PenDrag(7, {from, BPoint(from.x + 50, from.y + 30)}), nullptr);
-    const std::string with = Dump() + Stream();
+    const std::string with = Stream();
     for (const bool undoing : {true, false}) {
         SCOPED_TRACE(undoing ? "undo" : "redo");
         int result = 0;
@@ -711,7 +712,7 @@ TEST_F(ObjectCreation, ARefusedRequestWhileUndoingOrRedoingACreationChangesNothi
         sweep.check = [&] {
             const bool present = FloatingCount() == 1;
             EXPECT_EQ(present, undoing != (result == 1));
-            EXPECT_EQ(Dump() + Stream(), present ? with : without);
+            EXPECT_EQ(Stream(), present ? with : without);
         };
         sweep.release = [&] {
             // Back to the object made and recorded, as a fresh drag leaves it.
