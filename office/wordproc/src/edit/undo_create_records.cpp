@@ -3,6 +3,8 @@
 // the frame that stood before it, or at its anchor in the text.
 #include "wordproc/undo_create_records.h"
 
+#include <memory>
+
 #include "frame_take_out.h"
 #include "undo_record_places.h"
 #include "wordproc/cmd_engine.h"
@@ -26,7 +28,7 @@ int CUndoMakeFrame::saveFrameInfoIntoBuffer(CCmdEngine* engine, CFrame* frame, i
     if (doc == nullptr || frame == nullptr || frame->m_pPage == nullptr) {
         return 0;
     }
-    auto* entry = new CUndoFrameInfo2();
+    std::unique_ptr<CUndoFrameInfo2> entry(new CUndoFrameInfo2());
     if (entry == nullptr) {
         return 0;
     }
@@ -35,14 +37,13 @@ int CUndoMakeFrame::saveFrameInfoIntoBuffer(CCmdEngine* engine, CFrame* frame, i
     if (frame->isInline()) {
         entry->anchored = 1;
         if (PositionOf(doc, frame->m_pAnchorLine, frame->m_nAnchorPos, entry->anchorPosition) == 0) {
-            delete entry;
             return 0;
         }
     }
-    if (frames.Add(entry) == nullptr) {
-        delete entry;
+    if (frames.Add(entry.get()) == nullptr) {
         return 0;
     }
+    entry.release();
     return 1;
 }
 
@@ -63,22 +64,15 @@ int CUndoMakeFrame::saveFrameInfoIntoBuffer(CCmdEngine* engine, CFrameSet* set, 
 
 CUndoMakeFrame* CUndoEngine::makeUndoCreateFrame(CCmdEngine* engine, CFrame* frame, int stepBack)
 {
-    auto* record = new CUndoMakeFrame();
-    if (record != nullptr && record->saveFrameInfoIntoBuffer(engine, frame, stepBack) == 0) {
-        delete record;
-        return nullptr;
-    }
-    return record;
+    std::unique_ptr<CUndoMakeFrame> record(new CUndoMakeFrame());
+    return record != nullptr && record->saveFrameInfoIntoBuffer(engine, frame, stepBack) != 0 ? record.release()
+                                                                                              : nullptr;
 }
 
 CUndoMakeFrame* CUndoEngine::makeUndoCreateFrame(CCmdEngine* engine, CFrameSet* selection)
 {
-    auto* record = new CUndoMakeFrame();
-    if (record != nullptr && record->saveFrameInfoIntoBuffer(engine, selection, 1) == 0) {
-        delete record;
-        return nullptr;
-    }
-    return record;
+    std::unique_ptr<CUndoMakeFrame> record(new CUndoMakeFrame());
+    return record != nullptr && record->saveFrameInfoIntoBuffer(engine, selection, 1) != 0 ? record.release() : nullptr;
 }
 
 int CTextProc::revertSpecialFrame(FennikDoc* doc, int pageNum, int32_t previousFrameId, CFrame* frame)
