@@ -194,6 +194,41 @@ TEST_F(ObjectPlacing, AMakerRefusedAnywhereLeavesNothingBehind)
     EXPECT_EQ(ListCount(), 0);
 }
 
+// A refused heap request at any step of floating a picture leaves no frame and no history
+// entry, the picture still the caller's; an answered run leaves both whole.
+TEST_F(ObjectPlacing, ARefusedRequestFloatsNoPicture)
+{
+    Show({u"Refused"}, 96, 100);
+    const std::string text = Dump();
+    CImageObject* image = nullptr;
+    int made = 0;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        made = 0;
+        image = new CImageObject();
+    };
+    sweep.operation = [&] { made = e().placeImage(image, nullptr, nullptr, nullptr, 0, -99999, 0); };
+    sweep.check = [&] {
+        EXPECT_EQ(ListCount(), made);
+        EXPECT_EQ(doc->undoEngine.undoStack.count(), made);
+        if (made == 0) {
+            EXPECT_EQ(Dump(), text);
+            EXPECT_EQ(doc->frameSet.count(), 0);
+        }
+    };
+    sweep.release = [&] {
+        if (made != 0) {
+            ASSERT_EQ(e().OnUndo(nullptr), 1);
+        } else {
+            delete image;
+        }
+        doc->undoEngine.resetUndoData();
+        e().setArrowMode();
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 3);
+    EXPECT_EQ(ListCount(), 0);
+}
+
 // A free table: the new-table size in the drawn rectangle, floating, the caret in its first
 // cell; without rows nothing is made. Undo takes it out and redo puts it back whole.
 TEST_F(ObjectPlacing, AFreeTableFloatsInItsRectangleAndIsUndoneWhole)
