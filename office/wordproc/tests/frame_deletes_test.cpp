@@ -249,5 +249,72 @@ TEST_F(FrameDeletes, RefusedRequestsOfADeletionAndItsUndoChangeAllOrNothing)
     }
 }
 
+// The selection copied onto the next page, moved by an offset: the copies take new ids and
+// the originals' places in the selection; undo takes the copies away, redo brings them.
+TEST_F(FrameDeletes, SelectedFramesCopiedOntoAPageAndUndone)
+{
+    TwoPages();
+    CFrame* ellipse = Placed(CFrame::kEllipse, 1, BRect(2000, 2000, 3000, 3000));
+    CFrame* box = Placed(CFrame::kTextBox, 1, BRect(5000, 2000, 7000, 3000));
+    Arrange();
+    Select({ellipse, box});
+    const std::string before = State();
+    CPage* second = doc->getEditingPage(2);
+    ASSERT_EQ(engine().copySelectedFrames(nullptr, second, BPoint(20, 10)), 1);
+    const std::vector<int32_t> copies = SelectedIds();
+    ASSERT_EQ(copies.size(), 2u);
+    for (size_t i = 0; i < copies.size(); ++i) {
+        const CFrame* original = i == 0 ? ellipse : box;
+        const CFrame* copy = CTextProc::findObjectWithID(doc, copies[i]);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy->m_nID, original->m_nID);
+        EXPECT_EQ(copy->m_pPage, second);
+        EXPECT_EQ(copy->m_rcFrame.left, original->m_rcFrame.left + 300);
+        EXPECT_EQ(copy->m_rcFrame.top, original->m_rcFrame.top + 150);
+        EXPECT_EQ(copy->m_nType, original->m_nType);
+    }
+    EXPECT_EQ(ellipse->m_rcFrame.left, 2000) << "the original stays";
+    const std::string after = State();
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    EXPECT_EQ(State(), before);
+    ASSERT_EQ(engine().OnRedo(nullptr), 1);
+    EXPECT_EQ(State(), after);
+}
+
+// Each heap request of a copy refused in turn: no copy, or all of them with their undo step.
+TEST_F(FrameDeletes, ARefusedRequestOfACopyLeavesTheDocumentAsItWas)
+{
+    TwoPages();
+    CFrame* ellipse = Placed(CFrame::kEllipse, 1, BRect(2000, 2000, 3000, 3000));
+    CFrame* box = Placed(CFrame::kTextBox, 1, BRect(5000, 2000, 7000, 3000));
+    Arrange();
+    const uint32_t firstId = doc->frameIdCounter;
+    const std::string before = State();
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] { Select({ellipse, box}); };
+    sweep.operation = [&] { engine().copySelectedFrames(nullptr, doc->getEditingPage(1), BPoint(20, 10)); };
+    sweep.check = [&] {
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+        if (undo().isUndoAvailable() == 0) {
+            EXPECT_EQ(State(), before) << "a refused copy leaves nothing behind";
+        } else {
+            EXPECT_EQ(engine().OnUndo(nullptr), 1);
+            Arrange();
+            EXPECT_EQ(State(), before) << "a copy that stands is undone whole";
+        }
+    };
+    sweep.release = [&] {
+        if (undo().isUndoAvailable() != 0) {
+            engine().OnUndo(nullptr);
+        }
+        undo().resetUndoData();
+        engine().selFrames->removeAll(0);
+        doc->frameIdCounter = firstId;
+        Arrange();
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+}
+
 }  // namespace
 }  // namespace wordproc_testing

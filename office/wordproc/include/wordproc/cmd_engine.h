@@ -41,6 +41,7 @@ class CParaAttArray;
 class CTextAttArray;
 struct CLocation;
 class CUndoEngine;
+class CUndoDragDropPos;
 class CTableEngine;
 class TqDC;
 class FennikDoc;
@@ -86,6 +87,10 @@ public:
                         int32_t rotation) const;
     // Frames may always leave the current page: 0.
     int checkIsNotAllowdMovingtoOutOfCurPage(CPage* page, CFrameSet* selection) const;
+    // The selection copied (selected_frame_copies.cpp): each copy on `page`, moved by the
+    // offset in pixels and anchored, takes its original's place in the selection; the copies
+    // recorded as created frames (2043). 1, or 0 with nothing changed.
+    int copySelectedFrames(TqDC* dc, CPage* page, const BPoint& offset);
     // ---- deleting the selected frames (frame_deletes.cpp) ----
     // The selection deleted, recorded (2005, or 2050 for a frame in a line) with
     // `recordUndo` unless undo is off; 1 when deleted, 0 with nothing changed.
@@ -127,8 +132,9 @@ public:
         viewerWidth = width;
         viewerHeight = height;
     }
-    // The size (twips) of the text that imported strings take; 0 keeps the document's own.
-    void setDefFSize(int32_t size) { defaultFontSize = size; }
+    // The size (twips) of the text that imported strings take (0 keeps the document's own),
+    // given too (0 for 200) to an empty last paragraph's mark and the caret's attribute.
+    void setDefFSize(int32_t size);
     CUndoEngine* getUndoEngine() const;
     // The document's table engine; null before a document is bound.
     CTableEngine* getTableEngine() const;
@@ -404,6 +410,69 @@ public:
     // centred in the visible part of the current page; 1 when one was made.
     int directCreateObject(int code, int32_t parameter, const BPoint* point);
 
+    // ---- resizing and rotating objects (resize_gestures.cpp, resize_geometry.cpp,
+    // resize_apply.cpp, rotate_apply.cpp). Handle codes 2 to 9 (sides left, right, top,
+    // bottom; corners top-left, top-right, bottom-right, bottom-left); an origin code names
+    // the side or corner that stays fixed. Pen operation 7 resizes, 18 rotates; each event
+    // returns 1 when it handled the pen.
+    static constexpr int32_t kResizingPenOp = 7;
+    static constexpr int32_t kRotatingPenOp = 18;
+    int eventResizeObject(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
+    int eventDuringResizeObject(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
+    int eventRotateObject(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
+    int eventDuringRotateObject(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
+    // The outline of a frame of that kind by exclusive or, turned by the angle (none for a
+    // line), reported to the user interface; drawing it again erases it.
+    void drawGuideLine(TqDC* dc, int frameKind, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                       int32_t angle);
+    void drawResizingObject(TqDC* dc, const BRect& rect);
+    void hideResizingObject(TqDC* dc);
+    void drawRotatingObject(TqDC* dc, int32_t angle);
+    void hideRotatingObject(TqDC* dc);
+    // The fixed point of an origin code on the frame's rectangle, and the corner opposite it.
+    static void getResizeOrigin(int origin, const CFrame* frame, BPoint& point);
+    static void getResizeTarget(int origin, const CFrame* frame, BPoint& point);
+    // A picture's corner drag kept to its proportions about the origin (pixels).
+    static void chkSameRatioKey(int origin, int32_t referenceX, int32_t referenceY, BPoint& point);
+    // The rectangle a resize to the pen point (page twips) gives, the page limit applied; the
+    // point becomes the new rectangle's bottom-right corner turned with the frame.
+    BRect decideResizingObject(CFrame* frame, int32_t& x, int32_t& y, int origin);
+    // Width and height along the frame's own axes from the fixed side or corner to the pen;
+    // negative across the fixed side.
+    static void getResizingObjectSize(const CFrame* frame, const BPoint& pen, int origin, int32_t& width,
+                                      int32_t& height);
+    static void decideResizingOrigin(const CFrame* frame, const BPoint& pen, int origin, int32_t& width,
+                                     int32_t& height);
+    // The unturned rectangle of that size whose fixed point, turned, stays where it was.
+    static BRect align2Target(const CFrame* frame, int origin, int32_t width, int32_t height);
+    // Bit 0: the width passes the limit (paper or cell) by more than 50 twips, bit 1 the
+    // height; both when only the full size passes it.
+    int detectPageCollision(CPage* page, const BRect& rect, int32_t rotation, int origin, int32_t width,
+                            int32_t height);
+    // The clockwise angle from 12 o'clock of the pen (pixels) about the frame's centre, or
+    // the current one when that turn would leave the paper or cell.
+    int32_t decideRotatingObject(CFrame* frame, int32_t x, int32_t y);
+    // 1 when the rectangle (pixels) turned by the angle about its centre leaves the limit.
+    int decideRotatingObject4PageCollision(CPage* page, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                           int32_t angle);
+    // The selection resized toward the pen point (pixels) from the stored origin, as undo
+    // entry 2009 with `recordUndo`.
+    void resizeObject(CEditorPainter* painter, CFrame* frame, int32_t x, int32_t y, int unused, int recordUndo);
+    // Scales, or raw offsets (pixels) where an extent is 0; line mode 1 mirrors, 2 flips a
+    // line; with `clamp` the frames are kept on the paper. 0 when a frame refused its size.
+    int resizeSelectedFrame(CPage* page, CFrameSet* selection, double sx, double sy, int32_t extentX, int32_t extentY,
+                            int lineMode, int clamp);
+    // 0 (nothing changed) when the group would be 9 twips or less either way.
+    int resizeGroupItem(CPage* page, CFrame* group, int origin, double sx, double sy, int32_t originX, int32_t originY,
+                        int32_t extentX, int32_t extentY, int clamp);
+    // The bounding rectangle of the members, rounded to whole pixels.
+    void setGroupFrameCoord(CFrameList* members, BRect& rect);
+    void rotateObject(CEditorPainter* painter, TqDC* dc, int unused1, int unused2, int unused3, int recordUndo);
+    void rotateSelectedFrames(CPage* page, CFrameSet* selection, int32_t angle);
+    void rotateGroupFrame(CPage* page, CFrame* group, int32_t cx, int32_t cy, int32_t angle);
+    // The table cell whose text holds the operation's frame's anchor, or null.
+    CFrame* objCell = nullptr;
+
     // ---- pen and keys (pen_input.cpp, pen_detect.cpp, key_input.cpp) ----
     int OnLButtonDown(CEditorPainter* painter, TqDC* dc, int16_t handle, int16_t flags, int16_t x, int16_t y);
     int OnMouseMove(CEditorPainter* painter, TqDC* dc, int16_t flags, int16_t x, int16_t y);
@@ -464,11 +533,29 @@ public:
     int OnEditCopy();
     int OnEditCut(void* view);
     int OnEditPaste(void* view, const uint16_t* data, int type, int length);
+    // The first selected frame's picture written into the platform's clipboard folder at its
+    // size at 100 % (clipboard_image.cpp); 1 and the file's path, or 0 with no file left.
+    int copyImageToClipboard(BString& path);
     // Dragging text (drag_drop.cpp): whether a drop at (targetLine, drop) may take the
     // selection [start in startLine, end in endLine] (with `edge`, a drop at either end may),
     // and whether a press at the screen point starts a drag of the selection.
     int isAvialableDragDrop(CLine* startLine, CLine* endLine, int start, int end, CLine* dropLine, int drop, int edge);
     int isDragAndDropArea(CFrame* frame, const BPoint& point);
+    // Moving by drag (drag_drop_moves.cpp). The selection (text) or the inline object at
+    // the caret cut into a new drag record, null when there is nothing to move or memory
+    // fails (nothing then changed); `getDragDropText` builds the same record without
+    // cutting. `pasteCharSet` puts a drag record in at the drop (the engine's drop line and
+    // position) and fills the move's undo record (a new one stored as 2057 when `dragRecord`
+    // is null); `procDragDrop` performs the drop the drop caret shows. 1 when moved.
+    CDataTransfer* getDragDropText();
+    CDataTransfer* moveCharSet();
+    int pasteCharSet(CDataTransfer* record, int textFlag, int copyFlag, CUndoDragDropPos* dragRecord);
+    int procDragDrop(TqDC* dc, uint32_t unused, int textFlag, CUndoDragDropPos* dragRecord);
+    // The drop caret (drag_drop_caret.cpp): drawn by exclusive or, so drawing it twice at
+    // the same place takes it away.
+    void showDragDropCaret(TqDC* dc, const BPoint& point);
+    void hideDragDropCaret(TqDC* dc);
+    void drawDragDropCaret(TqDC* dc, CLine* line, int position);
     int OnUndo(void* view);
     int OnRedo(void* view);
     // Undo of the newest attribute changes only, their records dropped.
@@ -500,6 +587,21 @@ public:
                      int32_t before, int32_t after, int rtl);
     int openLineSpace(int percent, int step);
     int openTextAlignment(int alignment);
+    // Selected frames and marked cells (cmd_format_frames.cpp): a selected table stands for
+    // its cells. The paragraph dialog on every line of the targets' texts, one undo group.
+    int doParagraphFrameSet(const CDlgSetupPara& dialog, int step);
+    // The paragraph that anchors an inline picture takes the dialog as one paragraph.
+    int doParagraphImageFrame(CFrame* frame, const CDlgSetupPara& dialog, int step);
+    // As doParaCheckMarkingText over every line of the targets' texts.
+    int doParaCheckFrameSet(CDlgSetupPara& dialog);
+    // 1 when a selected frame makes text run around it.
+    int checkRunAround() const;
+    // The alignment command: 0 when refused (a locked marked cell, a protected frame at the
+    // caret); else the caret line's character count, or 1 without a caret.
+    int OnSetParaAlign(int alignment);
+    // Vertical alignment 0 to 2 of the marked cells, the selected text frames or the caret's
+    // frame, with undo (none when nothing changes). 1 when there was a target, else 0.
+    int doContentAlign(int alignment);
     // The HTML reader's settings (cmd_format_lines.cpp), without undo or layout: the lines
     // changed are left dirty. 1 when something changed (or, for the paragraph forms, was
     // set), 0 otherwise.
@@ -607,6 +709,8 @@ public:
     int32_t dropPos = 0;
     int32_t dropBidiPos = -1;
     uint8_t dropCaretShown = 0;
+    // Set while the undo of a drag move replays it: the drop needs no drop caret then.
+    uint8_t dragDropReplay = 0;
     CLocation location;
     uint8_t textDrawFlags[2] = {};
     CField* drawField = nullptr;

@@ -8,6 +8,7 @@
 
 class CBulletArray;
 class CCharSet;
+class CCharSetArray;
 class CFieldArray;
 class CFontArray;
 class CFrameList;
@@ -40,6 +41,10 @@ public:
     // The record's text: a paragraph mark as CR LF, what is no text as a space; 0 when
     // the kind has no text or memory fails.
     int extractText(BArray<uint16_t>& text) const;
+    // The entries of the record's lines in one run appended to `out`, their text
+    // attributes given the target's ids unless the record is the target's own (a drag, or
+    // a record without tables); 0 when memory fails or there is none.
+    int collectEntries(FennikDoc* target, CCharSetArray& out) const;
     // Whether the entry is text, read in the record's own text attribute table.
     bool isTextLink(const CCharSet& entry) const;
     // The lines copied again with the frames and fields they refer to copied into the

@@ -92,6 +92,7 @@ public:
     bool allowsOverlap() const { return (m_flags2 & 0x10) != 0; }
     bool growsWithText() const { return (m_flags[3] & 0x10) != 0; }
     int verticalAlign() const { return (m_flags[0] >> 2) & 0x3; }
+    void setVerticalAlign(int align) { m_flags[0] = static_cast<uint8_t>((m_flags[0] & ~0x0C) | ((align & 0x3) << 2)); }
     bool heightFollowsText() const { return (m_flags[1] & 0x10) != 0; }
     bool widthFollowsText() const { return (m_flags[1] & 0x20) != 0; }
     // Set while a text box is stretched to the page foot for its text to be arranged.
@@ -113,6 +114,9 @@ public:
     // Horizontal alignment of a floating object on its holder: 1 left, 2 right, 0 by offset.
     int alignCode() const { return (m_flags[1] >> 2) & 0x3; }
     bool isPictureFrame() const { return (m_flags[1] & 0x80) != 0; }
+    // m_flags[2] bit 2: the editor neither moves, resizes nor reformats the frame.
+    static constexpr uint8_t kProtectedBit = 0x04;
+    bool isProtected() const { return (m_flags[2] & kProtectedBit) != 0; }
     // m_flags2 bit 6: the object never leaves the frame its anchor stands in.
     bool keepsInsideAnchorFrame() const { return (m_flags2 & 0x40) != 0; }
     // m_flags2 bit 12: a table frame whose cells were fitted to their text since it was read
@@ -126,6 +130,12 @@ public:
     static constexpr uint32_t kModifiedAttribute = 0x4000;
     void setModifiedAttribute(int flag);
     bool isModifiedAttribute() const { return (m_flags2 & kModifiedAttribute) != 0; }
+    // m_flags2 bits 15 and 16: the frame's text or paragraph attributes were changed by
+    // editing (writers keep such frames' formats).
+    static constexpr uint32_t kModifiedTextAttribute = 0x8000;
+    static constexpr uint32_t kModifiedParaAttribute = 0x10000;
+    void setModifiedTextAttribute() { m_flags2 |= kModifiedTextAttribute; }
+    void setModifiedParaAttribute() { m_flags2 |= kModifiedParaAttribute; }
 
     // Anchors (anchors.cpp): the entry tying the frame to the text, made where its rectangle
     // lies, moved, removed; the offsets derived from the rectangle; the anchor chain.
@@ -146,7 +156,36 @@ public:
     // The point lies on the object, or within `tolerance` twips around its rectangle.
     bool ptInObject(const BPoint& point, int32_t tolerance) const;
 
+    // m_flags[0] bit 0: locked (page backgrounds, note areas): no command moves, resizes,
+    // rotates or copies it. m_flags[2] bit 6: its size and turn stay as they are.
+    bool isLocked() const { return (m_flags[0] & 0x01) != 0; }
+    bool isSizeFixed() const { return (m_flags[2] & 0x40) != 0; }
+    // What resizes and turns leave alone: locked, protected and size-fixed frames.
+    bool keepsItsSize() const { return isLocked() || isProtected() || isSizeFixed(); }
+    // m_flags2 bit 13: resized or turned by editing.
+    static constexpr uint32_t kModifiedSize = 0x2000;
+    void setModifiedSize() { m_flags2 |= kModifiedSize; }
+    // Resize handles and turns (frame_controls.cpp). The handle under a page point: a
+    // straight line's ends 6 and 7, then the lower corners of its box 8 and 9; any other
+    // frame's corners 8, 6, 7, 9 in that order, then its sides' middles 2, 3, 4, 5, within
+    // half the tolerance (turned with the frame); a cell's text never; -1 for none.
+    int detectControl(const BPoint& point, int32_t tolerance = 120) const;
+    // Whole degrees, clockwise: the shape's turn (text, group and table kinds) or the drawing
+    // object's (drawing kinds) when the frame has one, else the frame's own.
+    int32_t GetRotation() const;
+    // Every holder of the turn is given it, so drawing and export agree.
+    void SetRotation(int32_t degrees);
+    // Height over width, kept as its absolute value; computed from the rectangle until set.
+    void SetFrameRatio(double ratio) { m_dFrameRatio = ratio < 0 ? -ratio : ratio; }
+    double GetFrameRatio();
+    // The rectangle changed while the contents keep their own coordinates.
+    void setCropRect(const BRect& rect) { m_rcFrame = rect; }
+    double m_dFrameRatio = 0;
+
     void setPage(CPage* page, int mode);
+    // The copy takes this frame's place (frame_switch.cpp): its neighbours in the list, its
+    // anchor line and index, and the ownership of the id; this frame leaves the list.
+    void switchFrameInfo(CFrame* copy);
     FennikDoc* getDocument() const;
     int getPageTypeOfFrame() const;
     void setFrameRect(const BRect& rect, bool rearrange);

@@ -75,6 +75,10 @@ public:
     int count() const;
     // Deletes the elements; with the flag also their frames.
     void removeAll(int deleteFrames);
+    // The nearest later (earlier) frame of the list, on the frame's page, whose rectangle
+    // overlaps the frame's; null when none (frame_overlaps.cpp).
+    CFrame* chkOverlapNextFrame(const CFrameList* list, const CFrame* frame) const;
+    CFrame* chkOverlapPrevFrame(const CFrameList* list, const CFrame* frame) const;
 
     CElement* m_pHead;
 

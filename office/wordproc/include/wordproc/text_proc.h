@@ -155,6 +155,7 @@ public:
     static int pushBulletOutlineLinksInLines(FennikDoc* doc, CLine* first, CLine* last, CLineList* records);
     // A position as (paragraph number, offset in it) counted from the flow's first line, and
     // back; 0 when the walk never meets the line, or an exact position lies beyond the text.
+    // The offset just past a paragraph's mark is that line's end (index = its count).
     static int getParaColIndex(FennikDoc* doc, CFrame* frame, CLine* line, int index, int& para, int& offset);
     static int getPositionWithParaColIndex(CLine* start, int para, int offset, CLocation* location, char exact);
     // The line a frame keeps its height by, for notes up to `noteNumber`; null when its first
@@ -467,6 +468,11 @@ public:
     // The mask keeps the values every selected character's attribute shares with `att`; 1
     // when any remains, else -1.
     static int getTextApplyDataMarking(FennikDoc* doc, const CCaret& caret, CTextAtt& att, uint32_t& mask);
+    // The same over every readable character of a text frame (a table frame: of its cells).
+    static int getTextApplyDataInFrame(FennikDoc* doc, CFrame* frame, CTextAtt& att, uint32_t& mask);
+    // Every character of a text frame (a table frame: of its cells) takes the font mask, as
+    // a selection would; its lines are left to be laid out. 1, or 0 for no text frame.
+    static int changeTextAttrInFrame(FennikDoc* doc, CFrame* frame, const CTextAtt& att, uint32_t mask, int step);
     static int getSetLineParaAttID(CLocation& from, CLocation& to, BArray<uint16_t>& ids, char set);
     // How many of `count` entries from (line, index) on may be taken out.
     static int countCharSetsTo(CLine* line, int index, int count);
@@ -588,6 +594,11 @@ public:
     static void updateDrawLines(FennikDoc* doc, CLine* first, CLine* last, int flags, char arrange);
     static void invalidateFrame(FennikDoc* doc, CFrame* frame);
     static void invalidateFrameSet(FennikDoc* doc, CFrameSet* set);
+    // The area of the set's frames laid out again (frame_set_area.cpp): the pages of
+    // frames the text flows around make their run-around areas anew, the rest is redrawn.
+    static void arrangeFrameSetArea(FennikDoc* doc, CFrameSet* set);
+    // The frame of that id in the list or in its groups, or null; `location` unused.
+    static CFrame* findObjectInList(FennikDoc* doc, CFrameList* list, int id, CLocation* location);
     static void reformDrawRectPos(CFrame* frame, BRect& rect);
 
     // Headers and footers following their text (header_footer_layout.cpp). The frame's

@@ -40,7 +40,13 @@ class CUndoPaperColumn;
 class CUndoFrameResize;
 class CUndoResetFrame;
 class CUndoAnchorFrame;
+class CUndoLayerChange;
+class CUndoFrameImageEffect;
+class CUndoReplaceImageFrame;
+class CUndoDrawing;
+class CUndoChangeFrameAttr;
 class CUndoFrameInfo2;
+class CUndoFrameRotate;
 class CFrameList;
 class CUndoMakeFrame;
 
@@ -121,7 +127,15 @@ enum UndoKind : int32_t {
     kUndoClearFrame = 2005,
     kUndoPasteFrames = 2061,
     kUndoDeleteAnchorFrame = 2050,
+    kUndoLayerForward = 2030,
+    kUndoLayerBackward = 2031,
+    kUndoImageEffect = 2078,
+    kUndoReplaceImage = 2081,
+    kUndoDrawObjAttr = 2038,
+    kUndoChangeFrameAttr = 2065,
     kUndoCreateFrame = 2043,
+    kUndoRotateFrames = 2077,
+    kUndoMoveDragDrop = 2057,
 };
 
 // Characters typed or inserted (2000, 2001) or deleted one at a time (2003). Insert
@@ -174,6 +188,19 @@ public:
     CTextAtt typing;
     uint8_t onParagraphMark = 0;
     uint32_t markAttr = 0;
+};
+
+// Text (move kind 2) or an inline object (4) moved by drag and drop (2057): where the moved
+// material stands and where it came from, rewritten by every run so that the next run
+// moves it back.
+class CUndoDragDropPos : public BObject {
+public:
+    static constexpr uint8_t kTextMove = 2;
+    static constexpr uint8_t kObjectMove = 4;
+    uint8_t moveKind = kTextMove;
+    CCharPos selectionStart;
+    CCharPos selectionEnd;
+    CCharPos dropTarget;
 };
 
 class CUndoEngine {
@@ -290,6 +317,13 @@ public:
     {
         return undoVerticalAlign(engine, record);
     }
+    // A drag move (undo_drag_records.cpp) replayed from where it stands back to where it
+    // came from; undo and redo are the same run.
+    static int undoMoveDragDrop(void* painter, CCmdEngine* engine, CUndoDragDropPos* record);
+    static int redoMoveDragDrop(void* painter, CCmdEngine* engine, CUndoDragDropPos* record)
+    {
+        return undoMoveDragDrop(painter, engine, record);
+    }
     // The handler of the bookmark, bullet and alignment kinds; -1 for another kind.
     static int runMarkRecordHandler(CCmdEngine* engine, CUndoCommand* entry, bool undo);
 
@@ -387,6 +421,56 @@ public:
     static CUndoAnchorFrame* makeUndoDeleteAnchorFrame(FennikDoc* doc, CLine* line, int index);
     static int undoDeleteAnchorFrame(CCmdEngine* engine, CUndoAnchorFrame* record);
     static int redoDeleteAnchorFrame(CCmdEngine* engine, CUndoAnchorFrame* record);
+    // The selection's turns before a rotation (`angle` the first frame's), stored by the
+    // caller (2077); null without a selected frame or a page, or when memory is short.
+    CUndoFrameRotate* makeUndoRotatedFrames(CFrameSet* selection, CPage* page, int32_t angle);
+    // The recorded frames selected and given their turns and rectangles back; 0 when none
+    // of them is left.
+    static int undoRotatedFrame(CCmdEngine* engine, CUndoFrameRotate* record);
+    static int redoRotatedFrame(CCmdEngine* engine, CUndoFrameRotate* record)
+    {
+        return undoRotatedFrame(engine, record);
+    }
+    // ---- stacking order (undo_layer_records.cpp) ----
+    // The selection's places in its list before a step forward or backward, stored by the
+    // caller (2030, 2031); null without a selected frame or when memory is short.
+    CUndoLayerChange* makeUndoMovedLayer(CFrameSet* selection);
+    // The recorded frames selected and moved one step back (undo of forward, redo of
+    // backward) or forward; 0 when none of them is left.
+    static int undoToForward(CCmdEngine* engine, CUndoLayerChange* record);
+    static int redoToForward(CCmdEngine* engine, CUndoLayerChange* record);
+    static int undoToBackward(CCmdEngine* engine, CUndoLayerChange* record) { return redoToForward(engine, record); }
+    static int redoToBackward(CCmdEngine* engine, CUndoLayerChange* record) { return undoToForward(engine, record); }
+    // ---- pictures and drawing attributes (undo_picture_records.cpp) ----
+    // Records stored by the caller (2078, 2081, 2038); null without a selected frame and
+    // page, without a picture or a drawing object, or when memory is short.
+    CUndoFrameImageEffect* makeUndoImageEffectFrames(CFrameSet* selection, CPage* page, int32_t value1,
+                                                     int32_t value2);
+    CUndoReplaceImageFrame* makeUndoReplaceImageFrame(CFrame* frame);
+    CUndoDrawing* makeUndoDrawObjAttr(CFrame* frame);
+    // Each exchanges the record's values with the frame's; 0 without its frame.
+    static int undoImageEffectFrame(CCmdEngine* engine, CUndoFrameImageEffect* record);
+    static int redoImageEffectFrame(CCmdEngine* engine, CUndoFrameImageEffect* record)
+    {
+        return undoImageEffectFrame(engine, record);
+    }
+    static int undoReplaceImageFrame(CCmdEngine* engine, CUndoReplaceImageFrame* record);
+    static int redoReplaceImageFrame(CCmdEngine* engine, CUndoReplaceImageFrame* record)
+    {
+        return undoReplaceImageFrame(engine, record);
+    }
+    static int undoDrawObjAttr(CCmdEngine* engine, CUndoDrawing* record);
+    static int redoDrawObjAttr(CCmdEngine* engine, CUndoDrawing* record) { return undoDrawObjAttr(engine, record); }
+    // ---- frame attributes (undo_frame_attr_records.cpp) ----
+    // Copies of the selected frames before an attribute change, stored as 2065: 1, or 0
+    // (nothing stored) without a selection or when any frame cannot be kept.
+    int makeUndoChangeFrameAttr(CCmdEngine* engine, CFrameSet* selection);
+    // Each held copy exchanged with its frame, which the entry keeps; the copies selected.
+    static int undoChangeFrameAttr(CCmdEngine* engine, CUndoChangeFrameAttr* record);
+    static int redoChangeFrameAttr(CCmdEngine* engine, CUndoChangeFrameAttr* record)
+    {
+        return undoChangeFrameAttr(engine, record);
+    }
     // The handler of the frame kinds; -1 for another kind.
     static int runFrameRecordHandler(CCmdEngine* engine, CUndoCommand* entry, bool undo);
     // ---- created frames (undo_create_records.cpp) ----

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "format_edits.h"
+#include "undo_group.h"
 #include "wordproc/app_static.h"
 #include "wordproc/bookmark.h"
 #include "wordproc/char_set.h"
@@ -33,28 +35,7 @@ bool SamePlace(const CLine* a, int aColumn, const CLine* b, int bColumn)
     return a == b ? aColumn == bColumn : endMeetsStart(a, aColumn, b, bColumn) || endMeetsStart(b, bColumn, a, aColumn);
 }
 
-// The continue flag set for one edit and given back on every way out.
-class UndoGroup {
-public:
-    explicit UndoGroup(FennikDoc* doc) : engine(doc != nullptr ? &doc->undoEngine : nullptr)
-    {
-        previous = engine != nullptr ? engine->setContinueFlag(1) : 0;
-    }
-    UndoGroup(const UndoGroup&) = delete;
-    UndoGroup& operator=(const UndoGroup&) = delete;
-    ~UndoGroup()
-    {
-        if (engine != nullptr) {
-            engine->setContinueFlag(previous);
-        }
-    }
-
-private:
-    CUndoEngine* engine;
-    int previous;
-};
-
-bool RecordsCaretUndo(int recordUndo) { return recordUndo != 0 && AppStatic().noUndo == 0; }
+using format_edits::RecordsUndo;
 
 // Characters that keep a right-to-left attribute.
 bool KeepsRtl(uint16_t code)
@@ -612,7 +593,7 @@ int CCaret::deleteMarkData(int recordUndo)
     }
     CUndoEngine& undo = doc->undoEngine;
     bool done = false;
-    if (RecordsCaretUndo(recordUndo)) {
+    if (RecordsUndo(recordUndo)) {
         auto* record = new CUndoEraseMark();
         if (record != nullptr && undo.makeUndoDeleteMarkData(doc, startLine, endLine, startColumn, endColumn, record)) {
             done = true;
@@ -691,13 +672,13 @@ int CCaret::deleteChar(int forward, int recordUndo)
         return restore();
     }
     hide();
-    const int deleted = RecordsCaretUndo(recordUndo)
+    const int deleted = RecordsUndo(recordUndo)
                             ? doc->undoEngine.makeUndoDeleteChar(doc, line->getFrame(), line, column, 1, forward)
                             : CTextProc::deleteCharSet(doc, line, column, 1, nullptr);
     if (deleted == 0) {
         return restore();
     }
-    if (!RecordsCaretUndo(recordUndo)) {
+    if (!RecordsUndo(recordUndo)) {
         doc->undoEngine.resetUndoData();
     }
     if (compositionLength > 0) {
@@ -746,7 +727,7 @@ int CCaret::insert(uint16_t code, uint8_t linkType, uint8_t subType, int recordU
     CUndoEngine& undo = doc->undoEngine;
     CCharPos after;
     const bool placed = after.setCharPos(doc, at->getFrame(), at, atColumn) != 0;
-    if (!placed || !RecordsCaretUndo(recordUndo) || undo.makeUndoInsertChar(after, 1, 1) == 0) {
+    if (!placed || !RecordsUndo(recordUndo) || undo.makeUndoInsertChar(after, 1, 1) == 0) {
         undo.resetUndoData();
     }
     if (placed) {

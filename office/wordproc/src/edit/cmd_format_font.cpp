@@ -14,22 +14,8 @@
 
 namespace {
 
-using format_edits::RecordsUndo;
-
-bool IsBulletedParagraph(const CLine* line)
-{
-    const CLine* first = line->getStartLineOfPara();
-    return (first != nullptr ? first : line)->m_nBulletID != 0;
-}
-
-// The id of `id`'s attribute with the mask applied.
-uint16_t AppliedId(FennikDoc* doc, uint16_t id, const CTextAtt& att, uint32_t mask, int step)
-{
-    CTextAtt changed;
-    doc->textAttArray.getAttr(changed, id);
-    CTextAtt::setTextAttWithApply(changed, att, mask, step);
-    return doc->textAttArray.getAttrID(changed);
-}
+constexpr uint32_t kBothSizes = 0xC;
+constexpr int32_t kDefaultSize = 200;
 
 // Whether the selection covers the rest of the start line's paragraph.
 bool ReachesParagraphEnd(CLine* startLine, CLine* endLine, int endColumn)
@@ -42,53 +28,22 @@ bool ReachesParagraphEnd(CLine* startLine, CLine* endLine, int endColumn)
     return endLine->isParaEnd() && endColumn >= endLine->getCharNum() - 1;
 }
 
-// Walks [start, end) of the range applying the mask; runs of one id share one lookup, and
-// bullet marks take the reduced mask.
-class AttributeWalk {
-public:
-    AttributeWalk(FennikDoc* document, const CTextAtt& wanted, uint32_t applied, int stepMode)
-        : doc(document), att(wanted), mask(applied), step(stepMode)
-    {}
-
-    void apply(CLine* line, int from, int to)
-    {
-        const bool bulletsPassOn = (doc->formatFlags & FennikDoc::kBulletMarkToParaMark) != 0;
-        for (int i = from; i < to; ++i) {
-            CCharSet* c = line->getCharSet(i);
-            if (c == nullptr) {
-                break;
+// The first readable character of the first target frame's text (of its first cell for a
+// table); null when there is none.
+const CCharSet* FirstReadableOfTargets(const CCmdEngine& engine)
+{
+    const CCharSet* found = nullptr;
+    format_edits::ForEachTarget(engine, true, [&](CFrame* frame) {
+        format_edits::ForEachLineOf(frame, [&](CLine* l) {
+            for (int i = 0; i < l->getCharNum() && found == nullptr; ++i) {
+                const CCharSet* c = l->getCharSet(i);
+                found = c != nullptr && c->isReadable() ? c : nullptr;
             }
-            if (c->isBulletLink()) {
-                c->attrId = AppliedId(doc, c->attrId, att, mask & ~CDlgSetFont::kNotOnBullets, step);
-                if (bulletsPassOn) {
-                    CTextAtt taken;
-                    doc->textAttArray.getAttr(taken, c->attrId);
-                    CLine* last = line->getLastLineOfPara();
-                    (last != nullptr ? last : line)->setCRAttr(doc, taken);
-                }
-                continue;
-            }
-            if (bulletsPassOn && c->isCRLink() && IsBulletedParagraph(line)) {
-                continue;
-            }
-            if (c->attrId != lastId || !seen) {
-                lastId = c->attrId;
-                lastResult = AppliedId(doc, c->attrId, att, mask, step);
-                seen = true;
-            }
-            c->attrId = lastResult;
-        }
-    }
-
-private:
-    FennikDoc* doc;
-    const CTextAtt& att;
-    uint32_t mask;
-    int step;
-    bool seen = false;
-    uint16_t lastId = 0;
-    uint16_t lastResult = 0;
-};
+        });
+        return found == nullptr;
+    });
+    return found;
+}
 
 }  // namespace
 
@@ -123,7 +78,7 @@ int CCmdEngine::applyToCaret(const CTextAtt& att, uint32_t mask, int step, int r
     CLine* at = caret.line;
     const int column = caret.column;
     caret.hide();
-    if (RecordsUndo(recordUndo)) {
+    if (format_edits::RecordsUndo(recordUndo)) {
         format_edits::StoreOrReset(document, kUndoCaretAttr,
                                    document->undoEngine.makeUndoCaretAtt(document, at, column));
     }
@@ -132,12 +87,13 @@ int CCmdEngine::applyToCaret(const CTextAtt& att, uint32_t mask, int step, int r
     const bool keepsMark = (document->formatFlags & FennikDoc::kCaretKeepsParaMark) != 0;
     const bool onMark = count == 1 || (count > 1 && column == count - 1 && !keepsMark);
     CCharSet* last = at->getCharSet(count - 1);
-    const bool bulletKeeps = (document->formatFlags & FennikDoc::kBulletMarkToParaMark) != 0 && IsBulletedParagraph(at);
+    const bool bulletKeeps =
+        (document->formatFlags & FennikDoc::kBulletMarkToParaMark) != 0 && format_edits::IsBulletedParagraph(at);
     if (!at->isParaEnd() || !onMark || last == nullptr || !last->isCRLink() || bulletKeeps) {
         caret.show();
         return 1;
     }
-    last->attrId = AppliedId(document, last->attrId, att, mask, step);
+    last->attrId = format_edits::AppliedId(document, last->attrId, att, mask, step);
     if (AppStatic().bulkInsertion != 0 || !CTextAtt::needRearrangeChar(mask)) {
         CTextProc::invalidateTextArea(document, at, at);
         caret.show();
@@ -177,13 +133,13 @@ int CCmdEngine::doTypeSpecMarkingText(const CTextAtt& att, uint32_t mask, int st
     const CCharSet* mark = endLine->getCharSet(end);
     const bool withMark = start == 0 && startLine->isParaStart() && endLine->isParaEnd() &&
                           end == endLine->getCharNum() - 1 && mark != nullptr && mark->isCRLink() &&
-                          !(bulletsKeep && IsBulletedParagraph(endLine));
+                          !(bulletsKeep && format_edits::IsBulletedParagraph(endLine));
     const int walkEnd = withMark ? end + 1 : end;
-    if (RecordsUndo(recordUndo)) {
+    if (format_edits::RecordsUndo(recordUndo)) {
         format_edits::StoreOrReset(document, kUndoTextAttr,
                                    document->undoEngine.makeUndoTextAtt(document, startLine, endLine, start, walkEnd));
     }
-    AttributeWalk walk(document, att, mask, step);
+    format_edits::AttributeWalk walk(document, att, mask, step);
     for (CLine* l = startLine; l != nullptr; l = l->getNext()) {
         walk.apply(l, l == startLine ? start : 0, l == endLine ? walkEnd : l->getCharNum());
         if (l == endLine) {
@@ -207,20 +163,16 @@ int CCmdEngine::doTypeSpecMarkingText(const CTextAtt& att, uint32_t mask, int st
     return 1;
 }
 
-int CCmdEngine::doTypeSpecFrameSet(const CTextAtt&, uint32_t, int, int)
-{
-    // Frames and marked cells take their text's formatting through the table and frame
-    // text passes, which are not here yet: the command is refused rather than half done.
-    return 0;
-}
-
 int CCmdEngine::makeCharApplyData(CDlgSetFont& dialog, int computeMask)
 {
     if (document == nullptr) {
         return 0;
     }
     const bool atCaret = caret.status == CCaret::kCaret || caret.status == CCaret::kSelection;
-    dialog.att = atCaret ? caret.typingAttr : document->textAttArray.defaultAttr;
+    const CCharSet* first = atCaret ? nullptr : FirstReadableOfTargets(*this);
+    dialog.att = atCaret ? caret.typingAttr
+                         : (first != nullptr ? *document->textAttArray.getAttr(first->attrId)
+                                             : document->textAttArray.defaultAttr);
     if (computeMask == 0) {
         return 1;
     }
@@ -228,7 +180,15 @@ int CCmdEngine::makeCharApplyData(CDlgSetFont& dialog, int computeMask)
     if (caret.status == CCaret::kSelection) {
         return CTextProc::getTextApplyDataMarking(document, caret, dialog.att, dialog.mask);
     }
-    return 1;
+    if (atCaret) {
+        return 1;
+    }
+    int result = 1;
+    format_edits::ForEachTarget(*this, true, [&](CFrame* frame) {
+        result = CTextProc::getTextApplyDataInFrame(document, frame, dialog.att, dialog.mask);
+        return result > 0;
+    });
+    return result;
 }
 
 int CCmdEngine::setFSize(int32_t size, int kind, int step)
@@ -243,7 +203,21 @@ int CCmdEngine::setFSize(int32_t size, int kind, int step)
         dialog.mask = 0x8;
     } else {
         dialog.att.hanSize = dialog.att.engSize = twips;
-        dialog.mask = kind == 1 ? 0x4 : 0xC;
+        dialog.mask = kind == 1 ? 0x4 : kBothSizes;
     }
     return doTypeSpecNew(&dialog, step, 1);
+}
+
+void CCmdEngine::setDefFSize(int32_t size)
+{
+    defaultFontSize = size;
+    CLine* last = document != nullptr ? CTextProc::getLastBasicLineOfDoc(document) : nullptr;
+    CCharSet* mark = last != nullptr && last->getCharNum() == 1 ? last->getCharSet(0) : nullptr;
+    if (mark == nullptr || !last->isParaEnd() || !mark->isCRLink()) {
+        return;
+    }
+    CTextAtt sized;
+    sized.hanSize = sized.engSize = static_cast<uint16_t>(size == 0 ? kDefaultSize : size);
+    mark->attrId = format_edits::AppliedId(document, mark->attrId, sized, kBothSizes, 0);
+    CTextAtt::setTextAttWithApply(caret.typingAttr, sized, kBothSizes, 0);
 }

@@ -144,6 +144,27 @@ bool CDataTransfer::isTextLink(const CCharSet& entry) const
     return attr->linkType == CCharSet::kText || (attr->linkType == CCharSet::kField && (attr->subType & 0x4) != 0);
 }
 
+int CDataTransfer::collectEntries(FennikDoc* target, CCharSetArray& out) const
+{
+    if (lineList == nullptr) {
+        return 0;
+    }
+    const bool remap = dragFlag == 0 && textAtts != nullptr && target != nullptr;
+    const uint32_t before = out.count();
+    for (CLine* line = lineList->getFirst(); line != nullptr; line = lineList->getNextInFrame(line)) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            CCharSet entry = *line->getCharSet(i);
+            if (remap) {
+                entry.attrId = target->textAttArray.getAttrID(*textAtts->getAttr(entry.attrId));
+            }
+            if (out.Add(entry) == nullptr) {
+                return 0;
+            }
+        }
+    }
+    return out.count() > before ? 1 : 0;
+}
+
 int CDataTransfer::extractText(BArray<uint16_t>& text) const
 {
     if ((kind != kCopiedText && kind != kTextLines) || lineList == nullptr) {

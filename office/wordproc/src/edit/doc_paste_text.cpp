@@ -18,24 +18,6 @@ namespace {
 constexpr int kChunkUnits = 161;
 constexpr int kChunkColumns = 159;
 
-// The record's entries in one run, their text attributes given this document's ids; 0
-// when memory fails.
-int FlattenInto(FennikDoc* doc, const CDataTransfer& record, CCharSetArray& entries)
-{
-    for (CLine* line = record.lineList->getFirst(); line != nullptr; line = record.lineList->getNextInFrame(line)) {
-        for (int i = 0; i < line->getCharNum(); ++i) {
-            CCharSet entry = *line->getCharSet(i);
-            if (record.textAtts != nullptr) {
-                entry.attrId = doc->textAttArray.getAttrID(*record.textAtts->getAttr(entry.attrId));
-            }
-            if (entries.Add(entry) == nullptr) {
-                return 0;
-            }
-        }
-    }
-    return entries.count() > 0 ? 1 : 0;
-}
-
 // One undo step from `start` to `end` over what was pasted; without it the history is
 // cleared, so that no step undoes a state that is gone.
 void RecordPaste(FennikDoc* doc, const CCharPos& start, const CCharPos& end)
@@ -135,7 +117,7 @@ int FennikDoc::pasteText(void*, CDataTransfer* record)
         return 0;
     }
     CCharSetArray entries;
-    if (FlattenInto(this, *record, entries) == 0) {
+    if (record->collectEntries(this, entries) == 0) {
         return 0;
     }
     if (caret.status == CCaret::kSelection && caret.hasMarkingData() != 0 && caret.deleteMarkData(1) == 0) {

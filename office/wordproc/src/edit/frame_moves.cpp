@@ -98,6 +98,8 @@ void CCmdEngine::moveSelectedFrames(CPage* page, CFrameSet* selection, const BPo
     distanceLogical2Doc(d);
     const bool renew = PageHasText(page) && selection->count() <= kMostRenewedAnchors;
     CTextProc::invalidateFrameSet(document, selection);
+    bool anchorChanged = false;
+    bool runAround = false;
     for (CElement* e = selection->getFirst(); e != nullptr; e = selection->getNext(e)) {
         CFrame* f = e->frame;
         if (byPen != 0) {
@@ -124,10 +126,16 @@ void CCmdEngine::moveSelectedFrames(CPage* page, CFrameSet* selection, const BPo
         if (f->m_pAnchorLine != nullptr && !f->isInline() &&
             (pageChanged || (renew && f->changeAnchorNodePos() != 0))) {
             ReanchorFrame(f);
+            anchorChanged = true;
         }
+        runAround |= CTextProc::isRunAroundFrame(f);
         f->recalcOrgDistOfFrame();
     }
-    CTextProc::invalidateFrameSet(document, selection);
+    if (anchorChanged || runAround) {
+        CTextProc::arrangeFrameSetArea(document, selection);
+    } else {
+        CTextProc::invalidateFrameSet(document, selection);
+    }
     document->setModifiedFlag(1);
 }
 
@@ -189,7 +197,7 @@ int CCmdEngine::moveObject(CEditorPainter*, TqDC*, int32_t x, int32_t y, int, in
         page2Logical(target, limit);
     }
     BPoint offset(x - press.x, y - press.y);
-    decideDistance(target, offset, limit.left, limit.top, limit.right, limit.bottom, first->m_nRotation);
+    decideDistance(target, offset, limit.left, limit.top, limit.right, limit.bottom, first->GetRotation());
     CUndoEngine* history = getUndoEngine();
     CUndoFramePos* record = nullptr;
     if (recordUndo != 0 && statics.noUndo == 0 && history != nullptr) {

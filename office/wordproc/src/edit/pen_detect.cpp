@@ -62,6 +62,16 @@ int CCmdEngine::detectFunc(CMouse& m, int16_t handle)
     if (penOp == 0 && editMode >= 2) {
         return 0;
     }
+    // A selected frame's handle, also where it lies outside the frame (a turned frame's
+    // corner, the tolerance around an edge). The press keeps its own point: the object
+    // press finds the handle again from it and snaps it then.
+    const BPoint pressed = m.point;
+    const BPoint pressedOnPage = m.pagePoint;
+    if (detectControlPoint(m) >= 0) {
+        m.point = pressed;
+        m.pagePoint = pressedOnPage;
+        return 1;
+    }
     if (detectSelectionHandle(m, handle)) {
         return 1;
     }
@@ -105,7 +115,7 @@ int CCmdEngine::detectFunc(CMouse& m, int16_t handle)
     }
     m.frame = found;
     if (found->m_nType == CFrame::kGroup) {
-        m.groupFrame = detectTextFrameInFrameList(m.page, found->getChildList(), m.pagePoint, 0, 0);
+        m.groupFrame = detectTextFrameInGroupFrameList(m.page, found->getChildList(), m.pagePoint);
     }
     return classifyTextHit(m);
 }

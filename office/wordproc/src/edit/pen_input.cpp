@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "laid_lines.h"
+#include "object_pen_steps.h"
 #include "wordproc/app_static.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/edit_painter.h"
@@ -108,6 +109,7 @@ int CCmdEngine::OnLButtonDown(CEditorPainter* p, TqDC* dc, int16_t handle, int16
     penOp = 0;
     AppStatic().pressPoint = mouse.point;
     if (editMode == kArrowMode) {
+        eventDrawManager(p, dc, mouse);
         autoScrolled = 1;
     } else if (editMode == kTextEditMode) {
         if (redraw != 1) {
@@ -211,8 +213,11 @@ int CCmdEngine::OnMouseMove(CEditorPainter* p, TqDC* dc, int16_t flags, int16_t 
         detectFunc(mouse, 0);
         return 0;
     }
+    // A drawing mode's creation, or an object operation of object selection mode.
     if (editMode >= kTextBoxMode && penOp == kCreating) {
         eventCreateObjectForDragged(dc, mouse);
+    } else {
+        StepObjectOperation(*this, p, dc);
     }
     return 0;
 }
@@ -244,6 +249,13 @@ int CCmdEngine::OnLButtonUp(CEditorPainter* p, TqDC* dc, int16_t flags, int16_t 
             mouse.bandShown = 0;
             redraw = 1;
         }
+        // A resize, rotation or move released off the paper ends where its outline stands
+        // (its last point on the page), rather than running on into the next press.
+        if (editMode == kArrowMode &&
+            (penOp == kResizingPenOp || penOp == kRotatingPenOp || penOp == 6 || penOp == 8)) {
+            mouse.message = CMouse::kMessageRelease;
+            EndObjectOperation(*this, p, dc);
+        }
         return 0;
     }
     checkCacheData(p);
@@ -263,12 +275,17 @@ int CCmdEngine::OnLButtonUp(CEditorPainter* p, TqDC* dc, int16_t flags, int16_t 
         penDown = 0;
         return 0;
     }
+    TapEntersObjectText(*this);
     if (editMode != kTextEditMode) {
         penDown = 0;
         mouse.eventPoint = mouse.point = at;
         mouse.message = CMouse::kMessageRelease;
         mouse.flags = flags;
         mouse.eventEncode(0);
+        EndObjectOperation(*this, p, dc);
+        if (pageChanged && redraw == 0) {
+            redraw = 18;
+        }
         penBusy = dragMarking = 0;
         paintedLine = nullptr;
         paintedPos = 0;
@@ -560,6 +577,7 @@ int CCmdEngine::mouseProcTextEdit(CEditorPainter* p, TqDC* dc, uint8_t event, co
 {
     constexpr int kPlacing = 2;
     constexpr int kMarking = 4;
+    constexpr int kDragging = 5;
     switch (event) {
         case CMouse::kIdle:
             // The table engine's pen procedure answers here once tables exist.
@@ -571,7 +589,12 @@ int CCmdEngine::mouseProcTextEdit(CEditorPainter* p, TqDC* dc, uint8_t event, co
             pressFrame = frame;
             pressAnchored = markInPressFrame = 0;
             pressBaseFrame = nullptr;
-            if (frame == nullptr) {
+            if (frame != nullptr && isDragAndDropArea(frame, point) != 0 &&
+                CTextProc::canTextDataTransfer(&caret) != 0) {
+                // A press over the selection drags it; the selection stays until the drop.
+                showDragDropCaret(dc, point);
+                textPenState = kDragging;
+            } else if (frame == nullptr) {
                 disableTextFrame();
                 caret.setFrame(nullptr);
                 textPenState = 0;
@@ -591,6 +614,12 @@ int CCmdEngine::mouseProcTextEdit(CEditorPainter* p, TqDC* dc, uint8_t event, co
             return 0;
         }
         case CMouse::kDragRelease:
+            if (textPenState == kDragging) {
+                procDragDrop(dc, 0, 1, nullptr);
+                textPenState = 0;
+                redraw = 1;
+                return 0;
+            }
             if (textPenState == kMarking) {
                 doMKGend(dc, point, fieldActivation);
             }
@@ -598,6 +627,12 @@ int CCmdEngine::mouseProcTextEdit(CEditorPainter* p, TqDC* dc, uint8_t event, co
             enableTextFrame();
             return 0;
         case CMouse::kTapRelease:
+            if (textPenState == kDragging) {
+                // A tap on the selection without a move drops nothing: it places the caret.
+                hideDragDropCaret(dc);
+                textPenState = kPlacing;
+                caret.setCaretStatus(CCaret::kNone);
+            }
             if (textPenState == kPlacing && caret.frame != nullptr) {
                 moveCaretToPoint(caret.frame, point, CCaret::kCaret);
                 fieldActivateProcess(1, 1, fieldActivation);
@@ -611,6 +646,9 @@ int CCmdEngine::mouseProcTextEdit(CEditorPainter* p, TqDC* dc, uint8_t event, co
             }
             return 0;
         case CMouse::kDrag:
+            if (textPenState == kDragging) {
+                showDragDropCaret(dc, point);
+            }
             if (textPenState == kMarking) {
                 doMKGduring(p, dc, point);
             }

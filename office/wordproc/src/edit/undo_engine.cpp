@@ -1,6 +1,7 @@
 #include "wordproc/undo_engine.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 #include "wordproc/cmd_engine.h"
@@ -33,13 +34,26 @@ CUndoEngine::CUndoEngine(int maxRecords)
 // the caller's) when memory fails.
 CUndoCommand* CUndoEngine::newEntry(int32_t kind, int8_t group, BObject* record)
 {
-    auto* entry = new CUndoCommand(kind, group, record);
-    if (entry != nullptr && undoStack.reserve(undoStack.count() + 1) == 0) {
-        entry->data = nullptr;
-        delete entry;
+    std::unique_ptr<CUndoCommand> entry(new CUndoCommand(kind, group, record));
+    if (entry == nullptr) {
         return nullptr;
     }
-    return entry;
+    // Until the stack has room the record stays the caller's, also when an engine error
+    // unwinds through the reservation: the entry goes without it.
+    struct LeaveRecord {
+        CUndoCommand* entry;
+        ~LeaveRecord()
+        {
+            if (entry != nullptr) {
+                entry->data = nullptr;
+            }
+        }
+    } leave{entry.get()};
+    if (undoStack.reserve(undoStack.count() + 1) == 0) {
+        return nullptr;
+    }
+    leave.entry = nullptr;
+    return entry.release();
 }
 
 int CUndoEngine::storeUndoData(int32_t kind, BObject* record)
@@ -157,6 +171,7 @@ int CUndoEngine::runHandler(void* painter, CCmdEngine* engine, CUndoCommand* ent
             auto* record = static_cast<CUndoEraseMark*>(entry->data);
             return undo ? undoPasteNativeTextData(engine, record) : redoPasteNativeTextData(engine, record);
         }
+        case kUndoMoveDragDrop: return undoMoveDragDrop(painter, engine, static_cast<CUndoDragDropPos*>(entry->data));
         case kUndoTextAttr: return undoTextAtt(engine, static_cast<CUndoTextAttr*>(entry->data));
         case kUndoParaAttr: return undoParaAtt(engine, static_cast<CUndoParaAttr*>(entry->data));
         case kUndoCaretAttr: return undo ? undoCaretAtt(engine, static_cast<CUndoCaretAttr*>(entry->data)) : 0;
@@ -209,6 +224,12 @@ int CUndoEngine::runTop(void* painter, CCmdEngine* engine, bool undo)
     if (to.reserve(to.count() + 1) == 0) {
         return 0;
     }
+    // Cleared on every way out: an engine error unwinding through the handler must not
+    // leave the history busy, which would keep it from ever being reset.
+    struct BusyWhileRunning {
+        uint8_t& flag;
+        ~BusyWhileRunning() { flag = 0; }
+    } running{busy};
     busy = 1;
     provisional = 0;
     const int done = runHandler(painter, engine, entry, undo);

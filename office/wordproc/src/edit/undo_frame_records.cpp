@@ -174,6 +174,32 @@ int CUndoEngine::runFrameRecordHandler(CCmdEngine* engine, CUndoCommand* entry, 
             auto* record = static_cast<CUndoAnchorFrame*>(entry->data);
             return undo ? undoDeleteAnchorFrame(engine, record) : redoDeleteAnchorFrame(engine, record);
         }
+        case kUndoRotateFrames: {
+            auto* record = static_cast<CUndoFrameRotate*>(entry->data);
+            return undo ? undoRotatedFrame(engine, record) : redoRotatedFrame(engine, record);
+        }
+        case kUndoLayerForward:
+        case kUndoLayerBackward: {
+            auto* record = static_cast<CUndoLayerChange*>(entry->data);
+            const bool forward = entry->kind == kUndoLayerForward;
+            return undo == forward ? undoToForward(engine, record) : redoToForward(engine, record);
+        }
+        case kUndoImageEffect: {
+            auto* record = static_cast<CUndoFrameImageEffect*>(entry->data);
+            return undo ? undoImageEffectFrame(engine, record) : redoImageEffectFrame(engine, record);
+        }
+        case kUndoReplaceImage: {
+            auto* record = static_cast<CUndoReplaceImageFrame*>(entry->data);
+            return undo ? undoReplaceImageFrame(engine, record) : redoReplaceImageFrame(engine, record);
+        }
+        case kUndoDrawObjAttr: {
+            auto* record = static_cast<CUndoDrawing*>(entry->data);
+            return undo ? undoDrawObjAttr(engine, record) : redoDrawObjAttr(engine, record);
+        }
+        case kUndoChangeFrameAttr: {
+            auto* record = static_cast<CUndoChangeFrameAttr*>(entry->data);
+            return undo ? undoChangeFrameAttr(engine, record) : redoChangeFrameAttr(engine, record);
+        }
         default: return -1;
     }
 }

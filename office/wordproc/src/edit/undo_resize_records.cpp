@@ -1,6 +1,8 @@
 // Records of resized frames. Each run gives the frames their saved rectangles (and lines,
 // polygons and pies their saved drawing objects) and keeps the ones they had, so one handler
 // serves undo and redo.
+#include <memory>
+
 #include "frame_anchor_moves.h"
 #include "undo_record_places.h"
 #include "wordproc/cmd_engine.h"
@@ -77,11 +79,13 @@ CUndoFrameResize::~CUndoFrameResize()
 
 int CUndoFrameResize::add(CFrame* frame, int memberFlag)
 {
-    auto* entry = new CUndoFrameSize();
-    if (entry == nullptr || entry->MakeUndoResizeFrame(frame, memberFlag) == 0 || frames.Add(entry) == nullptr) {
-        delete entry;
+    // Held until the array owns it, so an engine error unwinding through the copy or the
+    // array's growth frees it.
+    std::unique_ptr<CUndoFrameSize> entry(new CUndoFrameSize());
+    if (entry == nullptr || entry->MakeUndoResizeFrame(frame, memberFlag) == 0 || frames.Add(entry.get()) == nullptr) {
         return 0;
     }
+    static_cast<void>(entry.release());
     return 1;
 }
 
@@ -106,19 +110,18 @@ CUndoFrameResize* CUndoEngine::makeUndoResizeFrame(CFrameSet* selection)
     if (selection == nullptr || selection->getFirst() == nullptr) {
         return nullptr;
     }
-    auto* record = new CUndoFrameResize();
+    std::unique_ptr<CUndoFrameResize> record(new CUndoFrameResize());
     if (record == nullptr) {
         return nullptr;
     }
     for (CElement* e = selection->getFirst(); e != nullptr; e = selection->getNext(e)) {
         CFrame* f = e->frame;
-        if ((f->m_nType == CFrame::kGroup && makeUndoResizeGroupFrame(f->getChildList(), record) == 0) ||
+        if ((f->m_nType == CFrame::kGroup && makeUndoResizeGroupFrame(f->getChildList(), record.get()) == 0) ||
             record->add(f, 0) == 0) {
-            delete record;
             return nullptr;
         }
     }
-    return record;
+    return record.release();
 }
 
 CUndoFrameResize* CUndoEngine::makeUndoResizeFrame(CFrame* frame)
