@@ -302,6 +302,27 @@ TEST_F(ObjectPlacing, APictureGoesInAtTheCaretOrFloatsCentredOnThePage)
     UndoRedo(withInline, Dump() + Stream());
 }
 
+// A text box the text flows around: undo lays the text out without it, redo puts it back
+// and selects it, and each gives back its page stream byte for byte.
+TEST_F(ObjectPlacing, ABoxTheTextFlowsAroundIsUndoneAndRedoneWithItsText)
+{
+    Show({u"Text that flows around the box drawn over it, long enough to wrap round the box"}, 96, 100);
+    doc->frameWrapType = 1;
+    const std::string before = Dump() + Stream();
+    BPoint at(1500, 1500);
+    e().page2Logical(Page1(), at);
+    ASSERT_EQ(e().directCreateObject(2, -1, &at), 1);
+    CFrame* box = doc->frameList.getLast();
+    ASSERT_EQ(box->wrapType(), 1);
+    const std::string after = Dump() + Stream();
+    ASSERT_EQ(e().OnUndo(nullptr), 1);
+    EXPECT_EQ(Dump() + Stream(), before);
+    ASSERT_EQ(e().OnRedo(nullptr), 1);
+    EXPECT_EQ(Dump() + Stream(), after);
+    EXPECT_EQ(doc->frameSet.getFirstFrame(), box) << "a box the text flows around is selected";
+    doc->frameWrapType = 0;
+}
+
 // A kept web page element: 15 twips a pixel from (0, 0), an unknown side kept as it is.
 TEST_F(ObjectPlacing, AKeptWebElementIsSizedInPixelsAndKeepsItsTagAndContent)
 {

@@ -176,7 +176,11 @@ int CUndoEngine::redoCreateFrame(CCmdEngine* engine, CUndoMakeFrame* record)
             engine->selFrames->insertAtTail(frame);
         }
     }
-    engine->invalidateView();
+    if (engine->selFrames != nullptr && engine->selFrames->getFirst() != nullptr) {
+        CTextProc::arrangeFrameSetArea(doc, engine->selFrames);
+    } else {
+        engine->invalidateView();
+    }
     return 1;
 }
 
