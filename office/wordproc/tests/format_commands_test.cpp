@@ -15,6 +15,7 @@
 #include "wordproc/app_static.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
 #include "wordproc/style_att.h"
 #include "wordproc/line.h"
 #include "wordproc/para_att.h"
@@ -36,6 +37,7 @@ TEST_F(Formatting, BoldOnASelectionChangesOnlyItAndUndoes)
     }
     EXPECT_NE(caret().typingAttr.styleBits & CTextAtt::kBold, 0);
     EXPECT_EQ(caret().status, CCaret::kSelection);
+    EXPECT_NE(doc->getFirstLine()->getFrame()->m_flags2 & CFrame::kModifiedTextAttribute, 0u);
     RoundTrip(before);
 }
 
@@ -63,6 +65,27 @@ TEST_F(Formatting, BoldOverWholeParagraphsTakesTheirMarksAndUndoes)
 
 // The viewer export of page 1 carries what the commands set: fonts, and paragraphs laid
 // out at the indent set.
+// A selection from the first page well into the second: fonts and line spacing over it
+// undo and redo to the page stream byte for byte.
+TEST_F(Formatting, FontsAndSpacingAcrossPagesUndoByteForByte)
+{
+    const std::vector<std::u16string> paragraphs(50, u"paragraph number with some words in it");
+    Start(paragraphs);
+    CTextAtt boldAndLarge = Styled(CTextAtt::kBold);
+    boldAndLarge.hanSize = boldAndLarge.engSize = 480;
+    const std::function<int()> commands[] = {
+        [&] { return Font(0x20 | 0x4, boldAndLarge); },
+        [&] { return engine().openLineSpace(300, 0); },
+    };
+    for (const auto& command : commands) {
+        const Snapshot before = Take();
+        Select(30, 40 * 46);
+        ASSERT_NE(caret().line->getPage(), caret().anchorLine->getPage());
+        ASSERT_EQ(command(), 1);
+        RoundTrip(before);
+    }
+}
+
 TEST_F(Formatting, TheViewerExportCarriesTheFontsSet)
 {
     Start({u"plain words", u"more"});
@@ -221,15 +244,21 @@ TEST_F(Formatting, EmbossAndImprintNeverStandTogether)
 TEST_F(Formatting, ACaretAloneTakesTheFormatAndItsEmptyParagraphsMark)
 {
     Start({u"abc", u""});
-    const std::string before = State();
+    const Snapshot before = Take();
+    const std::string layoutBefore = LayoutDump();
     CaretAt(4);
-    ASSERT_EQ(Font(0x20, Styled(CTextAtt::kBold)), 1);
+    // A larger mark makes its line taller: undo must lay the line out at the old height.
+    CTextAtt boldAndLarge = Styled(CTextAtt::kBold);
+    boldAndLarge.hanSize = boldAndLarge.engSize = 480;
+    ASSERT_EQ(Font(0x20 | 0x4, boldAndLarge), 1);
     EXPECT_NE(caret().typingAttr.styleBits & CTextAtt::kBold, 0);
     EXPECT_NE(AttAt(4).styleBits & CTextAtt::kBold, 0);
+    EXPECT_EQ(AttAt(4).hanSize, 480);
     EXPECT_EQ(AttAt(2).styleBits & CTextAtt::kBold, 0);
+    EXPECT_NE(LayoutDump(), layoutBefore) << "the taller mark's line is laid out";
     // The typing attribute's record is undone once; it offers no redo.
     ASSERT_EQ(engine().OnUndo(nullptr), 1);
-    EXPECT_EQ(State(), before);
+    ExpectSame(before, 0);
     EXPECT_EQ(caret().typingAttr.styleBits & CTextAtt::kBold, 0);
 }
 
@@ -304,6 +333,7 @@ TEST_F(Formatting, LineSpacingOverTwoParagraphsAndItsUndo)
     EXPECT_EQ(ParaOf(0).lineSpace, 200);
     EXPECT_EQ(ParaOf(8).lineSpace, 200);
     EXPECT_EQ(ParaOf(14).lineSpace, 150);
+    EXPECT_NE(doc->getFirstLine()->getFrame()->m_flags2 & CFrame::kModifiedParaAttribute, 0u);
     EXPECT_NE(Stream(), stream);
     RoundTrip(before);
 }
@@ -373,6 +403,7 @@ TEST_F(Formatting, ALeftIndentClearsADepthWithoutBullet)
     doc->getFirstLine()->setBulletDepth(2);
     doc->getFirstLine()->getNext()->setBulletDepth(3);
     doc->getFirstLine()->getNext()->m_nBulletID = 1;
+    const Snapshot before = Take();
     Select(0, 6);
     CDlgSetupPara dialog;
     engine().makeParaApplyData(dialog, 0);
@@ -382,6 +413,8 @@ TEST_F(Formatting, ALeftIndentClearsADepthWithoutBullet)
     EXPECT_EQ(ParaOf(0).leftIndent, 720);
     EXPECT_EQ(doc->getFirstLine()->bulletDepth(), 0);
     EXPECT_EQ(doc->getFirstLine()->getNext()->bulletDepth(), 3) << "a bulleted paragraph keeps its depth";
+    // Undo gives the cleared depth back with the indent.
+    RoundTrip(before);
 }
 
 TEST_F(Formatting, TheParagraphCommandRecordsEvenWhenNothingChanges)
@@ -457,12 +490,26 @@ TEST_F(Formatting, RefusedAllocationsKeepTheTextAndTheHistoryTrue)
     struct Command {
         const char* name;
         std::function<void()> run;
+        // The change stands in the selection (checked when no record was kept: it goes
+        // ahead without one).
+        std::function<bool()> applied;
     };
     CTextAtt boldAndLarge = Styled(CTextAtt::kBold);
     boldAndLarge.hanSize = boldAndLarge.engSize = 400;
     const std::vector<Command> commands = {
-        {"bold", [&] { Font(0x20 | 0x4, boldAndLarge); }},
-        {"spacing", [&] { engine().openLineSpace(300, 0); }},
+        {"bold", [&] { Font(0x20 | 0x4, boldAndLarge); },
+         [&] { return (AttAt(5).styleBits & CTextAtt::kBold) != 0 && AttAt(18).hanSize == 400; }},
+        {"spacing", [&] { engine().openLineSpace(300, 0); },
+         [&] { return ParaOf(5).lineSpace == 300 && ParaOf(18).lineSpace == 300; }},
+        {"indent over a depth",
+         [&] {
+             CDlgSetupPara dialog;
+             engine().makeParaApplyData(dialog, 0);
+             dialog.att.leftIndent = 720;
+             dialog.mask = CDlgSetupPara::kLeftIndent;
+             engine().doParagraphNew(&dialog, 0, 0);
+         },
+         [&] { return ParaOf(5).leftIndent == 720 && doc->getFirstLine()->bulletDepth() == 0; }},
     };
     const std::vector<std::u16string> text = {u"alpha beta gamma", u"delta"};
     for (const Command& command : commands) {
@@ -472,8 +519,9 @@ TEST_F(Formatting, RefusedAllocationsKeepTheTextAndTheHistoryTrue)
         base_testing::FailureSweep sweep;
         sweep.prepare = [&] {
             Start(text);
-            before = Dump() + ParaDump();
             outside = Utf8(BodyText());
+            doc->getFirstLine()->setBulletDepth(2);
+            before = Dump() + ParaDump();
             Select(2, 19);
         };
         sweep.operation = [&] { command.run(); };
@@ -481,9 +529,12 @@ TEST_F(Formatting, RefusedAllocationsKeepTheTextAndTheHistoryTrue)
             EXPECT_EQ(Utf8(BodyText()), outside);
             EXPECT_EQ(AttAt(0).styleBits & CTextAtt::kBold, 0);
             EXPECT_EQ(AttAt(22).hanSize, 240);
-            if (undo().isUndoAvailable() != 0 && engine().OnUndo(nullptr) == 1) {
-                EXPECT_EQ(Dump() + ParaDump(), before);
+            if (undo().isUndoAvailable() == 0) {
+                EXPECT_TRUE(command.applied()) << "without a record the change still goes ahead";
+                return;
             }
+            ASSERT_EQ(engine().OnUndo(nullptr), 1);
+            EXPECT_EQ(Dump() + ParaDump(), before);
         };
         sweep.release = [&] {
             undo().resetUndoData();

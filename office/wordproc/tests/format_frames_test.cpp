@@ -375,6 +375,14 @@ TEST_F(FrameFormatting, TheDialogsShowWhatTheFramesShare)
         EXPECT_EQ((para.mask & CDlgSetupPara::kAlignment) != 0, c.alignmentShared);
         EXPECT_NE(para.mask & CDlgSetupPara::kLeftIndent, 0u);
     }
+    // The marking keeps a caret in its first cell: the cells' mix still shows.
+    MarkCells({{0, 0}, {0, 1}});
+    CLocation inCell;
+    inCell.setLocation(Cell(0, 0)->m_pFrame->getFirstLine(), 1, -1);
+    caret().update(inCell, CCaret::kCaret, 1, 0);
+    CDlgSetFont mixed;
+    engine().makeCharApplyData(mixed, 1);
+    EXPECT_EQ(mixed.mask & 0x20, 0u);
     CDlgSetupPara none;
     none.mask = CDlgSetupPara::kAlignment;
     MarkCells({{0, 0}, {0, 1}});

@@ -474,6 +474,8 @@ public:
     // a selection would; its lines are left to be laid out. 1, or 0 for no text frame.
     static int changeTextAttrInFrame(FennikDoc* doc, CFrame* frame, const CTextAtt& att, uint32_t mask, int step);
     static int getSetLineParaAttID(CLocation& from, CLocation& to, BArray<uint16_t>& ids, char set);
+    // The same walk for the list depth of each paragraph, which an indent set by hand clears.
+    static int getSetLineBulletDepth(CLocation& from, CLocation& to, BArray<uint8_t>& depths, char set);
     // How many of `count` entries from (line, index) on may be taken out.
     static int countCharSetsTo(CLine* line, int index, int count);
     // From the last page down to page n, the pages without lines or floating objects are

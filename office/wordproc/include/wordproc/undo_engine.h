@@ -179,7 +179,11 @@ public:
     CCharPos end;
     BArray<uint16_t> ids;
 };
-class CUndoParaAttr : public CUndoTextAttr {};
+// Paragraph ids with each paragraph's list depth beside its id.
+class CUndoParaAttr : public CUndoTextAttr {
+public:
+    BArray<uint8_t> depths;
+};
 
 // The caret's typing attribute (2079), and the attribute of a paragraph mark at the caret.
 class CUndoCaretAttr : public BObject {

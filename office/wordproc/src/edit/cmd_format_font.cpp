@@ -138,6 +138,9 @@ int CCmdEngine::doTypeSpecMarkingText(const CTextAtt& att, uint32_t mask, int st
     if (format_edits::RecordsUndo(recordUndo)) {
         format_edits::StoreOrReset(document, kUndoTextAttr,
                                    document->undoEngine.makeUndoTextAtt(document, startLine, endLine, start, walkEnd));
+        if (CFrame* frame = startLine->getFrame(); frame != nullptr) {
+            frame->setModifiedTextAttribute();
+        }
     }
     format_edits::AttributeWalk walk(document, att, mask, step);
     for (CLine* l = startLine; l != nullptr; l = l->getNext()) {
@@ -180,7 +183,7 @@ int CCmdEngine::makeCharApplyData(CDlgSetFont& dialog, int computeMask)
     if (caret.status == CCaret::kSelection) {
         return CTextProc::getTextApplyDataMarking(document, caret, dialog.att, dialog.mask);
     }
-    if (atCaret) {
+    if (!format_edits::FramesOrCellsTargeted(*this)) {
         return 1;
     }
     int result = 1;

@@ -468,40 +468,61 @@ int CTextProc::getSetCharSetAttID(CLocation& from, CLocation& to, BArray<uint16_
     return 0;
 }
 
-int CTextProc::getSetLineParaAttID(CLocation& from, CLocation& to, BArray<uint16_t>& ids, char set)
+namespace {
+
+// One value per paragraph of the range (its first line, or the range's first line) read into
+// `values`, or written back to every line of its paragraph; written lines and the line after
+// them are laid out again, since spacing and indents move what follows.
+template <typename Value, typename Read, typename Write>
+int GetSetPerParagraph(CLocation& from, CLocation& to, BArray<Value>& values, char set, Read read, Write write)
 {
     if (from.line == nullptr || to.line == nullptr) {
         return 0;
     }
     if (set == 0) {
-        ids.RemoveAll();
+        values.RemoveAll();
     }
     uint32_t k = 0;
-    uint16_t current = 0;
+    Value current{};
     for (CLine* l = from.line; l != nullptr; l = l->getNext()) {
         if (l->isParaStart() || l == from.line) {
             if (set == 0) {
-                if (ids.Add(static_cast<uint16_t>(l->m_nParaAttrID)) == 0) {
+                if (values.Add(read(l)) == 0) {
                     return 0;
                 }
-            } else if (k < ids.count()) {
-                current = ids[k];
+            } else if (k < values.count()) {
+                current = values[k];
             }
             ++k;
         }
         if (set != 0) {
-            l->m_nParaAttrID = current;
+            write(l, current);
             MarkForLayout(l);
         }
         if (l == to.line) {
-            // The line after stands below the spacing and spaces just given back.
             if (set != 0 && l->getNext() != nullptr) {
                 MarkForLayout(l->getNext());
             }
-            return set == 0 || k == ids.count() ? 1 : 0;
+            return set == 0 || k == values.count() ? 1 : 0;
         }
     }
     return 0;
+}
+
+}  // namespace
+
+int CTextProc::getSetLineParaAttID(CLocation& from, CLocation& to, BArray<uint16_t>& ids, char set)
+{
+    return GetSetPerParagraph(
+        from, to, ids, set, [](const CLine* l) { return static_cast<uint16_t>(l->m_nParaAttrID); },
+        [](CLine* l, uint16_t id) { l->m_nParaAttrID = id; });
+}
+
+int CTextProc::getSetLineBulletDepth(CLocation& from, CLocation& to, BArray<uint8_t>& depths, char set)
+{
+    return GetSetPerParagraph(
+        from, to, depths, set, [](const CLine* l) { return static_cast<uint8_t>(l->bulletDepth()); },
+        [](CLine* l, uint8_t depth) { l->setBulletDepth(depth); });
 }
 
 int CTextProc::deleteEmptyPage(FennikDoc* doc, int n)

@@ -329,9 +329,11 @@ Record* RangeRecord(FennikDoc* doc, CLine* startLine, CLine* endLine, int startI
     return record;
 }
 
-// The record's ids and the document's exchanged; the range laid out again.
-int ExchangeIds(CCmdEngine* engine, CUndoTextAttr* record, bool chars)
+// The record's ids and the document's exchanged (with paragraphs, their list depths too);
+// the range laid out again.
+int ExchangeIds(CCmdEngine* engine, CUndoTextAttr* record, BArray<uint8_t>* depths)
 {
+    const bool chars = depths == nullptr;
     FennikDoc* doc = DocumentOf(engine);
     CLocation from;
     CLocation to;
@@ -340,15 +342,22 @@ int ExchangeIds(CCmdEngine* engine, CUndoTextAttr* record, bool chars)
         return 0;
     }
     BArray<uint16_t> now;
+    BArray<uint8_t> depthsNow;
     if ((chars ? CTextProc::getSetCharSetAttID(from, to, now, 0) : CTextProc::getSetLineParaAttID(from, to, now, 0)) ==
             0 ||
         now.count() != record->ids.count()) {
+        return 0;
+    }
+    if (!chars &&
+        (CTextProc::getSetLineBulletDepth(from, to, depthsNow, 0) == 0 || depthsNow.count() != depths->count())) {
         return 0;
     }
     if (chars) {
         CTextProc::getSetCharSetAttID(from, to, record->ids, 1);
     } else {
         CTextProc::getSetLineParaAttID(from, to, record->ids, 1);
+        CTextProc::getSetLineBulletDepth(from, to, *depths, 1);
+        depths->assign(depthsNow);
     }
     record->ids.assign(now);
     engine->caret.settleAt(record->start, from.line);
@@ -366,7 +375,16 @@ CUndoTextAttr* CUndoEngine::makeUndoTextAtt(FennikDoc* doc, CLine* startLine, CL
 CUndoParaAttr* CUndoEngine::makeUndoParaAtt(FennikDoc* doc, CLine* startLine, CLine* endLine, int startIndex,
                                             int endIndex)
 {
-    return RangeRecord<CUndoParaAttr>(doc, startLine, endLine, startIndex, endIndex, false);
+    CUndoParaAttr* record = RangeRecord<CUndoParaAttr>(doc, startLine, endLine, startIndex, endIndex, false);
+    CLocation from;
+    CLocation to;
+    from.setLocation(startLine, startIndex, -1);
+    to.setLocation(endLine, endIndex, -1);
+    if (record != nullptr && CTextProc::getSetLineBulletDepth(from, to, record->depths, 0) == 0) {
+        delete record;
+        return nullptr;
+    }
+    return record;
 }
 
 CUndoCaretAttr* CUndoEngine::makeUndoCaretAtt(FennikDoc* doc, CLine* line, int index)
@@ -388,9 +406,12 @@ CUndoCaretAttr* CUndoEngine::makeUndoCaretAtt(FennikDoc* doc, CLine* line, int i
     return record;
 }
 
-int CUndoEngine::undoTextAtt(CCmdEngine* engine, CUndoTextAttr* record) { return ExchangeIds(engine, record, true); }
+int CUndoEngine::undoTextAtt(CCmdEngine* engine, CUndoTextAttr* record) { return ExchangeIds(engine, record, nullptr); }
 
-int CUndoEngine::undoParaAtt(CCmdEngine* engine, CUndoParaAttr* record) { return ExchangeIds(engine, record, false); }
+int CUndoEngine::undoParaAtt(CCmdEngine* engine, CUndoParaAttr* record)
+{
+    return record != nullptr ? ExchangeIds(engine, record, &record->depths) : 0;
+}
 
 int CUndoEngine::undoCaretAtt(CCmdEngine* engine, CUndoCaretAttr* record)
 {
@@ -407,6 +428,12 @@ int CUndoEngine::undoCaretAtt(CCmdEngine* engine, CUndoCaretAttr* record)
             const uint16_t held = c->attrId;
             c->attrId = static_cast<uint16_t>(record->markAttr);
             record->markAttr = held;
+            // The mark's size sets its line's height: the line is laid out at the old one.
+            if (held != c->attrId) {
+                at.line->setStatus(CLine::kDirty, 1);
+                at.line->setStatus(CLine::kPositionsValid, 0);
+                engine->caret.settleAt(record->position, at.line);
+            }
         } else {
             record->onParagraphMark = 0;
         }
