@@ -18,7 +18,9 @@
 #include "wordproc/drawing/shadow_obj.h"
 #include "wordproc/drawing/shapes.h"
 
-// The geometry records share their names with the viewer model's.
+// The geometry records share their names with the viewer model's: a namespace of the
+// suite's own keeps them apart wherever the unity build puts this file.
+namespace shape_tests {
 using shape_geometry::_tagCSCalculation;
 using shape_geometry::_tagShapeProperty;
 using shape_geometry::_tagShapeSegment;
@@ -1527,3 +1529,4 @@ TEST_F(Shapes, DrawablePointsScaleUnitsIntoTheRectangle)
 }
 
 }  // namespace
+}  // namespace shape_tests

@@ -58,7 +58,15 @@ int TieFrameToLine(FennikDoc* doc, CLine* line, int index, CFrame* frame, uint16
     return 1;
 }
 
-int ClampedIndex(const CLine* line, int index) { return index < 0 ? 0 : std::min(index, line->getCharNum()); }
+// Within the line, and never past its paragraph end: an anchor after the mark would leave
+// the paragraph without its end.
+int ClampedIndex(const CLine* line, int index)
+{
+    const int n = line->getCharNum();
+    const CCharSet* last = line->getLastLink();
+    const bool endsParagraph = last != nullptr && last->code == 10 && last->getLinkType() == CCharSet::kText;
+    return index < 0 ? 0 : std::min(index, endsParagraph ? n - 1 : n);
+}
 
 }  // namespace
 

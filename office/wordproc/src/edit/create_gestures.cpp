@@ -1,6 +1,9 @@
 // New drawing objects made by the pen: the press starts pen operation 9, drags draw the
 // rubber band (exclusive or, so drawing it twice erases it) or the free-hand ink, and the
 // releases add points or finish the object with the maker of the edit mode.
+#include <memory>
+
+#include "created_frames.h"
 #include "ebase/bpointarray.h"
 #include "graphics/tq_dc.h"
 #include "graphics/tq_kdw_pen.h"
@@ -108,6 +111,8 @@ void MoveBand(TqDC* dc, CMouse& m, void (CreationPen::*shape)(const BPoint&, con
 }
 
 }  // namespace
+
+int CCmdEngine::creationTakesTaps() const { return IsTapCreation(editMode) ? 1 : 0; }
 
 int CCmdEngine::eventCreateObjectForPressed(TqDC*, CMouse& m)
 {
@@ -231,22 +236,37 @@ int CCmdEngine::eventCreateObjectForReleased(TqDC* dc, CMouse& m)
     if (finishes < 0 || objPage == nullptr) {
         return 0;
     }
+    const bool textBox = editMode == kMakeTextBox;
     CFrame* frame = makeCreatedObject(objPage, m);
-    if (frame == nullptr) {
-        return 0;
-    }
-    frame->m_nPageNum = objPage->m_nPageNum;
-    if (placeCreatedFrame(objPage, frame) == 0) {
+    if (frame == nullptr || finishCreation(objPage, frame, textBox) == 0) {
         return 0;
     }
     redraw = kCreatedRedraw;
-    editMode = kArrowMode;
-    BRect screen = frame->m_rcFrame;
-    page2Logical(objPage, screen);
-    invalidateView(&screen);
-    if (document != nullptr) {
-        document->setModifiedFlag(1);
+    return 1;
+}
+
+int CCmdEngine::finishCreation(CPage* page, CFrame* frame, bool textBox)
+{
+    frame->m_nPageNum = page->m_nPageNum;
+    const int kept = KeepCreatedFrameIf(this, frame, OnGivingUp::kDelete, [&] {
+        // A text box stands where its maker put it: it is only recorded.
+        return textBox ? recordCreation(frame) : placeCreatedFrame(page, frame);
+    });
+    if (kept == 0) {
+        return 0;
     }
+    if (textBox) {
+        editMode = kTextEditMode;
+        document->UpdateAllViews(frame);
+        caret.update(frame->getFirstLine(), 0, CCaret::kCaret, 1, 0);
+        caret.show();
+    } else {
+        editMode = kArrowMode;
+        BRect screen = frame->m_rcFrame;
+        page2Logical(page, screen);
+        invalidateView(&screen);
+    }
+    document->setModifiedFlag(1);
     return 1;
 }
 
@@ -255,19 +275,8 @@ int CCmdEngine::placeCreatedFrame(CPage* page, CFrame* frame)
     const int refusedBefore = Tqcontext.fatalErrorPending;
     setPositionOfFrame(page, frame, 0, 2, kCreatedListTail);
     const bool placed = Tqcontext.fatalErrorPending == 0 || refusedBefore != 0;
-    if (placed && selFrames != nullptr && selFrames->insertAtTail(frame) != 0) {
-        if (recordCreation(frame) != 0) {
-            return 1;
-        }
-        selFrames->removeAll(0);
-    }
-    // A frame half placed (its anchor, its selection or its undo refused) is taken out again
-    // whole.
-    frame->skipAnchorNode();
-    // Unlinking works on the ring the frame stands in, whichever list that is.
-    document->frameList.unLink(frame);
-    delete frame;
-    return 0;
+    // A frame half placed (its anchor, its selection or its undo refused) is given up.
+    return placed && selFrames != nullptr && selFrames->insertAtTail(frame) != 0 && recordCreation(frame) != 0 ? 1 : 0;
 }
 
 int CCmdEngine::recordCreation(CFrame* frame)
@@ -276,20 +285,34 @@ int CCmdEngine::recordCreation(CFrame* frame)
         return 1;
     }
     CUndoEngine* undo = getUndoEngine();
-    CUndoMakeFrame* record = undo != nullptr ? undo->makeUndoCreateFrame(this, frame, 1) : nullptr;
-    if (record == nullptr) {
+    std::unique_ptr<CUndoMakeFrame> record(undo != nullptr ? undo->makeUndoCreateFrame(this, frame, 1) : nullptr);
+    if (record == nullptr || undo->storeUndoData(kUndoCreateFrame, record.get()) == 0) {
         return 0;
     }
-    if (undo->storeUndoData(kUndoCreateFrame, record) == 0) {
-        delete record;
-        return 0;
-    }
+    record.release();
     return 1;
 }
 
 CFrame* CCmdEngine::makeCreatedObject(CPage* page, CMouse& m)
 {
     const uint32_t n = m.points.count();
+    CGrapAttDefault& defaults = defaultAtts();
+    if (editMode == kMakeTextBox || editMode == kMakePreset || editMode > kMakeFreeHand) {
+        // Spanned by the press and the release, a tap as much as a drag.
+        BPoint from = objPoint;
+        BPoint to = m.point;
+        logical2Page(page, from);
+        logical2Page(page, to);
+        if (editMode != kMakeTextBox) {
+            BPointArray corners;
+            return corners.addPoints(2, from.x, from.y, to.x, to.y) != 0
+                       ? makeTemplateItem(page, corners, defaults, shapeParam)
+                       : nullptr;
+        }
+        BRect rect(from, to);
+        rect.NormalizeRect();
+        return eventCreateSTEXT(page, rect, 1, from == to ? 1 : 0, kCreatedListTail);
+    }
     if (n < 2) {
         return nullptr;
     }
@@ -301,7 +324,6 @@ CFrame* CCmdEngine::makeCreatedObject(CPage* page, CMouse& m)
             return nullptr;
         }
     }
-    CGrapAttDefault& defaults = defaultAtts();
     switch (editMode) {
         case kMakeBox: return makeBoxItem(page, points, defaults, 1);
         case kMakeRoundRect: return makeRoundRectItem(page, points, defaults);
