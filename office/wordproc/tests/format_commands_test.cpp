@@ -9,7 +9,7 @@
 #include "base_fixture.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
-#include "typing_fixture.h"
+#include "format_fixture.h"
 #include "wordproc/filter_face.h"
 #include "wordproc/kdw_export.h"
 #include "wordproc/app_static.h"
@@ -23,58 +23,12 @@
 namespace wordproc_testing {
 namespace {
 
-class Formatting : public Typing {
-protected:
-    const CTextAtt& AttAt(int offset)
-    {
-        const CLocation at = At(offset);
-        return *doc->textAttArray.getAttr(at.line->getCharSet(at.index)->attrId);
-    }
-    const CParaAtt& ParaOf(int offset) { return *doc->paraAttArray.getAttr(At(offset).line->m_nParaAttrID); }
-    // Every line's paragraph values and list depth.
-    std::string ParaDump()
-    {
-        std::ostringstream out;
-        for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
-            const CParaAtt* p = doc->paraAttArray.getAttr(l->m_nParaAttrID);
-            out << p->alignment() << ' ' << p->leftIndent << ' ' << p->rightIndent << ' ' << p->firstIndent << ' '
-                << int(p->lineSpaceKind) << ' ' << p->lineSpace << ' ' << p->spaceBefore << ' ' << p->spaceAfter << ' '
-                << p->isRtl() << " d" << l->bulletDepth() << '\n';
-        }
-        return out.str();
-    }
-    int Font(uint32_t mask, const CTextAtt& wanted, int step = 0)
-    {
-        CDlgSetFont dialog;
-        dialog.att = wanted;
-        dialog.mask = mask;
-        return engine().doTypeSpecNew(&dialog, step, 1);
-    }
-    static CTextAtt Styled(uint16_t bits)
-    {
-        CTextAtt a;
-        a.styleBits = bits;
-        return a;
-    }
-    // Characters with their attributes, paragraph values and layout.
-    std::string State() { return Dump() + ParaDump() + LayoutDump(); }
-    // Undo gives back the state before the command, redo the state after it, twice over.
-    void RoundTrip(const std::string& stateBefore)
-    {
-        const std::string stateAfter = State();
-        for (int round = 0; round < 2; ++round) {
-            ASSERT_EQ(engine().OnUndo(nullptr), 1);
-            EXPECT_EQ(State(), stateBefore) << round;
-            ASSERT_EQ(engine().OnRedo(nullptr), 1);
-            EXPECT_EQ(State(), stateAfter) << round;
-        }
-    }
-};
+using Formatting = FormattingDoc;
 
 TEST_F(Formatting, BoldOnASelectionChangesOnlyItAndUndoes)
 {
     Start({u"alpha beta", u"gamma"});
-    const std::string before = State();
+    const Snapshot before = Take();
     Select(2, 14);
     ASSERT_EQ(Font(0x20, Styled(CTextAtt::kBold)), 1);
     for (int i = 0; i < 17; ++i) {
@@ -83,6 +37,28 @@ TEST_F(Formatting, BoldOnASelectionChangesOnlyItAndUndoes)
     EXPECT_NE(caret().typingAttr.styleBits & CTextAtt::kBold, 0);
     EXPECT_EQ(caret().status, CCaret::kSelection);
     RoundTrip(before);
+}
+
+// A selection of whole paragraphs takes their marks along; the record's end then lies just
+// past a mark, also past the text's last one, and undo must find it there.
+TEST_F(Formatting, BoldOverWholeParagraphsTakesTheirMarksAndUndoes)
+{
+    struct Case {
+        int from;
+        int to;
+        std::vector<int> marks;
+    } const cases[] = {{0, 3, {3}}, {4, 7, {7}}, {0, 7, {3, 7}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
+        Start({u"abc", u"def"});
+        const Snapshot before = Take();
+        Select(c.from, c.to);
+        ASSERT_EQ(Font(0x20, Styled(CTextAtt::kBold)), 1);
+        for (int mark : c.marks) {
+            EXPECT_NE(AttAt(mark).styleBits & CTextAtt::kBold, 0) << mark;
+        }
+        RoundTrip(before);
+    }
 }
 
 // The viewer export of page 1 carries what the commands set: fonts, and paragraphs laid
@@ -293,8 +269,8 @@ TEST_F(Formatting, TheDialogShowsOnlyWhatTheSelectionShares)
 TEST_F(Formatting, LineSpacingOverTwoParagraphsAndItsUndo)
 {
     Start({u"first", u"second", u"third"});
-    const std::string before = State();
-    const std::string stream = Stream();
+    const Snapshot before = Take();
+    const std::string& stream = before.stream;
     Select(2, 9);
     ASSERT_EQ(engine().openLineSpace(200, 0), 1);
     EXPECT_EQ(ParaOf(0).lineSpaceKind, CParaAtt::kPercent);

@@ -418,6 +418,21 @@ public:
                      int32_t before, int32_t after, int rtl);
     int openLineSpace(int percent, int step);
     int openTextAlignment(int alignment);
+    // Selected frames and marked cells (cmd_format_frames.cpp): a selected table stands for
+    // its cells. The paragraph dialog on every line of the targets' texts, one undo group.
+    int doParagraphFrameSet(const CDlgSetupPara& dialog, int step);
+    // The paragraph that anchors an inline picture takes the dialog as one paragraph.
+    int doParagraphImageFrame(CFrame* frame, const CDlgSetupPara& dialog, int step);
+    // As doParaCheckMarkingText over every line of the targets' texts.
+    int doParaCheckFrameSet(CDlgSetupPara& dialog);
+    // 1 when a selected frame makes text run around it.
+    int checkRunAround() const;
+    // The alignment command: 0 when refused (a locked marked cell, a protected frame at the
+    // caret); else the caret line's character count, or 1 without a caret.
+    int OnSetParaAlign(int alignment);
+    // Vertical alignment 0 to 2 of the marked cells, the selected text frames or the caret's
+    // frame, with undo. 1 when applied (or targets were there), 0 otherwise.
+    int doContentAlign(int alignment);
     // The HTML reader's settings (cmd_format_lines.cpp), without undo or layout: the lines
     // changed are left dirty. 1 when something changed (or, for the paragraph forms, was
     // set), 0 otherwise.

@@ -113,6 +113,9 @@ public:
     // Horizontal alignment of a floating object on its holder: 1 left, 2 right, 0 by offset.
     int alignCode() const { return (m_flags[1] >> 2) & 0x3; }
     bool isPictureFrame() const { return (m_flags[1] & 0x80) != 0; }
+    // m_flags[2] bit 2: the editor neither moves, resizes nor reformats the frame.
+    static constexpr uint8_t kProtectedBit = 0x04;
+    bool isProtected() const { return (m_flags[2] & kProtectedBit) != 0; }
     // m_flags2 bit 6: the object never leaves the frame its anchor stands in.
     bool keepsInsideAnchorFrame() const { return (m_flags2 & 0x40) != 0; }
     // m_flags2 bit 12: a table frame whose cells were fitted to their text since it was read
@@ -126,6 +129,12 @@ public:
     static constexpr uint32_t kModifiedAttribute = 0x4000;
     void setModifiedAttribute(int flag);
     bool isModifiedAttribute() const { return (m_flags2 & kModifiedAttribute) != 0; }
+    // m_flags2 bits 15 and 16: the frame's text or paragraph attributes were changed by
+    // editing (writers keep such frames' formats).
+    static constexpr uint32_t kModifiedTextAttribute = 0x8000;
+    static constexpr uint32_t kModifiedParaAttribute = 0x10000;
+    void setModifiedTextAttribute() { m_flags2 |= kModifiedTextAttribute; }
+    void setModifiedParaAttribute() { m_flags2 |= kModifiedParaAttribute; }
 
     // Anchors (anchors.cpp): the entry tying the frame to the text, made where its rectangle
     // lies, moved, removed; the offsets derived from the rectangle; the anchor chain.

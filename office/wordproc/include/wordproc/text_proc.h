@@ -151,6 +151,7 @@ public:
     static int pushBulletOutlineLinksInLines(FennikDoc* doc, CLine* first, CLine* last, CLineList* records);
     // A position as (paragraph number, offset in it) counted from the flow's first line, and
     // back; 0 when the walk never meets the line, or an exact position lies beyond the text.
+    // The offset just past a paragraph's mark is that line's end (index = its count).
     static int getParaColIndex(FennikDoc* doc, CFrame* frame, CLine* line, int index, int& para, int& offset);
     static int getPositionWithParaColIndex(CLine* start, int para, int offset, CLocation* location, char exact);
     // The line a frame keeps its height by, for notes up to `noteNumber`; null when its first
@@ -463,6 +464,11 @@ public:
     // The mask keeps the values every selected character's attribute shares with `att`; 1
     // when any remains, else -1.
     static int getTextApplyDataMarking(FennikDoc* doc, const CCaret& caret, CTextAtt& att, uint32_t& mask);
+    // The same over every readable character of a text frame (a table frame: of its cells).
+    static int getTextApplyDataInFrame(FennikDoc* doc, CFrame* frame, CTextAtt& att, uint32_t& mask);
+    // Every character of a text frame (a table frame: of its cells) takes the font mask, as
+    // a selection would; its lines are left to be laid out. 1, or 0 for no text frame.
+    static int changeTextAttrInFrame(FennikDoc* doc, CFrame* frame, const CTextAtt& att, uint32_t mask, int step);
     static int getSetLineParaAttID(CLocation& from, CLocation& to, BArray<uint16_t>& ids, char set);
     // How many of `count` entries from (line, index) on may be taken out.
     static int countCharSetsTo(CLine* line, int index, int count);

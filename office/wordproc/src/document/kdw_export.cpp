@@ -27,6 +27,18 @@ namespace {
 // short leaves pages that are not the document's.
 bool RefusedSince(int fatalBefore) { return Tqcontext.fatalErrorPending != 0 && fatalBefore == 0; }
 
+// The whole-document composer keeps its fonts and formats across a reset; a save that found
+// the previous save's would write records (a bold font no longer in the text) that belong to
+// another state of the document.
+void ForgetSharedRecords(KDWDoc& doc)
+{
+    doc.FontReSize(0);
+    for (uint32_t i = 0; i < doc.formats.count(); ++i) {
+        KDWDelete(doc.formats[i]);
+    }
+    doc.FormatReSize(0);
+}
+
 constexpr int32_t kUnicodeCodePage = 1200;
 constexpr int32_t kViewerResolution = 96;
 constexpr int16_t kFormatValue = 4095;
@@ -137,6 +149,7 @@ void CKDWExport::Reset()
         perPageFlag = 0;
     } else {
         composer_.doc.Reset();
+        ForgetSharedRecords(composer_.doc);
     }
     codePage = 0;
     currentPage = 0;

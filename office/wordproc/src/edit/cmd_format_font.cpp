@@ -14,22 +14,9 @@
 
 namespace {
 
+using format_edits::AppliedId;
+using format_edits::IsBulletedParagraph;
 using format_edits::RecordsUndo;
-
-bool IsBulletedParagraph(const CLine* line)
-{
-    const CLine* first = line->getStartLineOfPara();
-    return (first != nullptr ? first : line)->m_nBulletID != 0;
-}
-
-// The id of `id`'s attribute with the mask applied.
-uint16_t AppliedId(FennikDoc* doc, uint16_t id, const CTextAtt& att, uint32_t mask, int step)
-{
-    CTextAtt changed;
-    doc->textAttArray.getAttr(changed, id);
-    CTextAtt::setTextAttWithApply(changed, att, mask, step);
-    return doc->textAttArray.getAttrID(changed);
-}
 
 // Whether the selection covers the rest of the start line's paragraph.
 bool ReachesParagraphEnd(CLine* startLine, CLine* endLine, int endColumn)
@@ -42,53 +29,22 @@ bool ReachesParagraphEnd(CLine* startLine, CLine* endLine, int endColumn)
     return endLine->isParaEnd() && endColumn >= endLine->getCharNum() - 1;
 }
 
-// Walks [start, end) of the range applying the mask; runs of one id share one lookup, and
-// bullet marks take the reduced mask.
-class AttributeWalk {
-public:
-    AttributeWalk(FennikDoc* document, const CTextAtt& wanted, uint32_t applied, int stepMode)
-        : doc(document), att(wanted), mask(applied), step(stepMode)
-    {}
-
-    void apply(CLine* line, int from, int to)
-    {
-        const bool bulletsPassOn = (doc->formatFlags & FennikDoc::kBulletMarkToParaMark) != 0;
-        for (int i = from; i < to; ++i) {
-            CCharSet* c = line->getCharSet(i);
-            if (c == nullptr) {
-                break;
+// The first readable character of the first target frame's text (of its first cell for a
+// table); null when there is none.
+const CCharSet* FirstReadableOfTargets(const CCmdEngine& engine)
+{
+    const CCharSet* found = nullptr;
+    format_edits::ForEachTarget(engine, true, [&](CFrame* frame) {
+        format_edits::ForEachLineOf(frame, [&](CLine* l) {
+            for (int i = 0; i < l->getCharNum() && found == nullptr; ++i) {
+                const CCharSet* c = l->getCharSet(i);
+                found = c != nullptr && c->isReadable() ? c : nullptr;
             }
-            if (c->isBulletLink()) {
-                c->attrId = AppliedId(doc, c->attrId, att, mask & ~CDlgSetFont::kNotOnBullets, step);
-                if (bulletsPassOn) {
-                    CTextAtt taken;
-                    doc->textAttArray.getAttr(taken, c->attrId);
-                    CLine* last = line->getLastLineOfPara();
-                    (last != nullptr ? last : line)->setCRAttr(doc, taken);
-                }
-                continue;
-            }
-            if (bulletsPassOn && c->isCRLink() && IsBulletedParagraph(line)) {
-                continue;
-            }
-            if (c->attrId != lastId || !seen) {
-                lastId = c->attrId;
-                lastResult = AppliedId(doc, c->attrId, att, mask, step);
-                seen = true;
-            }
-            c->attrId = lastResult;
-        }
-    }
-
-private:
-    FennikDoc* doc;
-    const CTextAtt& att;
-    uint32_t mask;
-    int step;
-    bool seen = false;
-    uint16_t lastId = 0;
-    uint16_t lastResult = 0;
-};
+        });
+        return found == nullptr;
+    });
+    return found;
+}
 
 }  // namespace
 
@@ -183,7 +139,7 @@ int CCmdEngine::doTypeSpecMarkingText(const CTextAtt& att, uint32_t mask, int st
         format_edits::StoreOrReset(document, kUndoTextAttr,
                                    document->undoEngine.makeUndoTextAtt(document, startLine, endLine, start, walkEnd));
     }
-    AttributeWalk walk(document, att, mask, step);
+    format_edits::AttributeWalk walk(document, att, mask, step);
     for (CLine* l = startLine; l != nullptr; l = l->getNext()) {
         walk.apply(l, l == startLine ? start : 0, l == endLine ? walkEnd : l->getCharNum());
         if (l == endLine) {
@@ -207,20 +163,16 @@ int CCmdEngine::doTypeSpecMarkingText(const CTextAtt& att, uint32_t mask, int st
     return 1;
 }
 
-int CCmdEngine::doTypeSpecFrameSet(const CTextAtt&, uint32_t, int, int)
-{
-    // Frames and marked cells take their text's formatting through the table and frame
-    // text passes, which are not here yet: the command is refused rather than half done.
-    return 0;
-}
-
 int CCmdEngine::makeCharApplyData(CDlgSetFont& dialog, int computeMask)
 {
     if (document == nullptr) {
         return 0;
     }
     const bool atCaret = caret.status == CCaret::kCaret || caret.status == CCaret::kSelection;
-    dialog.att = atCaret ? caret.typingAttr : document->textAttArray.defaultAttr;
+    const CCharSet* first = atCaret ? nullptr : FirstReadableOfTargets(*this);
+    dialog.att = atCaret ? caret.typingAttr
+                         : (first != nullptr ? *document->textAttArray.getAttr(first->attrId)
+                                             : document->textAttArray.defaultAttr);
     if (computeMask == 0) {
         return 1;
     }
@@ -228,7 +180,15 @@ int CCmdEngine::makeCharApplyData(CDlgSetFont& dialog, int computeMask)
     if (caret.status == CCaret::kSelection) {
         return CTextProc::getTextApplyDataMarking(document, caret, dialog.att, dialog.mask);
     }
-    return 1;
+    if (atCaret) {
+        return 1;
+    }
+    int result = 1;
+    format_edits::ForEachTarget(*this, true, [&](CFrame* frame) {
+        result = CTextProc::getTextApplyDataInFrame(document, frame, dialog.att, dialog.mask);
+        return result > 0;
+    });
+    return result;
 }
 
 int CCmdEngine::setFSize(int32_t size, int kind, int step)

@@ -19,6 +19,9 @@ using Mask = CDlgSetupPara::Mask;
 
 enum Alignment : uint8_t { kLeftAligned = 0, kRightAligned = 1 };
 
+// The second editing mode with a caret in text, besides CCmdEngine::kTextEditMode.
+constexpr int kOtherTextMode = 3;
+
 void CopyFlag(uint8_t& target, uint8_t source, uint8_t bits)
 {
     target = static_cast<uint8_t>((target & ~bits) | (source & bits));
@@ -138,10 +141,23 @@ int CCmdEngine::doParagraphNew(const CDlgSetupPara* dialog, int, int step)
         return 0;
     }
     int done = 1;
-    if (format_edits::FramesOrCellsTargeted(*this)) {
-        // Frames and marked cells take paragraph formats through the frame text passes,
-        // which are not here yet: refused rather than half done.
-        done = 0;
+    CTableEngine* tables = getTableEngine();
+    if (tables != nullptr && tables->hasCellMarking()) {
+        done = doParagraphFrameSet(*dialog, step);
+        tables->adjustVerticalRedrawTable(1, 1);
+    } else if (selFrames != nullptr && selFrames->count() > 0) {
+        CFrame* first = selFrames->getFirstFrame();
+        if (first != nullptr && first->isPictureFrame() && first->isInline()) {
+            done = doParagraphImageFrame(first, *dialog, step);
+        } else {
+            CTextProc::invalidateFrameSet(document, selFrames);
+            done = doParagraphFrameSet(*dialog, step);
+            // A selected table's cells were queued: fitted to their new paragraphs.
+            if (tables != nullptr && tables->arrangeCells.count() > 0) {
+                tables->adjustVerticalRedrawTable(1, 1);
+            }
+            CTextProc::invalidateFrameSet(document, selFrames);
+        }
     } else if ((caret.status == CCaret::kCaret || caret.status == CCaret::kSelection) && caret.line != nullptr) {
         done = doParagraphMarkingText(*dialog, step);
     } else {
@@ -215,8 +231,16 @@ int CCmdEngine::makeParaApplyData(CDlgSetupPara& dialog, int computeMask)
     if (!atCaret) {
         dialog.att = document->paraAttArray.defaultAttr;
     }
-    if (computeMask != 0 && caret.status == CCaret::kSelection) {
-        dialog.mask = CDlgSetupPara::kUsedBits;
+    if (computeMask == 0) {
+        return 1;
+    }
+    dialog.mask = CDlgSetupPara::kUsedBits;
+    // Frames answer in the arrow mode, or in the text modes when no caret stands in text.
+    const bool textMode = editMode == kTextEditMode || editMode == kOtherTextMode;
+    if (format_edits::FramesOrCellsTargeted(*this) && (!textMode || !atCaret)) {
+        return doParaCheckFrameSet(dialog);
+    }
+    if (caret.status == CCaret::kSelection) {
         return doParaCheckMarkingText(dialog);
     }
     return 1;

@@ -2,10 +2,13 @@
 
 #include "wordproc/app_static.h"
 #include "wordproc/caret.h"
+#include "wordproc/char_set.h"
 #include "wordproc/cmd_engine.h"
+#include "wordproc/style_att.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
+#include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
 #include "wordproc/undo_engine.h"
 
@@ -37,6 +40,64 @@ void MarkForLayout(CLine* first, CLine* last)
             break;
         }
     }
+}
+
+bool IsBulletedParagraph(const CLine* line)
+{
+    const CLine* first = line->getStartLineOfPara();
+    return (first != nullptr ? first : line)->m_nBulletID != 0;
+}
+
+CBCell* CellOf(const CFrame* frame)
+{
+    return frame != nullptr && frame->m_nType == CFrame::kCell ? static_cast<CBCell*>(frame->m_pCell) : nullptr;
+}
+
+uint16_t AppliedId(FennikDoc* doc, uint16_t id, const CTextAtt& att, uint32_t mask, int step)
+{
+    CTextAtt changed;
+    doc->textAttArray.getAttr(changed, id);
+    CTextAtt::setTextAttWithApply(changed, att, mask, step);
+    return doc->textAttArray.getAttrID(changed);
+}
+
+void AttributeWalk::apply(CLine* line, int from, int to)
+{
+    const bool bulletsPassOn = (doc->formatFlags & FennikDoc::kBulletMarkToParaMark) != 0;
+    for (int i = from; i < to; ++i) {
+        CCharSet* c = line->getCharSet(i);
+        if (c == nullptr) {
+            break;
+        }
+        if (c->isBulletLink()) {
+            c->attrId = AppliedId(doc, c->attrId, att, mask & ~CDlgSetFont::kNotOnBullets, step);
+            if (bulletsPassOn) {
+                CTextAtt taken;
+                doc->textAttArray.getAttr(taken, c->attrId);
+                CLine* last = line->getLastLineOfPara();
+                (last != nullptr ? last : line)->setCRAttr(doc, taken);
+            }
+            continue;
+        }
+        if (bulletsPassOn && c->isCRLink() && IsBulletedParagraph(line)) {
+            continue;
+        }
+        if (c->attrId != lastId || !seen) {
+            lastId = c->attrId;
+            lastResult = AppliedId(doc, c->attrId, att, mask, step);
+            seen = true;
+        }
+        c->attrId = lastResult;
+    }
+}
+
+void AttributeWalk::applyToFrame(CFrame* frame)
+{
+    ForEachLineOf(frame, [&](CLine* l) {
+        apply(l, 0, l->getCharNum());
+        l->setStatus(CLine::kDirty, 1);
+        l->setStatus(CLine::kPositionsValid, 0);
+    });
 }
 
 bool CaretPlaces::keep(FennikDoc* doc, const CCaret& caret)

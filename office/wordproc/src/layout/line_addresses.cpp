@@ -160,6 +160,12 @@ int CTextProc::getPositionWithParaColIndex(CLine* start, int para, int offset, C
             break;
         }
     }
+    // Just past a paragraph's mark: the end of a range that takes the mark in (a font change
+    // over whole paragraphs records it so), also after the text's last paragraph.
+    if (offset == 0 && last != nullptr && last->isParaEnd()) {
+        location->setLocation(last, last->getCharNum(), -1);
+        return 1;
+    }
     // The text ends before the offset: an exact request fails, any other stops at the end.
     if (exact != 0 || last == nullptr) {
         return 0;
