@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "typing_fixture.h"
+#include <map>
+#include <utility>
+
+#include "object_text_fixture.h"
+#include "wordproc/tables/table.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/find_replace.h"
 #include "wordproc/line.h"
@@ -45,7 +49,7 @@ std::string PyString(const std::u16string& text)
     return out.str();
 }
 
-class FindReplace : public Typing {
+class FindReplace : public ObjectText {
 protected:
     void Search(const std::u16string& text)
     {
@@ -95,24 +99,44 @@ std::vector<std::u16string> RandomParagraphs(unsigned seed, int count)
     return paragraphs;
 }
 
+// Python's search for every match of a needle (overlaps included), in the order a forward
+// or backward search meets them.
+constexpr const char* kPythonMatches =
+    "import json\nout = []\n"
+    "def matches(text, needle, case, whole, backward):\n"
+    "    hay, pin = (text, needle) if case else (text.lower(), needle.lower())\n"
+    "    found = []\n"
+    "    i = hay.find(pin)\n"
+    "    while i >= 0:\n"
+    "        end = i + len(pin)\n"
+    "        if not whole or ((i == 0 or text[i-1].isspace()) and (end == len(text) or "
+    "text[end].isspace())):\n"
+    "            found.append(i)\n"
+    "        i = hay.find(pin, i + 1)\n"
+    "    return found[::-1] if backward else found\n";
+
+std::string JsonOf(const std::vector<std::vector<int>>& lists)
+{
+    std::ostringstream out;
+    out << "[";
+    for (size_t i = 0; i < lists.size(); ++i) {
+        out << (i == 0 ? "" : ", ") << "[";
+        for (size_t j = 0; j < lists[i].size(); ++j) {
+            out << (j == 0 ? "" : ", ") << lists[i][j];
+        }
+        out << "]";
+    }
+    out << "]\n";
+    return out.str();
+}
+
 // Forward and backward, with and without case, as whole words or anywhere: the offsets
 // Python's search finds (overlaps included) in the order it finds them.
 TEST_F(FindReplace, FindsWhatPythonFindsInTheSameOrder)
 {
     const std::vector<std::u16string> needles = {u"ab", u"a", u"aA", u"\u00E9b", u"ba b", u"b"};
     std::ostringstream program;
-    program << "import json\nout = []\n";
-    program << "def matches(text, needle, case, whole, backward):\n"
-               "    hay, pin = (text, needle) if case else (text.lower(), needle.lower())\n"
-               "    found = []\n"
-               "    i = hay.find(pin)\n"
-               "    while i >= 0:\n"
-               "        end = i + len(pin)\n"
-               "        if not whole or ((i == 0 or text[i-1].isspace()) and (end == len(text) or "
-               "text[end].isspace())):\n"
-               "            found.append(i)\n"
-               "        i = hay.find(pin, i + 1)\n"
-               "    return found[::-1] if backward else found\n";
+    program << kPythonMatches;
     std::vector<std::vector<int>> ours;
     for (unsigned seed = 1; seed <= 3; ++seed) {
         Start(RandomParagraphs(seed, 6));
@@ -144,17 +168,209 @@ TEST_F(FindReplace, FindsWhatPythonFindsInTheSameOrder)
     }
     EXPECT_GT(found, 100u) << "the texts hold matches to judge";
     program << "print(json.dumps(out))\n";
-    std::ostringstream mine;
-    mine << "[";
-    for (size_t i = 0; i < ours.size(); ++i) {
-        mine << (i == 0 ? "" : ", ") << "[";
-        for (size_t j = 0; j < ours[i].size(); ++j) {
-            mine << (j == 0 ? "" : ", ") << ours[i][j];
+    EXPECT_EQ(RunPython(program.str()), JsonOf(ours));
+}
+
+// The document's text as the search meets it: a text box's text and each cell's text (row
+// by row) at their anchor, set apart by a separator Python counts as white space, as the
+// anchor counts for a whole word; every place's offset in it.
+class ObjectFind : public FindReplace {
+protected:
+    static constexpr char16_t kSeparator = u'\x1e';
+
+    void Flatten(CLine* line)
+    {
+        for (; line != nullptr; line = line->getNext()) {
+            for (int i = 0; i <= line->getCharNum(); ++i) {
+                offsets[{line, i}] = static_cast<int>(text.size());
+                const CCharSet* entry = i < line->getCharNum() ? line->getCharSet(i) : nullptr;
+                if (entry == nullptr) {
+                    continue;
+                }
+                if (entry->isAnchorLink()) {
+                    text.push_back(kSeparator);
+                    CFrame* frame = entry->getFrame(doc);
+                    if (frame->m_nType == CFrame::kTable) {
+                        auto* table = static_cast<CBTable*>(frame->m_pContent);
+                        for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+                            for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                                Flatten(cell->m_pFrame->getFirstLine());
+                            }
+                        }
+                    } else if (frame->isTextFrame()) {
+                        Flatten(frame->getFirstLine());
+                    }
+                    text.push_back(kSeparator);
+                } else if (entry->isReadable()) {
+                    text.push_back(entry->isCROrSoftEnterLink() ? u'\n' : static_cast<char16_t>(entry->code));
+                }
+            }
         }
-        mine << "]";
     }
-    mine << "]\n";
-    EXPECT_EQ(RunPython(program.str()), mine.str());
+    int OffsetOf(const CLocation& at) const
+    {
+        const auto found = offsets.find({at.line, at.index});
+        return found != offsets.end() ? found->second : -1;
+    }
+    std::vector<int> AllMatchesInObjects()
+    {
+        std::vector<int> found;
+        for (int guard = 0; guard < 10000 && finder.find(doc) == 1; ++guard) {
+            found.push_back(OffsetOf(finder.match.start));
+            EXPECT_EQ(OffsetOf(finder.match.end) - found.back(), finder.searchLength);
+        }
+        return found;
+    }
+
+    std::u16string text;
+    std::map<std::pair<const CLine*, int>, int> offsets;
+};
+
+// The same judge over a body whose paragraphs hold text boxes and tables: the matches in the
+// objects' texts come where the objects are anchored, either way.
+TEST_F(ObjectFind, FindsWhatPythonFindsInTextBoxesAndCells)
+{
+    const std::vector<std::u16string> needles = {u"ab", u"a", u"Ba", u"b a"};
+    std::ostringstream program;
+    program << kPythonMatches;
+    std::vector<std::vector<int>> ours;
+    for (unsigned seed = 11; seed <= 12; ++seed) {
+        Start(RandomParagraphs(seed, 4));
+        std::vector<std::u16string> words = RandomParagraphs(seed + 100, 7);
+        CLine* second = doc->getFirstLine()->getNext();
+        Anchor(doc->getFirstLine(), 2, TextBox({words[0], words[1]}));
+        Anchor(second, 3, Table(2, 2, {words[2], words[3], u"", words[4]}));
+        Anchor(second, 1, TextBox({words[5]}));
+        Anchor(second, 0, NewFrame(CFrame::kRect));
+        text.clear();
+        offsets.clear();
+        Flatten(doc->getFirstLine());
+        for (const std::u16string& needle : needles) {
+            for (int flags = 0; flags < 8; ++flags) {
+                finder.init();
+                Search(needle);
+                finder.matchCase = (flags & 1) != 0 ? 1 : 0;
+                finder.wholeWord = (flags & 2) != 0 ? 1 : 0;
+                const bool backward = (flags & 4) != 0;
+                finder.direction = backward ? CFindReplace::kBackward : CFindReplace::kForward;
+                if (backward) {
+                    FromTheEnd();
+                } else {
+                    finder.setStartPosition(doc);
+                }
+                ours.push_back(AllMatchesInObjects());
+                program << "out.append(matches(" << PyString(text) << ", " << PyString(needle) << ", "
+                        << (finder.matchCase != 0 ? "True" : "False") << ", "
+                        << (finder.wholeWord != 0 ? "True" : "False") << ", " << (backward ? "True" : "False")
+                        << "))\n";
+            }
+        }
+    }
+    int inObjects = 0;
+    for (const std::vector<int>& m : ours) {
+        for (const int at : m) {
+            inObjects += at > static_cast<int>(text.find(kSeparator)) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inObjects, 20) << "the objects' texts hold matches to judge";
+    program << "print(json.dumps(out))\n";
+    EXPECT_EQ(RunPython(program.str()), JsonOf(ours));
+}
+
+// A letter written with a combining mark and its precomposed form find each other forward
+// (either way round); backward only the same codes match.
+TEST_F(FindReplace, CombiningMarksMatchTheirPrecomposedLettersForward)
+{
+    const std::u16string decomposed = u"e\u0301";
+    struct Case {
+        const char* name;
+        std::u16string text;
+        std::u16string search;
+        uint8_t direction;
+        std::vector<std::pair<int, int>> matches;  // start and length in the body's codes
+    } cases[] = {
+        {"precomposed search, both forms",
+         u"caf" + decomposed + u" caf\u00E9",
+         u"caf\u00E9",
+         CFindReplace::kForward,
+         {{0, 5}, {6, 4}}},
+        {"decomposed search, both forms",
+         u"caf" + decomposed + u" caf\u00E9",
+         u"caf" + decomposed,
+         CFindReplace::kForward,
+         {{0, 5}, {6, 4}}},
+        {"precomposed search backward",
+         u"caf" + decomposed + u" caf\u00E9",
+         u"caf\u00E9",
+         CFindReplace::kBackward,
+         {{6, 4}}},
+        {"the mark alone in the search", u"xe\u0301 e", u"\u00E9", CFindReplace::kForward, {{1, 2}}},
+        {"upper case without case", u"E\u0301t\u00E9", u"\u00E9", CFindReplace::kForward, {{0, 2}, {3, 1}}},
+        {"a base letter still matches alone", u"e\u0301", u"e", CFindReplace::kForward, {{0, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start({c.text});
+        finder.init();
+        finder.direction = c.direction;
+        Search(c.search);
+        if (c.direction == CFindReplace::kBackward) {
+            FromTheEnd();
+        } else {
+            finder.setStartPosition(doc);
+        }
+        std::vector<std::pair<int, int>> found;
+        while (finder.find(doc) == 1 && found.size() < 10) {
+            const int start = Offset(finder.match.start.line, finder.match.start.index);
+            found.emplace_back(start, Offset(finder.match.end.line, finder.match.end.index) - start);
+        }
+        EXPECT_EQ(found, c.matches);
+    }
+}
+
+// The jump to the next occurrence of a code: where it stops and what it answers.
+TEST_F(ObjectFind, TheJumpStopsAtTheCodeAtMarksAndAtObjectTexts)
+{
+    Start({u"xAb\u0301a", u"q"});
+    CLine* first = doc->getFirstLine();
+    Anchor(first, 5, TextBox({u"in"}));  // "xAb\u0301a<box>" then the mark
+    struct Case {
+        const char* name;
+        int from;
+        uint16_t code;
+        int exact;
+        int result;
+        std::u16string at;  // the codes from where it stopped to the line's end
+    } cases[] = {
+        {"found without case", 0, u'a', 0, 6, u"Ab\u0301a\n"},
+        {"found exactly", 2, u'a', 1, 6, u"a\n"},
+        {"before a letter a mark follows", 1, u'a', 1, 1, u"b\u0301a\n"},
+        {"into the text box", 4, u'z', 1, 4, u"in\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRange range;
+        range.start.setLocation(first, c.from, -1);
+        range.end = range.start;
+        EXPECT_EQ(range.moveToNextCharacterEx(c.code, c.exact), c.result);
+        EXPECT_TRUE(range.start == range.end);
+        std::u16string rest;
+        for (int i = range.end.index; i < range.end.line->getCharNum(); ++i) {
+            const CCharSet* entry = range.end.line->getCharSet(i);
+            if (entry->isReadable()) {
+                rest.push_back(entry->isCRLink() ? u'\n' : static_cast<char16_t>(entry->code));
+            }
+        }
+        EXPECT_EQ(rest, c.at);
+    }
+    // Out of the box just after its anchor, on to the next paragraph, then the body's end.
+    CLocation at;
+    at.setLocation(doc->getFirstLine()->getCharSet(5)->getFrame(doc)->getFirstLine(), 0, -1);
+    EXPECT_EQ(at.moveToNextCharacterEx(u'z', 1), 4);
+    EXPECT_EQ(at.line, first);
+    EXPECT_EQ(at.index, 6);
+    EXPECT_EQ(at.moveToNextCharacterEx(u'z', 1), 3);
+    EXPECT_EQ(at.moveToNextCharacterEx(u'z', 1), 0);
 }
 
 TEST_F(FindReplace, AnEmptySearchStringOrNoDocumentFindsNothing)
@@ -271,6 +487,167 @@ TEST_F(FindReplace, ReplaceStepsKeepWhatStoodThereForUndo)
         }
         EXPECT_EQ(BodyText(), before) << "undo puts back what stood there";
     }
+}
+
+// Random runs of plain, bold, italic and bold italic text (two bold attributes that differ
+// only in size among them) over random paragraphs; the attribute ids of each character.
+class AttributeFind : public FindReplace {
+protected:
+    void StartWithRuns(unsigned seed, int paragraphs = 5)
+    {
+        Start(RandomParagraphs(seed, paragraphs));
+        CTextAtt base = *doc->textAttArray.getAttr(att);
+        base.styleBits = static_cast<uint16_t>(base.styleBits & ~(CTextAtt::kBold | CTextAtt::kItalic));
+        std::vector<uint16_t> ids;
+        for (const uint16_t bits : {0, 0x8000, 0x4000, 0xC000, 0x8000}) {
+            CTextAtt variant = base;
+            variant.styleBits = static_cast<uint16_t>(base.styleBits | bits);
+            if (ids.size() == 4) {
+                variant.hanSize = variant.engSize = static_cast<uint16_t>(base.engSize + 40);
+            }
+            ids.push_back(doc->textAttArray.getAttrID(variant));
+        }
+        std::mt19937 random(seed);
+        uint16_t current = ids[0];
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                CCharSet* entry = line->getCharSet(i);
+                if (random() % 3 == 0) {
+                    current = ids[random() % ids.size()];
+                }
+                if (!entry->isCRLink()) {
+                    entry->attrId = current;
+                }
+            }
+        }
+        Arrange();
+    }
+    // The body's attribute ids, style bits and marks as Python lists.
+    std::string PythonRuns()
+    {
+        std::ostringstream ids, bits, marks;
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                const CCharSet* entry = line->getCharSet(i);
+                ids << entry->attrId << ",";
+                bits << entry->attr()->styleBits << ",";
+                marks << (entry->isCROrSoftEnterLink() ? 1 : 0) << ",";
+            }
+        }
+        return "ids = [" + ids.str() + "]\nbits = [" + bits.str() + "]\nmarks = [" + marks.str() + "]\n";
+    }
+};
+
+// The attribute search against a Python model: each character with every wanted flag starts
+// a match that runs on over its attribute (not over paragraph marks), forward and backward.
+TEST_F(AttributeFind, FindsTheRunsPythonFinds)
+{
+    std::ostringstream program;
+    program << "import json\nout = []\n"
+               "def runs(ids, bits, marks, want, backward, end):\n"
+               "    ok = lambda i: not marks[i] and (bits[i] & want) == want\n"
+               "    same = lambda i, j: ids[j] == ids[i] and not marks[j]\n"
+               "    found = []\n"
+               "    if not backward:\n"
+               "        i = 0\n"
+               "        while i < len(ids):\n"
+               "            if ok(i):\n"
+               "                j = i + 1\n"
+               "                while j < len(ids) and same(i, j): j += 1\n"
+               "                found.append([i, j - i]); i = j\n"
+               "            else: i += 1\n"
+               "    else:\n"
+               "        i = end\n"
+               "        while i > 0:\n"
+               "            if ok(i - 1):\n"
+               "                j = i - 1\n"
+               "                while j > 0 and same(i - 1, j - 1): j -= 1\n"
+               "                found.append([j, i - j]); i = j\n"
+               "            else: i -= 1\n"
+               "    return found\n";
+    std::ostringstream mine;
+    mine << "[";
+    bool firstList = true;
+    size_t total = 0;
+    for (unsigned seed = 21; seed <= 22; ++seed) {
+        StartWithRuns(seed);
+        program << PythonRuns();
+        for (const int32_t mask : {0x20, 0x40, 0x60}) {
+            for (const uint8_t direction : {CFindReplace::kForward, CFindReplace::kBackward}) {
+                finder.init();
+                finder.setSearchAttr(mask);
+                finder.direction = direction;
+                int end = 0;
+                if (direction == CFindReplace::kBackward) {
+                    FromTheEnd();
+                    end = Offset(finder.match.end.line, finder.match.end.index);
+                } else {
+                    finder.setStartPosition(doc);
+                }
+                mine << (firstList ? "" : ", ") << "[";
+                firstList = false;
+                for (int n = 0; finder.findAtt(doc) == 1 && n < 1000; ++n) {
+                    const int start = Offset(finder.match.start.line, finder.match.start.index);
+                    mine << (n == 0 ? "" : ", ") << "[" << start << ", "
+                         << Offset(finder.match.end.line, finder.match.end.index) - start << "]";
+                    ++total;
+                }
+                mine << "]";
+                program << "out.append(runs(ids, bits, marks, " << CFindReplace::maskedFlagsOf(mask) << ", "
+                        << (direction == CFindReplace::kBackward ? "True" : "False") << ", " << end << "))\n";
+            }
+        }
+    }
+    mine << "]\n";
+    EXPECT_GT(total, 40u) << "the texts hold runs to judge";
+    program << "print(json.dumps(out))\n";
+    EXPECT_EQ(RunPython(program.str()), mine.str());
+}
+
+// Replacing bold by italic, step by step: every bold character ends italic and no longer
+// bold, its other values kept; everything else untouched; undo restores every character and
+// the layout (a text short enough for the history's ten steps).
+TEST_F(AttributeFind, ReplaceStepsSwapTheFlagsAndUndo)
+{
+    StartWithRuns(30, 1);
+    const std::string before = Dump() + LayoutDump();
+    std::vector<CTextAtt> old;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            old.push_back(*line->getCharSet(i)->attr());
+        }
+    }
+    finder.init();
+    finder.direction = CFindReplace::kForward;
+    finder.setSearchAttr(0x20);
+    finder.setReplaceAttr(0x40);
+    CaretAt(0);
+    int result = CFindReplace::kFound;
+    int steps = 0;
+    for (; (result == CFindReplace::kFound || result == CFindReplace::kReplacedAndFound) && steps < 300; ++steps) {
+        result = finder.OnReplace(doc, nullptr, 1);
+    }
+    EXPECT_EQ(result, CFindReplace::kSearchEnded);
+    EXPECT_GT(steps, 3);
+    size_t k = 0;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        for (int i = 0; i < line->getCharNum(); ++i, ++k) {
+            SCOPED_TRACE(testing::Message() << "character " << k);
+            const CCharSet* entry = line->getCharSet(i);
+            CTextAtt want = old[k];
+            if (!entry->isCROrSoftEnterLink() && (want.styleBits & CTextAtt::kBold) != 0) {
+                want.styleBits = static_cast<uint16_t>((want.styleBits & ~CTextAtt::kBold) | CTextAtt::kItalic);
+            }
+            EXPECT_TRUE(entry->attr()->equals(want)) << std::hex << entry->attr()->styleBits << " " << want.styleBits;
+        }
+    }
+    int undone = 0;
+    while (undo().isUndoAvailable() != 0 && undone < 1000) {
+        ASSERT_EQ(engine().OnUndo(nullptr), 1);
+        ++undone;
+    }
+    EXPECT_EQ(undone, steps - 1) << "one step for each replacement";
+    EXPECT_EQ(Dump() + LayoutDump(), before);
 }
 
 // Longer texts are cut at their buffers, terminated, and the fields beside them untouched.

@@ -33,6 +33,11 @@ struct CLocation {
     // at the text's ends (the place unchanged).
     int moveToNextCharacter(int flag);
     int moveToPrevCharacter(int flag);
+    // On toward the next entry of that code (`exact` 0: also of the same lower-case form),
+    // through anchored text boxes and table cells: 6 found (the place on it), 1 before an
+    // entry a combining mark follows, 4 into or out of an anchored object's text, else the
+    // line end's step (2, 3, or 0 at the body's end).
+    int moveToNextCharacterEx(uint16_t code, int exact);
     // The line's end (before the text's final mark), the paragraph's last place and first.
     int moveToEndOfLine();
     int moveToEndOfPara();
@@ -94,6 +99,9 @@ struct CRange {
     int calcWordString(int countAll, int flag) const;
     int expandRangeToParagraph();
     int expandRangeToWord();
+    // The end moved by CLocation::moveToNextCharacterEx, the range then empty there when it
+    // moved; its result.
+    int moveToNextCharacterEx(uint16_t code, int exact);
     // The caret on the range: a plain caret at an empty one, else a selection from the start.
     int setCaretToRange(CCaret* caret) const;
     // The range's text taken out (with undo), the range then empty at that place. 1 at once

@@ -10,9 +10,11 @@
 #include "wordproc/char_pos.h"
 #include "wordproc/text_att.h"
 
+class CCaret;
 class CCharSet;
 class CLine;
 class FennikDoc;
+class TqDC;
 
 class CFindReplace {
 public:
@@ -26,6 +28,16 @@ public:
     static constexpr int32_t kMaxScanSteps = 300000;
     // Replacements one replace-all request makes at most.
     static constexpr int kMaxReplacements = 100;
+    // Results of the interface steps.
+    enum StepResult : int {
+        kNothing = 0,
+        kFound = 1,
+        kNotFound = 2,
+        kSearchEnded = 16,
+        kReplacedAndFound = 51,
+    };
+    // The units of a selection taken as the search string, its terminator included.
+    static constexpr int kSelectionUnits = 130;
 
     CFindReplace();
     virtual ~CFindReplace() = default;
@@ -38,23 +50,57 @@ public:
     void setFindString(const uint16_t* text);
     void setReplaceString(const uint16_t* text);
     void setPrevStrFind(const char* text);
+    // The style flag bits the mask bits stand for.
+    static uint16_t maskedFlagsOf(int32_t mask);
     // The flag bits of `attribute` that the mask selects, set.
     static void setAttr(CTextAtt& attribute, int32_t mask);
     void setSearchAttr(int32_t mask);
     void setReplaceAttr(int32_t mask);
 
-    // The search starts at the document's start (a later caret-driven start comes with the
-    // interface steps).
+    // The search starts at the document's start.
     void setStartPosition(FennikDoc* doc);
+    // The search starts at the caret's range: a selection, while the search string is empty,
+    // becomes the search string (at most kSelectionUnits - 1 units) and the current match.
+    // Without a caret (null, or status 0) at the start of the caret's document.
+    void setStartPosition(CCaret* caret);
     // 1 for a match (the match range holds it), 0 for none, -1 for an empty search string.
     int find(FennikDoc* doc);
+    // The attribute search: the next character whose attribute has every flag the search
+    // mask selects, with the run of its attribute; 1, or 0 for none.
+    int findAtt(FennikDoc* doc);
+    // Whether the character (readable, no paragraph mark or soft break) has those flags.
+    bool compareAtt(const CCharSet* character) const;
+    // The current attribute match given the replace mask's flags in place of the nine
+    // maskable ones (through the formatting command, with its undo); 1, or 0 without a match
+    // or a caret.
+    int replaceAtt(FennikDoc* doc);
     // The current match replaced (with its undo record); 1, or 0 without a match.
     int replace(FennikDoc* doc);
     // From the document's start, at most kMaxReplacements; the number made.
     int replaceAll(FennikDoc* doc);
-    // Whether the entry matches search unit `index`.
-    bool compare(const CCharSet* character, int index) const;
+    // Whether the entry matches search unit `index`; `matched` the search units it stood
+    // for (two for a precomposed letter against a letter and its combining mark). Forward,
+    // a letter of the text followed by a combining mark may match the precomposed unit:
+    // `location` (the letter's place) then moves onto the mark.
+    bool compare(const CCharSet* character, int index, int& matched, int towards, CLocation* location) const;
+    // Whether the character after the place, in its line, is a combining mark.
+    static bool isNextCharCombiningMark(const CLocation& location);
     void doFindReplDialog(int) {}
+
+    // The interface steps on the document's caret, drawing through `dc` (none when null);
+    // their StepResult. A find wraps around the document once.
+    int OnFind(FennikDoc* doc, TqDC* dc, int byAttribute, int unused);
+    int OnReplace(FennikDoc* doc, TqDC* dc, int byAttribute);
+    // The number of replacements.
+    int OnReplaceAll(FennikDoc* doc, TqDC* dc);
+    // One find pass without wrapping around: the old selection painted back when nothing is
+    // found, or (the result form) only the caret shown again.
+    int OnFindEPub(FennikDoc* doc, TqDC* dc);
+    int OnFindResultSendEPub(FennikDoc* doc);
+    // The caret on the match, its end scrolled into view.
+    int syncCaretToRange(CCaret* caret);
+    // The search run ended: everything reset, a selection collapsed to its anchor.
+    void setEndSearch(FennikDoc* doc);
 
     char prevFind[kPrevFindBytes] = {};
     uint16_t searchString[kSearchUnits] = {};
@@ -89,4 +135,13 @@ private:
     bool matchForward(const CLocation& from);
     bool matchBackward(const CLocation& to);
     bool isWordEdge(const CLocation& at, bool before) const;
+    int scanOn(CLocation& at) const;
+    // Whether a found match is the search run's first one again.
+    bool comesAround(FennikDoc* doc);
+    // One pass of a find step: its find's result. When nothing is found the caret takes
+    // `restore` again (painted with `paintOld`).
+    int findPass(FennikDoc* doc, TqDC* dc, int byAttribute, bool paintOld, const CRange& restore);
+    // A found match shown as the caret's selection, or the end of a run that came around.
+    int showFound(FennikDoc* doc, TqDC* dc);
+    void paintMatch(FennikDoc* doc, TqDC* dc, const CRange& range) const;
 };

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "search_steps.h"
 #include "ebase/tq_chars.h"
+#include "model/script_vietnamese.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
 #include "wordproc/char_set.h"
@@ -38,6 +40,8 @@ constexpr MaskFlag kMaskFlags[] = {
 };
 
 bool Readable(const CCharSet* entry) { return entry != nullptr && entry->isReadable(); }
+
+bool IsCombiningMark(uint16_t unit) { return unit >= kFirstCombiningMark && unit <= kLastCombiningMark; }
 
 }  // namespace
 
@@ -112,13 +116,20 @@ void CFindReplace::setPrevStrFind(const char* text)
     prevFind[whole] = 0;
 }
 
-void CFindReplace::setAttr(CTextAtt& attribute, int32_t mask)
+uint16_t CFindReplace::maskedFlagsOf(int32_t mask)
 {
+    uint16_t flags = 0;
     for (const MaskFlag& m : kMaskFlags) {
         if ((mask & m.mask) != 0) {
-            attribute.styleBits = static_cast<uint16_t>(attribute.styleBits | m.flag);
+            flags = static_cast<uint16_t>(flags | m.flag);
         }
     }
+    return flags;
+}
+
+void CFindReplace::setAttr(CTextAtt& attribute, int32_t mask)
+{
+    attribute.styleBits = static_cast<uint16_t>(attribute.styleBits | maskedFlagsOf(mask));
 }
 
 void CFindReplace::setSearchAttr(int32_t mask)
@@ -143,15 +154,43 @@ void CFindReplace::setStartPosition(FennikDoc* doc)
     searchStart = match.start;
 }
 
-bool CFindReplace::compare(const CCharSet* character, int index) const
+bool CFindReplace::compare(const CCharSet* character, int index, int& matched, int towards, CLocation* location) const
 {
+    matched = 0;
     if (!Readable(character) || character->isBulletLink() || index < 0 || index >= searchLength) {
         return false;
     }
-    const uint16_t code = character->code;
     const uint16_t unit = searchString[index];
-    return code == unit || (matchCase == 0 && TqToLower(code) == TqToLower(unit));
+    auto same = [this](uint16_t a, uint16_t b) { return a == b || (matchCase == 0 && TqToLower(a) == TqToLower(b)); };
+    if (same(character->code, unit)) {
+        matched = 1;
+        return true;
+    }
+    if (towards == kBackward) {
+        return false;
+    }
+    // A precomposed letter of the text against a letter and its mark in the search string.
+    if (index + 1 < searchLength && IsCombiningMark(searchString[index + 1])) {
+        const uint16_t composed = getCodeWithCombiningMark(unit, 0, searchString[index + 1]);
+        if (composed != 0 && same(character->code, composed)) {
+            matched = 2;
+            return true;
+        }
+    }
+    // A letter and its mark in the text against a precomposed search unit.
+    if (location != nullptr && isNextCharCombiningMark(*location)) {
+        const uint16_t mark = location->line->getCharSet(location->index + 1)->code;
+        const uint16_t composed = getCodeWithCombiningMark(character->code, 0, mark);
+        if (composed != 0 && same(composed, unit)) {
+            ++location->index;
+            matched = 1;
+            return true;
+        }
+    }
+    return false;
 }
+
+bool CFindReplace::isNextCharCombiningMark(const CLocation& location) { return IsFollowedByCombiningMark(location); }
 
 // Missing text or white space beside the match: before it (the character in front of `at`)
 // or after it (the one at `at`).
@@ -176,10 +215,11 @@ bool CFindReplace::matchForward(const CLocation& from)
         // Entries that are neither text nor anchors stand in no word: passed over.
         const bool passedOver = k > 0 && !entry->isReadable() && !entry->isAnchorLink();
         if (!passedOver) {
-            if (!compare(entry, k)) {
+            int matched = 0;
+            if (!compare(entry, k, matched, kForward, &at)) {
                 return false;
             }
-            ++k;
+            k += matched;
         }
         if (at.moveToNextCharacter(0) == 0) {
             if (k < searchLength) {
@@ -206,7 +246,8 @@ bool CFindReplace::matchBackward(const CLocation& to)
         const bool passedOver =
             k < searchLength - 1 && entry != nullptr && !entry->isReadable() && !entry->isAnchorLink();
         if (!passedOver) {
-            if (!compare(entry, k)) {
+            int matched = 0;
+            if (!compare(entry, k, matched, kBackward, nullptr)) {
                 return false;
             }
             --k;
@@ -217,6 +258,16 @@ bool CFindReplace::matchBackward(const CLocation& to)
     }
     match.setRange(at, to);
     return true;
+}
+
+// Forward past a position that cannot start a match: one character where a combining mark
+// may join the comparison, else straight to the next occurrence of the first search unit.
+int CFindReplace::scanOn(CLocation& at) const
+{
+    if ((searchLength > 1 && IsCombiningMark(searchString[1])) || isNextCharCombiningMark(at)) {
+        return StepOnThroughAnchors(at);
+    }
+    return at.moveToNextCharacterEx(searchString[0], matchCase);
 }
 
 int CFindReplace::find(FennikDoc* doc)
@@ -238,7 +289,7 @@ int CFindReplace::find(FennikDoc* doc)
     if (matchCurrent != 0) {
         // Overlapping matches count: the next one starts one character further.
         at = backward ? match.end : match.start;
-        if ((backward ? at.moveToPrevCharacter(0) : at.moveToNextCharacter(0)) == 0) {
+        if ((backward ? StepBackThroughAnchors(at) : StepOnThroughAnchors(at)) == 0) {
             matchCurrent = 0;
             return 0;
         }
@@ -251,7 +302,7 @@ int CFindReplace::find(FennikDoc* doc)
             matchCurrent = 1;
             return 1;
         }
-        if ((backward ? at.moveToPrevCharacter(0) : at.moveToNextCharacter(0)) == 0) {
+        if ((backward ? StepBackThroughAnchors(at) : scanOn(at)) == 0) {
             break;
         }
     }
