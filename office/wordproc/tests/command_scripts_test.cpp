@@ -437,16 +437,6 @@ protected:
         return out.str();
     }
 
-    // The page stream as a fresh exporter saves it. The exporter's whole-document composer
-    // keeps the font records of earlier saves (its reset leaves them), so a save after the
-    // bold text went would still list the bold font: cleared here until the reset clears
-    // them itself.
-    std::string Stream()
-    {
-        GetKDWExport_ZAD()->wholeDocument().doc.fonts.resize(0);
-        return Typing::Stream();
-    }
-
     // The history's kinds, oldest first, a group's later records after a "+", and the
     // number of redo records.
     std::string History()

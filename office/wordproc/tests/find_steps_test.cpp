@@ -55,14 +55,8 @@ TEST_F(FindSteps, AFindWrapsAroundOnceAndEndsAtTheFirstMatch)
         int caretAt;
         std::vector<Step> steps;
     } cases[] = {
-        {"forward from the middle",
-         CFindReplace::kForward,
-         4,
-         {{1, {6, 8}}, {1, {0, 2}}, {1, {3, 5}}, {16, {6, 8}}}},
-        {"backward from the middle",
-         CFindReplace::kBackward,
-         4,
-         {{1, {0, 2}}, {1, {6, 8}}, {1, {3, 5}}, {16, {0, 2}}}},
+        {"forward from the middle", CFindReplace::kForward, 4, {{1, {6, 8}}, {1, {0, 2}}, {1, {3, 5}}, {16, {6, 8}}}},
+        {"backward from the middle", CFindReplace::kBackward, 4, {{1, {0, 2}}, {1, {6, 8}}, {1, {3, 5}}, {16, {0, 2}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -72,8 +72,8 @@ protected:
     {
         const Snapshot now = Take();
         EXPECT_EQ(now.state, wanted.state) << step;
-        EXPECT_TRUE(now.stream == wanted.stream) << "the page stream differs at " << step << " ("
-                                                 << now.stream.size() << " bytes, " << wanted.stream.size() << " wanted)";
+        EXPECT_TRUE(now.stream == wanted.stream) << "the page stream differs at " << step << " (" << now.stream.size()
+                                                 << " bytes, " << wanted.stream.size() << " wanted)";
     }
 };
 
