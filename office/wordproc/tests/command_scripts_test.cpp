@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -259,8 +260,28 @@ protected:
         return "";
     }
 
-    // Every occurrence of a few letters of the text replaced by digits, as the interface asks:
-    // again while a request stops at its limit.
+    // Every occurrence replaced, as the interface asks: again while a request stops at its
+    // limit. The requests made.
+    int ReplaceEvery(const std::u16string& search, const std::u16string& replacement, int matchCase)
+    {
+        CFindReplace finder;
+        finder.init();
+        finder.matchCase = static_cast<uint8_t>(matchCase);
+        finder.direction = CFindReplace::kForward;
+        std::vector<uint16_t> units(search.begin(), search.end());
+        units.push_back(0);
+        finder.setFindString(units.data());
+        units.assign(replacement.begin(), replacement.end());
+        units.push_back(0);
+        finder.setReplaceString(units.data());
+        int requests = 0;
+        for (int made = CFindReplace::kMaxReplacements; made == CFindReplace::kMaxReplacements && requests < 50;
+             ++requests) {
+            made = finder.replaceAll(doc);
+        }
+        return requests;
+    }
+    // Every occurrence of a few letters of the text replaced by digits.
     std::string ReplaceAll(const Step& s)
     {
         const std::u16string text = BodyText();
@@ -282,20 +303,7 @@ protected:
             replacement.push_back(static_cast<char16_t>(u'0' + (s.r[2] >> (4 * n)) % 10));
         }
         const int matchCase = s.r[3] % 2 != 0 ? 1 : 0;
-        CFindReplace finder;
-        finder.init();
-        finder.matchCase = static_cast<uint8_t>(matchCase);
-        finder.direction = CFindReplace::kForward;
-        std::vector<uint16_t> units(search.begin(), search.end());
-        units.push_back(0);
-        finder.setFindString(units.data());
-        units.assign(replacement.begin(), replacement.end());
-        units.push_back(0);
-        finder.setReplaceString(units.data());
-        for (int made = CFindReplace::kMaxReplacements, guard = 0; made == CFindReplace::kMaxReplacements && guard < 50;
-             ++guard) {
-            made = finder.replaceAll(doc);
-        }
+        ReplaceEvery(search, replacement, matchCase);
         return "replace " + std::to_string(matchCase) + " " + Hex(search, ",") + " " + Hex(replacement, ",") + "\n";
     }
 
@@ -474,6 +482,8 @@ protected:
         return groups;
     }
 
+    void RoundTrip(int32_t kind, const std::function<void(int length)>& command);
+
     // What a run of a script's first steps gives: its lines for the model, the state after
     // each step, the fonts of the viewer pages at the end, and what went wrong with the
     // history.
@@ -490,6 +500,18 @@ protected:
     // The page stream comes last, so that what differs before it shows as text.
     std::string Snapshot() { return ExportedText() + "\n" + Dump() + LayoutDump() + kStreamMark + Stream(); }
     static constexpr const char* kStreamMark = "\nthe page stream:\n";
+    // Where a snapshot parts from the one wanted, or empty.
+    static std::string Unlike(const std::string& now, const std::string& wanted)
+    {
+        if (now == wanted) {
+            return "";
+        }
+        const size_t stream = wanted.find(kStreamMark);
+        if (now.compare(0, now.find(kStreamMark), wanted, 0, stream) == 0) {
+            return "only the page stream differs";
+        }
+        return Parting(now.substr(0, now.find(kStreamMark)), wanted.substr(0, stream), "now", "wanted");
+    }
 
     Run RunPrefix(unsigned seed, const std::vector<Step>& steps, size_t count, bool history)
     {
@@ -581,12 +603,7 @@ protected:
             to.push_back(now);
             now = Snapshot();
             if (!wanted.empty() && now != wanted) {
-                const size_t stream = wanted.find(kStreamMark);
-                if (now.compare(0, stream, wanted, 0, stream) == 0) {
-                    return what + ": only the page stream differs";
-                }
-                return what + ": " +
-                       Parting(now.substr(0, now.find(kStreamMark)), wanted.substr(0, stream), "now", "wanted");
+                return what + ": " + Unlike(now, wanted);
             }
         }
         return "";
@@ -717,6 +734,115 @@ TEST_F(CommandScripts, DISABLED_UndoAndRedoOfTheWholeHistoryGiveEveryStateBack)
         RunScript(seed, kScriptLength, true);
         Renew();
     }
+}
+
+// A text of several pages, each paragraph holding "ab" ten times.
+std::vector<std::u16string> PagesOfText()
+{
+    std::mt19937 rng(2009);
+    std::vector<std::u16string> paragraphs;
+    for (int p = 0; p < 40; ++p) {
+        paragraphs.push_back(Words(rng, 8) + u"ab ab ab ab ab abab ab ab ab " + Words(rng, 12));
+    }
+    return paragraphs;
+}
+
+// The command run over the text: a record of the kind stored; undo of the whole history
+// gives back the first page stream and text export byte for byte, redo of it the edited
+// ones, twice over.
+void CommandScripts::RoundTrip(int32_t kind, const std::function<void(int length)>& command)
+{
+    Start(PagesOfText());
+    ASSERT_GE(doc->getEditingTotalPage(), 2);
+    const std::string first = Snapshot();
+    command(Length());
+    bool recorded = false;
+    for (int i = 0; i < undo().undoStack.count(); ++i) {
+        recorded = recorded || undo().undoStack.at(i)->kind == kind;
+    }
+    EXPECT_TRUE(recorded) << "no record of kind " << kind << ":" << History();
+    const std::string last = Snapshot();
+    ASSERT_NE(last, first);
+    for (int round = 0; round < 2; ++round) {
+        const int groups = GroupCount();
+        ASSERT_LE(groups, CUndoEngine::kMaxGroups - 1);
+        for (int g = 0; g < groups; ++g) {
+            ASSERT_EQ(engine().OnUndo(nullptr), 1) << "undo " << g;
+        }
+        EXPECT_EQ(Unlike(Snapshot(), first), "") << "undo all, round " << round << ":" << History();
+        for (int g = 0; g < groups; ++g) {
+            ASSERT_EQ(engine().OnRedo(nullptr), 1) << "redo " << g;
+        }
+        EXPECT_EQ(Unlike(Snapshot(), last), "") << "redo all, round " << round;
+    }
+}
+
+// Each kind of undo record made by its command a few times, one place across a page end.
+TEST_F(CommandScripts, EachCommandKindUndoesAndRedoesWhole)
+{
+    // Places as fractions of the text, so that each row reaches the second page.
+    auto at = [](int length, int percent) { return length * percent / 100; };
+    struct Row {
+        const char* name;
+        int32_t kind;
+        std::function<void(int length)> command;
+    };
+    const Row rows[] = {
+        {"marked text deleted", kUndoDeleteMark,
+         [&](int n) {
+             Choose(at(n, 10), at(n, 14));
+             engine().OnEditClear(nullptr);
+             Choose(at(n, 60), at(n, 40));  // over the page end, anchor last
+             engine().OnEditClear(nullptr);
+         }},
+        {"text pasted", kUndoPasteText,
+         [&](int n) {
+             Choose(at(n, 5), at(n, 12));
+             engine().OnEditCopy();
+             Choose(at(n, 70), at(n, 70));
+             engine().OnEditPaste(nullptr, nullptr, 0, 0);
+             Choose(at(n, 30), at(n, 33));
+             engine().OnEditPaste(nullptr, nullptr, 0, 0);
+         }},
+        {"character attributes", kUndoTextAttr,
+         [&](int n) {
+             Choose(at(n, 20), at(n, 65));
+             CDlgSetFont dialog;
+             dialog.att.styleBits = CTextAtt::kBold;
+             dialog.mask = 0x20;
+             engine().doTypeSpecNew(&dialog, 0, 1);
+             Choose(at(n, 45), at(n, 30));
+             engine().setFSize(0, 0, 1);
+         }},
+        {"paragraph attributes", kUndoParaAttr,
+         [&](int n) {
+             CDlgSetupPara dialog;
+             Choose(at(n, 35), at(n, 62));
+             dialog.att.lineSpaceKind = CParaAtt::kPercent;
+             dialog.att.lineSpace = 250;
+             dialog.mask = CDlgSetupPara::kLineSpaceKind | CDlgSetupPara::kLineSpaceValue;
+             engine().doParagraphNew(&dialog, 0, 0);
+             Choose(at(n, 5), at(n, 8));
+             dialog.att.leftIndent = 1440;
+             dialog.mask = CDlgSetupPara::kLeftIndent;
+             engine().doParagraphNew(&dialog, 0, 0);
+         }},
+        {"found text replaced", kUndoReplaceString,
+         [&](int) { EXPECT_EQ(ReplaceEvery(u"abab", u"Q", 1), 1) << "40 replaced in one request"; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RoundTrip(row.kind, row.command);
+        Renew();
+    }
+}
+
+// Replace-all of 400 occurrences (four full requests) undone and redone whole. Disabled:
+// the history keeps at most 300 records, so the oldest requests' replacements are dropped
+// and undo all leaves them in the text (reported).
+TEST_F(CommandScripts, DISABLED_FourHundredReplacementsUndoWhole)
+{
+    RoundTrip(kUndoReplaceString, [&](int) { EXPECT_EQ(ReplaceEvery(u"ab", u"Q", 1), 5) << "four full requests"; });
 }
 
 }  // namespace
