@@ -15,6 +15,7 @@
 #include "base_fixture.h"
 #include "export_page_fixture.h"
 #include "rt/mem_pool.h"
+#include "scratch_folder.h"
 #include "shapes/kdw_shape.h"
 #include "graphics/dib.h"
 #include "images/image_load.h"

@@ -381,9 +381,12 @@ TEST_F(ObjectCreation, EveryRefusedRequestOfACreationLeavesTheDocumentAsItWas)
                 EXPECT_EQ(FloatingCount(), 0);
                 EXPECT_EQ(doc->frameSet.count(), 0);
                 EXPECT_EQ(Dump(), text);
+                EXPECT_EQ(doc->undoEngine.undoStack.count(), 0) << "no creation is recorded";
                 return;
             }
-            // Only the band's drawing was refused: the object stands whole.
+            // Only the band's drawing was refused: the object stands whole, recorded.
+            ASSERT_EQ(doc->undoEngine.undoStack.count(), 1);
+            EXPECT_EQ(doc->undoEngine.undoStack.peek()->kind, kUndoCreateFrame);
             EXPECT_EQ(FloatingCount(), 1);
             EXPECT_EQ(doc->frameSet.getFirstFrame(), made);
             EXPECT_NE(Dump(), text) << "its anchor stands in the text";
@@ -395,6 +398,7 @@ TEST_F(ObjectCreation, EveryRefusedRequestOfACreationLeavesTheDocumentAsItWas)
             if (made != nullptr) {
                 Drop(made);
             }
+            doc->undoEngine.resetUndoData();
         };
         EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 10);
         EXPECT_EQ(Dump(), text);

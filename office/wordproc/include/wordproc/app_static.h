@@ -67,6 +67,18 @@ public:
     BPoint markPoint{0, 0};
     BPoint longPressPoint{0, 0};
     int32_t resizeHandle = 0;
+    // A drag of selected objects: the last point its outline was drawn for, the pressed
+    // frame's rectangle and the selection's grown by a pixel (screen pixels at the press).
+    BPoint lastMovingPoint{0, 0};
+    BRect movingFrameRect;
+    BRect movingSetRect;
+    // A resize or rotation under way: the origin code, its point and the reference corner
+    // (pixels); the turn before the gesture and the one shown.
+    int32_t resizeOrigin = 0;
+    BPoint resizeOriginPoint{0, 0};
+    BPoint resizeReference{0, 0};
+    int32_t rotationBefore = 0;
+    int32_t rotationNow = 0;
     // Set while a slide show runs.
     uint8_t slideShow = 0;
     // The user hides the on-screen guides of lines that have no colour (table borders).
@@ -74,6 +86,8 @@ public:
     CGuiObjectHandle objectHandle;
     // The application clipboard (owned): the last copy or cut.
     std::unique_ptr<CDataTransfer> clipboard;
+    // The platform's clipboard folder, where a copied picture goes as a file; empty: none.
+    char clipboardFolder[256] = {};
 };
 // The filter face's statics while it exists (g_pAppStatic), else the program's own.
 CAppStatic& AppStatic();

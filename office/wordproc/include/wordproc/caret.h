@@ -99,6 +99,9 @@ public:
     // One new line per selected line, holding its selected part, appended to `list`; 0 when
     // nothing is selected or memory fails (the lines appended so far stay the list's).
     int copy2LineList(CLineList* list);
+    // Whether the selection (or the selected object) may be dragged: no field character
+    // and no anchor of a missing frame among the selected entries; 1 or 0.
+    int canDragMarkData() const;
 
     CCmdEngine* engine = nullptr;
     int32_t column = 0;

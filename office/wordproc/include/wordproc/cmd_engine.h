@@ -18,6 +18,7 @@ class CEditorPainter;
 class CField;
 class CFrame;
 class CFrameList;
+struct CElement;
 class CFrameSet;
 class CGrapAttDefault;
 class CDrawObj;
@@ -38,6 +39,7 @@ class CParaAttArray;
 class CTextAttArray;
 struct CLocation;
 class CUndoEngine;
+class CUndoDragDropPos;
 class CTableEngine;
 class TqDC;
 class FennikDoc;
@@ -73,6 +75,43 @@ public:
     void moveSelectedFrames(CPage* page, CFrameSet* selection, const BPoint& offset, int byPen);
     // A group's members moved by (dx, dy) twips onto the group's page, nested groups along.
     void moveGroupFrame(CPage* page, CFrame* group, int32_t dx, int32_t dy);
+    // The selection dragged to the screen point (x, y) from the press point, limited to the
+    // paper, recorded as one undo step (2008) with `recordUndo`; 1 when it moved. A record
+    // that cannot be made refuses the move, so that nothing is done that cannot be undone.
+    int moveObject(CEditorPainter* painter, TqDC* dc, int32_t x, int32_t y, int keys, int recordUndo);
+    // The offset (pixels) cut so that the rectangle (pixels), turned by `rotation` degrees
+    // about its centre, stays on the page's paper.
+    void decideDistance(CPage* page, BPoint& offset, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                        int32_t rotation) const;
+    // Frames may always leave the current page: 0.
+    int checkIsNotAllowdMovingtoOutOfCurPage(CPage* page, CFrameSet* selection) const;
+    // ---- deleting the selected frames (frame_deletes.cpp) ----
+    // The selection deleted, recorded (2005, or 2050 for a frame in a line) with
+    // `recordUndo` unless undo is off; 1 when deleted, 0 with nothing changed.
+    int clearSelFrame(CEditorPainter* painter, int recordUndo);
+    // ---- selecting and dragging objects (object_gestures.cpp, object_detect.cpp): the
+    // press in edit mode 0, the move gestures (pen operations 6 and 8) and their outline.
+    int eventDrawManager(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
+    int eventSelectObject(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
+    int eventMoveObject(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
+    int eventMoveAnchorObject(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
+    int eventDuringMoveObject(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
+    int eventDuringMoveAnchorObject(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
+    // The pressed frame's rectangle and the selection's (grown by a pixel), in pixels, kept
+    // in the application statics for the outline and its limit.
+    void settingMovingCoord(CFrameSet* selection, CElement* pressed);
+    // The outline of the pressed frame moved to the screen point, drawn by exclusive or.
+    void drawMovingObject(TqDC* dc, const BPoint& point);
+    // The outline last drawn, drawn again: off the screen.
+    void hideMovingBox(TqDC* dc);
+    void stopEditingObject();
+    // The handle (2 to 9) of a selected frame under the pen, recorded in the pen record
+    // with the snapped point; -1 none.
+    int detectControlPoint(CMouse& mouse);
+    // The page point lies on the frame's border band (tolerance and inner margins).
+    bool detectBorderLine(const CPage* page, const CFrame* frame, const BPoint& point) const;
+    // The innermost text frame of a group under the page point, last member first.
+    CFrame* detectTextFrameInGroupFrameList(CPage* page, CFrameList* members, const BPoint& point);
     // Mode switches: each clears the states and ends the pen operation.
     void setArrowMode();
     void setSTextMode();
@@ -310,6 +349,16 @@ public:
     // The frame floats on its page: put in the document's (or the masters') frame list at
     // the list position (-99999 the end) and given its anchor.
     void setPositionOfFrame(CPage* page, CFrame* frame, int anchorKind, int positionKind, int32_t listPosition);
+    // The frame anchored in the line (create_anchoring.cpp): its anchor character inserted
+    // and the frame appended to the body frame list (`listPosition` -99999 the end); 1, or
+    // 0 with nothing changed. Before the line's paragraph end, in the look of that end (or
+    // with anchor kind 0 of the line's start), the line laid out again:
+    int setPositionOfFrameToLine(CPage* page, CLine* line, CFrame* frame, int anchorKind, int positionKind,
+                                 int32_t listPosition);
+    // At the index (clamped to the line), in the look of the character before it, in line:
+    int anchorOneFrame(CLine* line, int index, CFrame* frame, int unused, int32_t listPosition);
+    // At the index (clamped), attribute 0, in line:
+    static int insertAnchorFrame(FennikDoc* doc, CLine* line, int index, CFrame* frame);
     // Pen operation 9: press, drags and releases in a drawing edit mode; 1 when handled
     // (the release: when an object was made).
     int eventCreateObjectForPressed(TqDC* dc, CMouse& mouse);
@@ -321,6 +370,66 @@ public:
     // A default-sized object of the creation code at a screen point (its top-left), or
     // centred in the visible part of the current page; 1 when one was made.
     int directCreateObject(int code, int32_t parameter, const BPoint* point);
+
+    // ---- resizing and rotating objects (resize_gestures.cpp, resize_geometry.cpp,
+    // resize_apply.cpp, rotate_apply.cpp). Handle codes 2 to 9 (sides left, right, top,
+    // bottom; corners top-left, top-right, bottom-right, bottom-left); an origin code names
+    // the side or corner that stays fixed. Pen operation 7 resizes, 18 rotates; each event
+    // returns 1 when it handled the pen.
+    int eventResizeObject(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
+    int eventDuringResizeObject(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
+    int eventRotateObject(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
+    int eventDuringRotateObject(CEditorPainter* painter, TqDC* dc, CMouse& mouse);
+    // The outline of a frame of that kind by exclusive or, turned by the angle (none for a
+    // line), reported to the user interface; drawing it again erases it.
+    void drawGuideLine(TqDC* dc, int frameKind, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                       int32_t angle);
+    void drawResizingObject(TqDC* dc, const BRect& rect);
+    void hideResizingObject(TqDC* dc);
+    void drawRotatingObject(TqDC* dc, int32_t angle);
+    void hideRotatingObject(TqDC* dc);
+    // The fixed point of an origin code on the frame's rectangle, and the corner opposite it.
+    static void getResizeOrigin(int origin, const CFrame* frame, BPoint& point);
+    static void getResizeTarget(int origin, const CFrame* frame, BPoint& point);
+    // A picture's corner drag kept to its proportions about the origin (pixels).
+    static void chkSameRatioKey(int origin, int32_t referenceX, int32_t referenceY, BPoint& point);
+    // The rectangle a resize to the pen point (page twips) gives, the page limit applied; the
+    // point becomes the new rectangle's bottom-right corner turned with the frame.
+    BRect decideResizingObject(CFrame* frame, int32_t& x, int32_t& y, int origin);
+    // Width and height along the frame's own axes from the fixed side or corner to the pen;
+    // negative across the fixed side.
+    static void getResizingObjectSize(const CFrame* frame, const BPoint& pen, int origin, int32_t& width,
+                                      int32_t& height);
+    static void decideResizingOrigin(const CFrame* frame, const BPoint& pen, int origin, int32_t& width,
+                                     int32_t& height);
+    // The unturned rectangle of that size whose fixed point, turned, stays where it was.
+    static BRect align2Target(const CFrame* frame, int origin, int32_t width, int32_t height);
+    // Bit 0: the width collides with the limit by more than 50 twips, bit 1 the height.
+    int detectPageCollision(CPage* page, const BRect& rect, int32_t rotation, int origin, int32_t width,
+                            int32_t height);
+    // The clockwise angle from 12 o'clock of the pen (pixels) about the frame's centre, or
+    // the current one when that turn would leave the paper or cell.
+    int32_t decideRotatingObject(CFrame* frame, int32_t x, int32_t y);
+    // 1 when the rectangle (pixels) turned by the angle about its centre leaves the limit.
+    int decideRotatingObject4PageCollision(CPage* page, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                           int32_t angle);
+    // The selection resized toward the pen point (pixels) from the stored origin, as undo
+    // entry 2009 with `recordUndo`.
+    void resizeObject(CEditorPainter* painter, CFrame* frame, int32_t x, int32_t y, int unused, int recordUndo);
+    // Scales, or raw offsets (pixels) where an extent is 0; line mode 1 mirrors, 2 flips a
+    // line; with `clamp` the frames are kept on the paper. 0 when a frame refused its size.
+    int resizeSelectedFrame(CPage* page, CFrameSet* selection, double sx, double sy, int32_t extentX, int32_t extentY,
+                            int lineMode, int clamp);
+    // 0 (nothing changed) when the group would be 9 twips or less either way.
+    int resizeGroupItem(CPage* page, CFrame* group, int origin, double sx, double sy, int32_t originX, int32_t originY,
+                        int32_t extentX, int32_t extentY, int clamp);
+    // The bounding rectangle of the members, rounded to whole pixels.
+    void setGroupFrameCoord(CFrameList* members, BRect& rect);
+    void rotateObject(CEditorPainter* painter, TqDC* dc, int unused1, int unused2, int unused3, int recordUndo);
+    void rotateSelectedFrames(CPage* page, CFrameSet* selection, int32_t angle);
+    void rotateGroupFrame(CPage* page, CFrame* group, int32_t cx, int32_t cy, int32_t angle);
+    // The table cell whose text holds the operation's frame's anchor, or null.
+    CFrame* objCell = nullptr;
 
     // ---- pen and keys (pen_input.cpp, pen_detect.cpp, key_input.cpp) ----
     int OnLButtonDown(CEditorPainter* painter, TqDC* dc, int16_t handle, int16_t flags, int16_t x, int16_t y);
@@ -382,11 +491,29 @@ public:
     int OnEditCopy();
     int OnEditCut(void* view);
     int OnEditPaste(void* view, const uint16_t* data, int type, int length);
+    // The first selected frame's picture written into the platform's clipboard folder at its
+    // size at 100 % (clipboard_image.cpp); 1 and the file's path, or 0 with no file left.
+    int copyImageToClipboard(BString& path);
     // Dragging text (drag_drop.cpp): whether a drop at (targetLine, drop) may take the
     // selection [start in startLine, end in endLine] (with `edge`, a drop at either end may),
     // and whether a press at the screen point starts a drag of the selection.
     int isAvialableDragDrop(CLine* startLine, CLine* endLine, int start, int end, CLine* dropLine, int drop, int edge);
     int isDragAndDropArea(CFrame* frame, const BPoint& point);
+    // Moving by drag (drag_drop_moves.cpp). The selection (text) or the inline object at
+    // the caret cut into a new drag record, null when there is nothing to move or memory
+    // fails (nothing then changed); `getDragDropText` builds the same record without
+    // cutting. `pasteCharSet` puts a drag record in at the drop (the engine's drop line and
+    // position) and fills the move's undo record (a new one stored as 2057 when `dragRecord`
+    // is null); `procDragDrop` performs the drop the drop caret shows. 1 when moved.
+    CDataTransfer* getDragDropText();
+    CDataTransfer* moveCharSet();
+    int pasteCharSet(CDataTransfer* record, int textFlag, int copyFlag, CUndoDragDropPos* dragRecord);
+    int procDragDrop(TqDC* dc, uint32_t unused, int textFlag, CUndoDragDropPos* dragRecord);
+    // The drop caret (drag_drop_caret.cpp): drawn by exclusive or, so drawing it twice at
+    // the same place takes it away.
+    void showDragDropCaret(TqDC* dc, const BPoint& point);
+    void hideDragDropCaret(TqDC* dc);
+    void drawDragDropCaret(TqDC* dc, CLine* line, int position);
     int OnUndo(void* view);
     int OnRedo(void* view);
     // Undo of the newest attribute changes only, their records dropped.
@@ -540,6 +667,8 @@ public:
     int32_t dropPos = 0;
     int32_t dropBidiPos = -1;
     uint8_t dropCaretShown = 0;
+    // Set while the undo of a drag move replays it: the drop needs no drop caret then.
+    uint8_t dragDropReplay = 0;
     CLocation location;
     uint8_t textDrawFlags[2] = {};
     CField* drawField = nullptr;
@@ -567,6 +696,8 @@ public:
     int32_t wordEnd = 0;
     int32_t keyMoveDx = 0;
     int32_t keyMoveDy = 0;
+    // An anchored frame's drag (pen operation 8) left its press point.
+    uint8_t anchorMoved = 0;
     // The last drawing mode chosen, 0 before any.
     static int16_t nOldMode;
 
@@ -647,6 +778,8 @@ private:
     CFrame* makeCreatedObject(CPage* page, CMouse& mouse);
     // Floating, in its list and selected; 0, the frame deleted, when that was refused.
     int placeCreatedFrame(CPage* page, CFrame* frame);
+    // The creation of the placed frame recorded (2043) unless undo is off: 0 when refused.
+    int recordCreation(CFrame* frame);
     // The page a direct creation targets and its screen point; null when none is shown.
     CPage* directCreationPage(const BPoint* point, BPoint& at);
     CFrame* makeDirectObject(int code, CPage* page, const BRect& rect);

@@ -155,6 +155,23 @@ public:
     // The point lies on the object, or within `tolerance` twips around its rectangle.
     bool ptInObject(const BPoint& point, int32_t tolerance) const;
 
+    // Resize handles and turns (frame_controls.cpp). The handle under a page point: a
+    // straight line's ends 6 and 7, then the lower corners of its box 8 and 9; any other
+    // frame's corners 8, 6, 7, 9 in that order, within half the tolerance of the corner
+    // (turned with the frame); a cell's text never; -1 for none.
+    int detectControl(const BPoint& point, int32_t tolerance = 120) const;
+    // Whole degrees, clockwise: the shape's turn (text, group and table kinds) or the drawing
+    // object's (drawing kinds) when the frame has one, else the frame's own.
+    int32_t GetRotation() const;
+    // Every holder of the turn is given it, so drawing and export agree.
+    void SetRotation(int32_t degrees);
+    // Height over width, kept as its absolute value; computed from the rectangle until set.
+    void SetFrameRatio(double ratio) { m_dFrameRatio = ratio < 0 ? -ratio : ratio; }
+    double GetFrameRatio();
+    // The rectangle changed while the contents keep their own coordinates.
+    void setCropRect(const BRect& rect) { m_rcFrame = rect; }
+    double m_dFrameRatio = 0;
+
     void setPage(CPage* page, int mode);
     FennikDoc* getDocument() const;
     int getPageTypeOfFrame() const;

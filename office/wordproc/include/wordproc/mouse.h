@@ -58,5 +58,7 @@ public:
     BPoint eventPoint{0, 0};
     int32_t message = 0;
     int32_t flags = 0;
+    // What a select press left: 3 one line frame (or a frame already selected), 2 others.
+    uint8_t selectionState = 0;
     BArray<BPoint> points;
 };

@@ -127,6 +127,10 @@ public:
     // null for id 0.
     static CFrame* findObjectWithID(FennikDoc* doc, int id);
     static CFrame* findObjectWithIDInGroupFrame(CFrameList* list, int id);
+    // A floating frame that was out of the document put back on page `pageNum` right after
+    // the frame of `previousFrameId` in its list (at the head for 0 or a frame gone), with
+    // its anchor; 0 without that page (undo_create_records.cpp).
+    static int revertSpecialFrame(FennikDoc* doc, int pageNum, int32_t previousFrameId, CFrame* frame);
     static CBullet* getDefaultBulletOfCurLine(FennikDoc* doc, const CLine* line);
     static CBullet* getCurrentBulletOfCurLine(FennikDoc* doc, const CLine* line);
     static int getFirstBookmarkCount(const CLine* line);

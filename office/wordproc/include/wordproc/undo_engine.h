@@ -38,7 +38,12 @@ class CPage;
 class CUndoFramePos;
 class CUndoPaperColumn;
 class CUndoFrameResize;
+class CUndoResetFrame;
+class CUndoAnchorFrame;
+class CUndoFrameInfo2;
+class CUndoFrameRotate;
 class CFrameList;
+class CUndoMakeFrame;
 
 // Every undo record, in engine heap blocks like the document it records; the engine only
 // deletes them.
@@ -114,6 +119,12 @@ enum UndoKind : int32_t {
     kUndoMoveFrames = 2008,
     kUndoPaperColumn = 2076,
     kUndoResizeFrame = 2009,
+    kUndoClearFrame = 2005,
+    kUndoPasteFrames = 2061,
+    kUndoDeleteAnchorFrame = 2050,
+    kUndoCreateFrame = 2043,
+    kUndoRotateFrames = 2077,
+    kUndoMoveDragDrop = 2057,
 };
 
 // Characters typed or inserted (2000, 2001) or deleted one at a time (2003). Insert
@@ -166,6 +177,19 @@ public:
     CTextAtt typing;
     uint8_t onParagraphMark = 0;
     uint32_t markAttr = 0;
+};
+
+// Text (move kind 2) or an inline object (4) moved by drag and drop (2057): where the moved
+// material stands and where it came from, rewritten by every run so that the next run
+// moves it back.
+class CUndoDragDropPos : public BObject {
+public:
+    static constexpr uint8_t kTextMove = 2;
+    static constexpr uint8_t kObjectMove = 4;
+    uint8_t moveKind = kTextMove;
+    CCharPos selectionStart;
+    CCharPos selectionEnd;
+    CCharPos dropTarget;
 };
 
 class CUndoEngine {
@@ -282,6 +306,13 @@ public:
     {
         return undoVerticalAlign(engine, record);
     }
+    // A drag move (undo_drag_records.cpp) replayed from where it stands back to where it
+    // came from; undo and redo are the same run.
+    static int undoMoveDragDrop(void* painter, CCmdEngine* engine, CUndoDragDropPos* record);
+    static int redoMoveDragDrop(void* painter, CCmdEngine* engine, CUndoDragDropPos* record)
+    {
+        return undoMoveDragDrop(painter, engine, record);
+    }
     // The handler of the bookmark, bullet and alignment kinds; -1 for another kind.
     static int runMarkRecordHandler(CCmdEngine* engine, CUndoCommand* entry, bool undo);
 
@@ -363,8 +394,48 @@ public:
     int makeUndoPaperColumn(CPage* page, uint8_t mode, int unused);
     static int undoPaperColumn(CCmdEngine* engine, CUndoPaperColumn* record);
     static int redoPaperColumn(CCmdEngine* engine, CUndoPaperColumn* record) { return undoPaperColumn(engine, record); }
+    // ---- deleted frames (undo_clear_records.cpp) ----
+    // The selected frames taken out of the document into a new record, with the frames
+    // anchored in their text and their bookmarks; null, nothing changed, when memory is short.
+    static CUndoResetFrame* makeUndoClearFrame(CCmdEngine* engine);
+    // The record of the selected frames just pasted (2061): their places, no frame held;
+    // null without a selection or when memory is short.
+    static CUndoResetFrame* makeUndoPasteNativeFramesData(CCmdEngine* engine);
+    // An entry for each selected frame, the frames taken out of the document (held by the
+    // entries); null, nothing changed, when memory is short.
+    static BArray<CUndoFrameInfo2*>* collectFrameInfoAndUnlink(CCmdEngine* engine);
+    // The held frames back in their places and selected; 0 without entries or a place.
+    static int undoClearFrame(CCmdEngine* engine, CUndoResetFrame* record);
+    // The recorded frames taken out again.
+    static int redoClearFrame(CCmdEngine* engine, CUndoResetFrame* record);
+    // The frame anchored at (line, index), for the caller to delete the anchor; null when the
+    // character there names no frame or memory is short.
+    static CUndoAnchorFrame* makeUndoDeleteAnchorFrame(FennikDoc* doc, CLine* line, int index);
+    static int undoDeleteAnchorFrame(CCmdEngine* engine, CUndoAnchorFrame* record);
+    static int redoDeleteAnchorFrame(CCmdEngine* engine, CUndoAnchorFrame* record);
+    // The selection's turns before a rotation (`angle` the first frame's), stored by the
+    // caller (2077); null without a selected frame or a page, or when memory is short.
+    CUndoFrameRotate* makeUndoRotatedFrames(CFrameSet* selection, CPage* page, int32_t angle);
+    // The recorded frames selected and given their turns and rectangles back; 0 when none
+    // of them is left.
+    static int undoRotatedFrame(CCmdEngine* engine, CUndoFrameRotate* record);
+    static int redoRotatedFrame(CCmdEngine* engine, CUndoFrameRotate* record)
+    {
+        return undoRotatedFrame(engine, record);
+    }
     // The handler of the frame kinds; -1 for another kind.
     static int runFrameRecordHandler(CCmdEngine* engine, CUndoCommand* entry, bool undo);
+    // ---- created frames (undo_create_records.cpp) ----
+    // The new frame (or every frame of the selection), stored by the caller (2043); null
+    // when its place cannot be kept or memory is short. The step-back flag is not read: an
+    // in-line frame is recorded at its own anchor.
+    CUndoMakeFrame* makeUndoCreateFrame(CCmdEngine* engine, CFrame* frame, int stepBack);
+    CUndoMakeFrame* makeUndoCreateFrame(CCmdEngine* engine, CFrameSet* selection);
+    // Undo takes the recorded frames out of the document into the record; redo puts them
+    // back (0, nothing changed, when a place is gone).
+    static int undoCreateFrame(CCmdEngine* engine, CUndoMakeFrame* record);
+    static int redoCreateFrame(CCmdEngine* engine, CUndoMakeFrame* record);
+    static int runCreateRecordHandler(CCmdEngine* engine, CUndoCommand* entry, bool undo);
 
     // The handler of the table kinds; -1 for another kind.
     static int runTableRecordHandler(void* painter, CCmdEngine* engine, CUndoCommand* entry, bool undo);

@@ -6,6 +6,7 @@
 
 #include "ebase/bgarray.h"
 #include "ebase/brect.h"
+#include "wordproc/char_pos.h"
 #include "wordproc/undo_engine.h"
 #include "wordproc/undo_mark_records.h"
 
@@ -14,6 +15,8 @@
 class CDrawObj;
 class CFrame;
 class CFrameList;
+class CBookMarkArray;
+class CUndoFrameInfo2;
 
 class CUndoFramePos : public BObject {
 public:
@@ -60,4 +63,50 @@ public:
     // 1, or 0 with the record unchanged when memory is short.
     int add(CFrame* frame, int member);
     BArray<CUndoFrameSize*> frames;
+};
+
+// Deleted (2005) or pasted (2061) floating frames: one entry a frame, holding it while it
+// is out of the document, with the frames anchored in their text and their bookmarks.
+class CUndoResetFrame : public BObject {
+public:
+    ~CUndoResetFrame() override;
+    BArray<CUndoFrameInfo2*>* entries = nullptr;
+    CFrameList* removedFrames = nullptr;
+    CBookMarkArray* removedBookmarks = nullptr;
+    uint8_t unused = 0;
+};
+
+// A deleted frame that stood in a line (2050): where its anchor was, and the frame with
+// what was anchored and marked in its text while the deletion stands.
+class CUndoAnchorFrame : public BObject {
+public:
+    ~CUndoAnchorFrame() override;
+    CCharPos position;
+    uint8_t made = 0;
+    int32_t frameId = 0;
+    // Owned while not null: the frame is out of the document.
+    CFrame* frame = nullptr;
+    CFrameList* removedFrames = nullptr;
+    CBookMarkArray* removedBookmarks = nullptr;
+    BRect unusedRect;
+};
+
+// One frame's turn and rectangle before a rotation (a group's members have both changed).
+struct CUndoRotatedFrame {
+    int32_t frameId = -1;
+    int32_t rotation = 0;
+    BRect rect;
+    uint8_t member = 0;
+};
+
+// Rotated frames (2077): the angle to go back to and, by id, each rotated frame's and group
+// member's turn and rectangle. Each run exchanges them with the frames'.
+class CUndoFrameRotate : public BObject {
+public:
+    // The selection's frames (members after their group) and the angle; 0 (record
+    // unchanged) without a frame or a page, or when memory is short.
+    int saveRotatedFrames(CFrameSet* selection, CPage* page, int32_t angle);
+
+    int32_t angle = 0;
+    BArray<CUndoRotatedFrame> frames;
 };

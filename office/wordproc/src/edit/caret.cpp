@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "format_edits.h"
 #include "wordproc/app_static.h"
 #include "wordproc/bookmark.h"
 #include "wordproc/char_set.h"
@@ -54,7 +55,7 @@ private:
     int previous;
 };
 
-bool RecordsUndo(int recordUndo) { return recordUndo != 0 && AppStatic().noUndo == 0; }
+using format_edits::RecordsUndo;
 
 // Characters that keep a right-to-left attribute.
 bool KeepsRtl(uint16_t code)

@@ -10,6 +10,7 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
+#include "wordproc/undo_create_records.h"
 
 namespace {
 
@@ -255,14 +256,35 @@ int CCmdEngine::placeCreatedFrame(CPage* page, CFrame* frame)
     setPositionOfFrame(page, frame, 0, 2, kCreatedListTail);
     const bool placed = Tqcontext.fatalErrorPending == 0 || refusedBefore != 0;
     if (placed && selFrames != nullptr && selFrames->insertAtTail(frame) != 0) {
-        return 1;
+        if (recordCreation(frame) != 0) {
+            return 1;
+        }
+        selFrames->removeAll(0);
     }
-    // A frame half placed (its anchor or its selection refused) is taken out again whole.
+    // A frame half placed (its anchor, its selection or its undo refused) is taken out again
+    // whole.
     frame->skipAnchorNode();
     // Unlinking works on the ring the frame stands in, whichever list that is.
     document->frameList.unLink(frame);
     delete frame;
     return 0;
+}
+
+int CCmdEngine::recordCreation(CFrame* frame)
+{
+    if (AppStatic().noUndo != 0) {
+        return 1;
+    }
+    CUndoEngine* undo = getUndoEngine();
+    CUndoMakeFrame* record = undo != nullptr ? undo->makeUndoCreateFrame(this, frame, 1) : nullptr;
+    if (record == nullptr) {
+        return 0;
+    }
+    if (undo->storeUndoData(kUndoCreateFrame, record) == 0) {
+        delete record;
+        return 0;
+    }
+    return 1;
 }
 
 CFrame* CCmdEngine::makeCreatedObject(CPage* page, CMouse& m)

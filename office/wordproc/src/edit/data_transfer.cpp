@@ -5,6 +5,7 @@
 #include "wordproc/bullet.h"
 #include "wordproc/char_set.h"
 #include "wordproc/data_transfer.h"
+#include "wordproc/doc_images.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/field.h"
 #include "wordproc/font_table.h"
@@ -49,6 +50,7 @@ CDataTransfer::~CDataTransfer()
     delete footnoteLines;
     delete endnoteLines;
     delete copiedFrames;
+    delete images;
     if (ownsFrameList != 0) {
         delete frameList;
     }
@@ -106,12 +108,14 @@ int CDataTransfer::setData(const CDataTransfer& other)
         return 0;
     }
     kind = other.kind;
+    inDocument = other.inDocument;
     paraAtts = other.paraAtts;
     textAtts = other.textAtts;
     styleAtts = other.styleAtts;
     fonts = other.fonts;
     bullets = other.bullets;
     fieldHolder = other.fieldHolder;
+    images = other.images;
     bulletFlag = other.bulletFlag;
     documentStamp = other.documentStamp;
     movedFrameId = other.movedFrameId;
@@ -133,6 +137,7 @@ void CDataTransfer::setProtectRefData()
     fonts = nullptr;
     bullets = nullptr;
     fieldHolder = nullptr;
+    images = nullptr;
 }
 
 bool CDataTransfer::isTextLink(const CCharSet& entry) const
@@ -142,6 +147,27 @@ bool CDataTransfer::isTextLink(const CCharSet& entry) const
     }
     const CTextAtt* attr = textAtts->getAttr(entry.attrId);
     return attr->linkType == CCharSet::kText || (attr->linkType == CCharSet::kField && (attr->subType & 0x4) != 0);
+}
+
+int CDataTransfer::collectEntries(FennikDoc* target, CCharSetArray& out) const
+{
+    if (lineList == nullptr) {
+        return 0;
+    }
+    const bool remap = dragFlag == 0 && textAtts != nullptr && target != nullptr;
+    const uint32_t before = out.count();
+    for (CLine* line = lineList->getFirst(); line != nullptr; line = lineList->getNextInFrame(line)) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            CCharSet entry = *line->getCharSet(i);
+            if (remap) {
+                entry.attrId = target->textAttArray.getAttrID(*textAtts->getAttr(entry.attrId));
+            }
+            if (out.Add(entry) == nullptr) {
+                return 0;
+            }
+        }
+    }
+    return out.count() > before ? 1 : 0;
 }
 
 int CDataTransfer::extractText(BArray<uint16_t>& text) const

@@ -9,6 +9,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/text_att.h"
+#include "wordproc/tables/table_engine.h"
 #include "wordproc/text_proc.h"
 #include "wordproc/undo_engine.h"
 #include "../document/text_codes.h"
@@ -17,24 +18,6 @@ namespace {
 
 constexpr int kChunkUnits = 161;
 constexpr int kChunkColumns = 159;
-
-// The record's entries in one run, their text attributes given this document's ids; 0
-// when memory fails.
-int FlattenInto(FennikDoc* doc, const CDataTransfer& record, CCharSetArray& entries)
-{
-    for (CLine* line = record.lineList->getFirst(); line != nullptr; line = record.lineList->getNextInFrame(line)) {
-        for (int i = 0; i < line->getCharNum(); ++i) {
-            CCharSet entry = *line->getCharSet(i);
-            if (record.textAtts != nullptr) {
-                entry.attrId = doc->textAttArray.getAttrID(*record.textAtts->getAttr(entry.attrId));
-            }
-            if (entries.Add(entry) == nullptr) {
-                return 0;
-            }
-        }
-    }
-    return entries.count() > 0 ? 1 : 0;
-}
 
 // One undo step from `start` to `end` over what was pasted; without it the history is
 // cleared, so that no step undoes a state that is gone.
@@ -110,6 +93,12 @@ int FennikDoc::doPasteNativeData(void* painter)
     if (clipboard == nullptr) {
         return 0;
     }
+    if (clipboard->kind == CDataTransfer::kCopiedCells) {
+        // The table engine copies the cells it lays over the marked ones, so the clipboard's
+        // own table serves. A table pasted as an object is not copied here.
+        return tableEngine.cellMarkState == 1 && tableEngine.isCellLockOfMarking() == 0 ? pasteTable(clipboard, nullptr)
+                                                                                        : 0;
+    }
     CDataTransfer working;
     if (working.setData(*clipboard) == 0) {
         return 0;
@@ -122,7 +111,7 @@ int FennikDoc::doPasteNativeData(void* painter)
     if (working.kind == CDataTransfer::kCopiedText || working.kind == CDataTransfer::kTextLines) {
         return pasteText(painter, &working);
     }
-    return 0;
+    return working.kind == CDataTransfer::kCopiedFrames ? pasteFrame(painter, &working, nullptr) : 0;
 }
 
 int FennikDoc::pasteText(void*, CDataTransfer* record)
@@ -135,7 +124,7 @@ int FennikDoc::pasteText(void*, CDataTransfer* record)
         return 0;
     }
     CCharSetArray entries;
-    if (FlattenInto(this, *record, entries) == 0) {
+    if (record->collectEntries(this, entries) == 0) {
         return 0;
     }
     if (caret.status == CCaret::kSelection && caret.hasMarkingData() != 0 && caret.deleteMarkData(1) == 0) {

@@ -1,6 +1,10 @@
 // The selected frames moved by the pen or the undo history: within a page, or onto another
 // page, taking what they carry (group members, a text box's text, a table's cells) along.
+#include <algorithm>
+#include <cmath>
+
 #include "frame_anchor_moves.h"
+#include "wordproc/app_static.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
@@ -9,6 +13,8 @@
 #include "wordproc/line.h"
 #include "wordproc/page.h"
 #include "wordproc/text_proc.h"
+#include "wordproc/undo_engine.h"
+#include "wordproc/undo_frame_records.h"
 
 namespace {
 
@@ -123,4 +129,89 @@ void CCmdEngine::moveSelectedFrames(CPage* page, CFrameSet* selection, const BPo
     }
     CTextProc::invalidateFrameSet(document, selection);
     document->setModifiedFlag(1);
+}
+
+void CCmdEngine::stopEditingObject() { SetEditingContext(-1, -1, -1, -1, -1, 0); }
+
+int CCmdEngine::checkIsNotAllowdMovingtoOutOfCurPage(CPage*, CFrameSet*) const { return 0; }
+
+void CCmdEngine::decideDistance(CPage* page, BPoint& offset, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                int32_t rotation) const
+{
+    if (page == nullptr) {
+        return;
+    }
+    BRect paper(0, 0, page->m_paper.m_nWidth, page->m_paper.m_nHeight);
+    page2Logical(page, paper);
+    // The turned corners' box is wider and taller than the rectangle by 2m and 2n.
+    const double angle = rotation * 3.14159265358979323846 / 180.0;
+    const double c = std::fabs(std::cos(angle));
+    const double s = std::fabs(std::sin(angle));
+    const int32_t width = right - left;
+    const int32_t height = bottom - top;
+    const auto boxWidth = static_cast<int32_t>(std::lround(width * c + height * s));
+    const auto boxHeight = static_cast<int32_t>(std::lround(width * s + height * c));
+    const int32_t m = (boxWidth - width) / 2;
+    const int32_t n = (boxHeight - height) / 2;
+    if (left + offset.x < paper.left + m) {
+        offset.x = paper.left + m - left;
+    } else if (right + offset.x > paper.right - m) {
+        offset.x = paper.right - m - right;
+    }
+    if (top + offset.y < paper.top + n) {
+        offset.y = paper.top + n - top;
+    } else if (bottom + offset.y > paper.bottom - n) {
+        offset.y = paper.bottom - n - bottom;
+    }
+}
+
+int CCmdEngine::moveObject(CEditorPainter*, TqDC*, int32_t x, int32_t y, int, int recordUndo)
+{
+    CFrame* first = selFrames != nullptr ? selFrames->getFirstFrame() : nullptr;
+    CPage* from = first != nullptr ? first->m_pPage : nullptr;
+    if (from == nullptr || document == nullptr) {
+        return 0;
+    }
+    const BPoint at(x, y);
+    CPage* target = getPageOfCurScrPos(at, 1);
+    if (target == nullptr) {
+        return 0;
+    }
+    CAppStatic& statics = AppStatic();
+    BPoint press = statics.pressPoint;
+    BRect limit = statics.movingFrameRect;
+    if (target != from) {
+        // The press and the selection seen from the new page, through the old page's twips.
+        logical2Page(from, press);
+        page2Logical(target, press);
+        limit = statics.movingSetRect;
+        logical2Page(from, limit);
+        page2Logical(target, limit);
+    }
+    BPoint offset(x - press.x, y - press.y);
+    decideDistance(target, offset, limit.left, limit.top, limit.right, limit.bottom, first->m_nRotation);
+    CUndoEngine* history = getUndoEngine();
+    CUndoFramePos* record = nullptr;
+    if (recordUndo != 0 && statics.noUndo == 0 && history != nullptr) {
+        record = history->makeUndoMovedFrames(selFrames, from, target, distanceLogical2DocX(offset.x),
+                                              distanceLogical2DocY(offset.y));
+        if (record == nullptr) {
+            return 0;
+        }
+    }
+    const int keptContinue = history != nullptr ? history->setContinueFlag(1) : 0;
+    if (record != nullptr && history->storeUndoData(kUndoMoveFrames, record) == 0) {
+        delete record;
+        history->setContinueFlag(keptContinue);
+        return 0;
+    }
+    moveSelectedFrames(target, selFrames, offset, 1);
+    if (target != from) {
+        from->arrangeBasicFrame();
+    }
+    if (history != nullptr) {
+        history->setContinueFlag(keptContinue);
+    }
+    stopEditingObject();
+    return 1;
 }

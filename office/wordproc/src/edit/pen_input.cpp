@@ -533,6 +533,7 @@ int CCmdEngine::mouseProcTextEdit(CEditorPainter* p, TqDC* dc, uint8_t event, co
 {
     constexpr int kPlacing = 2;
     constexpr int kMarking = 4;
+    constexpr int kDragging = 5;
     switch (event) {
         case CMouse::kIdle:
             // The table engine's pen procedure answers here once tables exist.
@@ -544,7 +545,12 @@ int CCmdEngine::mouseProcTextEdit(CEditorPainter* p, TqDC* dc, uint8_t event, co
             pressFrame = frame;
             pressAnchored = markInPressFrame = 0;
             pressBaseFrame = nullptr;
-            if (frame == nullptr) {
+            if (frame != nullptr && isDragAndDropArea(frame, point) != 0 &&
+                CTextProc::canTextDataTransfer(&caret) != 0) {
+                // A press over the selection drags it; the selection stays until the drop.
+                showDragDropCaret(dc, point);
+                textPenState = kDragging;
+            } else if (frame == nullptr) {
                 disableTextFrame();
                 caret.setFrame(nullptr);
                 textPenState = 0;
@@ -564,6 +570,12 @@ int CCmdEngine::mouseProcTextEdit(CEditorPainter* p, TqDC* dc, uint8_t event, co
             return 0;
         }
         case CMouse::kDragRelease:
+            if (textPenState == kDragging) {
+                procDragDrop(dc, 0, 1, nullptr);
+                textPenState = 0;
+                redraw = 1;
+                return 0;
+            }
             if (textPenState == kMarking) {
                 doMKGend(dc, point, fieldActivation);
             }
@@ -571,6 +583,12 @@ int CCmdEngine::mouseProcTextEdit(CEditorPainter* p, TqDC* dc, uint8_t event, co
             enableTextFrame();
             return 0;
         case CMouse::kTapRelease:
+            if (textPenState == kDragging) {
+                // A tap on the selection without a move drops nothing: it places the caret.
+                hideDragDropCaret(dc);
+                textPenState = kPlacing;
+                caret.setCaretStatus(CCaret::kNone);
+            }
             if (textPenState == kPlacing && caret.frame != nullptr) {
                 moveCaretToPoint(caret.frame, point, CCaret::kCaret);
                 fieldActivateProcess(1, 1, fieldActivation);
@@ -584,6 +602,9 @@ int CCmdEngine::mouseProcTextEdit(CEditorPainter* p, TqDC* dc, uint8_t event, co
             }
             return 0;
         case CMouse::kDrag:
+            if (textPenState == kDragging) {
+                showDragDropCaret(dc, point);
+            }
             if (textPenState == kMarking) {
                 doMKGduring(p, dc, point);
             }

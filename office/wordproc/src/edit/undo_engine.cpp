@@ -157,6 +157,7 @@ int CUndoEngine::runHandler(void* painter, CCmdEngine* engine, CUndoCommand* ent
             auto* record = static_cast<CUndoEraseMark*>(entry->data);
             return undo ? undoPasteNativeTextData(engine, record) : redoPasteNativeTextData(engine, record);
         }
+        case kUndoMoveDragDrop: return undoMoveDragDrop(painter, engine, static_cast<CUndoDragDropPos*>(entry->data));
         case kUndoTextAttr: return undoTextAtt(engine, static_cast<CUndoTextAttr*>(entry->data));
         case kUndoParaAttr: return undoParaAtt(engine, static_cast<CUndoParaAttr*>(entry->data));
         case kUndoCaretAttr: return undo ? undoCaretAtt(engine, static_cast<CUndoCaretAttr*>(entry->data)) : 0;
@@ -167,6 +168,10 @@ int CUndoEngine::runHandler(void* painter, CCmdEngine* engine, CUndoCommand* ent
             const int table = runTableRecordHandler(painter, engine, entry, undo);
             if (table >= 0) {
                 return table;
+            }
+            const int created = runCreateRecordHandler(engine, entry, undo);
+            if (created >= 0) {
+                return created;
             }
             const int frame = runFrameRecordHandler(engine, entry, undo);
             return frame >= 0 ? frame : std::max(runMarkRecordHandler(engine, entry, undo), 0);

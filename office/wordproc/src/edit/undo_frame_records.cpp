@@ -161,6 +161,23 @@ int CUndoEngine::runFrameRecordHandler(CCmdEngine* engine, CUndoCommand* entry, 
             auto* record = static_cast<CUndoFrameResize*>(entry->data);
             return undo ? undoResizeFrame(engine, record) : redoResizeFrame(engine, record);
         }
+        case kUndoClearFrame: {
+            auto* record = static_cast<CUndoResetFrame*>(entry->data);
+            return undo ? undoClearFrame(engine, record) : redoClearFrame(engine, record);
+        }
+        case kUndoPasteFrames: {
+            // A paste is a deletion run backwards.
+            auto* record = static_cast<CUndoResetFrame*>(entry->data);
+            return undo ? redoClearFrame(engine, record) : undoClearFrame(engine, record);
+        }
+        case kUndoDeleteAnchorFrame: {
+            auto* record = static_cast<CUndoAnchorFrame*>(entry->data);
+            return undo ? undoDeleteAnchorFrame(engine, record) : redoDeleteAnchorFrame(engine, record);
+        }
+        case kUndoRotateFrames: {
+            auto* record = static_cast<CUndoFrameRotate*>(entry->data);
+            return undo ? undoRotatedFrame(engine, record) : redoRotatedFrame(engine, record);
+        }
         default: return -1;
     }
 }

@@ -1,0 +1,253 @@
+// The selected frames deleted, floating or standing in a line, by the command and by the
+// Delete key: undo gives back every frame, anchor and the page stream byte for byte with
+// the frames selected, redo takes them again, and a refused heap request at any step
+// leaves the document and the history as they were.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "base_fixture.h"
+#include "frame_edit_fixture.h"
+#include "rt/engine_context.h"
+#include "wordproc/app_static.h"
+#include "wordproc/undo_frame_records.h"
+
+namespace wordproc_testing {
+namespace {
+
+class FrameDeletes : public FrameEditing {
+protected:
+    bool InDocument(const CFrame* frame)
+    {
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            if (f == frame) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // A floating frame with its anchor in the text, as a placed frame has it.
+    CFrame* Placed(int type, int pageNum, const BRect& rect)
+    {
+        CFrame* frame = Floating(type, pageNum, rect);
+        frame->makeAnchorNode();
+        return frame;
+    }
+    // A picture-sized ellipse standing in the line at the index.
+    CFrame* InLine(CLine* line, int index)
+    {
+        auto* frame = new CFrame();
+        frame->m_nType = CFrame::kEllipse;
+        frame->m_rcFrame = BRect(0, 0, 600, 400);
+        EXPECT_NE(doc->assignFrameId(frame), 0u);
+        frame->setDrawObj(new CDrawEllipse());
+        EXPECT_EQ(engine().anchorOneFrame(line, index, frame, 1, -99999), 1);
+        Arrange();
+        return frame;
+    }
+    // Undo and redo twice: the deleted frames come back selected in their order, and leave.
+    void RoundTrip(const std::string& before, const std::string& after, const std::vector<int32_t>& selected)
+    {
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            ASSERT_EQ(engine().OnUndo(nullptr), 1);
+            EXPECT_EQ(State(), before);
+            EXPECT_EQ(SelectedIds(), selected);
+            ASSERT_EQ(engine().OnRedo(nullptr), 1);
+            EXPECT_EQ(State(), after);
+            EXPECT_TRUE(SelectedIds().empty());
+        }
+    }
+};
+
+// Two of three placed frames deleted; undo puts them back where they stood in the list
+// and the text, twice over, and redo takes them again.
+TEST_F(FrameDeletes, TwoFloatingFramesDeletedComeBackAndGoAgain)
+{
+    TwoPages();
+    CFrame* ellipse = Placed(CFrame::kEllipse, 1, BRect(2000, 2000, 3000, 3000));
+    CFrame* kept = Placed(CFrame::kEllipse, 1, BRect(2500, 5000, 3500, 6000));
+    CFrame* box = Placed(CFrame::kTextBox, 1, BRect(5000, 2000, 7000, 3000));
+    Arrange();
+    Select({box, ellipse});
+    const std::vector<int32_t> ids = SelectedIds();
+    const std::string before = State();
+    ASSERT_EQ(engine().clearSelFrame(nullptr, 1), 1);
+    EXPECT_FALSE(InDocument(ellipse));
+    EXPECT_FALSE(InDocument(box));
+    EXPECT_TRUE(InDocument(kept));
+    EXPECT_EQ(engine().selFrames->getFirst(), nullptr);
+    EXPECT_EQ(engine().caret.status, CCaret::kNone);
+    const std::string after = State();
+    ASSERT_NE(after, before);
+    RoundTrip(before, after, ids);
+}
+
+// Delete with frames selected (caret status 0) deletes them.
+TEST_F(FrameDeletes, TheDeleteKeyDeletesTheSelectedFrames)
+{
+    TwoPages();
+    CFrame* ellipse = Placed(CFrame::kEllipse, 1, BRect(2000, 2000, 3000, 3000));
+    Arrange();
+    Select({ellipse});
+    engine().caret.setCaretStatus(CCaret::kNone);
+    const std::string before = State();
+    ASSERT_EQ(engine().OnEditClear(nullptr), 1);
+    EXPECT_FALSE(InDocument(ellipse));
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    EXPECT_EQ(State(), before);
+}
+
+// A frame standing in a line leaves with its anchor character: the caret stays where the
+// frame stood, in text mode; undo puts the frame and its character back.
+TEST_F(FrameDeletes, AFrameInALineLeavesWithItsAnchorAndTheCaretStaysInTheText)
+{
+    TwoPages();
+    CLine* line = doc->getEditingPage(1)->getFirstLine();
+    const std::string text = Dump();
+    CFrame* frame = InLine(line, 4);
+    Select({frame});
+    engine().caret.setCaretStatus(CCaret::kNoInput);
+    const std::string before = State();
+    ASSERT_EQ(engine().OnEditClear(nullptr), 1);
+    EXPECT_FALSE(InDocument(frame));
+    EXPECT_EQ(engine().caret.line, line);
+    EXPECT_EQ(engine().caret.column, 4);
+    EXPECT_EQ(engine().caret.status, CCaret::kCaret);
+    EXPECT_EQ(engine().editMode, CCmdEngine::kTextEditMode);
+    EXPECT_EQ(Dump(), text) << "the text without the frame's character";
+    const std::string after = State();
+    RoundTrip(before, after, {frame->m_nID});
+}
+
+// With undo off the frames are deleted outright and the history, which no longer fits
+// the document, is cleared.
+TEST_F(FrameDeletes, WithUndoOffTheFramesGoAndTheHistoryIsCleared)
+{
+    TwoPages();
+    Type(u"x");
+    ASSERT_NE(undo().isUndoAvailable(), 0);
+    CFrame* ellipse = Placed(CFrame::kEllipse, 1, BRect(2000, 2000, 3000, 3000));
+    CFrame* line = InLine(doc->getEditingPage(1)->getFirstLine(), 2);
+    for (CFrame* frame : {ellipse, line}) {
+        Select({frame});
+        AppStatic().noUndo = 1;
+        EXPECT_EQ(engine().clearSelFrame(nullptr, 1), 1);
+        AppStatic().noUndo = 0;
+        EXPECT_EQ(undo().isUndoAvailable(), 0);
+    }
+    EXPECT_EQ(doc->frameList.getFirst(), nullptr);
+}
+
+TEST_F(FrameDeletes, NothingIsDeletedWithoutASelectionOrItsPage)
+{
+    TwoPages();
+    CFrame* ellipse = Placed(CFrame::kEllipse, 1, BRect(2000, 2000, 3000, 3000));
+    const std::string before = State();
+    engine().selFrames->removeAll(0);
+    EXPECT_EQ(engine().clearSelFrame(nullptr, 1), 0) << "an empty selection";
+    Select({ellipse});
+    ellipse->m_pPage = nullptr;
+    EXPECT_EQ(engine().clearSelFrame(nullptr, 1), 0) << "a first frame without its page";
+    ellipse->m_pPage = doc->getEditingPage(1);
+    EXPECT_EQ(State(), before);
+    EXPECT_EQ(undo().isUndoAvailable(), 0);
+
+    CUndoResetFrame empty;
+    EXPECT_EQ(CUndoEngine::undoClearFrame(&engine(), &empty), 0) << "a record without entries";
+    CUndoAnchorFrame gone;
+    EXPECT_EQ(CUndoEngine::undoDeleteAnchorFrame(&engine(), &gone), 0) << "a record holding no frame";
+    EXPECT_EQ(CUndoEngine::makeUndoDeleteAnchorFrame(doc, doc->getEditingPage(1)->getFirstLine(), 0), nullptr)
+        << "no anchor character there";
+    EXPECT_EQ(State(), before);
+}
+
+// Each heap request of the deletion, of its undo and of its redo refused in turn: the
+// document and the history are wholly before or wholly after.
+TEST_F(FrameDeletes, RefusedRequestsOfADeletionAndItsUndoChangeAllOrNothing)
+{
+    TwoPages();
+    const uint32_t firstId = doc->frameIdCounter;
+    for (const bool inLine : {false, true}) {
+        auto setUp = [&] {
+            if (inLine) {
+                Select({InLine(doc->getEditingPage(1)->getFirstLine(), 3)});
+            } else {
+                CFrame* ellipse = Placed(CFrame::kEllipse, 1, BRect(3000, 3000, 4000, 4000));
+                CFrame* box = Placed(CFrame::kTextBox, 1, BRect(5000, 5000, 6000, 6000));
+                Arrange();
+                Select({ellipse, box});
+            }
+        };
+        auto release = [&] {
+            undo().resetUndoData();
+            engine().selFrames->removeAll(0);
+            while (CFrame* f = doc->frameList.getFirst()) {
+                if (f->isInline() && f->m_pAnchorLine != nullptr) {
+                    CTextProc::deleteAnchorLink(doc, f->m_pAnchorLine, f->m_nAnchorPos);
+                } else {
+                    f->skipAnchorNode();
+                }
+                doc->frameList.unLink(f);
+                delete f;
+            }
+            doc->frameList.removeAll();
+            doc->frameIdCounter = firstId;
+            engine().setArrowMode();
+            Arrange();
+        };
+        const char* strideSetting = std::getenv("VORN_WORDPROC_FAULT_STRIDE");
+        const long stride = strideSetting != nullptr ? std::max(1L, std::atol(strideSetting)) : 89;
+        for (const int phase : {0, 1, 2}) {
+            SCOPED_TRACE(::testing::Message() << (inLine ? "in line, " : "floating, ")
+                                              << (phase == 0   ? "delete"
+                                                  : phase == 1 ? "undo"
+                                                               : "redo"));
+            setUp();
+            const std::string before = State(phase == 0);
+            ASSERT_EQ(engine().clearSelFrame(nullptr, 1), 1);
+            const std::string after = State(phase == 0);
+            release();
+            base_testing::FailureSweep sweep;
+            sweep.prepare = [&] {
+                setUp();
+                if (phase > 0) {
+                    ASSERT_EQ(engine().clearSelFrame(nullptr, 1), 1);
+                }
+                if (phase == 2) {
+                    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+                }
+            };
+            sweep.operation = [&] {
+                if (phase == 0) {
+                    engine().clearSelFrame(nullptr, 1);
+                } else if (phase == 1) {
+                    engine().OnUndo(nullptr);
+                } else {
+                    engine().OnRedo(nullptr);
+                }
+            };
+            sweep.check = [&] {
+                g_FennikThreadAtom = FennikThreadAtom{};
+                Tqcontext.fatalErrorPending = 0;
+                Arrange();
+                const std::string now = State(phase == 0);
+                const std::string& done = phase == 1 ? before : after;
+                const std::string& undone = phase == 1 ? after : before;
+                ASSERT_TRUE(now == done || now == undone) << "a partial change:\n" << now;
+                if (phase == 0 && now == after) {
+                    ASSERT_NE(undo().isUndoAvailable(), 0) << "a deletion that stands can be undone";
+                }
+            };
+            sweep.release = release;
+            // The floating deletion's few requests each time; the rest, hundreds with their
+            // layout, a spread sample in CI (each with VORN_WORDPROC_FAULT_STRIDE=1).
+            sweep.stride = phase == 0 && !inLine ? 1 : stride;
+            EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace wordproc_testing

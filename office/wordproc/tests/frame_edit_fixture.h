@@ -1,0 +1,130 @@
+// A typed document with floating frames placed on its pages, for the tests that move,
+// delete and copy frames: what the history must give back (every frame's page, place and
+// anchor, the text, the page stream), the selection, and a recorded move.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "typing_fixture.h"
+#include "wordproc/drawing/draw_ellipse.h"
+#include "wordproc/drawing/draw_line.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/line.h"
+#include "wordproc/page.h"
+#include "wordproc/text_proc.h"
+#include "wordproc/undo_frame_records.h"
+
+namespace wordproc_testing {
+
+class FrameEditing : public Typing {
+protected:
+    void SetUp() override
+    {
+        Typing::SetUp();
+        engine().dpiX = 96;
+        engine().dpiY = 96;
+        engine().zoom = 100;  // 15 twips a pixel
+    }
+    // Enough text for two pages, the history empty.
+    void TwoPages()
+    {
+        std::vector<std::u16string> text;
+        for (int i = 0; i < 80; ++i) {
+            text.push_back(u"paragraph " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) +
+                           u" of the text that the frames float over");
+        }
+        Start(text);
+        ASSERT_GE(doc->getEditingTotalPage(), 2);
+    }
+    // A floating frame of the document on a page; a group gets one ellipse member.
+    CFrame* Floating(int type, int pageNum, const BRect& rect, CFrame* group = nullptr)
+    {
+        auto* frame = new CFrame();
+        frame->m_nType = static_cast<uint8_t>(type);
+        frame->m_rcFrame = rect;
+        frame->m_pPage = doc->getEditingPage(pageNum);
+        EXPECT_NE(doc->assignFrameId(frame), 0u);
+        if (type == CFrame::kGroup) {
+            frame->m_pContent = frame->newElementByType(CFrame::kGroup);
+        } else if (type == CFrame::kLine) {
+            auto* line = new CDrawLine();
+            line->setCoordinate(BPoint(0, 0), BPoint(rect.GetWidth(), rect.GetHeight()));
+            frame->setDrawObj(line);
+        } else if (type != CFrame::kTextBox) {
+            frame->setDrawObj(new CDrawEllipse());
+        }
+        if (group != nullptr) {
+            group->getChildList()->insertAtTail(frame);
+        } else {
+            doc->frameList.insertAtTail(frame);
+        }
+        frame->recalcOrgDistOfFrame();  // as a read or laid-out frame has them
+        return frame;
+    }
+    void Select(const std::vector<CFrame*>& frames)
+    {
+        engine().selFrames->removeAll(0);
+        for (CFrame* f : frames) {
+            ASSERT_EQ(engine().selFrames->insertAtTail(f), 1);
+        }
+    }
+    std::vector<int32_t> SelectedIds()
+    {
+        std::vector<int32_t> ids;
+        for (CElement* e = engine().selFrames->getFirst(); e != nullptr; e = engine().selFrames->getNext(e)) {
+            ids.push_back(e->frame->m_nID);
+        }
+        return ids;
+    }
+    // What the history must give back: every frame's page, place and anchor, the text, and
+    // (unless left out) the page stream.
+    std::string State(bool withStream = true)
+    {
+        std::ostringstream out;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            out << "frame " << f->m_nID << " page " << (f->m_pPage != nullptr ? f->m_pPage->m_nPageNum : 0) << " at "
+                << f->m_rcFrame.left << ',' << f->m_rcFrame.top << ',' << f->m_rcFrame.right << ','
+                << f->m_rcFrame.bottom << " offsets " << f->m_nOffsetX << ',' << f->m_nOffsetY << " anchor "
+                << (f->m_pAnchorLine != nullptr ? Offset(f->m_pAnchorLine, f->m_nAnchorPos) : -1) << '\n';
+            if (CFrameList* members = f->getChildList(); members != nullptr) {
+                for (CFrame* m = members->getFirst(); m != nullptr; m = members->getNext(m)) {
+                    out << "  member " << m->m_nID << " at " << m->m_rcFrame.left << ',' << m->m_rcFrame.top << '\n';
+                }
+            }
+        }
+        return out.str() + Dump() + (withStream ? Stream() : std::string());
+    }
+    // The selection moved by a pen offset from its page to `target`, recorded as one step.
+    void MoveRecorded(CPage* target, const BPoint& pixels)
+    {
+        CFrameSet* selection = engine().selFrames;
+        CPage* from = selection->getFirstFrame()->m_pPage;
+        CUndoFramePos* record = undo().makeUndoMovedFrames(
+            selection, from, target, engine().distanceLogical2DocX(pixels.x), engine().distanceLogical2DocY(pixels.y));
+        ASSERT_NE(record, nullptr);
+        ASSERT_EQ(undo().storeUndoData(kUndoMoveFrames, record), 1);
+        engine().moveSelectedFrames(target, selection, pixels, 1);
+        if (target != from) {
+            from->arrangeBasicFrame();
+            target->arrangeBasicFrame();
+        }
+    }
+    void RoundTrip(const std::string& before, const std::string& after, const std::vector<int32_t>& selected)
+    {
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            ASSERT_EQ(engine().OnUndo(nullptr), 1);
+            EXPECT_EQ(State(), before);
+            EXPECT_EQ(SelectedIds(), selected) << "the moved frames are selected after undo";
+            ASSERT_EQ(engine().OnRedo(nullptr), 1);
+            EXPECT_EQ(State(), after);
+            EXPECT_EQ(SelectedIds(), selected) << "and after redo";
+        }
+    }
+};
+
+}  // namespace wordproc_testing
