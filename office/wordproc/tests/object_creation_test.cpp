@@ -9,18 +9,25 @@
 #include <vector>
 
 #include "base_fixture.h"
+#include "scratch_folder.h"
 #include "ebase/bpointarray.h"
 #include "engine_view_fixture.h"
+#include "wordproc/app_static.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/drawing/draw_arc.h"
 #include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/draw_pie.h"
 #include "wordproc/drawing/draw_poly.h"
 #include "wordproc/drawing/draw_round_rect.h"
+#include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
+#include "wordproc/kdw_export.h"
 #include "wordproc/page.h"
+#include "wordproc/para_att.h"
+#include "wordproc/text_proc.h"
+#include "wordproc/undo_engine.h"
 
 namespace wordproc_testing {
 namespace {
@@ -66,6 +73,28 @@ protected:
         }
         return ReleaseAt(path.back()) == 1 ? doc->frameSet.getFirstFrame() : nullptr;
     }
+    // The same gesture through the editor's pen entries, as the user's pen gives it.
+    CFrame* PenDrag(int mode, const std::vector<BPoint>& path)
+    {
+        e().editMode = mode;
+        CFrame* before = doc->frameList.getLast();
+        e().OnLButtonDown(&painter, painter.dc, 0, 0, Px(path.front().x), Px(path.front().y));
+        for (size_t i = 1; i < path.size(); ++i) {
+            e().OnMouseMove(&painter, painter.dc, 0, Px(path[i].x), Px(path[i].y));
+        }
+        e().OnLButtonUp(&painter, painter.dc, 0, Px(path.back().x), Px(path.back().y));
+        CFrame* made = doc->frameList.getLast();
+        return made != before && made == doc->frameSet.getFirstFrame() ? made : nullptr;
+    }
+    static int16_t Px(int32_t v) { return static_cast<int16_t>(v); }
+    // A text box drawn by the pen: the box the caret went into, or null.
+    CFrame* PenTextBox(const std::vector<BPoint>& path)
+    {
+        CFrame* before = doc->frameList.getLast();
+        PenDrag(2, path);
+        CFrame* made = doc->frameList.getLast();
+        return made != before && e().caret.frame == made ? made : nullptr;
+    }
     int FloatingCount()
     {
         int n = 0;
@@ -92,10 +121,11 @@ protected:
     }
 };
 
-// A pen drag of (dx, dy) pixels from a screen point spans (dx, dy) x 144000 / (dpi x zoom)
-// twips, each page edge rounded from the pixel as the view converts it; Python's model of
-// that conversion judges the rectangle at each zoom.
-TEST_F(ObjectCreation, ADragSpansTheRectangleItsPixelsConvertToAtEachZoom)
+// A pen drag of (dx, dy) pixels from a screen point, through the editor's pen entries,
+// spans (dx, dy) x 144000 / (dpi x zoom) twips, each page edge rounded from the pixel as the
+// view converts it. Python's model of that conversion judges the rectangles the saved page
+// stream carries for the new objects, as the stream's codec decodes them, at each zoom.
+TEST_F(ObjectCreation, APenDragExportsTheRectangleItsPixelsConvertToAtEachZoom)
 {
     Show({u"Text under the drawing"}, 96, 100);
     struct Row {
@@ -105,18 +135,18 @@ TEST_F(ObjectCreation, ADragSpansTheRectangleItsPixelsConvertToAtEachZoom)
     const Row kinds[] = {{5, CFrame::kRect}, {6, CFrame::kRect}, {7, CFrame::kEllipse}, {10, CFrame::kArc}};
     std::ostringstream program;
     program << "import math\nrows = []\n";
-    std::ostringstream got;
     int row = 0;
     for (const int32_t zoom : {50, 100, 200}) {
         e().zoom = zoom;
         Relayout();
         for (const Row& kind : kinds) {
             SCOPED_TRACE(::testing::Message() << zoom << " %, mode " << kind.mode);
-            const BPoint from = OnPage(2000, 3000);
-            const int32_t dx = 37 + 11 * row;
-            const int32_t dy = 23 + 7 * row;
+            // Row 0 is a drag of 20 twips or less each way, which the minimum widens.
+            const BPoint from = OnPage(2000 + 700 * (row % 6), 3000 + 1500 * (row / 6));
+            const int32_t dx = row == 0 ? 1 : 37 + 11 * row;
+            const int32_t dy = row == 0 ? 1 : 23 + 7 * row;
             CFrame* frame =
-                Drag(kind.mode, {from, BPoint(from.x + dx / 2, from.y + dy / 3), BPoint(from.x + dx, from.y + dy)});
+                PenDrag(kind.mode, {from, BPoint(from.x + dx / 2, from.y + dy / 3), BPoint(from.x + dx, from.y + dy)});
             ASSERT_NE(frame, nullptr);
             EXPECT_EQ(frame->m_nType, kind.type);
             EXPECT_EQ(frame->m_pPage, Page1());
@@ -125,21 +155,34 @@ TEST_F(ObjectCreation, ADragSpansTheRectangleItsPixelsConvertToAtEachZoom)
             EXPECT_EQ(e().redraw, 1);
             EXPECT_EQ(doc->frameList.getLast(), frame);
             const BPoint w = e().getWorkOrg(1);
-            program << "rows.append((" << from.x << ", " << from.y << ", " << dx << ", " << dy << ", " << zoom << ", "
-                    << w.x - e().scrOffsetX << ", " << w.y - e().scrOffsetY << "))\n";
             const BRect& r = frame->m_rcFrame;
-            got << r.left << " " << r.top << " " << r.right << " " << r.bottom << "\n";
-            Drop(frame);
+            program << "rows.append((" << from.x << ", " << from.y << ", " << dx << ", " << dy << ", " << zoom << ", "
+                    << w.x - e().scrOffsetX << ", " << w.y - e().scrOffsetY << ", " << kind.mode << ", [" << r.left
+                    << ", " << r.top << ", " << r.right - r.left << ", " << r.bottom - r.top << "]))\n";
             ++row;
         }
     }
     program << "def twips(p, zoom):\n"
                "    return math.floor(p * 144000 / (96 * zoom) + 0.5)\n"
-               "for x, y, dx, dy, zoom, ox, oy in rows:\n"
+               "want, arcs, drawn = [], [], []\n"
+               "for x, y, dx, dy, zoom, ox, oy, mode, frame in rows:\n"
                "    l, t = twips(x, zoom) - ox, twips(y, zoom) - oy\n"
                "    r, b = twips(x + dx, zoom) - ox, twips(y + dy, zoom) - oy\n"
-               "    print(l, t, max(r, l + 50), max(b, t + 50))\n";
-    EXPECT_EQ(got.str(), RunPython(program.str()));
+               "    if mode == 10:\n"
+               "        arcs.append(([l, t, r - l, b - t], frame))\n"
+               "    else:\n"
+               "        want.append([l, t, max(r, l + 50) - l, max(b, t + 50) - t])\n"
+               "# Boxes and ellipses are shape records, rounded rectangles templates; the stream\n"
+               "# carries no arc, so the arcs' own rectangles are judged.\n"
+               "got = [[f[k] for k in ('x', 'y', 'width', 'height')]\n"
+               "       for b in doc['blocks'] if b['type'] == 2 for s in b['page']['subs'] if s['type'] == 3\n"
+               "       for rec in s['records'] if rec['kind'] in (57, 101) for f in [rec['fields']]]\n"
+               "bad = [a for a in arcs if a[0] != a[1]]\n"
+               "print('same' if got == want and not bad else 'exported %s\\nmodel %s\\narcs %s' % (got, want, bad))\n";
+    base_testing::ScratchFolder folder;
+    const std::string path = folder.path() + "/drawn.kdw";
+    ASSERT_EQ(GetKDWExport_ZAD()->DoSaveFile(BString::fromLatin1(path.c_str()), 3, 0, 0), 1);
+    EXPECT_EQ(RunOnDecodedStream(path, program.str()), "same\n");
 }
 
 // The band is drawn by exclusive or: each drag takes the last one away before drawing the
@@ -451,8 +494,7 @@ TEST_F(ObjectCreation, ADirectObjectTakesItsDefaultSizeOnThePaper)
         EXPECT_EQ(frame->m_rcFrame.top, twips.y);
         EXPECT_EQ(frame->m_rcFrame.bottom, twips.y + 1440);
         EXPECT_LE(frame->m_rcFrame.right, paperWidth);
-        // A polygon against the paper's right edge comes out a twip further left (open).
-        EXPECT_LE(std::abs(frame->m_rcFrame.left - left), r.type == CFrame::kPoly ? 1 : 0);
+        EXPECT_EQ(frame->m_rcFrame.left, left) << "an object whose right edge is the paper's stays there";
         Drop(frame);
     }
     // The quarter pie of the default square runs from 12 to 3 o'clock.
@@ -462,11 +504,200 @@ TEST_F(ObjectCreation, ADirectObjectTakesItsDefaultSizeOnThePaper)
     EXPECT_DOUBLE_EQ(pie->m_dStartAngle, 90);
     EXPECT_DOUBLE_EQ(pie->m_dEndAngle, 0);
     Drop(doc->frameSet.getFirstFrame());
-    // Kinds whose makers are not here make nothing.
-    for (const int code : {2, 3, 14}) {
-        EXPECT_EQ(e().directCreateObject(code, 1, &at), 0) << code;
-    }
     EXPECT_EQ(FloatingCount(), 0);
+}
+
+// A text box comes with its insets and the caret in it; a preset shape is a text box that
+// carries the shape, its text centred inside the shape's text rectangle; a preset type the
+// factory does not know makes nothing. Both directly and by the pen.
+TEST_F(ObjectCreation, TextBoxesAndPresetShapesAreMadeDirectlyAndByThePen)
+{
+    Show({u"Boxes"}, 96, 100);
+    ASSERT_EQ(e().directCreateObject(2, -1, nullptr), 1);
+    CFrame* box = doc->frameList.getLast();
+    ASSERT_EQ(box->m_nType, CFrame::kTextBox);
+    // Centred as a 501 by 613 box; its width then follows its text.
+    CPage* page = Page1();
+    BRect paper(0, 0, page->m_paper.m_nWidth, page->m_paper.m_nHeight);
+    e().page2Logical(page, paper);
+    const BRect client = e().getClientArea();
+    BPoint middle((std::max(paper.left, client.left) + std::min(paper.right, client.right)) / 2,
+                  (std::max(paper.top, client.top) + std::min(paper.bottom, client.bottom)) / 2);
+    e().logical2Page(page, middle);
+    EXPECT_EQ(box->m_rcFrame.left, middle.x - 501 / 2);
+    EXPECT_EQ(box->m_rcFrame.top, middle.y - 613 / 2);
+    EXPECT_EQ(box->m_rcInner, BRect(141, 73, 141, 73));
+    EXPECT_TRUE(box->heightFollowsText());
+    EXPECT_TRUE(box->widthFollowsText());
+    EXPECT_EQ(box->getShape(), nullptr);
+    EXPECT_EQ(e().editMode, CCmdEngine::kTextEditMode) << "the caret goes into a new text box";
+    EXPECT_EQ(e().caret.frame, box);
+    EXPECT_EQ(doc->frameSet.count(), 0);
+    ASSERT_EQ(doc->undoEngine.undoStack.count(), 1);
+    EXPECT_EQ(doc->undoEngine.undoStack.peek()->kind, kUndoCreateFrame);
+    ASSERT_EQ(e().OnUndo(nullptr), 1);
+    EXPECT_EQ(FloatingCount(), 0);
+    EXPECT_EQ(e().caret.frame, nullptr) << "no caret stays in a box taken out";
+
+    const BPoint at = OnPage(2000, 3000);
+    ASSERT_EQ(e().directCreateObject(14, 5, &at), 1);
+    CFrame* preset = doc->frameSet.getFirstFrame();
+    ASSERT_NE(preset, nullptr);
+    EXPECT_EQ(preset->m_nType, CFrame::kTextBox);
+    ASSERT_NE(preset->getShape(), nullptr);
+    EXPECT_EQ(preset->verticalAlign(), 1);
+    EXPECT_FALSE(preset->heightFollowsText());
+    EXPECT_FALSE(preset->widthFollowsText());
+    const BRect text = preset->getShape()->getTextRect(preset->m_rcFrame);
+    const BRect& r = preset->m_rcFrame;
+    EXPECT_EQ(preset->m_rcInner,
+              BRect(text.left - r.left, text.top - r.top, r.right - text.right, r.bottom - text.bottom));
+    EXPECT_EQ(doc->paraAttArray.getAttr(preset->getFirstLine()->m_nParaAttrID)->alignment(), 2);
+    EXPECT_EQ(e().editMode, CCmdEngine::kArrowMode);
+    Drop(preset);
+    EXPECT_EQ(e().directCreateObject(3, 20000, &at), 0) << "no such preset";
+    EXPECT_EQ(FloatingCount(), 0);
+
+    // By the pen: a tap makes a box whose width follows its text, a drag one of the drawn size.
+    CFrame* tapped = PenTextBox({at, at});
+    ASSERT_NE(tapped, nullptr);
+    EXPECT_TRUE(tapped->widthFollowsText());
+    CFrame* dragged = PenTextBox({at, BPoint(at.x + 80, at.y + 40)});
+    ASSERT_NE(dragged, nullptr);
+    EXPECT_FALSE(dragged->widthFollowsText());
+    EXPECT_EQ(dragged->m_rcFrame.right - dragged->m_rcFrame.left, e().distanceLogical2DocX(80));
+    e().shapeParam = 5;
+    CFrame* drawn = PenDrag(14, {at, BPoint(at.x + 80, at.y + 40)});
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_NE(drawn->getShape(), nullptr);
+}
+
+// A refused heap request at any step of making a text box or a preset shape leaves no
+// frame, no history entry and the text as it was; an answered run leaves both whole.
+TEST_F(ObjectCreation, ARefusedRequestMakesNoTextBoxAndNoPresetShape)
+{
+    Show({u"Refusals"}, 96, 100);
+    const std::string text = Dump();
+    const BPoint at = OnPage(2000, 3000);
+    for (const int code : {2, 14}) {
+        SCOPED_TRACE(code);
+        int made = 0;
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] { made = 0; };
+        sweep.operation = [&] { made = e().directCreateObject(code, 5, &at); };
+        sweep.check = [&] {
+            EXPECT_EQ(FloatingCount(), made);
+            EXPECT_EQ(doc->undoEngine.undoStack.count(), made);
+            if (made == 0) {
+                EXPECT_EQ(Dump(), text);
+                EXPECT_EQ(e().caret.frame, nullptr);
+            }
+        };
+        sweep.release = [&] {
+            if (made != 0) {
+                ASSERT_EQ(e().OnUndo(nullptr), 1);
+            }
+            doc->undoEngine.resetUndoData();
+            e().caret.init();
+            e().setArrowMode();
+            e().mouse.init();
+        };
+        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 5);
+        EXPECT_EQ(Dump(), text);
+    }
+}
+
+// Through the editor's pen entries: a polygon takes one point a tap, its presses ignored
+// while the taps run, and a drag released beside the pages ends the gesture, so that the
+// next press starts an object again instead of being refused for good.
+TEST_F(ObjectCreation, ThePenEntriesTapAPolygonAndEndADragReleasedBesideThePages)
+{
+    Show({u"Taps"}, 96, 100);
+    const BPoint a = OnPage(2000, 3000);
+    const BPoint b(a.x + 40, a.y);
+    const BPoint c(a.x + 40, a.y + 30);
+    e().editMode = 9;
+    for (const BPoint& p : {a, b, c, c}) {
+        e().OnLButtonDown(&painter, painter.dc, 0, 0, Px(p.x), Px(p.y));
+        EXPECT_EQ(e().penOp, 9) << "no pan starts in a drawing mode";
+        e().OnLButtonUp(&painter, painter.dc, 0, Px(p.x), Px(p.y));
+    }
+    CFrame* polygon = doc->frameSet.getFirstFrame();
+    ASSERT_NE(polygon, nullptr);
+    ASSERT_EQ(polygon->m_nType, CFrame::kPoly);
+    auto* poly = static_cast<CDrawPoly*>(polygon->getDrawObj());
+    EXPECT_EQ(poly->m_nCount, 3);
+    EXPECT_EQ(poly->m_bClosed, 1);
+    EXPECT_EQ(e().penOp, 0);
+    EXPECT_EQ(e().editMode, CCmdEngine::kArrowMode);
+
+    const int before = FloatingCount();
+    e().editMode = 5;
+    e().OnLButtonDown(&painter, painter.dc, 0, 0, Px(a.x), Px(a.y + 200));
+    e().OnMouseMove(&painter, painter.dc, 0, Px(a.x + 30), Px(a.y + 230));
+    ASSERT_EQ(e().getPageOfCurScrPos(BPoint(a.x, 32000), 1), nullptr);
+    e().OnLButtonUp(&painter, painter.dc, 0, Px(a.x), 32000);
+    EXPECT_EQ(e().penOp, 0);
+    EXPECT_EQ(e().redraw, 1) << "the band is taken off";
+    EXPECT_EQ(FloatingCount(), before) << "nothing is made off the pages";
+    EXPECT_NE(PenDrag(5, {BPoint(a.x, a.y + 200), BPoint(a.x + 30, a.y + 230)}), nullptr);
+    EXPECT_EQ(FloatingCount(), before + 1);
+}
+
+// Each creation is one undo step: undo takes the object out and gives back the page stream
+// byte for byte, redo puts the same object back and gives back the stream it made; all of
+// them undone and redone in turn, twice over.
+TEST_F(ObjectCreation, UndoTakesEachCreatedObjectOutAndRedoPutsItBack)
+{
+    Show({u"Undo the drawing", u"of three objects"}, 96, 100);
+    std::vector<std::string> streams{Stream()};
+    std::vector<int32_t> ids;
+    const BPoint from = OnPage(2000, 3000);
+    ASSERT_NE(PenDrag(7, {from, BPoint(from.x + 50, from.y + 30)}), nullptr);
+    ids.push_back(doc->frameList.getLast()->m_nID);
+    streams.push_back(Stream());
+    e().editMode = 9;
+    for (const BPoint& p :
+         {from, BPoint(from.x + 60, from.y), BPoint(from.x + 60, from.y + 60), BPoint(from.x + 60, from.y + 60)}) {
+        e().OnLButtonDown(&painter, painter.dc, 0, 0, Px(p.x), Px(p.y));
+        e().OnLButtonUp(&painter, painter.dc, 0, Px(p.x), Px(p.y));
+    }
+    ids.push_back(doc->frameList.getLast()->m_nID);
+    streams.push_back(Stream());
+    const BPoint at = OnPage(5000, 6000);
+    ASSERT_EQ(e().directCreateObject(5, -1, &at), 1);
+    ids.push_back(doc->frameList.getLast()->m_nID);
+    streams.push_back(Stream());
+    ASSERT_EQ(FloatingCount(), 3);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        for (int i = 3; i > 0; --i) {
+            ASSERT_EQ(e().OnUndo(nullptr), 1);
+            EXPECT_EQ(FloatingCount(), i - 1);
+            EXPECT_EQ(CTextProc::findObjectWithID(doc, ids[i - 1]), nullptr);
+            EXPECT_EQ(doc->frameSet.count(), 0) << "no selection keeps a frame out of the document";
+            EXPECT_EQ(Stream(), streams[i - 1]) << "after undoing creation " << i;
+        }
+        EXPECT_EQ(doc->undoEngine.isUndoAvailable(), 0);
+        for (int i = 1; i <= 3; ++i) {
+            ASSERT_EQ(e().OnRedo(nullptr), 1);
+            EXPECT_EQ(FloatingCount(), i);
+            EXPECT_EQ(doc->frameList.getLast()->m_nID, ids[i - 1]) << "the same frame, at its place";
+            EXPECT_EQ(Stream(), streams[i]) << "after redoing creation " << i;
+        }
+    }
+}
+
+// With undo off, a creation records nothing and is made all the same.
+TEST_F(ObjectCreation, ACreationWithUndoOffRecordsNothing)
+{
+    Show({u"No history"}, 96, 100);
+    AppStatic().noUndo = 1;
+    const BPoint from = OnPage(2000, 3000);
+    CFrame* made = PenDrag(5, {from, BPoint(from.x + 50, from.y + 30)});
+    AppStatic().noUndo = 0;
+    EXPECT_NE(made, nullptr);
+    EXPECT_EQ(doc->undoEngine.undoStack.count(), 0);
 }
 
 }  // namespace

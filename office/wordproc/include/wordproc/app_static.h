@@ -42,6 +42,9 @@ public:
     uint8_t drawingMaster = 0;
     // Edits record no undo while set.
     uint8_t noUndo = 0;
+    // A text box anchored in a line and sized both ways by its text keeps the rectangle it
+    // was made with.
+    uint8_t keepTextBoxRect = 0;
     uint8_t noUpdate = 0;
     // Set while the command engine lays out whole pages again.
     uint8_t rearrange = 0;

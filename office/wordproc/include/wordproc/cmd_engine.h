@@ -22,6 +22,7 @@ struct CElement;
 class CFrameSet;
 class CGrapAttDefault;
 class CDrawObj;
+class CImageObject;
 class CLine;
 class CLineList;
 class CPage;
@@ -346,6 +347,34 @@ public:
     CFrame* makePieItem(CPage* page, BPointArray& points, CGrapAttDefault& defaults);
     // With `curve` and three points or more, a Bezier chain of 3n - 2 points through them.
     CFrame* makePolygonItem(CPage* page, BPointArray& points, int closed, int curve, CGrapAttDefault& defaults);
+    // A text box (kind 3) carrying the preset shape spanned by points 0 and 1, kept on the
+    // paper; null when the shape cannot be made (create_presets.cpp).
+    CFrame* makeTemplateItem(CPage* page, BPointArray& points, CGrapAttDefault& defaults, int presetType);
+    // A free table of the table engine's new-table rows and columns, floating in the
+    // rectangle, current with the caret in its first cell (create_tables.cpp); null without
+    // a size or when memory is short (nothing left behind).
+    CFrame* eventCreateTable(CPage* page, BRect rect);
+    // A picture placed (create_pictures.cpp): in a rectangle, at a size (width, height) or
+    // at its natural size; at the caret or a pending drop position in the text (`validate`:
+    // kept out of field marks), fitted to the frame holding the line, else floating on the
+    // current page, centred in what the view shows, and selected. One undo step; 0, the
+    // frame still the caller's and out of the document, when it could not be placed.
+    int placeImage(CImageObject* image, const BRect* rect, const BPoint* unused, const BPoint* size, int validate,
+                   int32_t listPosition, int keepRect);
+    // A frame of kind 22 for a web page's element the document does not model, from (0, 0)
+    // at width x 15 by height x 15 twips (-9999 kept: size unknown), the element's tag,
+    // attributes (copied) and content (create_html_objects.cpp); null when memory is short.
+    CFrame* makeExtHTMLObjItem(CPage* page, const char* tagName, int32_t width, int32_t height, int attributeCount,
+                               const char* const* names, const char* const* values, const char* content, int flags);
+    // The text insets a new text box starts with: left and right, top and bottom.
+    static constexpr int32_t kTextBoxSideInset = 141;
+    static constexpr int32_t kTextBoxEndInset = 73;
+    // Text boxes (create_text_boxes.cpp), the page's first line laid out: floating, with the
+    // insets of a text box; or anchored before the line's paragraph end. Null when the box
+    // cannot be made or placed.
+    CFrame* eventCreateSTEXT(CPage* page, BRect rect, int autoHeight, int autoWidth, int32_t listPosition);
+    CFrame* eventCreateSTEXT_ToLine(CPage* page, BRect rect, int autoHeight, int autoWidth, CLine* line, int anchorKind,
+                                    int32_t listPosition);
     // The frame floats on its page: put in the document's (or the masters') frame list at
     // the list position (-99999 the end) and given its anchor.
     void setPositionOfFrame(CPage* page, CFrame* frame, int anchorKind, int positionKind, int32_t listPosition);
@@ -367,6 +396,8 @@ public:
     int eventCreatePolyTypeForDragged(TqDC* dc, CMouse& mouse);
     int eventCreateFreeDrawForDragged(TqDC* dc, CMouse& mouse);
     int eventCreateObjectForReleased(TqDC* dc, CMouse& mouse);
+    // 1 in the modes that take one point a tap (polygons, curves, pies).
+    int creationTakesTaps() const;
     // A default-sized object of the creation code at a screen point (its top-left), or
     // centred in the visible part of the current page; 1 when one was made.
     int directCreateObject(int code, int32_t parameter, const BPoint* point);
@@ -782,7 +813,19 @@ private:
     int recordCreation(CFrame* frame);
     // The page a direct creation targets and its screen point; null when none is shown.
     CPage* directCreationPage(const BPoint* point, BPoint& at);
-    CFrame* makeDirectObject(int code, CPage* page, const BRect& rect);
+    CFrame* makeDirectObject(int code, int32_t parameter, CPage* page, const BRect& rect);
+    // The made frame placed, selected and recorded, the engine in object selection mode; a
+    // text box (already placed by its maker) recorded with the caret in it. 0, the frame
+    // deleted, when that was refused.
+    int finishCreation(CPage* page, CFrame* frame, bool textBox);
+    // A made frame out of the selection, its anchor and its list, and deleted.
+    void discardCreatedFrame(CFrame* frame);
+    // Where a picture goes in the text (a selection deleted first); false without a place.
+    bool pictureTextPosition(CLocation& at);
+    void fitPictureToHolder(CImageObject* image, CFrame* holder, const BRect* rect, const BPoint* size, int keepRect);
+    int placeImageInText(CImageObject* image, const BRect* rect, const BPoint* size, int validate, int32_t listPosition,
+                         int keepRect);
+    int placeImageOnPage(CImageObject* image, const BRect* rect, const BPoint* size);
     int ensureCaret();
     void insertWideText(const uint16_t* text, int count, int recordUndo, int arrange);
     int insertLines(CLineList* lines, int recordUndo, int arrange, int arrangeMode);

@@ -176,6 +176,16 @@ public:
     FennikDoc* getDocument() const;
     int getPageTypeOfFrame() const;
     void setFrameRect(const BRect& rect, bool rearrange);
+    // Fitting (frame_fitting.cpp). The shape's text rectangle for the frame's size becomes
+    // the text insets (not for the plain rectangle unless forced); with `rearrange` the
+    // lines are laid out again.
+    void setShapeMargin(int force, int rearrange);
+    // In web layout, shrunk into the first page less its margins, proportions kept: 1 when
+    // the size changed.
+    int adjustFrameSize(FennikDoc* doc);
+    // In the slide editor, a text box fitted by growing its shape takes a height that
+    // follows its text instead: 1 when changed.
+    int updatePPTTextFrameResizeOption(FennikDoc* doc);
     int32_t width() const { return m_rcFrame.GetWidth(); }
     int32_t height() const { return m_rcFrame.GetHeight(); }
     // Cells and table pieces share their edges (a row's bottom is the next row's top), so

@@ -170,9 +170,12 @@ bool LeftByText(const AnchorPlace& at, const CFrame* frame, int32_t& x)
         x = left + frame->m_nOffsetX + inset;
     }
     if (at.word && frame->m_nHorzRel == kParagraph && at.page != nullptr) {
+        // Kept on the paper by its edge to edge extent: a frame whose right edge is the
+        // paper's edge stands on the paper.
         const int32_t paper = at.page->m_paper.m_nWidth;
+        const int32_t extent = frame->m_rcFrame.right - frame->m_rcFrame.left;
         x = x < 0 ? 0 : x;
-        x = x + w > paper ? paper - w : x;
+        x = x + extent > paper ? paper - extent : x;
     }
     // Shapes are not built here: the holder has no outline to keep clear of.
     const int32_t halfOutline = 0;

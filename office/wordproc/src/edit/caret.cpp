@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "format_edits.h"
 #include "wordproc/app_static.h"
 #include "wordproc/bookmark.h"
 #include "wordproc/char_set.h"
@@ -55,7 +54,7 @@ private:
     int previous;
 };
 
-using format_edits::RecordsUndo;
+bool RecordsCaretUndo(int recordUndo) { return recordUndo != 0 && AppStatic().noUndo == 0; }
 
 // Characters that keep a right-to-left attribute.
 bool KeepsRtl(uint16_t code)
@@ -613,7 +612,7 @@ int CCaret::deleteMarkData(int recordUndo)
     }
     CUndoEngine& undo = doc->undoEngine;
     bool done = false;
-    if (RecordsUndo(recordUndo)) {
+    if (RecordsCaretUndo(recordUndo)) {
         auto* record = new CUndoEraseMark();
         if (record != nullptr && undo.makeUndoDeleteMarkData(doc, startLine, endLine, startColumn, endColumn, record)) {
             done = true;
@@ -692,13 +691,13 @@ int CCaret::deleteChar(int forward, int recordUndo)
         return restore();
     }
     hide();
-    const int deleted = RecordsUndo(recordUndo)
+    const int deleted = RecordsCaretUndo(recordUndo)
                             ? doc->undoEngine.makeUndoDeleteChar(doc, line->getFrame(), line, column, 1, forward)
                             : CTextProc::deleteCharSet(doc, line, column, 1, nullptr);
     if (deleted == 0) {
         return restore();
     }
-    if (!RecordsUndo(recordUndo)) {
+    if (!RecordsCaretUndo(recordUndo)) {
         doc->undoEngine.resetUndoData();
     }
     if (compositionLength > 0) {
@@ -747,7 +746,7 @@ int CCaret::insert(uint16_t code, uint8_t linkType, uint8_t subType, int recordU
     CUndoEngine& undo = doc->undoEngine;
     CCharPos after;
     const bool placed = after.setCharPos(doc, at->getFrame(), at, atColumn) != 0;
-    if (!placed || !RecordsUndo(recordUndo) || undo.makeUndoInsertChar(after, 1, 1) == 0) {
+    if (!placed || !RecordsCaretUndo(recordUndo) || undo.makeUndoInsertChar(after, 1, 1) == 0) {
         undo.resetUndoData();
     }
     if (placed) {

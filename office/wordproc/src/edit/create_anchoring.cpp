@@ -21,7 +21,7 @@ void SetAnchorBits(CFrame* frame, int kind)
     frame->m_flags[1] = static_cast<uint8_t>((frame->m_flags[1] & ~kAnchorBits) | (kind & kAnchorBits));
 }
 
-uint16_t AttributeAt(const CLine* line, int index)
+uint16_t AnchorAttributeAt(const CLine* line, int index)
 {
     const CCharSet* c = line->getCharSet(index);
     return c != nullptr ? c->attrId : 0;
@@ -58,7 +58,15 @@ int TieFrameToLine(FennikDoc* doc, CLine* line, int index, CFrame* frame, uint16
     return 1;
 }
 
-int ClampedIndex(const CLine* line, int index) { return index < 0 ? 0 : std::min(index, line->getCharNum()); }
+// Within the line, and never past its paragraph end: an anchor after the mark would leave
+// the paragraph without its end.
+int ClampedIndex(const CLine* line, int index)
+{
+    const int n = line->getCharNum();
+    const CCharSet* last = line->getLastLink();
+    const bool endsParagraph = last != nullptr && last->code == 10 && last->getLinkType() == CCharSet::kText;
+    return index < 0 ? 0 : std::min(index, endsParagraph ? n - 1 : n);
+}
 
 }  // namespace
 
@@ -68,7 +76,7 @@ int CCmdEngine::anchorOneFrame(CLine* line, int index, CFrame* frame, int, int32
         return 0;
     }
     const int at = ClampedIndex(line, index);
-    const uint16_t attribute = AttributeAt(line, at > 0 ? at - 1 : 0);
+    const uint16_t attribute = AnchorAttributeAt(line, at > 0 ? at - 1 : 0);
     if (TieFrameToLine(document, line, at, frame, attribute, listPosition) == 0) {
         return 0;
     }
@@ -99,7 +107,7 @@ int CCmdEngine::setPositionOfFrameToLine(CPage* page, CLine* line, CFrame* frame
     }
     // Before the paragraph end, in the look of that end or of the line's start.
     const int at = line->getCharNum() - 1;
-    const uint16_t attribute = AttributeAt(line, anchorKind != 0 ? at : 0);
+    const uint16_t attribute = AnchorAttributeAt(line, anchorKind != 0 ? at : 0);
     if (TieFrameToLine(document, line, at, frame, attribute, listPosition) == 0) {
         return 0;
     }

@@ -12,8 +12,17 @@ namespace {
 
 constexpr int32_t kDefaultObjectSide = 1440;
 constexpr int32_t kDefaultPolygonWidth = 2880;
+// A text box: 360 twips of text at 150 % line spacing and its top and bottom insets.
+constexpr int32_t kDefaultTextBoxWidth = 501;
+constexpr int32_t kDefaultTextBoxHeight = 360 * 150 / 100 + 73;
+constexpr int32_t kCreatedAtTail = -99999;
+// A slide's text box fits itself by growing its shape (option value 2 in bits 1 and 2).
+constexpr uint8_t kResizeOptionBits = 0x06;
+constexpr uint8_t kResizeByShape = 0x04;
 
 enum DirectCode : int {
+    kDirectTextBox = 2,
+    kDirectPreset = 3,
     kDirectLine = 4,
     kDirectBox = 5,
     kDirectRoundRect = 6,
@@ -76,7 +85,7 @@ CPage* CCmdEngine::directCreationPage(const BPoint* point, BPoint& at)
     return page;
 }
 
-CFrame* CCmdEngine::makeDirectObject(int code, CPage* page, const BRect& r)
+CFrame* CCmdEngine::makeDirectObject(int code, int32_t parameter, CPage* page, const BRect& r)
 {
     CGrapAttDefault& defaults = defaultAtts();
     BPointArray points;
@@ -98,6 +107,13 @@ CFrame* CCmdEngine::makeDirectObject(int code, CPage* page, const BRect& r)
         return makePolygonItem(page, points, code == kDirectPolygon, code == kDirectCurve || code == kDirectFreeHand,
                                defaults);
     }
+    if (code == kDirectTextBox) {
+        CFrame* box = eventCreateSTEXT(page, r, 1, 1, kCreatedAtTail);
+        if (box != nullptr && document->isSlideDoc()) {
+            box->m_flags[3] = static_cast<uint8_t>((box->m_flags[3] & ~kResizeOptionBits) | kResizeByShape);
+        }
+        return box;
+    }
     if (points.addPoints(2, r.left, r.top, r.right, r.bottom) == 0) {
         return nullptr;
     }
@@ -107,12 +123,11 @@ CFrame* CCmdEngine::makeDirectObject(int code, CPage* page, const BRect& r)
         case kDirectRoundRect: return makeRoundRectItem(page, points, defaults);
         case kDirectEllipse: return makeEllipseItem(page, points, defaults);
         case kDirectArc: return makeArcItem(page, points, defaults);
-        // Text boxes and preset shapes wait for their makers.
-        default: return nullptr;
+        default: return makeTemplateItem(page, points, defaults, parameter);
     }
 }
 
-int CCmdEngine::directCreateObject(int code, int32_t, const BPoint* point)
+int CCmdEngine::directCreateObject(int code, int32_t parameter, const BPoint* point)
 {
     if (document == nullptr) {
         return 0;
@@ -125,24 +140,15 @@ int CCmdEngine::directCreateObject(int code, int32_t, const BPoint* point)
     invalidateView();
     clearAllStatus();
     logical2Page(page, at);
-    const int32_t width = IsDirectPolygon(code) ? kDefaultPolygonWidth : kDefaultObjectSide;
-    const int32_t height = kDefaultObjectSide;
+    const bool textBox = code == kDirectTextBox;
+    const int32_t width = textBox                 ? kDefaultTextBoxWidth
+                          : IsDirectPolygon(code) ? kDefaultPolygonWidth
+                                                  : kDefaultObjectSide;
+    const int32_t height = textBox ? kDefaultTextBoxHeight : kDefaultObjectSide;
     BRect rect = point != nullptr
                      ? BRect(at.x, at.y, at.x + width, at.y + height)
                      : BRect(at.x - width / 2, at.y - height / 2, at.x - width / 2 + width, at.y - height / 2 + height);
     KeepOnPaper(rect, page->m_paper.m_nWidth, page->m_paper.m_nHeight);
-    CFrame* frame = makeDirectObject(code, page, rect);
-    if (frame == nullptr) {
-        return 0;
-    }
-    frame->m_nPageNum = page->m_nPageNum;
-    if (placeCreatedFrame(page, frame) == 0) {
-        return 0;
-    }
-    editMode = kArrowMode;
-    BRect screen = frame->m_rcFrame;
-    page2Logical(page, screen);
-    invalidateView(&screen);
-    document->setModifiedFlag(1);
-    return 1;
+    CFrame* frame = makeDirectObject(code, parameter, page, rect);
+    return frame != nullptr && finishCreation(page, frame, textBox) != 0 ? 1 : 0;
 }

@@ -109,6 +109,8 @@ void MoveBand(TqDC* dc, CMouse& m, void (CreationPen::*shape)(const BPoint&, con
 
 }  // namespace
 
+int CCmdEngine::creationTakesTaps() const { return IsTapCreation(editMode) ? 1 : 0; }
+
 int CCmdEngine::eventCreateObjectForPressed(TqDC*, CMouse& m)
 {
     if (m.page == nullptr || penOp != 0 || editMode == kArrowMode || editMode == kTextEditMode) {
@@ -231,22 +233,38 @@ int CCmdEngine::eventCreateObjectForReleased(TqDC* dc, CMouse& m)
     if (finishes < 0 || objPage == nullptr) {
         return 0;
     }
+    const bool textBox = editMode == kMakeTextBox;
     CFrame* frame = makeCreatedObject(objPage, m);
-    if (frame == nullptr) {
-        return 0;
-    }
-    frame->m_nPageNum = objPage->m_nPageNum;
-    if (placeCreatedFrame(objPage, frame) == 0) {
+    if (frame == nullptr || finishCreation(objPage, frame, textBox) == 0) {
         return 0;
     }
     redraw = kCreatedRedraw;
-    editMode = kArrowMode;
-    BRect screen = frame->m_rcFrame;
-    page2Logical(objPage, screen);
-    invalidateView(&screen);
-    if (document != nullptr) {
-        document->setModifiedFlag(1);
+    return 1;
+}
+
+int CCmdEngine::finishCreation(CPage* page, CFrame* frame, bool textBox)
+{
+    frame->m_nPageNum = page->m_nPageNum;
+    if (textBox) {
+        // Made in place by its maker: recorded, then the caret goes in.
+        if (recordCreation(frame) == 0) {
+            discardCreatedFrame(frame);
+            return 0;
+        }
+        editMode = kTextEditMode;
+        document->UpdateAllViews(frame);
+        caret.update(frame->getFirstLine(), 0, CCaret::kCaret, 1, 0);
+        caret.show();
+    } else {
+        if (placeCreatedFrame(page, frame) == 0) {
+            return 0;
+        }
+        editMode = kArrowMode;
+        BRect screen = frame->m_rcFrame;
+        page2Logical(page, screen);
+        invalidateView(&screen);
     }
+    document->setModifiedFlag(1);
     return 1;
 }
 
@@ -263,10 +281,7 @@ int CCmdEngine::placeCreatedFrame(CPage* page, CFrame* frame)
     }
     // A frame half placed (its anchor, its selection or its undo refused) is taken out again
     // whole.
-    frame->skipAnchorNode();
-    // Unlinking works on the ring the frame stands in, whichever list that is.
-    document->frameList.unLink(frame);
-    delete frame;
+    discardCreatedFrame(frame);
     return 0;
 }
 
@@ -290,6 +305,23 @@ int CCmdEngine::recordCreation(CFrame* frame)
 CFrame* CCmdEngine::makeCreatedObject(CPage* page, CMouse& m)
 {
     const uint32_t n = m.points.count();
+    CGrapAttDefault& defaults = defaultAtts();
+    if (editMode == kMakeTextBox || editMode == kMakePreset || editMode > kMakeFreeHand) {
+        // Spanned by the press and the release, a tap as much as a drag.
+        BPoint from = objPoint;
+        BPoint to = m.point;
+        logical2Page(page, from);
+        logical2Page(page, to);
+        if (editMode != kMakeTextBox) {
+            BPointArray corners;
+            return corners.addPoints(2, from.x, from.y, to.x, to.y) != 0
+                       ? makeTemplateItem(page, corners, defaults, shapeParam)
+                       : nullptr;
+        }
+        BRect rect(from, to);
+        rect.NormalizeRect();
+        return eventCreateSTEXT(page, rect, 1, from == to ? 1 : 0, kCreatedListTail);
+    }
     if (n < 2) {
         return nullptr;
     }
@@ -301,7 +333,6 @@ CFrame* CCmdEngine::makeCreatedObject(CPage* page, CMouse& m)
             return nullptr;
         }
     }
-    CGrapAttDefault& defaults = defaultAtts();
     switch (editMode) {
         case kMakeBox: return makeBoxItem(page, points, defaults, 1);
         case kMakeRoundRect: return makeRoundRectItem(page, points, defaults);

@@ -31,6 +31,7 @@ constexpr int32_t kWordDrag = 11;
 constexpr int32_t kLongPress = 12;
 constexpr int32_t kHandleDrag = 13;
 constexpr int32_t kCellResize = 14;
+constexpr int32_t kCreating = 9;
 
 }  // namespace
 
@@ -48,9 +49,9 @@ void CCmdEngine::refreshCurrentPage(CEditorPainter* p, CPage* page, bool setRedr
     }
 }
 
-int CCmdEngine::OnLButtonDown(CEditorPainter* p, TqDC*, int16_t handle, int16_t flags, int16_t x, int16_t y)
+int CCmdEngine::OnLButtonDown(CEditorPainter* p, TqDC* dc, int16_t handle, int16_t flags, int16_t x, int16_t y)
 {
-    if (slideShow != 0 || (penOp == 9 && (editMode == 4 || editMode == 8 || editMode == 9 || editMode >= 11))) {
+    if (slideShow != 0 || (penOp == kCreating && (editMode == 4 || editMode == 8 || editMode == 9 || editMode >= 11))) {
         return 0;
     }
     mouse.init();
@@ -90,6 +91,13 @@ int CCmdEngine::OnLButtonDown(CEditorPainter* p, TqDC*, int16_t handle, int16_t 
     }
     if (penOp == kCellResize) {
         penOp = 0;
+    }
+    // A drawing mode's hit test finds nothing, which would make the press a pan: the press
+    // on a page starts the object instead.
+    if (editMode >= kTextBoxMode && penOp == 0) {
+        penBusy = 1;
+        eventCreateObjectForPressed(dc, mouse);
+        return 0;
     }
     if (!editsInPlace(mouse)) {
         prevPenOp = penOp;
@@ -201,6 +209,10 @@ int CCmdEngine::OnMouseMove(CEditorPainter* p, TqDC* dc, int16_t flags, int16_t 
     mouse.eventEncode(1);
     if (penDown == 0) {
         detectFunc(mouse, 0);
+        return 0;
+    }
+    if (editMode >= kTextBoxMode && penOp == kCreating) {
+        eventCreateObjectForDragged(dc, mouse);
     }
     return 0;
 }
@@ -223,6 +235,14 @@ int CCmdEngine::OnLButtonUp(CEditorPainter* p, TqDC* dc, int16_t flags, int16_t 
         if (penOp == kPanning) {
             prevPenOp = penOp;
             penOp = 0;
+        }
+        // So is a drag that would make an object: left running, it would refuse every later
+        // press. The full redraw takes its band off.
+        if (penOp == kCreating && editMode >= kTextBoxMode && creationTakesTaps() == 0) {
+            prevPenOp = penOp;
+            penOp = 0;
+            mouse.bandShown = 0;
+            redraw = 1;
         }
         return 0;
     }
@@ -253,6 +273,13 @@ int CCmdEngine::OnLButtonUp(CEditorPainter* p, TqDC* dc, int16_t flags, int16_t 
         paintedLine = nullptr;
         paintedPos = 0;
         paintedBidiPos = -1;
+        if (editMode >= kTextBoxMode && penOp == kCreating) {
+            // The creation ends its operation itself: taps of a polygon, a curve or a pie
+            // keep it running until the finishing one.
+            mouse.page = getPageOfCurScrPos(at, 1);
+            eventCreateObjectForReleased(dc, mouse);
+            return 0;
+        }
         prevPenOp = penOp;
         penOp = 0;
         return 0;

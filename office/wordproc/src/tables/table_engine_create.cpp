@@ -26,16 +26,6 @@ constexpr int32_t kNotPlaced = -9999;
 constexpr int kFindLimit = 2559;
 constexpr uint16_t kParagraphEnd = 10;
 
-const tagTableInitSet& TableDefaults()
-{
-    static const tagTableInitSet fallback = [] {
-        tagTableInitSet set;
-        set.cellMargins = BRect(60, 60, 60, 60);
-        return set;
-    }();
-    return g_pAppConfig != nullptr ? g_pAppConfig->tableSetting : fallback;
-}
-
 // A text size the table's rows are made for: the caret's typing size, else 10 points.
 int32_t TypingSize(const FennikDoc* doc)
 {
@@ -46,6 +36,16 @@ int32_t TypingSize(const FennikDoc* doc)
 int32_t DefaultLineHeight(const FennikDoc* doc) { return TypingSize(doc) * 6 / 5; }
 
 }  // namespace
+
+const tagTableInitSet& CTableEngine::TableDefaults()
+{
+    static const tagTableInitSet fallback = [] {
+        tagTableInitSet set;
+        set.cellMargins = BRect(60, 60, 60, 60);
+        return set;
+    }();
+    return g_pAppConfig != nullptr ? g_pAppConfig->tableSetting : fallback;
+}
 
 CFrame* CTableEngine::findTableFrame(int32_t id) const
 {

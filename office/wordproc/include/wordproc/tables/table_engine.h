@@ -21,6 +21,7 @@ class CCellList;
 class CCmdEngine;
 class CGrapAttrData;
 class CTableBorderInfo;
+struct tagTableInitSet;
 struct _tagGUIBORDERINFO;
 class CDataTransfer;
 class CFrameList;
@@ -309,6 +310,8 @@ public:
     int createAnchoredTable(FennikDoc* doc, int32_t id, int rows, int columns, int widthMode, int heightMode,
                             int32_t width, int32_t height, CLocation& location, int& addLineBreak);
     CFrame* createSpecialTableFrame(FennikDoc* doc, CPage* page, int32_t id, const BRect& rect, int rows, int columns);
+    // The application's settings for new tables (cell margins, borders), or the built-in ones.
+    static const tagTableInitSet& TableDefaults();
     // The marked cells copied, with text, into a new rectangular table (the caller's);
     // `united` their union. Null without a marking or when memory is short.
     CBTable* createTableFromCellRange(FennikDoc* doc, BRect& united, CDataTransfer* transfer);
