@@ -8,6 +8,7 @@
 #include "ebase/bgarray.h"
 #include "ebase/brect.h"
 #include "ebase/bstring.h"
+#include "wordproc/bullet.h"
 #include "wordproc/page_setup.h"
 #include "wordproc/para_att.h"
 #include "wordproc/tables/cell_line.h"
@@ -74,6 +75,12 @@ public:
     CParaAtt defaultPara;
     CTextAtt defaultText;
     BString defaultFaceName;
+    // The ten list definitions the commands offer: bullets 1 to 5 at indices 0 to 4,
+    // outlines 1 to 5 at 5 to 9; and the last of each kind used.
+    static constexpr int kBulletDefinitions = 5;
+    CBulletArray bullets;
+    int32_t lastBulletIndex = 0;
+    int32_t lastOutlineIndex = kBulletDefinitions;
     int32_t ready = 0;
 };
 extern CAppConfig* g_pAppConfig;

@@ -9,6 +9,8 @@
 
 class CCaret;
 class CCharSet;
+class CCmdEngine;
+class CEditorPainter;
 class CFrame;
 class CFrameList;
 class CLine;
@@ -165,6 +167,18 @@ public:
     static int findMarksInFrame(CFrame* frame, CBookMark* bookmark);
     // The same over each frame of a list in turn.
     static int getBookMarkItemInFrameList(CFrameList* list, CBookMark* bookmark);
+
+    // The editing side (bookmark_edits.cpp). The two marks of bookmark `id` put in at the
+    // caret (a bare caret: both at it; a selection: around it), recorded for undo; 1 or 0
+    // with the text as it was.
+    int setBookMark(int id, CCmdEngine* engine);
+    // The bookmark's text selected (or the caret put at it when it holds at most two
+    // places) and brought into view; 1, or 0 when its marks are not in the text.
+    int gotoItem(CEditorPainter* painter, CCmdEngine* engine, const BString& name, int select);
+    // The two marks of bookmark `id` taken out of the text, recorded for undo; the entry
+    // stays in the table. 1, or 0 when they are not found. `recorded`, when given, is set
+    // to 1 when the history keeps a record that holds the entry once it leaves the table.
+    int deleteBookMarkInDoc(CCmdEngine* engine, int id, int* recorded = nullptr);
 
     int32_t nextId = 0;
 

@@ -14,6 +14,7 @@
 
 class BPointArray;
 class BString;
+class CBullet;
 class CEditorPainter;
 class CField;
 class CFrame;
@@ -605,6 +606,56 @@ public:
     // paragraph values; by index the paragraph also takes the style's id.
     int SetStyleItemStyle(const CStyleAtt* style);
     int setSimpleStyleSheet(int index);
+
+    // ---- lists, bookmarks and notes (cmd_bullets.cpp, cmd_outline.cpp, cmd_bullet_depth.cpp,
+    // cmd_bookmarks.cpp, cmd_notes.cpp). A bullet or number is a run of bullet entries at
+    // the paragraph's front (after its bookmark marks) and a separator; 1 when applied.
+    // Bullet type -1 removes the bullets; 0 reapplies the last used, 1 to 5 pick one.
+    int OnInsertBullet(int type);
+    int insertBullet(int type);
+    // The definition to the caret's paragraph or the selected ones; `continuing` keeps
+    // the indents and takes the previous paragraph's mark look.
+    int insertBullet(const CBullet* bullet, int continuing);
+    int OnInsertOutline(int type, int restart);
+    int insertOutline(int type, int startValue);
+    int insertOutline(const CBullet* bullet, int startValue, int continuing, int recordUndo);
+    int deleteBullet();
+    int deleteOutline();
+    // The marks of the line's paragraph taken out; the number of entries removed.
+    int deleteCurBullet(CLine* line);
+    // The paragraph takes the definition's indents at `depth`, its bullet reference and
+    // depth; 0 for a depth above 8 or when the definition cannot be stored.
+    int convertParaAttr(CLine* line, const CBullet* bullet, int depth);
+    // The hanging indent that clears the first `count` entries (at least 400 twips).
+    int setIndentUsingSpaceBullet(CLine* line, int count);
+    // The outline paragraphs after the line's renumbered; the last one changed (the line
+    // when none).
+    CLine* autoUpdateOutline(CLine* line);
+    // The number text of the line's paragraph into `out` (kOutlineUnits units and a 0); the
+    // units written, 0 when its number is 0.
+    static constexpr int kOutlineUnits = 256;
+    int makeOutlineString(CLine* line, const CBullet* bullet, int startValue, uint16_t* out, int withFront,
+                          int withBack);
+    int getOutlineOrder(CLine* line, int level, int ownDepth);
+    // The list depth of the caret's or the selected paragraphs one level deeper / shallower
+    // (outline numbers renumbered, else the left indent by 340 twips). `ids` is not read.
+    int increaseBulletDepth(int indentOnly, int recordUndo, int redraw, const BArray<uint16_t>* ids);
+    int decreaseBulletDepth(int indentOnly, int recordUndo, int redraw, const BArray<uint16_t>* ids);
+    // Type 0 bullets (kind the definition's) or 1 outlines (kind 1 to 5), -1 none.
+    int GetBulletType(int& type, int& kind);
+    bool isOutline();
+    CBullet* getCurrentBullet(int& depth);
+    // Bookmarks by name: action 0 puts one in at the caret, 1 goes to it, 2 deletes it.
+    static constexpr int kBookmarkNameUnits = 40;
+    int OnBookMark(CEditorPainter* painter, int action, const BString& name);
+    int InsertBookMark(const BString& name);
+    int MoveBookMark(CEditorPainter* painter, const BString& name);
+    int DeleteBookMark(const BString& name);
+    // A note reference (kind 1 footnote, 4 endnote) or a note's text (2, 8) numbered `number`:
+    // its line and index; 1 when found.
+    int findNotesWithNum(int kind, int number, CLine*& line, int& index);
+    // Grown to cover every floating frame of the document.
+    void getEndDyOfAnchoredFrame(int32_t& right, int32_t& bottom);
 
     // Imported text appended at the document's end: line feeds end paragraphs, everything
     // else joins the last paragraph. 1, or 0 when memory fails (what was appended before

@@ -178,6 +178,16 @@ public:
     int32_t m_nNoteNum = 0;
     int32_t m_nReserved = 0;
     int32_t m_nBulletID = 0;
+    // The number an outline paragraph was last given at its own level.
+    int32_t m_nBulletNum = 0;
+    // Bit kOutlineRestart: the outline's numbering starts again at this paragraph.
+    static constexpr uint8_t kOutlineRestart = 0x20;
+    uint8_t m_listStatus = 0;
+    bool restartsOutline() const { return (m_listStatus & kOutlineRestart) != 0; }
+    void setRestartsOutline(bool on)
+    {
+        m_listStatus = static_cast<uint8_t>(on ? m_listStatus | kOutlineRestart : m_listStatus & ~kOutlineRestart);
+    }
     BArray<uint32_t> m_arPos;
     BArray<uint32_t> m_arBand;  // 32-bit: no-wrap and web lines pass 65,535 characters
     BArray<uint16_t> m_arShaped;

@@ -55,6 +55,11 @@ void CAppConfig::init()
     mirroredColumns.m_nFace = 0;
     initCmdEngine();
     initTableSetting();
+    bullets.init();
+    bullets.makeDefaultBullets(this);
+    bullets.makeDefaultOutlines(this);
+    lastBulletIndex = 0;
+    lastOutlineIndex = kBulletDefinitions;
 }
 
 void CAppConfig::initCmdEngine()

@@ -60,6 +60,8 @@ CLine& CLine::operator=(const CLine& other)
     m_nNoteNum = other.m_nNoteNum;
     m_nReserved = other.m_nReserved;
     m_nBulletID = other.m_nBulletID;
+    m_nBulletNum = other.m_nBulletNum;
+    m_listStatus = other.m_listStatus;
     m_flags2 = static_cast<uint16_t>(other.m_flags2 & ~0x20);
     return *this;
 }
@@ -74,7 +76,8 @@ void CLine::init()
     m_nBase = m_nAscent = m_nDescent = 0;
     m_status[0] = m_status[1] = m_status[3] = 0;
     m_status[2] = 1;
-    m_nNoteNum = m_nReserved = m_nBulletID = 0;
+    m_nNoteNum = m_nReserved = m_nBulletID = m_nBulletNum = 0;
+    m_listStatus = 0;
     m_flags2 = 0;
     m_pSection = nullptr;
     m_nTopWork = 0;

@@ -189,8 +189,9 @@ int CCmdEngine::doParagraphImageFrame(CFrame* frame, const CDlgSetupPara& dialog
     first = first != nullptr ? first : anchor;
     last = last != nullptr ? last : anchor;
     if (format_edits::RecordsUndo(1)) {
-        format_edits::StoreOrReset(document, kUndoParaAttr,
-                                   document->undoEngine.makeUndoParaAtt(document, first, last, 0, last->getCharNum() - 1));
+        format_edits::StoreOrReset(
+            document, kUndoParaAttr,
+            document->undoEngine.makeUndoParaAtt(document, first, last, 0, last->getCharNum() - 1));
     }
     const auto id = static_cast<uint16_t>(getParaAttIDNew(dialog, first->m_nParaAttrID, step));
     for (CLine* l = first; l != nullptr; l = l->getNext()) {

@@ -119,6 +119,7 @@ int CCmdEngine::recoverParaAttr(CLine* line, int depth)
     changed.firstIndent = 0;
     const int id = document->paraAttArray.getAttrID(changed);
     line->m_nBulletID = 0;
+    line->m_nBulletNum = 0;
     if (id == line->m_nParaAttrID) {
         return 1;
     }

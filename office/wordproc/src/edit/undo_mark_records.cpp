@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <new>
 
+#include "list_marks.h"
 #include "undo_record_places.h"
 #include "wordproc/bookmark.h"
 #include "wordproc/char_set.h"
@@ -256,13 +257,28 @@ int CUndoEngine::undoIncDecBulletDepth(CCmdEngine* engine, CUndoBulletDepth* rec
     if (record == nullptr || record->depths.count() == 0 || !LocateBoth(doc, record->start, record->end, start, end)) {
         return 0;
     }
+    // Whole paragraphs: the depth commands change every line of each.
+    CLine* first = start.line->getStartLineOfPara();
+    CLocation from;
+    CLocation to;
+    from.setLocation(first, 0, -1);
+    to.setLocation(end.line->getLastLineOfPara(), 0, -1);
     BArray<uint16_t> before;
-    if (GetBulletDepth(start.line, end.line, before) == 0 || before.count() != record->depths.count()) {
+    BArray<uint16_t> idsBefore;
+    if (GetBulletDepth(first, end.line, before) == 0 || before.count() != record->depths.count() ||
+        CTextProc::getSetLineParaAttID(from, to, idsBefore, 0) == 0) {
         return 0;
     }
     engine->setTextMode(0);
-    ApplyBulletDepths(start.line, record->depths);
-    ShowRange(engine, record->start, record->end, start.line);
+    ApplyBulletDepths(first, record->depths);
+    // The indents the depths were stepped with come back with them, and outline numbers
+    // follow their depths.
+    if (record->paraAttrIds.count() == idsBefore.count()) {
+        CTextProc::getSetLineParaAttID(from, to, record->paraAttrIds, 1);
+        record->paraAttrIds.assign(idsBefore);
+    }
+    list_marks::RenumberRange(*engine, first, end.line);
+    ShowRange(engine, record->start, record->end, first);
     record->increase = record->increase != 0 ? 0 : 1;
     record->depths.assign(before);
     return 1;
@@ -354,6 +370,8 @@ int CTextProc::takeBulletOutlineLinksInLines(CLine* first, CLine* last, CLineLis
         }
         copy->m_nParaAttrID = p->m_nParaAttrID;
         copy->m_nBulletID = p->m_nBulletID;
+        copy->m_nBulletNum = p->m_nBulletNum;
+        copy->m_listStatus = p->m_listStatus;
         SetLineBulletDepth(copy, LineBulletDepth(p));
         records->insertAtTail(copy);
         return 1;
@@ -381,6 +399,8 @@ int CTextProc::pushBulletOutlineLinksInLines(FennikDoc* doc, CLine* first, CLine
         for (CLine* l = p;; l = l->getNext()) {
             l->m_nParaAttrID = record->m_nParaAttrID;
             l->m_nBulletID = record->m_nBulletID;
+            l->m_nBulletNum = record->m_nBulletNum;
+            l->m_listStatus = record->m_listStatus;
             SetLineBulletDepth(l, LineBulletDepth(record));
             l->setStatus(CLine::kDirty, 1);
             l->setStatus(CLine::kPositionsValid, 0);
@@ -437,6 +457,8 @@ int CUndoEngine::undoInsertBullet(CCmdEngine* engine, CUndoInsertBullet* record)
     const int endAfter = end.line->getParaCharNum();
     delete record->snapshot;
     record->snapshot = now;
+    // The outline numbers after the range follow the numbers it has again.
+    engine->autoUpdateOutline(end.line);
     engine->setTextMode(0);
     // Each place moves with its paragraph's bullets.
     record->start.paraColumn = std::max(record->start.paraColumn + startAfter - startBefore, 0);

@@ -1,0 +1,417 @@
+#include "list_marks.h"
+
+#include <algorithm>
+
+#include "bullet_edits.h"
+#include "format_edits.h"
+#include "wordproc/bullet.h"
+#include "wordproc/char_set.h"
+#include "wordproc/cmd_engine.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/line.h"
+#include "wordproc/para_att.h"
+#include "wordproc/text_proc.h"
+#include "wordproc/undo_engine.h"
+#include "wordproc/undo_mark_records.h"
+
+namespace list_marks {
+
+namespace {
+
+using bullet_edits::ListPlaces;
+
+constexpr uint8_t kBulletSubType = 0x8;
+constexpr uint16_t kSeparator = 32;
+constexpr uint16_t kTab = 9;
+
+void SetDirection(CTextAtt& att, bool rtl)
+{
+    att.scriptBits =
+        static_cast<uint16_t>(rtl ? att.scriptBits | CTextAtt::kScriptRtl : att.scriptBits & ~CTextAtt::kScriptRtl);
+}
+
+// Marks carry no underline, shadow or shading.
+void Plain(CTextAtt& att)
+{
+    att.styleBits =
+        static_cast<uint16_t>(att.styleBits & ~(CTextAtt::kUnderline | CTextAtt::kShadow | CTextAtt::kShadowOptions));
+    att.backColorSet = 0;
+}
+
+// A paragraph of nothing but its mark (and bookmarks or old marks before it).
+bool LoneMark(const CLine* p)
+{
+    const CCharSet* first = p->getFirstReadableLink(true);
+    return first == nullptr || (first->isCRLink() && p->isParaEnd());
+}
+
+// The number text of an outline paragraph as it stands in its marks.
+bool MarksRead(const CLine* p, const uint16_t* text, int n)
+{
+    int at = 0;
+    if (bullet_edits::LeadingMarks(p, at) != n + 1 || p->getCharSet(at + n)->code != kTab) {
+        return false;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (p->getCharSet(at + i)->code != text[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int MarkText(CCmdEngine& engine, CLine* p, const CBullet* bullet, bool outline, int startValue, uint16_t* text)
+{
+    int n = 0;
+    if (outline) {
+        n = engine.makeOutlineString(p, bullet, startValue, text, 1, 1);
+    } else if (const CBulletItem* item = bullet->getBulletItem(0); item != nullptr) {
+        n = item->makeItemString(text, 0, 1, 1);
+    }
+    return std::min(n, CCmdEngine::kOutlineUnits);
+}
+
+}  // namespace
+
+int PutMarks(CCmdEngine& engine, CLine* p, const CBullet* bullet, bool outline, int depth, int startValue,
+             int continuing, const CTextAtt& markAtt, const CTextAtt& separatorAtt, ListPlaces* places)
+{
+    FennikDoc* doc = engine.document;
+    const int id = doc->bulletArray.getAttrID(*bullet);
+    if (id < 0) {
+        return 0;
+    }
+    const int savedReference = p->m_nBulletID;
+    const int savedDepth = p->bulletDepth();
+    const int savedNumber = p->m_nBulletNum;
+    auto refuse = [&] {
+        p->m_nBulletID = savedReference;
+        p->setBulletDepth(savedDepth);
+        p->m_nBulletNum = savedNumber;
+        return 0;
+    };
+    if (continuing == 0) {
+        // The number is counted among the paragraphs of this definition at this depth.
+        p->m_nBulletID = id + 1;
+        p->setBulletDepth(depth);
+    }
+    uint16_t text[CBulletItem::kItemUnits];
+    const int n = MarkText(engine, p, bullet, outline, startValue, text);
+    CCharSetArray entries;
+    if (n <= 0 || entries.resize(static_cast<uint32_t>(n + 1)) == 0) {
+        return refuse();
+    }
+    const uint16_t markId = doc->textAttArray.getAttrID(markAtt);
+    for (int i = 0; i < n; ++i) {
+        // A definition read from a file must not end the paragraph or break its line.
+        const uint16_t code = text[i] < kSeparator ? kSeparator : text[i];
+        entries[static_cast<uint32_t>(i)] = CCharSet(code, markId, CCharSet::kText, kBulletSubType);
+    }
+    entries[static_cast<uint32_t>(n)] =
+        CCharSet(kSeparator, doc->textAttArray.getAttrID(separatorAtt), CCharSet::kText, kBulletSubType);
+    int at = CTextProc::getFirstBookmarkCount(p);
+    const int old = continuing == 0 ? bullet_edits::LeadingMarks(p, at) : 0;
+    // The new marks go in before the old ones come out, so that a refusal leaves the
+    // paragraph as it was.
+    if (CTextProc::insertCharSetArray(doc, p, at, &entries[0], n + 1, nullptr) == 0) {
+        return refuse();
+    }
+    if (old > 0) {
+        CTextProc::deleteCharSet(doc, p, at + n + 1, old, nullptr);
+    }
+    if (continuing == 0) {
+        engine.convertParaAttr(p, bullet, depth);
+        engine.setIndentUsingSpaceBullet(p, n + 1);
+    }
+    p->getCharSet(at + n)->code = kTab;
+    format_edits::MarkForLayout(p, p->getLastLineOfPara());
+    if (places != nullptr) {
+        places->replaceRun(doc, p, at, old, n + 1);
+    }
+    return n + 1;
+}
+
+namespace {
+
+// Outline paragraphs from `from` on take the numbers their places give them, those up to
+// `through` (restarting ones at 1 again), then the rest until one restarts.
+CLine* RenumberFrom(CCmdEngine& engine, CLine* from, const CLine* through, bool& refused, ListPlaces* places)
+{
+    refused = false;
+    FennikDoc* doc = engine.document;
+    CLine* changed = nullptr;
+    bool inRange = through != nullptr;
+    for (CLine* p = from; p != nullptr; p = bullet_edits::NextParagraph(p)) {
+        const CBullet* bullet = bullet_edits::BulletOf(doc, p);
+        const bool restarts = p->restartsOutline();
+        const bool ranged = inRange;
+        inRange = inRange && p != through;
+        if (bullet == nullptr || !bullet->isOutlineType()) {
+            continue;
+        }
+        if (restarts && !ranged) {
+            break;
+        }
+        const int startValue = restarts ? 1 : 0;
+        const int depth = bullet_edits::UsableDepth(p->bulletDepth(), 0);
+        uint16_t text[CBulletItem::kItemUnits];
+        const int n = depth == p->bulletDepth() ? MarkText(engine, p, bullet, true, startValue, text) : 0;
+        if (n > 0 && MarksRead(p, text, n)) {
+            continue;
+        }
+        CTextAtt look;
+        doc->textAttArray.getAttr(look, p->getFirstReadableLink(false)->attrId);
+        if (PutMarks(engine, p, bullet, true, depth, startValue, 0, look, look, places) == 0) {
+            refused = true;
+            break;
+        }
+        changed = p;
+    }
+    // One run of lines to lay out: a pass stops at the first line it need not touch.
+    if (changed != nullptr) {
+        format_edits::MarkForLayout(from, changed->getLastLineOfPara());
+    }
+    return changed;
+}
+
+}  // namespace
+
+CLine* Renumber(CCmdEngine& engine, CLine* line, bool& refused, ListPlaces* places)
+{
+    CLine* from = line != nullptr ? bullet_edits::NextParagraph(line->getStartLineOfPara()) : nullptr;
+    CLine* changed = RenumberFrom(engine, from, nullptr, refused, places);
+    return changed != nullptr ? changed : line;
+}
+
+int RenumberRange(CCmdEngine& engine, CLine* first, CLine* last)
+{
+    bool refused = false;
+    CLine* through = last->getStartLineOfPara();
+    RenumberFrom(engine, first->getStartLineOfPara(), through, refused, nullptr);
+    if (!refused) {
+        Renumber(engine, through, refused, nullptr);
+    }
+    return refused ? 0 : 1;
+}
+
+bool ListCommand::paragraphs(CLine*& first, CLine*& last) const
+{
+    const CCaret& caret = engine_.caret;
+    if (caret.status == CCaret::kSelection && caret.anchorLine != nullptr) {
+        int start = 0;
+        int end = 0;
+        caret.orderedSelection(first, start, last, end);
+    } else {
+        first = last = caret.line;
+    }
+    first = first != nullptr ? first->getStartLineOfPara() : nullptr;
+    last = last != nullptr ? last->getStartLineOfPara() : nullptr;
+    return first != nullptr && last != nullptr;
+}
+
+bool ListCommand::marksLook(CLine* p, const CBullet* bullet, bool continuing, CTextAtt& mark, CTextAtt& separator) const
+{
+    FennikDoc* doc = engine_.document;
+    const CCharSet* own = p->getFirstReadableLink(true);
+    if (own == nullptr) {
+        return false;
+    }
+    CLine* before = p->getPrev() != nullptr ? p->getPrev()->getStartLineOfPara() : nullptr;
+    const CCharSet* previous = continuing && before != nullptr && bullet_edits::BulletOf(doc, before) != nullptr
+                                   ? before->getFirstReadableLink(false)
+                                   : nullptr;
+    const bool rtl = doc->paraAttArray.getAttr(p->m_nParaAttrID)->isRtl();
+    if (kind_ == kBullet) {
+        const bool fromMark = previous != nullptr && previous->isBulletLink();
+        doc->textAttArray.getAttr(mark, fromMark ? previous->attrId : own->attrId);
+        doc->textAttArray.getAttr(separator, own->attrId);
+        SetDirection(mark, rtl);
+        SetDirection(separator, rtl);
+        bullet->setApplyTextAttr(mark, fromMark ? 1 : 0);
+        Plain(separator);
+        return true;
+    }
+    if (previous != nullptr) {
+        doc->textAttArray.getAttr(mark, previous->attrId);
+    } else if (own->isCRLink()) {
+        mark = engine_.caret.typingAttr;
+    } else {
+        doc->textAttArray.getAttr(mark, own->attrId);
+    }
+    mark.hanFontId = mark.engFontId = 0;
+    Plain(mark);
+    SetDirection(mark, rtl);
+    separator = mark;
+    return true;
+}
+
+namespace {
+
+// The history entry of a list command: stored once the command stands, dropped when it
+// is refused; a record that could not be made empties the history then.
+class ListRecord {
+public:
+    ListRecord(CCmdEngine& engine, int recordUndo)
+    {
+        const CCaret& caret = engine.caret;
+        doc_ = engine.document;
+        if (!format_edits::RecordsUndo(recordUndo)) {
+            return;
+        }
+        CLine* startLine = caret.line;
+        int start = caret.column;
+        CLine* endLine = caret.line;
+        int end = caret.column;
+        if (caret.status == CCaret::kSelection && caret.anchorLine != nullptr) {
+            caret.orderedSelection(startLine, start, endLine, end);
+        }
+        record_ = doc_->undoEngine.makeUndoInsertBullet(doc_, startLine, start, endLine, end);
+        lost_ = record_ == nullptr;
+    }
+    ListRecord(const ListRecord&) = delete;
+    ListRecord& operator=(const ListRecord&) = delete;
+    ~ListRecord() { delete record_; }
+    void store()
+    {
+        if (record_ != nullptr) {
+            format_edits::StoreOrReset(doc_, kUndoInsertBullet, record_);
+            record_ = nullptr;
+        } else if (lost_) {
+            doc_->undoEngine.resetUndoData();
+        }
+    }
+
+private:
+    FennikDoc* doc_ = nullptr;
+    CUndoInsertBullet* record_ = nullptr;
+    bool lost_ = false;
+};
+
+}  // namespace
+
+int ListCommand::apply(const CBullet* bullet, int startValue, int continuing, int recordUndo)
+{
+    FennikDoc* doc = engine_.document;
+    CCaret& caret = engine_.caret;
+    CLine* first = nullptr;
+    CLine* last = nullptr;
+    if (doc == nullptr || bullet == nullptr || (caret.status != CCaret::kCaret && caret.status != CCaret::kSelection) ||
+        !paragraphs(first, last)) {
+        return 0;
+    }
+    const bool selection = caret.status == CCaret::kSelection && caret.anchorLine != nullptr;
+    bullet_edits::ListRollback rollback;
+    if (!rollback.take(first)) {
+        return 0;
+    }
+    ListPlaces places;
+    places.keep(doc, caret);
+    const ListPlaces before = places;
+    ListRecord record(engine_, recordUndo);
+    caret.hide();
+    bool refused = false;
+    CLine* lastDone = nullptr;
+    int start = startValue;
+    for (CLine* p = first; p != nullptr; p = bullet_edits::NextParagraph(p)) {
+        CTextAtt mark;
+        CTextAtt separator;
+        if ((!selection || !LoneMark(p)) && marksLook(p, bullet, continuing != 0, mark, separator)) {
+            const int depth = bullet_edits::UsableDepth(p->bulletDepth(), 0);
+            if (PutMarks(engine_, p, bullet, kind_ == kOutline, depth, start, continuing, mark, separator, &places) ==
+                0) {
+                refused = true;
+                break;
+            }
+            if (kind_ == kOutline && !selection && continuing == 0) {
+                p->setRestartsOutline(startValue == 1);
+            }
+            lastDone = p;
+            start = 0;
+        }
+        if (p == last) {
+            break;
+        }
+    }
+    if (lastDone != nullptr) {
+        format_edits::MarkForLayout(first, lastDone->getLastLineOfPara());
+    }
+    if (!refused && lastDone != nullptr && continuing == 0) {
+        Renumber(engine_, lastDone, refused, &places);
+    }
+    if (refused || lastDone == nullptr) {
+        if (lastDone != nullptr || refused) {
+            rollback.restore(doc);
+        }
+        before.settle(caret, first);
+        caret.show();
+        return 0;
+    }
+    record.store();
+    places.settle(caret, first);
+    caret.show();
+    return 1;
+}
+
+int ListCommand::remove()
+{
+    FennikDoc* doc = engine_.document;
+    CCaret& caret = engine_.caret;
+    CLine* first = nullptr;
+    CLine* last = nullptr;
+    if (doc == nullptr || (caret.status != CCaret::kCaret && caret.status != CCaret::kSelection) ||
+        !paragraphs(first, last)) {
+        return 0;
+    }
+    const bool selection = caret.status == CCaret::kSelection && caret.anchorLine != nullptr;
+    bullet_edits::ListRollback rollback;
+    if (!rollback.take(first)) {
+        return 0;
+    }
+    ListPlaces places;
+    places.keep(doc, caret);
+    const ListPlaces before = places;
+    ListRecord record(engine_, 1);
+    caret.hide();
+    const int fallbackDepth = kind_ == kBullet && !selection ? 0 : 1;
+    CLine* lastDone = nullptr;
+    bool outlineRemoved = false;
+    for (CLine* p = first; p != nullptr; p = bullet_edits::NextParagraph(p)) {
+        const CBullet* bullet = bullet_edits::BulletOf(doc, p);
+        const bool taken =
+            bullet != nullptr && (!selection || (kind_ == kBullet ? bullet->isBulletType() : bullet->isOutlineType()));
+        if (taken) {
+            outlineRemoved = outlineRemoved || bullet->isOutlineType();
+            int at = 0;
+            bullet_edits::LeadingMarks(p, at);
+            places.replaceRun(doc, p, at, bullet_edits::TakeMarks(doc, p), 0);
+            engine_.recoverParaAttr(p, bullet_edits::UsableDepth(p->bulletDepth(), fallbackDepth));
+            p->setRestartsOutline(false);
+            format_edits::MarkForLayout(p, p->getLastLineOfPara());
+            lastDone = p;
+        }
+        if (p == last) {
+            break;
+        }
+    }
+    bool refused = false;
+    if (lastDone != nullptr) {
+        format_edits::MarkForLayout(first, lastDone->getLastLineOfPara());
+    }
+    if (lastDone != nullptr && outlineRemoved) {
+        Renumber(engine_, lastDone, refused, &places);
+    }
+    if (refused || lastDone == nullptr) {
+        if (refused) {
+            rollback.restore(doc);
+        }
+        before.settle(caret, first);
+        caret.show();
+        return 0;
+    }
+    record.store();
+    places.settle(caret, first);
+    caret.show();
+    return 1;
+}
+
+}  // namespace list_marks

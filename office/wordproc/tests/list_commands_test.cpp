@@ -1,0 +1,535 @@
+// Bullets, outline numbers, list depths, bookmarks and notes through the command engine:
+// the marks each command puts in front of paragraphs, the numbers kept in sequence, the
+// refusals, and undo giving back the page stream byte for byte.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base_fixture.h"
+#include "model/kdw_doc.h"
+#include "model/kdw_link.h"
+#include "model/kdw_page.h"
+#include "scratch_folder.h"
+#include "tools_common/run_command.h"
+#include "typing_fixture.h"
+#include "wordproc/app_config.h"
+#include "wordproc/app_static.h"
+#include "wordproc/bullet.h"
+#include "wordproc/char_set.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/filter_face.h"
+#include "wordproc/kdw_export.h"
+#include "wordproc/line.h"
+#include "wordproc/para_att.h"
+#include "wordproc/text_proc.h"
+
+namespace wordproc_testing {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+class Lists : public Typing {
+protected:
+    CLine* Paragraph(int n)
+    {
+        for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+            if (l->isParaStart() && n-- == 0) {
+                return l;
+            }
+        }
+        return nullptr;
+    }
+    // Each paragraph's marks (the separator as '|', other codes above 127 as '#') and depth.
+    Texts Marks()
+    {
+        Texts out;
+        for (CLine* p = Paragraph(0); p != nullptr; p = p->getLastLineOfPara()->getNext()) {
+            std::string marks;
+            for (int i = CTextProc::getFirstBookmarkCount(p); i < p->getCharNum() && p->getCharSet(i)->isBulletLink();
+                 ++i) {
+                const uint16_t code = p->getCharSet(i)->code;
+                marks += code == 9 ? '|' : code < 128 ? static_cast<char>(code) : '#';
+            }
+            out.push_back(marks + "@" + std::to_string(p->bulletDepth()));
+        }
+        return out;
+    }
+    int StartOf(int n) { return Offset(Paragraph(n), 0); }
+    const CParaAtt& ParaOf(int n) { return *doc->paraAttArray.getAttr(Paragraph(n)->m_nParaAttrID); }
+    void CaretIn(int paragraph, int column = 1) { CaretAt(StartOf(paragraph) + column); }
+    void SelectParagraphs(int from, int to) { Select(StartOf(from) + 1, StartOf(to) + 1); }
+    // n paragraphs "p0", "p1", ... all numbered by outline 1.
+    void Numbered(int n)
+    {
+        std::vector<std::u16string> texts;
+        for (int i = 0; i < n; ++i) {
+            texts.push_back(u"p" + std::u16string(1, static_cast<char16_t>(u'0' + i)));
+        }
+        Start(texts);
+        SelectParagraphs(0, n - 1);
+        ASSERT_EQ(engine().OnInsertOutline(1, 0), 1);
+        undo().resetUndoData();
+    }
+    // Undo gives back the page stream of before, redo the one after, twice over.
+    void RoundTrip(const std::string& streamBefore, int steps = 1)
+    {
+        const std::string streamAfter = Stream();
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < steps; ++i) {
+                ASSERT_EQ(engine().OnUndo(nullptr), 1) << i;
+            }
+            EXPECT_TRUE(Stream() == streamBefore) << "undo, round " << round;
+            for (int i = 0; i < steps; ++i) {
+                ASSERT_EQ(engine().OnRedo(nullptr), 1) << i;
+            }
+            EXPECT_TRUE(Stream() == streamAfter) << "redo, round " << round;
+        }
+    }
+};
+
+TEST_F(Lists, BulletAtACaretPutsItsMarkAndAHangingIndent)
+{
+    Start({u"alpha", u"beta", u"gamma"});
+    const std::string before = Stream();
+    CaretIn(1, 2);
+    ASSERT_EQ(engine().OnInsertBullet(1), 1);
+    EXPECT_EQ(Marks(), (Texts{"@0", "l|@0", "@0"}));
+    EXPECT_EQ(MovingEnd(), StartOf(1) + 4) << "the caret moves on past the mark and its separator";
+    EXPECT_LE(ParaOf(1).firstIndent, -400) << "a hanging indent is never below 400 twips";
+    EXPECT_EQ(ParaOf(0).firstIndent, 0);
+    int type = 0;
+    int kind = 0;
+    EXPECT_EQ(engine().GetBulletType(type, kind), 1);
+    EXPECT_EQ(type, 0);
+    EXPECT_EQ(kind, 1);
+    EXPECT_FALSE(engine().isOutline());
+    EXPECT_NE(doc->stateFlags & FennikDoc::kChanged, 0);
+    RoundTrip(before);
+}
+
+TEST_F(Lists, BulletTypesPickTheirDefinitionAndTheLastUsedComesBack)
+{
+    struct Case {
+        int type;
+        int done;
+        const char* marks;
+    } const cases[] = {
+        {1, 1, "l|@0"}, {5, 1, "#|@0"}, {0, 1, "#|@0"}, {3, 1, "u|@0"}, {0, 1, "u|@0"}, {6, 0, "u|@0"}, {-2, 0, "u|@0"},
+    };
+    Start({u"alpha"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        CaretIn(0, 0);
+        EXPECT_EQ(engine().insertBullet(c.type), c.done);
+        EXPECT_EQ(Marks(), Texts{c.marks});
+    }
+    CaretIn(0, 3);
+    ASSERT_EQ(engine().OnInsertBullet(-1), 1);
+    EXPECT_EQ(Marks(), Texts{"@0"});
+    EXPECT_EQ(ParaOf(0).firstIndent, 0);
+    EXPECT_EQ(engine().OnInsertBullet(-1), 0) << "nothing left to take away";
+}
+
+TEST_F(Lists, OutlineNumbersFollowDepthsAndRestarts)
+{
+    Numbered(5);
+    EXPECT_EQ(Marks(), (Texts{"1.|@0", "2.|@0", "3.|@0", "4.|@0", "5.|@0"}));
+    int type = 0;
+    int kind = 0;
+    CaretIn(2);
+    EXPECT_EQ(engine().GetBulletType(type, kind), 1);
+    EXPECT_EQ(type, 1);
+    EXPECT_EQ(kind, 1);
+    EXPECT_TRUE(engine().isOutline());
+    const std::string numbered = Stream();
+    // A second level after a first numbered 3: 1 at its level, 3 at the parent's.
+    CaretIn(3, 3);
+    ASSERT_EQ(engine().increaseBulletDepth(0, 1, 1, nullptr), 1);
+    EXPECT_EQ(Marks(), (Texts{"1.|@0", "2.|@0", "3.|@0", "3.1.|@1", "4.|@0"}));
+    RoundTrip(numbered);
+    // Outline 1 with restart after three numbered paragraphs: 1, and the rest from 2.
+    CaretIn(3, 5);
+    ASSERT_EQ(engine().decreaseBulletDepth(0, 1, 1, nullptr), 1);
+    const std::string flat = Stream();
+    CaretIn(3);
+    ASSERT_EQ(engine().OnInsertOutline(1, 1), 1);
+    EXPECT_EQ(Marks(), (Texts{"1.|@0", "2.|@0", "3.|@0", "1.|@0", "2.|@0"}));
+    RoundTrip(flat);
+    // Numbers taken away from one: the rest close up.
+    CaretIn(1);
+    ASSERT_EQ(engine().OnInsertOutline(-1, 0), 1);
+    EXPECT_EQ(Marks(), (Texts{"1.|@0", "@0", "2.|@0", "1.|@0", "2.|@0"}));
+}
+
+TEST_F(Lists, AnotherDefinitionBetweenInterruptsOnlyWithFormattingBit3)
+{
+    for (const bool bit3 : {false, true}) {
+        SCOPED_TRACE(bit3);
+        Numbered(4);
+        doc->formatFlags = bit3 ? FennikDoc::kCaretKeepsParaMark : 0;
+        CaretIn(1);
+        ASSERT_EQ(engine().OnInsertOutline(2, 0), 1);
+        CaretIn(3);
+        ASSERT_EQ(engine().OnInsertOutline(1, 0), 1);
+        const Texts marks = Marks();
+        EXPECT_EQ(marks[0], "1.|@0");
+        EXPECT_EQ(marks[2], bit3 ? "1.|@0" : "2.|@0");
+        EXPECT_EQ(marks[3], bit3 ? "2.|@0" : "3.|@0");
+    }
+}
+
+TEST_F(Lists, DepthsStopAtTheirLimits)
+{
+    Numbered(2);
+    CaretIn(0);
+    EXPECT_EQ(engine().decreaseBulletDepth(0, 1, 1, nullptr), 0) << "an outline at depth 0";
+    for (int depth = 1; depth <= 8; ++depth) {
+        ASSERT_EQ(engine().increaseBulletDepth(0, 1, 1, nullptr), 1) << depth;
+    }
+    EXPECT_EQ(Marks()[0], "1.1.1.1.1.1.1.1.1.|@8");
+    const std::string deepest = Stream();
+    EXPECT_EQ(engine().increaseBulletDepth(0, 1, 1, nullptr), 0) << "an outline at depth 8";
+    EXPECT_TRUE(Stream() == deepest);
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    EXPECT_EQ(Marks()[0], "1.1.1.1.1.1.1.1.|@7") << "a refused step records nothing";
+
+    // Plain paragraphs step their left indent, within the frame's width.
+    Start({u"alpha", u"beta"});
+    CaretIn(0);
+    EXPECT_EQ(engine().decreaseBulletDepth(0, 1, 1, nullptr), 0) << "no indent to take away";
+    const int32_t width = Paragraph(0)->getFrame()->width();
+    int steps = 0;
+    while (engine().increaseBulletDepth(1, 1, 1, nullptr) == 1) {
+        ++steps;
+        EXPECT_EQ(ParaOf(0).leftIndent, 340 * steps);
+        EXPECT_EQ(Paragraph(0)->bulletDepth(), steps);
+    }
+    EXPECT_EQ(steps, std::min(8, static_cast<int>((width - 1) / 340)));
+    EXPECT_EQ(ParaOf(1).leftIndent, 0);
+    CParaAtt wide = ParaOf(1);
+    wide.leftIndent = width - 340;
+    Paragraph(1)->m_nParaAttrID = doc->paraAttArray.getAttrID(wide);
+    Paragraph(1)->setBulletDepth(0);
+    CaretIn(1);
+    EXPECT_EQ(engine().increaseBulletDepth(1, 1, 1, nullptr), 0) << "no room left in the frame";
+    ASSERT_EQ(engine().decreaseBulletDepth(1, 1, 1, nullptr), 1);
+    EXPECT_EQ(ParaOf(1).leftIndent, 0) << "at depth 0 the whole indent goes";
+}
+
+TEST_F(Lists, DepthStepsOverASelectionUndoWhole)
+{
+    Start({u"alpha", u"beta", u"gamma"});
+    const std::string before = Stream();
+    SelectParagraphs(0, 2);
+    ASSERT_EQ(engine().increaseBulletDepth(1, 1, 1, nullptr), 1);
+    for (int p = 0; p < 3; ++p) {
+        EXPECT_EQ(ParaOf(p).leftIndent, 340);
+    }
+    EXPECT_EQ(caret().status, CCaret::kSelection);
+    RoundTrip(before);
+}
+
+TEST_F(Lists, RemovingBulletsFromASelectionKeepsOutlineNumbers)
+{
+    Numbered(4);
+    CaretIn(1);
+    ASSERT_EQ(engine().OnInsertBullet(2), 1);
+    CaretIn(3);
+    ASSERT_EQ(engine().OnInsertBullet(2), 1);
+    EXPECT_EQ(Marks(), (Texts{"1.|@0", "#|@0", "2.|@0", "#|@0"}));
+    const std::string before = Stream();
+    SelectParagraphs(0, 3);
+    ASSERT_EQ(engine().OnInsertBullet(-1), 1);
+    EXPECT_EQ(Marks(), (Texts{"1.|@0", "@0", "2.|@0", "@0"}));
+    RoundTrip(before);
+    // Outline numbers taken from a selection keep the bullets.
+    SelectParagraphs(0, 3);
+    ASSERT_EQ(engine().deleteOutline(), 1);
+    EXPECT_EQ(Marks(), (Texts{"@0", "@0", "@0", "@0"}));
+}
+
+class Bookmarks : public Lists {
+protected:
+    // The body's codes with bookmark marks shown as '[' and ']'.
+    std::string Text()
+    {
+        std::string out;
+        for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+            for (int i = 0; i < l->getCharNum(); ++i) {
+                const CCharSet* c = l->getCharSet(i);
+                out += c->isBookmarkStartLink() ? '[' : c->isBookmarkEndLink() ? ']' : static_cast<char>(c->code);
+            }
+        }
+        return out;
+    }
+};
+
+TEST_F(Bookmarks, ABareCaretMarksAPlaceAndStepsPastIt)
+{
+    Start({u"alpha beta", u"gamma"});
+    const std::string before = Stream();
+    CaretAt(2);
+    ASSERT_EQ(engine().OnBookMark(nullptr, 0, BString("here")), 1);
+    EXPECT_EQ(Text(), "al[]pha beta\ngamma\n");
+    EXPECT_EQ(MovingEnd(), 4) << "the end one place after the caret, the caret two further on";
+    EXPECT_EQ(doc->bookmarkArray.count(), 1u);
+    RoundTrip(before);
+}
+
+TEST_F(Bookmarks, NamesAreCheckedBeforeAnythingChanges)
+{
+    Start({u"alpha"});
+    struct Case {
+        std::string name;
+        int done;
+    } const cases[] = {
+        {std::string(40, 'n'), 1},
+        {std::string(41, 'm'), 0},
+        {"", 0},
+        {std::string(40, 'n'), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.size());
+        const std::string text = Text();
+        CaretAt(1);
+        EXPECT_EQ(engine().InsertBookMark(BString(c.name.c_str())), c.done);
+        if (c.done == 0) {
+            EXPECT_EQ(Text(), text);
+        }
+    }
+    EXPECT_EQ(doc->bookmarkArray.count(), 1u);
+    EXPECT_EQ(engine().OnBookMark(nullptr, 7, BString("x")), 0);
+    EXPECT_EQ(engine().DeleteBookMark(BString("absent")), 0);
+    EXPECT_EQ(engine().MoveBookMark(nullptr, BString("absent")), 0);
+}
+
+TEST_F(Bookmarks, SelectionsAreMarkedInTextOrderAndGoneToAgain)
+{
+    Start({u"alpha beta", u"gamma delta"});
+    Select(8, 2);  // made backwards
+    ASSERT_EQ(engine().InsertBookMark(BString("back")), 1);
+    EXPECT_EQ(Text(), "al[pha be]ta\ngamma delta\n");
+    Select(14, 3);
+    ASSERT_EQ(engine().InsertBookMark(BString("lines")), 1);
+    EXPECT_EQ(Text(), "al[[pha be]ta\ng]amma delta\n");
+    CaretAt(20);
+    ASSERT_EQ(engine().OnBookMark(nullptr, 1, BString("back")), 1);
+    EXPECT_EQ(caret().status, CCaret::kSelection);
+    CLine* startLine = nullptr;
+    CLine* endLine = nullptr;
+    int start = 0;
+    int end = 0;
+    caret().orderedSelection(startLine, start, endLine, end);
+    EXPECT_EQ(Offset(startLine, start), 2);
+    EXPECT_EQ(Offset(endLine, end), 10) << "from the start mark to the end mark";
+}
+
+TEST_F(Bookmarks, DeletingTakesMarksAndEntryAndUndoBringsThemBack)
+{
+    Start({u"alpha beta", u"gamma"});
+    CaretAt(2);
+    ASSERT_EQ(engine().InsertBookMark(BString("one")), 1);
+    CaretAt(9);
+    ASSERT_EQ(engine().InsertBookMark(BString("two")), 1);
+    undo().resetUndoData();
+    const std::string before = Stream();
+    ASSERT_EQ(engine().OnBookMark(nullptr, 2, BString("one")), 1);
+    EXPECT_EQ(Text(), "alpha b[]eta\ngamma\n");
+    int index = 0;
+    EXPECT_EQ(doc->bookmarkArray.getItem(BString("one"), index), nullptr);
+    RoundTrip(before);
+    // Ids are never given twice: the table now holds id 1 alone, so a count-based id
+    // would clash with it.
+    ASSERT_EQ(engine().OnUndo(nullptr), 0 + 1);
+    ASSERT_EQ(engine().OnRedo(nullptr), 1);
+    CaretAt(0);
+    ASSERT_EQ(engine().InsertBookMark(BString("three")), 1);
+    const CBookMark* three = doc->bookmarkArray.getItem(BString("three"), index);
+    const CBookMark* two = doc->bookmarkArray.getItem(BString("two"), index);
+    ASSERT_NE(three, nullptr);
+    ASSERT_NE(two, nullptr);
+    EXPECT_NE(three->id, two->id);
+    // Without undo the entry goes at once (nothing is left for a leak check to find).
+    AppStatic().noUndo = 1;
+    EXPECT_EQ(engine().DeleteBookMark(BString("two")), 1);
+    AppStatic().noUndo = 0;
+}
+
+TEST_F(Lists, NotesAreFoundByNumber)
+{
+    Start({u"first words", u"second words"});
+    AddReference(Paragraph(0), 1, att);
+    AddReference(Paragraph(1), 2, att);
+    AddFootnote(1, u"note one", att);
+    AddFootnote(2, u"note two", att);
+    Arrange();
+    struct Case {
+        int kind;
+        int number;
+        int found;
+        int paragraph;
+    } const cases[] = {
+        {1, 1, 1, 0}, {1, 2, 1, 1}, {1, 3, 0, -1}, {2, 2, 1, -1}, {4, 1, 0, -1}, {8, 1, 0, -1}, {3, 1, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.number);
+        CLine* line = nullptr;
+        int index = -1;
+        EXPECT_EQ(engine().findNotesWithNum(c.kind, c.number, line, index), c.found);
+        if (c.found == 0) {
+            EXPECT_EQ(line, nullptr);
+        } else if (c.paragraph >= 0) {
+            ASSERT_EQ(line, Paragraph(c.paragraph));
+            EXPECT_EQ(line->getCharSet(index)->isTypesetLink(), CTextProc::kFootnoteRef);
+            EXPECT_EQ(line->getCharSet(index)->code, c.number);
+        } else {
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(line->m_nNoteNum, c.number);
+            EXPECT_EQ(index, 0);
+        }
+    }
+    int32_t right = 5;
+    int32_t bottom = 7;
+    engine().getEndDyOfAnchoredFrame(right, bottom);
+    EXPECT_EQ(right, 5) << "no floating frames";
+    EXPECT_EQ(bottom, 7);
+}
+
+// Every heap request of each command refused in turn: the command either stands whole or
+// leaves the document and its history as they were.
+TEST_F(Lists, RefusedRequestsLeaveTheDocumentAndHistoryWhole)
+{
+    struct Command {
+        const char* name;
+        std::function<void()> place;
+        std::function<int()> run;
+    };
+    const std::vector<Command> commands = {
+        {"outline with restart", [&] { CaretIn(2); }, [&] { return engine().OnInsertOutline(1, 1); }},
+        {"bullets over a selection", [&] { SelectParagraphs(1, 3); }, [&] { return engine().OnInsertBullet(2); }},
+        {"deeper outline", [&] { CaretIn(1); }, [&] { return engine().increaseBulletDepth(0, 1, 1, nullptr); }},
+        {"numbers taken away", [&] { CaretIn(0); }, [&] { return engine().OnInsertOutline(-1, 0); }},
+        {"bookmark", [&] { CaretIn(1); }, [&] { return engine().OnBookMark(nullptr, 0, BString("b")); }},
+    };
+    for (const Command& command : commands) {
+        SCOPED_TRACE(command.name);
+        std::string before;
+        std::string after;
+        int done = 0;
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] {
+            Numbered(4);
+            before = Stream();
+            command.place();
+        };
+        sweep.operation = [&] { done = command.run(); };
+        sweep.check = [&] {
+            const std::string now = Stream();
+            if (done == 0) {
+                EXPECT_TRUE(now == before) << "a refusal changed the document";
+                EXPECT_EQ(undo().isUndoAvailable(), 0);
+                return;
+            }
+            EXPECT_TRUE(now == after) << "the command stood only in part";
+            if (undo().isUndoAvailable() != 0) {
+                ASSERT_EQ(engine().OnUndo(nullptr), 1);
+                EXPECT_TRUE(Stream() == before) << "the record does not undo the command";
+            }
+        };
+        sweep.release = [&] { undo().resetUndoData(); };
+        sweep.prepare();
+        ASSERT_EQ(command.run(), 1);
+        after = Stream();
+        sweep.release();
+        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    }
+}
+
+// The row: list commands through the engine, the numbers the viewer export writes judged
+// by a forward count in Python, and undo of everything giving the page stream back.
+TEST_F(Lists, ExportedNumbersFollowAPythonCountAndUndoAllRestoresTheStream)
+{
+    Start({u"p0", u"p1", u"p2", u"p3", u"p4", u"p5", u"p6", u"p7", u"p8", u"p9"});
+    CaretIn(9);
+    ASSERT_EQ(engine().OnBookMark(nullptr, 0, BString("end")), 1);
+    // The history keeps ten steps: the list commands' ones.
+    undo().resetUndoData();
+    const std::string initial = Stream();
+    std::ostringstream script;
+    script << "paragraphs 10\n";
+    int steps = 0;
+    auto step = [&](const std::string& line, const std::function<void()>& place, const std::function<int()>& run) {
+        place();
+        ASSERT_EQ(run(), 1) << line;
+        script << line << '\n';
+        ++steps;
+    };
+    auto deeper = [&](int p) { return [this, p] { CaretIn(p); }; };
+    step(
+        "outline-all", [&] { SelectParagraphs(0, 9); }, [&] { return engine().OnInsertOutline(1, 0); });
+    for (const int p : {2, 3, 3, 8, 8}) {
+        step("deeper " + std::to_string(p), deeper(p), [&] { return engine().increaseBulletDepth(0, 1, 1, nullptr); });
+    }
+    step("shallower 8", deeper(8), [&] { return engine().decreaseBulletDepth(0, 1, 1, nullptr); });
+    step("restart 6", deeper(6), [&] { return engine().OnInsertOutline(1, 1); });
+    step("bullet 4", deeper(4), [&] { return engine().OnInsertBullet(3); });
+    step("plain 1", deeper(1), [&] { return engine().OnInsertOutline(-1, 0); });
+
+    base_testing::ScratchFolder folder;
+    const std::string scriptPath = folder.path() + "/script.txt";
+    std::ofstream(scriptPath) << script.str();
+    const auto judged = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) +
+                                                 " " WORDPROC_TESTS_DIR "/outline_numbers.py " + scriptPath);
+    ASSERT_EQ(judged.exit_code, 0) << judged.out;
+    std::istringstream expected(judged.out);
+
+    ViewerPageRequest request;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_Zad(nullptr, "ignored.doc", 1, &request), 1);
+    ASSERT_NE(request.page, nullptr);
+    // The number and the text after its tab are text lines of their own on one baseline.
+    std::map<int32_t, std::map<int32_t, std::string>> rows;
+    bool bookmarked = false;
+    for (uint32_t i = 0; i < request.page->dataObjects.count(); ++i) {
+        KDWData* data = request.page->dataObjects[i];
+        if (data->GetType() == kKDWBookMark) {
+            bookmarked = bookmarked || static_cast<KDWBookMark*>(data)->name == BString("end");
+        }
+        if (data->GetType() != kKDWTextLine) {
+            continue;
+        }
+        auto* line = static_cast<KDWTextLine*>(data);
+        std::string& text = rows[line->y][line->x];
+        for (uint32_t r = 0; r < line->runs.count(); ++r) {
+            for (uint32_t k = 0; k < line->runs[r]->chars.count(); ++k) {
+                text += static_cast<char>(line->runs[r]->chars[k]);
+            }
+        }
+    }
+    std::vector<std::string> lines;
+    for (const auto& row : rows) {
+        lines.emplace_back();
+        for (const auto& piece : row.second) {
+            lines.back() += piece.second;
+        }
+    }
+    KDWDelete(request.page);
+    KDWDelete(request.document);
+    EXPECT_TRUE(bookmarked) << "the bookmark reaches the export";
+    ASSERT_EQ(lines.size(), 10u);
+    for (int p = 0; p < 10; ++p) {
+        std::string number;
+        std::getline(expected, number);
+        const std::string paragraph = "p" + std::to_string(p);
+        EXPECT_EQ(lines[static_cast<size_t>(p)].substr(0, number.size()), number) << paragraph;
+        EXPECT_NE(lines[static_cast<size_t>(p)].find(paragraph), std::string::npos) << lines[static_cast<size_t>(p)];
+    }
+    RoundTrip(initial, steps);
+}
+
+}  // namespace
+}  // namespace wordproc_testing
