@@ -21,7 +21,11 @@
 
 #include "model/kdw_doc.h"
 #include "scratch_folder.h"
-#include "typing_fixture.h"
+#include "engine_view_fixture.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/mouse.h"
+#include "wordproc/page.h"
 #include "wordproc/app_static.h"
 #include "wordproc/find_replace.h"
 #include "wordproc/kdw_export.h"
@@ -130,12 +134,12 @@ std::string Parting(const std::string& engine, const std::string& model, const c
            second + ": ..." + model.substr(from, 400);
 }
 
-class CommandScripts : public Typing {
+class CommandScripts : public EngineView {
 protected:
     void TearDown() override
     {
         AppStatic().clipboard.reset();
-        Typing::TearDown();
+        EngineView::TearDown();
     }
 
     // [from, to) of the body's codes selected, `from` the anchor; a bare caret when equal.
@@ -482,7 +486,56 @@ protected:
         return groups;
     }
 
-    void RoundTrip(int32_t kind, const std::function<void(int length)>& command);
+    // The text of several pages shown at 96 dpi, full size, what `setup` adds with the
+    // history emptied after it, then the command.
+    void RoundTrip(int32_t kind, const std::function<void(int length)>& command,
+                   const std::function<void()>& setup = nullptr);
+    // A new drawing object of the code placed through the command's default (a box 5, an
+    // ellipse 7) at the screen point; it is selected.
+    CFrame* Created(int code, const BPoint& at)
+    {
+        EXPECT_EQ(e().directCreateObject(code, -1, &at), 1);
+        return doc->frameSet.getFirstFrame();
+    }
+    BPoint Corner(const CFrame* frame, bool rightBottom)
+    {
+        BPoint p(rightBottom ? frame->m_rcFrame.right : frame->m_rcFrame.left,
+                 rightBottom ? frame->m_rcFrame.bottom : frame->m_rcFrame.top);
+        e().page2Logical(frame->m_pPage, p);
+        return p;
+    }
+    // The selected frame's handle dragged by the pixels, as the pen's press, move and
+    // release do it: a resize, or with `rotate` a rotation.
+    void Handle(CFrame* frame, const BPoint& by, bool rotate)
+    {
+        CMouse& m = e().mouse;
+        m.frame = frame;
+        m.page = frame->m_pPage;
+        m.ctrlPoint = 4;
+        m.point = Corner(frame, true);
+        m.message = CMouse::kMessagePress;
+        EXPECT_EQ(
+            rotate ? e().eventRotateObject(&painter, painter.dc, m) : e().eventResizeObject(&painter, painter.dc, m),
+            1);
+        m.point = BPoint(m.point.x + by.x, m.point.y + by.y);
+        for (const int message : {CMouse::kMessageMove, CMouse::kMessageRelease}) {
+            m.message = message;
+            rotate ? e().eventDuringRotateObject(&painter, painter.dc, m)
+                   : e().eventDuringResizeObject(&painter, painter.dc, m);
+        }
+    }
+    // The selection [from, to) dropped at the offset, as the pen's release over the drop
+    // caret does it.
+    void DropAt(int from, int to, int at)
+    {
+        Choose(from, to);
+        const CLocation drop = At(at);
+        e().dropLine = drop.line;
+        e().dropPos = drop.index;
+        e().dropBidiPos = -1;
+        e().dropCaretShown = 1;
+        EXPECT_EQ(e().procDragDrop(nullptr, 0, 1, nullptr), 1);
+    }
 
     // What a run of a script's first steps gives: its lines for the model, the state after
     // each step, the fonts of the viewer pages at the end, and what went wrong with the
@@ -498,7 +551,19 @@ protected:
     // The characters with their attributes, the layout and the text export: what an undo
     // must give back.
     // The page stream comes last, so that what differs before it shows as text.
-    std::string Snapshot() { return ExportedText() + "\n" + Dump() + LayoutDump() + kStreamMark + Stream(); }
+    std::string Snapshot() { return ExportedText() + "\n" + Dump() + LayoutDump() + Frames() + kStreamMark + Stream(); }
+    // Every floating frame's id, kind, page, rectangle and turn.
+    std::string Frames()
+    {
+        std::ostringstream out;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            out << "frame " << f->m_nID << " kind " << int(f->m_nType) << " page "
+                << (f->m_pPage != nullptr ? f->m_pPage->m_nPageNum : 0) << " at " << f->m_rcFrame.left << ','
+                << f->m_rcFrame.top << ',' << f->m_rcFrame.right << ',' << f->m_rcFrame.bottom << " turned "
+                << f->m_nRotation << '\n';
+        }
+        return out.str();
+    }
     static constexpr const char* kStreamMark = "\nthe page stream:\n";
     // Where a snapshot parts from the one wanted, or empty.
     static std::string Unlike(const std::string& now, const std::string& wanted)
@@ -750,10 +815,15 @@ std::vector<std::u16string> PagesOfText()
 // The command run over the text: a record of the kind stored; undo of the whole history
 // gives back the first page stream and text export byte for byte, redo of it the edited
 // ones, twice over.
-void CommandScripts::RoundTrip(int32_t kind, const std::function<void(int length)>& command)
+void CommandScripts::RoundTrip(int32_t kind, const std::function<void(int length)>& command,
+                               const std::function<void()>& setup)
 {
-    Start(PagesOfText());
+    Show(PagesOfText(), 96, 100);
     ASSERT_GE(doc->getEditingTotalPage(), 2);
+    if (setup) {
+        setup();
+        undo().resetUndoData();
+    }
     const std::string first = Snapshot();
     command(Length());
     bool recorded = false;
@@ -829,10 +899,65 @@ TEST_F(CommandScripts, EachCommandKindUndoesAndRedoesWhole)
          }},
         {"found text replaced", kUndoReplaceString,
          [&](int) { EXPECT_EQ(ReplaceEvery(u"abab", u"Q", 1), 1) << "40 replaced in one request"; }},
+        {"text moved by drag and drop", kUndoMoveDragDrop,
+         [&](int n) {
+             DropAt(at(n, 10), at(n, 13), at(n, 75));
+             DropAt(at(n, 80), at(n, 70), at(n, 2));
+         }},
+        {"frames created", kUndoCreateFrame,
+         [&](int) {
+             Created(5, BPoint(60, 80));
+             Created(7, BPoint(200, 300));
+         }},
+        {"bullets and outline numbers", kUndoInsertBullet,
+         [&](int n) {
+             Choose(at(n, 5), at(n, 20));
+             EXPECT_EQ(e().OnInsertBullet(1), 1);
+             Choose(at(n, 50), at(n, 45));
+             EXPECT_EQ(e().OnInsertOutline(2, 0), 1);
+         }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         RoundTrip(row.kind, row.command);
+        Renew();
+    }
+}
+
+// The same for the commands on frames and on bulleted paragraphs, what they act on made
+// first.
+TEST_F(CommandScripts, EachFrameAndBulletCommandKindUndoesAndRedoesWhole)
+{
+    CFrame* frame = nullptr;
+    auto place = [&] { frame = Created(5, BPoint(60, 80)); };
+    auto bullets = [&] {
+        Choose(Length() / 10, Length() / 3);
+        EXPECT_EQ(e().OnInsertBullet(1), 1);
+    };
+    struct Row {
+        const char* name;
+        int32_t kind;
+        std::function<void()> setup;
+        std::function<void(int length)> command;
+    };
+    const Row rows[] = {
+        {"frames deleted", kUndoClearFrame, place, [&](int) { EXPECT_EQ(e().clearSelFrame(&painter, 1), 1); }},
+        {"frames resized", kUndoResizeFrame, place, [&](int) { Handle(frame, BPoint(30, 18), false); }},
+        {"frames rotated", kUndoRotateFrames, place, [&](int) { Handle(frame, BPoint(40, -25), true); }},
+        {"frames pasted", kUndoPasteFrames, place,
+         [&](int) {
+             EXPECT_EQ(e().OnEditCopy(), 1);
+             EXPECT_EQ(e().OnEditPaste(nullptr, nullptr, 0, 0), 1);
+         }},
+        {"bullet depth", kUndoBulletDepth, bullets,
+         [&](int) {
+             EXPECT_EQ(e().increaseBulletDepth(0, 1, 1, nullptr), 1);
+             EXPECT_EQ(e().increaseBulletDepth(0, 1, 1, nullptr), 1);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RoundTrip(row.kind, row.command, row.setup);
         Renew();
     }
 }
