@@ -47,6 +47,7 @@ enum class Command {
     kSpacing,
     kIndent,
     kReplaceAll,
+    kDrag,
     kUndo,
     kRedo
 };
@@ -68,7 +69,8 @@ std::vector<Step> Script(unsigned seed, int length, bool history)
     } const weights[] = {
         {Command::kType, 12},  {Command::kDelete, 8},     {Command::kCopyPaste, 12}, {Command::kCutPaste, 6},
         {Command::kBold, 8},   {Command::kGrow, 5},       {Command::kShrink, 4},     {Command::kSpacing, 6},
-        {Command::kIndent, 6}, {Command::kReplaceAll, 6}, {Command::kUndo, 8},       {Command::kRedo, 4},
+        {Command::kIndent, 6}, {Command::kReplaceAll, 6}, {Command::kDrag, 8},       {Command::kUndo, 8},
+        {Command::kRedo, 4},
     };
     auto weight = [history](const Weighted& w) {
         return !history && (w.command == Command::kUndo || w.command == Command::kRedo) ? 0u : w.weight;
@@ -93,8 +95,9 @@ std::vector<Step> Script(unsigned seed, int length, bool history)
 
 const char* Name(Command c)
 {
-    static const char* const names[] = {"type",   "delete",  "copy and paste", "cut and paste", "bold", "grow",
-                                        "shrink", "spacing", "indent",         "replace all",   "undo", "redo"};
+    static const char* const names[] = {"type",   "delete",  "copy and paste", "cut and paste", "bold",          "grow",
+                                        "shrink", "spacing", "indent",         "replace all",   "drag and drop", "undo",
+                                        "redo"};
     return names[static_cast<int>(c)];
 }
 
@@ -248,20 +251,33 @@ protected:
                 return lines + (s.command == Command::kSpacing ? "spacing " : "indent ") + std::to_string(value) + "\n";
             }
             case Command::kReplaceAll: return ReplaceAll(s);
-            // Asked only when available, as the menu offers them: the engine's entries run
-            // the step anyway and a refused step clears the whole history.
-            case Command::kUndo:
-                if (undo().isUndoAvailable() != 0) {
-                    engine().OnUndo(nullptr);
-                }
-                return "undo\n";
-            case Command::kRedo:
-                if (undo().isRedoAvailable() != 0) {
-                    engine().OnRedo(nullptr);
-                }
-                return "redo\n";
+            case Command::kDrag: return Drag(s);
+            // As the keys ask them, also with nothing to undo or redo.
+            case Command::kUndo: engine().OnUndo(nullptr); return "undo\n";
+            case Command::kRedo: engine().OnRedo(nullptr); return "redo\n";
         }
         return "";
+    }
+
+    // A selection moved by drag and drop to a place outside it, before or after it.
+    std::string Drag(const Step& s)
+    {
+        const std::pair<int, int> range = Range(s.r[0], s.r[1], 300);
+        const int lo = std::min(range.first, range.second);
+        const int hi = std::max(range.first, range.second);
+        const int last = Length() - 1;
+        if (lo == 0 && hi == last) {
+            Choose(0, 0);
+            return "caret 0\n";
+        }
+        int drop = static_cast<int>(s.r[2] % static_cast<uint32_t>(last + 1));
+        if (drop >= lo && drop <= hi) {
+            drop = lo > 0 ? static_cast<int>(s.r[3] % static_cast<uint32_t>(lo))
+                          : hi + 1 + static_cast<int>(s.r[3] % static_cast<uint32_t>(last - hi));
+        }
+        DropAt(range.first, range.second, drop);
+        return "drag " + std::to_string(range.first) + " " + std::to_string(range.second) + " " + std::to_string(drop) +
+               "\n";
     }
 
     // Every occurrence replaced, as the interface asks: again while a request stops at its

@@ -12,7 +12,8 @@ is followed by every unit's starting settings ("start BOLD SIZE SPACING INDENT")
 anchor), "caret A", "copy", "cut", "paste", "bold 0|1", "grow", "shrink" (the selection's
 characters), "spacing N", "indent N" (the paragraphs the selection touches), "replace C
 S R" (every S replaced by R, without case unless C is 1, as requests of at most 100),
-"undo", "redo", and the keys' "str" and "del". The output is one line per command: the text,
+"drag A B T" (the selection from A to B dropped at T, outside it), "undo", "redo", and the
+keys' "str" and "del". The output is one line per command: the text,
 then "|" and each unit's bold flag and size ("-" for a mark), then "|" and each paragraph's spacing and indent
 (a paragraph's settings stand on its mark)."""
 import sys
@@ -146,7 +147,9 @@ class Document(Editor):
         if self.clip is None:
             return
         self.record()
-        units, atts, paras = self.clip
+        self.put_pasted(*self.clip)
+
+    def put_pasted(self, units, atts, paras):
         a, _ = self.span()
         own = self.paras[self.mark_after(a)]
         self.replace_span(units, atts, paras)
@@ -154,6 +157,15 @@ class Document(Editor):
             # The paragraph the paste starts in keeps its settings; the paragraphs pasted
             # whole bring theirs, and the last pasted part joins the paragraph it lands in.
             self.paras[a + units.index(10)] = own
+
+    def drag(self, a, b, drop):
+        # The selection moves to the drop place, which lies outside it.
+        lo, hi = min(a, b), max(a, b)
+        self.record()
+        moved = (self.text[lo:hi], self.atts[lo:hi], self.paras[lo:hi])
+        self.cut_out(lo, hi)
+        self.caret, self.anchor = (drop if drop < lo else drop - (hi - lo)), None
+        self.put_pasted(*moved)
 
     def formatted(self, change):
         a, b = self.span()
@@ -221,6 +233,8 @@ class Document(Editor):
                 self.caret, self.anchor = a, None
         elif key == "paste":
             self.paste()
+        elif key == "drag":
+            self.drag(int(args[0]), int(args[1]), int(args[2]))
         elif key == "bold":
             self.formatted(lambda att: (int(args[0]), att[1]))
         elif key in ("grow", "shrink"):
