@@ -8,6 +8,7 @@
 // prints its seed and the shortest prefix of it that fails (VANTOR_EDIT_SCRIPT_TRACE=1
 // prints each step and the history's record kinds).
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -48,6 +49,10 @@ enum class Command {
     kIndent,
     kReplaceAll,
     kDrag,
+    kDrawBox,
+    kResizeBox,
+    kRotateBox,
+    kDeleteBox,
     kUndo,
     kRedo
 };
@@ -59,21 +64,29 @@ struct Step {
     uint32_t r[4];
 };
 
-// Without `history` the script runs no undo or redo steps.
-std::vector<Step> Script(unsigned seed, int length, bool history)
+// What a script may run besides the text commands: undo and redo steps, drawing objects.
+struct Mix {
+    bool history;
+    bool objects;
+};
+
+std::vector<Step> Script(unsigned seed, int length, Mix mix)
 {
     std::mt19937 rng(seed);
     struct Weighted {
         Command command;
         unsigned weight;
     } const weights[] = {
-        {Command::kType, 12},  {Command::kDelete, 8},     {Command::kCopyPaste, 12}, {Command::kCutPaste, 6},
-        {Command::kBold, 8},   {Command::kGrow, 5},       {Command::kShrink, 4},     {Command::kSpacing, 6},
-        {Command::kIndent, 6}, {Command::kReplaceAll, 6}, {Command::kDrag, 8},       {Command::kUndo, 8},
+        {Command::kType, 12},     {Command::kDelete, 8},     {Command::kCopyPaste, 12}, {Command::kCutPaste, 6},
+        {Command::kBold, 8},      {Command::kGrow, 5},       {Command::kShrink, 4},     {Command::kSpacing, 6},
+        {Command::kIndent, 6},    {Command::kReplaceAll, 6}, {Command::kDrag, 8},       {Command::kDrawBox, 6},
+        {Command::kResizeBox, 4}, {Command::kRotateBox, 3},  {Command::kDeleteBox, 2},  {Command::kUndo, 8},
         {Command::kRedo, 4},
     };
-    auto weight = [history](const Weighted& w) {
-        return !history && (w.command == Command::kUndo || w.command == Command::kRedo) ? 0u : w.weight;
+    auto weight = [mix](const Weighted& w) {
+        const bool step = w.command == Command::kUndo || w.command == Command::kRedo;
+        const bool object = w.command >= Command::kDrawBox && w.command <= Command::kDeleteBox;
+        return (step && !mix.history) || (object && !mix.objects) ? 0u : w.weight;
     };
     unsigned total = 0;
     for (const Weighted& w : weights) {
@@ -95,9 +108,11 @@ std::vector<Step> Script(unsigned seed, int length, bool history)
 
 const char* Name(Command c)
 {
-    static const char* const names[] = {"type",   "delete",  "copy and paste", "cut and paste", "bold",          "grow",
-                                        "shrink", "spacing", "indent",         "replace all",   "drag and drop", "undo",
-                                        "redo"};
+    static const char* const names[] = {"type",          "delete",    "copy and paste", "cut and paste", "bold",
+                                        "grow",          "shrink",    "spacing",        "indent",        "replace all",
+                                        "drag and drop", "box drawn", "box resized",    "box turned",    "box deleted",
+                                        "undo",          "redo"};
+    static_assert(sizeof(names) / sizeof(names[0]) == static_cast<size_t>(Command::kRedo) + 1);
     return names[static_cast<int>(c)];
 }
 
@@ -252,11 +267,71 @@ protected:
             }
             case Command::kReplaceAll: return ReplaceAll(s);
             case Command::kDrag: return Drag(s);
+            case Command::kDrawBox:
+            case Command::kResizeBox:
+            case Command::kRotateBox:
+            case Command::kDeleteBox: return Objects(s);
             // As the keys ask them, also with nothing to undo or redo.
             case Command::kUndo: engine().OnUndo(nullptr); return "undo\n";
             case Command::kRedo: engine().OnRedo(nullptr); return "redo\n";
         }
         return "";
+    }
+
+    // Twips a pixel at the view's zoom.
+    double TwipsAPixel() const { return 144000.0 / (96.0 * doc->cmdEngine.zoom); }
+    // A twip measure against the pixels' at the zoom: each edge is rounded to a twip on its
+    // own, so a measure may be a twip off where a pixel is not a whole number of twips.
+    void CheckMeasure(const char* what, int32_t got, int32_t from, int32_t pixels)
+    {
+        const double wanted = from + pixels * TwipsAPixel();
+        if (std::abs(got - wanted) > (std::fmod(TwipsAPixel(), 1.0) != 0 ? 1.0 : 0.0)) {
+            objectProblems_ += std::string(what) + " " + std::to_string(got) + " where " + std::to_string(wanted) +
+                               " was set at " + std::to_string(doc->cmdEngine.zoom) + " %; ";
+        }
+    }
+    // Drawing objects on the text's pages, by the pen at the view's zoom: a box drawn by a
+    // drag, the newest one's corner dragged, turned or the box deleted. The text stays as
+    // it was: the model's line says so.
+    std::string Objects(const Step& s)
+    {
+        Relayout();
+        CFrame* newest = doc->frameList.getLast();
+        const BPoint d(10 + static_cast<int32_t>(s.r[1] % 60), 10 + static_cast<int32_t>(s.r[2] % 60));
+        if (s.command == Command::kDrawBox) {
+            BPoint from(20 + static_cast<int32_t>(s.r[0] % 200), 20 + static_cast<int32_t>(s.r[3] % 300));
+            e().editMode = CCmdEngine::kBoxMode;
+            auto px = [](int32_t v) { return static_cast<int16_t>(v); };
+            e().OnLButtonDown(&painter, painter.dc, 0, 0, px(from.x), px(from.y));
+            e().OnMouseMove(&painter, painter.dc, 0, px(from.x + d.x / 2), px(from.y + d.y / 3));
+            e().OnMouseMove(&painter, painter.dc, 0, px(from.x + d.x), px(from.y + d.y));
+            e().OnLButtonUp(&painter, painter.dc, 0, px(from.x + d.x), px(from.y + d.y));
+            CFrame* made = doc->frameList.getLast();
+            if (made == newest || made == nullptr) {
+                objectProblems_ += "no box drawn; ";
+            } else {
+                CheckMeasure("a drawn box's width", made->m_rcFrame.GetWidth(), 0, d.x);
+                CheckMeasure("a drawn box's height", made->m_rcFrame.GetHeight(), 0, d.y);
+            }
+        } else if (newest != nullptr) {
+            e().editMode = CCmdEngine::kArrowMode;
+            e().selFrames->removeAll(0);
+            e().selFrames->insertAtTail(newest);
+            const BRect was = newest->m_rcFrame;
+            if (s.command == Command::kResizeBox && newest->m_nRotation == 0) {
+                Handle(newest, d, false);
+                CheckMeasure("a resized box's width", newest->m_rcFrame.GetWidth(), was.GetWidth(), d.x);
+                CheckMeasure("a resized box's height", newest->m_rcFrame.GetHeight(), was.GetHeight(), d.y);
+            } else if (s.command == Command::kRotateBox) {
+                Handle(newest, d, true);
+            } else if (s.command == Command::kDeleteBox) {
+                e().clearSelFrame(&painter, 1);
+            }
+        }
+        e().selFrames->removeAll(0);
+        e().editMode = CCmdEngine::kTextEditMode;
+        Choose(0, 0);
+        return "caret 0\n";
     }
 
     // A selection moved by drag and drop to a place outside it, before or after it.
@@ -504,6 +579,8 @@ protected:
 
     // The text of several pages shown at 96 dpi, full size, what `setup` adds with the
     // history emptied after it, then the command.
+    std::string objectProblems_;
+
     void RoundTrip(int32_t kind, const std::function<void(int length)>& command,
                    const std::function<void()>& setup = nullptr);
     // A new drawing object of the code placed through the command's default (a box 5, an
@@ -520,15 +597,19 @@ protected:
         e().page2Logical(frame->m_pPage, p);
         return p;
     }
-    // The selected frame's handle dragged by the pixels, as the pen's press, move and
-    // release do it: a resize, or with `rotate` a rotation.
+    // The frame's bottom-right corner handle (8) dragged by the pixels, as the pen's press,
+    // move and release do it; with `rotate` the turning handle above its middle (4).
     void Handle(CFrame* frame, const BPoint& by, bool rotate)
     {
         CMouse& m = e().mouse;
         m.frame = frame;
         m.page = frame->m_pPage;
-        m.ctrlPoint = 4;
+        m.ctrlPoint = rotate ? 4 : 8;
         m.point = Corner(frame, true);
+        if (rotate) {
+            m.point.x = (Corner(frame, false).x + m.point.x) / 2;
+            m.point.y = Corner(frame, false).y;
+        }
         m.message = CMouse::kMessagePress;
         EXPECT_EQ(
             rotate ? e().eventRotateObject(&painter, painter.dc, m) : e().eventResizeObject(&painter, painter.dc, m),
@@ -561,6 +642,7 @@ protected:
         std::vector<size_t> lineEnds;  // after each step, the model's lines so far
         std::vector<std::string> states;
         std::string fonts;
+        std::string objects;  // rectangles that do not carry what their command set
         std::string history;
     };
 
@@ -602,8 +684,10 @@ protected:
         for (int p = 0; p < 12; ++p) {
             paragraphs.push_back(Words(rng, 20 + static_cast<int>(rng() % 60)));
         }
-        Start(paragraphs);
+        static const int32_t zooms[] = {50, 100, 200};
+        Show(paragraphs, 96, zooms[seed % 3]);
         AppStatic().clipboard.reset();
+        objectProblems_.clear();
         run.lines = Hex(BodyText()) + "\nstart 0 240 150 0\n";
         // The snapshot each undo group gives back (empty where a command of several groups
         // passed through it unseen), and each redo.
@@ -644,6 +728,7 @@ protected:
             before = after;
         }
         run.fonts = ExportedFonts();
+        run.objects = objectProblems_;
         if (history) {
             run.history = WholeHistory(undone, redone);
         }
@@ -736,6 +821,9 @@ protected:
                        Parting(run.states[i], model[i]);
             }
         }
+        if (!run.objects.empty()) {
+            return "drawing objects: " + run.objects;
+        }
         if (!run.states.empty()) {
             const std::string wanted = ModelFonts(model[run.states.size() - 1]);
             if (run.fonts != wanted) {
@@ -746,9 +834,10 @@ protected:
     }
 
     // The script against the model; on a difference, its seed and shortest failing prefix.
-    void RunScript(unsigned seed, int length, bool history)
+    void RunScript(unsigned seed, int length, Mix mix)
     {
-        const std::vector<Step> steps = Script(seed, length, history);
+        const bool history = mix.history;
+        const std::vector<Step> steps = Script(seed, length, mix);
         const Run whole = RunPrefix(seed, steps, steps.size(), history);
         ASSERT_FALSE(HasFatalFailure()) << "seed " << seed;
         const std::vector<std::string> model = StepStates(whole, RunModel(whole.lines));
@@ -798,7 +887,7 @@ constexpr int kScriptLength = 24;
 TEST_F(CommandScripts, TheTextAndItsSettingsFollowTheModel)
 {
     for (unsigned seed : Seeds()) {
-        RunScript(seed, kScriptLength, false);
+        RunScript(seed, kScriptLength, {false, false});
         Renew();
     }
 }
@@ -812,7 +901,7 @@ TEST_F(CommandScripts, TheTextAndItsSettingsFollowTheModel)
 TEST_F(CommandScripts, DISABLED_UndoAndRedoOfTheWholeHistoryGiveEveryStateBack)
 {
     for (unsigned seed : Seeds()) {
-        RunScript(seed, kScriptLength, true);
+        RunScript(seed, kScriptLength, {true, false});
         Renew();
     }
 }
@@ -823,7 +912,7 @@ std::vector<std::u16string> PagesOfText()
     std::mt19937 rng(2009);
     std::vector<std::u16string> paragraphs;
     for (int p = 0; p < 40; ++p) {
-        paragraphs.push_back(Words(rng, 8) + u"ab ab ab ab ab abab ab ab ab " + Words(rng, 12));
+        paragraphs.push_back(Words(rng, 4) + u"ab ab ab ab ab abab ab ab ab " + Words(rng, 6));
     }
     return paragraphs;
 }
@@ -860,6 +949,19 @@ void CommandScripts::RoundTrip(int32_t kind, const std::function<void(int length
             ASSERT_EQ(engine().OnRedo(nullptr), 1) << "redo " << g;
         }
         EXPECT_EQ(Unlike(Snapshot(), last), "") << "redo all, round " << round;
+    }
+}
+
+// The text commands mixed with boxes drawn by pen drags at 50, 100 and 200 %, their corners
+// dragged, turned and deleted: the text and its settings still follow the model, and each
+// box measures the pixels dragged at the zoom (d x 144000 / (dpi x zoom) twips). Disabled
+// while a box drawn by the pen adds a space to the text export at its anchor and a box
+// drawn at 200 % measures 1.5 twips more than its drag (reported, seeds 3, 17, 31).
+TEST_F(CommandScripts, DISABLED_DrawingObjectsLeaveTheTextAndMeasureTheirDrags)
+{
+    for (unsigned seed : Seeds()) {
+        RunScript(seed, kScriptLength, {false, true});
+        Renew();
     }
 }
 
