@@ -32,6 +32,7 @@
 #include "wordproc/kdw_export.h"
 #include "wordproc/para_att.h"
 #include "wordproc/style_att.h"
+#include "wordproc/text_proc.h"
 #include "wordproc/viewer_request.h"
 
 namespace wordproc_testing {
@@ -1052,6 +1053,18 @@ TEST_F(CommandScripts, EachFrameAndBulletCommandKindUndoesAndRedoesWhole)
         Choose(Length() / 10, Length() / 3);
         EXPECT_EQ(e().OnInsertBullet(1), 1);
     };
+    // A copied box pasted at a caret stands in the line there.
+    CFrame* inLine = nullptr;
+    auto standing = [&] {
+        place();
+        EXPECT_EQ(e().OnEditCopy(), 1);
+        const int offset = Length() / 5;
+        Choose(offset, offset);
+        EXPECT_EQ(e().OnEditPaste(nullptr, nullptr, 0, 0), 1);
+        const CLocation at = At(offset);
+        inLine = CTextProc::findObjectWithID(doc, at.line->getCharSet(at.index)->code);
+        ASSERT_NE(inLine, nullptr) << "the pasted box's anchor stands at the caret";
+    };
     struct Row {
         const char* name;
         int32_t kind;
@@ -1060,6 +1073,13 @@ TEST_F(CommandScripts, EachFrameAndBulletCommandKindUndoesAndRedoesWhole)
     };
     const Row rows[] = {
         {"frames deleted", kUndoClearFrame, place, [&](int) { EXPECT_EQ(e().clearSelFrame(&painter, 1), 1); }},
+        {"a frame standing in a line deleted", kUndoDeleteAnchorFrame, standing,
+         [&](int) {
+             e().selFrames->removeAll(0);
+             ASSERT_EQ(e().selFrames->insertAtTail(inLine), 1);
+             e().caret.setCaretStatus(CCaret::kNoInput);
+             EXPECT_EQ(e().clearSelFrame(&painter, 1), 1);
+         }},
         {"frames resized", kUndoResizeFrame, place, [&](int) { Handle(frame, BPoint(30, 18), false); }},
         {"frames rotated", kUndoRotateFrames, place, [&](int) { Handle(frame, BPoint(40, -25), true); }},
         {"frames pasted", kUndoPasteFrames, place,
