@@ -14,6 +14,7 @@ class CFontArray;
 class CFrame;
 class CFrameList;
 class CImageArray;
+class CLine;
 class CLineList;
 class CParaAttArray;
 class CStyleAttArray;
@@ -60,6 +61,11 @@ public:
     CFrame* resetTextInfoOfLines(FennikDoc* doc, CLineList* lines, CFrame* next);
     int resetImage(CFrame* frame, CImageArray* table);
     CFrame* resetDataOfFrames(FennikDoc* doc, CFrameList* frames, CFrame* next);
+    // The lines `first` to `last` that a paste of the record's lines just made (the
+    // paragraph the paste starts in, one line a pasted paragraph, the tail): the pasted
+    // whole paragraphs take their own paragraph and style ids (in the document's table),
+    // the paragraph the paste starts in and the one its tail joins keep theirs.
+    void resetParaOfLinePos(FennikDoc* doc, CLine* first, CLine* last) const;
     // n in nine zero-padded digits and CR LF.
     static void GetZeroString(int n, char out[16]);
 

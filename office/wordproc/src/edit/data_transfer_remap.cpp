@@ -1,5 +1,8 @@
 // A transfer record's material given the ids of the document it is pasted into: attribute
 // ids by value, frames new ids, pictures registered in the document's picture table.
+#include <utility>
+#include <vector>
+
 #include "wordproc/char_set.h"
 #include "wordproc/data_transfer.h"
 #include "wordproc/doc_images.h"
@@ -113,4 +116,29 @@ CFrame* CDataTransfer::resetDataOfFrames(FennikDoc* doc, CFrameList* frames, CFr
         }
     }
     return next;
+}
+
+void CDataTransfer::resetParaOfLinePos(FennikDoc* doc, CLine* first, CLine* last) const
+{
+    if (doc == nullptr || first == nullptr || last == nullptr || lineList == nullptr) {
+        return;
+    }
+    // The ids of each pasted paragraph, in the order of its marks.
+    std::vector<std::pair<int32_t, int32_t>> closing;
+    const bool remap = dragFlag == 0 && paraAtts != nullptr;
+    for (CLine* line = lineList->getFirst(); line != nullptr; line = lineList->getNextInFrame(line)) {
+        if (line->endsWithParagraphMark()) {
+            const int32_t id =
+                remap ? doc->paraAttArray.getAttrID(*paraAtts->getAttr(line->m_nParaAttrID)) : line->m_nParaAttrID;
+            closing.emplace_back(id, line->m_nStyleID);
+        }
+    }
+    // The first mark closes the paragraph the paste starts in; each later one a paragraph
+    // of the paste's own.
+    size_t k = 1;
+    for (CLine* line = first->getNext(); line != nullptr && line != last && k < closing.size();
+         line = line->getNext(), ++k) {
+        line->m_nParaAttrID = closing[k].first;
+        line->m_nStyleID = closing[k].second;
+    }
 }

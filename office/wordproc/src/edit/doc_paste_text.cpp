@@ -13,6 +13,7 @@
 #include "wordproc/text_proc.h"
 #include "wordproc/undo_engine.h"
 #include "../document/text_codes.h"
+#include "column_block_paste.h"
 
 namespace {
 
@@ -142,11 +143,18 @@ int FennikDoc::pasteText(void*, CDataTransfer* record)
         caret.show();
         return 0;
     }
+    if (record->kind == CDataTransfer::kTextLines) {
+        record->resetTextInfoOfLines(this, record->lineList, nullptr);
+        const int pasted = PasteColumnBlock(this, record, line, at);
+        caret.show();
+        return pasted;
+    }
     CLocation end;
     if (CTextProc::insertCharSetArray(this, line, at, &entries[0], static_cast<int>(entries.count()), &end) == 0) {
         caret.show();
         return 0;
     }
+    record->resetParaOfLinePos(this, line, end.line);
     try {
         // Named before the layout, which may replace the lines.
         CCharPos after;

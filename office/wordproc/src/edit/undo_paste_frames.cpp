@@ -21,7 +21,8 @@ CUndoResetFrame* CUndoEngine::makeUndoPasteNativeFramesData(CCmdEngine* engine)
     }
     for (CElement* e = selection->getFirst(); e != nullptr; e = selection->getNext(e)) {
         std::unique_ptr<CUndoFrameInfo2> entry(new CUndoFrameInfo2());
-        if (entry == nullptr || FillFrameInfo2(*entry, doc, e->frame) == 0 || record->entries->Add(entry.get()) == nullptr) {
+        if (entry == nullptr || FillFrameInfo2(*entry, doc, e->frame) == 0 ||
+            record->entries->Add(entry.get()) == nullptr) {
             return nullptr;
         }
         entry.release();
