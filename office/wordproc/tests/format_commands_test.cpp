@@ -15,6 +15,7 @@
 #include "wordproc/app_static.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
 #include "wordproc/style_att.h"
 #include "wordproc/line.h"
 #include "wordproc/para_att.h"
@@ -36,6 +37,7 @@ TEST_F(Formatting, BoldOnASelectionChangesOnlyItAndUndoes)
     }
     EXPECT_NE(caret().typingAttr.styleBits & CTextAtt::kBold, 0);
     EXPECT_EQ(caret().status, CCaret::kSelection);
+    EXPECT_NE(doc->getFirstLine()->getFrame()->m_flags2 & CFrame::kModifiedTextAttribute, 0u);
     RoundTrip(before);
 }
 
@@ -109,6 +111,33 @@ TEST_F(Formatting, SizesSteppedAndSet)
         EXPECT_EQ(AttAt(1).hanSize, c.expected);
         EXPECT_EQ(AttAt(1).engSize, c.expected);
         EXPECT_EQ(AttAt(5).hanSize, c.size);
+    }
+}
+
+// The default size reaches an empty last paragraph and the caret, and nothing else.
+TEST_F(Formatting, TheDefaultSizeGoesToAnEmptyLastParagraph)
+{
+    struct Case {
+        std::vector<std::u16string> text;
+        int32_t size;
+        uint16_t mark;   // the last mark's size then
+        uint16_t caret;  // the caret's size then
+    } const cases[] = {
+        {{u"abc", u""}, 360, 360, 360},
+        {{u"abc", u""}, 0, 200, 200},
+        {{u"abc", u"def"}, 360, 240, 240},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text.back().size() << " units last, size " << c.size);
+        Start(c.text);
+        caret().typingAttr = AttAt(0);
+        const int last = Offset(doc->getLastLine(), doc->getLastLine()->getCharNum() - 1);
+        engine().setDefFSize(c.size);
+        EXPECT_EQ(engine().defaultFontSize, c.size) << "imported strings take it";
+        EXPECT_EQ(AttAt(last).hanSize, c.mark);
+        EXPECT_EQ(AttAt(last).engSize, c.mark);
+        EXPECT_EQ(caret().typingAttr.hanSize, c.caret);
+        EXPECT_EQ(AttAt(0).hanSize, 240) << "the text keeps its size";
     }
 }
 
@@ -277,6 +306,7 @@ TEST_F(Formatting, LineSpacingOverTwoParagraphsAndItsUndo)
     EXPECT_EQ(ParaOf(0).lineSpace, 200);
     EXPECT_EQ(ParaOf(8).lineSpace, 200);
     EXPECT_EQ(ParaOf(14).lineSpace, 150);
+    EXPECT_NE(doc->getFirstLine()->getFrame()->m_flags2 & CFrame::kModifiedParaAttribute, 0u);
     EXPECT_NE(Stream(), stream);
     RoundTrip(before);
 }

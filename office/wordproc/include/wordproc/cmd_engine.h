@@ -128,8 +128,9 @@ public:
         viewerWidth = width;
         viewerHeight = height;
     }
-    // The size (twips) of the text that imported strings take; 0 keeps the document's own.
-    void setDefFSize(int32_t size) { defaultFontSize = size; }
+    // The size (twips) of the text that imported strings take (0 keeps the document's own),
+    // given too (0 for 200) to an empty last paragraph's mark and the caret's attribute.
+    void setDefFSize(int32_t size);
     CUndoEngine* getUndoEngine() const;
     // The document's table engine; null before a document is bound.
     CTableEngine* getTableEngine() const;
@@ -590,7 +591,7 @@ public:
     // caret); else the caret line's character count, or 1 without a caret.
     int OnSetParaAlign(int alignment);
     // Vertical alignment 0 to 2 of the marked cells, the selected text frames or the caret's
-    // frame, with undo. 1 when applied (or targets were there), 0 otherwise.
+    // frame, with undo (none when nothing changes). 1 when there was a target, else 0.
     int doContentAlign(int alignment);
     // The HTML reader's settings (cmd_format_lines.cpp), without undo or layout: the lines
     // changed are left dirty. 1 when something changed (or, for the paragraph forms, was

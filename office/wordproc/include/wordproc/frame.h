@@ -92,6 +92,7 @@ public:
     bool allowsOverlap() const { return (m_flags2 & 0x10) != 0; }
     bool growsWithText() const { return (m_flags[3] & 0x10) != 0; }
     int verticalAlign() const { return (m_flags[0] >> 2) & 0x3; }
+    void setVerticalAlign(int align) { m_flags[0] = static_cast<uint8_t>((m_flags[0] & ~0x0C) | ((align & 0x3) << 2)); }
     bool heightFollowsText() const { return (m_flags[1] & 0x10) != 0; }
     bool widthFollowsText() const { return (m_flags[1] & 0x20) != 0; }
     // Set while a text box is stretched to the page foot for its text to be arranged.

@@ -14,9 +14,8 @@
 
 namespace {
 
-using format_edits::AppliedId;
-using format_edits::IsBulletedParagraph;
-using format_edits::RecordsUndo;
+constexpr uint32_t kBothSizes = 0xC;
+constexpr int32_t kDefaultSize = 200;
 
 // Whether the selection covers the rest of the start line's paragraph.
 bool ReachesParagraphEnd(CLine* startLine, CLine* endLine, int endColumn)
@@ -79,7 +78,7 @@ int CCmdEngine::applyToCaret(const CTextAtt& att, uint32_t mask, int step, int r
     CLine* at = caret.line;
     const int column = caret.column;
     caret.hide();
-    if (RecordsUndo(recordUndo)) {
+    if (format_edits::RecordsUndo(recordUndo)) {
         format_edits::StoreOrReset(document, kUndoCaretAttr,
                                    document->undoEngine.makeUndoCaretAtt(document, at, column));
     }
@@ -88,12 +87,13 @@ int CCmdEngine::applyToCaret(const CTextAtt& att, uint32_t mask, int step, int r
     const bool keepsMark = (document->formatFlags & FennikDoc::kCaretKeepsParaMark) != 0;
     const bool onMark = count == 1 || (count > 1 && column == count - 1 && !keepsMark);
     CCharSet* last = at->getCharSet(count - 1);
-    const bool bulletKeeps = (document->formatFlags & FennikDoc::kBulletMarkToParaMark) != 0 && IsBulletedParagraph(at);
+    const bool bulletKeeps =
+        (document->formatFlags & FennikDoc::kBulletMarkToParaMark) != 0 && format_edits::IsBulletedParagraph(at);
     if (!at->isParaEnd() || !onMark || last == nullptr || !last->isCRLink() || bulletKeeps) {
         caret.show();
         return 1;
     }
-    last->attrId = AppliedId(document, last->attrId, att, mask, step);
+    last->attrId = format_edits::AppliedId(document, last->attrId, att, mask, step);
     if (AppStatic().bulkInsertion != 0 || !CTextAtt::needRearrangeChar(mask)) {
         CTextProc::invalidateTextArea(document, at, at);
         caret.show();
@@ -133,11 +133,14 @@ int CCmdEngine::doTypeSpecMarkingText(const CTextAtt& att, uint32_t mask, int st
     const CCharSet* mark = endLine->getCharSet(end);
     const bool withMark = start == 0 && startLine->isParaStart() && endLine->isParaEnd() &&
                           end == endLine->getCharNum() - 1 && mark != nullptr && mark->isCRLink() &&
-                          !(bulletsKeep && IsBulletedParagraph(endLine));
+                          !(bulletsKeep && format_edits::IsBulletedParagraph(endLine));
     const int walkEnd = withMark ? end + 1 : end;
-    if (RecordsUndo(recordUndo)) {
+    if (format_edits::RecordsUndo(recordUndo)) {
         format_edits::StoreOrReset(document, kUndoTextAttr,
                                    document->undoEngine.makeUndoTextAtt(document, startLine, endLine, start, walkEnd));
+        if (CFrame* frame = startLine->getFrame(); frame != nullptr) {
+            frame->setModifiedTextAttribute();
+        }
     }
     format_edits::AttributeWalk walk(document, att, mask, step);
     for (CLine* l = startLine; l != nullptr; l = l->getNext()) {
@@ -180,7 +183,7 @@ int CCmdEngine::makeCharApplyData(CDlgSetFont& dialog, int computeMask)
     if (caret.status == CCaret::kSelection) {
         return CTextProc::getTextApplyDataMarking(document, caret, dialog.att, dialog.mask);
     }
-    if (atCaret) {
+    if (!format_edits::FramesOrCellsTargeted(*this)) {
         return 1;
     }
     int result = 1;
@@ -203,7 +206,21 @@ int CCmdEngine::setFSize(int32_t size, int kind, int step)
         dialog.mask = 0x8;
     } else {
         dialog.att.hanSize = dialog.att.engSize = twips;
-        dialog.mask = kind == 1 ? 0x4 : 0xC;
+        dialog.mask = kind == 1 ? 0x4 : kBothSizes;
     }
     return doTypeSpecNew(&dialog, step, 1);
+}
+
+void CCmdEngine::setDefFSize(int32_t size)
+{
+    defaultFontSize = size;
+    CLine* last = document != nullptr ? CTextProc::getLastBasicLineOfDoc(document) : nullptr;
+    CCharSet* mark = last != nullptr && last->getCharNum() == 1 ? last->getCharSet(0) : nullptr;
+    if (mark == nullptr || !last->isParaEnd() || !mark->isCRLink()) {
+        return;
+    }
+    CTextAtt sized;
+    sized.hanSize = sized.engSize = static_cast<uint16_t>(size == 0 ? kDefaultSize : size);
+    mark->attrId = format_edits::AppliedId(document, mark->attrId, sized, kBothSizes, 0);
+    CTextAtt::setTextAttWithApply(caret.typingAttr, sized, kBothSizes, 0);
 }

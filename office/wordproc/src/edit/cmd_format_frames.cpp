@@ -16,10 +16,6 @@
 
 namespace {
 
-using format_edits::CellOf;
-using format_edits::ForEachLineOf;
-using format_edits::ForEachTarget;
-
 // A selected table stands for its cells: formatting it formats the text they hold.
 constexpr bool kTableCells = true;
 
@@ -32,7 +28,7 @@ void RecordTargets(FennikDoc* doc, const CCmdEngine& engine, int32_t kind)
 {
     CUndoEngine& undo = doc->undoEngine;
     const int previous = undo.setContinueFlag(1);
-    ForEachTarget(engine, kTableCells, [&](CFrame* frame) {
+    format_edits::ForEachTarget(engine, kTableCells, [&](CFrame* frame) {
         if (!HasOwnText(frame)) {
             return true;
         }
@@ -53,7 +49,7 @@ void RecordTargets(FennikDoc* doc, const CCmdEngine& engine, int32_t kind)
 
 void MarkFrameForLayout(CFrame* frame)
 {
-    ForEachLineOf(frame, [](CLine* l) {
+    format_edits::ForEachLineOf(frame, [](CLine* l) {
         l->setStatus(CLine::kDirty, 1);
         l->setStatus(CLine::kPositionsValid, 0);
     });
@@ -77,11 +73,6 @@ bool RefitQueuedCells(CTableEngine* tables)
     return true;
 }
 
-void SetVerticalAlign(CFrame* frame, int alignment)
-{
-    frame->m_flags[0] = static_cast<uint8_t>((frame->m_flags[0] & ~0x0C) | ((alignment & 0x3) << 2));
-}
-
 }  // namespace
 
 int CCmdEngine::doTypeSpecFrameSet(const CTextAtt& att, uint32_t mask, int step, int recordUndo)
@@ -90,7 +81,7 @@ int CCmdEngine::doTypeSpecFrameSet(const CTextAtt& att, uint32_t mask, int step,
         return 0;
     }
     CFrame* last = nullptr;
-    ForEachTarget(*this, kTableCells, [&](CFrame* frame) {
+    format_edits::ForEachTarget(*this, kTableCells, [&](CFrame* frame) {
         CTextProc::invalidateFrame(document, frame);
         last = frame;
         return true;
@@ -106,14 +97,14 @@ int CCmdEngine::doTypeSpecFrameSet(const CTextAtt& att, uint32_t mask, int step,
         tables->arrangeCells.RemoveAll();
     }
     const bool relayout = CTextAtt::needRearrangeChar(mask) != 0;
-    ForEachTarget(*this, kTableCells, [&](CFrame* frame) {
+    format_edits::ForEachTarget(*this, kTableCells, [&](CFrame* frame) {
         if (CTextProc::changeTextAttrInFrame(document, frame, att, mask, step) == 0) {
             return true;
         }
         frame->setModifiedTextAttribute();
         if (!relayout) {
             CTextProc::invalidateFrame(document, frame);
-        } else if (CBCell* cell = CellOf(frame); cell != nullptr && tables != nullptr) {
+        } else if (CBCell* cell = format_edits::CellOf(frame); cell != nullptr && tables != nullptr) {
             MarkFrameForLayout(frame);
             tables->queueArrangeCell(cell);
         } else {
@@ -145,13 +136,13 @@ int CCmdEngine::doParagraphFrameSet(const CDlgSetupPara& dialog, int step)
         tables->arrangeCells.RemoveAll();
     }
     bool changed = false;
-    ForEachTarget(*this, kTableCells, [&](CFrame* frame) {
+    format_edits::ForEachTarget(*this, kTableCells, [&](CFrame* frame) {
         if (!HasOwnText(frame)) {
             return true;
         }
         int lastId = -1;
         int lastResult = 0;
-        ForEachLineOf(frame, [&](CLine* l) {
+        format_edits::ForEachLineOf(frame, [&](CLine* l) {
             if (l->m_nParaAttrID != lastId) {
                 lastId = l->m_nParaAttrID;
                 lastResult = getParaAttIDNew(dialog, lastId, step);
@@ -159,7 +150,7 @@ int CCmdEngine::doParagraphFrameSet(const CDlgSetupPara& dialog, int step)
             l->m_nParaAttrID = static_cast<uint16_t>(lastResult);
         });
         MarkFrameForLayout(frame);
-        if (CBCell* cell = CellOf(frame); cell != nullptr && tables != nullptr) {
+        if (CBCell* cell = format_edits::CellOf(frame); cell != nullptr && tables != nullptr) {
             tables->queueArrangeCell(cell);
         }
         frame->setModifiedParaAttribute();
@@ -167,7 +158,7 @@ int CCmdEngine::doParagraphFrameSet(const CDlgSetupPara& dialog, int step)
         return true;
     });
     if (tables == nullptr || !tables->hasCellMarking()) {
-        ForEachTarget(*this, kTableCells, [&](CFrame* frame) {
+        format_edits::ForEachTarget(*this, kTableCells, [&](CFrame* frame) {
             if (frame->m_nType == CFrame::kTextBox && HasOwnText(frame)) {
                 LayOutFrame(document, frame);
             }
@@ -211,7 +202,7 @@ int CCmdEngine::doParaCheckFrameSet(CDlgSetupPara& dialog)
         return -1;
     }
     bool referenced = false;
-    const bool uniform = ForEachTarget(*this, kTableCells, [&](CFrame* frame) {
+    const bool uniform = format_edits::ForEachTarget(*this, kTableCells, [&](CFrame* frame) {
         if (!HasOwnText(frame)) {
             return true;
         }
@@ -220,12 +211,13 @@ int CCmdEngine::doParaCheckFrameSet(CDlgSetupPara& dialog)
             referenced = true;
         }
         bool remains = true;
-        ForEachLineOf(frame, [&](CLine* l) {
+        format_edits::ForEachLineOf(frame, [&](CLine* l) {
             remains = remains && compareParaField(dialog, *document->paraAttArray.getAttr(l->m_nParaAttrID)) > 0;
         });
         return remains;
     });
-    return uniform && (dialog.mask & CDlgSetupPara::kUsedBits) != 0 ? 1 : -1;
+    // No text among the targets leaves nothing the dialog could show as shared.
+    return referenced && uniform && (dialog.mask & CDlgSetupPara::kUsedBits) != 0 ? 1 : -1;
 }
 
 int CCmdEngine::checkRunAround() const
@@ -278,20 +270,21 @@ int CCmdEngine::doContentAlign(int alignment)
             info.verticalAlign = static_cast<uint8_t>(frame->verticalAlign());
             recordLost = record->frames.Add(info) == nullptr;
         }
-        SetVerticalAlign(frame, alignment);
+        frame->setVerticalAlign(alignment);
         frame->setModifiedAttribute(1);
         LayOutFrame(document, frame);
         changed = true;
     };
     const CTableEngine* tables = getTableEngine();
     const bool framesTargeted = format_edits::FramesOrCellsTargeted(*this);
+    bool atCaret = false;
     if (framesTargeted) {
         const bool cells = tables != nullptr && tables->hasCellMarking();
         if (!cells) {
             CTextProc::invalidateFrameSet(document, selFrames);
         }
-        ForEachTarget(*this, kTableCells, [&](CFrame* frame) {
-            const CBCell* cell = CellOf(frame);
+        format_edits::ForEachTarget(*this, kTableCells, [&](CFrame* frame) {
+            const CBCell* cell = format_edits::CellOf(frame);
             if (cell == nullptr || cell->m_nSplitIndex <= CBCell::kFirstPart) {
                 change(frame);
             }
@@ -302,6 +295,7 @@ int CCmdEngine::doContentAlign(int alignment)
         }
     } else if ((caret.status == CCaret::kCaret || caret.status == CCaret::kSelection) && caret.line != nullptr &&
                caret.line->getFrame() != nullptr) {
+        atCaret = true;
         format_edits::CaretPlaces places;
         const bool kept = places.keep(document, caret);
         caret.hide();
@@ -323,5 +317,5 @@ int CCmdEngine::doContentAlign(int alignment)
     if (changed) {
         document->setModifiedFlag(1);
     }
-    return framesTargeted || changed ? 1 : 0;
+    return framesTargeted || atCaret ? 1 : 0;
 }

@@ -180,6 +180,9 @@ int CCmdEngine::doParagraphMarkingText(const CDlgSetupPara& dialog, int step)
     }
     CLine* first = nullptr;
     CLine* last = nullptr;
+    if (CFrame* frame = caret.line->getFrame(); frame != nullptr) {
+        frame->setModifiedParaAttribute();
+    }
     ParagraphRange(caret, first, last);
     if (format_edits::RecordsUndo(1)) {
         format_edits::StoreOrReset(

@@ -494,6 +494,10 @@ int CTextProc::getSetLineParaAttID(CLocation& from, CLocation& to, BArray<uint16
             MarkForLayout(l);
         }
         if (l == to.line) {
+            // The line after stands below the spacing and spaces just given back.
+            if (set != 0 && l->getNext() != nullptr) {
+                MarkForLayout(l->getNext());
+            }
             return set == 0 || k == ids.count() ? 1 : 0;
         }
     }

@@ -299,7 +299,7 @@ int CUndoEngine::undoVerticalAlign(CCmdEngine* engine, CUndoVerticalAlign* recor
             continue;
         }
         const auto held = static_cast<uint8_t>(frame->verticalAlign());
-        frame->m_flags[0] = static_cast<uint8_t>((frame->m_flags[0] & ~0x0C) | ((info.verticalAlign & 0x3) << 2));
+        frame->setVerticalAlign(info.verticalAlign);
         info.verticalAlign = held;
         if (CLine* first = frame->getFirstLine(); first != nullptr) {
             for (CLine* l = first; l != nullptr && l->getFrame() == frame; l = l->getNext()) {

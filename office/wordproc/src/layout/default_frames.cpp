@@ -39,11 +39,6 @@ const Placeholder kTextOnly{BRect(721, 433, 13704, 9664), 640, 14, 1, -1};
 const Placeholder kRightPicture{BRect(7333, 2524, 13704, 9664), 0, 25, 11, 2};
 const Placeholder kWidePicture{BRect(721, 2524, 13704, 9664), 0, 25, 11, 1};
 
-void SetVerticalAlign(CFrame* frame, uint8_t align)
-{
-    frame->m_flags[0] = static_cast<uint8_t>((frame->m_flags[0] & ~0x0C) | (align << 2));
-}
-
 // The first line's paragraph takes the alignment with 120 % spacing, its mark the size.
 void StyleFirstLine(FennikDoc* doc, CFrame* frame, uint8_t align, uint16_t size)
 {
@@ -74,7 +69,7 @@ CFrame* PlaceholderText(FennikDoc* doc, CPage* page, const Placeholder& p, uint8
     }
     frame->m_flags2 |= kPlaceholderFrameBit;
     frame->m_flags[3] = static_cast<uint8_t>(frame->m_flags[3] | 0x10);
-    SetVerticalAlign(frame, vertical);
+    frame->setVerticalAlign(vertical);
     frame->m_rcInner = BRect(144, 72, 144, 72);
     StyleFirstLine(doc, frame, align, p.textSize);
     frame->m_nPlaceholder = p.number;
