@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "object_text_fixture.h"
+#include "rt/engine_context.h"
+#include "scratch_folder.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/find_replace.h"
@@ -79,7 +81,15 @@ protected:
         finder.matchCurrent = 0;
     }
 
+    // The document's plain-text save.
+    std::string TextExport()
+    {
+        EXPECT_EQ(doc->doExportText(BString::fromLatin1((folder.path() + "/doc.txt").c_str())), 1);
+        return folder.Read("doc.txt");
+    }
+
     CFindReplace finder;
+    base_testing::ScratchFolder folder;
 };
 
 // Random paragraphs of a few letters in both cases (accented ones too) and spaces.
@@ -277,6 +287,60 @@ TEST_F(ObjectFind, FindsWhatPythonFindsInTextBoxesAndCells)
     EXPECT_EQ(RunPython(program.str()), JsonOf(ours));
 }
 
+// The find steps of the interface over the same document, from a caret in the middle: every
+// match once in Python's order from the caret on, around the document's end, then the end of
+// the search (16) back at the first one.
+TEST_F(ObjectFind, FindStepsWrapAroundAsPythonOrders)
+{
+    Start(RandomParagraphs(13, 4));
+    std::vector<std::u16string> words = RandomParagraphs(113, 4);
+    CLine* second = doc->getFirstLine()->getNext();
+    Anchor(doc->getFirstLine(), 2, TextBox({words[0]}));
+    Anchor(second, 3, Table(1, 2, {words[1], words[2]}));
+    Flatten(doc->getFirstLine());
+    const int caretAt = Offset(second, 1);  // a body offset: the body has no objects' text before it
+    std::ostringstream program;
+    program << kPythonMatches
+            << "def steps(found, backward, at, n):\n"
+               "    if backward:\n"
+               "        first = [m for m in found if m + n <= at]\n"
+               "        return first + [m for m in found if m + n > at]\n"
+               "    return [m for m in found if m >= at] + [m for m in found if m < at]\n";
+    std::vector<std::vector<int>> ours;
+    for (const std::u16string& needle : {std::u16string(u"ab"), std::u16string(u"A")}) {
+        for (int flags = 0; flags < 4; ++flags) {
+            const bool backward = (flags & 2) != 0;
+            finder.init();
+            Search(needle);
+            finder.matchCase = (flags & 1) != 0 ? 1 : 0;
+            finder.direction = backward ? CFindReplace::kBackward : CFindReplace::kForward;
+            caret().update(At(caretAt), CCaret::kCaret, 1, 0);
+            std::vector<int> found;
+            int result = CFindReplace::kFound;
+            for (int guard = 0; guard < 200; ++guard) {
+                result = finder.OnFind(doc, nullptr, 0, 0);
+                if (result != CFindReplace::kFound) {
+                    break;
+                }
+                found.push_back(OffsetOf(finder.match.start));
+            }
+            EXPECT_EQ(result, found.empty() ? CFindReplace::kNotFound : CFindReplace::kSearchEnded);
+            ours.push_back(found);
+            program << "out.append(steps(matches(" << PyString(text) << ", " << PyString(needle) << ", "
+                    << (finder.matchCase != 0 ? "True" : "False") << ", False, " << (backward ? "True" : "False")
+                    << "), " << (backward ? "True" : "False") << ", " << OffsetOf(At(caretAt)) << ", " << needle.size()
+                    << "))\n";
+        }
+    }
+    size_t total = 0;
+    for (const std::vector<int>& m : ours) {
+        total += m.size();
+    }
+    EXPECT_GT(total, 30u) << "matches to judge";
+    program << "print(json.dumps(out))\n";
+    EXPECT_EQ(RunPython(program.str()), JsonOf(ours));
+}
+
 // A letter written with a combining mark and its precomposed form find each other forward
 // (either way round); backward only the same codes match.
 TEST_F(FindReplace, CombiningMarksMatchTheirPrecomposedLettersForward)
@@ -389,28 +453,35 @@ TEST_F(FindReplace, AnEmptySearchStringOrNoDocumentFindsNothing)
 }
 
 // Replace-all against str.replace (left to right, no overlaps), each request making at most
-// 100 replacements; the history then undoes every request back to the text it started with.
+// 100 replacements; the history then undoes every request back to the text it started with,
+// page stream and text export byte for byte. Each replacement is one record of the history,
+// which holds 300: 300 replacements in four requests are the most it undoes whole.
 TEST_F(FindReplace, ReplaceAllEqualsStrReplaceAndUndoesCompletely)
 {
+    const std::u16string mixed = u"aab abab x aaab ab ab ab";  // 7 of "ab"
+    std::u16string tenTimes;
+    for (int i = 0; i < 10; ++i) {
+        tenTimes += u"ab ";
+    }
     struct Case {
         const char* name;
         std::u16string search;
         std::u16string replacement;
+        std::u16string paragraph;
         int paragraphs;
     } cases[] = {
-        {"longer", u"ab", u"XYZ", 5},
-        {"shorter", u"aab", u"q", 5},
-        {"overlapping candidates", u"aa", u"a", 5},
-        {"400 occurrences", u"ab", u"cd", 40},
+        {"longer", u"ab", u"XYZ", mixed, 5},
+        {"shorter", u"aab", u"q", mixed, 5},
+        {"overlapping candidates", u"aa", u"a", mixed, 5},
+        {"300 occurrences in four requests", u"ab", u"Q", tenTimes, 30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::u16string> paragraphs;
-        for (int p = 0; p < c.paragraphs; ++p) {
-            paragraphs.push_back(u"aab abab x aaab ab ab ab");  // 10 of "ab"
-        }
+        const std::vector<std::u16string> paragraphs(static_cast<size_t>(c.paragraphs), c.paragraph);
         Start(paragraphs);
         const std::u16string before = BodyText();
+        const std::string streamBefore = Stream();
+        const std::string exportBefore = TextExport();
         finder.init();
         finder.matchCase = 1;
         finder.direction = CFindReplace::kForward;
@@ -424,7 +495,7 @@ TEST_F(FindReplace, ReplaceAllEqualsStrReplaceAndUndoesCompletely)
             made = finder.replaceAll(doc);
             EXPECT_LE(made, CFindReplace::kMaxReplacements);
             total += made;
-            ++requests;
+            requests += made > 0 ? 1 : 0;  // a request that replaced nothing records nothing
             ASSERT_LT(requests, 20);
         }
         std::ostringstream program;
@@ -442,6 +513,36 @@ TEST_F(FindReplace, ReplaceAllEqualsStrReplaceAndUndoesCompletely)
             EXPECT_EQ(undo().doUndo(nullptr, &engine()), 1) << "request " << i;
         }
         EXPECT_EQ(BodyText(), before) << "undo restores the text";
+        EXPECT_EQ(Stream(), streamBefore) << "and the page stream";
+        EXPECT_EQ(TextExport(), exportBefore) << "and the text export, byte for byte";
+    }
+}
+
+// In a replace-all run a match extended far down the document moves the progress on by nine
+// for each fifteenth of the document's height its line lies below; other searches leave it.
+TEST_F(FindReplace, ReplaceAllProgressMovesWhileMatchesExtendDownTheDocument)
+{
+    std::vector<std::u16string> text(80, u"filler text of a paragraph that takes a line or two");
+    text.push_back(u"needle");
+    Start(text);
+    ASSERT_GE(doc->getEditingTotalPage(), 2);
+    for (const uint8_t mode : {uint8_t{0}, uint8_t{CFindReplace::kReplaceAllRun}}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        finder.init();
+        finder.direction = CFindReplace::kForward;
+        Search(u"needle");
+        finder.setStartPosition(doc);
+        finder.mode = mode;
+        g_FennikThreadAtom.progressDone = 1;
+        g_FennikThreadAtom.progressTotal = 1000;
+        ASSERT_EQ(finder.find(doc), 1);
+        if (mode == 0) {
+            EXPECT_EQ(finder.yieldCounter, 0);
+            EXPECT_EQ(g_FennikThreadAtom.progressDone, 1);
+        } else {
+            EXPECT_GT(finder.yieldCounter, 0);
+            EXPECT_EQ(g_FennikThreadAtom.progressDone, 1 + 9 * finder.yieldCounter);
+        }
     }
 }
 
@@ -647,6 +748,18 @@ TEST_F(AttributeFind, ReplaceStepsSwapTheFlagsAndUndo)
         ++undone;
     }
     EXPECT_EQ(undone, steps - 1) << "one step for each replacement";
+    EXPECT_EQ(Dump() + LayoutDump(), before);
+
+    // Without a current match, a caret or a document nothing is replaced.
+    finder.setStartPosition(doc);
+    ASSERT_EQ(finder.findAtt(doc), 1);
+    caret().setCaretStatus(CCaret::kNone);
+    caret().caretMode = 0;
+    EXPECT_EQ(finder.replaceAtt(doc), 0);
+    EXPECT_EQ(finder.replaceAtt(nullptr), 0);
+    finder.matchCurrent = 0;
+    CaretAt(0);
+    EXPECT_EQ(finder.replaceAtt(doc), 0);
     EXPECT_EQ(Dump() + LayoutDump(), before);
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "typing_fixture.h"
+#include "wordproc/app_static.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/find_replace.h"
 #include "wordproc/line.h"
@@ -206,6 +207,18 @@ TEST_F(FindSteps, SinglePassStepsDoNotWrapAround)
     EXPECT_EQ(finder.OnReplaceAll(nullptr, nullptr), 0);
     EXPECT_EQ(finder.OnFindEPub(nullptr, nullptr), 0);
     EXPECT_EQ(finder.OnFindResultSendEPub(nullptr), 0);
+}
+
+// One finder per application, made by the first request and kept with its settings.
+TEST_F(FindSteps, TheApplicationKeepsOneFinder)
+{
+    CAppStatic statics;
+    EXPECT_EQ(statics.findReplace, nullptr) << "none before the first request";
+    CFindReplace* first = statics.getFindReplace();
+    ASSERT_NE(first, nullptr);
+    first->wholeWord = 1;
+    EXPECT_EQ(statics.getFindReplace(), first);
+    EXPECT_EQ(statics.getFindReplace()->wholeWord, 1);
 }
 
 }  // namespace

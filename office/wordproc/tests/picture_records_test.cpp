@@ -14,6 +14,7 @@
 
 #include "images/image_load.h"
 #include "images/image_types.h"
+#include "engine_fiber.h"
 #include "metafile/wmf_loader.h"
 #include "pictures_fixture.h"
 #include "rt/engine_context.h"
@@ -790,17 +791,6 @@ public:
     std::vector<int> yieldsSeen;
 };
 
-class BodyThread : public FennikThreadImpl {
-public:
-    BodyThread(FennikThreadAppContext& owner, std::function<void()> body)
-        : FennikThreadImpl(owner, {2, kWorkerStackSize}), body_(std::move(body))
-    {}
-    void Run(FennikThreadAppContext&) override { body_(); }
-
-private:
-    std::function<void()> body_;
-};
-
 }  // namespace
 
 // The raw bytes come from a stream another fiber could move: read on an engine fiber, no
@@ -816,17 +806,14 @@ TEST_F(DeferredPictures, RawBytesAreReadWithYieldsOffAndYieldsBackAfter)
     int32_t size = 0;
     int before = -1;
     int after = -1;
-    FennikThread* thread = MakeThread<BodyThread>(Tqcontext, g_pLongProcessThread, [&] {
-        before = FennikCurrentThread()->yieldEnabled;
-        raw = loader->LoadRawImage(size, 0);
-        after = FennikCurrentThread()->yieldEnabled;
-    });
-    ASSERT_NE(thread, nullptr);
-    Tqcontext.container.manager.RunThread(thread);
-    for (int turn = 0; turn < 100 && B_IsThreadRunning(2) != 0; ++turn) {
-        B_OnTimeoutForThread(0);
+    {
+        wordproc_testing::EngineFiber fiber([&] {
+            before = FennikCurrentThread()->yieldEnabled;
+            raw = loader->LoadRawImage(size, 0);
+            after = FennikCurrentThread()->yieldEnabled;
+        });
+        ASSERT_TRUE(fiber.started());
     }
-    g_pLongProcessThread.reset();
     doc->SetWordStreams(word.get(), data.get());
     ASSERT_NE(raw, nullptr);
     EXPECT_EQ(size, static_cast<int32_t>(Pillow("png").file.size()));

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "ebase/bstring.h"
+#include "engine_fiber.h"
 #include "page_break_judge.h"
 #include "porting/host_seams.h"
 #include "rt/engine_context.h"
+#include "rt/try_frame.h"
 #include "scratch_folder.h"
 #include "object_text_fixture.h"
 #include "wordproc/fennik_doc.h"
@@ -70,6 +72,16 @@ TEST_F(TextExport, WritesTheTextAsUtf16WithItsByteOrderMark)
         EXPECT_EQ(folder.Read("doc.txt"), c.bytes);
         EXPECT_FALSE(TemporaryLeft());
     }
+}
+
+// Typed through the caret, paragraph marks and all: the same bytes.
+TEST_F(TextExport, ATypedDocumentExportsWhatWasTyped)
+{
+    Start({u""});
+    Type(u"a\rb");
+    ASSERT_EQ(Save(), 1);
+    EXPECT_EQ(folder.Read("doc.txt"),
+              Bytes({0xFF, 0xFE, 0x61, 0x00, 0x0D, 0x00, 0x0A, 0x00, 0x62, 0x00, 0x0D, 0x00, 0x0A, 0x00}));
 }
 
 TEST_F(TextExport, AnEmptyDocumentIsItsByteOrderMarkAlone)
@@ -160,13 +172,62 @@ TEST_F(TextExport, AFailedFileCallAtEachStepKeepsTheOldTarget)
     }
 }
 
+// An engine error where the export yields (after the progress steps, at each line) closes and
+// removes the temporary, sets the save state and goes on outwards; the old target stays byte
+// for byte. Once the error comes too late the whole text is written.
+TEST_F(TextExport, AnEngineErrorAtEachYieldKeepsTheOldTarget)
+{
+    WithObjects();
+    AddParagraph(u"second", att);
+    Arrange();
+    ASSERT_EQ(Save(), 1);
+    const std::string whole = folder.Read("doc.txt");
+    int stops = 0;
+    for (int turns = 1; turns < 50; ++turns) {
+        SCOPED_TRACE(testing::Message() << "stopped after " << turns << " turns");
+        folder.Write("doc.txt", "old bytes");
+        g_FennikThreadAtom.saveState = 0;
+        int result = -1;
+        TqThreadErrType caught = kTqThreadErrStop;
+        bool stopped = false;
+        {
+            EngineFiber fiber([&] {
+                FennikPMTTry(
+                    Tqcontext, [&] { result = Save(); }, [&](FennikPMTTryHelper& frame) { caught = frame.errorType; });
+            });
+            ASSERT_TRUE(fiber.started());
+            for (int t = 0; t < turns && fiber.turn(); ++t) {
+            }
+            stopped = fiber.running();
+            fiber.stop(kTqThreadErrCancel);
+        }
+        EXPECT_FALSE(TemporaryLeft());
+        EXPECT_EQ(doc->exportFile, nullptr);
+        if (!stopped) {
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(folder.Read("doc.txt"), whole);
+            break;
+        }
+        ++stops;
+        EXPECT_EQ(result, -1) << "no result: the error went on";
+        EXPECT_EQ(caught, kTqThreadErrCancel);
+        EXPECT_EQ(g_FennikThreadAtom.saveState, FennikDoc::kSaveEnded);
+        EXPECT_EQ(folder.Read("doc.txt"), "old bytes");
+    }
+    EXPECT_GE(stops, 4) << "the progress steps, the body's lines and the objects' lines";
+}
+
 // LibreOffice's UTF-16 text import of the file (found by its byte order mark) gives back the
-// document's paragraphs through pdftotext.
+// document's paragraphs through pdftotext, the text box's and the cells' where they are
+// anchored.
 class TextExportJudge : public TextExport {};
 
 TEST_F(TextExportJudge, LibreOfficeReadsTheParagraphsBack)
 {
-    Start({u"First paragraph", u"Second one", u"Zeile drei \u00FC"});
+    WithObjects();
+    AddParagraph(u"Second one", att);
+    AddParagraph(u"Zeile drei \u00FC", att);
+    Arrange();
     ASSERT_EQ(Save(), 1);
     const std::string pdf = ConvertToPdf(target(), folder.path(), "Text (encoded):UNICODE,CRLF,,");
     ASSERT_FALSE(pdf.empty()) << "soffice did not convert the file";
@@ -188,7 +249,8 @@ TEST_F(TextExportJudge, LibreOfficeReadsTheParagraphsBack)
         }
         at = end + 1;
     }
-    const std::vector<std::string> want = {"First paragraph", "Second one", "Zeile drei \xC3\xBC"};
+    const std::vector<std::string> want = {
+        "xin", "box", "A1", "B1", "A2", "B2", "y z", "Second one", "Zeile drei \xC3\xBC"};
     EXPECT_EQ(rows, want) << text;
 }
 

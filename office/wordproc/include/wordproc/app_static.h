@@ -7,6 +7,7 @@
 
 #include "ebase/brect.h"
 #include "wordproc/data_transfer.h"
+#include "wordproc/find_replace.h"
 
 struct CBand {
     int32_t start;
@@ -91,6 +92,10 @@ public:
     std::unique_ptr<CDataTransfer> clipboard;
     // The platform's clipboard folder, where a copied picture goes as a file; empty: none.
     char clipboardFolder[256] = {};
+    // The application's find and replace state, made by the first search request and kept
+    // (getFindReplace: null when memory fails).
+    std::unique_ptr<CFindReplace> findReplace;
+    CFindReplace* getFindReplace();
 };
 // The filter face's statics while it exists (g_pAppStatic), else the program's own.
 CAppStatic& AppStatic();

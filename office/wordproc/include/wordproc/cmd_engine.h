@@ -210,6 +210,11 @@ public:
     // Page 1 of the editing pages as a web page: margins of a few pixels, the text as wide
     // as the screen (keepWidth) or as the web paper, laid out again.
     void wrapToWindow(int keepWidth);
+    // The view between its pages and the one web page (page_mode_switch.cpp): the text moves
+    // over (laid out again for the pages it returns to); with `switchView` the view starts
+    // at page 1 (`reset`) or takes the saved view state in exchange. 1, or 0 without a
+    // document or without page 1 in both page arrays.
+    int changeEditPageMode(int web, int reset, int switchView);
     // The screen's client area in pixels, (0, 0, width, height).
     BRect getClientArea() const;
     // The whole view (null) or a screen rectangle added to the document's invalid area.

@@ -176,7 +176,7 @@ public:
     // its filter registered, inside an engine try frame; 1 when written, 0 when the writer
     // failed or none is registered (the target then untouched). The save event record is
     // passed through unchanged.
-    enum SaveFormat { kSaveWord97, kSaveDocx, kSavePpt, kSavePptx, kSaveFormats };
+    enum SaveFormat { kSaveWord97, kSaveDocx, kSavePpt, kSavePptx, kSaveHtml, kSaveFormats };
     // The engine's save state word after a save ended by an engine error.
     static constexpr int32_t kSaveEnded = 16388;
     using DocumentWriter = int (*)(FennikDoc& doc, const BString& target, const void* saveEvent);
@@ -187,6 +187,11 @@ public:
     // Slide documents only (types 11 and 20): 0 at once for any other.
     int doSavePpt(const BString& target, const void* saveEvent);
     int doSavePptX(const BString& target, const void* saveEvent);
+    // HTML: the writer's own result (no save event). Outside web layout the floating
+    // objects take paragraph references and the view its web page for the writer, and both
+    // are put back after it, also when an engine error ends it; 0 at once, nothing changed,
+    // without a writer.
+    int doExportHtml(const BString& target);
 
     // Plain-text save (text_export.cpp): UTF-16LE with its byte order mark, written beside
     // the target and moved over it in one step only once every byte is written; 1 when

@@ -136,6 +136,9 @@ private:
     bool matchBackward(const CLocation& to);
     bool isWordEdge(const CLocation& at, bool before) const;
     int scanOn(CLocation& at) const;
+    // While replace-all extends a match far down the document: the progress moved on and the
+    // interface given a turn.
+    void yieldWhileExtending(const CLocation& at);
     // Whether a found match is the search run's first one again.
     bool comesAround(FennikDoc* doc);
     // One pass of a find step: its find's result. When nothing is found the caret takes

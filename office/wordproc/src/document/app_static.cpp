@@ -1,6 +1,16 @@
 #include "wordproc/app_static.h"
 
+#include <new>
+
 void CAppStatic::reset() { *this = CAppStatic(); }
+
+CFindReplace* CAppStatic::getFindReplace()
+{
+    if (findReplace == nullptr) {
+        findReplace.reset(new (std::nothrow) CFindReplace());
+    }
+    return findReplace.get();
+}
 
 CAppStatic* g_pAppStatic = nullptr;
 

@@ -21,22 +21,31 @@ void FennikDoc::registerWriter(SaveFormat format, DocumentWriter writer)
 
 namespace {
 
-// The writer run in a try frame: an engine error sets the save state and goes on outwards;
-// the writer's own output is its to close and remove.
-int RunWriter(FennikDoc& doc, FennikDoc::SaveFormat format, const BString& target, const void* saveEvent)
+// The writer run in a try frame: an engine error runs `undo` (what the save changed in the
+// document put back), sets the save state and goes on outwards; the writer's own output is
+// its to close and remove. The writer's answer.
+template <typename Undo>
+int RunWriterRaw(FennikDoc& doc, FennikDoc::SaveFormat format, const BString& target, const void* saveEvent, Undo undo)
 {
     const FennikDoc::DocumentWriter writer = gWriters[format];
-    if (writer == nullptr) {
-        return 0;
-    }
     int result = 0;
     FennikPMTTry(
-        Tqcontext, [&] { result = writer(doc, target, saveEvent) != 0 ? 1 : 0; },
-        [](FennikPMTTryHelper& frame) {
+        Tqcontext, [&] { result = writer(doc, target, saveEvent); },
+        [&](FennikPMTTryHelper& frame) {
+            undo();
             g_FennikThreadAtom.saveState = FennikDoc::kSaveEnded;
             ReThrowTqThreadError(Tqcontext, frame.errorType);
         });
     return result;
+}
+
+// 1 when the registered writer wrote the file, else 0.
+int RunWriter(FennikDoc& doc, FennikDoc::SaveFormat format, const BString& target, const void* saveEvent)
+{
+    if (gWriters[format] == nullptr) {
+        return 0;
+    }
+    return RunWriterRaw(doc, format, target, saveEvent, [] {}) != 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -59,4 +68,24 @@ int FennikDoc::doSavePpt(const BString& target, const void* saveEvent)
 int FennikDoc::doSavePptX(const BString& target, const void* saveEvent)
 {
     return IsSlideType(docType) ? RunWriter(*this, kSavePptx, target, saveEvent) : 0;
+}
+
+int FennikDoc::doExportHtml(const BString& target)
+{
+    if (gWriters[kSaveHtml] == nullptr) {
+        return 0;
+    }
+    if (isWebLayout()) {
+        cmdEngine.wrapToWindow(1);
+        return RunWriterRaw(*this, kSaveHtml, target, nullptr, [] {});
+    }
+    changeAnchorPageToPara();
+    cmdEngine.changeEditPageMode(1, 0, 0);
+    auto backToPages = [this] {
+        cmdEngine.changeEditPageMode(0, 0, 0);
+        restoreAnchorPage();
+    };
+    const int result = RunWriterRaw(*this, kSaveHtml, target, nullptr, backToPages);
+    backToPages();
+    return result;
 }

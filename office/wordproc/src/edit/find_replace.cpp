@@ -11,8 +11,11 @@
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
 #include "wordproc/char_set.h"
+#include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
 #include "wordproc/line.h"
+#include "wordproc/page.h"
 #include "wordproc/undo_engine.h"
 
 namespace {
@@ -38,6 +41,11 @@ constexpr MaskFlag kMaskFlags[] = {
     {0x20, 0x8000},   {0x40, 0x4000},   {0x80, 0x2000},    {0x100, 0x1000},   {0x200, 0x0080},
     {0x1000, 0x0002}, {0x2000, 0x0001}, {0x10000, 0x0008}, {0x20000, 0x0004},
 };
+
+// Replace-all's progress while it extends matches: a step for each fifteenth of the
+// document's height the match's line lies below.
+constexpr int32_t kProgressStretches = 15;
+constexpr int32_t kProgressPerStretch = 9;
 
 bool Readable(const CCharSet* entry) { return entry != nullptr && entry->isReadable(); }
 
@@ -227,6 +235,7 @@ bool CFindReplace::matchForward(const CLocation& from)
             }
             ++at.index;  // past the text's last entry
         }
+        yieldWhileExtending(at);
     }
     if (wholeWord != 0 && (!isWordEdge(from, true) || !isWordEdge(at, false))) {
         return false;
@@ -252,12 +261,36 @@ bool CFindReplace::matchBackward(const CLocation& to)
             }
             --k;
         }
+        yieldWhileExtending(at);
     }
     if (wholeWord != 0 && (!isWordEdge(at, true) || !isWordEdge(to, false))) {
         return false;
     }
     match.setRange(at, to);
     return true;
+}
+
+void CFindReplace::yieldWhileExtending(const CLocation& at)
+{
+    if (mode != kReplaceAllRun || at.line == nullptr) {
+        return;
+    }
+    FennikDoc* doc = at.line->getDocument();
+    const CPage* page = at.line->getPage();
+    const CFrame* frame = at.line->getFrame();
+    if (doc == nullptr || page == nullptr || frame == nullptr) {
+        return;
+    }
+    CCmdEngine& engine = doc->cmdEngine;
+    const int32_t stretch = engine.docEndY / kProgressStretches;
+    const int32_t y = engine.getDocPageStartY(page->m_nPageNum) + frame->m_rcFrame.top + at.line->m_nBase;
+    if (stretch <= 0 || y <= stretch * yieldCounter) {
+        return;
+    }
+    ++yieldCounter;
+    FennikThreadAtom& status = g_FennikThreadAtom;
+    status.progressDone = std::min(status.progressTotal, status.progressDone + kProgressPerStretch);
+    FennikThreadYield(Tqcontext);
 }
 
 // Forward past a position that cannot start a match: one character where a combining mark
@@ -353,6 +386,8 @@ int CFindReplace::replaceAll(FennikDoc* doc)
     match.setRangeToStartOfDoc(doc);
     silent = 1;
     matchCurrent = 0;
+    const uint8_t previousMode = mode;
+    mode = kReplaceAllRun;
     const int previous = doc->undoEngine.setContinueFlag(1);
     status.progressDone = 1;
     status.progressTotal = 100;
@@ -367,6 +402,7 @@ int CFindReplace::replaceAll(FennikDoc* doc)
         ++count;
     }
     doc->undoEngine.setContinueFlag(previous);
+    mode = previousMode;
     status.progressDone = status.progressTotal;
     status.saveState = FennikDoc::kSaveEnded;
     silent = 0;
