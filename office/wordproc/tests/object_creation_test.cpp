@@ -688,6 +688,45 @@ TEST_F(ObjectCreation, UndoTakesEachCreatedObjectOutAndRedoPutsItBack)
     }
 }
 
+// A refused heap request while a creation is undone or redone leaves the document as it
+// stood before that step: the object there or not, never half of it.
+TEST_F(ObjectCreation, ARefusedRequestWhileUndoingOrRedoingACreationChangesNothing)
+{
+    Show({u"History under refusals"}, 96, 100);
+    const BPoint from = OnPage(2000, 3000);
+    // The stream, not the text: each fresh object takes a new id, which its anchor carries.
+    const std::string without = Stream();
+    ASSERT_NE(PenDrag(7, {from, BPoint(from.x + 50, from.y + 30)}), nullptr);
+    const std::string with = Stream();
+    for (const bool undoing : {true, false}) {
+        SCOPED_TRACE(undoing ? "undo" : "redo");
+        int result = 0;
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] {
+            result = 0;
+            if (!undoing) {
+                ASSERT_EQ(e().OnUndo(nullptr), 1);
+            }
+        };
+        sweep.operation = [&] { result = undoing ? e().OnUndo(nullptr) : e().OnRedo(nullptr); };
+        sweep.check = [&] {
+            const bool present = FloatingCount() == 1;
+            EXPECT_EQ(present, undoing != (result == 1));
+            EXPECT_EQ(Stream(), present ? with : without);
+        };
+        sweep.release = [&] {
+            // Back to the object made and recorded, as a fresh drag leaves it.
+            if (FloatingCount() == 1) {
+                Drop(doc->frameList.getLast());
+            }
+            doc->undoEngine.resetUndoData();
+            e().mouse.init();
+            ASSERT_NE(PenDrag(7, {from, BPoint(from.x + 50, from.y + 30)}), nullptr);
+        };
+        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    }
+}
+
 // With undo off, a creation records nothing and is made all the same.
 TEST_F(ObjectCreation, ACreationWithUndoOffRecordsNothing)
 {

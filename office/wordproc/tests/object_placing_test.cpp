@@ -3,6 +3,7 @@
 // elements, and a preset shape's text insets. Each creation is undone and redone whole.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,7 +102,6 @@ TEST_F(ObjectPlacing, AnAnchoredFrameTakesItsCharacterAndMovesTheLaterAnchorsOn)
 
     // Before the paragraph end, the caret standing there moved past the new anchor.
     CLine* last = doc->getFirstLine();
-    const int end = last->getCharNum() - 1;
     CFrame* atEnd = LooseBox();
     ASSERT_EQ(e().setPositionOfFrameToLine(Page1(), last, atEnd, 1, 2, -99999), 1);
     // The layout may have broken the line since: the anchor stands where the frame says,
@@ -151,6 +151,49 @@ TEST_F(ObjectPlacing, ARefusedRequestPlacesNoPicture)
     EXPECT_EQ(Codes(doc->getFirstLine()), before);
 }
 
+// The makers leave nothing behind when a heap request is refused, whether the refusal is
+// answered with null or unwinds the maker: a frame made or nothing.
+TEST_F(ObjectPlacing, AMakerRefusedAnywhereLeavesNothingBehind)
+{
+    Show({u"Makers"}, 96, 100);
+    const char* names[] = {"src"};
+    const char* values[] = {"a.swf"};
+    const std::vector<std::function<CFrame*()>> makers = {
+        [&] { return LooseBox(); },
+        [&] {
+            BPointArray points;
+            points.addPoints(4, 100, 100, 900, 300, 1500, 1200, 2500, 400);
+            return e().makePolygonItem(Page1(), points, 0, 1, doc->grapAttDefault);
+        },
+        [&] {
+            BPointArray points;
+            points.addPoints(2, 1000, 1000, 3000, 2000);
+            return e().makeTemplateItem(Page1(), points, doc->grapAttDefault, 5);
+        },
+        [&] { return e().makeExtHTMLObjItem(Page1(), "embed", 20, 10, 1, names, values, "x", 0); },
+    };
+    for (size_t i = 0; i < makers.size(); ++i) {
+        SCOPED_TRACE(i);
+        CFrame* made = nullptr;
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] { made = nullptr; };
+        sweep.operation = [&] { made = makers[i](); };
+        // A request the maker can do without leaves a whole frame.
+        sweep.check = [&] {
+            if (made != nullptr) {
+                EXPECT_EQ(made->m_pPage, Page1());
+                EXPECT_NE(made->m_nID, 0);
+            }
+        };
+        sweep.release = [&] {
+            delete made;
+            made = nullptr;
+        };
+        EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+    }
+    EXPECT_EQ(ListCount(), 0);
+}
+
 // A free table: the new-table size in the drawn rectangle, floating, the caret in its first
 // cell; without rows nothing is made. Undo takes it out and redo puts it back whole.
 TEST_F(ObjectPlacing, AFreeTableFloatsInItsRectangleAndIsUndoneWhole)
@@ -196,7 +239,21 @@ TEST_F(ObjectPlacing, APictureGoesInAtTheCaretOrFloatsCentredOnThePage)
     const std::string withInline = Dump() + Stream();
     UndoRedo(empty, withInline);
 
+    // With the picture selected, a new one takes its place in the line.
+    e().caret.update(doc->getFirstLine(), 3, CCaret::kNoInput, 0, 0);
+    ASSERT_EQ(e().selFrames->insertAtTail(inText), 1);
+    auto* replacing = new CImageObject();
+    ASSERT_EQ(e().placeImage(replacing, nullptr, nullptr, nullptr, 1, -99999, 0), 1);
+    EXPECT_EQ(Codes(doc->getFirstLine()), u"abc#def\n");
+    EXPECT_EQ(doc->getFirstLine()->getCharSet(3)->code, replacing->anchorId());
+    EXPECT_EQ(ListCount(), 1);
+    ASSERT_EQ(e().OnUndo(nullptr), 1);
+    EXPECT_EQ(Dump() + Stream(), withInline) << "undone as one step with the deletion";
+    ASSERT_EQ(e().OnRedo(nullptr), 1);
+    ASSERT_EQ(e().OnUndo(nullptr), 1);
+
     e().caret.init();
+    e().selFrames->removeAll(0);
     auto* floating = new CImageObject();
     const BPoint size(1500, 900);
     ASSERT_EQ(e().placeImage(floating, nullptr, nullptr, &size, 0, -99999, 0), 1);

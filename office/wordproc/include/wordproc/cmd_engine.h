@@ -23,6 +23,7 @@ struct CElement;
 class CFrameSet;
 class CGrapAttDefault;
 class CDrawObj;
+class CBTable;
 class CImageObject;
 class CLine;
 class CLineList;
@@ -361,6 +362,8 @@ public:
     // rectangle, current with the caret in its first cell (create_tables.cpp); null without
     // a size or when memory is short (nothing left behind).
     CFrame* eventCreateTable(CPage* page, BRect rect);
+    // The new table floating on its page with its borders, fitted and recorded: 1, or 0.
+    int placeTable(CPage* page, CFrame* frame, CBTable* table);
     // A picture placed (create_pictures.cpp): in a rectangle, at a size (width, height) or
     // at its natural size; at the caret or a pending drop position in the text (`validate`:
     // kept out of field marks), fitted to the frame holding the line, else floating on the
@@ -875,8 +878,6 @@ private:
     // text box (already placed by its maker) recorded with the caret in it. 0, the frame
     // deleted, when that was refused.
     int finishCreation(CPage* page, CFrame* frame, bool textBox);
-    // A made frame out of the selection, its anchor and its list, and deleted.
-    void discardCreatedFrame(CFrame* frame);
     // Where a picture goes in the text (a selection deleted first); false without a place.
     bool pictureTextPosition(CLocation& at);
     void fitPictureToHolder(CImageObject* image, CFrame* holder, const BRect* rect, const BPoint* size, int keepRect);

@@ -1,6 +1,9 @@
 // New drawing objects made by the pen: the press starts pen operation 9, drags draw the
 // rubber band (exclusive or, so drawing it twice erases it) or the free-hand ink, and the
 // releases add points or finish the object with the maker of the edit mode.
+#include <memory>
+
+#include "created_frames.h"
 #include "ebase/bpointarray.h"
 #include "graphics/tq_dc.h"
 #include "graphics/tq_kdw_pen.h"
@@ -245,20 +248,19 @@ int CCmdEngine::eventCreateObjectForReleased(TqDC* dc, CMouse& m)
 int CCmdEngine::finishCreation(CPage* page, CFrame* frame, bool textBox)
 {
     frame->m_nPageNum = page->m_nPageNum;
+    const int kept = KeepCreatedFrameIf(this, frame, OnGivingUp::kDelete, [&] {
+        // A text box stands where its maker put it: it is only recorded.
+        return textBox ? recordCreation(frame) : placeCreatedFrame(page, frame);
+    });
+    if (kept == 0) {
+        return 0;
+    }
     if (textBox) {
-        // Made in place by its maker: recorded, then the caret goes in.
-        if (recordCreation(frame) == 0) {
-            discardCreatedFrame(frame);
-            return 0;
-        }
         editMode = kTextEditMode;
         document->UpdateAllViews(frame);
         caret.update(frame->getFirstLine(), 0, CCaret::kCaret, 1, 0);
         caret.show();
     } else {
-        if (placeCreatedFrame(page, frame) == 0) {
-            return 0;
-        }
         editMode = kArrowMode;
         BRect screen = frame->m_rcFrame;
         page2Logical(page, screen);
@@ -273,16 +275,8 @@ int CCmdEngine::placeCreatedFrame(CPage* page, CFrame* frame)
     const int refusedBefore = Tqcontext.fatalErrorPending;
     setPositionOfFrame(page, frame, 0, 2, kCreatedListTail);
     const bool placed = Tqcontext.fatalErrorPending == 0 || refusedBefore != 0;
-    if (placed && selFrames != nullptr && selFrames->insertAtTail(frame) != 0) {
-        if (recordCreation(frame) != 0) {
-            return 1;
-        }
-        selFrames->removeAll(0);
-    }
-    // A frame half placed (its anchor, its selection or its undo refused) is taken out again
-    // whole.
-    discardCreatedFrame(frame);
-    return 0;
+    // A frame half placed (its anchor, its selection or its undo refused) is given up.
+    return placed && selFrames != nullptr && selFrames->insertAtTail(frame) != 0 && recordCreation(frame) != 0 ? 1 : 0;
 }
 
 int CCmdEngine::recordCreation(CFrame* frame)
@@ -291,14 +285,11 @@ int CCmdEngine::recordCreation(CFrame* frame)
         return 1;
     }
     CUndoEngine* undo = getUndoEngine();
-    CUndoMakeFrame* record = undo != nullptr ? undo->makeUndoCreateFrame(this, frame, 1) : nullptr;
-    if (record == nullptr) {
+    std::unique_ptr<CUndoMakeFrame> record(undo != nullptr ? undo->makeUndoCreateFrame(this, frame, 1) : nullptr);
+    if (record == nullptr || undo->storeUndoData(kUndoCreateFrame, record.get()) == 0) {
         return 0;
     }
-    if (undo->storeUndoData(kUndoCreateFrame, record) == 0) {
-        delete record;
-        return 0;
-    }
+    record.release();
     return 1;
 }
 

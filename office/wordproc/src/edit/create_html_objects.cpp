@@ -1,5 +1,7 @@
 // Elements of a read web page that the document keeps without modelling them: a frame of
 // kind 22 holding the element's tag, attributes and content, sized in screen pixels.
+#include <memory>
+
 #include "wordproc/cmd_engine.h"
 #include "wordproc/drawing/ext_html_obj.h"
 #include "wordproc/fennik_doc.h"
@@ -24,25 +26,23 @@ CFrame* CCmdEngine::makeExtHTMLObjItem(CPage* page, const char* tagName, int32_t
     if (page == nullptr || document == nullptr) {
         return nullptr;
     }
-    auto* element = new CExtHTMLObj();
+    // Held until the frame holds it, the frame until it is whole: an unwinding frees both.
+    std::unique_ptr<CExtHTMLObj> element(new CExtHTMLObj());
     if (element == nullptr) {
         return nullptr;
     }
     element->m_nFlags = static_cast<uint16_t>(flags);
     if (element->setTagName(tagName) == 0 || element->setContent(content) == 0 ||
         (attributeCount > 0 && element->setAttributes(names, values, attributeCount) == 0)) {
-        delete element;
         return nullptr;
     }
-    auto* frame = new CFrame();
+    std::unique_ptr<CFrame> frame(new CFrame());
     if (frame == nullptr) {
-        delete element;
         return nullptr;
     }
     frame->m_nType = CFrame::kHtml;
-    frame->setHtmlObj(element);
-    if (document->assignFrameId(frame) == 0) {
-        delete frame;
+    frame->setHtmlObj(element.release());
+    if (document->assignFrameId(frame.get()) == 0) {
         return nullptr;
     }
     frame->m_nOrgID = frame->m_nID;
@@ -51,5 +51,5 @@ CFrame* CCmdEngine::makeExtHTMLObjItem(CPage* page, const char* tagName, int32_t
     BRect rect(0, 0, SideInTwips(width), SideInTwips(height));
     rect.NormalizeRect();
     frame->m_rcFrame = rect;
-    return frame;
+    return frame.release();
 }

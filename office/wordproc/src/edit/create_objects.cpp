@@ -3,6 +3,7 @@
 // A maker that cannot get memory leaves nothing behind: the frame it made is deleted with
 // its object and its id.
 #include <algorithm>
+#include <memory>
 
 #include "ebase/bpointarray.h"
 #include "wordproc/cmd_engine.h"
@@ -37,25 +38,26 @@ BRect CreationSpan(const BPointArray& points)
 
 CFrame* CCmdEngine::newDrawingFrame(CPage* page, int type, CDrawObj* object, const BRect& rect)
 {
-    if (object == nullptr) {
+    // Held until the frame holds it, the frame until it is whole: an unwinding frees both.
+    std::unique_ptr<CDrawObj> held(object);
+    if (held == nullptr) {
         return nullptr;
     }
-    auto* frame = new CFrame();
+    std::unique_ptr<CFrame> frame(new CFrame());
     if (frame == nullptr) {
-        delete object;
         return nullptr;
     }
     frame->m_nType = static_cast<uint8_t>(type);
-    frame->setDrawObj(object);
-    if (document == nullptr || document->assignFrameId(frame) == 0 || object->CGrapAtt::setData(defaultAtts()) == 0) {
-        delete frame;
+    frame->setDrawObj(held.release());
+    if (document == nullptr || document->assignFrameId(frame.get()) == 0 ||
+        object->CGrapAtt::setData(defaultAtts()) == 0) {
         return nullptr;
     }
     frame->m_nOrgID = frame->m_nID;
     frame->m_nPageNum = page->m_nPageNum;
     frame->setPage(page, 0);
     frame->m_rcFrame = rect;
-    return frame;
+    return frame.release();
 }
 
 CGrapAttDefault& CCmdEngine::defaultAtts() const { return document->grapAttDefault; }
@@ -195,12 +197,12 @@ CFrame* CCmdEngine::makePolygonItem(CPage* page, BPointArray& points, int closed
     }
     const BRect rect = CDrawObj::calcBoundary(stored.at(0), static_cast<int>(stored.count()));
     stored.translate(-rect.left, -rect.top);
-    auto* poly = new CDrawPoly();
-    if (poly != nullptr && poly->setPoints(stored.at(0), static_cast<int>(stored.count())) == 0) {
-        delete poly;
+    std::unique_ptr<CDrawPoly> held(new CDrawPoly());
+    if (held != nullptr && held->setPoints(stored.at(0), static_cast<int>(stored.count())) == 0) {
         return nullptr;
     }
-    CFrame* frame = newDrawingFrame(page, CFrame::kPoly, poly, rect);
+    CDrawPoly* poly = held.get();
+    CFrame* frame = newDrawingFrame(page, CFrame::kPoly, held.release(), rect);
     if (frame != nullptr) {
         poly->m_bClosed = static_cast<uint8_t>(closed != 0);
         poly->m_bCurve = static_cast<uint8_t>(bezier);

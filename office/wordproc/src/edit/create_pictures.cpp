@@ -3,6 +3,7 @@
 // the screen shows of it. Each placement is one undo step.
 #include <algorithm>
 
+#include "created_frames.h"
 #include "rt/engine_context.h"
 #include "wordproc/app_static.h"
 #include "wordproc/cmd_engine.h"
@@ -17,6 +18,24 @@
 #include "wordproc/undo_engine.h"
 
 namespace {
+
+// The undo engine's continue flag set for as long as it stands, then given back.
+class ContinueBracket {
+public:
+    explicit ContinueBracket(CUndoEngine* undo) : undo_(undo), kept_(undo != nullptr ? undo->setContinueFlag(1) : 0) {}
+    ~ContinueBracket()
+    {
+        if (undo_ != nullptr) {
+            undo_->setContinueFlag(kept_);
+        }
+    }
+    ContinueBracket(const ContinueBracket&) = delete;
+    ContinueBracket& operator=(const ContinueBracket&) = delete;
+
+private:
+    CUndoEngine* undo_;
+    int kept_;
+};
 
 bool ValidDropPosition(const CLine* line, int32_t index)
 {
@@ -36,7 +55,15 @@ bool CCmdEngine::pictureTextPosition(CLocation& at)
     if (caret.status == CCaret::kCaret && caret.line != nullptr) {
         at.setLocation(caret.line, caret.realColumn >= 0 ? caret.realColumn : caret.column, -1);
     } else if (caret.status == CCaret::kNoInput && caret.line != nullptr) {
-        at.setLocation(caret.line, caret.column + 1, -1);
+        const CFrame* selected = selFrames != nullptr ? selFrames->getFirstFrame() : nullptr;
+        if (selected != nullptr && selected->isInline() && selected->isPictureFrame()) {
+            // The new picture takes the place of the selected one in the line.
+            if (clearSelFrame(painter, AppStatic().noUndo == 0 ? 1 : 0) != 0 && caret.line != nullptr) {
+                at.setLocation(caret.line, caret.column, -1);
+            }
+        } else {
+            at.setLocation(caret.line, caret.column + 1, -1);
+        }
     }
     if (ValidDropPosition(dropLine, dropPos)) {
         at.setLocation(dropLine, dropPos, -1);
@@ -89,29 +116,17 @@ int CCmdEngine::placeImage(CImageObject* image, const BRect* rect, const BPoint*
     } else {
         image->setFrameSize(nullptr, document->imageArray);
     }
-    CUndoEngine* undo = AppStatic().noUndo == 0 ? getUndoEngine() : nullptr;
-    const int continued = undo != nullptr ? undo->setContinueFlag(1) : 0;
+    // The records the placement makes join one step, however it ends.
+    const ContinueBracket bracket(AppStatic().noUndo == 0 ? getUndoEngine() : nullptr);
     const bool inText = (editMode == kTextEditMode && dropLine != nullptr) || caret.status != CCaret::kNone;
-    const int placed = inText ? placeImageInText(image, rect, size, validate, listPosition, keepRect)
-                              : placeImageOnPage(image, rect, size);
+    // Given up, the picture is taken out again and is the caller's as before.
+    const int placed = KeepCreatedFrameIf(this, image, OnGivingUp::kHandBack, [&] {
+        const int done = inText ? placeImageInText(image, rect, size, validate, listPosition, keepRect)
+                                : placeImageOnPage(image, rect, size);
+        return done != 0 && recordCreation(image) != 0 ? 1 : 0;
+    });
     if (placed != 0) {
         document->setModifiedFlag(1);
-    }
-    if (placed != 0 && recordCreation(image) == 0) {
-        // Taken out again, the caller's as before.
-        if (selFrames != nullptr) {
-            selFrames->removeAll(0);
-        }
-        image->skipAnchorNode();
-        document->frameList.unLink(image);
-        image->m_pAnchorLine = nullptr;
-        if (undo != nullptr) {
-            undo->setContinueFlag(continued);
-        }
-        return 0;
-    }
-    if (undo != nullptr) {
-        undo->setContinueFlag(continued);
     }
     if (placed != 0 && inText && caret.line != nullptr) {
         CTextProc::arrangeAndExpandFrame(document, caret.line, caret.line, 0, 0);
@@ -171,8 +186,6 @@ int CCmdEngine::placeImageOnPage(CImageObject* image, const BRect* rect, const B
     const int refusedBefore = Tqcontext.fatalErrorPending;
     setPositionOfFrame(page, image, 0, 2, -99999);
     if (Tqcontext.fatalErrorPending != 0 && refusedBefore == 0) {
-        image->skipAnchorNode();
-        document->frameList.unLink(image);
         return 0;
     }
     if (selFrames != nullptr) {
@@ -180,8 +193,6 @@ int CCmdEngine::placeImageOnPage(CImageObject* image, const BRect* rect, const B
     }
     setArrowMode();
     if (selFrames == nullptr || selFrames->insertAtTail(image) == 0) {
-        image->skipAnchorNode();
-        document->frameList.unLink(image);
         return 0;
     }
     BRect screen = image->m_rcFrame;

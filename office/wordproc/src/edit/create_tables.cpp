@@ -1,6 +1,7 @@
 // Free tables drawn on a page: a floating table frame of the table engine's new-table size
 // in the drawn rectangle, with the application's borders, fitted, current, the caret in its
 // first cell and its creation recorded.
+#include "created_frames.h"
 #include "rt/engine_context.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
@@ -18,19 +19,32 @@ CFrame* CCmdEngine::eventCreateTable(CPage* page, BRect rect)
         return nullptr;
     }
     CTableEngine& tables = document->tableEngine;
-    CFrame* frame = tables.createSpecialTableFrame(document, page, tables.createNewTableID(), rect,
-                                                   tables.newTableRows, tables.newTableCols);
+    CFrame* frame = tables.createSpecialTableFrame(document, page, tables.createNewTableID(), rect, tables.newTableRows,
+                                                   tables.newTableCols);
     if (frame == nullptr) {
         return nullptr;
     }
     setArrowMode();
+    auto* table = static_cast<CBTable*>(frame->m_pContent);
+    frame->m_nPageNum = page->m_nPageNum;
+    if (KeepCreatedFrameIf(this, frame, OnGivingUp::kDelete, [&] { return placeTable(page, frame, table); }) == 0) {
+        return nullptr;
+    }
+    if (tables.setData(table->m_nTableID, frame) != 0 && table->getFirstCell() != nullptr) {
+        tables.caretGotoCell(table->getFirstCell());
+        caret.show();
+    }
+    document->setModifiedFlag(1);
+    return frame;
+}
+
+int CCmdEngine::placeTable(CPage* page, CFrame* frame, CBTable* table)
+{
     const int refusedBefore = Tqcontext.fatalErrorPending;
     setPositionOfFrame(page, frame, 0, 2, -99999);
     if (Tqcontext.fatalErrorPending != 0 && refusedBefore == 0) {
-        discardCreatedFrame(frame);
-        return nullptr;
+        return 0;
     }
-    auto* table = static_cast<CBTable*>(frame->m_pContent);
     CTableBorderInfo borders;
     CTableProc::tableInitValueToBorderInfo(borders, CTableEngine::TableDefaults());
     CTableProc::setAttToCellLines(table, borders);
@@ -39,15 +53,5 @@ CFrame* CCmdEngine::eventCreateTable(CPage* page, BRect rect)
         CTextProc::updateRunAroundArea(document, page, 0);
     }
     CTableProc::resizeTable(frame, frame->m_rcFrame, 1);
-    if (recordCreation(frame) == 0) {
-        discardCreatedFrame(frame);
-        return nullptr;
-    }
-    frame->m_nPageNum = page->m_nPageNum;
-    if (tables.setData(table->m_nTableID, frame) != 0 && table->getFirstCell() != nullptr) {
-        tables.caretGotoCell(table->getFirstCell());
-        caret.show();
-    }
-    document->setModifiedFlag(1);
-    return frame;
+    return recordCreation(frame);
 }

@@ -1,5 +1,6 @@
 // Text boxes made on a page: floating where they were drawn, or anchored at the end of a
 // text line. A box whose placement the heap refuses is taken out and deleted again.
+#include "created_frames.h"
 #include "rt/engine_context.h"
 #include "wordproc/app_static.h"
 #include "wordproc/cmd_engine.h"
@@ -45,54 +46,41 @@ CFrame* CCmdEngine::eventCreateSTEXT(CPage* page, BRect rect, int autoHeight, in
     }
     frame->m_rcInner = BRect(kTextBoxSideInset, kTextBoxEndInset, kTextBoxSideInset, kTextBoxEndInset);
     SetAutoSize(frame, autoHeight, autoWidth);
-    const int refusedBefore = Tqcontext.fatalErrorPending;
-    setPositionOfFrame(page, frame, 0, 2, listPosition);
-    if (Tqcontext.fatalErrorPending != 0 && refusedBefore == 0) {
-        discardCreatedFrame(frame);
-        return nullptr;
-    }
-    SettleTextBox(document, page, frame);
-    return frame;
+    const int placed = KeepCreatedFrameIf(this, frame, OnGivingUp::kDelete, [&] {
+        const int refusedBefore = Tqcontext.fatalErrorPending;
+        setPositionOfFrame(page, frame, 0, 2, listPosition);
+        if (Tqcontext.fatalErrorPending != 0 && refusedBefore == 0) {
+            return 0;
+        }
+        SettleTextBox(document, page, frame);
+        return 1;
+    });
+    return placed != 0 ? frame : nullptr;
 }
 
 CFrame* CCmdEngine::eventCreateSTEXT_ToLine(CPage* page, BRect rect, int autoHeight, int autoWidth, CLine* line,
                                             int anchorKind, int32_t listPosition)
 {
-    CFrame* frame = document != nullptr && line != nullptr ? CTextProc::createTextFrame(document, page, rect, 0)
-                                                            : nullptr;
+    CFrame* frame =
+        document != nullptr && line != nullptr ? CTextProc::createTextFrame(document, page, rect, 0) : nullptr;
     if (frame == nullptr) {
         return nullptr;
     }
     SetAutoSize(frame, autoHeight, autoWidth);
     const BRect drawn = frame->m_rcFrame;
-    if (setPositionOfFrameToLine(page, line, frame, anchorKind, 2, listPosition) == 0) {
-        delete frame;
+    const int placed = KeepCreatedFrameIf(this, frame, OnGivingUp::kDelete, [&] {
+        if (setPositionOfFrameToLine(page, line, frame, anchorKind, 2, listPosition) == 0) {
+            return 0;
+        }
+        SettleTextBox(document, page, frame);
+        return 1;
+    });
+    if (placed == 0) {
         return nullptr;
     }
-    SettleTextBox(document, page, frame);
     // A box sized both ways by its text keeps the rectangle it was given when asked to.
     if (autoHeight != 0 && autoWidth != 0 && AppStatic().keepTextBoxRect != 0) {
         frame->m_rcFrame = drawn;
     }
     return frame;
-}
-
-void CCmdEngine::discardCreatedFrame(CFrame* frame)
-{
-    if (selFrames != nullptr) {
-        for (CElement* e = selFrames->getFirst(); e != nullptr; e = selFrames->getNext(e)) {
-            if (e->frame == frame) {
-                selFrames->unlink(e);
-                delete e;
-                break;
-            }
-        }
-    }
-    if (caret.frame == frame) {
-        caret.init();
-    }
-    frame->skipAnchorNode();
-    // Unlinking works on the ring the frame stands in, whichever list that is.
-    document->frameList.unLink(frame);
-    delete frame;
 }

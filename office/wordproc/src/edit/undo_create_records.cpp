@@ -3,6 +3,9 @@
 // the frame that stood before it, or at its anchor in the text.
 #include "wordproc/undo_create_records.h"
 
+#include <memory>
+
+#include "frame_take_out.h"
 #include "undo_record_places.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
@@ -10,50 +13,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
-#include "wordproc/run_around.h"
 #include "wordproc/text_proc.h"
-
-namespace {
-
-void Unselect(CFrameSet* selection, const CFrame* frame)
-{
-    for (CElement* e = selection != nullptr ? selection->getFirst() : nullptr; e != nullptr;
-         e = selection->getNext(e)) {
-        if (e->frame == frame) {
-            selection->unlink(e);
-            delete e;
-            return;
-        }
-    }
-}
-
-// The frame out of the document: no anchor, no list, no selection, no caret in its text.
-void TakeOut(CCmdEngine* engine, CFrame* frame)
-{
-    FennikDoc* doc = engine->document;
-    Unselect(engine->selFrames, frame);
-    if (engine->caret.frame == frame) {
-        engine->caret.init();
-    }
-    CLine* anchor = frame->m_pAnchorLine;
-    const bool relayout = frame->isInline() || frame->wrapType() != 0;
-    if (frame->m_pPage != nullptr && frame->m_pPage->m_pRunAroundArray != nullptr) {
-        frame->m_pPage->m_pRunAroundArray->remove(frame->m_nID);
-    }
-    frame->skipAnchorNode();
-    // Unlinking works on the ring the frame stands in, whichever list that is.
-    doc->frameList.unLink(frame);
-    if (anchor != nullptr) {
-        if (relayout) {
-            CTextProc::arrangeAndExpandFrame(doc, anchor, anchor, 2, 0);
-        } else {
-            anchor->setStatus(CLine::kDirty, 0);
-        }
-    }
-    CTextProc::resetAnchorPositionCache(doc);
-}
-
-}  // namespace
 
 CUndoMakeFrame::~CUndoMakeFrame()
 {
@@ -68,7 +28,7 @@ int CUndoMakeFrame::saveFrameInfoIntoBuffer(CCmdEngine* engine, CFrame* frame, i
     if (doc == nullptr || frame == nullptr || frame->m_pPage == nullptr) {
         return 0;
     }
-    auto* entry = new CUndoFrameInfo2();
+    std::unique_ptr<CUndoFrameInfo2> entry(new CUndoFrameInfo2());
     if (entry == nullptr) {
         return 0;
     }
@@ -77,14 +37,13 @@ int CUndoMakeFrame::saveFrameInfoIntoBuffer(CCmdEngine* engine, CFrame* frame, i
     if (frame->isInline()) {
         entry->anchored = 1;
         if (PositionOf(doc, frame->m_pAnchorLine, frame->m_nAnchorPos, entry->anchorPosition) == 0) {
-            delete entry;
             return 0;
         }
     }
-    if (frames.Add(entry) == nullptr) {
-        delete entry;
+    if (frames.Add(entry.get()) == nullptr) {
         return 0;
     }
+    entry.release();
     return 1;
 }
 
@@ -105,22 +64,15 @@ int CUndoMakeFrame::saveFrameInfoIntoBuffer(CCmdEngine* engine, CFrameSet* set, 
 
 CUndoMakeFrame* CUndoEngine::makeUndoCreateFrame(CCmdEngine* engine, CFrame* frame, int stepBack)
 {
-    auto* record = new CUndoMakeFrame();
-    if (record != nullptr && record->saveFrameInfoIntoBuffer(engine, frame, stepBack) == 0) {
-        delete record;
-        return nullptr;
-    }
-    return record;
+    std::unique_ptr<CUndoMakeFrame> record(new CUndoMakeFrame());
+    return record != nullptr && record->saveFrameInfoIntoBuffer(engine, frame, stepBack) != 0 ? record.release()
+                                                                                              : nullptr;
 }
 
 CUndoMakeFrame* CUndoEngine::makeUndoCreateFrame(CCmdEngine* engine, CFrameSet* selection)
 {
-    auto* record = new CUndoMakeFrame();
-    if (record != nullptr && record->saveFrameInfoIntoBuffer(engine, selection, 1) == 0) {
-        delete record;
-        return nullptr;
-    }
-    return record;
+    std::unique_ptr<CUndoMakeFrame> record(new CUndoMakeFrame());
+    return record != nullptr && record->saveFrameInfoIntoBuffer(engine, selection, 1) != 0 ? record.release() : nullptr;
 }
 
 int CTextProc::revertSpecialFrame(FennikDoc* doc, int pageNum, int32_t previousFrameId, CFrame* frame)
@@ -161,7 +113,7 @@ int CUndoEngine::undoCreateFrame(CCmdEngine* engine, CUndoMakeFrame* record)
         if (frame == nullptr) {
             continue;
         }
-        TakeOut(engine, frame);
+        TakeFrameOut(engine, frame);
         entry->hold(frame);
         CLocation at;
         if (i == 0 && entry->anchored != 0 && entry->anchorPosition.getLocation(doc, at) != 0) {
