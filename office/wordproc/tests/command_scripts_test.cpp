@@ -840,9 +840,12 @@ protected:
         const bool history = mix.history;
         const std::vector<Step> steps = Script(seed, length, mix);
         const Run whole = RunPrefix(seed, steps, steps.size(), history);
-        ASSERT_FALSE(HasFatalFailure()) << "seed " << seed;
         const std::vector<std::string> model = StepStates(whole, RunModel(whole.lines));
-        ASSERT_EQ(model.size(), steps.size()) << "seed " << seed << ": the model judged every step";
+        if (model.size() != steps.size()) {
+            ADD_FAILURE() << "seed " << seed << ": the model judged " << model.size() << " of " << steps.size()
+                          << " steps";
+            return;
+        }
         const std::string failure = Difference(whole, steps, model);
         if (failure.empty()) {
             return;

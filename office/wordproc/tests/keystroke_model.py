@@ -108,7 +108,9 @@ class Document(Editor):
         self.anchor = None
 
     def mark_after(self, at):
-        return next(i for i in range(at, len(self.text)) if self.text[i] == 10)
+        # A place past the text (a script the engine and the model no longer agree on)
+        # takes the final mark.
+        return next((i for i in range(at, len(self.text)) if self.text[i] == 10), len(self.text) - 1)
 
     def span(self):
         return self.selection() or (self.caret, self.caret)
