@@ -898,10 +898,10 @@ TEST_F(CommandScripts, TheTextAndItsSettingsFollowTheModel)
 
 // The same with undo and redo steps among the commands, and at the end each undo of the
 // whole history gives back the state before its group, the page stream and text export
-// byte for byte, each redo the state after it. Disabled while undoing a paste, a cut or a
-// replace-all leaves lines broken or spaced otherwise than before and a paste's undo loses
-// the settings of the paragraph it split (reported, seeds 3, 7, 11, 12, 17, 23, 27, 33):
-// run it with --gtest_also_run_disabled_tests.
+// byte for byte, each redo the state after it. Disabled (reported): a redo of a paste, a
+// deletion or a bold lays the lines out otherwise than the command did (seeds 1, 3, 9, 11,
+// 22, 24), and once typed text took the attributes of the text after the caret where the
+// model takes those before it (seed 15). Run it with --gtest_also_run_disabled_tests.
 TEST_F(CommandScripts, DISABLED_UndoAndRedoOfTheWholeHistoryGiveEveryStateBack)
 {
     for (unsigned seed : Seeds()) {
@@ -958,9 +958,11 @@ void CommandScripts::RoundTrip(int32_t kind, const std::function<void(int length
 
 // The text commands mixed with boxes drawn by pen drags at 50, 100 and 200 %, their corners
 // dragged, turned and deleted: the text and its settings still follow the model, and each
-// box measures the pixels dragged at the zoom (d x 144000 / (dpi x zoom) twips). Disabled
-// while a box drawn by the pen adds a space to the text export at its anchor and a box
-// drawn at 200 % measures 1.5 twips more than its drag (reported, seeds 3, 17, 31).
+// box measures the pixels dragged at the zoom (d x 144000 / (dpi x zoom) twips, a twip either
+// way where a pixel is not a whole number of twips). Disabled (reported): a drawn box comes
+// out a twip larger than its drag at every zoom (seeds 10, 17, 24), deleting a drawn box after
+// text edits reads a line that is gone (seed 25), and a drawn box's anchor entry writes a space
+// into the text export, which the model does not place yet (seeds 3, 31).
 TEST_F(CommandScripts, DISABLED_DrawingObjectsLeaveTheTextAndMeasureTheirDrags)
 {
     for (unsigned seed : Seeds()) {
