@@ -898,10 +898,12 @@ TEST_F(CommandScripts, TheTextAndItsSettingsFollowTheModel)
 
 // The same with undo and redo steps among the commands, and at the end each undo of the
 // whole history gives back the state before its group, the page stream and text export
-// byte for byte, each redo the state after it. Disabled (reported): a redo of a paste, a
-// deletion or a bold lays the lines out otherwise than the command did (seeds 1, 3, 9, 11,
-// 22, 24), and once typed text took the attributes of the text after the caret where the
-// model takes those before it (seed 15). Run it with --gtest_also_run_disabled_tests.
+// byte for byte, each redo the state after it. Disabled (reported): the undo of a deletion
+// or of a drag and drop, and the redo of a paste, a deletion or a bold, lay the lines out
+// otherwise than they were, with the same text and attributes (14 of the 40 seeds, seed 3
+// of the sample among them), and once typed text took the attributes of the text after the
+// caret where the model takes those before it (seed 11). Run it with
+// --gtest_also_run_disabled_tests.
 TEST_F(CommandScripts, DISABLED_UndoAndRedoOfTheWholeHistoryGiveEveryStateBack)
 {
     for (unsigned seed : Seeds()) {
