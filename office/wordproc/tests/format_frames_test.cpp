@@ -699,13 +699,30 @@ TEST_F(FrameFormatting, RefusedAllocationsKeepTheTextAndAHistoryThatUndoesWhole)
         const char* name;
         std::function<void()> select;
         std::function<void()> run;
+        // The change stands on every target (checked when no record was kept: it goes
+        // ahead without one).
+        std::function<bool()> applied;
+    };
+    auto FirstAtt = [&](const CFrame* frame) -> const CTextAtt& {
+        return *doc->textAttArray.getAttr(frame->getFirstLine()->getCharSet(0)->attrId);
+    };
+    auto FirstPara = [&](const CFrame* frame) -> const CParaAtt& {
+        return *doc->paraAttArray.getAttr(frame->getFirstLine()->m_nParaAttrID);
     };
     const std::vector<Command> commands = {
         {"font on the box and table",
          [&] {
              SelectFrames({box, table});
          },
-         [&] { Font(0x20 | 0x4, boldAndLarge); }},
+         [&] { Font(0x20 | 0x4, boldAndLarge); },
+         [&] {
+             for (const CFrame* f : {box, Cell(0, 0)->m_pFrame, Cell(1, 1)->m_pFrame}) {
+                 if (FirstAtt(f).hanSize != 400 || (FirstAtt(f).styleBits & CTextAtt::kBold) == 0) {
+                     return false;
+                 }
+             }
+             return true;
+         }},
         {"paragraph on cells",
          [&] {
              MarkCells({{0, 0}, {1, 1}});
@@ -713,12 +730,17 @@ TEST_F(FrameFormatting, RefusedAllocationsKeepTheTextAndAHistoryThatUndoesWhole)
          [&] {
              const CDlgSetupPara d = Aligned(2);
              engine().doParagraphNew(&d, 0, 0);
+         },
+         [&] {
+             return FirstPara(Cell(0, 0)->m_pFrame).alignment() == 2 &&
+                    FirstPara(Cell(1, 1)->m_pFrame).alignment() == 2;
          }},
         {"vertical alignment",
          [&] {
              MarkCells({{0, 0}, {0, 1}});
          },
-         [&] { engine().doContentAlign(1); }},
+         [&] { engine().doContentAlign(1); },
+         [&] { return Cell(0, 0)->m_pFrame->verticalAlign() == 1 && Cell(0, 1)->m_pFrame->verticalAlign() == 1; }},
     };
     for (const Command& command : commands) {
         SCOPED_TRACE(command.name);
@@ -743,9 +765,12 @@ TEST_F(FrameFormatting, RefusedAllocationsKeepTheTextAndAHistoryThatUndoesWhole)
         sweep.operation = [&] { command.run(); };
         sweep.check = [&] {
             EXPECT_EQ(Codes(), codes);
-            if (undo().isUndoAvailable() != 0 && engine().OnUndo(nullptr) == 1) {
-                EXPECT_EQ(All(), before);
+            if (undo().isUndoAvailable() == 0) {
+                EXPECT_TRUE(command.applied()) << "without a record the change still goes ahead";
+                return;
             }
+            ASSERT_EQ(engine().OnUndo(nullptr), 1);
+            EXPECT_EQ(All(), before);
         };
         sweep.release = [&] {
             DropFrames();
