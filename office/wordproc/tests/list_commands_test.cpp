@@ -859,7 +859,9 @@ TEST_F(Lists, ExportedNumbersFollowAPythonCountAndUndoAllRestoresTheStream)
         }
     }
     std::vector<std::string> lines;
+    std::vector<int32_t> fronts;
     for (const auto& row : rows) {
+        fronts.push_back(row.second.begin()->first);
         lines.emplace_back();
         for (const auto& piece : row.second) {
             lines.back() += piece.second;
@@ -876,6 +878,11 @@ TEST_F(Lists, ExportedNumbersFollowAPythonCountAndUndoAllRestoresTheStream)
         EXPECT_EQ(lines[static_cast<size_t>(p)].substr(0, number.size()), number) << paragraph;
         EXPECT_NE(lines[static_cast<size_t>(p)].find(paragraph), std::string::npos) << lines[static_cast<size_t>(p)];
     }
+    // Each number starts at its paragraph's left indent: deeper levels further in.
+    for (int p = 0; p < 10; ++p) {
+        EXPECT_EQ(fronts[static_cast<size_t>(p)] - fronts[0], ParaOf(p).leftIndent - ParaOf(0).leftIndent) << p;
+    }
+    EXPECT_LT(ParaOf(2).leftIndent, ParaOf(3).leftIndent) << "paragraph 3 stands a level below paragraph 2";
     RoundTrip(initial, steps);
 }
 
