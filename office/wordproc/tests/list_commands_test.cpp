@@ -252,15 +252,28 @@ TEST_F(Lists, DepthsStopAtTheirLimits)
 
 TEST_F(Lists, DepthStepsOverASelectionUndoWhole)
 {
-    Start({u"alpha", u"beta", u"gamma"});
-    const std::string before = Whole();
-    SelectParagraphs(0, 2);
-    ASSERT_EQ(engine().increaseBulletDepth(1, 1, 1, nullptr), 1);
-    for (int p = 0; p < 3; ++p) {
-        EXPECT_EQ(ParaOf(p).leftIndent, 340);
+    for (const bool numbered : {false, true}) {
+        SCOPED_TRACE(numbered);
+        if (numbered) {
+            // Indents alone: the numbers stay as they were, through undo and redo too.
+            Numbered(3);
+        } else {
+            Start({u"alpha", u"beta", u"gamma"});
+        }
+        const Texts marks = Marks();
+        const int32_t indent = ParaOf(0).leftIndent;
+        const std::string before = Whole();
+        SelectParagraphs(0, 2);
+        ASSERT_EQ(engine().increaseBulletDepth(1, 1, 1, nullptr), 1);
+        for (int p = 0; p < 3; ++p) {
+            EXPECT_EQ(ParaOf(p).leftIndent, indent + 340);
+            EXPECT_EQ(Paragraph(p)->bulletDepth(), 1);
+        }
+        EXPECT_EQ(caret().status, CCaret::kSelection);
+        RoundTrip(before);
+        ASSERT_EQ(engine().OnUndo(nullptr), 1);
+        EXPECT_EQ(Marks(), marks);
     }
-    EXPECT_EQ(caret().status, CCaret::kSelection);
-    RoundTrip(before);
 }
 
 // A restart over a selection numbers its first paragraph 1 and the others on from there.
@@ -646,6 +659,25 @@ TEST_F(Lists, RefusedRequestsLeaveTheDocumentAndHistoryWhole)
         {"deeper outline", [&] { CaretIn(1); }, [&] { return engine().increaseBulletDepth(0, 1, 1, nullptr); }},
         {"numbers taken away", [&] { CaretIn(0); }, [&] { return engine().OnInsertOutline(-1, 0); }},
         {"bookmark", [&] { CaretIn(1); }, [&] { return engine().OnBookMark(nullptr, 0, BString("b")); }},
+        {"bookmark over lines", [&] { SelectParagraphs(1, 2); },
+         [&] { return engine().OnBookMark(nullptr, 0, BString("b")); }},
+        {"bullets taken from a selection",
+         [&] {
+             CaretIn(1);
+             engine().OnInsertBullet(2);
+             undo().resetUndoData();
+             SelectParagraphs(0, 3);
+         },
+         [&] { return engine().OnInsertBullet(-1); }},
+        {"shallower over a selection",
+         [&] {
+             CaretIn(2);
+             engine().increaseBulletDepth(0, 0, 1, nullptr);
+             SelectParagraphs(2, 3);
+         },
+         [&] { return engine().decreaseBulletDepth(0, 1, 1, nullptr); }},
+        {"indents over a selection", [&] { SelectParagraphs(0, 3); },
+         [&] { return engine().increaseBulletDepth(1, 1, 1, nullptr); }},
     };
     for (const Command& command : commands) {
         SCOPED_TRACE(command.name);
@@ -655,8 +687,8 @@ TEST_F(Lists, RefusedRequestsLeaveTheDocumentAndHistoryWhole)
         base_testing::FailureSweep sweep;
         sweep.prepare = [&] {
             Numbered(4);
-            before = ListState();
             command.place();
+            before = ListState();
         };
         sweep.operation = [&] { done = command.run(); };
         sweep.check = [&] {
@@ -691,6 +723,8 @@ TEST_F(Lists, RefusedRequestsWhileUndoingLeaveTheDocumentWhole)
     struct Command {
         const char* name;
         std::function<void()> run;
+        // What stands before the command, when more than the numbered paragraphs.
+        std::function<void()> setup;
     };
     const std::vector<Command> commands = {
         {"outline with restart",
@@ -708,6 +742,21 @@ TEST_F(Lists, RefusedRequestsWhileUndoingLeaveTheDocumentWhole)
              CaretIn(1);
              engine().OnBookMark(nullptr, 0, BString("b"));
          }},
+        {"bookmark taken out", [&] { engine().OnBookMark(nullptr, 2, BString("b")); },
+         [&] {
+             CaretIn(1);
+             engine().OnBookMark(nullptr, 0, BString("b"));
+         }},
+        {"bullets over a selection",
+         [&] {
+             SelectParagraphs(1, 3);
+             engine().OnInsertBullet(2);
+         }},
+        {"indents over a selection",
+         [&] {
+             SelectParagraphs(0, 3);
+             engine().increaseBulletDepth(1, 1, 1, nullptr);
+         }},
     };
     for (const Command& command : commands) {
         for (const bool undoing : {true, false}) {
@@ -718,6 +767,10 @@ TEST_F(Lists, RefusedRequestsWhileUndoingLeaveTheDocumentWhole)
             base_testing::FailureSweep sweep;
             sweep.prepare = [&] {
                 Numbered(4);
+                if (command.setup) {
+                    command.setup();
+                    undo().resetUndoData();
+                }
                 before = ListState();
                 command.run();
                 after = ListState();
@@ -806,7 +859,9 @@ TEST_F(Lists, ExportedNumbersFollowAPythonCountAndUndoAllRestoresTheStream)
         }
     }
     std::vector<std::string> lines;
+    std::vector<int32_t> fronts;
     for (const auto& row : rows) {
+        fronts.push_back(row.second.begin()->first);
         lines.emplace_back();
         for (const auto& piece : row.second) {
             lines.back() += piece.second;
@@ -823,6 +878,11 @@ TEST_F(Lists, ExportedNumbersFollowAPythonCountAndUndoAllRestoresTheStream)
         EXPECT_EQ(lines[static_cast<size_t>(p)].substr(0, number.size()), number) << paragraph;
         EXPECT_NE(lines[static_cast<size_t>(p)].find(paragraph), std::string::npos) << lines[static_cast<size_t>(p)];
     }
+    // Each number starts at its paragraph's left indent: deeper levels further in.
+    for (int p = 0; p < 10; ++p) {
+        EXPECT_EQ(fronts[static_cast<size_t>(p)] - fronts[0], ParaOf(p).leftIndent - ParaOf(0).leftIndent) << p;
+    }
+    EXPECT_LT(ParaOf(2).leftIndent, ParaOf(3).leftIndent) << "paragraph 3 stands a level below paragraph 2";
     RoundTrip(initial, steps);
 }
 

@@ -42,6 +42,9 @@ public:
     CCharPos end;
     uint8_t increase = 0;
     BArray<uint16_t> depths;
+    // 1 when the step renumbered outline paragraphs with their levels; an indent step
+    // leaves their numbers as they stand, and so do its undo and redo.
+    uint8_t renumbers = 0;
     // Taken with the depths for the command's own use; a run never applies them.
     BArray<uint16_t> paraAttrIds;
     BArray<uint16_t> textAttrIds;

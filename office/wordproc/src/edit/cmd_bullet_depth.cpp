@@ -72,6 +72,9 @@ public:
         caret.hide();
         // The renumbering places the caret itself.
         const bool renumbers = indentOnly == 0 && bullet != nullptr && bullet->isOutlineType();
+        if (record != nullptr) {
+            record->renumbers = renumbers ? 1 : 0;
+        }
         int done = renumbers ? outlineLevels(bullet) : indents();
         if (done < 0) {
             // A refused renumbering: every paragraph back as it was.

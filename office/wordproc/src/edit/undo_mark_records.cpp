@@ -277,12 +277,12 @@ int CUndoEngine::undoIncDecBulletDepth(CCmdEngine* engine, CUndoBulletDepth* rec
     engine->setTextMode(0);
     ApplyBulletDepths(first, record->depths);
     // The indents the depths were stepped with come back with them, and outline numbers
-    // follow their depths.
+    // follow their depths when the step renumbered them.
     const bool withIds = record->paraAttrIds.count() == idsBefore.count();
     if (withIds) {
         CTextProc::getSetLineParaAttID(from, to, record->paraAttrIds, 1);
     }
-    if (list_marks::RenumberRange(*engine, first, end.line) == 0) {
+    if (record->renumbers != 0 && list_marks::RenumberRange(*engine, first, end.line) == 0) {
         rollback.restore(doc);
         return 0;
     }
