@@ -53,11 +53,6 @@ void KDWDoc::Reset()
     ResizeOwned(linkedFiles, 0);
     ResizeOwned(bitmapFonts, 0);
     ResizeOwned(cacheImages, 0);
-    // A composer reused for the next save starts from no fonts and formats: the last
-    // document's would otherwise stand in the next stream.
-    fonts.resize(0);
-    ResizeOwned(formats, 0);
-    ResizeOwned(sheetFormats, 0);
 }
 
 int KDWDoc::FontReSize(int16_t n)
