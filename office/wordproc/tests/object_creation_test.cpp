@@ -507,6 +507,47 @@ TEST_F(ObjectCreation, ADirectObjectTakesItsDefaultSizeOnThePaper)
     EXPECT_EQ(FloatingCount(), 0);
 }
 
+// An object given a point past any edge of the paper is moved back onto it, its size kept:
+// the left and top edge become 0, the right and bottom edge the paper's.
+TEST_F(ObjectCreation, ADirectObjectPastEachPaperEdgeIsMovedBackOntoIt)
+{
+    Show({u"Edges"}, 96, 100);
+    CPage* page = Page1();
+    const int32_t w = page->m_paper.m_nWidth;
+    const int32_t h = page->m_paper.m_nHeight;
+    const struct {
+        const char* edge;
+        int32_t x, y;
+        BRect want;
+    } rows[] = {{"left", -600, 3000, BRect(0, 3000, 1440, 4440)},
+                {"top", 2000, -600, BRect(2000, 0, 3440, 1440)},
+                {"right", w - 100, 3000, BRect(w - 1440, 3000, w, 4440)},
+                {"bottom", 2000, h - 100, BRect(2000, h - 1440, 3440, h)},
+                {"top left", -600, -600, BRect(0, 0, 1440, 1440)},
+                {"bottom right", w - 100, h - 100, BRect(w - 1440, h - 1440, w, h)}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.edge);
+        // The screen point of the page point, its twips as the view gives them back.
+        BPoint at = OnPage(r.x, r.y);
+        BPoint twips = at;
+        e().logical2Page(page, twips);
+        BRect want = r.want;
+        if (r.x == 2000) {
+            want.left = twips.x;
+            want.right = twips.x + 1440;
+        }
+        if (r.y == 3000) {
+            want.top = twips.y;
+            want.bottom = twips.y + 1440;
+        }
+        ASSERT_EQ(e().directCreateObject(5, -1, &at), 1);
+        CFrame* frame = doc->frameSet.getFirstFrame();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->m_rcFrame, want);
+        Drop(frame);
+    }
+}
+
 // A text box comes with its insets and the caret in it; a preset shape is a text box that
 // carries the shape, its text centred inside the shape's text rectangle; a preset type the
 // factory does not know makes nothing. Both directly and by the pen.

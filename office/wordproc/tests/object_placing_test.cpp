@@ -345,6 +345,54 @@ TEST_F(ObjectPlacing, AKeptWebElementIsSizedInPixelsAndKeepsItsTagAndContent)
     EXPECT_EQ(e().makeExtHTMLObjItem(nullptr, "embed", 1, 1, 0, nullptr, nullptr, nullptr, 0), nullptr);
 }
 
+// Anchored at a line's end, the frame's character stands before the paragraph end in the
+// look of that end (anchor kind 1) or of the line's first character (kind 0); a caret at
+// the paragraph end moves past it, a caret elsewhere stays. In an empty paragraph the
+// character goes before its mark.
+TEST_F(ObjectPlacing, AFrameAnchoredAtALineEndTakesItsLookAndMovesTheCaretThere)
+{
+    const struct {
+        const char16_t* text;
+        int kind;
+        int caretColumn;
+        int wantSize;
+        int wantCaret;
+    } rows[] = {{u"abc", 1, 3, 480, 4}, {u"abc", 0, 3, 240, 4}, {u"abc", 1, 1, 480, 1}, {u"", 1, 0, 480, 1}};
+    std::vector<std::u16string> paragraphs;
+    for (const auto& r : rows) {
+        paragraphs.push_back(r.text);
+    }
+    Show(paragraphs, 96, 100);
+    const std::vector<CLine*> lines = AllLines();
+    ASSERT_EQ(lines.size(), paragraphs.size());
+    for (size_t row = 0; row < lines.size(); ++row) {
+        const auto& r = rows[row];
+        SCOPED_TRACE(::testing::Message() << "row " << row);
+        CLine* line = lines[row];
+        const int end = line->getCharNum() - 1;
+        // The first character small, the paragraph end large: the two looks differ.
+        for (int i = 0; i <= end; ++i) {
+            CTextAtt look;
+            doc->textAttArray.getAttr(look, line->getCharSet(i)->attrId);
+            look.hanSize = look.engSize = static_cast<uint16_t>(i == end ? 480 : 240);
+            line->getCharSet(i)->attrId = static_cast<uint16_t>(doc->textAttArray.getAttrID(look));
+        }
+        e().caret.update(line, r.caretColumn, CCaret::kCaret, 0, 0);
+        CFrame* frame = LooseBox();
+        ASSERT_EQ(e().setPositionOfFrameToLine(Page1(), line, frame, r.kind, 2, -99999), 1);
+        ASSERT_EQ(frame->m_pAnchorLine, line);
+        EXPECT_EQ(frame->m_nAnchorPos, end);
+        EXPECT_EQ(line->getCharSet(end)->code, frame->anchorId());
+        EXPECT_EQ(line->getCharSet(end + 1)->code, 10) << "the paragraph end stays last";
+        EXPECT_EQ(Size(line, end), end == 0 ? 480 : r.wantSize);
+        EXPECT_EQ(e().caret.line, line);
+        EXPECT_EQ(e().caret.column, r.wantCaret);
+        EXPECT_EQ(frame->m_flags[1] & 0x03, r.kind);
+        EXPECT_EQ(frame->m_nVertRel, 2);
+        EXPECT_EQ(doc->frameList.getLast(), frame);
+    }
+}
+
 // A text box anchored in a line stands before the paragraph end; sized both ways by its
 // text it keeps the drawn rectangle when the application asks for that.
 TEST_F(ObjectPlacing, ATextBoxAnchoredInALineStandsBeforeItsParagraphEnd)
