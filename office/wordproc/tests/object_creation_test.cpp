@@ -231,6 +231,64 @@ TEST_F(ObjectCreation, ATapMakesNoBoxAndNoLineAndAPressNeedsADrawingModeAndAPage
     EXPECT_EQ(ReleaseAt(at), 0);
 }
 
+// What a finishing release makes from the pen's points: two tapped points tapped again
+// make a line, a free-hand drag a curve through every point it passed (a line when it
+// passed one), and a release beside the pages nothing, the operation ended all the same.
+TEST_F(ObjectCreation, AFinishingReleaseMakesTheObjectOfItsPointsOrNothingOffThePages)
+{
+    Show({u"Releases"}, 96, 100);
+    const BPoint a = OnPage(2000, 3000);
+    const BPoint b(a.x + 40, a.y + 10);
+    const BPoint c(a.x + 60, a.y + 40);
+    const BPoint d(a.x + 20, a.y + 70);
+    const BPoint off(a.x, 32000);
+    ASSERT_EQ(e().getPageOfCurScrPos(off, 1), nullptr);
+    const struct {
+        const char* what;
+        int mode;
+        bool taps;
+        std::vector<BPoint> path;
+        int type;   // -1: nothing made
+        int count;  // stored polygon points
+    } rows[] = {{"two taps", 8, true, {a, b, b}, CFrame::kLine, 0},
+                {"three taps", 8, true, {a, b, c, c}, CFrame::kPoly, 3},
+                {"free hand", 13, false, {a, b, c, d}, CFrame::kPoly, 10},
+                {"free hand, one step", 13, false, {a, b}, CFrame::kLine, 0},
+                {"box released off the pages", 5, false, {a, b, off}, -1, 0},
+                {"line released off the pages", 4, false, {a, b, off}, -1, 0}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        const int before = FloatingCount();
+        CFrame* frame = nullptr;
+        if (r.taps) {
+            e().editMode = r.mode;
+            ASSERT_EQ(PressAt(r.path.front()), 1);
+            for (const BPoint& p : r.path) {
+                if (ReleaseAt(p) == 1) {
+                    frame = doc->frameSet.getFirstFrame();
+                }
+            }
+        } else {
+            frame = Drag(r.mode, r.path);
+        }
+        EXPECT_EQ(e().penOp, 0);
+        if (r.type < 0) {
+            EXPECT_EQ(frame, nullptr);
+            EXPECT_EQ(FloatingCount(), before);
+            continue;
+        }
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->m_nType, r.type);
+        EXPECT_EQ(FloatingCount(), before + 1);
+        if (r.type == CFrame::kPoly) {
+            const auto* poly = static_cast<CDrawPoly*>(frame->getDrawObj());
+            EXPECT_EQ(poly->m_nCount, r.count);
+            EXPECT_EQ(poly->m_bCurve, r.mode == 13 ? 1 : 0);
+        }
+        Drop(frame);
+    }
+}
+
 TEST_F(ObjectCreation, ALineKeepsItsDirectionAndItsEndsRelativeToItsFrame)
 {
     Show({u"Line"}, 96, 100);
