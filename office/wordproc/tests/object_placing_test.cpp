@@ -257,6 +257,54 @@ TEST_F(ObjectPlacing, AFreeTableFloatsInItsRectangleAndIsUndoneWhole)
     UndoRedo(before, Dump() + Stream());
 }
 
+// A refused heap request at any step of making a free table leaves the document, its
+// frame list and the history as they were; a table made is undone whole.
+TEST_F(ObjectPlacing, ARefusedRequestMakesNoFreeTable)
+{
+    Show({u"Under the table"}, 96, 100);
+    doc->tableEngine.newTableRows = 2;
+    doc->tableEngine.newTableCols = 3;
+    const std::string before = Dump() + Stream();
+    // A table made whole, undone: its cells' looks are then interned in the document, and
+    // it is the one every creation that keeps its table must give.
+    ASSERT_NE(e().eventCreateTable(Page1(), BRect(1000, 3000, 7000, 3600)), nullptr);
+    const std::string whole = Dump() + Stream();
+    ASSERT_EQ(e().OnUndo(nullptr), 1);
+    doc->undoEngine.resetUndoData();
+    e().caret.init();
+    ASSERT_EQ(Dump() + Stream(), before);
+    // The table engine keeps the grid of its last current table as a cache, which a
+    // refusal while making the new table current empties: emptied before each run.
+    auto forgetGrid = [&] {
+        doc->tableEngine.logicalRowPos.resize(0);
+        doc->tableEngine.logicalColPos.resize(0);
+    };
+    forgetGrid();
+    CFrame* made = nullptr;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] { made = nullptr; };
+    sweep.operation = [&] { made = e().eventCreateTable(Page1(), BRect(1000, 3000, 7000, 3600)); };
+    sweep.check = [&] {
+        EXPECT_EQ(ListCount(), made != nullptr ? 1 : 0);
+        if (made != nullptr) {
+            EXPECT_EQ(Dump() + Stream(), whole) << "a table kept is a whole one";
+        }
+        EXPECT_EQ(doc->undoEngine.undoStack.count(), made != nullptr ? 1 : 0);
+    };
+    sweep.release = [&] {
+        if (made != nullptr) {
+            ASSERT_EQ(e().OnUndo(nullptr), 1);
+        }
+        doc->undoEngine.resetUndoData();
+        e().caret.init();
+        EXPECT_EQ(Dump() + Stream(), before);
+        forgetGrid();
+    };
+    // Answered with null only: unwound by the escape, the table builder leaves its half-made
+    // table's cells behind before the creation holds the frame.
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 10);
+}
+
 // A picture goes in at the caret, the caret behind it; with no caret it floats on the
 // page, centred in what the view shows, and is selected. Both are undone whole.
 TEST_F(ObjectPlacing, APictureGoesInAtTheCaretOrFloatsCentredOnThePage)
