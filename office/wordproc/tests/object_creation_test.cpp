@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "wordproc/app_static.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/drawing/draw_arc.h"
+#include "wordproc/drawing/image_object.h"
 #include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/draw_pie.h"
 #include "wordproc/drawing/draw_poly.h"
@@ -24,6 +27,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/kdw_export.h"
+#include "wordproc/line.h"
 #include "wordproc/page.h"
 #include "wordproc/para_att.h"
 #include "wordproc/text_proc.h"
@@ -784,6 +788,75 @@ TEST_F(ObjectCreation, UndoTakesEachCreatedObjectOutAndRedoPutsItBack)
             EXPECT_EQ(doc->frameList.getLast()->m_nID, ids[i - 1]) << "the same frame, at its place";
             EXPECT_EQ(Stream(), streams[i]) << "after redoing creation " << i;
         }
+    }
+}
+
+// Every kind of creation at each zoom, by the pen and directly: undo all gives back the
+// page stream and the plain-text export of the document before them byte for byte, redo
+// all those of the document after them, twice over.
+TEST_F(ObjectCreation, UndoAllAndRedoAllOverEveryCreationKindAtEachZoom)
+{
+    base_testing::ScratchFolder folder;
+    const std::string txt = folder.path() + "/doc.txt";
+    auto state = [&] {
+        EXPECT_EQ(doc->doExportText(BString::fromLatin1(txt.c_str())), 1);
+        std::ifstream in(txt, std::ios::binary);
+        return Stream() + std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    for (const int32_t zoom : {50, 100, 200}) {
+        SCOPED_TRACE(::testing::Message() << zoom << " %");
+        Show({u"First paragraph", u"", u"Third paragraph"}, 96, zoom);
+        const std::string before = state();
+        const BPoint a = OnPage(2000, 3000);
+        auto taps = [&](int mode, std::initializer_list<BPoint> points) {
+            e().editMode = mode;
+            for (const BPoint& p : points) {
+                e().OnLButtonDown(&painter, painter.dc, 0, 0, Px(p.x), Px(p.y));
+                e().OnLButtonUp(&painter, painter.dc, 0, Px(p.x), Px(p.y));
+            }
+            return e().penOp == 0 && doc->frameSet.getFirstFrame() != nullptr;
+        };
+        const BPoint b(a.x + 30, a.y + 20);
+        const BPoint c(a.x + 10, a.y + 45);
+        ASSERT_NE(PenDrag(4, {a, b}), nullptr);
+        ASSERT_NE(PenDrag(10, {a, c}), nullptr);
+        ASSERT_TRUE(taps(9, {a, b, c, c}));
+        ASSERT_TRUE(taps(11, {a, b, c, BPoint(a.x + 50, a.y), BPoint(a.x + 50, a.y)}));
+        ASSERT_TRUE(taps(12, {a, b, c}));
+        e().shapeParam = 5;
+        ASSERT_NE(PenDrag(3, {a, BPoint(a.x + 40, a.y + 40)}), nullptr);
+        ASSERT_NE(PenTextBox({b, BPoint(b.x + 60, b.y + 30)}), nullptr);
+        e().caret.init();
+        ASSERT_EQ(e().directCreateObject(13, -1, nullptr), 1);
+        doc->tableEngine.newTableRows = 2;
+        doc->tableEngine.newTableCols = 3;
+        ASSERT_NE(e().eventCreateTable(Page1(), BRect(1000, 6000, 7000, 6600)), nullptr);
+        // A picture at the caret in the empty paragraph.
+        CLine* empty = doc->getFirstLine()->getNext();
+        ASSERT_EQ(empty->getCharNum(), 1);
+        e().caret.update(empty, 0, CCaret::kCaret, 0, 0);
+        ASSERT_EQ(e().placeImage(new CImageObject(), nullptr, nullptr, nullptr, 1, -99999, 0), 1);
+        e().caret.init();
+        const std::string after = state();
+        ASSERT_NE(after, before);
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            int undone = 0;
+            while (doc->undoEngine.isUndoAvailable() != 0 && e().OnUndo(nullptr) == 1) {
+                ++undone;
+            }
+            EXPECT_EQ(undone, 10);
+            EXPECT_EQ(state(), before) << "after undo all";
+            for (int i = 0; i < undone; ++i) {
+                ASSERT_EQ(e().OnRedo(nullptr), 1) << "redo " << i;
+            }
+            EXPECT_EQ(state(), after) << "after redo all";
+        }
+        // The next zoom's document starts without these frames.
+        while (doc->undoEngine.isUndoAvailable() != 0 && e().OnUndo(nullptr) == 1) {
+        }
+        doc->undoEngine.resetUndoData();
+        ASSERT_EQ(FloatingCount(), 0);
     }
 }
 
