@@ -441,6 +441,43 @@ TEST_F(ObjectPlacing, AFrameAnchoredAtALineEndTakesItsLookAndMovesTheCaretThere)
     }
 }
 
+// A picture placed at a line's start takes the look of the first character; placed at the
+// caret in a table cell it stands in the cell's line. Each is undone and redone whole.
+TEST_F(ObjectPlacing, APictureAnchorsAtALineStartAndInACell)
+{
+    Show({u"abc"}, 96, 100);
+    CLine* line = doc->getFirstLine();
+    CTextAtt big;
+    doc->textAttArray.getAttr(big, line->getCharSet(0)->attrId);
+    big.hanSize = big.engSize = 480;
+    line->getCharSet(0)->attrId = static_cast<uint16_t>(doc->textAttArray.getAttrID(big));
+    const std::string plain = Dump() + Stream();
+    e().caret.update(line, 0, CCaret::kCaret, 0, 0);
+    ASSERT_EQ(e().placeImage(new CImageObject(), nullptr, nullptr, nullptr, 0, -99999, 0), 1);
+    EXPECT_EQ(Codes(doc->getFirstLine()), u"#abc\n");
+    EXPECT_EQ(Size(doc->getFirstLine(), 0), 480) << "in the look of the first character";
+    UndoRedo(plain, Dump() + Stream());
+
+    doc->tableEngine.newTableRows = 1;
+    doc->tableEngine.newTableCols = 2;
+    CFrame* table = e().eventCreateTable(Page1(), BRect(1000, 5000, 7000, 5600));
+    ASSERT_NE(table, nullptr);
+    CBCell* cell = static_cast<CBTable*>(table->m_pContent)->getFirstCell();
+    ASSERT_NE(cell, nullptr);
+    ASSERT_NE(cell->m_pFrame, nullptr);
+    CLine* cellLine = cell->m_pFrame->getFirstLine();
+    ASSERT_NE(cellLine, nullptr);
+    const std::string withTable = Dump() + Stream();
+    e().caret.update(cellLine, 0, CCaret::kCaret, 0, 0);
+    auto* picture = new CImageObject();
+    ASSERT_EQ(e().placeImage(picture, nullptr, nullptr, nullptr, 0, -99999, 0), 1);
+    EXPECT_EQ(picture->m_pAnchorLine, cellLine);
+    EXPECT_EQ(Codes(cellLine).substr(0, 1), u"#");
+    EXPECT_EQ(e().caret.line, cellLine);
+    EXPECT_EQ(e().caret.column, 1) << "the caret stands behind the picture";
+    UndoRedo(withTable, Dump() + Stream());
+}
+
 // A text box anchored in a line stands before the paragraph end; sized both ways by its
 // text it keeps the drawn rectangle when the application asks for that.
 TEST_F(ObjectPlacing, ATextBoxAnchoredInALineStandsBeforeItsParagraphEnd)
