@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "wordproc/app_static.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/drawing/draw_arc.h"
+#include "wordproc/drawing/image_object.h"
 #include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/draw_pie.h"
 #include "wordproc/drawing/draw_poly.h"
@@ -24,6 +27,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/kdw_export.h"
+#include "wordproc/line.h"
 #include "wordproc/page.h"
 #include "wordproc/para_att.h"
 #include "wordproc/text_proc.h"
@@ -229,6 +233,64 @@ TEST_F(ObjectCreation, ATapMakesNoBoxAndNoLineAndAPressNeedsADrawingModeAndAPage
     EXPECT_EQ(e().penOp, 0);
     // A release without a creation running makes nothing.
     EXPECT_EQ(ReleaseAt(at), 0);
+}
+
+// What a finishing release makes from the pen's points: two tapped points tapped again
+// make a line, a free-hand drag a curve through every point it passed (a line when it
+// passed one), and a release beside the pages nothing, the operation ended all the same.
+TEST_F(ObjectCreation, AFinishingReleaseMakesTheObjectOfItsPointsOrNothingOffThePages)
+{
+    Show({u"Releases"}, 96, 100);
+    const BPoint a = OnPage(2000, 3000);
+    const BPoint b(a.x + 40, a.y + 10);
+    const BPoint c(a.x + 60, a.y + 40);
+    const BPoint d(a.x + 20, a.y + 70);
+    const BPoint off(a.x, 32000);
+    ASSERT_EQ(e().getPageOfCurScrPos(off, 1), nullptr);
+    const struct {
+        const char* what;
+        int mode;
+        bool taps;
+        std::vector<BPoint> path;
+        int type;   // -1: nothing made
+        int count;  // stored polygon points
+    } rows[] = {{"two taps", 8, true, {a, b, b}, CFrame::kLine, 0},
+                {"three taps", 8, true, {a, b, c, c}, CFrame::kPoly, 3},
+                {"free hand", 13, false, {a, b, c, d}, CFrame::kPoly, 10},
+                {"free hand, one step", 13, false, {a, b}, CFrame::kLine, 0},
+                {"box released off the pages", 5, false, {a, b, off}, -1, 0},
+                {"line released off the pages", 4, false, {a, b, off}, -1, 0}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        const int before = FloatingCount();
+        CFrame* frame = nullptr;
+        if (r.taps) {
+            e().editMode = r.mode;
+            ASSERT_EQ(PressAt(r.path.front()), 1);
+            for (const BPoint& p : r.path) {
+                if (ReleaseAt(p) == 1) {
+                    frame = doc->frameSet.getFirstFrame();
+                }
+            }
+        } else {
+            frame = Drag(r.mode, r.path);
+        }
+        EXPECT_EQ(e().penOp, 0);
+        if (r.type < 0) {
+            EXPECT_EQ(frame, nullptr);
+            EXPECT_EQ(FloatingCount(), before);
+            continue;
+        }
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->m_nType, r.type);
+        EXPECT_EQ(FloatingCount(), before + 1);
+        if (r.type == CFrame::kPoly) {
+            const auto* poly = static_cast<CDrawPoly*>(frame->getDrawObj());
+            EXPECT_EQ(poly->m_nCount, r.count);
+            EXPECT_EQ(poly->m_bCurve, r.mode == 13 ? 1 : 0);
+        }
+        Drop(frame);
+    }
 }
 
 TEST_F(ObjectCreation, ALineKeepsItsDirectionAndItsEndsRelativeToItsFrame)
@@ -507,6 +569,47 @@ TEST_F(ObjectCreation, ADirectObjectTakesItsDefaultSizeOnThePaper)
     EXPECT_EQ(FloatingCount(), 0);
 }
 
+// An object given a point past any edge of the paper is moved back onto it, its size kept:
+// the left and top edge become 0, the right and bottom edge the paper's.
+TEST_F(ObjectCreation, ADirectObjectPastEachPaperEdgeIsMovedBackOntoIt)
+{
+    Show({u"Edges"}, 96, 100);
+    CPage* page = Page1();
+    const int32_t w = page->m_paper.m_nWidth;
+    const int32_t h = page->m_paper.m_nHeight;
+    const struct {
+        const char* edge;
+        int32_t x, y;
+        BRect want;
+    } rows[] = {{"left", -600, 3000, BRect(0, 3000, 1440, 4440)},
+                {"top", 2000, -600, BRect(2000, 0, 3440, 1440)},
+                {"right", w - 100, 3000, BRect(w - 1440, 3000, w, 4440)},
+                {"bottom", 2000, h - 100, BRect(2000, h - 1440, 3440, h)},
+                {"top left", -600, -600, BRect(0, 0, 1440, 1440)},
+                {"bottom right", w - 100, h - 100, BRect(w - 1440, h - 1440, w, h)}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.edge);
+        // The screen point of the page point, its twips as the view gives them back.
+        BPoint at = OnPage(r.x, r.y);
+        BPoint twips = at;
+        e().logical2Page(page, twips);
+        BRect want = r.want;
+        if (r.x == 2000) {
+            want.left = twips.x;
+            want.right = twips.x + 1440;
+        }
+        if (r.y == 3000) {
+            want.top = twips.y;
+            want.bottom = twips.y + 1440;
+        }
+        ASSERT_EQ(e().directCreateObject(5, -1, &at), 1);
+        CFrame* frame = doc->frameSet.getFirstFrame();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->m_rcFrame, want);
+        Drop(frame);
+    }
+}
+
 // A text box comes with its insets and the caret in it; a preset shape is a text box that
 // carries the shape, its text centred inside the shape's text rectangle; a preset type the
 // factory does not know makes nothing. Both directly and by the pen.
@@ -685,6 +788,75 @@ TEST_F(ObjectCreation, UndoTakesEachCreatedObjectOutAndRedoPutsItBack)
             EXPECT_EQ(doc->frameList.getLast()->m_nID, ids[i - 1]) << "the same frame, at its place";
             EXPECT_EQ(Stream(), streams[i]) << "after redoing creation " << i;
         }
+    }
+}
+
+// Every kind of creation at each zoom, by the pen and directly: undo all gives back the
+// page stream and the plain-text export of the document before them byte for byte, redo
+// all those of the document after them, twice over.
+TEST_F(ObjectCreation, UndoAllAndRedoAllOverEveryCreationKindAtEachZoom)
+{
+    base_testing::ScratchFolder folder;
+    const std::string txt = folder.path() + "/doc.txt";
+    auto state = [&] {
+        EXPECT_EQ(doc->doExportText(BString::fromLatin1(txt.c_str())), 1);
+        std::ifstream in(txt, std::ios::binary);
+        return Stream() + std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    for (const int32_t zoom : {50, 100, 200}) {
+        SCOPED_TRACE(::testing::Message() << zoom << " %");
+        Show({u"First paragraph", u"", u"Third paragraph"}, 96, zoom);
+        const std::string before = state();
+        const BPoint a = OnPage(2000, 3000);
+        auto taps = [&](int mode, std::initializer_list<BPoint> points) {
+            e().editMode = mode;
+            for (const BPoint& p : points) {
+                e().OnLButtonDown(&painter, painter.dc, 0, 0, Px(p.x), Px(p.y));
+                e().OnLButtonUp(&painter, painter.dc, 0, Px(p.x), Px(p.y));
+            }
+            return e().penOp == 0 && doc->frameSet.getFirstFrame() != nullptr;
+        };
+        const BPoint b(a.x + 30, a.y + 20);
+        const BPoint c(a.x + 10, a.y + 45);
+        ASSERT_NE(PenDrag(4, {a, b}), nullptr);
+        ASSERT_NE(PenDrag(10, {a, c}), nullptr);
+        ASSERT_TRUE(taps(9, {a, b, c, c}));
+        ASSERT_TRUE(taps(11, {a, b, c, BPoint(a.x + 50, a.y), BPoint(a.x + 50, a.y)}));
+        ASSERT_TRUE(taps(12, {a, b, c}));
+        e().shapeParam = 5;
+        ASSERT_NE(PenDrag(3, {a, BPoint(a.x + 40, a.y + 40)}), nullptr);
+        ASSERT_NE(PenTextBox({b, BPoint(b.x + 60, b.y + 30)}), nullptr);
+        e().caret.init();
+        ASSERT_EQ(e().directCreateObject(13, -1, nullptr), 1);
+        doc->tableEngine.newTableRows = 2;
+        doc->tableEngine.newTableCols = 3;
+        ASSERT_NE(e().eventCreateTable(Page1(), BRect(1000, 6000, 7000, 6600)), nullptr);
+        // A picture at the caret in the empty paragraph.
+        CLine* empty = doc->getFirstLine()->getNext();
+        ASSERT_EQ(empty->getCharNum(), 1);
+        e().caret.update(empty, 0, CCaret::kCaret, 0, 0);
+        ASSERT_EQ(e().placeImage(new CImageObject(), nullptr, nullptr, nullptr, 1, -99999, 0), 1);
+        e().caret.init();
+        const std::string after = state();
+        ASSERT_NE(after, before);
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            int undone = 0;
+            while (doc->undoEngine.isUndoAvailable() != 0 && e().OnUndo(nullptr) == 1) {
+                ++undone;
+            }
+            EXPECT_EQ(undone, 10);
+            EXPECT_EQ(state(), before) << "after undo all";
+            for (int i = 0; i < undone; ++i) {
+                ASSERT_EQ(e().OnRedo(nullptr), 1) << "redo " << i;
+            }
+            EXPECT_EQ(state(), after) << "after redo all";
+        }
+        // The next zoom's document starts without these frames.
+        while (doc->undoEngine.isUndoAvailable() != 0 && e().OnUndo(nullptr) == 1) {
+        }
+        doc->undoEngine.resetUndoData();
+        ASSERT_EQ(FloatingCount(), 0);
     }
 }
 

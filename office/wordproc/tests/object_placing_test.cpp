@@ -257,6 +257,54 @@ TEST_F(ObjectPlacing, AFreeTableFloatsInItsRectangleAndIsUndoneWhole)
     UndoRedo(before, Dump() + Stream());
 }
 
+// A refused heap request at any step of making a free table leaves the document, its
+// frame list and the history as they were; a table made is undone whole.
+TEST_F(ObjectPlacing, ARefusedRequestMakesNoFreeTable)
+{
+    Show({u"Under the table"}, 96, 100);
+    doc->tableEngine.newTableRows = 2;
+    doc->tableEngine.newTableCols = 3;
+    const std::string before = Dump() + Stream();
+    // A table made whole, undone: its cells' looks are then interned in the document, and
+    // it is the one every creation that keeps its table must give.
+    ASSERT_NE(e().eventCreateTable(Page1(), BRect(1000, 3000, 7000, 3600)), nullptr);
+    const std::string whole = Dump() + Stream();
+    ASSERT_EQ(e().OnUndo(nullptr), 1);
+    doc->undoEngine.resetUndoData();
+    e().caret.init();
+    ASSERT_EQ(Dump() + Stream(), before);
+    // The table engine keeps the grid of its last current table as a cache, which a
+    // refusal while making the new table current empties: emptied before each run.
+    auto forgetGrid = [&] {
+        doc->tableEngine.logicalRowPos.resize(0);
+        doc->tableEngine.logicalColPos.resize(0);
+    };
+    forgetGrid();
+    CFrame* made = nullptr;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] { made = nullptr; };
+    sweep.operation = [&] { made = e().eventCreateTable(Page1(), BRect(1000, 3000, 7000, 3600)); };
+    sweep.check = [&] {
+        EXPECT_EQ(ListCount(), made != nullptr ? 1 : 0);
+        if (made != nullptr) {
+            EXPECT_EQ(Dump() + Stream(), whole) << "a table kept is a whole one";
+        }
+        EXPECT_EQ(doc->undoEngine.undoStack.count(), made != nullptr ? 1 : 0);
+    };
+    sweep.release = [&] {
+        if (made != nullptr) {
+            ASSERT_EQ(e().OnUndo(nullptr), 1);
+        }
+        doc->undoEngine.resetUndoData();
+        e().caret.init();
+        EXPECT_EQ(Dump() + Stream(), before);
+        forgetGrid();
+    };
+    // Answered with null only: unwound by the escape, the table builder leaves its half-made
+    // table's cells behind before the creation holds the frame.
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 10);
+}
+
 // A picture goes in at the caret, the caret behind it; with no caret it floats on the
 // page, centred in what the view shows, and is selected. Both are undone whole.
 TEST_F(ObjectPlacing, APictureGoesInAtTheCaretOrFloatsCentredOnThePage)
@@ -343,6 +391,91 @@ TEST_F(ObjectPlacing, AKeptWebElementIsSizedInPixelsAndKeepsItsTagAndContent)
     EXPECT_EQ(unknown->m_rcFrame, BRect(-9999, 0, 0, 150));
     delete unknown;
     EXPECT_EQ(e().makeExtHTMLObjItem(nullptr, "embed", 1, 1, 0, nullptr, nullptr, nullptr, 0), nullptr);
+}
+
+// Anchored at a line's end, the frame's character stands before the paragraph end in the
+// look of that end (anchor kind 1) or of the line's first character (kind 0); a caret at
+// the paragraph end moves past it, a caret elsewhere stays. In an empty paragraph the
+// character goes before its mark.
+TEST_F(ObjectPlacing, AFrameAnchoredAtALineEndTakesItsLookAndMovesTheCaretThere)
+{
+    const struct {
+        const char16_t* text;
+        int kind;
+        int caretColumn;
+        int wantSize;
+        int wantCaret;
+    } rows[] = {{u"abc", 1, 3, 480, 4}, {u"abc", 0, 3, 240, 4}, {u"abc", 1, 1, 480, 1}, {u"", 1, 0, 480, 1}};
+    std::vector<std::u16string> paragraphs;
+    for (const auto& r : rows) {
+        paragraphs.push_back(r.text);
+    }
+    Show(paragraphs, 96, 100);
+    const std::vector<CLine*> lines = AllLines();
+    ASSERT_EQ(lines.size(), paragraphs.size());
+    for (size_t row = 0; row < lines.size(); ++row) {
+        const auto& r = rows[row];
+        SCOPED_TRACE(::testing::Message() << "row " << row);
+        CLine* line = lines[row];
+        const int end = line->getCharNum() - 1;
+        // The first character small, the paragraph end large: the two looks differ.
+        for (int i = 0; i <= end; ++i) {
+            CTextAtt look;
+            doc->textAttArray.getAttr(look, line->getCharSet(i)->attrId);
+            look.hanSize = look.engSize = static_cast<uint16_t>(i == end ? 480 : 240);
+            line->getCharSet(i)->attrId = static_cast<uint16_t>(doc->textAttArray.getAttrID(look));
+        }
+        e().caret.update(line, r.caretColumn, CCaret::kCaret, 0, 0);
+        CFrame* frame = LooseBox();
+        ASSERT_EQ(e().setPositionOfFrameToLine(Page1(), line, frame, r.kind, 2, -99999), 1);
+        ASSERT_EQ(frame->m_pAnchorLine, line);
+        EXPECT_EQ(frame->m_nAnchorPos, end);
+        EXPECT_EQ(line->getCharSet(end)->code, frame->anchorId());
+        EXPECT_EQ(line->getCharSet(end + 1)->code, 10) << "the paragraph end stays last";
+        EXPECT_EQ(Size(line, end), end == 0 ? 480 : r.wantSize);
+        EXPECT_EQ(e().caret.line, line);
+        EXPECT_EQ(e().caret.column, r.wantCaret);
+        EXPECT_EQ(frame->m_flags[1] & 0x03, r.kind);
+        EXPECT_EQ(frame->m_nVertRel, 2);
+        EXPECT_EQ(doc->frameList.getLast(), frame);
+    }
+}
+
+// A picture placed at a line's start takes the look of the first character; placed at the
+// caret in a table cell it stands in the cell's line. Each is undone and redone whole.
+TEST_F(ObjectPlacing, APictureAnchorsAtALineStartAndInACell)
+{
+    Show({u"abc"}, 96, 100);
+    CLine* line = doc->getFirstLine();
+    CTextAtt big;
+    doc->textAttArray.getAttr(big, line->getCharSet(0)->attrId);
+    big.hanSize = big.engSize = 480;
+    line->getCharSet(0)->attrId = static_cast<uint16_t>(doc->textAttArray.getAttrID(big));
+    const std::string plain = Dump() + Stream();
+    e().caret.update(line, 0, CCaret::kCaret, 0, 0);
+    ASSERT_EQ(e().placeImage(new CImageObject(), nullptr, nullptr, nullptr, 0, -99999, 0), 1);
+    EXPECT_EQ(Codes(doc->getFirstLine()), u"#abc\n");
+    EXPECT_EQ(Size(doc->getFirstLine(), 0), 480) << "in the look of the first character";
+    UndoRedo(plain, Dump() + Stream());
+
+    doc->tableEngine.newTableRows = 1;
+    doc->tableEngine.newTableCols = 2;
+    CFrame* table = e().eventCreateTable(Page1(), BRect(1000, 5000, 7000, 5600));
+    ASSERT_NE(table, nullptr);
+    CBCell* cell = static_cast<CBTable*>(table->m_pContent)->getFirstCell();
+    ASSERT_NE(cell, nullptr);
+    ASSERT_NE(cell->m_pFrame, nullptr);
+    CLine* cellLine = cell->m_pFrame->getFirstLine();
+    ASSERT_NE(cellLine, nullptr);
+    const std::string withTable = Dump() + Stream();
+    e().caret.update(cellLine, 0, CCaret::kCaret, 0, 0);
+    auto* picture = new CImageObject();
+    ASSERT_EQ(e().placeImage(picture, nullptr, nullptr, nullptr, 0, -99999, 0), 1);
+    EXPECT_EQ(picture->m_pAnchorLine, cellLine);
+    EXPECT_EQ(Codes(cellLine).substr(0, 1), u"#");
+    EXPECT_EQ(e().caret.line, cellLine);
+    EXPECT_EQ(e().caret.column, 1) << "the caret stands behind the picture";
+    UndoRedo(withTable, Dump() + Stream());
 }
 
 // A text box anchored in a line stands before the paragraph end; sized both ways by its
