@@ -275,6 +275,8 @@ int CCmdEngine::pasteCharSet(CDataTransfer* record, int textFlag, int, CUndoDrag
         frame->m_pAnchorLine = end.line;
         frame->m_nAnchorPos = static_cast<uint16_t>(end.index - 1);
         end.line->setStatus(CLine::kAnchors, 1);
+    } else {
+        record->resetParaOfLinePos(document, dropLine, end.line);
     }
     // Named before the layout, which may replace the lines.
     CCharPos after;
