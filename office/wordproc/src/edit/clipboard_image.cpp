@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/porting.h"
 #include "ebase/bstring.h"
 #include "graphics/dib.h"
 #include "graphics/dib_scale.h"
@@ -123,16 +124,26 @@ int CCmdEngine::copyImageToClipboard(BString& path)
     if (made.length() == 0) {
         return 0;
     }
+    // The picture is written beside the name and renamed onto it whole: an earlier copy of
+    // the frame, which the platform clipboard may still name, stands until then.
+    char scratch[sizeof name + 8];
+    if (std::snprintf(scratch, sizeof scratch, "%s.part", name) >= static_cast<int>(sizeof scratch)) {
+        return 0;
+    }
     int written = 0;
     ClipDib scaled(ScaledPicture(document, frame, width, height));
     if (scaled.dib != nullptr) {
         // The name keeps its ending whatever the data.
-        written = DibBitCount(scaled.dib) > 8 ? SaveJPG(name, scaled.dib) : SavePNG(name, scaled.dib, 0xFFFFFFFF);
+        written = DibBitCount(scaled.dib) > 8 ? SaveJPG(scratch, scaled.dib) : SavePNG(scratch, scaled.dib, 0xFFFFFFFF);
     } else {
         const _tBITMAPINFOHEADER* shown = ShownPicture(document, frame, width, height);
-        written = shown != nullptr ? SaveJPG(name, shown) : 0;
+        written = shown != nullptr ? SaveJPG(scratch, shown) : 0;
     }
     if (written == 0) {
+        return 0;
+    }
+    if (BRename(scratch, name) != 0) {
+        BRemove(scratch);
         return 0;
     }
     path = made;
