@@ -1,12 +1,17 @@
 // A copied picture handed to the platform: the file in the clipboard folder, named after the
 // frame, read by Pillow at the frame's size at 100 % with the picture's colours where they
 // were; what has no picture writes nothing, and a write that fails at any call leaves no file.
+#include <dirent.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "ebase/bstring.h"
 #include "porting/host_seams.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool_seams.h"
+#include "rt/try_frame.h"
 #include "scratch_folder.h"
 #include "typing_fixture.h"
 #include "wordproc/app_static.h"
@@ -79,6 +84,29 @@ protected:
         return folder.path() + name;
     }
     static bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+    static std::string ReadFile(const std::string& path)
+    {
+        std::string bytes;
+        if (FILE* file = std::fopen(path.c_str(), "rb")) {
+            char block[4096];
+            for (size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) {
+                bytes.append(block, got);
+            }
+            std::fclose(file);
+        }
+        return bytes;
+    }
+    size_t FolderEntries() const
+    {
+        size_t count = 0;
+        if (DIR* dir = opendir(folder.path().c_str())) {
+            while (const dirent* entry = readdir(dir)) {
+                count += entry->d_name[0] != '.' ? 1 : 0;
+            }
+            closedir(dir);
+        }
+        return count;
+    }
 
     base_testing::ScratchFolder folder;
 };
@@ -165,6 +193,64 @@ TEST_F(ClipboardImage, AFailedOpenOrWriteLeavesNoFile)
             EXPECT_FALSE(Exists(Expected(frame)));
         }
         EXPECT_GT(failures, 0) << "call " << static_cast<int>(call) << " was never made";
+        std::remove(Expected(frame).c_str());
+    }
+}
+
+// A copy of the same frame that fails at any open or write keeps the file an earlier copy
+// left, byte for byte: the platform clipboard may still name it. No scratch file stays.
+TEST_F(ClipboardImage, AFailedRecopyKeepsTheEarlierFile)
+{
+    CImageObject* frame = SelectedPicture(HalvesPng(20, 20), 1440, 1440);
+    BString path;
+    ASSERT_EQ(engine().copyImageToClipboard(path), 1);
+    const std::string earlier = ReadFile(Expected(frame));
+    ASSERT_FALSE(earlier.empty());
+    for (porting::FileCall call : {porting::FileCall::Open, porting::FileCall::Write}) {
+        frame->m_rcFrame = BRect(0, 0, 2880, 1440);
+        for (long n = 1; n < 200; ++n) {
+            SCOPED_TRACE(testing::Message() << "call " << static_cast<int>(call) << " number " << n);
+            porting::FailFileCall(call, n);
+            BString again("kept");
+            const int copied = engine().copyImageToClipboard(again);
+            const bool failed = !porting::FileCallFailurePending(call);
+            porting::FailFileCall(call, 0);
+            if (!failed) {
+                ASSERT_EQ(copied, 1);
+                break;
+            }
+            EXPECT_EQ(copied, 0);
+            EXPECT_STREQ(again.latin1(), "kept");
+            EXPECT_EQ(ReadFile(Expected(frame)), earlier);
+            EXPECT_EQ(FolderEntries(), 1u);
+        }
+        ASSERT_EQ(engine().copyImageToClipboard(path), 1);
+        EXPECT_EQ(RunPython("from PIL import Image\nprint(Image.open('" + Expected(frame) + "').size)\n"),
+                  "(192, 96)\n");
+        frame->m_rcFrame = BRect(0, 0, 1440, 1440);
+        ASSERT_EQ(engine().copyImageToClipboard(path), 1);
+    }
+}
+
+// Every heap request of the copy refused in turn: no file is left behind a refusal, and
+// nothing leaks.
+TEST_F(ClipboardImage, ARefusedRequestAtEachStepLeavesNoFile)
+{
+    CImageObject* frame = SelectedPicture(HalvesPng(20, 20), 1440, 1440);
+    for (long n = 1;; ++n) {
+        BString path;
+        rt::RefuseHeapPoolRequest(n);
+        const int copied = FennikEscapePoint(0, [&] { return engine().copyImageToClipboard(path); });
+        const bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+        EXPECT_EQ(Exists(Expected(frame)), copied == 1) << "request " << n;
+        if (!refused) {
+            ASSERT_EQ(copied, 1);
+            break;
+        }
+        std::remove(Expected(frame).c_str());
     }
 }
 

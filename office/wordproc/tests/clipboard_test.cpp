@@ -3,6 +3,7 @@
 // against Python's string model of the same edits, undone byte for byte, and every heap
 // request of a copy and a paste refused in turn.
 #include <algorithm>
+#include <memory>
 #include <cstdlib>
 #include <random>
 #include <sstream>
@@ -18,6 +19,11 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
+#include "wordproc/para_att.h"
+#include "wordproc/page.h"
+#include "wordproc/frame_list.h"
+#include "ebase/bstring.h"
+#include "wordproc/char_set.h"
 
 namespace wordproc_testing {
 namespace {
@@ -59,6 +65,18 @@ protected:
         return std::u16string(reinterpret_cast<const char16_t*>(text.data()), text.count());
     }
     int Paste() { return engine().OnEditPaste(nullptr, nullptr, 0, 0); }
+    // The first line of paragraph p of the body.
+    CLine* AtParagraph(int p)
+    {
+        CLine* line = doc->getFirstLine();
+        for (int k = 0; line != nullptr && k < p; line = line->getNext()) {
+            k += line->isParaEnd() ? 1 : 0;
+            if (k == p) {
+                return line->getNext();
+            }
+        }
+        return line;
+    }
     int PastePlain(const std::u16string& text)
     {
         return engine().OnEditPaste(nullptr, reinterpret_cast<const uint16_t*>(text.data()), 0,
@@ -318,6 +336,122 @@ TEST_F(Clipboard, ARefusedRequestAtEachStepLosesNothing)
             ASSERT_EQ(pasted, 1);
             break;
         }
+    }
+}
+
+// Pasted whole paragraphs keep their own settings; the paragraph the paste starts in and
+// the one its tail joins keep theirs; undo gives every paragraph its settings back.
+TEST_F(Clipboard, PastedParagraphsKeepTheirSettings)
+{
+    Start({u"alpha", u"beta", u"gamma", u"delta epsilon"});
+    std::vector<int32_t> ids;
+    for (int p = 0; p < 4; ++p) {
+        CParaAtt indented;
+        doc->paraAttArray.getAttr(indented, AtParagraph(p)->m_nParaAttrID);
+        indented.leftIndent = 360 * (p + 1);
+        ids.push_back(doc->paraAttArray.getAttrID(indented));
+        for (CLine* l = AtParagraph(p); l != nullptr; l = l->isParaEnd() ? nullptr : l->getNext()) {
+            l->m_nParaAttrID = ids.back();
+            l->setStatus(CLine::kDirty, 1);
+        }
+    }
+    Arrange();
+    Select(3, 13);  // "ha\nbeta\nga"
+    ASSERT_EQ(engine().OnEditCopy(), 1);
+    Place(22);  // "delta| epsilon"
+    undo().resetUndoData();
+    const std::string before = Stream();
+    ASSERT_EQ(Paste(), 1);
+    EXPECT_EQ(BodyText(), u"alpha\nbeta\ngamma\ndeltaha\nbeta\nga epsilon\n");
+    const std::vector<int32_t> expected = {ids[0], ids[1], ids[2], ids[3], ids[1], ids[3]};
+    for (size_t p = 0; p < expected.size(); ++p) {
+        EXPECT_EQ(AtParagraph(static_cast<int>(p))->m_nParaAttrID, expected[p]) << "paragraph " << p;
+    }
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    EXPECT_TRUE(Stream() == before);
+}
+
+// Text pasted on a slide without a caret gets a text box of its own: 7200 twips wide,
+// centred both ways once shrunk to the text, one undo step with the text; blanks alone
+// leave no box.
+TEST_F(Clipboard, TextPastedOnASlideWithoutACaretGetsACentredBox)
+{
+    Start({u"one"});
+    doc->docFlags |= FennikDoc::kSlideDoc;
+    caret().setCaretStatus(CCaret::kNone);
+    caret().update(nullptr, 0, CCaret::kNone, 0, 0);
+    const CPaperSize& paper = doc->getEditingPage(1)->m_paper;
+    const int frames = doc->frameList.count();
+    undo().resetUndoData();
+    const std::string before = Stream();
+    ASSERT_EQ(PastePlain(u"hello slide"), 1);
+    ASSERT_EQ(doc->frameList.count(), frames + 1);
+    const CFrame* box = doc->frameList.getLast();
+    EXPECT_EQ(box->m_nType, CFrame::kTextBox);
+    EXPECT_EQ(box->m_rcFrame.left, (paper.m_nWidth - 7200) / 2);
+    EXPECT_EQ(box->m_rcFrame.GetWidth(), 7200);
+    EXPECT_LT(box->m_rcFrame.GetHeight(), paper.m_nHeight) << "shrunk to its text";
+    EXPECT_EQ(box->m_rcFrame.top, (paper.m_nHeight - box->m_rcFrame.GetHeight()) / 2);
+    BString text;
+    box->extractText(text);
+    EXPECT_EQ(Utf8(std::u16string(reinterpret_cast<const char16_t*>(text.unicode()), text.length())),
+              "hello slide\r\n");
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    EXPECT_EQ(doc->frameList.count(), frames);
+    EXPECT_TRUE(Stream() == before);
+    EXPECT_EQ(undo().isUndoAvailable(), 0) << "one step";
+
+    caret().update(nullptr, 0, CCaret::kNone, 0, 0);
+    ASSERT_EQ(PastePlain(u"   "), 1);
+    EXPECT_EQ(doc->frameList.count(), frames) << "blanks leave no box";
+    EXPECT_EQ(caret().status, CCaret::kNone);
+    doc->docFlags &= ~FennikDoc::kSlideDoc;
+}
+
+// A column block of rows, each ending with its line end, as the clipboard.
+void BlockClipboard(const std::vector<std::u16string>& rows, uint16_t att)
+{
+    auto record = std::make_unique<CDataTransfer>();
+    record->kind = CDataTransfer::kTextLines;
+    record->lineList = new CLineList();
+    for (const std::u16string& row : rows) {
+        auto* line = new CLine();
+        for (const char16_t c : row + u"\n") {
+            line->charSets()->Add(CCharSet(static_cast<uint16_t>(c), att, CCharSet::kText, 0));
+        }
+        record->lineList->insertAtTail(line);
+    }
+    AppStatic().clipboard = std::move(record);
+}
+
+// Rows of a column block go into the lines below the caret under its column, those left
+// over become paragraphs at the text's end; the paste undoes to the stream byte for byte.
+TEST_F(Clipboard, AColumnBlockGoesUnderTheCaretsColumnLineByLine)
+{
+    const struct {
+        const char* name;
+        std::vector<std::u16string> text;
+        int at;
+        std::u16string expected;
+    } rows[] = {
+        {"three rows into three lines", {u"xxxxxx", u"xxxxxx", u"xxxxxx"}, 2, u"xx12xxxx\nxx34xxxx\nxx56xxxx\n"},
+        {"on the last line: two whole lines after it", {u"xxxxxx", u"xxxxxx"}, 9, u"xxxxxx\nxx12xxxx\n34\n56\n"},
+        {"an empty paragraph takes its row at its start", {u"xxxxxx", u"", u"xxxxxx"}, 2, u"xx12xxxx\n34\nxx56xxxx\n"},
+    };
+    for (const auto& row : rows) {
+        Start(row.text);
+        BlockClipboard({u"12", u"34", u"56"}, att);
+        Place(row.at);
+        undo().resetUndoData();
+        const std::string before = Stream();
+        ASSERT_EQ(Paste(), 1) << row.name;
+        EXPECT_EQ(BodyText(), row.expected) << row.name;
+        EXPECT_EQ(Offset(caret().line, caret().column), row.at) << row.name << ": the caret at the first row";
+        const std::string pasted = Stream();
+        UndoAll();
+        EXPECT_TRUE(Stream() == before) << row.name << ": " << Utf8(BodyText());
+        RedoAll();
+        EXPECT_TRUE(Stream() == pasted) << row.name << ": " << Utf8(BodyText());
     }
 }
 

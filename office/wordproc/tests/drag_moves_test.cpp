@@ -15,6 +15,7 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
+#include "wordproc/para_att.h"
 #include "wordproc/mouse.h"
 #include "wordproc/text_proc.h"
 
@@ -138,6 +139,34 @@ TEST_F(DragMoves, AMoveLandsWherePythonPutsItAndIsOneStepEachWay)
     }
 }
 
+// Whole paragraphs dropped elsewhere keep their own settings; the paragraph they land in
+// keeps its own.
+TEST_F(DragMoves, DroppedParagraphsKeepTheirSettings)
+{
+    Show({u"alpha", u"beta", u"gamma", u"delta epsilon"}, 96, 100);
+    std::vector<int32_t> ids;
+    CLine* line = doc->getFirstLine();
+    for (int p = 0; p < 4; ++p, line = line->getNext()) {
+        CParaAtt indented;
+        doc->paraAttArray.getAttr(indented, line->m_nParaAttrID);
+        indented.leftIndent = 360 * (p + 1);
+        ids.push_back(doc->paraAttArray.getAttrID(indented));
+        line->m_nParaAttrID = ids.back();
+        line->setStatus(CLine::kDirty, 1);
+    }
+    Arrange();
+    Select(4, 12);  // "a\nbeta\ng": the whole paragraph "beta" and two parts
+    DropAt(22);     // "delta| epsilon"
+    ASSERT_EQ(Drop(), 1);
+    EXPECT_EQ(BodyText(), u"alphamma\ndeltaa\nbeta\ng epsilon\n");
+    std::vector<int32_t> now;
+    for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+        now.push_back(l->m_nParaAttrID);
+    }
+    EXPECT_EQ(now, (std::vector<int32_t>{ids[0], ids[3], ids[1], ids[3]}))
+        << "the dropped paragraph keeps its settings, the one it lands in keeps its own";
+}
+
 // Seeded moves of up to 300 codes over a text of several pages, against the model, all of
 // them undone to the first stream and redone to the last.
 TEST_F(DragMoves, SeededMovesOverPagesFollowThePythonModel)
@@ -211,6 +240,27 @@ TEST_F(DragMoves, APenDragDropsTheWordWhereThePenLetsGoAtEveryZoom)
     }
 }
 
+// A tap on the selection without a move drops nothing: the drop caret goes and the caret
+// is placed where the pen lifted.
+TEST_F(DragMoves, ATapOnTheSelectionPlacesTheCaretAndMovesNothing)
+{
+    Show({u"alpha beta gamma"}, 96, 100);
+    Select(6, 10);
+    CLine* first = AllLines().front();
+    const BPoint tap =
+        OnLine(first, (static_cast<int32_t>(first->m_arPos[7u]) * 3 + static_cast<int32_t>(first->m_arPos[8u])) / 4);
+    const std::string before = Stream();
+    e().mouseProcTextEdit(&painter, painter.dc, CMouse::kPress, tap, 0);
+    ASSERT_EQ(e().textPenState, 5);
+    e().mouseProcTextEdit(&painter, painter.dc, CMouse::kTapRelease, tap, 0);
+    EXPECT_EQ(e().dropCaretShown, 0);
+    EXPECT_EQ(e().textPenState, 0);
+    EXPECT_TRUE(Stream() == before);
+    EXPECT_EQ(caret().status, CCaret::kCaret);
+    EXPECT_EQ(Offset(caret().line, caret().column), 7);
+    EXPECT_EQ(undo().isUndoAvailable(), 0);
+}
+
 // The drop caret is drawn by exclusive or: shown and hidden, the page is as it was.
 TEST_F(DragMoves, TheDropCaretTakesItselfAwayWhenHidden)
 {
@@ -275,6 +325,74 @@ TEST_F(DragMoves, ARefusedDropMovesNothingAndLeavesAPlainCaretAtTheDrop)
     DropAt(12);
     EXPECT_EQ(Drop(), 0) << "a field in the selection";
     EXPECT_TRUE(Stream() == before);
+}
+
+// An object standing in the text as a character, dragged to another place: its anchor moves
+// there (the object selected at it), one undo step puts it back byte for byte and its redo
+// moves it again; drops on its own place or right behind it move nothing.
+TEST_F(DragMoves, AnInlineObjectMovesWithItsAnchor)
+{
+    const struct {
+        const char* name;
+        int drop;
+        int expectedIndex;  // the anchor's offset after the move; -1: nothing moves
+    } rows[] = {
+        {"forward on its line", 11, 10}, {"back to the line's start", 0, 0}, {"into the next paragraph", 16, 15},
+        {"on its own place", 4, -1},     {"right behind itself", 5, -1},
+    };
+    CFrame* frame = nullptr;
+    // Each row's frame leaves with its text, so that the next text holds none.
+    auto dropFrame = [&] {
+        if (frame != nullptr) {
+            doc->frameList.unLink(frame);
+            doc->releaseFrameId(frame->m_nID);
+            delete frame;
+            frame = nullptr;
+        }
+    };
+    for (const auto& row : rows) {
+        dropFrame();
+        Show({u"one two three", u"four five"}, 96, 100);
+        CLine* first = AllLines().front();
+        frame = new CFrame();
+        frame->m_nType = CFrame::kRect;
+        frame->m_pPage = doc->getEditingPage(1);
+        frame->m_rcFrame = BRect(0, 0, 400, 300);
+        ASSERT_NE(doc->assignFrameId(frame), 0u);
+        doc->frameList.insertAtTail(frame);
+        frame->m_flags[1] = 1;  // stands in the text as a character
+        frame->m_pAnchorLine = first;
+        frame->m_nAnchorPos = 4;
+        first->charSets()->InsertAt(4u,
+                                    CCharSet(frame->anchorId(), first->getCharSet(4)->attrId, CCharSet::kAnchor, 0));
+        first->setStatus(CLine::kAnchors, 1);
+        Arrange();
+        undo().resetUndoData();
+        const CLocation anchor = At(4);
+        caret().update(anchor.line, anchor.index, CCaret::kNoInput, 0, 0);
+        const std::string before = Stream();
+        DropAt(row.drop);
+        const int moved = e().procDragDrop(nullptr, 0, 0, nullptr);
+        if (row.expectedIndex < 0) {
+            EXPECT_EQ(moved, 0) << row.name;
+            EXPECT_TRUE(Stream() == before) << row.name;
+            continue;
+        }
+        ASSERT_EQ(moved, 1) << row.name;
+        const CLocation now = At(row.expectedIndex);
+        const CCharSet* entry = now.line->getCharSet(now.index);
+        ASSERT_NE(entry, nullptr) << row.name;
+        EXPECT_TRUE(entry->isAnchorLink()) << row.name;
+        EXPECT_EQ(entry->getFrame(doc), frame) << row.name;
+        EXPECT_EQ(caret().status, CCaret::kNoInput) << row.name;
+        EXPECT_EQ(Offset(caret().line, caret().column), row.expectedIndex) << row.name;
+        const std::string after = Stream();
+        ASSERT_EQ(e().OnUndo(nullptr), 1) << row.name;
+        EXPECT_TRUE(Stream() == before) << row.name;
+        ASSERT_EQ(e().OnRedo(nullptr), 1) << row.name;
+        EXPECT_TRUE(Stream() == after) << row.name;
+    }
+    dropFrame();
 }
 
 // Every heap request of a drop refused in turn: a drop that fails leaves the stream and the

@@ -76,6 +76,7 @@ TEST_F(TransferCopies, AFrameCopiedInsideTheDocumentTakesANewIdAndNoBookmark)
 
     CDataTransfer clipboard;
     clipboard.kind = 2;
+    clipboard.inDocument = 0;
     CFrame* out = CTextProc::copyFrame(doc, box, &clipboard);
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(out->m_nID, box->m_nID) << "a copy that leaves keeps its id";
@@ -108,6 +109,7 @@ TEST_F(TransferCopies, ACopiedFieldGetsItsOwnRecordOrGoesToTheHolder)
     const uint32_t held = holder.count();
     CDataTransfer clipboard;
     clipboard.kind = 2;
+    clipboard.inDocument = 0;
     clipboard.fieldHolder = &holder;
     CLineList* out = CTextProc::copyLineList(doc, source, &clipboard);
     ASSERT_NE(out, nullptr);
@@ -159,12 +161,13 @@ TEST_F(TransferCopies, AnAnchoredFrameIsCopiedWithItsLine)
 TEST_F(TransferCopies, ALeadingBulletIsReportedToACopyThatLeaves)
 {
     CLineList* source = Lines({CCharSet(0x2022, att_, CCharSet::kText, 0x8), Text('z')});
-    for (const int kind : {1, 2}) {
+    for (const uint8_t inDocument : {1, 0}) {
         CDataTransfer transfer;
-        transfer.kind = kind;
+        transfer.kind = CDataTransfer::kCopiedText;
+        transfer.inDocument = inDocument;
         CLineList* copy = CTextProc::copyLineList(doc, source, &transfer);
         ASSERT_NE(copy, nullptr);
-        EXPECT_EQ(transfer.bulletFlag, kind == 2 ? 1 : 0) << kind;
+        EXPECT_EQ(transfer.bulletFlag, inDocument == 0 ? 1 : 0) << int(inDocument);
         delete copy;
     }
     delete source;

@@ -73,6 +73,9 @@ public:
     int moveStartOfNextPara();
     // The place in a laid-out line nearest to x; 0 for a line without layout position.
     int getLocationInLine(CLine* at, int32_t x, CLocation& location, int fromTop);
+    // The index of the line under frame x (a column of a block), the line's last place
+    // before its line end when x lies beyond its text; 0 for a line without layout.
+    int getColPosInLine(CLine* at, int32_t x);
     int moveToStartOfDoc(int quiet);
     int moveToEndOfDoc(int quiet);
 

@@ -92,6 +92,21 @@ public:
     void doPasteText(const uint16_t* text, int n);
     int doPasteNativeData(void* painter);
     int pasteText(void* painter, CDataTransfer* record);
+    // The record's frames pasted (doc_paste_frames.cpp): one frame at a caret into the
+    // text, else floating on the page under `point` (or the current page) and selected, one
+    // undo step; `point` receives the distance to the frames' top-left. Cells over the
+    // marked cells. 1, or 0 with nothing pasted.
+    int pasteFrame(void* painter, CDataTransfer* record, BPoint* point);
+    int pasteTable(CDataTransfer* record, BPoint* point);
+    // A text box for text pasted on a slide without a caret (doc_paste_text_box.cpp): 7200
+    // twips wide, centred, the caret at its start, its creation one undo step; 1, or 0 when
+    // none could be made. Once the text is in, the caret's box shrunk to it and centred
+    // down the slide; the shrink's result.
+    int createPasteTextFrame();
+    int adjustCreatePasteTextFramePos();
+    // A pasted frame moved by the paste offsets off every frame it would cover exactly,
+    // turning back at the paper's edges.
+    void adjustFramePosition(CPage* page, CFrame* frame);
     int getDrawPageNum(int n);
     // Page n's number as its numbering item formats it, appended to the zero-ended `out` of
     // `size` bytes, with dashes when `dashes` is 1; the characters written, 0 for none.

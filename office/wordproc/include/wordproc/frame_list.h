@@ -8,7 +8,9 @@
 #include "wordproc/frame.h"
 #include "wordproc/pool_object.h"
 
+class CDataTransfer;
 class CPage;
+class FennikDoc;
 
 class CFrameList : public WpPoolObject {
 public:
@@ -37,6 +39,9 @@ public:
     CFrame* getFrame(uint16_t id) const;
     void setPage(CPage* page, int mode);
     void getFrameListRect(BRect& rect) const;
+    // Whether the frames give something to transfer (copy_frame_set.cpp): `mode` bit 1
+    // counts text frames holding a character of text, bit 2 frames that are no text frame.
+    bool hasText(int mode) const;
 
     CFrame* m_pHead;
     CPage* m_pPage = nullptr;
@@ -75,6 +80,9 @@ public:
     int count() const;
     // Deletes the elements; with the flag also their frames.
     void removeAll(int deleteFrames);
+    // A transfer copy of every selected frame appended to `list`, in selection order; 0
+    // when memory fails or a frame cannot be copied (the list then as it was).
+    int copy2FrameList(FennikDoc* doc, CFrameList* list, CDataTransfer* transfer) const;
 
     CElement* m_pHead;
 

@@ -398,6 +398,9 @@ public:
     // The selected frames taken out of the document into a new record, with the frames
     // anchored in their text and their bookmarks; null, nothing changed, when memory is short.
     static CUndoResetFrame* makeUndoClearFrame(CCmdEngine* engine);
+    // The record of the selected frames just pasted (2061): their places, no frame held;
+    // null without a selection or when memory is short.
+    static CUndoResetFrame* makeUndoPasteNativeFramesData(CCmdEngine* engine);
     // An entry for each selected frame, the frames taken out of the document (held by the
     // entries); null, nothing changed, when memory is short.
     static BArray<CUndoFrameInfo2*>* collectFrameInfoAndUnlink(CCmdEngine* engine);

@@ -4,11 +4,14 @@
 
 #include "wordproc/app_static.h"
 #include "wordproc/data_transfer.h"
+#include "wordproc/doc_images.h"
+#include "wordproc/drawing/image_object.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/field.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
+#include "wordproc/tables/table_engine.h"
 #include "wordproc/text_proc.h"
 #include "wordproc/undo_engine.h"
 
@@ -42,6 +45,93 @@ void DropEmptyReceivers(CDataTransfer& record)
     }
 }
 
+// The record's own copies of the pictures its frames name, the frames naming the copies;
+// 0 when memory fails.
+int CopyPictures(FennikDoc* doc, CFrameList* frames, CDataTransfer& record)
+{
+    for (CFrame* frame = frames != nullptr ? frames->getFirst() : nullptr; frame != nullptr;
+         frame = frames->getNext(frame)) {
+        if (frame->m_nType == CFrame::kGroup && CopyPictures(doc, frame->getChildList(), record) == 0) {
+            return 0;
+        }
+        if (!frame->isPictureFrame()) {
+            continue;
+        }
+        if (record.images == nullptr && (record.images = new CImageArray()) == nullptr) {
+            return 0;
+        }
+        auto* picture = static_cast<CImageObject*>(frame);
+        for (uint16_t* id : {&picture->m_nRawID, &picture->m_nDisplayID}) {
+            const CImageAttr* entry = *id != 0 ? doc->imageArray.Get(*id) : nullptr;
+            CImageAttr* copy = entry != nullptr ? entry->Clone() : nullptr;
+            const int32_t held = copy != nullptr ? record.images->Add(copy) : 0;
+            if (entry != nullptr && held == 0) {
+                return 0;
+            }
+            *id = static_cast<uint16_t>(held);
+        }
+    }
+    return 1;
+}
+
+// The selected frames (kind 1) or the marked cells' table (kind 5) copied into the record,
+// without pages; 0 when there is nothing to transfer or memory fails.
+int CopySelectedFrames(FennikDoc* doc, CCmdEngine& engine, CDataTransfer& record)
+{
+    record.copiedFrames = new CFrameList();
+    if (record.copiedFrames == nullptr) {
+        return 0;
+    }
+    if (doc->tableEngine.cellMarkState == 1) {
+        record.kind = CDataTransfer::kCopiedCells;
+        if (doc->tableEngine.createDataXferTable(doc, record.copiedFrames, &record) == 0) {
+            return 0;
+        }
+    } else {
+        record.kind = CDataTransfer::kCopiedFrames;
+        if (engine.selFrames->copy2FrameList(doc, record.copiedFrames, &record) == 0) {
+            return 0;
+        }
+        if (record.copiedFrames->count() == 1) {
+            // One frame pastes floating wherever it stood.
+            record.copiedFrames->getFirst()->m_flags[1] &= static_cast<uint8_t>(~0x3);
+        }
+        if (!record.copiedFrames->hasText(3) || CopyPictures(doc, record.copiedFrames, record) == 0) {
+            return 0;
+        }
+    }
+    record.copiedFrames->setPage(nullptr, 0);
+    return 1;
+}
+
+// The box made for pasted text shrunk and centred, or taken away again when the text left
+// nothing visible in it.
+void PlaceCreatedBox(FennikDoc& doc)
+{
+    CCaret& caret = doc.cmdEngine.caret;
+    CFrame* box = caret.line != nullptr ? caret.line->getFrame() : nullptr;
+    if (box == nullptr) {
+        return;
+    }
+    const CLineList* lines = box->getLineList();
+    for (CLine* line = lines != nullptr ? lines->getFirst() : nullptr; line != nullptr;
+         line = lines->getNextInFrame(line)) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            if (line->getCharSet(i)->isNormalTextLink() && !line->getCharSet(i)->isWhiteCharacterLink(false)) {
+                doc.adjustCreatePasteTextFramePos();
+                return;
+            }
+        }
+    }
+    caret.update(nullptr, 0, CCaret::kNone, 0, 0);
+    caret.setCaretStatus(CCaret::kNone);
+    doc.frameList.unLink(box);
+    doc.releaseFrameId(box->m_nID);
+    delete box;
+    // The steps that made the box and its blanks name a frame that is gone.
+    doc.undoEngine.resetUndoData();
+}
+
 }  // namespace
 
 CLineList* CDataTransfer::copyAddContent(FennikDoc* doc, CLineList* lines)
@@ -51,14 +141,27 @@ CLineList* CDataTransfer::copyAddContent(FennikDoc* doc, CLineList* lines)
 
 CDataTransfer* CCmdEngine::getDataXferData()
 {
-    if (document == nullptr || caret.status != CCaret::kSelection || caret.hasMarkingData() == 0 ||
-        CTextProc::canTextDataTransfer(&caret) == 0) {
-        // Copies of frames and marked cells are not made here yet.
+    if (document == nullptr) {
+        return nullptr;
+    }
+    const bool frames =
+        document->tableEngine.cellMarkState == 1 || (selFrames != nullptr && selFrames->getFirstFrame() != nullptr);
+    if (!frames && (caret.status != CCaret::kSelection || caret.hasMarkingData() == 0 ||
+                    CTextProc::canTextDataTransfer(&caret) == 0)) {
         return nullptr;
     }
     std::unique_ptr<CDataTransfer> record(new CDataTransfer());
     if (record == nullptr) {
         return nullptr;
+    }
+    record->inDocument = 0;
+    if (frames) {
+        if (CopySelectedFrames(document, *this, *record) == 0 || record->setRefData(document) == 0) {
+            return nullptr;
+        }
+        const CFrame* first = selFrames != nullptr ? selFrames->getFirstFrame() : nullptr;
+        record->sourcePage = first != nullptr ? first->m_nPageNum : curPage;
+        return record.release();
     }
     record->kind = CDataTransfer::kCopiedText;
     record->ownsFrameList = 1;
@@ -83,7 +186,8 @@ CDataTransfer* CCmdEngine::getDataXferData()
 
 int CCmdEngine::OnEditCopy()
 {
-    if (CTextProc::canTextDataTransfer(&caret) == 0) {
+    const bool frames = selFrames != nullptr && selFrames->getFirstFrame() != nullptr;
+    if (!frames && CTextProc::canTextDataTransfer(&caret) == 0) {
         return 0;
     }
     CDataTransfer* record = getDataXferData();
@@ -123,6 +227,9 @@ int CCmdEngine::OnEditPaste(void* view, const uint16_t* data, int type, int leng
                 caret.column = caret.realColumn;
             }
             document->doPasteText(data, length);
+            if (created != 0) {
+                PlaceCreatedBox(*document);
+            }
         }
     }
     if (result != 0) {

@@ -1,10 +1,12 @@
 // Text put in at the caret and taken out there: typed strings, the Delete command, and the
 // undo and redo requests of the user.
+#include <algorithm>
 #include <new>
 
 #include "wordproc/app_static.h"
 #include "wordproc/bookmark.h"
 #include "wordproc/char_set.h"
+#include "wordproc/edit_painter.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
@@ -303,14 +305,36 @@ int CCmdEngine::processOnEditClear(void* view, int count)
 int CCmdEngine::runHistoryStep(void* view, bool undo, bool attributesOnly)
 {
     CUndoEngine* history = getUndoEngine();
-    if (history == nullptr || (attributesOnly && history->isUndoAvailableEx() == 0)) {
+    const int available = history == nullptr ? 0
+                          : attributesOnly   ? history->isUndoAvailableEx()
+                          : undo             ? history->isUndoAvailable()
+                                             : history->isRedoAvailable();
+    if (available == 0) {
+        // A reset asked for while a handler ran is carried out now; otherwise nothing to
+        // run is no failure, and the history stays.
+        if (history != nullptr && history->resetPending != 0 && history->busy == 0) {
+            history->resetPending = 0;
+            history->resetUndoData();
+        }
         return 0;
     }
+    const int lastVisible = endPage;
     history->setDiscardMode(attributesOnly ? 1 : 0);
     const int result = undo ? history->doUndo(view, this) : history->doRedo(view, this);
     history->setDiscardMode(0);
     if (result == 0) {
         history->resetUndoData();
+        return 0;
+    }
+    // A step that took pages away keeps the view on pages that still exist.
+    const int pages = document != nullptr ? document->getEditingTotalPage() : 0;
+    if (pages > 0 && pages < lastVisible) {
+        endPage = pages;
+        if (view != nullptr) {
+            auto* shown = static_cast<CEditorPainter*>(view);
+            shown->curPage = std::min(shown->curPage, pages);
+        }
+        invalidateView();
     }
     return result;
 }

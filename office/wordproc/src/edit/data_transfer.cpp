@@ -5,14 +5,17 @@
 #include "wordproc/bullet.h"
 #include "wordproc/char_set.h"
 #include "wordproc/data_transfer.h"
+#include "wordproc/doc_images.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/field.h"
 #include "wordproc/font_table.h"
+#include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/para_att.h"
 #include "wordproc/style_att.h"
 #include "wordproc/text_att.h"
+#include "wordproc/tables/table.h"
 #include "wordproc/text_proc.h"
 #include "../document/text_codes.h"
 
@@ -49,6 +52,7 @@ CDataTransfer::~CDataTransfer()
     delete footnoteLines;
     delete endnoteLines;
     delete copiedFrames;
+    delete images;
     if (ownsFrameList != 0) {
         delete frameList;
     }
@@ -106,12 +110,14 @@ int CDataTransfer::setData(const CDataTransfer& other)
         return 0;
     }
     kind = other.kind;
+    inDocument = other.inDocument;
     paraAtts = other.paraAtts;
     textAtts = other.textAtts;
     styleAtts = other.styleAtts;
     fonts = other.fonts;
     bullets = other.bullets;
     fieldHolder = other.fieldHolder;
+    images = other.images;
     bulletFlag = other.bulletFlag;
     documentStamp = other.documentStamp;
     movedFrameId = other.movedFrameId;
@@ -133,6 +139,7 @@ void CDataTransfer::setProtectRefData()
     fonts = nullptr;
     bullets = nullptr;
     fieldHolder = nullptr;
+    images = nullptr;
 }
 
 bool CDataTransfer::isTextLink(const CCharSet& entry) const
@@ -165,24 +172,76 @@ int CDataTransfer::collectEntries(FennikDoc* target, CCharSetArray& out) const
     return out.count() > before ? 1 : 0;
 }
 
-int CDataTransfer::extractText(BArray<uint16_t>& text) const
+namespace {
+
+// The lines' text: text characters as they are (a paragraph mark as CR LF, or dropped in a
+// cell), anything else a space. 0 when memory fails.
+int AppendLinesText(const CDataTransfer& record, const CLineList* lines, bool inCell, BArray<uint16_t>& text)
 {
-    if ((kind != kCopiedText && kind != kTextLines) || lineList == nullptr) {
-        return 0;
-    }
-    for (CLine* line = lineList->getFirst(); line != nullptr; line = lineList->getNextInFrame(line)) {
+    for (CLine* line = lines != nullptr ? lines->getFirst() : nullptr; line != nullptr;
+         line = lines->getNextInFrame(line)) {
         for (int i = 0; i < line->getCharNum(); ++i) {
             const CCharSet& entry = *line->getCharSet(i);
-            const bool isText = isTextLink(entry);
+            const bool isText = record.isTextLink(entry);
             bool added = true;
             if (isText && entry.code == text_codes::kParagraphMark) {
-                added = Append(text, text_codes::kCarriageReturn) && Append(text, text_codes::kParagraphMark);
+                added =
+                    inCell || (Append(text, text_codes::kCarriageReturn) && Append(text, text_codes::kParagraphMark));
             } else {
                 added = Append(text, isText ? entry.code : uint16_t{32});
             }
             if (!added) {
                 return 0;
             }
+        }
+    }
+    return 1;
+}
+
+const CFrame* OnlyCopiedFrame(const CFrameList* frames)
+{
+    const CFrame* first = frames != nullptr ? frames->getFirst() : nullptr;
+    return first != nullptr && frames->getNext(first) == nullptr ? first : nullptr;
+}
+
+}  // namespace
+
+int CDataTransfer::extractText(BArray<uint16_t>& text) const
+{
+    if (kind == kCopiedText || kind == kTextLines) {
+        return lineList != nullptr ? AppendLinesText(*this, lineList, false, text) : 0;
+    }
+    const CFrame* only = OnlyCopiedFrame(copiedFrames);
+    if (kind == kCopiedCells || (kind == kCopiedFrames && only != nullptr && only->m_nType == CFrame::kTable)) {
+        return extractTextInTable(text);
+    }
+    if (kind == kCopiedFrames && only != nullptr && only->isTextFrame() && copiedFrames->hasText(1)) {
+        return AppendLinesText(*this, only->getLineList(), false, text);
+    }
+    return 0;
+}
+
+int CDataTransfer::extractTextInTable(BArray<uint16_t>& text) const
+{
+    const CFrame* table = copiedFrames != nullptr ? copiedFrames->getFirst() : nullptr;
+    const auto* cells =
+        table != nullptr && table->m_nType == CFrame::kTable ? static_cast<const CBTable*>(table->m_pContent) : nullptr;
+    if (cells == nullptr) {
+        return 0;
+    }
+    for (int r = 0; r < cells->getRowNum(); ++r) {
+        const CCellList* row = cells->getNthCellList(r);
+        for (const CBCell* cell = row != nullptr ? row->getFirstCell() : nullptr; cell != nullptr;
+             cell = cell->getNextInCellList()) {
+            if (cell != row->getFirstCell() && !Append(text, text_codes::kTab)) {
+                return 0;
+            }
+            if (cell->m_pFrame != nullptr && AppendLinesText(*this, cell->m_pFrame->getLineList(), true, text) == 0) {
+                return 0;
+            }
+        }
+        if (!Append(text, text_codes::kCarriageReturn) || !Append(text, text_codes::kParagraphMark)) {
+            return 0;
         }
     }
     return 1;

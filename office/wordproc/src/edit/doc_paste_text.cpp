@@ -9,9 +9,11 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/text_att.h"
+#include "wordproc/tables/table_engine.h"
 #include "wordproc/text_proc.h"
 #include "wordproc/undo_engine.h"
 #include "../document/text_codes.h"
+#include "column_block_paste.h"
 
 namespace {
 
@@ -48,8 +50,11 @@ int FennikDoc::validatePasteText(int& created)
     CCaret& caret = cmdEngine.caret;
     switch (caret.status) {
         case CCaret::kNone:
-            // A text box for pasted text on a slide is not made here yet.
-            return isSlideDoc() ? 0 : 1;
+            if (!isSlideDoc()) {
+                return 1;
+            }
+            created = createPasteTextFrame();
+            return created;
         case CCaret::kSelection: return caret.hasMarkingData() == 0 || caret.deleteMarkData(1) != 0 ? 1 : 0;
         case CCaret::kNoInput:
             cmdEngine.setTextMode(0);
@@ -92,6 +97,12 @@ int FennikDoc::doPasteNativeData(void* painter)
     if (clipboard == nullptr) {
         return 0;
     }
+    if (clipboard->kind == CDataTransfer::kCopiedCells) {
+        // The table engine copies the cells it lays over the marked ones, so the clipboard's
+        // own table serves. A table pasted as an object is not copied here.
+        return tableEngine.cellMarkState == 1 && tableEngine.isCellLockOfMarking() == 0 ? pasteTable(clipboard, nullptr)
+                                                                                        : 0;
+    }
     CDataTransfer working;
     if (working.setData(*clipboard) == 0) {
         return 0;
@@ -104,7 +115,7 @@ int FennikDoc::doPasteNativeData(void* painter)
     if (working.kind == CDataTransfer::kCopiedText || working.kind == CDataTransfer::kTextLines) {
         return pasteText(painter, &working);
     }
-    return 0;
+    return working.kind == CDataTransfer::kCopiedFrames ? pasteFrame(painter, &working, nullptr) : 0;
 }
 
 int FennikDoc::pasteText(void*, CDataTransfer* record)
@@ -135,11 +146,18 @@ int FennikDoc::pasteText(void*, CDataTransfer* record)
         caret.show();
         return 0;
     }
+    if (record->kind == CDataTransfer::kTextLines) {
+        record->resetTextInfoOfLines(this, record->lineList, nullptr);
+        const int pasted = PasteColumnBlock(this, record, line, at);
+        caret.show();
+        return pasted;
+    }
     CLocation end;
     if (CTextProc::insertCharSetArray(this, line, at, &entries[0], static_cast<int>(entries.count()), &end) == 0) {
         caret.show();
         return 0;
     }
+    record->resetParaOfLinePos(this, line, end.line);
     try {
         // Named before the layout, which may replace the lines.
         CCharPos after;

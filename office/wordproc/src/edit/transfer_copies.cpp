@@ -15,10 +15,7 @@
 
 namespace {
 
-bool InDocument(const CDataTransfer* transfer)
-{
-    return transfer == nullptr || transfer->kind == CDataTransfer::kInDocument;
-}
+bool InDocument(const CDataTransfer* transfer) { return transfer == nullptr || transfer->inDocument != 0; }
 
 bool StartsWithBullet(const CLine* line)
 {

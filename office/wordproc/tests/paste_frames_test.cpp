@@ -1,0 +1,239 @@
+// Frames copied and pasted through the engine's clipboard: floating copies moved off the
+// frames they would cover (turning at the paper's edge), one frame at a caret going into
+// the text, each paste one undo step back to the stream byte for byte, and every heap
+// request of a paste refused in turn.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine_view_fixture.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool_seams.h"
+#include "rt/try_frame.h"
+#include "wordproc/app_static.h"
+#include "wordproc/data_transfer.h"
+#include "wordproc/draw_unit.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/line.h"
+#include "wordproc/page.h"
+
+namespace wordproc_testing {
+namespace {
+
+class PasteFrames : public EngineView {
+protected:
+    void TearDown() override
+    {
+        AppStatic().clipboard.reset();
+        EngineView::TearDown();
+    }
+    CFrame* Floating(const BRect& rect)
+    {
+        auto* frame = new CFrame();
+        frame->m_nType = CFrame::kRect;
+        frame->m_pPage = doc->getEditingPage(1);
+        frame->m_nPageNum = 1;
+        frame->m_rcFrame = rect;
+        EXPECT_NE(doc->assignFrameId(frame), 0u);
+        doc->frameList.insertAtTail(frame);
+        return frame;
+    }
+    void SelectFrames(const std::vector<CFrame*>& frames)
+    {
+        e().setArrowMode();
+        e().selFrames->removeAll(0);
+        for (CFrame* f : frames) {
+            e().selFrames->insertAtTail(f);
+        }
+        caret().setCaretStatus(CCaret::kNone);
+    }
+    std::vector<CFrame*> Selected()
+    {
+        std::vector<CFrame*> out;
+        for (CElement* el = e().selFrames->getFirst(); el != nullptr; el = e().selFrames->getNext(el)) {
+            out.push_back(el->frame);
+        }
+        return out;
+    }
+    int Paste() { return e().OnEditPaste(&painter, nullptr, 0, 0); }
+    static int32_t PasteOffset() { return CDrawUnit::mmToTWIP(2); }
+    // `moved` is `from` moved by (dx, dy) to the nearest whole pixel (15 twips at 96 dpi),
+    // its size kept.
+    static testing::AssertionResult MovedBy(const BRect& moved, const BRect& from, int32_t dx, int32_t dy)
+    {
+        const int32_t mx = moved.left - from.left;
+        const int32_t my = moved.top - from.top;
+        if (std::abs(mx - dx) >= 15 || std::abs(my - dy) >= 15 || moved.GetWidth() != from.GetWidth() ||
+            moved.GetHeight() != from.GetHeight()) {
+            return testing::AssertionFailure() << "moved by (" << mx << ", " << my << ") to " << moved.left << ","
+                                               << moved.top << " for (" << dx << ", " << dy << ")";
+        }
+        return testing::AssertionSuccess();
+    }
+};
+
+// A copy pasted over its source moves by the paste offsets; a second paste moves again,
+// off both. The copy has an id of its own and is the selection; one undo takes it out and
+// gives the stream back byte for byte, redo puts it back.
+TEST_F(PasteFrames, AFloatingCopyMovesOffTheFramesItWouldCover)
+{
+    Show({u"one two", u"three"}, 96, 100);
+    CFrame* source = Floating(BRect(2000, 3000, 4000, 4500));
+    SelectFrames({source});
+    ASSERT_EQ(e().OnEditCopy(), 1);
+    ASSERT_EQ(AppStatic().clipboard->kind, CDataTransfer::kCopiedFrames);
+    undo().resetUndoData();
+    const std::string before = Stream();
+    ASSERT_EQ(Paste(), 1);
+    ASSERT_EQ(Selected().size(), 1u);
+    CFrame* pasted = Selected()[0];
+    EXPECT_NE(pasted, source);
+    EXPECT_NE(pasted->m_nID, source->m_nID);
+    EXPECT_EQ(doc->frameList.getFrame(static_cast<uint16_t>(pasted->m_nID)), pasted);
+    EXPECT_TRUE(MovedBy(pasted->m_rcFrame, source->m_rcFrame, PasteOffset(), PasteOffset()));
+    const std::string once = Stream();
+    ASSERT_EQ(Paste(), 1);
+    CFrame* again = Selected()[0];
+    EXPECT_TRUE(MovedBy(again->m_rcFrame, pasted->m_rcFrame, PasteOffset(), PasteOffset()))
+        << "off the source and off the first copy";
+    const std::string twice = Stream();
+    ASSERT_EQ(e().OnUndo(&painter), 1);
+    EXPECT_TRUE(Stream() == once);
+    ASSERT_EQ(e().OnUndo(&painter), 1);
+    EXPECT_TRUE(Stream() == before);
+    EXPECT_EQ(undo().isUndoAvailable(), 0) << "one step a paste";
+    ASSERT_EQ(e().OnRedo(&painter), 1);
+    EXPECT_TRUE(Stream() == once);
+    ASSERT_EQ(e().OnRedo(&painter), 1);
+    EXPECT_TRUE(Stream() == twice);
+}
+
+// Over a frame at the paper's right and bottom edges the copy goes left and up instead.
+TEST_F(PasteFrames, AtThePapersEdgeTheCopyTurnsBack)
+{
+    Show({u"one"}, 96, 100);
+    const CPaperSize& paper = doc->getEditingPage(1)->m_paper;
+    const BRect edge(paper.m_nWidth - 1500, paper.m_nHeight - 1000, paper.m_nWidth, paper.m_nHeight);
+    SelectFrames({Floating(edge)});
+    ASSERT_EQ(e().OnEditCopy(), 1);
+    ASSERT_EQ(Paste(), 1);
+    const BRect moved = Selected()[0]->m_rcFrame;
+    EXPECT_TRUE(MovedBy(moved, edge, -PasteOffset(), -PasteOffset()));
+}
+
+// One frame pasted at a caret goes into the text there (a 2007 step); two frames stay
+// floating even with a caret.
+TEST_F(PasteFrames, OneFrameAtACaretGoesIntoTheTextTwoStayFloating)
+{
+    Show({u"one two", u"three"}, 96, 100);
+    CFrame* a = Floating(BRect(2000, 3000, 2600, 3400));
+    CFrame* b = Floating(BRect(5000, 3000, 5600, 3400));
+    SelectFrames({a});
+    ASSERT_EQ(e().OnEditCopy(), 1);
+    e().selFrames->removeAll(0);
+    e().setTextMode(0);
+    CaretAt(4);
+    undo().resetUndoData();
+    const std::string before = Stream();
+    ASSERT_EQ(Paste(), 1);
+    const CLocation at = At(4);
+    const CCharSet* entry = at.line->getCharSet(at.index);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->isAnchorLink());
+    CFrame* inText = entry->getFrame(doc);
+    ASSERT_NE(inText, nullptr);
+    EXPECT_NE(inText, a);
+    EXPECT_TRUE(inText->isInline());
+    EXPECT_EQ(Offset(caret().line, caret().column), 5) << "the caret behind the object";
+    const std::string pasted = Stream();
+    ASSERT_EQ(e().OnUndo(&painter), 1);
+    EXPECT_TRUE(Stream() == before);
+    ASSERT_EQ(e().OnRedo(&painter), 1);
+    EXPECT_TRUE(Stream() == pasted);
+
+    SelectFrames({a, b});
+    ASSERT_EQ(e().OnEditCopy(), 1);
+    e().selFrames->removeAll(0);
+    e().setTextMode(0);
+    CaretAt(2);
+    const int frames = doc->frameList.count();
+    ASSERT_EQ(Paste(), 1);
+    EXPECT_EQ(doc->frameList.count(), frames + 2);
+    EXPECT_EQ(Selected().size(), 2u) << "pasted floating and selected";
+    for (CFrame* f : Selected()) {
+        EXPECT_FALSE(f->isInline());
+    }
+}
+
+// Every heap request of a copy of frames refused in turn: a refused copy keeps the old
+// clipboard; nothing leaks.
+TEST_F(PasteFrames, ARefusedRequestAtEachStepOfACopyKeepsTheOldClipboard)
+{
+    Show({u"one"}, 96, 100);
+    CFrame* a = Floating(BRect(2000, 3000, 4000, 4500));
+    CFrame* b = Floating(BRect(5000, 3000, 6000, 4500));
+    SelectFrames({a});
+    ASSERT_EQ(e().OnEditCopy(), 1);
+    for (long n = 1;; ++n) {
+        const CDataTransfer* kept = AppStatic().clipboard.get();
+        SelectFrames({a, b});
+        rt::RefuseHeapPoolRequest(n);
+        const int copied = FennikEscapePoint(0, [&] { return e().OnEditCopy(); });
+        const bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+        ASSERT_NE(AppStatic().clipboard, nullptr) << "request " << n;
+        if (copied == 0) {
+            EXPECT_EQ(AppStatic().clipboard.get(), kept) << "request " << n;
+            EXPECT_EQ(AppStatic().clipboard->copiedFrames->count(), 1) << "request " << n;
+        } else {
+            EXPECT_EQ(AppStatic().clipboard->copiedFrames->count(), 2) << "request " << n;
+        }
+        if (!refused) {
+            ASSERT_EQ(copied, 1);
+            break;
+        }
+        SelectFrames({a});
+        ASSERT_EQ(e().OnEditCopy(), 1);
+    }
+}
+
+// Every heap request of a floating paste refused in turn: a paste that fails leaves the
+// stream and the history as they were; nothing leaks.
+TEST_F(PasteFrames, ARefusedRequestAtEachStepOfAPasteLosesNothing)
+{
+    Show({u"one"}, 96, 100);
+    SelectFrames({Floating(BRect(2000, 3000, 4000, 4500))});
+    ASSERT_EQ(e().OnEditCopy(), 1);
+    undo().resetUndoData();
+    for (long n = 1;; ++n) {
+        const std::string before = Stream();
+        const int frames = doc->frameList.count();
+        rt::RefuseHeapPoolRequest(n);
+        const int pasted = FennikEscapePoint(0, [&] { return Paste(); });
+        const bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+        if (pasted == 0) {
+            EXPECT_TRUE(Stream() == before) << "request " << n;
+            EXPECT_EQ(doc->frameList.count(), frames) << "request " << n;
+            EXPECT_EQ(undo().isUndoAvailable(), 0) << "request " << n;
+        } else {
+            EXPECT_EQ(doc->frameList.count(), frames + 1) << "request " << n;
+            ASSERT_EQ(e().OnUndo(&painter), 1) << "request " << n;
+            EXPECT_TRUE(Stream() == before) << "request " << n;
+            undo().resetUndoData();
+        }
+        if (!refused) {
+            ASSERT_EQ(pasted, 1);
+            break;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace wordproc_testing
