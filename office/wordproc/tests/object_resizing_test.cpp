@@ -648,6 +648,13 @@ TEST_F(ObjectResizing, EachKindTakesItsNewSizeByItsOwnRules)
 
     EXPECT_EQ(resize(ellipse, 6, 0.004, 1.0), 0) << "below 10 twips wide";
     EXPECT_EQ(ellipse->m_rcFrame, BRect(2010, 7005, 4020, 8010));
+    const double pastPaper = static_cast<double>(pw + 1000 - 2010) / 2010;
+    ASSERT_EQ(resize(ellipse, 6, pastPaper, 1.0), 1);
+    EXPECT_EQ(ellipse->m_rcFrame.right, pw - 1) << "kept a twip inside the paper";
+    doc->stateFlags |= FennikDoc::kWebLayout;
+    ASSERT_EQ(resize(ellipse, 6, static_cast<double>(pw + 1000 - 2010) / (pw - 1 - 2010), 1.0), 1);
+    doc->stateFlags = static_cast<uint8_t>(doc->stateFlags & ~FennikDoc::kWebLayout);
+    EXPECT_EQ(ellipse->m_rcFrame.right, pw + 1000) << "the reflowed web page has no paper edge";
 
     text->m_flags[2] |= 0x80;  // placed by a paste
     ASSERT_EQ(resize(text, 6, 1.0, 1.0), 1);

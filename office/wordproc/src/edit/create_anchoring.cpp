@@ -21,7 +21,7 @@ void SetAnchorBits(CFrame* frame, int kind)
     frame->m_flags[1] = static_cast<uint8_t>((frame->m_flags[1] & ~kAnchorBits) | (kind & kAnchorBits));
 }
 
-uint16_t AttributeOfAnchorPlace(const CLine* line, int index)
+uint16_t AttributeAt(const CLine* line, int index)
 {
     const CCharSet* c = line->getCharSet(index);
     return c != nullptr ? c->attrId : 0;
@@ -76,7 +76,7 @@ int CCmdEngine::anchorOneFrame(CLine* line, int index, CFrame* frame, int, int32
         return 0;
     }
     const int at = ClampedIndex(line, index);
-    const uint16_t attribute = AttributeOfAnchorPlace(line, at > 0 ? at - 1 : 0);
+    const uint16_t attribute = AttributeAt(line, at > 0 ? at - 1 : 0);
     if (TieFrameToLine(document, line, at, frame, attribute, listPosition) == 0) {
         return 0;
     }
@@ -107,7 +107,7 @@ int CCmdEngine::setPositionOfFrameToLine(CPage* page, CLine* line, CFrame* frame
     }
     // Before the paragraph end, in the look of that end or of the line's start.
     const int at = line->getCharNum() - 1;
-    const uint16_t attribute = AttributeOfAnchorPlace(line, anchorKind != 0 ? at : 0);
+    const uint16_t attribute = AttributeAt(line, anchorKind != 0 ? at : 0);
     if (TieFrameToLine(document, line, at, frame, attribute, listPosition) == 0) {
         return 0;
     }

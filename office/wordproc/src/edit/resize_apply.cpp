@@ -276,7 +276,8 @@ int CCmdEngine::resizeSelectedFrame(CPage* page, CFrameSet* selection, double sx
             case CFrame::kPoly:
             case CFrame::kArc:
             case CFrame::kPie:
-                if (clamp != 0) {
+                // The reflowed web page has no paper to keep drawings and tables on.
+                if (clamp != 0 && !document->isWebLayout()) {
                     ClampResizedToPaper(f, page, r);
                 }
                 if (resize_origins::ExtentX(old) == 0) {
@@ -293,7 +294,7 @@ int CCmdEngine::resizeSelectedFrame(CPage* page, CFrameSet* selection, double sx
                 f->setCropRect(r);
                 break;
             case CFrame::kTable:
-                if (clamp != 0) {
+                if (clamp != 0 && !document->isWebLayout()) {
                     ClampResizedToPaper(f, page, r);
                 }
                 CTableProc::resizeTable(f, r, 1);
