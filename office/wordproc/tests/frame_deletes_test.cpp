@@ -336,5 +336,27 @@ TEST_F(FrameDeletes, AFrameWhoseAnchorLineWentStaleIsFoundByItsCharacter)
     EXPECT_EQ(State(), before);
 }
 
+// A locked frame is not copied and stays selected; undo takes only the copies away.
+TEST_F(FrameDeletes, ALockedFrameIsNotCopied)
+{
+    TwoPages();
+    CFrame* ellipse = Placed(CFrame::kEllipse, 1, BRect(2000, 2000, 3000, 3000));
+    CFrame* locked = Placed(CFrame::kEllipse, 1, BRect(5000, 2000, 6000, 3000));
+    locked->m_flags[0] = static_cast<uint8_t>(locked->m_flags[0] | 0x01);
+    Arrange();
+    Select({ellipse, locked});
+    const int frames = doc->frameList.count();
+    ASSERT_EQ(engine().copySelectedFrames(nullptr, doc->getEditingPage(1), BPoint(20, 10)), 1);
+    EXPECT_EQ(doc->frameList.count(), frames + 1);
+    const std::vector<int32_t> selected = SelectedIds();
+    ASSERT_EQ(selected.size(), 2u);
+    EXPECT_NE(selected[0], ellipse->m_nID);
+    EXPECT_EQ(selected[1], locked->m_nID) << "the locked frame keeps its place in the selection";
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    EXPECT_EQ(doc->frameList.count(), frames);
+    EXPECT_TRUE(InDocument(locked));
+    EXPECT_TRUE(InDocument(ellipse));
+}
+
 }  // namespace
 }  // namespace wordproc_testing
