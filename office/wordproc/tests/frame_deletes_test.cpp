@@ -85,6 +85,29 @@ TEST_F(FrameDeletes, TwoFloatingFramesDeletedComeBackAndGoAgain)
 }
 
 // Delete with frames selected (caret status 0) deletes them.
+// A frame whose anchor was carried to a paragraph away from the frame comes back with its
+// anchor there, not where its rectangle lies.
+TEST_F(FrameDeletes, ADeletedFrameComesBackWithItsAnchorWhereItStood)
+{
+    TwoPages();
+    CFrame* ellipse = Placed(CFrame::kEllipse, 1, BRect(2000, 2000, 3000, 3000));
+    const int placedAt = Offset(ellipse->m_pAnchorLine, ellipse->m_nAnchorPos);
+    const CLocation away = At(400);
+    ASSERT_NE(away.line, ellipse->m_pAnchorLine);
+    ellipse->moveAnchorNode(away.line, static_cast<uint16_t>(away.index));
+    Arrange();
+    const int carriedTo = Offset(ellipse->m_pAnchorLine, ellipse->m_nAnchorPos);
+    ASSERT_GT(carriedTo, placedAt + 100);
+    Select({ellipse});
+    const std::string before = State();
+    ASSERT_EQ(engine().clearSelFrame(nullptr, 1), 1);
+    const std::string after = State();
+    RoundTrip(before, after, {ellipse->m_nID});
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    ASSERT_NE(ellipse->m_pAnchorLine, nullptr);
+    EXPECT_EQ(Offset(ellipse->m_pAnchorLine, ellipse->m_nAnchorPos), carriedTo);
+}
+
 TEST_F(FrameDeletes, TheDeleteKeyDeletesTheSelectedFrames)
 {
     TwoPages();
