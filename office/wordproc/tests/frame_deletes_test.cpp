@@ -359,6 +359,29 @@ TEST_F(FrameDeletes, AFrameWhoseAnchorLineWentStaleIsFoundByItsCharacter)
     EXPECT_EQ(State(), before);
 }
 
+// A frame still naming a line after its anchor character left the text (as an edit can
+// leave it, the line even gone): its deletion records no anchor place from that line, and
+// undo anchors it again where its rectangle lies.
+TEST_F(FrameDeletes, AFrameWhoseAnchorCharacterIsGoneIsNotAnchoredByItsOldLine)
+{
+    TwoPages();
+    CFrame* ellipse = Placed(CFrame::kEllipse, 1, BRect(2000, 2000, 3000, 3000));
+    Arrange();
+    ASSERT_NE(ellipse->m_pAnchorLine, nullptr);
+    const int placedAt = Offset(ellipse->m_pAnchorLine, ellipse->m_nAnchorPos);
+    ASSERT_GT(ellipse->skipAnchorNode(), 0);
+    ellipse->m_pAnchorLine = doc->getEditingPage(2)->getFirstLine();
+    ellipse->m_nAnchorPos = 1;
+    Select({ellipse});
+    ASSERT_EQ(engine().clearSelFrame(nullptr, 1), 1);
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    ASSERT_NE(ellipse->m_pAnchorLine, nullptr);
+    EXPECT_EQ(Offset(ellipse->m_pAnchorLine, ellipse->m_nAnchorPos), placedAt);
+    const CCharSet* c = ellipse->m_pAnchorLine->getCharSet(ellipse->m_nAnchorPos);
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->isAnchorLink() && c->code == ellipse->anchorId()) << "its own character";
+}
+
 // A locked frame is not copied and stays selected; undo takes only the copies away.
 TEST_F(FrameDeletes, ALockedFrameIsNotCopied)
 {
