@@ -104,14 +104,16 @@ TEST_F(FrameAttributeUndo, ADrawingsPenFillAndShadowGoBackAndForth)
     object->m_Pen.m_nWidth = 60;
     object->m_Brush.setForeColor(0x00FF00);
     object->m_pShadow->m_nForeColor = 0x123456;
-    // The stream is taken of the old settings only: a stream of the new ones leaves their
-    // records in the document's shared tables, which no undo takes back.
+    // A stream of the new look first: the exporter must not keep its records for the next.
+    const std::string after = State();
+    ASSERT_NE(after, before);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         ASSERT_EQ(engine().OnUndo(nullptr), 1);
         EXPECT_TRUE(State() == before) << "the page stream as it was";
         EXPECT_NE(object->m_Pen.m_nColor, 0x0000FFu);
         ASSERT_EQ(engine().OnRedo(nullptr), 1);
+        EXPECT_TRUE(State() == after) << "the page stream of the new look";
         EXPECT_EQ(object->m_Pen.m_nColor, 0x0000FFu);
         EXPECT_EQ(object->m_Pen.m_nWidth, 60);
         EXPECT_EQ(object->m_Brush.m_nForeColor, 0x00FF00u);

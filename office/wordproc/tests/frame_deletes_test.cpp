@@ -85,6 +85,29 @@ TEST_F(FrameDeletes, TwoFloatingFramesDeletedComeBackAndGoAgain)
 }
 
 // Delete with frames selected (caret status 0) deletes them.
+// A frame whose anchor was carried to a paragraph away from the frame comes back with its
+// anchor there, not where its rectangle lies.
+TEST_F(FrameDeletes, ADeletedFrameComesBackWithItsAnchorWhereItStood)
+{
+    TwoPages();
+    CFrame* ellipse = Placed(CFrame::kEllipse, 1, BRect(2000, 2000, 3000, 3000));
+    const int placedAt = Offset(ellipse->m_pAnchorLine, ellipse->m_nAnchorPos);
+    const CLocation away = At(400);
+    ASSERT_NE(away.line, ellipse->m_pAnchorLine);
+    ellipse->moveAnchorNode(away.line, static_cast<uint16_t>(away.index));
+    Arrange();
+    const int carriedTo = Offset(ellipse->m_pAnchorLine, ellipse->m_nAnchorPos);
+    ASSERT_GT(carriedTo, placedAt + 100);
+    Select({ellipse});
+    const std::string before = State();
+    ASSERT_EQ(engine().clearSelFrame(nullptr, 1), 1);
+    const std::string after = State();
+    RoundTrip(before, after, {ellipse->m_nID});
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    ASSERT_NE(ellipse->m_pAnchorLine, nullptr);
+    EXPECT_EQ(Offset(ellipse->m_pAnchorLine, ellipse->m_nAnchorPos), carriedTo);
+}
+
 TEST_F(FrameDeletes, TheDeleteKeyDeletesTheSelectedFrames)
 {
     TwoPages();
@@ -334,6 +357,51 @@ TEST_F(FrameDeletes, AFrameWhoseAnchorLineWentStaleIsFoundByItsCharacter)
     ASSERT_EQ(engine().clearSelFrame(nullptr, 1), 1);
     ASSERT_EQ(engine().OnUndo(nullptr), 1);
     EXPECT_EQ(State(), before);
+}
+
+// A frame still naming a line after its anchor character left the text (as an edit can
+// leave it, the line even gone): its deletion records no anchor place from that line, and
+// undo anchors it again where its rectangle lies.
+TEST_F(FrameDeletes, AFrameWhoseAnchorCharacterIsGoneIsNotAnchoredByItsOldLine)
+{
+    TwoPages();
+    CFrame* ellipse = Placed(CFrame::kEllipse, 1, BRect(2000, 2000, 3000, 3000));
+    Arrange();
+    ASSERT_NE(ellipse->m_pAnchorLine, nullptr);
+    const int placedAt = Offset(ellipse->m_pAnchorLine, ellipse->m_nAnchorPos);
+    ASSERT_GT(ellipse->skipAnchorNode(), 0);
+    ellipse->m_pAnchorLine = doc->getEditingPage(2)->getFirstLine();
+    ellipse->m_nAnchorPos = 1;
+    Select({ellipse});
+    ASSERT_EQ(engine().clearSelFrame(nullptr, 1), 1);
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    ASSERT_NE(ellipse->m_pAnchorLine, nullptr);
+    EXPECT_EQ(Offset(ellipse->m_pAnchorLine, ellipse->m_nAnchorPos), placedAt);
+    const CCharSet* c = ellipse->m_pAnchorLine->getCharSet(ellipse->m_nAnchorPos);
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->isAnchorLink() && c->code == ellipse->anchorId()) << "its own character";
+}
+
+// A locked frame is not copied and stays selected; undo takes only the copies away.
+TEST_F(FrameDeletes, ALockedFrameIsNotCopied)
+{
+    TwoPages();
+    CFrame* ellipse = Placed(CFrame::kEllipse, 1, BRect(2000, 2000, 3000, 3000));
+    CFrame* locked = Placed(CFrame::kEllipse, 1, BRect(5000, 2000, 6000, 3000));
+    locked->m_flags[0] = static_cast<uint8_t>(locked->m_flags[0] | 0x01);
+    Arrange();
+    Select({ellipse, locked});
+    const int frames = doc->frameList.count();
+    ASSERT_EQ(engine().copySelectedFrames(nullptr, doc->getEditingPage(1), BPoint(20, 10)), 1);
+    EXPECT_EQ(doc->frameList.count(), frames + 1);
+    const std::vector<int32_t> selected = SelectedIds();
+    ASSERT_EQ(selected.size(), 2u);
+    EXPECT_NE(selected[0], ellipse->m_nID);
+    EXPECT_EQ(selected[1], locked->m_nID) << "the locked frame keeps its place in the selection";
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    EXPECT_EQ(doc->frameList.count(), frames);
+    EXPECT_TRUE(InDocument(locked));
+    EXPECT_TRUE(InDocument(ellipse));
 }
 
 }  // namespace

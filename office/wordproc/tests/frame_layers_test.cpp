@@ -83,6 +83,73 @@ TEST_F(FrameLayers, UndoingAStepForwardPutsTheFrameBelowTheOneItOverlaps)
     EXPECT_EQ(SelectedIds(), std::vector<int32_t>{a->m_nID});
 }
 
+// Undo puts every stepped frame back in its recorded place, past frames it does not
+// overlap too, and gives the behind-text bit back at either end of the list: the order,
+// the bit and the page stream byte for byte, and redo steps again.
+TEST_F(FrameLayers, UndoPutsTheSteppedFramesBackInTheirPlaces)
+{
+    struct Row {
+        const char* what;
+        bool forward;
+        bool behind;               // the first stepped frame starts behind the text
+        std::vector<int> stepped;  // indexes into the frames made below
+    };
+    const Row rows[] = {
+        {"forward past a frame it does not overlap", true, false, {0}},
+        {"backward past a frame it does not overlap", false, false, {4}},
+        {"forward out from behind the text, last of the list", true, true, {4}},
+        {"backward behind the text, first of the list", false, false, {0}},
+        {"a frame and the one after it forward", true, false, {1, 2}},
+        {"two frames backward, each past the other", false, false, {2, 4}},
+    };
+    TwoPages();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        CFrame* frames[] = {
+            Floating(CFrame::kEllipse, 1, BRect(2000, 2000, 4000, 4000)),
+            Floating(CFrame::kEllipse, 1, BRect(8000, 8000, 9000, 9000)),
+            Floating(CFrame::kEllipse, 1, BRect(2500, 2500, 4500, 4500)),
+            Floating(CFrame::kEllipse, 1, BRect(10000, 10000, 11000, 11000)),
+            Floating(CFrame::kEllipse, 1, BRect(3000, 3000, 5000, 5000)),
+        };
+        std::vector<CFrame*> selected;
+        std::vector<int32_t> selectedIds;
+        for (int i : r.stepped) {
+            selected.push_back(frames[i]);
+            selectedIds.push_back(frames[i]->m_nID);
+        }
+        CFrame* stepped = selected.front();
+        if (r.behind) {
+            stepped->m_flags[0] |= 0x02;
+        }
+        Select(selected);
+        const std::vector<int32_t> order = ListIds();
+        const std::string before = State();
+        Step(r.forward);
+        const std::vector<int32_t> steppedOrder = ListIds();
+        const bool steppedBehind = Behind(stepped);
+        const std::string after = State();
+        ASSERT_TRUE(ListIds() != order || steppedBehind != r.behind) << "the step changed something";
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_EQ(engine().OnUndo(nullptr), 1);
+            EXPECT_EQ(ListIds(), order);
+            EXPECT_EQ(Behind(stepped), r.behind);
+            EXPECT_EQ(State(), before);
+            EXPECT_EQ(SelectedIds(), selectedIds);
+            ASSERT_EQ(engine().OnRedo(nullptr), 1);
+            EXPECT_EQ(ListIds(), steppedOrder);
+            EXPECT_EQ(Behind(stepped), steppedBehind);
+            EXPECT_EQ(State(), after);
+        }
+        undo().resetUndoData();
+        engine().selFrames->removeAll(0);
+        for (CFrame* f : frames) {
+            doc->frameList.unLink(f);
+            delete f;
+        }
+    }
+}
+
 // At the ends of the list a step changes the behind-text bit; a frame that overlaps
 // nothing does not move; toFront and toBack take the selection to the ends.
 TEST_F(FrameLayers, TheEndsOfTheListTurnTheBehindTextBit)

@@ -17,7 +17,9 @@
 #include "wordproc/drawing/draw_line.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
+#include "wordproc/char_set.h"
 #include "wordproc/frame_list.h"
+#include "wordproc/line.h"
 #include "wordproc/page.h"
 #include "wordproc/undo_frame_records.h"
 
@@ -309,6 +311,78 @@ TEST_F(ObjectMoves, AMoveReleasedOffThePageEndsAtItsLastOutline)
     EXPECT_EQ(e().penOp, 0);
     EXPECT_EQ(frame->m_rcFrame.left, 1500 + 300) << "moved to the last point on the page";
     EXPECT_EQ(frame->m_rcFrame.top, 1500 + 150);
+}
+
+// The border band of a frame: the tolerance around its edges and its inner margins inside,
+// each bound inclusive.
+TEST_F(ObjectMoves, TheBorderBandReachesTheToleranceAndTheMargins)
+{
+    Show({u"Borders"}, 96, 100);
+    CFrame* box = Placed(CFrame::kEllipse, BRect(1000, 1000, 3000, 2000));
+    box->m_rcInner = BRect(100, 100, 100, 100);
+    AppStatic().hitToleranceTwips = 60;
+    struct Row {
+        int32_t x, y;
+        bool on;
+    };
+    const Row rows[] = {
+        {2000, 1000, true},  {2000, 1500, false},                      // the top edge; the middle
+        {2000, 840, true},   {2000, 839, false},                       // above: margin + tolerance
+        {2000, 1030, true},  {2000, 1031, false},                      // below the top: half of it
+        {1130, 1500, true},  {1131, 1500, false}, {939, 1500, false},  // the left band
+        {2870, 1500, true},  {2869, 1500, false}, {3060, 1500, true},  // the right band
+        {2000, 1870, true},  {2000, 1869, false}, {2000, 2060, true},  // the bottom band
+        {4000, 1000, false},                                           // beyond the band's ends
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(::testing::Message() << r.x << ", " << r.y);
+        EXPECT_EQ(e().detectBorderLine(Page1(), box, BPoint(r.x, r.y)), r.on);
+    }
+    EXPECT_FALSE(e().detectBorderLine(nullptr, box, BPoint(2000, 1000)));
+    EXPECT_FALSE(e().detectBorderLine(Page1(), nullptr, BPoint(2000, 1000)));
+}
+
+// Inside a group the text frame under the point is found, the last member first and
+// nested groups searched through.
+TEST_F(ObjectMoves, AGroupGivesTheTextFrameUnderThePoint)
+{
+    Show({u"Groups"}, 96, 100);
+    auto member = [&](CFrameList* list, int type, const BRect& rect) {
+        auto* f = new CFrame();
+        f->m_nType = static_cast<uint8_t>(type);
+        f->m_rcFrame = rect;
+        f->m_pPage = Page1();
+        EXPECT_NE(doc->assignFrameId(f), 0u);
+        if (type == CFrame::kGroup) {
+            f->m_pContent = f->newElementByType(CFrame::kGroup);
+        } else if (type == CFrame::kTextBox) {
+            f->m_pContent = f->newElementByType(CFrame::kTextBox);
+            auto* line = new CLine();
+            for (char16_t c : std::u16string(u"in the box")) {
+                line->charSets()->Add(CCharSet(c, 0, 0, 0));
+            }
+            line->charSets()->Add(CCharSet(10, 0, 0, 0));
+            line->setStatus(CLine::kParaPosition, 3);
+            f->lineList()->insertAtTail(line);
+        } else {
+            f->setDrawObj(new CDrawEllipse());
+        }
+        list->insertAtTail(f);
+        if (type == CFrame::kTextBox) {
+            CTextProc::arrangeOneFrame(doc, f);
+        }
+        return f;
+    };
+    CFrame* group = member(&doc->frameList, CFrame::kGroup, BRect(1000, 1000, 6000, 6000));
+    CFrame* box = member(group->getChildList(), CFrame::kTextBox, BRect(1000, 1000, 3000, 3000));
+    CFrame* inner = member(group->getChildList(), CFrame::kGroup, BRect(4000, 4000, 6000, 6000));
+    CFrame* deep = member(inner->getChildList(), CFrame::kTextBox, BRect(4500, 4500, 5500, 5500));
+    member(group->getChildList(), CFrame::kEllipse, BRect(1000, 4000, 2000, 5000));
+    EXPECT_EQ(e().detectTextFrameInGroupFrameList(Page1(), group->getChildList(), BPoint(2000, 2000)), box);
+    EXPECT_EQ(e().detectTextFrameInGroupFrameList(Page1(), group->getChildList(), BPoint(5000, 5000)), deep);
+    EXPECT_EQ(e().detectTextFrameInGroupFrameList(Page1(), group->getChildList(), BPoint(1500, 4500)), nullptr)
+        << "an ellipse holds no text";
+    EXPECT_EQ(e().detectTextFrameInGroupFrameList(Page1(), nullptr, BPoint(2000, 2000)), nullptr);
 }
 
 }  // namespace

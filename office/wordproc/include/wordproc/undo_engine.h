@@ -442,17 +442,17 @@ public:
     // The selection's places in its list before a step forward or backward, stored by the
     // caller (2030, 2031); null without a selected frame or when memory is short.
     CUndoLayerChange* makeUndoMovedLayer(CFrameSet* selection);
-    // The recorded frames selected and moved one step back (undo of forward, redo of
-    // backward) or forward; 0 when none of them is left.
+    // The recorded frames selected; undo puts each back after the frame it followed, with
+    // its behind-text bit (a step back would miss frames the step passed without
+    // overlapping them); redo steps forward or backward again. 0 when none of them is left.
     static int undoToForward(CCmdEngine* engine, CUndoLayerChange* record);
     static int redoToForward(CCmdEngine* engine, CUndoLayerChange* record);
-    static int undoToBackward(CCmdEngine* engine, CUndoLayerChange* record) { return redoToForward(engine, record); }
-    static int redoToBackward(CCmdEngine* engine, CUndoLayerChange* record) { return undoToForward(engine, record); }
+    static int undoToBackward(CCmdEngine* engine, CUndoLayerChange* record) { return undoToForward(engine, record); }
+    static int redoToBackward(CCmdEngine* engine, CUndoLayerChange* record);
     // ---- pictures and drawing attributes (undo_picture_records.cpp) ----
     // Records stored by the caller (2078, 2081, 2038); null without a selected frame and
     // page, without a picture or a drawing object, or when memory is short.
-    CUndoFrameImageEffect* makeUndoImageEffectFrames(CFrameSet* selection, CPage* page, int32_t value1,
-                                                     int32_t value2);
+    CUndoFrameImageEffect* makeUndoImageEffectFrames(CFrameSet* selection, CPage* page, int32_t value1, int32_t value2);
     CUndoReplaceImageFrame* makeUndoReplaceImageFrame(CFrame* frame);
     CUndoDrawing* makeUndoDrawObjAttr(CFrame* frame);
     // Each exchanges the record's values with the frame's; 0 without its frame.

@@ -62,6 +62,8 @@ struct CUndoFrameInfo {
     int32_t anchorOffsetX = 0;
     int32_t anchorOffsetY = 0;
     uint8_t anchorMode = 0;
+    // The frame was drawn behind the text (stacking records).
+    uint8_t behindText = 0;
 };
 
 // Vertical alignments of frame contents (2075), exchanged with the frames' at each run.

@@ -10,6 +10,6 @@ class FennikDoc;
 void ReanchorFrame(CFrame* frame);
 
 // The frame's anchor line found again by its character in the text, for a frame that has
-// one: the line the frame remembers may have been merged away by edits since. Unchanged
-// when the search finds no character of the frame.
+// one: the line the frame remembers may have been merged away by edits since. With no
+// character of the frame in the text the frame is left without an anchor line.
 void RefreshAnchorOfFrame(FennikDoc* doc, CFrame* frame);

@@ -76,6 +76,9 @@ void RefreshAnchorOfFrame(FennikDoc* doc, CFrame* frame)
     CTextProc::resetAnchorPositionCache(doc);
     CLocation at;
     if (CTextProc::getAnchorPositionInDoc(doc, frame->m_nID, at, CTextProc::kSearchDoc) == 0 || at.line == nullptr) {
+        // Its character left the text: the line named is no anchor, and may be gone.
+        frame->m_pAnchorLine = nullptr;
+        frame->m_nAnchorPos = 0;
         return;
     }
     frame->m_pAnchorLine = at.line;

@@ -34,8 +34,10 @@ int CCmdEngine::copySelectedFrames(TqDC*, CPage* page, const BPoint& offset)
     BArray<CFrame*> copies;
     BArray<CFrame*> originals;
     for (CElement* e = selFrames->getFirst(); e != nullptr; e = selFrames->getNext(e)) {
-        CFrame* copy = CTextProc::copyFrame(document, e->frame, nullptr);
-        if (copy == nullptr || copies.Add(copy) == nullptr || originals.Add(e->frame) == nullptr) {
+        // A locked frame is not copied: its place in the lists holds none.
+        CFrame* copy = e->frame->isLocked() ? nullptr : CTextProc::copyFrame(document, e->frame, nullptr);
+        if ((copy == nullptr && !e->frame->isLocked()) || copies.Add(copy) == nullptr ||
+            originals.Add(e->frame) == nullptr) {
             if (copies.count() == 0 || copies[copies.count() - 1] != copy) {
                 delete copy;
             }
@@ -48,19 +50,31 @@ int CCmdEngine::copySelectedFrames(TqDC*, CPage* page, const BPoint& offset)
     uint32_t i = 0;
     for (CElement* e = selFrames->getFirst(); e != nullptr; e = selFrames->getNext(e), ++i) {
         CFrame* copy = copies[i];
+        if (copy == nullptr) {
+            continue;
+        }
         list->insertAtTail(copy);
         CTextProc::moveFrame(document, page, copy, d.x, d.y);
         copy->makeAnchorNode();
         copy->recalcOrgDistOfFrame();
         e->frame = copy;
     }
-    CUndoMakeFrame* made = record ? history->makeUndoCreateFrame(this, selFrames) : nullptr;
-    if (record && (made == nullptr || history->storeUndoData(kUndoCreateFrame, made) == 0)) {
+    // The record names the copies only, never a locked frame left in the selection.
+    CFrameSet copied;
+    bool listed = true;
+    for (uint32_t k = 0; k < copies.count(); ++k) {
+        listed = listed && (copies[k] == nullptr || copied.insertAtTail(copies[k]) != 0);
+    }
+    CUndoMakeFrame* made = record && listed ? history->makeUndoCreateFrame(this, &copied) : nullptr;
+    if (!listed || (record && (made == nullptr || history->storeUndoData(kUndoCreateFrame, made) == 0))) {
         // A copy that undo could not take back is not made.
         delete made;
         i = 0;
         for (CElement* e = selFrames->getFirst(); e != nullptr; e = selFrames->getNext(e), ++i) {
             CFrame* copy = copies[i];
+            if (copy == nullptr) {
+                continue;
+            }
             copy->skipAnchorNode();
             list->unLink(copy);
             e->frame = originals[i];

@@ -182,7 +182,10 @@ int CUndoEngine::runFrameRecordHandler(CCmdEngine* engine, CUndoCommand* entry, 
         case kUndoLayerBackward: {
             auto* record = static_cast<CUndoLayerChange*>(entry->data);
             const bool forward = entry->kind == kUndoLayerForward;
-            return undo == forward ? undoToForward(engine, record) : redoToForward(engine, record);
+            if (undo) {
+                return forward ? undoToForward(engine, record) : undoToBackward(engine, record);
+            }
+            return forward ? redoToForward(engine, record) : redoToBackward(engine, record);
         }
         case kUndoImageEffect: {
             auto* record = static_cast<CUndoFrameImageEffect*>(entry->data);

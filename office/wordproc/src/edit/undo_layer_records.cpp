@@ -62,6 +62,56 @@ int SelectRecorded(CCmdEngine* engine, const CUndoLayerChange* record)
     return selection->getFirst() != nullptr ? 1 : 0;
 }
 
+// The entry that followed the frame of this id, -1 for none.
+int FollowerEntry(const CUndoLayerChange* record, int32_t id)
+{
+    for (uint32_t i = 0; i < record->frames.count(); ++i) {
+        if (record->frames[i].previousFrameId == id) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void PutBack(CFrameList& list, const CUndoFrameInfo& info)
+{
+    CFrame* frame = list.getFrame(static_cast<uint16_t>(info.frameId));
+    CFrame* before = info.previousFrameId >= 0 ? list.getFrame(static_cast<uint16_t>(info.previousFrameId)) : nullptr;
+    if (frame == nullptr || frame == before || (info.previousFrameId >= 0 && before == nullptr)) {
+        return;  // gone since, or its neighbour is: it stays where it is
+    }
+    list.unLink(frame);
+    if (before != nullptr) {
+        list.insertAfter(before, frame);
+    } else {
+        list.insertAtHead(frame);
+    }
+    SetBehindText(frame, info.behindText != 0);
+}
+
+// Each recorded frame goes back after the frame it followed. A run of recorded frames
+// that followed one another goes back from its first, so each finds its neighbour in
+// place; the frames the step passed keep their order, so the list is the one recorded.
+void RestoreRecordedPlaces(FennikDoc* doc, const CUndoLayerChange* record)
+{
+    const uint32_t count = record->frames.count();
+    for (uint32_t i = 0; i < count; ++i) {
+        bool followsRecorded = false;
+        for (uint32_t k = 0; k < count; ++k) {
+            followsRecorded |= record->frames[k].frameId == record->frames[i].previousFrameId;
+        }
+        if (followsRecorded) {
+            continue;  // its run's first frame puts it back
+        }
+        int e = static_cast<int>(i);
+        for (uint32_t n = 0; e >= 0 && n < count; ++n) {
+            const CUndoFrameInfo& info = record->frames[static_cast<uint32_t>(e)];
+            PutBack(doc->frameList, info);
+            e = FollowerEntry(record, info.frameId);
+        }
+    }
+}
+
 }  // namespace
 
 int CUndoLayerChange::saveMovedLayer(CFrameSet* selection)
@@ -77,6 +127,7 @@ int CUndoLayerChange::saveMovedLayer(CFrameSet* selection)
         const CFrameList* list = e->frame->m_pFrameList;
         const CFrame* before = list != nullptr ? list->getPrev(e->frame) : nullptr;
         info.previousFrameId = before != nullptr ? before->m_nID : -1;
+        info.behindText = (e->frame->m_flags[0] & kBehindTextBit) != 0 ? 1 : 0;
         if (kept.Add(info) == nullptr) {
             return 0;
         }
@@ -199,7 +250,8 @@ int CUndoEngine::undoToForward(CCmdEngine* engine, CUndoLayerChange* record)
     if (SelectRecorded(engine, record) == 0) {
         return 0;
     }
-    CUndoLayerChange::toBackward(engine->document, engine->selFrames);
+    RestoreRecordedPlaces(engine->document, record);
+    Changed(engine->document, engine->selFrames);
     return 1;
 }
 
@@ -209,5 +261,14 @@ int CUndoEngine::redoToForward(CCmdEngine* engine, CUndoLayerChange* record)
         return 0;
     }
     CUndoLayerChange::toForward(engine->document, engine->selFrames);
+    return 1;
+}
+
+int CUndoEngine::redoToBackward(CCmdEngine* engine, CUndoLayerChange* record)
+{
+    if (SelectRecorded(engine, record) == 0) {
+        return 0;
+    }
+    CUndoLayerChange::toBackward(engine->document, engine->selFrames);
     return 1;
 }
