@@ -77,6 +77,7 @@ void CFindReplace::init()
     searchMask = 0;
     replaceMask = 0;
     firstReplacementLine = nullptr;
+    replaceAllGroup = CUndoEngine::GroupMark{};
 }
 
 void CFindReplace::setSearchString(const uint16_t* text)
@@ -388,7 +389,7 @@ int CFindReplace::replaceAll(FennikDoc* doc)
     matchCurrent = 0;
     const uint8_t previousMode = mode;
     mode = kReplaceAllRun;
-    const int previous = doc->undoEngine.setContinueFlag(1);
+    const int previous = doc->undoEngine.continueGroup(replaceAllGroup);
     status.progressDone = 1;
     status.progressTotal = 100;
     FennikThreadYield(Tqcontext);
@@ -402,6 +403,7 @@ int CFindReplace::replaceAll(FennikDoc* doc)
         ++count;
     }
     doc->undoEngine.setContinueFlag(previous);
+    replaceAllGroup = count == kMaxReplacements ? doc->undoEngine.markGroup() : CUndoEngine::GroupMark{};
     mode = previousMode;
     status.progressDone = status.progressTotal;
     status.saveState = FennikDoc::kSaveEnded;
