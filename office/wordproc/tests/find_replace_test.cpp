@@ -1,6 +1,7 @@
 // Find and replace judged by Python's own string search over the same text: the same
 // matches in the same order, the replaced text equal to str.replace, and replace-all undone
 // to the text it started from.
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -589,6 +590,61 @@ TEST_F(FindReplace, ReplaceAllRequestsJoinOnlyTheirOwnReplaceAll)
         }
         EXPECT_EQ(BodyText(), before);
     }
+}
+
+// Each heap request of a replace-all request that continues a replace-all's group refused
+// in turn: the replacements made are the first ones, in order, and all of them are in the
+// one group, so one undo gives the text the replace-all started from, page stream byte for
+// byte. VORN_REPLACE_ALL_EVERY_CASE=1 refuses every request; CI refuses a spread sample.
+TEST_F(FindReplace, ARefusedRequestKeepsTheReplaceAllsGroupWhole)
+{
+    std::u16string tenTimes;
+    for (int i = 0; i < 10; ++i) {
+        tenTimes += u"ab ";
+    }
+    std::u16string before;
+    std::string streamBefore;
+    int made = 0;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        Start(std::vector<std::u16string>(12, tenTimes));
+        before = BodyText();
+        streamBefore = Stream();
+        finder.init();
+        finder.matchCase = 1;
+        Search(u"ab");
+        Replacement(u"XYZ");  // longer: the document grows after the record
+        // A first request at its limit: the refusals fall in the one that continues it.
+        ASSERT_EQ(finder.replaceAll(doc), CFindReplace::kMaxReplacements);
+    };
+    sweep.operation = [&] { made = CFindReplace::kMaxReplacements + finder.replaceAll(doc); };
+    sweep.check = [&] {
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+        Arrange();
+        std::u16string expected = before;
+        size_t at = 0;
+        for (int n = 0; n < made && (at = expected.find(u"ab", at)) != std::u16string::npos; ++n) {
+            expected.replace(at, 2, u"XYZ");
+        }
+        ASSERT_EQ(BodyText(), expected) << made << " replaced";
+        ASSERT_EQ(undo().doUndo(nullptr, &engine()), 1);
+        EXPECT_EQ(BodyText(), before) << "one undo takes back every replacement made";
+        EXPECT_EQ(Stream(), streamBefore);
+        EXPECT_EQ(undo().isUndoAvailable(), 0) << "and the history holds nothing else";
+    };
+    sweep.release = [&] {
+        undo().resetUndoData();
+        Start({});
+    };
+    // About 400 requests, twenty to a replacement: every nineteenth falls on each of them in turn.
+    sweep.stride = std::getenv("VORN_REPLACE_ALL_EVERY_CASE") != nullptr ? 1 : 19;
+    // Once without refusals: the document's tables hold what the run adds to them.
+    sweep.prepare();
+    sweep.operation();
+    sweep.check();
+    sweep.release();
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
 }
 
 // In a replace-all run a match extended far down the document moves the progress on by nine

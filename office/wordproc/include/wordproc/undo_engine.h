@@ -200,6 +200,9 @@ public:
     // As setContinueFlag (1); while the marked group is still the newest (nothing recorded,
     // undone or cleared since) the next records join it instead of opening a group.
     int continueGroup(const GroupMark& mark);
+    // The newest record taken back and deleted, for a change that failed once recorded; the
+    // next record opens the group again when that one had opened it.
+    void discardNewest();
     void setDiscardMode(int on) { discardMode = static_cast<uint8_t>(on); }
 
     // Record builders of the text kinds; each stores its own record (1) or nothing (0).

@@ -355,12 +355,22 @@ int CFindReplace::replace(FennikDoc* doc)
     // folding they differ.
     std::vector<uint16_t> matched(static_cast<size_t>(matchLength) + 1, 0);
     const int takenOut = match.getWordString(matched.data(), matchLength + 1, 0, 0, 1);
-    if (takenOut != matchLength || doc->undoEngine.makeUndoReplaceString(doc, match.start, matched.data(), matchLength,
-                                                                         replaceString, replaceLength) == 0) {
+    const bool recorded =
+        takenOut == matchLength && doc->undoEngine.makeUndoReplaceString(doc, match.start, matched.data(), matchLength,
+                                                                         replaceString, replaceLength) != 0;
+    if (!recorded && mode == kReplaceAllRun) {
+        // A reset would leave the replace-all's later records without its earlier ones: it
+        // stops here instead, every replacement made in its group.
+        return 0;
+    }
+    if (!recorded) {
         doc->undoEngine.resetUndoData();
     }
     const CLocation start = match.start;
     if (match.insertWordString(doc, replaceString, matchLength, replaceLength) == 0) {
+        if (recorded) {
+            doc->undoEngine.discardNewest();  // a record of a replacement not made
+        }
         return 0;
     }
     matchCurrent = 0;

@@ -132,6 +132,18 @@ void CUndoEngine::makeRoomForGroup()
     }
 }
 
+void CUndoEngine::discardNewest()
+{
+    const CUndoCommand* top = undoStack.peek();
+    if (top == nullptr) {
+        return;
+    }
+    if (top->group == 0 && continueFlag != 0) {
+        groupStart = 1;
+    }
+    undoStack.pop(true);
+}
+
 int CUndoEngine::continueGroup(const GroupMark& mark)
 {
     const int previous = setContinueFlag(1);
