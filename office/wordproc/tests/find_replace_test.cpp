@@ -647,6 +647,48 @@ TEST_F(FindReplace, ARefusedRequestKeepsTheReplaceAllsGroupWhole)
     EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
 }
 
+// One replace step with each heap request refused in turn: the text is the one before, with
+// no record of a replacement not made, or the one after, with a record undoing it, or no
+// history at all.
+TEST_F(FindReplace, ARefusedReplaceLeavesNoRecordOfAReplacementNotMade)
+{
+    const std::u16string before = u"one ab two\n";
+    const std::u16string after = u"one XYZ two\n";
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        Start({u"one ab two"});
+        finder.init();
+        finder.matchCase = 1;
+        Search(u"ab");
+        Replacement(u"XYZ");
+        finder.setStartPosition(doc);
+        ASSERT_EQ(finder.find(doc), 1);
+    };
+    sweep.operation = [&] { finder.replace(doc); };
+    sweep.check = [&] {
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+        Arrange();
+        const std::u16string now = BodyText();
+        ASSERT_TRUE(now == before || now == after) << Utf8(now);
+        if (now == before) {
+            EXPECT_EQ(undo().isUndoAvailable(), 0) << "a record of a replacement not made";
+        } else if (undo().isUndoAvailable() != 0) {
+            ASSERT_EQ(undo().doUndo(nullptr, &engine()), 1);
+            EXPECT_EQ(BodyText(), before);
+        }
+    };
+    sweep.release = [&] {
+        undo().resetUndoData();
+        Start({});
+    };
+    sweep.prepare();
+    sweep.operation();
+    sweep.check();
+    sweep.release();
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+}
+
 // In a replace-all run a match extended far down the document moves the progress on by nine
 // for each fifteenth of the document's height its line lies below; other searches leave it.
 TEST_F(FindReplace, ReplaceAllProgressMovesWhileMatchesExtendDownTheDocument)

@@ -220,6 +220,23 @@ TEST_F(Undo, AFullStackDropsWholeOldGroups)
     EXPECT_EQ(BodyText().find(u"ab"), std::u16string::npos);
 }
 
+// A record taken back (its change failed) that had opened a group: the group's next record
+// opens it instead of joining the older group below.
+TEST_F(Undo, ADiscardedRecordThatOpenedAGroupLeavesTheOpeningToTheNext)
+{
+    Start({Words(3)});
+    Replace(0, u"ab", u"cd");
+    const std::string afterFirst = Dump();
+    const int previous = undo().setContinueFlag(1);
+    ASSERT_EQ(undo().storeUndoData(kUndoInsertChar, new CUndoAddChar()), 1);
+    undo().discardNewest();
+    Replace(3, u"ab", u"ef");
+    undo().setContinueFlag(previous);
+    EXPECT_EQ(GroupCount(), 2);
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    EXPECT_EQ(Dump(), afterFirst) << "the older group untouched";
+}
+
 TEST_F(Undo, AReplaceRecordKeepsTextsOfAnyLength)
 {
     std::u16string longer;
