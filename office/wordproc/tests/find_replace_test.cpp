@@ -289,6 +289,39 @@ TEST_F(ObjectFind, FindsWhatPythonFindsInTextBoxesAndCells)
     EXPECT_EQ(RunPython(program.str()), JsonOf(ours));
 }
 
+// A match that takes in the last entry of a text (the body's, a text box's, a cell's last
+// paragraph mark) ends where the walk cannot step on: it still counts. Backward the search
+// starts at the document's end, before its last mark, as a caret does.
+TEST_F(ObjectFind, AMatchEndingAtTheEndOfATextCounts)
+{
+    Start({u"ab", u"x ab"});
+    CLine* second = doc->getFirstLine()->getNext();
+    Anchor(second, 0, TextBox({u"ab"}));
+    Anchor(second, 1, Table(1, 2, {u"b ab", u" ab"}));
+    Flatten(doc->getFirstLine());
+    std::ostringstream program;
+    program << kPythonMatches;
+    std::vector<std::vector<int>> ours;
+    for (int flags = 0; flags < 4; ++flags) {
+        finder.init();
+        Search(u"ab\n");
+        finder.wholeWord = (flags & 1) != 0 ? 1 : 0;
+        const bool backward = (flags & 2) != 0;
+        finder.direction = backward ? CFindReplace::kBackward : CFindReplace::kForward;
+        if (backward) {
+            FromTheEnd();
+        } else {
+            finder.setStartPosition(doc);
+        }
+        ours.push_back(AllMatchesInObjects());
+        const std::u16string searched = backward ? text.substr(0, text.size() - 1) : text;
+        program << "out.append(matches(" << PyString(searched) << ", 'ab\\n', False, "
+                << (finder.wholeWord != 0 ? "True" : "False") << ", " << (backward ? "True" : "False") << "))\n";
+    }
+    program << "assert len(out[0]) == 5, out\nprint(json.dumps(out))\n";
+    EXPECT_EQ(RunPython(program.str()), JsonOf(ours));
+}
+
 // The find steps of the interface over the same document, from a caret in the middle: every
 // match once in Python's order from the caret on, around the document's end, then the end of
 // the search (16) back at the first one.
