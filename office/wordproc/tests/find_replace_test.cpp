@@ -605,6 +605,18 @@ TEST_F(FindReplace, ReplaceAllRequestsJoinOnlyTheirOwnReplaceAll)
              Replacement(u"Q");
          },
          2},
+        // Straight after a request of exactly the limit, with nothing recorded between: a
+        // replace-all that replaces anything else is a user action of its own.
+        {"another replacement straight after", [this] { Replacement(u"W"); }, 2},
+        {"another search string straight after", [this] { Search(u"ab "); }, 2},
+        {"case folding switched straight after", [this] { finder.matchCase = 0; }, 2},
+        {"whole words switched straight after", [this] { finder.wholeWord = 1; }, 2},
+        {"the same texts set again: still its further request",
+         [this] {
+             Search(u"ab");
+             Replacement(u"Q");
+         },
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -136,6 +136,19 @@ public:
     CUndoEngine::GroupMark replaceAllGroup;
 
 private:
+    // What a replace-all replaces: a request asking anything else is a replace-all of its own.
+    struct ReplaceAllRequest {
+        uint16_t search[kSearchUnits] = {};
+        uint16_t replacement[kReplaceUnits] = {};
+        int32_t searchLength = -1;
+        int32_t replaceLength = -1;
+        uint8_t wholeWord = 0;
+        uint8_t matchCase = 0;
+        uint8_t direction = 0;
+    };
+    ReplaceAllRequest requestOf() const;
+    static bool sameRequest(const ReplaceAllRequest& a, const ReplaceAllRequest& b);
+    ReplaceAllRequest replaceAllRequest;
     // Whether the search string matches at `from` (forward: from there on; backward: ending
     // there); the match range set when it does.
     bool matchForward(const CLocation& from);

@@ -387,6 +387,27 @@ int CFindReplace::replace(FennikDoc* doc)
     return 1;
 }
 
+CFindReplace::ReplaceAllRequest CFindReplace::requestOf() const
+{
+    ReplaceAllRequest request;
+    request.searchLength = std::clamp(searchLength, 0, kSearchUnits - 1);
+    request.replaceLength = std::clamp(replaceLength, 0, kReplaceUnits - 1);
+    std::copy(searchString, searchString + request.searchLength, request.search);
+    std::copy(replaceString, replaceString + request.replaceLength, request.replacement);
+    request.wholeWord = wholeWord;
+    request.matchCase = matchCase;
+    request.direction = direction;
+    return request;
+}
+
+bool CFindReplace::sameRequest(const ReplaceAllRequest& a, const ReplaceAllRequest& b)
+{
+    return a.searchLength == b.searchLength && a.replaceLength == b.replaceLength && a.wholeWord == b.wholeWord &&
+           a.matchCase == b.matchCase && a.direction == b.direction &&
+           std::equal(a.search, a.search + a.searchLength, b.search) &&
+           std::equal(a.replacement, a.replacement + a.replaceLength, b.replacement);
+}
+
 int CFindReplace::replaceAll(FennikDoc* doc)
 {
     if (doc == nullptr) {
@@ -399,6 +420,12 @@ int CFindReplace::replaceAll(FennikDoc* doc)
     matchCurrent = 0;
     const uint8_t previousMode = mode;
     mode = kReplaceAllRun;
+    // The interface's further request of the same replace-all joins its group; a different
+    // replace-all straight after one of exactly the limit is an action of its own.
+    const ReplaceAllRequest request = requestOf();
+    if (!sameRequest(request, replaceAllRequest)) {
+        replaceAllGroup = CUndoEngine::GroupMark{};
+    }
     const int previous = doc->undoEngine.continueGroup(replaceAllGroup);
     status.progressDone = 1;
     status.progressTotal = 100;
@@ -414,6 +441,7 @@ int CFindReplace::replaceAll(FennikDoc* doc)
     }
     doc->undoEngine.setContinueFlag(previous);
     replaceAllGroup = count == kMaxReplacements ? doc->undoEngine.markGroup() : CUndoEngine::GroupMark{};
+    replaceAllRequest = request;
     mode = previousMode;
     status.progressDone = status.progressTotal;
     status.saveState = FennikDoc::kSaveEnded;
