@@ -322,6 +322,76 @@ TEST_F(ObjectFind, AMatchEndingAtTheEndOfATextCounts)
     EXPECT_EQ(RunPython(program.str()), JsonOf(ours));
 }
 
+// Replace-all through the text boxes' and the cells' texts: the flattened text is Python's
+// str.replace of it; one undo gives back the page stream and the text export byte for byte,
+// one redo the replaced ones. Each case on a document of its own.
+class ObjectReplaceAll : public ObjectFind,
+                         public testing::WithParamInterface<std::pair<std::u16string, std::u16string>> {
+protected:
+    std::u16string Flattened()
+    {
+        text.clear();
+        offsets.clear();
+        Flatten(doc->getFirstLine());
+        return text;
+    }
+};
+
+TEST_P(ObjectReplaceAll, EqualsStrReplaceAndUndoesWhole)
+{
+    const std::u16string search = GetParam().first;
+    const std::u16string replacement = GetParam().second;
+    Start({u"ab xab", u"yab ab"});
+    CLine* second = doc->getFirstLine()->getNext();
+    Anchor(doc->getFirstLine(), 2, TextBox({u"ab", u"cab ab"}));
+    Anchor(second, 3, Table(2, 2, {u"ab ab", u"", u"b", u"aab"}));
+    Arrange();
+    // The objects were anchored by hand: an edit of each line first lays them out as the
+    // engine does, so what undo restores is the engine's own layout.
+    finder.init();
+    finder.matchCase = 1;
+    finder.direction = CFindReplace::kForward;
+    Search(u"b");
+    Replacement(u"b");
+    ASSERT_GT(finder.replaceAll(doc), 0);
+    undo().resetUndoData();
+    const std::u16string before = Flattened();
+    const std::string streamBefore = Stream();
+    const std::string layoutBefore = Dump() + LayoutDump();
+    const std::string exportBefore = TextExport();
+    finder.init();
+    finder.matchCase = 1;
+    finder.direction = CFindReplace::kForward;
+    Search(search);
+    Replacement(replacement);
+    const int made = finder.replaceAll(doc);
+    const std::u16string after = Flattened();
+    std::ostringstream program;
+    program << "before = " << PyString(before) << "\n"
+            << "print(before.count(" << PyString(search) << "), before.replace(" << PyString(search) << ", "
+            << PyString(replacement) << ") == " << PyString(after) << ")\n";
+    EXPECT_EQ(RunPython(program.str()), std::to_string(made) + " True\n");
+    EXPECT_GT(made, 0);
+    const std::string streamAfter = Stream();
+    const std::string exportAfter = TextExport();
+    ASSERT_EQ(undo().doUndo(nullptr, &engine()), 1);
+    EXPECT_EQ(Flattened(), before);
+    EXPECT_EQ(TextExport(), exportBefore);
+    EXPECT_EQ(Dump() + LayoutDump(), layoutBefore);
+    EXPECT_EQ(Stream(), streamBefore);
+    EXPECT_EQ(undo().isUndoAvailable(), 0) << "one group";
+    ASSERT_EQ(undo().doRedo(nullptr, &engine()), 1);
+    EXPECT_EQ(Flattened(), after);
+    EXPECT_EQ(Stream(), streamAfter);
+    EXPECT_EQ(TextExport(), exportAfter);
+    EXPECT_EQ(undo().isRedoAvailable(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replacements, ObjectReplaceAll,
+                         testing::Values(std::make_pair(std::u16string(u"ab"), std::u16string(u"XYZ")),
+                                         std::make_pair(std::u16string(u"ab"), std::u16string()),
+                                         std::make_pair(std::u16string(u"ab ab"), std::u16string(u"q"))));
+
 // The find steps of the interface over the same document, from a caret in the middle: every
 // match once in Python's order from the caret on, around the document's end, then the end of
 // the search (16) back at the first one.
@@ -1007,6 +1077,31 @@ TEST_F(FindReplace, SettersCutLongTextsAtTheirBuffers)
     EXPECT_EQ(std::string(finder.prevFind), std::string(254, 'x'));
     finder.setPrevStrFind(nullptr);
     EXPECT_EQ(finder.prevFind[0], 0);
+
+    // At the buffer's room a text is kept whole; one unit more and it loses only that unit.
+    const std::u16string pattern = u"0123456789";
+    auto textOf = [&](int n) {
+        std::u16string t;
+        while (static_cast<int>(t.size()) < n) {
+            t += pattern;
+        }
+        return t.substr(0, static_cast<size_t>(n));
+    };
+    for (int extra = -1; extra <= 1; ++extra) {
+        SCOPED_TRACE(extra);
+        const std::u16string search = textOf(CFindReplace::kSearchUnits - 1 + extra);
+        const std::u16string replacement = textOf(CFindReplace::kReplaceUnits - 1 + extra);
+        Search(search);
+        Replacement(replacement);
+        EXPECT_EQ(UnitsOf(finder.searchString), search.substr(0, CFindReplace::kSearchUnits - 1));
+        EXPECT_EQ(finder.searchLength, std::min<int>(search.size(), CFindReplace::kSearchUnits - 1));
+        EXPECT_EQ(UnitsOf(finder.replaceString), replacement.substr(0, CFindReplace::kReplaceUnits - 1));
+        EXPECT_EQ(finder.replaceLength, std::min<int>(replacement.size(), CFindReplace::kReplaceUnits - 1));
+        EXPECT_TRUE(finder.replaceText.isEmpty()) << "the field after the buffer";
+        const std::string previous(static_cast<size_t>(CFindReplace::kPrevFindBytes - 1 + extra), 'p');
+        finder.setPrevStrFind(previous.c_str());
+        EXPECT_EQ(std::string(finder.prevFind), previous.substr(0, CFindReplace::kPrevFindBytes - 1));
+    }
 }
 
 // Each mask bit sets its one flag bit; others are ignored; the setters keep the mask.
