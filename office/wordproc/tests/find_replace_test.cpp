@@ -1,6 +1,8 @@
 // Find and replace judged by Python's own string search over the same text: the same
 // matches in the same order, the replaced text equal to str.replace, and replace-all undone
 // to the text it started from.
+#include <cstdlib>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -287,6 +289,109 @@ TEST_F(ObjectFind, FindsWhatPythonFindsInTextBoxesAndCells)
     EXPECT_EQ(RunPython(program.str()), JsonOf(ours));
 }
 
+// A match that takes in the last entry of a text (the body's, a text box's, a cell's last
+// paragraph mark) ends where the walk cannot step on: it still counts. Backward the search
+// starts at the document's end, before its last mark, as a caret does.
+TEST_F(ObjectFind, AMatchEndingAtTheEndOfATextCounts)
+{
+    Start({u"ab", u"x ab"});
+    CLine* second = doc->getFirstLine()->getNext();
+    Anchor(second, 0, TextBox({u"ab"}));
+    Anchor(second, 1, Table(1, 2, {u"b ab", u" ab"}));
+    Flatten(doc->getFirstLine());
+    std::ostringstream program;
+    program << kPythonMatches;
+    std::vector<std::vector<int>> ours;
+    for (int flags = 0; flags < 4; ++flags) {
+        finder.init();
+        Search(u"ab\n");
+        finder.wholeWord = (flags & 1) != 0 ? 1 : 0;
+        const bool backward = (flags & 2) != 0;
+        finder.direction = backward ? CFindReplace::kBackward : CFindReplace::kForward;
+        if (backward) {
+            FromTheEnd();
+        } else {
+            finder.setStartPosition(doc);
+        }
+        ours.push_back(AllMatchesInObjects());
+        const std::u16string searched = backward ? text.substr(0, text.size() - 1) : text;
+        program << "out.append(matches(" << PyString(searched) << ", 'ab\\n', False, "
+                << (finder.wholeWord != 0 ? "True" : "False") << ", " << (backward ? "True" : "False") << "))\n";
+    }
+    program << "assert len(out[0]) == 5, out\nprint(json.dumps(out))\n";
+    EXPECT_EQ(RunPython(program.str()), JsonOf(ours));
+}
+
+// Replace-all through the text boxes' and the cells' texts: the flattened text is Python's
+// str.replace of it; one undo gives back the page stream and the text export byte for byte,
+// one redo the replaced ones. Each case on a document of its own.
+class ObjectReplaceAll : public ObjectFind,
+                         public testing::WithParamInterface<std::pair<std::u16string, std::u16string>> {
+protected:
+    std::u16string Flattened()
+    {
+        text.clear();
+        offsets.clear();
+        Flatten(doc->getFirstLine());
+        return text;
+    }
+};
+
+TEST_P(ObjectReplaceAll, EqualsStrReplaceAndUndoesWhole)
+{
+    const std::u16string search = GetParam().first;
+    const std::u16string replacement = GetParam().second;
+    Start({u"ab xab", u"yab ab"});
+    CLine* second = doc->getFirstLine()->getNext();
+    Anchor(doc->getFirstLine(), 2, TextBox({u"ab", u"cab ab"}));
+    Anchor(second, 3, Table(2, 2, {u"ab ab", u"", u"b", u"aab"}));
+    Arrange();
+    // The objects were anchored by hand: an edit of each line first lays them out as the
+    // engine does, so what undo restores is the engine's own layout.
+    finder.init();
+    finder.matchCase = 1;
+    finder.direction = CFindReplace::kForward;
+    Search(u"b");
+    Replacement(u"b");
+    ASSERT_GT(finder.replaceAll(doc), 0);
+    undo().resetUndoData();
+    const std::u16string before = Flattened();
+    const std::string streamBefore = Stream();
+    const std::string layoutBefore = Dump() + LayoutDump();
+    const std::string exportBefore = TextExport();
+    finder.init();
+    finder.matchCase = 1;
+    finder.direction = CFindReplace::kForward;
+    Search(search);
+    Replacement(replacement);
+    const int made = finder.replaceAll(doc);
+    const std::u16string after = Flattened();
+    std::ostringstream program;
+    program << "before = " << PyString(before) << "\n"
+            << "print(before.count(" << PyString(search) << "), before.replace(" << PyString(search) << ", "
+            << PyString(replacement) << ") == " << PyString(after) << ")\n";
+    EXPECT_EQ(RunPython(program.str()), std::to_string(made) + " True\n");
+    EXPECT_GT(made, 0);
+    const std::string streamAfter = Stream();
+    const std::string exportAfter = TextExport();
+    ASSERT_EQ(undo().doUndo(nullptr, &engine()), 1);
+    EXPECT_EQ(Flattened(), before);
+    EXPECT_EQ(TextExport(), exportBefore);
+    EXPECT_EQ(Dump() + LayoutDump(), layoutBefore);
+    EXPECT_EQ(Stream(), streamBefore);
+    EXPECT_EQ(undo().isUndoAvailable(), 0) << "one group";
+    ASSERT_EQ(undo().doRedo(nullptr, &engine()), 1);
+    EXPECT_EQ(Flattened(), after);
+    EXPECT_EQ(Stream(), streamAfter);
+    EXPECT_EQ(TextExport(), exportAfter);
+    EXPECT_EQ(undo().isRedoAvailable(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replacements, ObjectReplaceAll,
+                         testing::Values(std::make_pair(std::u16string(u"ab"), std::u16string(u"XYZ")),
+                                         std::make_pair(std::u16string(u"ab"), std::u16string()),
+                                         std::make_pair(std::u16string(u"ab ab"), std::u16string(u"q"))));
+
 // The find steps of the interface over the same document, from a caret in the middle: every
 // match once in Python's order from the caret on, around the document's end, then the end of
 // the search (16) back at the first one.
@@ -453,9 +558,9 @@ TEST_F(FindReplace, AnEmptySearchStringOrNoDocumentFindsNothing)
 }
 
 // Replace-all against str.replace (left to right, no overlaps), each request making at most
-// 100 replacements; the history then undoes every request back to the text it started with,
-// page stream and text export byte for byte. Each replacement is one record of the history,
-// which holds 300: 300 replacements in four requests are the most it undoes whole.
+// 100 replacements. The requests of one replace-all are one action however many records it
+// makes, also past the history's 300: one undo takes it back to the text it started with,
+// page stream and text export byte for byte, and one redo replays it whole.
 TEST_F(FindReplace, ReplaceAllEqualsStrReplaceAndUndoesCompletely)
 {
     const std::u16string mixed = u"aab abab x aaab ab ab ab";  // 7 of "ab"
@@ -473,12 +578,16 @@ TEST_F(FindReplace, ReplaceAllEqualsStrReplaceAndUndoesCompletely)
         {"longer", u"ab", u"XYZ", mixed, 5},
         {"shorter", u"aab", u"q", mixed, 5},
         {"overlapping candidates", u"aa", u"a", mixed, 5},
-        {"300 occurrences in four requests", u"ab", u"Q", tenTimes, 30},
+        {"exactly one request's limit", u"ab", u"Q", tenTimes, 10},
+        {"400 occurrences in five requests", u"ab", u"Q", tenTimes, 40},
+        {"1000 occurrences in eleven requests", u"ab", u"", tenTimes, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<std::u16string> paragraphs(static_cast<size_t>(c.paragraphs), c.paragraph);
         Start(paragraphs);
+        CaretAt(0);
+        Type(u"x");  // an action before: the replace-all's undo stops at it
         const std::u16string before = BodyText();
         const std::string streamBefore = Stream();
         const std::string exportBefore = TextExport();
@@ -495,7 +604,7 @@ TEST_F(FindReplace, ReplaceAllEqualsStrReplaceAndUndoesCompletely)
             made = finder.replaceAll(doc);
             EXPECT_LE(made, CFindReplace::kMaxReplacements);
             total += made;
-            requests += made > 0 ? 1 : 0;  // a request that replaced nothing records nothing
+            ++requests;
             ASSERT_LT(requests, 20);
         }
         std::ostringstream program;
@@ -509,13 +618,190 @@ TEST_F(FindReplace, ReplaceAllEqualsStrReplaceAndUndoesCompletely)
         judged >> count >> same;
         EXPECT_EQ(same, "True") << "the replaced text differs from str.replace";
         EXPECT_EQ(total, count);
-        for (int i = 0; i < requests; ++i) {
-            EXPECT_EQ(undo().doUndo(nullptr, &engine()), 1) << "request " << i;
-        }
-        EXPECT_EQ(BodyText(), before) << "undo restores the text";
+        // The typing before gives way once the replace-all outgrows the history's 300.
+        const bool typingKept = total < 300;
+        EXPECT_EQ(GroupCount(), typingKept ? 2 : 1);
+        const std::u16string after = BodyText();
+        const std::string streamAfter = Stream();
+        const std::string exportAfter = TextExport();
+        ASSERT_EQ(undo().doUndo(nullptr, &engine()), 1);
+        EXPECT_EQ(BodyText(), before) << "one undo restores the text";
         EXPECT_EQ(Stream(), streamBefore) << "and the page stream";
         EXPECT_EQ(TextExport(), exportBefore) << "and the text export, byte for byte";
+        ASSERT_EQ(undo().doRedo(nullptr, &engine()), 1);
+        EXPECT_EQ(BodyText(), after) << "one redo replays every replacement";
+        EXPECT_EQ(Stream(), streamAfter);
+        EXPECT_EQ(TextExport(), exportAfter);
+        EXPECT_EQ(undo().isRedoAvailable(), 0);
+        ASSERT_EQ(undo().doUndo(nullptr, &engine()), 1);
+        if (typingKept) {
+            ASSERT_EQ(undo().doUndo(nullptr, &engine()), 1) << "then the typing";
+        }
+        EXPECT_EQ(undo().isUndoAvailable(), 0);
     }
+}
+
+// Only the requests of one replace-all share a group: another action in between, an undo,
+// or a new search run, and the next request is an action of its own.
+TEST_F(FindReplace, ReplaceAllRequestsJoinOnlyTheirOwnReplaceAll)
+{
+    std::u16string tenTimes;
+    for (int i = 0; i < 10; ++i) {
+        tenTimes += u"ab ";
+    }
+    struct Case {
+        const char* name;
+        std::function<void()> between;
+        int groups;  // after the second request
+    } cases[] = {
+        {"nothing between", [] {}, 1},
+        {"typing between",
+         [this] {
+             CaretAt(0);
+             Type(u"z");
+         },
+         3},
+        {"an undo and redo between: the group whole again",
+         [this] {
+             ASSERT_EQ(undo().doUndo(nullptr, &engine()), 1);
+             ASSERT_EQ(undo().doRedo(nullptr, &engine()), 1);
+         },
+         1},
+        {"a new search run between",
+         [this] {
+             finder.setEndSearch(doc);
+             finder.matchCase = 1;
+             Search(u"ab");
+             Replacement(u"Q");
+         },
+         2},
+        // Straight after a request of exactly the limit, with nothing recorded between: a
+        // replace-all that replaces anything else is a user action of its own.
+        {"another replacement straight after", [this] { Replacement(u"W"); }, 2},
+        {"another search string straight after", [this] { Search(u"ab "); }, 2},
+        {"case folding switched straight after", [this] { finder.matchCase = 0; }, 2},
+        {"whole words switched straight after", [this] { finder.wholeWord = 1; }, 2},
+        {"the same texts set again: still its further request",
+         [this] {
+             Search(u"ab");
+             Replacement(u"Q");
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(std::vector<std::u16string>(15, tenTimes));
+        const std::u16string before = BodyText();
+        finder.init();
+        finder.matchCase = 1;
+        Search(u"ab");
+        Replacement(u"Q");
+        ASSERT_EQ(finder.replaceAll(doc), CFindReplace::kMaxReplacements);
+        c.between();
+        ASSERT_EQ(finder.replaceAll(doc), 50);
+        EXPECT_EQ(GroupCount(), c.groups);
+        while (undo().isUndoAvailable() != 0) {
+            ASSERT_EQ(undo().doUndo(nullptr, &engine()), 1);
+        }
+        EXPECT_EQ(BodyText(), before);
+    }
+}
+
+// Each heap request of a replace-all request that continues a replace-all's group refused
+// in turn: the replacements made are the first ones, in order, and all of them are in the
+// one group, so one undo gives the text the replace-all started from, page stream byte for
+// byte. VORN_REPLACE_ALL_EVERY_CASE=1 refuses every request; CI refuses a spread sample.
+TEST_F(FindReplace, ARefusedRequestKeepsTheReplaceAllsGroupWhole)
+{
+    std::u16string tenTimes;
+    for (int i = 0; i < 10; ++i) {
+        tenTimes += u"ab ";
+    }
+    std::u16string before;
+    std::string streamBefore;
+    int made = 0;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        Start(std::vector<std::u16string>(12, tenTimes));
+        before = BodyText();
+        streamBefore = Stream();
+        finder.init();
+        finder.matchCase = 1;
+        Search(u"ab");
+        Replacement(u"XYZ");  // longer: the document grows after the record
+        // A first request at its limit: the refusals fall in the one that continues it.
+        ASSERT_EQ(finder.replaceAll(doc), CFindReplace::kMaxReplacements);
+    };
+    sweep.operation = [&] { made = CFindReplace::kMaxReplacements + finder.replaceAll(doc); };
+    sweep.check = [&] {
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+        Arrange();
+        std::u16string expected = before;
+        size_t at = 0;
+        for (int n = 0; n < made && (at = expected.find(u"ab", at)) != std::u16string::npos; ++n) {
+            expected.replace(at, 2, u"XYZ");
+        }
+        ASSERT_EQ(BodyText(), expected) << made << " replaced";
+        ASSERT_EQ(undo().doUndo(nullptr, &engine()), 1);
+        EXPECT_EQ(BodyText(), before) << "one undo takes back every replacement made";
+        EXPECT_EQ(Stream(), streamBefore);
+        EXPECT_EQ(undo().isUndoAvailable(), 0) << "and the history holds nothing else";
+    };
+    sweep.release = [&] {
+        undo().resetUndoData();
+        Start({});
+    };
+    // About 400 requests, twenty to a replacement: every nineteenth falls on each of them in turn.
+    sweep.stride = std::getenv("VORN_REPLACE_ALL_EVERY_CASE") != nullptr ? 1 : 19;
+    // Once without refusals: the document's tables hold what the run adds to them.
+    sweep.prepare();
+    sweep.operation();
+    sweep.check();
+    sweep.release();
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+}
+
+// One replace step with each heap request refused in turn: the text is the one before, with
+// no record of a replacement not made, or the one after, with a record undoing it, or no
+// history at all.
+TEST_F(FindReplace, ARefusedReplaceLeavesNoRecordOfAReplacementNotMade)
+{
+    const std::u16string before = u"one ab two\n";
+    const std::u16string after = u"one XYZ two\n";
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        Start({u"one ab two"});
+        finder.init();
+        finder.matchCase = 1;
+        Search(u"ab");
+        Replacement(u"XYZ");
+        finder.setStartPosition(doc);
+        ASSERT_EQ(finder.find(doc), 1);
+    };
+    sweep.operation = [&] { finder.replace(doc); };
+    sweep.check = [&] {
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+        Arrange();
+        const std::u16string now = BodyText();
+        ASSERT_TRUE(now == before || now == after) << Utf8(now);
+        if (now == before) {
+            EXPECT_EQ(undo().isUndoAvailable(), 0) << "a record of a replacement not made";
+        } else if (undo().isUndoAvailable() != 0) {
+            ASSERT_EQ(undo().doUndo(nullptr, &engine()), 1);
+            EXPECT_EQ(BodyText(), before);
+        }
+    };
+    sweep.release = [&] {
+        undo().resetUndoData();
+        Start({});
+    };
+    sweep.prepare();
+    sweep.operation();
+    sweep.check();
+    sweep.release();
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
 }
 
 // In a replace-all run a match extended far down the document moves the progress on by nine
@@ -791,6 +1077,31 @@ TEST_F(FindReplace, SettersCutLongTextsAtTheirBuffers)
     EXPECT_EQ(std::string(finder.prevFind), std::string(254, 'x'));
     finder.setPrevStrFind(nullptr);
     EXPECT_EQ(finder.prevFind[0], 0);
+
+    // At the buffer's room a text is kept whole; one unit more and it loses only that unit.
+    const std::u16string pattern = u"0123456789";
+    auto textOf = [&](int n) {
+        std::u16string t;
+        while (static_cast<int>(t.size()) < n) {
+            t += pattern;
+        }
+        return t.substr(0, static_cast<size_t>(n));
+    };
+    for (int extra = -1; extra <= 1; ++extra) {
+        SCOPED_TRACE(extra);
+        const std::u16string search = textOf(CFindReplace::kSearchUnits - 1 + extra);
+        const std::u16string replacement = textOf(CFindReplace::kReplaceUnits - 1 + extra);
+        Search(search);
+        Replacement(replacement);
+        EXPECT_EQ(UnitsOf(finder.searchString), search.substr(0, CFindReplace::kSearchUnits - 1));
+        EXPECT_EQ(finder.searchLength, std::min<int>(search.size(), CFindReplace::kSearchUnits - 1));
+        EXPECT_EQ(UnitsOf(finder.replaceString), replacement.substr(0, CFindReplace::kReplaceUnits - 1));
+        EXPECT_EQ(finder.replaceLength, std::min<int>(replacement.size(), CFindReplace::kReplaceUnits - 1));
+        EXPECT_TRUE(finder.replaceText.isEmpty()) << "the field after the buffer";
+        const std::string previous(static_cast<size_t>(CFindReplace::kPrevFindBytes - 1 + extra), 'p');
+        finder.setPrevStrFind(previous.c_str());
+        EXPECT_EQ(std::string(finder.prevFind), previous.substr(0, CFindReplace::kPrevFindBytes - 1));
+    }
 }
 
 // Each mask bit sets its one flag bit; others are ignored; the setters keep the mask.

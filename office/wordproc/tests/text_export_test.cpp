@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ebase/bstring.h"
+#include "base_fixture.h"
 #include "engine_fiber.h"
 #include "page_break_judge.h"
 #include "porting/host_seams.h"
@@ -215,6 +216,32 @@ TEST_F(TextExport, AnEngineErrorAtEachYieldKeepsTheOldTarget)
         EXPECT_EQ(folder.Read("doc.txt"), "old bytes");
     }
     EXPECT_GE(stops, 4) << "the progress steps, the body's lines and the objects' lines";
+}
+
+// Each heap request of the save refused in turn, answered with null and unwound by the
+// engine: the old target stays byte for byte unless the whole text was written, and no
+// temporary or open file is left.
+TEST_F(TextExport, ARefusedAllocationAtEachStepKeepsTheOldTarget)
+{
+    WithObjects();
+    Arrange();
+    ASSERT_EQ(Save(), 1);
+    const std::string whole = folder.Read("doc.txt");
+    int result = -1;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        folder.Write("doc.txt", "old bytes");
+        result = -1;
+    };
+    sweep.operation = [&] { result = Save(); };
+    sweep.check = [&] {
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+        EXPECT_FALSE(TemporaryLeft());
+        EXPECT_EQ(doc->exportFile, nullptr);
+        EXPECT_EQ(folder.Read("doc.txt"), result == 1 ? whole : "old bytes");
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
 }
 
 // LibreOffice's UTF-16 text import of the file (found by its byte order mark) gives back the

@@ -131,8 +131,24 @@ public:
     CCharPos currentMatch;
     uint16_t yieldCounter = 0;
     CLine* firstReplacementLine = nullptr;
+    // The group of a replace-all request that stopped at its limit: the next request of the
+    // same replace-all records into it, so that one undo takes the whole replace-all back.
+    CUndoEngine::GroupMark replaceAllGroup;
 
 private:
+    // What a replace-all replaces: a request asking anything else is a replace-all of its own.
+    struct ReplaceAllRequest {
+        uint16_t search[kSearchUnits] = {};
+        uint16_t replacement[kReplaceUnits] = {};
+        int32_t searchLength = -1;
+        int32_t replaceLength = -1;
+        uint8_t wholeWord = 0;
+        uint8_t matchCase = 0;
+        uint8_t direction = 0;
+    };
+    ReplaceAllRequest requestOf() const;
+    static bool sameRequest(const ReplaceAllRequest& a, const ReplaceAllRequest& b);
+    ReplaceAllRequest replaceAllRequest;
     // Whether the search string matches at `from` (forward: from there on; backward: ending
     // there); the match range set when it does.
     bool matchForward(const CLocation& from);

@@ -77,6 +77,7 @@ void CFindReplace::init()
     searchMask = 0;
     replaceMask = 0;
     firstReplacementLine = nullptr;
+    replaceAllGroup = CUndoEngine::GroupMark{};
 }
 
 void CFindReplace::setSearchString(const uint16_t* text)
@@ -354,12 +355,22 @@ int CFindReplace::replace(FennikDoc* doc)
     // folding they differ.
     std::vector<uint16_t> matched(static_cast<size_t>(matchLength) + 1, 0);
     const int takenOut = match.getWordString(matched.data(), matchLength + 1, 0, 0, 1);
-    if (takenOut != matchLength || doc->undoEngine.makeUndoReplaceString(doc, match.start, matched.data(), matchLength,
-                                                                         replaceString, replaceLength) == 0) {
+    const bool recorded =
+        takenOut == matchLength && doc->undoEngine.makeUndoReplaceString(doc, match.start, matched.data(), matchLength,
+                                                                         replaceString, replaceLength) != 0;
+    if (!recorded && mode == kReplaceAllRun) {
+        // A reset would leave the replace-all's later records without its earlier ones: it
+        // stops here instead, every replacement made in its group.
+        return 0;
+    }
+    if (!recorded) {
         doc->undoEngine.resetUndoData();
     }
     const CLocation start = match.start;
     if (match.insertWordString(doc, replaceString, matchLength, replaceLength) == 0) {
+        if (recorded) {
+            doc->undoEngine.discardNewest();  // a record of a replacement not made
+        }
         return 0;
     }
     matchCurrent = 0;
@@ -376,6 +387,27 @@ int CFindReplace::replace(FennikDoc* doc)
     return 1;
 }
 
+CFindReplace::ReplaceAllRequest CFindReplace::requestOf() const
+{
+    ReplaceAllRequest request;
+    request.searchLength = std::clamp(searchLength, 0, kSearchUnits - 1);
+    request.replaceLength = std::clamp(replaceLength, 0, kReplaceUnits - 1);
+    std::copy(searchString, searchString + request.searchLength, request.search);
+    std::copy(replaceString, replaceString + request.replaceLength, request.replacement);
+    request.wholeWord = wholeWord;
+    request.matchCase = matchCase;
+    request.direction = direction;
+    return request;
+}
+
+bool CFindReplace::sameRequest(const ReplaceAllRequest& a, const ReplaceAllRequest& b)
+{
+    return a.searchLength == b.searchLength && a.replaceLength == b.replaceLength && a.wholeWord == b.wholeWord &&
+           a.matchCase == b.matchCase && a.direction == b.direction &&
+           std::equal(a.search, a.search + a.searchLength, b.search) &&
+           std::equal(a.replacement, a.replacement + a.replaceLength, b.replacement);
+}
+
 int CFindReplace::replaceAll(FennikDoc* doc)
 {
     if (doc == nullptr) {
@@ -388,7 +420,13 @@ int CFindReplace::replaceAll(FennikDoc* doc)
     matchCurrent = 0;
     const uint8_t previousMode = mode;
     mode = kReplaceAllRun;
-    const int previous = doc->undoEngine.setContinueFlag(1);
+    // The interface's further request of the same replace-all joins its group; a different
+    // replace-all straight after one of exactly the limit is an action of its own.
+    const ReplaceAllRequest request = requestOf();
+    if (!sameRequest(request, replaceAllRequest)) {
+        replaceAllGroup = CUndoEngine::GroupMark{};
+    }
+    const int previous = doc->undoEngine.continueGroup(replaceAllGroup);
     status.progressDone = 1;
     status.progressTotal = 100;
     FennikThreadYield(Tqcontext);
@@ -402,6 +440,8 @@ int CFindReplace::replaceAll(FennikDoc* doc)
         ++count;
     }
     doc->undoEngine.setContinueFlag(previous);
+    replaceAllGroup = count == kMaxReplacements ? doc->undoEngine.markGroup() : CUndoEngine::GroupMark{};
+    replaceAllRequest = request;
     mode = previousMode;
     status.progressDone = status.progressTotal;
     status.saveState = FennikDoc::kSaveEnded;
