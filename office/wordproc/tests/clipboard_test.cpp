@@ -486,6 +486,34 @@ TEST_F(Clipboard, AColumnBlockGoesUnderTheCaretsColumnLineByLine)
     }
 }
 
+// Every heap request of a column block paste refused in turn: the block goes in whole or
+// not at all, and a paste that fails leaves the stream and the history as they were.
+TEST_F(Clipboard, ARefusedRequestAtEachStepOfAColumnBlockPasteLosesNothing)
+{
+    for (long n = 1;; ++n) {
+        Start({u"xxxxxx", u"xxxxxx"});
+        BlockClipboard({u"12", u"34", u"56"}, att);
+        Place(2);
+        undo().resetUndoData();
+        const std::string before = Stream();
+        rt::RefuseHeapPoolRequest(n);
+        const int pasted = FennikEscapePoint(0, [&] { return Paste(); });
+        const bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        ClearEngineError();
+        if (pasted != 0) {
+            EXPECT_EQ(BodyText(), u"xx12xxxx\nxx34xxxx\n56\n") << "request " << n;
+        } else {
+            EXPECT_TRUE(Stream() == before) << "request " << n << ": " << Utf8(BodyText());
+            EXPECT_EQ(undo().isUndoAvailable(), 0) << "request " << n;
+        }
+        if (!refused) {
+            ASSERT_EQ(pasted, 1);
+            break;
+        }
+    }
+}
+
 TEST_F(Clipboard, ZeroStringsAreNineDigitsAndALineEnd)
 {
     const struct {
