@@ -432,10 +432,19 @@ TEST_F(Clipboard, TextPastedOnASlideWithoutACaretGetsACentredBox)
     EXPECT_TRUE(Stream() == before);
     EXPECT_EQ(undo().isUndoAvailable(), 0) << "one step";
 
+    // Blanks leave no box, and the steps made before them stay.
     caret().update(nullptr, 0, CCaret::kNone, 0, 0);
+    ASSERT_EQ(PastePlain(u"hello slide"), 1);
+    const std::string boxed = Stream();
+    caret().update(nullptr, 0, CCaret::kNone, 0, 0);
+    caret().setCaretStatus(CCaret::kNone);
     ASSERT_EQ(PastePlain(u"   "), 1);
-    EXPECT_EQ(doc->frameList.count(), frames) << "blanks leave no box";
+    EXPECT_EQ(doc->frameList.count(), frames + 1) << "blanks leave no box";
     EXPECT_EQ(caret().status, CCaret::kNone);
+    EXPECT_TRUE(Stream() == boxed);
+    ASSERT_EQ(undo().isUndoAvailable(), 1) << "the earlier paste is still a step";
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    EXPECT_EQ(doc->frameList.count(), frames);
     doc->docFlags &= ~FennikDoc::kSlideDoc;
 }
 
