@@ -371,6 +371,37 @@ TEST_F(Clipboard, PastedParagraphsKeepTheirSettings)
     EXPECT_TRUE(Stream() == before);
 }
 
+// A cut over paragraphs of their own settings, undone, gives every paragraph its settings
+// back byte for byte; redo cuts again. Disabled while it fails: the deletion joins the
+// paragraphs under the first one's settings and its undo record holds only the removed
+// entries, so the tail paragraph comes back with the head's settings.
+TEST_F(Clipboard, DISABLED_AnUndoneCutGivesEveryParagraphItsSettingsBack)
+{
+    Start({u"alpha", u"beta", u"gamma", u"delta epsilon"});
+    for (int p = 0; p < 4; ++p) {
+        CParaAtt indented;
+        doc->paraAttArray.getAttr(indented, AtParagraph(p)->m_nParaAttrID);
+        indented.leftIndent = 360 * (p + 1);
+        const int32_t id = doc->paraAttArray.getAttrID(indented);
+        for (CLine* l = AtParagraph(p); l != nullptr; l = l->isParaEnd() ? nullptr : l->getNext()) {
+            l->m_nParaAttrID = id;
+            l->setStatus(CLine::kDirty, 1);
+        }
+    }
+    Arrange();
+    undo().resetUndoData();
+    const std::string before = Stream();
+    Select(3, 13);  // "ha\nbeta\nga"
+    ASSERT_EQ(engine().OnEditCut(nullptr), 1);
+    ASSERT_NE(engine().OnEditClear(nullptr), 0);
+    EXPECT_EQ(BodyText(), u"alpmma\ndelta epsilon\n");
+    const std::string cut = Stream();
+    UndoAll();
+    EXPECT_TRUE(Stream() == before);
+    RedoAll();
+    EXPECT_TRUE(Stream() == cut);
+}
+
 // Text pasted on a slide without a caret gets a text box of its own: 7200 twips wide,
 // centred both ways once shrunk to the text, one undo step with the text; blanks alone
 // leave no box.
@@ -401,10 +432,19 @@ TEST_F(Clipboard, TextPastedOnASlideWithoutACaretGetsACentredBox)
     EXPECT_TRUE(Stream() == before);
     EXPECT_EQ(undo().isUndoAvailable(), 0) << "one step";
 
+    // Blanks leave no box, and the steps made before them stay.
     caret().update(nullptr, 0, CCaret::kNone, 0, 0);
+    ASSERT_EQ(PastePlain(u"hello slide"), 1);
+    const std::string boxed = Stream();
+    caret().update(nullptr, 0, CCaret::kNone, 0, 0);
+    caret().setCaretStatus(CCaret::kNone);
     ASSERT_EQ(PastePlain(u"   "), 1);
-    EXPECT_EQ(doc->frameList.count(), frames) << "blanks leave no box";
+    EXPECT_EQ(doc->frameList.count(), frames + 1) << "blanks leave no box";
     EXPECT_EQ(caret().status, CCaret::kNone);
+    EXPECT_TRUE(Stream() == boxed);
+    ASSERT_EQ(undo().isUndoAvailable(), 1) << "the earlier paste is still a step";
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    EXPECT_EQ(doc->frameList.count(), frames);
     doc->docFlags &= ~FennikDoc::kSlideDoc;
 }
 
@@ -452,6 +492,34 @@ TEST_F(Clipboard, AColumnBlockGoesUnderTheCaretsColumnLineByLine)
         EXPECT_TRUE(Stream() == before) << row.name << ": " << Utf8(BodyText());
         RedoAll();
         EXPECT_TRUE(Stream() == pasted) << row.name << ": " << Utf8(BodyText());
+    }
+}
+
+// Every heap request of a column block paste refused in turn: the block goes in whole or
+// not at all, and a paste that fails leaves the stream and the history as they were.
+TEST_F(Clipboard, ARefusedRequestAtEachStepOfAColumnBlockPasteLosesNothing)
+{
+    for (long n = 1;; ++n) {
+        Start({u"xxxxxx", u"xxxxxx"});
+        BlockClipboard({u"12", u"34", u"56"}, att);
+        Place(2);
+        undo().resetUndoData();
+        const std::string before = Stream();
+        rt::RefuseHeapPoolRequest(n);
+        const int pasted = FennikEscapePoint(0, [&] { return Paste(); });
+        const bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        ClearEngineError();
+        if (pasted != 0) {
+            EXPECT_EQ(BodyText(), u"xx12xxxx\nxx34xxxx\n56\n") << "request " << n;
+        } else {
+            EXPECT_TRUE(Stream() == before) << "request " << n << ": " << Utf8(BodyText());
+            EXPECT_EQ(undo().isUndoAvailable(), 0) << "request " << n;
+        }
+        if (!refused) {
+            ASSERT_EQ(pasted, 1);
+            break;
+        }
     }
 }
 

@@ -386,11 +386,20 @@ TEST_F(DragMoves, AnInlineObjectMovesWithItsAnchor)
         EXPECT_EQ(entry->getFrame(doc), frame) << row.name;
         EXPECT_EQ(caret().status, CCaret::kNoInput) << row.name;
         EXPECT_EQ(Offset(caret().line, caret().column), row.expectedIndex) << row.name;
+        // The frame itself names where its anchor now stands, each way.
+        const auto anchoredAt = [&](int offset, const char* step) {
+            const CLocation place = At(offset);
+            EXPECT_EQ(frame->m_pAnchorLine, place.line) << row.name << ", " << step;
+            EXPECT_EQ(frame->m_nAnchorPos, place.index) << row.name << ", " << step;
+        };
+        anchoredAt(row.expectedIndex, "moved");
         const std::string after = Stream();
         ASSERT_EQ(e().OnUndo(nullptr), 1) << row.name;
         EXPECT_TRUE(Stream() == before) << row.name;
+        anchoredAt(4, "undone");
         ASSERT_EQ(e().OnRedo(nullptr), 1) << row.name;
         EXPECT_TRUE(Stream() == after) << row.name;
+        anchoredAt(row.expectedIndex, "redone");
     }
     dropFrame();
 }

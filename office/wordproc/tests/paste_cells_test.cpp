@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "rt/engine_context.h"
+#include "rt/mem_pool_seams.h"
+#include "rt/try_frame.h"
 #include "table_engine_fixture.h"
 #include "wordproc/app_static.h"
 #include "wordproc/data_transfer.h"
@@ -67,6 +70,53 @@ TEST_F(PasteCells, CopiedCellsLandOverTheMarkedOnesInOneStep)
     EXPECT_EQ(Texts(table), before);
     ASSERT_EQ(e().OnRedo(&painter), 1);
     EXPECT_EQ(Texts(table), after);
+}
+
+// Every heap request of a cell paste refused in turn: the cells are pasted whole, or every
+// cell keeps its text and the history stays empty; nothing leaks. Disabled while it fails:
+// a refusal in the layout after the cells' texts were swapped reports the paste as failed
+// with the texts pasted, and some refusals leave a marked cell blank.
+TEST_F(PasteCells, DISABLED_ARefusedRequestAtEachStepOfACellPasteLosesNothing)
+{
+    ShowBody();
+    CFrame* table = Table(3, 4);
+    MarkBlock(table, 0, 0, 0, 1);
+    ASSERT_EQ(e().OnEditCopy(), 1);
+    const std::string before = Texts(table);
+    for (long n = 1;; ++n) {
+        MarkBlock(table, 2, 2, 2, 3);
+        undo().resetUndoData();
+        rt::RefuseHeapPoolRequest(n);
+        const int pasted = FennikEscapePoint(0, [&] { return e().OnEditPaste(&painter, nullptr, 0, 0); });
+        const bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+        if (pasted == 0) {
+            EXPECT_EQ(Texts(table), before) << "request " << n;
+            EXPECT_EQ(undo().isUndoAvailable(), 0) << "request " << n;
+        } else {
+            EXPECT_EQ(Text(Cell(table, 2, 2)), u"r0c0") << "request " << n;
+            EXPECT_EQ(Text(Cell(table, 2, 3)), u"r0c1") << "request " << n;
+        }
+        if (!refused) {
+            ASSERT_EQ(pasted, 1);
+            break;
+        }
+        if (pasted != 0) {
+            // The next request starts from the cells as they were: by undo, or, when the
+            // refusal cost the record (the history is then cleared), on a new table.
+            if (undo().isUndoAvailable() != 0) {
+                ASSERT_EQ(e().OnUndo(&painter), 1) << "request " << n;
+            } else {
+                ShowBody();
+                table = Table(3, 4);
+                MarkBlock(table, 0, 0, 0, 1);
+                ASSERT_EQ(e().OnEditCopy(), 1);
+            }
+            ASSERT_EQ(Texts(table), before) << "request " << n;
+        }
+    }
 }
 
 TEST_F(PasteCells, WithoutAMarkingOrOverALockedOneNothingIsPasted)

@@ -106,7 +106,7 @@ int CopySelectedFrames(FennikDoc* doc, CCmdEngine& engine, CDataTransfer& record
 
 // The box made for pasted text shrunk and centred, or taken away again when the text left
 // nothing visible in it.
-void PlaceCreatedBox(FennikDoc& doc)
+void PlaceCreatedBox(FennikDoc& doc, int stepsBefore)
 {
     CCaret& caret = doc.cmdEngine.caret;
     CFrame* box = caret.line != nullptr ? caret.line->getFrame() : nullptr;
@@ -128,8 +128,12 @@ void PlaceCreatedBox(FennikDoc& doc)
     doc.frameList.unLink(box);
     doc.releaseFrameId(box->m_nID);
     delete box;
-    // The steps that made the box and its blanks name a frame that is gone.
-    doc.undoEngine.resetUndoData();
+    // The steps that made the box and its blanks name a frame that is gone: they leave the
+    // history, and the steps made before the paste stay.
+    CStack& history = doc.undoEngine.undoStack;
+    while (history.count() > stepsBefore) {
+        history.pop(true);
+    }
 }
 
 }  // namespace
@@ -219,6 +223,7 @@ int CCmdEngine::OnEditPaste(void* view, const uint16_t* data, int type, int leng
     } else {
         statics.clipboard.reset();
         int created = 0;
+        const int stepsBefore = undo.undoStack.count();
         // HTML waits for the HTML reader, pictures for the insert-image command.
         if (type != kPlainText || length <= 0 || document->validatePasteText(created) == 0) {
             result = 0;
@@ -228,7 +233,7 @@ int CCmdEngine::OnEditPaste(void* view, const uint16_t* data, int type, int leng
             }
             document->doPasteText(data, length);
             if (created != 0) {
-                PlaceCreatedBox(*document);
+                PlaceCreatedBox(*document, stepsBefore);
             }
         }
     }

@@ -32,33 +32,122 @@ std::vector<CCharSet> ColumnRowEntries(const CLine* row)
     return entries;
 }
 
-// A piece put in at (line, index) and recorded as one undo step (2007); without the record
-// the history is cleared. 0 when nothing went in.
-int PutColumnPiece(FennikDoc* doc, CLine* line, int index, const std::vector<CCharSet>& entries, CCharPos& start)
+// A piece that went in: where it starts and ends, and how many entries it holds.
+struct ColumnPiece {
+    CCharPos start;
+    CCharPos end;
+    int count = 0;
+    bool ended = false;            // the end could be named
+    bool opensParagraphs = false;  // the rows left over, each behind a paragraph mark
+};
+
+// The entries put in at (line, index), noted in `done`. 1 when they went in, 0 when there
+// was nothing to put, -1 when they could not go in (nothing changed).
+int PutColumnPiece(FennikDoc* doc, CLine* line, int index, const std::vector<CCharSet>& entries,
+                   std::vector<ColumnPiece>& done)
 {
-    if (entries.empty() || start.setCharPos(doc, line->getFrame(), line, index) == 0) {
+    if (entries.empty()) {
         return 0;
     }
-    std::unique_ptr<CUndoEraseMark> record(AppStatic().noUndo == 0 ? new CUndoEraseMark() : nullptr);
+    ColumnPiece piece;
+    piece.count = static_cast<int>(entries.size());
+    if (piece.start.setCharPos(doc, line->getFrame(), line, index) == 0) {
+        return -1;
+    }
     CLocation end;
-    if (CTextProc::insertCharSetArray(doc, line, index, entries.data(), static_cast<int>(entries.size()), &end) == 0) {
-        return 0;
+    if (CTextProc::insertCharSetArray(doc, line, index, entries.data(), piece.count, &end) == 0) {
+        return -1;
     }
+    piece.ended = piece.end.setCharPos(doc, end.line->getFrame(), end.line, end.index) != 0;
+    done.push_back(piece);
+    return 1;
+}
+
+// The pieces taken out again, last first, so that the earlier ones' places still hold.
+void TakeColumnPiecesOut(FennikDoc* doc, const std::vector<ColumnPiece>& done)
+{
+    for (auto piece = done.rbegin(); piece != done.rend(); ++piece) {
+        CLocation at;
+        if (piece->start.getLocation(doc, at) != 0) {
+            CTextProc::deleteCharSet(doc, at.line, at.index, piece->count, nullptr);
+        }
+    }
+}
+
+// One undo step (2007) a piece, stored once the whole block is in, from records made before
+// anything moved; when a record cannot be stored or a piece's end was not named the history
+// is cleared.
+void RecordColumnPieces(FennikDoc* doc, const std::vector<ColumnPiece>& done,
+                        std::vector<std::unique_ptr<CUndoEraseMark>>& records)
+{
     if (AppStatic().noUndo != 0) {
-        return 1;
+        return;
     }
     CUndoEngine& undo = doc->undoEngine;
-    if (record == nullptr || record->end.setCharPos(doc, end.line->getFrame(), end.line, end.index) == 0) {
-        undo.resetUndoData();
-        return 1;
+    for (size_t i = 0; i < done.size(); ++i) {
+        CUndoEraseMark* record = records[i].get();
+        if (!done[i].ended) {
+            undo.resetUndoData();
+            return;
+        }
+        record->start = done[i].start;
+        record->end = done[i].end;
+        if (undo.storeUndoData(kUndoPasteText, record) == 0) {
+            undo.resetUndoData();
+            return;
+        }
+        records[i].release();
     }
-    record->start = start;
-    if (undo.storeUndoData(kUndoPasteText, record.get()) != 0) {
-        record.release();
-    } else {
-        undo.resetUndoData();
+}
+
+// The rows put in line by line under the column, those left over as paragraphs; false when
+// a piece could not go in (the pieces put in so far in `done`).
+bool PutColumnRows(FennikDoc* doc, CLine* line, int index, int32_t x, bool body,
+                   const std::vector<std::vector<CCharSet>>& pieces, const CCharSet& mark,
+                   std::vector<ColumnPiece>& done)
+{
+    CCaret& caret = doc->cmdEngine.caret;
+    CLine* target = line;
+    size_t k = 0;
+    for (; k < pieces.size() && target != nullptr; ++k) {
+        if (body && target->m_nNoteNum != 0) {
+            break;
+        }
+        CLine* next = target->getNext();
+        if (target->getCharNum() > 0) {
+            const int at = target == line ? index : caret.getColPosInLine(target, x);
+            if (PutColumnPiece(doc, target, at, pieces[k], done) < 0) {
+                return false;
+            }
+        }
+        target = next;
     }
-    return 1;
+    if (k < pieces.size()) {
+        // Whole paragraphs: before the note line that stopped the rows, else at the end.
+        CLine* before = target;
+        CLine* last = before != nullptr ? before->getPrev() : CTextProc::getLastLineOfFrame(line->getFrame());
+        for (CLine* l = last; before == nullptr && l != nullptr && l->getNext() != nullptr; l = l->getNext()) {
+            last = l->getNext();
+        }
+        std::vector<CCharSet> rest;
+        for (; k < pieces.size(); ++k) {
+            rest.push_back(mark);
+            rest.insert(rest.end(), pieces[k].begin(), pieces[k].end());
+        }
+        const int at = last != nullptr && last->getCharNum() > 0 && last->getLastLink()->isCROrSoftEnterLink()
+                           ? last->getCharNum() - 1
+                           : (last != nullptr ? last->getCharNum() : 0);
+        if (last != nullptr) {
+            const int put = PutColumnPiece(doc, last, at, rest, done);
+            if (put < 0) {
+                return false;
+            }
+            if (put > 0) {
+                done.back().opensParagraphs = true;
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -85,51 +174,52 @@ int PasteColumnBlock(FennikDoc* doc, CDataTransfer* record, CLine* line, int ind
     }
     const CCharSet mark(text_codes::kParagraphMark, line->getLastLink() != nullptr ? line->getLastLink()->attrId : 0,
                         CCharSet::kText, 0);
-    CCharPos first;
-    bool any = false;
-    CLine* target = line;
-    size_t k = 0;
-    for (; k < pieces.size() && target != nullptr; ++k) {
-        if (body && target->m_nNoteNum != 0) {
-            break;
-        }
-        CLine* next = target->getNext();
-        if (target->getCharNum() > 0) {
-            CCharPos start;
-            const int at = target == line ? index : caret.getColPosInLine(target, x);
-            if (PutColumnPiece(doc, target, at, pieces[k], start) != 0 && !any) {
-                first = start;
-                any = true;
-            }
-        }
-        target = next;
-    }
-    if (k < pieces.size()) {
-        // Whole paragraphs: before the note line that stopped the rows, else at the end.
-        CLine* before = target;
-        CLine* last = before != nullptr ? before->getPrev() : CTextProc::getLastLineOfFrame(line->getFrame());
-        for (CLine* l = last; before == nullptr && l != nullptr && l->getNext() != nullptr; l = l->getNext()) {
-            last = l->getNext();
-        }
-        std::vector<CCharSet> rest;
-        for (; k < pieces.size(); ++k) {
-            rest.push_back(mark);
-            rest.insert(rest.end(), pieces[k].begin(), pieces[k].end());
-        }
-        CCharPos start;
-        const int at = last != nullptr && last->getCharNum() > 0 && last->getLastLink()->isCROrSoftEnterLink()
-                           ? last->getCharNum() - 1
-                           : (last != nullptr ? last->getCharNum() : 0);
-        if (last != nullptr && PutColumnPiece(doc, last, at, rest, start) != 0 && !any) {
-            ++start.paraIndex;
-            start.paraColumn = 0;
-            first = start;
-            any = true;
+    // A record for every piece there can be, made before anything moves.
+    std::vector<std::unique_ptr<CUndoEraseMark>> records;
+    for (size_t i = 0; AppStatic().noUndo == 0 && i < pieces.size(); ++i) {
+        records.emplace_back(new CUndoEraseMark());
+        if (records.back() == nullptr) {
+            return 0;
         }
     }
-    if (!any) {
+    // The block goes in whole or not at all: a piece that cannot go in takes the earlier
+    // ones out again, so that no row is lost behind a paste reported as done.
+    std::vector<ColumnPiece> done;
+    bool failed = false;
+    try {
+        failed = !PutColumnRows(doc, line, index, x, body, pieces, mark, done);
+    } catch (...) {
+        TakeColumnPiecesOut(doc, done);
+        throw;
+    }
+    if (failed || done.empty()) {
+        TakeColumnPiecesOut(doc, done);
         return 0;
     }
-    caret.settleAt(first);
+    // The caret goes to the first row: behind the mark that opens it when the rows all
+    // became paragraphs of their own.
+    CCharPos caretAt = done.front().start;
+    if (done.front().opensParagraphs) {
+        ++caretAt.paraIndex;
+        caretAt.paraColumn = 0;
+    }
+    CStack& history = doc->undoEngine.undoStack;
+    const int recordsBefore = history.count();
+    try {
+        caret.settleAt(caretAt);
+        RecordColumnPieces(doc, done, records);
+    } catch (...) {
+        // Cut short by the engine's stop: the pieces are taken out again and the steps
+        // this paste stored leave the history.
+        while (history.count() > recordsBefore) {
+            history.pop(true);
+        }
+        TakeColumnPiecesOut(doc, done);
+        CLocation back;
+        if (done.front().start.getLocation(doc, back) != 0) {
+            caret.update(back.line, back.index, CCaret::kCaret, 0, 0);
+        }
+        throw;
+    }
     return 1;
 }
