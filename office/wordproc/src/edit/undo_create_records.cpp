@@ -49,17 +49,8 @@ int CUndoMakeFrame::saveFrameInfoIntoBuffer(CCmdEngine* engine, CFrame* frame, i
 
 int CUndoMakeFrame::saveFrameInfoIntoBuffer(CCmdEngine* engine, CFrameSet* set, int stepBack)
 {
-    const uint32_t before = frames.count();
-    for (CElement* e = set != nullptr ? set->getFirst() : nullptr; e != nullptr; e = set->getNext(e)) {
-        if (saveFrameInfoIntoBuffer(engine, e->frame, stepBack) == 0) {
-            while (frames.count() > before) {
-                delete frames[frames.count() - 1];
-                frames.RemoveAt(frames.count() - 1);
-            }
-            return 0;
-        }
-    }
-    return frames.count() > before ? 1 : 0;
+    return SaveFrameSetEntries(frames, set,
+                               [&](CFrame* frame) { return saveFrameInfoIntoBuffer(engine, frame, stepBack); });
 }
 
 CUndoMakeFrame* CUndoEngine::makeUndoCreateFrame(CCmdEngine* engine, CFrame* frame, int stepBack)

@@ -45,17 +45,8 @@ int CUndoChangeFrameAttr::saveFrameInfoIntoBuffer(CCmdEngine* engine, CFrame* fr
 
 int CUndoChangeFrameAttr::saveFrameInfoIntoBuffer(CCmdEngine* engine, CFrameSet* set, int stepBack)
 {
-    const uint32_t before = frames.count();
-    for (CElement* e = set != nullptr ? set->getFirst() : nullptr; e != nullptr; e = set->getNext(e)) {
-        if (saveFrameInfoIntoBuffer(engine, e->frame, stepBack) == 0) {
-            while (frames.count() > before) {
-                delete frames[frames.count() - 1];
-                frames.RemoveAt(frames.count() - 1);
-            }
-            return 0;
-        }
-    }
-    return frames.count() > before ? 1 : 0;
+    return SaveFrameSetEntries(frames, set,
+                               [&](CFrame* frame) { return saveFrameInfoIntoBuffer(engine, frame, stepBack); });
 }
 
 int CUndoEngine::makeUndoChangeFrameAttr(CCmdEngine* engine, CFrameSet* selection)

@@ -36,19 +36,8 @@ int CUndoFramePos::saveMovedFrames(CFrameSet* selection, CPage* page, CPage* tar
         return 0;
     }
     FennikDoc* doc = selection->getFirstFrame()->getDocument();
-    BArray<CUndoFrameInfo> kept;
-    for (CElement* e = selection->getFirst(); e != nullptr; e = selection->getNext(e)) {
-        if (kept.Add(MovedFrameInfo(doc, e->frame)) == nullptr) {
-            return 0;
-        }
-    }
-    if (frames.resize(0) == 0) {
+    if (KeepFrameEntries(frames, selection, [doc](const CFrame* frame) { return MovedFrameInfo(doc, frame); }) == 0) {
         return 0;
-    }
-    for (uint32_t i = 0; i < kept.count(); ++i) {
-        if (frames.Add(kept[i]) == nullptr) {
-            return 0;
-        }
     }
     xOffset = dx;
     yOffset = dy;

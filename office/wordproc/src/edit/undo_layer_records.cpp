@@ -15,6 +15,18 @@ namespace {
 // The frame drawn behind the body text (m_flags[0] bit 1).
 constexpr uint8_t kBehindTextBit = 0x02;
 
+// A frame's entry: its id, the frame drawn before it (-1 at the list's head) and its layer.
+CUndoFrameInfo LayerFrameInfo(CFrame* frame)
+{
+    CUndoFrameInfo info;
+    info.frameId = frame->m_nID;
+    const CFrameList* list = frame->m_pFrameList;
+    const CFrame* before = list != nullptr ? list->getPrev(frame) : nullptr;
+    info.previousFrameId = before != nullptr ? before->m_nID : -1;
+    info.behindText = (frame->m_flags[0] & kBehindTextBit) != 0 ? 1 : 0;
+    return info;
+}
+
 bool SetBehindText(CFrame* frame, bool behind)
 {
     const auto flags =
@@ -120,25 +132,8 @@ int CUndoLayerChange::saveMovedLayer(CFrameSet* selection)
     if (first == nullptr) {
         return 0;
     }
-    BArray<CUndoFrameInfo> kept;
-    for (CElement* e = selection->getFirst(); e != nullptr; e = selection->getNext(e)) {
-        CUndoFrameInfo info;
-        info.frameId = e->frame->m_nID;
-        const CFrameList* list = e->frame->m_pFrameList;
-        const CFrame* before = list != nullptr ? list->getPrev(e->frame) : nullptr;
-        info.previousFrameId = before != nullptr ? before->m_nID : -1;
-        info.behindText = (e->frame->m_flags[0] & kBehindTextBit) != 0 ? 1 : 0;
-        if (kept.Add(info) == nullptr) {
-            return 0;
-        }
-    }
-    if (frames.resize(0) == 0) {
+    if (KeepFrameEntries(frames, selection, LayerFrameInfo) == 0) {
         return 0;
-    }
-    for (uint32_t i = 0; i < kept.count(); ++i) {
-        if (frames.Add(kept[i]) == nullptr) {
-            return 0;
-        }
     }
     pageNum = first->m_pPage != nullptr ? first->m_pPage->m_nPageNum : 0;
     return 1;

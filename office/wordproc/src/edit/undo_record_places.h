@@ -1,9 +1,11 @@
-// What the undo records share: a record's place from a line and index, and the document
-// of a command engine.
+// What the undo records share: a record's place from a line and index, the document of a
+// command engine, and the entries a record keeps for the frames of a selection.
 #pragma once
 
+#include "ebase/bgarray.h"
 #include "wordproc/char_pos.h"
 #include "wordproc/cmd_engine.h"
+#include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 
 inline int PositionOf(FennikDoc* doc, CLine* line, int index, CCharPos& position)
@@ -12,3 +14,45 @@ inline int PositionOf(FennikDoc* doc, CLine* line, int index, CCharPos& position
 }
 
 inline FennikDoc* DocumentOf(const CCmdEngine* engine) { return engine != nullptr ? engine->document : nullptr; }
+
+// Replaces the record's entries with one made by `entryOf` for each frame of the selection.
+// The new entries are gathered first, so a refused allocation while gathering leaves the
+// record's entries as they were. 0 on a refused allocation.
+template <typename Entry, typename EntryOf>
+int KeepFrameEntries(BArray<Entry>& frames, CFrameSet* selection, EntryOf entryOf)
+{
+    BArray<Entry> kept;
+    for (CElement* e = selection->getFirst(); e != nullptr; e = selection->getNext(e)) {
+        if (kept.Add(entryOf(e->frame)) == nullptr) {
+            return 0;
+        }
+    }
+    if (frames.resize(0) == 0) {
+        return 0;
+    }
+    for (uint32_t i = 0; i < kept.count(); ++i) {
+        if (frames.Add(kept[i]) == nullptr) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+// Adds an entry for each frame of the set through `saveOne` (1 when it added one). When one
+// fails, the entries this call added are freed and taken off again, so the record is as it
+// was. 1 when at least one entry was added.
+template <typename Entry, typename SaveOne>
+int SaveFrameSetEntries(BArray<Entry*>& frames, CFrameSet* set, SaveOne saveOne)
+{
+    const uint32_t before = frames.count();
+    for (CElement* e = set != nullptr ? set->getFirst() : nullptr; e != nullptr; e = set->getNext(e)) {
+        if (saveOne(e->frame) == 0) {
+            while (frames.count() > before) {
+                delete frames[frames.count() - 1];
+                frames.RemoveAt(frames.count() - 1);
+            }
+            return 0;
+        }
+    }
+    return frames.count() > before ? 1 : 0;
+}
