@@ -82,6 +82,34 @@ protected:
         finder.match.start = finder.match.end;
         finder.matchCurrent = 0;
     }
+    // Each needle searched with every choice of case (flag bit 0), whole words (bit 1) and
+    // direction (bit 2): what `matches` finds goes to `ours`, the same search in Python to
+    // `program`.
+    template <typename Matches>
+    void SearchEveryWay(const std::u16string& text, const std::vector<std::u16string>& needles, Matches matches,
+                        std::ostringstream& program, std::vector<std::vector<int>>& ours)
+    {
+        for (const std::u16string& needle : needles) {
+            for (int flags = 0; flags < 8; ++flags) {
+                finder.init();
+                Search(needle);
+                finder.matchCase = (flags & 1) != 0 ? 1 : 0;
+                finder.wholeWord = (flags & 2) != 0 ? 1 : 0;
+                const bool backward = (flags & 4) != 0;
+                finder.direction = backward ? CFindReplace::kBackward : CFindReplace::kForward;
+                if (backward) {
+                    FromTheEnd();
+                } else {
+                    finder.setStartPosition(doc);
+                }
+                ours.push_back(matches());
+                program << "out.append(matches(" << PyString(text) << ", " << PyString(needle) << ", "
+                        << (finder.matchCase != 0 ? "True" : "False") << ", "
+                        << (finder.wholeWord != 0 ? "True" : "False") << ", " << (backward ? "True" : "False")
+                        << "))\n";
+            }
+        }
+    }
 
     // The document's plain-text save.
     std::string TextExport()
@@ -153,26 +181,8 @@ TEST_F(FindReplace, FindsWhatPythonFindsInTheSameOrder)
     for (unsigned seed = 1; seed <= 3; ++seed) {
         Start(RandomParagraphs(seed, 6));
         const std::u16string text = BodyText();
-        for (const std::u16string& needle : needles) {
-            for (int flags = 0; flags < 8; ++flags) {
-                finder.init();
-                Search(needle);
-                finder.matchCase = (flags & 1) != 0 ? 1 : 0;
-                finder.wholeWord = (flags & 2) != 0 ? 1 : 0;
-                const bool backward = (flags & 4) != 0;
-                finder.direction = backward ? CFindReplace::kBackward : CFindReplace::kForward;
-                if (backward) {
-                    FromTheEnd();
-                } else {
-                    finder.setStartPosition(doc);
-                }
-                ours.push_back(AllMatches());
-                program << "out.append(matches(" << PyString(text) << ", " << PyString(needle) << ", "
-                        << (finder.matchCase != 0 ? "True" : "False") << ", "
-                        << (finder.wholeWord != 0 ? "True" : "False") << ", " << (backward ? "True" : "False")
-                        << "))\n";
-            }
-        }
+        SearchEveryWay(
+            text, needles, [this] { return AllMatches(); }, program, ours);
     }
     size_t found = 0;
     for (const std::vector<int>& m : ours) {
@@ -257,26 +267,8 @@ TEST_F(ObjectFind, FindsWhatPythonFindsInTextBoxesAndCells)
         text.clear();
         offsets.clear();
         Flatten(doc->getFirstLine());
-        for (const std::u16string& needle : needles) {
-            for (int flags = 0; flags < 8; ++flags) {
-                finder.init();
-                Search(needle);
-                finder.matchCase = (flags & 1) != 0 ? 1 : 0;
-                finder.wholeWord = (flags & 2) != 0 ? 1 : 0;
-                const bool backward = (flags & 4) != 0;
-                finder.direction = backward ? CFindReplace::kBackward : CFindReplace::kForward;
-                if (backward) {
-                    FromTheEnd();
-                } else {
-                    finder.setStartPosition(doc);
-                }
-                ours.push_back(AllMatchesInObjects());
-                program << "out.append(matches(" << PyString(text) << ", " << PyString(needle) << ", "
-                        << (finder.matchCase != 0 ? "True" : "False") << ", "
-                        << (finder.wholeWord != 0 ? "True" : "False") << ", " << (backward ? "True" : "False")
-                        << "))\n";
-            }
-        }
+        SearchEveryWay(
+            text, needles, [this] { return AllMatchesInObjects(); }, program, ours);
     }
     int inObjects = 0;
     for (const std::vector<int>& m : ours) {
