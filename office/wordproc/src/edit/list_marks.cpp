@@ -174,6 +174,9 @@ CLine* RenumberFrom(CCmdEngine& engine, CLine* from, const CLine* through, bool&
     return changed;
 }
 
+// A selection with both ends, as opposed to the bare caret.
+bool Selects(const CCaret& caret) { return caret.status == CCaret::kSelection && caret.anchorLine != nullptr; }
+
 }  // namespace
 
 CLine* Renumber(CCmdEngine& engine, CLine* line, bool& refused, ListPlaces* places)
@@ -197,7 +200,7 @@ int RenumberRange(CCmdEngine& engine, CLine* first, CLine* last)
 bool ListCommand::paragraphs(CLine*& first, CLine*& last) const
 {
     const CCaret& caret = engine_.caret;
-    if (caret.status == CCaret::kSelection && caret.anchorLine != nullptr) {
+    if (Selects(caret)) {
         int start = 0;
         int end = 0;
         caret.orderedSelection(first, start, last, end);
@@ -207,6 +210,13 @@ bool ListCommand::paragraphs(CLine*& first, CLine*& last) const
     first = first != nullptr ? first->getStartLineOfPara() : nullptr;
     last = last != nullptr ? last->getStartLineOfPara() : nullptr;
     return first != nullptr && last != nullptr;
+}
+
+bool ListCommand::editable(CLine*& first, CLine*& last) const
+{
+    const CCaret& caret = engine_.caret;
+    return engine_.document != nullptr && (caret.status == CCaret::kCaret || caret.status == CCaret::kSelection) &&
+           paragraphs(first, last);
 }
 
 bool ListCommand::marksLook(CLine* p, const CBullet* bullet, bool continuing, CTextAtt& mark, CTextAtt& separator) const
@@ -262,7 +272,7 @@ public:
         int start = caret.column;
         CLine* endLine = caret.line;
         int end = caret.column;
-        if (caret.status == CCaret::kSelection && caret.anchorLine != nullptr) {
+        if (Selects(caret)) {
             caret.orderedSelection(startLine, start, endLine, end);
         }
         record_ = doc_->undoEngine.makeUndoInsertBullet(doc_, startLine, start, endLine, end);
@@ -295,11 +305,10 @@ int ListCommand::apply(const CBullet* bullet, int startValue, int continuing, in
     CCaret& caret = engine_.caret;
     CLine* first = nullptr;
     CLine* last = nullptr;
-    if (doc == nullptr || bullet == nullptr || (caret.status != CCaret::kCaret && caret.status != CCaret::kSelection) ||
-        !paragraphs(first, last)) {
+    if (bullet == nullptr || !editable(first, last)) {
         return 0;
     }
-    const bool selection = caret.status == CCaret::kSelection && caret.anchorLine != nullptr;
+    const bool selection = Selects(caret);
     bullet_edits::ListRollback rollback;
     if (!rollback.take(first)) {
         return 0;
@@ -362,11 +371,10 @@ int ListCommand::remove()
     CCaret& caret = engine_.caret;
     CLine* first = nullptr;
     CLine* last = nullptr;
-    if (doc == nullptr || (caret.status != CCaret::kCaret && caret.status != CCaret::kSelection) ||
-        !paragraphs(first, last)) {
+    if (!editable(first, last)) {
         return 0;
     }
-    const bool selection = caret.status == CCaret::kSelection && caret.anchorLine != nullptr;
+    const bool selection = Selects(caret);
     bullet_edits::ListRollback rollback;
     if (!rollback.take(first)) {
         return 0;

@@ -42,6 +42,8 @@ private:
     bool marksLook(CLine* p, const CBullet* bullet, bool continuing, CTextAtt& mark, CTextAtt& separator) const;
     // The paragraphs of the caret (one) or of the selection, first lines `first` to `last`.
     bool paragraphs(CLine*& first, CLine*& last) const;
+    // The paragraphs as `paragraphs` finds them, false without a document or a caret.
+    bool editable(CLine*& first, CLine*& last) const;
 
     CCmdEngine& engine_;
     Kind kind_;

@@ -283,9 +283,7 @@ int CUndoEngine::redoClearFrame(CCmdEngine* engine, CUndoResetFrame* record)
     if (doc == nullptr || record == nullptr || record->entries == nullptr || engine->selFrames == nullptr) {
         return 0;
     }
-    engine->setArrowMode();
-    CFrameSet* selection = engine->selFrames;
-    selection->removeAll(0);
+    CFrameSet* selection = EmptiedSelection(engine);
     for (uint32_t i = 0; i < record->entries->count(); ++i) {
         const CUndoFrameInfo2* entry = (*record->entries)[i];
         CFrame* frame = CTextProc::getPage(entry->pageNum, doc) != nullptr

@@ -69,9 +69,7 @@ int CUndoEngine::undoChangeFrameAttr(CCmdEngine* engine, CUndoChangeFrameAttr* r
     if (doc == nullptr || record == nullptr || engine->selFrames == nullptr) {
         return 0;
     }
-    engine->setArrowMode();
-    CFrameSet* selection = engine->selFrames;
-    selection->removeAll(0);
+    CFrameSet* selection = EmptiedSelection(engine);
     bool flowChanged = false;
     for (uint32_t i = 0; i < record->frames.count(); ++i) {
         CUndoFrameInfo2* entry = record->frames[i];

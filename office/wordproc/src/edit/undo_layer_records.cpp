@@ -61,9 +61,7 @@ int SelectRecorded(CCmdEngine* engine, const CUndoLayerChange* record)
     if (doc == nullptr || record == nullptr || engine->selFrames == nullptr) {
         return 0;
     }
-    engine->setArrowMode();
-    CFrameSet* selection = engine->selFrames;
-    selection->removeAll(0);
+    CFrameSet* selection = EmptiedSelection(engine);
     for (uint32_t i = 0; i < record->frames.count(); ++i) {
         CFrame* frame = doc->frameList.getFrame(static_cast<uint16_t>(record->frames[i].frameId));
         if (frame != nullptr && selection->insertAtTail(frame) == 0) {

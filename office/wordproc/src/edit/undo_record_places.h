@@ -15,6 +15,15 @@ inline int PositionOf(FennikDoc* doc, CLine* line, int index, CCharPos& position
 
 inline FennikDoc* DocumentOf(const CCmdEngine* engine) { return engine != nullptr ? engine->document : nullptr; }
 
+// The engine back in arrow mode with its frame selection emptied, for a record's frames to
+// be selected anew. The caller has checked that the engine has a selection.
+inline CFrameSet* EmptiedSelection(CCmdEngine* engine)
+{
+    engine->setArrowMode();
+    engine->selFrames->removeAll(0);
+    return engine->selFrames;
+}
+
 // Replaces the record's entries with one made by `entryOf` for each frame of the selection.
 // The new entries are gathered first, so a refused allocation while gathering leaves the
 // record's entries as they were. 0 on a refused allocation.
