@@ -543,10 +543,7 @@ TEST_F(Formatting, RefusedAllocationsKeepTheTextAndTheHistoryTrue)
             Start({});
         };
         // A first run enters the new attributes in the tables, where they stay.
-        sweep.prepare();
-        sweep.operation();
-        sweep.release();
-        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+        EXPECT_GT(SweepAfterAFirstRun(sweep), 0);
     }
 }
 

@@ -777,10 +777,7 @@ TEST_F(FrameFormatting, RefusedAllocationsKeepTheTextAndAHistoryThatUndoesWhole)
             undo().resetUndoData();
             Start({});
         };
-        sweep.prepare();
-        sweep.operation();
-        sweep.release();
-        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+        EXPECT_GT(SweepAfterAFirstRun(sweep), 0);
     }
 }
 

@@ -245,15 +245,7 @@ TEST_F(FrameDeletes, RefusedRequestsOfADeletionAndItsUndoChangeAllOrNothing)
                     ASSERT_EQ(engine().OnUndo(nullptr), 1);
                 }
             };
-            sweep.operation = [&] {
-                if (phase == 0) {
-                    engine().clearSelFrame(nullptr, 1);
-                } else if (phase == 1) {
-                    engine().OnUndo(nullptr);
-                } else {
-                    engine().OnRedo(nullptr);
-                }
-            };
+            sweep.operation = [&] { RunPhase(phase, [this] { engine().clearSelFrame(nullptr, 1); }); };
             sweep.check = [&] {
                 g_FennikThreadAtom = FennikThreadAtom{};
                 Tqcontext.fatalErrorPending = 0;

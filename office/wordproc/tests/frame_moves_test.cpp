@@ -185,17 +185,13 @@ TEST_F(FrameMoves, RefusedRequestsOfAMoveAndItsUndoChangeAllOrNothing)
             }
         };
         sweep.operation = [&] {
-            if (phase == 0) {
+            RunPhase(phase, [this] {
                 CUndoFramePos* record = undo().makeUndoMovedFrames(engine().selFrames, doc->getEditingPage(1),
                                                                    doc->getEditingPage(2), 450, 300);
                 if (record != nullptr && undo().storeUndoData(kUndoMoveFrames, record) == 0) {
                     delete record;
                 }
-            } else if (phase == 1) {
-                engine().OnUndo(nullptr);
-            } else {
-                engine().OnRedo(nullptr);
-            }
+            });
         };
         sweep.check = [&] {
             g_FennikThreadAtom = FennikThreadAtom{};

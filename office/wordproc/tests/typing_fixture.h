@@ -3,6 +3,7 @@
 // page stream.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,27 @@ protected:
     CCaret& caret() { return doc->cmdEngine.caret; }
     CCmdEngine& engine() { return doc->cmdEngine; }
     CUndoEngine& undo() { return doc->undoEngine; }
+    // The sweep's count of refused allocations, after one whole run first (prepare, operation,
+    // release): what that run enters in the document's tables stays there for the sweep.
+    int SweepAfterAFirstRun(base_testing::FailureSweep& sweep)
+    {
+        sweep.prepare();
+        sweep.operation();
+        sweep.release();
+        return base_testing::SweepAllocationFailures(sweep);
+    }
+    // One run of an edit's history sweep: the edit itself (phase 0), its undo (1) or its
+    // redo (2).
+    void RunPhase(int phase, const std::function<void()>& edit)
+    {
+        if (phase == 0) {
+            edit();
+        } else if (phase == 1) {
+            engine().OnUndo(nullptr);
+        } else {
+            engine().OnRedo(nullptr);
+        }
+    }
     // The offset in the body's codes of a place, and of the caret's moving end.
     int Offset(const CLine* line, int column);
     // The place at an offset of the body's codes.

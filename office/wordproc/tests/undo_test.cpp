@@ -299,15 +299,7 @@ protected:
                 engine().OnUndo(nullptr);
             }
         };
-        sweep.operation = [&] {
-            if (phase == 0) {
-                edit.run();
-            } else if (phase == 1) {
-                engine().OnUndo(nullptr);
-            } else {
-                engine().OnRedo(nullptr);
-            }
-        };
+        sweep.operation = [&] { RunPhase(phase, [&] { edit.run(); }); };
         sweep.check = [&] {
             // A layout cut short leaves its lines marked; the next pass, once the refusal is
             // dealt with, lays them out. The text is judged in those lines.
@@ -451,10 +443,7 @@ TEST_F(RefusedEdits, ARecordReportedStoredIsInTheHistory)
         Start({});
     };
     // Once without refusals: the document's tables hold what the run adds to them.
-    sweep.prepare();
-    sweep.operation();
-    sweep.release();
-    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    EXPECT_GT(SweepAfterAFirstRun(sweep), 0);
 }
 
 // A refused splice over a selection keeps the selection and its text.
@@ -484,10 +473,7 @@ TEST_F(RefusedEdits, ARefusedSpliceKeepsTheSelection)
         Start({});
     };
     // A first run enters the typed text's attribute in the document's table, where it stays.
-    sweep.prepare();
-    sweep.operation();
-    sweep.release();
-    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    EXPECT_GT(SweepAfterAFirstRun(sweep), 0);
 }
 
 }  // namespace
