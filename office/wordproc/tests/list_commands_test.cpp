@@ -790,10 +790,7 @@ TEST_F(Lists, RefusedRequestsWhileUndoingLeaveTheDocumentWhole)
                 doc->bookmarkArray.clear();
             };
             // A first run enters the attributes and definitions in the tables, where they stay.
-            sweep.prepare();
-            sweep.operation();
-            sweep.release();
-            EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+            EXPECT_GT(SweepAfterAFirstRun(sweep), 0);
         }
     }
 }
