@@ -703,6 +703,66 @@ TEST_F(ObjectResizing, AFlatLineDraggedByItsEndTakesThePensOffset)
     EXPECT_EQ(static_cast<const CDrawLine*>(line->getDrawObj())->m_ptEnd, BPoint(2010, 0));
 }
 
+// A line too short to tell its direction by the pen (an extent of 0 on one axis and within
+// the pen's tolerance on the other) is mirrored when it stands and flipped when it lies,
+// never the other way; its ends then run along its new box. The handle is given: at
+// 8 pixels both ends' handles overlap.
+TEST_F(ObjectResizing, AShortLineDraggedByItsEndIsMirroredStandingAndFlippedLying)
+{
+    Show({u"Short lines"}, 96, 100);
+    View(100);
+    struct Case {
+        const char* what;
+        BRect box;
+        BPoint end;
+        BPoint pressed;
+        BPoint drag;  // pixels
+        BRect wantBox;
+        BPoint wantStart;
+        BPoint wantEnd;
+    };
+    // 8 pixels (120 twips) long at 100 %, inside the 10-pixel tolerance; pressed on the
+    // bottom-right handle, so the top-left stays. Lying, the raw 20-pixel offset gives the
+    // height and the flip keeps the line running toward the pen; standing, the positive x
+    // offset from the top-left and the short line each ask for the one mirror; drawn to the
+    // left, the short line alone asks for it.
+    const Case cases[] = {
+        {"lying, flipped", BRect(2010, 5010, 2130, 5010), BPoint(120, 0), BPoint(2130, 5010), BPoint(10, 20),
+         BRect(2010, 5010, 2280, 5310), BPoint(0, 0), BPoint(270, 300)},
+        {"standing, mirrored", BRect(2010, 5010, 2010, 5130), BPoint(0, 120), BPoint(2010, 5130), BPoint(20, 10),
+         BRect(2010, 5010, 2310, 5280), BPoint(300, 0), BPoint(0, 270)},
+        {"standing, drawn left, mirrored", BRect(2010, 5010, 2010, 5130), BPoint(0, 120), BPoint(2010, 5130),
+         BPoint(-20, 10), BRect(1710, 5010, 2010, 5280), BPoint(300, 0), BPoint(0, 270)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFrame* line = Floating(CFrame::kLine, c.box);
+        static_cast<CDrawLine*>(line->getDrawObj())->setCoordinate(BPoint(0, 0), c.end);
+        Arrange();
+        Select({line});
+        const std::string before = Geometry();
+        const BPoint at = OnPage(c.pressed);
+        // As the hit test leaves it at 96 dpi.
+        AppStatic().hitTolerancePixels = 150 * 96 / 1440;
+        CMouse& press = e().mouse;
+        press.page = Page1();
+        press.frame = line;
+        press.ctrlPoint = 8;
+        press.point = at;
+        ASSERT_EQ(e().eventResizeObject(&painter, painter.dc, press), 1);
+        e().penDown = 1;
+        auto px = [](int32_t v) { return static_cast<int16_t>(v); };
+        e().OnMouseMove(&painter, painter.dc, 0, px(at.x + c.drag.x), px(at.y + c.drag.y));
+        e().OnLButtonUp(&painter, painter.dc, 0, px(at.x + c.drag.x), px(at.y + c.drag.y));
+        const auto* drawn = static_cast<const CDrawLine*>(line->getDrawObj());
+        EXPECT_EQ(line->m_rcFrame, c.wantBox);
+        EXPECT_EQ(drawn->m_ptStart, c.wantStart);
+        EXPECT_EQ(drawn->m_ptEnd, c.wantEnd);
+        ASSERT_EQ(e().OnUndo(nullptr), 1);
+        EXPECT_EQ(Geometry(), before);
+    }
+}
+
 // Locked, protected and size-fixed frames keep their size and turn while the frames
 // selected with them change; a protected frame under the pen is not resized at all.
 TEST_F(ObjectResizing, LockedProtectedAndSizeFixedFramesKeepTheirSizeAndTurn)
