@@ -671,6 +671,48 @@ TEST_F(ObjectResizing, EachKindTakesItsNewSizeByItsOwnRules)
         << "its height shrunk in proportion";
 }
 
+// A group taken across its fixed side turns its member lines over: a negative x scale
+// swaps their ends' x values, a negative y scale their y values; a table given an angle
+// with other frames keeps its own.
+TEST_F(ObjectResizing, AGroupTakenAcrossItsFixedSideTurnsItsLinesOver)
+{
+    Show({u"Group lines"}, 96, 100);
+    View(100);
+    struct Case {
+        const char* what;
+        int origin;
+        double sx;
+        double sy;
+        BRect wantGroup;
+        BPoint wantStart;
+        BPoint wantEnd;
+    };
+    const Case cases[] = {
+        {"across the left side", 2, -1.0, 1.0, BRect(0, 2010, 2010, 3000), BPoint(2010, 0), BPoint(0, 990)},
+        {"across the top side", 4, 1.0, -1.0, BRect(2010, 1020, 4020, 2010), BPoint(0, 990), BPoint(2010, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFrame* group = Floating(CFrame::kGroup, BRect(2010, 2010, 4020, 3000));
+        CFrame* line = Floating(CFrame::kLine, BRect(2010, 2010, 4020, 3000), group);
+        static_cast<CDrawLine*>(line->getDrawObj())->setCoordinate(BPoint(0, 0), BPoint(2010, 990));
+        AppStatic().resizeOrigin = c.origin;
+        Select({group});
+        ASSERT_EQ(e().resizeSelectedFrame(Page1(), e().selFrames, c.sx, c.sy, 100, 100, 0, 1), 1);
+        EXPECT_EQ(group->m_rcFrame, c.wantGroup);
+        EXPECT_EQ(line->m_rcFrame, c.wantGroup);
+        const auto* drawn = static_cast<const CDrawLine*>(line->getDrawObj());
+        EXPECT_EQ(drawn->m_ptStart, c.wantStart);
+        EXPECT_EQ(drawn->m_ptEnd, c.wantEnd);
+    }
+    CFrame* table = Floating(CFrame::kTable, BRect(2000, 6000, 5000, 7000));
+    CFrame* box = Floating(CFrame::kRect, BRect(6000, 6000, 7000, 7000));
+    Select({table, box});
+    e().rotateSelectedFrames(Page1(), e().selFrames, 30);
+    EXPECT_EQ(table->GetRotation(), 0) << "a table keeps its rotation";
+    EXPECT_EQ(box->GetRotation(), 30);
+}
+
 // A flat line dragged by its end: its box has no height, so the pen's own offset gives the
 // height, and the line keeps running from its start toward the pen; undo gives back its
 // box and its ends.
