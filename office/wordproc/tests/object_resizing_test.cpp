@@ -17,6 +17,7 @@
 #include "model/kdw_page.h"
 #include "model/kdw_template.h"
 #include "rt/engine_context.h"
+#include "scratch_folder.h"
 #include "wordproc/app_static.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/draw_unit.h"
@@ -387,6 +388,59 @@ TEST_F(ObjectResizing, EachHandleDragResizesAsTheModelOfItsPixelsSaysAtEachZoom)
     }
     program << "]:\n    print(*resize(*row))\n";
     EXPECT_EQ(got.str(), RunPython(program.str()));
+}
+
+// Resizes by several handles and turns of several selected frames (a group among them), at
+// 50 and 200 %: undo all gives back, step by step, the page stream, the frames and the
+// UTF-16 text export byte for byte; redo all the edited ones.
+TEST_F(ObjectResizing, UndoAllAndRedoAllOfSeveralFramesGiveEachStateBackAtEachZoom)
+{
+    Show({u"Text under the boxes", u"and a second paragraph"}, 96, 100);
+    base_testing::ScratchFolder folder;
+    const std::string target = folder.path() + "/doc.txt";
+    CFrame* box = Floating(CFrame::kRect, BRect(1200, 1500, 3000, 3300));
+    CFrame* other = Floating(CFrame::kRect, BRect(4000, 1500, 5500, 2500));
+    CFrame* group = Floating(CFrame::kGroup, BRect(1500, 5010, 3510, 6000));
+    Floating(CFrame::kEllipse, BRect(1500, 5010, 2505, 6000), group);
+    Floating(CFrame::kEllipse, BRect(2505, 5505, 3510, 6000), group);
+    Arrange();
+    auto state = [&]() {
+        EXPECT_EQ(doc->doExportText(BString::fromLatin1(target.c_str())), 1);
+        return Stream() + Geometry() + folder.Read("doc.txt");
+    };
+    for (const int32_t zoom : {50, 200}) {
+        SCOPED_TRACE(::testing::Message() << zoom << " %");
+        View(zoom);
+        std::vector<std::string> states{state()};
+        auto all = [&]() { Select({box, other, group}); };
+        all();
+        ResizeDrag(box, 8, 24, 18);
+        states.push_back(state());
+        all();
+        ResizeDrag(box, 2, -12, 0);
+        states.push_back(state());
+        all();
+        ResizeDrag(box, 5, 0, 14);
+        states.push_back(state());
+        all();
+        RotateDrag(box, 40, 10, true, BPoint(40, -30));
+        states.push_back(state());
+        for (size_t i = 1; i < states.size(); ++i) {
+            EXPECT_NE(states[i], states[i - 1]) << "step " << i << " changed the document";
+        }
+        for (size_t i = states.size() - 1; i > 0; --i) {
+            ASSERT_EQ(e().OnUndo(nullptr), 1);
+            EXPECT_EQ(state(), states[i - 1]) << "undone to step " << i - 1;
+        }
+        for (size_t i = 1; i < states.size(); ++i) {
+            ASSERT_EQ(e().OnRedo(nullptr), 1);
+            EXPECT_EQ(state(), states[i]) << "redone to step " << i;
+        }
+        for (size_t i = 1; i < states.size(); ++i) {
+            ASSERT_EQ(e().OnUndo(nullptr), 1);
+        }
+        EXPECT_EQ(state(), states[0]);
+    }
 }
 
 // Rotation drags around the frame's centre: the clockwise angle from 12 o'clock of the
