@@ -404,7 +404,9 @@ TEST_F(ObjectResizing, UndoAllAndRedoAllOfSeveralFramesGiveEachStateBackAtEachZo
     Floating(CFrame::kEllipse, BRect(1500, 5010, 2505, 6000), group);
     Floating(CFrame::kEllipse, BRect(2505, 5505, 3510, 6000), group);
     Arrange();
+    // Laid out first, as the view is after each command.
     auto state = [&]() {
+        Arrange();
         EXPECT_EQ(doc->doExportText(BString::fromLatin1(target.c_str())), 1);
         return Stream() + Geometry() + folder.Read("doc.txt");
     };
