@@ -17,6 +17,7 @@
 #include "model/kdw_page.h"
 #include "model/kdw_template.h"
 #include "rt/engine_context.h"
+#include "scratch_folder.h"
 #include "wordproc/app_static.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/draw_unit.h"
@@ -389,6 +390,61 @@ TEST_F(ObjectResizing, EachHandleDragResizesAsTheModelOfItsPixelsSaysAtEachZoom)
     EXPECT_EQ(got.str(), RunPython(program.str()));
 }
 
+// Resizes by several handles and turns of several selected frames (a group among them), at
+// 50 and 200 %: undo all gives back, step by step, the page stream, the frames and the
+// UTF-16 text export byte for byte; redo all the edited ones.
+TEST_F(ObjectResizing, UndoAllAndRedoAllOfSeveralFramesGiveEachStateBackAtEachZoom)
+{
+    Show({u"Text under the boxes", u"and a second paragraph"}, 96, 100);
+    base_testing::ScratchFolder folder;
+    const std::string target = folder.path() + "/doc.txt";
+    CFrame* box = Floating(CFrame::kRect, BRect(1200, 1500, 3000, 3300));
+    CFrame* other = Floating(CFrame::kRect, BRect(4000, 1500, 5500, 2500));
+    CFrame* group = Floating(CFrame::kGroup, BRect(1500, 5010, 3510, 6000));
+    Floating(CFrame::kEllipse, BRect(1500, 5010, 2505, 6000), group);
+    Floating(CFrame::kEllipse, BRect(2505, 5505, 3510, 6000), group);
+    Arrange();
+    // Laid out first, as the view is after each command.
+    auto state = [&]() {
+        Arrange();
+        EXPECT_EQ(doc->doExportText(BString::fromLatin1(target.c_str())), 1);
+        return Stream() + Geometry() + folder.Read("doc.txt");
+    };
+    for (const int32_t zoom : {50, 200}) {
+        SCOPED_TRACE(::testing::Message() << zoom << " %");
+        View(zoom);
+        std::vector<std::string> states{state()};
+        auto all = [&]() { Select({box, other, group}); };
+        all();
+        ResizeDrag(box, 8, 24, 18);
+        states.push_back(state());
+        all();
+        ResizeDrag(box, 2, -12, 0);
+        states.push_back(state());
+        all();
+        ResizeDrag(box, 5, 0, 14);
+        states.push_back(state());
+        all();
+        RotateDrag(box, 40, 10, true, BPoint(40, -30));
+        states.push_back(state());
+        for (size_t i = 1; i < states.size(); ++i) {
+            EXPECT_NE(states[i], states[i - 1]) << "step " << i << " changed the document";
+        }
+        for (size_t i = states.size() - 1; i > 0; --i) {
+            ASSERT_EQ(e().OnUndo(nullptr), 1);
+            EXPECT_EQ(state(), states[i - 1]) << "undone to step " << i - 1;
+        }
+        for (size_t i = 1; i < states.size(); ++i) {
+            ASSERT_EQ(e().OnRedo(nullptr), 1);
+            EXPECT_EQ(state(), states[i]) << "redone to step " << i;
+        }
+        for (size_t i = 1; i < states.size(); ++i) {
+            ASSERT_EQ(e().OnUndo(nullptr), 1);
+        }
+        EXPECT_EQ(state(), states[0]);
+    }
+}
+
 // Rotation drags around the frame's centre: the clockwise angle from 12 o'clock of the
 // pen, whole degrees, exported as the template's turn; a turn that would take a corner
 // off the paper keeps the angle shown before.
@@ -671,6 +727,48 @@ TEST_F(ObjectResizing, EachKindTakesItsNewSizeByItsOwnRules)
         << "its height shrunk in proportion";
 }
 
+// A group taken across its fixed side turns its member lines over: a negative x scale
+// swaps their ends' x values, a negative y scale their y values; a table given an angle
+// with other frames keeps its own.
+TEST_F(ObjectResizing, AGroupTakenAcrossItsFixedSideTurnsItsLinesOver)
+{
+    Show({u"Group lines"}, 96, 100);
+    View(100);
+    struct Case {
+        const char* what;
+        int origin;
+        double sx;
+        double sy;
+        BRect wantGroup;
+        BPoint wantStart;
+        BPoint wantEnd;
+    };
+    const Case cases[] = {
+        {"across the left side", 2, -1.0, 1.0, BRect(0, 2010, 2010, 3000), BPoint(2010, 0), BPoint(0, 990)},
+        {"across the top side", 4, 1.0, -1.0, BRect(2010, 1020, 4020, 2010), BPoint(0, 990), BPoint(2010, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFrame* group = Floating(CFrame::kGroup, BRect(2010, 2010, 4020, 3000));
+        CFrame* line = Floating(CFrame::kLine, BRect(2010, 2010, 4020, 3000), group);
+        static_cast<CDrawLine*>(line->getDrawObj())->setCoordinate(BPoint(0, 0), BPoint(2010, 990));
+        AppStatic().resizeOrigin = c.origin;
+        Select({group});
+        ASSERT_EQ(e().resizeSelectedFrame(Page1(), e().selFrames, c.sx, c.sy, 100, 100, 0, 1), 1);
+        EXPECT_EQ(group->m_rcFrame, c.wantGroup);
+        EXPECT_EQ(line->m_rcFrame, c.wantGroup);
+        const auto* drawn = static_cast<const CDrawLine*>(line->getDrawObj());
+        EXPECT_EQ(drawn->m_ptStart, c.wantStart);
+        EXPECT_EQ(drawn->m_ptEnd, c.wantEnd);
+    }
+    CFrame* table = Floating(CFrame::kTable, BRect(2000, 6000, 5000, 7000));
+    CFrame* box = Floating(CFrame::kRect, BRect(6000, 6000, 7000, 7000));
+    Select({table, box});
+    e().rotateSelectedFrames(Page1(), e().selFrames, 30);
+    EXPECT_EQ(table->GetRotation(), 0) << "a table keeps its rotation";
+    EXPECT_EQ(box->GetRotation(), 30);
+}
+
 // A flat line dragged by its end: its box has no height, so the pen's own offset gives the
 // height, and the line keeps running from its start toward the pen; undo gives back its
 // box and its ends.
@@ -701,6 +799,66 @@ TEST_F(ObjectResizing, AFlatLineDraggedByItsEndTakesThePensOffset)
     ASSERT_EQ(e().OnUndo(nullptr), 1);
     EXPECT_EQ(Geometry() + Stream(), before);
     EXPECT_EQ(static_cast<const CDrawLine*>(line->getDrawObj())->m_ptEnd, BPoint(2010, 0));
+}
+
+// A line too short to tell its direction by the pen (an extent of 0 on one axis and within
+// the pen's tolerance on the other) is mirrored when it stands and flipped when it lies,
+// never the other way; its ends then run along its new box. The handle is given: at
+// 8 pixels both ends' handles overlap.
+TEST_F(ObjectResizing, AShortLineDraggedByItsEndIsMirroredStandingAndFlippedLying)
+{
+    Show({u"Short lines"}, 96, 100);
+    View(100);
+    struct Case {
+        const char* what;
+        BRect box;
+        BPoint end;
+        BPoint pressed;
+        BPoint drag;  // pixels
+        BRect wantBox;
+        BPoint wantStart;
+        BPoint wantEnd;
+    };
+    // 8 pixels (120 twips) long at 100 %, inside the 10-pixel tolerance; pressed on the
+    // bottom-right handle, so the top-left stays. Lying, the raw 20-pixel offset gives the
+    // height and the flip keeps the line running toward the pen; standing, the positive x
+    // offset from the top-left and the short line each ask for the one mirror; drawn to the
+    // left, the short line alone asks for it.
+    const Case cases[] = {
+        {"lying, flipped", BRect(2010, 5010, 2130, 5010), BPoint(120, 0), BPoint(2130, 5010), BPoint(10, 20),
+         BRect(2010, 5010, 2280, 5310), BPoint(0, 0), BPoint(270, 300)},
+        {"standing, mirrored", BRect(2010, 5010, 2010, 5130), BPoint(0, 120), BPoint(2010, 5130), BPoint(20, 10),
+         BRect(2010, 5010, 2310, 5280), BPoint(300, 0), BPoint(0, 270)},
+        {"standing, drawn left, mirrored", BRect(2010, 5010, 2010, 5130), BPoint(0, 120), BPoint(2010, 5130),
+         BPoint(-20, 10), BRect(1710, 5010, 2010, 5280), BPoint(300, 0), BPoint(0, 270)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFrame* line = Floating(CFrame::kLine, c.box);
+        static_cast<CDrawLine*>(line->getDrawObj())->setCoordinate(BPoint(0, 0), c.end);
+        Arrange();
+        Select({line});
+        const std::string before = Geometry();
+        const BPoint at = OnPage(c.pressed);
+        // As the hit test leaves it at 96 dpi.
+        AppStatic().hitTolerancePixels = 150 * 96 / 1440;
+        CMouse& press = e().mouse;
+        press.page = Page1();
+        press.frame = line;
+        press.ctrlPoint = 8;
+        press.point = at;
+        ASSERT_EQ(e().eventResizeObject(&painter, painter.dc, press), 1);
+        e().penDown = 1;
+        auto px = [](int32_t v) { return static_cast<int16_t>(v); };
+        e().OnMouseMove(&painter, painter.dc, 0, px(at.x + c.drag.x), px(at.y + c.drag.y));
+        e().OnLButtonUp(&painter, painter.dc, 0, px(at.x + c.drag.x), px(at.y + c.drag.y));
+        const auto* drawn = static_cast<const CDrawLine*>(line->getDrawObj());
+        EXPECT_EQ(line->m_rcFrame, c.wantBox);
+        EXPECT_EQ(drawn->m_ptStart, c.wantStart);
+        EXPECT_EQ(drawn->m_ptEnd, c.wantEnd);
+        ASSERT_EQ(e().OnUndo(nullptr), 1);
+        EXPECT_EQ(Geometry(), before);
+    }
 }
 
 // Locked, protected and size-fixed frames keep their size and turn while the frames
