@@ -1,6 +1,7 @@
 // A copied picture handed to the platform: the file in the clipboard folder, named after the
 // frame, read by Pillow at the frame's size at 100 % with the picture's colours where they
 // were; what has no picture writes nothing, and a write that fails at any call leaves no file.
+#include <dirent.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -83,6 +84,29 @@ protected:
         return folder.path() + name;
     }
     static bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+    static std::string ReadFile(const std::string& path)
+    {
+        std::string bytes;
+        if (FILE* file = std::fopen(path.c_str(), "rb")) {
+            char block[4096];
+            for (size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) {
+                bytes.append(block, got);
+            }
+            std::fclose(file);
+        }
+        return bytes;
+    }
+    size_t FolderEntries() const
+    {
+        size_t count = 0;
+        if (DIR* dir = opendir(folder.path().c_str())) {
+            while (const dirent* entry = readdir(dir)) {
+                count += entry->d_name[0] != '.' ? 1 : 0;
+            }
+            closedir(dir);
+        }
+        return count;
+    }
 
     base_testing::ScratchFolder folder;
 };
@@ -169,6 +193,42 @@ TEST_F(ClipboardImage, AFailedOpenOrWriteLeavesNoFile)
             EXPECT_FALSE(Exists(Expected(frame)));
         }
         EXPECT_GT(failures, 0) << "call " << static_cast<int>(call) << " was never made";
+        std::remove(Expected(frame).c_str());
+    }
+}
+
+// A copy of the same frame that fails at any open or write keeps the file an earlier copy
+// left, byte for byte: the platform clipboard may still name it. No scratch file stays.
+TEST_F(ClipboardImage, AFailedRecopyKeepsTheEarlierFile)
+{
+    CImageObject* frame = SelectedPicture(HalvesPng(20, 20), 1440, 1440);
+    BString path;
+    ASSERT_EQ(engine().copyImageToClipboard(path), 1);
+    const std::string earlier = ReadFile(Expected(frame));
+    ASSERT_FALSE(earlier.empty());
+    for (porting::FileCall call : {porting::FileCall::Open, porting::FileCall::Write}) {
+        frame->m_rcFrame = BRect(0, 0, 2880, 1440);
+        for (long n = 1; n < 200; ++n) {
+            SCOPED_TRACE(testing::Message() << "call " << static_cast<int>(call) << " number " << n);
+            porting::FailFileCall(call, n);
+            BString again("kept");
+            const int copied = engine().copyImageToClipboard(again);
+            const bool failed = !porting::FileCallFailurePending(call);
+            porting::FailFileCall(call, 0);
+            if (!failed) {
+                ASSERT_EQ(copied, 1);
+                break;
+            }
+            EXPECT_EQ(copied, 0);
+            EXPECT_STREQ(again.latin1(), "kept");
+            EXPECT_EQ(ReadFile(Expected(frame)), earlier);
+            EXPECT_EQ(FolderEntries(), 1u);
+        }
+        ASSERT_EQ(engine().copyImageToClipboard(path), 1);
+        EXPECT_EQ(RunPython("from PIL import Image\nprint(Image.open('" + Expected(frame) + "').size)\n"),
+                  "(192, 96)\n");
+        frame->m_rcFrame = BRect(0, 0, 1440, 1440);
+        ASSERT_EQ(engine().copyImageToClipboard(path), 1);
     }
 }
 

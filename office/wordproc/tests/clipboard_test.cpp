@@ -371,6 +371,37 @@ TEST_F(Clipboard, PastedParagraphsKeepTheirSettings)
     EXPECT_TRUE(Stream() == before);
 }
 
+// A cut over paragraphs of their own settings, undone, gives every paragraph its settings
+// back byte for byte; redo cuts again. Disabled while it fails: the deletion joins the
+// paragraphs under the first one's settings and its undo record holds only the removed
+// entries, so the tail paragraph comes back with the head's settings.
+TEST_F(Clipboard, DISABLED_AnUndoneCutGivesEveryParagraphItsSettingsBack)
+{
+    Start({u"alpha", u"beta", u"gamma", u"delta epsilon"});
+    for (int p = 0; p < 4; ++p) {
+        CParaAtt indented;
+        doc->paraAttArray.getAttr(indented, AtParagraph(p)->m_nParaAttrID);
+        indented.leftIndent = 360 * (p + 1);
+        const int32_t id = doc->paraAttArray.getAttrID(indented);
+        for (CLine* l = AtParagraph(p); l != nullptr; l = l->isParaEnd() ? nullptr : l->getNext()) {
+            l->m_nParaAttrID = id;
+            l->setStatus(CLine::kDirty, 1);
+        }
+    }
+    Arrange();
+    undo().resetUndoData();
+    const std::string before = Stream();
+    Select(3, 13);  // "ha\nbeta\nga"
+    ASSERT_EQ(engine().OnEditCut(nullptr), 1);
+    ASSERT_NE(engine().OnEditClear(nullptr), 0);
+    EXPECT_EQ(BodyText(), u"alpmma\ndelta epsilon\n");
+    const std::string cut = Stream();
+    UndoAll();
+    EXPECT_TRUE(Stream() == before);
+    RedoAll();
+    EXPECT_TRUE(Stream() == cut);
+}
+
 // Text pasted on a slide without a caret gets a text box of its own: 7200 twips wide,
 // centred both ways once shrunk to the text, one undo step with the text; blanks alone
 // leave no box.

@@ -15,6 +15,7 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
+#include "wordproc/para_att.h"
 #include "wordproc/mouse.h"
 #include "wordproc/text_proc.h"
 
@@ -136,6 +137,34 @@ TEST_F(DragMoves, AMoveLandsWherePythonPutsItAndIsOneStepEachWay)
         ASSERT_EQ(e().OnUndo(nullptr), 1) << row.name << ": a second undo";
         EXPECT_TRUE(Stream() == before) << row.name;
     }
+}
+
+// Whole paragraphs dropped elsewhere keep their own settings; the paragraph they land in
+// keeps its own.
+TEST_F(DragMoves, DroppedParagraphsKeepTheirSettings)
+{
+    Show({u"alpha", u"beta", u"gamma", u"delta epsilon"}, 96, 100);
+    std::vector<int32_t> ids;
+    CLine* line = doc->getFirstLine();
+    for (int p = 0; p < 4; ++p, line = line->getNext()) {
+        CParaAtt indented;
+        doc->paraAttArray.getAttr(indented, line->m_nParaAttrID);
+        indented.leftIndent = 360 * (p + 1);
+        ids.push_back(doc->paraAttArray.getAttrID(indented));
+        line->m_nParaAttrID = ids.back();
+        line->setStatus(CLine::kDirty, 1);
+    }
+    Arrange();
+    Select(4, 12);  // "a\nbeta\ng": the whole paragraph "beta" and two parts
+    DropAt(22);     // "delta| epsilon"
+    ASSERT_EQ(Drop(), 1);
+    EXPECT_EQ(BodyText(), u"alphamma\ndeltaa\nbeta\ng epsilon\n");
+    std::vector<int32_t> now;
+    for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+        now.push_back(l->m_nParaAttrID);
+    }
+    EXPECT_EQ(now, (std::vector<int32_t>{ids[0], ids[3], ids[1], ids[3]}))
+        << "the dropped paragraph keeps its settings, the one it lands in keeps its own";
 }
 
 // Seeded moves of up to 300 codes over a text of several pages, against the model, all of
@@ -357,11 +386,20 @@ TEST_F(DragMoves, AnInlineObjectMovesWithItsAnchor)
         EXPECT_EQ(entry->getFrame(doc), frame) << row.name;
         EXPECT_EQ(caret().status, CCaret::kNoInput) << row.name;
         EXPECT_EQ(Offset(caret().line, caret().column), row.expectedIndex) << row.name;
+        // The frame itself names where its anchor now stands, each way.
+        const auto anchoredAt = [&](int offset, const char* step) {
+            const CLocation place = At(offset);
+            EXPECT_EQ(frame->m_pAnchorLine, place.line) << row.name << ", " << step;
+            EXPECT_EQ(frame->m_nAnchorPos, place.index) << row.name << ", " << step;
+        };
+        anchoredAt(row.expectedIndex, "moved");
         const std::string after = Stream();
         ASSERT_EQ(e().OnUndo(nullptr), 1) << row.name;
         EXPECT_TRUE(Stream() == before) << row.name;
+        anchoredAt(4, "undone");
         ASSERT_EQ(e().OnRedo(nullptr), 1) << row.name;
         EXPECT_TRUE(Stream() == after) << row.name;
+        anchoredAt(row.expectedIndex, "redone");
     }
     dropFrame();
 }

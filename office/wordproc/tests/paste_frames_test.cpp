@@ -2,6 +2,7 @@
 // frames they would cover (turning at the paper's edge), one frame at a caret going into
 // the text, each paste one undo step back to the stream byte for byte, and every heap
 // request of a paste refused in turn.
+#include <sstream>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -58,6 +59,18 @@ protected:
         return out;
     }
     int Paste() { return e().OnEditPaste(&painter, nullptr, 0, 0); }
+    // The document's frames as the stream does not show them all (plain rectangles write
+    // nothing there): id, kind, page, inline or not and rectangle, in list order.
+    std::string Frames() const
+    {
+        std::ostringstream out;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            out << f->m_nID << ":" << static_cast<int>(f->m_nType) << "@" << f->m_nPageNum
+                << (f->isInline() ? "i" : "f") << "(" << f->m_rcFrame.left << "," << f->m_rcFrame.top << ","
+                << f->m_rcFrame.right << "," << f->m_rcFrame.bottom << ") ";
+        }
+        return out.str();
+    }
     static int32_t PasteOffset() { return CDrawUnit::mmToTWIP(2); }
     // `moved` is `from` moved by (dx, dy) to the nearest whole pixel (15 twips at 96 dpi),
     // its size kept.
@@ -86,6 +99,7 @@ TEST_F(PasteFrames, AFloatingCopyMovesOffTheFramesItWouldCover)
     ASSERT_EQ(AppStatic().clipboard->kind, CDataTransfer::kCopiedFrames);
     undo().resetUndoData();
     const std::string before = Stream();
+    const std::string framesBefore = Frames();
     ASSERT_EQ(Paste(), 1);
     ASSERT_EQ(Selected().size(), 1u);
     CFrame* pasted = Selected()[0];
@@ -94,20 +108,26 @@ TEST_F(PasteFrames, AFloatingCopyMovesOffTheFramesItWouldCover)
     EXPECT_EQ(doc->frameList.getFrame(static_cast<uint16_t>(pasted->m_nID)), pasted);
     EXPECT_TRUE(MovedBy(pasted->m_rcFrame, source->m_rcFrame, PasteOffset(), PasteOffset()));
     const std::string once = Stream();
+    const std::string framesOnce = Frames();
     ASSERT_EQ(Paste(), 1);
     CFrame* again = Selected()[0];
     EXPECT_TRUE(MovedBy(again->m_rcFrame, pasted->m_rcFrame, PasteOffset(), PasteOffset()))
         << "off the source and off the first copy";
     const std::string twice = Stream();
+    const std::string framesTwice = Frames();
     ASSERT_EQ(e().OnUndo(&painter), 1);
     EXPECT_TRUE(Stream() == once);
+    EXPECT_EQ(Frames(), framesOnce);
     ASSERT_EQ(e().OnUndo(&painter), 1);
     EXPECT_TRUE(Stream() == before);
+    EXPECT_EQ(Frames(), framesBefore);
     EXPECT_EQ(undo().isUndoAvailable(), 0) << "one step a paste";
     ASSERT_EQ(e().OnRedo(&painter), 1);
     EXPECT_TRUE(Stream() == once);
+    EXPECT_EQ(Frames(), framesOnce);
     ASSERT_EQ(e().OnRedo(&painter), 1);
     EXPECT_TRUE(Stream() == twice);
+    EXPECT_EQ(Frames(), framesTwice);
 }
 
 // Over a frame at the paper's right and bottom edges the copy goes left and up instead.
@@ -159,12 +179,18 @@ TEST_F(PasteFrames, OneFrameAtACaretGoesIntoTheTextTwoStayFloating)
     e().setTextMode(0);
     CaretAt(2);
     const int frames = doc->frameList.count();
+    const std::string framesBefore = Frames();
     ASSERT_EQ(Paste(), 1);
     EXPECT_EQ(doc->frameList.count(), frames + 2);
     EXPECT_EQ(Selected().size(), 2u) << "pasted floating and selected";
     for (CFrame* f : Selected()) {
         EXPECT_FALSE(f->isInline());
     }
+    const std::string framesPasted = Frames();
+    ASSERT_EQ(e().OnUndo(&painter), 1);
+    EXPECT_EQ(Frames(), framesBefore) << "both pasted frames taken out";
+    ASSERT_EQ(e().OnRedo(&painter), 1);
+    EXPECT_EQ(Frames(), framesPasted);
 }
 
 // Every heap request of a copy of frames refused in turn: a refused copy keeps the old

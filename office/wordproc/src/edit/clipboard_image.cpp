@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/porting.h"
 #include "ebase/bstring.h"
 #include "graphics/dib.h"
 #include "graphics/dib_scale.h"
@@ -21,16 +22,16 @@
 
 namespace {
 
-constexpr int kStoredPicture = 1;
-constexpr int kAnyType = 0;
+constexpr int kStoredPictureForm = 1;
+constexpr int kAnyPictureType = 0;
 
 // A DIB block freed with its scope.
-struct Dib {
+struct ClipDib {
     _tBITMAPINFOHEADER* dib = nullptr;
-    explicit Dib(_tBITMAPINFOHEADER* block) : dib(block) {}
-    ~Dib() { TqFree(dib); }
-    Dib(const Dib&) = delete;
-    Dib& operator=(const Dib&) = delete;
+    explicit ClipDib(_tBITMAPINFOHEADER* block) : dib(block) {}
+    ~ClipDib() { TqFree(dib); }
+    ClipDib(const ClipDib&) = delete;
+    ClipDib& operator=(const ClipDib&) = delete;
 };
 
 // The stored bytes as a bitmap block of their own when they are a bare bitmap whose image
@@ -61,18 +62,18 @@ _tBITMAPINFOHEADER* ScaledPicture(FennikDoc* doc, const CImageObject* frame, int
 {
     const CImageAttr* entry = doc->imageArray.Get(frame->m_nRawID);
     const CFennikImage* picture = entry != nullptr ? entry->m_pImage : nullptr;
-    if (picture == nullptr || picture->GetType() != kStoredPicture || picture->m_pRawData == nullptr) {
+    if (picture == nullptr || picture->GetType() != kStoredPictureForm || picture->m_pRawData == nullptr) {
         return nullptr;
     }
     const BArray<uint8_t>& bytes = *picture->m_pRawData;
     int transparent = -1;
-    Dib bare(BareBitmap(bytes));
+    ClipDib bare(BareBitmap(bytes));
     if (bare.dib != nullptr) {
         return ScaleImagePtr(bare.dib, width, height, &transparent);
     }
     uint32_t key = 0xFFFFFFFF;
-    Dib decoded(LoadImagePtr(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.count()), width,
-                             height, kAnyType, &key, nullptr, nullptr, 0, 0, nullptr, 0, nullptr));
+    ClipDib decoded(LoadImagePtr(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.count()), width,
+                                 height, kAnyPictureType, &key, nullptr, nullptr, 0, 0, nullptr, 0, nullptr));
     return decoded.dib != nullptr ? ScaleImagePtr(decoded.dib, width, height, &transparent) : nullptr;
 }
 
@@ -123,16 +124,26 @@ int CCmdEngine::copyImageToClipboard(BString& path)
     if (made.length() == 0) {
         return 0;
     }
+    // The picture is written beside the name and renamed onto it whole: an earlier copy of
+    // the frame, which the platform clipboard may still name, stands until then.
+    char scratch[sizeof name + 8];
+    if (std::snprintf(scratch, sizeof scratch, "%s.part", name) >= static_cast<int>(sizeof scratch)) {
+        return 0;
+    }
     int written = 0;
-    Dib scaled(ScaledPicture(document, frame, width, height));
+    ClipDib scaled(ScaledPicture(document, frame, width, height));
     if (scaled.dib != nullptr) {
         // The name keeps its ending whatever the data.
-        written = DibBitCount(scaled.dib) > 8 ? SaveJPG(name, scaled.dib) : SavePNG(name, scaled.dib, 0xFFFFFFFF);
+        written = DibBitCount(scaled.dib) > 8 ? SaveJPG(scratch, scaled.dib) : SavePNG(scratch, scaled.dib, 0xFFFFFFFF);
     } else {
         const _tBITMAPINFOHEADER* shown = ShownPicture(document, frame, width, height);
-        written = shown != nullptr ? SaveJPG(name, shown) : 0;
+        written = shown != nullptr ? SaveJPG(scratch, shown) : 0;
     }
     if (written == 0) {
+        return 0;
+    }
+    if (BRename(scratch, name) != 0) {
+        BRemove(scratch);
         return 0;
     }
     path = made;

@@ -20,7 +20,7 @@
 namespace {
 
 // One row's entries without its line end.
-std::vector<CCharSet> RowEntries(const CLine* row)
+std::vector<CCharSet> ColumnRowEntries(const CLine* row)
 {
     std::vector<CCharSet> entries;
     for (int i = 0; i < row->getCharNum(); ++i) {
@@ -34,7 +34,7 @@ std::vector<CCharSet> RowEntries(const CLine* row)
 
 // A piece put in at (line, index) and recorded as one undo step (2007); without the record
 // the history is cleared. 0 when nothing went in.
-int PutPiece(FennikDoc* doc, CLine* line, int index, const std::vector<CCharSet>& entries, CCharPos& start)
+int PutColumnPiece(FennikDoc* doc, CLine* line, int index, const std::vector<CCharSet>& entries, CCharPos& start)
 {
     if (entries.empty() || start.setCharPos(doc, line->getFrame(), line, index) == 0) {
         return 0;
@@ -81,7 +81,7 @@ int PasteColumnBlock(FennikDoc* doc, CDataTransfer* record, CLine* line, int ind
     // Every row's entries are taken before the text changes.
     std::vector<std::vector<CCharSet>> pieces;
     for (CLine* row = rows->getFirst(); row != nullptr; row = rows->getNextInFrame(row)) {
-        pieces.push_back(RowEntries(row));
+        pieces.push_back(ColumnRowEntries(row));
     }
     const CCharSet mark(text_codes::kParagraphMark, line->getLastLink() != nullptr ? line->getLastLink()->attrId : 0,
                         CCharSet::kText, 0);
@@ -97,7 +97,7 @@ int PasteColumnBlock(FennikDoc* doc, CDataTransfer* record, CLine* line, int ind
         if (target->getCharNum() > 0) {
             CCharPos start;
             const int at = target == line ? index : caret.getColPosInLine(target, x);
-            if (PutPiece(doc, target, at, pieces[k], start) != 0 && !any) {
+            if (PutColumnPiece(doc, target, at, pieces[k], start) != 0 && !any) {
                 first = start;
                 any = true;
             }
@@ -120,7 +120,7 @@ int PasteColumnBlock(FennikDoc* doc, CDataTransfer* record, CLine* line, int ind
         const int at = last != nullptr && last->getCharNum() > 0 && last->getLastLink()->isCROrSoftEnterLink()
                            ? last->getCharNum() - 1
                            : (last != nullptr ? last->getCharNum() : 0);
-        if (last != nullptr && PutPiece(doc, last, at, rest, start) != 0 && !any) {
+        if (last != nullptr && PutColumnPiece(doc, last, at, rest, start) != 0 && !any) {
             ++start.paraIndex;
             start.paraColumn = 0;
             first = start;

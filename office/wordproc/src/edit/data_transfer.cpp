@@ -198,7 +198,7 @@ int AppendLinesText(const CDataTransfer& record, const CLineList* lines, bool in
     return 1;
 }
 
-const CFrame* OnlyFrame(const CFrameList* frames)
+const CFrame* OnlyCopiedFrame(const CFrameList* frames)
 {
     const CFrame* first = frames != nullptr ? frames->getFirst() : nullptr;
     return first != nullptr && frames->getNext(first) == nullptr ? first : nullptr;
@@ -211,7 +211,7 @@ int CDataTransfer::extractText(BArray<uint16_t>& text) const
     if (kind == kCopiedText || kind == kTextLines) {
         return lineList != nullptr ? AppendLinesText(*this, lineList, false, text) : 0;
     }
-    const CFrame* only = OnlyFrame(copiedFrames);
+    const CFrame* only = OnlyCopiedFrame(copiedFrames);
     if (kind == kCopiedCells || (kind == kCopiedFrames && only != nullptr && only->m_nType == CFrame::kTable)) {
         return extractTextInTable(text);
     }

@@ -24,15 +24,15 @@ namespace {
 
 // The mark the editing commands put on every frame they add.
 constexpr uint32_t kAddedFrameBit = 1u << 11;
-constexpr int32_t kInvalidMargin = 25;
+constexpr int32_t kPasteInvalidMargin = 25;
 
-CPage* TargetPage(FennikDoc* doc, BPoint* point)
+CPage* PasteTargetPage(FennikDoc* doc, BPoint* point)
 {
     CPage* page = point != nullptr ? doc->cmdEngine.getPageOfCurScrPos(*point, 1) : nullptr;
     return page != nullptr ? page : doc->getEditingPage(doc->cmdEngine.curPage);
 }
 
-BRect SelectionBoundary(const CFrameSet& selection)
+BRect PastedSelectionBoundary(const CFrameSet& selection)
 {
     BRect united(0, 0, 0, 0);
     bool first = true;
@@ -49,7 +49,7 @@ BRect SelectionBoundary(const CFrameSet& selection)
     return united;
 }
 
-void MakeFloating(CFrame* frame)
+void MakePastedFloating(CFrame* frame)
 {
     frame->m_flags[1] &= static_cast<uint8_t>(~0x3);
     frame->m_pAnchorLine = nullptr;
@@ -137,7 +137,7 @@ int FennikDoc::pasteFrame(void*, CDataTransfer* record, BPoint* point)
     CCmdEngine& engine = cmdEngine;
     CCaret& caret = engine.caret;
     CFrameList* frames = record != nullptr ? record->copiedFrames : nullptr;
-    CPage* page = TargetPage(this, point);
+    CPage* page = PasteTargetPage(this, point);
     if (frames == nullptr || frames->isEmpty() || page == nullptr) {
         return 0;
     }
@@ -213,7 +213,7 @@ int FennikDoc::pasteFrame(void*, CDataTransfer* record, BPoint* point)
                 return 0;
             }
             frames->unLink(frame);
-            MakeFloating(frame);
+            MakePastedFloating(frame);
             target.insertAtTail(frame, -99999);
             if (point == nullptr) {
                 adjustFramePosition(page, frame);
@@ -236,9 +236,9 @@ int FennikDoc::pasteFrame(void*, CDataTransfer* record, BPoint* point)
         point->x = bounds.left - at.x;
         point->y = bounds.top - at.y;
     }
-    BRect area = SelectionBoundary(*selection);
+    BRect area = PastedSelectionBoundary(*selection);
     engine.page2Logical(page, area);
-    area.InflateRect(kInvalidMargin, kInvalidMargin);
+    area.InflateRect(kPasteInvalidMargin, kPasteInvalidMargin);
     engine.invalidateView(&area);
     return 1;
 }
@@ -247,7 +247,7 @@ int FennikDoc::pasteTable(CDataTransfer* record, BPoint* point)
 {
     CFrameList* frames = record != nullptr ? record->copiedFrames : nullptr;
     const CFrame* first = frames != nullptr ? frames->getFirst() : nullptr;
-    if (first == nullptr || TargetPage(this, point) == nullptr || first->m_nType != CFrame::kTable) {
+    if (first == nullptr || PasteTargetPage(this, point) == nullptr || first->m_nType != CFrame::kTable) {
         return 0;
     }
     if (tableEngine.pasteCellsFromDataXfer(this, static_cast<CBTable*>(first->m_pContent)) == 0) {

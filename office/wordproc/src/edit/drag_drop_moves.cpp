@@ -18,7 +18,7 @@ namespace {
 
 // Whether two positions count their paragraphs in the same text: the body is one text
 // whatever page frame a position names.
-bool SameText(const CCharPos& a, const CCharPos& b)
+bool SameFlowText(const CCharPos& a, const CCharPos& b)
 {
     if (a.frameType != b.frameType || a.noteId != b.noteId) {
         return false;
@@ -26,7 +26,7 @@ bool SameText(const CCharPos& a, const CCharPos& b)
     return a.frameType == CFrame::kBasic || (a.pageNumber == b.pageNumber && a.frameId == b.frameId);
 }
 
-bool Before(const CCharPos& a, const CCharPos& b)
+bool PlacedBefore(const CCharPos& a, const CCharPos& b)
 {
     return a.paraIndex < b.paraIndex || (a.paraIndex == b.paraIndex && a.paraColumn < b.paraColumn);
 }
@@ -35,10 +35,10 @@ bool Before(const CCharPos& a, const CCharPos& b)
 // range goes to its start).
 CCharPos AfterRemoval(CCharPos position, const CCharPos& start, const CCharPos& end)
 {
-    if (!SameText(position, start) || !Before(start, position)) {
+    if (!SameFlowText(position, start) || !PlacedBefore(start, position)) {
         return position;
     }
-    if (Before(position, end)) {
+    if (PlacedBefore(position, end)) {
         return start;
     }
     if (position.paraIndex == end.paraIndex) {
@@ -51,7 +51,7 @@ CCharPos AfterRemoval(CCharPos position, const CCharPos& start, const CCharPos& 
 // Where `position` stands once [at, end) was put in before it.
 CCharPos AfterInsertion(CCharPos position, const CCharPos& at, const CCharPos& end)
 {
-    if (!SameText(position, at) || Before(position, at)) {
+    if (!SameFlowText(position, at) || PlacedBefore(position, at)) {
         return position;
     }
     if (position.paraIndex == at.paraIndex) {
@@ -61,7 +61,7 @@ CCharPos AfterInsertion(CCharPos position, const CCharPos& at, const CCharPos& e
     return position;
 }
 
-bool PositionOf(FennikDoc* doc, CLine* line, int index, CCharPos& position)
+bool DragPositionOf(FennikDoc* doc, CLine* line, int index, CCharPos& position)
 {
     return line != nullptr && position.setCharPos(doc, line->getFrame(), line, index) != 0;
 }
@@ -88,7 +88,7 @@ bool HoldsNoteReference(CLine* startLine, int start, CLine* endLine, int end)
 }
 
 // Whether `line` lies inside `frame`: in its own text or in a frame anchored there.
-bool LiesInFrame(const FennikDoc* doc, const CLine* line, const CFrame* frame)
+bool LiesInFrame(const CLine* line, const CFrame* frame)
 {
     for (int depth = 0; line != nullptr && depth < 32; ++depth) {
         const CFrame* holder = line->getFrame();
@@ -100,7 +100,6 @@ bool LiesInFrame(const FennikDoc* doc, const CLine* line, const CFrame* frame)
         }
         line = holder->m_pAnchorLine;
     }
-    (void)doc;
     return false;
 }
 
@@ -117,8 +116,8 @@ uint16_t DropAttributeAt(const CLine* line, int index)
 
 // The drag record filled: the one given, else `made`, which the history then takes; 0 when
 // the history cannot take it (`made` still the caller's).
-int RecordMove(FennikDoc* doc, CUndoDragDropPos* record, std::unique_ptr<CUndoDragDropPos>& made, uint8_t kind,
-               const CCharPos& start, const CCharPos& end, const CCharPos& cut)
+int RecordDragMove(FennikDoc* doc, CUndoDragDropPos* record, std::unique_ptr<CUndoDragDropPos>& made, uint8_t kind,
+                   const CCharPos& start, const CCharPos& end, const CCharPos& cut)
 {
     if (record == nullptr) {
         return 1;
@@ -201,7 +200,7 @@ CDataTransfer* CCmdEngine::moveCharSet()
         }
     }
     CCharPos at;
-    if (!PositionOf(document, startLine, start, at)) {
+    if (!DragPositionOf(document, startLine, start, at)) {
         return nullptr;
     }
     if (frame != nullptr) {
@@ -238,10 +237,10 @@ int CCmdEngine::pasteCharSet(CDataTransfer* record, int textFlag, int, CUndoDrag
         return 0;
     }
     CCharPos cut;
-    PositionOf(document, caret.line, caret.column, cut);
+    DragPositionOf(document, caret.line, caret.column, cut);
     const int dropAt = std::min(dropPos, dropLine->getCharNum());
     CCharPos at;
-    if (!PositionOf(document, dropLine, dropAt, at)) {
+    if (!DragPositionOf(document, dropLine, dropAt, at)) {
         return 0;
     }
     CCharSetArray entries;
@@ -275,10 +274,12 @@ int CCmdEngine::pasteCharSet(CDataTransfer* record, int textFlag, int, CUndoDrag
         frame->m_pAnchorLine = end.line;
         frame->m_nAnchorPos = static_cast<uint16_t>(end.index - 1);
         end.line->setStatus(CLine::kAnchors, 1);
+    } else {
+        record->resetParaOfLinePos(document, dropLine, end.line);
     }
     // Named before the layout, which may replace the lines.
     CCharPos after;
-    PositionOf(document, end.line, end.index, after);
+    DragPositionOf(document, end.line, end.index, after);
     // Taken out again, so that a drop cut short leaves the text as the cut left it.
     auto takeOut = [&] {
         CLocation back;
@@ -300,7 +301,7 @@ int CCmdEngine::pasteCharSet(CDataTransfer* record, int textFlag, int, CUndoDrag
         throw;
     }
     const uint8_t kind = textFlag != 0 ? CUndoDragDropPos::kTextMove : CUndoDragDropPos::kObjectMove;
-    if (RecordMove(document, dragRecord, made, kind, at, after, AfterInsertion(cut, at, after)) == 0) {
+    if (RecordDragMove(document, dragRecord, made, kind, at, after, AfterInsertion(cut, at, after)) == 0) {
         takeOut();
         return 0;
     }
@@ -355,7 +356,7 @@ int CCmdEngine::procDragDrop(TqDC* dc, uint32_t, int textFlag, CUndoDragDropPos*
         const CCharSet* entry = startLine != nullptr ? startLine->getCharSet(start) : nullptr;
         const CFrame* frame = entry != nullptr && entry->isAnchorLink() ? entry->getFrame(document) : nullptr;
         if (frame == nullptr || (dropLine == startLine && (dropPos == start || dropPos == start + 1)) ||
-            LiesInFrame(document, dropLine, frame)) {
+            LiesInFrame(dropLine, frame)) {
             return 0;
         }
     }
@@ -365,7 +366,8 @@ int CCmdEngine::procDragDrop(TqDC* dc, uint32_t, int textFlag, CUndoDragDropPos*
     CCharPos target;
     CCharPos cutStart;
     CCharPos cutEnd;
-    if (!PositionOf(document, drop.line, drop.index, target) || !PositionOf(document, startLine, start, cutStart)) {
+    if (!DragPositionOf(document, drop.line, drop.index, target) ||
+        !DragPositionOf(document, startLine, start, cutStart)) {
         return 0;
     }
     if (textFlag != 0) {
@@ -374,7 +376,7 @@ int CCmdEngine::procDragDrop(TqDC* dc, uint32_t, int textFlag, CUndoDragDropPos*
         int fromIndex = 0;
         int toIndex = 0;
         caret.orderedSelection(from, fromIndex, to, toIndex);
-        if (!PositionOf(document, to, toIndex, cutEnd)) {
+        if (!DragPositionOf(document, to, toIndex, cutEnd)) {
             return 0;
         }
     } else {

@@ -13,7 +13,7 @@ namespace {
 
 // The frame whose anchor stands at the place, or at the start of the next line when the
 // place is its line's end.
-CFrame* AnchoredAt(FennikDoc* doc, const CLocation& at, CLocation& anchor)
+CFrame* FrameAnchoredAt(FennikDoc* doc, const CLocation& at, CLocation& anchor)
 {
     anchor = at;
     if (at.line != nullptr && at.index >= at.line->getCharNum() && at.line->getNext() != nullptr) {
@@ -44,7 +44,7 @@ int CUndoEngine::undoMoveDragDrop(void* painter, CCmdEngine* engine, CUndoDragDr
         }
     } else {
         CLocation anchor;
-        CFrame* frame = AnchoredAt(doc, start, anchor);
+        CFrame* frame = FrameAnchoredAt(doc, start, anchor);
         if (frame == nullptr) {
             return 0;
         }
