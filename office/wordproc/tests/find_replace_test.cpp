@@ -1,6 +1,8 @@
 // Find and replace judged by Python's own string search over the same text: the same
 // matches in the same order, the replaced text equal to str.replace, and replace-all undone
 // to the text it started from.
+#include <cstdlib>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -453,9 +455,9 @@ TEST_F(FindReplace, AnEmptySearchStringOrNoDocumentFindsNothing)
 }
 
 // Replace-all against str.replace (left to right, no overlaps), each request making at most
-// 100 replacements; the history then undoes every request back to the text it started with,
-// page stream and text export byte for byte. Each replacement is one record of the history,
-// which holds 300: 300 replacements in four requests are the most it undoes whole.
+// 100 replacements. The requests of one replace-all are one action however many records it
+// makes, also past the history's 300: one undo takes it back to the text it started with,
+// page stream and text export byte for byte, and one redo replays it whole.
 TEST_F(FindReplace, ReplaceAllEqualsStrReplaceAndUndoesCompletely)
 {
     const std::u16string mixed = u"aab abab x aaab ab ab ab";  // 7 of "ab"
@@ -473,12 +475,16 @@ TEST_F(FindReplace, ReplaceAllEqualsStrReplaceAndUndoesCompletely)
         {"longer", u"ab", u"XYZ", mixed, 5},
         {"shorter", u"aab", u"q", mixed, 5},
         {"overlapping candidates", u"aa", u"a", mixed, 5},
-        {"300 occurrences in four requests", u"ab", u"Q", tenTimes, 30},
+        {"exactly one request's limit", u"ab", u"Q", tenTimes, 10},
+        {"400 occurrences in five requests", u"ab", u"Q", tenTimes, 40},
+        {"1000 occurrences in eleven requests", u"ab", u"", tenTimes, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<std::u16string> paragraphs(static_cast<size_t>(c.paragraphs), c.paragraph);
         Start(paragraphs);
+        CaretAt(0);
+        Type(u"x");  // an action before: the replace-all's undo stops at it
         const std::u16string before = BodyText();
         const std::string streamBefore = Stream();
         const std::string exportBefore = TextExport();
@@ -495,7 +501,7 @@ TEST_F(FindReplace, ReplaceAllEqualsStrReplaceAndUndoesCompletely)
             made = finder.replaceAll(doc);
             EXPECT_LE(made, CFindReplace::kMaxReplacements);
             total += made;
-            requests += made > 0 ? 1 : 0;  // a request that replaced nothing records nothing
+            ++requests;
             ASSERT_LT(requests, 20);
         }
         std::ostringstream program;
@@ -509,13 +515,178 @@ TEST_F(FindReplace, ReplaceAllEqualsStrReplaceAndUndoesCompletely)
         judged >> count >> same;
         EXPECT_EQ(same, "True") << "the replaced text differs from str.replace";
         EXPECT_EQ(total, count);
-        for (int i = 0; i < requests; ++i) {
-            EXPECT_EQ(undo().doUndo(nullptr, &engine()), 1) << "request " << i;
-        }
-        EXPECT_EQ(BodyText(), before) << "undo restores the text";
+        // The typing before gives way once the replace-all outgrows the history's 300.
+        const bool typingKept = total < 300;
+        EXPECT_EQ(GroupCount(), typingKept ? 2 : 1);
+        const std::u16string after = BodyText();
+        const std::string streamAfter = Stream();
+        const std::string exportAfter = TextExport();
+        ASSERT_EQ(undo().doUndo(nullptr, &engine()), 1);
+        EXPECT_EQ(BodyText(), before) << "one undo restores the text";
         EXPECT_EQ(Stream(), streamBefore) << "and the page stream";
         EXPECT_EQ(TextExport(), exportBefore) << "and the text export, byte for byte";
+        ASSERT_EQ(undo().doRedo(nullptr, &engine()), 1);
+        EXPECT_EQ(BodyText(), after) << "one redo replays every replacement";
+        EXPECT_EQ(Stream(), streamAfter);
+        EXPECT_EQ(TextExport(), exportAfter);
+        EXPECT_EQ(undo().isRedoAvailable(), 0);
+        ASSERT_EQ(undo().doUndo(nullptr, &engine()), 1);
+        if (typingKept) {
+            ASSERT_EQ(undo().doUndo(nullptr, &engine()), 1) << "then the typing";
+        }
+        EXPECT_EQ(undo().isUndoAvailable(), 0);
     }
+}
+
+// Only the requests of one replace-all share a group: another action in between, an undo,
+// or a new search run, and the next request is an action of its own.
+TEST_F(FindReplace, ReplaceAllRequestsJoinOnlyTheirOwnReplaceAll)
+{
+    std::u16string tenTimes;
+    for (int i = 0; i < 10; ++i) {
+        tenTimes += u"ab ";
+    }
+    struct Case {
+        const char* name;
+        std::function<void()> between;
+        int groups;  // after the second request
+    } cases[] = {
+        {"nothing between", [] {}, 1},
+        {"typing between",
+         [this] {
+             CaretAt(0);
+             Type(u"z");
+         },
+         3},
+        {"an undo and redo between: the group whole again",
+         [this] {
+             ASSERT_EQ(undo().doUndo(nullptr, &engine()), 1);
+             ASSERT_EQ(undo().doRedo(nullptr, &engine()), 1);
+         },
+         1},
+        {"a new search run between",
+         [this] {
+             finder.setEndSearch(doc);
+             finder.matchCase = 1;
+             Search(u"ab");
+             Replacement(u"Q");
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(std::vector<std::u16string>(15, tenTimes));
+        const std::u16string before = BodyText();
+        finder.init();
+        finder.matchCase = 1;
+        Search(u"ab");
+        Replacement(u"Q");
+        ASSERT_EQ(finder.replaceAll(doc), CFindReplace::kMaxReplacements);
+        c.between();
+        ASSERT_EQ(finder.replaceAll(doc), 50);
+        EXPECT_EQ(GroupCount(), c.groups);
+        while (undo().isUndoAvailable() != 0) {
+            ASSERT_EQ(undo().doUndo(nullptr, &engine()), 1);
+        }
+        EXPECT_EQ(BodyText(), before);
+    }
+}
+
+// Each heap request of a replace-all request that continues a replace-all's group refused
+// in turn: the replacements made are the first ones, in order, and all of them are in the
+// one group, so one undo gives the text the replace-all started from, page stream byte for
+// byte. VORN_REPLACE_ALL_EVERY_CASE=1 refuses every request; CI refuses a spread sample.
+TEST_F(FindReplace, ARefusedRequestKeepsTheReplaceAllsGroupWhole)
+{
+    std::u16string tenTimes;
+    for (int i = 0; i < 10; ++i) {
+        tenTimes += u"ab ";
+    }
+    std::u16string before;
+    std::string streamBefore;
+    int made = 0;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        Start(std::vector<std::u16string>(12, tenTimes));
+        before = BodyText();
+        streamBefore = Stream();
+        finder.init();
+        finder.matchCase = 1;
+        Search(u"ab");
+        Replacement(u"XYZ");  // longer: the document grows after the record
+        // A first request at its limit: the refusals fall in the one that continues it.
+        ASSERT_EQ(finder.replaceAll(doc), CFindReplace::kMaxReplacements);
+    };
+    sweep.operation = [&] { made = CFindReplace::kMaxReplacements + finder.replaceAll(doc); };
+    sweep.check = [&] {
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+        Arrange();
+        std::u16string expected = before;
+        size_t at = 0;
+        for (int n = 0; n < made && (at = expected.find(u"ab", at)) != std::u16string::npos; ++n) {
+            expected.replace(at, 2, u"XYZ");
+        }
+        ASSERT_EQ(BodyText(), expected) << made << " replaced";
+        ASSERT_EQ(undo().doUndo(nullptr, &engine()), 1);
+        EXPECT_EQ(BodyText(), before) << "one undo takes back every replacement made";
+        EXPECT_EQ(Stream(), streamBefore);
+        EXPECT_EQ(undo().isUndoAvailable(), 0) << "and the history holds nothing else";
+    };
+    sweep.release = [&] {
+        undo().resetUndoData();
+        Start({});
+    };
+    // About 400 requests, twenty to a replacement: every nineteenth falls on each of them in turn.
+    sweep.stride = std::getenv("VORN_REPLACE_ALL_EVERY_CASE") != nullptr ? 1 : 19;
+    // Once without refusals: the document's tables hold what the run adds to them.
+    sweep.prepare();
+    sweep.operation();
+    sweep.check();
+    sweep.release();
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+}
+
+// One replace step with each heap request refused in turn: the text is the one before, with
+// no record of a replacement not made, or the one after, with a record undoing it, or no
+// history at all.
+TEST_F(FindReplace, ARefusedReplaceLeavesNoRecordOfAReplacementNotMade)
+{
+    const std::u16string before = u"one ab two\n";
+    const std::u16string after = u"one XYZ two\n";
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        Start({u"one ab two"});
+        finder.init();
+        finder.matchCase = 1;
+        Search(u"ab");
+        Replacement(u"XYZ");
+        finder.setStartPosition(doc);
+        ASSERT_EQ(finder.find(doc), 1);
+    };
+    sweep.operation = [&] { finder.replace(doc); };
+    sweep.check = [&] {
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+        Arrange();
+        const std::u16string now = BodyText();
+        ASSERT_TRUE(now == before || now == after) << Utf8(now);
+        if (now == before) {
+            EXPECT_EQ(undo().isUndoAvailable(), 0) << "a record of a replacement not made";
+        } else if (undo().isUndoAvailable() != 0) {
+            ASSERT_EQ(undo().doUndo(nullptr, &engine()), 1);
+            EXPECT_EQ(BodyText(), before);
+        }
+    };
+    sweep.release = [&] {
+        undo().resetUndoData();
+        Start({});
+    };
+    sweep.prepare();
+    sweep.operation();
+    sweep.check();
+    sweep.release();
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
 }
 
 // In a replace-all run a match extended far down the document moves the progress on by nine

@@ -42,6 +42,12 @@ protected:
         paragraphs.emplace_back();
         Start(paragraphs);
     }
+    // n words "ab" in paragraphs of ten (short lines lay out fast); word i's offset.
+    std::vector<std::u16string> WordParagraphs(int n)
+    {
+        return std::vector<std::u16string>(static_cast<size_t>((n + 9) / 10), Words(10));
+    }
+    static int WordAt(int i) { return 31 * (i / 10) + 3 * (i % 10); }
     std::u16string Words(int n)
     {
         std::u16string text;
@@ -126,21 +132,69 @@ TEST_F(Undo, TypingOverASelectionIsOneAction)
     EXPECT_EQ(BodyText(), u"first Qparagraph\n");
 }
 
-// A group larger than the stack: its older part must not be kept alone.
-TEST_F(Undo, AGroupThatOutgrowsTheStackClearsTheHistoryInsteadOfKeepingPart)
+// A group larger than the stack is kept whole while it is the newest: one undo takes all of
+// it back and one redo replays it. The next action, overflowing the stack, drops it whole.
+TEST_F(Undo, AGroupThatOutgrowsTheStackStaysWholeUntilTheNextAction)
 {
-    Start({Words(400)});
+    Start(WordParagraphs(400));
+    CaretAt(WordAt(400) - 1);
+    Type(u"x");
+    const std::string before = Dump();
     const int previous = undo().setContinueFlag(1);
     for (int i = 0; i < 400; ++i) {
-        Replace(3 * i, u"ab", u"cd");
+        Replace(WordAt(i), u"ab", u"cd");
     }
     undo().setContinueFlag(previous);
-    EXPECT_EQ(undo().isUndoAvailable(), 0) << "no undo leaves part of the 400 replacements";
-    EXPECT_EQ(BodyText().find(u"ab"), std::u16string::npos);
-    // The next action is recorded again.
+    const std::string after = Dump();
+    EXPECT_EQ(undo().undoStack.count(), 400) << "the typing gave way, the group did not";
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    EXPECT_EQ(Dump(), before) << "every replacement undone by one undo";
+    EXPECT_EQ(undo().isUndoAvailable(), 0);
+    ASSERT_EQ(engine().OnRedo(nullptr), 1);
+    EXPECT_EQ(Dump(), after) << "and replayed by one redo";
+    EXPECT_EQ(undo().isRedoAvailable(), 0);
     CaretAt(0);
-    Type(u"x");
-    EXPECT_EQ(undo().isUndoAvailable(), 1);
+    Type(u"y");
+    EXPECT_EQ(undo().undoStack.count(), 1) << "a new group on the full stack: the old one went whole";
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    EXPECT_EQ(Dump(), after);
+    EXPECT_EQ(undo().isUndoAvailable(), 0);
+}
+
+// A new group, stored or provisional, on a stack of 300 drops the older groups whole, oldest
+// first, until its first record fits; an open group drops them as it grows.
+TEST_F(Undo, ANewGroupOnAFullStackDropsOlderGroupsWhole)
+{
+    for (const bool provisional : {false, true}) {
+        SCOPED_TRACE(provisional ? "provisional" : "stored");
+        Start(WordParagraphs(301));
+        std::vector<std::string> states{Dump()};
+        for (const int size : {200, 99, 1}) {  // 300 records in three groups
+            const int previous = undo().setContinueFlag(1);
+            for (int i = 0; i < size; ++i) {
+                Replace(WordAt(undo().undoStack.count()), u"ab", u"cd");
+            }
+            undo().setContinueFlag(previous);
+            states.push_back(Dump());
+        }
+        ASSERT_EQ(undo().undoStack.count(), 300);
+        if (provisional) {
+            ASSERT_EQ(undo().preengageUndoData(kUndoInsertChar, new CUndoAddChar()), 1);
+            EXPECT_EQ(undo().undoStack.count(), 101) << "the group of 200 went whole";
+            ASSERT_EQ(undo().undoStack.pop(true), nullptr);
+            undo().provisional = 0;
+        } else {
+            Replace(WordAt(300), u"ab", u"ef");
+            EXPECT_EQ(undo().undoStack.count(), 101) << "the group of 200 went whole";
+            ASSERT_EQ(engine().OnUndo(nullptr), 1);
+        }
+        EXPECT_EQ(Dump(), states[3]);
+        for (int group = 2; group >= 1; --group) {
+            ASSERT_EQ(engine().OnUndo(nullptr), 1);
+            EXPECT_EQ(Dump(), states[static_cast<size_t>(group)]) << "group " << group;
+        }
+        EXPECT_EQ(undo().isUndoAvailable(), 0);
+    }
 }
 
 TEST_F(Undo, AFullStackDropsWholeOldGroups)
@@ -164,6 +218,23 @@ TEST_F(Undo, AFullStackDropsWholeOldGroups)
     EXPECT_EQ(undo().isUndoAvailable(), 0) << "the older group was dropped whole, not in part";
     ASSERT_EQ(engine().OnRedo(nullptr), 1);
     EXPECT_EQ(BodyText().find(u"ab"), std::u16string::npos);
+}
+
+// A record taken back (its change failed) that had opened a group: the group's next record
+// opens it instead of joining the older group below.
+TEST_F(Undo, ADiscardedRecordThatOpenedAGroupLeavesTheOpeningToTheNext)
+{
+    Start({Words(3)});
+    Replace(0, u"ab", u"cd");
+    const std::string afterFirst = Dump();
+    const int previous = undo().setContinueFlag(1);
+    ASSERT_EQ(undo().storeUndoData(kUndoInsertChar, new CUndoAddChar()), 1);
+    undo().discardNewest();
+    Replace(3, u"ab", u"ef");
+    undo().setContinueFlag(previous);
+    EXPECT_EQ(GroupCount(), 2);
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    EXPECT_EQ(Dump(), afterFirst) << "the older group untouched";
 }
 
 TEST_F(Undo, AReplaceRecordKeepsTextsOfAnyLength)

@@ -131,6 +131,9 @@ public:
     CCharPos currentMatch;
     uint16_t yieldCounter = 0;
     CLine* firstReplacementLine = nullptr;
+    // The group of a replace-all request that stopped at its limit: the next request of the
+    // same replace-all records into it, so that one undo takes the whole replace-all back.
+    CUndoEngine::GroupMark replaceAllGroup;
 
 private:
     // Whether the search string matches at `from` (forward: from there on; backward: ending

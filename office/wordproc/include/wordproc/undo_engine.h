@@ -238,6 +238,19 @@ public:
     int doUndo(void* painter, CCmdEngine* engine);
     int doRedo(void* painter, CCmdEngine* engine);
     void chkUndoStack();
+    // The newest group, for one action recorded over several requests (replace-all).
+    struct GroupMark {
+        const CUndoEngine* engine = nullptr;
+        const CUndoCommand* top = nullptr;
+        uint32_t opened = 0;
+    };
+    GroupMark markGroup() const { return GroupMark{this, undoStack.peek(), groupsOpened}; }
+    // As setContinueFlag (1); while the marked group is still the newest (nothing recorded,
+    // undone or cleared since) the next records join it instead of opening a group.
+    int continueGroup(const GroupMark& mark);
+    // The newest record taken back and deleted, for a change that failed once recorded; the
+    // next record opens the group again when that one had opened it.
+    void discardNewest();
     void setDiscardMode(int on) { discardMode = static_cast<uint8_t>(on); }
 
     // Record builders of the text kinds; each stores its own record (1) or nothing (0).
@@ -511,12 +524,12 @@ public:
     uint8_t continueFlag = 0;
     uint8_t groupStart = 0;
     uint8_t discardMode = 0;
-    // The open group outgrew the stack and the history was cleared: its later records are
-    // dropped too, until a new group starts.
-    uint8_t groupLost = 0;
+    // Groups opened so far: a group mark from before a later one no longer matches.
+    uint32_t groupsOpened = 0;
 
 private:
     CUndoCommand* newEntry(int32_t kind, int8_t group, BObject* record);
+    void makeRoomForGroup();
     // A typed or inserted run's record (kind 2000 or 2003).
     int storeInsertion(int32_t kind, const CCharPos& position, int count);
     int runTop(void* painter, CCmdEngine* engine, bool undo);

@@ -77,6 +77,7 @@ void CFindReplace::init()
     searchMask = 0;
     replaceMask = 0;
     firstReplacementLine = nullptr;
+    replaceAllGroup = CUndoEngine::GroupMark{};
 }
 
 void CFindReplace::setSearchString(const uint16_t* text)
@@ -354,12 +355,22 @@ int CFindReplace::replace(FennikDoc* doc)
     // folding they differ.
     std::vector<uint16_t> matched(static_cast<size_t>(matchLength) + 1, 0);
     const int takenOut = match.getWordString(matched.data(), matchLength + 1, 0, 0, 1);
-    if (takenOut != matchLength || doc->undoEngine.makeUndoReplaceString(doc, match.start, matched.data(), matchLength,
-                                                                         replaceString, replaceLength) == 0) {
+    const bool recorded =
+        takenOut == matchLength && doc->undoEngine.makeUndoReplaceString(doc, match.start, matched.data(), matchLength,
+                                                                         replaceString, replaceLength) != 0;
+    if (!recorded && mode == kReplaceAllRun) {
+        // A reset would leave the replace-all's later records without its earlier ones: it
+        // stops here instead, every replacement made in its group.
+        return 0;
+    }
+    if (!recorded) {
         doc->undoEngine.resetUndoData();
     }
     const CLocation start = match.start;
     if (match.insertWordString(doc, replaceString, matchLength, replaceLength) == 0) {
+        if (recorded) {
+            doc->undoEngine.discardNewest();  // a record of a replacement not made
+        }
         return 0;
     }
     matchCurrent = 0;
@@ -388,7 +399,7 @@ int CFindReplace::replaceAll(FennikDoc* doc)
     matchCurrent = 0;
     const uint8_t previousMode = mode;
     mode = kReplaceAllRun;
-    const int previous = doc->undoEngine.setContinueFlag(1);
+    const int previous = doc->undoEngine.continueGroup(replaceAllGroup);
     status.progressDone = 1;
     status.progressTotal = 100;
     FennikThreadYield(Tqcontext);
@@ -402,6 +413,7 @@ int CFindReplace::replaceAll(FennikDoc* doc)
         ++count;
     }
     doc->undoEngine.setContinueFlag(previous);
+    replaceAllGroup = count == kMaxReplacements ? doc->undoEngine.markGroup() : CUndoEngine::GroupMark{};
     mode = previousMode;
     status.progressDone = status.progressTotal;
     status.saveState = FennikDoc::kSaveEnded;

@@ -59,11 +59,6 @@ CUndoCommand* CUndoEngine::newEntry(int32_t kind, int8_t group, BObject* record)
 int CUndoEngine::storeUndoData(int32_t kind, BObject* record)
 {
     const int8_t group = continueFlag != 0 && groupStart == 0 ? 1 : 0;
-    if (group != 0 && groupLost != 0) {
-        // The rest of a group whose start is gone: kept, it would undo half an action.
-        delete record;
-        return 1;
-    }
     CUndoCommand* entry = newEntry(kind, group, record);
     if (entry == nullptr) {
         return 0;
@@ -71,16 +66,11 @@ int CUndoEngine::storeUndoData(int32_t kind, BObject* record)
     redoStack.removeAllElements();
     groupStart = 0;
     provisional = 0;
-    groupLost = 0;
     if (group == 0) {
+        ++groupsOpened;
         chkUndoStack();
-    } else if (undoStack.count() >= undoStack.getMaxSize() && undoStack.bottomGroupLength() == undoStack.count()) {
-        // One open group fills the stack: the history is cleared rather than keep part of it.
-        undoStack.removeAllElements();
-        groupLost = 1;
-        delete entry;
-        return 1;
     }
+    // An open group is never cut: it may outgrow the stack, older groups giving way whole.
     undoStack.push(entry);
     return 1;
 }
@@ -97,6 +87,8 @@ int CUndoEngine::preengageUndoData(int32_t kind, BObject* record)
     }
     redoStack.removeAllElements();
     provisional = 1;
+    ++groupsOpened;
+    makeRoomForGroup();
     undoStack.push(entry);
     return 1;
 }
@@ -121,7 +113,6 @@ void CUndoEngine::resetUndoData()
     redoStack.removeAllElements();
     provisional = 0;
     resetPending = 0;
-    groupLost = 0;
 }
 
 int CUndoEngine::isUndoAvailable() const { return undoStack.count() > 0 && busy == 0 && resetPending == 0 ? 1 : 0; }
@@ -136,16 +127,46 @@ int CUndoEngine::isUndoAvailableEx() const
 
 void CUndoEngine::chkUndoStack()
 {
-    if (undoStack.count() <= kMaxGroups - 1) {
-        return;
-    }
     int groups = 0;
-    for (int i = 0; i < undoStack.count(); ++i) {
+    for (int i = 0; undoStack.count() > kMaxGroups - 1 && i < undoStack.count(); ++i) {
         groups += undoStack.at(i)->group == 0 ? 1 : 0;
     }
     if (groups > kMaxGroups - 1) {
         undoStack.removeBottom(undoStack.bottomGroupLength());
     }
+    makeRoomForGroup();
+}
+
+// Everything on the stack is older than a group about to open: whole groups go, oldest
+// first, until its first entry fits.
+void CUndoEngine::makeRoomForGroup()
+{
+    while (undoStack.count() > 0 && undoStack.count() >= undoStack.getMaxSize()) {
+        undoStack.removeBottom(undoStack.bottomGroupLength());
+    }
+}
+
+void CUndoEngine::discardNewest()
+{
+    const CUndoCommand* top = undoStack.peek();
+    if (top == nullptr) {
+        return;
+    }
+    if (top->group == 0 && continueFlag != 0) {
+        groupStart = 1;
+    }
+    undoStack.pop(true);
+}
+
+int CUndoEngine::continueGroup(const GroupMark& mark)
+{
+    const int previous = setContinueFlag(1);
+    const CUndoCommand* top = undoStack.peek();
+    if (previous == 0 && mark.engine == this && top != nullptr && top == mark.top && mark.opened == groupsOpened &&
+        provisional == 0) {
+        groupStart = 0;
+    }
+    return previous;
 }
 
 int CUndoEngine::runHandler(void* painter, CCmdEngine* engine, CUndoCommand* entry, bool undo)

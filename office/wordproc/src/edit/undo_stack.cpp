@@ -38,8 +38,8 @@ CUndoCommand* CStack::push(CUndoCommand* entry)
     if (entry == nullptr || reserve(size + 1) == 0) {
         return nullptr;
     }
-    // Room is made by whole groups, oldest first; a stack holding one group only is the
-    // caller's to clear.
+    // Room is made by whole groups, oldest first. The newest group, open or being moved to
+    // the other stack, is never cut: it may outgrow the stack.
     while (size >= maxSize && bottomGroupLength() < size) {
         removeBottom(bottomGroupLength());
     }
