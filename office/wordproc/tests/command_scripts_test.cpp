@@ -1107,10 +1107,9 @@ TEST_F(CommandScripts, EachFrameAndBulletCommandKindUndoesAndRedoesWhole)
     }
 }
 
-// Replace-all of 400 occurrences (four full requests) undone and redone whole. Disabled:
-// the history keeps at most 300 records, so the oldest requests' replacements are dropped
-// and undo all leaves them in the text (reported).
-TEST_F(CommandScripts, DISABLED_FourHundredReplacementsUndoWhole)
+// Replace-all of 400 occurrences (four full requests) undone and redone whole, though the
+// history keeps 300 records a stack.
+TEST_F(CommandScripts, FourHundredReplacementsUndoWhole)
 {
     RoundTrip(kUndoReplaceString, [&](int) { EXPECT_EQ(ReplaceEvery(u"ab", u"Q", 1), 5) << "four full requests"; });
 }
