@@ -372,10 +372,8 @@ TEST_F(Clipboard, PastedParagraphsKeepTheirSettings)
 }
 
 // A cut over paragraphs of their own settings, undone, gives every paragraph its settings
-// back byte for byte; redo cuts again. Disabled while it fails: the deletion joins the
-// paragraphs under the first one's settings and its undo record holds only the removed
-// entries, so the tail paragraph comes back with the head's settings.
-TEST_F(Clipboard, DISABLED_AnUndoneCutGivesEveryParagraphItsSettingsBack)
+// back byte for byte; redo cuts again.
+TEST_F(Clipboard, AnUndoneCutGivesEveryParagraphItsSettingsBack)
 {
     Start({u"alpha", u"beta", u"gamma", u"delta epsilon"});
     for (int p = 0; p < 4; ++p) {

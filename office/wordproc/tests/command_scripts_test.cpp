@@ -898,11 +898,12 @@ TEST_F(CommandScripts, TheTextAndItsSettingsFollowTheModel)
 
 // The same with undo and redo steps among the commands, and at the end each undo of the
 // whole history gives back the state before its group, the page stream and text export
-// byte for byte, each redo the state after it. Disabled (reported): the undo of a deletion
-// or of a drag and drop, and the redo of a paste, a deletion or a bold, lay the lines out
-// otherwise than they were, with the same text and attributes (14 of the 40 seeds, seed 3
-// of the sample among them), and once typed text took the attributes of the text after the
-// caret where the model takes those before it (seed 11). Run it with
+// byte for byte, each redo the state after it. Disabled (reported): with the same text and
+// attributes, a size step (seed 3 of the sample, step 13) leaves a paragraph's first line
+// 20 twips off where a fresh layout puts it, which its redo then gives (see
+// FormatRelayout), and the undo of a drag and drop breaks lines
+// elsewhere (seeds 29, 38); once typed text took the attributes of the text after the caret
+// where the model takes those before it (seed 11). Run it with
 // --gtest_also_run_disabled_tests.
 TEST_F(CommandScripts, DISABLED_UndoAndRedoOfTheWholeHistoryGiveEveryStateBack)
 {
@@ -1107,10 +1108,9 @@ TEST_F(CommandScripts, EachFrameAndBulletCommandKindUndoesAndRedoesWhole)
     }
 }
 
-// Replace-all of 400 occurrences (four full requests) undone and redone whole. Disabled:
-// the history keeps at most 300 records, so the oldest requests' replacements are dropped
-// and undo all leaves them in the text (reported).
-TEST_F(CommandScripts, DISABLED_FourHundredReplacementsUndoWhole)
+// Replace-all of 400 occurrences (four full requests) undone and redone whole, though the
+// history keeps 300 records a stack.
+TEST_F(CommandScripts, FourHundredReplacementsUndoWhole)
 {
     RoundTrip(kUndoReplaceString, [&](int) { EXPECT_EQ(ReplaceEvery(u"ab", u"Q", 1), 5) << "four full requests"; });
 }

@@ -151,6 +151,12 @@ public:
 
 // A deleted (2004) or pasted (2007) range: the text between the two positions while it is
 // out of the document.
+// The settings of a paragraph whose mark before it was taken out.
+struct CJoinedParagraph {
+    int32_t paraAttrId;
+    int32_t styleId;
+};
+
 class CUndoEraseMark : public BObject {
 public:
     ~CUndoEraseMark() override;
@@ -158,6 +164,9 @@ public:
     CCharPos end;
     uint16_t renumberStart = 0;
     CCharSetArray* removed = nullptr;
+    // A deletion joins the paragraphs after each removed mark to the first one, settings and
+    // all; putting the text back gives each its own, so its lines break as they did.
+    BArray<CJoinedParagraph> joined;
 };
 
 // A replaced string (2069): what undo puts back and what stands now, each at its length.

@@ -1,5 +1,6 @@
 // Records of typed, inserted, deleted and replaced text: positions kept as paragraph and
 // column, the characters taken out moved into the record and back.
+#include <algorithm>
 #include <new>
 
 #include "ebase/tq_alloc.h"
@@ -11,6 +12,7 @@
 #include "wordproc/line.h"
 #include "wordproc/text_proc.h"
 #include "wordproc/undo_engine.h"
+#include "format_edits.h"
 #include "undo_record_places.h"
 
 namespace {
@@ -33,6 +35,44 @@ uint16_t* CopyUnits(const uint16_t* text, int length)
         copy[length] = 0;
     }
     return copy;
+}
+
+// The settings of every paragraph whose mark before it lies in the `count` characters from
+// (line, index): those a deletion of them joins to the first. 0 without memory.
+int CollectJoinedParagraphs(CLine* line, int index, int count, BArray<CJoinedParagraph>& joined)
+{
+    for (CLine* l = line; l != nullptr && count > 0; l = l->getNext(), index = 0) {
+        const int n = l->getCharNum();
+        const int m = std::min(count, n - index);
+        count -= m;
+        CLine* next = l->getNext();
+        if (m > 0 && index + m == n && l->endsWithParagraphMark() && next != nullptr &&
+            joined.Add(CJoinedParagraph{next->m_nParaAttrID, next->m_nStyleID}) == nullptr) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+// Text put back after `line`: each paragraph it starts takes back the settings it had
+// before the deletion joined it, and its lines are laid out again.
+void GiveBackJoinedParagraphs(CLine* line, const BArray<CJoinedParagraph>& joined)
+{
+    uint32_t k = 0;
+    const CJoinedParagraph* settings = nullptr;
+    for (CLine* l = line->getNext(); l != nullptr; l = l->getNext()) {
+        if (l->isParaStart()) {
+            if (k == joined.count()) {
+                break;
+            }
+            settings = joined.at(k++);
+        }
+        if (settings != nullptr) {
+            l->m_nParaAttrID = settings->paraAttrId;
+            l->m_nStyleID = settings->styleId;
+            format_edits::MarkForLayout(l, l);
+        }
+    }
 }
 
 }  // namespace
@@ -168,6 +208,10 @@ int CUndoEngine::makeUndoDeleteMarkData(FennikDoc* doc, CLine* startLine, CLine*
         PositionOf(doc, endLine, endIndex, end) == 0) {
         return 0;
     }
+    BArray<CJoinedParagraph> joined;
+    if (CollectJoinedParagraphs(startLine, startIndex, count, joined) == 0) {
+        return 0;
+    }
     auto* removed = new CCharSetArray();
     if (removed == nullptr || CTextProc::deleteCharSet(doc, startLine, startIndex, count, removed) == 0) {
         delete removed;
@@ -175,6 +219,8 @@ int CUndoEngine::makeUndoDeleteMarkData(FennikDoc* doc, CLine* startLine, CLine*
     }
     delete record->removed;
     record->removed = removed;
+    record->joined.RemoveAll();
+    record->joined.assign(joined);
     record->start = start;
     record->end = end;
     record->renumberStart = 0;
@@ -259,6 +305,7 @@ int CUndoEngine::undoDeleteMarkData(CCmdEngine* engine, CUndoEraseMark* record, 
     }
     delete record->removed;
     record->removed = nullptr;
+    GiveBackJoinedParagraphs(at.line, record->joined);
     engine->caret.settleAt(doc, end.line, end.index);
     if (restoreSelection != 0) {
         engine->caret.selectFrom(record->start);

@@ -1,0 +1,108 @@
+// Text taken out across paragraph marks and put back by undo or redo: the paragraphs it
+// joined come back with their own settings, so their lines break and stand where they did.
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "typing_fixture.h"
+#include "wordproc/cmd_engine.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/line.h"
+#include "wordproc/para_att.h"
+#include "wordproc/style_att.h"
+
+namespace wordproc_testing {
+namespace {
+
+class UndoParagraphSettings : public Typing {
+protected:
+    // Paragraphs of their own spacing: 100 %, 200 %, 150 % and a left indent, 100 %.
+    void StartSpaced()
+    {
+        Start({u"first paragraph of the text", u"second paragraph, spaced double",
+               u"third paragraph, indented and spaced", u"fourth paragraph"});
+        Spacing(Middle(1), 200);
+        Spacing(Middle(2), 150);
+        CDlgSetupPara indent;
+        indent.att.leftIndent = 720;
+        indent.mask = CDlgSetupPara::kLeftIndent;
+        CaretAt(Middle(2));
+        engine().doParagraphNew(&indent, 0, 0);
+        undo().resetUndoData();
+    }
+    void Spacing(int offset, int percent)
+    {
+        CDlgSetupPara dialog;
+        dialog.att.lineSpaceKind = CParaAtt::kPercent;
+        dialog.att.lineSpace = static_cast<int16_t>(percent);
+        dialog.mask = CDlgSetupPara::kLineSpaceKind | CDlgSetupPara::kLineSpaceValue;
+        CaretAt(offset);
+        engine().doParagraphNew(&dialog, 0, 0);
+    }
+    // An offset inside paragraph n (from 0).
+    int Middle(int n)
+    {
+        int paragraph = 0;
+        int offset = 0;
+        for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+            if (paragraph == n) {
+                return offset + 3;
+            }
+            offset += l->getCharNum();
+            paragraph += l->isParaEnd() ? 1 : 0;
+        }
+        return offset;
+    }
+    // The characters, each line's paragraph settings and where the lines stand.
+    std::string State()
+    {
+        std::ostringstream ids;
+        for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+            ids << l->m_nParaAttrID << '/' << l->m_nStyleID << ' ';
+        }
+        return Dump() + ids.str() + "\n" + LayoutDump();
+    }
+};
+
+TEST_F(UndoParagraphSettings, JoinedParagraphsComeBackWithTheirSettings)
+{
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+    } edits[] = {
+        {"marked text deleted",
+         [this] {
+             Select(Middle(0), Middle(2));
+             engine().OnEditClear(nullptr);
+         }},
+        {"marked text deleted over three marks",
+         [this] {
+             Select(Middle(0), Middle(3));
+             engine().OnEditClear(nullptr);
+         }},
+        {"copied paragraphs pasted over a caret",
+         [this] {
+             Select(Middle(1), Middle(3));
+             engine().OnEditCopy();
+             CaretAt(Middle(0));
+             engine().OnEditPaste(nullptr, nullptr, 0, 0);
+         }},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        StartSpaced();
+        const std::string before = State();
+        e.edit();
+        const std::string after = State();
+        ASSERT_NE(after, before);
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_EQ(engine().OnUndo(nullptr), 1);
+            EXPECT_EQ(State(), before) << "undone, round " << round;
+            ASSERT_EQ(engine().OnRedo(nullptr), 1);
+            EXPECT_EQ(State(), after) << "redone, round " << round;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace wordproc_testing
