@@ -36,7 +36,8 @@ TEST_F(FormatRelayout, DISABLED_SizeStepsLeaveTheLayoutAFreshPassGives)
     for (int p = 0; p < 8; ++p) {
         std::u16string text;
         for (int w = 0; w < 30; ++w) {
-            text += std::u16string(static_cast<size_t>(1 + (w * 7 + p * 3) % 9), static_cast<char16_t>(u'a' + p)) + u" ";
+            text +=
+                std::u16string(static_cast<size_t>(1 + (w * 7 + p * 3) % 9), static_cast<char16_t>(u'a' + p)) + u" ";
         }
         paragraphs.push_back(text);
     }
