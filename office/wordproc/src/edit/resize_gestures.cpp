@@ -63,6 +63,27 @@ private:
     TqPen* previous_ = nullptr;
 };
 
+// A frame resized or turned: the whole view drawn again, the text reflowed round an inline
+// frame, and its picture scaled anew.
+void RedrawReshapedFrame(CCmdEngine& engine, CFrame* frame)
+{
+    engine.redraw = kResizeFullRedraw;
+    if (frame->isInline()) {
+        engine.invalidateView();
+    }
+    frame->clearBitmapCacheOfRawImage();
+}
+
+// The pen's state once a resize or a rotation ends, done or not.
+void EndResizeOrRotation(CCmdEngine& engine)
+{
+    engine.resizeStarted = 0;
+    engine.objAnchorX = engine.objAnchorY = 0;
+    engine.objCell = nullptr;
+    engine.prevPenOp = engine.penOp;
+    engine.penOp = 0;
+}
+
 }  // namespace
 
 void CCmdEngine::drawGuideLine(TqDC* dc, int frameKind, int32_t left, int32_t top, int32_t right, int32_t bottom,
@@ -207,17 +228,9 @@ int CCmdEngine::eventDuringResizeObject(CEditorPainter*, TqDC* dc, CMouse& m)
         BPoint target = resize_origins::Target(statics.resizeOrigin, frame->m_rcFrame, orgWidth, orgHeight);
         page2Logical(objPage, target);
         resizeObject(painter, frame, target.x, target.y, 0, 1);
-        redraw = kResizeFullRedraw;
-        if (frame->isInline()) {
-            invalidateView();
-        }
-        frame->clearBitmapCacheOfRawImage();
+        RedrawReshapedFrame(*this, frame);
     }
-    resizeStarted = 0;
-    objAnchorX = objAnchorY = 0;
-    objCell = nullptr;
-    prevPenOp = penOp;
-    penOp = 0;
+    EndResizeOrRotation(*this);
     return 1;
 }
 
@@ -268,16 +281,8 @@ int CCmdEngine::eventDuringRotateObject(CEditorPainter*, TqDC* dc, CMouse& m)
     CFrame* frame = objFrame;
     if (bandEnd != objPoint) {
         rotateObject(painter, dc, 0, 0, 0, 1);
-        redraw = kResizeFullRedraw;
-        if (frame->isInline()) {
-            invalidateView();
-        }
-        frame->clearBitmapCacheOfRawImage();
+        RedrawReshapedFrame(*this, frame);
     }
-    resizeStarted = 0;
-    objAnchorX = objAnchorY = 0;
-    objCell = nullptr;
-    prevPenOp = penOp;
-    penOp = 0;
+    EndResizeOrRotation(*this);
     return 1;
 }
