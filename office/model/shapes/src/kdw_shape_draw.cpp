@@ -359,7 +359,6 @@ private:
     // it would sag up to 2.8 % of the radius inside it.
     static tagBPoint Towards(const tagBPoint& end, const tagBPoint& corner)
     {
-        constexpr double kQuarterCubic = 0.5522847498;
         const auto along = [](int32_t from, int32_t to) {
             const double d = from + (static_cast<double>(to) - from) * kQuarterCubic;
             return static_cast<int32_t>(std::clamp(std::lround(d), long{INT32_MIN}, long{INT32_MAX}));

@@ -14,6 +14,7 @@
 #include "model/kdw_image.h"
 #include "model/kdw_page.h"
 #include "rt/mem_pool.h"
+#include "shapes/kdw_shape.h"
 #include "wordproc/draw_unit.h"
 #include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/draw_poly.h"
@@ -67,10 +68,6 @@ KDWTmplLinePoints* AddPointsRecord(CKDWExport& out, KDWTemplate* tmpl, const BPo
     }
     return nullptr;
 }
-
-// Where a cubic's inner control points stand along the radii of the quarter ellipse it
-// follows, from the ends of the quarter.
-constexpr double kQuarterCubic = 0.5522847498;
 
 // A rounded box's outline, in page twips: from the top side's left end, each side a line and
 // each corner the cubic of its quarter ellipse, clockwise on the page; the right and bottom

@@ -14,6 +14,11 @@
 #include "graphics/tq_shape_wordart_info.h"
 #include "model/kdw_template.h"
 
+// Where a cubic's inner control points stand along the radii of the quarter ellipse it
+// follows, as shares of the radius from the quarter's ends: the share that keeps the cubic
+// on the ellipse within 0.03 %.
+inline constexpr double kQuarterCubic = 0.5522847498;
+
 class KDWImage;
 class TqDC;
 struct tagImageEffect;
