@@ -94,6 +94,16 @@ protected:
             ASSERT_EQ(engine().OnRedo(nullptr), 1);
         }
     }
+    // Undo all gives back the page stream `before`, redo all the edited one (`what` names
+    // the case when one fails).
+    void ExpectUndoAllAndRedoAll(const std::string& before, const char* what = "")
+    {
+        const std::string edited = Stream();
+        UndoAll();
+        EXPECT_TRUE(Stream() == before) << what << ": " << Utf8(BodyText());
+        RedoAll();
+        EXPECT_TRUE(Stream() == edited) << what << ": " << Utf8(BodyText());
+    }
 };
 
 TEST_F(Clipboard, CopiedTextReadsAsThePlatformsTextWithItsMarksAsLineBreaks)
@@ -289,11 +299,7 @@ TEST_F(Clipboard, SeededCopiesAndPastesFollowThePythonModel)
         expected.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     }
     EXPECT_EQ(Utf8(BodyText()), expected);
-    const std::string edited = Stream();
-    UndoAll();
-    EXPECT_TRUE(Stream() == start);
-    RedoAll();
-    EXPECT_TRUE(Stream() == edited);
+    ExpectUndoAllAndRedoAll(start);
 }
 
 // Every heap request of a copy and of a paste refused in turn: a refused copy keeps the old
@@ -393,11 +399,7 @@ TEST_F(Clipboard, AnUndoneCutGivesEveryParagraphItsSettingsBack)
     ASSERT_EQ(engine().OnEditCut(nullptr), 1);
     ASSERT_NE(engine().OnEditClear(nullptr), 0);
     EXPECT_EQ(BodyText(), u"alpmma\ndelta epsilon\n");
-    const std::string cut = Stream();
-    UndoAll();
-    EXPECT_TRUE(Stream() == before);
-    RedoAll();
-    EXPECT_TRUE(Stream() == cut);
+    ExpectUndoAllAndRedoAll(before);
 }
 
 // Text pasted on a slide without a caret gets a text box of its own: 7200 twips wide,
@@ -485,11 +487,7 @@ TEST_F(Clipboard, AColumnBlockGoesUnderTheCaretsColumnLineByLine)
         ASSERT_EQ(Paste(), 1) << row.name;
         EXPECT_EQ(BodyText(), row.expected) << row.name;
         EXPECT_EQ(Offset(caret().line, caret().column), row.at) << row.name << ": the caret at the first row";
-        const std::string pasted = Stream();
-        UndoAll();
-        EXPECT_TRUE(Stream() == before) << row.name << ": " << Utf8(BodyText());
-        RedoAll();
-        EXPECT_TRUE(Stream() == pasted) << row.name << ": " << Utf8(BodyText());
+        ExpectUndoAllAndRedoAll(before, row.name);
     }
 }
 
