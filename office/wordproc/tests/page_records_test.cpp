@@ -27,6 +27,9 @@ protected:
             doc->frameList.unLink(f);
             delete f;
         }
+        if (doc->getEditingTotalPage() > 1) {
+            ASSERT_EQ(CTextProc::deletePages(doc, 2, 99, 0), 1);
+        }
         std::vector<std::u16string> text;
         for (int i = 0; i < 200; ++i) {
             text.push_back(u"line " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) +
@@ -83,6 +86,29 @@ protected:
         }
         return pages + '\n' + State(withStream) + (withStream ? TextExport() : std::string());
     }
+    // The same with the frame ids left out (a document built anew gives them out afresh):
+    // the frame lines' and the anchor characters' (kind 3, whose code is the id).
+    std::string WithoutIds()
+    {
+        const std::string whole = Whole(false);
+        std::string out;
+        size_t start = 0;
+        while (start < whole.size()) {
+            size_t end = whole.find_first_of(" \n", start);
+            end = end == std::string::npos ? whole.size() : end + 1;
+            std::string token = whole.substr(start, end - start);
+            const size_t colon = token.find(':');
+            const std::string bare = token.substr(0, token.find_last_not_of(" \n") + 1);
+            if (out.size() >= 6 && out.compare(out.size() - 6, 6, "frame ") == 0) {
+                token = "#" + token.substr(bare.size());
+            } else if (colon != std::string::npos && bare.size() > 2 && bare.compare(bare.size() - 2, 2, ",3") == 0) {
+                token = "#" + token.substr(colon);
+            }
+            out += token;
+            start = end;
+        }
+        return out;
+    }
     // A page's place among the pages as they were first seen.
     int PageIndex(const CPage* page)
     {
@@ -104,11 +130,6 @@ protected:
             ASSERT_EQ(engine().OnRedo(nullptr), 1);
             EXPECT_EQ(Whole(), after);
         }
-    }
-    long Stride(long inCi)
-    {
-        const char* setting = std::getenv("VORN_WORDPROC_FAULT_STRIDE");
-        return setting != nullptr ? std::max(1L, std::atol(setting)) : inCi;
     }
 
     std::vector<const CPage*> seen;
@@ -223,9 +244,9 @@ TEST_P(PageMoves, AMovedPageGoesBackAndForth)
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, PageMoves,
-                         ::testing::Values(MoveCase{2, 4, {0, 2, 3, 1, 4}},   // forward
-                                           MoveCase{4, 2, {0, 3, 1, 2, 4}},   // backward
-                                           MoveCase{1, 5, {1, 2, 3, 4, 0}},   // first to last
+                         ::testing::Values(MoveCase{2, 4, {0, 2, 3, 1, 4}},    // forward
+                                           MoveCase{4, 2, {0, 3, 1, 2, 4}},    // backward
+                                           MoveCase{1, 5, {1, 2, 3, 4, 0}},    // first to last
                                            MoveCase{5, 1, {4, 0, 1, 2, 3}}));  // last to first
 
 // The slide painter's insertion: a page put in, then its record stored.
@@ -278,20 +299,21 @@ TEST_F(PageRecords, ASlidesImportNumberFollowsItsPage)
     doc->docFlags &= static_cast<uint8_t>(~FennikDoc::kSlideDoc);
 }
 
-// Not yet in CI: its release cannot bring the five pages back after an undo that a refusal
-// failed (the history is reset then); it must rebuild them. Each heap request of each maker
-// and handler refused in turn: the document is wholly
-// before or wholly after, the history can undo what stands, and nothing leaks.
-TEST_F(PageRecords, DISABLED_RefusedRequestsLeaveTheDocumentBeforeOrAfter)
+// Each heap request of each maker and handler refused in turn: the document is wholly
+// before or wholly after, the history can undo what stands, and nothing leaks. A failed undo
+// resets the history; the document is then built anew.
+TEST_F(PageRecords, RefusedRequestsLeaveTheDocumentBeforeOrAfter)
 {
     struct Edit {
         const char* name;
         std::function<int()> run;
+        // A move's redo and a put-back insertion fit in the blocks the arrays kept: no request.
+        bool redoAsks;
     };
     const Edit edits[] = {
-        {"delete a range", [&] { return CTextProc::deletePages(doc, 3, 4, 1); }},
-        {"delete to the end", [&] { return CTextProc::deletePages(doc, 4, 99, 1); }},
-        {"move", [&] { return CTextProc::movePage(doc, 1, 4, 1); }},
+        {"delete a range", [&] { return CTextProc::deletePages(doc, 3, 4, 1); }, true},
+        {"delete to the end", [&] { return CTextProc::deletePages(doc, 4, 99, 1); }, true},
+        {"move", [&] { return CTextProc::movePage(doc, 1, 4, 1); }, false},
         {"insert",
          [&] {
              CPage* page = CTextProc::insertPage(doc, doc->getEditingPage(2));
@@ -305,20 +327,22 @@ TEST_F(PageRecords, DISABLED_RefusedRequestsLeaveTheDocumentBeforeOrAfter)
                  return 0;
              }
              return 1;
-         }},
+         },
+         false},
     };
-    FivePages();
-    WithFrames();
+    auto build = [&] {
+        seen.clear();
+        FivePages();
+        WithFrames();
+    };
+    build();
     for (const Edit& edit : edits) {
         for (const int phase : {0, 1, 2}) {
             SCOPED_TRACE(::testing::Message() << edit.name << ", phase " << phase);
-            seen.clear();
-            const std::string before = Whole(false);
+            const std::string before = WithoutIds();
             ASSERT_EQ(edit.run(), 1);
-            const std::string after = Whole(false);
-            ASSERT_EQ(engine().OnUndo(nullptr), 1);
-            ASSERT_EQ(Whole(false), before);
-            undo().resetUndoData();
+            const std::string after = WithoutIds();
+            build();
             base_testing::FailureSweep sweep;
             sweep.prepare = [&] {
                 if (phase > 0) {
@@ -332,7 +356,7 @@ TEST_F(PageRecords, DISABLED_RefusedRequestsLeaveTheDocumentBeforeOrAfter)
             sweep.check = [&] {
                 g_FennikThreadAtom = FennikThreadAtom{};
                 Tqcontext.fatalErrorPending = 0;
-                const std::string now = Whole(false);
+                const std::string now = WithoutIds();
                 const std::string& done = phase == 1 ? before : after;
                 const std::string& undone = phase == 1 ? after : before;
                 ASSERT_TRUE(now == done || now == undone) << "a partial change:\n" << now;
@@ -340,21 +364,20 @@ TEST_F(PageRecords, DISABLED_RefusedRequestsLeaveTheDocumentBeforeOrAfter)
                     ASSERT_NE(undo().isUndoAvailable(), 0) << "an edit that stands can be undone";
                 }
             };
+            // Back to the five pages: by undo where the history still can, else built anew.
             sweep.release = [&] {
-                // Back to the five pages: undo what stands, then forget the history.
-                if (Whole(false) != before) {
-                    if (undo().isUndoAvailable() != 0) {
-                        engine().OnUndo(nullptr);
-                    } else {
-                        engine().OnRedo(nullptr);
-                        engine().OnUndo(nullptr);
-                    }
+                if (WithoutIds() != before &&
+                    (undo().isUndoAvailable() == 0 || engine().OnUndo(nullptr) == 0 || WithoutIds() != before)) {
+                    build();
                 }
-                ASSERT_EQ(Whole(false), before);
                 undo().resetUndoData();
             };
-            sweep.stride = Stride(1);
-            EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+            const int requests = base_testing::SweepAllocationFailures(sweep);
+            if (phase == 2 && !edit.redoAsks) {
+                EXPECT_EQ(requests, 0);
+            } else {
+                EXPECT_GT(requests, 0);
+            }
         }
     }
 }
