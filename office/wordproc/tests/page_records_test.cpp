@@ -249,6 +249,41 @@ INSTANTIATE_TEST_SUITE_P(Places, PageMoves,
                                            MoveCase{1, 5, {1, 2, 3, 4, 0}},    // first to last
                                            MoveCase{5, 1, {4, 0, 1, 2, 3}}));  // last to first
 
+// A frame standing on a deleted page with its anchor in text that stays, and one standing on a
+// page that stays with its anchor in the deleted text: both leave with the page, and no anchor
+// of theirs is left in the document; undo brings both back, anchored, and redo takes them again.
+TEST_F(PageRecords, FramesAnchoredAcrossTheDeletedPageLeaveWithIt)
+{
+    FivePages();
+    CPage* kept = doc->getEditingPage(3);
+    CPage* deleted = doc->getEditingPage(4);
+    CFrame* standing = Placed(CFrame::kEllipse, 4, BRect(3000, 3000, 4000, 4000));
+    ASSERT_EQ(standing->moveAnchorNode(CTextProc::getFirstBasicLineOfPage(kept), 0), 1);
+    CFrame* anchored = Placed(CFrame::kEllipse, 2, BRect(3000, 3000, 4000, 4000));
+    ASSERT_EQ(anchored->moveAnchorNode(CTextProc::getFirstBasicLineOfPage(deleted), 0), 1);
+    // Deleted before a layout brings each frame to its anchor's page.
+    ASSERT_EQ(CTextProc::deletePages(doc, 4, 4, 1), 1);
+    EXPECT_TRUE(doc->frameList.isEmpty());
+    for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+        for (int i = 0; i < l->getCharNum(); ++i) {
+            EXPECT_FALSE(l->getCharSet(i)->isAnchorLink()) << "an anchor of a frame that left, at " << Offset(l, i);
+        }
+    }
+    Arrange();
+    const std::string after = Whole();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(engine().OnUndo(nullptr), 1);
+        ASSERT_EQ(doc->frameList.count(), 2);
+        EXPECT_NE(standing->m_pAnchorLine, nullptr) << "its anchor is made again from its place";
+        EXPECT_EQ(anchored->m_pAnchorLine, CTextProc::getFirstBasicLineOfPage(deleted));
+        EXPECT_EQ(standing->m_pPage, deleted);
+        ASSERT_EQ(engine().OnRedo(nullptr), 1);
+        Arrange();
+        EXPECT_EQ(Whole(), after);
+    }
+}
+
 // The slide painter's insertion: a page put in, then its record stored.
 TEST_F(PageRecords, AnInsertedPageIsTakenOutAndPutBack)
 {
