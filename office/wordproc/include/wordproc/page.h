@@ -135,6 +135,9 @@ public:
     // Appends; 1, or 0 when memory is short.
     int Add(CPage* page);
     void Delete(int start, int n, bool deletePages);
+    // Room for n more pages in an array holding some, so that inserting them cannot fail;
+    // 0 when memory is short or the array is empty (an empty array keeps no block).
+    int reserve(int n);
     void deleteAll();
     void clearApplyMasterInfo();
     int indexOf(const CPage* page) const;

@@ -481,6 +481,13 @@ public:
     // From the last page down to page n, the pages without lines or floating objects are
     // deleted (never the first); 1 when one was.
     static int deleteEmptyPage(FennikDoc* doc, int n);
+    // Pages a to b (either order; b cut at the last page) of the editing pages deleted with
+    // the floating objects standing on them (page_procs.cpp), with `record` as one undo step
+    // (2073) that holds them; 1, or 0 (nothing changed) outside the pages, when no page would
+    // be left or memory is short. Page `from` moved to place `to` (2074 with `record`); 1
+    // when moved, 0 for the same place or a page outside the array.
+    static int deletePages(FennikDoc* doc, int a, int b, char record);
+    static int movePage(FennikDoc* doc, int from, int to, char record);
     // A frame given a new rectangle (frame_resizing.cpp): a group maps its children along,
     // a text frame is laid out again; nothing for a rectangle without extent.
     static void resizeFrame(FennikDoc* doc, CPage* page, CFrame* frame, BRect& rect);

@@ -49,6 +49,8 @@ class CUndoFrameInfo2;
 class CUndoFrameRotate;
 class CFrameList;
 class CUndoMakeFrame;
+class CUndoMakePage;
+class CUndoMovePage;
 
 // Every undo record, in engine heap blocks like the document it records; the engine only
 // deletes them.
@@ -136,6 +138,9 @@ enum UndoKind : int32_t {
     kUndoCreateFrame = 2043,
     kUndoRotateFrames = 2077,
     kUndoMoveDragDrop = 2057,
+    kUndoCreatePage = 2072,
+    kUndoDeletePages = 2073,
+    kUndoMovePage = 2074,
 };
 
 // Characters typed or inserted (2000, 2001) or deleted one at a time (2003). Insert
@@ -523,6 +528,28 @@ public:
     static int undoCreateFrame(CCmdEngine* engine, CUndoMakeFrame* record);
     static int redoCreateFrame(CCmdEngine* engine, CUndoMakeFrame* record);
     static int runCreateRecordHandler(CCmdEngine* engine, CUndoCommand* entry, bool undo);
+
+    // ---- pages (undo_page_records.cpp) ----
+    // The page just inserted (2072), as the first and last page; null without it or when
+    // memory is short. The caller stores it.
+    static CUndoMakePage* makeUndoCreatePage(CCmdEngine* engine, CPage* page);
+    // Pages first to last of the editing pages taken out of the document into the record,
+    // with the floating objects standing on them; null, nothing changed, when a page is
+    // missing, when no page would be left or memory is short. The caller stores it (2073).
+    static CUndoMakePage* makeUndoDeletePages(CCmdEngine* engine, int first, int last);
+    static CUndoMovePage* makeUndoMovePage(CCmdEngine* engine, int from, int to);
+    // Undo of an insertion takes the pages out into the record, its redo puts them back;
+    // a deletion runs them the other way. 0, nothing changed, without its pages, a place or
+    // memory.
+    static int undoCreatePage(CCmdEngine* engine, CUndoMakePage* record);
+    static int redoCreatePage(CCmdEngine* engine, CUndoMakePage* record);
+    static int undoDeletePages(CCmdEngine* engine, CUndoMakePage* record) { return redoCreatePage(engine, record); }
+    static int redoDeletePages(CCmdEngine* engine, CUndoMakePage* record) { return undoCreatePage(engine, record); }
+    // The page moved back; the record then holds the move the other way.
+    static int undoMovePage(CCmdEngine* engine, CUndoMovePage* record);
+    static int redoMovePage(CCmdEngine* engine, CUndoMovePage* record) { return undoMovePage(engine, record); }
+    // The handler of the page kinds; -1 for another kind.
+    static int runPageRecordHandler(CCmdEngine* engine, CUndoCommand* entry, bool undo);
 
     // The handler of the table kinds; -1 for another kind.
     static int runTableRecordHandler(void* painter, CCmdEngine* engine, CUndoCommand* entry, bool undo);

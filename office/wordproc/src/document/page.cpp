@@ -298,6 +298,16 @@ int CPageArray::insertNext(int i, CPage* page, bool renumber)
 
 int CPageArray::Add(CPage* page) { return insertNext(static_cast<int>(count()), page, true); }
 
+int CPageArray::reserve(int n)
+{
+    const uint32_t had = pages.count();
+    // A shrink keeps the block, so the pages inserted later fit without a request.
+    if (n <= 0) {
+        return 1;
+    }
+    return had > 0 && pages.resize(had + static_cast<uint32_t>(n)) != 0 && pages.resize(had) != 0 ? 1 : 0;
+}
+
 void CPageArray::Delete(int start, int n, bool deletePages)
 {
     int total = static_cast<int>(count());

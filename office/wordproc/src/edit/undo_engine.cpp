@@ -209,7 +209,11 @@ int CUndoEngine::runHandler(void* painter, CCmdEngine* engine, CUndoCommand* ent
                 return created;
             }
             const int frame = runFrameRecordHandler(engine, entry, undo);
-            return frame >= 0 ? frame : std::max(runMarkRecordHandler(engine, entry, undo), 0);
+            if (frame >= 0) {
+                return frame;
+            }
+            const int page = runPageRecordHandler(engine, entry, undo);
+            return page >= 0 ? page : std::max(runMarkRecordHandler(engine, entry, undo), 0);
         }
     }
 }
