@@ -116,12 +116,12 @@ protected:
         }
         return points;
     }
-    // The page stream, which one more layout pass must leave as it is.
+    // The page stream and the lines, which a fresh layout must leave as they are.
     std::string SettledStream(const char* what)
     {
-        const std::string written = Stream();
-        Arrange();
-        EXPECT_TRUE(Stream() == written) << what << ": the stream changed with one more layout";
+        const std::string written = Stream() + LayoutDump();
+        FreshLayout();
+        EXPECT_TRUE(Stream() + LayoutDump() == written) << what << ": a fresh layout changed the stream";
         return written;
     }
     bool CaretIn(const CFrame* frame)
