@@ -293,12 +293,14 @@ protected:
     }
     // Drawing objects on the text's pages, by the pen at the view's zoom: a box drawn by a
     // drag, the newest one's corner dragged, turned or the box deleted. The text stays as
-    // it was: the model's line says so.
+    // it was but for a box's anchor entry, which the export writes as a space: the model's
+    // lines say where it went in or came out.
     std::string Objects(const Step& s)
     {
         Relayout();
         CFrame* newest = doc->frameList.getLast();
         const BPoint d(10 + static_cast<int32_t>(s.r[1] % 60), 10 + static_cast<int32_t>(s.r[2] % 60));
+        std::string lines;
         if (s.command == Command::kDrawBox) {
             BPoint from(20 + static_cast<int32_t>(s.r[0] % 200), 20 + static_cast<int32_t>(s.r[3] % 300));
             e().editMode = CCmdEngine::kBoxMode;
@@ -311,14 +313,17 @@ protected:
             if (made == newest || made == nullptr) {
                 objectProblems_ += "no box drawn; ";
             } else {
-                CheckMeasure("a drawn box's width", made->m_rcFrame.GetWidth(), 0, d.x);
-                CheckMeasure("a drawn box's height", made->m_rcFrame.GetHeight(), 0, d.y);
+                // Edge to edge: GetWidth counts both edges' twips.
+                CheckMeasure("a drawn box's width", made->m_rcFrame.right - made->m_rcFrame.left, 0, d.x);
+                CheckMeasure("a drawn box's height", made->m_rcFrame.bottom - made->m_rcFrame.top, 0, d.y);
+                lines = AnchorLine("anchor", made);
             }
         } else if (newest != nullptr) {
             e().editMode = CCmdEngine::kArrowMode;
             e().selFrames->removeAll(0);
             e().selFrames->insertAtTail(newest);
             const BRect was = newest->m_rcFrame;
+            const int anchor = AnchorOffset(newest);
             if (s.command == Command::kResizeBox && newest->m_nRotation == 0) {
                 Handle(newest, d, false);
                 CheckMeasure("a resized box's width", newest->m_rcFrame.GetWidth(), was.GetWidth(), d.x);
@@ -326,13 +331,37 @@ protected:
             } else if (s.command == Command::kRotateBox) {
                 Handle(newest, d, true);
             } else if (s.command == Command::kDeleteBox) {
+                lines = AnchorLine("unanchor", newest);
                 e().clearSelFrame(&painter, 1);
+            }
+            if (s.command != Command::kDeleteBox && AnchorOffset(newest) != anchor) {
+                objectProblems_ += "a box's anchor moved from " + std::to_string(anchor) + " by a turn or resize; ";
             }
         }
         e().selFrames->removeAll(0);
         e().editMode = CCmdEngine::kTextEditMode;
         Choose(0, 0);
-        return "caret 0\n";
+        return lines + "caret 0\n";
+    }
+    // Where the frame's anchor entry stands in the body's codes, or -1.
+    int AnchorOffset(const CFrame* frame)
+    {
+        int offset = 0;
+        for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+            for (int i = 0; i < l->getCharNum(); ++i, ++offset) {
+                const CCharSet* c = l->getCharSet(i);
+                if (c->isAnchorLink() && c->code == frame->anchorId()) {
+                    return offset;
+                }
+            }
+        }
+        return -1;
+    }
+    // The model's line for a frame's anchor entry put in or taken out; none without one.
+    std::string AnchorLine(const char* command, const CFrame* frame)
+    {
+        const int at = AnchorOffset(frame);
+        return at < 0 ? std::string() : std::string(command) + " " + std::to_string(at) + "\n";
     }
 
     // A selection moved by drag and drop to a place outside it, before or after it.
