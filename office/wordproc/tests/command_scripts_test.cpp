@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "anchor_lines_judge.h"
 #include "model/kdw_doc.h"
 #include "scratch_folder.h"
 #include "engine_view_fixture.h"
@@ -735,6 +736,10 @@ protected:
             run.lineEnds.push_back((run.lineEnds.empty() ? 0 : run.lineEnds.back()) +
                                    static_cast<size_t>(std::count(lines.begin(), lines.end(), '\n')));
             run.states.push_back(State());
+            // The first step that leaves a frame's anchor line stale, before a later one reads it.
+            if (const std::string stale = AnchorLineProblems(doc); !stale.empty() && objectProblems_.empty()) {
+                objectProblems_ = "after step " + std::to_string(i) + " (" + Name(steps[i].command) + "): " + stale;
+            }
             if (!history) {
                 continue;
             }
@@ -757,8 +762,9 @@ protected:
             }
             before = after;
         }
-        run.fonts = ExportedFonts();
         run.objects = objectProblems_;
+        // The viewer pages read every frame's anchor line.
+        run.fonts = run.objects.empty() ? ExportedFonts() : std::string();
         if (history) {
             run.history = WholeHistory(undone, redone);
         }
@@ -989,13 +995,13 @@ void CommandScripts::RoundTrip(int32_t kind, const std::function<void(int length
 }
 
 // The text commands mixed with boxes drawn by pen drags at 50, 100 and 200 %, their corners
-// dragged, turned and deleted: the text and its settings still follow the model, and each
-// box measures the pixels dragged at the zoom (d x 144000 / (dpi x zoom) twips, a twip either
-// way where a pixel is not a whole number of twips). Disabled (reported): a drawn box comes
-// out a twip larger than its drag at every zoom (seeds 10, 17, 24), deleting a drawn box after
-// text edits reads a line that is gone (seed 25), and a drawn box's anchor entry writes a space
-// into the text export, which the model does not place yet (seeds 3, 31).
-TEST_F(CommandScripts, DISABLED_DrawingObjectsLeaveTheTextAndMeasureTheirDrags)
+// dragged, turned and deleted: the text and its settings still follow the model (a box's
+// anchor entry a space where the export writes it), each box measures the pixels dragged at
+// the zoom (d x 144000 / (dpi x zoom) twips, a twip either way where a pixel is not a whole
+// number of twips), and after every step each frame's anchor line is a live line holding its
+// entry. The whole sweep (VANTOR_EDIT_EVERY_SCRIPT=1) still fails seed 27: a copied range
+// holding a box's anchor is not pasted.
+TEST_F(CommandScripts, DrawingObjectsLeaveTheTextAndMeasureTheirDrags)
 {
     for (unsigned seed : Seeds()) {
         RunScript(seed, kScriptLength, {false, true});
