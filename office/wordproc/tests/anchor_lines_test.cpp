@@ -117,7 +117,8 @@ TEST_F(AnchorLines, RefusedRequestsOfDeletingTheAnchorsLineChangeAllOrNothing)
     CFrame* frame = nullptr;
     int at = 0;
     int length = 0;
-    const std::vector<std::u16string> text(12, u"a paragraph of the text that a frame is anchored in, long enough to wrap");
+    const std::vector<std::u16string> text(12,
+                                           u"a paragraph of the text that a frame is anchored in, long enough to wrap");
     auto setUp = [&] {
         Start(text);
         frame = Floating(CFrame::kEllipse, 1, BRect(2000, 2500, 3000, 3500));

@@ -38,14 +38,14 @@ int ErasedFrames::prepare(FennikDoc* doc, CLine* line, int index, int count, Era
 {
     made = nullptr;
     uint32_t anchored = 0;
-    EachEntry(line, index, count, [&](CLine* l, int i) {
-        anchored += ErasedFrameOf(doc, l->getCharSet(i)) != nullptr ? 1 : 0;
-    });
+    EachEntry(line, index, count,
+              [&](CLine* l, int i) { anchored += ErasedFrameOf(doc, l->getCharSet(i)) != nullptr ? 1 : 0; });
     if (anchored == 0) {
         return 1;
     }
     auto* erased = new ErasedFrames();
-    if (erased == nullptr || (erased->frames = new CFrameList()) == nullptr || erased->followers.resize(anchored) == 0) {
+    if (erased == nullptr || (erased->frames = new CFrameList()) == nullptr ||
+        erased->followers.resize(anchored) == 0) {
         delete erased;
         return 0;
     }
