@@ -652,6 +652,24 @@ protected:
                    : e().eventDuringResizeObject(&painter, painter.dc, m);
         }
     }
+    BPoint Centre(const CFrame* frame)
+    {
+        const BPoint a = Corner(frame, false);
+        const BPoint b = Corner(frame, true);
+        return BPoint((a.x + b.x) / 2, (a.y + b.y) / 2);
+    }
+    // The selected frame pressed at its centre and dragged by the pixels, as the pen moves it.
+    void PenMove(const CFrame* frame, const BPoint& by)
+    {
+        e().editMode = CCmdEngine::kArrowMode;
+        const BPoint from = Centre(frame);
+        auto px = [](int32_t v) { return static_cast<int16_t>(v); };
+        e().OnLButtonDown(&painter, painter.dc, 0, 0, px(from.x), px(from.y));
+        EXPECT_EQ(e().penOp, 6) << "a press on the selected frame starts a move";
+        e().OnMouseMove(&painter, painter.dc, 0, px(from.x + by.x / 2), px(from.y + by.y / 2));
+        e().OnMouseMove(&painter, painter.dc, 0, px(from.x + by.x), px(from.y + by.y));
+        e().OnLButtonUp(&painter, painter.dc, 0, px(from.x + by.x), px(from.y + by.y));
+    }
     // The selection [from, to) dropped at the offset, as the pen's release over the drop
     // caret does it.
     void DropAt(int from, int to, int at)
@@ -1122,6 +1140,16 @@ TEST_F(CommandScripts, EachFrameAndBulletCommandKindUndoesAndRedoesWhole)
              ASSERT_EQ(e().selFrames->insertAtTail(inLine), 1);
              e().caret.setCaretStatus(CCaret::kNoInput);
              EXPECT_EQ(e().clearSelFrame(&painter, 1), 1);
+         }},
+        {"frames moved", kUndoMoveFrames, place,
+         [&](int) {
+             PenMove(frame, BPoint(35, 22));
+             // Onto the next page.
+             BPoint next(1500, 1500);
+             e().page2Logical(doc->getEditingPage(2), next);
+             const BPoint centre = Centre(frame);
+             PenMove(frame, BPoint(next.x - centre.x, next.y - centre.y));
+             EXPECT_EQ(frame->m_pPage, doc->getEditingPage(2)) << "the second move crosses the page end";
          }},
         {"frames resized", kUndoResizeFrame, place, [&](int) { Handle(frame, BPoint(30, 18), false); }},
         {"frames rotated", kUndoRotateFrames, place, [&](int) { Handle(frame, BPoint(40, -25), true); }},
