@@ -101,5 +101,18 @@ TEST_F(FrameHistoryLayout, FramesPasted)
     RoundTrip([&] { ASSERT_EQ(engine().OnEditPaste(nullptr, nullptr, 0, 0), 1); });
 }
 
+// One copied frame pasted at a caret stands in the line there, which takes its height.
+TEST_F(FrameHistoryLayout, AFramePastedAtACaret)
+{
+    TwoPages();
+    Select({Floating(CFrame::kEllipse, 1, BRect(2000, 1500, 3500, 2700))});
+    engine().caret.setCaretStatus(CCaret::kNone);
+    ASSERT_EQ(engine().OnEditCopy(), 1);
+    engine().selFrames->removeAll(0);
+    engine().setTextMode(0);
+    caret().update(doc->getFirstLine()->getNext(), 6, CCaret::kCaret, 0, 0);
+    RoundTrip([&] { ASSERT_EQ(engine().OnEditPaste(nullptr, nullptr, 0, 0), 1); });
+}
+
 }  // namespace
 }  // namespace wordproc_testing
