@@ -114,5 +114,21 @@ TEST_F(FrameHistoryLayout, AFramePastedAtACaret)
     RoundTrip([&] { ASSERT_EQ(engine().OnEditPaste(nullptr, nullptr, 0, 0), 1); });
 }
 
+// Disabled (reported): an object put in a line above a wrapping frame's anchor makes that line
+// taller, and the lines laid out after it still meet the frame's area where it stood before:
+// some lines now in its band run across it, and some below it still wrap. A fresh layout
+// wraps the lines its area now meets. The run-around upkeep of the layout passes keeps the
+// old area; the command-script round trip of a frame pasted in a line shows the same.
+TEST_F(FrameHistoryLayout, DISABLED_TextGrownAboveAWrappedFrameLeavesTheLinesAFreshLayoutGives)
+{
+    TwoPages();
+    Wrapped(BRect(2000, 4000, 4200, 5700));
+    FreshLayout();
+    InLine(doc->getFirstLine(), 4);  // laid out as an edit lays it out
+    const std::string laid = LayoutDump();
+    FreshLayout();
+    EXPECT_EQ(laid, LayoutDump());
+}
+
 }  // namespace
 }  // namespace wordproc_testing
