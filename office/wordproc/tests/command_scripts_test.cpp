@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "anchor_lines_judge.h"
 #include "model/kdw_doc.h"
 #include "scratch_folder.h"
 #include "engine_view_fixture.h"
@@ -293,12 +294,14 @@ protected:
     }
     // Drawing objects on the text's pages, by the pen at the view's zoom: a box drawn by a
     // drag, the newest one's corner dragged, turned or the box deleted. The text stays as
-    // it was: the model's line says so.
+    // it was but for a box's anchor entry, which the export writes as a space: the model's
+    // lines say where it went in or came out.
     std::string Objects(const Step& s)
     {
         Relayout();
         CFrame* newest = doc->frameList.getLast();
         const BPoint d(10 + static_cast<int32_t>(s.r[1] % 60), 10 + static_cast<int32_t>(s.r[2] % 60));
+        std::string lines;
         if (s.command == Command::kDrawBox) {
             BPoint from(20 + static_cast<int32_t>(s.r[0] % 200), 20 + static_cast<int32_t>(s.r[3] % 300));
             e().editMode = CCmdEngine::kBoxMode;
@@ -311,14 +314,17 @@ protected:
             if (made == newest || made == nullptr) {
                 objectProblems_ += "no box drawn; ";
             } else {
-                CheckMeasure("a drawn box's width", made->m_rcFrame.GetWidth(), 0, d.x);
-                CheckMeasure("a drawn box's height", made->m_rcFrame.GetHeight(), 0, d.y);
+                // Edge to edge: GetWidth counts both edges' twips.
+                CheckMeasure("a drawn box's width", made->m_rcFrame.right - made->m_rcFrame.left, 0, d.x);
+                CheckMeasure("a drawn box's height", made->m_rcFrame.bottom - made->m_rcFrame.top, 0, d.y);
+                lines = AnchorLine("anchor", made);
             }
         } else if (newest != nullptr) {
             e().editMode = CCmdEngine::kArrowMode;
             e().selFrames->removeAll(0);
             e().selFrames->insertAtTail(newest);
             const BRect was = newest->m_rcFrame;
+            const int anchor = AnchorOffset(newest);
             if (s.command == Command::kResizeBox && newest->m_nRotation == 0) {
                 Handle(newest, d, false);
                 CheckMeasure("a resized box's width", newest->m_rcFrame.GetWidth(), was.GetWidth(), d.x);
@@ -326,13 +332,37 @@ protected:
             } else if (s.command == Command::kRotateBox) {
                 Handle(newest, d, true);
             } else if (s.command == Command::kDeleteBox) {
+                lines = AnchorLine("unanchor", newest);
                 e().clearSelFrame(&painter, 1);
+            }
+            if (s.command != Command::kDeleteBox && AnchorOffset(newest) != anchor) {
+                objectProblems_ += "a box's anchor moved from " + std::to_string(anchor) + " by a turn or resize; ";
             }
         }
         e().selFrames->removeAll(0);
         e().editMode = CCmdEngine::kTextEditMode;
         Choose(0, 0);
-        return "caret 0\n";
+        return lines + "caret 0\n";
+    }
+    // Where the frame's anchor entry stands in the body's codes, or -1.
+    int AnchorOffset(const CFrame* frame)
+    {
+        int offset = 0;
+        for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+            for (int i = 0; i < l->getCharNum(); ++i, ++offset) {
+                const CCharSet* c = l->getCharSet(i);
+                if (c->isAnchorLink() && c->code == frame->anchorId()) {
+                    return offset;
+                }
+            }
+        }
+        return -1;
+    }
+    // The model's line for a frame's anchor entry put in or taken out; none without one.
+    std::string AnchorLine(const char* command, const CFrame* frame)
+    {
+        const int at = AnchorOffset(frame);
+        return at < 0 ? std::string() : std::string(command) + " " + std::to_string(at) + "\n";
     }
 
     // A selection moved by drag and drop to a place outside it, before or after it.
@@ -622,6 +652,24 @@ protected:
                    : e().eventDuringResizeObject(&painter, painter.dc, m);
         }
     }
+    BPoint Centre(const CFrame* frame)
+    {
+        const BPoint a = Corner(frame, false);
+        const BPoint b = Corner(frame, true);
+        return BPoint((a.x + b.x) / 2, (a.y + b.y) / 2);
+    }
+    // The selected frame pressed at its centre and dragged by the pixels, as the pen moves it.
+    void PenMove(const CFrame* frame, const BPoint& by)
+    {
+        e().editMode = CCmdEngine::kArrowMode;
+        const BPoint from = Centre(frame);
+        auto px = [](int32_t v) { return static_cast<int16_t>(v); };
+        e().OnLButtonDown(&painter, painter.dc, 0, 0, px(from.x), px(from.y));
+        EXPECT_EQ(e().penOp, 6) << "a press on the selected frame starts a move";
+        e().OnMouseMove(&painter, painter.dc, 0, px(from.x + by.x / 2), px(from.y + by.y / 2));
+        e().OnMouseMove(&painter, painter.dc, 0, px(from.x + by.x), px(from.y + by.y));
+        e().OnLButtonUp(&painter, painter.dc, 0, px(from.x + by.x), px(from.y + by.y));
+    }
     // The selection [from, to) dropped at the offset, as the pen's release over the drop
     // caret does it.
     void DropAt(int from, int to, int at)
@@ -706,6 +754,10 @@ protected:
             run.lineEnds.push_back((run.lineEnds.empty() ? 0 : run.lineEnds.back()) +
                                    static_cast<size_t>(std::count(lines.begin(), lines.end(), '\n')));
             run.states.push_back(State());
+            // The first step that leaves a frame's anchor line stale, before a later one reads it.
+            if (const std::string stale = AnchorLineProblems(doc); !stale.empty() && objectProblems_.empty()) {
+                objectProblems_ = "after step " + std::to_string(i) + " (" + Name(steps[i].command) + "): " + stale;
+            }
             if (!history) {
                 continue;
             }
@@ -728,8 +780,9 @@ protected:
             }
             before = after;
         }
-        run.fonts = ExportedFonts();
         run.objects = objectProblems_;
+        // The viewer pages read every frame's anchor line.
+        run.fonts = run.objects.empty() ? ExportedFonts() : std::string();
         if (history) {
             run.history = WholeHistory(undone, redone);
         }
@@ -960,13 +1013,13 @@ void CommandScripts::RoundTrip(int32_t kind, const std::function<void(int length
 }
 
 // The text commands mixed with boxes drawn by pen drags at 50, 100 and 200 %, their corners
-// dragged, turned and deleted: the text and its settings still follow the model, and each
-// box measures the pixels dragged at the zoom (d x 144000 / (dpi x zoom) twips, a twip either
-// way where a pixel is not a whole number of twips). Disabled (reported): a drawn box comes
-// out a twip larger than its drag at every zoom (seeds 10, 17, 24), deleting a drawn box after
-// text edits reads a line that is gone (seed 25), and a drawn box's anchor entry writes a space
-// into the text export, which the model does not place yet (seeds 3, 31).
-TEST_F(CommandScripts, DISABLED_DrawingObjectsLeaveTheTextAndMeasureTheirDrags)
+// dragged, turned and deleted: the text and its settings still follow the model (a box's
+// anchor entry a space where the export writes it), each box measures the pixels dragged at
+// the zoom (d x 144000 / (dpi x zoom) twips, a twip either way where a pixel is not a whole
+// number of twips), and after every step each frame's anchor line is a live line holding its
+// entry. The whole sweep (VANTOR_EDIT_EVERY_SCRIPT=1) still fails seed 27: a copied range
+// holding a box's anchor is not pasted.
+TEST_F(CommandScripts, DrawingObjectsLeaveTheTextAndMeasureTheirDrags)
 {
     for (unsigned seed : Seeds()) {
         RunScript(seed, kScriptLength, {false, true});
@@ -1087,6 +1140,16 @@ TEST_F(CommandScripts, EachFrameAndBulletCommandKindUndoesAndRedoesWhole)
              ASSERT_EQ(e().selFrames->insertAtTail(inLine), 1);
              e().caret.setCaretStatus(CCaret::kNoInput);
              EXPECT_EQ(e().clearSelFrame(&painter, 1), 1);
+         }},
+        {"frames moved", kUndoMoveFrames, place,
+         [&](int) {
+             PenMove(frame, BPoint(35, 22));
+             // Onto the next page.
+             BPoint next(1500, 1500);
+             e().page2Logical(doc->getEditingPage(2), next);
+             const BPoint centre = Centre(frame);
+             PenMove(frame, BPoint(next.x - centre.x, next.y - centre.y));
+             EXPECT_EQ(frame->m_pPage, doc->getEditingPage(2)) << "the second move crosses the page end";
          }},
         {"frames resized", kUndoResizeFrame, place, [&](int) { Handle(frame, BPoint(30, 18), false); }},
         {"frames rotated", kUndoRotateFrames, place, [&](int) { Handle(frame, BPoint(40, -25), true); }},

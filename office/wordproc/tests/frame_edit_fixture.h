@@ -65,6 +65,25 @@ protected:
         frame->recalcOrgDistOfFrame();  // as a read or laid-out frame has them
         return frame;
     }
+    // A floating frame with its anchor in the text, as a placed frame has it.
+    CFrame* Placed(int type, int pageNum, const BRect& rect)
+    {
+        CFrame* frame = Floating(type, pageNum, rect);
+        frame->makeAnchorNode();
+        return frame;
+    }
+    // A picture-sized ellipse standing in the line at the index.
+    CFrame* InLine(CLine* line, int index)
+    {
+        auto* frame = new CFrame();
+        frame->m_nType = CFrame::kEllipse;
+        frame->m_rcFrame = BRect(0, 0, 600, 400);
+        EXPECT_NE(doc->assignFrameId(frame), 0u);
+        frame->setDrawObj(new CDrawEllipse());
+        EXPECT_EQ(engine().anchorOneFrame(line, index, frame, 1, -99999), 1);
+        Arrange();
+        return frame;
+    }
     void Select(const std::vector<CFrame*>& frames)
     {
         engine().selFrames->removeAll(0);

@@ -12,7 +12,9 @@ is followed by every unit's starting settings ("start BOLD SIZE SPACING INDENT")
 anchor), "caret A", "copy", "cut", "paste", "bold 0|1", "grow", "shrink" (the selection's
 characters), "spacing N", "indent N" (the paragraphs the selection touches), "replace C
 S R" (every S replaced by R, without case unless C is 1, as requests of at most 100),
-"drag A B T" (the selection from A to B dropped at T, outside it), "undo", "redo", and the
+"drag A B T" (the selection from A to B dropped at T, outside it), "anchor A" (a drawn
+object's anchor, a space in the text, put in at A), "unanchor A" (the object deleted, its
+anchor at A taken out), "undo", "redo", and the
 keys' "str" and "del". The output is one line per command: the text,
 then "|" and each unit's bold flag and size ("-" for a mark), then "|" and each paragraph's spacing and indent
 (a paragraph's settings stand on its mark)."""
@@ -202,6 +204,16 @@ class Document(Editor):
             else:
                 i += 1
 
+    def put_anchor(self, at):
+        # A floating object's anchor stands at the start of a paragraph's lines on its page,
+        # in the looks of the character it goes before.
+        self.record()
+        self.put_in(at, [0x20], [self.atts[at]], [self.paras[self.mark_after(at)]])
+
+    def take_anchor(self, at):
+        self.record()
+        self.cut_out(at, at + 1)
+
     def history(self, back):
         source, target = (self.undos, self.redos) if back else (self.redos, self.undos)
         if source:
@@ -249,6 +261,10 @@ class Document(Editor):
         elif key == "replace":
             self.replace_all(args[0] == "1", [int(u, 16) for u in args[1].split(",")],
                              [int(u, 16) for u in args[2].split(",")])
+        elif key == "anchor":
+            self.put_anchor(int(args[0]))
+        elif key == "unanchor":
+            self.take_anchor(int(args[0]))
         elif key in ("undo", "redo"):
             self.history(key == "undo")
         else:

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <vector>
@@ -114,6 +115,20 @@ protected:
             points.addPoint(p.x, p.y);
         }
         return points;
+    }
+    // The page stream and the lines, which a fresh layout must leave as they are.
+    std::string SettledStream(const char* what)
+    {
+        const std::string written = Stream() + LayoutDump();
+        FreshLayout();
+        EXPECT_TRUE(Stream() + LayoutDump() == written) << what << ": a fresh layout changed the stream";
+        return written;
+    }
+    bool CaretIn(const CFrame* frame)
+    {
+        const CCaret& caret = e().caret;
+        return caret.frame == frame || (caret.line != nullptr && caret.line->getFrame() == frame) ||
+               (caret.anchorLine != nullptr && caret.anchorLine->getFrame() == frame);
     }
     // The new frame out of the document again.
     void Drop(CFrame* frame)
@@ -896,6 +911,81 @@ TEST_F(ObjectCreation, ARefusedRequestWhileUndoingOrRedoingACreationChangesNothi
             ASSERT_NE(PenDrag(7, {from, BPoint(from.x + 50, from.y + 30)}), nullptr);
         };
         EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    }
+}
+
+// A created object undone gives back the page stream of the document before it byte for
+// byte however often it is made again; and what each undo and redo leaves is laid out
+// already: one more layout pass writes the same stream. A save taken while the object
+// stood must not linger in the next save, and no caret may stay in the text of an object
+// taken out (the record owns it, and drops it with the history).
+TEST_F(ObjectCreation, ACreationMadeAndUndoneAgainAndAgainGivesTheSameStreamBack)
+{
+    const std::u16string pasted = u"hello slide";
+    const struct {
+        const char* name;
+        bool slide;
+        std::function<CFrame*()> make;
+    } rows[] = {
+        {"text pasted on a slide without a caret", true,
+         [&] {
+             e().caret.init();
+             EXPECT_EQ(e().OnEditPaste(nullptr, reinterpret_cast<const uint16_t*>(pasted.data()), 0,
+                                       static_cast<int>(pasted.size())),
+                       1);
+             return doc->frameList.getLast();
+         }},
+        {"a text box drawn by the pen and typed into", false,
+         [&] {
+             const BPoint at = OnPage(2000, 3000);
+             CFrame* box = PenTextBox({at, BPoint(at.x + 90, at.y + 40)});
+             Type(u"boxed");
+             return box;
+         }},
+        {"a preset shape drawn by the pen", false,
+         [&] {
+             const BPoint at = OnPage(2000, 3000);
+             e().shapeParam = 5;
+             return PenDrag(14, {at, BPoint(at.x + 80, at.y + 40)});
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Show({u"Under the new object", u"and a second paragraph"}, 96, 100);
+        if (row.slide) {
+            doc->docFlags |= FennikDoc::kSlideDoc;
+        }
+        doc->undoEngine.resetUndoData();
+        const std::string before = SettledStream("before");
+        for (int n = 1; n <= 3; ++n) {
+            SCOPED_TRACE(::testing::Message() << "made " << n << " times");
+            CFrame* made = row.make();
+            ASSERT_NE(made, nullptr);
+            const std::string with = SettledStream("made");
+            ASSERT_NE(with, before);
+            for (int round = 0; round < 2; ++round) {
+                int steps = 0;
+                while (doc->undoEngine.isUndoAvailable() != 0) {
+                    ASSERT_EQ(e().OnUndo(nullptr), 1);
+                    ++steps;
+                    SettledStream("undone");
+                }
+                EXPECT_EQ(SettledStream("all undone"), before);
+                EXPECT_FALSE(CaretIn(made)) << "the caret left the object taken out";
+                for (int i = 0; i < steps; ++i) {
+                    ASSERT_EQ(e().OnRedo(nullptr), 1);
+                    SettledStream("redone");
+                }
+                EXPECT_EQ(SettledStream("all redone"), with);
+            }
+            while (doc->undoEngine.isUndoAvailable() != 0) {
+                ASSERT_EQ(e().OnUndo(nullptr), 1);
+            }
+            // Made anew from a plain caret or none, as the user comes back to it.
+            e().setArrowMode();
+            e().caret.init();
+        }
+        doc->docFlags &= ~FennikDoc::kSlideDoc;
     }
 }
 

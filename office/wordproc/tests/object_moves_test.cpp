@@ -342,6 +342,56 @@ TEST_F(ObjectMoves, TheBorderBandReachesTheToleranceAndTheMargins)
     EXPECT_FALSE(e().detectBorderLine(Page1(), nullptr, BPoint(2000, 1000)));
 }
 
+// A press on a text box's border takes the box as an object: the engine leaves text mode
+// with nothing selected and no caret. Inside the border the box stays a text box under the
+// pen, and beyond the band the page's text is hit.
+TEST_F(ObjectMoves, APressOnATextBoxsBorderLeavesTextMode)
+{
+    Show({u"Text under the box"}, 96, 100);
+    CFrame* box = CTextProc::createTextFrame(doc, Page1(), BRect(2000, 3000, 5000, 5000), 0);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->getFirstLine(), nullptr);
+    doc->frameList.insertAtTail(box);
+    box->m_rcInner = BRect(0, 0, 0, 0);
+    struct Row {
+        const char* where;
+        int32_t x, y;  // page twips
+        bool leavesTextMode;
+        uint8_t hit;
+    };
+    const Row rows[] = {
+        {"on the top edge", 3500, 3000, true, CMouse::kFrame},
+        {"on the left edge", 2000, 4000, true, CMouse::kFrame},
+        {"inside the border", 3500, 4000, false, CMouse::kFrame},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.where);
+        e().setTextMode(0);
+        e().caret.update(doc->getFirstLine(), 0, CCaret::kCaret, 1, 0);
+        ASSERT_EQ(e().editMode, CCmdEngine::kTextEditMode);
+        CMouse& m = e().mouse;
+        m.init();
+        m.point = BPoint(r.x, r.y);
+        e().page2Logical(Page1(), m.point);
+        ASSERT_EQ(e().detectFunc(m, 0), 1);
+        EXPECT_EQ(m.frame, box);
+        EXPECT_EQ(m.hitCode, r.hit);
+        EXPECT_EQ(e().editMode, r.leavesTextMode ? CCmdEngine::kArrowMode : CCmdEngine::kTextEditMode);
+        if (r.leavesTextMode) {
+            EXPECT_EQ(e().caret.status, 0) << "no caret is left";
+        }
+    }
+    // Beyond the band (the tolerance is the hit test's own, set by the press).
+    e().setTextMode(0);
+    CMouse& m = e().mouse;
+    m.init();
+    m.point = BPoint(3500, 3000 - 2 * AppStatic().hitToleranceTwips - 30);
+    e().page2Logical(Page1(), m.point);
+    e().detectFunc(m, 0);
+    EXPECT_NE(m.frame, box) << "just outside the band";
+    EXPECT_EQ(e().editMode, CCmdEngine::kTextEditMode);
+}
+
 // Inside a group the text frame under the point is found, the last member first and
 // nested groups searched through.
 TEST_F(ObjectMoves, AGroupGivesTheTextFrameUnderThePoint)

@@ -445,6 +445,56 @@ TEST_F(ObjectResizing, UndoAllAndRedoAllOfSeveralFramesGiveEachStateBackAtEachZo
     }
 }
 
+// A box the text flows around, resized by its handles and turned: each undo and redo lays
+// out the text it changed, so that the stream written right after it is the one that one
+// more layout pass writes, and the steps give back each state byte for byte.
+TEST_F(ObjectResizing, EachUndoAndRedoOfAResizeOrATurnLeavesTheTextAroundItLaidOut)
+{
+    std::vector<std::u16string> text;
+    for (int i = 0; i < 6; ++i) {
+        text.push_back(u"Words that flow around the box on the first page, paragraph " +
+                       std::u16string(1, static_cast<char16_t>(u'a' + i)));
+    }
+    Show(text, 96, 100);
+    CFrame* box = Floating(CFrame::kRect, BRect(1200, 1500, 3000, 3300));
+    box->m_flags[0] = static_cast<uint8_t>(box->m_flags[0] | 0x10);  // the text flows around it
+    box->makeAnchorNode();
+    CTextProc::updateRunAroundArea(doc, Page1(), 0);
+    View(100);
+    auto settled = [&](const std::string& what) {
+        const std::string written = Stream() + Geometry() + LayoutDump();
+        FreshLayout();
+        EXPECT_TRUE(Stream() + Geometry() + LayoutDump() == written) << what << ": a fresh layout changed the stream";
+        return written;
+    };
+    std::vector<std::string> states{settled("before")};
+    const std::string lines = LayoutDump();
+    Select({box});
+    ResizeDrag(box, 8, 60, 45);
+    states.push_back(settled("resized outwards"));
+    ASSERT_NE(LayoutDump(), lines) << "the text flows around the box";
+    Select({box});
+    ResizeDrag(box, 2, 30, 0);
+    states.push_back(settled("resized inwards"));
+    Select({box});
+    RotateDrag(box, 40, 10, true, BPoint(40, -30));
+    states.push_back(settled("turned"));
+    for (size_t i = 1; i < states.size(); ++i) {
+        EXPECT_NE(states[i], states[i - 1]) << "step " << i << " changed the document";
+    }
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        for (size_t i = states.size() - 1; i > 0; --i) {
+            ASSERT_EQ(e().OnUndo(nullptr), 1);
+            EXPECT_EQ(settled("undone to step " + std::to_string(i - 1)), states[i - 1]);
+        }
+        for (size_t i = 1; i < states.size(); ++i) {
+            ASSERT_EQ(e().OnRedo(nullptr), 1);
+            EXPECT_EQ(settled("redone to step " + std::to_string(i)), states[i]);
+        }
+    }
+}
+
 // Rotation drags around the frame's centre: the clockwise angle from 12 o'clock of the
 // pen, whole degrees, exported as the template's turn; a turn that would take a corner
 // off the paper keeps the angle shown before.

@@ -78,6 +78,17 @@ std::string Typing::Dump()
     return out.str();
 }
 
+void Typing::FreshLayout()
+{
+    for (int n = 1; n <= doc->getEditingTotalPage(); ++n) {
+        CTextProc::setRunStatusOfPage(doc->getEditingPage(n));
+    }
+    for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+        l->setStatus(CLine::kDirty, 1);
+    }
+    Arrange();
+}
+
 std::string Typing::LayoutDump()
 {
     std::ostringstream out;

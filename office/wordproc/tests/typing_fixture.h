@@ -72,6 +72,9 @@ protected:
     std::string Dump();
     // Every line's page, baseline and character positions.
     std::string LayoutDump();
+    // Every page's list of the areas the text flows around made anew, and every line laid
+    // out again: the layout of the document as it stands, whatever an edit left.
+    void FreshLayout();
     // The document saved as a page stream.
     std::string Stream();
     BodyCopy Copy();

@@ -16,6 +16,7 @@ class CLine;
 class CLineList;
 class FennikDoc;
 struct CLocation;
+struct ErasedFrames;
 class CUndoBookmark;
 class CUndoBulletDepth;
 class CUndoInsertBullet;
@@ -172,6 +173,8 @@ public:
     // A deletion joins the paragraphs after each removed mark to the first one, settings and
     // all; putting the text back gives each its own, so its lines break as they did.
     BArray<CJoinedParagraph> joined;
+    // The frames anchored in the removed text, out of the document while it is; owned.
+    ErasedFrames* removedFrames = nullptr;
 };
 
 // A replaced string (2069): what undo puts back and what stands now, each at its length.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "erased_frames.h"
 #include "format_edits.h"
 #include "undo_group.h"
 #include "wordproc/app_static.h"
@@ -607,7 +608,7 @@ int CCaret::deleteMarkData(int recordUndo)
     }
     if (!done) {
         const int count = CTextProc::countCharSetsBetween(startLine, startColumn, endLine, endColumn);
-        if (count <= 0 || CTextProc::deleteCharSet(doc, startLine, startColumn, count, nullptr) == 0) {
+        if (count <= 0 || ErasedFrames::deleteUnrecorded(doc, startLine, startColumn, count) == 0) {
             return 0;
         }
         // A change without a record: the history no longer fits the text.

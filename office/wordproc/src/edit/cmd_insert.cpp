@@ -13,6 +13,7 @@
 #include "wordproc/text_proc.h"
 #include "wordproc/undo_engine.h"
 #include "../document/text_codes.h"
+#include "erased_frames.h"
 
 namespace {
 
@@ -184,7 +185,7 @@ int CCmdEngine::insertLines(CLineList* lines, int recordUndo, int arrange, int a
     } else {
         delete record;
         const int selected = CTextProc::countCharSetsBetween(startLine, startColumn, endLine, endColumn);
-        CTextProc::deleteCharSet(doc, startLine, startColumn, selected, nullptr);
+        ErasedFrames::deleteUnrecorded(doc, startLine, startColumn, selected);
     }
     CLocation at;
     if (!recorded || start.getLocation(doc, at) == 0 ||

@@ -240,6 +240,8 @@ int FennikDoc::pasteFrame(void*, CDataTransfer* record, BPoint* point)
     engine.page2Logical(page, area);
     area.InflateRect(kPasteInvalidMargin, kPasteInvalidMargin);
     engine.invalidateView(&area);
+    // The text flows around the copies from now on, not only after the next layout.
+    CTextProc::arrangeFrameSetArea(this, selection);
     return 1;
 }
 

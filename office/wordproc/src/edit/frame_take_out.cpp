@@ -24,13 +24,30 @@ void Unselect(CFrameSet* selection, const CFrame* frame)
     }
 }
 
+// The line stands in the frame's text, or in the text of an object anchored in it.
+bool LiesInTakenFrame(const CLine* line, const CFrame* frame)
+{
+    const CFrame* holder = line != nullptr ? line->getFrame() : nullptr;
+    // Anchors nest a few levels at most; the bound keeps a broken chain from looping.
+    for (int depth = 0; holder != nullptr && depth < 64; ++depth) {
+        if (holder == frame) {
+            return true;
+        }
+        holder = holder->m_pAnchorLine != nullptr ? holder->m_pAnchorLine->getFrame() : nullptr;
+    }
+    return false;
+}
+
 }  // namespace
 
 void TakeFrameOut(CCmdEngine* engine, CFrame* frame)
 {
     FennikDoc* doc = engine->document;
     Unselect(engine->selFrames, frame);
-    if (engine->caret.frame == frame) {
+    // A caret whose frame was cleared still keeps its line, which goes out with the frame
+    // (and with the record that holds it): no caret may point into it.
+    const CCaret& caret = engine->caret;
+    if (caret.frame == frame || LiesInTakenFrame(caret.line, frame) || LiesInTakenFrame(caret.anchorLine, frame)) {
         engine->caret.init();
     }
     // Nothing of the engine's pen state may point at a frame that the record may delete.

@@ -177,7 +177,14 @@ int CCmdEngine::classifyTextHit(CMouse& m)
         return 1;
     }
     const CFrame* selected = selFrames != nullptr ? selFrames->getFirstFrame() : nullptr;
-    if ((m.hitCode == CMouse::kFrame || m.hitCode == CMouse::kAnchoredFrame) && selected == frame) {
+    const bool onFrame = m.hitCode == CMouse::kFrame || m.hitCode == CMouse::kAnchoredFrame;
+    if (onFrame && selected == frame) {
+        return 1;
+    }
+    // A text box's border takes the box as an object, out of any text editing.
+    if (onFrame && frame->m_nType == CFrame::kTextBox && detectBorderLine(m.page, frame, m.pagePoint)) {
+        setArrowMode();
+        clearAllStatus();
         return 1;
     }
     if (frame->m_nType == CFrame::kTextBox && frame != caret.frame) {

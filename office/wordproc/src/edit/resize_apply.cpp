@@ -369,6 +369,8 @@ void CCmdEngine::resizeObject(CEditorPainter*, CFrame* frame, int32_t x, int32_t
         page->arrangeBasicFrame();
         invalidateView();
     }
+    // The text flows around the frame's new rectangle, not the one its page listed.
+    CTextProc::arrangeFrameSetArea(doc, selection);
     if (doc->getEditingTotalPage() != pagesBefore) {
         setDocEndCoord();
     }

@@ -24,15 +24,16 @@ inline CFrameSet* EmptiedSelection(CCmdEngine* engine)
     return engine->selFrames;
 }
 
-// Replaces the record's entries with one made by `entryOf` for each frame of the selection.
-// The new entries are gathered first, so a refused allocation while gathering leaves the
-// record's entries as they were. 0 on a refused allocation.
-template <typename Entry, typename EntryOf>
-int KeepFrameEntries(BArray<Entry>& frames, CFrameSet* selection, EntryOf entryOf)
+// Replaces the record's entries with those `addEntries` (kept, frame) adds for each frame of
+// the selection (1 when it added them). The new entries are gathered first, so a refused
+// allocation while gathering leaves the record's entries as they were. 0 on a refused
+// allocation.
+template <typename Entry, typename AddEntries>
+int KeepGatheredEntries(BArray<Entry>& frames, CFrameSet* selection, AddEntries addEntries)
 {
     BArray<Entry> kept;
     for (CElement* e = selection->getFirst(); e != nullptr; e = selection->getNext(e)) {
-        if (kept.Add(entryOf(e->frame)) == nullptr) {
+        if (addEntries(kept, e->frame) == 0) {
             return 0;
         }
     }
@@ -45,6 +46,15 @@ int KeepFrameEntries(BArray<Entry>& frames, CFrameSet* selection, EntryOf entryO
         }
     }
     return 1;
+}
+
+// The same with one entry made by `entryOf` for each frame.
+template <typename Entry, typename EntryOf>
+int KeepFrameEntries(BArray<Entry>& frames, CFrameSet* selection, EntryOf entryOf)
+{
+    return KeepGatheredEntries(frames, selection, [&entryOf](BArray<Entry>& kept, CFrame* frame) {
+        return kept.Add(entryOf(frame)) != nullptr ? 1 : 0;
+    });
 }
 
 // Adds an entry for each frame of the set through `saveOne` (1 when it added one). When one

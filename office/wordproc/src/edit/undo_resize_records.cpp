@@ -182,6 +182,7 @@ int CUndoEngine::undoResizeFrame(CCmdEngine* engine, CUndoFrameResize* record)
     if (first != nullptr && first->isInline()) {
         CTextProc::updateParentOfAnchor(doc, first, 0);
     }
-    CTextProc::invalidateFrameSet(doc, selection);
+    // Redrawn, and the text laid out around the rectangles given back.
+    CTextProc::arrangeFrameSetArea(doc, selection);
     return 1;
 }

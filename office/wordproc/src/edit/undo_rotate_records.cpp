@@ -40,19 +40,12 @@ int CUndoFrameRotate::saveRotatedFrames(CFrameSet* selection, CPage* page, int32
     if (selection == nullptr || selection->getFirst() == nullptr || page == nullptr) {
         return 0;
     }
-    BArray<CUndoRotatedFrame> kept;
-    for (CElement* e = selection->getFirst(); e != nullptr; e = selection->getNext(e)) {
-        if (AddRotatedEntry(kept, e->frame, 0) == 0) {
-            return 0;
-        }
-    }
-    if (frames.resize(0) == 0) {
+    // A group's members are kept after it, each with its own turn and rectangle.
+    auto withMembers = [](BArray<CUndoRotatedFrame>& kept, const CFrame* frame) {
+        return AddRotatedEntry(kept, frame, 0);
+    };
+    if (KeepGatheredEntries(frames, selection, withMembers) == 0) {
         return 0;
-    }
-    for (uint32_t i = 0; i < kept.count(); ++i) {
-        if (frames.Add(kept[i]) == nullptr) {
-            return 0;
-        }
     }
     angle = turn;
     return 1;

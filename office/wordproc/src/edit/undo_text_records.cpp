@@ -12,6 +12,7 @@
 #include "wordproc/line.h"
 #include "wordproc/text_proc.h"
 #include "wordproc/undo_engine.h"
+#include "erased_frames.h"
 #include "format_edits.h"
 #include "undo_para_lines.h"
 #include "undo_record_places.h"
@@ -80,7 +81,11 @@ void GiveBackJoinedParagraphs(CLine* line, const BArray<CJoinedParagraph>& joine
 
 CUndoAddChar::~CUndoAddChar() { delete saved; }
 
-CUndoEraseMark::~CUndoEraseMark() { delete removed; }
+CUndoEraseMark::~CUndoEraseMark()
+{
+    delete removed;
+    delete removedFrames;
+}
 
 CUndoReplaceString::~CUndoReplaceString()
 {
@@ -213,13 +218,23 @@ int CUndoEngine::makeUndoDeleteMarkData(FennikDoc* doc, CLine* startLine, CLine*
     if (CollectJoinedParagraphs(startLine, startIndex, count, joined) == 0) {
         return 0;
     }
+    ErasedFrames* erased = nullptr;
+    if (ErasedFrames::prepare(doc, startLine, startIndex, count, erased) == 0) {
+        return 0;
+    }
     auto* removed = new CCharSetArray();
     if (removed == nullptr || CTextProc::deleteCharSet(doc, startLine, startIndex, count, removed) == 0) {
         delete removed;
+        delete erased;
         return 0;
+    }
+    if (erased != nullptr) {
+        erased->pull(doc, *removed);
     }
     delete record->removed;
     record->removed = removed;
+    delete record->removedFrames;
+    record->removedFrames = erased;
     record->joined.RemoveAll();
     record->joined.assign(joined);
     record->start = start;
@@ -300,9 +315,14 @@ int CUndoEngine::undoDeleteMarkData(CCmdEngine* engine, CUndoEraseMark* record, 
     }
     engine->clearAllStatus();
     CLocation end;
-    if (CTextProc::insertCharSetArray(doc, at.line, at.index, &(*record->removed)[0], record->removed->n(), &end) ==
-        0) {
+    const int count = record->removed->n();
+    if (CTextProc::insertCharSetArray(doc, at.line, at.index, &(*record->removed)[0], count, &end) == 0) {
         return 0;
+    }
+    if (record->removedFrames != nullptr) {
+        record->removedFrames->putBack(doc, at.line, at.index, count);
+        delete record->removedFrames;
+        record->removedFrames = nullptr;
     }
     delete record->removed;
     record->removed = nullptr;

@@ -1,0 +1,127 @@
+// Frames anchored in a deleted range: out of the document with their entries, back with them.
+#include "erased_frames.h"
+
+#include "wordproc/char_set.h"
+#include "wordproc/cmd_engine.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/line.h"
+#include "wordproc/page.h"
+#include "wordproc/run_around.h"
+#include "wordproc/text_proc.h"
+
+namespace {
+
+CFrame* ErasedFrameOf(const FennikDoc* doc, const CCharSet* c)
+{
+    return c != nullptr && c->isAnchorLink() ? doc->frameList.getFrame(c->code) : nullptr;
+}
+
+// Each of the count entries from (line, index), over the following lines, as the range
+// deletion takes them.
+template <typename Visit>
+void EachEntry(CLine* line, int index, int count, Visit visit)
+{
+    for (CLine* l = line; l != nullptr && count > 0; l = l->getNext(), index = 0) {
+        for (int i = index; i < l->getCharNum() && count > 0; ++i, --count) {
+            visit(l, i);
+        }
+    }
+}
+
+}  // namespace
+
+ErasedFrames::~ErasedFrames() { delete frames; }
+
+int ErasedFrames::prepare(FennikDoc* doc, CLine* line, int index, int count, ErasedFrames*& made)
+{
+    made = nullptr;
+    uint32_t anchored = 0;
+    EachEntry(line, index, count,
+              [&](CLine* l, int i) { anchored += ErasedFrameOf(doc, l->getCharSet(i)) != nullptr ? 1 : 0; });
+    if (anchored == 0) {
+        return 1;
+    }
+    auto* erased = new ErasedFrames();
+    if (erased == nullptr || (erased->frames = new CFrameList()) == nullptr ||
+        erased->followers.resize(anchored) == 0) {
+        delete erased;
+        return 0;
+    }
+    made = erased;
+    return 1;
+}
+
+int ErasedFrames::deleteUnrecorded(FennikDoc* doc, CLine* line, int index, int count)
+{
+    ErasedFrames* erased = nullptr;
+    if (prepare(doc, line, index, count, erased) == 0) {
+        return 0;
+    }
+    CCharSetArray removed;
+    const int deleted = CTextProc::deleteCharSet(doc, line, index, count, erased != nullptr ? &removed : nullptr);
+    if (deleted != 0 && erased != nullptr) {
+        erased->pull(doc, removed);
+    }
+    delete erased;
+    return deleted;
+}
+
+void ErasedFrames::pull(FennikDoc* doc, const CCharSetArray& removed)
+{
+    if (frames == nullptr) {
+        return;
+    }
+    const uint32_t room = followers.count();
+    uint32_t made = 0;
+    for (int i = 0; i < removed.n() && made < room; ++i) {
+        CFrame* frame = ErasedFrameOf(doc, removed.getCharSet(i));
+        if (frame == nullptr) {
+            continue;
+        }
+        // Its follower as the list stands when it leaves, the ones before it gone already.
+        const CFrame* next = doc->frameList.getNext(frame);
+        *followers.at(made++) = next != nullptr ? next->anchorId() : 0;
+        doc->cmdEngine.forgetFrame(frame, nullptr);
+        if (frame->m_pPage != nullptr && frame->m_pPage->m_pRunAroundArray != nullptr) {
+            frame->m_pPage->m_pRunAroundArray->remove(frame->m_nID);
+        }
+        doc->frameList.unLink(frame);
+        frame->m_pAnchorLine = nullptr;
+        frames->insertAtTail(frame);
+    }
+    followers.resize(made);
+    CTextProc::resetAnchorPositionCache(doc);
+}
+
+void ErasedFrames::putBack(FennikDoc* doc, CLine* line, int index, int count)
+{
+    if (frames != nullptr) {
+        // Last out first in: each one's follower is then back in the list already.
+        for (uint32_t k = followers.count(); k > 0; --k) {
+            CFrame* frame = frames->getLast();
+            if (frame == nullptr) {
+                break;
+            }
+            frames->unLink(frame);
+            CFrame* follower = *followers.at(k - 1) != 0 ? doc->frameList.getFrame(*followers.at(k - 1)) : nullptr;
+            if (follower != nullptr) {
+                doc->frameList.insertBefore(follower, frame);
+            } else {
+                doc->frameList.insertAtTail(frame);
+            }
+            if (frame->wrapType() != 0 && frame->m_pPage != nullptr) {
+                CTextProc::addOneRunAround(frame->m_pPage, frame);
+            }
+        }
+        followers.resize(0);
+    }
+    EachEntry(line, index, count, [&](CLine* l, int i) {
+        if (CFrame* frame = ErasedFrameOf(doc, l->getCharSet(i)); frame != nullptr) {
+            frame->m_pAnchorLine = l;
+            frame->m_nAnchorPos = static_cast<uint16_t>(i);
+        }
+    });
+    CTextProc::resetAnchorPositionCache(doc);
+}

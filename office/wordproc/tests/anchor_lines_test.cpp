@@ -1,0 +1,185 @@
+// Text edits around a floating frame's anchor entry, each undone and redone: after every one,
+// each frame's anchor line is a live line of the document holding its entry, and a frame
+// whose entry the edit took out is out of the document until undo puts it back.
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "anchor_lines_judge.h"
+#include "base_fixture.h"
+#include "frame_edit_fixture.h"
+
+namespace wordproc_testing {
+namespace {
+
+class AnchorLines : public FrameEditing {
+protected:
+    using FrameEditing::Select;
+    using Typing::Select;
+    bool Listed(const CFrame* frame)
+    {
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            if (f == frame) {
+                return true;
+            }
+        }
+        return false;
+    }
+    void Insert(const std::u16string& text)
+    {
+        engine().doInsertString(reinterpret_cast<const uint16_t*>(text.data()), static_cast<int>(text.size()), 1, 1, 0,
+                                0);
+    }
+};
+
+TEST_F(AnchorLines, EachFrameNamesALiveLineHoldingItsEntryAfterEveryEdit)
+{
+    struct Row {
+        const char* edit;
+        bool takesTheFrameOut;
+        // `at` is the anchor entry's offset, `line` the characters of its line.
+        std::function<void(int at, int line)> run;
+    };
+    const Row rows[] = {
+        {"typing before the anchor that rewraps its paragraph", false,
+         [&](int at, int) {
+             CaretAt(at);
+             Insert(u"many more words typed in front of the anchored frame's entry so that lines break anew ");
+         }},
+        {"the paragraph mark before it deleted", false,
+         [&](int at, int) {
+             Select(at - 1, at);
+             engine().OnEditClear(nullptr);
+         }},
+        {"the line holding it deleted", true,
+         [&](int at, int line) {
+             Select(at - 1, at + line - 1);
+             engine().OnEditClear(nullptr);
+         }},
+        {"a paste over it", true,
+         [&](int at, int) {
+             Select(0, 12);
+             engine().OnEditCopy();
+             Select(at - 3, at + 3);
+             engine().OnEditPaste(nullptr, nullptr, 0, 0);
+         }},
+        {"paragraphs typed before it, moving it to the next page", false,
+         [&](int at, int) {
+             CaretAt(at);
+             std::u16string marks;
+             for (int i = 0; i < 60; ++i) {
+                 marks += u"\r\n";
+             }
+             Insert(marks);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.edit);
+        Renew();
+        TwoPages();
+        CFrame* frame = Floating(CFrame::kEllipse, 1, BRect(2000, 2500, 3000, 3500));
+        frame->makeAnchorNode();
+        Arrange();
+        ASSERT_NE(frame->m_pAnchorLine, nullptr);
+        ASSERT_EQ(AnchorLineProblems(doc), "");
+        const int at = Offset(frame->m_pAnchorLine, frame->m_nAnchorPos);
+        ASSERT_GT(at, 3);
+        const int pageBefore = frame->m_pAnchorLine->getPage()->m_nPageNum;
+        row.run(at, frame->m_pAnchorLine->getCharNum());
+        Arrange();
+        EXPECT_EQ(AnchorLineProblems(doc), "") << "after the edit";
+        EXPECT_EQ(Listed(frame), !row.takesTheFrameOut) << "after the edit";
+        if (!row.takesTheFrameOut && frame->m_pAnchorLine != nullptr && row.edit[0] == 'p') {
+            EXPECT_GT(frame->m_pAnchorLine->getPage()->m_nPageNum, pageBefore) << "its line moved on";
+        }
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            ASSERT_EQ(engine().OnUndo(nullptr), 1);
+            Arrange();
+            EXPECT_EQ(AnchorLineProblems(doc), "") << "after undo";
+            EXPECT_TRUE(Listed(frame)) << "undo puts the frame back";
+            ASSERT_EQ(engine().OnRedo(nullptr), 1);
+            Arrange();
+            EXPECT_EQ(AnchorLineProblems(doc), "") << "after redo";
+            EXPECT_EQ(Listed(frame), !row.takesTheFrameOut) << "after redo";
+        }
+    }
+}
+
+// Each heap request of deleting the line that holds a frame's anchor, of its undo and of its
+// redo refused in turn: the text and the frame are wholly before or wholly after, and the
+// frame never names a line that is gone.
+TEST_F(AnchorLines, RefusedRequestsOfDeletingTheAnchorsLineChangeAllOrNothing)
+{
+    const uint32_t firstId = doc->frameIdCounter;
+    CFrame* frame = nullptr;
+    int at = 0;
+    int length = 0;
+    const std::vector<std::u16string> text(12,
+                                           u"a paragraph of the text that a frame is anchored in, long enough to wrap");
+    auto setUp = [&] {
+        Start(text);
+        frame = Floating(CFrame::kEllipse, 1, BRect(2000, 2500, 3000, 3500));
+        frame->makeAnchorNode();
+        Arrange();
+        at = Offset(frame->m_pAnchorLine, frame->m_nAnchorPos);
+        length = frame->m_pAnchorLine->getCharNum();
+    };
+    auto deleteIt = [&] {
+        Select(at - 1, at + length - 1);
+        engine().OnEditClear(nullptr);
+    };
+    // The text as it was and no frame: what each run starts from and leaves.
+    auto restore = [&] {
+        undo().resetUndoData();
+        engine().setArrowMode();
+        while (CFrame* f = doc->frameList.getFirst()) {
+            f->skipAnchorNode();
+            doc->frameList.unLink(f);
+            delete f;
+        }
+        doc->frameIdCounter = firstId;
+        Start(text);
+    };
+    auto state = [&] { return Dump() + (Listed(frame) ? "listed" : "out"); };
+    const char* strideSetting = std::getenv("VORN_WORDPROC_FAULT_STRIDE");
+    const long stride = strideSetting != nullptr ? std::max(1L, std::atol(strideSetting)) : 7;
+    for (const int phase : {0, 1, 2}) {
+        SCOPED_TRACE(phase == 0 ? "delete" : phase == 1 ? "undo" : "redo");
+        setUp();
+        const std::string before = state();
+        deleteIt();
+        Arrange();
+        const std::string after = state();
+        ASSERT_NE(before, after);
+        restore();
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] {
+            setUp();
+            if (phase > 0) {
+                deleteIt();
+            }
+            if (phase == 2) {
+                ASSERT_EQ(engine().OnUndo(nullptr), 1);
+            }
+        };
+        sweep.operation = [&] { RunPhase(phase, deleteIt); };
+        sweep.check = [&] {
+            Arrange();
+            ASSERT_EQ(AnchorLineProblems(doc), "");
+            const std::string now = state();
+            const std::string& done = phase == 1 ? before : after;
+            const std::string& undone = phase == 1 ? after : before;
+            ASSERT_TRUE(now == done || now == undone) << "a partial change:\n" << now;
+        };
+        sweep.release = restore;
+        // A spread sample in CI; every request with VORN_WORDPROC_FAULT_STRIDE=1.
+        sweep.stride = stride;
+        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    }
+}
+
+}  // namespace
+}  // namespace wordproc_testing
