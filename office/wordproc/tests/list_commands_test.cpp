@@ -883,5 +883,193 @@ TEST_F(Lists, ExportedNumbersFollowAPythonCountAndUndoAllRestoresTheStream)
     RoundTrip(initial, steps);
 }
 
+// Lists through the caret's keys: each paragraph as its marks and its text ("1.|p0"), the
+// caret put on a paragraph's mark, at a column of it, or a selection between two.
+class CaretLists : public Lists {
+protected:
+    Texts Items()
+    {
+        Texts out;
+        std::string item;
+        for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+            for (int i = 0; i < l->getCharNum(); ++i) {
+                const uint16_t code = l->getCharSet(i)->code;
+                if (code == 10) {
+                    out.push_back(item);
+                    item.clear();
+                } else {
+                    item += code == 9 ? '|' : code < 128 ? static_cast<char>(code) : '#';
+                }
+            }
+        }
+        return out;
+    }
+    void OnMark(int paragraph)
+    {
+        CLine* last = Paragraph(paragraph)->getLastLineOfPara();
+        CaretAt(Offset(last, last->getCharNum() - 1));
+    }
+    void Bulleted(int n)
+    {
+        Numbered(n);
+        SelectParagraphs(0, n - 1);
+        ASSERT_EQ(engine().OnInsertBullet(1), 1);
+        undo().resetUndoData();
+    }
+};
+
+// Enter on a listed paragraph's mark gives the new paragraph the list (a bullet, or the next
+// number with those after it numbered on); Enter inside the text splits it without one, and
+// on a paragraph holding only its bullet takes that bullet away firs Each is one undo step.
+TEST_F(CaretLists, EnterContinuesTheListOfTheParagraphItEnds)
+{
+    struct Case {
+        const char* name;
+        bool bullets;
+        int paragraphs;
+        std::function<void()> place;
+        std::u16string typed;
+        Texts items;
+    } cases[] = {
+        {"a number at the end", false, 3, [this] { OnMark(2); }, u"\rq", {"1.|p0", "2.|p1", "3.|p2", "4.|q"}},
+        {"a number in the middle",
+         false,
+         4,
+         [this] { OnMark(1); },
+         u"\rq",
+         {"1.|p0", "2.|p1", "3.|q", "4.|p2", "5.|p3"}},
+        {"a bullet at the end", true, 2, [this] { OnMark(1); }, u"\rq", {"l|p0", "l|p1", "l|q"}},
+        {"a bullet in the middle", true, 3, [this] { OnMark(0); }, u"\rq", {"l|p0", "l|q", "l|p1", "l|p2"}},
+        {"inside the text", false, 3, [this] { CaretIn(1, 4); }, u"\r", {"1.|p0", "2.|p", "1", "3.|p2"}},
+        {"a number alone", false, 3, [this] { OnMark(1); }, u"\r\r", {"1.|p0", "2.|p1", "", "", "3.|p2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.bullets) {
+            Bulleted(c.paragraphs);
+        } else {
+            Numbered(c.paragraphs);
+        }
+        const std::string before = Whole();
+        c.place();
+        Type(c.typed);
+        EXPECT_EQ(Items(), c.items);
+        RoundTrip(before, static_cast<int>(c.typed.size()));
+    }
+}
+
+// A deletion that reaches a paragraph's marks takes its number away whole, and the numbers
+// after it close up: Backspace behind a number, Backspace or Delete joining two numbered
+// paragraphs, and a selection holding numbered paragraphs deleted. Each key is one undo step.
+TEST_F(CaretLists, DeletionsThroughNumbersKeepThemInSequence)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+        int keys;
+        Texts items;
+    } cases[] = {
+        {"backspace behind a number",
+         [this] {
+             CaretIn(1, 3);
+             Type(u"\b");
+         },
+         1,
+         {"1.|p0", "p1", "2.|p2", "3.|p3"}},
+        {"backspace twice joins",
+         [this] {
+             CaretIn(1, 3);
+             Type(u"\b\b");
+         },
+         2,
+         {"1.|p0p1", "2.|p2", "3.|p3"}},
+        {"backspace before the marks joins",
+         [this] {
+             CaretIn(1, 0);
+             Type(u"\b");
+         },
+         1,
+         {"1.|p0p1", "2.|p2", "3.|p3"}},
+        {"delete on the mark joins",
+         [this] {
+             OnMark(0);
+             Key(CCaret::kDelete);
+         },
+         1,
+         {"1.|p0p1", "2.|p2", "3.|p3"}},
+        {"a selection over numbers",
+         [this] {
+             Select(StartOf(0) + 4, StartOf(2) + 4);
+             Key(CCaret::kDelete);
+         },
+         1,
+         {"1.|p2", "2.|p3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Numbered(4);
+        const std::string before = Whole();
+        c.edit();
+        EXPECT_EQ(Items(), c.items);
+        RoundTrip(before, c.keys);
+    }
+}
+
+// Every heap request of a caret key over list marks refused in turn: the key stands whole
+// (its undo giving back what stood), or the text stands as it was, or the key's text edit
+// stands without its list step (the list not continued, the empty bullet only taken away,
+// the numbers after a join not yet closed up), its undo again giving back what stood.
+TEST_F(CaretLists, RefusedRequestsLeaveTheKeyWholeOrUndone)
+{
+    struct Press {
+        const char* name;
+        std::function<void()> place;
+        uint16_t code;
+        Texts partly;
+    } presses[] = {
+        {"enter continuing a number", [this] { OnMark(1); }, 13, {"1.|p0", "2.|p1", "", "3.|p2", "4.|"}},
+        {"enter on a number alone", [this] { OnMark(3); }, 13, {"1.|p0", "2.|p1", "3.|p2", ""}},
+        {"backspace behind a number", [this] { CaretIn(1, 3); }, 8, {}},
+        {"backspace joining numbers", [this] { CaretIn(1, 0); }, 8, {"1.|p0p1", "3.|p2", "4.|"}},
+        {"a selection over numbers deleted", [this] { Select(StartOf(0) + 4, StartOf(2) + 4); }, 8, {"1.|p2", "4.|"}},
+    };
+    for (const Press& press : presses) {
+        SCOPED_TRACE(press.name);
+        std::string before;
+        std::string after;
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] {
+            Numbered(3);
+            OnMark(2);
+            Type(u"\r");  // a fourth paragraph: its number alone
+            undo().resetUndoData();
+            press.place();
+            before = ListState();
+        };
+        sweep.operation = [&] { caret().charProc(nullptr, press.code, 0, 0, 1); };
+        sweep.check = [&] {
+            const std::string now = ListState();
+            if (now == before) {
+                return;
+            }
+            if (now != after) {
+                EXPECT_EQ(Items(), press.partly) << "the key stood only in part";
+            }
+            if (undo().isUndoAvailable() != 0) {
+                ASSERT_EQ(engine().OnUndo(nullptr), 1);
+                EXPECT_TRUE(ListState() == before) << "the record does not undo the key";
+            }
+        };
+        // Every run ends on the same document, whatever the key left.
+        sweep.release = [&] { Start({u"x"}); };
+        sweep.prepare();
+        sweep.operation();
+        after = ListState();
+        ASSERT_NE(after, before);
+        sweep.release();
+        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    }
+}
+
 }  // namespace
 }  // namespace wordproc_testing
