@@ -958,6 +958,24 @@ TEST_F(CaretLists, EnterContinuesTheListOfTheParagraphItEnds)
     }
 }
 
+// A paragraph continued from one that restarts its numbers counts on from it, now and when
+// the list is numbered again from an earlier paragraph.
+TEST_F(CaretLists, AParagraphContinuedFromARestartCountsOn)
+{
+    Numbered(4);
+    CaretIn(2);
+    ASSERT_EQ(engine().OnInsertOutline(1, 1), 1);
+    undo().resetUndoData();
+    const std::string before = Whole();
+    OnMark(2);
+    Type(u"\r");
+    EXPECT_EQ(Items(), (Texts{"1.|p0", "2.|p1", "1.|p2", "2.|", "3.|p3"}));
+    RoundTrip(before);
+    CaretIn(0);
+    ASSERT_EQ(engine().OnInsertOutline(1, 0), 1);
+    EXPECT_EQ(Items(), (Texts{"1.|p0", "2.|p1", "1.|p2", "2.|", "3.|p3"}));
+}
+
 // A deletion that reaches a paragraph's marks takes its number away whole, and the numbers
 // after it close up: Backspace behind a number, Backspace or Delete joining two numbered
 // paragraphs, and a selection holding numbered paragraphs deleted. Each key is one undo step.

@@ -404,9 +404,6 @@ int ListCommand::apply(const CBullet* bullet, int startValue, int continuing, in
             // next renumbering from an earlier paragraph would count over it.
             if (continuing == 0 && (kind_ == kBullet || given)) {
                 p->setRestartsOutline(kind_ == kOutline && startValue == 1);
-            } else if (continuing != 0) {
-                // A paragraph split from a restarting one counts on from it.
-                p->setRestartsOutline(false);
             }
             lastDone = p;
         }
