@@ -133,24 +133,19 @@ int PutMarks(CCmdEngine& engine, CLine* p, const CBullet* bullet, bool outline, 
 
 namespace {
 
-// Outline paragraphs from `from` on take the numbers their places give them, those up to
-// `through` (restarting ones at 1 again), then the rest until one restarts.
-CLine* RenumberFrom(CCmdEngine& engine, CLine* from, const CLine* through, bool& refused, ListPlaces* places)
+// Outline paragraphs from `from` on take the numbers their places give them (restarting ones
+// 1 again). A restart does not end the run: a deeper one shows its parents' numbers, which
+// may have changed.
+CLine* RenumberFrom(CCmdEngine& engine, CLine* from, bool& refused, ListPlaces* places)
 {
     refused = false;
     FennikDoc* doc = engine.document;
     CLine* changed = nullptr;
-    bool inRange = through != nullptr;
     for (CLine* p = from; p != nullptr; p = bullet_edits::NextParagraph(p)) {
         const CBullet* bullet = bullet_edits::BulletOf(doc, p);
         const bool restarts = p->restartsOutline();
-        const bool ranged = inRange;
-        inRange = inRange && p != through;
         if (bullet == nullptr || !bullet->isOutlineType()) {
             continue;
-        }
-        if (restarts && !ranged) {
-            break;
         }
         const int startValue = restarts ? 1 : 0;
         const int depth = bullet_edits::UsableDepth(p->bulletDepth(), 0);
@@ -182,18 +177,14 @@ bool Selects(const CCaret& caret) { return caret.status == CCaret::kSelection &&
 CLine* Renumber(CCmdEngine& engine, CLine* line, bool& refused, ListPlaces* places)
 {
     CLine* from = line != nullptr ? bullet_edits::NextParagraph(line->getStartLineOfPara()) : nullptr;
-    CLine* changed = RenumberFrom(engine, from, nullptr, refused, places);
+    CLine* changed = RenumberFrom(engine, from, refused, places);
     return changed != nullptr ? changed : line;
 }
 
-int RenumberRange(CCmdEngine& engine, CLine* first, CLine* last)
+int RenumberRange(CCmdEngine& engine, CLine* first, CLine*)
 {
     bool refused = false;
-    CLine* through = last->getStartLineOfPara();
-    RenumberFrom(engine, first->getStartLineOfPara(), through, refused, nullptr);
-    if (!refused) {
-        Renumber(engine, through, refused, nullptr);
-    }
+    RenumberFrom(engine, first->getStartLineOfPara(), refused, nullptr);
     return refused ? 0 : 1;
 }
 

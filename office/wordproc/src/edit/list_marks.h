@@ -38,6 +38,7 @@ bool RecordRenumbering(CCmdEngine& engine, CLine* line, int recordUndo);
 
 // The outline paragraphs from `first`'s to `last`'s given their numbers again (after their
 // depths changed), then those after them; 0 when a paragraph could not take its number.
+// (Every paragraph after `first`'s is renumbered, so `last` only names the range.)
 int RenumberRange(CCmdEngine& engine, CLine* first, CLine* last);
 
 class ListCommand {
