@@ -10,6 +10,7 @@
 #include "anchor_lines_judge.h"
 #include "base_fixture.h"
 #include "frame_edit_fixture.h"
+#include "wordproc/app_static.h"
 
 namespace wordproc_testing {
 namespace {
@@ -179,6 +180,118 @@ TEST_F(AnchorLines, RefusedRequestsOfDeletingTheAnchorsLineChangeAllOrNothing)
         sweep.stride = stride;
         EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
     }
+}
+
+// Copied text holding a frame's anchor pasted twice: each paste brings a copy of the frame
+// with an id of its own that its entry names, the clipboard keeps its own for the next; undo
+// takes each copy out with its text and redo puts it back, the page stream byte for byte.
+TEST_F(AnchorLines, PastedTextBringsACopyOfEachFrameAnchoredInIt)
+{
+    TwoPages();
+    CFrame* frame = Floating(CFrame::kEllipse, 1, BRect(2000, 2500, 3000, 3500));
+    frame->makeAnchorNode();
+    Arrange();
+    const int at = Offset(frame->m_pAnchorLine, frame->m_nAnchorPos);
+    Select(at - 2, at + 6);
+    ASSERT_EQ(engine().OnEditCopy(), 1);
+    undo().resetUndoData();
+    const std::string before = State();
+    std::vector<std::string> states;
+    for (const int paste : {0, 1}) {
+        SCOPED_TRACE(paste);
+        const int target = static_cast<int>(BodyText().size()) - 30 - paste * 200;
+        CaretAt(target);
+        ASSERT_EQ(engine().OnEditPaste(nullptr, nullptr, 0, 0), 1);
+        Arrange();
+        EXPECT_EQ(AnchorLineProblems(doc), "");
+        const CLocation pasted = At(target + 2);
+        const CCharSet* entry = pasted.line->getCharSet(pasted.index);
+        ASSERT_TRUE(entry->isAnchorLink()) << "the anchor came with the text";
+        const CFrame* copy = doc->frameList.getFrame(entry->code);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy, frame);
+        EXPECT_EQ(copy->m_rcFrame.GetWidth(), frame->m_rcFrame.GetWidth());
+        states.push_back(State());
+    }
+    int frames = 0;
+    for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+        ++frames;
+    }
+    EXPECT_EQ(frames, 3);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const int groups = GroupCount();
+        for (int g = 0; g < groups; ++g) {
+            ASSERT_EQ(engine().OnUndo(nullptr), 1);
+        }
+        Arrange();
+        EXPECT_EQ(State(), before) << "undo takes the copies out";
+        for (int g = 0; g < groups; ++g) {
+            ASSERT_EQ(engine().OnRedo(nullptr), 1);
+        }
+        Arrange();
+        EXPECT_EQ(State(), states.back()) << "redo puts them back";
+    }
+}
+
+// Each heap request of pasting text that holds a frame's anchor refused in turn: the text and
+// the frames are wholly as before or wholly pasted, and nothing is left behind.
+TEST_F(AnchorLines, RefusedRequestsOfPastingAFramesAnchorChangeAllOrNothing)
+{
+    const uint32_t firstId = doc->frameIdCounter;
+    const std::vector<std::u16string> text(12,
+                                           u"a paragraph of the text that a frame is anchored in, long enough to wrap");
+    int at = 0;
+    auto restore = [&] {
+        undo().resetUndoData();
+        AppStatic().clipboard.reset();
+        while (CFrame* f = doc->frameList.getFirst()) {
+            f->skipAnchorNode();
+            doc->frameList.unLink(f);
+            delete f;
+        }
+        doc->frameIdCounter = firstId;
+        Start(text);
+    };
+    auto frames = [&] {
+        int n = 0;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            ++n;
+        }
+        return n;
+    };
+    auto state = [&] { return Dump() + std::to_string(frames()); };
+    auto copied = [&] {
+        CFrame* frame = Floating(CFrame::kEllipse, 1, BRect(2000, 2500, 3000, 3500));
+        frame->makeAnchorNode();
+        Arrange();
+        at = Offset(frame->m_pAnchorLine, frame->m_nAnchorPos);
+        Select(at - 2, at + 6);
+        ASSERT_EQ(engine().OnEditCopy(), 1);
+        CaretAt(at + 300);
+    };
+    auto paste = [&] { engine().OnEditPaste(nullptr, nullptr, 0, 0); };
+    restore();
+    copied();
+    const std::string before = state();
+    paste();
+    Arrange();
+    const std::string after = state();
+    ASSERT_NE(before, after);
+    restore();
+    base_testing::FailureSweep sweep;
+    sweep.prepare = copied;
+    sweep.operation = paste;
+    sweep.check = [&] {
+        Arrange();
+        ASSERT_EQ(AnchorLineProblems(doc), "");
+        const std::string now = state();
+        ASSERT_TRUE(now == before || now == after) << "a partial change:\n" << now;
+    };
+    sweep.release = restore;
+    const char* strideSetting = std::getenv("VORN_WORDPROC_FAULT_STRIDE");
+    sweep.stride = strideSetting != nullptr ? std::max(1L, std::atol(strideSetting)) : 5;
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
 }
 
 }  // namespace

@@ -1017,8 +1017,7 @@ void CommandScripts::RoundTrip(int32_t kind, const std::function<void(int length
 // anchor entry a space where the export writes it), each box measures the pixels dragged at
 // the zoom (d x 144000 / (dpi x zoom) twips, a twip either way where a pixel is not a whole
 // number of twips), and after every step each frame's anchor line is a live line holding its
-// entry. The whole sweep (VANTOR_EDIT_EVERY_SCRIPT=1) still fails seed 27: a copied range
-// holding a box's anchor is not pasted.
+// entry.
 TEST_F(CommandScripts, DrawingObjectsLeaveTheTextAndMeasureTheirDrags)
 {
     for (unsigned seed : Seeds()) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "floating_frame_maker.h"
 #include "typing_fixture.h"
 #include "wordproc/drawing/draw_ellipse.h"
 #include "wordproc/drawing/draw_line.h"
@@ -43,27 +44,11 @@ protected:
     // A floating frame of the document on a page; a group gets one ellipse member.
     CFrame* Floating(int type, int pageNum, const BRect& rect, CFrame* group = nullptr)
     {
-        auto* frame = new CFrame();
-        frame->m_nType = static_cast<uint8_t>(type);
-        frame->m_rcFrame = rect;
-        frame->m_pPage = doc->getEditingPage(pageNum);
-        EXPECT_NE(doc->assignFrameId(frame), 0u);
-        if (type == CFrame::kGroup) {
-            frame->m_pContent = frame->newElementByType(CFrame::kGroup);
-        } else if (type == CFrame::kLine) {
-            auto* line = new CDrawLine();
-            line->setCoordinate(BPoint(0, 0), BPoint(rect.GetWidth(), rect.GetHeight()));
-            frame->setDrawObj(line);
-        } else if (type != CFrame::kTextBox) {
-            frame->setDrawObj(new CDrawEllipse());
-        }
-        if (group != nullptr) {
-            group->getChildList()->insertAtTail(frame);
-        } else {
-            doc->frameList.insertAtTail(frame);
-        }
-        frame->recalcOrgDistOfFrame();  // as a read or laid-out frame has them
-        return frame;
+        return NewFloatingFrame(doc, type, doc->getEditingPage(pageNum), rect, group, [](CFrame* frame) {
+            if (frame->m_nType != CFrame::kTextBox) {
+                frame->setDrawObj(new CDrawEllipse());
+            }
+        });
     }
     // A floating frame with its anchor in the text, as a placed frame has it.
     CFrame* Placed(int type, int pageNum, const BRect& rect)

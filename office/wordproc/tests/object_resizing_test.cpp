@@ -13,6 +13,7 @@
 
 #include "base_fixture.h"
 #include "engine_view_fixture.h"
+#include "floating_frame_maker.h"
 #include "model/kdw_composer.h"
 #include "model/kdw_page.h"
 #include "model/kdw_template.h"
@@ -128,30 +129,14 @@ protected:
     // or a drawing of another kind, on page 1; a group gets no member.
     CFrame* Floating(int type, const BRect& rect, CFrame* group = nullptr)
     {
-        auto* frame = new CFrame();
-        frame->m_nType = static_cast<uint8_t>(type);
-        frame->m_rcFrame = rect;
-        frame->m_pPage = Page1();
-        EXPECT_NE(doc->assignFrameId(frame), 0u);
-        if (type == CFrame::kGroup) {
-            frame->m_pContent = frame->newElementByType(CFrame::kGroup);
-        } else if (type == CFrame::kLine) {
-            auto* line = new CDrawLine();
-            line->setCoordinate(BPoint(0, 0), BPoint(rect.GetWidth(), rect.GetHeight()));
-            frame->setDrawObj(line);
-        } else if (type == CFrame::kRect) {
-            frame->setDrawObj(new CDrawRoundRect());
-            frame->setShape(CShape::createShape(1, rect, false, false));
-        } else if (type == CFrame::kEllipse) {
-            frame->setDrawObj(new CDrawEllipse());
-        }
-        if (group != nullptr) {
-            group->getChildList()->insertAtTail(frame);
-        } else {
-            doc->frameList.insertAtTail(frame);
-        }
-        frame->recalcOrgDistOfFrame();
-        return frame;
+        return NewFloatingFrame(doc, type, Page1(), rect, group, [&rect](CFrame* frame) {
+            if (frame->m_nType == CFrame::kRect) {
+                frame->setDrawObj(new CDrawRoundRect());
+                frame->setShape(CShape::createShape(1, rect, false, false));
+            } else if (frame->m_nType == CFrame::kEllipse) {
+                frame->setDrawObj(new CDrawEllipse());
+            }
+        });
     }
     void Select(std::initializer_list<CFrame*> frames)
     {

@@ -6,6 +6,7 @@
 #include "wordproc/char_set.h"
 #include "wordproc/data_transfer.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/text_att.h"
@@ -14,6 +15,8 @@
 #include "wordproc/undo_engine.h"
 #include "../document/text_codes.h"
 #include "column_block_paste.h"
+#include "erased_frames.h"
+#include "pasted_frames.h"
 
 namespace {
 
@@ -121,14 +124,22 @@ int FennikDoc::doPasteNativeData(void* painter)
 int FennikDoc::pasteText(void*, CDataTransfer* record)
 {
     CCaret& caret = cmdEngine.caret;
-    // Anchored frames and fields are not given ids in this document yet: such a record is
-    // refused rather than pasted with anchors that name no frame.
-    if (record == nullptr || record->lineList == nullptr ||
-        (record->frameList != nullptr && !record->frameList->isEmpty()) || record->fieldHolder != nullptr) {
+    // Fields are not given ids in this document yet: such a record is refused rather than
+    // pasted with entries that name no field.
+    if (record == nullptr || record->lineList == nullptr || record->fieldHolder != nullptr) {
         return 0;
     }
     CCharSetArray entries;
     if (record->collectEntries(this, entries) == 0) {
+        return 0;
+    }
+    // The anchored frames are copied for this paste, their entries naming the copies.
+    ErasedFrames* made = nullptr;
+    if (record->kind != CDataTransfer::kTextLines && CopyPastedFrames(this, record, entries, made) == 0) {
+        return 0;
+    }
+    std::unique_ptr<ErasedFrames> copies(made);
+    if (record->kind == CDataTransfer::kTextLines && record->frameList != nullptr && !record->frameList->isEmpty()) {
         return 0;
     }
     if (caret.status == CCaret::kSelection && caret.hasMarkingData() != 0 && caret.deleteMarkData(1) == 0) {
@@ -158,6 +169,12 @@ int FennikDoc::pasteText(void*, CDataTransfer* record)
         return 0;
     }
     record->resetParaOfLinePos(this, line, end.line);
+    if (copies != nullptr) {
+        for (CFrame* f = copies->frames->getFirst(); f != nullptr; f = copies->frames->getNext(f)) {
+            f->m_pPage = line->getPage();
+        }
+        copies->putBack(this, line, at, static_cast<int>(entries.count()));
+    }
     try {
         // Named before the layout, which may replace the lines.
         CCharPos after;
@@ -169,7 +186,7 @@ int FennikDoc::pasteText(void*, CDataTransfer* record)
         // reported as failed while it stands.
         CLocation back;
         if (start.getLocation(this, back) != 0) {
-            CTextProc::deleteCharSet(this, back.line, back.index, static_cast<int>(entries.count()), nullptr);
+            ErasedFrames::deleteUnrecorded(this, back.line, back.index, static_cast<int>(entries.count()));
             caret.update(back.line, back.index, CCaret::kCaret, 0, 0);
         }
         throw;

@@ -33,6 +33,17 @@ CFrame* AnchorCellOfFrame(const CFrame* frame)
     return holder != nullptr && holder->m_nType == CFrame::kCell ? holder : nullptr;
 }
 
+// The resize or rotation under way from the press: no outline shown yet, the engine drawing
+// its guides from here on.
+int BeginGuideGesture(CCmdEngine& engine, CMouse& m, int32_t op)
+{
+    m.bandShown = 0;
+    engine.prevPenOp = engine.penOp;
+    engine.penOp = op;
+    engine.redraw = kGuideEngineRedraw;
+    return 1;
+}
+
 BPoint ClippedToClientArea(const BRect& area, const BPoint& p)
 {
     return BPoint(std::clamp(p.x, area.left, std::max(area.left, area.right)),
@@ -176,11 +187,7 @@ int CCmdEngine::eventResizeObject(CEditorPainter*, TqDC*, CMouse& m)
     objAnchorY = o.y;
     resizeStarted = 1;
     objCell = AnchorCellOfFrame(frame);
-    m.bandShown = 0;
-    prevPenOp = penOp;
-    penOp = kResizingPenOp;
-    redraw = kGuideEngineRedraw;
-    return 1;
+    return BeginGuideGesture(*this, m, kResizingPenOp);
 }
 
 int CCmdEngine::eventDuringResizeObject(CEditorPainter*, TqDC* dc, CMouse& m)
@@ -246,11 +253,7 @@ int CCmdEngine::eventRotateObject(CEditorPainter*, TqDC*, CMouse& m)
     objFrame = m.frame;
     objCell = AnchorCellOfFrame(m.frame);
     objPoint = bandStart = bandPrev = bandCopy = bandEnd = m.point;
-    m.bandShown = 0;
-    prevPenOp = penOp;
-    penOp = kRotatingPenOp;
-    redraw = kGuideEngineRedraw;
-    return 1;
+    return BeginGuideGesture(*this, m, kRotatingPenOp);
 }
 
 int CCmdEngine::eventDuringRotateObject(CEditorPainter*, TqDC* dc, CMouse& m)
