@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "wordproc/app_static.h"
 #include "wordproc/caret.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -10,8 +11,10 @@
 #include "wordproc/line.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
+#include "wordproc/tables/table_undo_records.h"
 #include "wordproc/text_proc.h"
 #include "table_engine_ops.h"
+#include "table_undo_steps.h"
 
 namespace {
 
@@ -120,6 +123,33 @@ bool MakeRectangular(CBTable* table, const BRect& united)
     return true;
 }
 
+// The marked cells cleared into a clearing record (2006) and the record stored: 1 done, or
+// with undo switched off nothing to do; 0 when the record cannot be made or kept, and then
+// the cells hold their texts and the history is as it was (nothing was pasted yet).
+int RecordCellPaste(FennikDoc* doc)
+{
+    if (doc == nullptr || AppStatic().noUndo != 0) {
+        return 1;
+    }
+    CUndoResetCellText* record = CUndoEngine::makeUndoClearCellText(&doc->cmdEngine);
+    if (record == nullptr) {
+        return 0;
+    }
+    int stored = 0;
+    try {
+        stored = doc->undoEngine.storeUndoData(kUndoClearCellText, record);
+    } catch (...) {
+        table_undo::GiveBackClearedCellText(doc, record);
+        delete record;
+        throw;
+    }
+    if (stored == 0) {
+        table_undo::GiveBackClearedCellText(doc, record);
+        delete record;
+    }
+    return stored;
+}
+
 }  // namespace
 
 CBTable* CTableEngine::createTableFromCellRange(FennikDoc* doc, BRect& united, CDataTransfer* transfer)
@@ -198,6 +228,18 @@ int CTableEngine::pasteCellsFromDataXfer(FennikDoc* doc, CBTable* source)
     return layCopiedCells(source, true);
 }
 
+void CTableEngine::takeBackCellPaste(int historyBefore)
+{
+    FennikDoc* doc = getDocument();
+    CStack* history = doc != nullptr ? &doc->undoEngine.undoStack : nullptr;
+    CUndoCommand* top = history != nullptr && history->count() > historyBefore ? history->peek() : nullptr;
+    if (top == nullptr || top->kind != kUndoClearCellText) {
+        return;
+    }
+    table_undo::GiveBackClearedCellText(doc, static_cast<CUndoResetCellText*>(top->data));
+    history->pop(true);
+}
+
 int CTableEngine::pasteCellRange(CBTable* source) { return layCopiedCells(source, false); }
 
 int CTableEngine::layCopiedCells(CBTable* source, bool recordUndo)
@@ -214,24 +256,36 @@ int CTableEngine::layCopiedCells(CBTable* source, bool recordUndo)
         }
         return 0;
     };
-    for (uint32_t i = 0; i < markFrameSets.size(); ++i) {
-        const CCellList* from = source->getNthCellList(static_cast<int>(i % static_cast<uint32_t>(sourceRows)));
-        const int cells = from->getTotalCellNum();
-        const CFrameSet* set = markFrameSets.at(i);
-        int j = 0;
-        for (const CElement* e = set->getFirst(); e != nullptr && cells > 0; e = set->getNext(e), ++j) {
-            const CBCell* cell = from->getCellOfCol(j % cells);
-            CLineList* lines = cell->m_pFrame != nullptr && cell->m_pFrame->getLineList() != nullptr
-                                   ? CTextProc::copyLineList(getDocument(), cell->m_pFrame->getLineList(), nullptr)
-                                   : nullptr;
-            if (lines == nullptr) {
-                return dropCopies();
+    auto copyAndRecord = [&] {
+        for (uint32_t i = 0; i < markFrameSets.size(); ++i) {
+            const CCellList* from = source->getNthCellList(static_cast<int>(i % static_cast<uint32_t>(sourceRows)));
+            const int cells = from->getTotalCellNum();
+            const CFrameSet* set = markFrameSets.at(i);
+            int j = 0;
+            for (const CElement* e = set->getFirst(); e != nullptr && cells > 0; e = set->getNext(e), ++j) {
+                const CBCell* cell = from->getCellOfCol(j % cells);
+                CLineList* lines = cell->m_pFrame != nullptr && cell->m_pFrame->getLineList() != nullptr
+                                       ? CTextProc::copyLineList(getDocument(), cell->m_pFrame->getLineList(), nullptr)
+                                       : nullptr;
+                if (lines == nullptr) {
+                    return false;
+                }
+                pasted.emplace_back(e->frame, lines);
+                // Queued before any cell changes, so that laying the texts in requests nothing.
+                queueArrangeCell(table_ops::CellOf(e->frame));
             }
-            pasted.emplace_back(e->frame, lines);
         }
+        return !recordUndo || RecordCellPaste(getDocument()) != 0;
+    };
+    bool ready = false;
+    try {
+        ready = copyAndRecord();
+    } catch (...) {
+        dropCopies();
+        throw;
     }
-    if (recordUndo) {
-        table_ops::StoreClearCellTextUndo(getDocument());
+    if (!ready) {
+        return dropCopies();
     }
     CCaret* caret = getCaret();
     for (auto& [frame, lines] : pasted) {
@@ -245,9 +299,6 @@ int CTableEngine::layCopiedCells(CBTable* source, bool recordUndo)
         }
         for (CLine* line = lines->getFirst(); line != nullptr; line = line->getNextInFrame()) {
             line->setStatus(CLine::kDirty, 1);
-        }
-        if (CBCell* cell = table_ops::CellOf(frame)) {
-            queueArrangeCell(cell);
         }
     }
     if (FennikDoc* doc = getDocument()) {

@@ -317,6 +317,10 @@ public:
     CBTable* createTableFromCellRange(FennikDoc* doc, BRect& united, CDataTransfer* transfer);
     int createDataXferTable(FennikDoc* doc, CFrameList* frames, CDataTransfer* transfer);
     int pasteCellsFromDataXfer(FennikDoc* doc, CBTable* source);
+    // A cell paste stopped after its texts went in taken back: when the history grew past
+    // `historyBefore` by the paste's clearing record, the cells get their texts back and
+    // the record leaves the history. The cells stay queued for their next fitting.
+    void takeBackCellPaste(int historyBefore);
     int pasteCellRange(CBTable* source);
     // The document's table frame of that id, or null.
     CFrame* findTableFrame(int32_t id) const;
