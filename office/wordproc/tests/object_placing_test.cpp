@@ -300,9 +300,9 @@ TEST_F(ObjectPlacing, ARefusedRequestMakesNoFreeTable)
         EXPECT_EQ(Dump() + Stream(), before);
         forgetGrid();
     };
-    // Answered with null only: unwound by the escape, the table builder leaves its half-made
-    // table's cells behind before the creation holds the frame.
-    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 10);
+    // Answered with null and unwound by the engine's stop alike: a half-made table goes
+    // with the unwinding.
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 10);
 }
 
 // A picture goes in at the caret, the caret behind it; with no caret it floats on the
