@@ -33,8 +33,7 @@ int CCmdEngine::deselectAnchoredTableFromSEL()
     for (CElement* e = selFrames->getFirst(); e != nullptr;) {
         CElement* next = selFrames->getNext(e);
         CFrame* frame = e->frame;
-        if (frame != nullptr && frame->m_nType == CFrame::kTable &&
-            StandsInSplitTable(document, frame)) {
+        if (frame != nullptr && frame->m_nType == CFrame::kTable && StandsInSplitTable(document, frame)) {
             selFrames->unlink(e);
             delete e;
             removed = 1;
