@@ -165,19 +165,18 @@ TEST_F(PasteCells, UndoAndRedoGiveTheStreamAndTheTextExportBack)
     }
 }
 
-TEST_F(PasteCells, WithoutAMarkingOrOverALockedOneNothingIsPasted)
+// Copied cells pasted over a marking that holds a locked cell paste nothing. (With nothing
+// marked they paste as a table of their own: PasteTables.)
+TEST_F(PasteCells, OverALockedMarkingNothingIsPasted)
 {
     ShowBody();
     CFrame* table = Table(3, 4);
     MarkBlock(table, 0, 0, 0, 1);
     ASSERT_EQ(e().OnEditCopy(), 1);
-    te().cellMarkState = 0;
     const std::string before = Stream();
-    EXPECT_EQ(e().OnEditPaste(&painter, nullptr, 0, 0), 0) << "no marked cells";
-    EXPECT_TRUE(Stream() == before);
     MarkBlock(table, 1, 1, 1, 2);
     Cell(table, 1, 2)->m_flags |= CBCell::kLocked;
-    EXPECT_EQ(e().OnEditPaste(&painter, nullptr, 0, 0), 0) << "a locked marking";
+    EXPECT_EQ(e().OnEditPaste(&painter, nullptr, 0, 0), 0);
     EXPECT_TRUE(Stream() == before);
 }
 
