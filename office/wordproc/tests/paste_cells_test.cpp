@@ -14,6 +14,7 @@
 #include "wordproc/app_static.h"
 #include "wordproc/data_transfer.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/tables/table_undo_records.h"
 
 namespace wordproc_testing {
 namespace {
@@ -163,6 +164,37 @@ TEST_F(PasteCells, UndoAndRedoGiveTheStreamAndTheTextExportBack)
         ASSERT_EQ(e().OnRedo(&painter), 1);
         EXPECT_EQ(Saved(), after) << "redo, round " << round;
     }
+}
+
+// Delete over marked cells empties their texts in one step; undone and redone, twice, the
+// page stream and the text export come back byte for byte. A locked cell in the marking
+// keeps every text.
+TEST_F(PasteCells, DeletingMarkedCellsUndoesAndRedoesWhole)
+{
+    ShowBody();
+    CFrame* table = Table(3, 4);
+    Settle(table);
+    MarkBlock(table, 1, 1, 2, 2);
+    undo().resetUndoData();
+    const std::string texts = Texts(table);
+    const std::string before = Saved();
+    ASSERT_EQ(e().OnEditClear(&painter), 1);
+    EXPECT_EQ(Texts(table), "r0c0 r0c1 r0c2 r0c3\nr1c0   r1c3\nr2c0   r2c3\n");
+    ASSERT_EQ(undo().undoStack.count(), 1);
+    EXPECT_EQ(undo().undoStack.peek()->kind, kUndoClearCellText);
+    const std::string after = Saved();
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(e().OnUndo(&painter), 1);
+        EXPECT_EQ(Saved(), before) << "undo, round " << round;
+        EXPECT_EQ(Texts(table), texts);
+        ASSERT_EQ(e().OnRedo(&painter), 1);
+        EXPECT_EQ(Saved(), after) << "redo, round " << round;
+    }
+    ASSERT_EQ(e().OnUndo(&painter), 1);
+    MarkBlock(table, 0, 0, 0, 1);
+    Cell(table, 0, 1)->m_flags |= CBCell::kLocked;
+    EXPECT_EQ(e().OnEditClear(&painter), 0);
+    EXPECT_EQ(Texts(table), texts);
 }
 
 // Copied cells pasted over a marking that holds a locked cell paste nothing. (With nothing

@@ -123,33 +123,6 @@ bool MakeRectangular(CBTable* table, const BRect& united)
     return true;
 }
 
-// The marked cells cleared into a clearing record (2006) and the record stored: 1 done, or
-// with undo switched off nothing to do; 0 when the record cannot be made or kept, and then
-// the cells hold their texts and the history is as it was (nothing was pasted yet).
-int RecordCellPaste(FennikDoc* doc)
-{
-    if (doc == nullptr || AppStatic().noUndo != 0) {
-        return 1;
-    }
-    CUndoResetCellText* record = CUndoEngine::makeUndoClearCellText(&doc->cmdEngine);
-    if (record == nullptr) {
-        return 0;
-    }
-    int stored = 0;
-    try {
-        stored = doc->undoEngine.storeUndoData(kUndoClearCellText, record);
-    } catch (...) {
-        table_undo::GiveBackClearedCellText(doc, record);
-        delete record;
-        throw;
-    }
-    if (stored == 0) {
-        table_undo::GiveBackClearedCellText(doc, record);
-        delete record;
-    }
-    return stored;
-}
-
 }  // namespace
 
 CBTable* CTableEngine::createTableFromCellRange(FennikDoc* doc, BRect& united, CDataTransfer* transfer)
@@ -228,6 +201,35 @@ int CTableEngine::pasteCellsFromDataXfer(FennikDoc* doc, CBTable* source)
     return layCopiedCells(source, true);
 }
 
+int CTableEngine::clearMarkedCellText()
+{
+    FennikDoc* doc = getDocument();
+    if (doc == nullptr) {
+        return 0;
+    }
+    CUndoResetCellText* record = CUndoEngine::makeUndoClearCellText(&doc->cmdEngine);
+    if (record == nullptr) {
+        return 0;
+    }
+    if (AppStatic().noUndo != 0) {
+        delete record;  // the texts go with it
+        return 1;
+    }
+    int stored = 0;
+    try {
+        stored = doc->undoEngine.storeUndoData(kUndoClearCellText, record);
+    } catch (...) {
+        table_undo::GiveBackClearedCellText(doc, record);
+        delete record;
+        throw;
+    }
+    if (stored == 0) {
+        table_undo::GiveBackClearedCellText(doc, record);
+        delete record;
+    }
+    return stored;
+}
+
 void CTableEngine::takeBackCellPaste(int historyBefore)
 {
     FennikDoc* doc = getDocument();
@@ -275,7 +277,7 @@ int CTableEngine::layCopiedCells(CBTable* source, bool recordUndo)
                 queueArrangeCell(table_ops::CellOf(e->frame));
             }
         }
-        return !recordUndo || RecordCellPaste(getDocument()) != 0;
+        return !recordUndo || clearMarkedCellText() != 0;
     };
     bool ready = false;
     try {
