@@ -11,6 +11,7 @@ class CCharSet;
 class CCharSetArray;
 class CFieldArray;
 class CFontArray;
+class CBTable;
 class CFrame;
 class CFrameList;
 class CImageArray;
@@ -64,6 +65,10 @@ public:
     CFrame* resetTextInfoOfLines(FennikDoc* doc, CLineList* lines, CFrame* next);
     int resetImage(CFrame* frame, CImageArray* table);
     CFrame* resetDataOfFrames(FennikDoc* doc, CFrameList* frames, CFrame* next);
+    // A copied table given a new table id (one for all pieces of one source table), its
+    // cells' frames new ids on the table's page and their lines re-mapped; the next
+    // unconsumed anchored frame.
+    CFrame* resetInfoOfTable(FennikDoc* doc, CBTable* table, CFrame* next);
     // The lines `first` to `last` that a paste of the record's lines just made (the
     // paragraph the paste starts in, one line a pasted paragraph, the tail): the pasted
     // whole paragraphs take their own paragraph and style ids (in the document's table),

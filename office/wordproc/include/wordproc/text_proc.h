@@ -294,6 +294,9 @@ public:
     // Tables in the text flow (table_line_flow.cpp): the parts of one table cut across pages
     // stand at the starts of consecutive lines and share the table's id.
     static bool isSameLogicalTable(const CFrame* a, const CFrame* b);
+    // Whether the entries before and at `index` (the previous line's last at 0, the next
+    // line's first at the line's end) anchor parts of one table.
+    static bool isInSameLogicalTable(FennikDoc* doc, CLine* line, int index);
     // Where a table frame's anchor stands; in body text the first of the anchors of its
     // table's pieces run together there. 1, or 0 when it stands nowhere.
     static int getTableStartPosition(FennikDoc* doc, CPage* page, CFrame* frame, int tableId, CLocation& at);

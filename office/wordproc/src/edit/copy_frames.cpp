@@ -4,6 +4,8 @@
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
+#include "wordproc/tables/table.h"
+#include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
 
 CLineList* CTextProc::copyLineList(CLineList* list)
@@ -15,36 +17,52 @@ CLineList* CTextProc::copyLineList(CLineList* list)
     if (copy == nullptr) {
         return nullptr;
     }
-    for (CLine* line = list->getFirst(); line != nullptr; line = list->getNextInFrame(line)) {
-        CLine* twin = new CLine(line);
-        if (twin == nullptr) {
-            delete copy;
-            return nullptr;
+    // Unwound by the engine's stop, the copy made so far goes.
+    CLine* twin = nullptr;
+    try {
+        for (CLine* line = list->getFirst(); line != nullptr; line = list->getNextInFrame(line)) {
+            twin = new CLine(line);
+            if (twin == nullptr) {
+                delete copy;
+                return nullptr;
+            }
+            twin->m_pCharSets = nullptr;
+            twin->m_pLineList = nullptr;
+            CCharSetArray* entries = line->getCharNum() > 0 ? twin->charSets() : nullptr;
+            if ((line->getCharNum() > 0 &&
+                 (entries == nullptr || entries->TqCopy(line->m_pCharSets, 0, line->getCharNum(), false) == 0))) {
+                delete twin;
+                delete copy;
+                return nullptr;
+            }
+            if (line->isRtl()) {
+                twin->setStatus(CLine::kDirty, 1);
+            }
+            copy->insertAtTail(twin);
+            twin = nullptr;  // the list's now
         }
-        twin->m_pCharSets = nullptr;
-        twin->m_pLineList = nullptr;
-        CCharSetArray* entries = line->getCharNum() > 0 ? twin->charSets() : nullptr;
-        if ((line->getCharNum() > 0 &&
-             (entries == nullptr || entries->TqCopy(line->m_pCharSets, 0, line->getCharNum(), false) == 0))) {
-            delete twin;
-            delete copy;
-            return nullptr;
-        }
-        if (line->isRtl()) {
-            twin->setStatus(CLine::kDirty, 1);
-        }
-        copy->insertAtTail(twin);
+    } catch (...) {
+        delete twin;
+        delete copy;
+        throw;
     }
     return copy;
 }
 
 CFrame* CTextProc::copyFrame(CFrame* frame)
 {
-    if (frame == nullptr || CopiesWithoutContent(frame->m_nType)) {
+    if (frame == nullptr || (CopiesWithoutContent(frame->m_nType) && frame->m_nType != CFrame::kTable)) {
         return nullptr;
     }
     CFrame* copy = frame->TqCopy(nullptr);
-    if (copy != nullptr && copyFrameAtt(copy, frame) == 0) {
+    int copied = 0;
+    try {
+        copied = copy != nullptr ? copyFrameAtt(copy, frame) : 0;
+    } catch (...) {
+        delete copy;  // unwound by the engine's stop
+        throw;
+    }
+    if (copied == 0) {
         delete copy;
         return nullptr;
     }
@@ -53,7 +71,13 @@ CFrame* CTextProc::copyFrame(CFrame* frame)
 
 int CTextProc::copyFrameAtt(CFrame* target, CFrame* source)
 {
-    if (target == nullptr || source == nullptr || CopiesWithoutContent(source->m_nType)) {
+    if (target == nullptr || source == nullptr) {
+        return 0;
+    }
+    if (source->m_nType == CFrame::kTable) {
+        return CTableProc::copyTable(target, source);  // the cells and their frames, ids kept
+    }
+    if (CopiesWithoutContent(source->m_nType)) {
         return 0;
     }
     if (source->m_nType == CFrame::kGroup) {
@@ -82,13 +106,18 @@ CFrameList* CTextProc::copyFrameList(CFrameList* list)
     if (copy == nullptr) {
         return nullptr;
     }
-    for (CFrame* frame = list->getFirst(); frame != nullptr; frame = list->getNext(frame)) {
-        CFrame* twin = copyFrame(frame);
-        if (twin == nullptr) {
-            delete copy;
-            return nullptr;
+    try {
+        for (CFrame* frame = list->getFirst(); frame != nullptr; frame = list->getNext(frame)) {
+            CFrame* twin = copyFrame(frame);
+            if (twin == nullptr) {
+                delete copy;
+                return nullptr;
+            }
+            copy->insertAtTail(twin, -99999);
         }
-        copy->insertAtTail(twin, -99999);
+    } catch (...) {
+        delete copy;
+        throw;
     }
     return copy;
 }

@@ -100,11 +100,10 @@ int FennikDoc::doPasteNativeData(void* painter)
     if (clipboard == nullptr) {
         return 0;
     }
-    if (clipboard->kind == CDataTransfer::kCopiedCells) {
+    if (clipboard->kind == CDataTransfer::kCopiedCells && tableEngine.cellMarkState == 1) {
         // The table engine copies the cells it lays over the marked ones, so the clipboard's
-        // own table serves. A table pasted as an object is not copied here.
-        return tableEngine.cellMarkState == 1 && tableEngine.isCellLockOfMarking() == 0 ? pasteTable(clipboard, nullptr)
-                                                                                        : 0;
+        // own table serves.
+        return tableEngine.isCellLockOfMarking() == 0 ? pasteTable(clipboard, nullptr) : 0;
     }
     CDataTransfer working;
     if (working.setData(*clipboard) == 0) {
@@ -118,7 +117,10 @@ int FennikDoc::doPasteNativeData(void* painter)
     if (working.kind == CDataTransfer::kCopiedText || working.kind == CDataTransfer::kTextLines) {
         return pasteText(painter, &working);
     }
-    return working.kind == CDataTransfer::kCopiedFrames ? pasteFrame(painter, &working, nullptr) : 0;
+    // Copied cells without marked cells to land on paste as a table of their own.
+    return working.kind == CDataTransfer::kCopiedFrames || working.kind == CDataTransfer::kCopiedCells
+               ? pasteFrame(painter, &working, nullptr)
+               : 0;
 }
 
 int FennikDoc::pasteText(void*, CDataTransfer* record)

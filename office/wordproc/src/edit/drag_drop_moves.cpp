@@ -316,6 +316,39 @@ int CCmdEngine::pasteCharSet(CDataTransfer* record, int textFlag, int, CUndoDrag
     return 1;
 }
 
+namespace {
+
+// The dropped object, under the caret's anchor, becomes the frame selection. Once its line is
+// laid out a table found cut over pages leaves it again; the history is then emptied, which
+// a replay of the move from the history itself leaves alone.
+void SelectDroppedObject(CCmdEngine& engine)
+{
+    FennikDoc* doc = engine.document;
+    if (engine.selFrames == nullptr) {
+        return;
+    }
+    engine.selFrames->removeAll(0);
+    const CLine* line = engine.caret.line;
+    const CCharSet* entry = line != nullptr ? line->getCharSet(engine.caret.column) : nullptr;
+    CFrame* frame = entry != nullptr && entry->isAnchorLink() ? entry->getFrame(doc) : nullptr;
+    if (frame == nullptr) {
+        return;
+    }
+    if (line->getStatus(CLine::kPositionsValid) == 0) {
+        engine.caret.setCaretStatus(CCaret::kNone);
+        return;
+    }
+    if (engine.selFrames->insertAtTail(frame) == 0) {
+        return;
+    }
+    if (engine.deselectAnchoredTableFromSEL() != 0 && AppStatic().noUndo == 0 && engine.dragDropReplay == 0) {
+        doc->undoEngine.resetUndoData();
+    }
+    CTextProc::invalidateFrame(doc, frame);
+}
+
+}  // namespace
+
 int CCmdEngine::procDragDrop(TqDC* dc, uint32_t, int textFlag, CUndoDragDropPos* dragRecord)
 {
     if (document == nullptr || (dropCaretShown == 0 && dragDropReplay == 0)) {
@@ -413,6 +446,9 @@ int CCmdEngine::procDragDrop(TqDC* dc, uint32_t, int textFlag, CUndoDragDropPos*
     if (pasted == 0) {
         putBack();
         return 0;
+    }
+    if (textFlag == 0) {
+        SelectDroppedObject(*this);
     }
     document->setModifiedFlag(1);
     return 1;

@@ -11,6 +11,8 @@
 #include "wordproc/field.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
+#include "wordproc/tables/table.h"
+#include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
 
 namespace {
@@ -158,7 +160,8 @@ CLineList* CTextProc::copyLineList(FennikDoc* doc, CLineList* list, CDataTransfe
 
 CFrame* CTextProc::copyFrame(FennikDoc* doc, CFrame* frame, CDataTransfer* transfer)
 {
-    if (frame == nullptr || CopiesWithoutContent(frame->m_nType)) {
+    const bool table = frame != nullptr && frame->m_nType == CFrame::kTable;
+    if (frame == nullptr || (CopiesWithoutContent(frame->m_nType) && !table)) {
         return nullptr;
     }
     CFrame* copy = frame->TqCopy(nullptr);
@@ -166,6 +169,23 @@ CFrame* CTextProc::copyFrame(FennikDoc* doc, CFrame* frame, CDataTransfer* trans
         copy->copyObjectsFrom(frame) == 0) {
         delete copy;
         return nullptr;
+    }
+    if (table) {
+        // The cells with their texts; a copy for another place keeps the table's id, which
+        // the paste maps to a new one.
+        CBTable* cells = nullptr;
+        try {
+            cells = CTableProc::copyTable(doc, frame->m_pPage, copy, frame, static_cast<CBTable*>(frame->m_pContent),
+                                          transfer);
+        } catch (...) {
+            delete copy;
+            throw;
+        }
+        if (cells == nullptr) {
+            delete copy;
+            return nullptr;
+        }
+        return copy;
     }
     if (frame->m_nType == CFrame::kGroup && frame->getChildList() != nullptr) {
         copy->m_pContent = copyFrameList(doc, frame->getChildList(), transfer);
