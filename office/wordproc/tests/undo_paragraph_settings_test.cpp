@@ -60,7 +60,17 @@ protected:
         for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
             ids << l->m_nParaAttrID << '/' << l->m_nStyleID << ' ';
         }
-        return Dump() + ids.str() + "\n" + LayoutDump();
+        return Dump() + ids.str() + "\n" + LayoutDump() + Stream();
+    }
+    // The selection dragged and dropped at an offset of the text before the drag.
+    void DragTo(int offset)
+    {
+        const CLocation at = At(offset);
+        engine().dropLine = at.line;
+        engine().dropPos = at.index;
+        engine().dropBidiPos = -1;
+        engine().dropCaretShown = 1;
+        ASSERT_EQ(engine().procDragDrop(nullptr, 0, 1, nullptr), 1);
     }
 };
 
@@ -79,6 +89,44 @@ TEST_F(UndoParagraphSettings, JoinedParagraphsComeBackWithTheirSettings)
          [this] {
              Select(Middle(0), Middle(3));
              engine().OnEditClear(nullptr);
+         }},
+        {"marked text cut",
+         [this] {
+             Select(Middle(2), Middle(0));
+             ASSERT_EQ(engine().OnEditCut(nullptr), 1);
+             engine().OnEditClear(nullptr);
+         }},
+        {"text over a mark dragged to a later paragraph",
+         [this] {
+             Select(Middle(0), Middle(1));
+             DragTo(Middle(3));
+         }},
+        {"text over a mark dragged to an earlier paragraph",
+         [this] {
+             Select(Middle(2), Middle(1));
+             DragTo(Middle(0));
+         }},
+        {"text over two marks dragged into the last paragraph",
+         [this] {
+             Select(Middle(0), Middle(2));
+             DragTo(Middle(3) + 10);
+         }},
+        {"copied text pasted over a selection of marks",
+         [this] {
+             Select(Middle(3), Middle(3) + 4);
+             engine().OnEditCopy();
+             Select(Middle(0), Middle(2));
+             engine().OnEditPaste(nullptr, nullptr, 0, 0);
+         }},
+        {"text put in over a selection of marks",
+         [this] {
+             Select(Middle(1), Middle(3));
+             engine().doInsertString(reinterpret_cast<const uint16_t*>(u"typed"), 5, 1, 1, 0, 0);
+         }},
+        {"a key typed over a selection of marks",
+         [this] {
+             Select(Middle(3), Middle(1));
+             Type(u"k");
          }},
         {"copied paragraphs pasted over a caret",
          [this] {

@@ -6,6 +6,7 @@
 
 #include "wordproc/char_pos.h"
 #include "ebase/bgarray.h"
+#include "wordproc/joined_paragraph.h"
 #include "wordproc/pool_object.h"
 #include "wordproc/text_att.h"
 
@@ -151,12 +152,6 @@ public:
 
 // A deleted (2004) or pasted (2007) range: the text between the two positions while it is
 // out of the document.
-// The settings of a paragraph whose mark before it was taken out.
-struct CJoinedParagraph {
-    int32_t paraAttrId;
-    int32_t styleId;
-};
-
 class CUndoEraseMark : public BObject {
 public:
     ~CUndoEraseMark() override;
@@ -214,6 +209,9 @@ public:
     CCharPos selectionStart;
     CCharPos selectionEnd;
     CCharPos dropTarget;
+    // The settings of the paragraphs the last run's cut joined to its first one: the next
+    // run gives them back where it puts the text, since the cut cannot.
+    BArray<CJoinedParagraph> joined;
 };
 
 class CUndoEngine {
