@@ -225,10 +225,13 @@ CDataTransfer* CCmdEngine::moveCharSet()
         CLocation back;
         if (at.getLocation(document, back) != 0 &&
             CTextProc::insertCharSetArray(document, back.line, back.index, &removed[0],
-                                          static_cast<int>(removed.count()), nullptr) != 0 &&
-            frame != nullptr) {
-            frame->m_pAnchorLine = back.line;
-            frame->m_nAnchorPos = static_cast<uint16_t>(back.index);
+                                          static_cast<int>(removed.count()), nullptr) != 0) {
+            if (frame != nullptr) {
+                frame->m_pAnchorLine = back.line;
+                frame->m_nAnchorPos = static_cast<uint16_t>(back.index);
+            } else {
+                joined_paragraphs::GiveBackJoinedParagraphs(back.line, record->joinedAtCut);
+            }
         }
         throw;
     }
@@ -303,15 +306,18 @@ int CCmdEngine::pasteCharSet(CDataTransfer* record, int textFlag, int, CUndoDrag
             caret.settleAt(at);
         }
     };
+    const uint8_t kind = textFlag != 0 ? CUndoDragDropPos::kTextMove : CUndoDragDropPos::kObjectMove;
+    int recorded = 0;
     try {
         caret.settleAt(after);
+        // The history may stop the engine while it takes the record, too.
+        recorded = RecordDragMove(document, dragRecord, made, kind, at, after, AfterInsertion(cut, at, after),
+                                  record->joinedAtCut);
     } catch (...) {
         takeOut();
         throw;
     }
-    const uint8_t kind = textFlag != 0 ? CUndoDragDropPos::kTextMove : CUndoDragDropPos::kObjectMove;
-    if (RecordDragMove(document, dragRecord, made, kind, at, after, AfterInsertion(cut, at, after),
-                       record->joinedAtCut) == 0) {
+    if (recorded == 0) {
         takeOut();
         return 0;
     }
