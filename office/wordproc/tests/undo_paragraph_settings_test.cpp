@@ -123,6 +123,13 @@ TEST_F(UndoParagraphSettings, JoinedParagraphsComeBackWithTheirSettings)
              Select(Middle(0), Middle(2));
              engine().OnEditPaste(nullptr, nullptr, 0, 0);
          }},
+        {"copied paragraphs pasted over a selection of marks",
+         [this] {
+             Select(Middle(2), Middle(3));
+             engine().OnEditCopy();
+             Select(Middle(1), Middle(0));
+             engine().OnEditPaste(nullptr, nullptr, 0, 0);
+         }},
         {"text put in over a selection of marks",
          [this] {
              Select(Middle(1), Middle(3));
