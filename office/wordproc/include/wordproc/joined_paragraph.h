@@ -7,4 +7,9 @@
 struct CJoinedParagraph {
     int32_t paraAttrId;
     int32_t styleId;
+    // Its list: reference, depth, number and status, which its marks stand for.
+    int32_t bulletId;
+    int32_t bulletDepth;
+    int32_t bulletNum;
+    uint8_t listStatus;
 };

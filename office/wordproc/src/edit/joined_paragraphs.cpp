@@ -15,7 +15,8 @@ int CollectJoinedParagraphs(CLine* line, int index, int count, BArray<CJoinedPar
         count -= m;
         CLine* next = l->getNext();
         if (m > 0 && index + m == n && l->endsWithParagraphMark() && next != nullptr &&
-            joined.Add(CJoinedParagraph{next->m_nParaAttrID, next->m_nStyleID}) == nullptr) {
+            joined.Add(CJoinedParagraph{next->m_nParaAttrID, next->m_nStyleID, next->m_nBulletID, next->bulletDepth(),
+                                        next->m_nBulletNum, next->m_listStatus}) == nullptr) {
             return 0;
         }
     }
@@ -36,6 +37,10 @@ void GiveBackJoinedParagraphs(CLine* line, const BArray<CJoinedParagraph>& joine
         if (settings != nullptr) {
             l->m_nParaAttrID = settings->paraAttrId;
             l->m_nStyleID = settings->styleId;
+            l->m_nBulletID = settings->bulletId;
+            l->setBulletDepth(settings->bulletDepth);
+            l->m_nBulletNum = settings->bulletNum;
+            l->m_listStatus = settings->listStatus;
             format_edits::MarkForLayout(l, l);
         }
     }
