@@ -6,6 +6,7 @@
 
 #include "wordproc/char_pos.h"
 #include "ebase/bgarray.h"
+#include "wordproc/joined_paragraph.h"
 #include "wordproc/pool_object.h"
 #include "wordproc/text_att.h"
 
@@ -157,17 +158,6 @@ public:
 
 // A deleted (2004) or pasted (2007) range: the text between the two positions while it is
 // out of the document.
-// The settings of a paragraph whose mark before it was taken out.
-struct CJoinedParagraph {
-    int32_t paraAttrId;
-    int32_t styleId;
-    // Its list: reference, depth, number and status, which its marks stand for.
-    int32_t bulletId;
-    int32_t bulletDepth;
-    int32_t bulletNum;
-    uint8_t listStatus;
-};
-
 class CUndoEraseMark : public BObject {
 public:
     ~CUndoEraseMark() override;
@@ -237,6 +227,9 @@ public:
     CCharPos selectionStart;
     CCharPos selectionEnd;
     CCharPos dropTarget;
+    // The settings of the paragraphs the last run's cut joined to its first one: the next
+    // run gives them back where it puts the text, since the cut cannot.
+    BArray<CJoinedParagraph> joined;
 };
 
 class CUndoEngine {

@@ -1,6 +1,5 @@
 // Records of typed, inserted, deleted and replaced text: positions kept as paragraph and
 // column, the characters taken out moved into the record and back.
-#include <algorithm>
 #include <new>
 
 #include "ebase/tq_alloc.h"
@@ -14,6 +13,7 @@
 #include "wordproc/undo_engine.h"
 #include "erased_frames.h"
 #include "format_edits.h"
+#include "joined_paragraphs.h"
 #include "undo_para_lines.h"
 #include "undo_record_places.h"
 
@@ -37,49 +37,6 @@ uint16_t* CopyUnits(const uint16_t* text, int length)
         copy[length] = 0;
     }
     return copy;
-}
-
-// The settings of every paragraph whose mark before it lies in the `count` characters from
-// (line, index): those a deletion of them joins to the first. 0 without memory.
-int CollectJoinedParagraphs(CLine* line, int index, int count, BArray<CJoinedParagraph>& joined)
-{
-    for (CLine* l = line; l != nullptr && count > 0; l = l->getNext(), index = 0) {
-        const int n = l->getCharNum();
-        const int m = std::min(count, n - index);
-        count -= m;
-        CLine* next = l->getNext();
-        if (m > 0 && index + m == n && l->endsWithParagraphMark() && next != nullptr &&
-            joined.Add(CJoinedParagraph{next->m_nParaAttrID, next->m_nStyleID, next->m_nBulletID, next->bulletDepth(),
-                                        next->m_nBulletNum, next->m_listStatus}) == nullptr) {
-            return 0;
-        }
-    }
-    return 1;
-}
-
-// Text put back after `line`: each paragraph it starts takes back the settings it had
-// before the deletion joined it, and its lines are laid out again.
-void GiveBackJoinedParagraphs(CLine* line, const BArray<CJoinedParagraph>& joined)
-{
-    uint32_t k = 0;
-    const CJoinedParagraph* settings = nullptr;
-    for (CLine* l = line->getNext(); l != nullptr; l = l->getNext()) {
-        if (l->isParaStart()) {
-            if (k == joined.count()) {
-                break;
-            }
-            settings = joined.at(k++);
-        }
-        if (settings != nullptr) {
-            l->m_nParaAttrID = settings->paraAttrId;
-            l->m_nStyleID = settings->styleId;
-            l->m_nBulletID = settings->bulletId;
-            l->setBulletDepth(settings->bulletDepth);
-            l->m_nBulletNum = settings->bulletNum;
-            l->m_listStatus = settings->listStatus;
-            format_edits::MarkForLayout(l, l);
-        }
-    }
 }
 
 }  // namespace
@@ -220,7 +177,7 @@ int CUndoEngine::makeUndoDeleteMarkData(FennikDoc* doc, CLine* startLine, CLine*
         return 0;
     }
     BArray<CJoinedParagraph> joined;
-    if (CollectJoinedParagraphs(startLine, startIndex, count, joined) == 0) {
+    if (joined_paragraphs::CollectJoinedParagraphs(startLine, startIndex, count, joined) == 0) {
         return 0;
     }
     ErasedFrames* erased = nullptr;
@@ -331,7 +288,7 @@ int CUndoEngine::undoDeleteMarkData(CCmdEngine* engine, CUndoEraseMark* record, 
     }
     delete record->removed;
     record->removed = nullptr;
-    GiveBackJoinedParagraphs(at.line, record->joined);
+    joined_paragraphs::GiveBackJoinedParagraphs(at.line, record->joined);
     engine->caret.settleAt(doc, end.line, end.index);
     if (restoreSelection != 0) {
         engine->caret.selectFrom(record->start);
