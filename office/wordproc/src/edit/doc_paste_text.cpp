@@ -6,6 +6,7 @@
 #include "wordproc/char_set.h"
 #include "wordproc/data_transfer.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/text_att.h"
@@ -39,6 +40,14 @@ void RecordPaste(FennikDoc* doc, const CCharPos& start, const CCharPos& end)
         record.release();
     } else {
         undo.resetUndoData();
+    }
+}
+
+// The writers keep the text of frames not so marked as they read it.
+void MarkCaretFrameModified(const CCaret& caret)
+{
+    if (CFrame* frame = caret.line != nullptr ? caret.line->getFrame() : nullptr; frame != nullptr) {
+        frame->setModifiedText(1);
     }
 }
 
@@ -148,7 +157,15 @@ int FennikDoc::pasteText(void*, CDataTransfer* record)
     }
     if (record->kind == CDataTransfer::kTextLines) {
         record->resetTextInfoOfLines(this, record->lineList, nullptr);
+        for (CLineList* notes : {record->footnoteLines, record->endnoteLines}) {
+            if (notes != nullptr) {
+                record->resetTextInfoOfLines(this, notes, nullptr);
+            }
+        }
         const int pasted = PasteColumnBlock(this, record, line, at);
+        if (pasted != 0) {
+            MarkCaretFrameModified(caret);
+        }
         caret.show();
         return pasted;
     }
@@ -174,6 +191,7 @@ int FennikDoc::pasteText(void*, CDataTransfer* record)
         }
         throw;
     }
+    MarkCaretFrameModified(caret);
     caret.show();
     return 1;
 }

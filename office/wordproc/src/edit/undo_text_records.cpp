@@ -1,6 +1,7 @@
 // Records of typed, inserted, deleted and replaced text: positions kept as paragraph and
 // column, the characters taken out moved into the record and back.
 #include <algorithm>
+#include <memory>
 #include <new>
 
 #include "ebase/tq_alloc.h"
@@ -79,7 +80,12 @@ void GiveBackJoinedParagraphs(CLine* line, const BArray<CJoinedParagraph>& joine
 
 CUndoAddChar::~CUndoAddChar() { delete saved; }
 
-CUndoEraseMark::~CUndoEraseMark() { delete removed; }
+CUndoEraseMark::~CUndoEraseMark()
+{
+    delete removed;
+    delete removedFootnotes;
+    delete removedEndnotes;
+}
 
 CUndoReplaceString::~CUndoReplaceString()
 {
@@ -212,18 +218,27 @@ int CUndoEngine::makeUndoDeleteMarkData(FennikDoc* doc, CLine* startLine, CLine*
     if (CollectJoinedParagraphs(startLine, startIndex, count, joined) == 0) {
         return 0;
     }
-    auto* removed = new CCharSetArray();
+    // The notes of removed references go out with them, into lists made before anything moves.
+    std::unique_ptr<CLineList> footnotes(new CLineList());
+    std::unique_ptr<CLineList> endnotes(footnotes != nullptr ? new CLineList() : nullptr);
+    auto* removed = endnotes != nullptr ? new CCharSetArray() : nullptr;
     if (removed == nullptr || CTextProc::deleteCharSet(doc, startLine, startIndex, count, removed) == 0) {
         delete removed;
         return 0;
     }
+    int firstFootnote = 0;
+    CTextProc::takeOutNotesOf(doc, removed, footnotes.get(), endnotes.get(), &firstFootnote, nullptr);
     delete record->removed;
     record->removed = removed;
     record->joined.RemoveAll();
     record->joined.assign(joined);
     record->start = start;
     record->end = end;
-    record->renumberStart = 0;
+    record->renumberStart = static_cast<uint16_t>(firstFootnote);
+    delete record->removedFootnotes;
+    delete record->removedEndnotes;
+    record->removedFootnotes = footnotes->isEmpty() ? nullptr : footnotes.release();
+    record->removedEndnotes = endnotes->isEmpty() ? nullptr : endnotes.release();
     return 1;
 }
 
@@ -298,13 +313,29 @@ int CUndoEngine::undoDeleteMarkData(CCmdEngine* engine, CUndoEraseMark* record, 
         return 0;
     }
     engine->clearAllStatus();
+    // The notes first, so that the later ones renumber past them before the references with
+    // their own numbers come back; a failed insertion takes them out again.
+    const bool notes = record->removedFootnotes != nullptr || record->removedEndnotes != nullptr;
+    if (notes &&
+        CTextProc::putBackNotes(doc, at.line->getFrame(), record->removedFootnotes, record->removedEndnotes) == 0) {
+        return 0;
+    }
     CLocation end;
     if (CTextProc::insertCharSetArray(doc, at.line, at.index, &(*record->removed)[0], record->removed->n(), &end) ==
         0) {
+        if (notes) {
+            CTextProc::takeOutNotesOf(doc, record->removed, record->removedFootnotes, record->removedEndnotes, nullptr,
+                                      nullptr);
+        }
         return 0;
     }
     delete record->removed;
     record->removed = nullptr;
+    delete record->removedFootnotes;
+    delete record->removedEndnotes;
+    record->removedFootnotes = nullptr;
+    record->removedEndnotes = nullptr;
+    record->renumberStart = 0;
     GiveBackJoinedParagraphs(at.line, record->joined);
     engine->caret.settleAt(doc, end.line, end.index);
     if (restoreSelection != 0) {
