@@ -291,6 +291,58 @@ TEST_F(NotePaste, AColumnBlocksNotesLandAmongTheDocumentsNotesNumberedInTextOrde
     }
 }
 
+// Offsets below count the body's entries: a reference is one entry, a paragraph's end one.
+// Copied, cut and dropped ranges holding references carry their notes: a copy pasted
+// elsewhere brings copies of the notes, numbered at their new places; a cut takes them
+// out and its paste brings them back; a drop renumbers them in text order; each step
+// undoes and redoes to the notes, page stream and text export byte for byte.
+TEST_F(NotePaste, CopiedCutAndDroppedRangesCarryTheirNotes)
+{
+    enum class Way { kCopy, kCut, kDrop };
+    const struct {
+        const char* name;
+        Way way;
+        int from, to, at;  // the range [from, to) and where it goes (offsets before the edit)
+        std::string expected;
+    } rows[] = {
+        {"a footnote copied before the other", Way::kCopy, 4, 5, 6,
+         "xxxx^1|^2yyyy^3|zz~1| f1:#1one f2:#2one f3:#3two e1:#1e one counts 3/1"},
+        {"a footnote and an endnote copied to the end", Way::kCopy, 8, 15, 14,
+         "xxxx^1|yyyy^2|zzyy^3|zz~1~2| f1:#1one f2:#2two f3:#3two e1:#1e one e2:#2e one counts 3/2"},
+        {"a footnote cut and pasted after the other", Way::kCut, 4, 5, 11,
+         "xxxx|yyyy^1^2|zz~1| f1:#1two f2:#2one e1:#1e one counts 2/1"},
+        {"a footnote dropped after the other", Way::kDrop, 3, 5, 11,
+         "xxx|yyyy^1x^2|zz~1| f1:#1two f2:#2one e1:#1e one counts 2/1"},
+        {"a mark and an endnote dropped first", Way::kDrop, 11, 15, 0,
+         "|zz~1xxxx^1|yyyy^2| f1:#1one f2:#2two e1:#1e one counts 2/1"},
+    };
+    for (const auto& row : rows) {
+        Build({u"xxxx^1", u"yyyy^2", u"zz~1"}, {u"one", u"two"}, {u"e one"});
+        const std::string wholeBefore = Whole();
+        const std::string notesBefore = Notes();
+        Select(row.from, row.to);
+        if (row.way == Way::kDrop) {
+            const CLocation at = At(row.at);
+            engine().dropLine = at.line;
+            engine().dropPos = at.index;
+            engine().dropBidiPos = -1;
+            engine().dropCaretShown = 1;
+            ASSERT_EQ(engine().procDragDrop(nullptr, 0, 1, nullptr), 1) << row.name;
+        } else {
+            ASSERT_EQ(engine().OnEditCopy(), 1) << row.name;
+            int at = row.at;
+            if (row.way == Way::kCut) {
+                ASSERT_EQ(engine().OnEditClear(nullptr), 1) << row.name;
+                at -= row.to - row.from;
+            }
+            Place(at);
+            ASSERT_EQ(Paste(), 1) << row.name;
+        }
+        EXPECT_EQ(Notes(), row.expected) << row.name;
+        ExpectUndoAllAndRedoAll(wholeBefore, notesBefore, row.name);
+    }
+}
+
 // Every heap request of a column block paste with notes refused in turn: the block goes in
 // whole with its notes, or the document stands as it was, no note left behind or lost.
 TEST_F(NotePaste, ARefusedRequestAtEachStepOfAColumnBlockWithNotesLosesNothing)
@@ -316,6 +368,57 @@ TEST_F(NotePaste, ARefusedRequestAtEachStepOfAColumnBlockWithNotesLosesNothing)
         if (!refused) {
             ASSERT_EQ(pasted, 1);
             break;
+        }
+    }
+}
+
+// Every heap request of a paste and of a drop of text holding notes refused in turn: the
+// edit stands whole with its notes, or the text and every note stand as they were. (The
+// page stream is not judged here: a paste or drop cut short at this text's end leaves the
+// layout otherwise than it was even without notes.)
+TEST_F(NotePaste, ARefusedRequestAtEachStepOfAPasteOrDropWithNotesLosesNothing)
+{
+    const struct {
+        const char* name;
+        bool drop;
+        std::string expected;
+    } rows[] = {
+        {"paste", false, "xxxx^1|yyyy^2|ww~1|zz^3|ww~2| f1:#1one f2:#2two f3:#3two e1:#1e one e2:#2e one counts 3/2"},
+        {"drop", true, "xxxx^1|yyyy|zz^2|ww~1| f1:#1one f2:#2two e1:#1e one counts 2/1"},
+    };
+    for (const auto& row : rows) {
+        for (long n = 1;; ++n) {
+            Build({u"xxxx^1", u"yyyy^2", u"ww~1", u"zz"}, {u"one", u"two"}, {u"e one"});
+            Select(10, 15);
+            if (!row.drop) {
+                ASSERT_EQ(engine().OnEditCopy(), 1);
+            }
+            const std::string notesBefore = Notes();
+            rt::RefuseHeapPoolRequest(n);
+            const int done = FennikEscapePoint(0, [&] {
+                if (row.drop) {
+                    const CLocation at = At(18);
+                    engine().dropLine = at.line;
+                    engine().dropPos = at.index;
+                    engine().dropBidiPos = -1;
+                    engine().dropCaretShown = 1;
+                    return engine().procDragDrop(nullptr, 0, 1, nullptr);
+                }
+                Place(18);
+                return Paste();
+            });
+            const bool refused = !rt::HeapPoolRefusalPending();
+            rt::RefuseHeapPoolRequest(0);
+            ClearEngineError();
+            if (done != 0) {
+                EXPECT_EQ(Notes(), row.expected) << row.name << ", request " << n;
+            } else {
+                EXPECT_EQ(Notes(), notesBefore) << row.name << ", request " << n;
+            }
+            if (!refused) {
+                ASSERT_EQ(done, 1) << row.name;
+                break;
+            }
         }
     }
 }

@@ -424,6 +424,7 @@ public:
     // frame whose content cannot be duplicated here (HTML objects, tables) is refused
     // (null), as is a list holding one, rather than copied empty or sharing its source's.
     static CLineList* copyLineList(CLineList* list);
+    static CLine* copyLine(const CLine* line);
     static CFrame* copyFrame(CFrame* frame);
     static int copyFrameAtt(CFrame* target, CFrame* source);
     static CFrameList* copyFrameList(CFrameList* list);
@@ -746,6 +747,10 @@ public:
     // before them (else after the body's last line). The lists are emptied. 0 when no
     // footnote frame could be had.
     static int putBackNotes(FennikDoc* doc, CFrame* body, CLineList* footnotes, CLineList* endnotes);
+    // After references moved in the text: footnote and endnote references numbered from 1
+    // in text order, their notes with them, each note frame's lines and the endnotes put in
+    // the order of the new numbers; changed lines are marked for layout.
+    static void renumberNotesInTextOrder(FennikDoc* doc);
 
     // Note frames (footnote_frames.cpp). On a page of one column region, each note frame in
     // turn keeps its height with its bottom at its body frame's bottom or the limit (the

@@ -16,6 +16,7 @@
 #include "wordproc/text_proc.h"
 #include "wordproc/undo_engine.h"
 #include "../document/text_codes.h"
+#include "paste_notes.h"
 
 namespace {
 
@@ -41,41 +42,6 @@ struct ColumnPiece {
     bool opensParagraphs = false;  // the rows left over, each behind a paragraph mark
 };
 
-int CountReferences(const std::vector<CCharSet>& entries, int kind)
-{
-    int n = 0;
-    for (const CCharSet& c : entries) {
-        n += c.isTypesetLink() == kind ? 1 : 0;
-    }
-    return n;
-}
-
-// The notes of a piece's references, from the record's note lines, pasted after the notes
-// before them; false when they could not be.
-bool PasteNotesOfPiece(FennikDoc* doc, CLine* line, int index, const std::vector<CCharSet>& entries,
-                       CDataTransfer* notes)
-{
-    const int footnotes = CountReferences(entries, CTextProc::kFootnoteRef);
-    const int endnotes = CountReferences(entries, CTextProc::kEndnoteRef);
-    if (footnotes > 0 && notes->footnoteLines != nullptr &&
-        CTextProc::pasteFnoteLineOfColMark(doc, line, index, CTextProc::getNewFootnoteNum(line, index, nullptr),
-                                           footnotes, notes->footnoteLines) == 0) {
-        return false;
-    }
-    return endnotes == 0 || notes->endnoteLines == nullptr ||
-           CTextProc::pasteEnoteLineOfColMark(doc, line, index, CTextProc::getNewEndNoteNum(line, index, nullptr),
-                                              endnotes, notes->endnoteLines) != 0;
-}
-
-// A piece's entries taken out of the text again with the notes pasted for them.
-void TakeColumnPieceOut(FennikDoc* doc, CLine* line, int index, int count)
-{
-    CCharSetArray taken;
-    if (CTextProc::deleteCharSet(doc, line, index, count, &taken) != 0) {
-        CTextProc::takeOutNotesOf(doc, &taken, nullptr, nullptr, nullptr, nullptr);
-    }
-}
-
 // The entries put in at (line, index), noted in `done`, and in body text (`notes` given)
 // the notes of their references. 1 when they went in, 0 when there was nothing to put, -1
 // when they could not go in (nothing changed).
@@ -94,8 +60,8 @@ int PutColumnPiece(FennikDoc* doc, CLine* line, int index, const std::vector<CCh
     if (CTextProc::insertCharSetArray(doc, line, index, entries.data(), piece.count, &end) == 0) {
         return -1;
     }
-    if (notes != nullptr && !PasteNotesOfPiece(doc, line, index, entries, notes)) {
-        TakeColumnPieceOut(doc, line, index, piece.count);
+    if (notes != nullptr && !PasteNotesOfEntries(doc, line, index, entries.data(), piece.count, notes)) {
+        TakeOutEntriesWithNotes(doc, line, index, piece.count);
         return -1;
     }
     piece.ended = piece.end.setCharPos(doc, end.line->getFrame(), end.line, end.index) != 0;
@@ -109,7 +75,7 @@ void TakeColumnPiecesOut(FennikDoc* doc, const std::vector<ColumnPiece>& done)
     for (auto piece = done.rbegin(); piece != done.rend(); ++piece) {
         CLocation at;
         if (piece->start.getLocation(doc, at) != 0) {
-            TakeColumnPieceOut(doc, at.line, at.index, piece->count);
+            TakeOutEntriesWithNotes(doc, at.line, at.index, piece->count);
         }
     }
 }

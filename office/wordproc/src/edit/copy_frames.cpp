@@ -6,6 +6,26 @@
 #include "wordproc/line.h"
 #include "wordproc/text_proc.h"
 
+CLine* CTextProc::copyLine(const CLine* line)
+{
+    CLine* twin = new CLine(line);
+    if (twin == nullptr) {
+        return nullptr;
+    }
+    twin->m_pCharSets = nullptr;
+    twin->m_pLineList = nullptr;
+    CCharSetArray* entries = line->getCharNum() > 0 ? twin->charSets() : nullptr;
+    if ((line->getCharNum() > 0 &&
+         (entries == nullptr || entries->TqCopy(line->m_pCharSets, 0, line->getCharNum(), false) == 0))) {
+        delete twin;
+        return nullptr;
+    }
+    if (line->isRtl()) {
+        twin->setStatus(CLine::kDirty, 1);
+    }
+    return twin;
+}
+
 CLineList* CTextProc::copyLineList(CLineList* list)
 {
     if (list == nullptr) {
@@ -16,22 +36,10 @@ CLineList* CTextProc::copyLineList(CLineList* list)
         return nullptr;
     }
     for (CLine* line = list->getFirst(); line != nullptr; line = list->getNextInFrame(line)) {
-        CLine* twin = new CLine(line);
+        CLine* twin = copyLine(line);
         if (twin == nullptr) {
             delete copy;
             return nullptr;
-        }
-        twin->m_pCharSets = nullptr;
-        twin->m_pLineList = nullptr;
-        CCharSetArray* entries = line->getCharNum() > 0 ? twin->charSets() : nullptr;
-        if ((line->getCharNum() > 0 &&
-             (entries == nullptr || entries->TqCopy(line->m_pCharSets, 0, line->getCharNum(), false) == 0))) {
-            delete twin;
-            delete copy;
-            return nullptr;
-        }
-        if (line->isRtl()) {
-            twin->setStatus(CLine::kDirty, 1);
         }
         copy->insertAtTail(twin);
     }

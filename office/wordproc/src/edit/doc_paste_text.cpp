@@ -15,6 +15,7 @@
 #include "wordproc/undo_engine.h"
 #include "../document/text_codes.h"
 #include "column_block_paste.h"
+#include "paste_notes.h"
 
 namespace {
 
@@ -174,6 +175,19 @@ int FennikDoc::pasteText(void*, CDataTransfer* record)
         caret.show();
         return 0;
     }
+    // In body text the notes of pasted references come in with them.
+    if (frame->m_nType == CFrame::kBasic && line->m_nNoteNum == 0) {
+        for (CLineList* notes : {record->footnoteLines, record->endnoteLines}) {
+            if (notes != nullptr) {
+                record->resetTextInfoOfLines(this, notes, nullptr);
+            }
+        }
+        if (!PasteNotesOfEntries(this, line, at, &entries[0], static_cast<int>(entries.count()), record)) {
+            TakeOutEntriesWithNotes(this, line, at, static_cast<int>(entries.count()));
+            caret.show();
+            return 0;
+        }
+    }
     record->resetParaOfLinePos(this, line, end.line);
     try {
         // Named before the layout, which may replace the lines.
@@ -186,7 +200,7 @@ int FennikDoc::pasteText(void*, CDataTransfer* record)
         // reported as failed while it stands.
         CLocation back;
         if (start.getLocation(this, back) != 0) {
-            CTextProc::deleteCharSet(this, back.line, back.index, static_cast<int>(entries.count()), nullptr);
+            TakeOutEntriesWithNotes(this, back.line, back.index, static_cast<int>(entries.count()));
             caret.update(back.line, back.index, CCaret::kCaret, 0, 0);
         }
         throw;

@@ -607,3 +607,79 @@ int CTextProc::pasteEnoteLineOfColMark(FennikDoc* doc, CLine* line, int index, i
     line->setStatus(CLine::kDirty, 1);
     return first;
 }
+
+namespace {
+
+// The lines put in order of their note numbers, the lines of one note as they stood.
+void SortNoteLines(std::vector<CLine*> lines)
+{
+    if (std::is_sorted(lines.begin(), lines.end(),
+                       [](const CLine* a, const CLine* b) { return a->m_nNoteNum < b->m_nNoteNum; })) {
+        return;
+    }
+    CLineList* list = lines.front()->m_pLineList;
+    CLine* before = lines.back()->getNextInFrame();
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const CLine* a, const CLine* b) { return a->m_nNoteNum < b->m_nNoteNum; });
+    for (CLine* l : lines) {
+        list->unLink(l);
+    }
+    for (CLine* l : lines) {
+        l->setStatus(CLine::kDirty, 1);
+        if (before != nullptr) {
+            list->insertBefore(before, l);
+        } else {
+            list->insertAtTail(l);
+        }
+    }
+}
+
+}  // namespace
+
+void CTextProc::renumberNotesInTextOrder(FennikDoc* doc)
+{
+    CLine* first = doc != nullptr ? getFirstBasicLineOfDoc(doc) : nullptr;
+    if (first == nullptr) {
+        return;
+    }
+    std::vector<std::pair<CCharSet*, CLine*>> refs;
+    std::vector<uint16_t> before;
+    for (CLine* l = first; l != nullptr && l->m_nNoteNum == 0; l = l->getNext()) {
+        for (int i = 0; i < l->getCharNum(); ++i) {
+            CCharSet* c = l->getCharSet(i);
+            if (c->isTypesetLink() == kFootnoteRef || c->isTypesetLink() == kEndnoteRef) {
+                refs.emplace_back(c, l);
+                before.push_back(c->code);
+            }
+        }
+    }
+    if (refs.empty()) {
+        return;
+    }
+    renumberBasicFootnoteLink(first, nullptr, 0, 1, 0);
+    resetEndNoteNum(first, nullptr, 0, 1);
+    for (size_t k = 0; k < refs.size(); ++k) {
+        if (refs[k].first->code != before[k]) {
+            refs[k].second->setStatus(CLine::kDirty, 1);
+        }
+    }
+    // Each footnote frame's lines, and the endnotes, in the order of their new numbers.
+    std::vector<CLine*> frameLines;
+    for (CLine* l : FootnoteLinesInPageOrder(doc)) {
+        if (!frameLines.empty() && frameLines.back()->getFrame() != l->getFrame()) {
+            SortNoteLines(frameLines);
+            frameLines.clear();
+        }
+        frameLines.push_back(l);
+    }
+    if (!frameLines.empty()) {
+        SortNoteLines(frameLines);
+    }
+    std::vector<CLine*> endnotes;
+    for (CLine* l = getLastBasicLineOfDoc(doc); l != nullptr && l->m_nNoteNum != 0; l = l->getPrev()) {
+        endnotes.insert(endnotes.begin(), l);
+    }
+    if (!endnotes.empty()) {
+        SortNoteLines(endnotes);
+    }
+}
