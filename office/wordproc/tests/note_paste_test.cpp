@@ -2,8 +2,11 @@
 // bring their notes into the note areas, numbered among the document's own, and the paste
 // undoes and redoes to the page stream and the text export byte for byte; the frame that
 // received pasted text is marked as holding modified text.
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "rt/mem_pool_seams.h"
 #include "rt/try_frame.h"
 #include "scratch_folder.h"
+#include "tools_common/run_command.h"
 #include "typing_fixture.h"
 #include "wordproc/app_static.h"
 #include "wordproc/char_set.h"
@@ -76,16 +80,19 @@ protected:
                const std::vector<std::u16string>& endnotes)
     {
         Start({});
-        // The notes of an earlier row go with their frames.
-        CFrame* body = doc->bodyPages.getPage(1)->getFirstBasic();
-        for (CFrame* note = CTextProc::getFootnoteFrame(body); note != nullptr;
-             note = CTextProc::getFootnoteFrame(body)) {
-            while (CLine* l = note->getFirstLine()) {
-                note->lineList()->unLink(l);
-                delete l;
+        // The notes of an earlier run go with their frames, on every page.
+        for (uint32_t page = 1; page <= doc->bodyPages.count(); ++page) {
+            CFrame* pageBody = doc->bodyPages.getPage(static_cast<int>(page))->getFirstBasic();
+            for (CFrame* note = pageBody != nullptr ? CTextProc::getFootnoteFrame(pageBody) : nullptr; note != nullptr;
+                 note = CTextProc::getFootnoteFrame(pageBody)) {
+                while (CLine* l = note->getFirstLine()) {
+                    note->lineList()->unLink(l);
+                    delete l;
+                }
+                CTextProc::deleteEmptyFnoteFrame(note);
             }
-            CTextProc::deleteEmptyFnoteFrame(note);
         }
+        CFrame* body = doc->bodyPages.getPage(1)->getFirstBasic();
         body->m_flags2 &= ~CFrame::kModifiedText;
         doc->editMode = 1;  // the document edited on screen, as the editor opens it
         for (const std::u16string& p : paragraphs) {
@@ -340,6 +347,90 @@ TEST_F(NotePaste, CopiedCutAndDroppedRangesCarryTheirNotes)
         }
         EXPECT_EQ(Notes(), row.expected) << row.name;
         ExpectUndoAllAndRedoAll(wholeBefore, notesBefore, row.name);
+    }
+}
+
+// Seeded scripts of copies and cuts of ranges holding footnote and endnote references,
+// pasted anywhere in a text of two pages, so across the page end: after every step the body
+// and every note follow the Python model of the same steps (note_scripts_model.py); undo of
+// the whole script gives back the first page stream and text export, redo the last. One
+// seed runs in CI; VANTOR_EDIT_EVERY_NOTE_SCRIPT=1 runs all of them.
+TEST_F(NotePaste, SeededCopiesAndCutsOfNotesFollowThePythonModel)
+{
+    const bool every = std::getenv("VANTOR_EDIT_EVERY_NOTE_SCRIPT") != nullptr;
+    for (unsigned seed = 1; seed <= (every ? 24u : 1u); ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::vector<std::u16string> paragraphs;
+        std::ostringstream script;
+        for (int p = 0; p < 48; ++p) {
+            std::u16string text = u"para" + std::u16string(1, static_cast<char16_t>(u'a' + p % 26));
+            if (p % 6 == 1) {
+                text += u"^" + std::u16string(1, static_cast<char16_t>(u'1' + p / 6));
+            } else if (p % 12 == 4) {
+                text += u"~" + std::u16string(1, static_cast<char16_t>(u'1' + p / 12));
+            }
+            paragraphs.push_back(text);
+            script << "para " << Utf8(text) << "\n";
+        }
+        std::vector<std::u16string> footnotes;
+        std::vector<std::u16string> endnotes;
+        for (int n = 1; n <= 8; ++n) {
+            footnotes.push_back(u"note " + std::u16string(1, static_cast<char16_t>(u'0' + n)));
+            script << "foot " << Utf8(footnotes.back()) << "\n";
+        }
+        for (int n = 1; n <= 4; ++n) {
+            endnotes.push_back(u"end " + std::u16string(1, static_cast<char16_t>(u'0' + n)));
+            script << "end " << Utf8(endnotes.back()) << "\n";
+        }
+        Build(paragraphs, footnotes, endnotes);
+        ASSERT_GE(doc->bodyPages.count(), 2u) << "the text spans pages";
+        const std::string first = Whole();
+        const std::string firstNotes = Notes();
+        std::mt19937 rng(seed);
+        std::vector<std::string> seen;
+        // Four steps: a cut stores two undo groups, and the history keeps ten.
+        for (int step = 0; step < 4; ++step) {
+            int length = 0;
+            for (CLine* l = doc->getFirstLine(); l != nullptr && l->m_nNoteNum == 0; l = l->getNext()) {
+                length += l->getCharNum();
+            }
+            const bool cut = rng() % 2 == 0;
+            const int a = static_cast<int>(rng() % static_cast<unsigned>(length - 2));
+            const int b = a + 1 + static_cast<int>(rng() % static_cast<unsigned>(std::min(40, length - 1 - a)));
+            const int left = cut ? length - (b - a) : length;
+            const int at = static_cast<int>(rng() % static_cast<unsigned>(left));
+            script << (cut ? "cut " : "copy ") << a << ' ' << b << ' ' << at << "\n";
+            Select(a, b);
+            ASSERT_EQ(engine().OnEditCopy(), 1) << step;
+            if (cut) {
+                ASSERT_EQ(engine().OnEditClear(nullptr), 1) << step;
+            }
+            Place(at);
+            ASSERT_EQ(Paste(), 1) << step;
+            seen.push_back(Notes());
+        }
+        base_testing::ScratchFolder folder;
+        const std::string path = folder.path() + "/script.txt";
+        std::ofstream(path) << script.str();
+        const auto judged = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) +
+                                                     " " WORDPROC_TESTS_DIR "/note_scripts_model.py " + path);
+        ASSERT_EQ(judged.exit_code, 0) << judged.out;
+        std::istringstream expected(judged.out);
+        for (size_t k = 0; k < seen.size(); ++k) {
+            std::string line;
+            std::getline(expected, line);
+            EXPECT_EQ(seen[k], line) << "step " << k << "\n" << script.str();
+        }
+        const std::string last = Whole();
+        while (undo().isUndoAvailable() != 0) {
+            ASSERT_EQ(engine().OnUndo(nullptr), 1);
+        }
+        EXPECT_EQ(Notes(), firstNotes) << "undo all";
+        EXPECT_TRUE(Whole() == first) << "undo all";
+        while (undo().isRedoAvailable() != 0) {
+            ASSERT_EQ(engine().OnRedo(nullptr), 1);
+        }
+        EXPECT_TRUE(Whole() == last) << "redo all";
     }
 }
 

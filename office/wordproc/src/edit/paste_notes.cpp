@@ -46,9 +46,9 @@ void TakeOutEntriesWithNotes(FennikDoc* doc, CLine* line, int index, int count)
     for (CLine* l = CTextProc::getFirstBasicLineOfDoc(doc); l != nullptr && l->m_nNoteNum == 0; l = l->getNext()) {
         for (int i = 0; i < l->getCharNum(); ++i) {
             const CCharSet* c = l->getCharSet(i);
-            const CLine* note =
-                c->isTypesetLink() == CTextProc::kFootnoteRef ? CTextProc::getNoteLine(doc, c->isTypesetLink(), c->code)
-                                                               : nullptr;
+            const CLine* note = c->isTypesetLink() == CTextProc::kFootnoteRef
+                                    ? CTextProc::getNoteLine(doc, c->isTypesetLink(), c->code)
+                                    : nullptr;
             if (note != nullptr && (note->isDirty() || note->isOverFrame())) {
                 l->setStatus(CLine::kDirty, 1);
             }
