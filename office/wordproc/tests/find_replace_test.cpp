@@ -171,10 +171,11 @@ std::string JsonOf(const std::vector<std::vector<int>>& lists)
 }
 
 // Forward and backward, with and without case, as whole words or anywhere: the offsets
-// Python's search finds (overlaps included) in the order it finds them.
+// Python's search finds (overlaps included) in the order it finds them; a needle ending in a
+// paragraph mark is found at the text's last one too, backward from the end as forward.
 TEST_F(FindReplace, FindsWhatPythonFindsInTheSameOrder)
 {
-    const std::vector<std::u16string> needles = {u"ab", u"a", u"aA", u"\u00E9b", u"ba b", u"b"};
+    const std::vector<std::u16string> needles = {u"ab", u"a", u"aA", u"\u00E9b", u"ba b", u"b", u"\n", u"b\n"};
     std::ostringstream program;
     program << kPythonMatches;
     std::vector<std::vector<int>> ours;
@@ -194,8 +195,8 @@ TEST_F(FindReplace, FindsWhatPythonFindsInTheSameOrder)
 }
 
 // The document's text as the search meets it: a text box's text and each cell's text (row
-// by row) at their anchor, set apart by a separator Python counts as white space, as the
-// anchor counts for a whole word; every place's offset in it.
+// by row) at their anchor, set apart (and the cells from each other) by a separator Python
+// counts as white space, as a text's end counts for a whole word; every place's offset in it.
 class ObjectFind : public FindReplace {
 protected:
     static constexpr char16_t kSeparator = u'\x1e';
@@ -214,8 +215,14 @@ protected:
                     CFrame* frame = entry->getFrame(doc);
                     if (frame->m_nType == CFrame::kTable) {
                         auto* table = static_cast<CBTable*>(frame->m_pContent);
+                        bool firstCell = true;
                         for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
                             for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                                // A cell's text ends where the next one starts: a word edge.
+                                if (!firstCell) {
+                                    text.push_back(kSeparator);
+                                }
+                                firstCell = false;
                                 Flatten(cell->m_pFrame->getFirstLine());
                             }
                         }
@@ -249,10 +256,11 @@ protected:
 };
 
 // The same judge over a body whose paragraphs hold text boxes and tables: the matches in the
-// objects' texts come where the objects are anchored, either way.
+// objects' texts come where the objects are anchored, either way, the marks ending the body,
+// the boxes and the cells among them.
 TEST_F(ObjectFind, FindsWhatPythonFindsInTextBoxesAndCells)
 {
-    const std::vector<std::u16string> needles = {u"ab", u"a", u"Ba", u"b a"};
+    const std::vector<std::u16string> needles = {u"ab", u"a", u"Ba", u"b a", u"\n"};
     std::ostringstream program;
     program << kPythonMatches;
     std::vector<std::vector<int>> ours;
@@ -282,8 +290,9 @@ TEST_F(ObjectFind, FindsWhatPythonFindsInTextBoxesAndCells)
 }
 
 // A match that takes in the last entry of a text (the body's, a text box's, a cell's last
-// paragraph mark) ends where the walk cannot step on: it still counts. Backward the search
-// starts at the document's end, before its last mark, as a caret does.
+// paragraph mark) ends where the walk cannot step on: it still counts, either way. Backward
+// from the document's end (where a caret stands, before its last mark) the search takes
+// that mark in, as Python's search of the whole text from its end does.
 TEST_F(ObjectFind, AMatchEndingAtTheEndOfATextCounts)
 {
     Start({u"ab", u"x ab"});
@@ -306,11 +315,10 @@ TEST_F(ObjectFind, AMatchEndingAtTheEndOfATextCounts)
             finder.setStartPosition(doc);
         }
         ours.push_back(AllMatchesInObjects());
-        const std::u16string searched = backward ? text.substr(0, text.size() - 1) : text;
-        program << "out.append(matches(" << PyString(searched) << ", 'ab\\n', False, "
+        program << "out.append(matches(" << PyString(text) << ", 'ab\\n', False, "
                 << (finder.wholeWord != 0 ? "True" : "False") << ", " << (backward ? "True" : "False") << "))\n";
     }
-    program << "assert len(out[0]) == 5, out\nprint(json.dumps(out))\n";
+    program << "assert len(out[0]) == 5 and len(out[2]) == 5, out\nprint(json.dumps(out))\n";
     EXPECT_EQ(RunPython(program.str()), JsonOf(ours));
 }
 
@@ -404,7 +412,7 @@ TEST_F(ObjectFind, FindStepsWrapAroundAsPythonOrders)
                "        return first + [m for m in found if m + n > at]\n"
                "    return [m for m in found if m >= at] + [m for m in found if m < at]\n";
     std::vector<std::vector<int>> ours;
-    for (const std::u16string& needle : {std::u16string(u"ab"), std::u16string(u"A")}) {
+    for (const std::u16string& needle : {std::u16string(u"ab"), std::u16string(u"A"), std::u16string(u"\n")}) {
         for (int flags = 0; flags < 4; ++flags) {
             const bool backward = (flags & 2) != 0;
             finder.init();

@@ -3,9 +3,12 @@
 // refusals, and undo giving back the page stream byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "typing_fixture.h"
 #include "wordproc/app_config.h"
 #include "wordproc/app_static.h"
+#include "wordproc/bookmark.h"
 #include "wordproc/bullet.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
@@ -731,17 +735,20 @@ TEST_F(Lists, RefusedRequestsWhileUndoingLeaveTheDocumentWhole)
          [&] {
              CaretIn(2);
              engine().OnInsertOutline(1, 1);
-         }},
+         },
+         {}},
         {"deeper outline",
          [&] {
              CaretIn(1);
              engine().increaseBulletDepth(0, 1, 1, nullptr);
-         }},
+         },
+         {}},
         {"bookmark",
          [&] {
              CaretIn(1);
              engine().OnBookMark(nullptr, 0, BString("b"));
-         }},
+         },
+         {}},
         {"bookmark taken out", [&] { engine().OnBookMark(nullptr, 2, BString("b")); },
          [&] {
              CaretIn(1);
@@ -751,12 +758,14 @@ TEST_F(Lists, RefusedRequestsWhileUndoingLeaveTheDocumentWhole)
          [&] {
              SelectParagraphs(1, 3);
              engine().OnInsertBullet(2);
-         }},
+         },
+         {}},
         {"indents over a selection",
          [&] {
              SelectParagraphs(0, 3);
              engine().increaseBulletDepth(1, 1, 1, nullptr);
-         }},
+         },
+         {}},
     };
     for (const Command& command : commands) {
         for (const bool undoing : {true, false}) {
@@ -881,6 +890,395 @@ TEST_F(Lists, ExportedNumbersFollowAPythonCountAndUndoAllRestoresTheStream)
     }
     EXPECT_LT(ParaOf(2).leftIndent, ParaOf(3).leftIndent) << "paragraph 3 stands a level below paragraph 2";
     RoundTrip(initial, steps);
+}
+
+// Lists through the caret's keys: each paragraph as its marks and its text ("1.|p0"), the
+// caret put on a paragraph's mark, at a column of it, or a selection between two.
+class CaretLists : public Lists {
+protected:
+    Texts Items()
+    {
+        Texts out;
+        std::string item;
+        for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+            for (int i = 0; i < l->getCharNum(); ++i) {
+                const uint16_t code = l->getCharSet(i)->code;
+                if (code == 10) {
+                    out.push_back(item);
+                    item.clear();
+                } else {
+                    item += code == 9 ? '|' : code < 128 ? static_cast<char>(code) : '#';
+                }
+            }
+        }
+        return out;
+    }
+    void OnMark(int paragraph)
+    {
+        CLine* last = Paragraph(paragraph)->getLastLineOfPara();
+        CaretAt(Offset(last, last->getCharNum() - 1));
+    }
+    void Bulleted(int n)
+    {
+        Numbered(n);
+        SelectParagraphs(0, n - 1);
+        ASSERT_EQ(engine().OnInsertBullet(1), 1);
+        undo().resetUndoData();
+    }
+};
+
+// Enter on a listed paragraph's mark gives the new paragraph the list (a bullet, or the next
+// number with those after it numbered on); Enter inside the text splits it without one, and
+// on a paragraph holding only its bullet takes that bullet away firs Each is one undo step.
+TEST_F(CaretLists, EnterContinuesTheListOfTheParagraphItEnds)
+{
+    struct Case {
+        const char* name;
+        bool bullets;
+        int paragraphs;
+        std::function<void()> place;
+        std::u16string typed;
+        Texts items;
+    } cases[] = {
+        {"a number at the end", false, 3, [this] { OnMark(2); }, u"\rq", {"1.|p0", "2.|p1", "3.|p2", "4.|q"}},
+        {"a number in the middle",
+         false,
+         4,
+         [this] { OnMark(1); },
+         u"\rq",
+         {"1.|p0", "2.|p1", "3.|q", "4.|p2", "5.|p3"}},
+        {"a bullet at the end", true, 2, [this] { OnMark(1); }, u"\rq", {"l|p0", "l|p1", "l|q"}},
+        {"a bullet in the middle", true, 3, [this] { OnMark(0); }, u"\rq", {"l|p0", "l|q", "l|p1", "l|p2"}},
+        {"inside the text", false, 3, [this] { CaretIn(1, 4); }, u"\r", {"1.|p0", "2.|p", "1", "3.|p2"}},
+        {"a number alone", false, 3, [this] { OnMark(1); }, u"\r\r", {"1.|p0", "2.|p1", "", "", "3.|p2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.bullets) {
+            Bulleted(c.paragraphs);
+        } else {
+            Numbered(c.paragraphs);
+        }
+        const std::string before = Whole();
+        c.place();
+        Type(c.typed);
+        EXPECT_EQ(Items(), c.items);
+        RoundTrip(before, static_cast<int>(c.typed.size()));
+    }
+}
+
+// A paragraph continued from one that restarts its numbers counts on from it, now and when
+// the list is numbered again from an earlier paragraph.
+TEST_F(CaretLists, AParagraphContinuedFromARestartCountsOn)
+{
+    Numbered(4);
+    CaretIn(2);
+    ASSERT_EQ(engine().OnInsertOutline(1, 1), 1);
+    undo().resetUndoData();
+    const std::string before = Whole();
+    OnMark(2);
+    Type(u"\r");
+    EXPECT_EQ(Items(), (Texts{"1.|p0", "2.|p1", "1.|p2", "2.|", "3.|p3"}));
+    RoundTrip(before);
+    CaretIn(0);
+    ASSERT_EQ(engine().OnInsertOutline(1, 0), 1);
+    EXPECT_EQ(Items(), (Texts{"1.|p0", "2.|p1", "1.|p2", "2.|", "3.|p3"}));
+}
+
+// Renumbering goes on over a paragraph that restarts a deeper level: its parent's number
+// and the numbers after it follow a paragraph numbered in front of them.
+TEST_F(CaretLists, ARestartDeeperDownShowsItsParentsNewNumber)
+{
+    Numbered(4);
+    CaretIn(2);
+    ASSERT_EQ(engine().OnInsertOutline(1, 1), 1);
+    ASSERT_EQ(engine().increaseBulletDepth(0, 1, 1, nullptr), 1);
+    EXPECT_EQ(Items(), (Texts{"1.|p0", "2.|p1", "2.1.|p2", "3.|p3"}));
+    undo().resetUndoData();
+    const std::string before = Whole();
+    OnMark(0);
+    Type(u"\r");
+    EXPECT_EQ(Items(), (Texts{"1.|p0", "2.|", "3.|p1", "3.1.|p2", "4.|p3"}));
+    RoundTrip(before);
+}
+
+// A deletion that reaches a paragraph's marks takes its number away whole, and the numbers
+// after it close up: Backspace behind a number, Backspace or Delete joining two numbered
+// paragraphs, and a selection holding numbered paragraphs deleted. Each key is one undo step.
+TEST_F(CaretLists, DeletionsThroughNumbersKeepThemInSequence)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+        int keys;
+        Texts items;
+    } cases[] = {
+        {"backspace behind a number",
+         [this] {
+             CaretIn(1, 3);
+             Type(u"\b");
+         },
+         1,
+         {"1.|p0", "p1", "2.|p2", "3.|p3"}},
+        {"backspace twice joins",
+         [this] {
+             CaretIn(1, 3);
+             Type(u"\b\b");
+         },
+         2,
+         {"1.|p0p1", "2.|p2", "3.|p3"}},
+        {"backspace before the marks joins",
+         [this] {
+             CaretIn(1, 0);
+             Type(u"\b");
+         },
+         1,
+         {"1.|p0p1", "2.|p2", "3.|p3"}},
+        {"delete on the mark joins",
+         [this] {
+             OnMark(0);
+             Key(CCaret::kDelete);
+         },
+         1,
+         {"1.|p0p1", "2.|p2", "3.|p3"}},
+        {"a selection over numbers",
+         [this] {
+             Select(StartOf(0) + 4, StartOf(2) + 4);
+             Key(CCaret::kDelete);
+         },
+         1,
+         {"1.|p2", "2.|p3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Numbered(4);
+        const std::string before = Whole();
+        c.edit();
+        EXPECT_EQ(Items(), c.items);
+        RoundTrip(before, c.keys);
+    }
+}
+
+// Every heap request of a caret key over list marks refused in turn: the key stands whole
+// (its undo giving back what stood), or the text stands as it was, or the key's text edit
+// stands without its list step (the list not continued, the empty bullet only taken away,
+// the numbers after a join not yet closed up), its undo again giving back what stood.
+TEST_F(CaretLists, RefusedRequestsLeaveTheKeyWholeOrUndone)
+{
+    struct Press {
+        const char* name;
+        std::function<void()> place;
+        uint16_t code;
+        Texts partly;
+    } presses[] = {
+        {"enter continuing a number", [this] { OnMark(1); }, 13, {"1.|p0", "2.|p1", "", "3.|p2", "4.|"}},
+        {"enter on a number alone", [this] { OnMark(3); }, 13, {"1.|p0", "2.|p1", "3.|p2", ""}},
+        {"backspace behind a number", [this] { CaretIn(1, 3); }, 8, {}},
+        {"backspace joining numbers", [this] { CaretIn(1, 0); }, 8, {"1.|p0p1", "3.|p2", "4.|"}},
+        {"a selection over numbers deleted", [this] { Select(StartOf(0) + 4, StartOf(2) + 4); }, 8, {"1.|p2", "4.|"}},
+    };
+    for (const Press& press : presses) {
+        SCOPED_TRACE(press.name);
+        std::string before;
+        std::string after;
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] {
+            Numbered(3);
+            OnMark(2);
+            Type(u"\r");  // a fourth paragraph: its number alone
+            undo().resetUndoData();
+            press.place();
+            before = ListState();
+        };
+        sweep.operation = [&] { caret().charProc(nullptr, press.code, 0, 0, 1); };
+        sweep.check = [&] {
+            const std::string now = ListState();
+            if (now == before) {
+                return;
+            }
+            if (now != after) {
+                EXPECT_EQ(Items(), press.partly) << "the key stood only in part";
+            }
+            if (undo().isUndoAvailable() != 0) {
+                ASSERT_EQ(engine().OnUndo(nullptr), 1);
+                EXPECT_TRUE(ListState() == before) << "the record does not undo the key";
+            }
+        };
+        // Every run ends on the same document, whatever the key left.
+        sweep.release = [&] { Start({u"x"}); };
+        sweep.prepare();
+        sweep.operation();
+        after = ListState();
+        ASSERT_NE(after, before);
+        sweep.release();
+        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    }
+}
+
+// Seeded scripts of list steps (numbers, bullets, their removal, depth steps), Enter and
+// Backspace through the caret, and bookmarks put in and taken out: after every step each
+// paragraph's list and each bookmark's place follow outline_numbers.py's forward count of
+// the same script. VANTOR_LISTS_EVERY_SEED=1 runs 40 seeds, CI four.
+class ListScripts : public CaretLists {
+protected:
+    // Text characters: neither marks of lists or bookmarks nor the paragraph's end.
+    static bool IsText(const CCharSet* c)
+    {
+        return c->isReadable() && !c->isBulletLink() && c->isBookmarkLink() == 0 && !c->isCROrSoftEnterLink();
+    }
+    int ParagraphOf(const CLine* line)
+    {
+        int n = 0;
+        for (CLine* p = Paragraph(0); p != nullptr; p = p->getLastLineOfPara()->getNext(), ++n) {
+            for (CLine* l = p; l != nullptr; l = l == p->getLastLineOfPara() ? nullptr : l->getNext()) {
+                if (l == line) {
+                    return n;
+                }
+            }
+        }
+        return -1;
+    }
+    // The text characters of a paragraph before (line, index), all of them with a null line.
+    int TextBefore(int paragraph, const CLine* line = nullptr, int index = 0)
+    {
+        int n = 0;
+        CLine* p = Paragraph(paragraph);
+        for (CLine* l = p; l != nullptr; l = l == p->getLastLineOfPara() ? nullptr : l->getNext()) {
+            for (int i = 0; i < l->getCharNum(); ++i) {
+                if (l == line && i == index) {
+                    return n;
+                }
+                n += IsText(l->getCharSet(i)) ? 1 : 0;
+            }
+        }
+        return n;
+    }
+    // The caret just after the paragraph's first text character.
+    void AfterFirstText(int paragraph)
+    {
+        CLine* p = Paragraph(paragraph);
+        for (int i = 0; i < p->getCharNum(); ++i) {
+            if (IsText(p->getCharSet(i))) {
+                CaretAt(Offset(p, i + 1));
+                return;
+            }
+        }
+    }
+    std::string State(const std::vector<std::string>& names)
+    {
+        std::string out;
+        int n = 0;
+        for (CLine* p = Paragraph(0); p != nullptr; p = p->getLastLineOfPara()->getNext(), ++n) {
+            const CBullet* bullet = CTextProc::getCurrentBulletOfCurLine(doc, p);
+            std::string item;
+            if (bullet != nullptr && bullet->isOutlineType()) {
+                for (int i = CTextProc::getFirstBookmarkCount(p);
+                     i < p->getCharNum() && p->getCharSet(i)->isBulletLink() && p->getCharSet(i)->code != 9; ++i) {
+                    item += static_cast<char>(p->getCharSet(i)->code);
+                }
+                item += "@" + std::to_string(p->bulletDepth());
+            } else if (bullet != nullptr) {
+                item = "*";
+            }
+            out += (n == 0 ? "" : "|") + item;
+        }
+        out += " #";
+        std::vector<std::string> sorted = names;
+        std::sort(sorted.begin(), sorted.end());
+        for (const std::string& name : sorted) {
+            int index = 0;
+            const CBookMark* mark = doc->bookmarkArray.getItem(BString(name.c_str()), index);
+            CRange range;
+            if (mark == nullptr || CTextProc::getBookMarkItemRange(doc, static_cast<uint16_t>(mark->id), range) == 0) {
+                out += " " + name + ":missing";
+                continue;
+            }
+            const int paragraph = ParagraphOf(range.start.line);
+            out += " " + name + ":" + std::to_string(paragraph) + ":" +
+                   std::to_string(TextBefore(paragraph, range.start.line, range.start.index));
+        }
+        return out;
+    }
+};
+
+TEST_F(ListScripts, EveryStepFollowsThePythonCount)
+{
+    const unsigned seeds = std::getenv("VANTOR_LISTS_EVERY_SEED") != nullptr ? 40 : 4;
+    for (unsigned seed = 1; seed <= seeds; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        Start({u"p0", u"p1", u"p2", u"p3", u"p4", u"p5"});
+        doc->bookmarkArray.clear();
+        std::mt19937 random(seed);
+        std::ostringstream script;
+        script << "paragraphs 6 2\n";
+        std::vector<std::string> states;
+        std::vector<std::string> live;
+        int paragraphs = 6;
+        int named = 0;
+        for (int step = 0; step < 16; ++step) {
+            const int p = static_cast<int>(random() % static_cast<unsigned>(paragraphs));
+            const int kind = static_cast<int>(random() % 10);
+            const std::string at = " " + std::to_string(p);
+            CaretIn(p, 0);
+            const CBullet* bullet = CTextProc::getCurrentBulletOfCurLine(doc, Paragraph(p));
+            const bool outline = bullet != nullptr && bullet->isOutlineType();
+            std::string line;
+            if (kind == 0 || kind == 1) {
+                engine().OnInsertOutline(1, kind);
+                line = (kind == 0 ? "outline" : "restart") + at;
+            } else if (kind == 2) {
+                engine().OnInsertBullet(1);
+                line = "bullet" + at;
+            } else if (kind == 3) {
+                engine().OnInsertBullet(-1);
+                line = "plain" + at;
+            } else if ((kind == 4 || kind == 5) && outline) {
+                kind == 4 ? engine().increaseBulletDepth(0, 1, 1, nullptr)
+                          : engine().decreaseBulletDepth(0, 1, 1, nullptr);
+                line = (kind == 4 ? "deeper" : "shallower") + at;
+            } else if (kind == 6 || kind == 7) {
+                OnMark(p);
+                Type(u"\r");
+                line = "enter" + at;
+                ++paragraphs;
+            } else if (kind == 8 && p > 0) {
+                Type(u"\b");
+                line = "join" + at;
+                --paragraphs;
+            } else if (kind == 9 && !live.empty() && random() % 2 == 0) {
+                const std::string name = live[random() % live.size()];
+                ASSERT_EQ(engine().DeleteBookMark(BString(name.c_str())), 1) << name;
+                live.erase(std::find(live.begin(), live.end(), name));
+                line = "unbookmark " + name;
+            } else if (kind == 9 && TextBefore(p) >= 2) {
+                const std::string name = "b" + std::to_string(named++);
+                AfterFirstText(p);
+                ASSERT_EQ(engine().InsertBookMark(BString(name.c_str())), 1) << name;
+                live.push_back(name);
+                line = "bookmark " + name + at + " 1";
+            } else {
+                continue;
+            }
+            script << line << '\n';
+            states.push_back(State(live));
+        }
+        base_testing::ScratchFolder folder;
+        const std::string path = folder.path() + "/script.txt";
+        std::ofstream(path) << script.str();
+        const auto judged = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) +
+                                                     " " WORDPROC_TESTS_DIR "/outline_numbers.py --steps " + path);
+        ASSERT_EQ(judged.exit_code, 0) << judged.out;
+        std::istringstream expected(judged.out);
+        std::istringstream steps(script.str());
+        std::string command;
+        std::getline(steps, command);
+        for (const std::string& state : states) {
+            std::string want;
+            std::getline(expected, want);
+            std::getline(steps, command);
+            ASSERT_EQ(state, want) << "after " << command << "\n" << script.str();
+        }
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "wordproc/char_pos.h"
 #include "wordproc/text_att.h"
 
+class CBullet;
 class CCmdEngine;
 class CFrame;
 class CLine;
@@ -97,6 +98,8 @@ public:
     int settleAt(FennikDoc* doc, CLine* at, int col);
     // The selection's ends in text order.
     void orderedSelection(CLine*& startLine, int& startColumn, CLine*& endLine, int& endColumn) const;
+    // The selection's ends in text order, or both at the caret's place without a selection.
+    void orderedSpan(CLine*& startLine, int& startColumn, CLine*& endLine, int& endColumn) const;
     // A selection from `start` to the caret.
     int selectFrom(const CCharPos& start);
     // One new line per selected line, holding its selected part, appended to `list`; 0 when
@@ -137,6 +140,20 @@ public:
 private:
     FennikDoc* document() const;
     int availableDelete() const;
+    // Lists through the caret (caret_lists.cpp). Enter on a listed paragraph's mark: one
+    // holding only its bullet loses it first; one with text gives the list the new paragraph
+    // continues. False when the bullet could not be taken away; `recordUndo` cleared when
+    // that went unrecorded, so the mark goes in unrecorded too.
+    bool listBeforeParagraphMark(int& recordUndo, const CBullet*& continued);
+    // The new paragraph at the caret takes on the list of `from` (its outline numbers in
+    // sequence).
+    void continueList(const CBullet* bullet, const CLine* from);
+    // The character to delete at the caret is one of its paragraph's bullet marks: the
+    // bullet or number taken away through the command engine, 1 or 0; -1 when it is not.
+    int deleteListMarks();
+    // On the paragraph mark in front of a listed paragraph: the mark and that paragraph's
+    // marks selected as one unit (true), to go together.
+    bool markAvailableBulletLink();
     // A selection given up for a caret at its anchor or its moving end.
     int collapseSelection(bool toAnchor);
     // A logical column kept apart becomes the column.

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "ebase/bgarray.h"
+#include "wordproc/joined_paragraph.h"
 
 class CBulletArray;
 class CCharSet;
@@ -99,6 +100,8 @@ public:
     int32_t movedFrameId = 0;
     uint8_t notesAllowed = 0;
     uint8_t dragFlag = 0;
+    // A drag move's cut: the settings of the paragraphs it joined to its first one.
+    BArray<CJoinedParagraph> joinedAtCut;
     // The source document's stamp for a drag, 0 for a clipboard copy.
     int32_t documentStamp = 0;
     int32_t lastTableId = -1;

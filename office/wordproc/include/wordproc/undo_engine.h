@@ -6,6 +6,7 @@
 
 #include "wordproc/char_pos.h"
 #include "ebase/bgarray.h"
+#include "wordproc/joined_paragraph.h"
 #include "wordproc/pool_object.h"
 #include "wordproc/text_att.h"
 
@@ -151,12 +152,6 @@ public:
 
 // A deleted (2004) or pasted (2007) range: the text between the two positions while it is
 // out of the document.
-// The settings of a paragraph whose mark before it was taken out.
-struct CJoinedParagraph {
-    int32_t paraAttrId;
-    int32_t styleId;
-};
-
 class CUndoEraseMark : public BObject {
 public:
     ~CUndoEraseMark() override;
@@ -192,10 +187,20 @@ public:
     CCharPos end;
     BArray<uint16_t> ids;
 };
-// Paragraph ids with each paragraph's list depth beside its id.
+// The paragraph id of a line, by where the line starts: the paragraph's number within the
+// range and the offset of the line's first character within that paragraph.
+struct CLineParaId {
+    uint32_t paragraph;
+    int32_t offset;
+    uint16_t id;
+};
+// Paragraph ids with each paragraph's list depth beside its id. Lines of one paragraph may
+// carry different ids (an imported page's line spacing); `lineIds` keeps each, by offset, so
+// that it finds its line again after the change re-broke the paragraph.
 class CUndoParaAttr : public CUndoTextAttr {
 public:
     BArray<uint8_t> depths;
+    BArray<CLineParaId> lineIds;
 };
 
 // The caret's typing attribute (2079), and the attribute of a paragraph mark at the caret.
@@ -218,6 +223,9 @@ public:
     CCharPos selectionStart;
     CCharPos selectionEnd;
     CCharPos dropTarget;
+    // The settings of the paragraphs the last run's cut joined to its first one: the next
+    // run gives them back where it puts the text, since the cut cannot.
+    BArray<CJoinedParagraph> joined;
 };
 
 class CUndoEngine {

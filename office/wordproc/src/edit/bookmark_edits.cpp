@@ -44,16 +44,16 @@ int CBookMarkArray::setBookMark(int id, CCmdEngine* engine)
     if (doc == nullptr || caret->line == nullptr) {
         return 0;
     }
-    CLine* startLine = caret->line;
-    int start = caret->column;
-    CLine* endLine = caret->line;
-    int end = caret->column;
-    if (caret->status == CCaret::kSelection && caret->anchorLine != nullptr) {
-        // In text order whichever way the selection was made.
-        caret->orderedSelection(startLine, start, endLine, end);
-    } else if (caret->status != CCaret::kCaret && caret->status != CCaret::kNoInput) {
+    const bool selection = caret->status == CCaret::kSelection && caret->anchorLine != nullptr;
+    if (!selection && caret->status != CCaret::kCaret && caret->status != CCaret::kNoInput) {
         return 0;
     }
+    CLine* startLine = nullptr;
+    int start = 0;
+    CLine* endLine = nullptr;
+    int end = 0;
+    // In text order whichever way the selection was made.
+    caret->orderedSpan(startLine, start, endLine, end);
     if (startLine->getCharSet(std::max(start - 1, 0)) == nullptr || start > startLine->getCharNum() ||
         end > endLine->getCharNum()) {
         return 0;

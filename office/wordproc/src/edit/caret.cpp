@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "format_edits.h"
+#include "list_marks.h"
 #include "undo_group.h"
 #include "wordproc/app_static.h"
 #include "wordproc/bookmark.h"
@@ -576,6 +577,16 @@ void CCaret::orderedSelection(CLine*& startLine, int& startColumn, CLine*& endLi
     CTextProc::minMaxLineChar(startLine, startColumn, overStart, endLine, endColumn, overEnd);
 }
 
+void CCaret::orderedSpan(CLine*& startLine, int& startColumn, CLine*& endLine, int& endColumn) const
+{
+    if (status == kSelection && anchorLine != nullptr) {
+        orderedSelection(startLine, startColumn, endLine, endColumn);
+        return;
+    }
+    startLine = endLine = line;
+    startColumn = endColumn = column;
+}
+
 int CCaret::deleteMarkData(int recordUndo)
 {
     FennikDoc* doc = document();
@@ -591,13 +602,23 @@ int CCaret::deleteMarkData(int recordUndo)
     if (start.setCharPos(doc, startLine->getFrame(), startLine, startColumn) == 0) {
         return 0;
     }
+    // Marks taken out with the text leave the numbers after them out of sequence.
+    const bool listed = CTextProc::existBulletLink(startLine, endLine, startColumn, endColumn) != 0;
+    UndoGroup group(doc);
+    if (listed && engine != nullptr && RecordsUndo(recordUndo) &&
+        !list_marks::RecordRenumbering(*engine, startLine, recordUndo)) {
+        // Without it undo could not bring the numbers back: the deletion goes unrecorded.
+        recordUndo = 0;
+    }
     CUndoEngine& undo = doc->undoEngine;
     bool done = false;
+    bool recorded = false;
     if (RecordsUndo(recordUndo)) {
         auto* record = new CUndoEraseMark();
         if (record != nullptr && undo.makeUndoDeleteMarkData(doc, startLine, endLine, startColumn, endColumn, record)) {
             done = true;
-            if (undo.storeUndoData(kUndoDeleteMark, record) == 0) {
+            recorded = undo.storeUndoData(kUndoDeleteMark, record) != 0;
+            if (!recorded) {
                 delete record;
                 undo.resetUndoData();
             }
@@ -612,6 +633,10 @@ int CCaret::deleteMarkData(int recordUndo)
         }
         // A change without a record: the history no longer fits the text.
         undo.resetUndoData();
+    }
+    CLocation joined;
+    if (listed && engine != nullptr && start.getLocation(doc, joined) != 0) {
+        list_marks::RenumberAfterEdit(*engine, joined.line, recorded ? recordUndo : 0);
     }
     return settleAt(start);
 }
@@ -664,8 +689,14 @@ int CCaret::deleteChar(int forward, int recordUndo)
     } else if (decrease(0) == 0) {
         return restore();
     }
+    if (markAvailableBulletLink()) {
+        return deleteMarkData(recordUndo);
+    }
     if (availableDelete() == 0) {
         return restore();
+    }
+    if (const int removed = deleteListMarks(); removed >= 0) {
+        return removed != 0 ? 1 : restore();
     }
     CCharPos place;
     if (place.setCharPos(doc, line->getFrame(), line, column) == 0) {
@@ -716,6 +747,10 @@ int CCaret::insert(uint16_t code, uint8_t linkType, uint8_t subType, int recordU
         update(anchorLine, anchorColumn, kCaret, 0, 1);
     }
     takeRealColumn();
+    const CBullet* continued = nullptr;
+    if (code == text_codes::kParagraphMark && !listBeforeParagraphMark(recordUndo, continued)) {
+        return 0;
+    }
     const CCharSet entry(code, typingAttIdFor(code), linkType, subType);
     CLine* const at = line;
     const int atColumn = column;
@@ -727,13 +762,21 @@ int CCaret::insert(uint16_t code, uint8_t linkType, uint8_t subType, int recordU
     CUndoEngine& undo = doc->undoEngine;
     CCharPos after;
     const bool placed = after.setCharPos(doc, at->getFrame(), at, atColumn) != 0;
-    if (!placed || !RecordsUndo(recordUndo) || undo.makeUndoInsertChar(after, 1, 1) == 0) {
+    const bool recorded = placed && RecordsUndo(recordUndo) && undo.makeUndoInsertChar(after, 1, 1) != 0;
+    if (!recorded) {
         undo.resetUndoData();
     }
     if (placed) {
         after.paraIndex += code == text_codes::kParagraphMark ? 1 : 0;
         after.paraColumn = code == text_codes::kParagraphMark ? 0 : after.paraColumn + 1;
         settleAt(after, at);
+        if (continued != nullptr) {
+            continueList(continued, at->getStartLineOfPara());
+            if (!recorded) {
+                // Its record alone would undo the list but leave the new paragraph.
+                undo.resetUndoData();
+            }
+        }
     }
     doc->setModifiedFlag(1);
     caretMode = 0;

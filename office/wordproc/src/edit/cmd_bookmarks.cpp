@@ -51,13 +51,11 @@ int CCmdEngine::InsertBookMark(const BString& name)
     if (table.getItem(name, index) != nullptr) {
         return 0;
     }
-    CLine* startLine = caret.line;
-    int start = caret.column;
-    CLine* endLine = caret.line;
-    int end = caret.column;
-    if (caret.status == CCaret::kSelection && caret.anchorLine != nullptr) {
-        caret.orderedSelection(startLine, start, endLine, end);
-    }
+    CLine* startLine = nullptr;
+    int start = 0;
+    CLine* endLine = nullptr;
+    int end = 0;
+    caret.orderedSpan(startLine, start, endLine, end);
     // After the start mark: one place on when it went into the same line.
     const int endIndex = endLine == startLine ? end + 1 : end;
     CLocation from;

@@ -46,13 +46,11 @@ public:
             return 0;
         }
         selection_ = caret.status == CCaret::kSelection && caret.anchorLine != nullptr;
-        int startColumn = caret.column;
-        int endColumn = caret.column;
-        CLine* startLine = caret.line;
-        CLine* endLine = caret.line;
-        if (selection_) {
-            caret.orderedSelection(startLine, startColumn, endLine, endColumn);
-        }
+        int startColumn = 0;
+        int endColumn = 0;
+        CLine* startLine = nullptr;
+        CLine* endLine = nullptr;
+        caret.orderedSpan(startLine, startColumn, endLine, endColumn);
         first_ = startLine->getStartLineOfPara();
         last_ = endLine->getStartLineOfPara();
         int depth = 0;
@@ -241,15 +239,14 @@ CBullet* CCmdEngine::getCurrentBullet(int& depth)
     if (document == nullptr || document->bulletArray.count() == 0 || caret.line == nullptr) {
         return nullptr;
     }
-    CLine* first = caret.line;
-    CLine* last = caret.line;
-    if (caret.status == CCaret::kSelection && caret.anchorLine != nullptr) {
-        int start = 0;
-        int end = 0;
-        caret.orderedSelection(first, start, last, end);
-    } else if (caret.status != CCaret::kCaret) {
+    if (caret.status != CCaret::kCaret && caret.status != CCaret::kSelection) {
         return nullptr;
     }
+    CLine* first = nullptr;
+    CLine* last = nullptr;
+    int start = 0;
+    int end = 0;
+    caret.orderedSpan(first, start, last, end);
     const CLine* stop = last->getStartLineOfPara();
     for (CLine* p = first->getStartLineOfPara(); p != nullptr; p = bullet_edits::NextParagraph(p)) {
         if (CBullet* bullet = bullet_edits::BulletOf(document, p); bullet != nullptr) {

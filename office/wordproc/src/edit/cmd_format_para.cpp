@@ -108,13 +108,9 @@ void ApplyParaMask(CParaAtt& target, const CParaAtt& source, uint32_t mask, int 
 // The first line of the anchor's paragraph and the last of the moving end's.
 void ParagraphRange(const CCaret& caret, CLine*& first, CLine*& last)
 {
-    if (caret.status == CCaret::kSelection && caret.anchorLine != nullptr) {
-        int start = 0;
-        int end = 0;
-        caret.orderedSelection(first, start, last, end);
-    } else {
-        first = last = caret.line;
-    }
+    int start = 0;
+    int end = 0;
+    caret.orderedSpan(first, start, last, end);
     CLine* paraStart = first->getStartLineOfPara();
     CLine* paraEnd = last->getLastLineOfPara();
     first = paraStart != nullptr ? paraStart : first;

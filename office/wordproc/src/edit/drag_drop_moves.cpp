@@ -13,6 +13,7 @@
 #include "wordproc/text_att.h"
 #include "wordproc/text_proc.h"
 #include "wordproc/undo_engine.h"
+#include "joined_paragraphs.h"
 
 namespace {
 
@@ -117,7 +118,8 @@ uint16_t DropAttributeAt(const CLine* line, int index)
 // The drag record filled: the one given, else `made`, which the history then takes; 0 when
 // the history cannot take it (`made` still the caller's).
 int RecordDragMove(FennikDoc* doc, CUndoDragDropPos* record, std::unique_ptr<CUndoDragDropPos>& made, uint8_t kind,
-                   const CCharPos& start, const CCharPos& end, const CCharPos& cut)
+                   const CCharPos& start, const CCharPos& end, const CCharPos& cut,
+                   const BArray<CJoinedParagraph>& joinedAtCut)
 {
     if (record == nullptr) {
         return 1;
@@ -132,6 +134,8 @@ int RecordDragMove(FennikDoc* doc, CUndoDragDropPos* record, std::unique_ptr<CUn
     record->selectionStart = start;
     record->selectionEnd = end;
     record->dropTarget = cut;
+    record->joined.RemoveAll();
+    record->joined.assign(joinedAtCut);
     if (record != made.get()) {
         return 1;
     }
@@ -234,7 +238,9 @@ CDataTransfer* CCmdEngine::moveCharSet()
         frame->m_pAnchorLine = startLine;
         frame->m_nAnchorPos = static_cast<uint16_t>(start);
         frame->skipAnchorNode();
-    } else if (CTextProc::deleteCharSet(document, startLine, start, static_cast<int>(removed.count()), nullptr) == 0) {
+    } else if (joined_paragraphs::CollectJoinedParagraphs(startLine, start, static_cast<int>(removed.count()),
+                                                          record->joinedAtCut) == 0 ||
+               CTextProc::deleteCharSet(document, startLine, start, static_cast<int>(removed.count()), nullptr) == 0) {
         return nullptr;
     }
     try {
@@ -244,10 +250,13 @@ CDataTransfer* CCmdEngine::moveCharSet()
         CLocation back;
         if (at.getLocation(document, back) != 0 &&
             CTextProc::insertCharSetArray(document, back.line, back.index, &removed[0],
-                                          static_cast<int>(removed.count()), nullptr) != 0 &&
-            frame != nullptr) {
-            frame->m_pAnchorLine = back.line;
-            frame->m_nAnchorPos = static_cast<uint16_t>(back.index);
+                                          static_cast<int>(removed.count()), nullptr) != 0) {
+            if (frame != nullptr) {
+                frame->m_pAnchorLine = back.line;
+                frame->m_nAnchorPos = static_cast<uint16_t>(back.index);
+            } else {
+                joined_paragraphs::GiveBackJoinedParagraphs(back.line, record->joinedAtCut);
+            }
         }
         throw;
     }
@@ -301,6 +310,9 @@ int CCmdEngine::pasteCharSet(CDataTransfer* record, int textFlag, int, CUndoDrag
         end.line->setStatus(CLine::kAnchors, 1);
     } else {
         record->resetParaOfLinePos(document, dropLine, end.line);
+        if (dragRecord != nullptr) {
+            joined_paragraphs::GiveBackJoinedParagraphs(dropLine, dragRecord->joined);
+        }
     }
     // Named before the layout, which may replace the lines.
     CCharPos after;
@@ -320,23 +332,18 @@ int CCmdEngine::pasteCharSet(CDataTransfer* record, int textFlag, int, CUndoDrag
             caret.settleAt(at);
         }
     };
+    const uint8_t kind = textFlag != 0 ? CUndoDragDropPos::kTextMove : CUndoDragDropPos::kObjectMove;
+    int recorded = 0;
     try {
         if (frame == nullptr) {
             // Moved references take the numbers of their new places, their notes with them.
             CTextProc::renumberNotesInTextOrder(document);
         }
         caret.settleAt(after);
+        // The history may stop the engine while it takes the record, too.
+        recorded = RecordDragMove(document, dragRecord, made, kind, at, after, AfterInsertion(cut, at, after),
+                                  record->joinedAtCut);
     } catch (...) {
-        takeOut();
-        throw;
-    }
-    const uint8_t kind = textFlag != 0 ? CUndoDragDropPos::kTextMove : CUndoDragDropPos::kObjectMove;
-    int recorded = 0;
-    try {
-        recorded = RecordDragMove(document, dragRecord, made, kind, at, after, AfterInsertion(cut, at, after));
-    } catch (...) {
-        // A stop while the step is stored: the drop goes out again, so that the put-back
-        // does not stand beside it.
         takeOut();
         throw;
     }
@@ -429,6 +436,7 @@ int CCmdEngine::procDragDrop(TqDC* dc, uint32_t, int textFlag, CUndoDragDropPos*
     // A drop that cannot land puts the cut material back where it was; the document is then
     // as before and the history still fits it.
     CUndoDragDropPos scratch;
+    scratch.joined.assign(record->joinedAtCut);
     auto putBack = [&] {
         CLocation back;
         if (cutStart.getLocation(document, back) != 0) {

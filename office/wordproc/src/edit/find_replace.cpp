@@ -51,6 +51,21 @@ bool Readable(const CCharSet* entry) { return entry != nullptr && entry->isReada
 
 bool IsCombiningMark(uint16_t unit) { return unit >= kFirstCombiningMark && unit <= kLastCombiningMark; }
 
+// A backward search from the document's end, where a caret stands before the text's final
+// paragraph mark, takes that mark in: a match may end with it, as forward.
+void TakeInTheFinalMark(FennikDoc* doc, CLocation& at)
+{
+    CLocation end;
+    if (end.setLocationToEndOfDoc(doc) == 0 || at.line != end.line || at.index != end.index ||
+        end.index + 1 != end.line->getCharNum()) {
+        return;
+    }
+    const CCharSet* mark = end.getCharacterOfLocation();
+    if (mark != nullptr && mark->isCRLink()) {
+        at.index = end.line->getCharNum();
+    }
+}
+
 }  // namespace
 
 CFindReplace::CFindReplace() { init(); }
@@ -329,6 +344,9 @@ int CFindReplace::find(FennikDoc* doc)
         }
     } else {
         at = backward ? match.start : match.end;
+        if (backward) {
+            TakeInTheFinalMark(doc, at);
+        }
     }
     matchCurrent = 0;
     for (int32_t steps = 0; steps < kMaxScanSteps; ++steps) {

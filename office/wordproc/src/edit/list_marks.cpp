@@ -133,24 +133,19 @@ int PutMarks(CCmdEngine& engine, CLine* p, const CBullet* bullet, bool outline, 
 
 namespace {
 
-// Outline paragraphs from `from` on take the numbers their places give them, those up to
-// `through` (restarting ones at 1 again), then the rest until one restarts.
-CLine* RenumberFrom(CCmdEngine& engine, CLine* from, const CLine* through, bool& refused, ListPlaces* places)
+// Outline paragraphs from `from` on take the numbers their places give them (restarting ones
+// 1 again). A restart does not end the run: a deeper one shows its parents' numbers, which
+// may have changed.
+CLine* RenumberFrom(CCmdEngine& engine, CLine* from, bool& refused, ListPlaces* places)
 {
     refused = false;
     FennikDoc* doc = engine.document;
     CLine* changed = nullptr;
-    bool inRange = through != nullptr;
     for (CLine* p = from; p != nullptr; p = bullet_edits::NextParagraph(p)) {
         const CBullet* bullet = bullet_edits::BulletOf(doc, p);
         const bool restarts = p->restartsOutline();
-        const bool ranged = inRange;
-        inRange = inRange && p != through;
         if (bullet == nullptr || !bullet->isOutlineType()) {
             continue;
-        }
-        if (restarts && !ranged) {
-            break;
         }
         const int startValue = restarts ? 1 : 0;
         const int depth = bullet_edits::UsableDepth(p->bulletDepth(), 0);
@@ -182,31 +177,22 @@ bool Selects(const CCaret& caret) { return caret.status == CCaret::kSelection &&
 CLine* Renumber(CCmdEngine& engine, CLine* line, bool& refused, ListPlaces* places)
 {
     CLine* from = line != nullptr ? bullet_edits::NextParagraph(line->getStartLineOfPara()) : nullptr;
-    CLine* changed = RenumberFrom(engine, from, nullptr, refused, places);
+    CLine* changed = RenumberFrom(engine, from, refused, places);
     return changed != nullptr ? changed : line;
 }
 
-int RenumberRange(CCmdEngine& engine, CLine* first, CLine* last)
+int RenumberRange(CCmdEngine& engine, CLine* first, CLine*)
 {
     bool refused = false;
-    CLine* through = last->getStartLineOfPara();
-    RenumberFrom(engine, first->getStartLineOfPara(), through, refused, nullptr);
-    if (!refused) {
-        Renumber(engine, through, refused, nullptr);
-    }
+    RenumberFrom(engine, first->getStartLineOfPara(), refused, nullptr);
     return refused ? 0 : 1;
 }
 
 bool ListCommand::paragraphs(CLine*& first, CLine*& last) const
 {
-    const CCaret& caret = engine_.caret;
-    if (Selects(caret)) {
-        int start = 0;
-        int end = 0;
-        caret.orderedSelection(first, start, last, end);
-    } else {
-        first = last = caret.line;
-    }
+    int start = 0;
+    int end = 0;
+    engine_.caret.orderedSpan(first, start, last, end);
     first = first != nullptr ? first->getStartLineOfPara() : nullptr;
     last = last != nullptr ? last->getStartLineOfPara() : nullptr;
     return first != nullptr && last != nullptr;
@@ -261,43 +247,114 @@ namespace {
 // is refused; a record that could not be made empties the history then.
 class ListRecord {
 public:
-    ListRecord(CCmdEngine& engine, int recordUndo)
+    // Over the caret's place or selection.
+    ListRecord(CCmdEngine& engine, int recordUndo) : doc_(engine.document)
     {
-        const CCaret& caret = engine.caret;
-        doc_ = engine.document;
-        if (!format_edits::RecordsUndo(recordUndo)) {
-            return;
-        }
-        CLine* startLine = caret.line;
-        int start = caret.column;
-        CLine* endLine = caret.line;
-        int end = caret.column;
-        if (Selects(caret)) {
-            caret.orderedSelection(startLine, start, endLine, end);
-        }
-        record_ = doc_->undoEngine.makeUndoInsertBullet(doc_, startLine, start, endLine, end);
-        lost_ = record_ == nullptr;
+        CLine* startLine = nullptr;
+        int start = 0;
+        CLine* endLine = nullptr;
+        int end = 0;
+        engine.caret.orderedSpan(startLine, start, endLine, end);
+        make(recordUndo, startLine, start, endLine, end);
+    }
+    // Over one paragraph.
+    ListRecord(CCmdEngine& engine, int recordUndo, CLine* paragraph) : doc_(engine.document)
+    {
+        make(recordUndo, paragraph, 0, paragraph, 0);
     }
     ListRecord(const ListRecord&) = delete;
     ListRecord& operator=(const ListRecord&) = delete;
     ~ListRecord() { delete record_; }
-    void store()
+    // False when the record was lost (the history emptied).
+    bool store()
     {
         if (record_ != nullptr) {
-            format_edits::StoreOrReset(doc_, kUndoInsertBullet, record_);
+            followTheMarks();
+            CUndoInsertBullet* record = record_;
             record_ = nullptr;
-        } else if (lost_) {
+            if (doc_->undoEngine.storeUndoData(kUndoInsertBullet, record) != 0) {
+                return true;
+            }
+            delete record;
+            doc_->undoEngine.resetUndoData();
+            return false;
+        }
+        if (lost_) {
             doc_->undoEngine.resetUndoData();
         }
+        return !lost_;
     }
 
 private:
+    void make(int recordUndo, CLine* startLine, int start, CLine* endLine, int end)
+    {
+        if (format_edits::RecordsUndo(recordUndo)) {
+            record_ = doc_->undoEngine.makeUndoInsertBullet(doc_, startLine, start, endLine, end);
+            lost_ = record_ == nullptr;
+            startBefore_ = startLine->getParaCharNum();
+            endBefore_ = endLine->getParaCharNum();
+            oneLine_ = startLine == endLine;
+        }
+    }
+    // The record's places moved with their paragraphs' marks, as its undo and redo move them:
+    // a place behind marks taken away would else lie past its paragraph's end.
+    void followTheMarks()
+    {
+        CCharPos startPara = record_->start;
+        CCharPos endPara = record_->end;
+        startPara.paraColumn = endPara.paraColumn = 0;
+        CLocation start;
+        CLocation end;
+        if (startPara.getLocation(doc_, start) == 0 || endPara.getLocation(doc_, end) == 0) {
+            return;
+        }
+        const int startMoved = start.line->getParaCharNum() - startBefore_;
+        record_->start.paraColumn = std::max(record_->start.paraColumn + startMoved, 0);
+        record_->end.paraColumn =
+            std::max(record_->end.paraColumn + (oneLine_ ? startMoved : end.line->getParaCharNum() - endBefore_), 0);
+    }
+
     FennikDoc* doc_ = nullptr;
     CUndoInsertBullet* record_ = nullptr;
     bool lost_ = false;
+    int startBefore_ = 0;
+    int endBefore_ = 0;
+    bool oneLine_ = false;
 };
 
 }  // namespace
+
+int RenumberAfterEdit(CCmdEngine& engine, CLine* line, int recordUndo)
+{
+    CLine* p = line != nullptr ? line->getStartLineOfPara() : nullptr;
+    if (engine.document == nullptr || p == nullptr) {
+        return 0;
+    }
+    bullet_edits::ListRollback rollback;
+    if (!rollback.take(p)) {
+        return 0;
+    }
+    ListRecord record(engine, recordUndo, p);
+    bool refused = false;
+    const CLine* changed = Renumber(engine, p, refused, nullptr);
+    if (refused) {
+        rollback.restore(engine.document);
+        return 0;
+    }
+    if (changed != p) {
+        record.store();
+    }
+    return 1;
+}
+
+bool RecordRenumbering(CCmdEngine& engine, CLine* line, int recordUndo)
+{
+    if (engine.document == nullptr || line == nullptr) {
+        return false;
+    }
+    ListRecord record(engine, recordUndo, line->getStartLineOfPara());
+    return record.store();
+}
 
 int ListCommand::apply(const CBullet* bullet, int startValue, int continuing, int recordUndo)
 {
@@ -348,7 +405,8 @@ int ListCommand::apply(const CBullet* bullet, int startValue, int continuing, in
     if (lastDone != nullptr) {
         format_edits::MarkForLayout(first, lastDone->getLastLineOfPara());
     }
-    if (!refused && lastDone != nullptr && continuing == 0) {
+    // A list continued in its middle numbers the paragraphs after the new one on.
+    if (!refused && lastDone != nullptr && (continuing == 0 || kind_ == kOutline)) {
         Renumber(engine_, lastDone, refused, &places);
     }
     if (refused || lastDone == nullptr) {

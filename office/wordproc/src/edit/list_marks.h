@@ -26,8 +26,19 @@ int PutMarks(CCmdEngine& engine, CLine* p, const CBullet* bullet, bool outline, 
 // `refused` is set when a paragraph could not take its new number.
 CLine* Renumber(CCmdEngine& engine, CLine* line, bool& refused, bullet_edits::ListPlaces* places);
 
+// The outline paragraphs after `line`'s renumbered after an edit of the text there, recorded
+// (with `recordUndo`) as a list change of that paragraph, whose undo and redo renumber after
+// it again. 1, or 0 with the numbers as they stood.
+int RenumberAfterEdit(CCmdEngine& engine, CLine* line, int recordUndo);
+// A list change of `line`'s paragraph recorded (with `recordUndo`) as its marks stand. Stored
+// before an edit's own record, its undo comes after that one's and renumbers the paragraphs
+// after the text given back. False when the record could not be made (the history is then
+// emptied).
+bool RecordRenumbering(CCmdEngine& engine, CLine* line, int recordUndo);
+
 // The outline paragraphs from `first`'s to `last`'s given their numbers again (after their
 // depths changed), then those after them; 0 when a paragraph could not take its number.
+// (Every paragraph after `first`'s is renumbered, so `last` only names the range.)
 int RenumberRange(CCmdEngine& engine, CLine* first, CLine* last);
 
 class ListCommand {

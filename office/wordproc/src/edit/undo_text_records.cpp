@@ -1,6 +1,5 @@
 // Records of typed, inserted, deleted and replaced text: positions kept as paragraph and
 // column, the characters taken out moved into the record and back.
-#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -13,7 +12,8 @@
 #include "wordproc/line.h"
 #include "wordproc/text_proc.h"
 #include "wordproc/undo_engine.h"
-#include "format_edits.h"
+#include "joined_paragraphs.h"
+#include "undo_para_lines.h"
 #include "undo_record_places.h"
 
 namespace {
@@ -36,44 +36,6 @@ uint16_t* CopyUnits(const uint16_t* text, int length)
         copy[length] = 0;
     }
     return copy;
-}
-
-// The settings of every paragraph whose mark before it lies in the `count` characters from
-// (line, index): those a deletion of them joins to the first. 0 without memory.
-int CollectJoinedParagraphs(CLine* line, int index, int count, BArray<CJoinedParagraph>& joined)
-{
-    for (CLine* l = line; l != nullptr && count > 0; l = l->getNext(), index = 0) {
-        const int n = l->getCharNum();
-        const int m = std::min(count, n - index);
-        count -= m;
-        CLine* next = l->getNext();
-        if (m > 0 && index + m == n && l->endsWithParagraphMark() && next != nullptr &&
-            joined.Add(CJoinedParagraph{next->m_nParaAttrID, next->m_nStyleID}) == nullptr) {
-            return 0;
-        }
-    }
-    return 1;
-}
-
-// Text put back after `line`: each paragraph it starts takes back the settings it had
-// before the deletion joined it, and its lines are laid out again.
-void GiveBackJoinedParagraphs(CLine* line, const BArray<CJoinedParagraph>& joined)
-{
-    uint32_t k = 0;
-    const CJoinedParagraph* settings = nullptr;
-    for (CLine* l = line->getNext(); l != nullptr; l = l->getNext()) {
-        if (l->isParaStart()) {
-            if (k == joined.count()) {
-                break;
-            }
-            settings = joined.at(k++);
-        }
-        if (settings != nullptr) {
-            l->m_nParaAttrID = settings->paraAttrId;
-            l->m_nStyleID = settings->styleId;
-            format_edits::MarkForLayout(l, l);
-        }
-    }
 }
 
 }  // namespace
@@ -215,7 +177,7 @@ int CUndoEngine::makeUndoDeleteMarkData(FennikDoc* doc, CLine* startLine, CLine*
         return 0;
     }
     BArray<CJoinedParagraph> joined;
-    if (CollectJoinedParagraphs(startLine, startIndex, count, joined) == 0) {
+    if (joined_paragraphs::CollectJoinedParagraphs(startLine, startIndex, count, joined) == 0) {
         return 0;
     }
     // The notes of removed references go out with them, into lists made before anything moves.
@@ -336,7 +298,7 @@ int CUndoEngine::undoDeleteMarkData(CCmdEngine* engine, CUndoEraseMark* record, 
     record->removedFootnotes = nullptr;
     record->removedEndnotes = nullptr;
     record->renumberStart = 0;
-    GiveBackJoinedParagraphs(at.line, record->joined);
+    joined_paragraphs::GiveBackJoinedParagraphs(at.line, record->joined);
     engine->caret.settleAt(doc, end.line, end.index);
     if (restoreSelection != 0) {
         engine->caret.selectFrom(record->start);
@@ -407,11 +369,38 @@ Record* RangeRecord(FennikDoc* doc, CLine* startLine, CLine* endLine, int startI
     return record;
 }
 
-// The record's ids and the document's exchanged (with paragraphs, their list depths too);
-// the range laid out again.
+// Lines that start where the record's lines of other ids started take those ids again, once
+// the layout has re-broken the paragraphs at the restored settings. The dirty-line pass lays
+// them out: it breaks them again without first joining each paragraph into one line, which
+// would hand every line the first one's id. A few rounds, since the ids given back may move
+// the breaks once more.
+void GiveBackLineIds(CCmdEngine* engine, const CUndoParaAttr& record)
+{
+    FennikDoc* doc = DocumentOf(engine);
+    bool laid = false;
+    for (int round = 0; round < 3; ++round) {
+        CLocation from;
+        CLocation to;
+        if (record.start.getLocation(doc, from) == 0 || record.end.getLocation(doc, to) == 0 ||
+            undo_para_lines::WriteLineIds(from, to, record.lineIds) <= 0) {
+            break;
+        }
+        CLine* stop = CTextProc::arrangeDirtyLine(doc, from.line);
+        CTextProc::invalidateTextArea(doc, from.line, stop != nullptr ? stop : to.line);
+        laid = true;
+    }
+    // The caret's line may have gone in the pass.
+    if (laid) {
+        engine->caret.settleAt(record.start);
+    }
+}
+
+// The record's ids and the document's exchanged (with paragraphs, their list depths and each
+// line's id too); the range laid out again.
 int ExchangeIds(CCmdEngine* engine, CUndoTextAttr* record, BArray<uint8_t>* depths)
 {
     const bool chars = depths == nullptr;
+    auto* paragraphs = static_cast<CUndoParaAttr*>(chars ? nullptr : record);
     FennikDoc* doc = DocumentOf(engine);
     CLocation from;
     CLocation to;
@@ -430,6 +419,10 @@ int ExchangeIds(CCmdEngine* engine, CUndoTextAttr* record, BArray<uint8_t>* dept
         (CTextProc::getSetLineBulletDepth(from, to, depthsNow, 0) == 0 || depthsNow.count() != depths->count())) {
         return 0;
     }
+    BArray<CLineParaId> lineIdsNow;
+    if (!chars && undo_para_lines::ReadLineIds(from, to, lineIdsNow) == 0) {
+        return 0;
+    }
     if (chars) {
         CTextProc::getSetCharSetAttID(from, to, record->ids, 1);
     } else {
@@ -439,6 +432,10 @@ int ExchangeIds(CCmdEngine* engine, CUndoTextAttr* record, BArray<uint8_t>* dept
     }
     record->ids.assign(now);
     engine->caret.settleAt(record->start, from.line);
+    if (!chars) {
+        GiveBackLineIds(engine, *paragraphs);
+        paragraphs->lineIds.assign(lineIdsNow);
+    }
     return 1;
 }
 
@@ -458,7 +455,8 @@ CUndoParaAttr* CUndoEngine::makeUndoParaAtt(FennikDoc* doc, CLine* startLine, CL
     CLocation to;
     from.setLocation(startLine, startIndex, -1);
     to.setLocation(endLine, endIndex, -1);
-    if (record != nullptr && CTextProc::getSetLineBulletDepth(from, to, record->depths, 0) == 0) {
+    if (record != nullptr && (CTextProc::getSetLineBulletDepth(from, to, record->depths, 0) == 0 ||
+                              undo_para_lines::ReadLineIds(from, to, record->lineIds) == 0)) {
         delete record;
         return nullptr;
     }
