@@ -165,6 +165,10 @@ public:
     CCharPos end;
     uint16_t renumberStart = 0;
     CCharSetArray* removed = nullptr;
+    // The notes of the references among the removed entries, with their numbers; null when
+    // there were none.
+    CLineList* removedFootnotes = nullptr;
+    CLineList* removedEndnotes = nullptr;
     // A deletion joins the paragraphs after each removed mark to the first one, settings and
     // all; putting the text back gives each its own, so its lines break as they did.
     BArray<CJoinedParagraph> joined;

@@ -1,5 +1,8 @@
 // Plain copies of lines and frames: structure duplicated, nothing shared with the source.
 #include "copy_rules.h"
+
+#include <memory>
+
 #include "wordproc/char_set.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -7,6 +10,26 @@
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
+
+CLine* CTextProc::copyLine(const CLine* line)
+{
+    // Owned until it is whole, so that the engine's stop in the entries' copy frees it.
+    std::unique_ptr<CLine> twin(new CLine(line));
+    if (twin == nullptr) {
+        return nullptr;
+    }
+    twin->m_pCharSets = nullptr;
+    twin->m_pLineList = nullptr;
+    CCharSetArray* entries = line->getCharNum() > 0 ? twin->charSets() : nullptr;
+    if ((line->getCharNum() > 0 &&
+         (entries == nullptr || entries->TqCopy(line->m_pCharSets, 0, line->getCharNum(), false) == 0))) {
+        return nullptr;
+    }
+    if (line->isRtl()) {
+        twin->setStatus(CLine::kDirty, 1);
+    }
+    return twin.release();
+}
 
 CLineList* CTextProc::copyLineList(CLineList* list)
 {
@@ -18,31 +41,16 @@ CLineList* CTextProc::copyLineList(CLineList* list)
         return nullptr;
     }
     // Unwound by the engine's stop, the copy made so far goes.
-    CLine* twin = nullptr;
     try {
         for (CLine* line = list->getFirst(); line != nullptr; line = list->getNextInFrame(line)) {
-            twin = new CLine(line);
+            CLine* twin = copyLine(line);
             if (twin == nullptr) {
                 delete copy;
                 return nullptr;
             }
-            twin->m_pCharSets = nullptr;
-            twin->m_pLineList = nullptr;
-            CCharSetArray* entries = line->getCharNum() > 0 ? twin->charSets() : nullptr;
-            if ((line->getCharNum() > 0 &&
-                 (entries == nullptr || entries->TqCopy(line->m_pCharSets, 0, line->getCharNum(), false) == 0))) {
-                delete twin;
-                delete copy;
-                return nullptr;
-            }
-            if (line->isRtl()) {
-                twin->setStatus(CLine::kDirty, 1);
-            }
             copy->insertAtTail(twin);
-            twin = nullptr;  // the list's now
         }
     } catch (...) {
-        delete twin;
         delete copy;
         throw;
     }

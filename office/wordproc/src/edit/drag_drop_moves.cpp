@@ -146,6 +146,31 @@ int RecordDragMove(FennikDoc* doc, CUndoDragDropPos* record, std::unique_ptr<CUn
     return 1;
 }
 
+// The record's note references take the numbers that the drop gave them and that their
+// notes now carry (read from the `count` entries at `at`, before they go out again), so that
+// a put-back of the record numbers them again without a clash.
+void DragTakeNumbersBack(const CLocation& at, int count, CDataTransfer& record)
+{
+    CLine* from = at.line;
+    int index = at.index;
+    for (CLine* line = record.lineList->getFirst(); line != nullptr && from != nullptr && count > 0;
+         line = record.lineList->getNextInFrame(line)) {
+        for (int i = 0; i < line->getCharNum() && from != nullptr && count > 0; ++i, --count) {
+            while (from != nullptr && index >= from->getCharNum()) {
+                from = from->getNext();
+                index = 0;
+            }
+            if (from == nullptr) {
+                break;
+            }
+            const CCharSet* placed = from->getCharSet(index++);
+            if (line->getCharSet(i)->isTypesetLink() != 0) {
+                line->getCharSet(i)->code = placed->code;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 CDataTransfer* CCmdEngine::getDragDropText()
@@ -301,6 +326,7 @@ int CCmdEngine::pasteCharSet(CDataTransfer* record, int textFlag, int, CUndoDrag
                 frame->m_nAnchorPos = static_cast<uint16_t>(back.index);
                 frame->skipAnchorNode();
             } else {
+                DragTakeNumbersBack(back, static_cast<int>(entries.count()), *record);
                 CTextProc::deleteCharSet(document, back.line, back.index, static_cast<int>(entries.count()), nullptr);
             }
             caret.settleAt(at);
@@ -309,6 +335,10 @@ int CCmdEngine::pasteCharSet(CDataTransfer* record, int textFlag, int, CUndoDrag
     const uint8_t kind = textFlag != 0 ? CUndoDragDropPos::kTextMove : CUndoDragDropPos::kObjectMove;
     int recorded = 0;
     try {
+        if (frame == nullptr) {
+            // Moved references take the numbers of their new places, their notes with them.
+            CTextProc::renumberNotesInTextOrder(document);
+        }
         caret.settleAt(after);
         // The history may stop the engine while it takes the record, too.
         recorded = RecordDragMove(document, dragRecord, made, kind, at, after, AfterInsertion(cut, at, after),

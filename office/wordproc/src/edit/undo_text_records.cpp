@@ -1,5 +1,6 @@
 // Records of typed, inserted, deleted and replaced text: positions kept as paragraph and
 // column, the characters taken out moved into the record and back.
+#include <memory>
 #include <new>
 
 #include "ebase/tq_alloc.h"
@@ -47,6 +48,8 @@ CUndoEraseMark::~CUndoEraseMark()
 {
     delete removed;
     delete removedFrames;
+    delete removedFootnotes;
+    delete removedEndnotes;
 }
 
 CUndoReplaceString::~CUndoReplaceString()
@@ -184,7 +187,10 @@ int CUndoEngine::makeUndoDeleteMarkData(FennikDoc* doc, CLine* startLine, CLine*
     if (ErasedFrames::prepare(doc, startLine, startIndex, count, erased) == 0) {
         return 0;
     }
-    auto* removed = new CCharSetArray();
+    // The notes of removed references go out with them, into lists made before anything moves.
+    std::unique_ptr<CLineList> footnotes(new CLineList());
+    std::unique_ptr<CLineList> endnotes(footnotes != nullptr ? new CLineList() : nullptr);
+    auto* removed = endnotes != nullptr ? new CCharSetArray() : nullptr;
     if (removed == nullptr || CTextProc::deleteCharSet(doc, startLine, startIndex, count, removed) == 0) {
         delete removed;
         delete erased;
@@ -193,6 +199,8 @@ int CUndoEngine::makeUndoDeleteMarkData(FennikDoc* doc, CLine* startLine, CLine*
     if (erased != nullptr) {
         erased->pull(doc, *removed);
     }
+    int firstFootnote = 0;
+    CTextProc::takeOutNotesOf(doc, removed, footnotes.get(), endnotes.get(), &firstFootnote, nullptr);
     delete record->removed;
     record->removed = removed;
     delete record->removedFrames;
@@ -201,7 +209,11 @@ int CUndoEngine::makeUndoDeleteMarkData(FennikDoc* doc, CLine* startLine, CLine*
     record->joined.assign(joined);
     record->start = start;
     record->end = end;
-    record->renumberStart = 0;
+    record->renumberStart = static_cast<uint16_t>(firstFootnote);
+    delete record->removedFootnotes;
+    delete record->removedEndnotes;
+    record->removedFootnotes = footnotes->isEmpty() ? nullptr : footnotes.release();
+    record->removedEndnotes = endnotes->isEmpty() ? nullptr : endnotes.release();
     return 1;
 }
 
@@ -276,9 +288,20 @@ int CUndoEngine::undoDeleteMarkData(CCmdEngine* engine, CUndoEraseMark* record, 
         return 0;
     }
     engine->clearAllStatus();
+    // The notes first, so that the later ones renumber past them before the references with
+    // their own numbers come back; a failed insertion takes them out again.
+    const bool notes = record->removedFootnotes != nullptr || record->removedEndnotes != nullptr;
+    if (notes &&
+        CTextProc::putBackNotes(doc, at.line->getFrame(), record->removedFootnotes, record->removedEndnotes) == 0) {
+        return 0;
+    }
     CLocation end;
     const int count = record->removed->n();
     if (CTextProc::insertCharSetArray(doc, at.line, at.index, &(*record->removed)[0], count, &end) == 0) {
+        if (notes) {
+            CTextProc::takeOutNotesOf(doc, record->removed, record->removedFootnotes, record->removedEndnotes, nullptr,
+                                      nullptr);
+        }
         return 0;
     }
     if (record->removedFrames != nullptr) {
@@ -288,6 +311,11 @@ int CUndoEngine::undoDeleteMarkData(CCmdEngine* engine, CUndoEraseMark* record, 
     }
     delete record->removed;
     record->removed = nullptr;
+    delete record->removedFootnotes;
+    delete record->removedEndnotes;
+    record->removedFootnotes = nullptr;
+    record->removedEndnotes = nullptr;
+    record->renumberStart = 0;
     joined_paragraphs::GiveBackJoinedParagraphs(at.line, record->joined);
     engine->caret.settleAt(doc, end.line, end.index);
     if (restoreSelection != 0) {
