@@ -654,6 +654,56 @@ TEST_F(ReaderLines, AlignmentOfTheCaretLineOnly)
     EXPECT_EQ(engine().setAlignmentOfCurLine(2), 0);
 }
 
+// Lines of one paragraph with ids of their own (an imported page's line spacing gives them)
+// each get their own id back on undo, also after a change that re-broke the paragraph, and
+// the change again on redo.
+TEST_F(ReaderLines, UndoGivesEachLineOfAParagraphItsOwnId)
+{
+    struct Case {
+        const char* name;
+        uint32_t mask;
+        int32_t leftIndent;
+        int32_t rightIndent;
+        int32_t lineSpace;
+        bool fromParagraphBefore;  // a selection from the paragraph before, else a caret
+    } const cases[] = {
+        {"a left indent re-breaks the paragraph", CDlgSetupPara::kLeftIndent, 1440, 0, 0, false},
+        {"a right indent re-breaks it from the other side", CDlgSetupPara::kRightIndent, 0, 2880, 0, false},
+        {"line spacing keeps its breaks", CDlgSetupPara::kLineSpaceKind | CDlgSetupPara::kLineSpaceValue, 0, 0, 250,
+         false},
+        {"the paragraph is the second of the range", CDlgSetupPara::kLeftIndent, 720, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartLong();
+        std::vector<CLine*> lines = LinesOf(1);
+        ASSERT_GE(lines.size(), 4u);
+        caret().update(lines[1], 2, CCaret::kCaret, 1, 0);
+        ASSERT_EQ(engine().setLineSpaceOfCurLine(-300, 0), 1);
+        caret().update(lines[3], 2, CCaret::kCaret, 1, 0);
+        ASSERT_EQ(engine().setLineSpaceOfCurLine(400, 0), 1);
+        CTextProc::arrangeDirtyLine(doc, LinesOf(1)[1]);
+        lines = LinesOf(1);
+        ASSERT_NE(lines[1]->m_nParaAttrID, lines[0]->m_nParaAttrID);
+        ASSERT_NE(lines[3]->m_nParaAttrID, lines[1]->m_nParaAttrID);
+        const Snapshot before = Take();
+        if (c.fromParagraphBefore) {
+            Select(1, Offset(lines[2], 1));
+        } else {
+            caret().update(lines[2], 1, CCaret::kCaret, 1, 0);
+        }
+        CDlgSetupPara dialog;
+        dialog.att.leftIndent = c.leftIndent;
+        dialog.att.rightIndent = c.rightIndent;
+        dialog.att.lineSpaceKind = CParaAtt::kPercent;
+        dialog.att.lineSpace = c.lineSpace;
+        dialog.mask = c.mask;
+        ASSERT_EQ(engine().doParagraphNew(&dialog, 0, 0), 1);
+        ASSERT_NE(Take().state, before.state);
+        RoundTrip(before);
+    }
+}
+
 TEST_F(ReaderLines, ParagraphIdsReachEveryLineOfTheParagraphOnly)
 {
     StartLong();

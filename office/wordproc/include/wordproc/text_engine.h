@@ -31,6 +31,8 @@ public:
     int getTopPositionOfLine();
     int preprocForArrange();
     int setArrangeValueOfLine(int from);
+    // The line's heights again from the measured heights of the characters it now holds.
+    void takeHeightFromCharacters();
     int formatOneLine(int pull);
     // After a line that ends its paragraph: a page or column break sends the next line on.
     void processNextLineAfterCR();

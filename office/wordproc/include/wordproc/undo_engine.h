@@ -191,10 +191,20 @@ public:
     CCharPos end;
     BArray<uint16_t> ids;
 };
-// Paragraph ids with each paragraph's list depth beside its id.
+// The paragraph id of a line, by where the line starts: the paragraph's number within the
+// range and the offset of the line's first character within that paragraph.
+struct CLineParaId {
+    uint32_t paragraph;
+    int32_t offset;
+    uint16_t id;
+};
+// Paragraph ids with each paragraph's list depth beside its id. Lines of one paragraph may
+// carry different ids (an imported page's line spacing); `lineIds` keeps each, by offset, so
+// that it finds its line again after the change re-broke the paragraph.
 class CUndoParaAttr : public CUndoTextAttr {
 public:
     BArray<uint8_t> depths;
+    BArray<CLineParaId> lineIds;
 };
 
 // The caret's typing attribute (2079), and the attribute of a paragraph mark at the caret.

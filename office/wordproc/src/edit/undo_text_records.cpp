@@ -14,6 +14,7 @@
 #include "wordproc/undo_engine.h"
 #include "erased_frames.h"
 #include "format_edits.h"
+#include "undo_para_lines.h"
 #include "undo_record_places.h"
 
 namespace {
@@ -396,11 +397,38 @@ Record* RangeRecord(FennikDoc* doc, CLine* startLine, CLine* endLine, int startI
     return record;
 }
 
-// The record's ids and the document's exchanged (with paragraphs, their list depths too);
-// the range laid out again.
+// Lines that start where the record's lines of other ids started take those ids again, once
+// the layout has re-broken the paragraphs at the restored settings. The dirty-line pass lays
+// them out: it breaks them again without first joining each paragraph into one line, which
+// would hand every line the first one's id. A few rounds, since the ids given back may move
+// the breaks once more.
+void GiveBackLineIds(CCmdEngine* engine, const CUndoParaAttr& record)
+{
+    FennikDoc* doc = DocumentOf(engine);
+    bool laid = false;
+    for (int round = 0; round < 3; ++round) {
+        CLocation from;
+        CLocation to;
+        if (record.start.getLocation(doc, from) == 0 || record.end.getLocation(doc, to) == 0 ||
+            undo_para_lines::WriteLineIds(from, to, record.lineIds) <= 0) {
+            break;
+        }
+        CLine* stop = CTextProc::arrangeDirtyLine(doc, from.line);
+        CTextProc::invalidateTextArea(doc, from.line, stop != nullptr ? stop : to.line);
+        laid = true;
+    }
+    // The caret's line may have gone in the pass.
+    if (laid) {
+        engine->caret.settleAt(record.start);
+    }
+}
+
+// The record's ids and the document's exchanged (with paragraphs, their list depths and each
+// line's id too); the range laid out again.
 int ExchangeIds(CCmdEngine* engine, CUndoTextAttr* record, BArray<uint8_t>* depths)
 {
     const bool chars = depths == nullptr;
+    auto* paragraphs = static_cast<CUndoParaAttr*>(chars ? nullptr : record);
     FennikDoc* doc = DocumentOf(engine);
     CLocation from;
     CLocation to;
@@ -419,6 +447,10 @@ int ExchangeIds(CCmdEngine* engine, CUndoTextAttr* record, BArray<uint8_t>* dept
         (CTextProc::getSetLineBulletDepth(from, to, depthsNow, 0) == 0 || depthsNow.count() != depths->count())) {
         return 0;
     }
+    BArray<CLineParaId> lineIdsNow;
+    if (!chars && undo_para_lines::ReadLineIds(from, to, lineIdsNow) == 0) {
+        return 0;
+    }
     if (chars) {
         CTextProc::getSetCharSetAttID(from, to, record->ids, 1);
     } else {
@@ -428,6 +460,10 @@ int ExchangeIds(CCmdEngine* engine, CUndoTextAttr* record, BArray<uint8_t>* dept
     }
     record->ids.assign(now);
     engine->caret.settleAt(record->start, from.line);
+    if (!chars) {
+        GiveBackLineIds(engine, *paragraphs);
+        paragraphs->lineIds.assign(lineIdsNow);
+    }
     return 1;
 }
 
@@ -447,7 +483,8 @@ CUndoParaAttr* CUndoEngine::makeUndoParaAtt(FennikDoc* doc, CLine* startLine, CL
     CLocation to;
     from.setLocation(startLine, startIndex, -1);
     to.setLocation(endLine, endIndex, -1);
-    if (record != nullptr && CTextProc::getSetLineBulletDepth(from, to, record->depths, 0) == 0) {
+    if (record != nullptr && (CTextProc::getSetLineBulletDepth(from, to, record->depths, 0) == 0 ||
+                              undo_para_lines::ReadLineIds(from, to, record->lineIds) == 0)) {
         delete record;
         return nullptr;
     }

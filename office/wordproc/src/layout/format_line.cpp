@@ -284,6 +284,9 @@ int CTextEngine::FormatInBands(int pull)
                 return CTextProc::kFailed;
             }
             chars = line->m_pCharSets;
+            // Measuring went as far as the first character past the edge, and a pull as far
+            // as it took: what went on to the next line no longer makes this one taller.
+            takeHeightFromCharacters();
         }
         DropEmptyPullSource();
         return CTextProc::kDone;

@@ -202,18 +202,7 @@ int CTextEngine::resetHeightOfTableLine()
             set(charHeights, i, 0);
         }
     }
-    minHeight = maxHeight = 0;
-    for (int i = 0; i < count; ++i) {
-        const int32_t height = at(charHeights, i);
-        if (height > 0 && (minHeight == 0 || height < minHeight)) {
-            minHeight = height;
-        }
-        maxHeight = height > maxHeight ? height : maxHeight;
-    }
-    minHeight = minHeight == 0 ? 1 : minHeight;
-    maxHeight = maxHeight == 0 ? minHeight : maxHeight;
-    ascent = maxHeight;
-    descent = 0;
+    takeHeightFromCharacters();
     return 1;
 }
 

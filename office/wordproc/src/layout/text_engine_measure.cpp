@@ -234,6 +234,24 @@ int CTextEngine::setArrangeValueOfLine(int from)
     return 1;
 }
 
+void CTextEngine::takeHeightFromCharacters()
+{
+    const int held = line != nullptr ? line->getCharNum() : 0;
+    const int count = std::min(held, static_cast<int>(charHeights.count()));
+    minHeight = maxHeight = 0;
+    for (int i = 0; i < count; ++i) {
+        const int32_t height = at(charHeights, i);
+        if (height > 0 && (minHeight == 0 || height < minHeight)) {
+            minHeight = height;
+        }
+        maxHeight = height > maxHeight ? height : maxHeight;
+    }
+    minHeight = minHeight == 0 ? 1 : minHeight;
+    maxHeight = maxHeight == 0 ? minHeight : maxHeight;
+    ascent = maxHeight;
+    descent = 0;
+}
+
 int32_t CTextEngine::getTopPosOfLine() const
 {
     const CLine* prev = line->getPrevInFrame();
