@@ -310,5 +310,31 @@ TEST_F(FrameMoves, LockedAndProtectedFramesAreNotMoved)
     EXPECT_EQ(kept->m_rcFrame.left, 5000);
 }
 
+// Up to 100 moved frames have their anchors follow the text under them; more move with the
+// anchors they had.
+TEST_F(FrameMoves, AnchorsFollowAMoveOfAtMostAHundredFrames)
+{
+    TwoPages();
+    std::vector<CFrame*> placed;
+    for (int i = 0; i < 101; ++i) {
+        placed.push_back(Placed(CFrame::kEllipse, 1, BRect(3000 + 10 * i, 3000, 3500 + 10 * i, 3500)));
+    }
+    CLine* before = placed.front()->m_pAnchorLine;
+    ASSERT_NE(before, nullptr);
+    auto move = [&](size_t count, int32_t dy) {
+        engine().selFrames->removeAll(0);
+        for (size_t i = 0; i < count; ++i) {
+            ASSERT_EQ(engine().selFrames->insertAtTail(placed[i]), 1);
+        }
+        engine().moveSelectedFrames(doc->getEditingPage(1), engine().selFrames, BPoint(0, dy), 1);
+    };
+    move(101, 400);
+    EXPECT_EQ(placed.front()->m_rcFrame.top, 3000 + 400 * 15) << "the frames moved";
+    EXPECT_EQ(placed.front()->m_pAnchorLine, before) << "101 frames keep their anchors";
+    move(100, 10);
+    EXPECT_NE(placed.front()->m_pAnchorLine, before) << "100 frames take the text under them";
+    engine().selFrames->removeAll(0);
+}
+
 }  // namespace
 }  // namespace wordproc_testing
