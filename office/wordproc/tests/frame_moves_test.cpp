@@ -336,5 +336,29 @@ TEST_F(FrameMoves, AnchorsFollowAMoveOfAtMostAHundredFrames)
     engine().selFrames->removeAll(0);
 }
 
+// A pen move drops a frame's alignment to its anchor; undo gives the alignment back with
+// the place, and redo drops it again.
+TEST_F(FrameMoves, UndoOfAPenMoveGivesBackTheAlignmentToTheAnchor)
+{
+    TwoPages();
+    CFrame* ellipse = Placed(CFrame::kEllipse, 1, BRect(3000, 3000, 4000, 4000));
+    CFrame* plain = Placed(CFrame::kEllipse, 1, BRect(5000, 3000, 6000, 4000));
+    ellipse->m_flags[1] = static_cast<uint8_t>(ellipse->m_flags[1] | 0x0C);
+    Arrange();
+    Select({ellipse, plain});
+    MoveRecorded(doc->getEditingPage(1), BPoint(20, 10));
+    ASSERT_EQ(ellipse->m_flags[1] & 0x0C, 0) << "the pen move places it freely";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(engine().OnUndo(nullptr), 1);
+        EXPECT_EQ(ellipse->m_flags[1] & 0x0C, 0x0C) << "undone";
+        EXPECT_EQ(plain->m_flags[1] & 0x0C, 0);
+        EXPECT_EQ(ellipse->m_rcFrame.left, 3000);
+        ASSERT_EQ(engine().OnRedo(nullptr), 1);
+        EXPECT_EQ(ellipse->m_flags[1] & 0x0C, 0) << "redone";
+        EXPECT_EQ(ellipse->m_rcFrame.left, 3300);
+    }
+}
+
 }  // namespace
 }  // namespace wordproc_testing
