@@ -89,6 +89,41 @@ TEST_F(FrameDeletes, ADeletedFrameComesBackWithItsAnchorWhereItStood)
     EXPECT_EQ(Offset(ellipse->m_pAnchorLine, ellipse->m_nAnchorPos), carriedTo);
 }
 
+// A bookmark in a deleted text box's text leaves the bookmark table with the box; undo
+// gives it back and redo takes it again.
+TEST_F(FrameDeletes, ABookmarkInADeletedTextBoxComesBackWithIt)
+{
+    TwoPages();
+    CFrame* box = Placed(CFrame::kTextBox, 1, BRect(5000, 2000, 7000, 3000));
+    ASSERT_EQ(CTextProc::setDefaultTextFrame(doc, box, 1, 0), 1);
+    Arrange();
+    CLine* inBox = box->getFirstLine();
+    ASSERT_NE(inBox, nullptr);
+    engine().caret.update(inBox, 0, CCaret::kCaret, 0, 1);
+    ASSERT_EQ(engine().InsertBookMark(BString("inbox")), 1);
+    engine().caret.setCaretStatus(CCaret::kNone);
+    Arrange();
+    auto marked = [&]() {
+        int index = 0;
+        return doc->bookmarkArray.getItem(BString("inbox"), index) != nullptr;
+    };
+    ASSERT_TRUE(marked());
+    Select({box});
+    const std::string before = State();
+    ASSERT_EQ(engine().clearSelFrame(nullptr, 1), 1);
+    EXPECT_FALSE(marked()) << "deleted with the box";
+    const std::string after = State();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(engine().OnUndo(nullptr), 1);
+        EXPECT_TRUE(marked()) << "undone";
+        EXPECT_EQ(State(), before);
+        ASSERT_EQ(engine().OnRedo(nullptr), 1);
+        EXPECT_FALSE(marked()) << "redone";
+        EXPECT_EQ(State(), after);
+    }
+}
+
 TEST_F(FrameDeletes, TheDeleteKeyDeletesTheSelectedFrames)
 {
     TwoPages();

@@ -310,5 +310,55 @@ TEST_F(FrameMoves, LockedAndProtectedFramesAreNotMoved)
     EXPECT_EQ(kept->m_rcFrame.left, 5000);
 }
 
+// Up to 100 moved frames have their anchors follow the text under them; more move with the
+// anchors they had.
+TEST_F(FrameMoves, AnchorsFollowAMoveOfAtMostAHundredFrames)
+{
+    TwoPages();
+    std::vector<CFrame*> placed;
+    for (int i = 0; i < 101; ++i) {
+        placed.push_back(Placed(CFrame::kEllipse, 1, BRect(3000 + 10 * i, 3000, 3500 + 10 * i, 3500)));
+    }
+    CLine* before = placed.front()->m_pAnchorLine;
+    ASSERT_NE(before, nullptr);
+    auto move = [&](size_t count, int32_t dy) {
+        engine().selFrames->removeAll(0);
+        for (size_t i = 0; i < count; ++i) {
+            ASSERT_EQ(engine().selFrames->insertAtTail(placed[i]), 1);
+        }
+        engine().moveSelectedFrames(doc->getEditingPage(1), engine().selFrames, BPoint(0, dy), 1);
+    };
+    move(101, 400);
+    EXPECT_EQ(placed.front()->m_rcFrame.top, 3000 + 400 * 15) << "the frames moved";
+    EXPECT_EQ(placed.front()->m_pAnchorLine, before) << "101 frames keep their anchors";
+    move(100, 10);
+    EXPECT_NE(placed.front()->m_pAnchorLine, before) << "100 frames take the text under them";
+    engine().selFrames->removeAll(0);
+}
+
+// A pen move drops a frame's alignment to its anchor; undo gives the alignment back with
+// the place, and redo drops it again.
+TEST_F(FrameMoves, UndoOfAPenMoveGivesBackTheAlignmentToTheAnchor)
+{
+    TwoPages();
+    CFrame* ellipse = Placed(CFrame::kEllipse, 1, BRect(3000, 3000, 4000, 4000));
+    CFrame* plain = Placed(CFrame::kEllipse, 1, BRect(5000, 3000, 6000, 4000));
+    ellipse->m_flags[1] = static_cast<uint8_t>(ellipse->m_flags[1] | 0x0C);
+    Arrange();
+    Select({ellipse, plain});
+    MoveRecorded(doc->getEditingPage(1), BPoint(20, 10));
+    ASSERT_EQ(ellipse->m_flags[1] & 0x0C, 0) << "the pen move places it freely";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(engine().OnUndo(nullptr), 1);
+        EXPECT_EQ(ellipse->m_flags[1] & 0x0C, 0x0C) << "undone";
+        EXPECT_EQ(plain->m_flags[1] & 0x0C, 0);
+        EXPECT_EQ(ellipse->m_rcFrame.left, 3000);
+        ASSERT_EQ(engine().OnRedo(nullptr), 1);
+        EXPECT_EQ(ellipse->m_flags[1] & 0x0C, 0) << "redone";
+        EXPECT_EQ(ellipse->m_rcFrame.left, 3300);
+    }
+}
+
 }  // namespace
 }  // namespace wordproc_testing

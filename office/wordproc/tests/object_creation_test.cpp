@@ -452,6 +452,13 @@ TEST_F(ObjectCreation, ACurveThroughNPointsStoresTheirBezierChainRelativeToItsBo
         const BPoint p = points.point(static_cast<uint32_t>(i));
         EXPECT_EQ(poly->m_pPoints[3 * i], BPoint(p.x - frame->m_rcFrame.left, p.y - frame->m_rcFrame.top)) << i;
     }
+    // The control point before the last point lies halfway from it to the one after the
+    // point before it.
+    const BPoint afterInner = poly->m_pPoints[7];
+    const BPoint last = poly->m_pPoints[9];
+    // (Halved before the points are made relative to the bounds: within a twip.)
+    EXPECT_NEAR(poly->m_pPoints[8].x, (last.x + afterInner.x) / 2.0, 1.0);
+    EXPECT_NEAR(poly->m_pPoints[8].y, (last.y + afterInner.y) / 2.0, 1.0);
     int32_t minX = 0;
     int32_t minY = 0;
     for (int i = 0; i < poly->m_nCount; ++i) {

@@ -325,6 +325,13 @@ TEST_F(ObjectPlacing, APictureGoesInAtTheCaretOrFloatsCentredOnThePage)
     EXPECT_EQ(doc->undoEngine.undoStack.peek()->kind, kUndoCreateFrame);
     const std::string withInline = Dump() + Stream();
     UndoRedo(empty, withInline);
+    // Undone, the caret stands where the picture stood.
+    e().caret.update(doc->getFirstLine(), 6, CCaret::kCaret, 0, 0);
+    ASSERT_EQ(e().OnUndo(nullptr), 1);
+    EXPECT_EQ(e().caret.line, doc->getFirstLine());
+    EXPECT_EQ(e().caret.column, 3) << "the caret goes where the picture stood";
+    ASSERT_EQ(e().OnRedo(nullptr), 1);
+    EXPECT_EQ(Dump() + Stream(), withInline);
 
     // With the picture selected, a new one takes its place in the line.
     e().caret.update(doc->getFirstLine(), 3, CCaret::kNoInput, 0, 0);

@@ -3,6 +3,7 @@
 // outline drawn by exclusive or, the apply steps by kind, the page limit, and the undo
 // records, which give back the saved page stream byte for byte; a refused heap request
 // leaves the document and the history as they were.
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -1229,4 +1230,31 @@ TEST_F(ObjectResizing, RefusedRequestsOfAResizeOrRotationChangeAllOrNothing)
 }
 
 }  // namespace
+// A resize or a turn clears a text box's width-follows-text bit: undo gives the bit back
+// with the size or turn, and redo clears it again.
+TEST_F(ObjectResizing, UndoOfAResizeOrATurnGivesATextBoxBackItsWidthFollowingText)
+{
+    Show({u"Text under the box"}, 96, 100);
+    CFrame* box = Floating(CFrame::kTextBox, BRect(1200, 1500, 3000, 3300));
+    box->m_flags[1] = static_cast<uint8_t>(box->m_flags[1] | 0x20);
+    Arrange();
+    View(100);
+    const std::function<void()> gestures[] = {
+        [&]() { ResizeDrag(box, 3, 20, 0); },
+        [&]() { RotateDrag(box, 40, 10, true, BPoint(40, -30)); },
+    };
+    for (const auto& gesture : gestures) {
+        SCOPED_TRACE(&gesture == &gestures[0] ? "resize" : "turn");
+        Select({box});
+        gesture();
+        EXPECT_FALSE(box->widthFollowsText()) << "the gesture fixes the width";
+        ASSERT_EQ(e().OnUndo(nullptr), 1);
+        EXPECT_TRUE(box->widthFollowsText()) << "undone";
+        ASSERT_EQ(e().OnRedo(nullptr), 1);
+        EXPECT_FALSE(box->widthFollowsText()) << "redone";
+        ASSERT_EQ(e().OnUndo(nullptr), 1);
+        EXPECT_TRUE(box->widthFollowsText()) << "undone again";
+    }
+}
+
 }  // namespace wordproc_testing

@@ -59,6 +59,8 @@ public:
     BRect rect;
     CDrawObj* savedObject = nullptr;
     uint8_t member = 0;
+    // The width-follows-text bit a resize clears.
+    uint8_t widthBit = 0;
 };
 
 // Resized frames (2009), a group's members before the group.
@@ -102,6 +104,8 @@ struct CUndoRotatedFrame {
     int32_t rotation = 0;
     BRect rect;
     uint8_t member = 0;
+    // The width-follows-text bit a turn clears.
+    uint8_t widthBit = 0;
 };
 
 // Rotated frames (2077): the angle to go back to and, by id, each rotated frame's and group

@@ -62,6 +62,9 @@ struct CUndoFrameInfo {
     int32_t anchorOffsetX = 0;
     int32_t anchorOffsetY = 0;
     uint8_t anchorMode = 0;
+    // Bits 2 and 3 of the anchor byte, the alignment to the anchor that a pen move drops
+    // (move records).
+    uint8_t anchorAlignment = 0;
     // The frame was drawn behind the text (stacking records).
     uint8_t behindText = 0;
 };

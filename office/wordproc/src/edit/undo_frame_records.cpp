@@ -13,11 +13,21 @@
 
 namespace {
 
-// A frame's entry: its id and, for a frame with an anchor line, where the anchor stands.
+// The anchor byte's alignment to the anchor (bits 2 and 3).
+constexpr uint8_t kAnchorAlignmentBits = 0x0C;
+
+uint8_t AnchorAlignmentOf(const CFrame* frame)
+{
+    return static_cast<uint8_t>(frame->m_flags[1] & kAnchorAlignmentBits);
+}
+
+// A frame's entry: its id, its alignment to its anchor and, for a frame with an anchor
+// line, where the anchor stands.
 CUndoFrameInfo MovedFrameInfo(FennikDoc* doc, const CFrame* frame)
 {
     CUndoFrameInfo info;
     info.frameId = frame->m_nID;
+    info.anchorAlignment = AnchorAlignmentOf(frame);
     if (frame->m_pAnchorLine != nullptr) {
         info.anchored = 1;
         PositionOf(doc, frame->m_pAnchorLine, frame->m_nAnchorPos, info.anchorPosition);
@@ -85,11 +95,30 @@ int CUndoEngine::undoMovedFrames(CCmdEngine* engine, CUndoFramePos* record)
     if (selection->getFirst() == nullptr) {
         return 0;
     }
+    // The move drops the frames' alignment to their anchors, as the pen move did: the one
+    // each had before this run is kept, and the recorded one given back after it.
+    BArray<uint8_t> alignments;
+    for (uint32_t i = 0; i < record->frames.count(); ++i) {
+        CFrame* frame = CTextProc::findObjectWithID(doc, record->frames[i].frameId);
+        if (alignments.Add(frame != nullptr ? AnchorAlignmentOf(frame) : 0) == nullptr) {
+            selection->removeAll(0);
+            return 0;
+        }
+    }
     record->xOffset = -record->xOffset;
     record->yOffset = -record->yOffset;
     const BPoint offset(engine->distanceDoc2LogicalX(record->xOffset), engine->distanceDoc2LogicalY(record->yOffset));
     CPage* left = CTextProc::getPage(record->targetPageNum, doc);
     engine->moveSelectedFrames(back, selection, offset, 1);
+    for (uint32_t i = 0; i < record->frames.count(); ++i) {
+        CUndoFrameInfo& entry = record->frames[i];
+        CFrame* frame = CTextProc::findObjectWithID(doc, entry.frameId);
+        if (frame != nullptr) {
+            frame->m_flags[1] =
+                static_cast<uint8_t>((frame->m_flags[1] & ~kAnchorAlignmentBits) | entry.anchorAlignment);
+            entry.anchorAlignment = alignments[i];
+        }
+    }
     if (record->pageNum != record->targetPageNum) {
         // Text that flowed around the frames on either page is laid out again.
         back->arrangeBasicFrame();

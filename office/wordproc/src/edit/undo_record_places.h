@@ -5,12 +5,27 @@
 #include "ebase/bgarray.h"
 #include "wordproc/char_pos.h"
 #include "wordproc/cmd_engine.h"
+#include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 
 inline int PositionOf(FennikDoc* doc, CLine* line, int index, CCharPos& position)
 {
     return line != nullptr ? position.setCharPos(doc, line->getFrame(), line, index) : 0;
+}
+
+// A text frame's width-follows-text bit (a resize or a turn clears it): what a record keeps,
+// and the exchange of the kept bit with the frame's on each run.
+constexpr uint8_t kWidthFollowsTextBit = 0x20;
+inline uint8_t WidthBitOf(const CFrame* frame)
+{
+    return static_cast<uint8_t>(frame->m_flags[1] & kWidthFollowsTextBit);
+}
+inline void ExchangeWidthBit(CFrame* frame, uint8_t& kept)
+{
+    const uint8_t now = WidthBitOf(frame);
+    frame->m_flags[1] = static_cast<uint8_t>((frame->m_flags[1] & ~kWidthFollowsTextBit) | kept);
+    kept = now;
 }
 
 inline FennikDoc* DocumentOf(const CCmdEngine* engine) { return engine != nullptr ? engine->document : nullptr; }

@@ -50,6 +50,7 @@ int CUndoFrameSize::MakeUndoResizeFrame(CFrame* frame, int memberFlag)
     savedObject = copy;
     frameId = frame->m_nID;
     rect = frame->m_rcFrame;
+    widthBit = WidthBitOf(frame);
     member = static_cast<uint8_t>(memberFlag != 0 ? 1 : 0);
     return 1;
 }
@@ -63,6 +64,7 @@ void CUndoFrameSize::SetUndoData(CFrame* frame)
         frame->setFrameRect(rect, false);
     }
     rect = current;
+    ExchangeWidthBit(frame, widthBit);
     if (savedObject != nullptr) {
         CDrawObj* held = frame->getDrawObj();
         frame->m_pContent = savedObject;

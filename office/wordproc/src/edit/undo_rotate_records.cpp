@@ -20,6 +20,7 @@ int AddRotatedEntry(BArray<CUndoRotatedFrame>& into, const CFrame* frame, uint8_
     entry.frameId = frame->m_nID;
     entry.rotation = frame->GetRotation();
     entry.rect = frame->m_rcFrame;
+    entry.widthBit = WidthBitOf(frame);
     entry.member = member;
     if (into.Add(entry) == nullptr) {
         return 0;
@@ -99,6 +100,7 @@ int CUndoEngine::undoRotatedFrame(CCmdEngine* engine, CUndoFrameRotate* record)
         f->setCropRect(entry.rect);
         entry.rotation = turn;
         entry.rect = rect;
+        ExchangeWidthBit(f, entry.widthBit);
         if (entry.member == 0) {
             if (!f->isInline() && f->m_pAnchorLine != nullptr) {
                 ReanchorFrame(f);
