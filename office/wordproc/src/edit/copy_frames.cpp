@@ -1,4 +1,6 @@
 // Plain copies of lines and frames: structure duplicated, nothing shared with the source.
+#include <memory>
+
 #include "copy_rules.h"
 #include "wordproc/char_set.h"
 #include "wordproc/frame.h"
@@ -11,14 +13,14 @@ CLineList* CTextProc::copyLineList(CLineList* list)
     if (list == nullptr) {
         return nullptr;
     }
-    auto* copy = new CLineList();
+    // Owned until handed back, so that the engine's stop in any request frees the part made.
+    std::unique_ptr<CLineList> copy(new CLineList());
     if (copy == nullptr) {
         return nullptr;
     }
     for (CLine* line = list->getFirst(); line != nullptr; line = list->getNextInFrame(line)) {
-        CLine* twin = new CLine(line);
+        std::unique_ptr<CLine> twin(new CLine(line));
         if (twin == nullptr) {
-            delete copy;
             return nullptr;
         }
         twin->m_pCharSets = nullptr;
@@ -26,16 +28,14 @@ CLineList* CTextProc::copyLineList(CLineList* list)
         CCharSetArray* entries = line->getCharNum() > 0 ? twin->charSets() : nullptr;
         if ((line->getCharNum() > 0 &&
              (entries == nullptr || entries->TqCopy(line->m_pCharSets, 0, line->getCharNum(), false) == 0))) {
-            delete twin;
-            delete copy;
             return nullptr;
         }
         if (line->isRtl()) {
             twin->setStatus(CLine::kDirty, 1);
         }
-        copy->insertAtTail(twin);
+        copy->insertAtTail(twin.release());
     }
-    return copy;
+    return copy.release();
 }
 
 CFrame* CTextProc::copyFrame(CFrame* frame)
@@ -43,12 +43,11 @@ CFrame* CTextProc::copyFrame(CFrame* frame)
     if (frame == nullptr || CopiesWithoutContent(frame->m_nType)) {
         return nullptr;
     }
-    CFrame* copy = frame->TqCopy(nullptr);
-    if (copy != nullptr && copyFrameAtt(copy, frame) == 0) {
-        delete copy;
+    std::unique_ptr<CFrame> copy(frame->TqCopy(nullptr));
+    if (copy != nullptr && copyFrameAtt(copy.get(), frame) == 0) {
         return nullptr;
     }
-    return copy;
+    return copy.release();
 }
 
 int CTextProc::copyFrameAtt(CFrame* target, CFrame* source)
@@ -78,17 +77,16 @@ CFrameList* CTextProc::copyFrameList(CFrameList* list)
     if (list == nullptr) {
         return nullptr;
     }
-    auto* copy = new CFrameList();
+    std::unique_ptr<CFrameList> copy(new CFrameList());
     if (copy == nullptr) {
         return nullptr;
     }
     for (CFrame* frame = list->getFirst(); frame != nullptr; frame = list->getNext(frame)) {
         CFrame* twin = copyFrame(frame);
         if (twin == nullptr) {
-            delete copy;
             return nullptr;
         }
         copy->insertAtTail(twin, -99999);
     }
-    return copy;
+    return copy.release();
 }

@@ -1,5 +1,6 @@
 // Transfer copies: the structure copied as the plain copies do, and then what the copied
 // text refers to (anchored frames, field records) copied along and its entries renumbered.
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -134,9 +135,10 @@ int CopyReferences(FennikDoc* doc, CLine* line, CDataTransfer* transfer, FieldPa
 
 CLineList* CTextProc::copyLineList(FennikDoc* doc, CLineList* list, CDataTransfer* transfer)
 {
-    CLineList* copy = copyLineList(list);
+    // Owned until handed back, so that the engine's stop in a reference's request frees it.
+    std::unique_ptr<CLineList> copy(copyLineList(list));
     if (copy == nullptr || doc == nullptr) {
-        return copy;
+        return copy.release();
     }
     FieldPairs pairs;
     Placed placed;
@@ -146,14 +148,13 @@ CLineList* CTextProc::copyLineList(FennikDoc* doc, CLineList* list, CDataTransfe
         const bool mayRefer = line->isOverFrame() || line->isDirty() || line->isDataTransferStatus();
         if (mayRefer && CopyReferences(doc, line, transfer, pairs, placed) == 0) {
             placed.takeBack();
-            delete copy;
             return nullptr;
         }
     }
     if (!InDocument(transfer) && bullet) {
         transfer->bulletFlag = 1;
     }
-    return copy;
+    return copy.release();
 }
 
 CFrame* CTextProc::copyFrame(FennikDoc* doc, CFrame* frame, CDataTransfer* transfer)
@@ -161,10 +162,9 @@ CFrame* CTextProc::copyFrame(FennikDoc* doc, CFrame* frame, CDataTransfer* trans
     if (frame == nullptr || CopiesWithoutContent(frame->m_nType)) {
         return nullptr;
     }
-    CFrame* copy = frame->TqCopy(nullptr);
-    if (copy == nullptr || (InDocument(transfer) && doc != nullptr && doc->assignFrameId(copy) == 0) ||
+    std::unique_ptr<CFrame> copy(frame->TqCopy(nullptr));
+    if (copy == nullptr || (InDocument(transfer) && doc != nullptr && doc->assignFrameId(copy.get()) == 0) ||
         copy->copyObjectsFrom(frame) == 0) {
-        delete copy;
         return nullptr;
     }
     if (frame->m_nType == CFrame::kGroup && frame->getChildList() != nullptr) {
@@ -172,21 +172,20 @@ CFrame* CTextProc::copyFrame(FennikDoc* doc, CFrame* frame, CDataTransfer* trans
     } else if (HoldsLines(frame->m_nType) && frame->getLineList() != nullptr) {
         CLineList* lines = copyLineList(doc, frame->getLineList(), transfer);
         if (lines != nullptr) {
-            lines->m_pFrame = copy;
+            lines->m_pFrame = copy.get();
         }
         copy->m_pContent = lines;
     } else {
-        return copy;
+        return copy.release();
     }
     if (copy->m_pContent == nullptr) {
-        delete copy;
         return nullptr;
     }
     if (InDocument(transfer) && HoldsLines(frame->m_nType)) {
         // A bookmark never exists twice.
-        unlinkBookMarkInFrame(copy);
+        unlinkBookMarkInFrame(copy.get());
     }
-    return copy;
+    return copy.release();
 }
 
 CFrameList* CTextProc::copyFrameList(FennikDoc* doc, CFrameList* list, CDataTransfer* transfer)
@@ -194,16 +193,15 @@ CFrameList* CTextProc::copyFrameList(FennikDoc* doc, CFrameList* list, CDataTran
     if (list == nullptr) {
         return nullptr;
     }
-    auto* copy = new CFrameList();
+    std::unique_ptr<CFrameList> copy(new CFrameList());
     for (CFrame* frame = copy != nullptr ? list->getFirst() : nullptr; frame != nullptr; frame = list->getNext(frame)) {
         CFrame* twin = copyFrame(doc, frame, transfer);
         if (twin == nullptr) {
-            delete copy;
             return nullptr;
         }
         copy->insertAtTail(twin, -99999);
     }
-    return copy;
+    return copy.release();
 }
 
 void CTextProc::unlinkBookMarkInFrame(CFrame* frame)
