@@ -97,7 +97,10 @@ protected:
 TEST_F(PasteEscape, EachStopOfATextOrFramePasteLeavesNoBlockAndNoHalfPaste)
 {
     SweepEscapes(
-        "running text", [&] { Show({u"one two", u"three four", u"five"}, 96, 100); },
+        "running text",
+        [&] {
+            Show({u"one two", u"three four", u"five"}, 96, 100);
+        },
         [&] {
             Select(4, 14);
             ASSERT_EQ(e().OnEditCopy(), 1);
