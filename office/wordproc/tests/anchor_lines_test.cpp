@@ -207,7 +207,7 @@ TEST_F(AnchorLines, RefusedRequestsOfDeletingTheAnchorsLineChangeAllOrNothing)
         sweep.release = restore;
         // A spread sample in CI; every request with VORN_WORDPROC_FAULT_STRIDE=1.
         sweep.stride = stride;
-        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+        EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
     }
 }
 

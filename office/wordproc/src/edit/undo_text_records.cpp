@@ -1,6 +1,7 @@
 // Records of typed, inserted, deleted and replaced text: positions kept as paragraph and
 // column, the characters taken out moved into the record and back.
 #include <algorithm>
+#include <memory>
 #include <new>
 
 #include "ebase/tq_alloc.h"
@@ -223,23 +224,23 @@ int CUndoEngine::makeUndoDeleteMarkData(FennikDoc* doc, CLine* startLine, CLine*
     if (CollectJoinedParagraphs(startLine, startIndex, count, joined) == 0) {
         return 0;
     }
-    ErasedFrames* erased = nullptr;
-    if (ErasedFrames::prepare(doc, startLine, startIndex, count, erased) == 0) {
+    ErasedFrames* made = nullptr;
+    if (ErasedFrames::prepare(doc, startLine, startIndex, count, made) == 0) {
         return 0;
     }
-    auto* removed = new CCharSetArray();
-    if (removed == nullptr || CTextProc::deleteCharSet(doc, startLine, startIndex, count, removed) == 0) {
-        delete removed;
-        delete erased;
+    // Owned here until the record takes them, so that the engine's stop frees them.
+    std::unique_ptr<ErasedFrames> erased(made);
+    std::unique_ptr<CCharSetArray> removed(new CCharSetArray());
+    if (removed == nullptr || CTextProc::deleteCharSet(doc, startLine, startIndex, count, removed.get()) == 0) {
         return 0;
     }
     if (erased != nullptr) {
         erased->pull(doc, *removed);
     }
     delete record->removed;
-    record->removed = removed;
+    record->removed = removed.release();
     delete record->removedFrames;
-    record->removedFrames = erased;
+    record->removedFrames = erased.release();
     record->joined.RemoveAll();
     record->joined.assign(joined);
     record->start = start;
