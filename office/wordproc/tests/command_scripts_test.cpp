@@ -951,14 +951,8 @@ TEST_F(CommandScripts, TheTextAndItsSettingsFollowTheModel)
 
 // The same with undo and redo steps among the commands, and at the end each undo of the
 // whole history gives back the state before its group, the page stream and text export
-// byte for byte, each redo the state after it. Disabled (reported): with the same text and
-// attributes, a size step (seed 3 of the sample, step 13) leaves a paragraph's first line
-// 20 twips off where a fresh layout puts it, which its redo then gives (see
-// FormatRelayout), and the undo of a drag and drop breaks lines
-// elsewhere (seeds 29, 38); once typed text took the attributes of the text after the caret
-// where the model takes those before it (seed 11). Run it with
-// --gtest_also_run_disabled_tests.
-TEST_F(CommandScripts, DISABLED_UndoAndRedoOfTheWholeHistoryGiveEveryStateBack)
+// byte for byte, each redo the state after it.
+TEST_F(CommandScripts, UndoAndRedoOfTheWholeHistoryGiveEveryStateBack)
 {
     for (unsigned seed : Seeds()) {
         RunScript(seed, kScriptLength, {true, false});

@@ -344,6 +344,7 @@ TEST_F(DragMoves, AnInlineObjectMovesWithItsAnchor)
     // Each row's frame leaves with its text, so that the next text holds none.
     auto dropFrame = [&] {
         if (frame != nullptr) {
+            doc->frameSet.removeAll(0);
             doc->frameList.unLink(frame);
             doc->releaseFrameId(frame->m_nID);
             delete frame;
@@ -386,6 +387,8 @@ TEST_F(DragMoves, AnInlineObjectMovesWithItsAnchor)
         EXPECT_EQ(entry->getFrame(doc), frame) << row.name;
         EXPECT_EQ(caret().status, CCaret::kNoInput) << row.name;
         EXPECT_EQ(Offset(caret().line, caret().column), row.expectedIndex) << row.name;
+        EXPECT_EQ(doc->frameSet.getFirstFrame(), frame) << row.name << ": the dropped object is selected";
+        EXPECT_EQ(doc->frameSet.count(), 1) << row.name;
         // The frame itself names where its anchor now stands, each way.
         const auto anchoredAt = [&](int offset, const char* step) {
             const CLocation place = At(offset);

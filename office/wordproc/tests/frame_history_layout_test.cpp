@@ -114,20 +114,43 @@ TEST_F(FrameHistoryLayout, AFramePastedAtACaret)
     RoundTrip([&] { ASSERT_EQ(engine().OnEditPaste(nullptr, nullptr, 0, 0), 1); });
 }
 
-// Disabled (reported): an object put in a line above a wrapping frame's anchor makes that line
-// taller, and the lines laid out after it still meet the frame's area where it stood before:
-// some lines now in its band run across it, and some below it still wrap. A fresh layout
-// wraps the lines its area now meets. The run-around upkeep of the layout passes keeps the
-// old area; the command-script round trip of a frame pasted in a line shows the same.
-TEST_F(FrameHistoryLayout, DISABLED_TextGrownAboveAWrappedFrameLeavesTheLinesAFreshLayoutGives)
+// An object put in a line above a wrapping frame's anchor makes that line taller and pushes
+// the lines below it down. A page-placed frame whose top the line above its anchor now passes
+// goes to the first line of the text, once: every line from there down wraps around it, and
+// the lines below the anchor follow the move. What the edit lays out is what a fresh layout
+// gives, whether the frame was taken up or stayed.
+TEST_F(FrameHistoryLayout, TextGrownAboveAWrappedFrameLeavesTheLinesAFreshLayoutGives)
 {
-    TwoPages();
-    Wrapped(BRect(2000, 4000, 4200, 5700));
-    FreshLayout();
-    InLine(doc->getFirstLine(), 4);  // laid out as an edit lays it out
-    const std::string laid = LayoutDump();
-    FreshLayout();
-    EXPECT_EQ(laid, LayoutDump());
+    struct Case {
+        const char* what;
+        int32_t top;
+        bool takenUp;
+    };
+    const Case cases[] = {
+        {"the line above the anchor passes the frame's top", 4000, true},
+        {"the lines stay above the frame's top", 4500, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TwoPages();
+        CFrame* frame = Wrapped(BRect(2000, c.top, 4200, c.top + 1700));
+        FreshLayout();
+        CLine* anchor = frame->m_pAnchorLine;
+        ASSERT_NE(anchor, doc->getFirstLine());
+        InLine(doc->getFirstLine(), 4);  // laid out as an edit lays it out
+        EXPECT_EQ(frame->m_pAnchorLine == doc->getFirstLine(), c.takenUp);
+        EXPECT_EQ(frame->m_pAnchorLine == anchor, !c.takenUp);
+        const std::string laid = LayoutDump();
+        FreshLayout();
+        EXPECT_EQ(laid, LayoutDump());
+        // Taken up once: a second object in the first line leaves it there, and settled.
+        InLine(doc->getFirstLine(), 8);
+        EXPECT_EQ(frame->m_pAnchorLine == doc->getFirstLine(), c.takenUp);
+        const std::string again = LayoutDump();
+        FreshLayout();
+        EXPECT_EQ(again, LayoutDump());
+        Renew();
+    }
 }
 
 }  // namespace

@@ -20,6 +20,9 @@ then "|" and each unit's bold flag and size ("-" for a mark), then "|" and each 
 (a paragraph's settings stand on its mark)."""
 import sys
 
+# White space for the caret's choice of settings: tab, mark, soft break, space, wide space.
+WHITE = (9, 10, 11, 32, 0x3000)
+
 
 class Editor:
     def __init__(self, text):
@@ -131,15 +134,19 @@ class Document(Editor):
         self.anchor = None
 
     def typing_att(self, at):
-        # Typing takes the settings of the character before, at a paragraph's start those of
-        # the one after.
+        # The caret takes the settings of the character before it, at a paragraph's start
+        # those of the one after, and after white space those of the word that follows.
         if at > 0 and self.text[at - 1] != 10:
+            if self.text[at - 1] in WHITE and at < len(self.text) and self.text[at] not in WHITE:
+                return self.atts[at]
             return self.atts[at - 1]
         return self.atts[at]
 
     def replace_span(self, units, atts=None, paras=None):
         a, b = self.span()
-        att = self.typing_att(a)
+        # Text typed over a selection takes what the caret took where the selection's
+        # moving end landed, which may be the selection's last character.
+        att = self.typing_att(self.caret)
         self.cut_out(a, b)
         if atts is None:
             atts = [att] * len(units)

@@ -284,15 +284,19 @@ TEST_F(ObjectPlacing, ARefusedRequestMakesNoFreeTable)
     base_testing::FailureSweep sweep;
     sweep.prepare = [&] { made = nullptr; };
     sweep.operation = [&] { made = e().eventCreateTable(Page1(), BRect(1000, 3000, 7000, 3600)); };
+    // A stop while the kept table is made current leaves it made and recorded: it is
+    // then a whole one that undo takes away, like a table the creation returned.
     sweep.check = [&] {
-        EXPECT_EQ(ListCount(), made != nullptr ? 1 : 0);
-        if (made != nullptr) {
+        const int kept = ListCount();
+        EXPECT_LE(kept, 1);
+        EXPECT_TRUE(made == nullptr || kept == 1);
+        if (kept == 1) {
             EXPECT_EQ(Dump() + Stream(), whole) << "a table kept is a whole one";
         }
-        EXPECT_EQ(doc->undoEngine.undoStack.count(), made != nullptr ? 1 : 0);
+        EXPECT_EQ(doc->undoEngine.undoStack.count(), kept) << "a table kept is recorded, no other";
     };
     sweep.release = [&] {
-        if (made != nullptr) {
+        if (ListCount() == 1) {
             ASSERT_EQ(e().OnUndo(nullptr), 1);
         }
         doc->undoEngine.resetUndoData();
@@ -300,9 +304,9 @@ TEST_F(ObjectPlacing, ARefusedRequestMakesNoFreeTable)
         EXPECT_EQ(Dump() + Stream(), before);
         forgetGrid();
     };
-    // Answered with null only: unwound by the escape, the table builder leaves its half-made
-    // table's cells behind before the creation holds the frame.
-    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 10);
+    // Answered with null and unwound by the engine's stop alike: a half-made table goes
+    // with the unwinding.
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 10);
 }
 
 // A picture goes in at the caret, the caret behind it; with no caret it floats on the

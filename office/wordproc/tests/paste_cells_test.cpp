@@ -1,16 +1,20 @@
 // Marked table cells copied through the engine's clipboard and pasted over other marked
 // cells: the texts land cell for cell, one undo step gives the stream back byte for byte;
 // a locked marking or no marking pastes nothing.
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "rt/engine_context.h"
 #include "rt/mem_pool_seams.h"
 #include "rt/try_frame.h"
+#include "scratch_folder.h"
 #include "table_engine_fixture.h"
 #include "wordproc/app_static.h"
 #include "wordproc/data_transfer.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/tables/table_undo_records.h"
 
 namespace wordproc_testing {
 namespace {
@@ -31,6 +35,27 @@ protected:
         te().runMarking(nullptr, Cell(table, r1, c1), 0);
         ASSERT_NE(te().endMarking(nullptr, Cell(table, r1, c1), 0), 0);
     }
+    // The table laid out as the engine lays it after a command: every cell fitted to its
+    // text, then the table through its anchor. The fixture's own first layout only breaks
+    // the cells' lines, so a stream taken before it would differ from any after a command.
+    void Settle(const CFrame* table)
+    {
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                te().queueArrangeCell(Cell(table, r, c));
+            }
+        }
+        te().adjustVerticalRedrawTable(1, 1);
+        te().relayoutTable(TableOf(table));
+    }
+    // The page stream and the UTF-16 text export, side by side.
+    std::string Saved()
+    {
+        const std::string path = folder.path() + "/cells.txt";
+        EXPECT_EQ(doc->doExportText(BString::fromLatin1(path.c_str())), 1);
+        std::ifstream in(path, std::ios::binary);
+        return Stream() + "\n--text--\n" + std::string(std::istreambuf_iterator<char>(in), {});
+    }
     // Every cell's text, a row a line.
     static std::string Texts(const CFrame* table)
     {
@@ -42,6 +67,8 @@ protected:
         }
         return out;
     }
+
+    base_testing::ScratchFolder folder;
 };
 
 TEST_F(PasteCells, CopiedCellsLandOverTheMarkedOnesInOneStep)
@@ -64,8 +91,6 @@ TEST_F(PasteCells, CopiedCellsLandOverTheMarkedOnesInOneStep)
     EXPECT_EQ(Text(Cell(table, 2, 3)), u"r0c1");
     EXPECT_EQ(Text(Cell(table, 0, 0)), u"r0c0") << "the source stays";
     const std::string after = Texts(table);
-    // The table engine's own record undoes the cells (its stream after undo differs in the
-    // cells' layout, a matter of that record): every cell's text is judged.
     ASSERT_EQ(e().OnUndo(&painter), 1);
     EXPECT_EQ(Texts(table), before);
     ASSERT_EQ(e().OnRedo(&painter), 1);
@@ -73,10 +98,8 @@ TEST_F(PasteCells, CopiedCellsLandOverTheMarkedOnesInOneStep)
 }
 
 // Every heap request of a cell paste refused in turn: the cells are pasted whole, or every
-// cell keeps its text and the history stays empty; nothing leaks. Disabled while it fails:
-// a refusal in the layout after the cells' texts were swapped reports the paste as failed
-// with the texts pasted, and some refusals leave a marked cell blank.
-TEST_F(PasteCells, DISABLED_ARefusedRequestAtEachStepOfACellPasteLosesNothing)
+// cell keeps its text and the history stays empty; nothing leaks.
+TEST_F(PasteCells, ARefusedRequestAtEachStepOfACellPasteLosesNothing)
 {
     ShowBody();
     CFrame* table = Table(3, 4);
@@ -119,19 +142,73 @@ TEST_F(PasteCells, DISABLED_ARefusedRequestAtEachStepOfACellPasteLosesNothing)
     }
 }
 
-TEST_F(PasteCells, WithoutAMarkingOrOverALockedOneNothingIsPasted)
+// A cell paste over marked cells undone and redone, twice: the page stream and the text
+// export come back byte for byte each way.
+TEST_F(PasteCells, UndoAndRedoGiveTheStreamAndTheTextExportBack)
+{
+    ShowBody();
+    CFrame* table = Table(3, 4);
+    Settle(table);
+    MarkBlock(table, 0, 0, 1, 1);
+    ASSERT_EQ(e().OnEditCopy(), 1);
+    MarkBlock(table, 1, 2, 2, 3);
+    undo().resetUndoData();
+    const std::string before = Saved();
+    ASSERT_EQ(e().OnEditPaste(&painter, nullptr, 0, 0), 1);
+    const std::string after = Saved();
+    ASSERT_NE(after, before);
+    ASSERT_EQ(Text(Cell(table, 2, 3)), u"r1c1");
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(e().OnUndo(&painter), 1);
+        EXPECT_EQ(Saved(), before) << "undo, round " << round;
+        ASSERT_EQ(e().OnRedo(&painter), 1);
+        EXPECT_EQ(Saved(), after) << "redo, round " << round;
+    }
+}
+
+// Delete over marked cells empties their texts in one step; undone and redone, twice, the
+// page stream and the text export come back byte for byte. A locked cell in the marking
+// keeps every text.
+TEST_F(PasteCells, DeletingMarkedCellsUndoesAndRedoesWhole)
+{
+    ShowBody();
+    CFrame* table = Table(3, 4);
+    Settle(table);
+    MarkBlock(table, 1, 1, 2, 2);
+    undo().resetUndoData();
+    const std::string texts = Texts(table);
+    const std::string before = Saved();
+    ASSERT_EQ(e().OnEditClear(&painter), 1);
+    EXPECT_EQ(Texts(table), "r0c0 r0c1 r0c2 r0c3\nr1c0   r1c3\nr2c0   r2c3\n");
+    ASSERT_EQ(undo().undoStack.count(), 1);
+    EXPECT_EQ(undo().undoStack.peek()->kind, kUndoClearCellText);
+    const std::string after = Saved();
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(e().OnUndo(&painter), 1);
+        EXPECT_EQ(Saved(), before) << "undo, round " << round;
+        EXPECT_EQ(Texts(table), texts);
+        ASSERT_EQ(e().OnRedo(&painter), 1);
+        EXPECT_EQ(Saved(), after) << "redo, round " << round;
+    }
+    ASSERT_EQ(e().OnUndo(&painter), 1);
+    MarkBlock(table, 0, 0, 0, 1);
+    Cell(table, 0, 1)->m_flags |= CBCell::kLocked;
+    EXPECT_EQ(e().OnEditClear(&painter), 0);
+    EXPECT_EQ(Texts(table), texts);
+}
+
+// Copied cells pasted over a marking that holds a locked cell paste nothing. (With nothing
+// marked they paste as a table of their own: PasteTables.)
+TEST_F(PasteCells, OverALockedMarkingNothingIsPasted)
 {
     ShowBody();
     CFrame* table = Table(3, 4);
     MarkBlock(table, 0, 0, 0, 1);
     ASSERT_EQ(e().OnEditCopy(), 1);
-    te().cellMarkState = 0;
     const std::string before = Stream();
-    EXPECT_EQ(e().OnEditPaste(&painter, nullptr, 0, 0), 0) << "no marked cells";
-    EXPECT_TRUE(Stream() == before);
     MarkBlock(table, 1, 1, 1, 2);
     Cell(table, 1, 2)->m_flags |= CBCell::kLocked;
-    EXPECT_EQ(e().OnEditPaste(&painter, nullptr, 0, 0), 0) << "a locked marking";
+    EXPECT_EQ(e().OnEditPaste(&painter, nullptr, 0, 0), 0);
     EXPECT_TRUE(Stream() == before);
 }
 

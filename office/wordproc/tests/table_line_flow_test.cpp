@@ -5,6 +5,9 @@
 #include <initializer_list>
 #include <vector>
 
+#include "wordproc/caret.h"
+#include "wordproc/cmd_engine.h"
+#include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
@@ -194,6 +197,80 @@ TEST_F(TableLineFlow, APieceFindsItsNeighboursInTheText)
     EXPECT_EQ(CBTable::getLinked(doc, table(a1), true), nullptr);   // text before it
     EXPECT_EQ(CBTable::getLinked(doc, table(loose), true), nullptr);
     EXPECT_EQ(CBTable::getLinked(nullptr, table(a1), false), nullptr);
+}
+
+// A place lies on a run of one table's pieces when the entries on both sides of it anchor
+// pieces of that table; at a line's start the previous line's last entry stands before it,
+// at its end the next line's first after it.
+TEST_F(TableLineFlow, APlaceBetweenTwoPiecesOfOneTableLiesInIt)
+{
+    CFrame* a1 = Part(4);
+    CFrame* a2 = Part(4);
+    CFrame* a3 = Part(4);
+    CFrame* other = Part(6);
+    CLine* first = Line({Text('w'), Anchor(a1)});
+    CLine* second = Line({Anchor(a2), Anchor(a3), Anchor(other), Text(10)});
+    struct Case {
+        const char* name;
+        CLine* line;
+        int index;
+        bool inside;
+    } cases[] = {
+        {"text before the first piece", first, 1, false},
+        {"the line end before the next line's piece", first, 2, true},
+        {"the line start after the previous line's piece", second, 0, true},
+        {"between two pieces in one line", second, 1, true},
+        {"between a piece and another table", second, 2, false},
+        {"between a table and text", second, 3, false},
+        {"the last line's end", second, 4, false},
+        {"the first line's start", first, 0, false},
+        {"past the line's end", second, 5, false},
+        {"before the line's start", second, -1, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CTextProc::isInSameLogicalTable(doc, c.line, c.index), c.inside) << c.name;
+    }
+    EXPECT_FALSE(CTextProc::isInSameLogicalTable(nullptr, second, 1));
+    EXPECT_FALSE(CTextProc::isInSameLogicalTable(doc, nullptr, 0));
+}
+
+// Selected tables standing in the text: a piece of a table cut over pages leaves the
+// selection, a table in one piece and other frames stay; a status 4 caret becomes 0 only
+// when a table left.
+TEST_F(TableLineFlow, ATableCutOverPagesLeavesTheFrameSelection)
+{
+    CFrame* piece1 = Part(4);
+    CFrame* piece2 = Part(4);
+    CFrame* whole = Part(6);
+    CFrame* box = ListedFrame(CFrame::kTextBox, BRect(100, 100, 900, 900));
+    Line({Text('w'), Anchor(piece1)});
+    Line({Anchor(piece2), Text(10)});
+    Line({Text('v'), Anchor(whole), Text(10)});
+    for (CFrame* f : {piece1, piece2, whole}) {
+        f->m_pPage = Page1();
+    }
+    CCmdEngine& engine = doc->cmdEngine;
+    ASSERT_NE(engine.selFrames, nullptr);
+    auto selected = [&] {
+        std::vector<CFrame*> out;
+        for (const CElement* e = engine.selFrames->getFirst(); e != nullptr; e = engine.selFrames->getNext(e)) {
+            out.push_back(e->frame);
+        }
+        return out;
+    };
+    for (CFrame* f : {whole, piece1, box, piece2}) {
+        ASSERT_EQ(engine.selFrames->insertAtTail(f), 1);
+    }
+    engine.caret.setCaretStatus(CCaret::kNoInput);
+    EXPECT_EQ(engine.deselectAnchoredTableFromSEL(), 1);
+    EXPECT_EQ(selected(), (std::vector<CFrame*>{whole, box})) << "both pieces leave, in order the rest stays";
+    EXPECT_EQ(engine.caret.status, CCaret::kNone);
+
+    engine.caret.setCaretStatus(CCaret::kNoInput);
+    EXPECT_EQ(engine.deselectAnchoredTableFromSEL(), 0) << "nothing cut over pages is left";
+    EXPECT_EQ(selected(), (std::vector<CFrame*>{whole, box}));
+    EXPECT_EQ(engine.caret.status, CCaret::kNoInput);
+    engine.selFrames->removeAll(0);
 }
 
 TEST_F(TableLineFlow, ATableInACellClimbsToTheBodyAddingMargins)

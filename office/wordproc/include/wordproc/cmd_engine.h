@@ -287,6 +287,9 @@ public:
     void scrolltoStartofMark(int32_t x, int32_t y);
     void ClearMarkTable(TqDC* dc);
     void setSTableMode(TqDC* dc);
+    // Selected tables whose anchors stand in a run of one table's pieces leave the frame
+    // selection (a status 4 caret becomes 0); whether any left.
+    int deselectAnchoredTableFromSEL();
     int GetMarkingString(uint16_t* buffer, int size);
     int getCaretAfterString(uint16_t* buffer, int n);
     int getCaretBeforeString(uint16_t* buffer, int n);

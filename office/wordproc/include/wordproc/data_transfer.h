@@ -5,12 +5,14 @@
 #include <cstdint>
 
 #include "ebase/bgarray.h"
+#include "wordproc/joined_paragraph.h"
 
 class CBulletArray;
 class CCharSet;
 class CCharSetArray;
 class CFieldArray;
 class CFontArray;
+class CBTable;
 class CFrame;
 class CFrameList;
 class CImageArray;
@@ -64,6 +66,10 @@ public:
     CFrame* resetTextInfoOfLines(FennikDoc* doc, CLineList* lines, CFrame* next);
     int resetImage(CFrame* frame, CImageArray* table);
     CFrame* resetDataOfFrames(FennikDoc* doc, CFrameList* frames, CFrame* next);
+    // A copied table given a new table id (one for all pieces of one source table), its
+    // cells' frames new ids on the table's page and their lines re-mapped; the next
+    // unconsumed anchored frame.
+    CFrame* resetInfoOfTable(FennikDoc* doc, CBTable* table, CFrame* next);
     // The lines `first` to `last` that a paste of the record's lines just made (the
     // paragraph the paste starts in, one line a pasted paragraph, the tail): the pasted
     // whole paragraphs take their own paragraph and style ids (in the document's table),
@@ -99,6 +105,8 @@ public:
     int32_t movedFrameId = 0;
     uint8_t notesAllowed = 0;
     uint8_t dragFlag = 0;
+    // A drag move's cut: the settings of the paragraphs it joined to its first one.
+    BArray<CJoinedParagraph> joinedAtCut;
     // The source document's stamp for a drag, 0 for a clipboard copy.
     int32_t documentStamp = 0;
     int32_t lastTableId = -1;

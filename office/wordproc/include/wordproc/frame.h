@@ -119,11 +119,16 @@ public:
     bool isProtected() const { return (m_flags[2] & kProtectedBit) != 0; }
     // m_flags2 bit 6: the object never leaves the frame its anchor stands in.
     bool keepsInsideAnchorFrame() const { return (m_flags2 & 0x40) != 0; }
-    // m_flags2 bit 12: a table frame whose cells were fitted to their text since it was read
-    // or resized.
-    static constexpr uint32_t kTableResized = 0x1000;
+    // m_flags2 bit 17: a table frame whose cells were fitted to their text since it was read
+    // or resized (bit 12 is the modified-text mark the writers read).
+    static constexpr uint32_t kTableResized = 0x20000;
     bool isTableResized() const { return (m_flags2 & kTableResized) != 0; }
     void setTableResized() { m_flags2 |= kTableResized; }
+    // m_flags2 bit 12: the frame's text was changed by editing. Kept like the attribute mark
+    // below.
+    static constexpr uint32_t kModifiedText = 0x1000;
+    void setModifiedText(int flag);
+    bool isModifiedText() const { return (m_flags2 & kModifiedText) != 0; }
     // m_flags2 bit 14: the frame's graphic attributes (borders, fills) were changed by editing.
     // Kept in word and slide editing only; a cell's mark goes on to its table frame, and the
     // page is marked changed with it.
@@ -374,4 +379,7 @@ public:
 
 private:
     void DeleteContent();
+    // A modification bit of m_flags2 set or cleared, repeated on a cell's table frame, the
+    // page marked changed; only in word and slide editing.
+    void setModificationMark(uint32_t bit, int flag);
 };

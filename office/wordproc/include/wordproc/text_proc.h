@@ -294,6 +294,9 @@ public:
     // Tables in the text flow (table_line_flow.cpp): the parts of one table cut across pages
     // stand at the starts of consecutive lines and share the table's id.
     static bool isSameLogicalTable(const CFrame* a, const CFrame* b);
+    // Whether the entries before and at `index` (the previous line's last at 0, the next
+    // line's first at the line's end) anchor parts of one table.
+    static bool isInSameLogicalTable(FennikDoc* doc, CLine* line, int index);
     // Where a table frame's anchor stands; in body text the first of the anchors of its
     // table's pieces run together there. 1, or 0 when it stands nowhere.
     static int getTableStartPosition(FennikDoc* doc, CPage* page, CFrame* frame, int tableId, CLocation& at);
@@ -424,6 +427,7 @@ public:
     // frame whose content cannot be duplicated here (HTML objects, tables) is refused
     // (null), as is a list holding one, rather than copied empty or sharing its source's.
     static CLineList* copyLineList(CLineList* list);
+    static CLine* copyLine(const CLine* line);
     static CFrame* copyFrame(CFrame* frame);
     static int copyFrameAtt(CFrame* target, CFrame* source);
     static CFrameList* copyFrameList(CFrameList* list);
@@ -716,6 +720,11 @@ public:
     // which renumber up with their references; the note count grows. The number, 0 when
     // nothing could be pasted.
     static int pasteFnoteLineOfMark(FennikDoc* doc, CLine* line, int index, CLineList* lines);
+    // A column row's `count` footnote references, the first `count` footnote references from
+    // (line, index), numbered from `first`, their notes (the block's lines numbered 1 to
+    // count) put before the later notes, which renumber up with their references; the
+    // block's other note lines renumber down by count. `first`, 0 when nothing was pasted.
+    static int pasteFnoteLineOfColMark(FennikDoc* doc, CLine* line, int index, int first, int count, CLineList* lines);
     // Endnotes, whose lines follow the body's last line: a new reference's number (one more
     // than the endnote reference before it) and the line its endnote follows; the references
     // from (line, index) to `end` renumbered from n (the first one's when 0) with their
@@ -726,12 +735,32 @@ public:
     // put after the endnote before (or the body's last line), later endnotes and references
     // renumbered up, the count grown, the lines laid out at once. The number, 0 on failure.
     static int pasteEnoteLineOfMark(FennikDoc* doc, CLine* line, int index, CLineList* lines);
+    // The same for a column row's endnote references: their notes follow endnote first - 1
+    // (or the body's last line); laid out with the body, not at once.
+    static int pasteEnoteLineOfColMark(FennikDoc* doc, CLine* line, int index, int first, int count, CLineList* lines);
     // The notes of the footnote references among deleted entries taken out (into
     // `footnoteOut` when given), later notes and references renumbered down, emptied
     // footnote frames removed, the count lowered; the first deleted number given back, the
-    // array emptied. The number of notes taken out. Endnotes are not kept here.
+    // array emptied. The number of notes taken out; endnotes go the same way (into
+    // `endnoteOut`).
     static int deleteTypesetItems(FennikDoc* doc, CCharSetArray* chars, int* firstFootnote, int* cutNumber,
                                   int* firstEndnote, CLineList* footnoteOut, CLineList* endnoteOut);
+    // The same for entries already out of the text, which stay as they are: the notes of
+    // their footnote and endnote references go (into the lists when given, with their
+    // numbers, in text order), later notes and references renumber down, the counts fall.
+    // The first footnote and endnote numbers taken out (0 none); the number of notes.
+    static int takeOutNotesOf(FennikDoc* doc, const CCharSetArray* chars, CLineList* footnoteOut, CLineList* endnoteOut,
+                              int* firstFootnote, int* firstEndnote);
+    // Notes taken out so put back under their numbers: the notes from the first of them on
+    // (and their references) renumber up past them; footnotes go before the note that now
+    // follows them (else into the body frame's footnote frame), endnotes after the endnote
+    // before them (else after the body's last line). The lists are emptied. 0 when no
+    // footnote frame could be had.
+    static int putBackNotes(FennikDoc* doc, CFrame* body, CLineList* footnotes, CLineList* endnotes);
+    // After references moved in the text: footnote and endnote references numbered from 1
+    // in text order, their notes with them, each note frame's lines and the endnotes put in
+    // the order of the new numbers; changed lines are marked for layout.
+    static void renumberNotesInTextOrder(FennikDoc* doc);
 
     // Note frames (footnote_frames.cpp). On a page of one column region, each note frame in
     // turn keeps its height with its bottom at its body frame's bottom or the limit (the

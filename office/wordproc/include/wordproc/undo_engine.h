@@ -6,6 +6,7 @@
 
 #include "wordproc/char_pos.h"
 #include "ebase/bgarray.h"
+#include "wordproc/joined_paragraph.h"
 #include "wordproc/pool_object.h"
 #include "wordproc/text_att.h"
 
@@ -157,17 +158,6 @@ public:
 
 // A deleted (2004) or pasted (2007) range: the text between the two positions while it is
 // out of the document.
-// The settings of a paragraph whose mark before it was taken out.
-struct CJoinedParagraph {
-    int32_t paraAttrId;
-    int32_t styleId;
-    // Its list: reference, depth, number and status, which its marks stand for.
-    int32_t bulletId;
-    int32_t bulletDepth;
-    int32_t bulletNum;
-    uint8_t listStatus;
-};
-
 class CUndoEraseMark : public BObject {
 public:
     ~CUndoEraseMark() override;
@@ -175,6 +165,10 @@ public:
     CCharPos end;
     uint16_t renumberStart = 0;
     CCharSetArray* removed = nullptr;
+    // The notes of the references among the removed entries, with their numbers; null when
+    // there were none.
+    CLineList* removedFootnotes = nullptr;
+    CLineList* removedEndnotes = nullptr;
     // A deletion joins the paragraphs after each removed mark to the first one, settings and
     // all; putting the text back gives each its own, so its lines break as they did.
     BArray<CJoinedParagraph> joined;
@@ -237,6 +231,9 @@ public:
     CCharPos selectionStart;
     CCharPos selectionEnd;
     CCharPos dropTarget;
+    // The settings of the paragraphs the last run's cut joined to its first one: the next
+    // run gives them back where it puts the text, since the cut cannot.
+    BArray<CJoinedParagraph> joined;
 };
 
 class CUndoEngine {

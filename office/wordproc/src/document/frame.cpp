@@ -166,21 +166,25 @@ void CFrame::merge(CFrame* other)
 
 void CFrame::setPage(CPage* page, int) { m_pPage = page; }
 
-void CFrame::setModifiedAttribute(int flag)
+void CFrame::setModificationMark(uint32_t bit, int flag)
 {
     const FennikDoc* doc = getDocument();
     if (doc == nullptr || (doc->editMode != 1 && doc->editMode != 3)) {
         return;
     }
-    m_flags2 = flag != 0 ? m_flags2 | kModifiedAttribute : m_flags2 & ~kModifiedAttribute;
+    m_flags2 = flag != 0 ? m_flags2 | bit : m_flags2 & ~bit;
     if (m_nType == kCell && m_pCell != nullptr) {
         if (CFrame* table = static_cast<const CBCell*>(m_pCell)->getTableFrame(); table != nullptr && table != this) {
-            table->setModifiedAttribute(flag);
+            table->setModificationMark(bit, flag);
         }
     }
     m_pPage->setModifiedFlag(1);
     m_pPage->setFrameModified();
 }
+
+void CFrame::setModifiedAttribute(int flag) { setModificationMark(kModifiedAttribute, flag); }
+
+void CFrame::setModifiedText(int flag) { setModificationMark(kModifiedText, flag); }
 
 FennikDoc* CFrame::getDocument() const
 {

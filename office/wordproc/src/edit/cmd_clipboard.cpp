@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "wordproc/app_static.h"
+#include "wordproc/char_set.h"
 #include "wordproc/data_transfer.h"
 #include "wordproc/doc_images.h"
 #include "wordproc/drawing/image_object.h"
@@ -19,6 +20,49 @@ namespace {
 
 enum PasteType : int { kPlainText = 0, kHtmlText = 1, kPictureFile = 2 };
 
+// The notes of the copied references, copied into the record's note lists; in the copy the
+// references and their notes number from 1 in text order. 0 when memory fails.
+int CopyReferencedNotes(FennikDoc* doc, CLineList* lines, CDataTransfer& record)
+{
+    int counts[2] = {0, 0};
+    for (CLine* line = lines->getFirst(); line != nullptr; line = lines->getNextInFrame(line)) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            CCharSet* entry = line->getCharSet(i);
+            const int kind = entry->isTypesetLink();
+            if (kind != CTextProc::kFootnoteRef && kind != CTextProc::kEndnoteRef) {
+                continue;
+            }
+            const bool foot = kind == CTextProc::kFootnoteRef;
+            const int n = ++counts[foot ? 0 : 1];
+            CLine* note = CTextProc::getNoteLine(doc, kind, entry->code);
+            entry->code = static_cast<uint16_t>(n);
+            CLineList*& list = foot ? record.footnoteLines : record.endnoteLines;
+            if (note == nullptr || (list == nullptr && (list = new CLineList()) == nullptr)) {
+                if (note != nullptr) {
+                    return 0;
+                }
+                continue;
+            }
+            const int number = note->m_nNoteNum;
+            for (CLine* l = note; l != nullptr && l->m_nNoteNum == number; l = l->getNextInFrame()) {
+                CLine* copy = CTextProc::copyLine(l);
+                if (copy == nullptr) {
+                    return 0;
+                }
+                copy->m_nNoteNum = n;
+                for (int k = 0; k < copy->getCharNum(); ++k) {
+                    CCharSet* mark = copy->getCharSet(k);
+                    if (mark->isTypesetLink() == (foot ? CTextProc::kFootnoteNumber : CTextProc::kEndnoteNumber)) {
+                        mark->code = static_cast<uint16_t>(n);
+                    }
+                }
+                list->insertAtTail(copy);
+            }
+        }
+    }
+    return 1;
+}
+
 // The selected lines, with what they refer to copied along; null when memory fails.
 CLineList* CopySelectedLines(FennikDoc* doc, CCaret& caret, CDataTransfer& record)
 {
@@ -29,7 +73,11 @@ CLineList* CopySelectedLines(FennikDoc* doc, CCaret& caret, CDataTransfer& recor
     for (CLine* line = plain->getFirst(); line != nullptr; line = plain->getNextInFrame(line)) {
         line->m_nNoteNum = 0;
     }
-    return record.copyAddContent(doc, plain.get());
+    std::unique_ptr<CLineList> copied(record.copyAddContent(doc, plain.get()));
+    if (copied == nullptr || CopyReferencedNotes(doc, copied.get(), record) == 0) {
+        return nullptr;
+    }
+    return copied.release();
 }
 
 // Receivers that stayed empty are not kept.

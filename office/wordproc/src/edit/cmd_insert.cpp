@@ -10,6 +10,7 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
+#include "wordproc/tables/table_engine.h"
 #include "wordproc/text_proc.h"
 #include "wordproc/undo_engine.h"
 #include "../document/text_codes.h"
@@ -278,6 +279,20 @@ int CCmdEngine::doSimpleInsertCWSTR(const uint16_t* text, int count, int recordU
 
 int CCmdEngine::processOnEditClear(void* view, int count)
 {
+    CTableEngine* tables = getTableEngine();
+    // Cells marked by the pen leave the caret in the marking mode rather than without a
+    // status; either way the marked cells lose their texts, all of them or none.
+    const bool markedCells = caret.status == CCaret::kNone || caret.caretMode == CTableEngine::kCaretMarkCells;
+    if (markedCells && tables != nullptr && tables->curTable != nullptr && tables->cellMarkState == 1) {
+        if (tables->isCellLockOfMarking() != 0 || tables->clearMarkedCellText() == 0) {
+            return 0;
+        }
+        tables->clearMarkedCellEquation();
+        tables->adjustVerticalRedrawTable(1, 1);
+        caret.setCaretStatus(CCaret::kNone);
+        document->setModifiedFlag(1);
+        return 1;
+    }
     if (caret.status == CCaret::kSelection) {
         AppStatic().repeatedDelete = 0;
         return caret.deleteChar(0, 1);

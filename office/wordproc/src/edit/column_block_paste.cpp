@@ -16,6 +16,7 @@
 #include "wordproc/text_proc.h"
 #include "wordproc/undo_engine.h"
 #include "../document/text_codes.h"
+#include "paste_notes.h"
 
 namespace {
 
@@ -41,9 +42,10 @@ struct ColumnPiece {
     bool opensParagraphs = false;  // the rows left over, each behind a paragraph mark
 };
 
-// The entries put in at (line, index), noted in `done`. 1 when they went in, 0 when there
-// was nothing to put, -1 when they could not go in (nothing changed).
-int PutColumnPiece(FennikDoc* doc, CLine* line, int index, const std::vector<CCharSet>& entries,
+// The entries put in at (line, index), noted in `done`, and in body text (`notes` given)
+// the notes of their references. 1 when they went in, 0 when there was nothing to put, -1
+// when they could not go in (nothing changed).
+int PutColumnPiece(FennikDoc* doc, CLine* line, int index, const std::vector<CCharSet>& entries, CDataTransfer* notes,
                    std::vector<ColumnPiece>& done)
 {
     if (entries.empty()) {
@@ -58,6 +60,10 @@ int PutColumnPiece(FennikDoc* doc, CLine* line, int index, const std::vector<CCh
     if (CTextProc::insertCharSetArray(doc, line, index, entries.data(), piece.count, &end) == 0) {
         return -1;
     }
+    if (notes != nullptr && !PasteNotesOfEntries(doc, line, index, entries.data(), piece.count, notes)) {
+        TakeOutEntriesWithNotes(doc, line, index, piece.count);
+        return -1;
+    }
     piece.ended = piece.end.setCharPos(doc, end.line->getFrame(), end.line, end.index) != 0;
     done.push_back(piece);
     return 1;
@@ -69,7 +75,7 @@ void TakeColumnPiecesOut(FennikDoc* doc, const std::vector<ColumnPiece>& done)
     for (auto piece = done.rbegin(); piece != done.rend(); ++piece) {
         CLocation at;
         if (piece->start.getLocation(doc, at) != 0) {
-            CTextProc::deleteCharSet(doc, at.line, at.index, piece->count, nullptr);
+            TakeOutEntriesWithNotes(doc, at.line, at.index, piece->count);
         }
     }
 }
@@ -102,10 +108,11 @@ void RecordColumnPieces(FennikDoc* doc, const std::vector<ColumnPiece>& done,
 
 // The rows put in line by line under the column, those left over as paragraphs; false when
 // a piece could not go in (the pieces put in so far in `done`).
-bool PutColumnRows(FennikDoc* doc, CLine* line, int index, int32_t x, bool body,
+bool PutColumnRows(FennikDoc* doc, CLine* line, int index, int32_t x, CDataTransfer* notes,
                    const std::vector<std::vector<CCharSet>>& pieces, const CCharSet& mark,
                    std::vector<ColumnPiece>& done)
 {
+    const bool body = notes != nullptr;
     CCaret& caret = doc->cmdEngine.caret;
     CLine* target = line;
     size_t k = 0;
@@ -116,7 +123,7 @@ bool PutColumnRows(FennikDoc* doc, CLine* line, int index, int32_t x, bool body,
         CLine* next = target->getNext();
         if (target->getCharNum() > 0) {
             const int at = target == line ? index : caret.getColPosInLine(target, x);
-            if (PutColumnPiece(doc, target, at, pieces[k], done) < 0) {
+            if (PutColumnPiece(doc, target, at, pieces[k], notes, done) < 0) {
                 return false;
             }
         }
@@ -138,7 +145,7 @@ bool PutColumnRows(FennikDoc* doc, CLine* line, int index, int32_t x, bool body,
                            ? last->getCharNum() - 1
                            : (last != nullptr ? last->getCharNum() : 0);
         if (last != nullptr) {
-            const int put = PutColumnPiece(doc, last, at, rest, done);
+            const int put = PutColumnPiece(doc, last, at, rest, notes, done);
             if (put < 0) {
                 return false;
             }
@@ -187,7 +194,7 @@ int PasteColumnBlock(FennikDoc* doc, CDataTransfer* record, CLine* line, int ind
     std::vector<ColumnPiece> done;
     bool failed = false;
     try {
-        failed = !PutColumnRows(doc, line, index, x, body, pieces, mark, done);
+        failed = !PutColumnRows(doc, line, index, x, body ? record : nullptr, pieces, mark, done);
     } catch (...) {
         TakeColumnPiecesOut(doc, done);
         throw;

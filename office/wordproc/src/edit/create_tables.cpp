@@ -52,6 +52,12 @@ int CCmdEngine::placeTable(CPage* page, CFrame* frame, CBTable* table)
         CTextProc::setRunStatusOfPage(page);
         CTextProc::updateRunAroundArea(document, page, 0);
     }
-    CTableProc::resizeTable(frame, frame->m_rcFrame, 1);
+    try {
+        CTableProc::resizeTable(frame, frame->m_rcFrame, 1);
+    } catch (...) {
+        // The fitting queue would name the cells of a table that the stop takes away.
+        document->tableEngine.arrangeCells.RemoveAll();
+        throw;
+    }
     return recordCreation(frame);
 }

@@ -22,12 +22,18 @@ int KeepCreatedFrameIf(CCmdEngine* engine, CFrame* frame, OnGivingUp giveUp, Ste
         }
     };
     int kept = 0;
-    FennikPMTTry(
-        Tqcontext, [&] { kept = steps(); },
-        [&](FennikPMTTryHelper& tried) {
-            drop();
-            ReThrowTqThreadError(Tqcontext, tried.errorType);
-        });
+    try {
+        FennikPMTTry(
+            Tqcontext, [&] { kept = steps(); },
+            [&](FennikPMTTryHelper& tried) {
+                drop();
+                ReThrowTqThreadError(Tqcontext, tried.errorType);
+            });
+    } catch (const FennikEscape&) {
+        // The engine's stop passes the try frame by: the frame goes all the same.
+        drop();
+        throw;
+    }
     if (kept == 0) {
         drop();
     }

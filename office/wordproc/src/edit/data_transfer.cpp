@@ -101,11 +101,14 @@ int CDataTransfer::setData(const CDataTransfer& other)
     // Everything that can fail comes first, so that a copy given up (or unwound) refers to
     // nothing the clipboard still owns.
     std::unique_ptr<CLineList> lines;
+    std::unique_ptr<CLineList> footnotes;
+    std::unique_ptr<CLineList> endnotes;
     std::unique_ptr<CFrameList> anchored;
     std::unique_ptr<CFrameList> frames;
     const auto copyLines = [](CLineList* list) { return CTextProc::copyLineList(list); };
     const auto copyFrames = [](CFrameList* list) { return CTextProc::copyFrameList(list); };
-    if (!CopyOfList(other.lineList, lines, copyLines) || !CopyOfList(other.frameList, anchored, copyFrames) ||
+    if (!CopyOfList(other.lineList, lines, copyLines) || !CopyOfList(other.footnoteLines, footnotes, copyLines) ||
+        !CopyOfList(other.endnoteLines, endnotes, copyLines) || !CopyOfList(other.frameList, anchored, copyFrames) ||
         !CopyOfList(other.copiedFrames, frames, copyFrames)) {
         return 0;
     }
@@ -122,7 +125,10 @@ int CDataTransfer::setData(const CDataTransfer& other)
     documentStamp = other.documentStamp;
     movedFrameId = other.movedFrameId;
     sourcePage = other.sourcePage;
+    notesAllowed = other.notesAllowed;
     lineList = lines.release();
+    footnoteLines = footnotes.release();
+    endnoteLines = endnotes.release();
     frameList = anchored.release();
     copiedFrames = frames.release();
     // The anchored frames are this copy's own; the field table stays the clipboard's.

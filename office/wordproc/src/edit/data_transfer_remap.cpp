@@ -11,6 +11,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/para_att.h"
+#include "wordproc/tables/table.h"
 #include "wordproc/text_att.h"
 
 namespace {
@@ -99,6 +100,36 @@ CFrame* CDataTransfer::resetTextInfoOfLines(FennikDoc* doc, CLineList* lines, CF
     return next;
 }
 
+CFrame* CDataTransfer::resetInfoOfTable(FennikDoc* doc, CBTable* table, CFrame* next)
+{
+    if (doc == nullptr || table == nullptr) {
+        return next;
+    }
+    if (dragFlag == 0) {
+        // The pieces of one source table stay one table: they share the one new id.
+        if (newTableId < 0 || table->m_nTableID != lastTableId) {
+            lastTableId = table->m_nTableID;
+            newTableId = doc->tableEngine.createNewTableID();
+        }
+        table->m_nTableID = newTableId;
+    }
+    CPage* page = table->m_pFrame != nullptr ? table->m_pFrame->m_pPage : nullptr;
+    for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+        for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            CFrame* frame = cell->m_pFrame;
+            if (frame == nullptr) {
+                continue;
+            }
+            if (dragFlag == 0) {
+                doc->assignFrameId(frame);
+                frame->m_pPage = page != nullptr ? page : frame->m_pPage;
+            }
+            next = resetTextInfoOfLines(doc, frame->getLineList(), next);
+        }
+    }
+    return next;
+}
+
 CFrame* CDataTransfer::resetDataOfFrames(FennikDoc* doc, CFrameList* frames, CFrame* next)
 {
     if (doc == nullptr || frames == nullptr) {
@@ -113,6 +144,8 @@ CFrame* CDataTransfer::resetDataOfFrames(FennikDoc* doc, CFrameList* frames, CFr
             next = resetTextInfoOfLines(doc, frame->getLineList(), next);
         } else if (frame->m_nType == CFrame::kGroup) {
             next = resetDataOfFrames(doc, frame->getChildList(), next);
+        } else if (frame->m_nType == CFrame::kTable) {
+            next = resetInfoOfTable(doc, static_cast<CBTable*>(frame->m_pContent), next);
         }
     }
     return next;

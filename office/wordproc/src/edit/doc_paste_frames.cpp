@@ -252,11 +252,18 @@ int FennikDoc::pasteTable(CDataTransfer* record, BPoint* point)
     if (first == nullptr || PasteTargetPage(this, point) == nullptr || first->m_nType != CFrame::kTable) {
         return 0;
     }
+    const int historyBefore = undoEngine.undoStack.count();
     if (tableEngine.pasteCellsFromDataXfer(this, static_cast<CBTable*>(first->m_pContent)) == 0) {
         return 0;
     }
     cmdEngine.caret.setCaretStatus(CCaret::kNone);
-    tableEngine.adjustVerticalRedrawTable(1, 1);
+    try {
+        tableEngine.adjustVerticalRedrawTable(1, 1);
+    } catch (...) {
+        // A paste reported as stopped leaves no pasted cell behind.
+        tableEngine.takeBackCellPaste(historyBefore);
+        throw;
+    }
     cmdEngine.caret.setCaretStatus(CCaret::kNone);
     return 1;
 }

@@ -17,6 +17,7 @@
 #include "column_block_paste.h"
 #include "erased_frames.h"
 #include "pasted_frames.h"
+#include "paste_notes.h"
 
 namespace {
 
@@ -42,6 +43,14 @@ void RecordPaste(FennikDoc* doc, const CCharPos& start, const CCharPos& end)
         record.release();
     } else {
         undo.resetUndoData();
+    }
+}
+
+// The writers keep the text of frames not so marked as they read it.
+void MarkCaretFrameModified(const CCaret& caret)
+{
+    if (CFrame* frame = caret.line != nullptr ? caret.line->getFrame() : nullptr; frame != nullptr) {
+        frame->setModifiedText(1);
     }
 }
 
@@ -100,11 +109,10 @@ int FennikDoc::doPasteNativeData(void* painter)
     if (clipboard == nullptr) {
         return 0;
     }
-    if (clipboard->kind == CDataTransfer::kCopiedCells) {
+    if (clipboard->kind == CDataTransfer::kCopiedCells && tableEngine.cellMarkState == 1) {
         // The table engine copies the cells it lays over the marked ones, so the clipboard's
-        // own table serves. A table pasted as an object is not copied here.
-        return tableEngine.cellMarkState == 1 && tableEngine.isCellLockOfMarking() == 0 ? pasteTable(clipboard, nullptr)
-                                                                                        : 0;
+        // own table serves.
+        return tableEngine.isCellLockOfMarking() == 0 ? pasteTable(clipboard, nullptr) : 0;
     }
     CDataTransfer working;
     if (working.setData(*clipboard) == 0) {
@@ -118,7 +126,10 @@ int FennikDoc::doPasteNativeData(void* painter)
     if (working.kind == CDataTransfer::kCopiedText || working.kind == CDataTransfer::kTextLines) {
         return pasteText(painter, &working);
     }
-    return working.kind == CDataTransfer::kCopiedFrames ? pasteFrame(painter, &working, nullptr) : 0;
+    // Copied cells without marked cells to land on paste as a table of their own.
+    return working.kind == CDataTransfer::kCopiedFrames || working.kind == CDataTransfer::kCopiedCells
+               ? pasteFrame(painter, &working, nullptr)
+               : 0;
 }
 
 int FennikDoc::pasteText(void*, CDataTransfer* record)
@@ -159,7 +170,15 @@ int FennikDoc::pasteText(void*, CDataTransfer* record)
     }
     if (record->kind == CDataTransfer::kTextLines) {
         record->resetTextInfoOfLines(this, record->lineList, nullptr);
+        for (CLineList* notes : {record->footnoteLines, record->endnoteLines}) {
+            if (notes != nullptr) {
+                record->resetTextInfoOfLines(this, notes, nullptr);
+            }
+        }
         const int pasted = PasteColumnBlock(this, record, line, at);
+        if (pasted != 0) {
+            MarkCaretFrameModified(caret);
+        }
         caret.show();
         return pasted;
     }
@@ -167,6 +186,19 @@ int FennikDoc::pasteText(void*, CDataTransfer* record)
     if (CTextProc::insertCharSetArray(this, line, at, &entries[0], static_cast<int>(entries.count()), &end) == 0) {
         caret.show();
         return 0;
+    }
+    // In body text the notes of pasted references come in with them.
+    if (frame->m_nType == CFrame::kBasic && line->m_nNoteNum == 0) {
+        for (CLineList* notes : {record->footnoteLines, record->endnoteLines}) {
+            if (notes != nullptr) {
+                record->resetTextInfoOfLines(this, notes, nullptr);
+            }
+        }
+        if (!PasteNotesOfEntries(this, line, at, &entries[0], static_cast<int>(entries.count()), record)) {
+            TakeOutEntriesWithNotes(this, line, at, static_cast<int>(entries.count()));
+            caret.show();
+            return 0;
+        }
     }
     record->resetParaOfLinePos(this, line, end.line);
     if (copies != nullptr) {
@@ -186,11 +218,12 @@ int FennikDoc::pasteText(void*, CDataTransfer* record)
         // reported as failed while it stands.
         CLocation back;
         if (start.getLocation(this, back) != 0) {
-            ErasedFrames::deleteUnrecorded(this, back.line, back.index, static_cast<int>(entries.count()));
+            TakeOutEntriesWithNotes(this, back.line, back.index, static_cast<int>(entries.count()));
             caret.update(back.line, back.index, CCaret::kCaret, 0, 0);
         }
         throw;
     }
+    MarkCaretFrameModified(caret);
     caret.show();
     return 1;
 }

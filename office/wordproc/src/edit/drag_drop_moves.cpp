@@ -13,6 +13,7 @@
 #include "wordproc/text_att.h"
 #include "wordproc/text_proc.h"
 #include "wordproc/undo_engine.h"
+#include "joined_paragraphs.h"
 
 namespace {
 
@@ -117,7 +118,8 @@ uint16_t DropAttributeAt(const CLine* line, int index)
 // The drag record filled: the one given, else `made`, which the history then takes; 0 when
 // the history cannot take it (`made` still the caller's).
 int RecordDragMove(FennikDoc* doc, CUndoDragDropPos* record, std::unique_ptr<CUndoDragDropPos>& made, uint8_t kind,
-                   const CCharPos& start, const CCharPos& end, const CCharPos& cut)
+                   const CCharPos& start, const CCharPos& end, const CCharPos& cut,
+                   const BArray<CJoinedParagraph>& joinedAtCut)
 {
     if (record == nullptr) {
         return 1;
@@ -132,6 +134,8 @@ int RecordDragMove(FennikDoc* doc, CUndoDragDropPos* record, std::unique_ptr<CUn
     record->selectionStart = start;
     record->selectionEnd = end;
     record->dropTarget = cut;
+    record->joined.RemoveAll();
+    record->joined.assign(joinedAtCut);
     if (record != made.get()) {
         return 1;
     }
@@ -140,6 +144,31 @@ int RecordDragMove(FennikDoc* doc, CUndoDragDropPos* record, std::unique_ptr<CUn
     }
     made.release();
     return 1;
+}
+
+// The record's note references take the numbers that the drop gave them and that their
+// notes now carry (read from the `count` entries at `at`, before they go out again), so that
+// a put-back of the record numbers them again without a clash.
+void DragTakeNumbersBack(const CLocation& at, int count, CDataTransfer& record)
+{
+    CLine* from = at.line;
+    int index = at.index;
+    for (CLine* line = record.lineList->getFirst(); line != nullptr && from != nullptr && count > 0;
+         line = record.lineList->getNextInFrame(line)) {
+        for (int i = 0; i < line->getCharNum() && from != nullptr && count > 0; ++i, --count) {
+            while (from != nullptr && index >= from->getCharNum()) {
+                from = from->getNext();
+                index = 0;
+            }
+            if (from == nullptr) {
+                break;
+            }
+            const CCharSet* placed = from->getCharSet(index++);
+            if (line->getCharSet(i)->isTypesetLink() != 0) {
+                line->getCharSet(i)->code = placed->code;
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -209,7 +238,9 @@ CDataTransfer* CCmdEngine::moveCharSet()
         frame->m_pAnchorLine = startLine;
         frame->m_nAnchorPos = static_cast<uint16_t>(start);
         frame->skipAnchorNode();
-    } else if (CTextProc::deleteCharSet(document, startLine, start, static_cast<int>(removed.count()), nullptr) == 0) {
+    } else if (joined_paragraphs::CollectJoinedParagraphs(startLine, start, static_cast<int>(removed.count()),
+                                                          record->joinedAtCut) == 0 ||
+               CTextProc::deleteCharSet(document, startLine, start, static_cast<int>(removed.count()), nullptr) == 0) {
         return nullptr;
     }
     try {
@@ -219,10 +250,13 @@ CDataTransfer* CCmdEngine::moveCharSet()
         CLocation back;
         if (at.getLocation(document, back) != 0 &&
             CTextProc::insertCharSetArray(document, back.line, back.index, &removed[0],
-                                          static_cast<int>(removed.count()), nullptr) != 0 &&
-            frame != nullptr) {
-            frame->m_pAnchorLine = back.line;
-            frame->m_nAnchorPos = static_cast<uint16_t>(back.index);
+                                          static_cast<int>(removed.count()), nullptr) != 0) {
+            if (frame != nullptr) {
+                frame->m_pAnchorLine = back.line;
+                frame->m_nAnchorPos = static_cast<uint16_t>(back.index);
+            } else {
+                joined_paragraphs::GiveBackJoinedParagraphs(back.line, record->joinedAtCut);
+            }
         }
         throw;
     }
@@ -276,6 +310,9 @@ int CCmdEngine::pasteCharSet(CDataTransfer* record, int textFlag, int, CUndoDrag
         end.line->setStatus(CLine::kAnchors, 1);
     } else {
         record->resetParaOfLinePos(document, dropLine, end.line);
+        if (dragRecord != nullptr) {
+            joined_paragraphs::GiveBackJoinedParagraphs(dropLine, dragRecord->joined);
+        }
     }
     // Named before the layout, which may replace the lines.
     CCharPos after;
@@ -289,19 +326,28 @@ int CCmdEngine::pasteCharSet(CDataTransfer* record, int textFlag, int, CUndoDrag
                 frame->m_nAnchorPos = static_cast<uint16_t>(back.index);
                 frame->skipAnchorNode();
             } else {
+                DragTakeNumbersBack(back, static_cast<int>(entries.count()), *record);
                 CTextProc::deleteCharSet(document, back.line, back.index, static_cast<int>(entries.count()), nullptr);
             }
             caret.settleAt(at);
         }
     };
+    const uint8_t kind = textFlag != 0 ? CUndoDragDropPos::kTextMove : CUndoDragDropPos::kObjectMove;
+    int recorded = 0;
     try {
+        if (frame == nullptr) {
+            // Moved references take the numbers of their new places, their notes with them.
+            CTextProc::renumberNotesInTextOrder(document);
+        }
         caret.settleAt(after);
+        // The history may stop the engine while it takes the record, too.
+        recorded = RecordDragMove(document, dragRecord, made, kind, at, after, AfterInsertion(cut, at, after),
+                                  record->joinedAtCut);
     } catch (...) {
         takeOut();
         throw;
     }
-    const uint8_t kind = textFlag != 0 ? CUndoDragDropPos::kTextMove : CUndoDragDropPos::kObjectMove;
-    if (RecordDragMove(document, dragRecord, made, kind, at, after, AfterInsertion(cut, at, after)) == 0) {
+    if (recorded == 0) {
         takeOut();
         return 0;
     }
@@ -315,6 +361,39 @@ int CCmdEngine::pasteCharSet(CDataTransfer* record, int textFlag, int, CUndoDrag
     }
     return 1;
 }
+
+namespace {
+
+// The dropped object, under the caret's anchor, becomes the frame selection. Once its line is
+// laid out a table found cut over pages leaves it again; the history is then emptied, which
+// a replay of the move from the history itself leaves alone.
+void SelectDroppedObject(CCmdEngine& engine)
+{
+    FennikDoc* doc = engine.document;
+    if (engine.selFrames == nullptr) {
+        return;
+    }
+    engine.selFrames->removeAll(0);
+    const CLine* line = engine.caret.line;
+    const CCharSet* entry = line != nullptr ? line->getCharSet(engine.caret.column) : nullptr;
+    CFrame* frame = entry != nullptr && entry->isAnchorLink() ? entry->getFrame(doc) : nullptr;
+    if (frame == nullptr) {
+        return;
+    }
+    if (line->getStatus(CLine::kPositionsValid) == 0) {
+        engine.caret.setCaretStatus(CCaret::kNone);
+        return;
+    }
+    if (engine.selFrames->insertAtTail(frame) == 0) {
+        return;
+    }
+    if (engine.deselectAnchoredTableFromSEL() != 0 && AppStatic().noUndo == 0 && engine.dragDropReplay == 0) {
+        doc->undoEngine.resetUndoData();
+    }
+    CTextProc::invalidateFrame(doc, frame);
+}
+
+}  // namespace
 
 int CCmdEngine::procDragDrop(TqDC* dc, uint32_t, int textFlag, CUndoDragDropPos* dragRecord)
 {
@@ -390,6 +469,7 @@ int CCmdEngine::procDragDrop(TqDC* dc, uint32_t, int textFlag, CUndoDragDropPos*
     // A drop that cannot land puts the cut material back where it was; the document is then
     // as before and the history still fits it.
     CUndoDragDropPos scratch;
+    scratch.joined.assign(record->joinedAtCut);
     auto putBack = [&] {
         CLocation back;
         if (cutStart.getLocation(document, back) != 0) {
@@ -413,6 +493,9 @@ int CCmdEngine::procDragDrop(TqDC* dc, uint32_t, int textFlag, CUndoDragDropPos*
     if (pasted == 0) {
         putBack();
         return 0;
+    }
+    if (textFlag == 0) {
+        SelectDroppedObject(*this);
     }
     document->setModifiedFlag(1);
     return 1;

@@ -94,16 +94,18 @@ int ErasedFrames::prepare(FennikDoc* doc, CLine* line, int index, int count, Era
     return 1;
 }
 
-int ErasedFrames::deleteUnrecorded(FennikDoc* doc, CLine* line, int index, int count)
+int ErasedFrames::deleteUnrecorded(FennikDoc* doc, CLine* line, int index, int count, CCharSetArray* taken)
 {
     ErasedFrames* erased = nullptr;
     if (prepare(doc, line, index, count, erased) == 0) {
         return 0;
     }
     CCharSetArray removed;
-    const int deleted = CTextProc::deleteCharSet(doc, line, index, count, erased != nullptr ? &removed : nullptr);
+    CCharSetArray* into = taken != nullptr ? taken : &removed;
+    const int deleted =
+        CTextProc::deleteCharSet(doc, line, index, count, erased != nullptr || taken != nullptr ? into : nullptr);
     if (deleted != 0 && erased != nullptr) {
-        erased->pull(doc, removed);
+        erased->pull(doc, *into);
     }
     delete erased;
     return deleted;

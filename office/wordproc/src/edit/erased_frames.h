@@ -30,8 +30,8 @@ struct ErasedFrames {
     void putBack(FennikDoc* doc, CLine* line, int index, int count);
 
     // The count entries from (line, index) deleted without a record, the frames anchored in
-    // them deleted too. 1, or 0 with nothing changed.
-    static int deleteUnrecorded(FennikDoc* doc, CLine* line, int index, int count);
+    // them deleted too; the entries into `taken` when given. 1, or 0 with nothing changed.
+    static int deleteUnrecorded(FennikDoc* doc, CLine* line, int index, int count, CCharSetArray* taken = nullptr);
 
     CFrameList* frames = nullptr;
     // For each frame pulled, in order, the id of the frame that followed it (0 at the tail).

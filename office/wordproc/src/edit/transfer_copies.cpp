@@ -12,6 +12,8 @@
 #include "wordproc/field.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
+#include "wordproc/tables/table.h"
+#include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
 
 namespace {
@@ -159,13 +161,21 @@ CLineList* CTextProc::copyLineList(FennikDoc* doc, CLineList* list, CDataTransfe
 
 CFrame* CTextProc::copyFrame(FennikDoc* doc, CFrame* frame, CDataTransfer* transfer)
 {
-    if (frame == nullptr || CopiesWithoutContent(frame->m_nType)) {
+    const bool table = frame != nullptr && frame->m_nType == CFrame::kTable;
+    if (frame == nullptr || (CopiesWithoutContent(frame->m_nType) && !table)) {
         return nullptr;
     }
     std::unique_ptr<CFrame> copy(frame->TqCopy(nullptr));
     if (copy == nullptr || (InDocument(transfer) && doc != nullptr && doc->assignFrameId(copy.get()) == 0) ||
         copy->copyObjectsFrom(frame) == 0) {
         return nullptr;
+    }
+    if (table) {
+        // The cells with their texts; a copy for another place keeps the table's id, which
+        // the paste maps to a new one.
+        const CBTable* cells = CTableProc::copyTable(doc, frame->m_pPage, copy.get(), frame,
+                                                     static_cast<CBTable*>(frame->m_pContent), transfer);
+        return cells != nullptr ? copy.release() : nullptr;
     }
     if (frame->m_nType == CFrame::kGroup && frame->getChildList() != nullptr) {
         copy->m_pContent = copyFrameList(doc, frame->getChildList(), transfer);

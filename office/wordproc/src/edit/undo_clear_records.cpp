@@ -353,6 +353,9 @@ int CUndoEngine::undoDeleteAnchorFrame(CCmdEngine* engine, CUndoAnchorFrame* rec
     CLine* first = PreviousOrSame(at.line);
     engine->caret.update(at.line, at.index, CCaret::kNoInput, 0, 1);
     CTextProc::arrangeAndExpandFrame(doc, first, at.line, 1, 0);
+    if (frame->m_nType == CFrame::kTable) {
+        engine->deselectAnchoredTableFromSEL();
+    }
     return 1;
 }
 

@@ -15,6 +15,7 @@
 #include "wordproc/undo_engine.h"
 #include "erased_frames.h"
 #include "format_edits.h"
+#include "joined_paragraphs.h"
 #include "undo_para_lines.h"
 #include "undo_record_places.h"
 
@@ -40,49 +41,6 @@ uint16_t* CopyUnits(const uint16_t* text, int length)
     return copy;
 }
 
-// The settings of every paragraph whose mark before it lies in the `count` characters from
-// (line, index): those a deletion of them joins to the first. 0 without memory.
-int CollectJoinedParagraphs(CLine* line, int index, int count, BArray<CJoinedParagraph>& joined)
-{
-    for (CLine* l = line; l != nullptr && count > 0; l = l->getNext(), index = 0) {
-        const int n = l->getCharNum();
-        const int m = std::min(count, n - index);
-        count -= m;
-        CLine* next = l->getNext();
-        if (m > 0 && index + m == n && l->endsWithParagraphMark() && next != nullptr &&
-            joined.Add(CJoinedParagraph{next->m_nParaAttrID, next->m_nStyleID, next->m_nBulletID, next->bulletDepth(),
-                                        next->m_nBulletNum, next->m_listStatus}) == nullptr) {
-            return 0;
-        }
-    }
-    return 1;
-}
-
-// Text put back after `line`: each paragraph it starts takes back the settings it had
-// before the deletion joined it, and its lines are laid out again.
-void GiveBackJoinedParagraphs(CLine* line, const BArray<CJoinedParagraph>& joined)
-{
-    uint32_t k = 0;
-    const CJoinedParagraph* settings = nullptr;
-    for (CLine* l = line->getNext(); l != nullptr; l = l->getNext()) {
-        if (l->isParaStart()) {
-            if (k == joined.count()) {
-                break;
-            }
-            settings = joined.at(k++);
-        }
-        if (settings != nullptr) {
-            l->m_nParaAttrID = settings->paraAttrId;
-            l->m_nStyleID = settings->styleId;
-            l->m_nBulletID = settings->bulletId;
-            l->setBulletDepth(settings->bulletDepth);
-            l->m_nBulletNum = settings->bulletNum;
-            l->m_listStatus = settings->listStatus;
-            format_edits::MarkForLayout(l, l);
-        }
-    }
-}
-
 }  // namespace
 
 CUndoAddChar::~CUndoAddChar() { delete saved; }
@@ -91,6 +49,8 @@ CUndoEraseMark::~CUndoEraseMark()
 {
     delete removed;
     delete removedFrames;
+    delete removedFootnotes;
+    delete removedEndnotes;
 }
 
 CUndoReplaceString::~CUndoReplaceString()
@@ -221,7 +181,7 @@ int CUndoEngine::makeUndoDeleteMarkData(FennikDoc* doc, CLine* startLine, CLine*
         return 0;
     }
     BArray<CJoinedParagraph> joined;
-    if (CollectJoinedParagraphs(startLine, startIndex, count, joined) == 0) {
+    if (joined_paragraphs::CollectJoinedParagraphs(startLine, startIndex, count, joined) == 0) {
         return 0;
     }
     ErasedFrames* made = nullptr;
@@ -230,13 +190,18 @@ int CUndoEngine::makeUndoDeleteMarkData(FennikDoc* doc, CLine* startLine, CLine*
     }
     // Owned here until the record takes them, so that the engine's stop frees them.
     std::unique_ptr<ErasedFrames> erased(made);
-    std::unique_ptr<CCharSetArray> removed(new CCharSetArray());
+    // The notes of removed references go out with them, into lists made before anything moves.
+    std::unique_ptr<CLineList> footnotes(new CLineList());
+    std::unique_ptr<CLineList> endnotes(footnotes != nullptr ? new CLineList() : nullptr);
+    std::unique_ptr<CCharSetArray> removed(endnotes != nullptr ? new CCharSetArray() : nullptr);
     if (removed == nullptr || CTextProc::deleteCharSet(doc, startLine, startIndex, count, removed.get()) == 0) {
         return 0;
     }
     if (erased != nullptr) {
         erased->pull(doc, *removed);
     }
+    int firstFootnote = 0;
+    CTextProc::takeOutNotesOf(doc, removed.get(), footnotes.get(), endnotes.get(), &firstFootnote, nullptr);
     delete record->removed;
     record->removed = removed.release();
     delete record->removedFrames;
@@ -245,7 +210,11 @@ int CUndoEngine::makeUndoDeleteMarkData(FennikDoc* doc, CLine* startLine, CLine*
     record->joined.assign(joined);
     record->start = start;
     record->end = end;
-    record->renumberStart = 0;
+    record->renumberStart = static_cast<uint16_t>(firstFootnote);
+    delete record->removedFootnotes;
+    delete record->removedEndnotes;
+    record->removedFootnotes = footnotes->isEmpty() ? nullptr : footnotes.release();
+    record->removedEndnotes = endnotes->isEmpty() ? nullptr : endnotes.release();
     return 1;
 }
 
@@ -320,9 +289,20 @@ int CUndoEngine::undoDeleteMarkData(CCmdEngine* engine, CUndoEraseMark* record, 
         return 0;
     }
     engine->clearAllStatus();
+    // The notes first, so that the later ones renumber past them before the references with
+    // their own numbers come back; a failed insertion takes them out again.
+    const bool notes = record->removedFootnotes != nullptr || record->removedEndnotes != nullptr;
+    if (notes &&
+        CTextProc::putBackNotes(doc, at.line->getFrame(), record->removedFootnotes, record->removedEndnotes) == 0) {
+        return 0;
+    }
     CLocation end;
     const int count = record->removed->n();
     if (CTextProc::insertCharSetArray(doc, at.line, at.index, &(*record->removed)[0], count, &end) == 0) {
+        if (notes) {
+            CTextProc::takeOutNotesOf(doc, record->removed, record->removedFootnotes, record->removedEndnotes, nullptr,
+                                      nullptr);
+        }
         return 0;
     }
     if (record->removedFrames != nullptr) {
@@ -332,7 +312,12 @@ int CUndoEngine::undoDeleteMarkData(CCmdEngine* engine, CUndoEraseMark* record, 
     }
     delete record->removed;
     record->removed = nullptr;
-    GiveBackJoinedParagraphs(at.line, record->joined);
+    delete record->removedFootnotes;
+    delete record->removedEndnotes;
+    record->removedFootnotes = nullptr;
+    record->removedEndnotes = nullptr;
+    record->renumberStart = 0;
+    joined_paragraphs::GiveBackJoinedParagraphs(at.line, record->joined);
     engine->caret.settleAt(doc, end.line, end.index);
     if (restoreSelection != 0) {
         engine->caret.selectFrom(record->start);

@@ -52,8 +52,19 @@ int ReanchorAboveLine(FennikDoc* doc, CFrame* holder, CLine* line, CFrame* objec
         return 0;
     }
     object->m_flags[3] = static_cast<uint8_t>(object->m_flags[3] | kReanchoredBit);
-    line->setStatus(CLine::kDirty, 1);
-    first->setStatus(CLine::kDirty, 1);
+    // Every line from the frame's first one down to this one now meets an object anchored
+    // above it, and the line after this one has not followed its move in the pass broken
+    // off here. Dirty, they keep the restarted pass from stopping at a line that ends as it
+    // did, short of them.
+    for (CLine* l = first; l != nullptr; l = l->getNextInFrame()) {
+        l->setStatus(CLine::kDirty, 1);
+        if (l == line) {
+            break;
+        }
+    }
+    if (CLine* after = line->getNext(); after != nullptr) {
+        after->setStatus(CLine::kDirty, 1);
+    }
     line->m_flags2 = static_cast<uint16_t>(line->m_flags2 | CLine::kRestartBit);
     return 1;
 }

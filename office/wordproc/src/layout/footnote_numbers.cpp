@@ -2,6 +2,7 @@
 // before it, notes pasted in with the later ones renumbered up, notes of deleted
 // references taken out with the later ones renumbered down.
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "wordproc/fennik_doc.h"
@@ -19,6 +20,7 @@ namespace {
 struct Reference {
     CCharSet* entry;
     int number;
+    CLine* line;
 };
 
 // Every footnote reference of the body from (line, index) on, in text order.
@@ -29,7 +31,7 @@ std::vector<Reference> ReferencesFrom(CLine* line, int index)
         for (int i = index; i < l->getCharNum(); ++i) {
             CCharSet* c = l->getCharSet(i);
             if (c->isTypesetLink() == CTextProc::kFootnoteRef) {
-                out.push_back({c, c->code});
+                out.push_back({c, c->code, l});
             }
         }
     }
@@ -63,18 +65,105 @@ void Renumber(CLine* line, int kind, int n)
 
 // Footnotes numbered from `from` on move by `by`, their references after (line, index) too;
 // the lines and entries are collected first, so that no number is taken for another's.
-void ShiftNumbers(FennikDoc* doc, CLine* line, int index, int from, int by)
+void ShiftNumbersOf(const std::vector<std::pair<CLine*, int>>& lines, const std::vector<Reference>& refs, int from,
+                    int by)
 {
-    const std::vector<std::pair<CLine*, int>> lines = NoteLinesFrom(doc, from);
-    const std::vector<Reference> refs = ReferencesFrom(line, index);
     for (const auto& [l, n] : lines) {
         Renumber(l, CTextProc::kFootnoteNumber, n + by);
     }
     for (const Reference& r : refs) {
         if (r.number >= from) {
             r.entry->code = static_cast<uint16_t>(r.number + by);
+            // Laid out again, so that its notes are placed again in their frame.
+            r.line->setStatus(CLine::kDirty, 1);
         }
     }
+}
+
+void ShiftNumbers(FennikDoc* doc, CLine* line, int index, int from, int by)
+{
+    ShiftNumbersOf(NoteLinesFrom(doc, from), ReferencesFrom(line, index), from, by);
+}
+
+// The body frame's footnote frame, made in the first footnote area when it has none.
+CFrame* FootnoteFrameFor(FennikDoc* doc, CFrame* body)
+{
+    CFrame* note = CTextProc::getFootnoteFrame(body);
+    if (note == nullptr) {
+        BRect area;
+        CTextProc::getFirstFootnoteArea(doc, body, area);
+        note = CTextProc::makeFootnoteFrame(doc, body, area);
+    }
+    return note;
+}
+
+// The lines of `lines` whose note numbers lie in [1, upTo] (every line when upTo is 0), in
+// their order.
+std::vector<CLine*> BlockNoteLines(CLineList* lines, int upTo)
+{
+    std::vector<CLine*> out;
+    for (CLine* l = lines->getFirst(); l != nullptr; l = l->getNextInFrame()) {
+        if (upTo == 0 || (l->m_nNoteNum >= 1 && l->m_nNoteNum <= upTo)) {
+            out.push_back(l);
+        }
+    }
+    return out;
+}
+
+// The pasted footnote lines moved into the note frame before its first note numbered above
+// `last` (at its end when none is), each line numbered by `number`.
+void PlaceFootnoteLines(CFrame* note, CLineList* from, const std::vector<CLine*>& pasted, int last,
+                        const std::function<int(const CLine*)>& number)
+{
+    CLine* before = nullptr;
+    for (CLine* l = note->getFirstLine(); l != nullptr && before == nullptr; l = l->getNextInFrame()) {
+        before = l->m_nNoteNum > last ? l : nullptr;
+    }
+    for (CLine* l : pasted) {
+        const int n = number(l);
+        from->unLink(l);
+        Renumber(l, CTextProc::kFootnoteNumber, n);
+        if (before != nullptr) {
+            note->lineList()->insertBefore(before, l);
+        } else {
+            note->lineList()->insertAtTail(l);
+        }
+    }
+}
+
+// Every endnote line (after the body's last line) numbered from `from` on moves by `by`,
+// and so do the endnote references of the body from (line, index) on.
+void ShiftEndnoteNumbers(FennikDoc* doc, CLine* line, int index, int from, int by)
+{
+    for (CLine* l = CTextProc::getLastBasicLineOfDoc(doc); l != nullptr && l->m_nNoteNum != 0; l = l->getPrev()) {
+        if (l->m_nNoteNum >= from) {
+            Renumber(l, CTextProc::kEndnoteNumber, l->m_nNoteNum + by);
+        }
+    }
+    for (CLine* l = line; l != nullptr && l->m_nNoteNum == 0; l = l->getNext(), index = 0) {
+        for (int i = index; i < l->getCharNum(); ++i) {
+            CCharSet* c = l->getCharSet(i);
+            if (c->isTypesetLink() == CTextProc::kEndnoteRef && c->code >= from) {
+                c->code = static_cast<uint16_t>(c->code + by);
+                l->setStatus(CLine::kDirty, 1);
+            }
+        }
+    }
+}
+
+// The first `count` references of the kind from (line, index) on; fewer when the text
+// holds fewer.
+std::vector<CCharSet*> PastedReferences(CLine* line, int index, int kind, int count)
+{
+    std::vector<CCharSet*> out;
+    for (CLine* l = line; l != nullptr && static_cast<int>(out.size()) < count; l = l->getNext(), index = 0) {
+        for (int i = index; i < l->getCharNum() && static_cast<int>(out.size()) < count; ++i) {
+            if (l->getCharSet(i)->isTypesetLink() == kind) {
+                out.push_back(l->getCharSet(i));
+            }
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -160,81 +249,87 @@ int CTextProc::pasteFnoteLineOfMark(FennikDoc* doc, CLine* line, int index, CLin
         lines->getFirst() == nullptr) {
         return 0;
     }
-    CNote& option = doc->typesetInfo.m_footnote;
     const int n = getNewFootnoteNum(line, index, nullptr);
-    CFrame* note = getFootnoteFrame(body);
+    CFrame* note = FootnoteFrameFor(doc, body);
     if (note == nullptr) {
-        BRect area;
-        getFirstFootnoteArea(doc, body, area);
-        if ((note = makeFootnoteFrame(doc, body, area)) == nullptr) {
-            return 0;
-        }
+        return 0;
     }
     // Later notes and their references (the pasted one's included) move up first.
     ShiftNumbers(doc, line, index, n, 1);
     if (CCharSet* mark = line->getCharSet(index); mark != nullptr && mark->isTypesetLink() == kFootnoteRef) {
         mark->code = static_cast<uint16_t>(n);
     }
-    std::vector<CLine*> pasted;
-    for (CLine* l = lines->getFirst(); l != nullptr; l = l->getNextInFrame()) {
-        pasted.push_back(l);
-    }
-    CLine* before = nullptr;
-    for (CLine* l = note->getFirstLine(); l != nullptr && before == nullptr; l = l->getNextInFrame()) {
-        before = l->m_nNoteNum > n ? l : nullptr;
-    }
-    for (CLine* l : pasted) {
-        lines->unLink(l);
-        Renumber(l, kFootnoteNumber, n);
-        if (before != nullptr) {
-            note->lineList()->insertBefore(before, l);
-        } else {
-            note->lineList()->insertAtTail(l);
-        }
-    }
-    ++option.m_nCount;
+    PlaceFootnoteLines(note, lines, BlockNoteLines(lines, 0), n, [n](const CLine*) { return n; });
+    ++doc->typesetInfo.m_footnote.m_nCount;
     line->setStatus(CLine::kDirty, 1);
     return n;
 }
 
-int CTextProc::deleteTypesetItems(FennikDoc* doc, CCharSetArray* chars, int* firstFootnote, int* cutNumber,
-                                  int* firstEndnote, CLineList* footnoteOut, CLineList*)
+int CTextProc::pasteFnoteLineOfColMark(FennikDoc* doc, CLine* line, int index, int first, int count, CLineList* lines)
 {
-    if (firstFootnote != nullptr) {
-        *firstFootnote = 0;
-    }
-    if (cutNumber != nullptr) {
-        *cutNumber = 0;
-    }
-    if (firstEndnote != nullptr) {
-        *firstEndnote = 0;
-    }
-    if (doc == nullptr || chars == nullptr) {
+    CFrame* body = line != nullptr ? line->getFrame() : nullptr;
+    if (doc == nullptr || body == nullptr || body->m_nType != CFrame::kBasic || lines == nullptr || count <= 0 ||
+        first <= 0) {
         return 0;
     }
-    CNote& option = doc->typesetInfo.m_footnote;
-    std::vector<int> deleted;
-    for (uint32_t i = 0; i < chars->count(); ++i) {
+    const std::vector<CCharSet*> pasted = PastedReferences(line, index, kFootnoteRef, count);
+    const std::vector<CLine*> noteLines = BlockNoteLines(lines, count);
+    CFrame* note = static_cast<int>(pasted.size()) == count ? FootnoteFrameFor(doc, body) : nullptr;
+    if (note == nullptr) {
+        return 0;
+    }
+    // Later notes and the references after the pasted ones move up by the block's count; the
+    // pasted references are counted by their entries, since their codes are the block's own.
+    std::vector<Reference> after = ReferencesFrom(line, index);
+    after.erase(after.begin(), after.begin() + count);
+    ShiftNumbersOf(NoteLinesFrom(doc, first), after, first, count);
+    for (int k = 0; k < count; ++k) {
+        pasted[static_cast<size_t>(k)]->code = static_cast<uint16_t>(first + k);
+    }
+    PlaceFootnoteLines(note, lines, noteLines, first + count - 1,
+                       [first](const CLine* l) { return first + l->m_nNoteNum - 1; });
+    // The block's later notes number from 1 again, for the rows still to come.
+    for (CLine* l = lines->getFirst(); l != nullptr; l = l->getNextInFrame()) {
+        Renumber(l, kFootnoteNumber, l->m_nNoteNum - count);
+    }
+    doc->typesetInfo.m_footnote.m_nCount += count;
+    line->setStatus(CLine::kDirty, 1);
+    return first;
+}
+
+int CTextProc::takeOutNotesOf(FennikDoc* doc, const CCharSetArray* chars, CLineList* footnoteOut, CLineList* endnoteOut,
+                              int* firstFootnote, int* firstEndnote)
+{
+    std::vector<int> footnotes;
+    std::vector<int> endnotes;
+    for (uint32_t i = 0; chars != nullptr && i < chars->count(); ++i) {
         const CCharSet* c = chars->getCharSet(static_cast<int>(i));
         if (c->isTypesetLink() == kFootnoteRef) {
-            deleted.push_back(c->code);
+            footnotes.push_back(c->code);
+        } else if (c->isTypesetLink() == kEndnoteRef) {
+            endnotes.push_back(c->code);
         }
     }
-    // From the last deleted note back, so that each renumbering leaves the earlier numbers be.
-    std::sort(deleted.begin(), deleted.end());
-    for (auto it = deleted.rbegin(); it != deleted.rend(); ++it) {
+    // From the last deleted note back, so that each renumbering leaves the earlier numbers be;
+    // the lines taken out keep their numbers and go out in text order.
+    std::sort(footnotes.begin(), footnotes.end());
+    std::sort(endnotes.begin(), endnotes.end());
+    for (auto it = footnotes.rbegin(); doc != nullptr && it != footnotes.rend(); ++it) {
         const int n = *it;
         std::vector<CFrame*> emptied;
+        CLine* put = footnoteOut != nullptr ? footnoteOut->getFirst() : nullptr;
         for (const auto& [l, number] : NoteLinesFrom(doc, n)) {
             if (number != n) {
                 continue;
             }
             CFrame* from = l->getFrame();
             l->m_pLineList->unLink(l);
-            if (footnoteOut != nullptr) {
-                footnoteOut->insertAtTail(l);
-            } else {
+            if (footnoteOut == nullptr) {
                 delete l;
+            } else if (put != nullptr) {
+                footnoteOut->insertBefore(put, l);
+            } else {
+                footnoteOut->insertAtTail(l);
             }
             if (from != nullptr && std::find(emptied.begin(), emptied.end(), from) == emptied.end()) {
                 emptied.push_back(from);
@@ -246,15 +341,56 @@ int CTextProc::deleteTypesetItems(FennikDoc* doc, CCharSetArray* chars, int* fir
             }
         }
         ShiftNumbers(doc, getFirstBasicLineOfDoc(doc), 0, n + 1, -1);
-        option.m_nCount = std::max(0, option.m_nCount - 1);
+        doc->typesetInfo.m_footnote.m_nCount = std::max(0, doc->typesetInfo.m_footnote.m_nCount - 1);
     }
-    if (!deleted.empty()) {
-        if (firstFootnote != nullptr) {
-            *firstFootnote = deleted.front();
+    for (auto it = endnotes.rbegin(); doc != nullptr && it != endnotes.rend(); ++it) {
+        const int n = *it;
+        std::vector<CLine*> lines;
+        for (CLine* l = getLastBasicLineOfDoc(doc); l != nullptr && l->m_nNoteNum != 0; l = l->getPrev()) {
+            if (l->m_nNoteNum == n) {
+                lines.insert(lines.begin(), l);
+            }
         }
-        if (cutNumber != nullptr && footnoteOut != nullptr) {
-            *cutNumber = deleted.front();
+        CLine* put = endnoteOut != nullptr ? endnoteOut->getFirst() : nullptr;
+        for (CLine* l : lines) {
+            l->m_pLineList->unLink(l);
+            if (endnoteOut == nullptr) {
+                delete l;
+            } else if (put != nullptr) {
+                endnoteOut->insertBefore(put, l);
+            } else {
+                endnoteOut->insertAtTail(l);
+            }
         }
+        ShiftEndnoteNumbers(doc, getFirstBasicLineOfDoc(doc), 0, n + 1, -1);
+        doc->typesetInfo.m_endnote.m_nCount = std::max(0, doc->typesetInfo.m_endnote.m_nCount - 1);
+    }
+    if (firstFootnote != nullptr) {
+        *firstFootnote = footnotes.empty() ? 0 : footnotes.front();
+    }
+    if (firstEndnote != nullptr) {
+        *firstEndnote = endnotes.empty() ? 0 : endnotes.front();
+    }
+    return static_cast<int>(footnotes.size() + endnotes.size());
+}
+
+int CTextProc::deleteTypesetItems(FennikDoc* doc, CCharSetArray* chars, int* firstFootnote, int* cutNumber,
+                                  int* firstEndnote, CLineList* footnoteOut, CLineList* endnoteOut)
+{
+    if (cutNumber != nullptr) {
+        *cutNumber = 0;
+    }
+    if (doc == nullptr || chars == nullptr) {
+        takeOutNotesOf(nullptr, nullptr, nullptr, nullptr, firstFootnote, firstEndnote);
+        return 0;
+    }
+    int first = 0;
+    const int taken = takeOutNotesOf(doc, chars, footnoteOut, endnoteOut, &first, firstEndnote);
+    if (firstFootnote != nullptr) {
+        *firstFootnote = first;
+    }
+    if (cutNumber != nullptr && footnoteOut != nullptr) {
+        *cutNumber = first;
     }
     // Later references of the array number down past the deleted ones before them.
     for (uint32_t i = 0, gone = 0; i < chars->count(); ++i) {
@@ -265,7 +401,60 @@ int CTextProc::deleteTypesetItems(FennikDoc* doc, CCharSetArray* chars, int* fir
         }
     }
     chars->resize(0);
-    return static_cast<int>(deleted.size());
+    return taken;
+}
+
+int CTextProc::putBackNotes(FennikDoc* doc, CFrame* body, CLineList* footnotes, CLineList* endnotes)
+{
+    if (doc == nullptr) {
+        return 0;
+    }
+    if (footnotes != nullptr && !footnotes->isEmpty()) {
+        std::vector<CLine*> lines = BlockNoteLines(footnotes, 0);
+        std::stable_sort(lines.begin(), lines.end(),
+                         [](const CLine* a, const CLine* b) { return a->m_nNoteNum < b->m_nNoteNum; });
+        const int first = lines.front()->m_nNoteNum;
+        const int last = lines.back()->m_nNoteNum;
+        // The note that follows them now decides the frame; else the body frame's own.
+        CFrame* note = nullptr;
+        for (CLine* l : FootnoteLinesInPageOrder(doc)) {
+            if (l->m_nNoteNum >= first) {
+                note = l->getFrame();
+                break;
+            }
+        }
+        note = note != nullptr ? note : (body != nullptr ? FootnoteFrameFor(doc, body) : nullptr);
+        if (note == nullptr) {
+            return 0;
+        }
+        ShiftNumbers(doc, getFirstBasicLineOfDoc(doc), 0, first, last - first + 1);
+        PlaceFootnoteLines(note, footnotes, lines, last, [](const CLine* l) { return l->m_nNoteNum; });
+        doc->typesetInfo.m_footnote.m_nCount += last - first + 1;
+    }
+    if (endnotes != nullptr && !endnotes->isEmpty()) {
+        std::vector<CLine*> lines = BlockNoteLines(endnotes, 0);
+        std::stable_sort(lines.begin(), lines.end(),
+                         [](const CLine* a, const CLine* b) { return a->m_nNoteNum < b->m_nNoteNum; });
+        const int first = lines.front()->m_nNoteNum;
+        const int last = lines.back()->m_nNoteNum;
+        CLine* after = nullptr;
+        for (CLine* l = getLastBasicLineOfDoc(doc); l != nullptr && after == nullptr; l = l->getPrev()) {
+            after = l->m_nNoteNum == 0 || l->m_nNoteNum < first ? l : nullptr;
+        }
+        if (after == nullptr || after->m_pLineList == nullptr) {
+            return 0;
+        }
+        ShiftEndnoteNumbers(doc, getFirstBasicLineOfDoc(doc), 0, first, last - first + 1);
+        CLineList* list = after->m_pLineList;
+        for (CLine* l : lines) {
+            endnotes->unLink(l);
+            l->setStatus(CLine::kDirty, 1);
+            list->insertAfter(after, l);
+            after = l;
+        }
+        doc->typesetInfo.m_endnote.m_nCount += last - first + 1;
+    }
+    return 1;
 }
 
 int CTextProc::getNewEndNoteNum(CLine* line, int index, CLine** lastLine)
@@ -346,18 +535,14 @@ int CTextProc::pasteEnoteLineOfMark(FennikDoc* doc, CLine* line, int index, CLin
     // The last line of the endnote before, or the body's last line: the pasted lines follow it.
     after = n > 1 ? getLastLineNote(after) : after;
     // Later endnotes and their references move up first, the pasted reference takes n.
-    for (CLine* l = getLastBasicLineOfDoc(doc); l != nullptr && l->m_nNoteNum != 0; l = l->getPrev()) {
-        if (l->m_nNoteNum >= n) {
-            Renumber(l, kEndnoteNumber, l->m_nNoteNum + 1);
-        }
+    CCharSet* mark = line->getCharSet(index);
+    mark = mark != nullptr && mark->isTypesetLink() == kEndnoteRef ? mark : nullptr;
+    if (mark != nullptr) {
+        mark->code = 0;
     }
-    for (CLine* l = line; l != nullptr && l->m_nNoteNum == 0; l = l->getNext(), index = 0) {
-        for (int i = index; i < l->getCharNum(); ++i) {
-            CCharSet* c = l->getCharSet(i);
-            if (c->isTypesetLink() == kEndnoteRef) {
-                c->code = static_cast<uint16_t>(l == line && i == index ? n : c->code + (c->code >= n ? 1 : 0));
-            }
-        }
+    ShiftEndnoteNumbers(doc, line, index, n, 1);
+    if (mark != nullptr) {
+        mark->code = static_cast<uint16_t>(n);
     }
     std::vector<CLine*> pasted;
     for (CLine* l = lines->getFirst(); l != nullptr; l = l->getNextInFrame()) {
@@ -377,4 +562,124 @@ int CTextProc::pasteEnoteLineOfMark(FennikDoc* doc, CLine* line, int index, CLin
         arrangeDirtyLine(doc, pasted.front());
     }
     return n;
+}
+
+int CTextProc::pasteEnoteLineOfColMark(FennikDoc* doc, CLine* line, int index, int first, int count, CLineList* lines)
+{
+    if (doc == nullptr || line == nullptr || line->m_nNoteNum != 0 || lines == nullptr || count <= 0 || first <= 0) {
+        return 0;
+    }
+    const std::vector<CCharSet*> pasted = PastedReferences(line, index, kEndnoteRef, count);
+    CLine* after = nullptr;
+    getNewEndNoteNum(line, index, &after);
+    if (static_cast<int>(pasted.size()) != count || after == nullptr || after->m_pLineList == nullptr) {
+        return 0;
+    }
+    // The last line of the endnote numbered first - 1, or the body's last line.
+    for (CLine* l = getLastBasicLineOfDoc(doc); l != nullptr && l->m_nNoteNum != 0; l = l->getPrev()) {
+        if (l->m_nNoteNum == first - 1) {
+            after = getLastLineNote(l);
+            break;
+        }
+    }
+    // The pasted references are taken out of the shift by their codes being put after it.
+    std::vector<uint16_t> codes;
+    for (CCharSet* c : pasted) {
+        codes.push_back(c->code);
+        c->code = 0;
+    }
+    ShiftEndnoteNumbers(doc, line, index, first, count);
+    for (int k = 0; k < count; ++k) {
+        pasted[static_cast<size_t>(k)]->code = static_cast<uint16_t>(first + k);
+    }
+    CLineList* list = after->m_pLineList;
+    for (CLine* l : BlockNoteLines(lines, count)) {
+        const int n = first + l->m_nNoteNum - 1;
+        lines->unLink(l);
+        Renumber(l, kEndnoteNumber, n);
+        list->insertAfter(after, l);
+        after = l;
+    }
+    for (CLine* l = lines->getFirst(); l != nullptr; l = l->getNextInFrame()) {
+        Renumber(l, kEndnoteNumber, l->m_nNoteNum - count);
+    }
+    doc->typesetInfo.m_endnote.m_nCount += count;
+    line->setStatus(CLine::kDirty, 1);
+    return first;
+}
+
+namespace {
+
+// The lines put in order of their note numbers, the lines of one note as they stood.
+void SortNoteLines(std::vector<CLine*> lines)
+{
+    if (std::is_sorted(lines.begin(), lines.end(),
+                       [](const CLine* a, const CLine* b) { return a->m_nNoteNum < b->m_nNoteNum; })) {
+        return;
+    }
+    CLineList* list = lines.front()->m_pLineList;
+    CLine* before = lines.back()->getNextInFrame();
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const CLine* a, const CLine* b) { return a->m_nNoteNum < b->m_nNoteNum; });
+    for (CLine* l : lines) {
+        list->unLink(l);
+    }
+    for (CLine* l : lines) {
+        l->setStatus(CLine::kDirty, 1);
+        if (before != nullptr) {
+            list->insertBefore(before, l);
+        } else {
+            list->insertAtTail(l);
+        }
+    }
+}
+
+}  // namespace
+
+void CTextProc::renumberNotesInTextOrder(FennikDoc* doc)
+{
+    CLine* first = doc != nullptr ? getFirstBasicLineOfDoc(doc) : nullptr;
+    if (first == nullptr) {
+        return;
+    }
+    std::vector<std::pair<CCharSet*, CLine*>> refs;
+    std::vector<uint16_t> before;
+    for (CLine* l = first; l != nullptr && l->m_nNoteNum == 0; l = l->getNext()) {
+        for (int i = 0; i < l->getCharNum(); ++i) {
+            CCharSet* c = l->getCharSet(i);
+            if (c->isTypesetLink() == kFootnoteRef || c->isTypesetLink() == kEndnoteRef) {
+                refs.emplace_back(c, l);
+                before.push_back(c->code);
+            }
+        }
+    }
+    if (refs.empty()) {
+        return;
+    }
+    renumberBasicFootnoteLink(first, nullptr, 0, 1, 0);
+    resetEndNoteNum(first, nullptr, 0, 1);
+    for (size_t k = 0; k < refs.size(); ++k) {
+        if (refs[k].first->code != before[k]) {
+            refs[k].second->setStatus(CLine::kDirty, 1);
+        }
+    }
+    // Each footnote frame's lines, and the endnotes, in the order of their new numbers.
+    std::vector<CLine*> frameLines;
+    for (CLine* l : FootnoteLinesInPageOrder(doc)) {
+        if (!frameLines.empty() && frameLines.back()->getFrame() != l->getFrame()) {
+            SortNoteLines(frameLines);
+            frameLines.clear();
+        }
+        frameLines.push_back(l);
+    }
+    if (!frameLines.empty()) {
+        SortNoteLines(frameLines);
+    }
+    std::vector<CLine*> endnotes;
+    for (CLine* l = getLastBasicLineOfDoc(doc); l != nullptr && l->m_nNoteNum != 0; l = l->getPrev()) {
+        endnotes.insert(endnotes.begin(), l);
+    }
+    if (!endnotes.empty()) {
+        SortNoteLines(endnotes);
+    }
 }

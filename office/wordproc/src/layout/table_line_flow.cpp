@@ -105,6 +105,20 @@ bool CTextProc::isSameLogicalTable(const CFrame* a, const CFrame* b)
     return first != nullptr && second != nullptr && first->m_nTableID == second->m_nTableID;
 }
 
+bool CTextProc::isInSameLogicalTable(FennikDoc* doc, CLine* line, int index)
+{
+    if (doc == nullptr || line == nullptr || index < 0 || index > line->getCharNum()) {
+        return false;
+    }
+    CLine* previous = index == 0 ? line->getPrev() : line;
+    const CCharSet* before =
+        index == 0 ? (previous != nullptr ? previous->getLastLink() : nullptr) : line->getCharSet(index - 1);
+    CLine* next = index == line->getCharNum() ? line->getNext() : line;
+    const CCharSet* at =
+        index == line->getCharNum() ? (next != nullptr ? next->getFirstLink() : nullptr) : line->getCharSet(index);
+    return isSameLogicalTable(TableFrameOfEntry(doc, before), TableFrameOfEntry(doc, at));
+}
+
 CFrame* CTextProc::existPrevLinkedTable(FennikDoc* doc, CLine* previous, CLine* line)
 {
     if (doc == nullptr || previous == nullptr || line == nullptr) {

@@ -157,9 +157,15 @@ CFrame* CBCell::createFrame(FennikDoc* doc, CPage* page, const BRect* rect, CFra
     }
     frame->m_nType = CFrame::kCell;
     frame->m_pPage = page;
-    const bool made = doc->assignFrameId(frame) != 0 && frame->lineList() != nullptr &&
-                      (pattern != nullptr ? (TakePattern(frame, pattern), true)
-                                          : CTextProc::setDefaultTextFrame(doc, frame, 0, doc->docType) != 0);
+    bool made = false;
+    try {
+        made = doc->assignFrameId(frame) != 0 && frame->lineList() != nullptr &&
+               (pattern != nullptr ? (TakePattern(frame, pattern), true)
+                                   : CTextProc::setDefaultTextFrame(doc, frame, 0, doc->docType) != 0);
+    } catch (...) {
+        delete frame;  // a stop of the engine unwinds a half-made cell frame
+        throw;
+    }
     if (!made) {
         delete frame;
         return nullptr;

@@ -10,26 +10,38 @@
 
 CCellList::CCellList() = default;
 
-CCellList::CCellList(CBTable* table, int count) : m_pTable(table)
-{
-    for (int i = 0; i < count; ++i) {
-        auto* cell = new CBCell(this);
-        if (cell == nullptr) {
-            return;
-        }
-        insertAtTail(cell);
-    }
-}
+namespace {
 
-CCellList::~CCellList()
+void DeleteCellChain(CBCell* cell)
 {
-    CBCell* cell = m_pFirstCell;
     while (cell != nullptr) {
         CBCell* next = cell->m_pNext;
         delete cell;
         cell = next;
     }
 }
+
+}  // namespace
+
+CCellList::CCellList(CBTable* table, int count) : m_pTable(table)
+{
+    try {
+        for (int i = 0; i < count; ++i) {
+            auto* cell = new CBCell(this);
+            if (cell == nullptr) {
+                return;
+            }
+            insertAtTail(cell);
+        }
+    } catch (...) {
+        // A stop of the engine unwinds a half-made row: no destructor runs for it.
+        DeleteCellChain(m_pFirstCell);
+        m_pFirstCell = nullptr;
+        throw;
+    }
+}
+
+CCellList::~CCellList() { DeleteCellChain(m_pFirstCell); }
 
 void CCellList::initData() { m_pPrev = m_pNext = nullptr, m_pTable = nullptr, m_pFirstCell = nullptr; }
 

@@ -141,18 +141,26 @@ CBTable* CTableProc::makeTable(FennikDoc* doc, CPage* page, BRect& rect, int row
     if (rowHeight <= 0 || columnWidth <= 0) {
         return table;
     }
-    for (int r = 0; r < rows; ++r) {
-        auto* row = new CCellList(table, columns);
-        if (row != nullptr) {
-            table->addCellList(row);
+    // A stop of the engine midway unwinds through here: the half-made table goes with it.
+    bool whole = true;
+    try {
+        for (int r = 0; r < rows && whole; ++r) {
+            auto* row = new CCellList(table, columns);
+            if (row != nullptr) {
+                table->addCellList(row);
+            }
+            whole = row != nullptr && row->getTotalCellNum() == columns &&
+                    createCellListTextFrames(doc, page, row, rect.top + r * rowHeight, rect.left, rowHeight,
+                                             columnWidth, columns, !skipFirstLine, false) != nullptr;
         }
-        if (row == nullptr || row->getTotalCellNum() != columns ||
-            createCellListTextFrames(doc, page, row, rect.top + r * rowHeight, rect.left, rowHeight, columnWidth,
-                                     columns, !skipFirstLine, false) == nullptr) {
-            delete table;
-            error = 2;
-            return nullptr;
-        }
+    } catch (...) {
+        delete table;
+        throw;
+    }
+    if (!whole) {
+        delete table;
+        error = 2;
+        return nullptr;
     }
     rect.right = rect.left + columns * columnWidth;
     rect.bottom = rect.top + rows * rowHeight;
@@ -205,7 +213,13 @@ CFrame* CTableProc::createAnchoredTableFrame(FennikDoc* doc, CPage* page, const 
             static_cast<uint8_t>((frame->m_flags[1] & ~kStandsInText) | (pattern->m_flags[1] & kStandsInText));
         frame->m_rcDist = pattern->m_rcDist;
     }
-    CBTable* table = makeTable(doc, page, placed, rows, columns, false, force, error);
+    CBTable* table = nullptr;
+    try {
+        table = makeTable(doc, page, placed, rows, columns, false, force, error);
+    } catch (...) {
+        delete frame;
+        throw;
+    }
     if (table == nullptr) {
         delete frame;
         return nullptr;

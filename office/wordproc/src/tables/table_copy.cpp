@@ -10,6 +10,30 @@
 
 namespace {
 
+// The rows of `source` copied into `table`; false when memory or a copy fails.
+template <class CopyCell>
+bool CopyEachRow(CBTable* table, const CBTable* source, CopyCell& copyCell, int refusedBefore)
+{
+    for (const CCellList* from = source->getFirstCellList(); from != nullptr; from = from->getNext()) {
+        auto* row = new CCellList();
+        if (row == nullptr) {
+            return false;
+        }
+        table->addCellList(row);
+        for (CBCell* cell = from->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            auto* copy = new CBCell(row);
+            if (copy == nullptr) {
+                return false;
+            }
+            row->insertAtTail(copy);
+            if (copyCell(copy, cell) == 0 || (Tqcontext.fatalErrorPending != 0 && refusedBefore == 0)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // A new table's skeleton of the source's rows and cells, each cell filled by `copyCell`;
 // null when memory or a copy fails, nothing left behind.
 template <class CopyCell>
@@ -21,25 +45,14 @@ CBTable* CopyRows(const CBTable* source, CopyCell copyCell)
     if (table == nullptr) {
         return nullptr;
     }
-    for (const CCellList* from = source->getFirstCellList(); from != nullptr; from = from->getNext()) {
-        auto* row = new CCellList();
-        if (row == nullptr) {
+    try {
+        if (!CopyEachRow(table, source, copyCell, refusedBefore)) {
             delete table;
             return nullptr;
         }
-        table->addCellList(row);
-        for (CBCell* cell = from->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
-            auto* copy = new CBCell(row);
-            if (copy == nullptr) {
-                delete table;
-                return nullptr;
-            }
-            row->insertAtTail(copy);
-            if (copyCell(copy, cell) == 0 || (Tqcontext.fatalErrorPending != 0 && refusedBefore == 0)) {
-                delete table;
-                return nullptr;
-            }
-        }
+    } catch (...) {
+        delete table;  // a stop of the engine unwinds the half-made copy
+        throw;
     }
     return table;
 }

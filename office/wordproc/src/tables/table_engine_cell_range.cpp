@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "wordproc/app_static.h"
 #include "wordproc/caret.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -10,8 +11,10 @@
 #include "wordproc/line.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
+#include "wordproc/tables/table_undo_records.h"
 #include "wordproc/text_proc.h"
 #include "table_engine_ops.h"
+#include "table_undo_steps.h"
 
 namespace {
 
@@ -198,6 +201,47 @@ int CTableEngine::pasteCellsFromDataXfer(FennikDoc* doc, CBTable* source)
     return layCopiedCells(source, true);
 }
 
+int CTableEngine::clearMarkedCellText()
+{
+    FennikDoc* doc = getDocument();
+    if (doc == nullptr) {
+        return 0;
+    }
+    CUndoResetCellText* record = CUndoEngine::makeUndoClearCellText(&doc->cmdEngine);
+    if (record == nullptr) {
+        return 0;
+    }
+    if (AppStatic().noUndo != 0) {
+        delete record;  // the texts go with it
+        return 1;
+    }
+    int stored = 0;
+    try {
+        stored = doc->undoEngine.storeUndoData(kUndoClearCellText, record);
+    } catch (...) {
+        table_undo::GiveBackClearedCellText(doc, record);
+        delete record;
+        throw;
+    }
+    if (stored == 0) {
+        table_undo::GiveBackClearedCellText(doc, record);
+        delete record;
+    }
+    return stored;
+}
+
+void CTableEngine::takeBackCellPaste(int historyBefore)
+{
+    FennikDoc* doc = getDocument();
+    CStack* history = doc != nullptr ? &doc->undoEngine.undoStack : nullptr;
+    CUndoCommand* top = history != nullptr && history->count() > historyBefore ? history->peek() : nullptr;
+    if (top == nullptr || top->kind != kUndoClearCellText) {
+        return;
+    }
+    table_undo::GiveBackClearedCellText(doc, static_cast<CUndoResetCellText*>(top->data));
+    history->pop(true);
+}
+
 int CTableEngine::pasteCellRange(CBTable* source) { return layCopiedCells(source, false); }
 
 int CTableEngine::layCopiedCells(CBTable* source, bool recordUndo)
@@ -214,24 +258,36 @@ int CTableEngine::layCopiedCells(CBTable* source, bool recordUndo)
         }
         return 0;
     };
-    for (uint32_t i = 0; i < markFrameSets.size(); ++i) {
-        const CCellList* from = source->getNthCellList(static_cast<int>(i % static_cast<uint32_t>(sourceRows)));
-        const int cells = from->getTotalCellNum();
-        const CFrameSet* set = markFrameSets.at(i);
-        int j = 0;
-        for (const CElement* e = set->getFirst(); e != nullptr && cells > 0; e = set->getNext(e), ++j) {
-            const CBCell* cell = from->getCellOfCol(j % cells);
-            CLineList* lines = cell->m_pFrame != nullptr && cell->m_pFrame->getLineList() != nullptr
-                                   ? CTextProc::copyLineList(getDocument(), cell->m_pFrame->getLineList(), nullptr)
-                                   : nullptr;
-            if (lines == nullptr) {
-                return dropCopies();
+    auto copyAndRecord = [&] {
+        for (uint32_t i = 0; i < markFrameSets.size(); ++i) {
+            const CCellList* from = source->getNthCellList(static_cast<int>(i % static_cast<uint32_t>(sourceRows)));
+            const int cells = from->getTotalCellNum();
+            const CFrameSet* set = markFrameSets.at(i);
+            int j = 0;
+            for (const CElement* e = set->getFirst(); e != nullptr && cells > 0; e = set->getNext(e), ++j) {
+                const CBCell* cell = from->getCellOfCol(j % cells);
+                CLineList* lines = cell->m_pFrame != nullptr && cell->m_pFrame->getLineList() != nullptr
+                                       ? CTextProc::copyLineList(getDocument(), cell->m_pFrame->getLineList(), nullptr)
+                                       : nullptr;
+                if (lines == nullptr) {
+                    return false;
+                }
+                pasted.emplace_back(e->frame, lines);
+                // Queued before any cell changes, so that laying the texts in requests nothing.
+                queueArrangeCell(table_ops::CellOf(e->frame));
             }
-            pasted.emplace_back(e->frame, lines);
         }
+        return !recordUndo || clearMarkedCellText() != 0;
+    };
+    bool ready = false;
+    try {
+        ready = copyAndRecord();
+    } catch (...) {
+        dropCopies();
+        throw;
     }
-    if (recordUndo) {
-        table_ops::StoreClearCellTextUndo(getDocument());
+    if (!ready) {
+        return dropCopies();
     }
     CCaret* caret = getCaret();
     for (auto& [frame, lines] : pasted) {
@@ -245,9 +301,6 @@ int CTableEngine::layCopiedCells(CBTable* source, bool recordUndo)
         }
         for (CLine* line = lines->getFirst(); line != nullptr; line = line->getNextInFrame()) {
             line->setStatus(CLine::kDirty, 1);
-        }
-        if (CBCell* cell = table_ops::CellOf(frame)) {
-            queueArrangeCell(cell);
         }
     }
     if (FennikDoc* doc = getDocument()) {

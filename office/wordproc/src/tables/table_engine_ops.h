@@ -99,7 +99,6 @@ int StoreBorderUndo(FennikDoc* doc, const CCharPos* caretBefore = nullptr);
 // history went with it, so the history is cleared as for a record that cannot be made.
 void DropHistoryOfRefusedCommand(FennikDoc* doc);
 int StoreResizeCellsUndo(FennikDoc* doc);
-int StoreClearCellTextUndo(FennikDoc* doc);
 int StoreCreateAnchoredTableUndo(FennikDoc* doc, CFrame* tableFrame, int addedBreak);
 
 // A row out of its table, or a cell out of its row, freed (with its text frame); a row

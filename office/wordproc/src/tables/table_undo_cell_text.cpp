@@ -129,6 +129,20 @@ void PutBackLinks(FennikDoc* doc, CBookMarkArray*& bookmarks, CFrameList*& frame
 
 }  // namespace
 
+namespace table_undo {
+
+void GiveBackClearedCellText(FennikDoc* doc, CUndoResetCellText* record)
+{
+    if (doc == nullptr || record == nullptr || record->texts == nullptr) {
+        return;
+    }
+    CUndoEngine::setCellTextInfo(&doc->tableEngine, &record->marking, record->texts);
+    PutBackLinks(doc, record->bookmarks, record->frames);
+    record->deleteCellTextInfo();
+}
+
+}  // namespace table_undo
+
 CCellTexts* CUndoEngine::collectCellTextInfo(CTableEngine* engine, const CCellMarkingInfo* marking)
 {
     if (engine == nullptr || marking == nullptr) {
@@ -140,30 +154,51 @@ CCellTexts* CUndoEngine::collectCellTextInfo(CTableEngine* engine, const CCellMa
     }
     // Every empty text is made before any cell changes.
     std::vector<std::pair<CBCell*, CLineList*>> made;
-    bool failed = false;
-    const bool walked = table_undo::ForEachMarkedCell(*engine, *marking, [&](CBCell* cell, uint32_t rowEntry, int) {
-        if (rowEntry >= texts->rows.size()) {
-            auto* row = new CCellTexts::Row;
-            if (row == nullptr || texts->rows.Add(row) == 0) {
-                delete row;
-                failed = true;
-                return false;
-            }
-        }
-        CLineList* empty = cell->m_pFrame != nullptr ? EmptyTextLike(cell->m_pFrame) : nullptr;
-        if (empty == nullptr || texts->rows.GetLast()->lists.Add(nullptr) == 0) {
-            delete empty;
-            failed = true;
-            return false;
-        }
-        made.emplace_back(cell, empty);
-        return true;
-    });
-    if (failed || !walked) {
+    auto dropMade = [&] {
         for (auto& entry : made) {
             delete entry.second;
         }
         delete texts;
+    };
+    bool failed = false;
+    bool walked = false;
+    try {
+        walked = table_undo::ForEachMarkedCell(*engine, *marking, [&](CBCell* cell, uint32_t rowEntry, int) {
+            if (rowEntry >= texts->rows.size()) {
+                auto* row = new CCellTexts::Row;
+                int added = 0;
+                try {
+                    added = row != nullptr ? texts->rows.Add(row) : 0;
+                } catch (...) {
+                    delete row;
+                    throw;
+                }
+                if (added == 0) {
+                    delete row;
+                    failed = true;
+                    return false;
+                }
+            }
+            CLineList* empty = cell->m_pFrame != nullptr ? EmptyTextLike(cell->m_pFrame) : nullptr;
+            if (empty == nullptr) {
+                failed = true;
+                return false;
+            }
+            made.emplace_back(cell, empty);
+            if (texts->rows.GetLast()->lists.Add(nullptr) == 0) {
+                failed = true;
+                return false;
+            }
+            // Queued before any text moves: the moves below then request nothing.
+            engine->queueArrangeCell(cell);
+            return true;
+        });
+    } catch (...) {
+        dropMade();
+        throw;
+    }
+    if (failed || !walked) {
+        dropMade();
         return nullptr;
     }
     size_t next = 0;
@@ -173,7 +208,6 @@ CCellTexts* CUndoEngine::collectCellTextInfo(CTableEngine* engine, const CCellMa
             auto [cell, empty] = made[next];
             row->lists.insert(i, cell->m_pFrame->getLineList());
             GiveText(cell->m_pFrame, empty);
-            engine->queueArrangeCell(cell);
         }
     }
     return texts;
@@ -208,21 +242,37 @@ CUndoResetCellText* CUndoEngine::makeUndoClearCellText(CCmdEngine* cmd)
         return nullptr;
     }
     auto* record = new CUndoResetCellText;
-    if (record == nullptr || record->marking.setCellMarkingInfo(engine) == 0) {
-        delete record;
+    if (record == nullptr) {
         return nullptr;
     }
-    record->tableId = engine->curTableId;
-    record->texts = collectCellTextInfo(engine, &record->marking);
+    try {
+        if (record->marking.setCellMarkingInfo(engine) != 0) {
+            record->tableId = engine->curTableId;
+            record->texts = collectCellTextInfo(engine, &record->marking);
+        }
+    } catch (...) {
+        delete record;
+        throw;
+    }
     if (record->texts == nullptr) {
         delete record;
         return nullptr;
     }
-    if (!TakeOutLinks(doc, *record->texts, record->bookmarks, record->frames)) {
-        // The texts go back: a clearing that cannot keep what they anchor is not made.
-        setCellTextInfo(engine, &record->marking, record->texts);
+    // The texts go back when what they anchor cannot be kept: such a clearing is not made.
+    auto giveBack = [&] {
+        table_undo::GiveBackClearedCellText(doc, record);
         engine->arrangeCells.RemoveAll();
         delete record;
+    };
+    bool kept = false;
+    try {
+        kept = TakeOutLinks(doc, *record->texts, record->bookmarks, record->frames);
+    } catch (...) {
+        giveBack();
+        throw;
+    }
+    if (!kept) {
+        giveBack();
         return nullptr;
     }
     return record;

@@ -113,11 +113,6 @@ int StoreBorderUndo(FennikDoc* doc, const CCharPos* caretBefore)
     return Store(doc, kUndoCellBorder, record);
 }
 
-int StoreClearCellTextUndo(FennikDoc* doc)
-{
-    return Recording(doc) ? Store(doc, kUndoClearCellText, CUndoEngine::makeUndoClearCellText(&doc->cmdEngine)) : 0;
-}
-
 int StoreCreateAnchoredTableUndo(FennikDoc* doc, CFrame* tableFrame, int addedBreak)
 {
     if (!Recording(doc) || tableFrame == nullptr) {

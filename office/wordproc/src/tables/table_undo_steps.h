@@ -12,6 +12,7 @@
 class CBCell;
 class CCellMarkingInfo;
 class CTableEngine;
+class CUndoResetCellText;
 class CUndoTableStructure;
 struct CTableArrangement;
 
@@ -30,6 +31,11 @@ void DeleteEach(BVector<T>& owned)
 // The table of that id made current and, when it is cut over pages, its pieces from the
 // current one on joined into it; false when no table has that id.
 bool TakeUpTable(CTableEngine& engine, int32_t id);
+
+// The texts a clearing record took out of the marked cells put back in them, with the
+// bookmarks and anchored frames they held, for a record that never joined the history. The
+// lists the cells hold now are deleted; nothing is allocated.
+void GiveBackClearedCellText(FennikDoc* doc, CUndoResetCellText* record);
 
 // Each cell the marking names, row entry by row entry, left to right; `visit` answering
 // false stops the walk. False when a named row or cell is missing.

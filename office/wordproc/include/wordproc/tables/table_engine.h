@@ -317,6 +317,14 @@ public:
     CBTable* createTableFromCellRange(FennikDoc* doc, BRect& united, CDataTransfer* transfer);
     int createDataXferTable(FennikDoc* doc, CFrameList* frames, CDataTransfer* transfer);
     int pasteCellsFromDataXfer(FennikDoc* doc, CBTable* source);
+    // The marked cells' texts taken out, with the bookmarks and frames they hold, into a
+    // clearing record (2006) stored in the history (dropped when undo is off): 1, or 0 with
+    // every cell and the history as they were.
+    int clearMarkedCellText();
+    // A cell paste stopped after its texts went in taken back: when the history grew past
+    // `historyBefore` by the paste's clearing record, the cells get their texts back and
+    // the record leaves the history. The cells stay queued for their next fitting.
+    void takeBackCellPaste(int historyBefore);
     int pasteCellRange(CBTable* source);
     // The document's table frame of that id, or null.
     CFrame* findTableFrame(int32_t id) const;
