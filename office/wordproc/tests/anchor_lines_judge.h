@@ -1,10 +1,12 @@
-// Every floating frame's anchor line is a live line of the document, and the entry it names
+// Every floating frame's anchor line is a live line of the document (of the body or of a
+// listed text frame), and the entry it names
 // there is that frame's anchor; every anchor entry in the text names its frame's line and
 // place back. A stale anchor line is found without being read.
 #pragma once
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
@@ -19,7 +21,19 @@ inline std::string AnchorLineProblems(FennikDoc* doc)
 {
     std::set<const CLine*> live;
     std::string problems;
+    // The body's lines and the own lines of each listed text frame (a box's picture stands
+    // on them).
+    std::vector<CLine*> lines;
     for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+        lines.push_back(l);
+    }
+    for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+        CLineList* own = f->isTextFrame() ? f->getLineList() : nullptr;
+        for (CLine* l = own != nullptr ? own->getFirst() : nullptr; l != nullptr; l = own->getNextInFrame(l)) {
+            lines.push_back(l);
+        }
+    }
+    for (CLine* l : lines) {
         live.insert(l);
         for (int i = 0; i < l->getCharNum(); ++i) {
             const CCharSet* c = l->getCharSet(i);

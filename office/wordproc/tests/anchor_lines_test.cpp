@@ -28,6 +28,22 @@ protected:
         }
         return false;
     }
+    // A placed text box whose own line holds "x", a picture anchored after it and its mark.
+    CFrame* BoxHoldingAPicture(CFrame*& picture)
+    {
+        CFrame* box = Placed(CFrame::kTextBox, 1, BRect(5000, 2000, 7000, 3000));
+        auto* lines = new CLineList();
+        box->m_pContent = lines;
+        lines->m_pFrame = box;
+        auto* own = new CLine();
+        own->charSets()->Add(CCharSet('x', att, 0, 0));
+        own->charSets()->Add(CCharSet(10, att, 0, 0));
+        own->setStatus(CLine::kParaPosition, 3);
+        lines->insertAtTail(own);
+        picture = InLine(own, 1);
+        Arrange();
+        return box;
+    }
     void Insert(const std::u16string& text)
     {
         engine().doInsertString(reinterpret_cast<const uint16_t*>(text.data()), static_cast<int>(text.size()), 1, 1, 0,
@@ -110,20 +126,27 @@ TEST_F(AnchorLines, EachFrameNamesALiveLineHoldingItsEntryAfterEveryEdit)
 }
 
 // Each heap request of deleting the line that holds a frame's anchor, of its undo and of its
-// redo refused in turn: the text and the frame are wholly before or wholly after, and the
-// frame never names a line that is gone.
+// redo refused in turn, for a plain frame and for a box holding a picture: the text and the
+// frames are wholly before or wholly after, and no frame names a line that is gone.
 TEST_F(AnchorLines, RefusedRequestsOfDeletingTheAnchorsLineChangeAllOrNothing)
 {
     const uint32_t firstId = doc->frameIdCounter;
     CFrame* frame = nullptr;
+    // A frame anchored in the text of `frame` (a box's picture), or null.
+    CFrame* inner = nullptr;
+    bool boxed = false;
     int at = 0;
     int length = 0;
     const std::vector<std::u16string> text(12,
                                            u"a paragraph of the text that a frame is anchored in, long enough to wrap");
     auto setUp = [&] {
         Start(text);
-        frame = Floating(CFrame::kEllipse, 1, BRect(2000, 2500, 3000, 3500));
-        frame->makeAnchorNode();
+        if (boxed) {
+            frame = BoxHoldingAPicture(inner);
+        } else {
+            frame = Floating(CFrame::kEllipse, 1, BRect(2000, 2500, 3000, 3500));
+            frame->makeAnchorNode();
+        }
         Arrange();
         at = Offset(frame->m_pAnchorLine, frame->m_nAnchorPos);
         length = frame->m_pAnchorLine->getCharNum();
@@ -136,7 +159,8 @@ TEST_F(AnchorLines, RefusedRequestsOfDeletingTheAnchorsLineChangeAllOrNothing)
     auto restore = [&] {
         undo().resetUndoData();
         engine().setArrowMode();
-        while (CFrame* f = doc->frameList.getFirst()) {
+        // Last first: a box's picture leaves its line before the box deletes it.
+        while (CFrame* f = doc->frameList.getLast()) {
             f->skipAnchorNode();
             doc->frameList.unLink(f);
             delete f;
@@ -144,10 +168,15 @@ TEST_F(AnchorLines, RefusedRequestsOfDeletingTheAnchorsLineChangeAllOrNothing)
         doc->frameIdCounter = firstId;
         Start(text);
     };
-    auto state = [&] { return Dump() + (Listed(frame) ? "listed" : "out"); };
+    auto state = [&] {
+        return Dump() + (Listed(frame) ? "listed" : "out") + (inner == nullptr ? "" : Listed(inner) ? "+" : "-");
+    };
     const char* strideSetting = std::getenv("VORN_WORDPROC_FAULT_STRIDE");
     const long stride = strideSetting != nullptr ? std::max(1L, std::atol(strideSetting)) : 7;
-    for (const int phase : {0, 1, 2}) {
+    for (const int run : {0, 1, 2, 3, 4, 5}) {
+        const int phase = run % 3;
+        boxed = run >= 3;
+        SCOPED_TRACE(boxed ? "a box holding a picture" : "a frame");
         SCOPED_TRACE(phase == 0 ? "delete" : phase == 1 ? "undo" : "redo");
         setUp();
         const std::string before = state();
@@ -178,7 +207,7 @@ TEST_F(AnchorLines, RefusedRequestsOfDeletingTheAnchorsLineChangeAllOrNothing)
         sweep.release = restore;
         // A spread sample in CI; every request with VORN_WORDPROC_FAULT_STRIDE=1.
         sweep.stride = stride;
-        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+        EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
     }
 }
 
@@ -231,6 +260,44 @@ TEST_F(AnchorLines, PastedTextBringsACopyOfEachFrameAnchoredInIt)
         }
         Arrange();
         EXPECT_EQ(State(), states.back()) << "redo puts them back";
+    }
+}
+
+// A range deletion takes a text box's anchor; the box holds a picture anchored in its own
+// text. The picture leaves with its box and comes back with it, standing on the box's line:
+// delete, undo and redo twice, every frame's anchor line live and holding its entry, the
+// page stream byte for byte.
+TEST_F(AnchorLines, AFrameAnchoredInADeletedBoxsTextGoesAndComesBackWithIt)
+{
+    TwoPages();
+    CFrame* picture = nullptr;
+    CFrame* box = BoxHoldingAPicture(picture);
+    const CLine* own = box->getLineList()->getFirst();
+    ASSERT_TRUE(Listed(picture));
+    ASSERT_EQ(picture->m_pAnchorLine, own);
+    ASSERT_EQ(AnchorLineProblems(doc), "");
+    const int at = Offset(box->m_pAnchorLine, box->m_nAnchorPos);
+    const std::string before = Stream();
+    Select(at - 1, at + 2);
+    ASSERT_EQ(engine().OnEditClear(nullptr), 1);
+    Arrange();
+    EXPECT_EQ(AnchorLineProblems(doc), "") << "after the deletion";
+    EXPECT_FALSE(Listed(box));
+    EXPECT_FALSE(Listed(picture)) << "the picture goes with its box";
+    const std::string after = Stream();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(engine().OnUndo(nullptr), 1);
+        Arrange();
+        EXPECT_EQ(AnchorLineProblems(doc), "") << "after undo";
+        EXPECT_TRUE(Listed(box) && Listed(picture)) << "undo gives both back";
+        EXPECT_EQ(picture->m_pAnchorLine, own) << "on the box's own line";
+        EXPECT_TRUE(Stream() == before) << "undo";
+        ASSERT_EQ(engine().OnRedo(nullptr), 1);
+        Arrange();
+        EXPECT_EQ(AnchorLineProblems(doc), "") << "after redo";
+        EXPECT_FALSE(Listed(box) || Listed(picture)) << "redo takes both";
+        EXPECT_TRUE(Stream() == after) << "redo";
     }
 }
 

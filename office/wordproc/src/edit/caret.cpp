@@ -4,6 +4,7 @@
 #include "wordproc/caret.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "erased_frames.h"
@@ -615,16 +616,24 @@ int CCaret::deleteMarkData(int recordUndo)
     bool done = false;
     bool recorded = false;
     if (RecordsUndo(recordUndo)) {
-        auto* record = new CUndoEraseMark();
-        if (record != nullptr && undo.makeUndoDeleteMarkData(doc, startLine, endLine, startColumn, endColumn, record)) {
+        // Owned until the history takes it, however the deletion ends.
+        std::unique_ptr<CUndoEraseMark> record(new CUndoEraseMark());
+        if (record != nullptr &&
+            undo.makeUndoDeleteMarkData(doc, startLine, endLine, startColumn, endColumn, record.get())) {
             done = true;
-            recorded = undo.storeUndoData(kUndoDeleteMark, record) != 0;
-            if (!recorded) {
-                delete record;
+            try {
+                recorded = undo.storeUndoData(kUndoDeleteMark, record.get()) != 0;
+            } catch (...) {
+                // Stopped while the history took it: the text goes back, so that the
+                // deletion is not left made and unrecorded behind a failed command.
+                CUndoEngine::undoDeleteMarkData(engine, record.get(), 0);
+                throw;
+            }
+            if (recorded) {
+                record.release();
+            } else {
                 undo.resetUndoData();
             }
-        } else {
-            delete record;
         }
     }
     if (!done) {

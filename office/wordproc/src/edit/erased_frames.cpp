@@ -1,6 +1,10 @@
 // Frames anchored in a deleted range: out of the document with their entries, back with them.
 #include "erased_frames.h"
 
+#include <memory>
+
+#include "copy_rules.h"
+
 #include "wordproc/char_set.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
@@ -30,6 +34,43 @@ void EachEntry(CLine* line, int index, int count, Visit visit)
     }
 }
 
+// The ids of the frames anchored in the frame's own text, at any depth (a group's members
+// searched too); false when memory is short.
+bool AddInnerFrames(FennikDoc* doc, CFrame* frame, BArray<uint16_t>& ids)
+{
+    if (frame->m_nType == CFrame::kGroup) {
+        CFrameList* members = frame->getChildList();
+        for (CFrame* m = members != nullptr ? members->getFirst() : nullptr; m != nullptr; m = members->getNext(m)) {
+            if (!AddInnerFrames(doc, m, ids)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    CLineList* lines = HoldsLines(frame->m_nType) ? frame->getLineList() : nullptr;
+    for (CLine* l = lines != nullptr ? lines->getFirst() : nullptr; l != nullptr; l = lines->getNextInFrame(l)) {
+        for (int i = 0; i < l->getCharNum(); ++i) {
+            CFrame* inner = ErasedFrameOf(doc, l->getCharSet(i));
+            if (inner != nullptr && (ids.Add(l->getCharSet(i)->code) == nullptr || !AddInnerFrames(doc, inner, ids))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The ids of the frames anchored in the text of the frames anchored in the range.
+bool InnerFramesOf(FennikDoc* doc, CLine* line, int index, int count, BArray<uint16_t>& ids)
+{
+    bool made = true;
+    EachEntry(line, index, count, [&](CLine* l, int i) {
+        if (CFrame* frame = ErasedFrameOf(doc, l->getCharSet(i)); frame != nullptr && made) {
+            made = AddInnerFrames(doc, frame, ids);
+        }
+    });
+    return made;
+}
+
 }  // namespace
 
 ErasedFrames::~ErasedFrames() { delete frames; }
@@ -43,13 +84,13 @@ int ErasedFrames::prepare(FennikDoc* doc, CLine* line, int index, int count, Era
     if (anchored == 0) {
         return 1;
     }
-    auto* erased = new ErasedFrames();
+    std::unique_ptr<ErasedFrames> erased(new ErasedFrames());
     if (erased == nullptr || (erased->frames = new CFrameList()) == nullptr ||
-        erased->followers.resize(anchored) == 0) {
-        delete erased;
+        !InnerFramesOf(doc, line, index, count, erased->inner) ||
+        erased->followers.resize(anchored + erased->inner.count()) == 0) {
         return 0;
     }
-    made = erased;
+    made = erased.release();
     return 1;
 }
 
@@ -77,11 +118,7 @@ void ErasedFrames::pull(FennikDoc* doc, const CCharSetArray& removed)
     }
     const uint32_t room = followers.count();
     uint32_t made = 0;
-    for (int i = 0; i < removed.n() && made < room; ++i) {
-        CFrame* frame = ErasedFrameOf(doc, removed.getCharSet(i));
-        if (frame == nullptr) {
-            continue;
-        }
+    auto take = [&](CFrame* frame) {
         // Its follower as the list stands when it leaves, the ones before it gone already.
         const CFrame* next = doc->frameList.getNext(frame);
         *followers.at(made++) = next != nullptr ? next->anchorId() : 0;
@@ -90,8 +127,18 @@ void ErasedFrames::pull(FennikDoc* doc, const CCharSetArray& removed)
             frame->m_pPage->m_pRunAroundArray->remove(frame->m_nID);
         }
         doc->frameList.unLink(frame);
-        frame->m_pAnchorLine = nullptr;
         frames->insertAtTail(frame);
+    };
+    for (int i = 0; i < removed.n() && made < room; ++i) {
+        if (CFrame* frame = ErasedFrameOf(doc, removed.getCharSet(i)); frame != nullptr) {
+            take(frame);
+            frame->m_pAnchorLine = nullptr;
+        }
+    }
+    for (uint32_t k = 0; k < inner.count() && made < room; ++k) {
+        if (CFrame* frame = doc->frameList.getFrame(*inner.at(k)); frame != nullptr) {
+            take(frame);
+        }
     }
     followers.resize(made);
     CTextProc::resetAnchorPositionCache(doc);

@@ -36,4 +36,8 @@ struct ErasedFrames {
     CFrameList* frames = nullptr;
     // For each frame pulled, in order, the id of the frame that followed it (0 at the tail).
     BArray<uint16_t> followers;
+    // The ids of the frames anchored in the text of the erased frames (a text box's picture),
+    // found before the deletion: they leave and come back with their box, their anchor lines
+    // staying the box's own.
+    BArray<uint16_t> inner;
 };

@@ -2,6 +2,7 @@
 // lines, every change made whole or not at all: what a change needs is made before anything
 // of the text is touched.
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "rt/engine_context.h"
@@ -38,20 +39,20 @@ void SetParaBits(CLine* line, bool start, bool end)
 // A line of the paragraph of `model`, holding `count` entries; null when memory fails.
 CLine* NewLineLike(const CLine* model, uint32_t count)
 {
-    CLine* line = new CLine();
+    // Owned until handed back: the engine's stop in the entries' request frees the line.
+    std::unique_ptr<CLine> line(new CLine());
     if (line == nullptr) {
         return nullptr;
     }
     CCharSetArray* chars = line->charSets();
     if (chars == nullptr || chars->resize(count) == 0) {
-        delete line;
         return nullptr;
     }
     line->m_nParaAttrID = model->m_nParaAttrID;
     line->m_nStyleID = model->m_nStyleID;
     line->m_nNoteNum = model->m_nNoteNum;
-    MarkForLayout(line);
-    return line;
+    MarkForLayout(line.get());
+    return line.release();
 }
 
 bool IsLastLineOfText(const CLine* line) { return line->getNext() == nullptr; }
@@ -183,23 +184,18 @@ int CTextProc::insertCharSetArray(FennikDoc* doc, CLine* line, int index, const 
         }
         return 1;
     }
-    std::vector<CLine*> made;
-    auto discard = [&made] {
-        for (CLine* l : made) {
-            delete l;
-        }
-        return 0;
-    };
+    // The new lines are owned here until linked, however the insertion ends.
+    std::vector<std::unique_ptr<CLine>> made;
     for (size_t k = 0; k < marks.size(); ++k) {
         const int from = marks[k] + 1;
         const int to = k + 1 < marks.size() ? marks[k + 1] + 1 : count;
         const int tail = k + 1 < marks.size() ? 0 : n - index;
-        CLine* next = NewLineLike(line, static_cast<uint32_t>(to - from + tail));
+        std::unique_ptr<CLine> next(NewLineLike(line, static_cast<uint32_t>(to - from + tail)));
         if (next == nullptr) {
-            return discard();
+            return 0;
         }
-        made.push_back(next);
-        CCharSetArray& chars = *next->m_pCharSets;
+        made.push_back(std::move(next));
+        CCharSetArray& chars = *made.back()->m_pCharSets;
         for (int i = from; i < to; ++i) {
             chars[static_cast<uint32_t>(i - from)] = entries[i];
         }
@@ -209,7 +205,7 @@ int CTextProc::insertCharSetArray(FennikDoc* doc, CLine* line, int index, const 
     }
     const int head = index + marks.front() + 1;
     if (line->charSets() == nullptr || line->m_pCharSets->resize(static_cast<uint32_t>(std::max(head, n))) == 0) {
-        return discard();
+        return 0;
     }
     CCharSetArray& chars = *line->m_pCharSets;
     for (int i = 0; i <= marks.front(); ++i) {
@@ -222,13 +218,13 @@ int CTextProc::insertCharSetArray(FennikDoc* doc, CLine* line, int index, const 
     SetParaBits(line, line->isParaStart(), true);
     CLine* after = line;
     for (size_t k = 0; k < made.size(); ++k) {
-        SetParaBits(made[k], true, k + 1 < made.size() || endedParagraph);
-        line->m_pLineList->insertAfter(after, made[k]);
-        after = made[k];
+        SetParaBits(made[k].get(), true, k + 1 < made.size() || endedParagraph);
+        line->m_pLineList->insertAfter(after, made[k].get());
+        after = made[k].release();
     }
     MarkChangeAt(line);
     if (end != nullptr) {
-        end->setLocation(made.back(), count - (marks.back() + 1), -1);
+        end->setLocation(after, count - (marks.back() + 1), -1);
     }
     return 1;
 }

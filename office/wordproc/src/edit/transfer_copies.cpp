@@ -1,5 +1,6 @@
 // Transfer copies: the structure copied as the plain copies do, and then what the copied
 // text refers to (anchored frames, field records) copied along and its entries renumbered.
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -136,9 +137,10 @@ int CopyReferences(FennikDoc* doc, CLine* line, CDataTransfer* transfer, FieldPa
 
 CLineList* CTextProc::copyLineList(FennikDoc* doc, CLineList* list, CDataTransfer* transfer)
 {
-    CLineList* copy = copyLineList(list);
+    // Owned until handed back, so that the engine's stop in a reference's request frees it.
+    std::unique_ptr<CLineList> copy(copyLineList(list));
     if (copy == nullptr || doc == nullptr) {
-        return copy;
+        return copy.release();
     }
     FieldPairs pairs;
     Placed placed;
@@ -148,14 +150,13 @@ CLineList* CTextProc::copyLineList(FennikDoc* doc, CLineList* list, CDataTransfe
         const bool mayRefer = line->isOverFrame() || line->isDirty() || line->isDataTransferStatus();
         if (mayRefer && CopyReferences(doc, line, transfer, pairs, placed) == 0) {
             placed.takeBack();
-            delete copy;
             return nullptr;
         }
     }
     if (!InDocument(transfer) && bullet) {
         transfer->bulletFlag = 1;
     }
-    return copy;
+    return copy.release();
 }
 
 CFrame* CTextProc::copyFrame(FennikDoc* doc, CFrame* frame, CDataTransfer* transfer)
@@ -164,49 +165,37 @@ CFrame* CTextProc::copyFrame(FennikDoc* doc, CFrame* frame, CDataTransfer* trans
     if (frame == nullptr || (CopiesWithoutContent(frame->m_nType) && !table)) {
         return nullptr;
     }
-    CFrame* copy = frame->TqCopy(nullptr);
-    if (copy == nullptr || (InDocument(transfer) && doc != nullptr && doc->assignFrameId(copy) == 0) ||
+    std::unique_ptr<CFrame> copy(frame->TqCopy(nullptr));
+    if (copy == nullptr || (InDocument(transfer) && doc != nullptr && doc->assignFrameId(copy.get()) == 0) ||
         copy->copyObjectsFrom(frame) == 0) {
-        delete copy;
         return nullptr;
     }
     if (table) {
         // The cells with their texts; a copy for another place keeps the table's id, which
         // the paste maps to a new one.
-        CBTable* cells = nullptr;
-        try {
-            cells = CTableProc::copyTable(doc, frame->m_pPage, copy, frame, static_cast<CBTable*>(frame->m_pContent),
-                                          transfer);
-        } catch (...) {
-            delete copy;
-            throw;
-        }
-        if (cells == nullptr) {
-            delete copy;
-            return nullptr;
-        }
-        return copy;
+        const CBTable* cells = CTableProc::copyTable(doc, frame->m_pPage, copy.get(), frame,
+                                                     static_cast<CBTable*>(frame->m_pContent), transfer);
+        return cells != nullptr ? copy.release() : nullptr;
     }
     if (frame->m_nType == CFrame::kGroup && frame->getChildList() != nullptr) {
         copy->m_pContent = copyFrameList(doc, frame->getChildList(), transfer);
     } else if (HoldsLines(frame->m_nType) && frame->getLineList() != nullptr) {
         CLineList* lines = copyLineList(doc, frame->getLineList(), transfer);
         if (lines != nullptr) {
-            lines->m_pFrame = copy;
+            lines->m_pFrame = copy.get();
         }
         copy->m_pContent = lines;
     } else {
-        return copy;
+        return copy.release();
     }
     if (copy->m_pContent == nullptr) {
-        delete copy;
         return nullptr;
     }
     if (InDocument(transfer) && HoldsLines(frame->m_nType)) {
         // A bookmark never exists twice.
-        unlinkBookMarkInFrame(copy);
+        unlinkBookMarkInFrame(copy.get());
     }
-    return copy;
+    return copy.release();
 }
 
 CFrameList* CTextProc::copyFrameList(FennikDoc* doc, CFrameList* list, CDataTransfer* transfer)
@@ -214,16 +203,15 @@ CFrameList* CTextProc::copyFrameList(FennikDoc* doc, CFrameList* list, CDataTran
     if (list == nullptr) {
         return nullptr;
     }
-    auto* copy = new CFrameList();
+    std::unique_ptr<CFrameList> copy(new CFrameList());
     for (CFrame* frame = copy != nullptr ? list->getFirst() : nullptr; frame != nullptr; frame = list->getNext(frame)) {
         CFrame* twin = copyFrame(doc, frame, transfer);
         if (twin == nullptr) {
-            delete copy;
             return nullptr;
         }
         copy->insertAtTail(twin, -99999);
     }
-    return copy;
+    return copy.release();
 }
 
 void CTextProc::unlinkBookMarkInFrame(CFrame* frame)

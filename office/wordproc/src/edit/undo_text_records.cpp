@@ -1,5 +1,6 @@
 // Records of typed, inserted, deleted and replaced text: positions kept as paragraph and
 // column, the characters taken out moved into the record and back.
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -183,28 +184,28 @@ int CUndoEngine::makeUndoDeleteMarkData(FennikDoc* doc, CLine* startLine, CLine*
     if (joined_paragraphs::CollectJoinedParagraphs(startLine, startIndex, count, joined) == 0) {
         return 0;
     }
-    ErasedFrames* erased = nullptr;
-    if (ErasedFrames::prepare(doc, startLine, startIndex, count, erased) == 0) {
+    ErasedFrames* made = nullptr;
+    if (ErasedFrames::prepare(doc, startLine, startIndex, count, made) == 0) {
         return 0;
     }
+    // Owned here until the record takes them, so that the engine's stop frees them.
+    std::unique_ptr<ErasedFrames> erased(made);
     // The notes of removed references go out with them, into lists made before anything moves.
     std::unique_ptr<CLineList> footnotes(new CLineList());
     std::unique_ptr<CLineList> endnotes(footnotes != nullptr ? new CLineList() : nullptr);
-    auto* removed = endnotes != nullptr ? new CCharSetArray() : nullptr;
-    if (removed == nullptr || CTextProc::deleteCharSet(doc, startLine, startIndex, count, removed) == 0) {
-        delete removed;
-        delete erased;
+    std::unique_ptr<CCharSetArray> removed(endnotes != nullptr ? new CCharSetArray() : nullptr);
+    if (removed == nullptr || CTextProc::deleteCharSet(doc, startLine, startIndex, count, removed.get()) == 0) {
         return 0;
     }
     if (erased != nullptr) {
         erased->pull(doc, *removed);
     }
     int firstFootnote = 0;
-    CTextProc::takeOutNotesOf(doc, removed, footnotes.get(), endnotes.get(), &firstFootnote, nullptr);
+    CTextProc::takeOutNotesOf(doc, removed.get(), footnotes.get(), endnotes.get(), &firstFootnote, nullptr);
     delete record->removed;
-    record->removed = removed;
+    record->removed = removed.release();
     delete record->removedFrames;
-    record->removedFrames = erased;
+    record->removedFrames = erased.release();
     record->joined.RemoveAll();
     record->joined.assign(joined);
     record->start = start;
