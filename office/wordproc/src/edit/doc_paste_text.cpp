@@ -45,6 +45,16 @@ void RecordPaste(FennikDoc* doc, const CCharPos& start, const CCharPos& end)
     }
 }
 
+// A caret in the text (not a frame selection) standing in a table cell's text.
+bool CaretInACellText(const CCaret& caret)
+{
+    if (caret.status == CCaret::kNone || caret.status == CCaret::kNoInput || caret.line == nullptr) {
+        return false;
+    }
+    const CFrame* frame = caret.line->getFrame();
+    return frame != nullptr && frame->m_nType == CFrame::kCell;
+}
+
 }  // namespace
 
 int FennikDoc::validatePasteText(int& created)
@@ -104,6 +114,10 @@ int FennikDoc::doPasteNativeData(void* painter)
         // The table engine copies the cells it lays over the marked ones, so the clipboard's
         // own table serves.
         return tableEngine.isCellLockOfMarking() == 0 ? pasteTable(clipboard, nullptr) : 0;
+    }
+    if (clipboard->kind == CDataTransfer::kCopiedCells && CaretInACellText(cmdEngine.caret)) {
+        // Cells are not pasted as a table inside a cell.
+        return 0;
     }
     CDataTransfer working;
     if (working.setData(*clipboard) == 0) {
