@@ -55,6 +55,15 @@ bool CaretInACellText(const CCaret& caret)
     return frame != nullptr && frame->m_nType == CFrame::kCell;
 }
 
+// A caret kept in the text under a selected frame becomes a plain caret there, so that a
+// paste lands at it.
+void BackToTheCaretUnderTheFrame(CCmdEngine& engine)
+{
+    CCaret& caret = engine.caret;
+    engine.setTextMode(0);
+    caret.update(caret.line, caret.column, CCaret::kCaret, 0, 0);
+}
+
 }  // namespace
 
 int FennikDoc::validatePasteText(int& created)
@@ -69,10 +78,7 @@ int FennikDoc::validatePasteText(int& created)
             created = createPasteTextFrame();
             return created;
         case CCaret::kSelection: return caret.hasMarkingData() == 0 || caret.deleteMarkData(1) != 0 ? 1 : 0;
-        case CCaret::kNoInput:
-            cmdEngine.setTextMode(0);
-            caret.update(caret.line, caret.column, CCaret::kCaret, 0, 0);
-            return 1;
+        case CCaret::kNoInput: BackToTheCaretUnderTheFrame(cmdEngine); return 1;
         default: return 1;
     }
 }
@@ -160,6 +166,12 @@ int FennikDoc::pasteText(void*, CDataTransfer* record)
     }
     if (caret.status == CCaret::kSelection && caret.hasMarkingData() != 0 && caret.deleteMarkData(1) == 0) {
         return 0;
+    }
+    if (caret.status == CCaret::kNoInput) {
+        if (cmdEngine.selFrames != nullptr) {
+            cmdEngine.selFrames->removeAll(0);
+        }
+        BackToTheCaretUnderTheFrame(cmdEngine);
     }
     if (caret.status != CCaret::kCaret && caret.status != CCaret::kSelection) {
         return 0;
