@@ -210,13 +210,7 @@ int FennikDoc::pasteText(void*, CDataTransfer* record)
         caret.settleAt(this, end.line, end.index);
         RecordPaste(this, start, after);
     } catch (...) {
-        // A paste cut short by the engine's stop is taken out again, so that it is not
-        // reported as failed while it stands.
-        CLocation back;
-        if (start.getLocation(this, back) != 0) {
-            ErasedFrames::deleteUnrecorded(this, back.line, back.index, static_cast<int>(entries.count()));
-            caret.update(back.line, back.index, CCaret::kCaret, 0, 0);
-        }
+        ErasedFrames::takeOutCutShortPaste(this, start, static_cast<int>(entries.count()));
         throw;
     }
     caret.show();

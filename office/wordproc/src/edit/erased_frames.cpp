@@ -1,6 +1,7 @@
 // Frames anchored in a deleted range: out of the document with their entries, back with them.
 #include "erased_frames.h"
 
+#include "wordproc/char_pos.h"
 #include "wordproc/char_set.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
@@ -66,6 +67,15 @@ int ErasedFrames::deleteUnrecorded(FennikDoc* doc, CLine* line, int index, int c
     }
     delete erased;
     return deleted;
+}
+
+void ErasedFrames::takeOutCutShortPaste(FennikDoc* doc, const CCharPos& start, int count)
+{
+    CLocation back;
+    if (start.getLocation(doc, back) != 0) {
+        deleteUnrecorded(doc, back.line, back.index, count);
+        doc->cmdEngine.caret.update(back.line, back.index, CCaret::kCaret, 0, 0);
+    }
 }
 
 void ErasedFrames::pull(FennikDoc* doc, const CCharSetArray& removed)
