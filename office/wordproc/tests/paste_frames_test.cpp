@@ -278,6 +278,58 @@ TEST_F(PasteFrames, ARefusedRequestAtEachStepOfAPasteLosesNothing)
     SweepRefusedPastes(false);
 }
 
+// A text box whose text holds an anchored object, copied and pasted (floating, and into the
+// text at a caret): the copy's anchor names an object of its own, anchored in the copy's line.
+// Disabled: the copy's entry still names the source box's object (one frame anchored in two
+// boxes), and no copy of the object is made.
+TEST_F(PasteFrames, DISABLED_ACopiedBoxCarriesItsOwnAnchoredObject)
+{
+    Show({u"one two"}, 96, 100);
+    CFrame* box = Floating(BRect(2000, 3000, 5000, 4500));
+    box->m_nType = CFrame::kTextBox;
+    auto* lines = new CLineList();
+    lines->m_pFrame = box;
+    box->m_pContent = lines;
+    auto* line = new CLine();
+    for (const uint16_t code : {u'a', u'b', u'\n'}) {
+        line->charSets()->Add(CCharSet(code, 0, 0, 0));
+    }
+    lines->insertAtTail(line);
+    CFrame* inner = Floating(BRect(2100, 3100, 2300, 3300));
+    inner->m_flags[1] = 1;
+    inner->m_pAnchorLine = line;
+    inner->m_nAnchorPos = 1;
+    line->charSets()->InsertAt(1, CCharSet(inner->anchorId(), 0, CCharSet::kAnchor, 0));
+    line->setStatus(CLine::kAnchors, 1);
+    SelectFrames({box});
+    ASSERT_EQ(e().OnEditCopy(), 1);
+    for (const bool atACaret : {false, true}) {
+        SCOPED_TRACE(atACaret ? "into the text at a caret" : "floating");
+        if (atACaret) {
+            e().selFrames->removeAll(0);
+            e().setTextMode(0);
+            CaretAt(4);
+        } else {
+            SelectFrames({});
+        }
+        const int before = doc->frameList.count();
+        ASSERT_EQ(Paste(), 1);
+        EXPECT_EQ(doc->frameList.count(), before + 2) << "the box and its object";
+        CFrame* pasted = nullptr;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            pasted = f->m_nType == CFrame::kTextBox && f != box ? f : pasted;
+        }
+        ASSERT_NE(pasted, nullptr);
+        CLine* copied = pasted->getFirstLine();
+        const CCharSet* entry = copied->getCharSet(1);
+        ASSERT_TRUE(entry != nullptr && entry->isAnchorLink());
+        CFrame* object = entry->getFrame(doc);
+        ASSERT_NE(object, nullptr);
+        EXPECT_NE(object, inner);
+        EXPECT_EQ(object->m_pAnchorLine, copied);
+    }
+}
+
 // The same sweep over a frame pasted into the text at a caret.
 TEST_F(PasteFrames, ARefusedRequestAtEachStepOfAPasteIntoTheTextLosesNothing)
 {
