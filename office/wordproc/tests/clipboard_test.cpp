@@ -148,11 +148,13 @@ TEST_F(Clipboard, ANativePasteIsOneUndoStepEachWay)
 {
     const struct {
         const char* name;
-        int selectFrom, selectTo;  // what is pasted where: -1 a caret at `at`
+        int selectFrom, selectTo;  // what is pasted where: -1 a caret at `at`, -2 one kept
+                                   // there while a frame is selected
         int at;
         std::u16string expected;
     } rows[] = {
         {"at a caret", -1, -1, 4, u"one twotwo\nthree\n"},
+        {"at the caret kept under a selected frame", -2, -2, 4, u"one twotwo\nthree\n"},
         {"over a selection", 0, 3, -1, u"two two\nthree\n"},
         {"at a paragraph's start", -1, -1, 8, u"one two\ntwothree\n"},
     };
@@ -164,10 +166,14 @@ TEST_F(Clipboard, ANativePasteIsOneUndoStepEachWay)
             Select(row.selectFrom, row.selectTo);
         } else {
             Place(row.at);
+            if (row.selectFrom == -2) {
+                caret().status = CCaret::kNoInput;
+            }
         }
         undo().resetUndoData();
         const std::string before = Stream();
         ASSERT_EQ(Paste(), 1) << row.name;
+        EXPECT_EQ(caret().status, CCaret::kCaret) << row.name << ": back in the text";
         EXPECT_EQ(BodyText(), row.expected) << row.name;
         const std::string pasted = Stream();
         ASSERT_EQ(engine().OnUndo(nullptr), 1) << row.name;

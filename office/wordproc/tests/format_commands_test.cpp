@@ -121,8 +121,16 @@ TEST_F(Formatting, SizesSteppedAndSet)
         uint16_t set;
         uint16_t expected;
     } const cases[] = {
-        {210, 1, 0, 220}, {240, 1, 0, 260},   {30, 2, 0, 20},   {20, 2, 0, 20},
-        {250, 2, 0, 220}, {240, 0, 360, 360}, {240, 0, 0, 200},
+        {210, 1, 0, 220},
+        {240, 1, 0, 260},
+        {30, 2, 0, 20},
+        {20, 2, 0, 20},
+        {250, 2, 0, 220},
+        {240, 0, 360, 360},
+        {240, 0, 0, 200},
+        // The largest whole point a size holds grows no further rather than wrapping round.
+        {65520, 1, 0, 65520},
+        {65535, 1, 0, 65520},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.size << " step " << c.step);

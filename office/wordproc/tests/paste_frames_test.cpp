@@ -59,6 +59,47 @@ protected:
         return out;
     }
     int Paste() { return e().OnEditPaste(&painter, nullptr, 0, 0); }
+    // Every heap request of a paste of the clipboard's one frame refused in turn, answered
+    // with null and unwound by the engine's stop: the frame is pasted and undoes whole, or
+    // the stream, the frames and the history are as they were.
+    void SweepRefusedPastes(bool atACaret)
+    {
+        undo().resetUndoData();
+        for (long n = 1;; ++n) {
+            if (atACaret) {
+                e().selFrames->removeAll(0);
+                e().setTextMode(0);
+                CaretAt(4);
+            }
+            const std::string before = Stream();
+            const int frames = doc->frameList.count();
+            rt::RefuseHeapPoolRequest(n);
+            const int pasted = FennikEscapePoint(0, [&] { return Paste(); });
+            const bool refused = !rt::HeapPoolRefusalPending();
+            rt::RefuseHeapPoolRequest(0);
+            g_FennikThreadAtom = FennikThreadAtom{};
+            Tqcontext.fatalErrorPending = 0;
+            if (pasted == 0) {
+                // A frame left behind adds requests to the next paste: the sweep stops.
+                ASSERT_TRUE(Stream() == before) << "request " << n;
+                ASSERT_EQ(doc->frameList.count(), frames) << "request " << n;
+                EXPECT_EQ(undo().isUndoAvailable(), 0) << "request " << n;
+            } else if (undo().isUndoAvailable() == 0) {
+                // A step that could not be stored clears the history: the paste stands.
+                EXPECT_EQ(doc->frameList.count(), frames + 1) << "request " << n;
+            } else {
+                EXPECT_EQ(doc->frameList.count(), frames + 1) << "request " << n;
+                ASSERT_EQ(e().OnUndo(&painter), 1) << "request " << n;
+                EXPECT_TRUE(Stream() == before) << "request " << n;
+                EXPECT_EQ(doc->frameList.count(), frames) << "request " << n;
+                undo().resetUndoData();
+            }
+            if (!refused) {
+                ASSERT_EQ(pasted, 1);
+                break;
+            }
+        }
+    }
     // The document's frames as the stream does not show them all (plain rectangles write
     // nothing there): id, kind, page, inline or not and rectangle, in list order.
     std::string Frames() const
@@ -234,31 +275,68 @@ TEST_F(PasteFrames, ARefusedRequestAtEachStepOfAPasteLosesNothing)
     Show({u"one"}, 96, 100);
     SelectFrames({Floating(BRect(2000, 3000, 4000, 4500))});
     ASSERT_EQ(e().OnEditCopy(), 1);
-    undo().resetUndoData();
-    for (long n = 1;; ++n) {
-        const std::string before = Stream();
-        const int frames = doc->frameList.count();
-        rt::RefuseHeapPoolRequest(n);
-        const int pasted = FennikEscapePoint(0, [&] { return Paste(); });
-        const bool refused = !rt::HeapPoolRefusalPending();
-        rt::RefuseHeapPoolRequest(0);
-        g_FennikThreadAtom = FennikThreadAtom{};
-        Tqcontext.fatalErrorPending = 0;
-        if (pasted == 0) {
-            EXPECT_TRUE(Stream() == before) << "request " << n;
-            EXPECT_EQ(doc->frameList.count(), frames) << "request " << n;
-            EXPECT_EQ(undo().isUndoAvailable(), 0) << "request " << n;
-        } else {
-            EXPECT_EQ(doc->frameList.count(), frames + 1) << "request " << n;
-            ASSERT_EQ(e().OnUndo(&painter), 1) << "request " << n;
-            EXPECT_TRUE(Stream() == before) << "request " << n;
-            undo().resetUndoData();
-        }
-        if (!refused) {
-            ASSERT_EQ(pasted, 1);
-            break;
-        }
+    SweepRefusedPastes(false);
+}
+
+// A text box whose text holds an anchored object, copied and pasted (floating, and into the
+// text at a caret): the copy's anchor names an object of its own, anchored in the copy's line.
+// Disabled: the copy's entry still names the source box's object (one frame anchored in two
+// boxes), and no copy of the object is made.
+TEST_F(PasteFrames, DISABLED_ACopiedBoxCarriesItsOwnAnchoredObject)
+{
+    Show({u"one two"}, 96, 100);
+    CFrame* box = Floating(BRect(2000, 3000, 5000, 4500));
+    box->m_nType = CFrame::kTextBox;
+    auto* lines = new CLineList();
+    lines->m_pFrame = box;
+    box->m_pContent = lines;
+    auto* line = new CLine();
+    for (const uint16_t code : {u'a', u'b', u'\n'}) {
+        line->charSets()->Add(CCharSet(code, 0, 0, 0));
     }
+    lines->insertAtTail(line);
+    CFrame* inner = Floating(BRect(2100, 3100, 2300, 3300));
+    inner->m_flags[1] = 1;
+    inner->m_pAnchorLine = line;
+    inner->m_nAnchorPos = 1;
+    line->charSets()->InsertAt(1, CCharSet(inner->anchorId(), 0, CCharSet::kAnchor, 0));
+    line->setStatus(CLine::kAnchors, 1);
+    SelectFrames({box});
+    ASSERT_EQ(e().OnEditCopy(), 1);
+    for (const bool atACaret : {false, true}) {
+        SCOPED_TRACE(atACaret ? "into the text at a caret" : "floating");
+        if (atACaret) {
+            e().selFrames->removeAll(0);
+            e().setTextMode(0);
+            CaretAt(4);
+        } else {
+            SelectFrames({});
+        }
+        const int before = doc->frameList.count();
+        ASSERT_EQ(Paste(), 1);
+        EXPECT_EQ(doc->frameList.count(), before + 2) << "the box and its object";
+        CFrame* pasted = nullptr;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            pasted = f->m_nType == CFrame::kTextBox && f != box ? f : pasted;
+        }
+        ASSERT_NE(pasted, nullptr);
+        CLine* copied = pasted->getFirstLine();
+        const CCharSet* entry = copied->getCharSet(1);
+        ASSERT_TRUE(entry != nullptr && entry->isAnchorLink());
+        CFrame* object = entry->getFrame(doc);
+        ASSERT_NE(object, nullptr);
+        EXPECT_NE(object, inner);
+        EXPECT_EQ(object->m_pAnchorLine, copied);
+    }
+}
+
+// The same sweep over a frame pasted into the text at a caret.
+TEST_F(PasteFrames, ARefusedRequestAtEachStepOfAPasteIntoTheTextLosesNothing)
+{
+    Show({u"one two"}, 96, 100);
+    SelectFrames({Floating(BRect(2000, 3000, 4000, 4500))});
+    ASSERT_EQ(e().OnEditCopy(), 1);
+    SweepRefusedPastes(true);
 }
 
 }  // namespace

@@ -179,6 +179,26 @@ TEST_F(PasteTables, CopiedCellsWithNothingMarkedPasteAsATable)
     UndoRedoTwice(before, Saved());
 }
 
+// Copied cells with no marking to land on are not put into a cell as a table inside it: with
+// the caret in a cell's text the paste does nothing.
+TEST_F(PasteTables, CopiedCellsWithTheCaretInACellPasteNothing)
+{
+    CFrame* table = SettledTable();
+    MarkBlock(table, 1, 1, 2, 2);
+    ASSERT_EQ(e().OnEditCopy(), 1);
+    ASSERT_EQ(AppStatic().clipboard->kind, CDataTransfer::kCopiedCells);
+    NothingChosen();
+    e().caret.update(Cell(table, 0, 0)->m_pFrame->getFirstLine(), 0, CCaret::kCaret, 1, 0);
+    undo().resetUndoData();
+    const std::string before = Saved();
+    const int frames = doc->frameList.count();
+    EXPECT_EQ(e().OnEditPaste(&painter, nullptr, 0, 0), 0);
+    EXPECT_EQ(Tables().size(), 1u);
+    EXPECT_EQ(doc->frameList.count(), frames);
+    EXPECT_EQ(Saved(), before);
+    EXPECT_EQ(undo().undoStack.count(), 0);
+}
+
 // Every heap request of a table paste refused in turn, answered with null and unwound by the
 // engine's stop: the whole table is pasted, or the document, its frames and the history are
 // as they were; nothing leaks.

@@ -1,5 +1,6 @@
 #include "wordproc/text_att.h"
 
+#include <algorithm>
 #include <tuple>
 
 #include "common/porting.h"
@@ -25,11 +26,13 @@ int CountDifferences(const Tuple& a, const Tuple& b)
     }
 }
 
-// Whole points rounded down, stepped by one point up or down (never below one point).
+// Whole points rounded down, stepped by one point up or down (never below one point, never
+// past the largest whole point the 16-bit size holds).
 uint16_t SteppedSize(uint16_t size, int step)
 {
+    constexpr int kLargestPoints = 0xFFFF / 20;
     int points = size / 20;
-    points = step == 1 ? points + 1 : (points > 1 ? points - 1 : 1);
+    points = step == 1 ? std::min(points + 1, kLargestPoints) : (points > 1 ? points - 1 : 1);
     return static_cast<uint16_t>(points * 20);
 }
 

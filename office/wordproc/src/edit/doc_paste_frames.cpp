@@ -19,6 +19,7 @@
 #include "wordproc/text_proc.h"
 #include "wordproc/undo_engine.h"
 #include "wordproc/undo_frame_records.h"
+#include "erased_frames.h"
 
 namespace {
 
@@ -182,15 +183,20 @@ int FennikDoc::pasteFrame(void*, CDataTransfer* record, BPoint* point)
         engine.setTextMode(0);
         CCharPos end = start;
         ++end.paraColumn;
-        caret.settleAt(end);
-        if (undo != nullptr) {
-            undo->start = start;
-            undo->end = end;
-            if (undoEngine.storeUndoData(kUndoPasteText, undo.get()) != 0) {
-                undo.release();
-            } else {
-                undoEngine.resetUndoData();
+        try {
+            caret.settleAt(end);
+            if (undo != nullptr) {
+                undo->start = start;
+                undo->end = end;
+                if (undoEngine.storeUndoData(kUndoPasteText, undo.get()) != 0) {
+                    undo.release();
+                } else {
+                    undoEngine.resetUndoData();
+                }
             }
+        } catch (...) {
+            ErasedFrames::takeOutCutShortPaste(this, start, 1);
+            throw;
         }
         caret.show();
         return 1;

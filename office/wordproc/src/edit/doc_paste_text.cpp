@@ -54,6 +54,25 @@ void MarkCaretFrameModified(const CCaret& caret)
     }
 }
 
+// A caret in the text (not a frame selection) standing in a table cell's text.
+bool CaretInACellText(const CCaret& caret)
+{
+    if (caret.status == CCaret::kNone || caret.status == CCaret::kNoInput || caret.line == nullptr) {
+        return false;
+    }
+    const CFrame* frame = caret.line->getFrame();
+    return frame != nullptr && frame->m_nType == CFrame::kCell;
+}
+
+// A caret kept in the text under a selected frame becomes a plain caret there, so that a
+// paste lands at it.
+void BackToTheCaretUnderTheFrame(CCmdEngine& engine)
+{
+    CCaret& caret = engine.caret;
+    engine.setTextMode(0);
+    caret.update(caret.line, caret.column, CCaret::kCaret, 0, 0);
+}
+
 }  // namespace
 
 int FennikDoc::validatePasteText(int& created)
@@ -68,10 +87,7 @@ int FennikDoc::validatePasteText(int& created)
             created = createPasteTextFrame();
             return created;
         case CCaret::kSelection: return caret.hasMarkingData() == 0 || caret.deleteMarkData(1) != 0 ? 1 : 0;
-        case CCaret::kNoInput:
-            cmdEngine.setTextMode(0);
-            caret.update(caret.line, caret.column, CCaret::kCaret, 0, 0);
-            return 1;
+        case CCaret::kNoInput: BackToTheCaretUnderTheFrame(cmdEngine); return 1;
         default: return 1;
     }
 }
@@ -114,6 +130,10 @@ int FennikDoc::doPasteNativeData(void* painter)
         // own table serves.
         return tableEngine.isCellLockOfMarking() == 0 ? pasteTable(clipboard, nullptr) : 0;
     }
+    if (clipboard->kind == CDataTransfer::kCopiedCells && CaretInACellText(cmdEngine.caret)) {
+        // Cells are not pasted as a table inside a cell.
+        return 0;
+    }
     CDataTransfer working;
     if (working.setData(*clipboard) == 0) {
         return 0;
@@ -155,6 +175,12 @@ int FennikDoc::pasteText(void*, CDataTransfer* record)
     }
     if (caret.status == CCaret::kSelection && caret.hasMarkingData() != 0 && caret.deleteMarkData(1) == 0) {
         return 0;
+    }
+    if (caret.status == CCaret::kNoInput) {
+        if (cmdEngine.selFrames != nullptr) {
+            cmdEngine.selFrames->removeAll(0);
+        }
+        BackToTheCaretUnderTheFrame(cmdEngine);
     }
     if (caret.status != CCaret::kCaret && caret.status != CCaret::kSelection) {
         return 0;
@@ -214,13 +240,7 @@ int FennikDoc::pasteText(void*, CDataTransfer* record)
         caret.settleAt(this, end.line, end.index);
         RecordPaste(this, start, after);
     } catch (...) {
-        // A paste cut short by the engine's stop is taken out again, so that it is not
-        // reported as failed while it stands.
-        CLocation back;
-        if (start.getLocation(this, back) != 0) {
-            TakeOutEntriesWithNotes(this, back.line, back.index, static_cast<int>(entries.count()));
-            caret.update(back.line, back.index, CCaret::kCaret, 0, 0);
-        }
+        ErasedFrames::takeOutCutShortPaste(this, start, static_cast<int>(entries.count()));
         throw;
     }
     MarkCaretFrameModified(caret);

@@ -3,8 +3,7 @@
 
 #include <memory>
 
-#include "copy_rules.h"
-
+#include "wordproc/char_pos.h"
 #include "wordproc/char_set.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
@@ -14,6 +13,8 @@
 #include "wordproc/page.h"
 #include "wordproc/run_around.h"
 #include "wordproc/text_proc.h"
+#include "copy_rules.h"
+#include "paste_notes.h"
 
 namespace {
 
@@ -109,6 +110,15 @@ int ErasedFrames::deleteUnrecorded(FennikDoc* doc, CLine* line, int index, int c
     }
     delete erased;
     return deleted;
+}
+
+void ErasedFrames::takeOutCutShortPaste(FennikDoc* doc, const CCharPos& start, int count)
+{
+    CLocation back;
+    if (start.getLocation(doc, back) != 0) {
+        TakeOutEntriesWithNotes(doc, back.line, back.index, count);
+        doc->cmdEngine.caret.update(back.line, back.index, CCaret::kCaret, 0, 0);
+    }
 }
 
 void ErasedFrames::pull(FennikDoc* doc, const CCharSetArray& removed)

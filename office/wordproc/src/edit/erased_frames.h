@@ -8,6 +8,7 @@
 
 #include "ebase/bgarray.h"
 
+class CCharPos;
 class CCharSetArray;
 class CFrameList;
 class CLine;
@@ -32,6 +33,10 @@ struct ErasedFrames {
     // The count entries from (line, index) deleted without a record, the frames anchored in
     // them deleted too; the entries into `taken` when given. 1, or 0 with nothing changed.
     static int deleteUnrecorded(FennikDoc* doc, CLine* line, int index, int count, CCharSetArray* taken = nullptr);
+    // A paste cut short by the engine's stop: the count entries pasted at `start` taken out
+    // again unrecorded, with the notes of their references, the caret put where they began, so
+    // that a paste reported as failed leaves nothing standing.
+    static void takeOutCutShortPaste(FennikDoc* doc, const CCharPos& start, int count);
 
     CFrameList* frames = nullptr;
     // For each frame pulled, in order, the id of the frame that followed it (0 at the tail).
