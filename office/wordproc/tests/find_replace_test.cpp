@@ -324,7 +324,8 @@ TEST_F(ObjectFind, AMatchEndingAtTheEndOfATextCounts)
 
 // Replace-all through the text boxes' and the cells' texts: the flattened text is Python's
 // str.replace of it; one undo gives back the page stream and the text export byte for byte,
-// one redo the replaced ones. Each case on a document of its own.
+// one redo the replaced ones. Each case on a document of its own. "zq" stands only on the
+// last line of the box's text and on the last line of a cell's text, its second paragraph.
 class ObjectReplaceAll : public ObjectFind,
                          public testing::WithParamInterface<std::pair<std::u16string, std::u16string>> {
 protected:
@@ -343,8 +344,17 @@ TEST_P(ObjectReplaceAll, EqualsStrReplaceAndUndoesWhole)
     const std::u16string replacement = GetParam().second;
     Start({u"ab xab", u"yab ab"});
     CLine* second = doc->getFirstLine()->getNext();
-    Anchor(doc->getFirstLine(), 2, TextBox({u"ab", u"cab ab"}));
-    Anchor(second, 3, Table(2, 2, {u"ab ab", u"", u"b", u"aab"}));
+    Anchor(doc->getFirstLine(), 2, TextBox({u"ab", u"cab ab", u"ab zq"}));
+    CFrame* table = Table(2, 2, {u"ab ab", u"", u"b", u"aab"});
+    // A second paragraph in the last cell: its last line is not its first.
+    auto* cellLines = static_cast<CLineList*>(
+        table_testing::At(static_cast<CBTable*>(table->m_pContent), 1, 1)->m_pFrame->m_pContent);
+    auto* lastOfCell = new CLine();
+    for (const char16_t c : std::u16string(u"ab zq\n")) {
+        lastOfCell->charSets()->Add(CCharSet(c, att, 0, 0));
+    }
+    cellLines->insertAtTail(lastOfCell);
+    Anchor(second, 3, table);
     Arrange();
     // The objects were anchored by hand: an edit of each line first lays them out as the
     // engine does, so what undo restores is the engine's own layout.
@@ -390,7 +400,8 @@ TEST_P(ObjectReplaceAll, EqualsStrReplaceAndUndoesWhole)
 INSTANTIATE_TEST_SUITE_P(Replacements, ObjectReplaceAll,
                          testing::Values(std::make_pair(std::u16string(u"ab"), std::u16string(u"XYZ")),
                                          std::make_pair(std::u16string(u"ab"), std::u16string()),
-                                         std::make_pair(std::u16string(u"ab ab"), std::u16string(u"q"))));
+                                         std::make_pair(std::u16string(u"ab ab"), std::u16string(u"q")),
+                                         std::make_pair(std::u16string(u"zq"), std::u16string(u"ZQ!"))));
 
 // The find steps of the interface over the same document, from a caret in the middle: every
 // match once in Python's order from the caret on, around the document's end, then the end of

@@ -8,6 +8,7 @@
 #include "table_cells.h"
 #include "typing_fixture.h"
 #include "wordproc/char_set.h"
+#include "wordproc/drawing/image_object.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -32,6 +33,20 @@ protected:
     {
         auto* frame = new CFrame();
         frame->m_nType = type;
+        return Listed(frame);
+    }
+    // A picture frame at `index` of `line`: in the line, or floating from its anchor there.
+    void AnchorPicture(CLine* line, int index, bool inLine)
+    {
+        auto* picture = new CImageObject();
+        picture->m_rcFrame = BRect(2000, 2000, 2600, 2400);
+        Anchor(line, index, Listed(picture));
+        picture->m_flags[1] = static_cast<uint8_t>(CImageObject::kPictureFrameBit | (inLine ? 1 : 0));
+        ASSERT_TRUE(picture->isPictureFrame());
+        ASSERT_EQ(picture->isInline(), inLine);
+    }
+    CFrame* Listed(CFrame* frame)
+    {
         frame->m_pPage = doc->getEditingPage(1);
         doc->assignFrameId(frame);
         doc->frameList.insertAtTail(frame);
@@ -71,11 +86,14 @@ protected:
         }
         return frame;
     }
-    // Paragraph "x<objects>y": a text box, a table and a picture, each anchored in the text.
+    // Paragraph "x<box><table>y<shape>z<picture>u<picture>v": a text box, a table, a shape,
+    // an in-line and a floating picture, each anchored in the text.
     void WithObjects()
     {
-        Start({u"xyz"});
+        Start({u"xyzuv"});
         CLine* line = doc->getFirstLine();
+        AnchorPicture(line, 4, false);
+        AnchorPicture(line, 3, true);
         Anchor(line, 2, NewFrame(CFrame::kRect));
         Anchor(line, 1, Table(2, 2, {u"A1", u"B1", u"A2", u"B2"}));
         Anchor(line, 1, TextBox({u"in", u"box"}));

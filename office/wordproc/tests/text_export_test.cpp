@@ -95,12 +95,13 @@ TEST_F(TextExport, AnEmptyDocumentIsItsByteOrderMarkAlone)
     EXPECT_EQ(doc->WriteText(nullptr, nullptr), 0) << "no line";
 }
 
-// A text box's text and the table's cells stand at their anchors; a picture is one space.
+// A text box's text and the table's cells stand at their anchors; a shape and each picture,
+// in the line or floating, are one space.
 TEST_F(TextExport, ObjectsStandAtTheirAnchors)
 {
     WithObjects();
     ASSERT_EQ(Save(), 1);
-    EXPECT_EQ(folder.Read("doc.txt"), Exported(u"xin\r\nbox\r\nA1\r\nB1\r\nA2\r\nB2\r\ny z\r\n"));
+    EXPECT_EQ(folder.Read("doc.txt"), Exported(u"xin\r\nbox\r\nA1\r\nB1\r\nA2\r\nB2\r\ny z u v\r\n"));
 }
 
 // A temporary that cannot be made fails with -16 and leaves the target alone.
@@ -132,9 +133,9 @@ TEST_F(TextExport, ARenameThatFailsRemovesNothing)
 }
 
 // Any file call that fails (the open, each write of the text, of a text box's or a cell's
-// text, the sync of the written file) fails the save, keeps the old target byte for byte and
-// leaves no temporary; only the folder's sync after the rename comes too late to undo it.
-// Once no call fails the save writes the whole text.
+// text, the sync of the written file, the rename onto the target) fails the save, keeps the
+// old target byte for byte and leaves no temporary; only the folder's sync after the rename
+// comes too late to undo it. Once no call fails the save writes the whole text.
 TEST_F(TextExport, AFailedFileCallAtEachStepKeepsTheOldTarget)
 {
     WithObjects();
@@ -143,7 +144,8 @@ TEST_F(TextExport, AFailedFileCallAtEachStepKeepsTheOldTarget)
     Arrange();
     ASSERT_EQ(Save(), 1);
     const std::string whole = folder.Read("doc.txt");
-    for (const porting::FileCall call : {porting::FileCall::Open, porting::FileCall::Write, porting::FileCall::Sync}) {
+    for (const porting::FileCall call :
+         {porting::FileCall::Open, porting::FileCall::Write, porting::FileCall::Sync, porting::FileCall::Rename}) {
         int failures = 0;
         int saved = 0;
         for (long n = 1; n < 100; ++n) {
@@ -169,6 +171,9 @@ TEST_F(TextExport, AFailedFileCallAtEachStepKeepsTheOldTarget)
         EXPECT_EQ(saved, call == porting::FileCall::Sync ? 1 : 0) << "a failed call was reported as written";
         if (call == porting::FileCall::Write) {
             EXPECT_GE(failures, 9) << "the mark, the body's, the box's and each cell's writes";
+        }
+        if (call == porting::FileCall::Rename) {
+            EXPECT_EQ(failures, 1) << "one rename, nothing removed before it";
         }
     }
 }
@@ -277,7 +282,7 @@ TEST_F(TextExportJudge, LibreOfficeReadsTheParagraphsBack)
         at = end + 1;
     }
     const std::vector<std::string> want = {
-        "xin", "box", "A1", "B1", "A2", "B2", "y z", "Second one", "Zeile drei \xC3\xBC"};
+        "xin", "box", "A1", "B1", "A2", "B2", "y z u v", "Second one", "Zeile drei \xC3\xBC"};
     EXPECT_EQ(rows, want) << text;
 }
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-common::RefusalCountdown g_failures[5];
+common::RefusalCountdown g_failures[static_cast<int>(porting::FileCall::Rename) + 1];
 long g_openFiles = 0;
 
 bool Fails(porting::FileCall call) { return g_failures[static_cast<int>(call)].Refuses(); }
@@ -167,7 +167,7 @@ int BRemove(const char* path) { return Valid(path) && std::remove(path) == 0 ? 0
 
 int BRename(const char* from, const char* to)
 {
-    return Valid(from) && Valid(to) && std::rename(from, to) == 0 ? 0 : -1;
+    return Valid(from) && Valid(to) && !Fails(porting::FileCall::Rename) && std::rename(from, to) == 0 ? 0 : -1;
 }
 
 int BFileExist(const char* path)

@@ -64,6 +64,13 @@ TEST_F(HostFiles, InjectedFailures)
     BFclose(out);
     porting::FailFileCall(porting::FileCall::Open, 1);
     EXPECT_EQ(BFopen(file.c_str(), "rb"), nullptr);
+    const std::string moved = folder + "/moved.bin";
+    porting::FailFileCall(porting::FileCall::Rename, 1);
+    EXPECT_EQ(BRename(file.c_str(), moved.c_str()), -1);
+    EXPECT_EQ(BFileExist(file.c_str()), 1) << "a failed rename leaves the name";
+    EXPECT_EQ(BFileExist(moved.c_str()), 0);
+    EXPECT_EQ(BRename(file.c_str(), moved.c_str()), 0);
+    EXPECT_EQ(BFileExist(moved.c_str()), 1);
 }
 
 TEST_F(HostFiles, DirectoriesAndInformation)
