@@ -91,6 +91,38 @@ void InsertInOrder(CFrame* frame, const std::vector<CLine*>& lines)
     }
 }
 
+// The note lines of the frame that stand placed, not waiting below its text.
+std::vector<CLine*> PlacedLinesOf(const CFrame* frame)
+{
+    std::vector<CLine*> out;
+    for (CLine* l : LinesOf(frame)) {
+        if (!l->isOverFrame()) {
+            out.push_back(l);
+        }
+    }
+    return out;
+}
+
+// Notes that stood placed and now wait for their references: the body lines from after
+// `line` down to the one holding the last such reference are made dirty, so that the pass
+// goes on to that line, which takes its notes up again. Without this a pass that ends early
+// (the lines below end as before) leaves the notes waiting, unlike a fresh layout.
+void KeepPassGoingToReferences(CLine* line, const std::vector<CLine*>& waiting, const std::vector<CLine*>& placedBefore)
+{
+    int last = 0;
+    for (CLine* l : waiting) {
+        if (std::find(placedBefore.begin(), placedBefore.end(), l) != placedBefore.end()) {
+            last = std::max(last, l->m_nNoteNum);
+        }
+    }
+    for (CLine* l = last > 0 ? line->getNext() : nullptr; l != nullptr && l->m_nNoteNum == 0; l = l->getNext()) {
+        l->setStatus(CLine::kDirty, 1);
+        if (LastReference(l) >= last) {
+            return;
+        }
+    }
+}
+
 CFrame* NextBodyFrame(FennikDoc* doc, CFrame* body)
 {
     if (CFrame* next = CTextProc::getNextTextFrame(body)) {
@@ -402,6 +434,7 @@ int CTextProc::footnoteRearrange(FennikDoc* doc, CFrame* body, CLine* line, int,
     if (note == nullptr) {
         return 0;
     }
+    const std::vector<CLine*> placedBefore = PlacedLinesOf(note);
     // The notes this line references come to its frame, wherever they waited or were
     // continued: every line of them in page order, which is their text's order.
     const int first = getFirstFnoteNumInFrame(doc, body, line);
@@ -454,6 +487,7 @@ int CTextProc::footnoteRearrange(FennikDoc* doc, CFrame* body, CLine* line, int,
         for (CLine* l : later) {
             l->m_nBase = CLine::kOverFrame;
         }
+        KeepPassGoingToReferences(line, later, placedBefore);
     }
     return CarryOn(doc, body, carried, last);
 }
