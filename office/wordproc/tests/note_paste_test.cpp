@@ -618,6 +618,7 @@ TEST_F(NoteLayout, EditsAboveAPlacedNoteLeaveTheLayoutAFreshPassGives)
         std::vector<std::u16string> paragraphs;
         int footnotes, endnotes;
         std::function<void()> edit;
+        int longNote = 0;
     } rows[] = {
         {"a letter typed in the line of the first of two notes",
          {u"xxxx^1", u"yyyy", u"zzzz^2"},
@@ -647,9 +648,22 @@ TEST_F(NoteLayout, EditsAboveAPlacedNoteLeaveTheLayoutAFreshPassGives)
                  ASSERT_EQ(engine().OnUndo(nullptr), 1);
              }
          }},
+        {"a letter typed in the line of a note that goes on over the page", ScriptParagraphs(), 8, 4,
+         [this] {
+             CaretAt(195);
+             Type(u"a");
+         },
+         6},
     };
     for (const auto& row : rows) {
-        Build(row.paragraphs, Numbered(u"note ", row.footnotes), Numbered(u"end ", row.endnotes));
+        std::vector<std::u16string> footnotes = Numbered(u"note ", row.footnotes);
+        if (row.longNote > 0) {
+            std::u16string& text = footnotes[static_cast<size_t>(row.longNote - 1)];
+            for (int word = 0; word < 100; ++word) {
+                text += u" long";
+            }
+        }
+        Build(row.paragraphs, footnotes, Numbered(u"end ", row.endnotes));
         row.edit();
         ExpectEveryNotePlacedAndClean(row.name);
         const std::string stream = Stream();

@@ -177,8 +177,8 @@ std::vector<CLine*> TrimTo(FennikDoc* doc, CFrame* note, int last, int32_t limit
 
 // Note lines that did not fit go on to the next body frame's footnote frame, in front of
 // its own notes, with all the room below the separator space; what still does not fit
-// goes on again.
-int CarryOn(FennikDoc* doc, CFrame* body, std::vector<CLine*> lines, int last)
+// goes on again. `line` holds the references of the carried notes.
+int CarryOn(FennikDoc* doc, CFrame* body, CLine* line, std::vector<CLine*> lines, int last)
 {
     const CNote& option = doc->typesetInfo.m_footnote;
     for (int hops = 0; !lines.empty(); ++hops) {
@@ -187,6 +187,7 @@ int CarryOn(FennikDoc* doc, CFrame* body, std::vector<CLine*> lines, int last)
         if (note == nullptr) {
             return 0;
         }
+        const std::vector<CLine*> placedBefore = PlacedLinesOf(note);
         InsertInOrder(note, lines);
         int32_t top = next->m_rcFrame.top + SeparatorSpace(option);
         if (const CFrame* header = next->m_pPage->getFirstHeaderFrame()) {
@@ -205,6 +206,7 @@ int CarryOn(FennikDoc* doc, CFrame* body, std::vector<CLine*> lines, int last)
         for (CLine* l : own) {
             l->m_nBase = CLine::kOverFrame;
         }
+        KeepPassGoingToReferences(line, own, placedBefore);
         lines = carried;
         body = next;
     }
@@ -489,7 +491,7 @@ int CTextProc::footnoteRearrange(FennikDoc* doc, CFrame* body, CLine* line, int,
         }
         KeepPassGoingToReferences(line, later, placedBefore);
     }
-    return CarryOn(doc, body, carried, last);
+    return CarryOn(doc, body, line, carried, last);
 }
 
 int CTextProc::arrangeFootnotesOfLine(FennikDoc* doc, CFrame* body, CLine* line)
