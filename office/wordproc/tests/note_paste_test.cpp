@@ -610,7 +610,8 @@ protected:
 // A pass that re-lays a line holding a footnote reference sends the frame's later notes back
 // to wait for their own references. The line may end as it ended before; the pass must still
 // go on to those references, or the notes stay waiting, the frame too short, and the next
-// fresh layout (or an undo's) gives another page stream.
+// fresh layout (or an undo's) gives another page stream. A save lays the first line out
+// again, so a save alone showed it.
 TEST_F(NoteLayout, EditsAboveAPlacedNoteLeaveTheLayoutAFreshPassGives)
 {
     const struct {
@@ -636,6 +637,7 @@ TEST_F(NoteLayout, EditsAboveAPlacedNoteLeaveTheLayoutAFreshPassGives)
              Select(1, 2);
              ASSERT_EQ(engine().OnEditClear(nullptr), 1);
          }},
+        {"two notes, as first laid out (the save lays the first line out again)", {u"xxxx^1", u"yyyy^2"}, 2, 0, [] {}},
         {"a footnote and an endnote in one line, as first laid out", {u"xxxx^1~1", u"yyyy^2"}, 2, 1, [] {}},
         {"plain text cut and pasted above a page's last note, then undone", ScriptParagraphs(), 8, 4,
          [this] {
@@ -667,6 +669,7 @@ TEST_F(NoteLayout, EditsAboveAPlacedNoteLeaveTheLayoutAFreshPassGives)
         row.edit();
         ExpectEveryNotePlacedAndClean(row.name);
         const std::string stream = Stream();
+        ExpectEveryNotePlacedAndClean(row.name);
         const std::string layout = LayoutDump() + NoteFrames();
         FreshLayout();
         EXPECT_EQ(LayoutDump() + NoteFrames(), layout) << row.name;
