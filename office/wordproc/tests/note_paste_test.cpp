@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -205,6 +206,51 @@ protected:
         }
         return out + " counts " + std::to_string(f.m_nCount) + "/" + std::to_string(e.m_nCount);
     }
+    // Every page's footnote frames: their rectangles, and each note line's number, baseline
+    // and dirty mark (a waiting note stands at kOverFrame).
+    std::string NoteFrames()
+    {
+        std::ostringstream out;
+        for (uint32_t p = 1; p <= doc->bodyPages.count(); ++p) {
+            const CPage* page = doc->bodyPages.getPage(static_cast<int>(p));
+            for (CFrame* f = page->m_pSpecialList != nullptr ? page->m_pSpecialList->getFirst() : nullptr; f != nullptr;
+                 f = page->m_pSpecialList->getNext(f)) {
+                if (f->m_nType != CFrame::kNote) {
+                    continue;
+                }
+                out << "page " << p << " notes " << f->m_rcFrame.top << ".." << f->m_rcFrame.bottom << ":";
+                for (CLine* l = f->getFirstLine(); l != nullptr; l = l->getNextInFrame()) {
+                    out << " " << l->m_nNoteNum << "@" << l->m_nBase << (l->isDirty() ? " dirty" : "");
+                }
+                out << "\n";
+            }
+        }
+        return out.str();
+    }
+    // The note scripts' text: 48 paragraphs over two pages, a footnote reference in every
+    // sixth from the second on, an endnote one in every twelfth from the fifth on.
+    static std::vector<std::u16string> ScriptParagraphs()
+    {
+        std::vector<std::u16string> paragraphs;
+        for (int p = 0; p < 48; ++p) {
+            std::u16string text = u"para" + std::u16string(1, static_cast<char16_t>(u'a' + p % 26));
+            if (p % 6 == 1) {
+                text += u"^" + std::u16string(1, static_cast<char16_t>(u'1' + p / 6));
+            } else if (p % 12 == 4) {
+                text += u"~" + std::u16string(1, static_cast<char16_t>(u'1' + p / 12));
+            }
+            paragraphs.push_back(text);
+        }
+        return paragraphs;
+    }
+    static std::vector<std::u16string> Numbered(const char16_t* stem, int count)
+    {
+        std::vector<std::u16string> out;
+        for (int n = 1; n <= count; ++n) {
+            out.push_back(stem + std::u16string(1, static_cast<char16_t>(u'0' + n)));
+        }
+        return out;
+    }
     // The page stream and the plain-text export, byte for byte.
     std::string Whole()
     {
@@ -360,27 +406,18 @@ TEST_F(NotePaste, SeededCopiesAndCutsOfNotesFollowThePythonModel)
     const bool every = std::getenv("VANTOR_EDIT_EVERY_NOTE_SCRIPT") != nullptr;
     for (unsigned seed = 1; seed <= (every ? 24u : 1u); ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        std::vector<std::u16string> paragraphs;
+        const std::vector<std::u16string> paragraphs = ScriptParagraphs();
+        const std::vector<std::u16string> footnotes = Numbered(u"note ", 8);
+        const std::vector<std::u16string> endnotes = Numbered(u"end ", 4);
         std::ostringstream script;
-        for (int p = 0; p < 48; ++p) {
-            std::u16string text = u"para" + std::u16string(1, static_cast<char16_t>(u'a' + p % 26));
-            if (p % 6 == 1) {
-                text += u"^" + std::u16string(1, static_cast<char16_t>(u'1' + p / 6));
-            } else if (p % 12 == 4) {
-                text += u"~" + std::u16string(1, static_cast<char16_t>(u'1' + p / 12));
-            }
-            paragraphs.push_back(text);
+        for (const std::u16string& text : paragraphs) {
             script << "para " << Utf8(text) << "\n";
         }
-        std::vector<std::u16string> footnotes;
-        std::vector<std::u16string> endnotes;
-        for (int n = 1; n <= 8; ++n) {
-            footnotes.push_back(u"note " + std::u16string(1, static_cast<char16_t>(u'0' + n)));
-            script << "foot " << Utf8(footnotes.back()) << "\n";
+        for (const std::u16string& text : footnotes) {
+            script << "foot " << Utf8(text) << "\n";
         }
-        for (int n = 1; n <= 4; ++n) {
-            endnotes.push_back(u"end " + std::u16string(1, static_cast<char16_t>(u'0' + n)));
-            script << "end " << Utf8(endnotes.back()) << "\n";
+        for (const std::u16string& text : endnotes) {
+            script << "end " << Utf8(text) << "\n";
         }
         Build(paragraphs, footnotes, endnotes);
         ASSERT_GE(doc->bodyPages.count(), 2u) << "the text spans pages";
@@ -547,6 +584,97 @@ TEST_F(NotePaste, PastedTextMarksItsFrameAsModifiedText)
     Place(1);
     EXPECT_EQ(Paste(), 0);
     EXPECT_FALSE(doc->getFirstLine()->getFrame()->isModifiedText());
+}
+
+}  // namespace
+}  // namespace wordproc_testing
+
+namespace wordproc_testing {
+namespace {
+
+// The layout of footnotes as the passes leave it: whatever edit laid the lines out, the notes
+// stand as a fresh layout of every line places them.
+class NoteLayout : public NotePaste {
+protected:
+    void ExpectEveryNotePlacedAndClean(const char* what)
+    {
+        for (int n = 1; n <= doc->typesetInfo.m_footnote.m_nCount; ++n) {
+            const CLine* l = CTextProc::getNoteLine(doc, CTextProc::kFootnoteRef, n);
+            ASSERT_NE(l, nullptr) << what << ", footnote " << n;
+            EXPECT_NE(l->m_nBase, CLine::kOverFrame) << what << ", footnote " << n;
+            EXPECT_FALSE(l->isDirty()) << what << ", footnote " << n;
+        }
+    }
+};
+
+// A pass that re-lays a line holding a footnote reference sends the frame's later notes back
+// to wait for their own references. The line may end as it ended before; the pass must still
+// go on to those references, or the notes stay waiting, the frame too short, and the next
+// fresh layout (or an undo's) gives another page stream. A save lays the first line out
+// again, so a save alone showed it.
+TEST_F(NoteLayout, EditsAboveAPlacedNoteLeaveTheLayoutAFreshPassGives)
+{
+    const struct {
+        const char* name;
+        std::vector<std::u16string> paragraphs;
+        int footnotes, endnotes;
+        std::function<void()> edit;
+        int longNote = 0;
+    } rows[] = {
+        {"a letter typed in the line of the first of two notes",
+         {u"xxxx^1", u"yyyy", u"zzzz^2"},
+         2,
+         0,
+         [this] {
+             CaretAt(1);
+             Type(u"a");
+         }},
+        {"a letter cut from it",
+         {u"xxxx^1", u"yyyy", u"zzzz^2", u"wwww^3"},
+         3,
+         0,
+         [this] {
+             Select(1, 2);
+             ASSERT_EQ(engine().OnEditClear(nullptr), 1);
+         }},
+        {"two notes, as first laid out (the save lays the first line out again)", {u"xxxx^1", u"yyyy^2"}, 2, 0, [] {}},
+        {"a footnote and an endnote in one line, as first laid out", {u"xxxx^1~1", u"yyyy^2"}, 2, 1, [] {}},
+        {"plain text cut and pasted above a page's last note, then undone", ScriptParagraphs(), 8, 4,
+         [this] {
+             Select(127, 131);
+             ASSERT_EQ(engine().OnEditCopy(), 1);
+             ASSERT_EQ(engine().OnEditClear(nullptr), 1);
+             Place(156);
+             ASSERT_EQ(Paste(), 1);
+             while (undo().isUndoAvailable() != 0) {
+                 ASSERT_EQ(engine().OnUndo(nullptr), 1);
+             }
+         }},
+        {"a letter typed in the line of a note that goes on over the page", ScriptParagraphs(), 8, 4,
+         [this] {
+             CaretAt(195);
+             Type(u"a");
+         },
+         6},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::u16string> footnotes = Numbered(u"note ", row.footnotes);
+        if (row.longNote > 0) {
+            std::u16string& text = footnotes[static_cast<size_t>(row.longNote - 1)];
+            for (int word = 0; word < 100; ++word) {
+                text += u" long";
+            }
+        }
+        Build(row.paragraphs, footnotes, Numbered(u"end ", row.endnotes));
+        row.edit();
+        ExpectEveryNotePlacedAndClean(row.name);
+        const std::string stream = Stream();
+        ExpectEveryNotePlacedAndClean(row.name);
+        const std::string layout = LayoutDump() + NoteFrames();
+        FreshLayout();
+        EXPECT_EQ(LayoutDump() + NoteFrames(), layout) << row.name;
+        EXPECT_TRUE(Stream() == stream) << row.name;
+    }
 }
 
 }  // namespace

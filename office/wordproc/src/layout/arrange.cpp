@@ -118,6 +118,11 @@ int ArrangeOnce(FennikDoc* doc, CLine* line, const LineOptions& options, bool fo
         CTextProc::arrangeFootnotesOfLine(doc, frame, line) == 0) {
         return CTextProc::kFailed;
     }
+    // Placing the line's notes may send later notes back to wait, and mark the lines down to
+    // their references: the pass then goes on, though the line itself ended as before.
+    if (r == CTextProc::kStop && line->getNext() != nullptr && line->getNext()->isDirty()) {
+        r = CTextProc::kGoOn;
+    }
     // A line whose note cannot start below it goes on with its note, unless it heads its
     // frame (then the note follows as best it can).
     if (frame->m_nType == CFrame::kBasic && !line->isOverFrame() && line->getFrame() == frame &&

@@ -91,6 +91,38 @@ void InsertInOrder(CFrame* frame, const std::vector<CLine*>& lines)
     }
 }
 
+// The note lines of the frame that stand placed, not waiting below its text.
+std::vector<CLine*> PlacedLinesOf(const CFrame* frame)
+{
+    std::vector<CLine*> out;
+    for (CLine* l : LinesOf(frame)) {
+        if (!l->isOverFrame()) {
+            out.push_back(l);
+        }
+    }
+    return out;
+}
+
+// Notes that stood placed and now wait for their references: the body lines from after
+// `line` down to the one holding the last such reference are made dirty, so that the pass
+// goes on to that line, which takes its notes up again. Without this a pass that ends early
+// (the lines below end as before) leaves the notes waiting, unlike a fresh layout.
+void KeepPassGoingToReferences(CLine* line, const std::vector<CLine*>& waiting, const std::vector<CLine*>& placedBefore)
+{
+    int last = 0;
+    for (CLine* l : waiting) {
+        if (std::find(placedBefore.begin(), placedBefore.end(), l) != placedBefore.end()) {
+            last = std::max(last, l->m_nNoteNum);
+        }
+    }
+    for (CLine* l = last > 0 ? line->getNext() : nullptr; l != nullptr && l->m_nNoteNum == 0; l = l->getNext()) {
+        l->setStatus(CLine::kDirty, 1);
+        if (LastReference(l) >= last) {
+            return;
+        }
+    }
+}
+
 CFrame* NextBodyFrame(FennikDoc* doc, CFrame* body)
 {
     if (CFrame* next = CTextProc::getNextTextFrame(body)) {
@@ -145,8 +177,8 @@ std::vector<CLine*> TrimTo(FennikDoc* doc, CFrame* note, int last, int32_t limit
 
 // Note lines that did not fit go on to the next body frame's footnote frame, in front of
 // its own notes, with all the room below the separator space; what still does not fit
-// goes on again.
-int CarryOn(FennikDoc* doc, CFrame* body, std::vector<CLine*> lines, int last)
+// goes on again. `line` holds the references of the carried notes.
+int CarryOn(FennikDoc* doc, CFrame* body, CLine* line, std::vector<CLine*> lines, int last)
 {
     const CNote& option = doc->typesetInfo.m_footnote;
     for (int hops = 0; !lines.empty(); ++hops) {
@@ -155,6 +187,7 @@ int CarryOn(FennikDoc* doc, CFrame* body, std::vector<CLine*> lines, int last)
         if (note == nullptr) {
             return 0;
         }
+        const std::vector<CLine*> placedBefore = PlacedLinesOf(note);
         InsertInOrder(note, lines);
         int32_t top = next->m_rcFrame.top + SeparatorSpace(option);
         if (const CFrame* header = next->m_pPage->getFirstHeaderFrame()) {
@@ -173,6 +206,7 @@ int CarryOn(FennikDoc* doc, CFrame* body, std::vector<CLine*> lines, int last)
         for (CLine* l : own) {
             l->m_nBase = CLine::kOverFrame;
         }
+        KeepPassGoingToReferences(line, own, placedBefore);
         lines = carried;
         body = next;
     }
@@ -402,6 +436,7 @@ int CTextProc::footnoteRearrange(FennikDoc* doc, CFrame* body, CLine* line, int,
     if (note == nullptr) {
         return 0;
     }
+    const std::vector<CLine*> placedBefore = PlacedLinesOf(note);
     // The notes this line references come to its frame, wherever they waited or were
     // continued: every line of them in page order, which is their text's order.
     const int first = getFirstFnoteNumInFrame(doc, body, line);
@@ -454,8 +489,9 @@ int CTextProc::footnoteRearrange(FennikDoc* doc, CFrame* body, CLine* line, int,
         for (CLine* l : later) {
             l->m_nBase = CLine::kOverFrame;
         }
+        KeepPassGoingToReferences(line, later, placedBefore);
     }
-    return CarryOn(doc, body, carried, last);
+    return CarryOn(doc, body, line, carried, last);
 }
 
 int CTextProc::arrangeFootnotesOfLine(FennikDoc* doc, CFrame* body, CLine* line)
