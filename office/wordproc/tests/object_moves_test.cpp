@@ -97,6 +97,7 @@ TEST_F(ObjectMoves, ADragMovesTheFrameByItsPixelsAtEachZoom)
             TapAndDrag(frame, d);
             EXPECT_EQ(undo().undoStack.count(), entries + 1) << "one undo step";
             EXPECT_EQ(undo().undoStack.peek()->kind, kUndoMoveFrames);
+            EXPECT_NE(frame->m_flags2 & CFrame::kModifiedSize, 0u) << "marked as moved";
             program << "rows.append((" << before.left << ", " << before.top << ", " << d.x << ", " << d.y << ", "
                     << zoom << "))\n";
             const BRect moved = frame->m_rcFrame;

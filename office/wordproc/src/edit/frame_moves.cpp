@@ -201,6 +201,7 @@ int CCmdEngine::moveObject(CEditorPainter*, TqDC*, int32_t x, int32_t y, int, in
     if (from == nullptr || document == nullptr) {
         return 0;
     }
+    first->setModifiedSize();
     const BPoint at(x, y);
     CPage* target = getPageOfCurScrPos(at, 1);
     if (target == nullptr) {
