@@ -360,6 +360,10 @@ void CCmdEngine::resizeObject(CEditorPainter* view, CFrame* frame, int32_t x, in
         }
         static_cast<void>(record.release());
     }
+    // Told before the layout moves the pieces' anchors: the caret and the history point into
+    // a table the resize lays out anew.
+    const bool caretInPieces = frame->m_nType == CFrame::kTable && frame->isInline() && caret.line != nullptr &&
+                               CTextProc::isInSameLogicalTable(doc, caret.line, caret.column + 1);
     CTextProc::invalidateFrameSet(doc, selection);
     resizeSelectedFrame(page, selection, sx, sy, extentX, extentY, lineMode, 1);
     CFrame* first = selection->getFirstFrame();
@@ -380,6 +384,12 @@ void CCmdEngine::resizeObject(CEditorPainter* view, CFrame* frame, int32_t x, in
     if (doc->getEditingTotalPage() != pagesBefore) {
         setDocEndCoord();
         Tqcontext.config.totalPages = doc->getEditingTotalPage();
+    }
+    if (caretInPieces) {
+        clearAllStatus();
+        if (undo != nullptr) {
+            undo->resetUndoData();
+        }
     }
     SetEditingContext(-1, -1, -1, -1, -1, 0);
     doc->setModifiedFlag(1);
