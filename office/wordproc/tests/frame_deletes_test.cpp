@@ -179,6 +179,29 @@ TEST_F(FrameDeletes, WithUndoOffTheFramesGoAndTheHistoryIsCleared)
     EXPECT_EQ(doc->frameList.getFirst(), nullptr);
 }
 
+// A slide's page learns that a frame left it, floating or in a line; a word document's page
+// is left unmarked.
+TEST_F(FrameDeletes, ADeletionMarksASlidesPageChanged)
+{
+    TwoPages();
+    for (const bool slide : {false, true}) {
+        for (const bool inLine : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << (slide ? "slide" : "word") << (inLine ? ", in a line" : ", floating"));
+            doc->docFlags = static_cast<uint8_t>(slide ? doc->docFlags | FennikDoc::kSlideDoc
+                                                       : doc->docFlags & ~FennikDoc::kSlideDoc);
+            CPage* page = doc->getEditingPage(1);
+            page->setModifiedFlag(0);
+            page->m_bSlideChanged = 0;
+            CFrame* frame =
+                inLine ? InLine(page->getFirstLine(), 2) : Placed(CFrame::kEllipse, 1, BRect(2000, 2000, 3000, 3000));
+            Select({frame});
+            ASSERT_EQ(engine().clearSelFrame(nullptr, 1), 1);
+            EXPECT_EQ(page->m_bSlideChanged, slide ? 1 : 0);
+            EXPECT_EQ((page->m_flags & 0x10) != 0, slide) << "the page marked modified";
+        }
+    }
+}
+
 TEST_F(FrameDeletes, NothingIsDeletedWithoutASelectionOrItsPage)
 {
     TwoPages();

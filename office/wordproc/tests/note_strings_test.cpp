@@ -1,6 +1,7 @@
 // Note marks: the text before, the number in its format and the text after, with no gap;
 // marks of texts from a document cut at the mark's buffer; numbering per page.
 #include <string>
+#include <vector>
 
 #include "wordproc/frame.h"
 #include "wordproc/page.h"
@@ -107,6 +108,49 @@ TEST_F(NoteStrings, NumberingPerPageStartsEveryPageAtTheStartNumber)
     EXPECT_EQ(Mark(4, CTextProc::kFootnoteNumber), u"6)");
     foot.m_bNote1 = 0;
     EXPECT_EQ(Mark(3, CTextProc::kFootnoteRef), u"7)") << "numbered through the document";
+}
+
+// A footnote's number on its page is 1 plus the references standing before it there, in
+// text order, whatever their own numbers: a restarted or custom-marked note counts where it
+// stands.
+TEST_F(NoteStrings, APagesFootnoteNumberCountsTheReferencesBeforeIt)
+{
+    const uint16_t att = Att(u"Liberation Serif", 240);
+    // Page 1 holds a restarted note (1 after 6); page 2 a custom-marked one (90) between 3 and 4.
+    const std::vector<uint16_t> pages[] = {{6, 1}, {3, 90, 4}};
+    for (const std::vector<uint16_t>& codes : pages) {
+        CLine* line = AddParagraph(u"ab", att);
+        line->charSets()->resize(static_cast<uint32_t>(codes.size() + 2));
+        for (size_t k = 0; k < codes.size(); ++k) {
+            (*line->charSets())[static_cast<uint32_t>(1 + k)] =
+                CCharSet(codes[k], att, CCharSet::kTypeset, CTextProc::kFootnoteRef);
+        }
+        (*line->charSets())[static_cast<uint32_t>(codes.size() + 1)] = CCharSet(10, att, 0, 0);
+        if (&codes == &pages[0]) {
+            for (int i = 0; i < 60; ++i) {
+                AddParagraph(u"filler line", att);
+            }
+        }
+    }
+    Arrange();
+    ASSERT_GE(doc->bodyPages.count(), 2u);
+    struct Row {
+        const char* what;
+        int n;
+        int number;
+    };
+    const Row rows[] = {
+        {"the first on page 1", 6, 1},
+        {"a restarted note after it", 1, 2},
+        {"the first on page 2", 3, 1},
+        {"a custom-marked note", 90, 2},
+        {"the note after the custom-marked one", 4, 3},
+        {"a note with no reference", 12, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(doc->cmdEngine.getFootnoteNumOfPage(row.n), row.number);
+    }
 }
 
 }  // namespace

@@ -94,9 +94,13 @@ TEST_F(ObjectMoves, ADragMovesTheFrameByItsPixelsAtEachZoom)
             CFrame* frame = Placed(CFrame::kEllipse, BRect(1500, 1500, 4380, 4380));
             const BRect before = frame->m_rcFrame;
             const int entries = undo().undoStack.count();
+            painter.cachedValues[0] = painter.cachedValues[1] = 5;
             TapAndDrag(frame, d);
+            EXPECT_EQ(painter.cachedValues[0], 0) << "the painter's cached values cleared";
+            EXPECT_EQ(painter.cachedValues[1], 0);
             EXPECT_EQ(undo().undoStack.count(), entries + 1) << "one undo step";
             EXPECT_EQ(undo().undoStack.peek()->kind, kUndoMoveFrames);
+            EXPECT_NE(frame->m_flags2 & CFrame::kModifiedSize, 0u) << "marked as moved";
             program << "rows.append((" << before.left << ", " << before.top << ", " << d.x << ", " << d.y << ", "
                     << zoom << "))\n";
             const BRect moved = frame->m_rcFrame;

@@ -481,6 +481,27 @@ TEST_F(ObjectResizing, EachUndoAndRedoOfAResizeOrATurnLeavesTheTextAroundItLaidO
     }
 }
 
+// A box the text flows around, grown until the text runs onto a new page: the painter is
+// shown the box's page and the engine context the new page count.
+TEST_F(ObjectResizing, AResizeThatAddsAPageTellsThePainterAndTheEngine)
+{
+    std::vector<std::u16string> text(30, u"A line of text that flows below the box");
+    Show(text, 96, 100);
+    ASSERT_EQ(doc->getEditingTotalPage(), 1);
+    CFrame* box = Floating(CFrame::kRect, BRect(100, 1500, 11000, 3000));
+    box->m_flags[0] = static_cast<uint8_t>(box->m_flags[0] | 0x10);
+    box->makeAnchorNode();
+    CTextProc::updateRunAroundArea(doc, Page1(), 0);
+    View(100);
+    painter.curPage = 7;
+    Tqcontext.config.totalPages = 1;
+    Select({box});
+    ResizeDrag(box, 5, 0, 500);
+    ASSERT_GT(doc->getEditingTotalPage(), 1) << "the text ran onto a new page";
+    EXPECT_EQ(painter.curPage, 1) << "the box's page";
+    EXPECT_EQ(Tqcontext.config.totalPages, doc->getEditingTotalPage());
+}
+
 // Rotation drags around the frame's centre: the clockwise angle from 12 o'clock of the
 // pen, whole degrees, exported as the template's turn; a turn that would take a corner
 // off the paper keeps the angle shown before.

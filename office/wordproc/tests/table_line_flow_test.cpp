@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "wordproc/app_static.h"
 #include "wordproc/caret.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
@@ -271,6 +272,38 @@ TEST_F(TableLineFlow, ATableCutOverPagesLeavesTheFrameSelection)
     EXPECT_EQ(selected(), (std::vector<CFrame*>{whole, box}));
     EXPECT_EQ(engine.caret.status, CCaret::kNoInput);
     engine.selFrames->removeAll(0);
+}
+
+// A piece of a table cut over pages resized while the caret stands one character before
+// the place between its pieces: the pen states and the history, which no longer fit the
+// table, are dropped; with the caret elsewhere both stay.
+TEST_F(TableLineFlow, ResizingACutTableAtTheCaretDropsThePenStatesAndTheHistory)
+{
+    for (const bool atTable : {false, true}) {
+        SCOPED_TRACE(atTable ? "caret before the place between the pieces" : "caret before the text");
+        CFrame* piece1 = Part(4);
+        CFrame* piece2 = Part(4);
+        CLine* first = Line({Text('w'), Anchor(piece1)});
+        Line({Anchor(piece2), Text(10)});
+        for (CFrame* f : {piece1, piece2}) {
+            f->m_pPage = Page1();
+        }
+        CCmdEngine& engine = doc->cmdEngine;
+        engine.caret.line = first;
+        engine.caret.column = atTable ? 1 : 0;
+        engine.caret.setCaretStatus(CCaret::kCaret);
+        engine.selFrames->removeAll(0);
+        ASSERT_EQ(engine.selFrames->insertAtTail(piece1), 1);
+        AppStatic().resizeOrigin = 6;
+        AppStatic().resizeOriginPoint = BPoint(0, 0);
+        AppStatic().resizeReference = BPoint(100, 100);
+        engine.resizeObject(nullptr, piece1, 100, 100, 0, 1);
+        EXPECT_EQ(engine.selFrames->getFirst() == nullptr, atTable);
+        EXPECT_EQ(engine.caret.status == CCaret::kNone, atTable);
+        EXPECT_EQ(doc->undoEngine.isUndoAvailable() == 0, atTable);
+        engine.selFrames->removeAll(0);
+        doc->undoEngine.resetUndoData();
+    }
 }
 
 TEST_F(TableLineFlow, ATableInACellClimbsToTheBodyAddingMargins)

@@ -33,4 +33,6 @@ public:
     int32_t bitmapWidth = 0;
     int32_t bitmapHeight = 0;
     uint8_t rebuildRequest = 0;
+    // Two values the painter keeps from the frames it drew last; stale once a frame moves.
+    int32_t cachedValues[2] = {0, 0};
 };

@@ -108,6 +108,8 @@ public:
     int32_t m_nMasterIdx = 1;
     uint32_t m_flags = 1;
     uint8_t m_bColumnsChanged = 0;
+    // A slide's frames were changed since the slide was last taken in; set by the edits.
+    uint8_t m_bSlideChanged = 0;
     // Two work values of the slide commands, copied with the page.
     int32_t m_nWork2020 = 0;
     int32_t m_nWork2024 = 0;

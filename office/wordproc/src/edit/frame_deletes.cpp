@@ -136,6 +136,10 @@ int CCmdEngine::clearSelFrame(CEditorPainter*, int recordUndo)
         invalidateView();
     }
     document->setModifiedFlag(1);
+    if (document->isSlideDoc()) {
+        page->setModifiedFlag(1);
+        page->m_bSlideChanged = 1;
+    }
     stopEditingObject();
     return 1;
 }

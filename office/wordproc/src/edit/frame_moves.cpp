@@ -15,6 +15,7 @@
 #include "wordproc/text_proc.h"
 #include "wordproc/undo_engine.h"
 #include "wordproc/undo_frame_records.h"
+#include "wordproc/edit_painter.h"
 
 namespace {
 
@@ -194,13 +195,14 @@ void CCmdEngine::decideDistance(CPage* page, BPoint& offset, int32_t left, int32
     }
 }
 
-int CCmdEngine::moveObject(CEditorPainter*, TqDC*, int32_t x, int32_t y, int, int recordUndo)
+int CCmdEngine::moveObject(CEditorPainter* view, TqDC*, int32_t x, int32_t y, int, int recordUndo)
 {
     CFrame* first = selFrames != nullptr ? selFrames->getFirstFrame() : nullptr;
     CPage* from = first != nullptr ? first->m_pPage : nullptr;
     if (from == nullptr || document == nullptr) {
         return 0;
     }
+    first->setModifiedSize();
     const BPoint at(x, y);
     CPage* target = getPageOfCurScrPos(at, 1);
     if (target == nullptr) {
@@ -235,6 +237,9 @@ int CCmdEngine::moveObject(CEditorPainter*, TqDC*, int32_t x, int32_t y, int, in
         return 0;
     }
     moveSelectedFrames(target, selFrames, offset, 1);
+    if (CEditorPainter* shown = view != nullptr ? view : painter) {
+        shown->cachedValues[0] = shown->cachedValues[1] = 0;
+    }
     if (target != from) {
         from->arrangeBasicFrame();
     }

@@ -8,10 +8,12 @@
 #include "frame_anchor_moves.h"
 #include "undo_group.h"
 #include "resize_origins.h"
+#include "rt/engine_context.h"
 #include "wordproc/app_static.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/draw_unit.h"
 #include "wordproc/drawing/draw_line.h"
+#include "wordproc/edit_painter.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -309,7 +311,7 @@ int CCmdEngine::resizeSelectedFrame(CPage* page, CFrameSet* selection, double sx
     return 1;
 }
 
-void CCmdEngine::resizeObject(CEditorPainter*, CFrame* frame, int32_t x, int32_t y, int, int recordUndo)
+void CCmdEngine::resizeObject(CEditorPainter* view, CFrame* frame, int32_t x, int32_t y, int, int recordUndo)
 {
     FennikDoc* doc = document;
     CFrameSet* selection = selFrames;
@@ -358,6 +360,10 @@ void CCmdEngine::resizeObject(CEditorPainter*, CFrame* frame, int32_t x, int32_t
         }
         static_cast<void>(record.release());
     }
+    // Told before the layout moves the pieces' anchors: the caret and the history point into
+    // a table the resize lays out anew.
+    const bool caretInPieces = frame->m_nType == CFrame::kTable && frame->isInline() && caret.line != nullptr &&
+                               CTextProc::isInSameLogicalTable(doc, caret.line, caret.column + 1);
     CTextProc::invalidateFrameSet(doc, selection);
     resizeSelectedFrame(page, selection, sx, sy, extentX, extentY, lineMode, 1);
     CFrame* first = selection->getFirstFrame();
@@ -371,8 +377,19 @@ void CCmdEngine::resizeObject(CEditorPainter*, CFrame* frame, int32_t x, int32_t
     }
     // The text flows around the frame's new rectangle, not the one its page listed.
     CTextProc::arrangeFrameSetArea(doc, selection);
+    CEditorPainter* shown = view != nullptr ? view : painter;
+    if (shown != nullptr && first->m_pPage != nullptr) {
+        shown->curPage = first->m_pPage->m_nPageNum;
+    }
     if (doc->getEditingTotalPage() != pagesBefore) {
         setDocEndCoord();
+        Tqcontext.config.totalPages = doc->getEditingTotalPage();
+    }
+    if (caretInPieces) {
+        clearAllStatus();
+        if (undo != nullptr) {
+            undo->resetUndoData();
+        }
     }
     SetEditingContext(-1, -1, -1, -1, -1, 0);
     doc->setModifiedFlag(1);

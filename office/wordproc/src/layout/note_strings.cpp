@@ -100,31 +100,26 @@ int CTextProc::getNoteMarkWidths(FennikDoc* doc, const CCharSet* entry, uint16_t
 
 int CCmdEngine::getFootnoteNumOfPage(int n)
 {
-    // The page of note n's reference, and the first footnote referenced on that page.
-    const CPage* page = nullptr;
-    for (CLine* l = document != nullptr ? document->getFirstLine() : nullptr; l != nullptr && page == nullptr;
-         l = l->getNext()) {
-        for (int i = 0; i < l->getCharNum(); ++i) {
-            const CCharSet* c = l->getCharSet(i);
-            if (c->isTypesetLink() == CTextProc::kFootnoteRef && c->code == n) {
-                page = l->getPage();
-                break;
-            }
-        }
+    // Counted by place, not by number: a restarted or custom-marked note keeps its place.
+    CLine* own = nullptr;
+    int index = 0;
+    if (findNotesWithNum(CTextProc::kFootnoteRef, n, own, index) == 0 || own->getPage() == nullptr) {
+        return 1;
     }
-    if (page == nullptr) {
-        return n;
-    }
-    int first = n;
+    const CPage* page = own->getPage();
+    int before = 0;
     for (CLine* l = page->getFirstLine(); l != nullptr && l->getPage() == page; l = l->getNext()) {
-        for (int i = 0; i < l->getCharNum(); ++i) {
-            const CCharSet* c = l->getCharSet(i);
-            if (c->isTypesetLink() == CTextProc::kFootnoteRef) {
-                first = std::min<int>(first, c->code);
+        const int end = l == own ? index : l->getCharNum();
+        for (int i = 0; i < end; ++i) {
+            if (l->getCharSet(i)->isTypesetLink() == CTextProc::kFootnoteRef) {
+                ++before;
             }
         }
+        if (l == own) {
+            break;
+        }
     }
-    return n - first + 1;
+    return before + 1;
 }
 
 void CCmdEngine::callRearrangeFnote(CPage* page, int)
