@@ -712,6 +712,63 @@ TEST_F(ReaderLines, UndoGivesEachLineOfAParagraphItsOwnId)
     }
 }
 
+// Lines of their own ids in every paragraph of a range, not only its first: each paragraph's
+// lines get their own ids back on undo, whichever place the paragraph has in the range and
+// wherever in it the range ends.
+TEST_F(ReaderLines, UndoGivesOwnLineIdsBackInEveryParagraphOfARange)
+{
+    struct Case {
+        const char* name;
+        int fromParagraph;
+        int fromLine;
+        int toParagraph;
+        int toLine;  // -1 for the paragraph's end
+        uint32_t mask;
+    } const cases[] = {
+        {"own ids in the second and the last paragraph, to its end", 0, 0, 3, -1, CDlgSetupPara::kLeftIndent},
+        {"from a middle line to a middle line of the last", 1, 2, 3, 2, CDlgSetupPara::kLeftIndent},
+        {"ending in the middle of the last, spacing only", 0, 0, 3, 1,
+         CDlgSetupPara::kLineSpaceKind | CDlgSetupPara::kLineSpaceValue},
+        {"own ids in a middle paragraph, the last plain", 2, 0, 4, -1, CDlgSetupPara::kRightIndent},
+    };
+    std::u16string words;
+    for (int i = 0; i < 60; ++i) {
+        words += u"word ";
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start({u"before", words, words, words, u"after"});
+        for (int paragraph = 1; paragraph <= 3; ++paragraph) {
+            std::vector<CLine*> lines = LinesOf(paragraph);
+            ASSERT_GE(lines.size(), 4u);
+            caret().update(lines[1], 2, CCaret::kCaret, 1, 0);
+            ASSERT_EQ(engine().setLineSpaceOfCurLine(-200 - 50 * paragraph, 0), 1);
+            caret().update(lines[3], 2, CCaret::kCaret, 1, 0);
+            ASSERT_EQ(engine().setLineSpaceOfCurLine(300 + 20 * paragraph, 0), 1);
+            CTextProc::arrangeDirtyLine(doc, LinesOf(paragraph)[1]);
+            lines = LinesOf(paragraph);
+            ASSERT_NE(lines[1]->m_nParaAttrID, lines[0]->m_nParaAttrID);
+            ASSERT_NE(lines[3]->m_nParaAttrID, lines[1]->m_nParaAttrID);
+        }
+        const Snapshot before = Take();
+        const std::vector<CLine*> from = LinesOf(c.fromParagraph);
+        const std::vector<CLine*> to = LinesOf(c.toParagraph);
+        const int start = Offset(from[static_cast<size_t>(c.fromLine)], 1);
+        const int end = c.toLine < 0 ? Offset(to.back(), to.back()->getCharNum() - 1)
+                                     : Offset(to[static_cast<size_t>(c.toLine)], 1);
+        Select(start, end);
+        CDlgSetupPara dialog;
+        dialog.att.leftIndent = 1440;
+        dialog.att.rightIndent = 2160;
+        dialog.att.lineSpaceKind = CParaAtt::kPercent;
+        dialog.att.lineSpace = 250;
+        dialog.mask = c.mask;
+        ASSERT_EQ(engine().doParagraphNew(&dialog, 0, 0), 1);
+        ASSERT_NE(Take().state, before.state);
+        RoundTrip(before);
+    }
+}
+
 TEST_F(ReaderLines, ParagraphIdsReachEveryLineOfTheParagraphOnly)
 {
     StartLong();
