@@ -214,6 +214,61 @@ TEST_F(Clipboard, PlainTextGoesInAtTheCaretAsOneStep)
     }
 }
 
+// Platform text goes in chunk by chunk, each its own insertion record within the one step:
+// a chunk ends past 159 columns (a wide letter counting two), at a LF or at the text's end.
+TEST_F(Clipboard, PlainTextGoesInChunksOfAtMost160Columns)
+{
+    const std::u16string latin(400, u'x');
+    std::u16string wide;
+    for (int i = 0; i < 400; ++i) {
+        wide.push_back(static_cast<char16_t>(0xAC00 + i));
+    }
+    const std::u16string lineEnds = u"ab\n" + std::u16string(158, u'x') + u"\n" + std::u16string(200, u'y');
+    const std::u16string mixed = std::u16string(100, u'x') + wide.substr(0, 40);
+    const struct {
+        const char* name;
+        std::u16string text;
+        std::vector<int> chunks;
+    } rows[] = {
+        {"400 Latin letters", latin, {160, 160, 80}},
+        {"400 wide letters", wide, {80, 80, 80, 80, 80}},
+        {"LFs ending chunks", lineEnds, {3, 159, 160, 40}},
+        {"CR dropped, LF kept", u"a\r\nb", {2, 1}},
+        {"Latin then wide", mixed, {130, 10}},
+    };
+    for (const auto& row : rows) {
+        Start({u"one"});
+        Place(2);
+        undo().resetUndoData();
+        const std::string before = Stream();
+        ASSERT_EQ(PastePlain(row.text), 1) << row.name;
+        std::u16string kept = row.text;
+        kept.erase(std::remove(kept.begin(), kept.end(), u'\r'), kept.end());
+        EXPECT_EQ(BodyText(), u"on" + kept + u"e\n") << row.name;
+        std::vector<int> chunks;
+        int offset = 2;
+        const CStack& stack = undo().undoStack;
+        for (int i = 0; i < stack.count(); ++i) {
+            const CUndoCommand* entry = stack.at(i);
+            ASSERT_EQ(entry->kind, kUndoInsertString) << row.name;
+            EXPECT_EQ(entry->group, i == 0 ? 0 : 1) << row.name << ": one step";
+            const auto* record = static_cast<const CUndoAddChar*>(entry->data);
+            CLocation at;
+            ASSERT_EQ(record->position.getLocation(doc, at), 1) << row.name;
+            EXPECT_EQ(Offset(at.line, at.index), offset) << row.name << ": chunk " << i << " at the last one's end";
+            offset += record->count;
+            chunks.push_back(record->count);
+        }
+        EXPECT_EQ(chunks, row.chunks) << row.name;
+        const std::string pasted = Stream();
+        ASSERT_EQ(engine().OnUndo(nullptr), 1) << row.name;
+        EXPECT_TRUE(Stream() == before) << row.name;
+        EXPECT_EQ(undo().isUndoAvailable(), 0) << row.name << ": one step";
+        ASSERT_EQ(engine().OnRedo(nullptr), 1) << row.name;
+        EXPECT_TRUE(Stream() == pasted) << row.name;
+    }
+}
+
 // Platform text over a selection replaces it; one undo puts the selection's text back.
 TEST_F(Clipboard, PlainTextOverASelectionReplacesItInOneStep)
 {

@@ -1115,6 +1115,48 @@ TEST_F(FindReplace, SettersCutLongTextsAtTheirBuffers)
     }
 }
 
+// A cut at the buffer never splits a surrogate pair: a pair straddling the last unit of room
+// is left out whole, one that fits is kept, in each of the three setters.
+TEST_F(FindReplace, SettersNeverCutASurrogatePair)
+{
+    const std::u16string pair = u"\U0001F600";
+    const struct {
+        const char* name;
+        int capacity;
+        std::function<void(const uint16_t*)> set;
+        const uint16_t* buffer;
+        const int32_t* length;
+    } setters[] = {
+        {"setSearchString", CFindReplace::kSearchUnits, [&](const uint16_t* t) { finder.setSearchString(t); },
+         finder.searchString, &finder.searchLength},
+        {"setFindString", CFindReplace::kSearchUnits, [&](const uint16_t* t) { finder.setFindString(t); },
+         finder.searchString, &finder.searchLength},
+        {"setReplaceString", CFindReplace::kReplaceUnits, [&](const uint16_t* t) { finder.setReplaceString(t); },
+         finder.replaceString, &finder.replaceLength},
+    };
+    for (const auto& setter : setters) {
+        const int room = setter.capacity - 1;
+        // Exactly the buffer's length, its last pair across the end of the room.
+        const std::u16string straddling = std::u16string(static_cast<size_t>(room - 1), u'a') + pair;
+        setter.set(Terminated(straddling).data());
+        EXPECT_EQ(*setter.length, room - 1) << setter.name;
+        EXPECT_EQ(UnitsOf(setter.buffer), straddling.substr(0, static_cast<size_t>(room - 1))) << setter.name;
+        // The pair ending at the room's last unit stays.
+        const std::u16string fitting = std::u16string(static_cast<size_t>(room - 2), u'a') + pair + u"z";
+        setter.set(Terminated(fitting).data());
+        EXPECT_EQ(*setter.length, room) << setter.name;
+        EXPECT_EQ(UnitsOf(setter.buffer), fitting.substr(0, static_cast<size_t>(room))) << setter.name;
+        // Pairs all the way: the cut falls between two of them.
+        std::u16string pairs;
+        while (static_cast<int>(pairs.size()) <= room) {
+            pairs += pair;
+        }
+        setter.set(Terminated(pairs).data());
+        EXPECT_EQ(*setter.length, room - room % 2) << setter.name;
+        EXPECT_EQ(UnitsOf(setter.buffer), pairs.substr(0, static_cast<size_t>(room - room % 2))) << setter.name;
+    }
+}
+
 // Each mask bit sets its one flag bit; others are ignored; the setters keep the mask.
 TEST_F(FindReplace, AttributeMasksSetTheirFlagBits)
 {

@@ -462,6 +462,14 @@ TEST_F(Formatting, ComparingParagraphFields)
         {"alignment", [](CParaAtt& p) { p.paraFlags = static_cast<uint8_t>(p.paraFlags | 2); },
          CDlgSetupPara::kAlignment, false},
         {"tab", [](CParaAtt& p) { p.tabPos[3] = 900; }, CDlgSetupPara::kTabs, false},
+        {"right", [](CParaAtt& p) { p.rightIndent = 5; }, CDlgSetupPara::kRightIndent, true},
+        {"kind", [](CParaAtt& p) { p.lineSpaceKind = CParaAtt::kFixed; }, CDlgSetupPara::kLineSpaceKind, true},
+        {"before", [](CParaAtt& p) { p.spaceBefore = 9; }, CDlgSetupPara::kSpaceBefore, true},
+        {"16-bit value", [](CParaAtt& p) { p.paraExtra = 3; }, CDlgSetupPara::kExtra, true},
+        {"word break", [](CParaAtt& p) { p.paraFlags |= CParaAtt::kWordUnitWrap; }, CDlgSetupPara::kWordBreak, false},
+        {"default tab", [](CParaAtt& p) { p.defaultTab = 100; }, CDlgSetupPara::kDefaultTab, false},
+        {"further", [](CParaAtt& p) { p.further[2] = 1; }, CDlgSetupPara::kFurther2, false},
+        {"further byte", [](CParaAtt& p) { p.paraFlags2 = 0x5A; }, CDlgSetupPara::kFlags2, false},
     };
     for (const Case& c : cases) {
         CParaAtt b = a;
@@ -478,6 +486,140 @@ TEST_F(Formatting, ComparingParagraphFields)
     CParaAtt other;
     other.leftIndent = 1;
     EXPECT_EQ(CCmdEngine::compareParaField(only, other), -1);
+}
+
+// Each bit of the paragraph dialog's mask takes its own value from the dialog and nothing
+// else: the result is the attribute with that one value set by hand.
+TEST_F(Formatting, EachParagraphMaskBitTakesItsOwnValueOnly)
+{
+    using Set = void (*)(CParaAtt&);
+    const struct {
+        const char* name;
+        uint32_t bit;
+        Set set;
+    } bits[] = {
+        {"alignment", CDlgSetupPara::kAlignment, [](CParaAtt& p) { p.paraFlags = (p.paraFlags & 0xF0) | 2; }},
+        {"word break", CDlgSetupPara::kWordBreak, [](CParaAtt& p) { p.paraFlags |= CParaAtt::kWordUnitWrap; }},
+        {"latin wrap", CDlgSetupPara::kLatinWrap, [](CParaAtt& p) { p.paraFlags |= CParaAtt::kLatinWordWrap; }},
+        {"spacing kind", CDlgSetupPara::kLineSpaceKind, [](CParaAtt& p) { p.lineSpaceKind = CParaAtt::kFixed; }},
+        {"spacing value", CDlgSetupPara::kLineSpaceValue, [](CParaAtt& p) { p.lineSpace = 333; }},
+        {"space before", CDlgSetupPara::kSpaceBefore, [](CParaAtt& p) { p.spaceBefore = 120; }},
+        {"space after", CDlgSetupPara::kSpaceAfter, [](CParaAtt& p) { p.spaceAfter = 240; }},
+        {"first indent", CDlgSetupPara::kFirstIndent, [](CParaAtt& p) { p.firstIndent = -360; }},
+        {"left indent", CDlgSetupPara::kLeftIndent, [](CParaAtt& p) { p.leftIndent = 720; }},
+        {"right indent", CDlgSetupPara::kRightIndent, [](CParaAtt& p) { p.rightIndent = 1080; }},
+        {"16-bit value", CDlgSetupPara::kExtra, [](CParaAtt& p) { p.paraExtra = 7; }},
+        {"tab stops", CDlgSetupPara::kTabs,
+         [](CParaAtt& p) {
+             p.tabPos[9] = 5000;
+             p.tabFill[9] = 2;
+             p.tabAlign[9] = 3;
+         }},
+        {"default tab", CDlgSetupPara::kDefaultTab, [](CParaAtt& p) { p.defaultTab = 567; }},
+        {"further 0", CDlgSetupPara::kFurther0, [](CParaAtt& p) { p.further[0] = 11; }},
+        {"further 3", CDlgSetupPara::kFurther3, [](CParaAtt& p) { p.further[3] = 44; }},
+        {"further byte", CDlgSetupPara::kFlags2, [](CParaAtt& p) { p.paraFlags2 = 0x5A; }},
+    };
+    Start({u"abc"});
+    CDlgSetupPara dialog;
+    dialog.att = *doc->paraAttArray.getAttr(0);
+    for (const auto& b : bits) {
+        b.set(dialog.att);
+    }
+    for (const auto& b : bits) {
+        dialog.mask = b.bit;
+        CParaAtt wanted = *doc->paraAttArray.getAttr(0);
+        b.set(wanted);
+        EXPECT_EQ(engine().getParaAttIDNew(dialog, 0, 0), doc->paraAttArray.getAttrID(wanted)) << b.name;
+    }
+}
+
+// Space before or after and line spacing change where the next paragraph stands: the range
+// and the line after it are laid out as a fresh pass lays them.
+TEST_F(Formatting, VerticalSpacingLaysOutTheLineAfterTheRange)
+{
+    const struct {
+        const char* name;
+        uint32_t mask;
+    } cases[] = {
+        {"space after", CDlgSetupPara::kSpaceAfter},
+        {"space before", CDlgSetupPara::kSpaceBefore},
+        {"line spacing", CDlgSetupPara::kLineSpaceKind | CDlgSetupPara::kLineSpaceValue},
+    };
+    for (const auto& c : cases) {
+        Start({u"one", u"two", u"three"});
+        const std::string layout = LayoutDump();
+        CaretAt(5);
+        CDlgSetupPara dialog;
+        engine().makeParaApplyData(dialog, 0);
+        dialog.att.spaceBefore = 600;
+        dialog.att.spaceAfter = 900;
+        dialog.att.lineSpaceKind = CParaAtt::kFixed;
+        dialog.att.lineSpace = 700;
+        dialog.mask = c.mask;
+        ASSERT_EQ(engine().doParagraphNew(&dialog, 0, 0), 1) << c.name;
+        const std::string edited = LayoutDump();
+        EXPECT_NE(edited, layout) << c.name;
+        FreshLayout();
+        EXPECT_EQ(edited, LayoutDump()) << c.name;
+    }
+}
+
+// A depth without a bullet goes only with a left indent; other values leave it.
+TEST_F(Formatting, ADepthWithoutBulletStaysUnlessTheLeftIndentIsSet)
+{
+    Start({u"abc"});
+    doc->getFirstLine()->setBulletDepth(2);
+    CaretAt(1);
+    CDlgSetupPara dialog;
+    engine().makeParaApplyData(dialog, 0);
+    dialog.att.rightIndent = 300;
+    dialog.att.firstIndent = 200;
+    dialog.mask = CDlgSetupPara::kRightIndent | CDlgSetupPara::kFirstIndent;
+    ASSERT_EQ(engine().doParagraphNew(&dialog, 0, 0), 1);
+    EXPECT_EQ(doc->getFirstLine()->bulletDepth(), 2);
+}
+
+// Without undo an empty mask is refused; without a caret the default paragraph changes and
+// the text keeps its own.
+TEST_F(Formatting, ParagraphCommandWithoutUndoOrCaret)
+{
+    Start({u"abc"});
+    CaretAt(1);
+    const std::string before = ParaDump();
+    CDlgSetupPara dialog;
+    engine().makeParaApplyData(dialog, 0);
+    dialog.mask = 0;
+    AppStatic().noUndo = 1;
+    const int refused = engine().doParagraphNew(&dialog, 0, 0);
+    dialog.att.leftIndent = 500;
+    dialog.mask = CDlgSetupPara::kLeftIndent;
+    const int applied = engine().doParagraphNew(&dialog, 0, 0);
+    AppStatic().noUndo = 0;
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(ParaOf(1).leftIndent, 500);
+    EXPECT_EQ(undo().isUndoAvailable(), 0);
+
+    Start({u"abc"});
+    caret().setCaretStatus(CCaret::kNone);
+    dialog.att.leftIndent = 800;
+    ASSERT_EQ(engine().doParagraphNew(&dialog, 0, 0), 1);
+    EXPECT_EQ(doc->paraAttArray.defaultAttr.leftIndent, 800);
+    EXPECT_EQ(ParaOf(1).leftIndent, 0);
+    EXPECT_EQ(ParaDump(), before);
+}
+
+// The paragraph command's alignment -1 keeps the paragraph's alignment while the other
+// values change.
+TEST_F(Formatting, TheParagraphCommandKeepsTheAlignmentAtMinusOne)
+{
+    Start({u"abc"});
+    CaretAt(1);
+    ASSERT_EQ(engine().openTextAlignment(2), 1);
+    ASSERT_EQ(engine().onSetParaAtt(-1, 400, 0, 0, CParaAtt::kPercent, 150, 0, 0, 0), 1);
+    EXPECT_EQ(ParaOf(1).alignment(), 2);
+    EXPECT_EQ(ParaOf(1).leftIndent, 400);
 }
 
 TEST_F(Formatting, TheParagraphDialogShowsOnlySharedValues)
@@ -705,6 +847,63 @@ TEST_F(ReaderLines, UndoGivesEachLineOfAParagraphItsOwnId)
         dialog.att.rightIndent = c.rightIndent;
         dialog.att.lineSpaceKind = CParaAtt::kPercent;
         dialog.att.lineSpace = c.lineSpace;
+        dialog.mask = c.mask;
+        ASSERT_EQ(engine().doParagraphNew(&dialog, 0, 0), 1);
+        ASSERT_NE(Take().state, before.state);
+        RoundTrip(before);
+    }
+}
+
+// Lines of their own ids in every paragraph of a range, not only its first: each paragraph's
+// lines get their own ids back on undo, whichever place the paragraph has in the range and
+// wherever in it the range ends.
+TEST_F(ReaderLines, UndoGivesOwnLineIdsBackInEveryParagraphOfARange)
+{
+    struct Case {
+        const char* name;
+        int fromParagraph;
+        int fromLine;
+        int toParagraph;
+        int toLine;  // -1 for the paragraph's end
+        uint32_t mask;
+    } const cases[] = {
+        {"own ids in the second and the last paragraph, to its end", 0, 0, 3, -1, CDlgSetupPara::kLeftIndent},
+        {"from a middle line to a middle line of the last", 1, 2, 3, 2, CDlgSetupPara::kLeftIndent},
+        {"ending in the middle of the last, spacing only", 0, 0, 3, 1,
+         CDlgSetupPara::kLineSpaceKind | CDlgSetupPara::kLineSpaceValue},
+        {"own ids in a middle paragraph, the last plain", 2, 0, 4, -1, CDlgSetupPara::kRightIndent},
+    };
+    std::u16string words;
+    for (int i = 0; i < 60; ++i) {
+        words += u"word ";
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start({u"before", words, words, words, u"after"});
+        for (int paragraph = 1; paragraph <= 3; ++paragraph) {
+            std::vector<CLine*> lines = LinesOf(paragraph);
+            ASSERT_GE(lines.size(), 4u);
+            caret().update(lines[1], 2, CCaret::kCaret, 1, 0);
+            ASSERT_EQ(engine().setLineSpaceOfCurLine(-200 - 50 * paragraph, 0), 1);
+            caret().update(lines[3], 2, CCaret::kCaret, 1, 0);
+            ASSERT_EQ(engine().setLineSpaceOfCurLine(300 + 20 * paragraph, 0), 1);
+            CTextProc::arrangeDirtyLine(doc, LinesOf(paragraph)[1]);
+            lines = LinesOf(paragraph);
+            ASSERT_NE(lines[1]->m_nParaAttrID, lines[0]->m_nParaAttrID);
+            ASSERT_NE(lines[3]->m_nParaAttrID, lines[1]->m_nParaAttrID);
+        }
+        const Snapshot before = Take();
+        const std::vector<CLine*> from = LinesOf(c.fromParagraph);
+        const std::vector<CLine*> to = LinesOf(c.toParagraph);
+        const int start = Offset(from[static_cast<size_t>(c.fromLine)], 1);
+        const int end = c.toLine < 0 ? Offset(to.back(), to.back()->getCharNum() - 1)
+                                     : Offset(to[static_cast<size_t>(c.toLine)], 1);
+        Select(start, end);
+        CDlgSetupPara dialog;
+        dialog.att.leftIndent = 1440;
+        dialog.att.rightIndent = 2160;
+        dialog.att.lineSpaceKind = CParaAtt::kPercent;
+        dialog.att.lineSpace = 250;
         dialog.mask = c.mask;
         ASSERT_EQ(engine().doParagraphNew(&dialog, 0, 0), 1);
         ASSERT_NE(Take().state, before.state);

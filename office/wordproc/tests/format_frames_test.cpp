@@ -303,6 +303,29 @@ TEST_F(FrameFormatting, SizesSteppedOverFramesStartFromEachCharacter)
     EXPECT_NE(FrameText(box).find("b220 "), std::string::npos) << "12 points shrink to 11";
 }
 
+// A paragraph format at a caret in a cell's text refits the cell's row to the new spacing,
+// and undo fits it back.
+TEST_F(FrameFormatting, AParagraphFormatAtACaretInACellRefitsItsRow)
+{
+    ASSERT_NO_FATAL_FAILURE(Build());
+    const Snapshot before = Take();
+    const int32_t height = Cell(0, 0)->m_pFrame->height();
+    const int32_t lower = Cell(1, 0)->m_pFrame->height();
+    const int32_t lowerTop = Cell(1, 0)->m_pFrame->m_rcFrame.top;
+    CLine* line = Cell(0, 1)->m_pFrame->getFirstLine();
+    caret().update(line, 1, CCaret::kCaret, 1, 0);
+    CDlgSetupPara dialog;
+    engine().makeParaApplyData(dialog, 0);
+    dialog.att.spaceAfter = 1500;
+    dialog.mask = CDlgSetupPara::kSpaceAfter;
+    ASSERT_EQ(engine().doParagraphNew(&dialog, 0, 0), 1);
+    const int32_t grown = Cell(0, 0)->m_pFrame->height() - height;
+    EXPECT_GT(grown, 0) << "the row grows with its cell's text";
+    EXPECT_EQ(Cell(1, 0)->m_pFrame->height(), lower);
+    EXPECT_EQ(Cell(1, 0)->m_pFrame->m_rcFrame.top, lowerTop + grown) << "the row below moves down";
+    RoundTrip(before);
+}
+
 // Every marked cell's paragraphs change, and one undo gives every one of them back.
 TEST_F(FrameFormatting, ParagraphsOfMarkedCellsAndTheirUndoInEveryCell)
 {

@@ -20,13 +20,20 @@
 
 namespace {
 
-// Copies at most `capacity` - 1 units and a terminator; the number copied.
+bool IsHighSurrogate(uint16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(uint16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// Copies at most `capacity` - 1 units and a terminator; the number copied. A surrogate pair
+// the cut would split is left out whole, so that no lone half ends the text.
 int CopyBounded(uint16_t* buffer, int capacity, const uint16_t* text)
 {
     int n = 0;
     while (n < capacity - 1 && text[n] != 0) {
         buffer[n] = text[n];
         ++n;
+    }
+    if (n > 0 && text[n] != 0 && IsHighSurrogate(buffer[n - 1]) && IsLowSurrogate(text[n])) {
+        --n;
     }
     buffer[n] = 0;
     return n;
