@@ -77,7 +77,6 @@ void TakeOutStoppedPaste(FennikDoc* doc, const CCharPos& start, const CCharSetAr
         return c->isAnchorLink() ? doc->frameList.getFrame(c->code) : nullptr;
     };
     int run = static_cast<int>(entries.count());
-    int movedInStartsParagraph = 0;
     for (int i = 0; i < entries.n(); ++i) {
         if (CFrame* copy = copyOf(i); copy != nullptr && AnchoredBefore(doc, copy, start)) {
             --run;
@@ -89,13 +88,14 @@ void TakeOutStoppedPaste(FennikDoc* doc, const CCharPos& start, const CCharSetAr
     }
     TakeOutEntriesWithNotes(doc, back.line, back.index, run);
     // What is left of the copies stands before the run.
+    int movedOnStartLine = 0;
     for (int i = 0; i < entries.n(); ++i) {
         if (CFrame* copy = copyOf(i); copy != nullptr && copy->m_pAnchorLine != nullptr) {
-            movedInStartsParagraph += copy->m_pAnchorLine == back.line && copy->m_nAnchorPos < back.index ? 1 : 0;
+            movedOnStartLine += copy->m_pAnchorLine == back.line && copy->m_nAnchorPos < back.index ? 1 : 0;
             ErasedFrames::deleteUnrecorded(doc, copy->m_pAnchorLine, copy->m_nAnchorPos, 1);
         }
     }
-    doc->cmdEngine.caret.update(back.line, back.index - movedInStartsParagraph, CCaret::kCaret, 0, 0);
+    doc->cmdEngine.caret.update(back.line, back.index - movedOnStartLine, CCaret::kCaret, 0, 0);
 }
 
 }  // namespace
