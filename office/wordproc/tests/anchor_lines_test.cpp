@@ -44,6 +44,7 @@ protected:
         Arrange();
         return box;
     }
+    void SweepPastesOfAnAnchoredFrame(int wrap);
     void Insert(const std::u16string& text)
     {
         engine().doInsertString(reinterpret_cast<const uint16_t*>(text.data()), static_cast<int>(text.size()), 1, 1, 0,
@@ -301,9 +302,7 @@ TEST_F(AnchorLines, AFrameAnchoredInADeletedBoxsTextGoesAndComesBackWithIt)
     }
 }
 
-// Each heap request of pasting text that holds a frame's anchor refused in turn: the text and
-// the frames are wholly as before or wholly pasted, and nothing is left behind.
-TEST_F(AnchorLines, RefusedRequestsOfPastingAFramesAnchorChangeAllOrNothing)
+void AnchorLines::SweepPastesOfAnAnchoredFrame(int wrap)
 {
     const uint32_t firstId = doc->frameIdCounter;
     const std::vector<std::u16string> text(12,
@@ -330,6 +329,7 @@ TEST_F(AnchorLines, RefusedRequestsOfPastingAFramesAnchorChangeAllOrNothing)
     auto state = [&] { return Dump() + std::to_string(frames()); };
     auto copied = [&] {
         CFrame* frame = Floating(CFrame::kEllipse, 1, BRect(2000, 2500, 3000, 3500));
+        frame->m_flags[0] = static_cast<uint8_t>((frame->m_flags[0] & ~0x30) | (wrap << 4));
         frame->makeAnchorNode();
         Arrange();
         at = Offset(frame->m_pAnchorLine, frame->m_nAnchorPos);
@@ -350,6 +350,9 @@ TEST_F(AnchorLines, RefusedRequestsOfPastingAFramesAnchorChangeAllOrNothing)
     sweep.prepare = copied;
     sweep.operation = paste;
     sweep.check = [&] {
+        // A stopped paste leaves the lines its layout had not reached dirty: laid out as the
+        // editor's next layout lays them, from the caret.
+        CTextProc::arrangeDirtyLine(doc, caret().line);
         Arrange();
         ASSERT_EQ(AnchorLineProblems(doc), "");
         const std::string now = state();
@@ -358,8 +361,19 @@ TEST_F(AnchorLines, RefusedRequestsOfPastingAFramesAnchorChangeAllOrNothing)
     sweep.release = restore;
     const char* strideSetting = std::getenv("VORN_WORDPROC_FAULT_STRIDE");
     sweep.stride = strideSetting != nullptr ? std::max(1L, std::atol(strideSetting)) : 5;
-    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
 }
 
+// Each heap request of pasting text that holds a frame's anchor refused in turn, answered with
+// null and unwound by the engine's stop: the text and the frames are wholly as before or
+// wholly pasted, and nothing is left behind. The text flows around the second row's frame,
+// whose anchor the paste's layout moves up to the body's first line, out of the pasted run.
+TEST_F(AnchorLines, RefusedRequestsOfPastingAFramesAnchorChangeAllOrNothing)
+{
+    for (const int wrap : {0, 1}) {
+        SCOPED_TRACE(wrap != 0 ? "a frame the text flows around" : "a frame over the text");
+        SweepPastesOfAnAnchoredFrame(wrap);
+    }
+}
 }  // namespace
 }  // namespace wordproc_testing

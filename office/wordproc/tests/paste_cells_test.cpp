@@ -35,19 +35,6 @@ protected:
         te().runMarking(nullptr, Cell(table, r1, c1), 0);
         ASSERT_NE(te().endMarking(nullptr, Cell(table, r1, c1), 0), 0);
     }
-    // The table laid out as the engine lays it after a command: every cell fitted to its
-    // text, then the table through its anchor. The fixture's own first layout only breaks
-    // the cells' lines, so a stream taken before it would differ from any after a command.
-    void Settle(const CFrame* table)
-    {
-        for (int r = 0; r < 3; ++r) {
-            for (int c = 0; c < 4; ++c) {
-                te().queueArrangeCell(Cell(table, r, c));
-            }
-        }
-        te().adjustVerticalRedrawTable(1, 1);
-        te().relayoutTable(TableOf(table));
-    }
     // The page stream and the UTF-16 text export, side by side.
     std::string Saved()
     {

@@ -53,12 +53,14 @@ protected:
         ASSERT_NE(te().endMarking(nullptr, Cell(table, r1, c1), 0), 0);
     }
     // The document back to `build`'s: frames deleted (the lines they stand on go with the
-    // text), the history and the clipboard emptied.
+    // text), the history, the clipboard and the table engine's fitting queue emptied (a
+    // fitting stopped after the cells took their texts back keeps them queued for the next).
     void Rebuild(const std::function<void()>& build)
     {
         undo().resetUndoData();
         AppStatic().clipboard.reset();
         te().resetData();
+        te().arrangeCells.RemoveAll();
         e().selFrames->removeAll(0);
         while (CFrame* f = doc->frameList.getFirst()) {
             doc->frameList.unLink(f);
@@ -117,7 +119,7 @@ TEST_F(PasteEscape, EachStopOfATextOrFramePasteLeavesNoBlockAndNoHalfPaste)
         });
 }
 
-TEST_F(PasteEscape, DISABLED_EachStopOfACellPasteLeavesNoBlockAndNoHalfPaste)
+TEST_F(PasteEscape, EachStopOfACellPasteLeavesNoBlockAndNoHalfPaste)
 {
     CFrame* table = nullptr;
     SweepEscapes(
@@ -125,6 +127,7 @@ TEST_F(PasteEscape, DISABLED_EachStopOfACellPasteLeavesNoBlockAndNoHalfPaste)
         [&] {
             ShowBody();
             table = Table(3, 4);
+            Settle(table);
         },
         [&] {
             MarkBlock(table, 0, 0, 0, 1);

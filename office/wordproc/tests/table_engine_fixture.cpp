@@ -55,6 +55,17 @@ CFrame* TableEngineView::Piece(int32_t id, int rows, int columns, CLine* line, i
     return frame;
 }
 
+void TableEngineView::Settle(const CFrame* tableFrame)
+{
+    for (CCellList* row = TableOf(tableFrame)->getFirstCellList(); row != nullptr; row = row->getNext()) {
+        for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            te().queueArrangeCell(cell);
+        }
+    }
+    te().adjustVerticalRedrawTable(1, 1);
+    te().relayoutTable(TableOf(tableFrame));
+}
+
 CFrame* TableEngineView::Table(int rows, int columns, int32_t id)
 {
     CFrame* frame = Piece(id, rows, columns, AllLines()[1], 0);

@@ -28,6 +28,10 @@ protected:
     CTableEngine& te() { return doc->tableEngine; }
     static CBCell* Cell(const CFrame* tableFrame, int row, int column);
     static CBTable* TableOf(const CFrame* tableFrame) { return static_cast<CBTable*>(tableFrame->m_pContent); }
+    // The table laid out as the engine lays it after a command: every cell fitted to its
+    // text, then the table through its anchor. The fixture's own first layout only breaks
+    // the cells' lines, so a stream taken before it would differ from any after a command.
+    void Settle(const CFrame* tableFrame);
     // The text of the cell's first line without its mark.
     static std::u16string Text(const CBCell* cell);
     // The cells the marking holds, by their text, one string a row.

@@ -73,6 +73,50 @@ void BackToTheCaretUnderTheFrame(CCmdEngine& engine)
     caret.update(caret.line, caret.column, CCaret::kCaret, 0, 0);
 }
 
+// Whether the frame's anchor entry stands before `start` in the same text.
+bool AnchoredBefore(FennikDoc* doc, const CFrame* frame, const CCharPos& start)
+{
+    CLine* line = frame->m_pAnchorLine;
+    CCharPos at;
+    if (line == nullptr || at.setCharPos(doc, line->getFrame(), line, frame->m_nAnchorPos) == 0 ||
+        at.frameId != start.frameId || at.noteId != start.noteId) {
+        return false;
+    }
+    return at.paraIndex < start.paraIndex || (at.paraIndex == start.paraIndex && at.paraColumn < start.paraColumn);
+}
+
+// A paste stopped after its text went in, taken out again. The layout may have moved a
+// wrapping frame's anchor out of the pasted run, up to its frame's first line: the run is
+// shorter by those, and each such anchor goes on its own, so that no character of the text
+// after the run goes in its place.
+void TakeOutStoppedPaste(FennikDoc* doc, const CCharPos& start, const CCharSetArray& entries)
+{
+    auto copyOf = [&](int i) -> CFrame* {
+        const CCharSet* c = entries.getCharSet(i);
+        return c->isAnchorLink() ? doc->frameList.getFrame(c->code) : nullptr;
+    };
+    int run = static_cast<int>(entries.count());
+    for (int i = 0; i < entries.n(); ++i) {
+        if (CFrame* copy = copyOf(i); copy != nullptr && AnchoredBefore(doc, copy, start)) {
+            --run;
+        }
+    }
+    CLocation back;
+    if (start.getLocation(doc, back) == 0) {
+        return;
+    }
+    TakeOutEntriesWithNotes(doc, back.line, back.index, run);
+    // What is left of the copies stands before the run.
+    int movedOnStartLine = 0;
+    for (int i = 0; i < entries.n(); ++i) {
+        if (CFrame* copy = copyOf(i); copy != nullptr && copy->m_pAnchorLine != nullptr) {
+            movedOnStartLine += copy->m_pAnchorLine == back.line && copy->m_nAnchorPos < back.index ? 1 : 0;
+            ErasedFrames::deleteUnrecorded(doc, copy->m_pAnchorLine, copy->m_nAnchorPos, 1);
+        }
+    }
+    doc->cmdEngine.caret.update(back.line, back.index - movedOnStartLine, CCaret::kCaret, 0, 0);
+}
+
 }  // namespace
 
 int FennikDoc::validatePasteText(int& created)
@@ -213,34 +257,37 @@ int FennikDoc::pasteText(void*, CDataTransfer* record)
         caret.show();
         return 0;
     }
-    // In body text the notes of pasted references come in with them.
-    if (frame->m_nType == CFrame::kBasic && line->m_nNoteNum == 0) {
-        for (CLineList* notes : {record->footnoteLines, record->endnoteLines}) {
-            if (notes != nullptr) {
-                record->resetTextInfoOfLines(this, notes, nullptr);
+    // From here the text stands: a paste cut short by the engine's stop, in its notes, its
+    // frames or its layout, is taken out again, so that it is not reported as failed while it
+    // stands. Frames already put back go with their entries; the rest with `copies`.
+    try {
+        // In body text the notes of pasted references come in with them.
+        if (frame->m_nType == CFrame::kBasic && line->m_nNoteNum == 0) {
+            for (CLineList* notes : {record->footnoteLines, record->endnoteLines}) {
+                if (notes != nullptr) {
+                    record->resetTextInfoOfLines(this, notes, nullptr);
+                }
+            }
+            if (!PasteNotesOfEntries(this, line, at, &entries[0], static_cast<int>(entries.count()), record)) {
+                TakeOutEntriesWithNotes(this, line, at, static_cast<int>(entries.count()));
+                caret.show();
+                return 0;
             }
         }
-        if (!PasteNotesOfEntries(this, line, at, &entries[0], static_cast<int>(entries.count()), record)) {
-            TakeOutEntriesWithNotes(this, line, at, static_cast<int>(entries.count()));
-            caret.show();
-            return 0;
+        record->resetParaOfLinePos(this, line, end.line);
+        if (copies != nullptr) {
+            for (CFrame* f = copies->frames->getFirst(); f != nullptr; f = copies->frames->getNext(f)) {
+                f->m_pPage = line->getPage();
+            }
+            copies->putBack(this, line, at, static_cast<int>(entries.count()));
         }
-    }
-    record->resetParaOfLinePos(this, line, end.line);
-    if (copies != nullptr) {
-        for (CFrame* f = copies->frames->getFirst(); f != nullptr; f = copies->frames->getNext(f)) {
-            f->m_pPage = line->getPage();
-        }
-        copies->putBack(this, line, at, static_cast<int>(entries.count()));
-    }
-    try {
         // Named before the layout, which may replace the lines.
         CCharPos after;
         after.setCharPos(this, end.line->getFrame(), end.line, end.index);
         caret.settleAt(this, end.line, end.index);
         RecordPaste(this, start, after);
     } catch (...) {
-        ErasedFrames::takeOutCutShortPaste(this, start, static_cast<int>(entries.count()));
+        TakeOutStoppedPaste(this, start, entries);
         throw;
     }
     MarkCaretFrameModified(caret);

@@ -95,12 +95,20 @@ int32_t CTableProc::stretchCellTextFrameHgt(FennikDoc* doc, CPage* page, CFrame*
         const CLine* first = cellFrame->getFirstLine();
         needed = first != nullptr ? first->m_nAscent + first->m_nDescent : 0;
     } else {
-        // Laid out in a frame as tall as it may be, so the text's own height shows.
-        const int32_t bottom = cellFrame->m_rcFrame.bottom;
-        cellFrame->m_rcFrame.bottom = cellFrame->m_rcFrame.top + kTallestCell + 1;
-        CTextProc::arrangeOnlyOneFrame(doc, cellFrame);
-        const int32_t text = CTextProc::getTextHeight(doc, cellFrame, 0);
-        cellFrame->m_rcFrame.bottom = bottom;
+        // Laid out in a frame as tall as it may be, so the text's own height shows. The
+        // bottom comes back however the layout ends: the engine's stop unwinds through it.
+        struct Stretched {
+            CFrame* frame;
+            int32_t bottom;
+            ~Stretched() { frame->m_rcFrame.bottom = bottom; }
+        };
+        int32_t text = 0;
+        {
+            const Stretched stretched{cellFrame, cellFrame->m_rcFrame.bottom};
+            cellFrame->m_rcFrame.bottom = cellFrame->m_rcFrame.top + kTallestCell + 1;
+            CTextProc::arrangeOnlyOneFrame(doc, cellFrame);
+            text = CTextProc::getTextHeight(doc, cellFrame, 0);
+        }
         needed = cellFrame->m_rcInner.top + cellFrame->m_rcInner.bottom + text;
         if (cellFrame->verticalAlign() != 0 && needed < cellFrame->edgeHeight()) {
             CTextProc::arrangeLinePos(doc, cellFrame, 0);

@@ -1,6 +1,8 @@
 // A recorded marking: its row entries kept, added and freed.
 #include "wordproc/tables/table_engine.h"
 
+#include <memory>
+
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/tables/table.h"
@@ -19,17 +21,18 @@ void CCellMarkingInfo::initData()
 
 int CCellMarkingInfo::addInfo(int32_t row, int32_t firstCol, int32_t cellCount)
 {
-    auto* entry = new Row;
+    // Owned until the list takes it: a stop while the list grows unwinds past the return.
+    std::unique_ptr<Row> entry(new Row);
     if (entry == nullptr) {
         return 0;
     }
     entry->row = row;
     entry->firstCol = firstCol;
     entry->cellCount = cellCount;
-    if (rows.Add(entry) == 0) {
-        delete entry;
+    if (rows.Add(entry.get()) == 0) {
         return 0;
     }
+    entry.release();
     rowCount = static_cast<int32_t>(rows.size());
     return 1;
 }

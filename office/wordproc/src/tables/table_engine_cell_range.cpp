@@ -1,6 +1,8 @@
 // Marked cells copied into a rectangular table for the clipboard, and copied cells' text
 // laid over the marked cells, repeated where the marking is larger.
 #include <algorithm>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "wordproc/app_static.h"
@@ -250,14 +252,9 @@ int CTableEngine::layCopiedCells(CBTable* source, bool recordUndo)
     if (sourceRows == 0 || cellMarkState == 0) {
         return 0;
     }
-    // Every copy is made before any cell changes.
-    std::vector<std::pair<CFrame*, CLineList*>> pasted;
-    auto dropCopies = [&] {
-        for (auto& p : pasted) {
-            delete p.second;
-        }
-        return 0;
-    };
+    // Every copy is made before any cell changes. Each is owned from the moment it is made,
+    // so that the engine's stop, which unwinds past every return, frees what is not laid in.
+    std::vector<std::pair<CFrame*, std::unique_ptr<CLineList>>> pasted;
     auto copyAndRecord = [&] {
         for (uint32_t i = 0; i < markFrameSets.size(); ++i) {
             const CCellList* from = source->getNthCellList(static_cast<int>(i % static_cast<uint32_t>(sourceRows)));
@@ -266,31 +263,40 @@ int CTableEngine::layCopiedCells(CBTable* source, bool recordUndo)
             int j = 0;
             for (const CElement* e = set->getFirst(); e != nullptr && cells > 0; e = set->getNext(e), ++j) {
                 const CBCell* cell = from->getCellOfCol(j % cells);
-                CLineList* lines = cell->m_pFrame != nullptr && cell->m_pFrame->getLineList() != nullptr
-                                       ? CTextProc::copyLineList(getDocument(), cell->m_pFrame->getLineList(), nullptr)
-                                       : nullptr;
+                std::unique_ptr<CLineList> lines(
+                    cell->m_pFrame != nullptr && cell->m_pFrame->getLineList() != nullptr
+                        ? CTextProc::copyLineList(getDocument(), cell->m_pFrame->getLineList(), nullptr)
+                        : nullptr);
                 if (lines == nullptr) {
                     return false;
                 }
-                pasted.emplace_back(e->frame, lines);
+                pasted.emplace_back(e->frame, std::move(lines));
                 // Queued before any cell changes, so that laying the texts in requests nothing.
                 queueArrangeCell(table_ops::CellOf(e->frame));
             }
         }
         return !recordUndo || clearMarkedCellText() != 0;
     };
+    // A paste that does not happen leaves the fitting queue as it found it: cells queued for
+    // it would be fitted to no change, or named after their table is gone.
+    const uint32_t queuedBefore = arrangeCells.size();
+    auto unqueue = [&] {
+        arrangeCells.RemoveAt(static_cast<int>(queuedBefore), static_cast<int>(arrangeCells.size() - queuedBefore));
+    };
     bool ready = false;
     try {
         ready = copyAndRecord();
     } catch (...) {
-        dropCopies();
+        unqueue();
         throw;
     }
     if (!ready) {
-        return dropCopies();
+        unqueue();
+        return 0;
     }
     CCaret* caret = getCaret();
-    for (auto& [frame, lines] : pasted) {
+    for (auto& [frame, owned] : pasted) {
+        CLineList* lines = owned.release();
         delete frame->getLineList();
         lines->m_pFrame = frame;
         frame->m_pContent = lines;

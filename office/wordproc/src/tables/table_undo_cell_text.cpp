@@ -1,6 +1,11 @@
 // The texts of marked cells taken out and given back, and the undo record of clearing them
 // (2006), which keeps the bookmarks and anchored frames those texts hold.
 #include "table_undo_steps.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "wordproc/bookmark.h"
 #include "wordproc/char_set.h"
 #include "wordproc/cmd_engine.h"
@@ -41,12 +46,11 @@ CLineList* EmptyTextLike(CFrame* frame)
     if (count == 0) {
         return nullptr;
     }
-    auto* list = new CLineList;
-    auto* line = list != nullptr ? new CLine : nullptr;
+    // Owned until whole: the engine's stop unwinds past the returns.
+    std::unique_ptr<CLineList> list(new CLineList);
+    std::unique_ptr<CLine> line(list != nullptr ? new CLine : nullptr);
     CCharSetArray* chars = line != nullptr ? line->charSets() : nullptr;
     if (chars == nullptr || chars->InsertAt(0, *last->getCharSet(count - 1)) == 0) {
-        delete line;
-        delete list;
         return nullptr;
     }
     line->m_nParaAttrID = last->m_nParaAttrID;
@@ -54,8 +58,8 @@ CLineList* EmptyTextLike(CFrame* frame)
     line->m_nBulletID = last->m_nBulletID;
     line->setStatus(CLine::kParaPosition, 3);
     line->setStatus(CLine::kDirty, 1);
-    list->insertAtTail(line);
-    return list;
+    list->insertAtTail(line.release());
+    return list.release();
 }
 
 // The list made the frame's text.
@@ -153,13 +157,8 @@ CCellTexts* CUndoEngine::collectCellTextInfo(CTableEngine* engine, const CCellMa
         return nullptr;
     }
     // Every empty text is made before any cell changes.
-    std::vector<std::pair<CBCell*, CLineList*>> made;
-    auto dropMade = [&] {
-        for (auto& entry : made) {
-            delete entry.second;
-        }
-        delete texts;
-    };
+    std::vector<std::pair<CBCell*, std::unique_ptr<CLineList>>> made;
+    auto dropMade = [&] { delete texts; };
     bool failed = false;
     bool walked = false;
     try {
@@ -179,12 +178,12 @@ CCellTexts* CUndoEngine::collectCellTextInfo(CTableEngine* engine, const CCellMa
                     return false;
                 }
             }
-            CLineList* empty = cell->m_pFrame != nullptr ? EmptyTextLike(cell->m_pFrame) : nullptr;
+            std::unique_ptr<CLineList> empty(cell->m_pFrame != nullptr ? EmptyTextLike(cell->m_pFrame) : nullptr);
             if (empty == nullptr) {
                 failed = true;
                 return false;
             }
-            made.emplace_back(cell, empty);
+            made.emplace_back(cell, std::move(empty));
             if (texts->rows.GetLast()->lists.Add(nullptr) == 0) {
                 failed = true;
                 return false;
@@ -205,9 +204,9 @@ CCellTexts* CUndoEngine::collectCellTextInfo(CTableEngine* engine, const CCellMa
     for (uint32_t r = 0; r < texts->rows.size(); ++r) {
         CCellTexts::Row* row = texts->rows.at(r);
         for (uint32_t i = 0; i < row->lists.size(); ++i, ++next) {
-            auto [cell, empty] = made[next];
+            auto& [cell, empty] = made[next];
             row->lists.insert(i, cell->m_pFrame->getLineList());
-            GiveText(cell->m_pFrame, empty);
+            GiveText(cell->m_pFrame, empty.release());
         }
     }
     return texts;
