@@ -15,6 +15,7 @@
 #include "wordproc/app_static.h"
 #include "wordproc/data_transfer.h"
 #include "wordproc/draw_unit.h"
+#include "wordproc/drawing/image_object.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -265,6 +266,73 @@ TEST_F(PasteFrames, OneFrameAtACaretGoesIntoTheTextTwoStayFloating)
     EXPECT_EQ(Frames(), framesBefore) << "both pasted frames taken out";
     ASSERT_EQ(e().OnRedo(&painter), 1);
     EXPECT_EQ(Frames(), framesPasted);
+}
+
+// One frame copied and pasted at a caret: a picture at an offset from what places it stays
+// floating and selected; a picture at no offset, or another object at one, goes into the
+// text. Each paste undoes to the stream byte for byte and redoes.
+TEST_F(PasteFrames, APictureAtAnOffsetStaysFloatingAtACaret)
+{
+    struct Case {
+        const char* name;
+        bool picture;
+        int32_t offsetX;
+        int32_t offsetY;
+        bool floating;
+    };
+    const Case cases[] = {
+        {"picture offset across", true, 300, 0, true},
+        {"picture offset down", true, 0, -200, true},
+        {"picture at no offset", true, 0, 0, false},
+        {"rectangle offset", false, 300, 300, false},
+    };
+    Show({u"one two", u"three"}, 96, 100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFrame* source = nullptr;
+        if (c.picture) {
+            source = new CImageObject();
+            source->m_flags[1] |= CImageObject::kPictureFrameBit;
+            source->m_pPage = doc->getEditingPage(1);
+            source->m_nPageNum = 1;
+            source->m_rcFrame = BRect(2000, 3000, 2600, 3400);
+            ASSERT_NE(doc->assignFrameId(source), 0u);
+            doc->frameList.insertAtTail(source);
+        } else {
+            source = Floating(BRect(2000, 3000, 2600, 3400));
+        }
+        source->m_nOffsetX = c.offsetX;
+        source->m_nOffsetY = c.offsetY;
+        SelectFrames({source});
+        ASSERT_EQ(e().OnEditCopy(), 1);
+        e().selFrames->removeAll(0);
+        e().setTextMode(0);
+        CaretAt(4);
+        undo().resetUndoData();
+        const std::string before = Stream();
+        const int frames = doc->frameList.count();
+        ASSERT_EQ(Paste(), 1);
+        EXPECT_EQ(doc->frameList.count(), frames + 1);
+        const CLocation at = At(4);
+        const CCharSet* entry = at.line->getCharSet(at.index);
+        const bool inText = entry != nullptr && entry->isAnchorLink();
+        EXPECT_EQ(inText, !c.floating) << "into the text";
+        if (c.floating) {
+            ASSERT_EQ(Selected().size(), 1u);
+            EXPECT_FALSE(Selected()[0]->isInline());
+            EXPECT_NE(Selected()[0], source);
+            EXPECT_NE(e().editMode, CCmdEngine::kTextEditMode);
+        }
+        const std::string pasted = Stream();
+        const std::string framesPasted = Frames();
+        ASSERT_EQ(e().OnUndo(&painter), 1);
+        EXPECT_TRUE(Stream() == before);
+        EXPECT_EQ(doc->frameList.count(), frames);
+        ASSERT_EQ(e().OnRedo(&painter), 1);
+        EXPECT_TRUE(Stream() == pasted);
+        EXPECT_EQ(Frames(), framesPasted);
+        ASSERT_EQ(e().OnUndo(&painter), 1);
+    }
 }
 
 // Every heap request of a copy of frames refused in turn: a refused copy keeps the old

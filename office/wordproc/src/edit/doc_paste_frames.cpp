@@ -88,6 +88,14 @@ void TakeBackPasted(FennikDoc* doc, CFrameSet& selection, CFrameList& target)
     }
 }
 
+// A picture standing at an offset from what places it keeps that place: pasted alone it
+// stays floating, even at a caret.
+bool IsOffsetPicture(const CFrameList& frames)
+{
+    const CFrame* first = frames.getFirst();
+    return frames.count() == 1 && first->isPictureFrame() && (first->m_nOffsetX != 0 || first->m_nOffsetY != 0);
+}
+
 // The frames anchored in the pasted frames' texts, joined to the document's list on the
 // pasted page; taken out and deleted again unless the paste keeps them.
 class AnchoredCopies {
@@ -182,11 +190,12 @@ int FennikDoc::pasteFrame(void*, CDataTransfer* record, BPoint* point)
     frames->setPage(page, 7);
     record->resetDataOfFrames(this, frames, record->frameList != nullptr ? record->frameList->getFirst() : nullptr);
     AnchoredCopies anchored(*this);
-    if (caret.status != CCaret::kNone && isSlideDoc()) {
+    const bool floating = IsOffsetPicture(*frames);
+    if ((caret.status != CCaret::kNone && isSlideDoc()) || floating) {
         engine.setArrowMode();
     }
     const bool one = frames->count() == 1;
-    const bool inText = caret.status != CCaret::kNone && one;
+    const bool inText = caret.status != CCaret::kNone && one && !floating;
     if (inText) {
         if (caret.status == CCaret::kSelection && caret.hasMarkingData() != 0 && caret.deleteMarkData(1) == 0) {
             return 0;
