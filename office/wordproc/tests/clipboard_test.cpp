@@ -13,6 +13,7 @@
 #include "rt/engine_context.h"
 #include "rt/mem_pool_seams.h"
 #include "rt/try_frame.h"
+#include "anchor_lines_judge.h"
 #include "typing_fixture.h"
 #include "wordproc/app_static.h"
 #include "wordproc/data_transfer.h"
@@ -507,6 +508,96 @@ TEST_F(Clipboard, TextPastedOnASlideWithoutACaretGetsACentredBox)
     ASSERT_EQ(engine().OnUndo(nullptr), 1);
     EXPECT_EQ(doc->frameList.count(), frames);
     doc->docFlags &= ~FennikDoc::kSlideDoc;
+}
+
+// The engine's own text pasted without a caret: on a slide into a box of its own; elsewhere
+// at the anchor of the selected frame, or at the caret brought back when nothing is
+// selected; nothing with a selected frame that has no anchor. Undo all gives the stream
+// back byte for byte, redo all the pasted one.
+TEST_F(Clipboard, ANativePasteWithoutACaretFindsItsPlace)
+{
+    enum Place { kSlide, kSelectedAnchored, kNothingSelected, kSelectedWithoutAnchor };
+    const struct {
+        const char* name;
+        Place place;
+        int pasted;
+    } rows[] = {
+        {"on a slide", kSlide, 1},
+        {"at the selected frame's anchor", kSelectedAnchored, 1},
+        {"at the caret brought back", kNothingSelected, 1},
+        {"a selected frame without an anchor", kSelectedWithoutAnchor, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // The frames of the row before stand on lines a new start frees.
+        while (CFrame* left = doc != nullptr ? doc->frameList.getFirst() : nullptr) {
+            doc->frameList.unLink(left);
+            delete left;
+        }
+        Start({u"one two", u"three"});
+        Select(4, 7);
+        ASSERT_EQ(engine().OnEditCopy(), 1);
+        caret().update(At(2), CCaret::kCaret, 0, 0);
+        const std::u16string textBefore = BodyText();
+        CFrame* frame = nullptr;
+        if (row.place == kSelectedAnchored || row.place == kSelectedWithoutAnchor) {
+            frame = new CFrame();
+            frame->m_nType = CFrame::kRect;
+            frame->m_pPage = doc->getEditingPage(1);
+            frame->m_nPageNum = 1;
+            frame->m_rcFrame = BRect(3000, 3000, 3600, 3400);
+            ASSERT_NE(doc->assignFrameId(frame), 0u);
+            doc->frameList.insertAtTail(frame);
+            if (row.place == kSelectedAnchored) {
+                frame->makeAnchorNode();
+                FreshLayout();
+                ASSERT_NE(frame->m_pAnchorLine, nullptr);
+                ASSERT_EQ(AnchorLineProblems(doc), "");
+            }
+            engine().setArrowMode();
+            engine().selFrames->removeAll(0);
+            engine().selFrames->insertAtTail(frame);
+        }
+        if (row.place == kSlide) {
+            doc->docFlags |= FennikDoc::kSlideDoc;
+            caret().update(nullptr, 0, CCaret::kNone, 0, 0);
+        }
+        caret().setCaretStatus(CCaret::kNone);
+        const int frames = doc->frameList.count();
+        undo().resetUndoData();
+        const std::string before = Stream();
+        ASSERT_EQ(Paste(), row.pasted);
+        if (row.pasted == 0) {
+            EXPECT_TRUE(Stream() == before);
+            EXPECT_EQ(undo().isUndoAvailable(), 0);
+            continue;
+        }
+        EXPECT_EQ(caret().status, CCaret::kCaret);
+        switch (row.place) {
+            case kSlide: {
+                ASSERT_EQ(doc->frameList.count(), frames + 1);
+                CFrame* box = doc->frameList.getLast();
+                EXPECT_EQ(box->m_nType, CFrame::kTextBox);
+                EXPECT_EQ(caret().line->getFrame(), box);
+                EXPECT_EQ(BodyText(), textBefore) << "the body untouched";
+                BString text;
+                box->extractText(text);
+                EXPECT_EQ(Utf8(std::u16string(reinterpret_cast<const char16_t*>(text.unicode()), text.length())),
+                          "two\r\n");
+                break;
+            }
+            case kSelectedAnchored: {
+                const CCharSet* after = caret().line->getCharSet(caret().column);
+                ASSERT_NE(after, nullptr);
+                EXPECT_TRUE(after->isAnchorLink()) << "the text goes in before the anchor";
+                EXPECT_EQ(engine().selFrames->getFirstFrame(), nullptr);
+                break;
+            }
+            default: EXPECT_EQ(BodyText(), u"ontwoe two\nthree\n"); break;
+        }
+        ExpectUndoAllAndRedoAll(before, row.name);
+        doc->docFlags &= ~FennikDoc::kSlideDoc;
+    }
 }
 
 // A column block of rows, each ending with its line end, as the clipboard.

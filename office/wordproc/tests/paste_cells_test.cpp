@@ -184,6 +184,67 @@ TEST_F(PasteCells, DeletingMarkedCellsUndoesAndRedoesWhole)
     EXPECT_EQ(Texts(table), texts);
 }
 
+// Text pasted over marked cells, the engine's own and the platform's: the marked cells lose
+// their texts and the text goes into the first of them. Undo all gives the stream and the
+// text export back byte for byte, redo all the pasted ones; over a locked cell nothing.
+TEST_F(PasteCells, TextPastedOverMarkedCellsGoesIntoTheFirst)
+{
+    ShowBody();
+    CFrame* table = Table(3, 4);
+    Settle(table);
+    const std::u16string platform = u"pf";
+    for (const bool native : {true, false}) {
+        SCOPED_TRACE(native ? "the engine's text" : "platform text");
+        std::u16string text = platform;
+        if (native) {
+            CLine* body = FirstLineOfPage(1);
+            caret().update(body, 0, CCaret::kCaret, 0, 0);
+            CCharPos anchor;
+            ASSERT_EQ(anchor.setCharPos(doc, body->getFrame(), body, 3), 1);
+            ASSERT_EQ(caret().selectFrom(anchor), 1);
+            ASSERT_EQ(e().OnEditCopy(), 1);
+            BArray<uint16_t> copied;
+            ASSERT_EQ(AppStatic().clipboard->extractText(copied), 1);
+            text.assign(reinterpret_cast<const char16_t*>(copied.data()), copied.count());
+        }
+        caret().setCaretStatus(CCaret::kNone);
+        MarkBlock(table, 2, 2, 2, 3);
+        undo().resetUndoData();
+        const std::string texts = Texts(table);
+        const std::string before = Saved();
+        const auto paste = [&] {
+            return native ? e().OnEditPaste(&painter, nullptr, 0, 0)
+                          : e().OnEditPaste(&painter, reinterpret_cast<const uint16_t*>(platform.data()), 0,
+                                            static_cast<int>(platform.size()));
+        };
+        ASSERT_EQ(paste(), 1);
+        EXPECT_EQ(Text(Cell(table, 2, 2)), text);
+        EXPECT_EQ(Text(Cell(table, 2, 3)), u"") << "the other marked cell cleared";
+        EXPECT_EQ(Text(Cell(table, 1, 2)), u"r1c2");
+        EXPECT_EQ(caret().status, CCaret::kCaret);
+        EXPECT_EQ(caret().line->getFrame(), Cell(table, 2, 2)->m_pFrame);
+        const std::string after = Saved();
+        while (undo().isUndoAvailable() != 0) {
+            ASSERT_EQ(e().OnUndo(&painter), 1);
+        }
+        EXPECT_EQ(Saved(), before);
+        EXPECT_EQ(Texts(table), texts);
+        while (undo().isRedoAvailable() != 0) {
+            ASSERT_EQ(e().OnRedo(&painter), 1);
+        }
+        EXPECT_EQ(Saved(), after);
+        while (undo().isUndoAvailable() != 0) {
+            ASSERT_EQ(e().OnUndo(&painter), 1);
+        }
+        caret().setCaretStatus(CCaret::kNone);
+        MarkBlock(table, 2, 2, 2, 3);
+        Cell(table, 2, 3)->m_flags |= CBCell::kLocked;
+        EXPECT_EQ(paste(), 0) << "a locked cell in the marking";
+        EXPECT_EQ(Texts(table), texts);
+        Cell(table, 2, 3)->m_flags &= static_cast<uint8_t>(~CBCell::kLocked);
+    }
+}
+
 // Copied cells pasted over a marking that holds a locked cell paste nothing. (With nothing
 // marked they paste as a table of their own: PasteTables.)
 TEST_F(PasteCells, OverALockedMarkingNothingIsPasted)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "anchor_lines_judge.h"
 #include "engine_view_fixture.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool_seams.h"
@@ -14,6 +15,7 @@
 #include "wordproc/app_static.h"
 #include "wordproc/data_transfer.h"
 #include "wordproc/draw_unit.h"
+#include "wordproc/drawing/image_object.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -59,10 +61,42 @@ protected:
         return out;
     }
     int Paste() { return e().OnEditPaste(&painter, nullptr, 0, 0); }
+    // A floating text box whose one line "ab" holds an anchored object between its letters.
+    CFrame* BoxHoldingAnObject(CFrame*& inner)
+    {
+        CFrame* box = Floating(BRect(2000, 3000, 5000, 4500));
+        box->m_nType = CFrame::kTextBox;
+        auto* lines = new CLineList();
+        lines->m_pFrame = box;
+        box->m_pContent = lines;
+        auto* line = new CLine();
+        for (const uint16_t code : {u'a', u'b', u'\n'}) {
+            line->charSets()->Add(CCharSet(code, 0, 0, 0));
+        }
+        lines->insertAtTail(line);
+        inner = Floating(BRect(2100, 3100, 2300, 3300));
+        inner->m_flags[1] = 1;
+        inner->m_pAnchorLine = line;
+        inner->m_nAnchorPos = 1;
+        line->charSets()->InsertAt(1, CCharSet(inner->anchorId(), 0, CCharSet::kAnchor, 0));
+        line->setStatus(CLine::kAnchors, 1);
+        return box;
+    }
+    std::vector<CFrame*> Boxes() const
+    {
+        std::vector<CFrame*> out;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            if (f->m_nType == CFrame::kTextBox) {
+                out.push_back(f);
+            }
+        }
+        return out;
+    }
     // Every heap request of a paste of the clipboard's one frame refused in turn, answered
-    // with null and unwound by the engine's stop: the frame is pasted and undoes whole, or
-    // the stream, the frames and the history are as they were.
-    void SweepRefusedPastes(bool atACaret)
+    // with null and unwound by the engine's stop: the frame (and the `added` - 1 objects
+    // anchored in its text) is pasted and undoes whole, or the stream, the frames and the
+    // history are as they were.
+    void SweepRefusedPastes(bool atACaret, int added = 1)
     {
         undo().resetUndoData();
         for (long n = 1;; ++n) {
@@ -86,9 +120,9 @@ protected:
                 EXPECT_EQ(undo().isUndoAvailable(), 0) << "request " << n;
             } else if (undo().isUndoAvailable() == 0) {
                 // A step that could not be stored clears the history: the paste stands.
-                EXPECT_EQ(doc->frameList.count(), frames + 1) << "request " << n;
+                EXPECT_EQ(doc->frameList.count(), frames + added) << "request " << n;
             } else {
-                EXPECT_EQ(doc->frameList.count(), frames + 1) << "request " << n;
+                EXPECT_EQ(doc->frameList.count(), frames + added) << "request " << n;
                 ASSERT_EQ(e().OnUndo(&painter), 1) << "request " << n;
                 EXPECT_TRUE(Stream() == before) << "request " << n;
                 EXPECT_EQ(doc->frameList.count(), frames) << "request " << n;
@@ -234,6 +268,73 @@ TEST_F(PasteFrames, OneFrameAtACaretGoesIntoTheTextTwoStayFloating)
     EXPECT_EQ(Frames(), framesPasted);
 }
 
+// One frame copied and pasted at a caret: a picture at an offset from what places it stays
+// floating and selected; a picture at no offset, or another object at one, goes into the
+// text. Each paste undoes to the stream byte for byte and redoes.
+TEST_F(PasteFrames, APictureAtAnOffsetStaysFloatingAtACaret)
+{
+    struct Case {
+        const char* name;
+        bool picture;
+        int32_t offsetX;
+        int32_t offsetY;
+        bool floating;
+    };
+    const Case cases[] = {
+        {"picture offset across", true, 300, 0, true},
+        {"picture offset down", true, 0, -200, true},
+        {"picture at no offset", true, 0, 0, false},
+        {"rectangle offset", false, 300, 300, false},
+    };
+    Show({u"one two", u"three"}, 96, 100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFrame* source = nullptr;
+        if (c.picture) {
+            source = new CImageObject();
+            source->m_flags[1] |= CImageObject::kPictureFrameBit;
+            source->m_pPage = doc->getEditingPage(1);
+            source->m_nPageNum = 1;
+            source->m_rcFrame = BRect(2000, 3000, 2600, 3400);
+            ASSERT_NE(doc->assignFrameId(source), 0u);
+            doc->frameList.insertAtTail(source);
+        } else {
+            source = Floating(BRect(2000, 3000, 2600, 3400));
+        }
+        source->m_nOffsetX = c.offsetX;
+        source->m_nOffsetY = c.offsetY;
+        SelectFrames({source});
+        ASSERT_EQ(e().OnEditCopy(), 1);
+        e().selFrames->removeAll(0);
+        e().setTextMode(0);
+        CaretAt(4);
+        undo().resetUndoData();
+        const std::string before = Stream();
+        const int frames = doc->frameList.count();
+        ASSERT_EQ(Paste(), 1);
+        EXPECT_EQ(doc->frameList.count(), frames + 1);
+        const CLocation at = At(4);
+        const CCharSet* entry = at.line->getCharSet(at.index);
+        const bool inText = entry != nullptr && entry->isAnchorLink();
+        EXPECT_EQ(inText, !c.floating) << "into the text";
+        if (c.floating) {
+            ASSERT_EQ(Selected().size(), 1u);
+            EXPECT_FALSE(Selected()[0]->isInline());
+            EXPECT_NE(Selected()[0], source);
+            EXPECT_NE(e().editMode, CCmdEngine::kTextEditMode);
+        }
+        const std::string pasted = Stream();
+        const std::string framesPasted = Frames();
+        ASSERT_EQ(e().OnUndo(&painter), 1);
+        EXPECT_TRUE(Stream() == before);
+        EXPECT_EQ(doc->frameList.count(), frames);
+        ASSERT_EQ(e().OnRedo(&painter), 1);
+        EXPECT_TRUE(Stream() == pasted);
+        EXPECT_EQ(Frames(), framesPasted);
+        ASSERT_EQ(e().OnUndo(&painter), 1);
+    }
+}
+
 // Every heap request of a copy of frames refused in turn: a refused copy keeps the old
 // clipboard; nothing leaks.
 TEST_F(PasteFrames, ARefusedRequestAtEachStepOfACopyKeepsTheOldClipboard)
@@ -278,29 +379,13 @@ TEST_F(PasteFrames, ARefusedRequestAtEachStepOfAPasteLosesNothing)
     SweepRefusedPastes(false);
 }
 
-// A text box whose text holds an anchored object, copied and pasted (floating, and into the
-// text at a caret): the copy's anchor names an object of its own, anchored in the copy's line.
-// Disabled: the copy's entry still names the source box's object (one frame anchored in two
-// boxes), and no copy of the object is made.
-TEST_F(PasteFrames, DISABLED_ACopiedBoxCarriesItsOwnAnchoredObject)
+// A copied text box whose text holds an anchored object, pasted floating and into the text
+// at a caret: each copy's anchor names an object of its own, anchored in the copy's line.
+TEST_F(PasteFrames, ACopiedBoxCarriesItsOwnAnchoredObject)
 {
     Show({u"one two"}, 96, 100);
-    CFrame* box = Floating(BRect(2000, 3000, 5000, 4500));
-    box->m_nType = CFrame::kTextBox;
-    auto* lines = new CLineList();
-    lines->m_pFrame = box;
-    box->m_pContent = lines;
-    auto* line = new CLine();
-    for (const uint16_t code : {u'a', u'b', u'\n'}) {
-        line->charSets()->Add(CCharSet(code, 0, 0, 0));
-    }
-    lines->insertAtTail(line);
-    CFrame* inner = Floating(BRect(2100, 3100, 2300, 3300));
-    inner->m_flags[1] = 1;
-    inner->m_pAnchorLine = line;
-    inner->m_nAnchorPos = 1;
-    line->charSets()->InsertAt(1, CCharSet(inner->anchorId(), 0, CCharSet::kAnchor, 0));
-    line->setStatus(CLine::kAnchors, 1);
+    CFrame* inner = nullptr;
+    CFrame* box = BoxHoldingAnObject(inner);
     SelectFrames({box});
     ASSERT_EQ(e().OnEditCopy(), 1);
     for (const bool atACaret : {false, true}) {
@@ -312,22 +397,59 @@ TEST_F(PasteFrames, DISABLED_ACopiedBoxCarriesItsOwnAnchoredObject)
         } else {
             SelectFrames({});
         }
+        const std::vector<CFrame*> boxesBefore = Boxes();
         const int before = doc->frameList.count();
         ASSERT_EQ(Paste(), 1);
         EXPECT_EQ(doc->frameList.count(), before + 2) << "the box and its object";
-        CFrame* pasted = nullptr;
-        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
-            pasted = f->m_nType == CFrame::kTextBox && f != box ? f : pasted;
-        }
-        ASSERT_NE(pasted, nullptr);
+        const std::vector<CFrame*> boxes = Boxes();
+        ASSERT_EQ(boxes.size(), boxesBefore.size() + 1);
+        CFrame* pasted = boxes.back();
         CLine* copied = pasted->getFirstLine();
         const CCharSet* entry = copied->getCharSet(1);
         ASSERT_TRUE(entry != nullptr && entry->isAnchorLink());
         CFrame* object = entry->getFrame(doc);
         ASSERT_NE(object, nullptr);
         EXPECT_NE(object, inner);
+        EXPECT_NE(object->m_nID, inner->m_nID);
         EXPECT_EQ(object->m_pAnchorLine, copied);
+        EXPECT_EQ(object->m_nPageNum, pasted->m_nPageNum);
+        EXPECT_EQ(AnchorLineProblems(doc), "");
     }
+}
+
+// The source box deleted after the paste, then the pasted one, each one undo step: every
+// frame's anchor line stays live and names its entry at each step, and undoing both gives
+// the stream back byte for byte at each step.
+TEST_F(PasteFrames, DeletingEitherBoxLeavesTheOthersObjectStanding)
+{
+    Show({u"one two"}, 96, 100);
+    CFrame* inner = nullptr;
+    CFrame* box = BoxHoldingAnObject(inner);
+    SelectFrames({box});
+    ASSERT_EQ(e().OnEditCopy(), 1);
+    SelectFrames({});
+    ASSERT_EQ(Paste(), 1);
+    CFrame* pasted = Selected().at(0);
+    undo().resetUndoData();
+    std::vector<std::string> streams{Stream()};
+    for (CFrame* gone : {box, pasted}) {
+        SelectFrames({gone});
+        ASSERT_EQ(e().OnEditClear(nullptr), 1);
+        ASSERT_EQ(AnchorLineProblems(doc), "");
+        streams.push_back(Stream());
+    }
+    EXPECT_EQ(Boxes().size(), 0u);
+    for (size_t k = streams.size() - 1; k > 0; --k) {
+        ASSERT_EQ(e().OnUndo(&painter), 1) << "undo " << k;
+        EXPECT_EQ(AnchorLineProblems(doc), "") << "undo " << k;
+        EXPECT_TRUE(Stream() == streams[k - 1]) << "undo " << k;
+    }
+    for (CFrame* b : Boxes()) {
+        const CCharSet* entry = b->getFirstLine()->getCharSet(1);
+        ASSERT_TRUE(entry != nullptr && entry->isAnchorLink());
+        EXPECT_NE(entry->getFrame(doc), nullptr) << "box " << b->m_nID << " names a live object";
+    }
+    EXPECT_EQ(Boxes().size(), 2u);
 }
 
 // The same sweep over a frame pasted into the text at a caret.
@@ -337,6 +459,22 @@ TEST_F(PasteFrames, ARefusedRequestAtEachStepOfAPasteIntoTheTextLosesNothing)
     SelectFrames({Floating(BRect(2000, 3000, 4000, 4500))});
     ASSERT_EQ(e().OnEditCopy(), 1);
     SweepRefusedPastes(true);
+}
+
+// The same sweeps over a box holding an anchored object: a refused paste leaves no copy of
+// the object behind, floating or at a caret.
+TEST_F(PasteFrames, ARefusedRequestAtEachStepOfABoxsPasteLeavesNoObjectBehind)
+{
+    Show({u"one two"}, 96, 100);
+    CFrame* inner = nullptr;
+    SelectFrames({BoxHoldingAnObject(inner)});
+    ASSERT_EQ(e().OnEditCopy(), 1);
+    for (const bool atACaret : {false, true}) {
+        SCOPED_TRACE(atACaret ? "into the text at a caret" : "floating");
+        SelectFrames({});
+        SweepRefusedPastes(atACaret, 2);
+        EXPECT_EQ(AnchorLineProblems(doc), "");
+    }
 }
 
 }  // namespace

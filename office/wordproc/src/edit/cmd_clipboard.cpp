@@ -137,9 +137,18 @@ int CopySelectedFrames(FennikDoc* doc, CCmdEngine& engine, CDataTransfer& record
         }
     } else {
         record.kind = CDataTransfer::kCopiedFrames;
-        if (engine.selFrames->copy2FrameList(doc, record.copiedFrames, &record) == 0) {
+        // The objects anchored in the copied frames' texts are copied too: a pasted box
+        // naming the source's object would anchor one frame in two boxes.
+        record.ownsFrameList = 1;
+        record.frameList = new CFrameList();
+        if (record.frameList == nullptr || engine.selFrames->copy2FrameList(doc, record.copiedFrames, &record) == 0) {
             return 0;
         }
+        if (CopyPictures(doc, record.frameList, record) == 0) {
+            return 0;
+        }
+        record.frameList->setPage(nullptr, 0);
+        DropEmptyReceivers(record);
         if (record.copiedFrames->count() == 1) {
             // One frame pastes floating wherever it stood.
             record.copiedFrames->getFirst()->m_flags[1] &= static_cast<uint8_t>(~0x3);

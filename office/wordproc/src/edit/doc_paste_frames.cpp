@@ -2,6 +2,7 @@
 // caret into the text, others floating on the page (moved off equal frames), cells over
 // the marked cells.
 #include <memory>
+#include <vector>
 
 #include "wordproc/app_config.h"
 #include "wordproc/app_static.h"
@@ -87,6 +88,50 @@ void TakeBackPasted(FennikDoc* doc, CFrameSet& selection, CFrameList& target)
     }
 }
 
+// A picture standing at an offset from what places it keeps that place: pasted alone it
+// stays floating, even at a caret.
+bool IsOffsetPicture(const CFrameList& frames)
+{
+    const CFrame* first = frames.getFirst();
+    return frames.count() == 1 && first->isPictureFrame() && (first->m_nOffsetX != 0 || first->m_nOffsetY != 0);
+}
+
+// The frames anchored in the pasted frames' texts, joined to the document's list on the
+// pasted page; taken out and deleted again unless the paste keeps them.
+class AnchoredCopies {
+public:
+    explicit AnchoredCopies(FennikDoc& doc) : doc_(doc) {}
+    AnchoredCopies(const AnchoredCopies&) = delete;
+    AnchoredCopies& operator=(const AnchoredCopies&) = delete;
+    ~AnchoredCopies()
+    {
+        for (CFrame* frame : joined_) {
+            doc_.frameList.unLink(frame);
+            doc_.releaseFrameId(frame->m_nID);
+            delete frame;
+        }
+    }
+    void join(CFrameList* frames, CPage* page)
+    {
+        if (frames == nullptr) {
+            return;
+        }
+        joined_.reserve(static_cast<size_t>(frames->count()));
+        frames->setPage(page, 7);
+        while (CFrame* frame = frames->getFirst()) {
+            frames->unLink(frame);
+            joined_.push_back(frame);
+            doc_.frameList.insertAtTail(frame);
+        }
+    }
+    // Whatever takes the pasted frames out from now on takes these with them.
+    void keep() { joined_.clear(); }
+
+private:
+    FennikDoc& doc_;
+    std::vector<CFrame*> joined_;
+};
+
 }  // namespace
 
 void FennikDoc::adjustFramePosition(CPage* page, CFrame* frame)
@@ -144,15 +189,13 @@ int FennikDoc::pasteFrame(void*, CDataTransfer* record, BPoint* point)
     }
     frames->setPage(page, 7);
     record->resetDataOfFrames(this, frames, record->frameList != nullptr ? record->frameList->getFirst() : nullptr);
-    if (record->frameList != nullptr) {
-        // Frames anchored inside the pasted ones join the document's.
-        frameList.insertAtTail(record->frameList);
-    }
-    if (caret.status != CCaret::kNone && isSlideDoc()) {
+    AnchoredCopies anchored(*this);
+    const bool floating = IsOffsetPicture(*frames);
+    if ((caret.status != CCaret::kNone && isSlideDoc()) || floating) {
         engine.setArrowMode();
     }
     const bool one = frames->count() == 1;
-    const bool inText = caret.status != CCaret::kNone && one;
+    const bool inText = caret.status != CCaret::kNone && one && !floating;
     if (inText) {
         if (caret.status == CCaret::kSelection && caret.hasMarkingData() != 0 && caret.deleteMarkData(1) == 0) {
             return 0;
@@ -174,11 +217,13 @@ int FennikDoc::pasteFrame(void*, CDataTransfer* record, BPoint* point)
         if (AppStatic().noUndo == 0 && undo == nullptr) {
             return 0;
         }
+        anchored.join(record->frameList, page);
         frames->unLink(frame);
         if (engine.anchorOneFrame(at.line, at.index, frame, 0, 1) == 0) {
             frames->insertAtTail(frame);
             return 0;
         }
+        anchored.keep();
         frame->m_flags2 |= kAddedFrameBit;
         engine.setTextMode(0);
         CCharPos end = start;
@@ -212,6 +257,7 @@ int FennikDoc::pasteFrame(void*, CDataTransfer* record, BPoint* point)
     CFrameList& target = (viewFlags & kMasterEditing) != 0 ? masterFrameList : frameList;
     BRect bounds;
     frames->getFrameListRect(bounds);
+    anchored.join(record->frameList, page);
     try {
         while (CFrame* frame = frames->getFirst()) {
             if (selection->insertAtTail(frame) == 0) {
@@ -232,6 +278,7 @@ int FennikDoc::pasteFrame(void*, CDataTransfer* record, BPoint* point)
             TakeBackPasted(this, *selection, target);
             return 0;
         }
+        anchored.keep();
     } catch (...) {
         TakeBackPasted(this, *selection, target);
         throw;

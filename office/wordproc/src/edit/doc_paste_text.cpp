@@ -117,24 +117,81 @@ void TakeOutStoppedPaste(FennikDoc* doc, const CCharPos& start, const CCharSetAr
     doc->cmdEngine.caret.update(back.line, back.index - movedOnStartLine, CCaret::kCaret, 0, 0);
 }
 
-}  // namespace
+// Marked cells take a text paste in place of their texts: they are cleared and the caret
+// goes to the start of the first one. -1 when no cells are marked; 0 when a marked cell is
+// locked or the clearing fails.
+int PlaceOverMarkedCells(FennikDoc& doc)
+{
+    CTableEngine& tables = doc.tableEngine;
+    CCmdEngine& engine = doc.cmdEngine;
+    if (tables.cellMarkState != 1) {
+        return -1;
+    }
+    const CFrameSet* firstRow = tables.markFrameSets.count() > 0 ? tables.markFrameSets.at(0) : nullptr;
+    CFrame* first = firstRow != nullptr ? firstRow->getFirstFrame() : nullptr;
+    if (tables.isCellLockOfMarking() != 0 || engine.processOnEditClear(nullptr, 0) == 0) {
+        return 0;
+    }
+    if (first != nullptr && first->getFirstLine() != nullptr) {
+        engine.clearAllStatus();
+        engine.setTextMode(0);
+        engine.caret.update(first->getFirstLine(), 0, CCaret::kCaret, 1, 0);
+    }
+    return 1;
+}
 
-int FennikDoc::validatePasteText(int& created)
+// Without a caret outside the slide editor, the engine's own text goes to the anchor of the
+// selected frame, or to the caret brought back when nothing is selected. 0 when neither
+// gives a caret.
+int CaretForNativeText(CCmdEngine& engine)
+{
+    CCaret& caret = engine.caret;
+    CFrame* selected = engine.selFrames != nullptr ? engine.selFrames->getFirstFrame() : nullptr;
+    if (selected != nullptr) {
+        CLine* anchor = selected->m_pAnchorLine;
+        if (anchor == nullptr) {
+            return 0;
+        }
+        engine.selFrames->removeAll(0);
+        engine.setTextMode(0);
+        caret.update(anchor, selected->m_nAnchorPos, CCaret::kCaret, 1, 0);
+        return 1;
+    }
+    engine.setTextMode(1);
+    return caret.status == CCaret::kCaret ? 1 : 0;
+}
+
+// The place a text paste goes (marked cells, a marked range deleted, the caret under a
+// selected frame, a box made on a slide); `native` for the engine's own text. 1 when the
+// caret then stands where the text goes in, or 0.
+int FindTextPastePlace(FennikDoc& doc, bool native, int& created)
 {
     created = 0;
-    CCaret& caret = cmdEngine.caret;
+    if (const int cells = PlaceOverMarkedCells(doc); cells >= 0) {
+        return cells;
+    }
+    CCaret& caret = doc.cmdEngine.caret;
     switch (caret.status) {
         case CCaret::kNone:
-            if (!isSlideDoc()) {
-                return 1;
+            if (doc.isSlideDoc()) {
+                created = doc.createPasteTextFrame();
+                return created;
             }
-            created = createPasteTextFrame();
-            return created;
+            return native ? CaretForNativeText(doc.cmdEngine) : 1;
         case CCaret::kSelection: return caret.hasMarkingData() == 0 || caret.deleteMarkData(1) != 0 ? 1 : 0;
-        case CCaret::kNoInput: BackToTheCaretUnderTheFrame(cmdEngine); return 1;
+        case CCaret::kNoInput:
+            if (doc.cmdEngine.selFrames != nullptr && native) {
+                doc.cmdEngine.selFrames->removeAll(0);
+            }
+            BackToTheCaretUnderTheFrame(doc.cmdEngine);
+            return 1;
         default: return 1;
     }
 }
+
+}  // namespace
+
+int FennikDoc::validatePasteText(int& created) { return FindTextPastePlace(*this, false, created); }
 
 void FennikDoc::doPasteText(const uint16_t* text, int n)
 {
@@ -217,14 +274,9 @@ int FennikDoc::pasteText(void*, CDataTransfer* record)
     if (record->kind == CDataTransfer::kTextLines && record->frameList != nullptr && !record->frameList->isEmpty()) {
         return 0;
     }
-    if (caret.status == CCaret::kSelection && caret.hasMarkingData() != 0 && caret.deleteMarkData(1) == 0) {
+    int created = 0;
+    if (FindTextPastePlace(*this, true, created) == 0) {
         return 0;
-    }
-    if (caret.status == CCaret::kNoInput) {
-        if (cmdEngine.selFrames != nullptr) {
-            cmdEngine.selFrames->removeAll(0);
-        }
-        BackToTheCaretUnderTheFrame(cmdEngine);
     }
     if (caret.status != CCaret::kCaret && caret.status != CCaret::kSelection) {
         return 0;
@@ -285,10 +337,16 @@ int FennikDoc::pasteText(void*, CDataTransfer* record)
         CCharPos after;
         after.setCharPos(this, end.line->getFrame(), end.line, end.index);
         caret.settleAt(this, end.line, end.index);
-        RecordPaste(this, start, after);
+        // A box made for the text undoes with it.
+        if (created == 0) {
+            RecordPaste(this, start, after);
+        }
     } catch (...) {
         TakeOutStoppedPaste(this, start, entries);
         throw;
+    }
+    if (created != 0) {
+        adjustCreatePasteTextFramePos();
     }
     MarkCaretFrameModified(caret);
     caret.show();
