@@ -26,15 +26,6 @@ protected:
         AppStatic().clipboard.reset();
         TableEngineView::TearDown();
     }
-    // The rectangle of cells from (r0, c0) to (r1, c1) marked by a pen drag.
-    void MarkBlock(const CFrame* table, int r0, int c0, int r1, int c1)
-    {
-        te().dragState = 0;
-        te().startMarking(nullptr, Cell(table, r0, c0));
-        te().runMarking(nullptr, Cell(table, r0, c0), 0);
-        te().runMarking(nullptr, Cell(table, r1, c1), 0);
-        ASSERT_NE(te().endMarking(nullptr, Cell(table, r1, c1), 0), 0);
-    }
     // The page stream and the UTF-16 text export, side by side.
     std::string Saved()
     {

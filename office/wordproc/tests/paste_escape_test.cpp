@@ -44,14 +44,6 @@ protected:
         doc->frameList.insertAtTail(frame);
         return frame;
     }
-    void MarkBlock(const CFrame* table, int r0, int c0, int r1, int c1)
-    {
-        te().dragState = 0;
-        te().startMarking(nullptr, Cell(table, r0, c0));
-        te().runMarking(nullptr, Cell(table, r0, c0), 0);
-        te().runMarking(nullptr, Cell(table, r1, c1), 0);
-        ASSERT_NE(te().endMarking(nullptr, Cell(table, r1, c1), 0), 0);
-    }
     // The document back to `build`'s: frames deleted (the lines they stand on go with the
     // text), the history, the clipboard and the table engine's fitting queue emptied (a
     // fitting stopped after the cells took their texts back keeps them queued for the next).

@@ -41,14 +41,6 @@ protected:
         te().relayoutTable(TableOf(table));
         return table;
     }
-    void MarkBlock(const CFrame* table, int r0, int c0, int r1, int c1)
-    {
-        te().dragState = 0;
-        te().startMarking(nullptr, Cell(table, r0, c0));
-        te().runMarking(nullptr, Cell(table, r0, c0), 0);
-        te().runMarking(nullptr, Cell(table, r1, c1), 0);
-        ASSERT_NE(te().endMarking(nullptr, Cell(table, r1, c1), 0), 0);
-    }
     // No caret, no marking, no selected frame: a paste floats its objects on the page.
     void NothingChosen()
     {

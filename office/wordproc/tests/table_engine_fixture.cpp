@@ -55,6 +55,15 @@ CFrame* TableEngineView::Piece(int32_t id, int rows, int columns, CLine* line, i
     return frame;
 }
 
+void TableEngineView::MarkBlock(const CFrame* table, int r0, int c0, int r1, int c1)
+{
+    te().dragState = 0;
+    te().startMarking(nullptr, Cell(table, r0, c0));
+    te().runMarking(nullptr, Cell(table, r0, c0), 0);
+    te().runMarking(nullptr, Cell(table, r1, c1), 0);
+    ASSERT_NE(te().endMarking(nullptr, Cell(table, r1, c1), 0), 0);
+}
+
 void TableEngineView::Settle(const CFrame* tableFrame)
 {
     for (CCellList* row = TableOf(tableFrame)->getFirstCellList(); row != nullptr; row = row->getNext()) {

@@ -28,6 +28,8 @@ protected:
     CTableEngine& te() { return doc->tableEngine; }
     static CBCell* Cell(const CFrame* tableFrame, int row, int column);
     static CBTable* TableOf(const CFrame* tableFrame) { return static_cast<CBTable*>(tableFrame->m_pContent); }
+    // The rectangle of cells from (r0, c0) to (r1, c1) marked by a pen drag.
+    void MarkBlock(const CFrame* table, int r0, int c0, int r1, int c1);
     // The table laid out as the engine lays it after a command: every cell fitted to its
     // text, then the table through its anchor. The fixture's own first layout only breaks
     // the cells' lines, so a stream taken before it would differ from any after a command.
