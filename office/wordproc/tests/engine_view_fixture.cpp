@@ -8,6 +8,7 @@
 #include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
 
@@ -125,6 +126,18 @@ BPoint EngineView::Screen(const CFrame* frame, int32_t x, int32_t y)
 BPoint EngineView::OnLine(const CLine* line, int32_t x)
 {
     return Screen(line->getFrame(), x, line->m_nBase - line->m_nAscent / 2);
+}
+
+CFrame* EngineView::Floating(const BRect& rect)
+{
+    auto* frame = new CFrame();
+    frame->m_nType = CFrame::kRect;
+    frame->m_pPage = doc->getEditingPage(1);
+    frame->m_nPageNum = 1;
+    frame->m_rcFrame = rect;
+    EXPECT_NE(doc->assignFrameId(frame), 0u);
+    doc->frameList.insertAtTail(frame);
+    return frame;
 }
 
 std::vector<CLine*> EngineView::AllLines()

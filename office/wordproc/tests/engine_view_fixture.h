@@ -56,6 +56,8 @@ protected:
     // A point inside the line's height, on screen, at frame x.
     BPoint OnLine(const CLine* line, int32_t x);
     std::vector<CLine*> AllLines();
+    // A rectangle object floating on page 1, at the tail of the document's frame list.
+    CFrame* Floating(const BRect& rect);
     // Seeded random words over n paragraphs.
     static std::vector<std::u16string> RandomParagraphs(unsigned seed, int n, int wordsEach);
 

@@ -33,17 +33,6 @@ protected:
         }
         return Stream() + "\nframes " + std::to_string(frames);
     }
-    CFrame* Floating(const BRect& rect)
-    {
-        auto* frame = new CFrame();
-        frame->m_nType = CFrame::kRect;
-        frame->m_pPage = doc->getEditingPage(1);
-        frame->m_nPageNum = 1;
-        frame->m_rcFrame = rect;
-        EXPECT_NE(doc->assignFrameId(frame), 0u);
-        doc->frameList.insertAtTail(frame);
-        return frame;
-    }
     // The document back to `build`'s: frames deleted (the lines they stand on go with the
     // text), the history, the clipboard and the table engine's fitting queue emptied (a
     // fitting stopped after the cells took their texts back keeps them queued for the next).

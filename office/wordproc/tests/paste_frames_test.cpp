@@ -32,17 +32,6 @@ protected:
         AppStatic().clipboard.reset();
         EngineView::TearDown();
     }
-    CFrame* Floating(const BRect& rect)
-    {
-        auto* frame = new CFrame();
-        frame->m_nType = CFrame::kRect;
-        frame->m_pPage = doc->getEditingPage(1);
-        frame->m_nPageNum = 1;
-        frame->m_rcFrame = rect;
-        EXPECT_NE(doc->assignFrameId(frame), 0u);
-        doc->frameList.insertAtTail(frame);
-        return frame;
-    }
     void SelectFrames(const std::vector<CFrame*>& frames)
     {
         e().setArrowMode();
