@@ -4,6 +4,7 @@
 // request of a paste refused in turn.
 #include <sstream>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,22 @@ protected:
         line->charSets()->InsertAt(1, CCharSet(inner->anchorId(), 0, CCharSet::kAnchor, 0));
         line->setStatus(CLine::kAnchors, 1);
         return box;
+    }
+    // The paragraphs shown and the one frame selected and copied.
+    void ShowAndCopy(const std::vector<std::u16string>& paragraphs, const std::function<CFrame*()>& make)
+    {
+        Show(paragraphs, 96, 100);
+        SelectFrames({make()});
+        ASSERT_EQ(e().OnEditCopy(), 1);
+    }
+    void CopyARect(const std::vector<std::u16string>& paragraphs)
+    {
+        ShowAndCopy(paragraphs, [this] { return Floating(BRect(2000, 3000, 4000, 4500)); });
+    }
+    // "one two" shown and a box holding an anchored object copied.
+    void CopyABoxHoldingAnObject(CFrame*& box, CFrame*& inner)
+    {
+        ShowAndCopy({u"one two"}, [&] { return box = BoxHoldingAnObject(inner); });
     }
     std::vector<CFrame*> Boxes() const
     {
@@ -362,9 +379,7 @@ TEST_F(PasteFrames, ARefusedRequestAtEachStepOfACopyKeepsTheOldClipboard)
 // stream and the history as they were; nothing leaks.
 TEST_F(PasteFrames, ARefusedRequestAtEachStepOfAPasteLosesNothing)
 {
-    Show({u"one"}, 96, 100);
-    SelectFrames({Floating(BRect(2000, 3000, 4000, 4500))});
-    ASSERT_EQ(e().OnEditCopy(), 1);
+    ASSERT_NO_FATAL_FAILURE(CopyARect({u"one"}));
     SweepRefusedPastes(false);
 }
 
@@ -372,11 +387,9 @@ TEST_F(PasteFrames, ARefusedRequestAtEachStepOfAPasteLosesNothing)
 // at a caret: each copy's anchor names an object of its own, anchored in the copy's line.
 TEST_F(PasteFrames, ACopiedBoxCarriesItsOwnAnchoredObject)
 {
-    Show({u"one two"}, 96, 100);
     CFrame* inner = nullptr;
-    CFrame* box = BoxHoldingAnObject(inner);
-    SelectFrames({box});
-    ASSERT_EQ(e().OnEditCopy(), 1);
+    CFrame* box = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CopyABoxHoldingAnObject(box, inner));
     for (const bool atACaret : {false, true}) {
         SCOPED_TRACE(atACaret ? "into the text at a caret" : "floating");
         if (atACaret) {
@@ -411,11 +424,9 @@ TEST_F(PasteFrames, ACopiedBoxCarriesItsOwnAnchoredObject)
 // the stream back byte for byte at each step.
 TEST_F(PasteFrames, DeletingEitherBoxLeavesTheOthersObjectStanding)
 {
-    Show({u"one two"}, 96, 100);
     CFrame* inner = nullptr;
-    CFrame* box = BoxHoldingAnObject(inner);
-    SelectFrames({box});
-    ASSERT_EQ(e().OnEditCopy(), 1);
+    CFrame* box = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CopyABoxHoldingAnObject(box, inner));
     SelectFrames({});
     ASSERT_EQ(Paste(), 1);
     CFrame* pasted = Selected().at(0);
@@ -444,9 +455,7 @@ TEST_F(PasteFrames, DeletingEitherBoxLeavesTheOthersObjectStanding)
 // The same sweep over a frame pasted into the text at a caret.
 TEST_F(PasteFrames, ARefusedRequestAtEachStepOfAPasteIntoTheTextLosesNothing)
 {
-    Show({u"one two"}, 96, 100);
-    SelectFrames({Floating(BRect(2000, 3000, 4000, 4500))});
-    ASSERT_EQ(e().OnEditCopy(), 1);
+    ASSERT_NO_FATAL_FAILURE(CopyARect({u"one two"}));
     SweepRefusedPastes(true);
 }
 
@@ -454,10 +463,9 @@ TEST_F(PasteFrames, ARefusedRequestAtEachStepOfAPasteIntoTheTextLosesNothing)
 // the object behind, floating or at a caret.
 TEST_F(PasteFrames, ARefusedRequestAtEachStepOfABoxsPasteLeavesNoObjectBehind)
 {
-    Show({u"one two"}, 96, 100);
     CFrame* inner = nullptr;
-    SelectFrames({BoxHoldingAnObject(inner)});
-    ASSERT_EQ(e().OnEditCopy(), 1);
+    CFrame* box = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CopyABoxHoldingAnObject(box, inner));
     for (const bool atACaret : {false, true}) {
         SCOPED_TRACE(atACaret ? "into the text at a caret" : "floating");
         SelectFrames({});
