@@ -93,17 +93,6 @@ protected:
         ASSERT_EQ(engine().OnInsertOutline(1, 0), 1);
         undo().resetUndoData();
     }
-    // The page stream and the plain-text export, byte for byte.
-    std::string Whole()
-    {
-        base_testing::ScratchFolder folder;
-        const std::string path = folder.path() + "/text.txt";
-        EXPECT_EQ(doc->doExportText(BString::fromLatin1(path.c_str())), 1);
-        std::ifstream file(path, std::ios::binary);
-        std::ostringstream text;
-        text << file.rdbuf();
-        return Stream() + "\ntext export:\n" + text.str();
-    }
     // Undo gives back the page stream and text export of before, redo those after, twice
     // over.
     void RoundTrip(const std::string& streamBefore, int steps = 1)

@@ -251,17 +251,6 @@ protected:
         }
         return out;
     }
-    // The page stream and the plain-text export, byte for byte.
-    std::string Whole()
-    {
-        base_testing::ScratchFolder folder;
-        const std::string path = folder.path() + "/text.txt";
-        EXPECT_EQ(doc->doExportText(BString::fromLatin1(path.c_str())), 1);
-        std::ifstream file(path, std::ios::binary);
-        std::ostringstream text;
-        text << file.rdbuf();
-        return Stream() + "\ntext export:\n" + text.str();
-    }
     // Undo of every step gives back the notes, page stream and export of before, redo those
     // after, twice over.
     void ExpectUndoAllAndRedoAll(const std::string& wholeBefore, const std::string& notesBefore, const char* what)

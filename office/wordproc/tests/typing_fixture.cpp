@@ -102,6 +102,17 @@ std::string Typing::LayoutDump()
     return out.str();
 }
 
+std::string Typing::Whole()
+{
+    base_testing::ScratchFolder folder;
+    const std::string path = folder.path() + "/text.txt";
+    EXPECT_EQ(doc->doExportText(BString::fromLatin1(path.c_str())), 1);
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return Stream() + "\ntext export:\n" + text.str();
+}
+
 std::string Typing::Stream()
 {
     base_testing::ScratchFolder folder;

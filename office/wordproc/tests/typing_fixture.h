@@ -77,6 +77,8 @@ protected:
     void FreshLayout();
     // The document saved as a page stream.
     std::string Stream();
+    // The page stream and the plain-text export, byte for byte.
+    std::string Whole();
     BodyCopy Copy();
     // A fresh document arranged from scratch with the same characters and attributes.
     void Rebuild(const BodyCopy& copy);
