@@ -14,7 +14,7 @@
 #include "rt/mem_pool_seams.h"
 #include "rt/try_frame.h"
 #include "anchor_lines_judge.h"
-#include "typing_fixture.h"
+#include "clipboard_fixture.h"
 #include "wordproc/app_static.h"
 #include "wordproc/data_transfer.h"
 #include "wordproc/fennik_doc.h"
@@ -29,23 +29,8 @@
 namespace wordproc_testing {
 namespace {
 
-class Clipboard : public Typing {
+class Clipboard : public ClipboardTyping {
 protected:
-    void TearDown() override
-    {
-        AppStatic().clipboard.reset();
-        Typing::TearDown();
-    }
-    static void ClearEngineError()
-    {
-        g_FennikThreadAtom = FennikThreadAtom{};
-        Tqcontext.fatalErrorPending = 0;
-    }
-    void Place(int offset)
-    {
-        const CLocation at = At(offset);
-        caret().update(at.line, at.index, CCaret::kCaret, 0, 0);
-    }
     // [from, to) of the body's codes selected, `from` the anchor.
     void Select(int from, int to)
     {

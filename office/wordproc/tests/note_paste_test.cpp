@@ -15,9 +15,9 @@
 #include "rt/engine_context.h"
 #include "rt/mem_pool_seams.h"
 #include "rt/try_frame.h"
+#include "clipboard_fixture.h"
 #include "scratch_folder.h"
 #include "tools_common/run_command.h"
-#include "typing_fixture.h"
 #include "wordproc/app_static.h"
 #include "wordproc/char_set.h"
 #include "wordproc/data_transfer.h"
@@ -37,18 +37,8 @@ struct NoteText {
     std::u16string text;
 };
 
-class NotePaste : public Typing {
+class NotePaste : public ClipboardTyping {
 protected:
-    void TearDown() override
-    {
-        AppStatic().clipboard.reset();
-        Typing::TearDown();
-    }
-    static void ClearEngineError()
-    {
-        g_FennikThreadAtom = FennikThreadAtom{};
-        Tqcontext.fatalErrorPending = 0;
-    }
     // The entries of a marked-up text ("xx^1" a footnote reference, "~1" an endnote one).
     std::vector<CCharSet> Entries(const std::u16string& text) const
     {
@@ -153,11 +143,6 @@ protected:
         AppStatic().clipboard = std::move(record);
     }
     int Paste() { return engine().OnEditPaste(nullptr, nullptr, 0, 0); }
-    void Place(int offset)
-    {
-        const CLocation at = At(offset);
-        caret().update(at.line, at.index, CCaret::kCaret, 0, 0);
-    }
     // The text of a note's lines without its number marks.
     static std::string NoteTextOf(CLine* first)
     {
