@@ -41,6 +41,17 @@ protected:
         ASSERT_EQ(caret().selectFrom(anchor), 1);
         ASSERT_EQ(caret().status, CCaret::kSelection);
     }
+    // The paste just made is one undo step back to `before`, and its redo gives the pasted
+    // stream again.
+    void ExpectOneStepUndoneAndRedone(const std::string& before, const char* name)
+    {
+        const std::string pasted = Stream();
+        ASSERT_EQ(engine().OnUndo(nullptr), 1) << name;
+        EXPECT_TRUE(Stream() == before) << name;
+        EXPECT_EQ(undo().isUndoAvailable(), 0) << name << ": one step";
+        ASSERT_EQ(engine().OnRedo(nullptr), 1) << name;
+        EXPECT_TRUE(Stream() == pasted) << name;
+    }
     std::u16string ClipboardText()
     {
         BArray<uint16_t> text;
@@ -161,12 +172,7 @@ TEST_F(Clipboard, ANativePasteIsOneUndoStepEachWay)
         ASSERT_EQ(Paste(), 1) << row.name;
         EXPECT_EQ(caret().status, CCaret::kCaret) << row.name << ": back in the text";
         EXPECT_EQ(BodyText(), row.expected) << row.name;
-        const std::string pasted = Stream();
-        ASSERT_EQ(engine().OnUndo(nullptr), 1) << row.name;
-        EXPECT_TRUE(Stream() == before) << row.name;
-        EXPECT_EQ(undo().isUndoAvailable(), 0) << row.name << ": one step";
-        ASSERT_EQ(engine().OnRedo(nullptr), 1) << row.name;
-        EXPECT_TRUE(Stream() == pasted) << row.name;
+        ASSERT_NO_FATAL_FAILURE(ExpectOneStepUndoneAndRedone(before, row.name));
     }
 }
 
@@ -246,12 +252,7 @@ TEST_F(Clipboard, PlainTextGoesInChunksOfAtMost160Columns)
             chunks.push_back(record->count);
         }
         EXPECT_EQ(chunks, row.chunks) << row.name;
-        const std::string pasted = Stream();
-        ASSERT_EQ(engine().OnUndo(nullptr), 1) << row.name;
-        EXPECT_TRUE(Stream() == before) << row.name;
-        EXPECT_EQ(undo().isUndoAvailable(), 0) << row.name << ": one step";
-        ASSERT_EQ(engine().OnRedo(nullptr), 1) << row.name;
-        EXPECT_TRUE(Stream() == pasted) << row.name;
+        ASSERT_NO_FATAL_FAILURE(ExpectOneStepUndoneAndRedone(before, row.name));
     }
 }
 
