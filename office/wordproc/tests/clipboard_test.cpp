@@ -61,7 +61,6 @@ protected:
         }
         return std::u16string(reinterpret_cast<const char16_t*>(text.data()), text.count());
     }
-    int Paste() { return engine().OnEditPaste(nullptr, nullptr, 0, 0); }
     // The first line of paragraph p of the body.
     CLine* AtParagraph(int p)
     {
@@ -359,11 +358,9 @@ TEST_F(Clipboard, ARefusedRequestAtEachStepLosesNothing)
     ASSERT_EQ(engine().OnEditCopy(), 1);
     for (long n = 1;; ++n) {
         Select(4, 14);
-        rt::RefuseHeapPoolRequest(n);
-        const int copied = FennikEscapePoint(0, [&] { return engine().OnEditCopy(); });
-        const bool refused = !rt::HeapPoolRefusalPending();
-        rt::RefuseHeapPoolRequest(0);
-        ClearEngineError();
+        bool refused = false;
+        const int copied = RunRefusingRequest(
+            n, [&] { return engine().OnEditCopy(); }, refused);
         EXPECT_EQ(ClipboardText(), copied != 0 ? u"two\r\nthree " : u"one") << "copy, request " << n;
         if (!refused) {
             ASSERT_EQ(copied, 1);
@@ -376,11 +373,9 @@ TEST_F(Clipboard, ARefusedRequestAtEachStepLosesNothing)
         Start({u"one two", u"three four", u"five"});
         Place(2);
         const std::string before = Stream();
-        rt::RefuseHeapPoolRequest(n);
-        const int pasted = FennikEscapePoint(0, [&] { return Paste(); });
-        const bool refused = !rt::HeapPoolRefusalPending();
-        rt::RefuseHeapPoolRequest(0);
-        ClearEngineError();
+        bool refused = false;
+        const int pasted = RunRefusingRequest(
+            n, [&] { return Paste(); }, refused);
         if (pasted != 0) {
             EXPECT_EQ(BodyText(), u"ontwo\nthree e two\nthree four\nfive\n") << "paste, request " << n;
         } else {
@@ -639,11 +634,9 @@ TEST_F(Clipboard, ARefusedRequestAtEachStepOfAColumnBlockPasteLosesNothing)
         Place(2);
         undo().resetUndoData();
         const std::string before = Stream();
-        rt::RefuseHeapPoolRequest(n);
-        const int pasted = FennikEscapePoint(0, [&] { return Paste(); });
-        const bool refused = !rt::HeapPoolRefusalPending();
-        rt::RefuseHeapPoolRequest(0);
-        ClearEngineError();
+        bool refused = false;
+        const int pasted = RunRefusingRequest(
+            n, [&] { return Paste(); }, refused);
         if (pasted != 0) {
             EXPECT_EQ(BodyText(), u"xx12xxxx\nxx34xxxx\n56\n") << "request " << n;
         } else {

@@ -142,7 +142,6 @@ protected:
         }
         AppStatic().clipboard = std::move(record);
     }
-    int Paste() { return engine().OnEditPaste(nullptr, nullptr, 0, 0); }
     // The text of a note's lines without its number marks.
     static std::string NoteTextOf(CLine* first)
     {
@@ -455,11 +454,9 @@ TEST_F(NotePaste, ARefusedRequestAtEachStepOfAColumnBlockWithNotesLosesNothing)
         Place(2);
         const std::string notesBefore = Notes();
         const std::string before = Stream();
-        rt::RefuseHeapPoolRequest(n);
-        const int pasted = FennikEscapePoint(0, [&] { return Paste(); });
-        const bool refused = !rt::HeapPoolRefusalPending();
-        rt::RefuseHeapPoolRequest(0);
-        ClearEngineError();
+        bool refused = false;
+        const int pasted = RunRefusingRequest(
+            n, [&] { return Paste(); }, refused);
         if (pasted != 0) {
             EXPECT_EQ(Notes(), "xxA^1xx^2|xxB~1xx~2| f1:#1new a f2:#2one e1:#1new b e2:#2e one counts 2/2")
                 << "request " << n;
