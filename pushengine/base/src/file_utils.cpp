@@ -103,14 +103,19 @@ int64_t readFully(YxAbstractFile* file, unsigned char* bytes, uint32_t count)
     return done;
 }
 
-YxResult writePayload(YxAbstractFile* file, const unsigned char* payload, uint32_t length)
+void fillHeader(unsigned char* header, const unsigned char* payload, uint32_t length)
 {
-    unsigned char header[YxFileUtils::kHeaderSize];
     std::memcpy(header, kMagic, 4);
     putLittleEndian(header + 4, YxFileUtils::kVersion);
     putLittleEndian(header + 8, YxsuperFastHash(payload, static_cast<int>(length)));
     putLittleEndian(header + 12, length);
     putLittleEndian(header + 16, 0);
+}
+
+YxResult writePayload(YxAbstractFile* file, const unsigned char* payload, uint32_t length)
+{
+    unsigned char header[YxFileUtils::kHeaderSize];
+    fillHeader(header, payload, length);
     YxResult result = writeFully(file, header, sizeof header);
     if (yx::succeeded(result))
         result = writeFully(file, payload, length);
@@ -138,6 +143,21 @@ YxResult YxFileUtils::writeToBinaryFile(YxAbstractFile* file, const YxObject& ob
     if (yx::succeeded(result))
         result = writePayload(file, out.getBuffer(), out.getLength());
     file->close();
+    return result;
+}
+
+YxResult YxFileUtils::writeBinaryImage(const YxObject& object, YxDynamicBufferOutputStream* out)
+{
+    // The header goes first, so the payload is serialised once, in place.
+    const uint32_t start = out->getLength();
+    const unsigned char placeholder[kHeaderSize] = {};
+    YxResult result = out->write(placeholder, kHeaderSize);
+    if (yx::succeeded(result))
+        result = object.serializeAll(out);
+    if (yx::succeeded(result)) {
+        unsigned char* header = out->getBuffer() + start;
+        fillHeader(header, header + kHeaderSize, out->getLength() - start - kHeaderSize);
+    }
     return result;
 }
 

@@ -104,11 +104,12 @@ int32_t YxQXVFile::seek(int32_t offset, int32_t method)
     return method == kFromStart ? offset : static_cast<int32_t>(platformFile().Tell());
 }
 
+// A folder object, never open, flushes the folder's names: a removal or rename made durable.
 YxResult YxQXVFile::flush()
 {
-    if (!isOpen())
+    if (!isOpen() && !isDirectory())
         return yx::kFailed;
-    record(platformFile().Flush());
+    record(isOpen() ? platformFile().Flush() : Kwd::Io::Directory::Flush(yxStringToKwdString(path_)));
     return getLastErrorCode();
 }
 

@@ -34,6 +34,7 @@ YxBinaryFileJournalizer::YxBinaryFileJournalizer(const YxString& journalPath, co
                                                  bool extraCreateFlag)
     : journal_(YxAbstractFile::instantiate(journalPath)),
       marker_(YxAbstractFile::instantiate(markerPath)),
+      folder_(marker_ ? marker_->getParentFolder() : nullptr),
       filesById_(YxSimpleHashCodeFunction, YxSimpleComparatorFunction),
       createFlags_(extraCreateFlag ? 4 : 0)
 {}
@@ -45,6 +46,8 @@ YxBinaryFileJournalizer::~YxBinaryFileJournalizer()
         journal_->release();
     if (marker_)
         marker_->release();
+    if (folder_)
+        folder_->release();
 }
 
 YxResult YxBinaryFileJournalizer::lastFailure(YxAbstractFile* file)
@@ -125,7 +128,7 @@ void YxBinaryFileJournalizer::clearAllData()
 
 YxResult YxBinaryFileJournalizer::commit()
 {
-    if (!journal_ || !marker_) {
+    if (!journal_ || !marker_ || !folder_) {
         if (YxLogger* log = journalLog())
             log->error("Failed to instantiate journal file");
         return yx::kFailed;
@@ -155,9 +158,12 @@ YxResult YxBinaryFileJournalizer::commit()
     YxResult result = writeJournal();
     // The marker may go only once the journal is whole on storage: from then on a start
     // replays it. A marker that will not go leaves the journal for incomplete, so the batch
-    // is not applied either.
+    // is not applied either; nor is it while the marker's removal may not be on storage, since
+    // a marker that came back after a power loss would have the start drop a batch half applied.
     if (yx::succeeded(result) && !marker_->deleteFile())
         result = lastFailure(marker_);
+    if (yx::succeeded(result))
+        result = folder_->flush();
     if (yx::failed(result)) {
         journal_->deleteFile();
         marker_->deleteFile();

@@ -42,7 +42,8 @@ YxSyncMapAdditionalDataManager::YxSyncMapAdditionalDataManager(const YxString& d
       limit_(firstId),
       capacity_(std::min(deletedCapacity, kMaxDeletedIds)),
       deletedIds_(yx::allocateArray<uint32_t>(capacity_)),
-      createFlags_(extraCreateFlag ? 4 : 0)
+      createFlags_(extraCreateFlag ? 4 : 0),
+      files_(data_, temporary_, verifyFile, this, createFlags_)
 {
     if (deletedIds_)
         std::fill(deletedIds_, deletedIds_ + capacity_, 0u);
@@ -61,29 +62,20 @@ YxResult YxSyncMapAdditionalDataManager::initialize()
 {
     if (!data_ || !temporary_ || !deletedIds_)
         return yx::kOutOfMemory;
-    // The file goes only after its twin is whole on storage, so a twin alone is the file, except
-    // when the very first write was cut: then there is nothing to lose and a new file starts.
-    const bool recovered = !data_->exists() && temporary_->exists();
-    if (recovered) {
-        const YxResult renamed = temporary_->rename(temporary_->getFullFileName(), data_->getFullFileName());
-        if (yx::failed(renamed))
-            return renamed;
-    } else if (temporary_->exists()) {
-        temporary_->deleteFile();
-    }
-    if (!data_->exists()) {
+    // The newest copy that reads whole, whichever name it has; two damaged copies stay, since
+    // a new file would hand out ids again and forget the removals.
+    const YxResult recovered = files_.recover();
+    if (recovered == yx::kNotFound) {
         if (YxLogger* log = dataLog())
             log->info("No additional data file available. Creating new");
         return persistData();
     }
+    if (recovered != yx::kOk)
+        return recovered;
     if (YxLogger* log = dataLog())
         log->info("Reading additional data from existing data file");
     uint8_t version = 0;
-    const YxResult read = readFile(&version);
-    if (read == yx::kPersistenceCorrupted && recovered && limit_ == firstId_ && used_ == 0) {
-        data_->deleteFile();
-        return persistData();
-    }
+    const YxResult read = readFile(data_, true, &version);
     if (read != yx::kOk)
         return read;
     nextId_ = limit_;
@@ -96,19 +88,26 @@ YxResult YxSyncMapAdditionalDataManager::initialize()
     return yx::kOk;
 }
 
-YxResult YxSyncMapAdditionalDataManager::readFile(uint8_t* version)
+YxResult YxSyncMapAdditionalDataManager::verifyFile(void* context, YxAbstractFile* file)
 {
-    if (!data_->open(0, YxAbstractFile::kRead)) {
-        const YxResult error = failureOf(data_);
+    uint8_t version = 0;
+    return static_cast<YxSyncMapAdditionalDataManager*>(context)->readFile(file, false, &version);
+}
+
+// With keep, what the file holds becomes the manager's; without, it is only checked.
+YxResult YxSyncMapAdditionalDataManager::readFile(YxAbstractFile* source, bool keep, uint8_t* version)
+{
+    if (!source->open(0, YxAbstractFile::kRead)) {
+        const YxResult error = failureOf(source);
         if (YxLogger* log = dataLog())
-            log->error("Failed to open additional data file '%lls': %s (%d)", additionalFileName(data_),
-                       getYxErrorString(error).c_str(), data_->getPlatformLastErrorCode());
+            log->error("Failed to open additional data file '%lls': %s (%d)", additionalFileName(source),
+                       getYxErrorString(error).c_str(), source->getPlatformLastErrorCode());
         return error;
     }
-    const int32_t size = data_->getSize();
+    const int32_t size = source->getSize();
     YxResult result = yx::kOk;
     {
-        YxAbstractFileInputStream file(data_, false);
+        YxAbstractFileInputStream file(source, false);
         YxBufferedInputStream in(&file, false, kAdditionalDataReadBuffer);
         unsigned char stored = 0;
         result = in.readByte(&stored);
@@ -118,20 +117,24 @@ YxResult YxSyncMapAdditionalDataManager::readFile(uint8_t* version)
                 log->error("Invalid file version.  Found: %d, current manager version: %d", stored, kVersion);
             result = yx::kPersistenceCorrupted;
         } else if (result == yx::kOk) {
-            result = readFields(&in, stored, size < 0 ? 0 : static_cast<uint32_t>(size));
+            result = readFields(&in, stored, size < 0 ? 0 : static_cast<uint32_t>(size), keep);
         }
     }
-    data_->close();
+    source->close();
     if (result != yx::kOk) {
         if (YxLogger* log = dataLog())
             log->error("Reading data from the additional data file '%lls' failed or the data was invalid: %s",
-                       additionalFileName(data_), getYxErrorString(result).c_str());
-        return yx::kPersistenceCorrupted;
+                       additionalFileName(source), getYxErrorString(result).c_str());
+        // A read that failed, or memory that ran out, says nothing of the bytes: the copy may be
+        // the only one, and is not to be taken for damaged.
+        const bool damaged =
+            result == yx::kPersistenceCorrupted || result == yx::kNotEnoughData || result == yx::kEndOfStream;
+        return damaged ? yx::kPersistenceCorrupted : result;
     }
     return yx::kOk;
 }
 
-YxResult YxSyncMapAdditionalDataManager::readFields(YxInputStream* in, uint8_t version, uint32_t fileSize)
+YxResult YxSyncMapAdditionalDataManager::readFields(YxInputStream* in, uint8_t version, uint32_t fileSize, bool keep)
 {
     uint32_t limit = 0, capacity = 0, used = 0;
     YxResult result = in->readInt(&limit);
@@ -146,7 +149,7 @@ YxResult YxSyncMapAdditionalDataManager::readFields(YxInputStream* in, uint8_t v
     const uint64_t needed = kFixedFields + 4ull * slots + (version >= 2 ? 8 : 0);
     if (slots > kMaxDeletedIds || needed > fileSize)
         return yx::kPersistenceCorrupted;
-    if (slots > capacity_) {
+    if (keep && slots > capacity_) {
         uint32_t* grown = yx::reallocateArray(deletedIds_, slots);
         if (!grown)
             return yx::kOutOfMemory;
@@ -157,7 +160,7 @@ YxResult YxSyncMapAdditionalDataManager::readFields(YxInputStream* in, uint8_t v
     for (uint32_t i = 0; i < slots && result == yx::kOk; ++i) {
         uint32_t id = 0;
         result = in->readInt(&id);
-        if (i < used)
+        if (keep && i < used)
             deletedIds_[i] = id;
     }
     uint32_t changeCount = 0, transactionLimit = 0;
@@ -166,7 +169,7 @@ YxResult YxSyncMapAdditionalDataManager::readFields(YxInputStream* in, uint8_t v
         if (result == yx::kOk)
             result = in->readInt(&transactionLimit);
     }
-    if (result != yx::kOk)
+    if (result != yx::kOk || !keep)
         return result;
     limit_ = limit;
     used_ = used;
@@ -200,39 +203,13 @@ YxResult YxSyncMapAdditionalDataManager::persistData()
             log->error("Failed to serialize additional data into memory: %s", getYxErrorString(result).c_str());
         return result;
     }
-    if (!temporary_->create(1, YxAbstractFile::kRead | YxAbstractFile::kWrite, createFlags_)) {
-        result = failureOf(temporary_);
-        if (YxLogger* log = dataLog())
-            log->error("Failed to create temporary additional data file '%lls': %s (%d)",
-                       additionalFileName(temporary_), getYxErrorString(result).c_str(),
-                       temporary_->getPlatformLastErrorCode());
-        return result;
-    }
-    const auto length = static_cast<int32_t>(image.getLength());
-    // The twin replaces the file only once its bytes are on storage.
-    if (temporary_->write(image.getBuffer(), length) != length)
-        result = failureOf(temporary_);
-    else
-        result = temporary_->flush();
-    temporary_->close();
-    if (result != yx::kOk) {
+    result = files_.replace(image.getBuffer(), image.getLength());
+    if (result != yx::kOk)
         if (YxLogger* log = dataLog())
             log->error("Failed to write additional data to temporary file '%lls': %s (%d)",
                        additionalFileName(temporary_), getYxErrorString(result).c_str(),
                        temporary_->getPlatformLastErrorCode());
-        temporary_->deleteFile();
-        return result;
-    }
-    data_->deleteFile();
-    result = temporary_->rename(temporary_->getFullFileName(), data_->getFullFileName());
-    if (yx::failed(result)) {
-        if (YxLogger* log = dataLog())
-            log->error("Failed to rename additional data file from '%lls' to '%lls': %s (%d)",
-                       additionalFileName(temporary_), additionalFileName(data_), getYxErrorString(result).c_str(),
-                       temporary_->getPlatformLastErrorCode());
-        return result;
-    }
-    return yx::kOk;
+    return result;
 }
 
 YxResult YxSyncMapAdditionalDataManager::getNextSyncId(uint32_t* syncId)
@@ -325,10 +302,9 @@ YxResult YxSyncMapAdditionalDataManager::updateDataStoreChangeCount()
 YxResult YxSyncMapAdditionalDataManager::clearData(bool persist)
 {
     data_->deleteFile();
+    temporary_->deleteFile();
+    files_.forget();
     used_ = 0;
     nextId_ = limit_ = firstId_;
-    if (persist)
-        return persistData();
-    temporary_->deleteFile();
-    return yx::kOk;
+    return persist ? persistData() : yx::kOk;
 }

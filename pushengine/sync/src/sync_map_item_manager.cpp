@@ -72,7 +72,8 @@ YxSyncMapItemManager::YxSyncMapItemManager(const YxString& pathPrefix, YxBinaryF
       fullRewriteOption_(fullRewrite),
       fullRewriteMode_(fullRewrite),
       createFlags_(extraCreateFlag ? 4 : 0),
-      scratch_(static_cast<YxSyncMapRecord*>(yx_allocate(sizeof(YxSyncMapRecord))))
+      scratch_(static_cast<YxSyncMapRecord*>(yx_allocate(sizeof(YxSyncMapRecord)))),
+      mapFiles_(map_, rewrite_, verifyMapFile, this, createFlags_)
 {}
 
 YxSyncMapItemManager::~YxSyncMapItemManager()
@@ -127,6 +128,36 @@ YxResult YxSyncMapItemManager::finishInterruptedReplacement(YxAbstractFile* repl
     return renamed;
 }
 
+// Whether a map file reads whole: its header, then records that add up to the header's totals.
+YxResult YxSyncMapItemManager::verifyMapFile(void* context, YxAbstractFile* file)
+{
+    YxSyncMapRecord* record = static_cast<YxSyncMapItemManager*>(context)->scratch_;
+    if (!file->open(0, YxAbstractFile::kRead))
+        return fileFailure(file);
+    YxResult result = yx::kOk;
+    {
+        YxAbstractFileInputStream stream(file, false);
+        YxBufferedInputStream in(&stream, false, kMapReadBuffer);
+        YxSyncMapFileHeader header;
+        result = header.read(&in);
+        uint64_t position = YxSyncMapFileHeader::kSize, wasted = 0, count = 0;
+        while (result == yx::kOk && (result = record->read(&in)) == yx::kOk) {
+            position += record->recordSize;
+            if (record->status == YxSyncMapRecord::kFreed)
+                wasted += record->recordSize;
+            else
+                ++count;
+        }
+        if (result == yx::kEndOfStream)
+            result = position == header.fileSize && position == static_cast<uint64_t>(file->getSize()) &&
+                             wasted == header.wastedBytes && count == header.recordCount
+                         ? yx::kOk
+                         : yx::kPersistenceCorrupted;
+    }
+    file->close();
+    return result == yx::kNotEnoughData ? yx::kPersistenceCorrupted : result;
+}
+
 YxResult YxSyncMapItemManager::initialize()
 {
     if (!map_ || !compaction_ || !rewrite_ || !scratch_ || !journalizer_)
@@ -145,23 +176,24 @@ YxResult YxSyncMapItemManager::initialize()
     recordCount_ = fileSize_ = wastedBytes_ = 0;
     const bool rebuildSync = syncIndex_.initialize() != yx::kOk;
     const bool rebuildNative = nativeIndex_.initialize() != yx::kOk;
-    if (!map_->exists()) {
-        if (rewrite_->exists()) {
-            const YxResult renamed = finishInterruptedReplacement(rewrite_);
-            if (yx::failed(renamed))
-                return renamed;
-        } else {
-            if (YxLogger* log = managerLog())
-                log->info("No map file exists - creating new");
-            fullRewriteMode_ = fullRewriteOption_;
-            if (fullRewriteMode_) {
-                syncIndex_.clearAllData();
-                nativeIndex_.clearAllData();
-            }
-            return createEmptyMap();
+    // The newest whole copy of a full rewrite, whichever name it has, becomes the map; when
+    // neither copy reads whole, both stay for inspection.
+    const YxResult recovered = mapFiles_.recover();
+    if (recovered == yx::kNotFound) {
+        if (YxLogger* log = managerLog())
+            log->info("No map file exists - creating new");
+        fullRewriteMode_ = fullRewriteOption_;
+        if (fullRewriteMode_) {
+            syncIndex_.clearAllData();
+            nativeIndex_.clearAllData();
         }
-    } else {
-        rewrite_->deleteFile();
+        return createEmptyMap();
+    }
+    if (yx::failed(recovered)) {
+        if (YxLogger* log = managerLog())
+            log->error("Failed to rename sync map file: %s (%d)", getYxErrorString(recovered).c_str(),
+                       rewrite_->getPlatformLastErrorCode());
+        return recovered;
     }
     YxResult result = openMapFile();
     if (result != yx::kOk)
@@ -517,6 +549,17 @@ YxResult YxSyncMapItemManager::itemAdded(YxSyncMapItem* item)
     return addRecord(item);
 }
 
+// Journaled changes go to the map file in place: it must hold what memory holds, under its
+// own name, first. A full rewrite that failed left memory ahead of both copies (and its twin,
+// when only its rename failed, under the other name).
+YxResult YxSyncMapItemManager::leaveFullRewrites()
+{
+    YxResult result = imageStale_ ? fullRewrite(false) : yx::kOk;
+    if (result == yx::kOk)
+        result = mapFiles_.settle();
+    return result == yx::kOk ? openMapFile() : result;
+}
+
 YxResult YxSyncMapItemManager::addRecord(YxSyncMapItem* item)
 {
     if (fullRewriteMode_) {
@@ -534,7 +577,7 @@ YxResult YxSyncMapItemManager::addRecord(YxSyncMapItem* item)
         }
         if (YxLogger* log = managerLog())
             log->info("Switching to incremental sync map updates");
-        const YxResult opened = openMapFile();
+        const YxResult opened = leaveFullRewrites();
         if (opened != yx::kOk)
             return opened;
         fullRewriteMode_ = false;
@@ -1017,30 +1060,17 @@ YxResult YxSyncMapItemManager::fullRewrite(bool eraseOldState)
         bytes[5 + i] = static_cast<unsigned char>(length >> (24 - 8 * i));
     if (YxLogger* log = managerLog())
         log->trace("Rewriting full sync map, data size %d bytes", length);
-    if (!rewrite_->create(1, YxAbstractFile::kRead | YxAbstractFile::kWrite, createFlags_)) {
-        result = fileFailure(rewrite_);
-        if (YxLogger* log = managerLog())
-            log->error("Failed to create temp full rewrite sync map file: %s (%d)", getYxErrorString(result).c_str(),
-                       rewrite_->getPlatformLastErrorCode());
-        return result;
-    }
-    // The twin replaces the map only once its bytes are on storage.
-    if (rewrite_->write(bytes, static_cast<int32_t>(length)) != static_cast<int32_t>(length))
-        result = fileFailure(rewrite_);
-    else
-        result = rewrite_->flush();
-    rewrite_->close();
-    if (result != yx::kOk) {
+    map_->close();
+    result = mapFiles_.replace(bytes, length);
+    imageStale_ = result != yx::kOk;
+    if (imageStale_) {
         if (YxLogger* log = managerLog())
             log->error("Failed to write to temp full rewrite sync map file: %s (%d)", getYxErrorString(result).c_str(),
                        rewrite_->getPlatformLastErrorCode());
-        rewrite_->deleteFile();
         return result;
     }
     fileSize_ = length;
-    map_->close();
-    map_->deleteFile();
-    return finishInterruptedReplacement(rewrite_);
+    return yx::kOk;
 }
 
 // A cache entry's new place, in file order: cache, entry, position.
@@ -1301,6 +1331,8 @@ YxResult YxSyncMapItemManager::clearData(bool recreate)
         file->close();
         file->deleteFile();
     }
+    mapFiles_.forget();
+    imageStale_ = false;
     emptyCaches();
     syncIndex_.clearAllData();
     nativeIndex_.clearAllData();

@@ -1,15 +1,27 @@
 #include "yx/sync/transactional_store.h"
 
 #include "yx/base/abstract_file.h"
+#include "yx/base/dynamic_buffer_stream.h"
 #include "yx/base/file_utils.h"
+
+namespace {
+
+constexpr uint32_t kImageBuffer = 1024;
+
+}  // namespace
 
 using yx::sync::putChecked;
 using yx::sync::storeKey;
 
 YxTransactionalStore::YxTransactionalStore(YxAbstractFile* primary, YxAbstractFile* temporary, YxResult& result)
-    : primary_(primary), temporary_(temporary)
+    : primary_(primary), temporary_(temporary), files_(primary, temporary, verifyObjectFile, nullptr, 0)
 {
     result = contents_.isNull() ? yx::kOutOfMemory : rollback();
+}
+
+YxResult YxTransactionalStore::verifyObjectFile(void*, YxAbstractFile* file)
+{
+    return YxFileUtils::verifyBinaryFile(file);
 }
 
 YxTransactionalStore::~YxTransactionalStore()
@@ -51,14 +63,9 @@ YxResult YxTransactionalStore::commit()
 // short would never open again, while a damaged temporary is simply dropped at the next open.
 YxResult YxTransactionalStore::writeAndReplace()
 {
-    YxResult result = YxFileUtils::writeToBinaryFile(temporary_, contents_);
-    if (yx::succeeded(result))
-        result = YxFileUtils::verifyBinaryFile(temporary_);
-    if (yx::succeeded(result) && primary_->exists())
-        result = deleteReported(primary_);
-    if (yx::succeeded(result))
-        result = primary_->rename(temporary_->getFullFileName(), primary_->getFullFileName());
-    return result;
+    YxDynamicBufferOutputStream image(kImageBuffer);
+    const YxResult result = YxFileUtils::writeBinaryImage(contents_, &image);
+    return yx::failed(result) ? result : files_.replace(image.getBuffer(), image.getLength());
 }
 
 YxResult YxTransactionalStore::rollback()
@@ -72,36 +79,12 @@ YxResult YxTransactionalStore::rollback()
 
 YxResult YxTransactionalStore::recover()
 {
-    const bool hasPrimary = primary_->exists();
-    if (temporary_->exists()) {
-        // A damaged temporary file is a commit cut short: the primary, when there is one, is
-        // still whole, and without one no commit ever completed. Any other failure to read it
-        // keeps it, since it may be the only copy.
-        const YxResult verdict = YxFileUtils::verifyBinaryFile(temporary_);
-        if (yx::succeeded(verdict))
-            return promoteTemporary();
-        if (verdict != yx::kPersistenceCorrupted)
-            return verdict;
-        const YxResult dropped = deleteReported(temporary_);
-        if (yx::failed(dropped))
-            return dropped;
-    }
-    if (hasPrimary)
-        return readPrimary();
+    const YxResult recovered = files_.recover();
+    if (recovered != yx::kNotFound)
+        return yx::failed(recovered) ? recovered : readPrimary();
     contents_.clear();
     dirty_ = true;
     return commit();
-}
-
-YxResult YxTransactionalStore::promoteTemporary()
-{
-    if (primary_->exists()) {
-        const YxResult deleted = deleteReported(primary_);
-        if (yx::failed(deleted))
-            return deleted;
-    }
-    const YxResult renamed = primary_->rename(temporary_->getFullFileName(), primary_->getFullFileName());
-    return yx::failed(renamed) ? renamed : readPrimary();
 }
 
 YxResult YxTransactionalStore::readPrimary()
@@ -114,14 +97,6 @@ YxResult YxTransactionalStore::readPrimary()
         return yx::kPersistenceCorrupted;
     contents_ = YxArrayMap(stored);
     return yx::kOk;
-}
-
-YxResult YxTransactionalStore::deleteReported(YxAbstractFile* file)
-{
-    if (file->deleteFile())
-        return yx::kOk;
-    const YxResult error = file->getLastErrorCode();
-    return yx::failed(error) ? error : yx::kOk;
 }
 
 YxResult createYxTransactionalStore(YxAbstractFile* primary, YxAbstractFile* temporary, IYxTransactionalStore** out)

@@ -135,7 +135,8 @@ TEST_F(Journal, ACommitWithNothingPendingWritesACountOfZeroAndFlushes)
     Opened opened = open();
     Kwd::Host::WriteFaults::Reset();
     EXPECT_EQ(opened.journalizer->commit(), 0u);
-    EXPECT_EQ(Kwd::Host::WriteFaults::Steps(), 5);  // the journal's write and flush, three file flushes
+    // The journal's write and flush, the folder's once the marker is gone, three file flushes.
+    EXPECT_EQ(Kwd::Host::WriteFaults::Steps(), 6);
     EXPECT_EQ(hostBytes(kDataFiles[0]), kInitial[0]);
     EXPECT_FALSE(exists(kJournal));
 }

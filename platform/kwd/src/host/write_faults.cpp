@@ -14,6 +14,7 @@ namespace {
 FaultCounter counter;
 std::atomic<long> cutAt{0};
 std::function<void(long)> watcher;
+std::atomic<bool> countRemovals{false};
 
 }  // namespace
 
@@ -22,6 +23,10 @@ void WriteFaults::FailAt(long n, result r) { counter.FailAt(n, r); }
 void WriteFaults::CutAt(long n) { cutAt = n == 0 ? 0 : counter.Steps() + n; }
 
 void WriteFaults::Watch(std::function<void(long)> w) { watcher = std::move(w); }
+
+void WriteFaults::CountRemovals(bool on) { countRemovals = on; }
+
+bool WriteFaults::CountsRemovals() { return countRemovals; }
 
 void WriteFaults::Reset()
 {

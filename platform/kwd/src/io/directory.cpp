@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "host_files.h"
+#include "kwd/host/write_faults.h"
 
 namespace Kwd::Io {
 
@@ -153,6 +154,23 @@ result Directory::Remove(const Base::String& directoryPath, bool recursive)
 {
     result r = RemoveTree(directoryPath, recursive);
     Host::Device::FilesChanged();
+    return r;
+}
+
+result Directory::Flush(const Base::String& directoryPath)
+{
+    Host::ResolvedPath resolved;
+    Fd fd;
+    result r = Host::Device::Resolve(directoryPath, false, resolved);
+    if (!IsFailed(r)) {
+        r = OpenBeneath(resolved, O_RDONLY | O_DIRECTORY, 0, fd);
+    }
+    if (!IsFailed(r)) {
+        r = Host::WriteFaults::BeforeStep();
+    }
+    if (!IsFailed(r) && ::fsync(fd.Get()) != 0) {
+        r = ErrnoToResult(errno);
+    }
     return r;
 }
 

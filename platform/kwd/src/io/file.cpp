@@ -322,6 +322,9 @@ result File::Remove(const Base::String& filePath)
     if (!IsFailed(r)) {
         r = OpenParentBeneath(resolved, folder, name);
     }
+    if (!IsFailed(r) && Host::WriteFaults::CountsRemovals()) {
+        r = Host::WriteFaults::BeforeStep();
+    }
     if (!IsFailed(r) && ::unlinkat(folder.Get(), name.c_str(), 0) != 0) {
         r = ErrnoToResult(errno);
     }

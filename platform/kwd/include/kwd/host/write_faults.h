@@ -5,8 +5,8 @@
 #include "kwd/result.h"
 
 // The fault seam under the apps' files, for crash tests: every step that changes an app's
-// file on the host (a write of data, a truncation, a flush to storage, the rename that
-// replaces a file) passes here first. A test makes the Nth step from now fail, or ends the
+// file on the host (a write of data, a truncation, a flush of a file or a folder to storage,
+// the rename that replaces a file) passes here first. A test makes the Nth step from now fail, or ends the
 // process right at it, before the step changes anything, as a power cut would. The database's
 // files pass here too.
 namespace Kwd::Host {
@@ -24,6 +24,10 @@ public:
     // sweep copies them, rather than running the work again up to each cut); Reset or an
     // empty one ends it.
     static void Watch(std::function<void(long step)> watcher);
+    // While on, the removal of a file is a step too, for sweeps that fail or cut each removal;
+    // off by default, since the older sweeps count their steps without them. Reset keeps it.
+    static void CountRemovals(bool on);
+    static bool CountsRemovals();
     static void Reset();
     // Steps taken since the last Reset.
     static long Steps();

@@ -44,6 +44,8 @@ public:
     // A directory that is not empty is removed only `recursive`ly (else E_FILE_ALREADY_EXIST).
     static result Remove(const Base::String& directoryPath, bool recursive = false);
     static result Rename(const Base::String& oldPath, const Base::String& newPath);
+    // What was created, renamed or removed in the directory reaches storage.
+    static result Flush(const Base::String& directoryPath);
 
 private:
     Base::String path_;  // resolved again at each read: what it names may change

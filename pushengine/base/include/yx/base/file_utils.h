@@ -6,6 +6,7 @@
 #include "yx/base/string.h"
 
 class YxAbstractFile;
+class YxDynamicBufferOutputStream;
 
 class YxFileUtils {
 public:
@@ -15,6 +16,8 @@ public:
 
     // Replaces the file's content with the value; the bytes are on the disk when it succeeds.
     static YxResult writeToBinaryFile(YxAbstractFile* file, const YxObject& object);
+    // The file's bytes, header and payload, appended to the buffer.
+    static YxResult writeBinaryImage(const YxObject& object, YxDynamicBufferOutputStream* out);
     static YxResult readFromBinaryFile(YxAbstractFile* file, YxObject& object);
     static YxResult verifyBinaryFile(YxAbstractFile* file);
 

@@ -62,6 +62,7 @@ private:
 
     YxAbstractFile* journal_;
     YxAbstractFile* marker_;
+    YxAbstractFile* folder_;  // the marker's folder, flushed once the marker is gone
     YxDynamicArray<YxAbstractFile> dataFiles_;
     YxHashTableBase filesById_;
     YxDynamicArray<YxBinaryFileJournalizerEntry> operations_;

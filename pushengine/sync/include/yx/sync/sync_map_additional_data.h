@@ -1,13 +1,14 @@
 // The sync map's small "additional data" file: the sync ids handed out (reserved in blocks
 // of 8, so none is handed out twice across restarts), the ids of the latest removals, whose
 // tombstones the map keeps, and the data store change count. Rewritten whole through a
-// temporary twin at every change.
+// temporary twin at every change; the last whole copy is never the one written over.
 #pragma once
 
 #include <cstdint>
 
 #include "yx/base/result.h"
 #include "yx/base/string.h"
+#include "yx/sync/replaced_file.h"
 
 class YxAbstractFile;
 class YxOutputStream;
@@ -50,8 +51,9 @@ public:
 
 private:
     YxResult writeImage(YxOutputStream* out) const;
-    YxResult readFile(uint8_t* version);
-    YxResult readFields(YxInputStream* in, uint8_t version, uint32_t fileSize);
+    YxResult readFile(YxAbstractFile* source, bool keep, uint8_t* version);
+    YxResult readFields(YxInputStream* in, uint8_t version, uint32_t fileSize, bool keep);
+    static YxResult verifyFile(void* context, YxAbstractFile* file);
 
     YxAbstractFile* data_;
     YxAbstractFile* temporary_;
@@ -68,4 +70,5 @@ private:
     uint32_t createFlags_;
     IdInUse idInUse_ = nullptr;
     void* idInUseContext_ = nullptr;
+    YxReplacedFile files_;
 };

@@ -9,6 +9,7 @@
 
 #include "yx/base/string.h"
 #include "yx/sync/id_hash_index.h"
+#include "yx/sync/replaced_file.h"
 #include "yx/sync/sync_map_item_cache.h"
 
 class YxAbstractFile;
@@ -68,6 +69,8 @@ private:
     };
 
     YxResult finishInterruptedReplacement(YxAbstractFile* replacement);
+    static YxResult verifyMapFile(void* context, YxAbstractFile* file);
+    YxResult leaveFullRewrites();
     YxResult loadMap();
     YxResult readRecords(bool rebuildSync, bool rebuildNative);
     YxResult itemFromRecord(const YxSyncMapRecord& record, YxSyncMapItem** item);
@@ -136,4 +139,6 @@ private:
     bool outOfStep_ = false;  // what the caches say is not what the map on storage holds
     uint32_t createFlags_;
     YxSyncMapRecord* scratch_;  // one record's bytes, reused
+    YxReplacedFile mapFiles_;   // the map file and its full rewrite's twin
+    bool imageStale_ = false;   // the last full rewrite failed: memory is ahead of the files
 };

@@ -1,10 +1,12 @@
 // Small persistent dictionaries from text keys to typed values, changed in memory and made
 // durable as a whole by commit. The file-backed store keeps its map in one object file and
 // replaces it through a verified temporary twin, so a cut at any write leaves the last
-// committed map or the one before; the memory-only store keeps nothing on disk.
+// committed map or the one before, and no failure ever takes the last whole copy; the
+// memory-only store keeps nothing on disk.
 #pragma once
 
 #include "yx/base/maps.h"
+#include "yx/sync/replaced_file.h"
 
 class YxAbstractFile;
 class YxInputStream;
@@ -49,15 +51,14 @@ public:
 private:
     YxResult writeAndReplace();
     YxResult recover();
-    YxResult promoteTemporary();
     YxResult readPrimary();
-    // Deletes the file; a failure the file reports is the answer, else 0.
-    static YxResult deleteReported(YxAbstractFile* file);
+    static YxResult verifyObjectFile(void* context, YxAbstractFile* file);
 
     bool dirty_ = true;
     YxArrayMap contents_;
     YxAbstractFile* primary_;
     YxAbstractFile* temporary_;
+    YxReplacedFile files_;
 };
 
 class YxMemTransactionalStore : public IYxTransactionalStore {

@@ -1,0 +1,122 @@
+#include "yx/sync/replaced_file.h"
+
+#include "yx/base/abstract_file.h"
+
+namespace {
+
+YxResult lastFailure(YxAbstractFile* file)
+{
+    const YxResult error = file->getLastErrorCode();
+    return yx::failed(error) ? error : yx::kFailed;
+}
+
+}  // namespace
+
+YxReplacedFile::YxReplacedFile(YxAbstractFile* file, YxAbstractFile* twin, Verify verify, void* context,
+                               uint32_t createFlags)
+    : file_(file), twin_(twin), verify_(verify), context_(context), createFlags_(createFlags)
+{}
+
+YxResult YxReplacedFile::removeReported(YxAbstractFile* file)
+{
+    if (!file->exists() || file->deleteFile())
+        return yx::kOk;
+    return lastFailure(file);
+}
+
+YxResult YxReplacedFile::recover()
+{
+    holder_ = file_->exists() ? Holder::kFile : Holder::kNone;
+    if (!twin_->exists())
+        return holder_ == Holder::kFile ? yx::kOk : yx::kNotFound;
+    const YxResult twin = verify_(context_, twin_);
+    if (twin == yx::kOk) {
+        holder_ = Holder::kTwin;
+        return settle();
+    }
+    if (twin != yx::kPersistenceCorrupted)
+        return twin;
+    // A twin cut short: the file holds the content, when it verifies. When it does not either,
+    // both stay for whoever looks into them.
+    if (holder_ == Holder::kFile) {
+        const YxResult file = verify_(context_, file_);
+        if (file != yx::kOk)
+            return file;
+    }
+    const YxResult dropped = removeReported(twin_);
+    if (yx::failed(dropped))
+        return dropped;
+    return holder_ == Holder::kFile ? yx::kOk : yx::kNotFound;
+}
+
+YxResult YxReplacedFile::settle()
+{
+    if (holder_ == Holder::kTwin)
+        return promoteTwin();
+    // A twin cut short or left by a failed write: dropped, so that no later start weighs it
+    // against a file the caller is about to change in place.
+    return removeReported(twin_);
+}
+
+YxResult YxReplacedFile::promoteTwin()
+{
+    YxResult result = removeReported(file_);
+    if (yx::succeeded(result))
+        result = file_->rename(twin_->getFullFileName(), file_->getFullFileName());
+    if (yx::failed(result)) {
+        learnHolder();
+        return result;
+    }
+    holder_ = Holder::kFile;
+    return yx::kOk;
+}
+
+void YxReplacedFile::learnHolder()
+{
+    // The twin was whole when this began; while it is there it is the newest copy.
+    holder_ = twin_->exists() ? Holder::kTwin : file_->exists() ? Holder::kFile : Holder::kNone;
+}
+
+YxResult YxReplacedFile::replace(const unsigned char* bytes, uint32_t length)
+{
+    if (holder_ == Holder::kTwin)
+        return replaceOverFile(bytes, length);
+    const YxResult written = writeVerified(twin_, bytes, length);
+    if (yx::failed(written))
+        return written;
+    holder_ = Holder::kTwin;
+    return promoteTwin();
+}
+
+// The twin holds the content (its rename failed): the file, absent or older, takes the new
+// bytes, and the twin goes only once the file verifies.
+YxResult YxReplacedFile::replaceOverFile(const unsigned char* bytes, uint32_t length)
+{
+    YxResult result = writeVerified(file_, bytes, length);
+    if (yx::succeeded(result))
+        result = removeReported(twin_);
+    if (yx::failed(result)) {
+        learnHolder();
+        return result;
+    }
+    holder_ = Holder::kFile;
+    return yx::kOk;
+}
+
+YxResult YxReplacedFile::writeVerified(YxAbstractFile* target, const unsigned char* bytes, uint32_t length)
+{
+    if (!target->create(1, YxAbstractFile::kRead | YxAbstractFile::kWrite, createFlags_))
+        return lastFailure(target);
+    YxResult result = yx::kOk;
+    if (target->write(bytes, static_cast<int32_t>(length)) != static_cast<int32_t>(length))
+        result = lastFailure(target);
+    else
+        result = target->flush();
+    target->close();
+    if (yx::succeeded(result))
+        result = verify_(context_, target);
+    // A copy that is not whole is worth nothing: the one that holds the content is the other.
+    if (yx::failed(result))
+        target->deleteFile();
+    return result;
+}
