@@ -36,6 +36,25 @@ inline bool cutAt(long step, const std::function<bool()>& workload)
     return cut;
 }
 
+// As cutAt, with `prepare` run whole first and the steps counted from the workload's start:
+// for a cut in a change that follows others (a failure among them), in the same session.
+inline bool cutAfter(const std::function<bool()>& prepare, long step, const std::function<bool()>& workload)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        Kwd::Host::WriteFaults::Reset();
+        if (!prepare())
+            _exit(2);
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::CutAt(step);
+        _exit(workload() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "the preparation went otherwise, step " << step;
+    return WIFEXITED(status) && WEXITSTATUS(status) == Kwd::Host::WriteFaults::kCutExitCode;
+}
+
 // True when the workload, run with the write at `step` failing, reports that it failed.
 inline bool failedAt(long step, const std::function<bool()>& workload)
 {

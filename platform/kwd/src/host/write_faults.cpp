@@ -15,6 +15,7 @@ FaultCounter counter;
 std::atomic<long> cutAt{0};
 std::function<void(long)> watcher;
 std::atomic<bool> countRemovals{false};
+WriteFaults::Step current = WriteFaults::Step::kOther;
 
 }  // namespace
 
@@ -37,8 +38,11 @@ void WriteFaults::Reset()
 
 long WriteFaults::Steps() { return counter.Steps(); }
 
-result WriteFaults::BeforeStep()
+WriteFaults::Step WriteFaults::CurrentStep() { return current; }
+
+result WriteFaults::BeforeStep(Step kind)
 {
+    current = kind;
     long step = counter.Count();
     if (watcher) {
         watcher(step);

@@ -16,7 +16,7 @@ namespace Kwd::Io {
 
 result WriteAll(int fd, const char* bytes, std::size_t length, long long* offset)
 {
-    result step = Host::WriteFaults::BeforeStep();
+    result step = Host::WriteFaults::BeforeStep(Host::WriteFaults::Step::kWrite);
     if (IsFailed(step)) {
         return step;
     }
@@ -82,14 +82,14 @@ result ReplaceFileIn(int folder, const std::string& name, const std::string& byt
     }
     result r = WriteAll(fd, bytes.data(), bytes.size());
     if (!IsFailed(r)) {
-        r = Host::WriteFaults::BeforeStep();
+        r = Host::WriteFaults::BeforeStep(Host::WriteFaults::Step::kFlush);
     }
     if (!IsFailed(r) && ::fsync(fd) != 0) {
         r = ErrnoToResult(errno);
     }
     ::close(fd);
     if (!IsFailed(r)) {
-        r = Host::WriteFaults::BeforeStep();
+        r = Host::WriteFaults::BeforeStep(Host::WriteFaults::Step::kRename);
     }
     if (!IsFailed(r) && ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
         r = ErrnoToResult(errno);

@@ -166,7 +166,7 @@ result Directory::Flush(const Base::String& directoryPath)
         r = OpenBeneath(resolved, O_RDONLY | O_DIRECTORY, 0, fd);
     }
     if (!IsFailed(r)) {
-        r = Host::WriteFaults::BeforeStep();
+        r = Host::WriteFaults::BeforeStep(Host::WriteFaults::Step::kFolderFlush);
     }
     if (!IsFailed(r) && ::fsync(fd.Get()) != 0) {
         r = ErrnoToResult(errno);

@@ -291,7 +291,7 @@ result File::Truncate(long long length)
     Host::ResolvedPath where{hostPath_, rootFolder_, static_cast<Host::Root>(root_), false, {}, {}};
     r = CheckQuota(where, length - FileSize(fd_));
     if (!IsFailed(r)) {
-        r = Host::WriteFaults::BeforeStep();
+        r = Host::WriteFaults::BeforeStep(Host::WriteFaults::Step::kTruncate);
     }
     if (!IsFailed(r) && ::ftruncate(fd_, length) != 0) {
         r = ErrnoToResult(errno);
@@ -305,7 +305,7 @@ result File::Flush()
 {
     result r = CheckOpen();
     if (!IsFailed(r)) {
-        r = Host::WriteFaults::BeforeStep();
+        r = Host::WriteFaults::BeforeStep(Host::WriteFaults::Step::kFlush);
     }
     if (!IsFailed(r) && ::fsync(fd_) != 0) {
         r = ErrnoToResult(errno);
@@ -323,7 +323,7 @@ result File::Remove(const Base::String& filePath)
         r = OpenParentBeneath(resolved, folder, name);
     }
     if (!IsFailed(r) && Host::WriteFaults::CountsRemovals()) {
-        r = Host::WriteFaults::BeforeStep();
+        r = Host::WriteFaults::BeforeStep(Host::WriteFaults::Step::kRemoval);
     }
     if (!IsFailed(r) && ::unlinkat(folder.Get(), name.c_str(), 0) != 0) {
         r = ErrnoToResult(errno);
@@ -348,7 +348,7 @@ result File::Move(const Base::String& oldPath, const Base::String& newPath)
         r = move.StatSource(info) ? CheckQuota(move.to, info.st_size) : ErrnoToResult(errno);
     }
     if (!IsFailed(r)) {
-        r = Host::WriteFaults::BeforeStep();
+        r = Host::WriteFaults::BeforeStep(Host::WriteFaults::Step::kRename);
     }
     return IsFailed(r) ? r : move.Rename();
 }

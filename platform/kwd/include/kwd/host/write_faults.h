@@ -15,6 +15,10 @@ class WriteFaults {
 public:
     static constexpr int kCutExitCode = 99;
 
+    // What a step does; a watcher asks CurrentStep, to know which changes reach storage
+    // (a removal, for one, only once its folder is flushed).
+    enum class Step { kOther, kWrite, kTruncate, kFlush, kFolderFlush, kRename, kRemoval };
+
     // The `n`th step from now (1 = the next) fails with `failure`; 0 turns it off.
     static void FailAt(long n, result failure = Kwd::E_SYSTEM);
     // The `n`th step from now ends the process with kCutExitCode; 0 turns it off.
@@ -32,8 +36,11 @@ public:
     // Steps taken since the last Reset.
     static long Steps();
 
+    // The kind of the step being taken, while a watcher is called for it.
+    static Step CurrentStep();
+
     // Called by the platform before each step.
-    static result BeforeStep();
+    static result BeforeStep(Step kind = Step::kOther);
 };
 
 }  // namespace Kwd::Host

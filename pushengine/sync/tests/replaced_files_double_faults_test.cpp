@@ -1,0 +1,403 @@
+// Two faults in a row on each store replaced through a twin: commits 1 and 2 succeed, commit 3
+// fails or is cut at one step, commit 4 (in the same session after a failure, after a restart
+// after a cut) fails or is cut at every step in turn. The copy a start then finds is what a
+// start found after commit 3's fault, or a content commit 4 tried to store; never an empty,
+// mixed or older store, and never older than a commit that answered success. Removals are
+// steps here, so every delete fails or is cut too.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cut_sweep.h"
+#include "port_fixture.h"
+#include "sync_map_fixture.h"
+#include "yx/base/scalars.h"
+#include "yx/sync/sync_map_item.h"
+#include "yx/sync/transactional_store.h"
+
+using namespace yx::test;
+
+namespace {
+
+constexpr int kCommitted = 2;  // commits that succeed before the faults
+constexpr int kFirstFault = kCommitted + 1;
+constexpr int kSecondFault = kCommitted + 2;
+constexpr int kMixed = -1;
+
+// One store as the sweep drives it: `commit(n)` stores content n, which holds contents 1 to n,
+// noting each content it tries to store (a change that failed before is tried again);
+// `holds` names the content the opened store holds, kMixed for anything else.
+class Session {
+public:
+    virtual ~Session() = default;
+    virtual YxResult opened() const = 0;
+    virtual YxResult commit(int n, std::vector<int>* tried) = 0;
+    virtual int holds() = 0;
+};
+
+struct StoreDeleter {
+    void operator()(IYxTransactionalStore* store) const { destroyYxTransactionalStore(store); }
+};
+
+YxAbstractFile* newFile(const char* path) { return YxAbstractFile::instantiate(YxString(path, -1, YxStringEncoding::UTF8)); }
+
+// Content n: "n" holds n, "k1" to "kn" their own numbers.
+class StoreSession : public Session {
+public:
+    StoreSession()
+    {
+        IYxTransactionalStore* made = nullptr;
+        result_ = createYxTransactionalStore(newFile("/Home/store.bin"), newFile("/Home/store.tmp"), &made);
+        store_.reset(made);
+    }
+    YxResult opened() const override { return result_; }
+    YxResult commit(int n, std::vector<int>* tried) override
+    {
+        store_->put("n", YxInteger(n));
+        for (int k = 1; k <= n; ++k)
+            store_->put(("k" + std::to_string(k)).c_str(), YxInteger(k));
+        tried->push_back(n);
+        return store_->commit();
+    }
+    int holds() override
+    {
+        const YxObject stored = store_->get("n");
+        const int n = stored.isNull() ? 0 : YxInteger(stored).getValue();
+        for (int k = 1; k <= kSecondFault + 1; ++k) {
+            const YxObject value = store_->get(("k" + std::to_string(k)).c_str());
+            if (k <= n ? value.isNull() || YxInteger(value).getValue() != k : !value.isNull())
+                return kMixed;
+        }
+        return n;
+    }
+
+private:
+    YxResult result_ = yx::kOk;
+    std::unique_ptr<IYxTransactionalStore, StoreDeleter> store_;
+};
+
+constexpr uint32_t kFirstClientId = 0x80000000u;
+
+YxSyncMapAdditionalDataManager* newAdditionalData()
+{
+    return new YxSyncMapAdditionalDataManager(YxString(u"/Home/add_data.bin"), YxString(u"/Home/add_data_tmp.bin"),
+                                              kFirstClientId, 0xFFFFFFFFu, 256, false);
+}
+
+// Content n: the tombstones of items 1 to n, newest first, after 3 ids handed out before any.
+class TombstoneSession : public Session {
+public:
+    TombstoneSession() : data_(newAdditionalData()) { result_ = data_->initialize(); }
+    YxResult opened() const override { return result_; }
+    YxResult commit(int n, std::vector<int>* tried) override
+    {
+        for (int k = filed() + 1; k <= n; ++k) {
+            uint32_t dropped = 0;
+            tried->push_back(k);
+            if (const YxResult result = data_->itemDeleted(tombstone(k), &dropped); result != yx::kOk)
+                return result;
+        }
+        return yx::kOk;
+    }
+    int holds() override
+    {
+        const int n = filed();
+        for (int i = 0; i < n; ++i)
+            if (data_->deletedIdAt(static_cast<uint32_t>(i)) != tombstone(n - i))
+                return kMixed;
+        return n;
+    }
+
+private:
+    static uint32_t tombstone(int k) { return 0x90000000u + static_cast<uint32_t>(k); }
+    int filed() const { return static_cast<int>(data_->deletedIdCount()); }
+
+    YxResult result_;
+    std::unique_ptr<YxSyncMapAdditionalDataManager> data_;
+};
+
+// Content n: n blocks of 8 sync ids handed out; what a start holds is the block its first id
+// opens, so an id handed out twice shows as a content below one that was stored.
+class SyncIdSession : public Session {
+public:
+    SyncIdSession() : data_(newAdditionalData())
+    {
+        result_ = data_->initialize();
+        if (result_ == yx::kOk)
+            last_ = storedLimit() - 1;
+    }
+    YxResult opened() const override { return result_; }
+    // Hands out ids up to the last of block n; each block's first id stores the block.
+    YxResult commit(int n, std::vector<int>* tried) override
+    {
+        const uint32_t last = kFirstClientId + 8 * static_cast<uint32_t>(n) - 1;
+        for (uint32_t id = 0; id < last;) {
+            tried->push_back(blockOf(last_ + 1));
+            if (const YxResult result = data_->getNextSyncId(&id); result != yx::kOk)
+                return result;
+            last_ = id;
+        }
+        return yx::kOk;
+    }
+    int holds() override
+    {
+        uint32_t id = 0;
+        if (data_->getNextSyncId(&id) != yx::kOk || (id - kFirstClientId) % 8 != 0)
+            return kMixed;
+        return static_cast<int>((id - kFirstClientId) / 8);
+    }
+
+private:
+    static int blockOf(uint32_t id) { return static_cast<int>((id - kFirstClientId) / 8) + 1; }
+    // The limit the file holds (its bytes 1 to 4, big-endian): the next id a start hands out.
+    static uint32_t storedLimit()
+    {
+        FilePtr file = engineFile("/Home/add_data.bin");
+        unsigned char bytes[5] = {};
+        if (!file->open(0, YxAbstractFile::kRead) || file->read(bytes, 5) != 5)
+            return 0;
+        return uint32_t{bytes[1]} << 24 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 8 | bytes[4];
+    }
+
+    YxResult result_;
+    std::unique_ptr<YxSyncMapAdditionalDataManager> data_;
+    uint32_t last_ = 0;  // the last id handed out, or the one before the first a start hands out
+};
+
+// Content n: items 1 to n, each added by a full rewrite; with a capacity below the contents
+// the last one leaves full rewrites for journaled changes.
+class MapSession : public Session {
+public:
+    explicit MapSession(uint32_t capacity) : map_(openMap(&info_, true, capacity)) {}
+    YxResult opened() const override { return map_.result; }
+    YxResult commit(int n, std::vector<int>* tried) override
+    {
+        for (int k = 1; k <= n; ++k) {
+            if (held(k))
+                continue;
+            tried->push_back(k);
+            auto* id = new MapNativeId(1000 + k);
+            auto* key = new MapChangeKey("k" + std::to_string(k));
+            auto* item = new YxSyncMapItem(0, static_cast<int32_t>(syncId(k)), id, key, 3);
+            id->release();
+            key->release();
+            const YxResult result = map_.manager->itemAdded(item);
+            item->release();
+            if (result != yx::kOk)
+                return result;
+        }
+        return yx::kOk;
+    }
+    int holds() override
+    {
+        int n = 0;
+        while (n < kSecondFault + 1 && held(n + 1))
+            ++n;
+        for (int k = n + 2; k <= kSecondFault + 1; ++k)
+            if (held(k))
+                return kMixed;
+        return n;
+    }
+
+private:
+    static uint32_t syncId(int k) { return kFirstClientId + static_cast<uint32_t>(k); }
+    bool held(int k)
+    {
+        YxSyncMapItem* item = nullptr;
+        const YxResult found = map_.manager->getItem(syncId(k), &item);
+        if (item)
+            item->release();
+        return found == yx::kOk;
+    }
+
+    MapServiceInfo info_;
+    OpenedMap map_;
+};
+
+struct Subject {
+    const char* name;
+    const char* file;
+    const char* twin;
+    std::function<std::unique_ptr<Session>()> open;
+};
+
+const Subject kSubjects[] = {
+    {"transactional store", "/Home/store.bin", "/Home/store.tmp", [] { return std::make_unique<StoreSession>(); }},
+    {"tombstones", "/Home/add_data.bin", "/Home/add_data_tmp.bin",
+     [] { return std::make_unique<TombstoneSession>(); }},
+    {"sync ids", "/Home/add_data.bin", "/Home/add_data_tmp.bin", [] { return std::make_unique<SyncIdSession>(); }},
+    {"full rewrites", "/Home/map.bin", "/Home/maptmp.bin", [] { return std::make_unique<MapSession>(16); }},
+    {"full rewrites, then journaled changes", "/Home/map.bin", "/Home/maptmp.bin",
+     [] { return std::make_unique<MapSession>(kFirstFault); }},
+};
+
+enum class Fault { kFail, kCut };
+
+class TwinDoubleFaults : public PortTest {
+protected:
+    TwinDoubleFaults() { Kwd::Host::WriteFaults::CountRemovals(true); }
+    ~TwinDoubleFaults() override { Kwd::Host::WriteFaults::CountRemovals(false); }
+
+    void wipe()
+    {
+        Kwd::Host::WriteFaults::Reset();
+        for (const auto& entry : std::filesystem::directory_iterator(hostPath("/Home/")))
+            std::filesystem::remove_all(entry.path());
+    }
+    bool exists(const char* path) { return engineFile(path)->exists(); }
+
+    // Commits 1 and 2, then commit 3 failing at its `step`th write step, in one session.
+    bool commitThenFail(Session& session, long step, const Subject& subject)
+    {
+        std::vector<int> tried;
+        for (int n = 1; n <= kCommitted; ++n)
+            if (session.opened() != yx::kOk || session.commit(n, &tried) != yx::kOk)
+                return false;
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(step);
+        const YxResult result = session.commit(kFirstFault, &tried);
+        const bool reached = Kwd::Host::WriteFaults::Steps() >= step;
+        Kwd::Host::WriteFaults::Reset();
+        twinAlone_ += reached && !exists(subject.file) && exists(subject.twin);
+        EXPECT_EQ(result != yx::kOk, reached) << subject.name << ", step " << step;
+        return reached;
+    }
+    // What a start finds, and that it opens at all.
+    int reopened(const Subject& subject, const std::string& what)
+    {
+        std::unique_ptr<Session> session = subject.open();
+        EXPECT_EQ(session->opened(), yx::kOk) << what;
+        return session->opened() == yx::kOk ? session->holds() : kMixed;
+    }
+
+    // The files after commit 3's fault, ready for a start: true when the fault's step was
+    // reached. A cut runs in a child; a failure leaves the session open in `session`.
+    bool firstFault(const Subject& subject, Fault kind, long step, std::unique_ptr<Session>* session)
+    {
+        wipe();
+        if (kind == Fault::kFail) {
+            *session = subject.open();
+            return commitThenFail(**session, step, subject);
+        }
+        std::unique_ptr<Session> child;
+        std::vector<int> tried;
+        return cutAfter(
+            [&] {
+                child = subject.open();
+                for (int n = 1; n <= kCommitted; ++n)
+                    if (child->opened() != yx::kOk || child->commit(n, &tried) != yx::kOk)
+                        return false;
+                return true;
+            },
+            step, [&] { return child->commit(kFirstFault, &tried) == yx::kOk; });
+    }
+
+    // The contents commit 4 tries after commit 3's fault, when nothing fails.
+    std::vector<int> triedByFourth(const Subject& subject, Fault first, long firstStep)
+    {
+        std::unique_ptr<Session> session;
+        firstFault(subject, first, firstStep, &session);
+        if (first == Fault::kCut)
+            session = subject.open();
+        std::vector<int> tried;
+        EXPECT_EQ(session->commit(kSecondFault, &tried), yx::kOk) << subject.name;
+        return tried;
+    }
+
+    // One case: commit 4 after commit 3's fault, faulted at `step`; false once past its last step.
+    bool secondFault(const Subject& subject, Fault first, long firstStep, int foundAfterFirst,
+                     const std::vector<int>& triedClean, Fault second, long step)
+    {
+        const std::string what = std::string(subject.name) + (first == Fault::kCut ? ": cut" : ": failure") +
+                                 " at step " + std::to_string(firstStep) + " of commit 3, then " +
+                                 (second == Fault::kCut ? "cut" : "failure") + " at step " + std::to_string(step) +
+                                 " of commit 4";
+        std::unique_ptr<Session> session;
+        std::vector<int> tried;
+        bool reached = false, succeeded = false;
+        if (second == Fault::kFail) {
+            firstFault(subject, first, firstStep, &session);
+            if (first == Fault::kCut)
+                session = subject.open();  // the start after the cut
+            Kwd::Host::WriteFaults::Reset();
+            Kwd::Host::WriteFaults::FailAt(step);
+            const YxResult result = session->commit(kSecondFault, &tried);
+            reached = Kwd::Host::WriteFaults::Steps() >= step;
+            Kwd::Host::WriteFaults::Reset();
+            // A batch whose apply failed is applied again from its journal at once: a step
+            // that failed and a change that succeeded, which the files must then hold.
+            succeeded = result == yx::kOk;
+            session.reset();
+        } else {
+            wipe();
+            reached = cutAfter(
+                [&] {
+                    if (first == Fault::kFail) {
+                        session = subject.open();
+                        return commitThenFail(*session, firstStep, subject);
+                    }
+                    return firstFault(subject, first, firstStep, &session) && (session = subject.open(), true);
+                },
+                step,
+                [&] {
+                    std::vector<int> ignored;
+                    return session->commit(kSecondFault, &ignored) == yx::kOk;
+                });
+            succeeded = !reached;
+            tried = triedClean;  // the child's, as a run without the cut makes them
+        }
+        const int found = reopened(subject, what);
+        if (succeeded) {
+            EXPECT_EQ(found, kSecondFault) << what << ": success over lost data";
+        } else {
+            const bool triedThat = std::find(tried.begin(), tried.end(), found) != tried.end();
+            EXPECT_TRUE(found == foundAfterFirst || triedThat) << what << ": found content " << found;
+        }
+        return reached;
+    }
+
+    // Every step of commit 3 fails or is cut in turn, and for each every step of commit 4.
+    void sweep(const Subject& subject)
+    {
+        twinAlone_ = 0;
+        long cases = 0;
+        for (const Fault first : {Fault::kFail, Fault::kCut}) {
+            for (long firstStep = 1;; ++firstStep) {
+                ASSERT_LT(firstStep, 40) << subject.name;
+                std::unique_ptr<Session> session;
+                const bool reached = firstFault(subject, first, firstStep, &session);
+                session.reset();
+                if (!reached)
+                    break;
+                const int foundAfterFirst = reopened(subject, subject.name);
+                EXPECT_TRUE(foundAfterFirst == kCommitted || foundAfterFirst == kFirstFault)
+                    << subject.name << ", step " << firstStep << ": found content " << foundAfterFirst;
+                const std::vector<int> triedClean = triedByFourth(subject, first, firstStep);
+                for (const Fault second : {Fault::kFail, Fault::kCut}) {
+                    for (long step = 1;; ++step) {
+                        ASSERT_LT(step, 60) << subject.name;
+                        ++cases;
+                        if (!secondFault(subject, first, firstStep, foundAfterFirst, triedClean, second, step))
+                            break;
+                    }
+                }
+            }
+        }
+        EXPECT_GT(twinAlone_, 0) << subject.name << ": no fault left the twin as the only copy";
+        std::printf("%s: %ld cases\n", subject.name, cases);
+    }
+
+    int twinAlone_ = 0;
+};
+
+TEST_F(TwinDoubleFaults, TheTransactionalStoreKeepsItsLastWholeCopy) { sweep(kSubjects[0]); }
+TEST_F(TwinDoubleFaults, TheAdditionalDataKeepsItsTombstones) { sweep(kSubjects[1]); }
+TEST_F(TwinDoubleFaults, TheAdditionalDataNeverHandsOutAnIdTwice) { sweep(kSubjects[2]); }
+TEST_F(TwinDoubleFaults, TheFullRewritesKeepTheirLastWholeMap) { sweep(kSubjects[3]); }
+TEST_F(TwinDoubleFaults, TheSwitchToJournaledChangesStartsFromTheWholeMap) { sweep(kSubjects[4]); }
+
+}  // namespace
