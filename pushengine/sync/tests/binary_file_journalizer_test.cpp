@@ -2,6 +2,7 @@
 // byte as a Python reading of the journal's description computes it, whether the run is cut
 // or a step fails at any write; a journal left behind is replayed only when complete, and a
 // damaged one is refused before the reader trusts its counts.
+#include <filesystem>
 #include <memory>
 
 #include "cut_sweep.h"
@@ -423,4 +424,58 @@ TEST_F(JournalFaults, AnInterruptedReplayKeepsTheJournalForTheNextStart)
         if (!reached)
             break;
     }
+}
+
+// A removal is on storage only once its folder is flushed: a power loss before that may bring
+// the marker back, and a start then drops the journal. Cut at every step of both batches,
+// removals counted, with the marker put back wherever its removal was not flushed yet: the
+// start finds all of a batch or none, so no byte of a batch reaches the files before the
+// marker's removal is on storage.
+TEST_F(JournalFaults, TheMarkersRemovalIsOnStorageBeforeTheBatchIsApplied)
+{
+    using Step = Kwd::Host::WriteFaults::Step;
+    const std::vector<std::string> expected = states();
+    Kwd::Host::WriteFaults::CountRemovals(true);
+    putFiles(kInitial);
+    Kwd::Host::WriteFaults::Reset();
+    const std::vector<long> ends = workload();
+    ASSERT_EQ(ends.size(), 2u);
+    struct Kept {
+        long step;
+        bool markerMayComeBack;
+    };
+    std::vector<Kept> kept;
+    const std::filesystem::path home = hostPath("/Home/");
+    const std::filesystem::path keep = host.DeviceFolder() + "/cuts";
+    bool marker = false, unflushed = false;
+    Step previous = Step::kOther;
+    putFiles(kInitial);
+    Kwd::Host::WriteFaults::Reset();
+    Kwd::Host::WriteFaults::Watch([&](long step) {
+        const bool markerNow = exists(kMarker);
+        if (previous == Step::kFolderFlush)
+            unflushed = false;
+        if (marker && !markerNow)
+            unflushed = true;
+        std::filesystem::create_directories(keep / std::to_string(step));
+        std::filesystem::copy(home, keep / std::to_string(step), std::filesystem::copy_options::recursive);
+        kept.push_back({step, unflushed});
+        marker = markerNow;
+        previous = Kwd::Host::WriteFaults::CurrentStep();
+    });
+    ASSERT_EQ(workload().size(), 2u);
+    Kwd::Host::WriteFaults::Reset();
+    Kwd::Host::WriteFaults::CountRemovals(false);
+    long lost = 0;
+    for (const Kept& cut : kept) {
+        restoreKept(home, keep, cut.step);
+        if (cut.markerMayComeBack)
+            putHostBytes(kMarker, "");
+        lost += cut.markerMayComeBack;
+        const size_t batch = cut.step <= ends[0] ? 0 : 1;
+        const std::string found = restart();
+        EXPECT_TRUE(found == expected[batch] || found == expected[batch + 1])
+            << "step " << cut.step << (cut.markerMayComeBack ? ", the marker back" : "");
+    }
+    EXPECT_EQ(lost, 2) << "one step in each batch between the marker's removal and its flush";
 }
