@@ -400,4 +400,90 @@ TEST_F(TwinDoubleFaults, TheAdditionalDataNeverHandsOutAnIdTwice) { sweep(kSubje
 TEST_F(TwinDoubleFaults, TheFullRewritesKeepTheirLastWholeMap) { sweep(kSubjects[3]); }
 TEST_F(TwinDoubleFaults, TheSwitchToJournaledChangesStartsFromTheWholeMap) { sweep(kSubjects[4]); }
 
+// Where no whole copy is left (both damaged on storage, by no fault of ours), a start fails
+// with the corruption code and keeps both files as they were: an empty store in their place
+// would hand out ids again, forget tombstones and lose settings.
+TEST_F(TwinDoubleFaults, TwoDamagedCopiesAreKeptAndReportedCorrupted)
+{
+    for (const Subject& subject : kSubjects) {
+        wipe();
+        {
+            std::unique_ptr<Session> session = subject.open();
+            std::vector<int> tried;
+            for (int n = 1; n <= kCommitted; ++n)
+                ASSERT_EQ(session->commit(n, &tried), yx::kOk) << subject.name;
+        }
+        const std::string whole = hostBytes(subject.file);
+        const std::string file = whole.substr(0, whole.size() - 1), twin = whole.substr(0, 5);
+        putHostBytes(subject.file, file);
+        putHostBytes(subject.twin, twin);
+        EXPECT_EQ(subject.open()->opened(), yx::kPersistenceCorrupted) << subject.name;
+        EXPECT_EQ(hostBytes(subject.file), file) << subject.name;
+        EXPECT_EQ(hostBytes(subject.twin), twin) << subject.name;
+    }
+}
+
+// A full rewrite that failed leaves memory ahead of both copies, its records at the places the
+// failed image gave them. The add that then leaves full rewrites journals its changes into the
+// map file in place: the file must first hold what memory holds, or later changes land at
+// places the file does not have.
+TEST_F(TwinDoubleFaults, JournaledChangesAfterAFailedRewriteStartFromWhatMemoryHolds)
+{
+    MapServiceInfo info;
+    const auto change = [](YxSyncMapItemManager& manager, uint32_t syncId, const std::string& key) {
+        YxSyncMapItem* item = nullptr;
+        YxResult result = manager.getItem(syncId, &item);
+        if (result != yx::kOk)
+            return result;
+        auto* changed = new MapChangeKey(key);
+        item->setChangeKey(changed);
+        changed->release();
+        result = manager.itemModified(item);
+        item->release();
+        return result;
+    };
+    const auto add = [](YxSyncMapItemManager& manager, uint32_t k) {
+        auto* id = new MapNativeId(1000 + k);
+        auto* key = new MapChangeKey("k" + std::to_string(k));
+        auto* item = new YxSyncMapItem(0, static_cast<int32_t>(kFirstClientId + k), id, key, 3);
+        id->release();
+        key->release();
+        const YxResult result = manager.itemAdded(item);
+        item->release();
+        return result;
+    };
+    const std::string grown(60, 'g');
+    for (long step = 1;; ++step) {
+        ASSERT_LT(step, 20);
+        wipe();
+        bool reached = false;
+        {
+            OpenedMap o = openMap(&info, true, 2);
+            ASSERT_EQ(o.result, yx::kOk);
+            ASSERT_EQ(add(*o.manager, 1), yx::kOk);
+            ASSERT_EQ(add(*o.manager, 2), yx::kOk);
+            Kwd::Host::WriteFaults::Reset();
+            Kwd::Host::WriteFaults::FailAt(step);
+            const YxResult grew = change(*o.manager, kFirstClientId + 1, grown);  // moves item 2 in the image
+            reached = Kwd::Host::WriteFaults::Steps() >= step;
+            Kwd::Host::WriteFaults::Reset();
+            EXPECT_EQ(grew != yx::kOk, reached) << "step " << step;
+            ASSERT_EQ(add(*o.manager, 3), yx::kOk) << "step " << step;
+            ASSERT_FALSE(o.manager->inFullRewriteMode());
+            ASSERT_EQ(change(*o.manager, kFirstClientId + 2, "k2 in place"), yx::kOk) << "step " << step;
+        }
+        OpenedMap o = openMap(&info, true, 2);
+        ASSERT_EQ(o.result, yx::kOk) << "step " << step;
+        const std::pair<uint32_t, std::string> expected[] = {{1, grown}, {2, "k2 in place"}, {3, "k3"}};
+        for (const auto& [k, key] : expected) {
+            YxSyncMapItem* item = nullptr;
+            ASSERT_EQ(o.manager->getItem(kFirstClientId + k, &item), yx::kOk) << "step " << step << ", item " << k;
+            EXPECT_EQ(static_cast<MapChangeKey*>(item->changeKey())->bytes, key) << "step " << step;
+            item->release();
+        }
+        if (!reached)
+            break;
+    }
+}
+
 }  // namespace
