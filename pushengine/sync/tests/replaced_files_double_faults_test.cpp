@@ -6,6 +6,7 @@
 // steps here, so every delete fails or is cut too.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -296,15 +297,17 @@ protected:
             step, [&] { return child->commit(kFirstFault, &tried) == yx::kOk; });
     }
 
-    // The contents commit 4 tries after commit 3's fault, when nothing fails.
-    std::vector<int> triedByFourth(const Subject& subject, Fault first, long firstStep)
+    // The contents commit 4 tries after commit 3's fault when nothing fails, and its steps.
+    std::vector<int> triedByFourth(const Subject& subject, Fault first, long firstStep, long* steps)
     {
         std::unique_ptr<Session> session;
         firstFault(subject, first, firstStep, &session);
         if (first == Fault::kCut)
             session = subject.open();
         std::vector<int> tried;
+        Kwd::Host::WriteFaults::Reset();
         EXPECT_EQ(session->commit(kSecondFault, &tried), yx::kOk) << subject.name;
+        *steps = Kwd::Host::WriteFaults::Steps();
         return tried;
     }
 
@@ -360,7 +363,16 @@ protected:
         return reached;
     }
 
-    // Every step of commit 3 fails or is cut in turn, and for each every step of commit 4.
+    // Every step of commit 4 when asked; in CI its first four (where the last whole copy is
+    // most at stake: the copy that holds the content is written over or removed there) and
+    // every other one after, alternating with commit 3's step, so that each is met.
+    static bool sampled(long firstStep, long step)
+    {
+        static const bool whole = std::getenv("YX_SYNC_TWIN_FULL_SWEEP") != nullptr;
+        return whole || step <= 4 || step % 2 == firstStep % 2;
+    }
+
+    // Every step of commit 3 fails or is cut in turn, and for each the steps of commit 4.
     void sweep(const Subject& subject)
     {
         twinAlone_ = 0;
@@ -376,13 +388,16 @@ protected:
                 const int foundAfterFirst = reopened(subject, subject.name);
                 EXPECT_TRUE(foundAfterFirst == kCommitted || foundAfterFirst == kFirstFault)
                     << subject.name << ", step " << firstStep << ": found content " << foundAfterFirst;
-                const std::vector<int> triedClean = triedByFourth(subject, first, firstStep);
+                long steps = 0;
+                const std::vector<int> triedClean = triedByFourth(subject, first, firstStep, &steps);
                 for (const Fault second : {Fault::kFail, Fault::kCut}) {
-                    for (long step = 1;; ++step) {
-                        ASSERT_LT(step, 60) << subject.name;
+                    for (long step = 1; step <= steps + 1; ++step) {
+                        if (step <= steps && !sampled(firstStep, step))
+                            continue;
                         ++cases;
-                        if (!secondFault(subject, first, firstStep, foundAfterFirst, triedClean, second, step))
-                            break;
+                        const bool reached =
+                            secondFault(subject, first, firstStep, foundAfterFirst, triedClean, second, step);
+                        EXPECT_EQ(reached, step <= steps) << subject.name << ": another run than the clean one";
                     }
                 }
             }

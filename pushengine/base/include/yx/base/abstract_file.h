@@ -50,6 +50,8 @@ public:
     virtual bool setFileSize(int32_t size) = 0;
     // The length when all was written, else -1.
     virtual int32_t write(const void* data, int32_t length) = 0;
+    // The written bytes reach storage; of a folder object, what was created, renamed or
+    // removed in the folder.
     virtual YxResult flush() = 0;
 
     // A file object for an absolute platform path ("/Home/logs/yx.log"); null when memory
