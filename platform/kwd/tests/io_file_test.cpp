@@ -609,3 +609,56 @@ TEST_F(IoFile, RenamingADirectoryKeepsRootsAndQuotas)
     EXPECT_EQ(Directory::Rename(String(L"/Storagecard/Album"), String(L"/Storagecard/Renamed")), E_SUCCESS);
     EXPECT_TRUE(File::IsFileExist(String(L"/Storagecard/Renamed/CD1/track.mp3")));
 }
+
+namespace {
+
+// Each change that reaches storage is a step of the fault seam, named for a watcher: a removal
+// only while removals are counted, and a folder's flush. A failed step changes nothing.
+TEST_F(IoFile, EveryChangeIsAStepOfItsKind)
+{
+    using Step = Host::WriteFaults::Step;
+    struct Row {
+        const char* what;
+        std::function<result()> change;
+        bool counted;
+        Step kind;
+        const char* left;  // what /Home/step.bin holds after the change failed
+    };
+    const auto withFile = [](const wchar_t* mode, const std::function<result(File&)>& work) {
+        return [mode, work] {
+            File file;
+            const result opened = file.Construct(String(L"/Home/step.bin"), String(mode));
+            return IsFailed(opened) ? opened : work(file);
+        };
+    };
+    const Row rows[] = {
+        {"a write", withFile(L"r+", [](File& f) { return f.Write("new", 3); }), true, Step::kWrite, "old"},
+        {"a truncation", withFile(L"r+", [](File& f) { return f.Truncate(1); }), true, Step::kTruncate, "old"},
+        {"a flush", withFile(L"r+", [](File& f) { return f.Flush(); }), true, Step::kFlush, "old"},
+        {"a folder's flush", [] { return Directory::Flush(String(L"/Home")); }, true, Step::kFolderFlush, "old"},
+        {"a rename", [] { return File::Move(String(L"/Home/step.bin"), String(L"/Home/moved.bin")); }, true,
+         Step::kRename, "old"},
+        {"a removal, counted", [] { return File::Remove(String(L"/Home/step.bin")); }, true, Step::kRemoval, "old"},
+        {"a removal, not counted", [] { return File::Remove(String(L"/Home/step.bin")); }, false, Step::kOther, ""},
+    };
+    for (const Row& row : rows) {
+        std::filesystem::remove(host.HostPath("/Home/moved.bin"));
+        std::ofstream(host.HostPath("/Home/step.bin")) << "old";
+        Host::WriteFaults::Reset();
+        Host::WriteFaults::CountRemovals(row.kind == Step::kRemoval);
+        Step seen = Step::kOther;
+        Host::WriteFaults::Watch([&](long) { seen = Host::WriteFaults::CurrentStep(); });
+        Host::WriteFaults::FailAt(1);
+        const result failed = row.change();
+        const long steps = Host::WriteFaults::Steps();
+        Host::WriteFaults::Reset();
+        Host::WriteFaults::CountRemovals(false);
+        EXPECT_EQ(steps, row.counted ? 1 : 0) << row.what;
+        EXPECT_EQ(seen, row.kind) << row.what;
+        EXPECT_EQ(IsFailed(failed), row.counted) << row.what;
+        EXPECT_EQ(HostText("/Home/step.bin"), row.left) << row.what;
+    }
+    EXPECT_EQ(Directory::Flush(String(L"/Home/none")), E_FILE_NOT_FOUND);
+}
+
+}  // namespace

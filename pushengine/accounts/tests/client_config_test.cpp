@@ -315,11 +315,19 @@ TEST_F(Config, AFailedCommitIsWrittenByTheNextOne)
 {
     const uint8_t id = create();
     ASSERT_TRUE(config->activateService(id, 256));
-    for (long step = 1; step <= 4; ++step) {
+    for (long step = 1;; ++step) {
+        ASSERT_LT(step, 10);
         Kwd::Host::WriteFaults::Reset();
         Kwd::Host::WriteFaults::FailAt(step);
-        EXPECT_EQ(config->setServiceState(id, 256, static_cast<YxServiceStateType>(step), 0), 0xC0010004u) << step;
+        const YxResult result = config->setServiceState(id, 256, static_cast<YxServiceStateType>(step), 0);
+        const bool reached = Kwd::Host::WriteFaults::Steps() >= step;
         Kwd::Host::WriteFaults::Reset();
+        if (!reached) {
+            EXPECT_EQ(result, 0u);
+            EXPECT_GE(step, 3) << "a commit writes, flushes and renames";
+            break;
+        }
+        EXPECT_EQ(result, 0xC0010004u) << step;
         EXPECT_EQ(config->commit(), 0u);
         reopen();
         EXPECT_EQ(config->getServiceState(id, 256), step) << step;
