@@ -44,7 +44,10 @@ struct StoreDeleter {
     void operator()(IYxTransactionalStore* store) const { destroyYxTransactionalStore(store); }
 };
 
-YxAbstractFile* newFile(const char* path) { return YxAbstractFile::instantiate(YxString(path, -1, YxStringEncoding::UTF8)); }
+YxAbstractFile* newFile(const char* path)
+{
+    return YxAbstractFile::instantiate(YxString(path, -1, YxStringEncoding::UTF8));
+}
 
 // Content n: "n" holds n, "k1" to "kn" their own numbers.
 class StoreSession : public Session {
@@ -228,8 +231,7 @@ struct Subject {
 
 const Subject kSubjects[] = {
     {"transactional store", "/Home/store.bin", "/Home/store.tmp", [] { return std::make_unique<StoreSession>(); }},
-    {"tombstones", "/Home/add_data.bin", "/Home/add_data_tmp.bin",
-     [] { return std::make_unique<TombstoneSession>(); }},
+    {"tombstones", "/Home/add_data.bin", "/Home/add_data_tmp.bin", [] { return std::make_unique<TombstoneSession>(); }},
     {"sync ids", "/Home/add_data.bin", "/Home/add_data_tmp.bin", [] { return std::make_unique<SyncIdSession>(); }},
     {"full rewrites", "/Home/map.bin", "/Home/maptmp.bin", [] { return std::make_unique<MapSession>(16); }},
     {"full rewrites, then journaled changes", "/Home/map.bin", "/Home/maptmp.bin",
