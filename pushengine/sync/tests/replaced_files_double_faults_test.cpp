@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cut_sweep.h"
+#include "kwd/host/read_faults.h"
 #include "port_fixture.h"
 #include "sync_map_fixture.h"
 #include "yx/base/scalars.h"
@@ -416,6 +417,62 @@ TEST_F(TwinDoubleFaults, TheAdditionalDataKeepsItsTombstones) { sweep(kSubjects[
 TEST_F(TwinDoubleFaults, TheAdditionalDataNeverHandsOutAnIdTwice) { sweep(kSubjects[2]); }
 TEST_F(TwinDoubleFaults, TheFullRewritesKeepTheirLastWholeMap) { sweep(kSubjects[3]); }
 TEST_F(TwinDoubleFaults, TheSwitchToJournaledChangesStartsFromTheWholeMap) { sweep(kSubjects[4]); }
+
+// A read that fails says nothing of the bytes: whether it fails while a start weighs the twin
+// that alone holds the content (its rename failed) or while a commit verifies the copy it
+// wrote, no copy is taken for damaged and dropped. A start fails or finds the content; the
+// next start finds it.
+TEST_F(TwinDoubleFaults, AFailedReadNeverDropsACopy)
+{
+    for (const Subject& subject : kSubjects) {
+        long renameStep = 0;
+        for (long step = 1; renameStep == 0; ++step) {
+            ASSERT_LT(step, 20) << subject.name;
+            std::unique_ptr<Session> session;
+            ASSERT_TRUE(firstFault(subject, Fault::kFail, step, &session)) << subject.name;
+            if (!exists(subject.file) && exists(subject.twin))
+                renameStep = step;
+        }
+        for (long read = 1;; ++read) {
+            ASSERT_LT(read, 200) << subject.name;
+            std::unique_ptr<Session> session;
+            firstFault(subject, Fault::kFail, renameStep, &session);
+            session.reset();
+            Kwd::Host::ReadFaults::Reset();
+            Kwd::Host::ReadFaults::FailAt(read);
+            session = subject.open();
+            const bool reached = Kwd::Host::ReadFaults::Steps() >= read;
+            Kwd::Host::ReadFaults::Reset();
+            // What a session holds is asked once: the sync ids' answer hands out an id.
+            const int found = session->opened() == yx::kOk ? session->holds() : reopened(subject, subject.name);
+            EXPECT_EQ(found, kFirstFault) << subject.name << ", read " << read;
+            session.reset();
+            if (!reached)
+                break;
+        }
+        for (long read = 1;; ++read) {
+            ASSERT_LT(read, 200) << subject.name;
+            std::unique_ptr<Session> session;
+            firstFault(subject, Fault::kFail, renameStep, &session);
+            std::vector<int> tried;
+            Kwd::Host::ReadFaults::Reset();
+            Kwd::Host::ReadFaults::FailAt(read);
+            const YxResult result = session->commit(kSecondFault, &tried);
+            const bool reached = Kwd::Host::ReadFaults::Steps() >= read;
+            Kwd::Host::ReadFaults::Reset();
+            session.reset();
+            const int found = reopened(subject, subject.name);
+            if (result == yx::kOk) {
+                EXPECT_EQ(found, kSecondFault) << subject.name << ", read " << read;
+            } else {
+                EXPECT_TRUE(found == kFirstFault || std::find(tried.begin(), tried.end(), found) != tried.end())
+                    << subject.name << ", read " << read << ": found content " << found;
+            }
+            if (!reached)
+                break;
+        }
+    }
+}
 
 // Where no whole copy is left (both damaged on storage, by no fault of ours), a start fails
 // with the corruption code and keeps both files as they were: an empty store in their place
