@@ -190,7 +190,7 @@ YxResult YxSyncMapItemManager::initialize()
         return createEmptyMap();
     }
     if (yx::failed(recovered)) {
-        if (YxLogger* log = managerLog())
+        if (YxLogger* log = recovered != yx::kPersistenceCorrupted ? managerLog() : nullptr)
             log->error("Failed to rename sync map file: %s (%d)", getYxErrorString(recovered).c_str(),
                        rewrite_->getPlatformLastErrorCode());
         return recovered;
