@@ -14,8 +14,30 @@ YxResult lastFailure(YxAbstractFile* file)
 
 YxReplacedFile::YxReplacedFile(YxAbstractFile* file, YxAbstractFile* twin, Verify verify, void* context,
                                uint32_t createFlags)
-    : file_(file), twin_(twin), verify_(verify), context_(context), createFlags_(createFlags)
+    : file_(file),
+      twin_(twin),
+      folder_(twin ? twin->getParentFolder() : nullptr),
+      verify_(verify),
+      context_(context),
+      createFlags_(createFlags)
 {}
+
+YxReplacedFile::~YxReplacedFile()
+{
+    if (folder_)
+        folder_->release();
+}
+
+YxResult YxReplacedFile::dropTwin()
+{
+    if (!twin_->exists())
+        return yx::kOk;
+    if (!folder_)
+        return yx::kOutOfMemory;
+    if (!twin_->deleteFile())
+        return lastFailure(twin_);
+    return folder_->flush();
+}
 
 YxResult YxReplacedFile::removeReported(YxAbstractFile* file)
 {
@@ -43,7 +65,7 @@ YxResult YxReplacedFile::recover()
         if (file != yx::kOk)
             return file;
     }
-    const YxResult dropped = removeReported(twin_);
+    const YxResult dropped = dropTwin();
     if (yx::failed(dropped))
         return dropped;
     return holder_ == Holder::kFile ? yx::kOk : yx::kNotFound;
@@ -55,7 +77,7 @@ YxResult YxReplacedFile::settle()
         return promoteTwin();
     // A twin cut short or left by a failed write: dropped, so that no later start weighs it
     // against a file the caller is about to change in place.
-    return removeReported(twin_);
+    return dropTwin();
 }
 
 YxResult YxReplacedFile::promoteTwin()
@@ -94,7 +116,7 @@ YxResult YxReplacedFile::replaceOverFile(const unsigned char* bytes, uint32_t le
 {
     YxResult result = writeVerified(file_, bytes, length);
     if (yx::succeeded(result))
-        result = removeReported(twin_);
+        result = dropTwin();
     if (yx::failed(result)) {
         learnHolder();
         return result;

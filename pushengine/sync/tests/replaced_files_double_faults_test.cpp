@@ -398,9 +398,9 @@ protected:
                         if (step <= steps && !sampled(firstStep, step))
                             continue;
                         ++cases;
-                        const bool reached =
+                        const bool secondReached =
                             secondFault(subject, first, firstStep, foundAfterFirst, triedClean, second, step);
-                        EXPECT_EQ(reached, step <= steps) << subject.name << ": another run than the clean one";
+                        EXPECT_EQ(secondReached, step <= steps) << subject.name << ": another run than the clean one";
                     }
                 }
             }
@@ -410,6 +410,7 @@ protected:
     }
 
     int twinAlone_ = 0;
+    std::string held_;  // the twin's bytes when last seen
 };
 
 TEST_F(TwinDoubleFaults, TheTransactionalStoreKeepsItsLastWholeCopy) { sweep(kSubjects[0]); }
@@ -471,6 +472,62 @@ TEST_F(TwinDoubleFaults, AFailedReadNeverDropsACopy)
             if (!reached)
                 break;
         }
+    }
+}
+
+// A removal reaches storage only once its folder is flushed: a power loss before that may bring
+// the file back. After a failed rename the twin alone holds the content; the next commit that
+// answers success writes the file and removes the twin, and a twin that came back would be
+// taken for the newer copy at the next start, over what that commit stored (and over the
+// journaled changes made in the map after it). Wherever the twin's removal is not yet followed
+// by a folder flush when the commit answers, the twin is put back: the start must still find
+// that commit's content.
+TEST_F(TwinDoubleFaults, TheTwinsRemovalIsOnStorageBeforeTheCommitAnswers)
+{
+    using Step = Kwd::Host::WriteFaults::Step;
+    // The subjects whose next commit removes the twin last, with a content other than the
+    // twin's (the others' next commit stores the failed content again, then writes the twin
+    // anew for the next).
+    for (const Subject& subject : {kSubjects[0], kSubjects[4]}) {
+        long renameStep = 0;
+        for (long step = 1; renameStep == 0; ++step) {
+            ASSERT_LT(step, 20) << subject.name;
+            std::unique_ptr<Session> session;
+            ASSERT_TRUE(firstFault(subject, Fault::kFail, step, &session)) << subject.name;
+            if (!exists(subject.file) && exists(subject.twin))
+                renameStep = step;
+        }
+        std::unique_ptr<Session> failed;
+        firstFault(subject, Fault::kFail, renameStep, &failed);
+        const std::string twin = hostPath(subject.twin);
+        std::string removed;  // the twin's bytes, while its removal may still come back
+        bool there = true;
+        Step previous = Step::kOther;
+        const auto look = [&] {
+            const bool now = std::filesystem::exists(twin);
+            if (previous == Step::kFolderFlush || now)
+                removed.clear();
+            if (previous == Step::kRemoval && there && !now)
+                removed = held_;
+            there = now;
+            if (now)
+                held_ = hostBytes(subject.twin);
+        };
+        held_ = hostBytes(subject.twin);
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::Watch([&](long) {
+            look();
+            previous = Kwd::Host::WriteFaults::CurrentStep();
+        });
+        std::vector<int> tried;
+        ASSERT_EQ(failed->commit(kSecondFault, &tried), yx::kOk) << subject.name;
+        look();
+        Kwd::Host::WriteFaults::Reset();
+        failed.reset();
+        if (!removed.empty())
+            putHostBytes(subject.twin, removed);
+        EXPECT_EQ(reopened(subject, subject.name), kSecondFault)
+            << subject.name << (removed.empty() ? "" : ", the twin back");
     }
 }
 
