@@ -409,6 +409,19 @@ protected:
         std::printf("%s: %ld cases\n", subject.name, cases);
     }
 
+    // The step of commit 3 whose failure leaves the twin as the only copy (its rename), 0 if none.
+    long twinAloneStep(const Subject& subject)
+    {
+        for (long step = 1; step < 20; ++step) {
+            std::unique_ptr<Session> session;
+            if (!firstFault(subject, Fault::kFail, step, &session))
+                return 0;
+            if (!exists(subject.file) && exists(subject.twin))
+                return step;
+        }
+        return 0;
+    }
+
     int twinAlone_ = 0;
     std::string held_;  // the twin's bytes when last seen
 };
@@ -426,14 +439,8 @@ TEST_F(TwinDoubleFaults, TheSwitchToJournaledChangesStartsFromTheWholeMap) { swe
 TEST_F(TwinDoubleFaults, AFailedReadNeverDropsACopy)
 {
     for (const Subject& subject : kSubjects) {
-        long renameStep = 0;
-        for (long step = 1; renameStep == 0; ++step) {
-            ASSERT_LT(step, 20) << subject.name;
-            std::unique_ptr<Session> session;
-            ASSERT_TRUE(firstFault(subject, Fault::kFail, step, &session)) << subject.name;
-            if (!exists(subject.file) && exists(subject.twin))
-                renameStep = step;
-        }
+        const long renameStep = twinAloneStep(subject);
+        ASSERT_GT(renameStep, 0) << subject.name;
         for (long read = 1;; ++read) {
             ASSERT_LT(read, 200) << subject.name;
             std::unique_ptr<Session> session;
@@ -489,14 +496,8 @@ TEST_F(TwinDoubleFaults, TheTwinsRemovalIsOnStorageBeforeTheCommitAnswers)
     // twin's (the others' next commit stores the failed content again, then writes the twin
     // anew for the next).
     for (const Subject& subject : {kSubjects[0], kSubjects[4]}) {
-        long renameStep = 0;
-        for (long step = 1; renameStep == 0; ++step) {
-            ASSERT_LT(step, 20) << subject.name;
-            std::unique_ptr<Session> session;
-            ASSERT_TRUE(firstFault(subject, Fault::kFail, step, &session)) << subject.name;
-            if (!exists(subject.file) && exists(subject.twin))
-                renameStep = step;
-        }
+        const long renameStep = twinAloneStep(subject);
+        ASSERT_GT(renameStep, 0) << subject.name;
         std::unique_ptr<Session> failed;
         firstFault(subject, Fault::kFail, renameStep, &failed);
         const std::string twin = hostPath(subject.twin);
