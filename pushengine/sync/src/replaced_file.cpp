@@ -14,29 +14,19 @@ YxResult lastFailure(YxAbstractFile* file)
 
 YxReplacedFile::YxReplacedFile(YxAbstractFile* file, YxAbstractFile* twin, Verify verify, void* context,
                                uint32_t createFlags)
-    : file_(file),
-      twin_(twin),
-      folder_(twin ? twin->getParentFolder() : nullptr),
-      verify_(verify),
-      context_(context),
-      createFlags_(createFlags)
+    : file_(file), twin_(twin), verify_(verify), context_(context), createFlags_(createFlags)
 {}
-
-YxReplacedFile::~YxReplacedFile()
-{
-    if (folder_)
-        folder_->release();
-}
 
 YxResult YxReplacedFile::dropTwin()
 {
     if (!twin_->exists())
         return yx::kOk;
-    if (!folder_)
+    YxAbstractFile* folder = twin_->getParentFolder();
+    if (!folder)
         return yx::kOutOfMemory;
-    if (!twin_->deleteFile())
-        return lastFailure(twin_);
-    return folder_->flush();
+    const YxResult result = twin_->deleteFile() ? folder->flush() : lastFailure(twin_);
+    folder->release();
+    return result;
 }
 
 YxResult YxReplacedFile::removeReported(YxAbstractFile* file)

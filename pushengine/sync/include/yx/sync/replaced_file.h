@@ -24,9 +24,6 @@ public:
 
     // Neither file object is owned.
     YxReplacedFile(YxAbstractFile* file, YxAbstractFile* twin, Verify verify, void* context, uint32_t createFlags);
-    ~YxReplacedFile();
-    YxReplacedFile(const YxReplacedFile&) = delete;
-    YxReplacedFile& operator=(const YxReplacedFile&) = delete;
 
     // Brings the copy that holds the content under the file's name. kOk: the file holds it;
     // "Not found" when no content was ever stored whole (no file, or a twin cut short alone: a
@@ -50,8 +47,8 @@ private:
     enum class Holder { kNone, kFile, kTwin };
 
     YxResult writeVerified(YxAbstractFile* target, const unsigned char* bytes, uint32_t length);
-    // Removes the twin for good: a removal that a power loss could undo would bring back a
-    // copy that a start takes for newer than the file.
+    // Removes the twin and flushes its folder: a removal that a power loss could undo would
+    // bring back a copy that a start takes for newer than the file.
     YxResult dropTwin();
     YxResult promoteTwin();
     YxResult replaceOverFile(const unsigned char* bytes, uint32_t length);
@@ -60,7 +57,6 @@ private:
 
     YxAbstractFile* file_;
     YxAbstractFile* twin_;
-    YxAbstractFile* folder_;  // the twin's folder, flushed after its removal; owned
     Verify verify_;
     void* context_;
     uint32_t createFlags_;
