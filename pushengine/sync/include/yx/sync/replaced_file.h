@@ -7,7 +7,9 @@
 // files as the session left them: a twin that verifies is the newer copy (it is written only
 // while the file holds the content, and the file goes only once the twin is whole); otherwise
 // the file. When the twin holds the content, a replacement writes the file itself and drops the
-// twin only once the file verifies: the twin is never written over.
+// twin only once the file verifies: the twin is never written over. A twin's removal is on
+// storage (its folder flushed) before the replacement answers, since a twin that came back would
+// be taken for the newer copy.
 #pragma once
 
 #include <cstdint>
