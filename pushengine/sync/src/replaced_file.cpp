@@ -70,6 +70,14 @@ YxResult YxReplacedFile::settle()
     return dropTwin();
 }
 
+YxResult YxReplacedFile::failed(Step step, YxAbstractFile* file, YxResult result)
+{
+    failedStep_ = step;
+    failedFile_ = file;
+    failedPlatformError_ = file->getPlatformLastErrorCode();
+    return result;
+}
+
 YxResult YxReplacedFile::promoteTwin()
 {
     YxResult result = removeReported(file_);
@@ -77,7 +85,7 @@ YxResult YxReplacedFile::promoteTwin()
         result = file_->rename(twin_->getFullFileName(), file_->getFullFileName());
     if (yx::failed(result)) {
         learnHolder();
-        return result;
+        return failed(Step::kPutInPlace, file_, result);
     }
     holder_ = Holder::kFile;
     return yx::kOk;
@@ -105,8 +113,11 @@ YxResult YxReplacedFile::replace(const unsigned char* bytes, uint32_t length)
 YxResult YxReplacedFile::replaceOverFile(const unsigned char* bytes, uint32_t length)
 {
     YxResult result = writeVerified(file_, bytes, length);
-    if (yx::succeeded(result))
+    if (yx::succeeded(result)) {
         result = dropTwin();
+        if (yx::failed(result))
+            failed(Step::kPutInPlace, twin_, result);
+    }
     if (yx::failed(result)) {
         learnHolder();
         return result;
@@ -118,7 +129,7 @@ YxResult YxReplacedFile::replaceOverFile(const unsigned char* bytes, uint32_t le
 YxResult YxReplacedFile::writeVerified(YxAbstractFile* target, const unsigned char* bytes, uint32_t length)
 {
     if (!target->create(1, YxAbstractFile::kRead | YxAbstractFile::kWrite, createFlags_))
-        return lastFailure(target);
+        return failed(Step::kCreate, target, lastFailure(target));
     YxResult result = yx::kOk;
     if (target->write(bytes, static_cast<int32_t>(length)) != static_cast<int32_t>(length))
         result = lastFailure(target);
@@ -128,7 +139,9 @@ YxResult YxReplacedFile::writeVerified(YxAbstractFile* target, const unsigned ch
     if (yx::succeeded(result))
         result = verify_(context_, target);
     // A copy that is not whole is worth nothing: the one that holds the content is the other.
-    if (yx::failed(result))
+    if (yx::failed(result)) {
+        failed(Step::kWrite, target, result);
         target->deleteFile();
+    }
     return result;
 }

@@ -205,11 +205,32 @@ YxResult YxSyncMapAdditionalDataManager::persistData()
     }
     result = files_.replace(image.getBuffer(), image.getLength());
     if (result != yx::kOk)
-        if (YxLogger* log = dataLog())
-            log->error("Failed to write additional data to temporary file '%lls': %s (%d)",
-                       additionalFileName(temporary_), getYxErrorString(result).c_str(),
-                       temporary_->getPlatformLastErrorCode());
+        logReplaceFailure(result);
     return result;
+}
+
+void YxSyncMapAdditionalDataManager::logReplaceFailure(YxResult result) const
+{
+    YxLogger* log = dataLog();
+    if (!log)
+        return;
+    const auto text = getYxErrorString(result);
+    YxAbstractFile* const file = files_.failedFile();
+    const uint32_t error = files_.failedPlatformError();
+    switch (files_.failedStep()) {
+        case YxReplacedFile::Step::kCreate:
+            log->error("Failed to create temporary additional data file '%lls': %s (%d)", additionalFileName(file),
+                       text.c_str(), error);
+            break;
+        case YxReplacedFile::Step::kWrite:
+            log->error("Failed to write additional data to temporary file '%lls': %s (%d)", additionalFileName(file),
+                       text.c_str(), error);
+            break;
+        case YxReplacedFile::Step::kPutInPlace:
+            log->error("Failed to rename additional data file from '%lls' to '%lls': %s (%d)",
+                       additionalFileName(temporary_), additionalFileName(data_), text.c_str(), error);
+            break;
+    }
 }
 
 YxResult YxSyncMapAdditionalDataManager::getNextSyncId(uint32_t* syncId)

@@ -1064,9 +1064,13 @@ YxResult YxSyncMapItemManager::fullRewrite(bool eraseOldState)
     result = mapFiles_.replace(bytes, length);
     imageStale_ = result != yx::kOk;
     if (imageStale_) {
-        if (YxLogger* log = managerLog())
-            log->error("Failed to write to temp full rewrite sync map file: %s (%d)", getYxErrorString(result).c_str(),
-                       rewrite_->getPlatformLastErrorCode());
+        if (YxLogger* log = managerLog()) {
+            static constexpr const char* kMessages[] = {"Failed to create temp full rewrite sync map file: %s (%d)",
+                                                        "Failed to write to temp full rewrite sync map file: %s (%d)",
+                                                        "Failed to rename sync map file: %s (%d)"};
+            log->error(kMessages[static_cast<int>(mapFiles_.failedStep())], getYxErrorString(result).c_str(),
+                       mapFiles_.failedPlatformError());
+        }
         return result;
     }
     fileSize_ = length;

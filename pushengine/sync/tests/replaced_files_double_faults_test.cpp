@@ -15,6 +15,7 @@
 
 #include "cut_sweep.h"
 #include "kwd/host/read_faults.h"
+#include "log_lines.h"
 #include "port_fixture.h"
 #include "sync_map_fixture.h"
 #include "yx/base/scalars.h"
@@ -529,6 +530,44 @@ TEST_F(TwinDoubleFaults, TheTwinsRemovalIsOnStorageBeforeTheCommitAnswers)
             putHostBytes(subject.twin, removed);
         EXPECT_EQ(reopened(subject, subject.name), kSecondFault)
             << subject.name << (removed.empty() ? "" : ", the twin back");
+    }
+}
+
+// Each step of a replacement that fails says which it was, in its store's own words: the
+// copy's write or flush, or putting it in place (the removal of the older copy, the rename).
+TEST_F(TwinDoubleFaults, AFailedStepIsToldByItsOwnMessage)
+{
+    const std::string addWrite = "Failed to write additional data to temporary file '";
+    const std::string addRename = "Failed to rename additional data file from '";
+    const std::string mapWrite = "Failed to write to temp full rewrite sync map file: ";
+    const std::string mapRename = "Failed to rename sync map file: ";
+    struct Row {
+        const Subject& subject;
+        const char* logger;
+        long step;  // of the commit after the first
+        const std::string& message;
+    };
+    const Row rows[] = {
+        {kSubjects[1], "sync.data", 1, addWrite},         {kSubjects[1], "sync.data", 2, addWrite},
+        {kSubjects[1], "sync.data", 3, addRename},        {kSubjects[1], "sync.data", 4, addRename},
+        {kSubjects[3], "sync.itemmanager", 1, mapWrite},  {kSubjects[3], "sync.itemmanager", 2, mapWrite},
+        {kSubjects[3], "sync.itemmanager", 3, mapRename}, {kSubjects[3], "sync.itemmanager", 4, mapRename},
+    };
+    for (const Row& row : rows) {
+        wipe();
+        std::unique_ptr<Session> session = row.subject.open();
+        std::vector<int> tried;
+        ASSERT_EQ(session->commit(1, &tried), yx::kOk) << row.subject.name;
+        LogLines& lines = *new LogLines(row.logger);
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(row.step);
+        EXPECT_NE(session->commit(2, &tried), yx::kOk) << row.subject.name << ", step " << row.step;
+        Kwd::Host::WriteFaults::Reset();
+        const std::vector<std::string> logged = lines.lines;
+        lines.detach();
+        const bool told = std::any_of(logged.begin(), logged.end(),
+                                      [&](const std::string& line) { return line.rfind(row.message, 0) == 0; });
+        EXPECT_TRUE(told) << row.subject.name << ", step " << row.step << ": " << row.message;
     }
 }
 

@@ -40,6 +40,14 @@ public:
     YxResult settle();
     // Both files were erased by their owner: the next replacement starts afresh.
     void forget() { holder_ = Holder::kNone; }
+
+    // The step of the last replacement that failed, for its owner's message: the copy could
+    // not be created, or written, flushed and verified, or put in place (a removal or rename).
+    enum class Step { kCreate, kWrite, kPutInPlace };
+    Step failedStep() const { return failedStep_; }
+    // The file that step worked on, and the platform's error code it met there.
+    YxAbstractFile* failedFile() const { return failedFile_; }
+    uint32_t failedPlatformError() const { return failedPlatformError_; }
     bool twinHoldsContent() const { return holder_ == Holder::kTwin; }
 
     // Removes the file; kOk when it is gone or was never there.
@@ -56,6 +64,7 @@ private:
     YxResult replaceOverFile(const unsigned char* bytes, uint32_t length);
     // After a removal or rename that failed: what the names now say.
     void learnHolder();
+    YxResult failed(Step step, YxAbstractFile* file, YxResult result);
 
     YxAbstractFile* file_;
     YxAbstractFile* twin_;
@@ -63,4 +72,7 @@ private:
     void* context_;
     uint32_t createFlags_;
     Holder holder_ = Holder::kNone;
+    Step failedStep_ = Step::kWrite;
+    YxAbstractFile* failedFile_ = nullptr;
+    uint32_t failedPlatformError_ = 0;
 };

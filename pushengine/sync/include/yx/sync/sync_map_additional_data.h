@@ -50,6 +50,7 @@ public:
     uint32_t deletedIdAt(uint32_t index) const { return index < used_ ? deletedIds_[index] : 0; }
 
 private:
+    void logReplaceFailure(YxResult result) const;
     YxResult writeImage(YxOutputStream* out) const;
     YxResult readFile(YxAbstractFile* source, bool keep, uint8_t* version);
     YxResult readFields(YxInputStream* in, uint8_t version, uint32_t fileSize, bool keep);
