@@ -1,0 +1,107 @@
+// A plain-text file opened through the face and saved whole through it as a page stream:
+// the stream holds every character of the file, or the save fails; Python decodes the file
+// and the stream and compares them.
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "porting/host_seams.h"
+#include "wordproc/kdw_export.h"
+#include "text_import_fixture.h"
+
+namespace wordproc_testing {
+namespace {
+
+class TextSave : public TextImport {
+protected:
+    // The stream's paragraphs: its text lines in order, each paragraph ended by U+00A0.
+    std::vector<std::string> SavedParagraphs(const std::string& stream)
+    {
+        std::istringstream judged(RunOnDecodedStream(
+            stream,
+            "text = ''\n"
+            "for b in doc['blocks']:\n"
+            "    if b['type'] != 2: continue\n"
+            "    for s in b['page']['subs']:\n"
+            "        for r in s.get('records', []):\n"
+            "            if r['kind'] == 55: text += ''.join(run['text'] for run in r['fields']['runs'])\n"
+            "paras = text.split('\\u00a0')\n"
+            "if paras[-1] == '': paras.pop()\n"
+            "for p in paras: print('x' + p.encode().hex())\n"));
+        std::vector<std::string> out;
+        std::string hex;
+        while (judged >> hex) {
+            out.push_back(HexBytes(hex.substr(1)));
+        }
+        return out;
+    }
+};
+
+// Files long enough to arrive in several chunks, in the encodings a text file comes in; the
+// save comes right after the first page is shown, with the rest still in the file.
+TEST_F(TextSave, ASavedTextHoldsTheWholeFile)
+{
+    struct Row {
+        const char* name;
+        const char* text;
+        const char* codec;
+    };
+    const std::string many = "''.join('paragraph %d of many, a few words long' % i + '\\n' for i in range(900))";
+    const std::string lines = "''.join(('word%d ' % i) * 70 + '\\n' for i in range(60))";
+    const std::string korean = "''.join('%d번째 줄의 한국어 글입니다' % i + '\\n' for i in range(700))";
+    const std::string thai = "''.join('บรรทัดที่ %d ของข้อความภาษาไทย' % i + '\\n' for i in range(700))";
+    for (const Row& r : {Row{"many.txt", many.c_str(), "utf-8"}, Row{"lines.txt", lines.c_str(), "utf-8"},
+                         Row{"korean.txt", korean.c_str(), "utf-8"}, Row{"korean-cp949.txt", korean.c_str(), "cp949"},
+                         Row{"thai.txt", thai.c_str(), "utf-8"}, Row{"wide.txt", korean.c_str(), "utf-16"},
+                         Row{"big.txt", thai.c_str(), "utf-16-be"}, Row{"bom.txt", many.c_str(), "utf-8-sig"},
+                         Row{"latin.txt", "''.join('ligne %d, déjà vue à côté' % i + '\\n' for i in range(800))",
+                             "cp1252"}}) {
+        SCOPED_TRACE(r.name);
+        Renew();
+        const std::string codec = r.codec == std::string("utf-16-be") ? "utf-16-be" : r.codec;
+        const std::vector<std::string> judged =
+            Write(r.name, codec == "utf-16-be" ? std::string("'\\ufeff' + ") + r.text : r.text, codec);
+        ViewerPageRequest request;
+        ASSERT_EQ(DezizEvavido_GetPagePtr_Zad(nullptr, path.c_str(), 1, &request), 1);
+        const std::string stream = path + ".kdw";
+        const int saved = GetKDWExport_ZAD()->DoSaveFile(BString::fromLatin1(stream.c_str()), 4, 0, 0);
+        KDWDelete(request.page);
+        KDWDelete(request.document);
+        ASSERT_EQ(saved, 1);
+        const std::vector<std::string> got = SavedParagraphs(stream);
+        ASSERT_EQ(got.size(), judged.size());
+        for (size_t i = 0; i < judged.size(); ++i) {
+            ASSERT_EQ(got[i], judged[i]) << "paragraph " << i;
+        }
+    }
+}
+
+// The rest of the file cannot be read at the save (each file call failing in turn): the save
+// fails, the old stream stays, and the save goes through once the file can be read.
+TEST_F(TextSave, ASaveThatCannotReadTheRestOfTheFileFails)
+{
+    const std::vector<std::string> judged =
+        Write("rest.txt", "''.join('entry %d of the file' % i + '\\n' for i in range(700))", "utf-8");
+    ViewerPageRequest request;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_Zad(nullptr, path.c_str(), 1, &request), 1);
+    KDWDelete(request.page);
+    KDWDelete(request.document);
+    const std::string stream = path + ".kdw";
+    std::ofstream(stream) << "old bytes";
+    for (porting::FileCall call : {porting::FileCall::Open, porting::FileCall::Seek, porting::FileCall::Read}) {
+        SCOPED_TRACE(static_cast<int>(call));
+        porting::FailFileCall(call, 1);
+        EXPECT_EQ(GetKDWExport_ZAD()->DoSaveFile(BString::fromLatin1(stream.c_str()), 4, 0, 0), 0);
+        porting::FailFileCall(call, 0);
+        std::ifstream kept(stream);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), "old bytes");
+        EXPECT_FALSE(DezizEvavido_IsFinishedLoading()) << "the face does not call a half-read file loaded";
+    }
+    ASSERT_EQ(GetKDWExport_ZAD()->DoSaveFile(BString::fromLatin1(stream.c_str()), 4, 0, 0), 1);
+    EXPECT_EQ(SavedParagraphs(stream), judged);
+}
+
+}  // namespace
+}  // namespace wordproc_testing
