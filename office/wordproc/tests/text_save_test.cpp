@@ -52,12 +52,12 @@ TEST_F(TextSave, ASavedTextHoldsTheWholeFile)
     const std::string lines = "''.join(('word%d ' % i) * 70 + '\\n' for i in range(60))";
     const std::string korean = "''.join('%d번째 줄의 한국어 글입니다' % i + '\\n' for i in range(700))";
     const std::string thai = "''.join('บรรทัดที่ %d ของข้อความภาษาไทย' % i + '\\n' for i in range(700))";
-    for (const Row& r : {Row{"many.txt", many.c_str(), "utf-8"}, Row{"lines.txt", lines.c_str(), "utf-8"},
-                         Row{"korean.txt", korean.c_str(), "utf-8"}, Row{"korean-cp949.txt", korean.c_str(), "cp949"},
-                         Row{"thai.txt", thai.c_str(), "utf-8"}, Row{"wide.txt", korean.c_str(), "utf-16"},
-                         Row{"big.txt", thai.c_str(), "utf-16-be"}, Row{"bom.txt", many.c_str(), "utf-8-sig"},
-                         Row{"latin.txt", "''.join('ligne %d, déjà vue à côté' % i + '\\n' for i in range(800))",
-                             "cp1252"}}) {
+    for (const Row& r :
+         {Row{"many.txt", many.c_str(), "utf-8"}, Row{"lines.txt", lines.c_str(), "utf-8"},
+          Row{"korean.txt", korean.c_str(), "utf-8"}, Row{"korean-cp949.txt", korean.c_str(), "cp949"},
+          Row{"thai.txt", thai.c_str(), "utf-8"}, Row{"wide.txt", korean.c_str(), "utf-16"},
+          Row{"big.txt", thai.c_str(), "utf-16-be"}, Row{"bom.txt", many.c_str(), "utf-8-sig"},
+          Row{"latin.txt", "''.join('ligne %d, déjà vue à côté' % i + '\\n' for i in range(800))", "cp1252"}}) {
         SCOPED_TRACE(r.name);
         Renew();
         const std::string codec = r.codec == std::string("utf-16-be") ? "utf-16-be" : r.codec;

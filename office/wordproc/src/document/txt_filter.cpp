@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "ebase/tq_file.h"
@@ -124,6 +125,60 @@ bool IsUtf8(const uint8_t* bytes, uint32_t length, bool cutEnd, bool refuseNul)
         i += n;
     }
     return true;
+}
+
+// The bytes a valid second byte of a character with this lead lies between.
+std::pair<uint8_t, uint8_t> SecondByteRange(uint8_t lead)
+{
+    switch (lead) {
+        case 0xE0: return {0xA0, 0xBF};
+        case 0xED: return {0x80, 0x9F};
+        case 0xF0: return {0x90, 0xBF};
+        case 0xF4: return {0x80, 0x8F};
+        default: return {0x80, 0xBF};
+    }
+}
+
+// Bytes of a character from its lead byte; 0 for a byte that starts none.
+int Utf8Length(uint8_t lead)
+{
+    return lead < 0x80                    ? 1
+           : lead >= 0xC2 && lead <= 0xDF ? 2
+           : lead >= 0xE0 && lead <= 0xEF ? 3
+           : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                          : 0;
+}
+
+// UTF-8 read as the standard reads damaged text: each valid character gives its units, and
+// each longest start of one that cannot be completed gives one U+FFFD, so that no byte
+// after it (a line feed) is taken into it. At most one unit a byte.
+int DecodeUtf8(const uint8_t* bytes, int length, uint16_t* out)
+{
+    int written = 0;
+    for (int i = 0; i < length;) {
+        const uint8_t lead = bytes[i];
+        const int n = Utf8Length(lead);
+        uint32_t value = n == 1 ? lead : n == 2 ? lead & 0x1Fu : n == 3 ? lead & 0x0Fu : lead & 0x07u;
+        int taken = 1;
+        for (; n > 1 && taken < n && i + taken < length; ++taken) {
+            const auto [low, high] = taken == 1 ? SecondByteRange(lead) : std::pair<uint8_t, uint8_t>{0x80, 0xBF};
+            const uint8_t next = bytes[i + taken];
+            if (next < low || next > high) {
+                break;
+            }
+            value = value << 6 | (next & 0x3Fu);
+        }
+        if (n == 0 || taken < n) {
+            out[written++] = 0xFFFD;
+        } else if (value < 0x10000) {
+            out[written++] = static_cast<uint16_t>(value);
+        } else {
+            out[written++] = static_cast<uint16_t>(0xD800 + ((value - 0x10000) >> 10));
+            out[written++] = static_cast<uint16_t>(0xDC00 + (value & 0x3FF));
+        }
+        i += taken;
+    }
+    return written;
 }
 
 // A text after a UTF-16 byte-order mark (already in little-endian order): UTF-16 when
@@ -397,7 +452,7 @@ bool CConv2TxtFilter::convert(const uint8_t* bytes, int length, BString& text)
     const char* chars = reinterpret_cast<const char*>(bytes);
     int count = 0;
     if (utf8_ != 0) {
-        count = FennikMultiByteToWideChar_UTF8(chars, length, out, capacity);
+        count = DecodeUtf8(bytes, length, out);
     } else {
         if (codePage_ == -1) {
             codePage_ = GetCodePageOfString(bytes, length);
