@@ -265,7 +265,7 @@ protected:
     {
         SCOPED_TRACE(edit.name);
         Start({});
-        const std::vector<std::u16string> text = {u"alpha beta gamma delta", u"second paragraph here", u"end"};
+        const std::vector<std::u16string> text = Text();
         std::string before;
         std::string after;
         std::string beforeStream;
@@ -290,16 +290,7 @@ protected:
         const std::string afterLines = show();
         Start({});
         base_testing::FailureSweep sweep;
-        sweep.prepare = [&] {
-            Start(text);
-            if (phase >= 1) {
-                edit.run();
-            }
-            if (phase >= 2) {
-                engine().OnUndo(nullptr);
-            }
-        };
-        sweep.operation = [&] { RunPhase(phase, [&] { edit.run(); }); };
+        SweepPhase(sweep, edit, phase, text);
         sweep.check = [&] {
             // A layout cut short leaves its lines marked; the next pass, once the refusal is
             // dealt with, lays them out. The text is judged in those lines.
@@ -328,6 +319,23 @@ protected:
             Start({});
         };
         EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    }
+    static std::vector<std::u16string> Text() { return {u"alpha beta gamma delta", u"second paragraph here", u"end"}; }
+    // The sweep's run of one phase: the text made and brought up to the phase (edited for an
+    // undo, edited and undone for a redo), then the phase run.
+    void SweepPhase(base_testing::FailureSweep& sweep, const Edit& edit, int phase,
+                    const std::vector<std::u16string>& text)
+    {
+        sweep.prepare = [this, &edit, phase, &text] {
+            Start(text);
+            if (phase >= 1) {
+                edit.run();
+            }
+            if (phase >= 2) {
+                engine().OnUndo(nullptr);
+            }
+        };
+        sweep.operation = [this, &edit, phase] { RunPhase(phase, [&] { edit.run(); }); };
     }
     std::vector<Edit> Edits()
     {
@@ -384,7 +392,7 @@ TEST_F(RefusedEdits, EditsUndoAndRedoChangeAllOrNothing)
 // ones before or the ones after, and the sweep finds no pool block left over.
 TEST_F(RefusedEdits, EditsUndoAndRedoStoppedByTheEngineLeaveNoBlock)
 {
-    const std::vector<std::u16string> text = {u"alpha beta gamma delta", u"second paragraph here", u"end"};
+    const std::vector<std::u16string> text = Text();
     for (const Edit& edit : Edits()) {
         SCOPED_TRACE(edit.name);
         Start(text);
@@ -401,16 +409,7 @@ TEST_F(RefusedEdits, EditsUndoAndRedoStoppedByTheEngineLeaveNoBlock)
             }
             SCOPED_TRACE(phase == 0 ? "edit" : phase == 1 ? "undo" : "redo");
             base_testing::FailureSweep sweep;
-            sweep.prepare = [&] {
-                Start(text);
-                if (phase >= 1) {
-                    edit.run();
-                }
-                if (phase >= 2) {
-                    engine().OnUndo(nullptr);
-                }
-            };
-            sweep.operation = [&] { RunPhase(phase, [&] { edit.run(); }); };
+            SweepPhase(sweep, edit, phase, text);
             sweep.check = [&] {
                 const std::u16string now = BodyText();
                 EXPECT_TRUE(now == before || now == after) << "a partial change: " << Utf8(now);
