@@ -1,6 +1,8 @@
 // A plain-text file opened through the face and saved whole through it as a page stream:
 // the stream holds every character of the file, or the save fails; Python decodes the file
 // and the stream and compares them.
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -101,6 +103,56 @@ TEST_F(TextSave, ASaveThatCannotReadTheRestOfTheFileFails)
     }
     ASSERT_EQ(GetKDWExport_ZAD()->DoSaveFile(BString::fromLatin1(stream.c_str()), 4, 0, 0), 1);
     EXPECT_EQ(SavedParagraphs(stream), judged);
+}
+
+// Every file call of the save fails in turn (the stream's opens, writes and seeks, the syncs,
+// the rename), written whole and page by page: the save either says it failed and leaves the
+// old stream as it was, or says it succeeded and the stream holds the whole text.
+TEST_F(TextSave, AFileCallFailingAtAnyStepOfTheSaveNeverReportsLess)
+{
+    const std::vector<std::string> judged =
+        Write("steps.txt", "''.join('row %d of the saved text' % i + '\\n' for i in range(70))", "utf-8");
+    ViewerPageRequest request;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_Zad(nullptr, path.c_str(), 1, &request), 1);
+    KDWDelete(request.page);
+    KDWDelete(request.document);
+    const std::string stream = path + ".kdw";
+    const auto kept = [&] {
+        std::ifstream in(stream);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    using porting::FileCall;
+    for (int eachPage : {0, 1}) {
+        for (FileCall call : {FileCall::Open, FileCall::Write, FileCall::Seek, FileCall::Sync, FileCall::Rename}) {
+            for (long n = 1;; ++n) {
+                SCOPED_TRACE("each page " + std::to_string(eachPage) + ", call " +
+                             std::to_string(static_cast<int>(call)) + " #" + std::to_string(n));
+                std::ofstream(stream) << "old bytes";
+                porting::FailFileCall(call, n);
+                const int saved = GetKDWExport_ZAD()->DoSaveFile(BString::fromLatin1(stream.c_str()), 4, eachPage, 0);
+                const bool failed = !porting::FileCallFailurePending(call);
+                porting::FailFileCall(call, 0);
+                EXPECT_EQ(access((stream + ".qbk").c_str(), F_OK), -1) << "a temporary left behind";
+                if (saved == 0) {
+                    ASSERT_TRUE(failed) << "nothing failed, yet the save did";
+                    ASSERT_EQ(kept(), "old bytes");
+                    continue;
+                }
+                ASSERT_EQ(SavedParagraphs(stream), judged);
+                if (!failed) {
+                    break;
+                }
+                // Success after a failure only once the new stream is in place: the folder's
+                // sync after the rename, the save's last call (a cut then finds the old file
+                // or the new one, each whole).
+                ASSERT_EQ(call, FileCall::Sync) << "a failed call reported as success";
+                porting::FailFileCall(call, 1);
+                ASSERT_EQ(GetKDWExport_ZAD()->DoSaveFile(BString::fromLatin1(stream.c_str()), 4, eachPage, 0), 0)
+                    << "a failed sync of the stream itself reported as success";
+                porting::FailFileCall(call, 0);
+            }
+        }
+    }
 }
 
 }  // namespace
