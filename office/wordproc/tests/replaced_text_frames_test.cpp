@@ -85,7 +85,8 @@ TEST_F(ReplacedTextFrames, NothingPointsAtALineTheReplacementsFreed)
         const char* name;
         bool floating;
         bool undoTheReplacements;
-        bool move;  // else delete
+        bool move;      // else delete
+        int undos = 1;  // of the two replace-alls, when undone
     };
     const Case cases[] = {
         {"a box in the line deleted", false, false, false},
@@ -94,6 +95,8 @@ TEST_F(ReplacedTextFrames, NothingPointsAtALineTheReplacementsFreed)
         {"a floating box deleted after undo and redo", true, true, false},
         {"a floating box moved", true, false, true},
         {"a floating box moved after undo and redo", true, true, true},
+        {"a floating box moved after both are undone and redone", true, true, true, 2},
+        {"a box deleted after both are undone and redone", false, true, false, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,10 +107,14 @@ TEST_F(ReplacedTextFrames, NothingPointsAtALineTheReplacementsFreed)
         ASSERT_GT(ReplaceAll(u"QQQQ QQQQ", u""), 0);
         ExpectNothingStale(box, "after the replace-alls");
         if (c.undoTheReplacements) {
-            ASSERT_EQ(engine().OnUndo(nullptr), 1);
-            ExpectNothingStale(box, "after their undo");
-            ASSERT_EQ(engine().OnRedo(nullptr), 1);
-            ExpectNothingStale(box, "after their redo");
+            for (int k = 0; k < c.undos; ++k) {
+                ASSERT_EQ(engine().OnUndo(nullptr), 1);
+                ExpectNothingStale(box, "after their undo");
+            }
+            for (int k = 0; k < c.undos; ++k) {
+                ASSERT_EQ(engine().OnRedo(nullptr), 1);
+                ExpectNothingStale(box, "after their redo");
+            }
         }
         engine().selFrames->removeAll(0);
         ASSERT_EQ(engine().selFrames->insertAtTail(box), 1);
@@ -120,6 +127,15 @@ TEST_F(ReplacedTextFrames, NothingPointsAtALineTheReplacementsFreed)
         ASSERT_EQ(engine().OnUndo(nullptr), 1);
         ExpectNothingStale(box, "after the undo");
         ASSERT_EQ(engine().OnRedo(nullptr), 1);
+        if (!c.move) {
+            continue;
+        }
+        ExpectNothingStale(box, "after the redo");
+        engine().selFrames->removeAll(0);
+        ASSERT_EQ(engine().selFrames->insertAtTail(box), 1);
+        ASSERT_EQ(engine().clearSelFrame(nullptr, 1), 1);
+        ASSERT_EQ(engine().OnUndo(nullptr), 1);
+        ExpectNothingStale(box, "after the moved box's deletion is undone");
     }
 }
 
