@@ -18,6 +18,23 @@ namespace {
 
 class TextSave : public TextImport {
 protected:
+    // The first page shown, as the face shows it when the file opens; the rest still unread.
+    void ShowFirstPage()
+    {
+        ViewerPageRequest request;
+        ASSERT_EQ(DezizEvavido_GetPagePtr_Zad(nullptr, path.c_str(), 1, &request), 1);
+        KDWDelete(request.page);
+        KDWDelete(request.document);
+    }
+    static int Save(const std::string& stream, int eachPage = 0)
+    {
+        return GetKDWExport_ZAD()->DoSaveFile(BString::fromLatin1(stream.c_str()), 4, eachPage, 0);
+    }
+    static std::string Contents(const std::string& file)
+    {
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     // The stream's paragraphs: its text lines in order, each paragraph ended by U+00A0.
     std::vector<std::string> SavedParagraphs(const std::string& stream)
     {
@@ -68,7 +85,7 @@ TEST_F(TextSave, ASavedTextHoldsTheWholeFile)
         ViewerPageRequest request;
         ASSERT_EQ(DezizEvavido_GetPagePtr_Zad(nullptr, path.c_str(), 1, &request), 1);
         const std::string stream = path + ".kdw";
-        const int saved = GetKDWExport_ZAD()->DoSaveFile(BString::fromLatin1(stream.c_str()), 4, 0, 0);
+        const int saved = Save(stream);
         KDWDelete(request.page);
         KDWDelete(request.document);
         ASSERT_EQ(saved, 1);
@@ -86,22 +103,18 @@ TEST_F(TextSave, ASaveThatCannotReadTheRestOfTheFileFails)
 {
     const std::vector<std::string> judged =
         Write("rest.txt", "''.join('entry %d of the file' % i + '\\n' for i in range(700))", "utf-8");
-    ViewerPageRequest request;
-    ASSERT_EQ(DezizEvavido_GetPagePtr_Zad(nullptr, path.c_str(), 1, &request), 1);
-    KDWDelete(request.page);
-    KDWDelete(request.document);
+    ShowFirstPage();
     const std::string stream = path + ".kdw";
     std::ofstream(stream) << "old bytes";
     for (porting::FileCall call : {porting::FileCall::Open, porting::FileCall::Seek, porting::FileCall::Read}) {
         SCOPED_TRACE(static_cast<int>(call));
         porting::FailFileCall(call, 1);
-        EXPECT_EQ(GetKDWExport_ZAD()->DoSaveFile(BString::fromLatin1(stream.c_str()), 4, 0, 0), 0);
+        EXPECT_EQ(Save(stream), 0);
         porting::FailFileCall(call, 0);
-        std::ifstream kept(stream);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), "old bytes");
+        EXPECT_EQ(Contents(stream), "old bytes");
         EXPECT_FALSE(DezizEvavido_IsFinishedLoading()) << "the face does not call a half-read file loaded";
     }
-    ASSERT_EQ(GetKDWExport_ZAD()->DoSaveFile(BString::fromLatin1(stream.c_str()), 4, 0, 0), 1);
+    ASSERT_EQ(Save(stream), 1);
     EXPECT_EQ(SavedParagraphs(stream), judged);
 }
 
@@ -112,15 +125,8 @@ TEST_F(TextSave, AFileCallFailingAtAnyStepOfTheSaveNeverReportsLess)
 {
     const std::vector<std::string> judged =
         Write("steps.txt", "''.join('row %d of the saved text' % i + '\\n' for i in range(70))", "utf-8");
-    ViewerPageRequest request;
-    ASSERT_EQ(DezizEvavido_GetPagePtr_Zad(nullptr, path.c_str(), 1, &request), 1);
-    KDWDelete(request.page);
-    KDWDelete(request.document);
+    ShowFirstPage();
     const std::string stream = path + ".kdw";
-    const auto kept = [&] {
-        std::ifstream in(stream);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    };
     using porting::FileCall;
     for (int eachPage : {0, 1}) {
         for (FileCall call : {FileCall::Open, FileCall::Write, FileCall::Seek, FileCall::Sync, FileCall::Rename}) {
@@ -129,13 +135,13 @@ TEST_F(TextSave, AFileCallFailingAtAnyStepOfTheSaveNeverReportsLess)
                              std::to_string(static_cast<int>(call)) + " #" + std::to_string(n));
                 std::ofstream(stream) << "old bytes";
                 porting::FailFileCall(call, n);
-                const int saved = GetKDWExport_ZAD()->DoSaveFile(BString::fromLatin1(stream.c_str()), 4, eachPage, 0);
+                const int saved = Save(stream, eachPage);
                 const bool failed = !porting::FileCallFailurePending(call);
                 porting::FailFileCall(call, 0);
                 EXPECT_EQ(access((stream + ".qbk").c_str(), F_OK), -1) << "a temporary left behind";
                 if (saved == 0) {
                     ASSERT_TRUE(failed) << "nothing failed, yet the save did";
-                    ASSERT_EQ(kept(), "old bytes");
+                    ASSERT_EQ(Contents(stream), "old bytes");
                     continue;
                 }
                 ASSERT_EQ(SavedParagraphs(stream), judged);
@@ -147,8 +153,7 @@ TEST_F(TextSave, AFileCallFailingAtAnyStepOfTheSaveNeverReportsLess)
                 // or the new one, each whole).
                 ASSERT_EQ(call, FileCall::Sync) << "a failed call reported as success";
                 porting::FailFileCall(call, 1);
-                ASSERT_EQ(GetKDWExport_ZAD()->DoSaveFile(BString::fromLatin1(stream.c_str()), 4, eachPage, 0), 0)
-                    << "a failed sync of the stream itself reported as success";
+                ASSERT_EQ(Save(stream, eachPage), 0) << "a failed sync of the stream itself reported as success";
                 porting::FailFileCall(call, 0);
             }
         }
