@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +28,23 @@ constexpr uint32_t kBlue = 0xFF0000;
 constexpr uint32_t kAllLines = 0x800 | 0x400 | 0x200 | 0x100 | 0x3F;  // lines, styles, colours, fill
 constexpr uint32_t kCodes = 0x222222;                                 // a code-2 line everywhere
 enum Keys { kLeft = 37, kUp = 38, kRight = 39, kDown = 40 };
+
+// The seeds a seeded sweep of table edits runs out of 1 to `all`: every one when
+// VANTOR_TABLE_UNDO_EVERY_SEED is set, seed n alone for VANTOR_TABLE_UNDO_SEED=n, otherwise
+// `sample` (which keeps the seeds that once caught a fault).
+inline std::vector<unsigned> SweepSeeds(unsigned all, std::vector<unsigned> sample)
+{
+    if (const char* one = std::getenv("VANTOR_TABLE_UNDO_SEED"); one != nullptr) {
+        return {static_cast<unsigned>(std::strtoul(one, nullptr, 10))};
+    }
+    if (std::getenv("VANTOR_TABLE_UNDO_EVERY_SEED") != nullptr) {
+        sample.clear();
+        for (unsigned seed = 1; seed <= all; ++seed) {
+            sample.push_back(seed);
+        }
+    }
+    return sample;
+}
 
 class UndoFixture : public wordproc_testing::WordDoc {
 public:  // the table of cases below drives the fixture's helpers

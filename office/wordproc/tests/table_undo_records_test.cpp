@@ -271,13 +271,11 @@ TEST_F(TableUndoRecords, ASplitIsUndoneAndRedoneExactly)
 
 // Seeded scripts of column resizes, borders, fills, splits and pastes on one grid: undoing them
 // all gives back the first cells exactly, redoing them all the last. A few seeds in CI;
-// TABLE_UNDO_SCRIPTS=all runs every seed.
+// VANTOR_TABLE_UNDO_EVERY_SEED=1 runs every seed.
 TEST_F(TableUndoRecords, SeededScriptsUndoAllAndRedoAll)
 {
-    const char* all = std::getenv("TABLE_UNDO_SCRIPTS");
-    const unsigned seeds = all != nullptr && std::string(all) == "all" ? 200 : 6;
     History().undoStack.setMaxSize(1000);
-    for (unsigned seed = 1; seed <= seeds; ++seed) {
+    for (unsigned seed : table_undo_testing::SweepSeeds(200, {1, 2, 3, 4, 5, 6})) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         std::mt19937 random(seed);
         CBTable* table = Grid(3, 3);

@@ -2,7 +2,7 @@
 // anchored table laid out over one or three pages: after every undo the whole document's
 // page stream is the one written before that edit, byte for byte, and every piece's cells
 // are as they were; every redo gives the edited stream and cells back. A sample of seeds
-// over the whole range runs by default; TABLE_UNDO_SCRIPTS=all runs every seed.
+// over the whole range runs by default; VANTOR_TABLE_UNDO_EVERY_SEED=1 runs every seed.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -40,7 +40,7 @@ using table_undo_testing::kRed;
 using table_undo_testing::kRight;
 using table_undo_testing::kUp;
 
-constexpr unsigned kAllSeeds = 60;
+constexpr unsigned kAllSeeds = 200;
 constexpr int kSteps = 16;
 constexpr int32_t kRowHeight = 900;
 // Rows of kRowHeight under the text above: the table takes the rest of page 1, all of
@@ -270,18 +270,15 @@ public:
     int32_t tableId = -1;
 };
 
+// A spread over the seeds, and seed 73: a row split in two beside a cell spanning both, its
+// first half grown by typed text until the second went to the next page, then undone.
 std::vector<unsigned> Seeds()
 {
-    const char* all = std::getenv("TABLE_UNDO_SCRIPTS");
-    std::vector<unsigned> seeds;
-    const unsigned stride = all != nullptr && std::string(all) == "all" ? 1 : kAllSeeds / 3;
-    if (const char* one = std::getenv("TABLE_UNDO_SEED")) {
-        return {static_cast<unsigned>(std::atoi(one))};
+    std::vector<unsigned> sample{73};
+    for (unsigned seed = 1; seed <= kAllSeeds; seed += 25) {
+        sample.push_back(seed);
     }
-    for (unsigned seed = 1; seed <= kAllSeeds; seed += stride) {
-        seeds.push_back(seed);
-    }
-    return seeds;
+    return table_undo_testing::SweepSeeds(kAllSeeds, sample);
 }
 
 void TableUndoScripts::Run(int rows, int pieces)

@@ -336,5 +336,49 @@ TEST_F(TextFilter, ShortTextHasNoDetectedCodePage)
     EXPECT_EQ(CConv2TxtFilter::GetCodePageOfString(nullptr, 100), 0);
 }
 
+// Invalid bytes after the first block, where the file is already taken as UTF-8: each longest
+// start of a character that cannot be completed reads as one U+FFFD, as Python's decoding
+// replaces it, and the line feeds and carriage returns beside it still end their lines. The
+// last damage sits where a page ends after a full line: the page end must not fall inside the
+// valid character after a stray byte.
+TEST_F(TextFilter, InvalidBytesLateInAUtf8FileBecomeOneReplacementEachAndKeepTheirLines)
+{
+    const std::string path = Path("late_invalid.txt");
+    std::istringstream judged(
+        RunPython("head = ''.join('line %d\\n' % i for i in range(120000)).encode()\n"
+                  "tail = (b'before\\n\\xe3\\n\\nafter \\xff\\n\\xf0\\x9f\\nmid\\xe2\\x82A\\xed\\xa0\\x80\\n\\xc3\\n'\n"
+                  "        b'\\xe2\\x82\\xac end "
+                  "\\xc0\\xaf\\n\\xe3\\r\\n\\xff\\r\\n\\xe2\\x82\\r\\n\\r\\xf4\\x90\\x80\\x80 \\xef\\xbf\\xbf\\n')\n"
+                  "pad = (51 - (head + tail).count(b'\\n')) % 52\n"
+                  "tail += b'x\\n' * pad + b'a' * 158 + b'\\x80\\xe3\\x81\\x82 \\xbf\\xe2\\x82\\xac done\\n'\n"
+                  "open('" +
+                  path +
+                  "', 'wb').write(head + tail)\n"
+                  "body = tail.decode('utf-8', 'replace').replace('\\r', '').replace('\\n', '\\u00a0')\n"
+                  "print(len(head), body.encode().hex())\n"));
+    size_t headBytes = 0;
+    std::string hex;
+    judged >> headBytes >> hex;
+    ASSERT_GT(headBytes, 1000000u) << "the damage lies past the first block";
+    const std::string want = FromHex(hex);
+    ViewerPageRequest request;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_Txt(path.c_str(), INT32_MAX, &request), 1);
+    EXPECT_TRUE(s_pConv2TxtFilter->isUtf8());
+    const int pages = s_pConv2TxtFilter->pageCount();
+    KDWDelete(request.page);
+    KDWDelete(request.document);
+    std::string text;
+    for (int n = pages - 1; n <= pages; ++n) {
+        ASSERT_EQ(DezizEvavido_GetPagePtr_Txt(path.c_str(), n, &request), 1);
+        for (uint32_t k = 0; k < request.page->dataObjects.count(); ++k) {
+            text += LineText(*static_cast<KDWTextLine*>(request.page->dataObjects[k]));
+        }
+        KDWDelete(request.page);
+        KDWDelete(request.document);
+    }
+    ASSERT_GE(text.size(), want.size());
+    EXPECT_EQ(text.substr(text.size() - want.size()), want);
+}
+
 }  // namespace
 }  // namespace wordproc_testing

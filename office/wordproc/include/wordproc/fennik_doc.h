@@ -174,6 +174,9 @@ public:
     int doImport(const BString& name, int type, int firstPage);
     // The next portion of a progressive import, laid out; 0 when there is none or it fails.
     int doImportOnePage(int n);
+    // Reads in every chunk the file still holds; false when a step fails (the document keeps
+    // what came in whole, and is not marked loaded).
+    bool importRestOfText();
     // The whole file, in the device's double-byte code page, inserted at the caret.
     int doImportText(const BString& name);
     void releaseImporters();

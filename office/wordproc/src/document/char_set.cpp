@@ -1,5 +1,8 @@
 #include "wordproc/char_set.h"
 
+#include <cstring>
+#include <type_traits>
+
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
@@ -232,6 +235,9 @@ bool CCharSetArray::isBetweenHangul(int i, const CLine* line) const
     return IsHangulOrHan(prev) || IsHangulOrHan(next);
 }
 
+// Characters are two plain 16-bit values: ranges move as bytes, which keeps long lines cheap.
+static_assert(std::is_trivially_copyable_v<CCharSet>);
+
 int CCharSetArray::TqCopy(const CCharSetArray* source, int start, int end, bool append)
 {
     if (source == nullptr || start >= end || start < 0 || end > source->n()) {
@@ -239,29 +245,34 @@ int CCharSetArray::TqCopy(const CCharSetArray* source, int start, int end, bool 
     }
     int base = append ? n() : 0;
     int k = end - start;
-    CCharSetArray copy;  // the source may be this array
-    if (copy.resize(static_cast<uint32_t>(k)) == 0) {
-        return 0;
-    }
-    for (int j = 0; j < k; ++j) {
-        *copy.at(static_cast<uint32_t>(j)) = *source->at(static_cast<uint32_t>(start + j));
+    CCharSetArray copy;  // the source may be this array, whose buffer a growth replaces
+    const CCharSetArray* from = source;
+    if (source == this) {
+        if (copy.TqCopy(source, start, end, true) != k) {
+            return 0;
+        }
+        from = &copy;
+        start = 0;
     }
     if (resize(static_cast<uint32_t>(base + k)) == 0) {
         return 0;
     }
-    for (int j = 0; j < k; ++j) {
-        *at(static_cast<uint32_t>(base + j)) = *copy.at(static_cast<uint32_t>(j));
-    }
+    std::memmove(at(static_cast<uint32_t>(base)), from->at(static_cast<uint32_t>(start)),
+                 static_cast<size_t>(k) * sizeof(CCharSet));
     return k;
 }
 
 int CCharSetArray::removeCharSets(int i, int k)
 {
-    if (i < 0 || i >= n()) {
+    if (i < 0 || i >= n() || k <= 0) {
         return 0;
     }
     if (k > n() - i) {
         k = n() - i;
     }
-    return RemoveAt(static_cast<uint32_t>(i), static_cast<uint32_t>(k));
+    uint32_t count = static_cast<uint32_t>(n());
+    uint32_t from = static_cast<uint32_t>(i);
+    uint32_t behind = static_cast<uint32_t>(i + k);
+    std::memmove(at(from), at(behind), (count - behind) * sizeof(CCharSet));
+    return resize(count - static_cast<uint32_t>(k));  // a shrink: never asks for memory
 }

@@ -286,7 +286,8 @@ void CConv2XFilter::setFinishLoading(uint8_t flag)
     }
     // The whole document is wanted: what the file still holds is read in first, so that
     // a document marked loaded is never one with its end left unread.
-    while (flag == 1 && !document_->isFullyLoaded() && document_->doImportOnePage(INT_MAX) != 0) {
+    if (flag == 1 && !document_->importRestOfText()) {
+        return;  // the failed step left its error word; the face is not finished
     }
     document_->setLoadFlag(FennikDoc::kFullyLoaded, flag != 0);
     if (flag != 1) {

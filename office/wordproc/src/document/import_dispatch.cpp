@@ -190,6 +190,17 @@ int FennikDoc::doImportOnePage(int n)
     return result;
 }
 
+bool FennikDoc::importRestOfText()
+{
+    // Without a reader there is nothing left to read.
+    while (!isFullyLoaded() && textImporter != nullptr) {
+        if (doImportOnePage(INT_MAX) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int FennikDoc::doImportText(const BString& name)
 {
     TqFILE* file = TqFileOpen(name.latin1(), "rb", 0);

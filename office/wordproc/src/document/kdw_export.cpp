@@ -252,7 +252,8 @@ int CKDWExport::DoSaveFile(const BString& path, int type, int writeEachPage, int
     }
     const std::string target = targetName;
     const std::string temporaryFile = temporaryName;
-    if (SetExportInit(type, 0) == 0) {
+    // A text still arriving from its file is saved whole or not at all.
+    if (theDOvizDoc == nullptr || !theDOvizDoc->importRestOfText() || SetExportInit(type, 0) == 0) {
         return 0;
     }
     const int fatalBefore = Tqcontext.fatalErrorPending;
@@ -260,8 +261,9 @@ int CKDWExport::DoSaveFile(const BString& path, int type, int writeEachPage, int
     SetDocInfo(1, type);
     SetMasterPage(noMaster);
     int written = lostRecords == 0 && !RefusedSince(fatalBefore) ? 1 : 0;
-    const int pages = theDOvizDoc->getEditingTotalPage();
-    for (int n = 1; n <= pages && written != 0; ++n) {
+    // Counted at every page: laying out a page's frames sends what they cannot hold on to
+    // pages that are only made then.
+    for (int n = 1; n <= theDOvizDoc->getEditingTotalPage() && written != 0; ++n) {
         KDWPage* viewerPage = composer_.AddPage();
         if (viewerPage == nullptr || SetPage(viewerPage, theDOvizDoc->getEditingPage(n), noMaster, 0, 0) == 0) {
             written = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "ebase/tq_file.h"
@@ -93,9 +94,6 @@ bool IsDoubleByteCodePage(int codePage)
     }
 }
 
-// Bytes of a UTF-8 character from its lead byte, as the scan counts them.
-uint32_t Utf8Bytes(uint8_t lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
-
 // Strict UTF-8 over the bytes; a character cut by the block's end passes when `cutEnd`.
 bool IsUtf8(const uint8_t* bytes, uint32_t length, bool cutEnd, bool refuseNul)
 {
@@ -124,6 +122,78 @@ bool IsUtf8(const uint8_t* bytes, uint32_t length, bool cutEnd, bool refuseNul)
         i += n;
     }
     return true;
+}
+
+// The bytes a valid second byte of a character with this lead lies between.
+std::pair<uint8_t, uint8_t> SecondByteRange(uint8_t lead)
+{
+    switch (lead) {
+        case 0xE0: return {0xA0, 0xBF};
+        case 0xED: return {0x80, 0x9F};
+        case 0xF0: return {0x90, 0xBF};
+        case 0xF4: return {0x80, 0x8F};
+        default: return {0x80, 0xBF};
+    }
+}
+
+// Bytes of a character from its lead byte; 0 for a byte that starts none.
+uint32_t Utf8Length(uint8_t lead)
+{
+    return lead < 0x80                    ? 1
+           : lead >= 0xC2 && lead <= 0xDF ? 2
+           : lead >= 0xE0 && lead <= 0xEF ? 3
+           : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                          : 0;
+}
+
+// The bytes at the start of `bytes` that read as one unit of text, as the standard reads
+// damaged UTF-8: a whole character, or else the longest start of one that cannot be
+// completed (at least its first byte), which becomes one U+FFFD. The decoder and the scan
+// that cuts the file into pages both step by it, so that a page never ends inside a
+// character the decoder would read whole. `whole` says which it is; `cut` that the bytes
+// ran out with the character still open (it may go on in the next block).
+uint32_t Utf8Step(const uint8_t* bytes, uint32_t available, bool& whole, bool& cut)
+{
+    const uint8_t lead = bytes[0];
+    const uint32_t n = Utf8Length(lead);
+    uint32_t taken = 1;
+    for (; n > 1 && taken < n && taken < available; ++taken) {
+        const auto [low, high] = taken == 1 ? SecondByteRange(lead) : std::pair<uint8_t, uint8_t>{0x80, 0xBF};
+        if (bytes[taken] < low || bytes[taken] > high) {
+            break;
+        }
+    }
+    whole = n != 0 && taken == n;
+    cut = n != 0 && taken < n && taken == available;
+    return taken;
+}
+
+// UTF-8 read step by step as above: each valid character gives its units, each damaged
+// start one U+FFFD, so that no byte after it (a line feed) is taken into it. At most one
+// unit a byte.
+int DecodeUtf8(const uint8_t* bytes, int length, uint16_t* out)
+{
+    int written = 0;
+    for (uint32_t i = 0; i < static_cast<uint32_t>(length);) {
+        bool whole = false;
+        bool cut = false;
+        const uint32_t taken = Utf8Step(bytes + i, static_cast<uint32_t>(length) - i, whole, cut);
+        uint32_t value = 0xFFFD;
+        if (whole) {
+            value = taken == 1 ? bytes[i] : bytes[i] & (0x7Fu >> taken);
+            for (uint32_t k = 1; k < taken; ++k) {
+                value = value << 6 | (bytes[i + k] & 0x3Fu);
+            }
+        }
+        if (value < 0x10000) {
+            out[written++] = static_cast<uint16_t>(value);
+        } else {
+            out[written++] = static_cast<uint16_t>(0xD800 + ((value - 0x10000) >> 10));
+            out[written++] = static_cast<uint16_t>(0xDC00 + (value & 0x3FF));
+        }
+        i += taken;
+    }
+    return written;
 }
 
 // A text after a UTF-16 byte-order mark (already in little-endian order): UTF-16 when
@@ -274,7 +344,15 @@ void CConv2TxtFilter::scanBytes(const uint8_t* bytes, uint32_t from, uint32_t le
             ++i;
             continue;
         }
-        uint32_t n = utf8_ != 0 ? Utf8Bytes(lead) : (doubleByte && lead > 128 ? 2 : 1);
+        uint32_t n = doubleByte && lead > 128 ? 2 : 1;
+        if (utf8_ != 0) {
+            bool whole = false;
+            bool cut = false;
+            n = Utf8Step(bytes + i, length - i, whole, cut);
+            if (cut) {
+                n = Utf8Length(lead);  // the rest of it comes with the next block
+            }
+        }
         // A character's tail never swallows a line end: damaged text keeps its lines.
         for (uint32_t k = 1; k < n && i + k < length; ++k) {
             if (bytes[i + k] == kLineFeed || bytes[i + k] == kCarriageReturn) {
@@ -335,10 +413,12 @@ int CConv2TxtFilter::makePageInformation(uint8_t* bytes, uint32_t length, uint32
     } else if (byteSwapped_ != 0) {
         SwapPairs(bytes, length);
     }
-    if (pendingBytes_ > 0) {
-        start = std::min(pendingBytes_, length);
-        pendingBytes_ -= start;
+    // The rest of a character the last block cut: only bytes that can go on with it, so that
+    // a damaged one never hides the start of the next character from the scan.
+    for (; pendingBytes_ > 0 && start < length && (utf8_ == 0 || (bytes[start] & 0xC0) == 0x80); ++start) {
+        --pendingBytes_;
     }
+    pendingBytes_ = start < length ? 0 : pendingBytes_;
     if (utf16_ != 0) {
         scanUnits(bytes, start, length, base);
     } else {
@@ -397,7 +477,7 @@ bool CConv2TxtFilter::convert(const uint8_t* bytes, int length, BString& text)
     const char* chars = reinterpret_cast<const char*>(bytes);
     int count = 0;
     if (utf8_ != 0) {
-        count = FennikMultiByteToWideChar_UTF8(chars, length, out, capacity);
+        count = DecodeUtf8(bytes, length, out);
     } else {
         if (codePage_ == -1) {
             codePage_ = GetCodePageOfString(bytes, length);

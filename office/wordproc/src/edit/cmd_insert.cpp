@@ -1,6 +1,7 @@
 // Text put in at the caret and taken out there: typed strings, the Delete command, and the
 // undo and redo requests of the user.
 #include <algorithm>
+#include <memory>
 #include <new>
 
 #include "wordproc/app_static.h"
@@ -22,7 +23,8 @@ namespace {
 // code 13 is dropped. Null when memory fails.
 CLineList* MakeInsertionLines(CCaret& caret, const uint16_t* text, int count, bool directional)
 {
-    auto* list = new CLineList();
+    // Owned until whole: the engine's stop unwinds past the returns.
+    std::unique_ptr<CLineList> list(new CLineList());
     if (list == nullptr) {
         return nullptr;
     }
@@ -33,25 +35,23 @@ CLineList* MakeInsertionLines(CCaret& caret, const uint16_t* text, int count, bo
             continue;
         }
         if (line == nullptr) {
-            line = new CLine();
-            if (line == nullptr || line->charSets() == nullptr) {
-                delete line;
-                delete list;
+            std::unique_ptr<CLine> made(new CLine());
+            if (made == nullptr || made->charSets() == nullptr) {
                 return nullptr;
             }
-            line->setStatus(CLine::kDirty, 1);
+            made->setStatus(CLine::kDirty, 1);
+            line = made.release();
             list->insertAtTail(line);
         }
         const uint16_t id = directional ? caret.typingAttIdFor(text[i]) : plainId;
-        if (line->m_pCharSets->Add(CCharSet(text[i], id, 0, 0)) == 0) {
-            delete list;
+        if (line->m_pCharSets->Add(CCharSet(text[i], id, 0, 0)) == nullptr) {
             return nullptr;
         }
         if (text[i] == text_codes::kParagraphMark || line->getCharNum() >= CCmdEngine::kInsertionLineLength) {
             line = nullptr;
         }
     }
-    return list;
+    return list.release();
 }
 
 int EntriesOf(const CLineList* list)
@@ -176,17 +176,35 @@ int CCmdEngine::insertLines(CLineList* lines, int recordUndo, int arrange, int a
         caret = selection;
         return 0;
     }
-    auto* record = records ? new CUndoEraseMark() : nullptr;
+    // Owned until the history takes it, also when the engine's stop unwinds from here.
+    std::unique_ptr<CUndoEraseMark> record(records ? new CUndoEraseMark() : nullptr);
     bool recorded = false;
-    if (record != nullptr && undo.makeUndoDeleteMarkData(doc, startLine, endLine, startColumn, endColumn, record)) {
-        recorded = undo.storeUndoData(kUndoDeleteMark, record) != 0;
-        if (!recorded) {
-            delete record;
+    bool selectionOut = false;
+    try {
+        if (record != nullptr &&
+            undo.makeUndoDeleteMarkData(doc, startLine, endLine, startColumn, endColumn, record.get())) {
+            selectionOut = true;
+            recorded = undo.storeUndoData(kUndoDeleteMark, record.get()) != 0;
+            if (recorded) {
+                record.release();
+            }
+        } else {
+            record.reset();
+            const int selected = CTextProc::countCharSetsBetween(startLine, startColumn, endLine, endColumn);
+            ErasedFrames::deleteUnrecorded(doc, startLine, startColumn, selected);
         }
-    } else {
-        delete record;
-        const int selected = CTextProc::countCharSetsBetween(startLine, startColumn, endLine, endColumn);
-        ErasedFrames::deleteUnrecorded(doc, startLine, startColumn, selected);
+    } catch (...) {
+        // Stopped with the new text in and the selection not yet out for good: the selection
+        // goes back and the new text out again, so that no half-made change is left behind.
+        if (selectionOut && record != nullptr) {
+            CUndoEngine::undoDeleteMarkData(this, record.get(), 0);
+        }
+        CLocation inserted;
+        if (end.getLocation(doc, inserted) != 0) {
+            CTextProc::deleteCharSet(doc, inserted.line, inserted.index, count, nullptr);
+        }
+        caret = selection;
+        throw;
     }
     CLocation at;
     if (!recorded || start.getLocation(doc, at) == 0 ||
@@ -202,20 +220,37 @@ int CCmdEngine::insertLines(CLineList* lines, int recordUndo, int arrange, int a
     return 1;
 }
 
+namespace {
+
+// The history's continue flag set for one change and given back on every way out, also
+// when the engine's stop unwinds the change.
+class ContinuedGroup {
+public:
+    explicit ContinuedGroup(CUndoEngine& history) : undo(history), previous(history.setContinueFlag(1)) {}
+    ~ContinuedGroup() { undo.setContinueFlag(previous); }
+    ContinuedGroup(const ContinuedGroup&) = delete;
+    ContinuedGroup& operator=(const ContinuedGroup&) = delete;
+
+private:
+    CUndoEngine& undo;
+    const int previous;
+};
+
+}  // namespace
+
 void CCmdEngine::doInsertString(const uint16_t* text, int count, int recordUndo, int arrange, int, int)
 {
     if (text == nullptr || count <= 0 || text[0] == 0 || document == nullptr || ensureCaret() == 0) {
         return;
     }
     // One change: the selection it replaces and the text.
-    const int previous = document->undoEngine.setContinueFlag(1);
+    const ContinuedGroup group(document->undoEngine);
     const CTextAtt typing = caret.typingAttr;
-    CLineList* lines = MakeInsertionLines(caret, text, count, true);
-    if (lines == nullptr || lines->getFirst() == nullptr || insertLines(lines, recordUndo, arrange, 6) == 0) {
+    // Owned here: the engine's stop unwinds past the end of this function.
+    const std::unique_ptr<CLineList> lines(MakeInsertionLines(caret, text, count, true));
+    if (lines == nullptr || lines->getFirst() == nullptr || insertLines(lines.get(), recordUndo, arrange, 6) == 0) {
         caret.typingAttr = typing;
     }
-    delete lines;
-    document->undoEngine.setContinueFlag(previous);
 }
 
 void CCmdEngine::doInsertCWSTR(const uint16_t* text, int count, int recordUndo, int arrange, int)
@@ -235,13 +270,11 @@ void CCmdEngine::insertWideText(const uint16_t* text, int count, int recordUndo,
     if (ensureCaret() == 0) {
         return;
     }
-    const int previous = document->undoEngine.setContinueFlag(1);
-    CLineList* lines = MakeInsertionLines(caret, text, count, false);
+    const ContinuedGroup group(document->undoEngine);
+    const std::unique_ptr<CLineList> lines(MakeInsertionLines(caret, text, count, false));
     if (lines != nullptr && lines->getFirst() != nullptr) {
-        insertLines(lines, recordUndo, arrange, 4);
+        insertLines(lines.get(), recordUndo, arrange, 4);
     }
-    delete lines;
-    document->undoEngine.setContinueFlag(previous);
 }
 
 int CCmdEngine::doSimpleInsertCWSTR(const uint16_t* text, int count, int recordUndo, int arrange)

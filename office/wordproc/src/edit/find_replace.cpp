@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "format_edits.h"
 #include "search_steps.h"
 #include "ebase/tq_chars.h"
 #include "model/script_vietnamese.h"
@@ -370,6 +371,36 @@ int CFindReplace::find(FennikDoc* doc)
     return 0;
 }
 
+namespace {
+
+// The caret kept as a text place across replacements: their layout joins lines into others
+// and frees them, and a caret left on such a line leads the next command (a box deleted, a
+// key) into freed memory. A caret that cannot be kept is cleared.
+class KeptCaret {
+public:
+    explicit KeptCaret(FennikDoc* doc) : caret(doc->cmdEngine.caret)
+    {
+        had = caret.line != nullptr || caret.anchorLine != nullptr;
+        kept = had && places.keep(doc, caret);
+    }
+    ~KeptCaret()
+    {
+        if (had && !(kept && places.settle(caret, nullptr))) {
+            caret.init();
+        }
+    }
+    KeptCaret(const KeptCaret&) = delete;
+    KeptCaret& operator=(const KeptCaret&) = delete;
+
+private:
+    CCaret& caret;
+    format_edits::CaretPlaces places;
+    bool had = false;
+    bool kept = false;
+};
+
+}  // namespace
+
 int CFindReplace::replace(FennikDoc* doc)
 {
     if (doc == nullptr || matchCurrent == 0 || !match.isValid()) {
@@ -439,6 +470,7 @@ int CFindReplace::replaceAll(FennikDoc* doc)
         return 0;
     }
     FennikThreadAtom& status = g_FennikThreadAtom;
+    const KeptCaret keptCaret(doc);
     match.init();
     match.setRangeToStartOfDoc(doc);
     silent = 1;

@@ -110,11 +110,15 @@ bool CaretPlaces::keep(FennikDoc* doc, const CCaret& caret)
            anchor.setCharPos(doc, caret.anchorLine->getFrame(), caret.anchorLine, caret.anchorColumn) != 0;
 }
 
-void CaretPlaces::settle(CCaret& caret, CLine* changed) const
+bool CaretPlaces::settle(CCaret& caret, CLine* changed) const
 {
-    if (caret.settleAt(moving, changed) != 0 && selection) {
+    if (caret.settleAt(moving, changed) == 0) {
+        return false;
+    }
+    if (selection) {
         caret.selectFrom(anchor);
     }
+    return true;
 }
 
 }  // namespace format_edits

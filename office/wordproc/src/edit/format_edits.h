@@ -73,8 +73,9 @@ class CaretPlaces {
 public:
     // False when a place cannot be kept (the caret is then left as it was).
     bool keep(FennikDoc* doc, const CCaret& caret);
-    // The range laid out from `changed` on, and the caret (or selection) put back.
-    void settle(CCaret& caret, CLine* changed) const;
+    // The range laid out from `changed` on, and the caret (or selection) put back; false when
+    // its place is gone (the caret is then cleared) or the caret has no document.
+    bool settle(CCaret& caret, CLine* changed) const;
 
 private:
     CCharPos moving;

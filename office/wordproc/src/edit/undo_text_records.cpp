@@ -93,16 +93,17 @@ int CUndoEngine::makeUndoInsertString(FennikDoc* doc, CFrame* frame, CLine* line
 
 int CUndoEngine::storeInsertion(int32_t kind, const CCharPos& position, int count)
 {
-    auto* record = new CUndoAddChar();
+    // The caller's until the history holds it, also when the engine's stop unwinds the store.
+    std::unique_ptr<CUndoAddChar> record(new CUndoAddChar());
     if (record == nullptr) {
         return 0;
     }
     record->position = position;
     record->count = count;
-    if (storeUndoData(kind, record) == 0) {
-        delete record;
+    if (storeUndoData(kind, record.get()) == 0) {
         return 0;
     }
+    record.release();
     return 1;
 }
 
@@ -148,21 +149,31 @@ int CUndoEngine::makeUndoDeleteChar(FennikDoc* doc, CFrame* frame, CLine* line, 
             return 1;
         }
     }
-    auto* record = new CUndoAddChar();
-    CCharSetArray* saved = record != nullptr ? new CCharSetArray() : nullptr;
-    if (saved == nullptr || CTextProc::deleteCharSet(doc, line, index, count, saved) == 0) {
-        delete saved;
-        delete record;
+    // Owned here until the history holds them: the engine's stop unwinds past the returns.
+    std::unique_ptr<CUndoAddChar> record(new CUndoAddChar());
+    std::unique_ptr<CCharSetArray> saved(record != nullptr ? new CCharSetArray() : nullptr);
+    if (saved == nullptr || CTextProc::deleteCharSet(doc, line, index, count, saved.get()) == 0) {
         return 0;
     }
     record->position = position;
     record->count = count;
     record->forward = static_cast<uint8_t>(forward != 0 ? 1 : 0);
-    record->saved = saved;
-    if (storeUndoData(kUndoDeleteChar, record) == 0) {
-        // The deletion stands without a record; older records would no longer fit the text.
-        delete record;
-        resetUndoData();
+    record->saved = saved.release();
+    // The deletion stands: without its record (refused, or the store stopped) older records
+    // would no longer fit the text, and the history is cleared.
+    struct ClearUnlessStored {
+        CUndoEngine& history;
+        bool stored = false;
+        ~ClearUnlessStored()
+        {
+            if (!stored) {
+                history.resetUndoData();
+            }
+        }
+    } keep{*this};
+    if (storeUndoData(kUndoDeleteChar, record.get()) != 0) {
+        record.release();
+        keep.stored = true;
     }
     return 1;
 }
@@ -225,7 +236,8 @@ int CUndoEngine::makeUndoReplaceString(FennikDoc* doc, const CLocation& at, cons
     if (doc == nullptr || takenOutLength < 0 || putInLength < 0 || PositionOf(doc, at.line, at.index, position) == 0) {
         return 0;
     }
-    auto* record = new CUndoReplaceString();
+    // Owned here until the history holds it: the engine's stop unwinds past the returns.
+    std::unique_ptr<CUndoReplaceString> record(new CUndoReplaceString());
     if (record == nullptr) {
         return 0;
     }
@@ -235,10 +247,11 @@ int CUndoEngine::makeUndoReplaceString(FennikDoc* doc, const CLocation& at, cons
     record->standing = CopyUnits(putIn, putInLength);
     record->putBackLength = takenOutLength;
     record->standingLength = putInLength;
-    if (record->putBack == nullptr || record->standing == nullptr || storeUndoData(kUndoReplaceString, record) == 0) {
-        delete record;
+    if (record->putBack == nullptr || record->standing == nullptr ||
+        storeUndoData(kUndoReplaceString, record.get()) == 0) {
         return 0;
     }
+    record.release();
     return 1;
 }
 
@@ -251,12 +264,12 @@ int CUndoEngine::undoInsertChar(CCmdEngine* engine, CUndoAddChar* record)
         return 0;
     }
     engine->clearAllStatus();
-    auto* saved = new CCharSetArray();
-    if (saved == nullptr || CTextProc::deleteCharSet(doc, at.line, at.index, record->count, saved) == 0) {
-        delete saved;
+    // Owned until the record keeps it: the engine's stop unwinds past the return.
+    std::unique_ptr<CCharSetArray> saved(new CCharSetArray());
+    if (saved == nullptr || CTextProc::deleteCharSet(doc, at.line, at.index, record->count, saved.get()) == 0) {
         return 0;
     }
-    record->saved = saved;
+    record->saved = saved.release();
     engine->caret.settleAt(record->position);
     return 1;
 }

@@ -76,9 +76,20 @@ CLine* CTextProc::moveToNextLine(CLine* line, int index, CLine* target)
     if (moved.TqCopy(line->m_pCharSets, index, line->getCharNum(), true) != k || moved.Append(*to) == 0) {
         return nullptr;
     }
-    // Nothing can fail from here on.
-    to->assign(moved);  // `moved` goes out of scope: the record is the target's alone
-    line->m_pCharSets->removeCharSets(index, k);
+    // What stays goes into storage of its own size: a line broken off a long paragraph
+    // would otherwise keep the room of the whole rest of it, once for every line.
+    CCharSetArray kept;
+    if (index > 0 && kept.TqCopy(line->m_pCharSets, 0, index, true) != index) {
+        return nullptr;
+    }
+    // Nothing can fail from here on; both records become their lines' own as `moved` and
+    // `kept` go out of scope.
+    to->assign(moved);
+    if (index > 0) {
+        line->m_pCharSets->assign(kept);
+    } else {
+        line->m_pCharSets->RemoveAll();
+    }
     if (made != nullptr) {
         line->m_pLineList->insertAfter(line, made.release());
     }

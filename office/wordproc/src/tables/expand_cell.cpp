@@ -87,7 +87,11 @@ int32_t CExpandCell::freeRoomOf(const CBCell* cell, bool respectSetHeights) cons
         return 0;
     }
     int32_t content = CTextProc::getTextHeight(m_pDoc, frame, 0) + frame->m_rcInner.top + frame->m_rcInner.bottom;
-    if (respectSetHeights && cell->m_nHeight > 0 && cell->m_nHeight <= frame->edgeHeight()) {
+    // A part that goes on in the next piece holds its set height together with the parts
+    // after it: alone it keeps only its text, or a line it spans on this page would stay
+    // where the cell's whole height put it when the rows below come back from that piece.
+    const bool continues = cell->m_nSplitIndex == CBCell::kFirstPart || cell->m_nSplitIndex == CBCell::kMiddlePart;
+    if (respectSetHeights && !continues && cell->m_nHeight > 0 && cell->m_nHeight <= frame->edgeHeight()) {
         content = std::max(content, cell->m_nHeight);
     }
     return std::max(frame->edgeHeight() - content, 0);

@@ -1,0 +1,99 @@
+// One long paragraph laid out: its lines hold the pool memory of their own characters, not
+// of the text that went on to the lines after them, so a long paragraph costs what the same
+// text costs in short ones; every line finds its page.
+#include <string>
+
+#include "rt/engine_context.h"
+#include "rt/mem_pool.h"
+#include "rt/mem_pool_seams.h"
+#include "rt/try_frame.h"
+#include "wordproc/page.h"
+#include "wordproc_fixture.h"
+
+namespace wordproc_testing {
+namespace {
+
+class ParagraphMemory : public WordDoc {
+protected:
+    // Words of 2 to 9 letters, so that lines break at different places.
+    static std::u16string Words(size_t length)
+    {
+        std::u16string text;
+        for (uint32_t word = 0; text.size() < length; ++word) {
+            size_t letters = 2 + (word * 7 + 3) % 8;
+            for (size_t i = 0; i < letters && text.size() < length; ++i) {
+                text.push_back(static_cast<char16_t>(u'a' + (word + i) % 26));
+            }
+            if (text.size() < length) {
+                text.push_back(u' ');
+            }
+        }
+        return text;
+    }
+    // Pool bytes the laid-out body takes, the text cut into paragraphs of at most `cut`.
+    long LaidOutCost(const std::u16string& text, size_t cut)
+    {
+        Renew();
+        uint16_t att = Att(u"Times New Roman", 240);
+        long before = GetCurrentAvailableMemory();
+        for (size_t at = 0; at < text.size(); at += cut) {
+            AddParagraph(text.substr(at, cut), att);
+        }
+        Arrange();
+        EXPECT_EQ(Tqcontext.fatalErrorPending, 0);
+        long after = GetCurrentAvailableMemory();
+        return before - after;
+    }
+    void ExpectEveryLinePlaced(const std::u16string& text)
+    {
+        std::u16string laid;
+        for (const LaidLine& l : Lines()) {
+            ASSERT_FALSE(l.dirty) << "a line left unplaced after " << laid.size() << " characters";
+            ASSERT_GT(l.page, 0);
+            laid += l.text;
+        }
+        EXPECT_EQ(laid.size(), text.size() + 1);  // and its mark
+    }
+};
+
+TEST_F(ParagraphMemory, OneLongParagraphCostsWhatShortOnesCost)
+{
+    for (size_t length : {20000u, 100000u}) {
+        const std::u16string text = Words(length);
+        long shortCost = LaidOutCost(text, 100);
+        long longCost = LaidOutCost(text, text.size());
+        ExpectEveryLinePlaced(text);
+        EXPECT_LE(longCost, 2 * shortCost) << length << " characters: " << longCost << " bytes against " << shortCost;
+    }
+}
+
+// Each heap request of the layout refused in turn (a short request ends the pass, a long one
+// answers null): the caller sees the engine's error and the paragraph keeps every character.
+TEST_F(ParagraphMemory, ALayoutStepWithoutMemoryFailsVisibly)
+{
+    const std::u16string text = Words(3000);
+    std::u16string whole = text + u"\n";
+    for (long n = 1;; n += 3) {
+        Renew();
+        AddParagraph(text, Att(u"Times New Roman", 240));
+        rt::RefuseHeapPoolRequest(n);
+        FennikEscapePoint(0, [&] {
+            Arrange();
+            return 1;
+        });
+        bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        bool reported = Tqcontext.fatalErrorPending != 0 && g_FennikThreadAtom.errorCode != 0;
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+        ASSERT_EQ(Utf8(BodyText()), Utf8(whole)) << "request " << n;
+        if (!refused) {
+            ExpectEveryLinePlaced(text);
+            break;
+        }
+        ASSERT_TRUE(reported) << "request " << n << " refused in silence";
+    }
+}
+
+}  // namespace
+}  // namespace wordproc_testing

@@ -1,0 +1,104 @@
+// Plain-text files opened through the word-processor face: Python writes each file in its
+// codec and decodes it back, paragraph by paragraph, for the document to be judged against.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/kdw_doc.h"
+#include "rt/engine_context.h"
+#include "scratch_folder.h"
+#include "wordproc/app_static.h"
+#include "wordproc/filter_face.h"
+#include "wordproc_fixture.h"
+
+namespace wordproc_testing {
+
+inline std::string HexBytes(const std::string& hex)
+{
+    std::string out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+        out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    }
+    return out;
+}
+
+// The document's paragraphs, marks left out, in UTF-8.
+inline std::vector<std::string> Paragraphs(FennikDoc* doc)
+{
+    std::vector<std::string> out;
+    std::u16string text;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            const uint16_t code = line->getCharSet(i)->code;
+            if (code != 10) {
+                text.push_back(static_cast<char16_t>(code));
+            }
+        }
+        if (line->endsWithParagraphMark()) {
+            out.push_back(Utf8(text));
+            text.clear();
+        }
+    }
+    if (!text.empty()) {
+        out.push_back(Utf8(text) + "<unended>");
+    }
+    return out;
+}
+
+class TextImport : public WordDoc {
+protected:
+    void SetUp() override
+    {
+        WordDoc::SetUp();
+        LeaveSingletonsToTheFace();
+        g_FennikThreadAtom.errorCode = 1;
+    }
+    void TearDown() override
+    {
+        DezizEvavido_Close_Zad();
+        EXPECT_EQ(theDOvizDoc, nullptr);
+        WordDoc::TearDown();
+    }
+
+    // Python writes the file from its text in the codec and prints the paragraphs it
+    // decodes back (line feeds end them, carriage returns dropped), one hex line each.
+    std::vector<std::string> Write(const std::string& name, const std::string& pythonText, const std::string& codec)
+    {
+        path = folder.path() + "/" + name;
+        std::istringstream judged(
+            RunPython("text = " + pythonText + "\nopen('" + path + "', 'wb').write(text.encode('" + codec +
+                      "'))\nbody = open('" + path + "', 'rb').read().decode('" + codec +
+                      "').lstrip('\\ufeff').replace('\\r', '')\n"
+                      "paras = body.split('\\n')\nif len(paras) > 1 and paras[-1] == '': paras.pop()\n"
+                      "print(len(paras))\nfor p in paras: print('x' + p.encode().hex())\n"));
+        size_t count = 0;
+        judged >> count;
+        std::vector<std::string> out;
+        std::string hex;
+        while (judged >> hex) {
+            out.push_back(HexBytes(hex.substr(1)));
+        }
+        EXPECT_EQ(out.size(), count);
+        return out;
+    }
+
+    // Background steps as the painter runs them until the face says it is done; the steps
+    // taken (a bound keeps a face that never finishes from hanging the test).
+    int LoadInBackground(KDWDoc* viewerDoc)
+    {
+        int steps = 0;
+        while (DezizEvavido_IsFinishedLoading() == 0 && steps < 400) {
+            EXPECT_EQ(DezizEvavido_ReadOnlyPage_Zad(viewerDoc, s_pConv2Filter->GetEditTotalPageNum()), 1);
+            ++steps;
+        }
+        EXPECT_EQ(DezizEvavido_IsFinishedLoading(), 1) << "after " << steps << " steps";
+        return steps;
+    }
+
+    base_testing::ScratchFolder folder;
+    std::string path;
+};
+
+}  // namespace wordproc_testing
