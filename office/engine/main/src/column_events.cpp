@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/action_helper.h"
 #include "engine/long_process.h"
 #include "engine/painter_link.h"
 #include "engine/results.h"
@@ -308,12 +309,16 @@ bool ColumnActionScroll(const FennikActionScrollEvent& step, const _tagBASEEVENT
     if (column == nullptr) {
         return false;
     }
-    const PageLayoutManager::ScrollStep move = StepOf(step, step.state == kActionEnd ? 2 : 1);
+    // A step left in the queue after its gesture ended only settles the column.
+    const bool running = step.state != kActionEnd && gActionHelper.ScrollUnderWay();
+    const PageLayoutManager::ScrollStep move = StepOf(step, running ? 1 : 2);
     BPoint moved(0, 0);
     column->PLMRunActionScroll(move, event, Directions(), &moved);
-    if (move.phase == 1) {
+    if (running) {
         // A step shows the strips it drew at once; its end renders the rest.
         COM_Send_Fennik_DrawBitmap(*event);
+    } else {
+        gActionHelper.Clear();
     }
     return true;
 }
@@ -331,6 +336,8 @@ bool ColumnActionScale(const FennikActionScaleEvent& step, const _tagBASEEVENTTY
     column->PLMRunActionScale(zoom, event, Directions());
     if (zoom.phase == 1) {
         COM_Send_Fennik_DrawBitmap(*event);
+    } else {
+        gActionHelper.Clear();
     }
     return true;
 }
