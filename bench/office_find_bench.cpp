@@ -147,7 +147,83 @@ void PageModelReadRuns(benchmark::State& state)
     rt_testing::StopEngineFloor();
 }
 
+// Find-next through one page that holds `hits` hits, a few to a line as on a dense page:
+// each call after the page's first moves to the next hit. The time per hit (the "per hit"
+// counter) should not grow with the hits before it; beside it, std::u16string::find over
+// the same lines.
+std::vector<std::u16string> DensePage(int hits)
+{
+    constexpr int kHitsPerLine = 4;
+    std::vector<std::u16string> lines;
+    for (int h = 0; h < hits; h += kHitsPerLine) {
+        std::u16string line;
+        for (int k = 0; k < kHitsPerLine && h + k < hits; ++k) {
+            line += u"page model search stream ";
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+void PageModelFindNextOnOnePage(benchmark::State& state)
+{
+    rt_testing::StartEngineFloor();
+    countedPages = new BArray<int>();
+    gKDWPainterHooks.findHitCount = [] { return &hitCount; };
+    gKDWPainterHooks.countedFindPages = [] { return countedPages; };
+    gFennikEngineHooks.painterCurrentPage = [] { return 0; };
+    int64_t hits = 0;
+    {
+        KDWComposer composer;
+        const std::vector<std::u16string> lines = DensePage(static_cast<int>(state.range(0)));
+        KDWPage* page = composer.AddPage();
+        for (const std::u16string& text : lines) {
+            auto* line = static_cast<KDWTextLine*>(composer.AddData(page, kKDWTextLine));
+            KDWText* run = composer.AddText(line);
+            for (char16_t c : text) {
+                run->chars.Add(c);
+            }
+        }
+        BString text("search");
+        for (auto _ : state) {
+            hitCount = 0;
+            countedPages->resize(0);
+            composer.doc.lastDirection = -1;
+            while (composer.doc.FindStr(text, false, true, 1, page, 0) != 0) {
+                ++hits;
+            }
+            composer.doc.ResetFindMark(page, 1);
+        }
+    }
+    state.counters["hits"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+    state.counters["per hit"] =
+        benchmark::Counter(static_cast<double>(hits), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    delete countedPages;
+    gKDWPainterHooks = {};
+    gFennikEngineHooks = {};
+    rt_testing::StopEngineFloor();
+}
+
+void StdU16StringFindOnOnePage(benchmark::State& state)
+{
+    const std::vector<std::u16string> lines = DensePage(static_cast<int>(state.range(0)));
+    const std::u16string text = u"search";
+    int64_t hits = 0;
+    for (auto _ : state) {
+        for (const std::u16string& line : lines) {
+            for (size_t at = line.find(text); at != std::u16string::npos; at = line.find(text, at + 1)) {
+                ++hits;
+            }
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["per hit"] =
+        benchmark::Counter(static_cast<double>(hits), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 BENCHMARK(PageModelFindStr)->Arg(300)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(PageModelFindNextOnOnePage)->Arg(80)->Arg(400)->Arg(1600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StdU16StringFindOnOnePage)->Arg(80)->Arg(400)->Arg(1600)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StdU16StringFind)->Arg(300)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(PageModelReadRuns)->Arg(300)->Arg(10)->Unit(benchmark::kMillisecond);
 
