@@ -64,13 +64,42 @@ void Compose(KDWComposer& composer, const std::vector<std::u16string>& lines)
     }
 }
 
+// The engine floor and the painter's find hooks (its hit count, its counted pages and its
+// current page, `currentPage`) for the length of one benchmark.
+struct PainterFindHooks {
+    PainterFindHooks()
+    {
+        rt_testing::StartEngineFloor();
+        countedPages = new BArray<int>();
+        gKDWPainterHooks.findHitCount = [] { return &hitCount; };
+        gKDWPainterHooks.countedFindPages = [] { return countedPages; };
+        gFennikEngineHooks.painterCurrentPage = [] { return currentPage; };
+    }
+    ~PainterFindHooks()
+    {
+        delete countedPages;
+        gKDWPainterHooks = {};
+        gFennikEngineHooks = {};
+        rt_testing::StopEngineFloor();
+    }
+};
+
+// A search through one page as the painter searches it: the first call marks and counts
+// the page, each later one moves to the next hit; then the marks are cleared. The hits.
+int64_t FindThroughPage(KDWDoc& doc, KDWPage* page, BString& text)
+{
+    int64_t hits = 0;
+    doc.lastDirection = -1;
+    while (doc.FindStr(text, false, true, 1, page, 0) != 0) {
+        ++hits;
+    }
+    doc.ResetFindMark(page, 1);
+    return hits;
+}
+
 void PageModelFindStr(benchmark::State& state)
 {
-    rt_testing::StartEngineFloor();
-    countedPages = new BArray<int>();
-    gKDWPainterHooks.findHitCount = [] { return &hitCount; };
-    gKDWPainterHooks.countedFindPages = [] { return countedPages; };
-    gFennikEngineHooks.painterCurrentPage = [] { return currentPage; };
+    PainterFindHooks hooks;
     int64_t hits = 0;
     {
         KDWComposer composer;
@@ -83,26 +112,18 @@ void PageModelFindStr(benchmark::State& state)
             for (int p = 0; p < pages; ++p) {
                 KDWPage* page = (*composer.doc.GetPages())[p];
                 currentPage = p;
-                composer.doc.lastDirection = -1;
-                while (composer.doc.FindStr(text, false, true, 1, page, 0) != 0) {
-                    ++hits;
-                }
-                composer.doc.ResetFindMark(page, 1);
+                hits += FindThroughPage(composer.doc, page, text);
             }
             benchmark::DoNotOptimize(hitCount);
         }
     }
     state.counters["hits"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
-    delete countedPages;
-    gKDWPainterHooks = {};
-    gFennikEngineHooks = {};
-    rt_testing::StopEngineFloor();
 }
 
-void StdU16StringFind(benchmark::State& state)
+// The peer: every occurrence of `text` in the lines, each iteration; the hits of all.
+int64_t FindEveryOccurrence(benchmark::State& state, const std::vector<std::u16string>& lines,
+                            const std::u16string& text)
 {
-    std::vector<std::u16string> lines = Lines(static_cast<int>(state.range(0)));
-    const std::u16string text = u"search";
     int64_t hits = 0;
     for (auto _ : state) {
         for (const std::u16string& line : lines) {
@@ -112,6 +133,13 @@ void StdU16StringFind(benchmark::State& state)
         }
         benchmark::DoNotOptimize(hits);
     }
+    return hits;
+}
+
+void StdU16StringFind(benchmark::State& state)
+{
+    std::vector<std::u16string> lines = Lines(static_cast<int>(state.range(0)));
+    const int64_t hits = FindEveryOccurrence(state, lines, u"search");
     state.counters["hits"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
 
@@ -167,11 +195,8 @@ std::vector<std::u16string> DensePage(int hits)
 
 void PageModelFindNextOnOnePage(benchmark::State& state)
 {
-    rt_testing::StartEngineFloor();
-    countedPages = new BArray<int>();
-    gKDWPainterHooks.findHitCount = [] { return &hitCount; };
-    gKDWPainterHooks.countedFindPages = [] { return countedPages; };
-    gFennikEngineHooks.painterCurrentPage = [] { return 0; };
+    PainterFindHooks hooks;
+    currentPage = 0;
     int64_t hits = 0;
     {
         KDWComposer composer;
@@ -188,35 +213,18 @@ void PageModelFindNextOnOnePage(benchmark::State& state)
         for (auto _ : state) {
             hitCount = 0;
             countedPages->resize(0);
-            composer.doc.lastDirection = -1;
-            while (composer.doc.FindStr(text, false, true, 1, page, 0) != 0) {
-                ++hits;
-            }
-            composer.doc.ResetFindMark(page, 1);
+            hits += FindThroughPage(composer.doc, page, text);
         }
     }
     state.counters["hits"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
     state.counters["per hit"] =
         benchmark::Counter(static_cast<double>(hits), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    delete countedPages;
-    gKDWPainterHooks = {};
-    gFennikEngineHooks = {};
-    rt_testing::StopEngineFloor();
 }
 
 void StdU16StringFindOnOnePage(benchmark::State& state)
 {
     const std::vector<std::u16string> lines = DensePage(static_cast<int>(state.range(0)));
-    const std::u16string text = u"search";
-    int64_t hits = 0;
-    for (auto _ : state) {
-        for (const std::u16string& line : lines) {
-            for (size_t at = line.find(text); at != std::u16string::npos; at = line.find(text, at + 1)) {
-                ++hits;
-            }
-        }
-        benchmark::DoNotOptimize(hits);
-    }
+    const int64_t hits = FindEveryOccurrence(state, lines, u"search");
     state.counters["per hit"] =
         benchmark::Counter(static_cast<double>(hits), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
