@@ -309,6 +309,9 @@ bool ColumnActionScroll(const FennikActionScrollEvent& step, const _tagBASEEVENT
     if (column == nullptr) {
         return false;
     }
+    if (gActionHelper.currentAction != 0 && !gActionHelper.ScrollUnderWay()) {
+        return true;  // another gesture's: not the column's to move or end
+    }
     // A step left in the queue after its gesture ended only settles the column.
     const bool running = step.state != kActionEnd && gActionHelper.ScrollUnderWay();
     const PageLayoutManager::ScrollStep move = StepOf(step, running ? 1 : 2);

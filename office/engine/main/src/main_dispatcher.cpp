@@ -331,12 +331,13 @@ int RunActionScroll(Painter* painter, const _tagBASEEVENTTYPE* event)
 {
     constexpr uint16_t kActionStep = 1;
     const auto& scroll = *reinterpret_cast<const FennikActionScrollEvent*>(event);
-    if (ColumnActionScroll(scroll, event)) {
-        return 1;
-    }
     if (painter == nullptr || CanLongProcessThreadCancel() == 0) {
+        // A search, save or print holds the view: the gesture ends where it is.
         gActionHelper.Clear();
         return 0;
+    }
+    if (ColumnActionScroll(scroll, event)) {
+        return 1;
     }
     if (gActionHelper.currentAction != 0 && !gActionHelper.ScrollUnderWay()) {
         return 0;

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/action_helper.h"
+#include "engine/event_loop.h"
+#include "engine/gui_event_builders.h"
 #include "engine/gui_events.h"
 #include "engine/lifecycle.h"
 #include "engine/painter_link.h"
@@ -333,6 +335,43 @@ TEST_F(GestureRest, TheColumnKeepsTheDeskAbovePageOne)
         const Run run = RunToRest();
         EXPECT_EQ(deskAbove(), kDeskRows) << "after a flick past the top";
         EXPECT_LE(run.ticks, kRestTicks) << "a flick at the top comes to rest";
+    }
+}
+
+// A scroll step that reaches the engine when no scroll gesture is under way (its end came
+// first), or while a search holds the view, moves nothing and leaves no gesture behind.
+TEST_F(GestureRest, AStepWithoutItsGestureMovesNothing)
+{
+    struct Case {
+        const char* what;
+        int32_t action;
+        bool searching;
+    };
+    const Case cases[] = {
+        {"after the end", 0, false}, {"during a zoom", kZoomIn, false}, {"while a search runs", kScrollDown, true}};
+    for (const View view : {View::kContinuous, View::kSinglePage}) {
+        OpenIn(kDocuments[0], view, 200);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(Named(kDocuments[0], view) + ", " + c.what);
+            const int64_t before = Position();
+            gActionHelper.Clear();
+            gActionHelper.currentAction = c.action;
+            const int32_t searchBefore = g_FennikThreadAtom.searchState;
+            if (c.searching) {
+                g_FennikThreadAtom.searchState = kSearchUnderWay;
+            }
+            FennikActionScrollEvent step{};
+            step.header = {kEventActionScroll, sizeof step, kScrollDown, 0, RecordResult};
+            step.kind = kScrollByKey;
+            step.direction = 12;
+            step.state = 1;
+            RunActionScroll(gpPaint, &step.header);
+            g_FennikThreadAtom.searchState = searchBefore;
+            EXPECT_EQ(Position(), before) << "nothing moved";
+            EXPECT_EQ(gActionHelper.currentAction, c.action == kZoomIn ? kZoomIn : 0);
+            gActionHelper.Clear();
+            RunToRest();
+        }
     }
 }
 
