@@ -36,9 +36,15 @@ def times(word_index, page):
     return (word_index + page) % 3 + 1
 
 
-def flat_document(words):
-    """A flat ODF text document: on each page, lines of words, each word as often as
-    `times` says; pages broken by a paragraph style."""
+# Lines that mix a right-to-left script with numbers, Latin and brackets, each as written
+# (in reading order): `text` gives each line's words so, and `find` finds each word.
+MIXED_LINES = ["שלום 123 עולם", "ספר ABC בית 45.6 ילד", "מים (אהבה) עיר", "مرحبا 123 كتاب", "بيت ٤٥٦ ماء",
+               "العدد 1,250.75 هنا"]
+
+
+def script_paragraphs(words):
+    """On each page, lines of words, each word as often as `times` says; pages broken by a
+    paragraph style."""
     paragraphs = []
     for page in range(1, PAGES + 1):
         line = []
@@ -48,6 +54,11 @@ def flat_document(words):
         for start in range(0, len(line), 6):
             paragraphs.append(f"<text:p{style}>{escape(' '.join(line[start:start + 6]))}</text:p>")
             style = ""
+    return paragraphs
+
+
+def flat_document(paragraphs):
+    """A flat ODF text document of the paragraphs, with the page-breaking style."""
     return f"""<?xml version="1.0" encoding="UTF-8"?>
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
  xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
@@ -94,17 +105,19 @@ class ScriptWordsTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.folder = tempfile.TemporaryDirectory(prefix="vantor-render-scripts-")
+        documents = {script: script_paragraphs(words) for script, words in WORDS.items()}
+        documents["mixed"] = [f"<text:p>{escape(line)}</text:p>" for line in MIXED_LINES]
         sources = []
-        for script, words in WORDS.items():
-            source = os.path.join(cls.folder.name, script + ".fodt")
+        for name, paragraphs in documents.items():
+            source = os.path.join(cls.folder.name, name + ".fodt")
             with open(source, "w", encoding="utf-8") as out:
-                out.write(flat_document(words))
+                out.write(flat_document(paragraphs))
             sources.append(source)
         # A profile of its own: another LibreOffice running on the host keeps its own.
         profile = "file://" + os.path.join(cls.folder.name, "profile")
         subprocess.run(["soffice", f"-env:UserInstallation={profile}", "--headless", "--convert-to", "pdf",
                         "--outdir", cls.folder.name, *sources], capture_output=True, check=True, timeout=300)
-        cls.pdfs = {script: os.path.join(cls.folder.name, script + ".pdf") for script in WORDS}
+        cls.pdfs = {name: os.path.join(cls.folder.name, name + ".pdf") for name in documents}
         for script, pdf in cls.pdfs.items():
             assert os.path.exists(pdf), f"LibreOffice wrote no PDF for {script}"
 
@@ -113,7 +126,8 @@ class ScriptWordsTest(unittest.TestCase):
         cls.folder.cleanup()
 
     def test_text_is_pdftotexts_page_by_page(self):
-        for script, pdf in self.pdfs.items():
+        for script in WORDS:
+            pdf = self.pdfs[script]
             pages = run("text", pdf).rstrip("\n").split("\f")
             self.assertEqual(len(pages), PAGES, script)
             for page in range(1, PAGES + 1):
@@ -132,6 +146,18 @@ class ScriptWordsTest(unittest.TestCase):
                     judged = judged_counts(pdf, word)
                     self.assertEqual(judged, {p: times(i, p) for p in range(1, PAGES + 1)}, "the judge's own count")
                     self.assertEqual(found_counts(run("find", "--word", word, pdf)), judged)
+
+    def test_mixed_lines_read_as_written(self):
+        # pdftotext sets numbers and Latin apart with embedding marks in an order of its own:
+        # the lines as written are the judge of the order, pdftotext -bbox of the counts.
+        pdf = self.pdfs["mixed"]
+        self.assertEqual(normalised(run("text", pdf)), normalised(" ".join(MIXED_LINES)))
+        written = [word for line in MIXED_LINES for word in line.split()]
+        for word in sorted(set(written)):
+            with self.subTest(word=word):
+                judged = judged_counts(pdf, word)
+                self.assertEqual(judged, {1: written.count(word)}, "the judge's own count")
+                self.assertEqual(found_counts(run("find", "--word", word, pdf)), judged)
 
 
 if __name__ == "__main__":

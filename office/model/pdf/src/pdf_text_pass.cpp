@@ -217,11 +217,68 @@ bool ContinuesWord(const P2B_Word& word, char32_t last, const P2B_Word& next)
     return std::fabs(next.base - word.base) <= 0.1 * size && gap <= 0.1 * size && gap >= -0.5 * size;
 }
 
+// Digits keep their left-to-right order inside right-to-left text, Arabic-Indic ones too.
+bool Digit(char32_t c)
+{
+    return (c >= U'0' && c <= U'9') || (c >= 0x0660 && c <= 0x0669) || (c >= 0x06F0 && c <= 0x06F9);
+}
+
+// A separator inside a number (1,000.5; the Arabic decimal and thousands signs).
+bool NumberSeparator(char32_t c) { return c == U'.' || c == U',' || c == 0x066B || c == 0x066C; }
+
 bool WrittenRightToLeft(char32_t c)
 {
-    const bool hebrewOrArabic = c >= 0x0590 && c <= 0x08FF;
+    const bool hebrewOrArabic = c >= 0x0590 && c <= 0x08FF && !Digit(c);
     const bool presentationForms = (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
     return hebrewOrArabic || presentationForms;
+}
+
+// Characters that take the direction of the text around them: ASCII's punctuation and
+// digits, the Arabic number signs and the general punctuation block.
+bool Neutral(char32_t c)
+{
+    const bool asciiNonLetter = c < 0x80 && !((c | 0x20) >= U'a' && (c | 0x20) <= U'z');
+    return asciiNonLetter || Digit(c) || NumberSeparator(c) || (c >= 0x0660 && c <= 0x066D) ||
+           (c >= 0x2000 && c <= 0x206F);
+}
+
+// Whether a word is written right to left: its first letter that has a direction of its
+// own is ("(word)" and "2024word" take the word's).
+bool RightToLeftWord(const std::u32string& chars)
+{
+    for (char32_t c : chars) {
+        if (!Neutral(c)) {
+            return WrittenRightToLeft(c);
+        }
+    }
+    return false;
+}
+
+// Puts a right-to-left word drawn from its left end in reading order: its letters reversed,
+// each number in it kept as it was drawn; each letter keeps its edges (`edges` holds one
+// more than `chars`), which then run from right to left.
+void ReadRightToLeft(std::u32string& chars, std::vector<double>& edges)
+{
+    std::reverse(chars.begin(), chars.end());
+    std::reverse(edges.begin(), edges.end());
+    const auto inNumber = [&chars](size_t i) {
+        return Digit(chars[i]) || (NumberSeparator(chars[i]) && i > 0 && i + 1 < chars.size() && Digit(chars[i - 1]) &&
+                                   Digit(chars[i + 1]));
+    };
+    for (size_t start = 0; start < chars.size();) {
+        if (!Digit(chars[start])) {
+            ++start;
+            continue;
+        }
+        size_t end = start + 1;
+        while (end < chars.size() && inNumber(end)) {
+            ++end;
+        }
+        const auto at = [](auto& array, size_t i) { return array.begin() + static_cast<std::ptrdiff_t>(i); };
+        std::reverse(at(chars, start), at(chars, end));
+        std::reverse(at(edges, start), at(edges, end + 1));
+        start = end;
+    }
 }
 
 // A word of the page as the viewer takes it: the library's pieces of one written word
@@ -233,7 +290,7 @@ struct GatheredWord {
     std::vector<double> edges;
     int overprintFont = -1;  // the font of a copy drawn over it (bold), or -1
 
-    bool RightToLeft() const { return !chars.empty() && WrittenRightToLeft(chars.front()); }
+    bool RightToLeft() const { return RightToLeftWord(chars); }
 
     // Takes `next` into the word when it is the word's rest; whether it did.
     bool TakeRest(const P2B_Word& next, const std::u32string& nextChars, const std::vector<double>& nextEdges)
@@ -258,8 +315,7 @@ struct GatheredWord {
     const P2B_Word& Ready()
     {
         if (RightToLeft()) {
-            std::reverse(chars.begin(), chars.end());
-            std::reverse(edges.begin(), edges.end());
+            ReadRightToLeft(chars, edges);
         }
         word.chars = reinterpret_cast<const uint32_t*>(chars.data());
         word.length = static_cast<int>(chars.size());
