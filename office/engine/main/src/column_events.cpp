@@ -144,7 +144,8 @@ bool PLMIDZoom(const FennikScaleEvent& scale, _tagBASEEVENTTYPE* event)
     }
     if (event->requestCode == kRegionZoom) {
         ClearAllTask();
-        column->CntSetRegionZoom(BRect(scale.region[0], scale.region[1], scale.region[2], scale.region[3]));
+        // The box as the UI sent it: put in order and cut to the screen on the way.
+        B_SetRegionZoom(scale.region[0], scale.region[1], scale.region[2], scale.region[3]);
         RenderTheNewScreen(*column, event);
         return true;
     }

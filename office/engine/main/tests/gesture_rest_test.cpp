@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -251,7 +252,9 @@ TEST_F(GestureRest, AFlickDeceleratesAndStops)
             EXPECT_NEAR(static_cast<double>(Position() - before), whole, 2) << "the distance the motion gives";
             ASSERT_FALSE(run.frameTicks.empty());
             // The step that finds no whole pixel left ends the flick a tick after the last
-            // move; the sharp tiles then take two ticks of the fibers.
+            // move and starts the render's fiber, which yields to the main fiber as it starts
+            // and again on its first turn: the sharp frame comes on the third tick, the last.
+            EXPECT_GT(run.frameTicks.back(), lastMove) << "the end draws the view anew";
             EXPECT_LE(run.frameTicks.back(), lastMove + 3) << "no frames after the view came to rest";
         }
     }
@@ -293,19 +296,49 @@ TEST_F(GestureRest, AHeldZoomKeyStopsWhenLetGo)
     }
 }
 
-// A 48-pixel box zooms in, in both views.
-TEST_F(GestureRest, ASmallRegionZoomsIn)
+// A region zoom fills the screen with the box put in order and cut to the screen: a 48-pixel
+// box zooms in, in both views, the same drawn from either corner; a box larger than the screen
+// keeps the zoom; one reaching past the screen's corner zooms within the view's limits.
+TEST_F(GestureRest, ARegionZoomsToItsBoxCutToTheScreen)
 {
+    enum class Expect { kIn, kAsTheSmallBox, kUnchanged, kWithinLimits };
+    struct Case {
+        const char* what;
+        int32_t region[4];
+        Expect expect;
+    };
+    const Case cases[] = {
+        {"a 48-pixel box", {136, 216, 184, 264}, Expect::kIn},
+        {"the same box drawn from its other corner", {184, 264, 136, 216}, Expect::kAsTheSmallBox},
+        {"a box larger than the screen", {-1000, -1000, 5000, 5000}, Expect::kUnchanged},
+        {"a box past the screen's corner", {300, 460, INT32_MAX, INT32_MAX}, Expect::kWithinLimits},
+    };
     for (const Document& document : kDocuments) {
         for (const View view : {View::kContinuous, View::kSinglePage}) {
-            SCOPED_TRACE(Named(document, view));
-            OpenIn(document, view);
-            const int32_t before = gpPaint->zoom;
-            const int32_t region[] = {136, 216, 184, 264};
-            ASSERT_EQ(Scale(kRegionZoom, kKeySingleStep, region), 1);
-            const Run run = RunToRest();
-            EXPECT_GT(gpPaint->zoom, before) << "zoomed in";
-            EXPECT_LT(run.ticks, kManyTicks) << "at rest";
+            int32_t smallBox = 0;
+            for (const Case& c : cases) {
+                SCOPED_TRACE(Named(document, view) + ", " + c.what);
+                OpenIn(document, view);
+                const int32_t before = gpPaint->zoom;
+                int32_t lowest = 0;
+                int32_t highest = 0;
+                getMinMaxZoom_Painter(gpPaint, &lowest, &highest);
+                ASSERT_EQ(Scale(kRegionZoom, kKeySingleStep, c.region), 1);
+                const Run run = RunToRest();
+                EXPECT_LE(run.ticks, kRestTicks) << "at rest";
+                const int32_t zoom = gpPaint->zoom;
+                EXPECT_GE(zoom, lowest);
+                EXPECT_LE(zoom, highest);
+                switch (c.expect) {
+                    case Expect::kIn:
+                        EXPECT_GT(zoom, before) << "zoomed in";
+                        smallBox = zoom;
+                        break;
+                    case Expect::kAsTheSmallBox: EXPECT_EQ(zoom, smallBox); break;
+                    case Expect::kUnchanged: EXPECT_EQ(zoom, before); break;
+                    case Expect::kWithinLimits: break;
+                }
+            }
         }
     }
 }
