@@ -5,7 +5,11 @@
 // same lines' texts held as std::u16string. Beside them, the reading alone of every run's
 // units and marks: what the page model's records cost before any search.
 #include <benchmark/benchmark.h>
+#include <cairo-pdf.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,6 +18,7 @@
 #include "model/kdw_painter_hooks.h"
 #include "rt/engine_hooks.h"
 #include "rt/testing/engine_floor.h"
+#include "viewer_session.h"
 
 namespace {
 
@@ -229,9 +234,62 @@ void StdU16StringFindOnOnePage(benchmark::State& state)
         benchmark::Counter(static_cast<double>(hits), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// A one-page PDF of `hits` "search" words, four to a line, written by cairo into a folder
+// of its own under TMPDIR; its path.
+std::string DensePdf(int hits)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp != nullptr ? tmp : "/tmp") + "/office-find-bench-XXXXXX";
+    if (mkdtemp(folder.data()) == nullptr) {
+        return {};
+    }
+    const std::string path = folder + "/dense.pdf";
+    constexpr double kLine = 8;
+    const std::vector<std::u16string> lines = DensePage(hits);
+    cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), 400, 40 + kLine * lines.size());
+    cairo_t* context = cairo_create(surface);
+    cairo_set_font_size(context, 6);
+    for (size_t l = 0; l < lines.size(); ++l) {
+        const std::string text(lines[l].begin(), lines[l].end());  // ASCII
+        cairo_move_to(context, 20, 20 + kLine * (l + 1));
+        cairo_show_text(context, text.c_str());
+    }
+    cairo_destroy(context);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+    return path;
+}
+
+// Find-next through the engine as the viewer steps it (a search request a step, the hit
+// shown and the page drawn with its marks), on one page of 80, 400 and 1,600 hits: the
+// "per hit" counter should not grow with the hits before it.
+void EngineFindNextOnOnePage(benchmark::State& state)
+{
+    const std::string path = DensePdf(static_cast<int>(state.range(0)));
+    vantor_render::ViewerSession session;
+    if (path.empty() || !session.Open(path)) {
+        state.SkipWithError(("cannot open the page: " + session.Error()).c_str());
+        return;
+    }
+    int64_t hits = 0;
+    std::vector<vantor_render::Hit> found;
+    for (auto _ : state) {
+        if (!session.Find("search", found)) {
+            state.SkipWithError(session.Error().c_str());
+            break;
+        }
+        hits += static_cast<int64_t>(found.size());
+    }
+    state.counters["hits"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+    state.counters["per hit"] =
+        benchmark::Counter(static_cast<double>(hits), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+}
+
 BENCHMARK(PageModelFindStr)->Arg(300)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(PageModelFindNextOnOnePage)->Arg(80)->Arg(400)->Arg(1600)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StdU16StringFindOnOnePage)->Arg(80)->Arg(400)->Arg(1600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EngineFindNextOnOnePage)->Arg(80)->Arg(400)->Arg(1600)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(StdU16StringFind)->Arg(300)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(PageModelReadRuns)->Arg(300)->Arg(10)->Unit(benchmark::kMillisecond);
 
