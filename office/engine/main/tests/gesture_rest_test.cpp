@@ -261,35 +261,43 @@ TEST_F(GestureRest, AFlickDeceleratesAndStops)
 }
 
 // A zoom key held for N ticks and let go gives the zoom of the steps made while it was held,
-// then rest.
+// then rest: in and out, and at the zoom the key aims at, where the steps change nothing.
 TEST_F(GestureRest, AHeldZoomKeyStopsWhenLetGo)
 {
+    constexpr uint16_t kZoomOut = 13;
+    struct Case {
+        uint16_t key;
+        uint16_t from;  // 0: the lowest zoom
+        int held;
+    };
+    const Case cases[] = {{kZoomIn, 0, 1}, {kZoomIn, 0, 10}, {kZoomOut, 400, 10}, {kZoomIn, 400, 3}, {kZoomOut, 0, 3}};
     for (const Document& document : kDocuments) {
         for (const View view : {View::kContinuous, View::kSinglePage}) {
-            for (const int held : {1, 10}) {
-                SCOPED_TRACE(Named(document, view) + ", held " + std::to_string(held));
-                OpenIn(document, view);
+            for (const Case& c : cases) {
+                SCOPED_TRACE(Named(document, view, c.from) + (c.key == kZoomIn ? ", in" : ", out") + " held " +
+                             std::to_string(c.held));
+                OpenIn(document, view, c.from);
                 int32_t lowest = 0;
                 int32_t highest = 0;
                 getMinMaxZoom_Painter(gpPaint, &lowest, &highest);
                 // The zoom the steps give, one for the press and one for each tick held.
-                std::vector<int32_t> steps = {gpPaint->zoom};
-                for (int i = 0; i <= held; ++i) {
-                    const int32_t z = steps.back();
+                int32_t expected = gpPaint->zoom;
+                for (int i = 0; i <= c.held; ++i) {
                     const int32_t e =
-                        Tqcontext.viewer.zoomStepCount != 0 ? gpPaint->zoomStep : z * gpPaint->zoomStep / 100;
-                    steps.push_back(std::min(z + std::max(e, 1), highest));
+                        Tqcontext.viewer.zoomStepCount != 0 ? gpPaint->zoomStep : expected * gpPaint->zoomStep / 100;
+                    expected = c.key == kZoomIn ? std::min(expected + std::max(e, 1), highest)
+                                                : std::max(expected - std::max(e, 1), lowest);
                 }
-                ASSERT_EQ(Scale(kZoomIn, kKeyActionStart), 1);
-                for (int i = 0; i < held; ++i) {
+                ASSERT_EQ(Scale(c.key, kKeyActionStart), 1);
+                for (int i = 0; i < c.held; ++i) {
                     Tick();
                 }
                 const int32_t zoomHeld = gpPaint->zoom;
-                ASSERT_EQ(Scale(kZoomIn, kKeyActionEnd), 1);
+                ASSERT_EQ(Scale(c.key, kKeyActionEnd), 1);
                 const Run run = RunToRest();
                 EXPECT_LE(run.ticks, kRestTicks) << "at rest";
                 EXPECT_EQ(gpPaint->zoom, zoomHeld) << "no step after the key was let go";
-                EXPECT_EQ(zoomHeld, steps.back()) << "a step for the press and each tick";
+                EXPECT_EQ(zoomHeld, expected) << "a step for the press and each tick";
                 EXPECT_EQ(gActionHelper.currentAction, 0);
             }
         }
