@@ -104,6 +104,14 @@ int32_t ActionHelper::getZoomAccelation(int32_t current, int32_t ms) const
     return static_cast<int32_t>(current + step);
 }
 
+bool ActionHelper::ScrollUnderWay() const
+{
+    constexpr int32_t kFirstScroll = 21;
+    constexpr int32_t kLastScroll = 28;
+    constexpr int32_t kFlick = 61;
+    return (currentAction >= kFirstScroll && currentAction <= kLastScroll) || currentAction == kFlick;
+}
+
 void ActionHelper::Clear()
 {
     currentAction = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/action_helper.h"
 #include "engine/long_process.h"
 #include "engine/painter_link.h"
 #include "engine/results.h"
@@ -143,7 +144,8 @@ bool PLMIDZoom(const FennikScaleEvent& scale, _tagBASEEVENTTYPE* event)
     }
     if (event->requestCode == kRegionZoom) {
         ClearAllTask();
-        column->CntSetRegionZoom(BRect(scale.region[0], scale.region[1], scale.region[2], scale.region[3]));
+        // The box as the UI sent it: put in order and cut to the screen on the way.
+        B_SetRegionZoom(scale.region[0], scale.region[1], scale.region[2], scale.region[3]);
         RenderTheNewScreen(*column, event);
         return true;
     }
@@ -308,12 +310,19 @@ bool ColumnActionScroll(const FennikActionScrollEvent& step, const _tagBASEEVENT
     if (column == nullptr) {
         return false;
     }
-    const PageLayoutManager::ScrollStep move = StepOf(step, step.state == kActionEnd ? 2 : 1);
+    if (gActionHelper.currentAction != 0 && !gActionHelper.ScrollUnderWay()) {
+        return true;  // another gesture's: not the column's to move or end
+    }
+    // A step left in the queue after its gesture ended only settles the column.
+    const bool running = step.state != kActionEnd && gActionHelper.ScrollUnderWay();
+    const PageLayoutManager::ScrollStep move = StepOf(step, running ? 1 : 2);
     BPoint moved(0, 0);
     column->PLMRunActionScroll(move, event, Directions(), &moved);
-    if (move.phase == 1) {
+    if (running) {
         // A step shows the strips it drew at once; its end renders the rest.
         COM_Send_Fennik_DrawBitmap(*event);
+    } else {
+        gActionHelper.Clear();
     }
     return true;
 }
@@ -331,6 +340,8 @@ bool ColumnActionScale(const FennikActionScaleEvent& step, const _tagBASEEVENTTY
     column->PLMRunActionScale(zoom, event, Directions());
     if (zoom.phase == 1) {
         COM_Send_Fennik_DrawBitmap(*event);
+    } else {
+        gActionHelper.Clear();
     }
     return true;
 }

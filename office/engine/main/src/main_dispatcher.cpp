@@ -6,9 +6,11 @@
 #include <cstdlib>
 
 #include "painter/page_bitmap_ext.h"
+#include "painter/painter_hooks.h"
 #include "painter/text_extraction.h"
 #include "painter/thumbnail_pixmaps.h"
 #include "painter/underlines_and_notes.h"
+#include "painter/zoom.h"
 #include "builder_support.h"
 #include "column_events.h"
 #include "common/porting.h"
@@ -21,6 +23,7 @@
 #include "engine/results.h"
 #include "engine/viewer_api.h"
 #include "rt/thread_manager.h"
+#include "rt/try_frame.h"
 
 namespace {
 
@@ -120,8 +123,17 @@ void BackgroundLoadEvent(_tagBASEEVENTTYPE* event)
 
 void ScaleEvent(_tagBASEEVENTTYPE* event)
 {
+    constexpr uint16_t kRegionZoom = 15;
     const auto* scale = reinterpret_cast<const FennikScaleEvent*>(event);
     if (PLMIDZoom(*scale, event)) {
+        return;
+    }
+    if (event->requestCode == kRegionZoom) {
+        // The region's box fills the screen; it carries no percent of its own.
+        const int32_t* r = scale->region;
+        if (B_SetRegionZoom(r[0], r[1], r[2], r[3]) != 0) {
+            start_longprocess(event);
+        }
         return;
     }
     const int kind = scale->zoomKind == kZoomToFit ? kZoomToFit : kZoomToPercent;
@@ -312,15 +324,45 @@ void RunMainQ(FennikThreadAppContext&, _tagBASEEVENTTYPE* event, CInterfaceProc*
     }
 }
 
-// The scroll and zoom steps of one page are the page painter's: an action ends at once,
-// cleared. The column takes them step by step.
-int RunActionScroll(Painter*, const _tagBASEEVENTTYPE* event)
+// A scroll gesture's step moves the view and shows the moved frame at once; its end (or a
+// step with no gesture under way) renders the view on the long process and ends the
+// gesture. The column takes them step by step.
+int RunActionScroll(Painter* painter, const _tagBASEEVENTTYPE* event)
 {
-    if (ColumnActionScroll(*reinterpret_cast<const FennikActionScrollEvent*>(event), event)) {
+    constexpr uint16_t kActionStep = 1;
+    const auto& scroll = *reinterpret_cast<const FennikActionScrollEvent*>(event);
+    if (painter == nullptr || CanLongProcessThreadCancel() == 0) {
+        // A search, save or print holds the view: the gesture ends where it is.
+        gActionHelper.Clear();
+        return 0;
+    }
+    if (ColumnActionScroll(scroll, event)) {
         return 1;
     }
-    gActionHelper.Clear();
-    return 0;
+    if (gActionHelper.currentAction != 0 && !gActionHelper.ScrollUnderWay()) {
+        return 0;
+    }
+    B_TerminateThread(2, kTqThreadErrCancel);
+    StopBackgroundLoadUnlessPaging();
+    if (gActionHelper.currentAction == 0 || scroll.state != kActionStep) {
+        start_longprocess(event);
+        gActionHelper.Clear();
+        return 0;
+    }
+    BPoint moved(0, 0);
+    B_Scroll(scroll.kind, scroll.direction, scroll.pageStep, scroll.x, scroll.y, &moved);
+    EnginePainterState().directions.SetDirection(moved.x, moved.y);
+    gActionHelper.offsetX += moved.x;
+    gActionHelper.offsetY += moved.y;
+    if (moved.x != 0 || moved.y != 0) {
+        FennikEscapePoint(0, [painter] {
+            FennikAtomicOperation atomic(Tqcontext);
+            makePagePixmapWithPageMap_Painter(painter, 1);
+            return 1;
+        });
+        COM_Send_Fennik_Action_DrawBitmap(*event, 0, moved.x, moved.y, 0);
+    }
+    return 1;
 }
 
 void SnapFlickVelocity(int32_t& vx, int32_t& vy, int32_t rotation)
@@ -387,9 +429,9 @@ int RunFlickScroll(Painter* painter, ActionHelper& helper, const _tagBASEEVENTTY
     return RunActionScroll(painter, &scroll.header);
 }
 
-// A zoom action's step: to its percent, or a zoom step in or out (requests 12 and 13), the
-// page drawn anew when the zoom changed. A held key's continuous zoom is the page painter's:
-// each step event is one step, and the end clears the action.
+// A zoom action's step: to its percent, towards the held target, or a zoom step in or out
+// (requests 12 and 13), shown at once as a stretched frame; the end draws the view anew at
+// the zoom reached and ends the action.
 int RunActionScale(Painter* painter, const _tagBASEEVENTTYPE* event)
 {
     constexpr uint16_t kActionEnd = 2;
@@ -399,21 +441,33 @@ int RunActionScale(Painter* painter, const _tagBASEEVENTTYPE* event)
     if (ColumnActionScale(*scale, event)) {
         return 1;
     }
-    if (painter == nullptr || scale->state == kActionEnd) {
+    if (painter == nullptr) {
         gActionHelper.Clear();
         return 0;
     }
-    int32_t target = scale->zoom;
-    if (event->requestCode == kZoomIn || event->requestCode == kZoomOut) {
-        const int32_t step = std::max<int32_t>(painter->zoomStep, 1);
-        target = painter->zoom + (event->requestCode == kZoomIn ? step : -step);
-    } else if (target == 0 && gActionHelper.targetZoom > 0) {
-        target = gActionHelper.targetZoom;
+    if (scale->state == kActionEnd) {
+        // The steps showed stretched frames: the view is drawn anew at the zoom they reached.
+        start_longprocess(event);
+        gActionHelper.Clear();
+        return 0;
+    }
+    int32_t lowest = 0;
+    int32_t highest = 0;
+    getMinMaxZoom_Painter(painter, &lowest, &highest);
+    int32_t target = 0;
+    if (scale->zoom != 0) {
+        target = std::max<int32_t>(scale->zoom, lowest);
+    } else if (gActionHelper.targetZoom > 0) {
+        constexpr int32_t kAccelerationStepMs = 50;
+        gActionHelper.setZoomAccelationTime(painter->zoom);
+        target = gActionHelper.getZoomAccelation(painter->zoom, kAccelerationStepMs);
+    } else if (event->requestCode == kZoomIn || event->requestCode == kZoomOut) {
+        target = ZoomKeyStep_Painter(painter, painter->zoom, event->requestCode == kZoomIn, lowest, highest);
     }
     if (target <= 0 || B_Zoom(kZoomToPercent, 0, target, 0) == 0) {
         return 0;
     }
-    start_longprocess(event);
+    COM_Send_Fennik_Action_DrawBitmap(*event, painter->zoom, 0, 0, 0);
     return 1;
 }
 

@@ -112,6 +112,11 @@ int B_SetRegionZoom(int left, int top, int right, int bottom)
         BRect region(left, top, right, bottom);
         region.NormalizeRect();
         region.Intersection(BRect(0, 0, painter->getScreenWidth(), painter->getScreenHeight()));
+        PageLayoutManager* column = painter->layout;
+        if (column != nullptr && column->displayMode == kContinuousMode) {
+            column->CntSetRegionZoom(region);
+            return 1;
+        }
         return SetRegionZoom_Painter(painter, region.left, region.top, region.right, region.bottom);
     });
 }

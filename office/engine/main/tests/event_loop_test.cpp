@@ -418,18 +418,24 @@ TEST_F(EventLoopTest, PageMapQueuesOnlyWhatItSwitchesOn)
 }
 
 // While a continuous action is under way, the idle timer queues its next step rather than
-// stopping; the step's runner ends the action, and the next tick stops the timer.
+// stopping; the key's release ends the action, and the timer then stops.
 TEST_F(EventLoopTest, IdleTimerStepsAHeldKeyBeforeStopping)
 {
     OpenShown(3);
     EXPECT_EQ(Send(kRequestResume), 1);
     ASSERT_TRUE(TimerRunning());
     gActionHelper.currentAction = 22;
-    g_results.clear();
-    EXPECT_EQ(Send(kRequestTimer), 1);
-    EXPECT_EQ(gActionHelper.currentAction, 0) << "the step ran and ended the action";
-    EXPECT_TRUE(TimerRunning()) << "the tick that stepped the action does not stop the timer";
-    EXPECT_EQ(Send(kRequestTimer), 1);
+    for (int tick = 0; tick < 3; ++tick) {
+        EXPECT_EQ(Send(kRequestTimer), 1);
+        EXPECT_EQ(gActionHelper.currentAction, 22) << "the held key steps on";
+        EXPECT_TRUE(TimerRunning()) << "the tick that stepped the action does not stop the timer";
+    }
+    FennikScrollRequest release{};
+    release.requestCode = 22;
+    release.keyState = kKeyActionEnd;
+    EXPECT_EQ(TqSetGUIEvent(reinterpret_cast<const FennikRequest*>(&release), RecordResult), 1);
+    RunTimer(5);
+    EXPECT_EQ(gActionHelper.currentAction, 0) << "the release ended the action";
     EXPECT_FALSE(TimerRunning());
 }
 

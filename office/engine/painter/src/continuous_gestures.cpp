@@ -114,6 +114,16 @@ BPoint PageLayoutManager::GetAvailScrollOffset(const BPoint& distance) const
     return result;
 }
 
+uint32_t PageLayoutManager::ScrollDirections() const
+{
+    const BPoint across = GetAvailScrollOffset(BPoint(1, 0));
+    const BPoint back = GetAvailScrollOffset(BPoint(-1, 0));
+    const BPoint down = GetAvailScrollOffset(BPoint(0, 1));
+    const BPoint up = GetAvailScrollOffset(BPoint(0, -1));
+    return (back.x < 0 ? kScrollLeft : 0U) | (up.y < 0 ? kScrollUp : 0U) | (across.x > 0 ? kScrollRight : 0U) |
+           (down.y > 0 ? kScrollDown : 0U);
+}
+
 void PageLayoutManager::CntScroll(int32_t dx, int32_t dy)
 {
     pages.MoveAllPageScreenOffset(BPoint(-dx, -dy), GetDrawingScreenRect());
@@ -401,16 +411,13 @@ int PageLayoutManager::PLMRunActionScale(const ScaleStep& step, const _tagBASEEV
     }
     ClearAllTask();
     if (step.phase == 1) {
-        const int32_t e = Tqcontext.viewer.zoomStepCount != 0 ? painter->zoomStep : z * painter->zoomStep / 100;
         int32_t g = z;
         if (step.zoom != 0) {
             // The event's own zoom (the accelerated steps of a held zoom key carry theirs);
             // one asked beyond the highest stops there: the Painter's zoom is 16 bits.
             g = std::clamp(step.zoom, minimum, std::max(minimum, maximum));
-        } else if (step.subType == kZoomIn) {
-            g = std::min(z + std::max(e, 1), maximum);
-        } else if (step.subType == kZoomOut) {
-            g = std::max(z - std::max(e, 1), minimum);
+        } else if (step.subType == kZoomIn || step.subType == kZoomOut) {
+            g = ZoomKeyStep_Painter(painter, z, step.subType == kZoomIn, minimum, maximum);
         }
         MakeUpTheLayout(getViewerZoomCenter(painter), z, g);
         painter->zoom = static_cast<int16_t>(g);

@@ -10,6 +10,7 @@
 #include "painter/painter.h"
 #include "painter/screen_buffers.h"
 #include "painter/screen_rect.h"
+#include "painter/zoom.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 
@@ -110,8 +111,16 @@ int PageLayoutManager::SetDisplayMode(TqDisplayMode mode)
     const int32_t zoom = painter->zoom;
     setScreenBuffer(painter, 1, screenRect.right, screenRect.bottom);
     FreeActionBitmap(painter);
-    const BRect shown =
+    BRect shown =
         CoodCalcUtil::GetScreenPos(painter->ptView, getPageZoomSize(painter, zoom, static_cast<uint32_t>(current)));
+    if (current == 1 && shown.top >= screenRect.top) {
+        // The view showed the document's top: the column shows it with the desk above it
+        // that its lowest zoom keeps.
+        int32_t minimum = 0;
+        int32_t maximum = 0;
+        getMinMaxZoom_Painter(painter, &minimum, &maximum);
+        shown = Moved(shown, 0, screenRect.top + GetTopAndBottomGapSize(zoom, minimum) - shown.top);
+    }
     pages.Clear();
     PagePainter* page = InsertPagePainter(current, shown, zoom);
     page->page = painter->page;

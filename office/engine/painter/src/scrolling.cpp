@@ -5,6 +5,7 @@
 
 #include "ebase/tq_units.h"
 #include "painter/document_globals.h"
+#include "painter/page_layout.h"
 #include "rt/engine_context.h"
 
 namespace {
@@ -94,6 +95,10 @@ uint32_t getScrollInfo_Painter(Painter* painter)
 {
     if (painter == nullptr || painter->layout == nullptr || painter->doc == nullptr) {
         return 0;
+    }
+    if (painter->layout->displayMode == kContinuousMode) {
+        // The column scrolls through the pages: no page turns, its ends are the edges.
+        return RotatedDirections(painter->layout->ScrollDirections(), painter->rotation);
     }
     const bool sheetPage = IsSheetDocumentType(getDocType()) && IsFixedMode(painter) == 0;
     if (painter->page == nullptr && !sheetPage) {

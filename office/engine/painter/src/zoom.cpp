@@ -146,6 +146,13 @@ int getZoomInfo_Painter(Painter* painter)
     return info;
 }
 
+int32_t ZoomKeyStep_Painter(const Painter* painter, int32_t zoom, bool in, int32_t minimum, int32_t maximum)
+{
+    const int32_t share = Tqcontext.viewer.zoomStepCount != 0 ? painter->zoomStep : zoom * painter->zoomStep / 100;
+    const int32_t step = std::max(share, 1);
+    return in ? std::min(zoom + step, maximum) : std::max(zoom - step, minimum);
+}
+
 int setZoom_Painter(Painter* painter, int32_t zoom, int)
 {
     if (painter == nullptr || painter->doc == nullptr) {

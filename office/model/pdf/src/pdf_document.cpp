@@ -73,8 +73,31 @@ _PopplerDocument* DocumentData::getOutputDev()
     return renderDocument_;
 }
 
+_PopplerPage* DocumentData::renderPage(int index)
+{
+    if (renderPage_ != nullptr && renderPageIndex_ == index) {
+        return renderPage_;
+    }
+    PopplerDocument* renderer = getOutputDev();
+    PopplerPage* page = renderer != nullptr ? poppler_document_get_page(renderer, index) : nullptr;
+    if (page == nullptr) {
+        return nullptr;
+    }
+    if (renderPage_ != nullptr) {
+        g_object_unref(renderPage_);
+    }
+    renderPage_ = page;
+    renderPageIndex_ = index;
+    return renderPage_;
+}
+
 void DocumentData::releaseOutputDev()
 {
+    if (renderPage_ != nullptr) {
+        g_object_unref(renderPage_);
+        renderPage_ = nullptr;
+        renderPageIndex_ = -1;
+    }
     if (renderDocument_ != nullptr) {
         g_object_unref(renderDocument_);
         renderDocument_ = nullptr;

@@ -21,9 +21,6 @@ struct SurfaceCloser {
 struct ContextCloser {
     void operator()(cairo_t* c) const { cairo_destroy(c); }
 };
-struct PageCloser {
-    void operator()(PopplerPage* p) const { g_object_unref(p); }
-};
 
 // A pixel count of a length in points at `dpi`; 0 for what is not a usable size.
 int ImageExtent(double points, double dpi)
@@ -69,9 +66,7 @@ void P2B_Page::renderToImage(double hDpi, double vDpi, PdfPainterView* painter, 
     if (width <= 0 || height <= 0) {
         return;
     }
-    PopplerDocument* renderer = document_->data()->getOutputDev();
-    std::unique_ptr<PopplerPage, PageCloser> page(renderer != nullptr ? poppler_document_get_page(renderer, index_)
-                                                                      : nullptr);
+    PopplerPage* page = document_->data()->renderPage(index_);
     if (page == nullptr) {
         return;
     }
@@ -95,7 +90,7 @@ void P2B_Page::renderToImage(double hDpi, double vDpi, PdfPainterView* painter, 
         cairo_translate(context.get(), -rect->left, -rect->top);
     }
     cairo_scale(context.get(), hDpi / 72, vDpi / 72);
-    poppler_page_render(page.get(), context.get());
+    poppler_page_render(page, context.get());
     cairo_surface_flush(surface.get());
     if (cairo_status(context.get()) != CAIRO_STATUS_SUCCESS) {
         return;

@@ -220,7 +220,11 @@ void P2B_Page::makeKDWTextObj(const P2B_Word& word, int16_t mode)
             makeKDWTagObj(kTagClose);
             makeKDWTagObj(kTagOpen);
         }
-        s_pPdf3textLine->width = Extent(s_pPdf3textLine->x, rect.right);
+        // Right-to-left words come from the right: the line grows either way.
+        KDWTextLine& line = *s_pPdf3textLine;
+        const int64_t right = std::max<int64_t>(int64_t{line.x} + line.width, rect.right);
+        line.x = std::min(line.x, rect.left);
+        line.width = Extent(line.x, static_cast<int32_t>(std::min<int64_t>(right, INT32_MAX)));
         s_pPdf3textLine->height = std::max(s_pPdf3textLine->height, Extent(rect.top, rect.bottom));
     } else {
         auto* line = static_cast<KDWTextLine*>(composer.AddData(s_pPdf3Page, kKDWTextLine));

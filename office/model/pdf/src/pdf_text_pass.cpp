@@ -7,8 +7,10 @@
 #include <poppler/PDFDoc.h>
 #include <poppler/TextOutputDev.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -192,6 +194,155 @@ bool Overprints(const TextWord* previous, const TextWord* word)
            Near(y0, py0) && Near(x1, px1) && Near(y1, py1);
 }
 
+// Scripts written without breaks inside a word whose vowels and tone marks sit on their
+// letters: the library ends a word at such a mark or where the next cluster is placed
+// anew, and the pieces touch.
+bool JoinsInsideAWord(char32_t c)
+{
+    const bool thaiOrLao = c >= 0x0E00 && c <= 0x0EFF;
+    const bool combining = c >= 0x0300 && c <= 0x036F;
+    return thaiOrLao || combining;
+}
+
+// Whether `next` is the rest of the word that ends with `last`: the same line and way, no
+// gap between them, and a seam inside such a script.
+bool ContinuesWord(const P2B_Word& word, char32_t last, const P2B_Word& next)
+{
+    if (next.length == 0 || word.rotation != 0 || next.rotation != 0 || !JoinsInsideAWord(last) ||
+        !JoinsInsideAWord(next.chars[0])) {
+        return false;
+    }
+    const double size = std::max(word.fontSize, next.fontSize);
+    const double gap = next.xMin - word.xMax;
+    return std::fabs(next.base - word.base) <= 0.1 * size && gap <= 0.1 * size && gap >= -0.5 * size;
+}
+
+// Digits keep their left-to-right order inside right-to-left text, Arabic-Indic ones too.
+bool Digit(char32_t c)
+{
+    return (c >= U'0' && c <= U'9') || (c >= 0x0660 && c <= 0x0669) || (c >= 0x06F0 && c <= 0x06F9);
+}
+
+// A separator inside a number (1,000.5; the Arabic decimal and thousands signs).
+bool NumberSeparator(char32_t c) { return c == U'.' || c == U',' || c == 0x066B || c == 0x066C; }
+
+bool WrittenRightToLeft(char32_t c)
+{
+    const bool hebrewOrArabic = c >= 0x0590 && c <= 0x08FF && !Digit(c);
+    const bool presentationForms = (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
+    return hebrewOrArabic || presentationForms;
+}
+
+// Characters that take the direction of the text around them: ASCII's punctuation and
+// digits, the Arabic number signs and the general punctuation block.
+bool Neutral(char32_t c)
+{
+    const bool asciiNonLetter = c < 0x80 && !((c | 0x20) >= U'a' && (c | 0x20) <= U'z');
+    return asciiNonLetter || Digit(c) || NumberSeparator(c) || (c >= 0x0660 && c <= 0x066D) ||
+           (c >= 0x2000 && c <= 0x206F);
+}
+
+// Whether a word is written right to left: its first letter that has a direction of its
+// own is ("(word)" and "2024word" take the word's).
+bool RightToLeftWord(const std::u32string& chars)
+{
+    for (char32_t c : chars) {
+        if (!Neutral(c)) {
+            return WrittenRightToLeft(c);
+        }
+    }
+    return false;
+}
+
+// Puts a right-to-left word drawn from its left end in reading order: its letters reversed,
+// each number in it kept as it was drawn; each letter keeps its edges (`edges` holds one
+// more than `chars`), which then run from right to left.
+void ReadRightToLeft(std::u32string& chars, std::vector<double>& edges)
+{
+    std::reverse(chars.begin(), chars.end());
+    std::reverse(edges.begin(), edges.end());
+    const auto inNumber = [&chars](size_t i) {
+        return Digit(chars[i]) || (NumberSeparator(chars[i]) && i > 0 && i + 1 < chars.size() && Digit(chars[i - 1]) &&
+                                   Digit(chars[i + 1]));
+    };
+    for (size_t start = 0; start < chars.size();) {
+        if (!Digit(chars[start])) {
+            ++start;
+            continue;
+        }
+        size_t end = start + 1;
+        while (end < chars.size() && inNumber(end)) {
+            ++end;
+        }
+        const auto at = [](auto& array, size_t i) { return array.begin() + static_cast<std::ptrdiff_t>(i); };
+        std::reverse(at(chars, start), at(chars, end));
+        std::reverse(at(edges, start), at(edges, end + 1));
+        start = end;
+    }
+}
+
+// A word of the page as the viewer takes it: the library's pieces of one written word
+// joined, and a right-to-left word read from its right end.
+struct GatheredWord {
+    P2B_Word word;
+    P2B_FontFacts facts;
+    std::u32string chars;
+    std::vector<double> edges;
+    int overprintFont = -1;  // the font of a copy drawn over it (bold), or -1
+
+    bool RightToLeft() const { return RightToLeftWord(chars); }
+
+    // Takes `next` into the word when it is the word's rest; whether it did.
+    bool TakeRest(const P2B_Word& next, const std::u32string& nextChars, const std::vector<double>& nextEdges)
+    {
+        if (overprintFont >= 0 || chars.empty() || !ContinuesWord(word, chars.back(), next)) {
+            return false;
+        }
+        // The piece's first edge gives way to the word's end: the seam is inside one word.
+        edges.pop_back();
+        edges.insert(edges.end(), nextEdges.begin(), nextEdges.end());
+        chars += nextChars;
+        word.xMin = std::min(word.xMin, next.xMin);
+        word.yMin = std::min(word.yMin, next.yMin);
+        word.xMax = std::max(word.xMax, next.xMax);
+        word.yMax = std::max(word.yMax, next.yMax);
+        return true;
+    }
+
+    // The word with its arrays, its letters in reading order (the page shows a
+    // right-to-left word's from its left end; each keeps its place, its edges then run from
+    // right to left).
+    const P2B_Word& Ready()
+    {
+        if (RightToLeft()) {
+            ReadRightToLeft(chars, edges);
+        }
+        word.chars = reinterpret_cast<const uint32_t*>(chars.data());
+        word.length = static_cast<int>(chars.size());
+        word.edges = edges.data();
+        return word;
+    }
+};
+
+// Right-to-left words follow one another from right to left: each stretch of them on one
+// line is put in reading order.
+void InReadingOrder(std::vector<GatheredWord>& words)
+{
+    const auto sameLine = [](const GatheredWord& a, const GatheredWord& b) {
+        return a.word.rotation == 0 && b.word.rotation == 0 &&
+               std::fabs(a.word.base - b.word.base) <= 0.1 * std::max(a.word.fontSize, b.word.fontSize);
+    };
+    for (size_t i = 0; i < words.size();) {
+        size_t end = i + 1;
+        while (words[i].RightToLeft() && end < words.size() && words[end].RightToLeft() &&
+               sameLine(words[end - 1], words[end])) {
+            ++end;
+        }
+        std::reverse(words.begin() + static_cast<std::ptrdiff_t>(i), words.begin() + static_cast<std::ptrdiff_t>(end));
+        i = end;
+    }
+}
+
 }  // namespace
 
 int P2B_Page::textList()
@@ -202,6 +353,7 @@ int P2B_Page::textList()
     }
     document_->pdf()->displayPage(&device, index_ + 1, 72, 72, 0, false, false, false);
     std::unique_ptr<TextWordList> words = device.makeWordList();
+    std::vector<GatheredWord> gathered;
     std::u32string chars;
     std::vector<double> edges;
     const TextWord* kept = nullptr;
@@ -212,14 +364,26 @@ int P2B_Page::textList()
         }
         P2B_FontFacts facts;
         P2B_Word described = Describe(word, device, chars, edges, facts);
-        const P2B_FontFacts* font = facts.name != nullptr ? &facts : nullptr;
         if (Overprints(kept, word)) {
-            reviseScrivelTextObj(static_cast<int16_t>(makeScrivelFontObj(font, described)));
+            if (!gathered.empty()) {
+                const P2B_FontFacts* font = facts.name != nullptr ? &facts : nullptr;
+                gathered.back().overprintFont = makeScrivelFontObj(font, described);
+            }
             continue;
         }
-        makeKDWFontObj(font, described);
-        makeKDWTextObj(described, 1);
+        if (gathered.empty() || !gathered.back().TakeRest(described, chars, edges)) {
+            gathered.push_back(GatheredWord{described, facts, chars, edges});
+        }
         kept = word;
+    }
+    InReadingOrder(gathered);
+    for (GatheredWord& word : gathered) {
+        const P2B_Word& ready = word.Ready();
+        makeKDWFontObj(word.facts.name != nullptr ? &word.facts : nullptr, ready);
+        makeKDWTextObj(ready, 1);
+        if (word.overprintFont >= 0) {
+            reviseScrivelTextObj(static_cast<int16_t>(word.overprintFont));
+        }
     }
     for (const FilledRect& rect : device.filled()) {
         hideTextObj(rect.x0, rect.y0, rect.x1, rect.y1);

@@ -155,6 +155,28 @@ void ExpectMatchesPdftoppm(const _tBITMAPINFOHEADER* bitmap, const std::string& 
     EXPECT_GE(close * 100, 99 * w * h);
 }
 
+// Page `page` of the open document drawn directly at `zoom` and `dpi` over the region
+// `twips`, against pdftocairo's rendering of the same region of `path`.
+void ExpectDirectDrawMatchesPdftocairo(const std::string& path, int page, int zoom, int dpi, BRect twips,
+                                       const std::string& png)
+{
+    PdfPainterView view;
+    view.zoom = static_cast<int16_t>(zoom);
+    view.resolutionX = view.resolutionY = static_cast<int16_t>(dpi);
+    const double scale = zoom * 72.0 / 100 * dpi / 96;
+    const int left = static_cast<int>(twips.left * zoom * dpi / 144000.0 + 0.5);
+    const int top = static_cast<int>(twips.top * zoom * dpi / 144000.0 + 0.5);
+    const int right = static_cast<int>(twips.right * zoom * dpi / 144000.0 + 0.5);
+    const int bottom = static_cast<int>(twips.bottom * zoom * dpi / 144000.0 + 0.5);
+    view.bitmap = MakeDeviceDIB(right - left, bottom - top, 16);
+    ASSERT_NE(view.bitmap, nullptr);
+    view.originX = left;
+    view.originY = top;
+    EXPECT_EQ(DezizEvavido_DirectDraw_Pdf(&view, page, twips), 1);
+    ExpectMatchesPdftocairo(view.bitmap, path, page, scale, left, top, png);
+    TqFree(view.bitmap);
+}
+
 class PdfRenderTest : public PdfTest {};
 
 TEST_F(PdfRenderTest, DirectDrawMatchesPdftocairo)
@@ -172,25 +194,35 @@ TEST_F(PdfRenderTest, DirectDrawMatchesPdftocairo)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.zoom);
-        PdfPainterView view;
-        view.zoom = static_cast<int16_t>(row.zoom);
-        view.resolutionX = view.resolutionY = static_cast<int16_t>(row.dpi);
-        BRect twips = row.twips;
-        const double dpi = row.zoom * 72.0 / 100 * row.dpi / 96;
-        const int left = static_cast<int>(twips.left * row.zoom * row.dpi / 144000.0 + 0.5);
-        const int top = static_cast<int>(twips.top * row.zoom * row.dpi / 144000.0 + 0.5);
-        const int right = static_cast<int>(twips.right * row.zoom * row.dpi / 144000.0 + 0.5);
-        const int bottom = static_cast<int>(twips.bottom * row.zoom * row.dpi / 144000.0 + 0.5);
-        const int w = right - left;
-        const int h = bottom - top;
-        view.bitmap = MakeDeviceDIB(w, h, 16);
-        ASSERT_NE(view.bitmap, nullptr);
-        view.originX = left;
-        view.originY = top;
-        EXPECT_EQ(DezizEvavido_DirectDraw_Pdf(&view, 2, twips), 1);
-        ExpectMatchesPdftocairo(view.bitmap, path, 2, dpi, left, top, Scratch("judge"));
-        TqFree(view.bitmap);
+        ExpectDirectDrawMatchesPdftocairo(path, 2, row.zoom, row.dpi, row.twips, Scratch("judge"));
     }
+    KDWDelete(request.page);
+    KDWDelete(request.document);
+}
+
+// The adapter keeps the page it drew last: each draw shows the page, zoom and document it
+// is asked for, whichever came before it.
+TEST_F(PdfRenderTest, EachDrawShowsItsOwnPageZoomAndDocument)
+{
+    const BRect whole(0, 0, 200 * 15, 100 * 15);  // the pages of 200 x 100 points
+    const std::string paged = MakePdf("pages4");
+    const struct {
+        int page, zoom;
+    } rows[] = {{2, 100}, {1, 100}, {2, 200}, {2, 50}, {4, 100}, {2, 100}};
+    FilterPageRequest request;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_Pdf(paged.c_str(), 1, &request), 1);
+    for (const auto& row : rows) {
+        SCOPED_TRACE("page " + std::to_string(row.page) + " at " + std::to_string(row.zoom));
+        ExpectDirectDrawMatchesPdftocairo(paged, row.page, row.zoom, 96, whole, Scratch("judge"));
+    }
+    KDWDelete(request.page);
+    KDWDelete(request.document);
+    DezizEvavido_Close_Pdf();
+    // Another document after it, at the page and zoom drawn last.
+    const std::string other = MakePdf("text");
+    ASSERT_EQ(DezizEvavido_GetPagePtr_Pdf(other.c_str(), 2, &request), 1);
+    SCOPED_TRACE("another document");
+    ExpectDirectDrawMatchesPdftocairo(other, 2, 100, 96, whole, Scratch("judge"));
     KDWDelete(request.page);
     KDWDelete(request.document);
 }

@@ -43,6 +43,9 @@ public:
     int32_t getZoomAccelation(int32_t current, int32_t ms) const;
     // Clears the current action and every word up to and including the velocity.
     void Clear();
+    // Whether the current action is a scroll gesture: a held or stepped key, a drag or a
+    // flick.
+    bool ScrollUnderWay() const;
 
     static constexpr double kMaximumSpeed = 500;
     static constexpr double kStopSpeed = 10;

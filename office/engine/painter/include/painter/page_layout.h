@@ -109,6 +109,9 @@ public:
     // of the column and the sides of the pages. Key scrolls step by a line or a screen.
     BPoint GetAvailScrollOffset(const BPoint& distance) const;
     BPoint GetAvailScrollOffset(int key, bool byScreen) const;
+    // The ways the column can still scroll (kScrollLeft, kScrollUp, kScrollRight,
+    // kScrollDown of painter/scrolling.h), in the column's own directions.
+    uint32_t ScrollDirections() const;
     void CntScroll(int32_t dx, int32_t dy);
     // Zooms so that a screen region fills the screen: at most 400 percent (200 in reflow).
     void CntSetRegionZoom(const BRect& region);

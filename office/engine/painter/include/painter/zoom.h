@@ -41,5 +41,9 @@ int SetRegionZoom_Painter(Painter* painter, int32_t x1, int32_t y1, int32_t x2, 
 // Sets the rotation (or adds `angle` when `relative`): 1, or 0 without a document or for an
 // angle that is not a multiple of 90 degrees.
 int setRotate_Painter(Painter* painter, int angle, int relative);
+// One zoom key step from `zoom`, in or out: the Painter's zoom step in points when the
+// viewer counts steps, else that share in percent of `zoom`, at least 1, held within
+// `minimum` to `maximum`.
+int32_t ZoomKeyStep_Painter(const Painter* painter, int32_t zoom, bool in, int32_t minimum, int32_t maximum);
 // The lowest and highest zoom of the view, published in the engine context for the UI.
 void getMinMaxZoom_Painter(Painter* painter, int32_t* minimum, int32_t* maximum);

@@ -19,6 +19,7 @@ class P2B_Page;
 struct Ref;
 struct PdfPainterView;
 struct _PopplerDocument;
+struct _PopplerPage;
 
 // What the painter hands a page request and reads back from it.
 struct FilterPageRequest {
@@ -48,6 +49,10 @@ public:
     // The rendering document of the same file and password, opened on first use; null when
     // it cannot be opened.
     _PopplerDocument* getOutputDev();
+    // Page `index` of the rendering document, kept from one render of it to the next: the
+    // library lays out a page's text on its first render, which a page kept does once.
+    // Null when it cannot be had.
+    _PopplerPage* renderPage(int index);
     void releaseOutputDev();
 
     std::unique_ptr<PDFDoc> document;
@@ -59,6 +64,8 @@ private:
     std::unique_ptr<char[]> password_;
     size_t passwordLength_ = 0;
     _PopplerDocument* renderDocument_ = nullptr;
+    _PopplerPage* renderPage_ = nullptr;
+    int renderPageIndex_ = -1;
 };
 
 class Document {
