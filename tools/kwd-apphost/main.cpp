@@ -9,7 +9,9 @@
 #include "kwd/host/app_run.h"
 #include "kwd/host/device.h"
 #include "armed_faults.h"
+#include "input_script.h"
 #include "options.h"
+#include "screen_run.h"
 
 namespace {
 
@@ -38,6 +40,11 @@ int main(int argc, char** argv)
     if (options.help) {
         std::fputs(apphost::kUsage, stdout);
         return 0;
+    }
+    std::vector<apphost::InputStep> steps;
+    if (!options.inputScript.empty() && !apphost::ReadInputScript(options.inputScript, steps, error)) {
+        std::fprintf(stderr, "kwd-apphost: %s\n", error.c_str());
+        return 2;
     }
     std::error_code ignored;
     std::filesystem::create_directories(options.device, ignored);
@@ -76,11 +83,14 @@ int main(int argc, char** argv)
         appArgv.push_back(arg.data());
     }
     appArgv.push_back(nullptr);
+    apphost::ScreenRun screen(options.screenPng, !options.inputScript.empty(), std::move(steps));
+    screen.Start();
     int status = entry(static_cast<int>(appArgv.size() - 1), appArgv.data());
+    const bool shown = screen.Finish();
     apphost::NoteWriteSteps(options.device, options.appId);
     if (status != 0) {
         std::fprintf(stderr, "kwd-apphost: %s ended with 0x%04X\n", options.app.c_str(), status & 0xFFFF);
         return 1;
     }
-    return 0;
+    return shown ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ void RequestTerminate(bool forced);
 void SendToBackground();
 void BringToForeground();
 bool IsAppRunning();
+// Runs `hook` on the UI thread each time an application's event loop ends (it quit, or was
+// asked to terminate), before it goes to the background and terminates: its screen still
+// shows what it showed last. An empty hook removes it.
+void SetLoopEndedHook(std::function<void()> hook);
 
 // The program that runs the other apps of the device (kwd-apphost), each in a child process.
 void SetAppHostProgram(const std::string& path);

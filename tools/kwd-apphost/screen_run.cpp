@@ -1,0 +1,129 @@
+#include "screen_run.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "kwd/host/app_run.h"
+#include "kwd/host/driving.h"
+#include "kwd/host/screen.h"
+
+namespace apphost {
+
+namespace {
+
+// Guards against a hang in real time: how long an app may take to show its first frame, and
+// a step to be taken in.
+constexpr std::chrono::milliseconds kFrameCap{60000};
+constexpr std::chrono::milliseconds kStepCap{60000};
+constexpr std::chrono::milliseconds kPoll{5};
+
+}  // namespace
+
+ScreenRun::ScreenRun(std::string screenPng, bool script, std::vector<InputStep> steps)
+    : screenPng_(std::move(screenPng)), script_(script), steps_(std::move(steps))
+{
+    Kwd::Host::SetLoopEndedHook([this] {
+        loopEnded_ = true;
+        SaveScreen();
+    });
+}
+
+ScreenRun::~ScreenRun()
+{
+    Kwd::Host::SetLoopEndedHook(nullptr);
+    if (player_.joinable()) {
+        player_.join();
+    }
+}
+
+bool ScreenRun::Failed(const std::string& what)
+{
+    std::fprintf(stderr, "kwd-apphost: %s\n", what.c_str());
+    failed_ = true;
+    return false;
+}
+
+void ScreenRun::SaveScreen()
+{
+    if (screenPng_.empty()) {
+        return;
+    }
+    std::string error;
+    if (!Kwd::Host::Screen::Snapshot(screenPng_, error)) {
+        Failed("the screen was not saved to " + screenPng_ + ": " + error);
+    }
+}
+
+void ScreenRun::Start()
+{
+    if (script_) {
+        player_ = std::thread([this] { Play(); });
+    }
+}
+
+bool ScreenRun::Finish()
+{
+    if (player_.joinable()) {
+        player_.join();
+    }
+    return !failed_;
+}
+
+void ScreenRun::Play()
+{
+    const auto deadline = std::chrono::steady_clock::now() + kFrameCap;
+    while (!Kwd::Host::Screen::HasFrame() && !loopEnded_) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            Failed("the app showed no screen for the input script");
+            Kwd::Host::RequestTerminate(false);
+            return;
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+    Kwd::Host::RunUntilIdle(kStepCap);
+    for (const InputStep& step : steps_) {
+        if (loopEnded_) {
+            Failed("the app ended before line " + std::to_string(step.line) + " of the input script");
+            return;
+        }
+        if (!RunStep(step)) {
+            break;
+        }
+    }
+    // The script is what the user did: then the app is closed.
+    Kwd::Host::RequestTerminate(false);
+}
+
+bool ScreenRun::RunStep(const InputStep& step)
+{
+    namespace Screen = Kwd::Host::Screen;
+    bool posted = true;
+    switch (step.kind) {
+        case InputStep::Kind::kTap:
+            posted = Screen::Touch(Kwd::Ui::TOUCH_PRESSED, step.x, step.y) && Kwd::Host::RunUntilIdle(kStepCap) &&
+                     Screen::Touch(Kwd::Ui::TOUCH_RELEASED, step.x, step.y);
+            break;
+        case InputStep::Kind::kKey:
+            posted = Screen::Key(step.key, Kwd::Ui::KEY_PRESSED) && Screen::Key(step.key, Kwd::Ui::KEY_RELEASED);
+            break;
+        case InputStep::Kind::kText: posted = Screen::Type(step.text); break;
+        case InputStep::Kind::kWait: std::this_thread::sleep_for(std::chrono::milliseconds(step.milliseconds)); break;
+        case InputStep::Kind::kShot: {
+            Kwd::Host::RunUntilIdle(kStepCap);
+            std::string error;
+            if (!Screen::Snapshot(step.text, error)) {
+                return Failed("line " + std::to_string(step.line) + " of the input script: " + error);
+            }
+            break;
+        }
+    }
+    if (!posted) {
+        return Failed("line " + std::to_string(step.line) + " of the input script: the app shows no screen");
+    }
+    if (!Kwd::Host::RunUntilIdle(kStepCap)) {
+        return Failed("line " + std::to_string(step.line) + " of the input script: the app did not come to rest");
+    }
+    return true;
+}
+
+}  // namespace apphost
