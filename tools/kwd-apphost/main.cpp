@@ -15,14 +15,14 @@
 
 namespace {
 
-// Turns SIGTERM and SIGINT into a forced termination of the app, from a thread of its own so
-// that no signal handler touches the platform.
-void WatchSignals(sigset_t signals)
+// Turns SIGTERM and SIGINT into a forced termination of the app, its screen saved first, from
+// a thread of its own so that no signal handler touches the platform.
+void WatchSignals(sigset_t signals, apphost::ScreenRun& screen)
 {
-    std::thread([signals] {
+    std::thread([signals, &screen] {
         int signal = 0;
         while (sigwait(&signals, &signal) == 0) {
-            Kwd::Host::RequestTerminate(true);
+            screen.End(true);
         }
     }).detach();
 }
@@ -75,7 +75,9 @@ int main(int argc, char** argv)
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    WatchSignals(signals);
+    // Static: the signals' thread may still reach it while the program ends.
+    static apphost::ScreenRun screen(options.screenPng, !options.inputScript.empty(), std::move(steps));
+    WatchSignals(signals, screen);
 
     std::vector<char*> appArgv;
     appArgv.push_back(options.app.data());
@@ -83,7 +85,6 @@ int main(int argc, char** argv)
         appArgv.push_back(arg.data());
     }
     appArgv.push_back(nullptr);
-    apphost::ScreenRun screen(options.screenPng, !options.inputScript.empty(), std::move(steps));
     screen.Start();
     int status = entry(static_cast<int>(appArgv.size() - 1), appArgv.data());
     const bool shown = screen.Finish();

@@ -24,7 +24,7 @@ ScreenRun::ScreenRun(std::string screenPng, bool script, std::vector<InputStep> 
 {
     Kwd::Host::SetLoopEndedHook([this] {
         loopEnded_ = true;
-        SaveScreen();
+        SaveScreenOnce();
     });
 }
 
@@ -43,15 +43,21 @@ bool ScreenRun::Failed(const std::string& what)
     return false;
 }
 
-void ScreenRun::SaveScreen()
+void ScreenRun::SaveScreenOnce()
 {
-    if (screenPng_.empty()) {
+    if (screenPng_.empty() || saved_.exchange(true)) {
         return;
     }
     std::string error;
     if (!Kwd::Host::Screen::Snapshot(screenPng_, error)) {
         Failed("the screen was not saved to " + screenPng_ + ": " + error);
     }
+}
+
+void ScreenRun::End(bool forced)
+{
+    SaveScreenOnce();
+    Kwd::Host::RequestTerminate(forced);
 }
 
 void ScreenRun::Start()
@@ -63,6 +69,8 @@ void ScreenRun::Start()
 
 bool ScreenRun::Finish()
 {
+    // An app that ends without running its loop (it refused to start) ends the script too.
+    loopEnded_ = true;
     if (player_.joinable()) {
         player_.join();
     }
@@ -91,7 +99,7 @@ void ScreenRun::Play()
         }
     }
     // The script is what the user did: then the app is closed.
-    Kwd::Host::RequestTerminate(false);
+    End(false);
 }
 
 bool ScreenRun::RunStep(const InputStep& step)

@@ -1,5 +1,6 @@
 // What a run shows: the input script played on the app's screen from a thread of its own,
-// and the screen saved when the app's event loop ends.
+// and the screen saved when the app ends: right before the host ends it (the script's end, a
+// signal), since ending closes its open popups, or when its event loop ends by itself.
 #pragma once
 
 #include <atomic>
@@ -23,6 +24,8 @@ public:
 
     // Starts playing the steps (if any) beside the app, which runs on the calling thread.
     void Start();
+    // Saves the screen (once) and asks the app to end.
+    void End(bool forced);
     // Waits for the steps to end: false with each failure printed on stderr (a step that
     // did not run, a screen not saved).
     bool Finish();
@@ -30,7 +33,8 @@ public:
 private:
     void Play();
     bool RunStep(const InputStep& step);
-    void SaveScreen();
+    // The screen saved, unless it was already.
+    void SaveScreenOnce();
     bool Failed(const std::string& what);
 
     std::string screenPng_;
@@ -39,6 +43,7 @@ private:
     std::thread player_;
     std::atomic<bool> loopEnded_{false};
     std::atomic<bool> failed_{false};
+    std::atomic<bool> saved_{false};
 };
 
 }  // namespace apphost
