@@ -56,7 +56,7 @@ bool IsPlainText(const std::string& head)
     }
     return std::none_of(head.begin(), head.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 && std::strchr("\t\n\v\f\r\x1A\x1B", byte) == nullptr;
+        return byte < 0x20 && (byte == 0 || std::strchr("\t\n\v\f\r\x1A\x1B", byte) == nullptr);
     });
 }
 

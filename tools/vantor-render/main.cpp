@@ -7,6 +7,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools_common/command_line.h"
@@ -77,9 +78,17 @@ std::string Misuse(const Settings& settings, size_t operandCount)
         return render ? "render wants a DOCUMENT and a PREFIX, or --output FILE"
                       : "a command and a document are wanted";
     }
-    if (!render && (settings.continuous || settings.zoomGiven || settings.dpi || settings.first != 1 ||
-                    settings.last || !settings.output.empty())) {
-        return "--first, --last, --page, --zoom, --dpi, --output and --continuous are for render";
+    const std::pair<bool, const char*> renderOnly[] = {
+        {settings.first != 1 || settings.last, "--first, --last and --page are"},
+        {settings.zoomGiven, "--zoom is"},
+        {settings.dpi.has_value(), "--dpi is"},
+        {!settings.output.empty(), "--output is"},
+        {settings.continuous, "--continuous is"},
+    };
+    for (const auto& [given, names] : renderOnly) {
+        if (!render && given) {
+            return std::string(names) + " for render";
+        }
     }
     if (settings.zoomGiven && settings.dpi) {
         return "--zoom and --dpi do not go together";
@@ -87,7 +96,7 @@ std::string Misuse(const Settings& settings, size_t operandCount)
     if (settings.last && *settings.last < settings.first) {
         return "--last " + std::to_string(*settings.last) + " comes before --first " + std::to_string(settings.first);
     }
-    if (!settings.output.empty() && settings.last != settings.first) {
+    if (!settings.output.empty() && settings.last.value_or(settings.first) != settings.first) {
         return "--output takes one page (--page N)";
     }
     if (settings.command == "find" && settings.word.empty()) {
@@ -220,12 +229,12 @@ int main(int argc, char** argv)
     if (std::find(commands.begin(), commands.end(), settings.command) == commands.end()) {
         return line.usage_error("no command '" + settings.command + "' (render, info, find, text)");
     }
-    // --output names the one page's file: --page alone, or page 1.
-    if (!settings.output.empty() && !settings.last) {
-        settings.last = settings.first;
-    }
     if (const std::string complaint = Misuse(settings, operands.size()); !complaint.empty()) {
         return line.usage_error(complaint);
+    }
+    // --output names the one page's file: --page, --first, or page 1.
+    if (!settings.output.empty()) {
+        settings.last = settings.first;
     }
     settings.document = operands[1];
     settings.prefix = operands.size() > 2 ? operands[2] : std::string();
