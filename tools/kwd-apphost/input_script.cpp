@@ -21,10 +21,14 @@ struct KeyName {
 };
 
 constexpr KeyName kKeys[] = {
-    {"ENTER", Kwd::Ui::KEY_ENTER},     {"BACK", Kwd::Ui::KEY_BACK},
-    {"MENU", Kwd::Ui::KEY_MENU},       {"HOME", Kwd::Ui::KEY_HOME},
-    {"BACKSPACE", Kwd::Ui::KEY_BACKSPACE}, {"SIDE_UP", Kwd::Ui::KEY_SIDE_UP},
-    {"SIDE_DOWN", Kwd::Ui::KEY_SIDE_DOWN}, {"CAMERA", Kwd::Ui::KEY_CAMERA},
+    {"ENTER", Kwd::Ui::KEY_ENTER},
+    {"BACK", Kwd::Ui::KEY_BACK},
+    {"MENU", Kwd::Ui::KEY_MENU},
+    {"HOME", Kwd::Ui::KEY_HOME},
+    {"BACKSPACE", Kwd::Ui::KEY_BACKSPACE},
+    {"SIDE_UP", Kwd::Ui::KEY_SIDE_UP},
+    {"SIDE_DOWN", Kwd::Ui::KEY_SIDE_DOWN},
+    {"CAMERA", Kwd::Ui::KEY_CAMERA},
     {"POWER_HOLD", Kwd::Ui::KEY_POWER_HOLD},
 };
 
