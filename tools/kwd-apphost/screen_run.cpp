@@ -45,19 +45,23 @@ bool ScreenRun::Failed(const std::string& what)
 
 void ScreenRun::SaveScreenOnce()
 {
-    if (screenPng_.empty() || saved_.exchange(true)) {
+    if (screenPng_.empty() || saved_) {
         return;
     }
+    // Only a run that ends unsaved fails: the loop's end saves what an earlier try did not.
     std::string error;
-    if (!Kwd::Host::Screen::Snapshot(screenPng_, error)) {
-        Failed("the screen was not saved to " + screenPng_ + ": " + error);
+    if (Kwd::Host::Screen::Snapshot(screenPng_, error)) {
+        saved_ = true;
+    } else {
+        std::lock_guard<std::mutex> lock(mutex_);
+        unsaved_ = error;
     }
 }
 
 void ScreenRun::End(bool forced)
 {
-    SaveScreenOnce();
-    Kwd::Host::RequestTerminate(forced);
+    // On the UI thread, so that nobody waits on a loop that may be ending by itself.
+    Kwd::Host::RequestTerminate(forced, [this] { SaveScreenOnce(); });
 }
 
 void ScreenRun::Start()
@@ -73,6 +77,10 @@ bool ScreenRun::Finish()
     loopEnded_ = true;
     if (player_.joinable()) {
         player_.join();
+    }
+    if (!screenPng_.empty() && !saved_) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Failed("the screen was not saved to " + screenPng_ + ": " + (unsaved_.empty() ? "no screen" : unsaved_));
     }
     return !failed_;
 }

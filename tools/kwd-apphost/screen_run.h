@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,7 +34,7 @@ public:
 private:
     void Play();
     bool RunStep(const InputStep& step);
-    // The screen saved, unless it was already.
+    // The screen saved, unless it was already; a failure is kept for Finish.
     void SaveScreenOnce();
     bool Failed(const std::string& what);
 
@@ -44,6 +45,8 @@ private:
     std::atomic<bool> loopEnded_{false};
     std::atomic<bool> failed_{false};
     std::atomic<bool> saved_{false};
+    std::mutex mutex_;
+    std::string unsaved_;  // why the last save failed
 };
 
 }  // namespace apphost

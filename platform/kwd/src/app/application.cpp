@@ -279,9 +279,12 @@ void SetLaunchRequest(const LaunchRequest& request)
     App::hasPendingLaunch = true;
 }
 
-void RequestTerminate(bool forced)
+void RequestTerminate(bool forced, std::function<void()> first)
 {
-    App::OnUiThread([forced](App::AppRun& run) {
+    App::OnUiThread([forced, first = std::move(first)](App::AppRun& run) {
+        if (first) {
+            first();
+        }
         run.forced = forced;
         run.app->Terminate();
     });

@@ -20,8 +20,9 @@ struct LaunchRequest {
 void SetLaunchRequest(const LaunchRequest& request);
 
 // Steering the running application (each a no-op when none runs): the calls are queued on its
-// UI thread. Terminate with `forced` passes it to OnAppTerminating.
-void RequestTerminate(bool forced);
+// UI thread. Terminate with `forced` passes it to OnAppTerminating; `first`, when given, runs
+// on the UI thread right before (what a host saves of the screen while it still shows).
+void RequestTerminate(bool forced, std::function<void()> first = nullptr);
 void SendToBackground();
 void BringToForeground();
 bool IsAppRunning();
