@@ -63,7 +63,8 @@ class ApphostScreens(unittest.TestCase):
         end = self.path("end.png")
         script = "# the popup the app opens without its engine, then its OK\n" \
                  f"shot {self.path('popup.png')}\nwait 50\n\n" \
-                 f"shot {self.path('popup again.png')}\ntap {OK_BUTTON[0]} {OK_BUTTON[1]}\n"
+                 f"shot {self.path('popup again.png')}\nkey SIDE_UP\ntext typed where nothing is edited\n" \
+                 f"tap {OK_BUTTON[0]} {OK_BUTTON[1]}\n"
         done = self.run_app(script, "--screen", end)
         self.assertEqual(done.returncode, 0, done.stderr)
         for name in ("popup.png", "popup again.png", "end.png"):
