@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 
 #include "engine/engine_properties.h"
 #include "engine/ev_comp_obj.h"
@@ -19,6 +20,7 @@
 #include "painter/text_extraction.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_filter.h"
+#include "pdf/pdf_page.h"
 #include "porting/host_seams.h"
 #include "wordproc/word_filters.h"
 
@@ -143,8 +145,16 @@ bool ViewerSession::Open(const std::string& path)
 {
     std::error_code error;
     const std::filesystem::path document = std::filesystem::absolute(path, error);
-    if (error || !std::filesystem::is_regular_file(document, error)) {
+    const std::filesystem::file_status status = std::filesystem::status(document, error);
+    if (error || !std::filesystem::exists(status)) {
         return Failed(path + ": no such file");
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        return Failed(path + ": not a regular file");
+    }
+    // Nothing to tell its kind by, and no page to show.
+    if (std::filesystem::file_size(document, error) == 0 && !error) {
+        return Failed(path + ": an empty file, not a document");
     }
     char pattern[] = "/tmp/vantor-render-XXXXXX";
     if (mkdtemp(pattern) == nullptr) {
@@ -214,6 +224,15 @@ bool ViewerSession::SizeOfPage(int page, PageSize& size)
     }
     size.width = painter->page->property.width / unitsPerPoint_;
     size.height = painter->page->property.height / unitsPerPoint_;
+    // The laid-out page keeps a PDF's size in whole fifteenths of a point: the file's own
+    // crop box, as shown, is the size to the last digit.
+    if (kind_ == DocumentKind::kPdf && gpPDFDoc != nullptr) {
+        const std::unique_ptr<P2B_Page> shown(gpPDFDoc->getPage(page - 1));
+        if (shown != nullptr) {
+            size.width = shown->pageWidth();
+            size.height = shown->pageHeight();
+        }
+    }
     return true;
 }
 

@@ -295,10 +295,15 @@ class VantorRenderTest(unittest.TestCase):
         self.assertIn("--dpi 7200 is zoom 4800 for this document, outside 1 to 1000", done.stderr)
 
     def test_info_gives_pdfinfos_page_count_and_sizes(self):
-        kind, count, sizes = info(run("info", self.pdf).stdout)
-        peer_count, peer_sizes = pdfinfo_pages(self.pdf, PAGES)
-        self.assertEqual((kind, count), ("PDF", peer_count))
-        self.assertEqual(sizes, peer_sizes)
+        boxes = os.path.join(self.folder.name, "boxes.pdf")
+        subprocess.run([sys.executable, os.path.join(HERE, "make_documents.py"), "boxes", boxes], check=True)
+        # Whole sizes, then fractions of a point (A4), crop boxes and boxes off the origin.
+        for path in (self.pdf, boxes):
+            with self.subTest(path=os.path.basename(path)):
+                kind, count, sizes = info(run("info", path).stdout)
+                peer_count, peer_sizes = pdfinfo_pages(path, count)
+                self.assertEqual((kind, count), ("PDF", peer_count))
+                self.assertEqual(sizes, peer_sizes)
         stream, _ = self.page_stream("info.kdw")
         self.assertEqual(info(run("info", stream).stdout), ("page stream", 2, [(612.0, 792.0)] * 2))
 
@@ -373,6 +378,8 @@ class VantorRenderTest(unittest.TestCase):
         with open(damaged, "wb") as f:
             f.write(b"%PDF-1.4\nnot a document\n")
         unwritable = os.path.join(self.folder.name, "no-folder", "out.png")
+        empty = os.path.join(self.folder.name, "empty.txt")
+        open(empty, "wb").close()
         self.assertIn('tools/README.md, section "vantor-render"', shown.stdout)
         rows = [
             ([], 2, "a command and a document"),
@@ -395,6 +402,9 @@ class VantorRenderTest(unittest.TestCase):
             (["text", "--continuous", self.pdf], 2, "--continuous is for render"),
             (["render", "--zoom", "1001", "--output", "x.png", self.pdf], 2, "--zoom"),
             (["render", "--output", "x.png", missing], 1, "no such file"),
+            (["render", "--output", "x.png", empty], 1, "an empty file, not a document"),
+            (["render", self.folder.name, "p"], 1, "not a regular file"),
+            (["info", "/dev/null"], 1, "not a regular file"),
             (["render", "--output", "x.png", damaged], 1, "cannot be opened"),
             (["render", "--page", "21", "--output", "x.png", self.pdf], 1, "page 21 is not in the document"),
             (["render", "--output", unwritable, self.pdf], 1, "cannot be written"),
