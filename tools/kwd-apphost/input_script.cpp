@@ -94,11 +94,13 @@ std::string ParseStep(const std::string& verb, std::istringstream& words, const 
         return std::string();
     }
     if (verb == "shot") {
-        if (rest.empty()) {
+        // A file name's spaces around it are the line's, not the name's.
+        const size_t first = rest.find_first_not_of(" \t");
+        if (first == std::string::npos) {
             return "shot wants the PNG file to write";
         }
         step.kind = InputStep::Kind::kShot;
-        step.text = rest;
+        step.text = rest.substr(first, rest.find_last_not_of(" \t") + 1 - first);
         return std::string();
     }
     return "no step '" + verb + "' (tap, key, text, wait, shot)";
@@ -116,6 +118,11 @@ bool ParseInputScript(const std::string& script, const std::string& name, std::v
         ++number;
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
+        }
+        // A NUL would cut a typed text or a file name short where the platform takes them.
+        if (line.find('\0') != std::string::npos) {
+            error = name + ":" + std::to_string(number) + ": a NUL byte in the line";
+            return false;
         }
         std::istringstream words(line);
         std::string verb;

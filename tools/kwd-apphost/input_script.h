@@ -1,13 +1,13 @@
 // The input script of an app run: what a user's fingers and keys do, one step a line.
 //
-//   tap X Y          a finger pressed and lifted at screen pixel X, Y
+//   tap X Y          a finger pressed and lifted at screen pixel X, Y (on the screen)
 //   key NAME         a key pressed and released (ENTER, BACK, MENU, HOME, BACKSPACE,
 //                    SIDE_UP, SIDE_DOWN, CAMERA, POWER_HOLD)
 //   text STRING      the rest of the line typed into the control being edited
 //   wait MS          MS milliseconds pass
 //   shot FILE.png    the screen saved as PNG
 //
-// Blank lines and lines starting with # are skipped.
+// Blank lines and lines starting with # are skipped; a line holding a NUL is a mistake.
 #pragma once
 
 #include <string>

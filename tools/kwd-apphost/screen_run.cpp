@@ -115,10 +115,18 @@ bool ScreenRun::RunStep(const InputStep& step)
     namespace Screen = Kwd::Host::Screen;
     bool posted = true;
     switch (step.kind) {
-        case InputStep::Kind::kTap:
+        case InputStep::Kind::kTap: {
+            // A finger lands on the screen or nowhere: a tap off it is a mistake in the script.
+            const int width = Screen::Width(), height = Screen::Height();
+            if (step.x >= width || step.y >= height) {
+                return Failed("line " + std::to_string(step.line) + " of the input script: tap " +
+                              std::to_string(step.x) + " " + std::to_string(step.y) + " is off the " +
+                              std::to_string(width) + " x " + std::to_string(height) + " screen");
+            }
             posted = Screen::Touch(Kwd::Ui::TOUCH_PRESSED, step.x, step.y) && Kwd::Host::RunUntilIdle(kStepCap) &&
                      Screen::Touch(Kwd::Ui::TOUCH_RELEASED, step.x, step.y);
             break;
+        }
         case InputStep::Kind::kKey:
             posted = Screen::Key(step.key, Kwd::Ui::KEY_PRESSED) && Screen::Key(step.key, Kwd::Ui::KEY_RELEASED);
             break;

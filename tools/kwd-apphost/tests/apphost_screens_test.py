@@ -61,8 +61,9 @@ class ApphostScreens(unittest.TestCase):
     def test_a_script_saves_each_shot_and_the_screen_at_the_end(self):
         reference, _ = pixels(os.path.join(HERE, "reference", "service-not-ready.png"))
         end = self.path("end.png")
+        # The spaces around a shot's file are the line's.
         script = "# the popup the app opens without its engine, then its OK\n" \
-                 f"shot {self.path('popup.png')}\nwait 50\n\n" \
+                 f"shot   {self.path('popup.png')} \t\nwait 50\n\n" \
                  f"shot {self.path('popup again.png')}\nkey SIDE_UP\ntext typed where nothing is edited\n" \
                  f"tap {OK_BUTTON[0]} {OK_BUTTON[1]}\n"
         done = self.run_app(script, "--screen", end)
@@ -106,6 +107,10 @@ class ApphostScreens(unittest.TestCase):
             ("wait 600001\n", ":1: wait wants milliseconds"),
             ("text\n", ":1: text wants the text"),
             ("\n\nshot\n", ":3: shot wants the PNG file"),
+            ("shot  \t\n", ":1: shot wants the PNG file"),
+            # A NUL would cut the text typed, or the file written, short.
+            ("wait 1\ntext typed\0cut\n", ":2: a NUL byte in the line"),
+            ("shot a.png\0.txt\n", ":1: a NUL byte in the line"),
         ]
         for script, message in rows:
             with self.subTest(script=script):
@@ -131,6 +136,10 @@ class ApphostScreens(unittest.TestCase):
             (f"tap {OK_BUTTON[0]} {OK_BUTTON[1]}\nwait 10\nkey BACK\n", [], "the app ended before line "),
             # The end screen cannot be written.
             ("wait 10\n", ["--screen", unwritable], f"the screen was not saved to {unwritable}"),
+            # Taps off the screen: its pixels run from 0 to 479 and 799.
+            ("wait 1\ntap 480 10\n", [], "line 2 of the input script: tap 480 10 is off the 480 x 800 screen"),
+            ("tap 10 800\n", [], "line 1 of the input script: tap 10 800 is off the 480 x 800 screen"),
+            ("tap 99999 99999\n", [], "line 1 of the input script: tap 99999 99999 is off the 480 x 800 screen"),
         ]
         for script, options, message in rows:
             with self.subTest(script=script, options=options):
