@@ -31,7 +31,8 @@ class HelpSections(unittest.TestCase):
                 self.assertIn(section, headings(path), f"{path} has no section {section!r}")
 
     def test_each_tool_names_an_existing_section(self):
-        for command in [[os.path.join(SOURCE, "scripts", "run")]] + [[tool] for tool in TOOLS]:
+        scripts = [[os.path.join(SOURCE, "scripts", name)] for name in ("run", "fuzz")]
+        for command in scripts + [[tool] for tool in TOOLS]:
             with self.subTest(command=command[0]):
                 done = subprocess.run(command + ["--help"], capture_output=True, text=True, timeout=60)
                 self.assertEqual(done.returncode, 0, done.stderr)
