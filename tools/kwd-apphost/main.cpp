@@ -46,8 +46,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kwd-apphost: %s\n", error.c_str());
         return 2;
     }
+    std::error_code made;
+    std::filesystem::create_directories(options.device, made);
     std::error_code ignored;
-    std::filesystem::create_directories(options.device, ignored);
+    if (!std::filesystem::is_directory(options.device, ignored)) {
+        std::fprintf(stderr, "kwd-apphost: the device folder %s cannot be made (%s)\n", options.device.c_str(),
+                     made ? made.message().c_str() : "not a folder");
+        return 3;
+    }
     Kwd::result opened = Kwd::Host::Device::Open(options.device, options.appId);
     if (opened != Kwd::E_SUCCESS) {
         std::fprintf(stderr, "kwd-apphost: the device folder %s does not open (%s)\n", options.device.c_str(),

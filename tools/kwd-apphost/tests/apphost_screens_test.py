@@ -148,6 +148,17 @@ class ApphostScreens(unittest.TestCase):
                 self.assertIn("kwd-apphost: " + message, done.stderr)
                 self.assertFalse(os.path.exists(unwritable))
 
+    def test_a_device_folder_that_cannot_be_made_ends_the_run_with_3(self):
+        a_file = self.path("a-file")
+        open(a_file, "w").close()
+        for device in (a_file, os.path.join(a_file, "device")):
+            with self.subTest(device=device):
+                done = subprocess.run([TOOL, "--device", device, "--app-id", APP_ID, "--screen", self.path("s.png"),
+                                       APP], capture_output=True, text=True, timeout=60)
+                self.assertEqual(done.returncode, 3, done.stderr)
+                self.assertIn(f"kwd-apphost: the device folder {device} cannot be made", done.stderr)
+                self.assertFalse(os.path.exists(self.path("s.png")))
+
     def test_help_names_its_readme_section(self):
         done = subprocess.run([TOOL, "--help"], capture_output=True, text=True, timeout=60)
         self.assertEqual(done.returncode, 0)
