@@ -1,5 +1,6 @@
 #include "screen_run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -110,6 +111,17 @@ void ScreenRun::Play()
     End(false);
 }
 
+bool ScreenRun::Wait(std::chrono::milliseconds span)
+{
+    // In steps, so that an app ended meanwhile (a signal, or by itself) ends the run at once.
+    const auto until = std::chrono::steady_clock::now() + span;
+    for (auto now = std::chrono::steady_clock::now(); now < until && !loopEnded_;
+         now = std::chrono::steady_clock::now()) {
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kPoll, until - now));
+    }
+    return !loopEnded_;
+}
+
 bool ScreenRun::RunStep(const InputStep& step)
 {
     namespace Screen = Kwd::Host::Screen;
@@ -131,7 +143,11 @@ bool ScreenRun::RunStep(const InputStep& step)
             posted = Screen::Key(step.key, Kwd::Ui::KEY_PRESSED) && Screen::Key(step.key, Kwd::Ui::KEY_RELEASED);
             break;
         case InputStep::Kind::kText: posted = Screen::Type(step.text); break;
-        case InputStep::Kind::kWait: std::this_thread::sleep_for(std::chrono::milliseconds(step.milliseconds)); break;
+        case InputStep::Kind::kWait:
+            if (!Wait(std::chrono::milliseconds(step.milliseconds))) {
+                return Failed("the app ended during line " + std::to_string(step.line) + " of the input script");
+            }
+            break;
         case InputStep::Kind::kShot: {
             Kwd::Host::RunUntilIdle(kStepCap);
             std::string error;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,6 +35,8 @@ public:
 private:
     void Play();
     bool RunStep(const InputStep& step);
+    // Lets `span` pass: false when the app's loop ended first.
+    bool Wait(std::chrono::milliseconds span);
     // The screen saved, unless it was already; a failure is kept for Finish.
     void SaveScreenOnce();
     bool Failed(const std::string& what);

@@ -6,6 +6,7 @@ mistakes and failed steps as the tool reports them.
 Usage: apphost_screens_test.py KWD_APPHOST IM_APP IM_RES"""
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -94,6 +95,29 @@ class ApphostScreens(unittest.TestCase):
         self.assertEqual(app.returncode, 0, errors)
         shown, size = pixels(end, MESSAGE_BOX)
         self.assertTrue(like_reference(shown, pixels(os.path.join(HERE, "reference", "service-not-ready.png"))[0]))
+
+    def test_a_signal_during_a_wait_ends_the_run_at_once(self):
+        end = self.path("end.png")
+        with open(self.path("input.txt"), "w") as f:
+            f.write(f"wait 600000\nshot {self.path('late.png')}\n")
+        app = subprocess.Popen([TOOL, "--device", self.device, "--app-id", APP_ID, "--screen", end, "--input",
+                                self.path("input.txt"), APP], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                               text=True)
+        try:
+            app.communicate(timeout=3)
+        except subprocess.TimeoutExpired:
+            app.send_signal(signal.SIGINT)
+        try:
+            _, errors = app.communicate(timeout=60)
+        except subprocess.TimeoutExpired:
+            app.kill()
+            app.communicate()
+            self.fail("still waiting after the signal")
+        # The script was not played to its end; the screen is saved all the same.
+        self.assertEqual(app.returncode, 1, errors)
+        self.assertIn("kwd-apphost: the app ended ", errors)
+        self.assertFalse(os.path.exists(self.path("late.png")))
+        self.assertEqual(pixels(end)[1], SCREEN)
 
     def test_script_mistakes_are_usage_errors_named_by_line(self):
         rows = [
