@@ -175,7 +175,9 @@ bool ViewerSession::Open(const std::string& path)
     RegisterWordDocumentFilters();
 
     const bool flowing = kind_ == DocumentKind::kPlainText;
-    const int width = flowing ? kPhoneScreenWidth : kStartWidth, height = flowing ? kPhoneScreenHeight : kStartHeight;
+    startWidth_ = flowing ? kPhoneScreenWidth : kStartWidth;
+    startHeight_ = flowing ? kPhoneScreenHeight : kStartHeight;
+    const int width = startWidth_, height = startHeight_;
     object_ = evCompFactory::CreateInstance(evcomp::kInterfaceClass);
     if (object_ == nullptr) {
         return Failed("out of memory");
@@ -250,11 +252,13 @@ bool ViewerSession::Render(int page, int zoom, Frame& frame, bool continuous)
                       ")");
     }
     failedWidth_ = failedHeight_ = -1;
-    // A text page shorter than the screen fills it: each starts from the phone's screen.
-    if (kind_ == DocumentKind::kPlainText) {
-        object_->IChangeScreen(kPhoneScreenWidth, kPhoneScreenHeight, 0, 0, 0);
-        Pump();
-    }
+    // Each page starts from the screen the document opened on: a text page shorter than the
+    // one before fills the phone's screen, and a page as large as the one before, at the
+    // same zoom, is drawn afresh (the engine shows the page before's pixels again there).
+    object_->IChangeScreen(startWidth_, startHeight_, 0, 0, 0);
+    Pump();
+    // Only a frame sent after the move shows the page.
+    lastFrame_ = {};
     object_->IMovePage(7, static_cast<uint32_t>(page));
     Pump();
     // The screen follows the zoomed page; a new screen may move the zoom, so both are set

@@ -80,6 +80,8 @@ private:
     std::string folder_;
     std::string error_;
     DocumentKind kind_ = DocumentKind::kUnknown;
+    int startWidth_ = 0;  // the screen the document opened on
+    int startHeight_ = 0;
     int pageCount_ = 0;
     bool timerRunning_ = false;
     bool opened_ = false;

@@ -2,8 +2,8 @@
 """Writes the test PDFs of vantor-render's tests: pages of mixed sizes, some turned by the
 page's /Rotate, each with lines of words in a standard font, so that poppler's own tools
 (pdftoppm, pdftotext) can judge what the engine shows; or ("boxes") pages whose sizes are
-fractions of a point, cut by a crop box or placed off the origin.
-Usage: make_documents.py PAGES|boxes OUT"""
+fractions of a point, cut by a crop box or placed off the origin; or ("uniform") pages of
+one size. Usage: make_documents.py PAGES|boxes|uniform OUT"""
 import sys
 
 WORDS = ["alpha", "beta", "gamma", "delta", "vantor", "page", "render", "zeta"]
@@ -33,6 +33,9 @@ def mixed_pages(count):
     return [((0, 0, 300 + 60 * (n % 3), 400 + 50 * (n % 4)), None, [0, 0, 90, 0, 180, 0, 270][n % 7])
             for n in range(count)]
 
+
+# Pages of one size, each with its own words.
+UNIFORM = [((0, 0, 300, 400), None, 0)] * 4
 
 BOXES = [((0, 0, 595.276, 841.89), None, 0), ((0, 0, 612, 792), (50, 60, 350.5, 460.25), 0),
          ((100, 100, 400, 500), None, 0), ((0, 0, 200.5, 300.25), None, 270)]
@@ -73,4 +76,5 @@ def write(pages, out):
 
 
 if __name__ == "__main__":
-    write(BOXES if sys.argv[1] == "boxes" else mixed_pages(int(sys.argv[1])), sys.argv[2])
+    named = {"boxes": BOXES, "uniform": UNIFORM}
+    write(named[sys.argv[1]] if sys.argv[1] in named else mixed_pages(int(sys.argv[1])), sys.argv[2])

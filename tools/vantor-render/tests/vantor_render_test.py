@@ -253,6 +253,28 @@ class VantorRenderTest(unittest.TestCase):
         for page in range(1, PAGES + 1):
             with self.subTest(page=page):
                 assert_like(self, image(f"{prefix}-{page}.png"), image(f"{peer}-{page:02d}.png"))
+        # Pages of one size are each drawn afresh, never the page before them again; a page
+        # stream's pages as each alone.
+        uniform = os.path.join(self.folder.name, "uniform.pdf")
+        subprocess.run([sys.executable, os.path.join(HERE, "make_documents.py"), "uniform", uniform], check=True)
+        run("render", "--dpi", "72", uniform, os.path.join(self.folder.name, "uniform"))
+        subprocess.run(["pdftoppm", "-r", "72", "-png", uniform, os.path.join(self.folder.name, "peer-uniform")],
+                       check=True)
+        for page in range(1, 5):
+            with self.subTest(uniform=page):
+                assert_like(self, image(os.path.join(self.folder.name, f"uniform-{page}.png")),
+                            image(os.path.join(self.folder.name, f"peer-uniform-{page}.png")))
+        stream, _ = self.page_stream("pages.kdw")
+        run("render", "--zoom", "20", stream, os.path.join(self.folder.name, "stream"))
+        for page in (1, 2):
+            with self.subTest(stream=page):
+                alone = os.path.join(self.folder.name, f"stream-alone-{page}.png")
+                run("render", "--zoom", "20", "--page", str(page), "--output", alone, stream)
+                every = numpy.asarray(image(os.path.join(self.folder.name, f"stream-{page}.png")).convert("L"),
+                                      dtype=numpy.int16)
+                shown = numpy.asarray(image(alone).convert("L"), dtype=numpy.int16)
+                self.assertEqual(every.shape, shown.shape)
+                self.assertLessEqual((numpy.abs(every - shown) > 64).mean(), 0.001)
         # A range; a last page past the end is the end, as pdftoppm takes it.
         rows = [(["--first", "3", "--last", "5"], [3, 4, 5]), (["--page", "7"], [7]),
                 (["--first", "19", "--last", "40"], [19, 20]), (["--last", "2"], [1, 2])]
