@@ -155,9 +155,9 @@ class ApphostScreens(unittest.TestCase):
         rows = [
             # A shot that cannot be written stops the script; the app is ended.
             (f"shot {unwritable}\nwait 10\n", [], f"line 1 of the input script: cannot write {unwritable}"),
-            # The app ends at the tap: the steps after it are not done (the wait may run
-            # while the app's loop is coming to its end).
-            (f"tap {OK_BUTTON[0]} {OK_BUTTON[1]}\nwait 10\nkey BACK\n", [], "the app ended before line "),
+            # The app ends at the tap: the steps after it are not done (the wait may start
+            # while the app's loop is coming to its end, and end with it).
+            (f"tap {OK_BUTTON[0]} {OK_BUTTON[1]}\nwait 10\nkey BACK\n", [], "the app ended "),
             # The end screen cannot be written.
             ("wait 10\n", ["--screen", unwritable], f"the screen was not saved to {unwritable}"),
             # Taps off the screen: its pixels run from 0 to 479 and 799.
