@@ -252,9 +252,9 @@ bool ViewerSession::Render(int page, int zoom, Frame& frame, bool continuous)
                       ")");
     }
     failedWidth_ = failedHeight_ = -1;
-    // Each page starts from the screen the document opened on: a text page shorter than the
-    // one before fills the phone's screen, and a page as large as the one before, at the
-    // same zoom, is drawn afresh (the engine shows the page before's pixels again there).
+    // Each page starts from the screen the document opened on, as a page rendered alone
+    // does: a text page shorter than the one before fills the phone's screen, and nothing of
+    // the page before's screen is taken over.
     object_->IChangeScreen(startWidth_, startHeight_, 0, 0, 0);
     Pump();
     // Only a frame sent after the move shows the page.
