@@ -219,7 +219,7 @@ class Control(loopback_service.JsonLineControl):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser = argparse.ArgumentParser(epilog="More in tools/gostrafix/README.md.", description=__doc__.splitlines()[0])
     parser.add_argument("--cert-dir", required=True,
                         help="folder for the HTTPS certificate (gostrafix-cert.pem) and its key")
     args = parser.parse_args()

@@ -9,18 +9,20 @@
 #include "kwd/host/app_run.h"
 #include "kwd/host/device.h"
 #include "armed_faults.h"
+#include "input_script.h"
 #include "options.h"
+#include "screen_run.h"
 
 namespace {
 
-// Turns SIGTERM and SIGINT into a forced termination of the app, from a thread of its own so
-// that no signal handler touches the platform.
-void WatchSignals(sigset_t signals)
+// Turns SIGTERM and SIGINT into a forced termination of the app, its screen saved first, from
+// a thread of its own so that no signal handler touches the platform.
+void WatchSignals(sigset_t signals, apphost::ScreenRun& screen)
 {
-    std::thread([signals] {
+    std::thread([signals, &screen] {
         int signal = 0;
         while (sigwait(&signals, &signal) == 0) {
-            Kwd::Host::RequestTerminate(true);
+            screen.End(true);
         }
     }).detach();
 }
@@ -39,8 +41,19 @@ int main(int argc, char** argv)
         std::fputs(apphost::kUsage, stdout);
         return 0;
     }
+    std::vector<apphost::InputStep> steps;
+    if (!options.inputScript.empty() && !apphost::ReadInputScript(options.inputScript, steps, error)) {
+        std::fprintf(stderr, "kwd-apphost: %s\n", error.c_str());
+        return 2;
+    }
+    std::error_code made;
+    std::filesystem::create_directories(options.device, made);
     std::error_code ignored;
-    std::filesystem::create_directories(options.device, ignored);
+    if (!std::filesystem::is_directory(options.device, ignored)) {
+        std::fprintf(stderr, "kwd-apphost: the device folder %s cannot be made (%s)\n", options.device.c_str(),
+                     made ? made.message().c_str() : "not a folder");
+        return 3;
+    }
     Kwd::result opened = Kwd::Host::Device::Open(options.device, options.appId);
     if (opened != Kwd::E_SUCCESS) {
         std::fprintf(stderr, "kwd-apphost: the device folder %s does not open (%s)\n", options.device.c_str(),
@@ -68,7 +81,9 @@ int main(int argc, char** argv)
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    WatchSignals(signals);
+    // Static: the signals' thread may still reach it while the program ends.
+    static apphost::ScreenRun screen(options.screenPng, !options.inputScript.empty(), std::move(steps));
+    WatchSignals(signals, screen);
 
     std::vector<char*> appArgv;
     appArgv.push_back(options.app.data());
@@ -76,11 +91,13 @@ int main(int argc, char** argv)
         appArgv.push_back(arg.data());
     }
     appArgv.push_back(nullptr);
+    screen.Start();
     int status = entry(static_cast<int>(appArgv.size() - 1), appArgv.data());
+    const bool shown = screen.Finish();
     apphost::NoteWriteSteps(options.device, options.appId);
     if (status != 0) {
         std::fprintf(stderr, "kwd-apphost: %s ended with 0x%04X\n", options.app.c_str(), status & 0xFFFF);
         return 1;
     }
-    return 0;
+    return shown ? 0 : 1;
 }

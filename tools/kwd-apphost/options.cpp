@@ -15,14 +15,25 @@ const char* const kUsage =
     "  --operation OP        ... with operation OP ...\n"
     "  --data KEY:VALUE      ... and this argument (repeatable)\n"
     "  --result-fd FD        ... and write the app's app-control results to descriptor FD\n"
+    "  --screen FILE.png     save the screen as PNG when the app ends\n"
+    "  --input FILE          play the input script FILE on the app's screen once it shows,\n"
+    "                        then end the app; a step a line:\n"
+    "                          tap X Y        a finger on screen pixel X, Y (0 to 479, 0 to 799)\n"
+    "                          key NAME       ENTER, BACK, MENU, HOME, BACKSPACE, SIDE_UP,\n"
+    "                                         SIDE_DOWN, CAMERA or POWER_HOLD\n"
+    "                          text STRING    the rest of the line typed\n"
+    "                          wait MS        MS milliseconds pass\n"
+    "                          shot FILE.png  the screen saved as PNG\n"
     "  --help                show this help\n"
     "\n"
-    "Exit status: 0 when KwdMain returned 0, 1 when it returned a failure (printed), 2 for a\n"
-    "wrong command line, 3 when the app cannot be loaded or the device folder not opened.\n"
+    "Exit status: 0 when KwdMain returned 0, 1 when it returned a failure or a step of the\n"
+    "input script or a screen was not done (printed), 2 for a wrong command line or input\n"
+    "script, 3 when the app cannot be loaded or the device folder not opened.\n"
     "SIGTERM and SIGINT end the app as a forced termination.\n"
     "A file DIR/write-faults/ID holding \"fail N\" or \"cut N\" fails the app's Nth file write\n"
     "step, or ends the app right before it (read once, then removed); with that folder present\n"
-    "the app's number of steps goes to DIR/write-faults/ID.steps when it ends.\n";
+    "the app's number of steps goes to DIR/write-faults/ID.steps when it ends.\n"
+    "More in tools/README.md, section \"kwd-apphost\".\n";
 
 namespace {
 
@@ -79,6 +90,14 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
                 return false;
             }
             options.launch.arguments.push_back(text);
+        } else if (arg == "--screen") {
+            if (!value(arg, options.screenPng)) {
+                return false;
+            }
+        } else if (arg == "--input") {
+            if (!value(arg, options.inputScript)) {
+                return false;
+            }
         } else if (arg == "--result-fd") {
             if (!value(arg, text)) {
                 return false;

@@ -16,6 +16,8 @@ struct Options {
     bool hasOperation = false;
     Kwd::Host::LaunchRequest launch;
     int resultFd = -1;
+    std::string screenPng;  // the screen when the app ends
+    std::string inputScript;
     bool help = false;
 };
 

@@ -258,7 +258,8 @@ class Control(loopback_service.JsonLineControl):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser = argparse.ArgumentParser(epilog="More in tools/melvora_fixture/README.md.",
+                                     description=__doc__.splitlines()[0])
     parser.add_argument("--cert-dir", required=True, help="folder for the HTTPS certificate and its key")
     args = parser.parse_args()
     cert_path, key_path = loopback_service.make_certificate(args.cert_dir, "melvora")

@@ -1,47 +1,66 @@
-// vantor-render COMMAND DOCUMENT: a page stream or PDF opened through the engine's
-// interface object, as the viewer UI opens it; `render` writes a page at a zoom as PNG,
-// `find` counts a word's hits per page, `text` prints each page's text.
+// vantor-render COMMAND DOCUMENT: a PDF, page stream or plain text opened through the
+// engine's interface object, as the viewer UI opens it; `render` writes pages as PNG,
+// `info` tells the type, the pages and their sizes, `find` counts a word's hits per page,
+// `text` prints each page's text.
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools_common/command_line.h"
+#include "tools_common/progress_bar.h"
 #include "viewer_session.h"
 
 namespace {
 
 constexpr int kExitFailure = 1;
+constexpr int kLowestZoom = 1;
+constexpr int kHighestZoom = 1000;
 
 const char* const kUsage =
-    "usage: vantor-render [OPTIONS] COMMAND DOCUMENT\n"
+    "usage: vantor-render [OPTIONS] COMMAND DOCUMENT [PREFIX]\n"
     "\n"
-    "Opens DOCUMENT (a page stream or a PDF) through the engine's interface object.\n"
+    "Opens DOCUMENT (a PDF, a page stream or a plain text, told by its content) through the\n"
+    "engine's interface object.\n"
     "\n"
     "commands:\n"
-    "  render   writes page --page at --zoom percent to --output as PNG\n"
+    "  render   writes every page, or pages --first to --last, to PREFIX-N.png (N the page\n"
+    "           number); or page --page alone to --output FILE\n"
+    "  info     prints the document's type, its page count and each page's size in points\n"
     "  find     prints, for each page, the page number and the count of the hits of\n"
     "           --word on it (whole words, case kept), then each hit's box in points\n"
     "           from the page's top-left corner: left top right bottom\n"
     "  text     prints each page's text, pages separated by a form feed\n"
     "\n"
     "options:\n"
-    "  --page N       the page to render (default 1)\n"
-    "  --zoom Z       the zoom in percent (default 100)\n"
-    "  --output FILE  the PNG to write (render)\n"
-    "  --word WORD    the word to find (find)\n"
-    "  --continuous   render: show the page in the continuous column of pages\n"
+    "  --first N      render: the first page (default 1)\n"
+    "  --last M       render: the last page (default the last; past it, the last)\n"
+    "  --page N       render: page N alone (--first N --last N)\n"
+    "  --zoom Z       render: the zoom in percent (default 100)\n"
+    "  --dpi R        render: the resolution in dots an inch instead (the nearest zoom)\n"
+    "  --output FILE  render: the one page's PNG, instead of PREFIX\n"
+    "  --continuous   render: show each page in the continuous column of pages\n"
+    "  --word WORD    find: the word to find\n"
     "  --help         this text\n"
     "\n"
-    "exit status: 0 done, 1 the document or the command failed, 2 a usage error\n";
+    "On a terminal a progress bar shows while more than one page is rendered.\n"
+    "exit status: 0 done, 1 the document or the command failed, 2 a usage error\n"
+    "More in tools/README.md, section \"vantor-render\".\n";
 
 struct Settings {
     std::string command;
     std::string document;
+    std::string prefix;
     std::string output;
     std::string word;
-    int page = 1;
+    int first = 1;
+    std::optional<int> last;
     int zoom = 100;
+    std::optional<int> dpi;
+    bool zoomGiven = false;
     bool continuous = false;
 };
 
@@ -49,6 +68,89 @@ int Fail(const std::string& complaint)
 {
     std::cerr << "vantor-render: " << complaint << "\n";
     return kExitFailure;
+}
+
+// The options that do not go together, or a command without what it needs: a complaint.
+std::string Misuse(const Settings& settings, size_t operandCount)
+{
+    const bool render = settings.command == "render";
+    if (operandCount != (render && settings.output.empty() ? 3u : 2u)) {
+        return render ? "render wants a DOCUMENT and a PREFIX, or --output FILE"
+                      : "a command and a document are wanted";
+    }
+    const std::pair<bool, const char*> renderOnly[] = {
+        {settings.first != 1 || settings.last, "--first, --last and --page are"},
+        {settings.zoomGiven, "--zoom is"},
+        {settings.dpi.has_value(), "--dpi is"},
+        {!settings.output.empty(), "--output is"},
+        {settings.continuous, "--continuous is"},
+    };
+    for (const auto& [given, names] : renderOnly) {
+        if (!render && given) {
+            return std::string(names) + " for render";
+        }
+    }
+    if (settings.zoomGiven && settings.dpi) {
+        return "--zoom and --dpi do not go together";
+    }
+    if (settings.last && *settings.last < settings.first) {
+        return "--last " + std::to_string(*settings.last) + " comes before --first " + std::to_string(settings.first);
+    }
+    if (!settings.output.empty() && settings.last.value_or(settings.first) != settings.first) {
+        return "--output takes one page (--page N)";
+    }
+    if (settings.command == "find" && settings.word.empty()) {
+        return "find wants --word WORD";
+    }
+    return std::string();
+}
+
+int Render(vantor_render::ViewerSession& session, const Settings& settings)
+{
+    int zoom = settings.zoom;
+    if (settings.dpi) {
+        zoom = session.ZoomForResolution(*settings.dpi);
+        if (zoom < kLowestZoom || zoom > kHighestZoom) {
+            return Fail("--dpi " + std::to_string(*settings.dpi) + " is zoom " + std::to_string(zoom) +
+                        " for this document, outside " + std::to_string(kLowestZoom) + " to " +
+                        std::to_string(kHighestZoom));
+        }
+    }
+    // As the standard page tools do, a last page past the end is the end.
+    const int last = std::min(settings.last.value_or(session.PageCount()), session.PageCount());
+    const int first = settings.first;
+    vorn::tools::ProgressBar bar(stderr, last <= first);
+    for (int page = first; page <= std::max(first, last); ++page) {
+        vantor_render::Frame frame;
+        if (!session.Render(page, zoom, frame, settings.continuous)) {
+            bar.finish();
+            return Fail(session.Error());
+        }
+        const std::string file =
+            settings.output.empty() ? settings.prefix + "-" + std::to_string(page) + ".png" : settings.output;
+        if (!vantor_render::WritePng(file, frame)) {
+            bar.finish();
+            return Fail(file + ": cannot be written");
+        }
+        bar.update("render", static_cast<uint64_t>(page - first + 1), static_cast<uint64_t>(last - first + 1));
+    }
+    return 0;
+}
+
+// "Type: ...", "Pages: N", then "Page N size: W x H pts" a page, as pdfinfo words it.
+int PrintInfo(vantor_render::ViewerSession& session)
+{
+    std::vector<vantor_render::PageSize> sizes(static_cast<size_t>(session.PageCount()));
+    for (int page = 1; page <= session.PageCount(); ++page) {
+        if (!session.SizeOfPage(page, sizes[static_cast<size_t>(page - 1)])) {
+            return Fail(session.Error());
+        }
+    }
+    std::printf("Type: %s\nPages: %d\n", vantor_render::KindName(session.Kind()), session.PageCount());
+    for (size_t page = 0; page < sizes.size(); ++page) {
+        std::printf("Page %zu size: %g x %g pts\n", page + 1, sizes[page].width, sizes[page].height);
+    }
+    return 0;
 }
 
 // A line a page: "PAGE COUNT", and the boxes of its hits after it, each as four numbers.
@@ -69,63 +171,18 @@ void PrintHits(const std::vector<vantor_render::Hit>& hits, int pageCount)
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int Find(vantor_render::ViewerSession& session, const std::string& word)
 {
-    Settings settings;
-    std::vector<std::string> operands;
-    vorn::tools::CommandLine line("vantor-render", kUsage);
-    line.number("--page", 1, 0x7FFFFFFF, [&](uint64_t v) { settings.page = static_cast<int>(v); })
-        .number("--zoom", 1, 1000, [&](uint64_t v) { settings.zoom = static_cast<int>(v); })
-        .text("--output", settings.output)
-        .text("--word", settings.word)
-        .flag("--continuous", settings.continuous)
-        .help_alias("-h")
-        .operands([&](const std::string& value) {
-            operands.push_back(value);
-            return operands.size() <= 2 ? std::string() : "one command and one document, not '" + value + "'";
-        });
-    if (const auto status = line.parse(argc, argv)) {
-        return *status;
-    }
-    if (operands.size() != 2) {
-        return line.usage_error("a command and a document are wanted");
-    }
-    settings.command = operands[0];
-    settings.document = operands[1];
-    if (settings.command != "render" && settings.command != "find" && settings.command != "text") {
-        return line.usage_error("no command '" + settings.command + "' (render, find, text)");
-    }
-    if (settings.command == "render" && settings.output.empty()) {
-        return line.usage_error("render wants --output FILE");
-    }
-    if (settings.continuous && settings.command != "render") {
-        return line.usage_error("--continuous is for render");
-    }
-    if (settings.command == "find" && settings.word.empty()) {
-        return line.usage_error("find wants --word WORD");
-    }
-
-    vantor_render::ViewerSession session;
-    if (!session.Open(settings.document)) {
+    std::vector<vantor_render::Hit> hits;
+    if (!session.Find(word, hits)) {
         return Fail(session.Error());
     }
-    if (settings.command == "render") {
-        vantor_render::Frame frame;
-        if (!session.Render(settings.page, settings.zoom, frame, settings.continuous)) {
-            return Fail(session.Error());
-        }
-        return vantor_render::WritePng(settings.output, frame) ? 0 : Fail(settings.output + ": cannot be written");
-    }
-    if (settings.command == "find") {
-        std::vector<vantor_render::Hit> hits;
-        if (!session.Find(settings.word, hits)) {
-            return Fail(session.Error());
-        }
-        PrintHits(hits, session.PageCount());
-        return 0;
-    }
+    PrintHits(hits, session.PageCount());
+    return 0;
+}
+
+int PrintText(vantor_render::ViewerSession& session)
+{
     std::vector<std::string> pages;
     if (!session.Text(pages)) {
         return Fail(session.Error());
@@ -134,4 +191,63 @@ int main(int argc, char** argv)
         std::cout << pages[page] << (page + 1 < pages.size() ? "\f" : "\n");
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Settings settings;
+    std::vector<std::string> operands;
+    const auto page = [](uint64_t v) { return static_cast<int>(v); };
+    vorn::tools::CommandLine line("vantor-render", kUsage);
+    line.number("--first", 1, 0x7FFFFFFF, [&](uint64_t v) { settings.first = page(v); })
+        .number("--last", 1, 0x7FFFFFFF, [&](uint64_t v) { settings.last = page(v); })
+        .number("--page", 1, 0x7FFFFFFF, [&](uint64_t v) { settings.first = page(v), settings.last = page(v); })
+        .number("--zoom", kLowestZoom, kHighestZoom,
+                [&](uint64_t v) {
+                    settings.zoom = static_cast<int>(v);
+                    settings.zoomGiven = true;
+                })
+        .number("--dpi", 1, 7200, [&](uint64_t v) { settings.dpi = static_cast<int>(v); })
+        .text("--output", settings.output)
+        .text("--word", settings.word)
+        .flag("--continuous", settings.continuous)
+        .help_alias("-h")
+        .operands([&](const std::string& value) {
+            operands.push_back(value);
+            return operands.size() <= 3 ? std::string() : "a command, a document and a prefix, not '" + value + "'";
+        });
+    if (const auto status = line.parse(argc, argv)) {
+        return *status;
+    }
+    if (operands.empty()) {
+        return line.usage_error("a command and a document are wanted");
+    }
+    settings.command = operands[0];
+    const std::vector<std::string> commands = {"render", "info", "find", "text"};
+    if (std::find(commands.begin(), commands.end(), settings.command) == commands.end()) {
+        return line.usage_error("no command '" + settings.command + "' (render, info, find, text)");
+    }
+    if (const std::string complaint = Misuse(settings, operands.size()); !complaint.empty()) {
+        return line.usage_error(complaint);
+    }
+    // --output names the one page's file: --page, --first, or page 1.
+    if (!settings.output.empty()) {
+        settings.last = settings.first;
+    }
+    settings.document = operands[1];
+    settings.prefix = operands.size() > 2 ? operands[2] : std::string();
+
+    vantor_render::ViewerSession session;
+    if (!session.Open(settings.document)) {
+        return Fail(session.Error());
+    }
+    if (settings.command == "render") {
+        return Render(session, settings);
+    }
+    if (settings.command == "info") {
+        return PrintInfo(session);
+    }
+    return settings.command == "find" ? Find(session, settings.word) : PrintText(session);
 }

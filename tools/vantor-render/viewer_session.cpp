@@ -4,19 +4,25 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 
 #include "engine/engine_properties.h"
 #include "engine/ev_comp_obj.h"
 #include "engine/results.h"
 #include "engine/search_call.h"
+#include "model/kdw_page.h"
 #include "painter/find_and_go.h"
+#include "painter/painter.h"
 #include "painter/text_extraction.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_filter.h"
+#include "pdf/pdf_page.h"
 #include "porting/host_seams.h"
+#include "wordproc/word_filters.h"
 
 // A file that does not embed its fonts has poppler ask fontconfig for one, whose caches live
 // as long as the process.
@@ -37,9 +43,17 @@ void TakeResult(void* record)
 }
 
 constexpr int kMaxTimerTicks = 200000;
+// Page units are twips but for PDFs, whose adapter keeps its own scale; the painter draws
+// a twip at its resolution over 1,440.
+constexpr double kTwipsPerPoint = 20;
+constexpr double kTwipsPerInch = 1440;
 // A small first screen, so that its fit-page zoom (the lowest zoom) lies below any asked for.
 constexpr int kStartWidth = 64;
 constexpr int kStartHeight = 64;
+// A plain text has no page size of its own: it is laid out to the width of the screen it
+// opens on, the phone's.
+constexpr int kPhoneScreenWidth = 480;
+constexpr int kPhoneScreenHeight = 800;
 
 }  // namespace
 
@@ -131,30 +145,53 @@ bool ViewerSession::Open(const std::string& path)
 {
     std::error_code error;
     const std::filesystem::path document = std::filesystem::absolute(path, error);
-    if (error || !std::filesystem::is_regular_file(document, error)) {
+    const std::filesystem::file_status status = std::filesystem::status(document, error);
+    if (error || !std::filesystem::exists(status)) {
         return Failed(path + ": no such file");
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        return Failed(path + ": not a regular file");
+    }
+    // Nothing to tell its kind by, and no page to show.
+    if (std::filesystem::file_size(document, error) == 0 && !error) {
+        return Failed(path + ": an empty file, not a document");
     }
     char pattern[] = "/tmp/vantor-render-XXXXXX";
     if (mkdtemp(pattern) == nullptr) {
         return Failed("cannot make a working folder in /tmp");
     }
     folder_ = pattern;
+    std::string unread;
+    if (!KindOfFile(document.string(), kind_, unread)) {
+        return Failed(unread);
+    }
+    if (kind_ == DocumentKind::kUnknown) {
+        return Failed(path + ": not a document the engine opens (a PDF, a page stream or a plain text)");
+    }
     // The engine keeps its temporary files (bookmarks, clips, thumbnails) in its own folder.
     const std::string temp = folder_ + "/";
     porting::SetTempPath(temp.c_str());
     RegisterPdfDocumentFilter();
+    RegisterWordDocumentFilters();
 
+    const bool flowing = kind_ == DocumentKind::kPlainText;
+    startWidth_ = flowing ? kPhoneScreenWidth : kStartWidth;
+    startHeight_ = flowing ? kPhoneScreenHeight : kStartHeight;
+    const int width = startWidth_, height = startHeight_;
     object_ = evCompFactory::CreateInstance(evcomp::kInterfaceClass);
     if (object_ == nullptr) {
         return Failed("out of memory");
     }
     object_->AddRef();
-    if (object_->IInitialize(kStartWidth, kStartHeight, 0, 1, 0, 16, 0, TakeResult) != evcomp::kOk) {
+    if (object_->IInitialize(width, height, 0, 1, 0, 16, 0, TakeResult) != evcomp::kOk) {
         return Failed("the engine did not start");
     }
-    const std::string name = document.string();
-    unitsPerPoint_ = document.extension() == ".pdf" || document.extension() == ".PDF" ? PdfPointsToKDW(1) : 20;
-    if (object_->IOpen(name.c_str(), kStartWidth, kStartHeight, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0) != evcomp::kOk) {
+    std::string name;
+    if (!LinkUnderItsKind(document, name)) {
+        return false;
+    }
+    unitsPerPoint_ = kind_ == DocumentKind::kPdf ? PdfPointsToKDW(1) : kTwipsPerPoint;
+    if (object_->IOpen(name.c_str(), width, height, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0) != evcomp::kOk) {
         return Failed(path + ": the engine refused to open it");
     }
     if (!Pump()) {
@@ -171,6 +208,43 @@ bool ViewerSession::Open(const std::string& path)
     return pageCount_ > 0 || Failed(path + ": no pages");
 }
 
+bool ViewerSession::LinkUnderItsKind(const std::filesystem::path& document, std::string& name)
+{
+    name = folder_ + "/document" + KindExtension(kind_);
+    std::error_code error;
+    std::filesystem::create_symlink(document, name, error);
+    return !error || Failed("cannot link the document into " + folder_ + " (" + error.message() + ")");
+}
+
+bool ViewerSession::SizeOfPage(int page, PageSize& size)
+{
+    object_->IMovePage(7, static_cast<uint32_t>(page));
+    Pump();
+    const Painter* painter = getPainter();
+    if (painter == nullptr || painter->page == nullptr || painter->curPage != static_cast<uint32_t>(page)) {
+        return Failed("the engine did not lay out page " + std::to_string(page));
+    }
+    size.width = painter->page->property.width / unitsPerPoint_;
+    size.height = painter->page->property.height / unitsPerPoint_;
+    // The laid-out page keeps a PDF's size in whole fifteenths of a point: the file's own
+    // crop box, as shown, is the size to the last digit.
+    if (kind_ == DocumentKind::kPdf && gpPDFDoc != nullptr) {
+        const std::unique_ptr<P2B_Page> shown(gpPDFDoc->getPage(page - 1));
+        if (shown != nullptr) {
+            size.width = shown->pageWidth();
+            size.height = shown->pageHeight();
+        }
+    }
+    return true;
+}
+
+int ViewerSession::ZoomForResolution(double dpi) const
+{
+    const Painter* painter = getPainter();
+    const double full = painter != nullptr ? unitsPerPoint_ * 72 * painter->dpiX / kTwipsPerInch : 0;
+    return full > 0 ? static_cast<int>(std::lround(dpi * 100 / full)) : 0;
+}
+
 bool ViewerSession::Render(int page, int zoom, Frame& frame, bool continuous)
 {
     if (page < 1 || page > pageCount_) {
@@ -178,6 +252,13 @@ bool ViewerSession::Render(int page, int zoom, Frame& frame, bool continuous)
                       ")");
     }
     failedWidth_ = failedHeight_ = -1;
+    // Each page starts from the screen the document opened on, as a page rendered alone
+    // does: a text page shorter than the one before fills the phone's screen, and nothing of
+    // the page before's screen is taken over.
+    object_->IChangeScreen(startWidth_, startHeight_, 0, 0, 0);
+    Pump();
+    // Only a frame sent after the move shows the page.
+    lastFrame_ = {};
     object_->IMovePage(7, static_cast<uint32_t>(page));
     Pump();
     // The screen follows the zoomed page; a new screen may move the zoom, so both are set

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "document_kind.h"
 
 class evCompObj;
 
@@ -16,6 +19,12 @@ struct Frame {
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint16_t> pixels;
+};
+
+// A page's size as shown (turned by its rotation), in points.
+struct PageSize {
+    double width = 0;
+    double height = 0;
 };
 
 // A hit of a search: its page and its box on the page as shown, in points.
@@ -34,9 +43,16 @@ public:
     ViewerSession(const ViewerSession&) = delete;
     ViewerSession& operator=(const ViewerSession&) = delete;
 
-    // Starts the engine and opens `path`: false with Error() when either fails.
+    // Starts the engine and opens `path` as what its content is (a PDF, a page stream or a
+    // plain text, whatever its name): false with Error() when either fails.
     bool Open(const std::string& path);
+    DocumentKind Kind() const { return kind_; }
     int PageCount() const { return pageCount_; }
+    // The size of page `page` as the engine laid it out: false with Error().
+    bool SizeOfPage(int page, PageSize& size);
+    // The zoom at which the engine shows the document at `dpi` dots an inch, to the nearest
+    // percent.
+    int ZoomForResolution(double dpi) const;
     // Page `page` at `zoom` percent, the screen sized to the zoomed page: false with Error().
     // With `continuous` the page, measured a page at a time, is shown in the continuous
     // column, and the column's frame is the result.
@@ -56,10 +72,16 @@ private:
     // The frame of the view switched to the continuous column and back.
     bool ShowInTheColumn(int page, int zoom);
     bool Failed(const std::string& what);
+    // The engine's name for the document: a link to it, in the working folder, with the
+    // extension of what it holds.
+    bool LinkUnderItsKind(const std::filesystem::path& document, std::string& name);
 
     evCompObj* object_ = nullptr;
     std::string folder_;
     std::string error_;
+    DocumentKind kind_ = DocumentKind::kUnknown;
+    int startWidth_ = 0;  // the screen the document opened on
+    int startHeight_ = 0;
     int pageCount_ = 0;
     bool timerRunning_ = false;
     bool opened_ = false;

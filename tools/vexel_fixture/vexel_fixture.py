@@ -178,7 +178,8 @@ class ControlServer(socketserver.ThreadingMixIn, socketserver.TCPServer):
 
 
 def main():
-    parser = argparse.ArgumentParser(description="A stand-in sharing service on 127.0.0.1 for the sharing app's tests.")
+    parser = argparse.ArgumentParser(epilog="More in tools/vexel_fixture/README.md.",
+                                     description="A stand-in sharing service on 127.0.0.1 for the sharing app's tests.")
     parser.parse_args()
     service = Server(("127.0.0.1", 0), Service)
     control = ControlServer(("127.0.0.1", 0), Control)

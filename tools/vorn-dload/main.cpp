@@ -59,7 +59,8 @@ const char kUsage[] =
     "\n"
     "Every refusal is reported by its name (NAK_INVALID_ADDR, NAK_WRONG_IID, ...).\n"
     "Exit status: 0 when every image was written and the phone reset, 1 on a refusal or a\n"
-    "lost link, 2 on a usage error.\n";
+    "lost link, 2 on a usage error.\n"
+    "More in tools/README.md, section \"vorn-dload\".\n";
 
 // This tool's own version, sent in the host record: the lowest the phone accepts.
 constexpr uint8_t kToolMajor = 5, kToolMinor = 6, kToolRelease = 5;

@@ -27,7 +27,8 @@ std::string UsageText()
     return usage +
            "\n  --help, -h          this text\n\n"
            "Exit status: 0 on success, 1 when the operation or the image fails, 2 on a usage\n"
-           "error.\n";
+           "error.\n"
+           "More in tools/README.md, section \"vorn-fs\".\n";
 }
 
 // Reads what follows the command's name as a command line of its own, so that its options

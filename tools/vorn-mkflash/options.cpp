@@ -40,7 +40,8 @@ const char kUsage[] =
     "  --quiet              no progress bar\n"
     "  --help               this text\n"
     "\n"
-    "Exit status: 0 when the image was made, 1 when writing it failed, 2 on a usage error.\n";
+    "Exit status: 0 when the image was made, 1 when writing it failed, 2 on a usage error.\n"
+    "More in tools/README.md, section \"vorn-mkflash\".\n";
 
 // A command line whose options each went well can still lack the image or combine
 // options that exclude each other: the complaint, or nothing.

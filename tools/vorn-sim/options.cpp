@@ -57,7 +57,8 @@ const char kUsage[] =
     "  --help               show this help and exit\n"
     "\n"
     "Exit status: 0 when the phone ended in a state a phone can end in (halted, powered off,\n"
-    "jumped to its operating system), 1 on a fault or a hang, 2 on a usage error.\n";
+    "jumped to its operating system), 1 on a fault or a hang, 2 on a usage error.\n"
+    "More in tools/README.md, section \"vorn-sim\".\n";
 
 // An option whose value is known by its name, such as a cable.
 template <typename T>

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the test PDF of vantor-render's tests: pages of mixed sizes, some turned by the
+"""Writes the test PDFs of vantor-render's tests: pages of mixed sizes, some turned by the
 page's /Rotate, each with lines of words in a standard font, so that poppler's own tools
-(pdftoppm, pdftotext) can judge what the engine shows. Usage: make_documents.py PAGES OUT"""
+(pdftoppm, pdftotext) can judge what the engine shows; or ("boxes") pages whose sizes are
+fractions of a point, cut by a crop box or placed off the origin; or ("uniform") pages of
+one size. Usage: make_documents.py PAGES|boxes|uniform OUT"""
 import sys
 
 WORDS = ["alpha", "beta", "gamma", "delta", "vantor", "page", "render", "zeta"]
@@ -26,23 +28,38 @@ def content(number, height):
     return "\n".join(ops).encode()
 
 
+def mixed_pages(count):
+    """(media box, crop box or None, rotation) of each page of the mixed document."""
+    return [((0, 0, 300 + 60 * (n % 3), 400 + 50 * (n % 4)), None, [0, 0, 90, 0, 180, 0, 270][n % 7])
+            for n in range(count)]
+
+
+# Pages of one size, each with its own words.
+UNIFORM = [((0, 0, 300, 400), None, 0)] * 4
+
+BOXES = [((0, 0, 595.276, 841.89), None, 0), ((0, 0, 612, 792), (50, 60, 350.5, 460.25), 0),
+         ((100, 100, 400, 500), None, 0), ((0, 0, 200.5, 300.25), None, 270)]
+
+
+def box(numbers):
+    return b"[" + b" ".join(b"%g" % v for v in numbers) + b"]"
+
+
 def write(pages, out):
     objects = {}
     objects[1] = b"<< /Type /Catalog /Pages 2 0 R >>"
     objects[3] = b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"
     kids = []
-    for n in range(pages):
-        width = 300 + 60 * (n % 3)
-        height = 400 + 50 * (n % 4)
-        rotate = [0, 0, 90, 0, 180, 0, 270][n % 7]
+    for n, (media, crop, rotate) in enumerate(pages):
         page_id, stream_id = 4 + 2 * n, 5 + 2 * n
-        body = content(n, height)
+        body = content(n, media[3])
         objects[stream_id] = b"<< /Length %d >>\nstream\n" % len(body) + body + b"\nendstream"
-        objects[page_id] = (b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 %d %d] /Rotate %d "
-                            b"/Resources << /Font << /F1 3 0 R >> >> /Contents %d 0 R >>"
-                            % (width, height, rotate, stream_id))
+        cropped = b"/CropBox " + box(crop) + b" " if crop else b""
+        objects[page_id] = (b"<< /Type /Page /Parent 2 0 R /MediaBox " + box(media) + b" " + cropped +
+                            b"/Rotate %d /Resources << /Font << /F1 3 0 R >> >> /Contents %d 0 R >>"
+                            % (rotate, stream_id))
         kids.append(b"%d 0 R" % page_id)
-    objects[2] = b"<< /Type /Pages /Kids [" + b" ".join(kids) + b"] /Count %d >>" % pages
+    objects[2] = b"<< /Type /Pages /Kids [" + b" ".join(kids) + b"] /Count %d >>" % len(pages)
     data = bytearray(b"%PDF-1.4\n")
     offsets = {}
     for number in sorted(objects):
@@ -59,4 +76,5 @@ def write(pages, out):
 
 
 if __name__ == "__main__":
-    write(int(sys.argv[1]), sys.argv[2])
+    named = {"boxes": BOXES, "uniform": UNIFORM}
+    write(named[sys.argv[1]] if sys.argv[1] in named else mixed_pages(int(sys.argv[1])), sys.argv[2])

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """vantor-render against poppler's own tools on the same PDF (20 pages of mixed sizes, some
-turned by /Rotate): `render` against `pdftoppm -r 1.5Z` (numpy and Pillow), `find` against
-the words and boxes of `pdftotext -bbox`, `text` against `pdftotext -raw` (difflib); and the tool's
-command line. CI samples a few pages and zooms; VANTOR_RENDER_FULL=1 runs them all.
+turned by /Rotate): `render` against `pdftoppm -r 1.5Z` and `-r R` (numpy and Pillow), every
+page and ranges as pdftoppm writes them, `info` against `pdfinfo`, `find` against the words and
+boxes of `pdftotext -bbox`, `text` against `pdftotext -raw` (difflib); each document type told
+by its content whatever its name; the progress bar on a terminal only; and the tool's command
+line. CI samples a few pages and zooms; VANTOR_RENDER_FULL=1 runs them all.
 Usage: vantor_render_test.py VANTOR_RENDER"""
 import difflib
 import json
 import os
+import pty
 import re
 import subprocess
 import sys
@@ -19,6 +22,7 @@ from PIL import Image
 
 TOOL = None
 HERE = os.path.dirname(os.path.abspath(__file__))
+CODEC = os.path.join(HERE, "..", "..", "..", "office", "model", "tests")
 FULL = os.environ.get("VANTOR_RENDER_FULL") == "1"
 PAGES = 20
 ZOOMS = [50, 75, 100, 150, 200, 300, 400]
@@ -66,6 +70,41 @@ def normalised(text):
     return " ".join(text.split())
 
 
+def assert_like(case, ours, peer):
+    """Our frame is pdftoppm's within the painter's anti-aliasing (see MEAN_LIMIT)."""
+    case.assertLessEqual(abs(ours.width - peer.width), 1)
+    case.assertLessEqual(abs(ours.height - peer.height), 1)
+    a = numpy.asarray(ours.convert("L"), dtype=numpy.int16)
+    b = numpy.asarray(peer.convert("L"), dtype=numpy.int16)
+    h, w = min(a.shape[0], b.shape[0]), min(a.shape[1], b.shape[1])
+    d = numpy.abs(a[:h, :w] - b[:h, :w])
+    case.assertLessEqual(d.mean(), MEAN_LIMIT)
+    case.assertLessEqual((d > 64).mean(), FAR_LIMIT)
+
+
+def image(path):
+    with Image.open(path) as shown:
+        return shown.copy()
+
+
+def pdfinfo_pages(path, pages):
+    """pdfinfo's page sizes as shown (width and height swapped on a page turned a quarter)."""
+    out = subprocess.run(["pdfinfo", "-f", "1", "-l", str(pages), path], capture_output=True, text=True,
+                         check=True).stdout
+    count = int(re.search(r"^Pages:\s+(\d+)", out, re.M).group(1))
+    sizes = {int(n): (float(w), float(h)) for n, w, h in re.findall(r"^Page\s+(\d+) size:\s+([\d.]+) x ([\d.]+)", out, re.M)}
+    turns = {int(n): int(r) for n, r in re.findall(r"^Page\s+(\d+) rot:\s+(\d+)", out, re.M)}
+    return count, [sizes[n][::-1] if turns[n] % 180 else sizes[n] for n in sorted(sizes)]
+
+
+def info(out):
+    """vantor-render info's type, page count and page sizes."""
+    kind = re.search(r"^Type: (.+)$", out, re.M).group(1)
+    count = int(re.search(r"^Pages: (\d+)$", out, re.M).group(1))
+    sizes = [(float(w), float(h)) for w, h in re.findall(r"^Page \d+ size: ([\d.]+) x ([\d.]+) pts$", out, re.M)]
+    return kind, count, sizes
+
+
 class VantorRenderTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -104,14 +143,7 @@ class VantorRenderTest(unittest.TestCase):
                     self.assertGreater(peer.width * peer.height, LARGEST_DRAWN)
                     continue
                 self.assertLessEqual(peer.width * peer.height, LARGEST_DRAWN * 2)
-                self.assertLessEqual(abs(ours.width - peer.width), 1)
-                self.assertLessEqual(abs(ours.height - peer.height), 1)
-                a = numpy.asarray(ours.convert("L"), dtype=numpy.int16)
-                b = numpy.asarray(peer.convert("L"), dtype=numpy.int16)
-                h, w = min(a.shape[0], b.shape[0]), min(a.shape[1], b.shape[1])
-                d = numpy.abs(a[:h, :w] - b[:h, :w])
-                self.assertLessEqual(d.mean(), MEAN_LIMIT)
-                self.assertLessEqual((d > 64).mean(), FAR_LIMIT)
+                assert_like(self, ours, peer)
 
     def test_the_continuous_column_gives_the_same_pngs(self):
         cases = [(p, z) for p in range(1, PAGES + 1) for z in (50, 100, 200)] if FULL else SAMPLE
@@ -171,16 +203,21 @@ class VantorRenderTest(unittest.TestCase):
             ratio = difflib.SequenceMatcher(None, normalised(pages[page - 1]), normalised(peer)).ratio()
             self.assertGreaterEqual(ratio, 0.99, f"page {page}")
 
-    def test_a_codec_page_stream_renders_at_its_page_size_and_reads_its_text(self):
-        # The page model's codec writes the stream (letter pages, 12240 x 15840 twips).
-        codec = os.path.join(HERE, "..", "..", "..", "office", "model", "tests")
-        description = subprocess.run([sys.executable, os.path.join(codec, "kdw_fixture.py"), "full"],
+    def page_stream(self, name):
+        """The page model's codec's stream of two letter pages (12240 x 15840 twips) at `name`,
+        and its description."""
+        description = subprocess.run([sys.executable, os.path.join(CODEC, "kdw_fixture.py"), "full"],
                                      capture_output=True, text=True, check=True).stdout
-        source = os.path.join(self.folder.name, "full.json")
-        stream = os.path.join(self.folder.name, "full.kdw")
+        source = os.path.join(self.folder.name, name + ".json")
+        stream = os.path.join(self.folder.name, name)
         with open(source, "w") as f:
             f.write(description)
-        subprocess.run([sys.executable, os.path.join(codec, "kdw_codec.py"), "encode", source, stream], check=True)
+        subprocess.run([sys.executable, os.path.join(CODEC, "kdw_codec.py"), "encode", source, stream], check=True)
+        return stream, description
+
+    def test_a_codec_page_stream_renders_at_its_page_size_and_reads_its_text(self):
+        stream, description = self.page_stream("full.kdw")
+        source = os.path.join(self.folder.name, "full.kdw.json")
         for zoom in (50, 100):
             out = os.path.join(self.folder.name, f"stream-{zoom}.png")
             run("render", "--page", "2", "--zoom", str(zoom), "--output", out, stream)
@@ -202,8 +239,157 @@ class VantorRenderTest(unittest.TestCase):
         with open(source, "w") as f:
             json.dump(document, f)
         unmarked = os.path.join(self.folder.name, "unmarked.kdw")
-        subprocess.run([sys.executable, os.path.join(codec, "kdw_codec.py"), "encode", source, unmarked], check=True)
+        subprocess.run([sys.executable, os.path.join(CODEC, "kdw_codec.py"), "encode", source, unmarked], check=True)
         self.assertEqual(run("text", unmarked).stdout, "\fsecond\n")
+
+    def test_render_writes_every_page_or_a_range_as_pdftoppm(self):
+        # Every page at a small resolution, each beside pdftoppm's of the same page.
+        prefix = os.path.join(self.folder.name, "all")
+        run("render", "--dpi", "36", self.pdf, prefix)
+        peer = os.path.join(self.folder.name, "peer-all")
+        subprocess.run(["pdftoppm", "-r", "36", "-png", self.pdf, peer], check=True)
+        written = sorted(f for f in os.listdir(self.folder.name) if f.startswith("all-"))
+        self.assertEqual(written, sorted(f"all-{n}.png" for n in range(1, PAGES + 1)))
+        for page in range(1, PAGES + 1):
+            with self.subTest(page=page):
+                assert_like(self, image(f"{prefix}-{page}.png"), image(f"{peer}-{page:02d}.png"))
+        # Pages of one size are each drawn afresh, never the page before them again; a page
+        # stream's pages as each alone.
+        uniform = os.path.join(self.folder.name, "uniform.pdf")
+        subprocess.run([sys.executable, os.path.join(HERE, "make_documents.py"), "uniform", uniform], check=True)
+        run("render", "--dpi", "72", uniform, os.path.join(self.folder.name, "uniform"))
+        subprocess.run(["pdftoppm", "-r", "72", "-png", uniform, os.path.join(self.folder.name, "peer-uniform")],
+                       check=True)
+        for page in range(1, 5):
+            with self.subTest(uniform=page):
+                assert_like(self, image(os.path.join(self.folder.name, f"uniform-{page}.png")),
+                            image(os.path.join(self.folder.name, f"peer-uniform-{page}.png")))
+        stream, _ = self.page_stream("pages.kdw")
+        run("render", "--zoom", "20", stream, os.path.join(self.folder.name, "stream"))
+        for page in (1, 2):
+            with self.subTest(stream=page):
+                alone = os.path.join(self.folder.name, f"stream-alone-{page}.png")
+                run("render", "--zoom", "20", "--page", str(page), "--output", alone, stream)
+                every = numpy.asarray(image(os.path.join(self.folder.name, f"stream-{page}.png")).convert("L"),
+                                      dtype=numpy.int16)
+                shown = numpy.asarray(image(alone).convert("L"), dtype=numpy.int16)
+                self.assertEqual(every.shape, shown.shape)
+                self.assertLessEqual((numpy.abs(every - shown) > 64).mean(), 0.001)
+        # A range; a last page past the end is the end, as pdftoppm takes it.
+        rows = [(["--first", "3", "--last", "5"], [3, 4, 5]), (["--page", "7"], [7]),
+                (["--first", "19", "--last", "40"], [19, 20]), (["--last", "2"], [1, 2])]
+        for options, pages in rows:
+            with self.subTest(options=options):
+                prefix = os.path.join(self.folder.name, "range" + "".join(options))
+                run("render", "--zoom", "10", *options, self.pdf, prefix)
+                written = sorted(f for f in os.listdir(self.folder.name) if f.startswith(os.path.basename(prefix) + "-"))
+                self.assertEqual(written, sorted(f"{os.path.basename(prefix)}-{n}.png" for n in pages))
+        # A failure stops the pages at the one that failed: those before it are written.
+        unwritable = os.path.join(self.folder.name, "no-folder", "page")
+        done = run("render", "--zoom", "10", self.pdf, unwritable, check=False)
+        self.assertEqual(done.returncode, 1)
+        self.assertIn(unwritable + "-1.png: cannot be written", done.stderr)
+
+    def test_a_resolution_gives_pdftoppms_frame_at_that_resolution(self):
+        # The resolutions that are whole zooms (the engine's 150 dpi at 100 %) draw pdftoppm's frame.
+        cases = [(p, r) for p in range(1, PAGES + 1) for r in (36, 72, 150, 300)] if FULL else \
+            [(1, 72), (3, 36), (2, 300)]
+        for page, dpi in cases:
+            with self.subTest(page=page, dpi=dpi):
+                ours = os.path.join(self.folder.name, f"dpi-{page}-{dpi}.png")
+                run("render", "--page", str(page), "--dpi", str(dpi), "--output", ours, self.pdf)
+                peer = os.path.join(self.folder.name, f"peer-dpi-{page}-{dpi}")
+                subprocess.run(["pdftoppm", "-r", str(dpi), "-f", str(page), "-l", str(page), "-png", "-singlefile",
+                                self.pdf, peer], check=True)
+                assert_like(self, image(ours), image(peer + ".png"))
+        # Any other takes the nearest zoom: 100 dpi is 67 %, the frame half a percent larger.
+        ours = os.path.join(self.folder.name, "dpi-100.png")
+        run("render", "--page", "3", "--dpi", "100", "--output", ours, self.pdf)
+        self.assertEqual(image(ours).size, (round(500 * 1.5 * 67 / 72), round(420 * 1.5 * 67 / 72)))
+        # A page stream's letter page: 8.5 x 11 inches.
+        stream, _ = self.page_stream("dpi.kdw")
+        out = os.path.join(self.folder.name, "stream-dpi.png")
+        run("render", "--page", "2", "--dpi", "100", "--output", out, stream)
+        self.assertEqual(image(out).size, (850, 1100))
+        # A resolution past the view's zooms for this document.
+        done = run("render", "--dpi", "7200", "--output", out, self.pdf, check=False)
+        self.assertEqual(done.returncode, 1)
+        self.assertIn("--dpi 7200 is zoom 4800 for this document, outside 1 to 1000", done.stderr)
+
+    def test_info_gives_pdfinfos_page_count_and_sizes(self):
+        boxes = os.path.join(self.folder.name, "boxes.pdf")
+        subprocess.run([sys.executable, os.path.join(HERE, "make_documents.py"), "boxes", boxes], check=True)
+        # Whole sizes, then fractions of a point (A4), crop boxes and boxes off the origin.
+        for path in (self.pdf, boxes):
+            with self.subTest(path=os.path.basename(path)):
+                kind, count, sizes = info(run("info", path).stdout)
+                peer_count, peer_sizes = pdfinfo_pages(path, count)
+                self.assertEqual((kind, count), ("PDF", peer_count))
+                self.assertEqual(sizes, peer_sizes)
+        stream, _ = self.page_stream("info.kdw")
+        self.assertEqual(info(run("info", stream).stdout), ("page stream", 2, [(612.0, 792.0)] * 2))
+
+    def test_each_document_type_is_told_by_its_content_not_its_name(self):
+        folder = self.folder.name
+        stream, _ = self.page_stream("kind.kdw")
+        lines = "".join(f"line {n} of the notes, in plain words\n" for n in range(1, 121))
+        texts = {"notes.txt": lines.encode(), "utf16.txt": "\ufeff".encode("utf-16-le") + lines.encode("utf-16-le"),
+                 "latin.txt": "caf\xe9 cr\xe8me\n".encode("latin-1") * 40}
+        for name, data in texts.items():
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
+        with open(self.pdf, "rb") as f:
+            pdf = f.read()
+        named = {"pdf-as-text.txt": pdf, "pdf-no-name": b"\n" * 10 + pdf, "stream-as-pdf.pdf": open(stream, "rb").read(),
+                 "text-as-pdf.pdf": lines.encode(), "picture.txt": b"\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR"}
+        for name, data in named.items():
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
+        rows = [("pdf-as-text.txt", "PDF", PAGES), ("pdf-no-name", "PDF", PAGES), ("kind.kdw", "page stream", 2),
+                ("stream-as-pdf.pdf", "page stream", 2), ("notes.txt", "plain text", 3),
+                ("text-as-pdf.pdf", "plain text", 3), ("utf16.txt", "plain text", 3), ("latin.txt", "plain text", 1)]
+        for name, kind, count in rows:
+            with self.subTest(name=name):
+                shown = info(run("info", os.path.join(folder, name)).stdout)
+                self.assertEqual(shown[:2], (kind, count))
+        # A plain text reads back as its lines, and is laid out to the phone's screen width.
+        for name in ("notes.txt", "text-as-pdf.pdf", "utf16.txt"):
+            with self.subTest(name=name):
+                pages = run("text", os.path.join(folder, name)).stdout
+                self.assertEqual(normalised(pages), normalised(lines))
+        prefix = os.path.join(folder, "notes")
+        run("render", os.path.join(folder, "text-as-pdf.pdf"), prefix)
+        for page in (1, 2, 3):
+            shown = numpy.asarray(image(f"{prefix}-{page}.png").convert("L"))
+            self.assertEqual(shown.shape[1], 480)
+            self.assertGreater((shown < 128).mean(), 0.01, "text drawn")
+        _, _, sizes = info(run("info", os.path.join(folder, "notes.txt")).stdout)
+        self.assertEqual([w for w, _ in sizes], [480 * 72 / 200] * 3)
+        # What no filter reads is refused by its content.
+        done = run("info", os.path.join(folder, "picture.txt"), check=False)
+        self.assertEqual(done.returncode, 1)
+        self.assertIn("not a document the engine opens", done.stderr)
+
+    def test_the_progress_bar_shows_on_a_terminal_only(self):
+        prefix = os.path.join(self.folder.name, "bar")
+        piped = run("render", "--zoom", "10", "--last", "3", self.pdf, prefix)
+        self.assertNotIn("%", piped.stderr)
+        rows = [(["--last", "3"], True), (["--page", "2"], False)]
+        for options, drawn in rows:
+            with self.subTest(options=options):
+                leader, follower = pty.openpty()
+                done = subprocess.run([TOOL, "render", "--zoom", "10", *options, self.pdf, prefix], stdout=follower,
+                                      stderr=follower)
+                os.close(follower)
+                shown = b""
+                try:
+                    while chunk := os.read(leader, 4096):
+                        shown += chunk
+                except OSError:
+                    pass
+                os.close(leader)
+                self.assertEqual(done.returncode, 0)
+                self.assertEqual(b"100%" in shown, drawn, shown)
 
     def test_command_line_as_a_unix_tool(self):
         shown = run("--help")
@@ -214,15 +400,33 @@ class VantorRenderTest(unittest.TestCase):
         with open(damaged, "wb") as f:
             f.write(b"%PDF-1.4\nnot a document\n")
         unwritable = os.path.join(self.folder.name, "no-folder", "out.png")
+        empty = os.path.join(self.folder.name, "empty.txt")
+        open(empty, "wb").close()
+        self.assertIn('tools/README.md, section "vantor-render"', shown.stdout)
         rows = [
             ([], 2, "a command and a document"),
             (["paint", self.pdf], 2, "no command 'paint'"),
-            (["render", self.pdf], 2, "--output"),
+            (["render", self.pdf], 2, "render wants a DOCUMENT and a PREFIX, or --output FILE"),
+            (["render", self.pdf, "a", "b"], 2, "a command, a document and a prefix, not 'b'"),
+            (["render", "--output", "x.png", self.pdf, "prefix"], 2, "render wants a DOCUMENT and a PREFIX"),
+            (["render", "--first", "2", "--last", "4", "--output", "x.png", self.pdf], 2, "--output takes one page"),
+            (["render", "--first", "5", "--last", "4", self.pdf, "p"], 2, "--last 4 comes before --first 5"),
+            (["render", "--zoom", "50", "--dpi", "72", self.pdf, "p"], 2, "--zoom and --dpi do not go together"),
+            (["render", "--dpi", "0", self.pdf, "p"], 2, "--dpi"),
+            (["info", "--page", "2", self.pdf], 2, "--first, --last and --page are for render"),
+            (["text", "--dpi", "72", self.pdf], 2, "--dpi is for render"),
+            (["find", "--word", "a", "--output", "x.png", self.pdf], 2, "--output is for render"),
+            (["info", self.pdf, "extra"], 2, "a command and a document are wanted"),
+            (["render", "--first", "21", self.pdf, "p"], 1, "page 21 is not in the document (1 to 20)"),
+            (["info", missing], 1, "no such file"),
             (["find", self.pdf], 2, "--word"),
             (["render", "--zoom", "0", "--output", "x.png", self.pdf], 2, "--zoom"),
             (["text", "--continuous", self.pdf], 2, "--continuous is for render"),
             (["render", "--zoom", "1001", "--output", "x.png", self.pdf], 2, "--zoom"),
             (["render", "--output", "x.png", missing], 1, "no such file"),
+            (["render", "--output", "x.png", empty], 1, "an empty file, not a document"),
+            (["render", self.folder.name, "p"], 1, "not a regular file"),
+            (["info", "/dev/null"], 1, "not a regular file"),
             (["render", "--output", "x.png", damaged], 1, "cannot be opened"),
             (["render", "--page", "21", "--output", "x.png", self.pdf], 1, "page 21 is not in the document"),
             (["render", "--output", unwritable, self.pdf], 1, "cannot be written"),

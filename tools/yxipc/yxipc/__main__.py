@@ -39,7 +39,8 @@ async def main(arguments):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser(prog="python3 -m yxipc", description=__doc__.splitlines()[0])
+    parser = argparse.ArgumentParser(epilog="More in tools/yxipc/README.md.",
+                                     prog="python3 -m yxipc", description=__doc__.splitlines()[0])
     parser.add_argument("--seed", type=int, default=0, help="fixes task ids and random write pieces")
     parser.add_argument("--port", type=int, default=0, help="the IPC port (default: any free one)")
     parser.add_argument("--lifetime", type=float, default=600, help="seconds before it stops by itself")

@@ -77,7 +77,7 @@ async def run(options, parent=None, on_ports=announce):
 
 
 def parse_options(argv=None):
-    parser = argparse.ArgumentParser(prog="python3 -m yxrelay",
+    parser = argparse.ArgumentParser(epilog="More in tools/yxrelay/README.md.", prog="python3 -m yxrelay",
                                      description="The push engine's test relay on loopback.")
     parser.add_argument("--installation", metavar="INI", help="the installation's test values")
     parser.add_argument("--state", metavar="DIR", help="folder for the relay's state (created when missing)")

@@ -108,8 +108,9 @@ Band PieceBand(const Painter* painter, const KDWTextLine& line, int piece)
     if (!Reflow(painter)) {
         return {};
     }
-    const int32_t before = DeviceY(painter, Heights(line, piece));
-    return {DeviceY(painter, Heights(line, std::max(line.reflowCount, 0))) - before, before};
+    // The pieces stand one on another up from the line's bottom, the last one on it.
+    const int32_t total = DeviceY(painter, Heights(line, std::max(line.reflowCount, 0)));
+    return {total - DeviceY(painter, Heights(line, piece + 1)), DeviceY(painter, Heights(line, piece))};
 }
 
 // The document's find state and the Painter's point hit forgotten.

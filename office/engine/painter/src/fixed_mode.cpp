@@ -20,6 +20,23 @@ KDWTextLine* AsTextLine(KDWData* object)
     return object != nullptr && object->GetType() == kKDWTextLine ? static_cast<KDWTextLine*>(object) : nullptr;
 }
 
+// The lowest a reflowed line's glyphs reach: each shown line's last piece stands on the
+// line's bottom, and its glyphs' descent hangs below it (a third of the piece with the
+// fonts at hand; half is kept).
+int32_t LowestGlyphs(KDWPage* page)
+{
+    int32_t lowest = 0;
+    for (int i = 0; i < page->GetDataSize(); ++i) {
+        KDWTextLine* line = AsTextLine(page->dataObjects[static_cast<uint32_t>(i)]);
+        if (line == nullptr || line->reflowCount <= 0 || line->mergeState == kLineMergedInto ||
+            line->mergeState == kLineMerged || (line->workFlag & kNotReflowed) == kNotReflowed) {
+            continue;
+        }
+        lowest = std::max(lowest, line->GetY(1) + line->GetReflowLineHeight(line->reflowCount - 1) / 2);
+    }
+    return lowest;
+}
+
 }  // namespace
 
 void InitMergedTextline(Painter*, KDWPage* page)
@@ -70,6 +87,7 @@ void changeObjectsToFixedmode_Painter(Painter* painter, ReflowPositions* positio
     int32_t y = m3;
     int32_t rightEdge = 0;
     ChangePositionInfo(painter, page, &rightEdge, &y, positions, flag);
+    y = std::max(y, LowestGlyphs(page));
 
     const int32_t screenWidth = getRotateDeviceScreenWidth(1, painter->rotation);
     const int32_t screenHeight = getRotateDeviceScreenHeight(1, painter->rotation);

@@ -1,5 +1,5 @@
-// Values the reflow's files share: the merge states of text lines and the script kinds of
-// font records.
+// Values the reflow's files share: the merge states of text lines, the flags of a line the
+// reflow leaves alone and the script kinds of font records.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,8 @@ enum : int8_t {
     kLineMerged = 2,
     kLinePiece = 3,
 };
+
+constexpr int8_t kNotReflowed = 0x05;  // both line flags: the line keeps its page place
 
 enum : int8_t {
     kReflowSuperscript = 1,

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int8_t kNotReflowed = 0x05;  // both line flags: the line keeps its page place
-
 void DropReflow(KDWTextLine& line)
 {
     TqFree(line.reflowRect);

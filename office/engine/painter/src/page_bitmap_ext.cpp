@@ -225,6 +225,7 @@ void PageBitmapExtMap::TakeTiles(PageBitmapExtMap& other)
     columns = other.columns;
     rows = other.rows;
     isSheet = other.isSheet;
+    pageNumber = other.pageNumber;
     other.tiles = nullptr;
     other.count = 0;
 }

@@ -261,6 +261,12 @@ int makePagePixmapOnePage(Painter* painter, const BRect& pageRect, const BRect& 
     if (painter->page == nullptr || map == nullptr) {
         return 0;
     }
+    // The tiles hold one page's pixels: another page, however alike in size and zoom, is
+    // drawn afresh.
+    if (map->pageNumber != painter->curPage) {
+        map->ReleaseBitmap();
+        map->pageNumber = painter->curPage;
+    }
     const BSize screen = RotatedScreenSize(painter);
     const BRect view(0, 0, screen.width, screen.height);
     map->ReleaseInvalidBitmap(pageRect, view);

@@ -82,13 +82,14 @@ int32_t HeightsBefore(const KDWTextLine& line, int piece)
 
 int PieceCount(const KDWTextLine& line) { return std::max(line.reflowCount, 0); }
 
-// How far a reflow piece's characters sit above the line bottom; 0 in the page view.
+// How far a reflow piece's characters sit above the line bottom: the heights of the pieces
+// below it (the last piece stands on the line's bottom); 0 in the page view.
 int32_t ReflowOffset(const Painter* painter, const KDWTextLine& line, int piece)
 {
     if (!Reflow(painter)) {
         return 0;
     }
-    return DeviceY(painter, HeightsBefore(line, PieceCount(line)) - HeightsBefore(line, piece));
+    return DeviceY(painter, HeightsBefore(line, PieceCount(line)) - HeightsBefore(line, piece + 1));
 }
 
 uint32_t ViewerTextColour() { return Tqcontext.viewer.reflowTextColor; }
@@ -314,7 +315,6 @@ int getWholeTextPosition(Painter* painter, TqDCBase* dc, KDWTextLine* line, cons
     const int docType = getDocType();
     const int32_t lineBottom = DeviceY(painter, line->GetY(rf)) - origin.y;
     const int32_t lineTop = lineBottom - DeviceY(painter, line->GetHeight(rf));
-    const int32_t totalReflow = HeightsBefore(*line, PieceCount(*line));
     const int32_t halfLeading = reflow ? 0 : DeviceY(painter, line->lineGap) / 2;
     PieceWalk pieces{*line};
     int32_t x = reflow ? line->GetReflowPos(0, 1) : line->GetX(rf);
@@ -412,9 +412,8 @@ int getWholeTextPosition(Painter* painter, TqDCBase* dc, KDWTextLine* line, cons
                 int32_t top = lineTop;
                 int32_t bottom = lineBottom;
                 if (reflow) {
-                    const int32_t before = DeviceY(painter, HeightsBefore(*line, at.piece));
-                    bottom = lineBottom - (DeviceY(painter, totalReflow) - before);
-                    top = lineTop + before - scriptOffset;
+                    bottom = lineBottom - ReflowOffset(painter, *line, at.piece);
+                    top = lineTop + DeviceY(painter, HeightsBefore(*line, at.piece)) - scriptOffset;
                 }
                 FillBackground(painter, dc, record->backColor, at.x - origin.x, top - halfLeading,
                                at.x - origin.x + at.advance, bottom + halfLeading);

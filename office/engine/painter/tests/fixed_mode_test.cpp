@@ -161,7 +161,8 @@ TEST_F(FixedMode, PageTakesTheScreenOrTheContentAndItsMarks)
     EXPECT_EQ(page->reflowScreenHeight, 800);
 
     // Rotated a quarter the screen's sides swap; content taller than the screen sets the
-    // height: its bottom plus the 3-pixel margin.
+    // height: its bottom plus room for the last line's descent (half its piece, more than
+    // the 5-pixel gap after it) and the 3-pixel margin.
     painter.rotation = 90;
     for (int i = 0; i < 60; ++i) {
         AddLine(u"More lines");
@@ -169,9 +170,11 @@ TEST_F(FixedMode, PageTakesTheScreenOrTheContentAndItsMarks)
     Reflow();
     EXPECT_EQ(page->reflowScreenWidth, 800);
     EXPECT_EQ(page->property.width, Twips(800));
-    KDWData* last = page->dataObjects[page->dataObjects.count() - 1];
+    auto* last = static_cast<KDWTextLine*>(page->dataObjects[page->dataObjects.count() - 1]);
     EXPECT_GT(page->property.height, Twips(480));
-    EXPECT_EQ(page->property.height, last->GetY(1) + Twips(5) + Twips(3));
+    const int32_t descent = last->GetReflowLineHeight(last->reflowCount - 1) / 2;
+    ASSERT_GT(descent, Twips(5));
+    EXPECT_EQ(page->property.height, last->GetY(1) + descent + Twips(3));
 }
 
 // Our wrap of each text, measured by the engine's fonts, must break where a wrapper over

@@ -275,6 +275,30 @@ TEST_F(PageFrames, FrameFromTilesEqualsThePageDrawnDirectly)
     EXPECT_GT(painter.bitmapExtMap->tileCount(), 1);
 }
 
+// The tiles hold one page's pixels: the next page, as large and at the same zoom, is drawn
+// afresh and not shown with the page before's pixels; so is the first page again.
+TEST_F(PageFrames, AnotherPageOfTheSameSizeIsDrawnAfresh)
+{
+    SetPage(1440 * 2, 1440 * 3);
+    painter.docWidthTwips = 2880;
+    painter.docHeightTwips = 4320;
+    const auto centre = [&](const std::vector<uint16_t>& frame) {
+        const BRect page = PageScreenRect(&painter);
+        return frame[static_cast<size_t>(page.top + 300) * 480 + static_cast<size_t>(page.left + 200)];
+    };
+    const int32_t colours[] = {0x0000FF, 0xFF0000, 0x0000FF};
+    const uint32_t pages[] = {1, 2, 1};
+    for (size_t k = 0; k < std::size(pages); ++k) {
+        SCOPED_TRACE("page " + std::to_string(pages[k]));
+        painter.page->Clear();
+        painter.curPage = pages[k];
+        AddGraph(1, 0, 0, 2880, 4320, AddFormat(-1, colours[k]));
+        const std::vector<uint16_t> frame = Frame();
+        ASSERT_EQ(frame.size(), 480U * 800U);
+        EXPECT_EQ(centre(frame), ColorWordTo565(static_cast<uint32_t>(colours[k])));
+    }
+}
+
 // A page narrower and lower than the screen is centred on the desk with its edge.
 TEST_F(PageFrames, SmallPageSitsOnTheDeskWithItsEdge)
 {

@@ -22,6 +22,7 @@
 #include "model/kdw_text.h"
 #include "page_frame_fixture.h"
 #include "painter/document_globals.h"
+#include "painter/draw_objects.h"
 #include "painter/page_composition.h"
 #include "painter/find_word.h"
 #include "painter/screen_buffers.h"
@@ -1309,6 +1310,121 @@ TEST_F(TextLines, ReflowWrapsFreeLinesAndPicturesIntoTheScreenWidth)
     }
     EXPECT_EQ(again, pieces);
     EXPECT_EQ(painter.page->property.height, height);
+    painter.viewFlags &= ~kViewReflow;
+}
+
+// The reflow view draws each piece of a wrapped line in its own row: the pieces stand one on
+// another up from the line's bottom, the last on it, and each piece's glyphs start inside
+// it, their descent hanging below. The page's top row stays blank, and a page taller than
+// the screen keeps the last line's descent.
+TEST_F(TextLines, ReflowPiecesDrawTheirGlyphsInTheirOwnRows)
+{
+    ReflowAt96();
+    for (const int16_t size : {240, 480}) {
+        SCOPED_TRACE("font of " + std::to_string(size) + " twips");
+        painter.page->Clear();
+        const int16_t font = AddFont(kLiberation.name, size);
+        std::vector<KDWTextLine*> lines = {AddLine(144, 400, 0, 300, {{font, u"Hg first"}}),
+                                           AddLine(144, 900, 0, 300,
+                                                   {{font,
+                                                     u"Hg a line long enough to wrap into several rows on the "
+                                                     u"narrow screen"}})};
+        // Enough lines of the larger font to pass the screen's height.
+        for (int n = 0; size > 240 && n < 20; ++n) {
+            lines.push_back(AddLine(144, 1400 + 500 * n, 0, 300, {{font, u"Hg jpqy"}}));
+        }
+        changeObjectsToFixedmode_Painter(&painter, nullptr, 0);
+        ASSERT_GT(lines[1]->reflowCount, 1);
+        struct Row {
+            int32_t top;
+            int32_t bottom;
+        };
+        std::vector<Row> rows;
+        for (KDWTextLine* line : lines) {
+            const size_t at = rows.size();
+            int32_t below = 0;
+            for (int j = line->reflowCount - 1; j >= 0; --j) {
+                const int32_t bottom = line->GetY(1) - below;
+                const int32_t top = bottom - line->GetReflowLineHeight(j);
+                rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at),
+                            {DeviceY(&painter, top), DeviceY(&painter, bottom)});
+                below += line->GetReflowLineHeight(j);
+            }
+        }
+        const int32_t height = DeviceY(&painter, painter.page->property.height);
+        if (size > 240) {
+            ASSERT_GT(height, 800) << "taller than the screen";
+        }
+        const _tBITMAPINFOHEADER* dib = Draw(480, height);
+        // The bands of rows holding ink, top to bottom.
+        std::vector<Row> bands;
+        bool inBand = false;
+        for (int32_t y = 0; y < height; ++y) {
+            bool inked = false;
+            for (int32_t x = 0; x < 480 && !inked; ++x) {
+                inked = At(dib, x, y) != 0xFFFF;
+            }
+            if (inked && !inBand) {
+                bands.push_back({y, y});
+            }
+            if (inked) {
+                bands.back().bottom = y;
+            }
+            inBand = inked;
+        }
+        ASSERT_EQ(bands.size(), rows.size()) << "a band of ink a piece";
+        EXPECT_GT(bands.front().top, 0) << "the page's top row is blank";
+        EXPECT_LT(bands.back().bottom, height - 1) << "the page's bottom row is blank";
+        for (size_t k = 0; k < rows.size(); ++k) {
+            SCOPED_TRACE("piece " + std::to_string(k));
+            EXPECT_GE(bands[k].top, rows[k].top) << "its glyphs start inside it";
+            EXPECT_LT(bands[k].top, rows[k].bottom);
+            EXPECT_GT(bands[k].bottom, rows[k].top);
+        }
+        // The point search's rectangles of the wrapped line: each character's is its piece's
+        // row (in page twips, within a pixel), every piece holding some.
+        KDWTextLine* wrapped = lines[1];
+        findword(&painter, painter.dc, wrapped, painter.page, BPoint(0, 0), 0);
+        const _TqRect* boxes = wrapped->runs[0]->charRects.at(0);
+        const int32_t pixel = Device2twips(1, 100, 96);
+        std::vector<int> held(static_cast<size_t>(wrapped->reflowCount), 0);
+        for (uint32_t i = 0; i < wrapped->runs[0]->charRects.count(); ++i) {
+            int32_t bottom = wrapped->GetY(1);
+            int piece = wrapped->reflowCount - 1;
+            for (; piece > 0 && std::abs(boxes[i].bottom - bottom) > pixel; --piece) {
+                bottom -= wrapped->GetReflowLineHeight(piece);
+            }
+            EXPECT_NEAR(boxes[i].bottom, bottom, pixel) << "character " << i << " on a piece's bottom";
+            EXPECT_NEAR(boxes[i].top, bottom - wrapped->GetReflowLineHeight(piece), pixel) << "character " << i;
+            ++held[static_cast<size_t>(piece)];
+        }
+        EXPECT_EQ(std::count(held.begin(), held.end(), 0), 0) << "each piece holds characters";
+    }
+    // A run's background fills each piece's row behind its characters.
+    painter.page->Clear();
+    const int16_t shaded = AddFont(kLiberation.name, 240, 0, 0, 0xFF0000);
+    KDWTextLine* line =
+        AddLine(144, 400, 0, 300,
+                {{shaded, u"A shaded line long enough to wrap into several rows on the narrow screen of the phone"}});
+    changeObjectsToFixedmode_Painter(&painter, nullptr, 0);
+    ASSERT_GT(line->reflowCount, 1);
+    const _tBITMAPINFOHEADER* dib = Draw(480, DeviceY(&painter, painter.page->property.height));
+    const uint16_t blue = 0x001F;
+    int32_t bottom = line->GetY(1);
+    for (int j = line->reflowCount - 1; j >= 0; --j) {
+        SCOPED_TRACE("piece " + std::to_string(j));
+        const int32_t top = bottom - line->GetReflowLineHeight(j);
+        int shadedRows = 0;
+        for (int32_t y = DeviceY(&painter, top); y < DeviceY(&painter, bottom); ++y) {
+            bool any = false;
+            for (int32_t x = 0; x < 480 && !any; ++x) {
+                any = At(dib, x, y) == blue;
+            }
+            shadedRows += any ? 1 : 0;
+        }
+        EXPECT_GE(shadedRows, DeviceY(&painter, bottom) - DeviceY(&painter, top) - 1);
+        bottom = top;
+    }
     painter.viewFlags &= ~kViewReflow;
 }
 

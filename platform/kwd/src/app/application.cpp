@@ -35,6 +35,7 @@ std::mutex runMutex;
 AppRun* running = nullptr;
 Host::LaunchRequest pendingLaunch;
 bool hasPendingLaunch = false;
+std::function<void()> loopEnded;
 
 // Queues work on the running application's UI thread, if one runs.
 void OnUiThread(std::function<void(AppRun&)> work)
@@ -121,6 +122,14 @@ result Run(Application* app, const Base::Collection::IList* arguments, bool serv
             app->OnForeground();
         }
         run.loop->Run();
+        std::function<void()> hook;
+        {
+            std::lock_guard<std::mutex> lock(runMutex);
+            hook = loopEnded;
+        }
+        if (hook) {
+            hook();
+        }
     }
     if (initialised) {
         if (run.foreground) {
@@ -270,9 +279,12 @@ void SetLaunchRequest(const LaunchRequest& request)
     App::hasPendingLaunch = true;
 }
 
-void RequestTerminate(bool forced)
+void RequestTerminate(bool forced, std::function<void()> first)
 {
-    App::OnUiThread([forced](App::AppRun& run) {
+    App::OnUiThread([forced, first = std::move(first)](App::AppRun& run) {
+        if (first) {
+            first();
+        }
         run.forced = forced;
         run.app->Terminate();
     });
@@ -296,6 +308,12 @@ void BringToForeground()
             run.app->OnForeground();
         }
     });
+}
+
+void SetLoopEndedHook(std::function<void()> hook)
+{
+    std::lock_guard<std::mutex> lock(App::runMutex);
+    App::loopEnded = std::move(hook);
 }
 
 bool IsAppRunning()

@@ -119,6 +119,7 @@ public:
     int32_t columns = 0;
     int32_t rows = 0;
     uint8_t isSheet = 0;
+    uint32_t pageNumber = 0;  // the page whose pixels the tiles hold (0: none yet)
 
 private:
     void TakeTiles(PageBitmapExtMap& other);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,16 @@ struct LaunchRequest {
 void SetLaunchRequest(const LaunchRequest& request);
 
 // Steering the running application (each a no-op when none runs): the calls are queued on its
-// UI thread. Terminate with `forced` passes it to OnAppTerminating.
-void RequestTerminate(bool forced);
+// UI thread. Terminate with `forced` passes it to OnAppTerminating; `first`, when given, runs
+// on the UI thread right before (what a host saves of the screen while it still shows).
+void RequestTerminate(bool forced, std::function<void()> first = nullptr);
 void SendToBackground();
 void BringToForeground();
 bool IsAppRunning();
+// Runs `hook` on the UI thread each time an application's event loop ends (it quit, or was
+// asked to terminate), before it goes to the background and terminates: its screen still
+// shows what it showed last. An empty hook removes it.
+void SetLoopEndedHook(std::function<void()> hook);
 
 // The program that runs the other apps of the device (kwd-apphost), each in a child process.
 void SetAppHostProgram(const std::string& path);

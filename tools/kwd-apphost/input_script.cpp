@@ -1,0 +1,161 @@
+#include "input_script.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace apphost {
+
+namespace {
+
+// A wait longer than this is a mistake in the script, not a pause.
+constexpr long long kLongestWait = 600000;
+// Screen pixels run well below this on every phone.
+constexpr long kLargestCoordinate = 100000;
+
+struct KeyName {
+    const char* name;
+    Kwd::Ui::KeyCode key;
+};
+
+constexpr KeyName kKeys[] = {
+    {"ENTER", Kwd::Ui::KEY_ENTER},
+    {"BACK", Kwd::Ui::KEY_BACK},
+    {"MENU", Kwd::Ui::KEY_MENU},
+    {"HOME", Kwd::Ui::KEY_HOME},
+    {"BACKSPACE", Kwd::Ui::KEY_BACKSPACE},
+    {"SIDE_UP", Kwd::Ui::KEY_SIDE_UP},
+    {"SIDE_DOWN", Kwd::Ui::KEY_SIDE_DOWN},
+    {"CAMERA", Kwd::Ui::KEY_CAMERA},
+    {"POWER_HOLD", Kwd::Ui::KEY_POWER_HOLD},
+};
+
+bool Number(const std::string& word, long lowest, long highest, long long& out)
+{
+    if (word.empty()) {
+        return false;
+    }
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(word.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || value < lowest || value > highest) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+// The step of one line's words; the complaint when it is none.
+std::string ParseStep(const std::string& verb, std::istringstream& words, const std::string& rest, InputStep& step)
+{
+    std::string a, b, more;
+    if (verb == "tap") {
+        long long x = 0, y = 0;
+        words >> a >> b;
+        if (!Number(a, 0, kLargestCoordinate, x) || !Number(b, 0, kLargestCoordinate, y) || (words >> more)) {
+            return "tap wants X Y, two pixel coordinates";
+        }
+        step.kind = InputStep::Kind::kTap;
+        step.x = static_cast<int>(x);
+        step.y = static_cast<int>(y);
+        return std::string();
+    }
+    if (verb == "key") {
+        words >> a;
+        for (const KeyName& key : kKeys) {
+            if (a == key.name && !(words >> more)) {
+                step.kind = InputStep::Kind::kKey;
+                step.key = key.key;
+                return std::string();
+            }
+        }
+        std::string names;
+        for (const KeyName& key : kKeys) {
+            names += std::string(names.empty() ? "" : ", ") + key.name;
+        }
+        return "key wants one of " + names + ", not '" + a + "'";
+    }
+    if (verb == "text") {
+        if (rest.empty()) {
+            return "text wants the text to type";
+        }
+        step.kind = InputStep::Kind::kText;
+        step.text = rest;
+        return std::string();
+    }
+    if (verb == "wait") {
+        words >> a;
+        if (!Number(a, 0, kLongestWait, step.milliseconds) || (words >> more)) {
+            return "wait wants milliseconds, from 0 to " + std::to_string(kLongestWait);
+        }
+        step.kind = InputStep::Kind::kWait;
+        return std::string();
+    }
+    if (verb == "shot") {
+        // A file name's spaces around it are the line's, not the name's.
+        const size_t first = rest.find_first_not_of(" \t");
+        if (first == std::string::npos) {
+            return "shot wants the PNG file to write";
+        }
+        step.kind = InputStep::Kind::kShot;
+        step.text = rest.substr(first, rest.find_last_not_of(" \t") + 1 - first);
+        return std::string();
+    }
+    return "no step '" + verb + "' (tap, key, text, wait, shot)";
+}
+
+}  // namespace
+
+bool ParseInputScript(const std::string& script, const std::string& name, std::vector<InputStep>& steps,
+                      std::string& error)
+{
+    steps.clear();
+    std::istringstream lines(script);
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        // A NUL would cut a typed text or a file name short where the platform takes them.
+        if (line.find('\0') != std::string::npos) {
+            error = name + ":" + std::to_string(number) + ": a NUL byte in the line";
+            return false;
+        }
+        std::istringstream words(line);
+        std::string verb;
+        if (!(words >> verb) || verb[0] == '#') {
+            continue;
+        }
+        // What follows the verb and the one space after it: a text may hold any spaces.
+        const size_t at = line.find(verb) + verb.size();
+        const std::string rest = at < line.size() ? line.substr(at + 1) : std::string();
+        InputStep step;
+        step.line = number;
+        if (const std::string complaint = ParseStep(verb, words, rest, step); !complaint.empty()) {
+            error = name + ":" + std::to_string(number) + ": " + complaint;
+            return false;
+        }
+        steps.push_back(step);
+    }
+    return true;
+}
+
+bool ReadInputScript(const std::string& path, std::vector<InputStep>& steps, std::string& error)
+{
+    std::error_code ignored;
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream script;
+    if (file.is_open() && !std::filesystem::is_directory(path, ignored)) {
+        script << file.rdbuf();
+    }
+    if (!file.is_open() || file.bad() || std::filesystem::is_directory(path, ignored)) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    return ParseInputScript(script.str(), path, steps, error);
+}
+
+}  // namespace apphost

@@ -1,0 +1,38 @@
+// The input script of an app run: what a user's fingers and keys do, one step a line.
+//
+//   tap X Y          a finger pressed and lifted at screen pixel X, Y (on the screen)
+//   key NAME         a key pressed and released (ENTER, BACK, MENU, HOME, BACKSPACE,
+//                    SIDE_UP, SIDE_DOWN, CAMERA, POWER_HOLD)
+//   text STRING      the rest of the line typed into the control being edited
+//   wait MS          MS milliseconds pass
+//   shot FILE.png    the screen saved as PNG
+//
+// Blank lines and lines starting with # are skipped; a line holding a NUL is a mistake.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "kwd/ui/events.h"
+
+namespace apphost {
+
+struct InputStep {
+    enum class Kind { kTap, kKey, kText, kWait, kShot };
+    Kind kind = Kind::kWait;
+    int x = 0;
+    int y = 0;
+    Kwd::Ui::KeyCode key = Kwd::Ui::KEY_INVALID;
+    long long milliseconds = 0;
+    std::string text;  // typed text, or the shot's file
+    int line = 0;      // in the script, for messages
+};
+
+// The steps of `script` (named `name` in messages): false with `error` ("NAME:LINE: what is
+// wrong") at the first line that is not a step.
+bool ParseInputScript(const std::string& script, const std::string& name, std::vector<InputStep>& steps,
+                      std::string& error);
+// The same, read from the file `path`.
+bool ReadInputScript(const std::string& path, std::vector<InputStep>& steps, std::string& error);
+
+}  // namespace apphost

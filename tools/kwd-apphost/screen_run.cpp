@@ -1,0 +1,169 @@
+#include "screen_run.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "kwd/host/app_run.h"
+#include "kwd/host/driving.h"
+#include "kwd/host/screen.h"
+
+namespace apphost {
+
+namespace {
+
+// Guards against a hang in real time: how long an app may take to show its first frame, and
+// a step to be taken in.
+constexpr std::chrono::milliseconds kFrameCap{60000};
+constexpr std::chrono::milliseconds kStepCap{60000};
+constexpr std::chrono::milliseconds kPoll{5};
+
+}  // namespace
+
+ScreenRun::ScreenRun(std::string screenPng, bool script, std::vector<InputStep> steps)
+    : screenPng_(std::move(screenPng)), script_(script), steps_(std::move(steps))
+{
+    Kwd::Host::SetLoopEndedHook([this] {
+        loopEnded_ = true;
+        SaveScreenOnce();
+    });
+}
+
+ScreenRun::~ScreenRun()
+{
+    Kwd::Host::SetLoopEndedHook(nullptr);
+    if (player_.joinable()) {
+        player_.join();
+    }
+}
+
+bool ScreenRun::Failed(const std::string& what)
+{
+    std::fprintf(stderr, "kwd-apphost: %s\n", what.c_str());
+    failed_ = true;
+    return false;
+}
+
+void ScreenRun::SaveScreenOnce()
+{
+    if (screenPng_.empty() || saved_) {
+        return;
+    }
+    // Only a run that ends unsaved fails: the loop's end saves what an earlier try did not.
+    std::string error;
+    if (Kwd::Host::Screen::Snapshot(screenPng_, error)) {
+        saved_ = true;
+    } else {
+        std::lock_guard<std::mutex> lock(mutex_);
+        unsaved_ = error;
+    }
+}
+
+void ScreenRun::End(bool forced)
+{
+    // On the UI thread, so that nobody waits on a loop that may be ending by itself.
+    Kwd::Host::RequestTerminate(forced, [this] { SaveScreenOnce(); });
+}
+
+void ScreenRun::Start()
+{
+    if (script_) {
+        player_ = std::thread([this] { Play(); });
+    }
+}
+
+bool ScreenRun::Finish()
+{
+    // An app that ends without running its loop (it refused to start) ends the script too.
+    loopEnded_ = true;
+    if (player_.joinable()) {
+        player_.join();
+    }
+    if (!screenPng_.empty() && !saved_) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Failed("the screen was not saved to " + screenPng_ + ": " + (unsaved_.empty() ? "no screen" : unsaved_));
+    }
+    return !failed_;
+}
+
+void ScreenRun::Play()
+{
+    const auto deadline = std::chrono::steady_clock::now() + kFrameCap;
+    while (!Kwd::Host::Screen::HasFrame() && !loopEnded_) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            Failed("the app showed no screen for the input script");
+            Kwd::Host::RequestTerminate(false);
+            return;
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+    Kwd::Host::RunUntilIdle(kStepCap);
+    for (const InputStep& step : steps_) {
+        if (loopEnded_) {
+            Failed("the app ended before line " + std::to_string(step.line) + " of the input script");
+            return;
+        }
+        if (!RunStep(step)) {
+            break;
+        }
+    }
+    // The script is what the user did: then the app is closed.
+    End(false);
+}
+
+bool ScreenRun::Wait(std::chrono::milliseconds span)
+{
+    // In steps, so that an app ended meanwhile (a signal, or by itself) ends the run at once.
+    const auto until = std::chrono::steady_clock::now() + span;
+    for (auto now = std::chrono::steady_clock::now(); now < until && !loopEnded_;
+         now = std::chrono::steady_clock::now()) {
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kPoll, until - now));
+    }
+    return !loopEnded_;
+}
+
+bool ScreenRun::RunStep(const InputStep& step)
+{
+    namespace Screen = Kwd::Host::Screen;
+    bool posted = true;
+    switch (step.kind) {
+        case InputStep::Kind::kTap: {
+            // A finger lands on the screen or nowhere: a tap off it is a mistake in the script.
+            const int width = Screen::Width(), height = Screen::Height();
+            if (step.x >= width || step.y >= height) {
+                return Failed("line " + std::to_string(step.line) + " of the input script: tap " +
+                              std::to_string(step.x) + " " + std::to_string(step.y) + " is off the " +
+                              std::to_string(width) + " x " + std::to_string(height) + " screen");
+            }
+            posted = Screen::Touch(Kwd::Ui::TOUCH_PRESSED, step.x, step.y) && Kwd::Host::RunUntilIdle(kStepCap) &&
+                     Screen::Touch(Kwd::Ui::TOUCH_RELEASED, step.x, step.y);
+            break;
+        }
+        case InputStep::Kind::kKey:
+            posted = Screen::Key(step.key, Kwd::Ui::KEY_PRESSED) && Screen::Key(step.key, Kwd::Ui::KEY_RELEASED);
+            break;
+        case InputStep::Kind::kText: posted = Screen::Type(step.text); break;
+        case InputStep::Kind::kWait:
+            if (!Wait(std::chrono::milliseconds(step.milliseconds))) {
+                return Failed("the app ended during line " + std::to_string(step.line) + " of the input script");
+            }
+            break;
+        case InputStep::Kind::kShot: {
+            Kwd::Host::RunUntilIdle(kStepCap);
+            std::string error;
+            if (!Screen::Snapshot(step.text, error)) {
+                return Failed("line " + std::to_string(step.line) + " of the input script: " + error);
+            }
+            break;
+        }
+    }
+    if (!posted) {
+        return Failed("line " + std::to_string(step.line) + " of the input script: the app shows no screen");
+    }
+    if (!Kwd::Host::RunUntilIdle(kStepCap)) {
+        return Failed("line " + std::to_string(step.line) + " of the input script: the app did not come to rest");
+    }
+    return true;
+}
+
+}  // namespace apphost

@@ -1,0 +1,55 @@
+// What a run shows: the input script played on the app's screen from a thread of its own,
+// and the screen saved when the app ends: right before the host ends it (the script's end, a
+// signal), since ending closes its open popups, or when its event loop ends by itself.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "input_script.h"
+
+namespace apphost {
+
+class ScreenRun {
+public:
+    // `screenPng` (empty: none) is written when the app's loop ends. With `script` the steps
+    // are played once the app shows its frame, and the app is then asked to end.
+    ScreenRun(std::string screenPng, bool script, std::vector<InputStep> steps);
+    ~ScreenRun();
+    ScreenRun(const ScreenRun&) = delete;
+    ScreenRun& operator=(const ScreenRun&) = delete;
+
+    // Starts playing the steps (if any) beside the app, which runs on the calling thread.
+    void Start();
+    // Saves the screen (once) and asks the app to end.
+    void End(bool forced);
+    // Waits for the steps to end: false with each failure printed on stderr (a step that
+    // did not run, a screen not saved).
+    bool Finish();
+
+private:
+    void Play();
+    bool RunStep(const InputStep& step);
+    // Lets `span` pass: false when the app's loop ended first.
+    bool Wait(std::chrono::milliseconds span);
+    // The screen saved, unless it was already; a failure is kept for Finish.
+    void SaveScreenOnce();
+    bool Failed(const std::string& what);
+
+    std::string screenPng_;
+    bool script_;
+    std::vector<InputStep> steps_;
+    std::thread player_;
+    std::atomic<bool> loopEnded_{false};
+    std::atomic<bool> failed_{false};
+    std::atomic<bool> saved_{false};
+    std::mutex mutex_;
+    std::string unsaved_;  // why the last save failed
+};
+
+}  // namespace apphost

@@ -1,0 +1,197 @@
+#!/usr/bin/env python3
+"""kwd-apphost's screens: the IM app (with its built /Res, no push engine on the device) run
+through a short input script, its saved screens judged by Pillow (size, not blank, the
+popup's message against a stored reference by pixel compare); and the input script's
+mistakes and failed steps as the tool reports them.
+Usage: apphost_screens_test.py KWD_APPHOST IM_APP IM_RES"""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import numpy
+from PIL import Image
+
+TOOL = APP = RES = None
+HERE = os.path.dirname(os.path.abspath(__file__))
+APP_ID = "druvanim"
+SCREEN = (480, 800)
+# Where the popup's message sits on the phone's screen, and the OK button's middle.
+MESSAGE_BOX = (40, 300, 440, 400)
+OK_BUTTON = (240, 517)
+
+
+def pixels(path, box=None):
+    with Image.open(path) as image:
+        image = image.convert("RGB")
+        return numpy.asarray(image.crop(box) if box else image, dtype=numpy.int16), image.size
+
+
+def like_reference(region, reference):
+    """Equal to the reference within the anti-aliasing of a glyph edge."""
+    if region.shape != reference.shape:
+        return False
+    difference = numpy.abs(region - reference).max(axis=2)
+    return difference.mean() <= 2.0 and (difference > 48).mean() <= 0.01
+
+
+class ApphostScreens(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="apphost-screens-")
+        self.device = os.path.join(self.folder, "device")
+        shutil.copytree(RES, os.path.join(self.device, "apps", APP_ID, "Res"))
+
+    def tearDown(self):
+        shutil.rmtree(self.folder)
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
+
+    def run_app(self, script, *options, app=None):
+        """Runs the app with `script` as its input file (None: no --input)."""
+        arguments = [TOOL, "--device", self.device, "--app-id", APP_ID, *options]
+        if script is not None:
+            with open(self.path("input.txt"), "w") as f:
+                f.write(script)
+            arguments += ["--input", self.path("input.txt")]
+        return subprocess.run(arguments + [app or APP], capture_output=True, text=True, timeout=120)
+
+    def test_a_script_saves_each_shot_and_the_screen_at_the_end(self):
+        reference, _ = pixels(os.path.join(HERE, "reference", "service-not-ready.png"))
+        end = self.path("end.png")
+        # The spaces around a shot's file are the line's.
+        script = "# the popup the app opens without its engine, then its OK\n" \
+                 f"shot   {self.path('popup.png')} \t\nwait 50\n\n" \
+                 f"shot {self.path('popup again.png')}\nkey SIDE_UP\ntext typed where nothing is edited\n" \
+                 f"tap {OK_BUTTON[0]} {OK_BUTTON[1]}\n"
+        done = self.run_app(script, "--screen", end)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        for name in ("popup.png", "popup again.png", "end.png"):
+            with self.subTest(name=name):
+                shown, size = pixels(self.path(name))
+                self.assertEqual(size, SCREEN)
+                self.assertGreater(len(numpy.unique(shown.reshape(-1, 3), axis=0)), 16, "not blank")
+        popup, _ = pixels(self.path("popup.png"), MESSAGE_BOX)
+        self.assertTrue(like_reference(popup, reference), "the message shown")
+        again, _ = pixels(self.path("popup again.png"), MESSAGE_BOX)
+        self.assertTrue(like_reference(again, reference))
+        # The OK ends the app: the screen it leaves has the popup closed.
+        closed, _ = pixels(end, MESSAGE_BOX)
+        self.assertFalse(like_reference(closed, reference), "the popup went with the tap")
+
+    def test_without_a_script_the_screen_is_saved_when_the_app_is_stopped(self):
+        end = self.path("end.png")
+        app = subprocess.Popen([TOOL, "--device", self.device, "--app-id", APP_ID, "--screen", end, APP],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        # The app runs until it is told to end; a SIGTERM is the user's power key.
+        try:
+            app.communicate(timeout=3)
+        except subprocess.TimeoutExpired:
+            app.terminate()
+        _, errors = app.communicate(timeout=60)
+        self.assertEqual(app.returncode, 0, errors)
+        shown, size = pixels(end, MESSAGE_BOX)
+        self.assertTrue(like_reference(shown, pixels(os.path.join(HERE, "reference", "service-not-ready.png"))[0]))
+
+    def test_a_signal_during_a_wait_ends_the_run_at_once(self):
+        end = self.path("end.png")
+        with open(self.path("input.txt"), "w") as f:
+            f.write(f"wait 600000\nshot {self.path('late.png')}\n")
+        app = subprocess.Popen([TOOL, "--device", self.device, "--app-id", APP_ID, "--screen", end, "--input",
+                                self.path("input.txt"), APP], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                               text=True)
+        try:
+            app.communicate(timeout=3)
+        except subprocess.TimeoutExpired:
+            app.send_signal(signal.SIGINT)
+        try:
+            _, errors = app.communicate(timeout=60)
+        except subprocess.TimeoutExpired:
+            app.kill()
+            app.communicate()
+            self.fail("still waiting after the signal")
+        # The script was not played to its end; the screen is saved all the same.
+        self.assertEqual(app.returncode, 1, errors)
+        self.assertIn("kwd-apphost: the app ended ", errors)
+        self.assertFalse(os.path.exists(self.path("late.png")))
+        self.assertEqual(pixels(end)[1], SCREEN)
+
+    def test_script_mistakes_are_usage_errors_named_by_line(self):
+        rows = [
+            ("wait 10\njump 3 4\n", ":2: no step 'jump'"),
+            ("tap 10\n", ":1: tap wants X Y"),
+            ("tap 10 -4\n", ":1: tap wants X Y"),
+            ("tap 1 2 3\n", ":1: tap wants X Y"),
+            ("key ESCAPE\n", ":1: key wants one of ENTER, BACK"),
+            ("key enter\n", ":1: key wants one of"),
+            ("wait soon\n", ":1: wait wants milliseconds"),
+            ("wait 600001\n", ":1: wait wants milliseconds"),
+            ("text\n", ":1: text wants the text"),
+            ("\n\nshot\n", ":3: shot wants the PNG file"),
+            ("shot  \t\n", ":1: shot wants the PNG file"),
+            # A NUL would cut the text typed, or the file written, short.
+            ("wait 1\ntext typed\0cut\n", ":2: a NUL byte in the line"),
+            ("shot a.png\0.txt\n", ":1: a NUL byte in the line"),
+        ]
+        for script, message in rows:
+            with self.subTest(script=script):
+                done = self.run_app(script)
+                self.assertEqual(done.returncode, 2, done.stderr)
+                self.assertIn("kwd-apphost: " + self.path("input.txt") + message, done.stderr)
+        done = subprocess.run([TOOL, "--device", self.device, "--input", self.path("missing.txt"), APP],
+                              capture_output=True, text=True, timeout=60)
+        self.assertEqual(done.returncode, 2)
+        self.assertIn("missing.txt: cannot be read", done.stderr)
+        done = subprocess.run([TOOL, "--device", self.device, "--input", self.folder, APP], capture_output=True,
+                              text=True, timeout=60)
+        self.assertEqual(done.returncode, 2)
+        self.assertIn("cannot be read", done.stderr)
+
+    def test_steps_that_cannot_be_done_fail_the_run(self):
+        unwritable = self.path("no-folder/shot.png")
+        rows = [
+            # A shot that cannot be written stops the script; the app is ended.
+            (f"shot {unwritable}\nwait 10\n", [], f"line 1 of the input script: cannot write {unwritable}"),
+            # The app ends at the tap: the steps after it are not done (the wait may start
+            # while the app's loop is coming to its end, and end with it).
+            (f"tap {OK_BUTTON[0]} {OK_BUTTON[1]}\nwait 10\nkey BACK\n", [], "the app ended "),
+            # The end screen cannot be written.
+            ("wait 10\n", ["--screen", unwritable], f"the screen was not saved to {unwritable}"),
+            # Taps off the screen: its pixels run from 0 to 479 and 799.
+            ("wait 1\ntap 480 10\n", [], "line 2 of the input script: tap 480 10 is off the 480 x 800 screen"),
+            ("tap 10 800\n", [], "line 1 of the input script: tap 10 800 is off the 480 x 800 screen"),
+            ("tap 99999 99999\n", [], "line 1 of the input script: tap 99999 99999 is off the 480 x 800 screen"),
+        ]
+        for script, options, message in rows:
+            with self.subTest(script=script, options=options):
+                done = self.run_app(script, *options)
+                self.assertEqual(done.returncode, 1, done.stderr)
+                self.assertIn("kwd-apphost: " + message, done.stderr)
+                self.assertFalse(os.path.exists(unwritable))
+
+    def test_a_device_folder_that_cannot_be_made_ends_the_run_with_3(self):
+        a_file = self.path("a-file")
+        open(a_file, "w").close()
+        for device in (a_file, os.path.join(a_file, "device")):
+            with self.subTest(device=device):
+                done = subprocess.run([TOOL, "--device", device, "--app-id", APP_ID, "--screen", self.path("s.png"),
+                                       APP], capture_output=True, text=True, timeout=60)
+                self.assertEqual(done.returncode, 3, done.stderr)
+                self.assertIn(f"kwd-apphost: the device folder {device} cannot be made", done.stderr)
+                self.assertFalse(os.path.exists(self.path("s.png")))
+
+    def test_help_names_its_readme_section(self):
+        done = subprocess.run([TOOL, "--help"], capture_output=True, text=True, timeout=60)
+        self.assertEqual(done.returncode, 0)
+        for line in ("--screen FILE.png", "--input FILE", "tap X Y", "key NAME", "text STRING", "wait MS",
+                     "shot FILE.png", 'tools/README.md, section "kwd-apphost"'):
+            self.assertIn(line, done.stdout)
+
+
+if __name__ == "__main__":
+    TOOL, APP, RES = sys.argv[1:4]
+    del sys.argv[1:4]
+    unittest.main()

@@ -1,0 +1,21 @@
+// What a file holds, told from its first bytes: the engine picks its filter by a file's
+// extension, so a document is handed to it under the extension of what it really is.
+#pragma once
+
+#include <string>
+
+namespace vantor_render {
+
+enum class DocumentKind { kPdf, kPageStream, kPlainText, kUnknown };
+
+// The kind of the bytes at the start of a file.
+DocumentKind KindOfContent(const std::string& head);
+// The kind of the file at `path`: false with `error` when it cannot be read.
+bool KindOfFile(const std::string& path, DocumentKind& kind, std::string& error);
+
+// The name `info` prints ("PDF", "page stream", "plain text").
+const char* KindName(DocumentKind kind);
+// The extension under which the engine opens the kind (".pdf", ".kdw", ".txt").
+const char* KindExtension(DocumentKind kind);
+
+}  // namespace vantor_render
