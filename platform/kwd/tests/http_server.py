@@ -14,6 +14,14 @@ is gone. With
   /short/N         sends a header promising N bytes (N as given, any size), 10 of them, then
                    closes the connection
   /drop            reads the request and closes the connection without an answer
+  /endless         a body without length or end, byte i being i % 251, until the client goes
+  /endless-chunked the same in chunks
+  /endless-header  a status line, then header fields without end
+  /trickle         a header without length, then one body byte a second until the client goes
+  /announce/N      a header promising N bytes, 10 of them, then nothing until the client goes
+  /body/N          N bytes with their length, byte i being i % 251
+  /stalled         "yes" once the last endless body has waited 300 ms on a client that does
+                   not read, with the bytes it sent: "yes 123" or "no 123"
   /count/drop      how many requests /drop has had
   /set-cookie      sets the cookie kwd=crumb
   /picture.png     a 64 x 48 PNG of one colour
@@ -21,19 +29,53 @@ is gone. With
   /go/NAME         a redirection (302) to /page/NAME
 """
 import http.server
+import itertools
 import os
 import ssl
 import struct
 import sys
 import threading
+import time
 import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools", "common", "python"))
 import loopback_service  # noqa: E402
 
 BIG_SIZE = 2 * 1024 * 1024
+PIECE = 64 * 1024
 released = threading.Event()
 drops = []
+
+
+class Stream:
+    """What the last endless body sent, and when it last got a write through."""
+    lock = threading.Lock()
+    sent = 0
+    last_write = 0.0
+    writing = False
+
+    @classmethod
+    def start(cls):
+        with cls.lock:
+            cls.sent, cls.last_write, cls.writing = 0, time.monotonic(), True
+
+    @classmethod
+    def wrote(cls, count):
+        with cls.lock:
+            cls.sent += count
+            cls.last_write = time.monotonic()
+
+    @classmethod
+    def state(cls):
+        with cls.lock:
+            stalled = cls.writing and time.monotonic() - cls.last_write > 0.3
+            return "%s %d" % ("yes" if stalled else "no", cls.sent)
+
+
+def pattern(start, count):
+    """Bytes start .. start + count of the i % 251 pattern."""
+    offset = start % 251
+    return (PATTERN[offset:] + PATTERN * (count // 251 + 2))[:count]
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -100,6 +142,39 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.end_headers()
             self.wfile.write(b"0123456789")
             self.close_connection = True
+        elif self.path in ("/endless", "/endless-chunked"):
+            self.endless(self.path == "/endless-chunked")
+        elif self.path == "/endless-header":
+            self.wfile.write(b"HTTP/1.1 200 OK\r\n")
+            try:
+                for n in itertools.count():
+                    self.wfile.write(b"X-Fill-%d: %s\r\n" % (n, b"f" * 200))
+            except OSError:
+                pass
+            self.close_connection = True
+        elif self.path == "/trickle":
+            self.send_response(200)
+            self.send_header("Connection", "close")
+            self.end_headers()
+            try:
+                while True:
+                    self.wfile.write(b"t")
+                    self.wfile.flush()
+                    time.sleep(1)
+            except OSError:
+                pass
+            self.close_connection = True
+        elif self.path.startswith("/announce/"):
+            self.send_response(200)
+            self.send_header("Content-Length", self.path[len("/announce/"):])
+            self.end_headers()
+            self.wfile.write(b"0123456789")
+            self.wfile.flush()
+            self.wait_for_client_to_go()
+        elif self.path.startswith("/body/"):
+            self.answer(200, pattern(0, int(self.path[len("/body/"):])), [("Content-Type", "text/plain")])
+        elif self.path == "/stalled":
+            self.answer(200, Stream.state().encode())
         elif self.path == "/release":
             released.set()
             self.answer(200, b"released")
@@ -117,6 +192,26 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.answer(404, b"no such path")
 
 
+    def endless(self, chunked):
+        self.send_response(200)
+        self.send_header("Content-Type", "text/plain")
+        if chunked:
+            self.send_header("Transfer-Encoding", "chunked")
+        else:
+            self.send_header("Connection", "close")
+        self.end_headers()
+        Stream.start()
+        try:
+            for n in itertools.count():
+                piece = pattern(n * PIECE, PIECE)
+                self.wfile.write(b"%x\r\n%s\r\n" % (PIECE, piece) if chunked else piece)
+                Stream.wrote(PIECE)
+        except OSError:
+            pass
+        Stream.writing = False
+        self.close_connection = True
+
+
 def png(width, height, rgb):
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
@@ -126,6 +221,7 @@ def png(width, height, rgb):
 
 
 PICTURE = png(64, 48, (20, 120, 220))
+PATTERN = bytes(range(251))
 BIG = (bytes(range(251)) * (BIG_SIZE // 251 + 1))[:BIG_SIZE]
 
 class Server(http.server.ThreadingHTTPServer):

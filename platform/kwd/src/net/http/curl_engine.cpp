@@ -43,6 +43,13 @@ std::shared_ptr<CookieJar> NewCookieJar()
 
 namespace {
 
+// The body bytes a transfer has posted to its owner's loop and the owner has not yet taken.
+// The engine's thread adds and pauses; the owner's takes and, past the low mark, wakes it.
+struct Backlog {
+    std::atomic<std::size_t> bytes{0};
+    std::atomic<bool> paused{false};
+};
+
 // One running transfer; only the engine's thread touches it.
 struct Transfer {
     ~Transfer()
@@ -60,8 +67,54 @@ struct Transfer {
     TransferHeader header;
     bool headerSent = false;
     bool lengthBeyondReach = false;  // the header promises more bytes than libcurl counts
-    std::string serverCertificate;   // PEM, kept while the handshake verifies it
+    bool tooLarge = false;           // the header or the body passed its bound
+    std::uint64_t maxBodyBytes = 0;
+    std::uint64_t bodyBytes = 0;
+    std::shared_ptr<Backlog> backlog = std::make_shared<Backlog>();
+    std::function<void(std::uint64_t)> resume;  // asks the engine's thread to read it again
+    std::string serverCertificate;              // PEM, kept while the handshake verifies it
 };
+
+// One body chunk's share of the backlog, given back once the owner's loop is done with the
+// chunk, whether it ran or was dropped.
+class BacklogShare {
+public:
+    BacklogShare(const Transfer& transfer, std::size_t bytes)
+        : backlog_(transfer.backlog), resume_(transfer.resume), id_(transfer.id), bytes_(bytes)
+    {
+        backlog_->bytes += bytes_;
+    }
+    ~BacklogShare()
+    {
+        std::size_t left = backlog_->bytes.fetch_sub(bytes_) - bytes_;
+        if (left <= kBacklogBytes / 2 && backlog_->paused.exchange(false)) {
+            resume_(id_);
+        }
+    }
+    BacklogShare(const BacklogShare&) = delete;
+    BacklogShare& operator=(const BacklogShare&) = delete;
+
+private:
+    std::shared_ptr<Backlog> backlog_;
+    std::function<void(std::uint64_t)> resume_;
+    std::uint64_t id_;
+    std::size_t bytes_;
+};
+
+// Whether the owner has room for more. Paused is set before the second look, so that an owner
+// taking the last chunks in between either is seen here or sees the pause and wakes the engine.
+bool OwnerHasRoom(Backlog& backlog)
+{
+    if (backlog.bytes < kBacklogBytes) {
+        return true;
+    }
+    backlog.paused = true;
+    if (backlog.bytes >= kBacklogBytes) {
+        return false;
+    }
+    backlog.paused = false;
+    return true;
+}
 
 void Report(const Transfer& transfer, std::function<void(TransferSink&)> report)
 {
@@ -120,6 +173,10 @@ std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* 
         ReadStatusLine(line, transfer.header);
     }
     transfer.lengthBeyondReach = transfer.lengthBeyondReach || PromisesBeyondReach(line);
+    if (transfer.header.raw.size() + line.size() > kLargestHeaderBytes) {
+        transfer.tooLarge = true;
+        return 0;
+    }
     transfer.header.raw += line;
     if ((line == "\r\n" || line == "\n") && transfer.header.status >= 200) {
         SendHeader(transfer);
@@ -130,9 +187,20 @@ std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* 
 std::size_t OnBodyBytes(char* data, std::size_t size, std::size_t count, void* user)
 {
     auto& transfer = *static_cast<Transfer*>(user);
+    std::size_t length = size * count;
+    if (transfer.maxBodyBytes != 0 && length > transfer.maxBodyBytes - transfer.bodyBytes) {
+        transfer.tooLarge = true;
+        return 0;
+    }
+    // libcurl keeps the refused chunk and hands it over again once resumed.
+    if (!OwnerHasRoom(*transfer.backlog)) {
+        return CURL_WRITEFUNC_PAUSE;
+    }
+    transfer.bodyBytes += length;
     SendHeader(transfer);
-    Report(transfer, [bytes = std::string(data, size * count)](TransferSink& sink) { sink.OnTransferBody(bytes); });
-    return size * count;
+    auto share = std::make_shared<BacklogShare>(transfer, length);
+    Report(transfer, [bytes = std::string(data, length), share](TransferSink& sink) { sink.OnTransferBody(bytes); });
+    return length;
 }
 
 result ReasonOf(CURLcode code)
@@ -197,12 +265,14 @@ struct CurlEngine::Impl {
     void Add(std::uint64_t id, const TransferRequest& request, std::weak_ptr<Kwd::Internal::EventLoop> owner,
              std::weak_ptr<TransferSink> sink);
     void Remove(std::uint64_t id);
+    void Resume(std::uint64_t id);
     void Finish(CURL* easy, CURLcode code);
     void Command(std::function<void()> command);
     const std::string& HostBundle(CURL* easy);
 
     CURLM* multi;
     pid_t pid;
+    std::weak_ptr<Impl> self;
     std::unique_ptr<std::thread> thread;
     std::mutex mutex;
     std::vector<std::function<void()>> commands;
@@ -216,11 +286,12 @@ struct CurlEngine::Impl {
 
 void CurlEngine::Impl::Command(std::function<void()> command)
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex);
+    // The wake-up under the lock: once stopping is set, the multi handle may be gone.
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!stopping) {
         commands.push_back(std::move(command));
+        curl_multi_wakeup(multi);
     }
-    curl_multi_wakeup(multi);
 }
 
 const std::string& CurlEngine::Impl::HostBundle(CURL* easy)
@@ -240,6 +311,14 @@ void CurlEngine::Impl::Add(std::uint64_t id, const TransferRequest& request,
 {
     auto transfer = std::make_unique<Transfer>();
     transfer->id = id;
+    transfer->maxBodyBytes = request.maxBodyBytes;
+    // A chunk may outlive the engine on a loop that goes late: it then wakes nothing.
+    transfer->resume = [engine = std::weak_ptr<Impl>(self)](std::uint64_t which) {
+        if (auto impl = engine.lock()) {
+            Impl* raw = impl.get();
+            raw->Command([raw, which] { raw->Resume(which); });
+        }
+    };
     transfer->easy = curl_easy_init();
     transfer->owner = std::move(owner);
     transfer->sink = std::move(sink);
@@ -260,6 +339,10 @@ void CurlEngine::Impl::Add(std::uint64_t id, const TransferRequest& request,
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBodyBytes);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    if (request.maxBodyBytes != 0) {
+        // A length the header announces is refused before its body comes.
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
+    }
     curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, WatchHandshake);
     curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, transfer.get());
     for (const std::string& line : request.headerLines) {
@@ -305,6 +388,14 @@ void CurlEngine::Impl::Remove(std::uint64_t id)
     }
 }
 
+void CurlEngine::Impl::Resume(std::uint64_t id)
+{
+    auto it = transfers.find(id);
+    if (it != transfers.end()) {
+        curl_easy_pause(it->second->easy, CURLPAUSE_CONT);
+    }
+}
+
 void CurlEngine::Impl::Finish(CURL* easy, CURLcode code)
 {
     Transfer* transfer = nullptr;
@@ -315,6 +406,9 @@ void CurlEngine::Impl::Finish(CURL* easy, CURLcode code)
     if (code == CURLE_OK) {
         SendHeader(*transfer);
         Report(*transfer, [](TransferSink& sink) { sink.OnTransferEnd(TransferEnd::Completed, E_SUCCESS, {}); });
+    } else if (transfer->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        Report(*transfer,
+               [](TransferSink& sink) { sink.OnTransferEnd(TransferEnd::Failed, Kwd::E_MAX_EXCEEDED, {}); });
     } else if (code == CURLE_PEER_FAILED_VERIFICATION) {
         Report(*transfer, [certificate = transfer->serverCertificate](TransferSink& sink) {
             sink.OnTransferEnd(TransferEnd::CertificateRejected, Kwd::E_INVALID_CERTIFICATE, certificate);
@@ -360,7 +454,8 @@ void CurlEngine::Impl::Run()
 CurlEngine::CurlEngine()
 {
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    impl_ = std::make_unique<Impl>();
+    impl_ = std::make_shared<Impl>();
+    impl_->self = impl_;
     impl_->thread = std::make_unique<std::thread>([this] { impl_->Run(); });
 }
 
@@ -369,7 +464,7 @@ CurlEngine::~CurlEngine()
     if (impl_->pid != getpid()) {
         // A forked child has the engine's memory but not its thread or its transfers.
         impl_->thread.release();
-        impl_.release();
+        new std::shared_ptr<Impl>(std::move(impl_));  // never freed: its thread is not here
         return;
     }
     {
