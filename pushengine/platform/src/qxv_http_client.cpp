@@ -56,6 +56,23 @@ std::string charsetOf(const YxString& contentType)
     return charset;
 }
 
+// A Content-Length past `limit`; digits beyond any 64-bit count are past it too.
+bool announcesMoreThan(const YxString& length, size_t limit)
+{
+    if (length.isNull() || length.length() == 0)
+        return false;
+    uint64_t value = 0;
+    for (uint32_t i = 0; i < length.length(); ++i) {
+        const char16_t c = length.c_str()[i];
+        if (c < u'0' || c > u'9')
+            return false;  // no length the platform would have taken
+        if (value > (UINT64_MAX - 9) / 10)
+            return true;
+        value = value * 10 + (c - u'0');
+    }
+    return value > limit;
+}
+
 }  // namespace
 
 YxQXVHTTPClient::YxQXVHTTPClient(YxClientTaskProcessor* context, Wifi::WifiManager* wifiManager)
@@ -75,8 +92,7 @@ YxResult YxQXVHTTPClient::makeRequestPlat(const YxHTTPTransaction& transaction)
     if (connection_ && usingWifi_ && !canUseWifi(transaction))
         cleanupSession();
     current_ = transaction;
-    bodyBytes_.clear();
-    latin1Body_ = false;
+    body_.reset();
     if (!connection_ || !accountManager_)
         return initConnection();
     if (connectionStartPending_)
@@ -241,7 +257,8 @@ void YxQXVHTTPClient::OnTransactionHeaderCompleted(Http::HttpSession&, Http::Htt
     }
     if (names)
         names->RemoveAll(true);
-    latin1Body_ = charsetOf(response.getHeader(YxString(u"Content-Type")).getValue()) == "iso-8859-1";
+    const bool latin1 = charsetOf(response.getHeader(YxString(u"Content-Type")).getValue()) == "iso-8859-1";
+    body_ = std::make_unique<YxHTTPBodyDecoder>(latin1 ? YxStringEncoding::ISO88591 : YxStringEncoding::UTF8);
     if (YxLogger* log = httpLog()) {
         const YxString text = response.toString();
         const YxString masked =
@@ -250,23 +267,24 @@ void YxQXVHTTPClient::OnTransactionHeaderCompleted(Http::HttpSession&, Http::Htt
     }
     current_.setResponse(response);
     current_.setResultCode(yx::kOk);
+    if (announcesMoreThan(response.getHeader(YxString(u"Content-Length")).getValue(), kMaxBodyBytes))
+        refuseBody();
 }
 
 void YxQXVHTTPClient::OnTransactionReadyToRead(Http::HttpSession&, Http::HttpTransaction& transaction, int)
 {
     if (YxLogger* log = httpLog())
         log->debug("YxQXVHTTPClient::OnTransactionReadyToRead");
+    if (!body_)
+        body_ = std::make_unique<YxHTTPBodyDecoder>(YxStringEncoding::UTF8);
     std::unique_ptr<Kwd::Base::ByteBuffer> chunk(transaction.GetResponse()->ReadBodyN());
-    if (chunk)
-        bodyBytes_.append(reinterpret_cast<const char*>(chunk->GetPointer()) + chunk->GetPosition(),
-                          static_cast<size_t>(chunk->GetRemaining()));
-    if (bodyBytes_.size() > kMaxBodyBytes) {
-        if (YxLogger* log = httpLog())
-            log->warning("http response body above %d bytes - refused", static_cast<int>(kMaxBodyBytes));
-        cleanup(false);
-        completeRequest(kBodyTooLarge);
+    const size_t size = chunk ? static_cast<size_t>(chunk->GetRemaining()) : 0;
+    if (size > kMaxBodyBytes - body_->byteCount()) {
+        refuseBody();
         return;
     }
+    if (chunk)
+        body_->append(reinterpret_cast<const char*>(chunk->GetPointer()) + chunk->GetPosition(), size);
     // Pieces add to the response the header made: its "Location" and the earlier pieces stay.
     YxHTTPResponse response = current_.getResponse();
     if (response.isNull()) {
@@ -274,28 +292,38 @@ void YxQXVHTTPClient::OnTransactionReadyToRead(Http::HttpSession&, Http::HttpTra
         response.setResponseStatusCode(transaction.GetResponse()->GetStatusCode());
         current_.setResponse(response);
     }
-    response.setMessageBody(decodedBody());
+    // The decoder's text grows in place: the response holds that same text, not a copy.
+    response.setMessageBody(body_->text());
     current_.setResultCode(yx::kOk);
 }
 
-YxString YxQXVHTTPClient::decodedBody() const
+void YxQXVHTTPClient::refuseBody()
 {
-    const auto type = latin1Body_ ? YxStringEncoding::ISO88591 : YxStringEncoding::UTF8;
-    return YxString(bodyBytes_.data(), static_cast<int32_t>(bodyBytes_.size()), type);
+    if (YxLogger* log = httpLog())
+        log->warning("http response body above %d bytes - refused", static_cast<int>(kMaxBodyBytes));
+    cleanup(false);
+    completeRequest(kBodyTooLarge);
 }
 
 void YxQXVHTTPClient::OnTransactionCompleted(Http::HttpSession&, Http::HttpTransaction&)
 {
     if (YxLogger* log = httpLog())
         log->debug("YxQXVHTTPClient::OnTransactionCompleted");
+    if (body_)
+        body_->finish();
     cleanup(false);
     completeRequest(yx::kOk);
 }
 
-void YxQXVHTTPClient::OnTransactionAborted(Http::HttpSession&, Http::HttpTransaction&, Kwd::result)
+void YxQXVHTTPClient::OnTransactionAborted(Http::HttpSession&, Http::HttpTransaction&, Kwd::result r)
 {
     if (YxLogger* log = httpLog())
         log->debug("YxQXVHTTPClient::OnTransactionAborted");
+    // The platform's own bound on a header is this client's too-large end, not a cancel.
+    if (r == Kwd::E_MAX_EXCEEDED) {
+        refuseBody();
+        return;
+    }
     cleanup(false);
     completeRequest(kCanceled);
 }
