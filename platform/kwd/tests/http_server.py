@@ -20,8 +20,9 @@ is gone. With
   /trickle         a header without length, then one body byte a second until the client goes
   /announce/N      a header promising N bytes, 10 of them, then nothing until the client goes
   /body/N          N bytes with their length, byte i being i % 251
-  /stalled         "yes" once the last endless body has waited 300 ms on a client that does
-                   not read, with the bytes it sent: "yes 123" or "no 123"
+  /stalled         how the last /endless, /endless-chunked or /body answer goes, with the
+                   bytes it sent: "yes 123" once a write has waited 300 ms on a client that
+                   does not read, "no 123" while writes get through, "done 123" once sent
   /count/drop      how many requests /drop has had
   /set-cookie      sets the cookie kwd=crumb
   /picture.png     a 64 x 48 PNG of one colour
@@ -66,9 +67,16 @@ class Stream:
             cls.last_write = time.monotonic()
 
     @classmethod
+    def stop(cls):
+        with cls.lock:
+            cls.writing = False
+
+    @classmethod
     def state(cls):
         with cls.lock:
-            stalled = cls.writing and time.monotonic() - cls.last_write > 0.3
+            if not cls.writing:
+                return "done %d" % cls.sent
+            stalled = time.monotonic() - cls.last_write > 0.3
             return "%s %d" % ("yes" if stalled else "no", cls.sent)
 
 
@@ -172,7 +180,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.flush()
             self.wait_for_client_to_go()
         elif self.path.startswith("/body/"):
-            self.answer(200, pattern(0, int(self.path[len("/body/"):])), [("Content-Type", "text/plain")])
+            length = int(self.path[len("/body/"):])
+            self.send_response(200)
+            self.send_header("Content-Type", "text/plain")
+            self.send_header("Content-Length", str(length))
+            self.end_headers()
+            Stream.start()
+            try:
+                for start in range(0, length, PIECE):
+                    self.wfile.write(pattern(start, min(PIECE, length - start)))
+                    Stream.wrote(min(PIECE, length - start))
+            except OSError:
+                pass
+            Stream.stop()
         elif self.path == "/stalled":
             self.answer(200, Stream.state().encode())
         elif self.path == "/release":
@@ -208,7 +228,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 Stream.wrote(PIECE)
         except OSError:
             pass
-        Stream.writing = False
+        Stream.stop()
         self.close_connection = True
 
 
