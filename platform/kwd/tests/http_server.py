@@ -182,7 +182,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif self.path.startswith("/body/"):
             length = int(self.path[len("/body/"):])
             self.send_response(200)
-            self.send_header("Content-Type", "text/plain")
+            self.send_header("Content-Type", "text/plain; charset=ISO-8859-1")  # a character a byte
             self.send_header("Content-Length", str(length))
             self.end_headers()
             Stream.start()
