@@ -117,6 +117,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def serve(self):
         length = int(self.headers.get("Content-Length", "0"))
         body = self.rfile.read(length) if length else b""
+        route = self.path.split("?")[0]  # the paths below that answer whatever the query
         if self.path == "/drop":
             drops.append(1)
             self.close_connection = True
@@ -150,9 +151,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.end_headers()
             self.wfile.write(b"0123456789")
             self.close_connection = True
-        elif self.path in ("/endless", "/endless-chunked"):
-            self.endless(self.path == "/endless-chunked")
-        elif self.path == "/endless-header":
+        elif route in ("/endless", "/endless-chunked"):
+            self.endless(route == "/endless-chunked")
+        elif route == "/endless-header":
             self.wfile.write(b"HTTP/1.1 200 OK\r\n")
             try:
                 for n in itertools.count():
@@ -160,7 +161,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             except OSError:
                 pass
             self.close_connection = True
-        elif self.path == "/trickle":
+        elif route == "/trickle":
             self.send_response(200)
             self.send_header("Connection", "close")
             self.end_headers()
@@ -172,15 +173,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             except OSError:
                 pass
             self.close_connection = True
-        elif self.path.startswith("/announce/"):
+        elif route.startswith("/announce/"):
             self.send_response(200)
-            self.send_header("Content-Length", self.path[len("/announce/"):])
+            self.send_header("Content-Length", route[len("/announce/"):])
             self.end_headers()
             self.wfile.write(b"0123456789")
             self.wfile.flush()
             self.wait_for_client_to_go()
-        elif self.path.startswith("/body/"):
-            length = int(self.path[len("/body/"):])
+        elif route.startswith("/body/"):
+            length = int(route[len("/body/"):])
             self.send_response(200)
             self.send_header("Content-Type", "text/plain; charset=ISO-8859-1")  # a character a byte
             self.send_header("Content-Length", str(length))
