@@ -31,7 +31,13 @@ size_t latin1Ready(const char* p, size_t count)
 
 }  // namespace
 
-YxHTTPBodyDecoder::YxHTTPBodyDecoder(YxStringEncoding::Type type) : type_(type), text_(u"") {}
+YxHTTPBodyDecoder::YxHTTPBodyDecoder(YxStringEncoding::Type type) : type_(type) {}
+
+void YxHTTPBodyDecoder::expect(size_t bytes)
+{
+    // A character a byte at most, in either encoding.
+    units_.reserve(bytes);
+}
 
 void YxHTTPBodyDecoder::append(const char* bytes, size_t count)
 {
@@ -39,27 +45,35 @@ void YxHTTPBodyDecoder::append(const char* bytes, size_t count)
     if (stopped_ || count == 0)
         return;
     // Only what was held is copied; a piece is decoded where it lies.
-    if (!held_.empty()) {
-        held_.append(bytes, count);
-        const std::string joined = std::move(held_);
-        held_.clear();
-        type_ == YxStringEncoding::UTF8 ? appendUtf8(joined.data(), joined.size(), false)
-                                        : appendLatin1(joined.data(), joined.size());
+    if (held_.empty()) {
+        decode(bytes, count, false);
         return;
     }
-    type_ == YxStringEncoding::UTF8 ? appendUtf8(bytes, count, false) : appendLatin1(bytes, count);
+    std::string joined = std::move(held_);
+    held_.clear();
+    joined.append(bytes, count);
+    decode(joined.data(), joined.size(), false);
 }
 
-void YxHTTPBodyDecoder::finish()
+YxString YxHTTPBodyDecoder::finish()
 {
-    if (stopped_ || held_.empty())
-        return;
-    const std::string rest = std::move(held_);
-    held_.clear();
+    if (!stopped_ && !held_.empty()) {
+        const std::string rest = std::move(held_);
+        held_.clear();
+        decode(rest.data(), rest.size(), true);
+    }
+    const YxString text(units_.data(), static_cast<int32_t>(units_.size()));
+    std::u16string().swap(units_);
+    stopped_ = true;
+    return text;
+}
+
+void YxHTTPBodyDecoder::decode(const char* bytes, size_t count, bool last)
+{
     if (type_ == YxStringEncoding::UTF8)
-        appendUtf8(rest.data(), rest.size(), true);
+        appendUtf8(bytes, count, last);
     else
-        text_.append(rest.data(), static_cast<int32_t>(rest.size()), YxStringEncoding::ISO88591);
+        appendLatin1(bytes, count, last);
 }
 
 void YxHTTPBodyDecoder::appendUtf8(const char* bytes, size_t count, bool last)
@@ -73,7 +87,7 @@ void YxHTTPBodyDecoder::appendUtf8(const char* bytes, size_t count, bool last)
         fail();
         return;
     }
-    text_.append(units.get(), length);
+    units_.append(units.get(), static_cast<size_t>(length));
     const auto used = static_cast<size_t>(consumed);
     if (used == count)
         return;
@@ -83,17 +97,25 @@ void YxHTTPBodyDecoder::appendUtf8(const char* bytes, size_t count, bool last)
         held_.assign(bytes + used, count - used);
 }
 
-void YxHTTPBodyDecoder::appendLatin1(const char* bytes, size_t count)
+void YxHTTPBodyDecoder::appendLatin1(const char* bytes, size_t count, bool last)
 {
-    const size_t ready = latin1Ready(bytes, count);
-    text_.append(bytes, static_cast<int32_t>(ready), YxStringEncoding::ISO88591);
+    const size_t ready = last ? count : latin1Ready(bytes, count);
+    int32_t length = 0;
+    YxResult result;
+    const std::unique_ptr<char16_t[]> units(
+        YxString::decode(bytes, static_cast<int32_t>(ready), YxStringEncoding::ISO88591, &result, &length));
+    if (!units) {
+        fail();
+        return;
+    }
+    units_.append(units.get(), static_cast<size_t>(length));
     held_.assign(bytes + ready, count - ready);
 }
 
 void YxHTTPBodyDecoder::fail()
 {
     // A bad sequence anywhere leaves the whole body's decoding with no text.
-    text_.clear();
+    std::u16string().swap(units_);
     held_.clear();
     stopped_ = true;
 }

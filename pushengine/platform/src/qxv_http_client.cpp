@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "kwd/net/wifi_manager.h"
 #include "yx/base/logger.h"
@@ -56,21 +57,22 @@ std::string charsetOf(const YxString& contentType)
     return charset;
 }
 
-// A Content-Length past `limit`; digits beyond any 64-bit count are past it too.
-bool announcesMoreThan(const YxString& length, size_t limit)
+// The length a Content-Length announces; UINT64_MAX past any 64-bit count, none when absent or
+// no number (the platform would not have taken it).
+std::optional<uint64_t> announcedLength(const YxString& length)
 {
     if (length.isNull() || length.length() == 0)
-        return false;
+        return std::nullopt;
     uint64_t value = 0;
     for (uint32_t i = 0; i < length.length(); ++i) {
         const char16_t c = length.c_str()[i];
         if (c < u'0' || c > u'9')
-            return false;  // no length the platform would have taken
+            return std::nullopt;
         if (value > (UINT64_MAX - 9) / 10)
-            return true;
+            return UINT64_MAX;
         value = value * 10 + (c - u'0');
     }
-    return value > limit;
+    return value;
 }
 
 }  // namespace
@@ -267,8 +269,13 @@ void YxQXVHTTPClient::OnTransactionHeaderCompleted(Http::HttpSession&, Http::Htt
     }
     current_.setResponse(response);
     current_.setResultCode(yx::kOk);
-    if (announcesMoreThan(response.getHeader(YxString(u"Content-Length")).getValue(), kMaxBodyBytes))
+    const std::optional<uint64_t> length = announcedLength(response.getHeader(YxString(u"Content-Length")).getValue());
+    if (length && *length > kMaxBodyBytes) {
         refuseBody();
+        return;
+    }
+    if (length)
+        body_->expect(static_cast<size_t>(*length));
 }
 
 void YxQXVHTTPClient::OnTransactionReadyToRead(Http::HttpSession&, Http::HttpTransaction& transaction, int)
@@ -285,15 +292,12 @@ void YxQXVHTTPClient::OnTransactionReadyToRead(Http::HttpSession&, Http::HttpTra
     }
     if (chunk)
         body_->append(reinterpret_cast<const char*>(chunk->GetPointer()) + chunk->GetPosition(), size);
-    // Pieces add to the response the header made: its "Location" and the earlier pieces stay.
-    YxHTTPResponse response = current_.getResponse();
-    if (response.isNull()) {
-        response = YxHTTPResponse(static_cast<int32_t>(current_.getTransactionId()));
+    // Pieces add to the response the header made: its "Location" stays.
+    if (current_.getResponse().isNull()) {
+        YxHTTPResponse response(static_cast<int32_t>(current_.getTransactionId()));
         response.setResponseStatusCode(transaction.GetResponse()->GetStatusCode());
         current_.setResponse(response);
     }
-    // The decoder's text grows in place: the response holds that same text, not a copy.
-    response.setMessageBody(body_->text());
     current_.setResultCode(yx::kOk);
 }
 
@@ -309,8 +313,9 @@ void YxQXVHTTPClient::OnTransactionCompleted(Http::HttpSession&, Http::HttpTrans
 {
     if (YxLogger* log = httpLog())
         log->debug("YxQXVHTTPClient::OnTransactionCompleted");
-    if (body_)
-        body_->finish();
+    // The text is made once, whole: the transaction is seen only once it has ended.
+    if (body_ && body_->byteCount() > 0 && !current_.getResponse().isNull())
+        current_.getResponse().setMessageBody(body_->finish());
     cleanup(false);
     completeRequest(yx::kOk);
 }

@@ -19,17 +19,22 @@ std::u16string wholeDecoded(const std::string& body, YxStringEncoding::Type type
     return units(YxString(body.data(), static_cast<int32_t>(body.size()), type));
 }
 
-std::u16string pieceDecoded(const std::vector<std::string>& pieces, YxStringEncoding::Type type)
+// `announced`: the decoder is told the body's length first, as a Content-Length tells it.
+std::u16string pieceDecoded(const std::vector<std::string>& pieces, YxStringEncoding::Type type,
+                            bool announced = false)
 {
     YxHTTPBodyDecoder decoder(type);
     size_t bytes = 0;
+    for (const std::string& piece : pieces)
+        bytes += announced ? piece.size() : 0;
+    decoder.expect(bytes);
+    bytes = 0;
     for (const std::string& piece : pieces) {
         decoder.append(piece.data(), piece.size());
         bytes += piece.size();
     }
-    decoder.finish();
     EXPECT_EQ(decoder.byteCount(), bytes);
-    return units(decoder.text());
+    return units(decoder.finish());
 }
 
 // clang-format off
@@ -61,21 +66,8 @@ TEST(HttpBodyDecoder, PiecesReadAsTheWholeBodyWhereverTheyBreak)
         for (const char b : c.body)
             bytes.emplace_back(1, b);
         EXPECT_EQ(pieceDecoded(bytes, c.type), whole) << "one byte a piece";
+        EXPECT_EQ(pieceDecoded(bytes, c.type, true), whole) << "one byte a piece, the length announced";
     }
-}
-
-// The text the decoder hands out is one handle that grows as the pieces come, so the response
-// holding it needs no new copy for each.
-TEST(HttpBodyDecoder, TheTextGrowsInPlace)
-{
-    YxHTTPBodyDecoder decoder(YxStringEncoding::UTF8);
-    const YxString held = decoder.text();
-    decoder.append("<a>", 3);
-    decoder.append("\xC3", 1);
-    EXPECT_EQ(units(held), u"<a>") << "the cut character waits";
-    decoder.append("\xA9</a>", 5);
-    decoder.finish();
-    EXPECT_EQ(units(held), u"<a>\u00E9</a>");
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 // The platform HTTP client against replies that never end or pass its bound, each run in a
-// fresh process of its own whose peak memory the run measures: whatever the server sends,
+// fresh process of its own whose peak memory the kernel counts: whatever the server sends,
 // the request ends with its code (too large, the time-out's cancel, or success for a body
 // within the bound) and the process holds no more than the bound and a few MiB besides.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,25 +22,25 @@ namespace {
 constexpr char kUrlVariable[] = "YX_BOUNDED_REPLY_URL";
 constexpr char kOutVariable[] = "YX_BOUNDED_REPLY_OUT";
 constexpr size_t kCap = YxQXVHTTPClient::kMaxBodyBytes;
-// The text is two bytes a character and grows by doubling: a body at the bound briefly holds
-// its 2 MiB and 4 MiB buffers both.
-constexpr size_t kFewMiB = 6u << 20;
+// The text is two bytes a character, made once from the buffer it was decoded into: a body at
+// the bound holds 2 MiB twice for a moment, besides the platform's own buffers and the
+// sanitizer's shadow of it all (a rise of some 6.5 MiB in all, measured).
+constexpr size_t kFewMiB = 7u << 20;
 constexpr YxResult kCanceled = 0xC0010009;
 
-size_t residentBytes()
+// The kernel's count of this process's resident bytes: "VmRSS" now, "VmHWM" its peak.
+size_t statusBytes(const std::string& field)
 {
-    std::ifstream statm("/proc/self/statm");
-    size_t pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stoull(line.substr(field.size() + 1)) * 1024;
+    return 0;
 }
 
-size_t peakResidentBytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<size_t>(usage.ru_maxrss) * 1024;
-}
+// getrusage's peak would keep that of the forked test before the exec: the process's own
+// peak is its "VmHWM", brought down to what it holds now.
+void restartPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 class OneBoundedReply : public HttpClientOnHost {};
 
@@ -57,7 +56,8 @@ TEST_F(OneBoundedReply, DISABLED_EndsWithinTheBound)
     ASSERT_EQ(request(0, warmUp.substr(0, warmUp.find('/', 7)) + "/body/10"), yx::kOk);
     ASSERT_TRUE(waitForEnds(1));
     ended = Ended();
-    const size_t before = residentBytes();
+    restartPeak();
+    const size_t before = statusBytes("VmRSS");
     ASSERT_EQ(request(1, url), yx::kOk);
     if (std::string(url).find("/trickle") != std::string::npos) {
         // A byte a second of real time: on the platform clock, far slower than its time-out.
@@ -65,7 +65,7 @@ TEST_F(OneBoundedReply, DISABLED_EndsWithinTheBound)
             ASSERT_TRUE(host.Advance(1000));
     }
     ASSERT_TRUE(waitForEnds(1));
-    const size_t peak = peakResidentBytes();
+    const size_t peak = statusBytes("VmHWM");
     const size_t rise = peak > before ? peak - before : 0;  // both counts lag by a few pages
     host.Call([&] {
         const YxString body = ended.transactions[0].getResponse().getMessageBody();
