@@ -81,8 +81,8 @@ void YxHTTPBodyDecoder::appendUtf8(const char* bytes, size_t count, bool last)
     int32_t length = 0;
     int32_t consumed = 0;
     YxResult result;
-    const std::unique_ptr<char16_t[]> units(YxUTF8StringEncoding::UTF8ToUTF16(
-        bytes, static_cast<int32_t>(count), &length, last, &consumed, &result));
+    const std::unique_ptr<char16_t[]> units(
+        YxUTF8StringEncoding::UTF8ToUTF16(bytes, static_cast<int32_t>(count), &length, last, &consumed, &result));
     if (!units) {
         fail();
         return;

@@ -20,8 +20,7 @@ std::u16string wholeDecoded(const std::string& body, YxStringEncoding::Type type
 }
 
 // `announced`: the decoder is told the body's length first, as a Content-Length tells it.
-std::u16string pieceDecoded(const std::vector<std::string>& pieces, YxStringEncoding::Type type,
-                            bool announced = false)
+std::u16string pieceDecoded(const std::vector<std::string>& pieces, YxStringEncoding::Type type, bool announced = false)
 {
     YxHTTPBodyDecoder decoder(type);
     size_t bytes = 0;

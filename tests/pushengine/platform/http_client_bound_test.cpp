@@ -100,11 +100,11 @@ TEST(BoundedReplies, EachEndsByItsCodeWithinTheBound)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         std::remove(out.c_str());
-        const kwdhost::ProgramRun run = kwdhost::RunThisProgramTest(
-            "OneBoundedReply.DISABLED_EndsWithinTheBound",
-            {std::string(kUrlVariable) + "=" + base + c.path, std::string(kOutVariable) + "=" + out,
-             "ASAN_OPTIONS=" + options},
-            std::chrono::seconds(120));
+        const kwdhost::ProgramRun run =
+            kwdhost::RunThisProgramTest("OneBoundedReply.DISABLED_EndsWithinTheBound",
+                                        {std::string(kUrlVariable) + "=" + base + c.path,
+                                         std::string(kOutVariable) + "=" + out, "ASAN_OPTIONS=" + options},
+                                        std::chrono::seconds(120));
         ASSERT_EQ(run.exitCode, 0) << run.error;
         std::ifstream said(out);
         YxResult result = 0;

@@ -407,8 +407,7 @@ void CurlEngine::Impl::Finish(CURL* easy, CURLcode code)
         SendHeader(*transfer);
         Report(*transfer, [](TransferSink& sink) { sink.OnTransferEnd(TransferEnd::Completed, E_SUCCESS, {}); });
     } else if (transfer->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-        Report(*transfer,
-               [](TransferSink& sink) { sink.OnTransferEnd(TransferEnd::Failed, Kwd::E_MAX_EXCEEDED, {}); });
+        Report(*transfer, [](TransferSink& sink) { sink.OnTransferEnd(TransferEnd::Failed, Kwd::E_MAX_EXCEEDED, {}); });
     } else if (code == CURLE_PEER_FAILED_VERIFICATION) {
         Report(*transfer, [certificate = transfer->serverCertificate](TransferSink& sink) {
             sink.OnTransferEnd(TransferEnd::CertificateRejected, Kwd::E_INVALID_CERTIFICATE, certificate);
