@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -90,6 +91,9 @@ protected:
         return error;
     }
 
+    void eachReply(int32_t urlKey, const std::function<uint32_t()>& lookup,
+                   const std::function<void(uint32_t)>& leftAsItWas);
+
     kwdhost::ServerProcess server;
     std::unique_ptr<YxQXVHTTPClient> http;
     Finished finished;
@@ -105,48 +109,52 @@ const struct { const char* path; YxResult result; } kReplies[] = {
 };
 // clang-format on
 
-TEST_F(LookupReplies, ADirectoryReplyRefusedLeavesTheRelayAndTheBrand)
+// Each reply of the table in turn: `lookup` queues the lookup (on the device's thread) once its
+// URL setting names the reply; it must end with the reply's error, and `leftAsItWas` looks at
+// what it left.
+void LookupReplies::eachReply(int32_t urlKey, const std::function<uint32_t()>& lookup,
+                              const std::function<void(uint32_t)>& leftAsItWas)
 {
     for (const auto& c : kReplies) {
         SCOPED_TRACE(c.path);
         uint32_t task = 0;
         host.Call([&] {
-            setUrl(YxClientContext::kSettingDirectoryUrl, c.path);
-            task = context->doGlobalServiceDirectoryLookup();
+            setUrl(urlKey, c.path);
+            task = lookup();
         });
         const YxError error = finishedWith(task);
         EXPECT_EQ(error.getCode(), 100);
         EXPECT_EQ(error.getResult(), c.result) << std::hex << error.getResult();
         host.Call([&] {
+            leftAsItWas(task);
+            EXPECT_EQ(context->getHTTPTransactionCount(), 0u);
+        });
+    }
+}
+
+TEST_F(LookupReplies, ADirectoryReplyRefusedLeavesTheRelayAndTheBrand)
+{
+    eachReply(
+        YxClientContext::kSettingDirectoryUrl, [&] { return context->doGlobalServiceDirectoryLookup(); },
+        [&](uint32_t) {
             EXPECT_EQ(narrow(connections().relayHost), "relay.test");
             EXPECT_EQ(connections().relayPort, 7735);
             EXPECT_EQ(narrow(YxString(YxIntArrayMap(context->getConfig()->getValue(Yx_CFG_DEV_PROF)).get(5))),
                       "brand-a");
             for (const std::string& call : context->calls)
                 EXPECT_EQ(call.find("terminateConnection"), std::string::npos) << call;
-            EXPECT_EQ(context->getHTTPTransactionCount(), 0u);
         });
-    }
 }
 
 TEST_F(LookupReplies, AnIspReplyRefusedGivesNoConfiguration)
 {
-    for (const auto& c : kReplies) {
-        SCOPED_TRACE(c.path);
-        uint32_t task = 0;
-        host.Call([&] {
-            setUrl(YxClientContext::kSettingIspLookupUrl, c.path);
-            task = context->lookupIspConfiguration(YxString(u"user@mail.test"), YxString(YxObject()),
+    eachReply(
+        YxClientContext::kSettingIspLookupUrl,
+        [&] {
+            return context->lookupIspConfiguration(YxString(u"user@mail.test"), YxString(YxObject()),
                                                    YxString(YxObject()));
-        });
-        const YxError error = finishedWith(task);
-        EXPECT_EQ(error.getCode(), 100);
-        EXPECT_EQ(error.getResult(), c.result) << std::hex << error.getResult();
-        host.Call([&] {
-            EXPECT_TRUE(finished.responses[task].isNull());
-            EXPECT_EQ(context->getHTTPTransactionCount(), 0u);
-        });
-    }
+        },
+        [&](uint32_t task) { EXPECT_TRUE(finished.responses[task].isNull()); });
 }
 
 }  // namespace
