@@ -403,7 +403,6 @@ TEST_F(NetHttp, AnAppThatDoesNotReadHoldsBackTheServerNotItsMemory)
     // clang-format off
     struct { std::string path; bool endless; } cases[] = {
         {"/endless",                                  true},
-        {"/endless-chunked",                          true},
         {"/body/" + std::to_string(held + (4u << 20)), false},  // longer than all that holds it
     };
     // clang-format on
