@@ -18,6 +18,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "runtime/event_loop.h"
 
@@ -48,6 +49,7 @@ namespace {
 struct Backlog {
     std::atomic<std::size_t> bytes{0};
     std::atomic<bool> paused{false};
+    std::function<void()> resume;  // asks the engine's thread to read the transfer again
 };
 
 // One running transfer; only the engine's thread touches it.
@@ -71,16 +73,14 @@ struct Transfer {
     std::uint64_t maxBodyBytes = 0;
     std::uint64_t bodyBytes = 0;
     std::shared_ptr<Backlog> backlog = std::make_shared<Backlog>();
-    std::function<void(std::uint64_t)> resume;  // asks the engine's thread to read it again
-    std::string serverCertificate;              // PEM, kept while the handshake verifies it
+    std::string serverCertificate;  // PEM, kept while the handshake verifies it
 };
 
 // One body chunk's share of the backlog, given back once the owner's loop is done with the
 // chunk, whether it ran or was dropped.
 class BacklogShare {
 public:
-    BacklogShare(const Transfer& transfer, std::size_t bytes)
-        : backlog_(transfer.backlog), resume_(transfer.resume), id_(transfer.id), bytes_(bytes)
+    BacklogShare(std::shared_ptr<Backlog> backlog, std::size_t bytes) : backlog_(std::move(backlog)), bytes_(bytes)
     {
         backlog_->bytes += bytes_;
     }
@@ -88,7 +88,7 @@ public:
     {
         std::size_t left = backlog_->bytes.fetch_sub(bytes_) - bytes_;
         if (left <= kBacklogBytes / 2 && backlog_->paused.exchange(false)) {
-            resume_(id_);
+            backlog_->resume();
         }
     }
     BacklogShare(const BacklogShare&) = delete;
@@ -96,8 +96,6 @@ public:
 
 private:
     std::shared_ptr<Backlog> backlog_;
-    std::function<void(std::uint64_t)> resume_;
-    std::uint64_t id_;
     std::size_t bytes_;
 };
 
@@ -198,7 +196,7 @@ std::size_t OnBodyBytes(char* data, std::size_t size, std::size_t count, void* u
     }
     transfer.bodyBytes += length;
     SendHeader(transfer);
-    auto share = std::make_shared<BacklogShare>(transfer, length);
+    auto share = std::make_shared<BacklogShare>(transfer.backlog, length);
     Report(transfer, [bytes = std::string(data, length), share](TransferSink& sink) { sink.OnTransferBody(bytes); });
     return length;
 }
@@ -313,10 +311,10 @@ void CurlEngine::Impl::Add(std::uint64_t id, const TransferRequest& request,
     transfer->id = id;
     transfer->maxBodyBytes = request.maxBodyBytes;
     // A chunk may outlive the engine on a loop that goes late: it then wakes nothing.
-    transfer->resume = [engine = std::weak_ptr<Impl>(self)](std::uint64_t which) {
+    transfer->backlog->resume = [engine = std::weak_ptr<Impl>(self), id] {
         if (auto impl = engine.lock()) {
             Impl* raw = impl.get();
-            raw->Command([raw, which] { raw->Resume(which); });
+            raw->Command([raw, id] { raw->Resume(id); });
         }
     };
     transfer->easy = curl_easy_init();
