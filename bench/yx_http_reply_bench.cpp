@@ -3,10 +3,11 @@
 // the platform's HTTP stack, each piece read as the platform HTTP client reads it and decoded
 // once by its body decoder (the reply declares ISO-8859-1, as the client then reads it), timed
 // on the platform's loop from the submit to the completion. Beside it, the decoder alone over
-// the same bytes in 16 KiB pieces, and the whole body decoded again for each piece, as the
-// client once did. Peer: curl_easy_perform with a write callback appending to a string. Best
-// of five rounds each; the last line gives each column's 4 MiB time over its 64 KiB time
-// (64 for a cost in proportion to the size).
+// the same bytes in 16 KiB pieces (sized from the length, as the client sizes it from the
+// Content-Length), and the whole body decoded again for each piece, as the client once did;
+// these two decode a small reply as often as makes 4 MiB and give the time of one. Peer: curl_easy_perform with a write
+// callback appending to a string. Best of five rounds each; the last line gives each column's 4 MiB time over its 64
+// KiB time (64 for a cost in proportion to the size).
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -135,25 +136,36 @@ std::string patternOf(size_t size)
     return bytes;
 }
 
+// A small reply decodes in a fraction of a millisecond: a round decodes it as often as makes
+// 4 MiB and gives the time of one.
+size_t repeatsFor(size_t size) { return std::max<size_t>(1, (4u << 20) / size); }
+
 double decoderRound(const std::string& bytes)
 {
+    const size_t repeats = repeatsFor(bytes.size());
     const Clock::time_point start = Clock::now();
-    YxHTTPBodyDecoder decoder(YxStringEncoding::ISO88591);
-    for (size_t at = 0; at < bytes.size(); at += kPiece)
-        decoder.append(bytes.data() + at, std::min(kPiece, bytes.size() - at));
-    const YxString text = decoder.finish();
-    return millisSince(start);
+    for (size_t n = 0; n < repeats; ++n) {
+        YxHTTPBodyDecoder decoder(YxStringEncoding::ISO88591);
+        decoder.expect(bytes.size());  // as the client does with the reply's Content-Length
+        for (size_t at = 0; at < bytes.size(); at += kPiece)
+            decoder.append(bytes.data() + at, std::min(kPiece, bytes.size() - at));
+        const YxString text = decoder.finish();
+    }
+    return millisSince(start) / static_cast<double>(repeats);
 }
 
 double againPerPieceRound(const std::string& bytes)
 {
+    const size_t repeats = repeatsFor(bytes.size());
     const Clock::time_point start = Clock::now();
-    YxString text;
-    for (size_t at = 0; at < bytes.size(); at += kPiece) {
-        const size_t held = std::min(at + kPiece, bytes.size());
-        text = YxString(bytes.data(), static_cast<int32_t>(held), YxStringEncoding::ISO88591);
+    for (size_t n = 0; n < repeats; ++n) {
+        YxString text;
+        for (size_t at = 0; at < bytes.size(); at += kPiece) {
+            const size_t held = std::min(at + kPiece, bytes.size());
+            text = YxString(bytes.data(), static_cast<int32_t>(held), YxStringEncoding::ISO88591);
+        }
     }
-    return millisSince(start);
+    return millisSince(start) / static_cast<double>(repeats);
 }
 
 }  // namespace
