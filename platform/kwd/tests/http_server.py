@@ -20,6 +20,12 @@ is gone. With
   /trickle         a header without length, then one body byte a second until the client goes
   /announce/N      a header promising N bytes, 10 of them, then nothing until the client goes
   /body/N          N bytes with their length, byte i being i % 251
+  /chunk-size/X    a chunked body whose first chunk-size line is X (hex, or anything), then
+                   the pattern without end
+  /chunk-line      a chunked body whose first chunk-size line never ends
+  /gzip/N          N zero bytes compressed (gzip, a few KiB for many MiB), with its length
+  /under/N         a header promising N bytes, then the pattern without end
+  /tiny/N          N pattern bytes in chunks of one byte each
   /stalled         how the last /endless, /endless-chunked or /body answer goes, with the
                    bytes it sent: "yes 123" once a write has waited 300 ms on a client that
                    does not read, "no 123" while writes get through, "done 123" once sent
@@ -194,6 +200,28 @@ class Handler(http.server.BaseHTTPRequestHandler):
             except OSError:
                 pass
             Stream.stop()
+        elif route.startswith("/chunk-size/"):
+            self.chunked_header()
+            self.stream(route[len("/chunk-size/"):].encode() + b"\r\n", lambda n: pattern(n * PIECE, PIECE))
+        elif route == "/chunk-line":
+            self.chunked_header()
+            self.stream(b"1", lambda n: b";" + b"e" * (PIECE - 1))
+        elif route.startswith("/gzip/"):
+            packer = zlib.compressobj(9, zlib.DEFLATED, 31)
+            zeros = bytes(PIECE)
+            packed = b"".join(packer.compress(zeros) for _ in range(int(route[len("/gzip/"):]) // PIECE))
+            self.answer(200, packed + packer.flush(), [("Content-Encoding", "gzip")])
+        elif route.startswith("/under/"):
+            self.send_response(200)
+            self.send_header("Content-Type", "text/plain; charset=ISO-8859-1")
+            self.send_header("Content-Length", route[len("/under/"):])
+            self.end_headers()
+            self.stream(b"", lambda n: pattern(n * PIECE, PIECE))
+        elif route.startswith("/tiny/"):
+            self.chunked_header()
+            length = int(route[len("/tiny/"):])
+            every = pattern(0, length)
+            self.wfile.write(b"".join(b"1\r\n%c\r\n" % every[i] for i in range(length)) + b"0\r\n\r\n")
         elif self.path == "/stalled":
             self.answer(200, Stream.state().encode())
         elif self.path == "/release":
@@ -212,6 +240,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
         else:
             self.answer(404, b"no such path")
 
+
+    def chunked_header(self):
+        self.send_response(200)
+        self.send_header("Content-Type", "text/plain; charset=ISO-8859-1")
+        self.send_header("Transfer-Encoding", "chunked")
+        self.end_headers()
+
+    def stream(self, first, piece):
+        """Writes `first`, then piece(0), piece(1)... until the client goes."""
+        try:
+            self.wfile.write(first)
+            for n in itertools.count():
+                self.wfile.write(piece(n))
+        except OSError:
+            pass
+        self.close_connection = True
 
     def endless(self, chunked):
         self.send_response(200)

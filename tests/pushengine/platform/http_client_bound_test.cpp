@@ -24,8 +24,10 @@ constexpr char kOutVariable[] = "YX_BOUNDED_REPLY_OUT";
 constexpr size_t kCap = YxQXVHTTPClient::kMaxBodyBytes;
 // The text is two bytes a character, made once from the buffer it was decoded into: a body at
 // the bound holds 2 MiB twice for a moment, besides the platform's own buffers and the
-// sanitizer's shadow of it all (a rise of some 6.5 MiB in all, measured).
-constexpr size_t kFewMiB = 7u << 20;
+// sanitizer's shadow of it all (a rise of some 6.5 MiB in all, measured); a body of unknown
+// length grows its buffer by doubling, the old one held while the new fills (9.7 MiB at most,
+// measured, for the bound in pieces of one byte).
+constexpr size_t kFewMiB = 10u << 20;
 constexpr YxResult kCanceled = 0xC0010009;
 
 // The kernel's count of this process's resident bytes: "VmRSS" now, "VmHWM" its peak.
@@ -59,8 +61,10 @@ TEST_F(OneBoundedReply, DISABLED_EndsWithinTheBound)
     restartPeak();
     const size_t before = statusBytes("VmRSS");
     ASSERT_EQ(request(1, url), yx::kOk);
-    if (std::string(url).find("/trickle") != std::string::npos) {
-        // A byte a second of real time: on the platform clock, far slower than its time-out.
+    const std::string target(url);
+    if (target.find("/trickle") != std::string::npos || target.find("/chunk-line") != std::string::npos) {
+        // A byte a second of real time, or bytes that never make a body: on the platform
+        // clock, far slower than its time-out.
         for (int second = 0; second < 600 && ended.results.empty(); ++second)
             ASSERT_TRUE(host.Advance(1000));
     }
@@ -85,7 +89,10 @@ TEST(BoundedReplies, EachEndsByItsCodeWithinTheBound)
     const char* asan = std::getenv("ASAN_OPTIONS");
     const std::string options = std::string(asan ? asan : "") + ":quarantine_size_mb=0";
     // clang-format off
-    // `body`: the length of a body that fits; -1 for the others.
+    // `body`: the length of a body that fits; -1 for the others. A chunk size past 63 bits or
+    // not hex breaks the connection (the platform's network failure, taken as a cancel); a
+    // chunk-size line without end never makes a body, so the time-out ends it; nothing asks for
+    // a content coding, so a compressed bomb comes as its few KiB.
     struct { std::string path; YxResult result; int64_t body; } cases[] = {
         {"/endless",                                YxQXVHTTPClient::kBodyTooLarge, -1},
         {"/endless-chunked",                        YxQXVHTTPClient::kBodyTooLarge, -1},
@@ -95,6 +102,15 @@ TEST(BoundedReplies, EachEndsByItsCodeWithinTheBound)
         {"/body/" + std::to_string(kCap + 1),       YxQXVHTTPClient::kBodyTooLarge, -1},
         {"/trickle",                                kCanceled,                      -1},
         {"/endless-header",                         YxQXVHTTPClient::kBodyTooLarge, -1},
+        {"/chunk-size/FFFFFFFFFFFFFFFF",            kCanceled,                      -1},
+        {"/chunk-size/7FFFFFFFFFFFFFFF",            YxQXVHTTPClient::kBodyTooLarge, -1},
+        {"/chunk-size/zz",                          kCanceled,                      -1},
+        {"/chunk-line",                             kCanceled,                      -1},
+        {"/gzip/" + std::to_string(16 * kCap),      yx::kOk,                        -1},
+        {"/under/10",                               yx::kOk,                        10},
+        {"/short/100",                              kCanceled,                      -1},
+        {"/tiny/" + std::to_string(kCap),           yx::kOk,                        int64_t{kCap}},
+        {"/tiny/" + std::to_string(kCap + 1),       YxQXVHTTPClient::kBodyTooLarge, -1},
     };
     // clang-format on
     for (const auto& c : cases) {

@@ -44,12 +44,55 @@ std::shared_ptr<CookieJar> NewCookieJar()
 
 namespace {
 
-// The body bytes a transfer has posted to its owner's loop and the owner has not yet taken.
-// The engine's thread adds and pauses; the owner's takes and, past the low mark, wakes it.
+// The body bytes a transfer has for its owner and the owner's loop has not yet taken, in one
+// buffer: pieces that come while a delivery waits on the loop join it, so what a transfer holds
+// is its bytes, however small its pieces, and the loop runs once per turn, not once per piece.
+// The engine's thread adds and pauses; the owner's takes and wakes it.
 struct Backlog {
-    std::atomic<std::size_t> bytes{0};
-    std::atomic<bool> paused{false};
+    std::mutex mutex;
+    std::string bytes;
+    bool delivering = false;  // a delivery of `bytes` waits on the owner's loop
+    bool paused = false;
     std::function<void()> resume;  // asks the engine's thread to read the transfer again
+};
+
+// The backlog's bytes on their way to the owner: taken when the loop runs the delivery, let go
+// when the loop drops it unrun; either way the engine may read on.
+class Delivery {
+public:
+    explicit Delivery(std::shared_ptr<Backlog> backlog) : backlog_(std::move(backlog)) {}
+    ~Delivery()
+    {
+        if (!taken_) {
+            Take();  // dropped unrun: nobody wants these bytes
+        }
+    }
+    Delivery(const Delivery&) = delete;
+    Delivery& operator=(const Delivery&) = delete;
+
+    // Once: the bytes that came after belong to the next delivery.
+    std::string Take()
+    {
+        std::string bytes;
+        bool wasPaused = false;
+        {
+            std::lock_guard<std::mutex> lock(backlog_->mutex);
+            if (std::exchange(taken_, true)) {
+                return bytes;
+            }
+            bytes.swap(backlog_->bytes);
+            backlog_->delivering = false;
+            wasPaused = std::exchange(backlog_->paused, false);
+        }
+        if (wasPaused) {
+            backlog_->resume();
+        }
+        return bytes;
+    }
+
+private:
+    std::shared_ptr<Backlog> backlog_;
+    bool taken_ = false;
 };
 
 // One running transfer; only the engine's thread touches it.
@@ -75,44 +118,6 @@ struct Transfer {
     std::shared_ptr<Backlog> backlog = std::make_shared<Backlog>();
     std::string serverCertificate;  // PEM, kept while the handshake verifies it
 };
-
-// One body chunk's share of the backlog, given back once the owner's loop is done with the
-// chunk, whether it ran or was dropped.
-class BacklogShare {
-public:
-    BacklogShare(std::shared_ptr<Backlog> backlog, std::size_t bytes) : backlog_(std::move(backlog)), bytes_(bytes)
-    {
-        backlog_->bytes += bytes_;
-    }
-    ~BacklogShare()
-    {
-        std::size_t left = backlog_->bytes.fetch_sub(bytes_) - bytes_;
-        if (left <= kBacklogBytes / 2 && backlog_->paused.exchange(false)) {
-            backlog_->resume();
-        }
-    }
-    BacklogShare(const BacklogShare&) = delete;
-    BacklogShare& operator=(const BacklogShare&) = delete;
-
-private:
-    std::shared_ptr<Backlog> backlog_;
-    std::size_t bytes_;
-};
-
-// Whether the owner has room for more. Paused is set before the second look, so that an owner
-// taking the last chunks in between either is seen here or sees the pause and wakes the engine.
-bool OwnerHasRoom(Backlog& backlog)
-{
-    if (backlog.bytes < kBacklogBytes) {
-        return true;
-    }
-    backlog.paused = true;
-    if (backlog.bytes >= kBacklogBytes) {
-        return false;
-    }
-    backlog.paused = false;
-    return true;
-}
 
 void Report(const Transfer& transfer, std::function<void(TransferSink&)> report)
 {
@@ -190,14 +195,24 @@ std::size_t OnBodyBytes(char* data, std::size_t size, std::size_t count, void* u
         transfer.tooLarge = true;
         return 0;
     }
-    // libcurl keeps the refused chunk and hands it over again once resumed.
-    if (!OwnerHasRoom(*transfer.backlog)) {
-        return CURL_WRITEFUNC_PAUSE;
+    SendHeader(transfer);
+    Backlog& backlog = *transfer.backlog;
+    bool deliver = false;
+    {
+        std::lock_guard<std::mutex> lock(backlog.mutex);
+        if (backlog.bytes.size() >= kBacklogBytes) {
+            // libcurl keeps the refused chunk and hands it over again once resumed.
+            backlog.paused = true;
+            return CURL_WRITEFUNC_PAUSE;
+        }
+        backlog.bytes.append(data, length);
+        deliver = !std::exchange(backlog.delivering, true);
     }
     transfer.bodyBytes += length;
-    SendHeader(transfer);
-    auto share = std::make_shared<BacklogShare>(transfer.backlog, length);
-    Report(transfer, [bytes = std::string(data, length), share](TransferSink& sink) { sink.OnTransferBody(bytes); });
+    if (deliver) {
+        auto delivery = std::make_shared<Delivery>(transfer.backlog);
+        Report(transfer, [delivery](TransferSink& sink) { sink.OnTransferBody(delivery->Take()); });
+    }
     return length;
 }
 
