@@ -446,6 +446,44 @@ TEST_F(NetHttp, AnAppThatDoesNotReadHoldsBackTheServerNotItsMemory)
     }
 }
 
+// Transfers paused together because their app does not read can be closed while paused; the
+// engine lets them go and serves the next request whole.
+TEST_F(NetHttp, TransfersPausedTogetherCloseAndTheEngineGoesOn)
+{
+    Exchange xs[4];
+    std::string state;
+    xs[0].recorder.onRead = [&](HttpSession&, HttpTransaction&) {
+        for (int wait = 0; state.empty() && wait < 500; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (ServerSays(server.Port(), "/stalled").rfind("yes", 0) == 0) {
+                state = "stalled";
+            }
+        }
+        for (Exchange& x : xs) {
+            x.session->CloseTransaction(*x.transaction);
+        }
+        state += " closed";
+    };
+    for (Exchange& x : xs) {
+        Start(x, Base(), "/endless");
+    }
+    ASSERT_TRUE(WaitOnUi([&] { return !state.empty(); }));
+    EXPECT_EQ(state, "stalled closed");
+    for (Exchange& x : xs) {
+        ASSERT_TRUE(WaitForEnd(x));
+        EXPECT_EQ(x.recorder.events.back(), "aborted E_OPERATION_CANCELED");
+        EXPECT_EQ(LeavesThePattern(x.recorder.body), std::string::npos);
+        Finish(x);
+    }
+    Exchange next;
+    Start(next, Base(), "/body/300000");
+    ASSERT_TRUE(WaitForEnd(next));
+    EXPECT_EQ(next.recorder.events.back(), "completed");
+    EXPECT_EQ(next.recorder.body.size(), 300000u);
+    EXPECT_EQ(LeavesThePattern(next.recorder.body), std::string::npos);
+    Finish(next);
+}
+
 // A header without end is refused once it passes its bound, and the app hears why.
 TEST_F(NetHttp, AHeaderWithoutEndIsRefused)
 {
