@@ -44,47 +44,61 @@ std::shared_ptr<CookieJar> NewCookieJar()
 
 namespace {
 
-// The body bytes a transfer has for its owner and the owner's loop has not yet taken, in one
-// buffer: pieces that come while a delivery waits on the loop join it, so what a transfer holds
-// is its bytes, however small its pieces, and the loop runs once per turn, not once per piece.
-// The engine's thread adds and pauses; the owner's takes and wakes it.
+class Delivery;
+
+// The body bytes a transfer has posted to its owner's loop and the owner has not yet taken. A
+// piece that comes while the last delivery still waits on the loop, and holds less than
+// kJoinBytes, joins it: a delivery costs a few hundred bytes of its own, so that pieces of a
+// byte would otherwise cost far more than their bytes, while pieces of libcurl's usual size
+// reach the owner as they came. The engine's thread adds and pauses; the owner's takes and,
+// at the low mark, wakes it.
 struct Backlog {
     std::mutex mutex;
-    std::string bytes;
-    bool delivering = false;  // a delivery of `bytes` waits on the owner's loop
+    std::size_t bytes = 0;
+    Delivery* open = nullptr;  // the last delivery, while it waits on the loop
     bool paused = false;
     std::function<void()> resume;  // asks the engine's thread to read the transfer again
 };
 
-// The backlog's bytes on their way to the owner: taken when the loop runs the delivery, let go
-// when the loop drops it unrun; either way the engine may read on.
+constexpr std::size_t kJoinBytes = CURL_MAX_WRITE_SIZE;
+
+// Body bytes on their way to the owner: taken when the loop runs the delivery, let go when the
+// loop drops it unrun; either way they leave the backlog.
 class Delivery {
 public:
-    explicit Delivery(std::shared_ptr<Backlog> backlog) : backlog_(std::move(backlog)) {}
-    ~Delivery()
-    {
-        if (!taken_) {
-            Take();  // dropped unrun: nobody wants these bytes
-        }
-    }
+    Delivery(std::shared_ptr<Backlog> backlog, std::string bytes)
+        : backlog_(std::move(backlog)), bytes_(std::move(bytes))
+    {}
+    ~Delivery() { Take(); }
     Delivery(const Delivery&) = delete;
     Delivery& operator=(const Delivery&) = delete;
 
-    // Once: the bytes that came after belong to the next delivery.
+    // With the backlog's lock held.
+    bool Joins(const char* data, std::size_t length)
+    {
+        if (bytes_.size() >= kJoinBytes) {
+            return false;
+        }
+        bytes_.append(data, length);
+        return true;
+    }
+
+    // Once; empty after.
     std::string Take()
     {
         std::string bytes;
-        bool wasPaused = false;
+        bool wake = false;
         {
             std::lock_guard<std::mutex> lock(backlog_->mutex);
-            if (std::exchange(taken_, true)) {
-                return bytes;
+            if (backlog_->open == this) {
+                backlog_->open = nullptr;
             }
-            bytes.swap(backlog_->bytes);
-            backlog_->delivering = false;
-            wasPaused = std::exchange(backlog_->paused, false);
+            bytes.swap(bytes_);
+            backlog_->bytes -= bytes.size();
+            wake = backlog_->paused && backlog_->bytes <= kBacklogBytes / 2;
+            backlog_->paused = backlog_->paused && !wake;
         }
-        if (wasPaused) {
+        if (wake) {
             backlog_->resume();
         }
         return bytes;
@@ -92,7 +106,7 @@ public:
 
 private:
     std::shared_ptr<Backlog> backlog_;
-    bool taken_ = false;
+    std::string bytes_;
 };
 
 // One running transfer; only the engine's thread touches it.
@@ -197,20 +211,22 @@ std::size_t OnBodyBytes(char* data, std::size_t size, std::size_t count, void* u
     }
     SendHeader(transfer);
     Backlog& backlog = *transfer.backlog;
-    bool deliver = false;
+    std::shared_ptr<Delivery> delivery;
     {
         std::lock_guard<std::mutex> lock(backlog.mutex);
-        if (backlog.bytes.size() >= kBacklogBytes) {
+        if (backlog.bytes >= kBacklogBytes) {
             // libcurl keeps the refused chunk and hands it over again once resumed.
             backlog.paused = true;
             return CURL_WRITEFUNC_PAUSE;
         }
-        backlog.bytes.append(data, length);
-        deliver = !std::exchange(backlog.delivering, true);
+        backlog.bytes += length;
+        if (backlog.open == nullptr || !backlog.open->Joins(data, length)) {
+            delivery = std::make_shared<Delivery>(transfer.backlog, std::string(data, length));
+            backlog.open = delivery.get();
+        }
     }
     transfer.bodyBytes += length;
-    if (deliver) {
-        auto delivery = std::make_shared<Delivery>(transfer.backlog);
+    if (delivery) {
         Report(transfer, [delivery](TransferSink& sink) { sink.OnTransferBody(delivery->Take()); });
     }
     return length;

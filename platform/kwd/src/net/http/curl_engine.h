@@ -25,11 +25,11 @@ struct TransferHeader {
 enum class TransferEnd { Completed, Failed, CertificateRejected };
 
 // The owner's side of a transfer. Reports come on the owner's loop, in order: the header,
-// body chunks, the end; nothing after the end, and nothing once the sink is gone. Pieces that
-// come while a chunk waits on the owner's loop join it. The engine stops reading a transfer
-// while kBacklogBytes of its body wait on the owner's loop and goes on once the owner has taken
-// them, so a slow owner never loses a byte and never holds more than that, whatever the size
-// of the pieces. A header past kLargestHeaderBytes, or a body past the request's
+// body chunks, the end; nothing after the end, and nothing once the sink is gone. A small
+// piece that comes while the last chunk waits on the owner's loop joins it. The engine stops
+// reading a transfer while kBacklogBytes of its body wait on the owner's loop and goes on once
+// the owner has taken half of them, so a slow owner never loses a byte and never holds much
+// more than that, whatever the size of the pieces. A header past kLargestHeaderBytes, or a body past the request's
 // maxBodyBytes, ends the transfer as failed with E_MAX_EXCEEDED.
 class TransferSink {
 public:
