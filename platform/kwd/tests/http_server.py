@@ -25,6 +25,7 @@ is gone. With
   /chunk-line      a chunked body whose first chunk-size line never ends
   /gzip/N          N zero bytes compressed (gzip, a few KiB for many MiB), with its length
   /under/N         a header promising N bytes, then the pattern without end
+  /hop/N/PATH      a redirection (302) to /hop/N-1/PATH, and at 0 to /PATH
   /tiny/N          N pattern bytes in chunks of one byte each
   /stalled         how the last /endless, /endless-chunked or /body answer goes, with the
                    bytes it sent: "yes 123" once a write has waited 300 ms on a client that
@@ -217,6 +218,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Content-Length", route[len("/under/"):])
             self.end_headers()
             self.stream(b"", lambda n: pattern(n * PIECE, PIECE))
+        elif route.startswith("/hop/"):
+            hops, _, rest = route[len("/hop/"):].partition("/")
+            target = "/" + rest if int(hops) == 0 else "/hop/%d/%s" % (int(hops) - 1, rest)
+            host = "http://%s:%d" % self.server.server_address[:2]
+            self.answer(302, b"", [("Location", host + target)])
         elif route.startswith("/tiny/"):
             self.chunked_header()
             length = int(route[len("/tiny/"):])

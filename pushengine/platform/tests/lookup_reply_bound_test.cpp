@@ -146,6 +146,25 @@ TEST_F(LookupReplies, ADirectoryReplyRefusedLeavesTheRelayAndTheBrand)
         });
 }
 
+// A redirect chain that ends in a reply without end fails the lookup as that reply does, on the
+// same task, and leaves what the lookup found.
+TEST_F(LookupReplies, ARedirectChainToAnEndlessReplyLeavesTheRelay)
+{
+    uint32_t task = 0;
+    host.Call([&] {
+        setUrl(YxClientContext::kSettingDirectoryUrl, "/hop/2/endless");
+        task = context->doGlobalServiceDirectoryLookup();
+    });
+    const YxError error = finishedWith(task);
+    EXPECT_EQ(error.getCode(), 100);
+    EXPECT_EQ(error.getResult(), YxQXVHTTPClient::kBodyTooLarge) << std::hex << error.getResult();
+    host.Call([&] {
+        EXPECT_EQ(narrow(connections().relayHost), "relay.test");
+        EXPECT_EQ(connections().relayPort, 7735);
+        EXPECT_EQ(context->getHTTPTransactionCount(), 0u);
+    });
+}
+
 TEST_F(LookupReplies, AnIspReplyRefusedGivesNoConfiguration)
 {
     eachReply(
