@@ -14,6 +14,22 @@ is gone. With
   /short/N         sends a header promising N bytes (N as given, any size), 10 of them, then
                    closes the connection
   /drop            reads the request and closes the connection without an answer
+  /endless         a body without length or end, byte i being i % 251, until the client goes
+  /endless-chunked the same in chunks
+  /endless-header  a status line, then header fields without end
+  /trickle         a header without length, then one body byte a second until the client goes
+  /announce/N      a header promising N bytes, 10 of them, then nothing until the client goes
+  /body/N          N bytes with their length, byte i being i % 251
+  /chunk-size/X    a chunked body whose first chunk-size line is X (hex, or anything), then
+                   the pattern without end
+  /chunk-line      a chunked body whose first chunk-size line never ends
+  /gzip/N          N zero bytes compressed (gzip, a few KiB for many MiB), with its length
+  /under/N         a header promising N bytes, then the pattern without end
+  /hop/N/PATH      a redirection (302) to /hop/N-1/PATH, and at 0 to /PATH
+  /tiny/N          N pattern bytes in chunks of one byte each
+  /stalled         how the last /endless, /endless-chunked or /body answer goes, with the
+                   bytes it sent: "yes 123" once a write has waited 300 ms on a client that
+                   does not read, "no 123" while writes get through, "done 123" once sent
   /count/drop      how many requests /drop has had
   /set-cookie      sets the cookie kwd=crumb
   /picture.png     a 64 x 48 PNG of one colour
@@ -21,19 +37,60 @@ is gone. With
   /go/NAME         a redirection (302) to /page/NAME
 """
 import http.server
+import itertools
 import os
 import ssl
 import struct
 import sys
 import threading
+import time
 import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools", "common", "python"))
 import loopback_service  # noqa: E402
 
 BIG_SIZE = 2 * 1024 * 1024
+PIECE = 64 * 1024
 released = threading.Event()
 drops = []
+
+
+class Stream:
+    """What the last endless body sent, and when it last got a write through."""
+    lock = threading.Lock()
+    sent = 0
+    last_write = 0.0
+    writing = False
+
+    @classmethod
+    def start(cls):
+        with cls.lock:
+            cls.sent, cls.last_write, cls.writing = 0, time.monotonic(), True
+
+    @classmethod
+    def wrote(cls, count):
+        with cls.lock:
+            cls.sent += count
+            cls.last_write = time.monotonic()
+
+    @classmethod
+    def stop(cls):
+        with cls.lock:
+            cls.writing = False
+
+    @classmethod
+    def state(cls):
+        with cls.lock:
+            if not cls.writing:
+                return "done %d" % cls.sent
+            stalled = time.monotonic() - cls.last_write > 0.3
+            return "%s %d" % ("yes" if stalled else "no", cls.sent)
+
+
+def pattern(start, count):
+    """Bytes start .. start + count of the i % 251 pattern."""
+    offset = start % 251
+    return (PATTERN[offset:] + PATTERN * (count // 251 + 2))[:count]
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -67,6 +124,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def serve(self):
         length = int(self.headers.get("Content-Length", "0"))
         body = self.rfile.read(length) if length else b""
+        route = self.path.split("?")[0]  # the paths below that answer whatever the query
         if self.path == "/drop":
             drops.append(1)
             self.close_connection = True
@@ -100,6 +158,78 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.end_headers()
             self.wfile.write(b"0123456789")
             self.close_connection = True
+        elif route in ("/endless", "/endless-chunked"):
+            self.endless(route == "/endless-chunked")
+        elif route == "/endless-header":
+            self.wfile.write(b"HTTP/1.1 200 OK\r\n")
+            try:
+                for n in itertools.count():
+                    self.wfile.write(b"X-Fill-%d: %s\r\n" % (n, b"f" * 200))
+            except OSError:
+                pass
+            self.close_connection = True
+        elif route == "/trickle":
+            self.send_response(200)
+            self.send_header("Connection", "close")
+            self.end_headers()
+            try:
+                while True:
+                    self.wfile.write(b"t")
+                    self.wfile.flush()
+                    time.sleep(1)
+            except OSError:
+                pass
+            self.close_connection = True
+        elif route.startswith("/announce/"):
+            self.send_response(200)
+            self.send_header("Content-Length", route[len("/announce/"):])
+            self.end_headers()
+            self.wfile.write(b"0123456789")
+            self.wfile.flush()
+            self.wait_for_client_to_go()
+        elif route.startswith("/body/"):
+            length = int(route[len("/body/"):])
+            self.send_response(200)
+            self.send_header("Content-Type", "text/plain; charset=ISO-8859-1")  # a character a byte
+            self.send_header("Content-Length", str(length))
+            self.end_headers()
+            Stream.start()
+            try:
+                for start in range(0, length, PIECE):
+                    self.wfile.write(pattern(start, min(PIECE, length - start)))
+                    Stream.wrote(min(PIECE, length - start))
+            except OSError:
+                pass
+            Stream.stop()
+        elif route.startswith("/chunk-size/"):
+            self.chunked_header()
+            self.stream(route[len("/chunk-size/"):].encode() + b"\r\n", lambda n: pattern(n * PIECE, PIECE))
+        elif route == "/chunk-line":
+            self.chunked_header()
+            self.stream(b"1", lambda n: b";" + b"e" * (PIECE - 1))
+        elif route.startswith("/gzip/"):
+            packer = zlib.compressobj(9, zlib.DEFLATED, 31)
+            zeros = bytes(PIECE)
+            packed = b"".join(packer.compress(zeros) for _ in range(int(route[len("/gzip/"):]) // PIECE))
+            self.answer(200, packed + packer.flush(), [("Content-Encoding", "gzip")])
+        elif route.startswith("/under/"):
+            self.send_response(200)
+            self.send_header("Content-Type", "text/plain; charset=ISO-8859-1")
+            self.send_header("Content-Length", route[len("/under/"):])
+            self.end_headers()
+            self.stream(b"", lambda n: pattern(n * PIECE, PIECE))
+        elif route.startswith("/hop/"):
+            hops, _, rest = route[len("/hop/"):].partition("/")
+            target = "/" + rest if int(hops) == 0 else "/hop/%d/%s" % (int(hops) - 1, rest)
+            host = "http://%s:%d" % self.server.server_address[:2]
+            self.answer(302, b"", [("Location", host + target)])
+        elif route.startswith("/tiny/"):
+            self.chunked_header()
+            length = int(route[len("/tiny/"):])
+            every = pattern(0, length)
+            self.wfile.write(b"".join(b"1\r\n%c\r\n" % every[i] for i in range(length)) + b"0\r\n\r\n")
+        elif self.path == "/stalled":
+            self.answer(200, Stream.state().encode())
         elif self.path == "/release":
             released.set()
             self.answer(200, b"released")
@@ -117,6 +247,42 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.answer(404, b"no such path")
 
 
+    def chunked_header(self):
+        self.send_response(200)
+        self.send_header("Content-Type", "text/plain; charset=ISO-8859-1")
+        self.send_header("Transfer-Encoding", "chunked")
+        self.end_headers()
+
+    def stream(self, first, piece):
+        """Writes `first`, then piece(0), piece(1)... until the client goes."""
+        try:
+            self.wfile.write(first)
+            for n in itertools.count():
+                self.wfile.write(piece(n))
+        except OSError:
+            pass
+        self.close_connection = True
+
+    def endless(self, chunked):
+        self.send_response(200)
+        self.send_header("Content-Type", "text/plain")
+        if chunked:
+            self.send_header("Transfer-Encoding", "chunked")
+        else:
+            self.send_header("Connection", "close")
+        self.end_headers()
+        Stream.start()
+        try:
+            for n in itertools.count():
+                piece = pattern(n * PIECE, PIECE)
+                self.wfile.write(b"%x\r\n%s\r\n" % (PIECE, piece) if chunked else piece)
+                Stream.wrote(PIECE)
+        except OSError:
+            pass
+        Stream.stop()
+        self.close_connection = True
+
+
 def png(width, height, rgb):
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
@@ -126,6 +292,7 @@ def png(width, height, rgb):
 
 
 PICTURE = png(64, 48, (20, 120, 220))
+PATTERN = bytes(range(251))
 BIG = (bytes(range(251)) * (BIG_SIZE // 251 + 1))[:BIG_SIZE]
 
 class Server(http.server.ThreadingHTTPServer):

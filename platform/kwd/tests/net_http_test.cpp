@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -341,6 +342,155 @@ TEST_F(NetHttp, AnotherTransactionsBytesDoNotKeepAStalledOneAlive)
     EXPECT_EQ(x.recorder.events.back(), "aborted E_SYSTEM");
     EXPECT_EQ(x.recorder.Ends(), 1);
     Finish(other);
+    Finish(x);
+}
+
+namespace {
+
+// The stand-in's answer to a GET of `path`, over a plain socket, so that a loop the test
+// holds can ask too.
+std::string ServerSays(unsigned short port, const std::string& path)
+{
+    int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    std::string answer;
+    if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        std::string request = "GET " + path + " HTTP/1.0\r\n\r\n";
+        ::send(s, request.data(), request.size(), MSG_NOSIGNAL);
+        char buffer[4096];
+        for (ssize_t n; (n = ::recv(s, buffer, sizeof buffer, 0)) > 0;) {
+            answer.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(s);
+    std::size_t body = answer.find("\r\n\r\n");
+    return body == std::string::npos ? std::string() : answer.substr(body + 4);
+}
+
+// The largest of a "min default max" line of /proc/sys.
+std::size_t LargestOf(const char* setting)
+{
+    std::ifstream file(setting);
+    std::size_t least = 0, usual = 0, largest = 0;
+    file >> least >> usual >> largest;
+    return largest;
+}
+
+// The first offset at which `bytes` leave the stand-in's i % 251 pattern; npos when none.
+std::size_t LeavesThePattern(const std::string& bytes)
+{
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (static_cast<unsigned char>(bytes[i]) != i % 251) {
+            return i;
+        }
+    }
+    return std::string::npos;
+}
+
+}  // namespace
+
+// An app that does not read for a while holds back the server, not the phone's memory: the
+// engine stops reading once its bound waits on the app's loop, and goes on, losing nothing,
+// once the app reads. The app's loop is held from the first chunk until the stand-in's writes
+// stop getting through (or have passed what the bound and both sockets' buffers can hold).
+TEST_F(NetHttp, AnAppThatDoesNotReadHoldsBackTheServerNotItsMemory)
+{
+    const std::size_t socketsHold = LargestOf("/proc/sys/net/ipv4/tcp_rmem") + LargestOf("/proc/sys/net/ipv4/tcp_wmem");
+    const std::size_t held = socketsHold + (2u << 20);  // and the engine's bound, a fraction of that
+    // clang-format off
+    struct { std::string path; bool endless; } cases[] = {
+        {"/endless",                                  true},
+        {"/body/" + std::to_string(held + (4u << 20)), false},  // longer than all that holds it
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Exchange x;
+        std::string state;
+        x.recorder.onRead = [&](HttpSession& s, HttpTransaction& t) {
+            for (bool first = state.empty(); first;) {
+                state = ServerSays(server.Port(), "/stalled");
+                if (state.rfind("no", 0) != 0) {
+                    break;
+                }
+                if (std::stoull(state.substr(3)) > held) {
+                    s.CloseTransaction(t);  // the engine reads on: no need to wait for the memory to go
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        };
+        Start(x, Base(), c.path);
+        ASSERT_TRUE(WaitOnUi([&] { return !state.empty(); }));
+        if (state.rfind("yes", 0) != 0) {
+            ADD_FAILURE() << state << " with at most " << held << " held";
+            ASSERT_TRUE(WaitForEnd(x));
+            Finish(x);
+            continue;
+        }
+        const std::size_t sent = std::stoull(state.substr(4));
+        if (c.endless) {
+            ASSERT_TRUE(WaitOnUi([&] { return x.recorder.body.size() > sent + (1u << 20); }));
+            host.Call([&] { x.session->CloseTransaction(*x.transaction); });
+        }
+        ASSERT_TRUE(WaitForEnd(x));
+        EXPECT_EQ(x.recorder.events.back(), c.endless ? "aborted E_OPERATION_CANCELED" : "completed");
+        EXPECT_EQ(LeavesThePattern(x.recorder.body), std::string::npos) << "no chunk lost nor repeated";
+        if (!c.endless) {
+            EXPECT_EQ(x.recorder.body.size(), held + (4u << 20));
+        }
+        Finish(x);
+    }
+}
+
+// Transfers paused together because their app does not read can be closed while paused; the
+// engine lets them go and serves the next request whole.
+TEST_F(NetHttp, TransfersPausedTogetherCloseAndTheEngineGoesOn)
+{
+    Exchange xs[4];
+    std::string state;
+    xs[0].recorder.onRead = [&](HttpSession&, HttpTransaction&) {
+        for (int wait = 0; state.empty() && wait < 500; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (ServerSays(server.Port(), "/stalled").rfind("yes", 0) == 0) {
+                state = "stalled";
+            }
+        }
+        for (Exchange& x : xs) {
+            x.session->CloseTransaction(*x.transaction);
+        }
+        state += " closed";
+    };
+    for (Exchange& x : xs) {
+        Start(x, Base(), "/endless");
+    }
+    ASSERT_TRUE(WaitOnUi([&] { return !state.empty(); }));
+    EXPECT_EQ(state, "stalled closed");
+    for (Exchange& x : xs) {
+        ASSERT_TRUE(WaitForEnd(x));
+        EXPECT_EQ(x.recorder.events.back(), "aborted E_OPERATION_CANCELED");
+        EXPECT_EQ(LeavesThePattern(x.recorder.body), std::string::npos);
+        Finish(x);
+    }
+    Exchange next;
+    Start(next, Base(), "/body/300000");
+    ASSERT_TRUE(WaitForEnd(next));
+    EXPECT_EQ(next.recorder.events.back(), "completed");
+    EXPECT_EQ(next.recorder.body.size(), 300000u);
+    EXPECT_EQ(LeavesThePattern(next.recorder.body), std::string::npos);
+    Finish(next);
+}
+
+// A header without end is refused once it passes its bound, and the app hears why.
+TEST_F(NetHttp, AHeaderWithoutEndIsRefused)
+{
+    Exchange x;
+    Start(x, Base(), "/endless-header");
+    ASSERT_TRUE(WaitForEnd(x));
+    EXPECT_EQ(x.recorder.events, (std::vector<std::string>{"aborted E_MAX_EXCEEDED"}));
     Finish(x);
 }
 

@@ -119,6 +119,35 @@ TEST_F(WebTest, DecodeUrlGivesThePictureAtTheSizeAskedOrFailsByItsTimeOut)
     EXPECT_EQ(decoded.heard[2], std::to_string(held) + " E_TIMEOUT E_TIMEOUT");
 }
 
+// A fetch reads no further than its bound: a body past 32 MiB, streamed or announced, and a
+// header without end end it with E_MAX_EXCEEDED; a body just at the bound is read whole (and
+// then found to be no picture).
+TEST_F(WebTest, DecodeUrlReadsNoFurtherThanTheFetchBound)
+{
+    const std::size_t largest = 32u << 20;
+    // clang-format off
+    struct { std::string path; const char* result; } cases[] = {
+        {"/endless",                                     "E_MAX_EXCEEDED"},
+        {"/endless-chunked",                             "E_MAX_EXCEEDED"},
+        {"/announce/" + std::to_string(largest + 1),     "E_MAX_EXCEEDED"},
+        {"/endless-header",                              "E_MAX_EXCEEDED"},
+        {"/body/" + std::to_string(largest),             "E_UNSUPPORTED_FORMAT"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Decoded decoded;
+        Media::Image image;
+        RequestId id = 0;
+        host.Call([&] {
+            ASSERT_EQ(image.DecodeUrl(Url(c.path), Graphics::BITMAP_PIXEL_FORMAT_ARGB8888, 8, 8, id, decoded, 30000),
+                      E_SUCCESS);
+        });
+        ASSERT_TRUE(host.WaitFor([&] { return !decoded.heard.empty(); }));
+        EXPECT_EQ(decoded.heard[0], std::to_string(id) + " " + c.result + " " + c.result);
+    }
+}
+
 TEST_F(WebTest, AnImageGoneBeforeTheAnswerTellsNobody)
 {
     Decoded decoded;

@@ -104,6 +104,32 @@ TEST(NonRefStrings, ReplaceNeverSearchesItsOwnReplacement)
     EXPECT_EQ(narrow(u.c_str()), "abcazz");
 }
 
+// A text with many occurrences (a reply masked before it is logged) is rebuilt once, not once
+// per occurrence; a rebuild without memory leaves the text as it was.
+TEST(NonRefStrings, ReplaceRebuildsTheTextOnceHoweverManyTheOccurrences)
+{
+    std::u16string text = u"key=ab&";
+    std::u16string expected = u"key=***&";
+    for (int i = 0; i < 2000; ++i) {
+        text += u"ab-";
+        expected += u"***-";
+    }
+    const Wide key(u"ab"), stars(u"***");
+    Wide s(text.c_str(), static_cast<uint32_t>(text.size()));
+    yx::testing::resetAllocationCount();
+    ASSERT_TRUE(s.replace(key, stars, 0, 0, true));
+    EXPECT_LE(yx::testing::allocationCount(), 3) << "the two patterns' copies and the new text";
+    EXPECT_TRUE(s.equals(Wide(expected.c_str(), static_cast<uint32_t>(expected.size()))));
+    const Wide original(text.c_str(), static_cast<uint32_t>(text.size())), star(u"*");
+    yx::testing::runOutOfMemoryAtEachStep(
+        [&] {
+            s = original;
+            if (s.length() == original.length() && !s.replace(key, star, 0, 0, true))
+                EXPECT_TRUE(s.equals(original)) << "changed without its memory";
+        },
+        [](bool) {});
+}
+
 TEST(NonRefStrings, TrimsAndCases)
 {
     YxNarrowString s(" \tab\t ");

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "kwd/net/wifi_manager.h"
 #include "yx/base/logger.h"
@@ -56,6 +57,24 @@ std::string charsetOf(const YxString& contentType)
     return charset;
 }
 
+// The length a Content-Length announces; UINT64_MAX past any 64-bit count, none when absent or
+// no number (the platform would not have taken it).
+std::optional<uint64_t> announcedLength(const YxString& length)
+{
+    if (length.isNull() || length.length() == 0)
+        return std::nullopt;
+    uint64_t value = 0;
+    for (uint32_t i = 0; i < length.length(); ++i) {
+        const char16_t c = length.c_str()[i];
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        if (value > (UINT64_MAX - 9) / 10)
+            return UINT64_MAX;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
 }  // namespace
 
 YxQXVHTTPClient::YxQXVHTTPClient(YxClientTaskProcessor* context, Wifi::WifiManager* wifiManager)
@@ -75,8 +94,7 @@ YxResult YxQXVHTTPClient::makeRequestPlat(const YxHTTPTransaction& transaction)
     if (connection_ && usingWifi_ && !canUseWifi(transaction))
         cleanupSession();
     current_ = transaction;
-    bodyBytes_.clear();
-    latin1Body_ = false;
+    body_.reset();
     if (!connection_ || !accountManager_)
         return initConnection();
     if (connectionStartPending_)
@@ -241,7 +259,8 @@ void YxQXVHTTPClient::OnTransactionHeaderCompleted(Http::HttpSession&, Http::Htt
     }
     if (names)
         names->RemoveAll(true);
-    latin1Body_ = charsetOf(response.getHeader(YxString(u"Content-Type")).getValue()) == "iso-8859-1";
+    const bool latin1 = charsetOf(response.getHeader(YxString(u"Content-Type")).getValue()) == "iso-8859-1";
+    body_ = std::make_unique<YxHTTPBodyDecoder>(latin1 ? YxStringEncoding::ISO88591 : YxStringEncoding::UTF8);
     if (YxLogger* log = httpLog()) {
         const YxString text = response.toString();
         const YxString masked =
@@ -250,52 +269,66 @@ void YxQXVHTTPClient::OnTransactionHeaderCompleted(Http::HttpSession&, Http::Htt
     }
     current_.setResponse(response);
     current_.setResultCode(yx::kOk);
+    const std::optional<uint64_t> length = announcedLength(response.getHeader(YxString(u"Content-Length")).getValue());
+    if (length && *length > kMaxBodyBytes) {
+        refuseBody();
+        return;
+    }
+    if (length)
+        body_->expect(static_cast<size_t>(*length));
 }
 
 void YxQXVHTTPClient::OnTransactionReadyToRead(Http::HttpSession&, Http::HttpTransaction& transaction, int)
 {
     if (YxLogger* log = httpLog())
         log->debug("YxQXVHTTPClient::OnTransactionReadyToRead");
+    if (!body_)
+        body_ = std::make_unique<YxHTTPBodyDecoder>(YxStringEncoding::UTF8);
     std::unique_ptr<Kwd::Base::ByteBuffer> chunk(transaction.GetResponse()->ReadBodyN());
-    if (chunk)
-        bodyBytes_.append(reinterpret_cast<const char*>(chunk->GetPointer()) + chunk->GetPosition(),
-                          static_cast<size_t>(chunk->GetRemaining()));
-    if (bodyBytes_.size() > kMaxBodyBytes) {
-        if (YxLogger* log = httpLog())
-            log->warning("http response body above %d bytes - refused", static_cast<int>(kMaxBodyBytes));
-        cleanup(false);
-        completeRequest(kBodyTooLarge);
+    const size_t size = chunk ? static_cast<size_t>(chunk->GetRemaining()) : 0;
+    if (size > kMaxBodyBytes - body_->byteCount()) {
+        refuseBody();
         return;
     }
-    // Pieces add to the response the header made: its "Location" and the earlier pieces stay.
-    YxHTTPResponse response = current_.getResponse();
-    if (response.isNull()) {
-        response = YxHTTPResponse(static_cast<int32_t>(current_.getTransactionId()));
+    if (chunk)
+        body_->append(reinterpret_cast<const char*>(chunk->GetPointer()) + chunk->GetPosition(), size);
+    // Pieces add to the response the header made: its "Location" stays.
+    if (current_.getResponse().isNull()) {
+        YxHTTPResponse response(static_cast<int32_t>(current_.getTransactionId()));
         response.setResponseStatusCode(transaction.GetResponse()->GetStatusCode());
         current_.setResponse(response);
     }
-    response.setMessageBody(decodedBody());
     current_.setResultCode(yx::kOk);
 }
 
-YxString YxQXVHTTPClient::decodedBody() const
+void YxQXVHTTPClient::refuseBody()
 {
-    const auto type = latin1Body_ ? YxStringEncoding::ISO88591 : YxStringEncoding::UTF8;
-    return YxString(bodyBytes_.data(), static_cast<int32_t>(bodyBytes_.size()), type);
+    if (YxLogger* log = httpLog())
+        log->warning("http response body above %d bytes - refused", static_cast<int>(kMaxBodyBytes));
+    cleanup(false);
+    completeRequest(kBodyTooLarge);
 }
 
 void YxQXVHTTPClient::OnTransactionCompleted(Http::HttpSession&, Http::HttpTransaction&)
 {
     if (YxLogger* log = httpLog())
         log->debug("YxQXVHTTPClient::OnTransactionCompleted");
+    // The text is made once, whole: the transaction is seen only once it has ended.
+    if (body_ && body_->byteCount() > 0 && !current_.getResponse().isNull())
+        current_.getResponse().setMessageBody(body_->finish());
     cleanup(false);
     completeRequest(yx::kOk);
 }
 
-void YxQXVHTTPClient::OnTransactionAborted(Http::HttpSession&, Http::HttpTransaction&, Kwd::result)
+void YxQXVHTTPClient::OnTransactionAborted(Http::HttpSession&, Http::HttpTransaction&, Kwd::result r)
 {
     if (YxLogger* log = httpLog())
         log->debug("YxQXVHTTPClient::OnTransactionAborted");
+    // The platform's own bound on a header is this client's too-large end, not a cancel.
+    if (r == Kwd::E_MAX_EXCEEDED) {
+        refuseBody();
+        return;
+    }
     cleanup(false);
     completeRequest(kCanceled);
 }

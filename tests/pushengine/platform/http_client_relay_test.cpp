@@ -6,28 +6,24 @@
 #include <memory>
 #include <string>
 
+#include "http_client_fixture.h"
 #include "kwd/host/network.h"
-#include "kwd/net/wifi_manager.h"
 #include "log_lines.h"
-#include "support/no_wifi_events.h"
 #include "support/relay_client.h"
-#include "task_fixture.h"
 #include "yx/base/transport_address.h"
 #include "yx/core/client_context.h"
-#include "yx/platform/qxv_http_client.h"
 
 using namespace yx::test;
 
 namespace {
 
-std::string narrow(const YxString& s)
+std::string utf8(const YxString& s)
 {
-    std::string out;
     if (s.isNull())
         return "<null>";
-    YxNarrowString utf8;
-    s.getNonUnicodeChars(&utf8, YxStringEncoding::UTF8);
-    return std::string(utf8.data(), utf8.length());
+    YxNarrowString bytes;
+    s.getNonUnicodeChars(&bytes, YxStringEncoding::UTF8);
+    return std::string(bytes.data(), bytes.length());
 }
 
 // Header lines as the relay takes them: [name, value] pairs, a name may repeat.
@@ -39,65 +35,21 @@ nlohmann::json pairs(const std::vector<std::pair<std::string, std::string>>& lin
     return out;
 }
 
-struct Ended : YxCommonClientHTTPClientListener {
-    void onHttpClientRequestComplete(const YxHTTPTransaction& transaction, YxResult result) override
-    {
-        transactions.push_back(transaction);
-        results.push_back(result);
-    }
-    std::vector<YxHTTPTransaction> transactions;
-    std::vector<YxResult> results;
-};
-
-class HttpClientOnRelay : public PortTest {
+class HttpClientOnRelay : public HttpClientOnHost {
 protected:
     HttpClientOnRelay()
-        : PortTest("[storage]\nHome=200000\n[accounts]\nSNS=1:1\nEMail=2:1\nWIFI=3:3\n[wifi]\nssid=HomeAP\n")
     {
         std::string error;
         if (!relay.start({}, &error))
             ADD_FAILURE() << error;
-        host.Call([this] {
-            tasks = std::make_unique<TestContext>();
-            wifi = std::make_unique<Kwd::Net::Wifi::WifiManager>();
-            wifi->Construct(wifiEvents);
-            client = std::make_unique<YxQXVHTTPClient>(tasks.get(), wifi.get());
-            client->addListener(&ended);
-        });
     }
-    ~HttpClientOnRelay() override
-    {
-        host.Call([this] {
-            client.reset();
-            wifi.reset();
-            tasks.reset();
-        });
-        relay.stop();
-    }
+    ~HttpClientOnRelay() override { relay.stop(); }
     std::string url(const std::string& pathAndQuery) const
     {
         return "http://127.0.0.1:" + std::to_string(relay.httpPort()) + pathAndQuery;
     }
-    YxResult request(uint32_t id, const std::string& target, uint32_t parentTask = 0)
-    {
-        YxResult started = yx::kFailed;
-        host.Call([&] {
-            started = client->makeRequest(
-                YxHTTPTransaction(id, YxString(target.c_str(), -1, YxStringEncoding::UTF8), parentTask));
-        });
-        return started;
-    }
-    bool waitForEnds(size_t count)
-    {
-        return host.WaitFor([&] { return ended.results.size() >= count; }, std::chrono::seconds(10));
-    }
 
     RelayClient relay;
-    NoWifiEvents wifiEvents;
-    Ended ended;
-    std::unique_ptr<TestContext> tasks;
-    std::unique_ptr<Kwd::Net::Wifi::WifiManager> wifi;
-    std::unique_ptr<YxQXVHTTPClient> client;
 };
 
 const std::string kKey = "Vorn7DirKey204";
@@ -120,11 +72,11 @@ TEST_F(HttpClientOnRelay, TheTransactionHoldsWhatTheRelaySent)
         const YxHTTPResponse response = ended.transactions[0].getResponse();
         ASSERT_FALSE(response.isNull());
         EXPECT_EQ(response.getResponseStatusCode(), 302);
-        EXPECT_EQ(narrow(response.getHeader(YxString(u"Location")).getValue()), "http://next.test/")
+        EXPECT_EQ(utf8(response.getHeader(YxString(u"Location")).getValue()), "http://next.test/")
             << "the body's pieces keep the header's response";
-        EXPECT_EQ(narrow(response.getHeader(YxString(u"X-Two")).getValue()), "1;2");
+        EXPECT_EQ(utf8(response.getHeader(YxString(u"X-Two")).getValue()), "1;2");
         EXPECT_TRUE(response.getHeader(YxString(u"X-One")).getValue().isNull()) << "one character is dropped";
-        EXPECT_EQ(narrow(response.getMessageBody()), body) << "both pieces, read as UTF-8";
+        EXPECT_EQ(utf8(response.getMessageBody()), body) << "both pieces, read as UTF-8";
     });
     EXPECT_TRUE(relay.wait({{"kind", "http"}, {"route", "isp"}, {"status", 302}}).has_value());
 }
@@ -201,7 +153,7 @@ TEST_F(HttpClientOnRelay, AValidationLeavesWifiForTheOperatorsAccount)
     host.Call([&] {
         EXPECT_EQ(ended.results[1], yx::kOk);
         EXPECT_FALSE(client->isUsingWifi()) << "the validation went over SNS";
-        EXPECT_EQ(narrow(ended.transactions[1].getResponse().getMessageBody()), "b");
+        EXPECT_EQ(utf8(ended.transactions[1].getResponse().getMessageBody()), "b");
     });
 }
 
@@ -216,13 +168,13 @@ TEST_F(HttpClientOnRelay, TheRelayDecodesTheValidationCharacters)
         const YxString target = YxClientContext::validationUrlFor(
             YxString(url("/msisdn/validate/").c_str(), -1, YxStringEncoding::UTF8), encoded);
         const size_t before = ended.results.size();
-        ASSERT_EQ(request(static_cast<uint32_t>(before), narrow(target)), yx::kOk);
+        ASSERT_EQ(request(static_cast<uint32_t>(before), utf8(target)), yx::kOk);
         ASSERT_TRUE(waitForEnds(before + 1));
-        const auto event = relay.wait({{"kind", "validation"}, {"text", narrow(encoded)}});
-        ASSERT_TRUE(event.has_value()) << narrow(target);
+        const auto event = relay.wait({{"kind", "validation"}, {"text", utf8(encoded)}});
+        ASSERT_TRUE(event.has_value()) << utf8(target);
         EXPECT_EQ((*event)["address"], (nlohmann::json{{"noc", 0x1A2B3C}, {"host", 0x80000100}, {"instance", 0}}));
         if (mask == 63) {
-            EXPECT_NE(narrow(target).find("%2B"), std::string::npos);
+            EXPECT_NE(utf8(target).find("%2B"), std::string::npos);
         }
         relay.require({{"op", "http"}, {"replies", {{"validation", {{{"body", "ErrorCode:0"}}}}}}});
     }
@@ -299,7 +251,7 @@ TEST_F(HttpClientOnRelay, ACancelledRequestNeverEndsTheOneBehindIt)
         host.Call([&] {
             EXPECT_EQ(ended.transactions.back().getTransactionId(), 2u);
             EXPECT_EQ(ended.results.back(), yx::kOk) << "it ends with its own reply, not the cancel";
-            EXPECT_EQ(narrow(ended.transactions.back().getResponse().getMessageBody()), "next");
+            EXPECT_EQ(utf8(ended.transactions.back().getResponse().getMessageBody()), "next");
             EXPECT_FALSE(client->isBusy());
         });
         relay.require({{"op", "http"}, {"release", true}});

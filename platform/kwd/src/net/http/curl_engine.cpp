@@ -18,6 +18,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "runtime/event_loop.h"
 
@@ -43,6 +44,71 @@ std::shared_ptr<CookieJar> NewCookieJar()
 
 namespace {
 
+class Delivery;
+
+// The body bytes a transfer has posted to its owner's loop and the owner has not yet taken. A
+// piece that comes while the last delivery still waits on the loop, and holds less than
+// kJoinBytes, joins it: a delivery costs a few hundred bytes of its own, so that pieces of a
+// byte would otherwise cost far more than their bytes, while pieces of libcurl's usual size
+// reach the owner as they came. The engine's thread adds and pauses; the owner's takes and,
+// at the low mark, wakes it.
+struct Backlog {
+    std::mutex mutex;
+    std::size_t bytes = 0;
+    Delivery* open = nullptr;  // the last delivery, while it waits on the loop
+    bool paused = false;
+    std::function<void()> resume;  // asks the engine's thread to read the transfer again
+};
+
+constexpr std::size_t kJoinBytes = CURL_MAX_WRITE_SIZE;
+
+// Body bytes on their way to the owner: taken when the loop runs the delivery, let go when the
+// loop drops it unrun; either way they leave the backlog.
+class Delivery {
+public:
+    Delivery(std::shared_ptr<Backlog> backlog, std::string bytes)
+        : backlog_(std::move(backlog)), bytes_(std::move(bytes))
+    {}
+    ~Delivery() { Take(); }
+    Delivery(const Delivery&) = delete;
+    Delivery& operator=(const Delivery&) = delete;
+
+    // With the backlog's lock held.
+    bool Joins(const char* data, std::size_t length)
+    {
+        if (bytes_.size() >= kJoinBytes) {
+            return false;
+        }
+        bytes_.append(data, length);
+        return true;
+    }
+
+    // Once; empty after.
+    std::string Take()
+    {
+        std::string bytes;
+        bool wake = false;
+        {
+            std::lock_guard<std::mutex> lock(backlog_->mutex);
+            if (backlog_->open == this) {
+                backlog_->open = nullptr;
+            }
+            bytes.swap(bytes_);
+            backlog_->bytes -= bytes.size();
+            wake = backlog_->paused && backlog_->bytes <= kBacklogBytes / 2;
+            backlog_->paused = backlog_->paused && !wake;
+        }
+        if (wake) {
+            backlog_->resume();
+        }
+        return bytes;
+    }
+
+private:
+    std::shared_ptr<Backlog> backlog_;
+    std::string bytes_;
+};
+
 // One running transfer; only the engine's thread touches it.
 struct Transfer {
     ~Transfer()
@@ -60,7 +126,11 @@ struct Transfer {
     TransferHeader header;
     bool headerSent = false;
     bool lengthBeyondReach = false;  // the header promises more bytes than libcurl counts
-    std::string serverCertificate;   // PEM, kept while the handshake verifies it
+    bool tooLarge = false;           // the header or the body passed its bound
+    std::uint64_t maxBodyBytes = 0;
+    std::uint64_t bodyBytes = 0;
+    std::shared_ptr<Backlog> backlog = std::make_shared<Backlog>();
+    std::string serverCertificate;  // PEM, kept while the handshake verifies it
 };
 
 void Report(const Transfer& transfer, std::function<void(TransferSink&)> report)
@@ -120,6 +190,10 @@ std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* 
         ReadStatusLine(line, transfer.header);
     }
     transfer.lengthBeyondReach = transfer.lengthBeyondReach || PromisesBeyondReach(line);
+    if (transfer.header.raw.size() + line.size() > kLargestHeaderBytes) {
+        transfer.tooLarge = true;
+        return 0;
+    }
     transfer.header.raw += line;
     if ((line == "\r\n" || line == "\n") && transfer.header.status >= 200) {
         SendHeader(transfer);
@@ -130,9 +204,32 @@ std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* 
 std::size_t OnBodyBytes(char* data, std::size_t size, std::size_t count, void* user)
 {
     auto& transfer = *static_cast<Transfer*>(user);
+    std::size_t length = size * count;
+    if (transfer.maxBodyBytes != 0 && length > transfer.maxBodyBytes - transfer.bodyBytes) {
+        transfer.tooLarge = true;
+        return 0;
+    }
     SendHeader(transfer);
-    Report(transfer, [bytes = std::string(data, size * count)](TransferSink& sink) { sink.OnTransferBody(bytes); });
-    return size * count;
+    Backlog& backlog = *transfer.backlog;
+    std::shared_ptr<Delivery> delivery;
+    {
+        std::lock_guard<std::mutex> lock(backlog.mutex);
+        if (backlog.bytes >= kBacklogBytes) {
+            // libcurl keeps the refused chunk and hands it over again once resumed.
+            backlog.paused = true;
+            return CURL_WRITEFUNC_PAUSE;
+        }
+        backlog.bytes += length;
+        if (backlog.open == nullptr || !backlog.open->Joins(data, length)) {
+            delivery = std::make_shared<Delivery>(transfer.backlog, std::string(data, length));
+            backlog.open = delivery.get();
+        }
+    }
+    transfer.bodyBytes += length;
+    if (delivery) {
+        Report(transfer, [delivery](TransferSink& sink) { sink.OnTransferBody(delivery->Take()); });
+    }
+    return length;
 }
 
 result ReasonOf(CURLcode code)
@@ -197,12 +294,14 @@ struct CurlEngine::Impl {
     void Add(std::uint64_t id, const TransferRequest& request, std::weak_ptr<Kwd::Internal::EventLoop> owner,
              std::weak_ptr<TransferSink> sink);
     void Remove(std::uint64_t id);
+    void Resume(std::uint64_t id);
     void Finish(CURL* easy, CURLcode code);
     void Command(std::function<void()> command);
     const std::string& HostBundle(CURL* easy);
 
     CURLM* multi;
     pid_t pid;
+    std::weak_ptr<Impl> self;
     std::unique_ptr<std::thread> thread;
     std::mutex mutex;
     std::vector<std::function<void()>> commands;
@@ -216,11 +315,12 @@ struct CurlEngine::Impl {
 
 void CurlEngine::Impl::Command(std::function<void()> command)
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex);
+    // The wake-up under the lock: once stopping is set, the multi handle may be gone.
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!stopping) {
         commands.push_back(std::move(command));
+        curl_multi_wakeup(multi);
     }
-    curl_multi_wakeup(multi);
 }
 
 const std::string& CurlEngine::Impl::HostBundle(CURL* easy)
@@ -240,6 +340,14 @@ void CurlEngine::Impl::Add(std::uint64_t id, const TransferRequest& request,
 {
     auto transfer = std::make_unique<Transfer>();
     transfer->id = id;
+    transfer->maxBodyBytes = request.maxBodyBytes;
+    // A chunk may outlive the engine on a loop that goes late: it then wakes nothing.
+    transfer->backlog->resume = [engine = std::weak_ptr<Impl>(self), id] {
+        if (auto impl = engine.lock()) {
+            Impl* raw = impl.get();
+            raw->Command([raw, id] { raw->Resume(id); });
+        }
+    };
     transfer->easy = curl_easy_init();
     transfer->owner = std::move(owner);
     transfer->sink = std::move(sink);
@@ -260,6 +368,10 @@ void CurlEngine::Impl::Add(std::uint64_t id, const TransferRequest& request,
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBodyBytes);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    if (request.maxBodyBytes != 0) {
+        // A length the header announces is refused before its body comes.
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
+    }
     curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, WatchHandshake);
     curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, transfer.get());
     for (const std::string& line : request.headerLines) {
@@ -305,6 +417,14 @@ void CurlEngine::Impl::Remove(std::uint64_t id)
     }
 }
 
+void CurlEngine::Impl::Resume(std::uint64_t id)
+{
+    auto it = transfers.find(id);
+    if (it != transfers.end()) {
+        curl_easy_pause(it->second->easy, CURLPAUSE_CONT);
+    }
+}
+
 void CurlEngine::Impl::Finish(CURL* easy, CURLcode code)
 {
     Transfer* transfer = nullptr;
@@ -315,6 +435,8 @@ void CurlEngine::Impl::Finish(CURL* easy, CURLcode code)
     if (code == CURLE_OK) {
         SendHeader(*transfer);
         Report(*transfer, [](TransferSink& sink) { sink.OnTransferEnd(TransferEnd::Completed, E_SUCCESS, {}); });
+    } else if (transfer->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        Report(*transfer, [](TransferSink& sink) { sink.OnTransferEnd(TransferEnd::Failed, Kwd::E_MAX_EXCEEDED, {}); });
     } else if (code == CURLE_PEER_FAILED_VERIFICATION) {
         Report(*transfer, [certificate = transfer->serverCertificate](TransferSink& sink) {
             sink.OnTransferEnd(TransferEnd::CertificateRejected, Kwd::E_INVALID_CERTIFICATE, certificate);
@@ -360,7 +482,8 @@ void CurlEngine::Impl::Run()
 CurlEngine::CurlEngine()
 {
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    impl_ = std::make_unique<Impl>();
+    impl_ = std::make_shared<Impl>();
+    impl_->self = impl_;
     impl_->thread = std::make_unique<std::thread>([this] { impl_->Run(); });
 }
 
@@ -369,7 +492,7 @@ CurlEngine::~CurlEngine()
     if (impl_->pid != getpid()) {
         // A forked child has the engine's memory but not its thread or its transfers.
         impl_->thread.release();
-        impl_.release();
+        new std::shared_ptr<Impl>(std::move(impl_));  // never freed: its thread is not here
         return;
     }
     {

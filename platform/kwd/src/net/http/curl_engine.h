@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,7 +25,12 @@ struct TransferHeader {
 enum class TransferEnd { Completed, Failed, CertificateRejected };
 
 // The owner's side of a transfer. Reports come on the owner's loop, in order: the header,
-// body chunks, the end; nothing after the end, and nothing once the sink is gone.
+// body chunks, the end; nothing after the end, and nothing once the sink is gone. A small
+// piece that comes while the last chunk waits on the owner's loop joins it. The engine stops
+// reading a transfer while kBacklogBytes of its body wait on the owner's loop and goes on once
+// the owner has taken half of them, so a slow owner never loses a byte and never holds much
+// more than that, whatever the size of the pieces. A header past kLargestHeaderBytes, or a body past the request's
+// maxBodyBytes, ends the transfer as failed with E_MAX_EXCEEDED.
 class TransferSink {
 public:
     virtual ~TransferSink() = default;
@@ -49,7 +55,11 @@ struct TransferRequest {
     std::string proxy;
     std::shared_ptr<CookieJar> cookies;  // null: cookies are the app's business
     std::string extraTrustedPem;         // certificates trusted besides the host's own
+    std::uint64_t maxBodyBytes = 0;      // 0: no bound
 };
+
+constexpr std::size_t kBacklogBytes = 256 * 1024;
+constexpr std::size_t kLargestHeaderBytes = 256 * 1024;
 
 class CurlEngine {
 public:
@@ -66,7 +76,7 @@ public:
 
 private:
     CurlEngine();
-    std::unique_ptr<Impl> impl_;
+    std::shared_ptr<Impl> impl_;
 };
 
 }  // namespace Kwd::Net::Http::Internal

@@ -66,14 +66,7 @@ struct PageFetch::State : TransferSink, std::enable_shared_from_this<State> {
         page.header = header.raw;
     }
 
-    void OnTransferBody(const std::string& bytes) override
-    {
-        if (page.body.size() + bytes.size() > kLargestBody) {
-            Finish(Kwd::E_MAX_EXCEEDED);
-            return;
-        }
-        page.body += bytes;
-    }
+    void OnTransferBody(const std::string& bytes) override { page.body += bytes; }
 
     void OnTransferEnd(TransferEnd end, result reason, const std::string&) override
     {
@@ -98,6 +91,7 @@ std::shared_ptr<PageFetch> PageFetch::Start(const std::string& url, long timeout
     request.url = url;
     // A page is fetched with the trust of the app's own sessions.
     request.extraTrustedPem = DeviceTrustedCertificates();
+    request.maxBodyBytes = kLargestBody;  // the engine stops reading past it
     state->transfer = CurlEngine::Instance().Start(request, state->loop, state);
     long long now = 0;
     System::SystemTime::GetTicks(now);

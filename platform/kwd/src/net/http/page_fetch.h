@@ -21,7 +21,8 @@ struct PageAnswer {
 
 // One GET of `url` (redirections answered, not followed), whose answer comes on a later turn
 // of the calling thread's loop, once: E_TIMEOUT when `timeoutMs` of the platform clock pass
-// before the answer is whole. Bodies beyond 32 MiB are refused. Destroying the fetch cancels
+// before the answer is whole. A body beyond 32 MiB, or a header beyond the engine's bound, is
+// refused with E_MAX_EXCEEDED as soon as it passes, unread further. Destroying the fetch cancels
 // it and its answer.
 class PageFetch {
 public:

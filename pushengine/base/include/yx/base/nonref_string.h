@@ -401,21 +401,40 @@ public:
         if (other.length_ == 0 || !buffer_)
             return true;
         const YxNonRefStringT what(other), by(with);  // either may be this string
-        uint32_t done = 0;
+        uint32_t found = 0;
+        uint64_t length = length_;
         for (uint32_t pos = find(what, start, caseSensitive); pos != yx::kNpos;
-             pos = find(what, pos + by.length_, caseSensitive)) {
-            if (what.length_ == by.length_) {
+             pos = find(what, pos + what.length_, caseSensitive)) {
+            if (what.length_ == by.length_)
                 std::memcpy(buffer_ + pos, by.data(), by.length_ * sizeof(T));
-            } else {
-                YxNonRefStringT tail(buffer_ + pos + what.length_, length_ - pos - what.length_);
-                YxNonRefStringT rebuilt(buffer_, pos);
-                if (!rebuilt.append(by) || !rebuilt.append(tail))
-                    return false;
-                swap(rebuilt);
-            }
-            if (++done == count)
+            length = length - what.length_ + by.length_;
+            if (++found == count)
                 break;
         }
+        if (found == 0 || what.length_ == by.length_)
+            return true;
+        // The text is rebuilt once, however many occurrences: once each would be quadratic.
+        if (length >= yx::kNpos - 1)
+            return false;
+        YxNonRefStringT rebuilt;
+        if (length > 0 && !rebuilt.resize(static_cast<uint32_t>(length) + 1))
+            return false;
+        uint32_t from = 0, to = 0;
+        const auto copy = [&rebuilt, &to](const T* text, uint32_t n) {
+            std::memcpy(rebuilt.buffer_ + to, text, n * sizeof(T));
+            to += n;
+        };
+        for (uint32_t pos = find(what, start, caseSensitive), done = 0; done < found;
+             pos = find(what, pos + what.length_, caseSensitive), ++done) {
+            copy(buffer_ + from, pos - from);
+            copy(by.data(), by.length_);
+            from = pos + what.length_;
+        }
+        copy(buffer_ + from, length_ - from);
+        rebuilt.length_ = to;
+        if (rebuilt.buffer_)
+            rebuilt.buffer_[to] = 0;
+        swap(rebuilt);
         return true;
     }
     void replace(T from, T to, uint32_t start = 0, uint32_t count = 0)

@@ -4,11 +4,12 @@
 // transaction before the queue hears that it ended.
 #pragma once
 
-#include <string>
+#include <memory>
 
 #include "kwd/net/http.h"
 #include "kwd/net/net_connection.h"
 #include "yx/platform/common_http_client.h"
+#include "yx/platform/http_body_decoder.h"
 
 namespace Kwd::Net::Wifi {
 class WifiManager;
@@ -21,7 +22,8 @@ class YxQXVHTTPClient : public YxCommonClientHTTPClient,
 public:
     // A body past this is refused: the engine's replies are a few kilobytes.
     static constexpr size_t kMaxBodyBytes = 1024 * 1024;
-    // The result of a request whose body grew past the bound.
+    // The result of a request whose body grew past the bound, whose header announced a longer
+    // one, or whose header the platform found too long.
     static constexpr YxResult kBodyTooLarge = 0xC0030003;
 
     // `context` (the platform context) is asked for the tasks the transactions belong to.
@@ -63,8 +65,8 @@ private:
     void cleanup(bool force);
     void cleanupSession();
     void completeRequest(YxResult result);
-    // Body bytes so far, decoded by the response's declared charset (UTF-8 when none).
-    YxString decodedBody() const;
+    // Ends the request as too large.
+    void refuseBody();
 
     YxClientTaskProcessor* context_;
     YxHTTPTransaction current_{YxObject()};
@@ -75,6 +77,6 @@ private:
     bool usingWifi_ = false;
     Kwd::Net::Wifi::WifiManager* wifiManager_;
     bool connectionStartPending_ = false;
-    std::string bodyBytes_;
-    bool latin1Body_ = false;
+    // The body so far, decoded by the response's declared charset (UTF-8 when none).
+    std::unique_ptr<YxHTTPBodyDecoder> body_;
 };

@@ -24,7 +24,8 @@ public:
     // E_SYSTEM after the time-out passed without a byte; E_OPERATION_CANCELED when the app
     // closed it; E_INVALID_CERTIFICATE after OnTransactionCertVerificationRequiredN; E_DNS,
     // E_CONNECTION_FAILED or E_NETWORK_FAILED when the server could not be reached or the
-    // connection broke.
+    // connection broke; E_MAX_EXCEEDED for a response header past 256 KiB. A listener slow to
+    // read keeps the server waiting, not the phone's memory.
     virtual void OnTransactionAborted(HttpSession& httpSession, HttpTransaction& httpTransaction, result r) = 0;
     // Not called here: bodies are written whole before Submit.
     virtual void OnTransactionReadyToWrite(HttpSession& httpSession, HttpTransaction& httpTransaction,
