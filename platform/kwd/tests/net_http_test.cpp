@@ -464,9 +464,12 @@ TEST_F(NetHttp, TransfersPausedTogetherCloseAndTheEngineGoesOn)
         }
         state += " closed";
     };
-    for (Exchange& x : xs) {
-        Start(x, Base(), "/endless");
-    }
+    // Submitted in one turn of the loop, so that the first read finds every session made.
+    host.Call([&] {
+        for (Exchange& x : xs) {
+            Submit(x, Base(), "/endless");
+        }
+    });
     ASSERT_TRUE(WaitOnUi([&] { return !state.empty(); }));
     EXPECT_EQ(state, "stalled closed");
     for (Exchange& x : xs) {
