@@ -15,6 +15,7 @@
 #include "model/kdw_doc.h"
 #include "page_furniture_judge.h"
 #include "scratch_folder.h"
+#include "testing/case_sample.h"
 #include "viewer_page_paint.h"
 #include "wordproc/viewer_request.h"
 #include "wordproc/frame.h"
@@ -221,20 +222,16 @@ std::vector<JudgedParagraph> Paragraphs(int count, uint32_t seed, int noteEvery 
 
 std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
-// WORDPROC_LO_ALL=1: every document is converted, not CI's sample.
-bool JudgesAll()
+// LibreOffice takes seconds a document: CI judges a sample, VORN_EVERY_CASE=PageFurnitureJudge
+// every document and seed.
+// The documents' seeds: in CI one of four, a seed further each commit.
+std::vector<uint32_t> Seeds(const char* sweep, uint32_t first)
 {
-    const char* all = std::getenv("WORDPROC_LO_ALL");
-    return all != nullptr && std::string(all) == "1";
-}
-
-// The documents' seeds: one in CI, more with WORDPROC_LO_ALL=1.
-std::vector<uint32_t> Seeds(uint32_t first)
-{
-    if (JudgesAll()) {
-        return {first, first + 1, first + 2, first + 3};
+    std::vector<uint32_t> seeds;
+    for (const size_t k : case_sample::Sample(sweep, 4, 4).cases()) {
+        seeds.push_back(first + static_cast<uint32_t>(k));
     }
-    return {first};
+    return seeds;
 }
 
 class PageFurnitureJudge : public WordDoc {
@@ -597,7 +594,7 @@ TEST(PageFurnitureWriter, AFooterOnTheRightReadsRightOnAPageFilledOnlyOnItsLeft)
 
 TEST_F(PageFurnitureJudge, HeaderAndFooterOnEveryPageAgreeWithLibreOffice)
 {
-    for (const uint32_t seed : Seeds(109)) {
+    for (const uint32_t seed : Seeds("PageFurnitureJudge/header and footer", 109)) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         JudgedDocument judged;
         judged.header = "HARBOUR QUARTERLY REPORT";
@@ -622,8 +619,13 @@ TEST_F(PageFurnitureJudge, FootnotesStandOnTheirReferencesPagesAsInLibreOffice)
         int longEvery;
         int samePercent;
     };
-    for (const uint32_t seed : Seeds(1091)) {
-        for (const Row& row : {Row{"short notes", 0, 95}, Row{"some notes longer than a page's room", 3, 95}}) {
+    const Row rows[] = {{"short notes", 0, 95}, {"some notes longer than a page's room", 3, 95}};
+    // The long notes, which caught lines of split notes kept without their spacing, run in
+    // each sample; the short ones every other commit.
+    const case_sample::Sample sample("PageFurnitureJudge/footnotes", std::size(rows), 2, {1});
+    for (const uint32_t seed : Seeds("PageFurnitureJudge/footnote seeds", 1091)) {
+        for (const size_t r : sample.cases()) {
+            const Row& row = rows[r];
             SCOPED_TRACE(std::string(row.what) + ", seed " + std::to_string(seed));
             JudgedDocument judged;
             judged.header = "HARBOUR NOTES";
@@ -669,13 +671,8 @@ TEST_F(PageFurnitureJudge, ColumnsSectionsAndPageNumbersAgreeWithLibreOffice)
          {section(1, false, false, 6, 4, 0), section(2, false, true, 8, 5, 100), section(3, false, false, 30, 6, 200)},
          {JudgedPageNumbers::kArabic, true, false, JudgedPageNumbers::kInside}},
     };
-    // LibreOffice takes seconds a document: CI judges one, WORDPROC_LO_ALL=1 every one.
-    const bool all = JudgesAll();
-    const size_t sampled = static_cast<size_t>(std::random_device{}() % cases.size());
-    for (size_t k = 0; k < cases.size(); ++k) {
-        if (!all && k != sampled) {
-            continue;
-        }
+    // CI judges one document, another each commit.
+    for (const size_t k : case_sample::Sample("PageFurnitureJudge/columns", cases.size(), cases.size()).cases()) {
         SCOPED_TRACE(cases[k].name);
         Renew();
         JudgedDocument judged;

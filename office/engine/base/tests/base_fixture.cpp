@@ -8,6 +8,7 @@
 #include "rt/mem_pool_seams.h"
 #include "rt/testing/engine_floor.h"
 #include "rt/try_frame.h"
+#include "testing/case_sample.h"
 
 namespace base_testing {
 
@@ -31,7 +32,12 @@ void ClearError()
 
 int SweepAllocationFailures(const FailureSweep& sweep)
 {
-    for (long n = 1;; n += sweep.stride > 0 ? sweep.stride : 1) {
+    case_sample::Steps steps{1, std::max(sweep.stride, 1L)};
+    if (!sweep.sample.empty()) {
+        steps = case_sample::Spread(sweep.sample, steps.stride);
+    }
+    long refusals = 0;
+    for (long n = steps.first;; n += steps.stride) {
         long before = rt::HeapPoolBlocksInUse();
         sweep.prepare();
         ClearError();
@@ -52,8 +58,18 @@ int SweepAllocationFailures(const FailureSweep& sweep)
                 sweep.release();
             }
             EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << "blocks left after the complete run";
+            if (refusals == 0 && n > 1) {
+                // The operation asks for fewer requests than the sample's first: each in turn.
+                steps = {1, 1};
+                n = 0;
+                continue;
+            }
+            if (!sweep.sample.empty()) {
+                case_sample::Record(sweep.sample, static_cast<size_t>(refusals), static_cast<size_t>(n - 1));
+            }
             return static_cast<int>(n - 1);
         }
+        ++refusals;
         SCOPED_TRACE(::testing::Message() << "request " << n << " refused");
         EXPECT_EQ(g_FennikThreadAtom.errorCode, -1) << "the refusal was not reported";
         EXPECT_EQ(Tqcontext.fatalErrorPending, 1);
