@@ -108,8 +108,8 @@ Sample::Sample(std::string_view sweep, size_t total, size_t stride, std::vector<
 
 bool Sample::takes(size_t index) const
 {
-    return index < total_ && (whole_ || index % stride_ == offset_ ||
-                              std::find(kept_.begin(), kept_.end(), index) != kept_.end());
+    return index < total_ &&
+           (whole_ || index % stride_ == offset_ || std::find(kept_.begin(), kept_.end(), index) != kept_.end());
 }
 
 std::vector<size_t> Sample::cases() const

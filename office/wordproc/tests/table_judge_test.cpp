@@ -15,6 +15,7 @@
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
 #include "page_furniture_judge.h"
+#include "testing/case_sample.h"
 #include "scratch_folder.h"
 #include "table_fixture.h"
 #include "viewer_graphs.h"
@@ -113,11 +114,23 @@ protected:
     uint16_t att = 0;
 };
 
-// WORDPROC_LO_ALL=1: every seed, not CI's first.
-int Seeds(int all)
+// WORDPROC_LO_ALL=1 or VORN_EVERY_CASE=TableJudge: every seed, not CI's sample.
+bool JudgesEverySeed()
 {
     const char* every = std::getenv("WORDPROC_LO_ALL");
-    return every != nullptr && std::string(every) == "1" ? all : 1;
+    return (every != nullptr && std::string(every) == "1") || case_sample::Whole(case_sample::CurrentTest());
+}
+
+// The seeds judged of 1 .. all: in CI one, another each commit.
+std::vector<int> Seeds(int all)
+{
+    std::vector<int> seeds;
+    const size_t count = static_cast<size_t>(all);
+    for (const size_t k :
+         case_sample::Sample(case_sample::CurrentTest(), count, JudgesEverySeed() ? 1 : count).cases()) {
+        seeds.push_back(static_cast<int>(k) + 1);
+    }
+    return seeds;
 }
 
 // Column widths from `least` up to 2600 twips, the table within the body's 8504.
@@ -137,9 +150,10 @@ int32_t Baseline(const PdfWord& w) { return w.top + static_cast<int32_t>(std::lr
 
 TEST_F(TableJudge, CellTextsStandWhereLibreOfficePutsThem)
 {
-    for (int seed = 1; seed <= Seeds(5); ++seed) {
+    const std::vector<int> seeds = Seeds(5);
+    for (const int seed : seeds) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        if (seed > 1) {
+        if (seed != seeds.front()) {
             Renew();
         }
         std::mt19937 random(static_cast<uint32_t>(seed));
@@ -261,7 +275,10 @@ TEST_F(TableJudge, WrappedCellTextsTakeAsManyLinesAsInLibreOffice)
     int cells = 0;
     int agreeing = 0;
     std::string faults;
-    for (int seed = 1; seed <= Seeds(8); ++seed) {
+    // The share of agreeing cells is judged over the seeds together, which CI cannot split: it
+    // judges the first seed's alone, the whole run all eight.
+    const int lastSeed = JudgesEverySeed() ? 8 : 1;
+    for (int seed = 1; seed <= lastSeed; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         if (seed > 1) {
             Renew();

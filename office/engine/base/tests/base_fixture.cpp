@@ -37,7 +37,11 @@ int SweepAllocationFailures(const FailureSweep& sweep)
         steps = case_sample::Spread(sweep.sample, steps.stride);
     }
     long refusals = 0;
-    for (long n = steps.first;; n += steps.stride) {
+    long lastRefused = 0;
+    // Past the last stride, each request in turn: the run finds the operation's own count,
+    // and its last requests (often its commit) are refused in every sample.
+    bool tail = false;
+    for (long n = steps.first;; n += tail ? 1 : steps.stride) {
         long before = rt::HeapPoolBlocksInUse();
         sweep.prepare();
         ClearError();
@@ -58,10 +62,9 @@ int SweepAllocationFailures(const FailureSweep& sweep)
                 sweep.release();
             }
             EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << "blocks left after the complete run";
-            if (refusals == 0 && n > 1) {
-                // The operation asks for fewer requests than the sample's first: each in turn.
-                steps = {1, 1};
-                n = 0;
+            if (!tail && n > lastRefused + 1) {
+                tail = true;
+                n = lastRefused;
                 continue;
             }
             if (!sweep.sample.empty()) {
@@ -70,6 +73,7 @@ int SweepAllocationFailures(const FailureSweep& sweep)
             return static_cast<int>(n - 1);
         }
         ++refusals;
+        lastRefused = n;
         SCOPED_TRACE(::testing::Message() << "request " << n << " refused");
         EXPECT_EQ(g_FennikThreadAtom.errorCode, -1) << "the refusal was not reported";
         EXPECT_EQ(Tqcontext.fatalErrorPending, 1);

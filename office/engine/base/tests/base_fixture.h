@@ -27,8 +27,8 @@ struct FailureSweep {
     std::function<void()> check;
     std::function<void()> release;
     bool escape = false;
-    // Every `stride`th request refused (1, 1 + stride, ...): a sample spread over the whole
-    // range, for sweeps too long to run whole each time.
+    // Every `stride`th request refused (1, 1 + stride, ...), and each of the last stride's: a
+    // sample spread over the whole range, for sweeps too long to run whole each time.
     long stride = 1;
     // Named, the sweep is one of CI's samples (testing/case_sample.h): the stride starts at a
     // request the commit picks, and VORN_EVERY_CASE naming it refuses each request in turn.
