@@ -222,9 +222,8 @@ std::vector<JudgedParagraph> Paragraphs(int count, uint32_t seed, int noteEvery 
 
 std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
-// LibreOffice takes seconds a document: CI judges a sample, VORN_EVERY_CASE=PageFurnitureJudge
-// every document and seed.
-// The documents' seeds: in CI one of four, a seed further each commit.
+// The documents' seeds: LibreOffice takes seconds a document, so CI judges one of four, another
+// each commit; VORN_EVERY_CASE=PageFurnitureJudge every seed and document.
 std::vector<uint32_t> Seeds(const char* sweep, uint32_t first)
 {
     std::vector<uint32_t> seeds;
