@@ -92,7 +92,7 @@ std::string CurrentTest()
     return test != nullptr ? std::string(test->test_suite_name()) + "." + test->name() : "(no test)";
 }
 
-Sample::Sample(std::string_view sweep, size_t total, size_t stride, std::vector<size_t> kept)
+Sample::Sample(std::string_view sweep, size_t total, size_t stride, std::vector<size_t> kept, Counted counted)
     : sweep_(sweep),
       total_(total),
       stride_(std::max<size_t>(stride, 1)),
@@ -103,7 +103,9 @@ Sample::Sample(std::string_view sweep, size_t total, size_t stride, std::vector<
     for (const size_t index : kept_) {
         EXPECT_LT(index, total_) << sweep_ << ": a kept case the sweep does not have";
     }
-    Record(sweep_, count(), total_);
+    if (counted == Counted::BySample) {
+        Record(sweep_, count(), total_);
+    }
 }
 
 bool Sample::takes(size_t index) const

@@ -1276,6 +1276,20 @@ bool EveryDrawingCase()
     return std::getenv("VANTOR_EXPORT_EVERY_PRESET") != nullptr || case_sample::Whole("DrawingJudge");
 }
 
+// CI's sample of a table of cases: the rows marked `sampled` always, one in eight of the others
+// in turn; every row when `every`.
+template <typename Row, size_t N>
+case_sample::Sample RowSample(const char* sweep, const Row (&rows)[N], bool every)
+{
+    std::vector<size_t> kept;
+    for (size_t k = 0; k < N; ++k) {
+        if (rows[k].sampled) {
+            kept.push_back(k);
+        }
+    }
+    return case_sample::Sample(sweep, N, every ? 1 : 8, kept);
+}
+
 class DrawingJudge : public WordDoc {
 protected:
     void SetUp() override
@@ -1531,11 +1545,15 @@ protected:
     {
         const BRect box(1500, 1200, 4500, 3300);
         const Look looks[] = {Look::Filled, Look::Outlined};
+        // The sample's rows are not all that run: the count is of the rows judged.
+        size_t judged = 0;
+        size_t allRows = 0;
         for (const Preset& preset : PresetTable()) {
             std::vector<std::vector<int32_t>> sets = {{}};
             sets.insert(sets.end(), preset.adjusts.begin(), preset.adjusts.end());
-            const case_sample::Sample rows("DrawingJudge/presets",
-                                           sets.size() * (preset.lineOnly ? 1 : std::size(looks)), 3);
+            const size_t presetRows = sets.size() * (preset.lineOnly ? 1 : std::size(looks));
+            allRows += presetRows;
+            const case_sample::Sample rows("DrawingJudge/presets", presetRows, 3, {}, case_sample::Counted::ByCaller);
             size_t rowOfPreset = 0;
             for (size_t s = 0; s < sets.size(); ++s) {
                 for (Look look : looks) {
@@ -1564,6 +1582,7 @@ protected:
                     if (!every && !sampled) {
                         continue;
                     }
+                    ++judged;
                     CFrame* f = ListedFrame(CFrame::kRect, box);
                     Put<CDrawRoundRect>(f, look);
                     CShape* shape = CShape::createShape(preset.type, box, false, false);
@@ -1652,6 +1671,7 @@ protected:
                 }
             }
         }
+        case_sample::Record("DrawingJudge/presets", judged, allRows);
     }
 
     // The wedge rectangle callout's given tip (or its binary defaults), for the judge to build
@@ -2346,9 +2366,9 @@ protected:
         const BPoint to(4500, 2700);
         const BRect span(from.x, from.y, to.x, to.y);
         for (int kind = 1; kind <= 5; ++kind) {
-            const case_sample::Sample sizes("DrawingJudge/arrows", 9, 4);
+            const case_sample::Sample sizes("DrawingJudge/arrows", 9, every ? 1 : 4);
             for (int size = 1; size <= 9; ++size) {
-                if (!every && !sizes.takes(static_cast<size_t>(size - 1 + 2 * kind) % 9)) {
+                if (!sizes.takes(static_cast<size_t>(size - 1 + 2 * kind) % 9)) {
                     continue;
                 }
                 CFrame* f = ListedFrame(CFrame::kLine, span);
@@ -2372,9 +2392,9 @@ protected:
         const BRect box(1500, 1200, 4500, 3300);
         const BPoint points[] = {BPoint(0, 0), BPoint(3000, 700), BPoint(1800, 2100), BPoint(200, 1500)};
         for (int kind = 1; kind <= 5; ++kind) {
-            const case_sample::Sample sizes("DrawingJudge/heads", 9, 9);
+            const case_sample::Sample sizes("DrawingJudge/heads", 9, every ? 1 : 9);
             for (int size = 1; size <= 9; ++size) {
-                if (!every && !sizes.takes(static_cast<size_t>(size - 1 + 5 * kind) % 9)) {
+                if (!sizes.takes(static_cast<size_t>(size - 1 + 5 * kind) % 9)) {
                     continue;
                 }
                 const std::string head = " " + std::to_string(kind) + " " + std::to_string(size);
@@ -2496,10 +2516,10 @@ protected:
                         {92, {0}, "1", false},
                         {12, {}, "0", false},
                         {182, {8000, 10000, 6000}, "2", false, Look::Filled}};
-        const case_sample::Sample others("DrawingJudge/straight outlines", std::size(outlines), 8);
+        const case_sample::Sample sample = RowSample("DrawingJudge/straight outlines", outlines, every);
         for (size_t k = 0; k < std::size(outlines); ++k) {
             const Outline& o = outlines[k];
-            if (!every && !o.sampled && !others.takes(k)) {
+            if (!sample.takes(k)) {
                 continue;
             }
             CFrame* f = ListedFrame(CFrame::kRect, box);
@@ -2551,10 +2571,10 @@ protected:
             {190, 0, Look::Outlined, false}, {191, 0, Look::Outlined, false}, {192, 0, Look::Outlined, false},
             {195, 0, Look::Outlined, false}, {196, 0, Look::Outlined, false}, {197, 0, Look::Outlined, true},
             {198, 0, Look::Outlined, false}, {199, 0, Look::Outlined, false}, {200, 0, Look::Outlined, false}};
-        const case_sample::Sample others("DrawingJudge/curved outlines", std::size(curved), 8);
+        const case_sample::Sample sample = RowSample("DrawingJudge/curved outlines", curved, every);
         for (size_t k = 0; k < std::size(curved); ++k) {
             const Curved& c = curved[k];
-            if (!every && !c.sampled && !others.takes(k)) {
+            if (!sample.takes(k)) {
                 continue;
             }
             const auto preset = std::find_if(PresetTable().begin(), PresetTable().end(),

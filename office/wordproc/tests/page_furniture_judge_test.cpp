@@ -222,7 +222,7 @@ std::vector<JudgedParagraph> Paragraphs(int count, uint32_t seed, int noteEvery 
 
 std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
-// The documents' seeds: LibreOffice takes seconds a document, so CI judges one of four, another
+// A document's seeds: LibreOffice takes seconds a document, so CI judges one of four, another
 // each commit; VORN_EVERY_CASE=PageFurnitureJudge every seed and document.
 std::vector<uint32_t> Seeds(const char* sweep, uint32_t first)
 {
@@ -619,25 +619,27 @@ TEST_F(PageFurnitureJudge, FootnotesStandOnTheirReferencesPagesAsInLibreOffice)
         int samePercent;
     };
     const Row rows[] = {{"short notes", 0, 95}, {"some notes longer than a page's room", 3, 95}};
-    // The long notes, which caught lines of split notes kept without their spacing, run in
-    // each sample; the short ones every other commit.
-    const case_sample::Sample sample("PageFurnitureJudge/footnotes", std::size(rows), 2, {1});
-    for (const uint32_t seed : Seeds("PageFurnitureJudge/footnote seeds", 1091)) {
-        for (const size_t r : sample.cases()) {
-            const Row& row = rows[r];
-            SCOPED_TRACE(std::string(row.what) + ", seed " + std::to_string(seed));
-            JudgedDocument judged;
-            judged.header = "HARBOUR NOTES";
-            judged.footer = "QUAY";
-            int notes = 0;
-            judged.sections.push_back(JudgedSection{});
-            judged.sections.back().paragraphs = ClearParagraphs(60, seed, BandOf(judged, JudgedSection{}),
-                                                                EngineMeasures(), 0, 5, row.longEvery, &notes);
-            Build(judged);
-            AddFurniture(judged);
-            Judge(judged, row.samePercent);
-            Renew();
-        }
+    // A case is a row at one of four seeds from 1091. CI judges both rows at one seed, another
+    // each commit, and the long notes at 1091 always: there they caught a split note's lines
+    // kept without their spacing.
+    constexpr uint32_t kFirstSeed = 1091;
+    constexpr size_t kSeeds = 4;
+    const case_sample::Sample sample("PageFurnitureJudge/footnotes", std::size(rows) * kSeeds, kSeeds, {kSeeds});
+    for (const size_t k : sample.cases()) {
+        const Row& row = rows[k / kSeeds];
+        const uint32_t seed = kFirstSeed + static_cast<uint32_t>(k % kSeeds);
+        SCOPED_TRACE(std::string(row.what) + ", seed " + std::to_string(seed));
+        JudgedDocument judged;
+        judged.header = "HARBOUR NOTES";
+        judged.footer = "QUAY";
+        int notes = 0;
+        judged.sections.push_back(JudgedSection{});
+        judged.sections.back().paragraphs = ClearParagraphs(60, seed, BandOf(judged, JudgedSection{}),
+                                                            EngineMeasures(), 0, 5, row.longEvery, &notes);
+        Build(judged);
+        AddFurniture(judged);
+        Judge(judged, row.samePercent);
+        Renew();
     }
 }
 

@@ -30,10 +30,13 @@ std::string CurrentTest();
 
 // The cases 0 .. total - 1 of `sweep` a run takes: every one when Whole, else the `kept` ones
 // and every `stride`th of the others from an offset Draw picks below `stride` and `total`, so
-// that at least one case runs.
+// that at least one case runs. The sample notes the count it takes (Record) unless the caller,
+// whose sweep runs cases beside the sample's or leaves some of them out, notes what it ran.
+enum class Counted { BySample, ByCaller };
 class Sample {
 public:
-    Sample(std::string_view sweep, size_t total, size_t stride, std::vector<size_t> kept = {});
+    Sample(std::string_view sweep, size_t total, size_t stride, std::vector<size_t> kept = {},
+           Counted counted = Counted::BySample);
     bool takes(size_t index) const;
     // The cases taken, ascending.
     std::vector<size_t> cases() const;
