@@ -3,8 +3,8 @@
 // engine's saved page stream, decoded by the model's codec, and pdftotext's pages must agree
 // on the page count, the first and last body words of nearly every page, the header and
 // footer (page numbers included) of every page and the page of every footnote.
-// LibreOffice takes seconds a document: CI converts one seed of each kind, WORDPROC_LO_ALL=1
-// four.
+// LibreOffice takes seconds a document: CI converts a sample that moves on with each commit,
+// WORDPROC_LO_ALL=1 or VORN_EVERY_CASE=PageFurnitureJudge every document.
 #include <array>
 #include <cstdlib>
 #include <functional>
@@ -222,12 +222,20 @@ std::vector<JudgedParagraph> Paragraphs(int count, uint32_t seed, int noteEvery 
 
 std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
+// The stride of CI's sample of `sweep`'s documents; 1 with WORDPROC_LO_ALL=1, as the other
+// LibreOffice judges take it.
+size_t DocumentStride(size_t stride)
+{
+    const char* all = std::getenv("WORDPROC_LO_ALL");
+    return all != nullptr && std::string(all) == "1" ? 1 : stride;
+}
+
 // A document's seeds: LibreOffice takes seconds a document, so CI judges one of four, another
-// each commit; VORN_EVERY_CASE=PageFurnitureJudge every seed and document.
+// each commit.
 std::vector<uint32_t> Seeds(const char* sweep, uint32_t first)
 {
     std::vector<uint32_t> seeds;
-    for (const size_t k : case_sample::Sample(sweep, 4, 4).cases()) {
+    for (const size_t k : case_sample::Sample(sweep, 4, DocumentStride(4)).cases()) {
         seeds.push_back(first + static_cast<uint32_t>(k));
     }
     return seeds;
@@ -624,7 +632,8 @@ TEST_F(PageFurnitureJudge, FootnotesStandOnTheirReferencesPagesAsInLibreOffice)
     // kept without their spacing.
     constexpr uint32_t kFirstSeed = 1091;
     constexpr size_t kSeeds = 4;
-    const case_sample::Sample sample("PageFurnitureJudge/footnotes", std::size(rows) * kSeeds, kSeeds, {kSeeds});
+    const case_sample::Sample sample("PageFurnitureJudge/footnotes", std::size(rows) * kSeeds, DocumentStride(kSeeds),
+                                     {kSeeds});
     for (const size_t k : sample.cases()) {
         const Row& row = rows[k / kSeeds];
         const uint32_t seed = kFirstSeed + static_cast<uint32_t>(k % kSeeds);
@@ -634,8 +643,8 @@ TEST_F(PageFurnitureJudge, FootnotesStandOnTheirReferencesPagesAsInLibreOffice)
         judged.footer = "QUAY";
         int notes = 0;
         judged.sections.push_back(JudgedSection{});
-        judged.sections.back().paragraphs = ClearParagraphs(60, seed, BandOf(judged, JudgedSection{}),
-                                                            EngineMeasures(), 0, 5, row.longEvery, &notes);
+        judged.sections.back().paragraphs =
+            ClearParagraphs(60, seed, BandOf(judged, JudgedSection{}), EngineMeasures(), 0, 5, row.longEvery, &notes);
         Build(judged);
         AddFurniture(judged);
         Judge(judged, row.samePercent);
@@ -673,7 +682,8 @@ TEST_F(PageFurnitureJudge, ColumnsSectionsAndPageNumbersAgreeWithLibreOffice)
          {JudgedPageNumbers::kArabic, true, false, JudgedPageNumbers::kInside}},
     };
     // CI judges one document, another each commit.
-    for (const size_t k : case_sample::Sample("PageFurnitureJudge/columns", cases.size(), cases.size()).cases()) {
+    for (const size_t k :
+         case_sample::Sample("PageFurnitureJudge/columns", cases.size(), DocumentStride(cases.size())).cases()) {
         SCOPED_TRACE(cases[k].name);
         Renew();
         JudgedDocument judged;

@@ -128,9 +128,9 @@ std::vector<int> Seeds(int all, std::vector<size_t> kept = {})
 {
     std::vector<int> seeds;
     const size_t count = static_cast<size_t>(all);
-    for (const size_t k : case_sample::Sample(case_sample::CurrentTest(), count, JudgesEverySeed() ? 1 : count,
-                                              std::move(kept))
-                              .cases()) {
+    for (const size_t k :
+         case_sample::Sample(case_sample::CurrentTest(), count, JudgesEverySeed() ? 1 : count, std::move(kept))
+             .cases()) {
         seeds.push_back(static_cast<int>(k) + 1);
     }
     return seeds;
