@@ -174,8 +174,9 @@ function(vorn_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${VORN_WARNINGS} ${VORN_TEST_SANITIZER_FLAGS})
   # Boot libraries bring only the bare board (vorn_hw_core); any test may run the whole
-  # simulated phone.
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} vorn_hw GTest::gtest GTest::gmock GTest::gtest_main)
+  # simulated phone, and any sweep may take a sample of its cases (testing/case_sample.h).
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} vorn_hw vorn_case_sample GTest::gtest GTest::gmock
+                        GTest::gtest_main)
   vorn_use_test_pch(${name})
   set(per_test)
   if(ARG_PROCESS_PER_TEST)

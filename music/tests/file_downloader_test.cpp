@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -17,6 +18,7 @@
 #include "music/request/request_manager.h"
 #include "music/string/string_table.h"
 #include "music_harness.h"
+#include "testing/case_sample.h"
 #include "tools_common/run_command.h"
 
 using Kwd::Base::String;
@@ -494,7 +496,15 @@ TEST(TrackDownload, AFailedWriteAtAnyStepNeverLeavesAFinalFileThatDiffers)
         d.OnUi([&] { steps = Kwd::Host::WriteFaults::Steps(); });
     }
     ASSERT_GT(steps, 3);
-    for (long step = 1; step <= steps + 1; step += (everyStep || step > steps - 12) ? 1 : 7) {
+    // The first step and the last twelve always; one in seven of the others, moving on with
+    // each commit (VORN_EVERY_CASE=TrackDownload every one).
+    std::vector<size_t> ends = {0};
+    for (long step = std::max(2L, steps - 11); step <= steps + 1; ++step)
+        ends.push_back(static_cast<size_t>(step - 1));
+    const case_sample::Sample sample(case_sample::CurrentTest(), static_cast<size_t>(steps + 1), everyStep ? 1 : 7,
+                                     ends);
+    for (const size_t index : sample.cases()) {
+        const long step = static_cast<long>(index) + 1;
         SCOPED_TRACE(step);
         Downloads d;
         d.Serve({{"kind", "file"}, {"path", mp3}});

@@ -14,6 +14,7 @@
 #include "music/player/music_player.h"
 #include "music/resource/res_manager.h"
 #include "music_harness.h"
+#include "testing/case_sample.h"
 #include "tools_common/run_command.h"
 
 using Kwd::Base::String;
@@ -614,7 +615,13 @@ TEST(PlayerPreview, AFailedWriteAtAnyStepLeavesNoClip)
     ASSERT_TRUE(clean);
     ASSERT_GT(steps, 2);
     int failed = 0;
-    for (long step = 1; step <= steps; step += (everyStep || step < 3 || step > steps - 3) ? 1 : 5) {
+    // The first two steps and the last three always; one in five of the others, moving on with
+    // each commit (VORN_EVERY_CASE=PlayerPreview every one).
+    const size_t count = static_cast<size_t>(steps);
+    const case_sample::Sample sample(case_sample::CurrentTest(), count, everyStep ? 1 : 5,
+                                     {0, 1, count - 3, count - 2, count - 1});
+    for (const size_t index : sample.cases()) {
+        const long step = static_cast<long>(index) + 1;
         SCOPED_TRACE(step);
         failed += run(step).first ? 0 : 1;
     }

@@ -8,6 +8,10 @@
 #include <sstream>
 #include <unistd.h>
 
+#include <algorithm>
+
+#include "testing/case_sample.h"
+
 namespace vorn::ftl_test {
 
 namespace {
@@ -33,6 +37,12 @@ uint32_t cut_to_replay()
 {
     const char* at = std::getenv("VORN_POWER_CUT_AT");
     return at ? uint32_t(std::strtoul(at, nullptr, 10)) : 0;
+}
+
+// The seed the points are drawn with: a named sweep's moves on with each commit.
+uint64_t drawing_seed(const SampledPowerCuts& sweep)
+{
+    return sweep.sample.empty() ? sweep.seed : sweep.seed ^ case_sample::Draw(sweep.sample);
 }
 
 }  // namespace
@@ -138,7 +148,19 @@ std::vector<uint32_t> sampled_cut_points(const SampledPowerCuts& sweep, uint32_t
     }
     if (sweep.choose)
         return sweep.choose(total);
-    return sample_points(total, sweep.points, sweep.seed);
+    if (sweep.sample.empty())
+        return sample_points(total, sweep.points, sweep.seed);
+    return sweep_sample_points(sweep.sample, total, sweep.points, sweep.seed, sweep.shard, sweep.shards);
+}
+
+std::vector<uint32_t> sweep_sample_points(const std::string& sample, uint32_t total, uint32_t points, uint64_t seed,
+                                          uint32_t shard, uint32_t shards)
+{
+    const std::vector<uint32_t> v =
+        sample_points(total, case_sample::Whole(sample) ? 0 : points, seed ^ case_sample::Draw(sample));
+    const size_t mine = (v.size() + shards - 1 - std::min<size_t>(shard, v.size())) / shards;
+    case_sample::Record(case_sample::CurrentTest(), mine, total);
+    return v;
 }
 
 std::vector<uint32_t> sample_points(uint32_t total, uint32_t points, uint64_t seed)
@@ -200,11 +222,11 @@ uint32_t sweep_sampled_power_cuts(const SampledPowerCuts& sweep)
         for (; more && next.op == op; more = changes.next(next))
             cut.push_back(next);
         CutPoint at{points[i], total, i, !cut.empty() && cut.front().erase, journal.completed_before(op)};
-        SCOPED_TRACE(::testing::Message()
-                     << "power cut at flash operation " << at.op << " of " << total << " ("
-                     << (at.erase ? "an erase" : "a program") << ", " << cut_mode_name(sweep.mode) << ") while step "
-                     << at.completed.size() << " was under way; sample " << i << " of " << points.size()
-                     << " drawn with seed " << sweep.seed << "; to replay it alone: VORN_POWER_CUT_AT=" << at.op);
+        SCOPED_TRACE(::testing::Message() << "power cut at flash operation " << at.op << " of " << total << " ("
+                                          << (at.erase ? "an erase" : "a program") << ", " << cut_mode_name(sweep.mode)
+                                          << ") while step " << at.completed.size() << " was under way; sample " << i
+                                          << " of " << points.size() << " drawn with seed " << drawing_seed(sweep)
+                                          << "; to replay it alone: VORN_POWER_CUT_AT=" << at.op);
         if (sweep.before_check)
             sweep.before_check(at);
         phone.power_cycle();

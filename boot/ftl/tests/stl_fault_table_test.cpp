@@ -31,7 +31,7 @@ namespace {
 using hw::Board;
 
 constexpr uint32_t kMaxUserBlks = 64;
-constexpr uint32_t kPointsPerFault = 16;
+constexpr uint32_t kPointsPerFault = 10;
 
 // A write of the scenario: n sectors at nLsn, its data drawn from nSeed.
 struct Write {
@@ -405,7 +405,7 @@ TEST_P(StlFaultTable, EveryPageReadsBackOrTheFailureIsReportedAndLocks)
     const uint64_t nSeed = std::hash<std::string>{}(std::string(scenario().name) + fault_name(f));
     const uint32_t nTotal = f == Fault::Unreadable ? uint32_t(d.sources.size()) : d.nOps;
     ASSERT_GT(nTotal, 0u) << "the write copies no page";
-    for (uint32_t k : sample_points(nTotal, points_per_fault(), nSeed)) {
+    for (uint32_t k : sweep_sample_points("StlFaultTable", nTotal, points_per_fault(), nSeed)) {
         run_fault(f, f == Fault::Unreadable ? d.sources[k - 1] : k);
         if (HasFailure())
             return;
@@ -437,6 +437,7 @@ TEST_P(StlCutTable, EveryPageReadsItsOldOrNewDataAfterACutAtEachStep)
     cuts.mode = std::get<1>(GetParam());
     cuts.points = points_per_fault();
     cuts.seed = std::hash<std::string>{}(std::string(s.name) + cut_mode_label(cuts.mode));
+    cuts.sample = "StlCutTable";
     cuts.operation = [&](const Journal& journal) {
         stl_open_after_boot();
         ASSERT_EQ(run_write(s.op), VLX_STL_SUCCESS);

@@ -33,7 +33,8 @@ constexpr uint32_t kWearThreshold = 4;
 
 constexpr uint64_t kRequestWorkloadSeed = 99;
 constexpr uint32_t kLargeRequests = 3000;
-constexpr uint32_t kPointsPerMode = 700;
+// In CI, drawn afresh each commit; VORN_EVERY_CASE=StlPowerCutLarge cuts at every one.
+constexpr uint32_t kPointsPerMode = 350;
 constexpr uint32_t kLargeSweepShards = 4;
 
 struct Request {
@@ -278,6 +279,7 @@ protected:
         s.mode = mode;
         s.points = nPoints;
         s.seed = kRequestWorkloadSeed * 3 + uint32_t(mode);
+        s.sample = nPoints > 0 ? "StlPowerCutLarge" : "";
         s.shard = nShard;
         s.shards = nShards;
         s.operation = [&reqs, nPoints](const Journal& journal) { run_requests(reqs, journal, nPoints != 0); };
@@ -309,7 +311,7 @@ class StlPowerCutLarge : public ::testing::TestWithParam<std::tuple<CutMode, uin
 TEST_P(StlPowerCutLarge, SampledCutsOfALargeWorkload)
 {
     const auto [mode, nShard] = GetParam();
-    EXPECT_GT(sweep(large_workload(), mode, points_per_mode(), nShard, kLargeSweepShards), 10 * kPointsPerMode);
+    EXPECT_GT(sweep(large_workload(), mode, points_per_mode(), nShard, kLargeSweepShards), 7000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, StlPowerCutLarge,

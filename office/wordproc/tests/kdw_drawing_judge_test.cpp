@@ -36,6 +36,7 @@
 #include "painter/document_globals.h"
 #include "painter/painter.h"
 #include "scratch_folder.h"
+#include "testing/case_sample.h"
 #include "text_draw_fixture.h"
 #include "wordproc/draw_unit.h"
 #include "shapes/kdw_shape.h"
@@ -1269,6 +1270,26 @@ std::set<std::string> EachVerdict(const std::string& out, const std::string& tag
     return judged;
 }
 
+// The whole sweep of presets, heads and outlines rather than CI's sample.
+bool EveryDrawingCase()
+{
+    return std::getenv("VANTOR_EXPORT_EVERY_PRESET") != nullptr || case_sample::Whole("DrawingJudge");
+}
+
+// CI's sample of a table of cases: the rows marked `sampled` always, one in eight of the others
+// in turn; every row when `every`.
+template <typename Row, size_t N>
+case_sample::Sample RowSample(const char* sweep, const Row (&rows)[N], bool every)
+{
+    std::vector<size_t> kept;
+    for (size_t k = 0; k < N; ++k) {
+        if (rows[k].sampled) {
+            kept.push_back(k);
+        }
+    }
+    return case_sample::Sample(sweep, N, every ? 1 : 8, kept);
+}
+
 class DrawingJudge : public WordDoc {
 protected:
     void SetUp() override
@@ -1518,15 +1539,22 @@ protected:
     }
 
     // Every preset at its default and its two extreme adjust sets, filled and outlined; CI
-    // runs the originally judged presets whole and a spread of the rest.
+    // runs the originally judged presets at their defaults, the cases named below and a third
+    // of each preset's rows, one at the least, moving on with each commit.
     void JudgePresets(bool every)
     {
         const BRect box(1500, 1200, 4500, 3300);
         const Look looks[] = {Look::Filled, Look::Outlined};
-        int row = 0;
+        // The sample's rows are not all that run: the count is of the rows judged.
+        size_t judged = 0;
+        size_t allRows = 0;
         for (const Preset& preset : PresetTable()) {
             std::vector<std::vector<int32_t>> sets = {{}};
             sets.insert(sets.end(), preset.adjusts.begin(), preset.adjusts.end());
+            const size_t presetRows = sets.size() * (preset.lineOnly ? 1 : std::size(looks));
+            allRows += presetRows;
+            const case_sample::Sample rows("DrawingJudge/presets", presetRows, 3, {}, case_sample::Counted::ByCaller);
+            size_t rowOfPreset = 0;
             for (size_t s = 0; s < sets.size(); ++s) {
                 for (Look look : looks) {
                     if (preset.lineOnly && look == Look::Filled) {
@@ -1544,12 +1572,17 @@ protected:
                         look == Look::Outlined && ((preset.type == 76 && s == 1) || (preset.type == 188 && s == 2) ||
                                                    (preset.type == 106 && s == 0) || (preset.type == 84 && s == 0) ||
                                                    (preset.type == 98 && s == 0) || (preset.type == 72 && s == 0));
-                    const bool sampled = (first ? (s == 0 || row % 2 == 0) : row % 2 == 0) ||
+                    const std::string name = std::to_string(preset.type) + "_" + preset.name + "_" + std::to_string(s) +
+                                             "_" + LookName(look);
+                    // An outline its stretched path settles needs its filled case beside it: the
+                    // whole sweep's alone.
+                    const bool rotates = !(look == Look::Outlined && StretchedPathSettles(KnownReason(name)));
+                    const bool sampled = (first && s == 0) || (rows.takes(rowOfPreset++) && rotates) ||
                                          (preset.type == 197 && look == Look::Outlined) || outlinedCase;
-                    ++row;
                     if (!every && !sampled) {
                         continue;
                     }
+                    ++judged;
                     CFrame* f = ListedFrame(CFrame::kRect, box);
                     Put<CDrawRoundRect>(f, look);
                     CShape* shape = CShape::createShape(preset.type, box, false, false);
@@ -1562,8 +1595,6 @@ protected:
                         shape->adjust.value[i] = sets[s][i];
                         modifiers += " " + OdgModifier(preset.type, i, sets[s][i]);
                     }
-                    const std::string name = std::to_string(preset.type) + "_" + preset.name + "_" + std::to_string(s) +
-                                             "_" + LookName(look);
                     const double threshold = look == Look::Outlined || preset.curved ? 0.95 : 0.98;
                     const bool differs = preset.differs != nullptr &&
                                          (preset.differsSet < 0 || preset.differsSet == static_cast<int>(s)) &&
@@ -1640,6 +1671,7 @@ protected:
                 }
             }
         }
+        case_sample::Record("DrawingJudge/presets", judged, allRows);
     }
 
     // The wedge rectangle callout's given tip (or its binary defaults), for the judge to build
@@ -2327,15 +2359,16 @@ protected:
     }
 
     // Lines with a head of each kind (1 to 5) and size (1 to 9) at both ends, on a slant so that
-    // the heads turn; CI runs every kind at a spread of sizes.
+    // the heads turn; CI runs every kind at a spread of sizes, other sizes each commit.
     void JudgeArrows(bool every)
     {
         const BPoint from(1500, 1500);
         const BPoint to(4500, 2700);
         const BRect span(from.x, from.y, to.x, to.y);
         for (int kind = 1; kind <= 5; ++kind) {
+            const case_sample::Sample sizes("DrawingJudge/arrows", 9, every ? 1 : 4);
             for (int size = 1; size <= 9; ++size) {
-                if (!every && size != (kind * 4) % 9 + 1 && size != (kind * 2 + 3) % 9 + 1) {
+                if (!sizes.takes(static_cast<size_t>(size - 1 + 2 * kind) % 9)) {
                     continue;
                 }
                 CFrame* f = ListedFrame(CFrame::kLine, span);
@@ -2352,14 +2385,16 @@ protected:
 
     // Heads of each kind and size at both ends of an open polyline, each turned along its own
     // end segment, and of a quarter arc, each aimed along the arc from its end (the arc
-    // shortened under it); a quadrant a case, in turn. CI runs every kind at one size.
+    // shortened under it); a quadrant a case, in turn. CI runs every kind at one size, another
+    // each commit.
     void JudgeHeadsOnFigures(bool every)
     {
         const BRect box(1500, 1200, 4500, 3300);
         const BPoint points[] = {BPoint(0, 0), BPoint(3000, 700), BPoint(1800, 2100), BPoint(200, 1500)};
         for (int kind = 1; kind <= 5; ++kind) {
+            const case_sample::Sample sizes("DrawingJudge/heads", 9, every ? 1 : 9);
             for (int size = 1; size <= 9; ++size) {
-                if (!every && size != (kind * 5) % 9 + 1) {
+                if (!sizes.takes(static_cast<size_t>(size - 1 + 5 * kind) % 9)) {
                     continue;
                 }
                 const std::string head = " " + std::to_string(kind) + " " + std::to_string(size);
@@ -2451,7 +2486,7 @@ protected:
             int16_t type;
             std::vector<int32_t> set;  // none: the defaults
             const char* label;
-            bool sampled;  // run in CI
+            bool sampled;  // in every CI run, the others in turn
             Look look = Look::Outlined;
         } outlines[] = {{55, {2000}, "1", false, Look::Filled},
                         {67, {19000, 10000}, "2", true, Look::Filled},
@@ -2481,8 +2516,10 @@ protected:
                         {92, {0}, "1", false},
                         {12, {}, "0", false},
                         {182, {8000, 10000, 6000}, "2", false, Look::Filled}};
-        for (const Outline& o : outlines) {
-            if (!every && !o.sampled) {
+        const case_sample::Sample sample = RowSample("DrawingJudge/straight outlines", outlines, every);
+        for (size_t k = 0; k < std::size(outlines); ++k) {
+            const Outline& o = outlines[k];
+            if (!sample.takes(k)) {
                 continue;
             }
             CFrame* f = ListedFrame(CFrame::kRect, box);
@@ -2521,7 +2558,7 @@ protected:
             int16_t type;
             size_t set;
             Look look;
-            bool sampled;  // run in CI
+            bool sampled;  // in every CI run, the others in turn
         } curved[] = {
             {53, 0, Look::Outlined, false},  {53, 2, Look::Outlined, false},  {54, 0, Look::Outlined, false},
             {54, 1, Look::Outlined, false},  {57, 0, Look::Outlined, true},   {57, 1, Look::Filled, true},
@@ -2534,8 +2571,10 @@ protected:
             {190, 0, Look::Outlined, false}, {191, 0, Look::Outlined, false}, {192, 0, Look::Outlined, false},
             {195, 0, Look::Outlined, false}, {196, 0, Look::Outlined, false}, {197, 0, Look::Outlined, true},
             {198, 0, Look::Outlined, false}, {199, 0, Look::Outlined, false}, {200, 0, Look::Outlined, false}};
-        for (const Curved& c : curved) {
-            if (!every && !c.sampled) {
+        const case_sample::Sample sample = RowSample("DrawingJudge/curved outlines", curved, every);
+        for (size_t k = 0; k < std::size(curved); ++k) {
+            const Curved& c = curved[k];
+            if (!sample.takes(k)) {
                 continue;
             }
             const auto preset = std::find_if(PresetTable().begin(), PresetTable().end(),
@@ -2859,7 +2898,7 @@ TEST_F(DrawingJudge, LeadersCoverTheExactStrokeOfTheirWholePixelPoints)
 // viewer's mitres) through the engine's points rounded to whole device pixels.
 TEST_F(DrawingJudge, StraightOutlinesCoverTheExactStrokeOfTheirWholePixelPoints)
 {
-    JudgeStraightOutlines(std::getenv("VANTOR_EXPORT_EVERY_PRESET") != nullptr);
+    JudgeStraightOutlines(EveryDrawingCase());
     ExactVerdicts();
 }
 
@@ -2867,13 +2906,13 @@ TEST_F(DrawingJudge, StraightOutlinesCoverTheExactStrokeOfTheirWholePixelPoints)
 // painter handed the drawing context, in its whole device pixels.
 TEST_F(DrawingJudge, CurvedOutlinesCoverTheExactStrokeOfTheirRecordedPaths)
 {
-    JudgeCurvedOutlines(std::getenv("VANTOR_EXPORT_EVERY_PRESET") != nullptr);
+    JudgeCurvedOutlines(EveryDrawingCase());
     CurvedVerdicts();
 }
 
 TEST_F(DrawingJudge, KindsAndPresetsAgreeWithLibreOffice)
 {
-    const bool every = std::getenv("VANTOR_EXPORT_EVERY_PRESET") != nullptr;
+    const bool every = EveryDrawingCase();
     JudgeKinds();
     JudgePresets(every);
     JudgeArrows(every);

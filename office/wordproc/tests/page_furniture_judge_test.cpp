@@ -3,8 +3,8 @@
 // engine's saved page stream, decoded by the model's codec, and pdftotext's pages must agree
 // on the page count, the first and last body words of nearly every page, the header and
 // footer (page numbers included) of every page and the page of every footnote.
-// LibreOffice takes seconds a document: CI converts one seed of each kind, WORDPROC_LO_ALL=1
-// four.
+// LibreOffice takes seconds a document: CI converts a sample that moves on with each commit,
+// WORDPROC_LO_ALL=1 or VORN_EVERY_CASE=PageFurnitureJudge every document.
 #include <array>
 #include <cstdlib>
 #include <functional>
@@ -15,6 +15,7 @@
 #include "model/kdw_doc.h"
 #include "page_furniture_judge.h"
 #include "scratch_folder.h"
+#include "testing/case_sample.h"
 #include "viewer_page_paint.h"
 #include "wordproc/viewer_request.h"
 #include "wordproc/frame.h"
@@ -221,20 +222,23 @@ std::vector<JudgedParagraph> Paragraphs(int count, uint32_t seed, int noteEvery 
 
 std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
-// WORDPROC_LO_ALL=1: every document is converted, not CI's sample.
-bool JudgesAll()
+// The stride of CI's sample of `sweep`'s documents; 1 with WORDPROC_LO_ALL=1, as the other
+// LibreOffice judges take it.
+size_t DocumentStride(size_t stride)
 {
     const char* all = std::getenv("WORDPROC_LO_ALL");
-    return all != nullptr && std::string(all) == "1";
+    return all != nullptr && std::string(all) == "1" ? 1 : stride;
 }
 
-// The documents' seeds: one in CI, more with WORDPROC_LO_ALL=1.
-std::vector<uint32_t> Seeds(uint32_t first)
+// A document's seeds: LibreOffice takes seconds a document, so CI judges one of four, another
+// each commit.
+std::vector<uint32_t> Seeds(const char* sweep, uint32_t first)
 {
-    if (JudgesAll()) {
-        return {first, first + 1, first + 2, first + 3};
+    std::vector<uint32_t> seeds;
+    for (const size_t k : case_sample::Sample(sweep, 4, DocumentStride(4)).cases()) {
+        seeds.push_back(first + static_cast<uint32_t>(k));
     }
-    return {first};
+    return seeds;
 }
 
 class PageFurnitureJudge : public WordDoc {
@@ -597,7 +601,7 @@ TEST(PageFurnitureWriter, AFooterOnTheRightReadsRightOnAPageFilledOnlyOnItsLeft)
 
 TEST_F(PageFurnitureJudge, HeaderAndFooterOnEveryPageAgreeWithLibreOffice)
 {
-    for (const uint32_t seed : Seeds(109)) {
+    for (const uint32_t seed : Seeds("PageFurnitureJudge/header and footer", 109)) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         JudgedDocument judged;
         judged.header = "HARBOUR QUARTERLY REPORT";
@@ -622,21 +626,29 @@ TEST_F(PageFurnitureJudge, FootnotesStandOnTheirReferencesPagesAsInLibreOffice)
         int longEvery;
         int samePercent;
     };
-    for (const uint32_t seed : Seeds(1091)) {
-        for (const Row& row : {Row{"short notes", 0, 95}, Row{"some notes longer than a page's room", 3, 95}}) {
-            SCOPED_TRACE(std::string(row.what) + ", seed " + std::to_string(seed));
-            JudgedDocument judged;
-            judged.header = "HARBOUR NOTES";
-            judged.footer = "QUAY";
-            int notes = 0;
-            judged.sections.push_back(JudgedSection{});
-            judged.sections.back().paragraphs = ClearParagraphs(60, seed, BandOf(judged, JudgedSection{}),
-                                                                EngineMeasures(), 0, 5, row.longEvery, &notes);
-            Build(judged);
-            AddFurniture(judged);
-            Judge(judged, row.samePercent);
-            Renew();
-        }
+    const Row rows[] = {{"short notes", 0, 95}, {"some notes longer than a page's room", 3, 95}};
+    // A case is a row at one of four seeds from 1091. CI judges both rows at one seed, another
+    // each commit, and the long notes at 1091 always: there they caught a split note's lines
+    // kept without their spacing.
+    constexpr uint32_t kFirstSeed = 1091;
+    constexpr size_t kSeeds = 4;
+    const case_sample::Sample sample("PageFurnitureJudge/footnotes", std::size(rows) * kSeeds, DocumentStride(kSeeds),
+                                     {kSeeds});
+    for (const size_t k : sample.cases()) {
+        const Row& row = rows[k / kSeeds];
+        const uint32_t seed = kFirstSeed + static_cast<uint32_t>(k % kSeeds);
+        SCOPED_TRACE(std::string(row.what) + ", seed " + std::to_string(seed));
+        JudgedDocument judged;
+        judged.header = "HARBOUR NOTES";
+        judged.footer = "QUAY";
+        int notes = 0;
+        judged.sections.push_back(JudgedSection{});
+        judged.sections.back().paragraphs =
+            ClearParagraphs(60, seed, BandOf(judged, JudgedSection{}), EngineMeasures(), 0, 5, row.longEvery, &notes);
+        Build(judged);
+        AddFurniture(judged);
+        Judge(judged, row.samePercent);
+        Renew();
     }
 }
 
@@ -669,13 +681,9 @@ TEST_F(PageFurnitureJudge, ColumnsSectionsAndPageNumbersAgreeWithLibreOffice)
          {section(1, false, false, 6, 4, 0), section(2, false, true, 8, 5, 100), section(3, false, false, 30, 6, 200)},
          {JudgedPageNumbers::kArabic, true, false, JudgedPageNumbers::kInside}},
     };
-    // LibreOffice takes seconds a document: CI judges one, WORDPROC_LO_ALL=1 every one.
-    const bool all = JudgesAll();
-    const size_t sampled = static_cast<size_t>(std::random_device{}() % cases.size());
-    for (size_t k = 0; k < cases.size(); ++k) {
-        if (!all && k != sampled) {
-            continue;
-        }
+    // CI judges one document, another each commit.
+    for (const size_t k :
+         case_sample::Sample("PageFurnitureJudge/columns", cases.size(), DocumentStride(cases.size())).cases()) {
         SCOPED_TRACE(cases[k].name);
         Renew();
         JudgedDocument judged;

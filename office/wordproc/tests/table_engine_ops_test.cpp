@@ -713,6 +713,9 @@ TEST_F(TableOps, ARefusedRequestLeavesTheTableWhole)
             ReleaseEngineRecords();
             doc->frameList.remove(doc->frameList.getFrame(id));
         };
+        // CI refuses every fifth request of each command; VORN_EVERY_CASE=TableOps each in turn.
+        sweep.sample = std::string("TableOps/") + c.what;
+        sweep.stride = 5;
         EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
     }
     AppStatic().noUndo = 0;

@@ -11,10 +11,12 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
 #include "page_furniture_judge.h"
+#include "testing/case_sample.h"
 #include "scratch_folder.h"
 #include "table_fixture.h"
 #include "viewer_graphs.h"
@@ -113,11 +115,25 @@ protected:
     uint16_t att = 0;
 };
 
-// WORDPROC_LO_ALL=1: every seed, not CI's first.
-int Seeds(int all)
+// WORDPROC_LO_ALL=1 or VORN_EVERY_CASE=TableJudge: every seed, not CI's sample.
+bool JudgesEverySeed()
 {
     const char* every = std::getenv("WORDPROC_LO_ALL");
-    return every != nullptr && std::string(every) == "1" ? all : 1;
+    return (every != nullptr && std::string(every) == "1") || case_sample::Whole(case_sample::CurrentTest());
+}
+
+// The seeds judged of 1 .. all: in CI the `kept` ones (counted from 0) and one, another each
+// commit.
+std::vector<int> Seeds(int all, std::vector<size_t> kept = {})
+{
+    std::vector<int> seeds;
+    const size_t count = static_cast<size_t>(all);
+    for (const size_t k :
+         case_sample::Sample(case_sample::CurrentTest(), count, JudgesEverySeed() ? 1 : count, std::move(kept))
+             .cases()) {
+        seeds.push_back(static_cast<int>(k) + 1);
+    }
+    return seeds;
 }
 
 // Column widths from `least` up to 2600 twips, the table within the body's 8504.
@@ -137,9 +153,10 @@ int32_t Baseline(const PdfWord& w) { return w.top + static_cast<int32_t>(std::lr
 
 TEST_F(TableJudge, CellTextsStandWhereLibreOfficePutsThem)
 {
-    for (int seed = 1; seed <= Seeds(5); ++seed) {
+    const std::vector<int> seeds = Seeds(5);
+    for (const int seed : seeds) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        if (seed > 1) {
+        if (seed != seeds.front()) {
             Renew();
         }
         std::mt19937 random(static_cast<uint32_t>(seed));
@@ -258,22 +275,37 @@ TEST_F(TableJudge, WrappedCellTextsTakeAsManyLinesAsInLibreOffice)
 {
     static const char* const kWords[] = {"harbour", "winter", "garden", "silver", "morning", "paper", "river",
                                          "market",  "window", "orange", "letter", "village", "a",     "of"};
-    int cells = 0;
-    int agreeing = 0;
+    // 98 % of the cells of the eight seeds' tables agree; one seed's share may fall below that
+    // (seed 5 alone: 23 of 24). So the bar is the disagreeing cells that share allows over all
+    // eight, and any seeds judged may not pass it; the first seed's own share, the one CI
+    // judged alone before, is held to 98 % too. CI judges it and one seed in turn.
+    constexpr int kSeeds = 8;
+    const int rows = 6;
+    const auto table = [](int seed) { return std::mt19937(static_cast<uint32_t>(100 + seed)); };
+    const auto columnsOf = [](std::mt19937& random) { return 3 + static_cast<int>(random() % 3); };
+    int allCells = 0;
+    for (int seed = 1; seed <= kSeeds; ++seed) {
+        std::mt19937 random = table(seed);
+        allCells += rows * columnsOf(random);
+    }
+    int disagreeing = 0;
     std::string faults;
-    for (int seed = 1; seed <= Seeds(8); ++seed) {
+    const std::vector<int> seeds = Seeds(kSeeds, {0});
+    for (const int seed : seeds) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        if (seed > 1) {
+        if (seed != seeds.front()) {
             Renew();
         }
-        std::mt19937 random(static_cast<uint32_t>(100 + seed));
+        std::mt19937 random = table(seed);
         JudgedTable judged;
         // Wide enough for the longest word: a word that does not fit a line at all is cut
         // by other rules.
-        judged.columnWidths = ColumnWidths(random, 3 + static_cast<int>(random() % 3), 1400);
+        const int columns = columnsOf(random);
+        judged.columnWidths = ColumnWidths(random, columns, 1400);
+        int cells = 0;
+        int agreeing = 0;
         // Taller than a page: the engine cuts a row at the page's end, LibreOffice moves it
         // whole, and a cut cell's lines are counted over both its parts.
-        const int rows = 6;
         for (int r = 0; r < rows; ++r) {
             judged.cells.emplace_back();
             for (size_t c = 0; c < judged.columnWidths.size(); ++c) {
@@ -341,8 +373,13 @@ TEST_F(TableJudge, WrappedCellTextsTakeAsManyLinesAsInLibreOffice)
                           " lines, LibreOffice " + std::to_string(officeRows.size()) + ";";
             }
         }
+        disagreeing += cells - agreeing;
+        if (seed == 1) {
+            EXPECT_GE(agreeing * 100, cells * 98) << agreeing << " of " << cells << " cells agree;" << faults;
+        }
     }
-    EXPECT_GE(agreeing * 100, cells * 98) << agreeing << " of " << cells << " cells agree;" << faults;
+    EXPECT_LE(disagreeing * 100, allCells * 2)
+        << disagreeing << " cells disagree where the eight seeds' " << allCells << " allow 2 %;" << faults;
 }
 
 TEST_F(TableJudge, TesseractReadsEveryCellOfThePaintedBorderedTable)

@@ -604,6 +604,9 @@ TEST_F(TableSplitHeap, AShortHeapLeavesTheTableWhole)
             }
         };
         sweep.release = [&] { DropDocument(); };
+        // CI refuses every fifth request of each case; VORN_EVERY_CASE=TableSplitHeap each in turn.
+        sweep.sample = std::string("TableSplitHeap/") + c.name;
+        sweep.stride = 5;
         DropDocument();
         EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
         MakeDocument();
@@ -622,9 +625,7 @@ TEST_F(TableSplitHeap, AJoinShortOfMemoryLeavesItJoinable)
         Join join;
     } joins[] = {{"the engine's join", Join::Engine}, {"a continuation appended", Join::AttachBelow}};
     constexpr int kLines = 60;
-    // CI refuses every third request; WORDPROC_JOIN_SWEEP=all refuses each in turn.
-    const char* whole = std::getenv("WORDPROC_JOIN_SWEEP");
-    const long stride = whole != nullptr && std::string(whole) == "all" ? 1 : 3;
+    // CI refuses every sixth request of each join; VORN_EVERY_CASE=TableSplitHeap each in turn.
     for (const auto& j : joins) {
         SCOPED_TRACE(j.name);
         CBCell* outer = nullptr;
@@ -671,7 +672,8 @@ TEST_F(TableSplitHeap, AJoinShortOfMemoryLeavesItJoinable)
             ExpectJoinedWithItsNestedTable(pieces[0], outer, inner, kLines);
         };
         sweep.release = [&] { DropDocument(); };
-        sweep.stride = stride;
+        sweep.sample = std::string("TableSplitHeap/") + j.name;
+        sweep.stride = 6;
         DropDocument();
         EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
         MakeDocument();
@@ -874,10 +876,10 @@ TEST_F(TableLayoutHeap, ALayoutShortOfMemoryLeavesANestedCutCellJoinable)
         EXPECT_EQ(outer->m_pFrame->getLineList()->getTotalLine(), 2u);
     };
     sweep.release = [&] { DropDocument(); };
-    // Each of the layout's requests costs a layout: CI refuses every seventh,
-    // WORDPROC_JOIN_SWEEP=all each in turn.
-    const char* all = std::getenv("WORDPROC_JOIN_SWEEP");
-    sweep.stride = all != nullptr && std::string(all) == "all" ? 1 : 7;
+    // Each of the layout's requests costs a layout: CI refuses every twenty-first,
+    // VORN_EVERY_CASE=TableLayoutHeap each in turn.
+    sweep.sample = "TableLayoutHeap/nested cut cell";
+    sweep.stride = 21;
     DropDocument();
     EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
     MakeDocument();

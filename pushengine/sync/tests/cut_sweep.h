@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kwd/host/write_faults.h"
+#include "testing/case_sample.h"
 
 namespace yx::test {
 
@@ -98,14 +99,20 @@ inline void restoreKept(const std::filesystem::path& folder, const std::filesyst
 }
 
 // The steps a sweep of `total` write steps tries: every one when the environment variable is
-// set, else an even sample of about `samples`.
+// set or VORN_EVERY_CASE names the test, else the first and the last and an even sample of
+// about `samples` between them that moves on with each commit (testing/case_sample.h).
 inline std::vector<long> sweepSteps(long total, const char* everyStepVariable, long samples)
 {
-    std::vector<long> steps;
+    const std::string sweep = case_sample::CurrentTest();
     const bool whole = std::getenv(everyStepVariable) != nullptr;
     const long stride = whole || total <= samples ? 1 : total / samples;
-    for (long step = 1; step <= total; step += stride)
-        steps.push_back(step);
+    const case_sample::Steps spread = case_sample::Spread(sweep, stride);
+    std::vector<long> steps;
+    for (long step = 1; step <= total; ++step) {
+        if (step == 1 || step == total || (step - spread.first) % spread.stride == 0)
+            steps.push_back(step);
+    }
+    case_sample::Record(sweep, steps.size(), static_cast<size_t>(total));
     return steps;
 }
 

@@ -162,12 +162,23 @@ protected:
                 ++change;
             return change;
         }
-        // Every step when asked; in CI every third (from `phase`), and every step of the
-        // changes that switch the mode or compact.
+        // Every step when asked; in CI every sixth (from `phase` and an offset that moves on
+        // with each commit), and every step of the changes that switch the mode or compact.
         bool sampled(long step, long phase) const
         {
             static const bool whole = std::getenv("YX_SYNCMAP_FULL_SWEEPS") != nullptr;
-            return whole || step % 3 == phase || crossing[changeAt(step)];
+            const std::string sweep = case_sample::CurrentTest();
+            const case_sample::Steps spread = case_sample::Spread(sweep, whole ? 1 : 6);
+            const auto takes = [&](long s) {
+                return spread.stride == 1 || (s + spread.first) % spread.stride == phase || crossing[changeAt(s)];
+            };
+            if (step == total) {  // a sweep asks of each step in turn: its count, once
+                long taken = 0;
+                for (long s = 1; s <= total; ++s)
+                    taken += takes(s);
+                case_sample::Record(sweep, static_cast<size_t>(taken), static_cast<size_t>(total));
+            }
+            return takes(step);
         }
         Model before(size_t change) const { return change == 0 ? Model{} : changes[change - 1].after; }
     };

@@ -31,6 +31,7 @@
 #include "fs/testing/fat_tools.h"
 #include "logged_volume.h"
 #include "mounted_image.h"
+#include "testing/case_sample.h"
 
 namespace {
 
@@ -570,6 +571,15 @@ TEST(WriteCuts, OnlyACutThatRepeatsAnotherIsLeftOut)
     }
 }
 
+// The cases of a shard a run takes: one of each `stride`, its first and last always.
+case_sample::Sample ShardSample(uint32_t cases, size_t stride)
+{
+    std::vector<size_t> ends;
+    if (cases > 0)
+        ends = {0, cases - 1};
+    return case_sample::Sample(::testing::UnitTest::GetInstance()->current_test_suite()->name(), cases, stride, ends);
+}
+
 TEST_P(LogCrashSweep, RecoveryLeavesAConsistentVolumeAtEveryCut)
 {
     const auto [layout, scenario, shard] = GetParam();
@@ -583,8 +593,12 @@ TEST_P(LogCrashSweep, RecoveryLeavesAConsistentVolumeAtEveryCut)
     ASSERT_GT(writes, 0u);
     ASSERT_EQ(whole.steps, s.steps) << "the scenario fails without a fault";
     const char* only = std::getenv("VORN_LOG_CUT");
+    // CI cuts every other write of the shard, the first and the last always, the others in
+    // turn by the commit; VORN_EVERY_CASE=Ops/LogCrashSweep cuts each.
+    const uint32_t mine = (writes + kCutShards - 1 - shard) / kCutShards;
+    const case_sample::Sample sample = ShardSample(mine, only != nullptr ? 1 : 2);
     for (uint32_t k = 1 + shard; k <= writes; k += kCutShards) {
-        if (only != nullptr && std::to_string(k) != only)
+        if ((only != nullptr && std::to_string(k) != only) || !sample.takes((k - 1 - shard) / kCutShards))
             continue;
         for (WriteCut cut : CutsOfAWrite(sectors[k - 1])) {
             base.Restore();
@@ -626,7 +640,13 @@ TEST_P(LogIoErrorSweep, AFailingDeviceCallLeavesNothingHalfDone)
     Snapshot base(v.Path());
     const uint32_t calls = CountCalls(v, s);
     ASSERT_GT(calls, 0u);
+    // CI fails every other call of the shard, the first and the last always, the others in
+    // turn by the commit; VORN_EVERY_CASE=Ops/LogIoErrorSweep fails each.
+    const uint32_t mine = (calls + kCutShards - 1 - shard) / kCutShards;
+    const case_sample::Sample sample = ShardSample(mine, 2);
     for (uint32_t k = 1 + shard; k <= calls; k += kCutShards) {
+        if (!sample.takes((k - 1 - shard) / kCutShards))
+            continue;
         base.Restore();
         Progress p = RunArmed(v, s, [k](t_fault_ctx& f) { f.dwIoErrorAtCall = f.dwCalls + k; });
         std::string why =

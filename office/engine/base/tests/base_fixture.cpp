@@ -8,6 +8,7 @@
 #include "rt/mem_pool_seams.h"
 #include "rt/testing/engine_floor.h"
 #include "rt/try_frame.h"
+#include "testing/case_sample.h"
 
 namespace base_testing {
 
@@ -31,7 +32,16 @@ void ClearError()
 
 int SweepAllocationFailures(const FailureSweep& sweep)
 {
-    for (long n = 1;; n += sweep.stride > 0 ? sweep.stride : 1) {
+    case_sample::Steps steps{1, std::max(sweep.stride, 1L)};
+    if (!sweep.sample.empty()) {
+        steps = case_sample::Spread(sweep.sample, steps.stride);
+    }
+    long refusals = 0;
+    long lastRefused = 0;
+    // Past the last stride, each request in turn: the run finds the operation's own count,
+    // and its last requests (often its commit) are refused in every sample.
+    bool tail = false;
+    for (long n = steps.first;; n += tail ? 1 : steps.stride) {
         long before = rt::HeapPoolBlocksInUse();
         sweep.prepare();
         ClearError();
@@ -52,8 +62,18 @@ int SweepAllocationFailures(const FailureSweep& sweep)
                 sweep.release();
             }
             EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << "blocks left after the complete run";
+            if (!tail && n > lastRefused + 1) {
+                tail = true;
+                n = lastRefused;
+                continue;
+            }
+            if (!sweep.sample.empty()) {
+                case_sample::Record(sweep.sample, static_cast<size_t>(refusals), static_cast<size_t>(n - 1));
+            }
             return static_cast<int>(n - 1);
         }
+        ++refusals;
+        lastRefused = n;
         SCOPED_TRACE(::testing::Message() << "request " << n << " refused");
         EXPECT_EQ(g_FennikThreadAtom.errorCode, -1) << "the refusal was not reported";
         EXPECT_EQ(Tqcontext.fatalErrorPending, 1);

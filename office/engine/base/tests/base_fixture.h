@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace base_testing {
 
@@ -26,9 +27,12 @@ struct FailureSweep {
     std::function<void()> check;
     std::function<void()> release;
     bool escape = false;
-    // Every `stride`th request refused (1, 1 + stride, ...): a sample spread over the whole
-    // range, for sweeps too long to run whole each time.
+    // Every `stride`th request refused (1, 1 + stride, ...), and each of the last stride's: a
+    // sample spread over the whole range, for sweeps too long to run whole each time.
     long stride = 1;
+    // Named, the sweep is one of CI's samples (testing/case_sample.h): the stride starts at a
+    // request the commit picks, and VORN_EVERY_CASE naming it refuses each request in turn.
+    std::string sample = {};
 };
 int SweepAllocationFailures(const FailureSweep& sweep);
 // The sweep run both ways a refusal can end: answered with null, then unwound by the engine's

@@ -78,6 +78,9 @@ struct SampledPowerCuts {
     std::function<std::vector<uint32_t>(uint32_t total)> choose;
     // This run takes the points i with i % shards == shard, so that shards run in parallel.
     uint32_t shard = 0, shards = 1;
+    // Named, the sweep is one of CI's samples (testing/case_sample.h): the points are drawn
+    // afresh each commit, and VORN_EVERY_CASE naming it cuts at every program and erase.
+    std::string sample;
 };
 
 // Runs the sampled sweep; returns the number of programs and erases the whole operation
@@ -90,6 +93,12 @@ std::vector<uint32_t> sampled_cut_points(const SampledPowerCuts& sweep, uint32_t
 // Of the points 1..total, one drawn from each of `points` equal stretches (all of them when
 // `points` is 0 or not less than total).
 std::vector<uint32_t> sample_points(uint32_t total, uint32_t points, uint64_t seed);
+
+// CI's sample of the sweep named `sample`: sample_points with the seed moved on by the commit,
+// or every point when VORN_EVERY_CASE names the sweep; the share of shard `shard` of `shards`
+// is counted for scripts/ci-time --cases.
+std::vector<uint32_t> sweep_sample_points(const std::string& sample, uint32_t total, uint32_t points, uint64_t seed,
+                                          uint32_t shard = 0, uint32_t shards = 1);
 
 // "done", "not done", "torn"; and as a test name: Done, NotDone, Torn.
 const char* cut_mode_name(hw::CutMode mode);
