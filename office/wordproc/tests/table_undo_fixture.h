@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "table_cells.h"
+#include "testing/case_sample.h"
 #include "wordproc/caret.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -29,21 +31,32 @@ constexpr uint32_t kAllLines = 0x800 | 0x400 | 0x200 | 0x100 | 0x3F;  // lines, 
 constexpr uint32_t kCodes = 0x222222;                                 // a code-2 line everywhere
 enum Keys { kLeft = 37, kUp = 38, kRight = 39, kDown = 40 };
 
-// The seeds a seeded sweep of table edits runs out of 1 to `all`: every one when
-// VANTOR_TABLE_UNDO_EVERY_SEED is set, seed n alone for VANTOR_TABLE_UNDO_SEED=n, otherwise
-// `sample` (which keeps the seeds that once caught a fault).
-inline std::vector<unsigned> SweepSeeds(unsigned all, std::vector<unsigned> sample)
+// The seeds of 1 to `all` a seeded sweep of table edits named `sweep` runs: seed n alone for
+// VANTOR_TABLE_UNDO_SEED=n, every one for VANTOR_TABLE_UNDO_EVERY_SEED or VORN_EVERY_CASE,
+// otherwise the `kept` seeds (those that once caught a fault) and every `stride`th of the rest
+// from an offset that moves on with each commit (testing/case_sample.h).
+inline std::vector<unsigned> SweepSeeds(std::string_view sweep, unsigned all, size_t stride,
+                                        const std::vector<unsigned>& kept)
 {
     if (const char* one = std::getenv("VANTOR_TABLE_UNDO_SEED"); one != nullptr) {
         return {static_cast<unsigned>(std::strtoul(one, nullptr, 10))};
     }
+    std::vector<unsigned> seeds;
     if (std::getenv("VANTOR_TABLE_UNDO_EVERY_SEED") != nullptr) {
-        sample.clear();
         for (unsigned seed = 1; seed <= all; ++seed) {
-            sample.push_back(seed);
+            seeds.push_back(seed);
         }
+        case_sample::Record(sweep, all, all);
+        return seeds;
     }
-    return sample;
+    std::vector<size_t> keptCases;
+    for (unsigned seed : kept) {
+        keptCases.push_back(seed - 1);
+    }
+    for (size_t index : case_sample::Sample(sweep, all, stride, keptCases).cases()) {
+        seeds.push_back(static_cast<unsigned>(index + 1));
+    }
+    return seeds;
 }
 
 class UndoFixture : public wordproc_testing::WordDoc {

@@ -270,12 +270,12 @@ TEST_F(TableUndoRecords, ASplitIsUndoneAndRedoneExactly)
 }
 
 // Seeded scripts of column resizes, borders, fills, splits and pastes on one grid: undoing them
-// all gives back the first cells exactly, redoing them all the last. A few seeds in CI;
-// VANTOR_TABLE_UNDO_EVERY_SEED=1 runs every seed.
+// all gives back the first cells exactly, redoing them all the last. Seeds 1 to 6 and a spread
+// that moves on with each commit in CI; VANTOR_TABLE_UNDO_EVERY_SEED=1 runs every seed.
 TEST_F(TableUndoRecords, SeededScriptsUndoAllAndRedoAll)
 {
     History().undoStack.setMaxSize(1000);
-    for (unsigned seed : table_undo_testing::SweepSeeds(200, {1, 2, 3, 4, 5, 6})) {
+    for (unsigned seed : table_undo_testing::SweepSeeds("TableUndoRecords", 200, 100, {1, 2, 3, 4, 5, 6})) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         std::mt19937 random(seed);
         CBTable* table = Grid(3, 3);

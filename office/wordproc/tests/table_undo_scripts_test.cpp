@@ -272,14 +272,7 @@ public:
 
 // A spread over the seeds, and seed 73: a row split in two beside a cell spanning both, its
 // first half grown by typed text until the second went to the next page, then undone.
-std::vector<unsigned> Seeds()
-{
-    std::vector<unsigned> sample{73};
-    for (unsigned seed = 1; seed <= kAllSeeds; seed += 25) {
-        sample.push_back(seed);
-    }
-    return table_undo_testing::SweepSeeds(kAllSeeds, sample);
-}
+std::vector<unsigned> Seeds() { return table_undo_testing::SweepSeeds("TableUndoScripts", kAllSeeds, 25, {73}); }
 
 void TableUndoScripts::Run(int rows, int pieces)
 {

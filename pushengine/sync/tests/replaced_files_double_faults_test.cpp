@@ -17,6 +17,7 @@
 #include "kwd/host/read_faults.h"
 #include "log_lines.h"
 #include "port_fixture.h"
+#include "testing/case_sample.h"
 #include "sync_map_fixture.h"
 #include "yx/base/scalars.h"
 #include "yx/sync/sync_map_item.h"
@@ -372,7 +373,8 @@ protected:
     // every other one after, alternating with commit 3's step, so that each is met.
     static bool sampled(long firstStep, long step)
     {
-        static const bool whole = std::getenv("YX_SYNC_TWIN_FULL_SWEEP") != nullptr;
+        static const bool whole =
+            case_sample::Whole("TwinDoubleFaults") || std::getenv("YX_SYNC_TWIN_FULL_SWEEP") != nullptr;
         return whole || step <= 4 || step % 2 == firstStep % 2;
     }
 
