@@ -32,7 +32,7 @@ const std::string& Mp3(bool large) { return large ? MakeMp3("large", 125) : Make
 std::string Sha256(const std::string& path)
 {
     std::string out = vorn::tools::run_command(
-                          "python3 -c 'import hashlib, sys; print(hashlib.sha256(open(sys.argv[1], \"rb\").read())"
+                          "/usr/bin/python3 -c 'import hashlib, sys; print(hashlib.sha256(open(sys.argv[1], \"rb\").read())"
                           ".hexdigest())' " +
                           vorn::tools::shell_quoted(path) + " 2>/dev/null")
                           .out;
@@ -43,7 +43,7 @@ std::string Sha256(const std::string& path)
 std::string Sha256Prefix(const std::string& path, long long bytes)
 {
     std::string out = vorn::tools::run_command(
-                          "python3 -c 'import hashlib, sys; print(hashlib.sha256(open(sys.argv[1], \"rb\")"
+                          "/usr/bin/python3 -c 'import hashlib, sys; print(hashlib.sha256(open(sys.argv[1], \"rb\")"
                           ".read(int(sys.argv[2]))).hexdigest())' " +
                           vorn::tools::shell_quoted(path) + " " + std::to_string(bytes) + " 2>/dev/null")
                           .out;

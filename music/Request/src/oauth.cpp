@@ -163,9 +163,12 @@ Kwd::Base::String OAuth::SortOAuthParameter(const Kwd::Base::String& query)
     std::vector<std::pair<std::string, std::string>> pairs;
     for (const std::string& piece : Split(query.ToUtf8(), '&')) {
         std::size_t equals = piece.find('=');
-        std::string name = piece.substr(0, equals);
-        std::string value = equals == std::string::npos ? std::string() : piece.substr(equals + 1);
-        pairs.emplace_back(EncodeEx(PercentDecode(name)), EncodeEx(PercentDecode(value)));
+        std::string name = PercentDecode(piece.substr(0, equals));
+        std::string value = PercentDecode(equals == std::string::npos ? std::string() : piece.substr(equals + 1));
+        if (name.find('\0') != std::string::npos || value.find('\0') != std::string::npos) {
+            return Kwd::Base::String();
+        }
+        pairs.emplace_back(EncodeEx(name), EncodeEx(value));
     }
     std::sort(pairs.begin(), pairs.end());
     std::string out;
@@ -231,7 +234,8 @@ Kwd::Base::String OAuth::MakeOAuthSignitureURL(const Kwd::Base::String& method, 
     }
     query += "&oauth_version=T_OAUTH_VER";
     Kwd::Base::String nonce = GetRandomString(10, true, false, false);
-    if (nonce.GetLength() != 10 || settings.consumerKey.IsEmpty()) {
+    if (nonce.GetLength() != 10 || settings.consumerKey.IsEmpty() || text.find('\0') != std::string::npos ||
+        token.ToUtf8().find('\0') != std::string::npos) {
         return Kwd::Base::String();
     }
     Util::ReplaceAll(query, "T_OAUTH_CONSUMER_KEY", EncodeEx(settings.consumerKey.ToUtf8()));
@@ -242,6 +246,9 @@ Kwd::Base::String OAuth::MakeOAuthSignitureURL(const Kwd::Base::String& method, 
     Util::ReplaceAll(query, "T_OAUTH_TIMESTAMP", GetCurrentTimeStamp().ToUtf8());
 
     Kwd::Base::String parameters = SortOAuthParameter(Kwd::Base::String(query.c_str()));
+    if (parameters.IsEmpty()) {
+        return Kwd::Base::String();  // a pair the signature could not hold whole
+    }
     Kwd::Base::String signature = MakeOAuthSignature(Kwd::Base::String(baseUrl.c_str()), parameters,
                                                      settings.consumerSecret, tokenSecret, method);
     if (signature.IsEmpty()) {
