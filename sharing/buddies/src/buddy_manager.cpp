@@ -1,6 +1,7 @@
 #include "buddies/buddy_manager.h"
 
 #include <algorithm>
+#include <string>
 
 #include "app/marlo/util.h"
 #include "buddies/buddy_index.h"
@@ -186,8 +187,8 @@ result BuddyManager::RequestBuddyList()
     return E_SUCCESS;
 }
 
-void BuddyManager::OnBuddiesReceivedN(RequestId reqId, IList* buddies, int pageNo, int, int totalPageCount, int,
-                                      result r, const String&, const String&)
+void BuddyManager::OnBuddiesReceivedN(RequestId reqId, IList* buddies, int pageNo, int, int totalPageCount,
+                                      int totalCount, result r, const String&, const String&)
 {
     if (reqId != getBuddyList_) {
         Drop(buddies);
@@ -202,10 +203,18 @@ void BuddyManager::OnBuddiesReceivedN(RequestId reqId, IList* buddies, int pageN
     CopyItems(buddies, downloaded_);
     const bool more = AnotherPage(buddies, pageNo, totalPageCount);
     Drop(buddies);
-    if (more && !IsFailed(buddyService_.GetBuddiesUsingApp(pageNo + 1, kBuddiesPerPage, getBuddyList_))) {
+    // The list is whole only with as many buddies as the service counted: a page that came
+    // back empty before them would have the list stored cut short.
+    const bool whole = static_cast<long long>(downloaded_.size()) >= totalCount;
+    if (!whole && more && !IsFailed(buddyService_.GetBuddiesUsingApp(pageNo + 1, kBuddiesPerPage, getBuddyList_))) {
         return;
     }
-    FinishBuddyList(!more && !IsFailed(InsertOrReplaceBuddiesToDB(downloaded_)));
+    if (!whole) {
+        Log(L"BuddyManager::OnBuddiesReceivedN", L"BuddyList faied",
+            String(L"Error:") + String(std::to_string(downloaded_.size()).c_str()) + String(L" of ") +
+                String(std::to_string(totalCount).c_str()));
+    }
+    FinishBuddyList(whole && !IsFailed(InsertOrReplaceBuddiesToDB(downloaded_)));
 }
 
 void BuddyManager::FinishBuddyList(bool succeeded)
