@@ -270,6 +270,8 @@ TEST(StoreDownloadAgent, ACutDownloadResumesAndOnlyTheExactPackageIsInstalled)
     wholeIgnoringRanges["ranges"] = false;
     json lyingRange = whole;
     lyingRange["range_start"] = 0;
+    json shortRange = whole;
+    shortRange["range_bytes"] = 1000;
     json longer = whole;
     longer["size"] = 6000;
     const json drop = {{"kind", "drop"}};
@@ -296,6 +298,7 @@ TEST(StoreDownloadAgent, ACutDownloadResumesAndOnlyTheExactPackageIsInstalled)
          true,
          {"", "bytes=2500-"}},
         {"a resumed range that starts elsewhere", json::array({cut(2500), lyingRange}), false, {"", "bytes=2500-"}},
+        {"a resumed range that stops short", json::array({cut(2500), shortRange}), false, {"", "bytes=2500-"}},
         {"more bytes than announced", json::array({longer}), false, {""}},
         {"no byte in three transfers", json::array({cut(0), cut(0), cut(0)}), false, {"", "", ""}},
         {"not found", json::array({{{"status", 404}}}), false, {""}},
