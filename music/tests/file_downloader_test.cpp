@@ -31,11 +31,12 @@ const std::string& Mp3(bool large) { return large ? MakeMp3("large", 125) : Make
 // The file's digest by Python's hashlib; empty when the file cannot be read.
 std::string Sha256(const std::string& path)
 {
-    std::string out = vorn::tools::run_command(
-                          "/usr/bin/python3 -c 'import hashlib, sys; print(hashlib.sha256(open(sys.argv[1], \"rb\").read())"
-                          ".hexdigest())' " +
-                          vorn::tools::shell_quoted(path) + " 2>/dev/null")
-                          .out;
+    std::string out =
+        vorn::tools::run_command(
+            "/usr/bin/python3 -c 'import hashlib, sys; print(hashlib.sha256(open(sys.argv[1], \"rb\").read())"
+            ".hexdigest())' " +
+            vorn::tools::shell_quoted(path) + " 2>/dev/null")
+            .out;
     return out.substr(0, 64);
 }
 
@@ -327,9 +328,7 @@ TEST(TrackDownload, AReplyThatDoesNotFitTheFileIsNeverCompleted)
     const Case cases[] = {
         {"range replies that start elsewhere, three in a row", {shifted, shifted, shifted}, 1000000},
         {"a range reply of no byte", {{{"kind", "file"}, {"path", mp3}, {"range_bytes", 0}}}, 1000000},
-        {"a range reply past its own total",
-         {{{"kind", "file"}, {"path", mp3}, {"range_total", 1000000}}},
-         1000000},
+        {"a range reply past its own total", {{{"kind", "file"}, {"path", mp3}, {"range_total", 1000000}}}, 1000000},
         {"a second cut", {{{"kind", "file"}, {"path", mp3}, {"cut_at", 2000000}}}, 2000000},
     };
     for (const Case& c : cases) {
@@ -374,9 +373,7 @@ TEST(TrackDownload, ShortShiftedAndResizedRangesEndInTheServedFile)
         {"short ranges, one after the other",
          {with({{"range_bytes", 500000}}), with({{"range_bytes", 700000}}), file},
          {"-", "bytes=1000000-", "bytes=1500000-", "bytes=2200000-"}},
-        {"a short range of one byte",
-         {with({{"range_bytes", 1}}), file},
-         {"-", "bytes=1000000-", "bytes=1000001-"}},
+        {"a short range of one byte", {with({{"range_bytes", 1}}), file}, {"-", "bytes=1000000-", "bytes=1000001-"}},
         {"a range from another start, then the right one",
          {with({{"range_start", 0}}), with({{"range_start", 2000000}}), file},
          {"-", "bytes=1000000-", "bytes=1000000-", "bytes=1000000-"}},

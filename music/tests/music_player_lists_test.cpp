@@ -609,8 +609,8 @@ TEST_F(PlayerLists, TheAllTracksListPlaysByLetterAndKeepsItsTrackWhileTheAlbumsC
 TEST_F(PlayerLists, EveryFieldComesBackAsSavedWhateverBlanksAndMarkupItHolds)
 {
     const std::string values[] = {
-        "a  b   c", "\ttab\tin\t\tit\t", "  leading", "trailing  ", " ", "\t",
-        "<b>bold</b>", "fish & chips &amp; &#65;", "x]]>y]]]]>z", "]]>", "a\t \t b",
+        "a  b   c",    "\ttab\tin\t\tit\t",        "  leading",   "trailing  ", " ",        "\t",
+        "<b>bold</b>", "fish & chips &amp; &#65;", "x]]>y]]]]>z", "]]>",        "a\t \t b",
     };
     host.Call([&] {
         ASSERT_TRUE(P().CreateMyAlbum(String("Awkward")));

@@ -229,4 +229,3 @@ TEST(SignedCalls, AZeroByteInAPairRefusesTheCallBeforeItIsSent)
     EXPECT_TRUE(requests[0]["oauth"]["ok"]) << requests[0]["oauth"]["reason"];
     EXPECT_EQ(OnlyParam(requests[0], "cardType"), "VI\x01SA");
 }
-

@@ -31,7 +31,7 @@ bool AppendPlain(String& text, int depth, const String& tag, const String& value
 {
     const std::string utf8 = value.ToUtf8();
     return utf8.find_first_of(" \t\r\n") == std::string::npos ? Util::AppendTagData(text, depth, tag, value)
-                                                                : Util::AppendTagCdata(text, depth, tag, value);
+                                                              : Util::AppendTagCdata(text, depth, tag, value);
 }
 
 bool AppendTrack(String& text, const MP3Info& track)

@@ -206,8 +206,8 @@ bool FileDownloadRequest::TakeRange(HttpResponse& response)
     }
     if (knownTotal_ > 0 && range.whole != knownTotal_) {
         // Another file than the one begun: its bytes would not continue the ones kept.
-        MUSIC_LOG(LOGTYPE_ERROR, kFileDownloadRequestTag, "File of %lld bytes is now %lld: started again",
-                  knownTotal_, range.whole);
+        MUSIC_LOG(LOGTYPE_ERROR, kFileDownloadRequestTag, "File of %lld bytes is now %lld: started again", knownTotal_,
+                  range.whole);
         Kwd::Io::File::Remove(requestData_.strParam1);
         knownTotal_ = 0;
         AskAgain();
@@ -215,8 +215,7 @@ bool FileDownloadRequest::TakeRange(HttpResponse& response)
     }
     if (range.first != offset_) {
         // Appended, bytes from elsewhere would shift the rest of the file.
-        MUSIC_LOG(LOGTYPE_ERROR, kFileDownloadRequestTag, "Range reply starts at %lld, not %lld", range.first,
-                  offset_);
+        MUSIC_LOG(LOGTYPE_ERROR, kFileDownloadRequestTag, "Range reply starts at %lld, not %lld", range.first, offset_);
         AskAgain();
         return false;
     }

@@ -294,8 +294,8 @@ void VoduvurAgent::RememberEnded(const VoduvurJob& job, unsigned char installRes
     if (ended_.size() == kEndedOrdersKept) {
         ended_.erase(ended_.begin());
     }
-    ended_.push_back({job.order.GetProductID(), job.order.GetOrderId(), job.order.GetUri(), job.order.GetAppId(),
-                      installResult});
+    ended_.push_back(
+        {job.order.GetProductID(), job.order.GetOrderId(), job.order.GetUri(), job.order.GetAppId(), installResult});
 }
 
 void VoduvurAgent::HandleStop(unsigned char type, BDCommReader& in)

@@ -741,8 +741,8 @@ namespace {
 json DownloadOrder(StoreHarness& store, const std::string& product, const std::string& appId, const std::string& path,
                    int size)
 {
-    return {{"class", "request"},     {"type", "download"},      {"AppId", appId},
-            {"ProductID", product},   {"FilePath", appId + ".oap"}, {"Uri", store.HttpBase() + path},
+    return {{"class", "request"},   {"type", "download"},         {"AppId", appId},
+            {"ProductID", product}, {"FilePath", appId + ".oap"}, {"Uri", store.HttpBase() + path},
             {"ContentSize", size}};
 }
 
@@ -789,7 +789,9 @@ TEST(StoreDownloadAgent, TheAgentHeedsOnlyTheStoresSessionAndRunsNoOrderTwice)
 
     // Forged: another port, while the store holds its own and its session is open.
     SendDatagramsTo(agentPort,
-                    {two, one, {{"class", "request"}, {"type", "cancel"}, {"ProductID", "P3"}},
+                    {two,
+                     one,
+                     {{"class", "request"}, {"type", "cancel"}, {"ProductID", "P3"}},
                      {{"class", "request"}, {"type", "stopQdv"}}},
                     0, 1.0);
     store.host.RunUntilIdle();

@@ -53,5 +53,5 @@ private:
     int fruitless_ = 0;          // replies in a row that added nothing to the file
     int status_ = 0;
     bool sent_ = false;
-    bool headerTold_ = false;    // the listeners heard of the file's header (once a download)
+    bool headerTold_ = false;  // the listeners heard of the file's header (once a download)
 };
