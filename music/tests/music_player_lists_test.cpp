@@ -133,6 +133,26 @@ protected:
         host.Call([&] { out = DumpLists(P()); });
         return out;
     }
+    // The lists of "/Home/playlist.xml" as Python's xml.etree reads them, dumped as DumpLists
+    // dumps the player's.
+    vorn::tools::CommandOutcome ParsedByPython() const
+    {
+        const std::string script = host.DeviceFolder() + "/playlist-check.py";
+        std::ofstream(script) << "import sys,xml.etree.ElementTree as E\n"
+                                 "r=E.parse(sys.argv[1]).getroot()\n"
+                                 "f=['Type','PathOrUrl','Name','Artist','Album','TrackID','AlbumID','Image',"
+                                 "'MiddleImage','LargeImage','PriceUnit','FormattedPrice']\n"
+                                 "def l(e):\n"
+                                 "  for t in e.findall('Mp3Info'):\n"
+                                 "    print('  '+'|'.join(t.findtext(x) for x in f)+'|%f'%float(t.findtext('Price')))\n"
+                                 "print('recent'); l(r.find('RecentPlaylist'))\n"
+                                 "for a in r.findall('Playlist'):\n"
+                                 "  print('album '+a.findtext('Name')); l(a)\n";
+        auto parsed =
+            vorn::tools::run_command("/usr/bin/python3 " + script + " " + host.HostPath("/Home/playlist.xml"));
+        std::filesystem::remove(script);
+        return parsed;
+    }
     // Runs `work` on the UI thread of a forked child that a power cut may end; its exit code.
     int InChild(const std::function<void()>& work)
     {
@@ -160,20 +180,7 @@ TEST_F(PlayerLists, TheFileParsesAsXmlAndReadsBackEqualWithMarkupInEveryText)
     host.Call([&] { saved = P().SavePlaylist(); });
     ASSERT_TRUE(saved);
     const std::string before = Dumped();
-    const std::string script = host.DeviceFolder() + "/playlist-check.py";
-    std::ofstream(script) << "import sys,xml.etree.ElementTree as E\n"
-                             "r=E.parse(sys.argv[1]).getroot()\n"
-                             "f=['Type','PathOrUrl','Name','Artist','Album','TrackID','AlbumID','Image',"
-                             "'MiddleImage','LargeImage','PriceUnit','FormattedPrice']\n"
-                             "def l(e):\n"
-                             "  for t in e.findall('Mp3Info'):\n"
-                             "    print('  '+'|'.join(t.findtext(x) for x in f)+'|%f'%float(t.findtext('Price')))\n"
-                             "print('recent'); l(r.find('RecentPlaylist'))\n"
-                             "for a in r.findall('Playlist'):\n"
-                             "  print('album '+a.findtext('Name')); l(a)\n";
-    const auto parsed =
-        vorn::tools::run_command("/usr/bin/python3 " + script + " " + host.HostPath("/Home/playlist.xml"));
-    std::filesystem::remove(script);
+    const auto parsed = ParsedByPython();
     EXPECT_EQ(parsed.out, before) << parsed.err;
     EXPECT_NE(before.find("x]]>]]>y&z"), std::string::npos);
     Start();
@@ -628,20 +635,7 @@ TEST_F(PlayerLists, EveryFieldComesBackAsSavedWhateverBlanksAndMarkupItHolds)
         ASSERT_TRUE(P().SavePlaylist());
     });
     const std::string before = Dumped();
-    const std::string script = host.DeviceFolder() + "/playlist-fields.py";
-    std::ofstream(script) << "import sys,xml.etree.ElementTree as E\n"
-                             "r=E.parse(sys.argv[1]).getroot()\n"
-                             "f=['Type','PathOrUrl','Name','Artist','Album','TrackID','AlbumID','Image',"
-                             "'MiddleImage','LargeImage','PriceUnit','FormattedPrice']\n"
-                             "def l(e):\n"
-                             "  for t in e.findall('Mp3Info'):\n"
-                             "    print('  '+'|'.join(t.findtext(x) for x in f)+'|%f'%float(t.findtext('Price')))\n"
-                             "print('recent'); l(r.find('RecentPlaylist'))\n"
-                             "for a in r.findall('Playlist'):\n"
-                             "  print('album '+a.findtext('Name')); l(a)\n";
-    const auto parsed =
-        vorn::tools::run_command("/usr/bin/python3 " + script + " " + host.HostPath("/Home/playlist.xml"));
-    std::filesystem::remove(script);
+    const auto parsed = ParsedByPython();
     EXPECT_EQ(parsed.out, before) << parsed.err << Read("/Home/playlist.xml");
     for (const std::string& value : values) {
         EXPECT_NE(before.find("|" + value + "|" + value + "|"), std::string::npos) << "[" << value << "]";
