@@ -21,6 +21,9 @@ bool KeepUnreserved(unsigned char c)
 
 std::string EncodeEx(const std::string& utf8) { return Util::PercentEncode(utf8, KeepUnreserved); }
 
+// The encoding ends at a zero byte: a text holding one would be signed and sent cut short.
+bool HoldsZero(const std::string& text) { return text.find('\0') != std::string::npos; }
+
 int HexValue(char c)
 {
     if (c >= '0' && c <= '9') {
@@ -165,7 +168,7 @@ Kwd::Base::String OAuth::SortOAuthParameter(const Kwd::Base::String& query)
         std::size_t equals = piece.find('=');
         std::string name = PercentDecode(piece.substr(0, equals));
         std::string value = PercentDecode(equals == std::string::npos ? std::string() : piece.substr(equals + 1));
-        if (name.find('\0') != std::string::npos || value.find('\0') != std::string::npos) {
+        if (HoldsZero(name) || HoldsZero(value)) {
             return Kwd::Base::String();
         }
         pairs.emplace_back(EncodeEx(name), EncodeEx(value));
@@ -185,8 +188,13 @@ Kwd::Base::String OAuth::MakeOAuthSignature(const Kwd::Base::String& url, const 
                                             const Kwd::Base::String& consumerSecret,
                                             const Kwd::Base::String& tokenSecret, const Kwd::Base::String& method)
 {
+    const std::string secret = consumerSecret.ToUtf8();
+    const std::string tokenSecretText = tokenSecret.ToUtf8();
+    if (HoldsZero(secret) || HoldsZero(tokenSecretText)) {
+        return Kwd::Base::String();  // the key would be cut at the zero byte
+    }
     std::string base = method.ToUtf8() + "&" + EncodeEx(url.ToUtf8()) + "&" + EncodeEx(parameters.ToUtf8());
-    std::string key = consumerSecret.ToUtf8() + "&" + EncodeEx(tokenSecret.ToUtf8());
+    std::string key = secret + "&" + EncodeEx(tokenSecretText);
 
     Kwd::Base::ByteBuffer keyBytes;
     Kwd::Base::ByteBuffer input;
@@ -234,8 +242,8 @@ Kwd::Base::String OAuth::MakeOAuthSignitureURL(const Kwd::Base::String& method, 
     }
     query += "&oauth_version=T_OAUTH_VER";
     Kwd::Base::String nonce = GetRandomString(10, true, false, false);
-    if (nonce.GetLength() != 10 || settings.consumerKey.IsEmpty() || text.find('\0') != std::string::npos ||
-        token.ToUtf8().find('\0') != std::string::npos) {
+    if (nonce.GetLength() != 10 || settings.consumerKey.IsEmpty() || HoldsZero(text) || HoldsZero(token.ToUtf8()) ||
+        HoldsZero(settings.consumerKey.ToUtf8())) {
         return Kwd::Base::String();
     }
     Util::ReplaceAll(query, "T_OAUTH_CONSUMER_KEY", EncodeEx(settings.consumerKey.ToUtf8()));
