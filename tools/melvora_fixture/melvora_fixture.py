@@ -175,7 +175,9 @@ class Handler(loopback_service.ServiceHandler):
         "hold_at" sends the body to that byte, then the rest after a release; "range_start"
         answers the range from another start than the one asked (a faulty service);
         "range_bytes" answers a range with only that many bytes, its Content-Range ending with
-        them (a short range); "range_total" announces another whole length than the file's."""
+        them (a short range); "range_total" announces another whole length than the file's;
+        "overrun" sends that many bytes more than the reply names, without a Content-Length,
+        and then closes (a reply that does not end where it says)."""
         with open(answer["path"], "rb") as source:
             data = source.read()
         start, status = 0, 200
@@ -186,13 +188,18 @@ class Handler(loopback_service.ServiceHandler):
         if status == 206 and "range_bytes" in answer:
             end = min(end, start + answer["range_bytes"])
         body = data[start:end]
+        overrun = answer.get("overrun")
         self.send_response(status)
         self.send_header("Content-Type", "audio/mpeg")
-        self.send_header("Content-Length", str(len(body)))
+        if overrun is None:
+            self.send_header("Content-Length", str(len(body)))
         if status == 206:
             self.send_header("Content-Range", "bytes %d-%d/%d" % (start, start + len(body) - 1,
                                                                    answer.get("range_total", len(data))))
         self.end_headers()
+        if overrun is not None:
+            self.close_connection = True
+            body += (data[end:] + b"\xee" * overrun)[:overrun]
         cut = answer.get("cut_at")
         if cut is not None:
             self.wfile.write(data[start:max(start, min(cut, end))])

@@ -1,5 +1,6 @@
 #include "music/request/file_download_request.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -165,8 +166,16 @@ void FileDownloadRequest::StartReply(int status, HttpResponse& response)
 {
     long long length = ParseCount(FieldValue(response, "Content-Length"));
     if (status == 200) {
+        if (length <= 0) {
+            // With no length the file could never be found whole: its bytes would only fill
+            // the storage, for as long as the reply runs.
+            MUSIC_LOG(LOGTYPE_ERROR, kFileDownloadRequestTag, "Reply without the file's length");
+            CloseRequest();
+            Fail(REQUEST_ERROR_SERVER);
+            return;
+        }
         received_ = 0;
-        total_ = length > 0 ? length : 0;
+        total_ = length;
         rangeEnd_ = total_;
         knownTotal_ = total_;
         // The whole file comes again: what was there goes.
@@ -284,13 +293,24 @@ bool FileDownloadRequest::AppendChunk(ByteBuffer& chunk)
     if (chunk.GetLimit() <= 0) {
         return true;
     }
-    Kwd::result r = AppendToFile(requestData_.strParam1, chunk);
+    // Bytes past the end the reply named are no part of the file: only those up to it are kept.
+    const bool overrun = received_ + chunk.GetLimit() > rangeEnd_;
+    if (overrun) {
+        chunk.SetLimit(static_cast<int>(std::max(0LL, rangeEnd_ - received_)));
+    }
+    Kwd::result r = chunk.GetLimit() > 0 ? AppendToFile(requestData_.strParam1, chunk) : Kwd::E_SUCCESS;
     if (IsFailed(r)) {
         MUSIC_LOG(LOGTYPE_ERROR, kFileDownloadRequestTag, "Failed to write the file (%s)", GetErrorMessage(r));
         FailWriting(r);
         return false;
     }
     received_ += chunk.GetLimit();
+    if (overrun) {
+        MUSIC_LOG(LOGTYPE_ERROR, kFileDownloadRequestTag, "Reply runs past byte %lld", rangeEnd_);
+        CloseRequest();
+        Fail(REQUEST_ERROR_SERVER);
+        return false;
+    }
     return true;
 }
 
