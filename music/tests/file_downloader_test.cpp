@@ -333,9 +333,11 @@ TEST(TrackDownload, AReplyThatDoesNotFitTheFileIsNeverCompleted)
         {"a range reply running on past its range",
          {{{"kind", "file"}, {"path", mp3}, {"range_bytes", 500000}, {"overrun", 3000000}}},
          1500000},
-        {"a range reply running on past the file's end", {{{"kind", "file"}, {"path", mp3}, {"overrun", 3000000}}},
+        {"a range reply running on past the file's end",
+         {{{"kind", "file"}, {"path", mp3}, {"overrun", 3000000}}},
          static_cast<long long>(fs::file_size(mp3))},
-        {"a whole reply without a length", {{{"kind", "file"}, {"path", mp3}, {"range", false}, {"overrun", 0}}},
+        {"a whole reply without a length",
+         {{{"kind", "file"}, {"path", mp3}, {"range", false}, {"overrun", 0}}},
          1000000},
     };
     for (const Case& c : cases) {

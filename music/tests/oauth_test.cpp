@@ -209,7 +209,7 @@ TEST_F(OAuthSigning, APairOrTokenHoldingAZeroByteIsRefused)
         }
     }
     EXPECT_TRUE(OAuth::SortOAuthParameter(String("b=1&a=x%00y")).IsEmpty());
-    EXPECT_TRUE(OAuth::MakeOAuthSignature(String("https://h/x"), String("a=1"), String(u"c\0d"s), String("t"),
-                                          String("GET"))
-                    .IsEmpty());
+    EXPECT_TRUE(
+        OAuth::MakeOAuthSignature(String("https://h/x"), String("a=1"), String(u"c\0d"s), String("t"), String("GET"))
+            .IsEmpty());
 }

@@ -268,8 +268,8 @@ public:
             // The page's first ten buddies are page one's again: still a full page.
             for (int i = 0; i < 10; ++i) {
                 const std::string id = "n" + std::to_string(i);
-                buddies->SetAt(*new Kwd::Social::Services::Buddy(String(id.c_str()), String(("Name " + id).c_str())),
-                               i, true);
+                buddies->SetAt(*new Kwd::Social::Services::Buddy(String(id.c_str()), String(("Name " + id).c_str())), i,
+                               true);
             }
         }
         if (pageNo >= page_ && fault_ == Fault::CountGrows) {
