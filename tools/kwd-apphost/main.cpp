@@ -2,6 +2,7 @@
 // shared object, and runs its KwdMain on the main thread, which becomes the app's UI thread.
 #include <signal.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -14,12 +15,16 @@
 namespace {
 
 // Turns SIGTERM and SIGINT into a forced termination of the app, from a thread of its own so
-// that no signal handler touches the platform.
+// that no signal handler touches the platform. A signal that comes before the app runs waits
+// for it: asked of no app, the termination would be lost and the app would run on.
 void WatchSignals(sigset_t signals)
 {
     std::thread([signals] {
         int signal = 0;
         while (sigwait(&signals, &signal) == 0) {
+            while (!Kwd::Host::IsAppRunning()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
             Kwd::Host::RequestTerminate(true);
         }
     }).detach();
@@ -29,6 +34,14 @@ void WatchSignals(sigset_t signals)
 
 int main(int argc, char** argv)
 {
+    // Blocked from the start, so that a signal at any moment is the watcher's, never the
+    // default end of a process that has not saved anything.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    WatchSignals(signals);
     apphost::Options options;
     std::string error;
     if (!apphost::ParseOptions(argc, argv, options, error)) {
@@ -63,12 +76,6 @@ int main(int argc, char** argv)
     // A pipe whose reader is gone (an app-control asker that ended) fails a write instead of
     // ending the app before it has saved what it holds.
     signal(SIGPIPE, SIG_IGN);
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    WatchSignals(signals);
 
     std::vector<char*> appArgv;
     appArgv.push_back(options.app.data());

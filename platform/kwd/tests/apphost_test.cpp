@@ -26,10 +26,11 @@ std::string DeviceFolder()
            testing::UnitTest::GetInstance()->current_test_info()->name();
 }
 
-AppRun RunApphost(const std::string& arguments)
+// `wrapper` goes before the program, as a time-out that sends it a signal.
+AppRun RunApphost(const std::string& arguments, const std::string& wrapper = "")
 {
     std::string device = DeviceFolder();
-    std::string command = KWD_APPHOST;
+    std::string command = wrapper + KWD_APPHOST;
     command.append(" ").append(arguments);
     for (std::size_t at; (at = command.find("@DEVICE@")) != std::string::npos;) {
         command.replace(at, 8, device);
@@ -70,6 +71,19 @@ TEST_F(Apphost, RunsAnAppThroughItsLifeCycleInOrder)
     run = RunApphost("--device @DEVICE@ --app-id life " + kApp + " quit-on-event");
     ASSERT_GE(run.life.size(), 2u);
     EXPECT_EQ(run.life[1], "initializing (start 2)");
+}
+
+// SIGTERM ends the app however early it comes: before the app is made it waits for it, and
+// the app then ends as a forced termination. A lost one would leave the app running, which
+// the outer time-out ends with SIGKILL.
+TEST_F(Apphost, ATerminationSignalBeforeTheAppRunsEndsIt)
+{
+    AppRun run = RunApphost("--device @DEVICE@ --app-id life " + kApp + " slow-start",
+                            "timeout --preserve-status -k 20 -s TERM 0.5 ");
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> expected = {"constructed", "initializing (start 1)", "foreground",
+                                         "background",  "terminating forced=1",   "destroyed"};
+    EXPECT_EQ(run.life, expected) << run.output;
 }
 
 TEST_F(Apphost, AnAppControlLaunchComesBeforeInitialisation)
