@@ -26,14 +26,18 @@ std::string DeviceFolder()
            testing::UnitTest::GetInstance()->current_test_info()->name();
 }
 
-// `wrapper` goes before the program, as a time-out that sends it a signal.
-AppRun RunApphost(const std::string& arguments, const std::string& wrapper = "")
+// With `terminateAfter` above 0, the host is sent SIGTERM that many seconds after it starts
+// (and killed 20 seconds later if it is still there).
+AppRun RunApphost(const std::string& arguments, double terminateAfter = 0)
 {
     std::string device = DeviceFolder();
-    std::string command = wrapper + KWD_APPHOST;
+    std::string command = KWD_APPHOST;
     command.append(" ").append(arguments);
     for (std::size_t at; (at = command.find("@DEVICE@")) != std::string::npos;) {
         command.replace(at, 8, device);
+    }
+    if (terminateAfter > 0) {
+        command = vorn::tools::terminated_after(command, terminateAfter, 20);
     }
     const vorn::tools::CommandOutcome outcome = vorn::tools::run_command(command + " 2>&1");
     AppRun run{};
@@ -78,8 +82,7 @@ TEST_F(Apphost, RunsAnAppThroughItsLifeCycleInOrder)
 // the outer time-out ends with SIGKILL.
 TEST_F(Apphost, ATerminationSignalBeforeTheAppRunsEndsIt)
 {
-    AppRun run = RunApphost("--device @DEVICE@ --app-id life " + kApp + " slow-start",
-                            "timeout --preserve-status -k 20 -s TERM 0.5 ");
+    AppRun run = RunApphost("--device @DEVICE@ --app-id life " + kApp + " slow-start", 0.5);
     EXPECT_EQ(run.status, 0) << run.output;
     std::vector<std::string> expected = {"constructed", "initializing (start 1)", "foreground",
                                          "background",  "terminating forced=1",   "destroyed"};
