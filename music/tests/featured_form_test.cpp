@@ -556,14 +556,18 @@ TEST(AlbumChartListForm, FeaturedAlbumsWaitForTheMissingAndDropAnUnknownOne)
             DataManager::ms_this->AddAlbum(album);
         }
     });
+    // Each call is answered by the album it asks for, in whichever order the two arrive: f4
+    // is refused.
     screen.fixture.Script(kFeaturedAlbumPath,
-                          json::array({{{"kind", "hold"}, {"then", FeaturedOk(screen.Release("f2"))}},
-                                       {{"kind", "hold"}, {"then", FeaturedErrorReply(200, "2002")}}}));
+                          json::array({{{"kind", "hold"}, {"then", FeaturedOk(screen.Release("f2"))}}}),
+                          {{"releaseid", "f2"}});
+    screen.fixture.Script(kFeaturedAlbumPath,
+                          json::array({{{"kind", "hold"}, {"then", FeaturedErrorReply(200, "2002")}}}),
+                          {{"releaseid", "f4"}});
     screen.app.Open(14);
     ASSERT_TRUE(screen.app.host.WaitFor([&] { return screen.Calls(kFeaturedAlbumPath) == 2; }));
     std::vector<std::string> asked = screen.ParamsOf(kFeaturedAlbumPath, "releaseid");
-    // The answers go in the order the two calls arrive: the second is refused.
-    const std::string refused = asked.back();
+    const std::string refused = "f4";
     std::sort(asked.begin(), asked.end());
     EXPECT_EQ(asked, (std::vector<std::string>{"f2", "f4"}));
     EXPECT_EQ(screen.PopupId(), AlbumChartListForm::kLoadingPopup);

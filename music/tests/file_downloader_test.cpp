@@ -30,9 +30,26 @@ namespace {
 // A short MP3, and one of about 5,000,000 bytes.
 const std::string& Mp3(bool large) { return large ? MakeMp3("large", 125) : MakeMp3("short", 4); }
 
+// The file's digest by Python's hashlib; empty when the file cannot be read.
 std::string Sha256(const std::string& path)
 {
-    std::string out = vorn::tools::run_command("sha256sum " + vorn::tools::shell_quoted(path)).out;
+    std::string out =
+        vorn::tools::run_command(
+            "/usr/bin/python3 -c 'import hashlib, sys; print(hashlib.sha256(open(sys.argv[1], \"rb\").read())"
+            ".hexdigest())' " +
+            vorn::tools::shell_quoted(path) + " 2>/dev/null")
+            .out;
+    return out.substr(0, 64);
+}
+
+// The digest of the file's first `bytes` bytes, by hashlib.
+std::string Sha256Prefix(const std::string& path, long long bytes)
+{
+    std::string out = vorn::tools::run_command(
+                          "/usr/bin/python3 -c 'import hashlib, sys; print(hashlib.sha256(open(sys.argv[1], \"rb\")"
+                          ".read(int(sys.argv[2]))).hexdigest())' " +
+                          vorn::tools::shell_quoted(path) + " " + std::to_string(bytes) + " 2>/dev/null")
+                          .out;
     return out.substr(0, 64);
 }
 
@@ -305,24 +322,95 @@ TEST(TrackDownload, AReplyThatDoesNotFitTheFileIsNeverCompleted)
 {
     struct Case {
         const char* name;
-        json second;
+        json then;       // the answers after the first cut
+        long long kept;  // the temporary file's length after them: the file's first bytes only
     };
     const std::string& mp3 = Mp3(true);
+    const json shifted = {{"kind", "file"}, {"path", mp3}, {"range_start", 0}};
     const Case cases[] = {
-        {"a range reply from another start", {{"kind", "file"}, {"path", mp3}, {"range_start", 0}}},
-        {"a second cut", {{"kind", "file"}, {"path", mp3}, {"cut_at", 2000000}}},
+        {"range replies that start elsewhere, three in a row", {shifted, shifted, shifted}, 1000000},
+        {"a range reply of no byte", {{{"kind", "file"}, {"path", mp3}, {"range_bytes", 0}}}, 1000000},
+        {"a range reply past its own total", {{{"kind", "file"}, {"path", mp3}, {"range_total", 1000000}}}, 1000000},
+        {"a second cut", {{{"kind", "file"}, {"path", mp3}, {"cut_at", 2000000}}}, 2000000},
+        {"a range reply running on past its range",
+         {{{"kind", "file"}, {"path", mp3}, {"range_bytes", 500000}, {"overrun", 3000000}}},
+         1500000},
+        {"a range reply running on past the file's end",
+         {{{"kind", "file"}, {"path", mp3}, {"overrun", 3000000}}},
+         static_cast<long long>(fs::file_size(mp3))},
+        {"a whole reply without a length",
+         {{{"kind", "file"}, {"path", mp3}, {"range", false}, {"overrun", 0}}},
+         1000000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Downloads d;
-        d.Serve({{{"kind", "file"}, {"path", mp3}, {"cut_at", 1000000}}, c.second});
+        json answers = json::array({{{"kind", "file"}, {"path", mp3}, {"cut_at", 1000000}}});
+        answers.insert(answers.end(), c.then.begin(), c.then.end());
+        d.Serve(answers);
         d.Download();
         std::string second = d.Download();
         EXPECT_EQ(second.rfind("aborted", 0), 0u) << second;
         EXPECT_FALSE(fs::exists(d.HostPath(kFinal)));
-        EXPECT_TRUE(fs::exists(d.HostPath(kTemp)));
+        EXPECT_EQ(SizeOf(d.HostPath(kTemp)), c.kept);
+        EXPECT_EQ(Sha256(d.HostPath(kTemp)), Sha256Prefix(mp3, c.kept));
         EXPECT_EQ(d.Sqlite("SELECT status FROM DownFileList;"), "0\n");
         EXPECT_NE(d.Status().eStatus, PurchasedTrackInfo::DOWNLOADED);
+    }
+}
+
+// A range reply is taken only for the bytes it holds at the file's end: one that stops short
+// is followed by a request for the rest, one that starts elsewhere is asked again, one that
+// names another whole length (the service's file changed) starts the file again. Only the
+// served file, byte for byte, is completed.
+TEST(TrackDownload, ShortShiftedAndResizedRangesEndInTheServedFile)
+{
+    struct Case {
+        const char* name;
+        json then;  // the answers after a cut at 1,000,000 bytes
+        std::vector<std::string> ranges;
+        bool resized = false;  // the file completed is the other one
+    };
+    const std::string& mp3 = Mp3(true);
+    const std::string& other = MakeMp3("resized", 100);  // of another length, past the cut
+    const json file = {{"kind", "file"}, {"path", mp3}};
+    auto with = [&](const json& change) {
+        json answer = file;
+        answer.update(change);
+        return answer;
+    };
+    const long long size = static_cast<long long>(fs::file_size(mp3));
+    const Case cases[] = {
+        {"short ranges, one after the other",
+         {with({{"range_bytes", 500000}}), with({{"range_bytes", 700000}}), file},
+         {"-", "bytes=1000000-", "bytes=1500000-", "bytes=2200000-"}},
+        {"a short range of one byte", {with({{"range_bytes", 1}}), file}, {"-", "bytes=1000000-", "bytes=1000001-"}},
+        {"a range from another start, then the right one",
+         {with({{"range_start", 0}}), with({{"range_start", 2000000}}), file},
+         {"-", "bytes=1000000-", "bytes=1000000-", "bytes=1000000-"}},
+        {"a short range of a whole length below the file's",
+         {with({{"range_bytes", 400000}, {"range_total", 1500000}}), file},
+         {"-", "bytes=1000000-", "-"}},
+        {"a whole length above the file's", {with({{"range_total", size + 1}}), file}, {"-", "bytes=1000000-", "-"}},
+        {"the service's file changed",
+         {{{"kind", "file"}, {"path", other}}, {{"kind", "file"}, {"path", other}}},
+         {"-", "bytes=1000000-", "-"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Downloads d;
+        json answers = json::array({with({{"cut_at", 1000000}})});
+        answers.insert(answers.end(), c.then.begin(), c.then.end());
+        d.Serve(answers);
+        EXPECT_EQ(d.Download(), "aborted 6");
+        ASSERT_EQ(d.Download(), "completed") << d.LogTail();
+        EXPECT_EQ(Sha256(d.HostPath(kFinal)), Sha256(c.resized ? other : mp3));
+        EXPECT_FALSE(fs::exists(d.HostPath(kTemp)));
+        EXPECT_EQ(d.RangesAsked(), c.ranges);
+        EXPECT_EQ(d.Sqlite("SELECT status FROM DownFileList;"), "1\n");
+        // One download, however many replies it took: one header told, one download counted.
+        EXPECT_EQ(d.Status().iRemainingDownloads, 1);
     }
 }
 

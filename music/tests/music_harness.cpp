@@ -88,11 +88,11 @@ bool LineLog::Has(const std::string& line)
     return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
 }
 
-void MelvoraFixture::Script(const std::string& path, const nlohmann::json& answers)
+void MelvoraFixture::Script(const std::string& path, const nlohmann::json& answers, const nlohmann::json& params)
 {
     // One answer in braces is an object to the JSON library, not a list of one.
     json list = answers.is_array() ? answers : json::array({answers});
-    Control({{"cmd", "script"}, {"path", path}, {"answers", list}});
+    Control({{"cmd", "script"}, {"path", path}, {"answers", list}, {"params", params}});
 }
 
 nlohmann::json MelvoraFixture::Requests() { return Control({{"cmd", "requests"}})["requests"]; }

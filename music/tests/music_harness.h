@@ -19,8 +19,10 @@ public:
     int Port() const { return port_; }
     const std::string& CertificatePath() const { return cert_; }
     nlohmann::json Control(const nlohmann::json& command);
-    // Answers for a path, in order; each request of the path takes the next.
-    void Script(const std::string& path, const nlohmann::json& answers);
+    // Answers for a path, in order; each request of the path takes the next. With `params`,
+    // only requests carrying those parameters take them.
+    void Script(const std::string& path, const nlohmann::json& answers,
+                const nlohmann::json& params = nlohmann::json::object());
     nlohmann::json Requests();
     nlohmann::json RequestsTo(const std::string& path);
     void Release();

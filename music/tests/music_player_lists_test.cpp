@@ -133,6 +133,26 @@ protected:
         host.Call([&] { out = DumpLists(P()); });
         return out;
     }
+    // The lists of "/Home/playlist.xml" as Python's xml.etree reads them, dumped as DumpLists
+    // dumps the player's.
+    vorn::tools::CommandOutcome ParsedByPython() const
+    {
+        const std::string script = host.DeviceFolder() + "/playlist-check.py";
+        std::ofstream(script) << "import sys,xml.etree.ElementTree as E\n"
+                                 "r=E.parse(sys.argv[1]).getroot()\n"
+                                 "f=['Type','PathOrUrl','Name','Artist','Album','TrackID','AlbumID','Image',"
+                                 "'MiddleImage','LargeImage','PriceUnit','FormattedPrice']\n"
+                                 "def l(e):\n"
+                                 "  for t in e.findall('Mp3Info'):\n"
+                                 "    print('  '+'|'.join(t.findtext(x) for x in f)+'|%f'%float(t.findtext('Price')))\n"
+                                 "print('recent'); l(r.find('RecentPlaylist'))\n"
+                                 "for a in r.findall('Playlist'):\n"
+                                 "  print('album '+a.findtext('Name')); l(a)\n";
+        auto parsed =
+            vorn::tools::run_command("/usr/bin/python3 " + script + " " + host.HostPath("/Home/playlist.xml"));
+        std::filesystem::remove(script);
+        return parsed;
+    }
     // Runs `work` on the UI thread of a forked child that a power cut may end; its exit code.
     int InChild(const std::function<void()>& work)
     {
@@ -160,20 +180,7 @@ TEST_F(PlayerLists, TheFileParsesAsXmlAndReadsBackEqualWithMarkupInEveryText)
     host.Call([&] { saved = P().SavePlaylist(); });
     ASSERT_TRUE(saved);
     const std::string before = Dumped();
-    const std::string script = host.DeviceFolder() + "/playlist-check.py";
-    std::ofstream(script) << "import sys,xml.etree.ElementTree as E\n"
-                             "r=E.parse(sys.argv[1]).getroot()\n"
-                             "f=['Type','PathOrUrl','Name','Artist','Album','TrackID','AlbumID','Image',"
-                             "'MiddleImage','LargeImage','PriceUnit','FormattedPrice']\n"
-                             "def l(e):\n"
-                             "  for t in e.findall('Mp3Info'):\n"
-                             "    print('  '+'|'.join(t.findtext(x) for x in f)+'|%f'%float(t.findtext('Price')))\n"
-                             "print('recent'); l(r.find('RecentPlaylist'))\n"
-                             "for a in r.findall('Playlist'):\n"
-                             "  print('album '+a.findtext('Name')); l(a)\n";
-    const auto parsed =
-        vorn::tools::run_command("/usr/bin/python3 " + script + " " + host.HostPath("/Home/playlist.xml"));
-    std::filesystem::remove(script);
+    const auto parsed = ParsedByPython();
     EXPECT_EQ(parsed.out, before) << parsed.err;
     EXPECT_NE(before.find("x]]>]]>y&z"), std::string::npos);
     Start();
@@ -601,4 +608,38 @@ TEST_F(PlayerLists, TheAllTracksListPlaysByLetterAndKeepsItsTrackWhileTheAlbumsC
         EXPECT_EQ(p.m_nowIndex, 0);
         EXPECT_EQ(p.GetNowMp3Title().ToUtf8(), "aardvark");
     });
+}
+
+// Every field comes back as it was saved, read by Python's XML parser and by the next start:
+// plain fields (ids, image keys, prices) and the wrapped ones (names, paths), with the runs
+// of blanks, the blanks at the ends and the markup that a parser could fold, cut or end on.
+TEST_F(PlayerLists, EveryFieldComesBackAsSavedWhateverBlanksAndMarkupItHolds)
+{
+    const std::string values[] = {
+        "a  b   c",    "\ttab\tin\t\tit\t",        "  leading",   "trailing  ", " ",        "\t",
+        "<b>bold</b>", "fish & chips &amp; &#65;", "x]]>y]]]]>z", "]]>",        "a\t \t b",
+    };
+    host.Call([&] {
+        ASSERT_TRUE(P().CreateMyAlbum(String("Awkward")));
+        int index = 0;
+        for (const std::string& value : values) {
+            StreamingMp3AddInfo info;
+            info.trackId = String((value + std::to_string(index)).c_str());  // unique: no track twice
+            info.title = info.artistName = info.albumTitle = info.albumId = info.imageUrl1 = info.imageUrl2 =
+                info.imageUrl3 = info.currency = info.formattedPrice = String(value.c_str());
+            info.price = 0.5f;
+            ASSERT_EQ(P().AddStreamingMp3InfoToMyAlbum(0, info, -1), 0);
+            P().GetMyAlbumMP3Info(0, index)->filePath = String(value.c_str());
+            ++index;
+        }
+        ASSERT_TRUE(P().SavePlaylist());
+    });
+    const std::string before = Dumped();
+    const auto parsed = ParsedByPython();
+    EXPECT_EQ(parsed.out, before) << parsed.err << Read("/Home/playlist.xml");
+    for (const std::string& value : values) {
+        EXPECT_NE(before.find("|" + value + "|" + value + "|"), std::string::npos) << "[" << value << "]";
+    }
+    Start();
+    EXPECT_EQ(Dumped(), before);
 }

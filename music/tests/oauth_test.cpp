@@ -169,3 +169,47 @@ TEST_F(OAuthSigning, SignedUrlCarriesTheOauthPairsOnce)
     ServiceSettings::Current().consumerKey = String();
     EXPECT_TRUE(OAuth::MakeOAuthSignitureURL(String("GET"), String("https://h/x"), String(), String()).IsEmpty());
 }
+
+// A zero byte ends the percent-encoding: signed anyway, a value would go out cut short at
+// it. A pair that holds one, encoded ("%00") or raw, and a token, a key or a secret that
+// holds one are refused; the byte after it is signed whole.
+TEST_F(OAuthSigning, APairOrTokenHoldingAZeroByteIsRefused)
+{
+    using namespace std::string_literals;
+    struct Row {
+        const char* name;
+        std::u16string url;
+        std::u16string token;
+        bool refused;
+        std::u16string tokenSecret = u"s";
+        std::u16string consumerKey = u"orvanekey";
+        std::u16string consumerSecret = u"0123456789abcdef";
+    };
+    const Row rows[] = {
+        {"an encoded zero in a value", u"https://h/1.2/user/card?n=a%00b&m=1", u"tok", true},
+        {"an encoded zero ending a value", u"https://h/1.2/user/card?n=a%00", u"tok", true},
+        {"an encoded zero in a name", u"https://h/1.2/user/card?n%00x=1", u"tok", true},
+        {"a raw zero in the query", u"https://h/1.2/user/card?n=a\0b"s, u"tok", true},
+        {"a zero in the token", u"https://h/1.2/user/card?n=a", u"t\0k"s, true},
+        {"a zero in the token secret", u"https://h/1.2/user/card?n=a", u"tok", true, u"s\0t"s},
+        {"a zero in the consumer key", u"https://h/1.2/user/card?n=a", u"tok", true, u"s", u"orvane\0key"s},
+        {"a zero in the consumer secret", u"https://h/1.2/user/card?n=a", u"tok", true, u"s", u"orvanekey",
+         u"0123\0abcdef"s},
+        {"the byte after zero", u"https://h/1.2/user/card?n=a%01b", u"tok", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ServiceSettings::Current().consumerKey = String(row.consumerKey);
+        ServiceSettings::Current().consumerSecret = String(row.consumerSecret);
+        String url =
+            OAuth::MakeOAuthSignitureURL(String("GET"), String(row.url), String(row.token), String(row.tokenSecret));
+        EXPECT_EQ(url.IsEmpty(), row.refused) << url.ToUtf8();
+        if (!row.refused) {
+            EXPECT_EQ(QueryPairs(url.ToUtf8())["n"], std::vector<std::string>{"a%01b"});
+        }
+    }
+    EXPECT_TRUE(OAuth::SortOAuthParameter(String("b=1&a=x%00y")).IsEmpty());
+    EXPECT_TRUE(
+        OAuth::MakeOAuthSignature(String("https://h/x"), String("a=1"), String(u"c\0d"s), String("t"), String("GET"))
+            .IsEmpty());
+}

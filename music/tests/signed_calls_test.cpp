@@ -204,3 +204,28 @@ TEST(SignedCalls, HostilePairsAreSignedAsTheServiceReadsThem)
     EXPECT_EQ(OnlyParam(requests[0], "sort"), sort);
     EXPECT_EQ(OnlyParam(requests[0], "x"), "<absent>");
 }
+
+// The service reads "%00" as a zero byte, which oauthlib signs whole; the phone's encoding
+// would end the value at it. Such a call is refused before it goes out; the byte after zero
+// is signed as oauthlib signs it and arrives whole.
+TEST(SignedCalls, AZeroByteInAPairRefusesTheCallBeforeItIsSent)
+{
+    MusicHarness h;
+    h.fixture.Control({{"cmd", "credentials"}, {"tokens", {{"AT1", "secret"}}}});
+    h.OnUi([] {
+        DataManager::ms_this->SetOauthAccessToken(String("AT1"));
+        DataManager::ms_this->SetOauthAccessTokenSecret(String("secret"));
+    });
+    h.OnUi([] { RequestManager::ms_this->RequestAddPaymentCard(String("cardType=VI%00SA&cardCountry=GB")); });
+    ASSERT_TRUE(h.WaitForEvents(1));
+    EXPECT_EQ(h.recorder.Lines().back().rfind("error 32", 0), 0u) << h.recorder.Lines().back();
+    EXPECT_TRUE(h.fixture.Requests().empty());
+
+    h.OnUi([] { RequestManager::ms_this->RequestAddPaymentCard(String("cardType=VI%01SA&cardCountry=GB")); });
+    ASSERT_TRUE(h.WaitForEvents(2));
+    EXPECT_EQ(h.recorder.Lines().back(), "completed 32");
+    json requests = h.fixture.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0]["oauth"]["ok"]) << requests[0]["oauth"]["reason"];
+    EXPECT_EQ(OnlyParam(requests[0], "cardType"), "VI\x01SA");
+}

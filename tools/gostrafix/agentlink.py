@@ -4,12 +4,17 @@ datagram between the store and the agent, and a datagram peer that plays the age
 
   agentlink.py decode HEX        print one datagram as JSON
   agentlink.py encode JSON       print the datagram of a message as hex
+  agentlink.py sendto PORT DATAGRAM...
+                                 send each datagram (hex, or a message's JSON) to 127.0.0.1:PORT from one socket (on
+                                 --from PORT, else any free port) and print every datagram
+                                 that comes back within --listen SECONDS, decoded, a line each
   agentlink.py serve             play the agent: bind a UDP port on 127.0.0.1, print
                                  {"agent": PORT, "store": PORT, "control": PORT} and answer
                                  JSON lines on the control port (TCP):
       {"cmd": "seen"}                       every datagram received, decoded, in order
       {"cmd": "send", "msg": {...}}         encode and send one datagram to the store
       {"cmd": "send", "hex": "..."}         send raw bytes to the store
+      {"cmd": "send", ..., "stranger": true} the same from another port than the agent's
       {"cmd": "ack", "on": true}            acknowledge each request (3, type, 0)
       {"cmd": "encode"|"decode", ...}       the codec, without sending
 
@@ -262,8 +267,13 @@ class Peer:
             if ack and data and data[0] == 0 and len(data) > 1:
                 self.send(bytes([3, data[1], 0]))
 
-    def send(self, data):
-        self.udp.sendto(data, ("127.0.0.1", self.store_port))
+    def send(self, data, stranger=False):
+        if not stranger:
+            self.udp.sendto(data, ("127.0.0.1", self.store_port))
+            return
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as other:
+            other.bind(("127.0.0.1", 0))
+            other.sendto(data, ("127.0.0.1", self.store_port))
 
     def command(self, cmd):
         name = cmd.get("cmd")
@@ -272,7 +282,7 @@ class Peer:
                 return {"seen": list(self.seen)}
         if name == "send":
             data = bytes.fromhex(cmd["hex"]) if "hex" in cmd else encode(cmd["msg"])
-            self.send(data)
+            self.send(data, bool(cmd.get("stranger", False)))
             return {"sent": data.hex()}
         if name == "ack":
             with self.lock:
@@ -308,6 +318,28 @@ class Peer:
                 stream.flush()
 
 
+def send_to(port, datagrams, from_port, listen):
+    """Sends the datagrams in order and collects what comes back until `listen` seconds pass
+    without a datagram."""
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as udp:
+        udp.bind(("127.0.0.1", from_port))
+        for data in datagrams:
+            udp.sendto(data, ("127.0.0.1", port))
+        udp.settimeout(listen)
+        answers = []
+        while True:
+            try:
+                data, _ = udp.recvfrom(70000)
+            except socket.timeout:
+                return answers
+            try:
+                msg = decode(data)
+            except ValueError as error:
+                msg = {"class": "undecodable", "error": str(error)}
+            msg["hex"] = data.hex()
+            answers.append(msg)
+
+
 def main():
     parser = argparse.ArgumentParser(epilog="More in tools/gostrafix/README.md.",
                                      description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -315,15 +347,25 @@ def main():
     sub.add_parser("decode").add_argument("hex")
     sub.add_parser("encode").add_argument("json")
     sub.add_parser("serve")
+    sendto = sub.add_parser("sendto")
+    sendto.add_argument("port", type=int)
+    sendto.add_argument("datagram", nargs="+")
+    sendto.add_argument("--from", dest="from_port", type=int, default=0)
+    sendto.add_argument("--listen", type=float, default=1.0)
     args = parser.parse_args()
     try:
         if args.mode == "decode":
             print(json.dumps(decode(bytes.fromhex(args.hex))))
         elif args.mode == "encode":
             print(encode(json.loads(args.json)).hex())
+        elif args.mode == "sendto":
+            datagrams = [encode(json.loads(d)) if d.startswith("{") else bytes.fromhex(d) for d in args.datagram]
+            answers = send_to(args.port, datagrams, args.from_port, args.listen)
+            for msg in answers:
+                print(json.dumps(msg))
         else:
             Peer().serve()
-    except (ValueError, KeyError, StopIteration) as error:
+    except (ValueError, KeyError, StopIteration, OSError) as error:
         print("agentlink: %s" % error, file=sys.stderr)
         return 1
     return 0

@@ -140,8 +140,10 @@ class Handler(loopback_service.ServiceHandler):
             else None
         if start is not None:
             first = answer.get("range_start", start)  # a test may make the server lie
-            status, content_range = 206, "bytes %d-%d/%d" % (first, len(payload) - 1, len(payload))
-            payload = payload[start:]
+            # A server may answer a range with fewer bytes than asked, its range ending there.
+            end = min(len(payload), start + answer.get("range_bytes", len(payload)))
+            status, content_range = 206, "bytes %d-%d/%d" % (first, first + end - start - 1, len(payload))
+            payload = payload[start:end]
         self.send_response(status)
         if content_range:
             self.send_header("Content-Range", content_range)

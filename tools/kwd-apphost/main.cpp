@@ -2,6 +2,7 @@
 // shared object, and runs its KwdMain on the main thread, which becomes the app's UI thread.
 #include <signal.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -16,12 +17,17 @@
 namespace {
 
 // Turns SIGTERM and SIGINT into a forced termination of the app, its screen saved first, from
-// a thread of its own so that no signal handler touches the platform.
+// a thread of its own so that no signal handler touches the platform. A signal that comes before
+// the app runs waits for it: asked of no app, the termination would be lost and the app would
+// run on.
 void WatchSignals(sigset_t signals, apphost::ScreenRun& screen)
 {
     std::thread([signals, &screen] {
         int signal = 0;
         while (sigwait(&signals, &signal) == 0) {
+            while (!Kwd::Host::IsAppRunning()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
             screen.End(true);
         }
     }).detach();
@@ -31,6 +37,13 @@ void WatchSignals(sigset_t signals, apphost::ScreenRun& screen)
 
 int main(int argc, char** argv)
 {
+    // Blocked from the start, so that a signal at any moment waits for the watcher (started
+    // once the screen's run is set up), never the default end of a process that has saved nothing.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     apphost::Options options;
     std::string error;
     if (!apphost::ParseOptions(argc, argv, options, error)) {
@@ -76,11 +89,6 @@ int main(int argc, char** argv)
     // A pipe whose reader is gone (an app-control asker that ended) fails a write instead of
     // ending the app before it has saved what it holds.
     signal(SIGPIPE, SIG_IGN);
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     // Static: the signals' thread may still reach it while the program ends.
     static apphost::ScreenRun screen(options.screenPng, !options.inputScript.empty(), std::move(steps));
     WatchSignals(signals, screen);

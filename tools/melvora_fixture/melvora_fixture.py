@@ -173,24 +173,36 @@ class Handler(loopback_service.ServiceHandler):
         """A track's file: a Range of "bytes=N-" is answered 206 from N unless the answer says
         "range": false; "cut_at" ends the body at that byte of the file with the connection;
         "hold_at" sends the body to that byte, then the rest after a release; "range_start"
-        announces another start than the one sent (a faulty service)."""
+        answers the range from another start than the one asked (a faulty service);
+        "range_bytes" answers a range with only that many bytes, its Content-Range ending with
+        them (a short range); "range_total" announces another whole length than the file's;
+        "overrun" sends that many bytes more than the reply names, without a Content-Length,
+        and then closes (a reply that does not end where it says)."""
         with open(answer["path"], "rb") as source:
             data = source.read()
         start, status = 0, 200
         asked = re.fullmatch(r"bytes=(\d+)-", self.headers.get("Range", ""))
         if asked and answer.get("range", True) and int(asked.group(1)) < len(data):
-            start, status = int(asked.group(1)), 206
-        body = data[start:]
+            start, status = answer.get("range_start", int(asked.group(1))), 206
+        end = len(data)
+        if status == 206 and "range_bytes" in answer:
+            end = min(end, start + answer["range_bytes"])
+        body = data[start:end]
+        overrun = answer.get("overrun")
         self.send_response(status)
         self.send_header("Content-Type", "audio/mpeg")
-        self.send_header("Content-Length", str(len(body)))
+        if overrun is None:
+            self.send_header("Content-Length", str(len(body)))
         if status == 206:
-            self.send_header("Content-Range", "bytes %d-%d/%d" % (answer.get("range_start", start), len(data) - 1,
-                                                                   len(data)))
+            self.send_header("Content-Range", "bytes %d-%d/%d" % (start, start + len(body) - 1,
+                                                                   answer.get("range_total", len(data))))
         self.end_headers()
+        if overrun is not None:
+            self.close_connection = True
+            body += (data[end:] + b"\xee" * overrun)[:overrun]
         cut = answer.get("cut_at")
         if cut is not None:
-            self.wfile.write(data[start:max(start, cut)])
+            self.wfile.write(data[start:max(start, min(cut, end))])
             self.wfile.flush()
             self.close_connection = True
             return
@@ -201,7 +213,7 @@ class Handler(loopback_service.ServiceHandler):
             if not self.hold_until_release(generation, 90):
                 self.close_connection = True
                 return
-            body = data[max(start, held):]
+            body = data[max(start, held):end]
         try:
             self.wfile.write(body)
         except (BrokenPipeError, ConnectionResetError):

@@ -25,6 +25,15 @@ constexpr long long kUnknownTypeLengthMs = 30000;
 constexpr std::size_t kMostPlaylistBytes = 4u << 20;
 constexpr int kMostDepth = 4;
 
+// The parser folds the blanks of a text (runs become one, those at the ends and a text of
+// blanks alone go): a plain value holding any is wrapped like the names, which it keeps whole.
+bool AppendPlain(String& text, int depth, const String& tag, const String& value)
+{
+    const std::string utf8 = value.ToUtf8();
+    return utf8.find_first_of(" \t\r\n") == std::string::npos ? Util::AppendTagData(text, depth, tag, value)
+                                                              : Util::AppendTagCdata(text, depth, tag, value);
+}
+
 bool AppendTrack(String& text, const MP3Info& track)
 {
     char price[32];
@@ -35,13 +44,13 @@ bool AppendTrack(String& text, const MP3Info& track)
            Util::AppendTagCdata(text, 3, String(L"Name"), track.title) &&
            Util::AppendTagCdata(text, 3, String(L"Artist"), track.artistName) &&
            Util::AppendTagCdata(text, 3, String(L"Album"), track.albumTitle) &&
-           Util::AppendTagData(text, 3, String(L"TrackID"), track.trackId) &&
-           Util::AppendTagData(text, 3, String(L"AlbumID"), track.albumId) &&
-           Util::AppendTagData(text, 3, String(L"Image"), track.imageUrl1) &&
-           Util::AppendTagData(text, 3, String(L"MiddleImage"), track.imageUrl2) &&
-           Util::AppendTagData(text, 3, String(L"LargeImage"), track.imageUrl3) &&
-           Util::AppendTagData(text, 3, String(L"PriceUnit"), track.currency) &&
-           Util::AppendTagData(text, 3, String(L"FormattedPrice"), track.formattedPrice) &&
+           AppendPlain(text, 3, String(L"TrackID"), track.trackId) &&
+           AppendPlain(text, 3, String(L"AlbumID"), track.albumId) &&
+           AppendPlain(text, 3, String(L"Image"), track.imageUrl1) &&
+           AppendPlain(text, 3, String(L"MiddleImage"), track.imageUrl2) &&
+           AppendPlain(text, 3, String(L"LargeImage"), track.imageUrl3) &&
+           AppendPlain(text, 3, String(L"PriceUnit"), track.currency) &&
+           AppendPlain(text, 3, String(L"FormattedPrice"), track.formattedPrice) &&
            Util::AppendTagData(text, 3, String(L"Price"), String(price)) &&
            Util::AppendCloseTag(text, 2, String(L"Mp3Info"));
 }

@@ -1,5 +1,6 @@
 #include "music/request/file_download_request.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 #include "kwd/io/file.h"
 #include "kwd/io/file_attributes.h"
 #include "kwd/system/info.h"
+#include "music/data/db_manager.h"
 #include "music/request/base_request_manager.h"
 #include "music/request/service_settings.h"
 #include "music/util/log.h"
@@ -20,6 +22,8 @@ using request_parts::FileLength;
 namespace {
 
 constexpr const char* kFileDownloadRequestTag = "FileDownloadRequest";
+// Replies in a row that may add nothing to the file before the download fails.
+constexpr int kFruitlessReplies = 3;
 
 // The first value of a header field, or empty.
 std::string FieldValue(HttpResponse& response, const char* name)
@@ -38,6 +42,28 @@ long long ParseCount(const std::string& text)
         return -1;
     }
     return std::strtoll(text.c_str(), nullptr, 10);
+}
+
+struct ContentRange {
+    long long first = -1;
+    long long last = -1;
+    long long whole = -1;
+};
+
+// "bytes FIRST-LAST/WHOLE" with FIRST <= LAST < WHOLE; false for anything else.
+bool ParseContentRange(const std::string& text, ContentRange& range)
+{
+    const std::string unit = "bytes ";
+    std::size_t dash = text.find('-');
+    std::size_t slash = text.find('/');
+    if (text.compare(0, unit.size(), unit) != 0 || dash == std::string::npos || slash == std::string::npos ||
+        dash > slash) {
+        return false;
+    }
+    range.first = ParseCount(text.substr(unit.size(), dash - unit.size()));
+    range.last = ParseCount(text.substr(dash + 1, slash - dash - 1));
+    range.whole = ParseCount(text.substr(slash + 1));
+    return range.first >= 0 && range.last >= range.first && range.whole > range.last;
 }
 
 bool EqualsIgnoringCase(const std::string& a, const char* b)
@@ -74,9 +100,15 @@ bool FileDownloadRequest::Request()
         long long length = FileLength(requestData_.strParam1);
         offset_ = length > 0 ? length : 0;
     }
+    if (!sent_ && offset_ > 0 && DBManager::ms_this != nullptr) {
+        long long listed = 0;
+        knownTotal_ = DBManager::ms_this->GetFileSizeFromDB(requestData_.strParam2, listed) ? listed : 0;
+    }
     sent_ = true;
     received_ = offset_;
+    lengthAsked_ = offset_;
     total_ = 0;
+    rangeEnd_ = 0;
     status_ = 0;
     MUSIC_LOG(LOGTYPE_INFO, kFileDownloadRequestTag, "FileDownloadRequest download request : %ls",
               requestData_.strUrl.GetPointer());
@@ -134,31 +166,32 @@ void FileDownloadRequest::StartReply(int status, HttpResponse& response)
 {
     long long length = ParseCount(FieldValue(response, "Content-Length"));
     if (status == 200) {
-        received_ = 0;
-        total_ = length > 0 ? length : 0;
-        // The whole file comes again: what was there goes.
-        if (Kwd::Io::File::IsFileExist(requestData_.strParam1)) {
-            Kwd::Io::File::Remove(requestData_.strParam1);
-        }
-    } else {
-        // A part must start where the file ends, or it would be appended in the wrong place.
-        std::string range = FieldValue(response, "Content-Range");
-        std::size_t space = range.find(' ');
-        std::size_t dash = range.find('-');
-        long long start = space != std::string::npos && dash != std::string::npos
-                              ? ParseCount(range.substr(space + 1, dash - space - 1))
-                              : -1;
-        if (start != offset_ || length < 0) {
-            MUSIC_LOG(LOGTYPE_ERROR, kFileDownloadRequestTag, "Range reply does not start at %lld", offset_);
+        if (length <= 0) {
+            // With no length the file could never be found whole: its bytes would only fill
+            // the storage, for as long as the reply runs.
+            MUSIC_LOG(LOGTYPE_ERROR, kFileDownloadRequestTag, "Reply without the file's length");
             CloseRequest();
             Fail(REQUEST_ERROR_SERVER);
             return;
         }
-        total_ = received_ + length;
+        received_ = 0;
+        total_ = length;
+        rangeEnd_ = total_;
+        knownTotal_ = total_;
+        // The whole file comes again: what was there goes.
+        if (Kwd::Io::File::IsFileExist(requestData_.strParam1)) {
+            Kwd::Io::File::Remove(requestData_.strParam1);
+        }
+    } else if (!TakeRange(response)) {
+        return;
     }
     requestData_.iTotal = total_;
     contentLength_ = static_cast<long>(total_);
     receivedLength_ = static_cast<long>(received_);
+    if (headerTold_) {
+        return;  // a reply asked again within the download: its listeners know the file
+    }
+    headerTold_ = true;
     bool accepted = RequestHeaderCompleted();
     if (EndIfCancelled()) {
         return;
@@ -166,6 +199,53 @@ void FileDownloadRequest::StartReply(int status, HttpResponse& response)
     if (!accepted) {
         CloseRequest();
         Fail(requestError_);
+    }
+}
+
+bool FileDownloadRequest::TakeRange(HttpResponse& response)
+{
+    long long length = ParseCount(FieldValue(response, "Content-Length"));
+    ContentRange range;
+    if (!ParseContentRange(FieldValue(response, "Content-Range"), range) ||
+        (length >= 0 && length != range.last - range.first + 1)) {
+        MUSIC_LOG(LOGTYPE_ERROR, kFileDownloadRequestTag, "Range reply without a range it holds");
+        CloseRequest();
+        Fail(REQUEST_ERROR_SERVER);
+        return false;
+    }
+    if (knownTotal_ > 0 && range.whole != knownTotal_) {
+        // Another file than the one begun: its bytes would not continue the ones kept.
+        MUSIC_LOG(LOGTYPE_ERROR, kFileDownloadRequestTag, "File of %lld bytes is now %lld: started again", knownTotal_,
+                  range.whole);
+        Kwd::Io::File::Remove(requestData_.strParam1);
+        knownTotal_ = 0;
+        AskAgain();
+        return false;
+    }
+    if (range.first != offset_) {
+        // Appended, bytes from elsewhere would shift the rest of the file.
+        MUSIC_LOG(LOGTYPE_ERROR, kFileDownloadRequestTag, "Range reply starts at %lld, not %lld", range.first, offset_);
+        AskAgain();
+        return false;
+    }
+    total_ = range.whole;
+    knownTotal_ = range.whole;
+    rangeEnd_ = range.last + 1;
+    return true;
+}
+
+void FileDownloadRequest::AskAgain()
+{
+    CloseRequest();
+    long long length = FileLength(requestData_.strParam1);
+    fruitless_ = length > lengthAsked_ ? 0 : fruitless_ + 1;
+    if (fruitless_ >= kFruitlessReplies) {
+        MUSIC_LOG(LOGTYPE_ERROR, kFileDownloadRequestTag, "No reply adds to the file");
+        Fail(REQUEST_ERROR_SERVER);
+        return;
+    }
+    if (!Request()) {
+        Fail(REQUEST_ERROR_SERVER);
     }
 }
 
@@ -213,13 +293,24 @@ bool FileDownloadRequest::AppendChunk(ByteBuffer& chunk)
     if (chunk.GetLimit() <= 0) {
         return true;
     }
-    Kwd::result r = AppendToFile(requestData_.strParam1, chunk);
+    // Bytes past the end the reply named are no part of the file: only those up to it are kept.
+    const bool overrun = received_ + chunk.GetLimit() > rangeEnd_;
+    if (overrun) {
+        chunk.SetLimit(static_cast<int>(std::max(0LL, rangeEnd_ - received_)));
+    }
+    Kwd::result r = chunk.GetLimit() > 0 ? AppendToFile(requestData_.strParam1, chunk) : Kwd::E_SUCCESS;
     if (IsFailed(r)) {
         MUSIC_LOG(LOGTYPE_ERROR, kFileDownloadRequestTag, "Failed to write the file (%s)", GetErrorMessage(r));
         FailWriting(r);
         return false;
     }
     received_ += chunk.GetLimit();
+    if (overrun) {
+        MUSIC_LOG(LOGTYPE_ERROR, kFileDownloadRequestTag, "Reply runs past byte %lld", rangeEnd_);
+        CloseRequest();
+        Fail(REQUEST_ERROR_SERVER);
+        return false;
+    }
     return true;
 }
 
@@ -258,6 +349,10 @@ void FileDownloadRequest::OnTransactionCompleted(HttpSession&, HttpTransaction& 
         if (rest != nullptr && !AppendChunk(*rest)) {
             return;
         }
+    }
+    if (received_ == rangeEnd_ && rangeEnd_ < total_) {
+        AskAgain();  // a whole reply of a part: the rest from where it stopped
+        return;
     }
     finished_ = true;
     if (!RequestCompleted(nullptr)) {

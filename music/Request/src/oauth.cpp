@@ -21,6 +21,9 @@ bool KeepUnreserved(unsigned char c)
 
 std::string EncodeEx(const std::string& utf8) { return Util::PercentEncode(utf8, KeepUnreserved); }
 
+// The encoding ends at a zero byte: a text holding one would be signed and sent cut short.
+bool HoldsZero(const std::string& text) { return text.find('\0') != std::string::npos; }
+
 int HexValue(char c)
 {
     if (c >= '0' && c <= '9') {
@@ -163,9 +166,12 @@ Kwd::Base::String OAuth::SortOAuthParameter(const Kwd::Base::String& query)
     std::vector<std::pair<std::string, std::string>> pairs;
     for (const std::string& piece : Split(query.ToUtf8(), '&')) {
         std::size_t equals = piece.find('=');
-        std::string name = piece.substr(0, equals);
-        std::string value = equals == std::string::npos ? std::string() : piece.substr(equals + 1);
-        pairs.emplace_back(EncodeEx(PercentDecode(name)), EncodeEx(PercentDecode(value)));
+        std::string name = PercentDecode(piece.substr(0, equals));
+        std::string value = PercentDecode(equals == std::string::npos ? std::string() : piece.substr(equals + 1));
+        if (HoldsZero(name) || HoldsZero(value)) {
+            return Kwd::Base::String();
+        }
+        pairs.emplace_back(EncodeEx(name), EncodeEx(value));
     }
     std::sort(pairs.begin(), pairs.end());
     std::string out;
@@ -182,8 +188,13 @@ Kwd::Base::String OAuth::MakeOAuthSignature(const Kwd::Base::String& url, const 
                                             const Kwd::Base::String& consumerSecret,
                                             const Kwd::Base::String& tokenSecret, const Kwd::Base::String& method)
 {
+    const std::string secret = consumerSecret.ToUtf8();
+    const std::string tokenSecretText = tokenSecret.ToUtf8();
+    if (HoldsZero(secret) || HoldsZero(tokenSecretText)) {
+        return Kwd::Base::String();  // the key would be cut at the zero byte
+    }
     std::string base = method.ToUtf8() + "&" + EncodeEx(url.ToUtf8()) + "&" + EncodeEx(parameters.ToUtf8());
-    std::string key = consumerSecret.ToUtf8() + "&" + EncodeEx(tokenSecret.ToUtf8());
+    std::string key = secret + "&" + EncodeEx(tokenSecretText);
 
     Kwd::Base::ByteBuffer keyBytes;
     Kwd::Base::ByteBuffer input;
@@ -231,7 +242,8 @@ Kwd::Base::String OAuth::MakeOAuthSignitureURL(const Kwd::Base::String& method, 
     }
     query += "&oauth_version=T_OAUTH_VER";
     Kwd::Base::String nonce = GetRandomString(10, true, false, false);
-    if (nonce.GetLength() != 10 || settings.consumerKey.IsEmpty()) {
+    if (nonce.GetLength() != 10 || settings.consumerKey.IsEmpty() || HoldsZero(text) || HoldsZero(token.ToUtf8()) ||
+        HoldsZero(settings.consumerKey.ToUtf8())) {
         return Kwd::Base::String();
     }
     Util::ReplaceAll(query, "T_OAUTH_CONSUMER_KEY", EncodeEx(settings.consumerKey.ToUtf8()));
@@ -242,6 +254,9 @@ Kwd::Base::String OAuth::MakeOAuthSignitureURL(const Kwd::Base::String& method, 
     Util::ReplaceAll(query, "T_OAUTH_TIMESTAMP", GetCurrentTimeStamp().ToUtf8());
 
     Kwd::Base::String parameters = SortOAuthParameter(Kwd::Base::String(query.c_str()));
+    if (parameters.IsEmpty()) {
+        return Kwd::Base::String();  // a pair the signature could not hold whole
+    }
     Kwd::Base::String signature = MakeOAuthSignature(Kwd::Base::String(baseUrl.c_str()), parameters,
                                                      settings.consumerSecret, tokenSecret, method);
     if (signature.IsEmpty()) {

@@ -26,13 +26,18 @@ std::string DeviceFolder()
            testing::UnitTest::GetInstance()->current_test_info()->name();
 }
 
-AppRun RunApphost(const std::string& arguments)
+// With `terminateAfter` above 0, the host is sent SIGTERM that many seconds after it starts
+// (and killed 20 seconds later if it is still there).
+AppRun RunApphost(const std::string& arguments, double terminateAfter = 0)
 {
     std::string device = DeviceFolder();
     std::string command = KWD_APPHOST;
     command.append(" ").append(arguments);
     for (std::size_t at; (at = command.find("@DEVICE@")) != std::string::npos;) {
         command.replace(at, 8, device);
+    }
+    if (terminateAfter > 0) {
+        command = vorn::tools::terminated_after(command, terminateAfter, 20);
     }
     const vorn::tools::CommandOutcome outcome = vorn::tools::run_command(command + " 2>&1");
     AppRun run{};
@@ -70,6 +75,18 @@ TEST_F(Apphost, RunsAnAppThroughItsLifeCycleInOrder)
     run = RunApphost("--device @DEVICE@ --app-id life " + kApp + " quit-on-event");
     ASSERT_GE(run.life.size(), 2u);
     EXPECT_EQ(run.life[1], "initializing (start 2)");
+}
+
+// SIGTERM ends the app however early it comes: before the app is made it waits for it, and
+// the app then ends as a forced termination. A lost one would leave the app running, which
+// the outer time-out ends with SIGKILL.
+TEST_F(Apphost, ATerminationSignalBeforeTheAppRunsEndsIt)
+{
+    AppRun run = RunApphost("--device @DEVICE@ --app-id life " + kApp + " slow-start", 0.5);
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> expected = {"constructed", "initializing (start 1)", "foreground",
+                                         "background",  "terminating forced=1",   "destroyed"};
+    EXPECT_EQ(run.life, expected) << run.output;
 }
 
 TEST_F(Apphost, AnAppControlLaunchComesBeforeInitialisation)

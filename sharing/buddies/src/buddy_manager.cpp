@@ -1,6 +1,7 @@
 #include "buddies/buddy_manager.h"
 
 #include <algorithm>
+#include <string>
 
 #include "app/marlo/util.h"
 #include "buddies/buddy_index.h"
@@ -175,6 +176,8 @@ result BuddyManager::RequestBuddyList()
     // Nothing is written until every page is in: a failed or cut download leaves the
     // previous buddies as they were, and the new list replaces them in one transaction.
     downloaded_.clear();
+    downloadedIds_.clear();
+    countAnnounced_ = -1;
     result r = buddyService_.GetBuddiesUsingApp(1, kBuddiesPerPage, getBuddyList_);
     if (IsFailed(r)) {
         getBuddyList_ = -1;
@@ -186,8 +189,8 @@ result BuddyManager::RequestBuddyList()
     return E_SUCCESS;
 }
 
-void BuddyManager::OnBuddiesReceivedN(RequestId reqId, IList* buddies, int pageNo, int, int totalPageCount, int,
-                                      result r, const String&, const String&)
+void BuddyManager::OnBuddiesReceivedN(RequestId reqId, IList* buddies, int pageNo, int, int totalPageCount,
+                                      int totalCount, result r, const String&, const String&)
 {
     if (reqId != getBuddyList_) {
         Drop(buddies);
@@ -199,18 +202,46 @@ void BuddyManager::OnBuddiesReceivedN(RequestId reqId, IList* buddies, int pageN
         FinishBuddyList(false);
         return;
     }
-    CopyItems(buddies, downloaded_);
+    CopyNewBuddies(buddies);
     const bool more = AnotherPage(buddies, pageNo, totalPageCount);
     Drop(buddies);
-    if (more && !IsFailed(buddyService_.GetBuddiesUsingApp(pageNo + 1, kBuddiesPerPage, getBuddyList_))) {
+    // A count that changed between pages means the list moved under them: a buddy may have
+    // slid from a page not yet asked into one already read.
+    if (countAnnounced_ < 0) {
+        countAnnounced_ = totalCount;
+    }
+    const bool steady = totalCount == countAnnounced_;
+    // The list is whole only with as many buddies as the service counted: a page that came
+    // back empty, or repeating buddies already in, before them would have it stored cut short.
+    const bool whole = steady && static_cast<long long>(downloaded_.size()) >= totalCount;
+    if (steady && !whole && more &&
+        !IsFailed(buddyService_.GetBuddiesUsingApp(pageNo + 1, kBuddiesPerPage, getBuddyList_))) {
         return;
     }
-    FinishBuddyList(!more && !IsFailed(InsertOrReplaceBuddiesToDB(downloaded_)));
+    if (!whole) {
+        Log(L"BuddyManager::OnBuddiesReceivedN", L"BuddyList faied",
+            String(L"Error:") + String(std::to_string(downloaded_.size()).c_str()) + String(L" of ") +
+                String(std::to_string(totalCount).c_str()) + String(L" counted, first ") +
+                String(std::to_string(countAnnounced_).c_str()));
+    }
+    FinishBuddyList(whole && !IsFailed(InsertOrReplaceBuddiesToDB(downloaded_)));
+}
+
+void BuddyManager::CopyNewBuddies(const IList* page)
+{
+    std::vector<Buddy> buddies;
+    CopyItems(page, buddies);
+    for (Buddy& buddy : buddies) {
+        if (downloadedIds_.insert(buddy.GetUserId().GetUnits()).second) {
+            downloaded_.push_back(std::move(buddy));
+        }
+    }
 }
 
 void BuddyManager::FinishBuddyList(bool succeeded)
 {
     downloaded_.clear();
+    downloadedIds_.clear();
     getBuddyList_ = -1;
     dirtyBuddyList_ = false;
     if (succeeded) {

@@ -246,6 +246,93 @@ TEST_F(Buddies, AFailedPageLeavesTheFormerBuddiesWhole)
     }
 }
 
+// The service's answer to one page, as a faulty service gives it: no buddies (an empty list
+// or none at all), fewer pages counted than the buddies need, buddies of an earlier page
+// again in place of its own, or another count of buddies than the first page's.
+class ShortPages : public BuddyManager {
+public:
+    enum class Fault { EmptyList, NoList, TooFewPages, RepeatsPageOne, CountGrows, CountShrinks };
+    ShortPages(Vexel::IBuddyApp& app, int page, Fault fault) : BuddyManager(app), page_(page), fault_(fault) {}
+    void OnBuddiesReceivedN(RequestId reqId, Kwd::Base::Collection::IList* buddies, int pageNo, int countPerPage,
+                            int totalPageCount, int totalCount, Kwd::result r, const String& errorCode,
+                            const String& errorMsg) override
+    {
+        if (pageNo == page_ && (fault_ == Fault::EmptyList || fault_ == Fault::NoList)) {
+            buddies->RemoveAll(true);
+            if (fault_ == Fault::NoList) {
+                delete buddies;
+                buddies = nullptr;
+            }
+        }
+        if (pageNo == page_ && fault_ == Fault::RepeatsPageOne) {
+            // The page's first ten buddies are page one's again: still a full page.
+            for (int i = 0; i < 10; ++i) {
+                const std::string id = "n" + std::to_string(i);
+                buddies->SetAt(*new Kwd::Social::Services::Buddy(String(id.c_str()), String(("Name " + id).c_str())), i,
+                               true);
+            }
+        }
+        if (pageNo >= page_ && fault_ == Fault::CountGrows) {
+            totalCount += 1;
+        }
+        if (pageNo >= page_ && fault_ == Fault::CountShrinks) {
+            totalCount -= 1;
+        }
+        if (fault_ == Fault::TooFewPages) {
+            totalPageCount = page_;
+        }
+        BuddyManager::OnBuddiesReceivedN(reqId, buddies, pageNo, countPerPage, totalPageCount, totalCount, r, errorCode,
+                                         errorMsg);
+    }
+
+private:
+    int page_;
+    Fault fault_;
+};
+
+// Until the service's count of buddies is in, a page without buddies (the first, a middle
+// one, the last), a page count that ends early, a page repeating buddies already in or a
+// count that changes between pages leaves the former buddies whole and fails.
+TEST_F(Buddies, APageShortOfTheCountedBuddiesLeavesTheFormerBuddiesWhole)
+{
+    struct Case {
+        const char* name;
+        int page;
+        ShortPages::Fault fault;
+    };
+    const Case cases[] = {
+        {"the first page empty", 1, ShortPages::Fault::EmptyList},
+        {"a middle page empty", 2, ShortPages::Fault::EmptyList},
+        {"the last page empty", 3, ShortPages::Fault::EmptyList},
+        {"a middle page without a list", 2, ShortPages::Fault::NoList},
+        {"two pages counted for 250 buddies", 2, ShortPages::Fault::TooFewPages},
+        {"a middle page repeating buddies of the first", 2, ShortPages::Fault::RepeatsPageOne},
+        {"the last page repeating buddies of the first", 3, ShortPages::Fault::RepeatsPageOne},
+        {"one buddy more counted from the second page", 2, ShortPages::Fault::CountGrows},
+        {"one buddy fewer counted from the second page", 2, ShortPages::Fault::CountShrinks},
+        {"one buddy fewer counted on the last page", 3, ShortPages::Fault::CountShrinks},
+    };
+    std::vector<std::string> ids;
+    for (int i = 0; i < 250; ++i) {
+        ids.push_back("n" + std::to_string(i));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.Call([&] { manager = std::make_unique<BuddyManager>(app); });
+        GiveFormerBuddies();
+        ASSERT_EQ(Rows(), kFormerRows);
+        Kwd::Host::SetBuddies(People(ids));
+        host.Call([&] { manager = std::make_unique<ShortPages>(app, c.page, c.fault); });
+        EXPECT_EQ(Download(), (Events{9721, 9722}));
+        EXPECT_EQ(Rows(), kFormerRows);
+        host.Call([&] { EXPECT_FALSE(manager->IsProgressingGetBuddyList()); });
+    }
+    // The whole list after them: stored, the failed downloads changed nothing of the flags.
+    host.Call([&] { manager = std::make_unique<BuddyManager>(app); });
+    EXPECT_EQ(Download(), (Events{9721, 9723}));
+    EXPECT_EQ(Sqlite("SELECT count(*) FROM buddies"), "250\n");
+}
+
 // A write failing at any step of the download's one write leaves the former buddies whole
 // (and reports 9722), or the new list whole (9723).
 TEST_F(Buddies, AFailedWriteAtAnyStepLeavesTheFormerBuddiesOrTheNewList)

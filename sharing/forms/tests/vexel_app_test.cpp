@@ -1404,8 +1404,10 @@ TEST(VexelModule, ExportsKwdMainAndStartsUnderKwdApphost)
     EXPECT_NE(symbols.out.find(" KwdMain"), std::string::npos);
     const kwdhost::TestFolder folder;
     const std::string device = folder.File("device");
-    const auto run = vorn::tools::run_command("timeout -s TERM 2 " + std::string(KWD_APPHOST) + " --device " + device +
-                                              " --app-id vexel " + VEXEL_APP + " 2>&1");
+    const auto run = vorn::tools::run_command(
+        vorn::tools::terminated_after(std::string(KWD_APPHOST) + " --device " + device + " --app-id vexel " + VEXEL_APP,
+                                      2, 20) +
+        " 2>&1");
     EXPECT_NE(run.out.find("Vexel started."), std::string::npos) << run.out;
 }
 

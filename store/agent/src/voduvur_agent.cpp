@@ -21,6 +21,8 @@ namespace {
 const wchar_t* const kAgentDownloads = L"/Home/Downloads/";
 // Transfers in a row that may add nothing before a download is given up.
 constexpr int kFruitlessTransfers = 3;
+// Ended orders remembered: far more than the store has in flight at once.
+constexpr std::size_t kEndedOrdersKept = 64;
 
 // A package name that stays inside the downloads folder.
 bool IsPackageName(const String& name)
@@ -183,19 +185,37 @@ void VoduvurAgent::OnSocketReadyToReceive(Socket&)
     buffer.Construct(
         static_cast<int>(std::min<unsigned long>(std::max<unsigned long>(waiting, 1), kBDCommMaxDatagramBytes)));
     NetEndPoint from;
-    if (IsFailed(socket_->ReceiveFrom(buffer, from)) || !from.GetAddress().IsLoopback()) {
+    if (IsFailed(socket_->ReceiveFrom(buffer, from))) {
         return;
     }
     buffer.Flip();
-    HandleRequest(buffer);
+    HandleRequest(buffer, from);
 }
 
-void VoduvurAgent::HandleRequest(ByteBuffer& datagram)
+bool VoduvurAgent::FromTheStore(const NetEndPoint& from, unsigned char kind, unsigned char type)
+{
+    // Any local program may send to the agent's port; only the store holds its own port.
+    if (!from.GetAddress().Equals(Ip4Address(String(L"127.0.0.1"))) || from.GetPort() != storePort_) {
+        AppLog("[VODuvur] Datagram from port %d dropped", from.GetPort());
+        return false;
+    }
+    if (kind == BDCOMM_MSGTYPE_REQ && type == BDCOMM_REQTYPE_START_QDV) {
+        sessionOpen_ = true;
+        return true;
+    }
+    if (!sessionOpen_) {
+        AppLog("[VODuvur] Datagram %d/%d outside the store's session dropped", kind, type);
+        return false;
+    }
+    return true;
+}
+
+void VoduvurAgent::HandleRequest(ByteBuffer& datagram, const NetEndPoint& from)
 {
     BDCommReader in(datagram);
     unsigned char kind = in.Byte();
     unsigned char type = in.Byte();
-    if (!in.Ok() || kind != BDCOMM_MSGTYPE_REQ) {
+    if (!in.Ok() || !FromTheStore(from, kind, type) || kind != BDCOMM_MSGTYPE_REQ) {
         return;  // the upgrade order (class 6) is not carried by this agent
     }
     if (type == BDCOMM_REQTYPE_DOWNLOAD) {
@@ -206,6 +226,7 @@ void VoduvurAgent::HandleRequest(ByteBuffer& datagram)
         Acknowledge(type);
         ReportJobs();
     } else if (type == BDCOMM_REQTYPE_STOP_QDV) {
+        sessionOpen_ = false;
         // The store has gone: with nothing left to carry, neither does the agent stay.
         if (!Carrying()) {
             Terminate();
@@ -243,7 +264,38 @@ void VoduvurAgent::HandleDownloadOrder(BDCommReader& in)
         return;
     }
     Acknowledge(BDCOMM_REQTYPE_DOWNLOAD);
-    StartDownload(order, 0, String());
+    if (!AnswerRepeatedOrder(order)) {
+        StartDownload(order, 0, String());
+    }
+}
+
+bool VoduvurAgent::AnswerRepeatedOrder(const BDCommReqParamDownload& order)
+{
+    for (const VoduvurEndedOrder& ended : ended_) {
+        if (ended.productId == order.GetProductID() && ended.orderId == order.GetOrderId() &&
+            ended.uri == order.GetUri()) {
+            AppLog("[VODuvur] Order of %s already ended", order.GetProductID().ToUtf8().c_str());
+            Answer(BDCOMM_RESPTYPE_INSTALL, ended.installResult, ended.productId, ended.appId);
+            return true;
+        }
+    }
+    auto held = jobs_.find(order.GetProductID().GetUnits());
+    if (held == jobs_.end() || held->second->status == 4) {
+        return false;  // new, or paused: ordered again, it goes on
+    }
+    const VoduvurJob& job = *held->second;
+    AppLog("[VODuvur] Order of %s already held", order.GetProductID().ToUtf8().c_str());
+    Progress(job.status == 6 ? 1 : 0, job.order.GetProductID(), job.percentage);
+    return true;
+}
+
+void VoduvurAgent::RememberEnded(const VoduvurJob& job, unsigned char installResult)
+{
+    if (ended_.size() == kEndedOrdersKept) {
+        ended_.erase(ended_.begin());
+    }
+    ended_.push_back(
+        {job.order.GetProductID(), job.order.GetOrderId(), job.order.GetUri(), job.order.GetAppId(), installResult});
 }
 
 void VoduvurAgent::HandleStop(unsigned char type, BDCommReader& in)
@@ -263,6 +315,7 @@ void VoduvurAgent::HandleStop(unsigned char type, BDCommReader& in)
             outcome = Pause(job) ? 0 : 1;
             received = job.received;
         } else {
+            RememberEnded(job, 1);
             EndJob(product);
         }
     } else if (type == BDCOMM_REQTYPE_PAUSE_DOWNLOAD) {
@@ -606,6 +659,7 @@ void VoduvurAgent::Install(VoduvurJob& job)
     if (IsFailed(r)) {
         String product = job.order.GetProductID();
         String appId = job.order.GetAppId();
+        RememberEnded(job, 1);
         EndJob(product);
         Answer(BDCOMM_RESPTYPE_INSTALL, 1, product, appId);
     }
@@ -624,9 +678,11 @@ void VoduvurAgent::OnPackageInstallCompleted(const Kwd::App::AppId& appId, Kwd::
     for (auto& [product, job] : jobs_) {
         if (job->status == 6 && job->order.GetAppId() == appId) {
             String productId = job->order.GetProductID();
+            unsigned char outcome = error == Kwd::App::PACKAGE_ERROR_NONE ? 0 : 1;
+            RememberEnded(*job, outcome);
             EndJob(productId);
             Progress(1, productId, 100);
-            Answer(BDCOMM_RESPTYPE_INSTALL, error == Kwd::App::PACKAGE_ERROR_NONE ? 0 : 1, productId, appId);
+            Answer(BDCOMM_RESPTYPE_INSTALL, outcome, productId, appId);
             return;
         }
     }

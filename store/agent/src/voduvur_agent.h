@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "engine/gostra_bd_comm_param.h"
 #include "kwd/app/application.h"
@@ -26,6 +27,15 @@ struct VoduvurJob {
     Kwd::Base::String validator;  // the ETag of the bytes kept
     int status = 1;               // 1 downloading, 4 paused, 6 installing
     int percentage = 0;
+};
+
+// An order the agent carried to its end: the same order again is answered, never run again.
+struct VoduvurEndedOrder {
+    Kwd::Base::String productId;
+    Kwd::Base::String orderId;
+    Kwd::Base::String uri;
+    Kwd::Base::String appId;
+    unsigned char installResult = 0;  // 0 installed, 1 failed or cancelled
 };
 
 // The agent: answers the store on the loopback link, one job per product.
@@ -71,8 +81,14 @@ private:
     void Progress(unsigned char reportType, const Kwd::Base::String& productId, int value);
     void Answer(unsigned char type, unsigned char resultByte, const Kwd::Base::String& productId,
                 const Kwd::Base::String& second);
-    void HandleRequest(Kwd::Base::ByteBuffer& datagram);
+    // Whether a datagram is the store's: from its port, and inside the session its start
+    // QDV opened (stop QDV closes it).
+    bool FromTheStore(const Kwd::Net::NetEndPoint& from, unsigned char kind, unsigned char type);
+    void HandleRequest(Kwd::Base::ByteBuffer& datagram, const Kwd::Net::NetEndPoint& from);
     void HandleDownloadOrder(BDCommReader& in);
+    // An order already ended or still held is answered with its state; true when it was one.
+    bool AnswerRepeatedOrder(const BDCommReqParamDownload& order);
+    void RememberEnded(const VoduvurJob& job, unsigned char installResult);
     // Cancel (2) ends the job and drops its bytes; pause (3) stops the transfer and keeps them.
     void HandleStop(unsigned char type, BDCommReader& in);
     // Whether a job still needs the agent running (paused ones wait on storage).
@@ -101,6 +117,9 @@ private:
     std::unique_ptr<Kwd::Net::Sockets::Socket> socket_;
     unsigned short storePort_ = 8082;
     unsigned short agentPort_ = 8081;
+    bool sessionOpen_ = false;
+    // The orders ended in this run, the latest last (a bounded few).
+    std::vector<VoduvurEndedOrder> ended_;
     std::map<std::u16string, std::unique_ptr<VoduvurJob>> jobs_;
     std::unique_ptr<Kwd::App::PackageManager> packages_;
     // Sessions let go inside their own callbacks, deleted once those have returned.

@@ -225,8 +225,9 @@ void BDCommunicator::ReceiveData()
         GostraLog("[GOSTRA BDCOMM] : Failed Receiving Packet");
         return;
     }
-    if (!from.GetAddress().Equals(Ip4Address(String(L"127.0.0.1")))) {
-        GostraLog("[GOSTRA BDCOMM] Datagram from another host dropped");
+    // Only the agent speaks on the link: any other local program could forge its answers.
+    if (!from.GetAddress().Equals(Ip4Address(String(L"127.0.0.1"))) || from.GetPort() != agentPort_) {
+        GostraLog("[GOSTRA BDCOMM] Datagram from another sender dropped (port %d)", from.GetPort());
         return;
     }
     buffer.Flip();

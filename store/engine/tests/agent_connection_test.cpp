@@ -446,3 +446,44 @@ TEST(StoreAgentConnection, AnAnswerThatStopsHalfWayIsReplacedByTheNextOne)
     ASSERT_TRUE(rig.WaitSeen(1));
     EXPECT_EQ(rig.HexSeen(), std::vector<std::string>{"031200"});
 }
+
+// Any local program may send to the store's port: only the agent's port speaks for the agent.
+// Every kind of answer a forger could send changes nothing; the same answer from the agent
+// then completes the transaction.
+TEST(StoreAgentConnection, AnswersFromAnotherPortThanTheAgentsAreDropped)
+{
+    AgentRig rig;
+    rig.peer.AckRequests(true);
+    int tId = rig.Download("P1");
+    ASSERT_TRUE(rig.WaitSeen(1));
+    const json forgeries[] = {
+        {{"class", "response"}, {"type", "download"}, {"Result", 0}, {"ProductID", "P1"}, {"FilePath", "/x"}},
+        {{"class", "response"}, {"type", "install"}, {"Result", 1}, {"ProductID", "P1"}},
+        {{"class", "response"}, {"type", "cancel"}, {"Result", 0}, {"ProductID", "P1"}},
+        {{"class", "response"},
+         {"type", "startQdv"},
+         {"TotalListCount", 1},
+         {"currentListCount", 1},
+         {"Job", Job("FORGED", 1, 50)}},
+        {{"class", "progress"}, {"ReportType", 0}, {"ProductID", "P1"}, {"DownSize", 99}},
+        {{"class", "awake"}},
+    };
+    for (const json& forged : forgeries) {
+        rig.peer.Control({{"cmd", "send"}, {"msg", forged}, {"stranger", true}});
+    }
+    ASSERT_TRUE(rig.store.WaitFor([&] {
+        std::size_t dropped = 0;
+        for (const std::string& line : rig.store.LogLines()) {
+            dropped += line.find("[GOSTRA BDCOMM] Datagram from another sender dropped") != std::string::npos;
+        }
+        return dropped == std::size(forgeries);
+    }));
+    rig.Settle();
+    EXPECT_TRUE(rig.store.CompletionsOf(tId).empty());
+    EXPECT_TRUE(rig.store.PendingReports().empty());
+    EXPECT_FALSE(AgentLinkLogged(rig.store, "BD Awake"));
+
+    rig.peer.Send(forgeries[0]);
+    ASSERT_TRUE(rig.store.WaitFor([&] { return !rig.store.CompletionsOf(tId).empty(); }));
+    EXPECT_EQ(rig.store.CompletionsOf(tId)[0].type, EGOSTRA_INTERFACE_APP);
+}

@@ -8,13 +8,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include "engine/gostra_util.h"
 #include "store_harness.h"
+#include "store_testing/agent_link_peer.h"
 #include "store_testing/package_judge.h"
 
 using Kwd::Base::String;
@@ -156,29 +154,16 @@ void StopAgent(StoreHarness& store)
     ASSERT_TRUE(store.host.WaitFor([&] { return !AgentRunning(store); }, std::chrono::milliseconds(20000)));
 }
 
-// The port the agent of `profile` listens on.
-int AgentPort(const std::string& profile)
+// The link port `key` ("VODuvurLinkPort", "GostraLinkPort") of `profile`.
+int ProfilePort(const std::string& profile, const std::string& key)
 {
-    const std::string key = "VODuvurLinkPort=";
-    return std::stoi(profile.substr(profile.find(key) + key.size()));
+    return std::stoi(profile.substr(profile.find(key + "=") + key.size() + 1));
 }
 
-// A pause of `product` as the store would send it, from a socket of the test's own.
-void SendPause(const std::string& profile, const std::string& product)
+// A pause of `product`, sent by the store over its link (the agent heeds no other sender).
+void SendPause(StoreHarness& store, const std::string& product)
 {
-    std::vector<unsigned char> datagram = {0, 3, static_cast<unsigned char>(product.size()), 0, 0, 0};
-    for (char c : product) {
-        datagram.insert(datagram.end(), {static_cast<unsigned char>(c), 0});
-    }
-    int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<std::uint16_t>(AgentPort(profile)));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(::sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
-              static_cast<ssize_t>(datagram.size()));
-    ::close(fd);
+    store.OnApp([&] { store.engine->GetBDConnection()->Communicator()->BDCommPauseDownload(String(product.c_str())); });
 }
 
 bool StoreLogHas(StoreHarness& store, const std::string& text)
@@ -285,6 +270,8 @@ TEST(StoreDownloadAgent, ACutDownloadResumesAndOnlyTheExactPackageIsInstalled)
     wholeIgnoringRanges["ranges"] = false;
     json lyingRange = whole;
     lyingRange["range_start"] = 0;
+    json shortRange = whole;
+    shortRange["range_bytes"] = 1000;
     json longer = whole;
     longer["size"] = 6000;
     const json drop = {{"kind", "drop"}};
@@ -311,6 +298,7 @@ TEST(StoreDownloadAgent, ACutDownloadResumesAndOnlyTheExactPackageIsInstalled)
          true,
          {"", "bytes=2500-"}},
         {"a resumed range that starts elsewhere", json::array({cut(2500), lyingRange}), false, {"", "bytes=2500-"}},
+        {"a resumed range that stops short", json::array({cut(2500), shortRange}), false, {"", "bytes=2500-"}},
         {"more bytes than announced", json::array({longer}), false, {""}},
         {"no byte in three transfers", json::array({cut(0), cut(0), cut(0)}), false, {"", "", ""}},
         {"not found", json::array({{{"status", 404}}}), false, {""}},
@@ -459,12 +447,12 @@ TEST(StoreDownloadAgent, APausedDownloadKeepsItsBytesAndGoesOnWhenOrderedAgain)
     ASSERT_TRUE(store.host.WaitFor(
         [&] { return RangesAsked(store, "/pkg/pause.oap").size() == 2 && store.fixture.InFlight() == 1; },
         std::chrono::milliseconds(20000)));
-    SendPause(profile, "Q1");
+    SendPause(store, "Q1");
     bool answered =
         store.host.WaitFor([&] { return StoreLogHas(store, "downloadSize = 1000"); }, std::chrono::milliseconds(20000));
     store.fixture.Release();  // the held answer goes to no one
     ASSERT_TRUE(answered);
-    SendPause(profile, "NOPE");
+    SendPause(store, "NOPE");
     EXPECT_TRUE(
         store.host.WaitFor([&] { return StoreLogHas(store, "Cancel = FAIL"); }, std::chrono::milliseconds(20000)));
 
@@ -529,7 +517,7 @@ TEST(StoreDownloadAgent, APauseTheAgentCannotRecordIsRefused)
     const std::string journal = store.host.DeviceFolder() + "/apps/70bzx26k3m/Home/VODuvurJobs.ini";
     std::filesystem::remove(journal);
     std::filesystem::create_directories(journal);
-    SendPause(profile, "U1");
+    SendPause(store, "U1");
     bool answered =
         store.host.WaitFor([&] { return StoreLogHas(store, "downloadSize = "); }, std::chrono::milliseconds(20000));
     store.fixture.Release();
@@ -745,4 +733,110 @@ TEST(StoreDownloadAgent, AWriteThatFailsOrACutAtAnyStepInstallsOnlyTheExactPacka
     EXPECT_GT(cuts, 0);
     EXPECT_GT(reinstalled, 0);
     EXPECT_GT(resumed, 0);
+}
+
+namespace {
+
+// A download order as the store's link writes it.
+json DownloadOrder(StoreHarness& store, const std::string& product, const std::string& appId, const std::string& path,
+                   int size)
+{
+    return {{"class", "request"},   {"type", "download"},         {"AppId", appId},
+            {"ProductID", product}, {"FilePath", appId + ".oap"}, {"Uri", store.HttpBase() + path},
+            {"ContentSize", size}};
+}
+
+// The answers of `class`/`type` (type may be empty) among `answers`.
+std::vector<json> AnswersOf(const std::vector<json>& answers, const std::string& kind, const std::string& type = "")
+{
+    std::vector<json> of;
+    for (const json& answer : answers) {
+        if (answer.value("class", "") == kind && (type.empty() || answer.value("type", "") == type)) {
+            of.push_back(answer);
+        }
+    }
+    return of;
+}
+
+}  // namespace
+
+// Orders reach the agent over loopback, where any program may send: it acts only on the
+// store's port and inside the session the store's start QDV opened, and an order it has
+// ended or still holds is answered with its state, never run twice. The datagrams are the
+// Python codec's, sent beside the real store and agent.
+TEST(StoreDownloadAgent, TheAgentHeedsOnlyTheStoresSessionAndRunsNoOrderTwice)
+{
+    const std::string profile = AgentProfile();
+    const int agentPort = ProfilePort(profile, "VODuvurLinkPort");
+    const int storePort = ProfilePort(profile, "GostraLinkPort");
+    const json whole = {{"status", 200}, {"content_type", "application/octet-stream"}, {"size", 3000}};
+    StoreHarness store("", true, {}, profile);
+    store.fixture.Script("/pkg/one.oap", json::array({whole}));
+    store.fixture.Script("/pkg/two.oap", json::array({whole}));
+    store.fixture.Script("/pkg/held.oap", json::array({{{"kind", "hold"}, {"then", whole}}}));
+    StartAgent(store);
+    int tId = OrderPackage(store, "P1", "com.example.one", "/pkg/one.oap", 3000);
+    ASSERT_TRUE(
+        store.host.WaitFor([&] { return !store.CompletionsOf(tId).empty(); }, std::chrono::milliseconds(20000)));
+    ASSERT_TRUE(
+        store.host.WaitFor([&] { return Installed(store, "com.example.one"); }, std::chrono::milliseconds(20000)));
+    OrderPackage(store, "P3", "com.example.held", "/pkg/held.oap", 3000);
+    ASSERT_TRUE(store.host.WaitFor([&] { return store.fixture.InFlight() == 1; }, std::chrono::milliseconds(20000)));
+    const json one = DownloadOrder(store, "P1", "com.example.one", "/pkg/one.oap", 3000);
+    const json two = DownloadOrder(store, "P2", "com.example.two", "/pkg/two.oap", 3000);
+    const json held = DownloadOrder(store, "P3", "com.example.held", "/pkg/held.oap", 3000);
+    const json startQdv = {{"class", "request"}, {"type", "startQdv"}};
+
+    // Forged: another port, while the store holds its own and its session is open.
+    SendDatagramsTo(agentPort,
+                    {two,
+                     one,
+                     {{"class", "request"}, {"type", "cancel"}, {"ProductID", "P3"}},
+                     {{"class", "request"}, {"type", "stopQdv"}}},
+                    0, 1.0);
+    store.host.RunUntilIdle();
+    EXPECT_TRUE(RangesAsked(store, "/pkg/two.oap").empty());
+    EXPECT_EQ(InstallsOf(store, "com.example.one"), 1u);
+    EXPECT_EQ(store.fixture.InFlight(), 1);  // the held job is not cancelled
+    EXPECT_GT(AgentChild(), 0);              // nor the agent stopped
+
+    // The store goes (its stop QDV ends the session) and its port comes free; the agent stays
+    // for the held job. From the store's own port now: an order before start QDV is dropped.
+    store.OnApp([&] {
+        store.engine->ReleaseInterfaceCb(&store);
+        delete store.engine;
+        store.engine = nullptr;
+    });
+    store.host.RunUntilIdle();
+    EXPECT_TRUE(SendDatagramsTo(agentPort, {two}, storePort, 1.0).empty());
+    EXPECT_TRUE(RangesAsked(store, "/pkg/two.oap").empty());
+
+    // Inside a session: the ended order is answered with its install's result, the held one
+    // with its progress; neither is fetched or installed again.
+    std::vector<json> answers = SendDatagramsTo(agentPort, {startQdv, one, held}, storePort, 1.0);
+    std::vector<json> jobs = AnswersOf(answers, "response", "startQdv");
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0]["Job"]["ProductId"], "P3");
+    std::vector<json> installs = AnswersOf(answers, "response", "install");
+    ASSERT_EQ(installs.size(), 1u);
+    EXPECT_EQ(installs[0]["ProductID"], "P1");
+    EXPECT_EQ(installs[0]["Result"], 0);
+    std::vector<json> progress = AnswersOf(answers, "progress");
+    ASSERT_EQ(progress.size(), 1u);
+    EXPECT_EQ(progress[0]["ProductID"], "P3");
+    EXPECT_EQ(progress[0]["ReportType"], 0);
+    EXPECT_TRUE(AnswersOf(answers, "response", "download").empty());
+    EXPECT_EQ(RangesAsked(store, "/pkg/one.oap").size(), 1u);
+    EXPECT_EQ(RangesAsked(store, "/pkg/held.oap").size(), 1u);
+    EXPECT_EQ(InstallsOf(store, "com.example.one"), 1u);
+
+    // A new order in the session is carried to its install, once.
+    answers = SendDatagramsTo(agentPort, {two}, storePort, 3.0);
+    store.fixture.Release();
+    installs = AnswersOf(answers, "response", "install");
+    ASSERT_EQ(installs.size(), 1u);
+    EXPECT_EQ(installs[0]["ProductID"], "P2");
+    EXPECT_EQ(installs[0]["Result"], 0);
+    EXPECT_EQ(InstalledDigest(store.host, "com.example.two"), FixturePackageDigest(3000));
+    EXPECT_EQ(InstallsOf(store, "com.example.two"), 1u);
 }

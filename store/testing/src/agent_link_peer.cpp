@@ -1,5 +1,9 @@
 #include "store_testing/agent_link_peer.h"
 
+#include <sstream>
+
+#include "tools_common/run_command.h"
+
 AgentLinkPeer::AgentLinkPeer() : process_({"/usr/bin/python3", GOSTRA_AGENT_LINK, "serve"})
 {
     nlohmann::json info = nlohmann::json::parse(process_.FirstLine(), nullptr, false);
@@ -40,4 +44,21 @@ std::string AgentLinkPeer::Encode(const nlohmann::json& message)
 std::string AgentLinkPeer::ProfileLines() const
 {
     return "[system]\nVODuvurLinkPort=" + std::to_string(agent_) + "\nGostraLinkPort=" + std::to_string(store_) + "\n";
+}
+
+std::vector<nlohmann::json> SendDatagramsTo(int port, const std::vector<nlohmann::json>& messages, int fromPort,
+                                            double listenSeconds)
+{
+    std::string command = "/usr/bin/python3 " + vorn::tools::shell_quoted(GOSTRA_AGENT_LINK) + " sendto " +
+                          std::to_string(port) + " --from " + std::to_string(fromPort) + " --listen " +
+                          std::to_string(listenSeconds);
+    for (const nlohmann::json& message : messages) {
+        command += " " + vorn::tools::shell_quoted(message.dump());
+    }
+    std::vector<nlohmann::json> answers;
+    std::istringstream lines(vorn::tools::run_command(command).out);
+    for (std::string line; std::getline(lines, line);) {
+        answers.push_back(nlohmann::json::parse(line, nullptr, false));
+    }
+    return answers;
 }

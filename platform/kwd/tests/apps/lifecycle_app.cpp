@@ -1,8 +1,12 @@
 // A test app that logs each life-cycle callback ("life: ..."), steered by its arguments:
 // "fail-init" abandons initialisation, "quit-on-event" terminates from a user event it sends
 // itself when it first comes to the foreground, "book-change" adds a contact to the phone's
-// book, renames it, adds a second and removes the first while it initialises.
+// book, renames it, adds a second and removes the first while it initialises; "slow-start"
+// waits a second and a half before the app is made.
+#include <chrono>
+#include <cstring>
 #include <string>
+#include <thread>
 
 #include "kwd/app.h"
 #include "kwd/base.h"
@@ -105,6 +109,11 @@ private:
 
 extern "C" int KwdMain(int argc, char** argv)
 {
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "slow-start") == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        }
+    }
     auto* args = new ArrayList();
     args->Construct(10);
     for (int i = 0; i < argc; ++i) {

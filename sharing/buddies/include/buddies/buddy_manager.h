@@ -2,6 +2,8 @@
 
 #include <deque>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "app/user_info.h"
@@ -188,6 +190,8 @@ private:
 
     void InitBuddyDatabase();
     void Log(const wchar_t* function, const Kwd::Base::String& tag, const Kwd::Base::String& message);
+    // Adds a page's buddies that are not in yet.
+    void CopyNewBuddies(const Kwd::Base::Collection::IList* page);
     void FinishBuddyList(bool succeeded);
     Kwd::result InsertBuddyRows(const std::vector<Kwd::Social::Services::Buddy>& buddies,
                                 const std::vector<BuddyItemModel>& previous);
@@ -214,6 +218,8 @@ private:
 
     std::vector<BuddyItemModel> previous_;
     std::vector<Kwd::Social::Services::Buddy> downloaded_;
+    std::set<std::u16string> downloadedIds_;  // each buddy once, however many pages carried it
+    int countAnnounced_ = -1;                 // the service's count of buddies on its first page
     Ids newBuddies_;
     SentRequests sent_;
     Ids toBeSent_;

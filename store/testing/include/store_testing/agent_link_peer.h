@@ -33,3 +33,9 @@ private:
     kwdhost::ServerProcess process_;
     int agent_ = 0, store_ = 0, control_ = 0;
 };
+
+// Sends messages (encoded by the peer's codec) to 127.0.0.1:`port` in order from one Python
+// socket bound to `fromPort` (0: any free port), and gives back what came back, decoded,
+// until `listenSeconds` pass in silence. Empty when the script could not run.
+std::vector<nlohmann::json> SendDatagramsTo(int port, const std::vector<nlohmann::json>& messages, int fromPort,
+                                            double listenSeconds);

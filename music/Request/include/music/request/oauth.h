@@ -23,7 +23,8 @@ public:
     // Splits "name=value" at its first "="; false (both untouched) for a pair without one.
     static bool ParsingPairs(const Kwd::Base::String& pair, Kwd::Base::String& name, Kwd::Base::String& value);
     // Every pair of the query decoded once and encoded by RFC 3986, sorted by name then
-    // value; empty values and repeated names are kept.
+    // value; empty values and repeated names are kept. Empty when a name or value holds a
+    // zero byte: the encoding ends at one, which would sign and send a value cut short.
     static Kwd::Base::String SortOAuthParameter(const Kwd::Base::String& query);
     static Kwd::Base::String MakeOAuthSignature(const Kwd::Base::String& url, const Kwd::Base::String& parameters,
                                                 const Kwd::Base::String& consumerSecret,

@@ -53,6 +53,18 @@ inline std::string shell_quoted(const std::string& word)
     return quoted + "'";
 }
 
+// `command` (a shell command line) as a command line that sends it SIGTERM `seconds` after it
+// starts, and nothing else, then waits for it; SIGKILL ends it `grace` seconds later. Not
+// timeout(1): its SIGCONT after the TERM can come just as LeakSanitizer's tracer attaches
+// the exiting program, and cancels the stop the tracer waits for, which leaves the program
+// spinning for ever.
+inline std::string terminated_after(const std::string& command, double seconds, int grace)
+{
+    const std::string wait = std::to_string(seconds);
+    return "timeout -s KILL " + std::to_string(seconds + grace) + " sh -c " +
+           shell_quoted(command + " & p=$!; sleep " + wait + "; kill -TERM $p 2>/dev/null; wait $p");
+}
+
 // `command` is a shell command line.
 inline CommandOutcome run_command(const std::string& command, StandardError error = StandardError::kShared)
 {
