@@ -83,6 +83,40 @@ TEST(Aes, BlocksAndCbcEqualTheCryptographyPackage)
         EXPECT_EQ(ours[i], answers[i]) << questions[i];
 }
 
+// The CBC run (four blocks at a time where the processor can) equals the block function
+// chained by hand, for every key size, in place or not, with and without a partial tail; the
+// chaining it leaves is the last whole cipher block, so the next run continues the stream.
+TEST(Aes, CbcRunEqualsTheBlockFunctionChained)
+{
+    std::mt19937 rng(144);
+    for (size_t keyLength : {16, 24, 32})
+        for (uint32_t length : {0u, 16u, 48u, 64u, 80u, 128u, 144u, 200u})
+            for (bool inPlace : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << keyLength << "-byte key, " << length << " bytes" << (inPlace ? ", in place" : ""));
+                const ByteVector key = randomBytes(rng, keyLength), iv = randomBytes(rng, 16);
+                const ByteVector cipher = randomBytes(rng, length);
+                uint32_t schedule[YxSecurityUtils::kAesScheduleWords];
+                const int rounds =
+                    YxSecurityUtils::aesSetUpDecryptionKey(key.data(), schedule, static_cast<int>(keyLength * 8));
+                ByteVector expected = cipher, chainedByHand = iv;
+                for (uint32_t at = 0; at + 16 <= length; at += 16) {
+                    YxSecurityUtils::aesDecryptBlock(schedule, rounds, cipher.data() + at, expected.data() + at);
+                    for (int i = 0; i < 16; ++i)
+                        expected[at + i] ^= chainedByHand[i];
+                    chainedByHand.assign(cipher.begin() + at, cipher.begin() + at + 16);
+                }
+                ByteVector out = inPlace ? cipher : ByteVector(length, 0xA5), chaining = iv;
+                if (!inPlace)  // the partial tail is no block: left as it was
+                    for (uint32_t i = length / 16 * 16; i < length; ++i)
+                        expected[i] = 0xA5;
+                YxSecurityUtils::aesDecryptCbc(schedule, rounds, chaining.data(), inPlace ? out.data() : cipher.data(),
+                                               out.data(), length);
+                EXPECT_EQ(hexOf(out), hexOf(expected));
+                EXPECT_EQ(hexOf(chaining), hexOf(chainedByHand));
+            }
+}
+
 TEST(Aes, RefusesKeySizesOtherThan128192And256Bits)
 {
     uint32_t schedule[YxSecurityUtils::kAesScheduleWords];
