@@ -321,6 +321,13 @@ void yx::utf8::decodeInto(const unsigned char* bytes, size_t count, char16_t* ou
     walkUtf8(bytes, count, false, true, true, PutInto{out});
 }
 
+bool yx::utf8::decodeChecked(const unsigned char* bytes, size_t count, char16_t* out, size_t* units)
+{
+    const Walk walk = walkUtf8(bytes, count, false, true, true, PutInto{out});
+    *units = walk.units;
+    return walk.ok;
+}
+
 // ---- YxUTF8StringEncoding ----
 
 YxUTF8StringEncoding::YxUTF8StringEncoding() : scratch_(static_cast<unsigned char*>(yx_allocate(kScratchSize))) {}

@@ -273,7 +273,8 @@ TEST(BinaryForm, RefusesMalformedInputWithItsReason)
 }
 
 // ASCII is read eight bytes at a time: a sequence read or refused after a run of any length
-// (within a word, at its edge, past it) gives what it gives at the start of the text.
+// (within a word, at its edge, past it; in short text and long) gives what it gives at the
+// start of the text.
 TEST(BinaryForm, Utf8AfterAsciiRunsOfEveryLengthReadsAsAtTheStart)
 {
     struct Case {
@@ -291,7 +292,7 @@ TEST(BinaryForm, Utf8AfterAsciiRunsOfEveryLengthReadsAsAtTheStart)
         {"a lead byte with its last byte past the text", "E2 82", u""},
     };
     for (const Case& c : cases)
-        for (size_t run : {0, 1, 7, 8, 9, 15, 16, 17}) {
+        for (size_t run : {0, 1, 7, 8, 9, 15, 16, 17, 254, 300}) {  // past 256 bytes: the longer text's walks
             for (bool tail : {false, true}) {
                 const Bytes sequence = fromHex(c.bytes);
                 Bytes text(run, 'a');
@@ -299,7 +300,8 @@ TEST(BinaryForm, Utf8AfterAsciiRunsOfEveryLengthReadsAsAtTheStart)
                 const bool cut = std::string(c.what).find("past the text") != std::string::npos;
                 if (tail && !cut)
                     text.insert(text.end(), 9, 'b');
-                Bytes wire = fromHex("06 01 00 00 00");
+                Bytes wire = fromHex("06 01 00 00");
+                wire.push_back(static_cast<unsigned char>(text.size() >> 8));
                 wire.push_back(static_cast<unsigned char>(text.size()));
                 wire.insert(wire.end(), text.begin(), text.end());
                 YxResult result = 1;
