@@ -202,9 +202,8 @@ void decryptCbcByTables(const uint32_t* schedule, int rounds, unsigned char* cha
 #if defined(__x86_64__)
 // The processor's AES instructions take the same equivalent-inverse schedule, each round key
 // as its bytes in order. CBC decryption has no chain between blocks, so four go at once.
-[[gnu::target("aes,sse4.1")]] void decryptCbcByInstructions(const uint32_t* schedule, int rounds,
-                                                            unsigned char* chaining, const unsigned char* in,
-                                                            unsigned char* out, uint32_t length)
+[[gnu::target("aes")]] void decryptCbcByInstructions(const uint32_t* schedule, int rounds, unsigned char* chaining,
+                                                     const unsigned char* in, unsigned char* out, uint32_t length)
 {
     __m128i keys[15];
     for (int round = 0; round <= rounds; ++round) {
@@ -243,7 +242,16 @@ void decryptCbcByTables(const uint32_t* schedule, int rounds, unsigned char* cha
     std::memset(static_cast<void*>(keys), 0, sizeof keys);
 }
 
-const bool kHasAesInstructions = __builtin_cpu_supports("aes");
+// Asked on first use, not in a static initializer that could run before the feature table
+// is filled; the target above claims no more than this check proves.
+bool hasAesInstructions()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("aes") != 0;
+    }();
+    return has;
+}
 #endif
 
 }  // namespace
@@ -252,7 +260,7 @@ void YxSecurityUtils::aesDecryptCbc(const uint32_t* schedule, int rounds, unsign
                                     const unsigned char* in, unsigned char* out, uint32_t length)
 {
 #if defined(__x86_64__)
-    if (kHasAesInstructions)
+    if (hasAesInstructions())
         return decryptCbcByInstructions(schedule, rounds, chaining, in, out, length);
 #endif
     decryptCbcByTables(schedule, rounds, chaining, in, out, length);
