@@ -183,21 +183,20 @@ void YxSecurityUtils::aesDecryptBlock(const uint32_t* schedule, int rounds, cons
     cryptBlock<true>(schedule, rounds, in, out);
 }
 
-namespace {
-
-// CBC decryption by the block function, one block after another.
-void decryptCbcByTables(const uint32_t* schedule, int rounds, unsigned char* chaining, const unsigned char* in,
-                        unsigned char* out, uint32_t length)
+void YxSecurityUtils::aesDecryptCbcByTables(const uint32_t* schedule, int rounds, unsigned char* chaining,
+                                            const unsigned char* in, unsigned char* out, uint32_t length)
 {
     unsigned char current[16];
     for (uint32_t at = 0; at + 16 <= length; at += 16) {
         std::memcpy(current, in + at, 16);  // in and out may be one buffer
-        YxSecurityUtils::aesDecryptBlock(schedule, rounds, current, out + at);
+        aesDecryptBlock(schedule, rounds, current, out + at);
         for (int i = 0; i < 16; ++i)
             out[at + i] ^= chaining[i];
         std::memcpy(chaining, current, 16);
     }
 }
+
+namespace {
 
 #if defined(__x86_64__)
 // The processor's AES instructions take the same equivalent-inverse schedule, each round key
@@ -263,7 +262,7 @@ void YxSecurityUtils::aesDecryptCbc(const uint32_t* schedule, int rounds, unsign
     if (hasAesInstructions())
         return decryptCbcByInstructions(schedule, rounds, chaining, in, out, length);
 #endif
-    decryptCbcByTables(schedule, rounds, chaining, in, out, length);
+    aesDecryptCbcByTables(schedule, rounds, chaining, in, out, length);
 }
 
 int YxSecurityUtils::encrypt_Rijndael_128_CBC(unsigned char* out, const unsigned char* key,

@@ -117,36 +117,38 @@ TEST(Aes, CbcRunEqualsTheBlockFunctionChained)
             }
 }
 
-// The CBC run, by the processor's instructions where it has them, judged by the cryptography
-// package (OpenSSL underneath) for every key size: one block, three, four, five and odd counts
-// past a group of four, in place and not, and a run continued from the chaining it left.
-TEST(Aes, CbcRunEqualsTheCryptographyPackageForEveryKeySize)
+// The CBC run, by the processor's instructions where it has them and by the tables that serve
+// where it has not, judged by the cryptography package (OpenSSL underneath) for every key size:
+// one block, three, four, five and odd counts past a group of four, in place and not, and a run
+// continued from the chaining it left.
+TEST(Aes, CbcRunsEqualTheCryptographyPackageForEveryKeySize)
 {
+    using Run = void (*)(const uint32_t*, int, unsigned char*, const unsigned char*, unsigned char*, uint32_t);
+    const Run runs[] = {YxSecurityUtils::aesDecryptCbc, YxSecurityUtils::aesDecryptCbcByTables};
     std::mt19937 rng(1441);
     std::vector<std::string> questions, ours;
-    for (size_t keyLength : {16, 24, 32})
-        for (uint32_t blocks : {1u, 3u, 4u, 5u, 7u, 9u, 13u})
-            for (bool inPlace : {false, true}) {
-                const ByteVector key = randomBytes(rng, keyLength), iv = randomBytes(rng, 16);
-                const ByteVector cipher = randomBytes(rng, 16 * blocks);
-                uint32_t schedule[YxSecurityUtils::kAesScheduleWords];
-                const int rounds =
-                    YxSecurityUtils::aesSetUpDecryptionKey(key.data(), schedule, static_cast<int>(keyLength * 8));
-                ASSERT_EQ(rounds, static_cast<int>(keyLength / 4 + 6));
-                ByteVector out = inPlace ? cipher : ByteVector(cipher.size()), chaining = iv;
-                const uint32_t first = 16 * (blocks / 2);  // two runs, the second from the chaining left
-                YxSecurityUtils::aesDecryptCbc(schedule, rounds, chaining.data(), inPlace ? out.data() : cipher.data(),
-                                               out.data(), first);
-                YxSecurityUtils::aesDecryptCbc(schedule, rounds, chaining.data(),
-                                               (inPlace ? out.data() : cipher.data()) + first, out.data() + first,
-                                               16 * blocks - first);
-                questions.push_back("cbc-dec " + hexOf(key) + " " + hexOf(iv) + " " + hexOf(cipher));
-                ours.push_back(hexOf(out));
-            }
+    for (Run run : runs)
+        for (size_t keyLength : {16, 24, 32})
+            for (uint32_t blocks : {1u, 3u, 4u, 5u, 7u, 9u, 13u})
+                for (bool inPlace : {false, true}) {
+                    const ByteVector key = randomBytes(rng, keyLength), iv = randomBytes(rng, 16);
+                    const ByteVector cipher = randomBytes(rng, 16 * blocks);
+                    uint32_t schedule[YxSecurityUtils::kAesScheduleWords];
+                    const int rounds =
+                        YxSecurityUtils::aesSetUpDecryptionKey(key.data(), schedule, static_cast<int>(keyLength * 8));
+                    ASSERT_EQ(rounds, static_cast<int>(keyLength / 4 + 6));
+                    ByteVector out = inPlace ? cipher : ByteVector(cipher.size()), chaining = iv;
+                    const unsigned char* in = inPlace ? out.data() : cipher.data();
+                    const uint32_t first = 16 * (blocks / 2);  // two runs, the second from the chaining left
+                    run(schedule, rounds, chaining.data(), in, out.data(), first);
+                    run(schedule, rounds, chaining.data(), in + first, out.data() + first, 16 * blocks - first);
+                    questions.push_back("cbc-dec " + hexOf(key) + " " + hexOf(iv) + " " + hexOf(cipher));
+                    ours.push_back(hexOf(out));
+                }
     const auto answers = askPython("crypto_judge.py", questions);
     ASSERT_EQ(answers.size(), ours.size());
     for (size_t i = 0; i < answers.size(); ++i)
-        EXPECT_EQ(ours[i], answers[i]) << questions[i];
+        EXPECT_EQ(ours[i], answers[i]) << (i < answers.size() / 2 ? "instructions " : "tables ") << questions[i];
 }
 
 TEST(Aes, RefusesKeySizesOtherThan128192And256Bits)
