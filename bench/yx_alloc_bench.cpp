@@ -10,6 +10,7 @@
 // The engine zero-fills every chunk it serves, so where it does, glibc calloc stands beside
 // malloc as the peer that does the same work.
 // Best of several rounds, nanoseconds per operation.
+// Goal: the decode trace within 1.5 times malloc's time, the 512-byte churn within 2 times.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -228,6 +229,7 @@ int main()
     double withMalloc = replay(kMalloc, trace, gNextId);
     double withCalloc = replay(kCalloc, trace, gNextId);
     row("decode trace (2,000 records)", withEngine, withMalloc, withCalloc);
+    const double decodeRatio = withEngine / withMalloc;
 
     std::mt19937 random(11);
     std::vector<uint32_t> small(1'000'000);
@@ -256,7 +258,11 @@ int main()
     withEngine = churn(kEngine, large, 4096);
     withMalloc = churn(kMalloc, large, 4096);
     row("churn of 512-byte blocks", withEngine, withMalloc);
-    return 0;
+    const double largeRatio = withEngine / withMalloc;
+    const bool goal = decodeRatio <= 1.5 && largeRatio <= 2.0;
+    std::printf("\ngoal (decode trace within 1.5, 512-byte churn within 2 times malloc): %.2f and %.2f, %s\n",
+                decodeRatio, largeRatio, goal ? "met" : "MISSED");
+    return goal ? 0 : 1;
 }
 
 // The heap's statistics go to the platform's log when the allocator goes; not measured here.

@@ -1,7 +1,7 @@
 // The push engine's codec chain 32-64-97 (zlib, AES-128-CBC over a random block, HMAC-SHA-1
 // cut to 16 bytes) beside the same chain made of direct zlib and OpenSSL EVP calls, in one
 // run: 64 KiB mail-like payloads encoded and decoded by each, best of several rounds.
-// Goal: the engine at least half the peer's throughput both ways.
+// Goal: the engine at least half the peer's throughput encoding, 0.6 times it decoding.
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
@@ -176,7 +176,7 @@ int main()
     std::printf("%-8s %12.1f %12.1f %8.2f\n", "decode", engineDecodeRate, peerDecodeRate,
                 engineDecodeRate / peerDecodeRate);
     std::printf("streams decode across both sides: %s\n", crossOk ? "yes" : "NO");
-    const bool goal = engineEncodeRate >= peerEncodeRate / 2 && engineDecodeRate >= peerDecodeRate / 2;
-    std::printf("goal (at least half the peer's throughput both ways): %s\n", goal ? "met" : "MISSED");
+    const bool goal = engineEncodeRate >= 0.5 * peerEncodeRate && engineDecodeRate >= 0.6 * peerDecodeRate;
+    std::printf("goal (encode at least 0.5, decode at least 0.6 times the peer): %s\n", goal ? "met" : "MISSED");
     return crossOk && goal ? 0 : 1;
 }

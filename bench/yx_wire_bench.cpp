@@ -2,6 +2,7 @@
 // mail-like records (maps of about 20 entries: non-ASCII text, dates, flags, an address
 // list, a 4 KiB blob) encoded and decoded by each, best of several rounds. The engine's
 // heap is counted here, to show that decoding sizes each string, blob and map once.
+// Goal: the engine at least 0.9 times msgpack-cxx's record rate encoding, 0.5 times decoding.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -230,9 +231,12 @@ int main()
                 msgpackDecode / engineDecode);
     std::printf("  engine decode: %.1f heap allocations and %.1f reallocations a record\n",
                 double(allocations) / kRecords, double(reallocations) / kRecords);
+    const double encodeRatio = msgpackEncode / engineEncode, decodeRatio = msgpackDecode / engineDecode;
+    const bool goal = encodeRatio >= 0.9 && decodeRatio >= 0.5;
+    std::printf("  goal (encode at least 0.9, decode at least 0.5 times msgpack-cxx): %s\n", goal ? "met" : "MISSED");
     if (!allRead) {
         std::fprintf(stderr, "yx_wire_bench: a record did not read back\n");
         return 1;
     }
-    return 0;
+    return goal ? 0 : 1;
 }

@@ -3,6 +3,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "yx/base/security_utils.h"
 
 namespace {
@@ -179,6 +183,88 @@ void YxSecurityUtils::aesDecryptBlock(const uint32_t* schedule, int rounds, cons
     cryptBlock<true>(schedule, rounds, in, out);
 }
 
+void YxSecurityUtils::aesDecryptCbcByTables(const uint32_t* schedule, int rounds, unsigned char* chaining,
+                                            const unsigned char* in, unsigned char* out, uint32_t length)
+{
+    unsigned char current[16];
+    for (uint32_t at = 0; at + 16 <= length; at += 16) {
+        std::memcpy(current, in + at, 16);  // in and out may be one buffer
+        aesDecryptBlock(schedule, rounds, current, out + at);
+        for (int i = 0; i < 16; ++i)
+            out[at + i] ^= chaining[i];
+        std::memcpy(chaining, current, 16);
+    }
+}
+
+namespace {
+
+#if defined(__x86_64__)
+// The processor's AES instructions take the same equivalent-inverse schedule, each round key
+// as its bytes in order. CBC decryption has no chain between blocks, so four go at once.
+[[gnu::target("aes")]] void decryptCbcByInstructions(const uint32_t* schedule, int rounds, unsigned char* chaining,
+                                                     const unsigned char* in, unsigned char* out, uint32_t length)
+{
+    __m128i keys[15];
+    for (int round = 0; round <= rounds; ++round) {
+        unsigned char bytes[16];
+        for (int i = 0; i < 4; ++i)
+            store(bytes + 4 * i, schedule[4 * round + i]);
+        keys[round] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    }
+    __m128i previous = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chaining));
+    uint32_t at = 0;
+    for (; at + 64 <= length; at += 64) {
+        __m128i c[4], b[4];
+        for (int k = 0; k < 4; ++k) {
+            c[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at + 16 * k));
+            b[k] = _mm_xor_si128(c[k], keys[0]);
+        }
+        for (int round = 1; round < rounds; ++round)
+            for (int k = 0; k < 4; ++k)
+                b[k] = _mm_aesdec_si128(b[k], keys[round]);
+        for (int k = 0; k < 4; ++k) {
+            b[k] = _mm_xor_si128(_mm_aesdeclast_si128(b[k], keys[rounds]), k == 0 ? previous : c[k - 1]);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at + 16 * k), b[k]);
+        }
+        previous = c[3];
+    }
+    for (; at + 16 <= length; at += 16) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
+        __m128i b = _mm_xor_si128(c, keys[0]);
+        for (int round = 1; round < rounds; ++round)
+            b = _mm_aesdec_si128(b, keys[round]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at),
+                         _mm_xor_si128(_mm_aesdeclast_si128(b, keys[rounds]), previous));
+        previous = c;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(chaining), previous);
+    std::memset(static_cast<void*>(keys), 0, sizeof keys);
+}
+
+// Asked on first use, not in a static initializer that could run before the feature table
+// is filled; the target above claims no more than this check proves.
+bool hasAesInstructions()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("aes") != 0;
+    }();
+    return has;
+}
+#endif
+
+}  // namespace
+
+void YxSecurityUtils::aesDecryptCbc(const uint32_t* schedule, int rounds, unsigned char* chaining,
+                                    const unsigned char* in, unsigned char* out, uint32_t length)
+{
+#if defined(__x86_64__)
+    if (hasAesInstructions())
+        return decryptCbcByInstructions(schedule, rounds, chaining, in, out, length);
+#endif
+    aesDecryptCbcByTables(schedule, rounds, chaining, in, out, length);
+}
+
 int YxSecurityUtils::encrypt_Rijndael_128_CBC(unsigned char* out, const unsigned char* key,
                                               const unsigned char* chaining, const unsigned char* in, uint32_t length)
 {
@@ -205,15 +291,9 @@ int YxSecurityUtils::decrypt_Rijndael_128_CBC(unsigned char* out, const unsigned
     const int rounds = aesSetUpDecryptionKey(key, schedule, 128);
     if (rounds == 0)
         return 0;
-    unsigned char previous[16], current[16];
+    unsigned char previous[16];
     std::memcpy(previous, chaining, 16);
-    for (uint32_t at = 0; at + 16 <= length; at += 16) {
-        std::memcpy(current, in + at, 16);  // in and out may be one buffer
-        aesDecryptBlock(schedule, rounds, current, out + at);
-        for (int i = 0; i < 16; ++i)
-            out[at + i] ^= previous[i];
-        std::memcpy(previous, current, 16);
-    }
+    aesDecryptCbc(schedule, rounds, previous, in, out, length);
     std::memset(schedule, 0, sizeof schedule);
     return 1;
 }

@@ -116,12 +116,7 @@ YxResult YxAESDecryptionStream::fillBlock()
     const uint32_t ready = last ? filled : filled - 16;
     if (holdingBlock_)
         std::memcpy(heldBlock_, cipher_ + ready, 16);
-    for (uint32_t at = 0; at < ready; at += 16) {
-        YxSecurityUtils::aesDecryptBlock(schedule_, rounds_, cipher_ + at, plain_ + at);
-        for (int i = 0; i < 16; ++i)
-            plain_[at + i] ^= chaining_[i];
-        std::memcpy(chaining_, cipher_ + at, 16);
-    }
+    YxSecurityUtils::aesDecryptCbc(schedule_, rounds_, chaining_, cipher_, plain_, ready);
     plainPosition_ = 0;
     plainEnd_ = ready;
     if (firstBlockPending_) {

@@ -2,6 +2,7 @@
 // nothing: a count never reserves more than the rest of the input could hold, nesting is
 // bounded, and anything that is not a well-formed value fails with a code, never a guess.
 #include <cstring>
+#include <iterator>
 
 #include "yx/base/allocator.h"
 #include "yx/base/binary_form.h"
@@ -208,12 +209,23 @@ YxString Reader<Source>::string(YxResult* result)
     if (!raw)
         return failWith<YxString>(result, *result);
     size_t units = n / 2;
-    if (encoding == YxStringEncoding::UTF8 ? !yx::utf8::decodedLength(raw, n, &units) : n % 2 != 0)
+    // Short UTF-8, most fields, is checked and decoded in one walk through the stack, then
+    // copied into a text sized once; longer text is walked twice instead.
+    char16_t small[256];
+    const bool viaStack = encoding == YxStringEncoding::UTF8 && n <= std::size(small);
+    bool valid = n % 2 == 0;
+    if (viaStack)
+        valid = yx::utf8::decodeChecked(raw, n, small, &units);
+    else if (encoding == YxStringEncoding::UTF8)
+        valid = yx::utf8::decodedLength(raw, n, &units);
+    if (!valid)
         return failWith<YxString>(result, yx::kInvalidCharacterData);
     char16_t* out = units < yx::kNpos ? data->text.getBuffer(static_cast<uint32_t>(units)) : nullptr;
     if (!out)
         return failWith<YxString>(result, yx::kOutOfMemory);
-    if (encoding == YxStringEncoding::UTF8) {
+    if (viaStack) {
+        std::memcpy(out, small, units * sizeof *out);
+    } else if (encoding == YxStringEncoding::UTF8) {
         yx::utf8::decodeInto(raw, n, out);
     } else {
         const bool big = encoding == YxStringEncoding::UTF16BE;

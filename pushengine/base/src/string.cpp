@@ -49,18 +49,22 @@ YxResult YxStringData::serializeData(YxOutputStream* out) const
     YxResult result = out->writeByte(static_cast<unsigned char>(YxStringEncoding::UTF8));
     if (yx::failed(result))
         return result;
-    const size_t bytes = yx::utf8::encodedLength(text.data(), text.length());
+    // Short texts, most record fields, are encoded through the stack in one walk (no unit
+    // gives more than three bytes); longer ones are measured first.
+    unsigned char small[256];
+    const bool viaStack = text.length() <= sizeof small / 3;
+    const size_t bytes = viaStack ? yx::utf8::encodeInto(text.data(), text.length(), small)
+                                  : yx::utf8::encodedLength(text.data(), text.length());
     if (bytes > 0xFFFFFFFFu)
         return yx::kOutOfMemory;
     result = out->writeInt(static_cast<uint32_t>(bytes));
     if (yx::failed(result) || bytes == 0)
         return result;
-    // Short texts go through the stack, as most record fields are short.
-    unsigned char small[256];
     unsigned char* buffer = bytes <= sizeof small ? small : yx::allocateArray<unsigned char>(bytes);
     if (!buffer)
         return yx::kOutOfMemory;
-    yx::utf8::encodeInto(text.data(), text.length(), buffer);
+    if (!viaStack)
+        yx::utf8::encodeInto(text.data(), text.length(), buffer);
     result = out->write(buffer, static_cast<uint32_t>(bytes));
     if (buffer != small)
         yx_free(buffer);

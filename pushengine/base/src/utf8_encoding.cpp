@@ -22,7 +22,7 @@ struct CodePoint {
     bool readable;
 };
 
-CodePoint codePointAt(const char16_t* text, size_t i, size_t count, bool stopAtNul, bool pairs)
+inline CodePoint codePointAt(const char16_t* text, size_t i, size_t count, bool stopAtNul, bool pairs)
 {
     const uint32_t u = text[i];
     if (isNoncharacter(u))
@@ -43,8 +43,28 @@ template <typename Emit>
 void walkUtf16(const char16_t* text, size_t units, bool stopAtNul, bool pairs, Emit emit)
 {
     for (size_t i = 0; i < units;) {
-        if (text[i] == 0 && stopAtNul)
+        const uint32_t u = text[i];
+        if (u == 0 && stopAtNul)
             return;
+        // Units that stand for themselves, most text, go without the checks of a code point.
+        if (u < 0x80) {
+            emit(u);
+            ++i;
+            continue;
+        }
+        if (u < 0x800) {
+            emit(0xC0 | u >> 6);
+            emit(0x80 | (u & 0x3F));
+            ++i;
+            continue;
+        }
+        if (u < 0xD800 || (u > 0xDFFF && u < 0xFFFE)) {
+            emit(0xE0 | u >> 12);
+            emit(0x80 | ((u >> 6) & 0x3F));
+            emit(0x80 | (u & 0x3F));
+            ++i;
+            continue;
+        }
         const CodePoint point = codePointAt(text, i, units, stopAtNul, pairs);
         const uint32_t c = point.value;
         i += point.units;
@@ -107,7 +127,7 @@ bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 // One sequence at p with avail bytes left: its code point and length, or why it doesn't
 // decode. A sequence cut by the end is "cut" only when the bytes it has are sound so far.
-Step decodeOne(const unsigned char* p, size_t avail, bool pairs, uint32_t* codePoint, size_t* length)
+inline Step decodeOne(const unsigned char* p, size_t avail, bool pairs, uint32_t* codePoint, size_t* length)
 {
     const unsigned char lead = p[0];
     size_t n;
@@ -147,12 +167,32 @@ struct Walk {
     size_t consumed;
 };
 
-// Walks up to count bytes (kUnbounded: to the terminator) and hands each code point to put.
+// Eight bytes at p with none of them past U+007F: a run of ASCII, copied without a walk.
+bool eightAscii(const unsigned char* p)
+{
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return (word & 0x8080808080808080ull) == 0;
+}
+
+// Walks up to count bytes (kUnbounded: to the terminator) and hands each code point to put,
+// and runs of ASCII to put.ascii where no terminator can end the text within them.
 template <typename Put>
 Walk walkUtf8(const unsigned char* p, size_t count, bool stopAtNul, bool completeLast, bool pairs, Put put)
 {
     Walk walk{true, 0, 0};
     while (walk.consumed < count) {
+        if (!stopAtNul) {  // counted text: whole words of ASCII at a time
+            size_t run = 0;
+            while (count - walk.consumed - run >= 8 && eightAscii(p + walk.consumed + run))
+                run += 8;
+            if (run) {
+                put.ascii(p + walk.consumed, run, walk.units);
+                walk.units += run;
+                walk.consumed += run;
+                continue;
+            }
+        }
         const unsigned char* at = p + walk.consumed;
         if (*at == 0 && stopAtNul)
             break;
@@ -175,7 +215,10 @@ Walk walkUtf8(const unsigned char* p, size_t count, bool stopAtNul, bool complet
     return walk;
 }
 
-size_t putNothing(uint32_t c, size_t) { return c >= 0x10000 ? 2 : 1; }
+struct PutNothing {
+    size_t operator()(uint32_t c, size_t) const { return c >= 0x10000 ? 2 : 1; }
+    void ascii(const unsigned char*, size_t, size_t) const {}
+};
 
 struct PutInto {
     char16_t* out;
@@ -188,6 +231,11 @@ struct PutInto {
         out[at] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
         out[at + 1] = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
         return 2;
+    }
+    void ascii(const unsigned char* bytes, size_t n, size_t at) const
+    {
+        for (size_t k = 0; k < n; ++k)
+            out[at + k] = bytes[k];
     }
 };
 
@@ -202,7 +250,7 @@ char16_t* decodeToArray(const char* text, int32_t count, bool completeLast, bool
     }
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
     const size_t limit = count < 0 ? kUnbounded : static_cast<size_t>(count);
-    const Walk walk = walkUtf8(bytes, limit, true, completeLast, pairs, putNothing);
+    const Walk walk = walkUtf8(bytes, limit, true, completeLast, pairs, PutNothing{});
     if (!walk.ok) {
         r = yx::kInvalidCharacterData;
         return nullptr;
@@ -263,7 +311,7 @@ bool yx::utf8::isReadable(const char16_t* text, size_t units)
 
 bool yx::utf8::decodedLength(const unsigned char* bytes, size_t count, size_t* units)
 {
-    const Walk walk = walkUtf8(bytes, count, false, true, true, putNothing);
+    const Walk walk = walkUtf8(bytes, count, false, true, true, PutNothing{});
     *units = walk.units;
     return walk.ok;
 }
@@ -271,6 +319,13 @@ bool yx::utf8::decodedLength(const unsigned char* bytes, size_t count, size_t* u
 void yx::utf8::decodeInto(const unsigned char* bytes, size_t count, char16_t* out)
 {
     walkUtf8(bytes, count, false, true, true, PutInto{out});
+}
+
+bool yx::utf8::decodeChecked(const unsigned char* bytes, size_t count, char16_t* out, size_t* units)
+{
+    const Walk walk = walkUtf8(bytes, count, false, true, true, PutInto{out});
+    *units = walk.units;
+    return walk.ok;
 }
 
 // ---- YxUTF8StringEncoding ----

@@ -111,6 +111,9 @@ TEST(BinaryForm, StringsReadAreStringsWrittenBack)
     };
     // clang-format off
     const Case cases[] = {
+        {"U+007F and U+0080", "00 7F 00 80", "7F C2 80", true},
+        {"U+07FF and U+0800", "07 FF 08 00", "DF BF E0 A0 80", true},
+        {"U+D7FF and U+E000, beside the surrogates", "D7 FF E0 00", "ED 9F BF EE 80 80", true},
         {"U+FFFD", "FF FD", "EF BF BD", true},
         {"U+FDD0, a noncharacter UTF-8 carries", "FD D0", "EF B7 90", true},
         {"a pair", "D8 3D DE 00", "F0 9F 98 80", true},
@@ -267,6 +270,57 @@ TEST(BinaryForm, RefusesMalformedInputWithItsReason)
         EXPECT_EQ(result, c.expected) << c.what;
         EXPECT_TRUE(value.isNull()) << c.what;
     }
+}
+
+// ASCII is read eight bytes at a time: a sequence read or refused after a run of any length
+// (within a word, at its edge, past it; in short text and long) gives what it gives at the
+// start of the text.
+TEST(BinaryForm, Utf8AfterAsciiRunsOfEveryLengthReadsAsAtTheStart)
+{
+    struct Case {
+        const char* what;
+        const char* bytes;
+        std::u16string units;  // empty: refused
+    };
+    const Case cases[] = {
+        {"U+00E9", "C3 A9", u"\u00e9"},
+        {"U+4E00", "E4 B8 80", u"\u4e00"},
+        {"a pair", "F0 9F 98 80", u"\U0001F600"},
+        {"overlong", "C0 80", u""},
+        {"a lone continuation byte", "80", u""},
+        {"a surrogate", "ED A0 80", u""},
+        {"a lead byte with its last byte past the text", "E2 82", u""},
+    };
+    for (const Case& c : cases)
+        for (size_t run : {0, 1, 7, 8, 9, 15, 16, 17, 254, 300}) {  // past 256 bytes: the longer text's walks
+            for (bool tail : {false, true}) {
+                const Bytes sequence = fromHex(c.bytes);
+                Bytes text(run, 'a');
+                text.insert(text.end(), sequence.begin(), sequence.end());
+                const bool cut = std::string(c.what).find("past the text") != std::string::npos;
+                if (tail && !cut)
+                    text.insert(text.end(), 9, 'b');
+                Bytes wire = fromHex("06 01 00 00");
+                wire.push_back(static_cast<unsigned char>(text.size() >> 8));
+                wire.push_back(static_cast<unsigned char>(text.size()));
+                wire.insert(wire.end(), text.begin(), text.end());
+                YxResult result = 1;
+                const YxObject value = parse(wire, &result);
+                SCOPED_TRACE(testing::Message()
+                             << c.what << " after " << run << " ASCII bytes" << (tail ? ", tail" : ""));
+                if (c.units.empty()) {
+                    EXPECT_EQ(result, yx::kInvalidCharacterData);
+                    continue;
+                }
+                ASSERT_EQ(result, yx::kOk);
+                std::u16string expected = std::u16string(run, u'a') + c.units;
+                if (tail)
+                    expected += std::u16string(9, u'b');
+                const YxString back(value);
+                EXPECT_TRUE(std::u16string(back.c_str(), back.length()) == expected);
+                EXPECT_EQ(toHex(serialize(value)), toHex(wire)) << "written back as read";
+            }
+        }
 }
 
 TEST(BinaryForm, NullTypeByteConsumesOneByte)

@@ -219,6 +219,92 @@ TEST(Encodings, AgreeWithPythonCodecsOnRandomData)
         EXPECT_EQ(ours[i], answers[i]) << questions[i];
 }
 
+// Counted text is read eight bytes at a time while they are ASCII. Every invalid form, and a
+// byte past U+007F at each place of a word, after ASCII runs that start it at every offset of a
+// word, in texts of the lengths about the word and the reader's stack buffer, each in a heap
+// block of exactly its size (a read past the end is caught): the same as Python's strict
+// decoder, by the length walk, the decoding walk and the one-pass walk alike.
+TEST(Utf8, CountedTextReadByWordsAgreesWithPython)
+{
+    const char* forms[] = {
+        "C3 A9",
+        "E4 B8 80",
+        "F0 9F 98 80",
+        "F4 8F BF BD",
+        "00",  // valid, NUL too
+        "C0 80",
+        "C1 BF",
+        "E0 80 80",
+        "E0 9F BF",
+        "F0 80 80 80",  // overlong
+        "F0 8F BF BF",
+        "ED A0 80",
+        "ED BF BF",
+        "ED AF BF ED B0 80",  // overlong, surrogates
+        "F4 90 80 80",
+        "F5 80 80 80",
+        "F8 88 80 80 80",
+        "FF",
+        "FE",  // past U+10FFFF, no lead
+        "80",
+        "BF",
+        "C3",
+        "E4 B8",
+        "F0 9F 98",
+        "C3 41",
+        "E4 41 80",  // lone, cut, broken
+        "EF BF BE",
+        "EF BF BF",  // refused noncharacters
+    };
+    std::vector<Bytes> texts;
+    for (const char* form : forms) {
+        const Bytes sequence = fromHex(form);
+        for (size_t before = 0; before <= 9; ++before)
+            for (size_t length : {size_t{0}, size_t{7}, size_t{8}, size_t{9}, size_t{255}, size_t{256}, size_t{257}}) {
+                if (before + sequence.size() > length && length != 0)
+                    continue;
+                Bytes text(before, 'a');
+                if (length != 0) {
+                    text.insert(text.end(), sequence.begin(), sequence.end());
+                    text.resize(length, 'b');
+                }
+                texts.push_back(text);
+                if (length >= before + sequence.size()) {  // the form last, ending the text
+                    Bytes last(length - sequence.size(), 'c');
+                    last.insert(last.end(), sequence.begin(), sequence.end());
+                    texts.push_back(last);
+                }
+            }
+    }
+    std::vector<std::string> questions, ours;
+    for (const Bytes& text : texts) {
+        const size_t n = text.size();
+        std::unique_ptr<unsigned char[]> exact(new unsigned char[n == 0 ? 1 : n]);
+        std::copy(text.begin(), text.end(), exact.get());
+        size_t units = 0, checkedUnits = 0;
+        const bool valid = yx::utf8::decodedLength(exact.get(), n, &units);
+        std::u16string decoded(units, u'\0'), checked(n, u'\0');
+        const bool checkedValid = yx::utf8::decodeChecked(exact.get(), n, checked.data(), &checkedUnits);
+        EXPECT_EQ(checkedValid, valid) << hexOf(text.data(), n);
+        if (valid) {
+            yx::utf8::decodeInto(exact.get(), n, decoded.data());
+            checked.resize(checkedUnits);
+            EXPECT_TRUE(checked == decoded) << hexOf(text.data(), n);
+        }
+        std::string h;
+        for (char16_t u : decoded) {
+            const unsigned char le[2] = {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8)};
+            h += hexOf(le, 2);
+        }
+        questions.push_back("utf8-decode " + hexOf(text.data(), n));
+        ours.push_back(valid ? h : "ERR");
+    }
+    const std::vector<std::string> answers = yx::test::askPython("codecs_judge.py", questions);
+    ASSERT_EQ(answers.size(), ours.size());
+    for (size_t i = 0; i < ours.size(); ++i)
+        EXPECT_EQ(ours[i], answers[i]) << questions[i];
+}
+
 TEST(Base64, AgreesWithPythonOnRandomData)
 {
     std::mt19937 random(117);

@@ -83,6 +83,74 @@ TEST(Aes, BlocksAndCbcEqualTheCryptographyPackage)
         EXPECT_EQ(ours[i], answers[i]) << questions[i];
 }
 
+// The CBC run (four blocks at a time where the processor can) equals the block function
+// chained by hand, for every key size, in place or not, with and without a partial tail; the
+// chaining it leaves is the last whole cipher block, so the next run continues the stream.
+TEST(Aes, CbcRunEqualsTheBlockFunctionChained)
+{
+    std::mt19937 rng(144);
+    for (size_t keyLength : {16, 24, 32})
+        for (uint32_t length : {0u, 16u, 48u, 64u, 80u, 128u, 144u, 200u})
+            for (bool inPlace : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << keyLength << "-byte key, " << length << " bytes" << (inPlace ? ", in place" : ""));
+                const ByteVector key = randomBytes(rng, keyLength), iv = randomBytes(rng, 16);
+                const ByteVector cipher = randomBytes(rng, length);
+                uint32_t schedule[YxSecurityUtils::kAesScheduleWords];
+                const int rounds =
+                    YxSecurityUtils::aesSetUpDecryptionKey(key.data(), schedule, static_cast<int>(keyLength * 8));
+                ByteVector expected = cipher, chainedByHand = iv;
+                for (uint32_t at = 0; at + 16 <= length; at += 16) {
+                    YxSecurityUtils::aesDecryptBlock(schedule, rounds, cipher.data() + at, expected.data() + at);
+                    for (int i = 0; i < 16; ++i)
+                        expected[at + i] ^= chainedByHand[i];
+                    chainedByHand.assign(cipher.begin() + at, cipher.begin() + at + 16);
+                }
+                ByteVector out = inPlace ? cipher : ByteVector(length, 0xA5), chaining = iv;
+                if (!inPlace)  // the partial tail is no block: left as it was
+                    for (uint32_t i = length / 16 * 16; i < length; ++i)
+                        expected[i] = 0xA5;
+                YxSecurityUtils::aesDecryptCbc(schedule, rounds, chaining.data(), inPlace ? out.data() : cipher.data(),
+                                               out.data(), length);
+                EXPECT_EQ(hexOf(out), hexOf(expected));
+                EXPECT_EQ(hexOf(chaining), hexOf(chainedByHand));
+            }
+}
+
+// The CBC run, by the processor's instructions where it has them and by the tables that serve
+// where it has not, judged by the cryptography package (OpenSSL underneath) for every key size:
+// one block, three, four, five and odd counts past a group of four, in place and not, and a run
+// continued from the chaining it left.
+TEST(Aes, CbcRunsEqualTheCryptographyPackageForEveryKeySize)
+{
+    using Run = void (*)(const uint32_t*, int, unsigned char*, const unsigned char*, unsigned char*, uint32_t);
+    const Run runs[] = {YxSecurityUtils::aesDecryptCbc, YxSecurityUtils::aesDecryptCbcByTables};
+    std::mt19937 rng(1441);
+    std::vector<std::string> questions, ours;
+    for (Run run : runs)
+        for (size_t keyLength : {16, 24, 32})
+            for (uint32_t blocks : {1u, 3u, 4u, 5u, 7u, 9u, 13u})
+                for (bool inPlace : {false, true}) {
+                    const ByteVector key = randomBytes(rng, keyLength), iv = randomBytes(rng, 16);
+                    const ByteVector cipher = randomBytes(rng, 16 * blocks);
+                    uint32_t schedule[YxSecurityUtils::kAesScheduleWords];
+                    const int rounds =
+                        YxSecurityUtils::aesSetUpDecryptionKey(key.data(), schedule, static_cast<int>(keyLength * 8));
+                    ASSERT_EQ(rounds, static_cast<int>(keyLength / 4 + 6));
+                    ByteVector out = inPlace ? cipher : ByteVector(cipher.size()), chaining = iv;
+                    const unsigned char* in = inPlace ? out.data() : cipher.data();
+                    const uint32_t first = 16 * (blocks / 2);  // two runs, the second from the chaining left
+                    run(schedule, rounds, chaining.data(), in, out.data(), first);
+                    run(schedule, rounds, chaining.data(), in + first, out.data() + first, 16 * blocks - first);
+                    questions.push_back("cbc-dec " + hexOf(key) + " " + hexOf(iv) + " " + hexOf(cipher));
+                    ours.push_back(hexOf(out));
+                }
+    const auto answers = askPython("crypto_judge.py", questions);
+    ASSERT_EQ(answers.size(), ours.size());
+    for (size_t i = 0; i < answers.size(); ++i)
+        EXPECT_EQ(ours[i], answers[i]) << (i < answers.size() / 2 ? "instructions " : "tables ") << questions[i];
+}
+
 TEST(Aes, RefusesKeySizesOtherThan128192And256Bits)
 {
     uint32_t schedule[YxSecurityUtils::kAesScheduleWords];

@@ -66,6 +66,13 @@ public:
     static int aesSetUpDecryptionKey(const unsigned char* key, uint32_t* schedule, int keyBits);
     static void aesEncryptBlock(const uint32_t* schedule, int rounds, const unsigned char* in, unsigned char* out);
     static void aesDecryptBlock(const uint32_t* schedule, int rounds, const unsigned char* in, unsigned char* out);
+    // CBC decryption of the whole blocks in length bytes, chaining updated to the last cipher
+    // block; in and out may be one buffer.
+    static void aesDecryptCbc(const uint32_t* schedule, int rounds, unsigned char* chaining, const unsigned char* in,
+                              unsigned char* out, uint32_t length);
+    // The same by the block function alone, which serves processors without AES instructions.
+    static void aesDecryptCbcByTables(const uint32_t* schedule, int rounds, unsigned char* chaining,
+                                      const unsigned char* in, unsigned char* out, uint32_t length);
 
     static void md5Digest(unsigned char* out, const unsigned char* in, uint32_t length);
     static YxBlob md5(const YxBlob& data);

@@ -172,6 +172,9 @@ size_t encodeInto(const char16_t* text, size_t units, unsigned char* out);
 // Units that decode gives for exactly these bytes, or false when they are not valid UTF-8.
 bool decodedLength(const unsigned char* bytes, size_t count, size_t* units);
 void decodeInto(const unsigned char* bytes, size_t count, char16_t* out);
+// Both in one walk, into out with room for count units (no UTF-8 gives more): false when
+// the bytes are not valid UTF-8, out then holding a part of them.
+bool decodeChecked(const unsigned char* bytes, size_t count, char16_t* out, size_t* units);
 // Whether the text holds only what decoding can give: no lone surrogate, no noncharacter.
 bool isReadable(const char16_t* text, size_t units);
 
