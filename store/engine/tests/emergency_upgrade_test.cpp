@@ -172,8 +172,12 @@ TEST(StoreEmergencyUpgrade, AWriteFailingAtAnyStepEndsInFailureWithoutAFile)
     auto [clean, steps] = run(0);
     ASSERT_EQ(clean, 257);
     ASSERT_GT(steps, 1);
+    // The body comes in as many pieces as the network hands it, so a run may take fewer writes
+    // than the clean one: a failure set past a run's last write is never met, and that run ends
+    // whole.
     for (long n = 1; n <= steps; ++n) {
         SCOPED_TRACE(n);
-        EXPECT_EQ(run(n).first, 256);
+        const auto [last, taken] = run(n);
+        EXPECT_EQ(last, taken >= n ? 256 : 257) << taken << " steps";
     }
 }
