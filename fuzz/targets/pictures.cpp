@@ -1,0 +1,25 @@
+// The picture decoders, one harness a format: the bytes as a picture of that format, its
+// information and its memory loads at three targets, then the same bytes recognised by
+// content. A decode that leaves a block of the engine's pool behind aborts.
+#include "harness.h"
+#include "images/image_types.h"
+#include "support/engine_pictures.h"
+
+namespace {
+
+int DecodeAs(int type, const uint8_t* data, size_t size)
+{
+    fuzz_pictures::DecodeEveryWay(data, size, type);
+    fuzz_pictures::DecodeEveryWay(data, size, kImageNone);
+    return 0;
+}
+
+}  // namespace
+
+int FuzzBmp(const uint8_t* data, size_t size) { return DecodeAs(kImageBmp, data, size); }
+int FuzzGif(const uint8_t* data, size_t size) { return DecodeAs(kImageGif, data, size); }
+int FuzzTiff(const uint8_t* data, size_t size) { return DecodeAs(kImageTiff, data, size); }
+int FuzzPcx(const uint8_t* data, size_t size) { return DecodeAs(kImagePcx, data, size); }
+int FuzzWbmp(const uint8_t* data, size_t size) { return DecodeAs(kImageWbmp, data, size); }
+int FuzzPng(const uint8_t* data, size_t size) { return DecodeAs(kImagePng, data, size); }
+int FuzzJpeg(const uint8_t* data, size_t size) { return DecodeAs(kImageJpeg, data, size); }
