@@ -1,6 +1,7 @@
 // The BMP decoder: headers, palette, bit fields and the uncompressed and run-length rows,
 // reduced towards the target through the row sink.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "decode_steps.h"
@@ -84,6 +85,13 @@ bool BmpLoader::ReadHeaders(BmpFileHeader* file, BmpInfoHeader* info)
     }
     // What does not fit is refused: sizes, depths and colour counts the header cannot mean.
     if (info->width <= 0 || info->height == 0 || info->height == INT32_MIN || !KnownBitCount(info->bitCount)) {
+        return false;
+    }
+    // No picture whose rows, padded to 32 bits, hold more bytes than an int can count: the
+    // sides' product is tested by division, before anything is multiplied.
+    const int64_t rows = info->height < 0 ? -static_cast<int64_t>(info->height) : info->height;
+    const int64_t rowBytes = 4 * ((static_cast<int64_t>(info->bitCount) * info->width + 31) / 32);
+    if (rowBytes > INT32_MAX / rows) {
         return false;
     }
     uint32_t tableLimit = info->bitCount <= 8 ? (1u << info->bitCount) : 256u;
@@ -193,7 +201,7 @@ _tBITMAPINFOHEADER* BmpLoader::Load(CImageLoader* input, int32_t width, int32_t 
         height = TqMulDiv(height, ratio, 100);
     }
     ImageSize out = source->CalcScaleSize(info.width, info.height, width, height, 16, ratio);
-    bool reduced = source->reduceX * source->reduceY >= 2;
+    bool reduced = source->Reduces();
     int outBits = reduced ? 16 : info.bitCount;
     if (!images_detail::DibFitsPool(out.width, out.height, outBits > 8 ? 16 : outBits) ||
         (bitmap = MakeDeviceDIB(out.width, out.height, outBits)) == nullptr) {
@@ -254,7 +262,7 @@ bool BmpLoader::DecodeUncompressed(const BmpInfoHeader& info, bool topFirst)
         paddedRows ? 4 * ((static_cast<int64_t>(bits) * info.width + 31) / 32) : ByteAlignedRow(info.width, bits);
     const int fx = source->reduceX;
     const int fy = source->reduceY;
-    const bool direct = fx * fy < 2 && DibBitCount(bitmap) == bits;
+    const bool direct = !source->Reduces() && DibBitCount(bitmap) == bits;
     RowSink sink;
     HeapBlock<> line = AllocateBlock<>(rowBytes);
     if (!line) {
