@@ -39,11 +39,14 @@ def gif(width, height):
     return screen + image + b"\x3b"
 
 
-def pcx(x_max, y_max, bits, planes):
-    # The window's corners as the 16-bit words the format holds (0 to x_max, 0 to y_max).
-    bytes_per_line = min((x_max + 1) * bits // 8 + 1, 0xFFFF)
-    head = bytes([10, 5, 1, bits]) + struct.pack("<HHHHHH", 0, 0, x_max, y_max, 72, 72)
-    head += bytes(48) + bytes([0, planes]) + struct.pack("<HH", bytes_per_line & 0xFFFF, 1)
+def pcx(width, height, bits, planes):
+    # The window's corners as the 16-bit words the format holds: a side of 0 is a last
+    # column or row before the first, 65536 the largest.
+    x_min, y_min = (0 if width else 1), (0 if height else 1)
+    x_max, y_max = max(width - 1, 0), max(height - 1, 0)
+    bytes_per_line = min(width * bits // 8 + 1, 0xFFFF)
+    head = bytes([10, 5, 1, bits]) + struct.pack("<HHHHHH", x_min, y_min, x_max, y_max, 72, 72)
+    head += bytes(48) + bytes([0, planes]) + struct.pack("<HH", bytes_per_line, 1)
     return head.ljust(128, b"\x00") + b"\xc1\x00" * 32 + (b"\x0c" + bytes(768) if bits == 8 else b"")
 
 
@@ -69,7 +72,8 @@ def wbmp_number(value):
 
 
 def wbmp(width, height):
-    return b"\x00\x00" + wbmp_number(width) + wbmp_number(height) + bytes(64)
+    # Whole rows when they are few (the file is then exactly one WBMP), else 64 bytes.
+    return b"\x00\x00" + wbmp_number(width) + wbmp_number(height) + bytes(min(height * ((width + 7) // 8), 64))
 
 
 def png_chunk(kind, data):
@@ -111,11 +115,9 @@ def cases():
         made.append(("bmp_core_%dx%d_24.bmp" % (w, h), bmp(w, h, 24, core=True)))
         made.append(("gif_%dx%d.gif" % (w, h), gif(w, h)))
         made.append(("jpeg_%dx%d.jpg" % (w, h), jpeg(w, h)))
-        # PCX gives the window's last column and row: a side of 65536 at most.
         for bits, planes in ((8, 1), (8, 3), (1, 4)):
-            made.append(("pcx_%dx%d_%dx%d.pcx" % (w, h, bits, planes),
-                         pcx(max(w - 1, 0), max(h - 1, 0), bits, planes)))
-    made.append(("pcx_65536x65536_8x3.pcx", pcx(0xFFFF, 0xFFFF, 8, 3)))
+            made.append(("pcx_%dx%d_%dx%d.pcx" % (w, h, bits, planes), pcx(w, h, bits, planes)))
+    made.append(("pcx_65536x65536_8x3.pcx", pcx(65536, 65536, 8, 3)))
     return made
 
 
