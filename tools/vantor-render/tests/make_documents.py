@@ -26,14 +26,14 @@ def content(number, height):
     return "\n".join(ops).encode()
 
 
-def write(pages, out):
+def write(pages, out, size=None):
+    """`pages` pages of the mixed sizes, or every page of `size` (width, height in points)."""
     objects = {}
     objects[1] = b"<< /Type /Catalog /Pages 2 0 R >>"
     objects[3] = b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"
     kids = []
     for n in range(pages):
-        width = 300 + 60 * (n % 3)
-        height = 400 + 50 * (n % 4)
+        width, height = size or (300 + 60 * (n % 3), 400 + 50 * (n % 4))
         rotate = [0, 0, 90, 0, 180, 0, 270][n % 7]
         page_id, stream_id = 4 + 2 * n, 5 + 2 * n
         body = content(n, height)

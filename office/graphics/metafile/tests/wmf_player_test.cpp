@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dib_fixture.h"
+#include "ebase/tq_units.h"
 #include "fonts/font_api.h"
 #include "fonts/font_seams.h"
 #include "graphics/dib.h"
@@ -1127,6 +1128,30 @@ TEST_F(WmfPlayer, FrameWindowExtentStartsAtTheDestinationsCorner)
         EXPECT_EQ(PixelAt(dib.get(), 20, 100), kRed565);
         EXPECT_EQ(PixelAt(dib.get(), 80, 180), kRed565);
         EXPECT_NE(PixelAt(dib.get(), 150, 100), kRed565);
+    }
+}
+
+TEST_F(WmfPlayer, FramesFromOneEndOfTheIntRangeToTheOtherMeasure)
+{
+    // The nominal size of an EMF whose frame corners lie at the range's ends: its sides
+    // are formed in 64 bits and held to the range, then measured at 96 dots an inch.
+    const struct {
+        int32_t left, right;
+        int32_t width;
+    } rows[] = {{0, 2540, 96}, {INT32_MIN, INT32_MAX, TqMulDiv(INT32_MAX, 96, 2540)}, {INT32_MAX, INT32_MIN, 1}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.left << " to " << r.right);
+        std::vector<uint8_t> data = RedHalfEmf();
+        for (int corner : {0, 1}) {
+            const int32_t left = r.left, right = r.right;
+            std::memcpy(data.data() + 24 + 4 * corner, &left, 4);
+            std::memcpy(data.data() + 32 + 4 * corner, &right, 4);
+        }
+        tagIMG_INFO info{};
+        ASSERT_EQ(GetWmfMemInfo(data.data(), static_cast<int>(data.size()), &info), 1);
+        EXPECT_EQ(info.type, kImageEmf);
+        EXPECT_EQ(info.width, r.width);
+        EXPECT_EQ(info.height, r.width);
     }
 }
 
