@@ -1,7 +1,8 @@
 // The fuzz harnesses: each takes one input buffer, drives one parser of the boot chain (or
-// of the push engine, or one picture decoder of the office engine) with it and returns 0. A harness never judges its input: a crash, a sanitizer report or
-// a hang is the finding. The table serves the regression test, which replays the saved
-// inputs of every harness in the normal build.
+// of the push engine, or one picture decoder of the office engine) with it and returns 0.
+// A harness never judges its input: a crash, a sanitizer report or a hang is the finding.
+// The table serves the regression test, which replays the saved inputs of every harness in
+// the normal build.
 #pragma once
 
 #include <cstddef>

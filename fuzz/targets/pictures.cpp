@@ -1,6 +1,7 @@
 // The picture decoders, one harness a format: the bytes as a picture of that format, its
 // information and its memory loads at three targets, then the same bytes recognised by
-// content when recognition takes them for another type. A decode that leaves a block of the engine's pool behind aborts.
+// content when recognition takes them for another type. A decode that leaves a block of
+// the engine's pool behind aborts.
 #include <algorithm>
 #include <climits>
 

@@ -1,8 +1,8 @@
 // Every decoder over headers that claim hostile sizes (judges/forged_headers.py): sides of
 // 0, 1, 65535 and 2^31 - 1 and size products past 2^32 and 2^63, each by its own type and
 // recognised by content, at 1 x 1, 64 x 64 and full size. Each is refused or decoded to no
-// more than it claims (a valid 1 x 1 picture always decoded); none leaves a block of the pool behind (the sanitizers judge the
-// arithmetic on the way).
+// more than it claims (a valid 1 x 1 picture always decoded); none leaves a block of the
+// pool behind (the sanitizers judge the arithmetic on the way).
 #include <gtest/gtest.h>
 
 #include <climits>

@@ -485,8 +485,7 @@ TEST_F(WmfPlayer, NominalSizes)
 
 // An EMF of a 100 × 100 mm frame over a device of 1000 × 1000 pixels and 100 × 100 mm,
 // with a red rectangle over its left half.
-std::vector<uint8_t> RedHalfEmf(uint32_t mmCx = 100, const std::vector<uint32_t>& records = {},
-                                uint32_t frame = 10000)
+std::vector<uint8_t> RedHalfEmf(uint32_t mmCx = 100, const std::vector<uint32_t>& records = {}, uint32_t frame = 10000)
 {
     std::vector<uint8_t> e;
     auto put = [&e](uint32_t v) {
@@ -921,8 +920,8 @@ TEST_F(WmfPlayer, TransformsWithTermsThatAreNoNumbersAreIgnored)
         uint32_t mode;
         bool ignored;
     } rows[] = {
-        {35, 0, nan, 0, true},    {35, 3, inf, 0, true},    {35, 4, -inf, 0, true},  {35, 5, nan, 0, true},
-        {36, 0, nan, 1, true},    {36, 3, inf, 2, true},    {36, 4, nan, 3, true},   {36, 1, -inf, 3, true},
+        {35, 0, nan, 0, true},    {35, 3, inf, 0, true},    {35, 4, -inf, 0, true},   {35, 5, nan, 0, true},
+        {36, 0, nan, 1, true},    {36, 3, inf, 2, true},    {36, 4, nan, 3, true},    {36, 1, -inf, 3, true},
         {35, 0, 1e30f, 0, false}, {36, 3, 1e30f, 1, false}, {36, 4, 3e38f, 2, false},
     };
     for (const auto& r : rows) {
@@ -951,8 +950,8 @@ TEST_F(WmfPlayer, TransformsWithTermsThatAreNoNumbersAreIgnored)
 // A STRETCHDIBITS of a 1 x 1 blue DIB into the box at x, y of cx by cy.
 void StretchDibits(std::vector<uint32_t>& records, int32_t x, int32_t y, int32_t cx, int32_t cy)
 {
-    Append(records, {81, 80 + 44, 0, 0, 0, 0, static_cast<uint32_t>(x), static_cast<uint32_t>(y), 0, 0, 1, 1, 80, 40,
-                     120, 4, 0, 0xCC0020, static_cast<uint32_t>(cx), static_cast<uint32_t>(cy)});
+    Append(records, {81, 80 + 44, 0,   0, 0, 0,        static_cast<uint32_t>(x),  static_cast<uint32_t>(y), 0, 0, 1, 1,
+                     80, 40,      120, 4, 0, 0xCC0020, static_cast<uint32_t>(cx), static_cast<uint32_t>(cy)});
     Append(records, {40, 1, 1, 0x180001, 0, 4, 0, 0, 0, 0, kBlue});
 }
 
@@ -969,20 +968,23 @@ TEST_F(WmfPlayer, CornersAtTheEdgeOfTheIntRangeAreHeldToIt)
         std::vector<uint32_t> records;
     };
     std::vector<Row> rows;
-    for (const auto& box : std::vector<std::array<int32_t, 4>>{
-             {kMax, 0, kMax, 10}, {0, kMax, 10, kMax}, {kMin, kMin, kMin, kMin}, {kMax, kMax, kMin, kMin},
-             {-5, 0, kMax, 10}, {kMin, 0, kMax, 1}}) {
+    for (const auto& box : std::vector<std::array<int32_t, 4>>{{kMax, 0, kMax, 10},
+                                                               {0, kMax, 10, kMax},
+                                                               {kMin, kMin, kMin, kMin},
+                                                               {kMax, kMax, kMin, kMin},
+                                                               {-5, 0, kMax, 10},
+                                                               {kMin, 0, kMax, 1}}) {
         Row row{"STRETCHDIBITS", {}};
         StretchDibits(row.records, box[0], box[1], box[2], box[3]);
         rows.push_back(row);
     }
-    rows.push_back({"a PATCOPY BITBLT without a bitmap",
-                    {76, 100, 0, 0, 0, 0, u(kMax), u(kMax), u(kMax), u(kMax), 0xF00021, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                     0, 0, 0, 0, 0}});
+    rows.push_back(
+        {"a PATCOPY BITBLT without a bitmap", {76, 100, 0, 0, 0, 0, u(kMax), u(kMax), u(kMax), u(kMax), 0xF00021, 0, 0,
+                                               0,  0,   0, 0, 0, 0, 0,       0,       0,       0,       0,        0}});
     // A fixed mapping mode from an origin at the range's edge, undone by a restore.
     rows.push_back({"a line in a fixed mode from the range's corner",
-                    {33, 8, 17, 12, 2, 10, 16, u(kMin), u(kMin), 27, 16, u(kMax), u(kMax), 54, 16, u(kMin), u(kMax),
-                     30, 24, u(kMin), u(kMin), u(kMax), u(kMax), 34, 12, u(-1)}});
+                    {33, 8,  17,      12,      2,  10, 16,      u(kMin), u(kMin), 27,      16, u(kMax), u(kMax),
+                     54, 16, u(kMin), u(kMax), 30, 24, u(kMin), u(kMin), u(kMax), u(kMax), 34, 12,      u(-1)}});
     rows.push_back({"a rectangle and a pixel at the range's corners",
                     {33, 8, 43, 24, u(kMin), u(kMin), u(kMax), u(kMax), 15, 20, u(kMax), u(kMin), 0, 34, 12, u(-1)}});
     for (Row& r : rows) {
@@ -1120,8 +1122,8 @@ TEST_F(WmfPlayer, FrameWindowExtentStartsAtTheDestinationsCorner)
     // the picture inside its margin (10 pixels of 200).
     for (int32_t origin : {0, 300, -700}) {
         SCOPED_TRACE(origin);
-        std::vector<uint32_t> records = {12, 16, static_cast<uint32_t>(origin), static_cast<uint32_t>(origin),
-                                         9,  16, 1000,                          1000};
+        const auto at = static_cast<uint32_t>(origin);
+        std::vector<uint32_t> records = {12, 16, at, at, 9, 16, 1000, 1000};  // SETVIEWPORTORGEX, SETWINDOWEXTEX
         records.insert(records.end(), std::begin(kRectangleLeftHalf), std::end(kRectangleLeftHalf));
         Dib dib = Render(RedHalfEmf(100, records, 500), 200, 200);
         ASSERT_TRUE(dib);

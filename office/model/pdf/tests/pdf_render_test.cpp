@@ -366,8 +366,8 @@ TEST_F(PdfRenderTest, DirectDrawRendersTheClipRectangleToo)
         ExpectShown(view.bitmap, kW, kH, whole.bitmap, [&](int x, int y, int32_t& px, int32_t& py) {
             px = x;
             py = y;
-            return !moved && ((x == 0 && y == 0) || (x >= row.clip.left && x < row.clip.right &&
-                                                     y >= row.clip.top && y < row.clip.bottom));
+            return !moved && ((x == 0 && y == 0) ||
+                              (x >= row.clip.left && x < row.clip.right && y >= row.clip.top && y < row.clip.bottom));
         });
         TqFree(view.bitmap);
     }
