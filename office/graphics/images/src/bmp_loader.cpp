@@ -35,6 +35,16 @@ bool KnownBitCount(int bits) { return bits == 1 || bits == 4 || bits == 8 || bit
 
 int64_t ByteAlignedRow(int64_t width, int bits) { return (width * bits + 7) / 8; }
 
+// Whether the picture's rows, padded to 32 bits, hold no more bytes than an int counts: the
+// sides' product tested by division, before anything is multiplied. No such picture can be
+// decoded, whatever the target.
+bool RowsFitAnInt(const BmpInfoHeader& info)
+{
+    const int64_t rows = info.height < 0 ? -static_cast<int64_t>(info.height) : info.height;
+    const int64_t rowBytes = 4 * ((static_cast<int64_t>(info.bitCount) * info.width + 31) / 32);
+    return rowBytes <= INT32_MAX / rows;
+}
+
 }  // namespace
 
 BmpLoader::~BmpLoader() { BmpLoader::Clear(); }
@@ -85,13 +95,6 @@ bool BmpLoader::ReadHeaders(BmpFileHeader* file, BmpInfoHeader* info)
     }
     // What does not fit is refused: sizes, depths and colour counts the header cannot mean.
     if (info->width <= 0 || info->height == 0 || info->height == INT32_MIN || !KnownBitCount(info->bitCount)) {
-        return false;
-    }
-    // No picture whose rows, padded to 32 bits, hold more bytes than an int can count: the
-    // sides' product is tested by division, before anything is multiplied.
-    const int64_t rows = info->height < 0 ? -static_cast<int64_t>(info->height) : info->height;
-    const int64_t rowBytes = 4 * ((static_cast<int64_t>(info->bitCount) * info->width + 31) / 32);
-    if (rowBytes > INT32_MAX / rows) {
         return false;
     }
     uint32_t tableLimit = info->bitCount <= 8 ? (1u << info->bitCount) : 256u;
@@ -186,6 +189,10 @@ _tBITMAPINFOHEADER* BmpLoader::Load(CImageLoader* input, int32_t width, int32_t 
     BmpFileHeader file;
     BmpInfoHeader info;
     if (!ReadHeaders(&file, &info)) {
+        return nullptr;
+    }
+    if (!RowsFitAnInt(info)) {
+        g_FennikThreadAtom.errorCode = -1;  // as for a picture the pool cannot hold
         return nullptr;
     }
     bool core = info.size == kCoreHeaderSize;

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "ebase/tq_units.h"
 #include "graphics/dib.h"
 #include "images/image_load.h"
 #include "images/image_types.h"
@@ -23,22 +22,8 @@
 namespace {
 
 using dib_testing::Dib;
-using images_testing::ImagesTest;
 
-class ForgedHeaders : public ImagesTest {
-protected:
-    void SetUp() override
-    {
-        ImagesTest::SetUp();
-        gnLCDWidth = 480;
-        gnLCDHeight = 800;
-    }
-    void TearDown() override
-    {
-        gnLCDWidth = gnLCDHeight = 0;
-        ImagesTest::TearDown();
-    }
-};
+class ForgedHeaders : public images_testing::ScreenImagesTest {};
 
 // What a file's name says it claims: its type by its prefix, its sides ("_WxH"; -1 when
 // the name gives them as powers).
