@@ -37,6 +37,8 @@ MEAN_LIMIT = 5.0
 # tiles) are refused; the smallest refused here is about 4.7 M pixels.
 LARGEST_DRAWN = 4_000_000
 FAR_LIMIT = 0.03
+# The forged picture headers CI opens (VANTOR_RENDER_FULL=1: all of them).
+FORGED_SAMPLE = r"_(0x1|1x1|65535x65535|2147483647x2147483647|4294967295x4294967295)[_.]|\^"
 
 
 def run(*args, check=True):
@@ -231,6 +233,10 @@ class VantorRenderTest(unittest.TestCase):
         import forged_headers
         folder = os.path.join(self.folder.name, "forged")
         names = forged_headers.write(folder)
+        if not FULL:
+            # Every format at a side of 0 and of 1, the largest square it can claim, and the
+            # products past 64 bits (the BMP, GIF, PNG and TIFF faults these once found).
+            names = [n for n in names if re.search(FORGED_SAMPLE, n)]
         out = os.path.join(self.folder.name, "forged.png")
         for name in names:
             with self.subTest(name=name):
