@@ -35,14 +35,16 @@ bool KnownBitCount(int bits) { return bits == 1 || bits == 4 || bits == 8 || bit
 
 int64_t ByteAlignedRow(int64_t width, int bits) { return (width * bits + 7) / 8; }
 
-// Whether the picture's rows, padded to 32 bits, hold no more bytes than an int counts: the
-// sides' product tested by division, before anything is multiplied. No such picture can be
-// decoded, whatever the target.
-bool RowsFitAnInt(const BmpInfoHeader& info)
+// Whether the header's image size is the byte-aligned rows without padding, tested by
+// division so that rows past 2^32 bytes in all never form a product. Bottom-up pictures only,
+// as a top-down height never matches a size.
+bool UnpaddedRows(const BmpInfoHeader& info)
 {
-    const int64_t rows = info.height < 0 ? -static_cast<int64_t>(info.height) : info.height;
-    const int64_t rowBytes = 4 * ((static_cast<int64_t>(info.bitCount) * info.width + 31) / 32);
-    return rowBytes <= INT32_MAX / rows;
+    if (info.height <= 0) {
+        return false;
+    }
+    const int64_t rowBytes = ByteAlignedRow(info.width, info.bitCount);
+    return rowBytes <= UINT32_MAX / info.height && info.imageSize == info.height * rowBytes;
 }
 
 }  // namespace
@@ -191,13 +193,8 @@ _tBITMAPINFOHEADER* BmpLoader::Load(CImageLoader* input, int32_t width, int32_t 
     if (!ReadHeaders(&file, &info)) {
         return nullptr;
     }
-    if (!RowsFitAnInt(info)) {
-        g_FennikThreadAtom.errorCode = -1;  // as for a picture the pool cannot hold
-        return nullptr;
-    }
     bool core = info.size == kCoreHeaderSize;
-    paddedRows = core || static_cast<int64_t>(info.imageSize) !=
-                             static_cast<int64_t>(info.height) * ByteAlignedRow(info.width, info.bitCount);
+    paddedRows = core || !UnpaddedRows(info);
     int64_t headerEnd = (file.present ? kFileHeaderSize : 0) + static_cast<int64_t>(info.size);
     if (info.height < 0) {
         info.height = -info.height;
