@@ -95,8 +95,8 @@ void FillBlt(TqDC* context, const _TqRect& rect, uint32_t rop, const uint8_t* di
 
 float GetAngle(const tagBPoint& p, const tagBPoint& c)
 {
-    double dx = p.x - c.x;
-    double dy = p.y - c.y;
+    double dx = static_cast<double>(p.x) - c.x;
+    double dy = static_cast<double>(p.y) - c.y;
     double t;
     if (dx == 0) {
         t = dy == 0 ? 0 : dy > 0 ? 90 : 270;
@@ -111,7 +111,7 @@ float GetAngle(const tagBPoint& p, const tagBPoint& c)
 
 void DrawArcPie(TqDC* context, bool pie, const _TqRect& box, const tagBPoint& start, const tagBPoint& end)
 {
-    tagBPoint centre{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    tagBPoint centre{Midpoint(box.left, box.right), Midpoint(box.top, box.bottom)};
     auto whole = [](float a) { return static_cast<float>(static_cast<int>(a)); };
     float a = whole(GetAngle(start, centre));
     float b = whole(GetAngle(end, centre));

@@ -987,12 +987,76 @@ TEST_F(WmfPlayer, CornersAtTheEdgeOfTheIntRangeAreHeldToIt)
                      54, 16, u(kMin), u(kMax), 30, 24, u(kMin), u(kMin), u(kMax), u(kMax), 34, 12,      u(-1)}});
     rows.push_back({"a rectangle and a pixel at the range's corners",
                     {33, 8, 43, 24, u(kMin), u(kMin), u(kMax), u(kMax), 15, 20, u(kMax), u(kMin), 0, 34, 12, u(-1)}});
+    // Arcs and pies whose boxes a world transform of 1e6 (or -1e6) carries past the range:
+    // their centres and angles from corners held at one end of it, or at both.
+    for (float scale : {1e6f, -1e6f}) {
+        for (uint32_t type : {45u, 47u}) {
+            for (const auto& box :
+                 std::vector<std::array<int32_t, 4>>{{kMax, kMax, kMax, kMax}, {kMin, kMin, kMax, kMax}}) {
+                Row row{type == 45 ? "ARC through a huge world transform" : "PIE through a huge world transform",
+                        {33, 8, 35, 32, FloatBits(scale), 0, 0, FloatBits(scale), 0, 0}};
+                Append(row.records, {type, 40, u(box[0]), u(box[1]), u(box[2]), u(box[3]), u(box[0]), u(box[3]),
+                                     u(box[2]), u(box[1]), 34, 12, u(-1)});
+                rows.push_back(row);
+            }
+        }
+    }
     for (Row& r : rows) {
         SCOPED_TRACE(r.what);
         r.records.insert(r.records.end(), std::begin(kRectangleLeftHalf), std::end(kRectangleLeftHalf));
         Dib dib = Render(RedHalfEmf(100, r.records), 200, 200);
         ASSERT_TRUE(dib);
         EXPECT_EQ(PixelAt(dib.get(), 50, 100), kRed565);
+    }
+}
+
+TEST_F(WmfText, TextAnchoredAtTheEdgeOfTheIntRangeIsHeldToIt)
+{
+    // Text whose anchor a world transform of 1e6 (or -1e6) holds at an end of the int
+    // range: its alignment offsets, its rotation's centre and the rotated point are formed
+    // in 64 bits and held to the range, and text that far out is not drawn; the red half
+    // after it still plays.
+    constexpr int32_t kMax = INT32_MAX;
+    const auto u = [](int32_t v) { return static_cast<uint32_t>(v); };
+    for (float scale : {1e6f, -1e6f}) {
+        for (uint32_t escapement : {0u, 900u, 1800u, 2700u}) {
+            for (uint32_t align : {0u, 0x18u | 6u, 8u | 2u}) {
+                SCOPED_TRACE(testing::Message() << scale << " escapement " << escapement << " align " << align);
+                std::vector<uint32_t> records = {33, 8, 35, 32, FloatBits(scale), 0, 0, FloatBits(scale), 0, 0};
+                // EXTCREATEFONTINDIRECTW 5: 40 units high at the escapement, no face.
+                Append(records, {82, 104, 5, 40, 0, escapement, escapement, 400, 0, 0});
+                records.insert(records.end(), 16, 0u);
+                Append(records, {37, 12, 5, 22, 12, align});
+                // EXTTEXTOUTW "AB", its bounds from the range's end back by one.
+                Append(records, {84,
+                                 80,
+                                 u(kMax - 1),
+                                 u(kMax - 1),
+                                 u(kMax),
+                                 u(kMax),
+                                 1,
+                                 FloatBits(1),
+                                 FloatBits(1),
+                                 u(kMax - 1),
+                                 u(kMax),
+                                 2,
+                                 76,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 'A' | ('B' << 16),
+                                 34,
+                                 12,
+                                 u(-1)});
+                records.insert(records.end(), std::begin(kRectangleLeftHalf), std::end(kRectangleLeftHalf));
+                Dib dib = Render(RedHalfEmf(100, records), 200, 200);
+                ASSERT_TRUE(dib);
+                EXPECT_EQ(PixelAt(dib.get(), 50, 100), kRed565);
+            }
+        }
     }
 }
 
