@@ -1,7 +1,8 @@
 // The fuzz harnesses: each takes one input buffer, drives one parser of the boot chain (or
-// of the push engine) with it and returns 0. A harness never judges its input: a crash, a sanitizer report or
-// a hang is the finding. The table serves the regression test, which replays the saved
-// inputs of every harness in the normal build.
+// of the push engine, or one picture decoder of the office engine) with it and returns 0.
+// A harness never judges its input: a crash, a sanitizer report or a hang is the finding.
+// The table serves the regression test, which replays the saved inputs of every harness in
+// the normal build.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,14 @@ int FuzzResourceHeader(const uint8_t* data, size_t size);
 int FuzzDownload(const uint8_t* data, size_t size);
 int FuzzFatLog(const uint8_t* data, size_t size);
 int FuzzYxValue(const uint8_t* data, size_t size);
+int FuzzBmp(const uint8_t* data, size_t size);
+int FuzzGif(const uint8_t* data, size_t size);
+int FuzzTiff(const uint8_t* data, size_t size);
+int FuzzPcx(const uint8_t* data, size_t size);
+int FuzzWbmp(const uint8_t* data, size_t size);
+int FuzzPng(const uint8_t* data, size_t size);
+int FuzzJpeg(const uint8_t* data, size_t size);
+int FuzzMetafile(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
     const char* name;  // its folder under corpus/, regressions/ and dict/
@@ -32,4 +41,12 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"download", FuzzDownload},
     {"fat_log", FuzzFatLog},
     {"yx_value", FuzzYxValue},
+    {"bmp", FuzzBmp},
+    {"gif", FuzzGif},
+    {"tiff", FuzzTiff},
+    {"pcx", FuzzPcx},
+    {"wbmp", FuzzWbmp},
+    {"png", FuzzPng},
+    {"jpeg", FuzzJpeg},
+    {"metafile", FuzzMetafile},
 };

@@ -295,9 +295,12 @@ bool ViewerSession::Render(int page, int zoom, Frame& frame, bool continuous)
     if (lastFrame_.pixels.empty()) {
         return Failed("the engine sent no frame of page " + std::to_string(page));
     }
-    if (lastFrame_.width == failedWidth_ && lastFrame_.height == failedHeight_) {
+    // A screen the engine could not make for the page keeps the last one: its frame is not
+    // the page's.
+    const bool notThePage = lastFrame_.width != screen.pageWidth || lastFrame_.height != screen.pageHeight;
+    if (notThePage || (lastFrame_.width == failedWidth_ && lastFrame_.height == failedHeight_)) {
         return Failed("page " + std::to_string(page) + " at zoom " + std::to_string(zoom) + " (" +
-                      std::to_string(lastFrame_.width) + " x " + std::to_string(lastFrame_.height) +
+                      std::to_string(screen.pageWidth) + " x " + std::to_string(screen.pageHeight) +
                       " pixels) does not fit the engine's memory");
     }
     if (continuous && !ShowInTheColumn(page, zoom)) {

@@ -3,8 +3,9 @@
 turned by /Rotate): `render` against `pdftoppm -r 1.5Z` and `-r R` (numpy and Pillow), every
 page and ranges as pdftoppm writes them, `info` against `pdfinfo`, `find` against the words and
 boxes of `pdftotext -bbox`, `text` against `pdftotext -raw` (difflib); each document type told
-by its content whatever its name; the progress bar on a terminal only; and the tool's command
-line. CI samples a few pages and zooms; VANTOR_RENDER_FULL=1 runs them all.
+by its content whatever its name; the progress bar on a terminal only; the tool's command line;
+a page too large for the engine's memory, and the image tests' forged picture headers opened as
+documents. CI samples a few pages and zooms; VANTOR_RENDER_FULL=1 runs them all.
 Usage: vantor_render_test.py VANTOR_RENDER"""
 import difflib
 import json
@@ -19,6 +20,8 @@ import xml.etree.ElementTree as ElementTree
 
 import numpy
 from PIL import Image
+
+import make_documents
 
 TOOL = None
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -37,6 +40,8 @@ MEAN_LIMIT = 5.0
 # tiles) are refused; the smallest refused here is about 4.7 M pixels.
 LARGEST_DRAWN = 4_000_000
 FAR_LIMIT = 0.03
+# The forged picture headers CI opens (VANTOR_RENDER_FULL=1: all of them).
+FORGED_SAMPLE = r"_(0x1|1x1|65535x65535|2147483647x2147483647|4294967295x4294967295)[_.]|\^"
 
 
 def run(*args, check=True):
@@ -390,6 +395,51 @@ class VantorRenderTest(unittest.TestCase):
                 os.close(leader)
                 self.assertEqual(done.returncode, 0)
                 self.assertEqual(b"100%" in shown, drawn, shown)
+
+    def test_a_page_too_large_for_the_engines_memory_fails(self):
+        # A 3000-point page at 400 %: 25,000 pixels a side, never a blank frame of the screen
+        # the engine had before.
+        large = os.path.join(self.folder.name, "large.pdf")
+        make_documents.write([((0, 0, 3000, 3000), None, 0)], large)
+        out = os.path.join(self.folder.name, "large.png")
+        for zoom in (100, 400):
+            with self.subTest(zoom=zoom):
+                done = run("render", "--zoom", str(zoom), "--output", out, large, check=False)
+                self.assertEqual(done.returncode, 1, done.stderr)
+                self.assertRegex(done.stderr, r"\Avantor-render: (page 1 at zoom \d+ \(\d+ x \d+ pixels\) does not "
+                                              r"fit the engine's memory|the engine sent no frame of page 1)\n")
+                self.assertFalse(os.path.exists(out))
+
+    def test_forged_picture_headers_fail_with_a_message_or_render(self):
+        # The image tests' forged headers opened as documents: each renders (a valid picture)
+        # or fails with a line; those that claim a side of 0 or past 65536, or more than 2^32
+        # pixels, always fail; no sanitizer speaks.
+        sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "office", "graphics", "images", "tests", "judges"))
+        import forged_headers
+        folder = os.path.join(self.folder.name, "forged")
+        names = forged_headers.write(folder)
+        if not FULL:
+            # Every format at a side of 0 and of 1, the largest square it can claim, and the
+            # products past 64 bits (the BMP, GIF, PNG and TIFF faults these once found).
+            names = [n for n in names if re.search(FORGED_SAMPLE, n)]
+        out = os.path.join(self.folder.name, "forged.png")
+        for name in names:
+            with self.subTest(name=name):
+                done = run("render", "--output", out, os.path.join(folder, name), check=False)
+                self.assertNotIn("runtime error", done.stderr)
+                self.assertNotIn("Sanitizer", done.stderr)
+                sides = re.search(r"_(\d+)x(\d+)", name)
+                w, h = (int(sides[1]), int(sides[2])) if sides else (0, 0)
+                hostile = min(w, h) == 0 or max(w, h) > 65536 or w * h > 1 << 32
+                if done.returncode == 0:
+                    self.assertFalse(hostile)
+                    with Image.open(out) as image:
+                        self.assertGreater(image.width * image.height, 0)
+                else:
+                    self.assertEqual(done.returncode, 1)
+                    self.assertRegex(done.stderr, r"\Avantor-render: [^\n]+\n")
+                if os.path.exists(out):
+                    os.remove(out)
 
     def test_command_line_as_a_unix_tool(self):
         shown = run("--help")

@@ -1,6 +1,7 @@
 // The BMP decoder: headers, palette, bit fields and the uncompressed and run-length rows,
 // reduced towards the target through the row sink.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "decode_steps.h"
@@ -33,6 +34,18 @@ uint16_t BmpLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] <
 bool KnownBitCount(int bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32; }
 
 int64_t ByteAlignedRow(int64_t width, int bits) { return (width * bits + 7) / 8; }
+
+// Whether the header's image size is the byte-aligned rows without padding, tested by
+// division so that rows past 2^32 bytes in all never form a product. Bottom-up pictures only,
+// as a top-down height never matches a size.
+bool UnpaddedRows(const BmpInfoHeader& info)
+{
+    if (info.height <= 0) {
+        return false;
+    }
+    const int64_t rowBytes = ByteAlignedRow(info.width, info.bitCount);
+    return rowBytes <= UINT32_MAX / info.height && info.imageSize == info.height * rowBytes;
+}
 
 }  // namespace
 
@@ -181,8 +194,7 @@ _tBITMAPINFOHEADER* BmpLoader::Load(CImageLoader* input, int32_t width, int32_t 
         return nullptr;
     }
     bool core = info.size == kCoreHeaderSize;
-    paddedRows = core || static_cast<int64_t>(info.imageSize) !=
-                             static_cast<int64_t>(info.height) * ByteAlignedRow(info.width, info.bitCount);
+    paddedRows = core || !UnpaddedRows(info);
     int64_t headerEnd = (file.present ? kFileHeaderSize : 0) + static_cast<int64_t>(info.size);
     if (info.height < 0) {
         info.height = -info.height;
@@ -193,7 +205,7 @@ _tBITMAPINFOHEADER* BmpLoader::Load(CImageLoader* input, int32_t width, int32_t 
         height = TqMulDiv(height, ratio, 100);
     }
     ImageSize out = source->CalcScaleSize(info.width, info.height, width, height, 16, ratio);
-    bool reduced = source->reduceX * source->reduceY >= 2;
+    bool reduced = source->Reduces();
     int outBits = reduced ? 16 : info.bitCount;
     if (!images_detail::DibFitsPool(out.width, out.height, outBits > 8 ? 16 : outBits) ||
         (bitmap = MakeDeviceDIB(out.width, out.height, outBits)) == nullptr) {
@@ -254,7 +266,7 @@ bool BmpLoader::DecodeUncompressed(const BmpInfoHeader& info, bool topFirst)
         paddedRows ? 4 * ((static_cast<int64_t>(bits) * info.width + 31) / 32) : ByteAlignedRow(info.width, bits);
     const int fx = source->reduceX;
     const int fy = source->reduceY;
-    const bool direct = fx * fy < 2 && DibBitCount(bitmap) == bits;
+    const bool direct = !source->Reduces() && DibBitCount(bitmap) == bits;
     RowSink sink;
     HeapBlock<> line = AllocateBlock<>(rowBytes);
     if (!line) {

@@ -81,7 +81,7 @@ bool BmpLoader::DecodeRle(const BmpInfoHeader& info, bool fourBits)
 {
     const int fx = source->reduceX;
     const int fy = source->reduceY;
-    const bool direct = fx * fy < 2 && DibBitCount(bitmap) == info.bitCount;
+    const bool direct = !source->Reduces() && DibBitCount(bitmap) == info.bitCount;
     HeapBlock<> row = AllocateBlock<>(info.width);
     HeapBlock<> packed = AllocateBlock<>((static_cast<int64_t>(info.width) + 1) / 2);
     if (!row || !packed) {

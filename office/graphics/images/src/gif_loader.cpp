@@ -325,7 +325,7 @@ bool GifLoader::DecodeImage(const Image& image, const uint8_t* table, int entrie
             targetHeight = TqMulDiv(targetHeight, ratio, 100);
         }
         ImageSize reduced = source->CalcScaleSize(clipWidth, clipHeight, targetWidth, targetHeight, 16, ratio);
-        if (source->reduceX * source->reduceY > 1) {
+        if (source->Reduces()) {
             uint32_t word = frame->transparent;
             frame->dib = ReadScaledImage(image, table, entries, reduced.width, reduced.height, word, screen);
             if (frame->dib != nullptr && word != 0xFFFFFFFFu) {

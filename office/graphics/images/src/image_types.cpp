@@ -73,7 +73,7 @@ struct HeaderWindow {
     }
 };
 
-int PlainType(const HeaderWindow& w)
+int PlainType(const HeaderWindow& w, int totalLength)
 {
     if (w.Begins("BM", 2)) {
         return kImageBmp;
@@ -92,6 +92,9 @@ int PlainType(const HeaderWindow& w)
     }
     if (w.Has(0, 4) && (w.Long(0) == 0x2A004D4Du || w.Long(0) == 0x002A4949u)) {
         return kImageTiff;
+    }
+    if (IsWBMPFormat(w.bytes, w.length, totalLength)) {
+        return kImageWbmp;
     }
     if (w.Has(0, 2) && w.bytes[0] == 0x0A) {
         uint8_t version = w.bytes[1];
@@ -155,7 +158,7 @@ int GetImageHeaderType2(const uint8_t* header, int headerLength, int totalLength
     if (w.Begins("GIF87a", 6) || w.Begins("GIF89a", 6)) {
         return kImageGif;
     }
-    if (int type = PlainType(w); type != kImageNone) {
+    if (int type = PlainType(w, totalLength); type != kImageNone) {
         return type;
     }
     if (int type = ZlibType(header, headerLength); type != kImageNone) {

@@ -1,4 +1,5 @@
 // WBMP type 0: a two-byte fixed header, multi-byte width and height, rows of whole bytes.
+#include <cstdint>
 #include <cstring>
 
 #include "decode_steps.h"
@@ -58,7 +59,7 @@ bool IsWBMPFormat(const uint8_t* header, int headerLength, int totalLength)
         return false;
     }
     int64_t expected = static_cast<int64_t>(h.height) * ((h.width + 7) / 8) + 6;
-    return totalLength + (h.width < 128 ? 1 : 0) + (h.height < 128 ? 1 : 0) == expected;
+    return int64_t{totalLength} + (h.width < 128 ? 1 : 0) + (h.height < 128 ? 1 : 0) == expected;
 }
 
 int GetWBmpInfo(CImageLoader* input, tagIMG_INFO* info)

@@ -2,11 +2,13 @@
 // own writer), and hostile headers.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "graphics/dib.h"
 #include "images/bmp_codec.h"
+#include "images/image_types.h"
 #include "images_fixture.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
@@ -228,6 +230,10 @@ TEST_F(BmpCodec, WbmpSidesUpTo320AndExactLengths)
     EXPECT_EQ(DibPixels(dib.get())[41], 41 * 7 & 255);
     EXPECT_TRUE(IsWBMPFormat(side320.data(), static_cast<int>(side320.size()), static_cast<int>(side320.size())));
     EXPECT_TRUE(Dib(ReadWBmp(Fixture("side320.wbmp").c_str())));
+    // Recognition by content of a file as long as an int counts: its length against the
+    // one its header gives, without overflow.
+    EXPECT_FALSE(IsWBMPFormat(side320.data(), static_cast<int>(side320.size()), INT32_MAX));
+    EXPECT_NE(GetImageHeaderType(side320.data(), static_cast<int>(side320.size()), INT32_MAX), kImageWbmp);
 
     std::vector<uint8_t> side321 = Bytes("side321.wbmp");
     g_FennikThreadAtom.errorCode = 0;

@@ -23,21 +23,13 @@
 namespace {
 
 using dib_testing::Dib;
-using images_testing::ImagesTest;
 
-class ImageLoad : public ImagesTest {
+class ImageLoad : public images_testing::ScreenImagesTest {
 protected:
-    void SetUp() override
-    {
-        ImagesTest::SetUp();
-        gnLCDWidth = 480;
-        gnLCDHeight = 800;
-    }
     void TearDown() override
     {
-        gnLCDWidth = gnLCDHeight = 0;
         Tqcontext.previewActive = 0;
-        ImagesTest::TearDown();
+        ScreenImagesTest::TearDown();
     }
 
     Dib LoadBytes(const std::vector<uint8_t>& data, int width, int height, int type = 0, uint32_t* word = nullptr,

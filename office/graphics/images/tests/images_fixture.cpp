@@ -6,6 +6,7 @@
 #include <iterator>
 #include <random>
 
+#include "ebase/tq_units.h"
 #include "rt/mem_pool_seams.h"
 
 namespace images_testing {
@@ -14,6 +15,19 @@ void ImagesTest::SetUpTestSuite()
 {
     std::ifstream made(std::string(IMAGES_FIXTURES_DIR) + "/made");
     ASSERT_TRUE(made.good()) << "the fixtures are written by the build (target office_images_fixtures)";
+}
+
+void ScreenImagesTest::SetUp()
+{
+    ImagesTest::SetUp();
+    gnLCDWidth = 480;
+    gnLCDHeight = 800;
+}
+
+void ScreenImagesTest::TearDown()
+{
+    gnLCDWidth = gnLCDHeight = 0;
+    ImagesTest::TearDown();
 }
 
 std::string ImagesTest::Fixture(const std::string& name) { return std::string(IMAGES_FIXTURES_DIR) + "/" + name; }

@@ -24,6 +24,13 @@ protected:
     static void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 };
 
+// The same with the phone's screen (480 x 800) set, which the sized loads fit pictures to.
+class ScreenImagesTest : public ImagesTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
 // The hostile-input sweeps run a third of their cuts and mutations in CI, and all of them
 // with VORN_PICTURE_SWEEPS_FULL=1.
 size_t SweepStep(size_t step);

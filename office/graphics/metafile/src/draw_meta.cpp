@@ -1,6 +1,8 @@
 // Playing metafile data straight onto a page's drawing context, through a scratch bitmap of
 // the visible part so that the picture lands over what the page shows.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "graphics/dib_blit.h"
 #include "graphics/tq_bitmap.h"
@@ -48,6 +50,42 @@ bool PlayForms(TqDC& dc, const _TqRect& local, const uint8_t* data, int length, 
            player.DrawDirect(&dc, local, &gzipped) == 1;
 }
 
+bool FitsInt(double v) { return v >= INT32_MIN && v <= INT32_MAX; }
+
+// The rectangle the picture is drawn into, its top-left at `left`, `top` and its sides the
+// target's, widened by the crop fractions so that the uncropped part fills the target:
+// false when a fraction is no finite number, nothing of the picture would be left, or the
+// widened sides or offsets leave the int range (NaN and infinities fail FitsInt too).
+bool DrawnRectangle(const _TqRect& target, int32_t left, int32_t top, const double* crop, _TqRect* drawn)
+{
+    double width = static_cast<double>(target.right) - target.left;
+    double height = static_cast<double>(target.bottom) - target.top;
+    double x = left, y = top;
+    if (crop != nullptr) {
+        if (!std::all_of(crop, crop + 4, [](double v) { return std::isfinite(v); })) {
+            return false;
+        }
+        double across = crop[0] + crop[2];
+        double down = crop[1] + crop[3];
+        if (across >= 1.0 || down >= 1.0) {
+            return false;  // nothing of the picture would be left to draw
+        }
+        float w = static_cast<float>(width) / static_cast<float>(1.0 - across);
+        float h = static_cast<float>(height) / static_cast<float>(1.0 - down);
+        x -= std::trunc(static_cast<double>(w) * crop[0]);
+        y -= std::trunc(static_cast<double>(h) * crop[1]);
+        width = std::trunc(static_cast<double>(w));
+        height = std::trunc(static_cast<double>(h));
+    }
+    if (!FitsInt(width) || !FitsInt(height) || !FitsInt(x) || !FitsInt(y) || !FitsInt(x + width) ||
+        !FitsInt(y + height)) {
+        return false;
+    }
+    *drawn = {static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(x + width),
+              static_cast<int32_t>(y + height)};
+    return true;
+}
+
 }  // namespace
 
 int DrawPtrMeta(TqDC* context, const _TqRect& target, const uint8_t* data, int length, int offset, int type,
@@ -61,28 +99,17 @@ int DrawPtrMeta(TqDC* context, const _TqRect& target, const uint8_t* data, int l
     }
     _TqRect clip{std::max(target.left, 0), std::max(target.top, 0), std::min(target.right, context->width),
                  std::min(target.bottom, context->height)};
-    int32_t clipWidth = clip.right - clip.left;
-    int32_t clipHeight = clip.bottom - clip.top;
-    if (clipWidth <= 0 || clipHeight <= 0) {
+    // A target right or bottom near INT32_MIN: the difference in 64 bits.
+    if (static_cast<int64_t>(clip.right) - clip.left <= 0 || static_cast<int64_t>(clip.bottom) - clip.top <= 0) {
         return -1;
     }
+    const int32_t clipWidth = clip.right - clip.left;
+    const int32_t clipHeight = clip.bottom - clip.top;
     bool keep = bitmapOut != nullptr && target.left >= 0 && target.top >= 0 && target.right <= context->width &&
                 target.bottom <= context->height;
-    _TqRect local{std::min(target.left, 0), std::min(target.top, 0), 0, 0};
-    local.right = local.left + (target.right - target.left);
-    local.bottom = local.top + (target.bottom - target.top);
-    if (crop != nullptr) {
-        double across = crop[0] + crop[2];
-        double down = crop[1] + crop[3];
-        if (across >= 1.0 || down >= 1.0) {
-            return 0;  // nothing of the picture would be left to draw
-        }
-        float w = static_cast<float>(local.right - local.left) / static_cast<float>(1.0 - across);
-        float h = static_cast<float>(local.bottom - local.top) / static_cast<float>(1.0 - down);
-        local.left -= static_cast<int32_t>(static_cast<double>(w) * crop[0]);
-        local.top -= static_cast<int32_t>(static_cast<double>(h) * crop[1]);
-        local.right = local.left + static_cast<int32_t>(w);
-        local.bottom = local.top + static_cast<int32_t>(h);
+    _TqRect local;
+    if (!DrawnRectangle(target, std::min(target.left, 0), std::min(target.top, 0), crop, &local)) {
+        return 0;
     }
     Scratch scratch;
     if (createBitmap_TqBitmap(&scratch.bitmap, clipWidth, clipHeight) == 0) {

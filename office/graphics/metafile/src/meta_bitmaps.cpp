@@ -27,6 +27,24 @@ using Owned = std::unique_ptr<T, FreeBlock>;
 constexpr uint32_t kSrcCopy = 0xCC0020;
 constexpr uint32_t kPatCopy = 0xF00021;
 
+// A destination box: its corners the coordinate and the coordinate plus the extent (summed
+// in 64 bits), each mapped; `fits` is false when a side leaves the int range, and the
+// record is skipped.
+struct Box {
+    int32_t x, y, w, h;
+    bool fits;
+};
+
+Box MappedBox(const _tagDCRes& s, int32_t x, int32_t y, int32_t cx, int32_t cy)
+{
+    const int32_t x1 = WmfLoader::POSX(s, x);
+    const int32_t y1 = WmfLoader::POSY(s, y);
+    const int64_t w = int64_t{WmfLoader::POSX(s, int64_t{x} + cx)} - x1;
+    const int64_t h = int64_t{WmfLoader::POSY(s, int64_t{y} + cy)} - y1;
+    const bool fits = w >= INT32_MIN && w <= INT32_MAX && h >= INT32_MIN && h <= INT32_MAX;
+    return {x1, y1, fits ? static_cast<int32_t>(w) : 0, fits ? static_cast<int32_t>(h) : 0, fits};
+}
+
 // The header part of a packed DIB: header, colour table and bit-field masks.
 int64_t HeaderPart(const uint8_t* dib)
 {
@@ -77,8 +95,8 @@ void FillBlt(TqDC* context, const _TqRect& rect, uint32_t rop, const uint8_t* di
 
 float GetAngle(const tagBPoint& p, const tagBPoint& c)
 {
-    double dx = p.x - c.x;
-    double dy = p.y - c.y;
+    double dx = static_cast<double>(p.x) - c.x;
+    double dy = static_cast<double>(p.y) - c.y;
     double t;
     if (dx == 0) {
         t = dy == 0 ? 0 : dy > 0 ? 90 : 270;
@@ -93,7 +111,7 @@ float GetAngle(const tagBPoint& p, const tagBPoint& c)
 
 void DrawArcPie(TqDC* context, bool pie, const _TqRect& box, const tagBPoint& start, const tagBPoint& end)
 {
-    tagBPoint centre{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    tagBPoint centre{Midpoint(box.left, box.right), Midpoint(box.top, box.bottom)};
     auto whole = [](float a) { return static_cast<float>(static_cast<int>(a)); };
     float a = whole(GetAngle(start, centre));
     float b = whole(GetAngle(end, centre));
@@ -116,11 +134,13 @@ void WmfLoader::DrawLargeBlockWMF(_tagDCRes& s, const uint8_t* r, uint32_t bytes
     uint32_t rop = GetDWORD(p);
     int32_t srcY = S16(q + 4), srcX = S16(q + 6);
     int32_t dstH = S16(q + 8), dstW = S16(q + 10), dstY = S16(q + 12), dstX = S16(q + 14);
-    int32_t x1 = POSX(s, dstX), y1 = POSY(s, dstY);
-    int32_t x2 = POSX(s, dstX + dstW), y2 = POSY(s, dstY + dstH);
+    const Box box = MappedBox(s, dstX, dstY, dstW, dstH);
+    if (!box.fits) {
+        return;
+    }
     const uint8_t* dib = p + fixed;
     int64_t length = PackedDibLength(dib, static_cast<int64_t>(bytes) - 6 - static_cast<int64_t>(fixed));
-    drawBitmap(s.context, dib, static_cast<int>(length), x1, y1, x2 - x1, y2 - y1, rop, srcX, srcY);
+    drawBitmap(s.context, dib, static_cast<int>(length), box.x, box.y, box.w, box.h, rop, srcX, srcY);
 }
 
 void WmfLoader::drawStreamBitmap(TqDC* context, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t rop, int32_t sx,
@@ -184,7 +204,7 @@ void WmfLoader::DrawEmfStub(_tagDCRes& s, uint32_t type)
         if (type != 76 || rop == kPatCopy) {
             TqKdwPen nullPen(255, 0, 0u);
             TqPen* previous = s.context->setPen(&nullPen);
-            s.context->rectangle(x, y, x + cx, y + cy);
+            s.context->rectangle(x, y, Clamped(int64_t{x} + cx), Clamped(int64_t{y} + cy));
             s.context->setPen(previous);
         }
     } else {
@@ -214,14 +234,15 @@ void WmfLoader::DrawLargeBlockEMF(_tagDCRes& s, const uint8_t* r, uint32_t bytes
         x = w(6), y = w(7), cx = w(8), cy = w(9), rop = GetDWORD(r + 40), sx = w(11), sy = w(12);
         offBmi = GetDWORD(r + 84), cbBmi = GetDWORD(r + 88), offBits = GetDWORD(r + 92), cbBits = GetDWORD(r + 96);
     }
-    int32_t x1 = x, y1 = y, x2 = x + cx, y2 = y + cy;
-    POS(s, x1, y1);
-    POS(s, x2, y2);
+    const Box box = MappedBox(s, x, y, cx, cy);
+    if (!box.fits) {
+        return;
+    }
     if (offBmi == 0) {
         if (rop == kPatCopy) {
             TqKdwPen nullPen(255, 0, 0u);
             TqPen* previous = s.context->setPen(&nullPen);
-            s.context->rectangle(x1, y1, x2, y2);
+            s.context->rectangle(box.x, box.y, box.x + box.w, box.y + box.h);
             s.context->setPen(previous);
         }
         return;
@@ -235,7 +256,7 @@ void WmfLoader::DrawLargeBlockEMF(_tagDCRes& s, const uint8_t* r, uint32_t bytes
     const uint8_t* header = r + offBmi;
     int64_t part = std::min<int64_t>(HeaderPart(header), cbBmi);
     if (offBits == offBmi + part) {
-        drawBitmap(s.context, header, static_cast<int>(part + cbBits), x1, y1, x2 - x1, y2 - y1, rop, sx, sy);
+        drawBitmap(s.context, header, static_cast<int>(part + cbBits), box.x, box.y, box.w, box.h, rop, sx, sy);
         return;
     }
     Owned<uint8_t> block(static_cast<uint8_t*>(TqMalloc(static_cast<int>(part + cbBits))));
@@ -244,5 +265,5 @@ void WmfLoader::DrawLargeBlockEMF(_tagDCRes& s, const uint8_t* r, uint32_t bytes
     }
     std::memcpy(block.get(), header, static_cast<size_t>(part));
     std::memcpy(block.get() + part, r + offBits, cbBits);
-    drawBitmap(s.context, block.get(), static_cast<int>(part + cbBits), x1, y1, x2 - x1, y2 - y1, rop, sx, sy);
+    drawBitmap(s.context, block.get(), static_cast<int>(part + cbBits), box.x, box.y, box.w, box.h, rop, sx, sy);
 }

@@ -74,11 +74,13 @@ MetaFont::MetaFont(const uint8_t* lf) : MetaObject(kMetaFont)
 tagBPoint fontrotatePointCalc(const tagBPoint& point, const tagBPoint& centre, int r)
 {
     float t = static_cast<float>(r) * 0.017453292f;
-    double dx = point.x - centre.x;
-    double dy = point.y - centre.y;
-    auto x = static_cast<int32_t>(dx * TqCos(t) - dy * TqSin(t));
-    auto y = static_cast<int32_t>(dy * TqCos(t) + dx * TqSin(t));
-    return {centre.x + x, centre.y + y};
+    // Coordinates may lie at the int range's ends: the offsets (under 2^33) in 64 bits, the
+    // rotated point held to the range.
+    double dx = static_cast<double>(point.x) - centre.x;
+    double dy = static_cast<double>(point.y) - centre.y;
+    auto x = static_cast<int64_t>(dx * TqCos(t) - dy * TqSin(t));
+    auto y = static_cast<int64_t>(dy * TqCos(t) + dx * TqSin(t));
+    return {Clamped(centre.x + x), Clamped(centre.y + y)};
 }
 
 void WmfLoader::SelectFont(_tagDCRes& s, MetaFont* font, bool enhanced)
@@ -112,23 +114,26 @@ void WmfLoader::DrawTextWide(_tagDCRes& s, const uint16_t* text, int n, const _T
     }
     BString string;
     string.setUnicodeCodes(text, static_cast<uint32_t>(n));
-    int32_t x = anchor.left;
-    int32_t y = anchor.top;
+    // The anchor may lie at the int range's edge: the aligned origin in 64 bits, held to it.
+    int64_t alignedX = anchor.left;
+    int64_t alignedY = anchor.top;
     switch (s.textAlign & 0x18) {
-        case 8: y -= font->getCharHeight(); break;
-        case 0x18: y += font->getDescenderHeight() - font->getCharHeight(); break;
+        case 8: alignedY -= font->getCharHeight(); break;
+        case 0x18: alignedY += int64_t{font->getDescenderHeight()} - font->getCharHeight(); break;
         default: break;
     }
     switch (s.textAlign & 6) {
-        case 2: x -= font->getStringWidthExact(&string); break;
-        case 6: x -= font->getStringWidthExact(&string) / 2; break;
+        case 2: alignedX -= font->getStringWidthExact(&string); break;
+        case 6: alignedX -= font->getStringWidthExact(&string) / 2; break;
         default: break;
     }
+    int32_t x = Clamped(alignedX);
+    int32_t y = Clamped(alignedY);
     int a = font->getRotateAngle();
     if (a != 0) {
         bool degenerate = anchor.left == anchor.right || anchor.top == anchor.bottom;
         if (!degenerate && (a == 90 || a == 180 || a == 270)) {
-            tagBPoint c{(anchor.left + anchor.right) / 2, (anchor.top + anchor.bottom) / 2};
+            tagBPoint c{Midpoint(anchor.left, anchor.right), Midpoint(anchor.top, anchor.bottom)};
             font->setCenterPoint(BPoint(c.x, c.y));
             int r = 360 - a;
             tagBPoint p = a == 90    ? tagBPoint{anchor.right, anchor.top}
@@ -136,12 +141,18 @@ void WmfLoader::DrawTextWide(_tagDCRes& s, const uint16_t* text, int n, const _T
                                      : tagBPoint{anchor.left, anchor.bottom};
             tagBPoint q = fontrotatePointCalc(p, c, r);
             int32_t d = font->getDescenderHeight();
-            tagBPoint q2 = fontrotatePointCalc({q.x, q.y + d}, q, r);
+            tagBPoint q2 = fontrotatePointCalc({q.x, Clamped(int64_t{q.y} + d)}, q, r);
             x = q2.x;
-            y = q2.y - d;
+            y = Clamped(int64_t{q2.y} - d);
         } else {
             font->setCenterPoint(BPoint(0, 0));
         }
+    }
+    // No target is 2^30 pixels wide: text that starts that far out is not drawn, so that the
+    // glyphs' offsets from its origin stay inside the int range.
+    constexpr int32_t kFarthest = 1 << 30;
+    if (x < -kFarthest || x > kFarthest || y < -kFarthest || y > kFarthest) {
+        return;
     }
     s.context->drawChars(string, x, y, advances);
 }

@@ -114,8 +114,9 @@ int WmfLoader::GetWmfInfo(CImageLoader* input, tagIMG_INFO* info)
     info->bitDepth = 16;
     if (GetEmfHeader(emf) != 0) {
         info->type = kImageEmf;
-        info->width = std::max(TqMulDiv(emf.frame[2] - emf.frame[0], 96, 2540), 1);
-        info->height = std::max(TqMulDiv(emf.frame[3] - emf.frame[1], 96, 2540), 1);
+        // The frame's sides (0.01 mm) in 64 bits: its corners may lie at the int range's ends.
+        info->width = std::max(TqMulDiv(Clamped(int64_t{emf.frame[2]} - emf.frame[0]), 96, 2540), 1);
+        info->height = std::max(TqMulDiv(Clamped(int64_t{emf.frame[3]} - emf.frame[1]), 96, 2540), 1);
         return 1;
     }
     if (GetWmfHeader(wmf) < 0) {

@@ -1,8 +1,11 @@
 // The player's reading, mapping, save stack and object table.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "ebase/tq_units.h"
+#include "meta_words.h"
 #include "metafile/wmf_loader.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
@@ -28,7 +31,7 @@ void WmfLoader::Clear()
         RemoveHandle(i);
     }
     objects.clear();
-    saveStack.clear();
+    saveStack.RemoveAll();
     recordCapacity = 0;
     RasterLoader::Clear();
 }
@@ -175,34 +178,35 @@ void WmfLoader::POS(const _tagDCRes& s, int32_t& x, int32_t& y)
     x = px;
 }
 
-int32_t WmfLoader::POSX(const _tagDCRes& s, int32_t x)
+int32_t WmfLoader::POSX(const _tagDCRes& s, int64_t x)
 {
     if (s.mapMode == 1 || s.mapMode == 8) {
-        return static_cast<int32_t>((static_cast<int64_t>(s.dx) + static_cast<int64_t>(x) * s.m11) / 1000);
+        return Clamped((s.dx + x * s.m11) / 1000);
     }
     if (s.sourceWidth == 0) {
         return s.viewportOrg.x;
     }
-    return TqMulDiv(x - s.windowOrg.x, s.targetWidth, s.sourceWidth) + s.viewportOrg.x;
+    return Clamped(int64_t{TqMulDiv(Clamped(x - s.windowOrg.x), s.targetWidth, s.sourceWidth)} + s.viewportOrg.x);
 }
 
-int32_t WmfLoader::POSY(const _tagDCRes& s, int32_t y)
+int32_t WmfLoader::POSY(const _tagDCRes& s, int64_t y)
 {
     if (s.mapMode == 1 || s.mapMode == 8) {
-        return static_cast<int32_t>((static_cast<int64_t>(s.dy) + static_cast<int64_t>(y) * s.m22) / 1000);
+        return Clamped((s.dy + y * s.m22) / 1000);
     }
     int sign = s.mapMode == 7 ? 1 : -1;
     if (s.sourceHeight == 0) {
         return s.viewportOrg.y;
     }
-    return s.viewportOrg.y + sign * TqMulDiv(y - s.windowOrg.y, s.targetHeight, s.sourceHeight);
+    return Clamped(s.viewportOrg.y +
+                   sign * int64_t{TqMulDiv(Clamped(y - s.windowOrg.y), s.targetHeight, s.sourceHeight)});
 }
 
 void WmfLoader::GET(const _tagDCRes& s, int32_t& w, int32_t& h)
 {
     if (s.mapMode == 1 || s.mapMode == 8) {
-        w = static_cast<int32_t>(static_cast<int64_t>(s.m11) * w / 1000);
-        h = static_cast<int32_t>(static_cast<int64_t>(s.m22) * h / 1000);
+        w = Clamped(int64_t{s.m11} * w / 1000);
+        h = Clamped(int64_t{s.m22} * h / 1000);
         return;
     }
     w = GETW(s, w);
@@ -223,7 +227,7 @@ int32_t WmfLoader::GETH(const _tagDCRes& s, int32_t h)
         return TqMulDiv(h, s.m22, 1000);
     }
     int sign = s.mapMode == 7 ? 1 : -1;
-    return s.sourceHeight == 0 ? 0 : sign * TqMulDiv(h, s.targetHeight, s.sourceHeight);
+    return s.sourceHeight == 0 ? 0 : Clamped(sign * int64_t{TqMulDiv(h, s.targetHeight, s.sourceHeight)});
 }
 
 void WmfLoader::TranslateForm(_tagDCRes& s)
@@ -240,9 +244,11 @@ void WmfLoader::TranslateForm(_tagDCRes& s)
     }
     _tagXFORM combined;
     CombineXFORM(combined, s);
+    // Terms past the int range are held at its edge; a term that is no number (infinity
+    // times zero) maps to 0.
     auto scaled = [](float v) {
         double t = static_cast<double>(v) * 1000.0;
-        return static_cast<int32_t>(std::clamp(t, -2.0e9, 2.0e9));
+        return std::isnan(t) ? 0 : static_cast<int32_t>(std::clamp(t, -2.0e9, 2.0e9));
     };
     s.m11 = scaled(combined.eM11);
     s.m22 = scaled(combined.eM22);
@@ -276,18 +282,19 @@ void WmfLoader::SaveStatus(_tagDCRes& state, int index, bool save)
     if (index < 0) {
         return;
     }
+    const auto at = static_cast<uint32_t>(index);
     if (save) {
-        if (static_cast<size_t>(index) < saveStack.size()) {
-            saveStack[static_cast<size_t>(index)] = state;
-        } else {
-            saveStack.push_back(state);
+        if (at < saveStack.count()) {
+            saveStack.SetAt(at, state);
+        } else if (index < kMaxSaveDepth) {
+            saveStack.Add(state);
         }
         return;
     }
-    if (static_cast<size_t>(index) >= saveStack.size()) {
+    if (at >= saveStack.count()) {
         return;
     }
-    _tagDCRes saved = saveStack[static_cast<size_t>(index)];
+    _tagDCRes saved = saveStack[at];
     state.context->clearClipRgn();
     state.context->abortPath();
     state = saved;
@@ -334,8 +341,8 @@ void WmfLoader::Forget(MetaObject* object)
             s.font = nullptr;
         }
     };
-    for (auto& saved : saveStack) {
-        clear(saved);
+    for (uint32_t i = 0; i < saveStack.count(); ++i) {
+        clear(saveStack[i]);
     }
     if (current_ != nullptr) {
         clear(*current_);

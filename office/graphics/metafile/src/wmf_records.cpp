@@ -1,6 +1,8 @@
 // The record loops of both formats and what each record does.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "ebase/tq_units.h"
@@ -131,6 +133,7 @@ public:
         state.brush = &player.defaultBrush_;
         player.current_ = &state;
         player.depth_ = 0;
+        player.destination_ = {rect.left, rect.top};
         player.fontSelected_ = false;
         if (enhanced && context->curFont != nullptr) {
             context->curFont->setFontColor(0u);
@@ -620,6 +623,8 @@ bool WmfLoader::PlayEmfRecord(_tagDCRes& s, const uint8_t* r, uint32_t bytes)
             _tagXFORM x;
             float f[6];
             std::memcpy(f, r + 8, sizeof f);
+            if (!std::all_of(std::begin(f), std::end(f), [](float v) { return std::isfinite(v); }))
+                break;  // a transform with a term that is no finite number is ignored
             x.eM11 = f[0], x.eM12 = f[1], x.eM21 = f[2], x.eM22 = f[3], x.eDx = f[4], x.eDy = f[5];
             if (type == 35) {
                 s.window = x;
@@ -647,8 +652,9 @@ bool WmfLoader::PlayEmfRecord(_tagDCRes& s, const uint8_t* r, uint32_t bytes)
                 s.page = _tagXFORM();
                 s.page.eM11 = static_cast<float>(s.targetWidth) / static_cast<float>(w(2));
                 s.page.eM22 = static_cast<float>(s.targetHeight) / static_cast<float>(w(3));
-                s.page.eDx = static_cast<float>(s.viewportOrg.x) - static_cast<float>(s.windowOrg.x) * s.page.eM11;
-                s.page.eDy = static_cast<float>(s.viewportOrg.y) - static_cast<float>(s.windowOrg.y) * s.page.eM22;
+                // From the destination's corner, wherever the viewport origin has moved.
+                s.page.eDx = static_cast<float>(destination_.x) - static_cast<float>(s.windowOrg.x) * s.page.eM11;
+                s.page.eDy = static_cast<float>(destination_.y) - static_cast<float>(s.windowOrg.y) * s.page.eM22;
             }
             TranslateForm(s);
             break;

@@ -3,13 +3,18 @@
 // records (forged sizes, zero divisors, counts past the points, cuts and mutations).
 #include <gtest/gtest.h>
 
+#include <array>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <limits>
 #include <string>
 #include <random>
 #include <vector>
 
 #include "dib_fixture.h"
+#include "ebase/tq_units.h"
 #include "fonts/font_api.h"
 #include "fonts/font_seams.h"
 #include "graphics/dib.h"
@@ -480,7 +485,7 @@ TEST_F(WmfPlayer, NominalSizes)
 
 // An EMF of a 100 × 100 mm frame over a device of 1000 × 1000 pixels and 100 × 100 mm,
 // with a red rectangle over its left half.
-std::vector<uint8_t> RedHalfEmf(uint32_t mmCx = 100, const std::vector<uint32_t>& records = {})
+std::vector<uint8_t> RedHalfEmf(uint32_t mmCx = 100, const std::vector<uint32_t>& records = {}, uint32_t frame = 10000)
 {
     std::vector<uint8_t> e;
     auto put = [&e](uint32_t v) {
@@ -489,8 +494,8 @@ std::vector<uint8_t> RedHalfEmf(uint32_t mmCx = 100, const std::vector<uint32_t>
     };
     put(1);
     put(88);
-    for (uint32_t v : {0u, 0u, 999u, 999u, 0u, 0u, 10000u, 10000u, 0x464D4520u, 0x10000u,
-                       0u, 6u, 3u,   0u,   0u, 0u, 1000u,  1000u,  mmCx,        100u}) {
+    for (uint32_t v : {0u, 0u, 999u, 999u, 0u, 0u, frame, frame, 0x464D4520u, 0x10000u,
+                       0u, 6u, 3u,   0u,   0u, 0u, 1000u, 1000u, mmCx,        100u}) {
         put(v);
     }
     put(39), put(24), put(1), put(0), put(kRed), put(0);  // CREATEBRUSHINDIRECT 1
@@ -881,6 +886,341 @@ TEST_F(WmfPlayer, EveryRefusedAllocationLeavesNothing)
             EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << name << " refusing request " << n;
         }
         EXPECT_FALSE(refused) << name << ": requests still refused after 200";
+    }
+}
+
+// The bits of a float term as a record holds them.
+uint32_t FloatBits(float f)
+{
+    uint32_t v;
+    std::memcpy(&v, &f, sizeof v);
+    return v;
+}
+
+void Append(std::vector<uint32_t>& records, std::initializer_list<uint32_t> words)
+{
+    records.insert(records.end(), words);
+}
+
+constexpr uint32_t kRectangleLeftHalf[] = {43, 24, 0, 0, 500, 999};
+
+TEST_F(WmfPlayer, TransformsWithTermsThatAreNoNumbersAreIgnored)
+{
+    // SETWORLDTRANSFORM and MODIFYWORLDTRANSFORM (each mode) with a NaN or an infinite term
+    // are ignored: the red half lands as it does without them. Finite terms whose products
+    // pass the float range still play, held to the int range.
+    const Dib plain = Render(RedHalfEmf(), 200, 200);
+    ASSERT_TRUE(plain);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        uint32_t type;
+        int term;
+        float value;
+        uint32_t mode;
+        bool ignored;
+    } rows[] = {
+        {35, 0, nan, 0, true},    {35, 3, inf, 0, true},    {35, 4, -inf, 0, true},   {35, 5, nan, 0, true},
+        {36, 0, nan, 1, true},    {36, 3, inf, 2, true},    {36, 4, nan, 3, true},    {36, 1, -inf, 3, true},
+        {35, 0, 1e30f, 0, false}, {36, 3, 1e30f, 1, false}, {36, 4, 3e38f, 2, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << "record " << r.type << " term " << r.term << " " << r.value);
+        float terms[6] = {1, 0, 0, 1, 0, 0};
+        terms[r.term] = r.value;
+        std::vector<uint32_t> records = {r.type, r.type == 35 ? 32u : 36u};
+        for (float t : terms) {
+            records.push_back(FloatBits(t));
+        }
+        if (r.type == 36) {
+            records.push_back(r.mode);
+        }
+        // Twice over, so that a modification multiplies an already huge transform.
+        std::vector<uint32_t> twice = records;
+        twice.insert(twice.end(), records.begin(), records.end());
+        twice.insert(twice.end(), std::begin(kRectangleLeftHalf), std::end(kRectangleLeftHalf));
+        Dib dib = Render(RedHalfEmf(100, twice), 200, 200);
+        ASSERT_TRUE(dib);
+        if (r.ignored) {
+            EXPECT_EQ(dib_testing::Pixels16(dib.get()), dib_testing::Pixels16(plain.get()));
+        }
+    }
+}
+
+// A STRETCHDIBITS of a 1 x 1 blue DIB into the box at x, y of cx by cy.
+void StretchDibits(std::vector<uint32_t>& records, int32_t x, int32_t y, int32_t cx, int32_t cy)
+{
+    Append(records, {81, 80 + 44, 0,   0, 0, 0,        static_cast<uint32_t>(x),  static_cast<uint32_t>(y), 0, 0, 1, 1,
+                     80, 40,      120, 4, 0, 0xCC0020, static_cast<uint32_t>(cx), static_cast<uint32_t>(cy)});
+    Append(records, {40, 1, 1, 0x180001, 0, 4, 0, 0, 0, 0, kBlue});
+}
+
+TEST_F(WmfPlayer, CornersAtTheEdgeOfTheIntRangeAreHeldToIt)
+{
+    // Boxes and points at the int range's edges: corners are summed in 64 bits and held to
+    // the range, bitmap boxes whose sides leave it are skipped, and the red half after them
+    // still plays where it belongs.
+    constexpr int32_t kMax = INT32_MAX;
+    constexpr int32_t kMin = INT32_MIN;
+    const auto u = [](int32_t v) { return static_cast<uint32_t>(v); };
+    struct Row {
+        const char* what;
+        std::vector<uint32_t> records;
+    };
+    std::vector<Row> rows;
+    for (const auto& box : std::vector<std::array<int32_t, 4>>{{kMax, 0, kMax, 10},
+                                                               {0, kMax, 10, kMax},
+                                                               {kMin, kMin, kMin, kMin},
+                                                               {kMax, kMax, kMin, kMin},
+                                                               {-5, 0, kMax, 10},
+                                                               {kMin, 0, kMax, 1}}) {
+        Row row{"STRETCHDIBITS", {}};
+        StretchDibits(row.records, box[0], box[1], box[2], box[3]);
+        rows.push_back(row);
+    }
+    rows.push_back(
+        {"a PATCOPY BITBLT without a bitmap", {76, 100, 0, 0, 0, 0, u(kMax), u(kMax), u(kMax), u(kMax), 0xF00021, 0, 0,
+                                               0,  0,   0, 0, 0, 0, 0,       0,       0,       0,       0,        0}});
+    // A fixed mapping mode from an origin at the range's edge, undone by a restore.
+    rows.push_back({"a line in a fixed mode from the range's corner",
+                    {33, 8,  17,      12,      2,  10, 16,      u(kMin), u(kMin), 27,      16, u(kMax), u(kMax),
+                     54, 16, u(kMin), u(kMax), 30, 24, u(kMin), u(kMin), u(kMax), u(kMax), 34, 12,      u(-1)}});
+    rows.push_back({"a rectangle and a pixel at the range's corners",
+                    {33, 8, 43, 24, u(kMin), u(kMin), u(kMax), u(kMax), 15, 20, u(kMax), u(kMin), 0, 34, 12, u(-1)}});
+    // Arcs and pies whose boxes a world transform of 1e6 (or -1e6) carries past the range:
+    // their centres and angles from corners held at one end of it, or at both.
+    for (float scale : {1e6f, -1e6f}) {
+        for (uint32_t type : {45u, 47u}) {
+            for (const auto& box :
+                 std::vector<std::array<int32_t, 4>>{{kMax, kMax, kMax, kMax}, {kMin, kMin, kMax, kMax}}) {
+                Row row{type == 45 ? "ARC through a huge world transform" : "PIE through a huge world transform",
+                        {33, 8, 35, 32, FloatBits(scale), 0, 0, FloatBits(scale), 0, 0}};
+                Append(row.records, {type, 40, u(box[0]), u(box[1]), u(box[2]), u(box[3]), u(box[0]), u(box[3]),
+                                     u(box[2]), u(box[1]), 34, 12, u(-1)});
+                rows.push_back(row);
+            }
+        }
+    }
+    for (Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        r.records.insert(r.records.end(), std::begin(kRectangleLeftHalf), std::end(kRectangleLeftHalf));
+        Dib dib = Render(RedHalfEmf(100, r.records), 200, 200);
+        ASSERT_TRUE(dib);
+        EXPECT_EQ(PixelAt(dib.get(), 50, 100), kRed565);
+    }
+}
+
+TEST_F(WmfText, TextAnchoredAtTheEdgeOfTheIntRangeIsHeldToIt)
+{
+    // Text whose anchor a world transform of 1e6 (or -1e6) holds at an end of the int
+    // range: its alignment offsets, its rotation's centre and the rotated point are formed
+    // in 64 bits and held to the range, and text that far out is not drawn; the red half
+    // after it still plays.
+    constexpr int32_t kMax = INT32_MAX;
+    const auto u = [](int32_t v) { return static_cast<uint32_t>(v); };
+    for (float scale : {1e6f, -1e6f}) {
+        for (uint32_t escapement : {0u, 900u, 1800u, 2700u}) {
+            for (uint32_t align : {0u, 0x18u | 6u, 8u | 2u}) {
+                SCOPED_TRACE(testing::Message() << scale << " escapement " << escapement << " align " << align);
+                std::vector<uint32_t> records = {33, 8, 35, 32, FloatBits(scale), 0, 0, FloatBits(scale), 0, 0};
+                // EXTCREATEFONTINDIRECTW 5: 40 units high at the escapement, no face.
+                Append(records, {82, 104, 5, 40, 0, escapement, escapement, 400, 0, 0});
+                records.insert(records.end(), 16, 0u);
+                Append(records, {37, 12, 5, 22, 12, align});
+                // EXTTEXTOUTW "AB", its bounds from the range's end back by one.
+                Append(records, {84,
+                                 80,
+                                 u(kMax - 1),
+                                 u(kMax - 1),
+                                 u(kMax),
+                                 u(kMax),
+                                 1,
+                                 FloatBits(1),
+                                 FloatBits(1),
+                                 u(kMax - 1),
+                                 u(kMax),
+                                 2,
+                                 76,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 'A' | ('B' << 16),
+                                 34,
+                                 12,
+                                 u(-1)});
+                records.insert(records.end(), std::begin(kRectangleLeftHalf), std::end(kRectangleLeftHalf));
+                Dib dib = Render(RedHalfEmf(100, records), 200, 200);
+                ASSERT_TRUE(dib);
+                EXPECT_EQ(PixelAt(dib.get(), 50, 100), kRed565);
+            }
+        }
+    }
+}
+
+TEST_F(WmfPlayer, SavesPastTheDepthAreIgnored)
+{
+    // 256 saved states are kept; a later save is ignored, so the restore that would take
+    // it back restores nothing. Each case saves, clips the rest to one corner, restores
+    // and then fills the left half: red at its middle only when the clip was taken back.
+    static_assert(WmfLoader::kMaxSaveDepth == 256);
+    const struct {
+        int saves;
+        int restores;
+        bool red;
+    } rows[] = {{1, 1, true}, {256, 1, true}, {257, 1, false}, {257, 2, true}, {600, 344, false}, {600, 345, true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.saves << " saves, " << r.restores << " restores");
+        std::vector<uint32_t> records;
+        for (int i = 0; i < r.saves; ++i) {
+            Append(records, {33, 8});
+        }
+        Append(records, {30, 24, 0, 0, 10, 10});
+        for (int i = 0; i < r.restores; ++i) {
+            Append(records, {34, 12, static_cast<uint32_t>(-1)});
+        }
+        records.insert(records.end(), std::begin(kRectangleLeftHalf), std::end(kRectangleLeftHalf));
+        Dib dib = Render(RedHalfEmf(100, records), 200, 200);
+        ASSERT_TRUE(dib);
+        EXPECT_EQ(PixelAt(dib.get(), 50, 100) == kRed565, r.red);
+    }
+}
+
+// The process's peak resident memory from now on: the kernel's high-water mark is reset,
+// and what it reaches later is read back.
+class PeakMemory {
+public:
+    PeakMemory()
+    {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        start_ = Field("VmRSS:");
+    }
+    long GrowthKiB() const { return Field("VmHWM:") - start_; }
+
+private:
+    static long Field(const std::string& name)
+    {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind(name, 0) == 0) {
+                return std::stol(line.substr(name.size()));
+            }
+        }
+        return -1;
+    }
+    long start_;
+};
+
+TEST_F(WmfPlayer, TwelveMegabytesOfSavesStayUnderSixtyFourMegabytes)
+{
+    // 2,000,000 SAVEDC records, the file and its playback together: the save stack is
+    // bounded, and what it holds comes from the engine's pool.
+    PeakMemory peak;
+    WmfWriter w = RedCanvas();
+    for (int i = 0; i < 2000000; ++i) {
+        w.Record(0x001E, {});
+    }
+    w.Record(0x041B, {500, 500, 100, 100});
+    const std::vector<uint8_t> data = w.End();
+    ASSERT_GE(data.size(), 12000000u);
+    const long blocks = rt::HeapPoolBlocksInUse();
+    Dib dib = Render(data, 100, 100);
+    ASSERT_TRUE(dib);
+    EXPECT_EQ(PixelAt(dib.get(), 30, 30), kRed565);
+    dib = Dib();
+    EXPECT_EQ(rt::HeapPoolBlocksInUse(), blocks);
+    EXPECT_LT(peak.GrowthKiB(), 64 * 1024);
+}
+
+TEST_F(WmfPlayer, CropsAndTargetsThatLeaveTheIntRangeAreRefused)
+{
+    // DrawPtrMeta widens the target by the crop fractions: fractions that are no finite
+    // numbers, or a widened extent or offset past the int range, draw nothing (0); so do
+    // targets whose own sides pass it.
+    WmfWriter w = RedCanvas();
+    w.Record(0x041B, {1000, 1000, 0, 0});
+    const std::vector<uint8_t> data = w.End();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* what;
+        _TqRect target;
+        std::array<double, 4> crop;
+        bool cropped;
+        int result;
+    } rows[] = {
+        {"a quarter each side", {20, 10, 80, 60}, {0.25, 0, 0.25, 0}, true, 1},
+        {"just under a sum of 1 across", {20, 10, 80, 60}, {0.5 - 1e-10, 0, 0.5 - 1e-10, 0}, true, 0},
+        {"just under a sum of 1 down", {20, 10, 80, 60}, {0, 0.25, 0, 0.75 - 1e-9}, true, 0},
+        {"NaN", {20, 10, 80, 60}, {nan, 0, 0, 0}, true, 0},
+        {"minus infinity", {20, 10, 80, 60}, {-inf, 0, 0, 0}, true, 0},
+        {"infinity below", {20, 10, 80, 60}, {0, 0, 0, inf}, true, 0},
+        {"1e30 above", {20, 10, 80, 60}, {0, 1e30, 0, 0}, true, 0},
+        {"1e30 against -1e30: a sum of 0, an offset past the range", {20, 10, 80, 60}, {1e30, 0, -1e30, 0}, true, 0},
+        {"-1e30 against 1e30 down", {20, 10, 80, 60}, {0, -1e30, 0, 1e30}, true, 0},
+        {"a target wider than the range", {INT32_MIN + 10, 10, INT32_MAX - 10, 60}, {}, false, 0},
+        {"a target from the left edge to the range's end", {-20, 10, INT32_MAX, 60}, {}, false, 0},
+        {"a target ending at the range's start", {5, 0, INT32_MIN, 60}, {}, false, -1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        Dib page(MakeDeviceDIB(100, 100, 16));
+        ASSERT_TRUE(page);
+        TqDC context;
+        _TqBitmap target{page.get()};
+        ASSERT_EQ(context.setBitmapDC(&target), 1);
+        const long blocks = rt::HeapPoolBlocksInUse();
+        EXPECT_EQ(DrawPtrMeta(&context, r.target, data.data(), static_cast<int>(data.size()), 0, kImageWmf, nullptr,
+                              nullptr, r.cropped ? r.crop.data() : nullptr),
+                  r.result);
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), blocks);
+        context.clearBitmapDC();
+    }
+}
+
+TEST_F(WmfPlayer, FrameWindowExtentStartsAtTheDestinationsCorner)
+{
+    // An EMF whose frame is smaller than its bounds: SETWINDOWEXTEX builds the page
+    // transform from the destination's top-left corner, wherever SETVIEWPORTORGEX moved
+    // the viewport origin before it; the left half of the window fills the left half of
+    // the picture inside its margin (10 pixels of 200).
+    for (int32_t origin : {0, 300, -700}) {
+        SCOPED_TRACE(origin);
+        const auto at = static_cast<uint32_t>(origin);
+        std::vector<uint32_t> records = {12, 16, at, at, 9, 16, 1000, 1000};  // SETVIEWPORTORGEX, SETWINDOWEXTEX
+        records.insert(records.end(), std::begin(kRectangleLeftHalf), std::end(kRectangleLeftHalf));
+        Dib dib = Render(RedHalfEmf(100, records, 500), 200, 200);
+        ASSERT_TRUE(dib);
+        EXPECT_EQ(PixelAt(dib.get(), 20, 100), kRed565);
+        EXPECT_EQ(PixelAt(dib.get(), 80, 180), kRed565);
+        EXPECT_NE(PixelAt(dib.get(), 150, 100), kRed565);
+    }
+}
+
+TEST_F(WmfPlayer, FramesFromOneEndOfTheIntRangeToTheOtherMeasure)
+{
+    // The nominal size of an EMF whose frame corners lie at the range's ends: its sides
+    // are formed in 64 bits and held to the range, then measured at 96 dots an inch.
+    const struct {
+        int32_t left, right;
+        int32_t width;
+    } rows[] = {{0, 2540, 96}, {INT32_MIN, INT32_MAX, TqMulDiv(INT32_MAX, 96, 2540)}, {INT32_MAX, INT32_MIN, 1}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.left << " to " << r.right);
+        std::vector<uint8_t> data = RedHalfEmf();
+        for (int corner : {0, 1}) {
+            const int32_t left = r.left, right = r.right;
+            std::memcpy(data.data() + 24 + 4 * corner, &left, 4);
+            std::memcpy(data.data() + 32 + 4 * corner, &right, 4);
+        }
+        tagIMG_INFO info{};
+        ASSERT_EQ(GetWmfMemInfo(data.data(), static_cast<int>(data.size()), &info), 1);
+        EXPECT_EQ(info.type, kImageEmf);
+        EXPECT_EQ(info.width, r.width);
+        EXPECT_EQ(info.height, r.width);
     }
 }
 

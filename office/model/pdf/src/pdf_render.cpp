@@ -3,8 +3,11 @@
 #include <cairo.h>
 #include <poppler/glib/poppler.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "ebase/tq_units.h"
@@ -47,10 +50,16 @@ int P2B_Page::extractBGImage(PdfPainterView* painter, BRect& rect)
     renderToImage(hDpi, vDpi, painter, &device, static_cast<int>(device.left - shownLeft),
                   static_cast<int>(device.top - shownTop));
     if (painter->hasClip) {
-        const BRect clip(painter->clip.left + painter->originX, painter->clip.top + painter->originY,
-                         painter->clip.right + painter->originX, painter->clip.bottom + painter->originY);
-        renderToImage(hDpi, vDpi, painter, &clip, static_cast<int>(clip.left - shownLeft),
-                      static_cast<int>(clip.top - shownTop));
+        // The clip moved by the scroll origin in 64 bits; a clip that leaves the int range
+        // there is no part of any page and is skipped.
+        const int64_t corners[4] = {painter->clip.left + shownLeft, painter->clip.top + shownTop,
+                                    painter->clip.right + shownLeft, painter->clip.bottom + shownTop};
+        if (std::all_of(std::begin(corners), std::end(corners),
+                        [](int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; })) {
+            const BRect clip(static_cast<int32_t>(corners[0]), static_cast<int32_t>(corners[1]),
+                             static_cast<int32_t>(corners[2]), static_cast<int32_t>(corners[3]));
+            renderToImage(hDpi, vDpi, painter, &clip, painter->clip.left, painter->clip.top);
+        }
     }
     document_->data()->lastPainterDocument = painter->documentId;
     return 1;

@@ -372,25 +372,34 @@ TEST_F(PdfRenderTest, DirectDrawRendersTheClipRectangleToo)
     DezizEvavido_DirectDraw_Pdf(&whole, 1, all);
     const struct {
         _TqRect clip;
+        int32_t originX = 0, originY = 0;  // a scroll origin that moves the clip past the int range
     } rows[] = {
         {{20, 30, 90, 50}},     // inside
         {{-10, -10, 30, 20}},   // over the top left corner
         {{100, 70, 200, 150}},  // over the bottom right corner
         {{200, 0, 260, 40}},    // wholly right of the bitmap
+        {{20, 30, 90, 50}, INT32_MAX - 40, 0},
+        {{20, 30, 90, 50}, 0, INT32_MAX - 40},
+        {{-10, -10, 30, 20}, INT32_MIN + 5, INT32_MIN + 5},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(testing::Message() << row.clip.left << "," << row.clip.top);
+        SCOPED_TRACE(testing::Message() << row.clip.left << "," << row.clip.top << " from " << row.originX << ","
+                                        << row.originY);
         PdfPainterView view;
         view.bitmap = FilledBitmap(kW, kH, kUntouched);
         view.hasClip = true;
         view.clip = row.clip;
+        view.originX = row.originX;
+        view.originY = row.originY;
+        const bool moved = row.originX != 0 || row.originY != 0;
         BRect nothing(0, 0, 15, 15);  // the top left pixel
         EXPECT_EQ(DezizEvavido_DirectDraw_Pdf(&view, 1, nothing), 1);
+        // A clip moved past the range is skipped, and the pixel lies far off the window.
         ExpectShown(view.bitmap, kW, kH, whole.bitmap, [&](int x, int y, int32_t& px, int32_t& py) {
             px = x;
             py = y;
-            return (x == 0 && y == 0) ||
-                   (x >= row.clip.left && x < row.clip.right && y >= row.clip.top && y < row.clip.bottom);
+            return !moved && ((x == 0 && y == 0) ||
+                              (x >= row.clip.left && x < row.clip.right && y >= row.clip.top && y < row.clip.bottom));
         });
         TqFree(view.bitmap);
     }

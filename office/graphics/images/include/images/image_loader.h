@@ -120,6 +120,9 @@ public:
     int32_t sourceHeight = 0;
     int32_t reduceX = 1;
     int32_t reduceY = 1;
+    // Whether the factors of CalcScaleSize reduce at all (their product in 64 bits: each
+    // may reach the picture's side).
+    bool Reduces() const { return static_cast<int64_t>(reduceX) * reduceY >= 2; }
     uint8_t dithering = 1;
     uint8_t carriedRed = 0;
     uint8_t carriedGreen = 0;

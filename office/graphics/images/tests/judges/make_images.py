@@ -15,6 +15,7 @@ import numpy as np
 from PIL import Image
 
 import bmp_writer
+import forged_headers
 import gif_writer
 import tiff_writer
 
@@ -186,6 +187,7 @@ def main(folder):
     pcxs(out, folder)
     tiffs(out, folder)
     metafiles(out, folder)
+    made.extend("forged/" + name for name in forged_headers.write(out_path(folder, "forged")))
     print("\n".join(made))
 
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ebase/bgarray.h"
 #include "ebase/tq_dib.h"
 #include "ebase/tq_file.h"
 #include "ebase/tq_geometry.h"
@@ -156,9 +157,11 @@ public:
     const uint8_t* GetNextEmfRecord(uint32_t* bytes);
 
     // Logical units to target pixels.
+    // A point, or a corner formed as the sum of a coordinate and an extent (in 64 bits),
+    // mapped to target pixels and held to the int range.
     static void POS(const _tagDCRes& s, int32_t& x, int32_t& y);
-    static int32_t POSX(const _tagDCRes& s, int32_t x);
-    static int32_t POSY(const _tagDCRes& s, int32_t y);
+    static int32_t POSX(const _tagDCRes& s, int64_t x);
+    static int32_t POSY(const _tagDCRes& s, int64_t y);
     static void GET(const _tagDCRes& s, int32_t& w, int32_t& h);
     static int32_t GETW(const _tagDCRes& s, int32_t w);
     static int32_t GETH(const _tagDCRes& s, int32_t h);
@@ -173,7 +176,9 @@ public:
 
     uint32_t recordCapacity = 0;
     std::vector<MetaObject*> objects;
-    std::vector<_tagDCRes> saveStack;
+    // Saved states, in the engine's heap pool; saves past kMaxSaveDepth are ignored.
+    BArray<_tagDCRes> saveStack;
+    static constexpr int kMaxSaveDepth = 256;
 
 private:
     class Playback;
@@ -208,6 +213,7 @@ private:
     MetaPen defaultPen_{0, 1, kPenSolid};
     MetaBrush defaultBrush_{0xFFFFFF, kBrushSolid};
     int depth_ = 0;
+    tagBPoint destination_{0, 0};  // the destination rectangle's top-left corner
 
     _tagDCRes* current_ = nullptr;  // the state being played, for Forget
     uint8_t stub_[8] = {};          // a WMF record too large for the pool: size | bit 31, function
