@@ -1,6 +1,7 @@
 #include "document_kind.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 
@@ -47,6 +48,105 @@ bool StartsWith(const std::string& head, const char* bytes, size_t count)
     return head.size() >= count && std::memcmp(head.data(), bytes, count) == 0;
 }
 
+uint32_t LittleEndian32(const std::string& head, size_t at)
+{
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        value |= static_cast<uint32_t>(static_cast<unsigned char>(head[at + i])) << (8 * i);
+    }
+    return value;
+}
+
+// "BM" alone starts many a text: the info header's size, a known one with zero high bytes,
+// tells a bitmap.
+bool IsBmp(const std::string& head)
+{
+    if (head.size() < 18 || !StartsWith(head, "BM", 2)) {
+        return false;
+    }
+    const uint32_t info = LittleEndian32(head, 14);
+    return info == 12 || info == 40 || info == 52 || info == 56 || info == 64 || info == 108 || info == 124;
+}
+
+// A standard metafile's header (in memory or on disk, nine words), or the placeable one's key.
+bool IsWmf(const std::string& head)
+{
+    return StartsWith(head, "\xD7\xCD\xC6\x9A", 4) || StartsWith(head, "\x01\x00\x09\x00", 4) ||
+           StartsWith(head, "\x02\x00\x09\x00", 4);
+}
+
+// The header record (type 1) carries the signature " EMF" at byte 40.
+bool IsEmf(const std::string& head)
+{
+    return head.size() >= 44 && StartsWith(head, "\x01\x00\x00\x00", 4) && head.compare(40, 4, " EMF") == 0;
+}
+
+// The maker byte, a known version, run-length encoding and a pixel depth.
+bool IsPcx(const std::string& head)
+{
+    if (head.size() < 4 || head[0] != '\x0A') {
+        return false;
+    }
+    const auto version = static_cast<unsigned char>(head[1]);
+    const auto depth = static_cast<unsigned char>(head[3]);
+    return (version == 0 || (version >= 2 && version <= 5)) && head[2] == '\x01' &&
+           (depth == 1 || depth == 2 || depth == 4 || depth == 8);
+}
+
+// Type 0, a fixed header of 0, then the sides as multi-byte integers, neither of them 0.
+bool IsWbmp(const std::string& head)
+{
+    if (head.size() < 4 || head[0] != '\0' || head[1] != '\0') {
+        return false;
+    }
+    size_t at = 2;
+    for (int side = 0; side < 2; ++side) {
+        uint32_t value = 0;
+        int bytes = 0;
+        unsigned char byte = 0;
+        do {
+            if (at >= head.size() || ++bytes > 4) {
+                return false;
+            }
+            byte = static_cast<unsigned char>(head[at++]);
+            value = value << 7 | (byte & 0x7F);
+        } while (byte & 0x80);
+        if (value == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+DocumentKind PictureKind(const std::string& head)
+{
+    if (StartsWith(head, "\xFF\xD8\xFF", 3)) {
+        return DocumentKind::kJpeg;
+    }
+    if (StartsWith(head, "\x89PNG\r\n\x1A\n", 8)) {
+        return DocumentKind::kPng;
+    }
+    if (StartsWith(head, "GIF87a", 6) || StartsWith(head, "GIF89a", 6)) {
+        return DocumentKind::kGif;
+    }
+    if (StartsWith(head, "II*\0", 4) || StartsWith(head, "MM\0*", 4)) {
+        return DocumentKind::kTiff;
+    }
+    if (IsBmp(head)) {
+        return DocumentKind::kBmp;
+    }
+    if (IsEmf(head)) {
+        return DocumentKind::kEmf;
+    }
+    if (IsWmf(head)) {
+        return DocumentKind::kWmf;
+    }
+    if (IsPcx(head)) {
+        return DocumentKind::kPcx;
+    }
+    return IsWbmp(head) ? DocumentKind::kWbmp : DocumentKind::kUnknown;
+}
+
 // The text filter reads UTF-16 after its byte-order mark, else UTF-8 or a code page: any
 // bytes without the control codes no text holds (NUL among them).
 bool IsPlainText(const std::string& head)
@@ -69,6 +169,9 @@ DocumentKind KindOfContent(const std::string& head)
     }
     if (IsPageStream(head)) {
         return DocumentKind::kPageStream;
+    }
+    if (const DocumentKind picture = PictureKind(head); picture != DocumentKind::kUnknown) {
+        return picture;
     }
     return IsPlainText(head) ? DocumentKind::kPlainText : DocumentKind::kUnknown;
 }
@@ -95,6 +198,15 @@ const char* KindName(DocumentKind kind)
         case DocumentKind::kPdf: return "PDF";
         case DocumentKind::kPageStream: return "page stream";
         case DocumentKind::kPlainText: return "plain text";
+        case DocumentKind::kJpeg: return "JPEG picture";
+        case DocumentKind::kPng: return "PNG picture";
+        case DocumentKind::kGif: return "GIF picture";
+        case DocumentKind::kBmp: return "BMP picture";
+        case DocumentKind::kTiff: return "TIFF picture";
+        case DocumentKind::kWmf: return "WMF picture";
+        case DocumentKind::kEmf: return "EMF picture";
+        case DocumentKind::kPcx: return "PCX picture";
+        case DocumentKind::kWbmp: return "WBMP picture";
         case DocumentKind::kUnknown: break;
     }
     return "unknown";
@@ -106,6 +218,15 @@ const char* KindExtension(DocumentKind kind)
         case DocumentKind::kPdf: return ".pdf";
         case DocumentKind::kPageStream: return ".kdw";
         case DocumentKind::kPlainText: return ".txt";
+        case DocumentKind::kJpeg: return ".jpg";
+        case DocumentKind::kPng: return ".png";
+        case DocumentKind::kGif: return ".gif";
+        case DocumentKind::kBmp: return ".bmp";
+        case DocumentKind::kTiff: return ".tif";
+        case DocumentKind::kWmf: return ".wmf";
+        case DocumentKind::kEmf: return ".emf";
+        case DocumentKind::kPcx: return ".pcx";
+        case DocumentKind::kWbmp: return ".wbmp";
         case DocumentKind::kUnknown: break;
     }
     return "";

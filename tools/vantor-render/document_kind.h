@@ -6,16 +6,31 @@
 
 namespace vantor_render {
 
-enum class DocumentKind { kPdf, kPageStream, kPlainText, kUnknown };
+enum class DocumentKind {
+    kPdf,
+    kPageStream,
+    kPlainText,
+    // The pictures the engine shows as a page of their own.
+    kJpeg,
+    kPng,
+    kGif,
+    kBmp,
+    kTiff,
+    kWmf,
+    kEmf,
+    kPcx,
+    kWbmp,
+    kUnknown
+};
 
 // The kind of the bytes at the start of a file.
 DocumentKind KindOfContent(const std::string& head);
 // The kind of the file at `path`: false with `error` when it cannot be read.
 bool KindOfFile(const std::string& path, DocumentKind& kind, std::string& error);
 
-// The name `info` prints ("PDF", "page stream", "plain text").
+// The name `info` prints ("PDF", "page stream", "plain text", "PNG picture", ...).
 const char* KindName(DocumentKind kind);
-// The extension under which the engine opens the kind (".pdf", ".kdw", ".txt").
+// The extension under which the engine opens the kind (".pdf", ".kdw", ".txt", ".png", ...).
 const char* KindExtension(DocumentKind kind);
 
 }  // namespace vantor_render

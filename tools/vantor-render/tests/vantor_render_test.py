@@ -370,8 +370,23 @@ class VantorRenderTest(unittest.TestCase):
             self.assertGreater((shown < 128).mean(), 0.01, "text drawn")
         _, _, sizes = info(run("info", os.path.join(folder, "notes.txt")).stdout)
         self.assertEqual([w for w, _ in sizes], [480 * 72 / 200] * 3)
-        # What no filter reads is refused by its content.
+        # Pictures are shown as a page of their own, each told by its content.
+        for kind, name in (("PNG", "png-as.txt"), ("BMP", "bmp-as.pdf"), ("GIF", "gif-no-name"), ("JPEG", "jpeg-as.png"),
+                           ("TIFF", "tiff-as.gif")):
+            with self.subTest(picture=kind):
+                path = os.path.join(folder, name)
+                Image.new("RGB", (40, 30), (200, 10, 10)).save(path, format=kind)
+                self.assertEqual(info(run("info", path).stdout)[:2], (f"{kind} picture", 1))
+                out = os.path.join(folder, name + ".png")
+                run("render", "--output", out, path)
+                self.assertGreater(image(out).width, 0)
+        # A picture cut short is the engine's to refuse; what no filter reads is refused by its content.
         done = run("info", os.path.join(folder, "picture.txt"), check=False)
+        self.assertEqual(done.returncode, 1)
+        self.assertIn("cannot be opened", done.stderr)
+        with open(os.path.join(folder, "unknown.bin"), "wb") as f:
+            f.write(b"\x00\x01\x02\x03 no document at all")
+        done = run("info", os.path.join(folder, "unknown.bin"), check=False)
         self.assertEqual(done.returncode, 1)
         self.assertIn("not a document the engine opens", done.stderr)
 
