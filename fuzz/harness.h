@@ -26,6 +26,7 @@ int FuzzWbmp(const uint8_t* data, size_t size);
 int FuzzPng(const uint8_t* data, size_t size);
 int FuzzJpeg(const uint8_t* data, size_t size);
 int FuzzMetafile(const uint8_t* data, size_t size);
+int FuzzHttpBody(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
     const char* name;  // its folder under corpus/, regressions/ and dict/
@@ -49,4 +50,5 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"png", FuzzPng},
     {"jpeg", FuzzJpeg},
     {"metafile", FuzzMetafile},
+    {"http_body", FuzzHttpBody},
 };
