@@ -266,9 +266,8 @@ FERROR FlushRun(BUFFER_ENTRY* start, const VNODE* pOwner, bool bAnyOwner)
             uint8_t* dst = g_abGather;
             for (uint32_t i = 0; i < count; ++i) {
                 WrittenSpan(g_apGather[i], &first, &end);
-                const uint8_t* src = BlockData(g_apGather[i], first);
-                for (uint32_t k = 0; k < (end - first) * blockSize; ++k)
-                    *dst++ = src[k];
+                RtlCopyMem(dst, BlockData(g_apGather[i], first), (end - first) * blockSize);
+                dst += (end - first) * blockSize;
             }
             err = DeviceTransfer(pVcb, firstBlock, blocks, g_abGather, WriteFlags(start));
             for (uint32_t i = 0; i < count && err == FERROR_NO_ERROR; ++i)
@@ -466,9 +465,7 @@ FERROR ReadPiece(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, uint32_t dwBlock, ui
             return err;
     }
     uint32_t bytes = pVcb->dwBlockSize;
-    const uint8_t* src = BlockData(e, dwBlock - start);
-    for (uint32_t i = 0; i < dwCount * bytes; ++i)
-        pBuf[i] = src[i];
+    RtlCopyMem(pBuf, BlockData(e, dwBlock - start), dwCount * bytes);
     return FERROR_NO_ERROR;
 }
 
@@ -494,9 +491,7 @@ FERROR WritePiece(VOLUME_CONTROL_BLOCK* pVcb, VNODE* pVnode, uint32_t dwBlock, u
         AttachToVnode(e, pVnode);
     }
     uint32_t bytes = pVcb->dwBlockSize;
-    uint8_t* dst = BlockData(e, dwBlock - start);
-    for (uint32_t i = 0; i < dwCount * bytes; ++i)
-        dst[i] = pBuf[i];
+    RtlCopyMem(BlockData(e, dwBlock - start), pBuf, dwCount * bytes);
     uint32_t hints = dwFlag & BCM_WRITE_HINTS;
     for (uint32_t i = dwBlock - start; i < dwBlock - start + dwCount; ++i)
         e->pBlockStatus[i] |= BCM_BE_UPTODATE | BCM_BE_DIRTY | hints;
