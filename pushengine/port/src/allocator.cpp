@@ -25,6 +25,10 @@ constexpr int kPoolCount = 10;
 // The tracking pool stands after the ten in the allocator's pool array, so that a page's pool
 // is one index, whichever it is.
 constexpr int kTrackingPool = kPoolCount;
+// The page map's tag of a large block named there (one longer than a granule, with a record).
+// Its place in the pool array is a pool of no chunks: a free that meets such a block leaves the
+// pools' path at its first test, which every free makes anyway.
+constexpr int kLargeTag = kPoolCount + 1;
 constexpr uint8_t kNone = 255;  // a large block without record
 constexpr int32_t kLargestChunk = 192;
 constexpr uint32_t kLargeMagic = 0xA1B2C3D4;
@@ -92,12 +96,13 @@ static_assert(everyPageFitsItsFreeBits(), "a page has one free bit per chunk");
 struct LargeHeader {
     uint32_t magic;
     uint8_t recordIndex;
+    uint8_t named;  // known by the page map rather than the registry
     _YxAllocationPage* recordPage;
 };
 // The page map needs every page longer than its granule; the smallest has 32 chunks of 8.
 static_assert(kChunkOffset + 32 * 8 > yx_port::PageMap::kGranule, "pages outgrow a granule");
 static_assert(kChunkAlignment > yx_port::PageMap::kTagMask, "a page's tag fits below its alignment");
-static_assert(kTrackingPool <= static_cast<int>(yx_port::PageMap::kTagMask), "a pool index is a page's tag");
+static_assert(kLargeTag <= static_cast<int>(yx_port::PageMap::kTagMask), "a pool index is a page's tag");
 static_assert(sizeof(LargeHeader) == 16, "the caller's bytes follow at 16");
 namespace {
 
@@ -259,6 +264,9 @@ void requireNotFreedLarge(const void* p, const char* caller)
         reportFreedLarge(p, caller);
 }
 
+// The page map or the registry forgets a live large block (with the large blocks' helpers).
+void forgetLarge(void* block);
+
 }  // namespace
 
 struct _YxAllocator;
@@ -311,8 +319,9 @@ struct _YxAllocator {
     int64_t largestMissed;
     int64_t peakSize;
     int64_t currentSize;
-    _YxAllocationPool pools[kPoolCount + 1];  // the ten in increasing chunk size, then the tracking pool
-    void* memory;                             // the platform block this allocator stands in, aligned within it
+    // The ten in increasing chunk size, the tracking pool, then the empty one of large blocks.
+    _YxAllocationPool pools[kLargeTag + 1];
+    void* memory;  // the platform block this allocator stands in, aligned within it
 
     _YxAllocationPool* trackingPool() { return &pools[kTrackingPool]; }
 };
@@ -625,7 +634,7 @@ namespace {
                    static_cast<unsigned long>(reinterpret_cast<uintptr_t>(record->block)),
                    static_cast<long long>(record->size));
             void* block = record->block;
-            gLargeBlocks.erase(reinterpret_cast<uintptr_t>(block) + sizeof(LargeHeader), block);
+            forgetLarge(block);
             gFreedLarge.add(static_cast<uint8_t*>(block) + sizeof(LargeHeader));
             Kwd_free(block);
         }
@@ -713,6 +722,7 @@ void track(void* block, std::size_t total)
 {
     LargeHeader* header = headerOf(block);
     header->magic = kLargeMagic;
+    header->named = 0;
     header->recordPage = nullptr;
     header->recordIndex = kNone;
     if (!gAllocator)
@@ -762,32 +772,79 @@ void registerLarge(void* block)
     gLargeBlocks.insert(key, block, key + 1);
 }
 
+const LargeRecord& recordOf(const LargeHeader* header)
+{
+    return *reinterpret_cast<const LargeRecord*>(
+        gAllocator->trackingPool()->chunk(header->recordPage, header->recordIndex));
+}
+
+// Names a tracked block in the page map, where a free looks first: no look-up in the registry.
+// A block with a record keeps the allocator, and so the map, while it lives. False when the
+// block is no longer than a granule (two could start in one), or the map has no leaf for it.
+bool nameLarge(void* block, std::size_t total)
+{
+    LargeHeader* header = headerOf(block);
+    header->named = header->recordIndex != kNone && total > yx_port::PageMap::kGranule &&
+                    yx_port::PageMap::canHold(block) && gPages.add(block, total, kLargeTag);
+    return header->named;
+}
+
+// Whichever knows the block forgets it.
+void forgetLarge(void* block)
+{
+    const LargeHeader* header = headerOf(block);
+    if (header->named)
+        gPages.remove(block, static_cast<std::size_t>(recordOf(header).size));
+    else
+        gLargeBlocks.erase(reinterpret_cast<uintptr_t>(callerBytes(block)), block);
+}
+
 [[gnu::noinline]] void* allocateLarge(std::size_t bytes)
 {
-    if (bytes > SIZE_MAX - sizeof(LargeHeader) || !gLargeBlocks.reserve(1))
+    if (bytes > SIZE_MAX - sizeof(LargeHeader))
         return nullptr;
     const std::size_t total = bytes + sizeof(LargeHeader);
     void* block = Kwd_alloc(total);
-    if (!block) {
-        gLargeBlocks.trim();
+    if (!block)
         return nullptr;
+    track(block, total);
+    if (!nameLarge(block, total)) {
+        if (!gLargeBlocks.reserve(1)) {
+            untrack(block);
+            Kwd_free(block);
+            return nullptr;
+        }
+        registerLarge(block);
     }
     countMiss(bytes, true);
-    track(block, total);
-    registerLarge(block);
     return callerBytes(block);
 }
 
-// The block behind caller bytes the registry knows, or null.
+// The block behind caller bytes the page map names as a large block, or null.
+void* namedLargeBlockOf(void* p)
+{
+    const uintptr_t named = gPages.find(p);
+    void* block = yx_port::PageMap::blockOf(named);
+    return yx_port::PageMap::tagOf(named) == kLargeTag && static_cast<uint8_t*>(p) - sizeof(LargeHeader) == block
+               ? block
+               : nullptr;
+}
+
+// The block behind caller bytes the page map or the registry knows, or null.
 void* largeBlockOf(void* p)
 {
+    if (void* block = namedLargeBlockOf(p))
+        return block;
     const auto key = reinterpret_cast<uintptr_t>(p);
     return gLargeBlocks.find(key, key);
 }
 
-// Gives back a block the registry no longer holds.
+// Gives back a block the registry no longer holds; the page map's name goes first, before
+// its record (and with it perhaps the allocator and the map) does.
 void freeLargeBlock(void* block)
 {
+    if (headerOf(block)->named)
+        forgetLarge(block);
     gFreedLarge.add(callerBytes(block));
     untrack(block);
     Kwd_free(block);
@@ -816,7 +873,8 @@ void freeLargeBlock(void* block)
 [[gnu::noinline]] void freeAside(void* p)
 {
     const auto key = reinterpret_cast<uintptr_t>(p);
-    if (void* block = gLargeBlocks.take(key, key)) {
+    void* block = namedLargeBlockOf(p);
+    if (block || (block = gLargeBlocks.take(key, key))) {
         if (gAllocator)
             --gAllocator->currentMissedChunks;
         freeLargeBlock(block);
@@ -913,9 +971,14 @@ void* yx_reallocate_normal(void* p, std::size_t size)
     void* grown = Kwd_realloc(block, bytes + sizeof(LargeHeader));
     if (!grown)
         return nullptr;
-    // The new entry first: the registry gives its table back when it empties.
+    // The new entry first: the registry gives its table back when it empties. The old name
+    // goes by the old extent, which the record still holds.
     registerLarge(grown);
-    gLargeBlocks.erase(reinterpret_cast<uintptr_t>(p), block);
+    if (headerOf(grown)->named)
+        gPages.remove(block, static_cast<std::size_t>(recordOf(headerOf(grown)).size));
+    else
+        gLargeBlocks.erase(reinterpret_cast<uintptr_t>(p), block);
+    headerOf(grown)->named = 0;
     if (grown != block)
         gFreedLarge.add(p);
     untrack(grown);

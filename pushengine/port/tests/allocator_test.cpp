@@ -647,7 +647,54 @@ TEST_F(EngineHeap, ASecondFreeOfALargeBlockIsCaught)
             },
             "freed twice")
             << c.what << " after a move";
+        EXPECT_DEATH(
+            {
+                void* keeper = yx_allocate(16);  // the allocator: the page map knows it
+                void* p = yx_allocate(300);
+                void* moved = yx_reallocate(p, 1 << 20);
+                c.misuse(p);
+                yx_free(moved);
+                yx_free(keeper);
+            },
+            "freed twice")
+            << c.what << " after a move, with the allocator";
     }
+}
+
+// Large blocks of every size from just past the pools to past two granules, cut one after
+// another across a region border so that the short ones share granules: each is read back
+// whole, is no chunk, and goes back alone, whether the page map or the registry knows it, before
+// or after it was moved.
+TEST_F(EngineHeap, LargeBlocksOfEverySizeNearAGranuleAreEachTheirOwn)
+{
+    PlacedPlatformHeap heap;
+    heap->cutFrom(heap->region(1));
+    void* keeper = yx_allocate(8);  // the allocator, and with it the page map, all along
+    heap->cutFrom(heap->region(2) - 20'000);
+    std::vector<std::pair<unsigned char*, size_t>> blocks;
+    for (size_t size = 193; size <= 560; ++size) {
+        auto* p = static_cast<unsigned char*>(yx_allocate(size));
+        ASSERT_NE(p, nullptr);
+        std::memset(p, static_cast<int>(size & 0xFF), size);
+        blocks.emplace_back(p, size);
+    }
+    std::mt19937 random(5);
+    std::shuffle(blocks.begin(), blocks.end(), random);
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        auto [p, size] = blocks[i];
+        if (i % 3 == 0) {
+            p = static_cast<unsigned char*>(yx_reallocate(p, size + 300));
+            ASSERT_NE(p, nullptr);
+        }
+        for (size_t k = 0; k < size; ++k)
+            ASSERT_EQ(p[k], size & 0xFF) << size << " byte block, byte " << k;
+        EXPECT_EQ(yx_Alloc_ChunkSizeOf(p), 0) << size;
+        unsigned char* const block = p - 16;  // behind its 16-byte header
+        ASSERT_TRUE(heap->holds(block)) << size;
+        yx_free(p);
+        EXPECT_FALSE(heap->holds(block)) << size;
+    }
+    yx_free(keeper);
 }
 
 // A pointer that is not a chunk in use would corrupt a page's free list, or hand a chunk out
