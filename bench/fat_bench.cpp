@@ -4,7 +4,7 @@
 // same bytes. Reported: wall time of
 // each phase, the ratio vorn-fs / mtools, and the read and write system calls per MB the
 // tool made (on the image and on the host files together; the host file's own calls are
-// 64 KiB each for vorn-fs). MB are 10^6 bytes. Best of three rounds. Then the processor
+// 64 KiB each for vorn-fs). MB are 10^6 bytes. Best of five rounds. Then the processor
 // time of starting each tool (`vorn-fs --help`, `mcopy --version`), the median of many.
 // Goals: the small files' put and get within mtools' time, vorn-fs's start under 1.5 ms
 // of processor time; exits 1 when one is missed.
@@ -35,7 +35,7 @@ constexpr uint64_t kImageBytes = 512ull << 20;
 constexpr size_t kBigFileBytes = 100'000'000;
 constexpr uint32_t kSmallFiles = 200;
 constexpr size_t kSmallMin = 4'000, kSmallMax = 250'000;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 constexpr int kStarts = 101;
 constexpr double kSmallFilesGoal = 1.0;       // vorn-fs / mtools, put and get
 constexpr double kStartGoalSeconds = 1.5e-3;  // processor time of vorn-fs's start
