@@ -969,8 +969,10 @@ void* yx_reallocate_normal(void* p, std::size_t size)
     if (bytes > SIZE_MAX - sizeof(LargeHeader) || !gLargeBlocks.reserve(1))
         return nullptr;
     void* grown = Kwd_realloc(block, bytes + sizeof(LargeHeader));
-    if (!grown)
+    if (!grown) {
+        gLargeBlocks.trim();  // a block the page map names may have reserved the first entry
         return nullptr;
+    }
     // The new entry first: the registry gives its table back when it empties. The old name
     // goes by the old extent, which the record still holds.
     registerLarge(grown);
