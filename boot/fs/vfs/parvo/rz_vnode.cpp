@@ -7,6 +7,11 @@
 namespace {
 VNODE g_stVnodePool[VNODE_POOL_SIZE];
 EssDList g_dlFreeVnodes;
+// How many vnodes have been handed out since the pool was last set up. They are handed out
+// in the order a free list holding them all would give (from the pool's end) and cleared only
+// then, so that setting up the pool touches none of them: a host tool that starts for one
+// file would otherwise fault in and clear all of them.
+uint32_t g_dwVnodesBegun;
 
 void ReturnToPool(VNODE* v)
 {
@@ -21,15 +26,29 @@ FERROR DestroyNativeNode(VNODE* v)
         return FERROR_NO_ERROR;
     return v->pVnodeOps->pfnDestroyNode(v);
 }
+
+// The next vnode to hand out: one never handed out, cleared, while there are any, then the
+// longest given back; null when every one is in use.
+VNODE* TakeFromPool()
+{
+    if (g_dwVnodesBegun < VNODE_POOL_SIZE) {
+        VNODE* v = &g_stVnodePool[VNODE_POOL_SIZE - 1 - g_dwVnodesBegun++];
+        *v = VNODE{};
+        ESS_DLIST_INIT(&v->dleSiblings);
+        return v;
+    }
+    if (ESS_DLIST_IS_EMPTY(&g_dlFreeVnodes))
+        return nullptr;
+    EssDList* link = g_dlFreeVnodes.pNext;
+    ESS_DLIST_DEL_INIT(link);
+    return ESS_DLIST_GET_ENTRY(link, VNODE, dleSiblings);
+}
 }  // namespace
 
 FERROR VnodeInitialize()
 {
     ESS_DLIST_INIT(&g_dlFreeVnodes);
-    for (uint32_t i = VNODE_POOL_SIZE; i-- > 0;) {
-        g_stVnodePool[i] = VNODE{};
-        ReturnToPool(&g_stVnodePool[i]);
-    }
+    g_dwVnodesBegun = 0;
     return FERROR_NO_ERROR;
 }
 
@@ -38,11 +57,9 @@ FERROR VnodeUninitialize() { return FERROR_NO_ERROR; }
 VNODE* VnodeCreate(VOLUME_CONTROL_BLOCK* pVcb, uint64_t llVnodeID, uint64_t llParentID, const FILE_OPERATIONS* pFileOps,
                    const VNODE_OPERATIONS* pVnodeOps)
 {
-    if (ESS_DLIST_IS_EMPTY(&g_dlFreeVnodes))
+    VNODE* v = TakeFromPool();
+    if (v == nullptr)
         return nullptr;
-    EssDList* link = g_dlFreeVnodes.pNext;
-    ESS_DLIST_DEL_INIT(link);
-    VNODE* v = ESS_DLIST_GET_ENTRY(link, VNODE, dleSiblings);
     v->llVnodeID = llVnodeID;
     v->llParentVnodeID = llParentID;
     v->pVcb = pVcb;
