@@ -2,8 +2,15 @@
 #include "hw/reg_access.h"
 #include "hw/models/vic_chain.h"
 #include "hw/models/watchdog.h"
+#include "hw/ram.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/mman.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace vorn::hw {
 namespace {
@@ -23,6 +30,28 @@ TEST(SimClock, FiresEventsInTimeOrderWhileAdvancing)
     EXPECT_EQ(fired, (std::vector<int>{1, 3}));
     EXPECT_EQ(clock.now_ns(), 300u);
     EXPECT_FALSE(clock.run_next_event());
+}
+
+// DRAM must lie at its own address, so a process that already holds part of that range (a
+// program, its heap, a library placed there) cannot run the phone: mapping over it would
+// silently replace that memory. The mapping refuses and says why, and what was there stays.
+TEST(RamMapping, RefusesARangeTheProcessAlreadyHolds)
+{
+    EXPECT_DEATH(
+        {
+            void* const at = reinterpret_cast<void*>(uintptr_t{kDram.base} + 0x1000'0000u);
+            void* const held =
+                mmap(at, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+            if (held != at)
+                std::abort();  // not the refusal looked for: the message below is not printed
+            std::memset(held, 0x5A, 4096);
+            RamBacking ram;
+            RamMapping mapping(ram);
+            // Reached only when the mapping did not refuse: say whether it clobbered.
+            std::fprintf(stderr, "mapped over: first byte %02X\n", *static_cast<unsigned char*>(held));
+            std::exit(0);
+        },
+        "cannot map DRAM at 0x20000000: File exists");
 }
 
 TEST(RunResult, SurvivesTheTripFromChildToParent)
