@@ -697,6 +697,46 @@ TEST_F(EngineHeap, LargeBlocksOfEverySizeNearAGranuleAreEachTheirOwn)
     yx_free(keeper);
 }
 
+// Large blocks on either side of the page map's granule (the registry's and the page map's),
+// made, moved and given back at random: the counters follow each live block, and once all are
+// back nothing is counted and no leak is reported.
+TEST_F(EngineHeap, LargeBlockCountersFollowAChurnOfBothKinds)
+{
+    ASSERT_NE(yx_allocate(8), nullptr);  // the allocator all along, so the page map names blocks
+    const int64_t missedBefore = yx_Alloc_Counters().missedChunks;
+    std::mt19937 random(144);
+    std::vector<void*> live;
+    int64_t asked = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const unsigned step = random() % 4;
+        if (!live.empty() && step == 0) {
+            const size_t at = random() % live.size();
+            yx_free(live[at]);
+            live.erase(live.begin() + static_cast<long>(at));
+        } else if (!live.empty() && step == 1) {
+            void*& p = live[random() % live.size()];
+            p = yx_reallocate(p, 193 + random() % 900);
+            ASSERT_NE(p, nullptr);
+            ++asked;  // a large block's reallocation is asked of the platform too
+        } else {
+            live.push_back(yx_allocate(193 + random() % 900));  // 240 and 241 bytes: the border
+            ASSERT_NE(live.back(), nullptr);
+            ++asked;
+        }
+        ASSERT_EQ(yx_Alloc_Counters().currentMissedChunks, static_cast<int64_t>(live.size())) << "step " << i;
+    }
+    EXPECT_EQ(yx_Alloc_Counters().missedChunks - missedBefore, asked);
+    for (void* p : live)
+        yx_free(p);
+    EXPECT_EQ(yx_Alloc_Counters().currentMissedChunks, 0);
+    gLog.clear();
+    YxAllocatorFree();  // the keeper is the one leak left
+    for (const std::string& line : gLog)
+        EXPECT_EQ(line.rfind("Free Leaked bytes", 0), std::string::npos) << line;
+    EXPECT_NE(std::find(gLog.begin(), gLog.end(), "***  8 byte pool: leaked 1 chunks from 1 pages. (8 bytes)"),
+              gLog.end());
+}
+
 // A pointer that is not a chunk in use would corrupt a page's free list, or hand a chunk out
 // twice: whatever reaches the heap with one stops the process.
 TEST_F(EngineHeap, APointerThatIsNotALiveChunkIsCaught)
