@@ -37,8 +37,10 @@ public:
     {
         const uintptr_t start = reinterpret_cast<uintptr_t>(block);
         const uintptr_t end = start + size;
-        if (!leafFor(start >> kRegionShift, true) || !leafFor((end - 1) >> kRegionShift, true))
-            return false;
+        // Every region the block crosses, not only its ends: a large block can span several.
+        for (uintptr_t region = start >> kRegionShift; region <= (end - 1) >> kRegionShift; ++region)
+            if (!leafFor(region, true))
+                return false;
         name(start, end, start | tag);
         return true;
     }

@@ -697,6 +697,30 @@ TEST_F(EngineHeap, LargeBlocksOfEverySizeNearAGranuleAreEachTheirOwn)
     yx_free(keeper);
 }
 
+// Large blocks that cross one, two and several region borders of the page map, from a start
+// just short of a border: each is written whole, is no chunk, and goes back alone.
+TEST_F(EngineHeap, LargeBlocksAcrossManyRegionsAreEachTheirOwn)
+{
+    PlacedPlatformHeap heap;
+    heap->cutFrom(heap->region(1));
+    void* keeper = yx_allocate(8);  // the allocator, and with it the page map, all along
+    std::size_t next = 2;
+    for (const std::size_t size : {Arena::kRegion / 2, Arena::kRegion, 2 * Arena::kRegion + 1, 5 * Arena::kRegion}) {
+        heap->cutFrom(heap->region(next) - 4'096);
+        next += size / Arena::kRegion + 2;
+        auto* p = static_cast<unsigned char*>(yx_allocate(size));
+        ASSERT_NE(p, nullptr) << size;
+        std::memset(p, 0x5A, size);
+        EXPECT_EQ(yx_Alloc_ChunkSizeOf(p), 0) << size;
+        EXPECT_EQ(yx_Alloc_ChunkSizeOf(p + size / 2), 0) << size;
+        unsigned char* const block = p - 16;  // behind its 16-byte header
+        ASSERT_TRUE(heap->holds(block)) << size;
+        yx_free(p);
+        EXPECT_FALSE(heap->holds(block)) << size;
+    }
+    yx_free(keeper);
+}
+
 // Large blocks on either side of the page map's granule (the registry's and the page map's),
 // made, moved and given back at random: the counters follow each live block, and once all are
 // back nothing is counted and no leak is reported.
