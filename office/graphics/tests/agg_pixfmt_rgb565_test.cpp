@@ -5,6 +5,7 @@
 #include <agg_renderer_scanline.h>
 #include <agg_scanline_u.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <string>
@@ -132,16 +133,19 @@ TEST(Rgb565TwoOperand, XorTwiceRestoresThePixels)
 
 // The span loop is the pixel-by-pixel blend made fast: for every cover, under colours of
 // every kind of alpha and over pixels of every kind, it leaves what copy_or_blend_pix
-// leaves, bit for bit, in each two-operand mode.
+// leaves, bit for bit, in each two-operand mode. Each cover comes once, then full cover
+// over pixels of every kind (where the blend at full alpha is not the colour itself). The
+// row is blended in pieces of lengths that take eight pixels at a time from odd starts and
+// leave tails of every length.
 TEST(Rgb565TwoOperand, SolidSpanIsThePixelBlendForEveryCover)
 {
-    constexpr int kCovers = 256;
+    constexpr int kCovers = 512;
     const std::vector<uint8_t> alphas = {255, 254, 200, 128, 1, 0};
     const std::vector<agg::rgba8> colours = {agg::rgba8(200, 40, 90), agg::rgba8(0, 0, 0), agg::rgba8(255, 255, 255),
                                              agg::rgba8(0x07, 0xFF, 0x13)};
     std::vector<agg::int8u> covers(kCovers);
     for (int i = 0; i < kCovers; ++i)
-        covers[i] = static_cast<agg::int8u>(i);
+        covers[i] = static_cast<agg::int8u>(std::min(i, 255));
     for (const uint8_t rop2 : {rop::kCopy, rop::kXor, rop::kNop, uint8_t{4}}) {
         for (const uint16_t seed : {uint16_t{0x0000}, uint16_t{0xFFFF}, uint16_t{0x5A3C}}) {
             for (agg::rgba8 colour : colours) {
@@ -156,7 +160,10 @@ TEST(Rgb565TwoOperand, SolidSpanIsThePixelBlendForEveryCover)
                     }
                     span.pixf.set_rop2(rop2);
                     pixels.pixf.set_rop2(rop2);
-                    span.pixf.blend_solid_hspan(0, 0, kCovers, colour, covers.data());
+                    for (int from = 0, piece = 1; from < kCovers; from += piece, piece += 3) {
+                        const int n = std::min(piece, kCovers - from);
+                        span.pixf.blend_solid_hspan(from, 0, static_cast<unsigned>(n), colour, covers.data() + from);
+                    }
                     for (int x = 0; x < kCovers; ++x)
                         pixels.pixf.copy_or_blend_pix(pixels.rbuf.row_ptr(0) + 2 * x, colour, covers[x]);
                     ASSERT_EQ(span.Row(0), pixels.Row(0)) << "rop " << int(rop2) << " seed " << seed << " alpha "
