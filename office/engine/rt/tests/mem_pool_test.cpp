@@ -3,6 +3,7 @@
 // every step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <random>
@@ -134,6 +135,37 @@ TEST_F(MemPool, FreesOfPointersThePoolDidNotHandOutChangeNothing)
     EXPECT_EQ(gpMemPool->heapLarge, nullptr);
     EXPECT_EQ(PoolProblems(), "");
     TqFree(b);
+}
+
+// Hundreds of large blocks, some moved by a resize, freed in a shuffled order: each is found
+// by its address and freed once (a second free changes nothing), and the pool stays whole
+// at every step while its index of large blocks grows and closes the gaps frees leave.
+TEST_F(MemPool, EveryLargeBlockIsFoundAmongHundreds)
+{
+    constexpr int kBlocks = 300;
+    gpMemPool->budget = 64 << 20;
+    void* small = TqMalloc(100);
+    std::vector<void*> blocks;
+    for (int i = 0; i < kBlocks; ++i) {
+        blocks.push_back(TqMalloc(10240 + 16 * (i % 7)));
+        ASSERT_NE(blocks.back(), nullptr) << "block " << i;
+        if (i % 3 == 0) {
+            blocks.back() = TqRealloc(blocks.back(), 30000 + 16 * i);
+            ASSERT_NE(blocks.back(), nullptr) << "block " << i << " grown";
+        }
+    }
+    ASSERT_EQ(PoolProblems(), "");
+    std::shuffle(blocks.begin(), blocks.end(), std::mt19937(20261231));
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        TqFree(blocks[i]);
+        const int32_t used = gpMemPool->used;
+        TqFree(blocks[i]);
+        ASSERT_EQ(gpMemPool->used, used) << "a second free of block " << i;
+        ASSERT_EQ(PoolProblems(), "") << "after " << i + 1 << " frees";
+    }
+    EXPECT_EQ(gpMemPool->heapLarge, nullptr);
+    EXPECT_EQ(gpMemPool->heapLargeIndex.count, 0u);
+    TqFree(small);
 }
 
 TEST_F(MemPool, RequestsOfTheThresholdOrMoreGoToLargeBlocksFirst)

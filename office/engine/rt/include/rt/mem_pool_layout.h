@@ -68,11 +68,21 @@ constexpr uintptr_t kLargeMarkerMask = ~uintptr_t{0xF};
 constexpr size_t kLargeHeader = sizeof(large_pack);
 static_assert(offsetof(large_pack, marker) + kPackHeader == sizeof(large_pack));
 
+// The large blocks of one pool by address (large_index.h).
+struct LargeIndex {
+    const large_pack** slots;
+    uint32_t capacity;  // a power of two, or 0
+    uint32_t count;
+    uint32_t bits;  // log2 of the capacity
+};
+
 struct _B_MEMPOOL {
     _B_MEMORY* fontRing;
     _B_MEMORY* heapRing;
     large_pack* fontLarge;
     large_pack* heapLarge;
+    LargeIndex fontLargeIndex;
+    LargeIndex heapLargeIndex;
     uint32_t fileMap;
     uint8_t enabled;
     uint8_t heapReady;
