@@ -155,6 +155,14 @@ _B_MEMORY* GetBlockByPtr(_B_MEMORY* ring, const void* chunk)
     return nullptr;
 }
 
+// The index is kept only while the pool holds a large block.
+void ReleaseEmptyIndex(LargeIndex& index)
+{
+    if (index.count == 0) {
+        LargeIndexRelease(index);
+    }
+}
+
 void* FennikAllocLargeBlock(const PoolRing& pool, size_t n, int requested)
 {
     large_pack*& list = pool.large;
@@ -164,6 +172,7 @@ void* FennikAllocLargeBlock(const PoolRing& pool, size_t n, int requested)
     }
     auto* block = static_cast<large_pack*>(BMallocEx(static_cast<int>(total)));
     if (block == nullptr) {
+        ReleaseEmptyIndex(pool.index);
         return nullptr;
     }
     LargeIndexAdd(pool.index, block);
@@ -202,9 +211,7 @@ void FennikDeleteLargeBlock(const PoolRing& pool, large_pack* block)
     large_pack header = LargeHeader(block);
     RelinkLargeNeighbours(pool.large, header, nullptr);
     LargeIndexRemove(pool.index, block);
-    if (pool.index.count == 0) {
-        LargeIndexRelease(pool.index);
-    }
+    ReleaseEmptyIndex(pool.index);
     gpMemPool->used -= static_cast<int32_t>(header.size);
     UnpoisonBytes(block, header.size);
     BFreeEx(block);

@@ -168,6 +168,20 @@ TEST_F(MemPool, EveryLargeBlockIsFoundAmongHundreds)
     TqFree(small);
 }
 
+// The large blocks' index takes its table from the platform before the block: a refusal of
+// either leaves no table behind (it would never be returned while no large block lives).
+TEST_F(MemPool, ARefusedLargeBlockLeavesNoIndexBehind)
+{
+    for (long refused = 1; refused <= 3; ++refused) {
+        porting::RefuseHeapRequest(refused);
+        void* block = TqMalloc(20000);
+        porting::RefuseHeapRequest(0);
+        EXPECT_EQ(PoolProblems(), "") << "request " << refused << " refused";
+        TqFree(block);
+        EXPECT_EQ(gpMemPool->heapLargeIndex.slots, nullptr) << "request " << refused << " refused";
+    }
+}
+
 TEST_F(MemPool, RequestsOfTheThresholdOrMoreGoToLargeBlocksFirst)
 {
     void* below = TqMalloc(10223);

@@ -112,6 +112,9 @@ int64_t CheckLargeList(large_pack* list, const LargeIndex& index, std::ostringst
     if (index.count != count) {
         problems << "the large index holds " << index.count << " blocks, the list " << count << "; ";
     }
+    if (count == 0 && index.slots != nullptr) {
+        problems << "an empty large index keeps its table; ";
+    }
     return bytes;
 }
 
