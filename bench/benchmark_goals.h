@@ -60,37 +60,36 @@ inline void RunAll(int argc, char** argv, TimesKept& reporter)
     benchmark::Shutdown();
 }
 
-// "goal: WHAT within LIMIT times (measured RATIO): met|missed", the ratio the engine's time
-// over its peer's; true when met or not measured.
+// "goal: WHAT within LIMIT times PEER's time (RATIO times): met|missed", or with `rate` "at
+// least LIMIT times PEER's rate"; the same work on both sides. True when met or not measured.
+inline bool Judge(const TimesKept& times, const char* what, const std::string& engine, const std::string& peer,
+                  double limit, bool rate)
+{
+    const double ours = times.Seconds(engine);
+    const double theirs = times.Seconds(peer);
+    const char* wording = rate ? "at least" : "within";
+    const char* measure = rate ? "rate" : "time";
+    if (ours <= 0 || theirs <= 0) {
+        std::printf("goal: %s %s %.1f times %s's %s: not measured\n", what, wording, limit, peer.c_str(), measure);
+        return true;
+    }
+    const double ratio = rate ? theirs / ours : ours / theirs;
+    const bool met = rate ? ratio >= limit : ratio <= limit;
+    std::printf("goal: %s %s %.1f times %s's %s (%.2f times): %s\n", what, wording, limit, peer.c_str(), measure, ratio,
+                met ? "met" : "missed");
+    return met;
+}
+
 inline bool WithinTimes(const TimesKept& times, const char* what, const std::string& engine, const std::string& peer,
                         double limit)
 {
-    const double ours = times.Seconds(engine);
-    const double theirs = times.Seconds(peer);
-    if (ours <= 0 || theirs <= 0) {
-        std::printf("goal: %s within %.1f times %s's time: not measured\n", what, limit, peer.c_str());
-        return true;
-    }
-    const double ratio = ours / theirs;
-    std::printf("goal: %s within %.1f times %s's time (%.2f times): %s\n", what, limit, peer.c_str(), ratio,
-                ratio <= limit ? "met" : "missed");
-    return ratio <= limit;
+    return Judge(times, what, engine, peer, limit, false);
 }
 
-// "goal: WHAT at least SHARE of PEER's rate (measured): met|missed", the same work on both.
 inline bool AtLeastRate(const TimesKept& times, const char* what, const std::string& engine, const std::string& peer,
                         double share)
 {
-    const double ours = times.Seconds(engine);
-    const double theirs = times.Seconds(peer);
-    if (ours <= 0 || theirs <= 0) {
-        std::printf("goal: %s at least %.1f times %s's rate: not measured\n", what, share, peer.c_str());
-        return true;
-    }
-    const double rate = theirs / ours;
-    std::printf("goal: %s at least %.1f times %s's rate (%.2f times): %s\n", what, share, peer.c_str(), rate,
-                rate >= share ? "met" : "missed");
-    return rate >= share;
+    return Judge(times, what, engine, peer, share, true);
 }
 
 }  // namespace bench_goals
