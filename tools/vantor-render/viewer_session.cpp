@@ -372,6 +372,9 @@ bool ViewerSession::Find(const std::string& word, std::vector<Hit>& hits)
 bool ViewerSession::Text(std::vector<std::string>& pages)
 {
     pages.assign(static_cast<size_t>(pageCount_), std::string());
+    if (kind_ != DocumentKind::kPdf && kind_ != DocumentKind::kPageStream && kind_ != DocumentKind::kPlainText) {
+        return true;  // a picture's page has no text, and the engine's text entry refuses it
+    }
     object_->IMovePage(7, 1);
     Pump();
     Painter* painter = getPainter();
