@@ -134,6 +134,20 @@ TEST_F(MemPool, FreesOfPointersThePoolDidNotHandOutChangeNothing)
     EXPECT_EQ(Figures(), figures);
     EXPECT_EQ(gpMemPool->heapLarge, nullptr);
     EXPECT_EQ(PoolProblems(), "");
+    // Inside a large block that is still held, or at its header: the block stays, whole.
+    auto* held = static_cast<char*>(TqMalloc(20000));
+    ASSERT_NE(held, nullptr);
+    figures = Figures();
+    for (const std::ptrdiff_t offset : {std::ptrdiff_t{8}, std::ptrdiff_t(kGranule), std::ptrdiff_t(kLargeHeader),
+                                        std::ptrdiff_t{4096}, -std::ptrdiff_t(kLargeHeader)}) {
+        SCOPED_TRACE(offset);
+        TqFree(held + offset);
+        EXPECT_EQ(TqRealloc(held + offset, 30000), nullptr);
+        EXPECT_EQ(Figures(), figures);
+        EXPECT_EQ(PoolProblems(), "");
+    }
+    TqFree(held);
+    EXPECT_EQ(gpMemPool->heapLarge, nullptr);
     TqFree(b);
 }
 
