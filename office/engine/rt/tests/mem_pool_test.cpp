@@ -184,15 +184,29 @@ TEST_F(MemPool, EveryLargeBlockIsFoundAmongHundreds)
 
 // The large blocks' index takes its table from the platform before the block: a refusal of
 // either leaves no table behind (it would never be returned while no large block lives).
+// With no large block held, or with so many that the index must grow for the next: a
+// refusal at each platform request leaves the pool whole and, once all is freed, no index.
 TEST_F(MemPool, ARefusedLargeBlockLeavesNoIndexBehind)
 {
-    for (long refused = 1; refused <= 3; ++refused) {
-        porting::RefuseHeapRequest(refused);
-        void* block = TqMalloc(20000);
-        porting::RefuseHeapRequest(0);
-        EXPECT_EQ(PoolProblems(), "") << "request " << refused << " refused";
-        TqFree(block);
-        EXPECT_EQ(gpMemPool->heapLargeIndex.slots, nullptr) << "request " << refused << " refused";
+    gpMemPool->budget = 64 << 20;
+    for (const int held : {0, 12}) {
+        for (long refused = 1; refused <= 3; ++refused) {
+            SCOPED_TRACE(testing::Message() << held << " held, request " << refused << " refused");
+            std::vector<void*> blocks;
+            for (int i = 0; i < held; ++i) {
+                blocks.push_back(TqMalloc(20000));
+                ASSERT_NE(blocks.back(), nullptr);
+            }
+            porting::RefuseHeapRequest(refused);
+            blocks.push_back(TqMalloc(20000));
+            porting::RefuseHeapRequest(0);
+            EXPECT_EQ(PoolProblems(), "");
+            for (void* block : blocks)
+                TqFree(block);
+            EXPECT_EQ(PoolProblems(), "");
+            EXPECT_EQ(gpMemPool->heapLarge, nullptr);
+            EXPECT_EQ(gpMemPool->heapLargeIndex.slots, nullptr);
+        }
     }
 }
 
