@@ -3,7 +3,7 @@
 // and small) and 1- and 5-pixel polylines (each side draws the same figures in the same
 // colours), and a solid colour blended through an A8 coverage plane over the whole picture
 // (the context's renderer and pixel format against pixman's OVER with an a8 mask into
-// r5g6b5).
+// r5g6b5). Goal: span blending at least 0.8 times pixman's rate.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <pixman.h>
@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "benchmark_goals.h"
 #include "graphics/tq_bitmap.h"
 #include "graphics/tq_brush.h"
 #include "graphics/tq_dc.h"
@@ -300,4 +301,9 @@ BENCHMARK(BM_SpanBlend_Pixman)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    bench_goals::TimesKept times;
+    bench_goals::RunAll(argc, argv, times);
+    return bench_goals::AtLeastRate(times, "span blending", "BM_SpanBlend_Engine", "BM_SpanBlend_Pixman", 0.8) ? 0 : 1;
+}

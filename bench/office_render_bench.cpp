@@ -1,15 +1,21 @@
 // Pages per second of a 100-page PDF at zoom 100 (150 dpi): the engine through its interface
 // object (each page moved to, its frame taken and written as PNG) beside pdftocairo -png -r 150 and
-// pdftoppm -r 150 on the same file in the same run, their PNGs written to a tmpfs folder.
+// pdftoppm -r 150 on the same file in the same run, their PNGs written to a tmpfs folder. Then
+// the text of a 3,000-page PDF: `vantor-render text` beside pdftotext, best of three turns
+// taken in alternation, the engine's pages checked against pdftotext -raw's.
 // Usage: office_render_bench [PAGES]
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "viewer_session.h"
 
@@ -28,6 +34,76 @@ double TimedCommand(const std::string& command)
         std::exit(1);
     }
     return Seconds(start);
+}
+
+constexpr int kTextPages = 3000;
+constexpr int kTextTurns = 3;
+constexpr double kTextGoal = 1.5;
+
+// The pages of a text file cut at form feeds, each with its runs of white space as one space
+// (as the tool's own test compares them), a trailing line feed and form feed ignored.
+std::vector<std::string> NormalisedPages(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream whole;
+    whole << in.rdbuf();
+    std::vector<std::string> pages(1);
+    for (const char c : whole.str()) {
+        if (c == '\f') {
+            pages.emplace_back();
+        } else if (c == ' ' || c == '\n' || c == '\t' || c == '\r') {
+            if (!pages.back().empty() && pages.back().back() != ' ') {
+                pages.back() += ' ';
+            }
+        } else {
+            pages.back() += c;
+        }
+    }
+    for (auto& page : pages) {
+        if (!page.empty() && page.back() == ' ') {
+            page.pop_back();
+        }
+    }
+    if (pages.size() > 1 && pages.back().empty()) {
+        pages.pop_back();
+    }
+    return pages;
+}
+
+struct TextTimes {
+    double engine = 1e9;
+    double pdftotext = 1e9;
+    double raw = 1e9;
+};
+
+// Best of kTextTurns of each tool, taking turns so that the machine's load falls on all alike.
+TextTimes TimeTextExtraction(const std::string& work, const std::string& pdf)
+{
+    TextTimes best;
+    for (int turn = 0; turn < kTextTurns; ++turn) {
+        best.engine = std::min(best.engine, TimedCommand(std::string("'") + VANTOR_RENDER + "' text '" + pdf + "' > '" +
+                                                         work + "/engine.txt'"));
+        best.pdftotext = std::min(best.pdftotext, TimedCommand("pdftotext '" + pdf + "' '" + work + "/layout.txt'"));
+        best.raw = std::min(best.raw, TimedCommand("pdftotext -raw '" + pdf + "' '" + work + "/raw.txt'"));
+    }
+    return best;
+}
+
+// The pages where the engine's text is not pdftotext -raw's, or -1 when the page counts differ.
+int UnequalPages(const std::string& work)
+{
+    const auto engine = NormalisedPages(work + "/engine.txt");
+    const auto raw = NormalisedPages(work + "/raw.txt");
+    if (engine.size() != raw.size()) {
+        std::fprintf(stderr, "office_render_bench: %zu pages of text against pdftotext's %zu\n", engine.size(),
+                     raw.size());
+        return -1;
+    }
+    int unequal = 0;
+    for (size_t page = 0; page < engine.size(); ++page) {
+        unequal += engine[page] != raw[page] ? 1 : 0;
+    }
+    return unequal;
 }
 
 }  // namespace
@@ -71,6 +147,12 @@ int main(int argc, char** argv)
     }
     const double cairo = TimedCommand("pdftocairo -png -r 150 '" + pdf + "' '" + work + "/cairo'");
     const double ppm = TimedCommand("pdftoppm -png -r 150 '" + pdf + "' '" + work + "/ppm'");
+
+    const std::string textPdf = work + "/text.pdf";
+    TimedCommand(std::string(VORN_SYSTEM_PYTHON) + " '" + MAKE_DOCUMENTS + "' " + std::to_string(kTextPages) + " '" +
+                 textPdf + "'");
+    const TextTimes text = TimeTextExtraction(work, textPdf);
+    const int unequal = UnequalPages(work);
     std::filesystem::remove_all(work);
 
     std::printf("%-34s %10s %10s\n", "renderer", "seconds", "pages/s");
@@ -78,5 +160,15 @@ int main(int argc, char** argv)
     std::printf("%-34s %10.2f %10.1f\n", "pdftocairo -png -r 150", cairo, pages / cairo);
     std::printf("%-34s %10.2f %10.1f\n", "pdftoppm -png -r 150", ppm, pages / ppm);
     std::printf("engine / pdftocairo: %.0f %%\n", 100.0 * cairo / engine);
-    return 0;
+
+    std::printf("\n%-34s %10s %10s\n", "text of 3,000 pages (best of 3)", "seconds", "pages/s");
+    std::printf("%-34s %10.2f %10.0f\n", "vantor-render text", text.engine, kTextPages / text.engine);
+    std::printf("%-34s %10.2f %10.0f\n", "pdftotext", text.pdftotext, kTextPages / text.pdftotext);
+    std::printf("%-34s %10.2f %10.0f\n", "pdftotext -raw", text.raw, kTextPages / text.raw);
+    const double ratio = text.engine / std::min(text.pdftotext, text.raw);
+    const bool met = ratio <= kTextGoal && unequal == 0;
+    std::printf("text: %d pages unlike pdftotext -raw's; engine / faster pdftotext: %.2f times its time\n", unequal,
+                ratio);
+    std::printf("goal: the same text within %.1f times pdftotext's time: %s\n", kTextGoal, met ? "met" : "missed");
+    return met ? 0 : 1;
 }

@@ -1,8 +1,11 @@
 // What the office engine's run-time floor costs beside its peers, in one run: a fiber
 // round trip through the scheduler against a bare Boost.Context switch and swapcontext,
 // and the heap pool against glibc's malloc on one mixed trace of 8 B to 64 KB requests.
+// Goals: the round trip within twice the bare switch, the trace within 1.5 times glibc.
 #include <benchmark/benchmark.h>
 #include <ucontext.h>
+
+#include "benchmark_goals.h"
 
 #include <boost/context/detail/fcontext.hpp>
 #include <cstdlib>
@@ -157,4 +160,12 @@ BENCHMARK(GlibcMixedTrace);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    bench_goals::TimesKept times;
+    bench_goals::RunAll(argc, argv, times);
+    const bool fibers =
+        bench_goals::WithinTimes(times, "fiber round trip", "SchedulerRoundTrip", "BoostContextRoundTrip", 2.0);
+    const bool pool = bench_goals::WithinTimes(times, "pool's mixed trace", "PoolMixedTrace", "GlibcMixedTrace", 1.5);
+    return fibers && pool ? 0 : 1;
+}

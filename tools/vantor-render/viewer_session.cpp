@@ -372,21 +372,34 @@ bool ViewerSession::Find(const std::string& word, std::vector<Hit>& hits)
 bool ViewerSession::Text(std::vector<std::string>& pages)
 {
     pages.assign(static_cast<size_t>(pageCount_), std::string());
-    for (int n = 1; n <= pageCount_; ++n) {
-        object_->IMovePage(7, static_cast<uint32_t>(n));
-        Pump();
+    if (kind_ != DocumentKind::kPdf && kind_ != DocumentKind::kPageStream && kind_ != DocumentKind::kPlainText) {
+        return true;  // a picture's page has no text, and the engine's text entry refuses it
+    }
+    object_->IMovePage(7, 1);
+    Pump();
+    Painter* painter = getPainter();
+    if (painter == nullptr || painter->curPage != 1) {
+        return Failed("the engine did not lay out page 1");
+    }
+    // The engine's text entry reads on into the next page when a page is done, as reading
+    // aloud does: each page is read, but not drawn as a move to it (or the interface's text
+    // request, which shows the piece marked) would draw it. Unmarked, the screen is left as
+    // it is. A page without text hands out the next page's, read as the current one, so
+    // the page a piece belongs to is the one current after it.
+    for (int mode = kExtractFromStart; pages.size() > 0; mode = kExtractNext) {
         pieces_.clear();
-        if (object_->IGetTextToSpeachString(-1, 0, 0) != evcomp::kOk) {
-            return Failed("the engine refused the text of page " + std::to_string(n));
+        if (B_SendInternalString(painter, 0, -1, mode, 0, 0, 0, 0, TakeResult) == 0) {
+            return Failed("the engine refused the text of page " + std::to_string(painter->curPage));
         }
-        Pump();
-        // A page without text hands out the next page's, read as the current one: that text
-        // is the later page's, and this page's is empty.
-        _tagEV_CONFIG_INFO config{};
-        object_->IGetConfig(&config);
-        if (config.currentPage == n && !pieces_.empty()) {
-            pages[static_cast<size_t>(n - 1)] = pieces_.front();
+        const int page = static_cast<int>(painter->curPage);
+        if (pieces_.empty() || pieces_.front().empty()) {
+            // The reading ends on the last page; earlier, a page could not be read.
+            return page == pageCount_ || Failed("the engine could not read page " + std::to_string(page + 1));
         }
+        if (page < 1 || page > pageCount_ || !pages[static_cast<size_t>(page - 1)].empty()) {
+            return Failed("the engine's reading went astray at page " + std::to_string(page));
+        }
+        pages[static_cast<size_t>(page - 1)] = pieces_.front();
     }
     return true;
 }

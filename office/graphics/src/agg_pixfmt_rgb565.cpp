@@ -2,11 +2,83 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
+
+#if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#include <emmintrin.h>
+#define GRAPHICS_SPAN_SSE2 1
+#else
+#define GRAPHICS_SPAN_SSE2 0
+#endif
 
 namespace {
 
 // Coverage scaled by the colour's alpha: 255 only when both are full.
 inline unsigned EffectiveAlpha(unsigned alpha, unsigned cover) { return (alpha * (cover + 1)) >> 8; }
+
+// What a solid span blend keeps along the span: the colour, whole and as channels, and the
+// XOR mask of the two-operand mode (all ones for XOR, else none).
+struct SolidSpan {
+    uint16_t full;
+    unsigned a, r, g, b;
+    uint16_t xorMask;
+};
+
+// One pixel of the span: copy_or_blend_pix with no branch. A blend at alpha 0 gives the
+// pixel back, so only XOR must keep a clear pixel as it was.
+inline void BlendSolidPixel(uint8_t* p, const SolidSpan& span, unsigned cover)
+{
+    const unsigned e = EffectiveAlpha(span.a, cover);
+    const uint16_t d = load_pix(p);
+    const uint16_t s = e == 255 ? span.full : blender_rgb565::blend(d, span.r, span.g, span.b, e);
+    const uint16_t keep = e == 0 ? 0xFFFF : 0;
+    store_pix(p, static_cast<uint16_t>(s ^ (d & span.xorMask & ~keep)));
+}
+
+#if GRAPHICS_SPAN_SSE2
+// Eight pixels at once, bit for bit BlendSolidPixel: blender_rgb565::blend's channel sum
+// (c - d) * e + d * 256 is c * e + d * (256 - e), which never leaves 16 bits unsigned.
+// Returns how many pixels it did (a multiple of eight); the caller does the rest.
+unsigned BlendSolidEights(uint8_t* p, const SolidSpan& span, const agg::int8u* covers, unsigned len)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i alpha = _mm_set1_epi16(static_cast<int16_t>(span.a));
+    const __m128i whole = _mm_set1_epi16(256);
+    const __m128i opaque = _mm_set1_epi16(255);
+    const __m128i red = _mm_set1_epi16(static_cast<int16_t>(span.r));
+    const __m128i green = _mm_set1_epi16(static_cast<int16_t>(span.g));
+    const __m128i blue = _mm_set1_epi16(static_cast<int16_t>(span.b));
+    const __m128i full = _mm_set1_epi16(static_cast<int16_t>(span.full));
+    const __m128i xorMask = _mm_set1_epi16(static_cast<int16_t>(span.xorMask));
+    const __m128i redBits = _mm_set1_epi16(static_cast<int16_t>(0xF800));
+    const __m128i greenBits = _mm_set1_epi16(0x07E0);
+    const __m128i high5 = _mm_set1_epi16(0xF8);
+    const __m128i high6 = _mm_set1_epi16(0xFC);
+    unsigned i = 0;
+    for (; i + 8 <= len; i += 8, p += 16) {
+        const __m128i cover = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(covers + i)), zero);
+        const __m128i e = _mm_srli_epi16(_mm_mullo_epi16(alpha, _mm_add_epi16(cover, one)), 8);
+        const __m128i rest = _mm_sub_epi16(whole, e);
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i dr = _mm_and_si128(_mm_srli_epi16(d, 8), high5);
+        const __m128i dg = _mm_and_si128(_mm_srli_epi16(d, 3), high6);
+        const __m128i db = _mm_and_si128(_mm_slli_epi16(d, 3), high5);
+        const __m128i r = _mm_and_si128(_mm_add_epi16(_mm_mullo_epi16(red, e), _mm_mullo_epi16(dr, rest)), redBits);
+        const __m128i g = _mm_and_si128(
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(green, e), _mm_mullo_epi16(dg, rest)), 5), greenBits);
+        const __m128i b = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(blue, e), _mm_mullo_epi16(db, rest)), 11);
+        const __m128i isOpaque = _mm_cmpeq_epi16(e, opaque);
+        const __m128i blended = _mm_or_si128(_mm_or_si128(r, g), b);
+        const __m128i s = _mm_or_si128(_mm_and_si128(isOpaque, full), _mm_andnot_si128(isOpaque, blended));
+        const __m128i kept = _mm_andnot_si128(_mm_cmpeq_epi16(e, zero), _mm_and_si128(d, xorMask));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_xor_si128(s, kept));
+    }
+    return i;
+}
+#else
+unsigned BlendSolidEights(uint8_t*, const SolidSpan&, const agg::int8u*, unsigned) { return 0; }
+#endif
 
 }  // namespace
 
@@ -163,23 +235,15 @@ void agg_pixfmt_alpha_blend_rgb_packed<B, R>::blend_solid_hspan(int x, int y, un
 {
     if (c.a == 0 || rop2 == rop::kNop)
         return;
-    // copy_or_blend_pix pixel by pixel, with what does not change along the span taken out
-    // of the loop and no branch in it: the hot loop of every anti-aliased solid fill. A blend
-    // at alpha 0 gives the pixel back, so only XOR must keep a clear pixel as it was.
-    const uint16_t full = make_pix(c.r, c.g, c.b);
-    const unsigned a = c.a;
-    const unsigned r = c.r;
-    const unsigned g = c.g;
-    const unsigned b = c.b;
-    const uint16_t xorMask = rop2 == rop::kXor ? 0xFFFF : 0;
+    static_assert(std::is_same_v<B, blender_rgb565>, "the span loop is blender_rgb565's blend");
+    // The hot loop of every anti-aliased solid fill: copy_or_blend_pix with what does not
+    // change along the span taken out of the loop, eight pixels at a time where it can.
+    const SolidSpan span{
+        make_pix(c.r, c.g, c.b), c.a, c.r, c.g, c.b, static_cast<uint16_t>(rop2 == rop::kXor ? 0xFFFF : 0)};
     uint8_t* p = span_start(x, y);
-    for (unsigned i = 0; i < len; ++i, p += 2) {
-        const unsigned e = EffectiveAlpha(a, covers[i]);
-        const uint16_t d = load_pix(p);
-        const uint16_t s = e == 255 ? full : B::blend(d, r, g, b, e);
-        const uint16_t keep = e == 0 ? 0xFFFF : 0;
-        store_pix(p, static_cast<uint16_t>(s ^ (d & xorMask & ~keep)));
-    }
+    const unsigned done = BlendSolidEights(p, span, covers, len);
+    for (unsigned i = done; i < len; ++i)
+        BlendSolidPixel(p + 2 * i, span, covers[i]);
 }
 
 template <class B, class R>

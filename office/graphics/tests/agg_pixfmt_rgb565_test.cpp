@@ -5,6 +5,8 @@
 #include <agg_renderer_scanline.h>
 #include <agg_scanline_u.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <string>
@@ -132,16 +134,19 @@ TEST(Rgb565TwoOperand, XorTwiceRestoresThePixels)
 
 // The span loop is the pixel-by-pixel blend made fast: for every cover, under colours of
 // every kind of alpha and over pixels of every kind, it leaves what copy_or_blend_pix
-// leaves, bit for bit, in each two-operand mode.
+// leaves, bit for bit, in each two-operand mode. Each cover comes once, then full cover
+// over pixels of every kind (where the blend at full alpha is not the colour itself). The
+// row is blended in pieces of lengths that take eight pixels at a time from odd starts and
+// leave tails of every length.
 TEST(Rgb565TwoOperand, SolidSpanIsThePixelBlendForEveryCover)
 {
-    constexpr int kCovers = 256;
+    constexpr int kCovers = 512;
     const std::vector<uint8_t> alphas = {255, 254, 200, 128, 1, 0};
     const std::vector<agg::rgba8> colours = {agg::rgba8(200, 40, 90), agg::rgba8(0, 0, 0), agg::rgba8(255, 255, 255),
                                              agg::rgba8(0x07, 0xFF, 0x13)};
     std::vector<agg::int8u> covers(kCovers);
     for (int i = 0; i < kCovers; ++i)
-        covers[i] = static_cast<agg::int8u>(i);
+        covers[i] = static_cast<agg::int8u>(std::min(i, 255));
     for (const uint8_t rop2 : {rop::kCopy, rop::kXor, rop::kNop, uint8_t{4}}) {
         for (const uint16_t seed : {uint16_t{0x0000}, uint16_t{0xFFFF}, uint16_t{0x5A3C}}) {
             for (agg::rgba8 colour : colours) {
@@ -156,13 +161,83 @@ TEST(Rgb565TwoOperand, SolidSpanIsThePixelBlendForEveryCover)
                     }
                     span.pixf.set_rop2(rop2);
                     pixels.pixf.set_rop2(rop2);
-                    span.pixf.blend_solid_hspan(0, 0, kCovers, colour, covers.data());
+                    for (int from = 0, piece = 1; from < kCovers; from += piece, piece += 3) {
+                        const int n = std::min(piece, kCovers - from);
+                        span.pixf.blend_solid_hspan(from, 0, static_cast<unsigned>(n), colour, covers.data() + from);
+                    }
                     for (int x = 0; x < kCovers; ++x)
                         pixels.pixf.copy_or_blend_pix(pixels.rbuf.row_ptr(0) + 2 * x, colour, covers[x]);
                     ASSERT_EQ(span.Row(0), pixels.Row(0)) << "rop " << int(rop2) << " seed " << seed << " alpha "
                                                           << int(alpha) << " colour " << int(colour.r);
                 }
             }
+        }
+    }
+}
+
+// Blends `covers` into row 0 of a target of `pixels` (in pieces that start at `from` and
+// take `piece` pixels each) and pixel by pixel into another; true when the rows are equal.
+bool SpanEqualsPixels(const std::vector<uint16_t>& pixels, const agg::rgba8& colour, uint8_t rop2,
+                      const std::vector<agg::int8u>& covers, int from, int piece)
+{
+    const int width = static_cast<int>(pixels.size());
+    PixfmtTarget span(width, 1, 0);
+    PixfmtTarget each(width, 1, 0);
+    for (int x = 0; x < width; ++x) {
+        store_pix(span.rbuf.row_ptr(0) + 2 * x, pixels[x]);
+        store_pix(each.rbuf.row_ptr(0) + 2 * x, pixels[x]);
+    }
+    span.pixf.set_rop2(rop2);
+    each.pixf.set_rop2(rop2);
+    for (int x = from; x < width; x += std::max(piece, 1)) {
+        const int n = std::min(piece, width - x);
+        span.pixf.blend_solid_hspan(x, 0, static_cast<unsigned>(n), colour, covers.data() + x);
+        for (int k = x; k < x + n; ++k)
+            each.pixf.copy_or_blend_pix(each.rbuf.row_ptr(0) + 2 * k, colour, covers[k]);
+        if (piece == 0)
+            break;
+    }
+    return span.Row(0) == each.Row(0);
+}
+
+// Every alpha under every cover, over pixels of many kinds, in spans of every length from
+// 0 to 17 at every start modulo eight: the eight-pixel path and its tail are the pixel blend
+// bit for bit. VANTOR_SPAN_EVERY_PIXEL=1 adds every pixel value under every channel value
+// at full alpha (some 4e9 pixels: release build).
+TEST(Rgb565TwoOperand, SolidSpanIsThePixelBlendForEveryAlphaCoverAndLength)
+{
+    std::vector<uint16_t> pixels(256 + 40);
+    for (size_t x = 0; x < pixels.size(); ++x)
+        pixels[x] = static_cast<uint16_t>(x * 0x9E37 ^ (x << 7));
+    for (const uint8_t rop2 : {rop::kCopy, rop::kXor}) {
+        for (int alpha = 0; alpha < 256; ++alpha) {
+            const agg::rgba8 colour(static_cast<uint8_t>(alpha * 7), static_cast<uint8_t>(255 - alpha),
+                                    static_cast<uint8_t>(alpha ^ 0xA5), static_cast<uint8_t>(alpha));
+            std::vector<agg::int8u> covers(pixels.size());
+            for (size_t x = 0; x < covers.size(); ++x)
+                covers[x] = static_cast<agg::int8u>(x < 256 ? x : x * 31);
+            ASSERT_TRUE(SpanEqualsPixels(pixels, colour, rop2, covers, 0, static_cast<int>(pixels.size())))
+                << "alpha " << alpha << " rop " << int(rop2);
+            const std::vector<uint16_t> row(pixels.begin(), pixels.begin() + 40);
+            const std::vector<agg::int8u> rowCovers(covers.begin() + alpha % 200, covers.begin() + alpha % 200 + 40);
+            for (int length = 0; length <= 17; ++length)
+                for (int start = 0; start < 8; ++start)
+                    ASSERT_TRUE(SpanEqualsPixels(row, colour, rop2, rowCovers, start, length))
+                        << "alpha " << alpha << " length " << length << " start " << start;
+        }
+    }
+    if (std::getenv("VANTOR_SPAN_EVERY_PIXEL") == nullptr)
+        return;
+    std::vector<uint16_t> every(65536);
+    for (size_t x = 0; x < every.size(); ++x)
+        every[x] = static_cast<uint16_t>(x);
+    for (int value = 0; value < 256; ++value) {
+        const agg::rgba8 colour(static_cast<uint8_t>(value), static_cast<uint8_t>(value ^ 0x55),
+                                static_cast<uint8_t>(255 - value), 255);
+        for (int cover = 0; cover < 256; ++cover) {
+            const std::vector<agg::int8u> covers(every.size(), static_cast<agg::int8u>(cover));
+            ASSERT_TRUE(SpanEqualsPixels(every, colour, rop::kCopy, covers, 0, static_cast<int>(every.size())))
+                << "value " << value << " cover " << cover;
         }
     }
 }

@@ -380,6 +380,7 @@ class VantorRenderTest(unittest.TestCase):
                 out = os.path.join(folder, name + ".png")
                 run("render", "--output", out, path)
                 self.assertGreater(image(out).width, 0)
+                self.assertEqual(run("text", path).stdout, "\n")
         # A picture cut short is the engine's to refuse; what no filter reads is refused by its content.
         done = run("info", os.path.join(folder, "picture.txt"), check=False)
         self.assertEqual(done.returncode, 1)

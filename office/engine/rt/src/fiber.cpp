@@ -1,21 +1,13 @@
-// Fibers on Boost.Context's context switch. Each switch is announced to AddressSanitizer,
-// which otherwise takes the jump to another stack for a wild stack pointer.
+// Fibers on Boost.Context's context switch (fiber_switch.h).
 #include "rt/fiber.h"
 
 #include "fiber_guards.h"
+#include "fiber_switch.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdlib>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#include <sanitizer/common_interface_defs.h>
-#define RT_FIBER_SANITIZED 1
-#else
-#define RT_FIBER_SANITIZED 0
-#endif
 
 namespace ctx = boost::context::detail;
 
@@ -33,44 +25,14 @@ struct StartRecord {
 
 }  // namespace
 
-// Every switch goes through here, so that the sanitizer hears of each one.
-struct FiberSwitch {
-    static void Announce(FennikStandardFiber* from, FennikStandardFiber* to, bool leaving)
-    {
-#if RT_FIBER_SANITIZED
-        __sanitizer_start_switch_fiber(leaving ? nullptr : &from->fakeStack, to->sanitizerBottom, to->sanitizerSize);
-#else
-        (void)from;
-        (void)to;
-        (void)leaving;
-#endif
-    }
-
-    // On arrival: the fiber that switched here is saved, with the sanitizer's view of its stack.
-    static void Arrive(FennikStandardFiber* self, ctx::transfer_t from)
-    {
-        auto* source = static_cast<FennikStandardFiber*>(from.data);
-        source->registerContext = from.fctx;
-#if RT_FIBER_SANITIZED
-        const void* bottom = nullptr;
-        size_t size = 0;
-        __sanitizer_finish_switch_fiber(self != nullptr ? self->fakeStack : nullptr, &bottom, &size);
-        source->sanitizerBottom = bottom;
-        source->sanitizerSize = size;
-#else
-        (void)self;
-#endif
-    }
-
-    static void Start(ctx::transfer_t transfer) noexcept
-    {
-        StartRecord start = *static_cast<StartRecord*>(transfer.data);
-        transfer.data = start.caller;
-        Arrive(nullptr, transfer);
-        start.entry(start.container);
-        std::abort();  // an entry never returns: it leaves through ExitTo
-    }
-};
+void FiberSwitch::Start(ctx::transfer_t transfer) noexcept
+{
+    StartRecord start = *static_cast<StartRecord*>(transfer.data);
+    transfer.data = start.caller;
+    Arrive(nullptr, transfer);
+    start.entry(start.container);
+    std::abort();  // an entry never returns: it leaves through ExitTo
+}
 
 FennikStandardFiber::FennikStandardFiber(FennikThreadingContextContainer* owner, size_t size) : container(owner)
 {
@@ -129,12 +91,7 @@ int FennikStandardFiber::Run(FennikStandardFiber* fiber, FennikStandardFiber* ca
     return 1;
 }
 
-void FennikStandardFiber::YieldTo(FennikStandardFiber* from, FennikStandardFiber* to)
-{
-    FiberSwitch::Announce(from, to, false);
-    ctx::transfer_t back = ctx::jump_fcontext(to->registerContext, from);
-    FiberSwitch::Arrive(from, back);
-}
+void FennikStandardFiber::YieldTo(FennikStandardFiber* from, FennikStandardFiber* to) { FiberSwitch::Switch(from, to); }
 
 void FennikStandardFiber::ExitTo(FennikStandardFiber* from, FennikStandardFiber* to)
 {

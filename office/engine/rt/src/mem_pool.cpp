@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/porting.h"
+#include "rt/large_index.h"
 #include "rt/engine_hooks.h"
 #include "rt/mem_pool_layout.h"
 #include "rt/mem_pool_seams.h"
@@ -27,12 +28,19 @@ constexpr int32_t kLastBudgetToTry = 2097151;
 struct PoolRing {
     _B_MEMORY*& ring;
     large_pack*& large;
+    LargeIndex& index;
     uint32_t largeThreshold;
     bool heap;
 };
 
-PoolRing HeapPool() { return {gpMemPool->heapRing, gpMemPool->heapLarge, gMemoryMap.heapLargeThreshold, true}; }
-PoolRing FontPool() { return {gpMemPool->fontRing, gpMemPool->fontLarge, gMemoryMap.fontLargeThreshold, false}; }
+PoolRing HeapPool()
+{
+    return {gpMemPool->heapRing, gpMemPool->heapLarge, gpMemPool->heapLargeIndex, gMemoryMap.heapLargeThreshold, true};
+}
+PoolRing FontPool()
+{
+    return {gpMemPool->fontRing, gpMemPool->fontLarge, gpMemPool->fontLargeIndex, gMemoryMap.fontLargeThreshold, false};
+}
 
 // Rounds a request up to whole granules; false for sizes of 0 or below.
 bool RoundRequest(int size, size_t& rounded)
@@ -86,7 +94,7 @@ _B_MEMORY* AllocMemBlock(_B_MEMORY*& ring, _B_MEMORY* before, int64_t size)
     return block;
 }
 
-_B_MEMORY* AppendMemory(PoolRing& pool, _B_MEMORY* block, size_t n)
+_B_MEMORY* AppendMemory(const PoolRing& pool, _B_MEMORY* block, size_t n)
 {
     int64_t remaining = Remaining();
     int64_t standard = block == gpMemPool->heapRing ? gMemoryMap.heapBlockSize : gMemoryMap.fontBlockSize;
@@ -97,11 +105,11 @@ _B_MEMORY* AppendMemory(PoolRing& pool, _B_MEMORY* block, size_t n)
     return AllocMemBlock(pool.ring, block, std::min(std::max(standard, want), remaining));
 }
 
-_B_MEMORY* GetBlockByIndex(PoolRing& pool, int) { return pool.ring; }
+_B_MEMORY* GetBlockByIndex(const PoolRing& pool, int) { return pool.ring; }
 
 // The block and chunk that serve n bytes: the current block when it can, else the first
 // block of the ring that can, else a block added for the request.
-pack* GetBlockBySize(PoolRing& pool, size_t n, _B_MEMORY*& found)
+pack* GetBlockBySize(const PoolRing& pool, size_t n, _B_MEMORY*& found)
 {
     _B_MEMORY* current = GetBlockByIndex(pool, 0);
     if (current->maxFree >= n) {
@@ -147,16 +155,27 @@ _B_MEMORY* GetBlockByPtr(_B_MEMORY* ring, const void* chunk)
     return nullptr;
 }
 
-void* FennikAllocLargeBlock(large_pack*& list, size_t n, int requested)
+// The index is kept only while the pool holds a large block.
+void ReleaseEmptyIndex(LargeIndex& index)
 {
+    if (index.count == 0) {
+        LargeIndexRelease(index);
+    }
+}
+
+void* FennikAllocLargeBlock(const PoolRing& pool, size_t n, int requested)
+{
+    large_pack*& list = pool.large;
     int64_t total = static_cast<int64_t>(n + kLargeHeader);
-    if (Remaining() < total || total > INT_MAX) {
+    if (Remaining() < total || total > INT_MAX || !LargeIndexReserve(pool.index)) {
         return nullptr;
     }
     auto* block = static_cast<large_pack*>(BMallocEx(static_cast<int>(total)));
     if (block == nullptr) {
+        ReleaseEmptyIndex(pool.index);
         return nullptr;
     }
+    LargeIndexAdd(pool.index, block);
     SetLargeHeader(block, {static_cast<uintptr_t>(total), nullptr, kLargeMarker, list});
     if (list != nullptr) {
         large_pack head = LargeHeader(list);
@@ -187,16 +206,18 @@ void RelinkLargeNeighbours(large_pack*& list, const large_pack& header, large_pa
     }
 }
 
-void FennikDeleteLargeBlock(large_pack*& list, large_pack* block)
+void FennikDeleteLargeBlock(const PoolRing& pool, large_pack* block)
 {
     large_pack header = LargeHeader(block);
-    RelinkLargeNeighbours(list, header, nullptr);
+    RelinkLargeNeighbours(pool.large, header, nullptr);
+    LargeIndexRemove(pool.index, block);
+    ReleaseEmptyIndex(pool.index);
     gpMemPool->used -= static_cast<int32_t>(header.size);
     UnpoisonBytes(block, header.size);
     BFreeEx(block);
 }
 
-void* FennikReallocLargeBlock(large_pack*& list, large_pack* block, size_t n, int requested)
+void* FennikReallocLargeBlock(const PoolRing& pool, large_pack* block, size_t n, int requested)
 {
     large_pack header = LargeHeader(block);
     int64_t total = static_cast<int64_t>(n + kLargeHeader);
@@ -210,29 +231,30 @@ void* FennikReallocLargeBlock(large_pack*& list, large_pack* block, size_t n, in
     gpMemPool->used += static_cast<int32_t>(total - static_cast<int64_t>(header.size));
     header.size = static_cast<uintptr_t>(total);
     SetLargeHeader(moved, header);
-    RelinkLargeNeighbours(list, header, moved);
+    RelinkLargeNeighbours(pool.large, header, moved);
+    // The old address is only a key here: the block behind it is gone.
+    LargeIndexRemove(pool.index, block);
+    LargeIndexAdd(pool.index, moved);
     PoisonBytes(moved, kLargeHeader);
     UnpoisonBytes(PayloadOf(moved), static_cast<size_t>(requested));
     PoisonBytes(PayloadOf(moved) + requested, n - static_cast<size_t>(requested));
     return PayloadOf(moved);
 }
 
-// The large block whose payload `ptr` is; only blocks on the pool's own list count, so a
+// The large block whose payload `ptr` is; only blocks the pool's index holds count, so a
 // stray or second free never reads or unlinks memory the pool no longer owns.
-large_pack* FindLargeBlock(large_pack* list, const void* ptr)
+large_pack* FindLargeBlock(const PoolRing& pool, const void* ptr)
 {
-    for (large_pack* block = list; block != nullptr; block = LargeHeader(block).next) {
-        if (PayloadOf(block) == ptr) {
-            return (WordBefore(ptr, kPackHeader) & kLargeMarkerMask) == (kLargeMarker & kLargeMarkerMask) ? block
-                                                                                                          : nullptr;
-        }
+    auto* block = reinterpret_cast<large_pack*>(reinterpret_cast<uintptr_t>(ptr) - kLargeHeader);
+    if (!LargeIndexHolds(pool.index, block)) {
+        return nullptr;
     }
-    return nullptr;
+    return (WordBefore(ptr, kPackHeader) & kLargeMarkerMask) == (kLargeMarker & kLargeMarkerMask) ? block : nullptr;
 }
 
 size_t LargePayloadSize(large_pack* block) { return LargeHeader(block).size - kLargeHeader; }
 
-void FennikDeleteBlock(PoolRing& pool, _B_MEMORY* block)
+void FennikDeleteBlock(const PoolRing& pool, _B_MEMORY* block)
 {
     gpMemPool->used -= block->size;
     if (block->next == block) {
@@ -300,14 +322,14 @@ void ReleaseChunk(_B_MEMORY* block, pack* chunk)
 // Above zero while a request must answer null rather than end the running operation.
 int gQuietRequests = 0;
 
-void* PoolMalloc(PoolRing pool, int size)
+void* PoolMalloc(const PoolRing& pool, int size)
 {
     size_t n = 0;
     if (!RoundRequest(size, n)) {
         return nullptr;
     }
     if (n >= pool.largeThreshold) {
-        if (void* payload = FennikAllocLargeBlock(pool.large, n, size)) {
+        if (void* payload = FennikAllocLargeBlock(pool, n, size)) {
             return payload;
         }
     }
@@ -323,13 +345,15 @@ void* PoolMalloc(PoolRing pool, int size)
     return PayloadOf(chunk);
 }
 
-void PoolFree(PoolRing pool, void* ptr)
+void PoolFree(const PoolRing& pool, void* ptr)
 {
+    // The large blocks first: one lookup, where the ring is a walk.
+    if (large_pack* large = FindLargeBlock(pool, ptr)) {
+        FennikDeleteLargeBlock(pool, large);
+        return;
+    }
     _B_MEMORY* block = GetBlockByPtr(pool.ring, ChunkOf(ptr));
     if (block == nullptr) {
-        if (large_pack* large = FindLargeBlock(pool.large, ptr)) {
-            FennikDeleteLargeBlock(pool.large, large);
-        }
         return;
     }
     if (pool.heap && gpMemPool->heapReady == 0) {
@@ -346,7 +370,7 @@ void PoolFree(PoolRing pool, void* ptr)
 }
 
 // Moves a payload to a fresh allocation; null, the old one kept, when there is none.
-void* Relocate(PoolRing pool, void* ptr, size_t oldSize, size_t n, int size)
+void* Relocate(const PoolRing& pool, void* ptr, size_t oldSize, size_t n, int size)
 {
     void* moved = PoolMalloc(pool, size);
     if (moved == nullptr) {
@@ -407,7 +431,7 @@ bool GrowInPlace(_B_MEMORY* block, pack* chunk, size_t n)
     return true;
 }
 
-void* PoolRealloc(PoolRing pool, void* ptr, int size)
+void* PoolRealloc(const PoolRing& pool, void* ptr, int size)
 {
     if (ptr == nullptr) {
         return PoolMalloc(pool, size);
@@ -420,18 +444,17 @@ void* PoolRealloc(PoolRing pool, void* ptr, int size)
     if (!RoundRequest(size, n)) {
         return nullptr;
     }
-    _B_MEMORY* block = GetBlockByPtr(pool.ring, ChunkOf(ptr));
-    if (block == nullptr) {
-        large_pack* large = FindLargeBlock(pool.large, ptr);
-        if (large == nullptr) {
-            return nullptr;
-        }
+    if (large_pack* large = FindLargeBlock(pool, ptr)) {
         if (n >= pool.largeThreshold) {
-            if (void* moved = FennikReallocLargeBlock(pool.large, large, n, size)) {
+            if (void* moved = FennikReallocLargeBlock(pool, large, n, size)) {
                 return moved;
             }
         }
         return Relocate(pool, ptr, LargePayloadSize(large), n, size);
+    }
+    _B_MEMORY* block = GetBlockByPtr(pool.ring, ChunkOf(ptr));
+    if (block == nullptr) {
+        return nullptr;
     }
     pack* chunk = ChunkInUse(block, ptr);
     if (chunk == nullptr) {
@@ -439,7 +462,7 @@ void* PoolRealloc(PoolRing pool, void* ptr, int size)
     }
     size_t payload = PackSize(chunk);
     if (n >= pool.largeThreshold) {
-        if (void* moved = FennikAllocLargeBlock(pool.large, n, size)) {
+        if (void* moved = FennikAllocLargeBlock(pool, n, size)) {
             size_t length = std::min(payload, static_cast<size_t>(size));
             UnpoisonBytes(ptr, length);
             std::memcpy(moved, ptr, length);
@@ -470,13 +493,13 @@ void* PoolCalloc(void* (*allocate)(int), int count, int size)
     return memory;
 }
 
-void FreeRing(PoolRing pool)
+void FreeRing(const PoolRing& pool)
 {
     while (pool.ring != nullptr) {
         FennikDeleteBlock(pool, pool.ring);
     }
     while (pool.large != nullptr) {
-        FennikDeleteLargeBlock(pool.large, pool.large);
+        FennikDeleteLargeBlock(pool, pool.large);
     }
 }
 

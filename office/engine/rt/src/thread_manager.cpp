@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "common/porting.h"
+#include "fiber_switch.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ FennikThreadManager& Manager() { return Tqcontext.container.manager; }
 
 // What a thread does as it gets its turn back: a stop requested meanwhile is raised here,
 // on its own stack; on the main fiber a pending call runs.
-void AfterResume(FennikThreadImpl* self)
+[[gnu::noinline]] void AfterResumeWithWork(FennikThreadImpl* self)
 {
     FennikThreadManager& manager = Manager();
     if (self->terminateRequest != 0) {
@@ -27,6 +28,15 @@ void AfterResume(FennikThreadImpl* self)
         manager.pendingCall = nullptr;
         manager.pendingArgument = nullptr;
         call(argument);
+    }
+}
+
+// Most turns come back to nothing to do: that test stays inline, the work out of line.
+inline void AfterResume(FennikThreadImpl* self)
+{
+    const FennikThreadManager& manager = Manager();
+    if (self->terminateRequest != 0 || (manager.pendingCaller != nullptr && self == manager.mainThread)) {
+        AfterResumeWithWork(self);
     }
 }
 
@@ -81,7 +91,7 @@ void FennikThreadManager::YieldThread_NoTimer(FennikThreadImpl* target)
     }
     FennikThreadImpl* to = target != nullptr ? target : self->next;
     currentThread = to;
-    FennikStandardFiber::YieldTo(&self->fiber, &to->fiber);
+    FiberSwitch::Switch(&self->fiber, &to->fiber);
     AfterResume(self);
 }
 

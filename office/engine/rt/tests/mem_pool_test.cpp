@@ -3,6 +3,7 @@
 // every step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <random>
@@ -133,7 +134,80 @@ TEST_F(MemPool, FreesOfPointersThePoolDidNotHandOutChangeNothing)
     EXPECT_EQ(Figures(), figures);
     EXPECT_EQ(gpMemPool->heapLarge, nullptr);
     EXPECT_EQ(PoolProblems(), "");
+    // Inside a large block that is still held, or at its header: the block stays, whole.
+    auto* held = static_cast<char*>(TqMalloc(20000));
+    ASSERT_NE(held, nullptr);
+    figures = Figures();
+    for (const std::ptrdiff_t offset : {std::ptrdiff_t{8}, std::ptrdiff_t(kGranule), std::ptrdiff_t(kLargeHeader),
+                                        std::ptrdiff_t{4096}, -std::ptrdiff_t(kLargeHeader)}) {
+        SCOPED_TRACE(offset);
+        TqFree(held + offset);
+        EXPECT_EQ(TqRealloc(held + offset, 30000), nullptr);
+        EXPECT_EQ(Figures(), figures);
+        EXPECT_EQ(PoolProblems(), "");
+    }
+    TqFree(held);
+    EXPECT_EQ(gpMemPool->heapLarge, nullptr);
     TqFree(b);
+}
+
+// Hundreds of large blocks, some moved by a resize, freed in a shuffled order: each is found
+// by its address and freed once (a second free changes nothing), and the pool stays whole
+// at every step while its index of large blocks grows and closes the gaps frees leave.
+TEST_F(MemPool, EveryLargeBlockIsFoundAmongHundreds)
+{
+    constexpr int kBlocks = 300;
+    gpMemPool->budget = 64 << 20;
+    void* small = TqMalloc(100);
+    std::vector<void*> blocks;
+    for (int i = 0; i < kBlocks; ++i) {
+        blocks.push_back(TqMalloc(10240 + 16 * (i % 7)));
+        ASSERT_NE(blocks.back(), nullptr) << "block " << i;
+        if (i % 3 == 0) {
+            blocks.back() = TqRealloc(blocks.back(), 30000 + 16 * i);
+            ASSERT_NE(blocks.back(), nullptr) << "block " << i << " grown";
+        }
+    }
+    ASSERT_EQ(PoolProblems(), "");
+    std::shuffle(blocks.begin(), blocks.end(), std::mt19937(20261231));
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        TqFree(blocks[i]);
+        const int32_t used = gpMemPool->used;
+        TqFree(blocks[i]);
+        ASSERT_EQ(gpMemPool->used, used) << "a second free of block " << i;
+        ASSERT_EQ(PoolProblems(), "") << "after " << i + 1 << " frees";
+    }
+    EXPECT_EQ(gpMemPool->heapLarge, nullptr);
+    EXPECT_EQ(gpMemPool->heapLargeIndex.count, 0u);
+    TqFree(small);
+}
+
+// The large blocks' index takes its table from the platform before the block: a refusal of
+// either leaves no table behind (it would never be returned while no large block lives).
+// With no large block held, or with so many that the index must grow for the next: a
+// refusal at each platform request leaves the pool whole and, once all is freed, no index.
+TEST_F(MemPool, ARefusedLargeBlockLeavesNoIndexBehind)
+{
+    gpMemPool->budget = 64 << 20;
+    for (const int held : {0, 12}) {
+        for (long refused = 1; refused <= 3; ++refused) {
+            SCOPED_TRACE(testing::Message() << held << " held, request " << refused << " refused");
+            std::vector<void*> blocks;
+            for (int i = 0; i < held; ++i) {
+                blocks.push_back(TqMalloc(20000));
+                ASSERT_NE(blocks.back(), nullptr);
+            }
+            porting::RefuseHeapRequest(refused);
+            blocks.push_back(TqMalloc(20000));
+            porting::RefuseHeapRequest(0);
+            EXPECT_EQ(PoolProblems(), "");
+            for (void* block : blocks)
+                TqFree(block);
+            EXPECT_EQ(PoolProblems(), "");
+            EXPECT_EQ(gpMemPool->heapLarge, nullptr);
+            EXPECT_EQ(gpMemPool->heapLargeIndex.slots, nullptr);
+        }
+    }
 }
 
 TEST_F(MemPool, RequestsOfTheThresholdOrMoreGoToLargeBlocksFirst)

@@ -3,6 +3,7 @@
 #include <set>
 #include <sstream>
 
+#include "rt/large_index.h"
 #include "rt/mem_pool_layout.h"
 
 using namespace rt;
@@ -90,17 +91,29 @@ int64_t CheckRing(_B_MEMORY* ring, std::ostringstream& problems)
     return bytes;
 }
 
-int64_t CheckLargeList(large_pack* list, std::ostringstream& problems)
+// The list, and the index that must hold exactly the listed blocks.
+int64_t CheckLargeList(large_pack* list, const LargeIndex& index, std::ostringstream& problems)
 {
     int64_t bytes = 0;
+    uint32_t count = 0;
     large_pack* previous = nullptr;
     for (large_pack* block = list; block != nullptr; block = LargeHeader(block).next) {
         large_pack header = LargeHeader(block);
         if (header.prev != previous || header.marker != kLargeMarker) {
             problems << "large block " << block << " is damaged; ";
         }
+        if (!LargeIndexHolds(index, block)) {
+            problems << "large block " << block << " is not in the index; ";
+        }
         bytes += static_cast<int64_t>(header.size);
         previous = block;
+        ++count;
+    }
+    if (index.count != count) {
+        problems << "the large index holds " << index.count << " blocks, the list " << count << "; ";
+    }
+    if (count == 0 && index.slots != nullptr) {
+        problems << "an empty large index keeps its table; ";
     }
     return bytes;
 }
@@ -135,7 +148,8 @@ std::string PoolProblems()
 {
     std::ostringstream problems;
     int64_t bytes = CheckRing(gpMemPool->heapRing, problems) + CheckRing(gpMemPool->fontRing, problems) +
-                    CheckLargeList(gpMemPool->heapLarge, problems) + CheckLargeList(gpMemPool->fontLarge, problems);
+                    CheckLargeList(gpMemPool->heapLarge, gpMemPool->heapLargeIndex, problems) +
+                    CheckLargeList(gpMemPool->fontLarge, gpMemPool->fontLargeIndex, problems);
     if (bytes != gpMemPool->used) {
         problems << "used is " << gpMemPool->used << ", the blocks add up to " << bytes << "; ";
     }

@@ -68,11 +68,21 @@ constexpr uintptr_t kLargeMarkerMask = ~uintptr_t{0xF};
 constexpr size_t kLargeHeader = sizeof(large_pack);
 static_assert(offsetof(large_pack, marker) + kPackHeader == sizeof(large_pack));
 
+// The large blocks of one pool by address (large_index.h).
+struct LargeIndex {
+    const large_pack** slots;
+    uint32_t capacity;  // a power of two, or 0
+    uint32_t count;
+    uint32_t bits;  // log2 of the capacity
+};
+
 struct _B_MEMPOOL {
     _B_MEMORY* fontRing;
     _B_MEMORY* heapRing;
     large_pack* fontLarge;
     large_pack* heapLarge;
+    LargeIndex fontLargeIndex;
+    LargeIndex heapLargeIndex;
     uint32_t fileMap;
     uint8_t enabled;
     uint8_t heapReady;
@@ -148,10 +158,44 @@ inline void SetPackSize(pack* chunk, size_t size, bool inUse)
 }
 inline pack* PackPreceding(const pack* chunk) { return LoadUnwatched<pack*>(&chunk->preceding); }
 inline void SetPackPreceding(pack* chunk, pack* preceding) { StoreUnwatched(&chunk->preceding, preceding); }
-inline pack_links PackLinks(const pack* chunk) { return LoadUnwatched<pack_links>(chunk + 1); }
-inline void SetPackLinks(pack* chunk, pack_links links) { StoreUnwatched(chunk + 1, links); }
-inline large_pack LargeHeader(const large_pack* block) { return LoadUnwatched<large_pack>(block); }
-inline void SetLargeHeader(large_pack* block, const large_pack& header) { StoreUnwatched(block, header); }
+// Records of several words are read and written a word at a time: a whole-record copy goes
+// through the stack, and reading a record back as one wide load just after its words were
+// stored one by one waits for the stores to drain.
+template <class T, class Record>
+T LoadField(const Record* record, size_t offset)
+{
+    return LoadUnwatched<T>(reinterpret_cast<const char*>(record) + offset);
+}
+template <class T, class Record>
+void StoreField(Record* record, size_t offset, const T& value)
+{
+    StoreUnwatched(reinterpret_cast<char*>(record) + offset, value);
+}
+inline pack_links PackLinks(const pack* chunk)
+{
+    const auto* links = reinterpret_cast<const pack_links*>(chunk + 1);
+    return {LoadField<pack*>(links, offsetof(pack_links, prev)), LoadField<pack*>(links, offsetof(pack_links, next))};
+}
+inline void SetPackLinks(pack* chunk, pack_links links)
+{
+    auto* at = reinterpret_cast<pack_links*>(chunk + 1);
+    StoreField(at, offsetof(pack_links, prev), links.prev);
+    StoreField(at, offsetof(pack_links, next), links.next);
+}
+inline large_pack LargeHeader(const large_pack* block)
+{
+    return {LoadField<uintptr_t>(block, offsetof(large_pack, size)),
+            LoadField<large_pack*>(block, offsetof(large_pack, prev)),
+            LoadField<uintptr_t>(block, offsetof(large_pack, marker)),
+            LoadField<large_pack*>(block, offsetof(large_pack, next))};
+}
+inline void SetLargeHeader(large_pack* block, const large_pack& header)
+{
+    StoreField(block, offsetof(large_pack, size), header.size);
+    StoreField(block, offsetof(large_pack, prev), header.prev);
+    StoreField(block, offsetof(large_pack, marker), header.marker);
+    StoreField(block, offsetof(large_pack, next), header.next);
+}
 inline uintptr_t WordBefore(const void* payload, size_t distance)
 {
     return LoadUnwatched<uintptr_t>(static_cast<const char*>(payload) - distance);
