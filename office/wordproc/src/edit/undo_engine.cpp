@@ -352,6 +352,8 @@ int CUndoEngine::doUndo(void* painter, CCmdEngine* engine)
     // The running record: whether it ends its group, and the stack's count before it ran.
     bool ending = false;
     int count = 0;
+    // A failed record's group given back: a stop in that leaves the history unsure.
+    bool givingBack = false;
     const auto walk = [&]() -> int {
         for (;; ++run) {
             entry = undoStack.peek();
@@ -361,6 +363,7 @@ int CUndoEngine::doUndo(void* painter, CCmdEngine* engine)
             ending = kept && group == 0;
             count = undoStack.count();
             if (runTop(painter, engine, true) == 0) {
+                givingBack = true;
                 if (run > 0 && discardMode == 0 && rollBack(painter, engine, run, true) == 0) {
                     resetUndoData();
                 }
@@ -383,6 +386,10 @@ int CUndoEngine::doUndo(void* painter, CCmdEngine* engine)
         }
     };
     return SettledOnAStop(walk, [&] {
+        if (givingBack) {
+            resetUndoData();
+            return;
+        }
         const bool moved = undoStack.count() < count;
         if (discardMode == 0 && !(moved && ending)) {
             giveBackStopped(painter, engine, run + (moved ? 1 : 0), true);
@@ -398,10 +405,12 @@ int CUndoEngine::doRedo(void* painter, CCmdEngine* engine)
     }
     int run = 0;
     int count = 0;
+    bool givingBack = false;
     const auto walk = [&]() -> int {
         for (;; ++run) {
             count = redoStack.count();
             if (runTop(painter, engine, false) == 0) {
+                givingBack = true;
                 if (run > 0 && rollBack(painter, engine, run, false) == 0) {
                     resetUndoData();
                 }
@@ -414,6 +423,10 @@ int CUndoEngine::doRedo(void* painter, CCmdEngine* engine)
         }
     };
     return SettledOnAStop(walk, [&] {
+        if (givingBack) {
+            resetUndoData();
+            return;
+        }
         const bool moved = redoStack.count() < count;
         // The group ends where the next entry opens one of its own.
         const CUndoCommand* next = redoStack.peek();
