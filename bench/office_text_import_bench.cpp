@@ -96,7 +96,8 @@ Import EngineImport(const std::string& path, const std::string& text)
     delete doc;
     theDOvizDoc = nullptr;
     // Each line feed becomes the paragraph's mark, and the last paragraph gets one.
-    import.whole = import.read && import.characters == text.size() + (text.back() == '\n' ? 0 : 1) && import.unplaced == 0;
+    import.whole =
+        import.read && import.characters == text.size() + (text.back() == '\n' ? 0 : 1) && import.unplaced == 0;
     return import;
 }
 
@@ -137,8 +138,10 @@ int main()
     std::printf("LibreOffice start-up (one-line file): %.2f s, subtracted below\n\n", libreStartup);
     std::printf("%-22s %8s %10s %12s %10s %10s\n", "file", "MB", "engine s", "engine MB/s", "LO s", "LO MB/s");
     // Quarters first: each size's cost of a byte is judged against the case before it.
-    const Case cases[] = {{"paragraph of 256 KB", 1u << 18, false}, {"paragraph of 1 MB", 1u << 20, false},
-                          {"file of 0.5 MB", 500000, true},        {"file of 2 MB", 2000000, true},
+    const Case cases[] = {{"paragraph of 256 KB", 1u << 18, false},
+                          {"paragraph of 1 MB", 1u << 20, false},
+                          {"file of 0.5 MB", 500000, true},
+                          {"file of 2 MB", 2000000, true},
                           {"file of 50 MB", 50000000, true}};
     bool met = true;
     double perByte[5] = {};
@@ -157,8 +160,8 @@ int main()
         const double libre = LibreOfficeConvert(path, folder) - libreStartup;
         const double mb = static_cast<double>(c.bytes) / 1e6;
         perByte[i] = engine.seconds / static_cast<double>(c.bytes);
-        std::printf("%-22s %8.2f %10.3f %12.2f %10.3f %10.2f", c.name, mb, engine.seconds, mb / engine.seconds,
-                    libre, mb / libre);
+        std::printf("%-22s %8.2f %10.3f %12.2f %10.3f %10.2f", c.name, mb, engine.seconds, mb / engine.seconds, libre,
+                    mb / libre);
         if (fits) {
             met = met && engine.whole;
             if (i % 2 == 1) {
@@ -167,8 +170,8 @@ int main()
                 std::printf("   a byte costs %.2f of its quarter's", growth);
             }
             if (!engine.whole) {
-                std::printf("   NOT WHOLE: %zu of %zu characters, %zu lines unplaced", engine.characters,
-                            text.size(), engine.unplaced);
+                std::printf("   NOT WHOLE: %zu of %zu characters, %zu lines unplaced", engine.characters, text.size(),
+                            engine.unplaced);
             }
             std::printf("\n");
         } else {
