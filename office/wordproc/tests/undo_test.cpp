@@ -1,6 +1,7 @@
 // The undo history: what one record holds, how records group, how a full history makes
 // room, and edits and undo with every heap request refused in turn.
 #include <string>
+#include <vector>
 
 #include "base_fixture.h"
 #include "rt/engine_context.h"
@@ -8,6 +9,7 @@
 #include "wordproc/app_static.h"
 #include "wordproc/bookmark.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/find_replace.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
 #include "wordproc/text_proc.h"
@@ -260,6 +262,9 @@ protected:
     struct Edit {
         const char* name;
         std::function<void()> run;
+        // Made here as its command makes it, not all or nothing itself: only its undo and
+        // redo are swept.
+        bool undoOnly = false;
     };
     // Each heap request of the phase refused in turn, answered with null or unwound by the
     // engine's stop (`escape`): once the next pass has laid out what a cut-short pass left
@@ -346,6 +351,36 @@ protected:
         };
         sweep.operation = [this, &edit, phase] { RunPhase(phase, [&] { edit.run(); }); };
     }
+    // Characters [from, to) of the first line made bold and laid out, recorded first as the
+    // command does.
+    void Embolden(int from, int to)
+    {
+        const uint16_t bold = Att(u"Times New Roman", 480, true);
+        CLine* line = doc->getFirstLine();
+        CUndoTextAttr* record = undo().makeUndoTextAtt(doc, line, line, from, to);
+        ASSERT_NE(record, nullptr);
+        for (int i = from; i < to; ++i) {
+            (*line->charSets())[static_cast<uint32_t>(i)].attrId = bold;
+        }
+        ASSERT_EQ(undo().storeUndoData(kUndoTextAttr, record), 1);
+        Arrange();
+    }
+    void ReplaceAll(const std::u16string& search, const std::u16string& replacement)
+    {
+        const auto terminated = [](const std::u16string& text) {
+            std::vector<uint16_t> units(text.begin(), text.end());
+            units.push_back(0);
+            return units;
+        };
+        CFindReplace finder;
+        finder.init();
+        finder.matchCase = 1;
+        finder.direction = CFindReplace::kForward;
+        finder.setFindString(terminated(search).data());
+        finder.setReplaceString(terminated(replacement).data());
+        CaretAt(0);
+        ASSERT_GT(finder.replaceAll(doc), 1);
+    }
     std::vector<Edit> Edits()
     {
         return {
@@ -381,6 +416,8 @@ protected:
                  CaretAt(23);
                  Type(u"\b");
              }},
+            {"characters made bold", [this] { Embolden(2, 15); }, true},
+            {"a replace-all", [this] { ReplaceAll(u"a", u"XY"); }, true},
         };
     }
 };
@@ -391,7 +428,7 @@ protected:
 TEST_F(RefusedEdits, EditsUndoAndRedoChangeAllOrNothing)
 {
     for (const Edit& edit : Edits()) {
-        for (int phase = 0; phase < 3; ++phase) {
+        for (int phase = edit.undoOnly ? 1 : 0; phase < 3; ++phase) {
             SCOPED_TRACE(phase == 0 ? "edit" : phase == 1 ? "undo" : "redo");
             Sweep(edit, phase, false);
         }
@@ -401,7 +438,7 @@ TEST_F(RefusedEdits, EditsUndoAndRedoChangeAllOrNothing)
 TEST_F(RefusedEdits, EditsUndoAndRedoStoppedByTheEngineLeaveNoBlock)
 {
     for (const Edit& edit : Edits()) {
-        for (int phase = 0; phase < 3; ++phase) {
+        for (int phase = edit.undoOnly ? 1 : 0; phase < 3; ++phase) {
             SCOPED_TRACE(phase == 0 ? "edit" : phase == 1 ? "undo" : "redo");
             Sweep(edit, phase, true);
         }

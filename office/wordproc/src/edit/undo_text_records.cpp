@@ -468,6 +468,11 @@ int ExchangeIds(CCmdEngine* engine, CUndoTextAttr* record, BArray<uint8_t>* dept
         depths->assign(depthsNow);
     }
     record->ids.assign(now);
+    // A paragraph's lines take their ids back only once laid out, so only characters' ids
+    // count as exchanged before the layout.
+    if (chars) {
+        CUndoEngine::markChangeMade(engine);
+    }
     engine->caret.settleAt(record->start, from.line);
     if (!chars) {
         GiveBackLineIds(engine, *paragraphs);
