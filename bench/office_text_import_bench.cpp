@@ -7,7 +7,8 @@
 // memory: its import must stop with the error the caller sees, not report success with less.
 // The engine's figures are the best of three rounds.
 // Prints the table; exits 1 when an import that fits does not bring every character in, when
-// a byte costs more than twice a byte of its quarter, or when the 50 MB import reports success.
+// a byte costs more than twice a byte of its quarter, when the 50 MB import reports success or
+// when LibreOffice fails to convert a file (2 when it cannot convert even a one-line file).
 #include <unistd.h>
 
 #include <algorithm>
@@ -135,6 +136,11 @@ int main()
     // The first conversion makes the profile LibreOffice keeps; the second is its start-up.
     LibreOfficeConvert(startup, folder);
     const double libreStartup = LibreOfficeConvert(startup, folder);
+    if (libreStartup < 0) {
+        std::fprintf(stderr, "text import bench: soffice could not convert a one-line file\n");
+        std::system(("rm -rf " + folder).c_str());
+        return 2;
+    }
     std::printf("LibreOffice start-up (one-line file): %.2f s, subtracted below\n\n", libreStartup);
     std::printf("%-22s %8s %10s %12s %10s %10s\n", "file", "MB", "engine s", "engine MB/s", "LO s", "LO MB/s");
     // Quarters first: each size's cost of a byte is judged against the case before it.
@@ -157,7 +163,10 @@ int main()
             const Import again = EngineImport(path, text);
             engine.seconds = std::min(engine.seconds, again.seconds);
         }
-        const double libre = LibreOfficeConvert(path, folder) - libreStartup;
+        const double converted = LibreOfficeConvert(path, folder);
+        // Without the peer's figure beside it the run judges nothing.
+        met = met && converted >= 0;
+        const double libre = converted - libreStartup;
         const double mb = static_cast<double>(c.bytes) / 1e6;
         perByte[i] = engine.seconds / static_cast<double>(c.bytes);
         std::printf("%-22s %8.2f %10.3f %12.2f %10.3f %10.2f", c.name, mb, engine.seconds, mb / engine.seconds, libre,
