@@ -19,6 +19,17 @@ namespace {
 
 class Undo : public Typing {
 protected:
+    // Characters [from, to) of the first line made bold, recorded first as a command does.
+    void Embolden(int from, int to, uint16_t bold)
+    {
+        CLine* line = doc->getFirstLine();
+        CUndoTextAttr* record = undo().makeUndoTextAtt(doc, line, line, from, to);
+        ASSERT_NE(record, nullptr);
+        for (int i = from; i < to; ++i) {
+            (*line->charSets())[static_cast<uint32_t>(i)].attrId = bold;
+        }
+        ASSERT_EQ(undo().storeUndoData(kUndoTextAttr, record), 1);
+    }
     // Replaces the `from.size()` characters at the offset as find and replace does, with
     // its record.
     void Replace(int offset, const std::u16string& from, const std::u16string& to)
@@ -351,20 +362,6 @@ protected:
         };
         sweep.operation = [this, &edit, phase] { RunPhase(phase, [&] { edit.run(); }); };
     }
-    // Characters [from, to) of the first line made bold and laid out, recorded first as the
-    // command does.
-    void Embolden(int from, int to)
-    {
-        const uint16_t bold = Att(u"Times New Roman", 480, true);
-        CLine* line = doc->getFirstLine();
-        CUndoTextAttr* record = undo().makeUndoTextAtt(doc, line, line, from, to);
-        ASSERT_NE(record, nullptr);
-        for (int i = from; i < to; ++i) {
-            (*line->charSets())[static_cast<uint32_t>(i)].attrId = bold;
-        }
-        ASSERT_EQ(undo().storeUndoData(kUndoTextAttr, record), 1);
-        Arrange();
-    }
     void ReplaceAll(const std::u16string& search, const std::u16string& replacement)
     {
         const auto terminated = [](const std::u16string& text) {
@@ -416,7 +413,12 @@ protected:
                  CaretAt(23);
                  Type(u"\b");
              }},
-            {"characters made bold", [this] { Embolden(2, 15); }, true},
+            {"characters made bold",
+             [this] {
+                 Embolden(2, 15, Att(u"Times New Roman", 480, true));
+                 Arrange();
+             },
+             true},
             {"a replace-all", [this] { ReplaceAll(u"a", u"XY"); }, true},
         };
     }
@@ -552,20 +554,7 @@ TEST_F(RefusedEdits, ARefusedSpliceKeepsTheSelection)
 namespace wordproc_testing {
 namespace {
 
-class AttributeUndo : public Undo {
-protected:
-    // Characters [from, to) of the first line made bold, recorded first as a command does.
-    void Embolden(int from, int to, uint16_t bold)
-    {
-        CLine* line = doc->getFirstLine();
-        CUndoTextAttr* record = undo().makeUndoTextAtt(doc, line, line, from, to);
-        ASSERT_NE(record, nullptr);
-        for (int i = from; i < to; ++i) {
-            (*line->charSets())[static_cast<uint32_t>(i)].attrId = bold;
-        }
-        ASSERT_EQ(undo().storeUndoData(kUndoTextAttr, record), 1);
-    }
-};
+class AttributeUndo : public Undo {};
 
 TEST_F(AttributeUndo, CharacterAttributesAreExchangedBothWays)
 {
