@@ -15,18 +15,17 @@
 #include <string>
 #include <vector>
 
-#include "fonts/font_api.h"
-#include "fonts/font_seams.h"
 #include "page_break_judge.h"
-#include "rt/testing/engine_floor.h"
-#include "wordproc/app_config.h"
 #include "wordproc/caret.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/text_proc.h"
+#include "wordproc_bench_setting.h"
 
 namespace {
+
+using wordproc_bench::EngineSetting;
 
 const char* const kWords[] = {"the",  "quick",  "brown",  "fox",   "jumps",     "over",  "lazy",     "dog",
                               "page", "layout", "engine", "every", "paragraph", "break", "document", "margin"};
@@ -52,32 +51,6 @@ const std::vector<std::string>& Document()
     static const std::vector<std::string> paragraphs = Paragraphs(1500);
     return paragraphs;
 }
-
-// The fonts and settings a document needs, for one benchmark.
-class EngineSetting {
-public:
-    EngineSetting()
-    {
-        rt_testing::StartEngineFloor();
-        const std::string root = "/usr/share/fonts/truetype/liberation2/";
-        fonts_testing::SetPlatformFontFiles({root + "LiberationSerif-Regular.ttf"});
-        manager = createFontManager();
-        g_pAppConfig = new CAppConfig();
-        g_pSysFontInfo = new CSysFontInfo();
-    }
-    EngineSetting(const EngineSetting&) = delete;
-    EngineSetting& operator=(const EngineSetting&) = delete;
-    ~EngineSetting()
-    {
-        delete g_pSysFontInfo;
-        delete g_pAppConfig;
-        EndFontManager(manager);
-        rt_testing::StopEngineFloor();
-    }
-
-private:
-    _TqFontManager* manager;
-};
 
 // The 300-page text as unbroken paragraphs, not laid out yet.
 FennikDoc* NewDocument()

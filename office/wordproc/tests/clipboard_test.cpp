@@ -116,6 +116,30 @@ TEST_F(Clipboard, CopiedTextReadsAsThePlatformsTextWithItsMarksAsLineBreaks)
     EXPECT_EQ(record->sourcePage, 1);
 }
 
+// A copy of a selection over several lines stopped by the engine at each of its heap requests:
+// no block is left behind and the clipboard keeps what it held.
+TEST_F(Clipboard, ACopyStoppedByTheEngineLeavesNoBlockAndTheClipboardAsItWas)
+{
+    const std::vector<std::u16string> text{u"alpha beta gamma", u"delta epsilon", u"zeta eta theta"};
+    Start(text);
+    Select(0, 5);
+    ASSERT_EQ(engine().OnEditCopy(), 1);
+    Start(text);
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] { Select(3, 40); };
+    sweep.operation = [&] { engine().OnEditCopy(); };
+    sweep.check = [&] { EXPECT_EQ(ClipboardText(), u"alpha") << "a stopped copy changed the clipboard"; };
+    sweep.release = [&] {
+        AppStatic().clipboard.reset();
+        Start(text);
+        Select(0, 5);
+        ASSERT_EQ(engine().OnEditCopy(), 1);
+        Start(text);
+    };
+    sweep.escape = true;
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+}
+
 TEST_F(Clipboard, NothingToCopyKeepsTheClipboardAsItWas)
 {
     Start({u"one two", u"three"});

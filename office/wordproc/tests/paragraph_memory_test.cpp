@@ -8,6 +8,7 @@
 #include "rt/mem_pool_seams.h"
 #include "rt/try_frame.h"
 #include "wordproc/page.h"
+#include "wordproc/text_proc.h"
 #include "wordproc_fixture.h"
 
 namespace wordproc_testing {
@@ -58,13 +59,41 @@ protected:
 
 TEST_F(ParagraphMemory, OneLongParagraphCostsWhatShortOnesCost)
 {
-    for (size_t length : {20000u, 100000u}) {
+    for (size_t length : {20000u, 100000u, 1000000u}) {
         const std::u16string text = Words(length);
         long shortCost = LaidOutCost(text, 100);
         long longCost = LaidOutCost(text, text.size());
         ExpectEveryLinePlaced(text);
         EXPECT_LE(longCost, 2 * shortCost) << length << " characters: " << longCost << " bytes against " << shortCost;
     }
+}
+
+// The layout cuts a long line into pieces before it breaks lines off it: the paragraph breaks
+// where it breaks laid out from one line (2,000 characters stay whole), and where it breaks
+// held in pieces of another length, line for line, with the same positions and paragraph
+// ends.
+TEST_F(ParagraphMemory, APieceBoundaryLeavesTheLineBreaksAsTheyWere)
+{
+    const auto laid = [this](const std::u16string& text, int piece) {
+        Renew();
+        CLine* line = AddParagraph(text, Att(u"Times New Roman", 240));
+        EXPECT_EQ(CTextProc::cutLongLine(line, piece), 1);
+        Arrange();
+        std::string out;
+        for (const LaidLine& l : Lines()) {
+            out += std::to_string(l.page) + " " + std::to_string(l.base) + (l.paraStart ? " start" : "") +
+                   (l.paraEnd ? " end" : "") + (l.dirty ? " dirty" : "") + " |" + Utf8(l.text) + "|";
+            for (int32_t p : l.positions) {
+                out += " " + std::to_string(p);
+            }
+            out += "\n";
+        }
+        return out;
+    };
+    const std::u16string whole = Words(2000);
+    EXPECT_EQ(laid(whole, 300), laid(whole, 2000));
+    const std::u16string longer = Words(9000);
+    EXPECT_EQ(laid(longer, 700), laid(longer, CTextProc::kLongLinePiece));
 }
 
 // Each heap request of the layout refused in turn (a short request ends the pass, a long one

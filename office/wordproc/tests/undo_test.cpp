@@ -1,6 +1,7 @@
 // The undo history: what one record holds, how records group, how a full history makes
 // room, and edits and undo with every heap request refused in turn.
 #include <string>
+#include <vector>
 
 #include "base_fixture.h"
 #include "rt/engine_context.h"
@@ -8,6 +9,7 @@
 #include "wordproc/app_static.h"
 #include "wordproc/bookmark.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/find_replace.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
 #include "wordproc/text_proc.h"
@@ -17,6 +19,17 @@ namespace {
 
 class Undo : public Typing {
 protected:
+    // Characters [from, to) of the first line made bold, recorded first as a command does.
+    void Embolden(int from, int to, uint16_t bold)
+    {
+        CLine* line = doc->getFirstLine();
+        CUndoTextAttr* record = undo().makeUndoTextAtt(doc, line, line, from, to);
+        ASSERT_NE(record, nullptr);
+        for (int i = from; i < to; ++i) {
+            (*line->charSets())[static_cast<uint32_t>(i)].attrId = bold;
+        }
+        ASSERT_EQ(undo().storeUndoData(kUndoTextAttr, record), 1);
+    }
     // Replaces the `from.size()` characters at the offset as find and replace does, with
     // its record.
     void Replace(int offset, const std::u16string& from, const std::u16string& to)
@@ -260,50 +273,41 @@ protected:
     struct Edit {
         const char* name;
         std::function<void()> run;
+        // Made here as its command makes it, not all or nothing itself: only its undo and
+        // redo are swept.
+        bool undoOnly = false;
     };
-    void Sweep(const Edit& edit, int phase)
+    // Each heap request of the phase refused in turn, answered with null or unwound by the
+    // engine's stop (`escape`): once the next pass has laid out what a cut-short pass left
+    // marked, the characters, their attributes and the page stream are wholly those before
+    // or after the phase, and whatever history is left agrees with the text.
+    void Sweep(const Edit& edit, int phase, bool escape)
     {
         SCOPED_TRACE(edit.name);
         Start({});
         const std::vector<std::u16string> text = Text();
-        std::string before;
-        std::string after;
-        std::string beforeStream;
-        std::string afterStream;
         // The states without refusals.
         Start(text);
-        before = Dump();
-        beforeStream = Stream();
+        const std::string before = Dump();
+        const std::string beforeStream = Stream();
         edit.run();
-        after = Dump();
-        afterStream = Stream();
-        auto show = [this] {
-            std::string out;
-            for (const LaidLine& l : Lines()) {
-                out += std::to_string(l.page) + " base " + std::to_string(l.base) + " pos";
-                for (int32_t p : l.positions)
-                    out += " " + std::to_string(p);
-                out += " | " + Utf8(l.text) + "\n";
-            }
-            return out;
-        };
-        const std::string afterLines = show();
+        const std::string after = Dump();
+        const std::string afterStream = Stream();
+        const std::string afterLines = LayoutDump();
+        undo().resetUndoData();
         Start({});
         base_testing::FailureSweep sweep;
         SweepPhase(sweep, edit, phase, text);
         sweep.check = [&] {
-            // A layout cut short leaves its lines marked; the next pass, once the refusal is
-            // dealt with, lays them out. The text is judged in those lines.
             g_FennikThreadAtom = FennikThreadAtom{};
             Tqcontext.fatalErrorPending = 0;
-            Arrange();
+            LayOutWhatIsLeft();
             const std::string now = Dump();
             const bool changed = phase == 1 ? now == before : now == after;
             const bool unchanged = phase == 1 ? now == after : now == before;
             ASSERT_TRUE(changed || unchanged) << "a partial change:\n" << now;
-            EXPECT_TRUE(Stream() == (now == before ? beforeStream : afterStream)) << show() << "\nexpected\n"
+            EXPECT_TRUE(Stream() == (now == before ? beforeStream : afterStream)) << LayoutDump() << "\nexpected\n"
                                                                                   << afterLines;
-            // Whatever history is left agrees with the text.
             if (now == after && undo().isUndoAvailable() != 0) {
                 ASSERT_EQ(engine().OnUndo(nullptr), 1);
                 EXPECT_EQ(Dump(), before);
@@ -312,13 +316,34 @@ protected:
                 EXPECT_EQ(Dump(), after);
             } else if (now == before) {
                 EXPECT_EQ(undo().isUndoAvailable(), 0) << "a record of an edit that did not happen";
+            } else {
+                EXPECT_EQ(undo().isRedoAvailable(), 0) << "a record of an undo that did not happen";
             }
         };
         sweep.release = [&] {
             undo().resetUndoData();
             Start({});
         };
+        sweep.escape = escape;
         EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    }
+    // The next passes, once the refusal is dealt with: a pass from the top, then one from
+    // each line still marked (as drawing the page runs it), since a stopped pass can leave
+    // marked lines below a line it finished.
+    void LayOutWhatIsLeft()
+    {
+        Arrange();
+        for (int rounds = 0; rounds < 100; ++rounds) {
+            CLine* dirty = doc->getFirstLine();
+            while (dirty != nullptr && !dirty->isDirty()) {
+                dirty = dirty->getNext();
+            }
+            if (dirty == nullptr) {
+                return;
+            }
+            CTextProc::arrangeDirtyLine(doc, dirty);
+        }
+        ADD_FAILURE() << "lines stay marked after 100 passes";
     }
     static std::vector<std::u16string> Text() { return {u"alpha beta gamma delta", u"second paragraph here", u"end"}; }
     // The sweep's run of one phase: the text made and brought up to the phase (edited for an
@@ -336,6 +361,22 @@ protected:
             }
         };
         sweep.operation = [this, &edit, phase] { RunPhase(phase, [&] { edit.run(); }); };
+    }
+    void ReplaceAll(const std::u16string& search, const std::u16string& replacement)
+    {
+        const auto terminated = [](const std::u16string& text) {
+            std::vector<uint16_t> units(text.begin(), text.end());
+            units.push_back(0);
+            return units;
+        };
+        CFindReplace finder;
+        finder.init();
+        finder.matchCase = 1;
+        finder.direction = CFindReplace::kForward;
+        finder.setFindString(terminated(search).data());
+        finder.setReplaceString(terminated(replacement).data());
+        CaretAt(0);
+        ASSERT_GT(finder.replaceAll(doc), 1);
     }
     std::vector<Edit> Edits()
     {
@@ -372,54 +413,36 @@ protected:
                  CaretAt(23);
                  Type(u"\b");
              }},
+            {"characters made bold",
+             [this] {
+                 Embolden(2, 15, Att(u"Times New Roman", 480, true));
+                 Arrange();
+             },
+             true},
+            {"a replace-all", [this] { ReplaceAll(u"a", u"XY"); }, true},
         };
     }
 };
 
+// Each edit, its undo and its redo with every heap request refused in turn, answered with
+// null; then unwound by the engine's stop, which ends the command where it stands, its
+// layout too. The sweep also finds no pool block left over.
 TEST_F(RefusedEdits, EditsUndoAndRedoChangeAllOrNothing)
 {
-    const std::vector<Edit> edits = Edits();
-    for (const Edit& edit : edits) {
-        for (int phase = 0; phase < 3; ++phase) {
+    for (const Edit& edit : Edits()) {
+        for (int phase = edit.undoOnly ? 1 : 0; phase < 3; ++phase) {
             SCOPED_TRACE(phase == 0 ? "edit" : phase == 1 ? "undo" : "redo");
-            Sweep(edit, phase);
+            Sweep(edit, phase, false);
         }
     }
 }
 
-// Each edit, its undo and its redo stopped by the engine at each heap request in turn (the
-// stop unwinds the command where it stands, its layout too): the characters are wholly the
-// ones before or the ones after, and the sweep finds no pool block left over.
 TEST_F(RefusedEdits, EditsUndoAndRedoStoppedByTheEngineLeaveNoBlock)
 {
-    const std::vector<std::u16string> text = Text();
     for (const Edit& edit : Edits()) {
-        SCOPED_TRACE(edit.name);
-        Start(text);
-        const std::u16string before = BodyText();
-        edit.run();
-        const std::u16string after = BodyText();
-        undo().resetUndoData();
-        Start({});
-        for (int phase = 0; phase < 3; ++phase) {
-            // Left out until it is mended: a stop in the layout after one record of the
-            // group ran leaves that record's change made and the history where it was.
-            if (std::string(edit.name) == "typing over a selection" && phase > 0) {
-                continue;
-            }
+        for (int phase = edit.undoOnly ? 1 : 0; phase < 3; ++phase) {
             SCOPED_TRACE(phase == 0 ? "edit" : phase == 1 ? "undo" : "redo");
-            base_testing::FailureSweep sweep;
-            SweepPhase(sweep, edit, phase, text);
-            sweep.check = [&] {
-                const std::u16string now = BodyText();
-                EXPECT_TRUE(now == before || now == after) << "a partial change: " << Utf8(now);
-            };
-            sweep.release = [&] {
-                undo().resetUndoData();
-                Start({});
-            };
-            sweep.escape = true;
-            EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+            Sweep(edit, phase, true);
         }
     }
 }
@@ -531,20 +554,7 @@ TEST_F(RefusedEdits, ARefusedSpliceKeepsTheSelection)
 namespace wordproc_testing {
 namespace {
 
-class AttributeUndo : public Undo {
-protected:
-    // Characters [from, to) of the first line made bold, recorded first as a command does.
-    void Embolden(int from, int to, uint16_t bold)
-    {
-        CLine* line = doc->getFirstLine();
-        CUndoTextAttr* record = undo().makeUndoTextAtt(doc, line, line, from, to);
-        ASSERT_NE(record, nullptr);
-        for (int i = from; i < to; ++i) {
-            (*line->charSets())[static_cast<uint32_t>(i)].attrId = bold;
-        }
-        ASSERT_EQ(undo().storeUndoData(kUndoTextAttr, record), 1);
-    }
-};
+class AttributeUndo : public Undo {};
 
 TEST_F(AttributeUndo, CharacterAttributesAreExchangedBothWays)
 {

@@ -309,7 +309,10 @@ public:
     // when memory fails.
     static int GetBulletDepth(CLine* startLine, CLine* endLine, BArray<uint16_t>& depths);
 
-    // Handlers (named for the direction; the opposite one is the same algorithm).
+    // Handlers (named for the direction; the opposite one is the same algorithm). A handler
+    // calls `markChangeMade` once its change and its record are done, before laying the
+    // text out: an engine stop after that point still moves its entry across.
+    static void markChangeMade(CCmdEngine* engine);
     static int undoInsertChar(CCmdEngine* engine, CUndoAddChar* record);
     static int redoInsertChar(CCmdEngine* engine, CUndoAddChar* record);
     // The multi-line insertion and the deletion run the same two algorithms.
@@ -567,6 +570,9 @@ public:
     uint8_t continueFlag = 0;
     uint8_t groupStart = 0;
     uint8_t discardMode = 0;
+    // Set by the running handler once its change to the document is made and only laying it
+    // out and placing the caret are left (`markChangeMade`).
+    uint8_t changeMade = 0;
     // Groups opened so far: a group mark from before a later one no longer matches.
     uint32_t groupsOpened = 0;
 
@@ -576,6 +582,8 @@ private:
     // A typed or inserted run's record (kind 2000 or 2003).
     int storeInsertion(int32_t kind, const CCharPos& position, int count);
     int runTop(void* painter, CCmdEngine* engine, bool undo);
+    void moveTop(CCmdEngine* engine, bool undo);
     int rollBack(void* painter, CCmdEngine* engine, int count, bool undone);
+    void giveBackStopped(void* painter, CCmdEngine* engine, int moved, bool undone);
     static int runHandler(void* painter, CCmdEngine* engine, CUndoCommand* entry, bool undo);
 };

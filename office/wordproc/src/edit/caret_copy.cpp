@@ -1,4 +1,6 @@
 // The selected text copied out as lines of their own, for the clipboard.
+#include <memory>
+
 #include "wordproc/caret.h"
 #include "wordproc/char_set.h"
 #include "wordproc/line.h"
@@ -9,7 +11,8 @@ namespace {
 // A copy of the line holding only [from, to); null when memory fails.
 CLine* CopyOfRange(const CLine* source, int from, int to)
 {
-    auto* copy = new CLine(source);
+    // Deleted unless it is handed out, also when the engine's stop unwinds from here.
+    std::unique_ptr<CLine> copy(new CLine(source));
     if (copy == nullptr) {
         return nullptr;
     }
@@ -17,13 +20,12 @@ CLine* CopyOfRange(const CLine* source, int from, int to)
     copy->m_pLineList = nullptr;
     CCharSetArray* entries = copy->charSets();
     if (entries == nullptr || entries->TqCopy(source->m_pCharSets, from, to, false) == 0) {
-        delete copy;
         return nullptr;
     }
     const CCharSet* last = copy->getLastLink();
     copy->setStatus(CLine::kParaPosition, last != nullptr && last->code == text_codes::kParagraphMark ? 2 : 0);
     copy->setStatus(CLine::kDirty, 1);
-    return copy;
+    return copy.release();
 }
 
 }  // namespace

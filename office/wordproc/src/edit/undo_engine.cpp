@@ -1,6 +1,7 @@
 #include "wordproc/undo_engine.h"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <new>
 
@@ -22,7 +23,39 @@ bool IsAttributeKind(int32_t kind)
     }
 }
 
+// Runs `step`. When the engine's stop unwinds through it, `settle` runs before the stop goes
+// on: after the C++ handler has ended, since what it runs may lay text out and yield.
+template <class Step, class Settle>
+int SettledOnAStop(Step&& step, Settle&& settle)
+{
+    std::exception_ptr stopped;
+    try {
+        return step();
+    } catch (...) {
+        stopped = std::current_exception();
+    }
+    settle();
+    std::rethrow_exception(stopped);
+}
+
+// Cleared on every way out: an engine error unwinding through a handler must not leave the
+// history busy, which would keep it from ever being reset.
+struct BusyWhileRunning {
+    explicit BusyWhileRunning(uint8_t& busy) : flag(busy) { flag = 1; }
+    ~BusyWhileRunning() { flag = 0; }
+    BusyWhileRunning(const BusyWhileRunning&) = delete;
+    BusyWhileRunning& operator=(const BusyWhileRunning&) = delete;
+    uint8_t& flag;
+};
+
 }  // namespace
+
+void CUndoEngine::markChangeMade(CCmdEngine* engine)
+{
+    if (CUndoEngine* history = engine != nullptr ? engine->getUndoEngine() : nullptr; history != nullptr) {
+        history->changeMade = 1;
+    }
+}
 
 CUndoEngine::CUndoEngine(int maxRecords)
 {
@@ -226,10 +259,12 @@ int CUndoEngine::rollBack(void* painter, CCmdEngine* engine, int count, bool und
     CStack& to = undone ? undoStack : redoStack;
     for (int i = 0; i < count; ++i) {
         CUndoCommand* entry = from.peek();
-        busy = 1;
-        const int done =
-            entry != nullptr && to.reserve(to.count() + 1) != 0 ? runHandler(painter, engine, entry, !undone) : 0;
-        busy = 0;
+        int done = 0;
+        {
+            BusyWhileRunning running(busy);
+            done =
+                entry != nullptr && to.reserve(to.count() + 1) != 0 ? runHandler(painter, engine, entry, !undone) : 0;
+        }
         if (done == 0) {
             return 0;
         }
@@ -239,30 +274,24 @@ int CUndoEngine::rollBack(void* painter, CCmdEngine* engine, int count, bool und
     return 1;
 }
 
-// Runs the newest entry of `from` and moves it to `to`: 1 done, 0 failed (entry in place).
-int CUndoEngine::runTop(void* painter, CCmdEngine* engine, bool undo)
+// A group cut short by the engine's stop after `moved` of its records: they are given back,
+// and the history cleared when that fails or is stopped too (the text may then fit neither
+// side of it).
+void CUndoEngine::giveBackStopped(void* painter, CCmdEngine* engine, int moved, bool undone)
+{
+    if (moved <= 0) {
+        return;
+    }
+    SettledOnAStop([&] { return rollBack(painter, engine, moved, undone) != 0 ? 1 : (resetUndoData(), 0); },
+                   [&] { resetUndoData(); });
+}
+
+// The entry whose handler has run moved from the top of one stack to the other.
+void CUndoEngine::moveTop(CCmdEngine* engine, bool undo)
 {
     CStack& from = undo ? undoStack : redoStack;
     CStack& to = undo ? redoStack : undoStack;
     CUndoCommand* entry = from.peek();
-    // The entry's place on the other stack is made before the document changes.
-    if (to.reserve(to.count() + 1) == 0) {
-        return 0;
-    }
-    // Cleared on every way out: an engine error unwinding through the handler must not
-    // leave the history busy, which would keep it from ever being reset.
-    struct BusyWhileRunning {
-        uint8_t& flag;
-        ~BusyWhileRunning() { flag = 0; }
-    } running{busy};
-    busy = 1;
-    provisional = 0;
-    const int done = runHandler(painter, engine, entry, undo);
-    busy = 0;
-    if (done == 0 || resetPending != 0) {
-        resetPending = 0;
-        return 0;
-    }
     if (engine != nullptr && engine->document != nullptr) {
         engine->document->setModifiedFlag(1);
         engine->caret.compositionLength = 0;
@@ -273,42 +302,99 @@ int CUndoEngine::runTop(void* painter, CCmdEngine* engine, bool undo)
     } else {
         to.push(entry);
     }
+}
+
+// Runs the newest entry of `from` and moves it to `to`: 1 done, 0 failed (entry in place).
+// A handler stopped by the engine once its change was made (`markChangeMade`; what is left
+// only lays it out) has its entry moved before the stop goes on: the next pass lays out
+// what the stop left marked.
+int CUndoEngine::runTop(void* painter, CCmdEngine* engine, bool undo)
+{
+    CStack& from = undo ? undoStack : redoStack;
+    CStack& to = undo ? redoStack : undoStack;
+    CUndoCommand* entry = from.peek();
+    // The entry's place on the other stack is made before the document changes.
+    if (to.reserve(to.count() + 1) == 0) {
+        return 0;
+    }
+    provisional = 0;
+    changeMade = 0;
+    const int done = SettledOnAStop(
+        [&] {
+            BusyWhileRunning running(busy);
+            return runHandler(painter, engine, entry, undo);
+        },
+        [&] {
+            if (resetPending != 0) {
+                resetPending = 0;
+                resetUndoData();
+            } else if (changeMade != 0) {
+                moveTop(engine, undo);
+            }
+        });
+    if (done == 0 || resetPending != 0) {
+        resetPending = 0;
+        return 0;
+    }
+    moveTop(engine, undo);
     return 1;
 }
 
-// A group is walked in a loop, newest record first, down to its first record.
+// A group is walked in a loop, newest record first, down to its first record. A group the
+// engine's stop cuts short is given back whole (`giveBackStopped`).
 int CUndoEngine::doUndo(void* painter, CCmdEngine* engine)
 {
     CUndoCommand* entry = undoStack.peek();
     if (isUndoAvailable() == 0 || entry == nullptr || entry->data == nullptr) {
         return 0;
     }
-    for (int run = 0;; ++run) {
-        entry = undoStack.peek();
-        const int8_t group = entry->group;
-        const int32_t kind = entry->kind;
-        const bool kept = discardMode == 0 && kind != 2079;
-        if (runTop(painter, engine, true) == 0) {
-            if (run > 0 && discardMode == 0 && rollBack(painter, engine, run, true) == 0) {
-                resetUndoData();
+    int run = 0;
+    // The running record: whether it ends its group, and the stack's count before it ran.
+    bool ending = false;
+    int count = 0;
+    // A failed record's group given back: a stop in that leaves the history unsure.
+    bool givingBack = false;
+    const auto walk = [&]() -> int {
+        for (;; ++run) {
+            entry = undoStack.peek();
+            const int8_t group = entry->group;
+            const int32_t kind = entry->kind;
+            const bool kept = discardMode == 0 && kind != 2079;
+            ending = kept && group == 0;
+            count = undoStack.count();
+            if (runTop(painter, engine, true) == 0) {
+                givingBack = true;
+                if (run > 0 && discardMode == 0 && rollBack(painter, engine, run, true) == 0) {
+                    resetUndoData();
+                }
+                return 0;
             }
-            return 0;
-        }
-        entry = undoStack.peek();
-        if (discardMode != 0) {
-            if (group == 0 || isUndoAvailableEx() == 0) {
+            entry = undoStack.peek();
+            if (discardMode != 0) {
+                if (group == 0 || isUndoAvailableEx() == 0) {
+                    return 1;
+                }
+            } else if (ending) {
                 return 1;
             }
-        } else if (kept && group == 0) {
-            return 1;
+            if (entry == nullptr || entry->data == nullptr || isUndoAvailable() == 0) {
+                return 1;
+            }
+            if (!kept) {
+                run = -1;  // a dropped caret-attribute record cannot be given back
+            }
         }
-        if (entry == nullptr || entry->data == nullptr || isUndoAvailable() == 0) {
-            return 1;
+    };
+    return SettledOnAStop(walk, [&] {
+        if (givingBack) {
+            resetUndoData();
+            return;
         }
-        if (!kept) {
-            run = -1;  // a dropped caret-attribute record cannot be given back
+        const bool moved = undoStack.count() < count;
+        if (discardMode == 0 && !(moved && ending)) {
+            giveBackStopped(painter, engine, run + (moved ? 1 : 0), true);
         }
-    }
+    });
 }
 
 int CUndoEngine::doRedo(void* painter, CCmdEngine* engine)
@@ -317,16 +403,36 @@ int CUndoEngine::doRedo(void* painter, CCmdEngine* engine)
     if (isRedoAvailable() == 0 || entry == nullptr || entry->data == nullptr) {
         return 0;
     }
-    for (int run = 0;; ++run) {
-        if (runTop(painter, engine, false) == 0) {
-            if (run > 0 && rollBack(painter, engine, run, false) == 0) {
-                resetUndoData();
+    int run = 0;
+    int count = 0;
+    bool givingBack = false;
+    const auto walk = [&]() -> int {
+        for (;; ++run) {
+            count = redoStack.count();
+            if (runTop(painter, engine, false) == 0) {
+                givingBack = true;
+                if (run > 0 && rollBack(painter, engine, run, false) == 0) {
+                    resetUndoData();
+                }
+                return 0;
             }
-            return 0;
+            entry = redoStack.peek();
+            if (entry == nullptr || entry->data == nullptr || entry->group == 0) {
+                return 1;
+            }
         }
-        entry = redoStack.peek();
-        if (entry == nullptr || entry->data == nullptr || entry->group == 0) {
-            return 1;
+    };
+    return SettledOnAStop(walk, [&] {
+        if (givingBack) {
+            resetUndoData();
+            return;
         }
-    }
+        const bool moved = redoStack.count() < count;
+        // The group ends where the next entry opens one of its own.
+        const CUndoCommand* next = redoStack.peek();
+        const bool ended = moved && (next == nullptr || next->data == nullptr || next->group == 0);
+        if (!ended) {
+            giveBackStopped(painter, engine, run + (moved ? 1 : 0), false);
+        }
+    });
 }

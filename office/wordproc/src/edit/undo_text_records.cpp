@@ -270,6 +270,7 @@ int CUndoEngine::undoInsertChar(CCmdEngine* engine, CUndoAddChar* record)
         return 0;
     }
     record->saved = saved.release();
+    markChangeMade(engine);
     engine->caret.settleAt(record->position);
     return 1;
 }
@@ -289,6 +290,7 @@ int CUndoEngine::redoInsertChar(CCmdEngine* engine, CUndoAddChar* record)
     }
     delete record->saved;
     record->saved = nullptr;
+    markChangeMade(engine);
     engine->caret.settleAt(doc, end.line, end.index);
     return 1;
 }
@@ -331,6 +333,7 @@ int CUndoEngine::undoDeleteMarkData(CCmdEngine* engine, CUndoEraseMark* record, 
     record->removedEndnotes = nullptr;
     record->renumberStart = 0;
     joined_paragraphs::GiveBackJoinedParagraphs(at.line, record->joined);
+    markChangeMade(engine);
     engine->caret.settleAt(doc, end.line, end.index);
     if (restoreSelection != 0) {
         engine->caret.selectFrom(record->start);
@@ -353,6 +356,7 @@ int CUndoEngine::redoDeleteMarkData(CCmdEngine* engine, CUndoEraseMark* record)
     if (doc->undoEngine.makeUndoDeleteMarkData(doc, start.line, end.line, start.index, end.index, record) == 0) {
         return 0;
     }
+    markChangeMade(engine);
     engine->caret.settleAt(at);
     return 1;
 }
@@ -372,9 +376,10 @@ int CUndoEngine::undoReplaceString(CCmdEngine* engine, CUndoReplaceString* recor
     }
     CCharPos end = record->position;
     end.paraColumn += record->putBackLength;
-    engine->caret.settleAt(end);
     std::swap(record->putBack, record->standing);
     std::swap(record->putBackLength, record->standingLength);
+    markChangeMade(engine);
+    engine->caret.settleAt(end);
     return 1;
 }
 
@@ -463,6 +468,11 @@ int ExchangeIds(CCmdEngine* engine, CUndoTextAttr* record, BArray<uint8_t>* dept
         depths->assign(depthsNow);
     }
     record->ids.assign(now);
+    // A paragraph's lines take their ids back only once laid out, so only characters' ids
+    // count as exchanged before the layout.
+    if (chars) {
+        CUndoEngine::markChangeMade(engine);
+    }
     engine->caret.settleAt(record->start, from.line);
     if (!chars) {
         GiveBackLineIds(engine, *paragraphs);

@@ -1,5 +1,6 @@
 // Arranging lines: one line through the formatter's steps, and passes over many lines.
 #include <algorithm>
+#include <exception>
 
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
@@ -132,11 +133,36 @@ int ArrangeOnce(FennikDoc* doc, CLine* line, const LineOptions& options, bool fo
     return r;
 }
 
+// A line whose step the engine's stop cuts short is left to the next pass with the line
+// after it: the cut may have moved it or broken it anew while the lines after it stayed,
+// and a pass that found it ending as it ended (its cut state) would leave them there.
+class LeftToTheNextPassOnAStop {
+public:
+    explicit LeftToTheNextPassOnAStop(CLine* arranged) : line(arranged) {}
+    ~LeftToTheNextPassOnAStop()
+    {
+        if (std::uncaught_exceptions() <= unwinding) {
+            return;
+        }
+        line->setStatus(CLine::kDirty, 1);
+        if (CLine* next = line->getNext(); next != nullptr) {
+            next->setStatus(CLine::kDirty, 1);
+        }
+    }
+    LeftToTheNextPassOnAStop(const LeftToTheNextPassOnAStop&) = delete;
+    LeftToTheNextPassOnAStop& operator=(const LeftToTheNextPassOnAStop&) = delete;
+
+private:
+    CLine* line;
+    int unwinding = std::uncaught_exceptions();
+};
+
 int ArrangeLine(FennikDoc* doc, CLine* line, const LineOptions& options)
 {
     if (doc == nullptr || line == nullptr || line->getFrame() == nullptr) {
         return CTextProc::kFailed;
     }
+    const LeftToTheNextPassOnAStop cut(line);
     ApplySection(doc, line, options);
     OfferYield(doc);
     if (line->getCharNum() == 0) {

@@ -1,7 +1,9 @@
 // Characters between lines, lines between frames, frames onto new pages. Every move makes
 // its target first and takes the characters from their source only once they have a place,
 // so a short heap leaves the text where it was.
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -96,6 +98,45 @@ CLine* CTextProc::moveToNextLine(CLine* line, int index, CLine* target)
     MarkChanged(line);
     MarkChanged(target);
     return target;
+}
+
+int CTextProc::cutLongLine(CLine* line, int piece)
+{
+    const int n = line != nullptr && line->m_pCharSets != nullptr ? line->getCharNum() : 0;
+    if (piece <= 0 || n <= 2 * piece) {
+        return 1;
+    }
+    // A line end inside the line sends what follows it to a line of its own first.
+    for (int i = 0; i + 1 < n; ++i) {
+        if (line->getCharSet(i)->isCROrSoftEnterLink()) {
+            return 1;
+        }
+    }
+    // Deleted unless they get their places, also when a short heap unwinds from here.
+    std::vector<std::unique_ptr<CLine>> pieces;
+    for (int from = piece; from < n; from += piece) {
+        std::unique_ptr<CLine> next(CopyOfRange(line, from, std::min(from + piece, n)));
+        if (next == nullptr) {
+            return 0;
+        }
+        pieces.push_back(std::move(next));
+    }
+    CCharSetArray kept;
+    if (kept.TqCopy(line->m_pCharSets, 0, piece, true) != piece) {
+        return 0;
+    }
+    // Nothing can fail from here on.
+    const int position = line->getStatus(CLine::kParaPosition);
+    line->m_pCharSets->assign(kept);
+    line->setStatus(CLine::kParaPosition, position & 1);
+    MarkChanged(line);
+    CLine* after = line;
+    for (std::unique_ptr<CLine>& next : pieces) {
+        next->setStatus(CLine::kParaPosition, next == pieces.back() ? position & 2 : 0);
+        line->m_pLineList->insertAfter(after, next.get());
+        after = next.release();
+    }
+    return 1;
 }
 
 CLine* CTextProc::moveToPrevLine(CLine* line, int count, CLine* target)

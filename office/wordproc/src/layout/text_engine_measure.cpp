@@ -113,6 +113,12 @@ int CTextEngine::SizeArrays()
 
 int CTextEngine::setArrangeValueOfLine(int from)
 {
+    const bool wraps = isBodyFrame() || !frame->noWrap();
+    // Measured past the edge only as far as its piece: a whole unbroken paragraph would
+    // cost its length for every line broken off it.
+    if (from == 0 && wraps && CTextProc::cutLongLine(line, CTextProc::kLongLinePiece) == 0) {
+        return 0;
+    }
     if (SizeArrays() == 0) {
         return 0;
     }
@@ -204,7 +210,6 @@ int CTextEngine::setArrangeValueOfLine(int from)
             count = n();
             break;
         }
-        bool wraps = isBodyFrame() || !frame->noWrap();
         if (advance > lineWidth && wraps) {
             for (int j = i + 1; j < count; ++j) {
                 set(charWidths, j, 0);
