@@ -106,6 +106,7 @@ struct DataStoreService : YxSyncDataStoreService {
 class MailDatabaseTest : public PortTest {
 protected:
     static constexpr int64_t kNow = 1767225600000;  // 2026-01-01 00:00 UTC
+    static constexpr int64_t kDay = 24LL * 60 * 60 * 1000;
 
     explicit MailDatabaseTest(const std::string& profile = "[storage]\nHome=40000000\n") : PortTest(profile)
     {

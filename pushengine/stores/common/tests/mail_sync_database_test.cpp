@@ -16,8 +16,6 @@ using namespace yx::test;
 
 namespace {
 
-constexpr int64_t kDay = 24LL * 60 * 60 * 1000;
-
 class MailDatabase : public MailDatabaseTest {
 protected:
     std::vector<std::string>& heard() { return storeService.heard.calls; }
