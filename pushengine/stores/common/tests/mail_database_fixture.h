@@ -121,9 +121,11 @@ protected:
     {
         ASSERT_EQ(YxSimpleDb::open(text(kMailDbFile), true, 0x100000, &services.messages), yx::kOk);
         ASSERT_EQ(YxSimpleDb::open(text(kFolderDbFile), true, 0x1000, &services.folders), yx::kOk);
-        ASSERT_EQ(YxCommonClientKeywordIndex::open(text(kKeywordDbFile), true, &services.keywords), yx::kOk);
-        ASSERT_EQ(YxCommonClientMailConversationManager::open(text(kMailDbFile), false, &services.conversations),
-                  yx::kOk);
+        if (withSearchTables) {
+            ASSERT_EQ(YxCommonClientKeywordIndex::open(text(kKeywordDbFile), true, &services.keywords), yx::kOk);
+            ASSERT_EQ(YxCommonClientMailConversationManager::open(text(kMailDbFile), false, &services.conversations),
+                      yx::kOk);
+        }
         database = std::make_unique<YxCommonClientMailSyncDatabase>(&platform, &syncService, &services);
         ASSERT_EQ(database->initialize(YxString(u"mail")), yx::kOk);
         store = std::make_unique<YxClientSyncDataStore>(database.get(), &storeService);
@@ -184,6 +186,9 @@ protected:
         return yx::stores::numberOf(item);
     }
 
+    // Off, the database runs without keyword index and conversations, as the mail store
+    // leaves them out when they cannot be opened.
+    bool withSearchTables = true;
     HostContext platform;
     CommonServiceInfo serviceInfo;
     HostService syncService;

@@ -91,9 +91,47 @@ public:
     YxResult getSpecialFolderIdentifier(int32_t type, Folder** outFolder) override;
     YxResult getSyncSpecialFolderIdentifier(Folder* folder, int32_t* type) override;
 
-    // ---- lists ----
+    // ---- lists and queries, from the index columns wherever they can be ----
+    using YxCommonClientSyncDatabase::getItemList;
     // The folder's messages of this account by delivery time, oldest first.
     IdList getItemList(Folder* folder) override;
+    // The folder's messages (newest first by the sort key) that the keyword index finds.
+    IdList getItemList(Folder* folder, uint32_t sortKey, const YxString& text) override;
+    // Paged: through the index columns when the sort key and every key of the chain has one.
+    IdList getItemList(Folder* folder, uint32_t sortKey, bool ascending, const YxCondition* chain, int32_t start,
+                       int32_t limit) override;
+    // Every match in order: start, limit and the sort values are not applied.
+    YxResult getItemList(IdList& ids, YxObjectList& accounts, uint8_t account, Folder* folder, uint32_t sortKey,
+                         YxObjectList* sortValues, bool ascending, const YxCondition* chain, int32_t start,
+                         int32_t limit) override;
+    YxResult getItemList(IdList& ids, IdList& folders, YxObjectList& accounts, const YxObjectList& inAccounts,
+                         const IdList& inFolders, uint32_t sortKey, bool ascending, YxObjectList* sortValues,
+                         const YxCondition* chain, int32_t start, int32_t limit) override;
+    // The sender becomes its address and name, To and Cc their search texts; any path outside
+    // subject, sender, To and Cc is "Invalid parameter".
+    YxResult getItemList(uint8_t account, const IdList& folders, const YxString& text, const YxKeyPathList& paths,
+                         IdList& ids, IdList& outFolders, YxObjectList& accounts, const YxKeyPath& sortPath,
+                         bool ascending, YxObjectTestCondition* condition) override;
+    YxResult getItemList(uint8_t account, const IdList& folders, IdList& ids, IdList& outFolders,
+                         YxObjectList& accounts, const YxKeyPath& sortPath, bool ascending,
+                         YxObjectTestCondition* condition) override;
+    // Summaries straight from the columns when every field of the template has one, else
+    // each message read whole.
+    YxResult getItemSummaries(const IdList& folders, const YxIntArrayMap& templateMap, YxObjectList& summaries,
+                              IdList* ids, IdList* outFolders, const YxKeyPath& sortPath, bool ascending,
+                              YxObjectTestCondition* condition) override;
+    // A null sender counts every message of the accounts and folders.
+    YxResult getCountBySender(int32_t& total, int32_t& unread, const YxObjectList& accounts, const IdList& folders,
+                              YxIntArrayMap sender) override;
+    // Distinct senders (address and name) by name.
+    YxResult getSenderList(const YxObjectList& accounts, const IdList& folders, YxObjectList& senders) override;
+    // The fields of the messages of the accounts (short ids) and folders (none: all) that the
+    // condition selects, rows start to start + count (-1: all), with their ids, folders and
+    // accounts when asked.
+    YxResult getIndexedItemData(const YxObjectList& accounts, const IdList& folders, const YxKeyPathList& fields,
+                                YxObjectList& values, IdList* ids, IdList* outFolders, YxObjectList* outAccounts,
+                                const YxKeyPath& sortPath, bool ascending, YxObjectTestExpression* condition,
+                                int32_t start, int32_t count);
     // Every message of this account, in store order.
     IdList getAllItems();
     // The folders under the parent (the top-level ones for null) of this account.
@@ -122,6 +160,8 @@ private:
     YxResult removeMessagesOfFolder(int64_t folderId);
     YxResult removeOneFolder(int64_t folderId);
     IdList identifiersOf(const YxObjectList& ids, bool folders);
+    YxObjectTestCondition* scopeCondition(const YxObjectList& accounts, const IdList& folders,
+                                          YxObjectTestExpression* condition);
     void putSearchTexts(YxMail& mail);
     // The body file the record names, read whole, becomes its body.
     void readCachedBody(YxMail& record);
