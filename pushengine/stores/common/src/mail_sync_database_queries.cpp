@@ -2,6 +2,7 @@
 // and accounts, text search, senders, counts per sender and summaries, answered from the
 // message store's index columns wherever they can be.
 #include <algorithm>
+#include <vector>
 
 #include "mail_sync_database_helpers.h"
 #include "yx/platform/common_client_keyword_index.h"
@@ -265,16 +266,17 @@ YxClientSyncDatabase::IdList YxCommonClientMailSyncDatabase::getItemList(Folder*
     if (!keywords_)
         return IdList();
     const KeywordSearchResult found = keywords_->findKeyword(text);
+    // Sorted once, so that each of the folder's messages is looked up, not compared with all.
+    std::vector<int64_t> hits;
+    hits.reserve(static_cast<size_t>(found.size()));
+    for (int32_t j = 0; j < found.size(); ++j)
+        hits.push_back(found.getResult(j));
+    std::sort(hits.begin(), hits.end());
     const IdList inFolder = getItemList(folder, sortKey, false, nullptr, 0, -1);
     IdList matching;
-    for (int32_t i = 0; i < inFolder.size(); ++i) {
-        const int64_t id = recordIdOf(inFolder.get(i));
-        bool hit = false;
-        for (int32_t j = 0; !hit && j < found.size(); ++j)
-            hit = found.getResult(j) == id;
-        if (hit && !matching.add(inFolder.get(i)))
+    for (int32_t i = 0; i < inFolder.size(); ++i)
+        if (std::binary_search(hits.begin(), hits.end(), recordIdOf(inFolder.get(i))) && !matching.add(inFolder.get(i)))
             return IdList();
-    }
     return matching;
 }
 

@@ -254,6 +254,20 @@ TEST_F(MailDatabase, ANewSubjectReindexesTheKeywordsAndAReadStateDoesNot)
     EXPECT_EQ(hostBytes(kKeywordDbFile), before) << "the index is not touched";
 }
 
+TEST_F(MailDatabase, AKeywordListHoldsTheFoldersMessagesWithTheWordNewestFirst)
+{
+    const int64_t older = add(1, mail("invoice for March", kNow - 2 * kDay));
+    add(1, mail("lunch", kNow - kDay));
+    const int64_t newer = add(1, mail("Inventory and invoices", kNow));
+    add(5, mail("invoice sent", kNow));
+    Ref<YxCommonClientSyncFolderIdentifier> inbox(folder(1));
+    const YxClientSyncDatabase::IdList found =
+        database->getItemList(inbox.get(), Yx_KEY_MAIL_DELIVERY_TIME, text("inv"));
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_EQ(yx::stores::numberOf(found.get(0)), newer);
+    EXPECT_EQ(yx::stores::numberOf(found.get(1)), older);
+}
+
 TEST_F(MailDatabase, DeletingAFolderWalksACycleOfParentsOnce)
 {
     YxSyncFolderIdentifier* made = nullptr;
