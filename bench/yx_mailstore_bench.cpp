@@ -364,6 +364,7 @@ int main(int argc, char** argv)
         std::printf("%-34s %14.0f %14.0f %8.2f\n", row.what, row.engine, row.sqlite, row.engine / row.sqlite);
         met = met && row.engine >= row.sqlite / 2;
     }
-    std::printf("the database is %s half of SQLite's rate in every row\n", met ? "at least" : "under");
+    std::printf(met ? "the database is at least half of SQLite's rate in every row\n"
+                    : "the database is under half of SQLite's rate in some row\n");
     return met ? 0 : 1;
 }

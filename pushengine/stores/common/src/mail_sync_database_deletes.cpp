@@ -70,15 +70,22 @@ YxResult YxCommonClientMailSyncDatabase::deleteItem(Folder* folder, Item* item)
 // A record that will not go is the answer, and nobody hears of a delete that did not happen.
 YxResult YxCommonClientMailSyncDatabase::hardDelete(Folder* folder, Item* item)
 {
+    return removeMessage(folder, item, Yx_SYNC_OP_DELETED) ? yx::kOk : yx::kFailed;
+}
+
+// The message's cached files, record, conversation row and keywords, then the handlers hear
+// of it; false, with nothing heard, when the record would not go.
+bool YxCommonClientMailSyncDatabase::removeMessage(Folder* folder, Item* item, uint8_t op)
+{
     const int64_t id = recordIdOf(item);
     purgeCachedItemData(folder, item);
     if (!messages_->removeRecord(id))
-        return yx::kFailed;
+        return false;
     if (conversations_ && yx::failed(conversations_->delConversationMessage(id, 0, -1)))
         logOn(kMailLogger, "Failed to remove message from conversation.");
     removeKeywordsByMessage(id);
-    notifyHandlers(nullptr, item, nullptr, folder, Yx_SYNC_OP_DELETED, nullptr, nullptr);
-    return yx::kOk;
+    notifyHandlers(nullptr, item, nullptr, folder, op, nullptr, nullptr);
+    return true;
 }
 
 YxResult YxCommonClientMailSyncDatabase::setDeferredDeletionTimer(Item* item)
@@ -117,19 +124,12 @@ YxResult YxCommonClientMailSyncDatabase::processOrphanedDeletes()
     return yx::kOk;
 }
 
-// Failures after the record went are only logged: the message is gone from the device.
+// A record that will not go still answers success, as the store has always told its callers.
 YxResult YxCommonClientMailSyncDatabase::pruneItem(Folder* folder, Item* item)
 {
     if (!hasItem(folder, item))
         return yx::kNotFound;
-    const int64_t id = recordIdOf(item);
-    purgeCachedItemData(folder, item);
-    if (!messages_->removeRecord(id))
-        return yx::kOk;
-    if (conversations_ && yx::failed(conversations_->delConversationMessage(id, 0, -1)))
-        logOn(kMailLogger, "Failed to remove message from conversation.");
-    removeKeywordsByMessage(id);
-    notifyHandlers(nullptr, item, nullptr, folder, Yx_SYNC_OP_PRUNED, nullptr, nullptr);
+    removeMessage(folder, item, Yx_SYNC_OP_PRUNED);
     return yx::kOk;
 }
 

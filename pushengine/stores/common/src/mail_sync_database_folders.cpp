@@ -147,11 +147,7 @@ YxClientSyncDatabase::IdList YxCommonClientMailSyncDatabase::identifiersOf(const
     IdList list;
     for (uint32_t i = 0; i < ids.getSize(); ++i) {
         const int64_t id = ids.getLongAt(i, 0);
-        Item* identifier = folders ? static_cast<Item*>(createFolderIdentifier(id)) : createItemIdentifier(id);
-        const bool added = identifier && list.add(identifier);
-        if (identifier)
-            identifier->release();
-        if (!added)
+        if (!appendMade(list, folders ? static_cast<Item*>(createFolderIdentifier(id)) : createItemIdentifier(id)))
             return IdList();
     }
     return list;

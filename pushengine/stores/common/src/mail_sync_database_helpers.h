@@ -8,6 +8,7 @@
 #include "yx/base/logger.h"
 #include "yx/base/string.h"
 #include "yx/stores/common_client_sync_identifiers.h"
+#include "yx/sync/sync_item_identifier.h"
 
 namespace yx::stores::mail {
 
@@ -24,6 +25,16 @@ void handOut(T* made, T** out)
         *out = made;
     else if (made)
         made->release();
+}
+
+// Appends the identifier (made with one reference, which it takes over); false when it was
+// not made or the list could not grow.
+inline bool appendMade(YxSyncItemIdentifierList& list, YxSyncItemIdentifier* made)
+{
+    const bool added = made && list.add(made);
+    if (made)
+        made->release();
+    return added;
 }
 
 template <typename... Args>

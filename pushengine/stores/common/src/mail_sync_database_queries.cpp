@@ -111,20 +111,10 @@ YxResult YxCommonClientMailSyncDatabase::getIndexedItemData(const YxObjectList& 
     const uint32_t to = count == -1 ? total : std::min<uint64_t>(uint64_t{from} + static_cast<uint32_t>(count), total);
     for (uint32_t i = from; i < to; ++i) {
         YxIntArrayMap row(rows.getAt(i));
-        if (ids) {
-            Item* id = createItemIdentifier(rowIds.getLongAt(i, 0));
-            const bool added = id && ids->add(id);
-            if (id)
-                id->release();
-            if (!added)
-                return yx::kOutOfMemory;
-        }
+        if (ids && !appendMade(*ids, createItemIdentifier(rowIds.getLongAt(i, 0))))
+            return yx::kOutOfMemory;
         if (outFolders) {
-            Folder* folder = createFolderIdentifier(row.getLong(Yx_KEY_MAIL_PARENT_FOLDER_ID, 0));
-            const bool added = folder && outFolders->add(folder);
-            if (folder)
-                folder->release();
-            if (!added)
+            if (!appendMade(*outFolders, createFolderIdentifier(row.getLong(Yx_KEY_MAIL_PARENT_FOLDER_ID, 0))))
                 return yx::kOutOfMemory;
             if (addedParent)
                 row.remove(Yx_KEY_MAIL_PARENT_FOLDER_ID);
@@ -230,11 +220,7 @@ YxResult YxCommonClientMailSyncDatabase::getItemList(IdList& ids, YxObjectList& 
         if (filter && (record.getLong(Yx_KEY_MAIL_PARENT_FOLDER_ID, -1) != recordIdOf(folder) ||
                        record.getInt(Yx_KEY_MAIL_ACCOUNT_ID, -1) != account))
             continue;
-        Item* item = createItemIdentifier(id);
-        const bool added = item && ids.add(item);
-        if (item)
-            item->release();
-        if (!added)
+        if (!appendMade(ids, createItemIdentifier(id)))
             return yx::kOutOfMemory;
         if (account == 0 &&
             yx::failed(outAccounts.addShort(static_cast<int16_t>(record.getInt(Yx_KEY_MAIL_ACCOUNT_ID, 0)))))

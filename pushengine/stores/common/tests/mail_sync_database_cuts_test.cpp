@@ -1,5 +1,5 @@
 // The mail sync database cut at a write step of a soft delete (the move to the Trash and the
-// deferred delete five minutes later) and of a prune step, each cut in a child process as a
+// deferred delete five minutes later), of a prune step and of an Outbox transition, each cut in a child process as a
 // power cut would end it: after the restart the sqlite3 shell finds the files sound, every
 // message is in exactly one folder it may be in (or gone, once its delete was under way), the
 // others are untouched, and the interrupted work still completes.
@@ -16,6 +16,7 @@
 
 #include "cut_sweep.h"
 #include "mail_database_fixture.h"
+#include "yx/stores/common_client_mail_sync_data_store.h"
 
 using namespace yx::test;
 
@@ -132,6 +133,38 @@ TEST_F(MailDatabaseCuts, ACutPruneStepLosesNoOtherMessageAndPruningCompletes)
         for (const int64_t id : old)
             EXPECT_EQ(folderOf(id), -1) << step;
         EXPECT_EQ(folderOf(recent), 1) << step;
+    });
+}
+
+// What the data store asks of the mail service here: the Sent folder synchronised.
+struct SentSynchronised : YxMailSyncDataStoreServices {
+    bool isFolderSynchronized(int64_t folder) override { return folder != 3; }
+    YxResult uploadAttachment(YxSyncItemIdentifier*, const YxSyncAttachment&) override { return yx::kOk; }
+    YxResult uploadBody(YxSyncItemIdentifier*, const YxString&) override { return yx::kOk; }
+    int32_t getMinTimeBetweenMultipleUpdatesMs(uint16_t) override { return -1; }
+    YxString getCommonString(const char16_t*) override { return YxString(u""); }
+    YxMailAddress getAccountAddress() override { return YxMailAddress(); }
+};
+
+TEST_F(MailDatabaseCuts, ACutOutboxTransitionLeavesTheMessageInTheOutboxOrInSent)
+{
+    const int64_t sending = add(2, mail("to send", kNow));
+    const int64_t draft = add(4, mail("a draft", kNow));
+    SentSynchronised mailService;
+    const auto work = [&] {
+        YxCommonClientMailSyncDataStore outbox(database.get(), &storeService, &mailService);
+        Ref<YxCommonClientSyncFolderIdentifier> from(folder(2));
+        Ref<YxSyncItemIdentifier> item(database->createItemIdentifier(sending));
+        YxSyncItem change;
+        return outbox.itemDataDeliveryNotification(from.get(), item.get(), change, yx::kOk);
+    };
+    sweep(work, [&](long step) {
+        const int64_t where = folderOf(sending);
+        EXPECT_TRUE(where == 2 || where == 5) << "in " << where << " at step " << step;
+        EXPECT_EQ(folderOf(draft), 4) << step;
+        if (where == 2)
+            EXPECT_TRUE(work()) << "the answer again moves it, step " << step;
+        EXPECT_EQ(folderOf(sending), 5) << step;
     });
 }
 

@@ -152,6 +152,7 @@ public:
 
 private:
     YxResult hardDelete(Folder* folder, Item* item);
+    bool removeMessage(Folder* folder, Item* item, uint8_t op);
     YxResult moveUnheard(Folder* from, Item* item, Folder* to);
     YxResult readRecord(int64_t id, const YxObject& templateObject, YxMail& record);
     // The ids (YxLong) of the records of a store that the chain selects.
