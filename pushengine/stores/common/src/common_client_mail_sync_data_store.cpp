@@ -20,22 +20,6 @@ private:
     bool saved_;
 };
 
-class SoftDeleteAs {
-public:
-    SoftDeleteAs(YxCommonClientMailSyncDatabase& database, bool soft)
-        : database_(database), saved_(database.getSoftDelete())
-    {
-        database_.setSoftDelete(soft);
-    }
-    ~SoftDeleteAs() { database_.setSoftDelete(saved_); }
-    SoftDeleteAs(const SoftDeleteAs&) = delete;
-    SoftDeleteAs& operator=(const SoftDeleteAs&) = delete;
-
-private:
-    YxCommonClientMailSyncDatabase& database_;
-    bool saved_;
-};
-
 void logResult(const char* format, YxResult result) { logOn(kMailLogger, format, getYxErrorString(result).c_str()); }
 
 }  // namespace
@@ -54,7 +38,7 @@ int32_t YxCommonClientMailSyncDataStore::getMinTimeBetweenMultipleUpdatesMs()
 
 YxResult YxCommonClientMailSyncDataStore::deleteItem(Folder* folder, Item* item)
 {
-    const SoftDeleteAs hard(*mailDatabase_, false);
+    const YxCommonClientMailSyncDatabase::SoftDeleteScope hard(*mailDatabase_, false);
     return YxClientSyncDataStore::deleteItem(folder, item);
 }
 
@@ -111,7 +95,7 @@ YxResult YxCommonClientMailSyncDataStore::moveTo(Folder* from, Item* item, int64
 
 YxResult YxCommonClientMailSyncDataStore::deleteLocally(Folder* folder, Item* item, bool soft)
 {
-    const SoftDeleteAs flag(*mailDatabase_, soft ? mailDatabase_->getSoftDelete() : false);
+    const YxCommonClientMailSyncDatabase::SoftDeleteScope flag(*mailDatabase_, soft && mailDatabase_->getSoftDelete());
     return mailDatabase_->deleteItem(folder, item);
 }
 

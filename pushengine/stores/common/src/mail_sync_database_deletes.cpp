@@ -13,23 +13,6 @@ namespace {
 
 constexpr int64_t kMillisPerDay = 24LL * 60 * 60 * 1000;
 
-// Only for the length of one call.
-class SoftDeleteOff {
-public:
-    explicit SoftDeleteOff(YxCommonClientMailSyncDatabase& database)
-        : database_(database), saved_(database.getSoftDelete())
-    {
-        database_.setSoftDelete(false);
-    }
-    ~SoftDeleteOff() { database_.setSoftDelete(saved_); }
-    SoftDeleteOff(const SoftDeleteOff&) = delete;
-    SoftDeleteOff& operator=(const SoftDeleteOff&) = delete;
-
-private:
-    YxCommonClientMailSyncDatabase& database_;
-    bool saved_;
-};
-
 struct Released {
     void operator()(YxRefObject* object) const
     {
@@ -104,7 +87,7 @@ YxResult YxCommonClientMailSyncDatabase::processDeletedMessage(Item* item)
     if (yx::succeeded(result) && parent && previous && recordIdOf(parent) == kTrashFolder) {
         result = moveUnheard(parent, item, previous);
         if (yx::succeeded(result)) {
-            const SoftDeleteOff hard(*this);
+            const SoftDeleteScope hard(*this, false);
             result = deleteItem(previous, item);
         }
     }

@@ -26,11 +26,11 @@ public:
 
 class YxCommonClientMailSyncDataStore : public YxClientSyncDataStore {
 public:
-    static constexpr int64_t kInboxFolder = 1;
-    static constexpr int64_t kOutboxFolder = 2;
-    static constexpr int64_t kTrashFolder = 3;
-    static constexpr int64_t kDraftsFolder = 4;
-    static constexpr int64_t kSentFolder = 5;
+    static constexpr int64_t kInboxFolder = YxCommonClientMailSyncDatabase::kInboxFolder;
+    static constexpr int64_t kOutboxFolder = YxCommonClientMailSyncDatabase::kOutboxFolder;
+    static constexpr int64_t kTrashFolder = YxCommonClientMailSyncDatabase::kTrashFolder;
+    static constexpr int64_t kDraftsFolder = YxCommonClientMailSyncDatabase::kDraftsFolder;
+    static constexpr int64_t kSentFolder = YxCommonClientMailSyncDatabase::kSentFolder;
     static constexpr uint32_t kBodyLimit = 10000;
     static constexpr YxResult kQueued = 0x00010003;
     static constexpr YxResult kConsumed = 0x00010004;

@@ -78,6 +78,22 @@ public:
     YxResult processOrphanedDeletes();
     void setSoftDelete(bool soft) { softDelete_ = soft; }
     bool getSoftDelete() const { return softDelete_; }
+    // The flag set for the length of one call, then as it was.
+    class SoftDeleteScope {
+    public:
+        SoftDeleteScope(YxCommonClientMailSyncDatabase& database, bool soft)
+            : database_(database), saved_(database.getSoftDelete())
+        {
+            database_.setSoftDelete(soft);
+        }
+        ~SoftDeleteScope() { database_.setSoftDelete(saved_); }
+        SoftDeleteScope(const SoftDeleteScope&) = delete;
+        SoftDeleteScope& operator=(const SoftDeleteScope&) = delete;
+
+    private:
+        YxCommonClientMailSyncDatabase& database_;
+        bool saved_;
+    };
 
     // ---- folders ----
     YxResult addFolder(Folder* parent, const YxFolder& folder, Folder** outFolder, ChangeKey** outKey) override;
