@@ -4,6 +4,7 @@
 // and each removal that fails reported as a failure.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,68 @@ TEST_F(MailDatabase, AKeywordListHoldsTheFoldersMessagesWithTheWordNewestFirst)
     ASSERT_EQ(found.size(), 2);
     EXPECT_EQ(yx::stores::numberOf(found.get(0)), newer);
     EXPECT_EQ(yx::stores::numberOf(found.get(1)), older);
+}
+
+TEST_F(MailDatabase, RepliesJoinTheirConversationAndLateMessagesAreBuiltByTask202)
+{
+    YxMail first = mail("Plan", kNow);
+    first.setInternetMessageId(text("<a@x>"));
+    YxMail reply = mail("Re: Plan", kNow + 1);
+    reply.setInReplyTo(text("<a@x>"));
+    const int64_t a = add(1, first), b = add(1, reply);
+    const std::string conversations = sqlite(kMailDbFile,
+                                             "SELECT count(DISTINCT conv_id) FROM conversation_message "
+                                             "WHERE msg_id IN (" +
+                                                 std::to_string(a) + "," + std::to_string(b) + ");")[0];
+    EXPECT_EQ(conversations, "1");
+
+    // A message stored while the conversation tables were away has none: the next start
+    // queues it for task 202, whose work places it.
+    YxCommonClientMailConversationManager* tables = services.conversations;
+    services.conversations = nullptr;
+    YxCommonClientMailSyncDatabase without(&platform, &syncService, &services);
+    ASSERT_EQ(without.initialize(YxString(u"mail")), yx::kOk);
+    Ref<YxCommonClientSyncFolderIdentifier> inbox(folder(1));
+    YxSyncItemIdentifier* made = nullptr;
+    ASSERT_EQ(without.addItem(inbox.get(), mail("Lonely", kNow), &made, nullptr), yx::kOk);
+    Ref<YxSyncItemIdentifier> late(made);
+    services.conversations = tables;
+    services.tasks.clear();
+    YxCommonClientMailSyncDatabase again(&platform, &syncService, &services);
+    ASSERT_EQ(again.initialize(YxString(u"mail")), yx::kOk);
+    ASSERT_EQ(services.tasks.size(), 1u);
+    EXPECT_EQ(services.tasks[0].type, 202u);
+    EXPECT_EQ(services.tasks[0].delay, 2000u);
+    const YxObjectList ids = YxCommonClientBuildMessageConversationTaskData(services.tasks[0].data).getItemIds();
+    ASSERT_EQ(ids.getSize(), 1u);
+    EXPECT_EQ(narrow(YxString(ids.getAt(0))), idTextOf(yx::stores::numberOf(late.get())));
+    EXPECT_EQ(again.buildMessageConversation(inbox.get(), late.get()), yx::kOk);
+    EXPECT_EQ(again.buildMessageConversation(inbox.get(), late.get()), yx::kNothingToDo) << "it has one now";
+    EXPECT_EQ(sqlite(kMailDbFile, "SELECT count(*) FROM conversation_message WHERE msg_id = " +
+                                      std::to_string(yx::stores::numberOf(late.get())) + ";")[0],
+              "1");
+}
+
+TEST_F(MailDatabase, AReadTakesTheCachedBodyAndForgetsAttachmentFilesThatWent)
+{
+    std::filesystem::create_directories(hostPath("/Home/cache"));
+    putHostBytes("/Home/cache/body_1", std::string("H\0i\0!\0", 6));
+    YxMail m = mail("cached", kNow);
+    m.putIfNotNull(Yx_KEY_MAIL_BODY_LOCAL_PATH, text("/Home/cache/body_1"));
+    YxSyncAttachment gone(text("a.pdf"), 10, text("application/pdf"));
+    gone.setIsDownloaded(true);
+    gone.put(Yx_KEY_MAIL_ATTACHMENT_LOCAL_PATH, text("/Home/cache/missing.pdf"));
+    m.addAttachment(gone);
+    const int64_t id = add(1, m);
+    Ref<YxCommonClientSyncFolderIdentifier> inbox(folder(1));
+    Ref<YxSyncItemIdentifier> item(database->createItemIdentifier(id));
+    YxSyncItemData read;
+    ASSERT_EQ(database->getItem(inbox.get(), item.get(), read, YxSyncItemData(YxObject())), yx::kOk);
+    EXPECT_EQ(narrow(YxMail(read).getBody()), "Hi!");
+    const YxMail stored(services.messages->getRecord(id, YxObject()));
+    const YxSyncAttachment kept(stored.getAttachmentList().getAt(0));
+    EXPECT_FALSE(kept.getIsDownloaded());
+    EXPECT_FALSE(kept.containsKey(Yx_KEY_MAIL_ATTACHMENT_LOCAL_PATH));
 }
 
 TEST_F(MailDatabase, DeletingAFolderWalksACycleOfParentsOnce)
