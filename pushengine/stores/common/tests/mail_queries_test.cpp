@@ -30,7 +30,9 @@ std::string joined(const YxClientSyncDatabase::IdList& ids)
 
 class MailQueries : public MailDatabaseTest {
 protected:
-    MailQueries() { withSearchTables = false; }
+    // No quota on the device: each write under one would walk the whole home folder to count
+    // its bytes, which made the fixture's 5,000 writes the dearest part of the suite.
+    MailQueries() : MailDatabaseTest("") { withSearchTables = false; }
 
     // The 5,000 messages are written through the engine once; the later tests start from a
     // copy of those files.
