@@ -269,6 +269,44 @@ TEST_F(MailDatabase, AKeywordListHoldsTheFoldersMessagesWithTheWordNewestFirst)
     EXPECT_EQ(yx::stores::numberOf(found.get(1)), older);
 }
 
+TEST_F(MailDatabase, SearchTextIsMatchedAsWrittenNeverAsAPatternOrStatement)
+{
+    // Words split at punctuation: "50%off" gives "50" and "off". A search's "%", "_" or quote
+    // is a letter to match, so each of those rows finds nothing, where a pattern would match
+    // "50", "500" or "axb".
+    const int64_t percent = add(1, mail("50%off", kNow));
+    const int64_t offers = add(1, mail("500 offers", kNow - 1));
+    add(1, mail("a_b", kNow - 2));
+    const int64_t axb = add(1, mail("axb", kNow - 3));
+    add(1, mail("o'brien", kNow - 4));
+    struct Row {
+        const char* search;
+        std::vector<int64_t> found;
+    } const rows[] = {
+        {"50", {percent, offers}},
+        {"axb", {axb}},
+        {"50%", {}},
+        {"5_", {}},
+        {"a_", {}},
+        {"%", {}},
+        {"_", {}},
+        {"o'b", {}},
+        {"\\", {}},
+        {"'); DROP TABLE keywords; --", {}},
+    };
+    Ref<YxCommonClientSyncFolderIdentifier> inbox(folder(1));
+    for (const Row& row : rows) {
+        const YxClientSyncDatabase::IdList ids =
+            database->getItemList(inbox.get(), Yx_KEY_MAIL_DELIVERY_TIME, text(row.search));
+        std::vector<int64_t> found;
+        for (int32_t i = 0; i < ids.size(); ++i)
+            found.push_back(yx::stores::numberOf(ids.get(i)));
+        EXPECT_EQ(found, row.found) << row.search;
+    }
+    EXPECT_EQ(database->getItemList(inbox.get()).size(), 5) << "every message still there";
+    EXPECT_EQ(services.keywords->findKeyword(text("brien")).size(), 1) << "the index still there";
+}
+
 TEST_F(MailDatabase, RepliesJoinTheirConversationAndLateMessagesAreBuiltByTask202)
 {
     YxMail first = mail("Plan", kNow);
