@@ -122,12 +122,14 @@ YxResult YxCommonClientMailSyncDatabase::deleteFolder(Folder* folder)
 
 YxResult YxCommonClientMailSyncDatabase::removeOneFolder(int64_t folderId)
 {
-    if (!folders_->removeRecord(folderId))
-        return yx::kFailed;
+    // The messages before their folder: a failure between the two then leaves an empty folder
+    // that a retry removes, never messages in a folder that is gone, which no list shows.
     const YxResult messages = removeMessagesOfFolder(folderId);
+    if (yx::failed(messages))
+        return messages;
     if (conversations_)
         conversations_->delConversationMessage(-1, accountId_, folderId);
-    return messages;
+    return folders_->removeRecord(folderId) ? yx::kOk : yx::kFailed;
 }
 
 YxResult YxCommonClientMailSyncDatabase::removeMessagesOfFolder(int64_t folderId)

@@ -409,6 +409,60 @@ TEST_F(MailDatabase, AFolderThatWillNotGoIsReportedAndTheRestStillGoes)
     EXPECT_FALSE(database->hasFolder(topFolder.get()));
 }
 
+// Each write of a folder's removal failing in turn: a message is never left behind in a
+// folder that went (where no list would ever show it again).
+TEST_F(MailDatabase, AFailedWriteOfAFolderRemovalLeavesNoMessageWithoutItsFolder)
+{
+    struct Tree {
+        int64_t top = 0, below = 0, inTop = 0, inBelow = 0;
+    };
+    const auto plant = [&] {
+        Tree tree;
+        YxSyncFolderIdentifier* made = nullptr;
+        EXPECT_EQ(database->addFolder(nullptr, YxFolder(), &made, nullptr), yx::kOk);
+        Ref<YxSyncFolderIdentifier> top(made);
+        EXPECT_EQ(database->addFolder(top.get(), YxFolder(), &made, nullptr), yx::kOk);
+        Ref<YxSyncFolderIdentifier> below(made);
+        tree.top = yx::stores::numberOf(top.get());
+        tree.below = yx::stores::numberOf(below.get());
+        tree.inTop = add(tree.top, mail("in top", kNow));
+        tree.inBelow = add(tree.below, mail("below", kNow));
+        return tree;
+    };
+    const auto has = [&](int64_t id) {
+        Ref<YxCommonClientSyncFolderIdentifier> f(folder(id));
+        return database->hasFolder(f.get());
+    };
+    const auto removeTree = [&](int64_t id) {
+        Ref<YxCommonClientSyncFolderIdentifier> f(folder(id));
+        return database->deleteFolder(f.get());
+    };
+    const Tree counted = plant();
+    Kwd::Host::WriteFaults::Reset();
+    ASSERT_EQ(removeTree(counted.top), yx::kOk);
+    const long steps = Kwd::Host::WriteFaults::Steps();
+    Kwd::Host::WriteFaults::Reset();
+    ASSERT_GT(steps, 2);
+    // A sample in CI: the first and last steps and the first of each folder's message
+    // removal (the steps that once left messages without their folder); VORN_EVERY_CASE
+    // naming the test runs every step.
+    const case_sample::Sample sample(case_sample::CurrentTest(), static_cast<size_t>(steps), 10,
+                                     {0, 22, 144, static_cast<size_t>(steps) - 1});
+    for (const size_t index : sample.cases()) {
+        const long step = static_cast<long>(index) + 1;
+        const Tree tree = plant();
+        Kwd::Host::WriteFaults::FailAt(step);
+        const YxResult result = removeTree(tree.top);
+        Kwd::Host::WriteFaults::Reset();
+        EXPECT_TRUE(folderOf(tree.inTop) == -1 || has(tree.top)) << "step " << step;
+        EXPECT_TRUE(folderOf(tree.inBelow) == -1 || has(tree.below)) << "step " << step;
+        if (yx::succeeded(result))
+            EXPECT_FALSE(has(tree.top) || has(tree.below)) << "step " << step;
+        removeTree(tree.top);
+        removeTree(tree.below);
+    }
+}
+
 class MailDeleteSteps : public MailDatabase {
 protected:
     // The delete as the phone makes it: for a soft one, the move to the Trash and the
