@@ -368,8 +368,9 @@ void YxMail::mergeAttachments(const YxMail& update)
         addAttachment(attachment);
 }
 
-// A piece of the body at a byte offset joins the stored body; a piece beyond the body's
-// full size is refused, so the spaces that fill a gap are bounded by that size.
+// A piece of the body at a byte offset joins the stored body; a piece after a gap that would
+// end beyond the body's full size is refused, so the spaces that fill a gap, with the piece,
+// never make the body longer than that size.
 void YxMail::mergeBody(const YxMail& update)
 {
     const YxPartialSyncDataInfo info = update.getBodyInfo();
@@ -389,7 +390,7 @@ void YxMail::mergeBody(const YxMail& update)
     const uint32_t stored = lengthOf(old);
     const uint32_t start = info.getStartPos() / 2;
     const uint64_t fullChars = info.getFullSize() / 2;
-    if (start > stored && start > fullChars) {
+    if (start > stored && uint64_t{start} + lengthOf(piece) > fullChars) {
         if (log)
             log->warning("Refused partial message body data beyond the full size of the body");
         return;

@@ -220,6 +220,8 @@ TEST(MailMerge, BodyPiecesJoinAtTheirOffset)
         {u"abcd", u"XY", 8, 12, "abcdXY", -1, 0, "the whole body: the information goes"},
         {u"abcd", u"XY", 102, 100, "abcd", 0, 0, "a piece past the full size is refused"},
         {u"abcd", u"XY", 20, 0, "abcd", 0, 0, "no full size: a hole is never filled"},
+        {u"abcd", u"XY", 12, 16, "abcd  XY", -1, 1, "a hole and piece that end at the full size"},
+        {u"abcd", u"XY", 14, 16, "abcd", 0, 0, "a hole whose piece ends past the full size is refused"},
     };
     for (const Row& row : rows) {
         YxMail stored;
