@@ -63,4 +63,15 @@ private:
     LoggerState::Saved before_;
 };
 
+// The lines logged on the logger while op ran.
+template <typename Op>
+std::vector<std::string> linesLoggedDuring(const char* logger, Op op)
+{
+    LogLines& log = *new LogLines(logger);
+    op();
+    std::vector<std::string> lines = log.lines;
+    log.detach();
+    return lines;
+}
+
 }  // namespace yx::test

@@ -23,6 +23,7 @@ namespace {
 using yx::stores::fileAt;
 using yx::stores::fileFailure;
 using yx::stores::FileHandle;
+using yx::stores::numberOf;
 
 YxLogger* databaseLog() { return YxLogger::getLogger("sdapi.syncdb"); }
 
@@ -42,16 +43,6 @@ YxResult openCachedFile(const YxString& path, bool cached, FileHandle& file)
     if (!file->exists())
         return yx::kFileNotFound;
     return file->open(0, YxAbstractFile::kRead) ? yx::kOk : fileFailure(*file);
-}
-
-// The record number an identifier of this platform carries; -1 for any other kind.
-int64_t numberOf(const YxSyncItemIdentifier* id)
-{
-    if (const auto* item = dynamic_cast<const YxCommonClientSyncItemIdentifier*>(id))
-        return item->getId();
-    if (const auto* folder = dynamic_cast<const YxCommonClientSyncFolderIdentifier*>(id))
-        return folder->getId();
-    return -1;
 }
 
 YxSyncAttachment attachmentAt(const YxSyncItemData& data, int32_t index)

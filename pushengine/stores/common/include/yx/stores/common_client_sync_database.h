@@ -12,15 +12,12 @@
 
 #include "yx/base/mutex.h"
 #include "yx/core/client_observer.h"
+#include "yx/records/mail_keys.h"
 #include "yx/stores/change_key_counter.h"
 #include "yx/stores/client_sync_database.h"
 #include "yx/stores/common_client_sync_identifiers.h"
 #include "yx/stores/common_sync_database_services.h"
 
-// Keys the file cache writes into item data.
-inline constexpr int32_t Yx_KEY_MAIL_BODY_INFO = 0x101811;
-inline constexpr int32_t Yx_KEY_MAIL_BODY_LOCAL_PATH = 0x107864;
-inline constexpr int32_t Yx_KEY_MAIL_ATTACHMENT_LOCAL_PATH = 0x107865;
 // Keys of client notification 7's map.
 inline constexpr int32_t Yx_KEY_ACCOUNT_ID = 0x10281B;
 inline constexpr int32_t Yx_KEY_CLIENT_SERVICE_ID = 0x10281C;

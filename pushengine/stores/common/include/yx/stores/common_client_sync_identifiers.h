@@ -65,3 +65,17 @@ public:
 private:
     uint32_t value_;
 };
+
+namespace yx::stores {
+
+// The record number an identifier of this platform carries; -1 for any other kind.
+inline int64_t numberOf(const YxSyncItemIdentifier* id)
+{
+    if (const auto* item = dynamic_cast<const YxCommonClientSyncItemIdentifier*>(id))
+        return item->getId();
+    if (const auto* folder = dynamic_cast<const YxCommonClientSyncFolderIdentifier*>(id))
+        return folder->getId();
+    return -1;
+}
+
+}  // namespace yx::stores

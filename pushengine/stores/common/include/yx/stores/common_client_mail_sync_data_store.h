@@ -1,0 +1,64 @@
+// The mail service's data store on this platform: an outgoing message prepared before it is
+// sent (a large body and the attachments of the Outbox go up separately), and the life of a
+// message in the Outbox once the server has answered: kept while only queued, removed or
+// moved to Sent once consumed, back to Drafts with a notice in the Inbox when sending failed.
+// A move or removal that fails keeps the change pending, so that the answer comes again.
+#pragma once
+
+#include <cstdint>
+
+#include "yx/stores/client_sync_data_store.h"
+#include "yx/stores/common_client_mail_sync_database.h"
+
+// What the data store needs of the mail service and the client context.
+class YxMailSyncDataStoreServices {
+public:
+    virtual ~YxMailSyncDataStoreServices() = default;
+    virtual bool isFolderSynchronized(int64_t folderId) = 0;
+    virtual YxResult uploadAttachment(YxSyncItemIdentifier* item, const YxSyncAttachment& attachment) = 0;
+    virtual YxResult uploadBody(YxSyncItemIdentifier* item, const YxString& contentType) = 0;
+    // The client context's value for the content, or a negative one when there is no context.
+    virtual int32_t getMinTimeBetweenMultipleUpdatesMs(uint16_t contentId) = 0;
+    // A text of the resource section "common_strings"; empty when missing.
+    virtual YxString getCommonString(const char16_t* name) = 0;
+    virtual YxMailAddress getAccountAddress() = 0;
+};
+
+class YxCommonClientMailSyncDataStore : public YxClientSyncDataStore {
+public:
+    static constexpr int64_t kInboxFolder = YxCommonClientMailSyncDatabase::kInboxFolder;
+    static constexpr int64_t kOutboxFolder = YxCommonClientMailSyncDatabase::kOutboxFolder;
+    static constexpr int64_t kTrashFolder = YxCommonClientMailSyncDatabase::kTrashFolder;
+    static constexpr int64_t kDraftsFolder = YxCommonClientMailSyncDatabase::kDraftsFolder;
+    static constexpr int64_t kSentFolder = YxCommonClientMailSyncDatabase::kSentFolder;
+    static constexpr uint32_t kBodyLimit = 10000;
+    static constexpr YxResult kQueued = 0x00010003;
+    static constexpr YxResult kConsumed = 0x00010004;
+    static constexpr YxMailImportance kNoticeImportance = 7;
+
+    // None is owned.
+    YxCommonClientMailSyncDataStore(YxCommonClientMailSyncDatabase* database, YxSyncDataStoreService* service,
+                                    YxMailSyncDataStoreServices* mail);
+
+    // The outgoing message with its uploads asked for.
+    YxResult getItem(Folder* folder, Item* item, YxSyncItemData& data, const YxSyncItemData& templateData) override;
+    // A server delete: always hard.
+    YxResult deleteItem(Folder* folder, Item* item) override;
+    YxResult mergeEntries(const YxSyncItemData&, const YxSyncItemData&, YxSyncItemData&) override { return yx::kOk; }
+    // True when the change is finished.
+    bool itemDataDeliveryNotification(Folder* folder, Item* item, YxSyncItem& syncItem, YxResult result) override;
+    void remotePurgeFolderContentsCompleted(Folder* folder, YxResult result) override;
+    int32_t getMinTimeBetweenMultipleUpdatesMs() override;
+
+    YxResult postDeliveryFailedEmail(Folder* folder, Item* item);
+    bool isSentItemsFolderSynchronized() { return mail_->isFolderSynchronized(kSentFolder); }
+    bool isDeletedItemsFolderSynchronized() { return mail_->isFolderSynchronized(kTrashFolder); }
+
+private:
+    bool outboxResult(Folder* outbox, Item* item, YxResult result);
+    YxResult moveTo(Folder* from, Item* item, int64_t folderId);
+    YxResult deleteLocally(Folder* folder, Item* item, bool soft);
+
+    YxCommonClientMailSyncDatabase* mailDatabase_;
+    YxMailSyncDataStoreServices* mail_;
+};
