@@ -2,6 +2,7 @@
 // dates ordered as the locale writes them.
 #include <vector>
 
+#include "ascii.h"
 #include "sheetmodel/xls_date_time.h"
 #include "sheetmodel/xls_locale.h"
 
@@ -66,8 +67,6 @@ const std::vector<Pattern>& Patterns()
     return patterns;
 }
 
-bool IsDigit(BChar c) { return c.unicode >= '0' && c.unicode <= '9'; }
-
 bool IsLetter(BChar c)
 {
     uint16_t u = c.upper().unicode;
@@ -124,11 +123,11 @@ private:
     // Digits as a number; -1 when none. Long runs saturate and fail every range.
     int Number()
     {
-        if (!IsDigit(Peek())) {
+        if (!IsAsciiDigit(Peek())) {
             return -1;
         }
         int value = 0;
-        for (; IsDigit(Peek()); ++m_at) {
+        for (; IsAsciiDigit(Peek()); ++m_at) {
             value = value > 99999 ? 999999 : value * 10 + (Peek().unicode - '0');
         }
         return value;
@@ -194,7 +193,7 @@ private:
         }
         int milliseconds = 0;
         int scale = 100;
-        for (; IsDigit(Peek()); ++m_at, scale /= 10) {
+        for (; IsAsciiDigit(Peek()); ++m_at, scale /= 10) {
             milliseconds += (Peek().unicode - '0') * scale;
         }
         m_fields.m_fraction = static_cast<int16_t>(milliseconds);

@@ -1,5 +1,5 @@
 // The fixed locale. Its built-in formats are kept as the fixed locale expands them: with one
-// locale for the life of the engine the placeholder templates would only ever give these.
+// locale for the life of the process the placeholder templates would only ever give these.
 #include "sheetmodel/xls_locale.h"
 
 #include <algorithm>
@@ -98,17 +98,6 @@ xlsLocal* xlsLocalInfo::getLocalInfo()
     return locale;
 }
 
-const xlsCharBuffer* xlsLocalInfo::getBuiltInFormat(int index)
-{
-    if (index < 0 || index >= kBuiltInFormats) {
-        return nullptr;
-    }
-    if (m_builtInFormats[index] == nullptr) {
-        m_builtInFormats[index] = new xlsCharBuffer(getRawFormatString(index));
-    }
-    return m_builtInFormats[index];
-}
-
 BString xlsLocalInfo::getCountryName(int code)
 {
     const Country* c = CountryOf(code);
@@ -139,13 +128,6 @@ int xlsLocalInfo::LangName2Country(const BString& name)
         }
     }
     return 1;
-}
-
-xlsLocal::~xlsLocal()
-{
-    for (xlsCharBuffer* format : m_builtInFormats) {
-        delete format;
-    }
 }
 
 BString xlsLocal::getLongDayName(int day) const { return Named(kLongDays, 7, day); }

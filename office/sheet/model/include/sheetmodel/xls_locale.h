@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "ebase/bstring.h"
-#include "sheetmodel/xls_char_buffer.h"
 #include "sheetmodel/xls_obj.h"
 
 class xlsLocal;
@@ -33,8 +32,8 @@ public:
     virtual BString getLongMonthName(int month) const = 0;
     virtual BString getShortMonthName(int month) const = 0;
 
-    // The expanded built-in format, cached for the process; null outside 0 to 63.
-    const xlsCharBuffer* getBuiltInFormat(int index);
+    // The expanded built-in format; empty outside 0 to 63.
+    BString getBuiltInFormat(int index) const { return getRawFormatString(index); }
 
     BChar getDecimalSeparator() const { return m_decimalSeparator; }
     BChar getThousandsSeparator() const { return m_thousandsSeparator; }
@@ -43,8 +42,8 @@ public:
     BChar getTimeSeparator() const { return m_timeSeparator; }
     BChar getArrayColSeparator() const { return m_arrayColSeparator; }
     BChar getArrayRowSeparator() const { return m_arrayRowSeparator; }
-    const xlsCharBuffer& getCurrencySymbol() const { return m_currencySymbol; }
-    const BString& getAmPmDesignator() const { return m_amPm; }
+    BString getCurrencySymbol() const { return BString(m_currencySymbol); }
+    BString getAmPmDesignator() const { return BString(m_amPm); }
     int16_t getDateOrder() const { return m_dateOrder; }
     bool isTwelveHourClock() const { return m_twelveHour; }
     bool isAmPmBeforeTime() const { return m_amPmFirst; }
@@ -65,8 +64,10 @@ public:
 protected:
     xlsLocalInfo() = default;
 
-    BString m_amPm = "AM/PM";
-    xlsCharBuffer m_currencySymbol{BString("$")};
+    // The locale outlives every engine heap, so it holds no heap texts: its strings are
+    // fixed data, and the texts it hands out are made in the caller's heap.
+    const char* m_amPm = "AM/PM";
+    const char* m_currencySymbol = "$";
     bool m_currencyAfterPositive = false;
     bool m_currencyAfterNegative = false;
     bool m_signNextToNumber = false;
@@ -77,7 +78,7 @@ protected:
     bool m_negativeInBrackets = false;
     BChar m_dateSeparator = BChar('-');
     int16_t m_dateOrder = kYearMonthDay;
-    BString m_dateCodes[3] = {"yyyy", "mm", "dd"};
+    const char* m_dateCodes[3] = {"yyyy", "mm", "dd"};
     int32_t m_monthDigits = 2;
     int32_t m_dayDigits = 2;
     int32_t m_yearDigits = 4;
@@ -87,21 +88,18 @@ protected:
     bool m_twelveHour = true;
     BChar m_decimalSeparator = BChar('.');
     BChar m_listSeparator = BChar(',');
-    BString m_listSeparatorText = ",";
     BChar m_thousandsSeparator = BChar(',');
     BChar m_timeSeparator = BChar(':');
     BChar m_arrayColSeparator = BChar(',');
     BChar m_arrayRowSeparator = BChar(';');
     bool m_metric = false;
-    BString m_language = "en";
-    BString m_country = "US";
-    xlsCharBuffer* m_builtInFormats[kBuiltInFormats] = {};
+    const char* m_language = "en";
+    const char* m_country = "US";
 };
 
 class xlsLocal : public xlsLocalInfo {
 public:
     xlsLocal() = default;
-    ~xlsLocal() override;
 
     BString getLongDayName(int day) const override;
     BString getShortDayName(int day) const override;
