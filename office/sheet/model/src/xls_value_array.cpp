@@ -1,6 +1,7 @@
 // Two-dimensional value arrays, and the criteria test of the counting and database
 // functions.
 #include <algorithm>
+#include <iterator>
 
 #include "sheetmodel/xls_value.h"
 
