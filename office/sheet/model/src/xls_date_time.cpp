@@ -239,9 +239,9 @@ bool xlsDateTime::numberToDateTime(double serial, int precision)
 
 int xlsDateTime::getTotalHours() const { return m_hour + 24 * static_cast<int>(std::floor(m_serial)); }
 
-int xlsDateTime::getTotalMinutes() const { return m_minute + 60 * getTotalHours(); }
+int64_t xlsDateTime::getTotalMinutes() const { return m_minute + int64_t{60} * getTotalHours(); }
 
-double xlsDateTime::getTotalSeconds() const { return m_second + 60.0 * getTotalMinutes(); }
+double xlsDateTime::getTotalSeconds() const { return m_second + 60.0 * static_cast<double>(getTotalMinutes()); }
 
 int xlsDateTime::getDayOfYear() const
 {

@@ -2,6 +2,7 @@
 // digits of each part aligned to its placeholders, dates and times, and the buffer that
 // keeps the colour, the fill position and the spaces of a character's width.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -89,7 +90,8 @@ public:
             Fraction(v);
             return;
         } else {
-            digits.doubleToDigits(v, s.m_digits[1].count, -1, false, 0);
+            // Trailing zeros of the decimals are no digits: "#" shows nothing for them.
+            digits.doubleToDigits(v, s.m_digits[1].count, -1, true, 0);
         }
         m_laid.digits[0] = Latin1Of(digits.m_integerDigits);
         m_laid.digits[1] = Latin1Of(digits.m_fractionDigits);
@@ -189,7 +191,11 @@ private:
             case Code::Hash:
             case Code::Question:
                 if (m_laid.blankFraction && e.part > 0) {
-                    m_out->addSpaceChar(BChar('0'), m_out->getLength());
+                    // A fixed denominator is as many "?" as it has digits.
+                    int width = e.fixedDenominator != 0 ? s.m_digits[2].count : 1;
+                    for (int i = 0; i < width; ++i) {
+                        m_out->addSpaceChar(BChar('0'), m_out->getLength());
+                    }
                 } else {
                     Placeholder(e);
                 }
@@ -281,8 +287,12 @@ private:
                 break;
             case Code::Minute2:
             case Code::Minute1: {
-                int minute = s.m_elapsed == 2 ? date->getTotalMinutes() : date->m_minute;
-                m_out->appendZeroFill(minute, e.code == Code::Minute2 ? 2 : 1);
+                int64_t minute = s.m_elapsed == 2 ? date->getTotalMinutes() : date->m_minute;
+                if (minute > INT32_MAX) {
+                    m_out->append(static_cast<double>(minute));
+                } else {
+                    m_out->appendZeroFill(static_cast<int>(minute), e.code == Code::Minute2 ? 2 : 1);
+                }
                 break;
             }
             case Code::Second2:

@@ -111,6 +111,8 @@ TEST_F(DateTime, TimesRoundToTheirPrecision)
     EXPECT_EQ(date.m_hour12, 1);
     EXPECT_EQ(date.m_minute, 30);
     EXPECT_EQ(date.getDayOfYear(), 177);
+    ASSERT_TRUE(date.numberToDateTime(2958465.5, 0));
+    EXPECT_EQ(date.getTotalMinutes(), int64_t{2958465} * 1440 + 720);  // past the int range
 }
 
 TEST_F(DateTime, Calendar)

@@ -52,7 +52,8 @@ public:
     bool numberToDateTime(double serial, int precision);
 
     int getTotalHours() const;
-    int getTotalMinutes() const;
+    // In 64 bits: the minutes to 31 December 9999 pass the int range.
+    int64_t getTotalMinutes() const;
     double getTotalSeconds() const;
     int getDayOfYear() const;
 
