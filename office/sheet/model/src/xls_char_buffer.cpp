@@ -598,6 +598,15 @@ void xlsCharBuffer::arraycopy(const BArray<BChar>& source, int sourcePos, BArray
                  sizeof(BChar) * static_cast<size_t>(count));
 }
 
+xlsCharBuffer* xlsObj::emptyCharBuffer = nullptr;
+
+void xlsObj::staticInit()
+{
+    if (emptyCharBuffer == nullptr) {
+        emptyCharBuffer = new xlsCharBuffer(static_cast<const xlsCharBuffer*>(nullptr));
+    }
+}
+
 bool xlsCharacter::isLetter(BChar c)
 {
     uint16_t u = c.unicode;

@@ -76,13 +76,14 @@ struct Country {
     const char* language;
     const char* country;
 };
-const Country kCountries[] = {{1, "en", "US"}, {82, "ko", "KR"}, {81, "ja", "JP"}, {86, "zh", "CN"}, {886, "zh", "TW"}};
+const Country s_CountryNames[] = {
+    {1, "en", "US"}, {82, "ko", "KR"}, {81, "ja", "JP"}, {86, "zh", "CN"}, {886, "zh", "TW"}};
 
 const Country* CountryOf(int code)
 {
-    const auto* found =
-        std::find_if(std::begin(kCountries), std::end(kCountries), [code](const Country& c) { return c.code == code; });
-    return found != std::end(kCountries) ? found : nullptr;
+    const auto* found = std::find_if(std::begin(s_CountryNames), std::end(s_CountryNames),
+                                     [code](const Country& c) { return c.code == code; });
+    return found != std::end(s_CountryNames) ? found : nullptr;
 }
 
 BString Named(const char* const* names, int count, int index)
@@ -120,7 +121,7 @@ BString xlsLocalInfo::getLocaleName(int code)
 
 int xlsLocalInfo::LangName2Country(const BString& name)
 {
-    for (const Country& c : kCountries) {
+    for (const Country& c : s_CountryNames) {
         BString language(c.language);
         if (!name.isEmpty() && name.startsWith(language) && name.at(language.length()) == BChar('-') &&
             name.mid(language.length() + 1) == BString(c.country)) {

@@ -398,6 +398,16 @@ void xlsValueFormat::format(xlsCalcGroup* group, const xlsValue* value, xlsForma
     }
 }
 
+void xlsValue::getFormattedText(xlsFormatBuffer* buffer, xlsCalcGroup* group) const
+{
+    if (const xlsValueFormat* format = getValueFormat()) {
+        format->format(group, this, buffer);
+    } else {
+        buffer->resetFormat();
+        getText(buffer, group);
+    }
+}
+
 xlsFormatBuffer::~xlsFormatBuffer() { delete[] m_spaces; }
 
 void xlsFormatBuffer::resetFormat()

@@ -19,7 +19,7 @@ struct CodeText {
     Code code;
 };
 // Longest first, as they are tried.
-const CodeText kDateCodes[] = {
+const CodeText m_dateFormats[] = {
     {"mmmmm", Code::MonthInitial},
     {"mmmm", Code::MonthLong},
     {"mmm", Code::MonthShort},
@@ -447,7 +447,7 @@ private:
 
     bool DateCodeAt()
     {
-        for (const CodeText& d : kDateCodes) {
+        for (const CodeText& d : m_dateFormats) {
             if (!LooksAt(d.text)) {
                 continue;
             }
@@ -538,7 +538,7 @@ private:
 
     bool StartsDateOrTimeCode() const
     {
-        for (const CodeText& d : kDateCodes) {
+        for (const CodeText& d : m_dateFormats) {
             if (LooksAt(d.text)) {
                 return true;
             }

@@ -45,6 +45,11 @@ xlsValue* xlsValueArray::getValue(int row, int col) const
     return values != nullptr && col < static_cast<int>(values->count()) ? (*values)[col] : nullptr;
 }
 
+const BArray<xlsValue*>* xlsValueArray::getRow(int row) const
+{
+    return row >= 0 && row < m_rows ? m_values[row] : nullptr;
+}
+
 bool xlsValueArray::equals(const xlsValueArray* other) const
 {
     if (other == nullptr || other->m_rows != m_rows || other->m_cols != m_cols) {
@@ -80,7 +85,7 @@ void xlsValueArray::copy(const xlsValueArray* other)
 namespace {
 
 // The operators in the order they are tried, the two-character ones first.
-const char* const kCriteriaOps[] = {"<=", ">=", "<>", "<", "=", ">"};
+const char* const m_criteriaOps[] = {"<=", ">=", "<>", "<", "=", ">"};
 
 }  // namespace
 
@@ -96,8 +101,8 @@ void xlsValueCriteria::init(xlsCalcGroup* group, const xlsValue* value)
     }
     const xlsCharBuffer* text = value->getTextBuffer();
     int at = 0;
-    for (int op = 0; op < static_cast<int>(std::size(kCriteriaOps)); ++op) {
-        const char* token = kCriteriaOps[op];
+    for (int op = 0; op < static_cast<int>(std::size(m_criteriaOps)); ++op) {
+        const char* token = m_criteriaOps[op];
         int n = token[1] == '\0' ? 1 : 2;
         bool match = text != nullptr && text->getLength() >= n;
         for (int i = 0; match && i < n; ++i) {

@@ -283,3 +283,17 @@ TEST_F(TextBuffer, ManyStarsOverALongTextStayLinear)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextBuffer, TheSharedEmptyBufferHoldsNoHeapMemory)
+{
+    xlsObj::staticInit();
+    ASSERT_NE(xlsObj::emptyCharBuffer, nullptr);
+    EXPECT_EQ(xlsObj::emptyCharBuffer->getLength(), 0);
+    EXPECT_EQ(xlsObj::emptyCharBuffer->getCapacity(), 0);  // so it survives every engine heap
+    xlsObj::staticInit();
+    EXPECT_EQ(xlsObj::emptyCharBuffer->getCapacity(), 0);
+}
+
+}  // namespace

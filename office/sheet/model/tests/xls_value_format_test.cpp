@@ -259,3 +259,17 @@ TEST_F(NumberFormat, TheBufferKeepsFillSpacesAndGeneralSpans)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NumberFormat, APlainValueFormatsAsItsText)
+{
+    xlsValue value;
+    value.setValue(0.25);
+    xlsFormatBuffer buffer;
+    buffer.append('x');
+    value.getFormattedText(&buffer, nullptr);
+    EXPECT_EQ(Utf8(buffer.toString()), "0.25");
+}
+
+}  // namespace

@@ -33,6 +33,11 @@ public:
     virtual void shrink() {}
     virtual const char* className() const { return "xlsObj"; }
 
+    // The one shared empty text buffer, made once by staticInit. It holds no characters, so
+    // it takes nothing from an engine heap and outlives them all.
+    static xlsCharBuffer* emptyCharBuffer;
+    static void staticInit();
+
     static bool isPathSeparator(char c) { return c == '/' || c == '\\' || c == ':'; }
     static int maximum(int a, int b) { return a > b ? a : b; }
     static int minimum(int a, int b) { return a < b ? a : b; }

@@ -10,6 +10,7 @@
 #include "sheetmodel/xls_obj.h"
 
 class xlsCalcGroup;  // the calculation group's pooled parsers and scratch values
+class xlsFormatBuffer;
 class xlsSheet;
 class xlsValueFormat;
 
@@ -113,6 +114,8 @@ public:
     // logicals as TRUE/FALSE, errors as the locale's error texts.
     void appendValue(xlsCharBuffer* buffer, xlsCalcGroup* group, int mode) const;
     void getText(xlsCharBuffer* buffer, xlsCalcGroup* group) const;
+    // Through the value's number format when it has one, else as getText.
+    void getFormattedText(xlsFormatBuffer* buffer, xlsCalcGroup* group) const;
     // The value's own buffer for texts, else its buffer filled by getText.
     xlsCharBuffer* getCharBuffer(xlsCalcGroup* group);
 
@@ -157,6 +160,8 @@ public:
     // Grows rows and columns with empty values; an existing row never shrinks.
     void setSize(int rows, int cols);
     xlsValue* getValue(int row, int col) const;
+    // The values of a row; null outside the array.
+    const BArray<xlsValue*>* getRow(int row) const;
     int getRowCount() const { return m_rows; }
     int getColCount() const { return m_cols; }
     bool equals(const xlsValueArray* other) const;
