@@ -9,10 +9,10 @@
 #include "sheetmodel/xls_locale.h"
 #include "sheetmodel/xls_value_format.h"
 
-namespace {
-
 using Code = xlsSingleFormat::Code;
 using Kind = xlsSingleFormat::Kind;
+
+namespace {
 
 struct CodeText {
     const char* text;
