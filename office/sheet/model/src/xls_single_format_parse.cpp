@@ -203,13 +203,20 @@ private:
         return true;
     }
 
-    bool Quoted()
+    // The position of the closing character after the current one; -1 when there is none.
+    int Closing(BChar c) const
     {
         int end = m_at + 1;
-        while (end < m_code.getLength() && m_code.charAt(end) != BChar('"')) {
+        while (end < m_code.getLength() && m_code.charAt(end) != c) {
             ++end;
         }
-        if (end >= m_code.getLength()) {
+        return end < m_code.getLength() ? end : -1;
+    }
+
+    bool Quoted()
+    {
+        int end = Closing(BChar('"'));
+        if (end < 0) {
             return false;
         }
         std::u16string text;
@@ -388,6 +395,20 @@ private:
         return m_code.charAt(after) == m_timeSeparator;
     }
 
+    // "." and one to three "0" after the seconds: the sub-second digits.
+    void SubSecondDigits()
+    {
+        if (Peek() != m_decimal || Peek(1) != BChar('0')) {
+            return;
+        }
+        ++m_at;
+        int digits = 0;
+        for (; Peek() == BChar('0') && digits < 3; ++m_at) {
+            ++digits;
+        }
+        s.m_subSecondDigits = digits;
+    }
+
     bool MakeTime()
     {
         if (!(Is(Kind::kUndecided) || Is(Kind::kDate) || Is(Kind::kTime))) {
@@ -423,13 +444,8 @@ private:
             }
             Add(t.code);
             m_at += length;
-            if ((t.code == Code::Second1 || t.code == Code::Second2) && Peek() == m_decimal && Peek(1) == BChar('0')) {
-                ++m_at;
-                int digits = 0;
-                for (; Peek() == BChar('0') && digits < 3; ++m_at) {
-                    ++digits;
-                }
-                s.m_subSecondDigits = digits;
+            if (t.code == Code::Second1 || t.code == Code::Second2) {
+                SubSecondDigits();
             }
             return true;
         }
@@ -467,11 +483,8 @@ private:
 
     bool Bracket()
     {
-        int close = m_at + 1;
-        while (close < m_code.getLength() && m_code.charAt(close) != BChar(']')) {
-            ++close;
-        }
-        if (close >= m_code.getLength()) {
+        int close = Closing(BChar(']'));
+        if (close < 0) {
             return false;
         }
         int start = m_at + 1;
@@ -634,13 +647,8 @@ private:
             s.m_hasTime = true;
             s.m_elapsed = item.unit;
             Add(item.code);
-            if (item.unit == 3 && Peek() == m_decimal && Peek(1) == BChar('0')) {
-                ++m_at;
-                int digits = 0;
-                for (; Peek() == BChar('0') && digits < 3; ++m_at) {
-                    ++digits;
-                }
-                s.m_subSecondDigits = digits;
+            if (item.unit == 3) {
+                SubSecondDigits();
             }
             return true;
         }
