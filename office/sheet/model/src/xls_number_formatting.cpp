@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "rt/engine_context.h"
 #include "sheetmodel/xls_date_time.h"
 #include "sheetmodel/xls_double_to_digits.h"
 #include "sheetmodel/xls_locale.h"
@@ -18,6 +19,9 @@ using Code = xlsSingleFormat::Code;
 namespace {
 
 constexpr int kHashRun = 255;
+// The engine's save state while a document is being written: its texts then carry no
+// thousands separators and no currency symbols.
+constexpr int32_t kSaveUnderWay = 16386;
 constexpr double kLargestFraction = 1e15;
 const int32_t kColours[8] = {0x02000000, 0x02FF0000, 0x02FFFF00, 0x0200FF00,
                              0x02FF00FF, 0x020000FF, 0x02FFFFFF, 0x0200FFFF};
@@ -37,6 +41,9 @@ std::string WholeDigits(double x)
     std::snprintf(text, sizeof text, "%.0f", x);
     return text;
 }
+
+// The currency characters a code may hold as literals.
+bool IsCurrencyCharacter(char16_t c) { return c == u'$' || c == u'\\' || c == 0x20A9 || c == 0xFFE6 || c == 0xFF04; }
 
 void AppendAscii(xlsCharBuffer* buffer, const std::string& text)
 {
@@ -65,6 +72,7 @@ public:
         const xlsLocal* locale = xlsLocalInfo::getLocalInfo();
         m_decimal = locale->getDecimalSeparator();
         m_thousands = locale->getThousandsSeparator();
+        m_saving = g_FennikThreadAtom.saveState == kSaveUnderWay;
         for (const auto& e : s.m_elements) {
             if (e.code == Code::AmPm || e.code == Code::AP) {
                 m_hasAmPm = true;
@@ -140,7 +148,7 @@ private:
     {
         m_out->append(digit);
         int toCome = std::max(Left(part), m_placeholdersAfter[part]);
-        if (part == 0 && s.m_digits[0].grouping && toCome > 0 && toCome % 3 == 0) {
+        if (part == 0 && s.m_digits[0].grouping && !m_saving && toCome > 0 && toCome % 3 == 0) {
             m_out->append(m_thousands);
         }
     }
@@ -206,7 +214,11 @@ private:
                 }
                 m_out->append(m_decimal);
                 break;
-            case Code::CurrencySymbol: m_out->append(locale->getCurrencySymbol()); break;
+            case Code::CurrencySymbol:
+                if (!m_saving) {
+                    m_out->append(locale->getCurrencySymbol());
+                }
+                break;
             case Code::Exponent:
                 while (Left(0) > 0) {
                     NextDigit(0);
@@ -227,6 +239,10 @@ private:
                 }
                 break;
             case Code::Literal:
+                if (!(m_saving && IsCurrencyCharacter(e.text[0]))) {
+                    AppendText(m_out, e.text);
+                }
+                break;
             case Code::Quoted:
             case Code::Bracketed: AppendText(m_out, e.text); break;
             case Code::TextPlaceholder: m_value->appendValue(m_out, nullptr, 1); break;
@@ -334,6 +350,7 @@ private:
     BChar m_decimal;
     BChar m_thousands;
     bool m_hasAmPm = false;
+    bool m_saving = false;
     int m_used[3] = {};
     int m_placeholdersAfter[3] = {};
 };

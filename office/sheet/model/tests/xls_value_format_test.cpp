@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base_fixture.h"
+#include "rt/engine_context.h"
 #include "sheet_text.h"
 #include "sheetmodel/xls_value_format.h"
 
@@ -270,6 +271,25 @@ TEST_F(NumberFormat, APlainValueFormatsAsItsText)
     buffer.append('x');
     value.getFormattedText(&buffer, nullptr);
     EXPECT_EQ(Utf8(buffer.toString()), "0.25");
+}
+
+}  // namespace
+
+namespace {
+
+// While a document is being saved the texts carry no thousands separators and no currency.
+TEST_F(NumberFormat, SavedTextsHaveNoSeparatorsOrCurrency)
+{
+    struct SaveState {
+        SaveState() { g_FennikThreadAtom.saveState = 16386; }
+        ~SaveState() { g_FennikThreadAtom.saveState = kSaveIdle; }
+    };
+    {
+        SaveState saving;
+        EXPECT_EQ(Shown("$#,##0.00", 1234.5), "1234.50");
+        EXPECT_EQ(Shown("\"$\"#,##0", 1234567), "1234567");
+    }
+    EXPECT_EQ(Shown("$#,##0.00", 1234.5), "$1,234.50");
 }
 
 }  // namespace
