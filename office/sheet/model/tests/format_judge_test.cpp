@@ -3,6 +3,7 @@
 // text must equal at least one judge in every row, and both in every row but the listed
 // ones, where the rules of the format differ from the judges' (kRuledByTheFormat says why).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -132,7 +133,7 @@ const Ruled kRuledByTheFormat[] = {
 TEST_F(FormatJudges, TextOfEveryCodeAndValue)
 {
     std::vector<Row> rows;
-    const std::string scratch = testing::TempDir() + "format_judges";
+    const std::string scratch = testing::TempDir() + std::to_string(getpid()) + "-format_judges";
     ASSERT_EQ(vorn::tools::run_command("mkdir -p " + vorn::tools::shell_quoted(scratch)).exit_code, 0);
     const std::string rowsPath = scratch + "/rows.tsv";
     {

@@ -1,6 +1,7 @@
 // Serial dates against Python's datetime (every day of the system in a full run, a sample
 // in CI), fields to serials and back, times with their rounding, and typed dates.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -137,7 +138,7 @@ TEST_F(DateTime, SerialDates)
     constexpr size_t kRun = 101;
     constexpr size_t kRuns = (kDays + kRun - 1) / kRun;
     const case_sample::Sample sample("SerialDates", kRuns, 97, {0, 36526 / kRun, 73110 / kRun, kRuns - 1});
-    const std::string path = testing::TempDir() + "serial_dates.txt";
+    const std::string path = testing::TempDir() + std::to_string(getpid()) + "-serial_dates.txt";
     std::ofstream lines(path);
     xlsDateTime date;
     size_t days = 0;

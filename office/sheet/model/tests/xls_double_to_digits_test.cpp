@@ -1,6 +1,7 @@
 // Digits of numbers: the General texts of the stated cases, fixed decimals, exponent forms
 // and fractions, and 100,000 random doubles against Python's '%.15g'.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -110,7 +111,7 @@ TEST_F(Digits, RandomDoublesMatchPythonsFifteenDigits)
     std::mt19937_64 random(146);
     std::uniform_int_distribution<int> exponent(-320, 300);
     std::uniform_real_distribution<double> mantissa(1, 10);
-    const std::string path = testing::TempDir() + "general_texts.txt";
+    const std::string path = testing::TempDir() + std::to_string(getpid()) + "-general_texts.txt";
     {
         std::ofstream lines(path);
         xlsDoubleToDigits digits;
