@@ -1,5 +1,4 @@
-// The fixed locale. Its built-in formats are kept as the fixed locale expands them: with one
-// locale for the life of the process the placeholder templates would only ever give these.
+// The fixed locale: its tables, built-in format templates and text order.
 #include "sheetmodel/xls_locale.h"
 
 #include <algorithm>
@@ -15,31 +14,32 @@ const char* const kShortDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sa
 const char* const kErrorTexts[9] = {"#ERROR!", "#NULL!", "#DIV/0!", "#VALUE!",  "#REF!",
                                     "#NAME?",  "#NUM!",  "#N/A",    "#FORMULA!"};
 
-// Null where the index takes the format it maps to.
+// The built-in templates; null where the index takes the format it maps to. Characters 1
+// to 27 are placeholders the locale expands (getBuiltInFormat).
 const char* const kBuiltInFormatTexts[xlsLocalInfo::kBuiltInFormats] = {
     "General",
     "0",
     "0.00",
     "#,##0",
     "#,##0.00",
-    "\"$\"#,##0;\\-\"$\"#,##0",
-    "\"$\"#,##0;[Red]\\-\"$\"#,##0",
-    "\"$\"#,##0.00;\\-\"$\"#,##0.00",
-    "\"$\"#,##0.00;[Red]\\-\"$\"#,##0.00",
+    "\x02#,##0\x03;\x04#,##0\x05",
+    "\x02#,##0\x03;[Red]\x04#,##0\x05",
+    "\x02#,##0\x01\x03;\x04#,##0\x01\x05",
+    "\x02#,##0\x01\x03;[Red]\x04#,##0\x01\x05",
     "0%",
     "0.00%",
     "0.00E+00",
     "#\\ ?/?",
     "#\\ ?\?/??",
-    "yyyy/mm/dd",
-    "d/mmm/yyyy",
-    "d/mmm",
-    "mmm/yyyy",
-    "AM/PM\\ h:mm",
-    "AM/PM\\ h:mm:ss",
-    "h:mm",
-    "h:mm:ss",
-    "yyyy/mm/dd\\ h:mm",
+    "\x15/\x16/\x17",
+    "d\x1Bmmm\x1B\x14",
+    "d\x1Bmmm",
+    "mmm\x1B\x14",
+    "\x18\x19:mm\x1A",
+    "\x18\x19:mm:ss\x1A",
+    "\x19:mm",
+    "\x19:mm:ss",
+    "\x15/\x16/\x17\\ \x19:mm",
     "\\$#,##0_);\\(\\$#,##0\\)",
     "\\$#,##0_);[Red]\\(\\$#,##0\\)",
     "\\$#,##0.00_);\\(\\$#,##0.00\\)",
@@ -54,14 +54,14 @@ const char* const kBuiltInFormatTexts[xlsLocalInfo::kBuiltInFormats] = {
     nullptr,
     nullptr,
     nullptr,
-    "#,##0;\\-#,##0",
-    "#,##0;[Red]\\-#,##0",
-    "#,##0.00;\\-#,##0.00",
-    "#,##0.00;[Red]\\-#,##0.00",
-    "_-* #,##0_-;_-* \\-#,##0_-;_-* \"-\"_-;_-* @_-",
-    "_-\"$\"* #,##0_-;_-\"$\"* \\-#,##0_-;_-\"$\"* \"-\"_-;_-* @_-",
-    "_-* #,##0.00_-;_-* \\-#,##0.00_-;_-* \"-\"_-;_-* @_-",
-    "_-\"$\"* #,##0.00_-;_-\"$\"* \\-#,##0.00_-;_-\"$\"* \"-\"_-;_-* @_-",
+    "\x06#,##0\x07;\x08#,##0\x09",
+    "\x06#,##0\x07;[Red]\x08#,##0\x09",
+    "\x06#,##0\x01\x07;\x08#,##0\x01\x09",
+    "\x06#,##0\x01\x07;[Red]\x08#,##0\x01\x09",
+    "\x0E#,##0\x0F;\x10#,##0\x11;\x0E\"-\"\x0F;\x12@\x13",
+    "\x0A#,##0\x0B;\x0C#,##0\x0D;\x0A\"-\"\x0B;\x12@\x13",
+    "\x0E#,##0\x01\x0F;\x10#,##0\x01\x11;\x0E\"-\"\x0F;\x12@\x13",
+    "\x0A#,##0\x01\x0B;\x0C#,##0\x01\x0D;\x0A\"-\"\x0B;\x12@\x13",
     "mm:ss",
     "[h]:mm:ss",
     "mm:ss.0",
@@ -171,10 +171,10 @@ int xlsLocal::getFormatMapping(int index) const
 bool xlsLocal::getBuiltInFormatHidden(int index) const
 {
     if (index == 23 || index == 24) {
-        return getRawFormatString(5) == BString("\"$\"#,##0_);\\(\"$\"#,##0\\)");
+        return getBuiltInFormat(5) == BString("\"$\"#,##0_);\\(\"$\"#,##0\\)");
     }
     if (index == 25 || index == 26) {
-        return getRawFormatString(7) == BString("\"$\"#,##0.00_);\\(\"$\"#,##0.00\\)");
+        return getBuiltInFormat(7) == BString("\"$\"#,##0.00_);\\(\"$\"#,##0.00\\)");
     }
     if (index == 30) {
         return m_dateOrder == kMonthDayYear;

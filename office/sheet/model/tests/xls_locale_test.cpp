@@ -40,6 +40,84 @@ TEST_F(Locale, BuiltInFormats)
     EXPECT_EQ(toWrite[4], 42);
 }
 
+// The templates expand, for the locale in effect, to the formats of the table.
+TEST_F(Locale, TheTemplatesExpandToTheTable)
+{
+    const char* const expanded[64] = {
+        "General",
+        "0",
+        "0.00",
+        "#,##0",
+        "#,##0.00",
+        "\"$\"#,##0;\\-\"$\"#,##0",
+        "\"$\"#,##0;[Red]\\-\"$\"#,##0",
+        "\"$\"#,##0.00;\\-\"$\"#,##0.00",
+        "\"$\"#,##0.00;[Red]\\-\"$\"#,##0.00",
+        "0%",
+        "0.00%",
+        "0.00E+00",
+        "#\\ ?/?",
+        "#\\ ?\?/??",
+        "yyyy/mm/dd",
+        "d/mmm/yyyy",
+        "d/mmm",
+        "mmm/yyyy",
+        "AM/PM\\ h:mm",
+        "AM/PM\\ h:mm:ss",
+        "h:mm",
+        "h:mm:ss",
+        "yyyy/mm/dd\\ h:mm",
+        "\\$#,##0_);\\(\\$#,##0\\)",
+        "\\$#,##0_);[Red]\\(\\$#,##0\\)",
+        "\\$#,##0.00_);\\(\\$#,##0.00\\)",
+        "\\$#,##0.00_);[Red]\\(\\$#,##0.00\\)",
+        "General",
+        "General",
+        "General",
+        "m\\/d\\/yy",
+        "yyyy/mm/dd",
+        "AM/PM\\ h:mm",
+        "AM/PM\\ h:mm:ss",
+        "General",
+        "General",
+        "General",
+        "#,##0;\\-#,##0",
+        "#,##0;[Red]\\-#,##0",
+        "#,##0.00;\\-#,##0.00",
+        "#,##0.00;[Red]\\-#,##0.00",
+        "_-* #,##0_-;_-* \\-#,##0_-;_-* \"-\"_-;_-* @_-",
+        "_-\"$\"* #,##0_-;_-\"$\"* \\-#,##0_-;_-\"$\"* \"-\"_-;_-* @_-",
+        "_-* #,##0.00_-;_-* \\-#,##0.00_-;_-* \"-\"_-;_-* @_-",
+        "_-\"$\"* #,##0.00_-;_-\"$\"* \\-#,##0.00_-;_-\"$\"* \"-\"_-;_-* @_-",
+        "mm:ss",
+        "[h]:mm:ss",
+        "mm:ss.0",
+        "##0.0E+0",
+        "@",
+        "General",
+        "General",
+        "General",
+        "General",
+        "General",
+        "yyyy/mm/dd",
+        "yyyy/mm/dd",
+        "yyyy/mm/dd",
+        "yyyy/mm/dd",
+        "General",
+        "General",
+        "General",
+        "General",
+        "General",
+    };
+    xlsLocal* locale = xlsLocalInfo::getLocalInfo();
+    for (int i = 0; i < 64; ++i) {
+        EXPECT_EQ(Latin1(locale->getBuiltInFormat(i)), expanded[i]) << i;
+    }
+    EXPECT_EQ(Latin1(xlsLocalInfo::toSpacers(BString("$"))), "_$");
+    EXPECT_EQ(Latin1(locale->getCurrencySuffix(false, false)), "_$");
+    EXPECT_EQ(Latin1(locale->getCurrencyPrefix(true)), "\"$\"");
+}
+
 TEST_F(Locale, CountriesNamesAndErrors)
 {
     EXPECT_EQ(Latin1(xlsLocalInfo::getLocaleName(886)), "zh-TW");

@@ -32,8 +32,21 @@ public:
     virtual BString getLongMonthName(int month) const = 0;
     virtual BString getShortMonthName(int month) const = 0;
 
-    // The expanded built-in format; empty outside 0 to 63.
-    BString getBuiltInFormat(int index) const { return getRawFormatString(index); }
+    // The built-in format with its placeholder codes (1 to 27) expanded for the locale;
+    // empty outside 0 to 63. Made on each call: the locale keeps no heap texts.
+    BString getBuiltInFormat(int index) const;
+
+    // Affixes of the expansion: A the accounting-aligned form, C the form with currency.
+    BString getCurrencyPrefix(bool negative) const;
+    BString getCurrencySuffix(bool negative, bool currency) const;
+    BString getPosPrefix(bool aligned, bool currency) const;
+    BString getPosSuffix(bool aligned, bool currency) const;
+    BString getNegPrefix(bool aligned, bool currency) const;
+    BString getNegSuffix(bool aligned, bool currency) const;
+    BString getAccountingAlignPrefix() const;
+    BString getAccountingAlignSuffix() const;
+    // Each character as "_" and the character: a space of its width.
+    static BString toSpacers(const BString& text);
 
     BChar getDecimalSeparator() const { return m_decimalSeparator; }
     BChar getThousandsSeparator() const { return m_thousandsSeparator; }
