@@ -13,8 +13,10 @@ namespace {
 constexpr int kQuoteCurrency = 512;
 constexpr int kEscapeEveryLiteral = 768;
 const char* const kConditionOperators[] = {"<=", ">=", "<>", "<", "=", ">"};
-// Characters a code reads as more than themselves, compared in upper case.
-const char kSpecial[] = "DEHMSY0#?%/[]\"@*_;\\$";
+// Characters a code reads as more than themselves, compared in upper case: with "A" (a
+// literal "a" before two more would read back as the weekday code "aaa") and "G" (a literal
+// "G" before "eneral" as General).
+const char kSpecial[] = "ADEGHMSY0#?%/[]\"@*_;\\$";
 
 void Ascii(xlsCharBuffer* out, const char* text) { out->append(text, 0, static_cast<int>(std::strlen(text))); }
 
@@ -75,10 +77,7 @@ void xlsSingleFormat::unparse(xlsCharBuffer* out, int flags) const
     bool afterBar = false;
     for (const Element& e : m_elements) {
         const char* dateCode = CodeTextOf(e.code);
-        bool elapsed = dateCode != nullptr && m_elapsed != 0 &&
-                       ((m_elapsed == 1 && (e.code == Code::Hour1 || e.code == Code::Hour2)) ||
-                        (m_elapsed == 2 && (e.code == Code::Minute1 || e.code == Code::Minute2)) ||
-                        (m_elapsed == 3 && (e.code == Code::Second1 || e.code == Code::Second2)));
+        bool elapsed = dateCode != nullptr && (e.flags & kElapsedCode) != 0;
         if (dateCode != nullptr) {
             if (elapsed) {
                 out->append('[');
@@ -144,9 +143,13 @@ void xlsSingleFormat::unparse(xlsCharBuffer* out, int flags) const
             case Code::Literal: {
                 BChar c(e.text[0]);
                 bool slash = c == BChar('/');
-                bool escape = (flags & kEscapeEveryLiteral) == kEscapeEveryLiteral ||
-                              (slash ? fileMode || locale->getDateSeparator() == BChar('/') || afterBar
-                                     : IsSpecial(c) || c == decimal || c == thousands);
+                // A currency character of the code is written as it stands, so that it reads back as one.
+                bool currency = (e.flags & kCurrencyLiteral) != 0;
+                bool escape = (flags & kEscapeEveryLiteral) == kEscapeEveryLiteral ? !currency
+                              : currency                                           ? false
+                                         : (slash ? fileMode || locale->getDateSeparator() == BChar('/') || afterBar ||
+                                                        (m_kind != kDate && m_kind != kTime)
+                                                  : IsSpecial(c) || c == decimal || c == thousands);
                 if (escape) {
                     out->append('\\');
                 }

@@ -298,12 +298,13 @@ private:
                 break;
             case Code::Hour2:
             case Code::Hour1:
-                hour = s.m_elapsed == 1 ? date->getTotalHours() : hour;
+                hour = (e.flags & xlsSingleFormat::kElapsedCode) != 0 ? date->getTotalHours() : hour;
                 m_out->appendZeroFill(hour, e.code == Code::Hour2 ? 2 : 1);
                 break;
             case Code::Minute2:
             case Code::Minute1: {
-                int64_t minute = s.m_elapsed == 2 ? date->getTotalMinutes() : date->m_minute;
+                int64_t minute =
+                    (e.flags & xlsSingleFormat::kElapsedCode) != 0 ? date->getTotalMinutes() : date->m_minute;
                 if (minute > INT32_MAX) {
                     m_out->append(static_cast<double>(minute));
                 } else {
@@ -327,7 +328,7 @@ private:
 
     void Seconds(const xlsSingleFormat::Element& e, xlsDateTime* date)
     {
-        if (s.m_elapsed == 3) {
+        if ((e.flags & xlsSingleFormat::kElapsedCode) != 0) {
             xlsCharBuffer total;
             xlsDoubleToDigits digits;
             digits.appendDoubleToBuf(date->getTotalSeconds(), &total, true);

@@ -195,6 +195,7 @@ private:
             }
             s.m_kind = Kind::kCurrency;
             Literal(c);
+            s.m_elements.back().flags = xlsSingleFormat::kCurrencyLiteral;
             ++m_at;
             return true;
         }
@@ -281,8 +282,10 @@ private:
 
     void Thousands()
     {
-        bool afterPlaceholder =
-            !s.m_elements.empty() && (s.m_elements.back().code == Code::Zero || s.m_elements.back().code == Code::Hash);
+        // After "?" too: the scale is written back after the last placeholder, whichever it is.
+        bool afterPlaceholder = !s.m_elements.empty() &&
+                                (s.m_elements.back().code == Code::Zero || s.m_elements.back().code == Code::Hash ||
+                                 s.m_elements.back().code == Code::Question);
         if (afterPlaceholder && !IsPlaceholder(Peek(1))) {
             if (s.m_scale + 3 > xlsSingleFormat::kMostScale) {
                 Literal(Peek());
@@ -388,11 +391,7 @@ private:
         if (IsHour(m_lastDateTime)) {
             return true;
         }
-        int after = m_at + length;
-        while (m_code.charAt(after) == BChar(' ')) {
-            ++after;
-        }
-        return m_code.charAt(after) == m_timeSeparator;
+        return m_code.charAt(m_at + length) == m_timeSeparator;
     }
 
     // "." and one to three "0" after the seconds: the sub-second digits.
@@ -647,6 +646,7 @@ private:
             s.m_hasTime = true;
             s.m_elapsed = item.unit;
             Add(item.code);
+            s.m_elements.back().flags |= xlsSingleFormat::kElapsedCode;
             if (item.unit == 3) {
                 SubSecondDigits();
             }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "base_fixture.h"
 #include "rt/engine_context.h"
@@ -290,6 +292,61 @@ TEST_F(NumberFormat, SavedTextsHaveNoSeparatorsOrCurrency)
         EXPECT_EQ(Shown("\"$\"#,##0", 1234567), "1234567");
     }
     EXPECT_EQ(Shown("$#,##0.00", 1234.5), "$1,234.50");
+}
+
+}  // namespace
+
+namespace {
+
+// Codes come from files: random ones of the grammar's characters parse or fail without
+// harm, format every kind of value, and what parses writes back a code that parses to the
+// same format.
+TEST_F(NumberFormat, RandomCodesAreHandledSafely)
+{
+    std::mt19937 random(146);
+    const std::string alphabet = "0#?.,%/Ee+-@*_\\\"[]$;hmsdyAMP:<>=Color12Red General\xE9 ";
+    xlsValue values[5];
+    values[0].setValue(-1234.5678);
+    values[1].setValue(40355.75);
+    values[2].setValue(0.0);
+    values[3].setText(BString("text"));
+    values[4].setValue(1e300);
+    int parsed = 0;
+    // The codes that once wrote back a different format, then random ones.
+    const std::vector<std::string> caught = {"m;%$,dEaGl2", "P2<_l/la\\aa",    ">/#*o;0,2?%", "e+do-[h]nhC",
+                                             "1E#;G0r\\/%", "0>\\//\\+l2]<l$", "l$.M\\  :G"};
+    for (size_t round = 0; round < caught.size() + 8000; ++round) {
+        std::string code;
+        for (int i = static_cast<int>(random() % 14); i > 0; --i) {
+            code += alphabet[random() % alphabet.size()];
+        }
+        if (round < caught.size()) {
+            code = caught[round];
+        }
+        xlsValueFormat format;
+        xlsCharBuffer text(code.data(), 0, static_cast<int>(code.size()));
+        int error = -2;
+        if (!format.parse(nullptr, &text, &error, random() % 2 == 0 ? 0 : 768)) {
+            ASSERT_GE(error, -1) << code;
+            ASSERT_LT(error, static_cast<int>(code.size()) + 1) << code;
+            continue;
+        }
+        ++parsed;
+        for (const xlsValue& value : values) {
+            xlsFormatBuffer buffer;
+            format.format(nullptr, &value, &buffer);
+            ASSERT_LE(buffer.getLength(), 4000) << code;
+        }
+        xlsCharBuffer written;
+        format.unparse(nullptr, 0, &written);
+        xlsValueFormat again;
+        ASSERT_TRUE(again.parse(nullptr, &written, nullptr, 0)) << code << " wrote " << Utf8(written.toString());
+        xlsCharBuffer rewritten;
+        again.unparse(nullptr, 0, &rewritten);
+        ASSERT_TRUE(rewritten.equals(&written))
+            << code << ": " << Utf8(written.toString()) << " then " << Utf8(rewritten.toString());
+    }
+    EXPECT_GT(parsed, 800);
 }
 
 }  // namespace

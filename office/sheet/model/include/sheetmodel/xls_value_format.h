@@ -47,6 +47,10 @@ public:
     // Placeholders a part keeps, and the scale a code may ask for; what lies beyond is text.
     static constexpr int kMostPlaceholders = 30;
     static constexpr int kMostScale = 308;
+    // A literal that is a currency character of the code (it makes the section kind 2).
+    static constexpr uint8_t kCurrencyLiteral = 1;
+    // The hour, minute or second code written in brackets: the elapsed unit.
+    static constexpr uint8_t kElapsedCode = 4;
     // The colour names a code may write, in the order of the colour numbers.
     static const char* const m_colourNames[9];
 
@@ -99,7 +103,7 @@ public:
         explicit Element(Code c) : code(c) {}
         Code code;
         int8_t part = 0;           // digit placeholders
-        uint8_t flags = 0;         // exponent: 1 lower-case, 2 "+"; hours: 1 an AM/PM follows
+        uint8_t flags = 0;         // exponent: 1 lower-case, 2 "+"; hours: 1 an AM/PM follows; literals: 1 currency
         std::u16string text;       // literal, quoted and bracketed texts, fill and space characters
         int32_t localeNumber = 0;  // bracketed texts
         int32_t fixedDenominator = 0;
