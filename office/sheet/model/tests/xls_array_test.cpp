@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base_fixture.h"
+#include "sheetmodel/xls_chunk.h"
 #include "sheetmodel/xls_obj.h"
 
 namespace {
@@ -256,6 +257,43 @@ TEST_F(ObjectArray, ByteHelpers)
     EXPECT_DOUBLE_EQ(xlsObj::ConvertBStringToDouble("7"), 7);
     EXPECT_TRUE(xlsObj::isPathSeparator(':'));
     EXPECT_FALSE(xlsObj::isPathSeparator('.'));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ObjectArray, SplitStrings)
+{
+    xlsChunk chunk("a;b;", ';');
+    ASSERT_EQ(chunk.count(), 3);
+    EXPECT_STREQ(chunk[0].text(), "a");
+    EXPECT_STREQ(chunk[2].text(), "");
+    EXPECT_STREQ(chunk[7].text(), "");  // the fallback
+    EXPECT_STREQ(chunk.Str().text(), "a;b;");
+    xlsChunk copy(chunk);
+    EXPECT_TRUE(copy == chunk);
+    copy.Add(1, xlsStrRep("x"));
+    EXPECT_STREQ(copy.Str().text(), "a;x;b;");
+    copy.Delete(0);
+    copy.Replace(5, xlsStrRep("ignored"));
+    EXPECT_STREQ(copy.Str().text(), "x;b;");
+    EXPECT_STREQ((chunk + copy).Str().text(), "a;b;;x;b;");
+    EXPECT_EQ(xlsChunk(nullptr, ';').count(), 0);
+    xlsStrRep text("ac");
+    EXPECT_EQ(text.Insert(1, 'b'), 3);
+    EXPECT_EQ(text.Insert(9, 'z'), 3);
+    EXPECT_STREQ(text.text(), "abc");
+    EXPECT_EQ(text.Delete(0), 2);
+    EXPECT_EQ(text.Delete(2), 2);
+    EXPECT_STREQ((text + xlsStrRep(-42L)).text(), "bc-42");
+    EXPECT_STREQ(xlsStrRep(static_cast<const char*>(nullptr)).text(), "");
+    std::unique_ptr<BArray<BString>> pieces(xlsObj::tokenize(std::make_unique<BString>("x;;y").get()));
+    ASSERT_EQ(pieces->count(), 3u);
+    EXPECT_TRUE((*pieces)[1].isEmpty());
+    EXPECT_EQ((*pieces)[2], BString("y"));
+    std::unique_ptr<BArray<BString>> none(xlsObj::tokenize(nullptr));
+    EXPECT_EQ(none->count(), 0u);
 }
 
 }  // namespace

@@ -38,6 +38,9 @@ public:
     static xlsCharBuffer* emptyCharBuffer;
     static void staticInit();
 
+    // A new array, the caller's: the text's Latin-1 form split at every ";", empty pieces
+    // kept; empty for a null text.
+    static BArray<BString>* tokenize(const BString* text);
     static bool isPathSeparator(char c) { return c == '/' || c == '\\' || c == ':'; }
     static int maximum(int a, int b) { return a > b ? a : b; }
     static int minimum(int a, int b) { return a < b ? a : b; }
