@@ -84,6 +84,65 @@ void Put(xlsCharBuffer& buffer, const std::string& digits)
     buffer.append(digits.data(), 0, static_cast<int>(digits.size()));
 }
 
+// The error of the nearest fraction over q, as the upward search of denominators measures it.
+double FractionError(double f, double q) { return std::fabs(std::floor(0.5 + f * q) / q - f); }
+
+// The denominator the upward search from `from` to below `below` settles on: the first that
+// beats every one before it, until one is within 1e-14. Only best approximations can beat
+// every smaller denominator, and they lie among f's continued-fraction convergents and the
+// runs between them (q = q' + k q'' for k = 1 ... the next partial quotient), in increasing
+// order, with the error falling along the useful end of each run. So each run needs two
+// looks (its last denominator in range, or the first within 1e-14 by bisection) instead of
+// every denominator: a code asking for 15-digit denominators once searched for minutes.
+double ClosestDenominator(double f, double from, double below, double none)
+{
+    constexpr double kExact = 1e-14;
+    constexpr double kLargestWhole = 9007199254740992;  // 2^53: beyond, q + 1 == q
+    below = std::min(below, kLargestWhole);
+    double denominator = none;
+    double best = 2146435071;
+    double before = 0;  // the two latest convergents' denominators
+    double last = 1;
+    double upper = 1;  // the continued fraction of f by exact remainders of 1 by f
+    double lower = f;
+    while (true) {
+        double rest = std::fmod(upper, lower);
+        double quotient = std::round((upper - rest) / lower);
+        double most = std::min(quotient, std::ceil((below - before) / last) - 1);
+        while (most >= 1 && before + most * last >= below) {
+            --most;
+        }
+        double least = std::max(1.0, std::ceil((from - before) / last));
+        if (most >= least) {
+            if (FractionError(f, before + most * last) < kExact) {
+                double lo = least;
+                for (double hi = most; lo < hi;) {
+                    double mid = std::floor((lo + hi) / 2);
+                    if (FractionError(f, before + mid * last) < kExact) {
+                        hi = mid;
+                    } else {
+                        lo = mid + 1;
+                    }
+                }
+                return before + lo * last;
+            }
+            double error = FractionError(f, before + most * last);
+            if (error < best) {
+                best = error;
+                denominator = before + most * last;
+            }
+        }
+        if (most < quotient || rest == 0) {
+            return denominator;
+        }
+        double next = before + quotient * last;
+        before = last;
+        last = next;
+        upper = lower;
+        lower = rest;
+    }
+}
+
 }  // namespace
 
 void xlsDoubleToDigits::doubleToDigits(double x, int significant, int range, bool trim, int minimumInteger)
@@ -216,17 +275,7 @@ void xlsDoubleToDigits::getFractionInfo(double x, bool separateWhole, int digits
         m_numerator = std::floor(value * denominator + 0.5);
     } else {
         if (f != 0) {
-            double best = 2146435071;
-            for (double q = std::max(1.0, std::floor(1 / f) - 1); q < largest; ++q) {
-                double error = std::fabs(std::floor(0.5 + f * q) / q - f);
-                if (error < best) {
-                    best = error;
-                    m_denominator = q;
-                }
-                if (error < 1e-14) {
-                    break;
-                }
-            }
+            m_denominator = ClosestDenominator(f, std::max(1.0, std::floor(1 / f) - 1), largest, m_denominator);
         }
         m_numerator = std::floor(value * m_denominator + 0.5);
     }

@@ -140,3 +140,58 @@ TEST_F(Digits, RandomDoublesMatchPythonsFifteenDigits)
 }
 
 }  // namespace
+
+namespace {
+
+// The denominator search of the fraction formats, one denominator after another: what the
+// bounded search must settle on.
+double SearchedDenominator(double f, double largest)
+{
+    double denominator = 1;
+    double best = 2146435071;
+    for (double q = std::max(1.0, std::floor(1 / f) - 1); q < largest; ++q) {
+        double error = std::fabs(std::floor(0.5 + f * q) / q - f);
+        if (error < best) {
+            best = error;
+            denominator = q;
+        }
+        if (error < 1e-14) {
+            break;
+        }
+    }
+    return denominator;
+}
+
+// Fractions of up to five-digit denominators agree with the search of every denominator,
+// and 15-digit denominators, once searched one by one for minutes, come at once.
+TEST_F(Digits, FractionsOfLongDenominatorsAreFound)
+{
+    std::mt19937_64 random(146);
+    std::uniform_real_distribution<double> uniform(0, 1);
+    xlsDoubleToDigits digits;
+    for (int i = 0; i < 4000; ++i) {
+        double f = uniform(random);
+        if (i % 4 == 1) {
+            f = static_cast<double>(random() % 1000) / static_cast<double>(1 + random() % 1000);
+            f -= std::floor(f);
+        } else if (i % 4 == 2) {
+            f = std::pow(10.0, -uniform(random) * 6);
+        }
+        int places = 1 + i % 5;
+        if (f == 0) {
+            continue;
+        }
+        digits.getFractionInfo(f, false, places, 0);
+        double want = SearchedDenominator(f, std::pow(10.0, places));
+        ASSERT_EQ(digits.m_numerator == 0 ? 1 : digits.m_denominator, std::floor(f * want + 0.5) == 0 ? 1 : want)
+            << std::hexfloat << f << " with " << places;
+    }
+    for (double x : {1234.5678, 0.1 + 0.2, M_PI, 1.0 / 3 + 1e-12, 1e-14, 0.5 + 1e-15}) {
+        digits.getFractionInfo(x, true, 15, 0);
+        EXPECT_LT(digits.m_denominator, 1e15) << x;
+        EXPECT_LE(std::fabs(digits.m_wholePart + digits.m_numerator / digits.m_denominator - x), 1e-14 + 1e-15 * x)
+            << x;
+    }
+}
+
+}  // namespace
