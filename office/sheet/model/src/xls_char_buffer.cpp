@@ -376,7 +376,7 @@ int xlsCharBuffer::find(int pos, const xlsCharBuffer* other) const
         return -1;
     }
     int n = other->m_length;
-    for (int i = std::max(pos, 0); i + n <= m_length; ++i) {
+    for (int i = std::max(pos, 0); i <= m_length - n; ++i) {  // no i + n: a start from a file may be INT_MAX
         if (std::equal(other->Units(), other->Units() + n, Units() + i)) {
             return i;
         }

@@ -135,6 +135,8 @@ TEST_F(TextBuffer, QueriesAndSwap)
     EXPECT_TRUE(a.equals(BString("abc")));
     EXPECT_EQ(a.find(0, &ab), 0);
     EXPECT_EQ(a.find(1, &ab), -1);
+    EXPECT_EQ(a.find(INT32_MAX, &ab), -1);  // a start from a file past the text
+    EXPECT_EQ(a.findChar(INT32_MAX, BChar('c')), -1);
     EXPECT_EQ(a.findChar(0, BChar('c')), 2);
     a.swap(&wide);
     EXPECT_EQ(a.getLength(), 2);
