@@ -21,6 +21,14 @@ void Clip(int length, int& pos, int& n)
 
 constexpr BChar kSpace(' ');
 
+// The length after n more units, or -1 past the int range (a count from a formula or a
+// file may be near INT32_MAX).
+int64_t LengthAfter(int length, int n)
+{
+    int64_t after = int64_t{length} + n;
+    return after <= INT32_MAX ? after : -1;
+}
+
 }  // namespace
 
 xlsCharBuffer::xlsCharBuffer() { Resize(kSpare); }
@@ -88,15 +96,18 @@ void xlsCharBuffer::makeSize(int n)
 
 void xlsCharBuffer::growSize(int n)
 {
-    if (getCapacity() < m_length + n) {
-        Resize(m_length + n);
+    int64_t after = LengthAfter(m_length, n);
+    if (after >= 0 && getCapacity() < after) {
+        Resize(static_cast<int>(after));
     }
 }
 
 void xlsCharBuffer::fastGrowSize(int n)
 {
-    if (getCapacity() < m_length + n) {
-        Resize(std::max(m_length + n, m_length + m_length / 2 + kSpare));
+    int64_t after = LengthAfter(m_length, n);
+    if (after >= 0 && getCapacity() < after) {
+        int64_t roomy = int64_t{m_length} + m_length / 2 + kSpare;
+        Resize(static_cast<int>(std::min<int64_t>(std::max(after, roomy), INT32_MAX)));
     }
 }
 
@@ -149,7 +160,8 @@ bool xlsCharBuffer::Open(int pos, int n)
 {
     pos = std::clamp(pos, 0, m_length);
     fastGrowSize(n);
-    if (getCapacity() < m_length + n) {
+    int64_t after = LengthAfter(m_length, n);
+    if (after < 0 || getCapacity() < after) {
         return false;
     }
     BChar* units = Units();

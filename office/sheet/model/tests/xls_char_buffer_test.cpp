@@ -44,6 +44,15 @@ TEST_F(TextBuffer, CapacityFollowsTheConstructorAndGrowsByHalfPlus25)
     grown.clear();
     EXPECT_EQ(grown.getLength(), 0);
     EXPECT_EQ(grown.getCapacity(), 2);
+    // Counts near the int range, as a repeat count from a formula can be, leave the text as
+    // it was instead of overflowing the length.
+    grown.init(BString("xy"));
+    grown.repeatChar(BChar('r'), INT32_MAX);
+    grown.insert(1, BChar('r'), INT32_MAX - 1);
+    grown.growSize(INT32_MAX);
+    grown.fastGrowSize(INT32_MAX);
+    EXPECT_EQ(Text(grown), "xy");
+    EXPECT_EQ(grown.getCapacity(), 2);
 }
 
 TEST_F(TextBuffer, EditingTable)
