@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "ebase/tq_file.h"
 #include "sheetmodel/xls_obj.h"
 
 int xlsObj::getWord(const BArray<char>* bytes, int i)
@@ -78,4 +79,14 @@ int xlsObj::directCompare(const BArray<BChar>* a, int na, const BArray<BChar>* b
         }
     }
     return na == nb ? 0 : (na > nb ? 1 : -1);
+}
+
+bool xlsObj::deleteFile(const BString& path) { return TqFileRemove(path.latin1()) == 0; }
+
+BArray<int>* xlsObj::realloc(BArray<int>* array, int n)
+{
+    if (array == nullptr || n < 0 || array->resize(static_cast<uint32_t>(n)) == 0) {
+        return nullptr;
+    }
+    return array;
 }

@@ -1,7 +1,9 @@
 // The object array: its growth policy, which operations destroy their objects, the copy
 // protocol, and indexes from outside the array.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -257,6 +259,20 @@ TEST_F(ObjectArray, ByteHelpers)
     EXPECT_DOUBLE_EQ(xlsObj::ConvertBStringToDouble("7"), 7);
     EXPECT_TRUE(xlsObj::isPathSeparator(':'));
     EXPECT_FALSE(xlsObj::isPathSeparator('.'));
+}
+
+TEST_F(ObjectArray, ReallocAndDeleteFileSayWhetherTheyDidIt)
+{
+    BArray<int> numbers(2);
+    EXPECT_EQ(xlsObj::realloc(&numbers, 5), &numbers);
+    EXPECT_EQ(numbers.count(), 5u);
+    EXPECT_EQ(xlsObj::realloc(&numbers, INT32_MAX), nullptr);  // past the byte range
+    EXPECT_EQ(xlsObj::realloc(&numbers, -1), nullptr);
+    EXPECT_EQ(xlsObj::realloc(nullptr, 1), nullptr);
+    const std::string path = testing::TempDir() + std::to_string(getpid()) + "-deleted";
+    std::fclose(std::fopen(path.c_str(), "w"));
+    EXPECT_TRUE(xlsObj::deleteFile(BString(path.c_str())));
+    EXPECT_FALSE(xlsObj::deleteFile(BString(path.c_str())));  // gone already
 }
 
 }  // namespace

@@ -62,6 +62,10 @@ public:
     // Whole-text wildcard match ignoring case: "?" one character, "*" any run.
     static bool strMatch(const xlsCharBuffer* pattern, const xlsCharBuffer* text);
     static int directCompare(const BArray<BChar>* a, int na, const BArray<BChar>* b, int nb);
+    // Removes the file at the path; whether it was removed.
+    static bool deleteFile(const BString& path);
+    // Resizes to n elements: the array, or null when the resize fails (or n is negative).
+    static BArray<int>* realloc(BArray<int>* array, int n);
 };
 
 // Marker classes: no data, no virtual operations.
