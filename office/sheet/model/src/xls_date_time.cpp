@@ -192,31 +192,19 @@ bool xlsDateTime::TimeFromSerial(int precision)
     m_minute = static_cast<int16_t>(seconds / 60 % 60);
     m_second = static_cast<int16_t>(seconds % 60);
     m_fraction = static_cast<int16_t>(rest / unit);
-    m_serial = days + (m_serial - std::floor(m_serial));
+    if (days != std::floor(m_serial)) {
+        // A carry into the next day: the serial becomes that day, 00:00:00, so the elapsed
+        // totals ("[h]" of 0.99999999999 is 24) count the day the fields show.
+        m_serial = days;
+    }
     return true;
 }
 
-bool xlsDateTime::numberToTime(int precision)
-{
-    double kept = m_serial;
-    bool done = TimeFromSerial(precision);
-    m_serial = kept;
-    return done;
-}
+bool xlsDateTime::numberToTime(int precision) { return TimeFromSerial(precision); }
 
 bool xlsDateTime::numberToDateTime(int precision)
 {
-    if (!isValidDate(m_serial)) {
-        return false;
-    }
-    double kept = m_serial;
-    TimeFromSerial(precision);
-    double carried = m_serial;
-    // A carry into the next day shows that day's date, 00:00:00.
-    m_serial = std::floor(carried) != std::floor(kept) ? std::floor(carried) : kept;
-    bool done = DateFromSerial();
-    m_serial = kept;
-    return done;
+    return isValidDate(m_serial) && TimeFromSerial(precision) && DateFromSerial();
 }
 
 bool xlsDateTime::numberToDate(double serial)

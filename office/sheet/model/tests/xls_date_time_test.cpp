@@ -94,8 +94,12 @@ TEST_F(DateTime, TimesRoundToTheirPrecision)
     EXPECT_EQ(date.m_hour, 0);
     EXPECT_EQ(date.m_minute, 0);
     EXPECT_EQ(date.m_second, 0);
-    EXPECT_EQ(date.m_serial, 0.99999999);
+    EXPECT_EQ(date.m_serial, 1);  // the day the fields show
+    EXPECT_EQ(date.getTotalHours(), 24);
+    ASSERT_TRUE(date.numberToTime(1.99999999, 0));
+    EXPECT_EQ(date.getTotalMinutes(), 2880);
     ASSERT_TRUE(date.numberToDateTime(0.99999999, 3));
+    EXPECT_EQ(date.m_serial, 0.99999999);
     EXPECT_EQ(date.m_day, 0);
     EXPECT_EQ(date.m_hour, 23);
     EXPECT_EQ(date.m_minute, 59);
