@@ -6,10 +6,29 @@ csv) and Gnumeric (ssconvert --recalc) compute it in the scratch folder named se
 prints "index<TAB>libreoffice<TAB>gnumeric" per row."""
 import csv
 import os
+import signal
 import subprocess
 import sys
 
 import openpyxl
+
+# Seconds a judge may take; one that spins fails the run instead of holding CI.
+TIMEOUT = 300
+
+
+def judge(args):
+    """Runs a judge in its own process group, killed whole (LibreOffice's soffice.bin
+    under its launcher) when it passes the time."""
+    process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                               start_new_session=True)
+    try:
+        code = process.wait(timeout=TIMEOUT)
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        process.wait()
+        sys.exit("format_judge: %s took more than %d s" % (args[0], TIMEOUT))
+    if code != 0:
+        sys.exit("format_judge: %s failed with %d" % (args[0], code))
 
 
 def main():
@@ -28,12 +47,10 @@ def main():
     grid = os.path.join(scratch, "grid.xlsx")
     book.save(grid)
     profile = "file://" + os.path.join(scratch, "profile")
-    subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless", "--convert-to",
-                    "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", scratch, grid],
-                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    judge(["soffice", "-env:UserInstallation=" + profile, "--headless", "--convert-to",
+           "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", scratch, grid])
     gnumeric = os.path.join(scratch, "gnumeric.csv")
-    subprocess.run(["ssconvert", "--recalc", grid, gnumeric], check=True,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    judge(["ssconvert", "--recalc", grid, gnumeric])
     results = []
     for path in (os.path.join(scratch, "grid.csv"), gnumeric):
         with open(path, encoding="utf-8", newline="") as table:

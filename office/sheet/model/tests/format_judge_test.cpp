@@ -101,6 +101,8 @@ const Judged kValues[] = {
     {-0.004, false, ""},   {7, false, ""},          {45.5, false, ""},    {0.25, false, ""},    {1.0 / 3, false, ""},
     {2958465, false, ""},  {12.5, false, ""},       {999.999, false, ""}, {0, true, "abc"},     {0, true, "x y"},
 };
+// A time that rounds up into the next day, which the elapsed hours once lost.
+const Judged kRoundedUp[] = {{0.99999999999, false, ""}};
 
 struct Row {
     std::string code;
@@ -142,7 +144,9 @@ TEST_F(FormatJudges, TextOfEveryCodeAndValue)
             xlsValueFormat format;
             xlsCharBuffer text{BString(code)};
             ASSERT_TRUE(format.parse(nullptr, &text, nullptr, 0)) << code;
-            for (const Judged& judged : kValues) {
+            std::vector<Judged> values(std::begin(kValues), std::end(kValues));
+            values.insert(values.end(), std::begin(kRoundedUp), std::end(kRoundedUp));
+            for (const Judged& judged : values) {
                 xlsValue value;
                 char hex[40];
                 std::snprintf(hex, sizeof hex, "%a", judged.number);
