@@ -1,6 +1,8 @@
 #include "common/component.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "common/component_heap.h"
 
@@ -57,9 +59,76 @@ void* common_IComponent::operator new(size_t size) noexcept { return ComponentHe
 void common_IComponent::operator delete(void* block) noexcept { common_IHeapInl_Free(block); }
 
 namespace {
+
 tqCQuorlinShareObj* g_shareObj = nullptr;
+tqCQuorlinShareObj* g_madeHere = nullptr;
+
+enum ShareSlot { kFramework, kMiddlewareGlobal, kHeap, kStartUp, kTrace };
+
+void* ShareObject(ShareSlot slot, size_t size, bool* created)
+{
+    if (created != nullptr) {
+        *created = false;
+    }
+    tqCQuorlinShareObj* record = tqCQuorlinShareObj::Attached();
+    if (record == nullptr) {
+        return nullptr;
+    }
+    void*& object = record->inUse->objects[slot];
+    if (object == nullptr && size > 0) {
+        object = std::calloc(1, size);
+        if (object != nullptr && created != nullptr) {
+            *created = true;
+        }
+    }
+    return object;
+}
+
+}  // namespace
+
+tqCQuorlinShareObj* tqCQuorlinShareObj::CreateShareObj()
+{
+    if (g_shareObj == nullptr) {
+        void* memory = std::calloc(1, sizeof(tqCQuorlinShareObj));
+        if (memory == nullptr) {
+            return nullptr;
+        }
+        g_shareObj = g_madeHere = new (memory) tqCQuorlinShareObj;
+    }
+    return g_shareObj;
 }
 
 void tqCQuorlinShareObj::AttachShareObj(tqCQuorlinShareObj* shared) { g_shareObj = shared; }
 
 tqCQuorlinShareObj* tqCQuorlinShareObj::Attached() { return g_shareObj; }
+
+void tqCQuorlinShareObj::DetachShareObj() { g_shareObj = nullptr; }
+
+void tqCQuorlinShareObj::DeleteShareObj()
+{
+    if (g_shareObj == nullptr) {
+        return;
+    }
+    for (void*& object : g_shareObj->inUse->objects) {
+        std::free(object);
+        object = nullptr;
+    }
+    if (g_shareObj == g_madeHere) {
+        std::free(g_madeHere);
+        g_madeHere = nullptr;
+    }
+    g_shareObj = nullptr;
+}
+
+void* tqCQuorlinShareObj::GetFrameworkObj(size_t size, bool* created) { return ShareObject(kFramework, size, created); }
+
+void* tqCQuorlinShareObj::GetMiddlewareGlobalObj(size_t size, bool* created)
+{
+    return ShareObject(kMiddlewareGlobal, size, created);
+}
+
+void* tqCQuorlinShareObj::GetHeapObj(size_t size, bool* created) { return ShareObject(kHeap, size, created); }
+
+void* tqCQuorlinShareObj::GetStartUpObj(size_t size, bool* created) { return ShareObject(kStartUp, size, created); }
+
+void* tqCQuorlinShareObj::GetTraceObj(size_t size, bool* created) { return ShareObject(kTrace, size, created); }

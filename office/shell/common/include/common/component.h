@@ -98,16 +98,44 @@ private:
     char name_[64] = {};
 };
 
-// The framework's share object: what every component library attaches to, so that all of
-// them find one framework.
+// The base of the objects kept in the share object record.
+class common_ShareObj {
+public:
+    virtual ~common_ShareObj() = default;
+};
+
+// The framework's share object record: what every component library attaches to, so that
+// all of them find one framework, heap and set of globals. Each object is made on its first
+// request with the size the requester gives (zeroed), and the requester is told that it was
+// just made so that it constructs the object in place.
 class tqCQuorlinShareObj {
 public:
+    // The record in use, made when none is attached; null when the platform heap refuses.
+    static tqCQuorlinShareObj* CreateShareObj();
     static void AttachShareObj(tqCQuorlinShareObj* shared);
     static tqCQuorlinShareObj* Attached();
+    // Forgets the record in use without freeing it.
+    static void DetachShareObj();
+    // Frees the objects (their memory only: nothing they hold is released) and the record made
+    // by CreateShareObj.
+    static void DeleteShareObj();
+
+    static void* GetFrameworkObj(size_t size, bool* created);
+    static void* GetMiddlewareGlobalObj(size_t size, bool* created);
+    static void* GetHeapObj(size_t size, bool* created);
+    static void* GetStartUpObj(size_t size, bool* created);
+    static void* GetTraceObj(size_t size, bool* created);
+
+    tqCQuorlinShareObj* inUse = this;
+    void* objects[5] = {};
 };
 
 // What the middleware hands a component library's load function.
 struct tqComponentLoadRecord {
+    int32_t heapSize = 0;
+    int32_t heapLimit = 0;
+    int32_t heapOption1 = 0;
+    int32_t heapOption2 = 0;
     tqCQuorlinShareObj* shareObj = nullptr;
     common_IComponent* component = nullptr;  // filled by the load function
 };
