@@ -1,0 +1,104 @@
+// The middleware component (block 0x1000, library "middleware"): the platform abstraction
+// objects by class id, and the function table every other component reaches the layer's
+// services through.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+
+#include "common/component.h"
+#include "framework/palCHeap.h"
+
+class palCGlVarList;
+class middlewareComponent;
+
+using PAL_FinalizeCallback = tqResult (*)(middlewareComponent* component);
+
+// The middleware function table: the operations built so far, in the table's order.
+class efIMiddleware {
+public:
+    virtual tqResult RegisterVar(int32_t id, int32_t size, void* value) = 0;
+    virtual tqResult GetVar(int32_t id, void** value) = 0;
+    virtual tqResult UnRegisterVar(int32_t id) = 0;
+    virtual tqResult DeleteAllVar() = 0;
+    virtual tqResult MemStatus(PAL_MEM_STATUS* status) = 0;
+    virtual tqResult RegisterMemoryException(PAL_MemoryExceptionHandler handler, void* context) = 0;
+    virtual tqResult UnregisterMemoryException(PAL_MemoryExceptionHandler handler, void* context) = 0;
+    virtual tqResult TurnOffMemoryException(uint8_t flag) = 0;
+    virtual tqResult SetExceptionSize(int32_t size) = 0;
+    virtual void* IAlloc(int32_t size) = 0;
+    virtual void IFree(void* p) = 0;
+    virtual void* IRealloc(void* p, int32_t size) = 0;
+    virtual void* IFrameAlloc() = 0;
+    virtual void IFrameFree(void* p) = 0;
+    virtual int32_t IMemSize(void* p) = 0;
+    virtual int32_t IMemTest(int32_t size) = 0;
+    virtual void* IDbgAlloc(int32_t size, int32_t type, const char* file, int32_t line) = 0;
+    virtual void IDbgFree(void* p, const char* file, int32_t line) = 0;
+    virtual void* IDbgRealloc(void* p, int32_t size, const char* file, int32_t line) = 0;
+    virtual void* IDbgFrameAlloc(const char* file, int32_t line) = 0;
+    virtual void IDbgFrameFree(void* p, const char* file, int32_t line) = 0;
+    virtual int32_t IDbgMemSize(void* p) = 0;
+    virtual int32_t IDbgMemTest(int32_t size) = 0;
+    virtual tqResult GetFinalizeCallback(PAL_FinalizeCallback* callback) = 0;
+    virtual void* GetInstantMemoryHandle(tqCInstantMemoryHandler* handler) = 0;
+    virtual void ReleaseInstantMemoryHandle() = 0;
+    virtual ~efIMiddleware() = default;
+};
+
+class palMiddlewareFuntions final : public efIMiddleware {
+public:
+    palMiddlewareFuntions();
+
+    tqResult RegisterVar(int32_t id, int32_t size, void* value) override;
+    tqResult GetVar(int32_t id, void** value) override;
+    tqResult UnRegisterVar(int32_t id) override;
+    tqResult DeleteAllVar() override;
+    tqResult MemStatus(PAL_MEM_STATUS* status) override;
+    tqResult RegisterMemoryException(PAL_MemoryExceptionHandler handler, void* context) override;
+    tqResult UnregisterMemoryException(PAL_MemoryExceptionHandler handler, void* context) override;
+    tqResult TurnOffMemoryException(uint8_t flag) override;
+    tqResult SetExceptionSize(int32_t size) override;
+    void* IAlloc(int32_t size) override;
+    void IFree(void* p) override;
+    void* IRealloc(void* p, int32_t size) override;
+    void* IFrameAlloc() override;
+    void IFrameFree(void* p) override;
+    int32_t IMemSize(void* p) override;
+    int32_t IMemTest(int32_t size) override;
+    void* IDbgAlloc(int32_t size, int32_t type, const char* file, int32_t line) override;
+    void IDbgFree(void* p, const char* file, int32_t line) override;
+    void* IDbgRealloc(void* p, int32_t size, const char* file, int32_t line) override;
+    void* IDbgFrameAlloc(const char* file, int32_t line) override;
+    void IDbgFrameFree(void* p, const char* file, int32_t line) override;
+    int32_t IDbgMemSize(void* p) override;
+    int32_t IDbgMemTest(int32_t size) override;
+    tqResult GetFinalizeCallback(PAL_FinalizeCallback* callback) override;
+    void* GetInstantMemoryHandle(tqCInstantMemoryHandler* handler) override;
+    void ReleaseInstantMemoryHandle() override;
+
+    // The finalize call-back: frees the layer's singletons, the component and the heap.
+    static tqResult FinalizeMiddleware(middlewareComponent* component);
+
+private:
+    palCGlVarList* GlVarList();
+    palCGlVarList* glVarList_ = nullptr;
+    palCHeap* heap_ = nullptr;
+};
+
+class middlewareComponent final : public common_IComponent {
+public:
+    static constexpr uint32_t kBlock = 0x1000;
+    middlewareComponent();
+    ~middlewareComponent() override;
+
+    tqResult CreateInstance(ECLSID id, void** out) override;
+    tqResult RegisterClass(tqCLSIDRegistry* registry, const char* library) override;
+    tqResult UnregisterClass(tqCLSIDRegistry* registry) override;
+    void* GetComponentFunctions() override { return &functions_; }
+
+private:
+    palMiddlewareFuntions functions_;
+};
+
+extern "C" int CreatemiddlewareComponent(tqComponentLoadRecord* record);

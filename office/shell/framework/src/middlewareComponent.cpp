@@ -1,0 +1,199 @@
+#include "framework/middlewareComponent.h"
+
+#include "framework/palCClassFactory.h"
+#include "framework/palCFile.h"
+#include "framework/palCGlVarList.h"
+#include "framework/palCMemPool.h"
+
+namespace {
+
+constexpr tqResult kPalOk = 0x40360100u;
+constexpr tqResult kNoObject = 0x80320400u;
+constexpr tqResult kGlOk = 0x40000000u;
+constexpr tqResult kGlFailed = 0x80000000u;
+
+uint32_t Size(int32_t size) { return size < 0 ? 0 : static_cast<uint32_t>(size); }
+
+}  // namespace
+
+palMiddlewareFuntions::palMiddlewareFuntions() : heap_(palCHeap::Instance())
+{
+    if (heap_ != nullptr) {
+        heap_->IntializeInstantMemory();
+    }
+}
+
+palCGlVarList* palMiddlewareFuntions::GlVarList()
+{
+    if (glVarList_ == nullptr) {
+        glVarList_ = palCGlVarList::Instance();
+    }
+    return glVarList_;
+}
+
+tqResult palMiddlewareFuntions::RegisterVar(int32_t id, int32_t, void* value)
+{
+    palCGlVarList* list = GlVarList();
+    if (value == nullptr || list == nullptr) {
+        return kGlFailed;
+    }
+    return list->RegisterVar(id, value);
+}
+
+tqResult palMiddlewareFuntions::GetVar(int32_t id, void** value)
+{
+    palCGlVarList* list = GlVarList();
+    return list != nullptr ? list->GetVar(id, value) : kGlFailed;
+}
+
+tqResult palMiddlewareFuntions::UnRegisterVar(int32_t id)
+{
+    palCGlVarList* list = GlVarList();
+    return list != nullptr ? list->UnRegisterVar(id) : kGlFailed;
+}
+
+tqResult palMiddlewareFuntions::DeleteAllVar()
+{
+    if (palCGlVarList* list = GlVarList()) {
+        list->DeleteAllVar();
+    }
+    return kGlOk;
+}
+
+tqResult palMiddlewareFuntions::MemStatus(PAL_MEM_STATUS* status)
+{
+    if (heap_ != nullptr) {
+        heap_->IStatus(status);
+    }
+    return kPalOk;
+}
+
+tqResult palMiddlewareFuntions::RegisterMemoryException(PAL_MemoryExceptionHandler handler, void* context)
+{
+    if (heap_ != nullptr) {
+        heap_->RegisterMemoryException(handler, context);
+    }
+    return kPalOk;
+}
+
+tqResult palMiddlewareFuntions::UnregisterMemoryException(PAL_MemoryExceptionHandler handler, void* context)
+{
+    if (heap_ != nullptr) {
+        heap_->UnregisterMemoryException(handler, context);
+    }
+    return kPalOk;
+}
+
+tqResult palMiddlewareFuntions::TurnOffMemoryException(uint8_t flag)
+{
+    if (heap_ != nullptr) {
+        heap_->TurnOffMemoryException(flag != 0);
+    }
+    return kPalOk;
+}
+
+tqResult palMiddlewareFuntions::SetExceptionSize(int32_t) { return kPalOk; }
+
+void* palMiddlewareFuntions::IAlloc(int32_t size) { return heap_ != nullptr ? heap_->IAlloc(Size(size)) : nullptr; }
+
+void palMiddlewareFuntions::IFree(void* p)
+{
+    if (heap_ != nullptr) {
+        heap_->IFree(p);
+    }
+}
+
+void* palMiddlewareFuntions::IRealloc(void* p, int32_t size)
+{
+    return heap_ != nullptr ? heap_->IRealloc(p, Size(size)) : nullptr;
+}
+
+void* palMiddlewareFuntions::IFrameAlloc() { return heap_ != nullptr ? heap_->IFrameAlloc() : nullptr; }
+
+void palMiddlewareFuntions::IFrameFree(void* p) { IFree(p); }
+
+int32_t palMiddlewareFuntions::IMemSize(void* p)
+{
+    return heap_ != nullptr ? static_cast<int32_t>(heap_->IMemSize(p)) : 0;
+}
+
+int32_t palMiddlewareFuntions::IMemTest(int32_t size) { return heap_ != nullptr ? heap_->IMemTest(Size(size)) : 0; }
+
+void* palMiddlewareFuntions::IDbgAlloc(int32_t size, int32_t, const char*, int32_t) { return IAlloc(size); }
+void palMiddlewareFuntions::IDbgFree(void* p, const char*, int32_t) { IFree(p); }
+void* palMiddlewareFuntions::IDbgRealloc(void* p, int32_t size, const char*, int32_t) { return IRealloc(p, size); }
+void* palMiddlewareFuntions::IDbgFrameAlloc(const char*, int32_t) { return IFrameAlloc(); }
+void palMiddlewareFuntions::IDbgFrameFree(void* p, const char*, int32_t) { IFrameFree(p); }
+int32_t palMiddlewareFuntions::IDbgMemSize(void* p) { return IMemSize(p); }
+int32_t palMiddlewareFuntions::IDbgMemTest(int32_t size) { return IMemTest(size); }
+
+tqResult palMiddlewareFuntions::GetFinalizeCallback(PAL_FinalizeCallback* callback)
+{
+    if (callback != nullptr) {
+        *callback = FinalizeMiddleware;
+    }
+    return kPalOk;
+}
+
+void* palMiddlewareFuntions::GetInstantMemoryHandle(tqCInstantMemoryHandler* handler)
+{
+    return heap_ != nullptr ? heap_->GetInstantMemoryHandle(handler) : nullptr;
+}
+
+void palMiddlewareFuntions::ReleaseInstantMemoryHandle()
+{
+    if (heap_ != nullptr) {
+        heap_->ReleaseInstantMemoryHandle();
+    }
+}
+
+tqResult palMiddlewareFuntions::FinalizeMiddleware(middlewareComponent* component)
+{
+    palCMemPool::FreeInstance();
+    palCFileManager::FreeInstance();
+    delete component;
+    palCHeap::DeleteInstance();
+    palIGlVarMgr_DeleteAllVar();
+    return kPalOk;
+}
+
+middlewareComponent::middlewareComponent() : common_IComponent("middleware") {}
+
+// The base would free the "middleware" singletons: the finalize call-back does.
+middlewareComponent::~middlewareComponent() { SetComponentName(""); }
+
+tqResult middlewareComponent::CreateInstance(ECLSID id, void** out)
+{
+    if (out == nullptr) {
+        return kNoObject;
+    }
+    common_IUnknown* object = palCClassFactory::CreateInstance(id);
+    *out = object;
+    return object != nullptr ? kPalOk : kNoObject;
+}
+
+tqResult middlewareComponent::RegisterClass(tqCLSIDRegistry* registry, const char* library)
+{
+    return registry != nullptr ? registry->RegisterComponent(kBlock, library) : kNoObject;
+}
+
+tqResult middlewareComponent::UnregisterClass(tqCLSIDRegistry* registry)
+{
+    return registry != nullptr ? registry->UnregisterComponent(kBlock) : kNoObject;
+}
+
+extern "C" int CreatemiddlewareComponent(tqComponentLoadRecord* record)
+{
+    if (record == nullptr) {
+        return 0;
+    }
+    tqCQuorlinShareObj::AttachShareObj(record->shareObj);
+    palCHeap::CreateInstance(static_cast<uint32_t>(record->heapSize), static_cast<uint32_t>(record->heapLimit),
+                             static_cast<uint32_t>(record->heapOption1), static_cast<uint32_t>(record->heapOption2));
+    auto* component = new middlewareComponent;
+    if (component == nullptr) {
+        return 0;
+    }
+    record->component = component;
+    return 1;
+}

@@ -1,0 +1,16 @@
+#include "framework/palCClassFactory.h"
+
+#include "framework/palCFile.h"
+#include "framework/palCIni.h"
+#include "framework/palCMemPool.h"
+
+common_IUnknown* palCClassFactory::CreateInstance(ECLSID id)
+{
+    switch (id) {
+        case palCFileManager::kClassId: return palCFileManager::Instance();
+        case palCFile::kClassId: return new palCFile;
+        case palCIni::kClassId: return new palCIni;
+        case palCMemPool::kClassId: return palCMemPool::Instance();
+        default: return nullptr;
+    }
+}
