@@ -11,6 +11,7 @@ constexpr tqResult kPalOk = 0x40360100u;
 constexpr tqResult kNoObject = 0x80320400u;
 constexpr tqResult kGlOk = 0x40000000u;
 constexpr tqResult kGlFailed = 0x80000000u;
+constexpr tqResult kNoShell = 0x80360700u;
 
 uint32_t Size(int32_t size) { return size < 0 ? 0 : static_cast<uint32_t>(size); }
 
@@ -58,6 +59,48 @@ tqResult palMiddlewareFuntions::DeleteAllVar()
         list->DeleteAllVar();
     }
     return kGlOk;
+}
+
+palCShell* palMiddlewareFuntions::Shell()
+{
+    if (shell_ == nullptr) {
+        shell_ = palCShell::Instance();
+    }
+    return shell_;
+}
+
+tqResult palMiddlewareFuntions::StartApplication(const char* name, const char* arguments, int value1, int value2)
+{
+    palCShell* shell = Shell();
+    return shell != nullptr ? shell->StartApplication(name, arguments, value1, value2) : kNoShell;
+}
+
+tqResult palMiddlewareFuntions::ExitApplication(const char* name, const char* arguments, int value1, int value2)
+{
+    palCShell* shell = Shell();
+    return shell != nullptr ? shell->ExitApplication(name, arguments, value1, value2) : kNoShell;
+}
+
+tqResult palMiddlewareFuntions::SetTerminateStartUpAppOperation(PAL_TerminateStartUpApp callback)
+{
+    palCShell* shell = Shell();
+    return shell != nullptr ? shell->SetTerminateStartUpAppOperation(callback) : kNoShell;
+}
+
+tqResult palMiddlewareFuntions::PostEvent(void* hostEvent)
+{
+    palCShell* shell = Shell();
+    return shell != nullptr ? shell->PostEvent(hostEvent) : kNoShell;
+}
+
+tqResult palMiddlewareFuntions::SetPlatformWindow(long window, int32_t width, int32_t height)
+{
+    palCShell* shell = Shell();
+    if (shell == nullptr) {
+        return kNoShell;
+    }
+    shell->SetScreenSize(width, height);
+    return shell->SetPlatformWindow(window);
 }
 
 tqResult palMiddlewareFuntions::MemStatus(PAL_MEM_STATUS* status)
@@ -151,6 +194,7 @@ tqResult palMiddlewareFuntions::FinalizeMiddleware(middlewareComponent* componen
 {
     palCMemPool::FreeInstance();
     palCFileManager::FreeInstance();
+    palCShell::StaticFreeInstance();
     delete component;
     palCHeap::DeleteInstance();
     palIGlVarMgr_DeleteAllVar();

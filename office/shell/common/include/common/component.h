@@ -65,6 +65,13 @@ protected:
     int32_t refs_ = 0;
 };
 
+// A started application object: the shell starts it with two values and ends it with -1, -1.
+class common_IApplication : public common_IUnknown {
+public:
+    virtual tqResult Start(int value1, int value2) = 0;
+    virtual tqResult End(int value1, int value2) = 0;
+};
+
 // The suite of self-tests a component may offer.
 class common_ITestSuite : public common_IRefCounted {
 public:

@@ -8,6 +8,7 @@
 
 #include "common/component.h"
 #include "framework/palCHeap.h"
+#include "framework/palCShell.h"
 
 class palCGlVarList;
 class middlewareComponent;
@@ -21,6 +22,11 @@ public:
     virtual tqResult GetVar(int32_t id, void** value) = 0;
     virtual tqResult UnRegisterVar(int32_t id) = 0;
     virtual tqResult DeleteAllVar() = 0;
+    virtual tqResult StartApplication(const char* name, const char* arguments, int value1, int value2) = 0;
+    virtual tqResult ExitApplication(const char* name, const char* arguments, int value1, int value2) = 0;
+    virtual tqResult SetTerminateStartUpAppOperation(PAL_TerminateStartUpApp callback) = 0;
+    virtual tqResult PostEvent(void* hostEvent) = 0;
+    virtual tqResult SetPlatformWindow(long window, int32_t width, int32_t height) = 0;
     virtual tqResult MemStatus(PAL_MEM_STATUS* status) = 0;
     virtual tqResult RegisterMemoryException(PAL_MemoryExceptionHandler handler, void* context) = 0;
     virtual tqResult UnregisterMemoryException(PAL_MemoryExceptionHandler handler, void* context) = 0;
@@ -54,6 +60,11 @@ public:
     tqResult GetVar(int32_t id, void** value) override;
     tqResult UnRegisterVar(int32_t id) override;
     tqResult DeleteAllVar() override;
+    tqResult StartApplication(const char* name, const char* arguments, int value1, int value2) override;
+    tqResult ExitApplication(const char* name, const char* arguments, int value1, int value2) override;
+    tqResult SetTerminateStartUpAppOperation(PAL_TerminateStartUpApp callback) override;
+    tqResult PostEvent(void* hostEvent) override;
+    tqResult SetPlatformWindow(long window, int32_t width, int32_t height) override;
     tqResult MemStatus(PAL_MEM_STATUS* status) override;
     tqResult RegisterMemoryException(PAL_MemoryExceptionHandler handler, void* context) override;
     tqResult UnregisterMemoryException(PAL_MemoryExceptionHandler handler, void* context) override;
@@ -82,7 +93,9 @@ public:
 
 private:
     palCGlVarList* GlVarList();
+    palCShell* Shell();
     palCGlVarList* glVarList_ = nullptr;
+    palCShell* shell_ = nullptr;
     palCHeap* heap_ = nullptr;
 };
 
