@@ -4,6 +4,7 @@
 #include "framework/palCFile.h"
 #include "framework/palCGlVarList.h"
 #include "framework/palCMemPool.h"
+#include "framework/palConfiguration.h"
 
 namespace {
 
@@ -193,6 +194,7 @@ void palMiddlewareFuntions::ReleaseInstantMemoryHandle()
 tqResult palMiddlewareFuntions::FinalizeMiddleware(middlewareComponent* component)
 {
     palCMemPool::FreeInstance();
+    palConfiguration::FreeInstance();
     palCFileManager::FreeInstance();
     palCShell::StaticFreeInstance();
     delete component;

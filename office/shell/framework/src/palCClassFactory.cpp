@@ -3,6 +3,7 @@
 #include "framework/palCFile.h"
 #include "framework/palCIni.h"
 #include "framework/palCMemPool.h"
+#include "framework/palConfiguration.h"
 
 common_IUnknown* palCClassFactory::CreateInstance(ECLSID id)
 {
@@ -11,6 +12,7 @@ common_IUnknown* palCClassFactory::CreateInstance(ECLSID id)
         case palCFile::kClassId: return new palCFile;
         case palCIni::kClassId: return new palCIni;
         case palCMemPool::kClassId: return palCMemPool::Instance();
+        case palConfiguration::kClassId: return palConfiguration::Instance();
         default: return nullptr;
     }
 }

@@ -7,6 +7,7 @@
 #include "device_fixture.h"
 #include "framework/palCGlVarList.h"
 #include "framework/palCIni.h"
+#include "framework/palConfiguration.h"
 
 namespace {
 
@@ -207,6 +208,68 @@ TEST_F(IniFiles, GlobalVariablesByTableAndTree)
         EXPECT_EQ(palIGlVarMgr_GetVar(300, &got), 0x40000000u) << "tree entries stay";
         EXPECT_EQ(palIGlVarMgr_UnRegisterVar(300), 0x40000000u);
     });
+}
+
+}  // namespace
+
+namespace {
+
+class Configuration : public DeviceTest {};
+
+TEST_F(Configuration, TypedSettingsReadAndWriteThroughTheirFile)
+{
+    Put("cwconfiguration.ini",
+        "[FONT_SETTING]\r\nFONT_COUNT_LIMIT=int:250\r\nUSE_GLYPH_CACHE=bool:TRUE\r\n"
+        "CACHE_TYPE=str:Asian_Cache\r\n");
+    OnDevice([&] {
+        palConfiguration* config = palConfiguration::Instance();
+        ASSERT_NE(config, nullptr);
+        palAcessRight* limit = nullptr;
+        ASSERT_EQ(config->GetAccessRight("FONT_SETTING", "FONT_COUNT_LIMIT", &limit), 0x40360100u);
+        int32_t value = 0;
+        EXPECT_EQ(config->GetValue(limit, kConfigInteger, &value, nullptr), 0x40360100u);
+        EXPECT_EQ(value, 250);
+        char text[32];
+        int32_t size = sizeof text;
+        EXPECT_EQ(config->GetValue(limit, kConfigString, text, &size), 0x80300000u) << "another type fails";
+        palAcessRight* again = nullptr;
+        config->GetAccessRight("FONT_SETTING", "FONT_COUNT_LIMIT", &again);
+        EXPECT_EQ(again, limit) << "cached";
+
+        palAcessRight* glyphs = nullptr;
+        config->GetAccessRight("FONT_SETTING", "USE_GLYPH_CACHE", &glyphs);
+        uint8_t flag = 1;
+        EXPECT_EQ(config->GetValue(glyphs, kConfigBoolean, &flag, nullptr), 0x40360100u);
+        EXPECT_EQ(flag, 0) << "only the lower-case word is true";
+
+        palAcessRight* kind = nullptr;
+        config->GetAccessRight("FONT_SETTING", "CACHE_TYPE", &kind);
+        size = 6;
+        EXPECT_EQ(config->GetValue(kind, kConfigString, text, &size), 0x40360100u);
+        EXPECT_STREQ(text, "Asian");
+        EXPECT_EQ(size, 5);
+
+        palAcessRight* fresh = nullptr;
+        ASSERT_EQ(config->GetAccessRight("FONT_SETTING", "USE_BITMAP_CACHE", &fresh), 0x40360100u)
+            << "a missing key is made";
+        const uint8_t yes = 1;
+        EXPECT_EQ(config->SetValue(fresh, kConfigBoolean, &yes, 1), 0x40360100u);
+        const int32_t more = 199;
+        EXPECT_EQ(config->SetValue(limit, kConfigInteger, &more, 4), 0x40360100u);
+        EXPECT_EQ(config->Flush(), 0x40360100u);
+        EXPECT_EQ(config->SetValue(fresh, kConfigBoolean, &yes, 1), 0x40360100u);
+        EXPECT_EQ(config->Flush(), 0x40360100u);
+        EXPECT_EQ(config->GetAccessRight("", "x", &fresh), 0x80300000u);
+        palConfiguration::FreeInstance();
+    });
+    EXPECT_EQ(Python("import configparser, sys\n"
+                     "ini = configparser.ConfigParser(delimiters=('=',), interpolation=None)\n"
+                     "ini.optionxform = str\n"
+                     "ini.read_string(open(sys.argv[1], 'rb').read().decode('ascii'))\n"
+                     "s = ini['FONT_SETTING']\n"
+                     "print(s['FONT_COUNT_LIMIT'], s['USE_BITMAP_CACHE'], s['CACHE_TYPE'])\n",
+                     "cwconfiguration.ini"),
+              "int:199 bool:true str:Asian_Cache\n");
 }
 
 }  // namespace
