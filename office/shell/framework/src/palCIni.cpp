@@ -108,7 +108,12 @@ tqResult palCIni::QueryInterface(ECLSID id, void** out)
     return id == kClassId ? palini::kOk : palini::kFailed;
 }
 
-void palCIni::FilePath(char* out, size_t size) const { std::snprintf(out, size, "./%s", fileName_); }
+tqResult palCIni::OpenFile(palCFile& file, const char* mode) const
+{
+    char path[palini::kNameBytes + 2];
+    std::snprintf(path, sizeof path, "./%s", fileName_);
+    return file.Open(path, mode);
+}
 
 tqResult palCIni::Open(const char* name)
 {
@@ -118,15 +123,13 @@ tqResult palCIni::Open(const char* name)
     }
     std::memset(fileName_, 0, sizeof fileName_);
     std::strcpy(fileName_, name);
-    char path[palini::kNameBytes + 2];
-    FilePath(path, sizeof path);
-    auto* file = new palCFile;
+    tqSmartPTR held(new palCFile);
+    auto* file = static_cast<palCFile*>(held.Get());
     if (file == nullptr) {
         return palini::kFailed;
     }
-    file->AddRef();
     uint32_t size = 0;
-    bool ok = common::Succeeded(file->Open(path, "r+b")) && common::Succeeded(file->Seek(kSeekEnd, 0)) &&
+    bool ok = common::Succeeded(OpenFile(*file, "r+b")) && common::Succeeded(file->Seek(kSeekEnd, 0)) &&
               common::Succeeded(file->Tell(&size)) && size > 0 && size < 0x7FFFFFFF &&
               common::Succeeded(file->Seek(kSeekStart, 0));
     char* text = nullptr;
@@ -140,7 +143,6 @@ tqResult palCIni::Open(const char* name)
         ok = common::Succeeded(file->Read(text, size, &read)) && read == size && Parse(text, size);
     }
     common_IHeapInl_Free(text);
-    file->Release();
     return ok ? palini::kOk : palini::kFailed;
 }
 
@@ -366,14 +368,12 @@ tqResult palCIni::FlushData()
         return palini::kOk;
     }
     dirty_ = 0;
-    char path[palini::kNameBytes + 2];
-    FilePath(path, sizeof path);
-    auto* file = new palCFile;
+    tqSmartPTR held(new palCFile);
+    auto* file = static_cast<palCFile*>(held.Get());
     if (file == nullptr) {
         return palini::kFailed;
     }
-    file->AddRef();
-    if (common::Succeeded(file->Open(path, "w+b"))) {
+    if (common::Succeeded(OpenFile(*file, "w+b"))) {
         // Whatever the file held is zeroed before the new text goes in.
         uint32_t previous = 0;
         file->Seek(kSeekEnd, 0);
@@ -390,36 +390,31 @@ tqResult palCIni::FlushData()
         uint32_t written = 0;
         file->Write(text.Text(), text.Length(), &written);
     }
-    file->Release();
+    return palini::kOk;
+}
+
+tqResult palCIni::CopyKey(const char* section, char* buffer, int length, bool first)
+{
+    pal_INI_Item* found = section != nullptr ? FindSection(section) : nullptr;
+    if (found == nullptr || buffer == nullptr || length <= 0) {
+        return palini::kFailed;
+    }
+    auto* entry = static_cast<pal_INI_Entry*>(first ? found->keys.MoveFirst() : found->keys.MoveNext());
+    if (entry == nullptr) {
+        return palini::kFailed;
+    }
+    CopyOut(entry->key, buffer, length);
     return palini::kOk;
 }
 
 tqResult palCIni::GetFirstKey(const char* section, char* buffer, int length)
 {
-    pal_INI_Item* found = section != nullptr ? FindSection(section) : nullptr;
-    if (found == nullptr || buffer == nullptr || length <= 0) {
-        return palini::kFailed;
-    }
-    auto* entry = static_cast<pal_INI_Entry*>(found->keys.MoveFirst());
-    if (entry == nullptr) {
-        return palini::kFailed;
-    }
-    CopyOut(entry->key, buffer, length);
-    return palini::kOk;
+    return CopyKey(section, buffer, length, true);
 }
 
 tqResult palCIni::GetNextKey(const char* section, char* buffer, int length)
 {
-    pal_INI_Item* found = section != nullptr ? FindSection(section) : nullptr;
-    if (found == nullptr || buffer == nullptr || length <= 0) {
-        return palini::kFailed;
-    }
-    auto* entry = static_cast<pal_INI_Entry*>(found->keys.MoveNext());
-    if (entry == nullptr) {
-        return palini::kFailed;
-    }
-    CopyOut(entry->key, buffer, length);
-    return palini::kOk;
+    return CopyKey(section, buffer, length, false);
 }
 
 tqResult palCIni::WriteEndFlag()

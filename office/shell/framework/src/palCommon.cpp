@@ -47,6 +47,34 @@ uint8_t ClassOf(int c)
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || (c >= 10 && c <= 13); }
 
+// Past the leading white space and one sign.
+const char* Lead(const char* text, bool* negative)
+{
+    const char* p = text;
+    while (IsBlank(*p)) {
+        ++p;
+    }
+    *negative = *p == '-';
+    return *p == '+' || *p == '-' ? p + 1 : p;
+}
+
+// The exponent of an "e" or "E" part at p (0 without one), its digits read while below `cap`.
+int Exponent(const char* p, bool* negative, int cap)
+{
+    *negative = false;
+    if (*p != 'e' && *p != 'E') {
+        return 0;
+    }
+    ++p;
+    *negative = *p == '-';
+    p += *p == '+' || *p == '-' ? 1 : 0;
+    int exponent = 0;
+    for (; *p >= '0' && *p <= '9' && exponent < cap; ++p) {
+        exponent = exponent * 10 + (*p - '0');
+    }
+    return exponent;
+}
+
 // z x v as the engine's 25-bit signed product.
 int32_t Product25(int64_t product)
 {
@@ -122,41 +150,33 @@ int pal_ApplyZoom(int z, double* value, bool inverse)
     return 1;
 }
 
-int pal_ApplyZoom(int z, int32_t* value, bool inverse)
+namespace {
+
+// One value through `zoom` (signed or unsigned arithmetic).
+template <class T, class Zoom>
+int ZoomValue(int z, T* value, bool inverse, Zoom zoom)
 {
     if (z == 100 || value == nullptr) {
         return 0;
     }
-    *value = ZoomSigned(z, *value, inverse);
+    *value = static_cast<T>(zoom(z, *value, inverse));
     return 1;
 }
 
-int pal_ApplyZoom(int z, uint32_t* value, bool inverse)
-{
-    if (z == 100 || value == nullptr) {
-        return 0;
-    }
-    *value = ZoomUnsigned(z, *value, inverse);
-    return 1;
-}
+}  // namespace
+
+int pal_ApplyZoom(int z, int32_t* value, bool inverse) { return ZoomValue(z, value, inverse, ZoomSigned); }
+
+int pal_ApplyZoom(int z, uint32_t* value, bool inverse) { return ZoomValue(z, value, inverse, ZoomUnsigned); }
 
 int pal_ApplyZoom(int z, unsigned long* value, bool inverse)
 {
-    if (z == 100 || value == nullptr) {
-        return 0;
-    }
-    *value = ZoomUnsigned(z, static_cast<uint32_t>(*value), inverse);
-    return 1;
+    return ZoomValue(z, value, inverse, [](int zoom, unsigned long v, bool back) {
+        return ZoomUnsigned(zoom, static_cast<uint32_t>(v), back);
+    });
 }
 
-int pal_ApplyZoom(int z, uint16_t* value, bool inverse)
-{
-    if (z == 100 || value == nullptr) {
-        return 0;
-    }
-    *value = static_cast<uint16_t>(ZoomUnsigned(z, *value, inverse));
-    return 1;
-}
+int pal_ApplyZoom(int z, uint16_t* value, bool inverse) { return ZoomValue(z, value, inverse, ZoomUnsigned); }
 
 palCShell* pal_GetShell() { return palCShell::Instance(); }
 
@@ -184,14 +204,8 @@ int __pal_IStd_AtoI(const char* text)
     if (text == nullptr) {
         return 0;
     }
-    const char* p = text;
-    while (IsBlank(*p)) {
-        ++p;
-    }
-    const bool negative = *p == '-';
-    if (*p == '+' || *p == '-') {
-        ++p;
-    }
+    bool negative = false;
+    const char* p = Lead(text, &negative);
     uint32_t value = 0;
     for (; *p >= '0' && *p <= '9'; ++p) {
         value = value * 10 + static_cast<uint32_t>(*p - '0');
@@ -229,14 +243,9 @@ float __pal_IStd_AtoF(const char* text)
     if (text == nullptr) {
         return 0.0f;
     }
-    const char* p = text;
-    while (IsBlank(*p)) {
-        ++p;
-    }
-    float sign = 1.0f;
-    if (*p == '+' || *p == '-') {
-        sign = *p++ == '-' ? -1.0f : 1.0f;
-    }
+    bool negative = false;
+    const char* p = Lead(text, &negative);
+    const float sign = negative ? -1.0f : 1.0f;
     float mantissa = 0.0f;
     float divisor = 1.0f;
     for (; *p >= '0' && *p <= '9'; ++p) {
@@ -249,19 +258,10 @@ float __pal_IStd_AtoF(const char* text)
         }
     }
     float result = sign * mantissa / divisor;
-    if (*p == 'e' || *p == 'E') {
-        ++p;
-        const bool negative = *p == '-';
-        if (*p == '+' || *p == '-') {
-            ++p;
-        }
-        int exponent = 0;
-        for (; *p >= '0' && *p <= '9' && exponent < 100; ++p) {
-            exponent = exponent * 10 + (*p - '0');
-        }
-        for (int k = 0; k < exponent; ++k) {
-            result = negative ? result / 10.0f : result * 10.0f;
-        }
+    bool minus = false;
+    const int exponent = Exponent(p, &minus, 100);
+    for (int k = 0; k < exponent; ++k) {
+        result = minus ? result / 10.0f : result * 10.0f;
     }
     return result;
 }
@@ -271,14 +271,8 @@ int32_t __pal_IStd_AtoFxF(const char* text)
     if (text == nullptr) {
         return 0;
     }
-    const char* p = text;
-    while (IsBlank(*p)) {
-        ++p;
-    }
-    const bool negative = *p == '-';
-    if (*p == '+' || *p == '-') {
-        ++p;
-    }
+    bool negative = false;
+    const char* p = Lead(text, &negative);
     uint32_t digits = 0;
     int64_t scale = 1;
     for (; *p >= '0' && *p <= '9'; ++p) {
@@ -295,16 +289,8 @@ int32_t __pal_IStd_AtoFxF(const char* text)
     }
     const int64_t scaled = int64_t{static_cast<int32_t>(digits * 128u)} * 128;
     int64_t result = scaled / (scale * 128);
-    if (*p == 'e' || *p == 'E') {
-        ++p;
-        const bool minus = *p == '-';
-        if (*p == '+' || *p == '-') {
-            ++p;
-        }
-        int exponent = 0;
-        for (; *p >= '0' && *p <= '9' && exponent < 10; ++p) {
-            exponent = exponent * 10 + (*p - '0');
-        }
+    bool minus = false;
+    if (const int exponent = Exponent(p, &minus, 10); exponent > 0) {
         int64_t power = 1;
         for (int k = 0; k < exponent; ++k) {
             power *= 10;

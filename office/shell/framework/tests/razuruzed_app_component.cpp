@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/component.h"
+#include "test_application.h"
 #include "framework/middlewareComponent.h"
 #include "framework/tqCQuorlinFramework.h"
 #include "kwd/io/file.h"
@@ -50,13 +51,7 @@ public:
     }
     tqResult RegisterClass(tqCLSIDRegistry* registry, const char* library) override
     {
-        int32_t block = 0;
-        const tqResult r = registry->RegisterInformalComponent("RazUruzedApp", library, &block);
-        if (!common::Succeeded(r)) {
-            return r;
-        }
-        registry->RegisterDynamicClass("Quorlin:App:RazUruzedApp", block + 1);
-        return 0x40300000u;
+        return RegisterTestApplication(registry, library);
     }
     tqResult UnregisterClass(tqCLSIDRegistry*) override { return 0x40300000u; }
 };

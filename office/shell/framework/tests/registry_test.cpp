@@ -7,6 +7,7 @@
 
 #include "common/component_heap.h"
 #include "device_fixture.h"
+#include "test_application.h"
 #include "engine/ev_comp_obj.h"
 #include "framework/palCIni.h"
 #include "framework/pl_link.h"
@@ -39,13 +40,7 @@ public:
     }
     tqResult RegisterClass(tqCLSIDRegistry* registry, const char* library) override
     {
-        int32_t block = 0;
-        const tqResult r = registry->RegisterInformalComponent("RazUruzedApp", library, &block);
-        if (!common::Succeeded(r)) {
-            return r;
-        }
-        registry->RegisterDynamicClass("Quorlin:App:RazUruzedApp", block + 1);
-        return 0x40300000u;
+        return RegisterTestApplication(registry, library);
     }
     tqResult UnregisterClass(tqCLSIDRegistry*) override { return 0x40300000u; }
     static ECLSID asked;

@@ -49,6 +49,8 @@ private:
     uint32_t length_ = 0;
 };
 
+class palCFile;
+
 class efIIni : public common_IUnknown {
 public:
     virtual tqResult Open(const char* name) = 0;
@@ -94,8 +96,10 @@ private:
     static void FreeSection(pal_INI_Item* section);
     static void FreeEntry(pal_INI_Entry* entry);
     bool BuildText(pal_INI_FileHandle& text);
-    // "./" + the file's name.
-    void FilePath(char* out, size_t size) const;
+    // The section's first (or next) key name into the buffer.
+    tqResult CopyKey(const char* section, char* buffer, int length, bool first);
+    // Opens "./" + the file's name.
+    tqResult OpenFile(palCFile& file, const char* mode) const;
 
     char fileName_[palini::kNameBytes] = {};
     tqVoidList sections_;
