@@ -4,6 +4,7 @@
 #include "framework/palCIni.h"
 #include "framework/palCMemPool.h"
 #include "framework/palConfiguration.h"
+#include "framework/palCTimer.h"
 
 common_IUnknown* palCClassFactory::CreateInstance(ECLSID id)
 {
@@ -11,6 +12,7 @@ common_IUnknown* palCClassFactory::CreateInstance(ECLSID id)
         case palCFileManager::kClassId: return palCFileManager::Instance();
         case palCFile::kClassId: return new palCFile;
         case palCIni::kClassId: return new palCIni;
+        case palCTimer::kClassId: return new palCTimer;
         case palCMemPool::kClassId: return palCMemPool::Instance();
         case palConfiguration::kClassId: return palConfiguration::Instance();
         default: return nullptr;

@@ -43,6 +43,9 @@ void palCShell::StaticFreeInstance()
 palCShell::~palCShell()
 {
     ExitApplication();
+    while (queue_.GetCount() > 0) {
+        common_IHeapInl_Free(queue_.RemoveElementAt(0));
+    }
     palIGlVarMgr_UnRegisterVar(kGlVarShell);
 }
 
@@ -158,12 +161,56 @@ void palCShell::ExitStartUpApplication()
     }
 }
 
+tqResult palCShell::PostEventToShell(void* window, const uint32_t* event)
+{
+    if (event == nullptr) {
+        return kShellFailed;
+    }
+    if (event[0] == 0x7000 && currentCode_ == 0x7000) {
+        return kShellOk;
+    }
+    for (int k = 0; k < queue_.GetCount(); ++k) {
+        const auto* queued = static_cast<const Queued*>(queue_.ElementAt(k));
+        if (queued->window == window && std::memcmp(queued->words, event, sizeof queued->words) == 0) {
+            return kShellOk;
+        }
+    }
+    auto* record = static_cast<Queued*>(common_IHeapInl_Alloc(static_cast<int>(sizeof(Queued))));
+    if (record == nullptr) {
+        return kShellFailed;
+    }
+    record->window = window;
+    std::memcpy(record->words, event, sizeof record->words);
+    if (queue_.AddTail(record) == 0) {
+        common_IHeapInl_Free(record);
+        return kShellFailed;
+    }
+    return kShellOk;
+}
+
+tqResult palCShell::ProcessWindowEvent(void*, const uint32_t* event)
+{
+    // Only timer events are routed yet: the root applet that takes the others is not there.
+    if (event[0] == 0x7000) {
+        return event[2] == 0 ? kShellFailed : timers_.DispatchTimer(event[2]);
+    }
+    return kShellFailed;
+}
+
 tqResult palCShell::DispatchShellEvent()
 {
     if (platformActive_ == 0 || dispatching_ != 0) {
         return kShellOk;
     }
     dispatching_ = 1;
+    while (queue_.GetCount() > 0) {
+        auto* record = static_cast<Queued*>(queue_.RemoveElementAt(0));
+        currentCode_ = record->words[0];
+        ProcessWindowEvent(record->window, record->words);
+        currentCode_ = 0;
+        common_IHeapInl_Free(record);
+    }
+    timers_.GarbageCollect();
     if (running_.GetCount() == 0) {
         ExitStartUpApplication();
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "common/tq_qsort.h"
 #include "framework/palCShell.h"

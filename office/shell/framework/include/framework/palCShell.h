@@ -6,6 +6,7 @@
 
 #include "common/component.h"
 #include "common/tqVoidList.h"
+#include "framework/palCTimer.h"
 
 class palCShell;
 
@@ -33,6 +34,11 @@ public:
     // The terminate call-back with its values, when one is set.
     void ExitStartUpApplication();
     tqResult DispatchShellEvent();
+    // Queues a pal window event (four words) for `window`; an event equal to one queued is
+    // dropped, and so is a timer event while one is processed.
+    tqResult PostEventToShell(void* window, const uint32_t* event);
+    palCTimerMngr& TimerManager() { return timers_; }
+    int QueuedEvents() const { return queue_.GetCount(); }
 
     void SetScreenSize(int32_t width, int32_t height)
     {
@@ -48,10 +54,18 @@ private:
         common_IApplication* application;
         ECLSID id;
     };
+    struct Queued {
+        void* window;
+        uint32_t words[4];
+    };
     static bool ClassOf(const char* name, char* className, size_t size);
     void End(Running* record);
+    tqResult ProcessWindowEvent(void* window, const uint32_t* event);
 
+    palCTimerMngr timers_{this};
     PAL_TerminateStartUpApp terminate_ = nullptr;
+    tqVoidList queue_;
+    uint32_t currentCode_ = 0;
     tqVoidList running_;
     long platformWindow_ = 0;
     int32_t screenWidth_ = 0;

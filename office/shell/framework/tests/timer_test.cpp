@@ -1,0 +1,130 @@
+// The layer's timers on the platform's virtual clock: one 10 ms platform timer drives them all,
+// a timer that kills itself in its call-back never fires again, and the platform timer stops
+// when none is left and starts again with the next.
+#include <gtest/gtest.h>
+
+#include "device_fixture.h"
+#include "framework/palCShell.h"
+#include "framework/palCTimer.h"
+
+namespace {
+
+struct Fired {
+    int count = 0;
+    palCTimer* killSelf = nullptr;
+};
+
+unsigned int Count(void* data)
+{
+    auto* fired = static_cast<Fired*>(data);
+    ++fired->count;
+    if (fired->killSelf != nullptr) {
+        fired->killSelf->KillTimer();
+    }
+    return 0;
+}
+
+class Timers : public DeviceTest {
+protected:
+    void TearDown() override
+    {
+        host.Call([] { palCShell::StaticFreeInstance(); });
+        DeviceTest::TearDown();
+    }
+};
+
+TEST_F(Timers, TheTenMillisecondTickDrivesEveryTimer)
+{
+    Fired quarter;
+    palCTimer* timer = nullptr;
+    OnDevice([&] {
+        timer = new palCTimer;
+        timer->AddRef();
+        EXPECT_EQ(timer->SetTimer(25, Count, &quarter, 1, 0), 0x40360100u);
+        EXPECT_TRUE(palCShell::Instance()->TimerManager().PlatformTimerRuns());
+    });
+    // The first tick starts the run; its time counts from there: 10, 20, 30 ms.
+    const int expected[] = {0, 0, 0, 1, 1, 1, 2};
+    for (int tick = 0; tick < 7; ++tick) {
+        ASSERT_TRUE(host.Advance(10));
+        EXPECT_EQ(quarter.count, expected[tick]) << "after tick " << tick + 1;
+    }
+    host.Call([&] {
+        EXPECT_EQ(timer->KillTimer(), 0x40360100u);
+        timer->Release();
+        // The shell's next pass over its queue (after any host event) collects it.
+        palCShell::Instance()->DispatchShellEvent();
+        EXPECT_FALSE(palCShell::Instance()->TimerManager().PlatformTimerRuns()) << "none left: it stops";
+    });
+}
+
+TEST_F(Timers, ACallbackThatKillsItsTimerNeverHearsFromItAgain)
+{
+    Fired once;
+    Fired steady;
+    palCTimer* selfKilling = nullptr;
+    palCTimer* other = nullptr;
+    OnDevice([&] {
+        selfKilling = new palCTimer;
+        other = new palCTimer;
+        selfKilling->AddRef();
+        other->AddRef();
+        once.killSelf = selfKilling;
+        selfKilling->SetTimer(10, Count, &once, 0, 0);
+        other->SetTimer(10, Count, &steady, 2, 0);
+    });
+    for (int tick = 0; tick < 6; ++tick) {
+        ASSERT_TRUE(host.Advance(10));
+    }
+    EXPECT_EQ(once.count, 1);
+    EXPECT_EQ(steady.count, 5);
+    host.Call([&] {
+        other->KillTimer();
+        EXPECT_EQ(palCShell::Instance()->TimerManager().GetTimerCount(), 0);
+        palCShell::Instance()->DispatchShellEvent();
+    });
+    ASSERT_TRUE(host.Advance(10));
+    host.Call([&] {
+        palCTimerMngr& manager = palCShell::Instance()->TimerManager();
+        EXPECT_FALSE(manager.PlatformTimerRuns());
+        other->SetTimer(20, Count, &steady, 1, 0);
+        EXPECT_TRUE(manager.PlatformTimerRuns()) << "the next timer starts it again";
+    });
+    for (int tick = 0; tick < 3; ++tick) {
+        ASSERT_TRUE(host.Advance(10));
+    }
+    EXPECT_EQ(steady.count, 6);
+    host.Call([&] {
+        selfKilling->Release();
+        other->Release();
+    });
+}
+
+}  // namespace
+
+namespace {
+
+class LastTimer : public Timers {};
+
+// The last timer killing itself ends the platform timer inside that timer's own expiry.
+TEST_F(LastTimer, KillingItselfStopsThePlatformTimerFromItsOwnTick)
+{
+    Fired once;
+    palCTimer* timer = nullptr;
+    OnDevice([&] {
+        timer = new palCTimer;
+        timer->AddRef();
+        once.killSelf = timer;
+        timer->SetTimer(10, Count, &once, 1, 0);
+    });
+    for (int tick = 0; tick < 4; ++tick) {
+        ASSERT_TRUE(host.Advance(10));
+    }
+    EXPECT_EQ(once.count, 1);
+    host.Call([&] {
+        EXPECT_FALSE(palCShell::Instance()->TimerManager().PlatformTimerRuns());
+        timer->Release();
+    });
+}
+
+}  // namespace
