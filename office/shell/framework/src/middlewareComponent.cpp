@@ -5,6 +5,7 @@
 #include "framework/palCGlVarList.h"
 #include "framework/palCMemPool.h"
 #include "framework/palConfiguration.h"
+#include "framework/palCTrace.h"
 
 namespace {
 
@@ -195,6 +196,7 @@ tqResult palMiddlewareFuntions::FinalizeMiddleware(middlewareComponent* componen
 {
     palCMemPool::FreeInstance();
     palConfiguration::FreeInstance();
+    palCTrace::FreeInstance();
     palCFileManager::FreeInstance();
     palCShell::StaticFreeInstance();
     delete component;

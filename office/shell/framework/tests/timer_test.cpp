@@ -6,6 +6,7 @@
 #include "device_fixture.h"
 #include "framework/palCShell.h"
 #include "framework/palCTimer.h"
+#include "framework/palCTrace.h"
 
 namespace {
 
@@ -124,6 +125,31 @@ TEST_F(LastTimer, KillingItselfStopsThePlatformTimerFromItsOwnTick)
     host.Call([&] {
         EXPECT_FALSE(palCShell::Instance()->TimerManager().PlatformTimerRuns());
         timer->Release();
+    });
+}
+
+}  // namespace
+
+namespace {
+
+class TraceNames : public DeviceTest {};
+
+TEST_F(TraceNames, ResultWordsAreNamedByTheirLowBits)
+{
+    OnDevice([] {
+        palCTrace* trace = palCTrace::Instance();
+        ASSERT_NE(trace, nullptr);
+        char name[48];
+        EXPECT_EQ(trace->IGetErrorText(0x80361901u, name), 0x40360100u);
+        EXPECT_STREQ(name, "eSEN_PAL_FILE_FAIL");
+        trace->IGetErrorText(0x40000000u, name);
+        EXPECT_STREQ(name, "eSEN_UNKNOWN");
+        trace->IGetErrorText(0x8012345u, name);
+        EXPECT_STREQ(name, "UNKNOWN Error Types");
+        void* none = &none;
+        EXPECT_EQ(trace->QueryInterface(palCTrace::kClassId, &none), 0x80320101u);
+        EXPECT_EQ(none, nullptr);
+        palCTrace::FreeInstance();
     });
 }
 
