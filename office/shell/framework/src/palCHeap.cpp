@@ -206,3 +206,49 @@ void palCHeap::PFree(void* p)
         first_->OverusedSizeHasChanged();
     }
 }
+
+void* palCHeap::IAlignedFrameAlloc(uint32_t size)
+{
+    if (first_ == nullptr || size == 0 || (size & (size - 1)) != 0) {
+        return nullptr;
+    }
+    void* block = first_->AlignedAlloc(size);
+    return block != nullptr ? block : PAlignedAlloc(size);
+}
+
+void palCHeap::IAlignedFrameFree(void* p, uint32_t size)
+{
+    if (p == nullptr || first_ == nullptr) {
+        return;
+    }
+    if (!first_->HoldsBlock(p)) {
+        PAlignedFree(p, size);
+        return;
+    }
+    first_->AlignedFree(p, size);
+}
+
+// The platform block's address is kept behind the aligned block (a host pointer: 8 bytes).
+void* palCHeap::PAlignedAlloc(uint32_t size)
+{
+    if (size == 0 || (size & (size - 1)) != 0 || size > (INT32_MAX - sizeof(void*)) / 2) {
+        return nullptr;
+    }
+    auto* block = static_cast<uint8_t*>(pl_IHeap_Malloc(static_cast<int>(2 * size + sizeof(void*))));
+    if (block == nullptr) {
+        return nullptr;
+    }
+    auto* aligned = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(block) & ~uintptr_t{size - 1}) + size);
+    std::memcpy(aligned + size, &block, sizeof block);
+    return aligned;
+}
+
+void palCHeap::PAlignedFree(void* p, uint32_t size)
+{
+    if (p == nullptr) {
+        return;
+    }
+    void* block = nullptr;
+    std::memcpy(&block, static_cast<uint8_t*>(p) + size, sizeof block);
+    pl_IHeap_Free(block);
+}

@@ -324,6 +324,92 @@ void* palCHeapImpl::LargeAlloc(uint32_t c)
     return Payload(block);
 }
 
+void* palCHeapImpl::AlignedLargeAlloc(uint32_t n, uint32_t alignment)
+{
+    if (n == 0 || alignment == 0 || (alignment & (alignment - 1)) != 0) {
+        return nullptr;
+    }
+    const uintptr_t mask = ~uintptr_t{alignment - 1};
+    ST_SPAN* span = SearchSpanList(n, true, alignment);
+    if (span != nullptr) {
+        RemoveSpanFromList(span);
+        span->inUse = 1;
+    } else {
+        if (NeverUsedSize() < uint64_t{n} + palheap::kSpanHeader + alignment) {
+            return nullptr;
+        }
+        auto* payload =
+            reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(neverUsedTop) - n - palheap::kSpanHeader) & mask);
+        auto* header = reinterpret_cast<ST_SPAN*>(payload - palheap::kSpanHeader);
+        if (reinterpret_cast<uint8_t*>(header) < neverUsedBottom) {
+            return nullptr;
+        }
+        header->inUse = 1;
+        header->size = static_cast<uint32_t>(neverUsedTop - payload);
+        header->sizeWord = palCHeapMapping::Of(&header->size);
+        header->lower = 0;
+        header->upper = palCHeapMapping::Of(lowestSpan);
+        header->backLink = header->next = 0;
+        if (lowestSpan != nullptr) {
+            lowestSpan->lower = palCHeapMapping::Of(header);
+        }
+        lowestSpan = header;
+        neverUsedTop = reinterpret_cast<uint8_t*>(header);
+        span = header;
+    }
+    uint8_t* start = Payload(span);
+    uint8_t* end = start + span->size;
+    auto* aligned = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(start) + alignment - 1) & mask);
+    ST_SPAN* block = span;
+    if (aligned != start) {
+        // A new header just below the aligned payload; the gap in front goes to a free span of
+        // its own, to the lower neighbour, or back to the untouched zone.
+        auto* moved = reinterpret_cast<ST_SPAN*>(aligned - palheap::kSpanHeader);
+        const uint32_t gap = static_cast<uint32_t>(aligned - start);
+        const ST_SPAN old = *span;
+        *moved = ST_SPAN{1, 0, old.lower, old.upper, 0, 0, static_cast<uint32_t>(end - aligned)};
+        moved->sizeWord = palCHeapMapping::Of(&moved->size);
+        if (old.upper != 0) {
+            Span(old.upper)->lower = palCHeapMapping::Of(moved);
+        }
+        if (gap >= palheap::kLargestMedium) {
+            span->size = gap - palheap::kSpanHeader;
+            span->upper = palCHeapMapping::Of(moved);
+            moved->lower = palCHeapMapping::Of(span);
+            LargeFree(Payload(span));
+        } else if (old.lower != 0) {
+            ST_SPAN* lower = Span(old.lower);
+            lower->upper = palCHeapMapping::Of(moved);
+            if (lower->inUse == 0) {
+                RemoveSpanFromList(lower);
+                lower->size += gap;
+                AddSpanToList(lower);
+            } else {
+                lower->size += gap;
+            }
+        } else {
+            neverUsedTop += gap;
+            lowestSpan = moved;
+        }
+        block = moved;
+    }
+    const uint32_t remainder = static_cast<uint32_t>(end - (aligned + n));
+    if (remainder > palheap::kLargestMedium) {
+        auto* rest = reinterpret_cast<ST_SPAN*>(aligned + n);
+        *rest = ST_SPAN{1, 0, palCHeapMapping::Of(block), block->upper, 0, 0, remainder - palheap::kSpanHeader};
+        rest->sizeWord = palCHeapMapping::Of(&rest->size);
+        if (block->upper != 0) {
+            Span(block->upper)->lower = palCHeapMapping::Of(rest);
+        }
+        block->upper = palCHeapMapping::Of(rest);
+        block->size = n;
+        LargeFree(Payload(rest));
+    } else {
+        block->size = n + remainder;
+    }
+    return aligned;
+}
+
 void palCHeapImpl::LargeFree(void* p)
 {
     ST_SPAN* span = SpanOf(p);

@@ -21,7 +21,9 @@ constexpr int kStepsPerSeed = 50000;
 struct Block {
     uint32_t size;  // what was asked for and written
     uint8_t fill;
-    size_t slot;  // its place among the live blocks
+    size_t slot;         // its place among the live blocks
+    uint32_t alignment;  // 0 for a plain block
+    uint32_t held;       // what the heap holds for it
 };
 
 // The first of `size` bytes that is not `fill`, or size; compared a window at a time so that
@@ -50,7 +52,17 @@ public:
         if (p == nullptr) {
             return;
         }
-        Enter(p, size, fill);
+        Enter(p, size, fill, 0);
+    }
+
+    void AllocAligned(uint32_t size, uint8_t fill)
+    {
+        auto* p = static_cast<uint8_t*>(heap_.IAlignedFrameAlloc(size));
+        if (p == nullptr) {
+            return;
+        }
+        ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % size, 0u);
+        Enter(p, size, fill, size);
     }
 
     void Free(size_t pick)
@@ -60,7 +72,11 @@ public:
         }
         auto it = Pick(pick);
         Check(it->first, it->second);
-        heap_.IFree(it->first);
+        if (it->second.alignment != 0) {
+            heap_.IAlignedFrameFree(it->first, it->second.alignment);
+        } else {
+            heap_.IFree(it->first);
+        }
         Forget(it);
     }
 
@@ -70,6 +86,10 @@ public:
             return;
         }
         auto it = Pick(pick);
+        if (it->second.alignment != 0) {
+            Free(pick);
+            return;
+        }
         uint8_t* old = it->first;
         const Block was = it->second;
         Check(old, was);
@@ -80,7 +100,7 @@ public:
         }
         const uint32_t kept = std::min(was.size, size);
         ASSERT_EQ(FirstChanged(p, kept, was.fill), kept) << "a byte lost in a reallocation";
-        Enter(p, size, fill);
+        Enter(p, size, fill, 0);
     }
 
     void FreeAll()
@@ -104,9 +124,10 @@ private:
         live_.erase(it);
     }
 
-    void Enter(uint8_t* p, uint32_t size, uint8_t fill)
+    void Enter(uint8_t* p, uint32_t size, uint8_t fill, uint32_t alignment)
     {
-        const uint32_t held = heap_.IMemSize(p);
+        // An aligned platform block keeps no size word: its size is what was asked for.
+        const uint32_t held = alignment != 0 && !heap_.FirstRegion()->HoldsBlock(p) ? size : heap_.IMemSize(p);
         ASSERT_GE(held, size) << "a block smaller than asked for";
         auto next = live_.lower_bound(p);
         if (next != live_.end()) {
@@ -114,10 +135,10 @@ private:
         }
         if (next != live_.begin()) {
             auto below = std::prev(next);
-            ASSERT_LE(below->first + heap_.IMemSize(below->first), p) << "overlaps the block below";
+            ASSERT_LE(below->first + below->second.held, p) << "overlaps the block below";
         }
         std::memset(p, fill, size);
-        live_[p] = Block{size, fill, order_.size()};
+        live_[p] = Block{size, fill, order_.size(), alignment, held};
         order_.push_back(p);
     }
 
@@ -162,7 +183,9 @@ TEST_F(HeapShadow, SeededStepsKeepEveryBlockApartAndIntact)
                 const uint32_t op = rng() % 100;
                 const uint8_t fill = static_cast<uint8_t>(rng());
                 const size_t pick = static_cast<size_t>(rng()) << 20 | rng();
-                if (op < 50 || shadow.Live() < 16) {
+                if (op < 5) {
+                    shadow.AllocAligned(512u << (rng() % 8), fill);
+                } else if (op < 50 || shadow.Live() < 16) {
                     shadow.Alloc(DrawSize(rng), fill);
                 } else if (op < 88) {
                     shadow.Free(pick);

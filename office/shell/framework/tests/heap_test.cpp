@@ -290,3 +290,49 @@ TEST_F(HeapTest, ThePoolEmptiesBeyondItsLimit)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HeapTest, AlignedBlocksSitOnTheirAlignmentAndKeepTheirNeighbours)
+{
+    palCHeap& h = Make(16 * kMegabyte);
+    std::vector<std::pair<uint8_t*, uint32_t>> blocks;
+    const uint32_t sizes[] = {4096, 512, 8192, 16384, 1024, 65536};
+    for (int round = 0; round < 3; ++round) {
+        for (uint32_t size : sizes) {
+            auto* plain = static_cast<uint8_t*>(h.IAlloc(3000 + round));
+            std::memset(plain, 0x11, 3000);
+            blocks.emplace_back(plain, 0);
+            auto* p = static_cast<uint8_t*>(h.IAlignedFrameAlloc(size));
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % size, 0u) << size;
+            EXPECT_GE(h.IMemSize(p), size);
+            std::memset(p, static_cast<int>(size >> 9), size);
+            blocks.emplace_back(p, size);
+        }
+    }
+    for (auto& [p, size] : blocks) {
+        const uint8_t fill = size == 0 ? 0x11 : static_cast<uint8_t>(size >> 9);
+        const uint32_t length = size == 0 ? 3000 : size;
+        for (uint32_t k = 0; k < length; k += 97) {
+            ASSERT_EQ(p[k], fill) << "a neighbour wrote into a block";
+        }
+    }
+    for (auto& [p, size] : blocks) {
+        size == 0 ? h.IFree(p) : h.IAlignedFrameFree(p, size);
+    }
+    EXPECT_EQ(First().neverUsedTop, First().regionTop) << "every span merged back";
+    EXPECT_EQ(h.IAlignedFrameAlloc(3000), nullptr) << "not a power of two";
+}
+
+TEST_F(HeapTest, AlignedBlocksTheRegionCannotServeComeFromThePlatform)
+{
+    palCHeap& h = Make(kMegabyte);
+    auto* p = static_cast<uint8_t*>(h.IAlignedFrameAlloc(2 * kMegabyte));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % (2 * kMegabyte), 0u);
+    p[2 * kMegabyte - 1] = 7;
+    h.IAlignedFrameFree(p, 2 * kMegabyte);
+}
+
+}  // namespace

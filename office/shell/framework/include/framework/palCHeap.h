@@ -46,6 +46,11 @@ public:
 
     void* PAlloc(uint32_t size);
     void PFree(void* p);
+    // Blocks aligned to their own size (a power of two), from the first region or the platform.
+    void* IAlignedFrameAlloc(uint32_t size);
+    void IAlignedFrameFree(void* p, uint32_t size);
+    void* PAlignedAlloc(uint32_t size);
+    void PAlignedFree(void* p, uint32_t size);
 
     void RegisterMemoryException(PAL_MemoryExceptionHandler handler, void* userData)
     {

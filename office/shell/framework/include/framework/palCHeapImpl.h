@@ -101,6 +101,11 @@ public:
     uint32_t MemSize(const void* p) const;
     void* LargeAlloc(uint32_t c);
     void LargeFree(void* p);
+    // Blocks aligned to `alignment` (a power of two); the size is the alignment for AlignedAlloc.
+    void* AlignedAlloc(uint32_t n) { return AlignedLargeAlloc(n, n); }
+    void* AlignedLargeAlloc(uint32_t n, uint32_t alignment);
+    void AlignedFree(void* p, uint32_t n) { AlignedLargeFree(p, n); }
+    void AlignedLargeFree(void* p, uint32_t) { LargeFree(p); }
     ST_SPAN* SearchSpanList(uint32_t n, bool aligned, uint32_t alignment);
     void AddSpanToList(ST_SPAN* span);
     void RemoveSpanFromList(ST_SPAN* span);
