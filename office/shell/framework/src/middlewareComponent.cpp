@@ -1,6 +1,8 @@
 #include "framework/middlewareComponent.h"
 
+#include "common/pl_std.h"
 #include "framework/palCClassFactory.h"
+#include "framework/palCommon.h"
 #include "framework/palCFile.h"
 #include "framework/palCGlVarList.h"
 #include "framework/palCMemPool.h"
@@ -191,6 +193,34 @@ void palMiddlewareFuntions::ReleaseInstantMemoryHandle()
         heap_->ReleaseInstantMemoryHandle();
     }
 }
+
+int palMiddlewareFuntions::AtoI(const char* text) { return __pal_IStd_AtoI(text); }
+float palMiddlewareFuntions::AtoF(const char* text) { return __pal_IStd_AtoF(text); }
+int32_t palMiddlewareFuntions::AtoFxF(const char* text) { return __pal_IStd_AtoFxF(text); }
+char* palMiddlewareFuntions::ItoA(int32_t value, char* buffer, int radix)
+{
+    return __pal_IStd_ItoA(value, buffer, radix);
+}
+int palMiddlewareFuntions::SprintF(char* buffer, const char* format, va_list arguments)
+{
+    return pl_IStd_VSPrintF(buffer, format, arguments);
+}
+void palMiddlewareFuntions::Qsort(void* base, size_t count, size_t size, int (*compare)(const void*, const void*))
+{
+    __pal_IStd_Qsort(base, count, size, compare);
+}
+void* palMiddlewareFuntions::BSearch(const void* key, const void* base, size_t count, size_t size,
+                                     int (*compare)(const void*, const void*))
+{
+    return __pal_IStd_BSearch(key, base, count, size, compare);
+}
+int palMiddlewareFuntions::Isspace(int c) { return __pal_IStd_Isspace(c); }
+int palMiddlewareFuntions::Isxdigit(int c) { return __pal_IStd_Isxdigit(c); }
+int palMiddlewareFuntions::Tolower(int c) { return __pal_IStd_Tolower(c); }
+int palMiddlewareFuntions::Isalpha(int c) { return __pal_IStd_Isalpha(c); }
+int palMiddlewareFuntions::Isdigit(int c) { return __pal_IStd_Isdigit(c); }
+int palMiddlewareFuntions::Isprint(int c) { return __pal_IStd_Isprint(c); }
+char* palMiddlewareFuntions::Strlwr(char* text) { return __pal_IStd_Strlwr(text); }
 
 tqResult palMiddlewareFuntions::FinalizeMiddleware(middlewareComponent* component)
 {

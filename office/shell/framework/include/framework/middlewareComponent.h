@@ -49,6 +49,21 @@ public:
     virtual tqResult GetFinalizeCallback(PAL_FinalizeCallback* callback) = 0;
     virtual void* GetInstantMemoryHandle(tqCInstantMemoryHandler* handler) = 0;
     virtual void ReleaseInstantMemoryHandle() = 0;
+    virtual int AtoI(const char* text) = 0;
+    virtual float AtoF(const char* text) = 0;
+    virtual int32_t AtoFxF(const char* text) = 0;
+    virtual char* ItoA(int32_t value, char* buffer, int radix) = 0;
+    virtual int SprintF(char* buffer, const char* format, va_list arguments) = 0;
+    virtual void Qsort(void* base, size_t count, size_t size, int (*compare)(const void*, const void*)) = 0;
+    virtual void* BSearch(const void* key, const void* base, size_t count, size_t size,
+                          int (*compare)(const void*, const void*)) = 0;
+    virtual int Isspace(int c) = 0;
+    virtual int Isxdigit(int c) = 0;
+    virtual int Tolower(int c) = 0;
+    virtual int Isalpha(int c) = 0;
+    virtual int Isdigit(int c) = 0;
+    virtual int Isprint(int c) = 0;
+    virtual char* Strlwr(char* text) = 0;
     virtual ~efIMiddleware() = default;
 };
 
@@ -87,6 +102,21 @@ public:
     tqResult GetFinalizeCallback(PAL_FinalizeCallback* callback) override;
     void* GetInstantMemoryHandle(tqCInstantMemoryHandler* handler) override;
     void ReleaseInstantMemoryHandle() override;
+    int AtoI(const char* text) override;
+    float AtoF(const char* text) override;
+    int32_t AtoFxF(const char* text) override;
+    char* ItoA(int32_t value, char* buffer, int radix) override;
+    int SprintF(char* buffer, const char* format, va_list arguments) override;
+    void Qsort(void* base, size_t count, size_t size, int (*compare)(const void*, const void*)) override;
+    void* BSearch(const void* key, const void* base, size_t count, size_t size,
+                  int (*compare)(const void*, const void*)) override;
+    int Isspace(int c) override;
+    int Isxdigit(int c) override;
+    int Tolower(int c) override;
+    int Isalpha(int c) override;
+    int Isdigit(int c) override;
+    int Isprint(int c) override;
+    char* Strlwr(char* text) override;
 
     // The finalize call-back: frees the layer's singletons, the component and the heap.
     static tqResult FinalizeMiddleware(middlewareComponent* component);
