@@ -154,3 +154,37 @@ TEST_F(TraceNames, ResultWordsAreNamedByTheirLowBits)
 }
 
 }  // namespace
+
+namespace {
+
+class ShellQueue : public DeviceTest {
+protected:
+    void TearDown() override
+    {
+        host.Call([] { palCShell::StaticFreeInstance(); });
+        DeviceTest::TearDown();
+    }
+};
+
+TEST_F(ShellQueue, AnEventPostedTwiceBeforeADispatchIsQueuedOnce)
+{
+    OnDevice([] {
+        palCShell* shell = palCShell::Instance();
+        const uint32_t press[4] = {0x200A, 0, 0, 0x00140010};
+        const uint32_t other[4] = {0x200A, 0, 0, 0x00140011};
+        EXPECT_EQ(shell->PostEventToShell(nullptr, press), 0x40360100u);
+        EXPECT_EQ(shell->PostEventToShell(nullptr, press), 0x40360100u);
+        EXPECT_EQ(shell->QueuedEvents(), 1);
+        shell->PostEventToShell(nullptr, other);
+        int window = 0;
+        shell->PostEventToShell(&window, press);
+        EXPECT_EQ(shell->QueuedEvents(), 3) << "another position or another window is another event";
+        EXPECT_EQ(shell->PostEventToShell(nullptr, nullptr), 0x80300000u);
+        shell->DispatchShellEvent();
+        EXPECT_EQ(shell->QueuedEvents(), 0);
+        EXPECT_EQ(shell->PostEventToShell(nullptr, press), 0x40360100u);
+        EXPECT_EQ(shell->QueuedEvents(), 1) << "after a dispatch it queues again";
+    });
+}
+
+}  // namespace

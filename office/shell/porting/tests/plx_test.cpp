@@ -172,3 +172,42 @@ TEST(PlxConfig, FixedAnswers)
 }
 
 }  // namespace
+
+#include "common/pl_event.h"
+
+namespace {
+
+struct EventRow {
+    PAL_HOST_EVENT_RECORD host;
+    uint32_t code;
+    uint32_t param1;
+    uint32_t param2;
+};
+
+TEST(EventTranslator, HostEventsBecomePalWindowEvents)
+{
+    const EventRow rows[] = {
+        {{4097, 5, 6}, 0x300001, 0, 0},   {{4099, 7, 0x00140010}, 0x200A, 0, 0x00140010},
+        {{4100, 7, 9}, 0x2016, 0, 9},     {{4101, 0, 9}, 0x200B, 0, 9},
+        {{4102, 1, 2}, 0x2025, 1, 2},     {{4103, 1, 2}, 0x2026, 1, 2},
+        {{4104, 1, 2}, 0x2027, 1, 2},     {{4105, 3, 4}, 0x200D, 0, 4},
+        {{4106, 30, 0}, 0x2007, 139, 0},  {{4108, 30, 0}, 0x2009, 139, 0},
+        {{4113, 0, 0}, 0x7105, 0, 0},     {{4114, 0, 0}, 0x300008, 0, 0},
+        {{4126, 0, 0}, 0x1006, 0, 0},     {{4127, 0, 0}, 0x1007, 0, 0},
+        {{4128, 0, 77}, 0x300009, 0, 77}, {{4121, 1, 5}, 0x7124, 1, 5},
+    };
+    for (const EventRow& row : rows) {
+        PAL_WINDOW_EVENT out{0, 0xEE, 0, 0};
+        ASSERT_EQ(pl_IShell_EventTranslator(nullptr, &row.host, &out), kOk) << row.host.type;
+        EXPECT_EQ(out.code, row.code) << row.host.type;
+        EXPECT_EQ(out.param1, row.param1) << row.host.type;
+        EXPECT_EQ(out.param2, row.param2) << row.host.type;
+    }
+    PAL_WINDOW_EVENT out{};
+    for (uint32_t refused : {4109u, 4110u, 4111u, 5000u}) {
+        const PAL_HOST_EVENT_RECORD host{refused, 0, 0};
+        EXPECT_EQ(pl_IShell_EventTranslator(nullptr, &host, &out), kFailed) << refused;
+    }
+}
+
+}  // namespace
