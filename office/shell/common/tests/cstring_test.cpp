@@ -1,0 +1,84 @@
+// The byte string: inline storage up to three bytes, growth to 8k - 1, and its edits.
+#include <gtest/gtest.h>
+
+#include "common/component_heap.h"
+#include "common/tqcCString.h"
+
+namespace {
+
+TEST(CString, StorageGrowsToCapacitiesOfEightKMinusOne)
+{
+    const long blocks = common::ComponentHeapBlocksInUse();
+    {
+        tqcCString s("abc");
+        EXPECT_EQ(s.Capacity(), 3u) << "three bytes stay inline";
+        EXPECT_EQ(common::ComponentHeapBlocksInUse(), blocks);
+        s.Append("defghi");
+        EXPECT_EQ(s.GetLength(), 9);
+        EXPECT_EQ(s.Capacity(), 15u);
+        EXPECT_STREQ(s.GetBuffer(), "abcdefghi");
+        s.Empty();
+        EXPECT_EQ(s.Capacity(), 15u) << "emptying keeps the buffer";
+        s = "xy";
+        EXPECT_STREQ(s, "xy");
+        tqcCString copy(s);
+        copy.SetAt('Z', 0);
+        EXPECT_STREQ(s, "xy") << "copies never share";
+        EXPECT_EQ(copy.SetAt('q', 2), 0) << "not at the length";
+        EXPECT_EQ(copy.CharAt(2), '\0');
+        EXPECT_EQ(tqcCString(static_cast<char>(0)).GetLength(), 0);
+        EXPECT_STREQ(tqcCString(-123L), "-123");
+    }
+    EXPECT_EQ(common::ComponentHeapBlocksInUse(), blocks);
+}
+
+TEST(CString, EditsOfTheRows)
+{
+    tqcCString out("x");
+    const tqcCString text("abcdef");
+    EXPECT_EQ(text.Mid(out, 2, 100), 4);
+    EXPECT_STREQ(out, "xcdef") << "added to, not replaced";
+    EXPECT_EQ(text.Mid(out, 7, 1), 0);
+    EXPECT_STREQ(text.Mid(1, 2), "bc");
+
+    tqcCString spaces("\ta  b\b");
+    spaces.WhitespaceCompress();
+    EXPECT_STREQ(spaces, " a b ");
+    EXPECT_EQ(spaces.GetLength(), 5);
+
+    tqcCString trimmed("  mid \r\n");
+    trimmed.Trim();
+    EXPECT_STREQ(trimmed, "mid");
+    EXPECT_EQ(trimmed.GetLength(), 3);
+    EXPECT_EQ(tqcCString("0042").IsDecimal(), 42);
+    EXPECT_EQ(tqcCString("4a").IsDecimal(), -1);
+    EXPECT_EQ(tqcCString("").IsDecimal(), 0);
+    char bytes[] = "a.b.c";
+    EXPECT_EQ(tqcCString::Replace(bytes, '.', '/'), 2);
+    EXPECT_STREQ(bytes, "a/b/c");
+    tqcCString mixed("MiXeD\xC9");
+    mixed.ToLowerCase();
+    EXPECT_STREQ(mixed, "mixed\xC9") << "bytes above 127 stay";
+    EXPECT_EQ(text.Find("cd", 0), 2);
+    EXPECT_TRUE(text == "abcdef");
+    EXPECT_STREQ(text + "gh", "abcdefgh");
+    tqcCString self("loop");
+    self.Append(self);
+    EXPECT_STREQ(self, "looploop");
+    tqcCString sized;
+    sized.SetCapacity(9);
+    EXPECT_EQ(sized.GetLength(), 9);
+    EXPECT_EQ(sized.Capacity(), 15u);
+}
+
+TEST(CString, ARefusedBufferLeavesTheStringEmpty)
+{
+    tqcCString s("ab");
+    common::RefuseComponentHeapRequest(1);
+    s.Assign("longer than three");
+    common::RefuseComponentHeapRequest(0);
+    EXPECT_EQ(s.GetLength(), 0);
+    EXPECT_EQ(s.Capacity(), 3u);
+}
+
+}  // namespace
