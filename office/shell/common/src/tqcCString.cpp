@@ -32,6 +32,19 @@ void tqcCString::ToInline()
     std::memset(inline_, 0, sizeof inline_);
 }
 
+void tqcCString::Take(tqcCString& grown)
+{
+    // Only a heap buffer is taken over; the other string gets ours to free.
+    std::swap(length_, grown.length_);
+    std::swap(capacity_, grown.capacity_);
+    char* mine = heap_;
+    heap_ = grown.heap_;
+    grown.heap_ = mine;
+    if (grown.capacity_ < 4) {
+        grown.ToInline();
+    }
+}
+
 bool tqcCString::Grow(uint32_t n, bool keep)
 {
     if (n <= capacity_) {
@@ -75,15 +88,7 @@ void tqcCString::Assign(const char* text, int n)
         }
         std::memcpy(copy.GetBuffer(), text, count);
         copy.length_ = count;
-        std::swap(length_, copy.length_);
-        std::swap(capacity_, copy.capacity_);
-        char* mine = heap_;
-        heap_ = copy.heap_;
-        copy.heap_ = mine;
-        if (copy.capacity_ < 4) {
-            copy.ToInline();
-        }
-        GetBuffer()[length_] = '\0';
+        Take(copy);
         return;
     }
     std::memmove(GetBuffer(), text, count);
@@ -121,14 +126,7 @@ void tqcCString::Append(const char* text, int n)
         std::memcpy(grown.GetBuffer(), GetBuffer(), length_);
         std::memcpy(grown.GetBuffer() + length_, text, count);
         grown.length_ = length_ + count;
-        std::swap(length_, grown.length_);
-        std::swap(capacity_, grown.capacity_);
-        char* mine = heap_;
-        heap_ = grown.heap_;
-        grown.heap_ = mine;
-        if (grown.capacity_ < 4) {
-            grown.ToInline();
-        }
+        Take(grown);
         return;
     }
     std::memmove(GetBuffer() + length_, text, count);

@@ -75,6 +75,8 @@ private:
     // Room for n bytes and the terminator, keeping the text when `keep`; false on refusal.
     bool Grow(uint32_t n, bool keep);
     void ToInline();
+    // Takes over the heap buffer of `grown`, which is left with this string's old storage.
+    void Take(tqcCString& grown);
 
     uint32_t length_ = 0;
     uint32_t capacity_ = 3;
