@@ -9,7 +9,7 @@ namespace {
 constexpr char kLower[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 constexpr char kUpper[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
-struct Spec {
+struct Directive {
     bool left = false;
     bool plus = false;
     bool space = false;
@@ -45,7 +45,7 @@ private:
 };
 
 // The number: sign and prefix, padding, precision zeros, digits (wnumber).
-void Number(Writer& w, uint64_t value, bool negative, int base, Spec spec, bool upper)
+void Number(Writer& w, uint64_t value, bool negative, int base, Directive directive, bool upper)
 {
     if (base < 2 || base > 36) {
         return;
@@ -60,21 +60,21 @@ void Number(Writer& w, uint64_t value, bool negative, int base, Spec spec, bool 
     char sign = 0;
     if (negative) {
         sign = '-';
-    } else if (spec.plus) {
+    } else if (directive.plus) {
         sign = '+';
-    } else if (spec.space) {
+    } else if (directive.space) {
         sign = ' ';
     }
     const char* prefix = "";
-    if (spec.alternate && base == 8) {
+    if (directive.alternate && base == 8) {
         prefix = "0";
-    } else if (spec.alternate && base == 16) {
+    } else if (directive.alternate && base == 16) {
         prefix = upper ? "0X" : "0x";
     }
     const int prefixLength = prefix[0] == 0 ? 0 : (prefix[1] == 0 ? 1 : 2);
-    const int precisionZeros = spec.precision > n ? spec.precision - n : 0;
-    int pad = spec.width - n - precisionZeros - prefixLength - (sign != 0 ? 1 : 0);
-    if (!spec.left && !spec.zero) {
+    const int precisionZeros = directive.precision > n ? directive.precision - n : 0;
+    int pad = directive.width - n - precisionZeros - prefixLength - (sign != 0 ? 1 : 0);
+    if (!directive.left && !directive.zero) {
         w.Repeat(' ', pad);
         pad = 0;
     }
@@ -82,7 +82,7 @@ void Number(Writer& w, uint64_t value, bool negative, int base, Spec spec, bool 
         w.Put(static_cast<uint16_t>(sign));
     }
     w.Ascii(prefix, prefixLength);
-    if (!spec.left) {
+    if (!directive.left) {
         w.Repeat('0', pad);
         pad = 0;
     }
@@ -94,17 +94,17 @@ void Number(Writer& w, uint64_t value, bool negative, int base, Spec spec, bool 
 }
 
 // "a": four decimal groups joined by "."; "la"/"lA": six two-digit hex groups joined by ":".
-void Address(Writer& w, const uint16_t* values, Spec spec, bool upper)
+void Address(Writer& w, const uint16_t* values, Directive directive, bool upper)
 {
     char text[32];
     int n = 0;
-    const int groups = spec.longForm ? 6 : 4;
+    const int groups = directive.longForm ? 6 : 4;
     for (int g = 0; g < groups; ++g) {
         if (g > 0) {
-            text[n++] = spec.longForm ? ':' : '.';
+            text[n++] = directive.longForm ? ':' : '.';
         }
         const uint32_t v = values != nullptr ? values[g] : 0;
-        if (spec.longForm) {
+        if (directive.longForm) {
             const char* digits = upper ? kUpper : kLower;
             text[n++] = digits[(v >> 4) & 0xF];
             text[n++] = digits[v & 0xF];
@@ -121,12 +121,12 @@ void Address(Writer& w, const uint16_t* values, Spec spec, bool upper)
             }
         }
     }
-    const int pad = spec.width - n;
-    if (!spec.left) {
+    const int pad = directive.width - n;
+    if (!directive.left) {
         w.Repeat(' ', pad);
     }
     w.Ascii(text, n);
-    if (spec.left) {
+    if (directive.left) {
         w.Repeat(' ', pad);
     }
 }
@@ -154,77 +154,78 @@ extern "C" int wvsprintf(uint16_t* buffer, const uint16_t* format, va_list argum
             continue;
         }
         const uint16_t* start = p++;
-        Spec spec;
+        Directive directive;
         for (bool flags = true; flags;) {
             switch (*p) {
                 case '-':
-                    spec.left = true;
+                    directive.left = true;
                     ++p;
                     break;
                 case '+':
-                    spec.plus = true;
+                    directive.plus = true;
                     ++p;
                     break;
                 case ' ':
-                    spec.space = true;
+                    directive.space = true;
                     ++p;
                     break;
                 case '#':
-                    spec.alternate = true;
+                    directive.alternate = true;
                     ++p;
                     break;
                 case '0':
-                    spec.zero = true;
+                    directive.zero = true;
                     ++p;
                     break;
                 default: flags = false;
             }
         }
         if (*p == '*') {
-            spec.width = va_arg(arguments, int);
-            if (spec.width < 0) {
-                spec.left = true;
-                spec.width = -spec.width;
+            directive.width = va_arg(arguments, int);
+            if (directive.width < 0) {
+                directive.left = true;
+                directive.width = -directive.width;
             }
             ++p;
         } else {
-            spec.width = ReadNumber(p);
+            directive.width = ReadNumber(p);
         }
         if (*p == '.') {
             ++p;
             if (*p == '*') {
-                spec.precision = va_arg(arguments, int);
-                spec.precision = spec.precision < 0 ? 0 : spec.precision;
+                directive.precision = va_arg(arguments, int);
+                directive.precision = directive.precision < 0 ? 0 : directive.precision;
                 ++p;
             } else {
-                spec.precision = ReadNumber(p);
+                directive.precision = ReadNumber(p);
             }
         }
-        if (spec.left) {
-            spec.zero = false;
+        if (directive.left) {
+            directive.zero = false;
         }
         while (*p == 'h' || *p == 'l' || *p == 'L') {
-            spec.longForm = spec.longForm || *p == 'l';
+            directive.longForm = directive.longForm || *p == 'l';
             ++p;
         }
         switch (*p) {
             case 'd':
             case 'i': {
                 const int v = va_arg(arguments, int);
-                Number(w, v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v), v < 0, 10, spec, false);
+                Number(w, v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v), v < 0, 10, directive,
+                       false);
                 break;
             }
-            case 'u': Number(w, va_arg(arguments, unsigned), false, 10, spec, false); break;
-            case 'o': Number(w, va_arg(arguments, unsigned), false, 8, spec, false); break;
-            case 'x': Number(w, va_arg(arguments, unsigned), false, 16, spec, false); break;
-            case 'X': Number(w, va_arg(arguments, unsigned), false, 16, spec, true); break;
+            case 'u': Number(w, va_arg(arguments, unsigned), false, 10, directive, false); break;
+            case 'o': Number(w, va_arg(arguments, unsigned), false, 8, directive, false); break;
+            case 'x': Number(w, va_arg(arguments, unsigned), false, 16, directive, false); break;
+            case 'X': Number(w, va_arg(arguments, unsigned), false, 16, directive, true); break;
             case 'p': {
-                if (spec.width == 0) {
-                    spec.width = 8;
-                    spec.zero = true;
+                if (directive.width == 0) {
+                    directive.width = 8;
+                    directive.zero = true;
                 }
                 const auto pointer = reinterpret_cast<uintptr_t>(va_arg(arguments, void*));
-                Number(w, pointer, false, 16, spec, false);
+                Number(w, pointer, false, 16, directive, false);
                 break;
             }
             case 'c': w.Put(static_cast<uint16_t>(va_arg(arguments, int) & 0xFF)); break;
@@ -232,7 +233,7 @@ extern "C" int wvsprintf(uint16_t* buffer, const uint16_t* format, va_list argum
                 const auto* text = va_arg(arguments, const uint16_t*);
                 static constexpr uint16_t kNull[] = {'N', 'U', 'L', 'L', 0};
                 text = text != nullptr ? text : kNull;
-                for (int k = 0; text[k] != 0 && (spec.precision < 0 || k < spec.precision); ++k) {
+                for (int k = 0; text[k] != 0 && (directive.precision < 0 || k < directive.precision); ++k) {
                     w.Put(text[k]);
                 }
                 break;
@@ -244,7 +245,7 @@ extern "C" int wvsprintf(uint16_t* buffer, const uint16_t* format, va_list argum
                 break;
             }
             case 'a':
-            case 'A': Address(w, va_arg(arguments, const uint16_t*), spec, *p == 'A'); break;
+            case 'A': Address(w, va_arg(arguments, const uint16_t*), directive, *p == 'A'); break;
             case '%': w.Put('%'); break;
             case 0:
                 --p;
