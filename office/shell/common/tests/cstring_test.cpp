@@ -1,6 +1,8 @@
 // The byte string: inline storage up to three bytes, growth to 8k - 1, and its edits.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "common/component_heap.h"
 #include "common/tqcCString.h"
 
@@ -79,6 +81,32 @@ TEST(CString, ARefusedBufferLeavesTheStringEmpty)
     common::RefuseComponentHeapRequest(0);
     EXPECT_EQ(s.GetLength(), 0);
     EXPECT_EQ(s.Capacity(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CStringFormat, RowsOfTheLanguage)
+{
+    tqcCString s;
+    s.Format("%s (%d)%s", "a", 5, "b");
+    EXPECT_STREQ(s, "a (5)b");
+    EXPECT_EQ(s.GetLength(), 6);
+    s.Format("%d.%02d.%02d", 2011, 7, 3);
+    EXPECT_STREQ(s, "2011.07.03");
+    s.Format("%05d|", 42);
+    EXPECT_STREQ(s, "00042|");
+    s.Format("[%ld]", 9);
+    EXPECT_STREQ(s, "[d]") << "an l vanishes and takes no argument";
+    s.Format("%s|%5s|%x|%%", static_cast<const char*>(nullptr), "ab", 255);
+    EXPECT_STREQ(s, "(NULL)|   ab|ff|%");
+    s.Format("%.2f", 3.14159);
+    EXPECT_STREQ(s, "3.14");
+    EXPECT_GE(s.GetLength(), 4) << "the bound, zero bytes after the text";
+    EXPECT_EQ(std::strlen(s.GetBuffer()), 4u);
+    s.Format("%*d|%.*f", -6, 1, -3, 1.5);
+    EXPECT_LE(std::strlen(s.GetBuffer()), static_cast<size_t>(s.GetLength())) << "never past the bound";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // followed by a zero byte. Copies never share storage.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 
 class tqcCString {
@@ -70,6 +71,12 @@ public:
     int IsDecimal() const;
     // Replaces every `from` in `text` by `to`: the count.
     static int Replace(char* text, char from, char to);
+    // The string's own small printf: d and x (with width and the zero flag), f with precision,
+    // s; the length is the bound the first pass computed, zero bytes after a shorter text.
+    void Format(const char* format, ...);
+    // The two passes: an upper bound of the length, and the text into `out`.
+    static int FormatN(const char* format, va_list arguments);
+    static void FormatS(char* out, const char* format, va_list arguments);
 
 private:
     // Room for n bytes and the terminator, keeping the text when `keep`; false on refusal.
