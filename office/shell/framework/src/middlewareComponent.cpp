@@ -1,6 +1,7 @@
 #include "framework/middlewareComponent.h"
 
 #include "common/pl_std.h"
+#include "common/pl_timer.h"
 #include "framework/palCClassFactory.h"
 #include "framework/palCommon.h"
 #include "framework/palCFile.h"
@@ -221,6 +222,7 @@ int palMiddlewareFuntions::Isalpha(int c) { return __pal_IStd_Isalpha(c); }
 int palMiddlewareFuntions::Isdigit(int c) { return __pal_IStd_Isdigit(c); }
 int palMiddlewareFuntions::Isprint(int c) { return __pal_IStd_Isprint(c); }
 char* palMiddlewareFuntions::Strlwr(char* text) { return __pal_IStd_Strlwr(text); }
+tqResult palMiddlewareFuntions::MilliTime(uint32_t* milliseconds) { return pl_ITime_MilliTime(milliseconds); }
 
 tqResult palMiddlewareFuntions::FinalizeMiddleware(middlewareComponent* component)
 {

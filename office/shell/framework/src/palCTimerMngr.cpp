@@ -3,13 +3,14 @@
 #include "common/component_heap.h"
 #include "framework/palCShell.h"
 #include "framework/palCTimer.h"
+#include "framework/proxy_pal.h"
 
 namespace {
 
 uint32_t Now()
 {
     uint32_t now = 0;
-    pl_ITime_MilliTime(&now);
+    proxy_pal_ITime_MilliTime(&now);
     return now;
 }
 

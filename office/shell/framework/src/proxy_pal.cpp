@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/pl_timer.h"
 #include "framework/middlewareComponent.h"
 #include "framework/tqCQuorlinFramework.h"
 
@@ -60,6 +61,12 @@ int proxy_pal_IStd_Tolower(int c) { return Table()->Tolower(c); }
 int proxy_pal_IStd_Isalpha(int c) { return Table()->Isalpha(c); }
 int proxy_pal_IStd_Isprint(int c) { return Table()->Isprint(c); }
 char* proxy_pal_IStd_Strlwr(char* text) { return Table()->Strlwr(text); }
+
+uint32_t proxy_pal_ITime_MilliTime(uint32_t* milliseconds)
+{
+    efIMiddleware* table = Table();
+    return table != nullptr ? table->MilliTime(milliseconds) : pl_ITime_MilliTime(milliseconds);
+}
 
 int proxy_pal_IStd_Isdigit(int c) { return c >= '0' && c <= '9'; }
 

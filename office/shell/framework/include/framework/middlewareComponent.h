@@ -64,6 +64,7 @@ public:
     virtual int Isdigit(int c) = 0;
     virtual int Isprint(int c) = 0;
     virtual char* Strlwr(char* text) = 0;
+    virtual tqResult MilliTime(uint32_t* milliseconds) = 0;
     virtual ~efIMiddleware() = default;
 };
 
@@ -117,6 +118,7 @@ public:
     int Isdigit(int c) override;
     int Isprint(int c) override;
     char* Strlwr(char* text) override;
+    tqResult MilliTime(uint32_t* milliseconds) override;
 
     // The finalize call-back: frees the layer's singletons, the component and the heap.
     static tqResult FinalizeMiddleware(middlewareComponent* component);

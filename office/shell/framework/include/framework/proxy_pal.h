@@ -22,6 +22,8 @@ int proxy_pal_IStd_Tolower(int c);
 int proxy_pal_IStd_Isalpha(int c);
 int proxy_pal_IStd_Isprint(int c);
 char* proxy_pal_IStd_Strlwr(char* text);
+// The platform's milliseconds; before the middleware exists, from the porting layer itself.
+uint32_t proxy_pal_ITime_MilliTime(uint32_t* milliseconds);
 
 // Local: "0" to "9" only.
 int proxy_pal_IStd_Isdigit(int c);
