@@ -17,6 +17,20 @@ struct Piece {
     char conversion = 0;
 };
 
+// A width or precision: '*' takes the next int argument, else the digits there are read.
+int ReadCount(const char*& p, va_list& arguments)
+{
+    if (*p == '*') {
+        ++p;
+        return va_arg(arguments, int);
+    }
+    const int value = std::atoi(p);
+    while (*p >= '0' && *p <= '9') {
+        ++p;
+    }
+    return value;
+}
+
 // Reads the directive after a '%': the zero flag, width ('*' or digits; a sign is read but
 // left where the conversion is looked for), precision, and the conversion byte.
 const char* ReadPiece(const char* p, Piece& piece, va_list& arguments)
@@ -25,26 +39,10 @@ const char* ReadPiece(const char* p, Piece& piece, va_list& arguments)
         piece.zero = true;
         ++p;
     }
-    if (*p == '*') {
-        piece.width = va_arg(arguments, int);
-        ++p;
-    } else {
-        piece.width = std::atoi(p);
-        while (*p >= '0' && *p <= '9') {
-            ++p;
-        }
-    }
+    piece.width = ReadCount(p, arguments);
     if (*p == '.') {
         ++p;
-        if (*p == '*') {
-            piece.precision = va_arg(arguments, int);
-            ++p;
-        } else {
-            piece.precision = std::atoi(p);
-            while (*p >= '0' && *p <= '9') {
-                ++p;
-            }
-        }
+        piece.precision = ReadCount(p, arguments);
     }
     // A width from the arguments below 0 would print wider than the first pass counted, and a
     // precision below 0 would count less: both are taken as their size and 0.
