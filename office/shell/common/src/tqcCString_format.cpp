@@ -66,7 +66,7 @@ std::string Digits(int value, int radix)
     return text;
 }
 
-// The text of one piece, or nullptr for a conversion outside the language.
+// The text of one piece; false for a conversion outside the language.
 bool Render(const Piece& piece, va_list& arguments, std::string& out)
 {
     char text[8192 + 64];
