@@ -105,3 +105,22 @@ TEST(XbaAutoList, AnOwningListDestroysItsItems)
 }
 
 }  // namespace
+
+#include "xba/xbaResourceMgr.h"
+
+namespace {
+
+TEST(XbaResourceMgr, KeepsNoResourcesAndGoesWithTheContainer)
+{
+    xbaResourceMgr* resources = xbaResourceMgr::instance();
+    ASSERT_NE(resources, nullptr);
+    EXPECT_EQ(xbaResourceMgr::instance(), resources) << "one, in its slot";
+    EXPECT_EQ(resources->Create(), 1);
+    int size = 5;
+    EXPECT_EQ(resources->GetResourceFileBuffer("x", &size), nullptr);
+    EXPECT_EQ(size, 0);
+    xbaGlVarMgr_finalize();
+    EXPECT_EQ(xbaGlVarMgr_getContainer()->slots[kXbaResourceMgr], nullptr);
+}
+
+}  // namespace
