@@ -7,6 +7,7 @@
 
 #include "common/component_heap.h"
 #include "common/tq_string.h"
+#include "common/pl_file.h"
 #include "framework/palCFile.h"
 
 namespace {
@@ -108,11 +109,29 @@ tqResult palCIni::QueryInterface(ECLSID id, void** out)
     return id == kClassId ? palini::kOk : palini::kFailed;
 }
 
-tqResult palCIni::OpenFile(palCFile& file, const char* mode) const
+void palCIni::FilePath(char (&path)[kPathBytes], bool twin) const
 {
-    char path[palini::kNameBytes + 2];
-    std::snprintf(path, sizeof path, "./%s", fileName_);
+    std::snprintf(path, sizeof path, twin ? "./%s~" : "./%s", fileName_);
+}
+
+tqResult palCIni::OpenFile(palCFile& file, const char* mode, bool twin) const
+{
+    char path[kPathBytes];
+    FilePath(path, twin);
     return file.Open(path, mode);
+}
+
+// A flush cut or failed after the old file went but before its twin took the name leaves only
+// the twin, which is whole: it takes the name now.
+void palCIni::RecoverTwin() const
+{
+    char path[kPathBytes];
+    char twin[kPathBytes];
+    FilePath(path, false);
+    FilePath(twin, true);
+    if (!common::Succeeded(pl_IFileMgr_IsExist(path)) && common::Succeeded(pl_IFileMgr_IsExist(twin))) {
+        pl_IFileMgr_Rename(twin, path);
+    }
 }
 
 tqResult palCIni::Open(const char* name)
@@ -123,6 +142,7 @@ tqResult palCIni::Open(const char* name)
     }
     std::memset(fileName_, 0, sizeof fileName_);
     std::strcpy(fileName_, name);
+    RecoverTwin();
     tqSmartPTR held(new palCFile);
     auto* file = static_cast<palCFile*>(held.Get());
     if (file == nullptr) {
@@ -358,6 +378,9 @@ bool palCIni::BuildText(pal_INI_FileHandle& text)
     return text.Append("\r\n");
 }
 
+// The text goes whole to a twin first, which takes the file's name only then: a failed or cut
+// write leaves the last good file (or, past its removal, the whole twin Open takes), and a
+// failure is answered, the flag staying dirty for the next flush.
 tqResult palCIni::FlushData()
 {
     pal_INI_FileHandle text;
@@ -367,30 +390,33 @@ tqResult palCIni::FlushData()
     if (dirty_ == 0) {
         return palini::kOk;
     }
-    dirty_ = 0;
-    tqSmartPTR held(new palCFile);
-    auto* file = static_cast<palCFile*>(held.Get());
-    if (file == nullptr) {
+    if (!WriteTwin(text) || !ReplaceWithTwin()) {
         return palini::kFailed;
     }
-    if (common::Succeeded(OpenFile(*file, "w+b"))) {
-        // Whatever the file held is zeroed before the new text goes in.
-        uint32_t previous = 0;
-        file->Seek(kSeekEnd, 0);
-        file->Tell(&previous);
-        file->Seek(kSeekStart, 0);
-        static const char kZeros[512] = {};
-        for (uint32_t left = previous; left > 0;) {
-            uint32_t written = 0;
-            const uint32_t chunk = std::min<uint32_t>(left, sizeof kZeros);
-            file->Write(kZeros, chunk, &written);
-            left -= chunk;
-        }
-        file->Seek(kSeekStart, 0);
-        uint32_t written = 0;
-        file->Write(text.Text(), text.Length(), &written);
-    }
+    dirty_ = 0;
     return palini::kOk;
+}
+
+bool palCIni::WriteTwin(const pal_INI_FileHandle& text) const
+{
+    tqSmartPTR held(new palCFile);
+    auto* file = static_cast<palCFile*>(held.Get());
+    if (file == nullptr || !common::Succeeded(OpenFile(*file, "w+b", true))) {
+        return false;
+    }
+    uint32_t written = 0;
+    const bool whole = common::Succeeded(file->Write(text.Text(), text.Length(), &written)) && written == text.Length();
+    return common::Succeeded(file->Close()) && whole;
+}
+
+bool palCIni::ReplaceWithTwin() const
+{
+    char path[kPathBytes];
+    char twin[kPathBytes];
+    FilePath(path, false);
+    FilePath(twin, true);
+    return (!common::Succeeded(pl_IFileMgr_IsExist(path)) || common::Succeeded(pl_IFileMgr_Remove(path))) &&
+           common::Succeeded(pl_IFileMgr_Rename(twin, path));
 }
 
 tqResult palCIni::CopyKey(const char* section, char* buffer, int length, bool first)

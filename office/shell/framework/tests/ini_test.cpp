@@ -8,6 +8,7 @@
 #include "framework/palCGlVarList.h"
 #include "framework/palCIni.h"
 #include "framework/palConfiguration.h"
+#include "kwd/host/write_faults.h"
 
 namespace {
 
@@ -145,6 +146,43 @@ TEST_F(IniFiles, AFlushWritesTheWrittenFormPythonReadsBack)
         EXPECT_EQ(again->FlushData(), kOk) << "nothing left to write";
     });
     EXPECT_EQ(Bytes("c.ini"), "[A]\r\nn=250\r\n\r\n[B]\r\nx=1\r\n\r\n[ENF OF INI]\r\n\r\n");
+}
+
+// A flush that fails at any step of its writing answers the failure, stays dirty, and leaves a
+// file that opens with either the old text or the new, never a cut or emptied one.
+TEST_F(IniFiles, AFailedFlushAnswersItAndKeepsTheLastGoodFile)
+{
+    using Kwd::Host::WriteFaults;
+    const std::string before = "[A]\r\nk=old\r\n\r\n";
+    const std::string after = "[A]\r\nk=new\r\n\r\n";
+    WriteFaults::CountRemovals(true);
+    bool failedOnce = true;
+    long step = 1;
+    for (; failedOnce; ++step) {
+        Put("f.ini", before);
+        OnDevice([&] {
+            Ini ini;
+            ASSERT_EQ(ini->Open("f.ini"), kOk);
+            ASSERT_EQ(ini->WriteString("A", "k", "new"), kOk);
+            WriteFaults::Reset();
+            WriteFaults::FailAt(step);
+            const tqResult flushed = ini->FlushData();
+            failedOnce = WriteFaults::Steps() >= step;
+            WriteFaults::Reset();
+            EXPECT_EQ(flushed, failedOnce ? kFailed : kOk) << "step " << step;
+            EXPECT_EQ(ini->Dirty(), failedOnce) << "step " << step;
+            Ini reopened;
+            ASSERT_EQ(reopened->Open("f.ini"), kOk) << "step " << step;
+            const std::string value = reopened.Get("A", "k");
+            EXPECT_TRUE(value == "old" || value == "new") << "step " << step << ": " << value;
+            if (failedOnce) {
+                EXPECT_EQ(ini->FlushData(), kOk) << "the next flush writes what the failed one kept";
+            }
+        });
+        EXPECT_EQ(Bytes("f.ini"), after) << "step " << step;
+    }
+    WriteFaults::CountRemovals(false);
+    EXPECT_GE(step, 5) << "the twin's write, the old file's removal and the rename each failed once";
 }
 
 TEST_F(IniFiles, MemoryFilesAreSharedUntilTheLastClose)

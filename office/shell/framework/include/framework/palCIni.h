@@ -99,7 +99,13 @@ private:
     // The section's first (or next) key name into the buffer.
     tqResult CopyKey(const char* section, char* buffer, int length, bool first);
     // Opens "./" + the file's name.
-    tqResult OpenFile(palCFile& file, const char* mode) const;
+    // "./" + name, and its twin with a "~" after it.
+    static constexpr size_t kPathBytes = palini::kNameBytes + 3;
+    void FilePath(char (&path)[kPathBytes], bool twin) const;
+    tqResult OpenFile(palCFile& file, const char* mode, bool twin = false) const;
+    void RecoverTwin() const;
+    bool WriteTwin(const pal_INI_FileHandle& text) const;
+    bool ReplaceWithTwin() const;
 
     char fileName_[palini::kNameBytes] = {};
     tqVoidList sections_;
