@@ -1,10 +1,16 @@
 // The wide formatted print of the proxies: flags, width, precision, the numeric conversions,
 // wide strings, and the address forms "a" (four decimal groups) and "la"/"lA" (six hex pairs).
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "framework/proxy_pal.h"
 
 namespace {
+
+// The most units a width or a precision pads to: the caller's buffer has no size here, so a
+// count from the arguments (or an overlong one in the format) must not decide how far we write.
+constexpr int kMostPadding = 4096;
 
 constexpr char kLower[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 constexpr char kUpper[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -135,9 +141,15 @@ int ReadNumber(const uint16_t*& p)
 {
     int value = 0;
     for (; *p >= '0' && *p <= '9'; ++p) {
-        value = value * 10 + (*p - '0');
+        value = std::min(value * 10 + (*p - '0'), kMostPadding);
     }
     return value;
+}
+
+// A width or a precision from the arguments, as its size, at most kMostPadding.
+int Padding(int argument)
+{
+    return argument == INT_MIN ? kMostPadding : std::min(argument < 0 ? -argument : argument, kMostPadding);
 }
 
 }  // namespace
@@ -181,11 +193,9 @@ extern "C" int wvsprintf(uint16_t* buffer, const uint16_t* format, va_list argum
             }
         }
         if (*p == '*') {
-            directive.width = va_arg(arguments, int);
-            if (directive.width < 0) {
-                directive.left = true;
-                directive.width = -directive.width;
-            }
+            const int width = va_arg(arguments, int);
+            directive.left = directive.left || width < 0;
+            directive.width = Padding(width);
             ++p;
         } else {
             directive.width = ReadNumber(p);
@@ -193,8 +203,8 @@ extern "C" int wvsprintf(uint16_t* buffer, const uint16_t* format, va_list argum
         if (*p == '.') {
             ++p;
             if (*p == '*') {
-                directive.precision = va_arg(arguments, int);
-                directive.precision = directive.precision < 0 ? 0 : directive.precision;
+                const int precision = va_arg(arguments, int);
+                directive.precision = precision < 0 ? 0 : Padding(precision);
                 ++p;
             } else {
                 directive.precision = ReadNumber(p);
@@ -238,12 +248,9 @@ extern "C" int wvsprintf(uint16_t* buffer, const uint16_t* format, va_list argum
                 }
                 break;
             }
-            case 'n': {
-                if (int* at = va_arg(arguments, int*)) {
-                    *at = w.Count();
-                }
-                break;
-            }
+            // Refused: a store through an argument would let a format that reached us from
+            // outside write where it likes. Its argument is taken, nothing is written.
+            case 'n': va_arg(arguments, int*); break;
             case 'a':
             case 'A': Address(w, va_arg(arguments, const uint16_t*), directive, *p == 'A'); break;
             case '%': w.Put('%'); break;

@@ -2,8 +2,11 @@
 // and wide-string helpers, and the wide formatted print's rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "device_fixture.h"
 #include "framework/proxy_pal.h"
@@ -118,13 +121,39 @@ TEST(ProxyHelpers, TheWidePrintsRows)
         {Wprint("%.3d", 7), "007"},
         {Wprint("%c%%%q", 'A'), "A%%q"},
         {Wprint("ab%n", &written), "ab"},
+        {Wprint("%n%d", &written, 3), "3"},
         {Wprint("%u", 4294967295u), "4294967295"},
         {Wprint("%X", 0xBEEFu), "BEEF"},
     };
     for (const PrintRow& row : rows) {
         EXPECT_EQ(row.got, row.want);
     }
-    EXPECT_EQ(written, 2);
+    EXPECT_EQ(written, -1) << "%n is refused: it stores nothing";
+}
+
+// Widths and precisions, from the arguments or the format, pad to 4,096 units at most: the
+// buffer has no size, so no count may decide how far the print writes.
+TEST(ProxyHelpers, TheWidePrintsPaddingIsBounded)
+{
+    struct Row {
+        const char* format;
+        int count;
+        int units;
+    };
+    const Row rows[] = {
+        {"%*d", INT_MAX, 4096},  {"%*d", INT_MIN, 4096},     {"%*d", -5000, 4096},
+        {"%.*d", INT_MAX, 4096}, {"%99999999999d", 0, 4096}, {"%.99999999999d", 0, 4096},
+    };
+    std::vector<uint16_t> buffer(8192, 0xFFFF);
+    for (const Row& row : rows) {
+        const std::u16string format = Wide(row.format);
+        // A format without '*' prints the count itself: the arguments after it are left.
+        const int n = proxy_pal_IStd_WSPrintF(buffer.data(), 0, W(format), row.count, 7);
+        EXPECT_EQ(n, row.units) << row.format << " " << row.count;
+        EXPECT_EQ(buffer[static_cast<size_t>(n)], 0) << row.format;
+        EXPECT_EQ(buffer[static_cast<size_t>(n) + 1], 0xFFFF) << row.format << ": nothing written past the end";
+        std::fill(buffer.begin(), buffer.end(), 0xFFFF);
+    }
 }
 
 }  // namespace
