@@ -150,7 +150,12 @@ void palCTimerMngr::OnTimer(PL_TIMER handle, unsigned)
         return;
     }
     const uint32_t event[4] = {0x7000, 0, id_, 0};
-    shell_->PostEventToShell(nullptr, event);
+    if ((shell_->PostEventToShell(nullptr, event) & 0x80000000u) != 0) {
+        // No room for the event: the due list is dispatched here, else it would stay
+        // dispatching and no later tick would make another.
+        DispatchTimer(id_);
+        return;
+    }
     shell_->DispatchShellEvent();
 }
 

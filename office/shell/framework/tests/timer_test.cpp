@@ -3,6 +3,7 @@
 // when none is left and starts again with the next.
 #include <gtest/gtest.h>
 
+#include "common/component_heap.h"
 #include "device_fixture.h"
 #include "framework/palCShell.h"
 #include "framework/palCTimer.h"
@@ -98,6 +99,34 @@ TEST_F(Timers, ACallbackThatKillsItsTimerNeverHearsFromItAgain)
     host.Call([&] {
         selfKilling->Release();
         other->Release();
+    });
+}
+
+// A refused allocation at any step of a tick (the due list, the shell's event record) costs
+// at most that tick: the timers fire again on the ticks after it.
+TEST_F(Timers, ARefusedAllocationAtATickStopsNoTimer)
+{
+    Fired steady;
+    palCTimer* timer = nullptr;
+    OnDevice([&] {
+        timer = new palCTimer;
+        timer->AddRef();
+        timer->SetTimer(10, Count, &steady, 1, 0);
+    });
+    ASSERT_TRUE(host.Advance(10));
+    for (long request = 1; request <= 3; ++request) {
+        host.Call([request] { common::RefuseComponentHeapRequest(request); });
+        ASSERT_TRUE(host.Advance(10));
+        host.Call([] { common::RefuseComponentHeapRequest(0); });
+        const int before = steady.count;
+        ASSERT_TRUE(host.Advance(10));
+        ASSERT_TRUE(host.Advance(10));
+        EXPECT_EQ(steady.count - before, 2) << "request " << request << " of the tick refused";
+    }
+    host.Call([&] {
+        timer->KillTimer();
+        timer->Release();
+        palCShell::Instance()->DispatchShellEvent();
     });
 }
 
