@@ -50,7 +50,12 @@ pal_INI_FileHandle::~pal_INI_FileHandle() { common_IHeapInl_Free(buffer_); }
 
 bool pal_INI_FileHandle::IncreaseBuffer()
 {
-    const uint32_t capacity = capacity_ + 500;
+    // By its own size once past 500: a step of 500 bytes each made saving quadratic.
+    const uint32_t step = std::max<uint32_t>(500, capacity_);
+    if (capacity_ > 0x7FFFFFFEu - step) {
+        return false;
+    }
+    const uint32_t capacity = capacity_ + step;
     auto* grown = static_cast<char*>(common_IHeapInl_Alloc(static_cast<int>(capacity + 1)));
     if (grown == nullptr) {
         return false;
@@ -69,7 +74,7 @@ bool pal_INI_FileHandle::Append(const char* text)
 {
     const size_t n = std::strlen(text);
     while (length_ + n > capacity_) {
-        if (capacity_ > 0x7FFFFFFF - 501 || !IncreaseBuffer()) {
+        if (!IncreaseBuffer()) {
             return false;
         }
     }

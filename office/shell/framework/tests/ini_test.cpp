@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/component_heap.h"
 #include "device_fixture.h"
 #include "framework/palCGlVarList.h"
 #include "framework/palCIni.h"
@@ -183,6 +184,21 @@ TEST_F(IniFiles, AFailedFlushAnswersItAndKeepsTheLastGoodFile)
     }
     WriteFaults::CountRemovals(false);
     EXPECT_GE(step, 5) << "the twin's write, the old file's removal and the rename each failed once";
+}
+
+// The saved text grows by at least its own size at a time: a 4 MB value takes a few dozen
+// heap requests, not one for every 500 bytes (which made a 4 MB flush take minutes).
+TEST(IniText, GrowsInFewSteps)
+{
+    const std::string value(4u << 20, 'v');
+    common::RefuseComponentHeapRequest(40);
+    pal_INI_FileHandle text;
+    const bool appended = text.Append("k=") && text.Append(value.c_str()) && text.Append("\r\n");
+    common::RefuseComponentHeapRequest(0);
+    ASSERT_TRUE(appended);
+    EXPECT_EQ(text.Length(), value.size() + 4);
+    EXPECT_EQ(std::string(text.Text(), 2), "k=");
+    EXPECT_EQ(text.Text()[text.Length()], '\0');
 }
 
 TEST_F(IniFiles, MemoryFilesAreSharedUntilTheLastClose)

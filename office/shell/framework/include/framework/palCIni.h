@@ -38,7 +38,7 @@ public:
 
     // False when the heap refuses.
     bool Append(const char* text);
-    // Grows the capacity by 500 bytes.
+    // Grows the capacity by 500 bytes, or by the capacity once it is larger.
     bool IncreaseBuffer();
     const char* Text() const { return buffer_ != nullptr ? buffer_ : ""; }
     uint32_t Length() const { return length_; }
