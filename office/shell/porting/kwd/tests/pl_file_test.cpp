@@ -114,4 +114,35 @@ TEST_F(PlFiles, ListingsSkipHiddenAndOtherAppsFolders)
     });
 }
 
+// Paths from callers or files that climb out, name the host's own files or are overlong never
+// open, write, make or rename anything outside the device's folders.
+TEST_F(PlFiles, NoPathReachesOutsideTheDevice)
+{
+    const std::string outside = host.DeviceFolder() + "/../escaped";
+    const std::string longName = "hom://" + std::string(5000, 'n');
+    const char* const paths[] = {
+        "hom://../../../escaped", "hom:///../../escaped", "../../escaped", "./../../escaped", "/../escaped",
+        "/Home/../../escaped",    "loc://../../escaped",  "/etc/hostname", longName.c_str(),
+    };
+    host.Call([&] {
+        ASSERT_EQ(pl_IFileMgr_MkDir("hom://"), pl::kOk);
+        PL_FILE kept = nullptr;
+        ASSERT_EQ(pl_IFile_Open(&kept, "hom://kept", "wb"), pl::kFileOk);
+        pl_IFile_Close(kept);
+        for (const char* path : paths) {
+            PL_FILE file = nullptr;
+            if (pl_IFile_Open(&file, path, "wb") == pl::kFileOk) {
+                ADD_FAILURE() << path << " opened for writing";
+                pl_IFile_Close(file);
+            }
+            EXPECT_NE(pl_IFileMgr_MkDir(path), pl::kOk) << path;
+            EXPECT_NE(pl_IFileMgr_Rename("hom://kept", path), pl::kOk) << path;
+            EXPECT_NE(pl_IFileMgr_FileCopy("hom://kept", path, 0), pl::kOk) << path;
+        }
+        PL_FILE host = nullptr;
+        EXPECT_EQ(pl_IFile_Open(&host, "/etc/hostname", "rb"), pl::kFileFailed) << "the host's own files stay shut";
+    });
+    EXPECT_FALSE(std::ifstream(outside).good()) << "a file appeared beside the device folder";
+}
+
 }  // namespace
