@@ -104,12 +104,10 @@ bool Render(const Piece& piece, va_list& arguments, std::string& out)
             if (value == nullptr) {
                 value = "(NULL)";
             }
-            if (piece.width != 0) {
-                std::snprintf(text, sizeof text, "%*s", piece.width, value);
-                out = text;
-            } else {
-                out = value;
-            }
+            // Padded here, not through the fixed buffer, which would cut a long text.
+            const size_t length = std::strlen(value);
+            out.assign(length < static_cast<size_t>(piece.width) ? piece.width - length : 0, ' ');
+            out += value;
             return true;
         }
         default: return false;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "common/component_heap.h"
 #include "common/tqcCString.h"
@@ -105,6 +106,9 @@ TEST(CStringFormat, RowsOfTheLanguage)
     EXPECT_STREQ(s, "3.14");
     EXPECT_GE(s.GetLength(), 4) << "the bound, zero bytes after the text";
     EXPECT_EQ(std::strlen(s.GetBuffer()), 4u);
+    const std::string longText(20000, 't');
+    s.Format("<%5s>", longText.c_str());
+    EXPECT_EQ(std::string(s.GetBuffer()), "<" + longText + ">") << "a text longer than any width is kept whole";
     s.Format("%*d|%.*f", -6, 1, -3, 1.5);
     EXPECT_LE(std::strlen(s.GetBuffer()), static_cast<size_t>(s.GetLength())) << "never past the bound";
 }
