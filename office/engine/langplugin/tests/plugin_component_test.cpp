@@ -68,7 +68,8 @@ TEST(LangPluginComponent, LoadAttachesTheShareObjectAndNamesTheComponent)
 TEST(LangPluginComponent, LoadFailsCleanlyWhenTheHeapRefuses)
 {
     tqCQuorlinShareObj share;
-    tqComponentLoadRecord record{&share, nullptr};
+    tqComponentLoadRecord record;
+    record.shareObj = &share;
     common::RefuseComponentHeapRequest(1);
     EXPECT_EQ(CreatelangpluginComponent(&record), 0);
     EXPECT_EQ(record.component, nullptr);

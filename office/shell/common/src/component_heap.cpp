@@ -1,5 +1,7 @@
 #include "common/component_heap.h"
 
+#include <malloc.h>
+
 #include <cstdlib>
 
 #include "common/refusal_countdown.h"
@@ -28,6 +30,25 @@ void common_IHeapInl_Free(void* block)
         std::free(block);
     }
 }
+
+void* common_IHeapInl_Realloc(void* block, int size)
+{
+    if (block == nullptr) {
+        return common_IHeapInl_Alloc(size);
+    }
+    if (size <= 0 || g_refusal.Refuses()) {
+        return nullptr;
+    }
+    return std::realloc(block, static_cast<size_t>(size));
+}
+
+void* common_IHeapInl_FrameAlloc() { return common_IHeapInl_Alloc(512); }
+
+void common_IHeapInl_FrameFree(void* block) { common_IHeapInl_Free(block); }
+
+int common_IHeapInl_MemSize(void* block) { return block != nullptr ? static_cast<int>(malloc_usable_size(block)) : 0; }
+
+int common_IHeapInl_MemTest(int size) { return size >= 0 && !g_refusal.Pending() ? 1 : 0; }
 
 }  // extern "C"
 

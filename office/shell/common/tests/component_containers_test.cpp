@@ -2,6 +2,7 @@
 // component heap refusing each block in turn.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <list>
 #include <map>
 #include <random>
@@ -285,6 +286,30 @@ TEST_F(ComponentContainers, TreeAgainstStdMap)
         }
     }
     EXPECT_EQ(deaths, made) << "the tree deletes the items it holds";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ComponentHeap, ResizeKeepsTheBytesAndARefusalKeepsTheBlock)
+{
+    auto* block = static_cast<char*>(common_IHeapInl_Alloc(16));
+    ASSERT_NE(block, nullptr);
+    std::memcpy(block, "fifteen bytes..", 16);
+    common::RefuseComponentHeapRequest(1);
+    EXPECT_EQ(common_IHeapInl_Realloc(block, 4096), nullptr);
+    EXPECT_STREQ(block, "fifteen bytes..") << "a refused resize leaves the block";
+    auto* grown = static_cast<char*>(common_IHeapInl_Realloc(block, 4096));
+    ASSERT_NE(grown, nullptr);
+    EXPECT_STREQ(grown, "fifteen bytes..");
+    EXPECT_GE(common_IHeapInl_MemSize(grown), 4096);
+    EXPECT_EQ(common_IHeapInl_MemSize(nullptr), 0);
+    common_IHeapInl_Free(grown);
+    void* frame = common_IHeapInl_FrameAlloc();
+    EXPECT_GE(common_IHeapInl_MemSize(frame), 512);
+    common_IHeapInl_FrameFree(frame);
+    EXPECT_EQ(common_IHeapInl_MemTest(100), 1);
 }
 
 }  // namespace

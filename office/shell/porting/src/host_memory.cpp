@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/pl_heap.h"
 #include "common/porting.h"
 #include "common/refusal_countdown.h"
 #include "porting/host_seams.h"
@@ -73,6 +74,13 @@ void* BMmemmove(void* destination, const void* source, int length)
 {
     return std::memmove(destination, source, length > 0 ? static_cast<size_t>(length) : 0);
 }
+
+void* pl_IHeap_Malloc(int size) { return Obtain(size); }
+void pl_IHeap_Free(void* block) { Release(block); }
+void* pl_IHeap_Realloc(void* block, int size) { return BRealloc(block, size); }
+int pl_IHeap_MemSize(void*) { return 0; }
+void pl_IHeap_MemTest(int) {}
+int pl_IHeap_GetTotalAvail() { return BGetAvailableMemSize(); }
 
 int BGetAvailableMemSize() { return gAvailableMemory != 0 ? gAvailableMemory : porting::kAvailableMemorySize; }
 

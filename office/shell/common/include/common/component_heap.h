@@ -7,6 +7,16 @@ extern "C" {
 // Null for sizes of 0 or below and when the heap refuses; freeing null does nothing.
 void* common_IHeapInl_Alloc(int size);
 void common_IHeapInl_Free(void* block);
+// Resizes a block, keeping its contents; null (the old block kept) on refusal. Null `block`
+// allocates.
+void* common_IHeapInl_Realloc(void* block, int size);
+// A block of 512 bytes, and its release.
+void* common_IHeapInl_FrameAlloc();
+void common_IHeapInl_FrameFree(void* block);
+// The bytes a block holds (0 for null).
+int common_IHeapInl_MemSize(void* block);
+// Whether a block of `size` bytes could be had now.
+int common_IHeapInl_MemTest(int size);
 
 }  // extern "C"
 

@@ -1,0 +1,26 @@
+// Host events (a type and two parameters, as the applet raises them) and the pal window events
+// the shell queues, and the porting API's translation between them.
+#pragma once
+
+#include <cstdint>
+
+using tqResult = uint32_t;
+
+struct PAL_WINDOW_EVENT {
+    uint32_t code;
+    uint32_t second;
+    uint32_t param1;
+    uint32_t param2;
+};
+
+struct PAL_HOST_EVENT_RECORD {
+    uint32_t type;
+    uint32_t param1;
+    uint32_t param2;
+};
+
+extern "C" {
+// 0x40300000 with `out` filled; 0x80300000 for an unknown type and for 4109 to 4111, whose
+// records travel as pointers a 32-bit parameter cannot carry on this host.
+tqResult pl_IShell_EventTranslator(void* ignored, const PAL_HOST_EVENT_RECORD* in, PAL_WINDOW_EVENT* out);
+}

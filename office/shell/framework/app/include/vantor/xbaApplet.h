@@ -1,0 +1,115 @@
+// Vantor on the app platform: the application class, the one form, and the host applet that
+// reduces every platform callback (touch, keys, rotation, background) to a host event and
+// posts it into the middleware.
+#pragma once
+
+#include <cstdint>
+
+#include "kwd/app/application.h"
+#include "kwd/ui/controls/form.h"
+#include "kwd/ui/controls/frame.h"
+#include "kwd/ui/events.h"
+
+class appDocMaster : public Kwd::App::Application {
+public:
+    static Kwd::App::Application* CreateInstance();
+
+    bool OnAppInitializing(Kwd::App::AppRegistry& registry) override;
+    bool OnAppTerminating(Kwd::App::AppRegistry& registry, bool forced) override;
+    void OnForeground() override;
+    void OnBackground() override;
+    void OnLowMemory() override {}
+    void OnBatteryLevelChanged(Kwd::App::BatteryLevel) override {}
+    void OnUserEventReceivedN(Kwd::RequestId requestId, Kwd::Base::Collection::IList* args) override;
+
+private:
+    // The application's frame; the form goes with it.
+    Kwd::Ui::Controls::Frame* frame_ = nullptr;
+};
+
+class xbaApplet : public Kwd::Ui::Controls::Form,
+                  public Kwd::Ui::ITouchEventListener,
+                  public Kwd::Ui::IKeyEventListener,
+                  public Kwd::Ui::IOrientationEventListener {
+public:
+    virtual bool Create(void* parameter);
+    virtual void Destroy();
+    virtual void Finalize() {}
+    virtual void Background();
+    virtual void Foreground();
+    virtual void HandleUserEvent(const Kwd::Base::String* text);
+
+    void OnTouchMoved(const Kwd::Ui::Control&, const Kwd::Graphics::Point& at, const Kwd::Ui::TouchEventInfo&) override;
+    void OnTouchPressed(const Kwd::Ui::Control&, const Kwd::Graphics::Point& at,
+                        const Kwd::Ui::TouchEventInfo&) override;
+    void OnTouchReleased(const Kwd::Ui::Control&, const Kwd::Graphics::Point& at,
+                         const Kwd::Ui::TouchEventInfo&) override;
+    void OnTouchDoublePressed(const Kwd::Ui::Control&, const Kwd::Graphics::Point& at,
+                              const Kwd::Ui::TouchEventInfo&) override;
+    void OnTouchFocusIn(const Kwd::Ui::Control&, const Kwd::Graphics::Point&, const Kwd::Ui::TouchEventInfo&) override
+    {}
+    void OnTouchFocusOut(const Kwd::Ui::Control&, const Kwd::Graphics::Point&, const Kwd::Ui::TouchEventInfo&) override
+    {}
+    void OnTouchLongPressed(const Kwd::Ui::Control&, const Kwd::Graphics::Point&,
+                            const Kwd::Ui::TouchEventInfo&) override
+    {}
+    void OnKeyPressed(const Kwd::Ui::Control&, Kwd::Ui::KeyCode key) override;
+    void OnKeyReleased(const Kwd::Ui::Control&, Kwd::Ui::KeyCode key) override;
+    void OnKeyLongPressed(const Kwd::Ui::Control&, Kwd::Ui::KeyCode) override {}
+    void OnOrientationChanged(const Kwd::Ui::Control&, Kwd::Ui::OrientationStatus status) override;
+
+    virtual void PreCloseAction() {}
+    virtual void OnCreate(void* parameter);
+    virtual void OnDestroy() {}
+    // The base handles nothing: 0.
+    virtual bool OnHandleEvent(unsigned type, unsigned param1, unsigned long param2);
+
+    Kwd::result OnInitializing() override;
+    Kwd::result OnTerminating() override;
+    void OnUserEventReceivedN(Kwd::RequestId requestId, Kwd::Base::Collection::IList* args) override;
+
+    // Calls OnHandleEvent at once.
+    void SendEvent(unsigned type, unsigned param1, unsigned long param2) { OnHandleEvent(type, param1, param2); }
+    bool IsBackground() const { return background_ != 0; }
+    uint32_t GetTimeTick() const;
+    void Close();
+
+protected:
+    uint8_t background_ = 0;
+    uint8_t rotationEffect_ = 0;
+};
+
+class ph_CApplet final : public xbaApplet {
+public:
+    static ph_CApplet* instance();
+    static void destroyInstance();
+
+    bool Create(void* parameter) override;
+    void Destroy() override;
+    void Finalize() override;
+    void PreCloseAction() override {}
+    void OnCreate(void* parameter) override;
+    void OnDestroy() override {}
+    bool OnHandleEvent(unsigned type, unsigned param1, unsigned long param2) override;
+
+    void SendEventToShell(unsigned type, unsigned param1, unsigned long param2);
+    void SendTouchEvent(unsigned type, unsigned param1, unsigned long param2);
+    void SendKeyEvent(unsigned type, unsigned param1, unsigned long param2);
+    void CloseApplet(unsigned type, unsigned param1, unsigned long param2);
+
+private:
+    ph_CApplet() = default;
+    int32_t lastMoveX_ = 0xFFFF;
+    int32_t lastMoveY_ = 0xFFFF;
+    int32_t lastPressX_ = 0xFFFF;
+    int32_t lastPressY_ = 0xFFFF;
+    uint32_t lastPressTime_ = 0;
+    uint8_t touching_ = 0;
+    int32_t moveCounter_ = 0;
+};
+
+// The two 16-bit halves of a pointer position as one word.
+inline uint32_t PackPoint(int x, int y)
+{
+    return (static_cast<uint32_t>(x) & 0xFFFF) | (static_cast<uint32_t>(y) << 16);
+}

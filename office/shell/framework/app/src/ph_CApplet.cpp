@@ -1,0 +1,120 @@
+// The host applet: host events filtered and posted into the middleware.
+#include "framework/pl_main.h"
+#include "vantor/xbaApplet.h"
+#include "xba/xbaObject.h"
+
+namespace {
+
+ph_CApplet* g_applet = nullptr;
+
+constexpr int32_t kNoPosition = 0xFFFF;
+constexpr int kHeapSize = 0xF00000;
+
+}  // namespace
+
+ph_CApplet* ph_CApplet::instance()
+{
+    if (g_applet == nullptr) {
+        g_applet = new ph_CApplet;
+    }
+    return g_applet;
+}
+
+void ph_CApplet::destroyInstance() { g_applet = nullptr; }
+
+bool ph_CApplet::Create(void* parameter) { return xbaApplet::Create(parameter); }
+
+void ph_CApplet::Destroy()
+{
+    xbaApplet::Destroy();
+    Finalize();
+}
+
+void ph_CApplet::Finalize() { xbaGlVarMgr_finalize(); }
+
+void ph_CApplet::OnCreate(void* parameter)
+{
+    xbaApplet::OnCreate(parameter);
+    framework::SetScreenSize(GetWidth(), GetHeight());
+    pl_IMain_CreateApplet(reinterpret_cast<long>(this), kHeapSize, kHeapSize, 0, 0);
+}
+
+bool ph_CApplet::OnHandleEvent(unsigned type, unsigned param1, unsigned long param2)
+{
+    if (type == 4097) {
+        CloseApplet(type, param1, param2);
+    } else if (type >= 4099 && type <= 4105) {
+        SendTouchEvent(type, param1, param2);
+    } else if (type == 4106 || type == 4108) {
+        SendKeyEvent(type, param1, param2);
+    } else {
+        SendEventToShell(type, param1, param2);
+    }
+    return true;
+}
+
+void ph_CApplet::SendEventToShell(unsigned type, unsigned param1, unsigned long param2)
+{
+    PAL_HOST_EVENT event{type, param1, static_cast<uint32_t>(param2)};
+    if (type == 4113) {
+        event = PAL_HOST_EVENT{4113, 0, 0};
+    }
+    pl_IMain_PostEvent(&event);
+}
+
+void ph_CApplet::CloseApplet(unsigned type, unsigned param1, unsigned long param2)
+{
+    PreCloseAction();
+    SendEventToShell(type, param1, param2);
+}
+
+void ph_CApplet::SendKeyEvent(unsigned type, unsigned param1, unsigned long param2)
+{
+    SendEventToShell(type, param1, param2);
+}
+
+void ph_CApplet::SendTouchEvent(unsigned type, unsigned param1, unsigned long param2)
+{
+    const auto x = static_cast<int32_t>(param2 & 0xFFFF);
+    const auto y = static_cast<int32_t>((param2 >> 16) & 0xFFFF);
+    switch (type) {
+        case 4099:
+            SendEventToShell(4099, 0, param2);
+            touching_ = 1;
+            lastPressX_ = x;
+            lastPressY_ = y;
+            lastPressTime_ = GetTimeTick();
+            return;
+        case 4100:
+            if (touching_ == 0 || (x == lastMoveX_ && y == lastMoveY_)) {
+                return;
+            }
+            // The first move after a press goes on at the fourth position, then every third.
+            if (moveCounter_ <= 2) {
+                ++moveCounter_;
+                return;
+            }
+            lastMoveX_ = x;
+            lastMoveY_ = y;
+            moveCounter_ = 0;
+            SendEventToShell(4100, 0, param2);
+            moveCounter_ = 1;
+            return;
+        case 4101:
+            if (touching_ == 0) {
+                return;
+            }
+            touching_ = 0;
+            moveCounter_ = 0;
+            lastMoveX_ = lastMoveY_ = kNoPosition;
+            SendEventToShell(4101, 0, param2);
+            return;
+        case 4105:
+            SendEventToShell(4105, 0, param2);
+            touching_ = 1;
+            lastPressX_ = lastPressY_ = kNoPosition;
+            lastPressTime_ = GetTimeTick();
+            return;
+        default: SendEventToShell(type, param1, param2); return;
+    }
+}

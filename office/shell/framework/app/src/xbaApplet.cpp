@@ -1,0 +1,146 @@
+#include <cstring>
+
+#include "kwd/base/collection/array_list.h"
+#include "kwd/base/numbers.h"
+#include "kwd/system/system_time.h"
+#include "kwd/ui/controls/frame.h"
+#include "vantor/xbaApplet.h"
+#include "xba/xbaObject.h"
+
+using namespace Kwd;
+
+namespace {
+
+constexpr RequestId kRotationOver = 4114;
+
+long ListLong(Base::Collection::IList* list, int index)
+{
+    if (list == nullptr || index >= list->GetCount()) {
+        return 0;
+    }
+    const auto* number = dynamic_cast<const Base::Long*>(list->GetAt(index));
+    return number != nullptr ? number->ToValue() : 0;
+}
+
+}  // namespace
+
+bool xbaApplet::Create(void*)
+{
+    if (IsFailed(Construct(Ui::Controls::FORM_STYLE_NORMAL))) {
+        return false;
+    }
+    SetBackgroundColor(Graphics::Color(255, 0, 0, 255));
+    Ui::Controls::Frame* frame = Ui::Controls::Frame::GetInstance();
+    if (frame == nullptr || IsFailed(frame->AddControl(*this))) {
+        return false;
+    }
+    frame->SetCurrentForm(*this);
+    Draw();
+    Show();
+    return true;
+}
+
+void xbaApplet::Destroy() { OnDestroy(); }
+
+void xbaApplet::Background()
+{
+    background_ = 1;
+    SendEvent(4126, 0, 0);
+}
+
+void xbaApplet::Foreground()
+{
+    background_ = 0;
+    SendEvent(4127, 0, 0);
+}
+
+void xbaApplet::HandleUserEvent(const Base::String* text)
+{
+    if (text == nullptr || text->GetLength() == 0) {
+        return;
+    }
+    const std::string utf8 = text->ToUtf8();
+    SendEvent(4128, 0, reinterpret_cast<unsigned long>(utf8.c_str()));
+}
+
+void xbaApplet::OnCreate(void*)
+{
+    xbaGlVarMgr_initialize(nullptr);
+    AddTouchEventListener(*this);
+    AddKeyEventListener(*this);
+    SetOrientation(Ui::ORIENTATION_AUTOMATIC_FOUR_DIRECTION);
+    AddOrientationEventListener(*this);
+    SetMultipointTouchEnabled(true);
+}
+
+bool xbaApplet::OnHandleEvent(unsigned, unsigned, unsigned long) { return false; }
+
+result xbaApplet::OnInitializing()
+{
+    OnCreate(nullptr);
+    return E_SUCCESS;
+}
+
+result xbaApplet::OnTerminating()
+{
+    SendEvent(4097, 0, 0);
+    return E_SUCCESS;
+}
+
+void xbaApplet::OnUserEventReceivedN(RequestId requestId, Base::Collection::IList* args)
+{
+    const long param1 = ListLong(args, 0);
+    const long param2 = ListLong(args, 1);
+    if (args != nullptr) {
+        args->RemoveAll(true);
+        delete args;
+    }
+    if (requestId == kRotationOver) {
+        rotationEffect_ = 0;
+    }
+    SendEvent(static_cast<unsigned>(requestId), static_cast<unsigned>(param1), static_cast<unsigned long>(param2));
+}
+
+void xbaApplet::OnTouchPressed(const Ui::Control&, const Graphics::Point& at, const Ui::TouchEventInfo&)
+{
+    SendEvent(4099, 0, PackPoint(at.x, at.y));
+}
+
+void xbaApplet::OnTouchMoved(const Ui::Control&, const Graphics::Point& at, const Ui::TouchEventInfo&)
+{
+    SendEvent(4100, 0, PackPoint(at.x, at.y));
+}
+
+void xbaApplet::OnTouchReleased(const Ui::Control&, const Graphics::Point& at, const Ui::TouchEventInfo&)
+{
+    SendEvent(4101, 0, PackPoint(at.x, at.y));
+}
+
+void xbaApplet::OnTouchDoublePressed(const Ui::Control&, const Graphics::Point& at, const Ui::TouchEventInfo&)
+{
+    SendEvent(4105, 0, PackPoint(at.x, at.y));
+}
+
+void xbaApplet::OnKeyPressed(const Ui::Control&, Ui::KeyCode key) { SendEvent(4106, static_cast<unsigned>(key), 0); }
+
+void xbaApplet::OnKeyReleased(const Ui::Control&, Ui::KeyCode key) { SendEvent(4108, static_cast<unsigned>(key), 0); }
+
+void xbaApplet::OnOrientationChanged(const Ui::Control&, Ui::OrientationStatus)
+{
+    rotationEffect_ = 1;
+    SendEvent(4113, 0, 0);
+}
+
+uint32_t xbaApplet::GetTimeTick() const
+{
+    long long ticks = 0;
+    System::SystemTime::GetTicks(ticks);
+    return static_cast<uint32_t>(ticks);
+}
+
+void xbaApplet::Close()
+{
+    if (App::Application* application = App::Application::GetInstance()) {
+        application->Terminate();
+    }
+}

@@ -1,0 +1,149 @@
+// The middleware component (block 0x1000, library "middleware"): the platform abstraction
+// objects by class id, and the function table every other component reaches the layer's
+// services through.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+
+#include "common/component.h"
+#include "framework/palCHeap.h"
+#include "framework/palCShell.h"
+
+class palCGlVarList;
+class middlewareComponent;
+
+using PAL_FinalizeCallback = tqResult (*)(middlewareComponent* component);
+
+// The middleware function table: the operations built so far, in the table's order.
+class efIMiddleware {
+public:
+    virtual tqResult RegisterVar(int32_t id, int32_t size, void* value) = 0;
+    virtual tqResult GetVar(int32_t id, void** value) = 0;
+    virtual tqResult UnRegisterVar(int32_t id) = 0;
+    virtual tqResult DeleteAllVar() = 0;
+    virtual tqResult StartApplication(const char* name, const char* arguments, int value1, int value2) = 0;
+    virtual tqResult ExitApplication(const char* name, const char* arguments, int value1, int value2) = 0;
+    virtual tqResult SetTerminateStartUpAppOperation(PAL_TerminateStartUpApp callback) = 0;
+    virtual tqResult PostEvent(void* hostEvent) = 0;
+    virtual tqResult SetPlatformWindow(long window, int32_t width, int32_t height) = 0;
+    virtual tqResult MemStatus(PAL_MEM_STATUS* status) = 0;
+    virtual tqResult RegisterMemoryException(PAL_MemoryExceptionHandler handler, void* context) = 0;
+    virtual tqResult UnregisterMemoryException(PAL_MemoryExceptionHandler handler, void* context) = 0;
+    virtual tqResult TurnOffMemoryException(uint8_t flag) = 0;
+    virtual tqResult SetExceptionSize(int32_t size) = 0;
+    virtual void* IAlloc(int32_t size) = 0;
+    virtual void IFree(void* p) = 0;
+    virtual void* IRealloc(void* p, int32_t size) = 0;
+    virtual void* IFrameAlloc() = 0;
+    virtual void IFrameFree(void* p) = 0;
+    virtual int32_t IMemSize(void* p) = 0;
+    virtual int32_t IMemTest(int32_t size) = 0;
+    virtual void* IDbgAlloc(int32_t size, int32_t type, const char* file, int32_t line) = 0;
+    virtual void IDbgFree(void* p, const char* file, int32_t line) = 0;
+    virtual void* IDbgRealloc(void* p, int32_t size, const char* file, int32_t line) = 0;
+    virtual void* IDbgFrameAlloc(const char* file, int32_t line) = 0;
+    virtual void IDbgFrameFree(void* p, const char* file, int32_t line) = 0;
+    virtual int32_t IDbgMemSize(void* p) = 0;
+    virtual int32_t IDbgMemTest(int32_t size) = 0;
+    virtual tqResult GetFinalizeCallback(PAL_FinalizeCallback* callback) = 0;
+    virtual void* GetInstantMemoryHandle(tqCInstantMemoryHandler* handler) = 0;
+    virtual void ReleaseInstantMemoryHandle() = 0;
+    virtual int AtoI(const char* text) = 0;
+    virtual float AtoF(const char* text) = 0;
+    virtual int32_t AtoFxF(const char* text) = 0;
+    virtual char* ItoA(int32_t value, char* buffer, int radix) = 0;
+    virtual int SprintF(char* buffer, const char* format, va_list arguments) = 0;
+    virtual void Qsort(void* base, size_t count, size_t size, int (*compare)(const void*, const void*)) = 0;
+    virtual void* BSearch(const void* key, const void* base, size_t count, size_t size,
+                          int (*compare)(const void*, const void*)) = 0;
+    virtual int Isspace(int c) = 0;
+    virtual int Isxdigit(int c) = 0;
+    virtual int Tolower(int c) = 0;
+    virtual int Isalpha(int c) = 0;
+    virtual int Isdigit(int c) = 0;
+    virtual int Isprint(int c) = 0;
+    virtual char* Strlwr(char* text) = 0;
+    virtual tqResult MilliTime(uint32_t* milliseconds) = 0;
+    virtual ~efIMiddleware() = default;
+};
+
+class palMiddlewareFuntions final : public efIMiddleware {
+public:
+    palMiddlewareFuntions();
+
+    tqResult RegisterVar(int32_t id, int32_t size, void* value) override;
+    tqResult GetVar(int32_t id, void** value) override;
+    tqResult UnRegisterVar(int32_t id) override;
+    tqResult DeleteAllVar() override;
+    tqResult StartApplication(const char* name, const char* arguments, int value1, int value2) override;
+    tqResult ExitApplication(const char* name, const char* arguments, int value1, int value2) override;
+    tqResult SetTerminateStartUpAppOperation(PAL_TerminateStartUpApp callback) override;
+    tqResult PostEvent(void* hostEvent) override;
+    tqResult SetPlatformWindow(long window, int32_t width, int32_t height) override;
+    tqResult MemStatus(PAL_MEM_STATUS* status) override;
+    tqResult RegisterMemoryException(PAL_MemoryExceptionHandler handler, void* context) override;
+    tqResult UnregisterMemoryException(PAL_MemoryExceptionHandler handler, void* context) override;
+    tqResult TurnOffMemoryException(uint8_t flag) override;
+    tqResult SetExceptionSize(int32_t size) override;
+    void* IAlloc(int32_t size) override;
+    void IFree(void* p) override;
+    void* IRealloc(void* p, int32_t size) override;
+    void* IFrameAlloc() override;
+    void IFrameFree(void* p) override;
+    int32_t IMemSize(void* p) override;
+    int32_t IMemTest(int32_t size) override;
+    void* IDbgAlloc(int32_t size, int32_t type, const char* file, int32_t line) override;
+    void IDbgFree(void* p, const char* file, int32_t line) override;
+    void* IDbgRealloc(void* p, int32_t size, const char* file, int32_t line) override;
+    void* IDbgFrameAlloc(const char* file, int32_t line) override;
+    void IDbgFrameFree(void* p, const char* file, int32_t line) override;
+    int32_t IDbgMemSize(void* p) override;
+    int32_t IDbgMemTest(int32_t size) override;
+    tqResult GetFinalizeCallback(PAL_FinalizeCallback* callback) override;
+    void* GetInstantMemoryHandle(tqCInstantMemoryHandler* handler) override;
+    void ReleaseInstantMemoryHandle() override;
+    int AtoI(const char* text) override;
+    float AtoF(const char* text) override;
+    int32_t AtoFxF(const char* text) override;
+    char* ItoA(int32_t value, char* buffer, int radix) override;
+    int SprintF(char* buffer, const char* format, va_list arguments) override;
+    void Qsort(void* base, size_t count, size_t size, int (*compare)(const void*, const void*)) override;
+    void* BSearch(const void* key, const void* base, size_t count, size_t size,
+                  int (*compare)(const void*, const void*)) override;
+    int Isspace(int c) override;
+    int Isxdigit(int c) override;
+    int Tolower(int c) override;
+    int Isalpha(int c) override;
+    int Isdigit(int c) override;
+    int Isprint(int c) override;
+    char* Strlwr(char* text) override;
+    tqResult MilliTime(uint32_t* milliseconds) override;
+
+    // The finalize call-back: frees the layer's singletons, the component and the heap.
+    static tqResult FinalizeMiddleware(middlewareComponent* component);
+
+private:
+    palCGlVarList* GlVarList();
+    palCShell* Shell();
+    palCGlVarList* glVarList_ = nullptr;
+    palCShell* shell_ = nullptr;
+    palCHeap* heap_ = nullptr;
+};
+
+class middlewareComponent final : public common_IComponent {
+public:
+    static constexpr uint32_t kBlock = 0x1000;
+    middlewareComponent();
+    ~middlewareComponent() override;
+
+    tqResult CreateInstance(ECLSID id, void** out) override;
+    tqResult RegisterClass(tqCLSIDRegistry* registry, const char* library) override;
+    tqResult UnregisterClass(tqCLSIDRegistry* registry) override;
+    void* GetComponentFunctions() override { return &functions_; }
+
+private:
+    palMiddlewareFuntions functions_;
+};
+
+extern "C" int CreatemiddlewareComponent(tqComponentLoadRecord* record);

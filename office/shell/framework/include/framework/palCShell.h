@@ -1,0 +1,77 @@
+// The shell of the middleware: it starts and ends application components by class name and
+// takes the host events the applet posts. Global variable 12.
+#pragma once
+
+#include <cstdint>
+
+#include "common/component.h"
+#include "common/tqVoidList.h"
+#include "framework/palCTimer.h"
+
+class palCShell;
+
+// Called when the start-up application has ended: (its first value, its second value, shell).
+using PAL_TerminateStartUpApp = tqResult (*)(uint32_t value1, uint32_t value2, palCShell* shell);
+
+class palCShell {
+public:
+    // The shell of global variable 12, made and registered on first use.
+    static palCShell* Instance();
+    static void StaticFreeInstance();
+    ~palCShell();
+
+    tqResult PostEvent(void* hostEvent);
+    tqResult SetPlatformWindow(long window);
+    tqResult GetPlatformWindow(long* window);
+    // "Quorlin:App:" + name made by class name and started with the two values; the creation's
+    // answer.
+    tqResult StartApplication(const char* name, const char* arguments, int value1, int value2);
+    // Ends the first running application of that name; the values go to the terminate call-back.
+    tqResult ExitApplication(const char* name, const char* arguments, int value1, int value2);
+    // Ends every running application.
+    tqResult ExitApplication();
+    tqResult SetTerminateStartUpAppOperation(PAL_TerminateStartUpApp callback);
+    // The terminate call-back with its values, when one is set.
+    void ExitStartUpApplication();
+    tqResult DispatchShellEvent();
+    // Queues a pal window event (four words) for `window`; an event equal to one queued is
+    // dropped, and so is a timer event while one is processed.
+    tqResult PostEventToShell(void* window, const uint32_t* event);
+    palCTimerMngr& TimerManager() { return timers_; }
+    int QueuedEvents() const { return queue_.GetCount(); }
+
+    void SetScreenSize(int32_t width, int32_t height)
+    {
+        screenWidth_ = width;
+        screenHeight_ = height;
+    }
+    int32_t ScreenWidth() const { return screenWidth_; }
+    int32_t ScreenHeight() const { return screenHeight_; }
+    int RunningApplications() const { return running_.GetCount(); }
+
+private:
+    struct Running {
+        common_IApplication* application;
+        ECLSID id;
+    };
+    struct Queued {
+        void* window;
+        uint32_t words[4];
+    };
+    static bool ClassOf(const char* name, char* className, size_t size);
+    void End(Running* record);
+    tqResult ProcessWindowEvent(void* window, const uint32_t* event);
+
+    palCTimerMngr timers_{this};
+    PAL_TerminateStartUpApp terminate_ = nullptr;
+    tqVoidList queue_;
+    uint32_t currentCode_ = 0;
+    tqVoidList running_;
+    long platformWindow_ = 0;
+    int32_t screenWidth_ = 0;
+    int32_t screenHeight_ = 0;
+    uint8_t platformActive_ = 1;
+    uint8_t dispatching_ = 0;
+    uint32_t terminateValue1_ = 0;
+    uint32_t terminateValue2_ = 0;
+};

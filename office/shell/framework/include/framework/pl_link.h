@@ -1,0 +1,32 @@
+// The linked component list: the four components Vantor is built from, in their order of
+// installation, each with its create function. The middleware is linked in; the others are
+// shared objects beside the application module ("lib" + name + ".so"), whose create functions
+// are found when first asked for.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/component.h"
+
+using PL_COMPONENT_FACTORY = int (*)(tqComponentLoadRecord* record);
+
+extern "C" {
+// Entry `index` (0 "RazUruzedApp", 1 "EditorViewerComp", 2 "middleware", 3 "langplugin"):
+// its name, id and create function (null when its library cannot be found); 0x80300000 with
+// null outputs past the end.
+tqResult pl_ILink_GetComponentList(int index, const char** name, int32_t* id, PL_COMPONENT_FACTORY* factory);
+tqResult pl_ILink_Load();
+tqResult pl_ILink_UnLoad();
+tqResult pl_ILink_Install();
+tqResult pl_ILink_UnInstall();
+tqResult pl_ILink_GetList();
+int pl_ILinkMain_GetLinkInfomation();
+}
+
+namespace framework {
+// Where the component libraries are looked for (the application module's folder).
+void SetComponentFolder(const std::string& folder);
+// Gives a component's create function directly (tests, and modules linked in); null forgets it.
+void LinkComponent(const char* name, PL_COMPONENT_FACTORY factory);
+}  // namespace framework

@@ -1,0 +1,279 @@
+#include "framework/middlewareComponent.h"
+
+#include "common/pl_std.h"
+#include "common/pl_timer.h"
+#include "framework/palCClassFactory.h"
+#include "framework/palCommon.h"
+#include "framework/palCFile.h"
+#include "framework/palCGlVarList.h"
+#include "framework/palCMemPool.h"
+#include "framework/palConfiguration.h"
+#include "framework/palCTrace.h"
+
+namespace {
+
+constexpr tqResult kPalOk = 0x40360100u;
+constexpr tqResult kNoObject = 0x80320400u;
+constexpr tqResult kGlOk = 0x40000000u;
+constexpr tqResult kGlFailed = 0x80000000u;
+constexpr tqResult kNoShell = 0x80360700u;
+
+uint32_t Size(int32_t size) { return size < 0 ? 0 : static_cast<uint32_t>(size); }
+
+}  // namespace
+
+palMiddlewareFuntions::palMiddlewareFuntions() : heap_(palCHeap::Instance())
+{
+    if (heap_ != nullptr) {
+        heap_->IntializeInstantMemory();
+    }
+}
+
+palCGlVarList* palMiddlewareFuntions::GlVarList()
+{
+    if (glVarList_ == nullptr) {
+        glVarList_ = palCGlVarList::Instance();
+    }
+    return glVarList_;
+}
+
+tqResult palMiddlewareFuntions::RegisterVar(int32_t id, int32_t, void* value)
+{
+    palCGlVarList* list = GlVarList();
+    if (value == nullptr || list == nullptr) {
+        return kGlFailed;
+    }
+    return list->RegisterVar(id, value);
+}
+
+tqResult palMiddlewareFuntions::GetVar(int32_t id, void** value)
+{
+    palCGlVarList* list = GlVarList();
+    return list != nullptr ? list->GetVar(id, value) : kGlFailed;
+}
+
+tqResult palMiddlewareFuntions::UnRegisterVar(int32_t id)
+{
+    palCGlVarList* list = GlVarList();
+    return list != nullptr ? list->UnRegisterVar(id) : kGlFailed;
+}
+
+tqResult palMiddlewareFuntions::DeleteAllVar()
+{
+    if (palCGlVarList* list = GlVarList()) {
+        list->DeleteAllVar();
+    }
+    return kGlOk;
+}
+
+palCShell* palMiddlewareFuntions::Shell()
+{
+    if (shell_ == nullptr) {
+        shell_ = palCShell::Instance();
+    }
+    return shell_;
+}
+
+tqResult palMiddlewareFuntions::StartApplication(const char* name, const char* arguments, int value1, int value2)
+{
+    palCShell* shell = Shell();
+    return shell != nullptr ? shell->StartApplication(name, arguments, value1, value2) : kNoShell;
+}
+
+tqResult palMiddlewareFuntions::ExitApplication(const char* name, const char* arguments, int value1, int value2)
+{
+    palCShell* shell = Shell();
+    return shell != nullptr ? shell->ExitApplication(name, arguments, value1, value2) : kNoShell;
+}
+
+tqResult palMiddlewareFuntions::SetTerminateStartUpAppOperation(PAL_TerminateStartUpApp callback)
+{
+    palCShell* shell = Shell();
+    return shell != nullptr ? shell->SetTerminateStartUpAppOperation(callback) : kNoShell;
+}
+
+tqResult palMiddlewareFuntions::PostEvent(void* hostEvent)
+{
+    palCShell* shell = Shell();
+    return shell != nullptr ? shell->PostEvent(hostEvent) : kNoShell;
+}
+
+tqResult palMiddlewareFuntions::SetPlatformWindow(long window, int32_t width, int32_t height)
+{
+    palCShell* shell = Shell();
+    if (shell == nullptr) {
+        return kNoShell;
+    }
+    shell->SetScreenSize(width, height);
+    return shell->SetPlatformWindow(window);
+}
+
+tqResult palMiddlewareFuntions::MemStatus(PAL_MEM_STATUS* status)
+{
+    if (heap_ != nullptr) {
+        heap_->IStatus(status);
+    }
+    return kPalOk;
+}
+
+tqResult palMiddlewareFuntions::RegisterMemoryException(PAL_MemoryExceptionHandler handler, void* context)
+{
+    if (heap_ != nullptr) {
+        heap_->RegisterMemoryException(handler, context);
+    }
+    return kPalOk;
+}
+
+tqResult palMiddlewareFuntions::UnregisterMemoryException(PAL_MemoryExceptionHandler handler, void* context)
+{
+    if (heap_ != nullptr) {
+        heap_->UnregisterMemoryException(handler, context);
+    }
+    return kPalOk;
+}
+
+tqResult palMiddlewareFuntions::TurnOffMemoryException(uint8_t flag)
+{
+    if (heap_ != nullptr) {
+        heap_->TurnOffMemoryException(flag != 0);
+    }
+    return kPalOk;
+}
+
+tqResult palMiddlewareFuntions::SetExceptionSize(int32_t) { return kPalOk; }
+
+void* palMiddlewareFuntions::IAlloc(int32_t size) { return heap_ != nullptr ? heap_->IAlloc(Size(size)) : nullptr; }
+
+void palMiddlewareFuntions::IFree(void* p)
+{
+    if (heap_ != nullptr) {
+        heap_->IFree(p);
+    }
+}
+
+void* palMiddlewareFuntions::IRealloc(void* p, int32_t size)
+{
+    return heap_ != nullptr ? heap_->IRealloc(p, Size(size)) : nullptr;
+}
+
+void* palMiddlewareFuntions::IFrameAlloc() { return heap_ != nullptr ? heap_->IFrameAlloc() : nullptr; }
+
+void palMiddlewareFuntions::IFrameFree(void* p) { IFree(p); }
+
+int32_t palMiddlewareFuntions::IMemSize(void* p)
+{
+    return heap_ != nullptr ? static_cast<int32_t>(heap_->IMemSize(p)) : 0;
+}
+
+int32_t palMiddlewareFuntions::IMemTest(int32_t size) { return heap_ != nullptr ? heap_->IMemTest(Size(size)) : 0; }
+
+void* palMiddlewareFuntions::IDbgAlloc(int32_t size, int32_t, const char*, int32_t) { return IAlloc(size); }
+void palMiddlewareFuntions::IDbgFree(void* p, const char*, int32_t) { IFree(p); }
+void* palMiddlewareFuntions::IDbgRealloc(void* p, int32_t size, const char*, int32_t) { return IRealloc(p, size); }
+void* palMiddlewareFuntions::IDbgFrameAlloc(const char*, int32_t) { return IFrameAlloc(); }
+void palMiddlewareFuntions::IDbgFrameFree(void* p, const char*, int32_t) { IFrameFree(p); }
+int32_t palMiddlewareFuntions::IDbgMemSize(void* p) { return IMemSize(p); }
+int32_t palMiddlewareFuntions::IDbgMemTest(int32_t size) { return IMemTest(size); }
+
+tqResult palMiddlewareFuntions::GetFinalizeCallback(PAL_FinalizeCallback* callback)
+{
+    if (callback != nullptr) {
+        *callback = FinalizeMiddleware;
+    }
+    return kPalOk;
+}
+
+void* palMiddlewareFuntions::GetInstantMemoryHandle(tqCInstantMemoryHandler* handler)
+{
+    return heap_ != nullptr ? heap_->GetInstantMemoryHandle(handler) : nullptr;
+}
+
+void palMiddlewareFuntions::ReleaseInstantMemoryHandle()
+{
+    if (heap_ != nullptr) {
+        heap_->ReleaseInstantMemoryHandle();
+    }
+}
+
+int palMiddlewareFuntions::AtoI(const char* text) { return __pal_IStd_AtoI(text); }
+float palMiddlewareFuntions::AtoF(const char* text) { return __pal_IStd_AtoF(text); }
+int32_t palMiddlewareFuntions::AtoFxF(const char* text) { return __pal_IStd_AtoFxF(text); }
+char* palMiddlewareFuntions::ItoA(int32_t value, char* buffer, int radix)
+{
+    return __pal_IStd_ItoA(value, buffer, radix);
+}
+int palMiddlewareFuntions::SprintF(char* buffer, const char* format, va_list arguments)
+{
+    return pl_IStd_VSPrintF(buffer, format, arguments);
+}
+void palMiddlewareFuntions::Qsort(void* base, size_t count, size_t size, int (*compare)(const void*, const void*))
+{
+    __pal_IStd_Qsort(base, count, size, compare);
+}
+void* palMiddlewareFuntions::BSearch(const void* key, const void* base, size_t count, size_t size,
+                                     int (*compare)(const void*, const void*))
+{
+    return __pal_IStd_BSearch(key, base, count, size, compare);
+}
+int palMiddlewareFuntions::Isspace(int c) { return __pal_IStd_Isspace(c); }
+int palMiddlewareFuntions::Isxdigit(int c) { return __pal_IStd_Isxdigit(c); }
+int palMiddlewareFuntions::Tolower(int c) { return __pal_IStd_Tolower(c); }
+int palMiddlewareFuntions::Isalpha(int c) { return __pal_IStd_Isalpha(c); }
+int palMiddlewareFuntions::Isdigit(int c) { return __pal_IStd_Isdigit(c); }
+int palMiddlewareFuntions::Isprint(int c) { return __pal_IStd_Isprint(c); }
+char* palMiddlewareFuntions::Strlwr(char* text) { return __pal_IStd_Strlwr(text); }
+tqResult palMiddlewareFuntions::MilliTime(uint32_t* milliseconds) { return pl_ITime_MilliTime(milliseconds); }
+
+tqResult palMiddlewareFuntions::FinalizeMiddleware(middlewareComponent* component)
+{
+    palCMemPool::FreeInstance();
+    palConfiguration::FreeInstance();
+    palCTrace::FreeInstance();
+    palCFileManager::FreeInstance();
+    palCShell::StaticFreeInstance();
+    delete component;
+    palCHeap::DeleteInstance();
+    palIGlVarMgr_DeleteAllVar();
+    return kPalOk;
+}
+
+middlewareComponent::middlewareComponent() : common_IComponent("middleware") {}
+
+// The base would free the "middleware" singletons: the finalize call-back does.
+middlewareComponent::~middlewareComponent() { SetComponentName(""); }
+
+tqResult middlewareComponent::CreateInstance(ECLSID id, void** out)
+{
+    if (out == nullptr) {
+        return kNoObject;
+    }
+    common_IUnknown* object = palCClassFactory::CreateInstance(id);
+    *out = object;
+    return object != nullptr ? kPalOk : kNoObject;
+}
+
+tqResult middlewareComponent::RegisterClass(tqCLSIDRegistry* registry, const char* library)
+{
+    return registry != nullptr ? registry->RegisterComponent(kBlock, library) : kNoObject;
+}
+
+tqResult middlewareComponent::UnregisterClass(tqCLSIDRegistry* registry)
+{
+    return registry != nullptr ? registry->UnregisterComponent(kBlock) : kNoObject;
+}
+
+extern "C" int CreatemiddlewareComponent(tqComponentLoadRecord* record)
+{
+    if (record == nullptr) {
+        return 0;
+    }
+    tqCQuorlinShareObj::AttachShareObj(record->shareObj);
+    palCHeap::CreateInstance(static_cast<uint32_t>(record->heapSize), static_cast<uint32_t>(record->heapLimit),
+                             static_cast<uint32_t>(record->heapOption1), static_cast<uint32_t>(record->heapOption2));
+    auto* component = new middlewareComponent;
+    if (component == nullptr) {
+        return 0;
+    }
+    record->component = component;
+    return 1;
+}

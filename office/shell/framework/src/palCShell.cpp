@@ -1,0 +1,219 @@
+#include "framework/palCShell.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "common/component_heap.h"
+#include "common/pl_shell.h"
+#include "framework/palCGlVarList.h"
+#include "framework/tqCQuorlinFramework.h"
+
+namespace {
+constexpr tqResult kShellOk = 0x40360100u;
+constexpr tqResult kShellFailed = 0x80300000u;
+constexpr size_t kShellClassNameBytes = 50;
+}  // namespace
+
+palCShell* palCShell::Instance()
+{
+    void* found = nullptr;
+    if (common::Succeeded(palIGlVarMgr_GetVar(kGlVarShell, &found))) {
+        return static_cast<palCShell*>(found);
+    }
+    void* memory = common_IHeapInl_Alloc(static_cast<int>(sizeof(palCShell)));
+    if (memory == nullptr) {
+        return nullptr;
+    }
+    auto* shell = new (memory) palCShell;
+    palIGlVarMgr_RegisterVar(kGlVarShell, shell);
+    return shell;
+}
+
+void palCShell::StaticFreeInstance()
+{
+    void* found = nullptr;
+    if (common::Succeeded(palIGlVarMgr_GetVar(kGlVarShell, &found))) {
+        auto* shell = static_cast<palCShell*>(found);
+        shell->~palCShell();
+        common_IHeapInl_Free(shell);
+    }
+}
+
+palCShell::~palCShell()
+{
+    ExitApplication();
+    while (queue_.GetCount() > 0) {
+        common_IHeapInl_Free(queue_.RemoveElementAt(0));
+    }
+    palIGlVarMgr_UnRegisterVar(kGlVarShell);
+}
+
+bool palCShell::ClassOf(const char* name, char* className, size_t size)
+{
+    return name != nullptr && std::snprintf(className, size, "Quorlin:App:%s", name) < static_cast<int>(size);
+}
+
+tqResult palCShell::PostEvent(void*)
+{
+    // No root applet takes window events yet: the event goes no further than the dispatch.
+    DispatchShellEvent();
+    return kShellFailed;
+}
+
+tqResult palCShell::SetPlatformWindow(long window)
+{
+    platformWindow_ = window;
+    return kShellOk;
+}
+
+tqResult palCShell::GetPlatformWindow(long* window)
+{
+    if (window == nullptr) {
+        return kShellFailed;
+    }
+    *window = platformWindow_;
+    return kShellOk;
+}
+
+tqResult palCShell::StartApplication(const char* name, const char* arguments, int value1, int value2)
+{
+    (void)arguments;
+    char className[kShellClassNameBytes];
+    tqCQuorlinFramework* framework = tqCQuorlinFramework::Instance();
+    if (framework == nullptr || !ClassOf(name, className, sizeof className)) {
+        return kShellFailed;
+    }
+    auto* record = static_cast<Running*>(common_IHeapInl_Alloc(static_cast<int>(sizeof(Running))));
+    if (record == nullptr) {
+        return kShellFailed;
+    }
+    void* object = nullptr;
+    const tqResult result = framework->CreateInstanceWithDynamicClass(className, &object);
+    ECLSID id = 0;
+    framework->GetDynamicClassID(className, &id);
+    if (common::Succeeded(result) && object != nullptr && running_.AddTail(record) != 0) {
+        *record = Running{static_cast<common_IApplication*>(static_cast<common_IUnknown*>(object)), id};
+        record->application->Start(value1, value2);
+    } else {
+        if (object != nullptr) {
+            static_cast<common_IUnknown*>(object)->Release();
+        }
+        common_IHeapInl_Free(record);
+    }
+    DispatchShellEvent();
+    return result;
+}
+
+void palCShell::End(Running* record)
+{
+    running_.RemoveElement(record);
+    common_IApplication* application = record->application;
+    common_IHeapInl_Free(record);
+    application->End(-1, -1);
+    application->Release();
+}
+
+tqResult palCShell::ExitApplication(const char* name, const char* arguments, int value1, int value2)
+{
+    (void)arguments;
+    char className[kShellClassNameBytes];
+    tqCQuorlinFramework* framework = tqCQuorlinFramework::Instance();
+    ECLSID id = 0;
+    if (framework != nullptr && ClassOf(name, className, sizeof className) &&
+        common::Succeeded(framework->GetDynamicClassID(className, &id))) {
+        for (int k = 0; k < running_.GetCount(); ++k) {
+            auto* record = static_cast<Running*>(running_.ElementAt(k));
+            if (record->id == id) {
+                End(record);
+                break;
+            }
+        }
+    }
+    terminateValue1_ = static_cast<uint32_t>(value1);
+    terminateValue2_ = static_cast<uint32_t>(value2);
+    const uint32_t close[4] = {4099, 0, 0, 0};
+    pl_IShell_PostEvent(platformWindow_, close);
+    return kShellOk;
+}
+
+tqResult palCShell::ExitApplication()
+{
+    while (running_.GetCount() > 0) {
+        End(static_cast<Running*>(running_.GetFirst()));
+    }
+    return kShellOk;
+}
+
+tqResult palCShell::SetTerminateStartUpAppOperation(PAL_TerminateStartUpApp callback)
+{
+    terminate_ = callback;
+    if (callback == nullptr) {
+        ExitApplication();
+    }
+    return kShellOk;
+}
+
+void palCShell::ExitStartUpApplication()
+{
+    if (terminate_ != nullptr) {
+        terminate_(terminateValue1_, terminateValue2_, this);
+    }
+}
+
+tqResult palCShell::PostEventToShell(void* window, const uint32_t* event)
+{
+    if (event == nullptr) {
+        return kShellFailed;
+    }
+    if (event[0] == 0x7000 && currentCode_ == 0x7000) {
+        return kShellOk;
+    }
+    for (int k = 0; k < queue_.GetCount(); ++k) {
+        const auto* queued = static_cast<const Queued*>(queue_.ElementAt(k));
+        if (queued->window == window && std::memcmp(queued->words, event, sizeof queued->words) == 0) {
+            return kShellOk;
+        }
+    }
+    auto* record = static_cast<Queued*>(common_IHeapInl_Alloc(static_cast<int>(sizeof(Queued))));
+    if (record == nullptr) {
+        return kShellFailed;
+    }
+    record->window = window;
+    std::memcpy(record->words, event, sizeof record->words);
+    if (queue_.AddTail(record) == 0) {
+        common_IHeapInl_Free(record);
+        return kShellFailed;
+    }
+    return kShellOk;
+}
+
+tqResult palCShell::ProcessWindowEvent(void*, const uint32_t* event)
+{
+    // Only timer events are routed yet: the root applet that takes the others is not there.
+    if (event[0] == 0x7000) {
+        return event[2] == 0 ? kShellFailed : timers_.DispatchTimer(event[2]);
+    }
+    return kShellFailed;
+}
+
+tqResult palCShell::DispatchShellEvent()
+{
+    if (platformActive_ == 0 || dispatching_ != 0) {
+        return kShellOk;
+    }
+    dispatching_ = 1;
+    while (queue_.GetCount() > 0) {
+        auto* record = static_cast<Queued*>(queue_.RemoveElementAt(0));
+        currentCode_ = record->words[0];
+        ProcessWindowEvent(record->window, record->words);
+        currentCode_ = 0;
+        common_IHeapInl_Free(record);
+    }
+    timers_.GarbageCollect();
+    if (running_.GetCount() == 0) {
+        ExitStartUpApplication();
+    }
+    dispatching_ = 0;
+    return kShellOk;
+}

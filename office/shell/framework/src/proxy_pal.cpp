@@ -1,0 +1,195 @@
+#include "framework/proxy_pal.h"
+
+#include <cstring>
+
+#include "common/pl_timer.h"
+#include "framework/middlewareComponent.h"
+#include "framework/tqCQuorlinFramework.h"
+
+namespace {
+
+efIMiddleware* Table()
+{
+    tqCQuorlinFramework* framework = tqCQuorlinFramework::Instance();
+    return framework != nullptr ? static_cast<efIMiddleware*>(framework->GetMiddlewareFunctions()) : nullptr;
+}
+
+unsigned char Fold(unsigned char c)
+{
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC1 && c <= 0xDA)) {
+        return static_cast<unsigned char>(c + 0x20);
+    }
+    return c;
+}
+
+}  // namespace
+
+extern "C" {
+
+int proxy_pal_IStd_SPrintF(char* buffer, const char* format, ...)
+{
+    efIMiddleware* table = Table();
+    if (table == nullptr) {
+        return -1;
+    }
+    va_list arguments;
+    va_start(arguments, format);
+    const int written = table->SprintF(buffer, format, arguments);
+    va_end(arguments);
+    return written;
+}
+
+int proxy_pal_IStd_AtoI(const char* text) { return Table()->AtoI(text); }
+float proxy_pal_IStd_AtoF(const char* text) { return Table()->AtoF(text); }
+int32_t proxy_pal_IStd_AtoFxF(const char* text) { return Table()->AtoFxF(text); }
+char* proxy_pal_IStd_ItoA(int32_t value, char* buffer, int radix) { return Table()->ItoA(value, buffer, radix); }
+
+void proxy_pal_IStd_Qsort(void* base, size_t count, size_t size, int (*compare)(const void*, const void*))
+{
+    Table()->Qsort(base, count, size, compare);
+}
+
+void* proxy_pal_IStd_BSearch(const void* key, const void* base, size_t count, size_t size,
+                             int (*compare)(const void*, const void*))
+{
+    return Table()->BSearch(key, base, count, size, compare);
+}
+
+int proxy_pal_IStd_Isspace(int c) { return Table()->Isspace(c); }
+int proxy_pal_IStd_Isxdigit(int c) { return Table()->Isxdigit(c); }
+int proxy_pal_IStd_Tolower(int c) { return Table()->Tolower(c); }
+int proxy_pal_IStd_Isalpha(int c) { return Table()->Isalpha(c); }
+int proxy_pal_IStd_Isprint(int c) { return Table()->Isprint(c); }
+char* proxy_pal_IStd_Strlwr(char* text) { return Table()->Strlwr(text); }
+
+uint32_t proxy_pal_ITime_MilliTime(uint32_t* milliseconds)
+{
+    efIMiddleware* table = Table();
+    return table != nullptr ? table->MilliTime(milliseconds) : pl_ITime_MilliTime(milliseconds);
+}
+
+int proxy_pal_IStd_Isdigit(int c) { return c >= '0' && c <= '9'; }
+
+int proxy_pal_IStd_StrICmp(const char* a, const char* b)
+{
+    const auto* x = reinterpret_cast<const unsigned char*>(a);
+    const auto* y = reinterpret_cast<const unsigned char*>(b);
+    for (;; ++x, ++y) {
+        const int difference = Fold(*x) - Fold(*y);
+        if (difference != 0 || *x == 0) {
+            return difference;
+        }
+    }
+}
+
+void* Proxy_pal_IStd_MemCpy(void* destination, const void* source, size_t count)
+{
+    if (destination == nullptr || source == nullptr || count == 0) {
+        return nullptr;
+    }
+    return std::memcpy(destination, source, count);
+}
+
+void Proxy_pal_IStd_MemSet(void* destination, int byte, size_t count)
+{
+    if (destination != nullptr && count > 0) {
+        std::memset(destination, byte, count);
+    }
+}
+
+size_t proxy_pal_wstrlen(const uint16_t* text)
+{
+    size_t n = 0;
+    while (text != nullptr && text[n] != 0) {
+        ++n;
+    }
+    return n;
+}
+
+uint16_t* proxy_pal_wstrcpy(uint16_t* destination, const uint16_t* source)
+{
+    std::memcpy(destination, source, (proxy_pal_wstrlen(source) + 1) * sizeof(uint16_t));
+    return destination;
+}
+
+uint16_t* proxy_pal_wstrcat(uint16_t* destination, const uint16_t* source)
+{
+    proxy_pal_wstrcpy(destination + proxy_pal_wstrlen(destination), source);
+    return destination;
+}
+
+uint16_t* proxy_pal_wstrncpy(uint16_t* destination, const uint16_t* source, size_t count)
+{
+    size_t k = 0;
+    for (; k < count && source[k] != 0; ++k) {
+        destination[k] = source[k];
+    }
+    for (; k < count; ++k) {
+        destination[k] = 0;
+    }
+    return destination;
+}
+
+int proxy_pal_wstrncmp(const uint16_t* a, const uint16_t* b, size_t count)
+{
+    for (size_t k = 0; k < count; ++k) {
+        if (a[k] != b[k] || a[k] == 0) {
+            return static_cast<int>(a[k]) - static_cast<int>(b[k]);
+        }
+    }
+    return 0;
+}
+
+unsigned proxy_pal_wstricmp(const uint16_t* a, const uint16_t* b)
+{
+    auto fold = [](uint16_t u) { return u >= 'A' && u <= 'Z' ? static_cast<uint16_t>(u + 0x20) : u; };
+    for (;; ++a, ++b) {
+        const uint16_t x = fold(*a);
+        const uint16_t y = fold(*b);
+        if (x != y || x == 0) {
+            return static_cast<unsigned>(x) - static_cast<unsigned>(y);
+        }
+    }
+}
+
+const uint16_t* proxy_pal_wstrstr(const uint16_t* text, const uint16_t* pattern)
+{
+    const size_t n = proxy_pal_wstrlen(pattern);
+    if (n == 0) {
+        return text;
+    }
+    for (const uint16_t* p = text; *p != 0; ++p) {
+        if (proxy_pal_wstrncmp(p, pattern, n) == 0) {
+            return p;
+        }
+    }
+    return nullptr;
+}
+
+int proxy_pal_watoi(const uint16_t* text)
+{
+    if (text == nullptr) {
+        return 0;
+    }
+    while (*text == ' ' || *text == '\t') {
+        ++text;
+    }
+    const bool negative = *text == '-';
+    text += *text == '-' || *text == '+' ? 1 : 0;
+    uint32_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) {
+        value = value * 10 + static_cast<uint32_t>(*text - '0');
+    }
+    return static_cast<int>(negative ? 0u - value : value);
+}
+
+int proxy_pal_IStd_WSPrintF(uint16_t* buffer, int, const uint16_t* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    const int written = wvsprintf(buffer, format, arguments);
+    va_end(arguments);
+    return written;
+}
+
+}  // extern "C"

@@ -1,0 +1,148 @@
+// The porting API's files and file manager on the platform's storage: protocol paths land in
+// their folders (read back by Python), the file family's answers, and the listing's rules.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "common/pl_file.h"
+#include "common/pl_results.h"
+#include "kwdhost/host.h"
+#include "tools_common/run_command.h"
+#include "xba/xbaObject.h"
+
+namespace {
+
+class PlFiles : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        host.Call([] { xbaGlVarMgr_finalize(); });
+    }
+    kwdhost::Host host;
+};
+
+std::string Python(const std::string& script, const std::string& argument)
+{
+    const auto outcome = vorn::tools::run_command("python3 -c " + vorn::tools::shell_quoted(script) + " " +
+                                                  vorn::tools::shell_quoted(argument));
+    EXPECT_EQ(outcome.exit_code, 0) << script;
+    return outcome.out;
+}
+
+TEST_F(PlFiles, ProtocolPathsLandInTheirFolders)
+{
+    host.Call([] {
+        ASSERT_EQ(pl_IFileMgr_MkDir("hom://doc"), pl::kOk);
+        ASSERT_EQ(pl_IFileMgr_MkDir("sdc://"), pl::kOk);
+        for (const char* path : {"hom://doc/a.txt", "sdc://x"}) {
+            PL_FILE file = nullptr;
+            ASSERT_EQ(pl_IFile_Open(&file, path, "wb"), pl::kFileOk) << path;
+            int count = 0;
+            EXPECT_EQ(pl_IFile_Write(file, path, 6, &count), pl::kFileOk);
+            EXPECT_EQ(count, 6);
+            EXPECT_EQ(pl_IFile_Close(file), pl::kFileOk);
+        }
+    });
+    const std::string script = "import sys; print(open(sys.argv[1], 'rb').read().decode())";
+    EXPECT_EQ(Python(script, host.HostPath("/Home/Local/doc/a.txt")), "hom://\n");
+    EXPECT_EQ(Python(script, host.HostPath("/Storagecard/Media/x")), "sdc://\n");
+}
+
+TEST_F(PlFiles, TheFileFamilysAnswers)
+{
+    host.Call([] {
+        PL_FILE file = nullptr;
+        EXPECT_EQ(pl_IFile_Open(&file, "hom://none/missing", "rb"), pl::kFileFailed);
+        EXPECT_EQ(file, nullptr);
+        EXPECT_EQ(pl_IFile_Open(nullptr, "hom://a", "rb"), pl::kFileFailed);
+        EXPECT_EQ(pl_IFile_Open(&file, "hom://f.bin", "w+b"), pl::kFileFailed) << "parent folders are not made";
+        ASSERT_EQ(pl_IFileMgr_MkDir("hom://"), pl::kOk);
+        ASSERT_EQ(pl_IFile_Open(&file, "hom://f.bin", "w+b"), pl::kFileOk);
+        int count = 0;
+        pl_IFile_Write(file, "abcdef", 6, &count);
+        EXPECT_EQ(pl_IFile_Seek(file, 1, 2), pl::kFileOk) << "from the start";
+        char got[8] = {};
+        EXPECT_EQ(pl_IFile_Read(file, got, 2, &count), pl::kFileOk);
+        EXPECT_STREQ(got, "cd");
+        EXPECT_EQ(pl_IFile_Seek(file, 0, 1), pl::kFileOk) << "from the current position";
+        int at = 0;
+        EXPECT_EQ(pl_IFile_Tell(file, &at), pl::kFileOk);
+        EXPECT_EQ(at, 5);
+        EXPECT_EQ(pl_IFile_Seek(file, 2, 0), pl::kFileOk) << "from the end";
+        EXPECT_EQ(pl_IFile_Read(file, got, 4, &count), pl::kFileFailed) << "the end of the file reads as failure";
+        EXPECT_EQ(count, 0);
+        EXPECT_EQ(pl_IFile_Seek(file, 3, 0), pl::kFileFailed) << "no such origin";
+        EXPECT_EQ(pl_IFile_Close(file), pl::kFileOk);
+        EXPECT_EQ(pl_IFile_Read(nullptr, got, 1, &count), pl::kFileFailed);
+
+        PAL_FILE_INFO info{};
+        ASSERT_EQ(pl_IFileMgr_GetInfo("hom://f.bin", &info), pl::kOk);
+        EXPECT_EQ(info.size, 6u);
+        EXPECT_STREQ(info.name, "f.bin");
+        EXPECT_EQ(info.attributes, 0u);
+        EXPECT_EQ(pl_IFileMgr_GetInfo("hom://f.bin", nullptr), pl::kBadArgument) << "no record, no success";
+        EXPECT_EQ(pl_IFileMgr_IsExist("hom://f.bin"), pl::kOk);
+        EXPECT_EQ(pl_IFileMgr_Rename("hom://f.bin", "hom://g.bin"), pl::kOk);
+        EXPECT_EQ(pl_IFileMgr_IsExist("hom://f.bin"), pl::kFailed);
+        EXPECT_EQ(pl_IFileMgr_Remove("hom://g.bin"), pl::kOk);
+        EXPECT_EQ(pl_IFileMgr_Remove("hom://g.bin"), pl::kFailed);
+    });
+}
+
+TEST_F(PlFiles, ListingsSkipHiddenAndOtherAppsFolders)
+{
+    host.Call([] {
+        ASSERT_EQ(pl_IFileMgr_MkDir("/Media/TarvineLBS/sub"), pl::kOk);
+        ASSERT_EQ(pl_IFileMgr_MkDir("/Media/kept"), pl::kOk);
+        for (const char* path : {"/Media/TarvineLBS.txt", "/Media/.hidden", "/Media/plain"}) {
+            PL_FILE file = nullptr;
+            ASSERT_EQ(pl_IFile_Open(&file, path, "wb"), pl::kFileOk) << path;
+            pl_IFile_Close(file);
+        }
+        std::string names;
+        PAL_FILE_INFO info{};
+        for (tqResult r = pl_IFileMgr_GetFirstFile("/Media/", &info); r == pl::kOk;
+             r = pl_IFileMgr_GetNextFile("/Media/", &info)) {
+            names += std::string(info.name) + ((info.attributes & 2) != 0 ? "/ " : " ");
+        }
+        EXPECT_NE(names.find("kept/"), std::string::npos) << names;
+        EXPECT_NE(names.find("plain"), std::string::npos) << names;
+        EXPECT_NE(names.find("TarvineLBS.txt"), std::string::npos) << "a file is listed whatever its name";
+        EXPECT_EQ(names.find("TarvineLBS/"), std::string::npos) << names;
+        EXPECT_EQ(names.find(".hidden"), std::string::npos) << names;
+    });
+}
+
+// Paths from callers or files that climb out, name the host's own files or are overlong never
+// open, write, make or rename anything outside the device's folders.
+TEST_F(PlFiles, NoPathReachesOutsideTheDevice)
+{
+    const std::string outside = host.DeviceFolder() + "/../escaped";
+    const std::string longName = "hom://" + std::string(5000, 'n');
+    const char* const paths[] = {
+        "hom://../../../escaped", "hom:///../../escaped", "../../escaped", "./../../escaped", "/../escaped",
+        "/Home/../../escaped",    "loc://../../escaped",  "/etc/hostname", longName.c_str(),
+    };
+    host.Call([&] {
+        ASSERT_EQ(pl_IFileMgr_MkDir("hom://"), pl::kOk);
+        PL_FILE kept = nullptr;
+        ASSERT_EQ(pl_IFile_Open(&kept, "hom://kept", "wb"), pl::kFileOk);
+        pl_IFile_Close(kept);
+        for (const char* path : paths) {
+            PL_FILE file = nullptr;
+            if (pl_IFile_Open(&file, path, "wb") == pl::kFileOk) {
+                ADD_FAILURE() << path << " opened for writing";
+                pl_IFile_Close(file);
+            }
+            EXPECT_NE(pl_IFileMgr_MkDir(path), pl::kOk) << path;
+            EXPECT_NE(pl_IFileMgr_Rename("hom://kept", path), pl::kOk) << path;
+            EXPECT_NE(pl_IFileMgr_FileCopy("hom://kept", path, 0), pl::kOk) << path;
+        }
+        PL_FILE host = nullptr;
+        EXPECT_EQ(pl_IFile_Open(&host, "/etc/hostname", "rb"), pl::kFileFailed) << "the host's own files stay shut";
+    });
+    EXPECT_FALSE(std::ifstream(outside).good()) << "a file appeared beside the device folder";
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+// The extended porting API: path conversions both ways, the mailto parser, the utilities and
+// the thread API's fixed answers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "common/component_heap.h"
+#include "common/plx.h"
+
+namespace {
+
+constexpr tqResult kOk = 0x40300000u;
+constexpr tqResult kFailed = 0x80300000u;
+
+struct PathRow {
+    const char* from;
+    const char* to;  // null: refused
+};
+
+TEST(PlxPaths, ProtocolPathsBecomePlatformPaths)
+{
+    const PathRow rows[] = {
+        {"hom://doc/a.txt", "/Home/Local/doc/a.txt"},
+        {"hom:///trace.txt", "/Home/Local/trace.txt"},
+        {"loc://Music/x.mp3", "/Media/Music/x.mp3"},
+        {"sdc://x", "/Storagecard/Media/x"},
+        {"a.txt", "/Home/a.txt"},
+        {"./a.txt", "/Home/a.txt"},
+        {"/Media/b", "/Media/b"},
+        {"clsid.ini", "/Home/clsid.ini"},
+    };
+    for (const PathRow& row : rows) {
+        char buffer[1024];
+        ASSERT_EQ(plx_IResource_ConvertPath(row.from, sizeof buffer, buffer), kOk) << row.from;
+        EXPECT_STREQ(buffer, row.to) << row.from;
+    }
+}
+
+TEST(PlxPaths, PlatformPathsBecomeProtocolPathsAtFolderBoundaries)
+{
+    const PathRow rows[] = {
+        {"/Home/Local/x", "hom:///x"},
+        {"/Home/x", "./x"},
+        {"/Home/a.doc", "./a.doc"},
+        {"/Media/b", "loc:///b"},
+        {"/Storagecard/Media/c", "sdc:///c"},
+        {"/Homework/x", "/Homework/x"},  // no folder "/Home" in it
+        {"/Home/Localised/x", "./Localised/x"},
+        {"/Mediaeval", "/Mediaeval"},
+        {"/Home", "."},
+        {"/Other/y", "/Other/y"},
+    };
+    for (const PathRow& row : rows) {
+        char buffer[1024];
+        ASSERT_EQ(plx_IResource_ConvertProtocolPath(row.from, sizeof buffer, buffer), kOk) << row.from;
+        EXPECT_STREQ(buffer, row.to) << row.from;
+    }
+}
+
+TEST(PlxPaths, AResultThatDoesNotFitIsNotWritten)
+{
+    char buffer[32];
+    std::memset(buffer, 'z', sizeof buffer);
+    // "/Home/Local/" + 19 characters + the terminator is 32 bytes; 20 do not fit.
+    EXPECT_EQ(plx_IResource_ConvertPath("hom://0123456789012345678", sizeof buffer, buffer), kOk);
+    std::memset(buffer, 'z', sizeof buffer);
+    EXPECT_EQ(plx_IResource_ConvertPath("hom://01234567890123456789", sizeof buffer, buffer), kFailed);
+    EXPECT_EQ(buffer[0], 'z');
+    EXPECT_EQ(plx_IResource_ConvertPath("a.txt", 15, buffer), kFailed) << "relative paths need len + 11";
+    EXPECT_EQ(plx_IResource_ConvertPath("a.txt", 16, buffer), kOk);
+    EXPECT_EQ(plx_IResource_ConvertPath(nullptr, 16, buffer), kFailed);
+    EXPECT_EQ(plx_IResource_ConvertProtocolPath("/Home/Local/abc", 10, buffer), kFailed);
+    EXPECT_EQ(plx_IResource_ConvertProtocolPath("/Home/Local/abc", 11, buffer), kOk);
+}
+
+struct Mail {
+    PLX_MAIL_ADDRESS record{};
+    ~Mail()
+    {
+        for (char* text : {record.to, record.cc, record.bcc, record.subject, record.body, record.other}) {
+            common_IHeapInl_Free(text);
+        }
+    }
+};
+
+std::string Text(const char* p) { return p == nullptr ? "(null)" : p; }
+
+TEST(PlxMailto, FieldsComeFromTheQuery)
+{
+    Mail m;
+    ASSERT_EQ(
+        plx_IUtil_ParseMailAddress("mailto:a@b.c?cc=one@x&subject=Hi%20there&cc=two@y&x=1&subject=Late", &m.record), 1);
+    EXPECT_EQ(Text(m.record.to), "a@b.c");
+    EXPECT_EQ(Text(m.record.cc), "two@y,one@x") << "the last value first";
+    EXPECT_EQ(Text(m.record.subject), "Hi there") << "the first occurrence kept";
+    EXPECT_EQ(Text(m.record.other), "x=1");
+    EXPECT_EQ(m.record.bcc, nullptr);
+    EXPECT_EQ(m.record.body, nullptr);
+
+    Mail plain;
+    ASSERT_EQ(plx_IUtil_ParseMailAddress("mailto:only@x", &plain.record), 1);
+    EXPECT_EQ(Text(plain.record.to), "only@x");
+    EXPECT_EQ(plain.record.cc, nullptr);
+
+    Mail none;
+    EXPECT_EQ(plx_IUtil_ParseMailAddress("http://x", &none.record), 0);
+    EXPECT_EQ(plx_IUtil_ParseMailAddress(nullptr, &none.record), 0);
+
+    Mail odd;
+    ASSERT_EQ(plx_IUtil_ParseMailAddress("mailto:a%zz%4", &odd.record), 1);
+    EXPECT_EQ(Text(odd.record.to), "a%zz%4") << "a '%' without two digits stays";
+}
+
+TEST(PlxUtil, CaseQueriesAndWidening)
+{
+    char out[16] = {};
+    EXPECT_EQ(plx_IUtil_ConvertCase(0, "AbC-9", out), 5);
+    EXPECT_STREQ(out, "abc-9");
+    std::memset(out, 0, sizeof out);
+    EXPECT_EQ(plx_IUtil_ConvertCase(1, "AbC-9", out), 5);
+    EXPECT_STREQ(out, "ABC-9");
+    std::memset(out, 0, sizeof out);
+    EXPECT_EQ(plx_IUtil_ConvertCase(2, "AbC", out), 2);
+    EXPECT_EQ(out[0], '\0');
+
+    char value[16] = {};
+    EXPECT_EQ(plx_IUtil_GetValueFromUrlQuery("a=1&key=value&z=2", "key=", value), 1);
+    EXPECT_STREQ(value, "value");
+    EXPECT_EQ(plx_IUtil_GetValueFromUrlQuery("a=1", "key=", value), 0);
+
+    uint16_t wide[3] = {9, 9, 9};
+    uint16_t* into = wide;
+    plx_IUtil_ConvertMbcsToUnicode("\xE9z", 2, &into);
+    EXPECT_EQ(wide[0], 0xE9);
+    EXPECT_EQ(wide[1], 'z');
+    EXPECT_EQ(wide[2], 9);
+    char narrow[3] = {};
+    const uint16_t units[] = {0x1241, 0x42};
+    plx_IUtil_ConvertUnicodeToMbcs(units, 2, narrow);
+    EXPECT_STREQ(narrow, "AB");
+}
+
+TEST(PlxThreads, EveryCallAnswersThatThereAreNone)
+{
+    uint32_t thread = 7;
+    EXPECT_EQ(plx_IThreadCreate(nullptr, 0, &thread), 0x80320100u);
+    EXPECT_EQ(thread, 0u);
+    EXPECT_EQ(plx_IThreadCreate(nullptr, 0, nullptr), 0x80320101u);
+    EXPECT_EQ(plx_IThreadMutexDestroy(1), kOk);
+    EXPECT_EQ(plx_IThreadYield(), kFailed);
+    EXPECT_EQ(plx_IThreadGetCurrent(nullptr), 0x80320100u);
+    EXPECT_EQ(plx_IThreadGetLastInterruptCondition(nullptr), 0x80320101u);
+    EXPECT_EQ(plx_IThreadSetPrivateData(0, nullptr), 0x80320100u);
+    EXPECT_EQ(plx_IThreadSetPrivateData(3, nullptr), kFailed);
+    EXPECT_EQ(plx_IThreadGetPrivateData(3, nullptr), 0x80320101u);
+    uint32_t mutex = 5;
+    EXPECT_EQ(plx_IThreadMutexCreate(&mutex), 0x80320100u);
+    EXPECT_EQ(mutex, 5u);
+}
+
+TEST(PlxConfig, FixedAnswers)
+{
+    char header[256] = {};
+    EXPECT_EQ(plx_IConfig_GetCustomHTTPHeader(3, header), kOk);
+    EXPECT_STREQ(header, "gzip, deflate");
+    EXPECT_EQ(plx_IConfig_GetCustomHTTPHeader(6, header), kFailed);
+    EXPECT_EQ(plx_IConfig_GetCustomHTTPHeader(0, nullptr), kFailed);
+    EXPECT_EQ(plx_IConfig_GetLingerTime(), 120);
+    EXPECT_EQ(plx_IConfig_GetAvailableMemorySize(), 0x2800000);
+    EXPECT_EQ(plx_IConfig_GetProxyInfo(nullptr), kFailed);
+}
+
+}  // namespace
+
+#include "common/pl_event.h"
+
+namespace {
+
+struct EventRow {
+    PAL_HOST_EVENT_RECORD host;
+    uint32_t code;
+    uint32_t param1;
+    uint32_t param2;
+};
+
+TEST(EventTranslator, HostEventsBecomePalWindowEvents)
+{
+    const EventRow rows[] = {
+        {{4097, 5, 6}, 0x300001, 0, 0},   {{4099, 7, 0x00140010}, 0x200A, 0, 0x00140010},
+        {{4100, 7, 9}, 0x2016, 0, 9},     {{4101, 0, 9}, 0x200B, 0, 9},
+        {{4102, 1, 2}, 0x2025, 1, 2},     {{4103, 1, 2}, 0x2026, 1, 2},
+        {{4104, 1, 2}, 0x2027, 1, 2},     {{4105, 3, 4}, 0x200D, 0, 4},
+        {{4106, 30, 0}, 0x2007, 139, 0},  {{4108, 30, 0}, 0x2009, 139, 0},
+        {{4113, 0, 0}, 0x7105, 0, 0},     {{4114, 0, 0}, 0x300008, 0, 0},
+        {{4126, 0, 0}, 0x1006, 0, 0},     {{4127, 0, 0}, 0x1007, 0, 0},
+        {{4128, 0, 77}, 0x300009, 0, 77}, {{4121, 1, 5}, 0x7124, 1, 5},
+    };
+    for (const EventRow& row : rows) {
+        PAL_WINDOW_EVENT out{0, 0xEE, 0, 0};
+        ASSERT_EQ(pl_IShell_EventTranslator(nullptr, &row.host, &out), kOk) << row.host.type;
+        EXPECT_EQ(out.code, row.code) << row.host.type;
+        EXPECT_EQ(out.param1, row.param1) << row.host.type;
+        EXPECT_EQ(out.param2, row.param2) << row.host.type;
+    }
+    PAL_WINDOW_EVENT out{};
+    for (uint32_t refused : {4109u, 4110u, 4111u, 5000u}) {
+        const PAL_HOST_EVENT_RECORD host{refused, 0, 0};
+        EXPECT_EQ(pl_IShell_EventTranslator(nullptr, &host, &out), kFailed) << refused;
+    }
+}
+
+}  // namespace
