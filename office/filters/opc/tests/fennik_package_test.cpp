@@ -17,6 +17,7 @@
 #include "opc/package_relationship.h"
 #include "opc_fixture.h"
 #include "porting/host_seams.h"
+#include "rt/engine_context.h"
 
 namespace {
 
@@ -258,7 +259,9 @@ TEST_F(FennikPackageTest, HostileArchivesAreRefusedSafely)
         ASSERT_EQ(package.InitPackage(BString(bomb.c_str())), 1);
         opc_testing::Recorder r;
         const tagCallbackParam param = {&r, 0, 0};
+        g_FennikThreadAtom.errorCode = 1;
         EXPECT_EQ(package.ReadPackageByPartname("word/big.xml", &param), 0) << "a declared size past what inflates";
+        EXPECT_EQ(g_FennikThreadAtom.errorCode, 1) << "refused before its size was asked of the heap";
         int size = 0;
         EXPECT_EQ(package.GetEmbedingPackageByPartname("word/big.xml", &size), nullptr);
     }
