@@ -69,7 +69,7 @@ void LoadOleFile::Open(const BString& name)
     file = new BFile();
     fileHandedIn = false;
     if (file->Open(name, "rb") == 0) {
-        error = kCannotRead;
+        error = kOleCannotRead;
         return;
     }
     readContents();
@@ -90,7 +90,7 @@ void LoadOleFile::Open(BFile* handed)
     file = handed;
     fileHandedIn = true;
     if (file == nullptr || !file->isOpen()) {
-        error = kCannotRead;
+        error = kOleCannotRead;
         return;
     }
     readContents();
@@ -113,26 +113,26 @@ void LoadOleFile::readContents()
 {
     uint8_t block[ole::kHeaderSize];
     if (!readFirstBlock(block)) {
-        error = kCannotRead;
+        error = kOleCannotRead;
         return;
     }
     uint32_t code = getStorageHeader(block);
-    if (code == kNoError) {
+    if (code == kOleNoError) {
         code = getSectFatArray();
     }
-    if (code == kNoError) {
+    if (code == kOleNoError) {
         code = getMiniFatArray();
     }
-    if (code == kNoError) {
+    if (code == kOleNoError) {
         code = getDirectoryEntry();
     }
-    if (code == kNoError) {
+    if (code == kOleNoError) {
         code = reorder_DirectoryEntry();
     }
-    if (code == kNoError) {
+    if (code == kOleNoError) {
         code = getDirectoryEntryContents();
     }
-    if (code != kNoError) {
+    if (code != kOleNoError) {
         error = code;
         return;
     }
@@ -150,7 +150,7 @@ uint32_t LoadOleFile::sectorsInFile() const
 uint32_t LoadOleFile::getStorageHeader(const uint8_t block[ole::kHeaderSize])
 {
     if (!storageHeader.Parse(block)) {
-        return kCorrupt;
+        return kOleCorrupt;
     }
     storageHeader.read = 1;
     // Version 3 files have 512-byte sectors, version 4 files 4096-byte ones; both keep
@@ -160,10 +160,10 @@ uint32_t LoadOleFile::getStorageHeader(const uint8_t block[ole::kHeaderSize])
     } else if (storageHeader.sectorShift == 9) {
         sectorSize = 512;
     } else {
-        return kCorrupt;
+        return kOleCorrupt;
     }
     if (storageHeader.miniSectorShift != 6) {
-        return kCorrupt;
+        return kOleCorrupt;
     }
     difat.clear();
     for (uint32_t i = 0; i < ole::kHeaderDifatCount && storageHeader.difat[i] != ole::kFreeSect; ++i) {
@@ -172,27 +172,27 @@ uint32_t LoadOleFile::getStorageHeader(const uint8_t block[ole::kHeaderSize])
     const uint32_t perSector = sectorSize / 4;
     const uint32_t inFile = sectorsInFile();
     if (storageHeader.numDifatSectors > inFile) {
-        return kCorrupt;
+        return kOleCorrupt;
     }
     std::vector<uint8_t> visited(inFile, 0);
     std::vector<uint8_t> sector(sectorSize);
     uint32_t next = storageHeader.firstDifatSector;
     for (uint32_t i = 0; i < storageHeader.numDifatSectors; ++i) {
         if (next >= inFile || visited[next] != 0 || !readSector(next, sector.data())) {
-            return kCorrupt;
+            return kOleCorrupt;
         }
         visited[next] = 1;
         AppendNumbers(difat, sector.data(), perSector - 1);
         next = readIntBuf(sector.data() + 4 * (perSector - 1));
     }
-    return kNoError;
+    return kOleNoError;
 }
 
 uint32_t LoadOleFile::getSectFatArray()
 {
     const uint32_t count = storageHeader.numFatSectors;
     if (difat.size() < count || count > sectorsInFile()) {
-        return kCannotRead;
+        return kOleCannotRead;
     }
     const uint32_t perSector = sectorSize / 4;
     fat.clear();
@@ -200,14 +200,14 @@ uint32_t LoadOleFile::getSectFatArray()
     std::vector<uint8_t> sector(sectorSize);
     for (uint32_t i = 0; i < count; ++i) {
         if (!readSector(difat[i], sector.data())) {
-            return kCannotRead;
+            return kOleCannotRead;
         }
         AppendNumbers(fat, sector.data(), perSector);
         if ((i + 1) % kFatSectorsPerYield == 0) {
             OleProgressStep();
         }
     }
-    return kNoError;
+    return kOleNoError;
 }
 
 uint32_t LoadOleFile::getMiniFatArray()
@@ -215,10 +215,10 @@ uint32_t LoadOleFile::getMiniFatArray()
     miniFat.clear();
     const uint32_t count = storageHeader.numMiniFatSectors;
     if (count == 0) {
-        return kNoError;
+        return kOleNoError;
     }
     if (count > fat.size()) {
-        return kBrokenMiniFat;
+        return kOleBrokenMiniFat;
     }
     const uint32_t perSector = sectorSize / 4;
     std::vector<uint8_t> visited(fat.size(), 0);
@@ -226,16 +226,16 @@ uint32_t LoadOleFile::getMiniFatArray()
     uint32_t current = storageHeader.firstMiniFatSector;
     for (uint32_t i = 0; i < count; ++i) {
         if (current >= fat.size() || visited[current] != 0) {
-            return kBrokenMiniFat;
+            return kOleBrokenMiniFat;
         }
         visited[current] = 1;
         if (!readSector(current, sector.data())) {
-            return kCannotRead;
+            return kOleCannotRead;
         }
         AppendNumbers(miniFat, sector.data(), perSector);
         current = fat[current];
     }
-    return kNoError;
+    return kOleNoError;
 }
 
 uint32_t LoadOleFile::getDirectoryEntry()
@@ -249,7 +249,7 @@ uint32_t LoadOleFile::getDirectoryEntry()
         // A chain through an unused or out-of-range sector, or one that comes back to a
         // sector it passed, is no directory.
         if (current >= fat.size() || visited[current] != 0 || !readSector(current, sector.data())) {
-            return kCorrupt;
+            return kOleCorrupt;
         }
         visited[current] = 1;
         for (uint32_t i = 0; i < perSector; ++i) {
@@ -258,7 +258,7 @@ uint32_t LoadOleFile::getDirectoryEntry()
             entry->Parse(sector.data() + i * ole::kEntrySize);
             // 31 characters and the terminator fill the 64 bytes of the name.
             if (entry->nameLength > 64) {
-                return kCorrupt;
+                return kOleCorrupt;
             }
             const uint16_t first = readShortBuf(entry->name);
             if (entry->type == 5 && ((entry->nameLength == 2 && (first == 0x0052 || first == 0x5200)) ||
@@ -272,7 +272,7 @@ uint32_t LoadOleFile::getDirectoryEntry()
         }
         current = next;
     }
-    return rootFound ? kNoError : kCorrupt;
+    return rootFound ? kOleNoError : kOleCorrupt;
 }
 
 uint32_t LoadOleFile::reorder_DirectoryEntry()
@@ -280,7 +280,7 @@ uint32_t LoadOleFile::reorder_DirectoryEntry()
     recursionCount = 0;
     appendSlot = nullptr;
     std::vector<uint8_t> visited(directory.size(), 0);
-    return walkEntry(0, 0, visited) ? kNoError : kCorrupt;
+    return walkEntry(0, 0, visited) ? kOleNoError : kOleCorrupt;
 }
 
 // A pre-order walk, right before left, that chains each storage's children through their
@@ -338,7 +338,7 @@ uint32_t LoadOleFile::getDirectoryEntryContents()
             streams.push_back(stream);
         }
     }
-    return kNoError;
+    return kOleNoError;
 }
 
 SvOleStream* LoadOleFile::createStream(const CStreamDirectoryEntry& entry)
@@ -405,7 +405,7 @@ SvOleStream* LoadOleFile::openStream(const char* name)
         }
     }
     if (found == nullptr) {
-        error = kNoSuchStream;
+        error = kOleNoSuchStream;
         return nullptr;
     }
     found->Seek(0);
@@ -443,7 +443,7 @@ SvOleStream* LoadOleFile::openSecondStream(const char* name)
             return stream;
         }
     }
-    error = kNoSuchStream;
+    error = kOleNoSuchStream;
     return nullptr;
 }
 
@@ -456,7 +456,7 @@ int LoadOleFile::releaseSecondStream()
 uint32_t LoadOleFile::GetError()
 {
     const uint32_t code = error;
-    error = kNoError;
+    error = kOleNoError;
     return code;
 }
 

@@ -104,7 +104,7 @@ uint32_t SvOleStream::Read(void* buffer, uint32_t count)
     }
     while (total < count) {
         if (currentRun < 0 || static_cast<size_t>(currentRun) >= blocks.size()) {
-            SetError(LoadOleFile::kStreamRead);
+            SetError(LoadOleFile::kOleStreamRead);
             return total;
         }
         const uint32_t end = RunEnd(static_cast<uint32_t>(currentRun));
@@ -116,7 +116,7 @@ uint32_t SvOleStream::Read(void* buffer, uint32_t count)
         const uint32_t n = static_cast<uint64_t>(p) + remaining < end ? remaining : end - p;
         const uint32_t got = n == 0 ? 0 : owner->readBlock(out + total, n);
         if (got == 0) {
-            SetError(LoadOleFile::kStreamRead);
+            SetError(LoadOleFile::kOleStreamRead);
             return total;
         }
         total += got;
@@ -138,7 +138,7 @@ uint32_t SvOleStream::GetError() { return owner->GetError(); }
 
 void SvOleStream::SetError(uint32_t code) { owner->SetError(code); }
 
-void SvOleStream::ShortRead() { SetError(LoadOleFile::kStreamRead); }
+void SvOleStream::ShortRead() { SetError(LoadOleFile::kOleStreamRead); }
 
 uint16_t SvOleStream::readChar()
 {

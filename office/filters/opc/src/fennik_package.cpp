@@ -266,26 +266,31 @@ int FennikPackage::ReadPackageByPartname(const char* name, const tagCallbackPara
     return ReadAndParsePart_XmlParser(zip, entries[static_cast<size_t>(index)], index, param, keepParser);
 }
 
-char* FennikPackage::GetEmbedingPackageByPartname(const char* name, int* size)
+char* ReadEmbedingPackage_XmlParser(TqZipArchive* archive, ZIPENTRY* entry, int index, int* size)
 {
-    const int index = FindEntry(name);
-    if (index < 0 || zip == nullptr || !TqZipEntrySizeBelievable(*entries[static_cast<size_t>(index)])) {
+    if (archive == nullptr || entry == nullptr || !TqZipEntrySizeBelievable(*entry)) {
         return nullptr;
     }
-    const int length = entries[static_cast<size_t>(index)]->uncompressedSize;
+    const int length = entry->uncompressedSize;
+    if (size != nullptr) {
+        *size = length;
+    }
     auto* buffer = static_cast<char*>(TqMalloc(length + 1));
     if (buffer == nullptr) {
         return nullptr;
     }
     buffer[length] = 0;
-    if (TqZipExtractMemory("", zip, index, buffer) == 0) {
+    if (TqZipExtractMemory("", archive, index, buffer) == 0) {
         TqFree(buffer);
         return nullptr;
     }
-    if (size != nullptr) {
-        *size = length;
-    }
     return buffer;
+}
+
+char* FennikPackage::GetEmbedingPackageByPartname(const char* name, int* size)
+{
+    const int index = FindEntry(name);
+    return index < 0 ? nullptr : ReadEmbedingPackage_XmlParser(zip, entries[static_cast<size_t>(index)], index, size);
 }
 
 // The package's own folder in the engine's temporary folder, made once.

@@ -20,12 +20,12 @@ class LoadOleFile {
 public:
     // GetError's codes.
     enum : uint32_t {
-        kNoError = 0,
-        kCannotRead = 1,
-        kCorrupt = 2,
-        kNoSuchStream = 3,
-        kStreamRead = 4,
-        kBrokenMiniFat = 5,
+        kOleNoError = 0,
+        kOleCannotRead = 1,
+        kOleCorrupt = 2,
+        kOleNoSuchStream = 3,
+        kOleStreamRead = 4,
+        kOleBrokenMiniFat = 5,
     };
 
     LoadOleFile();
@@ -90,7 +90,7 @@ private:
     uint8_t* image = nullptr;
     uint32_t imageLength = 0;
     uint32_t position = 0;
-    uint32_t error = kNoError;
+    uint32_t error = kOleNoError;
     bool byteSwap = false;
     std::vector<SvOleStream*> streams;
     std::vector<SvOleStream*> storageStreams;

@@ -34,7 +34,9 @@ public:
     uint8_t markedFinal = 0;
 };
 
-struct tagIMG_INFO_X;
+// The entry's bytes with a NUL behind them (the caller frees them with TqFree) and its
+// size; null when its declared size is past belief or it cannot be read.
+char* ReadEmbedingPackage_XmlParser(TqZipArchive* archive, ZIPENTRY* entry, int index, int* size);
 
 class FennikPackage {
 public:
