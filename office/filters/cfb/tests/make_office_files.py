@@ -1,11 +1,12 @@
 #!/usr/bin/python3
-"""Has LibreOffice make a Word 97, an Excel 97 and a PowerPoint 97 file.
+"""Has LibreOffice make a Word, an Excel and a PowerPoint file.
 
-Usage: make_office_files.py FOLDER
+Usage: make_office_files.py FOLDER [--ooxml]
 
-Writes FOLDER/text.doc, FOLDER/table.xls and FOLDER/slides.ppt, converted by
-`soffice --headless --convert-to` from a text, a CSV and a flat ODF presentation it writes
-first; the LibreOffice profile lives in FOLDER too. Exit 0 when all three exist.
+Writes FOLDER/text.doc, FOLDER/table.xls and FOLDER/slides.ppt (with --ooxml text.docx,
+table.xlsx and slides.pptx), converted by `soffice --headless --convert-to` from a text, a
+CSV and a flat ODF presentation it writes first; the LibreOffice profile lives in FOLDER
+too. Exit 0 when all three exist.
 """
 import os
 import subprocess
@@ -28,14 +29,17 @@ SLIDES = """<?xml version="1.0" encoding="UTF-8"?>
 
 
 def main():
-    if len(sys.argv) != 2 or sys.argv[1] in ('-h', '--help'):
+    if len(sys.argv) not in (2, 3) or sys.argv[1] in ('-h', '--help') or sys.argv[2:] not in ([], ['--ooxml']):
         print(__doc__)
-        return 0 if len(sys.argv) == 2 else 2
+        return 0 if sys.argv[1:2] in (['-h'], ['--help']) else 2
     folder = os.path.abspath(sys.argv[1])
+    ooxml = len(sys.argv) == 3
+    filters = (('docx:MS Word 2007 XML', 'xlsx:Calc MS Excel 2007 XML', 'pptx:Impress MS PowerPoint 2007 XML')
+               if ooxml else ('doc:MS Word 97', 'xls:MS Excel 97', 'ppt:MS PowerPoint 97'))
     sources = {
-        'text.txt': ('doc:MS Word 97', '\n'.join('Line %d of the text, with some words.' % i for i in range(200))),
-        'table.csv': ('xls:MS Excel 97', '\n'.join('%d,%d,word %d' % (i, i * i, i) for i in range(300))),
-        'slides.fodp': ('ppt:MS PowerPoint 97', SLIDES),
+        'text.txt': (filters[0], '\n'.join('Line %d of the text, with some words.' % i for i in range(200))),
+        'table.csv': (filters[1], '\n'.join('%d,%d,word %d' % (i, i * i, i) for i in range(300))),
+        'slides.fodp': (filters[2], SLIDES),
     }
     for name, (target, body) in sources.items():
         with open(os.path.join(folder, name), 'w') as f:
@@ -43,7 +47,8 @@ def main():
         subprocess.run(['soffice', '-env:UserInstallation=file://' + folder + '/profile', '--headless',
                         '--convert-to', target, '--outdir', folder, os.path.join(folder, name)],
                        check=True, capture_output=True, timeout=300)
-    made = [os.path.join(folder, n) for n in ('text.doc', 'table.xls', 'slides.ppt')]
+    extensions = ('docx', 'xlsx', 'pptx') if ooxml else ('doc', 'xls', 'ppt')
+    made = [os.path.join(folder, n + '.' + e) for n, e in zip(('text', 'table', 'slides'), extensions)]
     missing = [m for m in made if not os.path.exists(m)]
     for m in missing:
         print('make_office_files: soffice made no ' + m, file=sys.stderr)

@@ -9,6 +9,7 @@ the stream's or storage's 8-bit name; only the top two levels are compared. olef
 and storages with those bytes. Exit 0 when they do; the differences on stderr otherwise.
 """
 import os
+import re
 import subprocess
 import sys
 
@@ -51,6 +52,20 @@ def seen_by_olefile(file):
     return out
 
 
+def gsf_listing(file):
+    """{path tuple: size or None for a storage} of `gsf list`, the top two levels."""
+    out = {}
+    listed = subprocess.run(['gsf', 'list', file], capture_output=True).stdout.decode('utf-8', 'replace')
+    for line in listed.split('\n')[1:]:
+        match = re.match(r'^([fd])\s+(?:\S+ \S+\s+)?(\d+) (.*)$', line)
+        if match is None or match.group(3) == '*root*':
+            continue
+        key = tuple(match.group(3).split('/'))
+        if len(key) <= 2:
+            out[key] = int(match.group(2)) if match.group(1) == 'f' else None
+    return out
+
+
 def gsf_cat(file, path):
     done = subprocess.run(['gsf', 'cat', file, '/'.join(path)], capture_output=True)
     return done.stdout if done.returncode == 0 else None
@@ -73,6 +88,10 @@ def main():
             faults.append('olefile differs on %r: %s against %s bytes' %
                           (key, None if got[key] is None else len(got[key]),
                            None if want[key] is None else len(want[key])))
+    listing = gsf_listing(file)
+    sizes = {key: None if data is None else len(data) for key, data in want.items()}
+    if listing != sizes:
+        faults.append('gsf lists %r' % sorted(set(listing.items()) ^ set(sizes.items()))[:5])
     for key, data in want.items():
         if data is not None and gsf_cat(file, key) != data:
             faults.append('gsf differs on %r' % (key,))

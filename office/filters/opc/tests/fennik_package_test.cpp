@@ -163,6 +163,12 @@ TEST_F(FennikPackageTest, PackagesReadAsZipfileEtreeAndSaxReadThem)
         ASSERT_EQ(package.InitPackage(BString(path.c_str())), 1) << kind;
         EXPECT_EQ(Judge(path, Dump(package), scratch.path()), "") << kind;
     }
+    for (const char* name : {"text.docx", "table.xlsx", "slides.pptx"}) {
+        const std::string path = opc_testing::LibreOfficePackages() + "/" + name;
+        FennikPackage package;
+        ASSERT_EQ(package.InitPackage(BString(path.c_str())), 1) << name;
+        EXPECT_EQ(Judge(path, Dump(package), scratch.path()), "") << name;
+    }
 }
 
 // The text of the first end of `element` in the main document.

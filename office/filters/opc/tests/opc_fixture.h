@@ -36,5 +36,7 @@ int ParseText(const std::string& xml, TqCallbackBase* importer);
 // Runs tests/make_packages.py KIND PATH; the path.
 std::string MakePackage(const std::string& kind, const std::string& path);
 std::string Python(const std::string& script, const std::string& arguments);
+// LibreOffice's text.docx, table.xlsx and slides.pptx, made once per process; the folder.
+const std::string& LibreOfficePackages();
 
 }  // namespace opc_testing
