@@ -220,6 +220,12 @@ void FennikPackagePart::ensureRelationships()
     }
 }
 
+void FennikPackagePart::setRelationships(PackageRelationshipCollection* collection)
+{
+    delete relationships;
+    relationships = collection;
+}
+
 BString FennikPackagePart::getContentType() const { return contentType->toString(); }
 
 void FennikPackagePart::setContentType(const BString& text)

@@ -26,6 +26,16 @@ BString AfterLastSlash(const BString& text)
 
 }  // namespace
 
+namespace {
+
+// The part of a name, made when needed.
+FennikPackagePart* PartNamed(FennikPackage& package, const char* text)
+{
+    return package.takePart(PackagingURIHelper::createPartName(BString::fromLatin1(text != nullptr ? text : "")));
+}
+
+}  // namespace
+
 PackageRelationship* FennikPackage::RelationshipOf(FennikPackagePart* part, const char* type, const char* id)
 {
     const PackageRelationshipCollection* collection = part != nullptr ? part->getRelationships() : relationships;
@@ -119,6 +129,20 @@ std::vector<PackageRelationship*>* FennikPackage::ReadRelationHyperLinkName()
         return nullptr;
     }
     return new std::vector<PackageRelationship*>(main->getRelationships()->iterator(Type("hyperlink")));
+}
+
+std::vector<PackageRelationship*>* FennikPackage::ReadRelationHyperLinkName(const char* relationshipsPartName)
+{
+    FennikPackagePart* part = PartNamed(*this, relationshipsPartName);
+    if (part == nullptr) {
+        return nullptr;
+    }
+    auto* collection = new PackageRelationshipCollection(this, nullptr);
+    part->setRelationships(collection);
+    if (collection->parseRelationshipsPart(part) == 0) {
+        return nullptr;
+    }
+    return new std::vector<PackageRelationship*>(collection->iterator(Type("hyperlink")));
 }
 
 BString FennikPackage::ReadRelationImageName(const char* id)
@@ -376,16 +400,6 @@ int FennikPackage::ReadChart_XLSX(const tagCallbackParam* param, const char* she
     }
     return result;
 }
-
-namespace {
-
-// The part of a name, made when needed.
-FennikPackagePart* PartNamed(FennikPackage& package, const char* text)
-{
-    return package.takePart(PackagingURIHelper::createPartName(BString::fromLatin1(text != nullptr ? text : "")));
-}
-
-}  // namespace
 
 int FennikPackage::ReadEmbedChart(const tagCallbackParam* param, const char* partName, const char* chartId)
 {

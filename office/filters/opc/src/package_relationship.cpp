@@ -113,9 +113,7 @@ int PackageRelationshipCollection::ConstructPackageRelationshipCollection(Fennik
         package->IsExistPart(Utf8Of(relationshipsPartName->toString()).c_str()) == 0) {
         return 0;
     }
-    FennikPackagePart* part = package->takePart(relationshipsPartName->clone());
-    relationshipsPart = part;
-    return parseRelationshipsPart(part);
+    return parseRelationshipsPart(package->takePart(relationshipsPartName->clone()));
 }
 
 FennikPackagePartName* PackageRelationshipCollection::getRelationshipPartName(FennikPackagePart* part) const
@@ -124,13 +122,15 @@ FennikPackagePartName* PackageRelationshipCollection::getRelationshipPartName(Fe
                                                                        : PackagingURIHelper::PACKAGE_ROOT_PART_NAME());
 }
 
-int PackageRelationshipCollection::parseRelationshipsPart(FennikPackagePart*)
+int PackageRelationshipCollection::parseRelationshipsPart(FennikPackagePart* part)
 {
-    if (package == nullptr || relationshipsPartName == nullptr) {
+    const FennikPackagePartName* name = part != nullptr ? part->getPartName() : relationshipsPartName;
+    if (package == nullptr || name == nullptr) {
         return 0;
     }
+    relationshipsPart = part;
     const tagCallbackParam param = {this, 0, 0};
-    return package->ReadPackageByPartname(Utf8Of(relationshipsPartName->toString()).c_str(), &param, false);
+    return package->ReadPackageByPartname(Utf8Of(name->toString()).c_str(), &param, false);
 }
 
 BString PackageRelationshipCollection::MakeFullTargetName(const BString& sourceName, const BString& target)

@@ -363,6 +363,15 @@ TEST_F(FennikPackageTest, PresentationReadersFollowTheirRelationships)
     EXPECT_EQ(package.ReadTableStylePart_PPTX(&param), 1);
     EXPECT_EQ(package.ReadNoteMaster_PPTX(&param), 0);
     EXPECT_EQ(Utf8(package.GetHyperlinkName("ppt/slides/slide1.xml", "rId4")), "http://example.com/");
+    std::vector<PackageRelationship*>* links = package.ReadRelationHyperLinkName("ppt/slides/_rels/slide1.xml.rels");
+    ASSERT_NE(links, nullptr);
+    ASSERT_EQ(links->size(), 1u);
+    delete links;
+    links = package.ReadRelationHyperLinkName("ppt/slides/_rels/slide2.xml.rels");
+    ASSERT_NE(links, nullptr);
+    EXPECT_TRUE(links->empty());
+    delete links;
+    EXPECT_EQ(package.ReadRelationHyperLinkName("ppt/slides/_rels/none.xml.rels"), nullptr);
 }
 
 TEST_F(FennikPackageTest, WorkbookReadersFollowTheirRelationships)

@@ -88,6 +88,9 @@ public:
     int ReadFooter_DOCX(const tagCallbackParam* param, const char* id);
     // A new array (the caller's; the relationships stay the package's), or null.
     std::vector<PackageRelationship*>* ReadRelationHyperLinkName();
+    // The "hyperlink" relationships of a relationships part read on their own, without a
+    // source part (their targets stay as written); null when the part cannot be read.
+    std::vector<PackageRelationship*>* ReadRelationHyperLinkName(const char* relationshipsPartName);
     BString ReadRelationImageName(const char* id);
 
     // Presentations.

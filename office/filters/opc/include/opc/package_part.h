@@ -82,6 +82,8 @@ public:
     FennikPackagePart& operator=(const FennikPackagePart&) = delete;
 
     void ensureRelationships();
+    // Gives the part `collection` (taken) in place of its own.
+    void setRelationships(PackageRelationshipCollection* collection);
     FennikPackagePartName* getPartName() const { return partName; }
     FennikPackage* getPackage() const { return package; }
     PackageRelationshipCollection* getRelationships() const { return relationships; }
