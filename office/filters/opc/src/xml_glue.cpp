@@ -297,13 +297,15 @@ int ReadAndParsePart_XmlParser(TqZipArchive* archive, ZIPENTRY* entry, int index
     }
     Initialize_XmlParser(data);
     data->partName = entry->name;
-    auto* stream = new KDWMemStream(buffer, static_cast<uint32_t>(size));
-    const int result = ParseXMLInfo(stream, param, data) != 0 && data->refused == 0 ? 1 : 0;
-    if (keepParser && param->importer != nullptr) {
-        if (param->importer->keptParser != nullptr) {
-            TqEndXmlParser(param->importer);
-        }
+    data->stream = new KDWMemStream(buffer, static_cast<uint32_t>(size));
+    // The importer holds the parse before it starts, so that its handlers can suspend it.
+    const bool keep = keepParser && param->importer != nullptr;
+    if (keep) {
+        TqEndXmlParser(param->importer);
         param->importer->keptParser = data;
+    }
+    const int result = ParseXMLInfo(nullptr, param, data) != 0 && data->refused == 0 ? 1 : 0;
+    if (keep) {
         return result;
     }
     EndParse(data, buffer);

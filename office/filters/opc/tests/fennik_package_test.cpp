@@ -207,6 +207,38 @@ TEST_F(FennikPackageTest, AWordDocumentsLongRunArrivesWhole)
     delete links;
 }
 
+// The word processor's road: the main part read with the parser kept, suspended at each
+// paragraph's end, resumed until it is done; the events are those of one whole read, and a
+// parse resumed once more after its end adds nothing.
+TEST_F(FennikPackageTest, AKeptParseSuspendsAndResumesToTheSameEvents)
+{
+    const std::string path = opc_testing::MakePackage("docx", scratch.path() + "/d.docx");
+    FennikPackage package;
+    ASSERT_EQ(package.InitPackage(BString(path.c_str())), 1);
+    opc_testing::Recorder whole;
+    whole.wantEnd = "w:p";
+    const tagCallbackParam wholeParam = {&whole, 0, 0};
+    ASSERT_EQ(package.ReadDocument_DOCX(&wholeParam, false), 1);
+
+    opc_testing::Recorder steps;
+    steps.wantEnd = "w:p";
+    steps.suspendAt = "w:p";
+    const tagCallbackParam param = {&steps, 0, 0};
+    ASSERT_EQ(package.ReadDocument_DOCX(&param, true), 1);
+    ASSERT_NE(steps.keptParser, nullptr);
+    size_t suspensions = 0;
+    for (size_t before = 0; steps.events.size() != before && suspensions < 1000; ++suspensions) {
+        before = steps.events.size();
+        EXPECT_EQ(FennikPackage::ResumeXmlParser(&steps), 1);
+    }
+    EXPECT_GT(suspensions, 3u);
+    EXPECT_EQ(steps.events, whole.events);
+    FennikPackage::EndXmlParser(&steps);
+    EXPECT_EQ(steps.keptParser, nullptr);
+    EXPECT_EQ(FennikPackage::SuspendXmlParser(&steps), 0) << "no parser is kept any more";
+    EXPECT_EQ(FennikPackage::ResumeXmlParser(&steps), 1);
+}
+
 TEST_F(FennikPackageTest, MarkAsFinalSetsTheFlagUntilALaterBoolClearsIt)
 {
     struct Row {
