@@ -55,9 +55,13 @@ using LoadOleFileTest = CompoundFileTest;
 
 TEST_F(LoadOleFileTest, LibreOfficeFilesReadAsOlefileAndGsfReadThem)
 {
-    for (const char* name : {"text.doc", "table.xls", "slides.ppt"}) {
+    for (const char* name : {"text.doc", "table.xls", "slides.ppt", "picture.doc"}) {
         ExpectJudgedBothWays(cfb_testing::OfficeFiles() + "/" + name, scratch.path());
     }
+    LoadOleFile reader;
+    reader.Open(BString((cfb_testing::OfficeFiles() + "/picture.doc").c_str()));
+    ASSERT_EQ(reader.GetError(), 0u);
+    EXPECT_GT(reader.header().numDifatSectors, 0u) << "LibreOffice's file past 7 MB has a DIFAT";
 }
 
 TEST_F(LoadOleFileTest, AFileOfMoreThan109FatSectorsReadsThroughItsDifat)

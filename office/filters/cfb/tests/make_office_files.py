@@ -5,12 +5,16 @@ Usage: make_office_files.py FOLDER [--ooxml]
 
 Writes FOLDER/text.doc, FOLDER/table.xls and FOLDER/slides.ppt (with --ooxml text.docx,
 table.xlsx and slides.pptx), converted by `soffice --headless --convert-to` from a text, a
-CSV and a flat ODF presentation it writes first; the LibreOffice profile lives in FOLDER
-too. Exit 0 when all three exist.
+CSV and a flat ODF presentation it writes first, and without --ooxml FOLDER/picture.doc,
+over 8 MB (a picture of noise), so that its compound file needs a DIFAT sector; the
+LibreOffice profile lives in FOLDER too. Exit 0 when all exist.
 """
+import base64
 import os
+import struct
 import subprocess
 import sys
+import zlib
 
 SLIDES = """<?xml version="1.0" encoding="UTF-8"?>
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
@@ -28,6 +32,27 @@ SLIDES = """<?xml version="1.0" encoding="UTF-8"?>
 """
 
 
+def noise_png(side):
+    """A PNG of random pixels, which no compression shrinks."""
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xFFFFFFFF)
+    rows = b''.join(b'\0' + os.urandom(side * 3) for _ in range(side))
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', side, side, 8, 2, 0, 0, 0)) +
+            chunk(b'IDAT', zlib.compress(rows, 1)) + chunk(b'IEND', b''))
+
+
+PICTURE = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:body><office:text><text:p>A picture follows.<draw:frame svg:width="10cm" svg:height="10cm">
+  <draw:image><office:binary-data>%s</office:binary-data></draw:image></draw:frame></text:p></office:text></office:body>
+</office:document>
+"""
+
+
 def main():
     if len(sys.argv) not in (2, 3) or sys.argv[1] in ('-h', '--help') or sys.argv[2:] not in ([], ['--ooxml']):
         print(__doc__)
@@ -41,6 +66,8 @@ def main():
         'table.csv': (filters[1], '\n'.join('%d,%d,word %d' % (i, i * i, i) for i in range(300))),
         'slides.fodp': (filters[2], SLIDES),
     }
+    if not ooxml:
+        sources['picture.fodt'] = ('doc:MS Word 97', PICTURE % base64.b64encode(noise_png(1700)).decode())
     for name, (target, body) in sources.items():
         with open(os.path.join(folder, name), 'w') as f:
             f.write(body + '\n')
@@ -49,6 +76,8 @@ def main():
                        check=True, capture_output=True, timeout=300)
     extensions = ('docx', 'xlsx', 'pptx') if ooxml else ('doc', 'xls', 'ppt')
     made = [os.path.join(folder, n + '.' + e) for n, e in zip(('text', 'table', 'slides'), extensions)]
+    if not ooxml:
+        made.append(os.path.join(folder, 'picture.doc'))
     missing = [m for m in made if not os.path.exists(m)]
     for m in missing:
         print('make_office_files: soffice made no ' + m, file=sys.stderr)
