@@ -13,6 +13,7 @@
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 #include "rt/thread_manager.h"
+#include "rt/try_frame.h"
 
 namespace {
 
@@ -99,15 +100,15 @@ int FennikPackage::getAllPartNames(const void* data, int length)
         entries.assign(static_cast<size_t>(n), nullptr);
         entryNames.assign(static_cast<size_t>(n), nullptr);
         for (int index = 0; index < n; ++index) {
+            // Held by the array at once, so that an unwinding error leaves nothing behind.
             auto* entry = static_cast<ZIPENTRY*>(TqMalloc(static_cast<int>(sizeof(ZIPENTRY))));
+            entries[static_cast<size_t>(index)] = entry;
             if (entry == nullptr || TqZipGetItemAttribute(zip, entry, index) == 0) {
-                TqFree(entry);
-                entries.resize(static_cast<size_t>(index));
+                entries.resize(static_cast<size_t>(index) + 1);
                 entryNames.resize(static_cast<size_t>(index));
                 count = index;
                 return 0;
             }
-            entries[static_cast<size_t>(index)] = entry;
             entryNames[static_cast<size_t>(index)] = entry->name;
             count = index + 1;
             FennikThreadAtom& status = g_FennikThreadAtom;
@@ -211,6 +212,31 @@ int FennikPackage::FindEntry(const char* name) const
 
 int FennikPackage::IsExistPart(const char* name) const { return FindEntry(name) >= 0 ? 1 : 0; }
 
+namespace {
+
+// A part name freed when its scope ends, unless a part took it.
+struct HeldName {
+    FennikPackagePartName* name;
+    ~HeldName() { DeletePartName(name); }
+};
+
+}  // namespace
+
+// A new part of that name in the collection; an engine error leaves the name the caller's.
+FennikPackagePart* FennikPackage::makePart(FennikPackagePartName* name)
+{
+    const BString type = contentTypes != nullptr ? contentTypes->getContentType(name) : BString();
+    auto* part = new FennikPackagePart(this, name, type);
+    try {
+        delete parts->put(name, part);
+    } catch (...) {
+        part->releasePartName();
+        delete part;
+        throw;
+    }
+    return part;
+}
+
 FennikPackagePart* FennikPackage::getPart(FennikPackagePartName* name)
 {
     if (name == nullptr || parts == nullptr) {
@@ -219,20 +245,17 @@ FennikPackagePart* FennikPackage::getPart(FennikPackagePartName* name)
     if (FennikPackagePart* existing = parts->get(name)) {
         return existing;
     }
-    if (IsExistPart(Utf8Of(name->toString()).c_str()) == 0) {
-        return nullptr;
-    }
-    auto* part =
-        new FennikPackagePart(this, name, contentTypes != nullptr ? contentTypes->getContentType(name) : BString());
-    delete parts->put(name, part);
-    return part;
+    return IsExistPart(Utf8Of(name->toString()).c_str()) != 0 ? makePart(name) : nullptr;
 }
 
 FennikPackagePart* FennikPackage::takePart(FennikPackagePartName* name)
 {
+    // The name goes with the part that takes it, or is freed, also when an engine error
+    // unwinds through the making of the part.
+    HeldName held{name};
     FennikPackagePart* part = getPart(name);
-    if (part == nullptr || part->getPartName() != name) {
-        DeletePartName(name);
+    if (part != nullptr && part->getPartName() == name) {
+        held.name = nullptr;
     }
     return part;
 }
@@ -246,14 +269,12 @@ FennikPackagePart* FennikPackage::getMatchingPart(const PackageRelationship* rel
     if (match == nullptr) {
         return nullptr;
     }
-    FennikPackagePartName* name = PackagingURIHelper::createPartName(match->getTargetURI()->path(true));
-    if (FennikPackagePart* existing = parts->get(name)) {
-        delete name;
+    HeldName held{PackagingURIHelper::createPartName(match->getTargetURI()->path(true))};
+    if (FennikPackagePart* existing = parts->get(held.name)) {
         return existing;
     }
-    auto* part =
-        new FennikPackagePart(this, name, contentTypes != nullptr ? contentTypes->getContentType(name) : BString());
-    delete parts->put(name, part);
+    FennikPackagePart* part = makePart(held.name);
+    held.name = nullptr;
     return part;
 }
 
@@ -277,6 +298,7 @@ char* ReadEmbedingPackage_XmlParser(TqZipArchive* archive, ZIPENTRY* entry, int 
     }
     auto* buffer = static_cast<char*>(TqMalloc(length + 1));
     if (buffer == nullptr) {
+        TqTerminate();  // a large request the pool answered with null
         return nullptr;
     }
     buffer[length] = 0;

@@ -29,8 +29,9 @@ int FennikContentTypeManager::CallbackStartElement(TQ_XML_Parser_Callback_Info* 
     } else if (std::strcmp(name, "Override") == 0) {
         const char* part = TqXmlAttribute(info, "PartName");
         if (part != nullptr && type != nullptr) {
+            const BString contentType = BString::fromLatin1(type);
             const Fennik_URI uri(BString::fromLatin1(part));
-            addOverrideContentType(PackagingURIHelper::createPartName(&uri), BString::fromLatin1(type));
+            addOverrideContentType(PackagingURIHelper::createPartName(&uri), contentType);
         }
     }
     return 0;
@@ -57,7 +58,13 @@ void FennikContentTypeManager::addDefaultContentType(const BString& extension, c
 
 void FennikContentTypeManager::addOverrideContentType(FennikPackagePartName* name, const BString& type)
 {
-    overrideTypes.push_back(new Override_ContentType{name, type});
+    auto* entry = new Override_ContentType{name, type};
+    try {
+        overrideTypes.push_back(entry);
+    } catch (...) {
+        delete entry;
+        throw;
+    }
 }
 
 void FennikContentTypeManager::addContentType(FennikPackagePartName* name, const BString& type)
@@ -202,7 +209,12 @@ FennikPackagePart::FennikPackagePart(FennikPackage* owner, FennikPackagePartName
       relationshipPart(name != nullptr && name->IsRelationshipPartURI() ? 1 : 0)
 {
     if (relationshipPart == 0) {
-        ensureRelationships();
+        try {
+            ensureRelationships();
+        } catch (...) {
+            delete contentType;  // the name stays the caller's
+            throw;
+        }
     }
 }
 

@@ -180,16 +180,30 @@ WellKnown gWellKnown;
 PackagingURIHelper::PackagingURIHelper()
 {
     WellKnown& w = gWellKnown;
-    if (w.helpers++ > 0) {
+    if (w.helpers > 0) {
+        ++w.helpers;
         return;
     }
-    w.root = new Fennik_URI(BString("/"));
-    w.relationshipsRoot = new Fennik_URI(BString("/") + "_rels" + "/" + ".rels");
-    w.packageRoot = new Fennik_URI(BString("/"));
-    w.coreProperties = new Fennik_URI(BString("/") + "docProps" + "/" + "core.xml");
-    w.relationshipsRootName = new FennikPackagePartName(*w.relationshipsRoot, true);
-    w.corePropertiesName = new FennikPackagePartName(*w.coreProperties, true);
-    w.rootName = new FennikPackagePartName(*w.root, true);
+    WellKnown made;
+    try {
+        made.root = new Fennik_URI(BString("/"));
+        made.relationshipsRoot = new Fennik_URI(BString("/") + "_rels" + "/" + ".rels");
+        made.packageRoot = new Fennik_URI(BString("/"));
+        made.coreProperties = new Fennik_URI(BString("/") + "docProps" + "/" + "core.xml");
+        made.relationshipsRootName = new FennikPackagePartName(*made.relationshipsRoot, true);
+        made.corePropertiesName = new FennikPackagePartName(*made.coreProperties, true);
+        made.rootName = new FennikPackagePartName(*made.root, true);
+    } catch (...) {
+        delete made.root;
+        delete made.relationshipsRoot;
+        delete made.packageRoot;
+        delete made.coreProperties;
+        delete made.relationshipsRootName;
+        delete made.corePropertiesName;
+        throw;
+    }
+    made.helpers = 1;
+    w = made;
 }
 
 PackagingURIHelper::~PackagingURIHelper()

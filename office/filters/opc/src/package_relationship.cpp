@@ -1,6 +1,7 @@
 #include "opc/package_relationship.h"
 
 #include <cstring>
+#include <memory>
 
 #include "ebase/tq_text.h"
 #include "opc/fennik_package.h"
@@ -70,21 +71,32 @@ BString PackageRelationship::toString() const
 
 PackageRelationshipCollection::PackageRelationshipCollection() = default;
 
-PackageRelationshipCollection::PackageRelationshipCollection(FennikPackage* owner)
+// A constructor that an engine error leaves takes down what it had read: no destructor
+// runs for it.
+void PackageRelationshipCollection::ConstructOrUndo(FennikPackage* owner, FennikPackagePart* from)
 {
-    ConstructPackageRelationshipCollection(owner, nullptr);
+    try {
+        ConstructPackageRelationshipCollection(owner, from);
+    } catch (...) {
+        clear();
+        DeletePartName(relationshipsPartName);
+        relationshipsPartName = nullptr;
+        throw;
+    }
 }
+
+PackageRelationshipCollection::PackageRelationshipCollection(FennikPackage* owner) { ConstructOrUndo(owner, nullptr); }
 
 PackageRelationshipCollection::PackageRelationshipCollection(FennikPackage* owner, FennikPackagePart* from)
 {
     if (owner != nullptr) {
-        ConstructPackageRelationshipCollection(owner, from);
+        ConstructOrUndo(owner, from);
     }
 }
 
 PackageRelationshipCollection::PackageRelationshipCollection(FennikPackagePart* from)
 {
-    ConstructPackageRelationshipCollection(from->getPackage(), from);
+    ConstructOrUndo(from->getPackage(), from);
 }
 
 PackageRelationshipCollection::PackageRelationshipCollection(const PackageRelationshipCollection& other,
@@ -202,8 +214,9 @@ int PackageRelationshipCollection::CallbackStartElement(TQ_XML_Parser_Callback_I
     if (relative && mode == Internal && source != nullptr) {
         target = MakeFullTargetName(source->getPartName()->toString(), target);
     }
-    auto* uri = new Fennik_URI(target);
-    addRelationship(uri, mode, type, BString::fromLatin1(idText != nullptr ? idText : ""));
+    // Every text is made before the target, which addRelationship takes at once.
+    const BString id = BString::fromLatin1(idText != nullptr ? idText : "");
+    addRelationship(new Fennik_URI(target), mode, type, id);
     return 1;
 }
 
@@ -256,13 +269,14 @@ std::vector<PackageRelationship*> PackageRelationshipCollection::iterator() cons
 PackageRelationship* PackageRelationshipCollection::addRelationship(Fennik_URI* target, TargetMode mode,
                                                                     const BString& type, BString id)
 {
+    std::unique_ptr<Fennik_URI> held(target);  // ours until the relationship takes it
     for (int32_t n = 1; id.isEmpty(); ++n) {
         const BString candidate = "rId" + BString::number(n);
         if (relationshipsByID_get(candidate) == nullptr) {
             id = candidate;
         }
     }
-    auto* relationship = new PackageRelationship(package, source, target, mode, type, id);
+    auto* relationship = new PackageRelationship(package, source, held.release(), mode, type, id);
     items.push_back(new PackageRelationshipItem{relationship, id});
     return relationship;
 }

@@ -1,11 +1,14 @@
 #include "opc/xml_glue.h"
 
 #include <cstring>
+#include <exception>
 
 #include "ebase/TqCeZip.h"
+#include "ebase/tq_alloc.h"
 #include "model/kdw_stream.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
+#include "rt/try_frame.h"
 
 namespace {
 
@@ -16,16 +19,34 @@ constexpr size_t kUnwindFreeRequest = 10240;
 constexpr uint64_t kDeflateRatio = 1032;
 constexpr uint64_t kSmallEntry = 1024;
 
-void* ExpatMalloc(size_t size)
+// A request the pool refused inside expat, reported once expat has returned.
+bool gExpatRefused = false;
+
+void* Granted(void* block)
 {
-    return size > INT32_MAX ? nullptr
-                            : TqMalloc(static_cast<int>(size < kUnwindFreeRequest ? kUnwindFreeRequest : size));
+    if (block == nullptr) {
+        gExpatRefused = true;
+    }
+    return block;
 }
+
+int PoolRequest(size_t size) { return static_cast<int>(size < kUnwindFreeRequest ? kUnwindFreeRequest : size); }
+
+void* ExpatMalloc(size_t size) { return Granted(size > INT32_MAX ? nullptr : TqMalloc(PoolRequest(size))); }
 
 void* ExpatRealloc(void* block, size_t size)
 {
-    return size > INT32_MAX ? nullptr
-                            : TqRealloc(block, static_cast<int>(size < kUnwindFreeRequest ? kUnwindFreeRequest : size));
+    return Granted(size > INT32_MAX ? nullptr : TqRealloc(block, PoolRequest(size)));
+}
+
+// Outside expat's frames: a refusal met inside them is reported as the pool reports its own
+// (TqTerminate, which unwinds where an escape point waits).
+void ReportExpatRefusal()
+{
+    if (gExpatRefused) {
+        gExpatRefused = false;
+        TqTerminate();
+    }
 }
 
 void ExpatFree(void* block) { TqFree(block); }
@@ -71,7 +92,7 @@ bool TextRoom(TQ_XML_Parser_User_Data* data, uint32_t more)
 
 void InstallHandlers(XML_Parser parser);
 
-void XMLCALL TQ_XML_Start_Element(void* userData, const XML_Char* name, const XML_Char** attributes)
+void StartBody(void* userData, const XML_Char* name, const XML_Char** attributes)
 {
     auto* data = static_cast<TQ_XML_Parser_User_Data*>(userData);
     if (data->refused != 0) {
@@ -94,7 +115,7 @@ void XMLCALL TQ_XML_Start_Element(void* userData, const XML_Char* name, const XM
     ClearText(data);
 }
 
-void XMLCALL TQ_XML_Character_Data(void* userData, const XML_Char* text, int length)
+void CharactersBody(void* userData, const XML_Char* text, int length)
 {
     auto* data = static_cast<TQ_XML_Parser_User_Data*>(userData);
     if (data->refused != 0 || length <= 0) {
@@ -109,7 +130,7 @@ void XMLCALL TQ_XML_Character_Data(void* userData, const XML_Char* text, int len
     data->text[data->textLength] = 0;
 }
 
-void XMLCALL TQ_XML_End_Element(void* userData, const XML_Char* name)
+void EndBody(void* userData, const XML_Char* name)
 {
     auto* data = static_cast<TQ_XML_Parser_User_Data*>(userData);
     if (data->refused != 0 || data->depth <= 0) {
@@ -132,6 +153,51 @@ void XMLCALL TQ_XML_End_Element(void* userData, const XML_Char* name)
     context.handler = nullptr;
     context.word1 = context.word2 = 0;
     InstallHandlers(data->parser);
+}
+
+// Nothing thrown may cross expat's frames: an error a handler raises (a refused allocation
+// ending the engine operation) stops the parse and waits in the record until the parse
+// has returned, where TQ_XML_parse_xml raises it again.
+template <class Body>
+void Guarded(void* userData, Body body)
+{
+    auto* data = static_cast<TQ_XML_Parser_User_Data*>(userData);
+    try {
+        body();
+    } catch (...) {
+        if (data->pendingError == nullptr) {
+            data->pendingError = new std::exception_ptr(std::current_exception());
+        }
+        Refuse(data);
+    }
+}
+
+void XMLCALL TQ_XML_Start_Element(void* userData, const XML_Char* name, const XML_Char** attributes)
+{
+    Guarded(userData, [&] { StartBody(userData, name, attributes); });
+}
+
+void XMLCALL TQ_XML_Character_Data(void* userData, const XML_Char* text, int length)
+{
+    Guarded(userData, [&] { CharactersBody(userData, text, length); });
+}
+
+void XMLCALL TQ_XML_End_Element(void* userData, const XML_Char* name)
+{
+    Guarded(userData, [&] { EndBody(userData, name); });
+}
+
+// Raises the error a handler left, now that expat's frames are gone.
+void RaisePending(TQ_XML_Parser_User_Data* data)
+{
+    if (data == nullptr || data->pendingError == nullptr) {
+        return;
+    }
+    auto* held = static_cast<std::exception_ptr*>(data->pendingError);
+    const std::exception_ptr error = *held;
+    delete held;
+    data->pendingError = nullptr;
+    std::rethrow_exception(error);
 }
 
 void XMLCALL TQ_XML_Doctype(void* userData, const XML_Char*, const XML_Char*, const XML_Char*, int)
@@ -165,6 +231,7 @@ void Initialize_XmlParser(TQ_XML_Parser_User_Data* userData) { std::memset(userD
 
 void Finalize_XmlParser(TQ_XML_Parser_User_Data* userData)
 {
+    delete static_cast<std::exception_ptr*>(userData->pendingError);
     if (userData->parser != nullptr) {
         XML_ParserFree(userData->parser);
     }
@@ -176,6 +243,7 @@ void TQ_XML_InitUserData(TQ_XML_Parser_User_Data* userData, const tagCallbackPar
 {
     if (param == nullptr) {
         ExpatFree(userData->text);
+        delete static_cast<std::exception_ptr*>(userData->pendingError);
         std::memset(userData, 0, sizeof(*userData));
         return;
     }
@@ -196,6 +264,7 @@ int ParseXMLInfo(KDWStream* stream, const tagCallbackParam* param, TQ_XML_Parser
     } else {
         userData->parser = XML_ParserCreate_MM(nullptr, &kMemory, nullptr);
     }
+    ReportExpatRefusal();
     if (userData->parser == nullptr) {
         return 0;
     }
@@ -214,6 +283,7 @@ int TQ_XML_parse_xml(XML_Parser parser, KDWStream* stream)
     }
     for (;;) {
         void* buffer = XML_GetBuffer(parser, kInputBlock);
+        ReportExpatRefusal();
         if (buffer == nullptr) {
             return -1;
         }
@@ -222,6 +292,8 @@ int TQ_XML_parse_xml(XML_Parser parser, KDWStream* stream)
             return -1;
         }
         const XML_Status status = XML_ParseBuffer(parser, count, count == 0 ? XML_TRUE : XML_FALSE);
+        RaisePending(static_cast<TQ_XML_Parser_User_Data*>(XML_GetUserData(parser)));
+        ReportExpatRefusal();
         if (status == XML_STATUS_ERROR) {
             return -1;
         }
@@ -242,6 +314,8 @@ int TQ_XML_continue_parsing(XML_Parser parser, KDWStream* stream)
         return 0;
     }
     const XML_Status status = XML_ResumeParser(parser);
+    RaisePending(static_cast<TQ_XML_Parser_User_Data*>(XML_GetUserData(parser)));
+    ReportExpatRefusal();
     if (status == XML_STATUS_ERROR) {
         return -1;
     }
@@ -281,30 +355,39 @@ int ReadAndParsePart_XmlParser(TqZipArchive* archive, ZIPENTRY* entry, int index
         return 0;
     }
     const int size = entry->uncompressedSize;
-    auto* buffer = static_cast<char*>(TqMalloc(size > 0 ? size : 1));
-    if (buffer == nullptr) {
-        g_FennikThreadAtom.errorCode = -1;
+    TqPoolBlock bytes(TqMalloc(size > 0 ? size : 1));
+    if (bytes.get() == nullptr) {
+        TqTerminate();  // a large request the pool answered with null: the error word is -1
         return 0;
     }
-    if (TqZipExtractMemory("", archive, index, buffer) == 0) {
-        TqFree(buffer);
+    if (TqZipExtractMemory("", archive, index, bytes.get()) == 0) {
         return 0;
     }
     auto* data = static_cast<TQ_XML_Parser_User_Data*>(TqMalloc(static_cast<int>(sizeof(TQ_XML_Parser_User_Data))));
     if (data == nullptr) {
-        TqFree(buffer);
         return 0;
     }
+    auto* buffer = static_cast<char*>(bytes.release());
     Initialize_XmlParser(data);
     data->partName = entry->name;
-    data->stream = new KDWMemStream(buffer, static_cast<uint32_t>(size));
     // The importer holds the parse before it starts, so that its handlers can suspend it.
     const bool keep = keepParser && param->importer != nullptr;
-    if (keep) {
-        TqEndXmlParser(param->importer);
-        param->importer->keptParser = data;
+    int result = 0;
+    try {
+        data->stream = new KDWMemStream(buffer, static_cast<uint32_t>(size));
+        if (keep) {
+            TqEndXmlParser(param->importer);
+            param->importer->keptParser = data;
+        }
+        result = ParseXMLInfo(nullptr, param, data) != 0 && data->refused == 0 ? 1 : 0;
+    } catch (...) {
+        // An engine error: the parse is taken down before the error goes on.
+        if (keep && param->importer->keptParser == data) {
+            param->importer->keptParser = nullptr;
+        }
+        EndParse(data, buffer);
+        throw;
     }
-    const int result = ParseXMLInfo(nullptr, param, data) != 0 && data->refused == 0 ? 1 : 0;
     if (keep) {
         return result;
     }

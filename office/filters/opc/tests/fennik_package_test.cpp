@@ -17,6 +17,7 @@
 #include "opc/package_relationship.h"
 #include "opc_fixture.h"
 #include "porting/host_seams.h"
+#include "testing/case_sample.h"
 #include "rt/engine_context.h"
 
 namespace {
@@ -479,6 +480,37 @@ TEST_F(FennikPackageTest, AFailedReadAtEachStepOfAnOpenIsNeverASilentLoss)
         }
         ASSERT_LT(n, 500);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Every request of the engine's heap refused in turn while a package opens and a slide is
+// streamed: each refusal is reported, and nothing of the pool is left behind, whether the
+// refusal answers null or unwinds the operation (through the glue, never through expat).
+TEST_F(FennikPackageTest, AShortHeapAtEachRequestLeavesNothingBehind)
+{
+    const std::string path = opc_testing::MakePackage("presentation", scratch.path() + "/p.pptx");
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [] {};
+    sweep.operation = [&] {
+        FennikPackage package;
+        if (package.InitPackage(BString(path.c_str())) == 1) {
+            Counter c;
+            const tagCallbackParam param = {&c, 0, 0};
+            package.ReadSlidePart_PPTX(&param, "rId3");
+            package.FindSlideMasterID_PPTX("rId3");
+        }
+    };
+    sweep.check = [] {};
+    sweep.release = [] {};
+    // CI refuses a spread of the requests, moving with each commit, and always the last
+    // stride's; VORN_EVERY_CASE=FennikPackageTest.AShortHeapAtEachRequestLeavesNothingBehind
+    // refuses every one.
+    sweep.stride = 9;
+    sweep.sample = case_sample::CurrentTest();
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 10);
 }
 
 }  // namespace

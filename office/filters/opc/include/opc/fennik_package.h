@@ -137,6 +137,7 @@ public:
     const BString& folder() const { return extractFolder; }
 
 private:
+    FennikPackagePart* makePart(FennikPackagePartName* name);
     int FindEntry(const char* name) const;
     int ParseEntry(const char* name, TqCallbackBase* importer);
     int ReadPackageRelationships();

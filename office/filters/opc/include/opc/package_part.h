@@ -82,6 +82,13 @@ public:
     FennikPackagePart& operator=(const FennikPackagePart&) = delete;
 
     void ensureRelationships();
+    // Gives the name back to the caller: the part no longer frees it.
+    FennikPackagePartName* releasePartName()
+    {
+        FennikPackagePartName* name = partName;
+        partName = nullptr;
+        return name;
+    }
     // Gives the part `collection` (taken) in place of its own.
     void setRelationships(PackageRelationshipCollection* collection);
     FennikPackagePartName* getPartName() const { return partName; }

@@ -92,6 +92,7 @@ public:
     static BString MakeFullTargetName(const BString& sourceName, const BString& target);
 
 private:
+    void ConstructOrUndo(FennikPackage* package, FennikPackagePart* source);
     void DeleteItem(size_t index);
 
     std::vector<PackageRelationshipItem*> items;

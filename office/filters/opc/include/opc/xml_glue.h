@@ -57,6 +57,9 @@ struct TQ_XML_Parser_User_Data {
     uint32_t textLength;
     uint32_t textCapacity;
     uint8_t refused;  // a DOCTYPE, nesting past the stack or no memory for a text
+    // An engine error a handler raised, held while expat's frames unwind and raised again
+    // outside them (a std::exception_ptr of its own); null when none.
+    void* pendingError;
     TQ_XML_Parser_Callback_Info stack[kTqXmlStackDepth];
 };
 
