@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "fonts/bdatastream.h"
 #include "fonts/bfile.h"
@@ -105,9 +106,8 @@ CStreamDirectoryEntry* SaveOleFile::addEntry(const char* name, uint32_t size)
 
 CStreamDirectoryEntry* SaveOleFile::createStream(const char* name, const BString& path)
 {
-    auto* file = new BFile();
+    std::unique_ptr<BFile> file(new BFile());
     if (file->Open(path, "rb") == 0) {
-        delete file;
         statusWord = kStatusNoMemory;
         return nullptr;
     }
@@ -116,12 +116,11 @@ CStreamDirectoryEntry* SaveOleFile::createStream(const char* name, const BString
     if (length < 0 || file->SeekToBegin() == 0) {
         file->Close();
         BFile::Remove(path);
-        delete file;
         statusWord = kStatusNoMemory;
         return nullptr;
     }
     CStreamDirectoryEntry* entry = addEntry(name, static_cast<uint32_t>(length));
-    entry->tempFile = file;
+    entry->tempFile = file.release();
     return entry;
 }
 

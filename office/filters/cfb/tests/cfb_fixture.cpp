@@ -113,6 +113,17 @@ bool WriteCompoundFile(const StreamSet& streams, const std::string& path, int32_
     if (file.Open(BString(path.c_str()), "wb+") == 0) {
         return false;
     }
+    // The temporary files the writer did not take stay ours to remove, also when an engine
+    // error unwinds through the save; those it took are its own.
+    struct Unhanded {
+        std::vector<std::string> paths;
+        ~Unhanded()
+        {
+            for (const std::string& p : paths) {
+                std::remove(p.c_str());
+            }
+        }
+    } unhanded;
     bool done = false;
     {
         BDataStream out(&file);
@@ -121,7 +132,10 @@ bool WriteCompoundFile(const StreamSet& streams, const std::string& path, int32_
         for (const auto& [name, bytes] : streams) {
             const std::string temporary = path + ".stream" + std::to_string(i++);
             WriteFile(temporary, bytes);
-            writer.createStream(name.c_str(), BString(temporary.c_str()));
+            unhanded.paths.push_back(temporary);
+            if (writer.createStream(name.c_str(), BString(temporary.c_str())) != nullptr) {
+                unhanded.paths.pop_back();
+            }
         }
         done = writer.serialize();
         if (status != nullptr) {

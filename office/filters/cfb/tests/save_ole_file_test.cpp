@@ -270,3 +270,44 @@ TEST_F(SaveOleFileTest, AStreamWhoseFileCannotBeOpenedStopsTheSave)
 }
 
 }  // namespace
+
+namespace {
+
+// Every request of the engine's heap refused in turn while a file is written and read back
+// from its path and from memory: each refusal is reported, nothing of the pool is left, and
+// no temporary file stays behind, whether the refusal answers null or unwinds.
+TEST_F(SaveOleFileTest, AShortHeapAtEachRequestLeavesNothingBehind)
+{
+    const StreamSet streams = {
+        {"1Table", Bytes(10000, 9)}, {"Data", Bytes(100, 10)}, {"WordDocument", Bytes(4096, 11)}};
+    const std::string path = scratch.path() + "/short.doc";
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [] {};
+    sweep.operation = [&] {
+        if (!cfb_testing::WriteCompoundFile(streams, path)) {
+            return;
+        }
+        const std::string bytes = cfb_testing::FileBytes(path);
+        for (bool fromMemory : {false, true}) {
+            LoadOleFile reader;
+            if (fromMemory) {
+                reader.SetImageLength(static_cast<uint32_t>(bytes.size()));
+                reader.Open(static_cast<const void*>(bytes.data()));
+            } else {
+                reader.Open(BString(path.c_str()));
+            }
+            for (const auto& [name, data] : streams) {
+                if (SvOleStream* stream = reader.openStream(name.c_str())) {
+                    BString text;
+                    stream->Read16BitString(text);
+                    stream->Read8BitString(text);
+                }
+            }
+        }
+    };
+    sweep.check = [&] { EXPECT_EQ(Leftovers(scratch.path(), "short.doc"), std::vector<std::string>{}); };
+    sweep.release = [] {};
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 5);
+}
+
+}  // namespace
