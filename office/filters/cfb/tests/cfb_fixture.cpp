@@ -154,36 +154,12 @@ std::string FileBytes(const std::string& path)
     return bytes.str();
 }
 
-namespace {
-
-// The folder of LibreOffice's files, removed as the process ends.
-struct OfficeFolder {
-    std::string path;
-    ~OfficeFolder()
-    {
-        if (!path.empty()) {
-            base_testing::Shell("rm -rf '" + path + "'");
-        }
-    }
-};
-
-}  // namespace
-
 const std::string& OfficeFiles()
 {
-    static const OfficeFolder folder{[] {
-        char pattern[] = "/tmp/cfb-office-XXXXXX";
-        const char* tmp = std::getenv("TMPDIR");
-        std::string base = tmp != nullptr ? std::string(tmp) + "/cfb-office-XXXXXX" : pattern;
-        std::vector<char> name(base.begin(), base.end());
-        name.push_back(0);
-        const char* made = mkdtemp(name.data());
-        std::string made_folder = made != nullptr ? made : "";
+    return base_testing::ProcessFolder("cfb-office", [](const std::string& folder) {
         base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " " CFB_TESTS_DIR "/make_office_files.py '" +
-                                   made_folder + "'");
-        return made_folder;
-    }()};
-    return folder.path;
+                                   folder + "'");
+    });
 }
 
 }  // namespace cfb_testing

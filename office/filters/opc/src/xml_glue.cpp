@@ -276,6 +276,19 @@ int ParseXMLInfo(KDWStream* stream, const tagCallbackParam* param, TQ_XML_Parser
     return TQ_XML_parse_xml(userData->parser, userData->stream) == -1 ? 0 : 1;
 }
 
+namespace {
+
+// What a run of expat came to, once what it left is raised and reported: -1 failed, 1
+// suspended, 0 went on to the end of its input.
+int AfterExpat(XML_Parser parser, XML_Status status)
+{
+    RaisePending(static_cast<TQ_XML_Parser_User_Data*>(XML_GetUserData(parser)));
+    ReportExpatRefusal();
+    return status == XML_STATUS_ERROR ? -1 : status == XML_STATUS_SUSPENDED ? 1 : 0;
+}
+
+}  // namespace
+
 int TQ_XML_parse_xml(XML_Parser parser, KDWStream* stream)
 {
     if (stream == nullptr) {
@@ -291,17 +304,9 @@ int TQ_XML_parse_xml(XML_Parser parser, KDWStream* stream)
         if (count < 0) {
             return -1;
         }
-        const XML_Status status = XML_ParseBuffer(parser, count, count == 0 ? XML_TRUE : XML_FALSE);
-        RaisePending(static_cast<TQ_XML_Parser_User_Data*>(XML_GetUserData(parser)));
-        ReportExpatRefusal();
-        if (status == XML_STATUS_ERROR) {
-            return -1;
-        }
-        if (status == XML_STATUS_SUSPENDED) {
-            return 1;
-        }
-        if (count == 0) {
-            return 0;
+        const int outcome = AfterExpat(parser, XML_ParseBuffer(parser, count, count == 0 ? XML_TRUE : XML_FALSE));
+        if (outcome != 0 || count == 0) {
+            return outcome;
         }
     }
 }
@@ -313,16 +318,8 @@ int TQ_XML_continue_parsing(XML_Parser parser, KDWStream* stream)
     if (state.parsing != XML_SUSPENDED) {
         return 0;
     }
-    const XML_Status status = XML_ResumeParser(parser);
-    RaisePending(static_cast<TQ_XML_Parser_User_Data*>(XML_GetUserData(parser)));
-    ReportExpatRefusal();
-    if (status == XML_STATUS_ERROR) {
-        return -1;
-    }
-    if (status == XML_STATUS_SUSPENDED) {
-        return 1;
-    }
-    return TQ_XML_parse_xml(parser, stream);
+    const int outcome = AfterExpat(parser, XML_ResumeParser(parser));
+    return outcome != 0 ? outcome : TQ_XML_parse_xml(parser, stream);
 }
 
 bool TqZipEntrySizeBelievable(const ZIPENTRY& entry)

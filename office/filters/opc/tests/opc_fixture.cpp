@@ -56,33 +56,12 @@ std::string MakePackage(const std::string& kind, const std::string& path)
     return path;
 }
 
-namespace {
-
-// The folder of LibreOffice's packages, removed as the process ends.
-struct OfficeFolder {
-    std::string path;
-    ~OfficeFolder()
-    {
-        if (!path.empty()) {
-            base_testing::Shell("rm -rf '" + path + "'");
-        }
-    }
-};
-
-}  // namespace
-
 const std::string& LibreOfficePackages()
 {
-    static const OfficeFolder folder{[] {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/opc-office-XXXXXX";
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back(0);
-        const std::string made = mkdtemp(name.data()) != nullptr ? name.data() : "";
-        base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " " OFFICE_FILES_SCRIPT " '" + made + "' --ooxml");
-        return made;
-    }()};
-    return folder.path;
+    return base_testing::ProcessFolder("opc-office", [](const std::string& folder) {
+        base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " " OFFICE_FILES_SCRIPT " '" + folder +
+                                   "' --ooxml");
+    });
 }
 
 }  // namespace opc_testing
