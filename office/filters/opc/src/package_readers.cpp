@@ -81,6 +81,23 @@ int FennikPackage::ReadMainRelation(const tagCallbackParam* param, const char* t
     return StreamTarget(relationship, param);
 }
 
+// Every relationship of `type` with `id` of the part, its target made and streamed in turn;
+// the last read's result, 0 when there is none.
+int FennikPackage::StreamEach(FennikPackagePart* part, const char* type, const char* id, const tagCallbackParam* param)
+{
+    if (part == nullptr || part->getRelationships() == nullptr) {
+        return 0;
+    }
+    int result = 0;
+    for (PackageRelationship* relationship : part->getRelationships()->iterator(Type(type))) {
+        if (relationship->getId() == BString(id)) {
+            TargetPart(relationship);
+            result = StreamTarget(relationship, param);
+        }
+    }
+    return result;
+}
+
 void FennikPackage::CopyName(const BString& text, char* name, int capacity)
 {
     if (name == nullptr || capacity <= 0) {
@@ -209,18 +226,7 @@ int FennikPackage::ReadLayout_PPTX(const tagCallbackParam* param, const char* sl
 
 int FennikPackage::ReadMasterLayout_PPTX(const tagCallbackParam* param, const char* masterId, const char* layoutId)
 {
-    FennikPackagePart* master = TargetPart(RelationshipOf(MainPart(), "slideMaster", masterId));
-    if (master == nullptr || master->getRelationships() == nullptr) {
-        return 0;
-    }
-    int result = 0;
-    for (PackageRelationship* layout : master->getRelationships()->iterator(Type("slideLayout"))) {
-        if (layout->getId() == BString(layoutId)) {
-            TargetPart(layout);
-            result = StreamTarget(layout, param);
-        }
-    }
-    return result;
+    return StreamEach(TargetPart(RelationshipOf(MainPart(), "slideMaster", masterId)), "slideLayout", layoutId, param);
 }
 
 int FennikPackage::ReadLayoutCount(int masterPosition)
@@ -358,18 +364,7 @@ int FennikPackage::ReadPage_XLSX(const tagCallbackParam* param, const char* shee
 
 int FennikPackage::ReadExternalLink_XLSX(const tagCallbackParam* param, const char* id)
 {
-    FennikPackagePart* workbook = MainPart();
-    if (workbook == nullptr || workbook->getRelationships() == nullptr) {
-        return 0;
-    }
-    int result = 0;
-    for (PackageRelationship* link : workbook->getRelationships()->iterator(Type("externalLink"))) {
-        if (link->getId() == BString(id)) {
-            TargetPart(link);
-            result = StreamTarget(link, param);
-        }
-    }
-    return result;
+    return StreamEach(MainPart(), "externalLink", id, param);
 }
 
 int FennikPackage::ReadExternalLinkFileName(const char* id, BString& name)

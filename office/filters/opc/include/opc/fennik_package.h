@@ -148,6 +148,7 @@ private:
     FennikPackagePart* TargetPart(const PackageRelationship* relationship);
     int StreamTarget(const PackageRelationship* relationship, const tagCallbackParam* param, bool keepParser = false);
     int ReadMainRelation(const tagCallbackParam* param, const char* type, const char* id = nullptr);
+    int StreamEach(FennikPackagePart* part, const char* type, const char* id, const tagCallbackParam* param);
     static void CopyName(const BString& text, char* name, int capacity);
     bool MakeFolder();
     void ReleaseEntries();
