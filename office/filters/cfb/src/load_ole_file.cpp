@@ -318,8 +318,15 @@ bool LoadOleFile::walkEntry(uint32_t id, uint16_t level, std::vector<uint8_t>& v
     return true;
 }
 
+void LoadOleFile::unclaimSectors()
+{
+    fatClaimed.assign(fat.size(), 0);
+    miniFatClaimed.assign(miniFat.size(), 0);
+}
+
 uint32_t LoadOleFile::getDirectoryEntryContents()
 {
+    unclaimSectors();
     // The mini stream container first: the small streams are placed through its runs.
     for (CStreamDirectoryEntry* entry : directory) {
         if (entry->type == 5 && entry->level < 2 && entry->nameLength != 0) {
@@ -356,12 +363,15 @@ SvOleStream* LoadOleFile::createStream(const CStreamDirectoryEntry& entry)
         stream->TrimToRuns();
         return stream;
     }
+    std::vector<uint8_t>& claimed = regular ? fatClaimed : miniFatClaimed;
     const uint32_t room = regular ? imageLength : miniStreamContainer->Size();
     uint32_t remaining = entry.sizeLow;
     uint32_t sector = entry.startSector;
-    // Each step takes a new sector, so a chain that loops runs out of steps at the
-    // table's length.
-    for (size_t steps = 0; remaining > 0 && sector < table.size() && steps < table.size(); ++steps) {
+    // A chain ends at a sector some chain already took, its own included: a loop, or
+    // entries sharing sectors, would otherwise make a small file's streams claim its
+    // bytes over and over.
+    while (remaining > 0 && sector < table.size() && claimed[sector] == 0) {
+        claimed[sector] = 1;
         const uint64_t logical = regular ? sectorOffset(sector) : static_cast<uint64_t>(sector) * unit;
         const uint32_t piece = std::min(remaining, unit);
         if (logical + piece > room) {
@@ -423,6 +433,8 @@ int LoadOleFile::openStorage(const char* name)
         if (entry->child == ole::kNoStream) {
             return 0;
         }
+        // Each opening of a storage claims its streams' sectors anew.
+        unclaimSectors();
         // The tree walk left the children one chain; it visited each entry once.
         for (uint32_t id = entry->child, n = 0; id < directory.size() && n < directory.size(); ++n) {
             if (SvOleStream* stream = createStream(*directory[id])) {

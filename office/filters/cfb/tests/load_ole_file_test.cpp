@@ -331,6 +331,46 @@ TEST_F(LoadOleFileTest, ATreeDeeperThan50VisitsIsRefused)
     EXPECT_EQ(reader.GetError(), 2u);
 }
 
+// A sector belongs to one stream: entries whose chains loop or meet another's cannot make
+// the streams of a small file claim more bytes, or hold more runs, than the file has.
+TEST_F(LoadOleFileTest, ChainsThatLoopOrShareSectorsClaimNoMoreThanTheFile)
+{
+    StreamSet many;
+    for (int i = 0; i < 200; ++i) {
+        many["s" + std::to_string(100 + i)] = Pattern(5000, static_cast<unsigned>(i));
+    }
+    const std::string path = scratch.path() + "/shared.ole";
+    ASSERT_TRUE(cfb_testing::WriteCompoundFile(many, path));
+    const Layout base{cfb_testing::FileBytes(path)};
+    const uint32_t first = base.EntryStart(1);
+    struct Row {
+        const char* what;
+        bool loop;
+    } rows[] = {{"every stream on one sector that loops", true}, {"every stream on the first's chain", false}};
+    for (const Row& row : rows) {
+        Layout l = base;
+        if (row.loop) {
+            l.SetWord(l.FatEntry(first), first);
+        }
+        for (uint32_t id = 1; id <= 200; ++id) {
+            l.SetWord(l.Entry(id) + 116, first);
+            l.SetWord(l.Entry(id) + 120, 0xFFFFFFFF);
+        }
+        LoadOleFile reader;
+        reader.SetImageLength(static_cast<uint32_t>(l.bytes.size()));
+        reader.Open(static_cast<const void*>(l.bytes.data()));
+        ASSERT_EQ(reader.GetError(), 0u) << row.what;
+        uint64_t claimed = 0;
+        for (SvOleStream* stream : reader.rootStreams()) {
+            claimed += stream->Size();
+        }
+        EXPECT_LE(claimed, reader.length()) << row.what;
+        SvOleStream* one = reader.openStream("s100");
+        ASSERT_NE(one, nullptr);
+        EXPECT_EQ(cfb_testing::ReadAll(*one).substr(0, 512), Pattern(5000, 0).substr(0, 512)) << row.what;
+    }
+}
+
 TEST_F(LoadOleFileTest, ATruncatedFileNeverServesBytesItLacks)
 {
     const Layout base = BaseFile(scratch.path());

@@ -78,6 +78,7 @@ private:
     bool walkEntry(uint32_t id, uint16_t level, std::vector<uint8_t>& visited);
     uint32_t getDirectoryEntryContents();
     SvOleStream* createStream(const CStreamDirectoryEntry& entry);
+    void unclaimSectors();
     // One sector of the file into `out`; false when it lies past the file's end.
     bool readSector(uint32_t sector, uint8_t* out);
     uint64_t sectorOffset(uint32_t sector) const { return (static_cast<uint64_t>(sector) + 1) * sectorSize; }
@@ -100,6 +101,9 @@ private:
     std::vector<uint32_t> fat;
     std::vector<uint32_t> miniFat;
     std::vector<uint32_t> difat;
+    // Sectors and mini sectors already in a stream's chain: each belongs to one stream.
+    std::vector<uint8_t> fatClaimed;
+    std::vector<uint8_t> miniFatClaimed;
     uint32_t recursionCount = 0;
     uint32_t* appendSlot = nullptr;
     bool imageOwned = false;
