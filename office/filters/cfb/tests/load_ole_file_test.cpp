@@ -335,9 +335,10 @@ TEST_F(LoadOleFileTest, ATreeDeeperThan50VisitsIsRefused)
 // the streams of a small file claim more bytes, or hold more runs, than the file has.
 TEST_F(LoadOleFileTest, ChainsThatLoopOrShareSectorsClaimNoMoreThanTheFile)
 {
+    // "s100", the first entry, holds 200,000 bytes; the others are small.
     StreamSet many;
     for (int i = 0; i < 200; ++i) {
-        many["s" + std::to_string(100 + i)] = Pattern(5000, static_cast<unsigned>(i));
+        many["s" + std::to_string(100 + i)] = Pattern(i == 0 ? 200000 : 10, static_cast<unsigned>(i));
     }
     const std::string path = scratch.path() + "/shared.ole";
     ASSERT_TRUE(cfb_testing::WriteCompoundFile(many, path));
@@ -367,7 +368,7 @@ TEST_F(LoadOleFileTest, ChainsThatLoopOrShareSectorsClaimNoMoreThanTheFile)
         EXPECT_LE(claimed, reader.length()) << row.what;
         SvOleStream* one = reader.openStream("s100");
         ASSERT_NE(one, nullptr);
-        EXPECT_EQ(cfb_testing::ReadAll(*one).substr(0, 512), Pattern(5000, 0).substr(0, 512)) << row.what;
+        EXPECT_EQ(cfb_testing::ReadAll(*one).substr(0, 512), Pattern(200000, 0).substr(0, 512)) << row.what;
     }
 }
 
