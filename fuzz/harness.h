@@ -27,6 +27,9 @@ int FuzzPng(const uint8_t* data, size_t size);
 int FuzzJpeg(const uint8_t* data, size_t size);
 int FuzzMetafile(const uint8_t* data, size_t size);
 int FuzzHttpBody(const uint8_t* data, size_t size);
+int FuzzCompoundFile(const uint8_t* data, size_t size);
+int FuzzOoxmlPart(const uint8_t* data, size_t size);
+int FuzzOoxmlPackage(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
     const char* name;  // its folder under corpus/, regressions/ and dict/
@@ -51,4 +54,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"jpeg", FuzzJpeg},
     {"metafile", FuzzMetafile},
     {"http_body", FuzzHttpBody},
+    {"compound_file", FuzzCompoundFile},
+    {"ooxml_part", FuzzOoxmlPart},
+    {"ooxml_package", FuzzOoxmlPackage},
 };

@@ -8,13 +8,12 @@ uint32_t SvStream::SeekRel(int32_t distance)
     return Seek(target < 0 ? 0 : static_cast<uint32_t>(target > UINT32_MAX ? UINT32_MAX : target));
 }
 
-namespace {
-
 // `size` little-endian bytes, or 0 when the stream has fewer.
-uint32_t ReadLittleEndian(SvStream& stream, uint32_t size)
+uint32_t SvStream::ReadLittleEndian(uint32_t size)
 {
     uint8_t bytes[4] = {};
-    if (stream.Read(bytes, size) != size) {
+    if (Read(bytes, size) != size) {
+        ShortRead();
         return 0;
     }
     uint32_t value = 0;
@@ -24,35 +23,39 @@ uint32_t ReadLittleEndian(SvStream& stream, uint32_t size)
     return value;
 }
 
-}  // namespace
-
 SvStream& SvStream::operator>>(uint32_t& value)
 {
-    value = ReadLittleEndian(*this, 4);
+    value = ReadLittleEndian(4);
     return *this;
 }
 
 SvStream& SvStream::operator>>(int32_t& value)
 {
-    value = static_cast<int32_t>(ReadLittleEndian(*this, 4));
+    value = static_cast<int32_t>(ReadLittleEndian(4));
     return *this;
 }
 
 SvStream& SvStream::operator>>(uint16_t& value)
 {
-    value = static_cast<uint16_t>(ReadLittleEndian(*this, 2));
+    value = static_cast<uint16_t>(ReadLittleEndian(2));
     return *this;
 }
 
 SvStream& SvStream::operator>>(int16_t& value)
 {
-    value = static_cast<int16_t>(ReadLittleEndian(*this, 2));
+    value = static_cast<int16_t>(ReadLittleEndian(2));
     return *this;
 }
 
 SvStream& SvStream::operator>>(uint8_t& value)
 {
-    value = static_cast<uint8_t>(ReadLittleEndian(*this, 1));
+    value = static_cast<uint8_t>(ReadLittleEndian(1));
+    return *this;
+}
+
+SvStream& SvStream::operator>>(int8_t& value)
+{
+    value = static_cast<int8_t>(ReadLittleEndian(1));
     return *this;
 }
 

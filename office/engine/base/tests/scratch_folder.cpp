@@ -6,11 +6,45 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "tools_common/run_command.h"
 
 namespace base_testing {
+
+namespace {
+
+// The process folders by prefix, removed with what they hold as the process ends.
+struct ProcessFolders {
+    std::map<std::string, std::string> paths;
+    ~ProcessFolders()
+    {
+        for (const auto& entry : paths) {
+            std::error_code error;
+            std::filesystem::remove_all(entry.second, error);
+        }
+    }
+};
+
+}  // namespace
+
+const std::string& ProcessFolder(const std::string& prefix, const std::function<void(const std::string&)>& fill)
+{
+    static ProcessFolders folders;
+    auto found = folders.paths.find(prefix);
+    if (found != folders.paths.end()) {
+        return found->second;
+    }
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    const char* made = mkdtemp(pattern.data());
+    EXPECT_NE(made, nullptr) << pattern;
+    const std::string& path = folders.paths[prefix] = made != nullptr ? pattern : std::string();
+    if (!path.empty()) {
+        fill(path);
+    }
+    return path;
+}
 
 ScratchFolder::ScratchFolder()
 {

@@ -2,6 +2,7 @@
 // with what it holds afterwards.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace base_testing {
@@ -22,6 +23,11 @@ private:
     std::string path_;
     std::string previous_;
 };
+
+// A folder of the whole process under the temporary folder, made and filled by `fill` on the
+// first call for `prefix` and removed as the process ends: for what outside tools make once
+// (LibreOffice's documents).
+const std::string& ProcessFolder(const std::string& prefix, const std::function<void(const std::string&)>& fill);
 
 // Runs a shell command line in the working folder; its standard output, and the exit code
 // in *code.

@@ -29,6 +29,14 @@ public:
     SvStream& operator>>(uint16_t& value);
     SvStream& operator>>(int16_t& value);
     SvStream& operator>>(uint8_t& value);
+    SvStream& operator>>(int8_t& value);
+
+protected:
+    // A typed read found fewer bytes than its value's width.
+    virtual void ShortRead() {}
+
+private:
+    uint32_t ReadLittleEndian(uint32_t size);
 };
 
 // A caller's bytes read in place: never copied, never freed.

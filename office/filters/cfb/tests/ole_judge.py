@@ -1,0 +1,104 @@
+#!/usr/bin/python3
+"""Judges a compound file against a folder of the streams it should hold.
+
+Usage: ole_judge.py FILE FOLDER
+
+FOLDER holds one file per stream and one folder per storage, each named by the hex of
+the stream's or storage's 8-bit name; only the top two levels are compared. olefile
+(with defects of the incorrect kind raised) and gsf must both see exactly those streams
+and storages with those bytes. Exit 0 when they do; the differences on stderr otherwise.
+"""
+import os
+import re
+import subprocess
+import sys
+
+import olefile
+
+
+def narrow(name):
+    return ''.join(chr(ord(c) & 0xFF) for c in name)
+
+
+def expected(folder):
+    """{path tuple: bytes or None for a storage}"""
+    out = {}
+    for top in sorted(os.listdir(folder)):
+        name = bytes.fromhex(top).decode('latin-1')
+        path = os.path.join(folder, top)
+        if os.path.isdir(path):
+            out[(name,)] = None
+            for child in sorted(os.listdir(path)):
+                with open(os.path.join(path, child), 'rb') as f:
+                    out[(name, bytes.fromhex(child).decode('latin-1'))] = f.read()
+        else:
+            with open(path, 'rb') as f:
+                out[(name,)] = f.read()
+    return out
+
+
+def seen_by_olefile(file):
+    ole = olefile.OleFileIO(file, raise_defects=olefile.DEFECT_INCORRECT)
+    out = {}
+    for entry in ole.listdir(streams=True, storages=True):
+        if len(entry) > 2:
+            continue
+        key = tuple(narrow(n) for n in entry)
+        if ole.get_type(entry) == olefile.STGTY_STORAGE:
+            out[key] = None
+        else:
+            out[key] = ole.openstream(entry).read()
+    ole.close()
+    return out
+
+
+def gsf_listing(file):
+    """{path tuple: size or None for a storage} of `gsf list`, the top two levels."""
+    out = {}
+    listed = subprocess.run(['gsf', 'list', file], capture_output=True).stdout.decode('utf-8', 'replace')
+    for line in listed.split('\n')[1:]:
+        match = re.match(r'^([fd])\s+(?:\S+ \S+\s+)?(\d+) (.*)$', line)
+        if match is None or match.group(3) == '*root*':
+            continue
+        key = tuple(match.group(3).split('/'))
+        if len(key) <= 2:
+            out[key] = int(match.group(2)) if match.group(1) == 'f' else None
+    return out
+
+
+def gsf_cat(file, path):
+    done = subprocess.run(['gsf', 'cat', file, '/'.join(path)], capture_output=True)
+    return done.stdout if done.returncode == 0 else None
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[1] in ('-h', '--help'):
+        print(__doc__, file=sys.stderr if len(sys.argv) != 2 else sys.stdout)
+        return 0 if len(sys.argv) == 2 else 2
+    file, folder = sys.argv[1], sys.argv[2]
+    want = expected(folder)
+    got = seen_by_olefile(file)
+    faults = []
+    for key in sorted(set(want) | set(got)):
+        if key not in got:
+            faults.append('olefile lacks %r' % (key,))
+        elif key not in want:
+            faults.append('olefile has more: %r' % (key,))
+        elif want[key] != got[key]:
+            faults.append('olefile differs on %r: %s against %s bytes' %
+                          (key, None if got[key] is None else len(got[key]),
+                           None if want[key] is None else len(want[key])))
+    listing = gsf_listing(file)
+    sizes = {key: None if data is None else len(data) for key, data in want.items()}
+    if listing != sizes:
+        faults.append('gsf lists %r' % sorted(set(listing.items()) ^ set(sizes.items()))[:5])
+    for key, data in want.items():
+        if data is not None and gsf_cat(file, key) != data:
+            faults.append('gsf differs on %r' % (key,))
+    for fault in faults:
+        print(fault, file=sys.stderr)
+    return 1 if faults else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

@@ -1,0 +1,379 @@
+#include "opc/fennik_package.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "ebase/tq_file.h"
+#include "ebase/tq_numtext.h"
+#include "ebase/tq_paths.h"
+#include "opc/package_part.h"
+#include "opc/package_part_name.h"
+#include "opc/package_relationship.h"
+#include "opc_text.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool.h"
+#include "rt/thread_manager.h"
+#include "rt/try_frame.h"
+
+namespace {
+
+constexpr char kContentTypes[] = "[Content_Types].xml";
+constexpr char kPackageRelationships[] = "_rels/.rels";
+constexpr char kCustomProperties[] = "docProps/custom.xml";
+
+// The extension of a name, if it is a short run of letters and digits; else none.
+std::string SafeExtension(const char* name)
+{
+    const char* dot = std::strrchr(name, '.');
+    const char* slash = std::strrchr(name, '/');
+    if (dot == nullptr || (slash != nullptr && dot < slash)) {
+        return std::string();
+    }
+    std::string extension(dot + 1);
+    if (extension.empty() || extension.size() > 8) {
+        return std::string();
+    }
+    for (char c : extension) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) {
+            return std::string();
+        }
+    }
+    return "." + extension;
+}
+
+std::string TempFolder()
+{
+    std::string folder = TqGetTempPath();
+    if (folder.empty() || folder.back() != '/') {
+        folder += '/';
+    }
+    return folder;
+}
+
+}  // namespace
+
+int TqCumstonInfo::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
+{
+    if (std::strcmp(trimNamespace(info->element->name), "property") == 0) {
+        const char* name = TqXmlAttribute(info, "name");
+        if (name != nullptr && std::strcmp(name, "_MarkAsFinal") == 0) {
+            info->flags |= kTqXmlWantEnd;
+        }
+    }
+    return 1;
+}
+
+int TqCumstonInfo::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
+{
+    if (std::strcmp(trimNamespace(info->element->name), "bool") == 0) {
+        markedFinal = std::strcmp(info->element->text, "true") == 0 ? 1 : 0;
+    }
+    return 1;
+}
+
+FennikPackage::FennikPackage() = default;
+
+FennikPackage::~FennikPackage() { deleteAllData(); }
+
+void FennikPackage::ReleaseEntries()
+{
+    entryNames.clear();
+    for (ZIPENTRY* entry : entries) {
+        TqFree(entry);
+    }
+    entries.clear();
+    count = 0;
+}
+
+int FennikPackage::getAllPartNames(const void* data, int length)
+{
+    zip = data != nullptr ? TqZipMemoryOpen(data, length, nullptr) : TqZipFileOpen(Utf8Of(path).c_str(), "", nullptr);
+    if (zip == nullptr) {
+        return 0;
+    }
+    ReleaseEntries();
+    const int n = TqZipGetCount(zip);
+    if (n > kMaxEntries) {
+        return 0;  // more entries than a package can have: a hostile archive
+    }
+    try {
+        entries.assign(static_cast<size_t>(n), nullptr);
+        entryNames.assign(static_cast<size_t>(n), nullptr);
+        for (int index = 0; index < n; ++index) {
+            // Held by the array at once, so that an unwinding error leaves nothing behind.
+            auto* entry = static_cast<ZIPENTRY*>(TqMalloc(static_cast<int>(sizeof(ZIPENTRY))));
+            entries[static_cast<size_t>(index)] = entry;
+            if (entry == nullptr || TqZipGetItemAttribute(zip, entry, index) == 0) {
+                entries.resize(static_cast<size_t>(index) + 1);
+                entryNames.resize(static_cast<size_t>(index));
+                count = index;
+                return 0;
+            }
+            entryNames[static_cast<size_t>(index)] = entry->name;
+            count = index + 1;
+            FennikThreadAtom& status = g_FennikThreadAtom;
+            status.progressDone =
+                status.progressDone < status.progressTotal ? status.progressDone + 1 : status.progressTotal;
+            FennikThreadYield(Tqcontext);
+        }
+    } catch (...) {
+        TqZipClose(zip);
+        zip = nullptr;
+        throw;
+    }
+    return 1;
+}
+
+int FennikPackage::ParseEntry(const char* name, TqCallbackBase* importer)
+{
+    const tagCallbackParam param = {importer, 0, 0};
+    return ReadPackageByPartname(name, &param, false);
+}
+
+int FennikPackage::OpenContents()
+{
+    parts = new PackagePartCollection();
+    contentTypes = new FennikContentTypeManager();
+    takePart(PackagingURIHelper::createPartName(BString(kContentTypes)));
+    if (ParseEntry(kContentTypes, contentTypes) == 0) {
+        return 0;
+    }
+    takePart(PackagingURIHelper::createPartName(BString(kPackageRelationships)));
+    return ReadPackageRelationships();
+}
+
+int FennikPackage::ReadPackageRelationships()
+{
+    relationships = new PackageRelationshipCollection(this);
+    return ParseEntry(kPackageRelationships, relationships);
+}
+
+int FennikPackage::InitPackage(const BString& packagePath)
+{
+    path = packagePath;
+    if (getAllPartNames(nullptr, 0) == 0) {
+        return 0;
+    }
+    uriHelper = new PackagingURIHelper();
+    if (OpenContents() == 0) {
+        return 0;
+    }
+    customInfo = new TqCumstonInfo();
+    ParseEntry(kCustomProperties, customInfo);
+    return 1;
+}
+
+int FennikPackage::InitEmbedPackageByMem(const void* data, int length)
+{
+    memoryArchive = data;
+    memoryLength = length;
+    if (data == nullptr || getAllPartNames(data, length) == 0) {
+        return 0;
+    }
+    // The well-known names are counted, so a helper here costs nothing and keeps them alive
+    // while this package uses them.
+    uriHelper = new PackagingURIHelper();
+    return OpenContents();
+}
+
+int FennikPackage::InitPackageForEpub(const BString& packagePath)
+{
+    path = packagePath;
+    return getAllPartNames(nullptr, 0);
+}
+
+int FennikPackage::OpenZipFile()
+{
+    if (zip == nullptr && !path.isEmpty()) {
+        zip = TqZipFileOpen(Utf8Of(path).c_str(), "", nullptr);
+    }
+    return zip != nullptr ? 1 : 0;
+}
+
+int FennikPackage::CloseZipFile()
+{
+    if (zip == nullptr) {
+        return 0;
+    }
+    const int result = TqZipClose(zip);
+    zip = nullptr;
+    return result;
+}
+
+int FennikPackage::FindEntry(const char* name) const
+{
+    for (int i = 0; name != nullptr && i < count; ++i) {
+        if (std::strcmp(entryNames[static_cast<size_t>(i)], name) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int FennikPackage::IsExistPart(const char* name) const { return FindEntry(name) >= 0 ? 1 : 0; }
+
+namespace {
+
+// A part name freed when its scope ends, unless a part took it.
+struct HeldName {
+    FennikPackagePartName* name;
+    ~HeldName() { DeletePartName(name); }
+};
+
+}  // namespace
+
+// A new part of that name in the collection; an engine error leaves the name the caller's.
+FennikPackagePart* FennikPackage::makePart(FennikPackagePartName* name)
+{
+    const BString type = contentTypes != nullptr ? contentTypes->getContentType(name) : BString();
+    auto* part = new FennikPackagePart(this, name, type);
+    try {
+        delete parts->put(name, part);
+    } catch (...) {
+        part->releasePartName();
+        delete part;
+        throw;
+    }
+    return part;
+}
+
+FennikPackagePart* FennikPackage::getPart(FennikPackagePartName* name)
+{
+    if (name == nullptr || parts == nullptr) {
+        return nullptr;
+    }
+    if (FennikPackagePart* existing = parts->get(name)) {
+        return existing;
+    }
+    return IsExistPart(Utf8Of(name->toString()).c_str()) != 0 ? makePart(name) : nullptr;
+}
+
+FennikPackagePart* FennikPackage::takePart(FennikPackagePartName* name)
+{
+    // The name goes with the part that takes it, or is freed, also when an engine error
+    // unwinds through the making of the part.
+    HeldName held{name};
+    FennikPackagePart* part = getPart(name);
+    if (part != nullptr && part->getPartName() == name) {
+        held.name = nullptr;
+    }
+    return part;
+}
+
+FennikPackagePart* FennikPackage::getMatchingPart(const PackageRelationship* relationship)
+{
+    if (relationship == nullptr || relationships == nullptr || parts == nullptr) {
+        return nullptr;
+    }
+    const PackageRelationship* match = relationships->relationshipsByType_get(relationship->getRelationshipType());
+    if (match == nullptr) {
+        return nullptr;
+    }
+    HeldName held{PackagingURIHelper::createPartName(match->getTargetURI()->path(true))};
+    if (FennikPackagePart* existing = parts->get(held.name)) {
+        return existing;
+    }
+    FennikPackagePart* part = makePart(held.name);
+    held.name = nullptr;
+    return part;
+}
+
+int FennikPackage::ReadPackageByPartname(const char* name, const tagCallbackParam* param, bool keepParser, uint8_t)
+{
+    const int index = FindEntry(name);
+    if (index < 0 || zip == nullptr) {
+        return 0;
+    }
+    return ReadAndParsePart_XmlParser(zip, entries[static_cast<size_t>(index)], index, param, keepParser);
+}
+
+char* ReadEmbedingPackage_XmlParser(TqZipArchive* archive, ZIPENTRY* entry, int index, int* size)
+{
+    if (archive == nullptr || entry == nullptr || !TqZipEntrySizeBelievable(*entry)) {
+        return nullptr;
+    }
+    const int length = entry->uncompressedSize;
+    if (size != nullptr) {
+        *size = length;
+    }
+    auto* buffer = static_cast<char*>(TqMalloc(length + 1));
+    if (buffer == nullptr) {
+        TqTerminate();  // a large request the pool answered with null
+        return nullptr;
+    }
+    buffer[length] = 0;
+    if (TqZipExtractMemory("", archive, index, buffer) == 0) {
+        TqFree(buffer);
+        return nullptr;
+    }
+    return buffer;
+}
+
+char* FennikPackage::GetEmbedingPackageByPartname(const char* name, int* size)
+{
+    const int index = FindEntry(name);
+    return index < 0 ? nullptr : ReadEmbedingPackage_XmlParser(zip, entries[static_cast<size_t>(index)], index, size);
+}
+
+// The package's own folder in the engine's temporary folder, made once.
+bool FennikPackage::MakeFolder()
+{
+    if (!extractFolder.isEmpty()) {
+        return true;
+    }
+    static int made = 0;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        char name[64];
+        std::snprintf(name, sizeof(name), "opc_package_%d", ++made);
+        const std::string folder = TempFolder() + name;
+        if (TqFileExist(folder.c_str()) == 0 && TqMakeDirectory(folder.c_str()) != 0 &&
+            TqFileExist(folder.c_str()) != 0) {
+            extractFolder = BString::fromLatin1(folder.c_str());
+            return true;
+        }
+    }
+    return false;
+}
+
+// Names come from a counter, never from the archive: an entry name cannot choose where the
+// file goes nor make two packages' files meet.
+BString* FennikPackage::savePartFile(const char* entryName, const char* fileName)
+{
+    const int index = FindEntry(entryName);
+    if (index < 0 || zip == nullptr || !MakeFolder()) {
+        return nullptr;
+    }
+    char target[kZipNameLength];
+    const std::string extension = SafeExtension(fileName != nullptr ? fileName : entryName);
+    const int n =
+        std::snprintf(target, sizeof(target), "%s/part%d%s", extractFolder.latin1(), ++extracted, extension.c_str());
+    if (n < 0 || n >= static_cast<int>(sizeof(target)) || TqZipExtractUserFile("", zip, index, target, 0) == 0) {
+        return nullptr;
+    }
+    extractedFiles.push_back(BString::fromLatin1(target));
+    return new BString(extractedFiles.back());
+}
+
+int FennikPackage::deleteAllData()
+{
+    delete parts;
+    parts = nullptr;
+    delete relationships;
+    relationships = nullptr;
+    delete contentTypes;
+    contentTypes = nullptr;
+    delete uriHelper;
+    uriHelper = nullptr;
+    delete customInfo;
+    customInfo = nullptr;
+    ReleaseEntries();
+    for (const BString& file : extractedFiles) {
+        TqFileRemove(file.latin1());
+    }
+    extractedFiles.clear();
+    if (!extractFolder.isEmpty()) {
+        TqDeleteDirectory(extractFolder.latin1());
+        extractFolder = BString();
+    }
+    return CloseZipFile();
+}

@@ -1,0 +1,33 @@
+// Concatenation of engine strings, which the package's path arithmetic is made of.
+#pragma once
+
+#include "ebase/bstring.h"
+
+inline BString operator+(BString a, const BString& b)
+{
+    a += b;
+    return a;
+}
+
+inline BString operator+(BString a, const char* b) { return a + BString(b); }
+
+inline BString operator+(const char* a, const BString& b) { return BString(a) + b; }
+
+#include <string>
+#include <vector>
+
+#include "ebase/tq_text.h"
+
+// A text as the archive names its entries: UTF-8.
+inline std::string Utf8Of(const BString& text)
+{
+    std::vector<uint16_t> units(text.length() + 1, 0);
+    for (uint32_t i = 0; i < text.length(); ++i) {
+        units[i] = text.at(i).unicode;
+    }
+    std::string out(static_cast<size_t>(text.length()) * 3 + 4, '\0');
+    const int n =
+        FennikWideCharToUTF8(units.data(), static_cast<int>(text.length()), out.data(), static_cast<int>(out.size()));
+    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return out;
+}

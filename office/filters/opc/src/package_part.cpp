@@ -1,0 +1,374 @@
+#include "opc/package_part.h"
+
+#include <cstring>
+
+#include "opc/fennik_package.h"
+#include "opc/package_part_name.h"
+#include "opc_text.h"
+
+namespace {
+
+BString ExtensionOf(const FennikPackagePartName* name) { return name->getExtension(); }
+
+}  // namespace
+
+Override_ContentType::~Override_ContentType() { DeletePartName(partName); }
+
+FennikContentTypeManager::~FennikContentTypeManager() { clearAll(); }
+
+int FennikContentTypeManager::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
+{
+    info->handler = this;
+    const char* name = info->element->name;
+    const char* type = TqXmlAttribute(info, "ContentType");
+    if (std::strcmp(name, "Default") == 0) {
+        const char* extension = TqXmlAttribute(info, "Extension");
+        if (extension != nullptr && type != nullptr) {
+            addDefaultContentType(BString::fromLatin1(extension), BString::fromLatin1(type));
+        }
+    } else if (std::strcmp(name, "Override") == 0) {
+        const char* part = TqXmlAttribute(info, "PartName");
+        if (part != nullptr && type != nullptr) {
+            const BString contentType = BString::fromLatin1(type);
+            const Fennik_URI uri(BString::fromLatin1(part));
+            addOverrideContentType(PackagingURIHelper::createPartName(&uri), contentType);
+        }
+    }
+    return 0;
+}
+
+BString FennikContentTypeManager::getContentType(const FennikPackagePartName* name) const
+{
+    if (name == nullptr) {
+        return BString();
+    }
+    if (const Override_ContentType* found = overrideContentType_get(name)) {
+        return found->contentType;
+    }
+    if (const Default_ContentType* found = defaultContentType_get(ExtensionOf(name).lower())) {
+        return found->contentType;
+    }
+    return BString();
+}
+
+void FennikContentTypeManager::addDefaultContentType(const BString& extension, const BString& type)
+{
+    defaultTypes.push_back(new Default_ContentType{extension.lower(), type.lower()});
+}
+
+void FennikContentTypeManager::addOverrideContentType(FennikPackagePartName* name, const BString& type)
+{
+    auto* entry = new Override_ContentType{name, type};
+    try {
+        overrideTypes.push_back(entry);
+    } catch (...) {
+        delete entry;
+        throw;
+    }
+}
+
+void FennikContentTypeManager::addContentType(FennikPackagePartName* name, const BString& type)
+{
+    const BString extension = ExtensionOf(name).lower();
+    if (!extension.isEmpty() && !defaultContentType_containsKey(extension)) {
+        addDefaultContentType(extension, type);
+        DeletePartName(name);
+        return;
+    }
+    if (!extension.isEmpty() && defaultContentType_containsValue(type)) {
+        DeletePartName(name);
+        return;
+    }
+    addOverrideContentType(name, type);
+}
+
+void FennikContentTypeManager::removeContentType(const FennikPackagePartName* name)
+{
+    const Override_ContentType* found = overrideContentType_get(name);
+    if (found != nullptr && !found->contentType.isEmpty()) {
+        overrideContentType_remove(name);
+    } else {
+        defaultContentType_remove(ExtensionOf(name));
+    }
+}
+
+const Default_ContentType* FennikContentTypeManager::defaultContentType_get(const BString& extension) const
+{
+    for (const Default_ContentType* entry : defaultTypes) {
+        if (entry->extension == extension) {
+            return entry;
+        }
+    }
+    return nullptr;
+}
+
+bool FennikContentTypeManager::defaultContentType_containsKey(const BString& extension) const
+{
+    return defaultContentType_get(extension) != nullptr;
+}
+
+bool FennikContentTypeManager::defaultContentType_containsValue(const BString& type) const
+{
+    for (const Default_ContentType* entry : defaultTypes) {
+        if (entry->contentType == type) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void FennikContentTypeManager::defaultContentType_remove(const BString& extension)
+{
+    for (size_t i = 0; i < defaultTypes.size(); ++i) {
+        if (defaultTypes[i]->extension == extension) {
+            delete defaultTypes[i];
+            defaultTypes.erase(defaultTypes.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+    }
+}
+
+const Override_ContentType* FennikContentTypeManager::overrideContentType_get(const FennikPackagePartName* name) const
+{
+    for (const Override_ContentType* entry : overrideTypes) {
+        if (entry->partName != nullptr && entry->partName->equals(name)) {
+            return entry;
+        }
+    }
+    return nullptr;
+}
+
+bool FennikContentTypeManager::overrideContentType_containsKey(const FennikPackagePartName* name) const
+{
+    return overrideContentType_get(name) != nullptr;
+}
+
+bool FennikContentTypeManager::overrideContentType_containsValue(const BString& type) const
+{
+    for (const Override_ContentType* entry : overrideTypes) {
+        if (entry->contentType == type) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void FennikContentTypeManager::overrideContentType_remove(const FennikPackagePartName* name)
+{
+    for (size_t i = 0; i < overrideTypes.size(); ++i) {
+        if (overrideTypes[i]->partName != nullptr && overrideTypes[i]->partName->equals(name)) {
+            delete overrideTypes[i];
+            overrideTypes.erase(overrideTypes.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+    }
+}
+
+bool FennikContentTypeManager::isContentTypeRegister(const BString& type) const
+{
+    return !type.isEmpty() && (defaultContentType_containsValue(type) || overrideContentType_containsValue(type));
+}
+
+void FennikContentTypeManager::clearOverrideContentTypes()
+{
+    for (Override_ContentType* entry : overrideTypes) {
+        delete entry;
+    }
+    overrideTypes.clear();
+}
+
+void FennikContentTypeManager::clearAll()
+{
+    clearOverrideContentTypes();
+    for (Default_ContentType* entry : defaultTypes) {
+        delete entry;
+    }
+    defaultTypes.clear();
+}
+
+FennikContentType::FennikContentType(const BString& text)
+{
+    const std::vector<BString> pieces = PackagingURIHelper::SplitBySep(text, '/');
+    if (pieces.size() >= 2) {
+        type = pieces[0];
+        subType = pieces[1];
+    }
+}
+
+BString FennikContentType::toString() const { return type + "/" + subType; }
+
+bool FennikContentType::equals(const FennikContentType* other) const
+{
+    return other != nullptr && toString().lower() == other->toString().lower();
+}
+
+FennikPackagePart::FennikPackagePart(FennikPackage* owner, FennikPackagePartName* name, const BString& type)
+    : package(owner),
+      partName(name),
+      contentType(new FennikContentType(type)),
+      relationshipPart(name != nullptr && name->IsRelationshipPartURI() ? 1 : 0)
+{
+    if (relationshipPart == 0) {
+        try {
+            ensureRelationships();
+        } catch (...) {
+            delete contentType;  // the name stays the caller's
+            throw;
+        }
+    }
+}
+
+FennikPackagePart::~FennikPackagePart()
+{
+    delete contentType;
+    DeletePartName(partName);
+    delete relationships;
+}
+
+void FennikPackagePart::ensureRelationships()
+{
+    if (relationships == nullptr) {
+        relationships = new PackageRelationshipCollection(this);
+    }
+}
+
+void FennikPackagePart::setRelationships(PackageRelationshipCollection* collection)
+{
+    delete relationships;
+    relationships = collection;
+}
+
+BString FennikPackagePart::getContentType() const { return contentType->toString(); }
+
+void FennikPackagePart::setContentType(const BString& text)
+{
+    if (package == nullptr) {
+        delete contentType;
+        contentType = new FennikContentType(text);
+    }
+}
+
+bool FennikPackagePart::hasRelationships() const
+{
+    if (relationships != nullptr && relationships->size() > 0) {
+        return true;
+    }
+    FennikPackagePartName* name = PackagingURIHelper::GetRelationshipPartName(partName);
+    const bool exists =
+        name != nullptr && package != nullptr && package->IsExistPart(Utf8Of(name->toString()).c_str()) != 0;
+    DeletePartName(name);
+    return exists;
+}
+
+PackageRelationship* FennikPackagePart::addRelationship(const FennikPackagePartName* target, TargetMode mode,
+                                                        const BString& type, const BString& id)
+{
+    if (target == nullptr || type.isEmpty() || isRelationshipPart() || target->IsRelationshipPartURI()) {
+        return nullptr;
+    }
+    ensureRelationships();
+    return relationships->addRelationship(new Fennik_URI(target->getURI()), mode, type, id);
+}
+
+void FennikPackagePart::clearRelationships()
+{
+    if (relationships != nullptr) {
+        relationships->clear();
+    }
+}
+
+void FennikPackagePart::removeRelationship(const BString& id)
+{
+    if (relationships != nullptr) {
+        relationships->removeRelationship(id);
+    }
+}
+
+BString FennikPackagePart::toString() const
+{
+    return "Name: " + (partName != nullptr ? partName->toString() : BString()) + " - Content Type: " + getContentType();
+}
+
+bool FennikPackagePart::equals(const FennikPackagePart* other) const
+{
+    return other != nullptr && toString().lower() == other->toString().lower();
+}
+
+PackagePartCollection::~PackagePartCollection()
+{
+    for (PackagePartItem* item : items) {
+        delete item->part;
+        delete item;
+    }
+}
+
+FennikPackagePart* PackagePartCollection::get(const FennikPackagePartName* name) const
+{
+    for (const PackagePartItem* item : items) {
+        if (item->partName->CompareTo(name) == 0) {
+            return item->part;
+        }
+    }
+    return nullptr;
+}
+
+FennikPackagePart* PackagePartCollection::put(FennikPackagePartName* name, FennikPackagePart* part)
+{
+    registered.push_back(name->toString());
+    for (PackagePartItem* item : items) {
+        if (item->partName->CompareTo(name) == 0) {
+            FennikPackagePart* old = item->part;
+            item->partName = name;
+            item->part = part;
+            return old;
+        }
+    }
+    items.push_back(new PackagePartItem{name, part});
+    return nullptr;
+}
+
+FennikPackagePart* PackagePartCollection::remove(const FennikPackagePartName* name)
+{
+    registerPartNameStr_remove(name->toString());
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i]->partName->CompareTo(name) == 0) {
+            FennikPackagePart* part = items[i]->part;
+            delete items[i];
+            items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+            return part;
+        }
+    }
+    return nullptr;
+}
+
+FennikPackagePart* PackagePartCollection::remove(FennikPackagePart* part)
+{
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i]->part == part) {
+            delete items[i];
+            items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+            return part;
+        }
+    }
+    return nullptr;
+}
+
+bool PackagePartCollection::registerPartNameStr_contains(const BString& text) const
+{
+    for (const BString& name : registered) {
+        if (name == text) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void PackagePartCollection::registerPartNameStr_remove(const BString& text)
+{
+    for (size_t i = 0; i < registered.size(); ++i) {
+        if (registered[i] == text) {
+            registered.erase(registered.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+    }
+}

@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""vantor-render's `text` of plain-text files in UTF-8, UTF-16 (with its byte-order mark)
+and EUC-KR against LibreOffice's reading of the same files (`soffice --convert-to pdf`,
+EUC-KR through the encoded-text filter) as `pdftotext` gives it: the whole text, whitespace
+runs made one blank, at least 0.99 alike (difflib); the pages differ, the phone's text pages
+being narrow. Word-processor files (.docx, .doc, .ppt), which the tool does not open, exit 1
+with a message and no crash or hang. Usage: plain_text_test.py VANTOR_RENDER"""
+import difflib
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+
+TOOL = None
+LINES = "\n".join("줄 %d: 한국어 텍스트와 English words, numbers %d and punctuation (%d%%)." % (i, i * 7, i)
+                  for i in range(150)) + "\n"
+
+
+def normalised(text):
+    return re.sub(r"\s+", " ", text.replace("\f", " ")).strip()
+
+
+class PlainTextTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory(prefix="vantor-render-plain-")
+        folder = cls.folder.name
+        cls.texts = {"utf8.txt": LINES.encode("utf-8"), "utf16.txt": b"\xff\xfe" + LINES.encode("utf-16-le"),
+                     "euckr.txt": LINES.encode("euc-kr")}
+        profile = "-env:UserInstallation=file://" + os.path.join(folder, "profile")
+        for name, data in cls.texts.items():
+            # One folder a file: each conversion reads its own with the filter it needs.
+            own = os.path.join(folder, name[:-4])
+            os.mkdir(own)
+            with open(os.path.join(own, name), "wb") as out:
+                out.write(data)
+            infilter = ["--infilter=Text (encoded):EUC_KR,LF,,,"] if name == "euckr.txt" else []
+            subprocess.run(["soffice", profile, "--headless", *infilter, "--convert-to", "pdf", "--outdir", own,
+                            os.path.join(own, name)], capture_output=True, check=True, timeout=300)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.folder.cleanup()
+
+    def test_text_is_libreoffices_reading_of_each_encoding(self):
+        for name in self.texts:
+            with self.subTest(name=name):
+                own = os.path.join(self.folder.name, name[:-4])
+                done = subprocess.run([TOOL, "text", os.path.join(own, name)], capture_output=True, text=True,
+                                      timeout=300)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                peer = subprocess.run(["pdftotext", os.path.join(own, name[:-4] + ".pdf"), "-"],
+                                      capture_output=True, text=True, check=True).stdout
+                ratio = difflib.SequenceMatcher(None, normalised(done.stdout), normalised(peer),
+                                                autojunk=False).ratio()
+                self.assertGreaterEqual(ratio, 0.99, normalised(done.stdout)[:120])
+
+    def test_word_processor_files_fail_with_a_message(self):
+        import zipfile
+        folder = self.folder.name
+        docx = os.path.join(folder, "letter.docx")
+        with zipfile.ZipFile(docx, "w") as z:
+            z.writestr("[Content_Types].xml", "<Types/>")
+            z.writestr("_rels/.rels", "<Relationships/>")
+            z.writestr("word/document.xml", "<w:document xmlns:w='w'/>")
+        ole = os.path.join(folder, "letter.doc")
+        with open(ole, "wb") as out:
+            out.write(bytes.fromhex("D0CF11E0A1B11AE1") + b"\0" * 504 + b"\xff" * 1024)
+        ppt = os.path.join(folder, "slides.ppt")
+        with open(ppt, "wb") as out:
+            out.write(open(ole, "rb").read())
+        for path in (docx, ole, ppt):
+            for command in ("text", "render"):
+                with self.subTest(path=os.path.basename(path), command=command):
+                    args = [TOOL, command, path] + ([os.path.join(folder, "page")] if command == "render" else [])
+                    done = subprocess.run(args, capture_output=True, text=True, timeout=120)
+                    self.assertEqual(done.returncode, 1, done.stderr)
+                    self.assertTrue(done.stderr.startswith("vantor-render: "), done.stderr)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2 or sys.argv[1] in ("-h", "--help"):
+        print(__doc__)
+        sys.exit(0 if len(sys.argv) >= 2 else 2)
+    TOOL = sys.argv.pop(1)
+    unittest.main()
