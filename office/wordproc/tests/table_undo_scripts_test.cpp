@@ -46,6 +46,9 @@ constexpr int32_t kRowHeight = 900;
 // Rows of kRowHeight under the text above: the table takes the rest of page 1, all of
 // page 2 and part of page 3.
 constexpr int kRowsOverThreePages = 36;
+// The stopped steps' table, and every how many requests CI stops one.
+constexpr int kStopRows = 8;
+constexpr long kStopStride = 8;
 
 class TableUndoScripts : public table_undo_testing::UndoFixture {
 public:
@@ -261,8 +264,22 @@ public:
         Engine().setCurTableData(tableId);
     }
 
+    // The script of the seed played on a new table of `rows` laid out in `pieces` pieces:
+    // the state before the table, after it and after each recorded edit.
+    void Play(unsigned seed, int rows, int pieces, std::vector<State>& states);
     // Seeded scripts on a table of `rows`, laid out in `pieces` pieces.
     void Run(int rows, int pieces);
+    // Step k of a script's history (from state k to k - 1, or back for a redo) unwound by
+    // the engine's stop at its requests in turn.
+    void SweepStoppedStep(unsigned seed, const std::vector<State>& states, size_t k, bool redo);
+    // The played document dropped with its history; its grids go with it.
+    void DropScript()
+    {
+        History().resetUndoData();
+        ReleaseEngine();
+        frameIds.clear();
+        DropDocument();
+    }
 
     base_testing::ScratchFolder folder;
     uint16_t att = 0;
@@ -274,34 +291,43 @@ public:
 // first half grown by typed text until the second went to the next page, then undone.
 std::vector<unsigned> Seeds() { return table_undo_testing::SweepSeeds("TableUndoScripts", kAllSeeds, 25, {73}); }
 
+void TableUndoScripts::Play(unsigned seed, int rows, int pieces, std::vector<State>& states)
+{
+    History().undoStack.setMaxSize(1000);
+    std::mt19937 random(seed);
+    CBTable* source = Source();
+    states = {Now()};
+    ASSERT_EQ(CreateTable(rows), 1);
+    Settle();
+    ASSERT_EQ(Pieces(), pieces);
+    states.push_back(Now());
+    // The history keeps kMaxGroups edits: the script stops before it would drop one.
+    for (int step = 0; step < kSteps && History().undoStack.count() < CUndoEngine::kMaxGroups; ++step) {
+        const int before = History().undoStack.count();
+        const int done = Step(random, source);
+        if (done != 0) {
+            Settle();
+        }
+        if (History().undoStack.count() > before) {
+            ASSERT_EQ(done, 1);
+            states.push_back(Now());
+        } else {
+            ASSERT_EQ(History().undoStack.count(), before) << "step " << step << " lost the history";
+            const State now = Now();
+            ASSERT_EQ(now.cells, states.back().cells) << "step " << step << " changed the table unrecorded";
+        }
+    }
+}
+
 void TableUndoScripts::Run(int rows, int pieces)
 {
     for (unsigned seed : Seeds()) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         Renew();
-        History().undoStack.setMaxSize(1000);
-        std::mt19937 random(seed);
-        CBTable* source = Source();
-        std::vector<State> states{Now()};
-        ASSERT_EQ(CreateTable(rows), 1);
-        Settle();
-        ASSERT_EQ(Pieces(), pieces);
-        states.push_back(Now());
-        // The history keeps kMaxGroups edits: the script stops before it would drop one.
-        for (int step = 0; step < kSteps && History().undoStack.count() < CUndoEngine::kMaxGroups; ++step) {
-            const int before = History().undoStack.count();
-            const int done = Step(random, source);
-            if (done != 0) {
-                Settle();
-            }
-            if (History().undoStack.count() > before) {
-                ASSERT_EQ(done, 1);
-                states.push_back(Now());
-            } else {
-                ASSERT_EQ(History().undoStack.count(), before) << "step " << step << " lost the history";
-                const State now = Now();
-                ASSERT_EQ(now.cells, states.back().cells) << "step " << step << " changed the table unrecorded";
-            }
+        std::vector<State> states;
+        Play(seed, rows, pieces, states);
+        if (HasFatalFailure()) {
+            return;
         }
         for (size_t k = states.size() - 1; k-- > 0;) {
             SCOPED_TRACE(testing::Message() << "undo to state " << k);
@@ -322,6 +348,85 @@ void TableUndoScripts::Run(int rows, int pieces)
         }
         History().resetUndoData();
         ReleaseEngine();
+    }
+}
+
+void TableUndoScripts::SweepStoppedStep(unsigned seed, const std::vector<State>& states, size_t k, bool redo)
+{
+    SCOPED_TRACE(testing::Message() << (redo ? "redo to state " : "undo to state ") << (redo ? k : k - 1));
+    const State& from = redo ? states[k - 1] : states[k];
+    const State& to = redo ? states[k] : states[k - 1];
+    const size_t undos = states.size() - 1 - (redo ? k - 1 : k);
+    const auto forward = [&] { return redo ? Redo() : Undo(); };
+    const auto back = [&] { return redo ? Undo() : Redo(); };
+    const auto forwardLeft = [&] { return (redo ? History().isRedoAvailable() : History().isUndoAvailable()) != 0; };
+    const auto backLeft = [&] { return (redo ? History().isUndoAvailable() : History().isRedoAvailable()) != 0; };
+    base_testing::FailureSweep sweep;
+    sweep.escape = std::getenv("VORN_TABLE_UNDO_STOPS_AS_NULL") == nullptr;
+    sweep.stride = kStopStride;
+    sweep.sample = "TableUndoStops";
+    std::vector<State> replayed;
+    sweep.prepare = [&] {
+        MakeDocument();
+        WriteText();
+        Play(seed, kStopRows, 1, replayed);
+        for (size_t n = 0; n < undos; ++n) {
+            ASSERT_EQ(Undo(), 1);
+            Settle();
+        }
+    };
+    sweep.operation = [&] { forward(); };
+    sweep.check = [&] {
+        // The stop is dealt with; the next pass lays out what the stopped one left marked.
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+        CTextProc::arrangeAndExpandFrame(doc, doc->getFirstLine(), doc->getFirstLine(), 0, 0);
+        Settle();
+        const State now = Now();
+        const bool made = now.cells == to.cells;
+        ASSERT_TRUE(made || now.cells == from.cells) << "a partial step:\n" << now.cells;
+        EXPECT_TRUE(now.stream == (made ? to : from).stream) << "the page stream differs";
+        // The history goes on from where the document stands, or was emptied.
+        if (made && backLeft()) {
+            ASSERT_EQ(back(), 1);
+            Settle();
+            EXPECT_EQ(Now().cells, from.cells);
+        } else if (!made && forwardLeft()) {
+            ASSERT_EQ(forward(), 1);
+            Settle();
+            EXPECT_EQ(Now().cells, to.cells);
+        } else {
+            EXPECT_FALSE(made ? forwardLeft() : backLeft()) << "the history is a step away from the document";
+        }
+    };
+    sweep.release = [&] { DropScript(); };
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+}
+
+// Every undo and redo of a script unwound by the engine's stop at its requests in turn
+// (answered with null under VORN_TABLE_UNDO_STOPS_AS_NULL): once the next pass has laid
+// out what was left marked, the table and the page stream are those before or after the
+// step, the history goes on from there, and no pool block is left. A sample of the
+// requests of a sample of seeds (VORN_EVERY_CASE names TableUndoStops for every request,
+// TableUndoStopSeeds for every seed).
+// Disabled: it still finds faults. Seed 73, the undo of typed cell text (to state 9): a
+// stop leaves four pool blocks at request 7 of every step and a partial table at request
+// 5, and a null answer leaves a partial table too.
+TEST_F(TableUndoScripts, DISABLED_EveryUndoAndRedoStoppedByTheEngineEndsBeforeOrAfterIt)
+{
+    for (unsigned seed : table_undo_testing::SweepSeeds("TableUndoStopSeeds", kAllSeeds, 100, {73})) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        std::vector<State> states;
+        Play(seed, kStopRows, 1, states);
+        ASSERT_FALSE(HasFatalFailure());
+        DropScript();
+        for (const bool redo : {false, true}) {
+            for (size_t k = states.size() - 1; k >= 1; --k) {
+                SweepStoppedStep(seed, states, k, redo);
+            }
+        }
+        MakeDocument();
+        WriteText();
     }
 }
 

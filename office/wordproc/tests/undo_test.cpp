@@ -5,7 +5,7 @@
 
 #include "base_fixture.h"
 #include "rt/engine_context.h"
-#include "typing_fixture.h"
+#include "format_fixture.h"
 #include "wordproc/app_static.h"
 #include "wordproc/bookmark.h"
 #include "wordproc/fennik_doc.h"
@@ -17,7 +17,7 @@
 namespace wordproc_testing {
 namespace {
 
-class Undo : public Typing {
+class Undo : public FormattingDoc {
 protected:
     // Characters [from, to) of the first line made bold, recorded first as a command does.
     void Embolden(int from, int to, uint16_t bold)
@@ -288,10 +288,10 @@ protected:
         const std::vector<std::u16string> text = Text();
         // The states without refusals.
         Start(text);
-        const std::string before = Dump();
+        const std::string before = Content();
         const std::string beforeStream = Stream();
         edit.run();
-        const std::string after = Dump();
+        const std::string after = Content();
         const std::string afterStream = Stream();
         const std::string afterLines = LayoutDump();
         undo().resetUndoData();
@@ -302,7 +302,7 @@ protected:
             g_FennikThreadAtom = FennikThreadAtom{};
             Tqcontext.fatalErrorPending = 0;
             LayOutWhatIsLeft();
-            const std::string now = Dump();
+            const std::string now = Content();
             const bool changed = phase == 1 ? now == before : now == after;
             const bool unchanged = phase == 1 ? now == after : now == before;
             ASSERT_TRUE(changed || unchanged) << "a partial change:\n" << now;
@@ -310,10 +310,10 @@ protected:
                                                                                   << afterLines;
             if (now == after && undo().isUndoAvailable() != 0) {
                 ASSERT_EQ(engine().OnUndo(nullptr), 1);
-                EXPECT_EQ(Dump(), before);
+                EXPECT_EQ(Content(), before);
             } else if (now == before && undo().isRedoAvailable() != 0) {
                 ASSERT_EQ(engine().OnRedo(nullptr), 1);
-                EXPECT_EQ(Dump(), after);
+                EXPECT_EQ(Content(), after);
             } else if (now == before) {
                 EXPECT_EQ(undo().isUndoAvailable(), 0) << "a record of an edit that did not happen";
             } else {
@@ -327,6 +327,8 @@ protected:
         sweep.escape = escape;
         EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
     }
+    // Characters with their attributes, and every line's paragraph values.
+    std::string Content() { return Dump() + ParaDump(); }
     // The next passes, once the refusal is dealt with: a pass from the top, then one from
     // each line still marked (as drawing the page runs it), since a stopped pass can leave
     // marked lines below a line it finished.
@@ -420,6 +422,16 @@ protected:
              },
              true},
             {"a replace-all", [this] { ReplaceAll(u"a", u"XY"); }, true},
+            {"paragraphs centred",
+             [this] {
+                 Select(3, 30);
+                 ASSERT_EQ(engine().openTextAlignment(1), 1);
+             }},
+            {"paragraphs spaced wider",
+             [this] {
+                 Select(3, 30);
+                 ASSERT_EQ(engine().openLineSpace(300, 0), 1);
+             }},
         };
     }
 };

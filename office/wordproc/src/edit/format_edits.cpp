@@ -1,5 +1,7 @@
 #include "format_edits.h"
 
+#include <memory>
+
 #include "wordproc/app_static.h"
 #include "wordproc/caret.h"
 #include "wordproc/char_set.h"
@@ -18,10 +20,14 @@ bool RecordsUndo(int recordUndo) { return recordUndo != 0 && AppStatic().noUndo 
 
 void StoreOrReset(FennikDoc* doc, int32_t kind, BObject* record)
 {
-    if (record != nullptr && doc->undoEngine.storeUndoData(kind, record) != 0) {
+    // The record stays ours until the history has room for it, also when the engine's stop
+    // unwinds through the request for that room.
+    std::unique_ptr<BObject> held(record);
+    if (held != nullptr && doc->undoEngine.storeUndoData(kind, held.get()) != 0) {
+        held.release();
         return;
     }
-    delete record;
+    held.reset();
     doc->undoEngine.resetUndoData();
 }
 

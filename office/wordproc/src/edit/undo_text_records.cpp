@@ -385,13 +385,14 @@ int CUndoEngine::undoReplaceString(CCmdEngine* engine, CUndoReplaceString* recor
 
 namespace {
 
+// Held by the caller's pointer until whole: the engine's stop may unwind through any request.
 template <typename Record>
 Record* RangeRecord(FennikDoc* doc, CLine* startLine, CLine* endLine, int startIndex, int endIndex, bool chars)
 {
     if (doc == nullptr || startLine == nullptr || endLine == nullptr) {
         return nullptr;
     }
-    auto* record = new Record();
+    std::unique_ptr<Record> record(new Record());
     CLocation from;
     CLocation to;
     from.setLocation(startLine, startIndex, -1);
@@ -400,10 +401,9 @@ Record* RangeRecord(FennikDoc* doc, CLine* startLine, CLine* endLine, int startI
         PositionOf(doc, endLine, endIndex, record->end) == 0 ||
         (chars ? CTextProc::getSetCharSetAttID(from, to, record->ids, 0)
                : CTextProc::getSetLineParaAttID(from, to, record->ids, 0)) == 0) {
-        delete record;
         return nullptr;
     }
-    return record;
+    return record.release();
 }
 
 // Lines that start where the record's lines of other ids started take those ids again, once
@@ -411,7 +411,7 @@ Record* RangeRecord(FennikDoc* doc, CLine* startLine, CLine* endLine, int startI
 // them out: it breaks them again without first joining each paragraph into one line, which
 // would hand every line the first one's id. A few rounds, since the ids given back may move
 // the breaks once more.
-void GiveBackLineIds(CCmdEngine* engine, const CUndoParaAttr& record)
+void GiveBackLineIds(CCmdEngine* engine, const CUndoParaAttr& record, const BArray<CLineParaId>& lineIds)
 {
     FennikDoc* doc = DocumentOf(engine);
     bool laid = false;
@@ -419,7 +419,7 @@ void GiveBackLineIds(CCmdEngine* engine, const CUndoParaAttr& record)
         CLocation from;
         CLocation to;
         if (record.start.getLocation(doc, from) == 0 || record.end.getLocation(doc, to) == 0 ||
-            undo_para_lines::WriteLineIds(from, to, record.lineIds) <= 0) {
+            undo_para_lines::WriteLineIds(from, to, lineIds) <= 0) {
             break;
         }
         CLine* stop = CTextProc::arrangeDirtyLine(doc, from.line);
@@ -468,15 +468,18 @@ int ExchangeIds(CCmdEngine* engine, CUndoTextAttr* record, BArray<uint8_t>* dept
         depths->assign(depthsNow);
     }
     record->ids.assign(now);
-    // A paragraph's lines take their ids back only once laid out, so only characters' ids
-    // count as exchanged before the layout.
-    if (chars) {
-        CUndoEngine::markChangeMade(engine);
+    // The record holds the other side whole before the layout, which the engine may stop:
+    // the entry then moves across. A paragraph's lines take their ids back only once laid
+    // out, from the ids kept here (shared, so nothing is asked of memory).
+    BArray<CLineParaId> lineIdsThen;
+    if (!chars) {
+        lineIdsThen.assign(paragraphs->lineIds);
+        paragraphs->lineIds.assign(lineIdsNow);
     }
+    CUndoEngine::markChangeMade(engine);
     engine->caret.settleAt(record->start, from.line);
     if (!chars) {
-        GiveBackLineIds(engine, *paragraphs);
-        paragraphs->lineIds.assign(lineIdsNow);
+        GiveBackLineIds(engine, *paragraphs, lineIdsThen);
     }
     return 1;
 }
@@ -492,17 +495,17 @@ CUndoTextAttr* CUndoEngine::makeUndoTextAtt(FennikDoc* doc, CLine* startLine, CL
 CUndoParaAttr* CUndoEngine::makeUndoParaAtt(FennikDoc* doc, CLine* startLine, CLine* endLine, int startIndex,
                                             int endIndex)
 {
-    CUndoParaAttr* record = RangeRecord<CUndoParaAttr>(doc, startLine, endLine, startIndex, endIndex, false);
+    std::unique_ptr<CUndoParaAttr> record(
+        RangeRecord<CUndoParaAttr>(doc, startLine, endLine, startIndex, endIndex, false));
     CLocation from;
     CLocation to;
     from.setLocation(startLine, startIndex, -1);
     to.setLocation(endLine, endIndex, -1);
     if (record != nullptr && (CTextProc::getSetLineBulletDepth(from, to, record->depths, 0) == 0 ||
                               undo_para_lines::ReadLineIds(from, to, record->lineIds) == 0)) {
-        delete record;
         return nullptr;
     }
-    return record;
+    return record.release();
 }
 
 CUndoCaretAttr* CUndoEngine::makeUndoCaretAtt(FennikDoc* doc, CLine* line, int index)

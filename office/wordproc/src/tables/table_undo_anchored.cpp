@@ -99,6 +99,7 @@ int CUndoEngine::undoCreateAnchoredTable(CCmdEngine* cmd, CUndoMakeAnchorTable* 
     if (record->lineBreak != 0) {
         RemoveAddedBreak(at.line);
     }
+    markChangeMade(cmd);
     // The pass starts at the line before, which may take text back, and goes through the
     // anchor's line: both marked, so that the anchor's line, emptied, takes the rest of its
     // paragraph first instead of stopping the pass before the text after it comes up.
@@ -149,6 +150,7 @@ int CUndoEngine::redoCreateAnchoredTable(CCmdEngine* cmd, CUndoMakeAnchorTable* 
     }
     line->setStatus(CLine::kAnchors, 1);
     line->setStatus(CLine::kDirty, 1);
+    markChangeMade(cmd);
     CTextProc::arrangeAndExpandFrame(doc, line, line, 0, 0);
     CTextProc::resetAnchorPositionCache(doc);
     // Into the table's first cell, as after the table was made.

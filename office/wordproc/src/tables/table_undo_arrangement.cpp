@@ -187,6 +187,10 @@ void Apply(CTableEngine& engine, CUndoTableStructure& record, Exchange& exchange
     CUndoEngine::deallocCollectCellInfo(record.sizes);
     record.sizes = exchange.presentSizes;
     exchange.presentSizes = nullptr;
+    // The exchange is whole: what follows lays the cells out, which the engine may stop.
+    if (FennikDoc* doc = engine.getDocument()) {
+        CUndoEngine::markChangeMade(&doc->cmdEngine);
+    }
     engine.addAllToArrangeCells(table);
     RebreakQueuedCells(engine);
     engine.updateLogicalRowColPos(1);

@@ -306,6 +306,7 @@ int CUndoEngine::undoClearCellText(CCmdEngine* cmd, CUndoResetCellText* record)
     record->texts = present;
     record->bookmarks = bookmarks;
     record->frames = frames;
+    markChangeMade(cmd);
     engine.adjustVerticalRedrawTable(1, 1);
     return 1;
 }

@@ -199,6 +199,7 @@ int CUndoEngine::undoResizeCells(void* painter, CCmdEngine* cmd, CUndoCellSize* 
     setCellSizeInfo(&engine, record->sizes);
     deallocCollectCellInfo(record->sizes);
     record->sizes = present;
+    markChangeMade(cmd);
     table_undo::RebreakQueuedCells(engine);
     if (record->caretInCell != 0) {
         engine.caretGotoCell(record->caretCell.row, record->caretCell.column);
