@@ -11,6 +11,7 @@ import os
 import socket
 import socketserver
 import ssl
+import tempfile
 import threading
 import time
 
@@ -32,9 +33,48 @@ def exit_when_parent_goes(poll_seconds=0.2):
     threading.Thread(target=watch, name="parent-watch", daemon=True).start()
 
 
+# How long one key and certificate serve the stand-ins that start: importing and running the
+# X.509 builder was a third of a stand-in's start (0.2 s of CPU), and the music and store
+# tests start one for each test. The certificate is valid for 30 days from the day before.
+SHARED_CERTIFICATE_SECONDS = 24 * 3600
+KEY_END = "-----END PRIVATE KEY-----\n"
+
+
 def make_certificate(folder, name):
     """A self-signed CA certificate for 127.0.0.1 and its key, as `name`-cert.pem and
-    `name`-key.pem in `folder`; their paths."""
+    `name`-key.pem in `folder`; their paths. Every stand-in of a day takes the same pair,
+    made by the first in the temporary folder."""
+    pair = shared_certificate()
+    cut = pair.index(KEY_END) + len(KEY_END)
+    cert_path = os.path.join(folder, "%s-cert.pem" % name)
+    key_path = os.path.join(folder, "%s-key.pem" % name)
+    with open(cert_path, "w", encoding="ascii") as out:
+        out.write(pair[cut:])
+    with open(key_path, "w", encoding="ascii") as out:
+        out.write(pair[:cut])
+    return cert_path, key_path
+
+
+def shared_certificate():
+    """The key and the certificate in PEM, in that order, from one file that is replaced
+    whole (stand-ins starting at once each read a matching pair)."""
+    path = os.path.join(tempfile.gettempdir(), "loopback-certificate-%d.pem" % os.getuid())
+    try:
+        if time.time() - os.path.getmtime(path) < SHARED_CERTIFICATE_SECONDS:
+            with open(path, encoding="ascii") as pair:
+                return pair.read()
+    except OSError:
+        pass
+    pair = new_certificate()
+    handle, scratch = tempfile.mkstemp(dir=os.path.dirname(path), suffix=".pem")
+    with os.fdopen(handle, "w", encoding="ascii") as out:
+        out.write(pair)
+    os.replace(scratch, path)
+    return pair
+
+
+def new_certificate():
+    """A fresh key and its self-signed certificate, in PEM."""
     from cryptography import x509
     from cryptography.hazmat.primitives import hashes, serialization
     from cryptography.hazmat.primitives.asymmetric import ec
@@ -51,14 +91,9 @@ def make_certificate(folder, name):
                                   critical=False)
                    .add_extension(x509.BasicConstraints(ca=True, path_length=None), critical=True)
                    .sign(key, hashes.SHA256()))
-    cert_path = os.path.join(folder, "%s-cert.pem" % name)
-    key_path = os.path.join(folder, "%s-key.pem" % name)
-    with open(cert_path, "wb") as out:
-        out.write(certificate.public_bytes(serialization.Encoding.PEM))
-    with open(key_path, "wb") as out:
-        out.write(key.private_bytes(serialization.Encoding.PEM, serialization.PrivateFormat.PKCS8,
-                                    serialization.NoEncryption()))
-    return cert_path, key_path
+    key_pem = key.private_bytes(serialization.Encoding.PEM, serialization.PrivateFormat.PKCS8,
+                                serialization.NoEncryption())
+    return (key_pem + certificate.public_bytes(serialization.Encoding.PEM)).decode("ascii")
 
 
 class DualSchemeServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
