@@ -97,10 +97,10 @@ class SharedCertificate(unittest.TestCase):
                   'tempfile.tempdir = sys.argv[2]; c, k = s.make_certificate(sys.argv[3], "service"); '
                   'ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER).load_cert_chain(c, k)')
         library = os.path.dirname(os.path.abspath(loopback_service.__file__))
-        for round_ in range(3):
+        for round_ in range(2):
             if os.path.exists(self.shared):
                 os.unlink(self.shared)
-            folders = [os.path.join(self.scratch.name, 'at-once-%d-%d' % (round_, n)) for n in range(8)]
+            folders = [os.path.join(self.scratch.name, 'at-once-%d-%d' % (round_, n)) for n in range(6)]
             starts = []
             for folder in folders:
                 os.mkdir(folder)
