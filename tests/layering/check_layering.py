@@ -233,6 +233,9 @@ class IncludeGraph:
     def __init__(self):
         self.edges = {}  # (includer, included) -> how it was spelt
         self._includes = {}
+        # Most units of the tree share their search path and headers: an include is looked
+        # up in its folders once, not once per unit (three million stats otherwise).
+        self._resolved = {}  # (folders searched, spelling) -> the file, or None
 
     def includes_of(self, path):
         if path not in self._includes:
@@ -243,20 +246,27 @@ class IncludeGraph:
                 self._includes[path] = []
         return self._includes[path]
 
+    def resolve(self, folders, spelling):
+        """The file an include spelt so names, searched for in the folders in turn."""
+        key = (folders, spelling)
+        if key not in self._resolved:
+            candidates = (os.path.normpath(os.path.join(folder, spelling)) for folder in folders)
+            self._resolved[key] = next((path for path in candidates if os.path.isfile(path)), None)
+        return self._resolved[key]
+
     def walk(self, unit, quoted_path, bracketed_path):
+        quoted_path, bracketed_path = tuple(quoted_path), tuple(bracketed_path)
         pending, seen = [unit], {unit}
         while pending:
             path = pending.pop()
             for delimiter, spelling in self.includes_of(path):
-                folders = [os.path.dirname(path)] + quoted_path if delimiter == '"' else bracketed_path
-                for folder in folders:
-                    candidate = os.path.normpath(os.path.join(folder, spelling))
-                    if os.path.isfile(candidate):
-                        self.edges.setdefault((path, candidate), spelling)
-                        if candidate not in seen:
-                            seen.add(candidate)
-                            pending.append(candidate)
-                        break
+                folders = (os.path.dirname(path),) + quoted_path if delimiter == '"' else bracketed_path
+                candidate = self.resolve(folders, spelling)
+                if candidate is not None:
+                    self.edges.setdefault((path, candidate), spelling)
+                    if candidate not in seen:
+                        seen.add(candidate)
+                        pending.append(candidate)
 
 
 def place(relative, layers):

@@ -173,6 +173,27 @@ class LayeringCheck(unittest.TestCase):
         self.assert_fails_with('boot/drivers/include/drivers/lcd.h includes "../../src/lcd_regs.h"',
                                'private to boot/drivers')
 
+    def test_one_spelling_names_the_header_each_units_own_search_path_finds(self):
+        # Two folders hold a "common.h": units whose paths list them in either order reach
+        # either one, and a quoted include finds the header beside its includer first.
+        for layer in ('base', 'core'):
+            self.tree.write(f'boot/{layer}/include/common.h', '')
+        self.tree.write('boot/drivers/src/panel/common.h', '')
+        self.tree.write('boot/drivers/src/panel/panel.h', '#include "common.h"\n')
+        for name, folders, text in (
+                ('low_first', ('boot/base/include', 'boot/core/include'), '#include "common.h"\n'),
+                ('high_first', ('boot/core/include', 'boot/base/include'), '#include "common.h"\n'),
+                ('bracketed_low', ('boot/base/include',), '#include <common.h>\n'),
+                ('bracketed_high', ('boot/core/include',), '#include <common.h>\n'),
+                ('beside', ('boot/core/include',), '#include "panel/panel.h"\n')):
+            self.tree.unit(f'boot/drivers/src/{name}.cpp', 'boot_drivers', folders, text)
+        run = self.run_check()
+        self.assertEqual(run.returncode, 1, run.stderr)
+        offences = sorted(line for line in run.stderr.splitlines() if line.startswith('layering: '))
+        self.assertEqual([line.split(' (')[0] for line in offences],
+                         ['layering: boot/drivers/src/bracketed_high.cpp includes "common.h"',
+                          'layering: boot/drivers/src/high_first.cpp includes "common.h"'])
+
     def test_boot_code_past_the_simulators_access_headers_fails(self):
         self.tree.append('boot/drivers/src/lcd.cpp', '#include "hw/models/gpio.h"\n')
         self.assert_fails_with('boot/drivers/src/lcd.cpp includes "hw/models/gpio.h"',

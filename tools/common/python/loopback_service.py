@@ -11,6 +11,8 @@ import os
 import socket
 import socketserver
 import ssl
+import stat
+import tempfile
 import threading
 import time
 
@@ -32,9 +34,99 @@ def exit_when_parent_goes(poll_seconds=0.2):
     threading.Thread(target=watch, name="parent-watch", daemon=True).start()
 
 
+# How long one key and certificate serve the stand-ins that start: importing and running the
+# X.509 builder was a third of a stand-in's start (0.2 s of CPU), and the music and store
+# tests start one for each test. The certificate is valid for 30 days from the day before.
+SHARED_CERTIFICATE_SECONDS = 24 * 3600
+KEY_END = "-----END PRIVATE KEY-----\n"
+
+
 def make_certificate(folder, name):
     """A self-signed CA certificate for 127.0.0.1 and its key, as `name`-cert.pem and
-    `name`-key.pem in `folder`; their paths."""
+    `name`-key.pem in `folder` (the key readable by its owner only); their paths. Every
+    stand-in of a day takes the same pair, made by the first in the temporary folder."""
+    cert_path = os.path.join(folder, "%s-cert.pem" % name)
+    key_path = os.path.join(folder, "%s-key.pem" % name)
+    pair = shared_certificate()
+    write_pair(pair, cert_path, key_path)
+    if not pair_loads(cert_path, key_path):
+        # A shared file that reads as a pair but is none (a key of another certificate, a
+        # cut base64 line): made again, and shared again.
+        pair = new_certificate()
+        write_pair(pair, cert_path, key_path)
+        share_certificate(pair)
+    return cert_path, key_path
+
+
+def write_pair(pair, cert_path, key_path):
+    cut = pair.index(KEY_END) + len(KEY_END)
+    with open(cert_path, "w", encoding="ascii") as out:
+        out.write(pair[cut:])
+    if os.path.lexists(key_path):
+        os.unlink(key_path)
+    with os.fdopen(os.open(key_path, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600), "w", encoding="ascii") as out:
+        out.write(pair[:cut])
+
+
+def pair_loads(cert_path, key_path):
+    try:
+        ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER).load_cert_chain(cert_path, key_path)
+        return True
+    except ssl.SSLError:
+        return False
+
+
+def shared_certificate_path():
+    return os.path.join(tempfile.gettempdir(), "loopback-certificate-%d.pem" % os.getuid())
+
+
+def shared_certificate():
+    """The key and the certificate in PEM, in that order: the shared file's when it is this
+    user's own, made less than a day ago and whole, else a new pair, shared in its place."""
+    pair = read_shared_certificate()
+    if pair is None:
+        pair = new_certificate()
+        share_certificate(pair)
+    return pair
+
+
+def read_shared_certificate():
+    """The shared pair, or None. A file another user could have written (another owner, a
+    link, writable by others) is not taken: its key would not be this test's secret."""
+    try:
+        handle = os.open(shared_certificate_path(), os.O_RDONLY | os.O_NOFOLLOW)
+    except OSError:
+        return None
+    with os.fdopen(handle, encoding="ascii", errors="replace") as shared:
+        status = os.fstat(handle)
+        age = time.time() - status.st_mtime
+        if (status.st_uid != os.getuid() or status.st_mode & 0o077 or not stat.S_ISREG(status.st_mode)
+                or not 0 <= age < SHARED_CERTIFICATE_SECONDS):
+            return None
+        pair = shared.read()
+    if not (pair.startswith("-----BEGIN PRIVATE KEY-----\n") and KEY_END in pair
+            and pair.endswith("-----END CERTIFICATE-----\n")):
+        return None
+    return pair
+
+
+def share_certificate(pair):
+    """Puts the pair in the shared file whole (written aside, then renamed over it), so that
+    stand-ins starting at once each read a matching pair. Where the file cannot be replaced
+    (another user's in a shared temporary folder), this stand-in keeps its pair to itself."""
+    path = shared_certificate_path()
+    handle, scratch = tempfile.mkstemp(dir=os.path.dirname(path), prefix="loopback-certificate-", suffix=".pem")
+    try:
+        with os.fdopen(handle, "w", encoding="ascii") as out:
+            out.write(pair)
+        os.replace(scratch, path)
+    except OSError:
+        if os.path.lexists(scratch):
+            os.unlink(scratch)
+
+
+def new_certificate():
+    """A fresh key and its self-signed certificate, in PEM."""
     from cryptography import x509
     from cryptography.hazmat.primitives import hashes, serialization
     from cryptography.hazmat.primitives.asymmetric import ec
@@ -51,14 +143,9 @@ def make_certificate(folder, name):
                                   critical=False)
                    .add_extension(x509.BasicConstraints(ca=True, path_length=None), critical=True)
                    .sign(key, hashes.SHA256()))
-    cert_path = os.path.join(folder, "%s-cert.pem" % name)
-    key_path = os.path.join(folder, "%s-key.pem" % name)
-    with open(cert_path, "wb") as out:
-        out.write(certificate.public_bytes(serialization.Encoding.PEM))
-    with open(key_path, "wb") as out:
-        out.write(key.private_bytes(serialization.Encoding.PEM, serialization.PrivateFormat.PKCS8,
-                                    serialization.NoEncryption()))
-    return cert_path, key_path
+    key_pem = key.private_bytes(serialization.Encoding.PEM, serialization.PrivateFormat.PKCS8,
+                                serialization.NoEncryption())
+    return (key_pem + certificate.public_bytes(serialization.Encoding.PEM)).decode("ascii")
 
 
 class DualSchemeServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
