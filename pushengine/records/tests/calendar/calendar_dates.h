@@ -1,0 +1,27 @@
+// Date-times for the calendar tests, written as the calendar shows them.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "yx/base/datetime.h"
+
+namespace yx::test {
+
+inline YxDateTime at(int32_t year, int32_t month, int32_t day, int32_t hour = 0, int32_t minute = 0)
+{
+    return YxDateTime(YxDateTimeData::millisFromComponents(year, month, day, hour, minute, 0, 0));
+}
+
+// "2024-02-29 10:30".
+inline std::string shown(const YxDateTime& t)
+{
+    if (t.isNull())
+        return "null";
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", t.getYear(), t.getMonth(), t.getDay(), t.getHour(),
+                  t.getMinute());
+    return text;
+}
+
+}  // namespace yx::test
