@@ -5,6 +5,7 @@
 #include <string>
 
 #include "yx/base/datetime.h"
+#include "yx/base/string.h"
 
 namespace yx::test {
 
@@ -22,6 +23,17 @@ inline std::string shown(const YxDateTime& t)
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", t.getYear(), t.getMonth(), t.getDay(), t.getHour(),
                   t.getMinute());
     return text;
+}
+
+// ASCII as it stands, '?' for the rest; "null" for a null string.
+inline std::string utf8(const YxString& s)
+{
+    if (s.isNull())
+        return "null";
+    std::string out;
+    for (const char16_t* c = s.c_str(); *c; ++c)
+        out += *c < 0x80 ? static_cast<char>(*c) : '?';
+    return out;
 }
 
 }  // namespace yx::test
