@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "kwd/base/collection/interfaces.h"
-#include "yx/base/logger.h"
+#include "calendar_log.h"
 #include "yx/port/conversions.h"
 
 namespace {
@@ -15,21 +15,8 @@ using Kwd::Social::Recurrence;
 constexpr int32_t kLongestReminder = 40320;
 constexpr int64_t kDayMillis = 86400000;
 
-YxLogger* calLog() { return YxLogger::getLogger("kwd.cal"); }
-
-template <typename... Args>
-void trace(const char* format, Args... args)
-{
-    if (YxLogger* log = calLog(); log && log->isTraceEnabled())
-        log->trace(format, args...);
-}
-
-template <typename... Args>
-void error(const char* format, Args... args)
-{
-    if (YxLogger* log = calLog())
-        log->error(format, args...);
-}
+using yx::cal::error;
+using yx::cal::trace;
 
 YxString textOf(const YxObject& value) { return value.isNull() ? YxString(u"null") : value.toString(); }
 
