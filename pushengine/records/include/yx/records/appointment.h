@@ -20,6 +20,7 @@ using YxAppointmentClass = uint8_t;
 using YxAppointmentStatus = uint8_t;
 using YxAppointmentBusyType = uint8_t;
 using YxAppointmentMeetingStatus = uint8_t;
+using YxCalendarFolderAccessLevel = uint8_t;
 
 class YxAppointment : public YxSyncItemData {
 public:
@@ -243,8 +244,14 @@ public:
     explicit YxCalendarFolder(const YxObject& data) : YxFolder(data) {}
 
     // The calendar service's numbers, read as 8 bits.
-    YxResult setAccessLevel(uint8_t l) { return yx::sync::putInt(*this, Yx_KEY_CALENDAR_FOLDER_ACCESS_LEVEL, l); }
-    uint8_t getAccessLevel() const { return static_cast<uint8_t>(getInt(Yx_KEY_CALENDAR_FOLDER_ACCESS_LEVEL, 0)); }
+    YxResult setAccessLevel(YxCalendarFolderAccessLevel l)
+    {
+        return yx::sync::putInt(*this, Yx_KEY_CALENDAR_FOLDER_ACCESS_LEVEL, l);
+    }
+    YxCalendarFolderAccessLevel getAccessLevel() const
+    {
+        return static_cast<YxCalendarFolderAccessLevel>(getInt(Yx_KEY_CALENDAR_FOLDER_ACCESS_LEVEL, 0));
+    }
     bool hasAccessLevel() const { return containsKey(Yx_KEY_CALENDAR_FOLDER_ACCESS_LEVEL); }
     YxResult setHidden(bool on) { return yx::sync::putBoolean(*this, Yx_KEY_CALENDAR_FOLDER_HIDDEN, on); }
     bool isHidden() const { return getBoolean(Yx_KEY_CALENDAR_FOLDER_HIDDEN, false); }
