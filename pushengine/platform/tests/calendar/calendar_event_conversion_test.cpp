@@ -15,9 +15,9 @@ namespace {
 using Kwd::Base::String;
 using Kwd::Social::Attendee;
 using Kwd::Social::CalEvent;
+using yx::test::ascii;
 using yx::test::at;
 using yx::test::shown;
-using yx::test::utf8;
 
 YxAppointment timed(const YxDateTime& start, const YxDateTime& end)
 {
@@ -65,9 +65,9 @@ TEST(CalendarEventConversion, TextsAreCutToTheirLimits)
     a.setLocation(repeated(u'l', 100));
     a.setDescription(repeated(u'd', 1200));
     const CalEvent event = written(a);
-    EXPECT_EQ(utf8(kwdStringToYxString(event.GetSubject())), std::string(96, 's') + "...");
-    EXPECT_EQ(utf8(kwdStringToYxString(event.GetLocation())), std::string(100, 'l')) << "100 is not cut";
-    EXPECT_EQ(utf8(kwdStringToYxString(event.GetDescription())), std::string(996, 'd') + "...");
+    EXPECT_EQ(ascii(kwdStringToYxString(event.GetSubject())), std::string(96, 's') + "...");
+    EXPECT_EQ(ascii(kwdStringToYxString(event.GetLocation())), std::string(100, 'l')) << "100 is not cut";
+    EXPECT_EQ(ascii(kwdStringToYxString(event.GetDescription())), std::string(996, 'd') + "...");
 }
 
 // Cut by UTF-16 units, a limit may fall between the two halves of a character beyond the
@@ -80,7 +80,7 @@ TEST(CalendarEventConversion, ACutNeverSplitsACharacter)
     YxAppointment a = timed(at(2023, 5, 1, 9), at(2023, 5, 1, 10));
     a.setSummary(summary);
     const YxString subject = kwdStringToYxString(written(a).GetSubject());
-    EXPECT_EQ(utf8(subject), std::string(95, 'a') + "...");
+    EXPECT_EQ(ascii(subject), std::string(95, 'a') + "...");
     YxString even = repeated(u'a', 94);
     for (int i = 0; i < 10; ++i)
         even.append(u"\U0001F600");
@@ -198,7 +198,7 @@ TEST(CalendarEventConversion, StatusAndAttendees)
     EXPECT_EQ(static_cast<const Attendee*>(list->GetAt(1))->GetRole(), Kwd::Social::ATTENDEE_ROLE_ORGANIZER);
     list->RemoveAll(true);
     const YxAppointment back = read(meeting);
-    EXPECT_EQ(utf8(back.getOrganizer().getEmailAddress()), "kim@x.org");
+    EXPECT_EQ(ascii(back.getOrganizer().getEmailAddress()), "kim@x.org");
     EXPECT_EQ(back.getNumberOfAttendees(), 2u);
 
     Attendee nobody;
@@ -207,7 +207,7 @@ TEST(CalendarEventConversion, StatusAndAttendees)
     Attendee unnamed;
     unnamed.SetEmail(String(L"al@x.org"));
     ASSERT_EQ(kwdAttendeeToYxMeetingParticipant(unnamed, p), yx::kOk);
-    EXPECT_EQ(utf8(p.getDisplayName()), "al@x.org");
+    EXPECT_EQ(ascii(p.getDisplayName()), "al@x.org");
 }
 
 TEST(CalendarEventConversion, AnInstanceIsReadOnlyWithTheExceptionsFlag)
@@ -279,8 +279,8 @@ TEST(CalendarEventConversion, ASeriesWithExceptionsRoundTripsThroughTheCalendar)
     ASSERT_TRUE(stored);
     YxAppointment back;
     ASSERT_EQ(kwdCalEventToYxAppointment(*stored, back, true), yx::kOk);
-    EXPECT_EQ(utf8(back.getSummary()), std::string(96, 's') + "...");
-    EXPECT_EQ(utf8(back.getLocation()), "Room 3");
+    EXPECT_EQ(ascii(back.getSummary()), std::string(96, 's') + "...");
+    EXPECT_EQ(ascii(back.getLocation()), "Room 3");
     EXPECT_EQ(shown(back.getStartTime()), "2023-05-01 09:00");
     EXPECT_EQ(back.getDuration(), 90);
     EXPECT_TRUE(back.getRecurrenceRule().equalsIgnoreWeekStartAndLength(rule));
@@ -289,7 +289,7 @@ TEST(CalendarEventConversion, ASeriesWithExceptionsRoundTripsThroughTheCalendar)
     EXPECT_TRUE(back.isOccurrenceDeleted(at(2023, 5, 8, 9)));
     const YxAppointment exception = back.getException(at(2023, 5, 10, 9));
     ASSERT_FALSE(exception.isNull());
-    EXPECT_EQ(utf8(exception.getSummary()), "Moved");
+    EXPECT_EQ(ascii(exception.getSummary()), "Moved");
     EXPECT_EQ(shown(exception.getStartTime()), "2023-05-10 11:00");
     EXPECT_TRUE(back.hasSameAttendees(a)) << "the attendee as written";
     EXPECT_EQ(back.getReminderMinutes(), 1439);

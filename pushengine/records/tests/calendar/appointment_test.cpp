@@ -10,9 +10,9 @@
 
 namespace {
 
+using yx::test::ascii;
 using yx::test::at;
 using yx::test::shown;
-using yx::test::utf8;
 
 YxMeetingParticipant attendee(const char16_t* name, const char16_t* address)
 {
@@ -99,7 +99,7 @@ TEST(Appointment, CategoriesAscendWithDuplicatesBeside)
         a.addCategory(YxString(c));
     std::vector<std::string> got;
     for (uint32_t i = 0; i < a.getNumberOfCategories(); ++i)
-        got.push_back(utf8(a.getCategory(i)));
+        got.push_back(ascii(a.getCategory(i)));
     EXPECT_EQ(got, (std::vector<std::string>{"Home", "a", "home", "work", "work"}));
     a.clearCategories();
     EXPECT_TRUE(a.hasCategories());
@@ -177,7 +177,7 @@ TEST(Appointment, TheInstanceOfAnOccurrence)
     EXPECT_EQ(shown(instance.getStartTime()), "2023-05-08 09:00");
     EXPECT_EQ(shown(instance.getRecurrenceId()), "2023-05-08 09:00");
     EXPECT_EQ(instance.getDuration(), 45);
-    EXPECT_EQ(utf8(instance.getLocation()), "Room 2");
+    EXPECT_EQ(ascii(instance.getLocation()), "Room 2");
     EXPECT_EQ(instance.getNumberOfAttendees(), 1u);
     EXPECT_TRUE(master.hasExceptions() && master.hasRecurrenceRule()) << "the master is not changed";
     EXPECT_EQ(shown(master.getStartTime()), "2023-05-01 09:00");
@@ -195,8 +195,8 @@ TEST(Appointment, AttendeesAreMatchedByAddressIgnoringCaseAndCropped)
     a.updateAttendee(answer);
     ASSERT_EQ(a.getNumberOfAttendees(), 1u) << "updated, not added";
     EXPECT_EQ(a.getAttendee(0).getStatus(), 2);
-    EXPECT_EQ(utf8(a.getAttendee(0).getDisplayName()), "Ann B");
-    EXPECT_EQ(utf8(a.getAttendee(0).getEmailAddress()), "ann@x.org");
+    EXPECT_EQ(ascii(a.getAttendee(0).getDisplayName()), "Ann B");
+    EXPECT_EQ(ascii(a.getAttendee(0).getEmailAddress()), "ann@x.org");
     YxMeetingParticipant noAddress{YxIntArrayMap()};
     noAddress.setDisplayName(YxString(u"Bo"));
     a.updateAttendee(noAddress);
@@ -211,7 +211,7 @@ TEST(Appointment, AttendeesAreMatchedByAddressIgnoringCaseAndCropped)
     EXPECT_FALSE(a.hasAttendeeInfo()) << "five kept of five: nothing changes";
     a.cropAttendeeList(2);
     EXPECT_EQ(a.getNumberOfAttendees(), 2u);
-    EXPECT_EQ(utf8(a.getAttendee(1).getDisplayName()), "Bo");
+    EXPECT_EQ(ascii(a.getAttendee(1).getDisplayName()), "Bo");
     EXPECT_EQ(a.getAttendeeInfo().getFullSize(), 5u);
     EXPECT_TRUE(a.getAttendeeInfo().hasStartIndex());
     EXPECT_EQ(a.getAttendeeInfo().getStartIndex(), 0u);
@@ -304,15 +304,15 @@ TEST(Appointment, TheShortTextForLogs)
     for (const Case& c : cases) {
         YxAppointment a;
         c.build(a);
-        EXPECT_EQ(utf8(a.toShortString(8, 1)), c.expected);
+        EXPECT_EQ(ascii(a.toShortString(8, 1)), c.expected);
     }
     YxAppointment twelve;
     twelve.setSummary(YxString(u"abcdefghijkl"));
-    EXPECT_EQ(utf8(YxSyncServiceCalendarInfo().toShortString(twelve, 101)), "abcdefgh***l");
+    EXPECT_EQ(ascii(YxSyncServiceCalendarInfo().toShortString(twelve, 101)), "abcdefgh***l");
     YxSyncItem item(1, 2, 0, 0, 101);
-    EXPECT_EQ(utf8(YxAppointment::toShortString(item)), "<null>");
+    EXPECT_EQ(ascii(YxAppointment::toShortString(item)), "<null>");
     item.setItemData(twelve);
-    EXPECT_EQ(utf8(YxAppointment::toShortString(item)), "abcdefgh***l");
+    EXPECT_EQ(ascii(YxAppointment::toShortString(item)), "abcdefgh***l");
     item.setDataType(1);
     EXPECT_TRUE(YxAppointment::toShortString(item).isNull());
 }
@@ -445,7 +445,7 @@ TEST(CalendarFolder, ReadsItsDefaultsAndKeepsWhatIsSet)
     EXPECT_EQ(f.getAccessLevel(), 0xFF);
     EXPECT_TRUE(f.isDefaultFolder() && f.hasDefaultFolder() && !f.hasHidden());
     EXPECT_FALSE(f.getTimeZone().isNull());
-    EXPECT_EQ(utf8(f.toShortString()), "Work");
+    EXPECT_EQ(ascii(f.toShortString()), "Work");
 }
 
 }  // namespace

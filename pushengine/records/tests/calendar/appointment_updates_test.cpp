@@ -11,9 +11,9 @@
 
 namespace {
 
+using yx::test::ascii;
 using yx::test::at;
 using yx::test::shown;
-using yx::test::utf8;
 
 YxAppointment stored()
 {
@@ -33,8 +33,8 @@ TEST(AppointmentUpdates, APartialUpdateChangesOnlyWhatItHolds)
     YxAppointment update;
     update.setLocation(YxString(u"Room 7"));
     EXPECT_EQ(a.applyUpdates(update), yx::kOk);
-    EXPECT_EQ(utf8(a.getLocation()), "Room 7");
-    EXPECT_EQ(utf8(a.getSummary()), "Review");
+    EXPECT_EQ(ascii(a.getLocation()), "Room 7");
+    EXPECT_EQ(ascii(a.getSummary()), "Review");
     EXPECT_EQ(shown(a.getEndTime()), "2023-05-01 10:00");
 
     YxAppointment removal;
@@ -42,7 +42,7 @@ TEST(AppointmentUpdates, APartialUpdateChangesOnlyWhatItHolds)
     a.applyUpdates(removal);
     EXPECT_FALSE(a.hasLocation()) << "a null value removes the key";
     EXPECT_EQ(a.applyUpdates(YxAppointment(YxObject())), yx::kOk) << "a null update is ignored";
-    EXPECT_EQ(utf8(a.getSummary()), "Review");
+    EXPECT_EQ(ascii(a.getSummary()), "Review");
 }
 
 TEST(AppointmentUpdates, ACompleteUpdateReplacesAllButStampAndColour)
@@ -57,7 +57,7 @@ TEST(AppointmentUpdates, ACompleteUpdateReplacesAllButStampAndColour)
     EXPECT_FALSE(a.hasLocation());
     EXPECT_EQ(shown(a.getStartTime()), "2023-05-02 09:00");
     EXPECT_EQ(shown(a.getDateTimeStamp()), "2023-04-01 00:00");
-    EXPECT_EQ(utf8(a.getCalendarColor()), "blue");
+    EXPECT_EQ(ascii(a.getCalendarColor()), "blue");
 }
 
 TEST(AppointmentUpdates, AttendeesAreUpdatedByAddressThenAppended)
@@ -77,8 +77,8 @@ TEST(AppointmentUpdates, AttendeesAreUpdatedByAddressThenAppended)
     a.applyUpdates(update);
     ASSERT_EQ(a.getNumberOfAttendees(), 2u);
     EXPECT_EQ(a.getAttendee(0).getStatus(), 3);
-    EXPECT_EQ(utf8(a.getAttendee(0).getEmailAddress()), "ann@x.org");
-    EXPECT_EQ(utf8(a.getAttendee(1).getDisplayName()), "Bo");
+    EXPECT_EQ(ascii(a.getAttendee(0).getEmailAddress()), "ann@x.org");
+    EXPECT_EQ(ascii(a.getAttendee(1).getDisplayName()), "Bo");
 
     YxAppointment complete;
     complete.setCompleteObject();
@@ -87,7 +87,7 @@ TEST(AppointmentUpdates, AttendeesAreUpdatedByAddressThenAppended)
     complete.setAttendees(one);
     a.applyUpdates(complete);
     ASSERT_EQ(a.getNumberOfAttendees(), 1u) << "a complete update replaces the list";
-    EXPECT_EQ(utf8(a.getAttendee(0).getDisplayName()), "Cy");
+    EXPECT_EQ(ascii(a.getAttendee(0).getDisplayName()), "Cy");
 }
 
 TEST(AppointmentUpdates, ExceptionsAreUpdatedInPlaceOrInsertedInOrder)
@@ -113,8 +113,8 @@ TEST(AppointmentUpdates, ExceptionsAreUpdatedInPlaceOrInsertedInOrder)
     ASSERT_EQ(a.getNumberOfExceptions(), 3u);
     EXPECT_EQ(a.getException(1u).getRecurrenceId().getDay(), 15) << "inserted in recurrence-id order";
     const YxAppointment third = a.getException(2u);
-    EXPECT_EQ(utf8(third.getSummary()), "new");
-    EXPECT_EQ(utf8(third.getLocation()), "Hall") << "updated field by field";
+    EXPECT_EQ(ascii(third.getSummary()), "new");
+    EXPECT_EQ(ascii(third.getLocation()), "Hall") << "updated field by field";
 
     YxAppointment none;
     none.updateException(added);
@@ -145,7 +145,7 @@ TEST(AppointmentUpdates, DescriptionPieces)
         info.setFullSize(11);
         update.setDescriptionInfo(info);
         const auto lines = yx::test::appointmentLog([&] { a.applyUpdates(update); });
-        EXPECT_EQ(utf8(a.getDescription()), c.text) << c.start;
+        EXPECT_EQ(ascii(a.getDescription()), c.text) << c.start;
         EXPECT_EQ(a.hasDescriptionInfo(), c.infoLeft) << c.start;
         if (c.infoLeft) {
             EXPECT_EQ(a.getDescriptionInfo().getFullSize(), 11u);
@@ -175,7 +175,7 @@ TEST(AppointmentUpdates, ADescriptionPiecePastTheFullSizeIsRefused)
         info.setFullSize(11);
         update.setDescriptionInfo(info);
         a.applyUpdates(update);
-        EXPECT_EQ(utf8(a.getDescription()), "Hello") << start;
+        EXPECT_EQ(ascii(a.getDescription()), "Hello") << start;
         EXPECT_EQ(a.getDescriptionInfo().getFullSize(), 40u) << start;
     }
 }
@@ -190,7 +190,7 @@ TEST(AppointmentUpdates, AWholeDescriptionReplacesTheTextAndItsInfo)
     YxAppointment update;
     update.setDescription(YxString(u"Whole"));
     a.applyUpdates(update);
-    EXPECT_EQ(utf8(a.getDescription()), "Whole");
+    EXPECT_EQ(ascii(a.getDescription()), "Whole");
     EXPECT_FALSE(a.hasDescriptionInfo());
 
     YxAppointment fresh;
@@ -200,7 +200,7 @@ TEST(AppointmentUpdates, AWholeDescriptionReplacesTheTextAndItsInfo)
     firstInfo.setFullSize(9);
     first.setDescriptionInfo(firstInfo);
     fresh.applyUpdates(first);
-    EXPECT_EQ(utf8(fresh.getDescription()), "Part") << "no stored description: the piece is taken as it is";
+    EXPECT_EQ(ascii(fresh.getDescription()), "Part") << "no stored description: the piece is taken as it is";
     EXPECT_EQ(fresh.getDescriptionInfo().getFullSize(), 9u);
     firstInfo.setFullSize(10);
     EXPECT_EQ(fresh.getDescriptionInfo().getFullSize(), 9u) << "a copy of the update's info";
@@ -228,9 +228,9 @@ TEST(AppointmentMerger, TheMergedChangeKeepsTheKindAndTakesTheNewerData)
     EXPECT_EQ(merged.getLocalChangeCount(), 3);
     EXPECT_EQ(merged.getRemoteChangeCount(), 4);
     const YxAppointment data(merged.getItemData());
-    EXPECT_EQ(utf8(data.getSummary()), "Lunch");
-    EXPECT_EQ(utf8(data.getLocation()), "Canteen");
-    EXPECT_EQ(utf8(YxAppointment(logged.getItemData()).getLocation()), "Cafe") << "the logged item is not changed";
+    EXPECT_EQ(ascii(data.getSummary()), "Lunch");
+    EXPECT_EQ(ascii(data.getLocation()), "Canteen");
+    EXPECT_EQ(ascii(YxAppointment(logged.getItemData()).getLocation()), "Cafe") << "the logged item is not changed";
 
     EXPECT_EQ(merger.doMerge(logged, YxSyncItem(YxObject())).getId(), 17) << "a null incoming item";
     YxSyncItem noData(5, 18, 3, 4, YxAppointment::kDataType);
@@ -238,7 +238,7 @@ TEST(AppointmentMerger, TheMergedChangeKeepsTheKindAndTakesTheNewerData)
 
     YxSyncItem bare(4, 17, 1, 2, YxAppointment::kDataType);
     bare.setUpdateType(YX_SYNC_UPDATE_ADD);
-    EXPECT_EQ(utf8(YxAppointment(merger.doMerge(bare, incoming).getItemData()).getLocation()), "Canteen")
+    EXPECT_EQ(ascii(YxAppointment(merger.doMerge(bare, incoming).getItemData()).getLocation()), "Canteen")
         << "no logged data: the incoming data";
 
     YxSyncItem folderLogged(0, 3, 1, 1, YxFolder::kDataType), folderIncoming(0, 3, 2, 2, YxFolder::kDataType);
@@ -249,7 +249,7 @@ TEST(AppointmentMerger, TheMergedChangeKeepsTheKindAndTakesTheNewerData)
     folderLogged.setItemData(oldFolder);
     folderIncoming.setItemData(newFolder);
     const YxFolder mergedFolder(merger.doMerge(folderLogged, folderIncoming).getItemData());
-    EXPECT_EQ(utf8(mergedFolder.getFolderName()), "Office");
+    EXPECT_EQ(ascii(mergedFolder.getFolderName()), "Office");
     EXPECT_TRUE(mergedFolder.containsKey(Yx_KEY_CALENDAR_FOLDER_COLOR_ID));
 }
 

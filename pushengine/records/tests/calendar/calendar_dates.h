@@ -26,7 +26,7 @@ inline std::string shown(const YxDateTime& t)
 }
 
 // ASCII as it stands, '?' for the rest; "null" for a null string.
-inline std::string utf8(const YxString& s)
+inline std::string ascii(const YxString& s)
 {
     if (s.isNull())
         return "null";
