@@ -218,11 +218,16 @@ YxResult kwdCalEventToYxAppointment(const CalEvent& event, YxAppointment& appoin
     }
     appointment.setAllDay(event.IsAllDayEvent());
     trace("kwdCalEventToYxAppointment setAllDay - %s", event.IsAllDayEvent() ? "true" : "false");
-    appointment.setDateTimeStamp(kwdDateTimeToYxDateTime(event.GetTimeStamp()));
-    appointment.setCriticalTime(kwdDateTimeToYxDateTime(event.GetTimeStamp()));
+    const YxDateTime stamp = kwdDateTimeToYxDateTime(event.GetTimeStamp());
+    appointment.setDateTimeStamp(stamp);
+    trace("kwdCalEventToYxAppointment setDateTimeStamp - %ws", textOf(stamp).c_str());
+    appointment.setCriticalTime(stamp);
+    trace("kwdCalEventToYxAppointment setCriticalTime - %ws", textOf(stamp).c_str());
 
     YxDateTime start = kwdDateTimeToYxDateTime(event.GetStartTime());
     YxDateTime end = kwdDateTimeToYxDateTime(event.GetEndTime());
+    trace("kwdCalEventToYxAppointment GetStartTime - %ws", textOf(start).c_str());
+    trace("kwdCalEventToYxAppointment GetEndTime - %ws", textOf(end).c_str());
     if (event.IsAllDayEvent() && !start.isNull() && !end.isNull()) {
         const int64_t days = (end.getMillisValue() - start.getMillisValue()) / kDayMillis;
         const int64_t midnight =
@@ -236,12 +241,17 @@ YxResult kwdCalEventToYxAppointment(const CalEvent& event, YxAppointment& appoin
     trace("kwdCalEventToYxAppointment setEndTime - %ws", textOf(end).c_str());
 
     appointment.setSummary(kwdStringToYxString(event.GetSubject()));
+    trace("kwdCalEventToYxAppointment setSummary - '%ws'", appointment.getSummary().c_str());
     appointment.setLocation(kwdStringToYxString(event.GetLocation()));
+    trace("kwdCalEventToYxAppointment setLocation - '%ws'", appointment.getLocation().c_str());
     appointment.setDescription(kwdStringToYxString(event.GetDescription()));
+    trace("kwdCalEventToYxAppointment setDescription - '%ws'", appointment.getDescription().c_str());
     appointment.setClass(static_cast<YxAppointmentClass>(event.GetSensitivity()));
-    appointment.setBusyType(busyFromKwd(event.GetBusyStatus()));
-    appointment.setPriority(priorityFromKwd(event.GetPriority()));
     trace("kwdCalEventToYxAppointment setClass - %d", event.GetSensitivity());
+    appointment.setBusyType(busyFromKwd(event.GetBusyStatus()));
+    trace("kwdCalEventToYxAppointment setBusyType - %d", appointment.getBusyType());
+    appointment.setPriority(priorityFromKwd(event.GetPriority()));
+    trace("kwdCalEventToYxAppointment setPriority - %d", appointment.getPriority());
     appointment.setReminder(false);
     if (const std::optional<int> before = event.GetReminder(); before) {
         appointment.setReminder(true);
@@ -284,33 +294,54 @@ YxResult writeRecurrence(const YxRecurrenceRule& rule, CalEvent& event)
     }
     r.SetFrequency(static_cast<Kwd::Social::RecurFrequency>(frequency));
     trace("yxAppointmentToKwdCalEvent SetFrequency - %d", frequency);
-    Kwd::result k = r.SetWeekStart(weekStartToKwd(rule.getFirstDayOfWeek()));
-    if (IsFailed(k))
-        return failed("Recurrence::SetWeekStart failed! (result 0x%x, %s)", k);
-    if (rule.hasInterval() && IsFailed(k = r.SetInterval(rule.getInterval())))
-        return failed("Recurrence::SetInterval failed! (result 0x%x, %s)", k);
+    // A setter's failure ends the conversion; a value set is traced.
+    YxResult done = yx::kOk;
+    const auto set = [&done](Kwd::result k, const char* failure, const char* line, int value) {
+        if (yx::failed(done))
+            return;
+        if (IsFailed(k))
+            done = failed(failure, k);
+        else
+            trace(line, value);
+    };
+    const int weekStart = weekStartToKwd(rule.getFirstDayOfWeek());
+    set(r.SetWeekStart(weekStart), "Recurrence::SetWeekStart failed! (result 0x%x, %s)",
+        "yxAppointmentToKwdCalEvent SetWeekStart - %d", weekStart);
+    if (rule.hasInterval())
+        set(r.SetInterval(rule.getInterval()), "Recurrence::SetInterval failed! (result 0x%x, %s)",
+            "yxAppointmentToKwdCalEvent SetInterval - %d", rule.getInterval());
     if (rule.hasCount()) {
-        if (IsFailed(k = r.SetCounts(static_cast<int>(rule.getCount()))))
-            return failed("Recurrence::SetCounts failed! (result 0x%x, %s)", k);
-    } else {
+        const int counts = static_cast<int>(rule.getCount());
+        set(r.SetCounts(counts), "Recurrence::SetCounts failed! (result 0x%x, %s)",
+            "yxAppointmentToKwdCalEvent SetCounts - %d", counts);
+    } else if (!yx::failed(done)) {
         const YxDateTime until = rule.getUntil();
         const Kwd::Base::DateTime end =
             until.isNull() ? Kwd::Base::DateTime::GetMaxValue() : yxDateTimeToKwdDateTime(until);
-        if (IsFailed(k = r.SetUntil(&end)))
+        const Kwd::result k = r.SetUntil(&end);
+        if (IsFailed(k))
             return failed("Recurrence::SetUntil failed! (result 0x%x, %s)", k);
+        trace("yxAppointmentToKwdCalEvent SetUntil - %ws", kwdStringToYxString(end.ToString()).c_str());
     }
-    if (frequency >= Yx_RRULE_MONTHLY && rule.hasByMonthDay() && IsFailed(k = r.SetDayOfMonth(rule.getByMonthDay())))
-        return failed("Recurrence::SetDayOfMonth failed! (result 0x%x, %s)", k);
-    if (frequency == Yx_RRULE_YEARLY && rule.hasByMonth() && IsFailed(k = r.SetMonthOfYear(rule.getByMonth())))
-        return failed("Recurrence::SetMonthOfYear failed! (result 0x%x, %s)", k);
+    if (frequency >= Yx_RRULE_MONTHLY && rule.hasByMonthDay())
+        set(r.SetDayOfMonth(rule.getByMonthDay()), "Recurrence::SetDayOfMonth failed! (result 0x%x, %s)",
+            "yxAppointmentToKwdCalEvent SetDayOfMonth - %d", rule.getByMonthDay());
+    if (frequency == Yx_RRULE_YEARLY && rule.hasByMonth())
+        set(r.SetMonthOfYear(rule.getByMonth()), "Recurrence::SetMonthOfYear failed! (result 0x%x, %s)",
+            "yxAppointmentToKwdCalEvent SetMonthOfYear - %d", rule.getByMonth());
     const int mask = rule.getDayOfWeekMask() & 0x7F;
-    if (frequency != Yx_RRULE_DAILY && mask != 0 && IsFailed(k = r.SetDayOfWeek(mask)))
-        return failed("Recurrence::SetDayOfWeek failed! (result 0x%x, %s)", k);
+    if (frequency != Yx_RRULE_DAILY && mask != 0)
+        set(r.SetDayOfWeek(mask), "Recurrence::SetDayOfWeek failed! (result 0x%x, %s)",
+            "yxAppointmentToKwdCalEvent SetDayOfWeek - %d", mask);
     if (rule.hasDayInstanceNumber()) {
         const int8_t instance = rule.getDayInstanceNumber();
-        if (IsFailed(k = r.SetWeekOfMonth(instance == -1 ? Kwd::Social::LAST_WEEK_OF_MONTH : instance)))
-            return failed("Recurrence::SetWeekOfMonth failed! (result 0x%x, %s)", k);
+        const int week = instance == -1 ? Kwd::Social::LAST_WEEK_OF_MONTH : instance;
+        set(r.SetWeekOfMonth(week), "Recurrence::SetWeekOfMonth failed! (result 0x%x, %s)",
+            "yxAppointmentToKwdCalEvent SetWeekOfMonth - %d", week);
     }
+    if (yx::failed(done))
+        return done;
+    Kwd::result k = E_SUCCESS;
     if (IsFailed(k = event.SetRecurrence(&r)))
         return failed("CalEvent::SetRecurrence failed! (result 0x%x, %s)", k);
     return yx::kOk;
@@ -323,19 +354,24 @@ YxResult writeTexts(const YxAppointment& appointment, CalEvent& event)
         uint32_t limit, keep;
         Kwd::result (CalEvent::*set)(const Kwd::Base::String&);
         const char* failure;
+        const char* line;
     };
     const Text texts[] = {
-        {appointment.getSummary(), 100, 96, &CalEvent::SetSubject, "CalEvent::SetSubject failed! (result 0x%x, %s)"},
-        {appointment.getLocation(), 100, 96, &CalEvent::SetLocation, "CalEvent::SetLocation failed! (result 0x%x, %s)"},
+        {appointment.getSummary(), 100, 96, &CalEvent::SetSubject, "CalEvent::SetSubject failed! (result 0x%x, %s)",
+         "yxAppointmentToKwdCalEvent SetSubject - '%ws'"},
+        {appointment.getLocation(), 100, 96, &CalEvent::SetLocation, "CalEvent::SetLocation failed! (result 0x%x, %s)",
+         "yxAppointmentToKwdCalEvent SetLocation - '%ws'"},
         {appointment.getDescription(), 1000, 996, &CalEvent::SetDescription,
-         "CalEvent::SetDescription failed! (result 0x%x, %s)"},
+         "CalEvent::SetDescription failed! (result 0x%x, %s)", "yxAppointmentToKwdCalEvent SetDescription - '%ws'"},
     };
     for (const Text& t : texts) {
         if (t.value.isNull())
             continue;
-        const Kwd::result k = (event.*t.set)(yxStringToKwdString(cut(t.value, t.limit, t.keep)));
+        const YxString value = cut(t.value, t.limit, t.keep);
+        const Kwd::result k = (event.*t.set)(yxStringToKwdString(value));
         if (IsFailed(k))
             return failed(t.failure, k);
+        trace(t.line, value.c_str());
     }
     return yx::kOk;
 }
@@ -411,6 +447,8 @@ YxResult yxAppointmentToKwdCalEvent(const YxAppointment& appointment, CalEvent& 
         if (IsFailed(k = event.SetTimeZone(yxTimeZoneToKwdTimeZone(zone))))
             return failed("CalEvent::SetTimeZone failed! (result 0x%x, %s)", k);
         trace("yxAppointmentToKwdCalEvent SetTimeZone - %ws", textOf(zone).c_str());
+        trace("yxAppointmentToKwdCalEvent GetTimeZone - %ws",
+              textOf(kwdTimeZoneToYxTimeZone(event.GetTimeZone())).c_str());
     }
     if (appointment.hasGlobalMeetingId() && !appointment.getGlobalMeetingId().isNull()) {
         Kwd::Base::ByteBuffer uid;
@@ -418,12 +456,16 @@ YxResult yxAppointmentToKwdCalEvent(const YxAppointment& appointment, CalEvent& 
             error("Failed to convert GID to UID!!");
         else if (IsFailed(k = event.SetUID(&uid)))
             return failed("CalEvent::SetGlobalMeetingId failed! (result 0x%x, %s)", k);
+        else
+            trace("yxAppointmentToKwdCalEvent SetUID - %ws", textOf(appointment.getGlobalMeetingId()).c_str());
     }
     event.SetAllDayEvent(appointment.isAllDay());
     const YxDateTime stamp =
         appointment.hasDateTimeStamp() ? appointment.getDateTimeStamp() : appointment.getCriticalTime();
-    if (!stamp.isNull())
+    if (!stamp.isNull()) {
         event.SetTimeStamp(yxDateTimeToKwdDateTime(stamp));
+        trace("yxAppointmentToKwdCalEvent SetTimeStamp - %ws", textOf(stamp).c_str());
+    }
 
     YxDateTime start = appointment.getStartTime(), end = appointment.getEndTime();
     if (!start.isNull() && !end.isNull()) {
@@ -442,17 +484,24 @@ YxResult yxAppointmentToKwdCalEvent(const YxAppointment& appointment, CalEvent& 
         return r;
 
     const uint8_t sensitivity = appointment.getClass();
-    if (sensitivity <= 2)
+    if (sensitivity <= 2) {
         event.SetSensitivity(sensitivity);
-    else
+        trace("yxAppointmentToKwdCalEvent SetSensitivity - %d", sensitivity);
+    } else {
         error("Unsupported event sensitivity: %d", sensitivity);
+    }
     event.SetBusyStatus(busyToKwd(appointment.getBusyType()));
+    trace("yxAppointmentToKwdCalEvent SetBusyStatus - %d", event.GetBusyStatus());
     event.SetPriority(priorityToKwd(appointment.getPriority()));
+    trace("yxAppointmentToKwdCalEvent SetPriority - %d", event.GetPriority());
 
     if (appointment.isReminderSet()) {
         const int32_t minutes = appointment.getReminderMinutes();
-        if (minutes >= 0 && IsFailed(k = event.SetReminder(std::min(minutes, kLongestReminder))))
-            return failed("CalEvent::SetReminder failed! (result 0x%x, %s)", k);
+        if (minutes >= 0) {
+            if (IsFailed(k = event.SetReminder(std::min(minutes, kLongestReminder))))
+                return failed("CalEvent::SetReminder failed! (result 0x%x, %s)", k);
+            trace("yxAppointmentToKwdCalEvent SetMinutesBefore - %d", std::min(minutes, kLongestReminder));
+        }
     } else if (IsFailed(k = event.SetReminder(std::nullopt))) {
         return failed("CalEvent::SetReminder(NULL) failed! (result 0x%x, %s)", k);
     } else {

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "calendar_dates.h"
 #include "kwdhost/host.h"
+#include "log_lines.h"
 #include "tools_common/run_command.h"
 #include "yx/port/conversions.h"
 
@@ -223,6 +225,30 @@ TEST(CalendarEventConversion, AnInstanceIsReadOnlyWithTheExceptionsFlag)
     YxAppointment occurrence;
     ASSERT_EQ(kwdCalEventToYxAppointment(*instance, occurrence, true), yx::kOk);
     EXPECT_EQ(shown(occurrence.getRecurrenceId()), "2023-05-03 09:00");
+}
+
+TEST(CalendarEventConversion, EachStepIsTracedOnKwdCal)
+{
+    YxAppointment a = timed(at(2023, 5, 1, 9), at(2023, 5, 1, 10));
+    a.setRecurring(true);
+    YxRecurrenceRule rule = weekly();
+    rule.setCount(3);
+    a.setRecurrenceRule(rule);
+    a.setClass(7);
+    auto* log = new yx::test::LogLines("kwd.cal");
+    CalEvent event;
+    ASSERT_EQ(yxAppointmentToKwdCalEvent(a, event, false), yx::kOk);
+    YxAppointment back;
+    ASSERT_EQ(kwdCalEventToYxAppointment(event, back, false), yx::kOk);
+    const std::vector<std::string> lines = log->lines;
+    log->detach();
+    for (const char* expected :
+         {"yxAppointmentToKwdCalEvent - enter", "yxAppointmentToKwdCalEvent SetSubject - 'Review'",
+          "Unsupported event sensitivity: 7", "yxAppointmentToKwdCalEvent SetCounts - 3",
+          "yxAppointmentToKwdCalEvent SetDayOfWeek - 10", "yxAppointmentToKwdCalEvent - leave",
+          "kwdCalEventToYxAppointment - enter", "kwdCalEventToYxAppointment setSummary - 'Review'",
+          "kwdCalEventToYxAppointment setBusyType - 3", "kwdCalEventToYxAppointment - leave"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
 }
 
 std::string sqlite(const kwdhost::Host& host, const std::string& sql)
