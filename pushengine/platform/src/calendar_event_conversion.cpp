@@ -539,19 +539,24 @@ YxResult kwdAttendeeToYxMeetingParticipant(const Attendee& attendee, YxMeetingPa
     if (participant.isNull())
         participant = YxMeetingParticipant(YxIntArrayMap());
     participant.setEmailAddress(email);
+    trace("kwdAttendeeToYxMeetingParticipant setEmailAddress - %ws", email.c_str());
     const YxString name = kwdStringToYxString(attendee.GetName());
     participant.setDisplayName(name.isNull() || name.length() == 0 ? email : name);
+    trace("kwdAttendeeToYxMeetingParticipant setDisplayName - %ws", participant.getDisplayName().c_str());
     static constexpr uint8_t kRoles[] = {2, 1, 0};
     const int role = attendee.GetRole();
-    if (role >= 0 && role <= 2)
+    if (role >= 0 && role <= 2) {
         participant.setRole(kRoles[role]);
+        trace("kwdAttendeeToYxMeetingParticipant setRole - %d", kRoles[role]);
+    }
     static constexpr uint8_t kStatuses[] = {0, 0, 1, 2, 3};
     const int status = attendee.GetStatus();
-    if (status >= 0 && status <= 4)
+    if (status >= 0 && status <= 4) {
         participant.setStatus(kStatuses[status]);
+        trace("kwdAttendeeToYxMeetingParticipant setStatus - %d", kStatuses[status]);
+    }
     participant.setParticipantType(0);
     participant.setAddressType(0);
-    trace("kwdAttendeeToYxMeetingParticipant setEmailAddress - %ws", email.c_str());
     return yx::kOk;
 }
 
@@ -574,19 +579,25 @@ YxResult yxMeetingParticipantToKwdAttendee(const YxMeetingParticipant& participa
         error("Kwd::Social::Attendee::SetName failed! (result %d, %s)", static_cast<int>(k), Kwd::GetErrorMessage(k));
         return kwdResultToYxResult(k);
     }
+    if (!name.isNull())
+        trace("yxMeetingParticipantToKwdAttendee SetName - %ws", name.c_str());
     static constexpr Kwd::Social::AttendeeRole kRoles[] = {Kwd::Social::ATTENDEE_ROLE_ORGANIZER,
                                                            Kwd::Social::ATTENDEE_ROLE_REQUIRED_ATTENDEE,
                                                            Kwd::Social::ATTENDEE_ROLE_ATTENDEE};
     const uint8_t role = participant.getRole();
-    if (role <= 2)
+    if (role <= 2) {
         attendee.SetRole(kRoles[role]);
-    else
+        trace("yxMeetingParticipantToKwdAttendee SetRole - %d", static_cast<int>(kRoles[role]));
+    } else {
         trace("yxMeetingParticipantToKwdAttendee : participant role 'other' is not supported at CalEvent");
+    }
     static constexpr Kwd::Social::AttendeeStatus kStatuses[] = {
         Kwd::Social::ATTENDEE_STATUS_NONE, Kwd::Social::ATTENDEE_STATUS_ACCEPTED, Kwd::Social::ATTENDEE_STATUS_DECLINED,
         Kwd::Social::ATTENDEE_STATUS_TENTATIVE, Kwd::Social::ATTENDEE_STATUS_NONE};
     const uint8_t status = participant.getStatus();
-    if (status <= 4)
+    if (status <= 4) {
         attendee.SetStatus(kStatuses[status]);
+        trace("yxMeetingParticipantToKwdAttendee SetStatus - %d", static_cast<int>(kStatuses[status]));
+    }
     return yx::kOk;
 }
