@@ -5,7 +5,7 @@
 #include <string>
 
 #include "api_fixture.h"
-#include "tools_common/run_command.h"
+#include "calendar/social_db.h"
 #include "yx/platform/qxv_calendar_book.h"
 #include "yx/stores/common_sync_database_services.h"
 #include "yx/stores/simple_db.h"
@@ -33,14 +33,7 @@ protected:
     {
         ui([&] { manager.reset(); });
     }
-    std::string sqlite(const std::string& sql)
-    {
-        const auto outcome = vorn::tools::run_command("sqlite3 -separator '|' " +
-                                                      vorn::tools::shell_quoted(host.DeviceFolder() + "/social.db") +
-                                                      " " + vorn::tools::shell_quoted(sql) + " 2>&1");
-        EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
-        return outcome.out;
-    }
+    std::string sqlite(const std::string& sql) { return yx::test::socialDb(host, sql); }
     void severalCalendars(YxClientAccountImpl* owner)
     {
         ui([&] {

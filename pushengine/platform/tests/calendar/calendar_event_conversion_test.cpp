@@ -9,7 +9,7 @@
 #include "calendar_dates.h"
 #include "kwdhost/host.h"
 #include "log_lines.h"
-#include "tools_common/run_command.h"
+#include "social_db.h"
 #include "yx/port/conversions.h"
 
 namespace {
@@ -251,14 +251,7 @@ TEST(CalendarEventConversion, EachStepIsTracedOnKwdCal)
         EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
 }
 
-std::string sqlite(const kwdhost::Host& host, const std::string& sql)
-{
-    const auto outcome = vorn::tools::run_command("sqlite3 -separator '|' " +
-                                                  vorn::tools::shell_quoted(host.DeviceFolder() + "/social.db") + " " +
-                                                  vorn::tools::shell_quoted(sql) + " 2>&1");
-    EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
-    return outcome.out;
-}
+std::string sqlite(const kwdhost::Host& host, const std::string& sql) { return yx::test::socialDb(host, sql); }
 
 // Through the platform's calendar and its file: what sqlite3 reads is what was written, and
 // the event read back converts to an equal appointment.

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common_database_fixture.h"
-#include "tools_common/run_command.h"
+#include "social_db.h"
 #include "yx/port/conversions.h"
 #include "yx/stores/simple_db.h"
 
@@ -37,14 +37,7 @@ protected:
     {
         host.Call([&] { ASSERT_EQ(manager.initialize(), yx::kOk); });
     }
-    std::string sqlite(const std::string& sql)
-    {
-        const auto outcome = vorn::tools::run_command("sqlite3 -separator '|' " +
-                                                      vorn::tools::shell_quoted(host.DeviceFolder() + "/social.db") +
-                                                      " " + vorn::tools::shell_quoted(sql) + " 2>&1");
-        EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
-        return outcome.out;
-    }
+    std::string sqlite(const std::string& sql) { return yx::test::socialDb(host, sql); }
     int32_t calendar(const char16_t* name)
     {
         int32_t id = -1;
