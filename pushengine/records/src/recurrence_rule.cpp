@@ -78,8 +78,11 @@ YxDateTime YxRecurrenceRule::getNthOccurrence(const YxDateTime& start, uint32_t 
             log->warning("Unknown recurrence frequency %d", frequency);
         return none();
     }
-    // In 64 bits and capped: n and the interval come from the server.
-    const int64_t horizon = std::min<int64_t>((int64_t{n} + 1) * unitDays(frequency) * interval, kMaxSearchDays);
+    // Capped before it can overflow: n and the interval come from the server, and
+    // (2^32) x 366 x (2^31 - 1) is past 64 bits.
+    const int64_t perStep = unitDays(frequency) * interval;
+    const int64_t steps = int64_t{n} + 1;
+    const int64_t horizon = steps > kMaxSearchDays / perStep ? kMaxSearchDays : steps * perStep;
     const bool byMonthDay = hasByMonthDay();
     const uint8_t mask = byMonthDay ? 0x7F : getDayOfWeekMask();
     const int32_t monthDay = getByMonthDay();

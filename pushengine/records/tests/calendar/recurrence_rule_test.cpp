@@ -149,9 +149,9 @@ TEST(RecurrenceRule, ANullStartIsAnsweredAsItIs)
     EXPECT_EQ(shown(RuleSpec{}.make().getNthOccurrence(at(2023, 5, 1), 2, nullptr)), "2023-05-02 00:00");
 }
 
-// n and the interval come from the server: (n + 1) x 366 x interval is far past 32 bits, and
-// without a cap the walk would step through billions of days (a fault shows as this test
-// never ending).
+// n and the interval come from the server: (n + 1) x 366 x interval is far past 32 bits (and
+// at their largest past 64), and without a cap the walk would step through billions of days
+// (a fault shows as this test never ending, or as an overflow under the sanitizer).
 TEST(RecurrenceRule, AServersHugeHorizonIsCappedAndAnsweredPastEnd)
 {
     struct Case {
@@ -166,6 +166,10 @@ TEST(RecurrenceRule, AServersHugeHorizonIsCappedAndAnsweredPastEnd)
         {{.frequency = 3, .monthDay = 1, .month = 6}, 0xFFFFFFFF, "past end (2023-05-01 00:00)"},
         {{.frequency = 0, .interval = 3}, 0x40000000, "past end (2023-05-01 00:00)"},
         {{.frequency = 3, .monthDay = 1, .month = 6}, 700, "2722-06-01 00:00"},
+        {{.frequency = 3, .interval = 0x7FFFFFFF, .monthDay = 1, .month = 6},
+         0xFFFFFFFF,
+         "past end (2023-05-01 00:00)"},
+        {{.frequency = 2, .interval = 0x7FFFFFFF, .monthDay = 1}, 0xFFFFFFFF, "past end (2023-05-01 00:00)"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(nth(c.rule, at(2023, 5, 1), c.n), c.expected) << c.n;
