@@ -1,10 +1,12 @@
 // How an update reaches a stored appointment, key by key.
 #include <algorithm>
+#include <string>
 
 #include "yx/base/confidential.h"
 #include "yx/base/logger.h"
 #include "yx/records/appointment.h"
 #include "yx/records/appointment_merger.h"
+#include "yx/sync/sync_package.h"
 
 namespace {
 
@@ -139,12 +141,20 @@ void YxAppointment::applyDescription(const YxSyncItemData& update)
             log->warning("Refused partial message description data starting at %u past its full size %u", start, full);
         return;
     }
+    // The full size is the server's too: a hole is filled only up to what one lost item could
+    // have carried, so start 0xFFFFFFF0 of full 0xFFFFFFFF cannot pad by four billion spaces.
+    if (start > current.length() && start - current.length() > yx::sync::kMaxSerializedItemBytes) {
+        if (log)
+            log->warning("Refused partial message description data leaving a hole of %u", start - current.length());
+        return;
+    }
     YxString text(current.substring(0, std::min(start, current.length())));
     if (start > current.length()) {
         if (log)
             log->warning("Found hole in partial message description data update, filling with spaces");
-        for (uint32_t gap = start - current.length(); gap > 0; --gap)
-            text.append(u' ');
+        // In one append: space by space each append copies the text, quadratic in the hole.
+        const std::u16string spaces(start - current.length(), u' ');
+        text.append(spaces.data(), static_cast<int32_t>(spaces.size()));
     }
     text.append(piece);
     setDescription(text);

@@ -160,9 +160,17 @@ TEST(AppointmentUpdates, DescriptionPieces)
 
 // The server's offset is trusted only up to the full size it gives: past it, the padding
 // would be whatever the offset asks (four billion spaces for 0xFFFFFFF0).
+// The start and the full size both come from the server: a piece past the full size, or one
+// that would leave a hole larger than an item can carry, is refused (a fault shows as this
+// test padding for minutes).
 TEST(AppointmentUpdates, ADescriptionPiecePastTheFullSizeIsRefused)
 {
-    for (const uint32_t start : {12u, 0x10000u, 0xFFFFFFF0u}) {
+    struct Case {
+        uint32_t start, full;
+    };
+    for (const Case c : {Case{12, 11}, Case{0x10000, 11}, Case{0xFFFFFFF0, 11}, Case{0xFFFFFFF0, 0xFFFFFFFF},
+                         Case{0x20006, 0x30000}}) {
+        const uint32_t start = c.start;
         YxAppointment a;
         a.setDescription(YxString(u"Hello"));
         YxPartialSyncDataInfo kept{YxIntArrayMap()};
@@ -172,12 +180,23 @@ TEST(AppointmentUpdates, ADescriptionPiecePastTheFullSizeIsRefused)
         update.setDescription(YxString(u"World!"));
         YxPartialSyncDataInfo info{YxIntArrayMap()};
         info.setStartPos(start);
-        info.setFullSize(11);
+        info.setFullSize(c.full);
         update.setDescriptionInfo(info);
         a.applyUpdates(update);
         EXPECT_EQ(ascii(a.getDescription()), "Hello") << start;
         EXPECT_EQ(a.getDescriptionInfo().getFullSize(), 40u) << start;
     }
+    YxAppointment a;
+    a.setDescription(YxString(u"Hello"));
+    a.setDescriptionInfo(YxPartialSyncDataInfo{YxIntArrayMap()});
+    YxAppointment update;
+    update.setDescription(YxString(u"World!"));
+    YxPartialSyncDataInfo info{YxIntArrayMap()};
+    info.setStartPos(0x20005);
+    info.setFullSize(0x30000);
+    update.setDescriptionInfo(info);
+    a.applyUpdates(update);
+    EXPECT_EQ(a.getDescription().length(), 0x20005u + 6) << "the largest hole allowed is filled";
 }
 
 TEST(AppointmentUpdates, AWholeDescriptionReplacesTheTextAndItsInfo)
