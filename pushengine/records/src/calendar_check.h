@@ -1,31 +1,22 @@
-// The validation of the calendar records: rows of (key, type, name), checked in order; the
-// first fault is logged on "appcommon.appointment" and ends the check.
+// The calendar records are checked by the records' checker, logging on
+// "appcommon.appointment"; none of their keys is required.
 #pragma once
 
-#include <cstddef>
-
-#include "yx/base/maps.h"
+#include "yx/sync/record_check.h"
 
 namespace yx::calendar {
 
-struct KeyRule {
-    int32_t key;
-    YxObjectType type;
-    const char* name;  // as the log line reports it: "get(Yx_KEY_CALENDAR_SUMMARY)"
-};
+using KeyRule = yx::sync::KeyRule;
 
-// Logs "The object '%s' is NULL or invalid type" and answers false.
-bool missing(const char* name);
-// Logs "The object '%s' is invalid type" and answers false.
-bool wrongType(const char* name);
+inline constexpr const char* kLogger = "appcommon.appointment";
 
-// The record itself must be an integer map ("(*this)"); a present null counts as absent.
-bool checkRecord(const YxObject& record, const KeyRule* rules, size_t count);
+inline bool missing(const char* name) { return yx::sync::missing(kLogger, name); }
+inline bool wrongType(const char* name) { return yx::sync::wrongType(kLogger, name); }
 
 template <size_t N>
 bool checkRecord(const YxObject& record, const KeyRule (&rules)[N])
 {
-    return checkRecord(record, rules, N);
+    return yx::sync::checkRecord(kLogger, record, rules, N);
 }
 
 }  // namespace yx::calendar

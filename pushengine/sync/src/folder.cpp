@@ -1,6 +1,6 @@
 #include "yx/sync/folder.h"
 
-#include "record_check.h"
+#include "yx/sync/record_check.h"
 
 YxResult YxFolder::applyAdds(const YxSyncItemData&) { return yx::kOk; }
 YxResult YxFolder::applyDeletes(const YxSyncItemData&) { return yx::kOk; }

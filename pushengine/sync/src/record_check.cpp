@@ -1,4 +1,4 @@
-#include "record_check.h"
+#include "yx/sync/record_check.h"
 
 #include "yx/base/logger.h"
 
@@ -6,30 +6,34 @@ namespace yx::sync {
 
 namespace {
 
-bool fault(const char* format, const char* name)
+bool fault(const char* logger, const char* format, const char* name)
 {
-    if (YxLogger* log = YxLogger::getLogger("sync.common"))
+    if (YxLogger* log = YxLogger::getLogger(logger))
         log->error(format, name);
     return false;
 }
 
-constexpr const char* kMissing = "The object '%s' is NULL or invalid type";
-constexpr const char* kWrongType = "The object '%s' is invalid type";
-
 }  // namespace
 
-bool checkRecord(const YxObject& record, const KeyRule* rules, size_t count)
+bool missing(const char* logger, const char* name)
+{
+    return fault(logger, "The object '%s' is NULL or invalid type", name);
+}
+
+bool wrongType(const char* logger, const char* name) { return fault(logger, "The object '%s' is invalid type", name); }
+
+bool checkRecord(const char* logger, const YxObject& record, const KeyRule* rules, size_t count)
 {
     if (record.getType() != YX_TYPE_INT_ARRAY_MAP)
-        return fault(kMissing, "(*this)");
+        return missing(logger, "(*this)");
     const YxIntArrayMap map(record);
     for (size_t i = 0; i < count; ++i) {
         const YxObject value = map.get(rules[i].key);
         if (value.isNull()) {
             if (rules[i].required)
-                return fault(kMissing, rules[i].name);
+                return missing(logger, rules[i].name);
         } else if (!value.isCompatibleType(rules[i].type)) {
-            return fault(rules[i].required ? kMissing : kWrongType, rules[i].name);
+            return rules[i].required ? missing(logger, rules[i].name) : wrongType(logger, rules[i].name);
         }
     }
     return true;

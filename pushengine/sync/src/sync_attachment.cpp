@@ -1,6 +1,6 @@
 #include "yx/sync/sync_attachment.h"
 
-#include "record_check.h"
+#include "yx/sync/record_check.h"
 
 YxSyncAttachment::YxSyncAttachment(const YxString& filename, uint32_t fullSize, const YxString& contentType)
 {

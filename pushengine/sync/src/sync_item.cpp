@@ -1,6 +1,6 @@
 #include "yx/sync/sync_item.h"
 
-#include "record_check.h"
+#include "yx/sync/record_check.h"
 #include "yx/base/logger.h"
 
 YxSyncItem::YxSyncItem(int32_t parentFolderId, int32_t id, uint16_t localChangeCount, uint16_t remoteChangeCount,

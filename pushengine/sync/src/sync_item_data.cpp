@@ -1,6 +1,6 @@
 #include "yx/sync/sync_item_data.h"
 
-#include "record_check.h"
+#include "yx/sync/record_check.h"
 #include "yx/base/logger.h"
 
 namespace {
