@@ -165,12 +165,8 @@ TEST(AppointmentUpdates, DescriptionPieces)
 // test padding for minutes).
 TEST(AppointmentUpdates, ADescriptionPiecePastTheFullSizeIsRefused)
 {
-    struct Case {
-        uint32_t start, full;
-    };
-    for (const Case c : {Case{12, 11}, Case{0x10000, 11}, Case{0xFFFFFFF0, 11}, Case{0xFFFFFFF0, 0xFFFFFFFF},
-                         Case{0x20006, 0x30000}}) {
-        const uint32_t start = c.start;
+    // "Hello" stored with a full size of 40; the piece "World!" at start of full.
+    const auto landed = [](uint32_t start, uint32_t full) {
         YxAppointment a;
         a.setDescription(YxString(u"Hello"));
         YxPartialSyncDataInfo kept{YxIntArrayMap()};
@@ -180,23 +176,21 @@ TEST(AppointmentUpdates, ADescriptionPiecePastTheFullSizeIsRefused)
         update.setDescription(YxString(u"World!"));
         YxPartialSyncDataInfo info{YxIntArrayMap()};
         info.setStartPos(start);
-        info.setFullSize(c.full);
+        info.setFullSize(full);
         update.setDescriptionInfo(info);
         a.applyUpdates(update);
-        EXPECT_EQ(ascii(a.getDescription()), "Hello") << start;
-        EXPECT_EQ(a.getDescriptionInfo().getFullSize(), 40u) << start;
+        return a;
+    };
+    struct Case {
+        uint32_t start, full;
+    };
+    for (const Case c : {Case{12, 11}, Case{0x10000, 11}, Case{0xFFFFFFF0, 11}, Case{0xFFFFFFF0, 0xFFFFFFFF},
+                         Case{0x20006, 0x30000}}) {
+        const YxAppointment a = landed(c.start, c.full);
+        EXPECT_EQ(ascii(a.getDescription()), "Hello") << c.start;
+        EXPECT_EQ(a.getDescriptionInfo().getFullSize(), 40u) << c.start;
     }
-    YxAppointment a;
-    a.setDescription(YxString(u"Hello"));
-    a.setDescriptionInfo(YxPartialSyncDataInfo{YxIntArrayMap()});
-    YxAppointment update;
-    update.setDescription(YxString(u"World!"));
-    YxPartialSyncDataInfo info{YxIntArrayMap()};
-    info.setStartPos(0x20005);
-    info.setFullSize(0x30000);
-    update.setDescriptionInfo(info);
-    a.applyUpdates(update);
-    EXPECT_EQ(a.getDescription().length(), 0x20005u + 6) << "the largest hole allowed is filled";
+    EXPECT_EQ(landed(0x20005, 0x30000).getDescription().length(), 0x20005u + 6) << "the largest hole allowed";
 }
 
 TEST(AppointmentUpdates, AWholeDescriptionReplacesTheTextAndItsInfo)
