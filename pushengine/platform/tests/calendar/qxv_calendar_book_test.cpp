@@ -67,6 +67,25 @@ TEST_F(CalendarBooks, APlatformCalendarIsMadeWithItsNames)
     EXPECT_EQ(manager.createCalendarBooks(nullptr), yx::kFailed);
 }
 
+// An account's e-mail names its calendar: quotes and SQL in it are stored as text, and a long
+// name whole (sqlite3 reads the rows back).
+TEST_F(CalendarBooks, ACalendarNameIsStoredAsTextWhateverItHolds)
+{
+    const std::u16string longName(600, u'k');
+    const std::pair<const char16_t*, std::string> names[] = {
+        {u"o'brien@x.org", "o'brien@x.org"},
+        {u"a\"b\"@x.org", "a\"b\"@x.org"},
+        {u"x'); DROP TABLE calendars; --", "x'); DROP TABLE calendars; --"},
+        {longName.c_str(), std::string(600, 'k')},
+    };
+    for (const auto& [name, stored] : names) {
+        const int32_t id = calendar(name);
+        ASSERT_GT(id, 0) << stored;
+        EXPECT_EQ(sqlite("SELECT name FROM calendars WHERE id = " + std::to_string(id)), stored + "\n");
+    }
+    EXPECT_EQ(sqlite("SELECT count(*) FROM calendars"), "4\n");
+}
+
 TEST_F(CalendarBooks, OneBookPerAccountFolder)
 {
     const int32_t id = calendar(u"Work");
