@@ -91,6 +91,16 @@ TEST(CalendarEventConversion, ACutNeverSplitsACharacter)
     ASSERT_EQ(kept.length(), 99u) << "a whole pair fits";
     EXPECT_EQ(kept.c_str()[94], 0xD83D);
     EXPECT_EQ(kept.c_str()[95], 0xDE00);
+
+    YxString full = repeated(u'a', 98);
+    full.append(u"\U0001F600");
+    a.setSummary(full);
+    EXPECT_EQ(kwdStringToYxString(written(a).GetSubject()).length(), 100u) << "at the limit nothing is cut";
+    YxString description = repeated(u'a', 995);
+    for (int i = 0; i < 10; ++i)
+        description.append(u"\U0001F600");
+    a.setDescription(description);
+    EXPECT_EQ(ascii(kwdStringToYxString(written(a).GetDescription())), std::string(995, 'a') + "...");
 }
 
 TEST(CalendarEventConversion, RemindersAreCappedAndNegativeOnesIgnored)
