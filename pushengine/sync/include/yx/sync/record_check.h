@@ -3,6 +3,8 @@
 // record's logger ("sync.common" unless told) and ends the check.
 #pragma once
 
+#include <cstddef>
+
 #include "yx/base/maps.h"
 
 namespace yx::sync {
@@ -11,7 +13,7 @@ struct KeyRule {
     int32_t key;
     YxObjectType type;
     const char* name;  // as the log line reports it: "get(Yx_KEY_SYNC_ID)"
-    bool required;
+    bool required = false;
 };
 
 // The record itself must be an integer map ("(*this)"); a present null counts as absent.
