@@ -55,3 +55,8 @@ bool YxMeetingParticipant::isValidObject() const
     };
     return yx::calendar::checkRecord(*this, kRules);
 }
+
+YxMailAddress YxMeetingParticipant::getMailAddress() const
+{
+    return YxMailAddress(-1, getEmailAddress(), getDisplayName(), getAddressType());
+}

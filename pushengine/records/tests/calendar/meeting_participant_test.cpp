@@ -124,4 +124,22 @@ TEST(MeetingParticipant, ValidationChecksTheTypeOfEveryKeyButTheAddressType)
     }
 }
 
+// As a mail recipient the participant keeps its address, name and type, with no id of its
+// own; without an e-mail address the address is null.
+TEST(MeetingParticipant, AsAMailAddressItKeepsItsAddressNameAndType)
+{
+    const YxMailAddress full =
+        YxMeetingParticipant(YxString(u"Ann"), YxString(u"a@x.org"), 2, 1, 1, 1).getMailAddress();
+    EXPECT_EQ(full.getAddressId(), -1);
+    EXPECT_EQ(std::u16string(full.getAddress().c_str()), u"a@x.org");
+    EXPECT_EQ(std::u16string(full.getDisplayName().c_str()), u"Ann");
+    EXPECT_EQ(full.getAddressType(), 2);
+    YxMeetingParticipant nameOnly{YxIntArrayMap()};
+    nameOnly.setDisplayName(YxString(u"Bo"));
+    const YxMailAddress bare = nameOnly.getMailAddress();
+    EXPECT_EQ(bare.getAddressId(), -1);
+    EXPECT_TRUE(bare.getAddress().isNull());
+    EXPECT_EQ(std::u16string(bare.getDisplayName().c_str()), u"Bo");
+}
+
 }  // namespace

@@ -6,13 +6,13 @@
 
 #include "yx/base/maps.h"
 #include "yx/records/calendar_keys.h"
+#include "yx/records/mail.h"
 #include "yx/sync/record_values.h"
 
 // The numbers are the calendar store's; the participant keeps and compares them as they are.
 using YxMeetingParticipantRole = uint8_t;
 using YxMeetingParticipantType = uint8_t;
 using YxMeetingParticipantStatus = uint8_t;
-using YxMessageAddressType = uint8_t;
 
 class YxMeetingParticipant : public YxIntArrayMap {
 public:
@@ -35,6 +35,8 @@ public:
         return yx::sync::putValue(*this, Yx_KEY_CALENDAR_PART_EMAIL_ADDRESS, address);
     }
     YxString getEmailAddress() const { return getString(Yx_KEY_CALENDAR_PART_EMAIL_ADDRESS); }
+    // The participant as a mail recipient, with no address id of its own (-1).
+    YxMailAddress getMailAddress() const;
     YxResult setRole(YxMeetingParticipantRole role) { return yx::sync::putInt(*this, Yx_KEY_CALENDAR_PART_ROLE, role); }
     YxMeetingParticipantRole getRole() const { return byte(Yx_KEY_CALENDAR_PART_ROLE, kOtherRole); }
     bool hasRole() const { return containsKey(Yx_KEY_CALENDAR_PART_ROLE); }
