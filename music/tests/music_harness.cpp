@@ -18,10 +18,9 @@
 
 using nlohmann::json;
 
-MelvoraFixture::MelvoraFixture(const std::string& certFolder)
-    : process_({"/usr/bin/python3", MELVORA_FIXTURE, "--cert-dir", certFolder})
+MelvoraFixture::MelvoraFixture() : server_({"/usr/bin/python3", MELVORA_FIXTURE, "--cert-dir"})
 {
-    nlohmann::json info = nlohmann::json::parse(process_.FirstLine(), nullptr, false);
+    nlohmann::json info = nlohmann::json::parse(server_.Info(), nullptr, false);
     if (info.is_object()) {
         port_ = info.value("port", 0);
         control_ = info.value("control", 0);
@@ -139,7 +138,7 @@ std::vector<std::string> Recorder::Lines()
     return lines;
 }
 
-MusicHarness::MusicHarness(const std::string& profile) : host(profile, "orvane"), fixture(host.DeviceFolder())
+MusicHarness::MusicHarness(const std::string& profile) : host(profile, "orvane")
 {
     Kwd::Host::SetLogSink([log = log_, lock = logLock_](const Kwd::Host::LogLine& line) {
         std::lock_guard<std::mutex> hold(*lock);

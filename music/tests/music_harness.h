@@ -9,13 +9,14 @@
 #include <nlohmann/json.hpp>
 
 #include "kwdhost/host.h"
-#include "kwdhost/server_process.h"
+#include "kwdhost/lent_server.h"
 #include "music/request/request_data.h"
 
-// The music service stand-in (tools/melvora_fixture) for one test, and its control socket.
+// The music service stand-in (tools/melvora_fixture) for one test, as it was when it started,
+// and its control socket. The test program's tests take one stand-in in turn.
 class MelvoraFixture {
 public:
-    explicit MelvoraFixture(const std::string& certFolder);
+    MelvoraFixture();
     int Port() const { return port_; }
     const std::string& CertificatePath() const { return cert_; }
     nlohmann::json Control(const nlohmann::json& command);
@@ -30,7 +31,7 @@ public:
     int InFlight();
 
 private:
-    kwdhost::ServerProcess process_;
+    kwdhost::LentServer server_;
     int port_ = 0, control_ = 0;
     std::string cert_;
 };

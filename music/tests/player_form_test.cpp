@@ -578,7 +578,7 @@ TEST(PlayerForm, AFourHundredthBasketTrackIsRefusedAndAFailedAddKeepsTheItem)
 TEST(PlayerForm, AnAddedTrackLosesItsBasketItemAndTheUserIsTold)
 {
     PlayerScreen screen(ScreenSetup{0, 3, "", false});
-    MelvoraFixture fixture(screen.app.host.DeviceFolder());
+    MelvoraFixture fixture;
     std::ofstream(screen.app.host.HostPath("/Home/OrvaneConfig.ini"))
         << "[Orvane]\nApiHost=127.0.0.1:" << fixture.Port() << "\nConsumerKey=" << MusicHarness::kConsumerKey << "\n";
     fs::copy_file(fixture.CertificatePath(), screen.app.host.DeviceFolder() + "/trusted-certs.pem",
@@ -640,7 +640,7 @@ TEST(PlayerForm, AHeadsetForwardRenewsTheTrackTexts)
 TEST(PlayerForm, AStoreTracksLargeArtIsAskedForAndShownWhenItArrives)
 {
     PlayerScreen screen(ScreenSetup{0, 3, "", false});
-    MelvoraFixture fixture(screen.app.host.DeviceFolder());
+    MelvoraFixture fixture;
     screen.app.host.Call([] {
         Kwd::Media::Image codec;
         codec.Construct();

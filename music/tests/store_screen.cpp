@@ -25,8 +25,7 @@
 using Kwd::Base::String;
 namespace fs = std::filesystem;
 
-StoreScreen::StoreScreen(const AppSetup& setup, const std::string& extraConfig)
-    : app(setup), fixture(app.host.DeviceFolder())
+StoreScreen::StoreScreen(const AppSetup& setup, const std::string& extraConfig) : app(setup)
 {
     std::ofstream(app.host.HostPath("/Home/OrvaneConfig.ini"))
         << "[Orvane]\nApiHost=127.0.0.1:" << fixture.Port() << "\nConsumerKey=" << MusicHarness::kConsumerKey << "\n"

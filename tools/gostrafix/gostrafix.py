@@ -60,14 +60,10 @@ def response_document(request_id, name, transaction_id, products=0, values=(), r
     return "".join(out).encode("utf-8")
 
 
-class State:
-    def __init__(self):
-        self.lock = threading.Condition()
+class State(loopback_service.ServiceState):
+    def forget(self):
         self.requests = []
         self.scripts = {}      # function name or GET path -> list of answers, first first
-        self.in_flight = 0
-        self.max_in_flight = 0
-        self.released = 0      # a counter: holds started before the current value wait
 
     def take_answer(self, key):
         with self.lock:
@@ -217,6 +213,8 @@ class Control(loopback_service.JsonLineControl):
                 STATE.scripts.clear()
                 STATE.max_in_flight = STATE.in_flight
                 return {"ok": True}
+            if cmd == "fresh":
+                return loopback_service.fresh(self.server.listener, STATE, ("http", "https"))
         return {"error": "unknown command %r" % cmd}
 
 
@@ -227,12 +225,11 @@ def main():
     args = parser.parse_args()
 
     cert_path, key_path = loopback_service.make_certificate(args.cert_dir, "gostrafix")
-    store = loopback_service.DualSchemeServer(("127.0.0.1", 0), Handler)
-    store.use_certificate(cert_path, key_path)
+    listener = loopback_service.Listener(Handler, cert_path, key_path)
     control = loopback_service.ControlServer(("127.0.0.1", 0), Control)
-    for server in (store, control):
-        threading.Thread(target=server.serve_forever, daemon=True).start()
-    print(json.dumps({"http": store.server_address[1], "https": store.server_address[1],
+    control.listener = listener
+    threading.Thread(target=control.serve_forever, daemon=True).start()
+    print(json.dumps({"http": listener.port, "https": listener.port,
                       "control": control.server_address[1], "cert": cert_path}), flush=True)
     loopback_service.exit_when_parent_goes()
     threading.Event().wait()

@@ -31,14 +31,10 @@ def ok_reply(inner=""):
     return '<?xml version="1.0" encoding="UTF-8"?>\n<response status="ok" version="1.2">%s</response>\n' % inner
 
 
-class State:
-    def __init__(self):
-        self.lock = threading.Condition()
+class State(loopback_service.ServiceState):
+    def forget(self):
         self.requests = []
         self.scripts = {}          # (path, frozenset of (name, value)) -> answers, first first
-        self.in_flight = 0
-        self.max_in_flight = 0
-        self.released = 0
         self.consumer_key = "orvanekey"
         self.consumer_secret = "0123456789abcdef"
         self.tokens = {}           # token -> its secret
@@ -150,6 +146,8 @@ class Handler(loopback_service.ServiceHandler):
                 self.close_connection = True
                 return
             answer = answer.get("then", {})
+        # Made while still counted: a token it issues belongs to this test, never to the next.
+        payload = None if answer.get("kind") in ("drop", "file") else self.payload(path, answer).encode("utf-8")
         self.answering()
         if answer.get("kind") == "drop":
             self.close_connection = True
@@ -157,7 +155,6 @@ class Handler(loopback_service.ServiceHandler):
         if answer.get("kind") == "file":
             self.send_file(answer, generation)
             return
-        payload = self.payload(path, answer).encode("utf-8")
         if "date" in answer:
             # A service whose clock is elsewhere: the Date header as given.
             self.date_time_string = lambda timestamp=None: answer["date"]
@@ -266,6 +263,8 @@ class Control(loopback_service.JsonLineControl):
                 STATE.requests.clear()
                 STATE.scripts.clear()
                 return {"ok": True}
+            if cmd == "fresh":
+                return loopback_service.fresh(self.server.listener, STATE, ("port",))
         return {"error": "unknown command %r" % cmd}
 
 
@@ -275,12 +274,11 @@ def main():
     parser.add_argument("--cert-dir", required=True, help="folder for the HTTPS certificate and its key")
     args = parser.parse_args()
     cert_path, key_path = loopback_service.make_certificate(args.cert_dir, "melvora")
-    service = loopback_service.DualSchemeServer(("127.0.0.1", 0), Handler)
-    service.use_certificate(cert_path, key_path)
+    listener = loopback_service.Listener(Handler, cert_path, key_path)
     control = loopback_service.ControlServer(("127.0.0.1", 0), Control)
-    for server in (service, control):
-        threading.Thread(target=server.serve_forever, daemon=True).start()
-    print(json.dumps({"port": service.server_address[1], "control": control.server_address[1], "cert": cert_path}),
+    control.listener = listener
+    threading.Thread(target=control.serve_forever, daemon=True).start()
+    print(json.dumps({"port": listener.port, "control": control.server_address[1], "cert": cert_path}),
           flush=True)
     loopback_service.exit_when_parent_goes()
     threading.Event().wait()

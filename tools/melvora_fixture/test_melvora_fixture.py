@@ -1,5 +1,6 @@
 """The stand-in's own checks: its signature judge agrees with RFC 5849's example, accepts a
-signature oauthlib's client makes, and refuses a repeated nonce and timestamp."""
+signature oauthlib's client makes, and refuses a repeated nonce and timestamp; made fresh,
+it forgets all a test told it and all the service handed out."""
 import http.client
 import json
 import os
@@ -117,6 +118,50 @@ class Service(unittest.TestCase):
                        signature_type="QUERY")
         uri, _, _ = wrong.sign("http://127.0.0.1:%d/1.2/oauth/requesttoken" % self.info["port"])
         self.assertEqual(self.get(uri), 401)
+
+    def signed(self, path, nonce, key="orvanekey", secret="0123456789abcdef", token=None, token_secret=None):
+        client = Client(key, client_secret=secret, resource_owner_key=token, resource_owner_secret=token_secret,
+                        nonce=nonce, timestamp="1000", signature_type="QUERY")
+        uri, _, _ = client.sign("http://127.0.0.1:%d%s" % (self.info["port"], path))
+        return uri[uri.index("/1.2"):]
+
+    def make_fresh(self):
+        answer = self.control({"cmd": "fresh"})
+        self.assertEqual(answer, {"ok": True, "port": answer.get("port")})
+        self.assertNotEqual(answer["port"], self.info["port"], "a new port, which a late request never finds")
+        self.info["port"] = answer["port"]
+
+    def test_made_fresh_it_is_as_it_started(self):
+        # What a test leaves in the stand-in, and what the next one finds as if it had just started.
+        cases = [
+            ("recorded requests", lambda: self.body_of("/1.2/before"),
+             lambda: self.assertEqual(self.control({"cmd": "requests"})["requests"], [])),
+            ("a scripted answer",
+             lambda: self.control({"cmd": "script", "path": "/1.2/x", "answers": [{"body": "old"}]}),
+             lambda: self.assertIn('status="ok"', self.body_of("/1.2/x"))),
+            ("an answer scripted for parameters",
+             lambda: self.control({"cmd": "script", "path": "/1.2/x", "params": {"a": "1"},
+                                   "answers": [{"body": "old"}]}),
+             lambda: self.assertIn('status="ok"', self.body_of("/1.2/x?a=1"))),
+            ("another consumer", lambda: self.control({"cmd": "credentials", "consumer_key": "otherkey",
+                                                        "consumer_secret": "fedcba9876543210"}),
+             lambda: self.assertEqual(self.get(self.signed("/1.2/user/a", "abcdefghij")), 200)),
+            ("a token told", lambda: self.control({"cmd": "credentials", "tokens": {"told": "toldsecret"}}),
+             lambda: self.assertEqual(self.get(self.signed("/1.2/user/a", "abcdefghij", token="told",
+                                                           token_secret="toldsecret")), 401)),
+            ("a token issued", lambda: self.body_of(self.signed("/1.2/oauth/requesttoken", "abcdefghij")),
+             lambda: self.assertIn("<oauth_token>request1</oauth_token>",
+                                   self.body_of(self.signed("/1.2/oauth/requesttoken", "abcdefghik")))),
+            ("a nonce seen", lambda: self.get(self.signed("/1.2/user/a", "abcdefghij")),
+             lambda: self.assertEqual(self.get(self.signed("/1.2/user/a", "abcdefghij")), 200)),
+        ]
+        for name, leave, check in cases:
+            with self.subTest(name):
+                leave()
+                self.make_fresh()
+                self.assertEqual(self.control({"cmd": "connections"}), {"in_flight": 0, "max": 0})
+                check()
+                self.make_fresh()
 
 
 if __name__ == "__main__":

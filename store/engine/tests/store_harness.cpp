@@ -60,7 +60,7 @@ public:
 
 StoreHarness::StoreHarness(const std::string& settings, bool trustFixture,
                            const std::function<void(StoreHarness&)>& prepare, const std::string& profile)
-    : host(profile, "gostra"), fixture(host.DeviceFolder())
+    : host(profile, "gostra")
 {
     Start(settings, trustFixture, prepare);
 }

@@ -104,7 +104,6 @@ std::string ShellProfile(const ShellSetup& setup)
 
 ShellHarness::ShellHarness(const ShellSetup& setup)
     : host(ShellProfile(setup), setup.appId),
-      fixture(host.DeviceFolder()),
       log_(std::make_shared<std::vector<std::string>>()),
       logLock_(std::make_shared<std::mutex>())
 {

@@ -6,10 +6,9 @@ std::string FixtureScript() { return GOSTRA_FIXTURE; }
 
 }  // namespace
 
-StoreFixture::StoreFixture(const std::string& certFolder)
-    : process_({"/usr/bin/python3", FixtureScript(), "--cert-dir", certFolder})
+StoreFixture::StoreFixture() : server_({"/usr/bin/python3", FixtureScript(), "--cert-dir"})
 {
-    nlohmann::json info = nlohmann::json::parse(process_.FirstLine(), nullptr, false);
+    nlohmann::json info = nlohmann::json::parse(server_.Info(), nullptr, false);
     if (info.is_object()) {
         http_ = info.value("http", 0);
         https_ = info.value("https", 0);

@@ -2,7 +2,8 @@
 serves HTTP and HTTPS on one loopback port (so that a URL's scheme alone decides, as with a
 real server on ports 80 and 443), a request handler that counts the requests in flight and
 lets held answers wait for a release, the control socket of one JSON command a line, and the
-watch that ends a stand-in once the test that started it is gone."""
+watch that ends a stand-in once the test that started it is gone. A test program keeps one
+stand-in for all its tests and brings it back to its first state between them (`fresh`)."""
 import datetime
 import http.server
 import ipaddress
@@ -148,12 +149,33 @@ def new_certificate():
     return (key_pem + certificate.public_bytes(serialization.Encoding.PEM)).decode("ascii")
 
 
+class ServiceState:
+    """What the handler and fresh() keep under `lock`: the requests being answered, the most
+    at once, and the release count; a stand-in adds what it records and is told in forget()."""
+
+    def __init__(self):
+        self.lock = threading.Condition()
+        self.in_flight = 0
+        self.max_in_flight = 0
+        self.released = 0      # a counter: holds started before the current value wait
+        self.forget()
+
+    def forget(self):
+        """Back to what a test finds in a stand-in that has just started."""
+
+
 class DualSchemeServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
     """A connection that opens with a TLS handshake record is served over TLS (set
     `tls_context`), any other in the clear."""
     daemon_threads = True
     request_queue_size = 64
     tls_context = None
+
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, **kwargs)
+        self.connections = set()   # open now
+        self.connections_lock = threading.Lock()
+        self.retired = False
 
     def use_certificate(self, cert_path, key_path):
         self.tls_context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
@@ -168,16 +190,36 @@ class DualSchemeServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
         if first == b"\x16" and self.tls_context is not None:
             # The handshake runs on the handler's thread, at its first read.
             connection = self.tls_context.wrap_socket(connection, server_side=True, do_handshake_on_connect=False)
+        with self.connections_lock:
+            self.connections.add(connection)
         return connection, address
+
+    def shutdown_request(self, request):
+        with self.connections_lock:
+            self.connections.discard(request)
+        super().shutdown_request(request)
+
+    def retire(self):
+        """Ends every connection and stops listening, as a server that stopped would; a
+        request read on one of its connections is then never answered (ServiceHandler)."""
+        self.retired = True
+        with self.connections_lock:
+            for connection in self.connections:
+                try:
+                    socket.socket.shutdown(connection, socket.SHUT_RDWR)
+                except OSError:
+                    pass
+        # The loop takes up to its poll interval to see the request: not waited for.
+        threading.Thread(target=lambda: (self.shutdown(), self.server_close()), daemon=True).start()
 
     def handle_error(self, request, client_address):
         pass  # a client that refuses the certificate or goes away is no error of ours
 
 
 class ServiceHandler(http.server.BaseHTTPRequestHandler):
-    """Counts the requests being answered in `state` (lock, in_flight, max_in_flight,
-    released) and hands each to answer_request(body, generation): `generation` is the
-    release count when it arrived, which a held answer waits to see passed."""
+    """Counts the requests being answered in `state` (a ServiceState) and hands each to
+    answer_request(body, generation): `generation` is the release count when it arrived,
+    which a held answer waits to see passed."""
     protocol_version = "HTTP/1.1"
     state = None
 
@@ -198,6 +240,10 @@ class ServiceHandler(http.server.BaseHTTPRequestHandler):
     def serve(self, body):
         state = self.state
         with state.lock:
+            if self.server.retired:
+                # Read before fresh() ended its connection: the request of a test that is over.
+                self.close_connection = True
+                return
             state.in_flight += 1
             state.max_in_flight = max(state.max_in_flight, state.in_flight)
             generation = state.released
@@ -263,3 +309,50 @@ class JsonLineControl(socketserver.StreamRequestHandler):
 class ControlServer(socketserver.ThreadingMixIn, socketserver.TCPServer):
     daemon_threads = True
     allow_reuse_address = True
+
+
+class Listener:
+    """A stand-in's service: a DualSchemeServer on a loopback port of its own, serving
+    `handler` over HTTP and, with the certificate, HTTPS; fresh() moves it to a new port."""
+
+    def __init__(self, handler, cert_path, key_path):
+        self.handler = handler
+        self.certificate = (cert_path, key_path)
+        self.server = None
+        self.listen()
+
+    def listen(self):
+        """A new server on a new port in place of the current one, which retires."""
+        server = DualSchemeServer(("127.0.0.1", 0), self.handler)
+        server.use_certificate(*self.certificate)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        retiring, self.server = self.server, server
+        if retiring is not None:
+            retiring.retire()
+
+    @property
+    def port(self):
+        return self.server.server_address[1]
+
+
+# Long enough for an answer a test delayed or a held file that is being dropped.
+FRESH_WAIT_SECONDS = 20
+
+
+def fresh(listener, state, port_names):
+    """The answer to a stand-in's `fresh` command: `listener` moves to a new port (named in
+    the answer by each of `port_names`) and its server retires, every held answer is let go,
+    and once no request is being answered `state` forgets what it recorded and was told
+    (`state.forget()`), as if the stand-in had just started. On a new port, what a client of
+    the test before still sends (a transfer that outlived its test) finds no server."""
+    with state.lock:
+        listener.listen()
+        state.released += 1
+        state.lock.notify_all()
+        if not state.lock.wait_for(lambda: state.in_flight == 0, timeout=FRESH_WAIT_SECONDS):
+            return {"error": "a request is still being answered"}
+        state.max_in_flight = 0
+        state.forget()
+    answer = {"ok": True}
+    answer.update((name, listener.port) for name in port_names)
+    return answer

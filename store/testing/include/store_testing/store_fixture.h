@@ -4,13 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "kwdhost/server_process.h"
+#include "kwdhost/lent_server.h"
 
-// The store service stand-in (tools/gostrafix) for one test: its ports, and its control
-// socket, through which a test scripts answers and reads the requests it saw.
+// The store service stand-in (tools/gostrafix) for one test, as it was when it started: its
+// ports, and its control socket, through which a test scripts answers and reads the requests
+// it saw. The test program's tests take one stand-in in turn.
 class StoreFixture {
 public:
-    explicit StoreFixture(const std::string& certFolder);
+    StoreFixture();
     bool Started() const { return http_ != 0; }
     int HttpPort() const { return http_; }
     int HttpsPort() const { return https_; }
@@ -24,7 +25,7 @@ public:
     int InFlight();
 
 private:
-    kwdhost::ServerProcess process_;
+    kwdhost::LentServer server_;
     int http_ = 0, https_ = 0, control_ = 0;
     std::string cert_;
 };
