@@ -4,6 +4,7 @@ real server on ports 80 and 443), a request handler that counts the requests in 
 lets held answers wait for a release, the control socket of one JSON command a line, and the
 watch that ends a stand-in once the test that started it is gone. A test program keeps one
 stand-in for all its tests and brings it back to its first state between them (`fresh`)."""
+import collections
 import datetime
 import http.server
 import ipaddress
@@ -183,6 +184,8 @@ class DualSchemeServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
 
     def get_request(self):
         connection, address = self.socket.accept()
+        if self.retired:
+            return connection, address  # closed unread (verify_request)
         try:
             first = connection.recv(1, socket.MSG_PEEK)
         except OSError:
@@ -200,8 +203,9 @@ class DualSchemeServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
         super().shutdown_request(request)
 
     def retire(self):
-        """Ends every connection and stops listening, as a server that stopped would; a
-        request read on one of its connections is then never answered (ServiceHandler)."""
+        """Ends every connection, as a server that stopped would; a request read on one of
+        them is then never answered (ServiceHandler), and a connection it accepts from now on
+        is closed unread. It keeps its port until close_port()."""
         self.retired = True
         with self.connections_lock:
             for connection in self.connections:
@@ -209,6 +213,11 @@ class DualSchemeServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
                     socket.socket.shutdown(connection, socket.SHUT_RDWR)
                 except OSError:
                     pass
+
+    def verify_request(self, request, client_address):
+        return not self.retired
+
+    def close_port(self):
         # The loop takes up to its poll interval to see the request: not waited for.
         threading.Thread(target=lambda: (self.shutdown(), self.server_close()), daemon=True).start()
 
@@ -311,6 +320,13 @@ class ControlServer(socketserver.ThreadingMixIn, socketserver.TCPServer):
     allow_reuse_address = True
 
 
+# How many retired servers keep their port. The kernel soon gives a closed port out again to
+# whoever asks for any (the next fresh's server, another stand-in's): while it is kept, a
+# transfer of a test that is over finds its old port taken and is closed unanswered, never
+# served by the server of a later test.
+RETIRED_PORTS_KEPT = 16
+
+
 class Listener:
     """A stand-in's service: a DualSchemeServer on a loopback port of its own, serving
     `handler` over HTTP and, with the certificate, HTTPS; fresh() moves it to a new port."""
@@ -319,6 +335,7 @@ class Listener:
         self.handler = handler
         self.certificate = (cert_path, key_path)
         self.server = None
+        self.retired_servers = collections.deque()   # the oldest first
         self.listen()
 
     def listen(self):
@@ -329,6 +346,9 @@ class Listener:
         retiring, self.server = self.server, server
         if retiring is not None:
             retiring.retire()
+            self.retired_servers.append(retiring)
+            if len(self.retired_servers) > RETIRED_PORTS_KEPT:
+                self.retired_servers.popleft().close_port()
 
     @property
     def port(self):
@@ -344,7 +364,7 @@ def fresh(listener, state, port_names):
     the answer by each of `port_names`) and its server retires, every held answer is let go,
     and once no request is being answered `state` forgets what it recorded and was told
     (`state.forget()`), as if the stand-in had just started. On a new port, what a client of
-    the test before still sends (a transfer that outlived its test) finds no server."""
+    the test before still sends (a transfer that outlived its test) is never answered."""
     with state.lock:
         listener.listen()
         state.released += 1

@@ -7,6 +7,7 @@ running."""
 import http.client
 import os
 import socket
+import ssl
 import sys
 import tempfile
 import time
@@ -50,6 +51,41 @@ def answered(client):
         return b''
 
 
+def port_is_free(port):
+    """True when a server could listen on `port` (as the stand-ins do, past the connections
+    of its last one that are still closing)."""
+    probe = socket.socket()
+    probe.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    try:
+        probe.bind(('127.0.0.1', port))
+        return True
+    except OSError:
+        return False
+    finally:
+        probe.close()
+
+
+def late_answer(port, tls):
+    """What a late request on `port` gets before the connection ends."""
+    try:
+        raw = socket.create_connection(('127.0.0.1', port), timeout=10)
+    except ConnectionRefusedError:
+        return b''
+    with raw:
+        try:
+            if tls:
+                context = ssl.create_default_context()
+                context.check_hostname = False
+                context.verify_mode = ssl.CERT_NONE
+                with context.wrap_socket(raw) as secure:
+                    secure.sendall(b'GET /late HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n')
+                    return secure.recv(4096)
+            raw.sendall(b'GET /late HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n')
+            return answered(raw)
+        except (ssl.SSLError, ConnectionError):
+            return b''
+
+
 class Fresh(unittest.TestCase):
     def setUp(self):
         self.state = State()
@@ -57,7 +93,12 @@ class Fresh(unittest.TestCase):
         self.addCleanup(folder.cleanup)
         handler = type('BoundHandler', (Handler,), {'state': self.state})
         self.listener = loopback_service.Listener(handler, *loopback_service.make_certificate(folder.name, 'fresh'))
-        self.addCleanup(lambda: self.listener.server.retire())
+        self.addCleanup(self.close_every_port)
+
+    def close_every_port(self):
+        for server in (self.listener.server, *self.listener.retired_servers):
+            server.retire()
+            server.close_port()
 
     def connect(self, port=None):
         client = socket.create_connection(('127.0.0.1', port or self.listener.port), timeout=10)
@@ -112,25 +153,25 @@ class Fresh(unittest.TestCase):
                     self.assertEqual((self.state.requests, self.state.in_flight, self.state.max_in_flight),
                                      ([], 0, 0))
 
-    def test_the_port_of_the_test_before_soon_takes_nothing(self):
+    def test_the_port_of_the_test_before_is_kept_and_answers_nothing(self):
         # A transfer of the test before that outlived it: its request is never answered or
-        # recorded, and soon its port is refused.
+        # recorded, and its port is given to no one else (the kernel would soon hand a closed
+        # one out again, to the server of a later test) for the next tests, then let go.
+        saved = loopback_service.RETIRED_PORTS_KEPT
+        loopback_service.RETIRED_PORTS_KEPT = 2
+        self.addCleanup(setattr, loopback_service, 'RETIRED_PORTS_KEPT', saved)
         old = self.listener.port
+        for _ in range(loopback_service.RETIRED_PORTS_KEPT):
+            self.fresh()
+            self.assertFalse(port_is_free(old), 'the old port is kept')
+            for tls in (False, True):
+                with self.subTest(tls=tls):
+                    self.assertEqual(late_answer(old, tls), b'')
         self.fresh()
         deadline = time.monotonic() + 5
-        while time.monotonic() < deadline:
-            try:
-                late = socket.create_connection(('127.0.0.1', old), timeout=10)
-            except ConnectionRefusedError:
-                break
-            except ConnectionResetError:
-                continue  # taken from the queue as the socket closed
-            with late:
-                late.sendall(b'GET /late HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n')
-                self.assertEqual(answered(late), b'')
+        while not port_is_free(old):
+            self.assertLess(time.monotonic(), deadline, 'the oldest kept port is let go')
             time.sleep(0.05)
-        else:
-            self.fail('the old port still listens')
         self.assertEqual(self.state.requests, [])
 
     def test_a_held_answer_is_never_written_to_the_next_test(self):
