@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -35,21 +36,31 @@ struct LentServer::Kept {
     }
 
     // True when the stand-in answered that it is as it started; `info` then names its ports.
-    bool MakeFresh()
+    bool MakeFresh(std::chrono::milliseconds wait)
     {
         nlohmann::json told = nlohmann::json::parse(info, nullptr, false);
         if (!told.is_object()) {
             return false;
         }
+        if (!process->Running()) {
+            return Replacing("it has ended");
+        }
         nlohmann::json answer =
-            nlohmann::json::parse(ExchangeLine(told.value("control", 0), R"({"cmd": "fresh"})"), nullptr, false);
+            nlohmann::json::parse(ExchangeLine(told.value("control", 0), R"({"cmd": "fresh"})", wait), nullptr, false);
         if (!answer.is_object() || !answer.value("ok", false)) {
-            return false;
+            return Replacing(answer.is_object() ? answer.dump() : "no answer in time");
         }
         answer.erase("ok");
         told.update(answer);
         info = told.dump();
         return true;
+    }
+
+    // False, once the next holder's log says why it gets another stand-in than this one.
+    static bool Replacing(const std::string& why)
+    {
+        std::fprintf(stderr, "kwdhost: a stand-in could not be made fresh (%s): another starts\n", why.c_str());
+        return false;
     }
 
     std::string folder;
@@ -86,9 +97,10 @@ std::unique_ptr<LentServer::Kept> TakeIdle(const std::vector<std::string>& argv)
 
 }  // namespace
 
-LentServer::LentServer(const std::vector<std::string>& argv) : argv_(argv), kept_(TakeIdle(argv))
+LentServer::LentServer(const std::vector<std::string>& argv, std::chrono::milliseconds freshWait)
+    : argv_(argv), kept_(TakeIdle(argv))
 {
-    if (kept_ != nullptr && !kept_->MakeFresh()) {
+    if (kept_ != nullptr && !kept_->MakeFresh(freshWait)) {
         kept_.reset();
     }
     if (kept_ == nullptr) {

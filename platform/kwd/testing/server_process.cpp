@@ -9,9 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "kwdhost/tied_child.h"
@@ -22,6 +24,30 @@ namespace {
 
 constexpr std::chrono::milliseconds kPortWait{20000};
 
+// Waits for `fd` to be readable: false when `deadline` (none: for ever) passes first.
+bool Readable(int fd, const std::optional<std::chrono::steady_clock::time_point>& deadline)
+{
+    for (;;) {
+        int timeout = -1;
+        if (deadline) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                return false;
+            }
+            timeout = static_cast<int>(std::min<std::chrono::milliseconds::rep>(left.count(), 60000));
+        }
+        pollfd ready{fd, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, timeout);
+        if (polled > 0) {
+            return true;
+        }
+        if (polled < 0 && errno != EINTR) {
+            return false;
+        }
+    }
+}
+
 // The first line the child writes, or "" when none comes within the wait. The wait is one
 // deadline for the whole line, and a signal that cuts a poll or a read short only resumes it.
 std::string ReadFirstLine(int fd)
@@ -29,17 +55,7 @@ std::string ReadFirstLine(int fd)
     const auto deadline = std::chrono::steady_clock::now() + kPortWait;
     std::string line;
     for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            return std::string();
-        }
-        pollfd ready{fd, POLLIN, 0};
-        const int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
-        if (polled < 0 && errno == EINTR) {
-            continue;
-        }
-        if (polled != 1) {
+        if (!Readable(fd, deadline)) {
             return std::string();
         }
         char chunk[256];
@@ -80,19 +96,37 @@ ServerProcess::~ServerProcess()
         }
     }
 }
-std::string ExchangeLine(int port, const std::string& line)
+
+bool ServerProcess::Running()
 {
+    if (pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) != 0) {
+        pid_ = -1;
+    }
+    return pid_ > 0;
+}
+
+std::string ExchangeLine(int port, const std::string& line, std::chrono::milliseconds wait)
+{
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    if (wait != std::chrono::milliseconds::max()) {
+        deadline = std::chrono::steady_clock::now() + wait;
+    }
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<unsigned short>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     std::string answer;
+    bool whole = false;
     if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
         std::string out = line + "\n";
         if (::write(fd, out.data(), out.size()) == static_cast<ssize_t>(out.size())) {
             char c = 0;
-            while (::read(fd, &c, 1) == 1 && c != '\n') {
+            while (Readable(fd, deadline) && ::read(fd, &c, 1) == 1) {
+                if (c == '\n') {
+                    whole = true;
+                    break;
+                }
                 answer += c;
             }
         }
@@ -100,7 +134,7 @@ std::string ExchangeLine(int port, const std::string& line)
     if (fd >= 0) {
         ::close(fd);
     }
-    return answer;
+    return whole || !deadline ? answer : std::string();
 }
 
 }  // namespace kwdhost

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,11 +15,13 @@ namespace kwdhost {
 // with it), kept until the program ends and lent to one holder at a time; a holder that finds
 // every such stand-in lent gets another. One taken again is first brought back to the state
 // it started in by its control socket's `fresh` command (its first line is JSON naming the
-// "control" port), which answers "ok" and the ports it serves on now; one that does not answer
-// so is ended, and a new one started in its place.
+// "control" port), which answers "ok" and the ports it serves on now; one that has ended, or
+// does not answer so within `freshWait` (a stand-in waits up to 20 s for the requests it is
+// answering), is ended, said so on the standard error, and a new one started in its place.
 class LentServer {
 public:
-    explicit LentServer(const std::vector<std::string>& argv);
+    explicit LentServer(const std::vector<std::string>& argv,
+                        std::chrono::milliseconds freshWait = std::chrono::seconds(30));
     // Gives the server back for the next holder.
     ~LentServer();
     LentServer(const LentServer&) = delete;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ public:
     unsigned short Port() const { return port_; }
     // The first line the server printed, without its line feed.
     const std::string& FirstLine() const { return firstLine_; }
+    // False once the server has ended (and then it is reaped: its pid is another's to take).
+    bool Running();
 
 private:
     int pid_ = -1;
@@ -29,7 +32,9 @@ private:
 };
 
 // Sends one line to a stand-in's control socket on 127.0.0.1:`port` through a fresh
-// connection and returns the one line it answers (without the line feed); "" when none.
-std::string ExchangeLine(int port, const std::string& line);
+// connection and returns the one line it answers (without the line feed); "" when none, and
+// when a `wait` is given and the whole answer has not come within it.
+std::string ExchangeLine(int port, const std::string& line,
+                         std::chrono::milliseconds wait = std::chrono::milliseconds::max());
 
 }  // namespace kwdhost
