@@ -162,17 +162,9 @@ std::string Bytes(const std::filesystem::path& path, const StoreFixture& fixture
     return masked.append(bytes, from, std::string::npos);
 }
 
-// The files of the device folder the test's server wrote, not the store: its certificate, the
-// key beside it ("NAME-cert.pem", "NAME-key.pem") and the device's copy of the certificate.
-bool ServerMade(const std::filesystem::path& path, const StoreFixture& fixture)
-{
-    const std::string certificate = std::filesystem::path(fixture.CertificatePath()).filename().string();
-    const std::string suffix = "-cert.pem";
-    const bool named = certificate.size() > suffix.size() && certificate.ends_with(suffix);
-    const std::string key = named ? certificate.substr(0, certificate.size() - suffix.size()) + "-key.pem" : "";
-    const std::string name = path.filename().string();
-    return name == "trusted-certs.pem" || name == certificate || (named && name == key);
-}
+// The device's copy of the test server's certificate (the server keeps its own, and its key,
+// in a folder of its own).
+bool TrustedCopy(const std::filesystem::path& path) { return path.filename() == "trusted-certs.pem"; }
 
 // Ends the store (so that what it keeps in memory, the log's buffer, is written too) and
 // searches every file of the device for each secret; true when a file holds `marker`, the
@@ -184,10 +176,9 @@ bool ExpectNoFileHolds(AccountShell& account, const std::vector<std::string>& se
     bool logged = false;
     int files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(account.shell.host.DeviceFolder())) {
-        // The certificate and key the test's server made for this run, and the device's copy of
-        // the certificate, are random text, where a short code can stand by chance; the store
-        // writes nothing there.
-        if (!entry.is_regular_file() || ServerMade(entry.path(), account.shell.fixture)) {
+        // The device's copy of the certificate is random text, where a short code can stand by
+        // chance; the store writes nothing there.
+        if (!entry.is_regular_file() || TrustedCopy(entry.path())) {
             continue;
         }
         // The device's profile is where the platform itself keeps its account's password;
