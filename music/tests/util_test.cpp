@@ -150,9 +150,17 @@ TEST(MusicUtil, MemorySizeAndTagTexts)
     EXPECT_EQ(text.ToUtf8(), "x\t<Basket>\n\t\t<Name>A&lt;B &amp; &quot;C&quot; &apos;D&apos;&gt;</Name>\n</Basket>\n");
 }
 
+// The profiles a test makes live on its stack: the list they join is given back as the test
+// found it, so that a profile made later (the test run again) never links to a dead one.
+struct ProfileListKept {
+    Util::Profile* const last = Util::Profile::ms_pPrevProfile;
+    ~ProfileListKept() { Util::Profile::ms_pPrevProfile = last; }
+};
+
 TEST(MusicProfile, SessionsOnThePlatformClock)
 {
     kwdhost::Host host("", "orvane");
+    const ProfileListKept kept;
     Util::Profile unnamed(nullptr);
     EXPECT_STREQ(unnamed.GetName(), "No name !!");
     std::string longName(300, 'n');
