@@ -62,17 +62,32 @@ std::string FlatOdt(const std::vector<std::string>& paragraphs)
 
 std::string ConvertToPdf(const std::string& odt, const std::string& folder, const std::string& infilter)
 {
+    return ConvertToPdfs({odt}, folder, infilter).front();
+}
+
+std::vector<std::string> ConvertToPdfs(const std::vector<std::string>& documents, const std::string& folder,
+                                       const std::string& infilter)
+{
     std::string command = "soffice -env:UserInstallation=file://" + folder + "/profile --headless";
     if (!infilter.empty()) {
         command += " '--infilter=" + infilter + "'";
     }
-    command += " --convert-to pdf --outdir " + folder + " " + odt + " >/dev/null 2>&1";
-    if (vorn::tools::run_command(command).exit_code != 0) {
-        return {};
+    command += " --convert-to pdf --outdir " + folder;
+    for (const std::string& document : documents) {
+        command += " " + document;
     }
-    std::string base = odt.substr(odt.rfind('/') + 1);
-    std::string pdf = folder + "/" + base.substr(0, base.rfind('.')) + ".pdf";
-    return std::ifstream(pdf).good() ? pdf : std::string();
+    std::vector<std::string> pdfs(documents.size());
+    if (vorn::tools::run_command(command + " >/dev/null 2>&1").exit_code != 0) {
+        return pdfs;
+    }
+    for (size_t k = 0; k < documents.size(); ++k) {
+        const std::string base = documents[k].substr(documents[k].rfind('/') + 1);
+        const std::string pdf = folder + "/" + base.substr(0, base.rfind('.')) + ".pdf";
+        if (std::ifstream(pdf).good()) {
+            pdfs[k] = pdf;
+        }
+    }
+    return pdfs;
 }
 
 std::string PdfText(const std::string& pdf) { return vorn::tools::run_command("pdftotext -layout " + pdf + " -").out; }
