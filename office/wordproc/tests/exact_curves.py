@@ -179,22 +179,32 @@ def stroke_coverage(shape, polylines, half, join, samples=8, tile=16):
                 along = rx * nu[None, :, 0] + ry * nu[None, :, 1]
                 across = ry * nu[None, :, 0] - rx * nu[None, :, 1]
                 on |= ((along >= 0) & (along <= nr[None, :]) & (numpy.abs(across) <= half)).any(axis=1)
-            if near_quads.any():
-                corners, sides = q[near_quads], edges[near_quads]
-                cross = (sides[None, :, :, 0] * (py[:, None, None] - corners[None, :, :, 1])
-                         - sides[None, :, :, 1] * (px[:, None, None] - corners[None, :, :, 0]))
-                on |= ((cross >= 0).all(axis=2) | (cross <= 0).all(axis=2)).any(axis=1)
-            for polygon in near_others:
-                on |= inside_convex(px, py, polygon)
+            if near_quads.any() or near_others:
+                # Only the samples no band covers are tried against the joins.
+                rest = numpy.flatnonzero(~on)
+                rx, ry = px[rest], py[rest]
+                joined = numpy.zeros(rest.size, dtype=bool)
+                if near_quads.any():
+                    corners, sides = q[near_quads], edges[near_quads]
+                    cross = (sides[None, :, :, 0] * (ry[:, None, None] - corners[None, :, :, 1])
+                             - sides[None, :, :, 1] * (rx[:, None, None] - corners[None, :, :, 0]))
+                    joined |= ((cross >= 0).all(axis=2) | (cross <= 0).all(axis=2)).any(axis=1)
+                for polygon in near_others:
+                    joined |= inside_convex(rx, ry, polygon)
+                on[rest] = joined
             out[ty:ty + th, tx:tx + tw] = on.reshape(th * tw, samples * samples).mean(axis=1).reshape(th, tw)
     return out
 
 
 def inside_convex(xs, ys, polygon):
-    """Whether each sample lies in the convex polygon (either winding)."""
-    signs = [(bx - ax) * (ys - ay) - (by - ay) * (xs - ax)
-             for (ax, ay), (bx, by) in zip(polygon, polygon[1:] + polygon[:1])]
-    return numpy.logical_and.reduce([s >= 0 for s in signs]) | numpy.logical_and.reduce([s <= 0 for s in signs])
+    """Whether each sample lies in the convex polygon (either winding); every sample for a
+    polygon of no corners."""
+    left = right = numpy.ones(numpy.shape(xs), dtype=bool)
+    for (ax, ay), (bx, by) in zip(polygon, polygon[1:] + polygon[:1]):
+        side = (bx - ax) * (ys - ay) - (by - ay) * (xs - ax)
+        left = left & (side >= 0)
+        right = right & (side <= 0)
+    return left | right
 
 
 def fill_coverage(shape, all_rings, samples=8):
