@@ -599,8 +599,11 @@ TEST(PageFurnitureWriter, LibreOfficeShowsTheDescribedFurniture)
         {{JudgedPageNumbers::kArabic, true, false, JudgedPageNumbers::kCentre}, "QUAY - 1 -", false},
         {{JudgedPageNumbers::kUpperRoman, false, false, JudgedPageNumbers::kOutside}, "QUAY I", true},
     };
+    // Both documents converted by one start of LibreOffice.
+    base_testing::ScratchFolder folder;
+    std::vector<JudgedDocument> documents;
+    std::vector<std::string> odts;
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.firstFooter);
         JudgedDocument judged;
         judged.header = "HARBOUR";
         judged.footer = "QUAY";
@@ -608,8 +611,14 @@ TEST(PageFurnitureWriter, LibreOfficeShowsTheDescribedFurniture)
         int notes = 0;
         judged.sections.push_back(JudgedSection{});
         judged.sections.back().paragraphs = Paragraphs(30, 7, 4, 3, 0, &notes);
-        base_testing::ScratchFolder folder;
-        const std::vector<PageReading> office = OfficeReading(judged, folder.path());
+        odts.push_back(WriteFurnitureOdt(judged, folder.path(), "row" + std::to_string(documents.size())));
+        documents.push_back(judged);
+    }
+    const std::vector<std::string> pdfs = ConvertToPdfs(odts, folder.path());
+    for (size_t k = 0; k < std::size(rows); ++k) {
+        const Row& row = rows[k];
+        SCOPED_TRACE(row.firstFooter);
+        const std::vector<PageReading> office = OfficeReadingOfPdf(documents[k], pdfs[k]);
         ASSERT_GE(office.size(), 4u);
         EXPECT_EQ(office[0].footer, row.firstFooter);
         for (size_t p = 0; p < office.size(); ++p) {
