@@ -1172,7 +1172,20 @@ def exact_outline_coverage(shape, points, stroke, limit, clipped, samples=8, clo
 
 def band_coverage(xs, ys, sides, joins, half, samples):
     """Each pixel's share (the pixels whose top-left corners are xs, ys) of the bands `half`
-    each side of the sides and of the convex joins, sampled `samples` times each way."""
+    each side of the sides and of the convex joins, sampled `samples` times each way. Only the
+    pixels some band's or join's box reaches are sampled."""
+    boxes = [(min(ax, bx) - half, min(ay, by) - half, max(ax, bx) + half, max(ay, by) + half)
+             for (ax, ay), (bx, by) in sides]
+    boxes += [(min(x for x, _ in j), min(y for _, y in j), max(x for x, _ in j), max(y for _, y in j)) for j in joins]
+    touched = numpy.flatnonzero(exact_curves.pixels_reached(xs.ravel(), ys.ravel(),
+                                                            numpy.array(boxes, dtype=numpy.float64).reshape(-1, 4)))
+    shares = numpy.zeros(xs.size)
+    shares[touched] = sampled_band_coverage(xs.ravel()[touched], ys.ravel()[touched], sides, joins, half, samples)
+    return shares.reshape(xs.shape)
+
+
+def sampled_band_coverage(xs, ys, sides, joins, half, samples):
+    """band_coverage of every pixel given."""
     offsets = [((j + 0.5) / samples, (i + 0.5) / samples) for i in range(samples) for j in range(samples)]
     # The samples go in batches, each batch's offsets stacked on a leading axis (a few million
     # points at most), so that the sides and joins are looped over once a batch.

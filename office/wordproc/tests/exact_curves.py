@@ -170,8 +170,15 @@ def stroke_coverage(shape, polylines, half, join, samples=8, tile=16):
             if not near.any() and not near_quads.any() and not near_others:
                 continue
             gy, gx = numpy.mgrid[ty:ty + th, tx:tx + tw]
-            px = (gx.ravel()[:, None] + sx[None, :]).ravel()
-            py = (gy.ravel()[:, None] + sy[None, :]).ravel()
+            # Only the pixels some band's, join's or polygon's box reaches are sampled.
+            boxes = [numpy.concatenate([low[near], high[near]], axis=1)]
+            if len(q):
+                boxes.append(numpy.concatenate([q_low[near_quads], q_high[near_quads]], axis=1))
+            boxes.extend(numpy.array([[min(x for x, _ in c), min(y for _, y in c), max(x for x, _ in c),
+                                       max(y for _, y in c)]]) for c in near_others)
+            touched = numpy.flatnonzero(pixels_reached(gx.ravel(), gy.ravel(), numpy.concatenate(boxes)))
+            px = (gx.ravel()[touched][:, None] + sx[None, :]).ravel()
+            py = (gy.ravel()[touched][:, None] + sy[None, :]).ravel()
             on = numpy.zeros(px.shape, dtype=bool)
             if near.any():
                 na, nu, nr = a[near], u[near], run[near]
@@ -192,8 +199,20 @@ def stroke_coverage(shape, polylines, half, join, samples=8, tile=16):
                 for polygon in near_others:
                     joined |= inside_convex(rx, ry, polygon)
                 on[rest] = joined
-            out[ty:ty + th, tx:tx + tw] = on.reshape(th * tw, samples * samples).mean(axis=1).reshape(th, tw)
+            shares = numpy.zeros(th * tw)
+            shares[touched] = on.reshape(touched.size, samples * samples).mean(axis=1)
+            out[ty:ty + th, tx:tx + tw] = shares.reshape(th, tw)
     return out
+
+
+def pixels_reached(xs, ys, boxes):
+    """Whether each pixel (its top-left corner at xs, ys) meets any of the boxes (rows of left,
+    top, right, bottom): a pixel that meets none has no sample in any shape they bound, its
+    samples lying a sixteenth of a pixel or more inside its edges, far beyond rounding."""
+    if not len(boxes):
+        return numpy.zeros(xs.shape, dtype=bool)
+    return ((xs[:, None] + 1 >= boxes[None, :, 0]) & (xs[:, None] <= boxes[None, :, 2])
+            & (ys[:, None] + 1 >= boxes[None, :, 1]) & (ys[:, None] <= boxes[None, :, 3])).any(axis=1)
 
 
 def inside_convex(xs, ys, polygon):
