@@ -195,7 +195,11 @@ def stroke_coverage(shape, polylines, half, join, samples=8, tile=16):
                     corners, sides = q[near_quads], edges[near_quads]
                     cross = (sides[None, :, :, 0] * (ry[:, None, None] - corners[None, :, :, 1])
                              - sides[None, :, :, 1] * (rx[:, None, None] - corners[None, :, :, 0]))
-                    joined |= ((cross >= 0).all(axis=2) | (cross <= 0).all(axis=2)).any(axis=1)
+                    # As in inside_convex, only within each quad's box.
+                    lows, highs = q_low[near_quads], q_high[near_quads]
+                    boxed = ((rx[:, None] >= lows[None, :, 0]) & (rx[:, None] <= highs[None, :, 0])
+                             & (ry[:, None] >= lows[None, :, 1]) & (ry[:, None] <= highs[None, :, 1]))
+                    joined |= (((cross >= 0).all(axis=2) | (cross <= 0).all(axis=2)) & boxed).any(axis=1)
                 for polygon in near_others:
                     joined |= inside_convex(rx, ry, polygon)
                 on[rest] = joined
@@ -217,13 +221,18 @@ def pixels_reached(xs, ys, boxes):
 
 def inside_convex(xs, ys, polygon):
     """Whether each sample lies in the convex polygon (either winding); every sample for a
-    polygon of no corners."""
+    polygon of no corners. Only samples within the polygon's box: the sides' signs alone would
+    put a flat polygon (a join where the stroke runs straight on) along its whole line."""
+    if not polygon:
+        return numpy.ones(numpy.shape(xs), dtype=bool)
+    corner_xs, corner_ys = [x for x, _ in polygon], [y for _, y in polygon]
+    boxed = (xs >= min(corner_xs)) & (xs <= max(corner_xs)) & (ys >= min(corner_ys)) & (ys <= max(corner_ys))
     left = right = numpy.ones(numpy.shape(xs), dtype=bool)
     for (ax, ay), (bx, by) in zip(polygon, polygon[1:] + polygon[:1]):
         side = (bx - ax) * (ys - ay) - (by - ay) * (xs - ax)
         left = left & (side >= 0)
         right = right & (side <= 0)
-    return left | right
+    return (left | right) & boxed
 
 
 def fill_coverage(shape, all_rings, samples=8):
