@@ -525,8 +525,6 @@ std::vector<int> OfficeRowsPerParagraph(const JudgedDocument& doc, const std::st
     return rows;
 }
 
-std::string OfficePdf(const std::string& folder) { return folder + "/judged.pdf"; }
-
 std::vector<TextRow> OcrRows(const std::string& image) { return OcrRowsOfEach({image}).front(); }
 
 namespace {

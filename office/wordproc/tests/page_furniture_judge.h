@@ -124,8 +124,6 @@ std::vector<PageReading> OfficeReadingOfPdf(const JudgedDocument& doc, const std
 // to the next marker's), over all pages; the ODT written, converted and read in `folder`.
 // Empty when LibreOffice fails.
 std::vector<int> OfficeRowsPerParagraph(const JudgedDocument& doc, const std::string& folder);
-// The PDF OfficeReading left in `folder`.
-std::string OfficePdf(const std::string& folder);
 
 // Tesseract's reading of a page image, its rows in order (top = row index), and
 // LibreOffice's PDF page n rendered into the image `name`n in `folder` (its path, empty on
