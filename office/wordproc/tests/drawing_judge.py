@@ -1151,15 +1151,6 @@ def exact_fill_coverage(shape, points, samples=8):
     return inked / samples ** 2
 
 
-def inside_convex(xs, ys, polygon):
-    """Whether each sample lies in the convex polygon (either winding)."""
-    signs = []
-    for (ax, ay), (bx, by) in zip(polygon, polygon[1:] + polygon[:1]):
-        signs.append((bx - ax) * (ys - ay) - (by - ay) * (xs - ax))
-    return numpy.logical_or.reduce([numpy.logical_and.reduce([s >= 0 for s in signs]),
-                                    numpy.logical_and.reduce([s <= 0 for s in signs])])
-
-
 def exact_outline_coverage(shape, points, stroke, limit, clipped, samples=8, closed=True):
     """Each pixel's share of a polygon's stroke: every side's band of the stroke's width and,
     at every corner, the outer join of `outer_join`; open (not `closed`), butt ends at the
@@ -1181,7 +1172,20 @@ def exact_outline_coverage(shape, points, stroke, limit, clipped, samples=8, clo
 
 def band_coverage(xs, ys, sides, joins, half, samples):
     """Each pixel's share (the pixels whose top-left corners are xs, ys) of the bands `half`
-    each side of the sides and of the convex joins, sampled `samples` times each way."""
+    each side of the sides and of the convex joins, sampled `samples` times each way. Only the
+    pixels some band's or join's box reaches are sampled."""
+    boxes = [(min(ax, bx) - half, min(ay, by) - half, max(ax, bx) + half, max(ay, by) + half)
+             for (ax, ay), (bx, by) in sides]
+    boxes += [(min(x for x, _ in j), min(y for _, y in j), max(x for x, _ in j), max(y for _, y in j)) for j in joins]
+    touched = numpy.flatnonzero(exact_curves.pixels_reached(xs.ravel(), ys.ravel(),
+                                                            numpy.array(boxes, dtype=numpy.float64).reshape(-1, 4)))
+    shares = numpy.zeros(xs.size)
+    shares[touched] = sampled_band_coverage(xs.ravel()[touched], ys.ravel()[touched], sides, joins, half, samples)
+    return shares.reshape(xs.shape)
+
+
+def sampled_band_coverage(xs, ys, sides, joins, half, samples):
+    """band_coverage of every pixel given."""
     offsets = [((j + 0.5) / samples, (i + 0.5) / samples) for i in range(samples) for j in range(samples)]
     # The samples go in batches, each batch's offsets stacked on a leading axis (a few million
     # points at most), so that the sides and joins are looped over once a batch.
@@ -1194,10 +1198,17 @@ def band_coverage(xs, ys, sides, joins, half, samples):
         for (ax, ay), (bx, by) in sides:
             run = math.hypot(bx - ax, by - ay)
             ux, uy = (bx - ax) / run, (by - ay) / run
-            along, across = (px - ax) * ux + (py - ay) * uy, (py - ay) * ux - (px - ax) * uy
+            rx, ry = px - ax, py - ay
+            along, across = rx * ux + ry * uy, ry * ux - rx * uy
             on |= (along >= 0) & (along <= run) & (numpy.abs(across) <= half)
-        for join in joins:
-            on |= inside_convex(px, py, join)
+        if joins:
+            # Only the samples no band covers are tried against the joins.
+            rest = numpy.flatnonzero(~on)
+            rest_x, rest_y = px.ravel()[rest], py.ravel()[rest]
+            joined = numpy.zeros(rest.size, dtype=bool)
+            for join in joins:
+                joined |= exact_curves.inside_convex(rest_x, rest_y, join)
+            on.ravel()[rest] = joined
         inked += on.sum(axis=0)
     return inked / samples ** 2
 
@@ -1326,19 +1337,30 @@ def polylines_coverage(xs, ys, polylines, half, limit, clipped, samples=8, tile=
         bands.extend(list(zip(points, points[1:] + points[:1])) if closed else list(zip(points, points[1:])))
         for i in range(0 if closed else 1, n if closed else n - 1):
             joins.append(outer_join(points[i], points[i - 1], points[(i + 1) % n], half, limit, clipped))
-    bands = [(a, b, (min(a[0], b[0]) - half, max(a[0], b[0]) + half, min(a[1], b[1]) - half, max(a[1], b[1]) + half))
-             for a, b in bands]
-    joins = [(j, (min(x for x, _ in j), max(x for x, _ in j), min(y for _, y in j), max(y for _, y in j))) for j in joins]
-    reaches = lambda box, l, r, t, b: box[1] >= l and box[0] <= r and box[3] >= t and box[2] <= b
+    band_boxes = numpy.array([(min(a[0], b[0]) - half, max(a[0], b[0]) + half, min(a[1], b[1]) - half,
+                                max(a[1], b[1]) + half) for a, b in bands]).reshape(-1, 4)
+    join_boxes = numpy.array([(min(x for x, _ in j), max(x for x, _ in j), min(y for _, y in j), max(y for _, y in j))
+                              for j in joins]).reshape(-1, 4)
+
+    def reaching(boxes, l, r, t, b):
+        return numpy.flatnonzero((boxes[:, 1] >= l) & (boxes[:, 0] <= r) & (boxes[:, 3] >= t) & (boxes[:, 2] <= b))
+
     out = numpy.zeros(xs.shape)
     tiles = (xs // tile).astype(numpy.int64) * 100000 + (ys // tile).astype(numpy.int64)
-    for key in numpy.unique(tiles):
-        at = tiles == key
-        tx, ty = xs[at], ys[at]
+    # Each tile's pixels in their order in xs: a stable sort groups them.
+    if not tiles.size:
+        return out
+    order = numpy.argsort(tiles, axis=None, kind="stable")
+    keys = tiles.ravel()[order]
+    starts = numpy.flatnonzero(numpy.concatenate(([True], keys[1:] != keys[:-1])))
+    flat_x, flat_y, flat_out = xs.ravel(), ys.ravel(), out.reshape(-1)
+    for first, last in zip(starts, numpy.append(starts[1:], keys.size)):
+        at = order[first:last]
+        tx, ty = flat_x[at], flat_y[at]
         l, r, t, b = tx.min(), tx.max() + 1, ty.min(), ty.max() + 1
-        near_bands = [(a, c) for a, c, box in bands if reaches(box, l, r, t, b)]
-        near_joins = [j for j, box in joins if reaches(box, l, r, t, b)]
-        out[at] = band_coverage(tx, ty, near_bands, near_joins, half, samples)
+        near_bands = [bands[k] for k in reaching(band_boxes, l, r, t, b)]
+        near_joins = [joins[k] for k in reaching(join_boxes, l, r, t, b)]
+        flat_out[at] = band_coverage(tx, ty, near_bands, near_joins, half, samples)
     return out
 
 
@@ -1419,14 +1441,30 @@ def polyline_samples(polylines, step=0.1):
     return numpy.concatenate(out)
 
 
-def nearest_distances(points, polylines):
-    """Each point's distance to the nearest point of the polylines."""
+def nearest_distances(points, polylines, run=16):
+    """Each point's distance to the nearest point of the polylines. The sides go in runs of
+    `run`; a run is measured only from the points that lie nearer its bounding box than to the
+    nearest side so far (with a margin far above rounding, so that each distance is the one
+    measuring every side gives)."""
+    sides = list(sides_of(polylines))
     best = numpy.full(len(points), numpy.inf)
-    for (ax, ay), (bx, by) in sides_of(polylines):
-        dx, dy = bx - ax, by - ay
-        run = dx * dx + dy * dy
-        t = numpy.clip(((points[:, 0] - ax) * dx + (points[:, 1] - ay) * dy) / run, 0, 1) if run else 0
-        best = numpy.minimum(best, numpy.hypot(points[:, 0] - ax - t * dx, points[:, 1] - ay - t * dy))
+    xs, ys = points[:, 0], points[:, 1]
+    for first in range(0, len(sides), run):
+        group = sides[first:first + run]
+        left, right = min(min(a[0], b[0]) for a, b in group), max(max(a[0], b[0]) for a, b in group)
+        top, bottom = min(min(a[1], b[1]) for a, b in group), max(max(a[1], b[1]) for a, b in group)
+        gap = numpy.hypot(numpy.maximum(numpy.maximum(left - xs, xs - right), 0),
+                          numpy.maximum(numpy.maximum(top - ys, ys - bottom), 0))
+        at = numpy.flatnonzero(gap <= best * (1 + 1e-9) + 1e-9)
+        if not at.size:
+            continue
+        px, py, near = xs[at], ys[at], best[at]
+        for (ax, ay), (bx, by) in group:
+            dx, dy = bx - ax, by - ay
+            length = dx * dx + dy * dy
+            t = numpy.clip(((px - ax) * dx + (py - ay) * dy) / length, 0, 1) if length else 0
+            near = numpy.minimum(near, numpy.hypot(px - ax - t * dx, py - ay - t * dy))
+        best[at] = near
     return best
 
 

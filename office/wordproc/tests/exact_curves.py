@@ -170,8 +170,15 @@ def stroke_coverage(shape, polylines, half, join, samples=8, tile=16):
             if not near.any() and not near_quads.any() and not near_others:
                 continue
             gy, gx = numpy.mgrid[ty:ty + th, tx:tx + tw]
-            px = (gx.ravel()[:, None] + sx[None, :]).ravel()
-            py = (gy.ravel()[:, None] + sy[None, :]).ravel()
+            # Only the pixels some band's, join's or polygon's box reaches are sampled.
+            boxes = [numpy.concatenate([low[near], high[near]], axis=1)]
+            if len(q):
+                boxes.append(numpy.concatenate([q_low[near_quads], q_high[near_quads]], axis=1))
+            boxes.extend(numpy.array([[min(x for x, _ in c), min(y for _, y in c), max(x for x, _ in c),
+                                       max(y for _, y in c)]]) for c in near_others)
+            touched = numpy.flatnonzero(pixels_reached(gx.ravel(), gy.ravel(), numpy.concatenate(boxes)))
+            px = (gx.ravel()[touched][:, None] + sx[None, :]).ravel()
+            py = (gy.ravel()[touched][:, None] + sy[None, :]).ravel()
             on = numpy.zeros(px.shape, dtype=bool)
             if near.any():
                 na, nu, nr = a[near], u[near], run[near]
@@ -179,22 +186,53 @@ def stroke_coverage(shape, polylines, half, join, samples=8, tile=16):
                 along = rx * nu[None, :, 0] + ry * nu[None, :, 1]
                 across = ry * nu[None, :, 0] - rx * nu[None, :, 1]
                 on |= ((along >= 0) & (along <= nr[None, :]) & (numpy.abs(across) <= half)).any(axis=1)
-            if near_quads.any():
-                corners, sides = q[near_quads], edges[near_quads]
-                cross = (sides[None, :, :, 0] * (py[:, None, None] - corners[None, :, :, 1])
-                         - sides[None, :, :, 1] * (px[:, None, None] - corners[None, :, :, 0]))
-                on |= ((cross >= 0).all(axis=2) | (cross <= 0).all(axis=2)).any(axis=1)
-            for polygon in near_others:
-                on |= inside_convex(px, py, polygon)
-            out[ty:ty + th, tx:tx + tw] = on.reshape(th * tw, samples * samples).mean(axis=1).reshape(th, tw)
+            if near_quads.any() or near_others:
+                # Only the samples no band covers are tried against the joins.
+                rest = numpy.flatnonzero(~on)
+                rx, ry = px[rest], py[rest]
+                joined = numpy.zeros(rest.size, dtype=bool)
+                if near_quads.any():
+                    corners, sides = q[near_quads], edges[near_quads]
+                    cross = (sides[None, :, :, 0] * (ry[:, None, None] - corners[None, :, :, 1])
+                             - sides[None, :, :, 1] * (rx[:, None, None] - corners[None, :, :, 0]))
+                    # As in inside_convex, only within each quad's box.
+                    lows, highs = q_low[near_quads], q_high[near_quads]
+                    boxed = ((rx[:, None] >= lows[None, :, 0]) & (rx[:, None] <= highs[None, :, 0])
+                             & (ry[:, None] >= lows[None, :, 1]) & (ry[:, None] <= highs[None, :, 1]))
+                    joined |= (((cross >= 0).all(axis=2) | (cross <= 0).all(axis=2)) & boxed).any(axis=1)
+                for polygon in near_others:
+                    joined |= inside_convex(rx, ry, polygon)
+                on[rest] = joined
+            shares = numpy.zeros(th * tw)
+            shares[touched] = on.reshape(touched.size, samples * samples).mean(axis=1)
+            out[ty:ty + th, tx:tx + tw] = shares.reshape(th, tw)
     return out
 
 
+def pixels_reached(xs, ys, boxes):
+    """Whether each pixel (its top-left corner at xs, ys) meets any of the boxes (rows of left,
+    top, right, bottom): a pixel that meets none has no sample in any shape they bound, its
+    samples lying a sixteenth of a pixel or more inside its edges, far beyond rounding."""
+    if not len(boxes):
+        return numpy.zeros(xs.shape, dtype=bool)
+    return ((xs[:, None] + 1 >= boxes[None, :, 0]) & (xs[:, None] <= boxes[None, :, 2])
+            & (ys[:, None] + 1 >= boxes[None, :, 1]) & (ys[:, None] <= boxes[None, :, 3])).any(axis=1)
+
+
 def inside_convex(xs, ys, polygon):
-    """Whether each sample lies in the convex polygon (either winding)."""
-    signs = [(bx - ax) * (ys - ay) - (by - ay) * (xs - ax)
-             for (ax, ay), (bx, by) in zip(polygon, polygon[1:] + polygon[:1])]
-    return numpy.logical_and.reduce([s >= 0 for s in signs]) | numpy.logical_and.reduce([s <= 0 for s in signs])
+    """Whether each sample lies in the convex polygon (either winding); every sample for a
+    polygon of no corners. Only samples within the polygon's box: the sides' signs alone would
+    put a flat polygon (a join where the stroke runs straight on) along its whole line."""
+    if not polygon:
+        return numpy.ones(numpy.shape(xs), dtype=bool)
+    corner_xs, corner_ys = [x for x, _ in polygon], [y for _, y in polygon]
+    boxed = (xs >= min(corner_xs)) & (xs <= max(corner_xs)) & (ys >= min(corner_ys)) & (ys <= max(corner_ys))
+    left = right = numpy.ones(numpy.shape(xs), dtype=bool)
+    for (ax, ay), (bx, by) in zip(polygon, polygon[1:] + polygon[:1]):
+        side = (bx - ax) * (ys - ay) - (by - ay) * (xs - ax)
+        left = left & (side >= 0)
+        right = right & (side <= 0)
+    return (left | right) & boxed
 
 
 def fill_coverage(shape, all_rings, samples=8):

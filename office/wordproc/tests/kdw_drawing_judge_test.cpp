@@ -3090,6 +3090,17 @@ TEST_F(DrawingJudge, PopplerInksStrokesByItsOwnRules)
               "bad 0\n");
 }
 
+// The judge's stroke coverages and nearest distances skip only what cannot change them: each
+// coverage of hostile strokes (a corner run straight through on a sample's row or column, a
+// stroke wider than its shape, long and cut mitres, a turn straight back) equals sampling every
+// pixel, and each nearest distance equals measuring every side.
+TEST_F(DrawingJudge, CoveragesSkipOnlyWhatNoStrokeReaches)
+{
+    EXPECT_EQ(RunPython("import runpy\nrunpy.run_path('" WORDPROC_TESTS_DIR
+                        "/coverage_skip_check.py', run_name='__main__')\n"),
+              "bad 0\n");
+}
+
 // The elliptic ribbons' unit outlines the judge computes meet the values the text works out at
 // its own defaults: 107's notches (880, 374) and (120, 374) and the lower arc's run ending at
 // 969; 108's notches (880, 618.5) and (120, 589.5), the lower one on the right.

@@ -1,14 +1,17 @@
 // Page breaks judged by LibreOffice: the same paragraphs as a flat ODT, converted to PDF
 // headless and read back with pdftotext; lines per paragraph and pages compared.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 
 #include "model/kdw_doc.h"
 #include "page_break_judge.h"
+#include "scratch_folder.h"
 #include "wordproc/frame.h"
 #include "wordproc/kdw_export.h"
 #include "wordproc/viewer_request.h"
@@ -187,6 +190,29 @@ TEST_F(LibreOfficeJudge, LinesPerParagraphAndPagesAgreeWithLibreOffice)
         onFirst += l.page == 1 ? 1 : 0;
     }
     EXPECT_EQ(onFirst, 41);
+}
+
+// One start of LibreOffice for many documents hands each its own PDF, in the documents' order:
+// a document it cannot load gets none, though a PDF of that name stood in the folder before,
+// and documents whose PDFs would share a name are refused before anything runs.
+TEST(LibreOfficeConversion, EachDocumentGetsItsOwnPdfOrNone)
+{
+    base_testing::ScratchFolder folder;
+    const std::string first = folder.Write("first.fodt", FlatOdt({"Alpha harbour words."}));
+    const std::string gone = folder.path() + "/gone.fodt";
+    folder.Write("gone.pdf", "a PDF of an earlier conversion");
+    const std::string last = folder.Write("last.fodt", FlatOdt({"Bravo quay words."}));
+    const std::vector<std::string> pdfs = ConvertToPdfs({last, gone, first}, folder.path());
+    ASSERT_EQ(pdfs.size(), 3u);
+    ASSERT_FALSE(pdfs[0].empty());
+    EXPECT_EQ(pdfs[1], "");
+    ASSERT_FALSE(pdfs[2].empty());
+    EXPECT_EQ(WordsOf(PdfText(pdfs[0])), (std::vector<std::string>{"Bravo", "quay", "words."}));
+    EXPECT_EQ(WordsOf(PdfText(pdfs[2])), (std::vector<std::string>{"Alpha", "harbour", "words."}));
+    ASSERT_EQ(mkdir((folder.path() + "/other").c_str(), 0700), 0);
+    const std::string twin = folder.Write("other/first.fodt", FlatOdt({"Charlie"}));
+    EXPECT_THROW(ConvertToPdfs({first, twin}, folder.path()), std::invalid_argument);
+    EXPECT_THROW(ConvertToPdfs({first, folder.Write("first.odt", "")}, folder.path()), std::invalid_argument);
 }
 
 }  // namespace

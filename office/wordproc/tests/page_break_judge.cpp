@@ -1,7 +1,9 @@
 #include "page_break_judge.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <stdexcept>
 
 #include "page_furniture_judge.h"
 
@@ -62,17 +64,41 @@ std::string FlatOdt(const std::vector<std::string>& paragraphs)
 
 std::string ConvertToPdf(const std::string& odt, const std::string& folder, const std::string& infilter)
 {
+    return ConvertToPdfs({odt}, folder, infilter).front();
+}
+
+std::vector<std::string> ConvertToPdfs(const std::vector<std::string>& documents, const std::string& folder,
+                                       const std::string& infilter)
+{
     std::string command = "soffice -env:UserInstallation=file://" + folder + "/profile --headless";
     if (!infilter.empty()) {
         command += " '--infilter=" + infilter + "'";
     }
-    command += " --convert-to pdf --outdir " + folder + " " + odt + " >/dev/null 2>&1";
-    if (vorn::tools::run_command(command).exit_code != 0) {
-        return {};
+    command += " --convert-to pdf --outdir " + folder;
+    // LibreOffice names each PDF by its document's base name, overwrites one of the same name
+    // and exits 0 when it cannot load a document: a PDF is its document's only when the names
+    // differ and nothing stood at its path before.
+    std::vector<std::string> targets;
+    for (const std::string& document : documents) {
+        command += " " + document;
+        const std::string base = document.substr(document.rfind('/') + 1);
+        const std::string pdf = folder + "/" + base.substr(0, base.rfind('.')) + ".pdf";
+        if (std::find(targets.begin(), targets.end(), pdf) != targets.end()) {
+            throw std::invalid_argument("two documents convert to " + pdf);
+        }
+        std::remove(pdf.c_str());
+        targets.push_back(pdf);
     }
-    std::string base = odt.substr(odt.rfind('/') + 1);
-    std::string pdf = folder + "/" + base.substr(0, base.rfind('.')) + ".pdf";
-    return std::ifstream(pdf).good() ? pdf : std::string();
+    std::vector<std::string> pdfs(documents.size());
+    if (vorn::tools::run_command(command + " >/dev/null 2>&1").exit_code != 0) {
+        return pdfs;
+    }
+    for (size_t k = 0; k < documents.size(); ++k) {
+        if (std::ifstream(targets[k]).good()) {
+            pdfs[k] = targets[k];
+        }
+    }
+    return pdfs;
 }
 
 std::string PdfText(const std::string& pdf) { return vorn::tools::run_command("pdftotext -layout " + pdf + " -").out; }

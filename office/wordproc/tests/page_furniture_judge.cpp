@@ -452,49 +452,58 @@ namespace {
 // to the left, and a footer on its right half would read as standing left.
 constexpr int kPitchPoints = 2;
 
-// The document written, converted and read back as pdftotext's rows of each page (at the
-// fixed pitch when `fixedPitch`); false when LibreOffice fails.
-bool OfficeRows(const JudgedDocument& doc, const std::string& folder, std::vector<std::vector<TextRow>>& pages,
-                bool fixedPitch = false)
+// The converted document read back as pdftotext's rows of each page (at the fixed pitch
+// when `fixedPitch`).
+std::vector<std::vector<TextRow>> PdfRows(const std::string& pdf, bool fixedPitch)
 {
-    const std::string odt = folder + "/judged.fodt";
-    std::ofstream(odt) << FurnitureOdt(doc);
-    const std::string pdf = ConvertToPdf(odt, folder);
-    if (pdf.empty()) {
-        return false;
-    }
-    pages = LayoutRows(fixedPitch ? vorn::tools::run_command("pdftotext -layout -fixed " +
-                                                             std::to_string(kPitchPoints) + " " + pdf + " -")
-                                        .out
-                                  : PdfText(pdf));
-    return true;
+    return LayoutRows(fixedPitch ? vorn::tools::run_command("pdftotext -layout -fixed " + std::to_string(kPitchPoints) +
+                                                            " " + pdf + " -")
+                                       .out
+                                 : PdfText(pdf));
+}
+
+// The document written and converted in `folder`; its PDF's path, empty when LibreOffice fails.
+std::string OfficeConversion(const JudgedDocument& doc, const std::string& folder)
+{
+    return ConvertToPdf(WriteFurnitureOdt(doc, folder, "judged"), folder);
 }
 
 }  // namespace
 
-std::vector<PageReading> OfficeReading(const JudgedDocument& doc, const std::string& folder)
+std::string WriteFurnitureOdt(const JudgedDocument& doc, const std::string& folder, const std::string& name)
 {
-    std::vector<std::vector<TextRow>> pages;
-    if (!OfficeRows(doc, folder, pages, true)) {
+    const std::string odt = folder + "/" + name + ".fodt";
+    std::ofstream(odt) << FurnitureOdt(doc);
+    return odt;
+}
+
+std::vector<PageReading> OfficeReadingOfPdf(const JudgedDocument& doc, const std::string& pdf)
+{
+    if (pdf.empty()) {
         return {};
     }
     const auto middle = static_cast<int32_t>(doc.paperWidth / 20.0 / 2 / kPitchPoints);
     std::vector<PageReading> out;
-    for (const auto& page : pages) {
+    for (const auto& page : PdfRows(pdf, true)) {
         out.push_back(ReadPage(page, middle));
     }
     return out;
 }
 
+std::vector<PageReading> OfficeReading(const JudgedDocument& doc, const std::string& folder)
+{
+    return OfficeReadingOfPdf(doc, OfficeConversion(doc, folder));
+}
+
 std::vector<int> OfficeRowsPerParagraph(const JudgedDocument& doc, const std::string& folder)
 {
-    std::vector<std::vector<TextRow>> pages;
-    if (!OfficeRows(doc, folder, pages)) {
+    const std::string pdf = OfficeConversion(doc, folder);
+    if (pdf.empty()) {
         return {};
     }
     std::vector<int> rows;
     int current = -1;
-    for (const std::vector<TextRow>& page : pages) {
+    for (const std::vector<TextRow>& page : PdfRows(pdf, false)) {
         for (const TextRow& row : page) {
             std::istringstream in(row.text);
             for (std::string t; in >> t;) {
@@ -516,31 +525,83 @@ std::vector<int> OfficeRowsPerParagraph(const JudgedDocument& doc, const std::st
     return rows;
 }
 
-std::string OfficePdf(const std::string& folder) { return folder + "/judged.pdf"; }
+std::vector<TextRow> OcrRows(const std::string& image) { return OcrRowsOfEach({image}).front(); }
 
-std::vector<TextRow> OcrRows(const std::string& png)
+namespace {
+
+// Tesseract's texts of the listed images in one start, in order (it writes a form feed
+// between two); fewer or more texts than images when a start reads only some of them.
+std::vector<std::string> OcrTexts(const std::vector<std::string>& images)
 {
-    const vorn::tools::CommandOutcome read =
-        vorn::tools::run_command("OMP_THREAD_LIMIT=1 tesseract " + png + " - --psm 4 2>/dev/null");
-    std::vector<TextRow> rows;
-    if (read.exit_code != 0) {
+    std::string list;
+    for (const std::string& image : images) {
+        list += image + "\n";
+    }
+    const std::string listPath = images.front().substr(0, images.front().rfind('/') + 1) + "tesseract-images.txt";
+    if (!(std::ofstream(listPath) << list)) {
+        return {};
+    }
+    const vorn::tools::CommandOutcome outcome =
+        vorn::tools::run_command("OMP_THREAD_LIMIT=1 tesseract " + listPath + " - --psm 4 2>/dev/null");
+    std::remove(listPath.c_str());
+    if (outcome.exit_code != 0) {
+        return {};
+    }
+    std::vector<std::string> texts(1);
+    for (const char c : outcome.out) {
+        if (c == '\f') {
+            texts.emplace_back();
+        } else {
+            texts.back().push_back(c);
+        }
+    }
+    return texts;
+}
+
+}  // namespace
+
+std::vector<std::vector<TextRow>> OcrRowsOfEach(const std::vector<std::string>& images)
+{
+    std::vector<size_t> read;
+    std::vector<std::string> named;
+    for (size_t k = 0; k < images.size(); ++k) {
+        if (!images[k].empty()) {
+            read.push_back(k);
+            named.push_back(images[k]);
+        }
+    }
+    std::vector<std::vector<TextRow>> rows(images.size());
+    if (read.empty()) {
         return rows;
     }
-    for (const std::vector<TextRow>& page : LayoutRows(read.out)) {
-        rows.insert(rows.end(), page.begin(), page.end());
+    std::vector<std::string> texts = OcrTexts(named);
+    if (texts.size() != named.size()) {
+        // Tesseract stops a list at an image it cannot read: each image is read alone then.
+        texts.assign(named.size(), std::string());
+        for (size_t i = 0; named.size() > 1 && i < named.size(); ++i) {
+            const std::vector<std::string> alone = OcrTexts({named[i]});
+            texts[i] = alone.size() == 1 ? alone.front() : std::string();
+        }
+    }
+    for (size_t i = 0; i < read.size(); ++i) {
+        for (const std::vector<TextRow>& page : LayoutRows(texts[i])) {
+            rows[read[i]].insert(rows[read[i]].end(), page.begin(), page.end());
+        }
     }
     return rows;
 }
 
-std::string RenderPdfPage(const std::string& pdf, int n, const std::string& folder)
+std::string RenderPdfPage(const std::string& pdf, int n, const std::string& folder, const std::string& name)
 {
-    const std::string base = folder + "/office" + std::to_string(n);
+    // A PPM holds the same pixels as a PNG without the compression, which costs pdftoppm
+    // twenty times its drawing.
+    const std::string base = folder + "/" + name + std::to_string(n);
     const std::string page = std::to_string(n);
-    if (vorn::tools::run_command("pdftoppm -r 200 -png -singlefile -f " + page + " -l " + page + " " + pdf + " " + base)
+    if (vorn::tools::run_command("pdftoppm -r 200 -singlefile -f " + page + " -l " + page + " " + pdf + " " + base)
             .exit_code != 0) {
         return {};
     }
-    return base + ".png";
+    return base + ".ppm";
 }
 
 }  // namespace wordproc_testing

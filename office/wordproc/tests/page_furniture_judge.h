@@ -115,16 +115,23 @@ PageComparison ComparePages(const std::vector<PageReading>& engine, const std::v
 // LibreOffice's reading of the document: written, converted and read into pages, in
 // `folder`; empty when LibreOffice fails.
 std::vector<PageReading> OfficeReading(const JudgedDocument& doc, const std::string& folder);
+// The same in steps, so that one start of LibreOffice converts many documents: the document
+// written into `folder` as `name`.fodt (its path), and the reading of its converted PDF (empty
+// when there is none).
+std::string WriteFurnitureOdt(const JudgedDocument& doc, const std::string& folder, const std::string& name);
+std::vector<PageReading> OfficeReadingOfPdf(const JudgedDocument& doc, const std::string& pdf);
 // LibreOffice's rows of each paragraph, by its "Q0007" marker (the rows from a marker's row
 // to the next marker's), over all pages; the ODT written, converted and read in `folder`.
 // Empty when LibreOffice fails.
 std::vector<int> OfficeRowsPerParagraph(const JudgedDocument& doc, const std::string& folder);
-// The PDF OfficeReading left in `folder`.
-std::string OfficePdf(const std::string& folder);
 
 // Tesseract's reading of a page image, its rows in order (top = row index), and
-// LibreOffice's PDF page n rendered into a PNG in `folder` (its path, empty on failure).
-std::vector<TextRow> OcrRows(const std::string& png);
-std::string RenderPdfPage(const std::string& pdf, int n, const std::string& folder);
+// LibreOffice's PDF page n rendered into the image `name`n in `folder` (its path, empty on
+// failure).
+std::vector<TextRow> OcrRows(const std::string& image);
+// Tesseract's reading of each image, as OcrRows, in one start of tesseract; an empty path or
+// an image tesseract cannot read gives no rows.
+std::vector<std::vector<TextRow>> OcrRowsOfEach(const std::vector<std::string>& images);
+std::string RenderPdfPage(const std::string& pdf, int n, const std::string& folder, const std::string& name = "office");
 
 }  // namespace wordproc_testing

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "model/kdw_doc.h"
+#include "page_break_judge.h"
 #include "page_furniture_judge.h"
 #include "scratch_folder.h"
 #include "testing/case_sample.h"
@@ -337,10 +338,10 @@ protected:
         SpecialFrame(page, kind, rect, {Wide(text)}, att);
     }
 
-    // The engine's pages as the codec decodes its saved page stream.
-    std::vector<PageReading> EngineReading(const std::string& folder)
+    // The engine's pages as the codec decodes its saved page stream, saved as `name`.kdw.
+    std::vector<PageReading> EngineReading(const std::string& name)
     {
-        const std::string path = folder + "/engine.kdw";
+        const std::string path = folder.path() + "/" + name + ".kdw";
         CKDWExport exporter;
         EXPECT_EQ(exporter.DoSaveFile(BString::fromLatin1(path.c_str()), 3, 0, 0), 1);
         std::istringstream judged(
@@ -379,48 +380,86 @@ protected:
         return out;
     }
 
-    // Both readings of the description's document, compared by the acceptance's measures.
+    // The engine's side of a judgement of the description's document, compared with
+    // LibreOffice's by JudgeAll; `what` names the case in its failures.
     // `samePercent`: the least share of pages whose first and last body words agree.
     // `readByOcr` false: tesseract drops or lowers strokes of Roman numerals on both
     // renderings (VII read as VI, XV as Xv), so such furniture is judged by the text alone.
-    void Judge(const JudgedDocument& judged, int samePercent = 95, bool readByOcr = true)
+    void Judge(const std::string& what, const JudgedDocument& judged, int samePercent = 95, bool readByOcr = true)
     {
-        base_testing::ScratchFolder folder;
-        const std::vector<PageReading> engine = EngineReading(folder.path());
-        const std::vector<PageReading> office = OfficeReading(judged, folder.path());
-        ASSERT_FALSE(office.empty()) << "LibreOffice did not convert the document";
-        const PageComparison c = ComparePages(engine, office);
-        EXPECT_EQ(c.enginePages, c.officePages) << "pages";
-        EXPECT_GE(c.sameFirstAndLast * 100, samePercent * c.officePages)
-            << c.sameFirstAndLast << " of " << c.officePages << " pages begin and end with the same words";
-        for (const std::string& fault : c.faults) {
-            ADD_FAILURE() << fault;
+        Judgement j{what, judged, samePercent, readByOcr, {}, {}};
+        const std::string name = "case" + std::to_string(judgements.size());
+        j.engine = EngineReading(name);
+        // Tesseract reads the furniture off the first and last page.
+        for (const int n : {1, static_cast<int>(j.engine.size())}) {
+            j.enginePngs.push_back(readByOcr ? EnginePng(n, name) : std::string());
         }
-        RecordProperty("pages", c.officePages);
-        RecordProperty("same_first_and_last", c.sameFirstAndLast);
-        // Tesseract reads the same furniture off both renderings of the first and last page.
-        for (int n : {1, c.enginePages}) {
-            if (!readByOcr) {
-                break;
-            }
-            SCOPED_TRACE("page " + std::to_string(n) + " read by tesseract");
-            const PageReading ocrEngine = ReadPage(OcrRows(EnginePng(n, folder.path())), 1 << 30);
-            const PageReading ocrOffice =
-                ReadPage(OcrRows(RenderPdfPage(OfficePdf(folder.path()), n, folder.path())), 1 << 30);
-            EXPECT_EQ(ocrEngine.header, office[n - 1].header);
-            EXPECT_EQ(ocrEngine.footer, office[n - 1].footer);
-            EXPECT_EQ(ocrOffice.header, office[n - 1].header);
-            EXPECT_EQ(ocrOffice.footer, office[n - 1].footer);
-        }
+        judgements.push_back(std::move(j));
     }
 
-    // The engine's page n painted as the viewer shows it.
-    std::string EnginePng(int n, const std::string& folder)
+    // Both readings of every document Judge took, compared by the acceptance's measures: the
+    // documents converted by one start of LibreOffice, the pages read by one of tesseract.
+    void JudgeAll()
+    {
+        std::vector<std::string> odts;
+        for (size_t k = 0; k < judgements.size(); ++k) {
+            odts.push_back(WriteFurnitureOdt(judgements[k].judged, folder.path(), "case" + std::to_string(k)));
+        }
+        const std::vector<std::string> pdfs = ConvertToPdfs(odts, folder.path());
+        std::vector<std::vector<PageReading>> offices;
+        std::vector<std::string> images;  // each case's engine and LibreOffice pages, first and last
+        for (size_t k = 0; k < judgements.size(); ++k) {
+            const Judgement& j = judgements[k];
+            SCOPED_TRACE(j.what);
+            offices.push_back(OfficeReadingOfPdf(j.judged, pdfs[k]));
+            const std::vector<PageReading>& office = offices.back();
+            EXPECT_FALSE(office.empty()) << "LibreOffice did not convert the document";
+            const PageComparison c = ComparePages(j.engine, office);
+            EXPECT_EQ(c.enginePages, c.officePages) << "pages";
+            EXPECT_GE(c.sameFirstAndLast * 100, j.samePercent * c.officePages)
+                << c.sameFirstAndLast << " of " << c.officePages << " pages begin and end with the same words";
+            for (const std::string& fault : c.faults) {
+                ADD_FAILURE() << fault;
+            }
+            RecordProperty("pages", c.officePages);
+            RecordProperty("same_first_and_last", c.sameFirstAndLast);
+            for (size_t p = 0; p < j.enginePngs.size(); ++p) {
+                const int n = p == 0 ? 1 : c.enginePages;
+                const bool read = j.readByOcr && !office.empty();
+                images.push_back(j.enginePngs[p]);
+                images.push_back(read ? RenderPdfPage(pdfs[k], n, folder.path(), "case" + std::to_string(k) + "-office")
+                                      : std::string());
+            }
+        }
+        const std::vector<std::vector<TextRow>> ocr = OcrRowsOfEach(images);
+        for (size_t k = 0, image = 0; k < judgements.size(); ++k) {
+            const Judgement& j = judgements[k];
+            SCOPED_TRACE(j.what);
+            for (size_t p = 0; p < j.enginePngs.size(); ++p, image += 2) {
+                const int n = p == 0 ? 1 : static_cast<int>(j.engine.size());
+                if (!j.readByOcr || static_cast<size_t>(n) > offices[k].size() || n < 1) {
+                    continue;  // no LibreOffice page to read the furniture against: failed above
+                }
+                SCOPED_TRACE("page " + std::to_string(n) + " read by tesseract");
+                const PageReading ocrEngine = ReadPage(ocr[image], 1 << 30);
+                const PageReading ocrOffice = ReadPage(ocr[image + 1], 1 << 30);
+                const PageReading& office = offices[k][static_cast<size_t>(n) - 1];
+                EXPECT_EQ(ocrEngine.header, office.header);
+                EXPECT_EQ(ocrEngine.footer, office.footer);
+                EXPECT_EQ(ocrOffice.header, office.header);
+                EXPECT_EQ(ocrOffice.footer, office.footer);
+            }
+        }
+        judgements.clear();
+    }
+
+    // The engine's page n painted as the viewer shows it, as `name`-n.png.
+    std::string EnginePng(int n, const std::string& name)
     {
         CKDWExport exporter;
         ViewerPageRequest request;
         EXPECT_EQ(exporter.DoPageSaveFile(3, n, &request, 0), 1);
-        const std::string png = folder + "/engine" + std::to_string(n) + ".png";
+        const std::string png = folder.path() + "/" + name + "-" + std::to_string(n) + ".png";
         EXPECT_TRUE(PaintViewerPage(request.document, request.page, 100, png));
         KDWDelete(request.page);
         KDWDelete(request.document);
@@ -454,6 +493,18 @@ protected:
     // The face LibreOffice sets, measured by its own advances.
     static constexpr const char16_t* kBodyFace = u"Liberation Serif";
     uint16_t att = 0;
+
+private:
+    struct Judgement {
+        std::string what;
+        JudgedDocument judged;
+        int samePercent = 95;
+        bool readByOcr = true;
+        std::vector<PageReading> engine;
+        std::vector<std::string> enginePngs;  // pages 1 and last; empty paths when not read by OCR
+    };
+    base_testing::ScratchFolder folder;  // every case's files, named by its place in `judgements`
+    std::vector<Judgement> judgements;
 };
 
 // The reading rule on small pages: rows in any order, the classes of words, glued marks.
@@ -548,8 +599,11 @@ TEST(PageFurnitureWriter, LibreOfficeShowsTheDescribedFurniture)
         {{JudgedPageNumbers::kArabic, true, false, JudgedPageNumbers::kCentre}, "QUAY - 1 -", false},
         {{JudgedPageNumbers::kUpperRoman, false, false, JudgedPageNumbers::kOutside}, "QUAY I", true},
     };
+    // Both documents converted by one start of LibreOffice.
+    base_testing::ScratchFolder folder;
+    std::vector<JudgedDocument> documents;
+    std::vector<std::string> odts;
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.firstFooter);
         JudgedDocument judged;
         judged.header = "HARBOUR";
         judged.footer = "QUAY";
@@ -557,8 +611,14 @@ TEST(PageFurnitureWriter, LibreOfficeShowsTheDescribedFurniture)
         int notes = 0;
         judged.sections.push_back(JudgedSection{});
         judged.sections.back().paragraphs = Paragraphs(30, 7, 4, 3, 0, &notes);
-        base_testing::ScratchFolder folder;
-        const std::vector<PageReading> office = OfficeReading(judged, folder.path());
+        odts.push_back(WriteFurnitureOdt(judged, folder.path(), "row" + std::to_string(documents.size())));
+        documents.push_back(judged);
+    }
+    const std::vector<std::string> pdfs = ConvertToPdfs(odts, folder.path());
+    for (size_t k = 0; k < std::size(rows); ++k) {
+        const Row& row = rows[k];
+        SCOPED_TRACE(row.firstFooter);
+        const std::vector<PageReading> office = OfficeReadingOfPdf(documents[k], pdfs[k]);
         ASSERT_GE(office.size(), 4u);
         EXPECT_EQ(office[0].footer, row.firstFooter);
         for (size_t p = 0; p < office.size(); ++p) {
@@ -602,7 +662,8 @@ TEST(PageFurnitureWriter, AFooterOnTheRightReadsRightOnAPageFilledOnlyOnItsLeft)
 TEST_F(PageFurnitureJudge, HeaderAndFooterOnEveryPageAgreeWithLibreOffice)
 {
     for (const uint32_t seed : Seeds("PageFurnitureJudge/header and footer", 109)) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::string what = "seed " + std::to_string(seed);
+        SCOPED_TRACE(what);
         JudgedDocument judged;
         judged.header = "HARBOUR QUARTERLY REPORT";
         judged.footer = "PRINTED ON THE QUAY";
@@ -611,9 +672,10 @@ TEST_F(PageFurnitureJudge, HeaderAndFooterOnEveryPageAgreeWithLibreOffice)
             ClearParagraphs(40, seed, BandOf(judged, JudgedSection{}), EngineMeasures());
         Build(judged);
         AddFurniture(judged);
-        Judge(judged);
+        Judge(what, judged);
         Renew();
     }
+    JudgeAll();
 }
 
 // Footnotes with a header and footer: every note starts on its reference's page in both
@@ -637,7 +699,8 @@ TEST_F(PageFurnitureJudge, FootnotesStandOnTheirReferencesPagesAsInLibreOffice)
     for (const size_t k : sample.cases()) {
         const Row& row = rows[k / kSeeds];
         const uint32_t seed = kFirstSeed + static_cast<uint32_t>(k % kSeeds);
-        SCOPED_TRACE(std::string(row.what) + ", seed " + std::to_string(seed));
+        const std::string what = std::string(row.what) + ", seed " + std::to_string(seed);
+        SCOPED_TRACE(what);
         JudgedDocument judged;
         judged.header = "HARBOUR NOTES";
         judged.footer = "QUAY";
@@ -647,9 +710,10 @@ TEST_F(PageFurnitureJudge, FootnotesStandOnTheirReferencesPagesAsInLibreOffice)
             ClearParagraphs(60, seed, BandOf(judged, JudgedSection{}), EngineMeasures(), 0, 5, row.longEvery, &notes);
         Build(judged);
         AddFurniture(judged);
-        Judge(judged, row.samePercent);
+        Judge(what, judged, row.samePercent);
         Renew();
     }
+    JudgeAll();
 }
 
 // Columns, section breaks and page numbers: documents the engine lays out through section
@@ -690,8 +754,9 @@ TEST_F(PageFurnitureJudge, ColumnsSectionsAndPageNumbersAgreeWithLibreOffice)
         judged.sections = cases[k].sections;
         judged.numbers = cases[k].numbers;
         Build(judged);
-        Judge(judged, 95, judged.numbers.format != JudgedPageNumbers::kUpperRoman);
+        Judge(cases[k].name, judged, 95, judged.numbers.format != JudgedPageNumbers::kUpperRoman);
     }
+    JudgeAll();
 }
 
 }  // namespace

@@ -128,11 +128,16 @@ std::vector<PdfWord> PdfWords(const std::string& pdf)
     return words;
 }
 
+std::string WriteTableOdt(const JudgedTable& table, const std::string& folder, const std::string& name)
+{
+    const std::string odt = folder + "/" + name + ".fodt";
+    std::ofstream(odt) << TableOdt(table);
+    return odt;
+}
+
 std::vector<PdfWord> OfficeTableWords(const JudgedTable& table, const std::string& folder)
 {
-    const std::string odt = folder + "/table.fodt";
-    std::ofstream(odt) << TableOdt(table);
-    const std::string pdf = ConvertToPdf(odt, folder);
+    const std::string pdf = ConvertToPdf(WriteTableOdt(table, folder, "table"), folder);
     return pdf.empty() ? std::vector<PdfWord>() : PdfWords(pdf);
 }
 

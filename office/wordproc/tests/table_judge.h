@@ -39,5 +39,7 @@ struct PdfWord {
 std::vector<PdfWord> PdfWords(const std::string& pdf);
 // The ODT written, converted by LibreOffice and read back in `folder`; empty on failure.
 std::vector<PdfWord> OfficeTableWords(const JudgedTable& table, const std::string& folder);
+// The ODT written into `folder` as `name`.fodt, for converting with others (its path).
+std::string WriteTableOdt(const JudgedTable& table, const std::string& folder, const std::string& name);
 
 }  // namespace wordproc_testing

@@ -15,6 +15,7 @@
 
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
+#include "page_break_judge.h"
 #include "page_furniture_judge.h"
 #include "testing/case_sample.h"
 #include "scratch_folder.h"
@@ -288,8 +289,15 @@ TEST_F(TableJudge, WrappedCellTextsTakeAsManyLinesAsInLibreOffice)
         std::mt19937 random = table(seed);
         allCells += rows * columnsOf(random);
     }
-    int disagreeing = 0;
-    std::string faults;
+    // Every seed's table built and laid out first, so that one start of LibreOffice converts them all.
+    struct Built {
+        int seed = 0;
+        JudgedTable judged;
+        std::vector<std::vector<ViewerTextLine>> engine;
+    };
+    std::vector<Built> built;
+    std::vector<std::string> odts;
+    base_testing::ScratchFolder folder;
     const std::vector<int> seeds = Seeds(kSeeds, {0});
     for (const int seed : seeds) {
         SCOPED_TRACE("seed " + std::to_string(seed));
@@ -302,8 +310,6 @@ TEST_F(TableJudge, WrappedCellTextsTakeAsManyLinesAsInLibreOffice)
         // by other rules.
         const int columns = columnsOf(random);
         judged.columnWidths = ColumnWidths(random, columns, 1400);
-        int cells = 0;
-        int agreeing = 0;
         // Taller than a page: the engine cuts a row at the page's end, LibreOffice moves it
         // whole, and a cut cell's lines are counted over both its parts.
         for (int r = 0; r < rows; ++r) {
@@ -329,10 +335,21 @@ TEST_F(TableJudge, WrappedCellTextsTakeAsManyLinesAsInLibreOffice)
         }
         frame->m_pAnchorLine->setStatus(CLine::kDirty, 1);
         Arrange();
-        const std::vector<std::vector<ViewerTextLine>> engine = EngineLines();
-        base_testing::ScratchFolder folder;
-        const std::vector<PdfWord> office = OfficeTableWords(judged, folder.path());
+        built.push_back(Built{seed, judged, EngineLines()});
+        odts.push_back(WriteTableOdt(judged, folder.path(), "table" + std::to_string(seed)));
+    }
+    const std::vector<std::string> pdfs = ConvertToPdfs(odts, folder.path());
+    int disagreeing = 0;
+    std::string faults;
+    for (size_t k = 0; k < built.size(); ++k) {
+        const int seed = built[k].seed;
+        const JudgedTable& judged = built[k].judged;
+        const std::vector<std::vector<ViewerTextLine>>& engine = built[k].engine;
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::vector<PdfWord> office = pdfs[k].empty() ? std::vector<PdfWord>() : PdfWords(pdfs[k]);
         ASSERT_FALSE(office.empty()) << "LibreOffice converted nothing";
+        int cells = 0;
+        int agreeing = 0;
         for (int n = 0; n < rows * static_cast<int>(judged.columnWidths.size()); ++n) {
             const std::string code = CellCode(n);
             // A paragraph's last word carries its end mark after it.
