@@ -14,7 +14,8 @@
                                          unit, 1 the metre), read with struct; "none" without
   print_judge.py margin PNG W H [RAW]    prints the PNG's size and "1" when everything outside
                                          the centred W x H page is white and, given the page's
-                                         raw dump, the centred window holds its pixels
+                                         raw dump, the centred window holds its pixels;
+                                         PNG W H RAW repeated judges each, a line each
 """
 import glob
 import struct
@@ -111,18 +112,29 @@ def main():
             at += 12 + length
         print(found)
     elif what == "margin":
-        image = numpy.asarray(Image.open(sys.argv[2]).convert("RGB")).astype(int)
-        w, h = int(sys.argv[3]), int(sys.argv[4])
-        H, W = image.shape[:2]
-        left, top = (W - w) // 2, (H - h) // 2
-        mask = numpy.ones((H, W), dtype=bool)
-        mask[top:top + h, left:left + w] = False
-        white = (image[mask] >= 248).all() if mask.any() else True
-        if len(sys.argv) > 5:
-            window = Image.fromarray(image[top:top + h, left:left + w].astype(numpy.uint8))
-            white = white and all((numpy.abs(a - b) <= 1).all()
-                                  for a, b in zip(to565(window), dump_rgb(sys.argv[5], w, h)))
-        print(W, H, 1 if white else 0)
+        cases = sys.argv[2:]
+        if len(cases) == 3:
+            print(*margin(*cases))
+        elif cases and len(cases) % 4 == 0:
+            for at in range(0, len(cases), 4):
+                print(*margin(*cases[at:at + 4]))
+        else:
+            sys.exit("margin wants PNG W H, or PNG W H RAW for each page")
 
+
+def margin(png, w, h, raw=None):
+    """The PNG's size and 1 when all outside its centred w x h window is white and the window
+    holds the raw dump's pixels (when given), else 0."""
+    image = numpy.asarray(Image.open(png).convert("RGB")).astype(int)
+    w, h = int(w), int(h)
+    H, W = image.shape[:2]
+    left, top = (W - w) // 2, (H - h) // 2
+    mask = numpy.ones((H, W), dtype=bool)
+    mask[top:top + h, left:left + w] = False
+    white = (image[mask] >= 248).all() if mask.any() else True
+    if raw is not None:
+        window = Image.fromarray(image[top:top + h, left:left + w].astype(numpy.uint8))
+        white = white and all((numpy.abs(a - b) <= 1).all() for a, b in zip(to565(window), dump_rgb(raw, w, h)))
+    return W, H, 1 if white else 0
 
 main()

@@ -497,6 +497,8 @@ TEST_F(PrintTest, AMarginCentresThePageOnWhite)
     const std::string raw = Dump(plain, "plain.raw");
     FennikPrintRequest request = Request(1, kPixelsOutput);
     const MarginRow rows[] = {{120, 1.2}, {100, 1.0}, {150, 1.5}, {0, 1.07}, {200, 1.07}, {99, 1.07}};
+    std::string cases;
+    std::string sizes;
     for (const MarginRow& row : rows) {
         Reopen(pdf, false);
         const std::string out = folder + "/margin" + std::to_string(row.percent);
@@ -506,13 +508,21 @@ TEST_F(PrintTest, AMarginCentresThePageOnWhite)
         Print(request);
         const auto W = static_cast<int32_t>(static_cast<float>(w) * static_cast<float>(row.scale));
         const auto H = static_cast<int32_t>(static_cast<float>(h) * static_cast<float>(row.scale));
-        // The page itself, not only white, at the centre: a canvas whose page sits off centre
-        // by less than the page's own white border fails here.
-        EXPECT_EQ(Judge("margin '" + out + "/printimg_0001.png' " + std::to_string(w) + " " + std::to_string(h) + " '" +
-                        raw + "'"),
-                  std::to_string(W) + " " + std::to_string(H) + " 1\n")
-            << row.percent << " %";
+        cases += " '" + out + "/printimg_0001.png' " + std::to_string(w) + " " + std::to_string(h) + " '" + raw + "'";
+        sizes += std::to_string(row.percent) + " %: " + std::to_string(W) + " " + std::to_string(H) + " 1\n";
     }
+    // The page itself, not only white, at the centre: a canvas whose page sits off centre by
+    // less than the page's own white border fails here. One judge for the rows, a line each.
+    std::istringstream judged(Judge("margin" + cases));
+    std::string said;
+    for (const MarginRow& row : rows) {
+        std::string line;
+        std::getline(judged, line);
+        said += std::to_string(row.percent) + " %: " + line + "\n";
+    }
+    EXPECT_EQ(said, sizes);
+    std::string more;
+    EXPECT_FALSE(std::getline(judged, more)) << "a line for no row: " << more;
 }
 
 TEST_F(PrintTest, RefusesAFolderWhoseImageNamesWouldNotFit)
