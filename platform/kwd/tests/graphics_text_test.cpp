@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "kwd/graphics/canvas.h"
@@ -179,6 +180,39 @@ for y in range(800):
         bad += im.getpixel((x, y)) != want
 print('off', bad))";
     EXPECT_EQ("480x800 RGBA\noff 0\n", AskPil(shot, check));
+}
+
+// A line measured and drawn on a canvas of its own; whether it inked any pixel.
+bool DrawLine()
+{
+    Font font;
+    font.Construct(FONT_STYLE_PLAIN, 20);
+    Kwd::Base::String s(L"\uC548\uB155 Vorn");
+    Dimension extent;
+    font.GetTextExtent(s, s.GetLength(), extent);
+    Canvas canvas;
+    canvas.Construct(Rectangle(0, 0, 200, 40));
+    canvas.SetFont(font);
+    canvas.DrawText(Point(2, 2), s);
+    return extent.width > 0 && !Inked(canvas).IsEmpty();
+}
+
+TEST(TextAtExit, TextDrawnAfterTheFontsAreReleasedDrawsAndLeaksNothing)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Registered before the first text, so run after the fonts' release at exit, as the
+    // destructor of a static object made before the first text would be.
+    EXPECT_EXIT(
+        {
+            std::atexit([] {
+                if (!DrawLine()) {
+                    std::_Exit(2);
+                }
+            });
+            DrawLine();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

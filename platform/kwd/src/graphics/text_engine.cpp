@@ -69,8 +69,9 @@ PangoFontMap* FontMap()
         pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(gFontMap), config);
         FcConfigDestroy(config);
 #if defined(__SANITIZE_ADDRESS__)
-        static const bool released = std::atexit(ReleaseFonts) == 0;
-        static_cast<void>(released);
+        // Each map made is released: one made again after the release (text drawn by a
+        // static object's destructor) is released in its turn, still before the leak check.
+        std::atexit(ReleaseFonts);
 #endif
     }
     return gFontMap;
