@@ -59,7 +59,7 @@ PangoFontMap* FontMap()
     if (gFontMap == nullptr) {
         FcConfig* config = nullptr;
         {
-            const LeakCheckBlind blind;
+            [[maybe_unused]] const LeakCheckBlind blind;
             config = FcConfigCreate();
             for (const char* file : kFontFiles) {
                 FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file));
