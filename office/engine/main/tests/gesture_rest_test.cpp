@@ -88,6 +88,10 @@ protected:
         RunTimer(kManyTicks);
         ASSERT_NE(gpPaint, nullptr);
         ASSERT_EQ(B_GetPageCount(), document.pages);
+        // The documents are made once for the program: a plain one handed out for the turned
+        // would leave the turned pages untried.
+        ASSERT_EQ(DezizEvavido_GetPDFRotated(0), document.turned ? 1 : 0);
+        ASSERT_EQ(DezizEvavido_GetPDFRotated(document.pages - 1), document.turned ? 1 : 0);
         if (view == View::kContinuous) {
             FennikWordsRequest mode{};
             mode.requestCode = kDisplayMode;
