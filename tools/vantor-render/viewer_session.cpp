@@ -24,10 +24,6 @@
 #include "porting/host_seams.h"
 #include "wordproc/word_filters.h"
 
-// A file that does not embed its fonts has poppler ask fontconfig for one, whose caches live
-// as long as the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 namespace vantor_render {
 
 namespace {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "kwd/graphics/canvas.h"
@@ -179,6 +180,50 @@ for y in range(800):
         bad += im.getpixel((x, y)) != want
 print('off', bad))";
     EXPECT_EQ("480x800 RGBA\noff 0\n", AskPil(shot, check));
+}
+
+// A line measured and drawn on `canvas`; whether it inked any pixel.
+bool DrawLine(Canvas& canvas)
+{
+    Font font;
+    font.Construct(FONT_STYLE_PLAIN, 20);
+    Kwd::Base::String s(L"\uC548\uB155 Vorn");
+    Dimension extent;
+    font.GetTextExtent(s, s.GetLength(), extent);
+    canvas.Clear();
+    canvas.SetFont(font);
+    canvas.DrawText(Point(2, 2), s);
+    return extent.width > 0 && !Inked(canvas).IsEmpty();
+}
+
+std::unique_ptr<Canvas> NewCanvas()
+{
+    auto canvas = std::make_unique<Canvas>();
+    canvas->Construct(Rectangle(0, 0, 200, 40));
+    return canvas;
+}
+
+TEST(TextAtExit, TextDrawnAfterTheFontsAreReleasedDrawsAndLeaksNothing)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Registered before the first text, so run after the fonts' release at exit, as the
+    // destructor of a static object made before the first text would be: it draws again on
+    // the canvas that drew before the release, and on a new one.
+    static std::unique_ptr<Canvas> before;
+    EXPECT_EXIT(
+        {
+            std::atexit([] {
+                const bool drew = DrawLine(*before) && DrawLine(*NewCanvas());
+                before.reset();
+                if (!drew) {
+                    std::_Exit(2);
+                }
+            });
+            before = NewCanvas();
+            DrawLine(*before);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -30,15 +30,23 @@ class PlainTextTest(unittest.TestCase):
         cls.texts = {"utf8.txt": LINES.encode("utf-8"), "utf16.txt": b"\xff\xfe" + LINES.encode("utf-16-le"),
                      "euckr.txt": LINES.encode("euc-kr")}
         profile = "-env:UserInstallation=file://" + os.path.join(folder, "profile")
+        # One folder a file; one LibreOffice start for each input filter (UTF-8 and UTF-16 are
+        # told by LibreOffice itself, EUC-KR is named), each PDF moved to its file's folder.
+        by_filter = {}
         for name, data in cls.texts.items():
-            # One folder a file: each conversion reads its own with the filter it needs.
             own = os.path.join(folder, name[:-4])
             os.mkdir(own)
             with open(os.path.join(own, name), "wb") as out:
                 out.write(data)
-            infilter = ["--infilter=Text (encoded):EUC_KR,LF,,,"] if name == "euckr.txt" else []
-            subprocess.run(["soffice", profile, "--headless", *infilter, "--convert-to", "pdf", "--outdir", own,
-                            os.path.join(own, name)], capture_output=True, check=True, timeout=300)
+            infilter = ("--infilter=Text (encoded):EUC_KR,LF,,,",) if name == "euckr.txt" else ()
+            by_filter.setdefault(infilter, []).append(os.path.join(own, name))
+        for infilter, paths in by_filter.items():
+            converted = tempfile.mkdtemp(dir=folder)
+            subprocess.run(["soffice", profile, "--headless", *infilter, "--convert-to", "pdf", "--outdir", converted,
+                            *paths], capture_output=True, check=True, timeout=300)
+            for path in paths:
+                pdf = os.path.basename(path)[:-4] + ".pdf"
+                os.rename(os.path.join(converted, pdf), os.path.join(os.path.dirname(path), pdf))
 
     @classmethod
     def tearDownClass(cls):

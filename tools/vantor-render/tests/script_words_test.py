@@ -6,6 +6,7 @@ with its whitespace and bidi embedding marks normalised), `find` of every word a
 per-page counts of `pdftotext -bbox`, which lists a right-to-left word as drawn, from its
 left end. Usage: script_words_test.py VANTOR_RENDER"""
 import difflib
+import functools
 import os
 import re
 import shutil
@@ -85,16 +86,21 @@ def normalised(text):
     return " ".join(BIDI_MARKS.sub("", text).split())
 
 
-def judged_counts(path, word):
-    """The page -> count of `word` among pdftotext -bbox's words (as drawn, or reversed)."""
+@functools.lru_cache(maxsize=None)
+def judged_pages(path):
+    """Each page's words as pdftotext -bbox lists them, bidi marks taken out: one pdftotext for
+    every word asked of the document."""
     out = subprocess.run(["pdftotext", "-bbox", path, "-"], capture_output=True, text=True, check=True).stdout
     root = ElementTree.fromstring(re.sub(r"<!DOCTYPE[^>]*>", "", out))
     namespace = "{http://www.w3.org/1999/xhtml}"
-    counts = {}
-    for number, page in enumerate(root.iter(namespace + "page"), start=1):
-        counts[number] = sum(1 for w in page.iter(namespace + "word")
-                             if BIDI_MARKS.sub("", w.text or "") in (word, word[::-1]))
-    return counts
+    return [[BIDI_MARKS.sub("", w.text or "") for w in page.iter(namespace + "word")]
+            for page in root.iter(namespace + "page")]
+
+
+def judged_counts(path, word):
+    """The page -> count of `word` among pdftotext -bbox's words (as drawn, or reversed)."""
+    return {number: sum(1 for w in words if w in (word, word[::-1]))
+            for number, words in enumerate(judged_pages(path), start=1)}
 
 
 def found_counts(out):

@@ -12,6 +12,7 @@ import json
 import os
 import pty
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -51,14 +52,13 @@ def run(*args, check=True):
     return done
 
 
-def judged_words(path, page):
-    """The words of a page as pdftotext -bbox finds them: (text, (xMin, yMin, xMax, yMax))."""
-    out = subprocess.run(["pdftotext", "-bbox", "-f", str(page), "-l", str(page), path, "-"],
-                         capture_output=True, text=True, check=True).stdout
-    out = re.sub(r"<!DOCTYPE[^>]*>", "", out)
-    root = ElementTree.fromstring(out)
-    return [(w.text, tuple(float(w.get(k)) for k in ("xMin", "yMin", "xMax", "yMax")))
-            for w in root.iter("{http://www.w3.org/1999/xhtml}word")]
+def judged_words(path):
+    """The words of each page as pdftotext -bbox finds them: (text, (xMin, yMin, xMax, yMax))."""
+    out = subprocess.run(["pdftotext", "-bbox", path, "-"], capture_output=True, text=True, check=True).stdout
+    root = ElementTree.fromstring(re.sub(r"<!DOCTYPE[^>]*>", "", out))
+    namespace = "{http://www.w3.org/1999/xhtml}"
+    return [[(w.text, tuple(float(w.get(k)) for k in ("xMin", "yMin", "xMax", "yMax")))
+             for w in page.iter(namespace + "word")] for page in root.iter(namespace + "page")]
 
 
 def found_pages(out):
@@ -115,17 +115,27 @@ class VantorRenderTest(unittest.TestCase):
     def setUpClass(cls):
         cls.folder = tempfile.TemporaryDirectory(prefix="vantor-render-test-")
         cls.pdf = os.path.join(cls.folder.name, "mixed.pdf")
+        cls.frames = {}
         subprocess.run([sys.executable, os.path.join(HERE, "make_documents.py"), str(PAGES), cls.pdf], check=True)
 
     @classmethod
     def tearDownClass(cls):
         cls.folder.cleanup()
 
+    def drawn(self, page, zoom):
+        """vantor-render's answer to rendering `page` at `zoom` alone, and the PNG's path: drawn
+        once for the class, whichever test asks first."""
+        frames = type(self).frames
+        if (page, zoom) not in frames:
+            ours = os.path.join(self.folder.name, f"ours-{page}-{zoom}.png")
+            frames[page, zoom] = (run("render", "--page", str(page), "--zoom", str(zoom), "--output", ours, self.pdf,
+                                      check=False), ours)
+        return frames[page, zoom]
+
     def rendered(self, page, zoom):
         """Our frame (None when the tool said it does not fit the engine's memory) and
         pdftoppm's."""
-        ours = os.path.join(self.folder.name, f"ours-{page}-{zoom}.png")
-        done = run("render", "--page", str(page), "--zoom", str(zoom), "--output", ours, self.pdf, check=False)
+        done, ours = self.drawn(page, zoom)
         prefix = os.path.join(self.folder.name, f"peer-{page}-{zoom}")
         subprocess.run(["pdftoppm", "-r", str(zoom * 1.5), "-f", str(page), "-l", str(page), "-png", "-singlefile",
                         self.pdf, prefix], check=True)
@@ -156,9 +166,12 @@ class VantorRenderTest(unittest.TestCase):
             with self.subTest(page=page, zoom=zoom):
                 frames = []
                 for mode in ([], ["--continuous"]):
-                    out = os.path.join(self.folder.name, f"mode-{page}-{zoom}-{len(mode)}.png")
-                    done = run("render", *mode, "--page", str(page), "--zoom", str(zoom), "--output", out, self.pdf,
-                               check=False)
+                    if mode:
+                        out = os.path.join(self.folder.name, f"continuous-{page}-{zoom}.png")
+                        done = run("render", *mode, "--page", str(page), "--zoom", str(zoom), "--output", out,
+                                   self.pdf, check=False)
+                    else:
+                        done, out = self.drawn(page, zoom)
                     if done.returncode != 0:
                         frames.append(done.stderr.split(": ")[-1])
                         continue
@@ -179,7 +192,8 @@ class VantorRenderTest(unittest.TestCase):
 
     def test_find_gives_each_pages_hits_and_boxes_as_pdftotext(self):
         words = ["alpha", "vantor"] if not FULL else ["alpha", "beta", "gamma", "delta", "vantor", "page", "zeta"]
-        judged = [judged_words(self.pdf, p) for p in range(1, PAGES + 1)]
+        judged = judged_words(self.pdf)
+        self.assertEqual(len(judged), PAGES)
         for word in words:
             found = found_pages(run("find", "--word", word, self.pdf).stdout)
             self.assertEqual(sorted(found), list(range(1, PAGES + 1)))
@@ -202,22 +216,34 @@ class VantorRenderTest(unittest.TestCase):
     def test_text_is_pdftotexts_raw_text_page_by_page(self):
         pages = run("text", self.pdf).stdout.rstrip("\n").split("\f")
         self.assertEqual(len(pages), PAGES)
+        # pdftotext ends each page with a form feed.
+        peers = subprocess.run(["pdftotext", "-raw", self.pdf, "-"], capture_output=True, text=True,
+                               check=True).stdout.split("\f")
+        self.assertEqual(len(peers), PAGES + 1)
         for page in range(1, PAGES + 1):
-            peer = subprocess.run(["pdftotext", "-raw", "-f", str(page), "-l", str(page), self.pdf, "-"],
-                                  capture_output=True, text=True, check=True).stdout
+            peer = peers[page - 1]
             ratio = difflib.SequenceMatcher(None, normalised(pages[page - 1]), normalised(peer)).ratio()
             self.assertGreaterEqual(ratio, 0.99, f"page {page}")
 
     def page_stream(self, name):
         """The page model's codec's stream of two letter pages (12240 x 15840 twips) at `name`,
-        and its description."""
-        description = subprocess.run([sys.executable, os.path.join(CODEC, "kdw_fixture.py"), "full"],
-                                     capture_output=True, text=True, check=True).stdout
-        source = os.path.join(self.folder.name, name + ".json")
+        its description beside it (`name`.json), and the description. Encoded once for the
+        class; each test reads its own copy."""
+        cls = type(self)
+        if not hasattr(cls, "stream_made"):
+            description = subprocess.run([sys.executable, os.path.join(CODEC, "kdw_fixture.py"), "full"],
+                                         capture_output=True, text=True, check=True).stdout
+            source = os.path.join(self.folder.name, "made.kdw.json")
+            with open(source, "w") as f:
+                f.write(description)
+            made = os.path.join(self.folder.name, "made.kdw")
+            subprocess.run([sys.executable, os.path.join(CODEC, "kdw_codec.py"), "encode", source, made], check=True)
+            cls.stream_made = (made, description)
+        made, description = cls.stream_made
         stream = os.path.join(self.folder.name, name)
-        with open(source, "w") as f:
+        shutil.copyfile(made, stream)
+        with open(stream + ".json", "w") as f:
             f.write(description)
-        subprocess.run([sys.executable, os.path.join(CODEC, "kdw_codec.py"), "encode", source, stream], check=True)
         return stream, description
 
     def test_a_codec_page_stream_renders_at_its_page_size_and_reads_its_text(self):

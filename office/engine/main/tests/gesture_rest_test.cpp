@@ -20,6 +20,7 @@
 #include "engine/results.h"
 #include "engine/viewer_api.h"
 #include "engine_fixture.h"
+#include "judge_pdf.h"
 #include "painter/page_layout.h"
 #include "painter/painter.h"
 #include "painter/screen_rect.h"
@@ -32,8 +33,6 @@ extern "C" int TqSetGUIEvent(const FennikRequest* request, FennikResultCallback 
 
 namespace engine_testing {
 namespace {
-
-using base_testing::CheckedShell;
 
 constexpr uint16_t kZoomIn = 12;
 constexpr uint16_t kZoomTo = 14;
@@ -71,19 +70,14 @@ protected:
         DezizEvavido_Close_Pdf();
     }
 
-    // Made by cairo (and turned by qpdf) in the test's folder, once per test.
+    // Made once for the process (cairo, qpdf); the test's own copy in its folder.
     std::string MakePdf(const Document& document)
     {
-        const std::string name = std::to_string(document.pages) + (document.turned ? "-turned" : "") + ".pdf";
-        const std::string path = folder + "/" + name;
-        if (std::filesystem::exists(path)) {
-            return path;
+        const std::string path =
+            folder + "/" + std::to_string(document.pages) + (document.turned ? "-turned" : "") + ".pdf";
+        if (!std::filesystem::exists(path)) {
+            CopyJudgePdf(document.pages, document.turned, path);
         }
-        const std::string plain = folder + "/plain-" + name;
-        CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " " + ENGINE_TESTS_DIR + "/print_judge.py pdf '" + plain + "' " +
-                     std::to_string(document.pages));
-        CheckedShell(document.turned ? "qpdf --rotate=+90 '" + plain + "' '" + path + "'"
-                                     : "mv '" + plain + "' '" + path + "'");
         return path;
     }
 
@@ -94,6 +88,10 @@ protected:
         RunTimer(kManyTicks);
         ASSERT_NE(gpPaint, nullptr);
         ASSERT_EQ(B_GetPageCount(), document.pages);
+        // The documents are made once for the program: a plain one handed out for the turned
+        // would leave the turned pages untried.
+        ASSERT_EQ(DezizEvavido_GetPDFRotated(0), document.turned ? 1 : 0);
+        ASSERT_EQ(DezizEvavido_GetPDFRotated(document.pages - 1), document.turned ? 1 : 0);
         if (view == View::kContinuous) {
             FennikWordsRequest mode{};
             mode.requestCode = kDisplayMode;

@@ -14,6 +14,7 @@
 #include "engine/ev_comp_obj.h"
 #include "engine/preview_mode.h"
 #include "engine_fixture.h"
+#include "judge_pdf.h"
 #include "painter/document_globals.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_filter.h"
@@ -86,7 +87,7 @@ protected:
     std::string MakePdf(int pages)
     {
         const std::string path = folder + "/preview.pdf";
-        Judge("pdf '" + path + "' " + std::to_string(pages));
+        CopyJudgePdf(pages, false, path);
         return path;
     }
     std::string Judge(const std::string& arguments)

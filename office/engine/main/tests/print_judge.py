@@ -3,17 +3,21 @@
 
   print_judge.py pdf PATH PAGES          writes an A4 PDF of PAGES pages (cairo), each with
                                          its own coloured band and a large number
-  print_judge.py match PDF PAGE RAW W H  compares a raw RGB565 dump (rows top first, as the
+  print_judge.py match PDF PAGE RAW W H [PAGE RAW W H ...]
+                                         compares each raw RGB565 dump (rows top first, as the
                                          engine's DIBs) with pdftoppm's page scaled to W x H;
-                                         prints the share of pixels within 2 steps a channel
+                                         prints, a line a page, the share of pixels within 2
+                                         steps a channel (pages of one size in one pdftoppm)
   print_judge.py png PNG RAW             prints "W H SAME" (SAME 1 when the PNG, read by
                                          Pillow, holds the dump's pixels)
   print_judge.py phys PNG                prints the PNG's pHYs chunk: "X Y UNIT" (pixels per
                                          unit, 1 the metre), read with struct; "none" without
   print_judge.py margin PNG W H [RAW]    prints the PNG's size and "1" when everything outside
                                          the centred W x H page is white and, given the page's
-                                         raw dump, the centred window holds its pixels
+                                         raw dump, the centred window holds its pixels;
+                                         PNG W H RAW repeated judges each, a line each
 """
+import glob
 import struct
 import subprocess
 import sys
@@ -55,21 +59,43 @@ def to565(rgb):
     return a[:, :, 0] >> 3, a[:, :, 1] >> 2, a[:, :, 2] >> 3
 
 
+def judged_pages(pdf, pages):
+    """pdftoppm's RGB565 channels of each (page, raw, w, h), each page scaled to its w x h:
+    one pdftoppm for each run of following pages of one size."""
+    judged = []
+    with tempfile.TemporaryDirectory() as work:
+        at = 0
+        while at < len(pages):
+            end = at + 1
+            while end < len(pages) and pages[end][0] == pages[end - 1][0] + 1 and pages[end][2:] == pages[at][2:]:
+                end += 1
+            prefix = "%s/p%d" % (work, at)
+            subprocess.run(["pdftoppm", "-png", "-f", str(pages[at][0]), "-l", str(pages[end - 1][0]),
+                            "-scale-to-x", str(pages[at][2]), "-scale-to-y", str(pages[at][3]), pdf, prefix],
+                           check=True)
+            written = sorted(glob.glob(prefix + "-*.png"))
+            if len(written) != end - at:
+                sys.exit("pdftoppm wrote %d pages of %d" % (len(written), end - at))
+            judged += [to565(Image.open(path)) for path in written]
+            at = end
+    return judged
+
+
 def main():
     what = sys.argv[1]
     if what == "pdf":
         make_pdf(sys.argv[2], int(sys.argv[3]))
     elif what == "match":
-        pdf, page, raw, w, h = sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5]), int(sys.argv[6])
-        with tempfile.TemporaryDirectory() as work:
-            subprocess.run(["pdftoppm", "-png", "-singlefile", "-f", page, "-l", page, "-scale-to-x", str(w),
-                            "-scale-to-y", str(h), pdf, work + "/p"], check=True)
-            judged = to565(Image.open(work + "/p.png"))
-        ours = dump_rgb(raw, w, h)
-        close = numpy.ones((h, w), dtype=bool)
-        for a, b in zip(ours, judged):
-            close &= numpy.abs(a - b) <= 2
-        print("%.4f" % close.mean())
+        pdf, cases = sys.argv[2], sys.argv[3:]
+        if not cases or len(cases) % 4:
+            sys.exit("match wants PDF and PAGE RAW W H for each page")
+        pages = [(int(cases[i]), cases[i + 1], int(cases[i + 2]), int(cases[i + 3])) for i in range(0, len(cases), 4)]
+        for (_, raw, w, h), judged in zip(pages, judged_pages(pdf, pages)):
+            ours = dump_rgb(raw, w, h)
+            close = numpy.ones((h, w), dtype=bool)
+            for a, b in zip(ours, judged):
+                close &= numpy.abs(a - b) <= 2
+            print("%.4f" % close.mean())
     elif what == "png":
         image = Image.open(sys.argv[2])
         w, h = image.size
@@ -86,18 +112,29 @@ def main():
             at += 12 + length
         print(found)
     elif what == "margin":
-        image = numpy.asarray(Image.open(sys.argv[2]).convert("RGB")).astype(int)
-        w, h = int(sys.argv[3]), int(sys.argv[4])
-        H, W = image.shape[:2]
-        left, top = (W - w) // 2, (H - h) // 2
-        mask = numpy.ones((H, W), dtype=bool)
-        mask[top:top + h, left:left + w] = False
-        white = (image[mask] >= 248).all() if mask.any() else True
-        if len(sys.argv) > 5:
-            window = Image.fromarray(image[top:top + h, left:left + w].astype(numpy.uint8))
-            white = white and all((numpy.abs(a - b) <= 1).all()
-                                  for a, b in zip(to565(window), dump_rgb(sys.argv[5], w, h)))
-        print(W, H, 1 if white else 0)
+        cases = sys.argv[2:]
+        if len(cases) == 3:
+            print(*margin(*cases))
+        elif cases and len(cases) % 4 == 0:
+            for at in range(0, len(cases), 4):
+                print(*margin(*cases[at:at + 4]))
+        else:
+            sys.exit("margin wants PNG W H, or PNG W H RAW for each page")
 
+
+def margin(png, w, h, raw=None):
+    """The PNG's size and 1 when all outside its centred w x h window is white and the window
+    holds the raw dump's pixels (when given), else 0."""
+    image = numpy.asarray(Image.open(png).convert("RGB")).astype(int)
+    w, h = int(w), int(h)
+    H, W = image.shape[:2]
+    left, top = (W - w) // 2, (H - h) // 2
+    mask = numpy.ones((H, W), dtype=bool)
+    mask[top:top + h, left:left + w] = False
+    white = (image[mask] >= 248).all() if mask.any() else True
+    if raw is not None:
+        window = Image.fromarray(image[top:top + h, left:left + w].astype(numpy.uint8))
+        white = white and all((numpy.abs(a - b) <= 1).all() for a, b in zip(to565(window), dump_rgb(raw, w, h)))
+    return W, H, 1 if white else 0
 
 main()

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "engine/ev_comp_obj.h"
 #include "engine/print_and_save.h"
 #include "engine_fixture.h"
+#include "judge_pdf.h"
 #include "model/kdw_data.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
@@ -119,7 +121,7 @@ protected:
     std::string MakePdf(int pages)
     {
         const std::string path = folder + "/doc" + std::to_string(pages) + ".pdf";
-        Judge("pdf '" + path + "' " + std::to_string(pages));
+        CopyJudgePdf(pages, false, path);
         return path;
     }
     void OpenAndSettle(const std::string& path)
@@ -244,17 +246,25 @@ TEST_F(PrintTest, HandsEachPdfPageOverAsPixelsMatchingTheReference)
     FennikPrintRequest request = Request(5, kPixelsOutput);
     Print(request);
     ASSERT_EQ(g_log.pixels.size(), 6U);
+    std::string pages;
     for (size_t i = 0; i < g_log.pixels.size(); ++i) {
         const PixelPage& page = g_log.pixels[i];
         EXPECT_EQ(page.screenWidth, 2480) << "an A4 screen at 300 dpi";
         EXPECT_EQ(page.screenHeight, 3507);
         EXPECT_EQ(page.resolution, 300);
         EXPECT_EQ(page.page, static_cast<int32_t>(i + 1));
-        const double share =
-            std::stod(Judge("match '" + pdf + "' " + std::to_string(i + 1) + " '" + Dump(page, "page.raw") + "' " +
-                            std::to_string(page.width) + " " + std::to_string(page.height)));
+        pages += " " + std::to_string(i + 1) + " '" + Dump(page, "page" + std::to_string(i + 1) + ".raw") + "' " +
+                 std::to_string(page.width) + " " + std::to_string(page.height);
+    }
+    // One judge for the six pages, a share a line.
+    std::istringstream shares(Judge("match '" + pdf + "'" + pages));
+    for (size_t i = 0; i < g_log.pixels.size(); ++i) {
+        double share = 0;
+        ASSERT_TRUE(shares >> share) << "no share for page " << i + 1;
         EXPECT_GE(share, 0.97) << "page " << i + 1;
     }
+    std::string more;
+    EXPECT_FALSE(shares >> more) << "a share for no page: " << more;
     // Every page handed over counts as printed.
     ASSERT_EQ(g_log.endWords.size(), 1U);
     EXPECT_NE(g_log.endWords[0] & 0x10000, 0U);
@@ -487,6 +497,8 @@ TEST_F(PrintTest, AMarginCentresThePageOnWhite)
     const std::string raw = Dump(plain, "plain.raw");
     FennikPrintRequest request = Request(1, kPixelsOutput);
     const MarginRow rows[] = {{120, 1.2}, {100, 1.0}, {150, 1.5}, {0, 1.07}, {200, 1.07}, {99, 1.07}};
+    std::string cases;
+    std::string sizes;
     for (const MarginRow& row : rows) {
         Reopen(pdf, false);
         const std::string out = folder + "/margin" + std::to_string(row.percent);
@@ -496,13 +508,21 @@ TEST_F(PrintTest, AMarginCentresThePageOnWhite)
         Print(request);
         const auto W = static_cast<int32_t>(static_cast<float>(w) * static_cast<float>(row.scale));
         const auto H = static_cast<int32_t>(static_cast<float>(h) * static_cast<float>(row.scale));
-        // The page itself, not only white, at the centre: a canvas whose page sits off centre
-        // by less than the page's own white border fails here.
-        EXPECT_EQ(Judge("margin '" + out + "/printimg_0001.png' " + std::to_string(w) + " " + std::to_string(h) + " '" +
-                        raw + "'"),
-                  std::to_string(W) + " " + std::to_string(H) + " 1\n")
-            << row.percent << " %";
+        cases += " '" + out + "/printimg_0001.png' " + std::to_string(w) + " " + std::to_string(h) + " '" + raw + "'";
+        sizes += std::to_string(row.percent) + " %: " + std::to_string(W) + " " + std::to_string(H) + " 1\n";
     }
+    // The page itself, not only white, at the centre: a canvas whose page sits off centre by
+    // less than the page's own white border fails here. One judge for the rows, a line each.
+    std::istringstream judged(Judge("margin" + cases));
+    std::string said;
+    for (const MarginRow& row : rows) {
+        std::string line;
+        std::getline(judged, line);
+        said += std::to_string(row.percent) + " %: " + line + "\n";
+    }
+    EXPECT_EQ(said, sizes);
+    std::string more;
+    EXPECT_FALSE(std::getline(judged, more)) << "a line for no row: " << more;
 }
 
 TEST_F(PrintTest, RefusesAFolderWhoseImageNamesWouldNotFit)

@@ -98,13 +98,20 @@ void DumpSet(const StreamSet& streams, const std::string& folder)
     }
 }
 
+std::string Judge(const std::string& file, const std::vector<std::string>& folders)
+{
+    std::string command = std::string(VORN_SYSTEM_PYTHON) + " " CFB_TESTS_DIR "/ole_judge.py '" + file + "'";
+    for (const std::string& folder : folders) {
+        command += " '" + folder + "'";
+    }
+    int code = 0;
+    const std::string out = base_testing::Shell(command + " 2>&1", &code);
+    return code == 0 ? std::string() : out.empty() ? "ole_judge.py failed" : out;
+}
+
 std::string Judge(const std::string& file, const std::string& folder)
 {
-    int code = 0;
-    const std::string out = base_testing::Shell(
-        std::string(VORN_SYSTEM_PYTHON) + " " CFB_TESTS_DIR "/ole_judge.py '" + file + "' '" + folder + "' 2>&1",
-        &code);
-    return code == 0 ? std::string() : out.empty() ? "ole_judge.py failed" : out;
+    return Judge(file, std::vector<std::string>{folder});
 }
 
 bool WriteCompoundFile(const StreamSet& streams, const std::string& path, int32_t* status)

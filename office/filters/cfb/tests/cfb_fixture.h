@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "base_fixture.h"
 #include "cfb/load_ole_file.h"
@@ -35,6 +36,8 @@ void DumpReader(LoadOleFile& reader, const std::string& folder);
 void DumpSet(const StreamSet& streams, const std::string& folder);
 // ole_judge.py's verdict on `file` against `folder`: empty when olefile and gsf agree.
 std::string Judge(const std::string& file, const std::string& folder);
+// The same against each of `folders`, in one start; a difference names its folder.
+std::string Judge(const std::string& file, const std::vector<std::string>& folders);
 
 // Writes `streams` through SaveOleFile (each handed in as a temporary file) to `path`;
 // serialize's result, and the writer's status in *status.

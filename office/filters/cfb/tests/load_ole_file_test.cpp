@@ -38,7 +38,6 @@ void ExpectJudgedBothWays(const std::string& path, const std::string& scratch)
         ASSERT_EQ(reader.GetError(), 0u) << path;
         cfb_testing::DumpReader(reader, scratch + "/by-path");
     }
-    EXPECT_EQ(cfb_testing::Judge(path, scratch + "/by-path"), "") << path << " read from its path";
     const std::string bytes = cfb_testing::FileBytes(path);
     {
         LoadOleFile reader;
@@ -47,7 +46,8 @@ void ExpectJudgedBothWays(const std::string& path, const std::string& scratch)
         ASSERT_EQ(reader.GetError(), 0u) << path;
         cfb_testing::DumpReader(reader, scratch + "/by-memory");
     }
-    EXPECT_EQ(cfb_testing::Judge(path, scratch + "/by-memory"), "") << path << " read from memory";
+    // One judge for both readings; what differs is named by the reading's folder.
+    EXPECT_EQ(cfb_testing::Judge(path, {scratch + "/by-path", scratch + "/by-memory"}), "") << path;
     base_testing::Shell("rm -rf '" + scratch + "/by-path' '" + scratch + "/by-memory'");
 }
 

@@ -68,11 +68,15 @@ def main():
     }
     if not ooxml:
         sources['picture.fodt'] = ('doc:MS Word 97', PICTURE % base64.b64encode(noise_png(1700)).decode())
+    # One LibreOffice start for each target format, converting every source bound for it.
+    by_target = {}
     for name, (target, body) in sources.items():
         with open(os.path.join(folder, name), 'w') as f:
             f.write(body + '\n')
+        by_target.setdefault(target, []).append(os.path.join(folder, name))
+    for target, paths in by_target.items():
         subprocess.run(['soffice', '-env:UserInstallation=file://' + folder + '/profile', '--headless',
-                        '--convert-to', target, '--outdir', folder, os.path.join(folder, name)],
+                        '--convert-to', target, '--outdir', folder, *paths],
                        check=True, capture_output=True, timeout=300)
     extensions = ('docx', 'xlsx', 'pptx') if ooxml else ('doc', 'xls', 'ppt')
     made = [os.path.join(folder, n + '.' + e) for n, e in zip(('text', 'table', 'slides'), extensions)]

@@ -1,12 +1,13 @@
 #!/usr/bin/python3
 """Judges a compound file against a folder of the streams it should hold.
 
-Usage: ole_judge.py FILE FOLDER
+Usage: ole_judge.py FILE FOLDER [FOLDER ...]
 
 FOLDER holds one file per stream and one folder per storage, each named by the hex of
 the stream's or storage's 8-bit name; only the top two levels are compared. olefile
 (with defects of the incorrect kind raised) and gsf must both see exactly those streams
-and storages with those bytes. Exit 0 when they do; the differences on stderr otherwise.
+and storages with those bytes (each FOLDER in turn, one start for all). Exit 0 when they do;
+the differences on stderr otherwise, each named by its FOLDER when there are several.
 """
 import os
 import re
@@ -71,11 +72,19 @@ def gsf_cat(file, path):
     return done.stdout if done.returncode == 0 else None
 
 
-def main():
-    if len(sys.argv) != 3 or sys.argv[1] in ('-h', '--help'):
-        print(__doc__, file=sys.stderr if len(sys.argv) != 2 else sys.stdout)
-        return 0 if len(sys.argv) == 2 else 2
-    file, folder = sys.argv[1], sys.argv[2]
+def gsf_differing(file, want):
+    """The streams of `want` ({path tuple: bytes}) whose bytes `gsf cat` does not give: all of
+    them catted by one gsf, cut at the wanted sizes; each alone when that does not match, to
+    name the ones that differ."""
+    streams = sorted(want)
+    done = subprocess.run(['gsf', 'cat', file, *('/'.join(path) for path in streams)], capture_output=True)
+    if done.returncode == 0 and done.stdout == b''.join(want[path] for path in streams):
+        return []
+    return [path for path in streams if gsf_cat(file, path) != want[path]]
+
+
+def faults_against(file, folder):
+    """What olefile and gsf read of `file` otherwise than FOLDER says."""
     want = expected(folder)
     got = seen_by_olefile(file)
     faults = []
@@ -92,12 +101,24 @@ def main():
     sizes = {key: None if data is None else len(data) for key, data in want.items()}
     if listing != sizes:
         faults.append('gsf lists %r' % sorted(set(listing.items()) ^ set(sizes.items()))[:5])
-    for key, data in want.items():
-        if data is not None and gsf_cat(file, key) != data:
-            faults.append('gsf differs on %r' % (key,))
-    for fault in faults:
-        print(fault, file=sys.stderr)
-    return 1 if faults else 0
+    streams = {key: data for key, data in want.items() if data is not None}
+    for key in gsf_differing(file, streams):
+        faults.append('gsf differs on %r' % (key,))
+    return faults
+
+
+def main():
+    if len(sys.argv) < 3 or sys.argv[1] in ('-h', '--help'):
+        print(__doc__, file=sys.stderr if len(sys.argv) != 2 else sys.stdout)
+        return 0 if len(sys.argv) == 2 else 2
+    file, folders = sys.argv[1], sys.argv[2:]
+    failed = False
+    for folder in folders:
+        faults = faults_against(file, folder)
+        for fault in faults:
+            print(('%s: ' % folder if len(folders) > 1 else '') + fault, file=sys.stderr)
+        failed = failed or bool(faults)
+    return 1 if failed else 0
 
 
 if __name__ == '__main__':

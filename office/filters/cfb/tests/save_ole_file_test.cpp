@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -24,12 +25,14 @@ namespace {
 using cfb_testing::CompoundFileTest;
 using cfb_testing::StreamSet;
 
+// `n` bytes drawn from `seed`, four to a draw (the sets reach 60 MB).
 std::string Bytes(size_t n, uint32_t seed)
 {
     std::string s(n, '\0');
     std::mt19937 random(seed);
-    for (auto& c : s) {
-        c = static_cast<char>(random());
+    for (size_t at = 0; at < n; at += 4) {
+        const uint32_t word = static_cast<uint32_t>(random());
+        std::memcpy(s.data() + at, &word, std::min<size_t>(4, n - at));
     }
     return s;
 }

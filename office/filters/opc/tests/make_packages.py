@@ -2,6 +2,7 @@
 """Makes the OOXML packages the package tests open.
 
 Usage: make_packages.py KIND PATH
+       make_packages.py --every FOLDER     (each kind at FOLDER/KIND)
 
 Kinds: docx (python-docx, with a header, a footer, a hyperlink and a 20,000-byte run),
 final (a docx marked as final in docProps/custom.xml), unfinal (marked, then unmarked by a
@@ -12,6 +13,7 @@ many (100,000 entries), paths (entry names with "../", a leading "/" and a backs
 doctype (a document part with a DOCTYPE and entities).
 """
 import io
+import os
 import struct
 import sys
 import zipfile
@@ -179,11 +181,8 @@ def patch_sizes(path, name, size):
     open(path, 'wb').write(bytes(data))
 
 
-def main():
-    if len(sys.argv) != 3 or sys.argv[1] in ('-h', '--help'):
-        print(__doc__)
-        return 0 if len(sys.argv) == 2 else 2
-    kind, path = sys.argv[1], sys.argv[2]
+def make(kind, path):
+    """Writes the package of `kind` at `path`; False for an unknown kind."""
     if kind == 'docx':
         docx(path)
     elif kind in ('final', 'unfinal'):
@@ -215,6 +214,24 @@ def main():
         write(path, minimal()[:-1] + [('word/document.xml',
                                        '<!DOCTYPE d [<!ENTITY a "aaaa">]><w:document xmlns:w="w">&a;</w:document>')])
     else:
+        return False
+    return True
+
+
+KINDS = ('docx', 'final', 'unfinal', 'presentation', 'workbook', 'norels', 'notypes', 'bomb-declared',
+         'bomb-inflating', 'many', 'paths', 'doctype')
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[1] in ('-h', '--help'):
+        print(__doc__)
+        return 0 if len(sys.argv) == 2 else 2
+    kind, path = sys.argv[1], sys.argv[2]
+    if kind == '--every':
+        for each in KINDS:
+            make(each, os.path.join(path, each))
+        return 0
+    if not make(kind, path):
         print('make_packages: unknown kind ' + kind, file=sys.stderr)
         return 2
     return 0

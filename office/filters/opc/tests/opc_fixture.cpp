@@ -1,6 +1,10 @@
 #include "opc_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "model/kdw_stream.h"
@@ -52,7 +56,12 @@ std::string Python(const std::string& script, const std::string& arguments)
 
 std::string MakePackage(const std::string& kind, const std::string& path)
 {
-    Python("make_packages.py", kind + " '" + path + "'");
+    // Every kind made in one start, once for the process; each test takes its own copy.
+    const std::string& made = base_testing::ProcessFolder(
+        "opc-packages", [](const std::string& folder) { Python("make_packages.py", "--every '" + folder + "'"); });
+    std::error_code error;
+    std::filesystem::copy_file(made + "/" + kind, path, std::filesystem::copy_options::overwrite_existing, error);
+    EXPECT_FALSE(error) << "no package of kind " << kind << " at " << path << ": " << error.message();
     return path;
 }
 

@@ -33,7 +33,8 @@ public:
 // `xml` through ParseXMLInfo into `importer`; its result.
 int ParseText(const std::string& xml, TqCallbackBase* importer);
 
-// Runs tests/make_packages.py KIND PATH; the path.
+// The package of tests/make_packages.py KIND copied to `path` (every kind made once for the
+// process); the path.
 std::string MakePackage(const std::string& kind, const std::string& path);
 std::string Python(const std::string& script, const std::string& arguments);
 // LibreOffice's text.docx, table.xlsx and slides.pptx, made once per process; the folder.

@@ -1,10 +1,15 @@
 #include "pdf_library.h"
 
+#include <fontconfig/fontconfig.h>
 #include <poppler/Error.h>
 #include <poppler/GlobalParams.h>
 #include <poppler/glib/poppler.h>
 
 #include <memory>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -19,10 +24,26 @@ void RecordLibraryError(ErrorCategory, Goffset, const char* message)
     gLastError = message != nullptr ? message : "";
 }
 
+// The library asks fontconfig for the fonts a file does not embed. Loading the host's
+// configuration loses a few hundred bytes that no call frees (FcFini neither): loaded here once,
+// before any page asks for a font, with the leak check blind to that load alone, so that every
+// other allocation through fontconfig is still checked and reported with its stack.
+void LoadHostFontConfiguration()
+{
+    static const bool loaded = [] {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan::ScopedDisabler blind;
+#endif
+        return FcInit() == FcTrue;
+    }();
+    static_cast<void>(loaded);
+}
+
 }  // namespace
 
 void PdfLibraryReady()
 {
+    LoadHostFontConfiguration();
     if (globalParams == nullptr) {
         globalParams = std::make_unique<GlobalParams>();
         gInstalledParams = true;

@@ -65,10 +65,3 @@ std::string PdfTest::MakePdf(const std::string& kind)
 }
 
 }  // namespace pdf_testing
-
-#if defined(__SANITIZE_ADDRESS__)
-// A file that does not embed its fonts has the renderer ask fontconfig for one, which loads
-// its configuration once and keeps it for the life of the process: no leak. (Its frames
-// carry no frame pointers, so the report names the library, not the function.)
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif

@@ -1,9 +1,9 @@
 // Direct draw against pdftocairo -png of the same region (the composed page against pdftoppm
-// too), read back with Python's PIL-free png reader (zlib and struct); and the pixel copy's
-// conversion and clipping.
+// too), read back with libpng; and the pixel copy's conversion and clipping.
+#include <png.h>
+
 #include <algorithm>
 #include <cstring>
-#include <sstream>
 #include <vector>
 
 #include "graphics/dib.h"
@@ -31,43 +31,30 @@ extern int32_t gnLCDHeight;
 namespace pdf_testing {
 namespace {
 
-// The RGB565 (red high) of each pixel of a PNG, as pdftocairo wrote it, in row order.
+// The RGB565 (red high) of each pixel of an 8-bit RGB PNG, as pdftocairo and pdftoppm write
+// them, in row order; empty (a failure) when the file is no such PNG.
 std::vector<uint16_t> JudgedPixels(const std::string& png)
 {
-    const std::string script =
-        "import sys, zlib, struct\n"
-        "d = open(sys.argv[1], 'rb').read()\n"
-        "i = 8; idat = b''; w = h = 0\n"
-        "while i < len(d):\n"
-        "    n, t = struct.unpack('>I4s', d[i:i+8]); body = d[i+8:i+8+n]; i += 12 + n\n"
-        "    if t == b'IHDR': w, h, depth, ctype = struct.unpack('>IIBB', body[:10])\n"
-        "    if t == b'IDAT': idat += body\n"
-        "raw = zlib.decompress(idat); bpp = 4 if ctype == 6 else 3; stride = w * bpp\n"
-        "prev = bytearray(stride); out = []\n"
-        "for y in range(h):\n"
-        "    f = raw[y*(stride+1)]; line = bytearray(raw[y*(stride+1)+1:(y+1)*(stride+1)])\n"
-        "    for x in range(stride):\n"
-        "        a = line[x-bpp] if x >= bpp else 0; b = prev[x]; c = prev[x-bpp] if x >= bpp else 0\n"
-        "        if f == 1: line[x] = (line[x] + a) & 255\n"
-        "        elif f == 2: line[x] = (line[x] + b) & 255\n"
-        "        elif f == 3: line[x] = (line[x] + (a + b) // 2) & 255\n"
-        "        elif f == 4:\n"
-        "            p = a + b - c; pa, pb, pc = abs(p-a), abs(p-b), abs(p-c)\n"
-        "            line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255\n"
-        "    prev = line\n"
-        "    out += [((line[x*bpp] >> 3) << 11) | ((line[x*bpp+1] >> 2) << 5) | (line[x*bpp+2] >> 3) for x in "
-        "range(w)]\n"
-        "print(w, h, *out)\n";
-    const std::string file = png + ".py";
-    FILE* f = std::fopen(file.c_str(), "w");
-    std::fputs(script.c_str(), f);
-    std::fclose(f);
-    std::istringstream in(CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " '" + file + "' '" + png + "'"));
-    int w = 0, h = 0;
-    in >> w >> h;
-    std::vector<uint16_t> pixels(static_cast<size_t>(w) * h);
-    for (auto& p : pixels) {
-        in >> p;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, png.c_str()) == 0) {
+        ADD_FAILURE() << png << ": " << image.message;
+        return {};
+    }
+    if (image.format != PNG_FORMAT_RGB) {
+        ADD_FAILURE() << png << " is not an 8-bit RGB PNG (format " << image.format << ")";
+        png_image_free(&image);
+        return {};
+    }
+    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) {
+        ADD_FAILURE() << png << ": " << image.message;
+        return {};
+    }
+    std::vector<uint16_t> pixels;
+    pixels.reserve(rgb.size() / 3);
+    for (size_t at = 0; at + 2 < rgb.size(); at += 3) {
+        pixels.push_back(static_cast<uint16_t>((rgb[at] >> 3) << 11 | (rgb[at + 1] >> 2) << 5 | rgb[at + 2] >> 3));
     }
     return pixels;
 }

@@ -3,6 +3,12 @@
 #include <fontconfig/fontconfig.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <cstdlib>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace Kwd::Graphics::Text {
 
 namespace {
@@ -19,34 +25,70 @@ constexpr const char* kFontFiles[] = {
 };
 constexpr const char* kFamilies = "DejaVu Sans, NanumGothic";
 
+// Made on first use and kept for the process; every use holds Lock().
+PangoFontMap* gFontMap = nullptr;
+PangoContext* gMeasuringContext = nullptr;
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig links its patterns and character sets by offsets, which LeakSanitizer cannot
+// follow. The platform's font set, built once, is hidden from it, and the font map, with what
+// pango cached of fontconfig, and fontconfig's own configuration are released as the process
+// ends (a use after that makes the map again): the leak check needs no suppression and
+// reports any other leak with its stack.
+void ReleaseFonts()
+{
+    std::lock_guard<std::mutex> hold(Lock());
+    if (gMeasuringContext != nullptr) {
+        g_object_unref(gMeasuringContext);
+        gMeasuringContext = nullptr;
+    }
+    if (gFontMap != nullptr) {
+        pango_fc_font_map_shutdown(PANGO_FC_FONT_MAP(gFontMap));
+        g_object_unref(gFontMap);
+        gFontMap = nullptr;
+    }
+    FcFini();
+}
+using LeakCheckBlind = __lsan::ScopedDisabler;
+#else
+struct LeakCheckBlind {};
+#endif
+
 PangoFontMap* FontMap()
 {
-    static PangoFontMap* map = [] {
-        FcConfig* config = FcConfigCreate();
-        for (const char* file : kFontFiles) {
-            FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file));
+    if (gFontMap == nullptr) {
+        FcConfig* config = nullptr;
+        {
+            [[maybe_unused]] const LeakCheckBlind blind;
+            config = FcConfigCreate();
+            for (const char* file : kFontFiles) {
+                FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file));
+            }
         }
-        PangoFontMap* fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap), config);
+        gFontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(gFontMap), config);
         FcConfigDestroy(config);
-        return fontMap;
-    }();
-    return map;
+#if defined(__SANITIZE_ADDRESS__)
+        // Each map made is released: one made again after the release (text drawn by a
+        // static object's destructor) is released in its turn, still before the leak check.
+        std::atexit(ReleaseFonts);
+#endif
+    }
+    return gFontMap;
 }
 
 PangoContext* MeasuringContext()
 {
-    static PangoContext* context = [] {
-        PangoContext* c = pango_font_map_create_context(FontMap());
+    if (gMeasuringContext == nullptr) {
+        gMeasuringContext = pango_font_map_create_context(FontMap());
         cairo_font_options_t* options = cairo_font_options_create();
         cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
         cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
         cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        pango_cairo_context_set_font_options(c, options);
+        pango_cairo_context_set_font_options(gMeasuringContext, options);
         cairo_font_options_destroy(options);
-        return c;
-    }();
-    return context;
+    }
+    return gMeasuringContext;
 }
 
 PangoFontDescription* Describe(const Font& font)
@@ -187,12 +229,3 @@ int VerticalOffset(PangoLayout* layout, const EnrichedText& text)
 }
 
 }  // namespace Kwd::Graphics::Text
-
-#if defined(__SANITIZE_ADDRESS__)
-// The font map and fontconfig's caches live as long as the process, as the platform's fonts
-// do: what they hold at exit is no leak.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\nleak:libpangoft2\nleak:libpango-1.0\nleak:libcairo.so\n";
-}
-#endif
