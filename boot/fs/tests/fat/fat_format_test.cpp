@@ -133,9 +133,8 @@ TEST(FatFormat, AlignsTheDataAreaOnTheDevice)
         EXPECT_EQ((firstData + 63) % 16, 0u) << "first data sector " << firstData;
 
         HostDir dir;
-        std::vector<uint8_t> volume = dev.Image().Bytes(63 * kSector, 36 * kMiB);
         std::string path = dir.Path() + "/volume.img";
-        WriteHostFile(path, std::string(volume.begin(), volume.end()));
+        ASSERT_TRUE(dev.Image().CopyOut(63 * kSector, 36 * kMiB, path));
         std::string report;
         EXPECT_TRUE(FsckClean(path, &report)) << report;
     }
