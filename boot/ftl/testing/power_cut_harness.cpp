@@ -265,7 +265,7 @@ uint32_t sweep_sampled_power_cuts(const SampledPowerCuts& sweep)
         const hw::RunSetup after_cut = setup_with([&](hw::Plexnand& chip) {
             chip.attach_image(cursor_path, 1, hw::ImageUse::Discard);
             for (const hw::PlexnandChange& c : cut)
-                chip.image().apply(c, sweep.mode);
+                chip.apply(c, sweep.mode);
         });
         run_checked(phone, after_cut, [&](hw::Board&) { sweep.check(at); });
         if (::testing::Test::HasFailure())
