@@ -82,13 +82,15 @@ TEST(SnapshotTest, RestoresEveryByteARunChanged)
 }
 
 // What leaves every byte as it was is no change, however the file system now holds it;
-// an image grown by a run is one.
+// an image grown by a run is one, and so is a chunk of data punched out.
 TEST(SnapshotTest, MatchesTheSameBytesWhereverTheyLie)
 {
+    constexpr uint64_t kOdd = kImage - 333;  // ends inside a chunk
     struct Case {
         const char* what;
         std::function<void(const DiskImage&)> run;
         bool same;
+        uint64_t bytes = kImage;
     };
     const Case cases[] = {
         {"nothing done", [](const DiskImage&) {}, true},
@@ -97,13 +99,19 @@ TEST(SnapshotTest, MatchesTheSameBytesWhereverTheyLie)
         {"a chunk of written zeros punched", [](const DiskImage& d) { PunchHole(d.Path(), 5 * kChunk); }, true},
         {"the image grown by zeros",
          [](const DiskImage& d) { EXPECT_EQ(::truncate(d.Path().c_str(), kImage + kChunk), 0); }, false},
+        {"the image cut short by a byte",
+         [](const DiskImage& d) { EXPECT_EQ(::truncate(d.Path().c_str(), kImage - 1), 0); }, false},
         {"a data chunk's first byte", [](const DiskImage& d) { d.Write(2 * kChunk, Filled(1, 0)); }, false},
+        {"a chunk of data punched", [](const DiskImage& d) { PunchHole(d.Path(), 2 * kChunk); }, false},
         {"the last byte of a run across chunks", [](const DiskImage& d) { d.Write(14 * kChunk + 99, Filled(1, 0x00)); },
          false},
+        {"nothing done to an image of odd size", [](const DiskImage&) {}, true, kOdd},
+        {"the last byte of an image of odd size", [](const DiskImage& d) { d.Write(kOdd - 1, Filled(1, 0x77)); }, false,
+         kOdd},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        DiskImage image(kImage);
+        DiskImage image(c.bytes);
         image.Write(2 * kChunk, Filled(kChunk, 0xA5));
         image.Write(5 * kChunk, Filled(kChunk, 0));
         image.Write(11 * kChunk + 100, Filled(3 * kChunk, 0x5A));
