@@ -144,8 +144,12 @@ uint32_t sweep_power_cuts(const PowerCutScenario& scenario)
 
     hw::PlexnandImage::copy(scenario.image, work);
     const uint64_t ops0 = ops_of(work);
-    const hw::RunResult whole = run_operation();
-    EXPECT_EQ(whole.end, hw::RunEnd::Returned) << "the operation without a cut: " << whole.detail;
+    {
+        // What the operation expects of itself counts here, where no cut ends it first.
+        SCOPED_TRACE("the operation without a cut");
+        journal.clear();
+        run_checked(phone, work, [&](hw::Board&) { scenario.operation(journal); });
+    }
     const uint32_t total = uint32_t(ops_of(work) - ops0);
 
     for (uint32_t k = 1; k <= total; ++k) {

@@ -12,6 +12,8 @@
 #include <set>
 #include <sstream>
 #include <string_view>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vorn::ftl_test {
 namespace {
@@ -177,6 +179,52 @@ TEST_P(PowerCutHarness, AReplayedSweepSeesWhatARunToEachCutSees)
         std::remove(faulty.c_str());
         std::remove((faulty + ".plan").c_str());
     }
+}
+
+// Whether the sweep of `image` fails when its operation's own expectation does, or does
+// not, hold: run in a process of its own, so that its failure is not this test's.
+bool sweep_fails(const std::string& image, bool holds)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        (void)!std::freopen("/dev/null", "w", stdout);
+        PowerCutScenario s;
+        s.image = image;
+        s.modes = {CutMode::Done};
+        s.operation = [holds](const Journal&) {
+            ASSERT_EQ(open_volume(), VLX_BML_SUCCESS);
+            ASSERT_EQ(write_page_and_spare(kFirstVpn), VLX_BML_SUCCESS);
+            EXPECT_TRUE(holds) << "the operation's own expectation";
+        };
+        s.check = [](const std::vector<uint32_t>&) { ASSERT_EQ(open_volume(), VLX_BML_SUCCESS); };
+        sweep_power_cuts(s);
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
+    return WIFEXITED(status) && WEXITSTATUS(status) != 0;
+}
+
+TEST(PowerCutSweep, FailsWhenTheOperationFailsAnExpectationOnEitherPath)
+{
+    ScratchImage image;
+    hw::Phone phone;
+    run_checked(phone, image.path(), [](hw::Board&) { ASSERT_EQ(format_volume(three_partitions()), VLX_BML_SUCCESS); });
+    const std::string faulty = image.path() + ".faulty";
+    hw::PlexnandImage::copy(image.path(), faulty);
+    {
+        hw::PlexnandImage cells(faulty);
+        cells.plan().failing_ops.insert(cells.plan().ops + 1000000);
+        cells.save_plan();
+    }
+    for (const std::string& chip : {image.path(), faulty}) {
+        SCOPED_TRACE(chip == faulty ? "a run to each cut" : "a replay");
+        EXPECT_FALSE(sweep_fails(chip, true));
+        EXPECT_TRUE(sweep_fails(chip, false));
+    }
+    std::remove(faulty.c_str());
+    std::remove((faulty + ".plan").c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, PowerCutHarness, ::testing::Values(CutMode::Done, CutMode::NotDone, CutMode::Torn),
