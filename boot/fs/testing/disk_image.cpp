@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <random>
 #include <regex>
@@ -96,6 +97,26 @@ std::vector<uint8_t> DiskImage::Bytes(uint64_t offset, uint64_t length) const
     in.seekg(static_cast<std::streamoff>(offset));
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(length));
     return bytes;
+}
+
+// The kernel copies the bytes file to file: a partition of tens of MiB costs no buffer of
+// the test's, nor a page of the holes where the file system keeps them.
+bool DiskImage::CopyOut(uint64_t offset, uint64_t length, const std::string& path) const
+{
+    const int in = ::open(path_.c_str(), O_RDONLY);
+    const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    bool ok = in >= 0 && out >= 0 && ::ftruncate(out, static_cast<off_t>(length)) == 0;
+    loff_t from = static_cast<loff_t>(offset), to = 0;
+    for (uint64_t left = length; ok && left > 0;) {
+        const ssize_t n = ::copy_file_range(in, &from, out, &to, left, 0);
+        ok = n > 0;
+        left -= ok ? static_cast<uint64_t>(n) : 0;
+    }
+    if (in >= 0)
+        ::close(in);
+    if (out >= 0)
+        ::close(out);
+    return ok;
 }
 
 void DiskImage::Write(uint64_t offset, const std::vector<uint8_t>& bytes) const

@@ -100,8 +100,40 @@ std::vector<uint32_t> Journal::completed_before(uint64_t op) const
     return steps;
 }
 
+namespace {
+
+// Faults in the plan change as the chip meets them (a failure that happens once, a count of
+// operations that fail): a replay of recorded changes would not carry them to the cut.
+bool holds_faults(const hw::PlexnandFaultPlan& plan)
+{
+    return !plan.factory_bad.empty() || !plan.bad_erase_blocks.empty() || !plan.once_erase_blocks.empty() ||
+           !plan.bad_program_pages.empty() || !plan.once_program_pages.empty() || !plan.failing_ops.empty() ||
+           !plan.late_cache_pages.empty() || !plan.flips.empty() || plan.cut.has_value();
+}
+
+// Every cut of a chip without faults, from one recorded run of the operation.
+uint32_t replay_every_cut(const PowerCutScenario& scenario)
+{
+    uint32_t total = 0;
+    for (hw::CutMode mode : scenario.modes) {
+        SampledPowerCuts sweep;
+        sweep.image = scenario.image;
+        sweep.mode = mode;
+        sweep.operation = scenario.operation;
+        sweep.check = [&scenario](const CutPoint& at) { scenario.check(at.completed); };
+        total = sweep_sampled_power_cuts(sweep);
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    return total;
+}
+
+}  // namespace
+
 uint32_t sweep_power_cuts(const PowerCutScenario& scenario)
 {
+    if (!holds_faults(hw::PlexnandImage(scenario.image).plan()))
+        return replay_every_cut(scenario);
     const std::string work = scenario.image + ".cut";
     const Journal journal(scenario.image + ".journal");
     hw::Phone phone;
@@ -112,8 +144,12 @@ uint32_t sweep_power_cuts(const PowerCutScenario& scenario)
 
     hw::PlexnandImage::copy(scenario.image, work);
     const uint64_t ops0 = ops_of(work);
-    const hw::RunResult whole = run_operation();
-    EXPECT_EQ(whole.end, hw::RunEnd::Returned) << "the operation without a cut: " << whole.detail;
+    {
+        // What the operation expects of itself counts here, where no cut ends it first.
+        SCOPED_TRACE("the operation without a cut");
+        journal.clear();
+        run_checked(phone, work, [&](hw::Board&) { scenario.operation(journal); });
+    }
     const uint32_t total = uint32_t(ops_of(work) - ops0);
 
     for (uint32_t k = 1; k <= total; ++k) {
@@ -233,7 +269,7 @@ uint32_t sweep_sampled_power_cuts(const SampledPowerCuts& sweep)
         const hw::RunSetup after_cut = setup_with([&](hw::Plexnand& chip) {
             chip.attach_image(cursor_path, 1, hw::ImageUse::Discard);
             for (const hw::PlexnandChange& c : cut)
-                chip.image().apply(c, sweep.mode);
+                chip.apply(c, sweep.mode);
         });
         run_checked(phone, after_cut, [&](hw::Board&) { sweep.check(at); });
         if (::testing::Test::HasFailure())

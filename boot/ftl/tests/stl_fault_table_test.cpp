@@ -190,10 +190,23 @@ SectorReference reference_of(const std::vector<Write>& writes)
     return ref;
 }
 
-// The partition before and after the write under test. Until the write is known to have
-// completed, each page may hold either.
-struct Expected {
+// The partition before and after the write under test, drawn once a test: every fault or cut
+// of the sweep, and each child it runs, reads the same two.
+struct References {
+    explicit References(const Scenario& s) : before(reference_of(s.setup)), after(reference_of(with_op(s))) {}
+    static std::vector<Write> with_op(const Scenario& s)
+    {
+        std::vector<Write> all = s.setup;
+        all.push_back(s.op);
+        return all;
+    }
     SectorReference before, after;
+};
+
+// What a page may hold: until the write is known to have completed, either reference.
+struct Expected {
+    const SectorReference& before;
+    const SectorReference& after;
     bool bCompleted = false;
     uint32_t nUnreadableLpn = STL_NO_LPN;  // whose copy the chip cannot read
 
@@ -333,7 +346,7 @@ protected:
 
     // The write under test in a session with the fault, then a reboot. nAt is the chip
     // operation that fails, counted from the write's first, or the unreadable page.
-    void run_fault(Fault f, uint32_t nAt)
+    void run_fault(const References& refs, Fault f, uint32_t nAt)
     {
         const Scenario& s = scenario();
         SCOPED_TRACE(::testing::Message()
@@ -342,9 +355,7 @@ protected:
         hw::PlexnandImage::copy(base_.path(), work());
         const Journal journal(work() + ".journal");
         journal.clear();
-        std::vector<Write> all = s.setup;
-        all.push_back(s.op);
-        Expected e{reference_of(s.setup), reference_of(all)};
+        Expected e{refs.before, refs.after};
         const std::vector<uint32_t> blocks = blocks_of(s);
         run_checked(phone_, work(), [&](Board& board) {
             stl_open_after_boot();
@@ -405,8 +416,9 @@ TEST_P(StlFaultTable, EveryPageReadsBackOrTheFailureIsReportedAndLocks)
     const uint64_t nSeed = std::hash<std::string>{}(std::string(scenario().name) + fault_name(f));
     const uint32_t nTotal = f == Fault::Unreadable ? uint32_t(d.sources.size()) : d.nOps;
     ASSERT_GT(nTotal, 0u) << "the write copies no page";
+    const References refs(scenario());
     for (uint32_t k : sweep_sample_points("StlFaultTable", nTotal, points_per_fault(), nSeed)) {
-        run_fault(f, f == Fault::Unreadable ? d.sources[k - 1] : k);
+        run_fault(refs, f, f == Fault::Unreadable ? d.sources[k - 1] : k);
         if (HasFailure())
             return;
     }
@@ -428,9 +440,8 @@ TEST_P(StlCutTable, EveryPageReadsItsOldOrNewDataAfterACutAtEachStep)
 {
     prepare();
     const Scenario& s = scenario();
-    std::vector<Write> all = s.setup;
-    all.push_back(s.op);
-    Expected e{reference_of(s.setup), reference_of(all)};
+    const References refs(s);
+    Expected e{refs.before, refs.after};
     const std::vector<uint32_t> blocks = blocks_of(s);
     SampledPowerCuts cuts;
     cuts.image = base_.path();

@@ -146,6 +146,7 @@ std::string case_name(const ::testing::TestParamInfo<ExchangeCase>& i) { return 
 constexpr uint32_t kFilled = 8 * kSctsPerBlk;    // of partition 20, before the cut
 constexpr uint32_t kCutLsn = 40, kCutScts = 16;  // the write under way, in partition 20
 constexpr uint32_t kKeptScts = 8;                // of partition 21's first block; the rest deleted
+constexpr uint32_t kMoreLsn = 3 * kSctsPerBlk;   // of partition 20, written after the cut
 
 // Blocks of partition 21 written before the cut: for a cold log, enough that its free list
 // has run dry once and been topped up from the data-block slots.
@@ -237,7 +238,23 @@ void write_with_exchange(ColdBlk eCold, const Journal& journal)
     ASSERT_EQ(VLX_STL_Close(0, P21), VLX_STL_SUCCESS);
 }
 
-void check_exchange_after_cut(ColdBlk eCold, const std::vector<uint32_t>& completed)
+// What both partitions may hold after a cut. Worked out once, before the sweep: each cut's
+// check runs in a child of its own, which inherits it instead of drawing it again.
+struct ExchangeReference {
+    explicit ExchangeReference(ColdBlk eCold)
+        : before(filled_reference(P20, kFilled)),
+          after(before),
+          p21(filled_reference(P21, filled21(eCold))),
+          more(data_at(P20, 0, 64, 2))
+    {
+        after.write(kCutLsn, kCutScts, data_at(P20, kCutLsn, kCutScts, 1).data());
+    }
+    SectorReference before, after;  // partition 20 without and with the write under way
+    SectorReference p21;
+    std::vector<uint8_t> more;  // written after the cut, at kMoreLsn of partition 20
+};
+
+void check_exchange_after_cut(const ExchangeReference& ref, const std::vector<uint32_t>& completed)
 {
     open_both_after_boot();
     if (::testing::Test::HasFatalFailure())
@@ -245,26 +262,23 @@ void check_exchange_after_cut(ColdBlk eCold, const std::vector<uint32_t>& comple
     const STLClstObj* c = VLX_STL_GetClstObj(0);
     EXPECT_NE(le16_get(c->astZone[0].pCtx + CTX_ZONE_WL_MARK), STL_GWL_IN_PROGRESS) << "the exchange was left open";
     expect_each_cluster_block_once(0);
-    const SectorReference before = filled_reference(P20, kFilled);
-    SectorReference after = before;
-    after.write(kCutLsn, kCutScts, data_at(P20, kCutLsn, kCutScts, 1).data());
     std::vector<uint8_t> got(size_t(kFilled) * kSct);
     ASSERT_EQ(VLX_STL_Read(0, P20, 0, kFilled, got.data()), VLX_STL_SUCCESS);
     if (completed.empty())
-        EXPECT_TRUE(before.first_mismatch(0, kFilled, got.data()) < 0 ||
-                    after.first_mismatch(0, kFilled, got.data()) < 0)
+        EXPECT_TRUE(ref.before.first_mismatch(0, kFilled, got.data()) < 0 ||
+                    ref.after.first_mismatch(0, kFilled, got.data()) < 0)
             << "partition 20 mixes old and new data";
     else
-        EXPECT_LT(after.first_mismatch(0, kFilled, got.data()), 0) << "the completed write is lost";
-    const uint32_t n21 = filled21(eCold);
+        EXPECT_LT(ref.after.first_mismatch(0, kFilled, got.data()), 0) << "the completed write is lost";
+    const uint32_t n21 = ref.p21.sectors();
     got.resize(size_t(n21) * kSct);
     ASSERT_EQ(VLX_STL_Read(0, P21, 0, n21, got.data()), VLX_STL_SUCCESS);
-    EXPECT_LT(filled_reference(P21, n21).first_mismatch(0, n21, got.data()), 0) << "partition 21 changed";
+    EXPECT_LT(ref.p21.first_mismatch(0, n21, got.data()), 0) << "partition 21 changed";
     // The layer goes on working, levelling included, on what the cut left.
-    SectorReference more(kFilled);
-    more.write(3 * kSctsPerBlk, 64, data_at(P20, 0, 64, 2).data());
-    ASSERT_EQ(VLX_STL_Write(0, P20, 3 * kSctsPerBlk, 64, data_at(P20, 0, 64, 2).data(), 0), VLX_STL_SUCCESS);
-    ASSERT_TRUE(reads_back(more, P20, 3 * kSctsPerBlk, 64));
+    ASSERT_EQ(VLX_STL_Write(0, P20, kMoreLsn, 64, ref.more.data(), 0), VLX_STL_SUCCESS);
+    std::vector<uint8_t> back(ref.more.size());
+    ASSERT_EQ(VLX_STL_Read(0, P20, kMoreLsn, 64, back.data()), VLX_STL_SUCCESS);
+    EXPECT_TRUE(back == ref.more) << "the write after the cut does not read back";
     expect_each_cluster_block_once(0);
 }
 
@@ -272,16 +286,15 @@ TEST_P(StlGlobalWLPowerCut, EveryCutOfAnExchange)
 {
     prepare();
     const ColdBlk eCold = GetParam().eCold;
-    // Without a cut, on a copy: the write does level through the case's kind of cold block.
-    const std::string probe = image_.path() + ".probe";
-    hw::PlexnandImage::copy(image_.path(), probe);
-    run_checked(phone_, probe, [eCold, &probe](Board&) { write_with_exchange(eCold, Journal(probe + ".journal")); });
-    PowerCutScenario s;
+    // The write runs once without a cut, where it must level through the case's kind of cold
+    // block; each cut, at every program and erase, then replays the chip's changes up to it.
+    SampledPowerCuts s;
     s.image = image_.path();
-    s.modes = {GetParam().eMode};
+    s.mode = GetParam().eMode;
     s.operation = [eCold](const Journal& journal) { write_with_exchange(eCold, journal); };
-    s.check = [eCold](const std::vector<uint32_t>& completed) { check_exchange_after_cut(eCold, completed); };
-    EXPECT_GT(sweep_power_cuts(s), 5u);
+    const ExchangeReference ref(eCold);
+    s.check = [&ref](const CutPoint& at) { check_exchange_after_cut(ref, at.completed); };
+    EXPECT_GT(sweep_sampled_power_cuts(s), 5u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cuts, StlGlobalWLPowerCut,

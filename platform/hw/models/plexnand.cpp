@@ -41,6 +41,13 @@ void Plexnand::reload_otp_lock_bits()
     otp_lock_bits_ = cells[PlexnandImage::kOtpLockOffset];
 }
 
+void Plexnand::apply(const PlexnandChange& change, CutMode how)
+{
+    image().apply(change, how);
+    if (change.block == image_->otp_block() && !change.erase && change.page == PlexnandImage::kOtpLockPage)
+        reload_otp_lock_bits();
+}
+
 uint32_t Plexnand::read(uint32_t offset, unsigned width)
 {
     uint32_t value = 0;

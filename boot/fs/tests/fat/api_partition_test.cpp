@@ -137,8 +137,8 @@ TEST(ApiPartitions, FormatsATwoDigitPartition)
     const DumpedPartition& tenth = parts.back();
     ASSERT_EQ(tenth.slot, 10u);
     HostDir dir;
-    std::vector<uint8_t> bytes = dev.Image().Bytes(uint64_t{tenth.start} * kSector, uint64_t{tenth.size} * kSector);
-    WriteHostFile(dir.Path() + "/part.img", std::string(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(
+        dev.Image().CopyOut(uint64_t{tenth.start} * kSector, uint64_t{tenth.size} * kSector, dir.Path() + "/part.img"));
     std::string report;
     EXPECT_TRUE(FsckClean(dir.Path() + "/part.img", &report)) << report;
     // Its neighbour was left alone.
@@ -181,9 +181,8 @@ TEST(ApiPartitions, RebuildsADevice)
 
     HostDir dir;
     for (const DumpedPartition& p : SfdiskDump(dev.Path())) {
-        std::vector<uint8_t> bytes = dev.Image().Bytes(uint64_t{p.start} * kSector, uint64_t{p.size} * kSector);
         std::string path = dir.Path() + "/part.img";
-        WriteHostFile(path, std::string(bytes.begin(), bytes.end()));
+        ASSERT_TRUE(dev.Image().CopyOut(uint64_t{p.start} * kSector, uint64_t{p.size} * kSector, path));
         std::string report;
         EXPECT_TRUE(FsckClean(path, &report)) << "slot " << p.slot << "\n" << report;
     }

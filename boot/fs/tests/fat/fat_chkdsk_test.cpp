@@ -11,6 +11,7 @@
 #include "fs/testing/disk_image.h"
 #include "fs/testing/fat_tools.h"
 #include "image_device.h"
+#include "mounted_image.h"
 
 namespace {
 
@@ -228,13 +229,13 @@ TEST_P(CheckDisk, FindsAndRepairs)
     SeededVolume volume(c.fatBits, c.sectorsPerCluster);
     ASSERT_TRUE(volume.Made());
     c.seed(volume.Fat());
-    const std::vector<uint8_t> seeded = volume.Device().Image().Bytes(0, 64 * kMiB);
+    const Snapshot seeded(volume.Device().Path());
 
     EXPECT_EQ(volume.Check(QTL4_CHKDSK_CHECK_ONLY), QTL4_ECORRUPT);
     EXPECT_EQ(volume.Check(QTL4_CHKDSK_SHOW), QTL4_ECORRUPT);
     // The boot console answers nothing, so an interactive run repairs nothing.
     EXPECT_EQ(volume.Check(QTL4_CHKDSK_REPAIR_INTERACTIVE), QTL4_ECORRUPT);
-    EXPECT_TRUE(volume.Device().Image().Bytes(0, 64 * kMiB) == seeded) << "a check without repair wrote";
+    EXPECT_TRUE(seeded.Matches()) << "a check without repair wrote";
 
     EXPECT_EQ(volume.Check(QTL4_CHKDSK_REPAIR), 0);
     std::string report;
@@ -431,10 +432,10 @@ TEST(CheckDiskClean, ChangesNothing)
         ASSERT_TRUE(volume.Made());
         if (acrossWindows)
             volume.Fat().MoveChain(volume.Fat().Entry("A       BIN"), {kFar - 65536, kFar, kFar + 1});
-        const std::vector<uint8_t> before = volume.Device().Image().Bytes(0, 64 * kMiB);
+        const Snapshot before(volume.Device().Path());
         EXPECT_EQ(volume.Check(QTL4_CHKDSK_CHECK_ONLY), 0);
         EXPECT_EQ(volume.Check(QTL4_CHKDSK_REPAIR | QTL4_CHKDSK_SHOW), 0);
-        EXPECT_TRUE(volume.Device().Image().Bytes(0, 64 * kMiB) == before) << "across windows " << acrossWindows;
+        EXPECT_TRUE(before.Matches()) << "across windows " << acrossWindows;
     }
 }
 

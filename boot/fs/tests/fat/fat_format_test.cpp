@@ -9,6 +9,7 @@
 #include "fs/testing/disk_image.h"
 #include "fs/testing/fat_tools.h"
 #include "image_device.h"
+#include "mounted_image.h"
 
 namespace {
 
@@ -132,9 +133,8 @@ TEST(FatFormat, AlignsTheDataAreaOnTheDevice)
         EXPECT_EQ((firstData + 63) % 16, 0u) << "first data sector " << firstData;
 
         HostDir dir;
-        std::vector<uint8_t> volume = dev.Image().Bytes(63 * kSector, 36 * kMiB);
         std::string path = dir.Path() + "/volume.img";
-        WriteHostFile(path, std::string(volume.begin(), volume.end()));
+        ASSERT_TRUE(dev.Image().CopyOut(63 * kSector, 36 * kMiB, path));
         std::string report;
         EXPECT_TRUE(FsckClean(path, &report)) << report;
     }
@@ -177,8 +177,7 @@ TEST_P(FatFormatRefusal, LeavesTheDeviceAsItWas)
         ASSERT_TRUE(MkfsFat(dev.Path(), "-F 16 -n OLDVOLUME"));
     else
         dev.Image().Write(0, std::vector<uint8_t>(kSector, 0xA5));
-    const uint64_t compared = std::min<uint64_t>(c.sectors * kSector, 64 * kMiB);
-    const std::vector<uint8_t> before = dev.Image().Bytes(0, compared);
+    const Snapshot before(dev.Path());
     ASSERT_EQ(dev.Start(), 0);
     t_int32 result;
     if (c.label != nullptr) {
@@ -194,7 +193,7 @@ TEST_P(FatFormatRefusal, LeavesTheDeviceAsItWas)
     EXPECT_EQ(qtl4_get_errno(), c.error);
     EXPECT_EQ(dev.Writes(), 0u);
     dev.Stop();
-    EXPECT_TRUE(dev.Image().Bytes(0, compared) == before);
+    EXPECT_TRUE(before.Matches()) << "the refused format wrote";
 }
 
 constexpr uint64_t kFat32Max = 67108864;  // 32 GiB: FATs of 2 x 16,376 sectors

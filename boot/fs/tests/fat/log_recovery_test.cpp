@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,8 +33,6 @@ std::string MdirRecursive(const std::string& image)
     RunCommand("MTOOLS_SKIP_CHECK=1 mdir -/ -a -i '" + image + "' ::/ 2>&1", &out);
     return out;
 }
-
-std::vector<uint8_t> WholeImage(const LoggedVolume& v);
 
 // A volume whose last logged operation was cut right after its record reached slot 0.
 class PendingLog : public ::testing::Test {
@@ -240,7 +237,7 @@ TEST_F(PendingRename, ARecoveryShortOfMemoryReplaysAGenuineLogAndWritesNothingOf
             crashed.Restore();
             if (!genuine)
                 PutSlot(hostile);
-            const std::vector<uint8_t> before = WholeImage(v);
+            const Snapshot before(v.Path());
             ASSERT_EQ(v.Start(), 0);
             std::vector<void*> taken;
             for (void* p; (p = qfat_al_allocMem(1, 0)) != nullptr;)
@@ -266,7 +263,7 @@ TEST_F(PendingRename, ARecoveryShortOfMemoryReplaysAGenuineLogAndWritesNothingOf
                 std::vector<std::string> findings = FsckFindings(v.Path(), Expect::kClean);
                 EXPECT_TRUE(findings.empty()) << ::testing::PrintToString(findings);
             } else {
-                EXPECT_TRUE(WholeImage(v) == before) << "the refused mount wrote";
+                EXPECT_TRUE(before.Matches()) << "the refused mount wrote";
             }
         }
     }
@@ -305,11 +302,6 @@ std::vector<uint8_t> LoneRecord(LogType type, uint32_t seq, uint32_t flag);
 
 // ---- A log that would destroy the volume it protects ----------------------------------------
 
-std::vector<uint8_t> WholeImage(const LoggedVolume& v)
-{
-    return v.Image().Bytes(0, std::filesystem::file_size(v.Path()));
-}
-
 // One word of the pending rename forged, as the last record or as a finished one (its
 // successor a checkpoint).
 struct Forgery {
@@ -340,10 +332,10 @@ protected:
 
     void ExpectRefusedUntouched(const std::string& why)
     {
-        const std::vector<uint8_t> before = WholeImage(v);
+        const Snapshot before(v.Path());
         EXPECT_NE(v.Mount(), 0) << why;
         v.Unmount();
-        EXPECT_TRUE(WholeImage(v) == before) << why << ": the refused mount wrote to the volume";
+        EXPECT_TRUE(before.Matches()) << why << ": the refused mount wrote to the volume";
         const std::string listing = MdirRecursive(v.Path());
         EXPECT_NE(listing.find("d1"), std::string::npos) << why << ": the root lost d1\n" << listing;
         EXPECT_NE(listing.find("d2"), std::string::npos) << why << ": the root lost d2\n" << listing;
@@ -384,10 +376,10 @@ protected:
         if (f.finished)
             PutRecord(slot1,
                       LoneRecord(LM_LOG_CONFIRM, le32_get(pending.data() + LogHeader::udwSeqNum) + 1, LM_FLAG_SYNC));
-        const std::vector<uint8_t> before = WholeImage(v);
+        const Snapshot before(v.Path());
         if (v.Mount() != 0) {
             v.Unmount();
-            EXPECT_TRUE(WholeImage(v) == before) << why << ": the refused mount wrote to the volume";
+            EXPECT_TRUE(before.Matches()) << why << ": the refused mount wrote to the volume";
             return true;
         }
         EXPECT_EQ(v.CheckDisk(), 0) << why;
@@ -442,10 +434,10 @@ TEST_P(HostileRename, ASetWhoseOffsetDisagreesWithItsClusterIsWrittenWhereChecke
         if (finished)
             PutRecord(slot1, LoneRecord(LM_LOG_CONFIRM, seq + 1, LM_FLAG_SYNC));
         const std::string why = finished ? "as a finished record" : "as the last record";
-        const std::vector<uint8_t> before = WholeImage(v);
+        const Snapshot before(v.Path());
         if (v.Mount() != 0) {
             v.Unmount();
-            EXPECT_TRUE(WholeImage(v) == before) << why << ": the refused mount wrote to the volume";
+            EXPECT_TRUE(before.Matches()) << why << ": the refused mount wrote to the volume";
             continue;
         }
         EXPECT_EQ(v.CheckDisk(), 0) << why;

@@ -303,21 +303,21 @@ Snapshot::Snapshot(const std::string& path) : path_(path)
 {
     int fd = ::open(path.c_str(), O_RDONLY);
     size_ = fd < 0 ? 0 : static_cast<size_t>(::lseek(fd, 0, SEEK_END));
+    kept_.assign((size_ + kChunk - 1) / kChunk, kZeros);
     std::vector<uint8_t> chunk(kChunk);
+    DataExtents data(fd);
     for (size_t off = 0; off < size_; off += kChunk) {
         const size_t n = std::min(kChunk, size_ - off);
         // A chunk wholly in a hole is zeros unread.
-        const off_t data = ::lseek(fd, static_cast<off_t>(off), SEEK_DATA);
-        bool zeros = data < 0 || static_cast<size_t>(data) >= off + n;
-        if (!zeros) {
-            std::fill(chunk.begin(), chunk.end(), 0);
-            if (::pread(fd, chunk.data(), n, static_cast<off_t>(off)) != static_cast<ssize_t>(n))
-                ADD_FAILURE() << "cannot read " << path;
-            zeros = std::memcmp(chunk.data(), Chunk(SIZE_MAX), kChunk) == 0;
-        }
-        kept_.push_back(zeros ? kZeros : static_cast<uint32_t>(bytes_.size() / kChunk));
-        if (!zeros)
-            bytes_.insert(bytes_.end(), chunk.begin(), chunk.end());
+        if (!data.Overlaps(off, n))
+            continue;
+        std::fill(chunk.begin(), chunk.end(), 0);
+        if (::pread(fd, chunk.data(), n, static_cast<off_t>(off)) != static_cast<ssize_t>(n))
+            ADD_FAILURE() << "cannot read " << path;
+        if (std::memcmp(chunk.data(), Chunk(SIZE_MAX), kChunk) == 0)
+            continue;
+        kept_[off / kChunk] = static_cast<uint32_t>(bytes_.size() / kChunk);
+        bytes_.insert(bytes_.end(), chunk.begin(), chunk.end());
     }
     if (fd >= 0)
         ::close(fd);
@@ -326,7 +326,31 @@ Snapshot::Snapshot(const std::string& path) : path_(path)
 // The sweeps restore after every cut, so the image is compared where it lies, in the page
 // cache, rather than copied out of it first; and only where it holds data: a chunk wholly
 // in one of its holes reads as zeros unread (mapping the holes of a 40 MiB image cost a
-// cut more than its run). A chunk the snapshot has as zeros is put back as a hole.
+// cut more than its run).
+bool Snapshot::ForEachChange(int fd, const std::function<bool(size_t off, size_t n)>& differs) const
+{
+    void* mapped = size_ == 0 ? nullptr : ::mmap(nullptr, size_, PROT_READ, MAP_SHARED, fd, 0);
+    if (mapped == MAP_FAILED)
+        return false;
+    const auto* now = static_cast<const uint8_t*>(mapped);
+    DataExtents data(fd);
+    for (size_t off = 0; off < size_; off += kChunk) {
+        size_t n = std::min(kChunk, size_ - off);
+        const bool zerosNow = !data.Overlaps(off, n);
+        const bool zerosThen = kept_[off / kChunk] == kZeros;
+        if (zerosNow && zerosThen)
+            continue;
+        if (!zerosNow && std::memcmp(now + off, Chunk(off / kChunk), n) == 0)
+            continue;
+        if (!differs(off, n))
+            break;
+    }
+    if (mapped != nullptr)
+        ::munmap(mapped, size_);
+    return true;
+}
+
+// A chunk the snapshot has as zeros is put back as a hole.
 void Snapshot::Restore() const
 {
     int fd = ::open(path_.c_str(), O_RDWR);
@@ -341,28 +365,29 @@ void Snapshot::Restore() const
     if (static_cast<size_t>(st.st_size) < size_) {
         EXPECT_EQ(::ftruncate(fd, static_cast<off_t>(size_)), 0);
     }
-    void* mapped = size_ == 0 ? nullptr : ::mmap(nullptr, size_, PROT_READ, MAP_SHARED, fd, 0);
-    if (mapped == MAP_FAILED) {
-        ADD_FAILURE() << "cannot map " << path_;
-        ::close(fd);
-        return;
-    }
-    const auto* now = static_cast<const uint8_t*>(mapped);
-    DataExtents data(fd);
-    for (size_t off = 0; off < size_; off += kChunk) {
-        size_t n = std::min(kChunk, size_ - off);
-        const bool zerosNow = !data.Overlaps(off, n);
-        const bool zerosThen = kept_[off / kChunk] == kZeros;
-        if (zerosNow && zerosThen)
-            continue;
-        if (!zerosNow && std::memcmp(now + off, Chunk(off / kChunk), n) == 0)
-            continue;
-        if (zerosThen && ::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(off),
-                                     static_cast<off_t>(n)) == 0)
-            continue;
+    const bool mapped = ForEachChange(fd, [&](size_t off, size_t n) {
+        if (kept_[off / kChunk] == kZeros && ::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE,
+                                                         static_cast<off_t>(off), static_cast<off_t>(n)) == 0)
+            return true;
         EXPECT_EQ(::pwrite(fd, Chunk(off / kChunk), n, static_cast<off_t>(off)), static_cast<ssize_t>(n));
-    }
-    if (mapped != nullptr)
-        ::munmap(mapped, size_);
+        return true;
+    });
+    if (!mapped)
+        ADD_FAILURE() << "cannot map " << path_;
     ::close(fd);
+}
+
+bool Snapshot::Matches() const
+{
+    int fd = ::open(path_.c_str(), O_RDONLY);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || static_cast<size_t>(st.st_size) != size_) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    bool same = true;
+    const bool mapped = ForEachChange(fd, [&same](size_t, size_t) { return same = false; });
+    ::close(fd);
+    return mapped && same;
 }

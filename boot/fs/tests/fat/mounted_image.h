@@ -120,11 +120,16 @@ class Snapshot {
 public:
     explicit Snapshot(const std::string& path);
     void Restore() const;
+    // Whether the image holds the snapshot's bytes, byte for byte, and has its size.
+    bool Matches() const;
 
 private:
     static constexpr size_t kChunk = 64 * 1024;
     static constexpr uint32_t kZeros = UINT32_MAX;
     const uint8_t* Chunk(size_t index) const;
+    // Calls `differs(off, n)` for each chunk of the image open on `fd` that no longer holds
+    // the snapshot's bytes, while it returns true; false when it could not map the image.
+    bool ForEachChange(int fd, const std::function<bool(size_t off, size_t n)>& differs) const;
     std::string path_;
     size_t size_ = 0;
     std::vector<uint32_t> kept_;  // per chunk: its place in bytes_, or kZeros

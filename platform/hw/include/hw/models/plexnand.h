@@ -67,6 +67,10 @@ public:
             attach_image("");
         return *image_;
     }
+    // Applies a recorded change to the cells as a power cut left it (see PlexnandImage::apply),
+    // as a program of the chip's own would: a change to the OTP block's lock page locks what
+    // it says from then on.
+    void apply(const PlexnandChange& change, CutMode how);
     uint16_t lock_state(uint32_t block) const { return locks_[block]; }
     // A scene can keep every page load busy for good: the chip never reports it done.
     bool loads_never_finish = false;

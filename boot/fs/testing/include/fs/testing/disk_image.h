@@ -37,6 +37,9 @@ public:
     // The sectors as dd copies them out of the image.
     std::vector<uint8_t> Dd(uint32_t firstSector, uint32_t count, uint32_t sectorSize = 512) const;
     std::vector<uint8_t> Bytes(uint64_t offset, uint64_t length) const;
+    // Copies `length` bytes from `offset` into a file of their own at `path`, as a judge
+    // of one partition reads it; true when all of them were copied.
+    bool CopyOut(uint64_t offset, uint64_t length, const std::string& path) const;
     void Write(uint64_t offset, const std::vector<uint8_t>& bytes) const;
 
     // Starts the device layer and registers the image as "/dev/img" with the given sector

@@ -45,9 +45,11 @@ struct PowerCutScenario {
     std::vector<hw::CutMode> modes = {hw::CutMode::Done, hw::CutMode::NotDone, hw::CutMode::Torn};
 };
 
-// Cuts at every program and erase, running the operation again up to each cut on a fresh
-// copy of the image: for short operations on a chip whose plan holds faults. Returns the
-// number of programs and erases the whole operation started.
+// Cuts at every program and erase, in each of the scenario's modes. On a chip whose plan
+// holds faults the operation runs again up to each cut on a fresh copy of the image (the
+// faults change as the chip meets them); on one without, it runs once and each cut replays
+// the chip's recorded changes, as the sampled sweep does. Returns the number of programs
+// and erases the whole operation started.
 uint32_t sweep_power_cuts(const PowerCutScenario& scenario);
 
 // Where a sampled sweep cut the power.
