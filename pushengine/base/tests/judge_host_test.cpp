@@ -1,0 +1,146 @@
+// The one judge interpreter of a test program: each run sees only what it was given (no
+// module state, search path, warning filter, folder or variable of a run before it), reports
+// the status the script ended with, and survives a judge that misbehaves.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "python_judge.h"
+#include "yx/testing/judge_host.h"
+
+using namespace yx::test;
+
+namespace {
+
+const std::string kProbe = std::string(YX_JUDGES_DIR) + "/host_probe.py";
+
+std::vector<std::string> probeState(const std::vector<std::string>& arguments, const std::string& input)
+{
+    std::vector<std::string> words{"state"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    const JudgeRun run = runJudge(kProbe, words, input);
+    EXPECT_EQ(run.exitStatus, 0);
+    return linesOf(run.out);
+}
+
+TEST(JudgeHost, NoRunSeesTheStateOfTheRunsBeforeIt)
+{
+    const std::filesystem::path home = std::filesystem::current_path();
+    const std::filesystem::path other = std::filesystem::temp_directory_path();
+    unsetenv("YX_HOST_PROBE");
+    const std::vector<std::string> first = probeState({"one", "two words"}, "a\nb\n");
+    EXPECT_EQ(first, (std::vector<std::string>{"runs 1", "argv one two words", "folder " + home.string(),
+                                               "variable unset", "leftover path False", "leftover filters False",
+                                               "stdin a|b", "main __main__"}));
+    setenv("YX_HOST_PROBE", "set", 1);
+    std::filesystem::current_path(other);
+    const std::vector<std::string> second = probeState({"three"}, "");
+    std::filesystem::current_path(home);
+    unsetenv("YX_HOST_PROBE");
+    EXPECT_EQ(second,
+              (std::vector<std::string>{"runs 1", "argv three", "folder " + other.string(), "variable set",
+                                        "leftover path False", "leftover filters False", "stdin ", "main __main__"}));
+    EXPECT_EQ(probeState({}, "").at(3), "variable unset");
+}
+
+struct Ending {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    std::string out;
+};
+
+class JudgeEndings : public ::testing::TestWithParam<Ending> {};
+
+// However a judge ends, its status is the one the interpreter would have exited with, what it
+// printed is all of the answer, and the next judge runs as if first.
+TEST_P(JudgeEndings, GiveTheInterpretersStatusAndLeaveTheNextRunWhole)
+{
+    const JudgeRun run = runJudge(kProbe, GetParam().arguments, "");
+    EXPECT_EQ(run.exitStatus, GetParam().status);
+    EXPECT_EQ(run.out, GetParam().out);
+    EXPECT_EQ(probeState({}, "").at(0), "runs 1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JudgeEndings,
+                         ::testing::Values(Ending{"Exit", {"exit", "3"}, 3, "before the exit\n"},
+                                           Ending{"ExitZero", {"exit", "0"}, 0, "before the exit\n"},
+                                           Ending{"ExitWithText", {"exit-text"}, 1, ""},
+                                           Ending{"Exception", {"raise"}, 1, ""},
+                                           Ending{"WritePastTheAnswer", {"descriptor"}, 0, "answered\n"},
+                                           Ending{"EndOfTheInterpreter", {"end"}, -1, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JudgeHost, AMissingScriptFailsAsTheInterpreterWould)
+{
+    EXPECT_EQ(runJudge(std::string(YX_JUDGES_DIR) + "/no_such_judge.py", {}, "").exitStatus, 1);
+    EXPECT_EQ(probeState({}, "").at(0), "runs 1");
+}
+
+// A child forked by a test must not read the answers meant for its parent.
+TEST(JudgeHost, AForkedChildAsksAnInterpreterOfItsOwn)
+{
+    EXPECT_EQ(probeState({"parent"}, "").at(1), "argv parent");
+    const pid_t child = fork();
+    if (child == 0) {
+        bool right = true;
+        for (int i = 0; i < 3; ++i)
+            right = runJudge(kProbe, {"state", "child" + std::to_string(i)}, "")
+                            .out.find("argv child" + std::to_string(i)) != std::string::npos &&
+                    right;
+        _exit(right ? 0 : 1);
+    }
+    EXPECT_EQ(probeState({"parent again"}, "").at(1), "argv parent again");
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(probeState({"after"}, "").at(1), "argv after");
+}
+
+struct Split {
+    const char* line;
+    bool plain;
+    std::vector<std::string> words;
+};
+
+// Command lines the judges are given: plain words and single quotes are split here as the
+// shell would; anything else goes to the shell.
+TEST(JudgeHost, CommandLinesAreSplitAsTheShellWouldOrLeftToIt)
+{
+    const std::vector<Split> cases{
+        {"judge.py a b", true, {"judge.py", "a", "b"}},
+        {"judge.py  '/a path/x.bin'  1", true, {"judge.py", "/a path/x.bin", "1"}},
+        {"judge.py decode ''", true, {"judge.py", "decode", ""}},
+        {"judge.py 'a'b'c'", true, {"judge.py", "abc"}},
+        {"judge.py write '{\"k\": [1, 2]}'", true, {"judge.py", "write", "{\"k\": [1, 2]}"}},
+        {"judge.py --batch < 'maps'", false, {}},
+        {"judge.py $HOME", false, {}},
+        {"judge.py \"x\"", false, {}},
+        {"judge.py a | cat", false, {}},
+        {"judge.py 'unclosed", false, {}},
+    };
+    for (const Split& c : cases) {
+        std::vector<std::string> words;
+        EXPECT_EQ(splitPlainWords(c.line, &words), c.plain) << c.line;
+        if (c.plain)
+            EXPECT_EQ(words, c.words) << c.line;
+    }
+}
+
+// The same command line through the interpreter and through the shell: the same answer.
+TEST(JudgeHost, AJudgeAnswersAsItWouldInAProcessOfItsOwn)
+{
+    const std::string line = "url_judge.py --build 3 7";
+    const auto own = vorn::tools::run_command("python3 " + std::string(YX_JUDGES_DIR) + "/" + line);
+    const auto hosted = judgeCommand(line);
+    EXPECT_EQ(hosted.exit_code, own.exit_code);
+    EXPECT_EQ(hosted.out, own.out);
+    EXPECT_FALSE(hosted.out.empty());
+}
+
+}  // namespace
