@@ -302,11 +302,34 @@ protected:
             step, [&] { return child->commit(kFirstFault, &tried) == yx::kOk; });
     }
 
+    // As firstFault, with the files a cut leaves kept after its first run and copied back for
+    // each case that follows it: a cut leaves nothing but files, so the copy is what the cut
+    // run again would leave, without a child and three commits per case.
+    bool afterFirstFault(const Subject& subject, Fault kind, long step, std::unique_ptr<Session>* session)
+    {
+        const std::filesystem::path home = hostPath("/Home/");
+        const std::filesystem::path kept = host.DeviceFolder() + "/first-cut";
+        if (kind == Fault::kCut && keptCutStep_ == step) {
+            restoreKept(home, kept, step);
+            Kwd::Host::WriteFaults::Reset();
+            return keptCutReached_;
+        }
+        const bool reached = firstFault(subject, kind, step, session);
+        if (kind == Fault::kCut) {
+            std::filesystem::remove_all(kept);
+            std::filesystem::create_directories(kept / std::to_string(step));
+            std::filesystem::copy(home, kept / std::to_string(step), std::filesystem::copy_options::recursive);
+            keptCutStep_ = step;
+            keptCutReached_ = reached;
+        }
+        return reached;
+    }
+
     // The contents commit 4 tries after commit 3's fault when nothing fails, and its steps.
     std::vector<int> triedByFourth(const Subject& subject, Fault first, long firstStep, long* steps)
     {
         std::unique_ptr<Session> session;
-        firstFault(subject, first, firstStep, &session);
+        afterFirstFault(subject, first, firstStep, &session);
         if (first == Fault::kCut)
             session = subject.open();
         std::vector<int> tried;
@@ -328,7 +351,7 @@ protected:
         std::vector<int> tried;
         bool reached = false, succeeded = false;
         if (second == Fault::kFail) {
-            firstFault(subject, first, firstStep, &session);
+            afterFirstFault(subject, first, firstStep, &session);
             if (first == Fault::kCut)
                 session = subject.open();  // the start after the cut
             Kwd::Host::WriteFaults::Reset();
@@ -348,7 +371,7 @@ protected:
                         session = subject.open();
                         return commitThenFail(*session, firstStep, subject);
                     }
-                    return firstFault(subject, first, firstStep, &session) && (session = subject.open(), true);
+                    return afterFirstFault(subject, first, firstStep, &session) && (session = subject.open(), true);
                 },
                 step,
                 [&] {
@@ -387,7 +410,7 @@ protected:
             for (long firstStep = 1;; ++firstStep) {
                 ASSERT_LT(firstStep, 40) << subject.name;
                 std::unique_ptr<Session> session;
-                const bool reached = firstFault(subject, first, firstStep, &session);
+                const bool reached = afterFirstFault(subject, first, firstStep, &session);
                 session.reset();
                 if (!reached)
                     break;
@@ -426,6 +449,8 @@ protected:
     }
 
     int twinAlone_ = 0;
+    long keptCutStep_ = 0;  // the step of commit 3 whose cut left the files kept, 0 before any
+    bool keptCutReached_ = false;
     std::string held_;  // the twin's bytes when last seen
 };
 
