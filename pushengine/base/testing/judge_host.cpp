@@ -32,6 +32,12 @@ void stop()
     host = Host{};
 }
 
+// At the program's exit the interpreter is told to end (EOF) and waited for, so that no
+// interpreter outlives its test and its time counts as the test's.
+struct StopAtExit {
+    ~StopAtExit() { stop(); }
+} stopAtExit;
+
 bool start()
 {
     int ends[2];
