@@ -18,7 +18,9 @@ the standard streams restored. A judge's own writes to the file descriptors 0 an
 import io
 import os
 import runpy
+import site
 import sys
+import sysconfig
 import traceback
 import warnings
 
@@ -31,6 +33,14 @@ def read_field(stream):
     if len(data) != int(length):
         raise EOFError
     return data
+
+
+def installed_folders():
+    """The standard library's and the installed packages' folders: what PYTHONPATH or a
+    judge adds to the search path is not among them."""
+    folders = {sysconfig.get_path(name) for name in ("stdlib", "platstdlib", "purelib", "platlib")}
+    folders.update(site.getsitepackages())
+    return tuple(os.path.join(folder, "") for folder in folders if folder)
 
 
 def kept_module(module, kept_folders):
@@ -59,7 +69,7 @@ class Host:
         self.errors = sys.stdout.errors
         self.stdin_errors = sys.stdin.errors
         self.path = list(sys.path[1:])  # without this script's own folder
-        self.kept_folders = tuple(os.path.join(p, "") for p in self.path if os.path.isabs(p))
+        self.kept_folders = installed_folders()
         self.modules = set(sys.modules)
         self.filters = list(warnings.filters)
         self.streams = sys.stdin, sys.stdout, sys.stderr
