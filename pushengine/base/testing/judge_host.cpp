@@ -1,5 +1,6 @@
 #include "yx/testing/judge_host.h"
 
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -21,6 +22,19 @@ struct Host {
 };
 
 Host host;
+
+// One question at a time on the socket, whichever thread asks. A child forked while another
+// thread held it finds it free: the parent's interpreter is not the child's.
+pthread_mutex_t asking = PTHREAD_MUTEX_INITIALIZER;
+[[maybe_unused]] const int freedInForkedChildren =
+    pthread_atfork(nullptr, nullptr, [] { pthread_mutex_init(&asking, nullptr); });
+
+struct Asking {
+    Asking() { pthread_mutex_lock(&asking); }
+    ~Asking() { pthread_mutex_unlock(&asking); }
+    Asking(const Asking&) = delete;
+    Asking& operator=(const Asking&) = delete;
+};
 
 void stop()
 {
@@ -103,6 +117,7 @@ bool readBytes(size_t count, std::string* bytes)
 
 JudgeRun runJudge(const std::string& script, const std::vector<std::string>& arguments, const std::string& input)
 {
+    const Asking oneAtATime;
     if (host.pid > 0 && host.owner != getpid())
         host = Host{};  // the parent's: left to the parent
     if (host.pid <= 0 && !start())

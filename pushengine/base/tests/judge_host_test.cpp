@@ -1,13 +1,18 @@
 // The one judge interpreter of a test program: each run sees only what it was given (no
-// module state, search path, warning filter, folder or variable of a run before it), reports
-// the status the script ended with, and survives a judge that misbehaves.
+// module state, search path, warning filter, signal handler, umask, folder or variable of a
+// run before it), uses the process as the interpreter would let it, reports the status the
+// script ended with, and survives a judge that misbehaves.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "python_judge.h"
@@ -34,17 +39,18 @@ TEST(JudgeHost, NoRunSeesTheStateOfTheRunsBeforeIt)
     const std::filesystem::path other = std::filesystem::temp_directory_path();
     unsetenv("YX_HOST_PROBE");
     const std::vector<std::string> first = probeState({"one", "two words"}, "a\nb\n");
-    EXPECT_EQ(first, (std::vector<std::string>{"runs 1", "argv one two words", "folder " + home.string(),
-                                               "variable unset", "leftover path False", "leftover filters False",
-                                               "stdin a|b", "main __main__"}));
+    EXPECT_EQ(first,
+              (std::vector<std::string>{"runs 1", "argv one two words", "folder " + home.string(), "variable unset",
+                                        "leftover path False", "leftover filters False", "stdin a|b", "main __main__",
+                                        "leftover umask False", "leftover handler False"}));
     setenv("YX_HOST_PROBE", "set", 1);
     std::filesystem::current_path(other);
     const std::vector<std::string> second = probeState({"three"}, "");
     std::filesystem::current_path(home);
     unsetenv("YX_HOST_PROBE");
-    EXPECT_EQ(second,
-              (std::vector<std::string>{"runs 1", "argv three", "folder " + other.string(), "variable set",
-                                        "leftover path False", "leftover filters False", "stdin ", "main __main__"}));
+    EXPECT_EQ(second, (std::vector<std::string>{"runs 1", "argv three", "folder " + other.string(), "variable set",
+                                                "leftover path False", "leftover filters False", "stdin ",
+                                                "main __main__", "leftover umask False", "leftover handler False"}));
     EXPECT_EQ(probeState({}, "").at(3), "variable unset");
 }
 
@@ -53,6 +59,8 @@ struct Ending {
     std::vector<std::string> arguments;
     int status;
     std::string out;
+    std::string input = {};
+    friend void PrintTo(const Ending& ending, std::ostream* stream) { *stream << ending.name; }
 };
 
 class JudgeEndings : public ::testing::TestWithParam<Ending> {};
@@ -61,24 +69,28 @@ class JudgeEndings : public ::testing::TestWithParam<Ending> {};
 // printed is all of the answer, and the next judge runs as if first.
 TEST_P(JudgeEndings, GiveTheInterpretersStatusAndLeaveTheNextRunWhole)
 {
-    const JudgeRun run = runJudge(kProbe, GetParam().arguments, "");
+    const JudgeRun run = runJudge(kProbe, GetParam().arguments, GetParam().input);
     EXPECT_EQ(run.exitStatus, GetParam().status);
     EXPECT_EQ(run.out, GetParam().out);
     EXPECT_EQ(probeState({}, "").at(0), "runs 1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, JudgeEndings,
-                         ::testing::Values(Ending{"Exit", {"exit", "3"}, 3, "before the exit\n"},
-                                           Ending{"ExitZero", {"exit", "0"}, 0, "before the exit\n"},
-                                           Ending{"ExitWithText", {"exit-text"}, 1, ""},
-                                           Ending{"Exception", {"raise"}, 1, ""},
-                                           Ending{"WritePastTheAnswer", {"descriptor"}, 0, "answered\n"},
-                                           Ending{"EndOfTheInterpreter", {"end"}, -1, ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JudgeEndings,
+    ::testing::Values(Ending{"Exit", {"exit", "3"}, 3, "before the exit\n"},
+                      Ending{"ExitZero", {"exit", "0"}, 0, "before the exit\n"},
+                      Ending{"ExitWithText", {"exit-text"}, 1, ""}, Ending{"Exception", {"raise"}, 1, ""},
+                      Ending{"WriteToTheDescriptor", {"descriptor"}, 0, "written to the descriptor\nanswered\n"},
+                      Ending{"ReadTheDescriptor", {"descriptor-input"}, 0, "read given\n seekable True\n", "given\n"},
+                      Ending{"AChildProcessPrints", {"child"}, 0, "from a child\n"},
+                      Ending{"AStreamOfItsOwn", {"own-stream"}, 0, "caf\xe9\n"},
+                      Ending{"ThreadsAndExitFunctions", {"late"}, 0, "main\nthread\nexit function\n"},
+                      Ending{"EndOfTheInterpreter", {"end"}, -1, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JudgeHost, AMissingScriptFailsAsTheInterpreterWould)
 {
-    EXPECT_EQ(runJudge(std::string(YX_JUDGES_DIR) + "/no_such_judge.py", {}, "").exitStatus, 1);
+    EXPECT_EQ(runJudge(std::string(YX_JUDGES_DIR) + "/no_such_judge.py", {}, "").exitStatus, 2);
     EXPECT_EQ(probeState({}, "").at(0), "runs 1");
 }
 
@@ -100,6 +112,60 @@ TEST(JudgeHost, AForkedChildAsksAnInterpreterOfItsOwn)
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(probeState({"after"}, "").at(1), "argv after");
+}
+
+// Two threads asking at once each get their own answers.
+TEST(JudgeHost, ThreadsAskingAtOnceGetTheirOwnAnswers)
+{
+    const auto ask = [](const std::string& who, bool* right) {
+        for (int i = 0; i < 15; ++i) {
+            const std::string words = who + " " + std::to_string(i);
+            const JudgeRun run = runJudge(kProbe, {"state", words}, "");
+            *right = *right && run.exitStatus == 0 && run.out.find("argv " + words + "\n") != std::string::npos;
+        }
+    };
+    bool firstRight = true, secondRight = true;
+    std::thread first(ask, "first", &firstRight);
+    ask("second", &secondRight);
+    first.join();
+    EXPECT_TRUE(firstRight);
+    EXPECT_TRUE(secondRight);
+}
+
+bool endedSoon(pid_t pid)
+{
+    const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+    for (int i = 0; i < 200; ++i) {
+        std::ifstream file(stat);
+        std::string pidField, name, state;
+        if (!(file >> pidField >> name >> state) || state == "Z")
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// A judge that never ends keeps no interpreter alive after the test program that asked it
+// is killed (as a test past its time is).
+TEST(JudgeHost, AJudgeThatNeverEndsEndsWithTheProgram)
+{
+    const std::string pidFile = ::testing::TempDir() + "judge_host_never_ends_" + std::to_string(getpid());
+    std::filesystem::remove(pidFile);
+    const pid_t program = fork();
+    if (program == 0) {
+        runJudge(kProbe, {"never-ends", pidFile}, "");
+        _exit(1);
+    }
+    pid_t judge = 0;
+    for (int i = 0; i < 400 && !judge; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        std::ifstream(pidFile) >> judge;
+    }
+    kill(program, SIGKILL);
+    waitpid(program, nullptr, 0);
+    ASSERT_GT(judge, 0) << "the judge never started";
+    EXPECT_TRUE(endedSoon(judge));
+    std::filesystem::remove(pidFile);
 }
 
 struct Split {
