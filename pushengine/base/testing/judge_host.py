@@ -142,6 +142,7 @@ class Host:
             return 2, b""
         os.environ.clear()
         os.environ.update(entry.split("=", 1) for entry in environment if "=" in entry)
+        time.tzset()  # the zone of TZ as given, as an interpreter starting with it reads it
         sys.argv = [script] + arguments
         sys.path[:] = [os.path.dirname(os.path.abspath(script))] + self.path
         given_fd, printed_fd = memory_file("judge-input", given), memory_file("judge-output")

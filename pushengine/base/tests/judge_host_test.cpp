@@ -65,6 +65,15 @@ struct Ending {
 
 class JudgeEndings : public ::testing::TestWithParam<Ending> {};
 
+// Every byte value, `times` over: more than a socket or a pipe holds at once.
+std::string everyByte(int times)
+{
+    std::string bytes;
+    for (int i = 0; i < 256 * times; ++i)
+        bytes += static_cast<char>(i % 256);
+    return bytes;
+}
+
 // However a judge ends, its status is the one the interpreter would have exited with, what it
 // printed is all of the answer, and the next judge runs as if first.
 TEST_P(JudgeEndings, GiveTheInterpretersStatusAndLeaveTheNextRunWhole)
@@ -83,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Ending{"WriteToTheDescriptor", {"descriptor"}, 0, "written to the descriptor\nanswered\n"},
                       Ending{"ReadTheDescriptor", {"descriptor-input"}, 0, "read given\n seekable True\n", "given\n"},
                       Ending{"AChildProcessPrints", {"child"}, 0, "from a child\n"},
+                      Ending{"LargeBinaryInputAndOutput", {"bytes"}, 0, everyByte(1024), everyByte(1024)},
                       Ending{"AStreamOfItsOwn", {"own-stream"}, 0, "caf\xe9\n"},
                       Ending{"ThreadsAndExitFunctions", {"late"}, 0, "main\nthread\nexit function\n"},
                       Ending{"EndOfTheInterpreter", {"end"}, -1, ""}),
@@ -112,6 +122,18 @@ TEST(JudgeHost, AForkedChildAsksAnInterpreterOfItsOwn)
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(probeState({"after"}, "").at(1), "argv after");
+}
+
+// The zone a judge sees is the one TZ names when it is asked, as for an interpreter started then.
+TEST(JudgeHost, AJudgeSeesTheZoneOfItsEnvironment)
+{
+    const char* zone = std::getenv("TZ");
+    const std::string before = zone ? zone : "";
+    EXPECT_EQ(runJudge(kProbe, {"zone"}, "").exitStatus, 0);
+    setenv("TZ", "ABC-3", 1);
+    const JudgeRun run = runJudge(kProbe, {"zone"}, "");
+    zone ? setenv("TZ", before.c_str(), 1) : unsetenv("TZ");
+    EXPECT_EQ(run.out, "ABC -10800\n");
 }
 
 // Two threads asking at once each get their own answers.

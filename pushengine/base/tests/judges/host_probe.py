@@ -74,6 +74,10 @@ def main():
         atexit.register(print, "exit function")
         threading.Thread(target=lambda: time.sleep(0.1) or print("thread")).start()
         print("main")
+    elif mode == "bytes":
+        sys.stdout.buffer.write(sys.stdin.buffer.read())
+    elif mode == "zone":
+        print(time.tzname[0], time.timezone)
     elif mode == "end":
         os._exit(0)
     elif mode == "never-ends":
