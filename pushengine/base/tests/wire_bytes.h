@@ -6,6 +6,7 @@
 
 #include "yx/base/dynamic_buffer_stream.h"
 #include "yx/base/object.h"
+#include "yx/base/string.h"
 #include "yx/base/string_encoding.h"
 
 namespace yx::test {

@@ -17,7 +17,7 @@
 
 #include "core_fixture.h"
 #include "kwd/host/clock.h"
-#include "tools_common/run_command.h"
+#include "yx/testing/judge_host.h"
 #include "yx/accounts/client_config.h"
 #include "yx/api/account_api.h"
 #include "yx/platform/common_platform_context.h"
@@ -324,11 +324,11 @@ inline void expectDefaultProfilesIn(const std::string& file, const std::string& 
         {"glb_conn_prof_roaming/" + weekend + "/" + in + "/" + mode, "3"},
         {"smart_power_mgmt", "true"},
     };
-    std::string command = std::string("python3 ") + YX_STORE_JUDGE + " '" + file + "'";
+    std::vector<std::string> arguments{file};
     for (const auto& row : rows)
-        command += " '" + row.first + "'";
-    const auto outcome = vorn::tools::run_command(command);
-    ASSERT_EQ(outcome.exit_code, 0) << command << why;
+        arguments.push_back(row.first);
+    const yx::test::JudgeRun outcome = yx::test::runJudge(YX_STORE_JUDGE, arguments, {});
+    ASSERT_EQ(outcome.exitStatus, 0) << YX_STORE_JUDGE << " " << file << why;
     std::istringstream lines(outcome.out);
     for (const auto& row : rows) {
         std::string line;

@@ -20,8 +20,7 @@ struct JudgedEntry {
 // The entries zipfile reads, or nothing with `damaged` set when it cannot.
 inline std::vector<JudgedEntry> judgeZip(const std::string& hostPath, bool* damaged = nullptr)
 {
-    const auto outcome =
-        vorn::tools::run_command("python3 '" + std::string(YX_JUDGES_DIR) + "/zip_judge.py' '" + hostPath + "'");
+    const auto outcome = judgeCommand("zip_judge.py '" + hostPath + "'");
     if (damaged)
         *damaged = outcome.exit_code != 0;
     else

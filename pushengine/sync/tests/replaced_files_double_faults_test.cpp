@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -302,11 +305,34 @@ protected:
             step, [&] { return child->commit(kFirstFault, &tried) == yx::kOk; });
     }
 
+    // As firstFault, with the files a cut leaves kept after its first run and copied back for
+    // each case that follows it: a cut leaves nothing but files, so the copy is what the cut
+    // run again would leave, without a child and three commits per case.
+    bool afterFirstFault(const Subject& subject, Fault kind, long step, std::unique_ptr<Session>* session)
+    {
+        const std::filesystem::path home = hostPath("/Home/");
+        const std::filesystem::path kept = host.DeviceFolder() + "/first-cut";
+        if (kind == Fault::kCut && keptCutStep_ == step) {
+            restoreKept(home, kept, step);
+            Kwd::Host::WriteFaults::Reset();
+            return keptCutReached_;
+        }
+        const bool reached = firstFault(subject, kind, step, session);
+        if (kind == Fault::kCut) {
+            std::filesystem::remove_all(kept);
+            std::filesystem::create_directories(kept / std::to_string(step));
+            std::filesystem::copy(home, kept / std::to_string(step), std::filesystem::copy_options::recursive);
+            keptCutStep_ = step;
+            keptCutReached_ = reached;
+        }
+        return reached;
+    }
+
     // The contents commit 4 tries after commit 3's fault when nothing fails, and its steps.
     std::vector<int> triedByFourth(const Subject& subject, Fault first, long firstStep, long* steps)
     {
         std::unique_ptr<Session> session;
-        firstFault(subject, first, firstStep, &session);
+        afterFirstFault(subject, first, firstStep, &session);
         if (first == Fault::kCut)
             session = subject.open();
         std::vector<int> tried;
@@ -328,7 +354,7 @@ protected:
         std::vector<int> tried;
         bool reached = false, succeeded = false;
         if (second == Fault::kFail) {
-            firstFault(subject, first, firstStep, &session);
+            afterFirstFault(subject, first, firstStep, &session);
             if (first == Fault::kCut)
                 session = subject.open();  // the start after the cut
             Kwd::Host::WriteFaults::Reset();
@@ -348,7 +374,7 @@ protected:
                         session = subject.open();
                         return commitThenFail(*session, firstStep, subject);
                     }
-                    return firstFault(subject, first, firstStep, &session) && (session = subject.open(), true);
+                    return afterFirstFault(subject, first, firstStep, &session) && (session = subject.open(), true);
                 },
                 step,
                 [&] {
@@ -387,7 +413,7 @@ protected:
             for (long firstStep = 1;; ++firstStep) {
                 ASSERT_LT(firstStep, 40) << subject.name;
                 std::unique_ptr<Session> session;
-                const bool reached = firstFault(subject, first, firstStep, &session);
+                const bool reached = afterFirstFault(subject, first, firstStep, &session);
                 session.reset();
                 if (!reached)
                     break;
@@ -425,7 +451,34 @@ protected:
         return 0;
     }
 
+    // What the device folder holds, besides the kept files and the platform's count of changes
+    // (which every change moves on): each entry's kind, permissions and bytes.
+    std::map<std::string, std::string> deviceFiles()
+    {
+        const std::filesystem::path device = host.DeviceFolder();
+        std::map<std::string, std::string> files;
+        for (auto entry = std::filesystem::recursive_directory_iterator(device);
+             entry != std::filesystem::recursive_directory_iterator(); ++entry) {
+            const std::string name = std::filesystem::relative(entry->path(), device).string();
+            if (name == "first-cut" || name == "files-changed") {
+                entry.disable_recursion_pending();
+                continue;
+            }
+            const std::filesystem::file_status status = entry->symlink_status();
+            std::string& held = files[name];
+            held = std::to_string(static_cast<int>(status.type())) + " " +
+                   std::to_string(static_cast<unsigned>(status.permissions())) + " ";
+            if (entry->is_regular_file()) {
+                std::ifstream file(entry->path(), std::ios::binary);
+                held.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+            }
+        }
+        return files;
+    }
+
     int twinAlone_ = 0;
+    long keptCutStep_ = 0;  // the step of commit 3 whose cut left the files kept, 0 before any
+    bool keptCutReached_ = false;
     std::string held_;  // the twin's bytes when last seen
 };
 
@@ -434,6 +487,31 @@ TEST_F(TwinDoubleFaults, TheAdditionalDataKeepsItsTombstones) { sweep(kSubjects[
 TEST_F(TwinDoubleFaults, TheAdditionalDataNeverHandsOutAnIdTwice) { sweep(kSubjects[2]); }
 TEST_F(TwinDoubleFaults, TheFullRewritesKeepTheirLastWholeMap) { sweep(kSubjects[3]); }
 TEST_F(TwinDoubleFaults, TheSwitchToJournaledChangesStartsFromTheWholeMap) { sweep(kSubjects[4]); }
+
+// The files a cut of commit 3 left, copied back for each case after it (over what the case
+// before left), are those the same cut run again leaves: the same entries, kinds, permissions
+// and bytes, and nothing else changed in the device folder but the platform's count of changes.
+TEST_F(TwinDoubleFaults, TheFilesACutLeftComeBackAsTheCutRunAgainLeavesThem)
+{
+    for (const Subject& subject : kSubjects) {
+        for (long step = 1;; ++step) {
+            ASSERT_LT(step, 40) << subject.name;
+            std::unique_ptr<Session> session;
+            const bool reached = afterFirstFault(subject, Fault::kCut, step, &session);
+            const std::map<std::string, std::string> cut = deviceFiles();
+            session = subject.open();
+            std::vector<int> tried;
+            session->commit(kSecondFault, &tried);
+            session.reset();
+            EXPECT_EQ(afterFirstFault(subject, Fault::kCut, step, &session), reached) << subject.name;
+            EXPECT_EQ(deviceFiles(), cut) << subject.name << ", copied back after the cut at step " << step;
+            firstFault(subject, Fault::kCut, step, &session);
+            EXPECT_EQ(deviceFiles(), cut) << subject.name << ", the cut at step " << step << " run again";
+            if (!reached)
+                break;
+        }
+    }
+}
 
 // A read that fails says nothing of the bytes: whether it fails while a start weighs the twin
 // that alone holds the content (its rename failed) or while a commit verifies the copy it
