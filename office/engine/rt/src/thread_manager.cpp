@@ -202,7 +202,12 @@ bool FennikThreadTerminate(FennikThreadAppContext& context, FennikThread* handle
     if (thread == manager.mainThread) {
         manager.yieldToMainRequest = 1;
     }
-    manager.YieldThread_NoTimer(thread);
+    // A call an engine thread posts to the main fiber on its way out gives the main fiber a
+    // turn before it has unwound: it stays ready, and is given the turn again until it ends.
+    do {
+        manager.YieldThread_NoTimer(thread);
+    } while (thread != manager.mainThread && !thread->IsOn(&manager.finishedList) &&
+             thread->IsOn(&manager.currentThread));
     thread->Enqueue(&manager.finishedList);
     return true;
 }
