@@ -220,7 +220,6 @@ TEST_F(SchedulerEdges, AFiberStartedFromAFiberTakesItsTurnsOnItsOwnStack)
     g_pLongProcessThread.reset();
 }
 
-
 void LogWhereRun(void*) { Log(FennikOnMainThread() ? "posted call on main" : "posted call on a fiber"); }
 
 // On the way out of a stop, a destructor posts a call to the main fiber, which gives the main
