@@ -718,7 +718,7 @@ LargeHeader* headerOf(void* block) { return static_cast<LargeHeader*>(block); }
 void* callerBytes(void* block) { return static_cast<uint8_t*>(block) + sizeof(LargeHeader); }
 
 // Records a block that has its header in the allocator's tracking pool, when it can.
-void track(void* block, std::size_t total)
+[[gnu::always_inline]] inline void track(void* block, std::size_t total)
 {
     LargeHeader* header = headerOf(block);
     header->magic = kLargeMagic;
@@ -739,7 +739,7 @@ void track(void* block, std::size_t total)
     header->recordIndex = index;
 }
 
-void untrack(void* block)
+[[gnu::always_inline]] inline void untrack(void* block)
 {
     LargeHeader* header = headerOf(block);
     if (gAllocator && header->recordPage && header->recordIndex != kNone) {
@@ -752,7 +752,7 @@ void untrack(void* block)
     header->recordIndex = kNone;
 }
 
-void countMiss(std::size_t bytes, bool alive)
+[[gnu::always_inline]] inline void countMiss(std::size_t bytes, bool alive)
 {
     if (!gAllocator)
         return;
@@ -820,15 +820,16 @@ void forgetLarge(void* block)
     return callerBytes(block);
 }
 
-// The block behind caller bytes the page map names as a large block, or null.
-void* namedLargeBlockOf(void* p)
+// The block behind caller bytes p when the page map's name for p is a large block's, or null.
+void* namedLargeBlockOf(void* p, uintptr_t named)
 {
-    const uintptr_t named = gPages.find(p);
     void* block = yx_port::PageMap::blockOf(named);
     return yx_port::PageMap::tagOf(named) == kLargeTag && static_cast<uint8_t*>(p) - sizeof(LargeHeader) == block
                ? block
                : nullptr;
 }
+
+void* namedLargeBlockOf(void* p) { return namedLargeBlockOf(p, gPages.find(p)); }
 
 // The block behind caller bytes the page map or the registry knows, or null.
 void* largeBlockOf(void* p)
@@ -869,11 +870,12 @@ void freeLargeBlock(void* block)
     return allocateLarge(bytes);
 }
 
-// A pointer in no page: a large block, or the platform's own.
-[[gnu::noinline]] void freeAside(void* p)
+// A pointer in no page: a large block, or the platform's own. `named` is the page map's name
+// for p, already looked up.
+[[gnu::noinline]] void freeAside(void* p, uintptr_t named)
 {
     const auto key = reinterpret_cast<uintptr_t>(p);
-    void* block = namedLargeBlockOf(p);
+    void* block = namedLargeBlockOf(p, named);
     if (block || (block = gLargeBlocks.take(key, key))) {
         if (gAllocator)
             --gAllocator->currentMissedChunks;
@@ -922,9 +924,10 @@ namespace {
 {
     if (!p)
         return;
-    if (const uintptr_t named = gPages.find(p); named && freeInPage(named, p))
+    const uintptr_t named = gPages.find(p);
+    if (named && freeInPage(named, p))
         return;
-    freeAside(p);
+    freeAside(p, named);
 }
 
 }  // namespace
@@ -935,11 +938,11 @@ void yx_free_normal(void* p)
     const uintptr_t named = gPages.findNear(p);
     if (named > yx_port::PageMap::kFar) [[likely]] {
         if (!freeInPage(named, p))
-            freeAside(p);
+            freeAside(p, named);
         return;
     }
     if (named == 0 && p)
-        return freeAside(p);
+        return freeAside(p, 0);
     freeFar(p);
 }
 

@@ -124,12 +124,18 @@ private:
         return static_cast<std::size_t>((region * 0x9E3779B97F4A7C15ull) >> 32) & (capacity_ - 1);
     }
 
-    Leaf* leafFor(uintptr_t region, bool create)
+    // The leaf used last or one of its neighbours inline; the table and a new leaf out of line.
+    [[gnu::always_inline]] Leaf* leafFor(uintptr_t region, bool create)
     {
         if (lastLeaf_ && lastRegion_ == region)
             return lastLeaf_;
         if (const Entry& recent = recent_[region & (kRecent - 1)]; recent.leaf && recent.region == region)
             return remember(region, recent.leaf);
+        return leafInTable(region, create);
+    }
+
+    [[gnu::noinline]] Leaf* leafInTable(uintptr_t region, bool create)
+    {
         if (capacity_) {
             for (std::size_t i = home(region); table_[i].leaf; i = (i + 1) & (capacity_ - 1))
                 if (table_[i].region == region)

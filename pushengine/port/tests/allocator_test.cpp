@@ -84,10 +84,12 @@ class Arena {
 public:
     static constexpr std::size_t kRegion = std::size_t{1} << 20;
     static constexpr std::size_t kRegions = 40;
+    // Regions as far apart as 4 GiB of address, whose addresses agree in their low 32 bits.
+    static constexpr std::size_t kRegionsIn4GiB = std::size_t{1} << 12;
 
-    Arena()
+    explicit Arena(std::size_t regions = kRegions) : regions_(regions)
     {
-        mapping_ = ::mmap(nullptr, (kRegions + 1) * kRegion, PROT_READ | PROT_WRITE,
+        mapping_ = ::mmap(nullptr, (regions_ + 1) * kRegion, PROT_READ | PROT_WRITE,
                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (mapping_ == MAP_FAILED)
             std::abort();
@@ -98,9 +100,11 @@ public:
     ~Arena()
     {
 #if defined(__SANITIZE_ADDRESS__)
-        ASAN_UNPOISON_MEMORY_REGION(base_, kRegions * kRegion);
+        // Only the blocks cut: the shadow of gigabytes never used is never written.
+        for (const auto& [block, size] : extents_)
+            ASAN_UNPOISON_MEMORY_REGION(block, size);
 #endif
-        ::munmap(mapping_, (kRegions + 1) * kRegion);
+        ::munmap(mapping_, (regions_ + 1) * kRegion);
     }
     Arena(const Arena&) = delete;
     Arena& operator=(const Arena&) = delete;
@@ -127,11 +131,12 @@ public:
         } else {
             block = next_;
             next_ += (size + 15) / 16 * 16;
-            if (next_ > region(kRegions))
+            if (next_ > region(regions_))
                 std::abort();
         }
         live_[block] = size;
         sizes_[block] = size;
+        extents_[block] = std::max(extents_[block], size);
         return block;
     }
     void release(void* block)
@@ -141,10 +146,12 @@ public:
     }
 
 private:
+    std::size_t regions_;
     void* mapping_;
     char* base_;
     char* next_;
     std::map<void*, std::size_t> live_, sizes_;
+    std::map<void*, std::size_t> extents_;  // the longest block ever cut at each address
     std::map<std::size_t, std::vector<char*>> freed_;
 };
 
@@ -153,7 +160,7 @@ Arena* gArena = nullptr;
 // The platform heap placed in an arena for one test.
 class PlacedPlatformHeap {
 public:
-    PlacedPlatformHeap() { gArena = &arena_; }
+    explicit PlacedPlatformHeap(std::size_t regions = Arena::kRegions) : arena_(regions) { gArena = &arena_; }
     ~PlacedPlatformHeap() { gArena = nullptr; }
     PlacedPlatformHeap(const PlacedPlatformHeap&) = delete;
     PlacedPlatformHeap& operator=(const PlacedPlatformHeap&) = delete;
@@ -694,6 +701,97 @@ TEST_F(EngineHeap, LargeBlocksOfEverySizeNearAGranuleAreEachTheirOwn)
         yx_free(p);
         EXPECT_FALSE(heap->holds(block)) << size;
     }
+    yx_free(keeper);
+}
+
+// A second free of a block at either side of the two thresholds (the largest chunk, its page
+// kept by a neighbour; a block the page map names rather than the registry), at a region
+// border, is caught whether the free before it left the page map at the block's region or
+// elsewhere; a foreign block of the same size goes to the platform.
+TEST_F(EngineHeap, ASecondFreeAtEachThresholdIsCaughtNearAndFar)
+{
+    constexpr size_t kNamedFrom = 256 - 16 + 1;  // a header and more than a granule
+    for (const size_t size : {size_t{192}, size_t{193}, kNamedFrom - 1, kNamedFrom, size_t{1} << 20})
+        for (const bool far : {false, true}) {
+            SCOPED_TRACE(testing::Message() << size << " bytes, " << (far ? "far" : "near"));
+            EXPECT_DEATH(
+                {
+                    PlacedPlatformHeap heap;
+                    heap->cutFrom(heap->region(1));
+                    void* keeper = yx_allocate(16);
+                    heap->cutFrom(heap->region(3) - 16);  // a large block's caller bytes start on the border
+                    void* neighbour = size <= 192 ? yx_allocate(size) : nullptr;
+                    void* p = yx_allocate(size);
+                    std::memset(p, 1, size);
+                    yx_free(p);
+                    if (far)
+                        yx_Alloc_ChunkSizeOf(keeper);  // the page map looks up another region
+                    yx_free(p);
+                    yx_free(neighbour);
+                    yx_free(keeper);
+                },
+                "freed twice");
+            PlacedPlatformHeap heap;
+            heap->cutFrom(heap->region(1));
+            void* keeper = yx_allocate(16);
+            heap->cutFrom(heap->region(3) - 16);
+            void* foreign = Kwd_alloc(size);
+            if (far)
+                yx_Alloc_ChunkSizeOf(keeper);
+            const long live = gLiveBlocks;
+            yx_free(foreign);
+            EXPECT_EQ(gLiveBlocks, live - 1);
+            yx_free(keeper);
+        }
+}
+
+// Blocks whose addresses agree in their low 32 bits, 4 GiB apart: a large block the page map
+// names, a page of chunks, another large block and a foreign block. Each is found as itself
+// and given back alone, whichever region the page map looked up last.
+TEST_F(EngineHeap, BlocksFourGiBApartAreEachTheirOwn)
+{
+    PlacedPlatformHeap heap(Arena::kRegionsIn4GiB + 8);
+    const size_t apart = Arena::kRegionsIn4GiB;
+    ASSERT_EQ(heap->region(apart) - heap->region(0), ptrdiff_t{1} << 32);
+    heap->cutFrom(heap->region(1));
+    void* keeper = yx_allocate(8);
+    void* tracked = yx_allocate(300);  // the first large block: its record's page comes here
+    heap->cutFrom(heap->region(3) - 16);
+    auto* large = static_cast<char*>(yx_allocate(300));
+    heap->cutFrom(heap->region(3 + apart) - 16);
+    const std::vector<char*> chunks = fillPage(kPools[2]);
+    heap->cutFrom(heap->region(5));
+    auto* second = static_cast<char*>(yx_allocate(300));
+    heap->cutFrom(heap->region(5 + apart) + 16);
+    void* foreign = Kwd_alloc(300);
+    ASSERT_EQ(large, heap->region(3));
+    ASSERT_TRUE(heap->holds(heap->region(3 + apart) - 16)) << "the page";
+    ASSERT_EQ(second, heap->region(5) + 16);
+    ASSERT_EQ(foreign, heap->region(5 + apart) + 16);
+    std::memset(large, 1, 300);
+    std::memset(second, 2, 300);
+    EXPECT_EQ(yx_Alloc_ChunkSizeOf(large), 0);
+    for (char* p : chunks)
+        EXPECT_EQ(yx_Alloc_ChunkSizeOf(p), 24);
+    const long live = gLiveBlocks;
+    yx_free(foreign);  // the page map looked up another region last
+    EXPECT_EQ(gLiveBlocks, live - 1);
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        if (i % 2)
+            yx_Alloc_ChunkSizeOf(large);  // every other free from afar
+        yx_free(chunks[i]);
+    }
+    ASSERT_TRUE(heap->holds(large - 16));
+    ASSERT_TRUE(heap->holds(second - 16));
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_EQ(large[i], 1);
+        ASSERT_EQ(second[i], 2);
+    }
+    yx_free(second);
+    EXPECT_FALSE(heap->holds(second - 16));
+    yx_free(large);
+    EXPECT_FALSE(heap->holds(large - 16));
+    yx_free(tracked);
     yx_free(keeper);
 }
 

@@ -1,8 +1,8 @@
-// Fibers on Boost.Context's context switch (fiber_switch.h).
+// Fibers on Boost.Context's context switch (rt/fiber_switch.h).
 #include "rt/fiber.h"
 
 #include "fiber_guards.h"
-#include "fiber_switch.h"
+#include "rt/fiber_switch.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

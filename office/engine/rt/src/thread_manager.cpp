@@ -5,15 +5,27 @@
 #include <memory>
 
 #include "common/porting.h"
-#include "fiber_switch.h"
+#include "rt/fiber_switch.h"
 
 namespace {
 
 FennikThreadManager& Manager() { return Tqcontext.container.manager; }
 
-// What a thread does as it gets its turn back: a stop requested meanwhile is raised here,
-// on its own stack; on the main fiber a pending call runs.
-[[gnu::noinline]] void AfterResumeWithWork(FennikThreadImpl* self)
+fennik_auto_ptr* SlotOf(int id)
+{
+    switch (id) {
+        case 0: return &g_pGeneralThread;
+        case 1: return &g_pCacheThread;
+        case 2: return &g_pLongProcessThread;
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+// A stop requested meanwhile is raised here, on the thread's own stack; on the main fiber a
+// pending call runs.
+void rt_turn::AfterResumeWithWork(FennikThreadImpl* self)
 {
     FennikThreadManager& manager = Manager();
     if (self->terminateRequest != 0) {
@@ -30,29 +42,6 @@ FennikThreadManager& Manager() { return Tqcontext.container.manager; }
         call(argument);
     }
 }
-
-// Most turns come back to nothing to do: that test stays inline, the work out of line.
-inline void AfterResume(FennikThreadImpl* self)
-{
-    const FennikThreadManager& manager = Manager();
-    if (self->terminateRequest != 0 || (manager.pendingCaller != nullptr && self == manager.mainThread)) {
-        AfterResumeWithWork(self);
-    }
-}
-
-bool AloneOnRing(const FennikThreadImpl* thread) { return thread->next == thread; }
-
-fennik_auto_ptr* SlotOf(int id)
-{
-    switch (id) {
-        case 0: return &g_pGeneralThread;
-        case 1: return &g_pCacheThread;
-        case 2: return &g_pLongProcessThread;
-        default: return nullptr;
-    }
-}
-
-}  // namespace
 
 int FennikThreadManager::InitMgr(FennikThreadingContextContainer* owner)
 {
@@ -83,18 +72,6 @@ void FennikThreadManager::RunThread(FennikThread* handle)
     currentThread->terminateRequest = 0;
 }
 
-void FennikThreadManager::YieldThread_NoTimer(FennikThreadImpl* target)
-{
-    FennikThreadImpl* self = currentThread;
-    if (AloneOnRing(self)) {
-        return;
-    }
-    FennikThreadImpl* to = target != nullptr ? target : self->next;
-    currentThread = to;
-    FiberSwitch::Switch(&self->fiber, &to->fiber);
-    AfterResume(self);
-}
-
 void FennikThreadManager::CleanupMgr()
 {
     if (container == nullptr) {
@@ -107,7 +84,7 @@ void FennikThreadManager::CleanupMgr()
         thread->errorType = kTqThreadErrCleanUp;
         thread->running = 0;
     }
-    while (!AloneOnRing(currentThread)) {
+    while (!rt_turn::AloneOnRing(currentThread)) {
         YieldThread_NoTimer(nullptr);
     }
     fennik_call_delete_obj(mainThread);
@@ -130,8 +107,6 @@ void CleanUpThreadMgr(FennikThreadAppContext& context)
     context.container.resetWord = 0;
 }
 
-FennikThreadImpl* FennikCurrentThread() { return Manager().threadsEnabled != 0 ? Manager().currentThread : nullptr; }
-
 bool FennikOnMainThread()
 {
     FennikThreadImpl* current = FennikCurrentThread();
@@ -148,7 +123,7 @@ void YieldMainThread(FennikThreadAppContext& context, uint32_t ms)
     manager.yieldToMainRequest = 0;
     do {
         manager.YieldThread_NoTimer(nullptr);
-    } while (!countdown.Expired() && !AloneOnRing(manager.mainThread) && manager.yieldToMainRequest == 0);
+    } while (!countdown.Expired() && !rt_turn::AloneOnRing(manager.mainThread) && manager.yieldToMainRequest == 0);
 }
 
 void FennikCallOnMainThread(void (*function)(void*), void* argument)
@@ -162,14 +137,6 @@ void FennikCallOnMainThread(void (*function)(void*), void* argument)
     manager.pendingCall = function;
     manager.pendingArgument = argument;
     manager.YieldThread_NoTimer(manager.mainThread);
-}
-
-void FennikThreadYield(FennikThreadAppContext& context)
-{
-    FennikThreadImpl* current = FennikCurrentThread();
-    if (current != nullptr && current->yieldEnabled != 0) {
-        context.container.manager.YieldThread_NoTimer(nullptr);
-    }
 }
 
 void FennikYieldToMainThread(FennikThreadAppContext& context)
@@ -190,14 +157,14 @@ void FennikEvent::Wait()
     }
     FennikThreadManager& manager = context->container.manager;
     FennikThreadImpl* self = manager.currentThread;
-    if (self == manager.mainThread || AloneOnRing(self)) {
+    if (self == manager.mainThread || rt_turn::AloneOnRing(self)) {
         // Nothing else could run to signal it: the UI's stack would sleep for ever.
         BTrace("FennikEvent::Wait on the main fiber -- calling abort\n");
         std::abort();
     }
     self->Enqueue(&waitList);
     FennikStandardFiber::YieldTo(&self->fiber, &manager.currentThread->fiber);
-    AfterResume(self);
+    rt_turn::AfterResume(self);
 }
 
 void FennikEvent::Signal()
@@ -235,7 +202,12 @@ bool FennikThreadTerminate(FennikThreadAppContext& context, FennikThread* handle
     if (thread == manager.mainThread) {
         manager.yieldToMainRequest = 1;
     }
-    manager.YieldThread_NoTimer(thread);
+    // A call an engine thread posts to the main fiber on its way out gives the main fiber a
+    // turn before it has unwound: it stays ready, and is given the turn again until it ends.
+    do {
+        manager.YieldThread_NoTimer(thread);
+    } while (thread != manager.mainThread && !thread->IsOn(&manager.finishedList) &&
+             thread->IsOn(&manager.currentThread));
     thread->Enqueue(&manager.finishedList);
     return true;
 }

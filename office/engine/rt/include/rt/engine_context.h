@@ -28,8 +28,9 @@ struct FennikThreadManager {
     // Starts a made thread: it becomes current, and switches back as soon as it exists.
     void RunThread(FennikThread* handle);
     // Gives the turn to `target` (the next ready thread when null), unless the running
-    // thread is alone; returns when the running thread gets its turn again.
-    void YieldThread_NoTimer(FennikThreadImpl* target);
+    // thread is alone; returns when the running thread gets its turn again. Inline, in
+    // rt/thread_manager.h.
+    inline void YieldThread_NoTimer(FennikThreadImpl* target);
     void CleanupMgr();
 };
 
