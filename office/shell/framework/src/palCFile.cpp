@@ -130,4 +130,12 @@ tqResult palCFile::Tell(uint32_t* position)
     return result;
 }
 
+tqResult palCFile::Sync()
+{
+    if (memFile_ != nullptr) {
+        return palfile::kOk;
+    }
+    return handle_ != nullptr ? pl_IFile_Sync(handle_) : pl::kFileFailed;
+}
+
 tqResult palCFile::GetInfo(PAL_FILE_INFO*) { return palfile::kNotHandled; }

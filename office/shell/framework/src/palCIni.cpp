@@ -33,6 +33,13 @@ void CopyOut(const char* text, char* buffer, int length)
     std::strncpy(buffer, text, static_cast<size_t>(length) - 1);
 }
 
+// A NUL would cut the key, value or name it sits in when kept as a C string, so that
+// "k\0x=evil" set "k": a line holding one breaks the grammar, as a line without '=' does.
+bool HoldsNul(const char* from, const char* end)
+{
+    return std::memchr(from, '\0', static_cast<size_t>(end - from)) != nullptr;
+}
+
 const char* Find(const char* from, const char* end, const char* what)
 {
     const size_t n = std::strlen(what);
@@ -182,7 +189,7 @@ bool palCIni::Parse(const char* text, uint32_t size)
         }
         if (*at == '[') {
             const char* close = Find(at + 1, end, "]\r\n");
-            if (close == nullptr) {
+            if (close == nullptr || HoldsNul(at, close)) {
                 return false;
             }
             section = AddSection(at + 1, static_cast<size_t>(close - at - 1));
@@ -206,7 +213,7 @@ bool palCIni::Parse(const char* text, uint32_t size)
             }
         }
         const auto* equals = static_cast<const char*>(std::memchr(at, '=', static_cast<size_t>(lineEnd - at)));
-        if (equals == nullptr) {
+        if (equals == nullptr || HoldsNul(at, lineEnd)) {
             return false;
         }
         if (section != nullptr && equals > at &&
@@ -410,7 +417,10 @@ bool palCIni::WriteTwin(const pal_INI_FileHandle& text) const
         return false;
     }
     uint32_t written = 0;
-    const bool whole = common::Succeeded(file->Write(text.Text(), text.Length(), &written)) && written == text.Length();
+    // Synced before it takes the name: else a power cut after the rename could leave the
+    // name on a short or empty file, the old one gone.
+    const bool whole = common::Succeeded(file->Write(text.Text(), text.Length(), &written)) &&
+                       written == text.Length() && common::Succeeded(file->Sync());
     return common::Succeeded(file->Close()) && whole;
 }
 
@@ -420,8 +430,9 @@ bool palCIni::ReplaceWithTwin() const
     char twin[kPathBytes];
     FilePath(path, false);
     FilePath(twin, true);
+    // The folder synced last, so that a save answered is one a power cut keeps.
     return (!common::Succeeded(pl_IFileMgr_IsExist(path)) || common::Succeeded(pl_IFileMgr_Remove(path))) &&
-           common::Succeeded(pl_IFileMgr_Rename(twin, path));
+           common::Succeeded(pl_IFileMgr_Rename(twin, path)) && common::Succeeded(pl_IFileMgr_SyncFolderOf(path));
 }
 
 tqResult palCIni::CopyKey(const char* section, char* buffer, int length, bool first)

@@ -2,7 +2,9 @@
 // rows, what a flush writes (read back by Python), and the global variable list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "common/component_heap.h"
 #include "device_fixture.h"
@@ -64,9 +66,11 @@ TEST_F(IniFiles, TheGrammarKeepsBytesAsTheyStand)
 }
 
 struct BrokenRow {
-    const char* text;
+    std::string text;
     const char* why;
 };
+
+using namespace std::string_literals;
 
 TEST_F(IniFiles, BrokenFilesFailToOpenAndKeepWhatCameBefore)
 {
@@ -75,13 +79,18 @@ TEST_F(IniFiles, BrokenFilesFailToOpenAndKeepWhatCameBefore)
         {"[A]\r\nk=v\r\n[B\r\n", "a section without ']' CR LF"},
         {"[A]\r\nk=v\r\nnoequals\r\n", "a key line without '='"},
         {"[A]\r\nk=v\r\nk2=vv", "a final line without its end whose second-to-last byte is no space"},
+        // A NUL kept would cut the text it sits in: "k\0x" would set "k", overwriting it.
+        {"[A]\r\nk=v\r\nk\0x=w\r\n"s, "a NUL in a key"},
+        {"[A]\r\nk=v\r\nk2=w\0x\r\n"s, "a NUL in a value"},
+        {"[A]\r\nk=v\r\n[B\0x]\r\n"s, "a NUL in a section name"},
+        {"[A]\r\nk=v\r\nk2=w \0"s, "a NUL in a final line without its end"},
     };
     for (const BrokenRow& row : rows) {
         Put("b.ini", row.text);
         OnDevice([&] {
             Ini ini;
             EXPECT_EQ(ini->Open("b.ini"), kFailed) << row.why;
-            if (std::string(row.text).size() > 0) {
+            if (!row.text.empty()) {
                 EXPECT_EQ(ini.Get("A", "k"), "v") << row.why;
             }
         });
@@ -184,6 +193,62 @@ TEST_F(IniFiles, AFailedFlushAnswersItAndKeepsTheLastGoodFile)
     }
     WriteFaults::CountRemovals(false);
     EXPECT_GE(step, 5) << "the twin's write, the old file's removal and the rename each failed once";
+}
+
+// A save answered is on storage: the twin's bytes reach it before the twin takes the name (a
+// power cut after the rename would otherwise leave the name on a short file, the old one
+// gone), the rename before the save answers. A sync that fails is answered and leaves the
+// old file; a failed folder sync is answered too, and the next save is whole.
+TEST_F(IniFiles, ASaveReachesStorageBeforeItIsAnswered)
+{
+    using Kwd::Host::WriteFaults;
+    using Step = WriteFaults::Step;
+    const std::string before = "[A]\r\nk=old\r\n\r\n";
+    const std::string after = "[A]\r\nk=new\r\n\r\n";
+    WriteFaults::CountRemovals(true);
+    std::vector<Step> kinds;
+    Put("s.ini", before);
+    OnDevice([&] {
+        Ini ini;
+        ASSERT_EQ(ini->Open("s.ini"), kOk);
+        ASSERT_EQ(ini->WriteString("A", "k", "new"), kOk);
+        WriteFaults::Reset();
+        WriteFaults::Watch([&](long) { kinds.push_back(WriteFaults::CurrentStep()); });
+        EXPECT_EQ(ini->FlushData(), kOk);
+        WriteFaults::Reset();
+    });
+    const auto at = [&](Step kind) { return std::find(kinds.begin(), kinds.end(), kind) - kinds.begin(); };
+    const long sync = at(Step::kFlush);
+    const long rename = at(Step::kRename);
+    const long folder = at(Step::kFolderFlush);
+    ASSERT_LT(rename, static_cast<long>(kinds.size()));
+    EXPECT_LT(sync, rename) << "the twin is synced before it takes the name";
+    EXPECT_GT(folder, rename) << "the rename is synced before the save answers";
+    ASSERT_LT(folder, static_cast<long>(kinds.size()));
+
+    struct FailedStep {
+        long step;  // from 0
+        std::string left;
+        const char* what;
+    };
+    const FailedStep rows[] = {{sync, before, "the twin's sync"}, {folder, after, "the folder's sync"}};
+    for (const FailedStep& row : rows) {
+        Put("s.ini", before);
+        OnDevice([&] {
+            Ini ini;
+            ASSERT_EQ(ini->Open("s.ini"), kOk);
+            ASSERT_EQ(ini->WriteString("A", "k", "new"), kOk);
+            WriteFaults::Reset();
+            WriteFaults::FailAt(row.step + 1);
+            EXPECT_EQ(ini->FlushData(), kFailed) << row.what;
+            WriteFaults::Reset();
+            EXPECT_TRUE(ini->Dirty()) << row.what;
+            EXPECT_EQ(Bytes("s.ini"), row.left) << row.what;
+            EXPECT_EQ(ini->FlushData(), kOk) << row.what;
+        });
+        EXPECT_EQ(Bytes("s.ini"), after) << row.what;
+    }
+    WriteFaults::CountRemovals(false);
 }
 
 // The saved text grows by at least its own size at a time: a 4 MB value takes a few dozen

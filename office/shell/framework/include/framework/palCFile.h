@@ -78,6 +78,8 @@ public:
     tqResult Seek(EPAL_FileSeekType origin, int32_t offset) override;
     tqResult Tell(uint32_t* position) override;
     tqResult GetInfo(PAL_FILE_INFO* info) override;
+    // The written bytes reach storage before it answers success (a memory file has none).
+    tqResult Sync();
 
 private:
     int32_t refs_ = 0;
