@@ -3,11 +3,17 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "porting/printf_format.h"
+
 extern "C" {
 
 int pl_IStd_VSPrintF(char* buffer, const char* format, va_list arguments)
 {
     if (buffer == nullptr || format == nullptr) {
+        return -1;
+    }
+    if (porting::StoresThroughArgument(format)) {
+        buffer[0] = '\0';
         return -1;
     }
     return std::vsprintf(buffer, format, arguments);

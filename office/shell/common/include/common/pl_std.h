@@ -4,7 +4,8 @@
 #include <cstdarg>
 
 extern "C" {
-// The C library's vsprintf: the caller's buffer must hold the text.
+// The C library's vsprintf: the caller's buffer must hold the text. A format storing through
+// its argument ("%n") is refused: -1 and an empty text.
 int pl_IStd_VSPrintF(char* buffer, const char* format, va_list arguments);
 int pl_IStd_Rand();
 void pl_IStd_SRand(unsigned seed);
