@@ -52,6 +52,10 @@ tqResult palCFile::Open(const char* path, const char* mode)
     if (path == nullptr || path[0] == '\0') {
         return palfile::kPlainFailure;
     }
+    // A second open would lose the first file, left open for good (a memory file never freed).
+    if (handle_ != nullptr || memFile_ != nullptr) {
+        Close();
+    }
     if (const char* ram = RamStoragePath(path)) {
         palCFileManager* manager = palCFileManager::Instance();
         if (manager == nullptr) {

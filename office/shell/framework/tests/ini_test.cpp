@@ -304,6 +304,60 @@ TEST_F(IniFiles, MemoryFilesAreSharedUntilTheLastClose)
     });
 }
 
+// A file object opened again lets go of what it held: the memory file it had is freed with
+// its last close, an ordinary file is closed (LSan would find its platform file).
+TEST_F(IniFiles, AFileObjectOpenedAgainClosesWhatItHeld)
+{
+    OnDevice([&] {
+        auto* a = new palCFile;
+        a->AddRef();
+        uint32_t count = 0;
+        ASSERT_EQ(a->Open("ramstorage/one", "w"), palfile::kOk);
+        ASSERT_EQ(a->Write("x", 1, &count), palfile::kOk);
+        ASSERT_EQ(a->Open("ramstorage/two", "w"), palfile::kOk);
+        ASSERT_TRUE(common::Succeeded(a->Open("./first.bin", "w+b")));
+        ASSERT_TRUE(common::Succeeded(a->Open("./second.bin", "w+b")));
+        a->Release();
+        auto* b = new palCFile;
+        b->AddRef();
+        ASSERT_EQ(b->Open("ramstorage/one", "r"), palfile::kOk);
+        char got[2];
+        EXPECT_EQ(b->Read(got, 1, &count), palfile::kFailed) << "the memory file went with the second open";
+        b->Release();
+    });
+}
+
+// A memory file written in small pieces grows by half its room at a time: 4 MB in 4 KB writes
+// takes a few dozen heap requests, not one (and a copy of everything) for every write.
+TEST_F(IniFiles, AMemoryFileGrowsInFewSteps)
+{
+    OnDevice([&] {
+        auto* file = new palCFile;
+        file->AddRef();
+        ASSERT_EQ(file->Open("ramstorage/big", "w"), palfile::kOk);
+        const std::string piece(4096, 'p');
+        common::RefuseComponentHeapRequest(40);
+        bool whole = true;
+        for (int k = 0; k < 1024 && whole; ++k) {
+            uint32_t count = 0;
+            whole = file->Write(piece.data(), 4096, &count) == palfile::kOk && count == 4096;
+        }
+        common::RefuseComponentHeapRequest(0);
+        EXPECT_TRUE(whole);
+        uint32_t size = 0;
+        file->Seek(kSeekEnd, 0);
+        file->Tell(&size);
+        EXPECT_EQ(size, 4u << 20);
+        file->Seek(kSeekStart, (4 << 20) - 2);
+        char tail[4] = {};
+        uint32_t read = 0;
+        EXPECT_EQ(file->Read(tail, 4, &read), palfile::kOk);
+        EXPECT_EQ(read, 2u);
+        EXPECT_STREQ(tail, "pp");
+        file->Release();
+    });
+}
+
 TEST_F(IniFiles, GlobalVariablesByTableAndTree)
 {
     OnDevice([&] {

@@ -46,6 +46,7 @@ public:
 private:
     palCMemFile() = default;
     uint8_t* data_ = nullptr;
+    uint32_t capacity_ = 0;  // grown by at least half at a time: writes in small pieces stay linear
     uint32_t size_ = 0;
     uint32_t position_ = 0;
     int32_t refs_ = 0;
