@@ -5,6 +5,7 @@
 #include "kwd/system/system_time.h"
 #include "kwd/ui/controls/frame.h"
 #include "vantor/xbaApplet.h"
+#include "xba/xbaFrameBuffer.h"
 #include "xba/xbaObject.h"
 
 using namespace Kwd;
@@ -40,6 +41,13 @@ bool xbaApplet::Create(void*)
     return true;
 }
 
+xbaApplet::~xbaApplet()
+{
+    if (xbaHostApplet::instance() == this) {
+        xbaHostApplet::setInstance(nullptr);
+    }
+}
+
 void xbaApplet::Destroy() { OnDestroy(); }
 
 void xbaApplet::Background()
@@ -66,6 +74,7 @@ void xbaApplet::HandleUserEvent(const Base::String* text)
 void xbaApplet::OnCreate(void*)
 {
     xbaGlVarMgr_initialize(nullptr);
+    xbaHostApplet::setInstance(this);
     AddTouchEventListener(*this);
     AddKeyEventListener(*this);
     SetOrientation(Ui::ORIENTATION_AUTOMATIC_FOUR_DIRECTION);
@@ -129,6 +138,40 @@ void xbaApplet::OnOrientationChanged(const Ui::Control&, Ui::OrientationStatus)
 {
     rotationEffect_ = 1;
     SendEvent(4113, 0, 0);
+}
+
+void xbaApplet::GetWindowSize(uint16_t& width, uint16_t& height) const
+{
+    width = static_cast<uint16_t>(GetWidth());
+    height = static_cast<uint16_t>(GetHeight());
+}
+
+void xbaApplet::UpdateScreen(int x, int y, int width, int height, bool, bool show)
+{
+    const xbaFrameBuffer* lcd = xbaFrameBuffer::existingLcdFrameBuffer();
+    if (!show || rotationEffect_ != 0 || lcd == nullptr || lcd->bitmap == nullptr || width <= 0 || height <= 0) {
+        return;
+    }
+    if (shown_ == nullptr) {
+        auto made = std::make_unique<Graphics::Bitmap>();
+        if (IsFailed(made->Construct(Graphics::Dimension(lcd->bitmap->GetWidth(), lcd->bitmap->GetHeight()),
+                                     Graphics::BITMAP_PIXEL_FORMAT_ARGB8888))) {
+            return;
+        }
+        shown_ = std::move(made);
+    }
+    shown_->Merge(Graphics::Point(x, y), *lcd->bitmap, Graphics::Rectangle(x, y, width, height));
+    Draw();
+    Show();
+}
+
+result xbaApplet::OnDraw()
+{
+    if (shown_ == nullptr) {
+        return E_SUCCESS;
+    }
+    std::unique_ptr<Graphics::Canvas> canvas(GetCanvasN());
+    return canvas != nullptr ? canvas->DrawBitmap(Graphics::Point(0, 0), *shown_) : E_SUCCESS;
 }
 
 uint32_t xbaApplet::GetTimeTick() const
