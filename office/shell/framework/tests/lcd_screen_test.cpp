@@ -37,9 +37,9 @@ std::string Difference(const std::string& before, const std::string& after)
         "if box:\n"
         "    px = b.load()\n"
         "    print(' '.join('%d,%d,%d' % px[x, y] for y in range(box[1], box[3]) for x in range(box[0], box[2])))\n";
-    const auto run = vorn::tools::run_command("/usr/bin/python3 -c " + vorn::tools::shell_quoted(script) + " " +
-                                              vorn::tools::shell_quoted(before) + " " +
-                                              vorn::tools::shell_quoted(after) + " 2>&1");
+    const auto run =
+        vorn::tools::run_command("/usr/bin/python3 -c " + vorn::tools::shell_quoted(script) + " " +
+                                 vorn::tools::shell_quoted(before) + " " + vorn::tools::shell_quoted(after) + " 2>&1");
     EXPECT_EQ(run.exit_code, 0) << run.out;
     return run.out;
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "kwd/base/collection/array_list.h"
@@ -13,6 +14,37 @@ using namespace Kwd;
 namespace {
 
 constexpr RequestId kRotationOver = 4114;
+
+// The fingers down on the form now, at most `kMost` (more than two give no event).
+struct Fingers {
+    static constexpr int kMost = 3;
+    int count = 0;
+    unsigned long ids[kMost] = {};
+    uint32_t packed[kMost] = {};
+    bool Holds(unsigned long id) const
+    {
+        return std::find(ids, ids + std::min(count, kMost), id) != ids + std::min(count, kMost);
+    }
+};
+
+Fingers FingersOn(const Ui::Control& form)
+{
+    Fingers fingers;
+    Base::Collection::IList* list = form.GetTouchInfoListN();
+    if (list == nullptr) {
+        return fingers;
+    }
+    fingers.count = list->GetCount();
+    for (int k = 0; k < std::min(fingers.count, Fingers::kMost); ++k) {
+        if (const auto* touch = dynamic_cast<const Ui::TouchInfo*>(list->GetAt(k))) {
+            fingers.ids[k] = touch->id;
+            fingers.packed[k] = PackPoint(touch->position.x, touch->position.y);
+        }
+    }
+    list->RemoveAll(true);
+    delete list;
+    return fingers;
+}
 
 long ListLong(Base::Collection::IList* list, int index)
 {
@@ -112,17 +144,32 @@ void xbaApplet::OnUserEventReceivedN(RequestId requestId, Base::Collection::ILis
 
 void xbaApplet::OnTouchPressed(const Ui::Control&, const Graphics::Point& at, const Ui::TouchEventInfo&)
 {
-    SendEvent(4099, 0, PackPoint(at.x, at.y));
+    const Fingers fingers = FingersOn(*this);
+    if (fingers.count == 1) {
+        SendEvent(4099, 0, PackPoint(at.x, at.y));
+    } else if (fingers.count == 2) {
+        SendEvent(4102, fingers.packed[0], fingers.packed[1]);
+    }
 }
 
-void xbaApplet::OnTouchMoved(const Ui::Control&, const Graphics::Point& at, const Ui::TouchEventInfo&)
+void xbaApplet::OnTouchMoved(const Ui::Control&, const Graphics::Point& at, const Ui::TouchEventInfo& info)
 {
-    SendEvent(4100, 0, PackPoint(at.x, at.y));
+    const Fingers fingers = FingersOn(*this);
+    if (fingers.count == 1) {
+        SendEvent(4100, 0, PackPoint(at.x, at.y));
+    } else if (fingers.count == 2 && fingers.Holds(info.GetPointId())) {
+        SendEvent(4103, fingers.packed[0], fingers.packed[1]);
+    }
 }
 
 void xbaApplet::OnTouchReleased(const Ui::Control&, const Graphics::Point& at, const Ui::TouchEventInfo&)
 {
-    SendEvent(4101, 0, PackPoint(at.x, at.y));
+    const Fingers fingers = FingersOn(*this);
+    if (fingers.count == 0) {
+        SendEvent(4101, 0, PackPoint(at.x, at.y));
+    } else if (fingers.count == 1) {
+        SendEvent(4104, fingers.packed[0], PackPoint(at.x, at.y));
+    }
 }
 
 void xbaApplet::OnTouchDoublePressed(const Ui::Control&, const Graphics::Point& at, const Ui::TouchEventInfo&)
