@@ -1,5 +1,7 @@
 // The host applet: host events filtered and posted into the middleware.
 #include "framework/pl_main.h"
+#include "vantor/ph_CGlVarMgr.h"
+#include "vantor/ph_CShell.h"
 #include "vantor/xbaApplet.h"
 #include "xba/xbaObject.h"
 
@@ -30,11 +32,16 @@ void ph_CApplet::Destroy()
     Finalize();
 }
 
-void ph_CApplet::Finalize() { xbaGlVarMgr_finalize(); }
+void ph_CApplet::Finalize()
+{
+    ph_CGlVarMgr_finalize();
+    xbaGlVarMgr_finalize();
+}
 
 void ph_CApplet::OnCreate(void* parameter)
 {
     xbaApplet::OnCreate(parameter);
+    ph_CGlVarMgr_initialize(nullptr);
     framework::SetScreenSize(GetWidth(), GetHeight());
     pl_IMain_CreateApplet(reinterpret_cast<long>(this), kHeapSize, kHeapSize, 0, 0);
 }
@@ -59,7 +66,7 @@ void ph_CApplet::SendEventToShell(unsigned type, unsigned param1, unsigned long 
     if (type == 4113) {
         event = PAL_HOST_EVENT{4113, 0, 0};
     }
-    pl_IMain_PostEvent(&event);
+    ph_CShell::instance()->sendEventToShell(event.type, event.param1, event.param2);
 }
 
 void ph_CApplet::CloseApplet(unsigned type, unsigned param1, unsigned long param2)

@@ -1,0 +1,31 @@
+#include "vantor/ph_CKeyMapping.h"
+
+#include "vantor/ph_CGlVarMgr.h"
+
+namespace {
+
+constexpr int kHandledEditMode = 2;
+
+}  // namespace
+
+ph_CKeyMapping* ph_CKeyMapping::instance()
+{
+    ph_CGlVarContainer* container = ph_CGlVarMgr_getContainer();
+    if (container->keyMapping == nullptr) {
+        container->keyMapping = new ph_CKeyMapping;
+    }
+    return container->keyMapping;
+}
+
+bool ph_CKeyMapping::GetEditMode(int* mode) const
+{
+    if (handles_[0] == nullptr || handles_[1] == nullptr || mode == nullptr) {
+        return false;
+    }
+    *mode = kHandledEditMode;
+    return true;
+}
+
+bool ph_CKeyMapping::SetEditMode(int) { return handles_[0] != nullptr && handles_[1] != nullptr; }
+
+bool ph_CKeyMapping::Update(int, int) { return handles_[0] != nullptr && handles_[1] != nullptr; }
