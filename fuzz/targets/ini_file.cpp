@@ -117,7 +117,7 @@ int FuzzIniFile(const uint8_t* data, size_t size)
         } else {
             RoundTrip();
         }
-        palCFileManager::FreeInstance();
+        palCFileManager::StaticFreeInstance();
         xbaGlVarMgr_finalize();
         tqCQuorlinShareObj::DeleteShareObj();
     });

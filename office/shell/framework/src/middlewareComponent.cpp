@@ -305,8 +305,7 @@ tqResult palMiddlewareFuntions::FinalizeMiddleware(middlewareComponent* componen
 {
     palCMemPool::FreeInstance();
     palConfiguration::FreeInstance();
-    palCTrace::FreeInstance();
-    palCFileManager::FreeInstance();
+    framework::FreeAllInstanceForScope(framework::kMiddlewareScope);
     palCShell::StaticFreeInstance();
     delete component;
     palCHeap::DeleteInstance();

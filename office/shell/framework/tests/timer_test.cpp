@@ -178,7 +178,7 @@ TEST_F(TraceNames, ResultWordsAreNamedByTheirLowBits)
         void* none = &none;
         EXPECT_EQ(trace->QueryInterface(palCTrace::kClassId, &none), 0x80320101u);
         EXPECT_EQ(none, nullptr);
-        palCTrace::FreeInstance();
+        palCTrace::StaticFreeInstance();
     });
 }
 

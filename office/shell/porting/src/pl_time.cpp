@@ -23,11 +23,10 @@ std::tm ToTm(const PAL_TIME& record)
 
 void FromTm(const std::tm& tm, PAL_TIME* record)
 {
-    *record = PAL_TIME{static_cast<int16_t>(tm.tm_wday), static_cast<int16_t>(tm.tm_mday),
-                       static_cast<int16_t>(tm.tm_yday),  static_cast<int16_t>(tm.tm_mon),
-                       static_cast<int16_t>(tm.tm_year),  static_cast<int16_t>(tm.tm_hour),
-                       static_cast<int16_t>(tm.tm_min),   static_cast<int16_t>(tm.tm_sec),
-                       static_cast<int16_t>(tm.tm_isdst)};
+    *record =
+        PAL_TIME{static_cast<int16_t>(tm.tm_wday), static_cast<int16_t>(tm.tm_mday), static_cast<int16_t>(tm.tm_yday),
+                 static_cast<int16_t>(tm.tm_mon),  static_cast<int16_t>(tm.tm_year), static_cast<int16_t>(tm.tm_hour),
+                 static_cast<int16_t>(tm.tm_min),  static_cast<int16_t>(tm.tm_sec),  static_cast<int16_t>(tm.tm_isdst)};
 }
 
 }  // namespace

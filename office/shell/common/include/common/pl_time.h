@@ -9,14 +9,14 @@ using tqResult = uint32_t;
 // The C library's broken-down time in nine signed 16-bit fields.
 struct PAL_TIME {
     int16_t weekday;
-    int16_t day;        // of the month
-    int16_t yearDay;    // of the year
-    int16_t month;      // 0 to 11
-    int16_t year;       // since 1900
+    int16_t day;      // of the month
+    int16_t yearDay;  // of the year
+    int16_t month;    // 0 to 11
+    int16_t year;     // since 1900
     int16_t hour;
     int16_t minute;
     int16_t second;
-    int16_t daylight;   // the daylight-saving flag
+    int16_t daylight;  // the daylight-saving flag
 };
 
 extern "C" {

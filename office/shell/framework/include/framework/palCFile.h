@@ -8,6 +8,7 @@
 #include "common/component.h"
 #include "common/pl_file.h"
 #include "common/tqVoidList.h"
+#include "framework/common_ISingleton.h"
 
 // Seek origins.
 enum EPAL_FileSeekType : int32_t { kSeekCurrent = 0, kSeekStart = 1, kSeekEnd = 2 };
@@ -103,12 +104,13 @@ public:
     virtual tqResult SetFileTime(const char* path, uint32_t access, uint32_t modification) = 0;
 };
 
-class palCFileManager final : public efIFileManager {
+class palCFileManager final : public efIFileManager, public common_ISingleton {
 public:
+    palCFileManager() : common_ISingleton(framework::kMiddlewareScope) {}
     static constexpr ECLSID kClassId = 4112;
     // Global variable 26, made and registered on first use; null when none can be made.
     static palCFileManager* Instance();
-    static void FreeInstance();
+    static void StaticFreeInstance();
     ~palCFileManager() override;
 
     tqResult AddRef() override { return palfile::kCounted; }
