@@ -14,7 +14,7 @@ tqVoidList* List()
 {
     void* found = nullptr;
     return common::Succeeded(palIGlVarMgr_GetVar(kGlVarSingletonList, &found)) ? static_cast<tqVoidList*>(found)
-                                                                                 : nullptr;
+                                                                               : nullptr;
 }
 
 tqVoidList* MadeList()

@@ -98,4 +98,19 @@ TEST_F(AppletInput, TwoFingersGiveBothPointsPacked)
     EXPECT_EQ(Events(), expected);
 }
 
+// Locking the pivot fixes the form to the way it is turned now; unlocking changes nothing.
+TEST_F(AppletInput, LockingThePivotKeepsTheTurnOfTheMoment)
+{
+    ASSERT_TRUE(host.Turn(Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE));
+    host.Call([&] {
+        EXPECT_EQ(applet->GetOrientationStatus(), Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE);
+        applet->LockPivot(false);
+        EXPECT_EQ(applet->GetOrientation(), Kwd::Ui::ORIENTATION_AUTOMATIC_FOUR_DIRECTION);
+        applet->LockPivot(true);
+        EXPECT_EQ(applet->GetOrientation(), Kwd::Ui::ORIENTATION_LANDSCAPE);
+    });
+    ASSERT_TRUE(host.Turn(Kwd::Ui::ORIENTATION_STATUS_PORTRAIT));
+    host.Call([&] { EXPECT_EQ(applet->GetOrientationStatus(), Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE); });
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 // The host applet: host events filtered and posted into the middleware.
+#include "common/pl_trace.h"
 #include "framework/pl_main.h"
 #include "vantor/ph_CGlVarMgr.h"
 #include "vantor/ph_CShell.h"
@@ -32,6 +33,8 @@ void ph_CApplet::Destroy()
     Finalize();
 }
 
+void ph_CApplet::StartTrace() { XTRACE_Initialize(587, 0x1C0004, 63, "xtrace.log"); }
+
 void ph_CApplet::Finalize()
 {
     ph_CGlVarMgr_finalize();
@@ -42,6 +45,8 @@ void ph_CApplet::OnCreate(void* parameter)
 {
     xbaApplet::OnCreate(parameter);
     ph_CGlVarMgr_initialize(nullptr);
+    StartTrace();
+    XTRACE(1, 0x40000, 8, "ph_CApplet::Create()");
     framework::SetScreenSize(GetWidth(), GetHeight());
     pl_IMain_CreateApplet(reinterpret_cast<long>(this), kHeapSize, kHeapSize, 0, 0);
 }

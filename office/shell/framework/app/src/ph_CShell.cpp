@@ -74,3 +74,5 @@ int ph_CShell::getBrowserKeyValue(int key, int)
 }
 
 void ph_CShell::CloseApplet(bool) { ph_CApplet::instance()->Close(); }
+
+void ph_CShell::LockPivot(bool lock) { ph_CApplet::instance()->LockPivot(lock); }

@@ -228,6 +228,18 @@ uint32_t xbaApplet::GetTimeTick() const
     return static_cast<uint32_t>(ticks);
 }
 
+void xbaApplet::LockPivot(bool lock)
+{
+    if (!lock) {
+        return;
+    }
+    const Ui::OrientationStatus status = GetOrientationStatus();
+    constexpr int kUnturned = 8;
+    SetOrientation(status >= Ui::ORIENTATION_STATUS_PORTRAIT && status <= Ui::ORIENTATION_STATUS_LANDSCAPE_REVERSE
+                       ? static_cast<Ui::Orientation>(status)
+                       : static_cast<Ui::Orientation>(kUnturned));
+}
+
 void xbaApplet::Close()
 {
     if (App::Application* application = App::Application::GetInstance()) {

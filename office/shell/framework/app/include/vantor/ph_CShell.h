@@ -33,6 +33,11 @@ public:
     static int getBrowserKeyValue(int key, int ignored = 0);
     // The applet form's Close: the platform application ends.
     void CloseApplet(bool);
+    void LockPivot(bool lock);
+    void SetDeviceLanguage(int) {}
+    // Nothing reaches the shell through these.
+    void postWindowEvent(uint32_t, uint32_t, uint32_t) {}
+    void postPlatformEvent(uint32_t, uint32_t, uint32_t) {}
 
 private:
     ph_CShell() = default;

@@ -87,6 +87,9 @@ public:
     bool IsRotationEffect() const { return rotationEffect_ != 0; }
     uint32_t GetTimeTick() const;
     void Close();
+    // True fixes the form to the way it is turned now (a status beyond 1 to 4 as orientation
+    // 8); false does nothing.
+    void LockPivot(bool lock);
 
 protected:
     uint8_t background_ = 0;
@@ -112,6 +115,8 @@ public:
     void OnDestroy() override {}
     bool OnHandleEvent(unsigned type, unsigned param1, unsigned long param2) override;
 
+    // The trace facility with the applet's filter words and file.
+    void StartTrace();
     void SendEventToShell(unsigned type, unsigned param1, unsigned long param2);
     void SendTouchEvent(unsigned type, unsigned param1, unsigned long param2);
     void SendKeyEvent(unsigned type, unsigned param1, unsigned long param2);
