@@ -30,7 +30,19 @@ struct Ini {
     palCIni* ini;
 };
 
-class IniFiles : public DeviceTest {};
+class IniFiles : public DeviceTest {
+protected:
+    static constexpr const char* kBefore = "[A]\r\nk=old\r\n\r\n";
+    static constexpr const char* kAfter = "[A]\r\nk=new\r\n\r\n";
+    // `ini` opened on `name` (which holds kBefore) with k changed to "new"; the faults' count
+    // starts here.
+    static void OpenChanged(Ini& ini, const char* name)
+    {
+        ASSERT_EQ(ini->Open(name), kOk);
+        ASSERT_EQ(ini->WriteString("A", "k", "new"), kOk);
+        Kwd::Host::WriteFaults::Reset();
+    }
+};
 
 TEST_F(IniFiles, TheGrammarKeepsBytesAsTheyStand)
 {
@@ -163,18 +175,14 @@ TEST_F(IniFiles, AFlushWritesTheWrittenFormPythonReadsBack)
 TEST_F(IniFiles, AFailedFlushAnswersItAndKeepsTheLastGoodFile)
 {
     using Kwd::Host::WriteFaults;
-    const std::string before = "[A]\r\nk=old\r\n\r\n";
-    const std::string after = "[A]\r\nk=new\r\n\r\n";
     WriteFaults::CountRemovals(true);
     bool failedOnce = true;
     long step = 1;
     for (; failedOnce; ++step) {
-        Put("f.ini", before);
+        Put("f.ini", kBefore);
         OnDevice([&] {
             Ini ini;
-            ASSERT_EQ(ini->Open("f.ini"), kOk);
-            ASSERT_EQ(ini->WriteString("A", "k", "new"), kOk);
-            WriteFaults::Reset();
+            OpenChanged(ini, "f.ini");
             WriteFaults::FailAt(step);
             const tqResult flushed = ini->FlushData();
             failedOnce = WriteFaults::Steps() >= step;
@@ -189,7 +197,7 @@ TEST_F(IniFiles, AFailedFlushAnswersItAndKeepsTheLastGoodFile)
                 EXPECT_EQ(ini->FlushData(), kOk) << "the next flush writes what the failed one kept";
             }
         });
-        EXPECT_EQ(Bytes("f.ini"), after) << "step " << step;
+        EXPECT_EQ(Bytes("f.ini"), kAfter) << "step " << step;
     }
     WriteFaults::CountRemovals(false);
     EXPECT_GE(step, 5) << "the twin's write, the old file's removal and the rename each failed once";
@@ -203,16 +211,12 @@ TEST_F(IniFiles, ASaveReachesStorageBeforeItIsAnswered)
 {
     using Kwd::Host::WriteFaults;
     using Step = WriteFaults::Step;
-    const std::string before = "[A]\r\nk=old\r\n\r\n";
-    const std::string after = "[A]\r\nk=new\r\n\r\n";
     WriteFaults::CountRemovals(true);
     std::vector<Step> kinds;
-    Put("s.ini", before);
+    Put("s.ini", kBefore);
     OnDevice([&] {
         Ini ini;
-        ASSERT_EQ(ini->Open("s.ini"), kOk);
-        ASSERT_EQ(ini->WriteString("A", "k", "new"), kOk);
-        WriteFaults::Reset();
+        OpenChanged(ini, "s.ini");
         WriteFaults::Watch([&](long) { kinds.push_back(WriteFaults::CurrentStep()); });
         EXPECT_EQ(ini->FlushData(), kOk);
         WriteFaults::Reset();
@@ -231,14 +235,12 @@ TEST_F(IniFiles, ASaveReachesStorageBeforeItIsAnswered)
         std::string left;
         const char* what;
     };
-    const FailedStep rows[] = {{sync, before, "the twin's sync"}, {folder, after, "the folder's sync"}};
+    const FailedStep rows[] = {{sync, kBefore, "the twin's sync"}, {folder, kAfter, "the folder's sync"}};
     for (const FailedStep& row : rows) {
-        Put("s.ini", before);
+        Put("s.ini", kBefore);
         OnDevice([&] {
             Ini ini;
-            ASSERT_EQ(ini->Open("s.ini"), kOk);
-            ASSERT_EQ(ini->WriteString("A", "k", "new"), kOk);
-            WriteFaults::Reset();
+            OpenChanged(ini, "s.ini");
             WriteFaults::FailAt(row.step + 1);
             EXPECT_EQ(ini->FlushData(), kFailed) << row.what;
             WriteFaults::Reset();
@@ -246,7 +248,7 @@ TEST_F(IniFiles, ASaveReachesStorageBeforeItIsAnswered)
             EXPECT_EQ(Bytes("s.ini"), row.left) << row.what;
             EXPECT_EQ(ini->FlushData(), kOk) << row.what;
         });
-        EXPECT_EQ(Bytes("s.ini"), after) << row.what;
+        EXPECT_EQ(Bytes("s.ini"), kAfter) << row.what;
     }
     WriteFaults::CountRemovals(false);
 }

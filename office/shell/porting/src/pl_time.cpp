@@ -29,6 +29,18 @@ void FromTm(const std::tm& tm, PAL_TIME* record)
                  static_cast<int16_t>(tm.tm_min),  static_cast<int16_t>(tm.tm_sec),  static_cast<int16_t>(tm.tm_isdst)};
 }
 
+// `seconds` broken down by `convert` (gmtime_r or localtime_r) into the record.
+tqResult BreakDown(uint32_t seconds, PAL_TIME* record, std::tm* (*convert)(const std::time_t*, std::tm*))
+{
+    const std::time_t at = seconds;
+    std::tm tm{};
+    if (record == nullptr || convert(&at, &tm) == nullptr) {
+        return pl::kFailed;
+    }
+    FromTm(tm, record);
+    return pl::kOk;
+}
+
 }  // namespace
 
 extern "C" {
@@ -57,27 +69,9 @@ tqResult pl_ITime_MkTime(const PAL_TIME* record, uint32_t* seconds)
     return pl::kOk;
 }
 
-tqResult pl_ITime_GmTime(uint32_t seconds, PAL_TIME* record)
-{
-    const std::time_t at = seconds;
-    std::tm tm{};
-    if (record == nullptr || gmtime_r(&at, &tm) == nullptr) {
-        return pl::kFailed;
-    }
-    FromTm(tm, record);
-    return pl::kOk;
-}
+tqResult pl_ITime_GmTime(uint32_t seconds, PAL_TIME* record) { return BreakDown(seconds, record, gmtime_r); }
 
-tqResult pl_ITime_LocalTime(uint32_t seconds, PAL_TIME* record)
-{
-    const std::time_t at = seconds;
-    std::tm tm{};
-    if (record == nullptr || localtime_r(&at, &tm) == nullptr) {
-        return pl::kFailed;
-    }
-    FromTm(tm, record);
-    return pl::kOk;
-}
+tqResult pl_ITime_LocalTime(uint32_t seconds, PAL_TIME* record) { return BreakDown(seconds, record, localtime_r); }
 
 tqResult pl_ITime_Strftime(char* buffer, size_t size, const char* format, const PAL_TIME* record)
 {

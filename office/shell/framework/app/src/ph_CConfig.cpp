@@ -65,11 +65,7 @@ void CopyCut(const char* text, char* buffer, int length)
 
 ph_CConfig* ph_CConfig::instance()
 {
-    ph_CGlVarContainer* container = ph_CGlVarMgr_getContainer();
-    if (container->config == nullptr) {
-        container->config = new ph_CConfig;
-    }
-    return container->config;
+    return ph_CGlVarMgr_held(&ph_CGlVarContainer::config, [] { return new ph_CConfig; });
 }
 
 // The file's values count only when it says so: "USE_INI" = "yes".

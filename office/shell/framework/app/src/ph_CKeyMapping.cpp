@@ -10,11 +10,7 @@ constexpr int kHandledEditMode = 2;
 
 ph_CKeyMapping* ph_CKeyMapping::instance()
 {
-    ph_CGlVarContainer* container = ph_CGlVarMgr_getContainer();
-    if (container->keyMapping == nullptr) {
-        container->keyMapping = new ph_CKeyMapping;
-    }
-    return container->keyMapping;
+    return ph_CGlVarMgr_held(&ph_CGlVarContainer::keyMapping, [] { return new ph_CKeyMapping; });
 }
 
 bool ph_CKeyMapping::GetEditMode(int* mode) const

@@ -21,11 +21,7 @@ constexpr int kFirstBrowserKey = 3;
 
 ph_CShell* ph_CShell::instance()
 {
-    ph_CGlVarContainer* container = ph_CGlVarMgr_getContainer();
-    if (container->shell == nullptr) {
-        container->shell = new ph_CShell;
-    }
-    return container->shell;
+    return ph_CGlVarMgr_held(&ph_CGlVarContainer::shell, [] { return new ph_CShell; });
 }
 
 ph_CShell::~ph_CShell() { common_IHeapInl_Free(userAgent_); }

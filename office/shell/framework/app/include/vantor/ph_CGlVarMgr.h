@@ -24,3 +24,14 @@ void ph_CGlVarMgr_initialize(ph_CGlVarContainer* container);
 ph_CGlVarContainer* ph_CGlVarMgr_getContainer();
 // Deletes the shell, the configuration and the key mapping, in that order, and clears them.
 void ph_CGlVarMgr_finalize();
+
+// The singleton of one of the container's slots, made by `make` on first use.
+template <class Singleton, class Make>
+Singleton* ph_CGlVarMgr_held(Singleton* ph_CGlVarContainer::*slot, Make make)
+{
+    Singleton*& held = ph_CGlVarMgr_getContainer()->*slot;
+    if (held == nullptr) {
+        held = make();
+    }
+    return held;
+}
