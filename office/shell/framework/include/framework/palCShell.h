@@ -6,6 +6,7 @@
 
 #include "common/component.h"
 #include "common/tqVoidList.h"
+#include "framework/efIApplet.h"
 #include "framework/palCTimer.h"
 
 class palCShell;
@@ -20,7 +21,15 @@ public:
     static void StaticFreeInstance();
     ~palCShell();
 
+    // A host event translated, shown to the root applet, queued and dispatched: the
+    // translator's answer, or 0x80300000 without a root applet.
     tqResult PostEvent(void* hostEvent);
+    // At the head of the applet list and root, activated with `flag`; the old root deactivated.
+    tqResult SetRootApplet(efIApplet* applet, uint8_t flag);
+    bool GetRootApplet(efIApplet** out) const;
+    // Off the list; a root applet removed is deactivated and the list's first takes its place.
+    tqResult RemoveApplet(efIApplet* applet);
+    bool IsValidApplet(efIApplet* applet);
     tqResult SetPlatformWindow(long window);
     tqResult GetPlatformWindow(long* window);
     // "Quorlin:App:" + name made by class name and started with the two values; the creation's
@@ -62,6 +71,12 @@ private:
     void End(Running* record);
     tqResult ProcessWindowEvent(void* window, const uint32_t* event);
 
+    // The pivot's routing: the screen's new size, the root window turned, the event to the applet.
+    tqResult Pivot(void* window, const uint32_t* event);
+
+    efIApplet* rootApplet_ = nullptr;
+    tqVoidList applets_;
+    uint32_t lastPointer_[4] = {};
     palCTimerMngr timers_{this};
     PAL_TerminateStartUpApp terminate_ = nullptr;
     tqVoidList queue_;
