@@ -241,6 +241,15 @@ tqResult palCShell::PostEventToShell(void* window, const uint32_t* event)
     if (event == nullptr) {
         return kShellFailed;
     }
+    if (event[0] == 0x2002) {
+        SendEventToShell(window, event);
+        return kShellOk;
+    }
+    if (event[0] == 0x6001) {
+        // The root window's update on activation waits for the root window.
+        platformActive_ = event[2] == 0 ? 0 : 1;
+        return kShellOk;
+    }
     if (event[0] == 0x7000 && currentCode_ == 0x7000) {
         return kShellOk;
     }
@@ -265,6 +274,18 @@ tqResult palCShell::PostEventToShell(void* window, const uint32_t* event)
 
 // Network events, edit notifications and the locale change find no taker yet: no network
 // manager, no edit box registers itself.
+tqResult palCShell::SendEventToShell(void* window, const uint32_t* event)
+{
+    if (event == nullptr) {
+        return kShellFailed;
+    }
+    const uint32_t outer = currentCode_;
+    currentCode_ = event[0];
+    const tqResult result = ProcessWindowEvent(window, event);
+    currentCode_ = outer;
+    return result;
+}
+
 tqResult palCShell::ProcessWindowEvent(void* window, const uint32_t* event)
 {
     const uint32_t code = event[0];

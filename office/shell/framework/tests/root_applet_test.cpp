@@ -68,13 +68,30 @@ TEST_F(RootApplet, HostEventsReachTheRootAppletFiltered)
         applet->SendTouchEvent(4101, 0, PackPoint(15, 25));
         applet->SendKeyEvent(4106, 5, 0);
         const std::vector<std::string> expected = {
-            "root activate 1",
-            "root pre 200A 0 14000A",  "root mouse 200A 0 14000A",  "root paint",
-            "root pre 2016 0 18000E",  "root mouse 2016 0 18000E",  "root paint",
-            "root pre 200B 0 19000F",  "root mouse 200B 0 19000F",  "root paint",
-            "root pre 2007 72 0",      "root post 2007 72 0",        "root paint",
+            "root activate 1", "root pre 200A 0 14000A", "root mouse 200A 0 14000A",
+            "root paint",      "root pre 2016 0 18000E", "root mouse 2016 0 18000E",
+            "root paint",      "root pre 200B 0 19000F", "root mouse 200B 0 19000F",
+            "root paint",      "root pre 2007 72 0",     "root post 2007 72 0",
+            "root paint",
         };
         EXPECT_EQ(root.lines, expected) << "of the five moves only the fourth, (14, 24), goes on";
+
+        // The platform's status: while inactive nothing is dispatched; 0x2002 goes at once.
+        root.lines.clear();
+        const uint32_t inactive[4] = {0x6001, 0, 0, 0};
+        const uint32_t active[4] = {0x6001, 0, 1, 0};
+        const uint32_t queued[4] = {0x2030, 0, 7, 0};
+        const uint32_t atOnce[4] = {0x2002, 0, 8, 0};
+        EXPECT_EQ(shell->PostEventToShell(nullptr, inactive), 0x40360100u);
+        EXPECT_FALSE(shell->PlatformActive());
+        shell->PostEventToShell(nullptr, queued);
+        shell->PostEventToShell(nullptr, atOnce);
+        shell->DispatchShellEvent();
+        EXPECT_EQ(root.lines, (std::vector<std::string>{"root post 2002 8 0"}));
+        EXPECT_EQ(shell->QueuedEvents(), 1);
+        shell->PostEventToShell(nullptr, active);
+        shell->DispatchShellEvent();
+        EXPECT_EQ(root.lines, (std::vector<std::string>{"root post 2002 8 0", "root post 2030 7 0", "root paint"}));
 
         RecordingRoot second("second");
         shell->SetRootApplet(&second, 0);

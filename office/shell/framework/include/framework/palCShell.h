@@ -45,7 +45,12 @@ public:
     tqResult DispatchShellEvent();
     // Queues a pal window event (four words) for `window`; an event equal to one queued is
     // dropped, and so is a timer event while one is processed.
+    // 0x2002 is processed at once, 0x6001 (platform status: first parameter 0 inactive, 1
+    // active) is taken at once; nothing is dispatched while the platform is inactive.
     tqResult PostEventToShell(void* window, const uint32_t* event);
+    // Processes the event at once, its code the current one meanwhile.
+    tqResult SendEventToShell(void* window, const uint32_t* event);
+    bool PlatformActive() const { return platformActive_ != 0; }
     palCTimerMngr& TimerManager() { return timers_; }
     int QueuedEvents() const { return queue_.GetCount(); }
 
