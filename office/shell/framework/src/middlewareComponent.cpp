@@ -12,6 +12,7 @@
 #include "framework/palCGlVarList.h"
 #include "framework/palCMemPool.h"
 #include "framework/palConfiguration.h"
+#include "framework/palCProfile.h"
 #include "framework/palCTrace.h"
 
 namespace {
@@ -21,6 +22,7 @@ constexpr tqResult kNoObject = 0x80320400u;
 constexpr tqResult kGlOk = 0x40000000u;
 constexpr tqResult kGlFailed = 0x80000000u;
 constexpr tqResult kNoShell = 0x80360700u;
+constexpr tqResult kNotRecorded = 0x80300000u;
 
 uint32_t Size(int32_t size) { return size < 0 ? 0 : static_cast<uint32_t>(size); }
 
@@ -310,6 +312,34 @@ tqResult palMiddlewareFuntions::FinalizeMiddleware(middlewareComponent* componen
     delete component;
     palCHeap::DeleteInstance();
     palIGlVarMgr_DeleteAllVar();
+    return kPalOk;
+}
+
+tqResult palMiddlewareFuntions::OutputProfile(const char* text)
+{
+    palCProfile* profile = palCProfile::Instance();
+    return profile != nullptr && profile->Profile(text) == 1 ? kPalOk : kNotRecorded;
+}
+
+tqResult palMiddlewareFuntions::OutputProfileEx(const char* format, va_list arguments)
+{
+    palCProfile* profile = palCProfile::Instance();
+    return profile != nullptr && profile->ProfileEx(format, arguments) == 1 ? kPalOk : kNotRecorded;
+}
+
+tqResult palMiddlewareFuntions::ProfileBeforeNavigation(const char* text)
+{
+    if (palCProfile* profile = palCProfile::Instance()) {
+        profile->SetHint(text);
+    }
+    return kPalOk;
+}
+
+tqResult palMiddlewareFuntions::ProfileNavigationComplete()
+{
+    if (palCProfile* profile = palCProfile::Instance()) {
+        profile->OnNavigationComplete();
+    }
     return kPalOk;
 }
 

@@ -98,6 +98,10 @@ public:
     virtual tqResult GetFrameBufferInfo(int32_t kind, void* value) = 0;
     virtual tqResult SetFrameBufferInfo(int32_t kind, uint32_t value) = 0;
     virtual tqResult ResizeFrameBuffer(int32_t width, int32_t height) = 0;
+    virtual tqResult OutputProfile(const char* text) = 0;
+    virtual tqResult OutputProfileEx(const char* format, va_list arguments) = 0;
+    virtual tqResult ProfileBeforeNavigation(const char* text) = 0;
+    virtual tqResult ProfileNavigationComplete() = 0;
     virtual ~efIMiddleware() = default;
 };
 
@@ -184,6 +188,10 @@ public:
     tqResult GetFrameBufferInfo(int32_t kind, void* value) override;
     tqResult SetFrameBufferInfo(int32_t kind, uint32_t value) override;
     tqResult ResizeFrameBuffer(int32_t width, int32_t height) override;
+    tqResult OutputProfile(const char* text) override;
+    tqResult OutputProfileEx(const char* format, va_list arguments) override;
+    tqResult ProfileBeforeNavigation(const char* text) override;
+    tqResult ProfileNavigationComplete() override;
 
     // The finalize call-back: frees the layer's singletons, the component and the heap.
     static tqResult FinalizeMiddleware(middlewareComponent* component);
