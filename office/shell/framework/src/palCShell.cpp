@@ -82,6 +82,47 @@ tqResult palCShell::PostEvent(void* hostEvent)
     return translated;
 }
 
+namespace {
+
+// The slot of a profile service, or -1: services 2 and 3, then 5 to 14.
+int ServiceSlot(int service)
+{
+    return service == 2 || service == 3 ? service - 2 : service >= 5 && service <= 14 ? service - 3 : -1;
+}
+
+// `from` into `to` when both are given.
+tqResult CopyRect(const tq_tagRECT* from, tq_tagRECT* to)
+{
+    if (from == nullptr || to == nullptr) {
+        return 0x80320101u;
+    }
+    *to = *from;
+    return kShellOk;
+}
+
+}  // namespace
+
+tqResult palCShell::SetProfileServiceInfo(int service, uint8_t value)
+{
+    const int slot = ServiceSlot(service);
+    if (slot < 0) {
+        return kShellFailed;
+    }
+    profileServices_[slot] = value;
+    return kShellOk;
+}
+
+uint8_t palCShell::GetProfileServiceInfo(int service) const
+{
+    const int slot = ServiceSlot(service);
+    return slot < 0 ? 0 : profileServices_[slot];
+}
+
+tqResult palCShell::SetPopupEdge(const tq_tagRECT* edge) { return CopyRect(edge, &popupEdge_); }
+tqResult palCShell::GetPopupEdge(tq_tagRECT* edge) const { return CopyRect(&popupEdge_, edge); }
+tqResult palCShell::ISetPltFixedDrawRect(const tq_tagRECT* rect) { return CopyRect(rect, &fixedDrawRect_); }
+tqResult palCShell::IGetPltFixedDrawRect(tq_tagRECT* rect) const { return CopyRect(&fixedDrawRect_, rect); }
+
 tqResult palCShell::SetRootApplet(efIApplet* applet, uint8_t flag)
 {
     if (applet == nullptr) {

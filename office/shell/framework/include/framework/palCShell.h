@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/component.h"
+#include "common/tqRect.h"
 #include "common/tqVoidList.h"
 #include "framework/efIApplet.h"
 #include "framework/palCTimer.h"
@@ -51,6 +52,16 @@ public:
     // Processes the event at once, its code the current one meanwhile.
     tqResult SendEventToShell(void* window, const uint32_t* event);
     bool PlatformActive() const { return platformActive_ != 0; }
+
+    // Services 2, 3 and 5 to 14 keep one byte each; any other answers 0x80300000 (and reads 0).
+    tqResult SetProfileServiceInfo(int service, uint8_t value);
+    uint8_t GetProfileServiceInfo(int service) const;
+    // The popup edge and the fixed draw rectangle, stored and read back; 0x80320101 for null.
+    tqResult SetPopupEdge(const tq_tagRECT* edge);
+    tqResult GetPopupEdge(tq_tagRECT* edge) const;
+    tqResult ISetPltFixedDrawRect(const tq_tagRECT* rect);
+    tqResult IGetPltFixedDrawRect(tq_tagRECT* rect) const;
+    tqResult OnEventDispatcherTimer(void*) { return 0x40360100u; }
     palCTimerMngr& TimerManager() { return timers_; }
     int QueuedEvents() const { return queue_.GetCount(); }
 
@@ -94,4 +105,8 @@ private:
     uint8_t dispatching_ = 0;
     uint32_t terminateValue1_ = 0;
     uint32_t terminateValue2_ = 0;
+    tq_tagRECT popupEdge_ = {};
+    tq_tagRECT fixedDrawRect_ = {};
+    // Services 2, 3, 5 to 14 in this order.
+    uint8_t profileServices_[12] = {};
 };
