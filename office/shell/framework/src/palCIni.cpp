@@ -134,16 +134,17 @@ tqResult palCIni::OpenFile(palCFile& file, const char* mode, bool twin) const
 }
 
 // A flush cut or failed after the old file went but before its twin took the name leaves only
-// the twin, which is whole: it takes the name now.
-void palCIni::RecoverTwin() const
+// the twin, which is whole: it takes the name now. False while the twin is still the only copy.
+bool palCIni::RecoverTwin() const
 {
     char path[kPathBytes];
     char twin[kPathBytes];
     FilePath(path, false);
     FilePath(twin, true);
     if (!common::Succeeded(pl_IFileMgr_IsExist(path)) && common::Succeeded(pl_IFileMgr_IsExist(twin))) {
-        pl_IFileMgr_Rename(twin, path);
+        return common::Succeeded(pl_IFileMgr_Rename(twin, path));
     }
+    return true;
 }
 
 tqResult palCIni::Open(const char* name)
@@ -402,7 +403,9 @@ tqResult palCIni::FlushData()
     if (dirty_ == 0) {
         return palini::kOk;
     }
-    if (!WriteTwin(text) || !ReplaceWithTwin()) {
+    // A save whose rename failed left the last good text only in the twin, which the next
+    // twin would empty first: it takes the name before anything else is written.
+    if (!RecoverTwin() || !WriteTwin(text) || !ReplaceWithTwin()) {
         return palini::kFailed;
     }
     dirty_ = 0;

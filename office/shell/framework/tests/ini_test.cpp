@@ -253,6 +253,49 @@ TEST_F(IniFiles, ASaveReachesStorageBeforeItIsAnswered)
     WriteFaults::CountRemovals(false);
 }
 
+// Two failures in a row on one object: a rename that fails leaves the new text only in the
+// twin; the next save must not empty that twin before it holds the text again, whatever step
+// of that save fails, so the file opens with the old text or the new one.
+TEST_F(IniFiles, ASaveAfterAFailedRenameKeepsTheOnlyCopy)
+{
+    using Kwd::Host::WriteFaults;
+    WriteFaults::CountRemovals(true);
+    long rename = 0;
+    Put("r.ini", kBefore);
+    OnDevice([&] {
+        Ini ini;
+        OpenChanged(ini, "r.ini");
+        WriteFaults::Watch([&](long step) {
+            if (rename == 0 && WriteFaults::CurrentStep() == WriteFaults::Step::kRename) {
+                rename = step;
+            }
+        });
+        ASSERT_EQ(ini->FlushData(), kOk);
+        WriteFaults::Reset();
+    });
+    ASSERT_GT(rename, 0);
+    bool failedOnce = true;
+    for (long step = 1; failedOnce; ++step) {
+        Put("r.ini", kBefore);
+        OnDevice([&] {
+            Ini ini;
+            OpenChanged(ini, "r.ini");
+            WriteFaults::FailAt(rename);
+            ASSERT_EQ(ini->FlushData(), kFailed);
+            WriteFaults::Reset();
+            WriteFaults::FailAt(step);
+            const tqResult second = ini->FlushData();
+            failedOnce = WriteFaults::Steps() >= step;
+            WriteFaults::Reset();
+            EXPECT_EQ(second, failedOnce ? kFailed : kOk) << "step " << step;
+            Ini reopened;
+            ASSERT_EQ(reopened->Open("r.ini"), kOk) << "step " << step;
+            EXPECT_EQ(reopened.Get("A", "k"), "new") << "step " << step;
+        });
+    }
+    WriteFaults::CountRemovals(false);
+}
+
 // The saved text grows by at least its own size at a time: a 4 MB value takes a few dozen
 // heap requests, not one for every 500 bytes (which made a 4 MB flush take minutes).
 TEST(IniText, GrowsInFewSteps)
