@@ -236,6 +236,21 @@ TEST_F(HeapTest, AFreeItCannotTakeEndsTheProcess)
              h.IFree(&words[2]);
          },
          kForeign},
+        {"an aligned block of the heap's", 16 * kMegabyte,
+         [](palCHeap& h) {
+             void* p = h.IAlignedFrameAlloc(4096);
+             h.IAlignedFrameFree(p, 4096);
+             h.IAlignedFrameFree(p, 4096);
+         },
+         kTwice},
+        {"a platform block freed as an aligned one", 16 * kMegabyte,
+         [](palCHeap& h) { h.IAlignedFrameFree(h.PAlloc(256), 64); }, kForeign},
+        {"a pointer never given, freed as an aligned block", 16 * kMegabyte,
+         [](palCHeap& h) {
+             static uint8_t bytes[256] = {};
+             h.IAlignedFrameFree(bytes + 64, 64);
+         },
+         kForeign},
     };
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const BadFreeRow& row : rows) {
