@@ -6,14 +6,14 @@ namespace porting {
 
 bool StoresThroughArgument(const char* format)
 {
-    // Between the '%' and its conversion: positions, flags, widths, precisions, lengths.
-    static constexpr const char* kModifiers = "0123456789$*.-+ #'IhlLqjzt";
+    // Everything between the '%' and the first conversion letter is taken as its positions,
+    // flags, widths, precisions and lengths: a length the C library knows and this list does
+    // not (its "%Zn") still ends at the 'n'.
+    static constexpr const char* kConversions = "diouxXeEfFgGaAcCsSpnm%";
     for (const char* at = format != nullptr ? std::strchr(format, '%') : nullptr; at != nullptr;
          at = std::strchr(at, '%')) {
         ++at;
-        while (*at != '\0' && std::strchr(kModifiers, *at) != nullptr) {
-            ++at;
-        }
+        at += std::strcspn(at, kConversions);
         if (*at == 'n') {
             return true;
         }

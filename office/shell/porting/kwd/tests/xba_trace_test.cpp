@@ -73,7 +73,8 @@ TEST_F(Trace, LongMessagesAreCutNotOverrun)
 // API's print: nothing is written where the argument points, nothing traced.
 TEST_F(Trace, FormatsStoringThroughAnArgumentAreRefused)
 {
-    for (const char* format : {"%n", "%d%n", "%hhn", "%1$n", "%-5ln", "%%%n", "%d%5.2n"}) {
+    for (const char* format :
+         {"%n", "%d%n", "%hhn", "%1$n", "%-5ln", "%%%n", "%d%5.2n", "%Zn", "%lln", "%jn", "%qn", "%*n"}) {
         int stored = -7;
         g_lines.clear();
         EXPECT_EQ(Formatted(format, 1, &stored, &stored, &stored), 0x80300000u) << format;
