@@ -164,6 +164,31 @@ TEST_F(InputTest, ASecondFingerReachesOnlyAControlThatTakesSeveral)
               lines);
 }
 
+// The first finger lifted while the second is down: the second is lifted with it, so that a
+// control never keeps a finger the screen no longer routes to it.
+TEST_F(InputTest, AFingerLiftedFirstTakesTheSecondWithIt)
+{
+    using Kwd::Host::Screen::SecondTouch;
+    Fingers fingers;
+    host.Call([&] {
+        auto* panel = new Panel();
+        panel->Construct(Rectangle(0, 0, 480, 400));
+        panel->SetMultipointTouchEnabled(true);
+        panel->AddTouchEventListener(fingers);
+        form->AddControl(*panel);
+    });
+    ASSERT_TRUE(host.Press(200, 300));
+    ASSERT_TRUE(SecondTouch(Kwd::Ui::TOUCH_PRESSED, 300, 210) && host.RunUntilIdle());
+    ASSERT_TRUE(host.Release(200, 300));
+    ASSERT_TRUE(SecondTouch(Kwd::Ui::TOUCH_MOVED, 310, 220) && host.RunUntilIdle());
+    ASSERT_TRUE(SecondTouch(Kwd::Ui::TOUCH_RELEASED, 310, 220) && host.RunUntilIdle());
+    std::vector<std::string> lines;
+    host.Call([&] { lines.swap(fingers.lines); });
+    EXPECT_EQ(
+        (Lines_{"pressed 0: 0@200,190", "pressed 1: 0@200,190 1@300,100", "released 0: 1@300,100", "released 1:"}),
+        lines);
+}
+
 TEST_F(InputTest, LongPressFiresOnTheClockAndDoublePressIsSeen)
 {
     host.Call([&] {

@@ -327,10 +327,14 @@ void Screen::Touch(TouchStatus status, const Point& screenPoint)
             pressed_ = nullptr;
             lastRelease_ = Host::Clock::Ticks();
             lastReleasePoint_ = screenPoint;
-            if (target) {
-                Tell(*target, TOUCH_RELEASED, screenPoint, start_);
+            const bool second = secondDown_;
+            if (target && Tell(*target, TOUCH_RELEASED, screenPoint, start_) && second && secondDown_) {
+                // A second finger left alone is no touch of any control: lifted with the first,
+                // so that the control does not keep it down for good.
+                secondDown_ = false;
+                Tell(*target, TOUCH_RELEASED, second_, secondStart_, 1);
             }
-            secondDown_ = false;  // a second finger left alone is no touch of any control
+            secondDown_ = false;
             return;
         }
         default: return;
