@@ -12,6 +12,7 @@
 #include "vantor/ph_CGlVarMgr.h"
 #include "vantor/ph_CKeyMapping.h"
 #include "vantor/ph_CShell.h"
+#include "vantor/xbaApplet.h"
 
 namespace {
 
@@ -139,6 +140,28 @@ TEST_F(HostSingletons, TheShellAndTheKeyMapping)
         EXPECT_FALSE(mapping->SetEditMode(1));
         EXPECT_FALSE(mapping->IsFuncMode());
         EXPECT_TRUE(mapping->IsUpdateKeyCode(5));
+    });
+}
+
+// Deleting the applet form (its frame does at the end) frees the host singletons with it: none
+// outlives the form, and one asked for afterwards is made anew.
+TEST_F(HostSingletons, DeletingTheAppletFreesThem)
+{
+    OnDevice([] {
+        ph_CApplet* applet = ph_CApplet::instance();
+        ph_CGlVarMgr_initialize(nullptr);
+        ASSERT_NE(ph_CShell::instance(), nullptr);
+        ASSERT_NE(ph_CConfig::instance(), nullptr);
+        ASSERT_NE(ph_CKeyMapping::instance(), nullptr);
+        delete applet;
+        ph_CApplet::destroyInstance();
+        const ph_CGlVarContainer* container = ph_CGlVarMgr_getContainer();
+        EXPECT_EQ(container->shell, nullptr);
+        EXPECT_EQ(container->config, nullptr);
+        EXPECT_EQ(container->keyMapping, nullptr);
+        ph_CShell* again = ph_CShell::instance();
+        EXPECT_NE(again, nullptr) << "made anew";
+        ph_CGlVarMgr_finalize();
     });
 }
 

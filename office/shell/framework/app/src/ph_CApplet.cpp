@@ -25,6 +25,14 @@ ph_CApplet* ph_CApplet::instance()
 
 void ph_CApplet::destroyInstance() { g_applet = nullptr; }
 
+ph_CApplet::~ph_CApplet()
+{
+    Destroy();
+    if (g_applet == this) {
+        g_applet = nullptr;
+    }
+}
+
 bool ph_CApplet::Create(void* parameter) { return xbaApplet::Create(parameter); }
 
 void ph_CApplet::Destroy()
@@ -37,6 +45,7 @@ void ph_CApplet::StartTrace() { XTRACE_Initialize(587, 0x1C0004, 63, "xtrace.log
 
 void ph_CApplet::Finalize()
 {
+    XTRACE(1, 0x40000, 8, "ph_CApplet::Destroy()");
     ph_CGlVarMgr_finalize();
     xbaGlVarMgr_finalize();
 }

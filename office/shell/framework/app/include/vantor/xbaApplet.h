@@ -106,6 +106,8 @@ class ph_CApplet final : public xbaApplet {
 public:
     static ph_CApplet* instance();
     static void destroyInstance();
+    // Deleting the form (its frame does) runs Destroy: the host singletons go with it.
+    ~ph_CApplet() override;
 
     bool Create(void* parameter) override;
     void Destroy() override;
