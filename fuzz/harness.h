@@ -1,5 +1,5 @@
 // The fuzz harnesses: each takes one input buffer, drives one parser of the boot chain (or
-// of the push engine, or one picture decoder of the office engine) with it and returns 0.
+// of the push engine, or one picture decoder or file reader of the office engine) with it and returns 0.
 // A harness never judges its input: a crash, a sanitizer report or a hang is the finding.
 // The table serves the regression test, which replays the saved inputs of every harness in
 // the normal build.
@@ -30,6 +30,7 @@ int FuzzHttpBody(const uint8_t* data, size_t size);
 int FuzzCompoundFile(const uint8_t* data, size_t size);
 int FuzzOoxmlPart(const uint8_t* data, size_t size);
 int FuzzOoxmlPackage(const uint8_t* data, size_t size);
+int FuzzIniFile(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
     const char* name;  // its folder under corpus/, regressions/ and dict/
@@ -57,4 +58,5 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"compound_file", FuzzCompoundFile},
     {"ooxml_part", FuzzOoxmlPart},
     {"ooxml_package", FuzzOoxmlPackage},
+    {"ini_file", FuzzIniFile},
 };

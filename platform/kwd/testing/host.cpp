@@ -135,6 +135,21 @@ bool Host::Drag(int fromX, int fromY, int toX, int toY, int steps)
     return Release(toX, toY);
 }
 
+bool Host::Pinch(int x, int y, int fromX, int fromY, int toX, int toY, int steps)
+{
+    using Kwd::Host::Screen::SecondTouch;
+    if (!Press(x, y) || !SecondTouch(Kwd::Ui::TOUCH_PRESSED, fromX, fromY) || !RunUntilIdle()) {
+        return false;
+    }
+    for (int i = 1; i <= steps; ++i) {
+        if (!SecondTouch(Kwd::Ui::TOUCH_MOVED, fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps) ||
+            !RunUntilIdle()) {
+            return false;
+        }
+    }
+    return SecondTouch(Kwd::Ui::TOUCH_RELEASED, toX, toY) && RunUntilIdle() && Release(x, y);
+}
+
 bool Host::LongPress(int x, int y)
 {
     // Past the platform's long-press time (800 ms) on the clock.

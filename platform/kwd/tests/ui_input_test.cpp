@@ -116,6 +116,79 @@ TEST_F(InputTest, TapsAreHitTestedThroughTheControlTree)
     EXPECT_EQ((Lines_{"pressed 10,10", "released 10,190"}), Lines());
 }
 
+// What each touch event says of its finger and of the fingers down, as the control lists them.
+struct Fingers : ITouchEventListener {
+    void Log(const char* what, const Control& source, const TouchEventInfo& info)
+    {
+        std::string line = std::string(what) + " " + std::to_string(info.GetPointId()) + ":";
+        Kwd::Base::Collection::IList* list = source.GetTouchInfoListN();
+        for (int k = 0; k < list->GetCount(); ++k) {
+            const auto* touch = static_cast<const TouchInfo*>(list->GetAt(k));
+            line += " " + std::to_string(touch->id) + "@" + std::to_string(touch->position.x) + "," +
+                    std::to_string(touch->position.y);
+        }
+        list->RemoveAll(true);
+        delete list;
+        lines.push_back(line);
+    }
+    void OnTouchPressed(const Control& c, const Point&, const TouchEventInfo& i) override { Log("pressed", c, i); }
+    void OnTouchMoved(const Control& c, const Point&, const TouchEventInfo& i) override { Log("moved", c, i); }
+    void OnTouchReleased(const Control& c, const Point&, const TouchEventInfo& i) override { Log("released", c, i); }
+    void OnTouchLongPressed(const Control&, const Point&, const TouchEventInfo&) override {}
+    void OnTouchDoublePressed(const Control&, const Point&, const TouchEventInfo&) override {}
+    void OnTouchFocusIn(const Control&, const Point&, const TouchEventInfo&) override {}
+    void OnTouchFocusOut(const Control&, const Point&, const TouchEventInfo&) override {}
+    std::vector<std::string> lines;
+};
+
+TEST_F(InputTest, ASecondFingerReachesOnlyAControlThatTakesSeveral)
+{
+    Fingers fingers;
+    Panel* panel = nullptr;
+    host.Call([&] {
+        panel = new Panel();
+        panel->Construct(Rectangle(0, 0, 480, 400));  // client area from screen y 110
+        panel->AddTouchEventListener(fingers);
+        form->AddControl(*panel);
+    });
+    ASSERT_TRUE(host.Pinch(200, 300, 300, 210, 320, 250, 2));
+    std::vector<std::string> lines;
+    host.Call([&] { lines.swap(fingers.lines); });
+    EXPECT_EQ((Lines_{"pressed 0: 0@200,190", "released 0:"}), lines) << "a control of one point sees one finger";
+
+    host.Call([&] { panel->SetMultipointTouchEnabled(true); });
+    ASSERT_TRUE(host.Pinch(200, 300, 300, 210, 320, 250, 2));
+    host.Call([&] { lines.swap(fingers.lines); });
+    EXPECT_EQ((Lines_{"pressed 0: 0@200,190", "pressed 1: 0@200,190 1@300,100", "moved 1: 0@200,190 1@310,120",
+                      "moved 1: 0@200,190 1@320,140", "released 1: 0@200,190", "released 0:"}),
+              lines);
+}
+
+// The first finger lifted while the second is down: the second is lifted with it, so that a
+// control never keeps a finger the screen no longer routes to it.
+TEST_F(InputTest, AFingerLiftedFirstTakesTheSecondWithIt)
+{
+    using Kwd::Host::Screen::SecondTouch;
+    Fingers fingers;
+    host.Call([&] {
+        auto* panel = new Panel();
+        panel->Construct(Rectangle(0, 0, 480, 400));
+        panel->SetMultipointTouchEnabled(true);
+        panel->AddTouchEventListener(fingers);
+        form->AddControl(*panel);
+    });
+    ASSERT_TRUE(host.Press(200, 300));
+    ASSERT_TRUE(SecondTouch(Kwd::Ui::TOUCH_PRESSED, 300, 210) && host.RunUntilIdle());
+    ASSERT_TRUE(host.Release(200, 300));
+    ASSERT_TRUE(SecondTouch(Kwd::Ui::TOUCH_MOVED, 310, 220) && host.RunUntilIdle());
+    ASSERT_TRUE(SecondTouch(Kwd::Ui::TOUCH_RELEASED, 310, 220) && host.RunUntilIdle());
+    std::vector<std::string> lines;
+    host.Call([&] { lines.swap(fingers.lines); });
+    EXPECT_EQ(
+        (Lines_{"pressed 0: 0@200,190", "pressed 1: 0@200,190 1@300,100", "released 0: 1@300,100", "released 1:"}),
+        lines);
+}
+
 TEST_F(InputTest, LongPressFiresOnTheClockAndDoublePressIsSeen)
 {
     host.Call([&] {

@@ -1,6 +1,10 @@
 #include "framework/middlewareComponent.h"
 
+#include <cstring>
+
+#include "common/pl_fb.h"
 #include "common/pl_std.h"
+#include "common/pl_time.h"
 #include "common/pl_timer.h"
 #include "framework/palCClassFactory.h"
 #include "framework/palCommon.h"
@@ -8,6 +12,7 @@
 #include "framework/palCGlVarList.h"
 #include "framework/palCMemPool.h"
 #include "framework/palConfiguration.h"
+#include "framework/palCProfile.h"
 #include "framework/palCTrace.h"
 
 namespace {
@@ -17,6 +22,7 @@ constexpr tqResult kNoObject = 0x80320400u;
 constexpr tqResult kGlOk = 0x40000000u;
 constexpr tqResult kGlFailed = 0x80000000u;
 constexpr tqResult kNoShell = 0x80360700u;
+constexpr tqResult kNotRecorded = 0x80300000u;
 
 uint32_t Size(int32_t size) { return size < 0 ? 0 : static_cast<uint32_t>(size); }
 
@@ -224,16 +230,116 @@ int palMiddlewareFuntions::Isprint(int c) { return __pal_IStd_Isprint(c); }
 char* palMiddlewareFuntions::Strlwr(char* text) { return __pal_IStd_Strlwr(text); }
 tqResult palMiddlewareFuntions::MilliTime(uint32_t* milliseconds) { return pl_ITime_MilliTime(milliseconds); }
 
+double palMiddlewareFuntions::Strtod(const char* text, char** end) { return pl_IStd_Strtod(text, end); }
+int palMiddlewareFuntions::Rand() { return pl_IStd_Rand(); }
+void palMiddlewareFuntions::SRand(unsigned seed) { pl_IStd_SRand(seed); }
+int palMiddlewareFuntions::Abs(int value) { return pl_IStd_Abs(value); }
+double palMiddlewareFuntions::Ceil(double x) { return pl_IStd_Ceil(x); }
+double palMiddlewareFuntions::Floor(double x) { return pl_IStd_Floor(x); }
+double palMiddlewareFuntions::Sqrt(double x) { return pl_IStd_Sqrt(x); }
+double palMiddlewareFuntions::Pow(double x, double y) { return pl_IStd_Pow(x, y); }
+double palMiddlewareFuntions::Sin(double x) { return pl_IStd_Sin(x); }
+double palMiddlewareFuntions::Cos(double x) { return pl_IStd_Cos(x); }
+double palMiddlewareFuntions::Tan(double x) { return pl_IStd_Tan(x); }
+double palMiddlewareFuntions::Fmod(double x, double y) { return pl_IStd_Fmod(x, y); }
+double palMiddlewareFuntions::Fabs(double x) { return pl_IStd_Fabs(x); }
+double palMiddlewareFuntions::Acos(double x) { return pl_IStd_Acos(x); }
+double palMiddlewareFuntions::Asin(double x) { return pl_IStd_Asin(x); }
+double palMiddlewareFuntions::Atan(double x) { return pl_IStd_Atan(x); }
+// The arc tangent of b / a in the quadrant of the point (a, b).
+double palMiddlewareFuntions::Atan2(double a, double b) { return pl_IStd_Atan2(b, a); }
+double palMiddlewareFuntions::Exp(double x) { return pl_IStd_Exp(x); }
+double palMiddlewareFuntions::Log(double x) { return pl_IStd_Log(x); }
+
+// A record at or before 1970 that comes out just below 2^32 (a few hours west of Greenwich,
+// before the epoch) counts as the epoch.
+tqResult palMiddlewareFuntions::MkTime(const PAL_TIME* record, uint32_t* seconds)
+{
+    const tqResult result = pl_ITime_MkTime(record, seconds);
+    if (common::Succeeded(result) && record->year <= 70 && *seconds >= 0xFFFF8170u) {
+        *seconds = 0;
+    }
+    return result;
+}
+
+tqResult palMiddlewareFuntions::GmTime(uint32_t seconds, PAL_TIME* record) { return pl_ITime_GmTime(seconds, record); }
+tqResult palMiddlewareFuntions::LocalTime(uint32_t seconds, PAL_TIME* record)
+{
+    return pl_ITime_LocalTime(seconds, record);
+}
+tqResult palMiddlewareFuntions::Time(uint32_t* seconds) { return pl_ITime_Time(seconds); }
+
+size_t palMiddlewareFuntions::Strftime(char* buffer, size_t size, const char* format, const PAL_TIME* record)
+{
+    return common::Succeeded(pl_ITime_Strftime(buffer, size, format, record)) ? std::strlen(buffer) : 0;
+}
+
+tqResult palMiddlewareFuntions::OutputString(const char* text)
+{
+    palCTrace* trace = palCTrace::Instance();
+    return trace != nullptr ? trace->IOutputString(text) : kNoObject;
+}
+
+tqResult palMiddlewareFuntions::GetErrorText(uint32_t result, char* text)
+{
+    palCTrace* trace = palCTrace::Instance();
+    return trace != nullptr ? trace->IGetErrorText(result, text) : kNoObject;
+}
+
+tqResult palMiddlewareFuntions::OutputMemoryStatus(PAL_MEM_STATUS*) { return kPalOk; }
+
+tqResult palMiddlewareFuntions::OutputStringEx(const char* format, va_list arguments)
+{
+    palCTrace* trace = palCTrace::Instance();
+    return trace != nullptr ? trace->IOutputStringEx(format, arguments) : kNoObject;
+}
+
+tqResult palMiddlewareFuntions::SetFrameBuffer(void* buffer) { return pl_IFB_SetFrameBuffer(buffer); }
+tqResult palMiddlewareFuntions::GetFrameBufferInfo(int32_t kind, void* value) { return pl_IFB_GetInfo(kind, value); }
+tqResult palMiddlewareFuntions::SetFrameBufferInfo(int32_t kind, uint32_t value) { return pl_IFB_SetInfo(kind, value); }
+tqResult palMiddlewareFuntions::ResizeFrameBuffer(int32_t width, int32_t height)
+{
+    pl_IFB_ResizeFrameBuffer(width, height);
+    return kPalOk;
+}
+
 tqResult palMiddlewareFuntions::FinalizeMiddleware(middlewareComponent* component)
 {
     palCMemPool::FreeInstance();
     palConfiguration::FreeInstance();
-    palCTrace::FreeInstance();
-    palCFileManager::FreeInstance();
+    framework::FreeAllInstanceForScope(framework::kMiddlewareScope);
     palCShell::StaticFreeInstance();
     delete component;
     palCHeap::DeleteInstance();
     palIGlVarMgr_DeleteAllVar();
+    return kPalOk;
+}
+
+tqResult palMiddlewareFuntions::OutputProfile(const char* text)
+{
+    palCProfile* profile = palCProfile::Instance();
+    return profile != nullptr && profile->Profile(text) == 1 ? kPalOk : kNotRecorded;
+}
+
+tqResult palMiddlewareFuntions::OutputProfileEx(const char* format, va_list arguments)
+{
+    palCProfile* profile = palCProfile::Instance();
+    return profile != nullptr && profile->ProfileEx(format, arguments) == 1 ? kPalOk : kNotRecorded;
+}
+
+tqResult palMiddlewareFuntions::ProfileBeforeNavigation(const char* text)
+{
+    if (palCProfile* profile = palCProfile::Instance()) {
+        profile->SetHint(text);
+    }
+    return kPalOk;
+}
+
+tqResult palMiddlewareFuntions::ProfileNavigationComplete()
+{
+    if (palCProfile* profile = palCProfile::Instance()) {
+        profile->OnNavigationComplete();
+    }
     return kPalOk;
 }
 

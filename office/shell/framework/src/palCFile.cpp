@@ -52,6 +52,10 @@ tqResult palCFile::Open(const char* path, const char* mode)
     if (path == nullptr || path[0] == '\0') {
         return palfile::kPlainFailure;
     }
+    // A second open would lose the first file, left open for good (a memory file never freed).
+    if (handle_ != nullptr || memFile_ != nullptr) {
+        Close();
+    }
     if (const char* ram = RamStoragePath(path)) {
         palCFileManager* manager = palCFileManager::Instance();
         if (manager == nullptr) {
@@ -128,6 +132,14 @@ tqResult palCFile::Tell(uint32_t* position)
         *position = at > 0 ? static_cast<uint32_t>(at) : 0;
     }
     return result;
+}
+
+tqResult palCFile::Sync()
+{
+    if (memFile_ != nullptr) {
+        return palfile::kOk;
+    }
+    return handle_ != nullptr ? pl_IFile_Sync(handle_) : pl::kFileFailed;
 }
 
 tqResult palCFile::GetInfo(PAL_FILE_INFO*) { return palfile::kNotHandled; }

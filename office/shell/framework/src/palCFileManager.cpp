@@ -20,7 +20,7 @@ palCFileManager* palCFileManager::Instance()
     return manager;
 }
 
-void palCFileManager::FreeInstance()
+void palCFileManager::StaticFreeInstance()
 {
     void* found = nullptr;
     if (common::Succeeded(palIGlVarMgr_GetVar(kGlVarFileManager, &found))) {

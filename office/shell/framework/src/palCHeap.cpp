@@ -11,7 +11,11 @@ using palheap::palCHeapMapping;
 namespace {
 
 constexpr uint64_t kDescriptorBytes = (sizeof(palCHeapImpl) + 7) & ~uint64_t{7};
+// A platform block starts with a mark and the length word, just in front of what is handed
+// out; the mark tells a block of the heap's from any other pointer, and goes when it is freed.
 constexpr uint32_t kLengthWord = 4;
+constexpr uint32_t kPlatformHeader = 8;
+constexpr uint32_t kPlatformMark = 0x9A1CB10Cu;
 
 }  // namespace
 
@@ -177,19 +181,20 @@ void palCHeap::IStatus(PAL_MEM_STATUS* status)
 
 void* palCHeap::PAlloc(uint32_t size)
 {
-    if (size > INT32_MAX - kLengthWord) {
+    if (size > INT32_MAX - kPlatformHeader) {
         return nullptr;
     }
-    auto* block = static_cast<uint8_t*>(pl_IHeap_Malloc(static_cast<int>(size + kLengthWord)));
+    auto* block = static_cast<uint8_t*>(pl_IHeap_Malloc(static_cast<int>(size + kPlatformHeader)));
     if (block == nullptr) {
         return nullptr;
     }
-    std::memcpy(block, &size, sizeof size);
+    std::memcpy(block, &kPlatformMark, sizeof kPlatformMark);
+    std::memcpy(block + kPlatformHeader - kLengthWord, &size, sizeof size);
     if (first_ != nullptr) {
         first_->shared->overused += size;
         first_->OverusedSizeHasChanged();
     }
-    return block + kLengthWord;
+    return block + kPlatformHeader;
 }
 
 void palCHeap::PFree(void* p)
@@ -197,9 +202,15 @@ void palCHeap::PFree(void* p)
     if (p == nullptr) {
         return;
     }
-    uint8_t* block = static_cast<uint8_t*>(p) - kLengthWord;
+    uint8_t* block = static_cast<uint8_t*>(p) - kPlatformHeader;
+    uint32_t mark = 0;
+    std::memcpy(&mark, block, sizeof mark);
+    if (mark != kPlatformMark) {
+        palheap::RefuseFree("a pointer the heap did not give, or a block freed twice", p);
+    }
+    std::memset(block, 0, sizeof mark);
     uint32_t size = 0;
-    std::memcpy(&size, block, sizeof size);
+    std::memcpy(&size, block + kPlatformHeader - kLengthWord, sizeof size);
     pl_IHeap_Free(block);
     if (first_ != nullptr) {
         first_->shared->overused -= std::min(size, first_->shared->overused);
@@ -228,18 +239,22 @@ void palCHeap::IAlignedFrameFree(void* p, uint32_t size)
     first_->AlignedFree(p, size);
 }
 
-// The platform block's address is kept behind the aligned block (a host pointer: 8 bytes).
+// The platform block's address is kept behind the aligned block (a host pointer: 8 bytes),
+// then the platform mark, which tells a block of the heap's from any other pointer and goes
+// when it is freed: the address behind anything else would be handed to the platform's free.
 void* palCHeap::PAlignedAlloc(uint32_t size)
 {
-    if (size == 0 || (size & (size - 1)) != 0 || size > (INT32_MAX - sizeof(void*)) / 2) {
+    constexpr uint32_t kTrailer = sizeof(void*) + sizeof kPlatformMark;
+    if (size == 0 || (size & (size - 1)) != 0 || size > (INT32_MAX - kTrailer) / 2) {
         return nullptr;
     }
-    auto* block = static_cast<uint8_t*>(pl_IHeap_Malloc(static_cast<int>(2 * size + sizeof(void*))));
+    auto* block = static_cast<uint8_t*>(pl_IHeap_Malloc(static_cast<int>(2 * size + kTrailer)));
     if (block == nullptr) {
         return nullptr;
     }
     auto* aligned = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(block) & ~uintptr_t{size - 1}) + size);
     std::memcpy(aligned + size, &block, sizeof block);
+    std::memcpy(aligned + size + sizeof block, &kPlatformMark, sizeof kPlatformMark);
     return aligned;
 }
 
@@ -248,7 +263,14 @@ void palCHeap::PAlignedFree(void* p, uint32_t size)
     if (p == nullptr) {
         return;
     }
+    uint8_t* trailer = static_cast<uint8_t*>(p) + size;
+    uint32_t mark = 0;
+    std::memcpy(&mark, trailer + sizeof(void*), sizeof mark);
+    if (mark != kPlatformMark) {
+        palheap::RefuseFree("a pointer the heap did not give, or a block freed twice", p);
+    }
+    std::memset(trailer + sizeof(void*), 0, sizeof mark);
     void* block = nullptr;
-    std::memcpy(&block, static_cast<uint8_t*>(p) + size, sizeof block);
+    std::memcpy(&block, trailer, sizeof block);
     pl_IHeap_Free(block);
 }

@@ -3,8 +3,11 @@
 #include "framework/palCHeapImpl.h"
 
 #include <algorithm>
-#include <iterator>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "framework/palCRescueMemory.h"
@@ -12,7 +15,15 @@
 using palheap::Offset;
 using palheap::palCHeapMapping;
 
+void palheap::RefuseFree(const char* why, const void* p)
+{
+    std::fprintf(stderr, "palCHeap: %s: %p\n", why, p);
+    std::abort();
+}
+
 namespace {
+
+using palheap::RefuseFree;
 
 constexpr uint32_t kLowFigure = 0x17FFFF;
 constexpr uint32_t kLevelZero = 0x40000;
@@ -29,6 +40,36 @@ ST_SPAN* SpanOf(void* payload)
 ST_SPAN* Span(Offset offset) { return palCHeapMapping::As<ST_SPAN>(offset); }
 
 CLinkedMemory* Chunk(Offset offset) { return palCHeapMapping::As<CLinkedMemory>(offset); }
+
+// The second word of a freed object of 8 bytes or more (the first links the free list). A
+// live object may hold the same value; the free list then tells.
+constexpr uint32_t kFreedMark = 0xF4EEB10Cu;
+
+// An object given out of `chunk` and not yet freed, or the process ends.
+void CheckSmallFree(const CLinkedMemory* chunk, uint8_t* object, bool pooled)
+{
+    const uint8_t* data = palCHeapMapping::At(chunk->dataStart);
+    const auto offset = object - data;
+    if (chunk->classIndex == 0 || chunk->stride == 0 || offset < 0 || offset % chunk->stride != 0 ||
+        offset >= static_cast<ptrdiff_t>(chunk->bumpOffset)) {
+        RefuseFree("a pointer the heap did not give", object);
+    }
+    const uint32_t usable = chunk->stride - (pooled ? 4u : 0u);
+    bool listed = chunk->freeCount >= chunk->totalCount;
+    if (!listed && (usable < 8 || WordAt(object + 4) == kFreedMark)) {
+        Offset at = chunk->freeList;
+        for (uint32_t n = 0; at != 0 && n < chunk->freeCount && !listed; ++n) {
+            listed = at == palCHeapMapping::Of(object);
+            at = WordAt(palCHeapMapping::At(at));
+        }
+    }
+    if (listed) {
+        RefuseFree("a block freed twice", object);
+    }
+    if (usable >= 8) {
+        WordAt(object + 4) = kFreedMark;
+    }
+}
 
 CLinkedMemory* ChunkHolding(const void* p)
 {
@@ -247,7 +288,8 @@ void palCHeapImpl::Free(void* p)
 {
     auto* object = static_cast<uint8_t*>(p);
     CLinkedMemory* chunk = nullptr;
-    if (object > neverUsedBottom) {
+    const bool pooled = object > neverUsedBottom;
+    if (pooled) {
         const uint32_t word = WordAt(object - 4);
         if (word <= palheap::kPoolSlotMark) {
             LargeFree(p);
@@ -258,6 +300,7 @@ void palCHeapImpl::Free(void* p)
     } else {
         chunk = ChunkHolding(object);
     }
+    CheckSmallFree(chunk, object, pooled);
     WordAt(object) = chunk->freeList;
     chunk->freeList = palCHeapMapping::Of(object);
     ++chunk->freeCount;
@@ -413,6 +456,14 @@ void* palCHeapImpl::AlignedLargeAlloc(uint32_t n, uint32_t alignment)
 void palCHeapImpl::LargeFree(void* p)
 {
     ST_SPAN* span = SpanOf(p);
+    if (span->sizeWord != palCHeapMapping::Of(&span->size)) {
+        RefuseFree("a pointer the heap did not give", p);
+    }
+    if (span->inUse != 1) {
+        RefuseFree("a block freed twice", p);
+    }
+    // Its own mark too, when it merges into the span below or goes back to the untouched zone.
+    span->inUse = 0;
     if (span->upper != 0 && Span(span->upper)->inUse == 0) {
         ST_SPAN* upper = Span(span->upper);
         RemoveSpanFromList(upper);

@@ -33,6 +33,13 @@ void CopyOut(const char* text, char* buffer, int length)
     std::strncpy(buffer, text, static_cast<size_t>(length) - 1);
 }
 
+// A NUL would cut the key, value or name it sits in when kept as a C string, so that
+// "k\0x=evil" set "k": a line holding one breaks the grammar, as a line without '=' does.
+bool HoldsNul(const char* from, const char* end)
+{
+    return std::memchr(from, '\0', static_cast<size_t>(end - from)) != nullptr;
+}
+
 const char* Find(const char* from, const char* end, const char* what)
 {
     const size_t n = std::strlen(what);
@@ -127,16 +134,17 @@ tqResult palCIni::OpenFile(palCFile& file, const char* mode, bool twin) const
 }
 
 // A flush cut or failed after the old file went but before its twin took the name leaves only
-// the twin, which is whole: it takes the name now.
-void palCIni::RecoverTwin() const
+// the twin, which is whole: it takes the name now. False while the twin is still the only copy.
+bool palCIni::RecoverTwin() const
 {
     char path[kPathBytes];
     char twin[kPathBytes];
     FilePath(path, false);
     FilePath(twin, true);
     if (!common::Succeeded(pl_IFileMgr_IsExist(path)) && common::Succeeded(pl_IFileMgr_IsExist(twin))) {
-        pl_IFileMgr_Rename(twin, path);
+        return common::Succeeded(pl_IFileMgr_Rename(twin, path));
     }
+    return true;
 }
 
 tqResult palCIni::Open(const char* name)
@@ -182,7 +190,7 @@ bool palCIni::Parse(const char* text, uint32_t size)
         }
         if (*at == '[') {
             const char* close = Find(at + 1, end, "]\r\n");
-            if (close == nullptr) {
+            if (close == nullptr || HoldsNul(at, close)) {
                 return false;
             }
             section = AddSection(at + 1, static_cast<size_t>(close - at - 1));
@@ -206,7 +214,7 @@ bool palCIni::Parse(const char* text, uint32_t size)
             }
         }
         const auto* equals = static_cast<const char*>(std::memchr(at, '=', static_cast<size_t>(lineEnd - at)));
-        if (equals == nullptr) {
+        if (equals == nullptr || HoldsNul(at, lineEnd)) {
             return false;
         }
         if (section != nullptr && equals > at &&
@@ -395,7 +403,9 @@ tqResult palCIni::FlushData()
     if (dirty_ == 0) {
         return palini::kOk;
     }
-    if (!WriteTwin(text) || !ReplaceWithTwin()) {
+    // A save whose rename failed left the last good text only in the twin, which the next
+    // twin would empty first: it takes the name before anything else is written.
+    if (!RecoverTwin() || !WriteTwin(text) || !ReplaceWithTwin()) {
         return palini::kFailed;
     }
     dirty_ = 0;
@@ -410,7 +420,10 @@ bool palCIni::WriteTwin(const pal_INI_FileHandle& text) const
         return false;
     }
     uint32_t written = 0;
-    const bool whole = common::Succeeded(file->Write(text.Text(), text.Length(), &written)) && written == text.Length();
+    // Synced before it takes the name: else a power cut after the rename could leave the
+    // name on a short or empty file, the old one gone.
+    const bool whole = common::Succeeded(file->Write(text.Text(), text.Length(), &written)) &&
+                       written == text.Length() && common::Succeeded(file->Sync());
     return common::Succeeded(file->Close()) && whole;
 }
 
@@ -420,8 +433,9 @@ bool palCIni::ReplaceWithTwin() const
     char twin[kPathBytes];
     FilePath(path, false);
     FilePath(twin, true);
+    // The folder synced last, so that a save answered is one a power cut keeps.
     return (!common::Succeeded(pl_IFileMgr_IsExist(path)) || common::Succeeded(pl_IFileMgr_Remove(path))) &&
-           common::Succeeded(pl_IFileMgr_Rename(twin, path));
+           common::Succeeded(pl_IFileMgr_Rename(twin, path)) && common::Succeeded(pl_IFileMgr_SyncFolderOf(path));
 }
 
 tqResult palCIni::CopyKey(const char* section, char* buffer, int length, bool first)

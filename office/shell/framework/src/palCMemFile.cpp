@@ -70,10 +70,11 @@ tqResult palCMemFile::Write(const void* data, uint32_t count, uint32_t* written)
     if (end > 0x7FFFFFFF) {
         return palfile::kFailed;
     }
-    if (end > size_ || data_ == nullptr) {
-        // What lay after the position is dropped with the old block.
-        auto* grown = static_cast<uint8_t*>(common_IHeapInl_Alloc(static_cast<int>(end)));
-        if (grown == nullptr && end > 0) {
+    if (end > capacity_ || data_ == nullptr) {
+        // A block of its own size at each growth made a file written in small pieces quadratic.
+        const uint64_t capacity = std::min<uint64_t>(std::max<uint64_t>(end, capacity_ + capacity_ / 2), 0x7FFFFFFF);
+        auto* grown = static_cast<uint8_t*>(common_IHeapInl_Alloc(static_cast<int>(capacity)));
+        if (grown == nullptr && capacity > 0) {
             return palfile::kFailed;
         }
         if (position_ > 0 && data_ != nullptr) {
@@ -81,8 +82,10 @@ tqResult palCMemFile::Write(const void* data, uint32_t count, uint32_t* written)
         }
         common_IHeapInl_Free(data_);
         data_ = grown;
-        size_ = static_cast<uint32_t>(end);
+        capacity_ = static_cast<uint32_t>(capacity);
     }
+    // Anything after the old position is written over or dropped.
+    size_ = std::max(size_, static_cast<uint32_t>(end));
     if (count > 0) {
         std::memcpy(data_ + position_, data, count);
     }

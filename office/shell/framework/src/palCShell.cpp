@@ -5,14 +5,23 @@
 #include <new>
 
 #include "common/component_heap.h"
+#include "common/pl_event.h"
+#include "common/pl_fb.h"
 #include "common/pl_shell.h"
 #include "framework/palCGlVarList.h"
 #include "framework/tqCQuorlinFramework.h"
+#include "xba/xbaHostApplet.h"
 
 namespace {
 constexpr tqResult kShellOk = 0x40360100u;
 constexpr tqResult kShellFailed = 0x80300000u;
 constexpr size_t kShellClassNameBytes = 50;
+
+bool IsPointer(uint32_t code)
+{
+    return code == 0x200A || code == 0x200B || code == 0x200D || code == 0x200E || (code >= 0x2011 && code <= 0x2016) ||
+           (code >= 0x2025 && code <= 0x2027);
+}
 }  // namespace
 
 palCShell* palCShell::Instance()
@@ -47,6 +56,7 @@ palCShell::~palCShell()
         common_IHeapInl_Free(queue_.RemoveElementAt(0));
     }
     palIGlVarMgr_UnRegisterVar(kGlVarShell);
+    rootApplet_ = nullptr;
 }
 
 bool palCShell::ClassOf(const char* name, char* className, size_t size)
@@ -54,11 +64,114 @@ bool palCShell::ClassOf(const char* name, char* className, size_t size)
     return name != nullptr && std::snprintf(className, size, "Quorlin:App:%s", name) < static_cast<int>(size);
 }
 
-tqResult palCShell::PostEvent(void*)
+tqResult palCShell::PostEvent(void* hostEvent)
 {
-    // No root applet takes window events yet: the event goes no further than the dispatch.
+    if (rootApplet_ == nullptr) {
+        return kShellFailed;
+    }
+    PAL_WINDOW_EVENT event{};
+    const tqResult translated = pl_IShell_EventTranslator(reinterpret_cast<void*>(platformWindow_),
+                                                          static_cast<const PAL_HOST_EVENT_RECORD*>(hostEvent), &event);
+    if ((translated & 0x80000000u) != 0 || event.code == 0) {
+        return translated;
+    }
+    const uint32_t words[4] = {event.code, event.second, event.param1, event.param2};
+    rootApplet_->OnPreSystemEvent(words);
+    PostEventToShell(nullptr, words);
     DispatchShellEvent();
-    return kShellFailed;
+    return translated;
+}
+
+namespace {
+
+// The slot of a profile service, or -1: services 2 and 3, then 5 to 14.
+int ServiceSlot(int service)
+{
+    return service == 2 || service == 3 ? service - 2 : service >= 5 && service <= 14 ? service - 3 : -1;
+}
+
+// `from` into `to` when both are given.
+tqResult CopyRect(const tq_tagRECT* from, tq_tagRECT* to)
+{
+    if (from == nullptr || to == nullptr) {
+        return 0x80320101u;
+    }
+    *to = *from;
+    return kShellOk;
+}
+
+}  // namespace
+
+tqResult palCShell::SetProfileServiceInfo(int service, uint8_t value)
+{
+    const int slot = ServiceSlot(service);
+    if (slot < 0) {
+        return kShellFailed;
+    }
+    profileServices_[slot] = value;
+    return kShellOk;
+}
+
+uint8_t palCShell::GetProfileServiceInfo(int service) const
+{
+    const int slot = ServiceSlot(service);
+    return slot < 0 ? 0 : profileServices_[slot];
+}
+
+tqResult palCShell::SetPopupEdge(const tq_tagRECT* edge) { return CopyRect(edge, &popupEdge_); }
+tqResult palCShell::GetPopupEdge(tq_tagRECT* edge) const { return CopyRect(&popupEdge_, edge); }
+tqResult palCShell::ISetPltFixedDrawRect(const tq_tagRECT* rect) { return CopyRect(rect, &fixedDrawRect_); }
+tqResult palCShell::IGetPltFixedDrawRect(tq_tagRECT* rect) const { return CopyRect(&fixedDrawRect_, rect); }
+
+tqResult palCShell::SetRootApplet(efIApplet* applet, uint8_t flag)
+{
+    if (applet == nullptr) {
+        return kShellFailed;
+    }
+    applets_.RemoveElement(applet);
+    if (applets_.InsertElementAt(applet, 0) == 0) {
+        return kShellFailed;
+    }
+    if (rootApplet_ != nullptr && rootApplet_ != applet) {
+        rootApplet_->DeActiveateApplet();
+    }
+    rootApplet_ = applet;
+    applet->ActivateApplet(flag);
+    return kShellOk;
+}
+
+bool palCShell::GetRootApplet(efIApplet** out) const
+{
+    if (out == nullptr) {
+        return false;
+    }
+    *out = rootApplet_;
+    return true;
+}
+
+tqResult palCShell::RemoveApplet(efIApplet* applet)
+{
+    if (applet == nullptr || applets_.RemoveElement(applet) == nullptr) {
+        return kShellFailed;
+    }
+    if (applet == rootApplet_) {
+        applet->DeActiveateApplet();
+        rootApplet_ = static_cast<efIApplet*>(applets_.GetCount() > 0 ? applets_.ElementAt(0) : nullptr);
+        if (rootApplet_ != nullptr) {
+            rootApplet_->ActivateApplet(1);
+        }
+    }
+    return kShellOk;
+}
+
+bool palCShell::IsValidApplet(efIApplet* applet)
+{
+    for (int k = 0; k < applets_.GetCount(); ++k) {
+        if (applets_.ElementAt(k) == applet) {
+            return true;
+        }
+    }
+    return false;
 }
 
 tqResult palCShell::SetPlatformWindow(long window)
@@ -102,6 +215,9 @@ tqResult palCShell::StartApplication(const char* name, const char* arguments, in
         common_IHeapInl_Free(record);
     }
     DispatchShellEvent();
+    if (currentCode_ == 0 && rootApplet_ != nullptr) {
+        rootApplet_->OnPostSystemEvent();
+    }
     return result;
 }
 
@@ -166,6 +282,15 @@ tqResult palCShell::PostEventToShell(void* window, const uint32_t* event)
     if (event == nullptr) {
         return kShellFailed;
     }
+    if (event[0] == 0x2002) {
+        SendEventToShell(window, event);
+        return kShellOk;
+    }
+    if (event[0] == 0x6001) {
+        // The root window's update on activation waits for the root window.
+        platformActive_ = event[2] == 0 ? 0 : 1;
+        return kShellOk;
+    }
     if (event[0] == 0x7000 && currentCode_ == 0x7000) {
         return kShellOk;
     }
@@ -188,13 +313,56 @@ tqResult palCShell::PostEventToShell(void* window, const uint32_t* event)
     return kShellOk;
 }
 
-tqResult palCShell::ProcessWindowEvent(void*, const uint32_t* event)
+// Network events, edit notifications and the locale change find no taker yet: no network
+// manager, no edit box registers itself.
+tqResult palCShell::SendEventToShell(void* window, const uint32_t* event)
 {
-    // Only timer events are routed yet: the root applet that takes the others is not there.
-    if (event[0] == 0x7000) {
+    if (event == nullptr) {
+        return kShellFailed;
+    }
+    const uint32_t outer = currentCode_;
+    currentCode_ = event[0];
+    const tqResult result = ProcessWindowEvent(window, event);
+    currentCode_ = outer;
+    return result;
+}
+
+tqResult palCShell::ProcessWindowEvent(void* window, const uint32_t* event)
+{
+    const uint32_t code = event[0];
+    if (code == 0x7000) {
         return event[2] == 0 ? kShellFailed : timers_.DispatchTimer(event[2]);
     }
-    return kShellFailed;
+    if ((code >= 0x3000 && code <= 0x3010) || code == 0x4300 || code == 0x4301 || code == 0x4304 || code == 0x7010) {
+        return kShellFailed;
+    }
+    if (code == 0x201C || code == 0x7105) {
+        return Pivot(window, event);
+    }
+    if (rootApplet_ == nullptr) {
+        return kShellFailed;
+    }
+    if (code == 0x2007 || code == 0x2009 || IsPointer(code)) {
+        std::memcpy(lastPointer_, event, sizeof lastPointer_);
+    }
+    return IsPointer(code) ? rootApplet_->OnMouseEvent(event, true) : rootApplet_->IPostEvent(window, event);
+}
+
+tqResult palCShell::Pivot(void* window, const uint32_t* event)
+{
+    uint16_t width = 0;
+    uint16_t height = 0;
+    if (const xbaHostApplet* applet = xbaHostApplet::instance()) {
+        applet->GetWindowSize(width, height);
+    }
+    SetScreenSize(width, height);
+    if (rootApplet_ == nullptr) {
+        return kShellFailed;
+    }
+    rootApplet_->PivotRootWindow(width, height);
+    const tqResult result = rootApplet_->IPostEvent(window, event);
+    pl_IFB_SetInfo(9, 0);
+    return result;
 }
 
 tqResult palCShell::DispatchShellEvent()
@@ -209,6 +377,9 @@ tqResult palCShell::DispatchShellEvent()
         ProcessWindowEvent(record->window, record->words);
         currentCode_ = 0;
         common_IHeapInl_Free(record);
+    }
+    if (rootApplet_ != nullptr) {
+        rootApplet_->OnPostSystemEvent();
     }
     timers_.GarbageCollect();
     if (running_.GetCount() == 0) {

@@ -75,7 +75,7 @@ palCTrace* palCTrace::Instance()
     return trace;
 }
 
-void palCTrace::FreeInstance()
+void palCTrace::StaticFreeInstance()
 {
     void* found = nullptr;
     if (common::Succeeded(palIGlVarMgr_GetVar(kGlVarTrace, &found))) {

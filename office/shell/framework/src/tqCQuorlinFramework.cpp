@@ -4,6 +4,7 @@
 #include <new>
 #include <strings.h>
 
+#include "framework/common_ISingleton.h"
 #include "framework/middlewareComponent.h"
 #include "framework/pl_link.h"
 
@@ -72,6 +73,7 @@ tqResult tqCQuorlinFramework::FinalizeMiddleware()
     if (--initCount_ > 0) {
         return framework::kOk;
     }
+    framework::FreeAllSingletons();
     for (int k = 0; k < kComponentSlots; ++k) {
         if (k != 1 && k != 3 && k != 10 && components_[k] != nullptr) {
             common_IComponent* component = components_[k];

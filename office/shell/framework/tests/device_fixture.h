@@ -20,7 +20,7 @@ protected:
     void TearDown() override
     {
         host.Call([] {
-            palCFileManager::FreeInstance();
+            palCFileManager::StaticFreeInstance();
             xbaGlVarMgr_finalize();
             tqCQuorlinShareObj::DeleteShareObj();
         });

@@ -176,6 +176,91 @@ TEST_F(HeapTest, SmallHeapsServeObjectsFromSpanPools)
     h.IFree(p);
 }
 
+// A free the heap cannot take ends the process with its reason, whatever list the block went
+// to: a block freed twice would be handed out twice, a pointer it never gave would corrupt
+// its lists. Each misuse runs in a child; other blocks stay live beside it.
+struct BadFreeRow {
+    const char* what;
+    uint32_t heapSize;
+    void (*misuse)(palCHeap& h);
+    const char* told;
+};
+
+constexpr const char* kTwice = "palCHeap: a block freed twice";
+constexpr const char* kForeign = "palCHeap: a pointer the heap did not give";
+
+void FreeTwice(palCHeap& h, uint32_t size, int neighbours)
+{
+    for (int k = 0; k < neighbours; ++k) {
+        h.IAlloc(size);
+    }
+    void* p = h.IAlloc(size);
+    h.IFree(p);
+    h.IFree(p);
+}
+
+TEST_F(HeapTest, AFreeItCannotTakeEndsTheProcess)
+{
+    const BadFreeRow rows[] = {
+        {"an object of 16 bytes beside live ones", 16 * kMegabyte, [](palCHeap& h) { FreeTwice(h, 16, 3); }, kTwice},
+        {"an object of 4 bytes (no room for a mark)", 16 * kMegabyte, [](palCHeap& h) { FreeTwice(h, 4, 3); }, kTwice},
+        {"the only object of its chunk", 16 * kMegabyte, [](palCHeap& h) { FreeTwice(h, 200, 0); }, kTwice},
+        {"an object of a span pool", kMegabyte, [](palCHeap& h) { FreeTwice(h, 100, 2); }, kTwice},
+        {"a large block beside live ones", 16 * kMegabyte, [](palCHeap& h) { FreeTwice(h, 3000, 1); }, kTwice},
+        {"a large block merged into the free span below it", 16 * kMegabyte,
+         [](palCHeap& h) {
+             void* above = h.IAlloc(3000);
+             void* below = h.IAlloc(3000);
+             h.IAlloc(3000);
+             h.IFree(below);
+             h.IFree(above);
+             h.IFree(above);
+         },
+         kTwice},
+        {"a large block gone back to the untouched zone", 16 * kMegabyte,
+         [](palCHeap& h) {
+             void* p = h.IAlloc(3000);
+             h.IFree(p);
+             h.IFree(p);
+         },
+         kTwice},
+        {"inside a small object", 16 * kMegabyte, [](palCHeap& h) { h.IFree(static_cast<uint8_t*>(h.IAlloc(16)) + 4); },
+         kForeign},
+        {"past the objects given out", 16 * kMegabyte,
+         [](palCHeap& h) { h.IFree(static_cast<uint8_t*>(h.IAlloc(16)) + 16); }, kForeign},
+        {"inside a large block", 16 * kMegabyte,
+         [](palCHeap& h) { h.IFree(static_cast<uint8_t*>(h.IAlloc(3000)) + 100); }, kForeign},
+        {"outside every region", 16 * kMegabyte,
+         [](palCHeap& h) {
+             static uint32_t words[4] = {};
+             h.IFree(&words[2]);
+         },
+         kForeign},
+        {"an aligned block of the heap's", 16 * kMegabyte,
+         [](palCHeap& h) {
+             void* p = h.IAlignedFrameAlloc(4096);
+             h.IAlignedFrameFree(p, 4096);
+             h.IAlignedFrameFree(p, 4096);
+         },
+         kTwice},
+        {"a platform block freed as an aligned one", 16 * kMegabyte,
+         [](palCHeap& h) { h.IAlignedFrameFree(h.PAlloc(256), 64); }, kForeign},
+        {"a pointer never given, freed as an aligned block", 16 * kMegabyte,
+         [](palCHeap& h) {
+             static uint8_t bytes[256] = {};
+             h.IAlignedFrameFree(bytes + 64, 64);
+         },
+         kForeign},
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const BadFreeRow& row : rows) {
+        palCHeap& h = Make(row.heapSize);
+        EXPECT_DEATH(row.misuse(h), row.told) << row.what;
+        TearDown();
+        heap = nullptr;
+    }
+}
+
 struct LevelCall {
     EPAL_MemoryException level;
     void* user;

@@ -2,7 +2,9 @@
 // rows, what a flush writes (read back by Python), and the global variable list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "common/component_heap.h"
 #include "device_fixture.h"
@@ -28,7 +30,19 @@ struct Ini {
     palCIni* ini;
 };
 
-class IniFiles : public DeviceTest {};
+class IniFiles : public DeviceTest {
+protected:
+    static constexpr const char* kBefore = "[A]\r\nk=old\r\n\r\n";
+    static constexpr const char* kAfter = "[A]\r\nk=new\r\n\r\n";
+    // `ini` opened on `name` (which holds kBefore) with k changed to "new"; the faults' count
+    // starts here.
+    static void OpenChanged(Ini& ini, const char* name)
+    {
+        ASSERT_EQ(ini->Open(name), kOk);
+        ASSERT_EQ(ini->WriteString("A", "k", "new"), kOk);
+        Kwd::Host::WriteFaults::Reset();
+    }
+};
 
 TEST_F(IniFiles, TheGrammarKeepsBytesAsTheyStand)
 {
@@ -64,9 +78,11 @@ TEST_F(IniFiles, TheGrammarKeepsBytesAsTheyStand)
 }
 
 struct BrokenRow {
-    const char* text;
+    std::string text;
     const char* why;
 };
+
+using namespace std::string_literals;
 
 TEST_F(IniFiles, BrokenFilesFailToOpenAndKeepWhatCameBefore)
 {
@@ -75,13 +91,18 @@ TEST_F(IniFiles, BrokenFilesFailToOpenAndKeepWhatCameBefore)
         {"[A]\r\nk=v\r\n[B\r\n", "a section without ']' CR LF"},
         {"[A]\r\nk=v\r\nnoequals\r\n", "a key line without '='"},
         {"[A]\r\nk=v\r\nk2=vv", "a final line without its end whose second-to-last byte is no space"},
+        // A NUL kept would cut the text it sits in: "k\0x" would set "k", overwriting it.
+        {"[A]\r\nk=v\r\nk\0x=w\r\n"s, "a NUL in a key"},
+        {"[A]\r\nk=v\r\nk2=w\0x\r\n"s, "a NUL in a value"},
+        {"[A]\r\nk=v\r\n[B\0x]\r\n"s, "a NUL in a section name"},
+        {"[A]\r\nk=v\r\nk2=w \0"s, "a NUL in a final line without its end"},
     };
     for (const BrokenRow& row : rows) {
         Put("b.ini", row.text);
         OnDevice([&] {
             Ini ini;
             EXPECT_EQ(ini->Open("b.ini"), kFailed) << row.why;
-            if (std::string(row.text).size() > 0) {
+            if (!row.text.empty()) {
                 EXPECT_EQ(ini.Get("A", "k"), "v") << row.why;
             }
         });
@@ -154,18 +175,14 @@ TEST_F(IniFiles, AFlushWritesTheWrittenFormPythonReadsBack)
 TEST_F(IniFiles, AFailedFlushAnswersItAndKeepsTheLastGoodFile)
 {
     using Kwd::Host::WriteFaults;
-    const std::string before = "[A]\r\nk=old\r\n\r\n";
-    const std::string after = "[A]\r\nk=new\r\n\r\n";
     WriteFaults::CountRemovals(true);
     bool failedOnce = true;
     long step = 1;
     for (; failedOnce; ++step) {
-        Put("f.ini", before);
+        Put("f.ini", kBefore);
         OnDevice([&] {
             Ini ini;
-            ASSERT_EQ(ini->Open("f.ini"), kOk);
-            ASSERT_EQ(ini->WriteString("A", "k", "new"), kOk);
-            WriteFaults::Reset();
+            OpenChanged(ini, "f.ini");
             WriteFaults::FailAt(step);
             const tqResult flushed = ini->FlushData();
             failedOnce = WriteFaults::Steps() >= step;
@@ -180,10 +197,103 @@ TEST_F(IniFiles, AFailedFlushAnswersItAndKeepsTheLastGoodFile)
                 EXPECT_EQ(ini->FlushData(), kOk) << "the next flush writes what the failed one kept";
             }
         });
-        EXPECT_EQ(Bytes("f.ini"), after) << "step " << step;
+        EXPECT_EQ(Bytes("f.ini"), kAfter) << "step " << step;
     }
     WriteFaults::CountRemovals(false);
     EXPECT_GE(step, 5) << "the twin's write, the old file's removal and the rename each failed once";
+}
+
+// A save answered is on storage: the twin's bytes reach it before the twin takes the name (a
+// power cut after the rename would otherwise leave the name on a short file, the old one
+// gone), the rename before the save answers. A sync that fails is answered and leaves the
+// old file; a failed folder sync is answered too, and the next save is whole.
+TEST_F(IniFiles, ASaveReachesStorageBeforeItIsAnswered)
+{
+    using Kwd::Host::WriteFaults;
+    using Step = WriteFaults::Step;
+    WriteFaults::CountRemovals(true);
+    std::vector<Step> kinds;
+    Put("s.ini", kBefore);
+    OnDevice([&] {
+        Ini ini;
+        OpenChanged(ini, "s.ini");
+        WriteFaults::Watch([&](long) { kinds.push_back(WriteFaults::CurrentStep()); });
+        EXPECT_EQ(ini->FlushData(), kOk);
+        WriteFaults::Reset();
+    });
+    const auto at = [&](Step kind) { return std::find(kinds.begin(), kinds.end(), kind) - kinds.begin(); };
+    const long sync = at(Step::kFlush);
+    const long rename = at(Step::kRename);
+    const long folder = at(Step::kFolderFlush);
+    ASSERT_LT(rename, static_cast<long>(kinds.size()));
+    EXPECT_LT(sync, rename) << "the twin is synced before it takes the name";
+    EXPECT_GT(folder, rename) << "the rename is synced before the save answers";
+    ASSERT_LT(folder, static_cast<long>(kinds.size()));
+
+    struct FailedStep {
+        long step;  // from 0
+        std::string left;
+        const char* what;
+    };
+    const FailedStep rows[] = {{sync, kBefore, "the twin's sync"}, {folder, kAfter, "the folder's sync"}};
+    for (const FailedStep& row : rows) {
+        Put("s.ini", kBefore);
+        OnDevice([&] {
+            Ini ini;
+            OpenChanged(ini, "s.ini");
+            WriteFaults::FailAt(row.step + 1);
+            EXPECT_EQ(ini->FlushData(), kFailed) << row.what;
+            WriteFaults::Reset();
+            EXPECT_TRUE(ini->Dirty()) << row.what;
+            EXPECT_EQ(Bytes("s.ini"), row.left) << row.what;
+            EXPECT_EQ(ini->FlushData(), kOk) << row.what;
+        });
+        EXPECT_EQ(Bytes("s.ini"), kAfter) << row.what;
+    }
+    WriteFaults::CountRemovals(false);
+}
+
+// Two failures in a row on one object: a rename that fails leaves the new text only in the
+// twin; the next save must not empty that twin before it holds the text again, whatever step
+// of that save fails, so the file opens with the old text or the new one.
+TEST_F(IniFiles, ASaveAfterAFailedRenameKeepsTheOnlyCopy)
+{
+    using Kwd::Host::WriteFaults;
+    WriteFaults::CountRemovals(true);
+    long rename = 0;
+    Put("r.ini", kBefore);
+    OnDevice([&] {
+        Ini ini;
+        OpenChanged(ini, "r.ini");
+        WriteFaults::Watch([&](long step) {
+            if (rename == 0 && WriteFaults::CurrentStep() == WriteFaults::Step::kRename) {
+                rename = step;
+            }
+        });
+        ASSERT_EQ(ini->FlushData(), kOk);
+        WriteFaults::Reset();
+    });
+    ASSERT_GT(rename, 0);
+    bool failedOnce = true;
+    for (long step = 1; failedOnce; ++step) {
+        Put("r.ini", kBefore);
+        OnDevice([&] {
+            Ini ini;
+            OpenChanged(ini, "r.ini");
+            WriteFaults::FailAt(rename);
+            ASSERT_EQ(ini->FlushData(), kFailed);
+            WriteFaults::Reset();
+            WriteFaults::FailAt(step);
+            const tqResult second = ini->FlushData();
+            failedOnce = WriteFaults::Steps() >= step;
+            WriteFaults::Reset();
+            EXPECT_EQ(second, failedOnce ? kFailed : kOk) << "step " << step;
+            Ini reopened;
+            ASSERT_EQ(reopened->Open("r.ini"), kOk) << "step " << step;
+            EXPECT_EQ(reopened.Get("A", "k"), "new") << "step " << step;
+        });
+    }
+    WriteFaults::CountRemovals(false);
 }
 
 // The saved text grows by at least its own size at a time: a 4 MB value takes a few dozen
@@ -236,6 +346,60 @@ TEST_F(IniFiles, MemoryFilesAreSharedUntilTheLastClose)
         capital->AddRef();
         EXPECT_NE(capital->Open("RAMSTORAGE/x", "rb"), palfile::kOk) << "the prefix compares with case";
         capital->Release();
+    });
+}
+
+// A file object opened again lets go of what it held: the memory file it had is freed with
+// its last close, an ordinary file is closed (LSan would find its platform file).
+TEST_F(IniFiles, AFileObjectOpenedAgainClosesWhatItHeld)
+{
+    OnDevice([&] {
+        auto* a = new palCFile;
+        a->AddRef();
+        uint32_t count = 0;
+        ASSERT_EQ(a->Open("ramstorage/one", "w"), palfile::kOk);
+        ASSERT_EQ(a->Write("x", 1, &count), palfile::kOk);
+        ASSERT_EQ(a->Open("ramstorage/two", "w"), palfile::kOk);
+        ASSERT_TRUE(common::Succeeded(a->Open("./first.bin", "w+b")));
+        ASSERT_TRUE(common::Succeeded(a->Open("./second.bin", "w+b")));
+        a->Release();
+        auto* b = new palCFile;
+        b->AddRef();
+        ASSERT_EQ(b->Open("ramstorage/one", "r"), palfile::kOk);
+        char got[2];
+        EXPECT_EQ(b->Read(got, 1, &count), palfile::kFailed) << "the memory file went with the second open";
+        b->Release();
+    });
+}
+
+// A memory file written in small pieces grows by half its room at a time: 4 MB in 4 KB writes
+// takes a few dozen heap requests, not one (and a copy of everything) for every write.
+TEST_F(IniFiles, AMemoryFileGrowsInFewSteps)
+{
+    OnDevice([&] {
+        auto* file = new palCFile;
+        file->AddRef();
+        ASSERT_EQ(file->Open("ramstorage/big", "w"), palfile::kOk);
+        const std::string piece(4096, 'p');
+        common::RefuseComponentHeapRequest(40);
+        bool whole = true;
+        for (int k = 0; k < 1024 && whole; ++k) {
+            uint32_t count = 0;
+            whole = file->Write(piece.data(), 4096, &count) == palfile::kOk && count == 4096;
+        }
+        common::RefuseComponentHeapRequest(0);
+        EXPECT_TRUE(whole);
+        uint32_t size = 0;
+        file->Seek(kSeekEnd, 0);
+        file->Tell(&size);
+        EXPECT_EQ(size, 4u << 20);
+        file->Seek(kSeekStart, (4 << 20) - 2);
+        char tail[4] = {};
+        uint32_t read = 0;
+        EXPECT_EQ(file->Read(tail, 4, &read), palfile::kOk);
+        EXPECT_EQ(read, 2u);
+        EXPECT_STREQ(tail, "pp");
+        file->Release();
     });
 }
 

@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "device_fixture.h"
+#include "framework/middlewareComponent.h"
 #include "framework/proxy_pal.h"
 #include "framework/tqCQuorlinFramework.h"
 
@@ -64,6 +68,73 @@ TEST_F(Proxies, ThePrintfProxyEqualsSnprintf)
         EXPECT_EQ(proxy_pal_IStd_AtoI("  -007x"), -7);
         EXPECT_EQ(proxy_pal_IStd_AtoFxF("1.5"), 192);
         EXPECT_TRUE(proxy_pal_IStd_Isxdigit('F'));
+        EXPECT_EQ(fw->FinalizeMiddleware(), framework::kOk);
+    });
+}
+
+// The table's math, time and frame-buffer operations against the C library: Atan2 takes its
+// point as (a, b), a local time just before the epoch counts as the epoch, and a time text that
+// does not fit gives 0.
+TEST_F(Proxies, TheTablesMathTimeAndFrameBufferOperations)
+{
+    OnDevice([] {
+        tqCQuorlinFramework* fw = tqCQuorlinFramework::Instance();
+        ASSERT_EQ(fw->InitializeMiddleware(0xF00000, 0xF00000, 0, 0), framework::kOk);
+        auto* table = static_cast<efIMiddleware*>(fw->GetMiddlewareFunctions());
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->Pow(2, 10), 1024);
+        EXPECT_EQ(table->Floor(-1.5), -2);
+        EXPECT_EQ(table->Ceil(-1.5), -1);
+        EXPECT_EQ(table->Fmod(7.5, 2), 1.5);
+        EXPECT_EQ(table->Sqrt(2.25), 1.5);
+        EXPECT_EQ(table->Atan2(0, 1), std::atan2(1.0, 0.0)) << "the point (0, 1): a quarter turn";
+        EXPECT_EQ(table->Atan2(-1, 0), std::atan2(0.0, -1.0)) << "the point (-1, 0): half a turn";
+        char* end = nullptr;
+        EXPECT_EQ(table->Strtod("2.5e3x", &end), 2500);
+        EXPECT_STREQ(end, "x");
+        EXPECT_EQ(table->Abs(INT_MIN + 1), INT_MAX);
+
+        const char* zone = std::getenv("TZ");
+        const std::string saved = zone != nullptr ? zone : "";
+        setenv("TZ", "ZZZ-9", 1);  // nine hours east of Greenwich
+        tzset();
+        PAL_TIME record{};
+        record.day = 1;
+        record.year = 70;
+        uint32_t seconds = 1;
+        EXPECT_EQ(table->MkTime(&record, &seconds), 0x40300000u);
+        EXPECT_EQ(seconds, 0u) << "1970-01-01 00:00 there is before the epoch: the epoch";
+        record.hour = 10;
+        EXPECT_EQ(table->MkTime(&record, &seconds), 0x40300000u);
+        EXPECT_EQ(seconds, 3600u);
+        PAL_TIME back{};
+        EXPECT_EQ(table->LocalTime(3600, &back), 0x40300000u);
+        EXPECT_EQ(back.hour, 10);
+        EXPECT_EQ(table->GmTime(86400 + 3661, &back), 0x40300000u);
+        EXPECT_EQ(back.day, 2);
+        EXPECT_EQ(back.hour, 1);
+        EXPECT_EQ(back.second, 1);
+        EXPECT_EQ(back.weekday, 5) << "2 January 1970 was a Friday";
+        char text[32];
+        EXPECT_EQ(table->Strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &back), 19u);
+        EXPECT_STREQ(text, "1970-01-02 01:01:01");
+        EXPECT_EQ(table->Strftime(text, 5, "%Y-%m-%d", &back), 0u) << "a text that does not fit";
+        EXPECT_STREQ(text, "");
+        if (zone != nullptr) {
+            setenv("TZ", saved.c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+        uint32_t now = 0;
+        EXPECT_EQ(table->Time(&now), 0x40300000u);
+        EXPECT_GT(now, 1000000000u);
+        EXPECT_EQ(table->Time(nullptr), 0x80300000u);
+
+        EXPECT_EQ(table->GetFrameBufferInfo(1, &now), 0x80300000u) << "no screen frame buffer";
+        EXPECT_EQ(table->ResizeFrameBuffer(10, 10), 0x40360100u);
+        char name[64] = {};
+        EXPECT_EQ(table->GetErrorText(0x80300000u, name), 0x40360100u);
         EXPECT_EQ(fw->FinalizeMiddleware(), framework::kOk);
     });
 }

@@ -178,7 +178,7 @@ TEST_F(TraceNames, ResultWordsAreNamedByTheirLowBits)
         void* none = &none;
         EXPECT_EQ(trace->QueryInterface(palCTrace::kClassId, &none), 0x80320101u);
         EXPECT_EQ(none, nullptr);
-        palCTrace::FreeInstance();
+        palCTrace::StaticFreeInstance();
     });
 }
 
@@ -213,6 +213,34 @@ TEST_F(ShellQueue, AnEventPostedTwiceBeforeADispatchIsQueuedOnce)
         EXPECT_EQ(shell->QueuedEvents(), 0);
         EXPECT_EQ(shell->PostEventToShell(nullptr, press), 0x40360100u);
         EXPECT_EQ(shell->QueuedEvents(), 1) << "after a dispatch it queues again";
+    });
+}
+
+// What the shell keeps for others: one byte for each of the profile services 2, 3 and 5 to 14,
+// the popup edge and the fixed draw rectangle.
+TEST_F(ShellQueue, ServiceBytesAndRectanglesAreKept)
+{
+    OnDevice([] {
+        palCShell* shell = palCShell::Instance();
+        for (int service = 0; service <= 16; ++service) {
+            const bool kept = service == 2 || service == 3 || (service >= 5 && service <= 14);
+            EXPECT_EQ(shell->SetProfileServiceInfo(service, static_cast<uint8_t>(100 + service)),
+                      kept ? 0x40360100u : 0x80300000u)
+                << service;
+        }
+        for (int service = 0; service <= 16; ++service) {
+            const bool kept = service == 2 || service == 3 || (service >= 5 && service <= 14);
+            EXPECT_EQ(shell->GetProfileServiceInfo(service), kept ? 100 + service : 0) << service;
+        }
+        const tq_tagRECT edge{1, 2, 3, 4};
+        tq_tagRECT got{};
+        EXPECT_EQ(shell->SetPopupEdge(&edge), 0x40360100u);
+        EXPECT_EQ(shell->GetPopupEdge(&got), 0x40360100u);
+        EXPECT_EQ(got.bottom, 4);
+        EXPECT_EQ(shell->IGetPltFixedDrawRect(&got), 0x40360100u);
+        EXPECT_EQ(got.left, 0) << "empty at first";
+        EXPECT_EQ(shell->ISetPltFixedDrawRect(nullptr), 0x80320101u);
+        EXPECT_EQ(shell->IGetPltFixedDrawRect(nullptr), 0x80320101u);
     });
 }
 

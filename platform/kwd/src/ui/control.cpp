@@ -156,6 +156,11 @@ Base::Collection::IList* Control::GetTouchInfoListN() const
         Point finger = screen.FingerPosition();
         list->Add(*new TouchInfo(0, Point(finger.x - bounds.x, finger.y - bounds.y), TOUCH_PRESSED));
     }
+    if (screen.SecondFingerDown() && multipoint_) {
+        Rectangle bounds = ScreenBounds();
+        Point second = screen.SecondFingerPosition();
+        list->Add(*new TouchInfo(1, Point(second.x - bounds.x, second.y - bounds.y), TOUCH_PRESSED));
+    }
     return list;
 }
 

@@ -61,6 +61,11 @@ bool Touch(Ui::TouchStatus status, int x, int y)
     return Post([status, x, y] { Screen::Get().Touch(status, Graphics::Point(x, y)); });
 }
 
+bool SecondTouch(Ui::TouchStatus status, int x, int y)
+{
+    return Post([status, x, y] { Screen::Get().SecondTouch(status, Graphics::Point(x, y)); });
+}
+
 bool Key(Ui::KeyCode key, Ui::KeyState state)
 {
     return Post([key, state] { Screen::Get().Key(key, state); });

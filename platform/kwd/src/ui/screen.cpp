@@ -29,7 +29,8 @@ bool IsLandscape(OrientationStatus status)
 
 // Tells a control of a finger, built-in reaction first, then its listeners; true when the
 // control is still there afterwards.
-bool Tell(Control& control, TouchStatus status, const Point& screenPoint, const Point& screenStart)
+bool Tell(Control& control, TouchStatus status, const Point& screenPoint, const Point& screenStart,
+          unsigned long finger = 0)
 {
     auto alive = control.AliveToken();
     Point local = Local(control, screenPoint), start = Local(control, screenStart);
@@ -37,7 +38,7 @@ bool Tell(Control& control, TouchStatus status, const Point& screenPoint, const 
     if (alive.expired()) {
         return false;
     }
-    control.DeliverTouch(status, local, TouchEventInfo(0, start, local, status));
+    control.DeliverTouch(status, local, TouchEventInfo(finger, start, local, status));
     return !alive.expired();
 }
 
@@ -326,13 +327,38 @@ void Screen::Touch(TouchStatus status, const Point& screenPoint)
             pressed_ = nullptr;
             lastRelease_ = Host::Clock::Ticks();
             lastReleasePoint_ = screenPoint;
-            if (target) {
-                Tell(*target, TOUCH_RELEASED, screenPoint, start_);
+            const bool second = secondDown_;
+            if (target && Tell(*target, TOUCH_RELEASED, screenPoint, start_) && second && secondDown_) {
+                // A second finger left alone is no touch of any control: lifted with the first,
+                // so that the control does not keep it down for good.
+                secondDown_ = false;
+                Tell(*target, TOUCH_RELEASED, second_, secondStart_, 1);
             }
+            secondDown_ = false;
             return;
         }
         default: return;
     }
+}
+
+void Screen::SecondTouch(TouchStatus status, const Point& screenPoint)
+{
+    Control* target = pressed_;
+    if (!target || !target->IsMultipointTouchEnabled()) {
+        return;
+    }
+    if (status == TOUCH_PRESSED && !secondDown_) {
+        CancelLongPress();
+        secondDown_ = true;
+        secondStart_ = screenPoint;
+    } else if (!secondDown_ || (status != TOUCH_MOVED && status != TOUCH_RELEASED)) {
+        return;
+    }
+    second_ = screenPoint;
+    if (status == TOUCH_RELEASED) {
+        secondDown_ = false;
+    }
+    Tell(*target, status, screenPoint, secondStart_, 1);
 }
 
 void Screen::Key(KeyCode key, KeyState state)
@@ -392,6 +418,7 @@ void Screen::Forget(const Control& control)
     }
     if (pressed_ == &control) {
         pressed_ = nullptr;
+        secondDown_ = false;
         CancelLongPress();
     }
     keypad_->Forget(control);

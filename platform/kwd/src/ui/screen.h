@@ -60,6 +60,11 @@ public:
     Control* Focused() const { return focused_; }
     Graphics::Point FingerPosition() const { return finger_; }
     bool FingerDown() const { return pressed_ != nullptr; }
+    // A second finger (id 1) on the control the first one pressed, when that control takes
+    // several points; ignored otherwise, and when the first is not down.
+    void SecondTouch(TouchStatus status, const Graphics::Point& screenPoint);
+    bool SecondFingerDown() const { return secondDown_; }
+    Graphics::Point SecondFingerPosition() const { return second_; }
 
     Keypad& OverlayKeypad();
 
@@ -86,6 +91,10 @@ private:
     Graphics::Point finger_;
     bool dragging_ = false;
     bool longPressed_ = false;
+    // The second finger: down, where it started and where it is.
+    bool secondDown_ = false;
+    Graphics::Point secondStart_;
+    Graphics::Point second_;
     std::uint64_t longPressTimer_ = 0;
     long long lastRelease_ = -1000000;
     Graphics::Point lastReleasePoint_;

@@ -29,6 +29,8 @@ tqResult pl_IFile_Read(PL_FILE file, void* buffer, int size, int* count);
 tqResult pl_IFile_Write(PL_FILE file, const void* data, int size, int* count);
 tqResult pl_IFile_Seek(PL_FILE file, int origin, int offset);
 tqResult pl_IFile_Tell(PL_FILE file, int* position);
+// The written bytes reach storage before it answers success.
+tqResult pl_IFile_Sync(PL_FILE file);
 
 tqResult pl_IFileMgr_GetFirstFile(const char* path, PAL_FILE_INFO* info);
 tqResult pl_IFileMgr_GetNextFile(const char* path, PAL_FILE_INFO* info);
@@ -43,5 +45,7 @@ tqResult pl_IFileMgr_CopyToSD(const char* from, const char* to);
 tqResult pl_IFileMgr_GetFreeSpace(uint32_t* bytes);
 tqResult pl_IFileMgr_GetInfo(const char* path, PAL_FILE_INFO* info);
 tqResult pl_IFileMgr_SetFileTime(const char* path, uint32_t time, uint32_t ignored);
+// What was created, renamed or removed in the folder holding `path` reaches storage.
+tqResult pl_IFileMgr_SyncFolderOf(const char* path);
 
 }  // extern "C"

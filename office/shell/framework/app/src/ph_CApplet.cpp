@@ -1,5 +1,8 @@
 // The host applet: host events filtered and posted into the middleware.
+#include "common/pl_trace.h"
 #include "framework/pl_main.h"
+#include "vantor/ph_CGlVarMgr.h"
+#include "vantor/ph_CShell.h"
 #include "vantor/xbaApplet.h"
 #include "xba/xbaObject.h"
 
@@ -22,6 +25,14 @@ ph_CApplet* ph_CApplet::instance()
 
 void ph_CApplet::destroyInstance() { g_applet = nullptr; }
 
+ph_CApplet::~ph_CApplet()
+{
+    Destroy();
+    if (g_applet == this) {
+        g_applet = nullptr;
+    }
+}
+
 bool ph_CApplet::Create(void* parameter) { return xbaApplet::Create(parameter); }
 
 void ph_CApplet::Destroy()
@@ -30,11 +41,21 @@ void ph_CApplet::Destroy()
     Finalize();
 }
 
-void ph_CApplet::Finalize() { xbaGlVarMgr_finalize(); }
+void ph_CApplet::StartTrace() { XTRACE_Initialize(587, 0x1C0004, 63, "xtrace.log"); }
+
+void ph_CApplet::Finalize()
+{
+    XTRACE(1, 0x40000, 8, "ph_CApplet::Destroy()");
+    ph_CGlVarMgr_finalize();
+    xbaGlVarMgr_finalize();
+}
 
 void ph_CApplet::OnCreate(void* parameter)
 {
     xbaApplet::OnCreate(parameter);
+    ph_CGlVarMgr_initialize(nullptr);
+    StartTrace();
+    XTRACE(1, 0x40000, 8, "ph_CApplet::Create()");
     framework::SetScreenSize(GetWidth(), GetHeight());
     pl_IMain_CreateApplet(reinterpret_cast<long>(this), kHeapSize, kHeapSize, 0, 0);
 }
@@ -59,7 +80,7 @@ void ph_CApplet::SendEventToShell(unsigned type, unsigned param1, unsigned long 
     if (type == 4113) {
         event = PAL_HOST_EVENT{4113, 0, 0};
     }
-    pl_IMain_PostEvent(&event);
+    ph_CShell::instance()->sendEventToShell(event.type, event.param1, event.param2);
 }
 
 void ph_CApplet::CloseApplet(unsigned type, unsigned param1, unsigned long param2)

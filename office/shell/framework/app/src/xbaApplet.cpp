@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "kwd/base/collection/array_list.h"
@@ -5,6 +6,7 @@
 #include "kwd/system/system_time.h"
 #include "kwd/ui/controls/frame.h"
 #include "vantor/xbaApplet.h"
+#include "xba/xbaFrameBuffer.h"
 #include "xba/xbaObject.h"
 
 using namespace Kwd;
@@ -12,6 +14,37 @@ using namespace Kwd;
 namespace {
 
 constexpr RequestId kRotationOver = 4114;
+
+// The fingers down on the form now, at most `kMost` (more than two give no event).
+struct Fingers {
+    static constexpr int kMost = 3;
+    int count = 0;
+    unsigned long ids[kMost] = {};
+    uint32_t packed[kMost] = {};
+    bool Holds(unsigned long id) const
+    {
+        return std::find(ids, ids + std::min(count, kMost), id) != ids + std::min(count, kMost);
+    }
+};
+
+Fingers FingersOn(const Ui::Control& form)
+{
+    Fingers fingers;
+    Base::Collection::IList* list = form.GetTouchInfoListN();
+    if (list == nullptr) {
+        return fingers;
+    }
+    fingers.count = list->GetCount();
+    for (int k = 0; k < std::min(fingers.count, Fingers::kMost); ++k) {
+        if (const auto* touch = dynamic_cast<const Ui::TouchInfo*>(list->GetAt(k))) {
+            fingers.ids[k] = touch->id;
+            fingers.packed[k] = PackPoint(touch->position.x, touch->position.y);
+        }
+    }
+    list->RemoveAll(true);
+    delete list;
+    return fingers;
+}
 
 long ListLong(Base::Collection::IList* list, int index)
 {
@@ -40,6 +73,13 @@ bool xbaApplet::Create(void*)
     return true;
 }
 
+xbaApplet::~xbaApplet()
+{
+    if (xbaHostApplet::instance() == this) {
+        xbaHostApplet::setInstance(nullptr);
+    }
+}
+
 void xbaApplet::Destroy() { OnDestroy(); }
 
 void xbaApplet::Background()
@@ -66,6 +106,7 @@ void xbaApplet::HandleUserEvent(const Base::String* text)
 void xbaApplet::OnCreate(void*)
 {
     xbaGlVarMgr_initialize(nullptr);
+    xbaHostApplet::setInstance(this);
     AddTouchEventListener(*this);
     AddKeyEventListener(*this);
     SetOrientation(Ui::ORIENTATION_AUTOMATIC_FOUR_DIRECTION);
@@ -103,17 +144,32 @@ void xbaApplet::OnUserEventReceivedN(RequestId requestId, Base::Collection::ILis
 
 void xbaApplet::OnTouchPressed(const Ui::Control&, const Graphics::Point& at, const Ui::TouchEventInfo&)
 {
-    SendEvent(4099, 0, PackPoint(at.x, at.y));
+    const Fingers fingers = FingersOn(*this);
+    if (fingers.count == 1) {
+        SendEvent(4099, 0, PackPoint(at.x, at.y));
+    } else if (fingers.count == 2) {
+        SendEvent(4102, fingers.packed[0], fingers.packed[1]);
+    }
 }
 
-void xbaApplet::OnTouchMoved(const Ui::Control&, const Graphics::Point& at, const Ui::TouchEventInfo&)
+void xbaApplet::OnTouchMoved(const Ui::Control&, const Graphics::Point& at, const Ui::TouchEventInfo& info)
 {
-    SendEvent(4100, 0, PackPoint(at.x, at.y));
+    const Fingers fingers = FingersOn(*this);
+    if (fingers.count == 1) {
+        SendEvent(4100, 0, PackPoint(at.x, at.y));
+    } else if (fingers.count == 2 && fingers.Holds(info.GetPointId())) {
+        SendEvent(4103, fingers.packed[0], fingers.packed[1]);
+    }
 }
 
 void xbaApplet::OnTouchReleased(const Ui::Control&, const Graphics::Point& at, const Ui::TouchEventInfo&)
 {
-    SendEvent(4101, 0, PackPoint(at.x, at.y));
+    const Fingers fingers = FingersOn(*this);
+    if (fingers.count == 0) {
+        SendEvent(4101, 0, PackPoint(at.x, at.y));
+    } else if (fingers.count == 1) {
+        SendEvent(4104, fingers.packed[0], PackPoint(at.x, at.y));
+    }
 }
 
 void xbaApplet::OnTouchDoublePressed(const Ui::Control&, const Graphics::Point& at, const Ui::TouchEventInfo&)
@@ -131,11 +187,57 @@ void xbaApplet::OnOrientationChanged(const Ui::Control&, Ui::OrientationStatus)
     SendEvent(4113, 0, 0);
 }
 
+void xbaApplet::GetWindowSize(uint16_t& width, uint16_t& height) const
+{
+    width = static_cast<uint16_t>(GetWidth());
+    height = static_cast<uint16_t>(GetHeight());
+}
+
+void xbaApplet::UpdateScreen(int x, int y, int width, int height, bool, bool show)
+{
+    const xbaFrameBuffer* lcd = xbaFrameBuffer::existingLcdFrameBuffer();
+    if (!show || rotationEffect_ != 0 || lcd == nullptr || lcd->bitmap == nullptr || width <= 0 || height <= 0) {
+        return;
+    }
+    if (shown_ == nullptr) {
+        auto made = std::make_unique<Graphics::Bitmap>();
+        if (IsFailed(made->Construct(Graphics::Dimension(lcd->bitmap->GetWidth(), lcd->bitmap->GetHeight()),
+                                     Graphics::BITMAP_PIXEL_FORMAT_ARGB8888))) {
+            return;
+        }
+        shown_ = std::move(made);
+    }
+    shown_->Merge(Graphics::Point(x, y), *lcd->bitmap, Graphics::Rectangle(x, y, width, height));
+    Draw();
+    Show();
+}
+
+result xbaApplet::OnDraw()
+{
+    if (shown_ == nullptr) {
+        return E_SUCCESS;
+    }
+    std::unique_ptr<Graphics::Canvas> canvas(GetCanvasN());
+    return canvas != nullptr ? canvas->DrawBitmap(Graphics::Point(0, 0), *shown_) : E_SUCCESS;
+}
+
 uint32_t xbaApplet::GetTimeTick() const
 {
     long long ticks = 0;
     System::SystemTime::GetTicks(ticks);
     return static_cast<uint32_t>(ticks);
+}
+
+void xbaApplet::LockPivot(bool lock)
+{
+    if (!lock) {
+        return;
+    }
+    const Ui::OrientationStatus status = GetOrientationStatus();
+    constexpr int kUnturned = 8;
+    SetOrientation(status >= Ui::ORIENTATION_STATUS_PORTRAIT && status <= Ui::ORIENTATION_STATUS_LANDSCAPE_REVERSE
+                       ? static_cast<Ui::Orientation>(status)
+                       : static_cast<Ui::Orientation>(kUnturned));
 }
 
 void xbaApplet::Close()

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "common/component.h"
+#include "common/pl_time.h"
 #include "framework/palCHeap.h"
 #include "framework/palCShell.h"
 
@@ -65,6 +66,42 @@ public:
     virtual int Isprint(int c) = 0;
     virtual char* Strlwr(char* text) = 0;
     virtual tqResult MilliTime(uint32_t* milliseconds) = 0;
+    virtual double Strtod(const char* text, char** end) = 0;
+    virtual int Rand() = 0;
+    virtual void SRand(unsigned seed) = 0;
+    virtual int Abs(int value) = 0;
+    virtual double Ceil(double x) = 0;
+    virtual double Floor(double x) = 0;
+    virtual double Sqrt(double x) = 0;
+    virtual double Pow(double x, double y) = 0;
+    virtual double Sin(double x) = 0;
+    virtual double Cos(double x) = 0;
+    virtual double Tan(double x) = 0;
+    virtual double Fmod(double x, double y) = 0;
+    virtual double Fabs(double x) = 0;
+    virtual double Acos(double x) = 0;
+    virtual double Asin(double x) = 0;
+    virtual double Atan(double x) = 0;
+    virtual double Atan2(double a, double b) = 0;
+    virtual double Exp(double x) = 0;
+    virtual double Log(double x) = 0;
+    virtual tqResult MkTime(const PAL_TIME* record, uint32_t* seconds) = 0;
+    virtual tqResult GmTime(uint32_t seconds, PAL_TIME* record) = 0;
+    virtual tqResult LocalTime(uint32_t seconds, PAL_TIME* record) = 0;
+    virtual tqResult Time(uint32_t* seconds) = 0;
+    virtual size_t Strftime(char* buffer, size_t size, const char* format, const PAL_TIME* record) = 0;
+    virtual tqResult OutputString(const char* text) = 0;
+    virtual tqResult GetErrorText(uint32_t result, char* text) = 0;
+    virtual tqResult OutputMemoryStatus(PAL_MEM_STATUS* status) = 0;
+    virtual tqResult OutputStringEx(const char* format, va_list arguments) = 0;
+    virtual tqResult SetFrameBuffer(void* buffer) = 0;
+    virtual tqResult GetFrameBufferInfo(int32_t kind, void* value) = 0;
+    virtual tqResult SetFrameBufferInfo(int32_t kind, uint32_t value) = 0;
+    virtual tqResult ResizeFrameBuffer(int32_t width, int32_t height) = 0;
+    virtual tqResult OutputProfile(const char* text) = 0;
+    virtual tqResult OutputProfileEx(const char* format, va_list arguments) = 0;
+    virtual tqResult ProfileBeforeNavigation(const char* text) = 0;
+    virtual tqResult ProfileNavigationComplete() = 0;
     virtual ~efIMiddleware() = default;
 };
 
@@ -119,6 +156,42 @@ public:
     int Isprint(int c) override;
     char* Strlwr(char* text) override;
     tqResult MilliTime(uint32_t* milliseconds) override;
+    double Strtod(const char* text, char** end) override;
+    int Rand() override;
+    void SRand(unsigned seed) override;
+    int Abs(int value) override;
+    double Ceil(double x) override;
+    double Floor(double x) override;
+    double Sqrt(double x) override;
+    double Pow(double x, double y) override;
+    double Sin(double x) override;
+    double Cos(double x) override;
+    double Tan(double x) override;
+    double Fmod(double x, double y) override;
+    double Fabs(double x) override;
+    double Acos(double x) override;
+    double Asin(double x) override;
+    double Atan(double x) override;
+    double Atan2(double a, double b) override;
+    double Exp(double x) override;
+    double Log(double x) override;
+    tqResult MkTime(const PAL_TIME* record, uint32_t* seconds) override;
+    tqResult GmTime(uint32_t seconds, PAL_TIME* record) override;
+    tqResult LocalTime(uint32_t seconds, PAL_TIME* record) override;
+    tqResult Time(uint32_t* seconds) override;
+    size_t Strftime(char* buffer, size_t size, const char* format, const PAL_TIME* record) override;
+    tqResult OutputString(const char* text) override;
+    tqResult GetErrorText(uint32_t result, char* text) override;
+    tqResult OutputMemoryStatus(PAL_MEM_STATUS* status) override;
+    tqResult OutputStringEx(const char* format, va_list arguments) override;
+    tqResult SetFrameBuffer(void* buffer) override;
+    tqResult GetFrameBufferInfo(int32_t kind, void* value) override;
+    tqResult SetFrameBufferInfo(int32_t kind, uint32_t value) override;
+    tqResult ResizeFrameBuffer(int32_t width, int32_t height) override;
+    tqResult OutputProfile(const char* text) override;
+    tqResult OutputProfileEx(const char* format, va_list arguments) override;
+    tqResult ProfileBeforeNavigation(const char* text) override;
+    tqResult ProfileNavigationComplete() override;
 
     // The finalize call-back: frees the layer's singletons, the component and the heap.
     static tqResult FinalizeMiddleware(middlewareComponent* component);

@@ -8,6 +8,7 @@
 #include "common/component.h"
 #include "common/pl_file.h"
 #include "common/tqVoidList.h"
+#include "framework/common_ISingleton.h"
 
 // Seek origins.
 enum EPAL_FileSeekType : int32_t { kSeekCurrent = 0, kSeekStart = 1, kSeekEnd = 2 };
@@ -46,6 +47,7 @@ public:
 private:
     palCMemFile() = default;
     uint8_t* data_ = nullptr;
+    uint32_t capacity_ = 0;  // grown by at least half at a time: writes in small pieces stay linear
     uint32_t size_ = 0;
     uint32_t position_ = 0;
     int32_t refs_ = 0;
@@ -78,6 +80,8 @@ public:
     tqResult Seek(EPAL_FileSeekType origin, int32_t offset) override;
     tqResult Tell(uint32_t* position) override;
     tqResult GetInfo(PAL_FILE_INFO* info) override;
+    // The written bytes reach storage before it answers success (a memory file has none).
+    tqResult Sync();
 
 private:
     int32_t refs_ = 0;
@@ -100,12 +104,13 @@ public:
     virtual tqResult SetFileTime(const char* path, uint32_t access, uint32_t modification) = 0;
 };
 
-class palCFileManager final : public efIFileManager {
+class palCFileManager final : public efIFileManager, public common_ISingleton {
 public:
+    palCFileManager() : common_ISingleton(framework::kMiddlewareScope) {}
     static constexpr ECLSID kClassId = 4112;
     // Global variable 26, made and registered on first use; null when none can be made.
     static palCFileManager* Instance();
-    static void FreeInstance();
+    static void StaticFreeInstance();
     ~palCFileManager() override;
 
     tqResult AddRef() override { return palfile::kCounted; }

@@ -33,6 +33,10 @@ constexpr uint32_t kReclaimThreshold = 0x400000;
 // The platform's share of the phone's memory that the heap may plan on.
 constexpr int64_t kPlatformMemory = 0x1E00000;
 
+// A free the heap cannot take ends the process, told on stderr: a block freed twice would be
+// handed out twice, a pointer it never gave would corrupt its lists; going on would lose data.
+[[noreturn]] void RefuseFree(const char* why, const void* p);
+
 }  // namespace palheap
 
 // The header at the start of every chunk and span pool, and of a region's chunk pool.

@@ -103,7 +103,7 @@ private:
     static constexpr size_t kPathBytes = palini::kNameBytes + 3;
     void FilePath(char (&path)[kPathBytes], bool twin) const;
     tqResult OpenFile(palCFile& file, const char* mode, bool twin = false) const;
-    void RecoverTwin() const;
+    bool RecoverTwin() const;
     bool WriteTwin(const pal_INI_FileHandle& text) const;
     bool ReplaceWithTwin() const;
 

@@ -5,7 +5,9 @@
 #include <cstdint>
 
 #include "common/component.h"
+#include "common/tqRect.h"
 #include "common/tqVoidList.h"
+#include "framework/efIApplet.h"
 #include "framework/palCTimer.h"
 
 class palCShell;
@@ -20,7 +22,15 @@ public:
     static void StaticFreeInstance();
     ~palCShell();
 
+    // A host event translated, shown to the root applet, queued and dispatched: the
+    // translator's answer, or 0x80300000 without a root applet.
     tqResult PostEvent(void* hostEvent);
+    // At the head of the applet list and root, activated with `flag`; the old root deactivated.
+    tqResult SetRootApplet(efIApplet* applet, uint8_t flag);
+    bool GetRootApplet(efIApplet** out) const;
+    // Off the list; a root applet removed is deactivated and the list's first takes its place.
+    tqResult RemoveApplet(efIApplet* applet);
+    bool IsValidApplet(efIApplet* applet);
     tqResult SetPlatformWindow(long window);
     tqResult GetPlatformWindow(long* window);
     // "Quorlin:App:" + name made by class name and started with the two values; the creation's
@@ -36,7 +46,22 @@ public:
     tqResult DispatchShellEvent();
     // Queues a pal window event (four words) for `window`; an event equal to one queued is
     // dropped, and so is a timer event while one is processed.
+    // 0x2002 is processed at once, 0x6001 (platform status: first parameter 0 inactive, 1
+    // active) is taken at once; nothing is dispatched while the platform is inactive.
     tqResult PostEventToShell(void* window, const uint32_t* event);
+    // Processes the event at once, its code the current one meanwhile.
+    tqResult SendEventToShell(void* window, const uint32_t* event);
+    bool PlatformActive() const { return platformActive_ != 0; }
+
+    // Services 2, 3 and 5 to 14 keep one byte each; any other answers 0x80300000 (and reads 0).
+    tqResult SetProfileServiceInfo(int service, uint8_t value);
+    uint8_t GetProfileServiceInfo(int service) const;
+    // The popup edge and the fixed draw rectangle, stored and read back; 0x80320101 for null.
+    tqResult SetPopupEdge(const tq_tagRECT* edge);
+    tqResult GetPopupEdge(tq_tagRECT* edge) const;
+    tqResult ISetPltFixedDrawRect(const tq_tagRECT* rect);
+    tqResult IGetPltFixedDrawRect(tq_tagRECT* rect) const;
+    tqResult OnEventDispatcherTimer(void*) { return 0x40360100u; }
     palCTimerMngr& TimerManager() { return timers_; }
     int QueuedEvents() const { return queue_.GetCount(); }
 
@@ -62,6 +87,12 @@ private:
     void End(Running* record);
     tqResult ProcessWindowEvent(void* window, const uint32_t* event);
 
+    // The pivot's routing: the screen's new size, the root window turned, the event to the applet.
+    tqResult Pivot(void* window, const uint32_t* event);
+
+    efIApplet* rootApplet_ = nullptr;
+    tqVoidList applets_;
+    uint32_t lastPointer_[4] = {};
     palCTimerMngr timers_{this};
     PAL_TerminateStartUpApp terminate_ = nullptr;
     tqVoidList queue_;
@@ -74,4 +105,8 @@ private:
     uint8_t dispatching_ = 0;
     uint32_t terminateValue1_ = 0;
     uint32_t terminateValue2_ = 0;
+    tq_tagRECT popupEdge_ = {};
+    tq_tagRECT fixedDrawRect_ = {};
+    // Services 2, 3, 5 to 14 in this order.
+    uint8_t profileServices_[12] = {};
 };

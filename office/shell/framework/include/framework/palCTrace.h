@@ -6,12 +6,14 @@
 #include <cstdint>
 
 #include "common/component.h"
+#include "framework/common_ISingleton.h"
 
-class palCTrace final : public common_IUnknown {
+class palCTrace final : public common_IUnknown, public common_ISingleton {
 public:
+    palCTrace() : common_ISingleton(framework::kMiddlewareScope) {}
     static constexpr ECLSID kClassId = 4123;
     static palCTrace* Instance();
-    static void FreeInstance();
+    static void StaticFreeInstance();
     ~palCTrace() override;
 
     tqResult AddRef() override { return 0x40000000u; }

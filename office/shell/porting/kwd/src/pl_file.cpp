@@ -126,6 +126,8 @@ tqResult pl_IFile_Tell(PL_FILE file, int* position)
     return FileAnswer(*position != -1);
 }
 
+tqResult pl_IFile_Sync(PL_FILE file) { return FileAnswer(file != nullptr && file->Sync() != 0); }
+
 tqResult pl_IFileMgr_GetFirstFile(const char* path, PAL_FILE_INFO* info)
 {
     if (info == nullptr) {
@@ -223,6 +225,11 @@ tqResult pl_IFileMgr_SetFileTime(const char* path, uint32_t, uint32_t)
 {
     xbaFileMgr* manager = xbaFileMgr::instance();
     return manager != nullptr ? Answer(manager->setFileTime(path)) : pl::kFailed;
+}
+
+tqResult pl_IFileMgr_SyncFolderOf(const char* path)
+{
+    return OnPath(path, [](xbaFileMgr& manager, const char* platform) { return manager.SyncFolderOf(platform); });
 }
 
 }  // extern "C"

@@ -56,6 +56,8 @@ int xbaFile::Seek(int offset, int origin)
     return IsFailed(file->Seek(position, offset)) ? 0 : 1;
 }
 
+int xbaFile::Sync() { return file != nullptr && !IsFailed(file->Flush()) ? 1 : 0; }
+
 int xbaFile::Tell() const
 {
     if (file == nullptr) {

@@ -137,6 +137,16 @@ int xbaFileMgr::Rename(const char* from, const char* to)
     return !IsFailed(r);
 }
 
+int xbaFileMgr::SyncFolderOf(const char* path)
+{
+    const char* slash = path != nullptr ? std::strrchr(path, '/') : nullptr;
+    if (slash == nullptr) {
+        return 0;
+    }
+    const std::string folder(path, slash == path ? 1 : static_cast<size_t>(slash - path));
+    return !IsFailed(Kwd::Io::Directory::Flush(String(folder.c_str())));
+}
+
 // The platform's content manager is not offered to this application: no copy is registered.
 int xbaFileMgr::CopyToSD(const char*, const char*) { return 0; }
 

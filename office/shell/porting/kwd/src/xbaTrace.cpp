@@ -7,6 +7,7 @@
 #include "common/pl_timer.h"
 #include "common/pl_trace.h"
 #include "common/porting.h"
+#include "porting/printf_format.h"
 #include "xba/xbaObject.h"
 
 namespace {
@@ -63,7 +64,8 @@ void XTRACE_FlushBuffer() {}
 void XTRACEV(uint32_t module, uint32_t group, uint32_t level, const char* format, va_list arguments)
 {
     xbaTrace* trace = Trace();
-    if (trace == nullptr || format == nullptr || !trace->IsActive(module, group, level)) {
+    if (trace == nullptr || format == nullptr || !trace->IsActive(module, group, level) ||
+        porting::StoresThroughArgument(format)) {
         return;
     }
     const int written = std::vsnprintf(trace->buffer, kKept + 1, format, arguments);
@@ -113,7 +115,7 @@ tqResult pl_ITrace_OutputString(const char* text)
 
 tqResult pl_ITrace_VPrintF(const char* format, va_list arguments)
 {
-    if (format == nullptr) {
+    if (format == nullptr || porting::StoresThroughArgument(format)) {
         return pl::kFailed;
     }
     // Bounded: a message longer than the buffer is cut at its end.

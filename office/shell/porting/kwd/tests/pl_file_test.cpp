@@ -73,6 +73,10 @@ TEST_F(PlFiles, TheFileFamilysAnswers)
         EXPECT_EQ(pl_IFile_Read(file, got, 4, &count), pl::kFileFailed) << "the end of the file reads as failure";
         EXPECT_EQ(count, 0);
         EXPECT_EQ(pl_IFile_Seek(file, 3, 0), pl::kFileFailed) << "no such origin";
+        EXPECT_EQ(pl_IFile_Sync(file), pl::kFileOk);
+        EXPECT_EQ(pl_IFile_Sync(nullptr), pl::kFileFailed);
+        EXPECT_EQ(pl_IFileMgr_SyncFolderOf("hom://f.bin"), pl::kOk);
+        EXPECT_EQ(pl_IFileMgr_SyncFolderOf("hom://none/f.bin"), pl::kFailed) << "no such folder";
         EXPECT_EQ(pl_IFile_Close(file), pl::kFileOk);
         EXPECT_EQ(pl_IFile_Read(nullptr, got, 1, &count), pl::kFileFailed);
 

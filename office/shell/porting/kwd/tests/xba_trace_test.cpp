@@ -1,10 +1,12 @@
 // The trace facility: masks decide, lines end in CR LF and stay within their buffer, and a
-// message longer than the porting API's 1,024 bytes is cut, not written past its buffer.
+// message longer than the porting API's 1,024 bytes is cut, not written past its buffer, and
+// no format stores through its argument.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "common/pl_std.h"
 #include "common/pl_trace.h"
 #include "porting/host_seams.h"
 #include "xba/xbaObject.h"
@@ -19,6 +21,15 @@ tqResult Formatted(const char* format, ...)
     va_list arguments;
     va_start(arguments, format);
     const tqResult result = pl_ITrace_VPrintF(format, arguments);
+    va_end(arguments);
+    return result;
+}
+
+int Printed(char* buffer, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    const int result = pl_IStd_VSPrintF(buffer, format, arguments);
     va_end(arguments);
     return result;
 }
@@ -56,6 +67,30 @@ TEST_F(Trace, LongMessagesAreCutNotOverrun)
     EXPECT_EQ(g_lines[0], std::string(1023, 'x') + "\r\n") << "cut to the message buffer";
     XTRACE(1, 0x100000, 8, "%s", longText.c_str());
     EXPECT_EQ(g_lines[1], std::string(2044, 'x') + "\r\n") << "a line keeps 2,044 characters";
+}
+
+// A format that stores through its argument is refused whole by the trace and by the porting
+// API's print: nothing is written where the argument points, nothing traced.
+TEST_F(Trace, FormatsStoringThroughAnArgumentAreRefused)
+{
+    for (const char* format :
+         {"%n", "%d%n", "%hhn", "%1$n", "%-5ln", "%%%n", "%d%5.2n", "%Zn", "%lln", "%jn", "%qn", "%*n"}) {
+        int stored = -7;
+        g_lines.clear();
+        EXPECT_EQ(Formatted(format, 1, &stored, &stored, &stored), 0x80300000u) << format;
+        XTRACE(1, 0x100000, 8, format, 1, &stored, &stored, &stored);
+        char text[32] = "untouched";
+        EXPECT_EQ(Printed(text, format, 1, &stored, &stored, &stored), -1) << format;
+        EXPECT_STREQ(text, "") << format;
+        EXPECT_EQ(stored, -7) << format;
+        EXPECT_TRUE(g_lines.empty()) << format;
+    }
+    EXPECT_EQ(Formatted("%%n %d", 5), 0x40300000u) << "a literal '%' before an n stores nothing";
+    ASSERT_EQ(g_lines.size(), 1u);
+    EXPECT_EQ(g_lines[0], "%n 5\r\n");
+    char text[16];
+    EXPECT_EQ(Printed(text, "%%n%d", 12), 4);
+    EXPECT_STREQ(text, "%n12");
 }
 
 }  // namespace

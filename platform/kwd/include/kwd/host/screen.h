@@ -12,6 +12,9 @@ namespace Kwd::Host::Screen {
 
 bool HasFrame();
 bool Touch(Ui::TouchStatus status, int x, int y);
+// A second finger while the first is down: pressed, moved, released (id 1 to the control the
+// first one pressed, when it takes several points).
+bool SecondTouch(Ui::TouchStatus status, int x, int y);
 bool Key(Ui::KeyCode key, Ui::KeyState state);
 // Text committed by the keypad into the control being edited.
 bool Type(const std::string& utf8);

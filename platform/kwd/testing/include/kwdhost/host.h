@@ -47,6 +47,9 @@ public:
     bool Release(int x, int y);
     // A finger pressed at the start, moved in `steps` even steps and lifted at the end.
     bool Drag(int fromX, int fromY, int toX, int toY, int steps = 8);
+    // Two fingers: the first pressed at (x, y), a second pressed at `from`, moved in `steps`
+    // even steps to `to` and lifted, then the first lifted.
+    bool Pinch(int x, int y, int fromX, int fromY, int toX, int toY, int steps = 4);
     // Held past the long-press time on the clock, then lifted.
     bool LongPress(int x, int y);
     bool Key(Kwd::Ui::KeyCode key);

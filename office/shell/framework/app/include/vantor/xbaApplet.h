@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "kwd/app/application.h"
 #include "kwd/ui/controls/form.h"
 #include "kwd/ui/controls/frame.h"
 #include "kwd/ui/events.h"
+#include "xba/xbaHostApplet.h"
 
 class appDocMaster : public Kwd::App::Application {
 public:
@@ -30,8 +32,11 @@ private:
 class xbaApplet : public Kwd::Ui::Controls::Form,
                   public Kwd::Ui::ITouchEventListener,
                   public Kwd::Ui::IKeyEventListener,
-                  public Kwd::Ui::IOrientationEventListener {
+                  public Kwd::Ui::IOrientationEventListener,
+                  public xbaHostApplet {
 public:
+    ~xbaApplet() override;
+
     virtual bool Create(void* parameter);
     virtual void Destroy();
     virtual void Finalize() {}
@@ -66,23 +71,43 @@ public:
 
     Kwd::result OnInitializing() override;
     Kwd::result OnTerminating() override;
+    // Draws what the LCD flushes put on the screen over the form's own look.
+    Kwd::result OnDraw() override;
+
+    // The LCD frame buffer's rectangle goes to the screen when `show` is set and no rotation
+    // effect runs; otherwise the screen keeps what it shows (the caller flushes again after).
+    void UpdateScreen(int x, int y, int width, int height, bool wait, bool show) override;
+    void GetWindowSize(uint16_t& width, uint16_t& height) const override;
+    void SetWindowSize(uint16_t, uint16_t) {}
     void OnUserEventReceivedN(Kwd::RequestId requestId, Kwd::Base::Collection::IList* args) override;
 
     // Calls OnHandleEvent at once.
     void SendEvent(unsigned type, unsigned param1, unsigned long param2) { OnHandleEvent(type, param1, param2); }
-    bool IsBackground() const { return background_ != 0; }
+    bool IsBackground() const override { return background_ != 0; }
+    bool IsRotationEffect() const { return rotationEffect_ != 0; }
     uint32_t GetTimeTick() const;
     void Close();
+    // True fixes the form to the way it is turned now (a status beyond 1 to 4 as orientation
+    // 8); false does nothing.
+    void LockPivot(bool lock);
 
 protected:
     uint8_t background_ = 0;
     uint8_t rotationEffect_ = 0;
+
+private:
+    // What the flushes put on the screen: the LCD buffer's flushed rectangles, transparent
+    // elsewhere, so that a flush changes exactly its rectangle of the screen. Made on the
+    // first flush.
+    std::unique_ptr<Kwd::Graphics::Bitmap> shown_;
 };
 
 class ph_CApplet final : public xbaApplet {
 public:
     static ph_CApplet* instance();
     static void destroyInstance();
+    // Deleting the form (its frame does) runs Destroy: the host singletons go with it.
+    ~ph_CApplet() override;
 
     bool Create(void* parameter) override;
     void Destroy() override;
@@ -92,6 +117,8 @@ public:
     void OnDestroy() override {}
     bool OnHandleEvent(unsigned type, unsigned param1, unsigned long param2) override;
 
+    // The trace facility with the applet's filter words and file.
+    void StartTrace();
     void SendEventToShell(unsigned type, unsigned param1, unsigned long param2);
     void SendTouchEvent(unsigned type, unsigned param1, unsigned long param2);
     void SendKeyEvent(unsigned type, unsigned param1, unsigned long param2);

@@ -22,6 +22,8 @@ struct xbaFile : public xbaObject {
     // Origins 0 start, 1 end, 2 current (any other as the current position); 1 when the platform moved.
     int Seek(int offset, int origin);
     int Tell() const;
+    // 1 once the written bytes reached storage, else 0.
+    int Sync();
 
     xbaPlaformFile* file = nullptr;
 };

@@ -49,6 +49,8 @@ public:
     int GetEnumFirst(const char* path, XFILE_INFO* info);
     int GetEnumNext(const char* path, XFILE_INFO* info);
     int setFileTime(const char* path);
+    // 1 once what was created, renamed or removed in the folder holding `path` reached storage.
+    int SyncFolderOf(const char* path);
     int SetStorageInfo(uint8_t type, const char* first, const char* second);
 
 private:

@@ -1,0 +1,46 @@
+// The porting layer's view of the shell: the user agent, the screen's size, host events
+// posted into the middleware, the browser key values, and the close of the applet.
+#pragma once
+
+#include <cstdint>
+
+#include "xba/xbaObject.h"
+
+class ph_CShell : public xbaObject {
+public:
+    static ph_CShell* instance();
+    ~ph_CShell() override;
+
+    // The cached text, else configuration id 1 copied and cached (null when it has none); the
+    // reload flag drops the cached one first.
+    const char* GetUserAgent(bool reload);
+    void SetUserAgent(const char* text);
+    // The applet form's size (0 x 0 without one).
+    void GetScreenSize(int& width, int& height) const;
+    void SetScreenState(int) {}
+    void SetScreenRect(int, int, int, int) {}
+    void ShowAnnunciator(bool) {}
+    void SetScrOrientation(int) {}
+    void Activate() {}
+    void Show() {}
+    bool IsAnnunciatorVisible() const { return annunciatorVisible_ != 0; }
+    int GetDefaultAnnunciatorHeight() const { return 0; }
+    int GetAnnunciatorHeight() const { return 0; }
+    int GetScrOrientation() const { return 0; }
+    // A host event posted into the middleware: 1 when its answer has bit 30 set.
+    int sendEventToShell(uint32_t type, uint32_t param1, uint32_t param2);
+    // Platform key codes 3 to 22 as browser key values; 0 for any other.
+    static int getBrowserKeyValue(int key, int ignored = 0);
+    // The applet form's Close: the platform application ends.
+    void CloseApplet(bool);
+    void LockPivot(bool lock);
+    void SetDeviceLanguage(int) {}
+    // Nothing reaches the shell through these.
+    void postWindowEvent(uint32_t, uint32_t, uint32_t) {}
+    void postPlatformEvent(uint32_t, uint32_t, uint32_t) {}
+
+private:
+    ph_CShell() = default;
+    char* userAgent_ = nullptr;
+    uint8_t annunciatorVisible_ = 0;
+};

@@ -1,0 +1,32 @@
+#include "vantor/ph_CGlVarMgr.h"
+
+#include "vantor/ph_CConfig.h"
+#include "vantor/ph_CKeyMapping.h"
+#include "vantor/ph_CShell.h"
+
+namespace {
+
+// The container lives with the applet form; until one installs its own, this one serves.
+ph_CGlVarContainer g_defaultContainer;
+ph_CGlVarContainer* g_container = &g_defaultContainer;
+
+}  // namespace
+
+void ph_CGlVarMgr_initialize(ph_CGlVarContainer* container)
+{
+    g_container = container != nullptr ? container : &g_defaultContainer;
+    *g_container = ph_CGlVarContainer{};
+}
+
+ph_CGlVarContainer* ph_CGlVarMgr_getContainer() { return g_container; }
+
+// The OEM services and the virtual keypad are not made in this build: their pointers stay null.
+void ph_CGlVarMgr_finalize()
+{
+    delete g_container->shell;
+    g_container->shell = nullptr;
+    delete g_container->config;
+    g_container->config = nullptr;
+    delete g_container->keyMapping;
+    g_container->keyMapping = nullptr;
+}

@@ -1,0 +1,74 @@
+#include "vantor/ph_CShell.h"
+
+#include <iterator>
+
+#include "common/component_heap.h"
+#include "common/tq_string.h"
+#include "framework/pl_main.h"
+#include "vantor/ph_CConfig.h"
+#include "vantor/ph_CGlVarMgr.h"
+#include "vantor/xbaApplet.h"
+#include "xba/xbaHostApplet.h"
+
+namespace {
+
+constexpr int kUserAgentBytes = 384;
+constexpr int kUserAgentId = 1;
+constexpr int kBrowserKeys[] = {18, 19, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 11, 16, 14, 15, 17};
+constexpr int kFirstBrowserKey = 3;
+
+}  // namespace
+
+ph_CShell* ph_CShell::instance()
+{
+    return ph_CGlVarMgr_held(&ph_CGlVarContainer::shell, [] { return new ph_CShell; });
+}
+
+ph_CShell::~ph_CShell() { common_IHeapInl_Free(userAgent_); }
+
+const char* ph_CShell::GetUserAgent(bool reload)
+{
+    if (reload) {
+        SetUserAgent(nullptr);
+    }
+    if (userAgent_ == nullptr) {
+        char text[kUserAgentBytes] = {};
+        if (ph_CConfig::getValue(kUserAgentId, text, sizeof text - 1)) {
+            userAgent_ = StringDump(text);
+        }
+    }
+    return userAgent_;
+}
+
+void ph_CShell::SetUserAgent(const char* text)
+{
+    common_IHeapInl_Free(userAgent_);
+    userAgent_ = text != nullptr ? StringDump(text) : nullptr;
+}
+
+void ph_CShell::GetScreenSize(int& width, int& height) const
+{
+    uint16_t w = 0;
+    uint16_t h = 0;
+    if (const xbaHostApplet* applet = xbaHostApplet::instance()) {
+        applet->GetWindowSize(w, h);
+    }
+    width = w;
+    height = h;
+}
+
+int ph_CShell::sendEventToShell(uint32_t type, uint32_t param1, uint32_t param2)
+{
+    PAL_HOST_EVENT event{type, param1, param2};
+    return (pl_IMain_PostEvent(&event) & 0x40000000u) != 0 ? 1 : 0;
+}
+
+int ph_CShell::getBrowserKeyValue(int key, int)
+{
+    const int at = key - kFirstBrowserKey;
+    return at >= 0 && at < static_cast<int>(std::size(kBrowserKeys)) ? kBrowserKeys[at] : 0;
+}
+
+void ph_CShell::CloseApplet(bool) { ph_CApplet::instance()->Close(); }
+
+void ph_CShell::LockPivot(bool lock) { ph_CApplet::instance()->LockPivot(lock); }

@@ -1,0 +1,22 @@
+// What the shell asks of an applet: to be activated and deactivated, and the host events it
+// routes, before they are queued, one by one, and after the queue is empty (painting).
+#pragma once
+
+#include <cstdint>
+
+using tqResult = uint32_t;
+
+class efIApplet {
+public:
+    virtual tqResult ActivateApplet(uint8_t flag) = 0;
+    virtual tqResult DeActiveateApplet() = 0;
+    // A pal window event of four words for `window` (null: the applet's own).
+    virtual tqResult IPostEvent(void* window, const uint32_t* event) = 0;
+    virtual tqResult OnMouseEvent(const uint32_t* event, bool flag) = 0;
+    virtual tqResult OnPreSystemEvent(const uint32_t* event) = 0;
+    virtual tqResult OnPostSystemEvent() = 0;
+    virtual tqResult PivotRootWindow(int32_t width, int32_t height) = 0;
+
+protected:
+    ~efIApplet() = default;
+};

@@ -1,0 +1,121 @@
+// Host events through the middleware to the root applet: the host applet's filter (a press
+// and five moves forward only the fourth move), the translator's codes, the pointer events to
+// OnMouseEvent, the others to IPostEvent, each shown first to OnPreSystemEvent and the paint
+// call after the queue empties; and the root applet's succession.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "device_fixture.h"
+#include "framework/palCShell.h"
+#include "framework/pl_main.h"
+#include "framework/tqCQuorlinFramework.h"
+#include "vantor/ph_CGlVarMgr.h"
+#include "vantor/xbaApplet.h"
+
+namespace {
+
+class RecordingRoot final : public efIApplet {
+public:
+    explicit RecordingRoot(std::string name) : name_(std::move(name)) {}
+    tqResult ActivateApplet(uint8_t flag) override { return Log("activate " + std::to_string(flag)); }
+    tqResult DeActiveateApplet() override { return Log("deactivate"); }
+    tqResult IPostEvent(void*, const uint32_t* event) override { return Log("post " + Words(event)); }
+    tqResult OnMouseEvent(const uint32_t* event, bool) override { return Log("mouse " + Words(event)); }
+    tqResult OnPreSystemEvent(const uint32_t* event) override { return Log("pre " + Words(event)); }
+    tqResult OnPostSystemEvent() override { return Log("paint"); }
+    tqResult PivotRootWindow(int32_t, int32_t) override { return Log("pivot"); }
+
+    std::vector<std::string> lines;
+
+private:
+    static std::string Words(const uint32_t* event)
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "%X %X %X", event[0], event[2], event[3]);
+        return text;
+    }
+    tqResult Log(const std::string& line)
+    {
+        lines.push_back(name_ + " " + line);
+        return 0x40360100u;
+    }
+    std::string name_;
+};
+
+class RootApplet : public DeviceTest {};
+
+TEST_F(RootApplet, HostEventsReachTheRootAppletFiltered)
+{
+    OnDevice([] {
+        tqCQuorlinFramework* fw = tqCQuorlinFramework::Instance();
+        ASSERT_EQ(fw->InitializeMiddleware(0xF00000, 0xF00000, 0, 0), framework::kOk);
+        GetMainInfo()->state = 1;  // as while the start-up application runs
+        ph_CGlVarMgr_initialize(nullptr);
+        palCShell* shell = palCShell::Instance();
+        ASSERT_NE(shell, nullptr);
+        PAL_HOST_EVENT key{4106, 5, 0};
+        EXPECT_EQ(pl_IMain_PostEvent(&key), 0x80300000u) << "no root applet";
+
+        RecordingRoot root("root");
+        ASSERT_EQ(shell->SetRootApplet(&root, 1), 0x40360100u);
+        ph_CApplet* applet = ph_CApplet::instance();
+        applet->SendTouchEvent(4099, 0, PackPoint(10, 20));
+        for (int k = 1; k <= 5; ++k) {
+            applet->SendTouchEvent(4100, 0, PackPoint(10 + k, 20 + k));
+        }
+        applet->SendTouchEvent(4101, 0, PackPoint(15, 25));
+        applet->SendKeyEvent(4106, 5, 0);
+        const std::vector<std::string> expected = {
+            "root activate 1", "root pre 200A 0 14000A", "root mouse 200A 0 14000A",
+            "root paint",      "root pre 2016 0 18000E", "root mouse 2016 0 18000E",
+            "root paint",      "root pre 200B 0 19000F", "root mouse 200B 0 19000F",
+            "root paint",      "root pre 2007 72 0",     "root post 2007 72 0",
+            "root paint",
+        };
+        EXPECT_EQ(root.lines, expected) << "of the five moves only the fourth, (14, 24), goes on";
+
+        // The platform's status: while inactive nothing is dispatched; 0x2002 goes at once.
+        root.lines.clear();
+        const uint32_t inactive[4] = {0x6001, 0, 0, 0};
+        const uint32_t active[4] = {0x6001, 0, 1, 0};
+        const uint32_t queued[4] = {0x2030, 0, 7, 0};
+        const uint32_t atOnce[4] = {0x2002, 0, 8, 0};
+        EXPECT_EQ(shell->PostEventToShell(nullptr, inactive), 0x40360100u);
+        EXPECT_FALSE(shell->PlatformActive());
+        shell->PostEventToShell(nullptr, queued);
+        shell->PostEventToShell(nullptr, atOnce);
+        shell->DispatchShellEvent();
+        EXPECT_EQ(root.lines, (std::vector<std::string>{"root post 2002 8 0"}));
+        EXPECT_EQ(shell->QueuedEvents(), 1);
+        shell->PostEventToShell(nullptr, active);
+        shell->DispatchShellEvent();
+        EXPECT_EQ(root.lines, (std::vector<std::string>{"root post 2002 8 0", "root post 2030 7 0", "root paint"}));
+
+        RecordingRoot second("second");
+        shell->SetRootApplet(&second, 0);
+        EXPECT_EQ(root.lines.back(), "root deactivate");
+        EXPECT_EQ(second.lines, (std::vector<std::string>{"second activate 0"}));
+        EXPECT_TRUE(shell->IsValidApplet(&root));
+        EXPECT_EQ(shell->RemoveApplet(&second), 0x40360100u);
+        EXPECT_EQ(second.lines.back(), "second deactivate");
+        EXPECT_EQ(root.lines.back(), "root activate 1") << "the list's first takes the root's place";
+        efIApplet* now = nullptr;
+        EXPECT_TRUE(shell->GetRootApplet(&now));
+        EXPECT_EQ(now, &root);
+        EXPECT_FALSE(shell->GetRootApplet(nullptr));
+        EXPECT_EQ(shell->RemoveApplet(&second), 0x80300000u) << "not on the list";
+        shell->RemoveApplet(&root);
+        EXPECT_TRUE(shell->GetRootApplet(&now));
+        EXPECT_EQ(now, nullptr);
+
+        ph_CGlVarMgr_finalize();
+        delete applet;  // never added to a frame, which would delete it
+        ph_CApplet::destroyInstance();
+        GetMainInfo()->state = 0;
+        EXPECT_EQ(fw->FinalizeMiddleware(), framework::kOk);
+    });
+}
+
+}  // namespace
