@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -515,6 +517,26 @@ protected:
 
 TestCertificate NetHttps::pair;
 
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A certificate of another name and key than the server's.
+std::string OtherCertificate()
+{
+    const std::string path = testing::TempDir() + "kwd-other-" + std::to_string(getpid()) + ".pem";
+    const std::string command =
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
+        "-subj /CN=elsewhere -keyout /dev/null -out " +
+        path + " 2>/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::string text = ReadText(path);
+    std::filesystem::remove(path);
+    return text;
+}
+
 }  // namespace
 
 TEST_F(NetHttps, AnUnverifiedCertificateGivesTheCallbackThenOneAbort)
@@ -548,6 +570,53 @@ TEST_F(NetHttps, ACertificateTheDeviceTrustsIsVerified)
     ASSERT_TRUE(WaitForEnd(x));
     EXPECT_EQ(x.recorder.events, Completed(200));
     Finish(x);
+}
+
+// The stores read from trust files are kept for later connections: each session still trusts
+// exactly what its device's file holds when it starts, whatever an earlier one trusted.
+TEST_F(NetHttps, EachSessionTrustsWhatItsDevicesFileHoldsThen)
+{
+    const std::string trustFile = host.DeviceFolder() + "/trusted-certs.pem";
+    const std::string server = ReadText(pair.certificate);
+    const std::vector<std::string> rejected = {"certificate", "aborted E_INVALID_CERTIFICATE"};
+    // clang-format off
+    struct { const char* what; std::optional<std::string> file; std::vector<std::string> events; } steps[] = {
+        {"the server's certificate",          server,                                    Completed(200)},
+        {"no file",                           std::nullopt,                              rejected},
+        {"another certificate only",          OtherCertificate(),                        rejected},
+        {"the server's again",                server,                                    Completed(200)},
+        {"a damaged block",                   "-----BEGIN CERTIFICATE-----\nnot base64\n"
+                                              "-----END CERTIFICATE-----\n",              {"aborted E_NETWORK_FAILED"}},
+        {"the server's after damage",         server,                                    Completed(200)},
+    };
+    // clang-format on
+    // More texts than the engine keeps stores of, each trusting the server: every one read as
+    // it stands, the first again after the others pushed it out.
+    std::vector<std::string> manyFiles;
+    for (int i = 0; i < 12; ++i) {
+        manyFiles.push_back("# file " + std::to_string(i) + "\n" + server);
+    }
+    manyFiles.push_back(manyFiles.front());
+    auto runWith = [&](const std::optional<std::string>& file, const std::vector<std::string>& events,
+                       const std::string& what) {
+        std::filesystem::remove(trustFile);
+        if (file) {
+            std::ofstream(trustFile, std::ios::binary) << *file;
+        }
+        Exchange x;
+        Start(x, SecureBase(), "/status/200");
+        ASSERT_TRUE(WaitForEnd(x)) << what;
+        ASSERT_TRUE(host.RunUntilIdle());
+        EXPECT_EQ(x.recorder.events, events) << what;
+        Finish(x);
+    };
+    for (const auto& step : steps) {
+        runWith(step.file, step.events, step.what);
+    }
+    for (std::size_t i = 0; i < manyFiles.size(); ++i) {
+        runWith(manyFiles[i], Completed(200), "text " + std::to_string(i));
+    }
+    runWith(std::nullopt, rejected, "no file at the end");
 }
 
 TEST_F(NetHttp, SessionsPastTheLimitAnswerMaxExceeded)
