@@ -619,6 +619,100 @@ TEST_F(NetHttps, EachSessionTrustsWhatItsDevicesFileHoldsThen)
     runWith(std::nullopt, rejected, "no file at the end");
 }
 
+namespace {
+
+// Certificates for 127.0.0.1 beside the suite's self-signed one, made by the openssl command:
+// a root, an intermediate it signed and a leaf the intermediate signed ("chain.pem" serves the
+// leaf with its intermediate, "leaf.pem" the leaf alone); the leaf's key self-signed with a
+// validity that ended before it began ("expired.pem"); one for another name and address
+// ("other.pem"). Every one for a day or two.
+struct TestChain {
+    std::string folder = testing::TempDir() + "kwd-chain-" + std::to_string(getpid());
+
+    bool Make() const
+    {
+        std::filesystem::create_directories(folder);
+        const std::string key = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes ";
+        const std::string script =
+            "cd " + folder +
+            " && printf 'basicConstraints=critical,CA:TRUE\\nkeyUsage=critical,keyCertSign\\n' >ca.ext" +
+            " && printf 'subjectAltName=IP:127.0.0.1\\n' >leaf.ext" + " && openssl req -x509" + key +
+            "-days 2 -subj /CN=root -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign "
+            "-keyout root.key -out root.pem" +
+            " && openssl req" + key + "-subj /CN=intermediate -keyout mid.key -out mid.csr" +
+            " && openssl x509 -req -in mid.csr -CA root.pem -CAkey root.key -CAcreateserial -days 2 -extfile ca.ext "
+            "-out mid.pem" +
+            " && openssl req" + key + "-subj /CN=127.0.0.1 -keyout leaf.key -out leaf.csr" +
+            " && openssl x509 -req -in leaf.csr -CA mid.pem -CAkey mid.key -CAcreateserial -days 2 -extfile leaf.ext "
+            "-out leaf.pem" +
+            " && openssl x509 -req -in leaf.csr -signkey leaf.key -days -1 -extfile leaf.ext -out expired.pem" +
+            " && openssl req -x509" + key +
+            "-days 2 -subj /CN=elsewhere -addext subjectAltName=DNS:elsewhere,IP:127.0.0.2 "
+            "-keyout other.key -out other.pem" +
+            " && cat leaf.pem mid.pem >chain.pem";
+        return std::system(("(" + script + ") >/dev/null 2>&1").c_str()) == 0;
+    }
+
+    std::string Path(const std::string& name) const { return folder + "/" + name; }
+
+    ~TestChain()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+};
+
+}  // namespace
+
+// A certificate the device trusts verifies only the server it names, while it is valid, and a
+// chain only up to a certificate trusted; whatever the sessions before it verified, and with a
+// session of another trust running beside it.
+TEST_F(NetHttps, TrustVerifiesTheNameTheDatesAndTheChain)
+{
+    TestChain chain;
+    ASSERT_TRUE(chain.Make());
+    const std::string trustFile = host.DeviceFolder() + "/trusted-certs.pem";
+    const std::vector<std::string> rejected = {"certificate", "aborted E_INVALID_CERTIFICATE"};
+    // clang-format off
+    struct { const char* what; const char* serves; const char* key; const char* trusts; bool verified; } cases[] = {
+        {"a chain to a trusted root",            "chain.pem",   "leaf.key",  "root.pem",    true},
+        {"a chain to an untrusted root",         "chain.pem",   "leaf.key",  "other.pem",   false},
+        {"a chain to a trusted intermediate",    "chain.pem",   "leaf.key",  "mid.pem",     true},
+        {"the leaf without its intermediate",    "leaf.pem",    "leaf.key",  "root.pem",    false},
+        {"the leaf itself trusted",              "leaf.pem",    "leaf.key",  "leaf.pem",    true},
+        {"an expired certificate",               "expired.pem", "leaf.key",  "expired.pem", false},
+        {"a certificate of another name",        "other.pem",   "other.key", "other.pem",   false},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        kwdhost::ServerProcess server({"python3", ServerScript(), "--tls", chain.Path(c.serves), chain.Path(c.key)});
+        ASSERT_NE(server.Port(), 0) << c.what;
+        const std::string base = "https://127.0.0.1:" + std::to_string(server.Port());
+        // Each case's session runs beside one that trusts the suite's own server.
+        std::filesystem::copy_file(pair.certificate, trustFile, std::filesystem::copy_options::overwrite_existing);
+        Exchange beside;
+        host.Call([&] {
+            beside.session = std::make_unique<HttpSession>();
+            ASSERT_EQ(
+                beside.session->Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, String(SecureBase().c_str()), nullptr),
+                E_SUCCESS);
+        });
+        std::filesystem::copy_file(chain.Path(c.trusts), trustFile, std::filesystem::copy_options::overwrite_existing);
+        Exchange x;
+        host.Call([&] {
+            Submit(beside, SecureBase(), "/status/200");
+            Submit(x, base, "/status/200");
+        });
+        ASSERT_TRUE(WaitForEnd(x)) << c.what;
+        ASSERT_TRUE(WaitForEnd(beside)) << c.what;
+        ASSERT_TRUE(host.RunUntilIdle());
+        EXPECT_EQ(x.recorder.events, c.verified ? Completed(200) : rejected) << c.what;
+        EXPECT_EQ(beside.recorder.events, Completed(200)) << c.what;
+        Finish(x);
+        Finish(beside);
+    }
+}
+
 TEST_F(NetHttp, SessionsPastTheLimitAnswerMaxExceeded)
 {
     host.Call([&] {

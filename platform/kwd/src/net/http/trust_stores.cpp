@@ -37,8 +37,7 @@ bool AddPem(X509_STORE* store, const std::string& pem)
 
 TrustStore TrustStores::For(const std::string& devicePem)
 {
-    auto found =
-        std::find_if(kept_.begin(), kept_.end(), [&](const auto& entry) { return entry.first == devicePem; });
+    auto found = std::find_if(kept_.begin(), kept_.end(), [&](const auto& entry) { return entry.first == devicePem; });
     if (found != kept_.end()) {
         return found->second;
     }
