@@ -983,3 +983,35 @@ TEST(ServerProcessStart, TheFirstLineArrivesThroughSignalsAndBusyThreads)
     busy.join();
     ::sigaction(SIGUSR1, &before, nullptr);
 }
+
+// Through a proxy, the tunnel's own answer ("200 Connection established") is the proxy's, not
+// the server's: the app hears the server's header, and only from a server its device trusts.
+TEST_F(NetHttps, ThroughAProxyTheAppHearsOnlyTheServer)
+{
+    const std::string trustFile = host.DeviceFolder() + "/trusted-certs.pem";
+    const String proxy(("127.0.0.1:" + std::to_string(server.Port())).c_str());
+    // clang-format off
+    struct { const char* what; bool trusted; const char* uri; std::vector<std::string> events; } cases[] = {
+        {"a trusted server's 404", true,  "/status/404", Completed(404)},
+        {"an untrusted server",    false, "/status/200", {"certificate", "aborted E_INVALID_CERTIFICATE"}},
+        {"a trusted server again", true,  "/status/200", Completed(200)},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        std::filesystem::remove(trustFile);
+        if (c.trusted) {
+            std::filesystem::copy_file(pair.certificate, trustFile);
+        }
+        Exchange x;
+        host.Call([&] {
+            x.session = std::make_unique<HttpSession>();
+            ASSERT_EQ(x.session->Construct(NET_HTTP_SESSION_MODE_NORMAL, &proxy, String(SecureBase().c_str()), nullptr),
+                      E_SUCCESS);
+            Submit(x, SecureBase(), c.uri);
+        });
+        ASSERT_TRUE(WaitForEnd(x)) << c.what;
+        ASSERT_TRUE(host.RunUntilIdle());
+        EXPECT_EQ(x.recorder.events, c.events) << c.what;
+        Finish(x);
+    }
+}

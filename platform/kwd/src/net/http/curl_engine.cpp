@@ -402,6 +402,8 @@ void CurlEngine::Impl::Add(std::uint64_t id, const TransferRequest& request,
     }
     if (!request.proxy.empty()) {
         curl_easy_setopt(easy, CURLOPT_PROXY, request.proxy.c_str());
+        // The proxy's answer to the tunnel is not the server's header.
+        curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     }
     if (request.cookies) {
         curl_easy_setopt(easy, CURLOPT_SHARE, request.cookies->Handle());
