@@ -35,10 +35,13 @@ is gone. With
   /picture.png     a 64 x 48 PNG of one colour
   /page/NAME       an HTML page titled "Page NAME"
   /go/NAME         a redirection (302) to /page/NAME
+Asked "CONNECT 127.0.0.1:PORT", it is a proxy: it answers 200 and carries the bytes both ways
+between the client and that port of loopback (no other host).
 """
 import http.server
 import itertools
 import os
+import socket
 import ssl
 import struct
 import sys
@@ -120,6 +123,26 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def do_POST(self):
         self.serve()
+
+    def do_CONNECT(self):
+        host, _, port = self.path.rpartition(":")
+        if host != "127.0.0.1" or not port.isdigit():
+            self.answer(403, b"")
+            return
+        try:
+            upstream = socket.create_connection((host, int(port)))
+        except OSError:
+            self.answer(502, b"")
+            return
+        self.send_response(200, "Connection established")
+        self.end_headers()
+        self.wfile.flush()
+        carry = threading.Thread(target=tunnel, args=(upstream, self.connection), daemon=True)
+        carry.start()
+        tunnel(self.connection, upstream)
+        carry.join()
+        upstream.close()
+        self.close_connection = True
 
     def serve(self):
         length = int(self.headers.get("Content-Length", "0"))
@@ -281,6 +304,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
             pass
         Stream.stop()
         self.close_connection = True
+
+
+def tunnel(source, sink):
+    """Carries bytes from `source` to `sink` until `source` ends, then ends `sink`'s side."""
+    try:
+        while True:
+            data = source.recv(PIECE)
+            if not data:
+                break
+            sink.sendall(data)
+    except OSError:
+        pass
+    try:
+        sink.shutdown(socket.SHUT_WR)
+    except OSError:
+        pass
 
 
 def png(width, height, rgb):

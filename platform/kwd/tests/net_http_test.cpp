@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -515,6 +517,26 @@ protected:
 
 TestCertificate NetHttps::pair;
 
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A certificate of another name and key than the server's.
+std::string OtherCertificate()
+{
+    const std::string path = testing::TempDir() + "kwd-other-" + std::to_string(getpid()) + ".pem";
+    const std::string command =
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
+        "-subj /CN=elsewhere -keyout /dev/null -out " +
+        path + " 2>/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::string text = ReadText(path);
+    std::filesystem::remove(path);
+    return text;
+}
+
 }  // namespace
 
 TEST_F(NetHttps, AnUnverifiedCertificateGivesTheCallbackThenOneAbort)
@@ -548,6 +570,147 @@ TEST_F(NetHttps, ACertificateTheDeviceTrustsIsVerified)
     ASSERT_TRUE(WaitForEnd(x));
     EXPECT_EQ(x.recorder.events, Completed(200));
     Finish(x);
+}
+
+// The stores read from trust files are kept for later connections: each session still trusts
+// exactly what its device's file holds when it starts, whatever an earlier one trusted.
+TEST_F(NetHttps, EachSessionTrustsWhatItsDevicesFileHoldsThen)
+{
+    const std::string trustFile = host.DeviceFolder() + "/trusted-certs.pem";
+    const std::string server = ReadText(pair.certificate);
+    const std::vector<std::string> rejected = {"certificate", "aborted E_INVALID_CERTIFICATE"};
+    // clang-format off
+    struct { const char* what; std::optional<std::string> file; std::vector<std::string> events; } steps[] = {
+        {"the server's certificate",          server,                                    Completed(200)},
+        {"no file",                           std::nullopt,                              rejected},
+        {"another certificate only",          OtherCertificate(),                        rejected},
+        {"the server's again",                server,                                    Completed(200)},
+        {"a damaged block",                   "-----BEGIN CERTIFICATE-----\nnot base64\n"
+                                              "-----END CERTIFICATE-----\n",              {"aborted E_NETWORK_FAILED"}},
+        {"the server's after damage",         server,                                    Completed(200)},
+    };
+    // clang-format on
+    // More texts than the engine keeps stores of, each trusting the server: every one read as
+    // it stands, the first again after the others pushed it out.
+    std::vector<std::string> manyFiles;
+    for (int i = 0; i < 12; ++i) {
+        manyFiles.push_back("# file " + std::to_string(i) + "\n" + server);
+    }
+    manyFiles.push_back(manyFiles.front());
+    auto runWith = [&](const std::optional<std::string>& file, const std::vector<std::string>& events,
+                       const std::string& what) {
+        std::filesystem::remove(trustFile);
+        if (file) {
+            std::ofstream(trustFile, std::ios::binary) << *file;
+        }
+        Exchange x;
+        Start(x, SecureBase(), "/status/200");
+        ASSERT_TRUE(WaitForEnd(x)) << what;
+        ASSERT_TRUE(host.RunUntilIdle());
+        EXPECT_EQ(x.recorder.events, events) << what;
+        Finish(x);
+    };
+    for (const auto& step : steps) {
+        runWith(step.file, step.events, step.what);
+    }
+    for (std::size_t i = 0; i < manyFiles.size(); ++i) {
+        runWith(manyFiles[i], Completed(200), "text " + std::to_string(i));
+    }
+    runWith(std::nullopt, rejected, "no file at the end");
+}
+
+namespace {
+
+// Certificates for 127.0.0.1 beside the suite's self-signed one, made by the openssl command:
+// a root, an intermediate it signed and a leaf the intermediate signed ("chain.pem" serves the
+// leaf with its intermediate, "leaf.pem" the leaf alone); the leaf's key self-signed with a
+// validity that ended before it began ("expired.pem"); one for another name and address
+// ("other.pem"). Every one for a day or two.
+struct TestChain {
+    std::string folder = testing::TempDir() + "kwd-chain-" + std::to_string(getpid());
+
+    bool Make() const
+    {
+        std::filesystem::create_directories(folder);
+        const std::string key = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes ";
+        const std::string script =
+            "cd " + folder +
+            " && printf 'basicConstraints=critical,CA:TRUE\\nkeyUsage=critical,keyCertSign\\n' >ca.ext" +
+            " && printf 'subjectAltName=IP:127.0.0.1\\n' >leaf.ext" + " && openssl req -x509" + key +
+            "-days 2 -subj /CN=root -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign "
+            "-keyout root.key -out root.pem" +
+            " && openssl req" + key + "-subj /CN=intermediate -keyout mid.key -out mid.csr" +
+            " && openssl x509 -req -in mid.csr -CA root.pem -CAkey root.key -CAcreateserial -days 2 -extfile ca.ext "
+            "-out mid.pem" +
+            " && openssl req" + key + "-subj /CN=127.0.0.1 -keyout leaf.key -out leaf.csr" +
+            " && openssl x509 -req -in leaf.csr -CA mid.pem -CAkey mid.key -CAcreateserial -days 2 -extfile leaf.ext "
+            "-out leaf.pem" +
+            " && openssl x509 -req -in leaf.csr -signkey leaf.key -days -1 -extfile leaf.ext -out expired.pem" +
+            " && openssl req -x509" + key +
+            "-days 2 -subj /CN=elsewhere -addext subjectAltName=DNS:elsewhere,IP:127.0.0.2 "
+            "-keyout other.key -out other.pem" +
+            " && cat leaf.pem mid.pem >chain.pem";
+        return std::system(("(" + script + ") >/dev/null 2>&1").c_str()) == 0;
+    }
+
+    std::string Path(const std::string& name) const { return folder + "/" + name; }
+
+    ~TestChain()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+};
+
+}  // namespace
+
+// A certificate the device trusts verifies only the server it names, while it is valid, and a
+// chain only up to a certificate trusted; whatever the sessions before it verified, and with a
+// session of another trust running beside it.
+TEST_F(NetHttps, TrustVerifiesTheNameTheDatesAndTheChain)
+{
+    TestChain chain;
+    ASSERT_TRUE(chain.Make());
+    const std::string trustFile = host.DeviceFolder() + "/trusted-certs.pem";
+    const std::vector<std::string> rejected = {"certificate", "aborted E_INVALID_CERTIFICATE"};
+    // clang-format off
+    struct { const char* what; const char* serves; const char* key; const char* trusts; bool verified; } cases[] = {
+        {"a chain to a trusted root",            "chain.pem",   "leaf.key",  "root.pem",    true},
+        {"a chain to an untrusted root",         "chain.pem",   "leaf.key",  "other.pem",   false},
+        {"a chain to a trusted intermediate",    "chain.pem",   "leaf.key",  "mid.pem",     true},
+        {"the leaf without its intermediate",    "leaf.pem",    "leaf.key",  "root.pem",    false},
+        {"the leaf itself trusted",              "leaf.pem",    "leaf.key",  "leaf.pem",    true},
+        {"an expired certificate",               "expired.pem", "leaf.key",  "expired.pem", false},
+        {"a certificate of another name",        "other.pem",   "other.key", "other.pem",   false},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        kwdhost::ServerProcess server({"python3", ServerScript(), "--tls", chain.Path(c.serves), chain.Path(c.key)});
+        ASSERT_NE(server.Port(), 0) << c.what;
+        const std::string base = "https://127.0.0.1:" + std::to_string(server.Port());
+        // Each case's session runs beside one that trusts the suite's own server.
+        std::filesystem::copy_file(pair.certificate, trustFile, std::filesystem::copy_options::overwrite_existing);
+        Exchange beside;
+        host.Call([&] {
+            beside.session = std::make_unique<HttpSession>();
+            ASSERT_EQ(
+                beside.session->Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, String(SecureBase().c_str()), nullptr),
+                E_SUCCESS);
+        });
+        std::filesystem::copy_file(chain.Path(c.trusts), trustFile, std::filesystem::copy_options::overwrite_existing);
+        Exchange x;
+        host.Call([&] {
+            Submit(beside, SecureBase(), "/status/200");
+            Submit(x, base, "/status/200");
+        });
+        ASSERT_TRUE(WaitForEnd(x)) << c.what;
+        ASSERT_TRUE(WaitForEnd(beside)) << c.what;
+        ASSERT_TRUE(host.RunUntilIdle());
+        EXPECT_EQ(x.recorder.events, c.verified ? Completed(200) : rejected) << c.what;
+        EXPECT_EQ(beside.recorder.events, Completed(200)) << c.what;
+        Finish(x);
+        Finish(beside);
+    }
 }
 
 TEST_F(NetHttp, SessionsPastTheLimitAnswerMaxExceeded)
@@ -819,4 +982,36 @@ TEST(ServerProcessStart, TheFirstLineArrivesThroughSignalsAndBusyThreads)
     stop = true;
     busy.join();
     ::sigaction(SIGUSR1, &before, nullptr);
+}
+
+// Through a proxy, the tunnel's own answer ("200 Connection established") is the proxy's, not
+// the server's: the app hears the server's header, and only from a server its device trusts.
+TEST_F(NetHttps, ThroughAProxyTheAppHearsOnlyTheServer)
+{
+    const std::string trustFile = host.DeviceFolder() + "/trusted-certs.pem";
+    const String proxy(("127.0.0.1:" + std::to_string(server.Port())).c_str());
+    // clang-format off
+    struct { const char* what; bool trusted; const char* uri; std::vector<std::string> events; } cases[] = {
+        {"a trusted server's 404", true,  "/status/404", Completed(404)},
+        {"an untrusted server",    false, "/status/200", {"certificate", "aborted E_INVALID_CERTIFICATE"}},
+        {"a trusted server again", true,  "/status/200", Completed(200)},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        std::filesystem::remove(trustFile);
+        if (c.trusted) {
+            std::filesystem::copy_file(pair.certificate, trustFile);
+        }
+        Exchange x;
+        host.Call([&] {
+            x.session = std::make_unique<HttpSession>();
+            ASSERT_EQ(x.session->Construct(NET_HTTP_SESSION_MODE_NORMAL, &proxy, String(SecureBase().c_str()), nullptr),
+                      E_SUCCESS);
+            Submit(x, SecureBase(), c.uri);
+        });
+        ASSERT_TRUE(WaitForEnd(x)) << c.what;
+        ASSERT_TRUE(host.RunUntilIdle());
+        EXPECT_EQ(x.recorder.events, c.events) << c.what;
+        Finish(x);
+    }
 }

@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "runtime/event_loop.h"
+#include "trust_stores.h"
 
 namespace Kwd::Net::Http::Internal {
 
@@ -131,6 +132,8 @@ struct Transfer {
     std::uint64_t bodyBytes = 0;
     std::shared_ptr<Backlog> backlog = std::make_shared<Backlog>();
     std::string serverCertificate;  // PEM, kept while the handshake verifies it
+    TrustStores* trustStores = nullptr;
+    std::string deviceTrustedPem;  // certificates trusted besides the host's
 };
 
 void Report(const Transfer& transfer, std::function<void(TransferSink&)> report)
@@ -274,6 +277,12 @@ int KeepServerCertificate(int verified, X509_STORE_CTX* store)
 CURLcode WatchHandshake(CURL*, void* context, void* user)
 {
     auto* tls = static_cast<SSL_CTX*>(context);
+    auto* transfer = static_cast<Transfer*>(user);
+    TrustStore trust = transfer->trustStores->For(transfer->deviceTrustedPem);
+    if (trust == nullptr) {
+        return CURLE_SSL_CACERT_BADFILE;
+    }
+    UseTrustStore(tls, trust);
     SSL_CTX_set_ex_data(tls, TransferIndex(), user);
     SSL_CTX_set_verify(tls, SSL_CTX_get_verify_mode(tls), KeepServerCertificate);
     return CURLE_OK;
@@ -297,7 +306,7 @@ struct CurlEngine::Impl {
     void Resume(std::uint64_t id);
     void Finish(CURL* easy, CURLcode code);
     void Command(std::function<void()> command);
-    const std::string& HostBundle(CURL* easy);
+    void ReadHostBundle(CURL* easy);
 
     CURLM* multi;
     pid_t pid;
@@ -308,8 +317,8 @@ struct CurlEngine::Impl {
     bool stopping = false;
     std::atomic<std::uint64_t> nextId{1};
     // The engine thread's own.
+    TrustStores trustStores;  // outlives the transfers, which point at it
     std::map<std::uint64_t, std::unique_ptr<Transfer>> transfers;
-    std::string hostBundle;
     bool hostBundleRead = false;
 };
 
@@ -323,16 +332,15 @@ void CurlEngine::Impl::Command(std::function<void()> command)
     }
 }
 
-const std::string& CurlEngine::Impl::HostBundle(CURL* easy)
+void CurlEngine::Impl::ReadHostBundle(CURL* easy)
 {
     if (!hostBundleRead) {
         hostBundleRead = true;
         char* path = nullptr;
         if (curl_easy_getinfo(easy, CURLINFO_CAINFO, &path) == CURLE_OK && path != nullptr) {
-            hostBundle = ReadFile(path);
+            trustStores.SetHostBundle(ReadFile(path));
         }
     }
-    return hostBundle;
 }
 
 void CurlEngine::Impl::Add(std::uint64_t id, const TransferRequest& request,
@@ -394,16 +402,23 @@ void CurlEngine::Impl::Add(std::uint64_t id, const TransferRequest& request,
     }
     if (!request.proxy.empty()) {
         curl_easy_setopt(easy, CURLOPT_PROXY, request.proxy.c_str());
+        // The proxy's answer to the tunnel is not the server's header.
+        curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     }
     if (request.cookies) {
         curl_easy_setopt(easy, CURLOPT_SHARE, request.cookies->Handle());
         curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
     }
-    if (!request.extraTrustedPem.empty()) {
-        std::string trusted = HostBundle(easy) + "\n" + request.extraTrustedPem;
-        curl_blob blob{trusted.data(), trusted.size(), CURL_BLOB_COPY};
-        curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
-    }
+    // The handshake gets its certificates from the engine's stores (`WatchHandshake`), not
+    // from libcurl's bundle files. libcurl then sees every transfer to a server trust alike,
+    // and would resume a TLS session that another device's certificates verified, without
+    // verifying again: no session is kept.
+    ReadHostBundle(easy);
+    curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(easy, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+    transfer->trustStores = &trustStores;
+    transfer->deviceTrustedPem = request.extraTrustedPem;
     curl_multi_add_handle(multi, easy);
     transfers[id] = std::move(transfer);
 }

@@ -1,0 +1,65 @@
+#include "trust_stores.h"
+
+#include <openssl/pem.h>
+
+#include <algorithm>
+
+namespace Kwd::Net::Http::Internal {
+
+namespace {
+
+// Adds every certificate and revocation list of `pem`; false when a block is damaged.
+bool AddPem(X509_STORE* store, const std::string& pem)
+{
+    if (pem.empty()) {
+        return true;
+    }
+    BIO* in = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+    if (in == nullptr) {
+        return false;
+    }
+    STACK_OF(X509_INFO)* items = PEM_X509_INFO_read_bio(in, nullptr, nullptr, nullptr);
+    BIO_free(in);
+    if (items == nullptr) {
+        return false;
+    }
+    bool added = true;
+    for (int i = 0; added && i < sk_X509_INFO_num(items); ++i) {
+        const X509_INFO* item = sk_X509_INFO_value(items, i);
+        added = (item->x509 == nullptr || X509_STORE_add_cert(store, item->x509) == 1) &&
+                (item->crl == nullptr || X509_STORE_add_crl(store, item->crl) == 1);
+    }
+    sk_X509_INFO_pop_free(items, X509_INFO_free);
+    return added;
+}
+
+}  // namespace
+
+TrustStore TrustStores::For(const std::string& devicePem)
+{
+    auto found = std::find_if(kept_.begin(), kept_.end(), [&](const auto& entry) { return entry.first == devicePem; });
+    if (found != kept_.end()) {
+        return found->second;
+    }
+    TrustStore store(X509_STORE_new(), X509_STORE_free);
+    if (store == nullptr || !AddPem(store.get(), hostBundle_) || !AddPem(store.get(), devicePem)) {
+        return nullptr;
+    }
+    // As libcurl verifies with its own stores: a trusted intermediate ends a chain.
+    X509_STORE_set_flags(store.get(), X509_V_FLAG_PARTIAL_CHAIN);
+    if (kept_.size() == kKept) {
+        kept_.pop_front();
+    }
+    kept_.emplace_back(devicePem, store);
+    return store;
+}
+
+void UseTrustStore(SSL_CTX* context, const TrustStore& store)
+{
+    // The verification store, which OpenSSL takes before the context's certificate store:
+    // libcurl sets that one up around the handshake callback, and keeps it from one
+    // connection for the next.
+    SSL_CTX_set1_verify_cert_store(context, store.get());
+}
+
+}  // namespace Kwd::Net::Http::Internal

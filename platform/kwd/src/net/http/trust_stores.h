@@ -1,0 +1,40 @@
+#pragma once
+
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace Kwd::Net::Http::Internal {
+
+using TrustStore = std::shared_ptr<X509_STORE>;
+
+// The certificate stores TLS transfers verify their servers by: the host's bundle, with the
+// certificates a device trusts besides. libcurl reads its bundle file again at every
+// connection when the application watches the handshake (as the engine does), some hundred
+// and fifty certificates parsed for each request; a store here is read once for each text and
+// kept for the next connections. A store's certificates never change once read, so a transfer
+// holding one is unaffected by what comes after. Owned by the engine's thread.
+class TrustStores {
+public:
+    // The host's bundle, read once before the first transfer (empty when the host has none).
+    void SetHostBundle(std::string pem) { hostBundle_ = std::move(pem); }
+
+    // The store of the host's bundle and `devicePem`; none when a certificate in either text
+    // is damaged (a bundle libcurl too refuses).
+    TrustStore For(const std::string& devicePem);
+
+private:
+    static constexpr std::size_t kKept = 8;
+    std::string hostBundle_;
+    std::deque<std::pair<std::string, TrustStore>> kept_;  // by the device's text
+};
+
+// Has a handshake's context verify its server by `store` alone.
+void UseTrustStore(SSL_CTX* context, const TrustStore& store);
+
+}  // namespace Kwd::Net::Http::Internal
