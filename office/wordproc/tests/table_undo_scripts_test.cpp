@@ -384,7 +384,10 @@ void TableUndoScripts::SweepStoppedStep(unsigned seed, const std::vector<State>&
         Settle();
         const State now = Now();
         const bool made = now.cells == to.cells;
-        ASSERT_TRUE(made || now.cells == from.cells) << "a partial step:\n" << now.cells;
+        ASSERT_TRUE(made || now.cells == from.cells) << "a partial step:\n"
+                                                     << now.cells << "\nbefore:\n"
+                                                     << from.cells << "\nafter:\n"
+                                                     << to.cells;
         EXPECT_TRUE(now.stream == (made ? to : from).stream) << "the page stream differs";
         // The history goes on from where the document stands, or was emptied.
         if (made && backLeft()) {
@@ -410,8 +413,9 @@ void TableUndoScripts::SweepStoppedStep(unsigned seed, const std::vector<State>&
 // requests of a sample of seeds (VORN_EVERY_CASE names TableUndoStops for every request,
 // TableUndoStopSeeds for every seed).
 // Disabled: it still finds faults. Seed 73, the undo of typed cell text (to state 9): a
-// stop leaves four pool blocks at request 7 of every step and a partial table at request
-// 5, and a null answer leaves a partial table too.
+// stop in the fitting of the cell (request 31, in the sets the row move gathers) leaves
+// the text undone and the row as tall as the text was; the undo of the table's creation
+// (to state 0) leaves a page stream that is neither side's at request 7.
 TEST_F(TableUndoScripts, DISABLED_EveryUndoAndRedoStoppedByTheEngineEndsBeforeOrAfterIt)
 {
     for (unsigned seed : table_undo_testing::SweepSeeds("TableUndoStopSeeds", kAllSeeds, 100, {73})) {

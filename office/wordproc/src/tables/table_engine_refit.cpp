@@ -23,6 +23,9 @@ bool RedrawsTables(const FennikDoc* doc) { return doc->cmdEngine.pageMode == 1 |
 void CTableEngine::adjustVerticalRedrawTable(int redraw, int)
 {
     FennikDoc* doc = getDocument();
+    if (cutCell != nullptr && (arrangeCells.findRef(cutCell) >= 0 || arrangeCells.Add(cutCell) != 0)) {
+        cutCell = nullptr;
+    }
     if (arrangeCells.count() == 0 || getCaret() == nullptr || doc == nullptr) {
         arrangeCells.RemoveAll();
         return;

@@ -1,6 +1,7 @@
 // The sizes of every cell of a chain taken and given back, and the undo record of a resize
 // (2039) that exchanges them.
 #include <algorithm>
+#include <memory>
 
 #include "rt/engine_context.h"
 #include "table_undo_steps.h"
@@ -27,25 +28,23 @@ namespace {
 // One row's entries appended to the snapshot; false when memory is short.
 bool TakeRowSizes(CCellSizeSnapshot& snapshot, const CCellList* row)
 {
-    auto* entries = new CCellSizeSnapshot::Row;
-    if (entries == nullptr) {
+    std::unique_ptr<CCellSizeSnapshot::Row> owned(new CCellSizeSnapshot::Row);
+    if (owned == nullptr || snapshot.rows.Add(owned.get()) == 0) {
         return false;
     }
-    if (snapshot.rows.Add(entries) == 0) {
-        delete entries;
-        return false;
-    }
+    CCellSizeSnapshot::Row* entries = owned.release();
     for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
-        auto* info = new CUndoCellSizeInfo;
+        // Owned here until the row holds it: the engine's stop may come in the Add.
+        std::unique_ptr<CUndoCellSizeInfo> info(new CUndoCellSizeInfo);
         if (info == nullptr) {
             return false;
         }
         info->rect = cell->getCellRect() != nullptr ? *cell->getCellRect() : BRect();
         info->height = cell->m_nHeight;
-        if (entries->cells.Add(info) == 0) {
-            delete info;
+        if (entries->cells.Add(info.get()) == 0) {
             return false;
         }
+        info.release();
     }
     return true;
 }
@@ -86,18 +85,18 @@ CCellSizeSnapshot* CUndoEngine::collectCellSizeInfo(CTableEngine* engine)
     if (engine == nullptr || engine->curTable == nullptr) {
         return nullptr;
     }
-    auto* snapshot = new CCellSizeSnapshot;
+    // Owned here until handed back: the engine's stop may come at any of the requests.
+    std::unique_ptr<CCellSizeSnapshot> snapshot(new CCellSizeSnapshot);
     if (snapshot == nullptr) {
         return nullptr;
     }
     for (CCellList* row = engine->getCellListOfRow(engine->curTable, 0); row != nullptr;
          row = engine->getNextCellList(row)) {
         if (!TakeRowSizes(*snapshot, row)) {
-            delete snapshot;
             return nullptr;
         }
     }
-    return snapshot;
+    return snapshot.release();
 }
 
 void CUndoEngine::setCellSizeInfo(CTableEngine* engine, const CCellSizeSnapshot* sizes)

@@ -451,6 +451,9 @@ public:
     CBTable* markLastTable = nullptr;
     // Cells queued for re-fitting and redraw; not owned.
     BVector<CBCell> arrangeCells;
+    // A cell whose text layout the engine's stop cut short, before the cell was fitted to
+    // it; not owned. Fitted at the next settling (adjustVerticalRedrawTable).
+    CBCell* cutCell = nullptr;
     // One set per marked row, in row order, of that row's marked cell frames left to right;
     // the sets are the engine's, the frames the cells'.
     BVector<CFrameSet> markFrameSets;
