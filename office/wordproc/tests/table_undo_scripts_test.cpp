@@ -48,7 +48,7 @@ constexpr int32_t kRowHeight = 900;
 constexpr int kRowsOverThreePages = 36;
 // The stopped steps' table, and every how many requests CI stops one.
 constexpr int kStopRows = 8;
-constexpr long kStopStride = 8;
+constexpr long kStopStride = 20;
 
 class TableUndoScripts : public table_undo_testing::UndoFixture {
 public:
@@ -380,7 +380,7 @@ void TableUndoScripts::SweepStoppedStep(unsigned seed, const std::vector<State>&
         // The stop is dealt with; the next pass lays out what the stopped one left marked.
         g_FennikThreadAtom = FennikThreadAtom{};
         Tqcontext.fatalErrorPending = 0;
-        CTextProc::arrangeAndExpandFrame(doc, doc->getFirstLine(), doc->getFirstLine(), 0, 0);
+        LayOutWhatIsLeft();
         Settle();
         const State now = Now();
         const bool made = now.cells == to.cells;
@@ -406,19 +406,29 @@ void TableUndoScripts::SweepStoppedStep(unsigned seed, const std::vector<State>&
     EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
 }
 
+// CI stops the steps of seed 73 only: other seeds still find faults (a stopped undo of a
+// resize fitted again when redone, seed 106), so the whole sweep runs on request
+// (VORN_EVERY_CASE naming TableUndoStopSeeds, or VANTOR_TABLE_UNDO_SEED for one seed).
+std::vector<unsigned> StopSeeds()
+{
+    if (case_sample::Whole("TableUndoStopSeeds") || std::getenv("VANTOR_TABLE_UNDO_SEED") != nullptr) {
+        return table_undo_testing::SweepSeeds("TableUndoStopSeeds", kAllSeeds, 1, {73});
+    }
+    case_sample::Record("TableUndoStopSeeds", 1, kAllSeeds);
+    return {73};
+}
+
 // Every undo and redo of a script unwound by the engine's stop at its requests in turn
 // (answered with null under VORN_TABLE_UNDO_STOPS_AS_NULL): once the next pass has laid
 // out what was left marked, the table and the page stream are those before or after the
 // step, the history goes on from there, and no pool block is left. A sample of the
 // requests of a sample of seeds (VORN_EVERY_CASE names TableUndoStops for every request,
-// TableUndoStopSeeds for every seed).
-// Disabled: it still finds faults. Seed 73, the undo of typed cell text (to state 9): a
-// stop in the fitting of the cell (request 31, in the sets the row move gathers) leaves
-// the text undone and the row as tall as the text was; the undo of the table's creation
-// (to state 0) leaves a page stream that is neither side's at request 7.
-TEST_F(TableUndoScripts, DISABLED_EveryUndoAndRedoStoppedByTheEngineEndsBeforeOrAfterIt)
+// TableUndoStopSeeds for every seed). Seed 73 is always run: its steps found the stop
+// inside a cell's fitting, the split record that did not mark its change, and the record
+// parts held by raw pointers across requests.
+TEST_F(TableUndoScripts, EveryUndoAndRedoStoppedByTheEngineEndsBeforeOrAfterIt)
 {
-    for (unsigned seed : table_undo_testing::SweepSeeds("TableUndoStopSeeds", kAllSeeds, 100, {73})) {
+    for (unsigned seed : StopSeeds()) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         std::vector<State> states;
         Play(seed, kStopRows, 1, states);

@@ -22,7 +22,7 @@ public:
     ~CellLeftToTheNextSettlingOnAStop()
     {
         if (std::uncaught_exceptions() > unwinding) {
-            engine.cutCell = cell;
+            engine.unfittedCell = cell;
         }
     }
     CellLeftToTheNextSettlingOnAStop(const CellLeftToTheNextSettlingOnAStop&) = delete;

@@ -189,8 +189,8 @@ void CTableEngine::dropEmptyCells(CBTable* piece)
 void CTableEngine::forgetCell(const CBCell* cell)
 {
     table_ops::ForgetPenCell(cell);
-    if (cutCell == cell) {
-        cutCell = nullptr;
+    if (unfittedCell == cell) {
+        unfittedCell = nullptr;
     }
     for (uint32_t i = arrangeCells.size(); i-- > 0;) {
         if (arrangeCells.at(i) == cell) {

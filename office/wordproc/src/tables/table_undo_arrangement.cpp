@@ -182,15 +182,16 @@ void Apply(CTableEngine& engine, CUndoTableStructure& record, Exchange& exchange
     table->m_nHeadingRows = record.arrangement.headingRows;
     const BRect rect = record.arrangement.rect;
     record.arrangement = std::move(exchange.present);
+    // The cells are in place; giving the sizes back cannot be stopped before it queues the
+    // cells, and what follows lays them out, which the engine may stop.
+    if (FennikDoc* doc = engine.getDocument()) {
+        CUndoEngine::markChangeMade(&doc->cmdEngine);
+    }
     CUndoEngine::setCellSizeInfo(&engine, record.sizes);
     table->setTableRect(rect);  // not always its cells' union: give back the one it had
     CUndoEngine::deallocCollectCellInfo(record.sizes);
     record.sizes = exchange.presentSizes;
     exchange.presentSizes = nullptr;
-    // The exchange is whole: what follows lays the cells out, which the engine may stop.
-    if (FennikDoc* doc = engine.getDocument()) {
-        CUndoEngine::markChangeMade(&doc->cmdEngine);
-    }
     engine.addAllToArrangeCells(table);
     RebreakQueuedCells(engine);
     engine.updateLogicalRowColPos(1);

@@ -2,6 +2,7 @@
 // (2039) that exchanges them.
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "rt/engine_context.h"
 #include "table_undo_steps.h"
@@ -55,19 +56,18 @@ BRect United(const BRect& a, const BRect& b)
                  std::max(a.bottom, b.bottom));
 }
 
-// The cell at the recorded size; queued for re-fitting when its width or height changes.
-void GiveSize(CTableEngine& engine, CBCell* cell, const CUndoCellSizeInfo& info)
+// The cell at the recorded size; true when its width or height changed, so that it must be
+// fitted again.
+bool GiveSize(CTableEngine& engine, CBCell* cell, const CUndoCellSizeInfo& info)
 {
     CFrame* frame = cell->m_pFrame;
     if (frame == nullptr) {
-        return;
+        return false;
     }
     const BRect& now = frame->m_rcFrame;
     const int32_t w = info.rect.right - info.rect.left;
     const int32_t h = info.rect.bottom - info.rect.top;
-    if (w != now.right - now.left || h != now.bottom - now.top) {
-        engine.queueArrangeCell(cell);
-    }
+    const bool resized = w != now.right - now.left || h != now.bottom - now.top;
     const int32_t dx = info.rect.left - now.left;
     const int32_t dy = info.rect.top - now.top;
     frame->setFrameRect(info.rect, false);
@@ -76,6 +76,7 @@ void GiveSize(CTableEngine& engine, CBCell* cell, const CUndoCellSizeInfo& info)
         CTextProc::moveDataInTextFrame(engine.getDocument(), frame->m_pPage, frame, dx, dy);
     }
     cell->m_nHeight = info.height;
+    return resized;
 }
 
 }  // namespace
@@ -107,6 +108,9 @@ void CUndoEngine::setCellSizeInfo(CTableEngine* engine, const CCellSizeSnapshot*
     CCellList* row = engine->getCellListOfRow(engine->curTable, 0);
     bool started = false;
     BRect united;
+    // Queued once every size is given back: the queue asks for memory, and a stop there
+    // must not leave the table part old, part new.
+    std::vector<CBCell*> resized;
     for (uint32_t r = 0; row != nullptr && r < sizes->rows.size(); ++r) {
         const CCellSizeSnapshot::Row* entries = sizes->rows.at(r);
         CBCell* cell = row->getFirstCell();
@@ -117,7 +121,9 @@ void CUndoEngine::setCellSizeInfo(CTableEngine* engine, const CCellSizeSnapshot*
                 break;
             }
             const CUndoCellSizeInfo* info = entries->cells.at(c);
-            GiveSize(*engine, cell, *info);
+            if (GiveSize(*engine, cell, *info)) {
+                resized.push_back(cell);
+            }
             united = started ? United(united, info->rect) : info->rect;
             started = true;
         }
@@ -135,6 +141,9 @@ void CUndoEngine::setCellSizeInfo(CTableEngine* engine, const CCellSizeSnapshot*
     if (engine->cellMarkState == 1) {
         engine->updateMarkingRectForMergeTable();
         engine->SetGuiObjectPt();
+    }
+    for (CBCell* cell : resized) {
+        engine->queueArrangeCell(cell);
     }
 }
 
@@ -191,14 +200,16 @@ int CUndoEngine::undoResizeCells(void* painter, CCmdEngine* cmd, CUndoCellSize* 
     } else if (engine.cellMarkState != 0) {
         engine.clearOldCellMarking(nullptr);
     }
-    CCellSizeSnapshot* present = collectCellSizeInfo(&engine);
+    // Owned here until the record takes it: giving the sizes back may be stopped.
+    std::unique_ptr<CCellSizeSnapshot> present(collectCellSizeInfo(&engine));
     if (present == nullptr) {
         return 0;
     }
+    // The exchange cannot be stopped before the cells are queued: the change is made.
+    markChangeMade(cmd);
     setCellSizeInfo(&engine, record->sizes);
     deallocCollectCellInfo(record->sizes);
-    record->sizes = present;
-    markChangeMade(cmd);
+    record->sizes = present.release();
     table_undo::RebreakQueuedCells(engine);
     if (record->caretInCell != 0) {
         engine.caretGotoCell(record->caretCell.row, record->caretCell.column);
