@@ -106,7 +106,7 @@ TEST_F(MemPool, TheLastFreeOfABlockReturnsItToThePlatform)
     long before = porting::OutstandingHeapBlocks();
     void* only = TqMalloc(100);
     EXPECT_EQ(gpMemPool->heapReady, 1);
-    EXPECT_EQ(porting::OutstandingHeapBlocks(), before + 1);
+    EXPECT_EQ(porting::OutstandingHeapBlocks(), before + 2);  // the block and the ring's index
     TqFree(only);
     EXPECT_EQ(gpMemPool->heapReady, 0);
     EXPECT_EQ(gpMemPool->heapRing, nullptr);
@@ -115,6 +115,46 @@ TEST_F(MemPool, TheLastFreeOfABlockReturnsItToThePlatform)
     void* next = TqMalloc(100);
     EXPECT_EQ(gpMemPool->heapRing->size, kStandardBlockSize);
     TqFree(next);
+}
+
+// The blocks are found by address among many, whatever order the platform gave them in:
+// every chunk of a ring of forty blocks is freed in a shuffled order and each block goes
+// back once emptied; a pointer just before a block's chunks, at their end or off the chunk
+// grid is no chunk of any block.
+TEST_F(MemPool, EveryChunkOfManyBlocksIsFoundByItsAddress)
+{
+    std::mt19937 random(7);
+    std::vector<void*> held;
+    while (gpMemPool->heapBlocks.count < 40) {
+        const int size = held.size() % 17 == 0 ? 9000 : static_cast<int>(16 + random() % 600);
+        void* p = TqMalloc(size);
+        ASSERT_NE(p, nullptr);
+        held.push_back(p);
+    }
+    const BlockIndex& index = gpMemPool->heapBlocks;
+    for (uint32_t i = 1; i < index.count; ++i) {
+        ASSERT_LT(index.blocks[i - 1], index.blocks[i]) << "the index is sorted by address";
+    }
+    PoolFigures figures = Figures();
+    for (uint32_t i = 0; i < index.count; ++i) {
+        const _B_MEMORY* block = index.blocks[i];
+        TqFree(block->start - kGranule + kPackHeader);
+        TqFree(block->end + kPackHeader);
+        TqFree(block->start + kPackHeader + 8);
+    }
+    EXPECT_EQ(Figures(), figures);
+    EXPECT_EQ(PoolProblems(), "");
+    std::shuffle(held.begin(), held.end(), random);
+    for (size_t i = 0; i < held.size(); ++i) {
+        TqFree(held[i]);
+        if (i % 97 == 0) {
+            ASSERT_EQ(PoolProblems(), "") << "after " << i + 1 << " frees";
+        }
+    }
+    EXPECT_EQ(gpMemPool->heapRing, nullptr);
+    EXPECT_EQ(gpMemPool->heapBlocks.count, 0u);
+    EXPECT_EQ(gpMemPool->heapBlocks.blocks, nullptr) << "the index goes back with the last block";
+    EXPECT_EQ(gpMemPool->used, 0);
 }
 
 TEST_F(MemPool, FreesOfPointersThePoolDidNotHandOutChangeNothing)
