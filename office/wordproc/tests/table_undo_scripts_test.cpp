@@ -406,9 +406,10 @@ void TableUndoScripts::SweepStoppedStep(unsigned seed, const std::vector<State>&
     EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
 }
 
-// CI stops the steps of seed 73 only: other seeds still find faults (a stopped undo of a
-// resize fitted again when redone, seed 106), so the whole sweep runs on request
-// (VORN_EVERY_CASE naming TableUndoStopSeeds, or VANTOR_TABLE_UNDO_SEED for one seed).
+// CI stops the steps of seed 73 only: other seeds still find faults (seed 120: a redo
+// after a stopped undo, to state 2, gives a shorter table than the one undone), so the
+// whole sweep runs on request (VORN_EVERY_CASE naming TableUndoStopSeeds, or
+// VANTOR_TABLE_UNDO_SEED for one seed).
 std::vector<unsigned> StopSeeds()
 {
     if (case_sample::Whole("TableUndoStopSeeds") || std::getenv("VANTOR_TABLE_UNDO_SEED") != nullptr) {
