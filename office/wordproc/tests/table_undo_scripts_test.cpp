@@ -406,30 +406,18 @@ void TableUndoScripts::SweepStoppedStep(unsigned seed, const std::vector<State>&
     EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
 }
 
-// CI stops the steps of seed 73 only: other seeds still find faults (seed 120: a redo
-// after a stopped undo, to state 2, gives a shorter table than the one undone), so the
-// whole sweep runs on request (VORN_EVERY_CASE naming TableUndoStopSeeds, or
-// VANTOR_TABLE_UNDO_SEED for one seed).
-std::vector<unsigned> StopSeeds()
-{
-    if (case_sample::Whole("TableUndoStopSeeds") || std::getenv("VANTOR_TABLE_UNDO_SEED") != nullptr) {
-        return table_undo_testing::SweepSeeds("TableUndoStopSeeds", kAllSeeds, 1, {73});
-    }
-    case_sample::Record("TableUndoStopSeeds", 1, kAllSeeds);
-    return {73};
-}
-
 // Every undo and redo of a script unwound by the engine's stop at its requests in turn
 // (answered with null under VORN_TABLE_UNDO_STOPS_AS_NULL): once the next pass has laid
 // out what was left marked, the table and the page stream are those before or after the
 // step, the history goes on from there, and no pool block is left. A sample of the
 // requests of a sample of seeds (VORN_EVERY_CASE names TableUndoStops for every request,
-// TableUndoStopSeeds for every seed). Seed 73 is always run: its steps found the stop
-// inside a cell's fitting, the split record that did not mark its change, and the record
-// parts held by raw pointers across requests.
+// TableUndoStopSeeds for every seed). Seeds 73 and 120 are always run: their steps found
+// the stop inside a cell's fitting, the split record that did not mark its change, the
+// record parts held by raw pointers across requests, and a record that found its cells by
+// row places a stopped step had left stale.
 TEST_F(TableUndoScripts, EveryUndoAndRedoStoppedByTheEngineEndsBeforeOrAfterIt)
 {
-    for (unsigned seed : StopSeeds()) {
+    for (unsigned seed : table_undo_testing::SweepSeeds("TableUndoStopSeeds", kAllSeeds, kAllSeeds, {73, 120})) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         std::vector<State> states;
         Play(seed, kStopRows, 1, states);
