@@ -157,6 +157,62 @@ TEST_F(MemPool, EveryChunkOfManyBlocksIsFoundByItsAddress)
     EXPECT_EQ(gpMemPool->used, 0);
 }
 
+// The index of a ring grows in steps of its own, each a platform request made before the
+// block's: a refused step refuses the block as a refused block does (null, the stop
+// pending), leaves the ring and its index as they were, and the next request grows both.
+TEST_F(MemPool, ARefusedGrowthOfTheBlockIndexRefusesTheBlockAndKeepsThePool)
+{
+    std::vector<void*> held;
+    // Chunks until the ring's index is full and its blocks have no room left: the next
+    // request needs a block, and the index room for it.
+    const auto fillUntilRefused = [&held] {
+        for (;;) {
+            void* p = TqMalloc(9000);
+            if (p == nullptr) {
+                return;
+            }
+            held.push_back(p);
+        }
+    };
+    TqFree(TqMalloc(16));
+    while (gpMemPool->heapBlocks.count == 0 || gpMemPool->heapBlocks.count < gpMemPool->heapBlocks.capacity) {
+        held.push_back(TqMalloc(9000));
+        ASSERT_NE(held.back(), nullptr);
+    }
+    const uint32_t full = gpMemPool->heapBlocks.count;
+    const uint32_t capacity = gpMemPool->heapBlocks.capacity;
+    const long outstanding = porting::OutstandingHeapBlocks();
+    porting::RefuseHeapRequest(1);
+    fillUntilRefused();
+    EXPECT_FALSE(porting::HeapRefusalPending());
+    porting::RefuseHeapRequest(0);
+    EXPECT_EQ(Tqcontext.fatalErrorPending, 1) << "the refusal was not reported";
+    Tqcontext.fatalErrorPending = 0;
+    EXPECT_EQ(gpMemPool->heapBlocks.count, full);
+    EXPECT_EQ(gpMemPool->heapBlocks.capacity, capacity) << "the refused request was not the index's";
+    EXPECT_EQ(porting::OutstandingHeapBlocks(), outstanding);
+    EXPECT_EQ(PoolProblems(), "");
+    porting::RefuseHeapRequest(2);  // the index grows, its block is refused
+    fillUntilRefused();
+    porting::RefuseHeapRequest(0);
+    Tqcontext.fatalErrorPending = 0;
+    EXPECT_EQ(gpMemPool->heapBlocks.count, full);
+    EXPECT_GT(gpMemPool->heapBlocks.capacity, capacity);
+    EXPECT_EQ(PoolProblems(), "");
+    held.push_back(TqMalloc(9000));
+    ASSERT_NE(held.back(), nullptr);
+    EXPECT_EQ(gpMemPool->heapBlocks.count, full + 1);
+    EXPECT_EQ(PoolProblems(), "");
+    std::mt19937 random(11);
+    std::shuffle(held.begin(), held.end(), random);
+    for (size_t i = 0; i < held.size(); ++i) {
+        TqFree(held[i]);
+        ASSERT_EQ(PoolProblems(), "") << "after " << i + 1 << " frees";
+    }
+    EXPECT_EQ(gpMemPool->heapRing, nullptr);
+    EXPECT_EQ(gpMemPool->used, 0);
+}
+
 TEST_F(MemPool, FreesOfPointersThePoolDidNotHandOutChangeNothing)
 {
     void* a = TqMalloc(100);
