@@ -3,6 +3,7 @@
 // the rows and order they stood in, and the sizes they had.
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include "table_engine_ops.h"
 #include "table_undo_steps.h"
@@ -187,11 +188,10 @@ void Apply(CTableEngine& engine, CUndoTableStructure& record, Exchange& exchange
     if (FennikDoc* doc = engine.getDocument()) {
         CUndoEngine::markChangeMade(&doc->cmdEngine);
     }
-    CUndoEngine::setCellSizeInfo(&engine, record.sizes);
-    table->setTableRect(rect);  // not always its cells' union: give back the one it had
-    CUndoEngine::deallocCollectCellInfo(record.sizes);
-    record.sizes = exchange.presentSizes;
+    std::unique_ptr<CCellSizeSnapshot> present(exchange.presentSizes);
     exchange.presentSizes = nullptr;
+    ExchangeCellSizes(engine, record.sizes, std::move(present));
+    table->setTableRect(rect);  // not always its cells' union: give back the one it had
     engine.addAllToArrangeCells(table);
     RebreakQueuedCells(engine);
     engine.updateLogicalRowColPos(1);

@@ -2,6 +2,7 @@
 // (2039) that exchanges them.
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "rt/engine_context.h"
@@ -149,6 +150,14 @@ void CUndoEngine::setCellSizeInfo(CTableEngine* engine, const CCellSizeSnapshot*
 
 void CUndoEngine::deallocCollectCellInfo(CCellSizeSnapshot* sizes) { delete sizes; }
 
+void table_undo::ExchangeCellSizes(CTableEngine& engine, CCellSizeSnapshot*& sizes,
+                                   std::unique_ptr<CCellSizeSnapshot> present)
+{
+    std::unique_ptr<CCellSizeSnapshot> given(sizes);
+    sizes = present.release();
+    CUndoEngine::setCellSizeInfo(&engine, given.get());
+}
+
 CUndoCellSize* CUndoEngine::makeUndoResizeCells(CCmdEngine* cmd)
 {
     CTableEngine* engine = cmd != nullptr && cmd->document != nullptr ? &cmd->document->tableEngine : nullptr;
@@ -207,9 +216,7 @@ int CUndoEngine::undoResizeCells(void* painter, CCmdEngine* cmd, CUndoCellSize* 
     }
     // The exchange cannot be stopped before the cells are queued: the change is made.
     markChangeMade(cmd);
-    setCellSizeInfo(&engine, record->sizes);
-    deallocCollectCellInfo(record->sizes);
-    record->sizes = present.release();
+    table_undo::ExchangeCellSizes(engine, record->sizes, std::move(present));
     table_undo::RebreakQueuedCells(engine);
     if (record->caretInCell != 0) {
         engine.caretGotoCell(record->caretCell.row, record->caretCell.column);

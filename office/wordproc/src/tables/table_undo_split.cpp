@@ -46,9 +46,7 @@ void ExchangeSizes(CTableEngine& engine, CCellSizeSnapshot*& sizes, std::unique_
     if (FennikDoc* doc = engine.getDocument()) {
         CUndoEngine::markChangeMade(&doc->cmdEngine);
     }
-    CUndoEngine::setCellSizeInfo(&engine, sizes);
-    CUndoEngine::deallocCollectCellInfo(sizes);
-    sizes = present.release();
+    table_undo::ExchangeCellSizes(engine, sizes, std::move(present));
     engine.addAllToArrangeCells(engine.curTable);
     table_undo::RebreakQueuedCells(engine);
     engine.updateLogicalRowColPos(1);
