@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <utility>
 #include <random>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "scratch_folder.h"
 #include "table_cells.h"
 #include "table_undo_fixture.h"
+#include "testing/case_sample.h"
 #include "wordproc/caret.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
@@ -48,7 +50,9 @@ constexpr int32_t kRowHeight = 900;
 constexpr int kRowsOverThreePages = 36;
 // The stopped steps' table, and every how many requests CI stops one.
 constexpr int kStopRows = 8;
-constexpr long kStopStride = 8;
+constexpr long kStopStride = 20;
+// Every how many steps of a seed CI sweeps one, besides those of kept stops.
+constexpr size_t kStepStride = 12;
 
 class TableUndoScripts : public table_undo_testing::UndoFixture {
 public:
@@ -271,7 +275,7 @@ public:
     void Run(int rows, int pieces);
     // Step k of a script's history (from state k to k - 1, or back for a redo) unwound by
     // the engine's stop at its requests in turn.
-    void SweepStoppedStep(unsigned seed, const std::vector<State>& states, size_t k, bool redo);
+    void SweepStoppedStep(unsigned seed, const std::vector<State>& states, size_t k, bool redo, std::vector<long> kept);
     // The played document dropped with its history; its grids go with it.
     void DropScript()
     {
@@ -351,7 +355,8 @@ void TableUndoScripts::Run(int rows, int pieces)
     }
 }
 
-void TableUndoScripts::SweepStoppedStep(unsigned seed, const std::vector<State>& states, size_t k, bool redo)
+void TableUndoScripts::SweepStoppedStep(unsigned seed, const std::vector<State>& states, size_t k, bool redo,
+                                        std::vector<long> kept)
 {
     SCOPED_TRACE(testing::Message() << (redo ? "redo to state " : "undo to state ") << (redo ? k : k - 1));
     const State& from = redo ? states[k - 1] : states[k];
@@ -365,6 +370,7 @@ void TableUndoScripts::SweepStoppedStep(unsigned seed, const std::vector<State>&
     sweep.escape = std::getenv("VORN_TABLE_UNDO_STOPS_AS_NULL") == nullptr;
     sweep.stride = kStopStride;
     sweep.sample = "TableUndoStops";
+    sweep.kept = std::move(kept);
     std::vector<State> replayed;
     sweep.prepare = [&] {
         MakeDocument();
@@ -380,11 +386,14 @@ void TableUndoScripts::SweepStoppedStep(unsigned seed, const std::vector<State>&
         // The stop is dealt with; the next pass lays out what the stopped one left marked.
         g_FennikThreadAtom = FennikThreadAtom{};
         Tqcontext.fatalErrorPending = 0;
-        CTextProc::arrangeAndExpandFrame(doc, doc->getFirstLine(), doc->getFirstLine(), 0, 0);
+        LayOutWhatIsLeft();
         Settle();
         const State now = Now();
         const bool made = now.cells == to.cells;
-        ASSERT_TRUE(made || now.cells == from.cells) << "a partial step:\n" << now.cells;
+        ASSERT_TRUE(made || now.cells == from.cells) << "a partial step:\n"
+                                                     << now.cells << "\nbefore:\n"
+                                                     << from.cells << "\nafter:\n"
+                                                     << to.cells;
         EXPECT_TRUE(now.stream == (made ? to : from).stream) << "the page stream differs";
         // The history goes on from where the document stands, or was emptied.
         if (made && backLeft()) {
@@ -403,26 +412,64 @@ void TableUndoScripts::SweepStoppedStep(unsigned seed, const std::vector<State>&
     EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
 }
 
+// A stop that once caught a fault: the seed, the step (an undo or redo to `state`) and the
+// request stopped.
+struct KeptStop {
+    unsigned seed;
+    bool redo;
+    size_t state;
+    long request;
+};
+constexpr KeptStop kKeptStops[] = {
+    {73, false, 9, 5},   {73, false, 9, 7},  {73, false, 9, 31},  {73, false, 7, 46},  {73, false, 6, 47},
+    {73, false, 5, 303}, {106, true, 7, 47}, {120, false, 2, 51}, {120, false, 9, 43}, {158, false, 8, 5},
+};
+
 // Every undo and redo of a script unwound by the engine's stop at its requests in turn
 // (answered with null under VORN_TABLE_UNDO_STOPS_AS_NULL): once the next pass has laid
 // out what was left marked, the table and the page stream are those before or after the
-// step, the history goes on from there, and no pool block is left. A sample of the
-// requests of a sample of seeds (VORN_EVERY_CASE names TableUndoStops for every request,
-// TableUndoStopSeeds for every seed).
-// Disabled: it still finds faults. Seed 73, the undo of typed cell text (to state 9): a
-// stop leaves four pool blocks at request 7 of every step and a partial table at request
-// 5, and a null answer leaves a partial table too.
-TEST_F(TableUndoScripts, DISABLED_EveryUndoAndRedoStoppedByTheEngineEndsBeforeOrAfterIt)
+// step, the history goes on from there, and no pool block is left. In CI a sample of the
+// seeds, of each seed's steps and of each step's requests, which always holds the stops of
+// kKeptStops: they found the stop inside a cell's fitting, the split record that did not
+// mark its change, the record parts held by raw pointers across requests, a record that
+// found its cells by row places a stopped step had left stale, a record that took its sizes
+// only after the cells were queued, and borders given back and queued cell by cell.
+// VORN_EVERY_CASE names TableUndoStops for every step and request, TableUndoStopSeeds for
+// every seed.
+TEST_F(TableUndoScripts, EveryUndoAndRedoStoppedByTheEngineEndsBeforeOrAfterIt)
 {
-    for (unsigned seed : table_undo_testing::SweepSeeds("TableUndoStopSeeds", kAllSeeds, 100, {73})) {
+    for (unsigned seed :
+         table_undo_testing::SweepSeeds("TableUndoStopSeeds", kAllSeeds, kAllSeeds, {73, 106, 120, 158})) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         std::vector<State> states;
         Play(seed, kStopRows, 1, states);
         ASSERT_FALSE(HasFatalFailure());
         DropScript();
+        // The steps: the undos from the last state down, then the redos from the first.
+        const size_t undos = states.size() - 1;
+        const auto stepIndex = [undos](bool redo, size_t state) {
+            return redo ? undos + state - 1 : undos - 1 - state;
+        };
+        std::vector<size_t> keptSteps;
+        for (const KeptStop& stop : kKeptStops) {
+            if (stop.seed == seed && stop.state < states.size()) {
+                keptSteps.push_back(stepIndex(stop.redo, stop.state));
+            }
+        }
+        const case_sample::Sample steps("TableUndoStops/steps", 2 * undos, kStepStride, keptSteps);
         for (const bool redo : {false, true}) {
             for (size_t k = states.size() - 1; k >= 1; --k) {
-                SweepStoppedStep(seed, states, k, redo);
+                const size_t state = redo ? k : k - 1;
+                if (!steps.takes(stepIndex(redo, state))) {
+                    continue;
+                }
+                std::vector<long> kept;
+                for (const KeptStop& stop : kKeptStops) {
+                    if (stop.seed == seed && stop.redo == redo && stop.state == state) {
+                        kept.push_back(stop.request);
+                    }
+                }
+                SweepStoppedStep(seed, states, k, redo, std::move(kept));
             }
         }
         MakeDocument();

@@ -329,24 +329,6 @@ protected:
     }
     // Characters with their attributes, and every line's paragraph values.
     std::string Content() { return Dump() + ParaDump(); }
-    // The next passes, once the refusal is dealt with: a pass from the top, then one from
-    // each line still marked (as drawing the page runs it), since a stopped pass can leave
-    // marked lines below a line it finished.
-    void LayOutWhatIsLeft()
-    {
-        Arrange();
-        for (int rounds = 0; rounds < 100; ++rounds) {
-            CLine* dirty = doc->getFirstLine();
-            while (dirty != nullptr && !dirty->isDirty()) {
-                dirty = dirty->getNext();
-            }
-            if (dirty == nullptr) {
-                return;
-            }
-            CTextProc::arrangeDirtyLine(doc, dirty);
-        }
-        ADD_FAILURE() << "lines stay marked after 100 passes";
-    }
     static std::vector<std::u16string> Text() { return {u"alpha beta gamma delta", u"second paragraph here", u"end"}; }
     // The sweep's run of one phase: the text made and brought up to the phase (edited for an
     // undo, edited and undone for a redo), then the phase run.

@@ -194,6 +194,22 @@ CLine* WordDoc::AddParagraph(const std::u16string& text, uint16_t att, int para,
 
 CLine* WordDoc::Arrange() { return CTextProc::arrangeMarkingLines(doc, doc->getFirstLine(), nullptr); }
 
+void WordDoc::LayOutWhatIsLeft()
+{
+    Arrange();
+    for (int rounds = 0; rounds < 100; ++rounds) {
+        CLine* dirty = doc->getFirstLine();
+        while (dirty != nullptr && !dirty->isDirty()) {
+            dirty = dirty->getNext();
+        }
+        if (dirty == nullptr) {
+            return;
+        }
+        CTextProc::arrangeDirtyLine(doc, dirty);
+    }
+    ADD_FAILURE() << "lines stay marked after 100 passes";
+}
+
 std::vector<LaidLine> WordDoc::Lines()
 {
     std::vector<LaidLine> out;

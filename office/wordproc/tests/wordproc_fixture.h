@@ -43,6 +43,10 @@ protected:
     // A paragraph as one unbroken line at the end of body page 1's frame, ending in a mark.
     CLine* AddParagraph(const std::u16string& text, uint16_t att, int para = 0, bool mark = true);
     CLine* Arrange();
+    // The next passes after a step the engine stopped: a pass from the top, then one from
+    // each line still marked (as drawing the page runs it), since a stopped pass can leave
+    // marked lines below a line it finished.
+    void LayOutWhatIsLeft();
     std::vector<LaidLine> Lines();
     // Every character of the body in reading order.
     std::u16string BodyText();

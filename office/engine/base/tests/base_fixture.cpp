@@ -30,6 +30,50 @@ void ClearError()
 }
 }  // namespace
 
+namespace {
+
+enum class Run { Refused, Complete, Failed };
+
+// The operation run with request n refused: refused (and judged), run to its end without
+// the refusal, or judged wrong.
+Run RefuseOne(const FailureSweep& sweep, long n)
+{
+    long before = rt::HeapPoolBlocksInUse();
+    sweep.prepare();
+    ClearError();
+    rt::RefuseHeapPoolRequest(n);
+    if (sweep.escape) {
+        FennikEscapePoint(0, [&] {
+            sweep.operation();
+            return 1;
+        });
+    } else {
+        sweep.operation();
+    }
+    bool refused = !rt::HeapPoolRefusalPending();
+    rt::RefuseHeapPoolRequest(0);
+    if (!refused) {
+        EXPECT_EQ(g_FennikThreadAtom.errorCode, 0) << "a run without a refusal reported one";
+        if (sweep.release) {
+            sweep.release();
+        }
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << "blocks left after the complete run";
+        return Run::Complete;
+    }
+    SCOPED_TRACE(::testing::Message() << "request " << n << " refused");
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, -1) << "the refusal was not reported";
+    EXPECT_EQ(Tqcontext.fatalErrorPending, 1);
+    sweep.check();
+    if (sweep.release) {
+        sweep.release();
+    }
+    EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << "a refused run leaked";
+    ClearError();
+    return ::testing::Test::HasFailure() ? Run::Failed : Run::Refused;
+}
+
+}  // namespace
+
 int SweepAllocationFailures(const FailureSweep& sweep)
 {
     case_sample::Steps steps{1, std::max(sweep.stride, 1L)};
@@ -37,31 +81,24 @@ int SweepAllocationFailures(const FailureSweep& sweep)
         steps = case_sample::Spread(sweep.sample, steps.stride);
     }
     long refusals = 0;
+    // The kept requests first, unless the stride reaches them anyway.
+    for (long n : sweep.kept) {
+        if (steps.stride == 1 || (n >= steps.first && (n - steps.first) % steps.stride == 0)) {
+            continue;
+        }
+        const Run run = RefuseOne(sweep, n);
+        if (run == Run::Failed) {
+            return static_cast<int>(n);
+        }
+        refusals += run == Run::Refused ? 1 : 0;
+    }
     long lastRefused = 0;
     // Past the last stride, each request in turn: the run finds the operation's own count,
     // and its last requests (often its commit) are refused in every sample.
     bool tail = false;
     for (long n = steps.first;; n += tail ? 1 : steps.stride) {
-        long before = rt::HeapPoolBlocksInUse();
-        sweep.prepare();
-        ClearError();
-        rt::RefuseHeapPoolRequest(n);
-        if (sweep.escape) {
-            FennikEscapePoint(0, [&] {
-                sweep.operation();
-                return 1;
-            });
-        } else {
-            sweep.operation();
-        }
-        bool refused = !rt::HeapPoolRefusalPending();
-        rt::RefuseHeapPoolRequest(0);
-        if (!refused) {
-            EXPECT_EQ(g_FennikThreadAtom.errorCode, 0) << "a run without a refusal reported one";
-            if (sweep.release) {
-                sweep.release();
-            }
-            EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << "blocks left after the complete run";
+        const Run run = RefuseOne(sweep, n);
+        if (run == Run::Complete) {
             if (!tail && n > lastRefused + 1) {
                 tail = true;
                 n = lastRefused;
@@ -74,16 +111,7 @@ int SweepAllocationFailures(const FailureSweep& sweep)
         }
         ++refusals;
         lastRefused = n;
-        SCOPED_TRACE(::testing::Message() << "request " << n << " refused");
-        EXPECT_EQ(g_FennikThreadAtom.errorCode, -1) << "the refusal was not reported";
-        EXPECT_EQ(Tqcontext.fatalErrorPending, 1);
-        sweep.check();
-        if (sweep.release) {
-            sweep.release();
-        }
-        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << "a refused run leaked";
-        ClearError();
-        if (::testing::Test::HasFailure()) {
+        if (run == Run::Failed) {
             return static_cast<int>(n);
         }
     }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace base_testing {
 
@@ -33,6 +34,8 @@ struct FailureSweep {
     // Named, the sweep is one of CI's samples (testing/case_sample.h): the stride starts at a
     // request the commit picks, and VORN_EVERY_CASE naming it refuses each request in turn.
     std::string sample = {};
+    // Requests refused whatever the stride (those that once caught a fault).
+    std::vector<long> kept = {};
 };
 int SweepAllocationFailures(const FailureSweep& sweep);
 // The sweep run both ways a refusal can end: answered with null, then unwound by the engine's

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/porting.h"
+#include "rt/block_index.h"
 #include "rt/large_index.h"
 #include "rt/engine_hooks.h"
 #include "rt/mem_pool_layout.h"
@@ -27,6 +28,7 @@ constexpr int32_t kLastBudgetToTry = 2097151;
 // The heap or the font pool: which ring, large list and sizes a call works on.
 struct PoolRing {
     _B_MEMORY*& ring;
+    BlockIndex& blocks;
     large_pack*& large;
     LargeIndex& index;
     uint32_t largeThreshold;
@@ -35,11 +37,13 @@ struct PoolRing {
 
 PoolRing HeapPool()
 {
-    return {gpMemPool->heapRing, gpMemPool->heapLarge, gpMemPool->heapLargeIndex, gMemoryMap.heapLargeThreshold, true};
+    return {gpMemPool->heapRing,       gpMemPool->heapBlocks,         gpMemPool->heapLarge,
+            gpMemPool->heapLargeIndex, gMemoryMap.heapLargeThreshold, true};
 }
 PoolRing FontPool()
 {
-    return {gpMemPool->fontRing, gpMemPool->fontLarge, gpMemPool->fontLargeIndex, gMemoryMap.fontLargeThreshold, false};
+    return {gpMemPool->fontRing,       gpMemPool->fontBlocks,         gpMemPool->fontLarge,
+            gpMemPool->fontLargeIndex, gMemoryMap.fontLargeThreshold, false};
 }
 
 // Rounds a request up to whole granules; false for sizes of 0 or below.
@@ -70,15 +74,26 @@ pack* TryAlloc(_B_MEMORY* block, size_t n)
     return nullptr;
 }
 
-_B_MEMORY* AllocMemBlock(_B_MEMORY*& ring, _B_MEMORY* before, int64_t size)
+// The index is kept only while the ring holds a block.
+void ReleaseEmptyIndex(BlockIndex& index)
 {
-    if (size < static_cast<int64_t>(kBlockHeader + kMinSplit) || size > INT_MAX) {
+    if (index.count == 0) {
+        BlockIndexRelease(index);
+    }
+}
+
+_B_MEMORY* AllocMemBlock(const PoolRing& pool, _B_MEMORY* before, int64_t size)
+{
+    if (size < static_cast<int64_t>(kBlockHeader + kMinSplit) || size > INT_MAX || !BlockIndexReserve(pool.blocks)) {
         return nullptr;
     }
     auto* block = static_cast<_B_MEMORY*>(BMallocEx(static_cast<int>(size)));
     if (block == nullptr) {
+        ReleaseEmptyIndex(pool.blocks);
         return nullptr;
     }
+    BlockIndexAdd(pool.blocks, block);
+    _B_MEMORY*& ring = pool.ring;
     LayOutBlock(block, static_cast<int32_t>(size));
     tq_minsert(block, block->first);
     if (ring == nullptr) {
@@ -102,7 +117,7 @@ _B_MEMORY* AppendMemory(const PoolRing& pool, _B_MEMORY* block, size_t n)
     if (want > remaining && want > standard) {
         return nullptr;
     }
-    return AllocMemBlock(pool.ring, block, std::min(std::max(standard, want), remaining));
+    return AllocMemBlock(pool, block, std::min(std::max(standard, want), remaining));
 }
 
 _B_MEMORY* GetBlockByIndex(const PoolRing& pool, int) { return pool.ring; }
@@ -140,23 +155,14 @@ pack* GetBlockBySize(const PoolRing& pool, size_t n, _B_MEMORY*& found)
     return TryAlloc(added, n);
 }
 
-_B_MEMORY* GetBlockByPtr(_B_MEMORY* ring, const void* chunk)
+_B_MEMORY* GetBlockByPtr(const PoolRing& pool, const void* chunk)
 {
-    if (ring == nullptr) {
-        return nullptr;
-    }
-    _B_MEMORY* block = ring;
-    do {
-        if (IsChunkPosition(block, chunk)) {
-            return block;
-        }
-        block = block->next;
-    } while (block != ring);
-    return nullptr;
+    _B_MEMORY* block = BlockIndexFind(pool.blocks, chunk);
+    return block != nullptr && IsChunkPosition(block, chunk) ? block : nullptr;
 }
 
 // The index is kept only while the pool holds a large block.
-void ReleaseEmptyIndex(LargeIndex& index)
+void ReleaseEmptyLargeIndex(LargeIndex& index)
 {
     if (index.count == 0) {
         LargeIndexRelease(index);
@@ -172,7 +178,7 @@ void* FennikAllocLargeBlock(const PoolRing& pool, size_t n, int requested)
     }
     auto* block = static_cast<large_pack*>(BMallocEx(static_cast<int>(total)));
     if (block == nullptr) {
-        ReleaseEmptyIndex(pool.index);
+        ReleaseEmptyLargeIndex(pool.index);
         return nullptr;
     }
     LargeIndexAdd(pool.index, block);
@@ -211,7 +217,7 @@ void FennikDeleteLargeBlock(const PoolRing& pool, large_pack* block)
     large_pack header = LargeHeader(block);
     RelinkLargeNeighbours(pool.large, header, nullptr);
     LargeIndexRemove(pool.index, block);
-    ReleaseEmptyIndex(pool.index);
+    ReleaseEmptyLargeIndex(pool.index);
     gpMemPool->used -= static_cast<int32_t>(header.size);
     UnpoisonBytes(block, header.size);
     BFreeEx(block);
@@ -257,6 +263,8 @@ size_t LargePayloadSize(large_pack* block) { return LargeHeader(block).size - kL
 void FennikDeleteBlock(const PoolRing& pool, _B_MEMORY* block)
 {
     gpMemPool->used -= block->size;
+    BlockIndexRemove(pool.blocks, block);
+    ReleaseEmptyIndex(pool.blocks);
     if (block->next == block) {
         pool.ring = nullptr;
         if (pool.heap) {
@@ -352,7 +360,7 @@ void PoolFree(const PoolRing& pool, void* ptr)
         FennikDeleteLargeBlock(pool, large);
         return;
     }
-    _B_MEMORY* block = GetBlockByPtr(pool.ring, ChunkOf(ptr));
+    _B_MEMORY* block = GetBlockByPtr(pool, ChunkOf(ptr));
     if (block == nullptr) {
         return;
     }
@@ -452,7 +460,7 @@ void* PoolRealloc(const PoolRing& pool, void* ptr, int size)
         }
         return Relocate(pool, ptr, LargePayloadSize(large), n, size);
     }
-    _B_MEMORY* block = GetBlockByPtr(pool.ring, ChunkOf(ptr));
+    _B_MEMORY* block = GetBlockByPtr(pool, ChunkOf(ptr));
     if (block == nullptr) {
         return nullptr;
     }
@@ -599,7 +607,7 @@ void FennikHeapMemInit()
     gpMemPool->budget = std::max(gpMemPool->budget, kMinimumBudget);
     for (;;) {
         ReInitMemoryMap(0);
-        if (AllocMemBlock(gpMemPool->heapRing, nullptr, gMemoryMap.heapBlockSize) != nullptr) {
+        if (AllocMemBlock(HeapPool(), nullptr, gMemoryMap.heapBlockSize) != nullptr) {
             gpMemPool->heapReady = 1;
             return;
         }
@@ -614,7 +622,7 @@ void FennikHeapMemInit()
 
 void FennikSysMemInit()
 {
-    if (AllocMemBlock(gpMemPool->fontRing, nullptr, gMemoryMap.fontBlockSize) == nullptr && gQuietRequests == 0) {
+    if (AllocMemBlock(FontPool(), nullptr, gMemoryMap.fontBlockSize) == nullptr && gQuietRequests == 0) {
         TqTerminate();
     }
 }

@@ -106,7 +106,7 @@ TEST_F(MemPool, TheLastFreeOfABlockReturnsItToThePlatform)
     long before = porting::OutstandingHeapBlocks();
     void* only = TqMalloc(100);
     EXPECT_EQ(gpMemPool->heapReady, 1);
-    EXPECT_EQ(porting::OutstandingHeapBlocks(), before + 1);
+    EXPECT_EQ(porting::OutstandingHeapBlocks(), before + 2);  // the block and the ring's index
     TqFree(only);
     EXPECT_EQ(gpMemPool->heapReady, 0);
     EXPECT_EQ(gpMemPool->heapRing, nullptr);
@@ -115,6 +115,102 @@ TEST_F(MemPool, TheLastFreeOfABlockReturnsItToThePlatform)
     void* next = TqMalloc(100);
     EXPECT_EQ(gpMemPool->heapRing->size, kStandardBlockSize);
     TqFree(next);
+}
+
+// The blocks are found by address among many, whatever order the platform gave them in:
+// every chunk of a ring of forty blocks is freed in a shuffled order and each block goes
+// back once emptied; a pointer just before a block's chunks, at their end or off the chunk
+// grid is no chunk of any block.
+TEST_F(MemPool, EveryChunkOfManyBlocksIsFoundByItsAddress)
+{
+    std::mt19937 random(7);
+    std::vector<void*> held;
+    while (gpMemPool->heapBlocks.count < 40) {
+        const int size = held.size() % 17 == 0 ? 9000 : static_cast<int>(16 + random() % 600);
+        void* p = TqMalloc(size);
+        ASSERT_NE(p, nullptr);
+        held.push_back(p);
+    }
+    const BlockIndex& index = gpMemPool->heapBlocks;
+    for (uint32_t i = 1; i < index.count; ++i) {
+        ASSERT_LT(index.blocks[i - 1], index.blocks[i]) << "the index is sorted by address";
+    }
+    PoolFigures figures = Figures();
+    for (uint32_t i = 0; i < index.count; ++i) {
+        const _B_MEMORY* block = index.blocks[i];
+        TqFree(block->start - kGranule + kPackHeader);
+        TqFree(block->end + kPackHeader);
+        TqFree(block->start + kPackHeader + 8);
+    }
+    EXPECT_EQ(Figures(), figures);
+    EXPECT_EQ(PoolProblems(), "");
+    std::shuffle(held.begin(), held.end(), random);
+    for (size_t i = 0; i < held.size(); ++i) {
+        TqFree(held[i]);
+        if (i % 97 == 0) {
+            ASSERT_EQ(PoolProblems(), "") << "after " << i + 1 << " frees";
+        }
+    }
+    EXPECT_EQ(gpMemPool->heapRing, nullptr);
+    EXPECT_EQ(gpMemPool->heapBlocks.count, 0u);
+    EXPECT_EQ(gpMemPool->heapBlocks.blocks, nullptr) << "the index goes back with the last block";
+    EXPECT_EQ(gpMemPool->used, 0);
+}
+
+// The index of a ring grows in steps of its own, each a platform request made before the
+// block's: a refused step refuses the block as a refused block does (null, the stop
+// pending), leaves the ring and its index as they were, and the next request grows both.
+TEST_F(MemPool, ARefusedGrowthOfTheBlockIndexRefusesTheBlockAndKeepsThePool)
+{
+    std::vector<void*> held;
+    // Chunks until the ring's index is full and its blocks have no room left: the next
+    // request needs a block, and the index room for it.
+    const auto fillUntilRefused = [&held] {
+        for (;;) {
+            void* p = TqMalloc(9000);
+            if (p == nullptr) {
+                return;
+            }
+            held.push_back(p);
+        }
+    };
+    TqFree(TqMalloc(16));
+    while (gpMemPool->heapBlocks.count == 0 || gpMemPool->heapBlocks.count < gpMemPool->heapBlocks.capacity) {
+        held.push_back(TqMalloc(9000));
+        ASSERT_NE(held.back(), nullptr);
+    }
+    const uint32_t full = gpMemPool->heapBlocks.count;
+    const uint32_t capacity = gpMemPool->heapBlocks.capacity;
+    const long outstanding = porting::OutstandingHeapBlocks();
+    porting::RefuseHeapRequest(1);
+    fillUntilRefused();
+    EXPECT_FALSE(porting::HeapRefusalPending());
+    porting::RefuseHeapRequest(0);
+    EXPECT_EQ(Tqcontext.fatalErrorPending, 1) << "the refusal was not reported";
+    Tqcontext.fatalErrorPending = 0;
+    EXPECT_EQ(gpMemPool->heapBlocks.count, full);
+    EXPECT_EQ(gpMemPool->heapBlocks.capacity, capacity) << "the refused request was not the index's";
+    EXPECT_EQ(porting::OutstandingHeapBlocks(), outstanding);
+    EXPECT_EQ(PoolProblems(), "");
+    porting::RefuseHeapRequest(2);  // the index grows, its block is refused
+    fillUntilRefused();
+    porting::RefuseHeapRequest(0);
+    Tqcontext.fatalErrorPending = 0;
+    EXPECT_EQ(gpMemPool->heapBlocks.count, full);
+    EXPECT_GT(gpMemPool->heapBlocks.capacity, capacity);
+    EXPECT_EQ(PoolProblems(), "");
+    held.push_back(TqMalloc(9000));
+    ASSERT_NE(held.back(), nullptr);
+    EXPECT_EQ(gpMemPool->heapBlocks.count, full + 1);
+    EXPECT_EQ(PoolProblems(), "");
+    std::mt19937 random(11);
+    std::shuffle(held.begin(), held.end(), random);
+    for (size_t i = 0; i < held.size(); ++i) {
+        TqFree(held[i]);
+        ASSERT_EQ(PoolProblems(), "") << "after " << i + 1 << " frees";
+    }
+    EXPECT_EQ(gpMemPool->heapRing, nullptr);
+    EXPECT_EQ(gpMemPool->used, 0);
 }
 
 TEST_F(MemPool, FreesOfPointersThePoolDidNotHandOutChangeNothing)

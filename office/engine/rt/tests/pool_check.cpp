@@ -1,5 +1,7 @@
 #include "pool_check.h"
 
+#include <cstdint>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -73,10 +75,24 @@ void CheckBlock(const _B_MEMORY& block, std::ostringstream& problems)
     }
 }
 
-int64_t CheckRing(_B_MEMORY* ring, std::ostringstream& problems)
+// The ring, and the index by address that must hold exactly the ring's blocks in order.
+int64_t CheckRing(_B_MEMORY* ring, const BlockIndex& index, std::ostringstream& problems)
 {
+    for (uint32_t i = 1; i < index.count; ++i) {
+        if (!std::less<const void*>()(index.blocks[i - 1], index.blocks[i])) {
+            problems << "the block index is out of order at " << i << "; ";
+        }
+    }
+    const std::set<const _B_MEMORY*> indexed(index.blocks, index.blocks + index.count);
+    if (index.count == 0 && index.blocks != nullptr) {
+        problems << "an empty block index keeps its array; ";
+    }
     int64_t bytes = 0;
+    uint32_t count = 0;
     if (ring == nullptr) {
+        if (index.count != 0) {
+            problems << "the block index holds " << index.count << " blocks of an empty ring; ";
+        }
         return 0;
     }
     _B_MEMORY* block = ring;
@@ -84,10 +100,17 @@ int64_t CheckRing(_B_MEMORY* ring, std::ostringstream& problems)
         if (block->next->prev != block) {
             problems << "ring links of " << block << " are broken; ";
         }
+        if (indexed.count(block) == 0) {
+            problems << "block " << block << " is not in the block index; ";
+        }
         CheckBlock(*block, problems);
         bytes += block->size;
+        ++count;
         block = block->next;
-    } while (block != ring);
+    } while (block != ring && count <= index.count);
+    if (index.count != count) {
+        problems << "the block index holds " << index.count << " blocks, the ring " << count << "; ";
+    }
     return bytes;
 }
 
@@ -147,7 +170,8 @@ void CheckRegion(const _B_MEMORY* region, std::ostringstream& problems)
 std::string PoolProblems()
 {
     std::ostringstream problems;
-    int64_t bytes = CheckRing(gpMemPool->heapRing, problems) + CheckRing(gpMemPool->fontRing, problems) +
+    int64_t bytes = CheckRing(gpMemPool->heapRing, gpMemPool->heapBlocks, problems) +
+                    CheckRing(gpMemPool->fontRing, gpMemPool->fontBlocks, problems) +
                     CheckLargeList(gpMemPool->heapLarge, gpMemPool->heapLargeIndex, problems) +
                     CheckLargeList(gpMemPool->fontLarge, gpMemPool->fontLargeIndex, problems);
     if (bytes != gpMemPool->used) {

@@ -7,6 +7,7 @@
 #include "wordproc/line.h"
 #include "wordproc/tables/expand_cell.h"
 #include "wordproc/tables/table.h"
+#include "wordproc/tables/table_engine.h"
 #include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
 
@@ -75,11 +76,12 @@ int FitOneCell(FennikDoc* doc, CBCell* cell)
     } else if (needed > current) {
         distance = needed - current;
     }
-    if (distance != 0) {
-        return expander.resetYPosition(frame->m_rcFrame.bottom, distance, false, 0, spare);
-    }
-    if (spare > 0) {
-        return expander.resetYPosition(frame->m_rcFrame.bottom, 0, false, 0, spare);
+    if (distance != 0 || spare > 0) {
+        const int changed = expander.resetYPosition(frame->m_rcFrame.bottom, distance, false, 0, spare);
+        if (expander.m_bShortOfMemory) {
+            doc->tableEngine.unfittedCell = cell;  // the next settling fits it
+        }
+        return changed;
     }
     if (frame->isVertical()) {
         CTextProc::arrangeOneFrame(doc, frame);

@@ -1,15 +1,38 @@
 // A cell's text laid out after an edit, and the cell (with its row and the rows below) made
 // as tall as that text needs.
+#include <exception>
+
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/tables/table.h"
+#include "wordproc/tables/table_engine.h"
 #include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
 
 namespace {
 
 constexpr int kGrowOnly = 1;
+
+// A cell whose text the engine's stop cuts while it is laid out or fitted is left to the
+// next settling, which fits it: its text has changed, but its row may not have yet.
+class CellLeftToTheNextSettlingOnAStop {
+public:
+    CellLeftToTheNextSettlingOnAStop(CTableEngine& tables, CBCell* cut) : engine(tables), cell(cut) {}
+    ~CellLeftToTheNextSettlingOnAStop()
+    {
+        if (std::uncaught_exceptions() > unwinding) {
+            engine.unfittedCell = cell;
+        }
+    }
+    CellLeftToTheNextSettlingOnAStop(const CellLeftToTheNextSettlingOnAStop&) = delete;
+    CellLeftToTheNextSettlingOnAStop& operator=(const CellLeftToTheNextSettlingOnAStop&) = delete;
+
+private:
+    CTableEngine& engine;
+    CBCell* cell;
+    int unwinding = std::uncaught_exceptions();
+};
 
 }  // namespace
 
@@ -21,6 +44,7 @@ CLine* CTextProc::arrangeExpandRedrawCellFrame(FennikDoc* doc, CFrame* cellFrame
     if (doc == nullptr || table == nullptr) {
         return nullptr;
     }
+    const CellLeftToTheNextSettlingOnAStop cut(doc->tableEngine, cell);
     arrangeOnlyOneFrame(doc, cellFrame);
     const CLine* last = cellFrame->getLastLine();
     const bool over = last != nullptr && last->isOverFrame();

@@ -224,6 +224,7 @@ int CExpandCell::changeCellYPosition(int32_t distance, bool setHeights, int32_t 
     CFrameSet growing;
     CFrameSet moving;
     if (m_pTable->setFrameSetChangePos(&growing, &moving, m_pCellFrame->m_rcFrame.bottom) == 0) {
+        m_bShortOfMemory = true;
         return 0;
     }
     const int32_t holder = HolderHeight(m_pTableFrame);

@@ -14,6 +14,7 @@ void CTableEngine::init()
 {
     removeAllMarkingFrameSets(nullptr);
     arrangeCells.RemoveAll();
+    unfittedCell = nullptr;
     logicalRowPos.RemoveAll();
     logicalColPos.RemoveAll();
     curTable = nullptr;

@@ -189,6 +189,9 @@ void CTableEngine::dropEmptyCells(CBTable* piece)
 void CTableEngine::forgetCell(const CBCell* cell)
 {
     table_ops::ForgetPenCell(cell);
+    if (unfittedCell == cell) {
+        unfittedCell = nullptr;
+    }
     for (uint32_t i = arrangeCells.size(); i-- > 0;) {
         if (arrangeCells.at(i) == cell) {
             arrangeCells.RemoveAt(static_cast<int>(i));

@@ -1,6 +1,7 @@
 // Cell marking: which cells a marking holds, kept as one frame set per marked row, built
 // from its ends, from whole rows or columns, the whole table, or a recorded marking.
 #include <algorithm>
+#include <memory>
 
 #include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
@@ -51,15 +52,12 @@ bool CTableEngine::markRectFromEnds()
 bool CTableEngine::appendToRowSet(BVector<CFrameSet>& sets, CFrameSet*& rowSet, CFrame* frame)
 {
     if (rowSet == nullptr) {
-        rowSet = new CFrameSet();
-        if (rowSet == nullptr) {
+        // Owned here until the sets hold it: the engine's stop may come in the Add.
+        std::unique_ptr<CFrameSet> set(new CFrameSet());
+        if (set == nullptr || sets.Add(set.get()) == 0) {
             return false;
         }
-        if (sets.Add(rowSet) == 0) {
-            delete rowSet;
-            rowSet = nullptr;
-            return false;
-        }
+        rowSet = set.release();
     }
     return rowSet->insertAtTail(frame) != 0;
 }

@@ -10,6 +10,7 @@
 #include "wordproc/tables/table_engine.h"
 #include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
+#include "table_engine_ops.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ bool RedrawsTables(const FennikDoc* doc) { return doc->cmdEngine.pageMode == 1 |
 void CTableEngine::adjustVerticalRedrawTable(int redraw, int)
 {
     FennikDoc* doc = getDocument();
+    queueUnfittedCell();
     if (arrangeCells.count() == 0 || getCaret() == nullptr || doc == nullptr) {
         arrangeCells.RemoveAll();
         return;
@@ -41,6 +43,21 @@ void CTableEngine::adjustVerticalRedrawTable(int redraw, int)
     arrangeCells.RemoveAll();
     if (redraw != 0 && firstTable != nullptr && RedrawsTables(doc) && noTableRedraw == 0) {
         CTableProc::redrawTable(doc, firstTable);
+    }
+}
+
+void CTableEngine::queueUnfittedCell()
+{
+    // Looked for among the current table's cells by address only: a cell freed since is
+    // never read, and one of another table waits until that table is current.
+    bool found = false;
+    CBTable* first = unfittedCell != nullptr && curTable != nullptr ? getFirstTable(curTable) : nullptr;
+    int n = 0;
+    for (CBTable* piece = first; piece != nullptr && !found && n < kMaxPieces; piece = getNextTable(piece), ++n) {
+        table_ops::ForEachCell(piece, [&](CBCell* cell) { found = found || cell == unfittedCell; });
+    }
+    if (found && (arrangeCells.findRef(unfittedCell) >= 0 || arrangeCells.Add(unfittedCell) != 0)) {
+        unfittedCell = nullptr;
     }
 }
 

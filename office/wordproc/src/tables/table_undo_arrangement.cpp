@@ -3,6 +3,7 @@
 // the rows and order they stood in, and the sizes they had.
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include "table_engine_ops.h"
 #include "table_undo_steps.h"
@@ -182,15 +183,15 @@ void Apply(CTableEngine& engine, CUndoTableStructure& record, Exchange& exchange
     table->m_nHeadingRows = record.arrangement.headingRows;
     const BRect rect = record.arrangement.rect;
     record.arrangement = std::move(exchange.present);
-    CUndoEngine::setCellSizeInfo(&engine, record.sizes);
-    table->setTableRect(rect);  // not always its cells' union: give back the one it had
-    CUndoEngine::deallocCollectCellInfo(record.sizes);
-    record.sizes = exchange.presentSizes;
-    exchange.presentSizes = nullptr;
-    // The exchange is whole: what follows lays the cells out, which the engine may stop.
+    // The cells are in place; giving the sizes back cannot be stopped before it queues the
+    // cells, and what follows lays them out, which the engine may stop.
     if (FennikDoc* doc = engine.getDocument()) {
         CUndoEngine::markChangeMade(&doc->cmdEngine);
     }
+    std::unique_ptr<CCellSizeSnapshot> present(exchange.presentSizes);
+    exchange.presentSizes = nullptr;
+    ExchangeCellSizes(engine, record.sizes, std::move(present));
+    table->setTableRect(rect);  // not always its cells' union: give back the one it had
     engine.addAllToArrangeCells(table);
     RebreakQueuedCells(engine);
     engine.updateLogicalRowColPos(1);

@@ -1,6 +1,7 @@
 // The borders, diagonals and fills of cells taken and exchanged, and the undo record of a
 // border or fill change (2025).
 #include <utility>
+#include <vector>
 
 #include "table_undo_steps.h"
 #include "wordproc/caret.h"
@@ -82,6 +83,9 @@ void CUndoEngine::setCellBorderInfo(CTableEngine* engine, const CCellMarkingInfo
     if (engine == nullptr || marking == nullptr || entries == nullptr) {
         return;
     }
+    // Queued once every cell has its looks back: the queue asks for memory, and a stop there
+    // must not leave the marking part old, part new.
+    std::vector<CBCell*> exchanged;
     table_undo::ForEachMarkedCell(*engine, *marking, [&](CBCell* cell, uint32_t rowEntry, int index) {
         if (rowEntry >= entries->rows.size() ||
             static_cast<uint32_t>(index) >= entries->rows.at(rowEntry)->cells.size()) {
@@ -95,9 +99,15 @@ void CUndoEngine::setCellBorderInfo(CTableEngine* engine, const CCellMarkingInfo
             std::swap(cell->m_pCrossLine, info->crossLine);
         }
         std::swap(cell->m_pFillShape, info->fill);
-        engine->queueArrangeCell(cell);
+        exchanged.push_back(cell);
         return true;
     });
+    if (FennikDoc* doc = engine->getDocument()) {
+        markChangeMade(&doc->cmdEngine);
+    }
+    for (CBCell* cell : exchanged) {
+        engine->queueArrangeCell(cell);
+    }
 }
 
 CUndoCellBorder* CUndoEngine::makeUndoCellBorder(CCmdEngine* cmd)

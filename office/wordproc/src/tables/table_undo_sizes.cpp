@@ -1,6 +1,9 @@
 // The sizes of every cell of a chain taken and given back, and the undo record of a resize
 // (2039) that exchanges them.
 #include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "rt/engine_context.h"
 #include "table_undo_steps.h"
@@ -27,25 +30,23 @@ namespace {
 // One row's entries appended to the snapshot; false when memory is short.
 bool TakeRowSizes(CCellSizeSnapshot& snapshot, const CCellList* row)
 {
-    auto* entries = new CCellSizeSnapshot::Row;
-    if (entries == nullptr) {
+    std::unique_ptr<CCellSizeSnapshot::Row> owned(new CCellSizeSnapshot::Row);
+    if (owned == nullptr || snapshot.rows.Add(owned.get()) == 0) {
         return false;
     }
-    if (snapshot.rows.Add(entries) == 0) {
-        delete entries;
-        return false;
-    }
+    CCellSizeSnapshot::Row* entries = owned.release();
     for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
-        auto* info = new CUndoCellSizeInfo;
+        // Owned here until the row holds it: the engine's stop may come in the Add.
+        std::unique_ptr<CUndoCellSizeInfo> info(new CUndoCellSizeInfo);
         if (info == nullptr) {
             return false;
         }
         info->rect = cell->getCellRect() != nullptr ? *cell->getCellRect() : BRect();
         info->height = cell->m_nHeight;
-        if (entries->cells.Add(info) == 0) {
-            delete info;
+        if (entries->cells.Add(info.get()) == 0) {
             return false;
         }
+        info.release();
     }
     return true;
 }
@@ -56,19 +57,18 @@ BRect United(const BRect& a, const BRect& b)
                  std::max(a.bottom, b.bottom));
 }
 
-// The cell at the recorded size; queued for re-fitting when its width or height changes.
-void GiveSize(CTableEngine& engine, CBCell* cell, const CUndoCellSizeInfo& info)
+// The cell at the recorded size; true when its width or height changed, so that it must be
+// fitted again.
+bool GiveSize(CTableEngine& engine, CBCell* cell, const CUndoCellSizeInfo& info)
 {
     CFrame* frame = cell->m_pFrame;
     if (frame == nullptr) {
-        return;
+        return false;
     }
     const BRect& now = frame->m_rcFrame;
     const int32_t w = info.rect.right - info.rect.left;
     const int32_t h = info.rect.bottom - info.rect.top;
-    if (w != now.right - now.left || h != now.bottom - now.top) {
-        engine.queueArrangeCell(cell);
-    }
+    const bool resized = w != now.right - now.left || h != now.bottom - now.top;
     const int32_t dx = info.rect.left - now.left;
     const int32_t dy = info.rect.top - now.top;
     frame->setFrameRect(info.rect, false);
@@ -77,6 +77,7 @@ void GiveSize(CTableEngine& engine, CBCell* cell, const CUndoCellSizeInfo& info)
         CTextProc::moveDataInTextFrame(engine.getDocument(), frame->m_pPage, frame, dx, dy);
     }
     cell->m_nHeight = info.height;
+    return resized;
 }
 
 }  // namespace
@@ -86,18 +87,18 @@ CCellSizeSnapshot* CUndoEngine::collectCellSizeInfo(CTableEngine* engine)
     if (engine == nullptr || engine->curTable == nullptr) {
         return nullptr;
     }
-    auto* snapshot = new CCellSizeSnapshot;
+    // Owned here until handed back: the engine's stop may come at any of the requests.
+    std::unique_ptr<CCellSizeSnapshot> snapshot(new CCellSizeSnapshot);
     if (snapshot == nullptr) {
         return nullptr;
     }
     for (CCellList* row = engine->getCellListOfRow(engine->curTable, 0); row != nullptr;
          row = engine->getNextCellList(row)) {
         if (!TakeRowSizes(*snapshot, row)) {
-            delete snapshot;
             return nullptr;
         }
     }
-    return snapshot;
+    return snapshot.release();
 }
 
 void CUndoEngine::setCellSizeInfo(CTableEngine* engine, const CCellSizeSnapshot* sizes)
@@ -108,6 +109,9 @@ void CUndoEngine::setCellSizeInfo(CTableEngine* engine, const CCellSizeSnapshot*
     CCellList* row = engine->getCellListOfRow(engine->curTable, 0);
     bool started = false;
     BRect united;
+    // Queued once every size is given back: the queue asks for memory, and a stop there
+    // must not leave the table part old, part new.
+    std::vector<CBCell*> resized;
     for (uint32_t r = 0; row != nullptr && r < sizes->rows.size(); ++r) {
         const CCellSizeSnapshot::Row* entries = sizes->rows.at(r);
         CBCell* cell = row->getFirstCell();
@@ -118,7 +122,9 @@ void CUndoEngine::setCellSizeInfo(CTableEngine* engine, const CCellSizeSnapshot*
                 break;
             }
             const CUndoCellSizeInfo* info = entries->cells.at(c);
-            GiveSize(*engine, cell, *info);
+            if (GiveSize(*engine, cell, *info)) {
+                resized.push_back(cell);
+            }
             united = started ? United(united, info->rect) : info->rect;
             started = true;
         }
@@ -137,9 +143,20 @@ void CUndoEngine::setCellSizeInfo(CTableEngine* engine, const CCellSizeSnapshot*
         engine->updateMarkingRectForMergeTable();
         engine->SetGuiObjectPt();
     }
+    for (CBCell* cell : resized) {
+        engine->queueArrangeCell(cell);
+    }
 }
 
 void CUndoEngine::deallocCollectCellInfo(CCellSizeSnapshot* sizes) { delete sizes; }
+
+void table_undo::ExchangeCellSizes(CTableEngine& engine, CCellSizeSnapshot*& sizes,
+                                   std::unique_ptr<CCellSizeSnapshot> present)
+{
+    std::unique_ptr<CCellSizeSnapshot> given(sizes);
+    sizes = present.release();
+    CUndoEngine::setCellSizeInfo(&engine, given.get());
+}
 
 CUndoCellSize* CUndoEngine::makeUndoResizeCells(CCmdEngine* cmd)
 {
@@ -192,14 +209,14 @@ int CUndoEngine::undoResizeCells(void* painter, CCmdEngine* cmd, CUndoCellSize* 
     } else if (engine.cellMarkState != 0) {
         engine.clearOldCellMarking(nullptr);
     }
-    CCellSizeSnapshot* present = collectCellSizeInfo(&engine);
+    // Owned here until the record takes it: giving the sizes back may be stopped.
+    std::unique_ptr<CCellSizeSnapshot> present(collectCellSizeInfo(&engine));
     if (present == nullptr) {
         return 0;
     }
-    setCellSizeInfo(&engine, record->sizes);
-    deallocCollectCellInfo(record->sizes);
-    record->sizes = present;
+    // The exchange cannot be stopped before the cells are queued: the change is made.
     markChangeMade(cmd);
+    table_undo::ExchangeCellSizes(engine, record->sizes, std::move(present));
     table_undo::RebreakQueuedCells(engine);
     if (record->caretInCell != 0) {
         engine.caretGotoCell(record->caretCell.row, record->caretCell.column);

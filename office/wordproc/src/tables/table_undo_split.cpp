@@ -1,6 +1,8 @@
 // The undo record of split cells (2033): undone, the cells and rows the split made leave the
 // table into the record and the sizes before come back; redone, they are linked in again.
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "table_undo_steps.h"
 #include "wordproc/cmd_engine.h"
@@ -37,11 +39,14 @@ CUndoSplitCell::~CUndoSplitCell()
 namespace {
 
 // The present sizes exchanged with the record's after the cells changed.
-void ExchangeSizes(CTableEngine& engine, CCellSizeSnapshot*& sizes, CCellSizeSnapshot* present)
+void ExchangeSizes(CTableEngine& engine, CCellSizeSnapshot*& sizes, std::unique_ptr<CCellSizeSnapshot> present)
 {
-    CUndoEngine::setCellSizeInfo(&engine, sizes);
-    CUndoEngine::deallocCollectCellInfo(sizes);
-    sizes = present;
+    // The cells are linked; giving the sizes back cannot be stopped before it queues the
+    // cells, and what follows lays them out, which the engine may stop.
+    if (FennikDoc* doc = engine.getDocument()) {
+        CUndoEngine::markChangeMade(&doc->cmdEngine);
+    }
+    table_undo::ExchangeCellSizes(engine, sizes, std::move(present));
     engine.addAllToArrangeCells(engine.curTable);
     table_undo::RebreakQueuedCells(engine);
     engine.updateLogicalRowColPos(1);
@@ -81,7 +86,8 @@ int CUndoEngine::undoSplitCells(CCmdEngine* cmd, CUndoSplitCell* record)
     }
     const CCellMarkingInfo::Row* first = record->resultMarking.entry(0);
     const CCellDrawUnit caret(first->row, first->firstCol);
-    CCellSizeSnapshot* present = collectCellSizeInfo(&engine);
+    // Owned here until the record takes it: the steps before may be stopped.
+    std::unique_ptr<CCellSizeSnapshot> present(collectCellSizeInfo(&engine));
     if (present == nullptr) {
         return 0;
     }
@@ -95,7 +101,6 @@ int CUndoEngine::undoSplitCells(CCmdEngine* cmd, CUndoSplitCell* record)
         rows.push_back(engine.getCellListOfRow(engine.curTable, n));
     }
     if (std::count(cells.begin(), cells.end(), nullptr) > 0 || std::count(rows.begin(), rows.end(), nullptr) > 0) {
-        deallocCollectCellInfo(present);
         return 0;
     }
     if (engine.cellMarkState != 0) {
@@ -111,7 +116,7 @@ int CUndoEngine::undoSplitCells(CCmdEngine* cmd, CUndoSplitCell* record)
     }
     record->removedCells = cells;
     record->removedRows = rows;
-    ExchangeSizes(engine, record->sizes, present);
+    ExchangeSizes(engine, record->sizes, std::move(present));
     table_undo::GiveBackMarking(engine, record->marking, record->marked != 0, caret);
     return 1;
 }
@@ -127,7 +132,8 @@ int CUndoEngine::redoSplitCells(CCmdEngine* cmd, CUndoSplitCell* record)
     if (!table_undo::TakeUpTable(engine, record->tableId)) {
         return 0;
     }
-    CCellSizeSnapshot* present = collectCellSizeInfo(&engine);
+    // Owned here until the record takes it: the steps before may be stopped.
+    std::unique_ptr<CCellSizeSnapshot> present(collectCellSizeInfo(&engine));
     if (present == nullptr) {
         return 0;
     }
@@ -164,7 +170,7 @@ int CUndoEngine::redoSplitCells(CCmdEngine* cmd, CUndoSplitCell* record)
     }
     record->removedCells.clear();
     record->removedRows.clear();
-    ExchangeSizes(engine, record->sizes, present);
+    ExchangeSizes(engine, record->sizes, std::move(present));
     engine.markCells(&record->resultMarking);
     return 1;
 }

@@ -17,6 +17,9 @@ bool TakeUpTable(CTableEngine& engine, int32_t id)
     if (engine.getNextTable(engine.curTable) != nullptr) {
         engine.mergeTableForEvent(engine.curTable, nullptr);
     }
+    // A step the engine stopped may have left the rows' and columns' places of the table as
+    // they were before it: the record finds its cells by them.
+    engine.updateLogicalRowColPos(1);
     return true;
 }
 

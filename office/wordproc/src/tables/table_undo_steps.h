@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "ebase/bgvector.h"
 #include "wordproc/fennik_doc.h"
@@ -11,6 +12,7 @@
 
 class CBCell;
 class CCellMarkingInfo;
+class CCellSizeSnapshot;
 class CTableEngine;
 class CUndoResetCellText;
 class CUndoTableStructure;
@@ -81,6 +83,11 @@ void TakeStateAfter(CTableEngine& engine, CUndoTableStructure& record);
 // record as they were.
 int RunStructureRecord(CTableEngine& engine, CUndoTableStructure& record, bool undo,
                        const std::function<bool()>& check = nullptr, const std::function<void()>& moveTexts = nullptr);
+
+// The record's `sizes` given back to the table and `present` left in their place. The record
+// holds its new sizes before the cells are queued, which asks for memory: a step the engine
+// stops there, its change made, leaves a record that takes the table back.
+void ExchangeCellSizes(CTableEngine& engine, CCellSizeSnapshot*& sizes, std::unique_ptr<CCellSizeSnapshot> present);
 
 // The marking the record names given back, or without one the caret put in its cell.
 void GiveBackMarking(CTableEngine& engine, const CCellMarkingInfo& marking, bool marked, const CCellDrawUnit& caret);

@@ -76,6 +76,13 @@ struct LargeIndex {
     uint32_t bits;  // log2 of the capacity
 };
 
+// The blocks of one ring by address (block_index.h).
+struct BlockIndex {
+    _B_MEMORY** blocks;  // sorted by address
+    uint32_t count;
+    uint32_t capacity;
+};
+
 struct _B_MEMPOOL {
     _B_MEMORY* fontRing;
     _B_MEMORY* heapRing;
@@ -83,6 +90,8 @@ struct _B_MEMPOOL {
     large_pack* heapLarge;
     LargeIndex fontLargeIndex;
     LargeIndex heapLargeIndex;
+    BlockIndex fontBlocks;
+    BlockIndex heapBlocks;
     uint32_t fileMap;
     uint8_t enabled;
     uint8_t heapReady;

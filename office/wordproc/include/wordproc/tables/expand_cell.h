@@ -55,6 +55,8 @@ public:
     int m_nCol = -1;
     std::vector<CBCell*> m_endingCells;
     std::vector<CBCell*> m_startingCells;
+    // A step could not get the memory it needs: nothing moved, the cell is still to be fitted.
+    bool m_bShortOfMemory = false;
 
 private:
     // The room a cell's text leaves in it, its set height kept when asked.

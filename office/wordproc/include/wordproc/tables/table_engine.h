@@ -374,6 +374,8 @@ public:
     // The queued cells as tall as their text, the cells below moved; with `redraw` the
     // first queued cell's table is redrawn. The queue is emptied.
     void adjustVerticalRedrawTable(int redraw, int unused);
+    // The unfitted cell queued with the others once it is found in the current table.
+    void queueUnfittedCell();
     // The cell queued for re-fitting once (a short heap leaves it un-queued).
     void queueArrangeCell(CBCell* cell);
     void refreshOneCell(CBCell* cell, int redraw);
@@ -451,6 +453,9 @@ public:
     CBTable* markLastTable = nullptr;
     // Cells queued for re-fitting and redraw; not owned.
     BVector<CBCell> arrangeCells;
+    // A cell whose fitting to its changed text the engine's stop or a short heap cut short;
+    // not owned. Fitted at the next settling (adjustVerticalRedrawTable).
+    CBCell* unfittedCell = nullptr;
     // One set per marked row, in row order, of that row's marked cell frames left to right;
     // the sets are the engine's, the frames the cells'.
     BVector<CFrameSet> markFrameSets;

@@ -1,0 +1,82 @@
+#include "rt/block_index.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+
+#include "common/porting.h"
+
+namespace rt {
+
+namespace {
+
+constexpr uint32_t kFirstBlockSlots = 16;
+
+// Addresses of unrelated blocks compare through std::less, which orders every pointer.
+_B_MEMORY** UpperBound(const BlockIndex& index, const void* at)
+{
+    return std::upper_bound(index.blocks, index.blocks + index.count, at,
+                            [](const void* a, const _B_MEMORY* b) { return std::less<const void*>()(a, b); });
+}
+
+}  // namespace
+
+bool BlockIndexReserve(BlockIndex& index)
+{
+    if (index.count < index.capacity) {
+        return true;
+    }
+    const uint32_t capacity = index.capacity == 0 ? kFirstBlockSlots : index.capacity * 2;
+    const uint64_t bytes = uint64_t{capacity} * sizeof(_B_MEMORY*);
+    if (bytes > INT32_MAX) {
+        return false;
+    }
+    auto* blocks = static_cast<_B_MEMORY**>(BMallocEx(static_cast<int>(bytes)));
+    if (blocks == nullptr) {
+        return false;
+    }
+    if (index.count > 0) {
+        std::memcpy(blocks, index.blocks, index.count * sizeof(_B_MEMORY*));
+    }
+    BFreeEx(index.blocks);
+    index.blocks = blocks;
+    index.capacity = capacity;
+    return true;
+}
+
+void BlockIndexAdd(BlockIndex& index, _B_MEMORY* block)
+{
+    _B_MEMORY** at = UpperBound(index, block);
+    std::memmove(at + 1, at, static_cast<size_t>(index.blocks + index.count - at) * sizeof(_B_MEMORY*));
+    *at = block;
+    ++index.count;
+}
+
+void BlockIndexRemove(BlockIndex& index, const _B_MEMORY* block)
+{
+    _B_MEMORY** end = index.blocks + index.count;
+    _B_MEMORY** at = UpperBound(index, block);
+    if (at == index.blocks || at[-1] != block) {
+        return;
+    }
+    std::memmove(at - 1, at, static_cast<size_t>(end - at) * sizeof(_B_MEMORY*));
+    --index.count;
+}
+
+_B_MEMORY* BlockIndexFind(const BlockIndex& index, const void* at)
+{
+    if (index.count == 0) {
+        return nullptr;
+    }
+    _B_MEMORY** after = UpperBound(index, at);
+    return after == index.blocks ? nullptr : after[-1];
+}
+
+void BlockIndexRelease(BlockIndex& index)
+{
+    BFreeEx(index.blocks);
+    index = {};
+}
+
+}  // namespace rt
