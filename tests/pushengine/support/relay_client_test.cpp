@@ -90,6 +90,13 @@ public:
         out.resize(done);
         return out;
     }
+    // Whether the relay ends the connection, with nothing more written, within five seconds.
+    bool endedByThePeer()
+    {
+        pollfd p{fd_, POLLIN, 0};
+        char c = 0;
+        return poll(&p, 1, 5000) == 1 && read(fd_, &c, 1) == 0;
+    }
 
 private:
     int fd_ = -1;
@@ -238,7 +245,7 @@ TEST(RelayLending, TheNextClientTakesTheProcessWithNothingOfTheClientBefore)
     const pid_t pid = before.pid();
     const uint16_t oldPort = before.relayPort();
     before.stop();
-    EXPECT_TRUE(engine.receive(1).empty()) << "the engine's connection outlived its test";
+    EXPECT_TRUE(engine.endedByThePeer()) << "the engine's connection outlived its test";
 
     RelayClient next;
     ASSERT_TRUE(next.start());
@@ -246,7 +253,7 @@ TEST(RelayLending, TheNextClientTakesTheProcessWithNothingOfTheClientBefore)
     EXPECT_NE(next.relayPort(), oldPort);
     EXPECT_EQ(next.eventCount(), 0u);
     Engine late(oldPort);
-    EXPECT_TRUE(late.receive(1).empty()) << "the port of the test before answers";
+    EXPECT_TRUE(late.endedByThePeer()) << "the port of the test before answers";
     Engine fresh(next.relayPort());
     EXPECT_TRUE(next.wait({{"kind", "connect"}})) << "connections refused as the test before asked";
     EXPECT_FALSE(next.request({{"op", "trigger"}, {"port", 9}, {"command", 1}}).value("ok", true))
