@@ -15,6 +15,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <iostream>
+#include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -102,22 +105,159 @@ nlohmann::json relayAddress(uint32_t noc, uint32_t host, uint8_t instance)
 
 RelayClient::~RelayClient() { stop(); }
 
+namespace {
+
+// A fresh relay first waits for the requests of the one before (20 s at most).
+constexpr int kFreshWaitMs = 30000;
+
+std::vector<std::string> relayArguments(const RelayOptions& options)
+{
+    const std::string installation = options.installation.empty() ? YX_RELAY_INSTALLATION : options.installation;
+    std::vector<std::string> arguments{"--installation", installation, "--seed", std::to_string(options.seed)};
+    if (!options.stateDir.empty()) {
+        arguments.push_back("--state");
+        arguments.push_back(options.stateDir);
+    }
+    if (!options.host.empty()) {
+        arguments.push_back("--host");
+        arguments.push_back(options.host);
+    }
+    arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
+    return arguments;
+}
+
+// Reaps the process when it has ended, so that its pid is never signalled after reuse.
+bool stillRunning(pid_t pid)
+{
+    int status = 0;
+    return waitpid(pid, &status, WNOHANG) == 0;
+}
+
+// Has the relay process behind `controlPort` serve a fresh relay of `arguments`; its answer
+// with the new ports, or nullopt with the reason in *why.
+std::optional<nlohmann::json> askFresh(uint16_t controlPort, const std::vector<std::string>& arguments,
+                                       std::string* why)
+{
+    const int fd = connectLoopback(controlPort);
+    if (fd < 0) {
+        *why = "its control port refuses";
+        return std::nullopt;
+    }
+    const nlohmann::json request{{"op", "fresh"}, {"argv", arguments}};
+    std::string buffer, line;
+    const bool answered = writeAll(fd, request.dump() + "\n") && readLineFrom(fd, buffer, line, kFreshWaitMs);
+    close(fd);
+    if (!answered) {
+        *why = "no answer";
+        return std::nullopt;
+    }
+    auto answer = nlohmann::json::parse(line, nullptr, false);
+    if (!answer.is_object() || !answer.value("ok", false)) {
+        *why = line;
+        return std::nullopt;
+    }
+    return answer;
+}
+
+// Asks the relay process to stop and waits for it; kills it when it does not go.
+void endRelayProcess(pid_t pid, int control)
+{
+    if (control >= 0)
+        writeAll(control, "{\"op\":\"stop\"}\n");
+    int status = 0;
+    bool gone = false;
+    for (int waited = 0; waited < kStopWaitMs && !gone; waited += 10) {
+        gone = waitpid(pid, &status, WNOHANG) == pid;
+        if (!gone)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!gone) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+}
+
+struct IdleRelay {
+    pid_t pid = -1;
+    int stdoutFd = -1;
+    uint16_t controlPort = 0;
+};
+
+// The relay processes no client holds, for the test program's life.
+class IdleRelays {
+public:
+    ~IdleRelays()
+    {
+        for (const IdleRelay& idle : idle_) {
+            if (stillRunning(idle.pid)) {
+                const int control = connectLoopback(idle.controlPort);
+                endRelayProcess(idle.pid, control);
+                if (control >= 0)
+                    close(control);
+            }
+            close(idle.stdoutFd);
+        }
+    }
+    void put(const IdleRelay& idle)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        idle_.push_back(idle);
+    }
+    std::optional<IdleRelay> take()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (idle_.empty())
+            return std::nullopt;
+        const IdleRelay idle = idle_.back();
+        idle_.pop_back();
+        return idle;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<IdleRelay> idle_;
+};
+
+IdleRelays& idleRelays()
+{
+    static IdleRelays relays;
+    return relays;
+}
+
+}  // namespace
+
 bool RelayClient::start(const RelayOptions& options, std::string* error)
 {
     stop();
-    const std::string installation = options.installation.empty() ? YX_RELAY_INSTALLATION : options.installation;
-    const std::string seed = std::to_string(options.seed);
-    std::vector<std::string> argv{"python3", "-m", "yxrelay", "--installation", installation, "--seed", seed};
-    if (!options.stateDir.empty()) {
-        argv.push_back("--state");
-        argv.push_back(options.stateDir);
+    ownProcess_ = options.ownProcess;
+    answerSlackMs_ = options.answerSlackMs;
+    const std::vector<std::string> arguments = relayArguments(options);
+    return (!ownProcess_ && takeIdle(arguments)) || spawn(arguments, options, error);
+}
+
+bool RelayClient::takeIdle(const std::vector<std::string>& arguments)
+{
+    while (const std::optional<IdleRelay> idle = idleRelays().take()) {
+        if (!stillRunning(idle->pid)) {
+            close(idle->stdoutFd);
+            continue;
+        }
+        pid_ = idle->pid;
+        stdoutFd_ = idle->stdoutFd;
+        std::string why;
+        const std::optional<nlohmann::json> ports = askFresh(idle->controlPort, arguments, &why);
+        if (ports && adoptPorts(*ports, &why))
+            return true;
+        std::cerr << "yxrelay client: a relay process could not serve afresh (" << why << "): another starts\n";
+        endProcess();
     }
-    if (!options.host.empty()) {
-        argv.push_back("--host");
-        argv.push_back(options.host);
-    }
-    for (const std::string& argument : options.arguments)
-        argv.push_back(argument);
+    return false;
+}
+
+bool RelayClient::spawn(const std::vector<std::string>& arguments, const RelayOptions& options, std::string* error)
+{
+    std::vector<std::string> argv{"python3", "-m", "yxrelay"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
     const kwdhost::TiedChild child = kwdhost::SpawnTiedChild(argv, YX_RELAY_DIR);
     if (child.pid < 0) {
         fail(error, child.error);
@@ -128,23 +268,28 @@ bool RelayClient::start(const RelayOptions& options, std::string* error)
     std::string buffer, line;
     if (!readLineFrom(stdoutFd_, buffer, line, options.startTimeoutMs)) {
         fail(error, "the relay printed no ports");
-        stop();
+        endProcess();
         return false;
     }
-    const auto ports = nlohmann::json::parse(line, nullptr, false);
+    if (!adoptPorts(nlohmann::json::parse(line, nullptr, false), error)) {
+        endProcess();
+        return false;
+    }
+    return true;
+}
+
+bool RelayClient::adoptPorts(const nlohmann::json& ports, std::string* error)
+{
     if (!ports.is_object() || !ports.contains("relay") || !ports.contains("control")) {
-        fail(error, "the relay's first line is not its ports: " + line);
-        stop();
+        fail(error, "the relay's first line is not its ports: " + ports.dump());
         return false;
     }
-    answerSlackMs_ = options.answerSlackMs;
     relayPort_ = ports["relay"].get<uint16_t>();
     controlPort_ = ports["control"].get<uint16_t>();
     httpPort_ = ports.value("http", uint16_t{0});
     control_ = connectLoopback(controlPort_);
     if (control_ < 0) {
         fail(error, "cannot connect to the relay's control port " + std::to_string(controlPort_));
-        stop();
         return false;
     }
     return true;
@@ -154,22 +299,29 @@ void RelayClient::stop()
 {
     if (pid_ <= 0)
         return;
-    if (control_ >= 0) {
-        writeAll(control_, "{\"op\":\"stop\"}\n");
+    if (!stillRunning(pid_)) {
+        pid_ = -1;  // reaped
+    } else if (!ownProcess_) {
+        // A relay of no options touches no folder and holds nothing of this client's.
+        std::string why;
+        if (const std::optional<nlohmann::json> ports = askFresh(controlPort_, {}, &why)) {
+            idleRelays().put({pid_, stdoutFd_, (*ports)["control"].get<uint16_t>()});
+            stdoutFd_ = -1;
+            pid_ = -1;
+        } else {
+            std::cerr << "yxrelay client: a relay process could not be made fresh (" << why << "): it ends\n";
+        }
+    }
+    endProcess();
+}
+
+void RelayClient::endProcess()
+{
+    if (pid_ > 0)
+        endRelayProcess(pid_, control_);
+    if (control_ >= 0)
         close(control_);
-        control_ = -1;
-    }
-    int status = 0;
-    bool gone = false;
-    for (int waited = 0; waited < kStopWaitMs && !gone; waited += 10) {
-        gone = waitpid(pid_, &status, WNOHANG) == pid_;
-        if (!gone)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (!gone) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
-    }
+    control_ = -1;
     if (stdoutFd_ >= 0)
         close(stdoutFd_);
     stdoutFd_ = -1;

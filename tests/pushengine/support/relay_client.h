@@ -1,8 +1,10 @@
-// The test relay (tools/yxrelay) as a GoogleTest scenario drives it: starts one relay
-// process, reads the ports it serves, sends control requests and waits for its events.
-// The relay ends when stop() is called, when the client is destroyed or when the test
-// process goes (the kernel's parent-death signal follows the thread that called start():
-// start it from a thread that outlives it, as the test's main thread does).
+// The test relay (tools/yxrelay) as a GoogleTest scenario drives it: starts a relay, reads
+// the ports it serves, sends control requests and waits for its events.
+// A relay process serves one client at a time for the whole test program: stop() has it
+// serve a fresh relay that holds nothing of the client's (no connection, request, event or
+// folder of its), and the next start() takes the process and asks it for a fresh relay of
+// its own options. A process that ended or does not answer is replaced. The processes end
+// with the test program (the kernel's parent-death signal, through the launcher).
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -26,6 +28,8 @@ struct RelayOptions {
     int startTimeoutMs = 20000;
     // What a control answer may take beyond the wait the relay itself was asked for.
     int answerSlackMs = 15000;
+    // A process of the client's own, which stop() ends (tests of the process itself).
+    bool ownProcess = false;
 };
 
 // A transport address as the relay's control protocol writes it.
@@ -38,9 +42,11 @@ public:
     RelayClient& operator=(const RelayClient&) = delete;
     ~RelayClient();
 
-    // Starts the relay process; false with the reason in *error when it does not answer.
+    // Starts a relay; false with the reason in *error when it does not answer.
     bool start(const RelayOptions& options = {}, std::string* error = nullptr);
-    // Asks the relay to stop and waits for it; kills it when it does not go. Idempotent.
+    // Ends the relay: once it returns, nothing of the client's runs in the relay any more.
+    // The process is kept for the next client, or ended (its own, or one that does not
+    // answer). Idempotent.
     void stop();
 
     bool running() const { return pid_ > 0; }
@@ -73,6 +79,10 @@ public:
 
 private:
     bool readLine(std::string& line, int timeoutMs);
+    bool spawn(const std::vector<std::string>& arguments, const RelayOptions& options, std::string* error);
+    bool takeIdle(const std::vector<std::string>& arguments);
+    bool adoptPorts(const nlohmann::json& ports, std::string* error);
+    void endProcess();
     std::optional<uint16_t> inject(const char* op, const nlohmann::json& fields);
 
     pid_t pid_ = -1;
@@ -82,6 +92,7 @@ private:
     uint16_t controlPort_ = 0;
     uint16_t httpPort_ = 0;
     int answerSlackMs_ = 15000;
+    bool ownProcess_ = false;
     std::string pending_;
 };
 

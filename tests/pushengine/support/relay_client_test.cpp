@@ -90,6 +90,13 @@ public:
         out.resize(done);
         return out;
     }
+    // Whether the relay ends the connection, with nothing more written, within five seconds.
+    bool endedByThePeer()
+    {
+        pollfd p{fd_, POLLIN, 0};
+        char c = 0;
+        return poll(&p, 1, 5000) == 1 && read(fd_, &c, 1) == 0;
+    }
 
 private:
     int fd_ = -1;
@@ -200,7 +207,9 @@ TEST(RelayClient, ALateAnswerIsNeverTakenForTheNextRequests)
 TEST(RelayClient, StopEndsTheProcess)
 {
     RelayClient relay;
-    ASSERT_TRUE(relay.start());
+    RelayOptions own;
+    own.ownProcess = true;
+    ASSERT_TRUE(relay.start(own));
     const pid_t pid = relay.pid();
     relay.stop();
     EXPECT_FALSE(relay.running());
@@ -214,12 +223,71 @@ TEST(RelayClient, TheRelayHoldsNoneOfTheTestsOtherDescriptors)
     int held[2];
     ASSERT_EQ(pipe(held), 0);
     RelayClient relay;
-    ASSERT_TRUE(relay.start());
+    RelayOptions own;  // started now, not one started before the pipe
+    own.ownProcess = true;
+    ASSERT_TRUE(relay.start(own));
     close(held[1]);
     pollfd ready{held[0], POLLIN, 0};
     char c = 0;
     EXPECT_TRUE(poll(&ready, 1, 1000) == 1 && read(held[0], &c, 1) == 0) << "the relay holds the write end";
     close(held[0]);
+}
+
+// A relay process serves one test after another: what one test leaves never reaches the next.
+TEST(RelayLending, TheNextClientTakesTheProcessWithNothingOfTheClientBefore)
+{
+    RelayClient before;
+    ASSERT_TRUE(before.start());
+    Engine engine(before.relayPort());
+    ASSERT_TRUE(before.wait({{"kind", "connect"}}));
+    ASSERT_TRUE(before.require({{"op", "refuse"}, {"count", 2}}));
+    ASSERT_TRUE(before.require({{"op", "endpoint"}, {"key", "000102030405060708090a0b0c0d0e0f"}}));
+    const pid_t pid = before.pid();
+    const uint16_t oldPort = before.relayPort();
+    before.stop();
+    EXPECT_TRUE(engine.endedByThePeer()) << "the engine's connection outlived its test";
+
+    RelayClient next;
+    ASSERT_TRUE(next.start());
+    EXPECT_EQ(next.pid(), pid);
+    EXPECT_NE(next.relayPort(), oldPort);
+    EXPECT_EQ(next.eventCount(), 0u);
+    Engine late(oldPort);
+    EXPECT_TRUE(late.endedByThePeer()) << "the port of the test before answers";
+    Engine fresh(next.relayPort());
+    EXPECT_TRUE(next.wait({{"kind", "connect"}})) << "connections refused as the test before asked";
+    EXPECT_FALSE(next.request({{"op", "trigger"}, {"port", 9}, {"command", 1}}).value("ok", true))
+        << "the endpoint of the test before is known";
+    EXPECT_EQ(next.events().size(), 1u) << next.events().dump();
+}
+
+TEST(RelayLending, ClientsAtOnceHaveProcessesOfTheirOwn)
+{
+    RelayClient first, second;
+    ASSERT_TRUE(first.start());
+    ASSERT_TRUE(second.start());
+    EXPECT_NE(first.pid(), second.pid());
+    const pid_t pids[] = {first.pid(), second.pid()};
+    first.stop();
+    second.stop();
+    RelayClient third;
+    ASSERT_TRUE(third.start());
+    EXPECT_TRUE(third.pid() == pids[0] || third.pid() == pids[1]);
+}
+
+TEST(RelayLending, AProcessThatEndedWhileIdleIsReplaced)
+{
+    RelayClient before;
+    ASSERT_TRUE(before.start());
+    const pid_t pid = before.pid();
+    before.stop();
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    for (int i = 0; i < 500 && !processGone(pid); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    RelayClient next;
+    ASSERT_TRUE(next.start());
+    EXPECT_NE(next.pid(), pid);
+    EXPECT_TRUE(next.request({{"op", "events"}}).value("ok", false));
 }
 
 // What the test process below tells of its relay: its pid, and whether it still answered once

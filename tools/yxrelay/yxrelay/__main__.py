@@ -13,9 +13,7 @@ import os
 import signal
 import sys
 
-from . import yxcodecs, yxhttp
-from .control import LINE_LIMIT, Control
-from .relay import Relay
+from .serving import Serving
 
 PR_SET_PDEATHSIG = 1
 
@@ -45,17 +43,9 @@ def announce(ports):
 
 async def run(options, parent=None, on_ports=announce):
     """Serves until stopped; `parent` None watches no parent (a relay in a test's thread)."""
-    installation = yxcodecs.load_installation(options.installation) if options.installation else None
-    if options.state:
-        os.makedirs(options.state, exist_ok=True)
-    relay = Relay(installation, options.seed, options.state, options.challenge)
     stopped = asyncio.Event()
-    control = Control(relay, stopped.set, options.max_requests)
-    relay_server = await asyncio.start_server(relay.serve, options.host, options.port)
-    control_server = await asyncio.start_server(control.serve, "127.0.0.1", 0, limit=LINE_LIMIT)
-    http_server = await asyncio.start_server(relay.http.serve, "127.0.0.1", 0, limit=yxhttp.REQUEST_LIMIT)
-    ports = {"relay": relay_server.sockets[0].getsockname()[1], "control": control_server.sockets[0].getsockname()[1],
-             "http": http_server.sockets[0].getsockname()[1]}
+    serving = Serving(parse_options, stopped.set)
+    ports = await serving.start(options)
     watcher = None
     if parent is not None:
         # Before the ports are announced: a SIGTERM from then on is a clean stop.
@@ -64,16 +54,11 @@ async def run(options, parent=None, on_ports=announce):
             loop.add_signal_handler(sig, stopped.set)
         watcher = asyncio.create_task(watch_parent(parent, stopped))
     on_ports(ports)
-    try:
-        await asyncio.wait_for(stopped.wait(), options.lifetime)
-    except asyncio.TimeoutError:
-        print(f"yxrelay: stopping after {options.lifetime} s", file=sys.stderr)
+    if not await serving.wait(stopped):
+        print(f"yxrelay: stopping after {serving.current.options.lifetime} s", file=sys.stderr)
     if watcher is not None:
         watcher.cancel()
-    for server in (relay_server, control_server, http_server):
-        server.close()
-    if relay.writer is not None:
-        relay.writer.close()
+    serving.close()
 
 
 def parse_options(argv=None):

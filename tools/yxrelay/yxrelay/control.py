@@ -37,14 +37,16 @@ def counted(request, name, default):
 
 
 class Control:
-    def __init__(self, relay, stop, max_requests=100000):
+    def __init__(self, relay, stop, max_requests=100000, fresh=None):
         self.relay = relay
         self.stop = stop
+        self.fresh = fresh
         self.requests_left = max_requests
+        self.retired = False  # a fresh relay took this one's place: no request is answered
 
     async def serve(self, reader, writer):
         try:
-            while line := await self.read_line(reader):
+            while not self.retired and (line := await self.read_line(reader)):
                 answer = await self.answer(line) if isinstance(line, bytes) else line
                 writer.write((json.dumps(answer, sort_keys=True) + "\n").encode())
                 await writer.drain()
@@ -286,6 +288,11 @@ class Control:
         self.relay.refusals = counted(request, "count", 1)
         return {}
 
+    async def do_fresh(self, request):
+        if self.fresh is None:
+            raise ControlError("this relay has no fresh one to give")
+        return await self.fresh(request)
+
     async def do_stop(self, request):
         self.stop()
         return {}
@@ -301,7 +308,7 @@ class Control:
         "data": _inject("inject_data", "packet_id"), "ping": _inject("inject_ping", "packet_id"),
         "status": _inject("inject_status", "packet_id"), "ack": _inject("inject_answer"),
         "pack": _inject("inject_answer"), "nack": _inject("inject_answer"), "unit": _inject("inject_unit"),
-        "raw": _inject("inject_bytes"), "hostile": hostile, "stop": do_stop,
+        "raw": _inject("inject_bytes"), "hostile": hostile, "stop": do_stop, "fresh": do_fresh,
         "refuse": refuse, "connector": connector, "directory": directory, "transfer": transfer, "http": http,
         "connector-register": _inject("connector_register", "packet_id"), "renew": _inject("renew", "packet_id"),
         "validate": _inject("validate"), "update-profile": _inject("update_profile", "packet_id"),

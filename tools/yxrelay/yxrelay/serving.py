@@ -1,0 +1,147 @@
+"""The relays one process serves, one after another: a test program keeps one process and
+asks it for a fresh relay for each test (control request `fresh`), which costs a few objects
+where a process start costs the interpreter and its imports.
+
+A fresh relay is a new `Relay` on new ports, so nothing the one before held (its endpoints,
+events, scripts, switches, held units, connections, the seeded random streams) can reach the
+next test. The ports of the relays before stay bound for a while and close every connection
+unread: a late connection of an earlier test's engine then finds nobody, as it did when the
+relay process had ended, and never a later test's relay that the kernel gave the port to.
+"""
+
+import asyncio
+import collections
+import os
+
+from . import yxcodecs, yxhttp
+from .control import LINE_LIMIT, Control
+from .relay import ControlError, Relay
+
+# Relays before the current one whose ports stay bound; a test's late connection comes
+# within a test or two.
+RETIRED_KEPT = 16
+# Seconds the requests of the relay before have to end once cancelled.
+RETIRE_WAIT = 20
+
+
+class Served:
+    """One relay with its relay, control and HTTP servers and the connections they hold."""
+
+    def __init__(self, options, stop, fresh):
+        if options.state:
+            os.makedirs(options.state, exist_ok=True)
+        installation = yxcodecs.load_installation(options.installation) if options.installation else None
+        self.options = options
+        self.relay = Relay(installation, options.seed, options.state, options.challenge)
+        self.control = Control(self.relay, stop, options.max_requests, fresh)
+        self.retired = False
+        self.connections = {}  # handler task -> its writer
+        self.servers = []
+
+    async def start(self):
+        options = self.options
+        self.servers = [
+            await asyncio.start_server(self.held(self.relay.serve), options.host, options.port),
+            await asyncio.start_server(self.held(self.control.serve), "127.0.0.1", 0, limit=LINE_LIMIT),
+            await asyncio.start_server(self.held(self.relay.http.serve), "127.0.0.1", 0, limit=yxhttp.REQUEST_LIMIT),
+        ]
+
+    def ports(self):
+        relay, control, http = (server.sockets[0].getsockname()[1] for server in self.servers)
+        return {"relay": relay, "control": control, "http": http}
+
+    def held(self, handler):
+        async def serve(reader, writer):
+            if self.retired:
+                writer.close()
+                return
+            task = asyncio.current_task()
+            self.connections[task] = writer
+            try:
+                await handler(reader, writer)
+            finally:
+                self.connections.pop(task, None)
+
+        return serve
+
+    async def retire(self):
+        """Ends every connection and request of this relay but the caller's; False when one
+        is still running after `RETIRE_WAIT` seconds."""
+        self.retired = True
+        self.control.retired = True
+        caller = asyncio.current_task()
+        others = [task for task in self.connections if task is not caller]
+        for task in others:
+            self.connections[task].close()
+            task.cancel()
+        if self.relay.writer is not None:
+            self.relay.writer.close()
+        if not others:
+            return True
+        _, running = await asyncio.wait(others, timeout=RETIRE_WAIT)
+        return not running
+
+    def close(self):
+        for server in self.servers:
+            server.close()
+        for writer in self.connections.values():
+            writer.close()
+
+
+class Serving:
+    """The process's current relay, the ones before it whose ports are kept, and `fresh`."""
+
+    def __init__(self, parse_options, stop):
+        self.parse_options = parse_options
+        self.stop = stop
+        self.renewed = asyncio.Event()
+        self.current = None
+        self.retired = collections.deque()
+
+    async def start(self, options):
+        self.current = Served(options, self.stop, self.fresh)
+        await self.current.start()
+        return self.current.ports()
+
+    async def fresh(self, request):
+        """The control request `fresh`: the relay's command-line arguments in `argv`."""
+        argv = request.get("argv", [])
+        if not isinstance(argv, list) or not all(isinstance(argument, str) for argument in argv):
+            raise ControlError("argv must be a list of strings")
+        try:
+            options = self.parse_options(argv)
+        except SystemExit as refused:
+            raise ControlError(f"argv is refused: {' '.join(argv)}") from refused
+        before = self.current
+        if not await before.retire():
+            raise ControlError(f"a request of the relay before still runs after {RETIRE_WAIT} s")
+        self.retired.append(before)
+        while len(self.retired) > RETIRED_KEPT:
+            self.retired.popleft().close()
+        try:
+            ports = await self.start(options)
+        except (OSError, ValueError) as failure:
+            raise ControlError(f"the fresh relay does not start: {failure}") from failure
+        self.renewed.set()
+        return ports
+
+    async def wait(self, stopped):
+        """Until `stopped`, or until the current relay has lived its `--lifetime` with no
+        fresh one; True when stopped."""
+        while not stopped.is_set():
+            self.renewed.clear()
+            waits = [asyncio.ensure_future(stopped.wait()), asyncio.ensure_future(self.renewed.wait())]
+            done, pending = await asyncio.wait(waits, timeout=self.current.options.lifetime,
+                                               return_when=asyncio.FIRST_COMPLETED)
+            for waiting in pending:
+                waiting.cancel()
+            if not done:
+                return False
+        return True
+
+    def close(self):
+        for served in (*self.retired, self.current):
+            if served is not None:
+                served.close()
+                if served.relay.writer is not None:
+                    served.relay.writer.close()
