@@ -53,7 +53,10 @@ class FreshCase(unittest.TestCase):
         self.opened = [self.control]
 
     def tearDown(self):
-        self.control.ask(op="stop")
+        try:
+            self.control.ask(op="stop")
+        except OSError:
+            pass  # the process has ended already
         self.thread.join(5)
         for each in self.opened:
             each.close()
@@ -168,6 +171,17 @@ class TheRelayBefore(FreshCase):
                     taken.bind(("127.0.0.1", before[name]))
                 taken.close()
         self.assertEqual(self.control.ask(op="events")["events"], [])
+
+    def test_a_fresh_relay_that_does_not_start_ends_the_process(self):
+        before = self.ports
+        answer = self.control.ask(op="fresh", argv=ARGV + ["--host", "192.0.2.1"])  # no address of this host
+        self.assertFalse(answer["ok"], answer)
+        self.thread.join(5)
+        self.assertFalse(self.thread.is_alive(), "a process serving no relay lingers")
+        for name in ("relay", "control", "http"):
+            with self.subTest(name), socket.socket() as free:
+                free.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+                free.bind(("127.0.0.1", before[name]))
 
     def test_only_the_latest_retired_ports_are_kept(self):
         first = self.ports

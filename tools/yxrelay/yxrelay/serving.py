@@ -40,11 +40,12 @@ class Served:
 
     async def start(self):
         options = self.options
-        self.servers = [
-            await asyncio.start_server(self.held(self.relay.serve), options.host, options.port),
-            await asyncio.start_server(self.held(self.control.serve), "127.0.0.1", 0, limit=LINE_LIMIT),
-            await asyncio.start_server(self.held(self.relay.http.serve), "127.0.0.1", 0, limit=yxhttp.REQUEST_LIMIT),
-        ]
+        # One by one, so that close() also lets go of those started before one that fails.
+        for handler, host, port, limit in ((self.relay.serve, options.host, options.port, None),
+                                           (self.control.serve, "127.0.0.1", 0, LINE_LIMIT),
+                                           (self.relay.http.serve, "127.0.0.1", 0, yxhttp.REQUEST_LIMIT)):
+            extra = {} if limit is None else {"limit": limit}
+            self.servers.append(await asyncio.start_server(self.held(handler), host, port, **extra))
 
     def ports(self):
         relay, control, http = (server.sockets[0].getsockname()[1] for server in self.servers)
@@ -121,6 +122,10 @@ class Serving:
         try:
             ports = await self.start(options)
         except (OSError, ValueError) as failure:
+            # The relay before is gone and none serves in its place: the process ends, so that
+            # its client starts another instead of waiting on a process that answers nothing.
+            self.current.close()
+            self.stop()
             raise ControlError(f"the fresh relay does not start: {failure}") from failure
         self.renewed.set()
         return ports
