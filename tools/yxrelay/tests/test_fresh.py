@@ -154,7 +154,8 @@ class TheRelayBefore(FreshCase):
         self.control.ask(op="events")  # the wait is taken before fresh
         self.fresh()
         self.assertTrue(ended(engine))
-        self.assertEqual(waiting.file.readline(), "", "a request of the test before is answered")
+        # Closed with the request unread, the connection may end in a reset rather than an end.
+        self.assertTrue(ended(waiting.socket), "a request of the test before is answered")
         self.assertEqual(self.control.ask(op="events")["events"], [])
 
     def test_its_ports_stay_bound_and_answer_nothing(self):
