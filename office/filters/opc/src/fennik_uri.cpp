@@ -59,16 +59,6 @@ BString DropLeading(const BString& text, char c)
     return !text.isEmpty() && text.at(0).unicode == static_cast<uint8_t>(c) ? text.mid(1) : text;
 }
 
-bool EndsWith(const BString& text, char c)
-{
-    return !text.isEmpty() && text.at(text.length() - 1).unicode == static_cast<uint8_t>(c);
-}
-
-bool StartsWith(const BString& text, char c)
-{
-    return !text.isEmpty() && text.at(0).unicode == static_cast<uint8_t>(c);
-}
-
 BString CollapseSlashes(const BString& text)
 {
     BString out;

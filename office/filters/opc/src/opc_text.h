@@ -13,6 +13,16 @@ inline BString operator+(BString a, const char* b) { return a + BString(b); }
 
 inline BString operator+(const char* a, const BString& b) { return BString(a) + b; }
 
+inline bool StartsWith(const BString& text, char c)
+{
+    return !text.isEmpty() && text.at(0).unicode == static_cast<uint8_t>(c);
+}
+
+inline bool EndsWith(const BString& text, char c)
+{
+    return !text.isEmpty() && text.at(text.length() - 1).unicode == static_cast<uint8_t>(c);
+}
+
 #include <string>
 #include <vector>
 

@@ -27,10 +27,6 @@ std::string Narrow(const BString& text)
     return out;
 }
 
-bool EndsWithSlash(const BString& t) { return !t.isEmpty() && t.at(t.length() - 1).unicode == '/'; }
-
-bool StartsWithSlash(const BString& t) { return !t.isEmpty() && t.at(0).unicode == '/'; }
-
 }  // namespace
 
 FennikPackagePartName::FennikPackagePartName(const Fennik_URI& source, bool)
@@ -102,7 +98,7 @@ bool FennikPackagePartName::DoesPartNameNotStartsWithForwardSlashChar(const Fenn
         return false;
     }
     const BString p = u->path(true);
-    return p.isEmpty() || StartsWithSlash(p);
+    return p.isEmpty() || StartsWith(p, '/');
 }
 
 bool FennikPackagePartName::DoesPartNameEndsWithForwardSlashChar(const Fennik_URI* u)
@@ -111,7 +107,7 @@ bool FennikPackagePartName::DoesPartNameEndsWithForwardSlashChar(const Fennik_UR
         return false;
     }
     const BString p = u->path(true);
-    return p.isEmpty() || !EndsWithSlash(p);
+    return p.isEmpty() || !EndsWith(p, '/');
 }
 
 // Every segment is checked whole, however long.
@@ -282,8 +278,8 @@ Fennik_URI* PackagingURIHelper::GetPath(const Fennik_URI* uri)
 
 BString PackagingURIHelper::combine(const BString& a, const BString& b)
 {
-    const bool aSlash = EndsWithSlash(a);
-    const bool bSlash = StartsWithSlash(b);
+    const bool aSlash = EndsWith(a, '/');
+    const bool bSlash = StartsWith(b, '/');
     if (!aSlash && !bSlash) {
         return a + "/" + b;
     }
