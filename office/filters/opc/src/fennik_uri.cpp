@@ -111,20 +111,6 @@ BString CleanedForm(const BString& raw)
     return result.isEmpty() ? BString("/") : result;
 }
 
-int HexValue(uint16_t c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return 0;
-}
-
 bool Escaped(uint16_t c) { return std::strchr(" \n\t\r<>#@\"&%$:,;?={}|^~[]'`\\", c) != nullptr && c != 0; }
 
 void AppendEscape(BString& out, uint32_t byte)

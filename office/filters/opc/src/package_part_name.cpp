@@ -10,8 +10,6 @@ namespace {
 
 bool HexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
-int HexValue(char c) { return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::tolower(c) - 'a' + 10); }
-
 bool Unreserved(char c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || std::strchr("-._~", c) != nullptr;
@@ -348,8 +346,7 @@ BString PackagingURIHelper::DecodeURI(const Fennik_URI* uri)
             }
             const char hi = static_cast<char>(text.at(i + 1).unicode);
             const char lo = static_cast<char>(text.at(i + 2).unicode);
-            out += BChar(
-                static_cast<uint16_t>((HexDigit(hi) ? HexValue(hi) : 0) * 16 + (HexDigit(lo) ? HexValue(lo) : 0)));
+            out += BChar(static_cast<uint16_t>(HexValue(hi) * 16 + HexValue(lo)));
             i += 2;
         } else {
             out += BChar(c > 0xFF ? 0 : c);
