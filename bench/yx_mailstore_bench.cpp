@@ -12,12 +12,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "beside_sqlite.h"
 #include "kwd/host/log_sink.h"
 #include "kwdhost/host.h"
 #include "yx/platform/common_client_keyword_index.h"
@@ -315,29 +314,16 @@ bool sqliteRun(const std::string& mailPath, const std::string& keywordPath, int 
 int main(int argc, char** argv)
 {
     long messages = 20000, rounds = 120;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::printf(
-                "usage: yx_mailstore_bench [--messages N] [--rounds N]\n"
-                "  Writes 20,000 messages through the mail sync database, then asks 120 folder lists,\n"
-                "  120 pages and 120 keyword searches of it; then runs the same statements through\n"
-                "  SQLite's C API over the same files. Prints both rates and their ratio; exits 1 when\n"
-                "  the database is under half of SQLite's rate in any row.\n");
-            return 0;
-        }
-        if ((std::strcmp(argv[i], "--messages") == 0 || std::strcmp(argv[i], "--rounds") == 0) && i + 1 < argc) {
-            const long value = std::atol(argv[i + 1]);
-            if (value <= 0) {
-                std::fprintf(stderr, "yx_mailstore_bench: %s needs a positive count\n", argv[i]);
-                return 2;
-            }
-            (argv[i][2] == 'm' ? messages : rounds) = value;
-            ++i;
-            continue;
-        }
-        std::fprintf(stderr, "yx_mailstore_bench: unknown argument '%s' (see --help)\n", argv[i]);
-        return 2;
-    }
+    const int code = beside_sqlite::readCounts(
+        argc, argv, "yx_mailstore_bench",
+        "usage: yx_mailstore_bench [--messages N] [--rounds N]\n"
+        "  Writes 20,000 messages through the mail sync database, then asks 120 folder lists,\n"
+        "  120 pages and 120 keyword searches of it; then runs the same statements through\n"
+        "  SQLite's C API over the same files. Prints both rates and their ratio; exits 1 when\n"
+        "  the database is under half of SQLite's rate in any row.\n",
+        {{"--messages", &messages}, {"--rounds", &rounds}});
+    if (code >= 0)
+        return code;
     kwdhost::Host host("[storage]\nHome=2000000000\n", "yxmailstorebench");
     Kwd::Host::SetLogSink([](const Kwd::Host::LogLine&) {});
     std::filesystem::create_directories(host.HostPath("/Home/bench"));
@@ -352,18 +338,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "yx_mailstore_bench: the database found %zu rows, SQLite %zu\n", engine.rows, sqlite.rows);
         return 1;
     }
-    std::printf("%-34s %14s %14s %8s\n", "query", "database /s", "SQLite /s", "ratio");
-    const struct {
-        const char* what;
-        double engine, sqlite;
-    } table[] = {{"folder lists", engine.lists, sqlite.lists},
-                 {"pages of 20", engine.pages, sqlite.pages},
-                 {"keyword searches", engine.searches, sqlite.searches}};
-    bool met = true;
-    for (const auto& row : table) {
-        std::printf("%-34s %14.0f %14.0f %8.2f\n", row.what, row.engine, row.sqlite, row.engine / row.sqlite);
-        met = met && row.engine >= row.sqlite / 2;
-    }
+    const bool met = beside_sqlite::printRates(34, "query", "database /s", "SQLite /s",
+                                               {{"folder lists", engine.lists, sqlite.lists},
+                                                {"pages of 20", engine.pages, sqlite.pages},
+                                                {"keyword searches", engine.searches, sqlite.searches}});
     std::printf(met ? "the database is at least half of SQLite's rate in every row\n"
                     : "the database is under half of SQLite's rate in some row\n");
     return met ? 0 : 1;

@@ -11,13 +11,12 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "beside_sqlite.h"
 #include "condition_trees.h"
 #include "kwd/host/log_sink.h"
 #include "kwdhost/host.h"
@@ -372,29 +371,16 @@ bool sqliteRun(const std::string& path, const std::vector<Row>& prepared, const 
 int main(int argc, char** argv)
 {
     long records = 20000, queryCount = 300;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::printf(
-                "usage: yx_simpledb_bench [--records N] [--queries N]\n"
-                "  Adds 20,000 mail-like records to the object database (7 indexes), runs 300 queries\n"
-                "  by condition trees and removes every record, each write its own transaction; then\n"
-                "  the same statements through SQLite's C API. Prints both rates and their ratio;\n"
-                "  exits 1 when the engine is under half of SQLite's rate in any row.\n");
-            return 0;
-        }
-        if ((std::strcmp(argv[i], "--records") == 0 || std::strcmp(argv[i], "--queries") == 0) && i + 1 < argc) {
-            const long value = std::atol(argv[i + 1]);
-            if (value <= 0) {
-                std::fprintf(stderr, "yx_simpledb_bench: %s needs a positive count\n", argv[i]);
-                return 2;
-            }
-            (argv[i][2] == 'r' ? records : queryCount) = value;
-            ++i;
-            continue;
-        }
-        std::fprintf(stderr, "yx_simpledb_bench: unknown argument '%s' (see --help)\n", argv[i]);
-        return 2;
-    }
+    const int code = beside_sqlite::readCounts(
+        argc, argv, "yx_simpledb_bench",
+        "usage: yx_simpledb_bench [--records N] [--queries N]\n"
+        "  Adds 20,000 mail-like records to the object database (7 indexes), runs 300 queries\n"
+        "  by condition trees and removes every record, each write its own transaction; then\n"
+        "  the same statements through SQLite's C API. Prints both rates and their ratio;\n"
+        "  exits 1 when the engine is under half of SQLite's rate in any row.\n",
+        {{"--records", &records}, {"--queries", &queryCount}});
+    if (code >= 0)
+        return code;
     kwdhost::Host host("", "yxsimpledbbench");
     Kwd::Host::SetLogSink([](const Kwd::Host::LogLine&) {});
     std::filesystem::create_directories(host.HostPath("/Home/bench"));
@@ -427,19 +413,11 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::printf("%-34s %14s %14s %8s\n", "workload", "engine /s", "SQLite /s", "ratio");
-    const struct {
-        const char* what;
-        double engine, sqlite;
-    } table[] = {{"adds, a transaction each", engine.adds, sqlite.adds},
-                 {"queries by trees", engine.queries, sqlite.queries},
-                 {"rows those queries return", engine.rows, sqlite.rows},
-                 {"removals, a transaction each", engine.removals, sqlite.removals}};
-    bool met = true;
-    for (const auto& row : table) {
-        std::printf("%-34s %14.0f %14.0f %8.2f\n", row.what, row.engine, row.sqlite, row.engine / row.sqlite);
-        met = met && row.engine >= row.sqlite / 2;
-    }
+    const bool met = beside_sqlite::printRates(34, "workload", "engine /s", "SQLite /s",
+                                               {{"adds, a transaction each", engine.adds, sqlite.adds},
+                                                {"queries by trees", engine.queries, sqlite.queries},
+                                                {"rows those queries return", engine.rows, sqlite.rows},
+                                                {"removals, a transaction each", engine.removals, sqlite.removals}});
     std::printf("the engine is %s half of SQLite's rate in every row\n", met ? "at least" : "under");
     return met ? 0 : 1;
 }

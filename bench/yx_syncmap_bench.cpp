@@ -9,12 +9,11 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "beside_sqlite.h"
 #include "kwd/host/log_sink.h"
 #include "kwdhost/host.h"
 #include "sync_map_ids.h"
@@ -169,31 +168,18 @@ bool sqliteRun(const kwdhost::Host& host, const Records& r, Rates* rates)
 
 int main(int argc, char** argv)
 {
-    uint32_t items = 20000, lookups = 100000;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::printf(
-                "usage: yx_syncmap_bench [--items N] [--lookups N]\n"
-                "  20,000 adds and 100,000 lookups by each key through the sync map's item manager and\n"
-                "  through SQLite; exits 1 when the engine is under half of SQLite's rate.\n");
-            return 0;
-        }
-        if ((std::strcmp(argv[i], "--items") == 0 || std::strcmp(argv[i], "--lookups") == 0) && i + 1 < argc) {
-            const long value = std::atol(argv[i + 1]);
-            if (value <= 0) {
-                std::fprintf(stderr, "yx_syncmap_bench: %s needs a positive count\n", argv[i]);
-                return 2;
-            }
-            (argv[i][2] == 'i' ? items : lookups) = static_cast<uint32_t>(value);
-            ++i;
-            continue;
-        }
-        std::fprintf(stderr, "yx_syncmap_bench: unknown argument '%s' (see --help)\n", argv[i]);
-        return 2;
-    }
+    long items = 20000, lookups = 100000;
+    const int code = beside_sqlite::readCounts(
+        argc, argv, "yx_syncmap_bench",
+        "usage: yx_syncmap_bench [--items N] [--lookups N]\n"
+        "  20,000 adds and 100,000 lookups by each key through the sync map's item manager and\n"
+        "  through SQLite; exits 1 when the engine is under half of SQLite's rate.\n",
+        {{"--items", &items}, {"--lookups", &lookups}});
+    if (code >= 0)
+        return code;
     kwdhost::Host host("", "yxsyncmapbench");
     Kwd::Host::SetLogSink([](const Kwd::Host::LogLine&) {});
-    const Records records = makeRecords(items, lookups);
+    const Records records = makeRecords(static_cast<uint32_t>(items), static_cast<uint32_t>(lookups));
     Rates engine, sqlite;
     if (!engineRun(host, records, &engine)) {
         std::fprintf(stderr, "yx_syncmap_bench: the item manager failed\n");
@@ -203,17 +189,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "yx_syncmap_bench: SQLite failed\n");
         return 1;
     }
-    std::printf("%-32s %14s %14s %8s\n", "workload", "engine ops/s", "SQLite ops/s", "ratio");
-    const struct {
-        const char* what;
-        double engine, sqlite;
-    } rows[] = {{"adds, each on storage", engine.adds, sqlite.adds},
-                {"lookups by sync id", engine.bySyncId, sqlite.bySyncId},
-                {"lookups by native id", engine.byNativeId, sqlite.byNativeId}};
-    bool met = true;
-    for (const auto& row : rows) {
-        std::printf("%-32s %14.0f %14.0f %8.2f\n", row.what, row.engine, row.sqlite, row.engine / row.sqlite);
-        met = met && row.engine >= row.sqlite / 2;
-    }
+    const bool met = beside_sqlite::printRates(32, "workload", "engine ops/s", "SQLite ops/s",
+                                               {{"adds, each on storage", engine.adds, sqlite.adds},
+                                                {"lookups by sync id", engine.bySyncId, sqlite.bySyncId},
+                                                {"lookups by native id", engine.byNativeId, sqlite.byNativeId}});
     return met ? 0 : 1;
 }
