@@ -209,8 +209,7 @@ class Control(loopback_service.JsonLineControl):
             if cmd == "connections":
                 return {"in_flight": STATE.in_flight, "max": STATE.max_in_flight}
             if cmd == "reset":
-                STATE.requests.clear()
-                STATE.scripts.clear()
+                STATE.forget()
                 STATE.max_in_flight = STATE.in_flight
                 return {"ok": True}
             if cmd == "fresh":

@@ -63,8 +63,6 @@ void Append(std::string& joined, std::string_view value, char separator)
     joined.append(value);
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
 }  // namespace
 
 extern "C" {
@@ -156,13 +154,13 @@ int plx_IUtil_ParseMailAddress(const char* mailto, PLX_MAIL_ADDRESS* record)
     }
     std::string cc, bcc, subject, body, other;
     for (auto token = tokens.rbegin(); token != tokens.rend(); ++token) {
-        if (StartsWith(*token, "cc=")) {
+        if (token->starts_with("cc=")) {
             Append(cc, token->substr(3), ',');
-        } else if (StartsWith(*token, "bcc=")) {
+        } else if (token->starts_with("bcc=")) {
             Append(bcc, token->substr(4), ',');
-        } else if (StartsWith(*token, "subject=")) {
+        } else if (token->starts_with("subject=")) {
             subject = std::string(token->substr(8));
-        } else if (StartsWith(*token, "body=")) {
+        } else if (token->starts_with("body=")) {
             body = std::string(token->substr(5));
         } else {
             Append(other, *token, '&');
