@@ -183,11 +183,6 @@ void Apply(CTableEngine& engine, CUndoTableStructure& record, Exchange& exchange
     table->m_nHeadingRows = record.arrangement.headingRows;
     const BRect rect = record.arrangement.rect;
     record.arrangement = std::move(exchange.present);
-    // The cells are in place; giving the sizes back cannot be stopped before it queues the
-    // cells, and what follows lays them out, which the engine may stop.
-    if (FennikDoc* doc = engine.getDocument()) {
-        CUndoEngine::markChangeMade(&doc->cmdEngine);
-    }
     std::unique_ptr<CCellSizeSnapshot> present(exchange.presentSizes);
     exchange.presentSizes = nullptr;
     ExchangeCellSizes(engine, record.sizes, std::move(present));

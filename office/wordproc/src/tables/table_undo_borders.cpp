@@ -143,7 +143,6 @@ int CUndoEngine::undoCellBorder(CCmdEngine* cmd, CUndoCellBorder* record)
         return 0;
     }
     setCellBorderInfo(&engine, &record->expandedMarking, record->entries);
-    markChangeMade(cmd);
     if (record->marked != 0) {
         engine.markCells(&record->marking);
     } else {

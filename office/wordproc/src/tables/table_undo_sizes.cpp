@@ -155,6 +155,9 @@ void table_undo::ExchangeCellSizes(CTableEngine& engine, CCellSizeSnapshot*& siz
 {
     std::unique_ptr<CCellSizeSnapshot> given(sizes);
     sizes = present.release();
+    if (FennikDoc* doc = engine.getDocument()) {
+        CUndoEngine::markChangeMade(&doc->cmdEngine);
+    }
     CUndoEngine::setCellSizeInfo(&engine, given.get());
 }
 
@@ -214,8 +217,6 @@ int CUndoEngine::undoResizeCells(void* painter, CCmdEngine* cmd, CUndoCellSize* 
     if (present == nullptr) {
         return 0;
     }
-    // The exchange cannot be stopped before the cells are queued: the change is made.
-    markChangeMade(cmd);
     table_undo::ExchangeCellSizes(engine, record->sizes, std::move(present));
     table_undo::RebreakQueuedCells(engine);
     if (record->caretInCell != 0) {

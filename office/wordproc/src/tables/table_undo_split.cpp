@@ -41,11 +41,6 @@ namespace {
 // The present sizes exchanged with the record's after the cells changed.
 void ExchangeSizes(CTableEngine& engine, CCellSizeSnapshot*& sizes, std::unique_ptr<CCellSizeSnapshot> present)
 {
-    // The cells are linked; giving the sizes back cannot be stopped before it queues the
-    // cells, and what follows lays them out, which the engine may stop.
-    if (FennikDoc* doc = engine.getDocument()) {
-        CUndoEngine::markChangeMade(&doc->cmdEngine);
-    }
     table_undo::ExchangeCellSizes(engine, sizes, std::move(present));
     engine.addAllToArrangeCells(engine.curTable);
     table_undo::RebreakQueuedCells(engine);

@@ -84,9 +84,10 @@ void TakeStateAfter(CTableEngine& engine, CUndoTableStructure& record);
 int RunStructureRecord(CTableEngine& engine, CUndoTableStructure& record, bool undo,
                        const std::function<bool()>& check = nullptr, const std::function<void()>& moveTexts = nullptr);
 
-// The record's `sizes` given back to the table and `present` left in their place. The record
-// holds its new sizes before the cells are queued, which asks for memory: a step the engine
-// stops there, its change made, leaves a record that takes the table back.
+// The record's `sizes` given back to the table and `present` left in their place, the change
+// counted as made. The record holds its new sizes before the cells are queued, which asks for
+// memory: a step the engine stops there or after, in the layout, leaves a record that takes
+// the table back.
 void ExchangeCellSizes(CTableEngine& engine, CCellSizeSnapshot*& sizes, std::unique_ptr<CCellSizeSnapshot> present);
 
 // The marking the record names given back, or without one the caret put in its cell.
