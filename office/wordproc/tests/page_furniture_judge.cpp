@@ -591,17 +591,50 @@ std::vector<std::vector<TextRow>> OcrRowsOfEach(const std::vector<std::string>& 
     return rows;
 }
 
-std::string RenderPdfPage(const std::string& pdf, int n, const std::string& folder, const std::string& name)
+namespace {
+
+constexpr int32_t kBandDpi = 200;
+
+int32_t PixelRow(int32_t twips) { return static_cast<int32_t>(static_cast<int64_t>(twips) * kBandDpi / 1440); }
+
+}  // namespace
+
+FurnitureBands FurnitureBandsOf(const JudgedDocument& doc)
+{
+    const int32_t bodyBottom = PixelRow(doc.paperHeight - doc.bottom);
+    const int32_t paperBottom = PixelRow(doc.paperHeight + 1439);
+    return {{0, PixelRow(doc.top)}, {bodyBottom, paperBottom - bodyBottom}};
+}
+
+std::string RenderPdfBand(const std::string& pdf, int n, const PixelBand& band, const std::string& folder,
+                          const std::string& name)
 {
     // A PPM holds the same pixels as a PNG without the compression, which costs pdftoppm
-    // twenty times its drawing.
-    const std::string base = folder + "/" + name + std::to_string(n);
+    // twenty times its drawing; the band's rows are those of the whole page's rendering.
+    const std::string base = folder + "/" + name + std::to_string(n) + "-" + std::to_string(band.top);
     const std::string page = std::to_string(n);
-    if (vorn::tools::run_command("pdftoppm -r 200 -singlefile -f " + page + " -l " + page + " " + pdf + " " + base)
+    if (vorn::tools::run_command("pdftoppm -r " + std::to_string(kBandDpi) + " -singlefile -f " + page + " -l " + page +
+                                 " -y " + std::to_string(band.top) + " -H " + std::to_string(band.height) + " " + pdf +
+                                 " " + base)
             .exit_code != 0) {
         return {};
     }
     return base + ".ppm";
+}
+
+PageReading ReadFurnitureBands(const std::vector<TextRow>& header, const std::vector<TextRow>& footer)
+{
+    std::vector<TextRow> rows = header;
+    int32_t top = 0;
+    for (const TextRow& row : header) {
+        top = std::max(top, row.top + 1);
+    }
+    rows.push_back(TextRow{top, 0, "body"});
+    for (TextRow row : footer) {
+        row.top += top + 1;
+        rows.push_back(row);
+    }
+    return ReadPage(std::move(rows), 1 << 30);
 }
 
 }  // namespace wordproc_testing

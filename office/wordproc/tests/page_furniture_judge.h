@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "pixel_band.h"
+
 namespace wordproc_testing {
 
 struct JudgedNote {
@@ -125,13 +127,28 @@ std::vector<PageReading> OfficeReadingOfPdf(const JudgedDocument& doc, const std
 // Empty when LibreOffice fails.
 std::vector<int> OfficeRowsPerParagraph(const JudgedDocument& doc, const std::string& folder);
 
-// Tesseract's reading of a page image, its rows in order (top = row index), and
-// LibreOffice's PDF page n rendered into the image `name`n in `folder` (its path, empty on
-// failure).
+// Tesseract's reading of a page image, its rows in order (top = row index).
 std::vector<TextRow> OcrRows(const std::string& image);
 // Tesseract's reading of each image, as OcrRows, in one start of tesseract; an empty path or
 // an image tesseract cannot read gives no rows.
 std::vector<std::vector<TextRow>> OcrRowsOfEach(const std::vector<std::string>& images);
-std::string RenderPdfPage(const std::string& pdf, int n, const std::string& folder, const std::string& name = "office");
+
+// The rows of a page image at 200 dots an inch (PaintViewerPage at 100 %, RenderPdfBand)
+// that hold its furniture: from the paper's top edge to the body's, and from the body's
+// bottom edge to the paper's. Reading only these, tesseract reads the furniture at a tenth of
+// the cost of a page.
+struct FurnitureBands {
+    PixelBand header;
+    PixelBand footer;
+};
+FurnitureBands FurnitureBandsOf(const JudgedDocument& doc);
+// The band's rows of LibreOffice's PDF page n rendered at 200 dots an inch into an image in
+// `folder` named by `name`, n and the band (its path, empty on failure).
+std::string RenderPdfBand(const std::string& pdf, int n, const PixelBand& band, const std::string& folder,
+                          const std::string& name);
+// A page read as ReadPage reads it from the rows of its header band and of its footer band:
+// the body between them, which the bands leave out, stands there as one body row, so the
+// furniture rows above it are the header and those below it the footer.
+PageReading ReadFurnitureBands(const std::vector<TextRow>& header, const std::vector<TextRow>& footer);
 
 }  // namespace wordproc_testing

@@ -390,9 +390,9 @@ protected:
         Judgement j{what, judged, samePercent, readByOcr, {}, {}};
         const std::string name = "case" + std::to_string(judgements.size());
         j.engine = EngineReading(name);
-        // Tesseract reads the furniture off the first and last page.
+        // Tesseract reads the furniture off the first and last page, its bands alone.
         for (const int n : {1, static_cast<int>(j.engine.size())}) {
-            j.enginePngs.push_back(readByOcr ? EnginePng(n, name) : std::string());
+            j.engineBands.push_back(readByOcr ? EngineBands(n, name, FurnitureBandsOf(judged)) : EngineBandImages{});
         }
         judgements.push_back(std::move(j));
     }
@@ -407,7 +407,9 @@ protected:
         }
         const std::vector<std::string> pdfs = ConvertToPdfs(odts, folder.path());
         std::vector<std::vector<PageReading>> offices;
-        std::vector<std::string> images;  // each case's engine and LibreOffice pages, first and last
+        // Each case's first and last pages' bands, header then footer: the engine's, then
+        // LibreOffice's.
+        std::vector<std::string> images;
         for (size_t k = 0; k < judgements.size(); ++k) {
             const Judgement& j = judgements[k];
             SCOPED_TRACE(j.what);
@@ -423,26 +425,31 @@ protected:
             }
             RecordProperty("pages", c.officePages);
             RecordProperty("same_first_and_last", c.sameFirstAndLast);
-            for (size_t p = 0; p < j.enginePngs.size(); ++p) {
+            const FurnitureBands bands = FurnitureBandsOf(j.judged);
+            for (size_t p = 0; p < j.engineBands.size(); ++p) {
                 const int n = p == 0 ? 1 : c.enginePages;
                 const bool read = j.readByOcr && !office.empty();
-                images.push_back(j.enginePngs[p]);
-                images.push_back(read ? RenderPdfPage(pdfs[k], n, folder.path(), "case" + std::to_string(k) + "-office")
-                                      : std::string());
+                images.push_back(j.engineBands[p].header);
+                images.push_back(j.engineBands[p].footer);
+                for (const PixelBand& band : {bands.header, bands.footer}) {
+                    images.push_back(
+                        read ? RenderPdfBand(pdfs[k], n, band, folder.path(), "case" + std::to_string(k) + "-office")
+                             : std::string());
+                }
             }
         }
         const std::vector<std::vector<TextRow>> ocr = OcrRowsOfEach(images);
         for (size_t k = 0, image = 0; k < judgements.size(); ++k) {
             const Judgement& j = judgements[k];
             SCOPED_TRACE(j.what);
-            for (size_t p = 0; p < j.enginePngs.size(); ++p, image += 2) {
+            for (size_t p = 0; p < j.engineBands.size(); ++p, image += 4) {
                 const int n = p == 0 ? 1 : static_cast<int>(j.engine.size());
                 if (!j.readByOcr || static_cast<size_t>(n) > offices[k].size() || n < 1) {
                     continue;  // no LibreOffice page to read the furniture against: failed above
                 }
                 SCOPED_TRACE("page " + std::to_string(n) + " read by tesseract");
-                const PageReading ocrEngine = ReadPage(ocr[image], 1 << 30);
-                const PageReading ocrOffice = ReadPage(ocr[image + 1], 1 << 30);
+                const PageReading ocrEngine = ReadFurnitureBands(ocr[image], ocr[image + 1]);
+                const PageReading ocrOffice = ReadFurnitureBands(ocr[image + 2], ocr[image + 3]);
                 const PageReading& office = offices[k][static_cast<size_t>(n) - 1];
                 EXPECT_EQ(ocrEngine.header, office.header);
                 EXPECT_EQ(ocrEngine.footer, office.footer);
@@ -453,17 +460,24 @@ protected:
         judgements.clear();
     }
 
-    // The engine's page n painted as the viewer shows it, as `name`-n.png.
-    std::string EnginePng(int n, const std::string& name)
+    struct EngineBandImages {
+        std::string header;
+        std::string footer;
+    };
+    // The engine's page n painted as the viewer shows it, its furniture bands saved as
+    // `name`-n-header.png and `name`-n-footer.png.
+    EngineBandImages EngineBands(int n, const std::string& name, const FurnitureBands& bands)
     {
         CKDWExport exporter;
         ViewerPageRequest request;
         EXPECT_EQ(exporter.DoPageSaveFile(3, n, &request, 0), 1);
-        const std::string png = folder.path() + "/" + name + "-" + std::to_string(n) + ".png";
-        EXPECT_TRUE(PaintViewerPage(request.document, request.page, 100, png));
+        const std::string base = folder.path() + "/" + name + "-" + std::to_string(n);
+        const EngineBandImages images{base + "-header.png", base + "-footer.png"};
+        EXPECT_TRUE(PaintViewerPageBands(request.document, request.page, 100, {bands.header, bands.footer},
+                                         {images.header, images.footer}));
         KDWDelete(request.page);
         KDWDelete(request.document);
-        return png;
+        return images;
     }
 
     // The engine's widths of the body's vocabulary and of note marks in the body's attribute.
@@ -501,7 +515,7 @@ private:
         int samePercent = 95;
         bool readByOcr = true;
         std::vector<PageReading> engine;
-        std::vector<std::string> enginePngs;  // pages 1 and last; empty paths when not read by OCR
+        std::vector<EngineBandImages> engineBands;  // pages 1 and last; empty paths when not read by OCR
     };
     base_testing::ScratchFolder folder;  // every case's files, named by its place in `judgements`
     std::vector<Judgement> judgements;
@@ -534,6 +548,38 @@ TEST(PageFurnitureReading, RowsAreReadIntoFurnitureBodyAndNotes)
     EXPECT_EQ(roman.footer, "VII");
     EXPECT_TRUE(roman.footerOnRight);
     EXPECT_EQ(roman.body, (std::vector<std::string>{"Q0002", "page"}));
+}
+
+// The furniture read off a page's bands: the header band's furniture rows are the header,
+// the footer band's the footer, by ReadPage's rule (a body row in a band ends the header
+// above it or starts the footer below it).
+TEST(PageFurnitureReading, BandsAreReadAsTheirPagesHeaderAndFooter)
+{
+    struct Row {
+        const char* what;
+        std::vector<TextRow> header;
+        std::vector<TextRow> footer;
+        const char* headerText;
+        const char* footerText;
+    };
+    const Row rows[] = {
+        {"both", {{0, 10, "HARBOUR REPORT"}}, {{2, 10, "QUAY"}, {3, 10, "- 7 -"}}, "HARBOUR REPORT", "QUAY - 7 -"},
+        {"none", {}, {}, "", ""},
+        {"a number alone in each", {{0, 10, "VII"}}, {{0, 10, "12"}}, "VII", "12"},
+        {"a body row under the header",
+         {{0, 10, "HARBOUR"}, {1, 10, "q0001 word"}},
+         {{0, 10, "QUAY"}},
+         "HARBOUR",
+         "QUAY"},
+        {"a body row over the header", {{0, 10, "q0001 word"}, {1, 10, "HARBOUR"}}, {{0, 10, "QUAY"}}, "", "QUAY"},
+        {"a body row under the footer", {{0, 10, "HARBOUR"}}, {{0, 10, "QUAY"}, {1, 10, "word"}}, "HARBOUR", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const PageReading page = ReadFurnitureBands(row.header, row.footer);
+        EXPECT_EQ(page.header, row.headerText);
+        EXPECT_EQ(page.footer, row.footerText);
+    }
 }
 
 TEST(PageFurnitureReading, ComparisonNamesEveryDisagreement)

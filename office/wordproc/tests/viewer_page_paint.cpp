@@ -1,5 +1,7 @@
 #include "viewer_page_paint.h"
 
+#include <algorithm>
+
 #include "graphics/dib.h"
 #include "graphics/dib_blit.h"
 #include "graphics/tq_dc.h"
@@ -16,7 +18,12 @@
 
 namespace wordproc_testing {
 
-bool PaintViewerPage(KDWDoc* viewerDoc, KDWPage* page, int zoom, const std::string& path)
+namespace {
+
+// The page painted whole into a new bitmap, handed to `save`; false when the bitmap cannot
+// be made or bound, else what `save` returns.
+template <typename Save>
+bool PaintPage(KDWDoc* viewerDoc, KDWPage* page, int zoom, const Save& save)
 {
     PageLayoutManager layout;
     Painter painter;
@@ -39,7 +46,7 @@ bool PaintViewerPage(KDWDoc* viewerDoc, KDWPage* page, int zoom, const std::stri
         FillColorDDB(dib, 0xFFFFFF, 255);
         if (bindContext(paintContext_Painter(&painter), dib) == 1) {
             makePagePixmap_Painter2(&painter, dib);
-            saved = SavePNG(path.c_str(), dib, 0xFFFFFFFFu) == 1;
+            saved = save(dib);
         }
         TqFree(dib);
     }
@@ -50,6 +57,50 @@ bool PaintViewerPage(KDWDoc* viewerDoc, KDWPage* page, int zoom, const std::stri
     freeUnderlinesAndNotes(&painter);
     gpPaint = nullptr;
     return saved;
+}
+
+// Rows [top, top + height) of the bitmap, clipped to it, as a PNG file.
+bool SaveBand(const _tBITMAPINFOHEADER* dib, const PixelBand& band, const std::string& path)
+{
+    DibLayout whole;
+    if (!ReadDibLayout(dib, &whole)) {
+        return false;
+    }
+    const int32_t top = std::clamp(band.top, 0, whole.height);
+    const int32_t bottom = std::clamp(band.top + band.height, top, whole.height);
+    if (bottom == top) {
+        return false;
+    }
+    _tBITMAPINFOHEADER* part = MakeDeviceDIB(whole.width, bottom - top, whole.bits);
+    DibLayout layout;
+    const bool made = part != nullptr && ReadDibLayout(part, &layout);
+    if (made) {
+        CopyMem(layout.pixels, whole.pixels + static_cast<size_t>(top) * whole.rowSize,
+                static_cast<size_t>(bottom - top) * whole.rowSize);
+    }
+    const bool saved = made && SavePNG(path.c_str(), part, kNoTransparentColor) == 1;
+    TqFree(part);
+    return saved;
+}
+
+}  // namespace
+
+bool PaintViewerPage(KDWDoc* viewerDoc, KDWPage* page, int zoom, const std::string& path)
+{
+    return PaintPage(viewerDoc, page, zoom,
+                     [&](_tBITMAPINFOHEADER* dib) { return SavePNG(path.c_str(), dib, kNoTransparentColor) == 1; });
+}
+
+bool PaintViewerPageBands(KDWDoc* viewerDoc, KDWPage* page, int zoom, const std::vector<PixelBand>& bands,
+                          const std::vector<std::string>& paths)
+{
+    return bands.size() == paths.size() && PaintPage(viewerDoc, page, zoom, [&](_tBITMAPINFOHEADER* dib) {
+               bool all = true;
+               for (size_t k = 0; k < bands.size(); ++k) {
+                   all = SaveBand(dib, bands[k], paths[k]) && all;
+               }
+               return all;
+           });
 }
 
 }  // namespace wordproc_testing

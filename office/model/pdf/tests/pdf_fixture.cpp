@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <regex>
 #include <vector>
 
@@ -57,10 +59,64 @@ void PdfTest::TearDown()
 
 std::string PdfTest::Scratch(const std::string& name) const { return folder_ + "/" + name; }
 
+namespace {
+
+// The test PDFs written so far in this process, by kind, in a folder of the process's own
+// that goes with it.
+class WrittenPdfs {
+public:
+    ~WrittenPdfs()
+    {
+        if (!folder_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder_, ignored);
+        }
+    }
+
+    // The file of `kind`, written by make_pdfs.py on the first ask; empty when it failed.
+    std::string Of(const std::string& kind)
+    {
+        if (const auto at = paths_.find(kind); at != paths_.end()) {
+            return at->second;
+        }
+        if (folder_.empty()) {
+            std::string pattern = ::testing::TempDir() + "pdf-kinds-" + std::to_string(getpid()) + "-XXXXXX";
+            if (mkdtemp(pattern.data()) == nullptr) {
+                ADD_FAILURE() << "no folder for the test PDFs";
+                return {};
+            }
+            folder_ = pattern;
+        }
+        const std::string path = folder_ + "/" + kind + ".pdf";
+        int code = 0;
+        const std::string out = CheckedShell(
+            std::string(VORN_SYSTEM_PYTHON) + " " + PDF_TESTS_DIR + "/make_pdfs.py " + kind + " '" + path + "'", &code);
+        EXPECT_EQ(code, 0) << "make_pdfs.py " << kind << "\n" << out;
+        return code == 0 ? paths_[kind] = path : std::string();
+    }
+
+private:
+    std::string folder_;
+    std::map<std::string, std::string> paths_;
+};
+
+}  // namespace
+
+void WriteTestPdf(const std::string& kind, const std::string& path)
+{
+    static WrittenPdfs written;
+    const std::string made = written.Of(kind);
+    std::error_code error;
+    if (!made.empty()) {
+        std::filesystem::copy_file(made, path, std::filesystem::copy_options::overwrite_existing, error);
+        EXPECT_FALSE(error) << "copying the " << kind << " PDF: " << error.message();
+    }
+}
+
 std::string PdfTest::MakePdf(const std::string& kind)
 {
     const std::string path = Scratch(kind + ".pdf");
-    CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " " + PDF_TESTS_DIR + "/make_pdfs.py " + kind + " '" + path + "'");
+    WriteTestPdf(kind, path);
     return path;
 }
 

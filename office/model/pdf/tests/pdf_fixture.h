@@ -16,6 +16,11 @@ namespace pdf_testing {
 
 using base_testing::CheckedShell;
 
+// make_pdfs.py's PDF of `kind` at `path` (a file of the caller's own): the script writes the
+// same document for a kind each time (a creation date aside), so each kind is written once a
+// process and copied.
+void WriteTestPdf(const std::string& kind, const std::string& path);
+
 // An engine string as UTF-8, surrogate pairs as one character.
 std::string Utf8(const BString& text);
 

@@ -52,8 +52,7 @@ protected:
     std::string MakePdf(const std::string& kind)
     {
         const std::string path = folder + "/" + kind + ".pdf";
-        CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " " + PDF_TESTS_DIR + "/make_pdfs.py " + kind + " '" + path +
-                     "'");
+        WriteTestPdf(kind, path);
         return path;
     }
 };
