@@ -2,9 +2,11 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <netinet/in.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -21,6 +23,7 @@
 #include "kwd/net.h"
 #include "kwdhost/host.h"
 #include "kwdhost/server_process.h"
+#include "net/http/trust_file.h"
 #include "tls_certificate.h"
 
 using namespace Kwd;
@@ -517,12 +520,6 @@ protected:
 
 TestCertificate NetHttps::pair;
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // A certificate of another name and key than the server's.
 std::string OtherCertificate()
 {
@@ -617,6 +614,68 @@ TEST_F(NetHttps, EachSessionTrustsWhatItsDevicesFileHoldsThen)
         runWith(manyFiles[i], Completed(200), "text " + std::to_string(i));
     }
     runWith(std::nullopt, rejected, "no file at the end");
+}
+
+namespace {
+
+// `text` with comment lines after it, `size` bytes in all.
+std::string Padded(std::string text, std::size_t size)
+{
+    while (text.size() < size) {
+        std::size_t line = std::min<std::size_t>(64, size - text.size());
+        text += std::string(line - 1, '#') + "\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+// A trust file is taken only whole, as a plain file of the device's own, and a text whose
+// every block does not read fails its transfers before any handshake: a file that cannot be
+// taken never leaves the server trusted, nor the device's transfers waiting.
+TEST_F(NetHttps, ATrustFileThatCannotBeTakenWholeFailsItsTransfers)
+{
+    const std::string trustFile = host.DeviceFolder() + "/trusted-certs.pem";
+    const std::string elsewhere = testing::TempDir() + "kwd-trust-" + std::to_string(getpid()) + ".pem";
+    const std::string server = ReadText(pair.certificate);
+    const std::vector<std::string> rejected = {"certificate", "aborted E_INVALID_CERTIFICATE"};
+    const std::vector<std::string> refused = {"aborted E_NETWORK_FAILED"};
+    auto text = [&](const std::string& bytes) {
+        return [&trustFile, bytes] { std::ofstream(trustFile, std::ios::binary) << bytes; };
+    };
+    const std::size_t largest = Kwd::Net::Http::Internal::kLargestTrustFileBytes;
+    // clang-format off
+    struct { const char* what; std::function<void()> make; std::vector<std::string> events; } cases[] = {
+        {"an empty file",                         text(""),                                     rejected},
+        {"the server's, then a cut block",        text(server + server.substr(0, 100)),         refused},
+        {"the server's, then its key",            text(server + ReadText(pair.key)),            Completed(200)},
+        {"the server's, then a block of another kind",
+                                                  text(server + "-----BEGIN NOTE-----\naGk=\n-----END NOTE-----\n"),
+                                                                                                Completed(200)},
+        {"the server's, then a locked block",     text(server + Locked(server)),                refused},
+        {"the server's, at the largest size",     text(Padded(server, largest)),                Completed(200)},
+        {"the server's, a byte past it",          text(Padded(server, largest + 1)),            refused},
+        {"a link to the server's",                [&] { std::ofstream(elsewhere) << server;
+                                                        std::filesystem::create_symlink(elsewhere, trustFile); },
+                                                                                                refused},
+        {"a folder",                              [&] { std::filesystem::create_directory(trustFile); },
+                                                                                                refused},
+        {"a pipe no one writes to",               [&] { ASSERT_EQ(::mkfifo(trustFile.c_str(), 0600), 0); },
+                                                                                                refused},
+        {"the server's, plainly",                 text(server),                                 Completed(200)},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(trustFile);
+        c.make();
+        Exchange x;
+        Start(x, SecureBase(), "/status/200");
+        ASSERT_TRUE(WaitForEnd(x)) << c.what;
+        ASSERT_TRUE(host.RunUntilIdle());
+        EXPECT_EQ(x.recorder.events, c.events) << c.what;
+        Finish(x);
+    }
+    std::filesystem::remove(elsewhere);
 }
 
 namespace {

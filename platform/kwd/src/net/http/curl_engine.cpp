@@ -17,6 +17,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -133,7 +134,7 @@ struct Transfer {
     std::shared_ptr<Backlog> backlog = std::make_shared<Backlog>();
     std::string serverCertificate;  // PEM, kept while the handshake verifies it
     TrustStores* trustStores = nullptr;
-    std::string deviceTrustedPem;  // certificates trusted besides the host's
+    std::optional<std::string> deviceTrustedPem;  // certificates trusted besides the host's
 };
 
 void Report(const Transfer& transfer, std::function<void(TransferSink&)> report)

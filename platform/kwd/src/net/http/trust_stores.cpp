@@ -8,6 +8,10 @@ namespace Kwd::Net::Http::Internal {
 
 namespace {
 
+// A block locked by a pass phrase is refused: without a callback of its own, OpenSSL would ask
+// for the phrase on the process's terminal and wait there.
+int NoPassPhrase(char*, int, int, void*) { return -1; }
+
 // Adds every certificate and revocation list of `pem`; false when a block is damaged.
 bool AddPem(X509_STORE* store, const std::string& pem)
 {
@@ -18,7 +22,7 @@ bool AddPem(X509_STORE* store, const std::string& pem)
     if (in == nullptr) {
         return false;
     }
-    STACK_OF(X509_INFO)* items = PEM_X509_INFO_read_bio(in, nullptr, nullptr, nullptr);
+    STACK_OF(X509_INFO)* items = PEM_X509_INFO_read_bio(in, nullptr, NoPassPhrase, nullptr);
     BIO_free(in);
     if (items == nullptr) {
         return false;
@@ -35,14 +39,17 @@ bool AddPem(X509_STORE* store, const std::string& pem)
 
 }  // namespace
 
-TrustStore TrustStores::For(const std::string& devicePem)
+TrustStore TrustStores::For(const std::optional<std::string>& devicePem)
 {
-    auto found = std::find_if(kept_.begin(), kept_.end(), [&](const auto& entry) { return entry.first == devicePem; });
+    if (!devicePem) {
+        return nullptr;
+    }
+    auto found = std::find_if(kept_.begin(), kept_.end(), [&](const auto& entry) { return entry.first == *devicePem; });
     if (found != kept_.end()) {
         return found->second;
     }
     TrustStore store(X509_STORE_new(), X509_STORE_free);
-    if (store == nullptr || !AddPem(store.get(), hostBundle_) || !AddPem(store.get(), devicePem)) {
+    if (store == nullptr || !AddPem(store.get(), hostBundle_) || !AddPem(store.get(), *devicePem)) {
         return nullptr;
     }
     // As libcurl verifies with its own stores: a trusted intermediate ends a chain.
@@ -50,7 +57,7 @@ TrustStore TrustStores::For(const std::string& devicePem)
     if (kept_.size() == kKept) {
         kept_.pop_front();
     }
-    kept_.emplace_back(devicePem, store);
+    kept_.emplace_back(*devicePem, store);
     return store;
 }
 

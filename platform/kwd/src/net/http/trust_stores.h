@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -24,9 +25,9 @@ public:
     // The host's bundle, read once before the first transfer (empty when the host has none).
     void SetHostBundle(std::string pem) { hostBundle_ = std::move(pem); }
 
-    // The store of the host's bundle and `devicePem`; none when a certificate in either text
-    // is damaged (a bundle libcurl too refuses).
-    TrustStore For(const std::string& devicePem);
+    // The store of the host's bundle and `devicePem`; none when the device's text could not
+    // be read, or when a block in either text is damaged or locked by a pass phrase.
+    TrustStore For(const std::optional<std::string>& devicePem);
 
 private:
     static constexpr std::size_t kKept = 8;
