@@ -365,6 +365,25 @@ struct Counter : TqCallbackBase {
     std::vector<std::string> texts;
 };
 
+// Parts are found by name in a package of many entries, and of an archive that gives one name
+// to two entries, the first is the part (as the package has always read it).
+TEST_F(FennikPackageTest, APartIsTheFirstEntryOfItsName)
+{
+    FennikPackage package;
+    ASSERT_EQ(package.InitPackage(BString(opc_testing::MakePackage("twice", scratch.path() + "/twice.zip").c_str())),
+              1);
+    ASSERT_EQ(package.entryCount(), 4);
+    EXPECT_STREQ(package.entryName(3), "word/document.xml");
+    EXPECT_EQ(package.entryName(4), nullptr);
+    EXPECT_EQ(package.IsExistPart("word/document.xml"), 1);
+    EXPECT_EQ(package.IsExistPart("word/document"), 0);
+    EXPECT_EQ(package.IsExistPart(nullptr), 0);
+    Counter counter;
+    const tagCallbackParam param = {&counter, 0, 0};
+    ASSERT_EQ(package.ReadPackageByPartname("word/document.xml", &param), 1);
+    EXPECT_EQ(counter.texts, std::vector<std::string>{"first"});
+}
+
 TEST_F(FennikPackageTest, PresentationReadersFollowTheirRelationships)
 {
     FennikPackage package;
