@@ -684,7 +684,9 @@ namespace {
 // a root, an intermediate it signed and a leaf the intermediate signed ("chain.pem" serves the
 // leaf with its intermediate, "leaf.pem" the leaf alone); the leaf's key self-signed with a
 // validity that ended before it began ("expired.pem"); one for another name and address
-// ("other.pem"). Every one for a day or two.
+// ("other.pem"). Every one for a day or two. The intermediate's revocation lists, each after
+// the root in a trust file: one revoking nothing ("root-unrevoked.pem"), one revoking the leaf
+// ("root-revoked.pem").
 struct TestChain {
     std::string folder = testing::TempDir() + "kwd-chain-" + std::to_string(getpid());
 
@@ -694,7 +696,7 @@ struct TestChain {
         const std::string key = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes ";
         const std::string script =
             "cd " + folder +
-            " && printf 'basicConstraints=critical,CA:TRUE\\nkeyUsage=critical,keyCertSign\\n' >ca.ext" +
+            " && printf 'basicConstraints=critical,CA:TRUE\\nkeyUsage=critical,keyCertSign,cRLSign\\n' >ca.ext" +
             " && printf 'subjectAltName=IP:127.0.0.1\\n' >leaf.ext" + " && openssl req -x509" + key +
             "-days 2 -subj /CN=root -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign "
             "-keyout root.key -out root.pem" +
@@ -708,7 +710,13 @@ struct TestChain {
             " && openssl req -x509" + key +
             "-days 2 -subj /CN=elsewhere -addext subjectAltName=DNS:elsewhere,IP:127.0.0.2 "
             "-keyout other.key -out other.pem" +
-            " && cat leaf.pem mid.pem >chain.pem";
+            " && cat leaf.pem mid.pem >chain.pem" +
+            " && printf '[ca]\\ndefault_ca=mid\\n[mid]\\ndatabase=index.txt\\ncrlnumber=crlnumber\\n"
+            "default_md=sha256\\ndefault_crl_days=2\\n' >ca.cnf && : >index.txt && echo 01 >crlnumber" +
+            " && openssl ca -config ca.cnf -keyfile mid.key -cert mid.pem -gencrl -out unrevoked.crl" +
+            " && openssl ca -config ca.cnf -keyfile mid.key -cert mid.pem -revoke leaf.pem" +
+            " && openssl ca -config ca.cnf -keyfile mid.key -cert mid.pem -gencrl -out revoked.crl" +
+            " && cat root.pem unrevoked.crl >root-unrevoked.pem && cat root.pem revoked.crl >root-revoked.pem";
         return std::system(("(" + script + ") >/dev/null 2>&1").c_str()) == 0;
     }
 
@@ -737,6 +745,8 @@ TEST_F(NetHttps, TrustVerifiesTheNameTheDatesAndTheChain)
         {"a chain to a trusted root",            "chain.pem",   "leaf.key",  "root.pem",    true},
         {"a chain to an untrusted root",         "chain.pem",   "leaf.key",  "other.pem",   false},
         {"a chain to a trusted intermediate",    "chain.pem",   "leaf.key",  "mid.pem",     true},
+        {"a chain its lists do not revoke",      "chain.pem",   "leaf.key",  "root-unrevoked.pem", true},
+        {"a chain whose leaf a list revokes",    "chain.pem",   "leaf.key",  "root-revoked.pem",   false},
         {"the leaf without its intermediate",    "leaf.pem",    "leaf.key",  "root.pem",    false},
         {"the leaf itself trusted",              "leaf.pem",    "leaf.key",  "leaf.pem",    true},
         {"an expired certificate",               "expired.pem", "leaf.key",  "expired.pem", false},

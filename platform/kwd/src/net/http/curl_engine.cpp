@@ -264,7 +264,7 @@ int TransferIndex()
 }
 
 // Keeps the server's own certificate, for the app to see when it does not verify; the
-// verdict stays the library's.
+// verdict stays the library's, as the trust store reads revocation lists.
 int KeepServerCertificate(int verified, X509_STORE_CTX* store)
 {
     auto* ssl = static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
@@ -272,7 +272,7 @@ int KeepServerCertificate(int verified, X509_STORE_CTX* store)
     if (transfer != nullptr && X509_STORE_CTX_get_error_depth(store) == 0) {
         transfer->serverCertificate = Pem(X509_STORE_CTX_get_current_cert(store));
     }
-    return verified;
+    return RevocationVerdict(verified, store);
 }
 
 CURLcode WatchHandshake(CURL*, void* context, void* user)

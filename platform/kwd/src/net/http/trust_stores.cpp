@@ -37,7 +37,28 @@ bool AddPem(X509_STORE* store, const std::string& pem)
     return added;
 }
 
+// Whether `store` holds a revocation list.
+bool HoldsRevocationList(X509_STORE* store)
+{
+    STACK_OF(X509_OBJECT)* objects = X509_STORE_get0_objects(store);
+    for (int i = 0; i < sk_X509_OBJECT_num(objects); ++i) {
+        if (X509_OBJECT_get_type(sk_X509_OBJECT_value(objects, i)) == X509_LU_CRL) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+int RevocationVerdict(int verified, X509_STORE_CTX* check)
+{
+    if (verified == 0 && X509_STORE_CTX_get_error(check) == X509_V_ERR_UNABLE_TO_GET_CRL) {
+        X509_STORE_CTX_set_error(check, X509_V_OK);
+        return 1;
+    }
+    return verified;
+}
 
 TrustStore TrustStores::For(const std::optional<std::string>& devicePem)
 {
@@ -54,6 +75,11 @@ TrustStore TrustStores::For(const std::optional<std::string>& devicePem)
     }
     // As libcurl verifies with its own stores: a trusted intermediate ends a chain.
     X509_STORE_set_flags(store.get(), X509_V_FLAG_PARTIAL_CHAIN);
+    // A certificate a list of the texts revokes is not trusted, whichever link of the chain.
+    if (HoldsRevocationList(store.get())) {
+        X509_STORE_set_flags(store.get(), X509_V_FLAG_CRL_CHECK | X509_V_FLAG_CRL_CHECK_ALL);
+        X509_STORE_set_verify_cb(store.get(), RevocationVerdict);
+    }
     if (kept_.size() == kKept) {
         kept_.pop_front();
     }

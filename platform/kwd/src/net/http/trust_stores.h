@@ -35,6 +35,11 @@ private:
     std::deque<std::pair<std::string, TrustStore>> kept_;  // by the device's text
 };
 
+// The verdict on one certificate of a chain checked by a store, `verified` being OpenSSL's: a
+// store checks the revocation lists it holds, and a certificate whose issuer has none there
+// is not failed for that. A handshake's own verify callback ends with it.
+int RevocationVerdict(int verified, X509_STORE_CTX* check);
+
 // Has a handshake's context verify its server by `store` alone.
 void UseTrustStore(SSL_CTX* context, const TrustStore& store);
 
