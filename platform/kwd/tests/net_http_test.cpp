@@ -686,7 +686,8 @@ namespace {
 // validity that ended before it began ("expired.pem"); one for another name and address
 // ("other.pem"). Every one for a day or two. The intermediate's revocation lists, each after
 // the root in a trust file: one revoking nothing ("root-unrevoked.pem"), one revoking the leaf
-// ("root-revoked.pem").
+// ("root-revoked.pem"). The leaf with trust settings: for mail only ("leaf-for-mail.pem"),
+// refused for servers ("leaf-not-for-servers.pem").
 struct TestChain {
     std::string folder = testing::TempDir() + "kwd-chain-" + std::to_string(getpid());
 
@@ -716,7 +717,9 @@ struct TestChain {
             " && openssl ca -config ca.cnf -keyfile mid.key -cert mid.pem -gencrl -out unrevoked.crl" +
             " && openssl ca -config ca.cnf -keyfile mid.key -cert mid.pem -revoke leaf.pem" +
             " && openssl ca -config ca.cnf -keyfile mid.key -cert mid.pem -gencrl -out revoked.crl" +
-            " && cat root.pem unrevoked.crl >root-unrevoked.pem && cat root.pem revoked.crl >root-revoked.pem";
+            " && cat root.pem unrevoked.crl >root-unrevoked.pem && cat root.pem revoked.crl >root-revoked.pem" +
+            " && openssl x509 -in leaf.pem -trustout -addtrust emailProtection -out leaf-for-mail.pem" +
+            " && openssl x509 -in leaf.pem -trustout -addreject serverAuth -out leaf-not-for-servers.pem";
         return std::system(("(" + script + ") >/dev/null 2>&1").c_str()) == 0;
     }
 
@@ -742,15 +745,17 @@ TEST_F(NetHttps, TrustVerifiesTheNameTheDatesAndTheChain)
     const std::vector<std::string> rejected = {"certificate", "aborted E_INVALID_CERTIFICATE"};
     // clang-format off
     struct { const char* what; const char* serves; const char* key; const char* trusts; bool verified; } cases[] = {
-        {"a chain to a trusted root",            "chain.pem",   "leaf.key",  "root.pem",    true},
-        {"a chain to an untrusted root",         "chain.pem",   "leaf.key",  "other.pem",   false},
-        {"a chain to a trusted intermediate",    "chain.pem",   "leaf.key",  "mid.pem",     true},
-        {"a chain its lists do not revoke",      "chain.pem",   "leaf.key",  "root-unrevoked.pem", true},
-        {"a chain whose leaf a list revokes",    "chain.pem",   "leaf.key",  "root-revoked.pem",   false},
-        {"the leaf without its intermediate",    "leaf.pem",    "leaf.key",  "root.pem",    false},
-        {"the leaf itself trusted",              "leaf.pem",    "leaf.key",  "leaf.pem",    true},
-        {"an expired certificate",               "expired.pem", "leaf.key",  "expired.pem", false},
-        {"a certificate of another name",        "other.pem",   "other.key", "other.pem",   false},
+        {"a chain to a trusted root",           "chain.pem",   "leaf.key",  "root.pem",                 true},
+        {"a chain to an untrusted root",        "chain.pem",   "leaf.key",  "other.pem",                false},
+        {"a chain to a trusted intermediate",   "chain.pem",   "leaf.key",  "mid.pem",                  true},
+        {"a chain its lists do not revoke",     "chain.pem",   "leaf.key",  "root-unrevoked.pem",       true},
+        {"a chain whose leaf a list revokes",   "chain.pem",   "leaf.key",  "root-revoked.pem",         false},
+        {"the leaf without its intermediate",   "leaf.pem",    "leaf.key",  "root.pem",                 false},
+        {"the leaf itself trusted",             "leaf.pem",    "leaf.key",  "leaf.pem",                 true},
+        {"the leaf trusted for mail only",      "leaf.pem",    "leaf.key",  "leaf-for-mail.pem",        false},
+        {"the leaf refused for servers",        "leaf.pem",    "leaf.key",  "leaf-not-for-servers.pem", false},
+        {"an expired certificate",              "expired.pem", "leaf.key",  "expired.pem",              false},
+        {"a certificate of another name",       "other.pem",   "other.key", "other.pem",                false},
     };
     // clang-format on
     for (const auto& c : cases) {
@@ -1054,22 +1059,26 @@ TEST(ServerProcessStart, TheFirstLineArrivesThroughSignalsAndBusyThreads)
 }
 
 // Through a proxy, the tunnel's own answer ("200 Connection established") is the proxy's, not
-// the server's: the app hears the server's header, and only from a server its device trusts.
+// the server's: the app hears the server's header, and only from a server its device trusts
+// (a trust file that cannot be taken fails the transfer there too).
 TEST_F(NetHttps, ThroughAProxyTheAppHearsOnlyTheServer)
 {
     const std::string trustFile = host.DeviceFolder() + "/trusted-certs.pem";
     const String proxy(("127.0.0.1:" + std::to_string(server.Port())).c_str());
+    const std::string trusted = ReadText(pair.certificate);
     // clang-format off
-    struct { const char* what; bool trusted; const char* uri; std::vector<std::string> events; } cases[] = {
-        {"a trusted server's 404", true,  "/status/404", Completed(404)},
-        {"an untrusted server",    false, "/status/200", {"certificate", "aborted E_INVALID_CERTIFICATE"}},
-        {"a trusted server again", true,  "/status/200", Completed(200)},
+    struct { const char* what; std::optional<std::string> file; const char* uri; std::vector<std::string> events; }
+    cases[] = {
+        {"a trusted server's 404",     trusted,                   "/status/404", Completed(404)},
+        {"an untrusted server",        std::nullopt,              "/status/200", {"certificate", "aborted E_INVALID_CERTIFICATE"}},
+        {"a file with a locked block", trusted + Locked(trusted), "/status/200", {"aborted E_NETWORK_FAILED"}},
+        {"a trusted server again",     trusted,                   "/status/200", Completed(200)},
     };
     // clang-format on
     for (const auto& c : cases) {
         std::filesystem::remove(trustFile);
-        if (c.trusted) {
-            std::filesystem::copy_file(pair.certificate, trustFile);
+        if (c.file) {
+            std::ofstream(trustFile, std::ios::binary) << *c.file;
         }
         Exchange x;
         host.Call([&] {
