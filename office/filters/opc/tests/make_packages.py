@@ -11,7 +11,8 @@ readers follow), norels (no _rels/.rels), notypes (no [Content_Types].xml), bomb
 (an entry declaring 4 GB), bomb-inflating (an entry declaring 10 KB that inflates to 10 MB),
 many (100,000 entries), paths (entry names with "../", a leading "/" and a backslash),
 doctype (a document part with a DOCTYPE and entities), twice (the document part's name given
-to two entries, "first" and "second").
+to two entries, "first" and "second", with its name in other capitals, "case", and with a
+percent-encoded dot, "encoded", between them).
 """
 import io
 import os
@@ -218,7 +219,9 @@ def make(kind, path):
     elif kind == 'twice':
         with warnings.catch_warnings():
             warnings.simplefilter('ignore')  # zipfile warns of the name given twice
-            write(path, minimal()[:-1] + [('word/document.xml', '<d>first</d>'), ('word/document.xml', '<d>second</d>')])
+            write(path, minimal()[:-1] + [('word/document.xml', '<d>first</d>'), ('Word/Document.xml', '<d>case</d>'),
+                                          ('word/document%2Exml', '<d>encoded</d>'),
+                                          ('word/document.xml', '<d>second</d>')])
     else:
         return False
     return True
