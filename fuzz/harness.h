@@ -31,6 +31,7 @@ int FuzzCompoundFile(const uint8_t* data, size_t size);
 int FuzzOoxmlPart(const uint8_t* data, size_t size);
 int FuzzOoxmlPackage(const uint8_t* data, size_t size);
 int FuzzIniFile(const uint8_t* data, size_t size);
+int FuzzTrustFile(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
     const char* name;  // its folder under corpus/, regressions/ and dict/
@@ -59,4 +60,5 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"ooxml_part", FuzzOoxmlPart},
     {"ooxml_package", FuzzOoxmlPackage},
     {"ini_file", FuzzIniFile},
+    {"trust_file", FuzzTrustFile},
 };

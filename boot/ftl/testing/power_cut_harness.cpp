@@ -102,15 +102,6 @@ std::vector<uint32_t> Journal::completed_before(uint64_t op) const
 
 namespace {
 
-// Faults in the plan change as the chip meets them (a failure that happens once, a count of
-// operations that fail): a replay of recorded changes would not carry them to the cut.
-bool holds_faults(const hw::PlexnandFaultPlan& plan)
-{
-    return !plan.factory_bad.empty() || !plan.bad_erase_blocks.empty() || !plan.once_erase_blocks.empty() ||
-           !plan.bad_program_pages.empty() || !plan.once_program_pages.empty() || !plan.failing_ops.empty() ||
-           !plan.late_cache_pages.empty() || !plan.flips.empty() || plan.cut.has_value();
-}
-
 // Every cut of a chip without faults, from one recorded run of the operation.
 uint32_t replay_every_cut(const PowerCutScenario& scenario)
 {
@@ -132,7 +123,9 @@ uint32_t replay_every_cut(const PowerCutScenario& scenario)
 
 uint32_t sweep_power_cuts(const PowerCutScenario& scenario)
 {
-    if (!holds_faults(hw::PlexnandImage(scenario.image).plan()))
+    // Faults in the plan change as the chip meets them (a failure that happens once, a count
+    // of operations that fail): a replay of recorded changes would not carry them to the cut.
+    if (!hw::PlexnandImage(scenario.image).plan().holds_faults())
         return replay_every_cut(scenario);
     const std::string work = scenario.image + ".cut";
     const Journal journal(scenario.image + ".journal");

@@ -88,6 +88,14 @@ uint32_t cut_share(CutMode how, uint32_t whole)
 
 }  // namespace
 
+bool PlexnandFaultPlan::holds_faults() const
+{
+    // What the plan writes is all it holds: a field it did not write would not be kept.
+    PlexnandFaultPlan none;
+    none.ops = ops;
+    return serialize() != none.serialize();
+}
+
 std::string PlexnandFaultPlan::serialize() const
 {
     std::ostringstream out;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -118,6 +119,35 @@ TEST_F(PlexnandImageChanges, ADiscardedRunLeavesTheFileAndItsPlanAsTheyWere)
     EXPECT_EQ(cells_of(kept, 9, 0), a);
     EXPECT_TRUE(kept.page_blank(9, 1));
     EXPECT_EQ(kept.plan().ops, 10u);
+}
+
+// Every kind of fault the plan keeps counts as one, and the count of operations alone does not.
+TEST(PlexnandFaultPlan, EachKindOfFaultItKeepsIsHeld)
+{
+    using Plan = PlexnandFaultPlan;
+    // clang-format off
+    struct { const char* what; std::function<void(Plan&)> add; } faults[] = {
+        {"factory bad",     [](Plan& p) { p.factory_bad.insert(3); }},
+        {"bad erase",       [](Plan& p) { p.bad_erase_blocks.insert(3); }},
+        {"once erase",      [](Plan& p) { p.once_erase_blocks.insert(3); }},
+        {"bad program",     [](Plan& p) { p.bad_program_pages.insert({3, Plan::kAnyPage}); }},
+        {"once program",    [](Plan& p) { p.once_program_pages.insert({3, 1}); }},
+        {"failing op",      [](Plan& p) { p.failing_ops.insert(7); }},
+        {"late cache page", [](Plan& p) { p.late_cache_pages.insert({3, 1}); }},
+        {"flip",            [](Plan& p) { p.flips[{3, 1, 0}] = 1; }},
+        {"cut",             [](Plan& p) { p.cut = std::make_pair(uint64_t{5}, CutMode::Torn); }},
+    };
+    // clang-format on
+    Plan none;
+    EXPECT_FALSE(none.holds_faults());
+    none.ops = 12;
+    EXPECT_FALSE(none.holds_faults()) << "operations counted are no fault";
+    for (const auto& f : faults) {
+        Plan plan;
+        f.add(plan);
+        EXPECT_TRUE(plan.holds_faults()) << f.what;
+        EXPECT_TRUE(Plan::parse(plan.serialize()).holds_faults()) << f.what << ", kept";
+    }
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <netinet/in.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -21,6 +23,7 @@
 #include "kwd/net.h"
 #include "kwdhost/host.h"
 #include "kwdhost/server_process.h"
+#include "net/http/trust_file.h"
 #include "tls_certificate.h"
 
 using namespace Kwd;
@@ -517,12 +520,6 @@ protected:
 
 TestCertificate NetHttps::pair;
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // A certificate of another name and key than the server's.
 std::string OtherCertificate()
 {
@@ -621,11 +618,76 @@ TEST_F(NetHttps, EachSessionTrustsWhatItsDevicesFileHoldsThen)
 
 namespace {
 
+// `text` with comment lines after it, `size` bytes in all.
+std::string Padded(std::string text, std::size_t size)
+{
+    while (text.size() < size) {
+        std::size_t line = std::min<std::size_t>(64, size - text.size());
+        text += std::string(line - 1, '#') + "\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+// A trust file is taken only whole, as a plain file of the device's own, and a text whose
+// every block does not read fails its transfers before any handshake: a file that cannot be
+// taken never leaves the server trusted, nor the device's transfers waiting.
+TEST_F(NetHttps, ATrustFileThatCannotBeTakenWholeFailsItsTransfers)
+{
+    const std::string trustFile = host.DeviceFolder() + "/trusted-certs.pem";
+    const std::string elsewhere = testing::TempDir() + "kwd-trust-" + std::to_string(getpid()) + ".pem";
+    const std::string server = ReadText(pair.certificate);
+    const std::vector<std::string> rejected = {"certificate", "aborted E_INVALID_CERTIFICATE"};
+    const std::vector<std::string> refused = {"aborted E_NETWORK_FAILED"};
+    auto text = [&](const std::string& bytes) {
+        return [&trustFile, bytes] { std::ofstream(trustFile, std::ios::binary) << bytes; };
+    };
+    const std::size_t largest = Kwd::Net::Http::Internal::kLargestTrustFileBytes;
+    // clang-format off
+    struct { const char* what; std::function<void()> make; std::vector<std::string> events; } cases[] = {
+        {"an empty file",                         text(""),                                     rejected},
+        {"the server's, then a cut block",        text(server + server.substr(0, 100)),         refused},
+        {"the server's, then its key",            text(server + ReadText(pair.key)),            Completed(200)},
+        {"the server's, then a block of another kind",
+                                                  text(server + "-----BEGIN NOTE-----\naGk=\n-----END NOTE-----\n"),
+                                                                                                Completed(200)},
+        {"the server's, then a locked block",     text(server + Locked(server)),                refused},
+        {"the server's, at the largest size",     text(Padded(server, largest)),                Completed(200)},
+        {"the server's, a byte past it",          text(Padded(server, largest + 1)),            refused},
+        {"a link to the server's",                [&] { std::ofstream(elsewhere) << server;
+                                                        std::filesystem::create_symlink(elsewhere, trustFile); },
+                                                                                                refused},
+        {"a folder",                              [&] { std::filesystem::create_directory(trustFile); },
+                                                                                                refused},
+        {"a pipe no one writes to",               [&] { ASSERT_EQ(::mkfifo(trustFile.c_str(), 0600), 0); },
+                                                                                                refused},
+        {"the server's, plainly",                 text(server),                                 Completed(200)},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(trustFile);
+        c.make();
+        Exchange x;
+        Start(x, SecureBase(), "/status/200");
+        ASSERT_TRUE(WaitForEnd(x)) << c.what;
+        ASSERT_TRUE(host.RunUntilIdle());
+        EXPECT_EQ(x.recorder.events, c.events) << c.what;
+        Finish(x);
+    }
+    std::filesystem::remove(elsewhere);
+}
+
+namespace {
+
 // Certificates for 127.0.0.1 beside the suite's self-signed one, made by the openssl command:
 // a root, an intermediate it signed and a leaf the intermediate signed ("chain.pem" serves the
 // leaf with its intermediate, "leaf.pem" the leaf alone); the leaf's key self-signed with a
 // validity that ended before it began ("expired.pem"); one for another name and address
-// ("other.pem"). Every one for a day or two.
+// ("other.pem"). Every one for a day or two. The intermediate's revocation lists, each after
+// the root in a trust file: one revoking nothing ("root-unrevoked.pem"), one revoking the leaf
+// ("root-revoked.pem"). The leaf with trust settings: for mail only ("leaf-for-mail.pem"),
+// refused for servers ("leaf-not-for-servers.pem").
 struct TestChain {
     std::string folder = testing::TempDir() + "kwd-chain-" + std::to_string(getpid());
 
@@ -635,7 +697,7 @@ struct TestChain {
         const std::string key = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes ";
         const std::string script =
             "cd " + folder +
-            " && printf 'basicConstraints=critical,CA:TRUE\\nkeyUsage=critical,keyCertSign\\n' >ca.ext" +
+            " && printf 'basicConstraints=critical,CA:TRUE\\nkeyUsage=critical,keyCertSign,cRLSign\\n' >ca.ext" +
             " && printf 'subjectAltName=IP:127.0.0.1\\n' >leaf.ext" + " && openssl req -x509" + key +
             "-days 2 -subj /CN=root -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign "
             "-keyout root.key -out root.pem" +
@@ -649,7 +711,15 @@ struct TestChain {
             " && openssl req -x509" + key +
             "-days 2 -subj /CN=elsewhere -addext subjectAltName=DNS:elsewhere,IP:127.0.0.2 "
             "-keyout other.key -out other.pem" +
-            " && cat leaf.pem mid.pem >chain.pem";
+            " && cat leaf.pem mid.pem >chain.pem" +
+            " && printf '[ca]\\ndefault_ca=mid\\n[mid]\\ndatabase=index.txt\\ncrlnumber=crlnumber\\n"
+            "default_md=sha256\\ndefault_crl_days=2\\n' >ca.cnf && : >index.txt && echo 01 >crlnumber" +
+            " && openssl ca -config ca.cnf -keyfile mid.key -cert mid.pem -gencrl -out unrevoked.crl" +
+            " && openssl ca -config ca.cnf -keyfile mid.key -cert mid.pem -revoke leaf.pem" +
+            " && openssl ca -config ca.cnf -keyfile mid.key -cert mid.pem -gencrl -out revoked.crl" +
+            " && cat root.pem unrevoked.crl >root-unrevoked.pem && cat root.pem revoked.crl >root-revoked.pem" +
+            " && openssl x509 -in leaf.pem -trustout -addtrust emailProtection -out leaf-for-mail.pem" +
+            " && openssl x509 -in leaf.pem -trustout -addreject serverAuth -out leaf-not-for-servers.pem";
         return std::system(("(" + script + ") >/dev/null 2>&1").c_str()) == 0;
     }
 
@@ -675,13 +745,17 @@ TEST_F(NetHttps, TrustVerifiesTheNameTheDatesAndTheChain)
     const std::vector<std::string> rejected = {"certificate", "aborted E_INVALID_CERTIFICATE"};
     // clang-format off
     struct { const char* what; const char* serves; const char* key; const char* trusts; bool verified; } cases[] = {
-        {"a chain to a trusted root",            "chain.pem",   "leaf.key",  "root.pem",    true},
-        {"a chain to an untrusted root",         "chain.pem",   "leaf.key",  "other.pem",   false},
-        {"a chain to a trusted intermediate",    "chain.pem",   "leaf.key",  "mid.pem",     true},
-        {"the leaf without its intermediate",    "leaf.pem",    "leaf.key",  "root.pem",    false},
-        {"the leaf itself trusted",              "leaf.pem",    "leaf.key",  "leaf.pem",    true},
-        {"an expired certificate",               "expired.pem", "leaf.key",  "expired.pem", false},
-        {"a certificate of another name",        "other.pem",   "other.key", "other.pem",   false},
+        {"a chain to a trusted root",           "chain.pem",   "leaf.key",  "root.pem",                 true},
+        {"a chain to an untrusted root",        "chain.pem",   "leaf.key",  "other.pem",                false},
+        {"a chain to a trusted intermediate",   "chain.pem",   "leaf.key",  "mid.pem",                  true},
+        {"a chain its lists do not revoke",     "chain.pem",   "leaf.key",  "root-unrevoked.pem",       true},
+        {"a chain whose leaf a list revokes",   "chain.pem",   "leaf.key",  "root-revoked.pem",         false},
+        {"the leaf without its intermediate",   "leaf.pem",    "leaf.key",  "root.pem",                 false},
+        {"the leaf itself trusted",             "leaf.pem",    "leaf.key",  "leaf.pem",                 true},
+        {"the leaf trusted for mail only",      "leaf.pem",    "leaf.key",  "leaf-for-mail.pem",        false},
+        {"the leaf refused for servers",        "leaf.pem",    "leaf.key",  "leaf-not-for-servers.pem", false},
+        {"an expired certificate",              "expired.pem", "leaf.key",  "expired.pem",              false},
+        {"a certificate of another name",       "other.pem",   "other.key", "other.pem",                false},
     };
     // clang-format on
     for (const auto& c : cases) {
@@ -985,22 +1059,26 @@ TEST(ServerProcessStart, TheFirstLineArrivesThroughSignalsAndBusyThreads)
 }
 
 // Through a proxy, the tunnel's own answer ("200 Connection established") is the proxy's, not
-// the server's: the app hears the server's header, and only from a server its device trusts.
+// the server's: the app hears the server's header, and only from a server its device trusts
+// (a trust file that cannot be taken fails the transfer there too).
 TEST_F(NetHttps, ThroughAProxyTheAppHearsOnlyTheServer)
 {
     const std::string trustFile = host.DeviceFolder() + "/trusted-certs.pem";
     const String proxy(("127.0.0.1:" + std::to_string(server.Port())).c_str());
+    const std::string trusted = ReadText(pair.certificate);
     // clang-format off
-    struct { const char* what; bool trusted; const char* uri; std::vector<std::string> events; } cases[] = {
-        {"a trusted server's 404", true,  "/status/404", Completed(404)},
-        {"an untrusted server",    false, "/status/200", {"certificate", "aborted E_INVALID_CERTIFICATE"}},
-        {"a trusted server again", true,  "/status/200", Completed(200)},
+    struct { const char* what; std::optional<std::string> file; const char* uri; std::vector<std::string> events; }
+    cases[] = {
+        {"a trusted server's 404",     trusted,                   "/status/404", Completed(404)},
+        {"an untrusted server",        std::nullopt,              "/status/200", {"certificate", "aborted E_INVALID_CERTIFICATE"}},
+        {"a file with a locked block", trusted + Locked(trusted), "/status/200", {"aborted E_NETWORK_FAILED"}},
+        {"a trusted server again",     trusted,                   "/status/200", Completed(200)},
     };
     // clang-format on
     for (const auto& c : cases) {
         std::filesystem::remove(trustFile);
-        if (c.trusted) {
-            std::filesystem::copy_file(pair.certificate, trustFile);
+        if (c.file) {
+            std::ofstream(trustFile, std::ios::binary) << *c.file;
         }
         Exchange x;
         host.Call([&] {

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -40,3 +42,17 @@ struct TestCertificate {
     // A test that stops early leaves nothing behind either.
     ~TestCertificate() { Remove(); }
 };
+
+inline std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A certificate's block locked by a pass phrase, as old key files are.
+inline std::string Locked(const std::string& certificatePem)
+{
+    const std::string begin = "-----BEGIN CERTIFICATE-----\n";
+    return begin + "Proc-Type: 4,ENCRYPTED\nDEK-Info: AES-128-CBC,00112233445566778899AABBCCDDEEFF\n\n" +
+           certificatePem.substr(begin.size());
+}

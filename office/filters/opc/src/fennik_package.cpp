@@ -77,12 +77,16 @@ FennikPackage::~FennikPackage() { deleteAllData(); }
 
 void FennikPackage::ReleaseEntries()
 {
-    entryNames.clear();
-    for (ZIPENTRY* entry : entries) {
-        TqFree(entry);
+    entryIndex.clear();
+    KeepEntries(0);
+}
+
+void FennikPackage::KeepEntries(size_t kept)
+{
+    for (size_t i = kept; i < entries.size(); ++i) {
+        TqFree(entries[i]);
     }
-    entries.clear();
-    count = 0;
+    entries.resize(kept);
 }
 
 int FennikPackage::getAllPartNames(const void* data, int length)
@@ -96,27 +100,30 @@ int FennikPackage::getAllPartNames(const void* data, int length)
     if (n > kMaxEntries) {
         return 0;  // more entries than a package can have: a hostile archive
     }
+    size_t whole = 0;  // entries read and indexed
     try {
-        entries.assign(static_cast<size_t>(n), nullptr);
-        entryNames.assign(static_cast<size_t>(n), nullptr);
+        entries.reserve(static_cast<size_t>(n));
+        entryIndex.reserve(static_cast<size_t>(n));
         for (int index = 0; index < n; ++index) {
             // Held by the array at once, so that an unwinding error leaves nothing behind.
             auto* entry = static_cast<ZIPENTRY*>(TqMalloc(static_cast<int>(sizeof(ZIPENTRY))));
-            entries[static_cast<size_t>(index)] = entry;
-            if (entry == nullptr || TqZipGetItemAttribute(zip, entry, index) == 0) {
-                entries.resize(static_cast<size_t>(index) + 1);
-                entryNames.resize(static_cast<size_t>(index));
-                count = index;
+            if (entry == nullptr) {
                 return 0;
             }
-            entryNames[static_cast<size_t>(index)] = entry->name;
-            count = index + 1;
+            entries.push_back(entry);
+            if (TqZipGetItemAttribute(zip, entry, index) == 0) {
+                KeepEntries(whole);
+                return 0;
+            }
+            entryIndex.emplace(entry->name, index);
+            whole = entries.size();
             FennikThreadAtom& status = g_FennikThreadAtom;
             status.progressDone =
                 status.progressDone < status.progressTotal ? status.progressDone + 1 : status.progressTotal;
             FennikThreadYield(Tqcontext);
         }
     } catch (...) {
+        KeepEntries(whole);
         TqZipClose(zip);
         zip = nullptr;
         throw;
@@ -202,12 +209,11 @@ int FennikPackage::CloseZipFile()
 
 int FennikPackage::FindEntry(const char* name) const
 {
-    for (int i = 0; name != nullptr && i < count; ++i) {
-        if (std::strcmp(entryNames[static_cast<size_t>(i)], name) == 0) {
-            return i;
-        }
+    if (name == nullptr) {
+        return -1;
     }
-    return -1;
+    auto found = entryIndex.find(name);
+    return found == entryIndex.end() ? -1 : found->second;
 }
 
 int FennikPackage::IsExistPart(const char* name) const { return FindEntry(name) >= 0 ? 1 : 0; }

@@ -365,6 +365,32 @@ struct Counter : TqCallbackBase {
     std::vector<std::string> texts;
 };
 
+// Parts are found by name in a package of many entries, and of an archive that gives one name
+// to two entries, the first is the part (as the package has always read it). A name matches
+// only as it stands: other capitals and percent-encoding name other entries.
+TEST_F(FennikPackageTest, APartIsTheFirstEntryOfItsName)
+{
+    FennikPackage package;
+    ASSERT_EQ(package.InitPackage(BString(opc_testing::MakePackage("twice", scratch.path() + "/twice.zip").c_str())),
+              1);
+    ASSERT_EQ(package.entryCount(), 6);
+    EXPECT_STREQ(package.entryName(5), "word/document.xml");
+    EXPECT_EQ(package.entryName(6), nullptr);
+    EXPECT_EQ(package.IsExistPart("word/document"), 0);
+    EXPECT_EQ(package.IsExistPart("WORD/DOCUMENT.XML"), 0);
+    EXPECT_EQ(package.IsExistPart("word%2Fdocument.xml"), 0);
+    EXPECT_EQ(package.IsExistPart(nullptr), 0);
+    const std::pair<const char*, const char*> parts[] = {
+        {"word/document.xml", "first"}, {"Word/Document.xml", "case"}, {"word/document%2Exml", "encoded"}};
+    for (const auto& [name, text] : parts) {
+        EXPECT_EQ(package.IsExistPart(name), 1) << name;
+        Counter counter;
+        const tagCallbackParam param = {&counter, 0, 0};
+        ASSERT_EQ(package.ReadPackageByPartname(name, &param), 1) << name;
+        EXPECT_EQ(counter.texts, std::vector<std::string>{text}) << name;
+    }
+}
+
 TEST_F(FennikPackageTest, PresentationReadersFollowTheirRelationships)
 {
     FennikPackage package;

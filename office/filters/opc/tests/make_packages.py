@@ -10,12 +10,15 @@ later property), presentation and workbook (zipfile: the relationships the per-f
 readers follow), norels (no _rels/.rels), notypes (no [Content_Types].xml), bomb-declared
 (an entry declaring 4 GB), bomb-inflating (an entry declaring 10 KB that inflates to 10 MB),
 many (100,000 entries), paths (entry names with "../", a leading "/" and a backslash),
-doctype (a document part with a DOCTYPE and entities).
+doctype (a document part with a DOCTYPE and entities), twice (the document part's name given
+to two entries, "first" and "second", with its name in other capitals, "case", and with a
+percent-encoded dot, "encoded", between them).
 """
 import io
 import os
 import struct
 import sys
+import warnings
 import zipfile
 
 CT = '''<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
@@ -213,13 +216,19 @@ def make(kind, path):
     elif kind == 'doctype':
         write(path, minimal()[:-1] + [('word/document.xml',
                                        '<!DOCTYPE d [<!ENTITY a "aaaa">]><w:document xmlns:w="w">&a;</w:document>')])
+    elif kind == 'twice':
+        with warnings.catch_warnings():
+            warnings.simplefilter('ignore')  # zipfile warns of the name given twice
+            write(path, minimal()[:-1] + [('word/document.xml', '<d>first</d>'), ('Word/Document.xml', '<d>case</d>'),
+                                          ('word/document%2Exml', '<d>encoded</d>'),
+                                          ('word/document.xml', '<d>second</d>')])
     else:
         return False
     return True
 
 
 KINDS = ('docx', 'final', 'unfinal', 'presentation', 'workbook', 'norels', 'notypes', 'bomb-declared',
-         'bomb-inflating', 'many', 'paths', 'doctype')
+         'bomb-inflating', 'many', 'paths', 'doctype', 'twice')
 
 
 def main():

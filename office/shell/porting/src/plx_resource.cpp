@@ -1,5 +1,6 @@
 // Protocol paths and platform paths, both ways.
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 
 #include "common/pl_results.h"
@@ -18,19 +19,24 @@ constexpr Mapping kSchemes[] = {
     {"sdc://", "/Storagecard/Media"},
 };
 
-// Writes head + tail when they fit with the terminator.
-tqResult Join(std::string_view head, std::string_view tail, int size, char* buffer)
+// Writes the parts one after another when they fit with the terminator.
+tqResult Join(std::initializer_list<std::string_view> parts, int size, char* buffer)
 {
-    if (size <= 0 || head.size() + tail.size() + 1 > static_cast<size_t>(size)) {
+    size_t length = 0;
+    for (std::string_view part : parts) {
+        length += part.size();
+    }
+    if (size <= 0 || length + 1 > static_cast<size_t>(size)) {
         return pl::kFailed;
     }
-    if (!head.empty()) {
-        std::memcpy(buffer, head.data(), head.size());
+    char* at = buffer;
+    for (std::string_view part : parts) {
+        if (!part.empty()) {
+            std::memcpy(at, part.data(), part.size());
+            at += part.size();
+        }
     }
-    if (!tail.empty()) {
-        std::memcpy(buffer + head.size(), tail.data(), tail.size());
-    }
-    buffer[head.size() + tail.size()] = '\0';
+    *at = '\0';
     return pl::kOk;
 }
 
@@ -55,21 +61,19 @@ tqResult plx_IResource_ConvertPath(const char* protocolPath, int size, char* buf
             // "hom://doc" and "hom:///doc" both name the folder's doc.
             const std::string_view rest = path.substr(mapping.scheme.size());
             if (!rest.empty() && rest[0] != '/') {
-                char folder[32];
-                std::memcpy(folder, mapping.folder.data(), mapping.folder.size());
-                folder[mapping.folder.size()] = '/';
-                return Join(std::string_view(folder, mapping.folder.size() + 1), rest, size, buffer);
+                return Join({mapping.folder, "/", rest}, size, buffer);
             }
-            return Join(mapping.folder, rest, size, buffer);
+            return Join({mapping.folder, rest}, size, buffer);
         }
     }
     if (!path.empty() && path[0] == '/') {
-        return Join({}, path, size, buffer);
+        return Join({path}, size, buffer);
     }
     if (size < 0 || path.size() + 11 > static_cast<size_t>(size)) {
         return pl::kFailed;
     }
-    return path.substr(0, 2) == "./" ? Join("/Home", path.substr(1), size, buffer) : Join("/Home/", path, size, buffer);
+    return path.substr(0, 2) == "./" ? Join({"/Home", path.substr(1)}, size, buffer)
+                                     : Join({"/Home/", path}, size, buffer);
 }
 
 tqResult plx_IResource_ConvertProtocolPath(const char* platformPath, int size, char* buffer)
@@ -90,10 +94,10 @@ tqResult plx_IResource_ConvertProtocolPath(const char* platformPath, int size, c
     };
     for (const Back& back : kBack) {
         if (UnderFolder(path, back.folder)) {
-            return Join(back.head, path.substr(back.folder.size()), size, buffer);
+            return Join({back.head, path.substr(back.folder.size())}, size, buffer);
         }
     }
-    return Join({}, path, size, buffer);
+    return Join({path}, size, buffer);
 }
 
 tqResult plx_IResource_GetImageSize(int, int* size)

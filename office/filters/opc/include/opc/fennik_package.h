@@ -11,6 +11,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "ebase/TqCeZip.h"
@@ -132,8 +134,11 @@ public:
     FennikContentTypeManager* contentTypeManager() const { return contentTypes; }
     PackagePartCollection* partCollection() const { return parts; }
     bool markedAsFinal() const { return customInfo != nullptr && customInfo->markedFinal != 0; }
-    int entryCount() const { return count; }
-    const char* entryName(int index) const { return index >= 0 && index < count ? entryNames[index] : nullptr; }
+    int entryCount() const { return static_cast<int>(entries.size()); }
+    const char* entryName(int index) const
+    {
+        return index >= 0 && index < entryCount() ? entries[static_cast<size_t>(index)]->name : nullptr;
+    }
     const BString& folder() const { return extractFolder; }
 
 private:
@@ -152,6 +157,8 @@ private:
     static void CopyName(const BString& text, char* name, int capacity);
     bool MakeFolder();
     void ReleaseEntries();
+    // Frees the entries past the first `kept`, none of them in the index (never read whole).
+    void KeepEntries(size_t kept);
 
     PackagePartCollection* parts = nullptr;
     PackageRelationshipCollection* relationships = nullptr;
@@ -159,10 +166,9 @@ private:
     FennikContentTypeManager* contentTypes = nullptr;
     BString path;
     TqCumstonInfo* customInfo = nullptr;
-    std::vector<char*> entryNames;
     TqZipArchive* zip = nullptr;
-    int count = 0;
-    std::vector<ZIPENTRY*> entries;
+    std::vector<ZIPENTRY*> entries;                        // each read whole, in the archive's order
+    std::unordered_map<std::string_view, int> entryIndex;  // the first entry of each name
     const void* memoryArchive = nullptr;
     int memoryLength = 0;
     BString extractFolder;  // made on the first extraction, removed with the package

@@ -42,6 +42,8 @@ struct PlexnandFaultPlan {
     std::map<std::tuple<uint32_t, uint32_t, uint32_t>, uint32_t> flips;  // (block, page, sector) -> bits
     std::optional<std::pair<uint64_t, CutMode>> cut;                     // power lost at that operation
 
+    // Any fault or cut still to come; the count of operations aside.
+    bool holds_faults() const;
     std::string serialize() const;
     static PlexnandFaultPlan parse(const std::string& text);
 };

@@ -17,6 +17,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -133,7 +134,7 @@ struct Transfer {
     std::shared_ptr<Backlog> backlog = std::make_shared<Backlog>();
     std::string serverCertificate;  // PEM, kept while the handshake verifies it
     TrustStores* trustStores = nullptr;
-    std::string deviceTrustedPem;  // certificates trusted besides the host's
+    std::optional<std::string> deviceTrustedPem;  // certificates trusted besides the host's
 };
 
 void Report(const Transfer& transfer, std::function<void(TransferSink&)> report)
@@ -263,7 +264,7 @@ int TransferIndex()
 }
 
 // Keeps the server's own certificate, for the app to see when it does not verify; the
-// verdict stays the library's.
+// verdict stays the library's, as the trust store reads revocation lists.
 int KeepServerCertificate(int verified, X509_STORE_CTX* store)
 {
     auto* ssl = static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
@@ -271,7 +272,7 @@ int KeepServerCertificate(int verified, X509_STORE_CTX* store)
     if (transfer != nullptr && X509_STORE_CTX_get_error_depth(store) == 0) {
         transfer->serverCertificate = Pem(X509_STORE_CTX_get_current_cert(store));
     }
-    return verified;
+    return RevocationVerdict(verified, store);
 }
 
 CURLcode WatchHandshake(CURL*, void* context, void* user)

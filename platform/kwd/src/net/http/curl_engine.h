@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,9 +45,6 @@ public:
 class CookieJar;
 std::shared_ptr<CookieJar> NewCookieJar();
 
-// Certificates the device trusts besides the host's: "trusted-certs.pem" in its folder.
-std::string DeviceTrustedCertificates();
-
 struct TransferRequest {
     std::string url;
     bool post = false;
@@ -54,8 +52,9 @@ struct TransferRequest {
     std::vector<std::string> headerLines;  // "Name: value"
     std::string proxy;
     std::shared_ptr<CookieJar> cookies;  // null: cookies are the app's business
-    std::string extraTrustedPem;         // certificates trusted besides the host's own
-    std::uint64_t maxBodyBytes = 0;      // 0: no bound
+    // Certificates trusted besides the host's; none when the device's file cannot be read.
+    std::optional<std::string> extraTrustedPem = std::string();
+    std::uint64_t maxBodyBytes = 0;  // 0: no bound
 };
 
 constexpr std::size_t kBacklogBytes = 256 * 1024;

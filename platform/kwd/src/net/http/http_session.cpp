@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
-#include <iterator>
 
 #include "http_session_state.h"
 #include "http_transaction_state.h"
 #include "http_uri.h"
-#include "kwd/host/device.h"
 #include "net/connection_up.h"
+#include "trust_file.h"
 
 namespace Kwd::Net::Http {
 
@@ -18,15 +16,6 @@ namespace {
 std::atomic<int> liveSessions{0};
 
 }  // namespace
-
-std::string Internal::DeviceTrustedCertificates()
-{
-    if (!Host::Device::IsOpen()) {
-        return std::string();
-    }
-    std::ifstream file(Host::Device::Folder() + "/trusted-certs.pem", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
 
 HttpSession::HttpSession() : state_(std::make_shared<State>()) {}
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ struct HttpSession::State {
     std::string proxy;
     HttpHeader common;
     std::shared_ptr<Internal::CookieJar> cookies;
-    std::string extraTrustedPem;
+    std::optional<std::string> extraTrustedPem;
     std::vector<HttpTransaction*> transactions;  // opened and not yet deleted
 };
 

@@ -7,6 +7,7 @@
 #include "curl_engine.h"
 #include "kwd/system/system_time.h"
 #include "runtime/event_loop.h"
+#include "trust_file.h"
 
 namespace Kwd::Net::Http::Internal {
 

@@ -8,6 +8,10 @@ namespace Kwd::Net::Http::Internal {
 
 namespace {
 
+// A block locked by a pass phrase is refused: without a callback of its own, OpenSSL would ask
+// for the phrase on the process's terminal and wait there.
+int NoPassPhrase(char*, int, int, void*) { return -1; }
+
 // Adds every certificate and revocation list of `pem`; false when a block is damaged.
 bool AddPem(X509_STORE* store, const std::string& pem)
 {
@@ -18,7 +22,7 @@ bool AddPem(X509_STORE* store, const std::string& pem)
     if (in == nullptr) {
         return false;
     }
-    STACK_OF(X509_INFO)* items = PEM_X509_INFO_read_bio(in, nullptr, nullptr, nullptr);
+    STACK_OF(X509_INFO)* items = PEM_X509_INFO_read_bio(in, nullptr, NoPassPhrase, nullptr);
     BIO_free(in);
     if (items == nullptr) {
         return false;
@@ -33,24 +37,53 @@ bool AddPem(X509_STORE* store, const std::string& pem)
     return added;
 }
 
+// Whether `store` holds a revocation list.
+bool HoldsRevocationList(X509_STORE* store)
+{
+    STACK_OF(X509_OBJECT)* objects = X509_STORE_get0_objects(store);
+    for (int i = 0; i < sk_X509_OBJECT_num(objects); ++i) {
+        if (X509_OBJECT_get_type(sk_X509_OBJECT_value(objects, i)) == X509_LU_CRL) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
-TrustStore TrustStores::For(const std::string& devicePem)
+int RevocationVerdict(int verified, X509_STORE_CTX* check)
 {
-    auto found = std::find_if(kept_.begin(), kept_.end(), [&](const auto& entry) { return entry.first == devicePem; });
+    if (verified == 0 && X509_STORE_CTX_get_error(check) == X509_V_ERR_UNABLE_TO_GET_CRL) {
+        X509_STORE_CTX_set_error(check, X509_V_OK);
+        return 1;
+    }
+    return verified;
+}
+
+TrustStore TrustStores::For(const std::optional<std::string>& devicePem)
+{
+    if (!devicePem) {
+        return nullptr;
+    }
+    auto found = std::find_if(kept_.begin(), kept_.end(), [&](const auto& entry) { return entry.first == *devicePem; });
     if (found != kept_.end()) {
         return found->second;
     }
     TrustStore store(X509_STORE_new(), X509_STORE_free);
-    if (store == nullptr || !AddPem(store.get(), hostBundle_) || !AddPem(store.get(), devicePem)) {
+    if (store == nullptr || !AddPem(store.get(), hostBundle_) || !AddPem(store.get(), *devicePem)) {
         return nullptr;
     }
     // As libcurl verifies with its own stores: a trusted intermediate ends a chain.
     X509_STORE_set_flags(store.get(), X509_V_FLAG_PARTIAL_CHAIN);
+    // A certificate a list of the texts revokes is not trusted, whichever link of the chain.
+    if (HoldsRevocationList(store.get())) {
+        X509_STORE_set_flags(store.get(), X509_V_FLAG_CRL_CHECK | X509_V_FLAG_CRL_CHECK_ALL);
+        X509_STORE_set_verify_cb(store.get(), RevocationVerdict);
+    }
     if (kept_.size() == kKept) {
         kept_.pop_front();
     }
-    kept_.emplace_back(devicePem, store);
+    kept_.emplace_back(*devicePem, store);
     return store;
 }
 

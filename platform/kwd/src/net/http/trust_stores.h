@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -24,15 +25,20 @@ public:
     // The host's bundle, read once before the first transfer (empty when the host has none).
     void SetHostBundle(std::string pem) { hostBundle_ = std::move(pem); }
 
-    // The store of the host's bundle and `devicePem`; none when a certificate in either text
-    // is damaged (a bundle libcurl too refuses).
-    TrustStore For(const std::string& devicePem);
+    // The store of the host's bundle and `devicePem`; none when the device's text could not
+    // be read, or when a block in either text is damaged or locked by a pass phrase.
+    TrustStore For(const std::optional<std::string>& devicePem);
 
 private:
     static constexpr std::size_t kKept = 8;
     std::string hostBundle_;
     std::deque<std::pair<std::string, TrustStore>> kept_;  // by the device's text
 };
+
+// The verdict on one certificate of a chain checked by a store, `verified` being OpenSSL's: a
+// store checks the revocation lists it holds, and a certificate whose issuer has none there
+// is not failed for that. A handshake's own verify callback ends with it.
+int RevocationVerdict(int verified, X509_STORE_CTX* check);
 
 // Has a handshake's context verify its server by `store` alone.
 void UseTrustStore(SSL_CTX* context, const TrustStore& store);
