@@ -15,6 +15,8 @@
 namespace {
 constexpr tqResult kShellOk = 0x40360100u;
 constexpr tqResult kShellFailed = 0x80300000u;
+constexpr tqResult kNoRootApplet = 0x80360700u;
+constexpr tqResult kNotPainted = 0x80320101u;
 constexpr size_t kShellClassNameBytes = 50;
 
 bool IsPointer(uint32_t code)
@@ -188,6 +190,54 @@ tqResult palCShell::GetPlatformWindow(long* window)
     *window = platformWindow_;
     return kShellOk;
 }
+
+tqResult palCShell::GetInfo(EPAL_DeviceInfoType type, PAL_DEVICE_INFO* out)
+{
+    if (out == nullptr) {
+        return 0x80320101u;
+    }
+    switch (type) {
+        case kDeviceInfoPhoneNumber: return pl_IShell_GetPhoneNumber(out->text);
+        case kDeviceInfoUserAgent: return pl_IShell_GetUserAgent(out->text, sizeof out->text);
+        case kDeviceInfoClientId: return pl_IShell_GetClientID(out->text);
+        case kDeviceInfoLcdWidth: out->value = pl_IShell_GetLCDWidth(); break;
+        case kDeviceInfoLcdHeight: out->value = pl_IShell_GetLCDHeight(); break;
+        case kDeviceInfoScreenWidth: out->value = screenWidth_; break;
+        case kDeviceInfoScreenHeight: out->value = screenHeight_; break;
+        case kDeviceInfoAnnunciatorHeight: out->value = pl_IShell_GetAnnunciatorHeight(); break;
+        case kDeviceInfoDeviceByte: {
+            int32_t value = 0;
+            pl_IShell_GetDeviceInfoValue(kDeviceInfoDeviceByte, &value, 0);
+            out->byte = static_cast<uint8_t>(value);
+            break;
+        }
+        default: break;
+    }
+    return kShellOk;
+}
+
+tqResult palCShell::VoiceCall(const char* number) { return pl_IShell_VoiceCall(number); }
+
+tqResult palCShell::PostEventToSystem(const uint32_t* event) { return pl_IShell_PostEvent(platformWindow_, event); }
+
+tqResult palCShell::RefreshScreen()
+{
+    return rootApplet_ != nullptr ? rootApplet_->OnPostSystemEvent() : kNoRootApplet;
+}
+
+tqResult palCShell::IRefreshScreenEx(const tq_tagRECT* rect)
+{
+    if (rootApplet_ == nullptr) {
+        return kNoRootApplet;
+    }
+    return rootApplet_->PaintLimitRect(rect) ? kShellOk : kNotPainted;
+}
+
+tqResult palCShell::IPeekPlatformEvent(uint32_t* event) { return pl_IShell_PeekPlatformEvent(event); }
+
+tqResult palCShell::GetDefaultFontPath(char* path, size_t size) { return pl_IShell_GetDefaultFontPath(path, size); }
+
+tqResult palCShell::GetFontPath(int32_t* count, char** paths) { return pl_IShell_GetFontPath(count, paths); }
 
 tqResult palCShell::StartApplication(const char* name, const char* arguments, int value1, int value2)
 {

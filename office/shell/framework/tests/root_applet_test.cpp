@@ -11,38 +11,11 @@
 #include "framework/palCShell.h"
 #include "framework/pl_main.h"
 #include "framework/tqCQuorlinFramework.h"
+#include "recording_root.h"
 #include "vantor/ph_CGlVarMgr.h"
 #include "vantor/xbaApplet.h"
 
 namespace {
-
-class RecordingRoot final : public efIApplet {
-public:
-    explicit RecordingRoot(std::string name) : name_(std::move(name)) {}
-    tqResult ActivateApplet(uint8_t flag) override { return Log("activate " + std::to_string(flag)); }
-    tqResult DeActiveateApplet() override { return Log("deactivate"); }
-    tqResult IPostEvent(void*, const uint32_t* event) override { return Log("post " + Words(event)); }
-    tqResult OnMouseEvent(const uint32_t* event, bool) override { return Log("mouse " + Words(event)); }
-    tqResult OnPreSystemEvent(const uint32_t* event) override { return Log("pre " + Words(event)); }
-    tqResult OnPostSystemEvent() override { return Log("paint"); }
-    tqResult PivotRootWindow(int32_t, int32_t) override { return Log("pivot"); }
-
-    std::vector<std::string> lines;
-
-private:
-    static std::string Words(const uint32_t* event)
-    {
-        char text[64];
-        std::snprintf(text, sizeof text, "%X %X %X", event[0], event[2], event[3]);
-        return text;
-    }
-    tqResult Log(const std::string& line)
-    {
-        lines.push_back(name_ + " " + line);
-        return 0x40360100u;
-    }
-    std::string name_;
-};
 
 class RootApplet : public DeviceTest {};
 
@@ -106,6 +79,7 @@ TEST_F(RootApplet, HostEventsReachTheRootAppletFiltered)
         EXPECT_EQ(now, &root);
         EXPECT_FALSE(shell->GetRootApplet(nullptr));
         EXPECT_EQ(shell->RemoveApplet(&second), 0x80300000u) << "not on the list";
+
         shell->RemoveApplet(&root);
         EXPECT_TRUE(shell->GetRootApplet(&now));
         EXPECT_EQ(now, nullptr);

@@ -16,6 +16,7 @@ void ph_CGlVarMgr_initialize(ph_CGlVarContainer* container)
 {
     g_container = container != nullptr ? container : &g_defaultContainer;
     *g_container = ph_CGlVarContainer{};
+    xbaHostShell::setMaker([]() -> xbaHostShell* { return ph_CShell::instance(); });
 }
 
 ph_CGlVarContainer* ph_CGlVarMgr_getContainer() { return g_container; }

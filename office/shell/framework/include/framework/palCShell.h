@@ -2,6 +2,7 @@
 // takes the host events the applet posts. Global variable 12.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/component.h"
@@ -11,6 +12,26 @@
 #include "framework/palCTimer.h"
 
 class palCShell;
+
+// The kinds of device information `GetInfo` answers.
+enum EPAL_DeviceInfoType : int32_t {
+    kDeviceInfoPhoneNumber = 0,
+    kDeviceInfoUserAgent = 1,
+    kDeviceInfoClientId = 2,
+    kDeviceInfoLcdWidth = 3,
+    kDeviceInfoLcdHeight = 4,
+    kDeviceInfoScreenWidth = 5,
+    kDeviceInfoScreenHeight = 6,
+    kDeviceInfoAnnunciatorHeight = 8,
+    kDeviceInfoDeviceByte = 12,
+};
+
+// What `GetInfo` writes: a text (phone number, user agent, client id), a value or one byte.
+union PAL_DEVICE_INFO {
+    char text[384];
+    int32_t value;
+    uint8_t byte;
+};
 
 // Called when the start-up application has ended: (its first value, its second value, shell).
 using PAL_TerminateStartUpApp = tqResult (*)(uint32_t value1, uint32_t value2, palCShell* shell);
@@ -33,6 +54,19 @@ public:
     bool IsValidApplet(efIApplet* applet);
     tqResult SetPlatformWindow(long window);
     tqResult GetPlatformWindow(long* window);
+    // The porting API's answer for the texts (0 to 2), 0x40360100 for the rest; a kind not
+    // listed writes nothing.
+    tqResult GetInfo(EPAL_DeviceInfoType type, PAL_DEVICE_INFO* out);
+    tqResult VoiceCall(const char* number);
+    // To the platform window through the porting API.
+    tqResult PostEventToSystem(const uint32_t* event);
+    // The root applet's paint call; 0x80360700 without a root applet.
+    tqResult RefreshScreen();
+    // The root applet paints `rect`: 0x40360100 when it did, 0x80320101 when not.
+    tqResult IRefreshScreenEx(const tq_tagRECT* rect);
+    tqResult IPeekPlatformEvent(uint32_t* event);
+    tqResult GetDefaultFontPath(char* path, size_t size);
+    tqResult GetFontPath(int32_t* count, char** paths);
     // "Quorlin:App:" + name made by class name and started with the two values; the creation's
     // answer.
     tqResult StartApplication(const char* name, const char* arguments, int value1, int value2);

@@ -4,19 +4,20 @@
 
 #include <cstdint>
 
+#include "xba/xbaHostShell.h"
 #include "xba/xbaObject.h"
 
-class ph_CShell : public xbaObject {
+class ph_CShell : public xbaObject, public xbaHostShell {
 public:
     static ph_CShell* instance();
     ~ph_CShell() override;
 
     // The cached text, else configuration id 1 copied and cached (null when it has none); the
     // reload flag drops the cached one first.
-    const char* GetUserAgent(bool reload);
+    const char* GetUserAgent(bool reload) override;
     void SetUserAgent(const char* text);
     // The applet form's size (0 x 0 without one).
-    void GetScreenSize(int& width, int& height) const;
+    void GetScreenSize(int& width, int& height) const override;
     void SetScreenState(int) {}
     void SetScreenRect(int, int, int, int) {}
     void ShowAnnunciator(bool) {}
@@ -25,7 +26,7 @@ public:
     void Show() {}
     bool IsAnnunciatorVisible() const { return annunciatorVisible_ != 0; }
     int GetDefaultAnnunciatorHeight() const { return 0; }
-    int GetAnnunciatorHeight() const { return 0; }
+    int GetAnnunciatorHeight() const override { return 0; }
     int GetScrOrientation() const { return 0; }
     // A host event posted into the middleware: 1 when its answer has bit 30 set.
     int sendEventToShell(uint32_t type, uint32_t param1, uint32_t param2);
