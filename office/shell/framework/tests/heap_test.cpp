@@ -374,6 +374,59 @@ TEST_F(HeapTest, ThePoolEmptiesBeyondItsLimit)
     EXPECT_NE(palIGlVarMgr_GetVar(kGlVarMemPool, &none), 0x40000000u);
 }
 
+// A block released to the pool twice would be linked to itself and handed out again and
+// again; one released under a second size would sit on two lists. Each ends the process.
+TEST_F(HeapTest, ThePoolRefusesABlockReleasedTwice)
+{
+    struct Row {
+        const char* what;
+        int32_t first;
+        int32_t second;
+    };
+    const Row rows[] = {
+        {"the smallest block cached", 8, 8},
+        {"a block of 500 bytes", 500, 500},
+        {"released by its heap size, then by another", -1, 20},
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const Row& row : rows) {
+        Make(16 * kMegabyte);
+        EXPECT_DEATH(
+            {
+                palCMemPool* pool = palCMemPool::Instance();
+                void* block = nullptr;
+                pool->ICreate(row.first < 0 ? 16 : row.first, &block);
+                void* other = nullptr;
+                pool->ICreate(row.first < 0 ? 16 : row.first, &other);
+                pool->IRelease(row.first, other);
+                pool->IRelease(row.first, block);
+                pool->IRelease(row.second, block);
+            },
+            "palCMemPool: a block released twice")
+            << row.what;
+        TearDown();
+        heap = nullptr;
+    }
+
+    // A live block may hold the mark's bits by chance: the list clears it.
+    Make(16 * kMegabyte);
+    palCMemPool* pool = palCMemPool::Instance();
+    void* block = nullptr;
+    pool->ICreate(16, &block);
+    const uint64_t lookalike = uint64_t{0xCAC4} << 48;
+    std::memcpy(block, &lookalike, sizeof lookalike);
+    EXPECT_EQ(pool->IRelease(16, block), 0x40360100u);
+    void* again = nullptr;
+    pool->ICreate(16, &again);
+    EXPECT_EQ(again, block) << "cached and handed out once";
+    void* next = nullptr;
+    pool->ICreate(16, &next);
+    EXPECT_NE(next, block);
+    pool->IRelease(16, again);
+    pool->IRelease(16, next);
+    palCMemPool::FreeInstance();
+}
+
 }  // namespace
 
 namespace {
