@@ -130,9 +130,15 @@ tqResult palCShell::SetRootApplet(efIApplet* applet, uint8_t flag)
     if (applet == nullptr) {
         return kShellFailed;
     }
-    applets_.RemoveElement(applet);
+    // The head taken first: a refused insertion leaves the list and the root as they were.
     if (applets_.InsertElementAt(applet, 0) == 0) {
         return kShellFailed;
+    }
+    for (int k = 1; k < applets_.GetCount(); ++k) {
+        if (applets_.ElementAt(k) == applet) {
+            applets_.RemoveElementAt(k);
+            break;
+        }
     }
     if (rootApplet_ != nullptr && rootApplet_ != applet) {
         rootApplet_->DeActiveateApplet();

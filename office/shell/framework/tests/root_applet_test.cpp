@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/component_heap.h"
 #include "device_fixture.h"
 #include "framework/palCShell.h"
 #include "framework/pl_main.h"
@@ -80,7 +81,25 @@ TEST_F(RootApplet, HostEventsReachTheRootAppletFiltered)
         EXPECT_FALSE(shell->GetRootApplet(nullptr));
         EXPECT_EQ(shell->RemoveApplet(&second), 0x80300000u) << "not on the list";
 
-        shell->RemoveApplet(&root);
+        // A refused list entry changes nothing: the root stays root and on the list, a new
+        // applet is neither.
+        RecordingRoot third("third");
+        root.lines.clear();
+        common::RefuseComponentHeapRequest(1);
+        EXPECT_EQ(shell->SetRootApplet(&root, 0), 0x80300000u);
+        common::RefuseComponentHeapRequest(1);
+        EXPECT_EQ(shell->SetRootApplet(&third, 1), 0x80300000u);
+        common::RefuseComponentHeapRequest(0);
+        EXPECT_TRUE(shell->GetRootApplet(&now));
+        EXPECT_EQ(now, &root);
+        EXPECT_TRUE(shell->IsValidApplet(&root)) << "still on the list";
+        EXPECT_FALSE(shell->IsValidApplet(&third));
+        EXPECT_TRUE(root.lines.empty()) << "neither deactivated nor activated again";
+        EXPECT_TRUE(third.lines.empty());
+        EXPECT_EQ(shell->SetRootApplet(&root, 0), 0x40360100u) << "again root, once on the list";
+        EXPECT_EQ(shell->RemoveApplet(&root), 0x40360100u);
+        EXPECT_FALSE(shell->IsValidApplet(&root));
+
         EXPECT_TRUE(shell->GetRootApplet(&now));
         EXPECT_EQ(now, nullptr);
 
