@@ -12,8 +12,10 @@
 #include "framework/palCShell.h"
 #include "framework/pl_main.h"
 #include "framework/tqCQuorlinFramework.h"
+#include "porting/held_records.h"
 #include "recording_root.h"
 #include "vantor/ph_CGlVarMgr.h"
+#include "vantor/ph_CShell.h"
 #include "vantor/xbaApplet.h"
 
 namespace {
@@ -49,6 +51,22 @@ TEST_F(RootApplet, HostEventsReachTheRootAppletFiltered)
             "root paint",
         };
         EXPECT_EQ(root.lines, expected) << "of the five moves only the fourth, (14, 24), goes on";
+
+        // A complete pal event reaches the applet whole, its record held only while posted.
+        root.lines.clear();
+        EXPECT_EQ(ph_CShell::instance()->sendWindowEvent(0x2030, 7, 0xABCDEF01u), 1);
+        EXPECT_EQ(root.lines,
+                  (std::vector<std::string>{"root pre 2030 7 ABCDEF01", "root post 2030 7 ABCDEF01", "root paint"}));
+        std::vector<uint32_t> free;
+        for (uint32_t h = porting::HoldRecord(&root); h != 0; h = porting::HoldRecord(&root)) {
+            free.push_back(h);
+        }
+        EXPECT_EQ(free.size(), 64u) << "the record was given back after the post";
+        EXPECT_EQ(ph_CShell::instance()->sendWindowEvent(0x2031, 0, 0), 0) << "nothing posted with the table full";
+        for (uint32_t h : free) {
+            porting::ReleaseRecord(h);
+        }
+        EXPECT_EQ(root.lines.size(), 3u);
 
         // The platform's status: while inactive nothing is dispatched; 0x2002 goes at once.
         root.lines.clear();

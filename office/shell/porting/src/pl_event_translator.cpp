@@ -1,5 +1,6 @@
 #include "common/pl_event.h"
 #include "common/pl_results.h"
+#include "porting/held_records.h"
 
 namespace {
 
@@ -39,6 +40,12 @@ extern "C" tqResult pl_IShell_EventTranslator(void*, const PAL_HOST_EVENT_RECORD
             out->code = 0x2007 + (in->type - 4106);
             out->param1 = in->param1 + 109;
             out->param2 = in->param2;
+            return pl::kOk;
+        case 4110:
+            // The second parameter is the handle of a held four-word record.
+            if (const auto* words = static_cast<const uint32_t*>(porting::HeldRecord(in->param2))) {
+                *out = PAL_WINDOW_EVENT{words[0], words[1], words[2], words[3]};
+            }
             return pl::kOk;
         default: break;
     }

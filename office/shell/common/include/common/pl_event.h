@@ -20,7 +20,9 @@ struct PAL_HOST_EVENT_RECORD {
 };
 
 extern "C" {
-// 0x40300000 with `out` filled; 0x80300000 for an unknown type and for 4109 to 4111, whose
-// records travel as pointers a 32-bit parameter cannot carry on this host.
+// 0x40300000 with `out` filled; 0x80300000 for an unknown type and for 4109 and 4111, whose
+// records travel as pointers a 32-bit parameter cannot carry on this host. A complete pal
+// event (4110) comes as the handle of its held record (porting/held_records.h); nothing is
+// written for a handle that holds none.
 tqResult pl_IShell_EventTranslator(void* ignored, const PAL_HOST_EVENT_RECORD* in, PAL_WINDOW_EVENT* out);
 }

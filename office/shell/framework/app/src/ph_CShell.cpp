@@ -5,6 +5,7 @@
 #include "common/component_heap.h"
 #include "common/tq_string.h"
 #include "framework/pl_main.h"
+#include "porting/held_records.h"
 #include "vantor/ph_CConfig.h"
 #include "vantor/ph_CGlVarMgr.h"
 #include "vantor/xbaApplet.h"
@@ -61,6 +62,18 @@ int ph_CShell::sendEventToShell(uint32_t type, uint32_t param1, uint32_t param2)
 {
     PAL_HOST_EVENT event{type, param1, param2};
     return (pl_IMain_PostEvent(&event) & 0x40000000u) != 0 ? 1 : 0;
+}
+
+int ph_CShell::sendWindowEvent(uint32_t code, uint32_t param1, uint32_t param2)
+{
+    uint32_t record[4] = {code, 0, param1, param2};
+    const uint32_t handle = porting::HoldRecord(record);
+    if (handle == 0) {
+        return 0;
+    }
+    const int answer = sendEventToShell(4110, 0, handle);
+    porting::ReleaseRecord(handle);
+    return answer;
 }
 
 int ph_CShell::getBrowserKeyValue(int key, int)

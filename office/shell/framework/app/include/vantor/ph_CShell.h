@@ -30,6 +30,9 @@ public:
     int GetScrOrientation() const { return 0; }
     // A host event posted into the middleware: 1 when its answer has bit 30 set.
     int sendEventToShell(uint32_t type, uint32_t param1, uint32_t param2);
+    // A complete pal event (code, 0, param1, param2) posted as host event 4110: the record is
+    // held while the post runs and travels by its handle. 0 when it could not be held.
+    int sendWindowEvent(uint32_t code, uint32_t param1, uint32_t param2);
     // Platform key codes 3 to 22 as browser key values; 0 for any other.
     static int getBrowserKeyValue(int key, int ignored = 0);
     // The applet form's Close: the platform application ends.
