@@ -5,6 +5,7 @@
 #include "kwd/base/numbers.h"
 #include "kwd/system/system_time.h"
 #include "kwd/ui/controls/frame.h"
+#include "common/pl_fb.h"
 #include "vantor/xbaApplet.h"
 #include "xba/xbaFrameBuffer.h"
 #include "xba/xbaObject.h"
@@ -14,6 +15,8 @@ using namespace Kwd;
 namespace {
 
 constexpr RequestId kRotationOver = 4114;
+constexpr unsigned kRotationMs = 500;
+constexpr int kUserEventValues = 10;
 
 // The fingers down on the form now, at most `kMost` (more than two give no event).
 struct Fingers {
@@ -80,7 +83,11 @@ xbaApplet::~xbaApplet()
     }
 }
 
-void xbaApplet::Destroy() { OnDestroy(); }
+void xbaApplet::Destroy()
+{
+    OnDestroy();
+    rotationTimer_.reset();
+}
 
 void xbaApplet::Background()
 {
@@ -137,9 +144,54 @@ void xbaApplet::OnUserEventReceivedN(RequestId requestId, Base::Collection::ILis
         delete args;
     }
     if (requestId == kRotationOver) {
-        rotationEffect_ = 0;
+        EndRotationEffect();
+        return;
     }
     SendEvent(static_cast<unsigned>(requestId), static_cast<unsigned>(param1), static_cast<unsigned long>(param2));
+}
+
+void xbaApplet::PostEvent(int type, long param1, long param2)
+{
+    App::Application* application = App::Application::GetInstance();
+    if (application == nullptr) {
+        return;
+    }
+    auto* values = new Base::Collection::ArrayList;
+    values->Construct(kUserEventValues);
+    values->Add(new Base::Long(param1));
+    values->Add(new Base::Long(param2));
+    if (IsFailed(application->SendUserEvent(type, values))) {
+        values->RemoveAll(true);
+        delete values;
+    }
+}
+
+Kwd::result xbaApplet::Show()
+{
+    EndRotationEffect();
+    return Ui::Controls::Form::Show();
+}
+
+void xbaApplet::StartRotationEffect()
+{
+    rotationTimer_ = std::make_unique<xbaTimer>();
+    const auto expired = [](xbaTimer* timer, unsigned, void* applet) {
+        timer->PauseTimer();  // once: the timer repeats by itself
+        static_cast<xbaApplet*>(applet)->PostEvent(kRotationOver, 0, 0);
+    };
+    rotationTimer_->SetTimer(kRotationMs, expired, this, true);
+    rotationEffect_ = 1;
+}
+
+void xbaApplet::EndRotationEffect()
+{
+    rotationTimer_.reset();
+    if (rotationEffect_ == 0) {
+        return;
+    }
+    rotationEffect_ = 0;
+    pl_IFB_SetUpdateMode(0);
+    SendEvent(kRotationOver, 0, 0);
 }
 
 void xbaApplet::OnTouchPressed(const Ui::Control&, const Graphics::Point& at, const Ui::TouchEventInfo&)
@@ -183,7 +235,8 @@ void xbaApplet::OnKeyReleased(const Ui::Control&, Ui::KeyCode key) { SendEvent(4
 
 void xbaApplet::OnOrientationChanged(const Ui::Control&, Ui::OrientationStatus)
 {
-    rotationEffect_ = 1;
+    StartRotationEffect();
+    pl_IFB_SetUpdateMode(1);
     SendEvent(4113, 0, 0);
 }
 

@@ -11,6 +11,7 @@
 #include "kwd/ui/controls/frame.h"
 #include "kwd/ui/events.h"
 #include "xba/xbaHostApplet.h"
+#include "xba/xbaTimer.h"
 
 class appDocMaster : public Kwd::App::Application {
 public:
@@ -81,8 +82,13 @@ public:
     void SetWindowSize(uint16_t, uint16_t) {}
     void OnUserEventReceivedN(Kwd::RequestId requestId, Kwd::Base::Collection::IList* args) override;
 
+    // The type reaches OnHandleEvent with the two values on a later turn of the UI loop, as a
+    // platform user event; nothing when the platform takes no user event now.
+    void PostEvent(int type, long param1, long param2);
     // Calls OnHandleEvent at once.
     void SendEvent(unsigned type, unsigned param1, unsigned long param2) { OnHandleEvent(type, param1, param2); }
+    // Ends a rotation effect, then shows the form.
+    Kwd::result Show();
     bool IsBackground() const override { return background_ != 0; }
     bool IsRotationEffect() const { return rotationEffect_ != 0; }
     uint32_t GetTimeTick() const;
@@ -92,8 +98,15 @@ public:
     void LockPivot(bool lock);
 
 protected:
+    // The effect of a turn: the screen is held (update mode 1) until the turn's timer posts
+    // 4114 or the form is shown; a second turn restarts the timer.
+    void StartRotationEffect();
+    // Deletes the timer; an effect that ran is told with 4114 and the screen updates again.
+    void EndRotationEffect();
+
     uint8_t background_ = 0;
     uint8_t rotationEffect_ = 0;
+    std::unique_ptr<xbaTimer> rotationTimer_;
 
 private:
     // What the flushes put on the screen: the LCD buffer's flushed rectangles, transparent
