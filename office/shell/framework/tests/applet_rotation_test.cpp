@@ -4,28 +4,16 @@
 // effect at once. Values posted as user events reach OnHandleEvent whole.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
-#include <thread>
 #include <vector>
 
-#include "kwd/app/application.h"
-#include "kwd/base/collection/array_list.h"
-#include "kwd/host/app_run.h"
+#include "app_thread.h"
 #include "kwd/ui/controls/frame.h"
-#include "kwdhost/host.h"
 #include "vantor/xbaApplet.h"
 #include "xba/xbaFrameBuffer.h"
 #include "xba/xbaObject.h"
 
 namespace {
-
-constexpr Kwd::RequestId kRunOnApp = 0x5EED0147;
-
-struct Work : Kwd::Base::Object {
-    std::function<void()> run;
-    std::atomic<bool> done{false};
-};
 
 struct Sent {
     unsigned type;
@@ -75,15 +63,9 @@ public:
     }
     void OnUserEventReceivedN(Kwd::RequestId id, Kwd::Base::Collection::IList* args) override
     {
-        if (id != kRunOnApp) {
+        if (!app_thread::RunWork(id, args)) {
             applet->OnUserEventReceivedN(id, args);
-            return;
         }
-        auto* work = static_cast<Work*>(args->GetAt(0));
-        work->run();
-        work->done = true;
-        args->RemoveAll(false);
-        delete args;
     }
 
 private:
@@ -94,32 +76,12 @@ class AppletRotation : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        appThread_ = std::thread([] {
-            Kwd::Base::Collection::ArrayList args;
-            Kwd::App::Application::Execute(TurningApp::Create, &args, 0);
-        });
-        ASSERT_TRUE(host.WaitFor([] { return Kwd::Host::IsAppRunning(); }));
         OnApp([] {
             TurningApp::applet->sent.clear();
             xbaFrameBuffer::getLcdFrameBuffer();
         });
     }
-    void TearDown() override
-    {
-        if (appThread_.joinable()) {
-            Kwd::Host::RequestTerminate(false);
-            appThread_.join();
-        }
-    }
-    void OnApp(const std::function<void()>& work)
-    {
-        auto keep = std::make_shared<Work>();
-        keep->run = work;
-        auto* args = new Kwd::Base::Collection::ArrayList();
-        args->Add(*keep);
-        ASSERT_FALSE(IsFailed(Kwd::App::Application::GetInstance()->SendUserEvent(kRunOnApp, args)));
-        ASSERT_TRUE(host.WaitFor([&] { return keep->done.load(); }));
-    }
+    void OnApp(const std::function<void()>& work) { app.OnApp(work); }
     std::vector<Sent> Sent_()
     {
         std::vector<Sent> out;
@@ -140,9 +102,7 @@ protected:
     }
 
     kwdhost::Host host;
-
-private:
-    std::thread appThread_;
+    app_thread::AppThread app{host, TurningApp::Create};
 };
 
 TEST_F(AppletRotation, ATurnHoldsTheScreenUntilItsTimerEndsIt)

@@ -25,6 +25,16 @@ public:
         height = 240;
     }
     int GetAnnunciatorHeight() const override { return 0; }
+    uint32_t SendEmail(const char*, const char*, const char*, const char*, const char*, const char*) override
+    {
+        return 0x80700000u;
+    }
+    bool LaunchBrowser(const char*) override { return true; }
+    bool LaunchMediaPlayer(int, const char*) override { return true; }
+    bool LaunchGallery(int, const char*) override { return true; }
+    void PickImage() override {}
+    void CaptureCamera() override {}
+    void LockPivot(bool) override {}
 };
 
 FixedHostShell g_hostShell;

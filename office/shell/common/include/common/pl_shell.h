@@ -21,8 +21,12 @@ struct PAL_FONT_INFO {
 };
 
 extern "C" {
-// By the event's code: 4099 closes the applet; any other code answers 0x80300000. The event
-// is the four words of a pal window event.
+// A shell request by the event's code (the four words of a pal window event): 4099 closes the
+// applet; 28939 composes a mail to the text of the second parameter; 28942 locks the pivot
+// by the first parameter's low byte; 0x300004 opens the second parameter's address in the
+// browser; 0x300005 plays and 0x300006 shows the second parameter's path of the first
+// parameter's kind. The texts travel as handles of held records (porting/held_records.h).
+// Any other code answers 0x80300000.
 tqResult pl_IShell_PostEvent(long target, const uint32_t* event);
 // Asks the platform application to end after the present callback.
 tqResult pl_IShell_CloseApplet();
@@ -47,6 +51,16 @@ tqResult pl_IShell_GetFontPath(int32_t* count, char** paths);
 tqResult pl_IShell_GetFontInfo(int32_t index, PAL_FONT_INFO* info);
 // Writes `value` to `out`.
 tqResult pl_IShell_GetDeviceInfoValue(int32_t kind, int32_t* out, int32_t value);
+// The host shell's launches: the mail composer's answer (0x80300000 without a host shell);
+// the others answer success.
+tqResult pl_IShell_SendEmail(const char* to, const char* cc, const char* bcc, const char* subject, const char* body,
+                             const char* url);
+tqResult pl_IShell_LaunchBrowser(const char* url);
+tqResult pl_IShell_LaunchMediaPlayer(int32_t kind, const char* path);
+tqResult pl_IShell_LaunchGallery(int32_t kind, const char* path);
+tqResult pl_IShell_CaptureCamera();
+tqResult pl_IShell_PickImage();
+tqResult pl_IShell_LockPivot(uint8_t lock);
 // The platform gives none of these: 0x80300000.
 tqResult pl_IShell_GetClientID(char* buffer);
 tqResult pl_IShell_VoiceCall(const char* number);

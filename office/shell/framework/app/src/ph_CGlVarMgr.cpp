@@ -2,6 +2,7 @@
 
 #include "vantor/ph_CConfig.h"
 #include "vantor/ph_CKeyMapping.h"
+#include "vantor/ph_COemApi.h"
 #include "vantor/ph_CShell.h"
 
 namespace {
@@ -21,11 +22,13 @@ void ph_CGlVarMgr_initialize(ph_CGlVarContainer* container)
 
 ph_CGlVarContainer* ph_CGlVarMgr_getContainer() { return g_container; }
 
-// The OEM services and the virtual keypad are not made in this build: their pointers stay null.
+// The virtual keypad is not made in this build: its pointer stays null.
 void ph_CGlVarMgr_finalize()
 {
     delete g_container->shell;
     g_container->shell = nullptr;
+    delete g_container->oemApi;
+    g_container->oemApi = nullptr;
     delete g_container->config;
     g_container->config = nullptr;
     delete g_container->keyMapping;

@@ -8,6 +8,7 @@
 #include "porting/held_records.h"
 #include "vantor/ph_CConfig.h"
 #include "vantor/ph_CGlVarMgr.h"
+#include "vantor/ph_COemApi.h"
 #include "vantor/xbaApplet.h"
 #include "xba/xbaHostApplet.h"
 
@@ -85,3 +86,24 @@ int ph_CShell::getBrowserKeyValue(int key, int)
 void ph_CShell::CloseApplet(bool) { ph_CApplet::instance()->Close(); }
 
 void ph_CShell::LockPivot(bool lock) { ph_CApplet::instance()->LockPivot(lock); }
+
+int ph_CShell::GetDeviceLanguage() const { return ph_COemApi::instance()->GetDeviceLanguage(); }
+
+tqResult ph_CShell::SendEmail(const char* to, const char* cc, const char* bcc, const char* subject, const char* text,
+                              const char* attachment)
+{
+    return ph_COemApi::instance()->SendEmail(to, cc, bcc, subject, text, attachment);
+}
+
+bool ph_CShell::LaunchBrowser(const char* url) { return ph_COemApi::instance()->LaunchBrowser(url); }
+
+bool ph_CShell::LaunchMediaPlayer(int type, const char* path)
+{
+    return ph_COemApi::instance()->LaunchMediaPlayer(type, path);
+}
+
+bool ph_CShell::LaunchGallery(int type, const char* path) { return ph_COemApi::instance()->LaunchGallery(type, path); }
+
+void ph_CShell::PickImage() { ph_COemApi::instance()->PickImage(); }
+
+void ph_CShell::CaptureCamera() { ph_COemApi::instance()->CaptureCamera(); }

@@ -5,6 +5,7 @@
 
 #include "common/pl_results.h"
 #include "kwd/app/application.h"
+#include "porting/held_records.h"
 #include "xba/xbaHostShell.h"
 
 namespace {
@@ -46,6 +47,16 @@ int32_t ScreenSide(bool width)
     return width ? w : h;
 }
 
+// `call` on the host shell when there is one; success either way, as the requests promise.
+template <class Call>
+tqResult OnShell(Call call)
+{
+    if (xbaHostShell* shell = xbaHostShell::instance()) {
+        call(*shell);
+    }
+    return pl::kOk;
+}
+
 }  // namespace
 
 xbaHostShell* xbaHostShell::instance() { return g_shellMaker != nullptr ? g_shellMaker() : nullptr; }
@@ -64,10 +75,56 @@ tqResult pl_IShell_CloseApplet()
 
 tqResult pl_IShell_PostEvent(long, const uint32_t* event)
 {
-    if (event != nullptr && event[0] == 4099) {
-        return pl_IShell_CloseApplet();
+    if (event == nullptr) {
+        return pl::kFailed;
     }
-    return pl::kFailed;
+    const auto* text = static_cast<const char*>(porting::HeldRecord(event[3]));
+    switch (event[0]) {
+        case 4099: return pl_IShell_CloseApplet();
+        case 28939: return pl_IShell_SendEmail(nullptr, nullptr, nullptr, nullptr, nullptr, text);
+        case 28942: return pl_IShell_LockPivot(static_cast<uint8_t>(event[2] & 0xFF));
+        case 0x300004: return pl_IShell_LaunchBrowser(text);
+        case 0x300005: return pl_IShell_LaunchMediaPlayer(static_cast<int32_t>(event[2]), text);
+        case 0x300006: return pl_IShell_LaunchGallery(static_cast<int32_t>(event[2]), text);
+        default: return pl::kFailed;
+    }
+}
+
+tqResult pl_IShell_SendEmail(const char* to, const char* cc, const char* bcc, const char* subject, const char* body,
+                             const char* url)
+{
+    xbaHostShell* shell = xbaHostShell::instance();
+    return shell != nullptr ? shell->SendEmail(to, cc, bcc, subject, body, url) : pl::kFailed;
+}
+
+tqResult pl_IShell_LaunchBrowser(const char* url)
+{
+    return OnShell([&](xbaHostShell& shell) { shell.LaunchBrowser(url); });
+}
+
+tqResult pl_IShell_LaunchMediaPlayer(int32_t kind, const char* path)
+{
+    return OnShell([&](xbaHostShell& shell) { shell.LaunchMediaPlayer(kind, path); });
+}
+
+tqResult pl_IShell_LaunchGallery(int32_t kind, const char* path)
+{
+    return OnShell([&](xbaHostShell& shell) { shell.LaunchGallery(kind, path); });
+}
+
+tqResult pl_IShell_CaptureCamera()
+{
+    return OnShell([](xbaHostShell& shell) { shell.CaptureCamera(); });
+}
+
+tqResult pl_IShell_PickImage()
+{
+    return OnShell([](xbaHostShell& shell) { shell.PickImage(); });
+}
+
+tqResult pl_IShell_LockPivot(uint8_t lock)
+{
+    return OnShell([&](xbaHostShell& shell) { shell.LockPivot(lock != 0); });
 }
 
 tqResult pl_IShell_GetUserAgent(char* buffer, size_t size)

@@ -37,8 +37,17 @@ public:
     static int getBrowserKeyValue(int key, int ignored = 0);
     // The applet form's Close: the platform application ends.
     void CloseApplet(bool);
-    void LockPivot(bool lock);
+    void LockPivot(bool lock) override;
     void SetDeviceLanguage(int) {}
+    int GetDeviceLanguage() const;
+    // The launches of the OEM services.
+    tqResult SendEmail(const char* to, const char* cc, const char* bcc, const char* subject, const char* text,
+                       const char* attachment) override;
+    bool LaunchBrowser(const char* url) override;
+    bool LaunchMediaPlayer(int type, const char* path) override;
+    bool LaunchGallery(int type, const char* path) override;
+    void PickImage() override;
+    void CaptureCamera() override;
     // Nothing reaches the shell through these.
     void postWindowEvent(uint32_t, uint32_t, uint32_t) {}
     void postPlatformEvent(uint32_t, uint32_t, uint32_t) {}
