@@ -7,8 +7,6 @@
 using tqResult = uint32_t;
 
 namespace pl {
-// Answered by the network entries the platform does not provide.
-constexpr uint32_t kNotProvided = 0xC0300000u;
 // Answered by `pl_ISocket_Close`.
 constexpr uint32_t kSocketClosed = 0x80360400u;
 }  // namespace pl

@@ -11,7 +11,8 @@ class ph_CKeyMapping;
 class ph_CVirtualKeypad;
 
 struct ph_CGlVarContainer {
-    uint32_t words[11];
+    // The porting API's global variables (pl_glvar.h): blocks, so pointer-sized.
+    void* variables[11];
     ph_CShell* shell;
     ph_COemApi* oemApi;
     ph_CConfig* config;
