@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,7 +17,13 @@ public:
     tqResult Release() override { return --references; }
     tqResult ActivateApplet(uint8_t flag) override { return Log("activate " + std::to_string(flag)); }
     tqResult DeActiveateApplet() override { return Log("deactivate"); }
-    tqResult IPostEvent(void*, const uint32_t* event) override { return Log("post " + Words(event)); }
+    tqResult IPostEvent(void*, const uint32_t* event) override
+    {
+        if (onPost) {
+            onPost(event);
+        }
+        return Log("post " + Words(event));
+    }
     tqResult OnMouseEvent(const uint32_t* event, bool) override { return Log("mouse " + Words(event)); }
     tqResult OnPreSystemEvent(const uint32_t* event) override { return Log("pre " + Words(event)); }
     tqResult OnPostSystemEvent() override { return Log("paint"); }
@@ -29,6 +36,8 @@ public:
     }
 
     std::vector<std::string> lines;
+    // Called with each event posted to the applet, while it is handled.
+    std::function<void(const uint32_t*)> onPost;
     tqResult answer = 0x40360100u;
     uint32_t references = 1;
     bool paints = true;

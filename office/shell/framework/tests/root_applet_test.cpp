@@ -12,6 +12,7 @@
 #include "framework/palCShell.h"
 #include "framework/pl_main.h"
 #include "framework/tqCQuorlinFramework.h"
+#include "kwd/base/string.h"
 #include "porting/held_records.h"
 #include "recording_root.h"
 #include "vantor/ph_CGlVarMgr.h"
@@ -67,6 +68,26 @@ TEST_F(RootApplet, HostEventsReachTheRootAppletFiltered)
             porting::ReleaseRecord(h);
         }
         EXPECT_EQ(root.lines.size(), 3u);
+
+        // Text from another application reaches the applet by the handle of its record,
+        // which names the text while the event is handled, and nothing after.
+        root.lines.clear();
+        std::string received;
+        uint32_t textHandle = 0;
+        root.onPost = [&](const uint32_t* event) {
+            textHandle = event[3];
+            if (const auto* text = static_cast<const char*>(porting::HeldRecord(textHandle))) {
+                received = text;
+            }
+        };
+        const Kwd::Base::String text(L"a note from afar");
+        applet->HandleUserEvent(&text);
+        root.onPost = nullptr;
+        EXPECT_EQ(received, "a note from afar");
+        EXPECT_NE(textHandle, 0u);
+        EXPECT_EQ(porting::HeldRecord(textHandle), nullptr) << "given back after the event";
+        ASSERT_EQ(root.lines.size(), 3u);
+        EXPECT_EQ(root.lines[1].rfind("root post 300009 0 ", 0), 0u) << root.lines[1];
 
         // The platform's status: while inactive nothing is dispatched; 0x2002 goes at once.
         root.lines.clear();

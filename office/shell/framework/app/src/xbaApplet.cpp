@@ -6,6 +6,7 @@
 #include "kwd/system/system_time.h"
 #include "kwd/ui/controls/frame.h"
 #include "common/pl_fb.h"
+#include "porting/held_records.h"
 #include "vantor/xbaApplet.h"
 #include "xba/xbaFrameBuffer.h"
 #include "xba/xbaObject.h"
@@ -106,8 +107,15 @@ void xbaApplet::HandleUserEvent(const Base::String* text)
     if (text == nullptr || text->GetLength() == 0) {
         return;
     }
+    // The text goes on by the handle of its record: the host event's 32-bit parameter cannot
+    // carry its address. Valid only during the call, as the text itself.
     const std::string utf8 = text->ToUtf8();
-    SendEvent(4128, 0, reinterpret_cast<unsigned long>(utf8.c_str()));
+    const uint32_t handle = porting::HoldRecord(const_cast<char*>(utf8.c_str()));
+    if (handle == 0) {
+        return;
+    }
+    SendEvent(4128, 0, handle);
+    porting::ReleaseRecord(handle);
 }
 
 void xbaApplet::OnCreate(void*)
