@@ -57,6 +57,9 @@ palCShell::~palCShell()
     while (queue_.GetCount() > 0) {
         common_IHeapInl_Free(queue_.RemoveElementAt(0));
     }
+    while (editControls_.GetCount() > 0) {
+        common_IHeapInl_Free(editControls_.RemoveElementAt(0));
+    }
     palIGlVarMgr_UnRegisterVar(kGlVarShell);
     rootApplet_ = nullptr;
 }
@@ -180,6 +183,54 @@ bool palCShell::IsValidApplet(efIApplet* applet)
         }
     }
     return false;
+}
+
+tqResult palCShell::AddEditControlItem(efIEditBox* editBox, uint32_t id)
+{
+    auto* record = static_cast<EditControl*>(common_IHeapInl_Alloc(static_cast<int>(sizeof(EditControl))));
+    if (record == nullptr) {
+        return kShellFailed;
+    }
+    *record = EditControl{editBox, id};
+    if (editControls_.AddTail(record) == 0) {
+        common_IHeapInl_Free(record);
+        return kShellFailed;
+    }
+    return kShellOk;
+}
+
+int palCShell::SearchEditControlItem(uint32_t id, efIEditBox** editBox)
+{
+    for (int k = 0; k < editControls_.GetCount(); ++k) {
+        const auto* record = static_cast<const EditControl*>(editControls_.ElementAt(k));
+        if (record->id == id) {
+            if (editBox != nullptr) {
+                *editBox = record->editBox;
+            }
+            return k;
+        }
+    }
+    return -1;
+}
+
+int palCShell::SearchEditControlItem(efIEditBox* editBox)
+{
+    for (int k = 0; k < editControls_.GetCount(); ++k) {
+        if (static_cast<const EditControl*>(editControls_.ElementAt(k))->editBox == editBox) {
+            return k;
+        }
+    }
+    return -1;
+}
+
+tqResult palCShell::RemoveEditControlItem(uint32_t id)
+{
+    const int at = SearchEditControlItem(id, nullptr);
+    if (at < 0) {
+        return kShellFailed;
+    }
+    common_IHeapInl_Free(editControls_.RemoveElementAt(at));
+    return kShellOk;
 }
 
 tqResult palCShell::SetPlatformWindow(long window)
@@ -389,7 +440,11 @@ tqResult palCShell::ProcessWindowEvent(void* window, const uint32_t* event)
     if (code == 0x7000) {
         return event[2] == 0 ? kShellFailed : timers_.DispatchTimer(event[2]);
     }
-    if ((code >= 0x3000 && code <= 0x3010) || code == 0x4300 || code == 0x4301 || code == 0x4304 || code == 0x7010) {
+    if (code == 0x4300 || code == 0x4301 || code == 0x4304) {
+        efIEditBox* editBox = nullptr;
+        return SearchEditControlItem(event[2], &editBox) >= 0 ? editBox->NotifyEvent(event) : kShellFailed;
+    }
+    if ((code >= 0x3000 && code <= 0x3010) || code == 0x7010) {
         return kShellFailed;
     }
     if (code == 0x201C || code == 0x7105) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/component_heap.h"
 #include "device_fixture.h"
 #include "framework/middlewareComponent.h"
 #include "framework/palCShell.h"
@@ -38,6 +39,16 @@ public:
 };
 
 FixedHostShell g_hostShell;
+
+class RecordingEditBox final : public efIEditBox {
+public:
+    tqResult NotifyEvent(const uint32_t* event) override
+    {
+        codes.push_back(event[0]);
+        return 0x40360100u;
+    }
+    std::vector<uint32_t> codes;
+};
 
 class ShellServices : public DeviceTest {
 protected:
@@ -165,6 +176,49 @@ TEST_F(ShellServices, DeviceInformationAndTheFixedAnswers)
             EXPECT_EQ(answer, 0x40360100u);
         }
         EXPECT_EQ(tqCQuorlinFramework::Instance()->FinalizeMiddleware(), framework::kOk);
+    });
+}
+
+// The edit boxes' notifications go to the box registered under the first parameter, never
+// to the root applet; a refused record keeps nothing.
+TEST_F(ShellServices, EditNotificationsReachTheirEditBox)
+{
+    OnDevice([] {
+        UpTable();
+        palCShell* shell = palCShell::Instance();
+        RecordingRoot root("root");
+        shell->SetRootApplet(&root, 1);
+        root.lines.clear();
+        RecordingEditBox five;
+        RecordingEditBox nine;
+        EXPECT_EQ(shell->AddEditControlItem(&five, 5), 0x40360100u);
+        EXPECT_EQ(shell->AddEditControlItem(&nine, 9), 0x40360100u);
+        common::RefuseComponentHeapRequest(1);
+        RecordingEditBox refused;
+        EXPECT_EQ(shell->AddEditControlItem(&refused, 11), 0x80300000u);
+        common::RefuseComponentHeapRequest(0);
+        EXPECT_EQ(shell->SearchEditControlItem(&refused), -1);
+
+        efIEditBox* found = nullptr;
+        EXPECT_EQ(shell->SearchEditControlItem(9, &found), 1);
+        EXPECT_EQ(found, &nine);
+        EXPECT_EQ(shell->SearchEditControlItem(&five), 0);
+        EXPECT_EQ(shell->SearchEditControlItem(7, &found), -1);
+        for (uint32_t code : {0x4301u, 0x4304u, 0x4300u}) {
+            const uint32_t event[4] = {code, code, 9, 0};
+            EXPECT_EQ(shell->SendEventToShell(nullptr, event), 0x40360100u);
+        }
+        const uint32_t nobody[4] = {0x4300, 0x4300, 7, 0};
+        EXPECT_EQ(shell->SendEventToShell(nullptr, nobody), 0x80300000u) << "no box has id 7";
+        EXPECT_EQ(nine.codes, (std::vector<uint32_t>{0x4301, 0x4304, 0x4300}));
+        EXPECT_TRUE(five.codes.empty());
+        EXPECT_TRUE(root.lines.empty()) << "not the applet's";
+
+        EXPECT_EQ(shell->RemoveEditControlItem(5), 0x40360100u);
+        EXPECT_EQ(shell->RemoveEditControlItem(5), 0x80300000u);
+        EXPECT_EQ(shell->SearchEditControlItem(9, &found), 0) << "the others move up";
+        shell->RemoveApplet(&root);
+        EXPECT_EQ(tqCQuorlinFramework::Instance()->FinalizeMiddleware(), framework::kOk) << "box 9's record goes";
     });
 }
 

@@ -9,6 +9,7 @@
 #include "common/tqRect.h"
 #include "common/tqVoidList.h"
 #include "framework/efIApplet.h"
+#include "framework/efIEditBox.h"
 #include "framework/palCTimer.h"
 
 class palCShell;
@@ -52,6 +53,13 @@ public:
     // Off the list; a root applet removed is deactivated and the list's first takes its place.
     tqResult RemoveApplet(efIApplet* applet);
     bool IsValidApplet(efIApplet* applet);
+    // The edit boxes whose native controls notify the shell, by id: kept in order of
+    // addition (0x80300000 when no record can be made), found by id or by box (the index, or
+    // -1), removed by id (0x80300000 when none has it).
+    tqResult AddEditControlItem(efIEditBox* editBox, uint32_t id);
+    int SearchEditControlItem(uint32_t id, efIEditBox** editBox);
+    int SearchEditControlItem(efIEditBox* editBox);
+    tqResult RemoveEditControlItem(uint32_t id);
     tqResult SetPlatformWindow(long window);
     tqResult GetPlatformWindow(long* window);
     // The porting API's answer for the texts (0 to 2), 0x40360100 for the rest; a kind not
@@ -113,6 +121,10 @@ private:
         common_IApplication* application;
         ECLSID id;
     };
+    struct EditControl {
+        efIEditBox* editBox;
+        uint32_t id;
+    };
     struct Queued {
         void* window;
         uint32_t words[4];
@@ -132,6 +144,7 @@ private:
     tqVoidList queue_;
     uint32_t currentCode_ = 0;
     tqVoidList running_;
+    tqVoidList editControls_;
     long platformWindow_ = 0;
     int32_t screenWidth_ = 0;
     int32_t screenHeight_ = 0;
