@@ -44,14 +44,17 @@ TEST_F(RootApplet, HostEventsReachTheRootAppletFiltered)
         }
         applet->SendTouchEvent(4101, 0, PackPoint(15, 25));
         applet->SendKeyEvent(4106, 5, 0);
+        applet->SendKeyEvent(4106, 7, 0);
         const std::vector<std::string> expected = {
             "root activate 1", "root pre 200A 0 14000A", "root mouse 200A 0 14000A",
             "root paint",      "root pre 2016 0 18000E", "root mouse 2016 0 18000E",
             "root paint",      "root pre 200B 0 19000F", "root mouse 200B 0 19000F",
             "root paint",      "root pre 2007 72 0",     "root post 2007 72 0",
+            "root paint",      "root pre 2007 1 0",      "root post 2007 1 0",
             "root paint",
         };
-        EXPECT_EQ(root.lines, expected) << "of the five moves only the fourth, (14, 24), goes on";
+        EXPECT_EQ(root.lines, expected) << "of the five moves only the fourth, (14, 24), goes on; key 7 is the "
+                                           "browser's 1, key 5 has no browser value (5 + 109)";
 
         // A complete pal event reaches the applet whole, its record held only while posted.
         root.lines.clear();

@@ -212,6 +212,38 @@ TEST(EventTranslator, HostEventsBecomePalWindowEvents)
     }
 }
 
+// Keys take the host shell's browser key value for their kind; a key it has none for, or any
+// key while no host shell is there, goes on as key + 109.
+TEST(EventTranslator, KeysTakeTheHostShellsBrowserValues)
+{
+    static std::vector<int> kinds;
+    kinds.clear();
+    porting::SetBrowserKeyValue([](int key, int kind) {
+        kinds.push_back(kind);
+        return key == 30 ? 7 : 0;
+    });
+    const struct {
+        PAL_HOST_EVENT_RECORD host;
+        uint32_t code;
+        uint32_t param1;
+    } rows[] = {{{4106, 30, 0}, 0x2007, 7},
+                {{4107, 30, 0}, 0x2008, 7},
+                {{4108, 30, 0}, 0x2009, 7},
+                {{4106, 31, 0}, 0x2007, 140}};
+    for (const auto& row : rows) {
+        PAL_WINDOW_EVENT out{};
+        ASSERT_EQ(pl_IShell_EventTranslator(nullptr, &row.host, &out), kOk);
+        EXPECT_EQ(out.code, row.code);
+        EXPECT_EQ(out.param1, row.param1) << row.host.type << " " << row.host.param1;
+    }
+    EXPECT_EQ(kinds, (std::vector<int>{0x100A, 0x100B, 0x100C, 0x100A}));
+    porting::SetBrowserKeyValue(nullptr);
+    const PAL_HOST_EVENT_RECORD host{4106, 30, 0};
+    PAL_WINDOW_EVENT out{};
+    pl_IShell_EventTranslator(nullptr, &host, &out);
+    EXPECT_EQ(out.param1, 139u);
+}
+
 // A complete pal event travels as the handle of its held record: only a handle held now
 // names a record; one given back, one of another generation and one never given name none.
 TEST(EventTranslator, ACompleteEventComesByTheHandleOfItsRecord)

@@ -1,5 +1,6 @@
 #include "vantor/ph_CGlVarMgr.h"
 
+#include "common/pl_event.h"
 #include "vantor/ph_CConfig.h"
 #include "vantor/ph_CKeyMapping.h"
 #include "vantor/ph_COemApi.h"
@@ -18,6 +19,7 @@ void ph_CGlVarMgr_initialize(ph_CGlVarContainer* container)
     g_container = container != nullptr ? container : &g_defaultContainer;
     *g_container = ph_CGlVarContainer{};
     xbaHostShell::setMaker([]() -> xbaHostShell* { return ph_CShell::instance(); });
+    porting::SetBrowserKeyValue(ph_CShell::getBrowserKeyValue);
 }
 
 ph_CGlVarContainer* ph_CGlVarMgr_getContainer() { return g_container; }
