@@ -158,11 +158,11 @@ void xbaApplet::OnUserEventReceivedN(RequestId requestId, Base::Collection::ILis
     SendEvent(static_cast<unsigned>(requestId), static_cast<unsigned>(param1), static_cast<unsigned long>(param2));
 }
 
-void xbaApplet::PostEvent(int type, long param1, long param2)
+bool xbaApplet::PostEvent(int type, long param1, long param2)
 {
     App::Application* application = App::Application::GetInstance();
     if (application == nullptr) {
-        return;
+        return false;
     }
     auto* values = new Base::Collection::ArrayList;
     values->Construct(kUserEventValues);
@@ -171,7 +171,9 @@ void xbaApplet::PostEvent(int type, long param1, long param2)
     if (IsFailed(application->SendUserEvent(type, values))) {
         values->RemoveAll(true);
         delete values;
+        return false;
     }
+    return true;
 }
 
 Kwd::result xbaApplet::Show()

@@ -83,8 +83,8 @@ public:
     void OnUserEventReceivedN(Kwd::RequestId requestId, Kwd::Base::Collection::IList* args) override;
 
     // The type reaches OnHandleEvent with the two values on a later turn of the UI loop, as a
-    // platform user event; nothing when the platform takes no user event now.
-    void PostEvent(int type, long param1, long param2);
+    // platform user event; false (nothing queued) when the platform takes no user event now.
+    bool PostEvent(int type, long param1, long param2);
     // Calls OnHandleEvent at once.
     void SendEvent(unsigned type, unsigned param1, unsigned long param2) { OnHandleEvent(type, param1, param2); }
     // Ends a rotation effect, then shows the form.
