@@ -53,6 +53,10 @@ void palCShell::StaticFreeInstance()
 
 palCShell::~palCShell()
 {
+    if (dispatcher_ != nullptr) {
+        dispatcher_->Release();
+        dispatcher_ = nullptr;
+    }
     ExitApplication();
     while (queue_.GetCount() > 0) {
         common_IHeapInl_Free(queue_.RemoveElementAt(0));
@@ -83,8 +87,30 @@ tqResult palCShell::PostEvent(void* hostEvent)
     const uint32_t words[4] = {event.code, event.second, event.param1, event.param2};
     rootApplet_->OnPreSystemEvent(words);
     PostEventToShell(nullptr, words);
+    if (dispatcher_ != nullptr) {
+        dispatcher_->KillTimer();
+    }
     DispatchShellEvent();
     return translated;
+}
+
+// The timer's ticks come back as timer events, which dispatch the queue; its own call-back
+// has nothing to do.
+void palCShell::StartDispatcherTimer()
+{
+    constexpr unsigned kDispatchAfterMs = 100;
+    if (dispatcher_ == nullptr) {
+        dispatcher_ = new palCTimer;
+        if (dispatcher_ == nullptr) {
+            return;
+        }
+        dispatcher_->AddRef();
+    }
+    const auto expired = [](void* shell) -> unsigned {
+        static_cast<palCShell*>(shell)->OnEventDispatcherTimer(nullptr);
+        return 0;
+    };
+    dispatcher_->SetTimer(kDispatchAfterMs, expired, this, 1, 0);
 }
 
 namespace {
@@ -413,9 +439,13 @@ tqResult palCShell::PostEventToShell(void* window, const uint32_t* event)
     }
     record->window = window;
     std::memcpy(record->words, event, sizeof record->words);
+    const bool wasEmpty = queue_.GetCount() == 0;
     if (queue_.AddTail(record) == 0) {
         common_IHeapInl_Free(record);
         return kShellFailed;
+    }
+    if (window != nullptr && wasEmpty) {
+        StartDispatcherTimer();
     }
     return kShellOk;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/component_heap.h"
+#include "common/pl_event.h"
 #include "device_fixture.h"
 #include "framework/middlewareComponent.h"
 #include "framework/palCShell.h"
@@ -175,6 +176,43 @@ TEST_F(ShellServices, DeviceInformationAndTheFixedAnswers)
               table->AddProfile(1, "x", 1), table->TraceProfile(), table->DeleteEIFData(1, 2)}) {
             EXPECT_EQ(answer, 0x40360100u);
         }
+        EXPECT_EQ(tqCQuorlinFramework::Instance()->FinalizeMiddleware(), framework::kOk);
+    });
+}
+
+// An event queued for a window onto an empty queue starts the dispatcher timer, whose ticks
+// dispatch the queue without a host event; the next host event stops it.
+TEST_F(ShellServices, AnEventForAWindowIsDispatchedByTheTimersTicks)
+{
+    RecordingRoot root("root");
+    int window = 0;
+    OnDevice([&] {
+        UpTable();
+        palCShell* shell = palCShell::Instance();
+        shell->SetRootApplet(&root, 1);
+        root.lines.clear();
+        const uint32_t forNobody[4] = {0x2031, 0, 4, 0};
+        shell->PostEventToShell(nullptr, forNobody);
+        EXPECT_FALSE(shell->DispatcherTimerRuns()) << "no target window";
+        shell->DispatchShellEvent();
+        root.lines.clear();
+        const uint32_t event[4] = {0x2030, 0, 5, 0};
+        shell->PostEventToShell(&window, event);
+        EXPECT_TRUE(shell->DispatcherTimerRuns());
+        EXPECT_TRUE(root.lines.empty()) << "queued";
+    });
+    ASSERT_TRUE(host.Advance(200));
+    host.Call([&] {
+        ASSERT_FALSE(root.lines.empty());
+        EXPECT_EQ(root.lines[0], "root post 2030 5 0") << "on the first tick";
+        for (size_t k = 1; k < root.lines.size(); ++k) {
+            EXPECT_EQ(root.lines[k], "root paint") << "each tick's dispatch ends with the paint call";
+        }
+        palCShell* shell = palCShell::Instance();
+        PAL_HOST_EVENT_RECORD key{4106, 5, 0};
+        shell->PostEvent(&key);
+        EXPECT_FALSE(shell->DispatcherTimerRuns()) << "a host event stops it";
+        shell->RemoveApplet(&root);
         EXPECT_EQ(tqCQuorlinFramework::Instance()->FinalizeMiddleware(), framework::kOk);
     });
 }

@@ -104,6 +104,9 @@ public:
     tqResult ISetPltFixedDrawRect(const tq_tagRECT* rect);
     tqResult IGetPltFixedDrawRect(tq_tagRECT* rect) const;
     tqResult OnEventDispatcherTimer(void*) { return 0x40360100u; }
+    // Whether the dispatcher timer runs: from an event queued for a window onto an empty
+    // queue (its ticks dispatch the queue) until the next host event.
+    bool DispatcherTimerRuns() const { return dispatcher_ != nullptr && dispatcher_->run != nullptr; }
     palCTimerMngr& TimerManager() { return timers_; }
     int QueuedEvents() const { return queue_.GetCount(); }
 
@@ -136,7 +139,10 @@ private:
     // The pivot's routing: the screen's new size, the root window turned, the event to the applet.
     tqResult Pivot(void* window, const uint32_t* event);
 
+    void StartDispatcherTimer();
+
     efIApplet* rootApplet_ = nullptr;
+    palCTimer* dispatcher_ = nullptr;
     tqVoidList applets_;
     uint32_t lastPointer_[4] = {};
     palCTimerMngr timers_{this};
