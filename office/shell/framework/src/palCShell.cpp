@@ -450,8 +450,7 @@ tqResult palCShell::PostEventToShell(void* window, const uint32_t* event)
     return kShellOk;
 }
 
-// Network events, edit notifications and the locale change find no taker yet: no network
-// manager, no edit box registers itself.
+// Network events and the locale change find no taker yet: there is no network manager.
 tqResult palCShell::SendEventToShell(void* window, const uint32_t* event)
 {
     if (event == nullptr) {
