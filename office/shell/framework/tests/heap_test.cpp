@@ -2,11 +2,13 @@
 // levels, each against the figures the heap promises.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "framework/palCGlVarList.h"
 #include "framework/palCMemPool.h"
+#include "framework/tqSingleLinkedList.h"
 #include "heap_fixture.h"
 
 namespace {
@@ -372,6 +374,47 @@ TEST_F(HeapTest, ThePoolEmptiesBeyondItsLimit)
     palCMemPool::FreeInstance();
     void* none = nullptr;
     EXPECT_NE(palIGlVarMgr_GetVar(kGlVarMemPool, &none), 0x40000000u);
+}
+
+// A singly linked list's nodes come from the pool and go back to it: emptied, the pool holds
+// them for the next list, which gets them again.
+TEST_F(HeapTest, ASingleLinkedListTakesItsNodesFromThePool)
+{
+    Make(16 * kMegabyte);
+    int a = 0;
+    int b = 0;
+    int c = 0;
+    std::vector<const void*> nodes;
+    {
+        tqSingleLinkedList list;
+        EXPECT_EQ(list.AddHead(&a), 1);
+        EXPECT_EQ(list.GetTail(), list.GetHead()) << "the first is head and tail";
+        EXPECT_EQ(list.AddHead(nullptr), 1) << "null is ignored";
+        EXPECT_EQ(list.AddHead(&b), 1);
+        EXPECT_EQ(list.AddHead(&c), 1);
+        EXPECT_EQ(list.GetCount(), 3);
+        std::vector<void*> order;
+        for (const tqSingleLinkedList::Node* n = list.GetHead(); n != nullptr; n = n->next) {
+            order.push_back(n->data);
+            nodes.push_back(n);
+        }
+        EXPECT_EQ(order, (std::vector<void*>{&c, &b, &a}));
+        EXPECT_EQ(list.GetTail()->data, &a);
+        list.RemoveAll();
+        EXPECT_EQ(list.GetCount(), 0);
+        EXPECT_EQ(list.GetHead(), nullptr);
+        EXPECT_EQ(list.GetTail(), nullptr);
+        EXPECT_EQ(palCMemPool::Instance()->CachedBytes(), 3 * sizeof(tqSingleLinkedList::Node));
+        list.AddHead(&a);
+    }
+    EXPECT_EQ(palCMemPool::Instance()->CachedBytes(), 3 * sizeof(tqSingleLinkedList::Node))
+        << "the destructor gave its node back";
+    {
+        tqSingleLinkedList next;
+        next.AddHead(&b);
+        EXPECT_NE(std::find(nodes.begin(), nodes.end(), next.GetHead()), nodes.end()) << "a cached node again";
+    }
+    palCMemPool::FreeInstance();
 }
 
 // A block released to the pool twice would be linked to itself and handed out again and
