@@ -16,19 +16,11 @@
 #include "common/tqVoidArray.h"
 #include "common/tqVoidBTree.h"
 #include "common/tqVoidList.h"
+#include "heap_blocks_fixture.h"
 
 namespace {
 
-class ComponentContainers : public ::testing::Test {
-protected:
-    void SetUp() override { blocks = common::ComponentHeapBlocksInUse(); }
-    void TearDown() override
-    {
-        common::RefuseComponentHeapRequest(0);
-        EXPECT_EQ(common::ComponentHeapBlocksInUse(), blocks) << "a component block was not returned";
-    }
-    long blocks = 0;
-};
+class ComponentContainers : public ComponentHeapTest {};
 
 void* Item(intptr_t v) { return reinterpret_cast<void*>(v); }
 

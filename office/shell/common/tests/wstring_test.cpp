@@ -8,6 +8,7 @@
 
 #include "common/component_heap.h"
 #include "common/tqWString.h"
+#include "heap_blocks_fixture.h"
 
 namespace {
 
@@ -36,16 +37,7 @@ std::string Text(const tqWString& s)
     return out;
 }
 
-class WString : public ::testing::Test {
-protected:
-    void SetUp() override { blocks = common::ComponentHeapBlocksInUse(); }
-    void TearDown() override
-    {
-        common::RefuseComponentHeapRequest(0);
-        EXPECT_EQ(common::ComponentHeapBlocksInUse(), blocks) << "a block was not freed";
-    }
-    long blocks = 0;
-};
+class WString : public ComponentHeapTest {};
 
 TEST_F(WString, SharingNullAndEquality)
 {
