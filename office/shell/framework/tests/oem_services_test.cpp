@@ -59,6 +59,7 @@ public:
             event.param2 = dynamic_cast<const Kwd::Base::Long*>(args->GetAt(1))->ToValue();
         }
         posted.push_back(event);
+        xbaApplet::TakeHeldBlocks(args);  // as the form does
         if (args != nullptr) {
             args->RemoveAll(true);
             delete args;
@@ -183,6 +184,25 @@ TEST_F(OemServices, AResultAfterTheServicesWentIsDropped)
     ASSERT_TRUE(host.RunUntilIdle());
     OnApp([] { EXPECT_TRUE(OemApp::posted.empty()); });
     EXPECT_EQ(Launches().size(), 1u);
+}
+
+// A picture result the platform no longer takes (the application is ending) keeps nothing.
+TEST_F(OemServices, AResultRefusedWhileTheAppEndsFreesItsPath)
+{
+    const long before = common::ComponentHeapBlocksInUse();
+    OnApp([] {
+        Kwd::Base::Collection::ArrayList result;
+        result.Construct(2);
+        result.Add(new Kwd::Base::String("Succeeded"));
+        result.Add(new Kwd::Base::String("/Media/Images/cam.jpg"));
+        Kwd::App::Application::GetInstance()->Terminate();
+        ph_COemApi::instance()->OnAppControlCompleted(Kwd::Base::String("kwd.appcontrol.CAMERA"),
+                                                      Kwd::Base::String("kwd.appcontrol.operation.CAPTURE"), &result);
+        result.RemoveAll(true);
+    });
+    app.reset();
+    EXPECT_TRUE(OemApp::posted.empty());
+    EXPECT_EQ(common::ComponentHeapBlocksInUse(), before);
 }
 
 TEST_F(OemServices, TheDeviceLanguageByTheSystemLocale)

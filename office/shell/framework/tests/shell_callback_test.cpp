@@ -10,6 +10,7 @@
 #include "common/pl_heap.h"
 #include "common/plx.h"
 #include "porting/held_records.h"
+#include "porting/host_seams.h"
 #include "vantor/xbaApplet.h"
 #include "xba/xbaHostApplet.h"
 #include "xba/xbaObject.h"
@@ -117,6 +118,32 @@ TEST_F(ShellCallBack, AnAdaptersWindowEventIsRelayedAndItsBlockFreed)
         EXPECT_EQ(porting::HeldRecord(handle), nullptr) << "taken off the table";
         ph_CApplet::instance()->SendEventToShell(4109, 0, handle);  // a handle given back: nothing
     });
+}
+
+// The application ends before the call-back's turn: the event is dropped with its blocks and
+// their handles (LSan and the table judge).
+TEST(ShellCallBackAtTheEnd, ACallBackStillQueuedKeepsNothing)
+{
+    const long before = porting::OutstandingHeapBlocks();
+    {
+        kwdhost::Host ending;
+        app_thread::AppThread run(ending, CallBackApp::Create);
+        run.OnApp([] {
+            const uint32_t event[4] = {0x2032, 0, 0, 0};
+            EXPECT_EQ(plx_IShell_CBPostEvent(nullptr, event, Record, nullptr, nullptr), 1);
+            Kwd::App::Application::GetInstance()->Terminate();
+        });
+    }
+    EXPECT_TRUE(g_calls.empty());
+    EXPECT_EQ(porting::OutstandingHeapBlocks(), before);
+    std::vector<uint32_t> taken;
+    for (uint32_t h = porting::HoldRecord(&g_calls); h != 0; h = porting::HoldRecord(&g_calls)) {
+        taken.push_back(h);
+    }
+    EXPECT_EQ(taken.size(), 64u) << "every slot free again";
+    for (uint32_t h : taken) {
+        porting::ReleaseRecord(h);
+    }
 }
 
 }  // namespace

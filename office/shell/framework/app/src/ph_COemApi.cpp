@@ -255,7 +255,8 @@ void ph_COemApi::OnAppControlCompleted(const String& appControlId, const String&
     const std::string outcome = Text(pResultList, 0);
     if (outcome == "Succeeded") {
         const uint32_t handle = HeldPath(Text(pResultList, 1));
-        ph_CApplet::instance()->PostEvent(static_cast<int>(event), handle != 0 ? 1 : 0, handle);
+        ph_CApplet::instance()->PostEvent(static_cast<int>(event), handle != 0 ? 1 : 0, handle,
+                                          {{handle, common_IHeapInl_Free}});
     } else if (outcome == "Canceled") {
         ph_CApplet::instance()->PostEvent(static_cast<int>(event), 1, 0);
     } else if (outcome == "Failed") {

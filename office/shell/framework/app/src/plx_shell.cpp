@@ -35,13 +35,16 @@ extern "C" int plx_IShell_CBPostEvent(void*, const uint32_t* event, PLX_SHELL_CA
     PLX_SHELL_CB_RECORD* record = HeapCopy(PLX_SHELL_CB_RECORD{callback, userData});
     const uint32_t recordHandle = porting::HoldRecord(record);
     const uint32_t eventHandle = porting::HoldRecord(copy);
-    if (copy != nullptr && record != nullptr && recordHandle != 0 && eventHandle != 0 &&
-        ph_CApplet::instance()->PostEvent(kCallBackEvent, recordHandle, eventHandle)) {
-        return 1;
+    if (copy == nullptr || record == nullptr || recordHandle == 0 || eventHandle == 0) {
+        porting::ReleaseRecord(recordHandle);
+        porting::ReleaseRecord(eventHandle);
+        pl_IHeap_Free(copy);
+        pl_IHeap_Free(record);
+        return 0;
     }
-    porting::ReleaseRecord(recordHandle);
-    porting::ReleaseRecord(eventHandle);
-    pl_IHeap_Free(copy);
-    pl_IHeap_Free(record);
-    return 0;
+    // A refused or dropped event frees both blocks itself.
+    return ph_CApplet::instance()->PostEvent(kCallBackEvent, recordHandle, eventHandle,
+                                             {{recordHandle, pl_IHeap_Free}, {eventHandle, pl_IHeap_Free}})
+               ? 1
+               : 0;
 }

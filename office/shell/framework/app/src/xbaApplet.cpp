@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "kwd/base/collection/array_list.h"
 #include "kwd/base/numbers.h"
@@ -18,6 +19,29 @@ namespace {
 constexpr RequestId kRotationOver = 4114;
 constexpr unsigned kRotationMs = 500;
 constexpr int kUserEventValues = 10;
+constexpr int kHeldBlocksAt = 2;
+
+// Rides with a posted event's values: the platform deletes them with the event, delivered or
+// not, so what is still held here when that happens belonged to an event nobody handled.
+class HeldBlocks final : public Base::Object {
+public:
+    explicit HeldBlocks(std::initializer_list<xbaApplet::HeldBlock> blocks) : blocks_(blocks) {}
+    ~HeldBlocks() override
+    {
+        for (const xbaApplet::HeldBlock& block : blocks_) {
+            if (void* record = porting::ReleaseRecord(block.handle)) {
+                block.free(record);
+            }
+        }
+    }
+    HeldBlocks(const HeldBlocks&) = delete;
+    HeldBlocks& operator=(const HeldBlocks&) = delete;
+
+    void HandOver() { blocks_.clear(); }
+
+private:
+    std::vector<xbaApplet::HeldBlock> blocks_;
+};
 
 // The fingers down on the form now, at most `kMost` (more than two give no event).
 struct Fingers {
@@ -147,6 +171,7 @@ void xbaApplet::OnUserEventReceivedN(RequestId requestId, Base::Collection::ILis
 {
     const long param1 = ListLong(args, 0);
     const long param2 = ListLong(args, 1);
+    TakeHeldBlocks(args);
     if (args != nullptr) {
         args->RemoveAll(true);
         delete args;
@@ -158,22 +183,29 @@ void xbaApplet::OnUserEventReceivedN(RequestId requestId, Base::Collection::ILis
     SendEvent(static_cast<unsigned>(requestId), static_cast<unsigned>(param1), static_cast<unsigned long>(param2));
 }
 
-bool xbaApplet::PostEvent(int type, long param1, long param2)
+bool xbaApplet::PostEvent(int type, long param1, long param2, std::initializer_list<HeldBlock> held)
 {
-    App::Application* application = App::Application::GetInstance();
-    if (application == nullptr) {
-        return false;
-    }
     auto* values = new Base::Collection::ArrayList;
     values->Construct(kUserEventValues);
     values->Add(new Base::Long(param1));
     values->Add(new Base::Long(param2));
-    if (IsFailed(application->SendUserEvent(type, values))) {
+    values->Add(new HeldBlocks(held));
+    App::Application* application = App::Application::GetInstance();
+    if (application == nullptr || IsFailed(application->SendUserEvent(type, values))) {
         values->RemoveAll(true);
         delete values;
         return false;
     }
     return true;
+}
+
+void xbaApplet::TakeHeldBlocks(Base::Collection::IList* values)
+{
+    if (values != nullptr && values->GetCount() > kHeldBlocksAt) {
+        if (auto* blocks = dynamic_cast<HeldBlocks*>(values->GetAt(kHeldBlocksAt))) {
+            blocks->HandOver();
+        }
+    }
 }
 
 Kwd::result xbaApplet::Show()
