@@ -9,6 +9,7 @@
 
 #include "common/pl_glvar.h"
 #include "device_fixture.h"
+#include "porting/host_seams.h"
 #include "vantor/ph_CConfig.h"
 #include "vantor/ph_CGlVarMgr.h"
 #include "vantor/ph_CKeyMapping.h"
@@ -167,6 +168,19 @@ TEST_F(HostSingletons, GlobalVariablesKeepABlockPerSlot)
         EXPECT_EQ(pl_IGlobalVariableMgr_CreateVariable(9, 0, &block), 0) << "no block of 0 bytes";
         EXPECT_EQ(block, nullptr);
     });
+}
+
+// A variable nobody released goes with the container: the next form's fresh one forgets it.
+TEST_F(HostSingletons, AVariableLeftAtTheEndIsFreed)
+{
+    const long before = porting::OutstandingHeapBlocks();
+    OnHost([] {
+        void* block = nullptr;
+        ASSERT_EQ(pl_IGlobalVariableMgr_CreateVariable(5, 32, &block), 1);
+        ASSERT_EQ(pl_IGlobalVariableMgr_CreateVariable(0, 8, &block), 1);
+    });
+    EXPECT_EQ(porting::OutstandingHeapBlocks(), before);
+    OnHost([] { EXPECT_EQ(pl_IGlobalVariableMgr_GetVariable(5, nullptr), 0); });
 }
 
 // Deleting the applet form (its frame does at the end) frees the host singletons with it: none

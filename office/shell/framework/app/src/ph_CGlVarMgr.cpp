@@ -1,6 +1,7 @@
 #include "vantor/ph_CGlVarMgr.h"
 
 #include "common/pl_event.h"
+#include "common/pl_heap.h"
 #include "vantor/ph_CConfig.h"
 #include "vantor/ph_CKeyMapping.h"
 #include "vantor/ph_COemApi.h"
@@ -35,4 +36,9 @@ void ph_CGlVarMgr_finalize()
     g_container->config = nullptr;
     delete g_container->keyMapping;
     g_container->keyMapping = nullptr;
+    // The porting API's variables nobody released: the next initialisation would forget them.
+    for (void*& variable : g_container->variables) {
+        pl_IHeap_Free(variable);
+        variable = nullptr;
+    }
 }

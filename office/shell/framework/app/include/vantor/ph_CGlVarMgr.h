@@ -24,7 +24,7 @@ struct ph_CGlVarContainer {
 void ph_CGlVarMgr_initialize(ph_CGlVarContainer* container);
 ph_CGlVarContainer* ph_CGlVarMgr_getContainer();
 // Deletes the shell, the OEM services, the configuration and the key mapping, in that order,
-// and clears them.
+// frees the porting API's variables left, and clears them.
 void ph_CGlVarMgr_finalize();
 
 // The singleton of one of the container's slots, made by `make` on first use.
