@@ -92,6 +92,16 @@ TEST_F(RootApplet, HostEventsReachTheRootAppletFiltered)
         ASSERT_EQ(root.lines.size(), 3u);
         EXPECT_EQ(root.lines[1].rfind("root post 300009 0 ", 0), 0u) << root.lines[1];
 
+        // A picture's path the root applet took is its to free: the form keeps its hands off.
+        root.lines.clear();
+        void* path = common_IHeapInl_Alloc(16);
+        const uint32_t pathHandle = porting::HoldRecord(path);
+        applet->SendEventToShell(4121, 1, pathHandle);
+        EXPECT_EQ(porting::HeldRecord(pathHandle), path) << "still held for the taker";
+        common_IHeapInl_Free(porting::ReleaseRecord(pathHandle));
+        ASSERT_EQ(root.lines.size(), 3u);
+        EXPECT_EQ(root.lines[1].rfind("root post 7124 1 ", 0), 0u) << root.lines[1];
+
         // The platform's status: while inactive nothing is dispatched; 0x2002 goes at once.
         root.lines.clear();
         const uint32_t inactive[4] = {0x6001, 0, 0, 0};

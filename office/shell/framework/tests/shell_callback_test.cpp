@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app_thread.h"
+#include "common/component_heap.h"
 #include "common/pl_heap.h"
 #include "common/plx.h"
 #include "porting/held_records.h"
@@ -117,6 +118,24 @@ TEST_F(ShellCallBack, AnAdaptersWindowEventIsRelayedAndItsBlockFreed)
         ph_CApplet::instance()->SendEventToShell(4109, 0, handle);
         EXPECT_EQ(porting::HeldRecord(handle), nullptr) << "taken off the table";
         ph_CApplet::instance()->SendEventToShell(4109, 0, handle);  // a handle given back: nothing
+    });
+}
+
+// A picture's path (4121, 4122) goes on to the shell by handle; when the shell takes no event
+// (no middleware here) nobody will free it: the form gives it back.
+TEST_F(ShellCallBack, APictureResultTheShellDoesNotTakeIsFreed)
+{
+    app.OnApp([] {
+        const long before = common::ComponentHeapBlocksInUse();
+        for (const unsigned type : {4121u, 4122u}) {
+            void* path = common_IHeapInl_Alloc(16);
+            ASSERT_NE(path, nullptr);
+            const uint32_t handle = porting::HoldRecord(path);
+            ph_CApplet::instance()->SendEventToShell(type, 1, handle);
+            EXPECT_EQ(porting::HeldRecord(handle), nullptr) << type;
+            EXPECT_EQ(common::ComponentHeapBlocksInUse(), before) << type;
+        }
+        ph_CApplet::instance()->SendEventToShell(4122, 1, 0);  // a cancel: nothing to free
     });
 }
 

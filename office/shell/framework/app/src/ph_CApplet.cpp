@@ -1,4 +1,5 @@
 // The host applet: host events filtered and posted into the middleware.
+#include "common/component_heap.h"
 #include "common/pl_heap.h"
 #include "common/pl_trace.h"
 #include "common/plx.h"
@@ -78,7 +79,8 @@ bool ph_CApplet::OnHandleEvent(unsigned type, unsigned param1, unsigned long par
 }
 
 // The records of 4111 (call-back record, event copy) and 4109 (four words) come by the handles
-// of blocks of the porting heap; they are freed here after use.
+// of blocks of the porting heap; they are freed here after use. 4121 and 4122 carry a picture's
+// path in an inline-heap block.
 void ph_CApplet::SendEventToShell(unsigned type, unsigned param1, unsigned long param2)
 {
     const auto handle = static_cast<uint32_t>(param2);
@@ -94,6 +96,14 @@ void ph_CApplet::SendEventToShell(unsigned type, unsigned param1, unsigned long 
         if (auto* words = static_cast<uint32_t*>(porting::ReleaseRecord(handle))) {
             ph_CShell::instance()->sendWindowEvent(words[0], words[2], words[3]);
             pl_IHeap_Free(words);
+        }
+        return;
+    }
+    if (type == 4121 || type == 4122) {
+        // The picture's path is the taker's to free; an event the shell did not take gives it
+        // back (a taker that released it leaves nothing held).
+        if (ph_CShell::instance()->sendEventToShell(type, param1, handle) == 0) {
+            common_IHeapInl_Free(porting::ReleaseRecord(handle));
         }
         return;
     }
