@@ -124,6 +124,23 @@ TEST_F(AppletRotation, ATurnHoldsTheScreenUntilItsTimerEndsIt)
     EXPECT_TRUE(Sent_().empty()) << "the timer fired once";
 }
 
+// The first turn's timer fired, and its 4114 is still queued when the second turn comes: the
+// effect ends 500 ms after the second turn, not at that stale event.
+TEST_F(AppletRotation, AnEndPostedBeforeTheLastTurnDoesNotEndIt)
+{
+    OnApp([] {
+        TurningApp::applet->PostEvent(4114, 0, 0);  // as the first turn's timer did
+        TurningApp::applet->OnOrientationChanged(*TurningApp::applet, Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE);
+    });
+    ASSERT_TRUE(host.RunUntilIdle());
+    EXPECT_TRUE(Turning()) << "the stale end changed nothing";
+    EXPECT_EQ(Sent_(), (std::vector<Sent>{{4113, 0, 0}}));
+    ASSERT_TRUE(host.Advance(500));
+    ASSERT_TRUE(host.RunUntilIdle());
+    EXPECT_FALSE(Turning());
+    EXPECT_EQ(Sent_(), (std::vector<Sent>{{4114, 0, 0}}));
+}
+
 TEST_F(AppletRotation, ShowingTheFormEndsTheEffect)
 {
     ASSERT_TRUE(host.Turn(Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE));

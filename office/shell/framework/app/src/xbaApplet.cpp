@@ -177,7 +177,10 @@ void xbaApplet::OnUserEventReceivedN(RequestId requestId, Base::Collection::ILis
         delete args;
     }
     if (requestId == kRotationOver) {
-        EndRotationEffect();
+        // A timer that has not fired belongs to a later turn: this end was posted before it.
+        if (rotationTimer_ == nullptr || rotationTimerFired_ != 0) {
+            EndRotationEffect();
+        }
         return;
     }
     SendEvent(static_cast<unsigned>(requestId), static_cast<unsigned>(param1), static_cast<unsigned long>(param2));
@@ -217,11 +220,14 @@ Kwd::result xbaApplet::Show()
 void xbaApplet::StartRotationEffect()
 {
     rotationTimer_ = std::make_unique<xbaTimer>();
-    const auto expired = [](xbaTimer* timer, unsigned, void* applet) {
+    const auto expired = [](xbaTimer* timer, unsigned, void* data) {
         timer->PauseTimer();  // once: the timer repeats by itself
-        static_cast<xbaApplet*>(applet)->PostEvent(kRotationOver, 0, 0);
+        auto* applet = static_cast<xbaApplet*>(data);
+        applet->rotationTimerFired_ = 1;
+        applet->PostEvent(kRotationOver, 0, 0);
     };
     rotationTimer_->SetTimer(kRotationMs, expired, this, true);
+    rotationTimerFired_ = 0;
     rotationEffect_ = 1;
 }
 

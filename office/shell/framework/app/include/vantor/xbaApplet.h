@@ -118,6 +118,8 @@ protected:
     uint8_t background_ = 0;
     uint8_t rotationEffect_ = 0;
     std::unique_ptr<xbaTimer> rotationTimer_;
+    // 1 once the rotation timer has posted its 4114: an earlier turn's 4114 ends nothing.
+    uint8_t rotationTimerFired_ = 0;
 
 private:
     // What the flushes put on the screen: the LCD buffer's flushed rectangles, transparent
