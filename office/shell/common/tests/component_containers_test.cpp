@@ -2,6 +2,8 @@
 // component heap refusing each block in turn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <list>
 #include <map>
@@ -9,23 +11,16 @@
 #include <vector>
 
 #include "common/component_heap.h"
+#include "common/tqGSArray.h"
 #include "common/tqObList.h"
 #include "common/tqVoidArray.h"
 #include "common/tqVoidBTree.h"
 #include "common/tqVoidList.h"
+#include "heap_blocks_fixture.h"
 
 namespace {
 
-class ComponentContainers : public ::testing::Test {
-protected:
-    void SetUp() override { blocks = common::ComponentHeapBlocksInUse(); }
-    void TearDown() override
-    {
-        common::RefuseComponentHeapRequest(0);
-        EXPECT_EQ(common::ComponentHeapBlocksInUse(), blocks) << "a component block was not returned";
-    }
-    long blocks = 0;
-};
+class ComponentContainers : public ComponentHeapTest {};
 
 void* Item(intptr_t v) { return reinterpret_cast<void*>(v); }
 
@@ -246,6 +241,90 @@ struct Keyed : tqVoidBTreeItem {
     int key;
     int* deaths;
 };
+
+// The capacity rows, then seeded steps against a vector, a refused block at every tenth
+// step: a refused change leaves the array as it was.
+TEST_F(ComponentContainers, GrowingArrayAgainstAVector)
+{
+    {
+        tqGSArray array;
+        EXPECT_EQ(array.GetOptimalCapacity(0), 5);
+        EXPECT_EQ(array.GetOptimalCapacity(5), 10) << "doubled until above n";
+        EXPECT_EQ(array.GetOptimalCapacity(21), 40);
+        EXPECT_EQ(array.GetOptimalCapacity(-1), 0);
+        EXPECT_EQ(array.GetOptimalCapacity(INT_MAX), 0) << "no room holds it";
+        for (int k = 0; k < 21; ++k) {
+            ASSERT_EQ(array.Add(Item(k + 1)), 1);
+        }
+        EXPECT_EQ(array.GetCapacity(), 40);
+        EXPECT_EQ(array.GetOptimalCapacity(4), 5) << "halved while n is below half";
+        EXPECT_EQ(array.GetOptimalCapacity(19), 20);
+        while (array.GetCount() > 9) {
+            array.RemoveAt(0);
+        }
+        EXPECT_EQ(array.GetCapacity(), 10);
+        ASSERT_EQ(array.InsertAt(14, Item(99)), 1);
+        EXPECT_EQ(array.GetCount(), 15);
+        EXPECT_EQ(array.GetAt(12), nullptr) << "nulls between";
+        EXPECT_EQ(array.GetAt(14), Item(99));
+        EXPECT_EQ(array.GetAt(15), nullptr);
+        EXPECT_EQ(array.GetAt(-1), nullptr);
+        EXPECT_EQ(array.InsertAt(-1, Item(1)), 0);
+        EXPECT_EQ(array.RemoveAt(15), nullptr);
+        array.SetSize(3);
+        array.SetSize(6);
+        EXPECT_EQ(array.GetAt(4), nullptr) << "an item let go does not come back";
+    }
+    std::mt19937 random(147);
+    tqGSArray array;
+    std::vector<void*> model;
+    for (int step = 0; step < 4000; ++step) {
+        const bool refused = step % 10 == 9;
+        if (refused) {
+            common::RefuseComponentHeapRequest(1);
+        }
+        const int op = static_cast<int>(random() % 6);
+        const int at = static_cast<int>(random() % (model.size() + 3));
+        void* p = Item(static_cast<intptr_t>(random() % 50 + 1));
+        if (op <= 1) {
+            if (array.Add(p) == 1) {
+                model.push_back(p);
+            }
+        } else if (op == 2) {
+            if (array.InsertAt(at, p) == 1) {
+                if (at <= static_cast<int>(model.size())) {
+                    model.insert(model.begin() + at, p);
+                } else {
+                    model.resize(static_cast<size_t>(at), nullptr);
+                    model.push_back(p);
+                }
+            }
+        } else if (op == 3) {
+            void* removed = array.RemoveAt(at);
+            if (at < static_cast<int>(model.size())) {
+                ASSERT_EQ(removed, model[static_cast<size_t>(at)]) << step;
+                model.erase(model.begin() + at);
+            } else {
+                ASSERT_EQ(removed, nullptr);
+            }
+        } else if (op == 4) {
+            int index = -1;
+            const auto last = std::find(model.rbegin(), model.rend(), p);
+            ASSERT_EQ(array.GetIndex(p, &index), last != model.rend() ? 1 : 0) << step;
+            if (last != model.rend()) {
+                ASSERT_EQ(index, static_cast<int>(model.rend() - last) - 1);
+            }
+        } else if (model.size() > 40 && array.SetSize(static_cast<int>(model.size() / 2)) == 1) {
+            model.resize(model.size() / 2);
+        }
+        common::RefuseComponentHeapRequest(0);
+        ASSERT_EQ(array.GetCount(), static_cast<int>(model.size())) << step;
+        for (size_t k = 0; k < model.size(); ++k) {
+            ASSERT_EQ(array.GetAt(static_cast<int>(k)), model[k]) << step << " at " << k;
+        }
+        ASSERT_GE(array.GetCapacity(), array.GetCount()) << step;
+    }
+}
 
 TEST_F(ComponentContainers, TreeAgainstStdMap)
 {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/pl_fb.h"
+#include "common/pl_net.h"
 #include "common/pl_std.h"
 #include "common/pl_time.h"
 #include "common/pl_timer.h"
@@ -25,6 +26,13 @@ constexpr tqResult kNoShell = 0x80360700u;
 constexpr tqResult kNotRecorded = 0x80300000u;
 
 uint32_t Size(int32_t size) { return size < 0 ? 0 : static_cast<uint32_t>(size); }
+
+// `call` on the shell, or 0x80360700 when there is none.
+template <class Call>
+tqResult OnShell(palCShell* shell, Call call)
+{
+    return shell != nullptr ? call(*shell) : kNoShell;
+}
 
 }  // namespace
 
@@ -342,6 +350,120 @@ tqResult palMiddlewareFuntions::ProfileNavigationComplete()
     }
     return kPalOk;
 }
+
+tqResult palMiddlewareFuntions::GetInfo(EPAL_DeviceInfoType type, PAL_DEVICE_INFO* out)
+{
+    return OnShell(Shell(), [&](palCShell& shell) { return shell.GetInfo(type, out); });
+}
+
+tqResult palMiddlewareFuntions::VoiceCall(const char* number)
+{
+    return OnShell(Shell(), [&](palCShell& shell) { return shell.VoiceCall(number); });
+}
+
+tqResult palMiddlewareFuntions::RefreshScreen()
+{
+    return OnShell(Shell(), [](palCShell& shell) { return shell.RefreshScreen(); });
+}
+
+tqResult palMiddlewareFuntions::IRefreshScreenEx(const tq_tagRECT* rect)
+{
+    if (rect == nullptr) {
+        return 0x80320101u;
+    }
+    return OnShell(Shell(), [&](palCShell& shell) { return shell.IRefreshScreenEx(rect); });
+}
+
+tqResult palMiddlewareFuntions::GetPlatformWindow(long* window)
+{
+    return OnShell(Shell(), [&](palCShell& shell) { return shell.GetPlatformWindow(window); });
+}
+
+tqResult palMiddlewareFuntions::SetPopupEdge(const tq_tagRECT* edge)
+{
+    return OnShell(Shell(), [&](palCShell& shell) { return shell.SetPopupEdge(edge); });
+}
+
+tqResult palMiddlewareFuntions::GetPopupEdge(tq_tagRECT* edge)
+{
+    return OnShell(Shell(), [&](palCShell& shell) { return shell.GetPopupEdge(edge); });
+}
+
+tqResult palMiddlewareFuntions::GetActiveApplet(efIApplet** applet)
+{
+    palCShell* shell = Shell();
+    efIApplet* root = nullptr;
+    if (applet == nullptr || shell == nullptr || !shell->GetRootApplet(&root) || root == nullptr) {
+        return kNoShell;
+    }
+    root->AddRef();
+    *applet = root;
+    return kPalOk;
+}
+
+tqResult palMiddlewareFuntions::SetProfileServiceInfo(int32_t service, uint8_t value)
+{
+    if (palCShell* shell = Shell()) {
+        shell->SetProfileServiceInfo(service, value);
+    }
+    return kPalOk;
+}
+
+tqResult palMiddlewareFuntions::PostEventToPlatform(const uint32_t* event)
+{
+    return OnShell(Shell(), [&](palCShell& shell) { return shell.PostEventToSystem(event); });
+}
+
+tqResult palMiddlewareFuntions::ISetPltFixedDrawRect(const tq_tagRECT* rect)
+{
+    return OnShell(Shell(), [&](palCShell& shell) { return shell.ISetPltFixedDrawRect(rect); });
+}
+
+tqResult palMiddlewareFuntions::IGetPltFixedDrawRect(tq_tagRECT* rect)
+{
+    return OnShell(Shell(), [&](palCShell& shell) { return shell.IGetPltFixedDrawRect(rect); });
+}
+
+tqResult palMiddlewareFuntions::IPeekPlatformEvent(uint32_t* event)
+{
+    return OnShell(Shell(), [&](palCShell& shell) { return shell.IPeekPlatformEvent(event); });
+}
+
+tqResult palMiddlewareFuntions::GetDefaultFontPath(char* path, size_t size)
+{
+    return OnShell(Shell(), [&](palCShell& shell) { return shell.GetDefaultFontPath(path, size); });
+}
+
+tqResult palMiddlewareFuntions::IGetFontPath(int32_t* count, char** paths)
+{
+    return OnShell(Shell(), [&](palCShell& shell) { return shell.GetFontPath(count, paths); });
+}
+
+tqResult palMiddlewareFuntions::InetAddr(const char* text, uint32_t* address)
+{
+    return pl_INetUtil_InetAddr(text, address);
+}
+
+tqResult palMiddlewareFuntions::NtoA(const uint8_t* address, char* text, int32_t size)
+{
+    return pl_INetUtil_NtoA(address, text, size);
+}
+
+tqResult palMiddlewareFuntions::NtoHS(uint16_t value) { return pl_INetUtil_NtoHS(value); }
+tqResult palMiddlewareFuntions::HtoNS(uint16_t value) { return pl_INetUtil_HtoNS(value); }
+tqResult palMiddlewareFuntions::HtoNL(uint32_t value) { return pl_INetUtil_HtoNL(value); }
+tqResult palMiddlewareFuntions::NtoHL(uint32_t value) { return pl_INetUtil_NtoHL(value); }
+
+// The test interface's manager has no place on this host: its operations change nothing.
+tqResult palMiddlewareFuntions::StartCheck(int32_t, uint32_t, uint32_t) { return kPalOk; }
+tqResult palMiddlewareFuntions::SetEIFData(int32_t, uint32_t, uint32_t) { return kPalOk; }
+tqResult palMiddlewareFuntions::TurnOffEIF(uint8_t) { return kPalOk; }
+tqResult palMiddlewareFuntions::InitializeProfile() { return kPalOk; }
+tqResult palMiddlewareFuntions::AddProfile(int32_t, const char*, int32_t) { return kPalOk; }
+tqResult palMiddlewareFuntions::TraceProfile() { return kPalOk; }
+tqResult palMiddlewareFuntions::DeleteEIFData(int32_t, uint32_t) { return kPalOk; }
+
+tqResult palMiddlewareFuntions::Call(const char* number) { return VoiceCall(number); }
 
 middlewareComponent::middlewareComponent() : common_IComponent("middleware") {}
 

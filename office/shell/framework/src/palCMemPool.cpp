@@ -1,5 +1,7 @@
 #include "framework/palCMemPool.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -10,15 +12,51 @@ namespace {
 
 constexpr tqResult kPoolOk = 0x40360100u;
 
-// Heap blocks are 4-byte aligned: the link is copied, not stored through a pointer type.
-void* Next(void* block)
+// A cached block's first word links it to the next one of its size. Host addresses leave the
+// top 16 bits of a pointer clear, so the link carries a mark there: a block released again
+// while cached shows the mark, and the list confirms it (a live block may hold the mark by
+// chance). Heap blocks are 4-byte aligned: the word is copied, not read through a pointer type.
+static_assert(sizeof(uintptr_t) == 8, "the cached mark lives in a pointer's top 16 bits");
+constexpr uintptr_t kMarkMask = uintptr_t{0xFFFF} << 48;
+constexpr uintptr_t kCachedMark = uintptr_t{0xCAC4} << 48;
+
+uintptr_t Word(const void* block)
 {
-    void* next = nullptr;
-    std::memcpy(&next, block, sizeof next);
-    return next;
+    uintptr_t word = 0;
+    std::memcpy(&word, block, sizeof word);
+    return word;
 }
 
-void SetNext(void* block, void* next) { std::memcpy(block, &next, sizeof next); }
+void* Next(const void* block) { return reinterpret_cast<void*>(Word(block) & ~kMarkMask); }
+
+void SetNext(void* block, void* next)
+{
+    const uintptr_t word = reinterpret_cast<uintptr_t>(next) | kCachedMark;
+    std::memcpy(block, &word, sizeof word);
+}
+
+void ClearMark(void* block)
+{
+    const uintptr_t word = 0;
+    std::memcpy(block, &word, sizeof word);
+}
+
+bool OnList(void* list, const void* block)
+{
+    for (; list != nullptr; list = Next(list)) {
+        if (list == block) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Caching a block twice would link it to itself and hand it out again and again.
+[[noreturn]] void RefuseRelease(const void* block)
+{
+    std::fprintf(stderr, "palCMemPool: a block released twice: %p\n", block);
+    std::abort();
+}
 
 }  // namespace
 
@@ -66,6 +104,7 @@ tqResult palCMemPool::ICreate(int32_t size, void** out)
     if (c < kLists && lists_[c] != nullptr) {
         void* block = lists_[c];
         lists_[c] = Next(block);
+        ClearMark(block);
         cached_ -= c;
         *out = block;
         return kPoolOk;
@@ -84,6 +123,9 @@ tqResult palCMemPool::IRelease(int32_t size, void* block)
         heap_->IFree(block);
         return kPoolOk;
     }
+    if ((Word(block) & kMarkMask) == kCachedMark && IsCached(block)) {
+        RefuseRelease(block);
+    }
     SetNext(block, lists_[n]);
     lists_[n] = block;
     cached_ += n;
@@ -91,6 +133,17 @@ tqResult palCMemPool::IRelease(int32_t size, void* block)
         Clear();
     }
     return kPoolOk;
+}
+
+// On any list: a block released again under another size is as wrong as under its own.
+bool palCMemPool::IsCached(const void* block) const
+{
+    for (void* list : lists_) {
+        if (OnList(list, block)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void palCMemPool::Clear()

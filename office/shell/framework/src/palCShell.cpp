@@ -15,6 +15,8 @@
 namespace {
 constexpr tqResult kShellOk = 0x40360100u;
 constexpr tqResult kShellFailed = 0x80300000u;
+constexpr tqResult kNoRootApplet = 0x80360700u;
+constexpr tqResult kNotPainted = 0x80320101u;
 constexpr size_t kShellClassNameBytes = 50;
 
 bool IsPointer(uint32_t code)
@@ -51,9 +53,16 @@ void palCShell::StaticFreeInstance()
 
 palCShell::~palCShell()
 {
+    if (dispatcher_ != nullptr) {
+        dispatcher_->Release();
+        dispatcher_ = nullptr;
+    }
     ExitApplication();
     while (queue_.GetCount() > 0) {
         common_IHeapInl_Free(queue_.RemoveElementAt(0));
+    }
+    while (editControls_.GetCount() > 0) {
+        common_IHeapInl_Free(editControls_.RemoveElementAt(0));
     }
     palIGlVarMgr_UnRegisterVar(kGlVarShell);
     rootApplet_ = nullptr;
@@ -78,8 +87,30 @@ tqResult palCShell::PostEvent(void* hostEvent)
     const uint32_t words[4] = {event.code, event.second, event.param1, event.param2};
     rootApplet_->OnPreSystemEvent(words);
     PostEventToShell(nullptr, words);
+    if (dispatcher_ != nullptr) {
+        dispatcher_->KillTimer();
+    }
     DispatchShellEvent();
     return translated;
+}
+
+// The timer's ticks come back as timer events, which dispatch the queue; its own call-back
+// has nothing to do.
+void palCShell::StartDispatcherTimer()
+{
+    constexpr unsigned kDispatchAfterMs = 100;
+    if (dispatcher_ == nullptr) {
+        dispatcher_ = new palCTimer;
+        if (dispatcher_ == nullptr) {
+            return;
+        }
+        dispatcher_->AddRef();
+    }
+    const auto expired = [](void* shell) -> unsigned {
+        static_cast<palCShell*>(shell)->OnEventDispatcherTimer(nullptr);
+        return 0;
+    };
+    dispatcher_->SetTimer(kDispatchAfterMs, expired, this, 1, 0);
 }
 
 namespace {
@@ -128,9 +159,15 @@ tqResult palCShell::SetRootApplet(efIApplet* applet, uint8_t flag)
     if (applet == nullptr) {
         return kShellFailed;
     }
-    applets_.RemoveElement(applet);
+    // The head taken first: a refused insertion leaves the list and the root as they were.
     if (applets_.InsertElementAt(applet, 0) == 0) {
         return kShellFailed;
+    }
+    for (int k = 1; k < applets_.GetCount(); ++k) {
+        if (applets_.ElementAt(k) == applet) {
+            applets_.RemoveElementAt(k);
+            break;
+        }
     }
     if (rootApplet_ != nullptr && rootApplet_ != applet) {
         rootApplet_->DeActiveateApplet();
@@ -174,6 +211,54 @@ bool palCShell::IsValidApplet(efIApplet* applet)
     return false;
 }
 
+tqResult palCShell::AddEditControlItem(efIEditBox* editBox, uint32_t id)
+{
+    auto* record = static_cast<EditControl*>(common_IHeapInl_Alloc(static_cast<int>(sizeof(EditControl))));
+    if (record == nullptr) {
+        return kShellFailed;
+    }
+    *record = EditControl{editBox, id};
+    if (editControls_.AddTail(record) == 0) {
+        common_IHeapInl_Free(record);
+        return kShellFailed;
+    }
+    return kShellOk;
+}
+
+int palCShell::SearchEditControlItem(uint32_t id, efIEditBox** editBox)
+{
+    for (int k = 0; k < editControls_.GetCount(); ++k) {
+        const auto* record = static_cast<const EditControl*>(editControls_.ElementAt(k));
+        if (record->id == id) {
+            if (editBox != nullptr) {
+                *editBox = record->editBox;
+            }
+            return k;
+        }
+    }
+    return -1;
+}
+
+int palCShell::SearchEditControlItem(efIEditBox* editBox)
+{
+    for (int k = 0; k < editControls_.GetCount(); ++k) {
+        if (static_cast<const EditControl*>(editControls_.ElementAt(k))->editBox == editBox) {
+            return k;
+        }
+    }
+    return -1;
+}
+
+tqResult palCShell::RemoveEditControlItem(uint32_t id)
+{
+    const int at = SearchEditControlItem(id, nullptr);
+    if (at < 0) {
+        return kShellFailed;
+    }
+    common_IHeapInl_Free(editControls_.RemoveElementAt(at));
+    return kShellOk;
+}
+
 tqResult palCShell::SetPlatformWindow(long window)
 {
     platformWindow_ = window;
@@ -188,6 +273,54 @@ tqResult palCShell::GetPlatformWindow(long* window)
     *window = platformWindow_;
     return kShellOk;
 }
+
+tqResult palCShell::GetInfo(EPAL_DeviceInfoType type, PAL_DEVICE_INFO* out)
+{
+    if (out == nullptr) {
+        return 0x80320101u;
+    }
+    switch (type) {
+        case kDeviceInfoPhoneNumber: return pl_IShell_GetPhoneNumber(out->text);
+        case kDeviceInfoUserAgent: return pl_IShell_GetUserAgent(out->text, sizeof out->text);
+        case kDeviceInfoClientId: return pl_IShell_GetClientID(out->text);
+        case kDeviceInfoLcdWidth: out->value = pl_IShell_GetLCDWidth(); break;
+        case kDeviceInfoLcdHeight: out->value = pl_IShell_GetLCDHeight(); break;
+        case kDeviceInfoScreenWidth: out->value = screenWidth_; break;
+        case kDeviceInfoScreenHeight: out->value = screenHeight_; break;
+        case kDeviceInfoAnnunciatorHeight: out->value = pl_IShell_GetAnnunciatorHeight(); break;
+        case kDeviceInfoDeviceByte: {
+            int32_t value = 0;
+            pl_IShell_GetDeviceInfoValue(kDeviceInfoDeviceByte, &value, 0);
+            out->byte = static_cast<uint8_t>(value);
+            break;
+        }
+        default: break;
+    }
+    return kShellOk;
+}
+
+tqResult palCShell::VoiceCall(const char* number) { return pl_IShell_VoiceCall(number); }
+
+tqResult palCShell::PostEventToSystem(const uint32_t* event) { return pl_IShell_PostEvent(platformWindow_, event); }
+
+tqResult palCShell::RefreshScreen()
+{
+    return rootApplet_ != nullptr ? rootApplet_->OnPostSystemEvent() : kNoRootApplet;
+}
+
+tqResult palCShell::IRefreshScreenEx(const tq_tagRECT* rect)
+{
+    if (rootApplet_ == nullptr) {
+        return kNoRootApplet;
+    }
+    return rootApplet_->PaintLimitRect(rect) ? kShellOk : kNotPainted;
+}
+
+tqResult palCShell::IPeekPlatformEvent(uint32_t* event) { return pl_IShell_PeekPlatformEvent(event); }
+
+tqResult palCShell::GetDefaultFontPath(char* path, size_t size) { return pl_IShell_GetDefaultFontPath(path, size); }
+
+tqResult palCShell::GetFontPath(int32_t* count, char** paths) { return pl_IShell_GetFontPath(count, paths); }
 
 tqResult palCShell::StartApplication(const char* name, const char* arguments, int value1, int value2)
 {
@@ -306,15 +439,18 @@ tqResult palCShell::PostEventToShell(void* window, const uint32_t* event)
     }
     record->window = window;
     std::memcpy(record->words, event, sizeof record->words);
+    const bool wasEmpty = queue_.GetCount() == 0;
     if (queue_.AddTail(record) == 0) {
         common_IHeapInl_Free(record);
         return kShellFailed;
     }
+    if (window != nullptr && wasEmpty) {
+        StartDispatcherTimer();
+    }
     return kShellOk;
 }
 
-// Network events, edit notifications and the locale change find no taker yet: no network
-// manager, no edit box registers itself.
+// Network events and the locale change find no taker yet: there is no network manager.
 tqResult palCShell::SendEventToShell(void* window, const uint32_t* event)
 {
     if (event == nullptr) {
@@ -333,7 +469,11 @@ tqResult palCShell::ProcessWindowEvent(void* window, const uint32_t* event)
     if (code == 0x7000) {
         return event[2] == 0 ? kShellFailed : timers_.DispatchTimer(event[2]);
     }
-    if ((code >= 0x3000 && code <= 0x3010) || code == 0x4300 || code == 0x4301 || code == 0x4304 || code == 0x7010) {
+    if (code == 0x4300 || code == 0x4301 || code == 0x4304) {
+        efIEditBox* editBox = nullptr;
+        return SearchEditControlItem(event[2], &editBox) >= 0 ? editBox->NotifyEvent(event) : kShellFailed;
+    }
+    if ((code >= 0x3000 && code <= 0x3010) || code == 0x7010) {
         return kShellFailed;
     }
     if (code == 0x201C || code == 0x7105) {

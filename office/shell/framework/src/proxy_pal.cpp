@@ -39,6 +39,52 @@ int proxy_pal_IStd_SPrintF(char* buffer, const char* format, ...)
     return written;
 }
 
+uint32_t proxy_pal_ITrace_OutputStringEx(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    const uint32_t result = Table()->OutputStringEx(format, arguments);
+    va_end(arguments);
+    return result;
+}
+
+uint32_t proxy_pal_IProfile_OutputItemEx(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    const uint32_t result = Table()->OutputProfileEx(format, arguments);
+    va_end(arguments);
+    return result;
+}
+
+double proxy_pal_IStd_Strtod(const char* text, char** end) { return Table()->Strtod(text, end); }
+int proxy_pal_IStd_Rand() { return Table()->Rand(); }
+void proxy_pal_IStd_SRand(unsigned seed) { Table()->SRand(seed); }
+int proxy_pal_IStd_Abs(int value) { return Table()->Abs(value); }
+double proxy_pal_IStd_Ceil(double x) { return Table()->Ceil(x); }
+double proxy_pal_IStd_Floor(double x) { return Table()->Floor(x); }
+double proxy_pal_IStd_Sqrt(double x) { return Table()->Sqrt(x); }
+double proxy_pal_IStd_Pow(double x, double y) { return Table()->Pow(x, y); }
+double proxy_pal_IStd_Sin(double x) { return Table()->Sin(x); }
+double proxy_pal_IStd_Cos(double x) { return Table()->Cos(x); }
+double proxy_pal_IStd_Tan(double x) { return Table()->Tan(x); }
+double proxy_pal_IStd_Fmod(double x, double y) { return Table()->Fmod(x, y); }
+double proxy_pal_IStd_Fabs(double x) { return Table()->Fabs(x); }
+double proxy_pal_IStd_Acos(double x) { return Table()->Acos(x); }
+double proxy_pal_IStd_Asin(double x) { return Table()->Asin(x); }
+double proxy_pal_IStd_Atan(double x) { return Table()->Atan(x); }
+double proxy_pal_IStd_Atan2(double a, double b) { return Table()->Atan2(a, b); }
+double proxy_pal_IStd_Exp(double x) { return Table()->Exp(x); }
+double proxy_pal_IStd_Log(double x) { return Table()->Log(x); }
+uint32_t proxy_pal_ITime_MkTime(const PAL_TIME* record, uint32_t* seconds) { return Table()->MkTime(record, seconds); }
+uint32_t proxy_pal_ITime_GmTime(uint32_t seconds, PAL_TIME* record) { return Table()->GmTime(seconds, record); }
+uint32_t proxy_pal_ITime_LocalTime(uint32_t seconds, PAL_TIME* record) { return Table()->LocalTime(seconds, record); }
+uint32_t proxy_pal_ITime_Time(uint32_t* seconds) { return Table()->Time(seconds); }
+size_t proxy_pal_ITime_Strftime(char* buffer, size_t size, const char* format, const PAL_TIME* record)
+{
+    return Table()->Strftime(buffer, size, format, record);
+}
+
 int proxy_pal_IStd_AtoI(const char* text) { return Table()->AtoI(text); }
 float proxy_pal_IStd_AtoF(const char* text) { return Table()->AtoF(text); }
 int32_t proxy_pal_IStd_AtoFxF(const char* text) { return Table()->AtoFxF(text); }

@@ -2,11 +2,13 @@
 // levels, each against the figures the heap promises.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "framework/palCGlVarList.h"
 #include "framework/palCMemPool.h"
+#include "framework/tqSingleLinkedList.h"
 #include "heap_fixture.h"
 
 namespace {
@@ -372,6 +374,100 @@ TEST_F(HeapTest, ThePoolEmptiesBeyondItsLimit)
     palCMemPool::FreeInstance();
     void* none = nullptr;
     EXPECT_NE(palIGlVarMgr_GetVar(kGlVarMemPool, &none), 0x40000000u);
+}
+
+// A singly linked list's nodes come from the pool and go back to it: emptied, the pool holds
+// them for the next list, which gets them again.
+TEST_F(HeapTest, ASingleLinkedListTakesItsNodesFromThePool)
+{
+    Make(16 * kMegabyte);
+    int a = 0;
+    int b = 0;
+    int c = 0;
+    std::vector<const void*> nodes;
+    {
+        tqSingleLinkedList list;
+        EXPECT_EQ(list.AddHead(&a), 1);
+        EXPECT_EQ(list.GetTail(), list.GetHead()) << "the first is head and tail";
+        EXPECT_EQ(list.AddHead(nullptr), 1) << "null is ignored";
+        EXPECT_EQ(list.AddHead(&b), 1);
+        EXPECT_EQ(list.AddHead(&c), 1);
+        EXPECT_EQ(list.GetCount(), 3);
+        std::vector<void*> order;
+        for (const tqSingleLinkedList::Node* n = list.GetHead(); n != nullptr; n = n->next) {
+            order.push_back(n->data);
+            nodes.push_back(n);
+        }
+        EXPECT_EQ(order, (std::vector<void*>{&c, &b, &a}));
+        EXPECT_EQ(list.GetTail()->data, &a);
+        list.RemoveAll();
+        EXPECT_EQ(list.GetCount(), 0);
+        EXPECT_EQ(list.GetHead(), nullptr);
+        EXPECT_EQ(list.GetTail(), nullptr);
+        EXPECT_EQ(palCMemPool::Instance()->CachedBytes(), 3 * sizeof(tqSingleLinkedList::Node));
+        list.AddHead(&a);
+    }
+    EXPECT_EQ(palCMemPool::Instance()->CachedBytes(), 3 * sizeof(tqSingleLinkedList::Node))
+        << "the destructor gave its node back";
+    {
+        tqSingleLinkedList next;
+        next.AddHead(&b);
+        EXPECT_NE(std::find(nodes.begin(), nodes.end(), next.GetHead()), nodes.end()) << "a cached node again";
+    }
+    palCMemPool::FreeInstance();
+}
+
+// A block released to the pool twice would be linked to itself and handed out again and
+// again; one released under a second size would sit on two lists. Each ends the process.
+TEST_F(HeapTest, ThePoolRefusesABlockReleasedTwice)
+{
+    struct Row {
+        const char* what;
+        int32_t first;
+        int32_t second;
+    };
+    const Row rows[] = {
+        {"the smallest block cached", 8, 8},
+        {"a block of 500 bytes", 500, 500},
+        {"released by its heap size, then by another", -1, 20},
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const Row& row : rows) {
+        Make(16 * kMegabyte);
+        EXPECT_DEATH(
+            {
+                palCMemPool* pool = palCMemPool::Instance();
+                void* block = nullptr;
+                pool->ICreate(row.first < 0 ? 16 : row.first, &block);
+                void* other = nullptr;
+                pool->ICreate(row.first < 0 ? 16 : row.first, &other);
+                pool->IRelease(row.first, other);
+                pool->IRelease(row.first, block);
+                pool->IRelease(row.second, block);
+            },
+            "palCMemPool: a block released twice")
+            << row.what;
+        TearDown();
+        heap = nullptr;
+    }
+
+    // A live block may hold the mark's bits by chance: the list clears it.
+    Make(16 * kMegabyte);
+    palCMemPool* pool = palCMemPool::Instance();
+    void* block = nullptr;
+    pool->ICreate(16, &block);
+    const uint64_t lookalike = uint64_t{0xCAC4} << 48;
+    std::memcpy(block, &lookalike, sizeof lookalike);
+    EXPECT_EQ(pool->IRelease(16, block), 0x40360100u);
+    void* again = nullptr;
+    pool->ICreate(16, &again);
+    EXPECT_EQ(again, block) << "cached and handed out once";
+    void* next = nullptr;
+    pool->ICreate(16, &next);
+    EXPECT_NE(next, block);
+    pool->IRelease(16, again);
+    pool->IRelease(16, next);
+    palCMemPool::FreeInstance();
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "common/pl_glvar.h"
 #include "device_fixture.h"
+#include "porting/host_seams.h"
 #include "vantor/ph_CConfig.h"
 #include "vantor/ph_CGlVarMgr.h"
 #include "vantor/ph_CKeyMapping.h"
@@ -141,6 +143,44 @@ TEST_F(HostSingletons, TheShellAndTheKeyMapping)
         EXPECT_FALSE(mapping->IsFuncMode());
         EXPECT_TRUE(mapping->IsUpdateKeyCode(5));
     });
+}
+
+// The porting API's global variables in the container's slots: 1 to 9 each their own, any
+// other id the slot 0; a block is made once, zeroed, and freed on release.
+TEST_F(HostSingletons, GlobalVariablesKeepABlockPerSlot)
+{
+    OnHost([] {
+        void* block = nullptr;
+        EXPECT_EQ(pl_IGlobalVariableMgr_GetVariable(3, &block), 0);
+        EXPECT_EQ(block, nullptr);
+        ASSERT_EQ(pl_IGlobalVariableMgr_CreateVariable(3, 64, &block), 1);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(std::string(static_cast<const char*>(block), 64), std::string(64, '\0')) << "zeroed";
+        void* again = nullptr;
+        EXPECT_EQ(pl_IGlobalVariableMgr_CreateVariable(3, 128, &again), 0) << "the slot is taken";
+        EXPECT_EQ(again, block);
+        EXPECT_EQ(*pl_GlVarMgr_GetVariable(3), block);
+        EXPECT_EQ(pl_GlVarMgr_GetVariable(0), pl_GlVarMgr_GetVariable(10)) << "any other id: slot 0";
+        EXPECT_EQ(pl_GlVarMgr_GetVariable(-4), pl_GlVarMgr_GetVariable(0));
+        EXPECT_NE(pl_GlVarMgr_GetVariable(9), pl_GlVarMgr_GetVariable(0));
+        EXPECT_EQ(pl_IGlobalVariableMgr_ReleaseVariable(3), 1);
+        EXPECT_EQ(pl_IGlobalVariableMgr_ReleaseVariable(3), 0) << "empty now";
+        EXPECT_EQ(pl_IGlobalVariableMgr_CreateVariable(9, 0, &block), 0) << "no block of 0 bytes";
+        EXPECT_EQ(block, nullptr);
+    });
+}
+
+// A variable nobody released goes with the container: the next form's fresh one forgets it.
+TEST_F(HostSingletons, AVariableLeftAtTheEndIsFreed)
+{
+    const long before = porting::OutstandingHeapBlocks();
+    OnHost([] {
+        void* block = nullptr;
+        ASSERT_EQ(pl_IGlobalVariableMgr_CreateVariable(5, 32, &block), 1);
+        ASSERT_EQ(pl_IGlobalVariableMgr_CreateVariable(0, 8, &block), 1);
+    });
+    EXPECT_EQ(porting::OutstandingHeapBlocks(), before);
+    OnHost([] { EXPECT_EQ(pl_IGlobalVariableMgr_GetVariable(5, nullptr), 0); });
 }
 
 // Deleting the applet form (its frame does at the end) frees the host singletons with it: none

@@ -7,42 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "common/component_heap.h"
 #include "device_fixture.h"
 #include "framework/palCShell.h"
 #include "framework/pl_main.h"
 #include "framework/tqCQuorlinFramework.h"
+#include "kwd/base/string.h"
+#include "porting/held_records.h"
+#include "recording_root.h"
 #include "vantor/ph_CGlVarMgr.h"
+#include "vantor/ph_CShell.h"
 #include "vantor/xbaApplet.h"
 
 namespace {
-
-class RecordingRoot final : public efIApplet {
-public:
-    explicit RecordingRoot(std::string name) : name_(std::move(name)) {}
-    tqResult ActivateApplet(uint8_t flag) override { return Log("activate " + std::to_string(flag)); }
-    tqResult DeActiveateApplet() override { return Log("deactivate"); }
-    tqResult IPostEvent(void*, const uint32_t* event) override { return Log("post " + Words(event)); }
-    tqResult OnMouseEvent(const uint32_t* event, bool) override { return Log("mouse " + Words(event)); }
-    tqResult OnPreSystemEvent(const uint32_t* event) override { return Log("pre " + Words(event)); }
-    tqResult OnPostSystemEvent() override { return Log("paint"); }
-    tqResult PivotRootWindow(int32_t, int32_t) override { return Log("pivot"); }
-
-    std::vector<std::string> lines;
-
-private:
-    static std::string Words(const uint32_t* event)
-    {
-        char text[64];
-        std::snprintf(text, sizeof text, "%X %X %X", event[0], event[2], event[3]);
-        return text;
-    }
-    tqResult Log(const std::string& line)
-    {
-        lines.push_back(name_ + " " + line);
-        return 0x40360100u;
-    }
-    std::string name_;
-};
 
 class RootApplet : public DeviceTest {};
 
@@ -67,14 +44,63 @@ TEST_F(RootApplet, HostEventsReachTheRootAppletFiltered)
         }
         applet->SendTouchEvent(4101, 0, PackPoint(15, 25));
         applet->SendKeyEvent(4106, 5, 0);
+        applet->SendKeyEvent(4106, 7, 0);
         const std::vector<std::string> expected = {
             "root activate 1", "root pre 200A 0 14000A", "root mouse 200A 0 14000A",
             "root paint",      "root pre 2016 0 18000E", "root mouse 2016 0 18000E",
             "root paint",      "root pre 200B 0 19000F", "root mouse 200B 0 19000F",
             "root paint",      "root pre 2007 72 0",     "root post 2007 72 0",
+            "root paint",      "root pre 2007 1 0",      "root post 2007 1 0",
             "root paint",
         };
-        EXPECT_EQ(root.lines, expected) << "of the five moves only the fourth, (14, 24), goes on";
+        EXPECT_EQ(root.lines, expected) << "of the five moves only the fourth, (14, 24), goes on; key 7 is the "
+                                           "browser's 1, key 5 has no browser value (5 + 109)";
+
+        // A complete pal event reaches the applet whole, its record held only while posted.
+        root.lines.clear();
+        EXPECT_EQ(ph_CShell::instance()->sendWindowEvent(0x2030, 7, 0xABCDEF01u), 1);
+        EXPECT_EQ(root.lines,
+                  (std::vector<std::string>{"root pre 2030 7 ABCDEF01", "root post 2030 7 ABCDEF01", "root paint"}));
+        std::vector<uint32_t> free;
+        for (uint32_t h = porting::HoldRecord(&root); h != 0; h = porting::HoldRecord(&root)) {
+            free.push_back(h);
+        }
+        EXPECT_EQ(free.size(), 64u) << "the record was given back after the post";
+        EXPECT_EQ(ph_CShell::instance()->sendWindowEvent(0x2031, 0, 0), 0) << "nothing posted with the table full";
+        for (uint32_t h : free) {
+            porting::ReleaseRecord(h);
+        }
+        EXPECT_EQ(root.lines.size(), 3u);
+
+        // Text from another application reaches the applet by the handle of its record,
+        // which names the text while the event is handled, and nothing after.
+        root.lines.clear();
+        std::string received;
+        uint32_t textHandle = 0;
+        root.onPost = [&](const uint32_t* event) {
+            textHandle = event[3];
+            if (const auto* text = static_cast<const char*>(porting::HeldRecord(textHandle))) {
+                received = text;
+            }
+        };
+        const Kwd::Base::String text(L"a note from afar");
+        applet->HandleUserEvent(&text);
+        root.onPost = nullptr;
+        EXPECT_EQ(received, "a note from afar");
+        EXPECT_NE(textHandle, 0u);
+        EXPECT_EQ(porting::HeldRecord(textHandle), nullptr) << "given back after the event";
+        ASSERT_EQ(root.lines.size(), 3u);
+        EXPECT_EQ(root.lines[1].rfind("root post 300009 0 ", 0), 0u) << root.lines[1];
+
+        // A picture's path the root applet took is its to free: the form keeps its hands off.
+        root.lines.clear();
+        void* path = common_IHeapInl_Alloc(16);
+        const uint32_t pathHandle = porting::HoldRecord(path);
+        applet->SendEventToShell(4121, 1, pathHandle);
+        EXPECT_EQ(porting::HeldRecord(pathHandle), path) << "still held for the taker";
+        common_IHeapInl_Free(porting::ReleaseRecord(pathHandle));
+        ASSERT_EQ(root.lines.size(), 3u);
+        EXPECT_EQ(root.lines[1].rfind("root post 7124 1 ", 0), 0u) << root.lines[1];
 
         // The platform's status: while inactive nothing is dispatched; 0x2002 goes at once.
         root.lines.clear();
@@ -106,7 +132,26 @@ TEST_F(RootApplet, HostEventsReachTheRootAppletFiltered)
         EXPECT_EQ(now, &root);
         EXPECT_FALSE(shell->GetRootApplet(nullptr));
         EXPECT_EQ(shell->RemoveApplet(&second), 0x80300000u) << "not on the list";
-        shell->RemoveApplet(&root);
+
+        // A refused list entry changes nothing: the root stays root and on the list, a new
+        // applet is neither.
+        RecordingRoot third("third");
+        root.lines.clear();
+        common::RefuseComponentHeapRequest(1);
+        EXPECT_EQ(shell->SetRootApplet(&root, 0), 0x80300000u);
+        common::RefuseComponentHeapRequest(1);
+        EXPECT_EQ(shell->SetRootApplet(&third, 1), 0x80300000u);
+        common::RefuseComponentHeapRequest(0);
+        EXPECT_TRUE(shell->GetRootApplet(&now));
+        EXPECT_EQ(now, &root);
+        EXPECT_TRUE(shell->IsValidApplet(&root)) << "still on the list";
+        EXPECT_FALSE(shell->IsValidApplet(&third));
+        EXPECT_TRUE(root.lines.empty()) << "neither deactivated nor activated again";
+        EXPECT_TRUE(third.lines.empty());
+        EXPECT_EQ(shell->SetRootApplet(&root, 0), 0x40360100u) << "again root, once on the list";
+        EXPECT_EQ(shell->RemoveApplet(&root), 0x40360100u);
+        EXPECT_FALSE(shell->IsValidApplet(&root));
+
         EXPECT_TRUE(shell->GetRootApplet(&now));
         EXPECT_EQ(now, nullptr);
 

@@ -1,5 +1,6 @@
 #include "common/pl_event.h"
 #include "common/pl_results.h"
+#include "porting/held_records.h"
 
 namespace {
 
@@ -15,7 +16,11 @@ constexpr Translation kTable[] = {
     {4122, 0x7125}, {4123, 0x7126}, {4124, 0x7127}, {4125, 0x7128}, {4126, 0x1006},   {4127, 0x1007}, {4128, 0x300009},
 };
 
+porting::BrowserKeyValue g_browserKeyValue = nullptr;
+
 }  // namespace
+
+void porting::SetBrowserKeyValue(BrowserKeyValue value) { g_browserKeyValue = value; }
 
 extern "C" tqResult pl_IShell_EventTranslator(void*, const PAL_HOST_EVENT_RECORD* in, PAL_WINDOW_EVENT* out)
 {
@@ -34,11 +39,19 @@ extern "C" tqResult pl_IShell_EventTranslator(void*, const PAL_HOST_EVENT_RECORD
             return pl::kOk;
         case 4106:
         case 4107:
-        case 4108:
-            // No key mapping of the shell's yet: every key goes on as key + 109.
+        case 4108: {
+            const int kind = static_cast<int>(0x100A + (in->type - 4106));
+            const int value = g_browserKeyValue != nullptr ? g_browserKeyValue(static_cast<int>(in->param1), kind) : 0;
             out->code = 0x2007 + (in->type - 4106);
-            out->param1 = in->param1 + 109;
+            out->param1 = value != 0 ? static_cast<uint32_t>(value) : in->param1 + 109;
             out->param2 = in->param2;
+            return pl::kOk;
+        }
+        case 4110:
+            // The second parameter is the handle of a held four-word record.
+            if (const auto* words = static_cast<const uint32_t*>(porting::HeldRecord(in->param2))) {
+                *out = PAL_WINDOW_EVENT{words[0], words[1], words[2], words[3]};
+            }
             return pl::kOk;
         default: break;
     }

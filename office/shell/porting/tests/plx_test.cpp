@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/component_heap.h"
 #include "common/plx.h"
@@ -174,6 +175,7 @@ TEST(PlxConfig, FixedAnswers)
 }  // namespace
 
 #include "common/pl_event.h"
+#include "porting/held_records.h"
 
 namespace {
 
@@ -204,10 +206,80 @@ TEST(EventTranslator, HostEventsBecomePalWindowEvents)
         EXPECT_EQ(out.param2, row.param2) << row.host.type;
     }
     PAL_WINDOW_EVENT out{};
-    for (uint32_t refused : {4109u, 4110u, 4111u, 5000u}) {
+    for (uint32_t refused : {4109u, 4111u, 5000u}) {
         const PAL_HOST_EVENT_RECORD host{refused, 0, 0};
         EXPECT_EQ(pl_IShell_EventTranslator(nullptr, &host, &out), kFailed) << refused;
     }
+}
+
+// Keys take the host shell's browser key value for their kind; a key it has none for, or any
+// key while no host shell is there, goes on as key + 109.
+TEST(EventTranslator, KeysTakeTheHostShellsBrowserValues)
+{
+    static std::vector<int> kinds;
+    kinds.clear();
+    porting::SetBrowserKeyValue([](int key, int kind) {
+        kinds.push_back(kind);
+        return key == 30 ? 7 : 0;
+    });
+    const struct {
+        PAL_HOST_EVENT_RECORD host;
+        uint32_t code;
+        uint32_t param1;
+    } rows[] = {{{4106, 30, 0}, 0x2007, 7},
+                {{4107, 30, 0}, 0x2008, 7},
+                {{4108, 30, 0}, 0x2009, 7},
+                {{4106, 31, 0}, 0x2007, 140}};
+    for (const auto& row : rows) {
+        PAL_WINDOW_EVENT out{};
+        ASSERT_EQ(pl_IShell_EventTranslator(nullptr, &row.host, &out), kOk);
+        EXPECT_EQ(out.code, row.code);
+        EXPECT_EQ(out.param1, row.param1) << row.host.type << " " << row.host.param1;
+    }
+    EXPECT_EQ(kinds, (std::vector<int>{0x100A, 0x100B, 0x100C, 0x100A}));
+    porting::SetBrowserKeyValue(nullptr);
+    const PAL_HOST_EVENT_RECORD host{4106, 30, 0};
+    PAL_WINDOW_EVENT out{};
+    pl_IShell_EventTranslator(nullptr, &host, &out);
+    EXPECT_EQ(out.param1, 139u);
+}
+
+// A complete pal event travels as the handle of its held record: only a handle held now
+// names a record; one given back, one of another generation and one never given name none.
+TEST(EventTranslator, ACompleteEventComesByTheHandleOfItsRecord)
+{
+    uint32_t words[4] = {0x2030, 0, 11, 22};
+    const uint32_t handle = porting::HoldRecord(words);
+    ASSERT_NE(handle, 0u);
+    PAL_WINDOW_EVENT out{};
+    const PAL_HOST_EVENT_RECORD host{4110, 0, handle};
+    EXPECT_EQ(pl_IShell_EventTranslator(nullptr, &host, &out), kOk);
+    EXPECT_EQ(out.code, 0x2030u);
+    EXPECT_EQ(out.param1, 11u);
+    EXPECT_EQ(out.param2, 22u);
+    EXPECT_EQ(porting::ReleaseRecord(handle), words);
+
+    uint32_t other[4] = {0x2031, 0, 1, 2};
+    const uint32_t next = porting::HoldRecord(other);
+    EXPECT_NE(next, handle) << "the slot's next record gets a new handle";
+    for (uint32_t stale : {handle, 0u, next + 1, 0xFFFFFFFFu, 65u}) {
+        PAL_WINDOW_EVENT untouched{1, 2, 3, 4};
+        const PAL_HOST_EVENT_RECORD forged{4110, 0, stale};
+        EXPECT_EQ(pl_IShell_EventTranslator(nullptr, &forged, &untouched), kOk) << stale;
+        EXPECT_EQ(untouched.code, 1u) << "nothing copied for " << stale;
+        EXPECT_EQ(porting::ReleaseRecord(stale), nullptr) << stale;
+    }
+    EXPECT_EQ(porting::ReleaseRecord(next), other);
+
+    std::vector<uint32_t> held;
+    for (uint32_t h = porting::HoldRecord(words); h != 0; h = porting::HoldRecord(words)) {
+        held.push_back(h);
+    }
+    EXPECT_EQ(held.size(), 64u) << "a full table refuses, it does not overwrite";
+    for (uint32_t h : held) {
+        EXPECT_EQ(porting::ReleaseRecord(h), words);
+    }
+    EXPECT_EQ(porting::HoldRecord(nullptr), 0u);
 }
 
 }  // namespace

@@ -11,5 +11,7 @@ constexpr uint32_t kNotSupported = 0x80320100u;
 constexpr uint32_t kBadArgument = 0x80320101u;
 constexpr uint32_t kFileOk = 0x40361900u;
 constexpr uint32_t kFileFailed = 0x80361901u;
+// Answered by the network and sound-player entries the platform does not provide.
+constexpr uint32_t kNotProvided = 0xC0300000u;
 
 }  // namespace pl

@@ -13,6 +13,8 @@ tqResult pl_ITrace_OutputString(const char* text);
 // Formats into 1,024 bytes: a longer message is cut, never written past the buffer. A format
 // storing through its argument ("%n") is refused, as XTRACE refuses it: nothing is traced.
 tqResult pl_ITrace_VPrintF(const char* format, va_list arguments);
+// Appends the text to "hom:///trace.txt"; a null text does nothing. The file family's answer.
+tqResult pl_ITrace_OutputString_File(const char* text);
 
 void XTRACE_Initialize(uint32_t modules, uint32_t groups, uint32_t levels, const char* path);
 void XTRACE_Finalize();

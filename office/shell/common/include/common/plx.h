@@ -42,6 +42,12 @@ tqResult plx_IResource_GetImageSize(int id, int* size);
 tqResult plx_IResource_GetImage(int id, void** image);
 tqResult plx_IResource_GetRootPath(char* buffer);
 
+// Posts host event 4111 to the applet form: a heap copy of the event (words 0, 2, 3; word 1
+// set to 0) and a call-back record, both held by handle (porting/held_records.h), so that
+// the call-back runs on a later turn of the UI loop. 1 when queued; 0 without an applet or
+// when it cannot be queued (nothing kept).
+int plx_IShell_CBPostEvent(void* ignored, const uint32_t* event, PLX_SHELL_CALLBACK callback, void* userData,
+                           void* ignored2);
 int plx_IShell_CBEvent(void* event, PLX_SHELL_CB_RECORD* record, void* parameter);
 
 tqResult plx_IThreadCreate(void* function, int stackSize, uint32_t* thread);

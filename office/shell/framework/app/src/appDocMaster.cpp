@@ -31,7 +31,12 @@ void appDocMaster::OnBackground() { ph_CApplet::instance()->Background(); }
 
 void appDocMaster::OnUserEventReceivedN(RequestId requestId, Base::Collection::IList* args)
 {
-    if (requestId == -65535 && args != nullptr && args->GetCount() >= 3) {
+    if (requestId != -65535) {
+        // The platform hands a form its user events through the application.
+        ph_CApplet::instance()->OnUserEventReceivedN(requestId, args);
+        return;
+    }
+    if (args != nullptr && args->GetCount() >= 3) {
         ph_CApplet::instance()->HandleUserEvent(dynamic_cast<const Base::String*>(args->GetAt(2)));
     }
     if (args != nullptr) {

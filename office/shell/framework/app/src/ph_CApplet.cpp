@@ -1,5 +1,9 @@
 // The host applet: host events filtered and posted into the middleware.
+#include "common/component_heap.h"
+#include "common/pl_heap.h"
 #include "common/pl_trace.h"
+#include "common/plx.h"
+#include "porting/held_records.h"
 #include "framework/pl_main.h"
 #include "vantor/ph_CGlVarMgr.h"
 #include "vantor/ph_CShell.h"
@@ -74,13 +78,40 @@ bool ph_CApplet::OnHandleEvent(unsigned type, unsigned param1, unsigned long par
     return true;
 }
 
+// The records of 4111 (call-back record, event copy) and 4109 (four words) come by the handles
+// of blocks of the porting heap; they are freed here after use. 4121 and 4122 carry a picture's
+// path in an inline-heap block.
 void ph_CApplet::SendEventToShell(unsigned type, unsigned param1, unsigned long param2)
 {
-    PAL_HOST_EVENT event{type, param1, static_cast<uint32_t>(param2)};
-    if (type == 4113) {
-        event = PAL_HOST_EVENT{4113, 0, 0};
+    const auto handle = static_cast<uint32_t>(param2);
+    if (type == 4111) {
+        auto* record = static_cast<PLX_SHELL_CB_RECORD*>(porting::ReleaseRecord(param1));
+        void* event = porting::ReleaseRecord(handle);
+        plx_IShell_CBEvent(event, record, nullptr);
+        pl_IHeap_Free(event);
+        pl_IHeap_Free(record);
+        return;
     }
-    ph_CShell::instance()->sendEventToShell(event.type, event.param1, event.param2);
+    if (type == 4109) {
+        if (auto* words = static_cast<uint32_t*>(porting::ReleaseRecord(handle))) {
+            ph_CShell::instance()->sendWindowEvent(words[0], words[2], words[3]);
+            pl_IHeap_Free(words);
+        }
+        return;
+    }
+    if (type == 4121 || type == 4122) {
+        // The picture's path is the taker's to free; an event the shell did not take gives it
+        // back (a taker that released it leaves nothing held).
+        if (ph_CShell::instance()->sendEventToShell(type, param1, handle) == 0) {
+            common_IHeapInl_Free(porting::ReleaseRecord(handle));
+        }
+        return;
+    }
+    if (type == 4113) {
+        param1 = 0;
+        param2 = 0;
+    }
+    ph_CShell::instance()->sendEventToShell(type, param1, static_cast<uint32_t>(param2));
 }
 
 void ph_CApplet::CloseApplet(unsigned type, unsigned param1, unsigned long param2)

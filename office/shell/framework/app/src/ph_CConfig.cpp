@@ -51,7 +51,7 @@ constexpr ConfigRow kRows[ph_CConfig::kIds] = {
 };
 #undef VORN_PORTAL
 
-bool Known(int id) { return id >= 0 && id < ph_CConfig::kIds; }
+bool Known(EPL_CCONFIG id) { return id >= 0 && id < ph_CConfig::kIds; }
 
 // `length` bytes of `text` (at most its own and its terminator) into `buffer`, when given.
 void CopyCut(const char* text, char* buffer, int length)
@@ -104,7 +104,7 @@ void ph_CConfig::releaseINI()
     }
 }
 
-void ph_CConfig::SetReadBuffer(int id, const char* text)
+void ph_CConfig::SetReadBuffer(EPL_CCONFIG id, const char* text)
 {
     if (!Known(id)) {
         return;
@@ -113,9 +113,9 @@ void ph_CConfig::SetReadBuffer(int id, const char* text)
     overrides_[id] = text != nullptr ? StringDump(text) : nullptr;
 }
 
-int ph_CConfig::GetConfigMethod(int id) { return Known(id) ? kRows[id].method : kConfigNone; }
+int ph_CConfig::GetConfigMethod(EPL_CCONFIG id) { return Known(id) ? kRows[id].method : kConfigNone; }
 
-bool ph_CConfig::GetIniConfigKeyInfo(int id, const char** section, const char** key)
+bool ph_CConfig::GetIniConfigKeyInfo(EPL_CCONFIG id, const char** section, const char** key)
 {
     if (!Known(id) || kRows[id].key == nullptr || section == nullptr || key == nullptr) {
         return false;
@@ -125,9 +125,9 @@ bool ph_CConfig::GetIniConfigKeyInfo(int id, const char** section, const char** 
     return true;
 }
 
-const char* ph_CConfig::GetConstConfigValue(int id) { return Known(id) ? kRows[id].builtIn : nullptr; }
+const char* ph_CConfig::GetConstConfigValue(EPL_CCONFIG id) { return Known(id) ? kRows[id].builtIn : nullptr; }
 
-bool ph_CConfig::BuiltInValue(int id, char* buffer, int& length)
+bool ph_CConfig::BuiltInValue(EPL_CCONFIG id, char* buffer, int& length)
 {
     const char* text = GetConstConfigValue(id);
     if (text == nullptr) {
@@ -138,7 +138,7 @@ bool ph_CConfig::BuiltInValue(int id, char* buffer, int& length)
     return true;
 }
 
-bool ph_CConfig::GetIniConfigValue(int id, char* buffer, int& length)
+bool ph_CConfig::GetIniConfigValue(EPL_CCONFIG id, char* buffer, int& length)
 {
     const char* section = nullptr;
     const char* key = nullptr;
@@ -163,7 +163,7 @@ bool ph_CConfig::GetIniConfigValue(int id, char* buffer, int& length)
     return true;
 }
 
-bool ph_CConfig::GetConfigValue(int id, char* buffer, int& length)
+bool ph_CConfig::GetConfigValue(EPL_CCONFIG id, char* buffer, int& length)
 {
     if (Known(id) && overrides_[id] != nullptr) {
         const int whole = static_cast<int>(std::strlen(overrides_[id])) + 1;
@@ -179,13 +179,13 @@ bool ph_CConfig::GetConfigValue(int id, char* buffer, int& length)
     }
 }
 
-bool ph_CConfig::getValue(int id, char* buffer, int length)
+bool ph_CConfig::getValue(EPL_CCONFIG id, char* buffer, int length)
 {
     ph_CConfig* config = instance();
     return buffer != nullptr && config != nullptr && config->GetConfigValue(id, buffer, length);
 }
 
-int ph_CConfig::getBufSize(int id)
+int ph_CConfig::getBufSize(EPL_CCONFIG id)
 {
     ph_CConfig* config = instance();
     int length = INT_MAX;

@@ -1,7 +1,10 @@
 #include "vantor/ph_CGlVarMgr.h"
 
+#include "common/pl_event.h"
+#include "common/pl_heap.h"
 #include "vantor/ph_CConfig.h"
 #include "vantor/ph_CKeyMapping.h"
+#include "vantor/ph_COemApi.h"
 #include "vantor/ph_CShell.h"
 
 namespace {
@@ -16,17 +19,26 @@ void ph_CGlVarMgr_initialize(ph_CGlVarContainer* container)
 {
     g_container = container != nullptr ? container : &g_defaultContainer;
     *g_container = ph_CGlVarContainer{};
+    xbaHostShell::setMaker([]() -> xbaHostShell* { return ph_CShell::instance(); });
+    porting::SetBrowserKeyValue(ph_CShell::getBrowserKeyValue);
 }
 
 ph_CGlVarContainer* ph_CGlVarMgr_getContainer() { return g_container; }
 
-// The OEM services and the virtual keypad are not made in this build: their pointers stay null.
+// The virtual keypad is not made in this build: its pointer stays null.
 void ph_CGlVarMgr_finalize()
 {
     delete g_container->shell;
     g_container->shell = nullptr;
+    delete g_container->oemApi;
+    g_container->oemApi = nullptr;
     delete g_container->config;
     g_container->config = nullptr;
     delete g_container->keyMapping;
     g_container->keyMapping = nullptr;
+    // The porting API's variables nobody released: the next initialisation would forget them.
+    for (void*& variable : g_container->variables) {
+        pl_IHeap_Free(variable);
+        variable = nullptr;
+    }
 }

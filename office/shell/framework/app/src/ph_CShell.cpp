@@ -5,8 +5,10 @@
 #include "common/component_heap.h"
 #include "common/tq_string.h"
 #include "framework/pl_main.h"
+#include "porting/held_records.h"
 #include "vantor/ph_CConfig.h"
 #include "vantor/ph_CGlVarMgr.h"
+#include "vantor/ph_COemApi.h"
 #include "vantor/xbaApplet.h"
 #include "xba/xbaHostApplet.h"
 
@@ -63,6 +65,18 @@ int ph_CShell::sendEventToShell(uint32_t type, uint32_t param1, uint32_t param2)
     return (pl_IMain_PostEvent(&event) & 0x40000000u) != 0 ? 1 : 0;
 }
 
+int ph_CShell::sendWindowEvent(uint32_t code, uint32_t param1, uint32_t param2)
+{
+    uint32_t record[4] = {code, 0, param1, param2};
+    const uint32_t handle = porting::HoldRecord(record);
+    if (handle == 0) {
+        return 0;
+    }
+    const int answer = sendEventToShell(4110, 0, handle);
+    porting::ReleaseRecord(handle);
+    return answer;
+}
+
 int ph_CShell::getBrowserKeyValue(int key, int)
 {
     const int at = key - kFirstBrowserKey;
@@ -72,3 +86,24 @@ int ph_CShell::getBrowserKeyValue(int key, int)
 void ph_CShell::CloseApplet(bool) { ph_CApplet::instance()->Close(); }
 
 void ph_CShell::LockPivot(bool lock) { ph_CApplet::instance()->LockPivot(lock); }
+
+int ph_CShell::GetDeviceLanguage() const { return ph_COemApi::instance()->GetDeviceLanguage(); }
+
+tqResult ph_CShell::SendEmail(const char* to, const char* cc, const char* bcc, const char* subject, const char* text,
+                              const char* attachment)
+{
+    return ph_COemApi::instance()->SendEmail(to, cc, bcc, subject, text, attachment);
+}
+
+bool ph_CShell::LaunchBrowser(const char* url) { return ph_COemApi::instance()->LaunchBrowser(url); }
+
+bool ph_CShell::LaunchMediaPlayer(int type, const char* path)
+{
+    return ph_COemApi::instance()->LaunchMediaPlayer(type, path);
+}
+
+bool ph_CShell::LaunchGallery(int type, const char* path) { return ph_COemApi::instance()->LaunchGallery(type, path); }
+
+void ph_CShell::PickImage() { ph_COemApi::instance()->PickImage(); }
+
+void ph_CShell::CaptureCamera() { ph_COemApi::instance()->CaptureCamera(); }

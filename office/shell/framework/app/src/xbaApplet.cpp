@@ -1,10 +1,13 @@
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "kwd/base/collection/array_list.h"
 #include "kwd/base/numbers.h"
 #include "kwd/system/system_time.h"
 #include "kwd/ui/controls/frame.h"
+#include "common/pl_fb.h"
+#include "porting/held_records.h"
 #include "vantor/xbaApplet.h"
 #include "xba/xbaFrameBuffer.h"
 #include "xba/xbaObject.h"
@@ -14,6 +17,31 @@ using namespace Kwd;
 namespace {
 
 constexpr RequestId kRotationOver = 4114;
+constexpr unsigned kRotationMs = 500;
+constexpr int kUserEventValues = 10;
+constexpr int kHeldBlocksAt = 2;
+
+// Rides with a posted event's values: the platform deletes them with the event, delivered or
+// not, so what is still held here when that happens belonged to an event nobody handled.
+class HeldBlocks final : public Base::Object {
+public:
+    explicit HeldBlocks(std::initializer_list<xbaApplet::HeldBlock> blocks) : blocks_(blocks) {}
+    ~HeldBlocks() override
+    {
+        for (const xbaApplet::HeldBlock& block : blocks_) {
+            if (void* record = porting::ReleaseRecord(block.handle)) {
+                block.free(record);
+            }
+        }
+    }
+    HeldBlocks(const HeldBlocks&) = delete;
+    HeldBlocks& operator=(const HeldBlocks&) = delete;
+
+    void HandOver() { blocks_.clear(); }
+
+private:
+    std::vector<xbaApplet::HeldBlock> blocks_;
+};
 
 // The fingers down on the form now, at most `kMost` (more than two give no event).
 struct Fingers {
@@ -80,7 +108,11 @@ xbaApplet::~xbaApplet()
     }
 }
 
-void xbaApplet::Destroy() { OnDestroy(); }
+void xbaApplet::Destroy()
+{
+    OnDestroy();
+    rotationTimer_.reset();
+}
 
 void xbaApplet::Background()
 {
@@ -99,8 +131,15 @@ void xbaApplet::HandleUserEvent(const Base::String* text)
     if (text == nullptr || text->GetLength() == 0) {
         return;
     }
+    // The text goes on by the handle of its record: the host event's 32-bit parameter cannot
+    // carry its address. Valid only during the call, as the text itself.
     const std::string utf8 = text->ToUtf8();
-    SendEvent(4128, 0, reinterpret_cast<unsigned long>(utf8.c_str()));
+    const uint32_t handle = porting::HoldRecord(const_cast<char*>(utf8.c_str()));
+    if (handle == 0) {
+        return;
+    }
+    SendEvent(4128, 0, handle);
+    porting::ReleaseRecord(handle);
 }
 
 void xbaApplet::OnCreate(void*)
@@ -132,14 +171,75 @@ void xbaApplet::OnUserEventReceivedN(RequestId requestId, Base::Collection::ILis
 {
     const long param1 = ListLong(args, 0);
     const long param2 = ListLong(args, 1);
+    TakeHeldBlocks(args);
     if (args != nullptr) {
         args->RemoveAll(true);
         delete args;
     }
     if (requestId == kRotationOver) {
-        rotationEffect_ = 0;
+        // A timer that has not fired belongs to a later turn: this end was posted before it.
+        if (rotationTimer_ == nullptr || rotationTimerFired_ != 0) {
+            EndRotationEffect();
+        }
+        return;
     }
     SendEvent(static_cast<unsigned>(requestId), static_cast<unsigned>(param1), static_cast<unsigned long>(param2));
+}
+
+bool xbaApplet::PostEvent(int type, long param1, long param2, std::initializer_list<HeldBlock> held)
+{
+    auto* values = new Base::Collection::ArrayList;
+    values->Construct(kUserEventValues);
+    values->Add(new Base::Long(param1));
+    values->Add(new Base::Long(param2));
+    values->Add(new HeldBlocks(held));
+    App::Application* application = App::Application::GetInstance();
+    if (application == nullptr || IsFailed(application->SendUserEvent(type, values))) {
+        values->RemoveAll(true);
+        delete values;
+        return false;
+    }
+    return true;
+}
+
+void xbaApplet::TakeHeldBlocks(Base::Collection::IList* values)
+{
+    if (values != nullptr && values->GetCount() > kHeldBlocksAt) {
+        if (auto* blocks = dynamic_cast<HeldBlocks*>(values->GetAt(kHeldBlocksAt))) {
+            blocks->HandOver();
+        }
+    }
+}
+
+Kwd::result xbaApplet::Show()
+{
+    EndRotationEffect();
+    return Ui::Controls::Form::Show();
+}
+
+void xbaApplet::StartRotationEffect()
+{
+    rotationTimer_ = std::make_unique<xbaTimer>();
+    const auto expired = [](xbaTimer* timer, unsigned, void* data) {
+        timer->PauseTimer();  // once: the timer repeats by itself
+        auto* applet = static_cast<xbaApplet*>(data);
+        applet->rotationTimerFired_ = 1;
+        applet->PostEvent(kRotationOver, 0, 0);
+    };
+    rotationTimer_->SetTimer(kRotationMs, expired, this, true);
+    rotationTimerFired_ = 0;
+    rotationEffect_ = 1;
+}
+
+void xbaApplet::EndRotationEffect()
+{
+    rotationTimer_.reset();
+    if (rotationEffect_ == 0) {
+        return;
+    }
+    rotationEffect_ = 0;
+    pl_IFB_SetUpdateMode(0);
+    SendEvent(kRotationOver, 0, 0);
 }
 
 void xbaApplet::OnTouchPressed(const Ui::Control&, const Graphics::Point& at, const Ui::TouchEventInfo&)
@@ -183,7 +283,8 @@ void xbaApplet::OnKeyReleased(const Ui::Control&, Ui::KeyCode key) { SendEvent(4
 
 void xbaApplet::OnOrientationChanged(const Ui::Control&, Ui::OrientationStatus)
 {
-    rotationEffect_ = 1;
+    StartRotationEffect();
+    pl_IFB_SetUpdateMode(1);
     SendEvent(4113, 0, 0);
 }
 

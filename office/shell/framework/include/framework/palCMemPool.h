@@ -33,12 +33,14 @@ public:
     tqResult AddRef() override { return common::kResultOk; }
     tqResult Release() override { return common::kResultOk; }
     tqResult ICreate(int32_t size, void** out) override;
+    // A block already cached ends the process, told on stderr.
     tqResult IRelease(int32_t size, void* block) override;
     void Clear();
 
     uint32_t CachedBytes() const { return cached_; }
 
 private:
+    bool IsCached(const void* block) const;
     palCHeap* heap_;
     void* lists_[kLists] = {};
     uint32_t cached_ = 0;

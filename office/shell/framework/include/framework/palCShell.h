@@ -2,15 +2,37 @@
 // takes the host events the applet posts. Global variable 12.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/component.h"
 #include "common/tqRect.h"
 #include "common/tqVoidList.h"
 #include "framework/efIApplet.h"
+#include "framework/efIEditBox.h"
 #include "framework/palCTimer.h"
 
 class palCShell;
+
+// The kinds of device information `GetInfo` answers.
+enum EPAL_DeviceInfoType : int32_t {
+    kDeviceInfoPhoneNumber = 0,
+    kDeviceInfoUserAgent = 1,
+    kDeviceInfoClientId = 2,
+    kDeviceInfoLcdWidth = 3,
+    kDeviceInfoLcdHeight = 4,
+    kDeviceInfoScreenWidth = 5,
+    kDeviceInfoScreenHeight = 6,
+    kDeviceInfoAnnunciatorHeight = 8,
+    kDeviceInfoDeviceByte = 12,
+};
+
+// What `GetInfo` writes: a text (phone number, user agent, client id), a value or one byte.
+union PAL_DEVICE_INFO {
+    char text[384];
+    int32_t value;
+    uint8_t byte;
+};
 
 // Called when the start-up application has ended: (its first value, its second value, shell).
 using PAL_TerminateStartUpApp = tqResult (*)(uint32_t value1, uint32_t value2, palCShell* shell);
@@ -31,8 +53,28 @@ public:
     // Off the list; a root applet removed is deactivated and the list's first takes its place.
     tqResult RemoveApplet(efIApplet* applet);
     bool IsValidApplet(efIApplet* applet);
+    // The edit boxes whose native controls notify the shell, by id: kept in order of
+    // addition (0x80300000 when no record can be made), found by id or by box (the index, or
+    // -1), removed by id (0x80300000 when none has it).
+    tqResult AddEditControlItem(efIEditBox* editBox, uint32_t id);
+    int SearchEditControlItem(uint32_t id, efIEditBox** editBox);
+    int SearchEditControlItem(efIEditBox* editBox);
+    tqResult RemoveEditControlItem(uint32_t id);
     tqResult SetPlatformWindow(long window);
     tqResult GetPlatformWindow(long* window);
+    // The porting API's answer for the texts (0 to 2), 0x40360100 for the rest; a kind not
+    // listed writes nothing.
+    tqResult GetInfo(EPAL_DeviceInfoType type, PAL_DEVICE_INFO* out);
+    tqResult VoiceCall(const char* number);
+    // To the platform window through the porting API.
+    tqResult PostEventToSystem(const uint32_t* event);
+    // The root applet's paint call; 0x80360700 without a root applet.
+    tqResult RefreshScreen();
+    // The root applet paints `rect`: 0x40360100 when it did, 0x80320101 when not.
+    tqResult IRefreshScreenEx(const tq_tagRECT* rect);
+    tqResult IPeekPlatformEvent(uint32_t* event);
+    tqResult GetDefaultFontPath(char* path, size_t size);
+    tqResult GetFontPath(int32_t* count, char** paths);
     // "Quorlin:App:" + name made by class name and started with the two values; the creation's
     // answer.
     tqResult StartApplication(const char* name, const char* arguments, int value1, int value2);
@@ -62,6 +104,9 @@ public:
     tqResult ISetPltFixedDrawRect(const tq_tagRECT* rect);
     tqResult IGetPltFixedDrawRect(tq_tagRECT* rect) const;
     tqResult OnEventDispatcherTimer(void*) { return 0x40360100u; }
+    // Whether the dispatcher timer runs: from an event queued for a window onto an empty
+    // queue (its ticks dispatch the queue) until the next host event.
+    bool DispatcherTimerRuns() const { return dispatcher_ != nullptr && dispatcher_->run != nullptr; }
     palCTimerMngr& TimerManager() { return timers_; }
     int QueuedEvents() const { return queue_.GetCount(); }
 
@@ -79,6 +124,10 @@ private:
         common_IApplication* application;
         ECLSID id;
     };
+    struct EditControl {
+        efIEditBox* editBox;
+        uint32_t id;
+    };
     struct Queued {
         void* window;
         uint32_t words[4];
@@ -90,7 +139,10 @@ private:
     // The pivot's routing: the screen's new size, the root window turned, the event to the applet.
     tqResult Pivot(void* window, const uint32_t* event);
 
+    void StartDispatcherTimer();
+
     efIApplet* rootApplet_ = nullptr;
+    palCTimer* dispatcher_ = nullptr;
     tqVoidList applets_;
     uint32_t lastPointer_[4] = {};
     palCTimerMngr timers_{this};
@@ -98,6 +150,7 @@ private:
     tqVoidList queue_;
     uint32_t currentCode_ = 0;
     tqVoidList running_;
+    tqVoidList editControls_;
     long platformWindow_ = 0;
     int32_t screenWidth_ = 0;
     int32_t screenHeight_ = 0;

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/pl_time.h"
+
 extern "C" {
 int proxy_pal_IStd_SPrintF(char* buffer, const char* format, ...) __attribute__((format(printf, 2, 3)));
 int proxy_pal_IStd_AtoI(const char* text);
@@ -24,6 +26,34 @@ int proxy_pal_IStd_Isprint(int c);
 char* proxy_pal_IStd_Strlwr(char* text);
 // The platform's milliseconds; before the middleware exists, from the porting layer itself.
 uint32_t proxy_pal_ITime_MilliTime(uint32_t* milliseconds);
+
+uint32_t proxy_pal_ITrace_OutputStringEx(const char* format, ...) __attribute__((format(printf, 1, 2)));
+uint32_t proxy_pal_IProfile_OutputItemEx(const char* format, ...) __attribute__((format(printf, 1, 2)));
+double proxy_pal_IStd_Strtod(const char* text, char** end);
+int proxy_pal_IStd_Rand();
+void proxy_pal_IStd_SRand(unsigned seed);
+int proxy_pal_IStd_Abs(int value);
+double proxy_pal_IStd_Ceil(double x);
+double proxy_pal_IStd_Floor(double x);
+double proxy_pal_IStd_Sqrt(double x);
+double proxy_pal_IStd_Pow(double x, double y);
+double proxy_pal_IStd_Sin(double x);
+double proxy_pal_IStd_Cos(double x);
+double proxy_pal_IStd_Tan(double x);
+double proxy_pal_IStd_Fmod(double x, double y);
+double proxy_pal_IStd_Fabs(double x);
+double proxy_pal_IStd_Acos(double x);
+double proxy_pal_IStd_Asin(double x);
+double proxy_pal_IStd_Atan(double x);
+// The arc tangent of b / a in the quadrant of the point (a, b).
+double proxy_pal_IStd_Atan2(double a, double b);
+double proxy_pal_IStd_Exp(double x);
+double proxy_pal_IStd_Log(double x);
+uint32_t proxy_pal_ITime_MkTime(const PAL_TIME* record, uint32_t* seconds);
+uint32_t proxy_pal_ITime_GmTime(uint32_t seconds, PAL_TIME* record);
+uint32_t proxy_pal_ITime_LocalTime(uint32_t seconds, PAL_TIME* record);
+uint32_t proxy_pal_ITime_Time(uint32_t* seconds);
+size_t proxy_pal_ITime_Strftime(char* buffer, size_t size, const char* format, const PAL_TIME* record);
 
 // Local: "0" to "9" only.
 int proxy_pal_IStd_Isdigit(int c);

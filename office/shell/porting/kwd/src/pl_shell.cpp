@@ -1,7 +1,67 @@
 #include "common/pl_shell.h"
 
+#include <cstdio>
+#include <iterator>
+
 #include "common/pl_results.h"
 #include "kwd/app/application.h"
+#include "porting/held_records.h"
+#include "xba/xbaHostShell.h"
+
+namespace {
+
+xbaHostShell::Maker g_shellMaker = nullptr;
+
+// `text` into `buffer` cut to `size` bytes with its terminator; false when it has no room.
+bool CopyText(const char* text, char* buffer, size_t size)
+{
+    if (buffer == nullptr || size == 0) {
+        return false;
+    }
+    std::snprintf(buffer, size, "%s", text);
+    return true;
+}
+
+struct FontRow {
+    const char* face;
+    const char* file;
+    uint8_t value;
+    int32_t size;
+};
+
+constexpr const char* kFontFolder = "file://C:\\WINDOWS\\Fonts";
+constexpr FontRow kFonts[] = {
+    {"gulim", "gulim.ttc", 32, 0},
+    {"HYChina", "HYChina.ttf", 64, -1},
+    {"MSYH", "MSYH.ttf", 64, -1},
+    {"HZMEIMEI", "FZMHJW.TTF", 64, -1},
+};
+
+int32_t ScreenSide(bool width)
+{
+    int w = 0;
+    int h = 0;
+    if (const xbaHostShell* shell = xbaHostShell::instance()) {
+        shell->GetScreenSize(w, h);
+    }
+    return width ? w : h;
+}
+
+// `call` on the host shell when there is one; success either way, as the requests promise.
+template <class Call>
+tqResult OnShell(Call call)
+{
+    if (xbaHostShell* shell = xbaHostShell::instance()) {
+        call(*shell);
+    }
+    return pl::kOk;
+}
+
+}  // namespace
+
+xbaHostShell* xbaHostShell::instance() { return g_shellMaker != nullptr ? g_shellMaker() : nullptr; }
+
+void xbaHostShell::setMaker(Maker maker) { g_shellMaker = maker; }
 
 extern "C" {
 
@@ -15,10 +75,132 @@ tqResult pl_IShell_CloseApplet()
 
 tqResult pl_IShell_PostEvent(long, const uint32_t* event)
 {
-    if (event != nullptr && event[0] == 4099) {
-        return pl_IShell_CloseApplet();
+    if (event == nullptr) {
+        return pl::kFailed;
     }
+    const auto* text = static_cast<const char*>(porting::HeldRecord(event[3]));
+    switch (event[0]) {
+        case 4099: return pl_IShell_CloseApplet();
+        case 28939: return pl_IShell_SendEmail(nullptr, nullptr, nullptr, nullptr, nullptr, text);
+        case 28942: return pl_IShell_LockPivot(static_cast<uint8_t>(event[2] & 0xFF));
+        case 0x300004: return pl_IShell_LaunchBrowser(text);
+        case 0x300005: return pl_IShell_LaunchMediaPlayer(static_cast<int32_t>(event[2]), text);
+        case 0x300006: return pl_IShell_LaunchGallery(static_cast<int32_t>(event[2]), text);
+        default: return pl::kFailed;
+    }
+}
+
+tqResult pl_IShell_SendEmail(const char* to, const char* cc, const char* bcc, const char* subject, const char* body,
+                             const char* url)
+{
+    xbaHostShell* shell = xbaHostShell::instance();
+    return shell != nullptr ? shell->SendEmail(to, cc, bcc, subject, body, url) : pl::kFailed;
+}
+
+tqResult pl_IShell_LaunchBrowser(const char* url)
+{
+    return OnShell([&](xbaHostShell& shell) { shell.LaunchBrowser(url); });
+}
+
+tqResult pl_IShell_LaunchMediaPlayer(int32_t kind, const char* path)
+{
+    return OnShell([&](xbaHostShell& shell) { shell.LaunchMediaPlayer(kind, path); });
+}
+
+tqResult pl_IShell_LaunchGallery(int32_t kind, const char* path)
+{
+    return OnShell([&](xbaHostShell& shell) { shell.LaunchGallery(kind, path); });
+}
+
+tqResult pl_IShell_CaptureCamera()
+{
+    return OnShell([](xbaHostShell& shell) { shell.CaptureCamera(); });
+}
+
+tqResult pl_IShell_PickImage()
+{
+    return OnShell([](xbaHostShell& shell) { shell.PickImage(); });
+}
+
+tqResult pl_IShell_LockPivot(uint8_t lock)
+{
+    return OnShell([&](xbaHostShell& shell) { shell.LockPivot(lock != 0); });
+}
+
+tqResult pl_IShell_GetUserAgent(char* buffer, size_t size)
+{
+    xbaHostShell* shell = xbaHostShell::instance();
+    const char* text = shell != nullptr ? shell->GetUserAgent(false) : nullptr;
+    if (!CopyText(text != nullptr ? text : "", buffer, size)) {
+        return pl::kFailed;
+    }
+    return text != nullptr ? pl::kOk : pl::kFailed;
+}
+
+int32_t pl_IShell_GetLCDWidth() { return ScreenSide(true); }
+
+int32_t pl_IShell_GetLCDHeight() { return ScreenSide(false); }
+
+int32_t pl_IShell_GetAnnunciatorHeight()
+{
+    const xbaHostShell* shell = xbaHostShell::instance();
+    return shell != nullptr ? shell->GetAnnunciatorHeight() : 0;
+}
+
+tqResult pl_IShell_GetFontCount(int32_t* count)
+{
+    if (count != nullptr) {
+        *count = static_cast<int32_t>(std::size(kFonts));
+    }
+    return pl::kOk;
+}
+
+tqResult pl_IShell_GetDefaultFontFace(char* buffer, size_t size)
+{
+    return CopyText(kFonts[0].face, buffer, size) ? pl::kOk : pl::kFailed;
+}
+
+tqResult pl_IShell_GetDefaultFontPath(char* buffer, size_t size)
+{
+    CopyText("", buffer, size);
     return pl::kFailed;
 }
+
+const char* pl_IShell_GetDefaultFontPathString() { return ""; }
+
+tqResult pl_IShell_GetFontPath(int32_t*, char**) { return pl::kFailed; }
+
+tqResult pl_IShell_GetFontInfo(int32_t index, PAL_FONT_INFO* info)
+{
+    if (index <= 0 || info == nullptr) {
+        return pl::kFailed;
+    }
+    if (index > static_cast<int32_t>(std::size(kFonts))) {
+        return pl::kOk;
+    }
+    const FontRow& row = kFonts[index - 1];
+    CopyText(row.face, info->face, sizeof info->face);
+    CopyText(row.file, info->file, sizeof info->file);
+    CopyText(kFontFolder, info->folder, sizeof info->folder);
+    info->value = row.value;
+    info->size = row.size;
+    return pl::kOk;
+}
+
+tqResult pl_IShell_GetDeviceInfoValue(int32_t, int32_t* out, int32_t value)
+{
+    if (out != nullptr) {
+        *out = value;
+    }
+    return pl::kOk;
+}
+
+tqResult pl_IShell_GetClientID(char*) { return pl::kFailed; }
+
+tqResult pl_IShell_VoiceCall(const char*) { return pl::kFailed; }
+
+tqResult pl_IShell_GetPhoneNumber(char*) { return pl::kFailed; }
+
+tqResult pl_IShell_PeekPlatformEvent(uint32_t*) { return pl::kNoPlatformEvent; }
 
 }  // extern "C"

@@ -2,9 +2,11 @@
 // 2,048-byte buffer and handed on.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "common/pl_results.h"
 #include "common/pl_timer.h"
+#include "common/pl_file.h"
 #include "common/pl_trace.h"
 #include "common/porting.h"
 #include "porting/printf_format.h"
@@ -111,6 +113,23 @@ tqResult pl_ITrace_OutputString(const char* text)
 {
     XTRACE(1, 0x100000, 8, "%s", text != nullptr ? text : "");
     return pl::kOk;
+}
+
+tqResult pl_ITrace_OutputString_File(const char* text)
+{
+    if (text == nullptr) {
+        return pl::kOk;
+    }
+    PL_FILE file = nullptr;
+    const tqResult opened = pl_IFile_Open(&file, "hom:///trace.txt", "a");
+    if ((opened & 0x80000000u) != 0) {
+        return opened;
+    }
+    int written = 0;
+    const int length = static_cast<int>(std::strlen(text));
+    pl_IFile_Write(file, text, length, &written);
+    pl_IFile_Close(file);
+    return written == length ? pl::kFileOk : pl::kFileFailed;
 }
 
 tqResult pl_ITrace_VPrintF(const char* format, va_list arguments)

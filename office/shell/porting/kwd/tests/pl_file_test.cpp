@@ -2,11 +2,15 @@
 // their folders (read back by Python), the file family's answers, and the listing's rules.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "common/pl_file.h"
 #include "common/pl_results.h"
+#include "common/pl_trace.h"
+#include "kwd/host/write_faults.h"
 #include "kwdhost/host.h"
 #include "tools_common/run_command.h"
 #include "xba/xbaObject.h"
@@ -147,6 +151,24 @@ TEST_F(PlFiles, NoPathReachesOutsideTheDevice)
         EXPECT_EQ(pl_IFile_Open(&host, "/etc/hostname", "rb"), pl::kFileFailed) << "the host's own files stay shut";
     });
     EXPECT_FALSE(std::ifstream(outside).good()) << "a file appeared beside the device folder";
+}
+
+// The trace file takes each text at its end; a null text writes nothing; a failed write is
+// answered as the file family's failure.
+TEST_F(PlFiles, TheTraceFileCollectsTexts)
+{
+    std::filesystem::create_directories(host.HostPath("/Home/Local"));
+    host.Call([] {
+        EXPECT_EQ(pl_ITrace_OutputString_File("first\n"), pl::kFileOk);
+        EXPECT_EQ(pl_ITrace_OutputString_File(nullptr), pl::kOk);
+        EXPECT_EQ(pl_ITrace_OutputString_File("second\n"), pl::kFileOk);
+        Kwd::Host::WriteFaults::FailAt(1);
+        EXPECT_EQ(pl_ITrace_OutputString_File("lost\n"), pl::kFileFailed);
+        Kwd::Host::WriteFaults::Reset();
+    });
+    std::ifstream in(host.HostPath("/Home/Local/trace.txt"));
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "first\nsecond\n");
 }
 
 }  // namespace

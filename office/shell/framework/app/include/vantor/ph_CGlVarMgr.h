@@ -11,7 +11,8 @@ class ph_CKeyMapping;
 class ph_CVirtualKeypad;
 
 struct ph_CGlVarContainer {
-    uint32_t words[11];
+    // The porting API's global variables (pl_glvar.h): blocks, so pointer-sized.
+    void* variables[11];
     ph_CShell* shell;
     ph_COemApi* oemApi;
     ph_CConfig* config;
@@ -22,7 +23,8 @@ struct ph_CGlVarContainer {
 // Clears `container` (null: the applet's own) and makes it the one in use.
 void ph_CGlVarMgr_initialize(ph_CGlVarContainer* container);
 ph_CGlVarContainer* ph_CGlVarMgr_getContainer();
-// Deletes the shell, the configuration and the key mapping, in that order, and clears them.
+// Deletes the shell, the OEM services, the configuration and the key mapping, in that order,
+// frees the porting API's variables left, and clears them.
 void ph_CGlVarMgr_finalize();
 
 // The singleton of one of the container's slots, made by `make` on first use.

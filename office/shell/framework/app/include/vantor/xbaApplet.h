@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 #include "kwd/app/application.h"
@@ -11,6 +12,7 @@
 #include "kwd/ui/controls/frame.h"
 #include "kwd/ui/events.h"
 #include "xba/xbaHostApplet.h"
+#include "xba/xbaTimer.h"
 
 class appDocMaster : public Kwd::App::Application {
 public:
@@ -81,8 +83,23 @@ public:
     void SetWindowSize(uint16_t, uint16_t) {}
     void OnUserEventReceivedN(Kwd::RequestId requestId, Kwd::Base::Collection::IList* args) override;
 
+    // A block a posted event names by the handle of its held record, and how it is freed.
+    struct HeldBlock {
+        uint32_t handle;
+        void (*free)(void* block);
+    };
+    // The type reaches OnHandleEvent with the two values on a later turn of the UI loop, as a
+    // platform user event; false (nothing queued) when the platform takes no user event now.
+    // The `held` blocks go to the handler; an event refused, or dropped before its turn (the
+    // application ended), gives their records back and frees them.
+    bool PostEvent(int type, long param1, long param2, std::initializer_list<HeldBlock> held = {});
+    // The handler of a posted event's values takes its held blocks: deleting the values after
+    // this frees nothing.
+    static void TakeHeldBlocks(Kwd::Base::Collection::IList* values);
     // Calls OnHandleEvent at once.
     void SendEvent(unsigned type, unsigned param1, unsigned long param2) { OnHandleEvent(type, param1, param2); }
+    // Ends a rotation effect, then shows the form.
+    Kwd::result Show();
     bool IsBackground() const override { return background_ != 0; }
     bool IsRotationEffect() const { return rotationEffect_ != 0; }
     uint32_t GetTimeTick() const;
@@ -92,8 +109,17 @@ public:
     void LockPivot(bool lock);
 
 protected:
+    // The effect of a turn: the screen is held (update mode 1) until the turn's timer posts
+    // 4114 or the form is shown; a second turn restarts the timer.
+    void StartRotationEffect();
+    // Deletes the timer; an effect that ran is told with 4114 and the screen updates again.
+    void EndRotationEffect();
+
     uint8_t background_ = 0;
     uint8_t rotationEffect_ = 0;
+    std::unique_ptr<xbaTimer> rotationTimer_;
+    // 1 once the rotation timer has posted its 4114: an earlier turn's 4114 ends nothing.
+    uint8_t rotationTimerFired_ = 0;
 
 private:
     // What the flushes put on the screen: the LCD buffer's flushed rectangles, transparent

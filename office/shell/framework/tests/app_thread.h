@@ -1,0 +1,75 @@
+// An application of the test running on its own UI thread under kwdhost, and work of the test
+// run on that thread as a user event the application hands to `RunWork`.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "kwd/app/application.h"
+#include "kwd/base/collection/array_list.h"
+#include "kwd/host/app_run.h"
+#include "kwdhost/host.h"
+
+namespace app_thread {
+
+constexpr Kwd::RequestId kRunOnApp = 0x5EED0147;
+
+struct Work : Kwd::Base::Object {
+    std::function<void()> run;
+    std::atomic<bool> done{false};
+};
+
+// Runs the work a test sent; false (the list untouched) for any other event.
+inline bool RunWork(Kwd::RequestId id, Kwd::Base::Collection::IList* args)
+{
+    if (id != kRunOnApp) {
+        return false;
+    }
+    auto* work = static_cast<Work*>(args->GetAt(0));
+    work->run();
+    work->done = true;
+    args->RemoveAll(false);
+    delete args;
+    return true;
+}
+
+class AppThread {
+public:
+    // Starts the application `create` makes and waits until it runs.
+    AppThread(kwdhost::Host& host, Kwd::App::Application* (*create)()) : host_(host)
+    {
+        thread_ = std::thread([create] {
+            Kwd::Base::Collection::ArrayList args;
+            Kwd::App::Application::Execute(create, &args, 0);
+        });
+        EXPECT_TRUE(host_.WaitFor([] { return Kwd::Host::IsAppRunning(); }));
+    }
+    // Ends the application as the user would, its exit run whole.
+    ~AppThread()
+    {
+        Kwd::Host::RequestTerminate(false);
+        thread_.join();
+    }
+    AppThread(const AppThread&) = delete;
+    AppThread& operator=(const AppThread&) = delete;
+
+    void OnApp(const std::function<void()>& work)
+    {
+        auto keep = std::make_shared<Work>();
+        keep->run = work;
+        auto* args = new Kwd::Base::Collection::ArrayList();
+        args->Add(*keep);
+        ASSERT_FALSE(IsFailed(Kwd::App::Application::GetInstance()->SendUserEvent(kRunOnApp, args)));
+        ASSERT_TRUE(host_.WaitFor([&] { return keep->done.load(); }));
+    }
+
+private:
+    kwdhost::Host& host_;
+    std::thread thread_;
+};
+
+}  // namespace app_thread
