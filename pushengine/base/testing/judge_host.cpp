@@ -133,7 +133,7 @@ JudgeRun runJudge(const std::string& script, const std::vector<std::string>& arg
         appendField(&request, field);
     std::string status, length, out;
     if (!sendAll(request) || !readLine(&status) || !readLine(&length) || !readBytes(std::stoul(length), &out)) {
-        stop();  // a judge that ended the interpreter: the next question starts another
+        stop();  // the interpreter ended: the next question starts another
         return {-1, {}};
     }
     return {std::stoi(status), std::move(out)};

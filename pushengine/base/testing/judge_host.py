@@ -8,19 +8,23 @@ standard input, the number of its arguments, the arguments and the environment (
 each). The answer goes to standard output: the exit status on a line, the length of what the
 script printed on the next, then those bytes.
 
-Each run has a fresh module, the folder, environment, arguments and search path it was given,
-and file descriptors 0 and 1 of its own (its input, and a file that becomes the answer, so that
-a write to the descriptor or a child process's output is answered as the interpreter's would
-be). It ends as the interpreter ends: its threads are waited for and its exit functions run.
-Afterwards every module imported from outside the standard library and the installed packages
-is forgotten, and the warning filters, signal handlers, umask and standard streams are put
-back. The modules of the standard library and the installed packages stay loaded, and with
-them whatever a judge changed inside them: a judge leaves them as it found them.
-A judge that ends the interpreter (os._exit) ends the host; the test program then sees no
-answer. When the test program goes away during a run, the host ends at once.
+Each run is a process forked from the host: whatever a judge changes (its own modules, the
+standard library's, builtins, the folder, the environment, signal handlers, the umask, the
+streams) ends with it, and the host, which never runs a judge, stays as it started. A run has
+a fresh module, the folder, environment, arguments and search path it was given, and file
+descriptors 0 and 1 of its own (its input, and a file that becomes the answer, so that a write
+to the descriptor or a child process's output is answered as the interpreter's would be). It
+ends as the interpreter ends: its threads are waited for and its exit functions run; then the
+process ends without the interpreter's teardown, with the status the interpreter would give
+(the status of `os._exit` too). The standard library's and the installed packages' modules a
+run imported are imported by the host afterwards, unchanged, so that the next run finds them
+loaded. When the test program goes away during a run, the run and the host end at once.
 """
 
 import atexit
+import ctypes
+import gc
+import importlib
 import os
 import runpy
 import signal
@@ -31,7 +35,8 @@ import sysconfig
 import threading
 import time
 import traceback
-import warnings
+
+PR_SET_PDEATHSIG = 1
 
 
 def read_field(stream):
@@ -52,9 +57,9 @@ def installed_folders():
     return tuple(os.path.join(folder, "") for folder in folders if folder)
 
 
-def kept_module(module, kept_folders):
+def installed_module(module, installed):
     path = getattr(module, "__file__", None)
-    return not path or any(path.startswith(folder) for folder in kept_folders)
+    return not path or any(path.startswith(folder) for folder in installed)
 
 
 def memory_file(name, data=b""):
@@ -75,32 +80,13 @@ def read_whole(fd):
     return b"".join(chunks)
 
 
-def signal_handlers():
-    """The handlers Python knows of, by signal: what a judge may change and the host puts back."""
-    return {number: signal.getsignal(number) for number in signal.valid_signals() if signal.getsignal(number) is not None}
-
-
-def end_of_the_interpreter(threads_before):
+def end_of_the_interpreter():
     """What the interpreter does at its exit before it tears down: waits for the threads that
     are not daemons, then runs the exit functions."""
     for thread in threading.enumerate():
-        if thread not in threads_before and not thread.daemon and thread is not threading.current_thread():
+        if not thread.daemon and thread is not threading.current_thread():
             thread.join()
     atexit._run_exitfuncs()
-
-
-def watch_for_the_end(requests_fd):
-    """Ends the host when the test program goes away, even in the middle of a run that never
-    ends: only the end of the requests can come while a judge runs (each question waits for
-    its answer), and a peek tells that end from a request."""
-    peer = socket.socket(fileno=os.dup(requests_fd))
-
-    def watch():
-        while peer.recv(1, socket.MSG_PEEK):
-            time.sleep(0.05)  # a request, which the main loop is reading
-        os._exit(0)
-
-    threading.Thread(target=watch, name="judge-host-watch", daemon=True).start()
 
 
 def exit_status(code):
@@ -110,6 +96,13 @@ def exit_status(code):
         return code & 0xFF
     print(code, file=sys.stderr)
     return 1
+
+
+def status_of(wait_status):
+    """The exit status, or 128 and the signal's number as a shell reports a killed process."""
+    if os.WIFSIGNALED(wait_status):
+        return 128 + os.WTERMSIG(wait_status)
+    return os.waitstatus_to_exitcode(wait_status)
 
 
 class Host:
@@ -123,71 +116,101 @@ class Host:
         self.encoding = sys.stdout.encoding
         self.errors = sys.stdout.errors
         self.stdin_errors = sys.stdin.errors
-        self.null = os.open(os.devnull, os.O_RDWR)
-        self.stderr = os.dup(2)
         self.path = list(sys.path[1:])  # without this script's own folder
-        self.kept_folders = installed_folders()
-        self.modules = set(sys.modules)
-        self.filters = list(warnings.filters)
-        self.streams = sys.stdin, sys.stdout, sys.stderr, sys.__stdin__, sys.__stdout__
-        self.handlers = signal_handlers()
-        self.umask = os.umask(0o022)
-        os.umask(self.umask)
-        watch_for_the_end(self.requests.fileno())
+        self.installed = installed_folders()
+        self.libc = ctypes.CDLL(None, use_errno=True)
+        self.parent = os.getpid()
+        self.watch_for_the_end()
+
+    def watch_for_the_end(self):
+        """Ends the host when the test program goes away, even in the middle of a run that never
+        ends (the run's process ends with the host): only the end of the requests can come while
+        a judge runs (each question waits for its answer), and a peek tells that end from a
+        request."""
+        peer = socket.socket(fileno=os.dup(self.requests.fileno()))
+
+        def watch():
+            while peer.recv(1, socket.MSG_PEEK):
+                time.sleep(0.05)  # a request, which the main loop is reading
+            os._exit(0)
+
+        threading.Thread(target=watch, name="judge-host-watch", daemon=True).start()
 
     def run(self, folder, script, given, arguments, environment):
-        os.chdir(folder)
-        if not os.path.exists(script):
+        if not os.path.exists(os.path.join(folder, script)):
             print(f"python3: can't open file {script!r}: [Errno 2] No such file or directory", file=sys.stderr)
             return 2, b""
+        given_fd, printed_fd = memory_file("judge-input", given), memory_file("judge-output")
+        imported_fd = memory_file("judge-imports")
+        gc.freeze()  # the host's objects stay out of the run's collections: fewer pages copied
+        child = os.fork()
+        if child == 0:
+            status = 1
+            try:
+                status = self.judge(folder, script, given_fd, printed_fd, arguments, environment, imported_fd)
+            except BaseException:  # noqa: B902 - the run's own set-up failed: said on stderr
+                traceback.print_exc()
+            finally:
+                os._exit(status)
+        _, wait_status = os.waitpid(child, 0)
+        output = read_whole(printed_fd)
+        imported = read_whole(imported_fd).decode().split()
+        for fd in (given_fd, printed_fd, imported_fd):
+            os.close(fd)
+        self.load(imported)
+        return status_of(wait_status), output
+
+    def judge(self, folder, script, given_fd, printed_fd, arguments, environment, imported_fd):
+        """In the run's process: the script run as the interpreter would, its exit status."""
+        self.libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)  # the run ends with the host
+        if os.getppid() != self.parent:
+            return 1  # the host ended before the run began
+        self.requests.close()
+        self.answers.close()
+        os.chdir(folder)
         os.environ.clear()
         os.environ.update(entry.split("=", 1) for entry in environment if "=" in entry)
         time.tzset()  # the zone of TZ as given, as an interpreter starting with it reads it
         sys.argv = [script] + arguments
         sys.path[:] = [os.path.dirname(os.path.abspath(script))] + self.path
-        given_fd, printed_fd = memory_file("judge-input", given), memory_file("judge-output")
         os.dup2(given_fd, 0)
         os.dup2(printed_fd, 1)
         os.close(given_fd)
+        os.close(printed_fd)
         # Streams opened as the interpreter opens them, held as its own are (sys.__stdout__), so
         # that a judge that wraps one's buffer in a stream of its own keeps it open.
         sys.stdin = sys.__stdin__ = open(0, encoding=self.encoding, errors=self.stdin_errors, newline="\n", closefd=False)
         sys.stdout = sys.__stdout__ = open(1, "w", encoding=self.encoding, errors=self.errors, newline="\n", closefd=False)
-        threads = set(threading.enumerate())
+        loaded = set(sys.modules)
         try:
+            runpy.run_path(script, run_name="__main__")
+            status = 0
+        except SystemExit as stop:
+            status = exit_status(stop.code)
+        except BaseException:  # noqa: B902 - as the interpreter would, on the test's stderr
+            traceback.print_exc()
+            status = 1
+        try:
+            end_of_the_interpreter()
+        except SystemExit as stop:
+            status = exit_status(stop.code)
+        for stream in (sys.stdout, sys.stderr):
             try:
-                runpy.run_path(script, run_name="__main__")
-                status = 0
-            except SystemExit as stop:
-                status = exit_status(stop.code)
-            except BaseException:  # noqa: B902 - as the interpreter would, on the test's stderr
-                traceback.print_exc()
-                status = 1
-            end_of_the_interpreter(threads)
-        finally:
-            for stream in (sys.stdout, sys.stderr):
-                try:
-                    stream.flush()
-                except (OSError, ValueError):
-                    pass
-            output = read_whole(printed_fd)
-            os.close(printed_fd)
-            self.forget()
-        return status, output
+                stream.flush()
+            except (OSError, ValueError):
+                pass
+        imported = [n for n, m in list(sys.modules.items()) if n not in loaded and installed_module(m, self.installed)]
+        os.write(imported_fd, " ".join(imported).encode())
+        return status
 
-    def forget(self):
-        sys.stdin, sys.stdout, sys.stderr, sys.__stdin__, sys.__stdout__ = self.streams
-        os.dup2(self.null, 0)
-        os.dup2(self.stderr, 1)
-        for number, handler in self.handlers.items():
-            if signal.getsignal(number) is not handler:
-                signal.signal(number, handler)
-        os.umask(self.umask)
-        for name in [n for n in sys.modules if n not in self.modules]:
-            if not kept_module(sys.modules[name], self.kept_folders):
-                del sys.modules[name]
-        warnings.filters[:] = self.filters
-        warnings._filters_mutated()
+    def load(self, names):
+        """The installed modules a run imported, imported here as they are on disk."""
+        for name in names:
+            if name not in sys.modules:
+                try:
+                    importlib.import_module(name)
+                except Exception:  # noqa: B902 - only a start-up saving: the next run imports it
+                    pass
 
     def serve(self):
         while True:

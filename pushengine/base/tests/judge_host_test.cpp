@@ -1,7 +1,7 @@
 // The one judge interpreter of a test program: each run sees only what it was given (no
-// module state, search path, warning filter, signal handler, umask, folder or variable of a
-// run before it), uses the process as the interpreter would let it, reports the status the
-// script ended with, and survives a judge that misbehaves.
+// module state, its own or the standard library's, search path, warning filter, signal
+// handler, umask, folder or variable of a run before it), uses the process as the interpreter
+// would let it, reports the status the script ended with, and survives a judge that misbehaves.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -42,7 +42,8 @@ TEST(JudgeHost, NoRunSeesTheStateOfTheRunsBeforeIt)
     EXPECT_EQ(first,
               (std::vector<std::string>{"runs 1", "argv one two words", "folder " + home.string(), "variable unset",
                                         "leftover path False", "leftover filters False", "stdin a|b", "main __main__",
-                                        "leftover umask False", "leftover handler False"}));
+                                        "leftover umask False", "leftover handler False", "leftover standard False",
+                                        "leftover builtin False False"}));
     setenv("YX_HOST_PROBE", "set", 1);
     std::filesystem::current_path(other);
     const std::vector<std::string> second = probeState({"three"}, "");
@@ -50,7 +51,8 @@ TEST(JudgeHost, NoRunSeesTheStateOfTheRunsBeforeIt)
     unsetenv("YX_HOST_PROBE");
     EXPECT_EQ(second, (std::vector<std::string>{"runs 1", "argv three", "folder " + other.string(), "variable set",
                                                 "leftover path False", "leftover filters False", "stdin ",
-                                                "main __main__", "leftover umask False", "leftover handler False"}));
+                                                "main __main__", "leftover umask False", "leftover handler False",
+                                                "leftover standard False", "leftover builtin False False"}));
     EXPECT_EQ(probeState({}, "").at(3), "variable unset");
 }
 
@@ -95,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Ending{"LargeBinaryInputAndOutput", {"bytes"}, 0, everyByte(1024), everyByte(1024)},
                       Ending{"AStreamOfItsOwn", {"own-stream"}, 0, "caf\xe9\n"},
                       Ending{"ThreadsAndExitFunctions", {"late"}, 0, "main\nthread\nexit function\n"},
-                      Ending{"EndOfTheInterpreter", {"end"}, -1, ""}),
+                      Ending{"EndOfTheInterpreter", {"end"}, 4, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JudgeHost, AMissingScriptFailsAsTheInterpreterWould)

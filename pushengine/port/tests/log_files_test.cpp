@@ -295,18 +295,62 @@ protected:
             putHostBytes("/Home/logs/yx loose.log", "\xEF\xBB\xBF" + looseMarker + "\r\n");
         log("transport", marker);
     }
-    // The markers' lines are in the live log, a loose backup or the archive, which reads whole.
-    void expectKept(const std::string& marker, const std::string& looseMarker, long step)
+    // The markers' lines are in the live log, a loose backup or the archive, which reads whole:
+    // the logs a step left are kept, and judged with every other step's by one run of each
+    // judge (judgeKept).
+    void keep(const std::string& marker, const std::string& looseMarker, long step)
     {
-        EXPECT_EQ(find(marker), "found") << "step " << step;
-        if (!looseMarker.empty()) {
-            EXPECT_EQ(find(looseMarker), "found") << "step " << step;
+        if (kept_.empty()) {
+            kept_ = ::testing::TempDir() + "yx_log_outcomes_" + std::to_string(getpid());
+            fs::remove_all(kept_);
         }
-        bool damaged = false;
-        if (fs::exists(hostPath("/Home/logs/yx.zip")))
-            judgeZip(hostPath("/Home/logs/yx.zip"), &damaged);
-        EXPECT_FALSE(damaged) << "step " << step;
+        const std::string folder = kept_ + "/" + std::to_string(step);
+        fs::create_directories(folder);
+        for (const std::string& path : hostLogPaths())
+            fs::copy_file(path, folder + "/" + fs::path(path).filename().string());
+        keptSteps_.push_back({step, folder, marker, looseMarker});
     }
+    void judgeKept()
+    {
+        std::string pairs;
+        std::vector<std::string> archives;
+        std::vector<long> archived;
+        for (const KeptStep& kept : keptSteps_) {
+            for (const std::string& text : {kept.marker, kept.looseMarker})
+                if (!text.empty())
+                    pairs += " '" + kept.folder + "' '" + text + "'";
+            if (fs::exists(kept.folder + "/yx.zip")) {
+                archives.push_back(kept.folder + "/yx.zip");
+                archived.push_back(kept.step);
+            }
+        }
+        const std::vector<std::string> answers = runPython("log_judge.py --find-each" + pairs);
+        size_t answer = 0;
+        for (const KeptStep& kept : keptSteps_) {
+            for (const std::string& text : {kept.marker, kept.looseMarker}) {
+                if (text.empty())
+                    continue;
+                EXPECT_EQ(answer < answers.size() ? answers[answer] : "", "found") << text << ", step " << kept.step;
+                ++answer;
+            }
+        }
+        EXPECT_EQ(answer, answers.size());
+        const std::vector<JudgedZip> zips = archives.empty() ? std::vector<JudgedZip>{} : judgeZips(archives);
+        for (size_t i = 0; i < zips.size(); ++i)
+            EXPECT_FALSE(zips[i].damaged) << "step " << archived[i];
+        keptSteps_.clear();
+    }
+    void TearDown() override
+    {
+        if (!kept_.empty())
+            fs::remove_all(kept_);
+    }
+    struct KeptStep {
+        long step;
+        std::string folder, marker, looseMarker;
+    };
+    std::vector<KeptStep> keptSteps_;
+    std::string kept_;
     // Logs a marker, rolls (failing at `step` when given), and logs what the roll said.
     void run(long step, const std::string& marker, const std::string& looseMarker)
     {
@@ -320,14 +364,6 @@ protected:
         log("transport", yx::failed(r) ? "roll failed" : "roll done");
         YxQXVLogging::destroyLogger();
     }
-    std::string find(const std::string& text)
-    {
-        std::string arguments;
-        for (const std::string& path : hostLogPaths())
-            arguments += " '" + path + "'";
-        const auto answer = runPython("log_judge.py --find '" + text + "'" + arguments);
-        return answer.empty() ? "" : answer[0];
-    }
     // Each write step of a zipped roll fails in turn; markers are numbered by the step.
     void failEachStep(const std::string& looseMarker)
     {
@@ -337,9 +373,10 @@ protected:
             const std::string marker = "marker " + std::to_string(step);
             const std::string loose = looseMarker.empty() ? "" : looseMarker + std::to_string(step);
             run(step, marker, loose);
-            expectKept(marker, loose, step);
+            keep(marker, loose, step);
             done = !reached_;
         }
+        judgeKept();
     }
     // The run ends at each write step of a zipped roll in turn: after the next start finishes
     // what the archive's close left, the archive reads whole and the markers logged before
@@ -368,14 +405,15 @@ protected:
                 start(true);
                 YxQXVLogging::destroyLogger();
             }
-            expectKept(marker, loose, step);
+            keep(marker, loose, step);
             done = !cut;
             if (done) {
                 EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "step " << step;
             }
         }
+        judgeKept();
     }
-    // Every step costs the judge's processes, so a test run takes every third step (1, 4,
+    // Every step costs copies of the logs and the judges' work, so a test run takes every third step (1, 4,
     // 7, ... up to one the roll no longer reaches); YX_LOG_FAULT_STRIDE=1 takes them all.
     static long StepStride()
     {

@@ -17,6 +17,16 @@ struct JudgedEntry {
     std::string name, digest, method, flags, localTimes, centralTimes, mode, dosTime;
 };
 
+inline JudgedEntry judgedEntry(const std::string& line)
+{
+    std::istringstream fields(line);
+    JudgedEntry e;
+    std::getline(fields, e.name, '\t');
+    fields >> e.digest >> e.method >> e.flags >> e.localTimes >> e.centralTimes >> e.mode >> std::ws;
+    std::getline(fields, e.dosTime);
+    return e;
+}
+
 // The entries zipfile reads, or nothing with `damaged` set when it cannot.
 inline std::vector<JudgedEntry> judgeZip(const std::string& hostPath, bool* damaged = nullptr)
 {
@@ -27,15 +37,40 @@ inline std::vector<JudgedEntry> judgeZip(const std::string& hostPath, bool* dama
         EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
     std::vector<JudgedEntry> entries;
     std::istringstream lines(outcome.exit_code == 0 ? outcome.out : "");
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream fields(line);
-        JudgedEntry e;
-        std::getline(fields, e.name, '\t');
-        fields >> e.digest >> e.method >> e.flags >> e.localTimes >> e.centralTimes >> e.mode >> std::ws;
-        std::getline(fields, e.dosTime);
-        entries.push_back(e);
-    }
+    for (std::string line; std::getline(lines, line);)
+        entries.push_back(judgedEntry(line));
     return entries;
+}
+
+// What judgeZip tells of each of `hostPaths`, from one run of the judge: the entries of each,
+// or none with its `damaged` flag set.
+struct JudgedZip {
+    std::vector<JudgedEntry> entries;
+    bool damaged = true;
+};
+inline std::vector<JudgedZip> judgeZips(const std::vector<std::string>& hostPaths)
+{
+    std::string command = "zip_judge.py --each";
+    for (const std::string& path : hostPaths)
+        command += " '" + path + "'";
+    const auto outcome = judgeCommand(command);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
+    std::vector<JudgedZip> zips;
+    std::istringstream lines(outcome.out);
+    for (std::string line; std::getline(lines, line);) {
+        const bool entry = line.find('\t') != std::string::npos;
+        if (line == "archive")
+            zips.push_back({{}, false});
+        else if (zips.empty())
+            ADD_FAILURE() << "the judge's answer starts with " << line;
+        else if (entry)
+            zips.back().entries.push_back(judgedEntry(line));
+        else if (line.rfind("damaged", 0) == 0)
+            zips.back().damaged = true;
+    }
+    EXPECT_EQ(zips.size(), hostPaths.size()) << outcome.out;
+    zips.resize(hostPaths.size());
+    return zips;
 }
 
 inline bool unzipTests(const std::string& hostPath)

@@ -6,6 +6,9 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "kwd/host/clock.h"
 #include "yx/base/file_results.h"
@@ -364,31 +367,65 @@ protected:
         return yx::failed(r) ? r : closing;
     }
     // After a reopen (which finishes an interrupted close) the archive reads whole, keeps
-    // what it had, and each moved log is in it or still where it was, byte for byte. True
-    // when both moved in.
-    bool checkOutcome(const std::string& when)
+    // what it had, and each moved log is in it or still where it was, byte for byte; with
+    // `whole`, both moved in. What the reopen left is kept here and judged with every other
+    // outcome of the sweep by one run of the judge (judgeOutcomes).
+    void keepOutcome(const std::string& when, bool whole = false)
     {
         delete YxZippedLogs::open(ys(kArchive));
-        bool damaged = false;
-        const std::vector<JudgedEntry> entries = judgeZip(hostPath(kArchive), &damaged);
-        EXPECT_FALSE(damaged) << when;
-        std::map<std::string, std::string> found;
-        for (const JudgedEntry& e : entries)
-            found[e.name] = e.digest;
-        EXPECT_EQ(found.size(), entries.size()) << when << ": an entry twice";
-        EXPECT_EQ(found["a.log"], digests_.at("a.log")) << when;
+        if (kept_.empty()) {
+            kept_ = ::testing::TempDir() + "yx_zip_outcomes_" + std::to_string(getpid());
+            fs::create_directories(kept_);
+        }
+        Outcome outcome{when, kept_ + "/" + std::to_string(outcomes_.size()) + ".zip", whole, {}};
+        fs::copy_file(hostPath(kArchive), outcome.archive, fs::copy_options::overwrite_existing);
         for (const char* name : {"b.log", "c.log"}) {
             const std::string loose = std::string("/Home/logs/") + name;
-            if (found.count(name))
-                EXPECT_EQ(found[name], digests_.at(name)) << when;
-            else if (exists(loose))
-                EXPECT_EQ(hostBytes(loose), name == "b.log"s ? b_ : c_) << when;
-            else
-                ADD_FAILURE() << when << ": " << name << " lost";
+            outcome.loose[name] = exists(loose) ? std::optional<std::string>(hostBytes(loose)) : std::nullopt;
         }
-        return found.size() == 3;
+        outcomes_.push_back(std::move(outcome));
+    }
+    void judgeOutcomes()
+    {
+        std::vector<std::string> archives;
+        for (const Outcome& outcome : outcomes_)
+            archives.push_back(outcome.archive);
+        const std::vector<JudgedZip> judged = judgeZips(archives);
+        for (size_t i = 0; i < outcomes_.size() && i < judged.size(); ++i) {
+            const Outcome& outcome = outcomes_[i];
+            EXPECT_FALSE(judged[i].damaged) << outcome.when;
+            std::map<std::string, std::string> found;
+            for (const JudgedEntry& e : judged[i].entries)
+                found[e.name] = e.digest;
+            EXPECT_EQ(found.size(), judged[i].entries.size()) << outcome.when << ": an entry twice";
+            EXPECT_EQ(found["a.log"], digests_.at("a.log")) << outcome.when;
+            for (const char* name : {"b.log", "c.log"}) {
+                const std::optional<std::string>& loose = outcome.loose.at(name);
+                if (found.count(name))
+                    EXPECT_EQ(found[name], digests_.at(name)) << outcome.when;
+                else if (loose)
+                    EXPECT_EQ(*loose, name == "b.log"s ? b_ : c_) << outcome.when;
+                else
+                    ADD_FAILURE() << outcome.when << ": " << name << " lost";
+            }
+            if (outcome.whole)
+                EXPECT_EQ(found.size(), 3u) << outcome.when << ": not both moved in";
+        }
+        outcomes_.clear();
+    }
+    void TearDown() override
+    {
+        if (!kept_.empty())
+            fs::remove_all(kept_);
     }
 
+    struct Outcome {
+        std::string when, archive;
+        bool whole;
+        std::map<std::string, std::optional<std::string>> loose;  // b.log and c.log, if there
+    };
+    std::vector<Outcome> outcomes_;
+    std::string kept_;
     std::string oldA_, oldArchive_, b_, c_;
     std::map<std::string, std::string> digests_;
 };
@@ -404,15 +441,16 @@ TEST_F(ZippedLogsFaults, AFailedWriteAtAnyStepLosesNothing)
         const YxResult r = work();
         const bool reached = Kwd::Host::WriteFaults::Steps() >= step;
         Kwd::Host::WriteFaults::Reset();
-        const bool whole = checkOutcome("failure at step " + std::to_string(step));
+        done = !reached;
+        keepOutcome("failure at step " + std::to_string(step), done);
         if (reached) {
             EXPECT_TRUE(yx::failed(r)) << "a failure must be reported, step " << step;
         }
-        done = !reached;
         if (done) {
-            EXPECT_TRUE(whole && r == yx::kOk);
+            EXPECT_EQ(r, yx::kOk);
         }
     }
+    judgeOutcomes();
 }
 
 TEST_F(ZippedLogsFaults, ACutAtAnyStepLosesNothing)
@@ -430,12 +468,13 @@ TEST_F(ZippedLogsFaults, ACutAtAnyStepLosesNothing)
         int status = 0;
         waitpid(child, &status, 0);
         const bool cut = WIFEXITED(status) && WEXITSTATUS(status) == Kwd::Host::WriteFaults::kCutExitCode;
-        checkOutcome("cut at step " + std::to_string(step));
+        keepOutcome("cut at step " + std::to_string(step));
         done = !cut;
         if (done) {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         }
     }
+    judgeOutcomes();
 }
 
 // Out of memory at each allocation in turn: the archive still reads as the old one or the
@@ -453,12 +492,13 @@ TEST_F(ZippedLogsFaults, RunningOutOfMemoryAtAnyStepLosesNothing)
             r = work();
         },
         [&](bool failedRun) {
-            const bool whole = checkOutcome("out of memory at allocation " + std::to_string(step++));
+            keepOutcome("out of memory at allocation " + std::to_string(step++), !failedRun);
             if (!failedRun) {
-                EXPECT_TRUE(whole && r == yx::kOk);
+                EXPECT_EQ(r, yx::kOk);
             }
         });
     EXPECT_GT(runs, 10);
+    judgeOutcomes();
 }
 
 // The directory's entry count has 16 bits: past 65,535 entries an addition or a merge is

@@ -107,7 +107,7 @@ RelayClient::~RelayClient() { stop(); }
 
 namespace {
 
-// A fresh relay first waits for the requests of the one before (20 s at most).
+// A retired or fresh relay first waits for the requests of the one before (20 s at most).
 constexpr int kFreshWaitMs = 30000;
 
 std::vector<std::string> relayArguments(const RelayOptions& options)
@@ -133,21 +133,11 @@ bool stillRunning(pid_t pid)
     return waitpid(pid, &status, WNOHANG) == 0;
 }
 
-// Has the relay process behind `controlPort` serve a fresh relay of `arguments`; its answer
-// with the new ports, or nullopt with the reason in *why.
-std::optional<nlohmann::json> askFresh(uint16_t controlPort, const std::vector<std::string>& arguments,
-                                       std::string* why)
+// The answer to `request` on the control connection `fd`, or nullopt with the reason in *why.
+std::optional<nlohmann::json> askOn(int fd, const nlohmann::json& request, std::string* why)
 {
-    const int fd = connectLoopback(controlPort);
-    if (fd < 0) {
-        *why = "its control port refuses";
-        return std::nullopt;
-    }
-    const nlohmann::json request{{"op", "fresh"}, {"argv", arguments}};
     std::string buffer, line;
-    const bool answered = writeAll(fd, request.dump() + "\n") && readLineFrom(fd, buffer, line, kFreshWaitMs);
-    close(fd);
-    if (!answered) {
+    if (!writeAll(fd, request.dump() + "\n") || !readLineFrom(fd, buffer, line, kFreshWaitMs)) {
         *why = "no answer";
         return std::nullopt;
     }
@@ -157,6 +147,23 @@ std::optional<nlohmann::json> askFresh(uint16_t controlPort, const std::vector<s
         return std::nullopt;
     }
     return answer;
+}
+
+// A connection to `controlPort` on which the relay there is retired: every connection and
+// request of it has ended, and the process answers `fresh` on this connection alone; -1 with
+// the reason in *why.
+int retireRelay(uint16_t controlPort, std::string* why)
+{
+    const int door = connectLoopback(controlPort);
+    if (door < 0) {
+        *why = "its control port refuses";
+        return -1;
+    }
+    if (!askOn(door, {{"op", "retire"}}, why)) {
+        close(door);
+        return -1;
+    }
+    return door;
 }
 
 // Asks the relay process to stop and waits for it; kills it when it does not go.
@@ -180,7 +187,7 @@ void endRelayProcess(pid_t pid, int control)
 struct IdleRelay {
     pid_t pid = -1;
     int stdoutFd = -1;
-    uint16_t controlPort = 0;
+    int door = -1;  // the control connection that retired its relay
 };
 
 // The relay processes no client holds, for the test program's life.
@@ -189,12 +196,9 @@ public:
     ~IdleRelays()
     {
         for (const IdleRelay& idle : idle_) {
-            if (stillRunning(idle.pid)) {
-                const int control = connectLoopback(idle.controlPort);
-                endRelayProcess(idle.pid, control);
-                if (control >= 0)
-                    close(control);
-            }
+            if (stillRunning(idle.pid))
+                endRelayProcess(idle.pid, idle.door);
+            close(idle.door);
             close(idle.stdoutFd);
         }
     }
@@ -239,13 +243,15 @@ bool RelayClient::takeIdle(const std::vector<std::string>& arguments)
 {
     while (const std::optional<IdleRelay> idle = idleRelays().take()) {
         if (!stillRunning(idle->pid)) {
+            close(idle->door);
             close(idle->stdoutFd);
             continue;
         }
         pid_ = idle->pid;
         stdoutFd_ = idle->stdoutFd;
         std::string why;
-        const std::optional<nlohmann::json> ports = askFresh(idle->controlPort, arguments, &why);
+        const std::optional<nlohmann::json> ports = askOn(idle->door, {{"op", "fresh"}, {"argv", arguments}}, &why);
+        close(idle->door);
         if (ports && adoptPorts(*ports, &why))
             return true;
         std::cerr << "yxrelay client: a relay process could not serve afresh (" << why << "): another starts\n";
@@ -302,14 +308,14 @@ void RelayClient::stop()
     if (!stillRunning(pid_)) {
         pid_ = -1;  // reaped
     } else if (!ownProcess_) {
-        // A relay of no options touches no folder and holds nothing of this client's.
+        // Retired, the relay holds nothing of this client's and writes to no folder any more.
         std::string why;
-        if (const std::optional<nlohmann::json> ports = askFresh(controlPort_, {}, &why)) {
-            idleRelays().put({pid_, stdoutFd_, (*ports)["control"].get<uint16_t>()});
+        if (const int door = retireRelay(controlPort_, &why); door >= 0) {
+            idleRelays().put({pid_, stdoutFd_, door});
             stdoutFd_ = -1;
             pid_ = -1;
         } else {
-            std::cerr << "yxrelay client: a relay process could not be made fresh (" << why << "): it ends\n";
+            std::cerr << "yxrelay client: a relay process could not be retired (" << why << "): it ends\n";
         }
     }
     endProcess();

@@ -1,9 +1,9 @@
 // The test relay (tools/yxrelay) as a GoogleTest scenario drives it: starts a relay, reads
 // the ports it serves, sends control requests and waits for its events.
-// A relay process serves one client at a time for the whole test program: stop() has it
-// serve a fresh relay that holds nothing of the client's (no connection, request, event or
-// folder of its), and the next start() takes the process and asks it for a fresh relay of
-// its own options. A process that ended or does not answer is replaced. The processes end
+// A relay process serves one client at a time for the whole test program: stop() retires its
+// relay, so that nothing of the client's runs on (no connection or request, no write to its
+// folder), and the next start() takes the process and asks it, on the connection that retired
+// it, for a fresh relay of its own options. A process that ended or does not answer is replaced. The processes end
 // with the test program (the kernel's parent-death signal, through the launcher).
 #pragma once
 

@@ -244,8 +244,11 @@ TEST(RelayLending, TheNextClientTakesTheProcessWithNothingOfTheClientBefore)
     ASSERT_TRUE(before.require({{"op", "endpoint"}, {"key", "000102030405060708090a0b0c0d0e0f"}}));
     const pid_t pid = before.pid();
     const uint16_t oldPort = before.relayPort();
+    const uint16_t oldControlPort = before.controlPort();
     before.stop();
     EXPECT_TRUE(engine.endedByThePeer()) << "the engine's connection outlived its test";
+    Engine lateControl(oldControlPort);
+    EXPECT_TRUE(lateControl.endedByThePeer()) << "the control port of the test before answers";
 
     RelayClient next;
     ASSERT_TRUE(next.start());

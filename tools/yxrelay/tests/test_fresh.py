@@ -184,6 +184,24 @@ class TheRelayBefore(FreshCase):
                 free.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
                 free.bind(("127.0.0.1", before[name]))
 
+    def test_retired_it_answers_its_door_alone_until_fresh(self):
+        engine = self.engine(self.ports["relay"])
+        self.assertTrue(self.control.ask(op="wait", match={"kind": "connect"})["ok"])
+        door = Lines(self.ports["control"])
+        self.opened.append(door)
+        self.assertTrue(door.ask(op="retire")["ok"])
+        self.assertTrue(ended(engine))
+        self.assertTrue(ended(self.control.socket), "another control connection is answered")
+        late = socket.create_connection(("127.0.0.1", self.ports["control"]))
+        self.addCleanup(late.close)
+        late.sendall(b'{"op": "events"}\n')
+        self.assertTrue(ended(late), "a late control connection is answered")
+        refused = door.ask(op="events")
+        self.assertFalse(refused["ok"], refused)
+        self.control = door
+        self.fresh()
+        self.assertEqual(self.control.ask(op="events")["events"], [])
+
     def test_only_the_latest_retired_ports_are_kept(self):
         first = self.ports
         for _ in range(serving.RETIRED_KEPT + 1):

@@ -37,16 +37,17 @@ def counted(request, name, default):
 
 
 class Control:
-    def __init__(self, relay, stop, max_requests=100000, fresh=None):
+    def __init__(self, relay, stop, max_requests=100000, serving=None):
         self.relay = relay
         self.stop = stop
-        self.fresh = fresh
+        self.serving = serving  # what gives a fresh relay and retires this one
         self.requests_left = max_requests
-        self.retired = False  # a fresh relay took this one's place: no request is answered
+        self.retired = False  # the relay is retired: no request is answered but on its door
+        self.door = None  # the connection that retired it, which waits for `fresh` or `stop`
 
     async def serve(self, reader, writer):
         try:
-            while not self.retired and (line := await self.read_line(reader)):
+            while (not self.retired or self.door is asyncio.current_task()) and (line := await self.read_line(reader)):
                 answer = await self.answer(line) if isinstance(line, bytes) else line
                 writer.write((json.dumps(answer, sort_keys=True) + "\n").encode())
                 await writer.drain()
@@ -95,6 +96,8 @@ class Control:
             operation = self.OPERATIONS.get(request.get("op"))
             if operation is None:
                 raise ControlError(f"unknown op {request.get('op')!r}")
+            if self.retired and operation not in (Control.do_fresh, Control.do_stop, Control.do_retire):
+                raise ControlError("this relay is retired: only fresh and stop are answered")
             answer = await operation(self, request)
             await self.relay.publish()
             return {"ok": True, **(answer or {})}
@@ -289,9 +292,18 @@ class Control:
         return {}
 
     async def do_fresh(self, request):
-        if self.fresh is None:
+        if self.serving is None:
             raise ControlError("this relay has no fresh one to give")
-        return await self.fresh(request)
+        answer = await self.serving.fresh(request)
+        self.door = None
+        return answer
+
+    async def do_retire(self, request):
+        if self.serving is None:
+            raise ControlError("this relay cannot be retired")
+        await self.serving.retire()
+        self.door = asyncio.current_task()
+        return {}
 
     async def do_stop(self, request):
         self.stop()
@@ -309,7 +321,7 @@ class Control:
         "status": _inject("inject_status", "packet_id"), "ack": _inject("inject_answer"),
         "pack": _inject("inject_answer"), "nack": _inject("inject_answer"), "unit": _inject("inject_unit"),
         "raw": _inject("inject_bytes"), "hostile": hostile, "stop": do_stop, "fresh": do_fresh,
-        "refuse": refuse, "connector": connector, "directory": directory, "transfer": transfer, "http": http,
+        "retire": do_retire,        "refuse": refuse, "connector": connector, "directory": directory, "transfer": transfer, "http": http,
         "connector-register": _inject("connector_register", "packet_id"), "renew": _inject("renew", "packet_id"),
         "validate": _inject("validate"), "update-profile": _inject("update_profile", "packet_id"),
         "notify": _inject("notify", "packet_id"), "trigger": _inject("send_trigger", "text"), "account": account, "login": login,

@@ -27,14 +27,13 @@ RETIRE_WAIT = 20
 class Served:
     """One relay with its relay, control and HTTP servers and the connections they hold."""
 
-    def __init__(self, options, stop, fresh):
+    def __init__(self, options, stop, serving):
         if options.state:
             os.makedirs(options.state, exist_ok=True)
         installation = yxcodecs.load_installation(options.installation) if options.installation else None
         self.options = options
         self.relay = Relay(installation, options.seed, options.state, options.challenge)
-        self.control = Control(self.relay, stop, options.max_requests, fresh)
-        self.retired = False
+        self.control = Control(self.relay, stop, options.max_requests, serving)
         self.connections = {}  # handler task -> its writer
         self.servers = []
 
@@ -50,6 +49,10 @@ class Served:
     def ports(self):
         relay, control, http = (server.sockets[0].getsockname()[1] for server in self.servers)
         return {"relay": relay, "control": control, "http": http}
+
+    @property
+    def retired(self):
+        return self.control.retired
 
     def held(self, handler):
         async def serve(reader, writer):
@@ -68,7 +71,6 @@ class Served:
     async def retire(self):
         """Ends every connection and request of this relay but the caller's; False when one
         is still running after `RETIRE_WAIT` seconds."""
-        self.retired = True
         self.control.retired = True
         caller = asyncio.current_task()
         others = [task for task in self.connections if task is not caller]
@@ -90,7 +92,8 @@ class Served:
 
 
 class Serving:
-    """The process's current relay, the ones before it whose ports are kept, and `fresh`."""
+    """The process's current relay, the ones before it whose ports are kept, `fresh` and
+    `retire`."""
 
     def __init__(self, parse_options, stop):
         self.parse_options = parse_options
@@ -100,7 +103,7 @@ class Serving:
         self.retired = collections.deque()
 
     async def start(self, options):
-        self.current = Served(options, self.stop, self.fresh)
+        self.current = Served(options, self.stop, self)
         await self.current.start()
         return self.current.ports()
 
@@ -113,12 +116,7 @@ class Serving:
             options = self.parse_options(argv)
         except SystemExit as refused:
             raise ControlError(f"argv is refused: {' '.join(argv)}") from refused
-        before = self.current
-        if not await before.retire():
-            raise ControlError(f"a request of the relay before still runs after {RETIRE_WAIT} s")
-        self.retired.append(before)
-        while len(self.retired) > RETIRED_KEPT:
-            self.retired.popleft().close()
+        await self.retire()
         try:
             ports = await self.start(options)
         except (OSError, ValueError) as failure:
@@ -129,6 +127,19 @@ class Serving:
             raise ControlError(f"the fresh relay does not start: {failure}") from failure
         self.renewed.set()
         return ports
+
+    async def retire(self):
+        """The control request `retire` (and the first step of `fresh`): every connection and
+        request of the current relay but the caller's ends, so that nothing of it runs or
+        writes to its state folder any more; its ports stay bound. The caller's connection is
+        then the only one the process answers, until `fresh`."""
+        current = self.current
+        if not await current.retire():
+            raise ControlError(f"a request of the relay before still runs after {RETIRE_WAIT} s")
+        if current not in self.retired:
+            self.retired.append(current)
+        while len(self.retired) > RETIRED_KEPT:
+            self.retired.popleft().close()
 
     async def wait(self, stopped):
         """Until `stopped`, or until the current relay has lived its `--lifetime` with no

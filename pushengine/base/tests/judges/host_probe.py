@@ -1,13 +1,16 @@
 """What a judge run sees of the interpreter it runs in, for the judge host's own tests.
 
-`state` prints what state a run could have inherited from the runs before it, then leaves
-some behind; the other modes use the process as a judge could (its file descriptors, a child
+`state` prints what state a run could have inherited from the runs before it (of its own
+modules, the standard library's, builtins and the process), then leaves some behind; the other modes use the process as a judge could (its file descriptors, a child
 process, a stream of its own, a thread, an exit function) or end as a judge could (an exit
 status, an exception, the end of the interpreter, a run that never ends).
 """
 
 import atexit
+import builtins
+import decimal
 import io
+import json
 import os
 import signal
 import subprocess
@@ -32,9 +35,14 @@ def state():
     umask = os.umask(0o137)
     print("leftover umask", umask == 0o137)
     print("leftover handler", getattr(signal.getsignal(signal.SIGUSR2), "__name__", "") == "left_behind")
+    print("leftover standard", json.dumps.__name__ == "left_behind" or decimal.getcontext().prec == 3)
+    print("leftover builtin", hasattr(builtins, "host_probe_left"), hasattr(sys, "host_probe_left"))
     sys.path.append("/nowhere/host_probe")
     warnings.simplefilter("error", UserWarning)
     signal.signal(signal.SIGUSR2, left_behind)
+    json.dumps = left_behind
+    decimal.getcontext().prec = 3
+    builtins.host_probe_left = sys.host_probe_left = True
     sys.stdout.flush()
 
 
@@ -79,7 +87,8 @@ def main():
     elif mode == "zone":
         print(time.tzname[0], time.timezone)
     elif mode == "end":
-        os._exit(0)
+        print("lost with the buffer")
+        os._exit(4)
     elif mode == "never-ends":
         wait_for_the_end(sys.argv[2])
 

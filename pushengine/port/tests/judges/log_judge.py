@@ -3,8 +3,9 @@ of a zip archive named) prints: its name, "ok" or "bad:<reason>", the number of 
 and the message of the first event line. A file must open with the UTF-8 byte-order mark and
 the header line, end every line in CR LF, and give every other line the layout
 MM-dd-yyyy HH:mm:ss:SSS [level, 10 wide] [category, 12 wide] message.
-With --find TEXT FILES..., prints "found" when any file or zip entry holds TEXT, else
-"missing"."""
+With --find-each FOLDER TEXT [FOLDER TEXT...], prints for each pair "found" when any file of
+FOLDER or entry of a zip archive there holds TEXT, else "missing"."""
+import os
 import re
 import sys
 import zipfile
@@ -44,11 +45,14 @@ def sources(path):
             yield path.rsplit("/", 1)[-1], file.read()
 
 
+def found(text, paths):
+    return "found" if any(text.encode() in data for path in paths for _, data in sources(path)) else "missing"
+
+
 def main(arguments):
-    if arguments[0] == "--find":
-        text = arguments[1].encode()
-        found = any(text in data for path in arguments[2:] for _, data in sources(path))
-        print("found" if found else "missing")
+    if arguments[0] == "--find-each":
+        for folder, text in zip(arguments[1::2], arguments[2::2]):
+            print(found(text, [os.path.join(folder, name) for name in sorted(os.listdir(folder))]))
         return 0
     for path in arguments:
         for name, data in sources(path):

@@ -2,7 +2,8 @@
 engine promises. Prints one line per entry: name, SHA-256 of its bytes, method, flags, the
 extended timestamp flags in the local and central extra fields (or -), the Unix mode and the
 MS-DOS date and time (YYYY-MM-DD HH:MM:SS);
-"damaged" and exit 1 when zipfile cannot read it. With --hash, the SHA-256 of each file named;
+"damaged" and exit 1 when zipfile cannot read it. With --each PATH..., the same for each
+file, each after a line "archive" (and exit 0: the lines tell); with --hash, the SHA-256 of each file named;
 with --make-many PATH N [NAME], an archive of N small entries (all named NAME)."""
 import hashlib
 import struct
@@ -68,4 +69,9 @@ if __name__ == "__main__":
         sys.exit(make_many(*sys.argv[2:5]))
     if sys.argv[1] == "--hash":
         sys.exit(hashes(sys.argv[2:]))
+    if sys.argv[1] == "--each":
+        for each in sys.argv[2:]:
+            print("archive")
+            main(each)
+        sys.exit(0)
     sys.exit(main(sys.argv[1]))

@@ -8,7 +8,7 @@
 namespace yx::test {
 
 struct JudgeRun {
-    int exitStatus;   // -1 when the judge could not be run or ended the interpreter
+    int exitStatus;   // -1 when the interpreter could not be asked or ended before it answered
     std::string out;  // what it printed on its standard output
 };
 
