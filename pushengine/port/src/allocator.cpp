@@ -35,6 +35,15 @@ constexpr uint32_t kLargeMagic = 0xA1B2C3D4;
 constexpr uint32_t kSentry = 0xDEADBEEF;
 constexpr std::size_t kChunkAlignment = 16;
 constexpr std::size_t kCacheLine = 64;
+// Large blocks of up to this many caller bytes are kept aside when freed, a few of each size in
+// steps of 16, for the next request of their size: a churn of such blocks then costs neither
+// the platform heap nor the page map nor a record, as glibc's thread cache spares its own
+// heap. The platform gets them back when their size's place is full, when the cache holds too
+// many bytes, when nothing else holds the allocator, and when the allocator is freed.
+constexpr std::size_t kCachedLargest = 1024;
+constexpr int kCacheClasses = static_cast<int>((kCachedLargest - kLargestChunk) / 16);
+constexpr int kCachedPerClass = 7;
+constexpr int64_t kCacheBudget = 64 * 1024;  // caller bytes kept aside at most
 
 // (chunk size, chunks per page), in increasing size.
 constexpr int16_t kPoolShapes[kPoolCount][2] = {{8, 32},  {16, 32}, {24, 32}, {32, 32},  {48, 12},
@@ -96,7 +105,9 @@ static_assert(everyPageFitsItsFreeBits(), "a page has one free bit per chunk");
 struct LargeHeader {
     uint32_t magic;
     uint8_t recordIndex;
-    uint8_t named;  // known by the page map rather than the registry
+    uint8_t named;       // known by the page map rather than the registry
+    uint8_t cached;      // freed, kept aside for its size: not in use
+    uint8_t cacheClass;  // its size's place in the cache, 0 for none
     _YxAllocationPage* recordPage;
 };
 // The page map needs every page longer than its granule; the smallest has 32 chunks of 8.
@@ -179,18 +190,6 @@ public:
         const Entry* e = locate(key, address);
         return e ? e->value : nullptr;
     }
-    // find, and the entry found leaves the index.
-    void* take(uintptr_t key, uintptr_t address)
-    {
-        Entry* e = locate(key, address);
-        if (!e)
-            return nullptr;
-        e->key = kTombstone;
-        --count_;
-        void* value = e->value;
-        trim();
-        return value;
-    }
 
 private:
     static constexpr uintptr_t kEmpty = 0, kTombstone = 1;
@@ -266,10 +265,40 @@ void requireNotFreedLarge(const void* p, const char* caller)
 
 // The page map or the registry forgets a live large block (with the large blocks' helpers).
 void forgetLarge(void* block);
+void releaseCachedBlocks();
 
 }  // namespace
 
 struct _YxAllocator;
+
+namespace {
+
+// The cache's place for a large request of `bytes`, 1 to kCacheClasses, or 0 when it has none.
+constexpr uint8_t cacheClassOf(std::size_t bytes)
+{
+    return bytes > static_cast<std::size_t>(kLargestChunk) && bytes <= kCachedLargest
+               ? static_cast<uint8_t>((bytes + 15) / 16 - static_cast<std::size_t>(kLargestChunk) / 16)
+               : 0;
+}
+// The caller bytes of every block of a class: a request of its sizes is made this long.
+constexpr std::size_t cacheClassBytes(uint8_t cacheClass)
+{
+    return (std::size_t{cacheClass} + static_cast<std::size_t>(kLargestChunk) / 16) * 16;
+}
+static_assert(cacheClassOf(kLargestChunk + 1) == 1 && cacheClassOf(kCachedLargest) == kCacheClasses);
+static_assert(cacheClassBytes(cacheClassOf(kLargestChunk + 1)) == kLargestChunk + 16);
+
+// Large blocks freed and kept for their size, last freed first. Each keeps its header, record
+// and name (page map or registry) and is marked cached, so a free or reallocation of it is
+// caught as a second one; the caller bytes are poisoned under the sanitizer.
+struct LargeBlockCache {
+    uint8_t counts[kCacheClasses];
+    int32_t blocks;
+    int64_t bytes;
+    void* kept[kCacheClasses][kCachedPerClass];
+};
+
+}  // namespace
 
 // What every allocation and free of a pool reads and writes shares its first cache line; the
 // rest is read when a page comes or goes.
@@ -307,6 +336,11 @@ struct alignas(kCacheLine) _YxAllocationPool {
 };
 static_assert(offsetof(_YxAllocationPool, shift) == kCacheLine, "the hot fields fill the first line");
 
+struct _YxAllocator;
+namespace {
+bool heldOnlyByCache(const _YxAllocator* allocator);
+}
+
 struct _YxAllocator {
     uint8_t created;
     uint8_t poolCount;
@@ -321,6 +355,7 @@ struct _YxAllocator {
     int64_t currentSize;
     // The ten in increasing chunk size, the tracking pool, then the empty one of large blocks.
     _YxAllocationPool pools[kLargeTag + 1];
+    LargeBlockCache cache;
     void* memory;  // the platform block this allocator stands in, aligned within it
 
     _YxAllocationPool* trackingPool() { return &pools[kTrackingPool]; }
@@ -661,6 +696,10 @@ namespace {
         yx_Alloc_FreeAllocatorIfAppropriate(quiet);
         return true;
     }
+    if (pool != allocator->trackingPool() && heldOnlyByCache(allocator)) {
+        releaseCachedBlocks();
+        return gAllocator == nullptr;
+    }
     return false;
 }
 
@@ -723,6 +762,8 @@ void* callerBytes(void* block) { return static_cast<uint8_t*>(block) + sizeof(La
     LargeHeader* header = headerOf(block);
     header->magic = kLargeMagic;
     header->named = 0;
+    header->cached = 0;
+    header->cacheClass = 0;
     header->recordPage = nullptr;
     header->recordIndex = kNone;
     if (!gAllocator)
@@ -737,6 +778,11 @@ void* callerBytes(void* block) { return static_cast<uint8_t*>(block) + sizeof(La
     record->block = block;
     header->recordPage = page;
     header->recordIndex = index;
+    // Only a block of its class's length, with a record (and so the allocator that keeps the
+    // cache), is kept aside when freed.
+    const uint8_t cacheClass = cacheClassOf(total - sizeof(LargeHeader));
+    if (cacheClassBytes(cacheClass) + sizeof(LargeHeader) == total)
+        header->cacheClass = cacheClass;
 }
 
 [[gnu::always_inline]] inline void untrack(void* block)
@@ -750,6 +796,7 @@ void* callerBytes(void* block) { return static_cast<uint8_t*>(block) + sizeof(La
     }
     header->recordPage = nullptr;
     header->recordIndex = kNone;
+    header->cacheClass = 0;
 }
 
 [[gnu::always_inline]] inline void countMiss(std::size_t bytes, bool alive)
@@ -799,11 +846,61 @@ void forgetLarge(void* block)
         gLargeBlocks.erase(reinterpret_cast<uintptr_t>(callerBytes(block)), block);
 }
 
+// What a large block of `bytes` asks of the platform, its header included: the length of its
+// cache class where it has one.
+std::size_t largeTotal(std::size_t bytes)
+{
+    const uint8_t cacheClass = cacheClassOf(bytes);
+    return (cacheClass ? cacheClassBytes(cacheClass) : bytes) + sizeof(LargeHeader);
+}
+
+// A block kept for the size of `bytes`, in use again, or null.
+[[gnu::always_inline]] inline void* takeCached(std::size_t bytes)
+{
+    const uint8_t cacheClass = cacheClassOf(bytes);
+    if (!gAllocator || !cacheClass)
+        return nullptr;
+    LargeBlockCache& cache = gAllocator->cache;
+    uint8_t& count = cache.counts[cacheClass - 1];
+    if (count == 0)
+        return nullptr;
+    void* block = cache.kept[cacheClass - 1][--count];
+    --cache.blocks;
+    cache.bytes -= static_cast<int64_t>(cacheClassBytes(cacheClass));
+    headerOf(block)->cached = 0;
+    YX_UNPOISON(callerBytes(block), cacheClassBytes(cacheClass));
+    return block;
+}
+
+// Keeps a freed block for its size; false when it has no class or its place is full.
+[[gnu::always_inline]] inline bool keepCached(void* block)
+{
+    LargeHeader* header = headerOf(block);
+    const uint8_t cacheClass = header->cacheClass;
+    if (!cacheClass)
+        return false;  // no record, so no allocator either
+    LargeBlockCache& cache = gAllocator->cache;
+    uint8_t& count = cache.counts[cacheClass - 1];
+    const auto bytes = static_cast<int64_t>(cacheClassBytes(cacheClass));
+    if (count == kCachedPerClass || cache.bytes + bytes > kCacheBudget)
+        return false;
+    cache.kept[cacheClass - 1][count++] = block;
+    ++cache.blocks;
+    cache.bytes += bytes;
+    header->cached = 1;
+    YX_POISON(callerBytes(block), static_cast<std::size_t>(bytes));
+    return true;
+}
+
 [[gnu::noinline]] void* allocateLarge(std::size_t bytes)
 {
     if (bytes > SIZE_MAX - sizeof(LargeHeader))
         return nullptr;
-    const std::size_t total = bytes + sizeof(LargeHeader);
+    if (void* block = takeCached(bytes)) {
+        countMiss(bytes, true);
+        return callerBytes(block);
+    }
+    const std::size_t total = largeTotal(bytes);
     void* block = Kwd_alloc(total);
     if (!block)
         return nullptr;
@@ -840,15 +937,58 @@ void* largeBlockOf(void* p)
     return gLargeBlocks.find(key, key);
 }
 
-// Gives back a block the registry no longer holds; the page map's name goes first, before
-// its record (and with it perhaps the allocator and the map) does.
+// Gives a block back to the platform; its name goes first, before its record (and with it
+// perhaps the allocator and the map) does.
 void freeLargeBlock(void* block)
 {
-    if (headerOf(block)->named)
-        forgetLarge(block);
+    forgetLarge(block);
     gFreedLarge.add(callerBytes(block));
     untrack(block);
     Kwd_free(block);
+}
+
+// Gives every block kept aside back to the platform (the allocator may go with the last).
+void releaseCachedBlocks()
+{
+    while (gAllocator && gAllocator->cache.blocks != 0) {
+        LargeBlockCache& cache = gAllocator->cache;
+        int c = 0;
+        while (cache.counts[c] == 0)
+            ++c;
+        const auto cacheClass = static_cast<uint8_t>(c + 1);
+        void* block = cache.kept[c][--cache.counts[c]];
+        --cache.blocks;
+        cache.bytes -= static_cast<int64_t>(cacheClassBytes(cacheClass));
+        YX_UNPOISON(callerBytes(block), cacheClassBytes(cacheClass));
+        headerOf(block)->cached = 0;
+        freeLargeBlock(block);
+    }
+}
+
+// True when blocks kept aside are all that holds the allocator: no page of chunks, and every
+// record a kept block's. They go then, and the allocator with them, as it would have gone
+// with the last of them had none been kept.
+bool heldOnlyByCache(const _YxAllocator* allocator)
+{
+    const _YxAllocationPool& tracking = allocator->pools[kTrackingPool];
+    return allocator->cache.blocks != 0 && allocator->pageCount == tracking.pageCount &&
+           tracking.currentChunkBytes == int64_t{allocator->cache.blocks} * tracking.chunkSize;
+}
+
+// A large block the page map or the registry knows is freed: kept for its size, or given back.
+void releaseLarge(void* block, const char* caller)
+{
+    if (headerOf(block)->cached) [[unlikely]]
+        reportFreedLarge(callerBytes(block), caller);
+    if (!gAllocator) {
+        freeLargeBlock(block);
+        return;
+    }
+    --gAllocator->currentMissedChunks;
+    if (!keepCached(block))
+        freeLargeBlock(block);
+    if (gAllocator && heldOnlyByCache(gAllocator)) [[unlikely]]
+        releaseCachedBlocks();
 }
 
 // A request the pools did not serve: the first one, which makes the allocator, one whose pool
@@ -876,10 +1016,8 @@ void freeLargeBlock(void* block)
 {
     const auto key = reinterpret_cast<uintptr_t>(p);
     void* block = namedLargeBlockOf(p, named);
-    if (block || (block = gLargeBlocks.take(key, key))) {
-        if (gAllocator)
-            --gAllocator->currentMissedChunks;
-        freeLargeBlock(block);
+    if (block || (block = gLargeBlocks.find(key, key))) {
+        releaseLarge(block, "yx_free");
         return;
     }
     requireNotFreedLarge(p, "yx_free");
@@ -968,10 +1106,13 @@ void* yx_reallocate_normal(void* p, std::size_t size)
         requireNotFreedLarge(p, "yx_reallocate");
         return Kwd_realloc(p, bytes);
     }
+    if (headerOf(block)->cached) [[unlikely]]
+        reportFreedLarge(p, "yx_reallocate");
     // Room in the registry first: once the platform moved the block, nothing may fail.
     if (bytes > SIZE_MAX - sizeof(LargeHeader) || !gLargeBlocks.reserve(1))
         return nullptr;
-    void* grown = Kwd_realloc(block, bytes + sizeof(LargeHeader));
+    const std::size_t total = largeTotal(bytes);
+    void* grown = Kwd_realloc(block, total);
     if (!grown) {
         gLargeBlocks.trim();  // a block the page map names may have reserved the first entry
         return nullptr;
@@ -988,7 +1129,7 @@ void* yx_reallocate_normal(void* p, std::size_t size)
         gFreedLarge.add(p);
     untrack(grown);
     countMiss(bytes, false);
-    track(grown, bytes + sizeof(LargeHeader));
+    track(grown, total);
     return callerBytes(grown);
 }
 
@@ -1144,6 +1285,9 @@ void yx_Alloc_DumpDiagnostics(int brief)
 
 void YxAllocatorFree()
 {
+    // A block kept aside is no leak: back to the platform first. Something else holds the
+    // allocator then, or it would have gone with the last such block freed.
+    releaseCachedBlocks();
     if (!gAllocator)
         return;
     yx_Alloc_DumpDiagnostics(0);
@@ -1191,9 +1335,13 @@ void yx_Alloc_dumpChunkTraces() {}
 YxAllocatorCounters yx_Alloc_Counters()
 {
     if (!gAllocator)
-        return {false, 0, 0, 0, 0};
-    return {true, gAllocator->pageCount, gAllocator->missedChunks, gAllocator->currentMissedChunks,
-            gAllocator->currentSize};
+        return {false, 0, 0, 0, 0, 0};
+    return {true,
+            gAllocator->pageCount,
+            gAllocator->missedChunks,
+            gAllocator->currentMissedChunks,
+            gAllocator->currentSize,
+            gAllocator->cache.blocks};
 }
 
 int32_t yx_Alloc_ChunkSizeOf(const void* block)
