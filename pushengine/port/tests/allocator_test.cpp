@@ -635,18 +635,20 @@ TEST_F(EngineHeap, ASecondFreeOfAChunkIsCaught)
         "freed twice");
 }
 
+// What a caller may do with a large block it freed already: each is a second free.
+constexpr struct {
+    const char* what;
+    void (*misuse)(void* freed);
+} kSecondUses[] = {
+    {"free", [](void* freed) { yx_free(freed); }},
+    {"reallocate", [](void* freed) { yx_reallocate(freed, 500); }},
+};
+
 // A large block leaves the registry when it is given back: a second free, or a reallocation of
 // it, must not reach the platform heap as a foreign pointer.
 TEST_F(EngineHeap, ASecondFreeOfALargeBlockIsCaught)
 {
-    const struct {
-        const char* what;
-        void (*misuse)(void* freed);
-    } cases[] = {
-        {"free", [](void* freed) { yx_free(freed); }},
-        {"reallocate", [](void* freed) { yx_reallocate(freed, 500); }},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kSecondUses) {
         EXPECT_DEATH(
             {
                 void* keeper = yx_allocate(16);
@@ -1306,14 +1308,7 @@ TEST_F(EngineHeap, KeptBlocksGoWithTheAllocatorAndAreNoLeaks)
 // full, or the allocator gone).
 TEST_F(EngineHeap, ASecondFreeOfAKeptBlockIsCaught)
 {
-    const struct {
-        const char* what;
-        void (*misuse)(void* freed);
-    } uses[] = {
-        {"free", [](void* freed) { yx_free(freed); }},
-        {"reallocate", [](void* freed) { yx_reallocate(freed, 900); }},
-    };
-    for (const auto& use : uses)
+    for (const auto& use : kSecondUses)
         for (const size_t size : {size_t{200}, size_t{600}})  // the registry's, the page map's
             for (const char* when : {"kept", "its place full", "the allocator gone"}) {
                 SCOPED_TRACE(testing::Message() << use.what << ", " << size << " bytes, " << when);
