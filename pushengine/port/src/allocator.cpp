@@ -336,7 +336,6 @@ struct alignas(kCacheLine) _YxAllocationPool {
 };
 static_assert(offsetof(_YxAllocationPool, shift) == kCacheLine, "the hot fields fill the first line");
 
-struct _YxAllocator;
 namespace {
 bool heldOnlyByCache(const _YxAllocator* allocator);
 }
@@ -855,21 +854,23 @@ std::size_t largeTotal(std::size_t bytes)
 }
 
 // A block kept for the size of `bytes`, in use again, or null.
-[[gnu::always_inline]] inline void* takeCached(std::size_t bytes)
+// The block of a class kept last leaves the cache, no longer marked; the class has one.
+[[gnu::always_inline]] inline void* popCached(LargeBlockCache& cache, uint8_t cacheClass)
 {
-    const uint8_t cacheClass = cacheClassOf(bytes);
-    if (!gAllocator || !cacheClass)
-        return nullptr;
-    LargeBlockCache& cache = gAllocator->cache;
-    uint8_t& count = cache.counts[cacheClass - 1];
-    if (count == 0)
-        return nullptr;
-    void* block = cache.kept[cacheClass - 1][--count];
+    void* block = cache.kept[cacheClass - 1][--cache.counts[cacheClass - 1]];
     --cache.blocks;
     cache.bytes -= static_cast<int64_t>(cacheClassBytes(cacheClass));
     headerOf(block)->cached = 0;
     YX_UNPOISON(callerBytes(block), cacheClassBytes(cacheClass));
     return block;
+}
+
+[[gnu::always_inline]] inline void* takeCached(std::size_t bytes)
+{
+    const uint8_t cacheClass = cacheClassOf(bytes);
+    if (!gAllocator || !cacheClass || gAllocator->cache.counts[cacheClass - 1] == 0)
+        return nullptr;
+    return popCached(gAllocator->cache, cacheClass);
 }
 
 // Keeps a freed block for its size; false when it has no class or its place is full.
@@ -952,16 +953,10 @@ void releaseCachedBlocks()
 {
     while (gAllocator && gAllocator->cache.blocks != 0) {
         LargeBlockCache& cache = gAllocator->cache;
-        int c = 0;
-        while (cache.counts[c] == 0)
-            ++c;
-        const auto cacheClass = static_cast<uint8_t>(c + 1);
-        void* block = cache.kept[c][--cache.counts[c]];
-        --cache.blocks;
-        cache.bytes -= static_cast<int64_t>(cacheClassBytes(cacheClass));
-        YX_UNPOISON(callerBytes(block), cacheClassBytes(cacheClass));
-        headerOf(block)->cached = 0;
-        freeLargeBlock(block);
+        uint8_t cacheClass = 1;
+        while (cache.counts[cacheClass - 1] == 0)
+            ++cacheClass;
+        freeLargeBlock(popCached(cache, cacheClass));
     }
 }
 
