@@ -265,6 +265,7 @@ void requireNotFreedLarge(const void* p, const char* caller)
 
 // The page map or the registry forgets a live large block (with the large blocks' helpers).
 void forgetLarge(void* block);
+void unguard(void* block);
 void releaseCachedBlocks();
 
 }  // namespace
@@ -668,6 +669,7 @@ namespace {
                    static_cast<unsigned long>(reinterpret_cast<uintptr_t>(record->block)),
                    static_cast<long long>(record->size));
             void* block = record->block;
+            unguard(block);
             forgetLarge(block);
             gFreedLarge.add(static_cast<uint8_t*>(block) + sizeof(LargeHeader));
             Kwd_free(block);
@@ -846,11 +848,26 @@ void forgetLarge(void* block)
 }
 
 // What a large block of `bytes` asks of the platform, its header included: the length of its
-// cache class where it has one.
+// cache class where it has one and the allocator is there to keep it.
 std::size_t largeTotal(std::size_t bytes)
 {
-    const uint8_t cacheClass = cacheClassOf(bytes);
+    const uint8_t cacheClass = gAllocator ? cacheClassOf(bytes) : 0;
     return (cacheClass ? cacheClassBytes(cacheClass) : bytes) + sizeof(LargeHeader);
+}
+
+// Under the sanitizer, the bytes of a block's class past the `bytes` asked are guarded as the
+// platform heap guards those past its blocks: a block longer than asked must not hide an
+// overrun.
+void guardTail(void* block, std::size_t bytes)
+{
+    if (const uint8_t cacheClass = headerOf(block)->cacheClass)
+        YX_POISON(static_cast<uint8_t*>(callerBytes(block)) + bytes, cacheClassBytes(cacheClass) - bytes);
+}
+// The whole class unguarded, before the platform has the block back.
+void unguard(void* block)
+{
+    if (const uint8_t cacheClass = headerOf(block)->cacheClass)
+        YX_UNPOISON(callerBytes(block), cacheClassBytes(cacheClass));
 }
 
 // A block kept for the size of `bytes`, in use again, or null.
@@ -899,6 +916,7 @@ std::size_t largeTotal(std::size_t bytes)
         return nullptr;
     if (void* block = takeCached(bytes)) {
         countMiss(bytes, true);
+        guardTail(block, bytes);
         return callerBytes(block);
     }
     const std::size_t total = largeTotal(bytes);
@@ -915,6 +933,7 @@ std::size_t largeTotal(std::size_t bytes)
         registerLarge(block);
     }
     countMiss(bytes, true);
+    guardTail(block, bytes);
     return callerBytes(block);
 }
 
@@ -942,6 +961,7 @@ void* largeBlockOf(void* p)
 // perhaps the allocator and the map) does.
 void freeLargeBlock(void* block)
 {
+    unguard(block);
     forgetLarge(block);
     gFreedLarge.add(callerBytes(block));
     untrack(block);
@@ -1107,6 +1127,7 @@ void* yx_reallocate_normal(void* p, std::size_t size)
     if (bytes > SIZE_MAX - sizeof(LargeHeader) || !gLargeBlocks.reserve(1))
         return nullptr;
     const std::size_t total = largeTotal(bytes);
+    unguard(block);  // the platform copies the whole block; not guarded again if it fails
     void* grown = Kwd_realloc(block, total);
     if (!grown) {
         gLargeBlocks.trim();  // a block the page map names may have reserved the first entry
@@ -1125,6 +1146,7 @@ void* yx_reallocate_normal(void* p, std::size_t size)
     untrack(grown);
     countMiss(bytes, false);
     track(grown, total);
+    guardTail(grown, bytes);
     return callerBytes(grown);
 }
 

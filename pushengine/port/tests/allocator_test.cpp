@@ -1190,7 +1190,7 @@ TEST_F(EngineHeap, AFreedLargeBlockServesTheNextRequestOfItsSize)
                                              std::array<size_t, 3>{1009, 1024, 1025}}) {
         SCOPED_TRACE(testing::Message() << first << " and " << same << " bytes");
         auto* p = static_cast<char*>(yx_allocate(first));
-        std::memset(p, 1, same);  // the whole of its class is the caller's
+        std::memset(p, 1, first);
         const YxAllocatorCounters before = yx_Alloc_Counters();
         const long live = gLiveBlocks, asked = gPlatformAllocations;
         yx_free(p);
@@ -1326,3 +1326,78 @@ TEST_F(EngineHeap, ASecondFreeOfAKeptBlockIsCaught)
                     "freed twice");
             }
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// A large block is as long as its size's place in the cache, but only the bytes asked are the
+// caller's: under the sanitizer a write past them is caught as the platform heap would catch
+// it, however the block came (new, from the cache after a longer request, by reallocation,
+// before the allocator, which never keeps it).
+TEST_F(EngineHeap, OnlyTheBytesAskedOfALargeBlockAreTheCallers)
+{
+    auto* early = static_cast<char*>(yx_allocate(193));
+    EXPECT_TRUE(__asan_address_is_poisoned(early + 193)) << "made before the allocator";
+    yx_free(early);
+    void* keeper = yx_allocate(8);
+    const struct {
+        const char* how;
+        char* (*serve)(size_t bytes, size_t classBytes);
+    } ways[] = {
+        {"new", [](size_t bytes, size_t) { return static_cast<char*>(yx_allocate(bytes)); }},
+        {"from the cache",
+         [](size_t bytes, size_t classBytes) {
+             void* longer = yx_allocate(classBytes);
+             yx_free(longer);
+             auto* p = static_cast<char*>(yx_allocate(bytes));
+             EXPECT_EQ(p, longer);
+             return p;
+         }},
+        {"grown from a chunk",
+         [](size_t bytes, size_t) { return static_cast<char*>(yx_reallocate(yx_allocate(100), bytes)); }},
+        {"shrunk from a longer block",
+         [](size_t bytes, size_t) { return static_cast<char*>(yx_reallocate(yx_allocate(3000), bytes)); }},
+    };
+    for (const auto& way : ways)
+        for (const auto& [bytes, classBytes] :
+             {std::pair<size_t, size_t>{193, 208}, {500, 512}, {1009, 1024}, {1024, 1024}}) {
+            SCOPED_TRACE(testing::Message() << way.how << ", " << bytes << " bytes");
+            char* p = way.serve(bytes, classBytes);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(__asan_region_is_poisoned(p, bytes), nullptr) << "the caller's bytes";
+            EXPECT_TRUE(whollyPoisoned(p + bytes, classBytes - bytes)) << "the bytes past them";
+            std::memset(p, 1, bytes);
+            yx_free(p);
+        }
+    yx_free(keeper);
+}
+
+// The platform has a block back without the guard, whichever way it goes back (freed with its
+// place full, reallocated, given back by the leak report), and may place its own there.
+TEST_F(EngineHeap, ALargeBlockGoesBackToThePlatformUnguarded)
+{
+    PlacedPlatformHeap heap;
+    const size_t total = 208 + 16;  // a request of 193 bytes, its header included
+    const struct {
+        const char* how;
+        void (*giveBack)(void* p);
+    } ways[] = {
+        {"freed, its place full",
+         [](void* p) {
+             fillCachePlace(193);
+             yx_free(p);
+         }},
+        {"reallocated", [](void* p) { yx_free(yx_reallocate(p, 4000)); }},
+        {"given back by the leak report", [](void*) { YxAllocatorFree(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        yx_allocate(8);  // the allocator, freed by the leak report
+        char* p = static_cast<char*>(yx_allocate(193));
+        way.giveBack(p);
+        auto* foreign = static_cast<char*>(Kwd_alloc(total));
+        EXPECT_EQ(foreign + 16, p);
+        EXPECT_EQ(__asan_region_is_poisoned(foreign, total), nullptr);
+        Kwd_free(foreign);
+        YxAllocatorFree();
+    }
+}
+#endif
