@@ -380,6 +380,21 @@ uint8_t log2Of(uint32_t n)
 
 std::size_t withoutFlag(std::size_t size) { return size & ~kYxNoZeroFill; }
 
+// A platform request (a block, or room in the page map or the registry) that is refused while
+// freed blocks are kept aside is made again once the platform has them back: memory the engine
+// no longer uses never makes a request fail. Something besides them holds the allocator
+// whenever a request is made, so it stays.
+template <typename Request>
+auto askPlatform(Request request) -> decltype(request())
+{
+    auto answer = request();
+    if (!answer && gAllocator && gAllocator->cache.blocks != 0) [[unlikely]] {
+        releaseCachedBlocks();
+        answer = request();
+    }
+    return answer;
+}
+
 }  // namespace
 
 void yx_Alloc_InitPool(_YxAllocationPool* pool, _YxAllocator* owner, int32_t chunkSize, int32_t chunksPerPage)
@@ -496,13 +511,14 @@ void raise(int64_t& peak, int64_t value)
 [[gnu::noinline]] _YxAllocationPage* yx_Alloc_AllocatePage(_YxAllocationPool* pool)
 {
     _YxAllocator* allocator = pool->owner;
-    auto* page = static_cast<_YxAllocationPage*>(Kwd_alloc(static_cast<std::size_t>(pool->pageSize)));
+    const auto pageSize = static_cast<std::size_t>(pool->pageSize);
+    auto* page = static_cast<_YxAllocationPage*>(askPlatform([pageSize] { return Kwd_alloc(pageSize); }));
     if (!page)
         return nullptr;
     // A block below the host's alignment would give misaligned chunks, and has no room for
     // the pool's tag in the page map: the request goes to the platform heap instead.
-    if (!yx_port::PageMap::canHold(page) ||
-        !gPages.add(page, static_cast<std::size_t>(pool->pageSize), static_cast<unsigned>(pool - allocator->pools))) {
+    const auto tag = static_cast<unsigned>(pool - allocator->pools);
+    if (!yx_port::PageMap::canHold(page) || !askPlatform([&] { return gPages.add(page, pageSize, tag); })) {
         Kwd_free(page);
         return nullptr;
     }
@@ -920,12 +936,12 @@ void unguard(void* block)
         return callerBytes(block);
     }
     const std::size_t total = largeTotal(bytes);
-    void* block = Kwd_alloc(total);
+    void* block = askPlatform([total] { return Kwd_alloc(total); });
     if (!block)
         return nullptr;
     track(block, total);
     if (!nameLarge(block, total)) {
-        if (!gLargeBlocks.reserve(1)) {
+        if (!askPlatform([] { return gLargeBlocks.reserve(1); })) {
             untrack(block);
             Kwd_free(block);
             return nullptr;
@@ -1123,12 +1139,12 @@ void* yx_reallocate_normal(void* p, std::size_t size)
     }
     if (headerOf(block)->cached) [[unlikely]]
         reportFreedLarge(p, "yx_reallocate");
-    // Room in the registry first: once the platform moved the block, nothing may fail.
-    if (bytes > SIZE_MAX - sizeof(LargeHeader) || !gLargeBlocks.reserve(1))
+    if (bytes > SIZE_MAX - sizeof(LargeHeader))
         return nullptr;
     const std::size_t total = largeTotal(bytes);
     unguard(block);  // the platform copies the whole block; not guarded again if it fails
-    void* grown = Kwd_realloc(block, total);
+    // Room in the registry first: once the platform moved the block, nothing may fail.
+    void* grown = askPlatform([&] { return gLargeBlocks.reserve(1) ? Kwd_realloc(block, total) : nullptr; });
     if (!grown) {
         gLargeBlocks.trim();  // a block the page map names may have reserved the first entry
         return nullptr;

@@ -1401,3 +1401,43 @@ TEST_F(EngineHeap, ALargeBlockGoesBackToThePlatformUnguarded)
     }
 }
 #endif
+
+// A platform request refused while freed blocks are kept aside is asked again once the cache
+// has given them back: memory the engine no longer uses never makes a request fail.
+TEST_F(EngineHeap, ARefusedPlatformRequestIsAskedAgainWithTheKeptBlocksBack)
+{
+    const struct {
+        const char* what;
+        std::vector<size_t> kept;  // freed before the request
+        long refused;              // the platform request refused, counted from the request
+        void* (*request)(void* live);
+        bool reallocates = false;  // the live block
+    } cases[] = {
+        {"a large block of another size", {300, 600, 700}, 1, [](void*) { return yx_allocate(5000); }},
+        {"a large block of a kept size's place, empty", {300, 600}, 1, [](void*) { return yx_allocate(400); }},
+        {"a page of chunks", {300, 600}, 1, [](void*) { return yx_allocate(48); }},
+        {"the registry's table", {600, 700}, 2, [](void*) { return yx_allocate(200); }},
+        {"a reallocation", {300, 600}, 1, [](void* live) { return yx_reallocate(live, 4000); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        void* keeper = yx_allocate(8);
+        void* live = yx_allocate(2000);
+        for (const size_t size : c.kept)
+            yx_free(yx_allocate(size));
+        ASSERT_EQ(yx_Alloc_Counters().cachedLargeBlocks, static_cast<int32_t>(c.kept.size()));
+        failPlatformRequest(c.refused);
+        void* p = c.request(live);
+        const long asked = gRequests;
+        gFailAt = 0;
+        EXPECT_NE(p, nullptr);
+        EXPECT_GT(asked, c.refused) << "refused, then asked again";
+        EXPECT_EQ(yx_Alloc_Counters().cachedLargeBlocks, 0);
+        if (p && c.reallocates)
+            live = nullptr;
+        yx_free(p);
+        yx_free(live);
+        yx_free(keeper);
+        ASSERT_FALSE(yx_Alloc_Counters().exists);
+    }
+}
