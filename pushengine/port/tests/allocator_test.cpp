@@ -1441,3 +1441,32 @@ TEST_F(EngineHeap, ARefusedPlatformRequestIsAskedAgainWithTheKeptBlocksBack)
         ASSERT_FALSE(yx_Alloc_Counters().exists);
     }
 }
+
+// A second free or reallocation of a kept block is caught at each of its size's seven places,
+// while the place is full and after some were handed out again (those are live).
+TEST_F(EngineHeap, ASecondFreeAtEachPlaceOfAKeptSizeIsCaught)
+{
+    for (const auto& use : kSecondUses)
+        for (const int handedOut : {0, 3})
+            for (int place = 0; place < 7 - handedOut; ++place) {
+                SCOPED_TRACE(testing::Message() << use.what << ", " << handedOut << " handed out, place " << place);
+                void* keeper = yx_allocate(16);
+                std::vector<void*> blocks;
+                for (int i = 0; i < 7; ++i)
+                    blocks.push_back(yx_allocate(600));
+                for (void* p : blocks)
+                    yx_free(p);
+                for (int i = 0; i < handedOut; ++i)
+                    yx_free(yx_allocate(600));  // the last kept comes and goes again
+                std::vector<void*> live;
+                for (int i = 0; i < handedOut; ++i)
+                    live.push_back(yx_allocate(600));
+                for (int i = 0; i < handedOut; ++i)
+                    EXPECT_EQ(live[static_cast<size_t>(i)], blocks[static_cast<size_t>(6 - i)]);
+                EXPECT_DEATH(use.misuse(blocks[static_cast<size_t>(place)]), "freed twice");
+                for (void* p : live)
+                    yx_free(p);
+                EXPECT_EQ(yx_Alloc_Counters().cachedLargeBlocks, 7);
+                yx_free(keeper);
+            }
+}
