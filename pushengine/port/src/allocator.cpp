@@ -105,8 +105,9 @@ static_assert(everyPageFitsItsFreeBits(), "a page has one free bit per chunk");
 struct LargeHeader {
     uint32_t magic;
     uint8_t recordIndex;
-    uint8_t named;       // known by the page map rather than the registry
-    uint8_t cached;      // freed, kept aside for its size: not in use
+    uint8_t named : 1;   // known by the page map rather than the registry
+    uint8_t cached : 1;  // freed, kept aside for its size: not in use
+    uint8_t slack : 4;   // the bytes of its length past those asked: fewer than its class's step
     uint8_t cacheClass;  // its size's place in the cache, 0 for none
     _YxAllocationPage* recordPage;
 };
@@ -266,6 +267,7 @@ void requireNotFreedLarge(const void* p, const char* caller)
 // The page map or the registry forgets a live large block (with the large blocks' helpers).
 void forgetLarge(void* block);
 void unguard(void* block);
+int64_t askedLength(const LargeRecord& record);
 void releaseCachedBlocks();
 
 }  // namespace
@@ -683,7 +685,7 @@ namespace {
             auto* record = reinterpret_cast<LargeRecord*>(pool->chunk(page, i));
             AppLog("Free Leaked bytes 0x%lx (%lld bytes) from system pool",
                    static_cast<unsigned long>(reinterpret_cast<uintptr_t>(record->block)),
-                   static_cast<long long>(record->size));
+                   static_cast<long long>(askedLength(*record)));
             void* block = record->block;
             unguard(block);
             forgetLarge(block);
@@ -780,6 +782,7 @@ void* callerBytes(void* block) { return static_cast<uint8_t*>(block) + sizeof(La
     header->magic = kLargeMagic;
     header->named = 0;
     header->cached = 0;
+    header->slack = 0;
     header->cacheClass = 0;
     header->recordPage = nullptr;
     header->recordIndex = kNone;
@@ -871,14 +874,21 @@ std::size_t largeTotal(std::size_t bytes)
     return (cacheClass ? cacheClassBytes(cacheClass) : bytes) + sizeof(LargeHeader);
 }
 
-// Under the sanitizer, the bytes of a block's class past the `bytes` asked are guarded as the
-// platform heap guards those past its blocks: a block longer than asked must not hide an
-// overrun.
-void guardTail(void* block, std::size_t bytes)
+// A block of its class's length handed out for `bytes`: the rest is noted, so that the leak
+// report gives what was asked, and under the sanitizer guarded as the platform heap guards the
+// bytes past its blocks: a block longer than asked must not hide an overrun.
+void handOut(void* block, std::size_t bytes)
 {
-    if (const uint8_t cacheClass = headerOf(block)->cacheClass)
-        YX_POISON(static_cast<uint8_t*>(callerBytes(block)) + bytes, cacheClassBytes(cacheClass) - bytes);
+    LargeHeader* header = headerOf(block);
+    if (const uint8_t cacheClass = header->cacheClass) {
+        const std::size_t slack = cacheClassBytes(cacheClass) - bytes;
+        header->slack = static_cast<uint8_t>(slack) & 15;
+        YX_POISON(static_cast<uint8_t*>(callerBytes(block)) + bytes, slack);
+    }
 }
+// The bytes asked of a recorded block, with its header: what the leak report gives.
+int64_t askedLength(const LargeRecord& record) { return record.size - headerOf(record.block)->slack; }
+
 // The whole class unguarded, before the platform has the block back.
 void unguard(void* block)
 {
@@ -932,7 +942,7 @@ void unguard(void* block)
         return nullptr;
     if (void* block = takeCached(bytes)) {
         countMiss(bytes, true);
-        guardTail(block, bytes);
+        handOut(block, bytes);
         return callerBytes(block);
     }
     const std::size_t total = largeTotal(bytes);
@@ -949,7 +959,7 @@ void unguard(void* block)
         registerLarge(block);
     }
     countMiss(bytes, true);
-    guardTail(block, bytes);
+    handOut(block, bytes);
     return callerBytes(block);
 }
 
@@ -1162,7 +1172,7 @@ void* yx_reallocate_normal(void* p, std::size_t size)
     untrack(grown);
     countMiss(bytes, false);
     track(grown, total);
-    guardTail(grown, bytes);
+    handOut(grown, bytes);
     return callerBytes(grown);
 }
 

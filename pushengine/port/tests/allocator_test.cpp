@@ -553,12 +553,15 @@ TEST_F(EngineHeap, TheLeakReportOfASeededWorkload)
     }
     std::map<int32_t, long> leakedByPool;
     long largeLeaks = 0;
+    std::map<uintptr_t, long> largeLengths;  // each leaked large block's, as the report gives it
     for (const auto& [p, size] : live) {
         const int32_t pool = yx_Alloc_ChunkSizeOf(p);
         if (pool)
             ++leakedByPool[pool];
         else
             ++largeLeaks;
+        if (!pool)
+            largeLengths[reinterpret_cast<uintptr_t>(p) - 16] = static_cast<long>(size) + 16;
     }
     gLog.clear();
     YxAllocatorFree();
@@ -574,7 +577,12 @@ TEST_F(EngineHeap, TheLeakReportOfASeededWorkload)
             EXPECT_EQ(bytes, chunks * pool);
             poolLines.emplace_back(pool, chunks);
         }
-        reportedLarge += line.rfind("Free Leaked bytes", 0) == 0;
+        unsigned long block = 0;
+        long length = 0;
+        if (std::sscanf(line.c_str(), "Free Leaked bytes 0x%lx (%ld bytes) from system pool", &block, &length) == 2) {
+            ++reportedLarge;
+            EXPECT_EQ(length, largeLengths[block]) << "the bytes asked, with the header";
+        }
         std::sscanf(line.c_str(), "***  total: %ld bytes", &total);
     }
     ASSERT_FALSE(poolLines.empty());
