@@ -39,7 +39,8 @@ constexpr std::size_t kCacheLine = 64;
 // steps of 16, for the next request of their size: a churn of such blocks then costs neither
 // the platform heap nor the page map nor a record, as glibc's thread cache spares its own
 // heap. The platform gets them back when their size's place is full, when the cache holds too
-// many bytes, when nothing else holds the allocator, and when the allocator is freed.
+// many bytes, when nothing else holds the allocator, when the allocator is freed, and when the
+// platform refuses a request.
 constexpr std::size_t kCachedLargest = 1024;
 constexpr int kCacheClasses = static_cast<int>((kCachedLargest - kLargestChunk) / 16);
 constexpr int kCachedPerClass = 7;
