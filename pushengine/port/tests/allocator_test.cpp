@@ -1414,6 +1414,8 @@ TEST_F(EngineHeap, ALargeBlockGoesBackToThePlatformUnguarded)
 // has given them back: memory the engine no longer uses never makes a request fail.
 TEST_F(EngineHeap, ARefusedPlatformRequestIsAskedAgainWithTheKeptBlocksBack)
 {
+    PlacedPlatformHeap heap;
+    heap->cutFrom(heap->region(1));
     const struct {
         const char* what;
         std::vector<size_t> kept;  // freed before the request
@@ -1424,6 +1426,13 @@ TEST_F(EngineHeap, ARefusedPlatformRequestIsAskedAgainWithTheKeptBlocksBack)
         {"a large block of another size", {300, 600, 700}, 1, [](void*) { return yx_allocate(5000); }},
         {"a large block of a kept size's place, empty", {300, 600}, 1, [](void*) { return yx_allocate(400); }},
         {"a page of chunks", {300, 600}, 1, [](void*) { return yx_allocate(48); }},
+        {"the page map's leaf for a page in a new region",
+         {300, 600},
+         2,
+         [](void*) {
+             gArena->cutFrom(gArena->region(20));
+             return yx_allocate(48);
+         }},
         {"the registry's table", {600, 700}, 2, [](void*) { return yx_allocate(200); }},
         {"a reallocation", {300, 600}, 1, [](void* live) { return yx_reallocate(live, 4000); }, true},
     };
