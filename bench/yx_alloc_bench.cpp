@@ -6,7 +6,7 @@
 // - frees with many pages held: the same churn of 16-byte blocks beside 100 and beside
 //   10,000 pages of held blocks (a free must not get slower with the heap's size);
 // - a churn of blocks past the pools (512 bytes, 4,096 live): the platform heap's, with the
-//   engine's header, record and registry.
+//   engine's header, record and name, each freed one kept for the next request of its size.
 // The engine zero-fills every chunk it serves, so where it does, glibc calloc stands beside
 // malloc as the peer that does the same work.
 // Best of several rounds, nanoseconds per operation.

@@ -35,6 +35,16 @@ constexpr uint32_t kLargeMagic = 0xA1B2C3D4;
 constexpr uint32_t kSentry = 0xDEADBEEF;
 constexpr std::size_t kChunkAlignment = 16;
 constexpr std::size_t kCacheLine = 64;
+// Large blocks of up to this many caller bytes are kept aside when freed, a few of each size in
+// steps of 16, for the next request of their size: a churn of such blocks then costs neither
+// the platform heap nor the page map nor a record, as glibc's thread cache spares its own
+// heap. The platform gets them back when their size's place is full, when the cache holds too
+// many bytes, when nothing else holds the allocator, when the allocator is freed, and when the
+// platform refuses a request.
+constexpr std::size_t kCachedLargest = 1024;
+constexpr int kCacheClasses = static_cast<int>((kCachedLargest - kLargestChunk) / 16);
+constexpr int kCachedPerClass = 7;
+constexpr int64_t kCacheBudget = 64 * 1024;  // caller bytes kept aside at most
 
 // (chunk size, chunks per page), in increasing size.
 constexpr int16_t kPoolShapes[kPoolCount][2] = {{8, 32},  {16, 32}, {24, 32}, {32, 32},  {48, 12},
@@ -96,7 +106,10 @@ static_assert(everyPageFitsItsFreeBits(), "a page has one free bit per chunk");
 struct LargeHeader {
     uint32_t magic;
     uint8_t recordIndex;
-    uint8_t named;  // known by the page map rather than the registry
+    uint8_t named : 1;   // known by the page map rather than the registry
+    uint8_t cached : 1;  // freed, kept aside for its size: not in use
+    uint8_t slack : 4;   // the bytes of its length past those asked: fewer than its class's step
+    uint8_t cacheClass;  // its size's place in the cache, 0 for none
     _YxAllocationPage* recordPage;
 };
 // The page map needs every page longer than its granule; the smallest has 32 chunks of 8.
@@ -179,18 +192,6 @@ public:
         const Entry* e = locate(key, address);
         return e ? e->value : nullptr;
     }
-    // find, and the entry found leaves the index.
-    void* take(uintptr_t key, uintptr_t address)
-    {
-        Entry* e = locate(key, address);
-        if (!e)
-            return nullptr;
-        e->key = kTombstone;
-        --count_;
-        void* value = e->value;
-        trim();
-        return value;
-    }
 
 private:
     static constexpr uintptr_t kEmpty = 0, kTombstone = 1;
@@ -266,10 +267,42 @@ void requireNotFreedLarge(const void* p, const char* caller)
 
 // The page map or the registry forgets a live large block (with the large blocks' helpers).
 void forgetLarge(void* block);
+void unguard(void* block);
+int64_t askedLength(const LargeRecord& record);
+void releaseCachedBlocks();
 
 }  // namespace
 
 struct _YxAllocator;
+
+namespace {
+
+// The cache's place for a large request of `bytes`, 1 to kCacheClasses, or 0 when it has none.
+constexpr uint8_t cacheClassOf(std::size_t bytes)
+{
+    return bytes > static_cast<std::size_t>(kLargestChunk) && bytes <= kCachedLargest
+               ? static_cast<uint8_t>((bytes + 15) / 16 - static_cast<std::size_t>(kLargestChunk) / 16)
+               : 0;
+}
+// The caller bytes of every block of a class: a request of its sizes is made this long.
+constexpr std::size_t cacheClassBytes(uint8_t cacheClass)
+{
+    return (std::size_t{cacheClass} + static_cast<std::size_t>(kLargestChunk) / 16) * 16;
+}
+static_assert(cacheClassOf(kLargestChunk + 1) == 1 && cacheClassOf(kCachedLargest) == kCacheClasses);
+static_assert(cacheClassBytes(cacheClassOf(kLargestChunk + 1)) == kLargestChunk + 16);
+
+// Large blocks freed and kept for their size, last freed first. Each keeps its header, record
+// and name (page map or registry) and is marked cached, so a free or reallocation of it is
+// caught as a second one; the caller bytes are poisoned under the sanitizer.
+struct LargeBlockCache {
+    uint8_t counts[kCacheClasses];
+    int32_t blocks;
+    int64_t bytes;
+    void* kept[kCacheClasses][kCachedPerClass];
+};
+
+}  // namespace
 
 // What every allocation and free of a pool reads and writes shares its first cache line; the
 // rest is read when a page comes or goes.
@@ -307,6 +340,10 @@ struct alignas(kCacheLine) _YxAllocationPool {
 };
 static_assert(offsetof(_YxAllocationPool, shift) == kCacheLine, "the hot fields fill the first line");
 
+namespace {
+bool heldOnlyByCache(const _YxAllocator* allocator);
+}
+
 struct _YxAllocator {
     uint8_t created;
     uint8_t poolCount;
@@ -321,6 +358,7 @@ struct _YxAllocator {
     int64_t currentSize;
     // The ten in increasing chunk size, the tracking pool, then the empty one of large blocks.
     _YxAllocationPool pools[kLargeTag + 1];
+    LargeBlockCache cache;
     void* memory;  // the platform block this allocator stands in, aligned within it
 
     _YxAllocationPool* trackingPool() { return &pools[kTrackingPool]; }
@@ -344,6 +382,21 @@ uint8_t log2Of(uint32_t n)
 }
 
 std::size_t withoutFlag(std::size_t size) { return size & ~kYxNoZeroFill; }
+
+// A platform request (a block, or room in the page map or the registry) that is refused while
+// freed blocks are kept aside is made again once the platform has them back: memory the engine
+// no longer uses never makes a request fail. Something besides them holds the allocator
+// whenever a request is made, so it stays.
+template <typename Request>
+auto askPlatform(Request request) -> decltype(request())
+{
+    auto answer = request();
+    if (!answer && gAllocator && gAllocator->cache.blocks != 0) [[unlikely]] {
+        releaseCachedBlocks();
+        answer = request();
+    }
+    return answer;
+}
 
 }  // namespace
 
@@ -461,13 +514,14 @@ void raise(int64_t& peak, int64_t value)
 [[gnu::noinline]] _YxAllocationPage* yx_Alloc_AllocatePage(_YxAllocationPool* pool)
 {
     _YxAllocator* allocator = pool->owner;
-    auto* page = static_cast<_YxAllocationPage*>(Kwd_alloc(static_cast<std::size_t>(pool->pageSize)));
+    const auto pageSize = static_cast<std::size_t>(pool->pageSize);
+    auto* page = static_cast<_YxAllocationPage*>(askPlatform([pageSize] { return Kwd_alloc(pageSize); }));
     if (!page)
         return nullptr;
     // A block below the host's alignment would give misaligned chunks, and has no room for
     // the pool's tag in the page map: the request goes to the platform heap instead.
-    if (!yx_port::PageMap::canHold(page) ||
-        !gPages.add(page, static_cast<std::size_t>(pool->pageSize), static_cast<unsigned>(pool - allocator->pools))) {
+    const auto tag = static_cast<unsigned>(pool - allocator->pools);
+    if (!yx_port::PageMap::canHold(page) || !askPlatform([&] { return gPages.add(page, pageSize, tag); })) {
         Kwd_free(page);
         return nullptr;
     }
@@ -632,8 +686,9 @@ namespace {
             auto* record = reinterpret_cast<LargeRecord*>(pool->chunk(page, i));
             AppLog("Free Leaked bytes 0x%lx (%lld bytes) from system pool",
                    static_cast<unsigned long>(reinterpret_cast<uintptr_t>(record->block)),
-                   static_cast<long long>(record->size));
+                   static_cast<long long>(askedLength(*record)));
             void* block = record->block;
+            unguard(block);
             forgetLarge(block);
             gFreedLarge.add(static_cast<uint8_t*>(block) + sizeof(LargeHeader));
             Kwd_free(block);
@@ -660,6 +715,10 @@ namespace {
     if (allocator->pageCount == 0) {
         yx_Alloc_FreeAllocatorIfAppropriate(quiet);
         return true;
+    }
+    if (pool != allocator->trackingPool() && heldOnlyByCache(allocator)) {
+        releaseCachedBlocks();
+        return gAllocator == nullptr;
     }
     return false;
 }
@@ -723,6 +782,9 @@ void* callerBytes(void* block) { return static_cast<uint8_t*>(block) + sizeof(La
     LargeHeader* header = headerOf(block);
     header->magic = kLargeMagic;
     header->named = 0;
+    header->cached = 0;
+    header->slack = 0;
+    header->cacheClass = 0;
     header->recordPage = nullptr;
     header->recordIndex = kNone;
     if (!gAllocator)
@@ -737,6 +799,11 @@ void* callerBytes(void* block) { return static_cast<uint8_t*>(block) + sizeof(La
     record->block = block;
     header->recordPage = page;
     header->recordIndex = index;
+    // Only a block of its class's length, with a record (and so the allocator that keeps the
+    // cache), is kept aside when freed.
+    const uint8_t cacheClass = cacheClassOf(total - sizeof(LargeHeader));
+    if (cacheClassBytes(cacheClass) + sizeof(LargeHeader) == total)
+        header->cacheClass = cacheClass;
 }
 
 [[gnu::always_inline]] inline void untrack(void* block)
@@ -750,6 +817,7 @@ void* callerBytes(void* block) { return static_cast<uint8_t*>(block) + sizeof(La
     }
     header->recordPage = nullptr;
     header->recordIndex = kNone;
+    header->cacheClass = 0;
 }
 
 [[gnu::always_inline]] inline void countMiss(std::size_t bytes, bool alive)
@@ -799,17 +867,92 @@ void forgetLarge(void* block)
         gLargeBlocks.erase(reinterpret_cast<uintptr_t>(callerBytes(block)), block);
 }
 
+// What a large block of `bytes` asks of the platform, its header included: the length of its
+// cache class where it has one and the allocator is there to keep it.
+std::size_t largeTotal(std::size_t bytes)
+{
+    const uint8_t cacheClass = gAllocator ? cacheClassOf(bytes) : 0;
+    return (cacheClass ? cacheClassBytes(cacheClass) : bytes) + sizeof(LargeHeader);
+}
+
+// A block of its class's length handed out for `bytes`: the rest is noted, so that the leak
+// report gives what was asked, and under the sanitizer guarded as the platform heap guards the
+// bytes past its blocks: a block longer than asked must not hide an overrun.
+void handOut(void* block, std::size_t bytes)
+{
+    LargeHeader* header = headerOf(block);
+    if (const uint8_t cacheClass = header->cacheClass) {
+        const std::size_t slack = cacheClassBytes(cacheClass) - bytes;
+        header->slack = static_cast<uint8_t>(slack) & 15;
+        YX_POISON(static_cast<uint8_t*>(callerBytes(block)) + bytes, slack);
+    }
+}
+// The bytes asked of a recorded block, with its header: what the leak report gives.
+int64_t askedLength(const LargeRecord& record) { return record.size - headerOf(record.block)->slack; }
+
+// The whole class unguarded, before the platform has the block back.
+void unguard(void* block)
+{
+    if (const uint8_t cacheClass = headerOf(block)->cacheClass)
+        YX_UNPOISON(callerBytes(block), cacheClassBytes(cacheClass));
+}
+
+// A block kept for the size of `bytes`, in use again, or null.
+// The block of a class kept last leaves the cache, no longer marked; the class has one.
+[[gnu::always_inline]] inline void* popCached(LargeBlockCache& cache, uint8_t cacheClass)
+{
+    void* block = cache.kept[cacheClass - 1][--cache.counts[cacheClass - 1]];
+    --cache.blocks;
+    cache.bytes -= static_cast<int64_t>(cacheClassBytes(cacheClass));
+    headerOf(block)->cached = 0;
+    YX_UNPOISON(callerBytes(block), cacheClassBytes(cacheClass));
+    return block;
+}
+
+[[gnu::always_inline]] inline void* takeCached(std::size_t bytes)
+{
+    const uint8_t cacheClass = cacheClassOf(bytes);
+    if (!gAllocator || !cacheClass || gAllocator->cache.counts[cacheClass - 1] == 0)
+        return nullptr;
+    return popCached(gAllocator->cache, cacheClass);
+}
+
+// Keeps a freed block for its size; false when it has no class or its place is full.
+[[gnu::always_inline]] inline bool keepCached(void* block)
+{
+    LargeHeader* header = headerOf(block);
+    const uint8_t cacheClass = header->cacheClass;
+    if (!cacheClass)
+        return false;  // no record, so no allocator either
+    LargeBlockCache& cache = gAllocator->cache;
+    uint8_t& count = cache.counts[cacheClass - 1];
+    const auto bytes = static_cast<int64_t>(cacheClassBytes(cacheClass));
+    if (count == kCachedPerClass || cache.bytes + bytes > kCacheBudget)
+        return false;
+    cache.kept[cacheClass - 1][count++] = block;
+    ++cache.blocks;
+    cache.bytes += bytes;
+    header->cached = 1;
+    YX_POISON(callerBytes(block), static_cast<std::size_t>(bytes));
+    return true;
+}
+
 [[gnu::noinline]] void* allocateLarge(std::size_t bytes)
 {
     if (bytes > SIZE_MAX - sizeof(LargeHeader))
         return nullptr;
-    const std::size_t total = bytes + sizeof(LargeHeader);
-    void* block = Kwd_alloc(total);
+    if (void* block = takeCached(bytes)) {
+        countMiss(bytes, true);
+        handOut(block, bytes);
+        return callerBytes(block);
+    }
+    const std::size_t total = largeTotal(bytes);
+    void* block = askPlatform([total] { return Kwd_alloc(total); });
     if (!block)
         return nullptr;
     track(block, total);
     if (!nameLarge(block, total)) {
-        if (!gLargeBlocks.reserve(1)) {
+        if (!askPlatform([] { return gLargeBlocks.reserve(1); })) {
             untrack(block);
             Kwd_free(block);
             return nullptr;
@@ -817,6 +960,7 @@ void forgetLarge(void* block)
         registerLarge(block);
     }
     countMiss(bytes, true);
+    handOut(block, bytes);
     return callerBytes(block);
 }
 
@@ -840,15 +984,53 @@ void* largeBlockOf(void* p)
     return gLargeBlocks.find(key, key);
 }
 
-// Gives back a block the registry no longer holds; the page map's name goes first, before
-// its record (and with it perhaps the allocator and the map) does.
+// Gives a block back to the platform; its name goes first, before its record (and with it
+// perhaps the allocator and the map) does.
 void freeLargeBlock(void* block)
 {
-    if (headerOf(block)->named)
-        forgetLarge(block);
+    unguard(block);
+    forgetLarge(block);
     gFreedLarge.add(callerBytes(block));
     untrack(block);
     Kwd_free(block);
+}
+
+// Gives every block kept aside back to the platform (the allocator may go with the last).
+void releaseCachedBlocks()
+{
+    while (gAllocator && gAllocator->cache.blocks != 0) {
+        LargeBlockCache& cache = gAllocator->cache;
+        uint8_t cacheClass = 1;
+        while (cache.counts[cacheClass - 1] == 0)
+            ++cacheClass;
+        freeLargeBlock(popCached(cache, cacheClass));
+    }
+}
+
+// True when blocks kept aside are all that holds the allocator: no page of chunks, and every
+// record a kept block's. They go then, and the allocator with them, as it would have gone
+// with the last of them had none been kept.
+bool heldOnlyByCache(const _YxAllocator* allocator)
+{
+    const _YxAllocationPool& tracking = allocator->pools[kTrackingPool];
+    return allocator->cache.blocks != 0 && allocator->pageCount == tracking.pageCount &&
+           tracking.currentChunkBytes == int64_t{allocator->cache.blocks} * tracking.chunkSize;
+}
+
+// A large block the page map or the registry knows is freed: kept for its size, or given back.
+void releaseLarge(void* block, const char* caller)
+{
+    if (headerOf(block)->cached) [[unlikely]]
+        reportFreedLarge(callerBytes(block), caller);
+    if (!gAllocator) {
+        freeLargeBlock(block);
+        return;
+    }
+    --gAllocator->currentMissedChunks;
+    if (!keepCached(block))
+        freeLargeBlock(block);
+    if (gAllocator && heldOnlyByCache(gAllocator)) [[unlikely]]
+        releaseCachedBlocks();
 }
 
 // A request the pools did not serve: the first one, which makes the allocator, one whose pool
@@ -876,10 +1058,8 @@ void freeLargeBlock(void* block)
 {
     const auto key = reinterpret_cast<uintptr_t>(p);
     void* block = namedLargeBlockOf(p, named);
-    if (block || (block = gLargeBlocks.take(key, key))) {
-        if (gAllocator)
-            --gAllocator->currentMissedChunks;
-        freeLargeBlock(block);
+    if (block || (block = gLargeBlocks.find(key, key))) {
+        releaseLarge(block, "yx_free");
         return;
     }
     requireNotFreedLarge(p, "yx_free");
@@ -968,10 +1148,14 @@ void* yx_reallocate_normal(void* p, std::size_t size)
         requireNotFreedLarge(p, "yx_reallocate");
         return Kwd_realloc(p, bytes);
     }
-    // Room in the registry first: once the platform moved the block, nothing may fail.
-    if (bytes > SIZE_MAX - sizeof(LargeHeader) || !gLargeBlocks.reserve(1))
+    if (headerOf(block)->cached) [[unlikely]]
+        reportFreedLarge(p, "yx_reallocate");
+    if (bytes > SIZE_MAX - sizeof(LargeHeader))
         return nullptr;
-    void* grown = Kwd_realloc(block, bytes + sizeof(LargeHeader));
+    const std::size_t total = largeTotal(bytes);
+    unguard(block);  // the platform copies the whole block; not guarded again if it fails
+    // Room in the registry first: once the platform moved the block, nothing may fail.
+    void* grown = askPlatform([&] { return gLargeBlocks.reserve(1) ? Kwd_realloc(block, total) : nullptr; });
     if (!grown) {
         gLargeBlocks.trim();  // a block the page map names may have reserved the first entry
         return nullptr;
@@ -988,7 +1172,8 @@ void* yx_reallocate_normal(void* p, std::size_t size)
         gFreedLarge.add(p);
     untrack(grown);
     countMiss(bytes, false);
-    track(grown, bytes + sizeof(LargeHeader));
+    track(grown, total);
+    handOut(grown, bytes);
     return callerBytes(grown);
 }
 
@@ -1144,6 +1329,9 @@ void yx_Alloc_DumpDiagnostics(int brief)
 
 void YxAllocatorFree()
 {
+    // A block kept aside is no leak: back to the platform first. Something else holds the
+    // allocator then, or it would have gone with the last such block freed.
+    releaseCachedBlocks();
     if (!gAllocator)
         return;
     yx_Alloc_DumpDiagnostics(0);
@@ -1191,9 +1379,13 @@ void yx_Alloc_dumpChunkTraces() {}
 YxAllocatorCounters yx_Alloc_Counters()
 {
     if (!gAllocator)
-        return {false, 0, 0, 0, 0};
-    return {true, gAllocator->pageCount, gAllocator->missedChunks, gAllocator->currentMissedChunks,
-            gAllocator->currentSize};
+        return {false, 0, 0, 0, 0, 0};
+    return {true,
+            gAllocator->pageCount,
+            gAllocator->missedChunks,
+            gAllocator->currentMissedChunks,
+            gAllocator->currentSize,
+            gAllocator->cache.blocks};
 }
 
 int32_t yx_Alloc_ChunkSizeOf(const void* block)

@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -327,6 +328,17 @@ std::vector<char*> fillPage(const PoolShape& pool)
     return chunks;
 }
 
+// Fills the cache's place for large blocks of `size` (blocks from elsewhere), so that the next
+// one freed goes back to the platform at once.
+void fillCachePlace(size_t size)
+{
+    std::vector<void*> blocks;
+    for (int i = 0; i < 16; ++i)
+        blocks.push_back(yx_allocate(size));
+    for (void* p : blocks)
+        yx_free(p);
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 bool whollyPoisoned(const char* p, size_t size)
 {
@@ -541,12 +553,15 @@ TEST_F(EngineHeap, TheLeakReportOfASeededWorkload)
     }
     std::map<int32_t, long> leakedByPool;
     long largeLeaks = 0;
+    std::map<uintptr_t, long> largeLengths;  // each leaked large block's, as the report gives it
     for (const auto& [p, size] : live) {
         const int32_t pool = yx_Alloc_ChunkSizeOf(p);
         if (pool)
             ++leakedByPool[pool];
         else
             ++largeLeaks;
+        if (!pool)
+            largeLengths[reinterpret_cast<uintptr_t>(p) - 16] = static_cast<long>(size) + 16;
     }
     gLog.clear();
     YxAllocatorFree();
@@ -562,7 +577,12 @@ TEST_F(EngineHeap, TheLeakReportOfASeededWorkload)
             EXPECT_EQ(bytes, chunks * pool);
             poolLines.emplace_back(pool, chunks);
         }
-        reportedLarge += line.rfind("Free Leaked bytes", 0) == 0;
+        unsigned long block = 0;
+        long length = 0;
+        if (std::sscanf(line.c_str(), "Free Leaked bytes 0x%lx (%ld bytes) from system pool", &block, &length) == 2) {
+            ++reportedLarge;
+            EXPECT_EQ(length, largeLengths[block]) << "the bytes asked, with the header";
+        }
         std::sscanf(line.c_str(), "***  total: %ld bytes", &total);
     }
     ASSERT_FALSE(poolLines.empty());
@@ -623,18 +643,20 @@ TEST_F(EngineHeap, ASecondFreeOfAChunkIsCaught)
         "freed twice");
 }
 
+// What a caller may do with a large block it freed already: each is a second free.
+constexpr struct {
+    const char* what;
+    void (*misuse)(void* freed);
+} kSecondUses[] = {
+    {"free", [](void* freed) { yx_free(freed); }},
+    {"reallocate", [](void* freed) { yx_reallocate(freed, 500); }},
+};
+
 // A large block leaves the registry when it is given back: a second free, or a reallocation of
 // it, must not reach the platform heap as a foreign pointer.
 TEST_F(EngineHeap, ASecondFreeOfALargeBlockIsCaught)
 {
-    const struct {
-        const char* what;
-        void (*misuse)(void* freed);
-    } cases[] = {
-        {"free", [](void* freed) { yx_free(freed); }},
-        {"reallocate", [](void* freed) { yx_reallocate(freed, 500); }},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kSecondUses) {
         EXPECT_DEATH(
             {
                 void* keeper = yx_allocate(16);
@@ -698,10 +720,14 @@ TEST_F(EngineHeap, LargeBlocksOfEverySizeNearAGranuleAreEachTheirOwn)
         EXPECT_EQ(yx_Alloc_ChunkSizeOf(p), 0) << size;
         unsigned char* const block = p - 16;  // behind its 16-byte header
         ASSERT_TRUE(heap->holds(block)) << size;
+        const int32_t keptBefore = yx_Alloc_Counters().cachedLargeBlocks;
         yx_free(p);
-        EXPECT_FALSE(heap->holds(block)) << size;
+        // Back with the platform, or kept for its size (the platform's block still).
+        EXPECT_EQ(heap->holds(block), yx_Alloc_Counters().cachedLargeBlocks == keptBefore + 1) << size;
     }
-    yx_free(keeper);
+    yx_free(keeper);  // the blocks kept go with the allocator
+    for (const auto& [p, size] : blocks)
+        EXPECT_FALSE(heap->holds(p - 16)) << size;
 }
 
 // A second free of a block at either side of the two thresholds (the largest chunk, its page
@@ -787,12 +813,16 @@ TEST_F(EngineHeap, BlocksFourGiBApartAreEachTheirOwn)
         ASSERT_EQ(large[i], 1);
         ASSERT_EQ(second[i], 2);
     }
-    yx_free(second);
-    EXPECT_FALSE(heap->holds(second - 16));
+    yx_free(second);  // kept for its size, so still the platform's block
+    EXPECT_EQ(yx_Alloc_Counters().cachedLargeBlocks, 1);
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(large[i], 1);
     yx_free(large);
-    EXPECT_FALSE(heap->holds(large - 16));
+    EXPECT_EQ(yx_Alloc_Counters().cachedLargeBlocks, 2);
     yx_free(tracked);
     yx_free(keeper);
+    EXPECT_FALSE(heap->holds(second - 16));
+    EXPECT_FALSE(heap->holds(large - 16));
 }
 
 // Large blocks that cross one, two and several region borders of the page map, from a start
@@ -976,6 +1006,7 @@ TEST_F(EngineHeap, APageGivenBackLeavesNoTraceWhateverThePlatformPutsInItsPlace)
     ASSERT_TRUE(heap->holds(page));
     expectNoPage("a large block");
     std::memset(large, 1, pageSize - 16);
+    fillCachePlace(pageSize - 16);  // so that this block goes back at once
     yx_free(large);
     ASSERT_FALSE(heap->holds(page));
 
@@ -987,8 +1018,14 @@ TEST_F(EngineHeap, APageGivenBackLeavesNoTraceWhateverThePlatformPutsInItsPlace)
     EXPECT_EQ(yx_Alloc_ChunkSizeOf(other), 64);
     yx_free(other);
 
+    const int32_t kept = yx_Alloc_Counters().cachedLargeBlocks;
     yx_free(keeper);
     ASSERT_FALSE(yx_Alloc_Counters().exists);
+    // The blocks kept went back with the allocator, after the page: taken, so that the page's
+    // address is what the platform gives next.
+    std::vector<void*> keptBlocks;
+    for (int32_t i = 0; i < kept; ++i)
+        keptBlocks.push_back(Kwd_alloc(pageSize));
     for (int round = 0; round < 3; ++round) {
         void* again = yx_allocate(8);  // the allocator, its pages and its map where the old ones were
         foreign = Kwd_alloc(pageSize);
@@ -1000,6 +1037,8 @@ TEST_F(EngineHeap, APageGivenBackLeavesNoTraceWhateverThePlatformPutsInItsPlace)
         yx_free(again);
         ASSERT_FALSE(yx_Alloc_Counters().exists);
     }
+    for (void* p : keptBlocks)
+        Kwd_free(p);
 }
 
 // Pages in more regions than the page map keeps at hand, regions that share a place among its
@@ -1146,3 +1185,305 @@ TEST_F(EngineHeap, FreeChunksArePoisonedAndChunksInUseAreNot)
     }
 }
 #endif
+
+// ---- large blocks kept for their size ----
+
+// A freed large block of up to 1 KiB is kept and serves the next request of its size (in steps
+// of 16 bytes) without the platform; while kept it is neither live nor counted as such, and
+// its bytes are the sanitizer's to guard. Other sizes do not get it.
+TEST_F(EngineHeap, AFreedLargeBlockServesTheNextRequestOfItsSize)
+{
+    void* keeper = yx_allocate(8);
+    for (const auto& [first, same, other] : {std::array<size_t, 3>{193, 208, 209}, std::array<size_t, 3>{500, 510, 520},
+                                             std::array<size_t, 3>{1009, 1024, 1025}}) {
+        SCOPED_TRACE(testing::Message() << first << " and " << same << " bytes");
+        auto* p = static_cast<char*>(yx_allocate(first));
+        std::memset(p, 1, first);
+        const YxAllocatorCounters before = yx_Alloc_Counters();
+        const long live = gLiveBlocks, asked = gPlatformAllocations;
+        yx_free(p);
+        EXPECT_EQ(gLiveBlocks, live) << "kept, not given back";
+        EXPECT_EQ(yx_Alloc_Counters().cachedLargeBlocks, before.cachedLargeBlocks + 1);
+        EXPECT_EQ(yx_Alloc_Counters().currentMissedChunks, before.currentMissedChunks - 1);
+#if defined(__SANITIZE_ADDRESS__)
+        EXPECT_TRUE(whollyPoisoned(p, same));
+#endif
+        void* elsewhere = yx_allocate(other);
+        EXPECT_NE(elsewhere, p);
+        yx_free(elsewhere);
+        auto* again = static_cast<char*>(yx_allocate(same));
+        EXPECT_EQ(again, p);
+        EXPECT_EQ(yx_Alloc_Counters().cachedLargeBlocks, before.cachedLargeBlocks + (other <= 1024 ? 1 : 0));
+        EXPECT_EQ(yx_Alloc_Counters().currentMissedChunks, before.currentMissedChunks);
+        EXPECT_EQ(yx_Alloc_Counters().missedChunks, before.missedChunks + 2);  // each request past the pools
+        EXPECT_EQ(gPlatformAllocations - asked, 1) << "only the other size's block asked";
+        std::memset(again, 2, same);
+        again = static_cast<char*>(yx_reallocate(again, 4000));  // grows as any large block
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again[same - 1], 2);
+        yx_free(again);
+    }
+    yx_free(keeper);
+}
+
+// The platform gets a freed block back at once when its size's place holds seven, or when
+// the cache holds 64 KiB; a block past 1 KiB or made before the allocator is never kept.
+TEST_F(EngineHeap, ABlockGoesBackWhenTheCacheHasNoRoomForIt)
+{
+    void* early = yx_allocate(300);  // no allocator yet: no record, never kept
+    void* keeper = yx_allocate(8);
+    yx_free(early);
+    void* big = yx_allocate(1025);
+    yx_free(big);
+    EXPECT_EQ(yx_Alloc_Counters().cachedLargeBlocks, 0);
+    yx_free(yx_allocate(1025));
+    EXPECT_EQ(yx_Alloc_Counters().cachedLargeBlocks, 0);
+    yx_free(yx_allocate(300));  // made with a record: kept
+    EXPECT_EQ(yx_Alloc_Counters().cachedLargeBlocks, 1);
+
+    std::vector<void*> blocks;
+    for (int i = 0; i < 10; ++i)
+        blocks.push_back(yx_allocate(700));
+    const long live = gLiveBlocks;
+    for (void* p : blocks)
+        yx_free(p);
+    EXPECT_EQ(yx_Alloc_Counters().cachedLargeBlocks, 1 + 7);  // the 300-byte block, seven of 700
+    EXPECT_EQ(gLiveBlocks, live - 3);
+
+    blocks.clear();
+    for (size_t size = 1024; size > 800; size -= 16)  // 14 sizes, seven of each: 98 KiB
+        for (int i = 0; i < 7; ++i)
+            blocks.push_back(yx_allocate(size));
+    for (void* p : blocks)
+        yx_free(p);
+    const int32_t kept = yx_Alloc_Counters().cachedLargeBlocks;
+    EXPECT_GE(kept, 64 * 1024 / 1024);
+    EXPECT_LE(kept, 64 * 1024 / 700);
+    yx_free(keeper);
+    EXPECT_FALSE(yx_Alloc_Counters().exists);
+}
+
+// Kept blocks never keep the allocator alive: whatever is freed last (a chunk, a kept block, a
+// block too large to keep, a chunk reallocated into a large block), the allocator goes with it
+// and the platform has every block back; the leak report lists live blocks only.
+TEST_F(EngineHeap, KeptBlocksGoWithTheAllocatorAndAreNoLeaks)
+{
+    const struct {
+        const char* what;
+        std::vector<size_t> sizes;  // held in this order, freed in this order
+    } cases[] = {
+        {"a chunk last", {300, 600, 200, 16}},
+        {"a kept block last", {16, 300, 600, 200}},
+        {"a block too large to keep last", {16, 300, 600, 5000}},
+        {"large blocks alone", {300, 600}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const long live = gLiveBlocks;
+        std::vector<void*> held;
+        void* starter = yx_allocate(8);  // the allocator first, so that every block has a record
+        for (const size_t size : c.sizes)
+            held.push_back(yx_allocate(size));
+        yx_free(starter);
+        for (void* p : held) {
+            ASSERT_TRUE(yx_Alloc_Counters().exists);
+            yx_free(p);
+        }
+        EXPECT_FALSE(yx_Alloc_Counters().exists);
+        EXPECT_EQ(gLiveBlocks, live);
+    }
+    // The leak report, with blocks kept: only the live ones are leaks.
+    void* keeper = yx_allocate(8);
+    void* leaked = yx_allocate(600);
+    for (const size_t size : {300, 600, 700})
+        yx_free(yx_allocate(size));
+    ASSERT_EQ(yx_Alloc_Counters().cachedLargeBlocks, 3);
+    gLog.clear();
+    YxAllocatorFree();
+    EXPECT_FALSE(yx_Alloc_Counters().exists);
+    const auto leakLines = std::count_if(
+        gLog.begin(), gLog.end(), [](const std::string& line) { return line.rfind("Free Leaked bytes", 0) == 0; });
+    EXPECT_EQ(leakLines, 1);
+    EXPECT_NE(std::find(gLog.begin(), gLog.end(), "***  16 byte pool: leaked 1 chunks from 1 pages. (16 bytes)"),
+              gLog.end())
+        << "the tracking pool: the live block's record alone";
+    (void)keeper;
+    (void)leaked;  // given back by the report
+}
+
+// A kept block is not in use: freeing or reallocating it is a second free, caught whether the
+// page map or the registry knows it, and so is one after the cache gave it back (its place
+// full, or the allocator gone).
+TEST_F(EngineHeap, ASecondFreeOfAKeptBlockIsCaught)
+{
+    for (const auto& use : kSecondUses)
+        for (const size_t size : {size_t{200}, size_t{600}})  // the registry's, the page map's
+            for (const char* when : {"kept", "its place full", "the allocator gone"}) {
+                SCOPED_TRACE(testing::Message() << use.what << ", " << size << " bytes, " << when);
+                EXPECT_DEATH(
+                    {
+                        void* keeper = yx_allocate(16);
+                        void* p = yx_allocate(size);
+                        if (std::strcmp(when, "its place full") == 0)
+                            fillCachePlace(size);
+                        yx_free(p);
+                        if (std::strcmp(when, "the allocator gone") == 0)
+                            yx_free(keeper);
+                        use.misuse(p);
+                    },
+                    "freed twice");
+            }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// A large block is as long as its size's place in the cache, but only the bytes asked are the
+// caller's: under the sanitizer a write past them is caught as the platform heap would catch
+// it, however the block came (new, from the cache after a longer request, by reallocation,
+// before the allocator, which never keeps it).
+TEST_F(EngineHeap, OnlyTheBytesAskedOfALargeBlockAreTheCallers)
+{
+    auto* early = static_cast<char*>(yx_allocate(193));
+    EXPECT_TRUE(__asan_address_is_poisoned(early + 193)) << "made before the allocator";
+    yx_free(early);
+    void* keeper = yx_allocate(8);
+    const struct {
+        const char* how;
+        char* (*serve)(size_t bytes, size_t classBytes);
+    } ways[] = {
+        {"new", [](size_t bytes, size_t) { return static_cast<char*>(yx_allocate(bytes)); }},
+        {"from the cache",
+         [](size_t bytes, size_t classBytes) {
+             void* longer = yx_allocate(classBytes);
+             yx_free(longer);
+             auto* p = static_cast<char*>(yx_allocate(bytes));
+             EXPECT_EQ(p, longer);
+             return p;
+         }},
+        {"grown from a chunk",
+         [](size_t bytes, size_t) { return static_cast<char*>(yx_reallocate(yx_allocate(100), bytes)); }},
+        {"shrunk from a longer block",
+         [](size_t bytes, size_t) { return static_cast<char*>(yx_reallocate(yx_allocate(3000), bytes)); }},
+    };
+    for (const auto& way : ways)
+        for (const auto& [bytes, classBytes] :
+             {std::pair<size_t, size_t>{193, 208}, {500, 512}, {1009, 1024}, {1024, 1024}}) {
+            SCOPED_TRACE(testing::Message() << way.how << ", " << bytes << " bytes");
+            char* p = way.serve(bytes, classBytes);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(__asan_region_is_poisoned(p, bytes), nullptr) << "the caller's bytes";
+            EXPECT_TRUE(whollyPoisoned(p + bytes, classBytes - bytes)) << "the bytes past them";
+            std::memset(p, 1, bytes);
+            yx_free(p);
+        }
+    yx_free(keeper);
+}
+
+// The platform has a block back without the guard, whichever way it goes back (freed with its
+// place full, reallocated, given back by the leak report), and may place its own there.
+TEST_F(EngineHeap, ALargeBlockGoesBackToThePlatformUnguarded)
+{
+    PlacedPlatformHeap heap;
+    const size_t total = 208 + 16;  // a request of 193 bytes, its header included
+    const struct {
+        const char* how;
+        void (*giveBack)(void* p);
+    } ways[] = {
+        {"freed, its place full",
+         [](void* p) {
+             fillCachePlace(193);
+             yx_free(p);
+         }},
+        {"reallocated", [](void* p) { yx_free(yx_reallocate(p, 4000)); }},
+        {"given back by the leak report", [](void*) { YxAllocatorFree(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        yx_allocate(8);  // the allocator, freed by the leak report
+        char* p = static_cast<char*>(yx_allocate(193));
+        way.giveBack(p);
+        auto* foreign = static_cast<char*>(Kwd_alloc(total));
+        EXPECT_EQ(foreign + 16, p);
+        EXPECT_EQ(__asan_region_is_poisoned(foreign, total), nullptr);
+        Kwd_free(foreign);
+        YxAllocatorFree();
+    }
+}
+#endif
+
+// A platform request refused while freed blocks are kept aside is asked again once the cache
+// has given them back: memory the engine no longer uses never makes a request fail.
+TEST_F(EngineHeap, ARefusedPlatformRequestIsAskedAgainWithTheKeptBlocksBack)
+{
+    PlacedPlatformHeap heap;
+    heap->cutFrom(heap->region(1));
+    const struct {
+        const char* what;
+        std::vector<size_t> kept;  // freed before the request
+        long refused;              // the platform request refused, counted from the request
+        void* (*request)(void* live);
+        bool reallocates = false;  // the live block
+    } cases[] = {
+        {"a large block of another size", {300, 600, 700}, 1, [](void*) { return yx_allocate(5000); }},
+        {"a large block of a kept size's place, empty", {300, 600}, 1, [](void*) { return yx_allocate(400); }},
+        {"a page of chunks", {300, 600}, 1, [](void*) { return yx_allocate(48); }},
+        {"the page map's leaf for a page in a new region",
+         {300, 600},
+         2,
+         [](void*) {
+             gArena->cutFrom(gArena->region(20));
+             return yx_allocate(48);
+         }},
+        {"the registry's table", {600, 700}, 2, [](void*) { return yx_allocate(200); }},
+        {"a reallocation", {300, 600}, 1, [](void* live) { return yx_reallocate(live, 4000); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        void* keeper = yx_allocate(8);
+        void* live = yx_allocate(2000);
+        for (const size_t size : c.kept)
+            yx_free(yx_allocate(size));
+        ASSERT_EQ(yx_Alloc_Counters().cachedLargeBlocks, static_cast<int32_t>(c.kept.size()));
+        failPlatformRequest(c.refused);
+        void* p = c.request(live);
+        const long asked = gRequests;
+        gFailAt = 0;
+        EXPECT_NE(p, nullptr);
+        EXPECT_GT(asked, c.refused) << "refused, then asked again";
+        EXPECT_EQ(yx_Alloc_Counters().cachedLargeBlocks, 0);
+        if (p && c.reallocates)
+            live = nullptr;
+        yx_free(p);
+        yx_free(live);
+        yx_free(keeper);
+        ASSERT_FALSE(yx_Alloc_Counters().exists);
+    }
+}
+
+// A second free or reallocation of a kept block is caught at each of its size's seven places,
+// while the place is full and after some were handed out again (those are live).
+TEST_F(EngineHeap, ASecondFreeAtEachPlaceOfAKeptSizeIsCaught)
+{
+    for (const auto& use : kSecondUses)
+        for (const int handedOut : {0, 3})
+            for (int place = 0; place < 7 - handedOut; ++place) {
+                SCOPED_TRACE(testing::Message() << use.what << ", " << handedOut << " handed out, place " << place);
+                void* keeper = yx_allocate(16);
+                std::vector<void*> blocks;
+                for (int i = 0; i < 7; ++i)
+                    blocks.push_back(yx_allocate(600));
+                for (void* p : blocks)
+                    yx_free(p);
+                for (int i = 0; i < handedOut; ++i)
+                    yx_free(yx_allocate(600));  // the last kept comes and goes again
+                std::vector<void*> live;
+                for (int i = 0; i < handedOut; ++i)
+                    live.push_back(yx_allocate(600));
+                for (int i = 0; i < handedOut; ++i)
+                    EXPECT_EQ(live[static_cast<size_t>(i)], blocks[static_cast<size_t>(6 - i)]);
+                EXPECT_DEATH(use.misuse(blocks[static_cast<size_t>(place)]), "freed twice");
+                for (void* p : live)
+                    yx_free(p);
+                EXPECT_EQ(yx_Alloc_Counters().cachedLargeBlocks, 7);
+                yx_free(keeper);
+            }
+}

@@ -1,8 +1,9 @@
 // The engine heap: requests of up to 192 bytes come from ten pools of fixed-size chunks carved
 // from pages of the platform heap; larger ones go to the platform heap behind a 16-byte
 // header and are kept in a registry, so that a free never reads outside a block it does not
-// know. Statistics are kept and can be logged; the allocator makes itself on the first small
-// request and goes when its last page is freed. Not thread-safe: the engine has one thread.
+// know; a few freed ones of up to 1 KiB are kept for the next request of their size.
+// Statistics are kept and can be logged; the allocator makes itself on the first small request
+// and goes when its last page is freed. Not thread-safe: the engine has one thread.
 #pragma once
 
 #include <cstddef>
@@ -40,6 +41,7 @@ struct YxAllocatorCounters {
     int64_t missedChunks;
     int64_t currentMissedChunks;
     int64_t currentSize;
+    int32_t cachedLargeBlocks;  // freed large blocks kept for their size: neither live nor leaked
 };
 YxAllocatorCounters yx_Alloc_Counters();
 // The chunk size of the pool a pointer lies in, or 0 when it is in none.
