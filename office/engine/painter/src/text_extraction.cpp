@@ -494,7 +494,7 @@ bool NextPage(Painter* painter)
         return false;
     }
     uint32_t next = painter->curPage + 1;
-    if (readPage_Painter(painter, &next, nullptr) == nullptr) {
+    if (ReadPageForItsText(painter, &next) == nullptr) {
         return false;
     }
     ResetReading();
@@ -508,7 +508,7 @@ bool PreviousPage(Painter* painter)
         return false;
     }
     uint32_t previous = painter->curPage - 1;
-    if (readPage_Painter(painter, &previous, nullptr) == nullptr) {
+    if (ReadPageForItsText(painter, &previous) == nullptr) {
         return false;
     }
     ResetReading();

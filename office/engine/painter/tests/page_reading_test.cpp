@@ -144,6 +144,63 @@ TEST_F(PageReading, CacheWindowKeepsTenPagesAroundTheCurrentOne)
     EXPECT_EQ(CachedPages(), Range(25, 30));
 }
 
+// The pages whose streams the window keeps, after each of a run of reads and reads ahead, are
+// those a walk of every page's entry would keep: jumps both ways, page by page forward and
+// back, the pages near the end, a document that grows and shrinks while it is read (pages past
+// its end keep their streams until it grows again), windows of 1 to 100.
+TEST_F(PageReading, CacheWindowKeepsWhatAWalkOfEveryPageWouldKeep)
+{
+    struct Step {
+        uint32_t page;
+        bool ahead;     // read ahead into the cache, not shown
+        int pageCount;  // the document's pages from this read on
+    };
+    std::vector<Step> steps = {
+        {150, false, 300}, {1, false, 300},   {300, false, 300}, {295, false, 300}, {7, true, 300},   {280, true, 300},
+        {120, false, 300}, {299, false, 300}, {2, false, 300},   {298, true, 300},  {60, false, 300}, {150, true, 300},
+        {140, false, 300}, {140, false, 300}, {400, false, 500}, {150, false, 200}, {20, false, 200}, {10, false, 500}};
+    for (uint32_t page = 40; page <= 70; ++page) {
+        steps.push_back({page, false, 500});
+    }
+    for (uint32_t page = 70; page >= 30; page -= 3) {
+        steps.push_back({page, false, 500});
+    }
+    for (const int32_t window : {1, 10, 100}) {
+        SCOPED_TRACE(window);
+        TearDown();  // a fresh document and cache
+        SetUp();
+        Tqcontext.viewer.cacheWindow = window;
+        std::vector<bool> held(501, false);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.page);
+            g_pageCount = step.pageCount;
+            if (step.ahead) {
+                ASSERT_EQ(readCachePage_Painter(&painter, step.page, 1), 1);
+                held[step.page] = true;
+                continue;
+            }
+            ASSERT_NE(Read(step.page), nullptr);
+            held[step.page] = true;
+            // The window rule, page by page over the whole document.
+            const uint32_t total = getTotalPages();
+            const auto kept = static_cast<uint32_t>(std::min<int64_t>(window, total));
+            if (step.page < total - kept) {
+                const CacheWindowRange range = CacheWindowAround(painter.curPage, total);
+                for (uint32_t page = 1; page <= total; ++page) {
+                    held[page] = held[page] && page > range.start && page <= range.end;
+                }
+            }
+            std::vector<uint32_t> expected;
+            for (uint32_t page = 1; page <= total; ++page) {
+                if (held[page]) {
+                    expected.push_back(page);
+                }
+            }
+            ASSERT_EQ(CachedPages(), expected);
+        }
+    }
+}
+
 TEST_F(PageReading, CachedPageIsShownAgainWithoutItsFilterAndDecodesInTheCodec)
 {
     ASSERT_NE(Read(7), nullptr);

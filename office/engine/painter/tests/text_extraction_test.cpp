@@ -14,6 +14,7 @@
 #include "model/kdw_text.h"
 #include "painter/document_globals.h"
 #include "painter/document_type.h"
+#include "painter/page_cache.h"
 #include "painter/page_reading.h"
 #include "painter/text_extraction.h"
 #include "painter/underlines_and_notes.h"
@@ -33,10 +34,12 @@ struct DeliveredPiece {
     int32_t cut;
 };
 std::vector<DeliveredPiece> g_delivered;
+std::vector<uint32_t> g_filterReads;  // the pages the filter was asked for
 
 int ExtractionFilter(Painter*, const char*, uint32_t asked, KDWFilterInterfaceType* record)
 {
     const uint32_t number = std::min<uint32_t>(asked, static_cast<uint32_t>(g_extractionPages.size()));
+    g_filterReads.push_back(number);
     KDWPage* page = record->page = KDWNew<KDWPage>();
     page->property.width = 11906;
     page->property.height = 16838;
@@ -78,6 +81,7 @@ protected:
     {
         PainterTest::SetUp();
         g_delivered.clear();
+        g_filterReads.clear();
         ASSERT_TRUE(RegisterPageFilter(kExtractionFilterMode, ExtractionFilter));
         ASSERT_EQ(checkDocumentFilename("/docs/text.pdf"), 1);
         painter.filterMode = kExtractionFilterMode;
@@ -228,6 +232,49 @@ TEST_F(TextExtraction, GoingOnPassesToTheNextPagesAndEndsAfterTheLast)
     EXPECT_EQ(got[1].text, "three");  // the empty page 2 passed over
     EXPECT_TRUE(got[2].null);
     EXPECT_EQ(painter.curPage, 3U);
+}
+
+// Pages read on for their text are not stored in the page cache; a page the cache holds is
+// read from it, and a move back to a page read on shows it again through its filter.
+TEST_F(TextExtraction, ReadingOnStoresNoPageAndAMoveBackShowsItAgain)
+{
+    Open({{u"one"}, {u"two"}, {u"three"}, {u"four"}});
+    uint32_t page = 3;
+    ASSERT_NE(readPage_Painter(&painter, &page, nullptr), nullptr);  // shown: stored
+    page = 1;
+    ASSERT_NE(readPage_Painter(&painter, &page, nullptr), nullptr);
+    g_filterReads.clear();
+    const std::vector<DeliveredPiece> got = ReadAll(0, -1);
+    ASSERT_EQ(got.size(), 5U);
+    EXPECT_EQ(got[3].text, "four");
+    EXPECT_EQ(g_filterReads, (std::vector<uint32_t>{2, 4}));  // page 3 from the cache
+    for (const uint32_t read : {1U, 3U}) {
+        EXPECT_TRUE(HoldsPageStream(*CacheEntryOf(&painter, read))) << read;
+    }
+    for (const uint32_t readOn : {2U, 4U}) {
+        EXPECT_EQ(CacheEntryOf(&painter, readOn)->stream, nullptr) << readOn;
+    }
+    // Back to each page, as the viewer moves: the same text, the pages read on by their filter.
+    g_filterReads.clear();
+    const char16_t* texts[] = {u"one", u"two", u"three", u"four"};
+    for (uint32_t back = 4; back >= 1; --back) {
+        SCOPED_TRACE(back);
+        page = back;
+        painter.curPage = back;
+        ASSERT_NE(readPage_Painter(&painter, &page, nullptr), nullptr);
+        EXPECT_EQ(painter.curPage, back);
+        KDWText* run = Run(0);
+        std::u16string text;
+        for (uint32_t i = 0; i < run->chars.count(); ++i) {
+            text += static_cast<char16_t>(run->chars[i]);
+        }
+        EXPECT_EQ(text, texts[back - 1]);
+    }
+    EXPECT_EQ(g_filterReads, (std::vector<uint32_t>{4, 2}));
+    // Shown now, they are stored: reading on again takes every page from the cache.
+    g_filterReads.clear();
+    ASSERT_EQ(ReadAll(0, -1).size(), 5U);
+    EXPECT_TRUE(g_filterReads.empty());
 }
 
 TEST_F(TextExtraction, LineByLineSkipsLinesOfOnlyBreakCharacters)
