@@ -2,6 +2,7 @@
 // text under filled rectangles, and pictures. They work on the statics of the pass.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "model/kdw_composer.h"
@@ -146,10 +147,34 @@ KDWTextLine* LastTextLine(KDWPage* page)
     return nullptr;
 }
 
-void AppendUnit(KDWText* run, uint16_t unit, uint16_t position)
+// A word's run: its UTF-16 units, each at its character's left edge, then a space at the
+// word's end, whose position closes the run. The arrays are sized once: false when the heap
+// refuses them.
+bool FillRun(KDWText& run, const P2B_Word& word)
 {
-    run->chars.Add(unit);
-    run->positions.Add(position);
+    uint16_t units[2];
+    uint64_t count = 1;
+    for (int i = 0; i < word.length; ++i) {
+        count += static_cast<uint64_t>(PdfUtf16Units(word.chars[i], units));
+    }
+    if (count >= INT32_MAX || run.chars.resize(static_cast<uint32_t>(count)) == 0 ||
+        run.positions.resize(static_cast<uint32_t>(count + 1)) == 0) {
+        return false;
+    }
+    uint32_t at = 0;
+    for (int i = 0; i < word.length; ++i) {
+        const uint16_t position = RunPosition(word.edges[i]);
+        const int n = PdfUtf16Units(word.chars[i], units);
+        for (int u = 0; u < n; ++u, ++at) {
+            run.chars[at] = units[u];
+            run.positions[at] = position;
+        }
+    }
+    const uint16_t end = RunPosition(word.edges[word.length]);
+    run.chars[at] = ' ';
+    run.positions[at] = end;
+    run.positions[at + 1] = end;
+    return true;
 }
 
 }  // namespace
@@ -193,8 +218,7 @@ void P2B_Page::makeKDWTagObj(uint32_t value)
     if (s_pPdf3Doc == nullptr || s_pPdf3Page == nullptr) {
         return;
     }
-    KDWComposer composer;
-    auto* tag = static_cast<KDWTag*>(composer.AddData(s_pPdf3Page, kKDWTag));
+    auto* tag = static_cast<KDWTag*>(KDWComposer::AddData(s_pPdf3Page, kKDWTag));
     if (tag != nullptr) {
         tag->tagKind = value;
         s_pLastTag = tag;
@@ -211,7 +235,6 @@ void P2B_Page::makeKDWTextObj(const P2B_Word& word, int16_t mode)
     const BRect rect(PdfPointsToKDW(word.xMin), PdfPointsToKDW(word.yMin), PdfPointsToKDW(word.xMax),
                      PdfPointsToKDW(word.yMax));
     const bool vertical = word.rotation % 2 != 0;
-    KDWComposer composer;
     if (s_pPdf3textLine != nullptr && !vertical && s_pPdf3textLine->vertical == 0 &&
         rect.bottom == s_pLastRect->bottom) {
         if (s_pLastTag == nullptr) {
@@ -227,7 +250,7 @@ void P2B_Page::makeKDWTextObj(const P2B_Word& word, int16_t mode)
         line.width = Extent(line.x, static_cast<int32_t>(std::min<int64_t>(right, INT32_MAX)));
         s_pPdf3textLine->height = std::max(s_pPdf3textLine->height, Extent(rect.top, rect.bottom));
     } else {
-        auto* line = static_cast<KDWTextLine*>(composer.AddData(s_pPdf3Page, kKDWTextLine));
+        auto* line = static_cast<KDWTextLine*>(KDWComposer::AddData(s_pPdf3Page, kKDWTextLine));
         if (line == nullptr) {
             return;
         }
@@ -240,21 +263,10 @@ void P2B_Page::makeKDWTextObj(const P2B_Word& word, int16_t mode)
     }
     *s_pLastRect = rect;
     s_pPdf3textLine->align = 0;
-    KDWText* run = composer.AddText(s_pPdf3textLine);
-    if (run == nullptr) {
+    KDWText* run = KDWComposer::AddText(s_pPdf3textLine);
+    if (run == nullptr || !FillRun(*run, word)) {
         return;
     }
-    for (int i = 0; i < word.length; ++i) {
-        const uint16_t position = RunPosition(word.edges[i]);
-        uint16_t units[2];
-        const int n = PdfUtf16Units(word.chars[i], units);
-        for (int u = 0; u < n; ++u) {
-            AppendUnit(run, units[u], position);
-        }
-    }
-    const uint16_t end = RunPosition(word.edges[word.length]);
-    AppendUnit(run, ' ', end);
-    run->positions.Add(end);
     // The counts are 16-bit: a longer word keeps them at the largest, as the stream does.
     run->charCount = static_cast<int16_t>(std::min<uint32_t>(run->chars.count(), INT16_MAX));
     run->positionCount = static_cast<int16_t>(std::min<uint32_t>(run->positions.count(), INT16_MAX));
@@ -307,8 +319,7 @@ void P2B_Page::makeKDWTextObj(double x, double y, int count)
     if (s_pPdf3Page == nullptr || count < 0) {
         return;
     }
-    KDWComposer composer;
-    auto* line = static_cast<KDWTextLine*>(composer.AddData(s_pPdf3Page, kKDWTextLine));
+    auto* line = static_cast<KDWTextLine*>(KDWComposer::AddData(s_pPdf3Page, kKDWTextLine));
     if (line == nullptr) {
         return;
     }
@@ -316,7 +327,7 @@ void P2B_Page::makeKDWTextObj(double x, double y, int count)
     line->y = PdfPointsToKDW(std::floor(y + 0.5));
     line->align = 0;
     s_pPdf3textLine = line;
-    KDWText* run = composer.AddText(line);
+    KDWText* run = KDWComposer::AddText(line);
     if (run != nullptr && run->chars.resize(static_cast<uint32_t>(count)) != 0) {
         for (int i = 0; i < count; ++i) {
             run->chars[i] = 0;
