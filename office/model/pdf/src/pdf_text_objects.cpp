@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "model/kdw_composer.h"
 #include "model/kdw_doc.h"
@@ -76,6 +77,39 @@ struct FontWanted {
     uint16_t widthRatio = 100;
 };
 
+// The face, bold and italic of a font name, as `P2B_ReadFaceName` reads them. The words of
+// one font follow each other and reading a name makes strings: the last name read is kept.
+struct ReadFace {
+    std::string name;
+    int flags = 0;
+    bool forceBold = false;
+    bool read = false;
+    uint16_t face[kFaceUnits] = {};
+    int8_t bold = 0;
+    int8_t italic = 0;
+};
+
+const ReadFace& FaceOf(const char* name, int flags, bool forceBold)
+{
+    static ReadFace last;
+    const char* asked = name != nullptr ? name : "";
+    if (last.read && last.flags == flags && last.forceBold == forceBold && last.name == asked) {
+        return last;
+    }
+    last = ReadFace{};
+    const P2B_FaceName read = P2B_ReadFaceName(name, flags, forceBold);
+    for (uint32_t i = 0; i < read.face.length() && i < kFaceUnits; ++i) {
+        last.face[i] = read.face.at(i).unicode;
+    }
+    last.bold = read.bold ? 1 : 0;
+    last.italic = read.italic ? 1 : 0;
+    last.name = asked;
+    last.flags = flags;
+    last.forceBold = forceBold;
+    last.read = true;
+    return last;
+}
+
 FontWanted WantedFont(const P2B_FontFacts* font, const P2B_Word& word, bool forceBold)
 {
     FontWanted wanted;
@@ -85,13 +119,11 @@ FontWanted WantedFont(const P2B_FontFacts* font, const P2B_Word& word, bool forc
     wanted.color = ColorComponent(word.red) | ColorComponent(word.green) << 8 | ColorComponent(word.blue) << 16;
     const double ratio = word.scale;
     wanted.widthRatio = static_cast<uint16_t>(std::isfinite(ratio) && ratio > 0 && ratio < 65536 ? ratio : 100);
-    P2B_FaceName name = P2B_ReadFaceName(font != nullptr ? font->name : nullptr, font != nullptr ? font->flags : 0,
-                                         forceBold && font != nullptr && font->name != nullptr);
-    wanted.bold = name.bold ? 1 : 0;
-    wanted.italic = name.italic ? 1 : 0;
-    for (uint32_t i = 0; i < name.face.length() && i < kFaceUnits; ++i) {
-        wanted.face[i] = name.face.at(i).unicode;
-    }
+    const ReadFace& face = FaceOf(font != nullptr ? font->name : nullptr, font != nullptr ? font->flags : 0,
+                                  forceBold && font != nullptr && font->name != nullptr);
+    wanted.bold = face.bold;
+    wanted.italic = face.italic;
+    std::memcpy(wanted.face, face.face, sizeof wanted.face);
     return wanted;
 }
 
