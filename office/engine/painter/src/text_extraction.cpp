@@ -312,7 +312,9 @@ bool CollectPage(Painter* painter, uint16_t options, int32_t limit, TextPosition
             if (run == nullptr) {
                 continue;
             }
-            run->ResizeMark();
+            if (mark) {
+                run->ResizeMark();  // unmarked, the run's marks are neither read nor written
+            }
             const int n = static_cast<int>(run->chars.count());
             for (int c = first && r == start.run ? start.ch : 0; c < n; ++c) {
                 if (!lineByLine && limit >= 0 && static_cast<int32_t>(piece.text.length()) >= limit &&
