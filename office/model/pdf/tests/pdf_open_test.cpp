@@ -24,6 +24,7 @@
 #include "pdf/pdf_filter.h"
 #include "painter/find_and_go.h"
 #include "painter/find_word.h"
+#include "painter/page_cache.h"
 #include "painter/page_composition.h"
 #include "painter/screen_buffers.h"
 #include "rt/mem_pool.h"
@@ -384,6 +385,54 @@ TEST_F(PdfOpenTest, PiecesOfTextArePdftotextsRawTextPageByPage)
             << "page " << page;
     }
     EXPECT_EQ(engine_testing::g_pieces.back(), "") << "nothing after the last page";
+}
+
+// After the text is read on to the last page, the viewer moves back a page at a time and
+// then to each other page by number: each page shows its own text again. The pages read on are
+// not in the page cache; a move to one reads it through the filter.
+TEST_F(PdfOpenTest, MovesAfterReadingOnShowEachPageAgain)
+{
+    constexpr uint16_t kTextRequest = 57;
+    constexpr uint16_t kPreviousPage = 6;
+    constexpr uint16_t kGoToPage = 11;
+    const std::string path = MakePdf("words");
+    ASSERT_EQ(Open(path), 1);
+    RunTimer();
+    ASSERT_NE(gpPaint, nullptr);
+    const int pages = B_GetPageCount();
+    ASSERT_EQ(pages, 3);
+    std::vector<std::string> expected;
+    for (int page = 1; page <= pages; ++page) {
+        const std::string n = std::to_string(page);
+        expected.push_back(Normalised(CheckedShell("pdftotext -f " + n + " -l " + n + " -raw '" + path + "' -")));
+    }
+    for (int n = 0; n <= pages; ++n) {
+        ASSERT_EQ(SendWords(kTextRequest, {-1, n == 0 ? 0 : 1, 0, 0, 0, 0}), 1);
+        RunTimer();
+    }
+    ASSERT_EQ(gpPaint->curPage, static_cast<uint32_t>(pages));
+    for (int page = 2; page <= pages; ++page) {
+        EXPECT_FALSE(HoldsPageStream(*CacheEntryOf(gpPaint, static_cast<uint32_t>(page)))) << page;
+    }
+    // The text of the page shown, read from its start.
+    const auto shownText = [&] {
+        engine_testing::g_pieces.clear();
+        EXPECT_EQ(SendWords(kTextRequest, {-1, 0, 0, 0, 0, 0}), 1);
+        RunTimer();
+        return engine_testing::g_pieces.empty() ? std::string("(none)") : Normalised(engine_testing::g_pieces.back());
+    };
+    for (int page = pages - 1; page >= 1; --page) {
+        ASSERT_EQ(SendWords(kPreviousPage, {}), 1) << page;
+        RunTimer();
+        EXPECT_EQ(gpPaint->curPage, static_cast<uint32_t>(page));
+        EXPECT_EQ(shownText(), expected[static_cast<size_t>(page - 1)]) << "back to page " << page;
+    }
+    for (const int page : {3, 1, 2}) {  // a move to the page shown is refused
+        ASSERT_EQ(SendWords(kGoToPage, {page}), 1) << page;
+        RunTimer();
+        EXPECT_EQ(gpPaint->curPage, static_cast<uint32_t>(page));
+        EXPECT_EQ(shownText(), expected[static_cast<size_t>(page - 1)]) << "to page " << page;
+    }
 }
 
 }  // namespace
