@@ -57,6 +57,15 @@ protected:
                      "'");
         return path;
     }
+    // The three pages of "words" opened; its path in `path`.
+    void OpenWords(std::string& path)
+    {
+        path = MakePdf("words");
+        ASSERT_EQ(Open(path), 1);
+        RunTimer();
+        ASSERT_NE(gpPaint, nullptr);
+        ASSERT_EQ(B_GetPageCount(), 3);
+    }
 };
 
 TEST_F(PdfOpenTest, ReportsThePageCount)
@@ -223,6 +232,13 @@ std::string Normalised(const std::string& text)
     return out;
 }
 
+// A page's text as pdftotext -raw reads it, whitespace aside.
+std::string RawPageText(const std::string& path, int page)
+{
+    const std::string n = std::to_string(page);
+    return Normalised(CheckedShell("pdftotext -f " + n + " -l " + n + " -raw '" + path + "' -"));
+}
+
 // The current hit's rectangle, in page units, as the page shows it: `drawn` is the document's
 // hit rectangle that drawing the hit's rows records, `measured` the union of the rectangles
 // findword gives the hit's characters without drawing (as a touched word is framed).
@@ -297,12 +313,9 @@ ShownHit ShowCurrentHit()
 // every box frames one hit.
 TEST_F(PdfOpenTest, AWholeWordSearchFindsEachWordAsOftenAsPdftotext)
 {
-    const std::string path = MakePdf("words");
-    ASSERT_EQ(Open(path), 1);
-    RunTimer();
-    ASSERT_NE(gpPaint, nullptr);
+    std::string path;
+    ASSERT_NO_FATAL_FAILURE(OpenWords(path));
     const int pages = B_GetPageCount();
-    ASSERT_EQ(pages, 3);
     const auto judged = JudgedPageWords(path, pages);
     std::set<std::string> vocabulary;
     for (const auto& words : judged) {
@@ -367,10 +380,8 @@ TEST_F(PdfOpenTest, AWholeWordSearchFindsEachWordAsOftenAsPdftotext)
 // text as pdftotext -raw reads it, whitespace aside; after the last page an empty piece.
 TEST_F(PdfOpenTest, PiecesOfTextArePdftotextsRawTextPageByPage)
 {
-    const std::string path = MakePdf("words");
-    ASSERT_EQ(Open(path), 1);
-    RunTimer();
-    ASSERT_NE(gpPaint, nullptr);
+    std::string path;
+    ASSERT_NO_FATAL_FAILURE(OpenWords(path));
     const int pages = B_GetPageCount();
     engine_testing::g_pieces.clear();
     for (int n = 0; n <= pages; ++n) {
@@ -379,9 +390,7 @@ TEST_F(PdfOpenTest, PiecesOfTextArePdftotextsRawTextPageByPage)
     }
     ASSERT_EQ(engine_testing::g_pieces.size(), static_cast<size_t>(pages + 1));
     for (int page = 1; page <= pages; ++page) {
-        const std::string n = std::to_string(page);
-        EXPECT_EQ(Normalised(engine_testing::g_pieces[static_cast<size_t>(page - 1)]),
-                  Normalised(CheckedShell("pdftotext -f " + n + " -l " + n + " -raw '" + path + "' -")))
+        EXPECT_EQ(Normalised(engine_testing::g_pieces[static_cast<size_t>(page - 1)]), RawPageText(path, page))
             << "page " << page;
     }
     EXPECT_EQ(engine_testing::g_pieces.back(), "") << "nothing after the last page";
@@ -395,16 +404,12 @@ TEST_F(PdfOpenTest, MovesAfterReadingOnShowEachPageAgain)
     constexpr uint16_t kTextRequest = 57;
     constexpr uint16_t kPreviousPage = 6;
     constexpr uint16_t kGoToPage = 11;
-    const std::string path = MakePdf("words");
-    ASSERT_EQ(Open(path), 1);
-    RunTimer();
-    ASSERT_NE(gpPaint, nullptr);
+    std::string path;
+    ASSERT_NO_FATAL_FAILURE(OpenWords(path));
     const int pages = B_GetPageCount();
-    ASSERT_EQ(pages, 3);
     std::vector<std::string> expected;
     for (int page = 1; page <= pages; ++page) {
-        const std::string n = std::to_string(page);
-        expected.push_back(Normalised(CheckedShell("pdftotext -f " + n + " -l " + n + " -raw '" + path + "' -")));
+        expected.push_back(RawPageText(path, page));
     }
     for (int n = 0; n <= pages; ++n) {
         ASSERT_EQ(SendWords(kTextRequest, {-1, n == 0 ? 0 : 1, 0, 0, 0, 0}), 1);
