@@ -192,6 +192,10 @@ TEST_F(PdfTextTest, FaceNames)
         {"Courier", 0, true, "Courier", true, false},
         {nullptr, 0x40040, true, "FennikFont", false, false},
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn", 0, false, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef", false, false},
+        // Names alike in their face's units, or but for case, each read as itself.
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn-Bold", 0, false, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef", true, false},
+        {"Times-Bold", 0, false, "Times", true, false},
+        {"times-bold", 0, false, "times", false, false},
         // A subset's tag is no part of the face; only six capitals and "+" make one.
         {"BAAAAA+DejaVuSans-Bold", 0, false, "DejaVuSans", true, false},
         {"ABCDE+Face", 0, false, "ABCDE+Face", false, false},
