@@ -307,6 +307,33 @@ TEST_F(TextExtraction, MarksCoverExactlyTheDeliveredCharacters)
     }
 }
 
+// Marked and unmarked pieces in turn: a marked piece's marks are its characters' whatever
+// pieces came unmarked before it, and an unmarked piece clears them.
+TEST_F(TextExtraction, MarksOfAMarkedPieceAfterUnmarkedOnes)
+{
+    Open({{u"alpha beta gamma delta"}});
+    const struct {
+        bool marked;
+        const char* text;
+        uint32_t first, end;  // the marked characters
+    } pieces[] = {{false, "alpha ", 0, 0}, {true, "beta ", 6, 11}, {false, "gamma ", 0, 0},
+                  {false, "delta", 0, 0},  {true, "alpha ", 0, 6}, {true, "beta ", 6, 11}};
+    for (size_t k = 0; k < sizeof pieces / sizeof pieces[0]; ++k) {
+        SCOPED_TRACE(k);
+        const auto& piece = pieces[k];
+        const uint16_t options = kExtractWholeWords | (piece.marked ? kExtractMark : 0);
+        ASSERT_EQ(Send(options, 8, k == 0 || k == 4 ? kExtractFromStart : kExtractNext), 1);
+        ASSERT_EQ(g_delivered.back().text, piece.text);
+        const KDWText* run = Run(0);
+        if (piece.marked) {
+            ASSERT_EQ(run->marks.count(), run->chars.count());
+        }
+        for (uint32_t i = 0; i < run->marks.count(); ++i) {
+            EXPECT_EQ(run->marks[i], i >= piece.first && i < piece.end ? 2 : 0) << i;
+        }
+    }
+}
+
 // The piece before the last one: a table of pieces read forward (mode 0, then 1) and the one
 // mode 2 gives after them.
 TEST_F(TextExtraction, ThePreviousPieceEndsWhereTheLastOneBegan)
