@@ -108,7 +108,7 @@ void SearchedLine::Mark(int first, int last, int8_t value) const
 
 void SearchedLine::ClearMarks() const
 {
-    EachRun([](int, const uint16_t*, int8_t* marks, uint32_t n) { std::fill(marks, marks + n, 0); });
+    EachRun([](int, const uint16_t*, int8_t* marks, uint32_t n) { std::fill(marks, marks + n, 0); }, false);
 }
 
 namespace {

@@ -45,9 +45,10 @@ public:
 private:
     KDWTextLine* text_ = nullptr;
     KDWBitmapFontTextLine* glyphs_ = nullptr;
-    // Calls visit(run index, units, marks, count) for each run, its marks sized first.
+    // Calls visit(run index, units, marks, count) for each run, its marks sized first unless
+    // `sized` is false (then count is the marks the run has: marks not made yet are clear).
     template <class Visit>
-    void EachRun(Visit visit) const;
+    void EachRun(Visit visit, bool sized = true) const;
 };
 
 // Where `text` occurs in `line` at or after (forward) or at or before (backward) `from`,
@@ -76,13 +77,13 @@ bool IsGridPage(const KDWPage* page, unsigned short flags);
 int SearchedPageNumber();
 
 template <class Visit>
-void SearchedLine::EachRun(Visit visit) const
+void SearchedLine::EachRun(Visit visit, bool sized) const
 {
     if (text_ != nullptr) {
         for (uint32_t r = 0; r < text_->runs.count(); ++r) {
             if (KDWText* run = text_->runs[r]) {
                 // The character rectangles are the painter's: only the marks need sizing.
-                if (run->marks.count() != std::min<uint32_t>(run->chars.count(), INT16_MAX)) {
+                if (sized && run->marks.count() != std::min<uint32_t>(run->chars.count(), INT16_MAX)) {
                     run->ResizeMark();
                 }
                 visit(static_cast<int>(r), run->chars.GetAt(0u), run->marks.GetAt(0u), run->marks.count());
@@ -91,7 +92,7 @@ void SearchedLine::EachRun(Visit visit) const
     } else if (glyphs_ != nullptr) {
         for (uint32_t r = 0; r < glyphs_->runs.count(); ++r) {
             if (KDWBitmapFontText* run = glyphs_->runs[r]) {
-                if (run->marks.count() < run->chars.count()) {
+                if (sized && run->marks.count() < run->chars.count()) {
                     run->ResizeMark();
                 }
                 // Marks that could not grow (the heap full) bound the units seen.

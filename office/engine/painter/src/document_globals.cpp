@@ -28,6 +28,8 @@ void FreeCacheArray(Painter* painter)
     TqFree(painter->pageCache);
     painter->pageCache = nullptr;
     painter->pageCacheCount = 0;
+    painter->cachedFirst = 1;
+    painter->cachedLast = 0;
 }
 
 // A larger array; every entry of the old one is carried, so none of its blocks is lost.

@@ -52,6 +52,17 @@ void RecordPageSize(Painter* painter, PageCacheEntry& entry, const KDWPage& page
     entry.pageHeight = page.property.height;
 }
 
+// Drops the streams (and thumbnails) of the pages first to last.
+void DropStreams(Painter* painter, uint32_t first, uint32_t last)
+{
+    for (uint32_t page = first; page <= last; ++page) {
+        const PageCacheEntry* entry = CacheEntryOf(painter, page);
+        if (entry != nullptr && HoldsPageStream(*entry)) {
+            DeleteThumbnailArray(painter, page, 0);
+        }
+    }
+}
+
 }  // namespace
 
 bool HoldsPageStream(const PageCacheEntry& entry)
@@ -98,6 +109,8 @@ int MakePageCacheStream(Painter* painter, KDWPage* page, uint32_t pageNumber, Pa
     block->extra = owned.release();
     std::memcpy(block + 1, stream.GetDataBuf(), length);
     entry->stream = block;
+    painter->cachedFirst = std::min(painter->cachedFirst, pageNumber);
+    painter->cachedLast = std::max(painter->cachedLast, pageNumber);
     return 1;
 }
 
@@ -125,12 +138,17 @@ void FixupPageCacheStream(Painter* painter, uint32_t pageNumber)
     if (pageNumber >= total - window || g_FennikThreadAtom.searchState == 8194) {
         return;
     }
+    // Only the pages between the first and the last stored are looked at: reading page by
+    // page, each read walks the few that left the window, not every page of the document.
     const CacheWindowRange kept = CacheWindowAround(painter->curPage, total);
-    for (uint32_t page = 1; page <= total; ++page) {
-        const PageCacheEntry* entry = CacheEntryOf(painter, page);
-        if (entry != nullptr && (page <= kept.start || page > kept.end) && HoldsPageStream(*entry)) {
-            DeleteThumbnailArray(painter, page, 0);
-        }
+    const auto keptFirst = static_cast<uint32_t>(kept.start + 1);
+    const auto keptLast = static_cast<uint32_t>(kept.end);
+    DropStreams(painter, painter->cachedFirst, std::min(painter->cachedLast, keptFirst - 1));
+    DropStreams(painter, std::max(painter->cachedFirst, keptLast + 1), std::min(painter->cachedLast, total));
+    // Pages past the total keep their streams, as the walk up to the total left them.
+    painter->cachedFirst = std::max(painter->cachedFirst, keptFirst);
+    if (painter->cachedLast <= total) {
+        painter->cachedLast = std::min(painter->cachedLast, keptLast);
     }
 }
 

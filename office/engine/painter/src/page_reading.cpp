@@ -213,8 +213,14 @@ void RecordPageSize(Painter* painter, uint32_t pageNumber)
     }
 }
 
+// What a page is read for. A page read for its text only is not stored in the page cache: a
+// reading that goes on page by page does not come back to it, and writing the page's stream
+// would cost as much as the rest of its read. A move back to it reads it through its filter.
+enum class ReadFor { kShowing, kTextOnly };
+
 // After a filter or the cache gave the page: sizes, counts, the cache store and the window.
-KDWPage* FinishRead(Painter* painter, uint32_t* pageNumber, bool fromCache, bool fixedWidth, PageExtra* extra)
+KDWPage* FinishRead(Painter* painter, uint32_t* pageNumber, bool fromCache, bool fixedWidth, ReadFor use,
+                    PageExtra* extra)
 {
     std::unique_ptr<PageExtra> ownedExtra(extra);
     RecordPageSize(painter, *pageNumber);
@@ -228,7 +234,7 @@ KDWPage* FinishRead(Painter* painter, uint32_t* pageNumber, bool fromCache, bool
     setDocType(painter->doc->property.type);
     addDefaultFont_Painter(painter);
     const bool sheetOutsideReflow = IsSheetDocumentType(getDocType()) && IsFixedMode(painter) == 0;
-    if (!sheetOutsideReflow && Tqcontext.previewActive == 0 && !fixedWidth && !fromCache &&
+    if (!sheetOutsideReflow && Tqcontext.previewActive == 0 && !fixedWidth && !fromCache && use == ReadFor::kShowing &&
         g_FennikThreadAtom.searchState != kSearchRunning) {
         MakePageCacheStream(painter, painter->page, *pageNumber, ownedExtra.release());
     }
@@ -238,12 +244,12 @@ KDWPage* FinishRead(Painter* painter, uint32_t* pageNumber, bool fromCache, bool
     return painter->page;
 }
 
-KDWPage* ReadFilterPage(Painter* painter, uint32_t* pageNumber)
+KDWPage* ReadFilterPage(Painter* painter, uint32_t* pageNumber, ReadFor use)
 {
     const bool fixedWidth = getDocExt() == kStoredMessageExtension || IsFixedWidthView(painter) != 0;
     DropCurrentPage(painter);
     if (ShowCachedPage(painter, *pageNumber)) {
-        return FinishRead(painter, pageNumber, true, fixedWidth, nullptr);
+        return FinishRead(painter, pageNumber, true, fixedWidth, use, nullptr);
     }
     KDWFilterInterfaceType record{};
     PageGuard guard(record.page);
@@ -257,7 +263,7 @@ KDWPage* ReadFilterPage(Painter* painter, uint32_t* pageNumber)
     painter->doc->PageReSize(0);
     painter->page = record.page;
     guard.Keep();
-    return FinishRead(painter, pageNumber, false, fixedWidth, record.pageExtra);
+    return FinishRead(painter, pageNumber, false, fixedWidth, use, record.pageExtra);
 }
 
 // The end of a cache read, however it ends. An error unwinding through it keeps the error
@@ -321,6 +327,22 @@ int CachePicturePage(Painter* painter, uint32_t pageNumber)
     return result;
 }
 
+KDWPage* ReadPage(Painter* painter, uint32_t* pageNumber, ReadFor use)
+{
+    SetResult(kNoError);
+    if (painter->filterMode == kPageStreamMode) {
+        return ReadStreamPage(painter, *pageNumber);
+    }
+    if (painter->filterMode == kPictureMode) {
+        return ReadPicturePage(painter, pageNumber);
+    }
+    if (painter->doc == nullptr) {
+        g_FennikThreadAtom.errorCode = -3;
+        return FailedRead(painter);
+    }
+    return ReadFilterPage(painter, pageNumber, use);
+}
+
 }  // namespace
 
 bool RegisterPageFilter(uint16_t filterMode, PageFilterCall call) { return g_pageFilters.Register(filterMode, call); }
@@ -353,18 +375,12 @@ void CloseDocumentFilters()
 
 KDWPage* readPage_Painter(Painter* painter, uint32_t* pageNumber, void*)
 {
-    SetResult(kNoError);
-    if (painter->filterMode == kPageStreamMode) {
-        return ReadStreamPage(painter, *pageNumber);
-    }
-    if (painter->filterMode == kPictureMode) {
-        return ReadPicturePage(painter, pageNumber);
-    }
-    if (painter->doc == nullptr) {
-        g_FennikThreadAtom.errorCode = -3;
-        return FailedRead(painter);
-    }
-    return ReadFilterPage(painter, pageNumber);
+    return ReadPage(painter, pageNumber, ReadFor::kShowing);
+}
+
+KDWPage* ReadPageForItsText(Painter* painter, uint32_t* pageNumber)
+{
+    return ReadPage(painter, pageNumber, ReadFor::kTextOnly);
 }
 
 int readCachePage_Painter(Painter* painter, uint32_t pageNumber, int)

@@ -312,7 +312,9 @@ bool CollectPage(Painter* painter, uint16_t options, int32_t limit, TextPosition
             if (run == nullptr) {
                 continue;
             }
-            run->ResizeMark();
+            if (mark) {
+                run->ResizeMark();  // unmarked, the run's marks are neither read nor written
+            }
             const int n = static_cast<int>(run->chars.count());
             for (int c = first && r == start.run ? start.ch : 0; c < n; ++c) {
                 if (!lineByLine && limit >= 0 && static_cast<int32_t>(piece.text.length()) >= limit &&
@@ -494,7 +496,7 @@ bool NextPage(Painter* painter)
         return false;
     }
     uint32_t next = painter->curPage + 1;
-    if (readPage_Painter(painter, &next, nullptr) == nullptr) {
+    if (ReadPageForItsText(painter, &next) == nullptr) {
         return false;
     }
     ResetReading();
@@ -508,7 +510,7 @@ bool PreviousPage(Painter* painter)
         return false;
     }
     uint32_t previous = painter->curPage - 1;
-    if (readPage_Painter(painter, &previous, nullptr) == nullptr) {
+    if (ReadPageForItsText(painter, &previous) == nullptr) {
         return false;
     }
     ResetReading();

@@ -144,6 +144,84 @@ TEST_F(PageReading, CacheWindowKeepsTenPagesAroundTheCurrentOne)
     EXPECT_EQ(CachedPages(), Range(25, 30));
 }
 
+// The pages whose streams the window keeps, after each of a run of reads and reads ahead, are
+// those a walk of every page's entry would keep: jumps both ways, page by page forward and
+// back, the pages near the end, a document that grows and shrinks while it is read (pages past
+// its end keep their streams until it grows again), windows of 1 to 100. Pages read for their
+// text only are not stored but still move the window; a read its filter fails changes nothing.
+TEST_F(PageReading, CacheWindowKeepsWhatAWalkOfEveryPageWouldKeep)
+{
+    enum How { kShow, kAhead, kText, kFailedShow, kFailedText };
+    struct Step {
+        uint32_t page;
+        How how;
+        int pageCount;  // the document's pages from this read on
+    };
+    std::vector<Step> steps = {{150, kShow, 300}, {1, kShow, 300},    {300, kShow, 300}, {295, kShow, 300},
+                               {7, kAhead, 300},  {280, kAhead, 300}, {120, kShow, 300}, {299, kShow, 300},
+                               {2, kShow, 300},   {298, kAhead, 300}, {60, kShow, 300},  {150, kAhead, 300},
+                               {140, kShow, 300}, {140, kShow, 300},  {400, kShow, 500}, {150, kShow, 200},
+                               {20, kShow, 200},  {10, kShow, 500}};
+    for (uint32_t page = 40; page <= 70; ++page) {
+        steps.push_back({page, page % 3 == 0 ? kText : page % 7 == 0 ? kFailedText : kShow, 500});
+    }
+    for (uint32_t page = 200; page <= 260; ++page) {
+        steps.push_back({page, page % 11 == 0 ? kFailedShow : page % 13 == 0 ? kShow : kText, 500});
+    }
+    for (uint32_t page = 262; page >= 180; page -= 2) {
+        steps.push_back({page, page % 5 == 0 ? kAhead : kText, 500});
+    }
+    for (uint32_t page = 70; page >= 30; page -= 3) {
+        steps.push_back({page, kShow, 500});
+    }
+    for (const int32_t window : {1, 10, 100}) {
+        SCOPED_TRACE(window);
+        TearDown();  // a fresh document and cache
+        SetUp();
+        Tqcontext.viewer.cacheWindow = window;
+        std::vector<bool> held(501, false);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.page);
+            g_pageCount = step.pageCount;
+            if (step.how == kAhead) {
+                ASSERT_EQ(readCachePage_Painter(&painter, step.page, 1), 1);
+                held[step.page] = true;
+                continue;
+            }
+            const bool text = step.how == kText || step.how == kFailedText;
+            // A page the cache holds is read from it, its filter not asked.
+            g_filterFails = (step.how == kFailedShow || step.how == kFailedText) && !held[step.page];
+            const bool read =
+                FennikEscapePoint(-1, [&] {
+                    uint32_t asked = step.page;
+                    return (text ? ReadPageForItsText(&painter, &asked) : Read(step.page)) != nullptr ? 1 : 0;
+                }) == 1;
+            g_FennikThreadAtom.errorCode = 0;
+            ASSERT_EQ(read, !g_filterFails);
+            g_filterFails = false;
+            const uint32_t total = getTotalPages();
+            if (read) {
+                held[step.page] = held[step.page] || !text;
+                // The window rule, page by page over the whole document.
+                const auto kept = static_cast<uint32_t>(std::min<int64_t>(window, total));
+                if (step.page < total - kept) {
+                    const CacheWindowRange range = CacheWindowAround(painter.curPage, total);
+                    for (uint32_t page = 1; page <= total; ++page) {
+                        held[page] = held[page] && page > range.start && page <= range.end;
+                    }
+                }
+            }
+            std::vector<uint32_t> expected;
+            for (uint32_t page = 1; page <= total; ++page) {
+                if (held[page]) {
+                    expected.push_back(page);
+                }
+            }
+            ASSERT_EQ(CachedPages(), expected);
+        }
+    }
+}
+
 TEST_F(PageReading, CachedPageIsShownAgainWithoutItsFilterAndDecodesInTheCodec)
 {
     ASSERT_NE(Read(7), nullptr);

@@ -14,6 +14,7 @@
 #include "model/kdw_text.h"
 #include "painter/document_globals.h"
 #include "painter/document_type.h"
+#include "painter/page_cache.h"
 #include "painter/page_reading.h"
 #include "painter/text_extraction.h"
 #include "painter/underlines_and_notes.h"
@@ -33,10 +34,12 @@ struct DeliveredPiece {
     int32_t cut;
 };
 std::vector<DeliveredPiece> g_delivered;
+std::vector<uint32_t> g_filterReads;  // the pages the filter was asked for
 
 int ExtractionFilter(Painter*, const char*, uint32_t asked, KDWFilterInterfaceType* record)
 {
     const uint32_t number = std::min<uint32_t>(asked, static_cast<uint32_t>(g_extractionPages.size()));
+    g_filterReads.push_back(number);
     KDWPage* page = record->page = KDWNew<KDWPage>();
     page->property.width = 11906;
     page->property.height = 16838;
@@ -78,6 +81,7 @@ protected:
     {
         PainterTest::SetUp();
         g_delivered.clear();
+        g_filterReads.clear();
         ASSERT_TRUE(RegisterPageFilter(kExtractionFilterMode, ExtractionFilter));
         ASSERT_EQ(checkDocumentFilename("/docs/text.pdf"), 1);
         painter.filterMode = kExtractionFilterMode;
@@ -230,6 +234,49 @@ TEST_F(TextExtraction, GoingOnPassesToTheNextPagesAndEndsAfterTheLast)
     EXPECT_EQ(painter.curPage, 3U);
 }
 
+// Pages read on for their text are not stored in the page cache; a page the cache holds is
+// read from it, and a move back to a page read on shows it again through its filter.
+TEST_F(TextExtraction, ReadingOnStoresNoPageAndAMoveBackShowsItAgain)
+{
+    Open({{u"one"}, {u"two"}, {u"three"}, {u"four"}});
+    uint32_t page = 3;
+    ASSERT_NE(readPage_Painter(&painter, &page, nullptr), nullptr);  // shown: stored
+    page = 1;
+    ASSERT_NE(readPage_Painter(&painter, &page, nullptr), nullptr);
+    g_filterReads.clear();
+    const std::vector<DeliveredPiece> got = ReadAll(0, -1);
+    ASSERT_EQ(got.size(), 5U);
+    EXPECT_EQ(got[3].text, "four");
+    EXPECT_EQ(g_filterReads, (std::vector<uint32_t>{2, 4}));  // page 3 from the cache
+    for (const uint32_t read : {1U, 3U}) {
+        EXPECT_TRUE(HoldsPageStream(*CacheEntryOf(&painter, read))) << read;
+    }
+    for (const uint32_t readOn : {2U, 4U}) {
+        EXPECT_EQ(CacheEntryOf(&painter, readOn)->stream, nullptr) << readOn;
+    }
+    // Back to each page, as the viewer moves: the same text, the pages read on by their filter.
+    g_filterReads.clear();
+    const char16_t* texts[] = {u"one", u"two", u"three", u"four"};
+    for (uint32_t back = 4; back >= 1; --back) {
+        SCOPED_TRACE(back);
+        page = back;
+        painter.curPage = back;
+        ASSERT_NE(readPage_Painter(&painter, &page, nullptr), nullptr);
+        EXPECT_EQ(painter.curPage, back);
+        KDWText* run = Run(0);
+        std::u16string text;
+        for (uint32_t i = 0; i < run->chars.count(); ++i) {
+            text += static_cast<char16_t>(run->chars[i]);
+        }
+        EXPECT_EQ(text, texts[back - 1]);
+    }
+    EXPECT_EQ(g_filterReads, (std::vector<uint32_t>{4, 2}));
+    // Shown now, they are stored: reading on again takes every page from the cache.
+    g_filterReads.clear();
+    ASSERT_EQ(ReadAll(0, -1).size(), 5U);
+    EXPECT_TRUE(g_filterReads.empty());
+}
+
 TEST_F(TextExtraction, LineByLineSkipsLinesOfOnlyBreakCharacters)
 {
     Open({{u"Hello", u". , ;", u"  ", u"World"}, {u"-", u"Again"}});
@@ -257,6 +304,33 @@ TEST_F(TextExtraction, MarksCoverExactlyTheDeliveredCharacters)
     ASSERT_EQ(g_delivered.back().text, "beta ");
     for (uint32_t i = 0; i < run->chars.count(); ++i) {
         EXPECT_EQ(run->marks[i], i >= 6 && i < 11 ? 2 : 0) << i;
+    }
+}
+
+// Marked and unmarked pieces in turn: a marked piece's marks are its characters' whatever
+// pieces came unmarked before it, and an unmarked piece clears them.
+TEST_F(TextExtraction, MarksOfAMarkedPieceAfterUnmarkedOnes)
+{
+    Open({{u"alpha beta gamma delta"}});
+    const struct {
+        bool marked;
+        const char* text;
+        uint32_t first, end;  // the marked characters
+    } pieces[] = {{false, "alpha ", 0, 0}, {true, "beta ", 6, 11}, {false, "gamma ", 0, 0},
+                  {false, "delta", 0, 0},  {true, "alpha ", 0, 6}, {true, "beta ", 6, 11}};
+    for (size_t k = 0; k < sizeof pieces / sizeof pieces[0]; ++k) {
+        SCOPED_TRACE(k);
+        const auto& piece = pieces[k];
+        const uint16_t options = kExtractWholeWords | (piece.marked ? kExtractMark : 0);
+        ASSERT_EQ(Send(options, 8, k == 0 || k == 4 ? kExtractFromStart : kExtractNext), 1);
+        ASSERT_EQ(g_delivered.back().text, piece.text);
+        const KDWText* run = Run(0);
+        if (piece.marked) {
+            ASSERT_EQ(run->marks.count(), run->chars.count());
+        }
+        for (uint32_t i = 0; i < run->marks.count(); ++i) {
+            EXPECT_EQ(run->marks[i], i >= piece.first && i < piece.end ? 2 : 0) << i;
+        }
     }
 }
 

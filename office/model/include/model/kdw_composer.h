@@ -18,11 +18,13 @@ public:
     ~KDWComposer() { doc.Reset(); }
 
     KDWPage* AddPage();
+    // A page's objects and a line's runs belong to the page, not to the composer's document:
+    // a filter adds them without making a composer.
     static KDWData* CreateObject(int8_t kind);
-    KDWData* AddData(KDWPage* page, int8_t kind);
-    KDWData* AddDataToFirst(KDWPage* page, int8_t kind);
-    KDWData* GetObject(KDWPage* page, int16_t index);
-    KDWText* AddText(KDWData* textLine);
+    static KDWData* AddData(KDWPage* page, int8_t kind);
+    static KDWData* AddDataToFirst(KDWPage* page, int8_t kind);
+    static KDWData* GetObject(KDWPage* page, int16_t index);
+    static KDWText* AddText(KDWData* textLine);
     KDWBitmapFontText* AddBitmapFontText(KDWData* line, uint32_t color);
     KDWFont* AddFont(int16_t& index, int16_t size, int8_t bold, int8_t italic, int8_t underline, int8_t strikeOut,
                      int8_t outline, const uint16_t* faceName, int32_t color, int32_t backColor, int32_t shadowColor,

@@ -262,8 +262,7 @@ KDWPage* Document::getKDWPage(int index)
     if (view == nullptr) {
         return nullptr;
     }
-    KDWComposer composer;
-    auto* draw = static_cast<KDWDirectDraw*>(composer.AddData(converting.record, kKDWDirectDraw));
+    auto* draw = static_cast<KDWDirectDraw*>(KDWComposer::AddData(converting.record, kKDWDirectDraw));
     if (draw == nullptr) {
         return nullptr;
     }

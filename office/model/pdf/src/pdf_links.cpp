@@ -102,8 +102,7 @@ PDF_LIBRARY_CASTS std::unique_ptr<P2B_Link> MakeLink(const LinkAction* action, c
 
 void AddAreaLine(const BRect& area)
 {
-    KDWComposer composer;
-    auto* line = static_cast<KDWTextLine*>(composer.AddData(P2B_Page::s_pPdf3Page, kKDWTextLine));
+    auto* line = static_cast<KDWTextLine*>(KDWComposer::AddData(P2B_Page::s_pPdf3Page, kKDWTextLine));
     if (line != nullptr) {
         // A text line's y is its bottom edge; it rises by its height over the area.
         line->x = PdfPointsToKDW(area.left);

@@ -2,7 +2,9 @@
 // text under filled rectangles, and pictures. They work on the statics of the pass.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "model/kdw_composer.h"
 #include "model/kdw_doc.h"
@@ -75,6 +77,39 @@ struct FontWanted {
     uint16_t widthRatio = 100;
 };
 
+// The face, bold and italic of a font name, as `P2B_ReadFaceName` reads them. The words of
+// one font follow each other and reading a name makes strings: the last name read is kept.
+struct ReadFace {
+    std::string name;
+    int flags = 0;
+    bool forceBold = false;
+    bool read = false;
+    uint16_t face[kFaceUnits] = {};
+    int8_t bold = 0;
+    int8_t italic = 0;
+};
+
+const ReadFace& FaceOf(const char* name, int flags, bool forceBold)
+{
+    static ReadFace last;
+    const char* asked = name != nullptr ? name : "";
+    if (last.read && last.flags == flags && last.forceBold == forceBold && last.name == asked) {
+        return last;
+    }
+    last = ReadFace{};
+    const P2B_FaceName read = P2B_ReadFaceName(name, flags, forceBold);
+    for (uint32_t i = 0; i < read.face.length() && i < kFaceUnits; ++i) {
+        last.face[i] = read.face.at(i).unicode;
+    }
+    last.bold = read.bold ? 1 : 0;
+    last.italic = read.italic ? 1 : 0;
+    last.name = asked;
+    last.flags = flags;
+    last.forceBold = forceBold;
+    last.read = true;
+    return last;
+}
+
 FontWanted WantedFont(const P2B_FontFacts* font, const P2B_Word& word, bool forceBold)
 {
     FontWanted wanted;
@@ -84,13 +119,11 @@ FontWanted WantedFont(const P2B_FontFacts* font, const P2B_Word& word, bool forc
     wanted.color = ColorComponent(word.red) | ColorComponent(word.green) << 8 | ColorComponent(word.blue) << 16;
     const double ratio = word.scale;
     wanted.widthRatio = static_cast<uint16_t>(std::isfinite(ratio) && ratio > 0 && ratio < 65536 ? ratio : 100);
-    P2B_FaceName name = P2B_ReadFaceName(font != nullptr ? font->name : nullptr, font != nullptr ? font->flags : 0,
-                                         forceBold && font != nullptr && font->name != nullptr);
-    wanted.bold = name.bold ? 1 : 0;
-    wanted.italic = name.italic ? 1 : 0;
-    for (uint32_t i = 0; i < name.face.length() && i < kFaceUnits; ++i) {
-        wanted.face[i] = name.face.at(i).unicode;
-    }
+    const ReadFace& face = FaceOf(font != nullptr ? font->name : nullptr, font != nullptr ? font->flags : 0,
+                                  forceBold && font != nullptr && font->name != nullptr);
+    wanted.bold = face.bold;
+    wanted.italic = face.italic;
+    std::memcpy(wanted.face, face.face, sizeof wanted.face);
     return wanted;
 }
 
@@ -146,10 +179,34 @@ KDWTextLine* LastTextLine(KDWPage* page)
     return nullptr;
 }
 
-void AppendUnit(KDWText* run, uint16_t unit, uint16_t position)
+// A word's run: its UTF-16 units, each at its character's left edge, then a space at the
+// word's end, whose position closes the run. The arrays are sized once: false when the heap
+// refuses them.
+bool FillRun(KDWText& run, const P2B_Word& word)
 {
-    run->chars.Add(unit);
-    run->positions.Add(position);
+    uint16_t units[2];
+    uint64_t count = 1;
+    for (int i = 0; i < word.length; ++i) {
+        count += static_cast<uint64_t>(PdfUtf16Units(word.chars[i], units));
+    }
+    if (count >= INT32_MAX || run.chars.resize(static_cast<uint32_t>(count)) == 0 ||
+        run.positions.resize(static_cast<uint32_t>(count + 1)) == 0) {
+        return false;
+    }
+    uint32_t at = 0;
+    for (int i = 0; i < word.length; ++i) {
+        const uint16_t position = RunPosition(word.edges[i]);
+        const int n = PdfUtf16Units(word.chars[i], units);
+        for (int u = 0; u < n; ++u, ++at) {
+            run.chars[at] = units[u];
+            run.positions[at] = position;
+        }
+    }
+    const uint16_t end = RunPosition(word.edges[word.length]);
+    run.chars[at] = ' ';
+    run.positions[at] = end;
+    run.positions[at + 1] = end;
+    return true;
 }
 
 }  // namespace
@@ -193,8 +250,7 @@ void P2B_Page::makeKDWTagObj(uint32_t value)
     if (s_pPdf3Doc == nullptr || s_pPdf3Page == nullptr) {
         return;
     }
-    KDWComposer composer;
-    auto* tag = static_cast<KDWTag*>(composer.AddData(s_pPdf3Page, kKDWTag));
+    auto* tag = static_cast<KDWTag*>(KDWComposer::AddData(s_pPdf3Page, kKDWTag));
     if (tag != nullptr) {
         tag->tagKind = value;
         s_pLastTag = tag;
@@ -211,7 +267,6 @@ void P2B_Page::makeKDWTextObj(const P2B_Word& word, int16_t mode)
     const BRect rect(PdfPointsToKDW(word.xMin), PdfPointsToKDW(word.yMin), PdfPointsToKDW(word.xMax),
                      PdfPointsToKDW(word.yMax));
     const bool vertical = word.rotation % 2 != 0;
-    KDWComposer composer;
     if (s_pPdf3textLine != nullptr && !vertical && s_pPdf3textLine->vertical == 0 &&
         rect.bottom == s_pLastRect->bottom) {
         if (s_pLastTag == nullptr) {
@@ -227,7 +282,7 @@ void P2B_Page::makeKDWTextObj(const P2B_Word& word, int16_t mode)
         line.width = Extent(line.x, static_cast<int32_t>(std::min<int64_t>(right, INT32_MAX)));
         s_pPdf3textLine->height = std::max(s_pPdf3textLine->height, Extent(rect.top, rect.bottom));
     } else {
-        auto* line = static_cast<KDWTextLine*>(composer.AddData(s_pPdf3Page, kKDWTextLine));
+        auto* line = static_cast<KDWTextLine*>(KDWComposer::AddData(s_pPdf3Page, kKDWTextLine));
         if (line == nullptr) {
             return;
         }
@@ -240,21 +295,10 @@ void P2B_Page::makeKDWTextObj(const P2B_Word& word, int16_t mode)
     }
     *s_pLastRect = rect;
     s_pPdf3textLine->align = 0;
-    KDWText* run = composer.AddText(s_pPdf3textLine);
-    if (run == nullptr) {
+    KDWText* run = KDWComposer::AddText(s_pPdf3textLine);
+    if (run == nullptr || !FillRun(*run, word)) {
         return;
     }
-    for (int i = 0; i < word.length; ++i) {
-        const uint16_t position = RunPosition(word.edges[i]);
-        uint16_t units[2];
-        const int n = PdfUtf16Units(word.chars[i], units);
-        for (int u = 0; u < n; ++u) {
-            AppendUnit(run, units[u], position);
-        }
-    }
-    const uint16_t end = RunPosition(word.edges[word.length]);
-    AppendUnit(run, ' ', end);
-    run->positions.Add(end);
     // The counts are 16-bit: a longer word keeps them at the largest, as the stream does.
     run->charCount = static_cast<int16_t>(std::min<uint32_t>(run->chars.count(), INT16_MAX));
     run->positionCount = static_cast<int16_t>(std::min<uint32_t>(run->positions.count(), INT16_MAX));
@@ -307,8 +351,7 @@ void P2B_Page::makeKDWTextObj(double x, double y, int count)
     if (s_pPdf3Page == nullptr || count < 0) {
         return;
     }
-    KDWComposer composer;
-    auto* line = static_cast<KDWTextLine*>(composer.AddData(s_pPdf3Page, kKDWTextLine));
+    auto* line = static_cast<KDWTextLine*>(KDWComposer::AddData(s_pPdf3Page, kKDWTextLine));
     if (line == nullptr) {
         return;
     }
@@ -316,7 +359,7 @@ void P2B_Page::makeKDWTextObj(double x, double y, int count)
     line->y = PdfPointsToKDW(std::floor(y + 0.5));
     line->align = 0;
     s_pPdf3textLine = line;
-    KDWText* run = composer.AddText(line);
+    KDWText* run = KDWComposer::AddText(line);
     if (run != nullptr && run->chars.resize(static_cast<uint32_t>(count)) != 0) {
         for (int i = 0; i < count; ++i) {
             run->chars[i] = 0;

@@ -24,6 +24,7 @@
 #include "pdf/pdf_filter.h"
 #include "painter/find_and_go.h"
 #include "painter/find_word.h"
+#include "painter/page_cache.h"
 #include "painter/page_composition.h"
 #include "painter/screen_buffers.h"
 #include "rt/mem_pool.h"
@@ -54,6 +55,15 @@ protected:
         const std::string path = folder + "/" + kind + ".pdf";
         WriteTestPdf(kind, path);
         return path;
+    }
+    // The three pages of "words" opened; its path in `path`.
+    void OpenWords(std::string& path)
+    {
+        path = MakePdf("words");
+        ASSERT_EQ(Open(path), 1);
+        RunTimer();
+        ASSERT_NE(gpPaint, nullptr);
+        ASSERT_EQ(B_GetPageCount(), 3);
     }
 };
 
@@ -221,6 +231,13 @@ std::string Normalised(const std::string& text)
     return out;
 }
 
+// A page's text as pdftotext -raw reads it, whitespace aside.
+std::string RawPageText(const std::string& path, int page)
+{
+    const std::string n = std::to_string(page);
+    return Normalised(CheckedShell("pdftotext -f " + n + " -l " + n + " -raw '" + path + "' -"));
+}
+
 // The current hit's rectangle, in page units, as the page shows it: `drawn` is the document's
 // hit rectangle that drawing the hit's rows records, `measured` the union of the rectangles
 // findword gives the hit's characters without drawing (as a touched word is framed).
@@ -295,12 +312,9 @@ ShownHit ShowCurrentHit()
 // every box frames one hit.
 TEST_F(PdfOpenTest, AWholeWordSearchFindsEachWordAsOftenAsPdftotext)
 {
-    const std::string path = MakePdf("words");
-    ASSERT_EQ(Open(path), 1);
-    RunTimer();
-    ASSERT_NE(gpPaint, nullptr);
+    std::string path;
+    ASSERT_NO_FATAL_FAILURE(OpenWords(path));
     const int pages = B_GetPageCount();
-    ASSERT_EQ(pages, 3);
     const auto judged = JudgedPageWords(path, pages);
     std::set<std::string> vocabulary;
     for (const auto& words : judged) {
@@ -365,10 +379,8 @@ TEST_F(PdfOpenTest, AWholeWordSearchFindsEachWordAsOftenAsPdftotext)
 // text as pdftotext -raw reads it, whitespace aside; after the last page an empty piece.
 TEST_F(PdfOpenTest, PiecesOfTextArePdftotextsRawTextPageByPage)
 {
-    const std::string path = MakePdf("words");
-    ASSERT_EQ(Open(path), 1);
-    RunTimer();
-    ASSERT_NE(gpPaint, nullptr);
+    std::string path;
+    ASSERT_NO_FATAL_FAILURE(OpenWords(path));
     const int pages = B_GetPageCount();
     engine_testing::g_pieces.clear();
     for (int n = 0; n <= pages; ++n) {
@@ -377,12 +389,54 @@ TEST_F(PdfOpenTest, PiecesOfTextArePdftotextsRawTextPageByPage)
     }
     ASSERT_EQ(engine_testing::g_pieces.size(), static_cast<size_t>(pages + 1));
     for (int page = 1; page <= pages; ++page) {
-        const std::string n = std::to_string(page);
-        EXPECT_EQ(Normalised(engine_testing::g_pieces[static_cast<size_t>(page - 1)]),
-                  Normalised(CheckedShell("pdftotext -f " + n + " -l " + n + " -raw '" + path + "' -")))
+        EXPECT_EQ(Normalised(engine_testing::g_pieces[static_cast<size_t>(page - 1)]), RawPageText(path, page))
             << "page " << page;
     }
     EXPECT_EQ(engine_testing::g_pieces.back(), "") << "nothing after the last page";
+}
+
+// After the text is read on to the last page, the viewer moves back a page at a time and
+// then to each other page by number: each page shows its own text again. The pages read on are
+// not in the page cache; a move to one reads it through the filter.
+TEST_F(PdfOpenTest, MovesAfterReadingOnShowEachPageAgain)
+{
+    constexpr uint16_t kTextRequest = 57;
+    constexpr uint16_t kPreviousPage = 6;
+    constexpr uint16_t kGoToPage = 11;
+    std::string path;
+    ASSERT_NO_FATAL_FAILURE(OpenWords(path));
+    const int pages = B_GetPageCount();
+    std::vector<std::string> expected;
+    for (int page = 1; page <= pages; ++page) {
+        expected.push_back(RawPageText(path, page));
+    }
+    for (int n = 0; n <= pages; ++n) {
+        ASSERT_EQ(SendWords(kTextRequest, {-1, n == 0 ? 0 : 1, 0, 0, 0, 0}), 1);
+        RunTimer();
+    }
+    ASSERT_EQ(gpPaint->curPage, static_cast<uint32_t>(pages));
+    for (int page = 2; page <= pages; ++page) {
+        EXPECT_FALSE(HoldsPageStream(*CacheEntryOf(gpPaint, static_cast<uint32_t>(page)))) << page;
+    }
+    // The text of the page shown, read from its start.
+    const auto shownText = [&] {
+        engine_testing::g_pieces.clear();
+        EXPECT_EQ(SendWords(kTextRequest, {-1, 0, 0, 0, 0, 0}), 1);
+        RunTimer();
+        return engine_testing::g_pieces.empty() ? std::string("(none)") : Normalised(engine_testing::g_pieces.back());
+    };
+    for (int page = pages - 1; page >= 1; --page) {
+        ASSERT_EQ(SendWords(kPreviousPage, {}), 1) << page;
+        RunTimer();
+        EXPECT_EQ(gpPaint->curPage, static_cast<uint32_t>(page));
+        EXPECT_EQ(shownText(), expected[static_cast<size_t>(page - 1)]) << "back to page " << page;
+    }
+    for (const int page : {3, 1, 2}) {  // a move to the page shown is refused
+        ASSERT_EQ(SendWords(kGoToPage, {page}), 1) << page;
+        RunTimer();
+        EXPECT_EQ(gpPaint->curPage, static_cast<uint32_t>(page));
+        EXPECT_EQ(shownText(), expected[static_cast<size_t>(page - 1)]) << "to page " << page;
+    }
 }
 
 }  // namespace

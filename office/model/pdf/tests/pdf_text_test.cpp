@@ -188,9 +188,14 @@ TEST_F(PdfTextTest, FaceNames)
         {"Helvetica-Oblique", 0, false, "Helvetica", false, true},
         {"Times-Roman", 0x40000, false, "Times", true, false},
         {"Times-Roman", 0x40, false, "Times", false, true},
+        {"Courier", 0, false, "Courier", false, false},
         {"Courier", 0, true, "Courier", true, false},
         {nullptr, 0x40040, true, "FennikFont", false, false},
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn", 0, false, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef", false, false},
+        // Names alike in their face's units, or but for case, each read as itself.
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn-Bold", 0, false, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef", true, false},
+        {"Times-Bold", 0, false, "Times", true, false},
+        {"times-bold", 0, false, "times", false, false},
         // A subset's tag is no part of the face; only six capitals and "+" make one.
         {"BAAAAA+DejaVuSans-Bold", 0, false, "DejaVuSans", true, false},
         {"ABCDE+Face", 0, false, "ABCDE+Face", false, false},
@@ -208,6 +213,36 @@ TEST_F(PdfTextTest, FaceNames)
         EXPECT_EQ(got.bold, row.bold);
         EXPECT_EQ(got.italic, row.italic);
     }
+    // The font records of words in these fonts one after the other (and back): each the
+    // record of its own name, flags and forced bold, whatever name came before.
+    KDWDoc* doc = KDWNew<KDWDoc>(BString());
+    ASSERT_NE(doc, nullptr);
+    P2B_Page::s_pPdf3Doc = doc;
+    P2B_Word word;
+    word.fontSize = 10;
+    const size_t count = sizeof rows / sizeof rows[0];
+    for (size_t step = 0; step < 2 * count; ++step) {
+        const auto& row = rows[step < count ? step : 2 * count - 1 - step];
+        SCOPED_TRACE(row.name != nullptr ? row.name : "(none)");
+        const P2B_FontFacts facts{row.name, row.flags};
+        if (row.forceBold) {
+            P2B_Page::makeScrivelFontObj(&facts, word);
+        } else {
+            P2B_Page::makeKDWFontObj(&facts, word);
+        }
+        const KDWFont& font = doc->fonts[P2B_Page::s_Pdf3fontIndex];
+        std::string face;
+        for (int i = 0; i < 32 && font.faceName[i] != 0; ++i) {
+            face.push_back(static_cast<char>(font.faceName[i]));
+        }
+        // A forced bold applies to a named font only, as the record is asked for.
+        const bool bold = row.bold || (row.forceBold && row.name != nullptr);
+        EXPECT_EQ(face, row.face);
+        EXPECT_EQ(font.bold, bold ? 1 : 0);
+        EXPECT_EQ(font.italic, row.italic ? 1 : 0);
+    }
+    P2B_Page::s_pPdf3Doc = nullptr;
+    KDWDelete(doc);
 }
 
 // A page with one line per row of (x, bottom y, w, h, run mode).

@@ -47,6 +47,9 @@ void CloseDocumentFilters();
 // document has): the page, or null with the error code set (-4 not a page stream, -3 no
 // filter for the filter mode, or the filter's code).
 KDWPage* readPage_Painter(Painter* painter, uint32_t* pageNumber, void* reflowPositions);
+// Reads the page as `readPage_Painter` does, for its text only: a page the cache does not hold
+// is not stored in it (a move back to the page reads it again through its filter).
+KDWPage* ReadPageForItsText(Painter* painter, uint32_t* pageNumber);
 // Reads a page ahead into the cache on the cache fiber: 1 cached or nothing to do, 0 failed
 // or refused.
 int readCachePage_Painter(Painter* painter, uint32_t pageNumber, int prefetch);

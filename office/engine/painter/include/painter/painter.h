@@ -100,6 +100,8 @@ struct Painter {
     char password[kPainterPasswordLength] = {};
     PageCacheEntry* pageCache = nullptr;
     int32_t pageCacheCount = 0;
+    // Pages (1-based) between which the cache may hold streams; none while first > last.
+    uint32_t cachedFirst = 1, cachedLast = 0;
     uint8_t editorMode = kViewerMode;
     BPoint ptView{0, 0};       // device point of the zoomed page at the screen's top-left
     int32_t rotation = 0;      // degrees: 0, 90, 180, 270
