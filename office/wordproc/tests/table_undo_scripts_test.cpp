@@ -424,10 +424,10 @@ struct KeptStop {
     bool asNull = false;
 };
 constexpr KeptStop kKeptStops[] = {
-    {73, false, 9, 5},         {73, false, 9, 7},         {73, false, 9, 31}, {73, false, 7, 46},
-    {73, false, 6, 47},        {73, false, 5, 303},       {106, true, 7, 47}, {120, false, 2, 51},
-    {120, false, 9, 43},       {158, false, 8, 5},        {9, false, 9, 57},  {106, false, 6, 116, true},
-    {106, true, 7, 111, true}, {106, false, 5, 16, true},
+    {73, false, 9, 5},         {73, false, 9, 7},         {73, false, 9, 31},        {73, false, 7, 46},
+    {73, false, 6, 47},        {73, false, 5, 303},       {106, true, 7, 47},        {120, false, 2, 51},
+    {120, false, 9, 43},       {158, false, 8, 5},        {9, false, 9, 57},         {106, false, 6, 116, true},
+    {106, true, 7, 111, true}, {106, false, 5, 16, true}, {106, true, 6, 183, true}, {106, true, 6, 191, true},
 };
 
 // Every undo and redo of a script unwound by the engine's stop at its requests in turn
@@ -521,6 +521,9 @@ TEST_F(TableUndoScripts, AStoppedStructureStepOnATableOverThreePagesEndsBeforeOr
         sweep.escape = true;
         sweep.stride = kStopStride;
         sweep.sample = "TableUndoStops";
+        if (!redo) {
+            sweep.kept = {1511};  // in the cut of the table: the new piece leaked
+        }
         sweep.prepare = [&] {
             edit();
             if (redo) {

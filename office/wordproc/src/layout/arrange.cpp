@@ -97,10 +97,7 @@ int ArrangeOnce(FennikDoc* doc, CLine* line, const LineOptions& options, bool fo
         return CTextProc::kFailed;
     }
     if (engine.prepareArrangeOfOneLine() == 0) {
-        // Refused its measures, the line keeps no positions: the pass stops, and the next
-        // one lays it out.
-        LeaveToTheNextPass(line);
-        return CTextProc::kStop;
+        return CTextProc::kFailed;  // refused its measures, it keeps no positions
     }
     int r = engine.getTopPositionOfLine();
     if (r == CTextProc::kFailed || r == CTextProc::kStop) {
@@ -184,6 +181,10 @@ int ArrangeLine(FennikDoc* doc, CLine* line, const LineOptions& options)
         int r = ArrangeOnce(doc, line, options, restarts >= CTextProc::kMaxLineRestarts);
         if (r == CTextProc::kNextFrame) {
             continue;
+        }
+        if (r == CTextProc::kFailed) {
+            // Half done (its memory refused, say): the pass stops, and the next one lays it out.
+            LeaveToTheNextPass(line);
         }
         if (r != CTextProc::kRestart) {
             return r;
