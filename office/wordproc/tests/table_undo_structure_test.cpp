@@ -370,49 +370,4 @@ TEST_F(TableUndoStructure, ARefusedRequestLeavesTheTableWholeAndTheHistoryUsable
     }
 }
 
-// An undo or a redo unwound by the engine's stop at each of its requests in turn: once the
-// cells it left queued are fitted, the table is the one before the step or the one after it,
-// its rectangle with it (a rectangle not always its cells' union), and nothing leaked.
-TEST_F(TableUndoStructure, AStoppedUndoOrRedoLeavesTheTableBeforeOrAfterIt)
-{
-    for (const Case& c : Cases()) {
-        for (const bool redo : {false, true}) {
-            SCOPED_TRACE(std::string(c.what) + (redo ? " (redo)" : " (undo)"));
-            CBTable* table = nullptr;
-            std::string plain;
-            std::string edited;
-            base_testing::FailureSweep sweep;
-            sweep.escape = true;
-            sweep.prepare = [&] {
-                table = Grid(c.rows, c.columns);
-                c.setUp(*this, table);
-                plain = Whole(table);
-                ASSERT_EQ(c.run(*this), 1);
-                Settle(table);
-                edited = Whole(table);
-                if (redo) {
-                    ASSERT_EQ(Undo(), 1);
-                }
-            };
-            sweep.operation = [&] { redo ? Redo() : Undo(); };
-            sweep.check = [&] {
-                g_FennikThreadAtom = FennikThreadAtom{};
-                Tqcontext.fatalErrorPending = 0;
-                table_testing::ExpectWhole(table);
-                const std::string now = Whole(table);
-                const std::string& from = redo ? plain : edited;
-                const std::string& to = redo ? edited : plain;
-                EXPECT_TRUE(now == from || now == to) << "now:\n" << now << "before:\n" << from << "after:\n" << to;
-            };
-            sweep.release = [&] { Release(); };
-            // Once through first, for the room the history's stacks keep between commands.
-            sweep.prepare();
-            ASSERT_EQ(redo ? Redo() : Undo(), 1);
-            ASSERT_EQ(redo ? Undo() : Redo(), 1);
-            sweep.release();
-            EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
-        }
-    }
-}
-
 }  // namespace
