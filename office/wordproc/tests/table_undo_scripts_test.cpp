@@ -383,7 +383,14 @@ void TableUndoScripts::SweepStoppedStep(unsigned seed, const std::vector<State>&
             Settle();
         }
     };
-    sweep.operation = [&] { forward(); };
+    // A step that changes nothing the document shows (a cleared cell that was empty) is
+    // told made or not by its history: the records moved to the other side, or not.
+    const bool unseen = from.cells == to.cells && from.stream == to.stream;
+    int undosBefore = 0;
+    sweep.operation = [&] {
+        undosBefore = History().undoStack.count();
+        forward();
+    };
     sweep.check = [&] {
         // The stop is dealt with; the next pass lays out what the stopped one left marked.
         g_FennikThreadAtom = FennikThreadAtom{};
@@ -391,7 +398,7 @@ void TableUndoScripts::SweepStoppedStep(unsigned seed, const std::vector<State>&
         LayOutWhatIsLeft();
         Settle();
         const State now = Now();
-        const bool made = now.cells == to.cells;
+        const bool made = unseen ? History().undoStack.count() != undosBefore : now.cells == to.cells;
         ASSERT_TRUE(made || now.cells == from.cells) << "a partial step:\n"
                                                      << now.cells << "\nbefore:\n"
                                                      << from.cells << "\nafter:\n"
@@ -428,6 +435,7 @@ constexpr KeptStop kKeptStops[] = {
     {73, false, 6, 47},        {73, false, 5, 303},       {106, true, 7, 47},        {120, false, 2, 51},
     {120, false, 9, 43},       {158, false, 8, 5},        {9, false, 9, 57},         {106, false, 6, 116, true},
     {106, true, 7, 111, true}, {106, false, 5, 16, true}, {106, true, 6, 183, true}, {106, true, 6, 191, true},
+    {44, false, 7, 11},        {72, true, 5, 11},
 };
 
 // Every undo and redo of a script unwound by the engine's stop at its requests in turn
@@ -440,15 +448,16 @@ constexpr KeptStop kKeptStops[] = {
 // found its cells by row places a stopped step had left stale, a record that took its sizes
 // only after the cells were queued, borders given back and queued cell by cell, cells
 // resized but never broken again because their queue was stopped, and lines and cells
-// refused memory (null answers) that no later pass laid out. A step with a kept null answer
-// is swept that way too.
+// refused memory (null answers) that no later pass laid out, and steps that change nothing
+// shown (seeds 44 and 72), which only their history tells made or not. A step with a kept
+// null answer is swept that way too.
 // VORN_EVERY_CASE names TableUndoStops for every step and request, TableUndoStopSeeds for
 // every seed.
 TEST_F(TableUndoScripts, EveryUndoAndRedoStoppedByTheEngineEndsBeforeOrAfterIt)
 {
     const bool allAsNull = std::getenv("VORN_TABLE_UNDO_STOPS_AS_NULL") != nullptr;
     for (unsigned seed :
-         table_undo_testing::SweepSeeds("TableUndoStopSeeds", kAllSeeds, kAllSeeds, {9, 73, 106, 120, 158})) {
+         table_undo_testing::SweepSeeds("TableUndoStopSeeds", kAllSeeds, kAllSeeds, {9, 44, 72, 73, 106, 120, 158})) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         std::vector<State> states;
         Play(seed, kStopRows, 1, states);
