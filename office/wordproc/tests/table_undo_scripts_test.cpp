@@ -432,7 +432,7 @@ struct KeptStop {
 };
 constexpr KeptStop kKeptStops[] = {
     {73, false, 9, 5},         {73, false, 9, 7},         {73, false, 9, 31},        {73, false, 7, 46},
-    {73, false, 6, 47},        {73, false, 5, 303},       {106, true, 7, 47},        {120, false, 2, 51},
+    {73, false, 6, 48},        {73, false, 5, 304},       {106, true, 7, 47},        {120, false, 2, 51},
     {120, false, 9, 43},       {158, false, 8, 5},        {9, false, 9, 57},         {106, false, 6, 116, true},
     {106, true, 7, 111, true}, {106, false, 5, 16, true}, {106, true, 6, 183, true}, {106, true, 6, 191, true},
     {44, false, 7, 11},        {72, true, 5, 11},
