@@ -435,7 +435,7 @@ constexpr KeptStop kKeptStops[] = {
     {73, false, 6, 48},        {73, false, 5, 304},       {106, true, 7, 47},        {120, false, 2, 51},
     {120, false, 9, 43},       {158, false, 8, 5},        {9, false, 9, 57},         {106, false, 6, 116, true},
     {106, true, 7, 111, true}, {106, false, 5, 16, true}, {106, true, 6, 183, true}, {106, true, 6, 191, true},
-    {44, false, 7, 11},        {72, true, 5, 11},
+    {44, false, 7, 11},        {72, true, 5, 11},         {24, false, 7, 31, true},
 };
 
 // Every undo and redo of a script unwound by the engine's stop at its requests in turn
@@ -448,7 +448,8 @@ constexpr KeptStop kKeptStops[] = {
 // found its cells by row places a stopped step had left stale, a record that took its sizes
 // only after the cells were queued, borders given back and queued cell by cell, cells
 // resized but never broken again because their queue was stopped, and lines and cells
-// refused memory (null answers) that no later pass laid out, and steps that change nothing
+// refused memory (null answers) that no later pass laid out (also while a cell is measured
+// for its fitting), and steps that change nothing
 // shown (seeds 44 and 72), which only their history tells made or not. A step with a kept
 // null answer is swept that way too.
 // VORN_EVERY_CASE names TableUndoStops for every step and request, TableUndoStopSeeds for
@@ -456,8 +457,8 @@ constexpr KeptStop kKeptStops[] = {
 TEST_F(TableUndoScripts, EveryUndoAndRedoStoppedByTheEngineEndsBeforeOrAfterIt)
 {
     const bool allAsNull = std::getenv("VORN_TABLE_UNDO_STOPS_AS_NULL") != nullptr;
-    for (unsigned seed :
-         table_undo_testing::SweepSeeds("TableUndoStopSeeds", kAllSeeds, kAllSeeds, {9, 44, 72, 73, 106, 120, 158})) {
+    for (unsigned seed : table_undo_testing::SweepSeeds("TableUndoStopSeeds", kAllSeeds, kAllSeeds,
+                                                        {9, 24, 44, 72, 73, 106, 120, 158})) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         std::vector<State> states;
         Play(seed, kStopRows, 1, states);
