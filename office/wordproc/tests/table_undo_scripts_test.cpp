@@ -275,7 +275,9 @@ public:
     void Run(int rows, int pieces);
     // Step k of a script's history (from state k to k - 1, or back for a redo) unwound by
     // the engine's stop at its requests in turn.
-    void SweepStoppedStep(unsigned seed, const std::vector<State>& states, size_t k, bool redo, std::vector<long> kept);
+    // Answered with null instead when `asNull`.
+    void SweepStoppedStep(unsigned seed, const std::vector<State>& states, size_t k, bool redo, std::vector<long> kept,
+                          bool asNull);
     // The played document dropped with its history; its grids go with it.
     void DropScript()
     {
@@ -356,7 +358,7 @@ void TableUndoScripts::Run(int rows, int pieces)
 }
 
 void TableUndoScripts::SweepStoppedStep(unsigned seed, const std::vector<State>& states, size_t k, bool redo,
-                                        std::vector<long> kept)
+                                        std::vector<long> kept, bool asNull)
 {
     SCOPED_TRACE(testing::Message() << (redo ? "redo to state " : "undo to state ") << (redo ? k : k - 1));
     const State& from = redo ? states[k - 1] : states[k];
@@ -367,7 +369,7 @@ void TableUndoScripts::SweepStoppedStep(unsigned seed, const std::vector<State>&
     const auto forwardLeft = [&] { return (redo ? History().isRedoAvailable() : History().isUndoAvailable()) != 0; };
     const auto backLeft = [&] { return (redo ? History().isUndoAvailable() : History().isRedoAvailable()) != 0; };
     base_testing::FailureSweep sweep;
-    sweep.escape = std::getenv("VORN_TABLE_UNDO_STOPS_AS_NULL") == nullptr;
+    sweep.escape = !asNull;
     sweep.stride = kStopStride;
     sweep.sample = "TableUndoStops";
     sweep.kept = std::move(kept);
@@ -381,7 +383,14 @@ void TableUndoScripts::SweepStoppedStep(unsigned seed, const std::vector<State>&
             Settle();
         }
     };
-    sweep.operation = [&] { forward(); };
+    // A step that changes nothing the document shows (a cleared cell that was empty) is
+    // told made or not by its history: the records moved to the other side, or not.
+    const bool unseen = from.cells == to.cells && from.stream == to.stream;
+    int undosBefore = 0;
+    sweep.operation = [&] {
+        undosBefore = History().undoStack.count();
+        forward();
+    };
     sweep.check = [&] {
         // The stop is dealt with; the next pass lays out what the stopped one left marked.
         g_FennikThreadAtom = FennikThreadAtom{};
@@ -389,7 +398,7 @@ void TableUndoScripts::SweepStoppedStep(unsigned seed, const std::vector<State>&
         LayOutWhatIsLeft();
         Settle();
         const State now = Now();
-        const bool made = now.cells == to.cells;
+        const bool made = unseen ? History().undoStack.count() != undosBefore : now.cells == to.cells;
         ASSERT_TRUE(made || now.cells == from.cells) << "a partial step:\n"
                                                      << now.cells << "\nbefore:\n"
                                                      << from.cells << "\nafter:\n"
@@ -412,17 +421,21 @@ void TableUndoScripts::SweepStoppedStep(unsigned seed, const std::vector<State>&
     EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
 }
 
-// A stop that once caught a fault: the seed, the step (an undo or redo to `state`) and the
-// request stopped.
+// A stop that once caught a fault: the seed, the step (an undo or redo to `state`), the
+// request stopped, and whether it was answered with null rather than unwound.
 struct KeptStop {
     unsigned seed;
     bool redo;
     size_t state;
     long request;
+    bool asNull = false;
 };
 constexpr KeptStop kKeptStops[] = {
-    {73, false, 9, 5},   {73, false, 9, 7},  {73, false, 9, 31},  {73, false, 7, 46},  {73, false, 6, 47},
-    {73, false, 5, 303}, {106, true, 7, 47}, {120, false, 2, 51}, {120, false, 9, 43}, {158, false, 8, 5},
+    {73, false, 9, 5},         {73, false, 9, 7},         {73, false, 9, 31},        {73, false, 7, 46},
+    {73, false, 6, 48},        {73, false, 5, 304},       {106, true, 7, 47},        {120, false, 2, 51},
+    {120, false, 9, 43},       {158, false, 8, 5},        {9, false, 9, 57},         {106, false, 6, 116, true},
+    {106, true, 7, 111, true}, {106, false, 5, 16, true}, {106, true, 6, 183, true}, {106, true, 6, 191, true},
+    {44, false, 7, 11},        {72, true, 5, 11},         {24, false, 7, 31, true},
 };
 
 // Every undo and redo of a script unwound by the engine's stop at its requests in turn
@@ -433,13 +446,19 @@ constexpr KeptStop kKeptStops[] = {
 // kKeptStops: they found the stop inside a cell's fitting, the split record that did not
 // mark its change, the record parts held by raw pointers across requests, a record that
 // found its cells by row places a stopped step had left stale, a record that took its sizes
-// only after the cells were queued, and borders given back and queued cell by cell.
+// only after the cells were queued, borders given back and queued cell by cell, cells
+// resized but never broken again because their queue was stopped, and lines and cells
+// refused memory (null answers) that no later pass laid out (also while a cell is measured
+// for its fitting), and steps that change nothing
+// shown (seeds 44 and 72), which only their history tells made or not. A step with a kept
+// null answer is swept that way too.
 // VORN_EVERY_CASE names TableUndoStops for every step and request, TableUndoStopSeeds for
 // every seed.
 TEST_F(TableUndoScripts, EveryUndoAndRedoStoppedByTheEngineEndsBeforeOrAfterIt)
 {
-    for (unsigned seed :
-         table_undo_testing::SweepSeeds("TableUndoStopSeeds", kAllSeeds, kAllSeeds, {73, 106, 120, 158})) {
+    const bool allAsNull = std::getenv("VORN_TABLE_UNDO_STOPS_AS_NULL") != nullptr;
+    for (unsigned seed : table_undo_testing::SweepSeeds("TableUndoStopSeeds", kAllSeeds, kAllSeeds,
+                                                        {9, 24, 44, 72, 73, 106, 120, 158})) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         std::vector<State> states;
         Play(seed, kStopRows, 1, states);
@@ -463,18 +482,81 @@ TEST_F(TableUndoScripts, EveryUndoAndRedoStoppedByTheEngineEndsBeforeOrAfterIt)
                 if (!steps.takes(stepIndex(redo, state))) {
                     continue;
                 }
-                std::vector<long> kept;
+                std::vector<long> kept[2];  // unwound, answered with null
                 for (const KeptStop& stop : kKeptStops) {
                     if (stop.seed == seed && stop.redo == redo && stop.state == state) {
-                        kept.push_back(stop.request);
+                        kept[stop.asNull || allAsNull ? 1 : 0].push_back(stop.request);
                     }
                 }
-                SweepStoppedStep(seed, states, k, redo, std::move(kept));
+                if (!allAsNull) {
+                    SweepStoppedStep(seed, states, k, redo, std::move(kept[0]), false);
+                }
+                if (allAsNull || !kept[1].empty()) {
+                    SweepStoppedStep(seed, states, k, redo, std::move(kept[1]), true);
+                }
             }
         }
         MakeDocument();
         WriteText();
     }
+}
+
+// A row deleted from a table cut over three pages, undone and redone with a stop at its
+// requests in turn: the record joins the pieces into one table, whose rectangle is not its
+// cells' union (they lie on three pages), so a stop while the cells are queued must find
+// the recorded rectangle given back already. Once the next pass has laid out what was left,
+// the pages are those before or after the step.
+TEST_F(TableUndoScripts, AStoppedStructureStepOnATableOverThreePagesEndsBeforeOrAfterIt)
+{
+    const auto edit = [this] {
+        MakeDocument();
+        WriteText();
+        ASSERT_TRUE(CreateTableOverThreePages());
+        CaretIn(First()->getNthCellList(5)->getFirstCell());
+        ASSERT_EQ(Engine().deleteCell(0), 1);
+        Settle();
+    };
+    DropScript();
+    edit();
+    const State edited = Now();
+    ASSERT_EQ(Undo(), 1);
+    Settle();
+    const State plain = Now();
+    DropScript();
+    for (const bool redo : {false, true}) {
+        SCOPED_TRACE(redo ? "redo" : "undo");
+        const State& from = redo ? plain : edited;
+        const State& to = redo ? edited : plain;
+        base_testing::FailureSweep sweep;
+        sweep.escape = true;
+        sweep.stride = kStopStride;
+        sweep.sample = "TableUndoStops";
+        if (!redo) {
+            sweep.kept = {1511};  // in the cut of the table: the new piece leaked
+        }
+        sweep.prepare = [&] {
+            edit();
+            if (redo) {
+                ASSERT_EQ(Undo(), 1);
+                Settle();
+            }
+        };
+        sweep.operation = [&] { redo ? Redo() : Undo(); };
+        sweep.check = [&] {
+            g_FennikThreadAtom = FennikThreadAtom{};
+            Tqcontext.fatalErrorPending = 0;
+            LayOutWhatIsLeft();
+            Settle();
+            const State now = Now();
+            const bool made = now.cells == to.cells;
+            ASSERT_TRUE(made || now.cells == from.cells) << "a partial step:\n" << now.cells;
+            EXPECT_TRUE(now.stream == (made ? to : from).stream) << "the page stream differs";
+        };
+        sweep.release = [&] { DropScript(); };
+        EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    }
+    MakeDocument();
+    WriteText();
 }
 
 // Undoing the creation of a table cut over three pages takes every piece out of the document

@@ -197,6 +197,33 @@ int BGVector::resize(uint32_t n)
     return 1;
 }
 
+int BGVector::reserve(uint32_t n)
+{
+    if (items != nullptr && n <= alloc) {
+        return 1;
+    }
+    uint32_t slots = 0;
+    void** grown = nullptr;
+    if (!WithHeadroom(n, slots) || (grown = NewSlots(slots)) == nullptr) {
+        return 0;
+    }
+    if (items != nullptr) {
+        std::memcpy(grown, items, sizeof(void*) * size_);
+        TqFree(items);
+    }
+    items = grown;
+    alloc = slots;
+    return 1;
+}
+
+void BGVector::truncate(uint32_t n)
+{
+    for (uint32_t i = n; i < size_; ++i) {
+        remove(i);
+    }
+    size_ = std::min(size_, n);
+}
+
 int BGVector::fill(void* item, int n)
 {
     if (n >= 0 && resize(static_cast<uint32_t>(n)) == 0) {

@@ -416,6 +416,37 @@ TEST_F(PointerVector, SeededRunAgainstStdVector)
     }
 }
 
+// Room reserved lets the vector grow to it without a request, and emptying it in part or
+// whole through truncate keeps that room: every request is refused while it grows.
+TEST_F(PointerVector, ReservedRoomIsGrownIntoWithoutARequestAndTruncateKeepsIt)
+{
+    int32_t items[3] = {1, 2, 3};
+    BVector<int32_t> v;
+    ASSERT_EQ(v.reserve(120), 1);
+    EXPECT_EQ(v.size(), 0u);
+    EXPECT_EQ(v.reserve(60), 1) << "room already had";
+    rt::RefuseHeapPoolRequest(1, true);
+    for (uint32_t i = 0; i < 120; ++i) {
+        ASSERT_EQ(v.Add(&items[i % 3]), 1) << "slot " << i;
+    }
+    v.truncate(121);
+    v.truncate(120);
+    EXPECT_EQ(v.size(), 120u) << "a size at or past the end drops nothing";
+    v.truncate(5);
+    EXPECT_EQ(v.size(), 5u);
+    EXPECT_EQ(v.count(), 5u);
+    EXPECT_EQ(v.at(4), &items[1]);
+    v.truncate(0);
+    EXPECT_EQ(v.size(), 0u);
+    EXPECT_EQ(v.count(), 0u);
+    for (uint32_t i = 0; i < 120; ++i) {
+        ASSERT_EQ(v.InsertAt(0, &items[0]), 1) << "slot " << i;
+    }
+    EXPECT_TRUE(rt::HeapPoolRefusalPending()) << "the vector asked for memory";
+    rt::RefuseHeapPoolRequest(0);
+    EXPECT_EQ(v.count(), 120u);
+}
+
 // Models the list with its current index, and one iterator standing on an item.
 TEST_F(PointerVector, ListSeededRunAgainstStdList)
 {
@@ -829,6 +860,7 @@ void SweepVectorAndList(bool escape)
         {"vector grows past its headroom", 8, [&] { vector->resize(100); }},
         {"vector InsertAt past its headroom", 51, [&] { vector->InsertAt(0, &items[1]); }},
         {"vector Add past its headroom", 51, [&] { vector->Add(&items[1]); }},
+        {"vector reserve past its room", 8, [&] { vector->reserve(200); }},
         {"vector copy", 8, [&] { IntVector copy(*vector); }},
         {"list append", 8, [&] { list->append(&items[3]); }},
         {"list insertAt", 8, [&] { list->insertAt(4, &items[3]); }},

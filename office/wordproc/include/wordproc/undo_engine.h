@@ -10,6 +10,7 @@
 #include "wordproc/pool_object.h"
 #include "wordproc/text_att.h"
 
+class BRect;
 class CCharSetArray;
 class CCmdEngine;
 class CFrame;
@@ -380,8 +381,10 @@ public:
     // The sizes of every cell of the current table's chain; null when memory is short.
     static CCellSizeSnapshot* collectCellSizeInfo(CTableEngine* engine);
     // The snapshot's sizes given to the chain's cells (changed cells queued for re-fitting),
-    // each piece's rectangle their union.
-    static void setCellSizeInfo(CTableEngine* engine, const CCellSizeSnapshot* sizes);
+    // each piece's rectangle their union, or the current table's `tableRect` when given (a
+    // rectangle not always its cells' union); every rectangle is in place before the queue,
+    // which asks for memory.
+    static void setCellSizeInfo(CTableEngine* engine, const CCellSizeSnapshot* sizes, const BRect* tableRect = nullptr);
     static void deallocCollectCellInfo(CCellSizeSnapshot* sizes);
     // The borders, diagonals and fills of the marking's cells; null when memory is short.
     static CCellBorderEntries* collectCellBorderInfo(CTableEngine* engine, const CCellMarkingInfo* marking);

@@ -74,6 +74,17 @@ void OfferYield(FennikDoc* doc)
     }
 }
 
+// The line and the one after it marked for the next pass: a step cut short may have moved
+// the line or broken it anew while the lines after it stayed, and a pass that found it
+// ending as it ended (its cut state) would leave them there.
+void LeaveToTheNextPass(CLine* line)
+{
+    line->setStatus(CLine::kDirty, 1);
+    if (CLine* next = line->getNext(); next != nullptr) {
+        next->setStatus(CLine::kDirty, 1);
+    }
+}
+
 // One attempt at the line; kRestart and kNextFrame ask for another.
 int ArrangeOnce(FennikDoc* doc, CLine* line, const LineOptions& options, bool forcePlace)
 {
@@ -86,7 +97,7 @@ int ArrangeOnce(FennikDoc* doc, CLine* line, const LineOptions& options, bool fo
         return CTextProc::kFailed;
     }
     if (engine.prepareArrangeOfOneLine() == 0) {
-        return CTextProc::kStop;
+        return CTextProc::kFailed;  // refused its measures, it keeps no positions
     }
     int r = engine.getTopPositionOfLine();
     if (r == CTextProc::kFailed || r == CTextProc::kStop) {
@@ -133,20 +144,14 @@ int ArrangeOnce(FennikDoc* doc, CLine* line, const LineOptions& options, bool fo
     return r;
 }
 
-// A line whose step the engine's stop cuts short is left to the next pass with the line
-// after it: the cut may have moved it or broken it anew while the lines after it stayed,
-// and a pass that found it ending as it ended (its cut state) would leave them there.
+// A line whose step the engine's stop cuts short is left to the next pass.
 class LeftToTheNextPassOnAStop {
 public:
     explicit LeftToTheNextPassOnAStop(CLine* arranged) : line(arranged) {}
     ~LeftToTheNextPassOnAStop()
     {
-        if (std::uncaught_exceptions() <= unwinding) {
-            return;
-        }
-        line->setStatus(CLine::kDirty, 1);
-        if (CLine* next = line->getNext(); next != nullptr) {
-            next->setStatus(CLine::kDirty, 1);
+        if (std::uncaught_exceptions() > unwinding) {
+            LeaveToTheNextPass(line);
         }
     }
     LeftToTheNextPassOnAStop(const LeftToTheNextPassOnAStop&) = delete;
@@ -176,6 +181,10 @@ int ArrangeLine(FennikDoc* doc, CLine* line, const LineOptions& options)
         int r = ArrangeOnce(doc, line, options, restarts >= CTextProc::kMaxLineRestarts);
         if (r == CTextProc::kNextFrame) {
             continue;
+        }
+        if (r == CTextProc::kFailed) {
+            // Half done (its memory refused, say): the pass stops, and the next one lays it out.
+            LeaveToTheNextPass(line);
         }
         if (r != CTextProc::kRestart) {
             return r;

@@ -1,6 +1,7 @@
 // A table standing in the text as a character, cut where its frame ends into a piece that
 // stays and a continuation anchored on the next line, and joined back when room returns.
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "wordproc/char_set.h"
@@ -293,17 +294,19 @@ int CTextEngine::splitTable(int32_t room, int mode)
     } else {
         int error = 0;
         const BRect& r = tableFrame->m_rcFrame;
-        lowerFrame = CTableProc::createAnchoredTableFrame(doc, page, tableFrame, table->m_nTableID,
-                                                          BRect(r.left, r.bottom, r.right, r.bottom), 0, 0,
-                                                          table->m_nHeadingRows, true, error);
-        if (lowerFrame == nullptr) {
+        // Deleted unless its anchor is placed, also when the engine's stop unwinds from here.
+        std::unique_ptr<CFrame> made(CTableProc::createAnchoredTableFrame(doc, page, tableFrame, table->m_nTableID,
+                                                                          BRect(r.left, r.bottom, r.right, r.bottom), 0,
+                                                                          0, table->m_nHeadingRows, true, error));
+        if (made == nullptr) {
             return 0;
         }
+        lowerFrame = made.get();
         next = CTableProc::makeNewTableLinkAndMoveToNextLine(doc, line, lowerFrame, index + 1);
         if (next == nullptr) {
-            delete lowerFrame;
             return 0;
         }
+        made.release();
         CBTable* lower = FlowTableOf(lowerFrame);
         lower->m_nFlags = (lower->m_nFlags & ~kCarriedTableFlags) | (table->m_nFlags & kCarriedTableFlags);
     }

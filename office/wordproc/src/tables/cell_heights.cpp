@@ -106,7 +106,11 @@ int32_t CTableProc::stretchCellTextFrameHgt(FennikDoc* doc, CPage* page, CFrame*
         {
             const Stretched stretched{cellFrame, cellFrame->m_rcFrame.bottom};
             cellFrame->m_rcFrame.bottom = cellFrame->m_rcFrame.top + kTallestCell + 1;
-            CTextProc::arrangeOnlyOneFrame(doc, cellFrame);
+            if (cellFrame->getFirstLine() != nullptr && CTextProc::arrangeOnlyOneFrame(doc, cellFrame) == 0) {
+                // A line refused its memory keeps no positions: the next settling fits the
+                // cell again, as after a stop.
+                doc->tableEngine.unfittedCell = static_cast<CBCell*>(cellFrame->m_pCell);
+            }
             text = CTextProc::getTextHeight(doc, cellFrame, 0);
         }
         needed = cellFrame->m_rcInner.top + cellFrame->m_rcInner.bottom + text;

@@ -45,15 +45,18 @@ CLine* CTextProc::arrangeExpandRedrawCellFrame(FennikDoc* doc, CFrame* cellFrame
         return nullptr;
     }
     const CellLeftToTheNextSettlingOnAStop cut(doc->tableEngine, cell);
-    arrangeOnlyOneFrame(doc, cellFrame);
+    bool laidOut = arrangeOnlyOneFrame(doc, cellFrame) != 0;
     const CLine* last = cellFrame->getLastLine();
     const bool over = last != nullptr && last->isOverFrame();
     if (mode != kGrowOnly || over) {
         // The row grows or shrinks to the text, the rows below move, the table is redrawn.
         doc->tableEngine.refreshOneCell(cell, 1);
-        arrangeOnlyOneFrame(doc, cellFrame);
+        laidOut = arrangeOnlyOneFrame(doc, cellFrame) != 0;
     } else {
         CTableProc::redrawCellCaret(doc, table, cell);
+    }
+    if (!laidOut) {
+        doc->tableEngine.unfittedCell = cell;  // a line refused its memory: left as on a stop
     }
     return cellFrame->getLastLine();
 }

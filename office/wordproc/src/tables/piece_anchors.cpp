@@ -121,7 +121,14 @@ CLine* CTableProc::makeNewTableLinkAndMoveToNextLine(FennikDoc* doc, CLine* line
         if (line->charSets()->InsertAt(static_cast<uint32_t>(index), anchor) == 0) {
             return nullptr;
         }
-        target = CTextProc::moveToNextLine(line, index, nullptr);
+        // The anchor goes out again when the move fails or the engine's stop unwinds it: its
+        // frame is the caller's to drop.
+        try {
+            target = CTextProc::moveToNextLine(line, index, nullptr);
+        } catch (...) {
+            line->charSets()->RemoveAt(static_cast<uint32_t>(index));
+            throw;
+        }
         if (target == nullptr) {
             line->charSets()->RemoveAt(static_cast<uint32_t>(index));
             return nullptr;

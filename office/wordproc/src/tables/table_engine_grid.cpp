@@ -192,11 +192,15 @@ void CTableEngine::forgetCell(const CBCell* cell)
     if (unfittedCell == cell) {
         unfittedCell = nullptr;
     }
-    for (uint32_t i = arrangeCells.size(); i-- > 0;) {
-        if (arrangeCells.at(i) == cell) {
-            arrangeCells.RemoveAt(static_cast<int>(i));
+    // Taken out of the queue with its room kept, as addAllToArrangeCells keeps it.
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < arrangeCells.size(); ++i) {
+        CBCell* queued = static_cast<CBCell*>(arrangeCells.take(i));
+        if (queued != cell) {
+            arrangeCells.insert(kept++, queued);
         }
     }
+    arrangeCells.truncate(kept);
     if (markStartCell == cell) {
         markStartCell = nullptr;
     }
@@ -257,7 +261,9 @@ int CTableEngine::getLogicalCellRowPos(CBCell* cell, int& first, int& last) cons
 
 void CTableEngine::addAllToArrangeCells(CBTable* table)
 {
-    arrangeCells.clear();
+    // Emptied with its room kept: room asked for beforehand lets a step that may not be
+    // stopped queue its table.
+    arrangeCells.truncate(0);
     CBTable* first = table != nullptr ? getFirstTable(table) : nullptr;
     int n = 0;
     for (CBTable* piece = first; piece != nullptr && n < kMaxPieces; piece = getNextTable(piece), ++n) {

@@ -82,6 +82,8 @@ void CTableEngine::refreshOneCell(CBCell* cell, int redraw)
     arrangeCells.RemoveAll();
     if (arrangeCells.Add(cell) != 0) {
         adjustVerticalRedrawTable(redraw, 0);
+    } else {
+        unfittedCell = cell;  // refused its queue: its text has changed, its row not yet
     }
 }
 

@@ -147,7 +147,8 @@ bool Prepare(CTableEngine& engine, const CUndoTableStructure& record, Exchange& 
         return false;
     }
     exchange.presentSizes = CUndoEngine::collectCellSizeInfo(&engine);
-    return exchange.presentSizes != nullptr && RowsFor(table, exchange.wanted.size(), exchange.rows);
+    return exchange.presentSizes != nullptr && RoomToQueueCells(engine, *exchange.presentSizes, *record.sizes) &&
+           RowsFor(table, exchange.wanted.size(), exchange.rows);
 }
 
 // The prepared state given to the table and the present one to the record; cannot fail.
@@ -185,8 +186,8 @@ void Apply(CTableEngine& engine, CUndoTableStructure& record, Exchange& exchange
     record.arrangement = std::move(exchange.present);
     std::unique_ptr<CCellSizeSnapshot> present(exchange.presentSizes);
     exchange.presentSizes = nullptr;
-    ExchangeCellSizes(engine, record.sizes, std::move(present));
-    table->setTableRect(rect);  // not always its cells' union: give back the one it had
+    // Not always its cells' union: the one it had, given back before the cells are queued.
+    ExchangeCellSizes(engine, record.sizes, std::move(present), &rect);
     engine.addAllToArrangeCells(table);
     RebreakQueuedCells(engine);
     engine.updateLogicalRowColPos(1);

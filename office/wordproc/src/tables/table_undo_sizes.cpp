@@ -101,7 +101,7 @@ CCellSizeSnapshot* CUndoEngine::collectCellSizeInfo(CTableEngine* engine)
     return snapshot.release();
 }
 
-void CUndoEngine::setCellSizeInfo(CTableEngine* engine, const CCellSizeSnapshot* sizes)
+void CUndoEngine::setCellSizeInfo(CTableEngine* engine, const CCellSizeSnapshot* sizes, const BRect* tableRect)
 {
     if (engine == nullptr || sizes == nullptr || engine->curTable == nullptr) {
         return;
@@ -139,6 +139,9 @@ void CUndoEngine::setCellSizeInfo(CTableEngine* engine, const CCellSizeSnapshot*
         }
         row = next;
     }
+    if (tableRect != nullptr) {
+        engine->curTable->setTableRect(*tableRect);
+    }
     if (engine->cellMarkState == 1) {
         engine->updateMarkingRectForMergeTable();
         engine->SetGuiObjectPt();
@@ -150,15 +153,27 @@ void CUndoEngine::setCellSizeInfo(CTableEngine* engine, const CCellSizeSnapshot*
 
 void CUndoEngine::deallocCollectCellInfo(CCellSizeSnapshot* sizes) { delete sizes; }
 
+bool table_undo::RoomToQueueCells(CTableEngine& engine, const CCellSizeSnapshot& present,
+                                  const CCellSizeSnapshot& given)
+{
+    uint32_t cells = engine.arrangeCells.size();
+    for (const CCellSizeSnapshot* snapshot : {&present, &given}) {
+        for (uint32_t r = 0; r < snapshot->rows.size(); ++r) {
+            cells += snapshot->rows.at(r)->cells.size();
+        }
+    }
+    return engine.arrangeCells.reserve(cells) != 0;
+}
+
 void table_undo::ExchangeCellSizes(CTableEngine& engine, CCellSizeSnapshot*& sizes,
-                                   std::unique_ptr<CCellSizeSnapshot> present)
+                                   std::unique_ptr<CCellSizeSnapshot> present, const BRect* tableRect)
 {
     std::unique_ptr<CCellSizeSnapshot> given(sizes);
     sizes = present.release();
     if (FennikDoc* doc = engine.getDocument()) {
         CUndoEngine::markChangeMade(&doc->cmdEngine);
     }
-    CUndoEngine::setCellSizeInfo(&engine, given.get());
+    CUndoEngine::setCellSizeInfo(&engine, given.get(), tableRect);
 }
 
 CUndoCellSize* CUndoEngine::makeUndoResizeCells(CCmdEngine* cmd)
@@ -214,7 +229,8 @@ int CUndoEngine::undoResizeCells(void* painter, CCmdEngine* cmd, CUndoCellSize* 
     }
     // Owned here until the record takes it: giving the sizes back may be stopped.
     std::unique_ptr<CCellSizeSnapshot> present(collectCellSizeInfo(&engine));
-    if (present == nullptr) {
+    if (present == nullptr || record->sizes == nullptr ||
+        !table_undo::RoomToQueueCells(engine, *present, *record->sizes)) {
         return 0;
     }
     table_undo::ExchangeCellSizes(engine, record->sizes, std::move(present));

@@ -1,6 +1,7 @@
 // Finding a recorded table and its marked cells again.
 #include "table_undo_steps.h"
 
+#include "rt/engine_context.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_proc.h"
@@ -45,14 +46,22 @@ bool ForEachMarkedCell(CTableEngine& engine, const CCellMarkingInfo& marking,
 // The queued cells' lines broken again within the sizes given back. They are not fitted to
 // their text: the snapshot holds the sizes the fitting gave them then, and fitting again
 // would move the set heights it recorded.
+// A cell whose layout is refused memory stays queued with the cells after it, so that the
+// next settling fits them: broken here, it would keep a line without positions for good.
 void RebreakQueuedCells(CTableEngine& engine)
 {
     FennikDoc* doc = engine.getDocument();
-    for (uint32_t i = 0; i < engine.arrangeCells.size(); ++i) {
-        CBCell* cell = engine.arrangeCells.at(i);
+    const int pending = Tqcontext.fatalErrorPending;
+    uint32_t done = 0;
+    for (; done < engine.arrangeCells.size() && Tqcontext.fatalErrorPending == pending; ++done) {
+        CBCell* cell = engine.arrangeCells.at(done);
         if (cell != nullptr && cell->m_pFrame != nullptr) {
             CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
         }
+    }
+    if (Tqcontext.fatalErrorPending != pending) {
+        engine.arrangeCells.RemoveAt(0, static_cast<int>(done) - 1);
+        return;
     }
     engine.arrangeCells.RemoveAll();
     CBTable* table = engine.curTable;

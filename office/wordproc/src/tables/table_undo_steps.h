@@ -84,11 +84,18 @@ void TakeStateAfter(CTableEngine& engine, CUndoTableStructure& record);
 int RunStructureRecord(CTableEngine& engine, CUndoTableStructure& record, bool undo,
                        const std::function<bool()>& check = nullptr, const std::function<void()>& moveTexts = nullptr);
 
+// Room in the engine's queue of cells to fit for every cell an exchange between the two
+// snapshots may queue, asked for before the table changes: once the change is counted as
+// made, queueing must not ask for memory (a stop there left cells resized, never broken
+// again for their width). False when memory is short.
+bool RoomToQueueCells(CTableEngine& engine, const CCellSizeSnapshot& present, const CCellSizeSnapshot& given);
+
 // The record's `sizes` given back to the table and `present` left in their place, the change
 // counted as made. The record holds its new sizes before the cells are queued, which asks for
 // memory: a step the engine stops there or after, in the layout, leaves a record that takes
-// the table back.
-void ExchangeCellSizes(CTableEngine& engine, CCellSizeSnapshot*& sizes, std::unique_ptr<CCellSizeSnapshot> present);
+// the table back. `tableRect`, when given, is the table's rectangle given back with them.
+void ExchangeCellSizes(CTableEngine& engine, CCellSizeSnapshot*& sizes, std::unique_ptr<CCellSizeSnapshot> present,
+                       const BRect* tableRect = nullptr);
 
 // The marking the record names given back, or without one the caret put in its cell.
 void GiveBackMarking(CTableEngine& engine, const CCellMarkingInfo& marking, bool marked, const CCellDrawUnit& caret);

@@ -32,6 +32,11 @@ public:
     void* take(uint32_t i);
     // 1, or 0 with the vector unchanged when memory fails; slots cut off delete their items.
     int resize(uint32_t n);
+    // Room for n slots, so that growing to n asks for no memory; 1, or 0 with the vector
+    // unchanged when memory fails.
+    int reserve(uint32_t n);
+    // The slots from n on dropped (their items deleted) with the room kept; asks for nothing.
+    void truncate(uint32_t n);
     int fill(void* item, int n = -1);
     int insertExpand(uint32_t i, void* item);
     int findRef(void* item, uint32_t start = 0) const;
