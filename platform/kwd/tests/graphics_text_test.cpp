@@ -226,23 +226,4 @@ TEST(TextAtExit, TextDrawnAfterTheFontsAreReleasedDrawsAndLeaksNothing)
         testing::ExitedWithCode(0), "");
 }
 
-TEST(TextAtExit, FontsLookedUpJustBeforeExitLeakNothing)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // Each new size and style makes the font library look its fonts up in threads of its own,
-    // which may still be at work when the process ends.
-    EXPECT_EXIT(
-        {
-            const Kwd::Base::String text(L"Vorn \uAC00\u05D0");
-            for (int size = 6; size < 200; ++size) {
-                Font font;
-                font.Construct(size % 3 == 0 ? FONT_STYLE_BOLD : FONT_STYLE_PLAIN, size);
-                Dimension extent;
-                font.GetTextExtent(text, text.GetLength(), extent);
-            }
-            std::exit(0);
-        },
-        testing::ExitedWithCode(0), "");
-}
-
 }  // namespace

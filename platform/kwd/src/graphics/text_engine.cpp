@@ -7,11 +7,6 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
-
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <thread>
 #endif
 
 namespace Kwd::Graphics::Text {
@@ -40,34 +35,8 @@ PangoContext* gMeasuringContext = nullptr;
 // pango cached of fontconfig, and fontconfig's own configuration are released as the process
 // ends (a use after that makes the map again): the leak check needs no suppression and
 // reports any other leak with its stack.
-
-// pango looks fonts up in threads it starts and never joins; one still at work when the
-// process ends holds a half-made pattern whose parts only offsets reach, and LeakSanitizer
-// reports them. Their names are all there is to wait on.
-bool FontLookupsRunning()
-{
-    std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
-        std::ifstream comm(task.path() / "comm");
-        std::string name;
-        if (std::getline(comm, name) && name.starts_with("[pango]")) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void AwaitFontLookups()
-{
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (FontLookupsRunning() && std::chrono::steady_clock::now() < giveUp) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
 void ReleaseFonts()
 {
-    AwaitFontLookups();
     std::lock_guard<std::mutex> hold(Lock());
     if (gMeasuringContext != nullptr) {
         g_object_unref(gMeasuringContext);
