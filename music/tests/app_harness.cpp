@@ -368,7 +368,7 @@ std::shared_ptr<std::atomic<bool>> AppHarness::Post(const std::function<void()>&
     return done;
 }
 
-void AppHarness::OnApp(const std::function<void()>& work)
+void AppHarness::OnApp(kwdhost::CallableRef<void()> work)
 {
     const std::shared_ptr<std::atomic<bool>> done = Post(work);
     if (done) {

@@ -60,7 +60,7 @@ public:
     explicit AppHarness(const AppSetup& setup = AppSetup());
     ~AppHarness();
 
-    void OnApp(const std::function<void()>& work);
+    void OnApp(kwdhost::CallableRef<void()> work);
     // The work queued on the UI thread without waiting for it (it may open a box that waits for a
     // tap); what it captures must outlive it. Null when it could not be queued.
     std::shared_ptr<std::atomic<bool>> Post(const std::function<void()>& work);

@@ -103,7 +103,7 @@ bool ImApp::WaitForEnd()
     return ended;
 }
 
-void ImApp::OnApp(const std::function<void()>& work)
+void ImApp::OnApp(kwdhost::CallableRef<void()> work)
 {
     Kwd::App::Application* running = Kwd::App::Application::GetInstance();
     if (running == nullptr) {
@@ -138,7 +138,7 @@ void ImApp::Post(const std::function<void()>& work)
     }
 }
 
-bool ImApp::WaitFor(const std::function<bool()>& condition)
+bool ImApp::WaitFor(kwdhost::CallableRef<bool()> condition)
 {
     // The controller works on its 50 ms tick of the platform clock: the clock moves on a tick
     // at a time while the condition waits (the engine's answers come in real time).

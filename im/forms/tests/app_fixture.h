@@ -36,10 +36,10 @@ protected:
     // app-control argument when not empty.
     void Start(const std::string& launch = std::string());
     // Runs `work` on the app's UI thread between two of its events.
-    void OnApp(const std::function<void()>& work);
+    void OnApp(kwdhost::CallableRef<void()> work);
     // Queues `work` for the app's UI thread without waiting (work that opens a modal box).
     void Post(const std::function<void()>& work);
-    bool WaitFor(const std::function<bool()>& condition);
+    bool WaitFor(kwdhost::CallableRef<bool()> condition);
     // Moves the platform clock on, tick by tick, letting the app and the engine's answers run.
     void Advance(long long ms);
     bool WaitForEnd();

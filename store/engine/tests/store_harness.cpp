@@ -139,7 +139,7 @@ bool StoreHarness::AnyFileHolds(const std::string& text) const
     return false;
 }
 
-void StoreHarness::OnApp(const std::function<void()>& work)
+void StoreHarness::OnApp(kwdhost::CallableRef<void()> work)
 {
     auto* item = new Work();
     item->run = work;
@@ -154,7 +154,7 @@ void StoreHarness::OnApp(const std::function<void()>& work)
     host.WaitFor([&] { return keep->done.load(); });
 }
 
-bool StoreHarness::WaitFor(const std::function<bool()>& condition) { return host.WaitFor(condition); }
+bool StoreHarness::WaitFor(kwdhost::CallableRef<bool()> condition) { return host.WaitFor(condition); }
 
 void StoreHarness::RequestComplete(EGostraInterfaceType type, CGostraRespBase* response)
 {

@@ -41,8 +41,8 @@ public:
     // the application; the destructor does it when the test has not.
     void Stop();
     // Runs `work` on the application's UI thread and waits for it.
-    void OnApp(const std::function<void()>& work);
-    bool WaitFor(const std::function<bool()>& condition);
+    void OnApp(kwdhost::CallableRef<void()> work);
+    bool WaitFor(kwdhost::CallableRef<bool()> condition);
     void RequestComplete(EGostraInterfaceType type, CGostraRespBase* response) override;
     void ReportPendingJobs(Kwd::Base::Collection::ArrayList* jobs) override;
     std::vector<Completion> Completions();

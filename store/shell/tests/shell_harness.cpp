@@ -165,7 +165,7 @@ bool ShellHarness::WaitForEnd()
     return ended;
 }
 
-void ShellHarness::OnApp(const std::function<void()>& work)
+void ShellHarness::OnApp(kwdhost::CallableRef<void()> work)
 {
     Kwd::App::Application* app = Kwd::App::Application::GetInstance();
     if (app == nullptr) {
@@ -183,7 +183,7 @@ void ShellHarness::OnApp(const std::function<void()>& work)
     host.WaitFor([&] { return keep->done.load() || !Kwd::Host::IsAppRunning(); });
 }
 
-bool ShellHarness::WaitFor(const std::function<bool()>& condition) { return host.WaitFor(condition); }
+bool ShellHarness::WaitFor(kwdhost::CallableRef<bool()> condition) { return host.WaitFor(condition); }
 
 void ShellHarness::Settle()
 {

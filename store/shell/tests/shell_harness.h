@@ -42,8 +42,8 @@ public:
     explicit ShellHarness(const ShellSetup& setup = ShellSetup());
     ~ShellHarness();
 
-    void OnApp(const std::function<void()>& work);
-    bool WaitFor(const std::function<bool()>& condition);
+    void OnApp(kwdhost::CallableRef<void()> work);
+    bool WaitFor(kwdhost::CallableRef<bool()> condition);
     // Waits until the store has no request in flight and the loops are idle.
     void Settle();
     bool AppRunning() const;
