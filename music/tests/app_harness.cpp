@@ -7,6 +7,7 @@
 #include "kwd/base/collection/array_list.h"
 #include "kwd/host/app_run.h"
 #include "kwd/host/log_sink.h"
+#include "kwdhost/lent_work.h"
 #include "kwd/graphics/canvas.h"
 #include "kwd/media/image.h"
 #include "music/app/orvane.h"
@@ -370,9 +371,11 @@ std::shared_ptr<std::atomic<bool>> AppHarness::Post(const std::function<void()>&
 
 void AppHarness::OnApp(kwdhost::CallableRef<void()> work)
 {
-    const std::shared_ptr<std::atomic<bool>> done = Post(work);
-    if (done) {
-        host.WaitFor([&] { return done->load() || !Kwd::Host::IsAppRunning(); });
+    // The test's callable is only lent to the posted work, and taken back below.
+    const auto lent = std::make_shared<kwdhost::LentWork>(work);
+    if (Post([lent] { lent->Run(); })) {
+        host.WaitFor([&] { return lent->Done() || !Kwd::Host::IsAppRunning(); });
+        lent->TakeBack();
     }
 }
 

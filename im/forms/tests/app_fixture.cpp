@@ -7,6 +7,7 @@
 #include "kwd/base/collection/array_list.h"
 #include "imforms/account_list_form.h"
 #include "kwd/host/app_run.h"
+#include "kwdhost/lent_work.h"
 
 namespace im::test {
 
@@ -109,8 +110,12 @@ void ImApp::OnApp(kwdhost::CallableRef<void()> work)
     if (running == nullptr) {
         return;
     }
-    auto keep = std::make_shared<Work>();
-    keep->run = work;
+    // Kept by the fixture as posted work is (the event never owns it); the test's callable is
+    // only lent, and taken back below.
+    const auto lent = std::make_shared<kwdhost::LentWork>(work);
+    auto* keep = new Work();
+    keep->run = [lent] { lent->Run(); };
+    posted_.emplace_back(keep);
     auto* args = new Kwd::Base::Collection::ArrayList();
     args->Add(*keep);
     if (IsFailed(running->SendUserEvent(kRunOnApp, args))) {
@@ -118,7 +123,8 @@ void ImApp::OnApp(kwdhost::CallableRef<void()> work)
         delete args;
         return;
     }
-    device->host.WaitFor([&] { return keep->done.load() || !Kwd::Host::IsAppRunning(); });
+    device->host.WaitFor([&] { return lent->Done() || !Kwd::Host::IsAppRunning(); });
+    lent->TakeBack();
 }
 
 void ImApp::Post(const std::function<void()>& work)
