@@ -369,12 +369,12 @@ std::shared_ptr<std::atomic<bool>> AppHarness::Post(const std::function<void()>&
     return done;
 }
 
-void AppHarness::OnApp(kwdhost::CallableRef<void()> work)
+void AppHarness::OnApp(kwdhost::CallableRef<void()> work, std::chrono::milliseconds cap)
 {
     // The test's callable is only lent to the posted work, and taken back below.
     const auto lent = std::make_shared<kwdhost::LentWork>(work);
     if (Post([lent] { lent->Run(); })) {
-        host.WaitFor([&] { return lent->Done() || !Kwd::Host::IsAppRunning(); });
+        host.WaitFor([&] { return lent->Done() || !Kwd::Host::IsAppRunning(); }, cap);
         lent->TakeBack();
     }
 }

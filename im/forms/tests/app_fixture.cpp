@@ -104,7 +104,7 @@ bool ImApp::WaitForEnd()
     return ended;
 }
 
-void ImApp::OnApp(kwdhost::CallableRef<void()> work)
+void ImApp::OnApp(kwdhost::CallableRef<void()> work, std::chrono::milliseconds cap)
 {
     Kwd::App::Application* running = Kwd::App::Application::GetInstance();
     if (running == nullptr) {
@@ -123,7 +123,7 @@ void ImApp::OnApp(kwdhost::CallableRef<void()> work)
         delete args;
         return;
     }
-    device->host.WaitFor([&] { return lent->Done() || !Kwd::Host::IsAppRunning(); });
+    device->host.WaitFor([&] { return lent->Done() || !Kwd::Host::IsAppRunning(); }, cap);
     lent->TakeBack();
 }
 

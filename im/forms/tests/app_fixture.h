@@ -35,8 +35,9 @@ protected:
     // Starts the app (after the engine's answers are scripted): launched with `launch` as its
     // app-control argument when not empty.
     void Start(const std::string& launch = std::string());
-    // Runs `work` on the app's UI thread between two of its events.
-    void OnApp(kwdhost::CallableRef<void()> work);
+    // Runs `work` on the app's UI thread between two of its events, waiting up to `cap` or the
+    // app's end; work that has not started by then never runs.
+    void OnApp(kwdhost::CallableRef<void()> work, std::chrono::milliseconds cap = kwdhost::kDefaultCap);
     // Queues `work` for the app's UI thread without waiting (work that opens a modal box).
     void Post(const std::function<void()>& work);
     bool WaitFor(kwdhost::CallableRef<bool()> condition);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "kwdhost/lent_work_probe.h"
 #include "store_harness.h"
 
 using namespace std::chrono_literals;
@@ -16,19 +17,7 @@ using namespace std::chrono_literals;
 TEST(StoreHarnessWork, AWaitThatRunsOutBeforeTheWorkStartsTakesItBack)
 {
     StoreHarness store;
-    int lateRuns = 0;
-    bool waitedOut = false;
-    // Work asked for from work on the UI thread cannot start before the outer work ends.
-    store.OnApp([&] {
-        auto inner = std::make_unique<std::function<void()>>([&lateRuns] { ++lateRuns; });
-        const auto asked = std::chrono::steady_clock::now();
-        store.OnApp(*inner, 100ms);
-        waitedOut = std::chrono::steady_clock::now() - asked >= 100ms;
-    });
-    store.OnApp([] {});
-    store.host.RunUntilIdle();
-    EXPECT_TRUE(waitedOut);
-    EXPECT_EQ(lateRuns, 0);
+    EXPECT_EQ(kwdhost::LateRunsOfWorkAskedFromTheApp([&](auto work, auto cap) { store.OnApp(work, cap); }), 0);
 }
 
 TEST(StoreHarnessWork, AWaitThatRunsOutWhileTheWorkRunsEndsWithIt)

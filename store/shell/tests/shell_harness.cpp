@@ -164,7 +164,7 @@ bool ShellHarness::WaitForEnd()
     return ended;
 }
 
-void ShellHarness::OnApp(kwdhost::CallableRef<void()> work)
+void ShellHarness::OnApp(kwdhost::CallableRef<void()> work, std::chrono::milliseconds cap)
 {
     Kwd::App::Application* app = Kwd::App::Application::GetInstance();
     if (app == nullptr) {
@@ -181,7 +181,7 @@ void ShellHarness::OnApp(kwdhost::CallableRef<void()> work)
         delete args;
         return;
     }
-    host.WaitFor([&] { return lent->Done() || !Kwd::Host::IsAppRunning(); });
+    host.WaitFor([&] { return lent->Done() || !Kwd::Host::IsAppRunning(); }, cap);
     lent->TakeBack();
 }
 
