@@ -46,6 +46,31 @@ TEST(LentWork, TakenBackWhileItRunsWaitsForItsEnd)
     ui.join();
 }
 
+// A harness that cannot take its work back ends the program rather than return to a test
+// whose frame the work still reaches.
+TEST(LentWork, WorkThatOutlastsTheCapEndsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            std::atomic<bool> started{false};
+            auto never = [&] {
+                started = true;
+                for (;;) {
+                    std::this_thread::sleep_for(std::chrono::seconds(1));
+                }
+            };
+            LentWork lent(never);
+            std::thread ui([&] { lent.Run(); });
+            while (!started) {
+                std::this_thread::yield();
+            }
+            lent.TakeBack(std::chrono::milliseconds(20));
+            ui.detach();
+        },
+        "still runs on the app's thread");
+}
+
 TEST(LentWork, RunsOnceAndIsDone)
 {
     int runs = 0;
