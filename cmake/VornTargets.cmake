@@ -225,6 +225,14 @@ function(vorn_use_test_pch name)
   vorn_ccache_takes_pch(${name})
 endfunction()
 
+# vorn_precompile(TARGET HEADER...): TARGET's files start from HEADERs compiled once for the
+# target: for a library whose every batch parses the same heavy headers again, where that
+# parse is a large share of each batch's compile (its time trace shows it).
+function(vorn_precompile name)
+  target_precompile_headers(${name} PRIVATE ${ARGN})
+  vorn_ccache_takes_pch(${name})
+endfunction()
+
 function(vorn_ccache_takes_pch name)
   if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
     set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER

@@ -7,6 +7,7 @@
 #include "kwd/base/collection/array_list.h"
 #include "kwd/host/app_run.h"
 #include "kwd/host/log_sink.h"
+#include "kwdhost/lent_work.h"
 #include "kwd/graphics/canvas.h"
 #include "kwd/media/image.h"
 #include "music/app/orvane.h"
@@ -368,11 +369,13 @@ std::shared_ptr<std::atomic<bool>> AppHarness::Post(const std::function<void()>&
     return done;
 }
 
-void AppHarness::OnApp(const std::function<void()>& work)
+void AppHarness::OnApp(kwdhost::CallableRef<void()> work, std::chrono::milliseconds cap)
 {
-    const std::shared_ptr<std::atomic<bool>> done = Post(work);
-    if (done) {
-        host.WaitFor([&] { return done->load() || !Kwd::Host::IsAppRunning(); });
+    // The test's callable is only lent to the posted work, and taken back below.
+    const auto lent = std::make_shared<kwdhost::LentWork>(work);
+    if (Post([lent] { lent->Run(); })) {
+        host.WaitFor([&] { return lent->Done() || !Kwd::Host::IsAppRunning(); }, cap);
+        lent->TakeBack();
     }
 }
 

@@ -60,7 +60,9 @@ public:
     explicit AppHarness(const AppSetup& setup = AppSetup());
     ~AppHarness();
 
-    void OnApp(const std::function<void()>& work);
+    // Runs `work` on the app's UI thread and waits for it, up to `cap` or the app's end; work
+    // that has not started by then never runs.
+    void OnApp(kwdhost::CallableRef<void()> work, std::chrono::milliseconds cap = kwdhost::kDefaultCap);
     // The work queued on the UI thread without waiting for it (it may open a box that waits for a
     // tap); what it captures must outlive it. Null when it could not be queued.
     std::shared_ptr<std::atomic<bool>> Post(const std::function<void()>& work);

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "app_harness.h"
+#include "kwdhost/lent_work_probe.h"
 #include "kwdhost/test_folder.h"
 #include "music_harness.h"
 #include "kwd/base/collection/array_list.h"
@@ -154,6 +155,13 @@ TEST(AppStartUp, TheManagersAreSetUpForTheStoreCalls)
         EXPECT_FALSE(FormManager::Create(FormManager::ms_this->m_pFrame));
         EXPECT_FALSE(MusicPlayer::Create());
     });
+}
+
+// The harness never leaves the test's work to run after OnApp returned.
+TEST(AppHarnessWork, WorkAskedFromTheAppIsTakenBackWhenItsWaitRunsOut)
+{
+    AppHarness app;
+    EXPECT_EQ(kwdhost::LateRunsOfWorkAskedFromTheApp([&](auto work, auto cap) { app.OnApp(work, cap); }), 0);
 }
 
 TEST(AppStartUp, ArgumentsThatArriveWhileRunningSwitchWithAHistoryEntry)

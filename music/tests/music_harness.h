@@ -87,7 +87,7 @@ public:
     explicit MusicHarness(const std::string& profile = std::string());
     ~MusicHarness();
 
-    void OnUi(const std::function<void()>& work) { host.Call(work); }
+    void OnUi(kwdhost::CallableRef<void()> work) { host.Call(work); }
     // Waits until the recorder holds `count` events.
     bool WaitForEvents(std::size_t count);
     std::string HostPath(const std::string& platformPath) const { return host.HostPath(platformPath); }

@@ -7,6 +7,7 @@
 #include "kwd/base/collection/array_list.h"
 #include "imforms/account_list_form.h"
 #include "kwd/host/app_run.h"
+#include "kwdhost/lent_work.h"
 
 namespace im::test {
 
@@ -103,14 +104,18 @@ bool ImApp::WaitForEnd()
     return ended;
 }
 
-void ImApp::OnApp(const std::function<void()>& work)
+void ImApp::OnApp(kwdhost::CallableRef<void()> work, std::chrono::milliseconds cap)
 {
     Kwd::App::Application* running = Kwd::App::Application::GetInstance();
     if (running == nullptr) {
         return;
     }
-    auto keep = std::make_shared<Work>();
-    keep->run = work;
+    // Kept by the fixture as posted work is (the event never owns it); the test's callable is
+    // only lent, and taken back below.
+    const auto lent = std::make_shared<kwdhost::LentWork>(work);
+    auto* keep = new Work();
+    keep->run = [lent] { lent->Run(); };
+    posted_.emplace_back(keep);
     auto* args = new Kwd::Base::Collection::ArrayList();
     args->Add(*keep);
     if (IsFailed(running->SendUserEvent(kRunOnApp, args))) {
@@ -118,7 +123,8 @@ void ImApp::OnApp(const std::function<void()>& work)
         delete args;
         return;
     }
-    device->host.WaitFor([&] { return keep->done.load() || !Kwd::Host::IsAppRunning(); });
+    device->host.WaitFor([&] { return lent->Done() || !Kwd::Host::IsAppRunning(); }, cap);
+    lent->TakeBack();
 }
 
 void ImApp::Post(const std::function<void()>& work)
@@ -138,7 +144,7 @@ void ImApp::Post(const std::function<void()>& work)
     }
 }
 
-bool ImApp::WaitFor(const std::function<bool()>& condition)
+bool ImApp::WaitFor(kwdhost::CallableRef<bool()> condition)
 {
     // The controller works on its 50 ms tick of the platform clock: the clock moves on a tick
     // at a time while the condition waits (the engine's answers come in real time).

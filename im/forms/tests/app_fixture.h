@@ -35,11 +35,12 @@ protected:
     // Starts the app (after the engine's answers are scripted): launched with `launch` as its
     // app-control argument when not empty.
     void Start(const std::string& launch = std::string());
-    // Runs `work` on the app's UI thread between two of its events.
-    void OnApp(const std::function<void()>& work);
+    // Runs `work` on the app's UI thread between two of its events, waiting up to `cap` or the
+    // app's end; work that has not started by then never runs.
+    void OnApp(kwdhost::CallableRef<void()> work, std::chrono::milliseconds cap = kwdhost::kDefaultCap);
     // Queues `work` for the app's UI thread without waiting (work that opens a modal box).
     void Post(const std::function<void()>& work);
-    bool WaitFor(const std::function<bool()>& condition);
+    bool WaitFor(kwdhost::CallableRef<bool()> condition);
     // Moves the platform clock on, tick by tick, letting the app and the engine's answers run.
     void Advance(long long ms);
     bool WaitForEnd();

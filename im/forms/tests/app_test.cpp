@@ -6,6 +6,7 @@
 
 #include "app_fixture.h"
 #include "imforms/buddy_list_form.h"
+#include "kwdhost/lent_work_probe.h"
 #include "tools_common/run_command.h"
 
 namespace im::test {
@@ -267,6 +268,13 @@ TEST_F(ImApp, AnOkTapReachesTheBoxOnTopOfTheNetworkPopup)
     ASSERT_TRUE(TapTopmost("OK"));
     EXPECT_TRUE(WaitFor([&] { return !Shows("OK"); }));
     EXPECT_FALSE(Shows("Net fail"));
+}
+
+// The fixture never leaves the test's work to run after OnApp returned.
+TEST_F(ImApp, WorkAskedFromTheAppIsTakenBackWhenItsWaitRunsOut)
+{
+    Start();
+    EXPECT_EQ(kwdhost::LateRunsOfWorkAskedFromTheApp([&](auto work, auto cap) { OnApp(work, cap); }), 0);
 }
 
 }  // namespace im::test

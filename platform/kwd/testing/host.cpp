@@ -79,7 +79,7 @@ std::vector<std::string> Host::DeviceLog(const std::string& name) const
     return lines;
 }
 
-void Host::Call(const std::function<void()>& work)
+void Host::Call(CallableRef<void()> work)
 {
     std::promise<void> done;
     {
@@ -95,7 +95,7 @@ void Host::Call(const std::function<void()>& work)
 
 bool Host::RunUntilIdle(std::chrono::milliseconds cap) { return Kwd::Host::RunUntilIdle(cap); }
 
-bool Host::WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds cap)
+bool Host::WaitFor(CallableRef<bool()> condition, std::chrono::milliseconds cap)
 {
     auto deadline = std::chrono::steady_clock::now() + cap;
     for (;;) {

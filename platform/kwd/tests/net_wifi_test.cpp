@@ -14,7 +14,7 @@ using namespace Kwd::Net;
 namespace {
 
 // Records Wi-Fi and connection events as text, in the order they come.
-struct Events : Wifi::IWifiManagerEventListener, INetConnectionEventListener {
+struct WifiEvents : Wifi::IWifiManagerEventListener, INetConnectionEventListener {
     void OnWifiActivated(result) override { seen.push_back("activated"); }
     void OnWifiDeactivated(result) override { seen.push_back("deactivated"); }
     void OnWifiConnected(const String& ssid, result) override { seen.push_back("connected " + ssid.ToUtf8()); }
@@ -56,7 +56,7 @@ protected:
     }
 
     kwdhost::Host host;
-    Events events;
+    WifiEvents events;
 };
 
 using Seen = std::vector<std::string>;

@@ -24,7 +24,7 @@ protected:
 };
 
 // What the application heard, and on which thread.
-std::vector<std::string> heard;
+std::vector<std::string> heardWhat;
 std::vector<std::thread::id> heardOn;
 
 // An application that follows the screen and the settings, as apps do by deriving from the
@@ -44,7 +44,7 @@ public:
     }
     static void Note(const std::string& what)
     {
-        heard.push_back(what);
+        heardWhat.push_back(what);
         heardOn.push_back(std::this_thread::get_id());
     }
 };
@@ -61,7 +61,7 @@ struct Accessories : IDeviceEventListener {
 
 TEST_F(SystemEvents, TheApplicationHearsOfTheScreenAndOfChangedSettingsOnItsUiThread)
 {
-    heard.clear();
+    heardWhat.clear();
     heardOn.clear();
     std::thread::id ui;
     std::thread app([&ui] {
@@ -80,8 +80,8 @@ TEST_F(SystemEvents, TheApplicationHearsOfTheScreenAndOfChangedSettingsOnItsUiTh
     ASSERT_TRUE(host.RunUntilIdle());
     Host::RequestTerminate(false);
     app.join();
-    EXPECT_EQ(heard, (std::vector<std::string>{"screen off", "setting UsbMode=MassStorage", "screen on"}));
-    EXPECT_EQ(heardOn, std::vector<std::thread::id>(heard.size(), ui));
+    EXPECT_EQ(heardWhat, (std::vector<std::string>{"screen off", "setting UsbMode=MassStorage", "screen on"}));
+    EXPECT_EQ(heardOn, std::vector<std::thread::id>(heardWhat.size(), ui));
 
     Base::String value;
     EXPECT_EQ(SettingInfo::GetValue(Base::String(L"UsbMode"), value), E_SUCCESS);

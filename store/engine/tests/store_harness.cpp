@@ -20,7 +20,6 @@ namespace {
 constexpr RequestId kRunOnApp = 0x5EED0001;
 struct Work : Kwd::Base::Object {
     std::function<void()> run;
-    std::atomic<bool> done{false};
 };
 
 CGostraEventHandler* handler = nullptr;
@@ -47,8 +46,7 @@ public:
         if (id == kRunOnApp) {
             auto* work = static_cast<Work*>(args->GetAt(0));
             work->run();
-            work->done = true;
-            args->RemoveAll(false);
+            args->RemoveAll(true);
             delete args;
             return;
         }
@@ -139,22 +137,24 @@ bool StoreHarness::AnyFileHolds(const std::string& text) const
     return false;
 }
 
-void StoreHarness::OnApp(const std::function<void()>& work)
+void StoreHarness::OnApp(kwdhost::CallableRef<void()> work, std::chrono::milliseconds cap)
 {
+    // The event owns what it carries; the test's callable is only lent, and taken back below.
+    const auto lent = std::make_shared<kwdhost::LentWork>(work);
     auto* item = new Work();
-    item->run = work;
+    item->run = [lent] { lent->Run(); };
     auto* args = new Kwd::Base::Collection::ArrayList();
     args->Add(*item);
-    std::shared_ptr<Work> keep(item);
     if (IsFailed(Kwd::App::Application::GetInstance()->SendUserEvent(kRunOnApp, args))) {
-        args->RemoveAll(false);
+        args->RemoveAll(true);
         delete args;
         return;
     }
-    host.WaitFor([&] { return keep->done.load(); });
+    host.WaitFor([&] { return lent->Done(); }, cap);
+    lent->TakeBack();
 }
 
-bool StoreHarness::WaitFor(const std::function<bool()>& condition) { return host.WaitFor(condition); }
+bool StoreHarness::WaitFor(kwdhost::CallableRef<bool()> condition) { return host.WaitFor(condition); }
 
 void StoreHarness::RequestComplete(EGostraInterfaceType type, CGostraRespBase* response)
 {

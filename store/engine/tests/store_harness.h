@@ -12,6 +12,7 @@
 
 #include "engine/gostra_eng_interface.h"
 #include "kwdhost/host.h"
+#include "kwdhost/lent_work.h"
 #include "kwdhost/server_process.h"
 #include "store_testing/store_fixture.h"
 
@@ -40,9 +41,10 @@ public:
     // Deletes the engine and the utility singleton (which writes the log file out) and ends
     // the application; the destructor does it when the test has not.
     void Stop();
-    // Runs `work` on the application's UI thread and waits for it.
-    void OnApp(const std::function<void()>& work);
-    bool WaitFor(const std::function<bool()>& condition);
+    // Runs `work` on the application's UI thread and waits for it, up to `cap`; work that has
+    // not started by then never runs.
+    void OnApp(kwdhost::CallableRef<void()> work, std::chrono::milliseconds cap = kwdhost::kDefaultCap);
+    bool WaitFor(kwdhost::CallableRef<bool()> condition);
     void RequestComplete(EGostraInterfaceType type, CGostraRespBase* response) override;
     void ReportPendingJobs(Kwd::Base::Collection::ArrayList* jobs) override;
     std::vector<Completion> Completions();

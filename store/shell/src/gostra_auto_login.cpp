@@ -3,6 +3,7 @@
 #include "engine/gostra_log.h"
 #include "engine/gostra_sns_manager.h"
 #include "engine/gostra_util.h"
+#include "kwd/base/numbers.h"
 #include "login_exchange.h"
 #include "shell/gostra_form_base.h"
 #include "shell/gostra_view_manager.h"

@@ -12,6 +12,7 @@
 #include "kwd/host/app_run.h"
 #include "kwd/host/device.h"
 #include "kwd/host/log_sink.h"
+#include "kwdhost/lent_work.h"
 #include "shell/gostra_app.h"
 #include "shell/gostra_form_base.h"
 #include "shell/gostra_popup_base.h"
@@ -23,7 +24,6 @@ constexpr RequestId kRunOnApp = 0x5EED0002;
 
 struct Work : Kwd::Base::Object {
     std::function<void()> run;
-    std::atomic<bool> done{false};
 };
 
 // The store with one more door: work of the test, run on the store's UI thread.
@@ -38,8 +38,7 @@ public:
         }
         auto* work = static_cast<Work*>(args->GetAt(0));
         work->run();
-        work->done = true;
-        args->RemoveAll(false);
+        args->RemoveAll(true);
         delete args;
     }
 };
@@ -165,25 +164,28 @@ bool ShellHarness::WaitForEnd()
     return ended;
 }
 
-void ShellHarness::OnApp(const std::function<void()>& work)
+void ShellHarness::OnApp(kwdhost::CallableRef<void()> work, std::chrono::milliseconds cap)
 {
     Kwd::App::Application* app = Kwd::App::Application::GetInstance();
     if (app == nullptr) {
         return;
     }
-    auto keep = std::make_shared<Work>();
-    keep->run = work;
+    // The event owns what it carries; the test's callable is only lent, and taken back below.
+    const auto lent = std::make_shared<kwdhost::LentWork>(work);
+    auto* item = new Work();
+    item->run = [lent] { lent->Run(); };
     auto* args = new Kwd::Base::Collection::ArrayList();
-    args->Add(*keep);
+    args->Add(*item);
     if (IsFailed(app->SendUserEvent(kRunOnApp, args))) {
-        args->RemoveAll(false);
+        args->RemoveAll(true);
         delete args;
         return;
     }
-    host.WaitFor([&] { return keep->done.load() || !Kwd::Host::IsAppRunning(); });
+    host.WaitFor([&] { return lent->Done() || !Kwd::Host::IsAppRunning(); }, cap);
+    lent->TakeBack();
 }
 
-bool ShellHarness::WaitFor(const std::function<bool()>& condition) { return host.WaitFor(condition); }
+bool ShellHarness::WaitFor(kwdhost::CallableRef<bool()> condition) { return host.WaitFor(condition); }
 
 void ShellHarness::Settle()
 {

@@ -42,8 +42,10 @@ public:
     explicit ShellHarness(const ShellSetup& setup = ShellSetup());
     ~ShellHarness();
 
-    void OnApp(const std::function<void()>& work);
-    bool WaitFor(const std::function<bool()>& condition);
+    // Runs `work` on the store's UI thread and waits for it, up to `cap` or the store's end;
+    // work that has not started by then never runs.
+    void OnApp(kwdhost::CallableRef<void()> work, std::chrono::milliseconds cap = kwdhost::kDefaultCap);
+    bool WaitFor(kwdhost::CallableRef<bool()> condition);
     // Waits until the store has no request in flight and the loops are idle.
     void Settle();
     bool AppRunning() const;

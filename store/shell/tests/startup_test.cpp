@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/gostra_util.h"
+#include "kwdhost/lent_work_probe.h"
 #include "shell/gostra_error_popup.h"
 #include "shell/gostra_form_base.h"
 #include "shell_harness.h"
@@ -296,3 +297,10 @@ INSTANTIATE_TEST_SUITE_P(
                     SimRow{"SimWithoutCountry", false, "[sim]\nmnc=05\nmsisdn=+82\n", "", "5", "+82"},
                     SimRow{"SimRemoved", false, "[sim]\npresent=0\nmcc=450\nmnc=5\nmsisdn=1\n", "", "", ""}),
     [](const testing::TestParamInfo<SimRow>& p) { return std::string(p.param.name); });
+
+// The harness never leaves the test's work to run after OnApp returned.
+TEST(StoreShellHarness, WorkAskedFromTheAppIsTakenBackWhenItsWaitRunsOut)
+{
+    ShellHarness shell;
+    EXPECT_EQ(kwdhost::LateRunsOfWorkAskedFromTheApp([&](auto work, auto cap) { shell.OnApp(work, cap); }), 0);
+}

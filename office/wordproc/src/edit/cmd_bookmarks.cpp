@@ -7,6 +7,7 @@
 #include "wordproc/edit_painter.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/line.h"
+#include "wordproc/text_proc.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kwd/ui/events.h"
+#include "kwdhost/callable_ref.h"
 #include "kwdhost/test_folder.h"
 
 // kwdhost: runs the platform in a test. It sets up a device folder and the virtual clock,
@@ -32,12 +33,12 @@ public:
     Host& operator=(const Host&) = delete;
 
     // Runs `work` on the UI thread and returns when it has run.
-    void Call(const std::function<void()>& work);
+    void Call(CallableRef<void()> work);
 
     bool RunUntilIdle(std::chrono::milliseconds cap = kDefaultCap);
     // Checks `condition` whenever the loops are idle, until it holds or `cap` of real time
     // passed (for work that comes from outside the loops: sockets, other processes).
-    bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds cap = kDefaultCap);
+    bool WaitFor(CallableRef<bool()> condition, std::chrono::milliseconds cap = kDefaultCap);
     bool Advance(long long milliseconds, std::chrono::milliseconds cap = kDefaultCap);
 
     // The phone's fingers, keys and screen (needs the app's frame; each waits until idle).
