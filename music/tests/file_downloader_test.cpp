@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <openssl/evp.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <limits>
+#include <memory>
+#include <vector>
 #include <mutex>
 
 #include "kwd/host/screen.h"
@@ -30,28 +34,38 @@ namespace {
 // A short MP3, and one of about 5,000,000 bytes.
 const std::string& Mp3(bool large) { return large ? MakeMp3("large", 125) : MakeMp3("short", 4); }
 
-// The file's digest by Python's hashlib; empty when the file cannot be read.
-std::string Sha256(const std::string& path)
-{
-    std::string out =
-        vorn::tools::run_command(
-            "/usr/bin/python3 -c 'import hashlib, sys; print(hashlib.sha256(open(sys.argv[1], \"rb\").read())"
-            ".hexdigest())' " +
-            vorn::tools::shell_quoted(path) + " 2>/dev/null")
-            .out;
-    return out.substr(0, 64);
-}
-
-// The digest of the file's first `bytes` bytes, by hashlib.
+// The SHA-256 of the file's first `bytes` bytes (all of them when negative) by OpenSSL, in hex;
+// empty when the file cannot be read. In the process: a Python start a digest was most of what
+// these tests spent besides the downloads.
 std::string Sha256Prefix(const std::string& path, long long bytes)
 {
-    std::string out = vorn::tools::run_command(
-                          "/usr/bin/python3 -c 'import hashlib, sys; print(hashlib.sha256(open(sys.argv[1], \"rb\")"
-                          ".read(int(sys.argv[2]))).hexdigest())' " +
-                          vorn::tools::shell_quoted(path) + " " + std::to_string(bytes) + " 2>/dev/null")
-                          .out;
-    return out.substr(0, 64);
+    std::ifstream file(path, std::ios::binary);
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> digest(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (!fs::is_regular_file(path) || !file || digest == nullptr ||
+        EVP_DigestInit_ex(digest.get(), EVP_sha256(), nullptr) != 1) {
+        return std::string();
+    }
+    std::vector<char> chunk(1 << 16);
+    for (long long left = bytes < 0 ? std::numeric_limits<long long>::max() : bytes; left > 0 && file;) {
+        file.read(chunk.data(), static_cast<std::streamsize>(std::min<long long>(left, chunk.size())));
+        EVP_DigestUpdate(digest.get(), chunk.data(), static_cast<std::size_t>(file.gcount()));
+        left -= file.gcount();
+    }
+    unsigned char sum[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (file.bad() || EVP_DigestFinal_ex(digest.get(), sum, &length) != 1) {
+        return std::string();
+    }
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        static const char kDigits[] = "0123456789abcdef";
+        hex += kDigits[sum[i] >> 4];
+        hex += kDigits[sum[i] & 15];
+    }
+    return hex;
 }
+
+std::string Sha256(const std::string& path) { return Sha256Prefix(path, -1); }
 
 constexpr const char* kDownloadStrings =
     "<resources><string name=\"STR_DOWNLOADING\">Downloading</string>"

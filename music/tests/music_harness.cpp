@@ -98,13 +98,10 @@ nlohmann::json MelvoraFixture::Requests() { return Control({{"cmd", "requests"}}
 
 nlohmann::json MelvoraFixture::RequestsTo(const std::string& path)
 {
-    nlohmann::json to = nlohmann::json::array();
-    for (const auto& request : Requests()) {
-        if (request["path"] == path) {
-            to.push_back(request);
-        }
-    }
-    return to;
+    // Asked of the stand-in for the path alone: tests wait on one path's count while the whole
+    // list grows long.
+    const nlohmann::json answer = Control({{"cmd", "requests"}, {"path", path}});
+    return answer.is_object() && answer.value("requests", json()).is_array() ? answer["requests"] : json::array();
 }
 
 void MelvoraFixture::Release() { Control({{"cmd", "release"}}); }

@@ -247,7 +247,8 @@ class Control(loopback_service.JsonLineControl):
                 STATE.scripts.setdefault(key, []).extend(message["answers"])
                 return {"ok": True}
             if cmd == "requests":
-                return {"requests": STATE.requests}
+                path = message.get("path")
+                return {"requests": [r for r in STATE.requests if path is None or r["path"] == path]}
             if cmd == "release":
                 STATE.released += 1
                 STATE.lock.notify_all()

@@ -94,6 +94,16 @@ class Service(unittest.TestCase):
         # Each answer went once: what is asked again gets the default.
         self.assertIn('status="ok"', self.body_of(path + "?trackid=t1"))
 
+    def test_requests_of_one_path_are_those_of_the_whole_list(self):
+        for uri in ["/1.2/a?n=1", "/1.2/b", "/1.2/a?n=2", "/1.2/ab"]:
+            self.body_of(uri)
+        everything = self.control({"cmd": "requests"})["requests"]
+        self.assertEqual(len(everything), 4)
+        for path in ["/1.2/a", "/1.2/b", "/1.2/none"]:
+            with self.subTest(path):
+                self.assertEqual(self.control({"cmd": "requests", "path": path})["requests"],
+                                 [r for r in everything if r["path"] == path])
+
     def get(self, uri):
         connection = http.client.HTTPConnection("127.0.0.1", self.info["port"])
         connection.request("GET", uri[uri.index("/1.2"):])

@@ -47,6 +47,17 @@ bool Write(const std::string& path, const Image& in)
     return png_image_write_to_file(&image, path.c_str(), 0, in.rgba.data(), 0, nullptr) != 0;
 }
 
+// Whether a channel of pixel `i` differs between the two by more than `tolerance`.
+bool Differs(const Image& actual, const Image& golden, std::size_t i, int tolerance)
+{
+    for (std::size_t c = i * 4; c < i * 4 + 4; ++c) {
+        if (std::abs(actual.rgba[c] - golden.rgba[c]) > tolerance) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 testing::AssertionResult MatchesGolden(const std::string& actualPng, const std::string& goldenPng, double maxOffShare,
@@ -73,25 +84,29 @@ testing::AssertionResult MatchesGolden(const std::string& actualPng, const std::
         return testing::AssertionFailure() << actualPng << " is " << actual.width << " x " << actual.height
                                            << ", the golden " << golden.width << " x " << golden.height;
     }
+    // Most screens are their golden byte for byte: one comparison of the buffers then serves.
+    if (actual.rgba == golden.rgba) {
+        return testing::AssertionSuccess();
+    }
+    const std::size_t pixels = static_cast<std::size_t>(actual.width) * actual.height;
+    std::size_t off = 0;
+    for (std::size_t i = 0; i < pixels; ++i) {
+        off += Differs(actual, golden, i, tolerance);
+    }
+    if (static_cast<double>(off) <= maxOffShare * static_cast<double>(pixels)) {
+        return testing::AssertionSuccess();
+    }
+    // The picture of the difference: the pixels off in red over the actual screen dimmed.
     Image diff = actual;
-    std::size_t off = 0, pixels = static_cast<std::size_t>(actual.width) * actual.height;
     for (std::size_t i = 0; i < pixels; ++i) {
         unsigned char* d = &diff.rgba[i * 4];
-        bool differs = false;
-        for (int c = 0; c < 4; ++c) {
-            differs = differs || std::abs(actual.rgba[i * 4 + c] - golden.rgba[i * 4 + c]) > tolerance;
-        }
-        if (differs) {
-            ++off;
+        if (Differs(actual, golden, i, tolerance)) {
             d[0] = 255, d[1] = 0, d[2] = 0, d[3] = 255;
         } else {
             for (int c = 0; c < 3; ++c) {
                 d[c] = static_cast<unsigned char>(d[c] / 4);
             }
         }
-    }
-    if (static_cast<double>(off) <= maxOffShare * static_cast<double>(pixels)) {
-        return testing::AssertionSuccess();
     }
     std::string diffPath = actualPng + ".diff.png";
     Write(diffPath, diff);

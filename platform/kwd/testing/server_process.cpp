@@ -48,31 +48,41 @@ bool Readable(int fd, const std::optional<std::chrono::steady_clock::time_point>
     }
 }
 
-// The first line the child writes, or "" when none comes within the wait. The wait is one
-// deadline for the whole line, and a signal that cuts a poll or a read short only resumes it.
-std::string ReadFirstLine(int fd)
+struct Line {
+    std::string text;    // without its line feed
+    bool whole = false;  // false when the stream ended, failed or `deadline` passed first
+};
+
+// What `fd` gives up to its first line feed, read a chunk at a time (a byte a read cost a poll
+// and a read for each byte of a stand-in's long answers). The wait is one deadline for the
+// whole line, and a signal that cuts a poll or a read short only resumes it.
+Line ReadLine(int fd, const std::optional<std::chrono::steady_clock::time_point>& deadline)
 {
-    const auto deadline = std::chrono::steady_clock::now() + kPortWait;
-    std::string line;
-    for (;;) {
-        if (!Readable(fd, deadline)) {
-            return std::string();
-        }
-        char chunk[256];
+    Line line;
+    while (Readable(fd, deadline)) {
+        char chunk[4096];
         const ssize_t got = ::read(fd, chunk, sizeof chunk);
         if (got < 0 && errno == EINTR) {
             continue;
         }
         if (got <= 0) {
-            return std::string();
+            break;
         }
-        for (ssize_t i = 0; i < got; ++i) {
-            if (chunk[i] == '\n') {
-                return line;
-            }
-            line += chunk[i];
+        char* end = std::find(chunk, chunk + got, '\n');
+        line.text.append(chunk, static_cast<std::size_t>(end - chunk));
+        if (end != chunk + got) {
+            line.whole = true;
+            break;
         }
     }
+    return line;
+}
+
+// The first line the child writes, or "" when none comes within the wait.
+std::string ReadFirstLine(int fd)
+{
+    Line line = ReadLine(fd, std::chrono::steady_clock::now() + kPortWait);
+    return line.whole ? line.text : std::string();
 }
 
 }  // namespace
@@ -116,25 +126,17 @@ std::string ExchangeLine(int port, const std::string& line, std::chrono::millise
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<unsigned short>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    std::string answer;
-    bool whole = false;
+    Line answer;
     if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
         std::string out = line + "\n";
         if (::write(fd, out.data(), out.size()) == static_cast<ssize_t>(out.size())) {
-            char c = 0;
-            while (Readable(fd, deadline) && ::read(fd, &c, 1) == 1) {
-                if (c == '\n') {
-                    whole = true;
-                    break;
-                }
-                answer += c;
-            }
+            answer = ReadLine(fd, deadline);
         }
     }
     if (fd >= 0) {
         ::close(fd);
     }
-    return whole || !deadline ? answer : std::string();
+    return answer.whole || !deadline ? answer.text : std::string();
 }
 
 }  // namespace kwdhost

@@ -1,6 +1,9 @@
 #include "store_testing/package_judge.h"
 
 #include <cstdio>
+#include <map>
+#include <mutex>
+#include <utility>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -19,7 +22,9 @@ int FreeUdpPort()
     return ntohs(address.sin_port);
 }
 
-std::string FixturePackageDigest(int size, int seed)
+namespace {
+
+std::string DigestByHashlib(int size, int seed)
 {
     std::string command = "python3 -c 'import hashlib; print(hashlib.sha256(bytes((i + " + std::to_string(seed) +
                           ") % 251 for i in range(" + std::to_string(size) + "))).hexdigest())'";
@@ -33,6 +38,26 @@ std::string FixturePackageDigest(int size, int seed)
         ::pclose(judge);
     }
     return digest.substr(0, digest.find('\n'));
+}
+
+}  // namespace
+
+// The package is the same for the same size and seed, so its digest is asked of Python once a
+// process: a cut sweep compares hundreds of installs against a few packages.
+std::string FixturePackageDigest(int size, int seed)
+{
+    static std::mutex lock;
+    static std::map<std::pair<int, int>, std::string> judged;
+    std::lock_guard<std::mutex> hold(lock);
+    auto found = judged.find({size, seed});
+    if (found != judged.end()) {
+        return found->second;
+    }
+    std::string digest = DigestByHashlib(size, seed);
+    if (!digest.empty()) {  // a judge that failed is asked again
+        judged.emplace(std::make_pair(size, seed), digest);
+    }
+    return digest;
 }
 
 std::string AgentAppProfile(const std::string& agentModule)
