@@ -277,6 +277,71 @@ TEST_F(IoFile, TheQuotaStaysExactAfterEveryKindOfChange)
              make(L"/Media/in.bin", 20000);
              ASSERT_EQ(File::Move(String(L"/Media/in.bin"), String(L"/Home/in.bin")), E_SUCCESS);
          }},
+        {"a file moved within the root",
+         [] { ASSERT_EQ(File::Move(String(L"/Home/old.bin"), String(L"/Home/dir/old.bin")), E_SUCCESS); }},
+        {"a file removed while open, then written and truncated",
+         [] {
+             File file;
+             ASSERT_EQ(file.Construct(String(L"/Home/old.bin"), String(L"r+")), E_SUCCESS);
+             ASSERT_EQ(File::Remove(String(L"/Home/old.bin")), E_SUCCESS);
+             ASSERT_EQ(file.Write(std::string(5000, 'g').data(), 5000), E_SUCCESS);
+             ASSERT_EQ(file.Truncate(40000), E_SUCCESS);
+             ASSERT_EQ(file.Seek(FILESEEKPOSITION_END, 0), E_SUCCESS);
+             ASSERT_EQ(file.Write(std::string(10, 'g').data(), 10), E_SUCCESS);
+         }},
+        {"a file removed while open for appending, then written",
+         [] {
+             File file;
+             ASSERT_EQ(file.Construct(String(L"/Home/old.bin"), String(L"a")), E_SUCCESS);
+             ASSERT_EQ(File::Remove(String(L"/Home/old.bin")), E_SUCCESS);
+             ASSERT_EQ(file.Write(std::string(5000, 'g').data(), 5000), E_SUCCESS);
+             ASSERT_EQ(file.Write(std::string(10, 'g').data(), 10), E_SUCCESS);
+         }},
+        {"a file with a second name made beside the platform, then written",
+         [this] {
+             ASSERT_EQ(::link(host.HostPath("/Home/old.bin").c_str(), host.HostPath("/Home/dir/twin.bin").c_str()), 0);
+             Host::Device::FilesChanged();
+             File file;
+             ASSERT_EQ(file.Construct(String(L"/Home/old.bin"), String(L"r+")), E_SUCCESS);
+             ASSERT_EQ(file.Seek(FILESEEKPOSITION_END, 0), E_SUCCESS);
+             ASSERT_EQ(file.Write(std::string(1000, 'g').data(), 1000), E_SUCCESS);
+             ASSERT_EQ(file.Truncate(500), E_SUCCESS);
+             ASSERT_EQ(File().Construct(String(L"/Home/dir/twin.bin"), String(L"w")), E_SUCCESS);
+             ASSERT_EQ(file.Seek(FILESEEKPOSITION_END, 0), E_SUCCESS);
+             ASSERT_EQ(file.Write(std::string(10, 'g').data(), 10), E_SUCCESS);
+         }},
+        {"two files written in turn",
+         [] {
+             File one;
+             File two;
+             ASSERT_EQ(one.Construct(String(L"/Home/one.bin"), String(L"w")), E_SUCCESS);
+             ASSERT_EQ(two.Construct(String(L"/Home/dir/two.bin"), String(L"a")), E_SUCCESS);
+             for (int i = 0; i < 20; ++i) {
+                 ASSERT_EQ(one.Write(std::string(300, 'o').data(), 300), E_SUCCESS);
+                 ASSERT_EQ(two.Write(std::string(200, 't').data(), 200), E_SUCCESS);
+                 if (i % 6 == 5) {
+                     ASSERT_EQ(one.Truncate(one.Tell() / 2), E_SUCCESS);
+                     ASSERT_EQ(one.Seek(FILESEEKPOSITION_END, 0), E_SUCCESS);
+                 }
+             }
+         }},
+        {"many small writes, removes and truncates",
+         [] {
+             for (int i = 0; i < 60; ++i) {
+                 File file;
+                 const String path(i % 2 == 0 ? L"/Home/small.bin" : L"/Home/dir/small.bin");
+                 ASSERT_EQ(file.Construct(path, String(i % 9 == 0 ? L"w" : L"a")), E_SUCCESS);
+                 for (int j = 0; j < 5; ++j) {
+                     ASSERT_EQ(file.Write(std::string(37, 's').data(), 37), E_SUCCESS);
+                 }
+                 if (i % 4 == 3) {
+                     ASSERT_EQ(file.Truncate(50), E_SUCCESS);
+                 }
+                 if (i % 7 == 6) {
+                     ASSERT_EQ(File::Remove(path), E_SUCCESS);
+                 }
+             }
+         }},
         {"a folder removed", [] { ASSERT_EQ(Directory::Remove(String(L"/Home/dir"), true), E_SUCCESS); }},
         {"another file written", [make] { make(L"/Home/other.bin", 20000); }},
         {"a failed write",

@@ -56,10 +56,15 @@ bool MoveEnds::StatSource(struct stat& info) const
 
 result MoveEnds::Rename() const
 {
+    // Within one root's folder nothing is freed or taken (the target never exists: a move
+    // onto a name refuses it first, and one made meanwhile moves the change count too).
+    const bool withinRoot = from.rootFolder == to.rootFolder;
+    const Host::Device::UsedBytesReading before =
+        withinRoot ? Host::Device::ReadUsedBytes(from.rootFolder, false) : Host::Device::UsedBytesReading{};
     result r = ::renameat(fromFolder.Get(), fromName.c_str(), toFolder.Get(), toName.c_str()) == 0
                    ? E_SUCCESS
                    : ErrnoToResult(errno);
-    Host::Device::FilesChanged();
+    CountChange(from.rootFolder, before, withinRoot && !IsFailed(r) ? std::optional<long long>(0) : std::nullopt);
     return r;
 }
 
@@ -98,6 +103,24 @@ result CheckQuota(const Host::ResolvedPath& path, long long growth, Host::Device
         *reading = used;
     }
     return growth > 0 && used.bytes + growth > quota ? Kwd::E_STORAGE_FULL : E_SUCCESS;
+}
+
+std::uint64_t CountChange(const std::string& rootFolder, const Host::Device::UsedBytesReading& before,
+                          std::optional<long long> growth)
+{
+    if (!growth) {
+        Host::Device::FilesChanged();
+        return 0;
+    }
+    return Host::Device::KeepUsedBytes(rootFolder, before, *growth);
+}
+
+std::optional<long long> CountedBytes(const struct stat& info)
+{
+    if (!S_ISREG(info.st_mode) || info.st_nlink != 1) {
+        return std::nullopt;
+    }
+    return static_cast<long long>(info.st_size);
 }
 
 }  // namespace Kwd::Io
