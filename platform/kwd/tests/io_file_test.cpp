@@ -297,6 +297,22 @@ TEST_F(IoFile, TheQuotaStaysExactAfterEveryKindOfChange)
              ASSERT_EQ(file.Write(std::string(5000, 'g').data(), 5000), E_SUCCESS);
              ASSERT_EQ(file.Write(std::string(10, 'g').data(), 10), E_SUCCESS);
          }},
+        {"a file moved out of the root while open, then written and truncated",
+         [] {
+             File file;
+             ASSERT_EQ(file.Construct(String(L"/Home/old.bin"), String(L"r+")), E_SUCCESS);
+             ASSERT_EQ(File::Move(String(L"/Home/old.bin"), String(L"/Media/old.bin")), E_SUCCESS);
+             ASSERT_EQ(file.Seek(FILESEEKPOSITION_END, 0), E_SUCCESS);
+             ASSERT_EQ(file.Write(std::string(5000, 'g').data(), 5000), E_SUCCESS);
+             ASSERT_EQ(file.Truncate(100), E_SUCCESS);
+         }},
+        {"a file moved out of the root while open for appending, then written",
+         [] {
+             File file;
+             ASSERT_EQ(file.Construct(String(L"/Home/old.bin"), String(L"a")), E_SUCCESS);
+             ASSERT_EQ(File::Move(String(L"/Home/old.bin"), String(L"/Media/old.bin")), E_SUCCESS);
+             ASSERT_EQ(file.Write(std::string(5000, 'g').data(), 5000), E_SUCCESS);
+         }},
         {"a file with a second name made beside the platform, then written",
          [this] {
              ASSERT_EQ(::link(host.HostPath("/Home/old.bin").c_str(), host.HostPath("/Home/dir/twin.bin").c_str()), 0);

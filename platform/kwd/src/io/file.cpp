@@ -60,10 +60,19 @@ result EmptyOnOpen(const Fd& fd, const struct stat* info, result opened)
     return ::ftruncate(fd.Get(), 0) == 0 ? E_SUCCESS : ErrnoToResult(errno);
 }
 
-bool CountsOnce(int fd)
+// Whether the root counts the open file `info` describes once, at the name it was opened at: a
+// file moved away since (out of the root, or within it) is not taken on trust.
+bool CountedOnceAt(const struct stat& info, const std::string& hostPath)
+{
+    struct stat named {};
+    return CountedBytes(info) && ::fstatat(AT_FDCWD, hostPath.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           named.st_dev == info.st_dev && named.st_ino == info.st_ino;
+}
+
+bool CountsOnce(int fd, const std::string& hostPath)
 {
     struct stat info {};
-    return ::fstat(fd, &info) == 0 && CountedBytes(info);
+    return ::fstat(fd, &info) == 0 && CountedOnceAt(info, hostPath);
 }
 
 long long FileSize(int fd)
@@ -252,10 +261,10 @@ result File::Write(const void* buffer, int length)
     if (IsFailed(r)) {
         return r;
     }
-    // A file the root counts at no name (removed while open) or at two grows its count by
-    // other than its growth: that count is forgotten. No change since this object's last
+    // A file the root counts at no name (removed or moved away while open) or at two grows its
+    // count by other than its growth: that count is forgotten. No change since this object's last
     // write means the file's names are still those it had then.
-    const bool countedOnce = (sizeChanges_ != 0 && sizeChanges_ == before.changes) || CountsOnce(fd_);
+    const bool countedOnce = (sizeChanges_ != 0 && sizeChanges_ == before.changes) || CountsOnce(fd_, hostPath_);
     r = WriteAtPosition(bytes, length);
     if (IsFailed(r)) {
         Host::Device::FilesChanged();  // a part may be written
@@ -328,7 +337,7 @@ result File::Truncate(long long length)
     if (!IsFailed(r) && ::ftruncate(fd_, length) != 0) {
         r = ErrnoToResult(errno);
     }
-    const bool counted = !IsFailed(r) && measured && CountedBytes(info);
+    const bool counted = !IsFailed(r) && measured && CountedOnceAt(info, hostPath_);
     const std::uint64_t after = CountChange(rootFolder_, before, counted ? std::optional(growth) : std::nullopt);
     // The size is known on when this truncation was the one change since the reading.
     const bool alone = after != 0 && after == before.changes + 1;
