@@ -2,8 +2,9 @@
 // per file and per folder, and a file growing in small writes would walk it at each, so the
 // count is walked once and then kept. It stays right because every change of a device's files
 // passes here after it is made: a platform change that knows what it grew or freed (a write,
-// a removal, a truncation) adds that, anything else forgets every kept count. The changes are counted in a word of the device folder mapped shared, so
-// that the apps, each in its own process on the same folders, forget what another changed.
+// a removal, a truncation) adds that, anything else forgets every kept count. The changes are
+// counted in a word of the device folder mapped shared, so that the apps, each in its own
+// process on the same folders, forget what another changed.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
