@@ -279,6 +279,18 @@ TEST_F(IoFile, TheQuotaStaysExactAfterEveryKindOfChange)
          }},
         {"a file moved within the root",
          [] { ASSERT_EQ(File::Move(String(L"/Home/old.bin"), String(L"/Home/dir/old.bin")), E_SUCCESS); }},
+        {"a file moved within the root onto a name written meanwhile",
+         [make] {
+             bool made = false;
+             Host::WriteFaults::Watch([&](long) {
+                 if (!std::exchange(made, true)) {
+                     make(L"/Home/dir/old.bin", 20000);
+                 }
+             });
+             File::Move(String(L"/Home/old.bin"), String(L"/Home/dir/old.bin"));
+             Host::WriteFaults::Reset();
+             ASSERT_TRUE(made);
+         }},
         {"a file removed while open, then written and truncated",
          [] {
              File file;

@@ -43,8 +43,11 @@ result ResolveMove(const Base::String& oldPath, const Base::String& newPath, Mov
     return IsFailed(r) ? r : OpenParentBeneath(move.to, move.toFolder, move.toName);
 }
 
-bool MoveEnds::TargetExists() const
+bool MoveEnds::TargetExists()
 {
+    if (from.rootFolder == to.rootFolder) {
+        before = Host::Device::ReadUsedBytes(from.rootFolder, false);
+    }
     struct stat info {};
     return ::fstatat(toFolder.Get(), toName.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
@@ -57,10 +60,8 @@ bool MoveEnds::StatSource(struct stat& info) const
 result MoveEnds::Rename() const
 {
     // Within one root's folder nothing is freed or taken (the target never exists: a move
-    // onto a name refuses it first, and one made meanwhile moves the change count too).
+    // onto a name refuses it first, and one made since `before` moves the change count too).
     const bool withinRoot = from.rootFolder == to.rootFolder;
-    const Host::Device::UsedBytesReading before =
-        withinRoot ? Host::Device::ReadUsedBytes(from.rootFolder, false) : Host::Device::UsedBytesReading{};
     result r = ::renameat(fromFolder.Get(), fromName.c_str(), toFolder.Get(), toName.c_str()) == 0
                    ? E_SUCCESS
                    : ErrnoToResult(errno);

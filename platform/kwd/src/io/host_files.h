@@ -23,7 +23,11 @@ struct MoveEnds {
     std::string fromName;
     std::string toName;
 
-    bool TargetExists() const;
+    // The root's count as it was before the target was looked for: a target made after that
+    // moves the change count, and the move then forgets the count it would keep.
+    Host::Device::UsedBytesReading before;
+
+    bool TargetExists();
     // The source itself (a link as a link); false with errno set.
     bool StatSource(struct stat& info) const;
     result Rename() const;
