@@ -248,6 +248,28 @@ TEST_F(IoFile, AWritePastTheQuotaFailsWholeAndWritesNothing)
     EXPECT_FALSE(File::IsFileExist(String(L"/Home/copy.bin")));  // no half copy left
 }
 
+// A truncation that extends a file takes room as a write does, sparse or not: refused one byte
+// past the quota, granted exactly to it, with the count kept across both.
+TEST_F(IoFile, AnExtendingTruncationIsHeldToTheQuota)
+{
+    File file;
+    ASSERT_EQ(file.Construct(String(L"/Home/sparse.bin"), String(L"w")), E_SUCCESS);
+    ASSERT_EQ(file.Write(std::string(1000, 's').data(), 1000), E_SUCCESS);  // a count is kept now
+    EXPECT_EQ(file.Truncate(100001), E_STORAGE_FULL);
+    FileAttributes attributes;
+    ASSERT_EQ(File::GetAttributes(String(L"/Home/sparse.bin"), attributes), E_SUCCESS);
+    EXPECT_EQ(attributes.GetFileSize(), 1000);
+    EXPECT_EQ(file.Truncate(100000), E_SUCCESS);
+    EXPECT_EQ(file.Truncate(100001), E_STORAGE_FULL);
+    ASSERT_EQ(file.Seek(FILESEEKPOSITION_END, 0), E_SUCCESS);
+    EXPECT_EQ(file.Write("y", 1), E_STORAGE_FULL);
+    EXPECT_EQ(file.Truncate(99000), E_SUCCESS);
+    ASSERT_EQ(file.Seek(FILESEEKPOSITION_END, 0), E_SUCCESS);
+    EXPECT_EQ(file.Write(std::string(1001, 'y').data(), 1001), E_STORAGE_FULL);
+    EXPECT_EQ(file.Write(std::string(1000, 'y').data(), 1000), E_SUCCESS);
+    EXPECT_EQ(HostUsed(), 100000);
+}
+
 // The used bytes of a quota are counted once and then kept: every change that frees or takes
 // room must be seen, by this process or another, or the quota is no longer exact. For each
 // change, with a count kept just before it, exactly the free room can be written, not a byte more.
@@ -369,6 +391,34 @@ TEST_F(IoFile, TheQuotaStaysExactAfterEveryKindOfChange)
                      ASSERT_EQ(File::Remove(path), E_SUCCESS);
                  }
              }
+         }},
+        {"a file with a second name, one name removed",
+         [this, make] {
+             ASSERT_EQ(::link(host.HostPath("/Home/old.bin").c_str(), host.HostPath("/Home/dir/twin.bin").c_str()), 0);
+             Host::Device::FilesChanged();
+             make(L"/Home/dir/one.bin", 1);  // a count is kept again
+             ASSERT_EQ(File::Remove(String(L"/Home/dir/twin.bin")), E_SUCCESS);
+         }},
+        {"a file grown sparse by truncation, then written inside",
+         [] {
+             File file;
+             ASSERT_EQ(file.Construct(String(L"/Home/old.bin"), String(L"r+")), E_SUCCESS);
+             ASSERT_EQ(file.Truncate(50000), E_SUCCESS);
+             ASSERT_EQ(file.Seek(FILESEEKPOSITION_BEGIN, 40000), E_SUCCESS);
+             ASSERT_EQ(file.Write(std::string(100, 'g').data(), 100), E_SUCCESS);
+         }},
+        {"a failed truncation and a failed removal",
+         [] {
+             File file;
+             ASSERT_EQ(file.Construct(String(L"/Home/old.bin"), String(L"r+")), E_SUCCESS);
+             Host::WriteFaults::FailAt(1);
+             EXPECT_NE(file.Truncate(10), E_SUCCESS);
+             Host::WriteFaults::Reset();
+             Host::WriteFaults::CountRemovals(true);
+             Host::WriteFaults::FailAt(1);
+             EXPECT_NE(File::Remove(String(L"/Home/dir/in.bin")), E_SUCCESS);
+             Host::WriteFaults::Reset();
+             Host::WriteFaults::CountRemovals(false);
          }},
         {"a folder removed", [] { ASSERT_EQ(Directory::Remove(String(L"/Home/dir"), true), E_SUCCESS); }},
         {"another file written", [make] { make(L"/Home/other.bin", 20000); }},
