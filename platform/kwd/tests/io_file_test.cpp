@@ -458,6 +458,30 @@ TEST_F(IoFile, TheQuotaStaysExactAfterEveryKindOfChange)
              int status = 0;
              ::waitpid(child, &status, 0);
          }},
+        {"another process writing, once short of descriptors for the change count",
+         [this] {
+             const pid_t child = ::fork();
+             if (child == 0) {
+                 // As an app's own process starts: the device opened afresh, not inherited.
+                 Host::Device::Close();
+                 Host::Device::FilesChanged();
+                 Host::Device::Open(host.DeviceFolder(), "files");
+                 File file;
+                 file.Construct(String(L"/Home/child.bin"), String(L"a"));
+                 struct rlimit limits {};
+                 ::getrlimit(RLIMIT_NOFILE, &limits);
+                 const int lowest = ::dup(0);
+                 ::close(lowest);
+                 const struct rlimit short_ = {static_cast<rlim_t>(lowest), limits.rlim_max};
+                 ::setrlimit(RLIMIT_NOFILE, &short_);
+                 file.Write("c", 1);
+                 ::setrlimit(RLIMIT_NOFILE, &limits);
+                 ::_exit(file.Write(std::string(20000, 'c').data(), 20000) == E_SUCCESS ? 0 : 1);
+             }
+             int status = 0;
+             ::waitpid(child, &status, 0);
+             ASSERT_EQ(status, 0);
+         }},
         {"the probe truncated through another handle",
          [] {
              File file;

@@ -34,11 +34,13 @@ std::string mappedFolder;
 std::uint64_t* changeCount = nullptr;   // in the shared mapping; null: nothing is kept
 std::map<std::string, KeptCount> kept;  // by root folder
 
-// The device's change count, mapped for the device open now; under usedMutex.
+// The device's change count, mapped for the device open now; under usedMutex. A mapping that
+// failed (no descriptor to spare, say) is tried again at the next call: a process whose changes
+// move no count would leave every other's kept count stale.
 std::uint64_t* ChangeCount()
 {
     std::string folder = Device::Folder();
-    if (folder == mappedFolder) {
+    if (folder == mappedFolder && (changeCount != nullptr || folder.empty())) {
         return changeCount;
     }
     if (changeCount != nullptr) {
