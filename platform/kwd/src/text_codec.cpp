@@ -95,9 +95,17 @@ std::u16string Utf8ToUtf16(std::string_view utf8)
 
 std::string Utf16ToUtf8(std::u16string_view utf16)
 {
-    std::string out;
+    // Paths and keys are mostly ASCII, and they are converted at every file call.
+    std::size_t ascii = 0;
+    while (ascii < utf16.size() && utf16[ascii] < 0x80) {
+        ++ascii;
+    }
+    std::string out(utf16.begin(), utf16.begin() + static_cast<std::ptrdiff_t>(ascii));
+    if (ascii == utf16.size()) {
+        return out;
+    }
     out.reserve(utf16.size());
-    for (std::size_t i = 0; i < utf16.size();) {
+    for (std::size_t i = ascii; i < utf16.size();) {
         EncodeUtf8(DecodeUtf16(utf16, i), out);
     }
     return out;

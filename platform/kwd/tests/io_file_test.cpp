@@ -248,6 +248,28 @@ TEST_F(IoFile, AWritePastTheQuotaFailsWholeAndWritesNothing)
     EXPECT_FALSE(File::IsFileExist(String(L"/Home/copy.bin")));  // no half copy left
 }
 
+// A truncation that extends a file takes room as a write does, sparse or not: refused one byte
+// past the quota, granted exactly to it, with the count kept across both.
+TEST_F(IoFile, AnExtendingTruncationIsHeldToTheQuota)
+{
+    File file;
+    ASSERT_EQ(file.Construct(String(L"/Home/sparse.bin"), String(L"w")), E_SUCCESS);
+    ASSERT_EQ(file.Write(std::string(1000, 's').data(), 1000), E_SUCCESS);  // a count is kept now
+    EXPECT_EQ(file.Truncate(100001), E_STORAGE_FULL);
+    FileAttributes attributes;
+    ASSERT_EQ(File::GetAttributes(String(L"/Home/sparse.bin"), attributes), E_SUCCESS);
+    EXPECT_EQ(attributes.GetFileSize(), 1000);
+    EXPECT_EQ(file.Truncate(100000), E_SUCCESS);
+    EXPECT_EQ(file.Truncate(100001), E_STORAGE_FULL);
+    ASSERT_EQ(file.Seek(FILESEEKPOSITION_END, 0), E_SUCCESS);
+    EXPECT_EQ(file.Write("y", 1), E_STORAGE_FULL);
+    EXPECT_EQ(file.Truncate(99000), E_SUCCESS);
+    ASSERT_EQ(file.Seek(FILESEEKPOSITION_END, 0), E_SUCCESS);
+    EXPECT_EQ(file.Write(std::string(1001, 'y').data(), 1001), E_STORAGE_FULL);
+    EXPECT_EQ(file.Write(std::string(1000, 'y').data(), 1000), E_SUCCESS);
+    EXPECT_EQ(HostUsed(), 100000);
+}
+
 // The used bytes of a quota are counted once and then kept: every change that frees or takes
 // room must be seen, by this process or another, or the quota is no longer exact. For each
 // change, with a count kept just before it, exactly the free room can be written, not a byte more.
@@ -276,6 +298,127 @@ TEST_F(IoFile, TheQuotaStaysExactAfterEveryKindOfChange)
          [make] {
              make(L"/Media/in.bin", 20000);
              ASSERT_EQ(File::Move(String(L"/Media/in.bin"), String(L"/Home/in.bin")), E_SUCCESS);
+         }},
+        {"a file moved within the root",
+         [] { ASSERT_EQ(File::Move(String(L"/Home/old.bin"), String(L"/Home/dir/old.bin")), E_SUCCESS); }},
+        {"a file moved within the root onto a name written meanwhile",
+         [make] {
+             bool made = false;
+             Host::WriteFaults::Watch([&](long) {
+                 if (!std::exchange(made, true)) {
+                     make(L"/Home/dir/old.bin", 20000);
+                 }
+             });
+             File::Move(String(L"/Home/old.bin"), String(L"/Home/dir/old.bin"));
+             Host::WriteFaults::Reset();
+             ASSERT_TRUE(made);
+         }},
+        {"a file removed while open, then written and truncated",
+         [] {
+             File file;
+             ASSERT_EQ(file.Construct(String(L"/Home/old.bin"), String(L"r+")), E_SUCCESS);
+             ASSERT_EQ(File::Remove(String(L"/Home/old.bin")), E_SUCCESS);
+             ASSERT_EQ(file.Write(std::string(5000, 'g').data(), 5000), E_SUCCESS);
+             ASSERT_EQ(file.Truncate(40000), E_SUCCESS);
+             ASSERT_EQ(file.Seek(FILESEEKPOSITION_END, 0), E_SUCCESS);
+             ASSERT_EQ(file.Write(std::string(10, 'g').data(), 10), E_SUCCESS);
+         }},
+        {"a file removed while open for appending, then written",
+         [] {
+             File file;
+             ASSERT_EQ(file.Construct(String(L"/Home/old.bin"), String(L"a")), E_SUCCESS);
+             ASSERT_EQ(File::Remove(String(L"/Home/old.bin")), E_SUCCESS);
+             ASSERT_EQ(file.Write(std::string(5000, 'g').data(), 5000), E_SUCCESS);
+             ASSERT_EQ(file.Write(std::string(10, 'g').data(), 10), E_SUCCESS);
+         }},
+        {"a file moved out of the root while open, then written and truncated",
+         [] {
+             File file;
+             ASSERT_EQ(file.Construct(String(L"/Home/old.bin"), String(L"r+")), E_SUCCESS);
+             ASSERT_EQ(File::Move(String(L"/Home/old.bin"), String(L"/Media/old.bin")), E_SUCCESS);
+             ASSERT_EQ(file.Seek(FILESEEKPOSITION_END, 0), E_SUCCESS);
+             ASSERT_EQ(file.Write(std::string(5000, 'g').data(), 5000), E_SUCCESS);
+             ASSERT_EQ(file.Truncate(100), E_SUCCESS);
+         }},
+        {"a file moved out of the root while open for appending, then written",
+         [] {
+             File file;
+             ASSERT_EQ(file.Construct(String(L"/Home/old.bin"), String(L"a")), E_SUCCESS);
+             ASSERT_EQ(File::Move(String(L"/Home/old.bin"), String(L"/Media/old.bin")), E_SUCCESS);
+             ASSERT_EQ(file.Write(std::string(5000, 'g').data(), 5000), E_SUCCESS);
+         }},
+        {"a file with a second name made beside the platform, then written",
+         [this] {
+             ASSERT_EQ(::link(host.HostPath("/Home/old.bin").c_str(), host.HostPath("/Home/dir/twin.bin").c_str()), 0);
+             Host::Device::FilesChanged();
+             File file;
+             ASSERT_EQ(file.Construct(String(L"/Home/old.bin"), String(L"r+")), E_SUCCESS);
+             ASSERT_EQ(file.Seek(FILESEEKPOSITION_END, 0), E_SUCCESS);
+             ASSERT_EQ(file.Write(std::string(1000, 'g').data(), 1000), E_SUCCESS);
+             ASSERT_EQ(file.Truncate(500), E_SUCCESS);
+             ASSERT_EQ(File().Construct(String(L"/Home/dir/twin.bin"), String(L"w")), E_SUCCESS);
+             ASSERT_EQ(file.Seek(FILESEEKPOSITION_END, 0), E_SUCCESS);
+             ASSERT_EQ(file.Write(std::string(10, 'g').data(), 10), E_SUCCESS);
+         }},
+        {"two files written in turn",
+         [] {
+             File one;
+             File two;
+             ASSERT_EQ(one.Construct(String(L"/Home/one.bin"), String(L"w")), E_SUCCESS);
+             ASSERT_EQ(two.Construct(String(L"/Home/dir/two.bin"), String(L"a")), E_SUCCESS);
+             for (int i = 0; i < 20; ++i) {
+                 ASSERT_EQ(one.Write(std::string(300, 'o').data(), 300), E_SUCCESS);
+                 ASSERT_EQ(two.Write(std::string(200, 't').data(), 200), E_SUCCESS);
+                 if (i % 6 == 5) {
+                     ASSERT_EQ(one.Truncate(one.Tell() / 2), E_SUCCESS);
+                     ASSERT_EQ(one.Seek(FILESEEKPOSITION_END, 0), E_SUCCESS);
+                 }
+             }
+         }},
+        {"many small writes, removes and truncates",
+         [] {
+             for (int i = 0; i < 60; ++i) {
+                 File file;
+                 const String path(i % 2 == 0 ? L"/Home/small.bin" : L"/Home/dir/small.bin");
+                 ASSERT_EQ(file.Construct(path, String(i % 9 == 0 ? L"w" : L"a")), E_SUCCESS);
+                 for (int j = 0; j < 5; ++j) {
+                     ASSERT_EQ(file.Write(std::string(37, 's').data(), 37), E_SUCCESS);
+                 }
+                 if (i % 4 == 3) {
+                     ASSERT_EQ(file.Truncate(50), E_SUCCESS);
+                 }
+                 if (i % 7 == 6) {
+                     ASSERT_EQ(File::Remove(path), E_SUCCESS);
+                 }
+             }
+         }},
+        {"a file with a second name, one name removed",
+         [this, make] {
+             ASSERT_EQ(::link(host.HostPath("/Home/old.bin").c_str(), host.HostPath("/Home/dir/twin.bin").c_str()), 0);
+             Host::Device::FilesChanged();
+             make(L"/Home/dir/one.bin", 1);  // a count is kept again
+             ASSERT_EQ(File::Remove(String(L"/Home/dir/twin.bin")), E_SUCCESS);
+         }},
+        {"a file grown sparse by truncation, then written inside",
+         [] {
+             File file;
+             ASSERT_EQ(file.Construct(String(L"/Home/old.bin"), String(L"r+")), E_SUCCESS);
+             ASSERT_EQ(file.Truncate(50000), E_SUCCESS);
+             ASSERT_EQ(file.Seek(FILESEEKPOSITION_BEGIN, 40000), E_SUCCESS);
+             ASSERT_EQ(file.Write(std::string(100, 'g').data(), 100), E_SUCCESS);
+         }},
+        {"a failed truncation and a failed removal",
+         [] {
+             File file;
+             ASSERT_EQ(file.Construct(String(L"/Home/old.bin"), String(L"r+")), E_SUCCESS);
+             Host::WriteFaults::FailAt(1);
+             EXPECT_NE(file.Truncate(10), E_SUCCESS);
+             Host::WriteFaults::Reset();
+             Host::WriteFaults::CountRemovals(true);
+             Host::WriteFaults::FailAt(1);
+             EXPECT_NE(File::Remove(String(L"/Home/dir/in.bin")), E_SUCCESS);
+             Host::WriteFaults::Reset();
+             Host::WriteFaults::CountRemovals(false);
          }},
         {"a folder removed", [] { ASSERT_EQ(Directory::Remove(String(L"/Home/dir"), true), E_SUCCESS); }},
         {"another file written", [make] { make(L"/Home/other.bin", 20000); }},
@@ -314,6 +457,30 @@ TEST_F(IoFile, TheQuotaStaysExactAfterEveryKindOfChange)
              }
              int status = 0;
              ::waitpid(child, &status, 0);
+         }},
+        {"another process writing, once short of descriptors for the change count",
+         [this] {
+             const pid_t child = ::fork();
+             if (child == 0) {
+                 // As an app's own process starts: the device opened afresh, not inherited.
+                 Host::Device::Close();
+                 Host::Device::FilesChanged();
+                 Host::Device::Open(host.DeviceFolder(), "files");
+                 File file;
+                 file.Construct(String(L"/Home/child.bin"), String(L"a"));
+                 struct rlimit limits {};
+                 ::getrlimit(RLIMIT_NOFILE, &limits);
+                 const int lowest = ::dup(0);
+                 ::close(lowest);
+                 const struct rlimit short_ = {static_cast<rlim_t>(lowest), limits.rlim_max};
+                 ::setrlimit(RLIMIT_NOFILE, &short_);
+                 file.Write("c", 1);
+                 ::setrlimit(RLIMIT_NOFILE, &limits);
+                 ::_exit(file.Write(std::string(20000, 'c').data(), 20000) == E_SUCCESS ? 0 : 1);
+             }
+             int status = 0;
+             ::waitpid(child, &status, 0);
+             ASSERT_EQ(status, 0);
          }},
         {"the probe truncated through another handle",
          [] {

@@ -12,6 +12,7 @@
 #include <random>
 
 #include "kwd/host/clock.h"
+#include "kwd/host/device.h"
 #include "kwd/host/log_sink.h"
 #include "yx/base/file_results.h"
 #include "yx/base/zipped_logs.h"
@@ -607,8 +608,13 @@ protected:
                 used += static_cast<int64_t>(e.file_size());
         std::ofstream(hostPath("/Home/ballast")).close();
         fs::resize_file(hostPath("/Home/ballast"), static_cast<uintmax_t>(kQuota - used - bytes));
+        Kwd::Host::Device::FilesChanged();  // written beside the platform
     }
-    void free() { fs::remove(hostPath("/Home/ballast")); }
+    void free()
+    {
+        fs::remove(hostPath("/Home/ballast"));
+        Kwd::Host::Device::FilesChanged();
+    }
     void logNoise(int lines)
     {
         for (int i = 0; i < lines; ++i) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "kwd/host/device.h"
 #include "kwd/host/write_faults.h"
 #include "testing/case_sample.h"
 
@@ -96,6 +97,7 @@ inline void restoreKept(const std::filesystem::path& folder, const std::filesyst
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         std::filesystem::remove_all(entry.path());
     std::filesystem::copy(keep / std::to_string(step), folder, std::filesystem::copy_options::recursive);
+    Kwd::Host::Device::FilesChanged();  // changed beside the platform: its kept room is stale
 }
 
 // The steps a sweep of `total` write steps tries: every one when the environment variable is

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include "io/ini_document.h"
@@ -20,6 +21,8 @@ struct DeviceState {
     std::string folder;
     std::string appId;
     Io::IniDocument profile;
+    std::string homeFolder;  // the app's own roots, which every file call resolves against
+    std::string resFolder;
 };
 
 std::mutex stateMutex;
@@ -37,18 +40,19 @@ constexpr RootEntry kRoots[] = {{"Home", Root::Home},
                                 {"Storagecard", Root::Storagecard},
                                 {"User", Root::User}};
 
-bool IsUsableName(const std::string& name)
+bool IsUsableName(std::string_view name)
 {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
 }
 
 // Splits a path into names, resolving "." and ".."; false when ".." climbs above the start.
-bool Normalise(const std::string& path, std::vector<std::string>& names)
+// The names are views into `path`.
+bool Normalise(std::string_view path, std::vector<std::string_view>& names)
 {
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t slash = path.find('/', start);
-        std::string name = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        std::string_view name = path.substr(start, slash == std::string_view::npos ? slash : slash - start);
         if (name == "..") {
             if (names.empty()) {
                 return false;
@@ -57,7 +61,7 @@ bool Normalise(const std::string& path, std::vector<std::string>& names)
         } else if (!name.empty() && name != ".") {
             names.push_back(name);
         }
-        if (slash == std::string::npos) {
+        if (slash == std::string_view::npos) {
             break;
         }
         start = slash + 1;
@@ -65,13 +69,29 @@ bool Normalise(const std::string& path, std::vector<std::string>& names)
     return true;
 }
 
-std::string AppFolder(const std::string& appId) { return state.folder + "/apps/" + appId; }
-
-std::string Join(const std::string& base, const std::vector<std::string>& names, std::size_t from)
+std::string AppFolder(std::string_view appId)
 {
-    std::string path = base;
+    std::string folder = state.folder + "/apps/";
+    folder += appId;
+    return folder;
+}
+
+// The names from `from` on, each after a "/" (`leadingSlash`) or between them.
+std::string Join(const std::string& base, const std::vector<std::string_view>& names, std::size_t from,
+                 bool leadingSlash = true)
+{
+    std::size_t length = base.size();
     for (std::size_t i = from; i < names.size(); ++i) {
-        path += "/" + names[i];
+        length += 1 + names[i].size();
+    }
+    std::string path;
+    path.reserve(length);
+    path += base;
+    for (std::size_t i = from; i < names.size(); ++i) {
+        if (leadingSlash || i > from) {
+            path += '/';
+        }
+        path += names[i];
     }
     return path;
 }
@@ -89,7 +109,9 @@ result Device::Open(const std::string& folder, const std::string& appId)
         return Kwd::E_INVALID_FORMAT;
     }
     std::lock_guard<std::mutex> lock(stateMutex);
-    state = {true, fs::absolute(folder).lexically_normal().string(), appId, std::move(profile)};
+    state = {true, fs::absolute(folder).lexically_normal().string(), appId, std::move(profile), {}, {}};
+    state.homeFolder = AppFolder(appId) + "/Home";
+    state.resFolder = AppFolder(appId) + "/Res";
     std::error_code ignored;
     for (const char* sub : {"Home", "Res", "Home/Share"}) {
         fs::create_directories(AppFolder(appId) + "/" + sub, ignored);
@@ -148,10 +170,12 @@ result Device::Resolve(const Base::String& path, bool forWriting, ResolvedPath& 
     if (text.empty() || text[0] != '/' || text.find('\0') != std::string::npos) {
         return Kwd::E_INVALID_ARG;
     }
-    std::vector<std::string> names;
-    std::size_t rootEnd = text.find('/', 1);
-    std::string rootName = text.substr(1, rootEnd == std::string::npos ? std::string::npos : rootEnd - 1);
-    if (!Normalise(rootEnd == std::string::npos ? std::string() : text.substr(rootEnd), names)) {
+    std::vector<std::string_view> names;
+    names.reserve(8);
+    std::string_view whole = text;
+    std::size_t rootEnd = whole.find('/', 1);
+    std::string_view rootName = whole.substr(1, rootEnd == std::string_view::npos ? rootEnd : rootEnd - 1);
+    if (!Normalise(rootEnd == std::string_view::npos ? std::string_view() : whole.substr(rootEnd), names)) {
         return Kwd::E_ILLEGAL_ACCESS;
     }
     std::lock_guard<std::mutex> lock(stateMutex);
@@ -165,8 +189,8 @@ result Device::Resolve(const Base::String& path, bool forWriting, ResolvedPath& 
         out.root = entry.root;
         out.readOnly = entry.root == Root::Res;
         switch (entry.root) {
-            case Root::Home: out.rootFolder = AppFolder(state.appId) + "/Home"; break;
-            case Root::Res: out.rootFolder = AppFolder(state.appId) + "/Res"; break;
+            case Root::Home: out.rootFolder = state.homeFolder; break;
+            case Root::Res: out.rootFolder = state.resFolder; break;
             case Root::Share:
                 // "/Share/<id>/..." is app <id>'s shared folder; only its owner writes it.
                 if (names.empty() || !IsUsableName(names[0])) {
@@ -176,13 +200,13 @@ result Device::Resolve(const Base::String& path, bool forWriting, ResolvedPath& 
                 out.readOnly = names[0] != state.appId;
                 out.boundary = out.rootFolder + "/Share";
                 out.host = Join(out.boundary, names, 1);
-                out.relative = Join(std::string(), names, 1).substr(names.size() > 1 ? 1 : 0);
+                out.relative = Join(std::string(), names, 1, false);
                 return forWriting && out.readOnly ? Kwd::E_ILLEGAL_ACCESS : E_SUCCESS;
             default: out.rootFolder = state.folder + "/" + entry.name; break;
         }
         out.boundary = out.rootFolder;
         out.host = Join(out.rootFolder, names, 0);
-        out.relative = Join(std::string(), names, 0).substr(names.empty() ? 0 : 1);
+        out.relative = Join(std::string(), names, 0, false);
         return forWriting && out.readOnly ? Kwd::E_ILLEGAL_ACCESS : E_SUCCESS;
     }
     return Kwd::E_INVALID_ARG;

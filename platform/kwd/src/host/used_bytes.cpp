@@ -1,9 +1,10 @@
 // The bytes a root folder's files take, for its quota. Walking the folder costs a system call
 // per file and per folder, and a file growing in small writes would walk it at each, so the
 // count is walked once and then kept. It stays right because every change of a device's files
-// passes here after it is made: a platform write adds what it grew, anything else forgets
-// every kept count. The changes are counted in a word of the device folder mapped shared, so
-// that the apps, each in its own process on the same folders, forget what another changed.
+// passes here after it is made: a platform change that knows what it grew or freed (a write,
+// a removal, a truncation) adds that, anything else forgets every kept count. The changes are
+// counted in a word of the device folder mapped shared, so that the apps, each in its own
+// process on the same folders, forget what another changed.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -33,11 +34,13 @@ std::string mappedFolder;
 std::uint64_t* changeCount = nullptr;   // in the shared mapping; null: nothing is kept
 std::map<std::string, KeptCount> kept;  // by root folder
 
-// The device's change count, mapped for the device open now; under usedMutex.
+// The device's change count, mapped for the device open now; under usedMutex. A mapping that
+// failed (no descriptor to spare, say) is tried again at the next call: a process whose changes
+// move no count would leave every other's kept count stale.
 std::uint64_t* ChangeCount()
 {
     std::string folder = Device::Folder();
-    if (folder == mappedFolder) {
+    if (folder == mappedFolder && (changeCount != nullptr || folder.empty())) {
         return changeCount;
     }
     if (changeCount != nullptr) {

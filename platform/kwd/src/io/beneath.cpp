@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "host_files.h"
@@ -44,15 +44,21 @@ namespace {
 // As the kernel counts them before it gives up on a path.
 constexpr int kMaxLinks = 40;
 
-void PushNamesInFront(const std::string& text, std::deque<std::string>& names)
+// The names still to walk are kept last first, so that taking the next one, or putting one
+// back in front, is at the vector's end.
+using Pending = std::vector<std::string>;
+
+void PushNamesInFront(std::string_view text, Pending& names)
 {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t slash; (slash = text.find('/', start)) != std::string::npos; start = slash + 1) {
-        parts.push_back(text.substr(start, slash - start));
+    for (std::size_t end = text.size();;) {
+        std::size_t slash = text.rfind('/', end == 0 ? 0 : end - 1);
+        if (end == 0 || slash == std::string_view::npos) {
+            names.emplace_back(text.substr(0, end));
+            return;
+        }
+        names.emplace_back(text.substr(slash + 1, end - slash - 1));
+        end = slash;
     }
-    parts.push_back(text.substr(start));
-    names.insert(names.begin(), parts.begin(), parts.end());
 }
 
 // One walk down a path: the folders opened so far (the boundary first) and the names left.
@@ -60,6 +66,8 @@ class Walk {
 public:
     explicit Walk(const Host::ResolvedPath& path) : boundary_(path.boundary)
     {
+        folders_.reserve(8);
+        pending_.reserve(8);
         PushNamesInFront(path.relative, pending_);
     }
 
@@ -81,8 +89,8 @@ public:
             if (IsFailed(r) || pending_.size() <= 1) {
                 return r;
             }
-            std::string name = pending_.front();
-            pending_.pop_front();
+            std::string name = std::move(pending_.back());
+            pending_.pop_back();
             int fd = ::openat(Folder(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (fd >= 0) {
                 folders_.emplace_back(fd);
@@ -90,7 +98,7 @@ public:
             }
             int error = errno;
             if (error == ENOENT && makeFolders && (::mkdirat(Folder(), name.c_str(), 0755) == 0 || errno == EEXIST)) {
-                pending_.push_front(name);
+                pending_.push_back(std::move(name));
                 continue;
             }
             r = error == ENOTDIR || error == ELOOP ? FollowLink(name, error) : ErrnoToResult(error);
@@ -108,7 +116,7 @@ public:
             if (IsFailed(r)) {
                 return r;
             }
-            std::string name = pending_.empty() ? "." : pending_.front();
+            std::string name = pending_.empty() ? "." : pending_.back();
             int fd = ::openat(Folder(), name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
             int error = errno;
             // A path-only open takes a link itself rather than failing on it.
@@ -124,7 +132,7 @@ public:
             if ((error != ELOOP && error != ENOTDIR) || pending_.empty()) {
                 return ErrnoToResult(error);
             }
-            pending_.pop_front();
+            pending_.pop_back();
             r = FollowLink(name, error);
             if (IsFailed(r)) {
                 return r;
@@ -142,12 +150,12 @@ public:
                 return r;
             }
             struct stat info {};
-            if (::fstatat(Folder(), pending_.front().c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            if (::fstatat(Folder(), pending_.back().c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
                 !S_ISLNK(info.st_mode)) {
                 return E_SUCCESS;
             }
-            std::string name = pending_.front();
-            pending_.pop_front();
+            std::string name = std::move(pending_.back());
+            pending_.pop_back();
             r = FollowLink(name, ELOOP);
             if (IsFailed(r)) {
                 return r;
@@ -156,7 +164,7 @@ public:
     }
 
     Fd TakeFolder() { return std::move(folders_.back()); }
-    std::string LastName() const { return pending_.empty() ? std::string() : pending_.front(); }
+    std::string LastName() const { return pending_.empty() ? std::string() : pending_.back(); }
 
 private:
     int Folder() const { return folders_.back().Get(); }
@@ -171,7 +179,7 @@ private:
     result SkipDots()
     {
         while (!pending_.empty()) {
-            const std::string& name = pending_.front();
+            const std::string& name = pending_.back();
             if (name == "..") {
                 if (folders_.size() == 1) {
                     return Kwd::E_ILLEGAL_ACCESS;
@@ -180,7 +188,7 @@ private:
             } else if (!name.empty() && name != ".") {
                 break;
             }
-            pending_.pop_front();
+            pending_.pop_back();
         }
         return E_SUCCESS;
     }
@@ -195,7 +203,7 @@ private:
             return ErrnoToResult(ELOOP);
         }
         if (length < 0 && errno == EINVAL && ChangedSince(name, failure)) {
-            pending_.push_front(name);  // no link any more: taken again as what it is now
+            pending_.push_back(name);  // no link any more: taken again as what it is now
             return E_SUCCESS;
         }
         if (length < 0) {
@@ -247,9 +255,9 @@ private:
         return Kwd::E_ILLEGAL_ACCESS;
     }
 
-    std::string boundary_;
+    const std::string& boundary_;  // the path's, which outlives the walk
     std::vector<Fd> folders_;
-    std::deque<std::string> pending_;
+    Pending pending_;
     int links_ = 0;
 };
 

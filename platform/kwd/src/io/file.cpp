@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "atomic_file.h"
@@ -47,6 +48,31 @@ const Mode* FindMode(const Base::String& text)
         }
     }
     return nullptr;
+}
+
+// What opening with O_TRUNC does, after the file was measured (`info`, null when it could not
+// be): only a plain file is emptied, as the kernel leaves the others.
+result EmptyOnOpen(const Fd& fd, const struct stat* info, result opened)
+{
+    if (IsFailed(opened) || (info != nullptr && (!S_ISREG(info->st_mode) || info->st_size == 0))) {
+        return opened;
+    }
+    return ::ftruncate(fd.Get(), 0) == 0 ? E_SUCCESS : ErrnoToResult(errno);
+}
+
+// Whether the root counts the open file `info` describes once, at the name it was opened at: a
+// file moved away since (out of the root, or within it) is not taken on trust.
+bool CountedOnceAt(const struct stat& info, const std::string& hostPath)
+{
+    struct stat named {};
+    return CountedBytes(info) && ::fstatat(AT_FDCWD, hostPath.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           named.st_dev == info.st_dev && named.st_ino == info.st_ino;
+}
+
+bool CountsOnce(int fd, const std::string& hostPath)
+{
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && CountedOnceAt(info, hostPath);
 }
 
 long long FileSize(int fd)
@@ -91,16 +117,23 @@ result File::Construct(const Base::String& filePath, const Base::String& openMod
     }
     // Only a file being written needs its folders; reading changes nothing, read-only roots included.
     Fd fd;
-    r = OpenBeneath(resolved, mode->flags, 0644, fd, createParentDirectories && mode->writes);
-    if (mode->flags & O_TRUNC) {
-        Host::Device::FilesChanged();
+    const bool truncates = (mode->flags & O_TRUNC) != 0;
+    const Host::Device::UsedBytesReading before =
+        truncates ? Host::Device::ReadUsedBytes(resolved.rootFolder, false) : Host::Device::UsedBytesReading{};
+    // The file is measured before it is emptied, so that the root's kept count can lose its bytes.
+    r = OpenBeneath(resolved, mode->flags & ~O_TRUNC, 0644, fd, createParentDirectories && mode->writes);
+    struct stat info {};
+    const bool measured = !IsFailed(r) && ::fstat(fd.Get(), &info) == 0;
+    if (measured && S_ISDIR(info.st_mode)) {
+        return Kwd::E_INVALID_ARG;
+    }
+    if (truncates) {
+        r = EmptyOnOpen(fd, measured ? &info : nullptr, r);
+        const std::optional<long long> bytes = measured ? CountedBytes(info) : std::nullopt;
+        CountChange(resolved.rootFolder, before, IsFailed(r) || !bytes ? std::nullopt : std::optional(-*bytes));
     }
     if (IsFailed(r)) {
         return r;
-    }
-    struct stat info {};
-    if (::fstat(fd.Get(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        return Kwd::E_INVALID_ARG;
     }
     fd_ = fd.Release();
     path_ = filePath;
@@ -228,13 +261,17 @@ result File::Write(const void* buffer, int length)
     if (IsFailed(r)) {
         return r;
     }
+    // A file the root counts at no name (removed or moved away while open) or at two grows its
+    // count by other than its growth: that count is forgotten. No change since this object's last
+    // write means the file's names are still those it had then.
+    const bool countedOnce = (sizeChanges_ != 0 && sizeChanges_ == before.changes) || CountsOnce(fd_, hostPath_);
     r = WriteAtPosition(bytes, length);
     if (IsFailed(r)) {
         Host::Device::FilesChanged();  // a part may be written
         sizeChanges_ = 0;
         return r;
     }
-    const std::uint64_t after = Host::Device::KeepUsedBytes(rootFolder_, used, growth);
+    const std::uint64_t after = CountChange(rootFolder_, used, countedOnce ? std::optional(growth) : std::nullopt);
     // The size is known on only when this write was the one change since it was read.
     const bool alone = !append_ && after != 0 && after == before.changes + 1;
     size_ = alone ? std::max(size, position_) : 0;
@@ -288,16 +325,24 @@ result File::Truncate(long long length)
     if (length < 0) {
         return Kwd::E_INVALID_ARG;
     }
+    struct stat info {};
+    const bool measured = ::fstat(fd_, &info) == 0;
+    const long long growth = length - (measured ? static_cast<long long>(info.st_size) : 0);
     Host::ResolvedPath where{hostPath_, rootFolder_, static_cast<Host::Root>(root_), false, {}, {}};
-    r = CheckQuota(where, length - FileSize(fd_));
+    Host::Device::UsedBytesReading before;
+    r = CheckQuota(where, growth, &before);
     if (!IsFailed(r)) {
         r = Host::WriteFaults::BeforeStep(Host::WriteFaults::Step::kTruncate);
     }
     if (!IsFailed(r) && ::ftruncate(fd_, length) != 0) {
         r = ErrnoToResult(errno);
     }
-    Host::Device::FilesChanged();
-    sizeChanges_ = 0;
+    const bool counted = !IsFailed(r) && measured && CountedOnceAt(info, hostPath_);
+    const std::uint64_t after = CountChange(rootFolder_, before, counted ? std::optional(growth) : std::nullopt);
+    // The size is known on when this truncation was the one change since the reading.
+    const bool alone = after != 0 && after == before.changes + 1;
+    size_ = alone ? length : 0;
+    sizeChanges_ = alone ? after : 0;
     return r;
 }
 
@@ -325,10 +370,17 @@ result File::Remove(const Base::String& filePath)
     if (!IsFailed(r) && Host::WriteFaults::CountsRemovals()) {
         r = Host::WriteFaults::BeforeStep(Host::WriteFaults::Step::kRemoval);
     }
+    // A root's count holds a file at each of its names, a link at none: removing a name frees
+    // what that name was counted for, whatever other names the file has.
+    const Host::Device::UsedBytesReading before =
+        IsFailed(r) ? Host::Device::UsedBytesReading{} : Host::Device::ReadUsedBytes(resolved.rootFolder, false);
+    struct stat info {};
+    const bool measured = !IsFailed(r) && ::fstatat(folder.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
     if (!IsFailed(r) && ::unlinkat(folder.Get(), name.c_str(), 0) != 0) {
         r = ErrnoToResult(errno);
     }
-    Host::Device::FilesChanged();
+    const long long freed = S_ISREG(info.st_mode) ? static_cast<long long>(info.st_size) : 0;
+    CountChange(resolved.rootFolder, before, !IsFailed(r) && measured ? std::optional(-freed) : std::nullopt);
     return r;
 }
 

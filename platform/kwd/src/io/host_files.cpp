@@ -43,8 +43,11 @@ result ResolveMove(const Base::String& oldPath, const Base::String& newPath, Mov
     return IsFailed(r) ? r : OpenParentBeneath(move.to, move.toFolder, move.toName);
 }
 
-bool MoveEnds::TargetExists() const
+bool MoveEnds::TargetExists()
 {
+    if (from.rootFolder == to.rootFolder) {
+        before = Host::Device::ReadUsedBytes(from.rootFolder, false);
+    }
     struct stat info {};
     return ::fstatat(toFolder.Get(), toName.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
@@ -56,10 +59,13 @@ bool MoveEnds::StatSource(struct stat& info) const
 
 result MoveEnds::Rename() const
 {
+    // Within one root's folder nothing is freed or taken (the target never exists: a move
+    // onto a name refuses it first, and one made since `before` moves the change count too).
+    const bool withinRoot = from.rootFolder == to.rootFolder;
     result r = ::renameat(fromFolder.Get(), fromName.c_str(), toFolder.Get(), toName.c_str()) == 0
                    ? E_SUCCESS
                    : ErrnoToResult(errno);
-    Host::Device::FilesChanged();
+    CountChange(from.rootFolder, before, withinRoot && !IsFailed(r) ? std::optional<long long>(0) : std::nullopt);
     return r;
 }
 
@@ -98,6 +104,24 @@ result CheckQuota(const Host::ResolvedPath& path, long long growth, Host::Device
         *reading = used;
     }
     return growth > 0 && used.bytes + growth > quota ? Kwd::E_STORAGE_FULL : E_SUCCESS;
+}
+
+std::uint64_t CountChange(const std::string& rootFolder, const Host::Device::UsedBytesReading& before,
+                          std::optional<long long> growth)
+{
+    if (!growth) {
+        Host::Device::FilesChanged();
+        return 0;
+    }
+    return Host::Device::KeepUsedBytes(rootFolder, before, *growth);
+}
+
+std::optional<long long> CountedBytes(const struct stat& info)
+{
+    if (!S_ISREG(info.st_mode) || info.st_nlink != 1) {
+        return std::nullopt;
+    }
+    return static_cast<long long>(info.st_size);
 }
 
 }  // namespace Kwd::Io
