@@ -4,13 +4,14 @@
 // laid out what the stop left marked, the frames, the text and the page stream are those
 // before or after the step, never between, the history goes on from there, and no pool block
 // is left. In CI a sample of the seeds, of each seed's steps and of each step's requests,
-// which always holds the stops of kKeptStops; VORN_EVERY_CASE names FramePageUndoStops for
-// every step and request, FramePageUndoStopSeeds for every seed.
+// which always holds the kept stops; VORN_EVERY_CASE names PageUndoStops for every step and
+// request, PageUndoStopSeeds for every seed.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,15 +35,12 @@ constexpr size_t kStepStride = 3;
 
 class FramePageUndoStops : public FrameEditing {
 protected:
-    // Four pages of text with floating frames on three of them, the history empty.
+    // Four pages of text with floating frames on three of them, the history empty, in a new
+    // document: one that held frames before anchors new ones otherwise.
     void Build()
     {
-        undo().resetUndoData();
-        engine().selFrames->removeAll(0);
-        while (CFrame* f = doc->frameList.getFirst()) {
-            doc->frameList.unLink(f);
-            delete f;
-        }
+        Close();
+        Reopen();
         std::vector<std::u16string> text;
         for (int i = 0; i < 160; ++i) {
             text.push_back(u"line " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) +
@@ -64,9 +62,10 @@ protected:
         State();  // the first export places what it places once
     }
 
-    // One edit of the script: a frame moved on its page or to another, a page range
-    // deleted, a page moved or a page inserted; recorded where the engine records it.
-    void Step(std::mt19937& random)
+    // One edit of the script, of the kinds it names: a frame moved on its page (0) or to
+    // another (1), a page range deleted (2), a page moved (3) or inserted (4); recorded where
+    // the engine records it.
+    void Step(std::mt19937& random, std::string_view script)
     {
         std::vector<CFrame*> frames;
         for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
@@ -76,7 +75,11 @@ protected:
         }
         const int pages = doc->getEditingTotalPage();
         const auto page = [&] { return 1 + static_cast<int>(random() % static_cast<unsigned>(pages)); };
-        switch (random() % 5) {
+        const unsigned kind = random() % 5;
+        if (script.find(static_cast<char>('0' + kind)) == std::string_view::npos) {
+            return;
+        }
+        switch (kind) {
             case 0:
             case 1: {
                 if (frames.empty()) {
@@ -121,14 +124,14 @@ protected:
 
     // The seed's script played on a new document: the state before it and after each
     // recorded edit.
-    void Play(unsigned seed, std::vector<std::string>& states)
+    void Play(unsigned seed, std::string_view script, std::vector<std::string>& states)
     {
         Build();
         std::mt19937 random(seed);
         states = {Now()};
         for (int step = 0; step < kSteps; ++step) {
             const int before = undo().undoStack.count();
-            Step(random);
+            Step(random, script);
             Arrange();
             if (undo().undoStack.count() > before) {
                 states.push_back(Now());
@@ -152,6 +155,9 @@ protected:
     // a sweep's run leaves no pool block behind.
     void Close()
     {
+        if (doc == nullptr) {
+            return;
+        }
         undo().resetUndoData();
         engine().selFrames->removeAll(0);
         DezizEvavido_Close_Zad();
@@ -168,10 +174,24 @@ protected:
 
     // Step k of a script's history (from state k to k - 1, or back for a redo) unwound by the
     // engine's stop at its requests in turn.
-    void SweepStoppedStep(unsigned seed, size_t states, size_t k, bool redo, std::vector<long> kept);
+    void SweepStoppedStep(const std::string& name, std::string_view script, unsigned seed, size_t states, size_t k,
+                          bool redo, std::vector<long> kept);
+    // A stop that once caught a fault: the seed, the step (an undo or redo to `state`) and
+    // the request stopped.
+    struct KeptStop {
+        unsigned seed;
+        bool redo;
+        size_t state;
+        long request;
+    };
+    // Every undo and redo of the script's seeds stopped in turn: in CI a sample of the
+    // seeds (sweep "<name>Seeds"), of each seed's steps ("<name>/steps") and of each step's
+    // requests ("<name>"), which always holds the kept stops.
+    void SweepScripts(const std::string& name, std::string_view script, const std::vector<KeptStop>& keptStops);
 };
 
-void FramePageUndoStops::SweepStoppedStep(unsigned seed, size_t states, size_t k, bool redo, std::vector<long> kept)
+void FramePageUndoStops::SweepStoppedStep(const std::string& name, std::string_view script, unsigned seed,
+                                          size_t states, size_t k, bool redo, std::vector<long> kept)
 {
     SCOPED_TRACE(testing::Message() << (redo ? "redo to state " : "undo to state ") << (redo ? k : k - 1));
     const size_t undos = states - 1 - (redo ? k - 1 : k);
@@ -184,11 +204,10 @@ void FramePageUndoStops::SweepStoppedStep(unsigned seed, size_t states, size_t k
     base_testing::FailureSweep sweep;
     sweep.escape = true;
     sweep.stride = kStopStride;
-    sweep.sample = "FramePageUndoStops";
+    sweep.sample = name;
     sweep.kept = std::move(kept);
     sweep.prepare = [&] {
-        Reopen();
-        Play(seed, replayed);
+        Play(seed, script, replayed);
         for (size_t n = 0; n < undos; ++n) {
             ASSERT_EQ(engine().OnUndo(nullptr), 1);
             Arrange();
@@ -224,47 +243,33 @@ void FramePageUndoStops::SweepStoppedStep(unsigned seed, size_t states, size_t k
     Reopen();
 }
 
-// A stop that once caught a fault: the seed, the step (an undo or redo to `state`) and the
-// request stopped.
-struct KeptStop {
-    unsigned seed;
-    bool redo;
-    size_t state;
-    long request;
-};
-constexpr KeptStop kKeptStops[] = {
-    {1, false, 7, 3},
-    {1, false, 0, 1},
-    {1, true, 8, 3},
-};
-
-// Off until the faults of kKeptStops are mended: a stopped undo of a frame move after which
-// the redo puts the frame's anchor elsewhere; one that empties the history and loses a text
-// box; a stopped redo left half done. --gtest_also_run_disabled_tests runs it.
-TEST_F(FramePageUndoStops, DISABLED_EveryUndoAndRedoStoppedByTheEngineEndsBeforeOrAfterIt)
+void FramePageUndoStops::SweepScripts(const std::string& name, std::string_view script,
+                                      const std::vector<KeptStop>& keptStops)
 {
     std::vector<size_t> keptSeeds;
-    for (const KeptStop& stop : kKeptStops) {
+    for (const KeptStop& stop : keptStops) {
         keptSeeds.push_back(stop.seed - 1);
     }
-    for (size_t index : case_sample::Sample("FramePageUndoStopSeeds", kAllSeeds, kSeedStride, keptSeeds).cases()) {
+    for (size_t index : case_sample::Sample(name + "Seeds", kAllSeeds, kSeedStride, keptSeeds).cases()) {
         const auto seed = static_cast<unsigned>(index + 1);
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         std::vector<std::string> states;
-        Play(seed, states);
-        ASSERT_GT(states.size(), 1u);
+        Play(seed, script, states);
+        if (states.size() < 2) {
+            continue;  // no edit of the script's kinds was recorded
+        }
         // The steps: the undos from the last state down, then the redos from the first.
         const size_t undos = states.size() - 1;
         const auto stepIndex = [undos](bool redo, size_t state) {
             return redo ? undos + state - 1 : undos - 1 - state;
         };
         std::vector<size_t> keptSteps;
-        for (const KeptStop& stop : kKeptStops) {
+        for (const KeptStop& stop : keptStops) {
             if (stop.seed == seed && stop.state < states.size()) {
                 keptSteps.push_back(stepIndex(stop.redo, stop.state));
             }
         }
-        const case_sample::Sample steps("FramePageUndoStops/steps", 2 * undos, kStepStride, keptSteps);
+        const case_sample::Sample steps(name + "/steps", 2 * undos, kStepStride, keptSteps);
         for (const bool redo : {false, true}) {
             for (size_t k = states.size() - 1; k >= 1; --k) {
                 const size_t state = redo ? k : k - 1;
@@ -272,15 +277,32 @@ TEST_F(FramePageUndoStops, DISABLED_EveryUndoAndRedoStoppedByTheEngineEndsBefore
                     continue;
                 }
                 std::vector<long> kept;
-                for (const KeptStop& stop : kKeptStops) {
+                for (const KeptStop& stop : keptStops) {
                     if (stop.seed == seed && stop.redo == redo && stop.state == state) {
                         kept.push_back(stop.request);
                     }
                 }
-                SweepStoppedStep(seed, states.size(), k, redo, std::move(kept));
+                SweepStoppedStep(name, script, seed, states.size(), k, redo, std::move(kept));
             }
         }
     }
+}
+
+// Pages deleted, moved and inserted. Kept: a deletion's undo stopped while its record held
+// pages the document still held (both then freed them).
+TEST_F(FramePageUndoStops, EveryPageUndoAndRedoStoppedByTheEngineEndsBeforeOrAfterIt)
+{
+    SweepScripts("PageUndoStops", "234", {{1, false, 0, 5}});
+}
+
+// Frames moved on and between pages, and pages deleted. Off until the faults of its kept
+// stops are mended: stopped undos of frame moves left half done (the frame moved back, its
+// anchor not), and seed 40, whose frame move does not undo to the same anchor even unstopped.
+// --gtest_also_run_disabled_tests runs it.
+TEST_F(FramePageUndoStops, DISABLED_EveryFrameMoveUndoAndRedoStoppedByTheEngineEndsBeforeOrAfterIt)
+{
+    SweepScripts("FrameMoveUndoStops", "012",
+                 {{1, false, 1, 10}, {40, false, 1, 3}, {98, false, 1, 3}, {99, false, 0, 3}, {99, true, 3, 3}});
 }
 
 }  // namespace
