@@ -70,6 +70,28 @@ void EmptyRecord(CUndoMakePage* record)
     record->anchorLeft.RemoveAll();
 }
 
+// While the record holds pages that the document still holds too, they are only lent: on
+// every way out before they leave the document (a refused request, or the engine's stop
+// unwinding through one) they go back, so that no page is owned twice.
+class LentPages {
+public:
+    LentPages(CUndoMakePage* record, CPageArray& pages) : record_(record), pages_(pages) {}
+    ~LentPages()
+    {
+        if (record_ != nullptr) {
+            GiveBackHeldPages(record_, pages_);
+            EmptyRecord(record_);
+        }
+    }
+    LentPages(const LentPages&) = delete;
+    LentPages& operator=(const LentPages&) = delete;
+    void taken() { record_ = nullptr; }
+
+private:
+    CUndoMakePage* record_;
+    CPageArray& pages_;
+};
+
 // The caret, which may stand in a line that left, goes to the start of page `n`'s text.
 void SettleCaret(CCmdEngine* engine, CPageArray& pages, int n)
 {
@@ -118,9 +140,9 @@ int TakePagesOut(CCmdEngine* engine, CUndoMakePage* record)
         return 0;
     }
     EmptyRecord(record);
+    LentPages lent(record, pages);
     for (int n = last; n >= first; --n) {
         if (record->pages->insertNext(static_cast<int>(record->pages->count()), pages.getPage(n), false) == 0) {
-            GiveBackHeldPages(record, pages);
             return 0;
         }
     }
@@ -129,10 +151,9 @@ int TakePagesOut(CCmdEngine* engine, CUndoMakePage* record)
         leaving += LeavesWithPages(f, record->pages) ? 1 : 0;
     }
     if (record->previousIds.resize(leaving) == 0 || record->anchorLeft.resize(leaving) == 0) {
-        GiveBackHeldPages(record, pages);
-        EmptyRecord(record);
         return 0;
     }
+    lent.taken();
     // Nothing is refused from here on.
     if (doc->isSlideDoc()) {
         engine->setArrowMode();
@@ -156,6 +177,7 @@ int TakePagesOut(CCmdEngine* engine, CUndoMakePage* record)
         f = before;
     }
     pages.Delete(first, last - first + 1, false);
+    CUndoEngine::markChangeMade(engine);
     if (doc->isSlideDoc()) {
         doc->updateImportPageNumInfo(static_cast<uint32_t>(last + 1), first - last - 1);
         if (record->importPageNum != 0) {
@@ -213,6 +235,7 @@ int PutPagesBack(CCmdEngine* engine, CUndoMakePage* record)
     }
     record->previousIds.RemoveAll();
     record->anchorLeft.RemoveAll();
+    CUndoEngine::markChangeMade(engine);
     if (doc->isSlideDoc()) {
         doc->updateImportPageNumInfo(static_cast<uint32_t>(first), held);
         if (record->importPageNum != 0) {

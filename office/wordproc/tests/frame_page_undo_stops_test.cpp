@@ -1,0 +1,309 @@
+// Seeded scripts of frame moves and page edits (frames moved on and between pages, pages
+// deleted, moved and inserted) on a typed document of four pages, each undo and redo of their
+// history unwound by the engine's stop at its heap requests in turn: once the next pass has
+// laid out what the stop left marked, the frames, the text and the page stream are those
+// before or after the step, never between, the history goes on from there, and no pool block
+// is left. In CI a sample of the seeds, of each seed's steps and of each step's requests,
+// which always holds the kept stops; VORN_EVERY_CASE names PageUndoStops for every step and
+// request, PageUndoStopSeeds for every seed.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base_fixture.h"
+#include "frame_edit_fixture.h"
+#include "rt/engine_context.h"
+#include "testing/case_sample.h"
+#include "wordproc/filter_face.h"
+#include "wordproc/undo_page_records.h"
+
+namespace wordproc_testing {
+namespace {
+
+constexpr size_t kAllSeeds = 100;
+constexpr size_t kSeedStride = 50;
+constexpr int kSteps = 8;
+constexpr int kPages = 4;
+// Every how many requests and steps CI stops one, besides the kept stops.
+constexpr long kStopStride = 7;
+constexpr size_t kStepStride = 3;
+
+class FramePageUndoStops : public FrameEditing {
+protected:
+    // Four pages of text with floating frames on three of them, the history empty, in a new
+    // document: one that held frames before anchors new ones otherwise.
+    void Build()
+    {
+        Close();
+        Reopen();
+        std::vector<std::u16string> text;
+        for (int i = 0; i < 160; ++i) {
+            text.push_back(u"line " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) +
+                           u" of the pages the frames stand on");
+        }
+        Start(text);
+        while (doc->getEditingTotalPage() > kPages) {
+            ASSERT_EQ(CTextProc::deletePages(doc, kPages + 1, 99, 0), 1);
+        }
+        ASSERT_EQ(doc->getEditingTotalPage(), kPages);
+        Placed(CFrame::kEllipse, 1, BRect(3000, 3000, 4000, 4000));
+        Placed(CFrame::kTextBox, 2, BRect(3000, 5000, 5000, 6000));
+        Floating(CFrame::kEllipse, 2, BRect(6000, 2000, 7000, 3000));
+        Placed(CFrame::kEllipse, 3, BRect(2000, 6000, 3000, 7000));
+        // As a user who moves frames leaves the text: leaving it later would drop the empty
+        // text box, a change no step made.
+        engine().setArrowMode();
+        Arrange();
+        State();  // the first export places what it places once
+    }
+
+    // One edit of the script, of the kinds it names: a frame moved on its page (0) or to
+    // another (1), a page range deleted (2), a page moved (3) or inserted (4); recorded where
+    // the engine records it.
+    void Step(std::mt19937& random, std::string_view script)
+    {
+        std::vector<CFrame*> frames;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            if (f->m_pPage != nullptr) {
+                frames.push_back(f);
+            }
+        }
+        const int pages = doc->getEditingTotalPage();
+        const auto page = [&] { return 1 + static_cast<int>(random() % static_cast<unsigned>(pages)); };
+        const unsigned kind = random() % 5;
+        if (script.find(static_cast<char>('0' + kind)) == std::string_view::npos) {
+            return;
+        }
+        switch (kind) {
+            case 0:
+            case 1: {
+                if (frames.empty()) {
+                    return;
+                }
+                CFrame* frame = frames[random() % frames.size()];
+                CPage* target = random() % 2 == 0 ? frame->m_pPage : doc->getEditingPage(page());
+                const BPoint pixels(static_cast<int32_t>(random() % 61) - 30, static_cast<int32_t>(random() % 61) - 30);
+                Select({frame});
+                MoveRecorded(target, pixels);
+                engine().selFrames->removeAll(0);
+                return;
+            }
+            case 2: {
+                const int first = page();
+                if (pages > 2) {
+                    CTextProc::deletePages(doc, first, std::min(pages - 1, first + static_cast<int>(random() % 2)), 1);
+                }
+                return;
+            }
+            case 3: {
+                const int from = page();
+                const int to = page();
+                if (from != to) {
+                    CTextProc::movePage(doc, from, to, 1);
+                }
+                return;
+            }
+            default: {
+                CPage* added = CTextProc::insertPage(doc, doc->getEditingPage(page()));
+                if (added == nullptr) {
+                    return;
+                }
+                Floating(CFrame::kEllipse, added->m_nPageNum, BRect(2500, 2500, 3500, 3500));
+                CUndoMakePage* record = CUndoEngine::makeUndoCreatePage(&engine(), added);
+                ASSERT_NE(record, nullptr);
+                ASSERT_EQ(undo().storeUndoData(kUndoCreatePage, record), 1);
+                return;
+            }
+        }
+    }
+
+    // The seed's script played on a new document: the state before it and after each
+    // recorded edit.
+    void Play(unsigned seed, std::string_view script, std::vector<std::string>& states)
+    {
+        Build();
+        std::mt19937 random(seed);
+        states = {Now()};
+        for (int step = 0; step < kSteps; ++step) {
+            const int before = undo().undoStack.count();
+            Step(random, script);
+            Arrange();
+            if (undo().undoStack.count() > before) {
+                states.push_back(Now());
+            }
+        }
+    }
+    // The page count, every frame's page, place and anchor, and digests of the characters
+    // and of the page stream (a step half done shows in the frames or in a digest).
+    std::string Now()
+    {
+        const std::string whole = State();
+        const size_t text = whole.find('\n', whole.rfind("frame ") == std::string::npos ? 0 : whole.rfind("frame "));
+        const std::string frames = whole.substr(0, text + 1);
+        const std::string dump = Dump();
+        return "pages " + std::to_string(doc->getEditingTotalPage()) + '\n' + frames + "text " +
+               std::to_string(std::hash<std::string>{}(dump)) + " stream " +
+               std::to_string(std::hash<std::string>{}(Stream())) + '\n';
+    }
+
+    // The document closed through the face, and a new one opened as the fixture opens it:
+    // a sweep's run leaves no pool block behind.
+    void Close()
+    {
+        if (doc == nullptr) {
+            return;
+        }
+        undo().resetUndoData();
+        engine().selFrames->removeAll(0);
+        DezizEvavido_Close_Zad();
+        doc = nullptr;
+    }
+    void Reopen()
+    {
+        NewDocumentThroughTheFace();
+        att = Att(u"Times New Roman", 240);
+        engine().dpiX = 96;
+        engine().dpiY = 96;
+        engine().zoom = 100;
+    }
+
+    // Step k of a script's history (from state k to k - 1, or back for a redo) unwound by the
+    // engine's stop at its requests in turn.
+    void SweepStoppedStep(const std::string& name, std::string_view script, unsigned seed, size_t states, size_t k,
+                          bool redo, std::vector<long> kept);
+    // A stop that once caught a fault: the seed, the step (an undo or redo to `state`) and
+    // the request stopped.
+    struct KeptStop {
+        unsigned seed;
+        bool redo;
+        size_t state;
+        long request;
+    };
+    // Every undo and redo of the script's seeds stopped in turn: in CI a sample of the
+    // seeds (sweep "<name>Seeds"), of each seed's steps ("<name>/steps") and of each step's
+    // requests ("<name>"), which always holds the kept stops.
+    void SweepScripts(const std::string& name, std::string_view script, const std::vector<KeptStop>& keptStops);
+};
+
+void FramePageUndoStops::SweepStoppedStep(const std::string& name, std::string_view script, unsigned seed,
+                                          size_t states, size_t k, bool redo, std::vector<long> kept)
+{
+    SCOPED_TRACE(testing::Message() << (redo ? "redo to state " : "undo to state ") << (redo ? k : k - 1));
+    const size_t undos = states - 1 - (redo ? k - 1 : k);
+    const auto forward = [&] { return redo ? engine().OnRedo(nullptr) : engine().OnUndo(nullptr); };
+    const auto back = [&] { return redo ? engine().OnUndo(nullptr) : engine().OnRedo(nullptr); };
+    const auto forwardLeft = [&] { return (redo ? undo().isRedoAvailable() : undo().isUndoAvailable()) != 0; };
+    const auto backLeft = [&] { return (redo ? undo().isUndoAvailable() : undo().isRedoAvailable()) != 0; };
+    // The states of the replay itself: a document built anew gives out the same ids.
+    std::vector<std::string> replayed;
+    base_testing::FailureSweep sweep;
+    sweep.escape = true;
+    sweep.stride = kStopStride;
+    sweep.sample = name;
+    sweep.kept = std::move(kept);
+    sweep.prepare = [&] {
+        Play(seed, script, replayed);
+        for (size_t n = 0; n < undos; ++n) {
+            ASSERT_EQ(engine().OnUndo(nullptr), 1);
+            Arrange();
+        }
+    };
+    sweep.operation = [&] { forward(); };
+    sweep.check = [&] {
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+        LayOutWhatIsLeft();
+        ASSERT_EQ(replayed.size(), states) << "the replay differs";
+        const std::string& from = replayed[redo ? k - 1 : k];
+        const std::string& to = replayed[redo ? k : k - 1];
+        const std::string now = Now();
+        const bool made = now == to;
+        ASSERT_TRUE(made || now == from) << "a partial step:\n" << now << "\nbefore:\n" << from << "\nafter:\n" << to;
+        if (made && backLeft()) {
+            ASSERT_EQ(back(), 1);
+            Arrange();
+            EXPECT_EQ(Now(), from);
+        } else if (!made && forwardLeft()) {
+            ASSERT_EQ(forward(), 1);
+            Arrange();
+            EXPECT_EQ(Now(), to);
+        } else {
+            EXPECT_FALSE(made ? forwardLeft() : backLeft()) << "the history is a step away from the document";
+        }
+    };
+    sweep.release = [&] { Close(); };
+    Close();
+    // A page move's step may fit in what the arrays hold: no request to stop.
+    base_testing::SweepAllocationFailures(sweep);
+    Reopen();
+}
+
+void FramePageUndoStops::SweepScripts(const std::string& name, std::string_view script,
+                                      const std::vector<KeptStop>& keptStops)
+{
+    std::vector<size_t> keptSeeds;
+    for (const KeptStop& stop : keptStops) {
+        keptSeeds.push_back(stop.seed - 1);
+    }
+    for (size_t index : case_sample::Sample(name + "Seeds", kAllSeeds, kSeedStride, keptSeeds).cases()) {
+        const auto seed = static_cast<unsigned>(index + 1);
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        std::vector<std::string> states;
+        Play(seed, script, states);
+        if (states.size() < 2) {
+            continue;  // no edit of the script's kinds was recorded
+        }
+        // The steps: the undos from the last state down, then the redos from the first.
+        const size_t undos = states.size() - 1;
+        const auto stepIndex = [undos](bool redo, size_t state) {
+            return redo ? undos + state - 1 : undos - 1 - state;
+        };
+        std::vector<size_t> keptSteps;
+        for (const KeptStop& stop : keptStops) {
+            if (stop.seed == seed && stop.state < states.size()) {
+                keptSteps.push_back(stepIndex(stop.redo, stop.state));
+            }
+        }
+        const case_sample::Sample steps(name + "/steps", 2 * undos, kStepStride, keptSteps);
+        for (const bool redo : {false, true}) {
+            for (size_t k = states.size() - 1; k >= 1; --k) {
+                const size_t state = redo ? k : k - 1;
+                if (!steps.takes(stepIndex(redo, state))) {
+                    continue;
+                }
+                std::vector<long> kept;
+                for (const KeptStop& stop : keptStops) {
+                    if (stop.seed == seed && stop.redo == redo && stop.state == state) {
+                        kept.push_back(stop.request);
+                    }
+                }
+                SweepStoppedStep(name, script, seed, states.size(), k, redo, std::move(kept));
+            }
+        }
+    }
+}
+
+// Pages deleted, moved and inserted. Kept: a deletion's undo stopped while its record held
+// pages the document still held (both then freed them).
+TEST_F(FramePageUndoStops, EveryPageUndoAndRedoStoppedByTheEngineEndsBeforeOrAfterIt)
+{
+    SweepScripts("PageUndoStops", "234", {{1, false, 0, 5}});
+}
+
+// Frames moved on and between pages, and pages deleted. Off until the faults of its kept
+// stops are mended: stopped undos of frame moves left half done (the frame moved back, its
+// anchor not), and seed 40, whose frame move does not undo to the same anchor even unstopped.
+// --gtest_also_run_disabled_tests runs it.
+TEST_F(FramePageUndoStops, DISABLED_EveryFrameMoveUndoAndRedoStoppedByTheEngineEndsBeforeOrAfterIt)
+{
+    SweepScripts("FrameMoveUndoStops", "012",
+                 {{1, false, 1, 10}, {40, false, 1, 3}, {98, false, 1, 3}, {99, false, 0, 3}, {99, true, 3, 3}});
+}
+
+}  // namespace
+}  // namespace wordproc_testing
