@@ -19,6 +19,7 @@
 #include "frame_edit_fixture.h"
 #include "rt/engine_context.h"
 #include "testing/case_sample.h"
+#include "undo_stop_steps.h"
 #include "wordproc/filter_face.h"
 #include "wordproc/undo_page_records.h"
 
@@ -258,33 +259,16 @@ void FramePageUndoStops::SweepScripts(const std::string& name, std::string_view 
         if (states.size() < 2) {
             continue;  // no edit of the script's kinds was recorded
         }
-        // The steps: the undos from the last state down, then the redos from the first.
-        const size_t undos = states.size() - 1;
-        const auto stepIndex = [undos](bool redo, size_t state) {
-            return redo ? undos + state - 1 : undos - 1 - state;
-        };
-        std::vector<size_t> keptSteps;
-        for (const KeptStop& stop : keptStops) {
-            if (stop.seed == seed && stop.state < states.size()) {
-                keptSteps.push_back(stepIndex(stop.redo, stop.state));
-            }
-        }
-        const case_sample::Sample steps(name + "/steps", 2 * undos, kStepStride, keptSteps);
-        for (const bool redo : {false, true}) {
-            for (size_t k = states.size() - 1; k >= 1; --k) {
-                const size_t state = redo ? k : k - 1;
-                if (!steps.takes(stepIndex(redo, state))) {
-                    continue;
-                }
-                std::vector<long> kept;
-                for (const KeptStop& stop : keptStops) {
-                    if (stop.seed == seed && stop.redo == redo && stop.state == state) {
-                        kept.push_back(stop.request);
-                    }
-                }
-                SweepStoppedStep(name, script, seed, states.size(), k, redo, std::move(kept));
-            }
-        }
+        ForEachSampledStep(name + "/steps", kStepStride, seed, states.size(), keptStops,
+                           [&](bool redo, size_t k, size_t state) {
+                               std::vector<long> kept;
+                               for (const KeptStop& stop : keptStops) {
+                                   if (stop.seed == seed && stop.redo == redo && stop.state == state) {
+                                       kept.push_back(stop.request);
+                                   }
+                               }
+                               SweepStoppedStep(name, script, seed, states.size(), k, redo, std::move(kept));
+                           });
     }
 }
 

@@ -21,6 +21,7 @@
 #include "table_cells.h"
 #include "table_undo_fixture.h"
 #include "testing/case_sample.h"
+#include "undo_stop_steps.h"
 #include "wordproc/caret.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
@@ -41,6 +42,7 @@ using table_undo_testing::kLeft;
 using table_undo_testing::kRed;
 using table_undo_testing::kRight;
 using table_undo_testing::kUp;
+using wordproc_testing::ForEachSampledStep;
 
 constexpr unsigned kAllSeeds = 200;
 constexpr int kSteps = 16;
@@ -464,38 +466,21 @@ TEST_F(TableUndoScripts, EveryUndoAndRedoStoppedByTheEngineEndsBeforeOrAfterIt)
         Play(seed, kStopRows, 1, states);
         ASSERT_FALSE(HasFatalFailure());
         DropScript();
-        // The steps: the undos from the last state down, then the redos from the first.
-        const size_t undos = states.size() - 1;
-        const auto stepIndex = [undos](bool redo, size_t state) {
-            return redo ? undos + state - 1 : undos - 1 - state;
-        };
-        std::vector<size_t> keptSteps;
-        for (const KeptStop& stop : kKeptStops) {
-            if (stop.seed == seed && stop.state < states.size()) {
-                keptSteps.push_back(stepIndex(stop.redo, stop.state));
-            }
-        }
-        const case_sample::Sample steps("TableUndoStops/steps", 2 * undos, kStepStride, keptSteps);
-        for (const bool redo : {false, true}) {
-            for (size_t k = states.size() - 1; k >= 1; --k) {
-                const size_t state = redo ? k : k - 1;
-                if (!steps.takes(stepIndex(redo, state))) {
-                    continue;
-                }
-                std::vector<long> kept[2];  // unwound, answered with null
-                for (const KeptStop& stop : kKeptStops) {
-                    if (stop.seed == seed && stop.redo == redo && stop.state == state) {
-                        kept[stop.asNull || allAsNull ? 1 : 0].push_back(stop.request);
-                    }
-                }
-                if (!allAsNull) {
-                    SweepStoppedStep(seed, states, k, redo, std::move(kept[0]), false);
-                }
-                if (allAsNull || !kept[1].empty()) {
-                    SweepStoppedStep(seed, states, k, redo, std::move(kept[1]), true);
-                }
-            }
-        }
+        ForEachSampledStep("TableUndoStops/steps", kStepStride, seed, states.size(), kKeptStops,
+                           [&](bool redo, size_t k, size_t state) {
+                               std::vector<long> kept[2];  // unwound, answered with null
+                               for (const KeptStop& stop : kKeptStops) {
+                                   if (stop.seed == seed && stop.redo == redo && stop.state == state) {
+                                       kept[stop.asNull || allAsNull ? 1 : 0].push_back(stop.request);
+                                   }
+                               }
+                               if (!allAsNull) {
+                                   SweepStoppedStep(seed, states, k, redo, std::move(kept[0]), false);
+                               }
+                               if (allAsNull || !kept[1].empty()) {
+                                   SweepStoppedStep(seed, states, k, redo, std::move(kept[1]), true);
+                               }
+                           });
         MakeDocument();
         WriteText();
     }
