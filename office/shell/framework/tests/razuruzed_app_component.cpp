@@ -1,15 +1,67 @@
 // A viewer application for the start-up tests, built as the component library
 // libRazUruzedApp.so beside the Vantor module: it notes the values Start gets in
-// "/Home/started.txt" and ends itself through the middleware at once.
+// "/Home/started.txt", asks the framework for the engine's and the plug-in's objects (noting in
+// "/Home/components.txt" what came and whether the engine's library is mapped while its object
+// lives and after the idle components went), and ends itself through the middleware.
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "common/component.h"
 #include "test_application.h"
 #include "framework/middlewareComponent.h"
+#include "framework/pl_link.h"
 #include "framework/tqCQuorlinFramework.h"
 #include "kwd/io/file.h"
 
 namespace {
+
+void Note(const char* path, const std::string& line)
+{
+    Kwd::Io::File file;
+    if (!IsFailed(file.Construct(Kwd::Base::String(path), Kwd::Base::String("a")))) {
+        file.Write(line.data(), static_cast<int>(line.size()));
+    }
+}
+
+bool EngineLibraryMapped()
+{
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        if (line.find("/libEditorViewerComp.so") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// One object made, as "<what> <result> <made>", e.g. "engine 40300000 1".
+std::string Made(const char* what, tqResult result, common_IUnknown* object)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, "%s %08x %d\n", what, result, object != nullptr ? 1 : 0);
+    return line;
+}
+
+void ProbeComponents()
+{
+    tqCQuorlinFramework* framework = tqCQuorlinFramework::Instance();
+    common_IUnknown* engine = nullptr;
+    common_IUnknown* converter = nullptr;
+    const tqResult made = framework->CreateInstance(0xC001, reinterpret_cast<void**>(&engine));
+    const tqResult madeByName =
+        framework->CreateInstanceWithDynamicClass("ZID:Lang:KS_C_5601", reinterpret_cast<void**>(&converter));
+    std::string notes = Made("engine", made, engine) + Made("langplugin", madeByName, converter);
+    notes += std::string("mapped ") + (EngineLibraryMapped() ? "1" : "0") + "\n";
+    for (common_IUnknown* object : {engine, converter}) {
+        if (object != nullptr) {
+            object->Release();
+        }
+    }
+    framework->CanUnloadComponents();
+    notes += std::string("after ") + (EngineLibraryMapped() ? "1" : "0") + "\n";
+    Note("/Home/components.txt", notes);
+}
 
 class StartRecorder final : public common_IApplication {
 public:
@@ -27,11 +79,8 @@ public:
     }
     tqResult Start(int value1, int value2) override
     {
-        Kwd::Io::File file;
-        if (!IsFailed(file.Construct(Kwd::Base::String("/Home/started.txt"), Kwd::Base::String("w")))) {
-            const std::string line = "Start " + std::to_string(value1) + " " + std::to_string(value2) + "\n";
-            file.Write(line.data(), static_cast<int>(line.size()));
-        }
+        Note("/Home/started.txt", "Start " + std::to_string(value1) + " " + std::to_string(value2) + "\n");
+        ProbeComponents();
         auto* middleware = static_cast<efIMiddleware*>(tqCQuorlinFramework::Instance()->GetMiddlewareFunctions());
         return middleware->ExitApplication("RazUruzedApp", "", 0, 0);
     }
@@ -64,6 +113,7 @@ extern "C" __attribute__((visibility("default"))) int CreateRazUruzedAppComponen
         return 0;
     }
     tqCQuorlinShareObj::AttachShareObj(record->shareObj);
+    framework::SetComponentFolderBeside(reinterpret_cast<const void*>(&CreateRazUruzedAppComponent));
     record->component = new RecorderComponent;
     return record->component != nullptr ? 1 : 0;
 }
