@@ -14,14 +14,13 @@ struct LinkedComponent {
     const char* name;
     int32_t id;
     PL_COMPONENT_FACTORY factory;
-    void* module;  // the library the create function came from; null when linked in
 };
 
 LinkedComponent g_components[] = {
-    {"RazUruzedApp", 1, nullptr, nullptr},
-    {"EditorViewerComp", 2, nullptr, nullptr},
-    {"middleware", 3, CreatemiddlewareComponent, nullptr},
-    {"langplugin", 4, nullptr, nullptr},
+    {"RazUruzedApp", 1, nullptr},
+    {"EditorViewerComp", 2, nullptr},
+    {"middleware", 3, CreatemiddlewareComponent},
+    {"langplugin", 4, nullptr},
 };
 
 std::string g_folder = ".";
@@ -46,7 +45,6 @@ void OpenLibrary(LinkedComponent& entry)
         return;
     }
     entry.factory = factory;
-    entry.module = module;
 }
 
 }  // namespace
@@ -73,17 +71,6 @@ void LinkComponent(const char* name, PL_COMPONENT_FACTORY factory)
         if (strcasecmp(entry.name, name) == 0) {
             const bool middleware = strcasecmp(entry.name, "middleware") == 0;
             entry.factory = factory != nullptr || !middleware ? factory : CreatemiddlewareComponent;
-        }
-    }
-}
-
-void CloseComponentLibrary(void* handle)
-{
-    for (LinkedComponent& entry : g_components) {
-        if (handle != nullptr && entry.module != nullptr && reinterpret_cast<void*>(entry.factory) == handle) {
-            dlclose(entry.module);
-            entry.module = nullptr;
-            entry.factory = nullptr;
         }
     }
 }

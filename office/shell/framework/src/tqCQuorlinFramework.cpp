@@ -290,13 +290,9 @@ int tqCQuorlinFramework::LoadLibrary(const char* library, void** factory)
     return 0;
 }
 
-// The phone's components are linked in, and unloading has nothing to do; here the link table
-// opened the library for the create function it gave, and closes it again.
-int tqCQuorlinFramework::UnloadLibrary(void* handle)
-{
-    framework::CloseComponentLibrary(handle);
-    return 1;
-}
+// A component library, once opened, stays until the process ends: an object or a create
+// function handed out earlier may still point into it.
+int tqCQuorlinFramework::UnloadLibrary(void*) { return 1; }
 
 common_IComponent* tqCQuorlinFramework::CreateComponentObj(uint32_t block, const char* library)
 {

@@ -1,8 +1,9 @@
 // A viewer application for the start-up tests, built as the component library
 // libRazUruzedApp.so beside the Vantor module: it notes the values Start gets in
 // "/Home/started.txt", asks the framework for the engine's and the plug-in's objects (noting in
-// "/Home/components.txt" what came and whether the engine's library is mapped while its object
-// lives and after the idle components went), and ends itself through the middleware.
+// "/Home/components.txt" what came, whether the engine's library is mapped before it is asked
+// for, while its object lives and after the idle components went, and how two engine objects
+// share a component), and ends itself through the middleware.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -43,15 +44,44 @@ std::string Made(const char* what, tqResult result, common_IUnknown* object)
     return line;
 }
 
+// Two engine objects share one component, which stays while either lives; once both went and
+// the idle components were let go, the engine comes again from the library still open.
+std::string ProbeTwoEngineObjects(tqCQuorlinFramework* framework)
+{
+    common_IUnknown* first = nullptr;
+    common_IUnknown* second = nullptr;
+    framework->CreateInstance(0xC001, reinterpret_cast<void**>(&first));
+    const tqResult made = framework->CreateInstance(0xC001, reinterpret_cast<void**>(&second));
+    std::string notes = Made("second", made, second);
+    if (first == nullptr || second == nullptr) {
+        return notes;
+    }
+    common_IComponent* component = framework->GetComponentObj(0xC000u);
+    first->Release();
+    framework->CanUnloadComponents();
+    notes += std::string("kept ") + (framework->GetComponentObj(0xC000u) == component ? "1" : "0") + "\n";
+    second->Release();
+    framework->CanUnloadComponents();
+    notes += std::string("idle ") + (framework->GetComponentObj(0xC000u) == nullptr ? "1" : "0") + "\n";
+    common_IUnknown* again = nullptr;
+    const tqResult remade = framework->CreateInstance(0xC001, reinterpret_cast<void**>(&again));
+    notes += Made("again", remade, again);
+    if (again != nullptr) {
+        again->Release();
+    }
+    return notes;
+}
+
 void ProbeComponents()
 {
+    std::string notes = std::string("before ") + (EngineLibraryMapped() ? "1" : "0") + "\n";
     tqCQuorlinFramework* framework = tqCQuorlinFramework::Instance();
     common_IUnknown* engine = nullptr;
     common_IUnknown* converter = nullptr;
     const tqResult made = framework->CreateInstance(0xC001, reinterpret_cast<void**>(&engine));
     const tqResult madeByName =
         framework->CreateInstanceWithDynamicClass("ZID:Lang:KS_C_5601", reinterpret_cast<void**>(&converter));
-    std::string notes = Made("engine", made, engine) + Made("langplugin", madeByName, converter);
+    notes += Made("engine", made, engine) + Made("langplugin", madeByName, converter);
     notes += std::string("mapped ") + (EngineLibraryMapped() ? "1" : "0") + "\n";
     for (common_IUnknown* object : {engine, converter}) {
         if (object != nullptr) {
@@ -60,6 +90,7 @@ void ProbeComponents()
     }
     framework->CanUnloadComponents();
     notes += std::string("after ") + (EngineLibraryMapped() ? "1" : "0") + "\n";
+    notes += ProbeTwoEngineObjects(framework);
     Note("/Home/components.txt", notes);
 }
 

@@ -2,8 +2,8 @@
 // (read by Python), starts "Quorlin:App:RazUruzedApp" with its two values, and the application
 // ends with status 0 when it exits; a second start leaves the registry byte for byte. The
 // start-up component then asks for the engine's class and a plug-in class: their libraries come
-// by the registry's names, and the engine's goes once its component is idle; a missing or broken
-// engine library is a failure told on stderr, and the application still ends well.
+// by the registry's names and stay open while the process lives; a missing or broken engine
+// library is a failure told on stderr, and the application still ends well.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -53,9 +53,10 @@ TEST(VantorApp, StartsInstallsItsRegistryAndEndsWhenTheApplicationExits)
                      "ini.read_string(open(sys.argv[1], 'rb').read().decode('ascii'))\n"
                      "i = ini['INFORMAL-COMPONENT']\n"
                      "print(int(i['RazUruzedApp'], 16) == 0x40001000, int(i['LangPlugIn'], 16) == 0x40002000,\n"
-                     "      ini['CLASS']['Quorlin:App:RazUruzedApp'], ini['COMPONENT']['1000'])\n") +
+                     "      ini['CLASS']['Quorlin:App:RazUruzedApp'], ini['COMPONENT']['1000'],\n"
+                     "      ini['COMPONENT']['c000'])\n") +
         " " + shell_quoted(registry));
-    EXPECT_EQ(blocks.out, "True True 40001001 middleware\n");
+    EXPECT_EQ(blocks.out, "True True 40001001 middleware EditorViewerComp\n");
 
     const std::string kept = device.Path() + "/first-clsid.ini";
     std::filesystem::copy_file(registry, kept);
@@ -97,11 +98,15 @@ struct EngineLibraryCase {
 
 // A start with each library after a first start installed the registry with the engine's.
 const EngineLibraryCase kEngineLibraryCases[] = {
-    {"real", "engine 40100000 1\nlangplugin 40300000 1\nmapped 1\nafter 0\n", ""},
-    {"none", "engine 80720100 0\nlangplugin 40300000 1\nmapped 0\nafter 0\n", "cannot open shared object file"},
-    {"garbage", "engine 80720100 0\nlangplugin 40300000 1\nmapped 0\nafter 0\n",
+    {"real",
+     "engine 40100000 1\nlangplugin 40300000 1\nmapped 1\nafter 1\n"
+     "second 40100000 1\nkept 1\nidle 1\nagain 40100000 1\n",
+     ""},
+    {"none", "engine 80720100 0\nlangplugin 40300000 1\nmapped 0\nafter 0\nsecond 80720100 0\n",
+     "cannot open shared object file"},
+    {"garbage", "engine 80720100 0\nlangplugin 40300000 1\nmapped 0\nafter 0\nsecond 80720100 0\n",
      "component EditorViewerComp not loaded: "},
-    {"plug-in", "engine 80720100 0\nlangplugin 40300000 1\nmapped 0\nafter 0\n",
+    {"plug-in", "engine 80720100 0\nlangplugin 40300000 1\nmapped 0\nafter 0\nsecond 80720100 0\n",
      "has no CreateEditorViewerCompComponent"},
 };
 
@@ -117,18 +122,19 @@ std::pair<std::string, std::string> StartWith(const kwdhost::TestFolder& device,
     return {read, run.out};
 }
 
-TEST(VantorApp, TheEngineAndThePlugInComeByTheRegistryAndTheEngineGoesWhenIdle)
+TEST(VantorApp, TheEngineAndThePlugInComeByTheRegistryAndTheirLibrariesStay)
 {
     for (const EngineLibraryCase& c : kEngineLibraryCases) {
         SCOPED_TRACE(c.engineLibrary);
         kwdhost::TestFolder device;
         kwdhost::TestFolder modules;
         MakeModuleFolder(modules.Path(), "real");
+        // Installing the registry opens every library; a later start opens only what is asked.
         const auto installed = StartWith(device, modules);
-        EXPECT_EQ(installed.first, kEngineLibraryCases[0].notes) << installed.second;
+        EXPECT_EQ(installed.first, std::string("before 1\n") + kEngineLibraryCases[0].notes) << installed.second;
         MakeModuleFolder(modules.Path(), c.engineLibrary);
         const auto [notes, out] = StartWith(device, modules);
-        EXPECT_EQ(notes, c.notes) << out;
+        EXPECT_EQ(notes, std::string("before 0\n") + c.notes) << out;
         if (c.told[0] != '\0') {
             EXPECT_NE(out.find(c.told), std::string::npos) << out;
         } else {
@@ -143,7 +149,8 @@ TEST(VantorApp, AFreshDeviceWithoutTheEngineHasNoLibraryForItsClass)
     kwdhost::TestFolder modules;
     MakeModuleFolder(modules.Path(), "none");
     const auto [notes, out] = StartWith(device, modules);
-    EXPECT_EQ(notes, "engine 807e0105 0\nlangplugin 40300000 1\nmapped 0\nafter 0\n") << out;
+    EXPECT_EQ(notes, "before 0\nengine 807e0105 0\nlangplugin 40300000 1\nmapped 0\nafter 0\nsecond 807e0105 0\n")
+        << out;
 }
 
 }  // namespace

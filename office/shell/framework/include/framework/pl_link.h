@@ -1,7 +1,7 @@
 // The linked component list: the four components Vantor is built from, in their order of
 // installation, each with its create function. The middleware is linked in; the others are
 // shared objects beside the application module ("lib" + name + ".so"), opened when their
-// create function is asked for and closed again when the framework lets their component go.
+// create function is first asked for and kept open until the process ends.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +32,4 @@ void SetComponentFolder(const std::string& folder);
 void SetComponentFolderBeside(const void* code);
 // Gives a component's create function directly (tests, and modules linked in); null forgets it.
 void LinkComponent(const char* name, PL_COMPONENT_FACTORY factory);
-// Closes the library whose create function is `handle`, once its component is gone; a create
-// function linked in is left as it is.
-void CloseComponentLibrary(void* handle);
 }  // namespace framework
