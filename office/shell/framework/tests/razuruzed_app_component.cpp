@@ -3,12 +3,17 @@
 // "/Home/started.txt", asks the framework for the engine's and the plug-in's objects (noting in
 // "/Home/components.txt" what came, whether the engine's library is mapped before it is asked
 // for, while its object lives and after the idle components went, and how two engine objects
-// share a component), and ends itself through the middleware.
+// share a component, and what the engine's porting calls reach), and ends itself through the
+// middleware.
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "common/component.h"
+#include "common/porting.h"
+#include "common/pl_timer.h"
 #include "test_application.h"
 #include "framework/middlewareComponent.h"
 #include "framework/pl_link.h"
@@ -72,6 +77,39 @@ std::string ProbeTwoEngineObjects(tqCQuorlinFramework* framework)
     return notes;
 }
 
+// The engine library's own porting calls, as the engine makes them: a file written through
+// them lies in the device's home folder, and their tick is the platform's clock.
+std::string ProbeEnginePorting()
+{
+    Dl_info self{};
+    dladdr(reinterpret_cast<const void*>(&ProbeEnginePorting), &self);
+    const std::string path(self.dli_fname != nullptr ? self.dli_fname : "");
+    const std::string library = path.substr(0, path.rfind('/') + 1) + "libEditorViewerComp.so";
+    void* engine = dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (engine == nullptr) {
+        return "porting none\n";
+    }
+    auto open = reinterpret_cast<decltype(&BFopen)>(dlsym(engine, "BFopen"));
+    auto write = reinterpret_cast<decltype(&BFwrite)>(dlsym(engine, "BFwrite"));
+    auto close = reinterpret_cast<decltype(&BFclose)>(dlsym(engine, "BFclose"));
+    auto exists = reinterpret_cast<decltype(&BFileExist)>(dlsym(engine, "BFileExist"));
+    auto tick = reinterpret_cast<decltype(&BGetTickCount)>(dlsym(engine, "BGetTickCount"));
+    if (open == nullptr || write == nullptr || close == nullptr || exists == nullptr || tick == nullptr) {
+        dlclose(engine);
+        return "porting none\n";  // another library under the engine's name
+    }
+    BFileObject* file = open("./engine.txt", "w");
+    const int written = file != nullptr ? write("engine\n", 1, 7, file) : 0;
+    const int closed = file != nullptr ? close(file) : -1;
+    uint32_t platform = 0;
+    pl_ITime_MilliTime(&platform);
+    const uint32_t apart = tick() - platform;
+    const bool sameClock = apart < 1000 || apart > 0xFFFFFFFFu - 1000;
+    dlclose(engine);
+    return "file " + std::to_string(written) + " " + std::to_string(closed) + " " +
+           std::to_string(exists("./engine.txt")) + "\ntick " + (sameClock ? "platform" : "other") + "\n";
+}
+
 void ProbeComponents()
 {
     std::string notes = std::string("before ") + (EngineLibraryMapped() ? "1" : "0") + "\n";
@@ -91,6 +129,7 @@ void ProbeComponents()
     framework->CanUnloadComponents();
     notes += std::string("after ") + (EngineLibraryMapped() ? "1" : "0") + "\n";
     notes += ProbeTwoEngineObjects(framework);
+    notes += ProbeEnginePorting();
     Note("/Home/components.txt", notes);
 }
 

@@ -100,13 +100,13 @@ struct EngineLibraryCase {
 const EngineLibraryCase kEngineLibraryCases[] = {
     {"real",
      "engine 40100000 1\nlangplugin 40300000 1\nmapped 1\nafter 1\n"
-     "second 40100000 1\nkept 1\nidle 1\nagain 40100000 1\n",
+     "second 40100000 1\nkept 1\nidle 1\nagain 40100000 1\nfile 7 0 1\ntick platform\n",
      ""},
-    {"none", "engine 80720100 0\nlangplugin 40300000 1\nmapped 0\nafter 0\nsecond 80720100 0\n",
+    {"none", "engine 80720100 0\nlangplugin 40300000 1\nmapped 0\nafter 0\nsecond 80720100 0\nporting none\n",
      "cannot open shared object file"},
-    {"garbage", "engine 80720100 0\nlangplugin 40300000 1\nmapped 0\nafter 0\nsecond 80720100 0\n",
+    {"garbage", "engine 80720100 0\nlangplugin 40300000 1\nmapped 0\nafter 0\nsecond 80720100 0\nporting none\n",
      "component EditorViewerComp not loaded: "},
-    {"plug-in", "engine 80720100 0\nlangplugin 40300000 1\nmapped 0\nafter 0\nsecond 80720100 0\n",
+    {"plug-in", "engine 80720100 0\nlangplugin 40300000 1\nmapped 0\nafter 0\nsecond 80720100 0\nporting none\n",
      "has no CreateEditorViewerCompComponent"},
 };
 
@@ -135,6 +135,11 @@ TEST(VantorApp, TheEngineAndThePlugInComeByTheRegistryAndTheirLibrariesStay)
         MakeModuleFolder(modules.Path(), c.engineLibrary);
         const auto [notes, out] = StartWith(device, modules);
         EXPECT_EQ(notes, std::string("before 0\n") + c.notes) << out;
+        if (std::string(c.engineLibrary) == "real") {
+            // What the engine wrote through its porting calls lies in the device's home folder.
+            const auto found = run_command("find " + shell_quoted(device.Path()) + " -path '*/Home/engine.txt'");
+            EXPECT_EQ(Read(found.out.substr(0, found.out.find('\n'))), "engine\n") << found.out;
+        }
         if (c.told[0] != '\0') {
             EXPECT_NE(out.find(c.told), std::string::npos) << out;
         } else {
@@ -149,7 +154,9 @@ TEST(VantorApp, AFreshDeviceWithoutTheEngineHasNoLibraryForItsClass)
     kwdhost::TestFolder modules;
     MakeModuleFolder(modules.Path(), "none");
     const auto [notes, out] = StartWith(device, modules);
-    EXPECT_EQ(notes, "before 0\nengine 807e0105 0\nlangplugin 40300000 1\nmapped 0\nafter 0\nsecond 807e0105 0\n")
+    EXPECT_EQ(
+        notes,
+        "before 0\nengine 807e0105 0\nlangplugin 40300000 1\nmapped 0\nafter 0\nsecond 807e0105 0\nporting none\n")
         << out;
 }
 
