@@ -3,32 +3,13 @@
 // next request, so a library put in place later is found.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "engine_library.h"
 #include "framework/pl_link.h"
 #include "kwdhost/test_folder.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// The engine's library as a case has it: "none", "garbage" or "other" (the plug-in's library,
-// without the engine's create function), then "real".
-void PlaceLibrary(const kwdhost::TestFolder& folder, const std::string& kind)
-{
-    const fs::path built = fs::path(VANTOR_MODULE).parent_path();
-    const fs::path library = folder.File("libEditorViewerComp.so");
-    fs::remove(library);
-    if (kind == "real") {
-        fs::create_symlink(built / "libEditorViewerComp.so", library);
-    } else if (kind == "other") {
-        fs::create_symlink(built / "liblangplugin.so", library);
-    } else if (kind == "garbage") {
-        std::ofstream(library, std::ios::binary) << "\177ELF and nothing after";
-    }
-}
 
 PL_COMPONENT_FACTORY AskForTheEngine()
 {
@@ -43,14 +24,14 @@ PL_COMPONENT_FACTORY AskForTheEngine()
 
 TEST(LinkList, ALibraryThatCouldNotBeLoadedIsTriedAgainAtTheNextRequest)
 {
-    for (const char* kind : {"none", "garbage", "other"}) {
+    for (const char* kind : {"none", "garbage", "plug-in"}) {
         SCOPED_TRACE(kind);
         kwdhost::TestFolder folder;
         framework::SetComponentFolder(folder.Path());
-        PlaceLibrary(folder, kind);
+        PlaceEngineLibrary(folder.Path(), kind);
         EXPECT_EQ(AskForTheEngine(), nullptr);
         EXPECT_EQ(AskForTheEngine(), nullptr);
-        PlaceLibrary(folder, "real");
+        PlaceEngineLibrary(folder.Path(), "real");
         EXPECT_NE(AskForTheEngine(), nullptr);
         framework::LinkComponent("EditorViewerComp", nullptr);
         framework::SetComponentFolder(".");

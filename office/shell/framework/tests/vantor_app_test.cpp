@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "engine_library.h"
 #include "kwdhost/test_folder.h"
 #include "tools_common/run_command.h"
 
@@ -79,15 +80,7 @@ void MakeModuleFolder(const std::string& folder, const std::string& engineLibrar
             fs::create_symlink(built / library, fs::path(folder) / library);
         }
     }
-    const fs::path engine = fs::path(folder) / "libEditorViewerComp.so";
-    fs::remove(engine);
-    if (engineLibrary == "real") {
-        fs::create_symlink(built / "libEditorViewerComp.so", engine);
-    } else if (engineLibrary == "plug-in") {
-        fs::create_symlink(built / "liblangplugin.so", engine);
-    } else if (engineLibrary == "garbage") {
-        std::ofstream(engine, std::ios::binary) << "\177ELF and nothing after";
-    }
+    PlaceEngineLibrary(folder, engineLibrary);
 }
 
 struct EngineLibraryCase {

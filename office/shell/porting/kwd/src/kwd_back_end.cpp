@@ -86,8 +86,8 @@ int MakeDirectory(const char* path)
 int DeleteDirectory(const char* path) { return Done(pl_IFileMgr_RmDir(path)) ? 1 : 0; }
 
 constexpr porting::FileBackEnd kPlatformFiles = {
-    Open, Close, Read, Write, Seek, Tell, Sync, SyncFolderOf, Info, SetFileTime, Remove, Rename, Exists, MakeDirectory,
-    DeleteDirectory,
+    Open,   Close,  Read,          Write,           Seek, Tell, Sync, SyncFolderOf, Info, SetFileTime, Remove,
+    Rename, Exists, MakeDirectory, DeleteDirectory,
 };
 
 uint32_t PlatformTick()
