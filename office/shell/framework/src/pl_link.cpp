@@ -1,6 +1,8 @@
 #include "framework/pl_link.h"
 
 #include <dlfcn.h>
+
+#include <cstdio>
 #include <strings.h>
 
 #include "common/pl_results.h"
@@ -12,28 +14,37 @@ struct LinkedComponent {
     const char* name;
     int32_t id;
     PL_COMPONENT_FACTORY factory;
-    bool looked;
 };
 
 LinkedComponent g_components[] = {
-    {"RazUruzedApp", 1, nullptr, false},
-    {"EditorViewerComp", 2, nullptr, false},
-    {"middleware", 3, CreatemiddlewareComponent, true},
-    {"langplugin", 4, nullptr, false},
+    {"RazUruzedApp", 1, nullptr},
+    {"EditorViewerComp", 2, nullptr},
+    {"middleware", 3, CreatemiddlewareComponent},
+    {"langplugin", 4, nullptr},
 };
 
 std::string g_folder = ".";
 
-// The create function a component library exports: "Create" + name + "Component".
-PL_COMPONENT_FACTORY FindFactory(const char* name)
+// Opens the entry's library and finds the create function it exports: "Create" + name +
+// "Component". A library that is missing, is no loadable object or lacks the function is told
+// on stderr and leaves the entry without one; the next request tries again.
+void OpenLibrary(LinkedComponent& entry)
 {
-    const std::string library = g_folder + "/lib" + name + ".so";
-    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        return nullptr;
+    const std::string library = g_folder + "/lib" + entry.name + ".so";
+    void* module = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+        std::fprintf(stderr, "vantor: component %s not loaded: %s\n", entry.name, dlerror());
+        return;
     }
-    const std::string symbol = std::string("Create") + name + "Component";
-    return reinterpret_cast<PL_COMPONENT_FACTORY>(dlsym(handle, symbol.c_str()));
+    const std::string symbol = std::string("Create") + entry.name + "Component";
+    auto factory = reinterpret_cast<PL_COMPONENT_FACTORY>(dlsym(module, symbol.c_str()));
+    if (factory == nullptr) {
+        std::fprintf(stderr, "vantor: component %s not loaded: %s has no %s\n", entry.name, library.c_str(),
+                     symbol.c_str());
+        dlclose(module);
+        return;
+    }
+    entry.factory = factory;
 }
 
 }  // namespace
@@ -42,13 +53,24 @@ namespace framework {
 
 void SetComponentFolder(const std::string& folder) { g_folder = folder; }
 
+void SetComponentFolderBeside(const void* code)
+{
+    Dl_info info{};
+    if (dladdr(code, &info) == 0 || info.dli_fname == nullptr) {
+        g_folder = ".";
+        return;
+    }
+    const std::string path(info.dli_fname);
+    const size_t slash = path.rfind('/');
+    g_folder = slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
 void LinkComponent(const char* name, PL_COMPONENT_FACTORY factory)
 {
     for (LinkedComponent& entry : g_components) {
         if (strcasecmp(entry.name, name) == 0) {
             const bool middleware = strcasecmp(entry.name, "middleware") == 0;
             entry.factory = factory != nullptr || !middleware ? factory : CreatemiddlewareComponent;
-            entry.looked = entry.factory != nullptr;
         }
     }
 }
@@ -61,9 +83,8 @@ tqResult pl_ILink_GetComponentList(int index, const char** name, int32_t* id, PL
 {
     const bool inside = index >= 0 && index < static_cast<int>(std::size(g_components));
     LinkedComponent* entry = inside ? &g_components[index] : nullptr;
-    if (entry != nullptr && !entry->looked) {
-        entry->factory = FindFactory(entry->name);
-        entry->looked = true;
+    if (entry != nullptr && factory != nullptr && entry->factory == nullptr) {
+        OpenLibrary(*entry);
     }
     if (name != nullptr) {
         *name = entry != nullptr ? entry->name : nullptr;

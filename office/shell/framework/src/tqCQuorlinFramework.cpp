@@ -173,17 +173,24 @@ void tqCQuorlinFramework::ClearSlot(int index)
     components_[kComponentSlots - 1] = nullptr;
 }
 
+bool tqCQuorlinFramework::UnloadIfIdle(common_IComponent* component, void* handle)
+{
+    if (component->CanUnload() == 0) {
+        return false;
+    }
+    UnloadLibrary(handle);
+    return true;
+}
+
 bool tqCQuorlinFramework::ReleaseIfIdle(int index)
 {
     common_IComponent* component = components_[index];
     if (component == nullptr) {
         return false;
     }
-    void* handle = component->LibraryHandle();
-    if (component->CanUnload() == 0) {
+    if (!UnloadIfIdle(component, component->LibraryHandle())) {
         return false;
     }
-    UnloadLibrary(handle);
     ClearSlot(index);
     return true;
 }
@@ -222,10 +229,11 @@ tqResult tqCQuorlinFramework::InstallComponents()
         }
         tqComponentLoadRecord record = CreationRecord();
         if (factory(&record) == 0 || record.component == nullptr) {
+            UnloadLibrary(reinterpret_cast<void*>(factory));
             continue;
         }
         record.component->RegisterClass(&registry_, name);
-        record.component->CanUnload();
+        UnloadIfIdle(record.component, reinterpret_cast<void*>(factory));
     }
     registry_.Flush();
     return framework::kOk;
@@ -245,10 +253,11 @@ tqResult tqCQuorlinFramework::Install(const char* library)
     }
     tqComponentLoadRecord record = CreationRecord();
     if (reinterpret_cast<PL_COMPONENT_FACTORY>(factory)(&record) == 0 || record.component == nullptr) {
+        UnloadLibrary(factory);
         return framework::kNoFramework;
     }
     record.component->RegisterClass(&registry_, library);
-    record.component->CanUnload();
+    UnloadIfIdle(record.component, factory);
     registry_.Flush();
     return framework::kOk;
 }
@@ -267,9 +276,11 @@ const char* tqCQuorlinFramework::GetComponentLibraryName(const char* wanted)
 int tqCQuorlinFramework::LoadLibrary(const char* library, void** factory)
 {
     const char* name = nullptr;
-    PL_COMPONENT_FACTORY found = nullptr;
-    for (int index = 0; pl_ILink_GetComponentList(index, &name, nullptr, &found) == 0x40300000u; ++index) {
+    // Names first: asking an entry for its create function opens its library.
+    for (int index = 0; pl_ILink_GetComponentList(index, &name, nullptr, nullptr) == 0x40300000u; ++index) {
         if (library != nullptr && strcasecmp(name, library) == 0) {
+            PL_COMPONENT_FACTORY found = nullptr;
+            pl_ILink_GetComponentList(index, nullptr, nullptr, &found);
             if (factory != nullptr) {
                 *factory = reinterpret_cast<void*>(found);
             }
@@ -279,6 +290,8 @@ int tqCQuorlinFramework::LoadLibrary(const char* library, void** factory)
     return 0;
 }
 
+// A component library, once opened, stays until the process ends: an object or a create
+// function handed out earlier may still point into it.
 int tqCQuorlinFramework::UnloadLibrary(void*) { return 1; }
 
 common_IComponent* tqCQuorlinFramework::CreateComponentObj(uint32_t block, const char* library)
@@ -289,6 +302,7 @@ common_IComponent* tqCQuorlinFramework::CreateComponentObj(uint32_t block, const
     }
     tqComponentLoadRecord record = CreationRecord();
     if (reinterpret_cast<PL_COMPONENT_FACTORY>(factory)(&record) == 0 || record.component == nullptr) {
+        UnloadLibrary(factory);
         return nullptr;
     }
     common_IComponent* component = record.component;
@@ -305,6 +319,7 @@ common_IComponent* tqCQuorlinFramework::CreateComponentObj(uint32_t block, const
         }
     }
     delete component;
+    UnloadLibrary(factory);
     return nullptr;
 }
 
@@ -322,7 +337,8 @@ void tqCQuorlinFramework::DeleteComponentObj(common_IComponent* component)
         tqCQuorlinShareObj::DeleteShareObj();
         return;
     }
-    while (component->CanUnload() == 0) {
+    void* handle = component->LibraryHandle();
+    while (!UnloadIfIdle(component, handle)) {
         component->CountObject(-1);
     }
 }

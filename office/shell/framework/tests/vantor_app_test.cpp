@@ -1,13 +1,18 @@
 // Vantor run by kwd-apphost on a fresh device: the middleware comes up, installs "clsid.ini"
 // (read by Python), starts "Quorlin:App:RazUruzedApp" with its two values, and the application
-// ends with status 0 when it exits; a second start leaves the registry byte for byte.
+// ends with status 0 when it exits; a second start leaves the registry byte for byte. The
+// start-up component then asks for the engine's class and a plug-in class: their libraries come
+// by the registry's names and stay open while the process lives; a missing or broken engine
+// library is a failure told on stderr, and the application still ends well.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
+#include "engine_library.h"
 #include "kwdhost/test_folder.h"
 #include "tools_common/run_command.h"
 
@@ -24,11 +29,15 @@ std::string Read(const std::string& path)
     return text.str();
 }
 
+std::string RunVantor(const kwdhost::TestFolder& device, const std::string& module)
+{
+    return std::string(KWD_APPHOST) + " --device " + shell_quoted(device.Path()) + " " + shell_quoted(module) + " 2>&1";
+}
+
 TEST(VantorApp, StartsInstallsItsRegistryAndEndsWhenTheApplicationExits)
 {
     kwdhost::TestFolder device;
-    const std::string run = std::string(KWD_APPHOST) + " --device " + shell_quoted(device.Path()) + " " +
-                            shell_quoted(VANTOR_MODULE) + " 2>&1";
+    const std::string run = RunVantor(device, VANTOR_MODULE);
     const auto first = run_command(run);
     ASSERT_EQ(first.exit_code, 0) << first.out;
     const auto found = run_command("find " + shell_quoted(device.Path()) + " -name clsid.ini");
@@ -45,9 +54,10 @@ TEST(VantorApp, StartsInstallsItsRegistryAndEndsWhenTheApplicationExits)
                      "ini.read_string(open(sys.argv[1], 'rb').read().decode('ascii'))\n"
                      "i = ini['INFORMAL-COMPONENT']\n"
                      "print(int(i['RazUruzedApp'], 16) == 0x40001000, int(i['LangPlugIn'], 16) == 0x40002000,\n"
-                     "      ini['CLASS']['Quorlin:App:RazUruzedApp'], ini['COMPONENT']['1000'])\n") +
+                     "      ini['CLASS']['Quorlin:App:RazUruzedApp'], ini['COMPONENT']['1000'],\n"
+                     "      ini['COMPONENT']['c000'])\n") +
         " " + shell_quoted(registry));
-    EXPECT_EQ(blocks.out, "True True 40001001 middleware\n");
+    EXPECT_EQ(blocks.out, "True True 40001001 middleware EditorViewerComp\n");
 
     const std::string kept = device.Path() + "/first-clsid.ini";
     std::filesystem::copy_file(registry, kept);
@@ -57,6 +67,90 @@ TEST(VantorApp, StartsInstallsItsRegistryAndEndsWhenTheApplicationExits)
     EXPECT_EQ(run_command("cmp " + shell_quoted(kept) + " " + shell_quoted(registry)).exit_code, 0)
         << "the second start left the registry as it was";
     EXPECT_EQ(Read(started), "Start 0 0\n");
+}
+
+// The Vantor module's folder, its libraries linked in from the build; the engine's library as
+// a case has it: "real", "none", "garbage" (no loadable object), "plug-in" (no create function).
+void MakeModuleFolder(const std::string& folder, const std::string& engineLibrary)
+{
+    namespace fs = std::filesystem;
+    const fs::path built = fs::path(VANTOR_MODULE).parent_path();
+    for (const char* library : {"libvantor.so", "libRazUruzedApp.so", "liblangplugin.so"}) {
+        if (!fs::exists(fs::path(folder) / library)) {
+            fs::create_symlink(built / library, fs::path(folder) / library);
+        }
+    }
+    PlaceEngineLibrary(folder, engineLibrary);
+}
+
+struct EngineLibraryCase {
+    const char* engineLibrary;
+    const char* notes;  // components.txt
+    const char* told;   // on stderr
+};
+
+// A start with each library after a first start installed the registry with the engine's.
+const EngineLibraryCase kEngineLibraryCases[] = {
+    {"real",
+     "engine 40100000 1\nlangplugin 40300000 1\nmapped 1\nafter 1\n"
+     "second 40100000 1\nkept 1\nidle 1\nagain 40100000 1\nfile 7 0 1\ntick platform\n",
+     ""},
+    {"none", "engine 80720100 0\nlangplugin 40300000 1\nmapped 0\nafter 0\nsecond 80720100 0\nporting none\n",
+     "cannot open shared object file"},
+    {"garbage", "engine 80720100 0\nlangplugin 40300000 1\nmapped 0\nafter 0\nsecond 80720100 0\nporting none\n",
+     "component EditorViewerComp not loaded: "},
+    {"plug-in", "engine 80720100 0\nlangplugin 40300000 1\nmapped 0\nafter 0\nsecond 80720100 0\nporting none\n",
+     "has no CreateEditorViewerCompComponent"},
+};
+
+// Runs Vantor over the module folder; the start-up component's notes, its output beside them.
+std::pair<std::string, std::string> StartWith(const kwdhost::TestFolder& device, const kwdhost::TestFolder& modules)
+{
+    const auto run = run_command(RunVantor(device, modules.File("libvantor.so")));
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    const auto found = run_command("find " + shell_quoted(device.Path()) + " -name components.txt");
+    const std::string notes = found.out.substr(0, found.out.find('\n'));
+    std::string read = notes.empty() ? "" : Read(notes);
+    std::filesystem::remove(notes);
+    return {read, run.out};
+}
+
+TEST(VantorApp, TheEngineAndThePlugInComeByTheRegistryAndTheirLibrariesStay)
+{
+    for (const EngineLibraryCase& c : kEngineLibraryCases) {
+        SCOPED_TRACE(c.engineLibrary);
+        kwdhost::TestFolder device;
+        kwdhost::TestFolder modules;
+        MakeModuleFolder(modules.Path(), "real");
+        // Installing the registry opens every library; a later start opens only what is asked.
+        const auto installed = StartWith(device, modules);
+        EXPECT_EQ(installed.first, std::string("before 1\n") + kEngineLibraryCases[0].notes) << installed.second;
+        MakeModuleFolder(modules.Path(), c.engineLibrary);
+        const auto [notes, out] = StartWith(device, modules);
+        EXPECT_EQ(notes, std::string("before 0\n") + c.notes) << out;
+        if (std::string(c.engineLibrary) == "real") {
+            // What the engine wrote through its porting calls lies in the device's home folder.
+            const auto found = run_command("find " + shell_quoted(device.Path()) + " -path '*/Home/engine.txt'");
+            EXPECT_EQ(Read(found.out.substr(0, found.out.find('\n'))), "engine\n") << found.out;
+        }
+        if (c.told[0] != '\0') {
+            EXPECT_NE(out.find(c.told), std::string::npos) << out;
+        } else {
+            EXPECT_EQ(out.find("not loaded"), std::string::npos) << out;
+        }
+    }
+}
+
+TEST(VantorApp, AFreshDeviceWithoutTheEngineHasNoLibraryForItsClass)
+{
+    kwdhost::TestFolder device;
+    kwdhost::TestFolder modules;
+    MakeModuleFolder(modules.Path(), "none");
+    const auto [notes, out] = StartWith(device, modules);
+    EXPECT_EQ(
+        notes,
+        "before 0\nengine 807e0105 0\nlangplugin 40300000 1\nmapped 0\nafter 0\nsecond 807e0105 0\nporting none\n")
+        << out;
 }
 
 }  // namespace

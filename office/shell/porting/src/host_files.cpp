@@ -1,4 +1,5 @@
-// Files and directories on the host's file system, paths as the engine gives them.
+// The engine's file and directory calls: their arguments checked and their failures armed by
+// tests here, the work done by the back end in use (the host's file system by default).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -35,88 +36,43 @@ long TransferBytes(int size, int count)
     return bytes > 0x7fffffff ? -1 : static_cast<long>(bytes);
 }
 
-}  // namespace
-
-namespace porting {
-
-void FailFileCall(FileCall call, long n, bool sticky) { g_failures[static_cast<int>(call)].Arm(n, sticky); }
-
-bool FileCallFailurePending(FileCall call) { return g_failures[static_cast<int>(call)].Pending(); }
-
-long OpenFiles() { return g_openFiles; }
-
-}  // namespace porting
-
-extern "C" {
-
-BFileObject* BFopen(const char* path, const char* mode)
+// The host's file system, paths as the engine gives them.
+BFileObject* HostOpen(const char* path, const char* mode)
 {
-    if (!Valid(path) || mode == nullptr || Fails(porting::FileCall::Open)) {
-        return nullptr;
-    }
-    FILE* stream = std::fopen(path, mode);
-    g_openFiles += stream != nullptr ? 1 : 0;
-    return reinterpret_cast<BFileObject*>(stream);
+    return reinterpret_cast<BFileObject*>(std::fopen(path, mode));
 }
 
-int BFclose(BFileObject* file)
-{
-    if (file == nullptr) {
-        return -1;
-    }
-    --g_openFiles;
-    return std::fclose(Stream(file)) == 0 ? 0 : -1;
-}
+int HostClose(BFileObject* file) { return std::fclose(Stream(file)) == 0 ? 0 : -1; }
 
-int BFread(void* buffer, int size, int count, BFileObject* file)
+int HostRead(void* buffer, long bytes, BFileObject* file)
 {
-    long bytes = TransferBytes(size, count);
-    if (file == nullptr || buffer == nullptr || bytes < 0 || Fails(porting::FileCall::Read)) {
-        return 0;
-    }
     return static_cast<int>(std::fread(buffer, 1, static_cast<size_t>(bytes), Stream(file)));
 }
 
-int BFwrite(const void* data, int size, int count, BFileObject* file)
+int HostWrite(const void* data, long bytes, BFileObject* file)
 {
-    long bytes = TransferBytes(size, count);
-    if (file == nullptr || data == nullptr || bytes < 0 || Fails(porting::FileCall::Write)) {
-        return 0;
-    }
     return static_cast<int>(std::fwrite(data, 1, static_cast<size_t>(bytes), Stream(file)));
 }
 
-int BFseek(BFileObject* file, int offset, int origin)
+int HostSeek(BFileObject* file, int offset, int origin)
 {
-    if (file == nullptr || Fails(porting::FileCall::Seek)) {
-        return -1;
-    }
     int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END;
     return std::fseek(Stream(file), offset, whence) == 0 ? 0 : -1;
 }
 
-int BFtell(BFileObject* file)
+int HostTell(BFileObject* file)
 {
-    if (file == nullptr) {
-        return -1;
-    }
     long position = std::ftell(Stream(file));
     return position < 0 || position > 0x7fffffff ? -1 : static_cast<int>(position);
 }
 
-int BFsync(BFileObject* file)
+int HostSync(BFileObject* file)
 {
-    if (file == nullptr || Fails(porting::FileCall::Sync)) {
-        return -1;
-    }
     return std::fflush(Stream(file)) == 0 && ::fsync(::fileno(Stream(file))) == 0 ? 0 : -1;
 }
 
-int BSyncFolderOf(const char* path)
+int HostSyncFolderOf(const char* path)
 {
-    if (!Valid(path) || Fails(porting::FileCall::Sync)) {
-        return -1;
-    }
     const std::string name(path);
     const size_t slash = name.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
@@ -129,71 +85,176 @@ int BSyncFolderOf(const char* path)
     return synced == 0 ? 0 : -1;
 }
 
-int BUseZeroFileID() { return 0; }
-
-int BGetFileInfoEx(const char* path, int* size, int* time, int* attributes)
+int HostInfo(const char* path, int* size, int* time, int* attributes)
 {
     struct stat st {};
-    bool ok = Valid(path) && ::stat(path, &st) == 0;
+    bool ok = ::stat(path, &st) == 0;
     int attributeBits = 0;
     if (ok) {
         attributeBits |= access(path, W_OK) != 0 ? 1 : 0;
         attributeBits |= S_ISDIR(st.st_mode) ? 2 : 0;
     }
+    *size = ok ? static_cast<int>(st.st_size > 0x7fffffff ? 0x7fffffff : st.st_size) : 0;
+    *time = ok ? static_cast<int>(st.st_mtime) : 0;
+    *attributes = attributeBits;
+    return ok ? 1 : 0;
+}
+
+int HostSetFileTime(const char* path, int accessTime, int modificationTime)
+{
+    struct timeval times[2] = {{accessTime, 0}, {modificationTime, 0}};
+    return ::utimes(path, times) == 0 ? 1 : 0;
+}
+
+int HostRemove(const char* path) { return std::remove(path) == 0 ? 0 : -1; }
+
+int HostRename(const char* from, const char* to) { return std::rename(from, to) == 0 ? 0 : -1; }
+
+int HostExists(const char* path)
+{
+    struct stat st {};
+    return ::stat(path, &st) == 0 ? 1 : 0;
+}
+
+int HostMakeDirectory(const char* path)
+{
+    std::error_code error;
+    std::filesystem::create_directory(path, error);
+    return std::filesystem::is_directory(path, error) ? 1 : 0;
+}
+
+int HostDeleteDirectory(const char* path)
+{
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+    return error ? 0 : 1;
+}
+
+constexpr porting::FileBackEnd kHostFiles = {
+    HostOpen,   HostClose,  HostRead,         HostWrite,         HostSeek,
+    HostTell,   HostSync,   HostSyncFolderOf, HostInfo,          HostSetFileTime,
+    HostRemove, HostRename, HostExists,       HostMakeDirectory, HostDeleteDirectory,
+};
+
+const porting::FileBackEnd* g_files = &kHostFiles;
+
+}  // namespace
+
+namespace porting {
+
+void FailFileCall(FileCall call, long n, bool sticky) { g_failures[static_cast<int>(call)].Arm(n, sticky); }
+
+bool FileCallFailurePending(FileCall call) { return g_failures[static_cast<int>(call)].Pending(); }
+
+long OpenFiles() { return g_openFiles; }
+
+void UseFileBackEnd(const FileBackEnd* files) { g_files = files != nullptr ? files : &kHostFiles; }
+
+}  // namespace porting
+
+extern "C" {
+
+BFileObject* BFopen(const char* path, const char* mode)
+{
+    if (!Valid(path) || mode == nullptr || Fails(porting::FileCall::Open)) {
+        return nullptr;
+    }
+    BFileObject* file = g_files->open(path, mode);
+    g_openFiles += file != nullptr ? 1 : 0;
+    return file;
+}
+
+int BFclose(BFileObject* file)
+{
+    if (file == nullptr) {
+        return -1;
+    }
+    --g_openFiles;
+    return g_files->close(file);
+}
+
+int BFread(void* buffer, int size, int count, BFileObject* file)
+{
+    long bytes = TransferBytes(size, count);
+    if (file == nullptr || buffer == nullptr || bytes < 0 || Fails(porting::FileCall::Read)) {
+        return 0;
+    }
+    return g_files->read(buffer, bytes, file);
+}
+
+int BFwrite(const void* data, int size, int count, BFileObject* file)
+{
+    long bytes = TransferBytes(size, count);
+    if (file == nullptr || data == nullptr || bytes < 0 || Fails(porting::FileCall::Write)) {
+        return 0;
+    }
+    return g_files->write(data, bytes, file);
+}
+
+int BFseek(BFileObject* file, int offset, int origin)
+{
+    if (file == nullptr || Fails(porting::FileCall::Seek)) {
+        return -1;
+    }
+    return g_files->seek(file, offset, origin);
+}
+
+int BFtell(BFileObject* file) { return file != nullptr ? g_files->tell(file) : -1; }
+
+int BFsync(BFileObject* file)
+{
+    if (file == nullptr || Fails(porting::FileCall::Sync)) {
+        return -1;
+    }
+    return g_files->sync(file);
+}
+
+int BSyncFolderOf(const char* path)
+{
+    if (!Valid(path) || Fails(porting::FileCall::Sync)) {
+        return -1;
+    }
+    return g_files->syncFolderOf(path);
+}
+
+int BUseZeroFileID() { return 0; }
+
+int BGetFileInfoEx(const char* path, int* size, int* time, int* attributes)
+{
+    int sizeRead = 0;
+    int timeRead = 0;
+    int attributesRead = 0;
+    const int ok = Valid(path) ? g_files->info(path, &sizeRead, &timeRead, &attributesRead) : 0;
     if (size != nullptr) {
-        *size = ok ? static_cast<int>(st.st_size > 0x7fffffff ? 0x7fffffff : st.st_size) : 0;
+        *size = ok != 0 ? sizeRead : 0;
     }
     if (time != nullptr) {
-        *time = ok ? static_cast<int>(st.st_mtime) : 0;
+        *time = ok != 0 ? timeRead : 0;
     }
     if (attributes != nullptr) {
-        *attributes = attributeBits;
+        *attributes = ok != 0 ? attributesRead : 0;
     }
-    return ok ? 1 : 0;
+    return ok != 0 ? 1 : 0;
 }
 
 int BGetFileInfo(const char* path, int* size, int* time) { return BGetFileInfoEx(path, size, time, nullptr); }
 
 int BSetFileTime(const char* path, int accessTime, int modificationTime)
 {
-    if (!Valid(path)) {
-        return 0;
-    }
-    struct timeval times[2] = {{accessTime, 0}, {modificationTime, 0}};
-    return ::utimes(path, times) == 0 ? 1 : 0;
+    return Valid(path) ? g_files->setFileTime(path, accessTime, modificationTime) : 0;
 }
 
-int BRemove(const char* path) { return Valid(path) && std::remove(path) == 0 ? 0 : -1; }
+int BRemove(const char* path) { return Valid(path) ? g_files->remove(path) : -1; }
 
 int BRename(const char* from, const char* to)
 {
-    return Valid(from) && Valid(to) && !Fails(porting::FileCall::Rename) && std::rename(from, to) == 0 ? 0 : -1;
+    return Valid(from) && Valid(to) && !Fails(porting::FileCall::Rename) ? g_files->rename(from, to) : -1;
 }
 
-int BFileExist(const char* path)
-{
-    struct stat st {};
-    return Valid(path) && ::stat(path, &st) == 0 ? 1 : 0;
-}
+int BFileExist(const char* path) { return Valid(path) ? g_files->exists(path) : 0; }
 
-int BMakeDirectory(const char* path)
-{
-    if (!Valid(path)) {
-        return 0;
-    }
-    std::error_code error;
-    std::filesystem::create_directory(path, error);
-    return std::filesystem::is_directory(path, error) ? 1 : 0;
-}
+int BMakeDirectory(const char* path) { return Valid(path) ? g_files->makeDirectory(path) : 0; }
 
-int BDeleteDirectory(const char* path)
-{
-    if (!Valid(path)) {
-        return 0;
-    }
-    std::error_code error;
-    std::filesystem::remove_all(path, error);
-    return error ? 0 : 1;
-}
+int BDeleteDirectory(const char* path) { return Valid(path) ? g_files->deleteDirectory(path) : 0; }
 
 }  // extern "C"

@@ -1,7 +1,7 @@
 // The linked component list: the four components Vantor is built from, in their order of
 // installation, each with its create function. The middleware is linked in; the others are
-// shared objects beside the application module ("lib" + name + ".so"), whose create functions
-// are found when first asked for.
+// shared objects beside the application module ("lib" + name + ".so"), opened when their
+// create function is first asked for and kept open until the process ends.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +13,8 @@ using PL_COMPONENT_FACTORY = int (*)(tqComponentLoadRecord* record);
 
 extern "C" {
 // Entry `index` (0 "RazUruzedApp", 1 "EditorViewerComp", 2 "middleware", 3 "langplugin"):
-// its name, id and create function (null when its library cannot be found); 0x80300000 with
-// null outputs past the end.
+// its name, id and create function (asked for, the library is opened; null when it cannot be
+// loaded); 0x80300000 with null outputs past the end.
 tqResult pl_ILink_GetComponentList(int index, const char** name, int32_t* id, PL_COMPONENT_FACTORY* factory);
 tqResult pl_ILink_Load();
 tqResult pl_ILink_UnLoad();
@@ -27,6 +27,9 @@ int pl_ILinkMain_GetLinkInfomation();
 namespace framework {
 // Where the component libraries are looked for (the application module's folder).
 void SetComponentFolder(const std::string& folder);
+// The folder of the module holding `code`: a module's component libraries lie beside it. Each
+// module linking the framework carries its own list, so each one that makes components says.
+void SetComponentFolderBeside(const void* code);
 // Gives a component's create function directly (tests, and modules linked in); null forgets it.
 void LinkComponent(const char* name, PL_COMPONENT_FACTORY factory);
 }  // namespace framework

@@ -86,6 +86,8 @@ private:
     tqComponentLoadRecord CreationRecord() const;
     // Releases the entry's component when it may go; informal entries stay dense.
     bool ReleaseIfIdle(int index);
+    // Lets an idle component delete itself, then its library go; false while it has objects.
+    bool UnloadIfIdle(common_IComponent* component, void* handle);
     void ClearSlot(int index);
 
     common_IComponent* components_[kComponentSlots] = {};

@@ -1,8 +1,11 @@
 // What a host program or a test steers of the host porting back end: the clock the tick
-// reads, where trace lines go, refusals of the platform heap and failures of file calls.
+// reads, where trace lines go, where file calls go, refusals of the platform heap and
+// failures of file calls.
 #pragma once
 
 #include <cstdint>
+
+#include "common/porting.h"
 
 namespace porting {
 
@@ -34,6 +37,29 @@ void FailFileCall(FileCall call, long n, bool sticky = false);
 bool FileCallFailurePending(FileCall call);
 // Files opened by BFopen and not yet closed.
 long OpenFiles();
+
+// Where the file calls go once their arguments are checked: the host's file system (the
+// default) or the platform's files, which an app's code installs. Each answers as the call it
+// serves; `bytes` is a whole transfer.
+struct FileBackEnd {
+    BFileObject* (*open)(const char* path, const char* mode);
+    int (*close)(BFileObject* file);
+    int (*read)(void* buffer, long bytes, BFileObject* file);
+    int (*write)(const void* data, long bytes, BFileObject* file);
+    int (*seek)(BFileObject* file, int offset, int origin);
+    int (*tell)(BFileObject* file);
+    int (*sync)(BFileObject* file);
+    int (*syncFolderOf)(const char* path);
+    int (*info)(const char* path, int* size, int* time, int* attributes);
+    int (*setFileTime)(const char* path, int accessTime, int modificationTime);
+    int (*remove)(const char* path);
+    int (*rename)(const char* from, const char* to);
+    int (*exists)(const char* path);
+    int (*makeDirectory)(const char* path);
+    int (*deleteDirectory)(const char* path);
+};
+// Null returns to the host's file system.
+void UseFileBackEnd(const FileBackEnd* files);
 
 // BGetTempPath answers `path` from now on; null returns to the host's "./".
 void SetTempPath(const char* path);

@@ -1,0 +1,106 @@
+// The engine's porting calls with the platform back end installed: files and folders land on
+// the platform's storage (read back by Python), seeks keep the engine's origins, information
+// keeps its bits, failures answer as the calls promise, and the tick is the platform's clock.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/pl_timer.h"
+#include "common/porting.h"
+#include "common/porting_storage.h"
+#include "kwdhost/host.h"
+#include "porting/host_seams.h"
+#include "porting_kwd/kwd_back_end.h"
+#include "tools_common/run_command.h"
+#include "xba/xbaObject.h"
+
+namespace {
+
+class KwdBackEnd : public ::testing::Test {
+protected:
+    void SetUp() override { porting::UseKwdBackEnd(); }
+    void TearDown() override
+    {
+        host.Call([] { xbaGlVarMgr_finalize(); });
+        porting::UseFileBackEnd(nullptr);
+        porting::SetTickSource(nullptr);
+    }
+    kwdhost::Host host;
+};
+
+TEST_F(KwdBackEnd, FilesLandOnThePlatformsStorageAndSeekFromTheEnginesOrigins)
+{
+    host.Call([] {
+        ASSERT_EQ(BMakeDirectory("/Home/doc"), 1);
+        EXPECT_EQ(BMakeDirectory("/Home/doc"), 1);  // already there
+        BFileObject* file = BFopen("/Home/doc/a.txt", "wb+");
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(BFwrite("abcdef", 2, 3, file), 6);
+        EXPECT_EQ(BFseek(file, 1, 0), 0);  // from the start
+        EXPECT_EQ(BFseek(file, 2, 1), 0);  // from here
+        EXPECT_EQ(BFtell(file), 3);
+        char read[2] = {};
+        EXPECT_EQ(BFread(read, 1, 2, file), 2);
+        EXPECT_EQ(std::string(read, 2), "de");
+        EXPECT_EQ(BFseek(file, -1, 2), 0);  // from the end
+        EXPECT_EQ(BFtell(file), 5);
+        EXPECT_EQ(BFsync(file), 0);
+        EXPECT_EQ(BSyncFolderOf("/Home/doc/a.txt"), 0);
+        EXPECT_EQ(BFclose(file), 0);
+        EXPECT_EQ(porting::OpenFiles(), 0);
+    });
+    const auto read = vorn::tools::run_command("python3 -c 'import sys; print(open(sys.argv[1]).read())' " +
+                                               vorn::tools::shell_quoted(host.HostPath("/Home/doc/a.txt")));
+    EXPECT_EQ(read.out, "abcdef\n");
+}
+
+TEST_F(KwdBackEnd, InformationFoldersAndFailuresAnswerAsTheCallsPromise)
+{
+    host.Call([] {
+        ASSERT_EQ(BMakeDirectory("/Home/d"), 1);
+        BFileObject* file = BFopen("/Home/d/f", "wb");
+        ASSERT_NE(file, nullptr);
+        BFwrite("12345", 1, 5, file);
+        BFclose(file);
+        int size = -1, time = -1, attributes = -1;
+        EXPECT_EQ(BGetFileInfoEx("/Home/d/f", &size, &time, &attributes), 1);
+        EXPECT_EQ(size, 5);
+        EXPECT_GT(time, 0);
+        EXPECT_EQ(attributes, 0);
+        EXPECT_EQ(BGetFileInfoEx("/Home/d", &size, &time, &attributes), 1);
+        EXPECT_EQ(attributes & 2, 2);
+        EXPECT_EQ(BGetFileInfoEx("/Res", &size, &time, &attributes), 1);
+        EXPECT_EQ(attributes, 3);  // a read-only folder
+        EXPECT_EQ(BGetFileInfoEx("/Home/none", &size, &time, &attributes), 0);
+        EXPECT_EQ(size + time + attributes, 0);
+        EXPECT_EQ(BFileExist("/Home/d/f"), 1);
+        EXPECT_EQ(BRename("/Home/d/f", "/Home/d/g"), 0);
+        EXPECT_EQ(BFileExist("/Home/d/f"), 0);
+        EXPECT_EQ(BRename("/Home/d/f", "/Home/d/h"), -1);
+        EXPECT_EQ(BRemove("/Home/d/g"), 0);
+        EXPECT_EQ(BRemove("/Home/d/g"), -1);
+        EXPECT_EQ(BDeleteDirectory("/Home/d"), 1);
+        EXPECT_EQ(BFileExist("/Home/d"), 0);
+        EXPECT_EQ(BFopen("/Home/none/x", "rb"), nullptr);
+        EXPECT_EQ(BFopen("/Nowhere/x", "wb"), nullptr);
+        EXPECT_EQ(BMakeDirectory("/Res/x"), 0);  // a read-only root
+        EXPECT_EQ(porting::OpenFiles(), 0);
+    });
+}
+
+TEST_F(KwdBackEnd, TheTickIsThePlatformsClock)
+{
+    host.Call([] {
+        uint32_t platform = 0;
+        pl_ITime_MilliTime(&platform);
+        EXPECT_EQ(BGetTickCount(), platform);
+    });
+    host.Advance(250);
+    host.Call([] {
+        uint32_t platform = 0;
+        pl_ITime_MilliTime(&platform);
+        EXPECT_EQ(BGetTickCount(), platform);
+    });
+}
+
+}  // namespace
