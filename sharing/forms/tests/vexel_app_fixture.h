@@ -32,7 +32,9 @@
 #include "kwd/ui/controls/header_footer.h"
 #include "app/marlo/form_helper.h"
 #include "kwdhost/golden.h"
+#include "kwdhost/callable_ref.h"
 #include "kwdhost/host.h"
+#include "kwdhost/lent_work.h"
 #include "tools_common/run_command.h"
 #include "vexel_testing/secret_places.h"
 #include "vexel_testing/vexel_fixture_client.h"
@@ -47,7 +49,6 @@ constexpr Kwd::RequestId kRunOnApp = 0x5EED0082;
 
 struct Work : Kwd::Base::Object {
     std::function<void()> run;
-    std::atomic<bool> done{false};
 };
 
 // The app with one more door: work of the test, run on the app's UI thread.
@@ -73,10 +74,8 @@ public:
             Web2Mobile::OnUserEventReceivedN(id, args);
             return;
         }
-        auto* work = static_cast<Work*>(args->GetAt(0));
-        work->run();
-        work->done = true;
-        args->RemoveAll(false);
+        static_cast<Work*>(args->GetAt(0))->run();
+        args->RemoveAll(true);
         delete args;
     }
 };
@@ -149,14 +148,23 @@ protected:
         }
     }
 
-    void OnApp(const std::function<void()>& work)
+    void OnApp(kwdhost::CallableRef<void()> work)
     {
-        auto keep = std::make_shared<Work>();
-        keep->run = work;
+        // The event owns what it carries; the test's callable is only lent, and taken back
+        // before the call returns, so a wait that runs out leaves nothing reaching this frame.
+        const auto lent = std::make_shared<kwdhost::LentWork>(work);
+        auto* item = new Work();
+        item->run = [lent] { lent->Run(); };
         auto* args = new Kwd::Base::Collection::ArrayList();
-        args->Add(*keep);
-        ASSERT_FALSE(IsFailed(Kwd::App::Application::GetInstance()->SendUserEvent(kRunOnApp, args)));
-        ASSERT_TRUE(host.WaitFor([&] { return keep->done.load(); }));
+        args->Add(*item);
+        if (IsFailed(Kwd::App::Application::GetInstance()->SendUserEvent(kRunOnApp, args))) {
+            args->RemoveAll(true);
+            delete args;
+            ADD_FAILURE() << "the work could not be posted";
+            return;
+        }
+        EXPECT_TRUE(host.WaitFor([&] { return lent->Done(); }));
+        lent->TakeBack();
     }
 
     void GiveRow(const std::string& id, int type, const std::string& description, int timestamp = 5)

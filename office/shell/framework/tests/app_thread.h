@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -12,7 +11,9 @@
 #include "kwd/app/application.h"
 #include "kwd/base/collection/array_list.h"
 #include "kwd/host/app_run.h"
+#include "kwdhost/callable_ref.h"
 #include "kwdhost/host.h"
+#include "kwdhost/lent_work.h"
 
 namespace app_thread {
 
@@ -20,7 +21,6 @@ constexpr Kwd::RequestId kRunOnApp = 0x5EED0147;
 
 struct Work : Kwd::Base::Object {
     std::function<void()> run;
-    std::atomic<bool> done{false};
 };
 
 // Runs the work a test sent; false (the list untouched) for any other event.
@@ -29,10 +29,8 @@ inline bool RunWork(Kwd::RequestId id, Kwd::Base::Collection::IList* args)
     if (id != kRunOnApp) {
         return false;
     }
-    auto* work = static_cast<Work*>(args->GetAt(0));
-    work->run();
-    work->done = true;
-    args->RemoveAll(false);
+    static_cast<Work*>(args->GetAt(0))->run();
+    args->RemoveAll(true);
     delete args;
     return true;
 }
@@ -57,14 +55,23 @@ public:
     AppThread(const AppThread&) = delete;
     AppThread& operator=(const AppThread&) = delete;
 
-    void OnApp(const std::function<void()>& work)
+    void OnApp(kwdhost::CallableRef<void()> work)
     {
-        auto keep = std::make_shared<Work>();
-        keep->run = work;
+        // The event owns what it carries; the test's callable is only lent, and taken back
+        // before the call returns, so a wait that runs out leaves nothing reaching this frame.
+        const auto lent = std::make_shared<kwdhost::LentWork>(work);
+        auto* item = new Work();
+        item->run = [lent] { lent->Run(); };
         auto* args = new Kwd::Base::Collection::ArrayList();
-        args->Add(*keep);
-        ASSERT_FALSE(IsFailed(Kwd::App::Application::GetInstance()->SendUserEvent(kRunOnApp, args)));
-        ASSERT_TRUE(host_.WaitFor([&] { return keep->done.load(); }));
+        args->Add(*item);
+        if (IsFailed(Kwd::App::Application::GetInstance()->SendUserEvent(kRunOnApp, args))) {
+            args->RemoveAll(true);
+            delete args;
+            ADD_FAILURE() << "the work could not be posted";
+            return;
+        }
+        EXPECT_TRUE(host_.WaitFor([&] { return lent->Done(); }));
+        lent->TakeBack();
     }
 
 private:

@@ -30,7 +30,7 @@ public:
     // The rectangle to the screen through the host applet, at once unless the applet is in
     // the background or the update mode is 1: 1 when asked, else 0. A bitmap buffer's only.
     int CopyToDisplay(int x, int y, int width, int height);
-    int Flush(int x, int y, int width, int height) { return CopyToDisplay(x, y, width, height); }
+    int Flush(int x, int y, int w, int h) { return CopyToDisplay(x, y, w, h); }
     int CopyFromDisplay(int, int, int, int) { return 0; }
 
     // The LCD buffer of the container's slot, made on first use as a square of the larger
