@@ -321,7 +321,7 @@ class Control:
         "status": _inject("inject_status", "packet_id"), "ack": _inject("inject_answer"),
         "pack": _inject("inject_answer"), "nack": _inject("inject_answer"), "unit": _inject("inject_unit"),
         "raw": _inject("inject_bytes"), "hostile": hostile, "stop": do_stop, "fresh": do_fresh,
-        "retire": do_retire,        "refuse": refuse, "connector": connector, "directory": directory, "transfer": transfer, "http": http,
+        "retire": do_retire, "refuse": refuse, "connector": connector, "directory": directory, "transfer": transfer, "http": http,
         "connector-register": _inject("connector_register", "packet_id"), "renew": _inject("renew", "packet_id"),
         "validate": _inject("validate"), "update-profile": _inject("update_profile", "packet_id"),
         "notify": _inject("notify", "packet_id"), "trigger": _inject("send_trigger", "text"), "account": account, "login": login,

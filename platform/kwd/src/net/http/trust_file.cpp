@@ -6,45 +6,28 @@
 
 #include <cerrno>
 
+#include "io/beneath.h"
 #include "kwd/host/device.h"
 
 namespace Kwd::Net::Http::Internal {
-
-namespace {
-
-// Closes the file however the read ends.
-struct OpenFile {
-    explicit OpenFile(int fd) : fd(fd) {}
-    ~OpenFile()
-    {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int fd;
-};
-
-}  // namespace
 
 std::optional<std::string> ReadTrustFile(const std::string& path)
 {
     // No link is followed and no pipe waited on: only a plain file of the device's folder
     // is its own.
-    OpenFile file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (file.fd < 0) {
+    Io::Fd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file.IsOpen()) {
         return errno == ENOENT ? std::optional<std::string>(std::string()) : std::nullopt;
     }
     struct stat status {};
-    if (::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return std::nullopt;
     }
     // Read to its end, not to the size it had when opened: it may grow meanwhile.
     std::string text;
     char buffer[16 * 1024];
     for (;;) {
-        ssize_t got = ::read(file.fd, buffer, sizeof(buffer));
+        ssize_t got = ::read(file.Get(), buffer, sizeof(buffer));
         if (got < 0 && errno == EINTR) {
             continue;
         }
