@@ -147,7 +147,7 @@ bool Prepare(CTableEngine& engine, const CUndoTableStructure& record, Exchange& 
         return false;
     }
     exchange.presentSizes = CUndoEngine::collectCellSizeInfo(&engine);
-    return exchange.presentSizes != nullptr && RoomToQueueCells(engine, *exchange.presentSizes, *record.sizes) &&
+    return RoomToQueueCells(engine, exchange.presentSizes, record.sizes) &&
            RowsFor(table, exchange.wanted.size(), exchange.rows);
 }
 

@@ -153,11 +153,14 @@ void CUndoEngine::setCellSizeInfo(CTableEngine* engine, const CCellSizeSnapshot*
 
 void CUndoEngine::deallocCollectCellInfo(CCellSizeSnapshot* sizes) { delete sizes; }
 
-bool table_undo::RoomToQueueCells(CTableEngine& engine, const CCellSizeSnapshot& present,
-                                  const CCellSizeSnapshot& given)
+bool table_undo::RoomToQueueCells(CTableEngine& engine, const CCellSizeSnapshot* present,
+                                  const CCellSizeSnapshot* given)
 {
+    if (present == nullptr || given == nullptr) {
+        return false;
+    }
     uint32_t cells = engine.arrangeCells.size();
-    for (const CCellSizeSnapshot* snapshot : {&present, &given}) {
+    for (const CCellSizeSnapshot* snapshot : {present, given}) {
         for (uint32_t r = 0; r < snapshot->rows.size(); ++r) {
             cells += snapshot->rows.at(r)->cells.size();
         }
@@ -229,8 +232,7 @@ int CUndoEngine::undoResizeCells(void* painter, CCmdEngine* cmd, CUndoCellSize* 
     }
     // Owned here until the record takes it: giving the sizes back may be stopped.
     std::unique_ptr<CCellSizeSnapshot> present(collectCellSizeInfo(&engine));
-    if (present == nullptr || record->sizes == nullptr ||
-        !table_undo::RoomToQueueCells(engine, *present, *record->sizes)) {
+    if (!table_undo::RoomToQueueCells(engine, present.get(), record->sizes)) {
         return 0;
     }
     table_undo::ExchangeCellSizes(engine, record->sizes, std::move(present));

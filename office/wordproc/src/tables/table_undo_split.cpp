@@ -83,8 +83,7 @@ int CUndoEngine::undoSplitCells(CCmdEngine* cmd, CUndoSplitCell* record)
     const CCellDrawUnit caret(first->row, first->firstCol);
     // Owned here until the record takes it: the steps before may be stopped.
     std::unique_ptr<CCellSizeSnapshot> present(collectCellSizeInfo(&engine));
-    if (present == nullptr || record->sizes == nullptr ||
-        !table_undo::RoomToQueueCells(engine, *present, *record->sizes)) {
+    if (!table_undo::RoomToQueueCells(engine, present.get(), record->sizes)) {
         return 0;
     }
     sortCellDrawUnit(record->newCells);
@@ -130,8 +129,7 @@ int CUndoEngine::redoSplitCells(CCmdEngine* cmd, CUndoSplitCell* record)
     }
     // Owned here until the record takes it: the steps before may be stopped.
     std::unique_ptr<CCellSizeSnapshot> present(collectCellSizeInfo(&engine));
-    if (present == nullptr || record->sizes == nullptr ||
-        !table_undo::RoomToQueueCells(engine, *present, *record->sizes)) {
+    if (!table_undo::RoomToQueueCells(engine, present.get(), record->sizes)) {
         return 0;
     }
     if (engine.cellMarkState != 0) {

@@ -87,8 +87,8 @@ int RunStructureRecord(CTableEngine& engine, CUndoTableStructure& record, bool u
 // Room in the engine's queue of cells to fit for every cell an exchange between the two
 // snapshots may queue, asked for before the table changes: once the change is counted as
 // made, queueing must not ask for memory (a stop there left cells resized, never broken
-// again for their width). False when memory is short.
-bool RoomToQueueCells(CTableEngine& engine, const CCellSizeSnapshot& present, const CCellSizeSnapshot& given);
+// again for their width). False when memory is short or either snapshot is missing.
+bool RoomToQueueCells(CTableEngine& engine, const CCellSizeSnapshot* present, const CCellSizeSnapshot* given);
 
 // The record's `sizes` given back to the table and `present` left in their place, the change
 // counted as made. The record holds its new sizes before the cells are queued, which asks for
