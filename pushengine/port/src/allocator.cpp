@@ -897,7 +897,6 @@ void unguard(void* block)
         YX_UNPOISON(callerBytes(block), cacheClassBytes(cacheClass));
 }
 
-// A block kept for the size of `bytes`, in use again, or null.
 // The block of a class kept last leaves the cache, no longer marked; the class has one.
 [[gnu::always_inline]] inline void* popCached(LargeBlockCache& cache, uint8_t cacheClass)
 {
@@ -909,6 +908,7 @@ void unguard(void* block)
     return block;
 }
 
+// A block kept for the size of `bytes`, in use again, or null.
 [[gnu::always_inline]] inline void* takeCached(std::size_t bytes)
 {
     const uint8_t cacheClass = cacheClassOf(bytes);

@@ -66,7 +66,7 @@ inline std::vector<JudgedZip> judgeZips(const std::vector<std::string>& hostPath
         else if (entry)
             zips.back().entries.push_back(judgedEntry(line));
         else if (line.rfind("damaged", 0) == 0)
-            zips.back().damaged = true;
+            zips.back() = {{}, true};
     }
     EXPECT_EQ(zips.size(), hostPaths.size()) << outcome.out;
     zips.resize(hostPaths.size());
