@@ -1,5 +1,6 @@
 // One headless LibreOffice for every conversion a test program makes: started on first use
-// (tests/libreoffice_listener.py, a UNO client), ended with the program, whichever way it ends.
+// (office/engine/base/tests/libreoffice_listener.py, a UNO client), ended with the program,
+// whichever way it ends.
 #pragma once
 
 #include <sys/types.h>

@@ -1,5 +1,6 @@
 """One headless LibreOffice that converts every document a test program hands it to PDF, so
-that the program pays for one LibreOffice start instead of one per conversion.
+that the program pays for one LibreOffice start instead of one per conversion. A judge script
+may import Listener to do the same for its own conversions, to any format.
 
 LibreOffice is started on first use with a profile folder of its own under TMPDIR, listening
 on a pipe named after this process, and driven over UNO. It lives as long as this process,
@@ -118,9 +119,12 @@ class Listener:
                     return True
                 time.sleep(0.05)
 
-    def convert(self, document, folder, infilter):
-        base = os.path.basename(document)
-        target = os.path.join(folder, os.path.splitext(base)[0] + ".pdf")
+    def convert(self, document, folder, infilter, target=None):
+        """Converts `document` into `folder` under its base name: to PDF by its kind's PDF export,
+        or to `target` ("EXTENSION:FILTER", as --convert-to takes it). "ok" or "failed CAUSE"."""
+        base = os.path.splitext(os.path.basename(document))[0]
+        extension, _, export = (target or "pdf:").partition(":")
+        target_path = os.path.join(folder, base + "." + extension)
         load = {"Hidden": True, "ReadOnly": True}
         if infilter:
             # "NAME:OPTIONS" as --infilter takes it.
@@ -136,14 +140,15 @@ class Listener:
         if component is None:
             return "failed cannot load " + document
         try:
-            export = next((f for service, f in PDF_FILTERS if component.supportsService(service)), None)
+            if not export:
+                export = next((f for service, f in PDF_FILTERS if component.supportsService(service)), None)
             if export is None:
                 return "failed no PDF export for " + document
-            component.storeToURL(uno.systemPathToFileUrl(os.path.abspath(target)),
+            component.storeToURL(uno.systemPathToFileUrl(os.path.abspath(target_path)),
                                  property_values(FilterName=export))
             return "ok"
         except Exception as e:
-            return "failed cannot write %s: %s" % (target, e)
+            return "failed cannot write %s: %s" % (target_path, e)
         finally:
             component.close(True)
 
