@@ -13,9 +13,9 @@ import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "office", "engine", "base",
-                                "tests"))
-from libreoffice_listener import PROGRAM, Listener  # noqa: E402 (found through the path above)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "office", "engine",
+                                "base", "tests"))
+from libreoffice_listener import started  # noqa: E402 (found through the path above)
 
 TOOL = None
 LINES = "\n".join("줄 %d: 한국어 텍스트와 English words, numbers %d and punctuation (%d%%)." % (i, i * 7, i)
@@ -35,22 +35,14 @@ class PlainTextTest(unittest.TestCase):
                      "euckr.txt": LINES.encode("euc-kr")}
         # One folder a file, its PDF beside it; UTF-8 and UTF-16 are told by LibreOffice itself,
         # EUC-KR is named.
-        listener = Listener(PROGRAM)
-        try:
-            listener.start()
-            if listener.error is not None:
-                raise RuntimeError("LibreOffice: " + listener.error)
+        with started() as listener:
             for name, data in cls.texts.items():
                 own = os.path.join(folder, name[:-4])
                 os.mkdir(own)
                 with open(os.path.join(own, name), "wb") as out:
                     out.write(data)
                 infilter = "Text (encoded):EUC_KR,LF,,," if name == "euckr.txt" else ""
-                answer = listener.convert(os.path.join(own, name), own, infilter)
-                if answer != "ok":
-                    raise RuntimeError("LibreOffice: " + answer)
-        finally:
-            listener.stop()
+                listener.converted(os.path.join(own, name), own, infilter)
 
     @classmethod
     def tearDownClass(cls):

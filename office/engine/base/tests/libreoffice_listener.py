@@ -15,6 +15,7 @@ it. The answer is a line per document, "ok" or "failed CAUSE". When LibreOffice 
 started or reached, every answer from then on is the one line "error CAUSE".
 """
 
+import contextlib
 import ctypes
 import os
 import shutil
@@ -152,6 +153,12 @@ class Listener:
         finally:
             component.close(True)
 
+    def converted(self, document, folder, infilter="", target=None):
+        """As convert, raising ConversionError with the cause when it fails."""
+        answer = self.convert(document, folder, infilter, target)
+        if answer != "ok":
+            raise ConversionError(answer[len("failed "):])
+
     def stop(self):
         if self.desktop is not None:
             try:
@@ -166,6 +173,25 @@ class Listener:
                 self.process.wait()
         if self.profile is not None:
             shutil.rmtree(self.profile, ignore_errors=True)
+
+
+class ConversionError(RuntimeError):
+    """LibreOffice could not be started, or could not convert a document: the cause."""
+
+
+@contextlib.contextmanager
+def started(program=PROGRAM):
+    """For a judge script's own conversions: a started Listener whose `converted(...)` raises
+    ConversionError where `convert` answers a failure, stopped at the end of the block.
+    Raises ConversionError naming the cause when LibreOffice cannot start."""
+    listener = Listener(program)
+    try:
+        listener.start()
+        if listener.error is not None:
+            raise ConversionError(listener.error)
+        yield listener
+    finally:
+        listener.stop()
 
 
 def main():

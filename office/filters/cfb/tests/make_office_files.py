@@ -15,8 +15,9 @@ import struct
 import sys
 import zlib
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'engine', 'base', 'tests'))
-from libreoffice_listener import PROGRAM, Listener  # noqa: E402 (found through the path above)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'engine', 'base',
+                                'tests'))
+from libreoffice_listener import ConversionError, started  # noqa: E402 (found through the path above)
 
 SLIDES = """<?xml version="1.0" encoding="UTF-8"?>
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
@@ -71,21 +72,16 @@ def main():
     if not ooxml:
         sources['picture.fodt'] = ('doc:MS Word 97', PICTURE % base64.b64encode(noise_png(1700)).decode())
     # One LibreOffice start for every file, whatever its format.
-    listener = Listener(PROGRAM)
     try:
-        listener.start()
-        if listener.error is not None:
-            print('make_office_files: ' + listener.error, file=sys.stderr)
-            return 1
-        for name, (target, body) in sources.items():
-            path = os.path.join(folder, name)
-            with open(path, 'w') as f:
-                f.write(body + '\n')
-            answer = listener.convert(path, folder, '', target)
-            if answer != 'ok':
-                print('make_office_files: ' + answer, file=sys.stderr)
-    finally:
-        listener.stop()
+        with started() as listener:
+            for name, (target, body) in sources.items():
+                path = os.path.join(folder, name)
+                with open(path, 'w') as f:
+                    f.write(body + '\n')
+                listener.converted(path, folder, '', target)
+    except ConversionError as e:
+        print('make_office_files: LibreOffice: %s' % e, file=sys.stderr)
+        return 1
     extensions = ('docx', 'xlsx', 'pptx') if ooxml else ('doc', 'xls', 'ppt')
     made = [os.path.join(folder, n + '.' + e) for n, e in zip(('text', 'table', 'slides'), extensions)]
     if not ooxml:

@@ -21,7 +21,7 @@ import tiff_writer
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "engine", "base",
                                 "tests"))
-from libreoffice_listener import PROGRAM, Listener  # noqa: E402 (found through the path above)
+from libreoffice_listener import started  # noqa: E402 (found through the path above)
 
 CONVERT = "/usr/bin/convert" if os.path.exists("/usr/bin/convert") else "convert"
 
@@ -482,18 +482,10 @@ def metafiles(out, folder):
     the PNG that judges them."""
     with open(out("shapes.fodg"), "w") as f:
         f.write(FLAT_DRAWING)
-    listener = Listener(PROGRAM)
-    try:
-        listener.start()
-        if listener.error is not None:
-            sys.exit("make_images.py: " + listener.error)
+    with started() as listener:
         for kind in ("wmf", "emf", "png"):
-            answer = listener.convert(out_path(folder, "shapes.fodg"), folder, "", kind + ":draw_%s_Export" % kind)
-            if answer != "ok":
-                sys.exit("make_images.py: " + answer)
+            listener.converted(out_path(folder, "shapes.fodg"), folder, "", kind + ":draw_%s_Export" % kind)
             out("shapes." + kind)
-    finally:
-        listener.stop()
 
 
 def out_path(folder, name):
