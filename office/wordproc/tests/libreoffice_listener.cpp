@@ -24,7 +24,9 @@ void CheckField(const std::string& field)
 
 }  // namespace
 
-LibreOfficeListener::LibreOfficeListener(std::string program) : program_(std::move(program)) {}
+LibreOfficeListener::LibreOfficeListener(std::string program, int convert_seconds)
+    : program_(std::move(program)), convert_seconds_(convert_seconds)
+{}
 
 // The socket, not a pipe, is the converter's standard input and output: a write to a converter
 // that has died fails with EPIPE instead of a signal that would end the test program.
@@ -84,9 +86,10 @@ void LibreOfficeListener::Start()
     const std::string parent = std::to_string(::getpid());
     char python[] = VORN_SYSTEM_PYTHON;
     char script[] = LIBREOFFICE_LISTENER_SCRIPT;
-    std::vector<char*> argv{python, script, const_cast<char*>(parent.c_str())};
-    if (!program_.empty()) {
-        argv.push_back(const_cast<char*>(program_.c_str()));
+    const std::string seconds = std::to_string(convert_seconds_);
+    std::vector<char*> argv{python, script, const_cast<char*>(parent.c_str()), const_cast<char*>(program_.c_str())};
+    if (convert_seconds_ > 0) {
+        argv.push_back(const_cast<char*>(seconds.c_str()));
     }
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;

@@ -15,8 +15,10 @@ namespace wordproc_testing {
 // ended with this object, or by the kernel once this process is gone.
 class LibreOfficeListener {
 public:
-    // `program` is LibreOffice's binary; empty for the installed one.
-    explicit LibreOfficeListener(std::string program = std::string());
+    // `program` is LibreOffice's binary; empty for the installed one. A document taking longer
+    // than `convert_seconds` (0: the converter's own generous bound) fails, LibreOffice killed
+    // and started again for the next.
+    explicit LibreOfficeListener(std::string program = std::string(), int convert_seconds = 0);
     ~LibreOfficeListener();
     LibreOfficeListener(const LibreOfficeListener&) = delete;
     LibreOfficeListener& operator=(const LibreOfficeListener&) = delete;
@@ -38,6 +40,7 @@ private:
     std::string ReadLine();
 
     std::string program_;
+    int convert_seconds_;
     std::mutex lock_;
     pid_t pid_ = -1;
     int socket_ = -1;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -127,6 +128,51 @@ TEST(LibreOfficeListener, NamesTheCauseWhenLibreOfficeCannotStart)
             }
         }
     }
+}
+
+// LibreOffice crashed, or hung past the bound (and killed for it): that document fails with
+// the cause, the next one is converted by a LibreOffice started again.
+TEST(LibreOfficeListener, StartsAgainAfterLibreOfficeCrashesOrHangs)
+{
+    base_testing::ScratchFolder folder;
+    const std::string first = folder.Write("first.fodt", FlatOdt({"Alpha"}));
+    const std::string second = folder.Write("second.fodt", FlatOdt({"Bravo quay"}));
+    const struct {
+        int signal;
+        std::string cause;
+    } cases[] = {
+        {SIGKILL, "LibreOffice ended (status -9) while converting " + second},
+        {SIGSTOP, "LibreOffice did not finish converting " + second + " within 5 s"},
+    };
+    for (const auto& c : cases) {
+        LibreOfficeListener listener(std::string(), 5);
+        ASSERT_EQ(listener.Convert({first}, folder.path(), ""), std::vector<std::string>{""});
+        const pid_t office = OnlyChildOf(listener.converter());
+        const std::string profile = ProfileOf(office);
+        ASSERT_GT(office, 0);
+        ::kill(office, c.signal);
+        EXPECT_EQ(listener.Convert({second, first}, folder.path(), ""), (std::vector<std::string>{c.cause, ""}))
+            << strsignal(c.signal);
+        EXPECT_NE(OnlyChildOf(listener.converter()), office);
+        EXPECT_FALSE(Exists(profile)) << profile;
+        EXPECT_NE(PdfText(folder.path() + "/first.pdf").find("Alpha"), std::string::npos);
+    }
+}
+
+// The parent-death signal follows the thread that started the converter: that thread's end
+// is not the program's.
+TEST(LibreOfficeListener, ServesOnOnceTheThreadThatStartedItEnds)
+{
+    base_testing::ScratchFolder folder;
+    const std::string first = folder.Write("first.fodt", FlatOdt({"Alpha"}));
+    const std::string second = folder.Write("second.fodt", FlatOdt({"Bravo quay"}));
+    LibreOfficeListener listener;
+    std::vector<std::string> answers;
+    std::thread([&] { answers = listener.Convert({first}, folder.path(), ""); }).join();
+    EXPECT_EQ(answers, std::vector<std::string>{""});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the signal's delivery
+    EXPECT_EQ(listener.Convert({second}, folder.path(), ""), std::vector<std::string>{""});
+    EXPECT_NE(PdfText(folder.path() + "/second.pdf").find("Bravo quay"), std::string::npos);
 }
 
 // The owner killed outright (as a crashing test is): neither the converter nor LibreOffice

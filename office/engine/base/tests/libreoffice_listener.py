@@ -23,6 +23,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 import uno
@@ -32,7 +33,12 @@ PR_SET_PDEATHSIG = 1
 # LibreOffice itself, not its launcher script: the launcher's splash process would pass the
 # parent-death signal to nobody, as the program is its child.
 PROGRAM = "/usr/lib/libreoffice/program/soffice.bin"
-START_SECONDS = 60
+# Generous: a first start on a fresh profile, on two cores loaded by other tests.
+START_SECONDS = 120
+# One document's load and store, and LibreOffice's own end: beyond this LibreOffice is taken
+# to hang, and is killed (to be started again for the next document).
+CONVERT_SECONDS = 240
+STOP_SECONDS = 30
 # LibreOffice's status when it asks to be started again (as it does once on a fresh profile).
 RESTART_STATUS = 81
 
@@ -64,8 +70,9 @@ PDF_FILTERS = (
 
 
 class Listener:
-    def __init__(self, program):
+    def __init__(self, program, convert_seconds=CONVERT_SECONDS):
         self.program = program
+        self.convert_seconds = convert_seconds
         self.process = None
         self.desktop = None
         self.profile = None
@@ -133,6 +140,41 @@ class Listener:
             load["FilterName"] = filter_name
             if options:
                 load["FilterOptions"] = options
+        with self.bounded(self.convert_seconds) as overran:
+            answer = self.load_and_store(document, load, export, target_path)
+        if self.process.poll() is None:
+            return answer
+        # LibreOffice gone (crashed, or killed as it hung): the next document starts it again.
+        cause = ("did not finish converting %s within %d s" % (document, self.convert_seconds)
+                 if overran else "ended (status %d) while converting %s" % (self.process.returncode, document))
+        self.forget()
+        return "failed LibreOffice " + cause
+
+    @contextlib.contextmanager
+    def bounded(self, seconds):
+        """Kills LibreOffice if the block takes longer than `seconds`; yields a list that is
+        true once it did."""
+        overran = []
+
+        def kill():
+            overran.append(True)
+            self.process.kill()
+
+        timer = threading.Timer(seconds, kill)
+        timer.daemon = True
+        timer.start()
+        try:
+            yield overran
+        finally:
+            timer.cancel()
+
+    def forget(self):
+        """After LibreOffice's end: its profile removed, the next conversion starting it again."""
+        self.process.wait()
+        shutil.rmtree(self.profile, ignore_errors=True)
+        self.process = self.desktop = self.profile = None
+
+    def load_and_store(self, document, load, export, target_path):
         try:
             component = self.desktop.loadComponentFromURL(uno.systemPathToFileUrl(os.path.abspath(document)),
                                                           "_blank", 0, property_values(**load))
@@ -151,25 +193,35 @@ class Listener:
         except Exception as e:
             return "failed cannot write %s: %s" % (target_path, e)
         finally:
-            component.close(True)
+            try:
+                component.close(True)
+            except Exception:  # LibreOffice gone: convert names its end
+                pass
+
+    def ready(self):
+        """Starts LibreOffice unless it runs (again, after a crash); False, the cause in
+        self.error, when it cannot."""
+        if self.desktop is None and self.error is None:
+            self.start()
+        return self.error is None
 
     def converted(self, document, folder, infilter="", target=None):
         """As convert, raising ConversionError with the cause when it fails."""
+        if not self.ready():
+            raise ConversionError(self.error)
         answer = self.convert(document, folder, infilter, target)
         if answer != "ok":
             raise ConversionError(answer[len("failed "):])
 
     def stop(self):
-        if self.desktop is not None:
-            try:
-                self.desktop.terminate()
-            except Exception:  # already gone: the bridge drops as LibreOffice exits
-                pass
         if self.process is not None:
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
+            # A hung LibreOffice would never answer terminate: bounded as a conversion is.
+            with self.bounded(STOP_SECONDS):
+                if self.desktop is not None:
+                    try:
+                        self.desktop.terminate()
+                    except Exception:  # already gone: the bridge drops as LibreOffice exits
+                        pass
                 self.process.wait()
         if self.profile is not None:
             shutil.rmtree(self.profile, ignore_errors=True)
@@ -186,33 +238,40 @@ def started(program=PROGRAM):
     Raises ConversionError naming the cause when LibreOffice cannot start."""
     listener = Listener(program)
     try:
-        listener.start()
-        if listener.error is not None:
+        if not listener.ready():
             raise ConversionError(listener.error)
         yield listener
     finally:
         listener.stop()
 
 
+def program_gone(parent):
+    """The parent-death signal. It also comes when only the thread that started this process
+    ends, the program living on (its next thread is the parent then): that is no end."""
+    if os.getppid() != parent:
+        sys.exit(1)  # LibreOffice is stopped and its profile removed, as at a normal end
+
+
 def main():
-    if len(sys.argv) not in (2, 3):
-        sys.exit("usage: libreoffice_listener.py PARENT_PID [PROGRAM] (requests on standard input)")
-    die_with_parent(int(sys.argv[1]), signal.SIGTERM)
-    listener = Listener(sys.argv[2] if len(sys.argv) == 3 else PROGRAM)
-    # The program gone: LibreOffice is stopped and its profile removed, as at a normal end.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    if len(sys.argv) not in (2, 3, 4):
+        sys.exit("usage: libreoffice_listener.py PARENT_PID [PROGRAM [CONVERT_SECONDS]] (requests on standard input)")
+    parent = int(sys.argv[1])
+    die_with_parent(parent, signal.SIGTERM)
+    listener = Listener(sys.argv[2] if len(sys.argv) > 2 and sys.argv[2] else PROGRAM,
+                        int(sys.argv[3]) if len(sys.argv) > 3 else CONVERT_SECONDS)
+    signal.signal(signal.SIGTERM, lambda *_: program_gone(parent))
     try:
         for line in sys.stdin:
             fields = line.rstrip("\n").split("\t")
             if len(fields) < 3:
                 answer = ["failed malformed request"]
             else:
-                if listener.desktop is None and listener.error is None:
-                    listener.start()
-                if listener.error is not None:
-                    answer = ["error " + listener.error]
-                else:
-                    answer = [listener.convert(d, fields[1], fields[0]) for d in fields[2:]]
+                answer = []
+                for document in fields[2:]:
+                    if not listener.ready():
+                        answer.append("error " + listener.error)
+                        break
+                    answer.append(listener.convert(document, fields[1], fields[0]))
             sys.stdout.write("".join(a.replace("\n", " ") + "\n" for a in answer))
             sys.stdout.flush()
     finally:
