@@ -1,12 +1,14 @@
 // The program's one LibreOffice: conversions one after another in one start, each document
 // its own PDF or its own failure, the cause named when LibreOffice cannot start, and nothing
 // left running once the program is gone, however it went.
+#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -70,6 +72,23 @@ bool Exists(const std::string& path)
 {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0;
+}
+
+// The temporary folder LibreOffice `office` made in TMPDIR ("lu" and its process id), if any.
+std::string TemporaryFolderOf(pid_t office)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string prefix = "lu" + std::to_string(office);
+    std::string found;
+    if (DIR* folder = ::opendir(tmp != nullptr ? tmp : "/tmp")) {
+        while (const dirent* entry = ::readdir(folder)) {
+            if (std::string(entry->d_name).rfind(prefix, 0) == 0) {
+                found = entry->d_name;
+            }
+        }
+        ::closedir(folder);
+    }
+    return found;
 }
 
 TEST(LibreOfficeListener, OneStartServesEveryConversionAndEndsWithItsOwner)
@@ -155,6 +174,7 @@ TEST(LibreOfficeListener, StartsAgainAfterLibreOfficeCrashesOrHangs)
             << strsignal(c.signal);
         EXPECT_NE(OnlyChildOf(listener.converter()), office);
         EXPECT_FALSE(Exists(profile)) << profile;
+        EXPECT_EQ(TemporaryFolderOf(office), "") << "left by the killed LibreOffice";
         EXPECT_NE(PdfText(folder.path() + "/first.pdf").find("Alpha"), std::string::npos);
     }
 }

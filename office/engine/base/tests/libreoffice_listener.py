@@ -84,6 +84,9 @@ class Listener:
             self.error = self.program + " is missing (scripts/install-deps installs LibreOffice)"
             return
         self.profile = tempfile.mkdtemp(prefix="libreoffice-listener-")
+        # LibreOffice's own temporary folder inside the profile: one it leaves as it is killed
+        # goes with the profile.
+        os.mkdir(os.path.join(self.profile, "tmp"))
         name = "vorn-libreoffice-%d" % os.getpid()
         me = os.getpid()
         for _ in range(3):
@@ -99,6 +102,7 @@ class Listener:
                  "--invisible", "--nologo", "--norestore", "--nodefault", "--nolockcheck",
                  "--accept=pipe,name=%s;urp;StarOffice.ComponentContext" % name],
                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                env=dict(os.environ, TMPDIR=os.path.join(self.profile, "tmp")),
                 preexec_fn=lambda: die_with_parent(me, signal.SIGKILL))
         except OSError as e:
             self.error = "cannot start %s: %s" % (self.program, e)
