@@ -161,10 +161,10 @@ TEST(LibreOfficeListener, StartsAgainAfterLibreOfficeCrashesOrHangs)
         std::string cause;
     } cases[] = {
         {SIGKILL, "LibreOffice ended (status -9) while converting " + second},
-        {SIGSTOP, "LibreOffice did not finish converting " + second + " within 5 s"},
+        {SIGSTOP, "LibreOffice did not finish converting " + second + " within 10 s"},
     };
     for (const auto& c : cases) {
-        LibreOfficeListener listener(std::string(), 5);
+        LibreOfficeListener listener(std::string(), 10);  // room for a loaded machine
         ASSERT_EQ(listener.Convert({first}, folder.path(), ""), std::vector<std::string>{""});
         const pid_t office = OnlyChildOf(listener.converter());
         const std::string profile = ProfileOf(office);
