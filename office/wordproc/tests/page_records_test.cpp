@@ -9,6 +9,7 @@
 
 #include "base_fixture.h"
 #include "frame_edit_fixture.h"
+#include "rt/engine_context.h"
 #include "scratch_folder.h"
 #include "wordproc/undo_page_records.h"
 
