@@ -157,8 +157,7 @@ void Convert(benchmark::State& state, const std::vector<std::string>& paragraphs
 void BM_LibreOffice300Pages(benchmark::State& state) { Convert(state, Document()); }
 BENCHMARK(BM_LibreOffice300Pages)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// One page (and, had LibreOffice been started for it, its start-up): what is subtracted from
-// the 300-page conversion.
+// Start-up and one page: what is subtracted from the 300-page conversion.
 void BM_LibreOfficeOnePage(benchmark::State& state) { Convert(state, {Document()[0]}); }
 BENCHMARK(BM_LibreOfficeOnePage)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "libreoffice_listener.h"
 #include "page_furniture_judge.h"
 
 #include "tools_common/run_command.h"
@@ -71,11 +70,17 @@ std::string ConvertToPdf(const std::string& odt, const std::string& folder, cons
 std::vector<std::string> ConvertToPdfs(const std::vector<std::string>& documents, const std::string& folder,
                                        const std::string& infilter)
 {
-    // LibreOffice names each PDF by its document's base name and overwrites one of the same
-    // name: a PDF is its document's only when the names differ and nothing stood at its path
-    // before.
+    std::string command = "soffice -env:UserInstallation=file://" + folder + "/profile --headless";
+    if (!infilter.empty()) {
+        command += " '--infilter=" + infilter + "'";
+    }
+    command += " --convert-to pdf --outdir " + folder;
+    // LibreOffice names each PDF by its document's base name, overwrites one of the same name
+    // and exits 0 when it cannot load a document: a PDF is its document's only when the names
+    // differ and nothing stood at its path before.
     std::vector<std::string> targets;
     for (const std::string& document : documents) {
+        command += " " + document;
         const std::string base = document.substr(document.rfind('/') + 1);
         const std::string pdf = folder + "/" + base.substr(0, base.rfind('.')) + ".pdf";
         if (std::find(targets.begin(), targets.end(), pdf) != targets.end()) {
@@ -84,10 +89,12 @@ std::vector<std::string> ConvertToPdfs(const std::vector<std::string>& documents
         std::remove(pdf.c_str());
         targets.push_back(pdf);
     }
-    const std::vector<std::string> failures = ConvertWithListener(documents, folder, infilter);
     std::vector<std::string> pdfs(documents.size());
+    if (vorn::tools::run_command(command + " >/dev/null 2>&1").exit_code != 0) {
+        return pdfs;
+    }
     for (size_t k = 0; k < documents.size(); ++k) {
-        if (failures[k].empty() && std::ifstream(targets[k]).good()) {
+        if (std::ifstream(targets[k]).good()) {
             pdfs[k] = targets[k];
         }
     }

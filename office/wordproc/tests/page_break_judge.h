@@ -18,12 +18,11 @@ std::string OdtHead();
 // The text with XML's three markup characters escaped.
 std::string Escaped(const std::string& text);
 std::string FlatOdt(const std::vector<std::string>& paragraphs);
-// Has LibreOffice (the program's one listener, tests/libreoffice_listener.h) convert `odt`
-// into `folder`, read through the import filter `infilter` when one is named; the PDF's
-// path, empty on failure. Throws std::runtime_error naming the cause when LibreOffice cannot
-// be started.
+// Runs LibreOffice headless on `odt` into `folder`, read through the import filter
+// `infilter` when one is named; the PDF's path, empty on failure.
 std::string ConvertToPdf(const std::string& odt, const std::string& folder, const std::string& infilter = "");
-// As ConvertToPdf for every document; a PDF's path empty where that document failed. Throws
+// As ConvertToPdf for every document in one start of LibreOffice (its start-up costs more
+// than converting a judge's document); a PDF's path empty where that document failed. Throws
 // std::invalid_argument when two documents' names differ only in their folders or extensions.
 std::vector<std::string> ConvertToPdfs(const std::vector<std::string>& documents, const std::string& folder,
                                        const std::string& infilter = "");

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """vantor-render's `text` of plain-text files in UTF-8, UTF-16 (with its byte-order mark)
-and EUC-KR against LibreOffice's reading of the same files (converted to PDF by one headless
-LibreOffice, EUC-KR through the encoded-text filter) as `pdftotext` gives it: the whole text, whitespace
+and EUC-KR against LibreOffice's reading of the same files (`soffice --convert-to pdf`,
+EUC-KR through the encoded-text filter) as `pdftotext` gives it: the whole text, whitespace
 runs made one blank, at least 0.99 alike (difflib); the pages differ, the phone's text pages
 being narrow. Word-processor files (.docx, .doc, .ppt), which the tool does not open, exit 1
 with a message and no crash or hang. Usage: plain_text_test.py VANTOR_RENDER"""
@@ -12,10 +12,6 @@ import subprocess
 import sys
 import tempfile
 import unittest
-
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "office", "engine",
-                                "base", "tests"))
-from libreoffice_listener import started  # noqa: E402 (found through the path above)
 
 TOOL = None
 LINES = "\n".join("줄 %d: 한국어 텍스트와 English words, numbers %d and punctuation (%d%%)." % (i, i * 7, i)
@@ -33,16 +29,24 @@ class PlainTextTest(unittest.TestCase):
         folder = cls.folder.name
         cls.texts = {"utf8.txt": LINES.encode("utf-8"), "utf16.txt": b"\xff\xfe" + LINES.encode("utf-16-le"),
                      "euckr.txt": LINES.encode("euc-kr")}
-        # One folder a file, its PDF beside it; UTF-8 and UTF-16 are told by LibreOffice itself,
-        # EUC-KR is named.
-        with started() as listener:
-            for name, data in cls.texts.items():
-                own = os.path.join(folder, name[:-4])
-                os.mkdir(own)
-                with open(os.path.join(own, name), "wb") as out:
-                    out.write(data)
-                infilter = "Text (encoded):EUC_KR,LF,,," if name == "euckr.txt" else ""
-                listener.converted(os.path.join(own, name), own, infilter)
+        profile = "-env:UserInstallation=file://" + os.path.join(folder, "profile")
+        # One folder a file; one LibreOffice start for each input filter (UTF-8 and UTF-16 are
+        # told by LibreOffice itself, EUC-KR is named), each PDF moved to its file's folder.
+        by_filter = {}
+        for name, data in cls.texts.items():
+            own = os.path.join(folder, name[:-4])
+            os.mkdir(own)
+            with open(os.path.join(own, name), "wb") as out:
+                out.write(data)
+            infilter = ("--infilter=Text (encoded):EUC_KR,LF,,,",) if name == "euckr.txt" else ()
+            by_filter.setdefault(infilter, []).append(os.path.join(own, name))
+        for infilter, paths in by_filter.items():
+            converted = tempfile.mkdtemp(dir=folder)
+            subprocess.run(["soffice", profile, "--headless", *infilter, "--convert-to", "pdf", "--outdir", converted,
+                            *paths], capture_output=True, check=True, timeout=300)
+            for path in paths:
+                pdf = os.path.basename(path)[:-4] + ".pdf"
+                os.rename(os.path.join(converted, pdf), os.path.join(os.path.dirname(path), pdf))
 
     @classmethod
     def tearDownClass(cls):

@@ -4,20 +4,17 @@
 Usage: make_office_files.py FOLDER [--ooxml]
 
 Writes FOLDER/text.doc, FOLDER/table.xls and FOLDER/slides.ppt (with --ooxml text.docx,
-table.xlsx and slides.pptx), converted by one headless LibreOffice (driven over UNO, as
-`soffice --headless --convert-to` would convert them) from a text, a CSV and a flat ODF
-presentation it writes first, and without --ooxml FOLDER/picture.doc, over 8 MB (a picture
-of noise), so that its compound file needs a DIFAT sector. Exit 0 when all exist.
+table.xlsx and slides.pptx), converted by `soffice --headless --convert-to` from a text, a
+CSV and a flat ODF presentation it writes first, and without --ooxml FOLDER/picture.doc,
+over 8 MB (a picture of noise), so that its compound file needs a DIFAT sector; the
+LibreOffice profile lives in FOLDER too. Exit 0 when all exist.
 """
 import base64
 import os
 import struct
+import subprocess
 import sys
 import zlib
-
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'engine', 'base',
-                                'tests'))
-from libreoffice_listener import ConversionError, started  # noqa: E402 (found through the path above)
 
 SLIDES = """<?xml version="1.0" encoding="UTF-8"?>
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
@@ -71,17 +68,16 @@ def main():
     }
     if not ooxml:
         sources['picture.fodt'] = ('doc:MS Word 97', PICTURE % base64.b64encode(noise_png(1700)).decode())
-    # One LibreOffice start for every file, whatever its format.
-    try:
-        with started() as listener:
-            for name, (target, body) in sources.items():
-                path = os.path.join(folder, name)
-                with open(path, 'w') as f:
-                    f.write(body + '\n')
-                listener.converted(path, folder, '', target)
-    except ConversionError as e:
-        print('make_office_files: LibreOffice: %s' % e, file=sys.stderr)
-        return 1
+    # One LibreOffice start for each target format, converting every source bound for it.
+    by_target = {}
+    for name, (target, body) in sources.items():
+        with open(os.path.join(folder, name), 'w') as f:
+            f.write(body + '\n')
+        by_target.setdefault(target, []).append(os.path.join(folder, name))
+    for target, paths in by_target.items():
+        subprocess.run(['soffice', '-env:UserInstallation=file://' + folder + '/profile', '--headless',
+                        '--convert-to', target, '--outdir', folder, *paths],
+                       check=True, capture_output=True, timeout=300)
     extensions = ('docx', 'xlsx', 'pptx') if ooxml else ('doc', 'xls', 'ppt')
     made = [os.path.join(folder, n + '.' + e) for n, e in zip(('text', 'table', 'slides'), extensions)]
     if not ooxml:

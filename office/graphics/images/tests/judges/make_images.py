@@ -19,10 +19,6 @@ import forged_headers
 import gif_writer
 import tiff_writer
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "engine", "base",
-                                "tests"))
-from libreoffice_listener import started  # noqa: E402 (found through the path above)
-
 CONVERT = "/usr/bin/convert" if os.path.exists("/usr/bin/convert") else "convert"
 
 
@@ -478,14 +474,16 @@ FLAT_DRAWING = """<?xml version="1.0" encoding="UTF-8"?>
 
 
 def metafiles(out, folder):
-    """A flat drawing of three coloured shapes, converted by one LibreOffice into WMF, EMF and
+    """A flat drawing of three coloured shapes, converted by LibreOffice into WMF, EMF and
     the PNG that judges them."""
     with open(out("shapes.fodg"), "w") as f:
         f.write(FLAT_DRAWING)
-    with started() as listener:
-        for kind in ("wmf", "emf", "png"):
-            listener.converted(out_path(folder, "shapes.fodg"), folder, "", kind + ":draw_%s_Export" % kind)
-            out("shapes." + kind)
+    profile = "file://" + os.path.abspath(out_path(folder, "lo-profile"))
+    for kind in ("wmf", "emf", "png"):
+        subprocess.run(["soffice", "--headless", "-env:UserInstallation=" + profile, "--convert-to", kind,
+                        "--outdir", folder, out_path(folder, "shapes.fodg")], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        out("shapes." + kind)
 
 
 def out_path(folder, name):
