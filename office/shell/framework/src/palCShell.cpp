@@ -213,6 +213,10 @@ bool palCShell::IsValidApplet(efIApplet* applet)
 
 tqResult palCShell::AddEditControlItem(efIEditBox* editBox, uint32_t id)
 {
+    // The routing calls the box it finds for an id: a null one would be called later.
+    if (editBox == nullptr) {
+        return kShellFailed;
+    }
     auto* record = static_cast<EditControl*>(common_IHeapInl_Alloc(static_cast<int>(sizeof(EditControl))));
     if (record == nullptr) {
         return kShellFailed;

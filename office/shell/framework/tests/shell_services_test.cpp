@@ -218,7 +218,7 @@ TEST_F(ShellServices, AnEventForAWindowIsDispatchedByTheTimersTicks)
 }
 
 // The edit boxes' notifications go to the box registered under the first parameter, never
-// to the root applet; a refused record keeps nothing.
+// to the root applet; a null box is refused and a refused record keeps nothing.
 TEST_F(ShellServices, EditNotificationsReachTheirEditBox)
 {
     OnDevice([] {
@@ -236,8 +236,10 @@ TEST_F(ShellServices, EditNotificationsReachTheirEditBox)
         EXPECT_EQ(shell->AddEditControlItem(&refused, 11), 0x80300000u);
         common::RefuseComponentHeapRequest(0);
         EXPECT_EQ(shell->SearchEditControlItem(&refused), -1);
-
         efIEditBox* found = nullptr;
+        EXPECT_EQ(shell->AddEditControlItem(nullptr, 7), 0x80300000u) << "no box to route to";
+        EXPECT_EQ(shell->SearchEditControlItem(7, &found), -1);
+
         EXPECT_EQ(shell->SearchEditControlItem(9, &found), 1);
         EXPECT_EQ(found, &nine);
         EXPECT_EQ(shell->SearchEditControlItem(&five), 0);
