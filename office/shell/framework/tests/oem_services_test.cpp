@@ -162,7 +162,8 @@ TEST_F(OemServices, PictureResultsComeBackAsHostEvents)
         const Posted camera = OemApp::posted[0];
         EXPECT_EQ(camera.id, 4121);
         EXPECT_EQ(camera.param1, 1);
-        auto* buffer = static_cast<char*>(porting::ReleaseRecord(static_cast<uint32_t>(camera.param2)));
+        auto* buffer = static_cast<char*>(
+            porting::ReleaseRecord(porting::RecordKind::PicturePath, static_cast<uint32_t>(camera.param2)));
         ASSERT_NE(buffer, nullptr);
         path = buffer;
         common_IHeapInl_Free(buffer);

@@ -62,13 +62,14 @@ TEST_F(RootApplet, HostEventsReachTheRootAppletFiltered)
         EXPECT_EQ(root.lines,
                   (std::vector<std::string>{"root pre 2030 7 ABCDEF01", "root post 2030 7 ABCDEF01", "root paint"}));
         std::vector<uint32_t> free;
-        for (uint32_t h = porting::HoldRecord(&root); h != 0; h = porting::HoldRecord(&root)) {
+        for (uint32_t h = porting::HoldRecord(porting::RecordKind::WindowEvent, &root); h != 0;
+             h = porting::HoldRecord(porting::RecordKind::WindowEvent, &root)) {
             free.push_back(h);
         }
         EXPECT_EQ(free.size(), 64u) << "the record was given back after the post";
         EXPECT_EQ(ph_CShell::instance()->sendWindowEvent(0x2031, 0, 0), 0) << "nothing posted with the table full";
         for (uint32_t h : free) {
-            porting::ReleaseRecord(h);
+            porting::ReleaseRecord(porting::RecordKind::WindowEvent, h);
         }
         EXPECT_EQ(root.lines.size(), 3u);
 
@@ -79,7 +80,8 @@ TEST_F(RootApplet, HostEventsReachTheRootAppletFiltered)
         uint32_t textHandle = 0;
         root.onPost = [&](const uint32_t* event) {
             textHandle = event[3];
-            if (const auto* text = static_cast<const char*>(porting::HeldRecord(textHandle))) {
+            if (const auto* text =
+                    static_cast<const char*>(porting::HeldRecord(porting::RecordKind::Text, textHandle))) {
                 received = text;
             }
         };
@@ -88,17 +90,18 @@ TEST_F(RootApplet, HostEventsReachTheRootAppletFiltered)
         root.onPost = nullptr;
         EXPECT_EQ(received, "a note from afar");
         EXPECT_NE(textHandle, 0u);
-        EXPECT_EQ(porting::HeldRecord(textHandle), nullptr) << "given back after the event";
+        EXPECT_EQ(porting::HeldRecord(porting::RecordKind::Text, textHandle), nullptr) << "given back after the event";
         ASSERT_EQ(root.lines.size(), 3u);
         EXPECT_EQ(root.lines[1].rfind("root post 300009 0 ", 0), 0u) << root.lines[1];
 
         // A picture's path the root applet took is its to free: the form keeps its hands off.
         root.lines.clear();
         void* path = common_IHeapInl_Alloc(16);
-        const uint32_t pathHandle = porting::HoldRecord(path);
+        const uint32_t pathHandle = porting::HoldRecord(porting::RecordKind::PicturePath, path);
         applet->SendEventToShell(4121, 1, pathHandle);
-        EXPECT_EQ(porting::HeldRecord(pathHandle), path) << "still held for the taker";
-        common_IHeapInl_Free(porting::ReleaseRecord(pathHandle));
+        EXPECT_EQ(porting::HeldRecord(porting::RecordKind::PicturePath, pathHandle), path)
+            << "still held for the taker";
+        common_IHeapInl_Free(porting::ReleaseRecord(porting::RecordKind::PicturePath, pathHandle));
         ASSERT_EQ(root.lines.size(), 3u);
         EXPECT_EQ(root.lines[1].rfind("root post 7124 1 ", 0), 0u) << root.lines[1];
 

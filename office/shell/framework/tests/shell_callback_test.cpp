@@ -49,6 +49,9 @@ struct Call {
 
 std::vector<Call> g_calls;
 
+// What the tests fill the table with.
+constexpr porting::RecordKind kFiller = porting::RecordKind::Text;
+
 void Record(void* event, void* userData, void* parameter)
 {
     Call call{{}, userData, parameter};
@@ -88,14 +91,14 @@ TEST_F(ShellCallBack, NothingIsQueuedOrKeptWhenItCannotBe)
     app.OnApp([] {
         const uint32_t event[4] = {0x2031, 0, 0, 0};
         std::vector<uint32_t> taken;
-        for (uint32_t h = porting::HoldRecord(&g_calls); h != 0; h = porting::HoldRecord(&g_calls)) {
+        for (uint32_t h = porting::HoldRecord(kFiller, &g_calls); h != 0; h = porting::HoldRecord(kFiller, &g_calls)) {
             taken.push_back(h);
         }
         EXPECT_EQ(plx_IShell_CBPostEvent(nullptr, event, Record, nullptr, nullptr), 0) << "no handle to be had";
-        porting::ReleaseRecord(taken.back());
+        porting::ReleaseRecord(kFiller, taken.back());
         EXPECT_EQ(plx_IShell_CBPostEvent(nullptr, event, Record, nullptr, nullptr), 0) << "one handle is not two";
         for (uint32_t h : taken) {
-            porting::ReleaseRecord(h);
+            porting::ReleaseRecord(kFiller, h);
         }
         EXPECT_EQ(plx_IShell_CBPostEvent(nullptr, nullptr, Record, nullptr, nullptr), 0);
         xbaHostApplet::setInstance(nullptr);
@@ -114,10 +117,27 @@ TEST_F(ShellCallBack, AnAdaptersWindowEventIsRelayedAndItsBlockFreed)
         auto* words = static_cast<uint32_t*>(pl_IHeap_Malloc(4 * sizeof(uint32_t)));
         ASSERT_NE(words, nullptr);
         words[0] = 0x2030;
-        const uint32_t handle = porting::HoldRecord(words);
+        const uint32_t handle = porting::HoldRecord(porting::RecordKind::WindowEvent, words);
         ph_CApplet::instance()->SendEventToShell(4109, 0, handle);
-        EXPECT_EQ(porting::HeldRecord(handle), nullptr) << "taken off the table";
+        EXPECT_EQ(porting::HeldRecord(porting::RecordKind::WindowEvent, handle), nullptr) << "taken off the table";
         ph_CApplet::instance()->SendEventToShell(4109, 0, handle);  // a handle given back: nothing
+    });
+}
+
+// A call-back event whose record handle names a live record of another kind (a window
+// event's words) runs nothing and leaves that record to its owner; its own event copy goes.
+TEST_F(ShellCallBack, AHandleOfAnotherKindIsNotRunAsACallBack)
+{
+    app.OnApp([] {
+        uint32_t words[4] = {0x2030, 0, 1, 2};
+        const uint32_t window = porting::HoldRecord(porting::RecordKind::WindowEvent, words);
+        auto* copy = static_cast<uint32_t*>(pl_IHeap_Malloc(4 * sizeof(uint32_t)));
+        ASSERT_NE(copy, nullptr);
+        const uint32_t event = porting::HoldRecord(porting::RecordKind::CallBackEvent, copy);
+        ph_CApplet::instance()->SendEventToShell(4111, window, event);
+        EXPECT_TRUE(g_calls.empty());
+        EXPECT_EQ(porting::ReleaseRecord(porting::RecordKind::WindowEvent, window), words) << "left held";
+        EXPECT_EQ(porting::HeldRecord(porting::RecordKind::CallBackEvent, event), nullptr);
     });
 }
 
@@ -130,9 +150,9 @@ TEST_F(ShellCallBack, APictureResultTheShellDoesNotTakeIsFreed)
         for (const unsigned type : {4121u, 4122u}) {
             void* path = common_IHeapInl_Alloc(16);
             ASSERT_NE(path, nullptr);
-            const uint32_t handle = porting::HoldRecord(path);
+            const uint32_t handle = porting::HoldRecord(porting::RecordKind::PicturePath, path);
             ph_CApplet::instance()->SendEventToShell(type, 1, handle);
-            EXPECT_EQ(porting::HeldRecord(handle), nullptr) << type;
+            EXPECT_EQ(porting::HeldRecord(porting::RecordKind::PicturePath, handle), nullptr) << type;
             EXPECT_EQ(common::ComponentHeapBlocksInUse(), before) << type;
         }
         ph_CApplet::instance()->SendEventToShell(4122, 1, 0);  // a cancel: nothing to free
@@ -156,12 +176,12 @@ TEST(ShellCallBackAtTheEnd, ACallBackStillQueuedKeepsNothing)
     EXPECT_TRUE(g_calls.empty());
     EXPECT_EQ(porting::OutstandingHeapBlocks(), before);
     std::vector<uint32_t> taken;
-    for (uint32_t h = porting::HoldRecord(&g_calls); h != 0; h = porting::HoldRecord(&g_calls)) {
+    for (uint32_t h = porting::HoldRecord(kFiller, &g_calls); h != 0; h = porting::HoldRecord(kFiller, &g_calls)) {
         taken.push_back(h);
     }
     EXPECT_EQ(taken.size(), 64u) << "every slot free again";
     for (uint32_t h : taken) {
-        porting::ReleaseRecord(h);
+        porting::ReleaseRecord(kFiller, h);
     }
 }
 

@@ -13,25 +13,27 @@ struct Slot {
     void* record = nullptr;
     // Moves on at every hold, so that a handle given back never names the slot's next record.
     uint32_t generation = 0;
+    porting::RecordKind kind = porting::RecordKind::CallBack;
 };
 
 std::array<Slot, kSlots> g_slots;
 
-Slot* SlotOf(uint32_t handle)
+Slot* SlotOf(porting::RecordKind kind, uint32_t handle)
 {
     const uint32_t index = (handle & kSlotMask) - 1;
     if (handle == 0 || index >= kSlots) {
         return nullptr;
     }
     Slot& slot = g_slots[index];
-    return slot.record != nullptr && slot.generation == handle >> kSlotBits ? &slot : nullptr;
+    const bool live = slot.record != nullptr && slot.generation == handle >> kSlotBits;
+    return live && slot.kind == kind ? &slot : nullptr;
 }
 
 }  // namespace
 
 namespace porting {
 
-uint32_t HoldRecord(void* record)
+uint32_t HoldRecord(RecordKind kind, void* record)
 {
     if (record == nullptr) {
         return 0;
@@ -40,6 +42,7 @@ uint32_t HoldRecord(void* record)
         Slot& slot = g_slots[index];
         if (slot.record == nullptr) {
             slot.record = record;
+            slot.kind = kind;
             slot.generation = (slot.generation + 1) & (0xFFFFFFFFu >> kSlotBits);
             return slot.generation << kSlotBits | (index + 1);
         }
@@ -47,15 +50,15 @@ uint32_t HoldRecord(void* record)
     return 0;
 }
 
-void* HeldRecord(uint32_t handle)
+void* HeldRecord(RecordKind kind, uint32_t handle)
 {
-    const Slot* slot = SlotOf(handle);
+    const Slot* slot = SlotOf(kind, handle);
     return slot != nullptr ? slot->record : nullptr;
 }
 
-void* ReleaseRecord(uint32_t handle)
+void* ReleaseRecord(RecordKind kind, uint32_t handle)
 {
-    Slot* slot = SlotOf(handle);
+    Slot* slot = SlotOf(kind, handle);
     if (slot == nullptr) {
         return nullptr;
     }

@@ -49,7 +49,8 @@ extern "C" tqResult pl_IShell_EventTranslator(void*, const PAL_HOST_EVENT_RECORD
         }
         case 4110:
             // The second parameter is the handle of a held four-word record.
-            if (const auto* words = static_cast<const uint32_t*>(porting::HeldRecord(in->param2))) {
+            if (const auto* words =
+                    static_cast<const uint32_t*>(porting::HeldRecord(porting::RecordKind::WindowEvent, in->param2))) {
                 *out = PAL_WINDOW_EVENT{words[0], words[1], words[2], words[3]};
             }
             return pl::kOk;

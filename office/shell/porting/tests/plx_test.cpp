@@ -249,7 +249,7 @@ TEST(EventTranslator, KeysTakeTheHostShellsBrowserValues)
 TEST(EventTranslator, ACompleteEventComesByTheHandleOfItsRecord)
 {
     uint32_t words[4] = {0x2030, 0, 11, 22};
-    const uint32_t handle = porting::HoldRecord(words);
+    const uint32_t handle = porting::HoldRecord(porting::RecordKind::WindowEvent, words);
     ASSERT_NE(handle, 0u);
     PAL_WINDOW_EVENT out{};
     const PAL_HOST_EVENT_RECORD host{4110, 0, handle};
@@ -257,29 +257,60 @@ TEST(EventTranslator, ACompleteEventComesByTheHandleOfItsRecord)
     EXPECT_EQ(out.code, 0x2030u);
     EXPECT_EQ(out.param1, 11u);
     EXPECT_EQ(out.param2, 22u);
-    EXPECT_EQ(porting::ReleaseRecord(handle), words);
+    EXPECT_EQ(porting::ReleaseRecord(porting::RecordKind::WindowEvent, handle), words);
 
     uint32_t other[4] = {0x2031, 0, 1, 2};
-    const uint32_t next = porting::HoldRecord(other);
+    const uint32_t next = porting::HoldRecord(porting::RecordKind::WindowEvent, other);
     EXPECT_NE(next, handle) << "the slot's next record gets a new handle";
     for (uint32_t stale : {handle, 0u, next + 1, 0xFFFFFFFFu, 65u}) {
         PAL_WINDOW_EVENT untouched{1, 2, 3, 4};
         const PAL_HOST_EVENT_RECORD forged{4110, 0, stale};
         EXPECT_EQ(pl_IShell_EventTranslator(nullptr, &forged, &untouched), kOk) << stale;
         EXPECT_EQ(untouched.code, 1u) << "nothing copied for " << stale;
-        EXPECT_EQ(porting::ReleaseRecord(stale), nullptr) << stale;
+        EXPECT_EQ(porting::ReleaseRecord(porting::RecordKind::WindowEvent, stale), nullptr) << stale;
     }
-    EXPECT_EQ(porting::ReleaseRecord(next), other);
+    EXPECT_EQ(porting::ReleaseRecord(porting::RecordKind::WindowEvent, next), other);
 
     std::vector<uint32_t> held;
-    for (uint32_t h = porting::HoldRecord(words); h != 0; h = porting::HoldRecord(words)) {
+    for (uint32_t h = porting::HoldRecord(porting::RecordKind::WindowEvent, words); h != 0;
+         h = porting::HoldRecord(porting::RecordKind::WindowEvent, words)) {
         held.push_back(h);
     }
     EXPECT_EQ(held.size(), 64u) << "a full table refuses, it does not overwrite";
     for (uint32_t h : held) {
-        EXPECT_EQ(porting::ReleaseRecord(h), words);
+        EXPECT_EQ(porting::ReleaseRecord(porting::RecordKind::WindowEvent, h), words);
     }
-    EXPECT_EQ(porting::HoldRecord(nullptr), 0u);
+    EXPECT_EQ(porting::HoldRecord(porting::RecordKind::WindowEvent, nullptr), 0u);
+}
+
+// A handle names its record only to a taker of its kind: a live handle of another kind reads
+// nothing, takes nothing and leaves the record held for its own taker.
+TEST(HeldRecords, AHandleOfAnotherKindNamesNothing)
+{
+    using porting::RecordKind;
+    const RecordKind kinds[] = {RecordKind::CallBack, RecordKind::CallBackEvent, RecordKind::WindowEvent,
+                                RecordKind::Text, RecordKind::PicturePath};
+    char record[16] = "held";
+    for (const RecordKind held : kinds) {
+        const uint32_t handle = porting::HoldRecord(held, record);
+        ASSERT_NE(handle, 0u);
+        for (const RecordKind asked : kinds) {
+            if (asked != held) {
+                EXPECT_EQ(porting::HeldRecord(asked, handle), nullptr) << int(held) << " as " << int(asked);
+                EXPECT_EQ(porting::ReleaseRecord(asked, handle), nullptr) << int(held) << " as " << int(asked);
+            }
+        }
+        EXPECT_EQ(porting::HeldRecord(held, handle), record) << "still held";
+        EXPECT_EQ(porting::ReleaseRecord(held, handle), record);
+    }
+
+    // A text's handle in a complete event is not read as the event's four words.
+    const uint32_t text = porting::HoldRecord(RecordKind::Text, record);
+    PAL_WINDOW_EVENT untouched{1, 2, 3, 4};
+    const PAL_HOST_EVENT_RECORD carried{4110, 0, text};
+    EXPECT_EQ(pl_IShell_EventTranslator(nullptr, &carried, &untouched), kOk);
+    EXPECT_EQ(untouched.code, 1u);
+    EXPECT_EQ(porting::ReleaseRecord(RecordKind::Text, text), record);
 }
 
 }  // namespace

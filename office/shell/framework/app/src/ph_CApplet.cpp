@@ -85,15 +85,15 @@ void ph_CApplet::SendEventToShell(unsigned type, unsigned param1, unsigned long 
 {
     const auto handle = static_cast<uint32_t>(param2);
     if (type == 4111) {
-        auto* record = static_cast<PLX_SHELL_CB_RECORD*>(porting::ReleaseRecord(param1));
-        void* event = porting::ReleaseRecord(handle);
+        auto* record = static_cast<PLX_SHELL_CB_RECORD*>(porting::ReleaseRecord(porting::RecordKind::CallBack, param1));
+        void* event = porting::ReleaseRecord(porting::RecordKind::CallBackEvent, handle);
         plx_IShell_CBEvent(event, record, nullptr);
         pl_IHeap_Free(event);
         pl_IHeap_Free(record);
         return;
     }
     if (type == 4109) {
-        if (auto* words = static_cast<uint32_t*>(porting::ReleaseRecord(handle))) {
+        if (auto* words = static_cast<uint32_t*>(porting::ReleaseRecord(porting::RecordKind::WindowEvent, handle))) {
             ph_CShell::instance()->sendWindowEvent(words[0], words[2], words[3]);
             pl_IHeap_Free(words);
         }
@@ -103,7 +103,7 @@ void ph_CApplet::SendEventToShell(unsigned type, unsigned param1, unsigned long 
         // The picture's path is the taker's to free; an event the shell did not take gives it
         // back (a taker that released it leaves nothing held).
         if (ph_CShell::instance()->sendEventToShell(type, param1, handle) == 0) {
-            common_IHeapInl_Free(porting::ReleaseRecord(handle));
+            common_IHeapInl_Free(porting::ReleaseRecord(porting::RecordKind::PicturePath, handle));
         }
         return;
     }

@@ -133,7 +133,7 @@ uint32_t HeldPath(const std::string& platformPath)
     }
     const uint32_t handle =
         common::Succeeded(plx_IResource_ConvertProtocolPath(platformPath.c_str(), kPathBytes, buffer))
-            ? porting::HoldRecord(buffer)
+            ? porting::HoldRecord(porting::RecordKind::PicturePath, buffer)
             : 0;
     if (handle == 0) {
         common_IHeapInl_Free(buffer);
@@ -256,7 +256,7 @@ void ph_COemApi::OnAppControlCompleted(const String& appControlId, const String&
     if (outcome == "Succeeded") {
         const uint32_t handle = HeldPath(Text(pResultList, 1));
         ph_CApplet::instance()->PostEvent(static_cast<int>(event), handle != 0 ? 1 : 0, handle,
-                                          {{handle, common_IHeapInl_Free}});
+                                          {{porting::RecordKind::PicturePath, handle, common_IHeapInl_Free}});
     } else if (outcome == "Canceled") {
         ph_CApplet::instance()->PostEvent(static_cast<int>(event), 1, 0);
     } else if (outcome == "Failed") {

@@ -68,12 +68,12 @@ int ph_CShell::sendEventToShell(uint32_t type, uint32_t param1, uint32_t param2)
 int ph_CShell::sendWindowEvent(uint32_t code, uint32_t param1, uint32_t param2)
 {
     uint32_t record[4] = {code, 0, param1, param2};
-    const uint32_t handle = porting::HoldRecord(record);
+    const uint32_t handle = porting::HoldRecord(porting::RecordKind::WindowEvent, record);
     if (handle == 0) {
         return 0;
     }
     const int answer = sendEventToShell(4110, 0, handle);
-    porting::ReleaseRecord(handle);
+    porting::ReleaseRecord(porting::RecordKind::WindowEvent, handle);
     return answer;
 }
 

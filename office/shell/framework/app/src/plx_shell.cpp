@@ -33,18 +33,19 @@ extern "C" int plx_IShell_CBPostEvent(void*, const uint32_t* event, PLX_SHELL_CA
     };
     Words* copy = HeapCopy(Words{{event[0], 0, event[2], event[3]}});
     PLX_SHELL_CB_RECORD* record = HeapCopy(PLX_SHELL_CB_RECORD{callback, userData});
-    const uint32_t recordHandle = porting::HoldRecord(record);
-    const uint32_t eventHandle = porting::HoldRecord(copy);
+    const uint32_t recordHandle = porting::HoldRecord(porting::RecordKind::CallBack, record);
+    const uint32_t eventHandle = porting::HoldRecord(porting::RecordKind::CallBackEvent, copy);
     if (copy == nullptr || record == nullptr || recordHandle == 0 || eventHandle == 0) {
-        porting::ReleaseRecord(recordHandle);
-        porting::ReleaseRecord(eventHandle);
+        porting::ReleaseRecord(porting::RecordKind::CallBack, recordHandle);
+        porting::ReleaseRecord(porting::RecordKind::CallBackEvent, eventHandle);
         pl_IHeap_Free(copy);
         pl_IHeap_Free(record);
         return 0;
     }
     // A refused or dropped event frees both blocks itself.
     return ph_CApplet::instance()->PostEvent(kCallBackEvent, recordHandle, eventHandle,
-                                             {{recordHandle, pl_IHeap_Free}, {eventHandle, pl_IHeap_Free}})
+                                             {{porting::RecordKind::CallBack, recordHandle, pl_IHeap_Free},
+                                              {porting::RecordKind::CallBackEvent, eventHandle, pl_IHeap_Free}})
                ? 1
                : 0;
 }

@@ -29,7 +29,7 @@ public:
     ~HeldBlocks() override
     {
         for (const xbaApplet::HeldBlock& block : blocks_) {
-            if (void* record = porting::ReleaseRecord(block.handle)) {
+            if (void* record = porting::ReleaseRecord(block.kind, block.handle)) {
                 block.free(record);
             }
         }
@@ -134,12 +134,12 @@ void xbaApplet::HandleUserEvent(const Base::String* text)
     // The text goes on by the handle of its record: the host event's 32-bit parameter cannot
     // carry its address. Valid only during the call, as the text itself.
     const std::string utf8 = text->ToUtf8();
-    const uint32_t handle = porting::HoldRecord(const_cast<char*>(utf8.c_str()));
+    const uint32_t handle = porting::HoldRecord(porting::RecordKind::Text, const_cast<char*>(utf8.c_str()));
     if (handle == 0) {
         return;
     }
     SendEvent(4128, 0, handle);
-    porting::ReleaseRecord(handle);
+    porting::ReleaseRecord(porting::RecordKind::Text, handle);
 }
 
 void xbaApplet::OnCreate(void*)

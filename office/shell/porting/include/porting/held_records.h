@@ -7,11 +7,22 @@
 
 namespace porting {
 
-// The record's handle (never 0); 0 when every slot is taken.
-uint32_t HoldRecord(void* record);
-// The record held under `handle`; null for 0, a handle given back, or one never given.
-void* HeldRecord(uint32_t handle);
-// The record, no longer held; null as HeldRecord answers it.
-void* ReleaseRecord(uint32_t handle);
+// What a held record is. A handle names its record only to a taker asking for the same kind:
+// an event carrying another kind's live handle reads nothing and leaves that record held.
+enum class RecordKind : uint8_t {
+    CallBack,       // a shell call-back record {function, user data}
+    CallBackEvent,  // the call-back's copy of its event's four words
+    WindowEvent,    // a complete pal event of four words
+    Text,           // a NUL-ended text
+    PicturePath,    // a picture's path in an inline-heap buffer, the taker's to free
+};
+
+// The record's handle (never 0); 0 for a null record and when every slot is taken.
+uint32_t HoldRecord(RecordKind kind, void* record);
+// The record held under `handle`; null for 0, a handle given back, one never given, or one
+// of another kind.
+void* HeldRecord(RecordKind kind, uint32_t handle);
+// The record, no longer held; null (and nothing released) as HeldRecord answers it.
+void* ReleaseRecord(RecordKind kind, uint32_t handle);
 
 }  // namespace porting

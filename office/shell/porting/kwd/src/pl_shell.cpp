@@ -78,7 +78,7 @@ tqResult pl_IShell_PostEvent(long, const uint32_t* event)
     if (event == nullptr) {
         return pl::kFailed;
     }
-    const auto* text = static_cast<const char*>(porting::HeldRecord(event[3]));
+    const auto* text = static_cast<const char*>(porting::HeldRecord(porting::RecordKind::Text, event[3]));
     switch (event[0]) {
         case 4099: return pl_IShell_CloseApplet();
         case 28939: return pl_IShell_SendEmail(nullptr, nullptr, nullptr, nullptr, nullptr, text);

@@ -106,7 +106,8 @@ TEST(PlShell, TheHostShellsTextsAreCutToTheBuffer)
 }
 
 // Shell requests by code: the texts come by the handles of their held records; a handle that
-// holds none gives no text, and a code that is no request answers failure.
+// holds none, or holds a record of another kind, gives no text, and a code that is no request
+// answers failure.
 TEST(PlShell, RequestsReachTheHostShellsLaunches)
 {
     g_shell.calls.clear();
@@ -114,9 +115,11 @@ TEST(PlShell, RequestsReachTheHostShellsLaunches)
     char url[] = "http://a.example/";
     char mailto[] = "mailto:ann@example.com";
     char path[] = "hom://song.mp3";
-    const uint32_t urlHandle = porting::HoldRecord(url);
-    const uint32_t mailHandle = porting::HoldRecord(mailto);
-    const uint32_t pathHandle = porting::HoldRecord(path);
+    uint32_t words[4] = {0x6F6F6F6F, 0x6F6F6F6F, 0x6F6F6F6F, 0x6F6F6F6F};
+    const uint32_t urlHandle = porting::HoldRecord(porting::RecordKind::Text, url);
+    const uint32_t mailHandle = porting::HoldRecord(porting::RecordKind::Text, mailto);
+    const uint32_t pathHandle = porting::HoldRecord(porting::RecordKind::Text, path);
+    const uint32_t wordsHandle = porting::HoldRecord(porting::RecordKind::WindowEvent, words);
     const struct {
         uint32_t event[4];
         uint32_t answer;
@@ -128,6 +131,7 @@ TEST(PlShell, RequestsReachTheHostShellsLaunches)
         {{0x300005, 0, 2, pathHandle}, 0x40300000u},
         {{0x300006, 0, 1, pathHandle}, 0x40300000u},
         {{0x300004, 0, 0, urlHandle ^ 0x100u}, 0x40300000u},
+        {{0x300004, 0, 0, wordsHandle}, 0x40300000u},
         {{1234, 0, 0, urlHandle}, 0x80300000u},
     };
     for (const auto& row : rows) {
@@ -142,14 +146,16 @@ TEST(PlShell, RequestsReachTheHostShellsLaunches)
         "player 2 hom://song.mp3",
         "gallery 1 hom://song.mp3",
         "browser 0 -",
+        "browser 0 -",
     };
     EXPECT_EQ(g_shell.calls, expected);
     EXPECT_EQ(pl_IShell_PickImage(), 0x40300000u);
     EXPECT_EQ(pl_IShell_CaptureCamera(), 0x40300000u);
     EXPECT_EQ(g_shell.calls.back(), "camera");
     for (uint32_t handle : {urlHandle, mailHandle, pathHandle}) {
-        porting::ReleaseRecord(handle);
+        EXPECT_NE(porting::ReleaseRecord(porting::RecordKind::Text, handle), nullptr);
     }
+    EXPECT_EQ(porting::ReleaseRecord(porting::RecordKind::WindowEvent, wordsHandle), words) << "still held";
     xbaHostShell::setMaker(nullptr);
     EXPECT_EQ(pl_IShell_SendEmail("a", nullptr, nullptr, nullptr, nullptr, nullptr), 0x80300000u) << "no host shell";
     EXPECT_EQ(pl_IShell_LaunchBrowser("x"), 0x40300000u);

@@ -11,6 +11,7 @@
 #include "kwd/ui/controls/form.h"
 #include "kwd/ui/controls/frame.h"
 #include "kwd/ui/events.h"
+#include "porting/held_records.h"
 #include "xba/xbaHostApplet.h"
 #include "xba/xbaTimer.h"
 
@@ -85,6 +86,7 @@ public:
 
     // A block a posted event names by the handle of its held record, and how it is freed.
     struct HeldBlock {
+        porting::RecordKind kind;
         uint32_t handle;
         void (*free)(void* block);
     };
