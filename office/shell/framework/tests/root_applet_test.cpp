@@ -66,7 +66,7 @@ TEST_F(RootApplet, HostEventsReachTheRootAppletFiltered)
              h = porting::HoldRecord(porting::RecordKind::WindowEvent, &root)) {
             free.push_back(h);
         }
-        EXPECT_EQ(free.size(), 64u) << "the record was given back after the post";
+        EXPECT_EQ(free.size(), porting::kHeldRecordsAtMost) << "the record was given back after the post";
         EXPECT_EQ(ph_CShell::instance()->sendWindowEvent(0x2031, 0, 0), 0) << "nothing posted with the table full";
         for (uint32_t h : free) {
             porting::ReleaseRecord(porting::RecordKind::WindowEvent, h);

@@ -109,6 +109,33 @@ TEST_F(ShellCallBack, NothingIsQueuedOrKeptWhenItCannotBe)
     app.OnApp([] { EXPECT_TRUE(g_calls.empty()); });
 }
 
+// A burst of 2,048 call-backs in one turn of the loop waits for the next turn (each holds two
+// records); one more is refused with nothing kept, and all the others run in order.
+TEST_F(ShellCallBack, ABurstOfCallBacksWaitsForTheNextTurn)
+{
+    constexpr uint32_t kWaiting = 2048;
+    const long before = porting::OutstandingHeapBlocks();
+    app.OnApp([&] {
+        uint32_t event[4] = {0x2033, 0, 0, 0};
+        for (uint32_t k = 0; k < kWaiting; ++k) {
+            event[2] = k;
+            ASSERT_EQ(plx_IShell_CBPostEvent(nullptr, event, Record, nullptr, nullptr), 1) << k;
+        }
+        const long waiting = porting::OutstandingHeapBlocks();
+        EXPECT_EQ(waiting - before, 2 * static_cast<long>(kWaiting));
+        EXPECT_EQ(plx_IShell_CBPostEvent(nullptr, event, Record, nullptr, nullptr), 0) << "past the bound";
+        EXPECT_EQ(porting::OutstandingHeapBlocks(), waiting) << "the refused one keeps nothing";
+    });
+    ASSERT_TRUE(host.RunUntilIdle());
+    app.OnApp([&] {
+        ASSERT_EQ(g_calls.size(), kWaiting);
+        for (uint32_t k = 0; k < kWaiting; ++k) {
+            EXPECT_EQ(g_calls[k].words[2], k) << "in the order posted";
+        }
+        EXPECT_EQ(porting::OutstandingHeapBlocks(), before);
+    });
+}
+
 // A complete event from the adapters (4109) comes as the handle of a block of four words: the
 // applet relays it as a window event and frees the block (LSan judges the freeing).
 TEST_F(ShellCallBack, AnAdaptersWindowEventIsRelayedAndItsBlockFreed)
@@ -179,7 +206,7 @@ TEST(ShellCallBackAtTheEnd, ACallBackStillQueuedKeepsNothing)
     for (uint32_t h = porting::HoldRecord(kFiller, &g_calls); h != 0; h = porting::HoldRecord(kFiller, &g_calls)) {
         taken.push_back(h);
     }
-    EXPECT_EQ(taken.size(), 64u) << "every slot free again";
+    EXPECT_EQ(taken.size(), porting::kHeldRecordsAtMost) << "every slot free again";
     for (uint32_t h : taken) {
         porting::ReleaseRecord(kFiller, h);
     }

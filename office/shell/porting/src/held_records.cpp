@@ -4,28 +4,57 @@
 
 namespace {
 
-// Records held at once: events posted from inside the handling of others nest a few deep.
-constexpr uint32_t kSlots = 64;
-constexpr uint32_t kSlotBits = 8;
-constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
+// A handle is the slot's generation over its index; the generation is never 0, so neither
+// is a handle.
+constexpr uint32_t kIndexBits = 12;
+constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
+constexpr uint32_t kGenerationMask = 0xFFFFFFFFu >> kIndexBits;
+static_assert(porting::kHeldRecordsAtMost == 1u << kIndexBits, "every index names a slot");
+
+constexpr uint32_t kNone = porting::kHeldRecordsAtMost;
 
 struct Slot {
     void* record = nullptr;
     // Moves on at every hold, so that a handle given back never names the slot's next record.
     uint32_t generation = 0;
+    uint32_t nextFree = kNone;
     porting::RecordKind kind = porting::RecordKind::CallBack;
 };
 
-std::array<Slot, kSlots> g_slots;
+// Free slots are taken from the front and given back at the end, so a slot comes again only
+// after every other free one: its generation moves slowly and an old handle stays stale.
+struct Table {
+    std::array<Slot, porting::kHeldRecordsAtMost> slots;
+    uint32_t firstFree = 0;
+    uint32_t lastFree = kNone;
+
+    Table()
+    {
+        for (uint32_t index = 0; index + 1 < slots.size(); ++index) {
+            slots[index].nextFree = index + 1;
+        }
+        lastFree = static_cast<uint32_t>(slots.size()) - 1;
+    }
+
+    void GiveBack(uint32_t index)
+    {
+        slots[index].record = nullptr;
+        slots[index].nextFree = kNone;
+        if (lastFree == kNone) {
+            firstFree = index;
+        } else {
+            slots[lastFree].nextFree = index;
+        }
+        lastFree = index;
+    }
+};
+
+Table g_table;
 
 Slot* SlotOf(porting::RecordKind kind, uint32_t handle)
 {
-    const uint32_t index = (handle & kSlotMask) - 1;
-    if (handle == 0 || index >= kSlots) {
-        return nullptr;
-    }
-    Slot& slot = g_slots[index];
-    const bool live = slot.record != nullptr && slot.generation == handle >> kSlotBits;
+    Slot& slot = g_table.slots[handle & kIndexMask];
+    const bool live = handle != 0 && slot.record != nullptr && slot.generation == handle >> kIndexBits;
     return live && slot.kind == kind ? &slot : nullptr;
 }
 
@@ -35,19 +64,19 @@ namespace porting {
 
 uint32_t HoldRecord(RecordKind kind, void* record)
 {
-    if (record == nullptr) {
+    if (record == nullptr || g_table.firstFree == kNone) {
         return 0;
     }
-    for (uint32_t index = 0; index < kSlots; ++index) {
-        Slot& slot = g_slots[index];
-        if (slot.record == nullptr) {
-            slot.record = record;
-            slot.kind = kind;
-            slot.generation = (slot.generation + 1) & (0xFFFFFFFFu >> kSlotBits);
-            return slot.generation << kSlotBits | (index + 1);
-        }
+    const uint32_t index = g_table.firstFree;
+    Slot& slot = g_table.slots[index];
+    g_table.firstFree = slot.nextFree;
+    if (g_table.firstFree == kNone) {
+        g_table.lastFree = kNone;
     }
-    return 0;
+    slot.record = record;
+    slot.kind = kind;
+    slot.generation = slot.generation == kGenerationMask ? 1 : slot.generation + 1;
+    return slot.generation << kIndexBits | index;
 }
 
 void* HeldRecord(RecordKind kind, uint32_t handle)
@@ -63,7 +92,7 @@ void* ReleaseRecord(RecordKind kind, uint32_t handle)
         return nullptr;
     }
     void* record = slot->record;
-    slot->record = nullptr;
+    g_table.GiveBack(static_cast<uint32_t>(slot - g_table.slots.data()));
     return record;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -276,9 +277,17 @@ TEST(EventTranslator, ACompleteEventComesByTheHandleOfItsRecord)
          h = porting::HoldRecord(porting::RecordKind::WindowEvent, words)) {
         held.push_back(h);
     }
-    EXPECT_EQ(held.size(), 64u) << "a full table refuses, it does not overwrite";
+    EXPECT_EQ(held.size(), porting::kHeldRecordsAtMost) << "a full table refuses, it does not overwrite";
+    EXPECT_EQ(std::set<uint32_t>(held.begin(), held.end()).size(), held.size()) << "no handle twice";
     for (uint32_t h : held) {
         EXPECT_EQ(porting::ReleaseRecord(porting::RecordKind::WindowEvent, h), words);
+    }
+    // Every slot taken and given back again, some twice: the first handle names none of them.
+    for (uint32_t turn = 0; turn < 2 * porting::kHeldRecordsAtMost; ++turn) {
+        const uint32_t again = porting::HoldRecord(porting::RecordKind::WindowEvent, other);
+        ASSERT_NE(again, handle) << turn;
+        ASSERT_EQ(porting::HeldRecord(porting::RecordKind::WindowEvent, handle), nullptr) << turn;
+        porting::ReleaseRecord(porting::RecordKind::WindowEvent, again);
     }
     EXPECT_EQ(porting::HoldRecord(porting::RecordKind::WindowEvent, nullptr), 0u);
 }

@@ -17,6 +17,10 @@ enum class RecordKind : uint8_t {
     PicturePath,    // a picture's path in an inline-heap buffer, the taker's to free
 };
 
+// Records held at once. A call-back holds two until its turn comes, so 2,048 call-backs can
+// wait for the loop's next turn.
+constexpr uint32_t kHeldRecordsAtMost = 4096;
+
 // The record's handle (never 0); 0 for a null record and when every slot is taken.
 uint32_t HoldRecord(RecordKind kind, void* record);
 // The record held under `handle`; null for 0, a handle given back, one never given, or one
@@ -24,5 +28,4 @@ uint32_t HoldRecord(RecordKind kind, void* record);
 void* HeldRecord(RecordKind kind, uint32_t handle);
 // The record, no longer held; null (and nothing released) as HeldRecord answers it.
 void* ReleaseRecord(RecordKind kind, uint32_t handle);
-
 }  // namespace porting
