@@ -166,4 +166,41 @@ TEST_F(RootApplet, HostEventsReachTheRootAppletFiltered)
     });
 }
 
+// A picture's path the shell took is the taker's; one no taker came for goes with the applet
+// at the application's end, and one the taker freed is not freed again.
+TEST_F(RootApplet, APicturePathNoOneTookGoesAtTheEnd)
+{
+    OnDevice([] {
+        tqCQuorlinFramework* fw = tqCQuorlinFramework::Instance();
+        ASSERT_EQ(fw->InitializeMiddleware(0xF00000, 0xF00000, 0, 0), framework::kOk);
+        GetMainInfo()->state = 1;
+        ph_CGlVarMgr_initialize(nullptr);
+        RecordingRoot root("root");
+        ASSERT_EQ(palCShell::Instance()->SetRootApplet(&root, 1), 0x40360100u);
+        ph_CApplet* applet = ph_CApplet::instance();
+        const long before = common::ComponentHeapBlocksInUse();
+        uint32_t handles[3] = {};
+        for (uint32_t& handle : handles) {
+            handle = porting::HoldRecord(porting::RecordKind::PicturePath, common_IHeapInl_Alloc(16));
+            ASSERT_NE(handle, 0u);
+            applet->SendEventToShell(4121, 1, handle);
+        }
+        common_IHeapInl_Free(porting::ReleaseRecord(porting::RecordKind::PicturePath, handles[1]));
+        EXPECT_EQ(common::ComponentHeapBlocksInUse(), before + 2) << "the other two wait for a taker";
+        uint32_t words[4] = {};
+        const uint32_t other = porting::HoldRecord(porting::RecordKind::WindowEvent, words);
+
+        delete applet;
+        ph_CApplet::destroyInstance();
+        EXPECT_EQ(common::ComponentHeapBlocksInUse(), before);
+        for (const uint32_t handle : handles) {
+            EXPECT_EQ(porting::HeldRecord(porting::RecordKind::PicturePath, handle), nullptr);
+        }
+        EXPECT_EQ(porting::ReleaseRecord(porting::RecordKind::WindowEvent, other), words) << "only paths go";
+        palCShell::Instance()->RemoveApplet(&root);
+        GetMainInfo()->state = 0;
+        EXPECT_EQ(fw->FinalizeMiddleware(), framework::kOk);
+    });
+}
+
 }  // namespace

@@ -96,4 +96,16 @@ void* ReleaseRecord(RecordKind kind, uint32_t handle)
     return record;
 }
 
+void ReleaseAllRecords(RecordKind kind, void (*dispose)(void* record))
+{
+    for (uint32_t index = 0; index < g_table.slots.size(); ++index) {
+        Slot& slot = g_table.slots[index];
+        if (slot.record != nullptr && slot.kind == kind) {
+            void* record = slot.record;
+            g_table.GiveBack(index);
+            dispose(record);
+        }
+    }
+}
+
 }  // namespace porting

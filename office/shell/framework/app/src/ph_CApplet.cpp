@@ -50,6 +50,8 @@ void ph_CApplet::StartTrace() { XTRACE_Initialize(587, 0x1C0004, 63, "xtrace.log
 void ph_CApplet::Finalize()
 {
     XTRACE(1, 0x40000, 8, "ph_CApplet::Destroy()");
+    // A picture's path the shell took and no receiver came for has no one else to free it.
+    porting::ReleaseAllRecords(porting::RecordKind::PicturePath, common_IHeapInl_Free);
     ph_CGlVarMgr_finalize();
     xbaGlVarMgr_finalize();
 }
@@ -101,7 +103,8 @@ void ph_CApplet::SendEventToShell(unsigned type, unsigned param1, unsigned long 
     }
     if (type == 4121 || type == 4122) {
         // The picture's path is the taker's to free; an event the shell did not take gives it
-        // back (a taker that released it leaves nothing held).
+        // back (a taker that released it leaves nothing held); one a taker left held goes at the
+        // end, in Finalize.
         if (ph_CShell::instance()->sendEventToShell(type, param1, handle) == 0) {
             common_IHeapInl_Free(porting::ReleaseRecord(porting::RecordKind::PicturePath, handle));
         }

@@ -28,4 +28,8 @@ uint32_t HoldRecord(RecordKind kind, void* record);
 void* HeldRecord(RecordKind kind, uint32_t handle);
 // The record, no longer held; null (and nothing released) as HeldRecord answers it.
 void* ReleaseRecord(RecordKind kind, uint32_t handle);
+// Releases every record of `kind` still held and hands each to `dispose`: what no taker
+// came for before the end.
+void ReleaseAllRecords(RecordKind kind, void (*dispose)(void* record));
+
 }  // namespace porting
