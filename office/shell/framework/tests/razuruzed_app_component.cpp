@@ -14,6 +14,7 @@
 #include "common/component.h"
 #include "common/porting.h"
 #include "common/pl_timer.h"
+#include "local_function.h"
 #include "test_application.h"
 #include "framework/middlewareComponent.h"
 #include "framework/pl_link.h"
@@ -89,11 +90,13 @@ std::string ProbeEnginePorting()
     if (engine == nullptr) {
         return "porting none\n";
     }
-    auto open = reinterpret_cast<decltype(&BFopen)>(dlsym(engine, "BFopen"));
-    auto write = reinterpret_cast<decltype(&BFwrite)>(dlsym(engine, "BFwrite"));
-    auto close = reinterpret_cast<decltype(&BFclose)>(dlsym(engine, "BFclose"));
-    auto exists = reinterpret_cast<decltype(&BFileExist)>(dlsym(engine, "BFileExist"));
-    auto tick = reinterpret_cast<decltype(&BGetTickCount)>(dlsym(engine, "BGetTickCount"));
+    // The library exports only its create function: its own porting calls are found in its file.
+    const LocalFunctions functions(engine);
+    auto* open = functions.Find<decltype(BFopen)>("BFopen");
+    auto* write = functions.Find<decltype(BFwrite)>("BFwrite");
+    auto* close = functions.Find<decltype(BFclose)>("BFclose");
+    auto* exists = functions.Find<decltype(BFileExist)>("BFileExist");
+    auto* tick = functions.Find<decltype(BGetTickCount)>("BGetTickCount");
     if (open == nullptr || write == nullptr || close == nullptr || exists == nullptr || tick == nullptr) {
         dlclose(engine);
         return "porting none\n";  // another library under the engine's name

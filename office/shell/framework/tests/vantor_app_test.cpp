@@ -70,12 +70,16 @@ TEST(VantorApp, StartsInstallsItsRegistryAndEndsWhenTheApplicationExits)
 }
 
 // The Vantor module's folder, its libraries linked in from the build; the engine's library as
-// a case has it: "real", "none", "garbage" (no loadable object), "plug-in" (no create function).
-void MakeModuleFolder(const std::string& folder, const std::string& engineLibrary)
+// a case has it: "real", "none", "garbage" (no loadable object), "plug-in" (no create function);
+// the plug-in's the built one, or with `engineAsPlugIn` the engine's under the plug-in's name.
+void MakeModuleFolder(const std::string& folder, const std::string& engineLibrary, bool engineAsPlugIn = false)
 {
     namespace fs = std::filesystem;
     const fs::path built = fs::path(VANTOR_MODULE).parent_path();
-    for (const char* library : {"libvantor.so", "libRazUruzedApp.so", "liblangplugin.so"}) {
+    fs::remove(fs::path(folder) / "liblangplugin.so");
+    fs::create_symlink(built / (engineAsPlugIn ? "libEditorViewerComp.so" : "liblangplugin.so"),
+                       fs::path(folder) / "liblangplugin.so");
+    for (const char* library : {"libvantor.so", "libRazUruzedApp.so"}) {
         if (!fs::exists(fs::path(folder) / library)) {
             fs::create_symlink(built / library, fs::path(folder) / library);
         }
@@ -85,22 +89,29 @@ void MakeModuleFolder(const std::string& folder, const std::string& engineLibrar
 
 struct EngineLibraryCase {
     const char* engineLibrary;
+    bool engineAsPlugIn;
     const char* notes;  // components.txt
     const char* told;   // on stderr
 };
 
 // A start with each library after a first start installed the registry with the engine's.
 const EngineLibraryCase kEngineLibraryCases[] = {
-    {"real",
+    {"real", false,
      "engine 40100000 1\nlangplugin 40300000 1\nmapped 1\nafter 1\n"
      "second 40100000 1\nkept 1\nidle 1\nagain 40100000 1\nfile 7 0 1\ntick platform\n",
      ""},
-    {"none", "engine 80720100 0\nlangplugin 40300000 1\nmapped 0\nafter 0\nsecond 80720100 0\nporting none\n",
+    {"none", false, "engine 80720100 0\nlangplugin 40300000 1\nmapped 0\nafter 0\nsecond 80720100 0\nporting none\n",
      "cannot open shared object file"},
-    {"garbage", "engine 80720100 0\nlangplugin 40300000 1\nmapped 0\nafter 0\nsecond 80720100 0\nporting none\n",
+    {"garbage", false, "engine 80720100 0\nlangplugin 40300000 1\nmapped 0\nafter 0\nsecond 80720100 0\nporting none\n",
      "component EditorViewerComp not loaded: "},
-    {"plug-in", "engine 80720100 0\nlangplugin 40300000 1\nmapped 0\nafter 0\nsecond 80720100 0\nporting none\n",
+    {"plug-in", false, "engine 80720100 0\nlangplugin 40300000 1\nmapped 0\nafter 0\nsecond 80720100 0\nporting none\n",
      "has no CreateEditorViewerCompComponent"},
+    // The engine's library carries the plug-in's code but is no plug-in: it exports only its own
+    // create function.
+    {"real", true,
+     "engine 40100000 1\nlangplugin 80720100 0\nmapped 1\nafter 1\n"
+     "second 40100000 1\nkept 1\nidle 1\nagain 40100000 1\nfile 7 0 1\ntick platform\n",
+     "has no CreatelangpluginComponent"},
 };
 
 // Runs Vantor over the module folder; the start-up component's notes, its output beside them.
@@ -125,7 +136,7 @@ TEST(VantorApp, TheEngineAndThePlugInComeByTheRegistryAndTheirLibrariesStay)
         // Installing the registry opens every library; a later start opens only what is asked.
         const auto installed = StartWith(device, modules);
         EXPECT_EQ(installed.first, std::string("before 1\n") + kEngineLibraryCases[0].notes) << installed.second;
-        MakeModuleFolder(modules.Path(), c.engineLibrary);
+        MakeModuleFolder(modules.Path(), c.engineLibrary, c.engineAsPlugIn);
         const auto [notes, out] = StartWith(device, modules);
         EXPECT_EQ(notes, std::string("before 0\n") + c.notes) << out;
         if (std::string(c.engineLibrary) == "real") {
