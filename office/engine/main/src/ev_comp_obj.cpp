@@ -10,6 +10,7 @@
 #include "engine/preview_mode.h"
 #include "engine/print_and_save.h"
 #include "engine/viewer_api.h"
+#include "porting/host_seams.h"
 
 using evcomp::kFailed;
 using evcomp::kNullArgument;
@@ -746,6 +747,7 @@ extern "C" int CreateEditorViewerCompComponent(tqComponentLoadRecord* record)
         return 0;
     }
     tqCQuorlinShareObj::AttachShareObj(record->shareObj);
+    porting::FollowSeamState(static_cast<porting::SeamState*>(record->portingSeams));
     auto* component = new editorViewerComp;
     if (component == nullptr) {
         return 0;

@@ -7,6 +7,7 @@
 #include "framework/common_ISingleton.h"
 #include "framework/middlewareComponent.h"
 #include "framework/pl_link.h"
+#include "porting/host_seams.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ tqComponentLoadRecord tqCQuorlinFramework::CreationRecord() const
     record.heapOption1 = option1_;
     record.heapOption2 = option2_;
     record.shareObj = tqCQuorlinShareObj::Attached();
+    record.portingSeams = porting::SeamStateInUse();
     return record;
 }
 

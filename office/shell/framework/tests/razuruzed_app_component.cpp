@@ -20,6 +20,7 @@
 #include "framework/pl_link.h"
 #include "framework/tqCQuorlinFramework.h"
 #include "kwd/io/file.h"
+#include "porting/host_seams.h"
 
 namespace {
 
@@ -78,6 +79,37 @@ std::string ProbeTwoEngineObjects(tqCQuorlinFramework* framework)
     return notes;
 }
 
+// The app's porting switches reach the engine library's own copy (this library's copy follows
+// the app's as well): a heap refusal and a file failure armed here come in the engine's calls,
+// and its blocks count with the app's. As "switches <refused> <counted> <failed>", 1 for each
+// that held.
+std::string ProbeEngineSwitches(const LocalFunctions& functions)
+{
+    auto* allocate = functions.Find<decltype(BMalloc)>("BMalloc");
+    auto* release = functions.Find<decltype(BFree)>("BFree");
+    auto* open = functions.Find<decltype(BFopen)>("BFopen");
+    auto* close = functions.Find<decltype(BFclose)>("BFclose");
+    if (allocate == nullptr || release == nullptr || open == nullptr || close == nullptr) {
+        return "switches none\n";
+    }
+    porting::RefuseHeapRequest(1);
+    void* refused = allocate(8);
+    porting::RefuseHeapRequest(0);
+    release(refused);
+    const long before = porting::OutstandingHeapBlocks();
+    void* block = allocate(8);
+    const long counted = porting::OutstandingHeapBlocks() - before;
+    release(block);
+    porting::FailFileCall(porting::FileCall::Open, 1);
+    BFileObject* failed = open("./engine.txt", "r");
+    porting::FailFileCall(porting::FileCall::Open, 0);
+    if (failed != nullptr) {
+        close(failed);
+    }
+    return std::string("switches ") + (refused == nullptr ? "1" : "0") + " " + (counted == 1 ? "1" : "0") + " " +
+           (failed == nullptr ? "1" : "0") + "\n";
+}
+
 // The engine library's own porting calls, as the engine makes them: a file written through
 // them lies in the device's home folder, and their tick is the platform's clock.
 std::string ProbeEnginePorting()
@@ -108,9 +140,10 @@ std::string ProbeEnginePorting()
     pl_ITime_MilliTime(&platform);
     const uint32_t apart = tick() - platform;
     const bool sameClock = apart < 1000 || apart > 0xFFFFFFFFu - 1000;
+    const std::string switches = ProbeEngineSwitches(functions);
     dlclose(engine);
     return "file " + std::to_string(written) + " " + std::to_string(closed) + " " +
-           std::to_string(exists("./engine.txt")) + "\ntick " + (sameClock ? "platform" : "other") + "\n";
+           std::to_string(exists("./engine.txt")) + "\ntick " + (sameClock ? "platform" : "other") + "\n" + switches;
 }
 
 void ProbeComponents()
@@ -186,6 +219,7 @@ extern "C" __attribute__((visibility("default"))) int CreateRazUruzedAppComponen
         return 0;
     }
     tqCQuorlinShareObj::AttachShareObj(record->shareObj);
+    porting::FollowSeamState(static_cast<porting::SeamState*>(record->portingSeams));
     framework::SetComponentFolderBeside(reinterpret_cast<const void*>(&CreateRazUruzedAppComponent));
     record->component = new RecorderComponent;
     return record->component != nullptr ? 1 : 0;

@@ -12,15 +12,12 @@
 
 #include "common/porting.h"
 #include "common/porting_storage.h"
-#include "common/refusal_countdown.h"
 #include "porting/host_seams.h"
+#include "seam_state.h"
 
 namespace {
 
-common::RefusalCountdown g_failures[static_cast<int>(porting::FileCall::Rename) + 1];
-long g_openFiles = 0;
-
-bool Fails(porting::FileCall call) { return g_failures[static_cast<int>(call)].Refuses(); }
+bool Fails(porting::FileCall call) { return porting::Seams().fileFailures[static_cast<int>(call)].Refuses(); }
 
 FILE* Stream(BFileObject* file) { return reinterpret_cast<FILE*>(file); }
 
@@ -142,11 +139,11 @@ const porting::FileBackEnd* g_files = &kHostFiles;
 
 namespace porting {
 
-void FailFileCall(FileCall call, long n, bool sticky) { g_failures[static_cast<int>(call)].Arm(n, sticky); }
+void FailFileCall(FileCall call, long n, bool sticky) { Seams().fileFailures[static_cast<int>(call)].Arm(n, sticky); }
 
-bool FileCallFailurePending(FileCall call) { return g_failures[static_cast<int>(call)].Pending(); }
+bool FileCallFailurePending(FileCall call) { return Seams().fileFailures[static_cast<int>(call)].Pending(); }
 
-long OpenFiles() { return g_openFiles; }
+long OpenFiles() { return Seams().openFiles; }
 
 void UseFileBackEnd(const FileBackEnd* files) { g_files = files != nullptr ? files : &kHostFiles; }
 
@@ -160,7 +157,7 @@ BFileObject* BFopen(const char* path, const char* mode)
         return nullptr;
     }
     BFileObject* file = g_files->open(path, mode);
-    g_openFiles += file != nullptr ? 1 : 0;
+    porting::Seams().openFiles += file != nullptr ? 1 : 0;
     return file;
 }
 
@@ -169,7 +166,7 @@ int BFclose(BFileObject* file)
     if (file == nullptr) {
         return -1;
     }
-    --g_openFiles;
+    --porting::Seams().openFiles;
     return g_files->close(file);
 }
 

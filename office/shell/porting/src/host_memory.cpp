@@ -5,16 +5,14 @@
 
 #include "common/pl_heap.h"
 #include "common/porting.h"
-#include "common/refusal_countdown.h"
 #include "porting/host_seams.h"
+#include "seam_state.h"
 
 namespace {
 
-long g_outstanding = 0;
 int gAvailableMemory = 0;
-common::RefusalCountdown g_refusal;
 
-bool Refused() { return g_refusal.Refuses(); }
+bool Refused() { return porting::Seams().heapRefusal.Refuses(); }
 
 void* Obtain(int size)
 {
@@ -23,7 +21,7 @@ void* Obtain(int size)
     }
     void* block = std::malloc(static_cast<size_t>(size));
     if (block != nullptr) {
-        ++g_outstanding;
+        ++porting::Seams().heapBlocks;
     }
     return block;
 }
@@ -31,7 +29,7 @@ void* Obtain(int size)
 void Release(void* block)
 {
     if (block != nullptr) {
-        --g_outstanding;
+        --porting::Seams().heapBlocks;
         std::free(block);
     }
 }
@@ -40,11 +38,11 @@ void Release(void* block)
 
 namespace porting {
 
-void RefuseHeapRequest(long n, bool sticky) { g_refusal.Arm(n, sticky); }
+void RefuseHeapRequest(long n, bool sticky) { Seams().heapRefusal.Arm(n, sticky); }
 
-bool HeapRefusalPending() { return g_refusal.Pending(); }
+bool HeapRefusalPending() { return Seams().heapRefusal.Pending(); }
 
-long OutstandingHeapBlocks() { return g_outstanding; }
+long OutstandingHeapBlocks() { return Seams().heapBlocks; }
 
 void SetAvailableMemory(int bytes) { gAvailableMemory = bytes; }
 

@@ -193,4 +193,7 @@ struct tqComponentLoadRecord {
     int32_t heapOption2 = 0;
     tqCQuorlinShareObj* shareObj = nullptr;
     common_IComponent* component = nullptr;  // filled by the load function
+    // The host's: the app's record of its porting seams (porting::SeamState), which the
+    // library's own copy of the porting layer follows; null leaves the copy its own.
+    void* portingSeams = nullptr;
 };

@@ -38,6 +38,15 @@ bool FileCallFailurePending(FileCall call);
 // Files opened by BFopen and not yet closed.
 long OpenFiles();
 
+// The record of what the heap's and the files' seams above arm and count, one for each copy
+// of this back end. A component library carries its own copy: following the app's record,
+// which the app hands it when it loads, its heap refusals, file failures and counts are the
+// app's.
+struct SeamState;
+SeamState* SeamStateInUse();
+// This copy's seams use `state` from now on; null returns to the copy's own record.
+void FollowSeamState(SeamState* state);
+
 // Where the file calls go once their arguments are checked: the host's file system (the
 // default) or the platform's files, which an app's code installs. Each answers as the call it
 // serves; `bytes` is a whole transfer.
