@@ -69,6 +69,28 @@ TEST(VantorApp, StartsInstallsItsRegistryAndEndsWhenTheApplicationExits)
     EXPECT_EQ(Read(started), "Start 0 0\n");
 }
 
+// Each module beside Vantor exports its own entry and nothing else (judged by nm): a library
+// lib<name>.so answers only for Create<name>Component, whatever it carries.
+TEST(VantorApp, EachModuleExportsOnlyItsOwnEntry)
+{
+    const std::filesystem::path built = std::filesystem::path(VANTOR_MODULE).parent_path();
+    const struct {
+        const char* library;
+        const char* entry;
+    } modules[] = {
+        {"libvantor.so", "KwdMain"},
+        {"libEditorViewerComp.so", "CreateEditorViewerCompComponent"},
+        {"liblangplugin.so", "CreatelangpluginComponent"},
+        {"libRazUruzedApp.so", "CreateRazUruzedAppComponent"},
+    };
+    for (const auto& module : modules) {
+        const auto listed = run_command("nm -D --defined-only " + shell_quoted((built / module.library).string()) +
+                                        " | awk '{print $NF}'");
+        ASSERT_EQ(listed.exit_code, 0) << module.library;
+        EXPECT_EQ(listed.out, std::string(module.entry) + "\n") << module.library;
+    }
+}
+
 // The Vantor module's folder, its libraries linked in from the build; the engine's library as
 // a case has it: "real", "none", "garbage" (no loadable object), "plug-in" (no create function);
 // the plug-in's the built one, or with `engineAsPlugIn` the engine's under the plug-in's name.
