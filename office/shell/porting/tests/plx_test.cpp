@@ -292,6 +292,25 @@ TEST(EventTranslator, ACompleteEventComesByTheHandleOfItsRecord)
     EXPECT_EQ(porting::HoldRecord(porting::RecordKind::WindowEvent, nullptr), 0u);
 }
 
+// A handle given back stays stale while its slot is held again and again: a slot comes back
+// only after every other free one, so its 20-bit generation takes 4,096 times as many holds
+// to come round as a slot taken back at once would.
+TEST(HeldRecords, AHandleGivenBackStaysStaleOverAMillionHolds)
+{
+    using porting::RecordKind;
+    char record[4] = "old";
+    const uint32_t stale = porting::HoldRecord(RecordKind::Text, record);
+    ASSERT_EQ(porting::ReleaseRecord(RecordKind::Text, stale), record);
+    char next[4] = "new";
+    for (uint32_t turn = 0; turn < (1u << 20); ++turn) {
+        const uint32_t handle = porting::HoldRecord(RecordKind::Text, next);
+        if (porting::HeldRecord(RecordKind::Text, stale) != nullptr) {
+            FAIL() << "the stale handle names a record again after " << turn + 1 << " holds";
+        }
+        porting::ReleaseRecord(RecordKind::Text, handle);
+    }
+}
+
 // A handle names its record only to a taker of its kind: a live handle of another kind reads
 // nothing, takes nothing and leaves the record held for its own taker.
 TEST(HeldRecords, AHandleOfAnotherKindNamesNothing)
