@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/component_heap.h"
 #include "device_fixture.h"
 #include "test_application.h"
 #include "engine/ev_comp_obj.h"
 #include "framework/palCIni.h"
+#include "framework/palCShell.h"
 #include "framework/pl_link.h"
 #include "framework/tqCQuorlinFramework.h"
 #include "langplugin/pluginLangComponent.h"
@@ -17,12 +19,37 @@
 namespace {
 
 // The viewer application as the framework sees it: the informal component "RazUruzedApp"
-// whose object 1 is the application.
-class TestApplication : public common_IRefCounted {
+// whose object 1 is the application, which notes how the shell starts and ends it.
+class TestApplication : public common_IApplication {
 public:
+    tqResult AddRef() override
+    {
+        ++refs_;
+        return 0x40000000u;
+    }
+    tqResult Release() override
+    {
+        if (--refs_ <= 0) {
+            delete this;
+        }
+        return 0x40000000u;
+    }
+    tqResult Start(int value1, int value2) override { return Note("Start", value1, value2); }
+    tqResult End(int value1, int value2) override { return Note("End", value1, value2); }
+
     static int made;
+    static std::vector<std::string> calls;
+
+private:
+    static tqResult Note(const char* what, int value1, int value2)
+    {
+        calls.push_back(std::string(what) + " " + std::to_string(value1) + " " + std::to_string(value2));
+        return 0x40300000u;
+    }
+    int refs_ = 0;
 };
 int TestApplication::made = 0;
+std::vector<std::string> TestApplication::calls;
 
 class TestAppComponent final : public common_IComponent {
 public:
@@ -110,6 +137,21 @@ TEST_F(Registry, AFreshDeviceGetsItsRegistryAndASecondStartLeavesIt)
                   .exit_code,
               0)
         << "a second start finds every name and changes nothing";
+}
+
+// The shell starts an application by its name with the two values it is given, each in its
+// place, and ends it with -1, -1.
+TEST_F(Registry, AnApplicationStartsWithItsTwoValuesAndEndsWithTheShell)
+{
+    Started([](tqCQuorlinFramework&) {
+        TestApplication::calls.clear();
+        palCShell* shell = palCShell::Instance();
+        ASSERT_NE(shell, nullptr);
+        EXPECT_EQ(shell->StartApplication("RazUruzedApp", "0x00000000", 7, -3), 0x40300000u);
+        EXPECT_EQ(TestApplication::calls, std::vector<std::string>{"Start 7 -3"});
+        EXPECT_EQ(shell->ExitApplication(), 0x40360100u);
+        EXPECT_EQ(TestApplication::calls, (std::vector<std::string>{"Start 7 -3", "End -1 -1"}));
+    });
 }
 
 TEST_F(Registry, ObjectsByIdAndByNameAndIdleComponentsGo)
