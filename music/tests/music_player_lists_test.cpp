@@ -643,3 +643,57 @@ TEST_F(PlayerLists, EveryFieldComesBackAsSavedWhateverBlanksAndMarkupItHolds)
     Start();
     EXPECT_EQ(Dumped(), before);
 }
+
+// The file's bytes and the all-tracks order for texts that conversions and case folding could
+// change: markup, section ends, characters XML cannot carry, invalid UTF-8, characters outside
+// the first plane, letters whose case changes their length or differs by language. Both are
+// kept as goldens: files already on phones are read back as these bytes, and users know
+// their tracks in this order.
+TEST_F(PlayerLists, TheFileBytesAndTheTracksOrderAreKeptForTrickyTitles)
+{
+    const std::string titles[] = {
+        "x]]>]]>y&z",
+        "]]]]>>",
+        "a\x01"
+        "b\x1f\tc\r\nd",
+        "\xc3\x9cn\xc3\xaf"
+        "c\xc3\xb6"
+        "d\xc3\xa9",          // Ünïcödé
+        "\xc3\xa9t\xc3\xa9",  // été
+        "Eve",
+        "eve",
+        "\xc3\x89ve",                // Éve
+        "\xe6\x97\xa5\xe6\x9c\xac",  // 日本
+        "\xf0\x9f\x98\x80 smile",    // a character outside the first plane
+        "stra\xc3\x9f"
+        "e",                                                         // straße
+        "\xc4\xb0stanbul",                                           // İstanbul
+        "\xce\xa3\xce\xaf\xcf\x83\xcf\x85\xcf\x86\xce\xbf\xcf\x82",  // Σίσυφος
+        "\xef\xbd\x81\xef\xbd\x82",                                  // ａｂ
+        "bad \xff\xfe bytes",
+        "  leading",
+        "a",
+        "A",
+        "a",
+        "\xc7\x85"
+        "ab",  // ǅab
+        "<b>&amp;</b>",
+    };
+    std::string index;
+    host.Call([&] {
+        ASSERT_TRUE(P().CreateMyAlbum(String("Tricky ]]> & \xc3\xa9")));
+        int id = 0;
+        for (const std::string& title : titles) {
+            P().AddStreamingMp3InfoToMyAlbum(0, ListTrack("t" + std::to_string(id++), title), -1);
+        }
+        P().AddStreamingMp3InfoToRecentPlaylist(ListTrack("r1", titles[0]), -1);
+        ASSERT_TRUE(P().SavePlaylist());
+        index = IndexText(*P().GetAllTrackMap());
+    });
+    const auto golden = [](const std::string& name) {
+        std::ifstream in(std::string(ORVANE_GOLDEN_DIR) + "/" + name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(Read("/Home/playlist.xml"), golden("playlist_tricky.xml"));
+    EXPECT_EQ(index + "\n", golden("all_tracks_tricky.txt"));
+}
