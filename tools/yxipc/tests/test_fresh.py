@@ -122,6 +122,31 @@ class FreshTest(unittest.IsolatedAsyncioTestCase):
         self.assertEqual((await self.control({"op": "queued"}))["tasks"], [101])
         self.assertEqual((await self.control({"op": "failures"}))["violations"], [])
 
+    async def test_an_answer_that_waited_for_a_slow_client_is_never_the_next_tests(self):
+        """A client of the test before that stopped reading: the answer of a task waits for it
+        to read; once it does, after `fresh`, the task is not the next test's, nor its event."""
+        started = state_of(yx.Engine(seed=5))
+        reader, writer = await asyncio.open_connection("127.0.0.1", self.ipc_port)
+        self.addCleanup(writer.close)
+        await self.control({"op": "answer", "cmd": "IM.GetOperationMode", "answers": [{"queued": True, "hold": True}]})
+        await self.wait_for({"kind": "connect"})
+        # More bytes than the sockets hold: the writes wait for the client to read.
+        _, filling = await asyncio.open_connection("127.0.0.1", self.control_port)
+        self.addCleanup(filling.close)
+        filling.write(json.dumps({"op": "raw", "text": "x", "repeat": 32 << 20}).encode() + b"\n")
+        await filling.drain()
+        (slow,) = self.engine.connections
+        while not slow.writer.transport.get_write_buffer_size():
+            await asyncio.sleep(0.01)
+        writer.write(GET_MODE)
+        await writer.drain()
+        await self.wait_for({"kind": "request", "cmd": "IM.GetOperationMode"})
+        self.assertTrue((await self.control({"cmd": "fresh"}))["ok"])
+        while await asyncio.wait_for(reader.read(1 << 20), 5):
+            pass
+        await asyncio.sleep(0.05)
+        self.assertEqual(state_of(self.engine), started)
+
 
 if __name__ == "__main__":
     unittest.main()

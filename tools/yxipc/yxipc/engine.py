@@ -212,6 +212,8 @@ class Engine:
         if answer.get("queued"):
             task = answer.get("task") or self._task()
             await connection.answer(record, {"code": 0, "result": QUEUED}, None, task)
+            if not connection.live:  # `fresh` came while the answer waited for a slow reader
+                return
             self.log({"kind": "queued", "cmd": record["cmd"], "task": task})
             final = (result, answer.get("data"), task)
             if answer.get("hold"):
