@@ -697,3 +697,46 @@ TEST_F(PlayerLists, TheFileBytesAndTheTracksOrderAreKeptForTrickyTitles)
     EXPECT_EQ(Read("/Home/playlist.xml"), golden("playlist_tricky.xml"));
     EXPECT_EQ(index + "\n", golden("all_tracks_tricky.txt"));
 }
+
+// Titles the platform's strings can hold but UTF-8 cannot: halves of UTF-16 pairs alone, in the
+// wrong order or at the end, a NUL, non-characters, and a title long enough to need many
+// sections. The file's bytes and the index are kept as goldens written before the file was
+// built in UTF-8.
+TEST_F(PlayerLists, TheFileBytesAndTheTracksOrderAreKeptForBrokenUtf16Titles)
+{
+    const std::u16string titles[] = {
+        u"a\xD800"
+        u"b",
+        u"\xDC00z",
+        u"\xDC00\xD800",
+        u"end\xD83D",
+        std::u16string(u"nul\0in", 6),
+        u"\xFFFF\xFFFE",
+        u"\x00C5ngstr\x00F6m",
+    };
+    std::u16string longTitle;
+    for (int i = 0; i < 1000; ++i) {
+        longTitle += u"\x03A9]]>";
+    }
+    std::string index;
+    host.Call([&] {
+        ASSERT_TRUE(P().CreateMyAlbum(String("Broken")));
+        int id = 0;
+        for (const std::u16string& title : titles) {
+            StreamingMp3AddInfo track = ListTrack("t" + std::to_string(id++), "");
+            track.title = String(title);
+            P().AddStreamingMp3InfoToMyAlbum(0, track, -1);
+        }
+        StreamingMp3AddInfo track = ListTrack("long", "");
+        track.title = String(longTitle);
+        P().AddStreamingMp3InfoToMyAlbum(0, track, -1);
+        ASSERT_TRUE(P().SavePlaylist());
+        index = IndexText(*P().GetAllTrackMap());
+    });
+    const auto golden = [](const std::string& name) {
+        std::ifstream in(std::string(ORVANE_GOLDEN_DIR) + "/" + name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(Read("/Home/playlist.xml"), golden("playlist_broken_utf16.xml"));
+    EXPECT_EQ(index + "\n", golden("all_tracks_broken_utf16.txt"));
+}
