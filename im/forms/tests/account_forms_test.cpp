@@ -28,7 +28,10 @@ std::string FormGolden(const std::string& name) { return std::string(DRUVAN_GOLD
 // What configparser reads from the switch's file: the Python expression `print` over it (`c`).
 std::string ReadIni(const ImDevice& device, const std::string& print)
 {
-    return kwdhost::JudgeIni(device.host.HostPath("/Home/DruvanIM.ini"), "print(" + print + ")").out;
+    const kwdhost::IniJudgement judged =
+        kwdhost::JudgeIni(device.host.HostPath("/Home/DruvanIM.ini"), "print(" + print + ")");
+    // A file that does not parse is compared as its error: the difference names it.
+    return judged.ok ? judged.out : judged.error;
 }
 
 // The accounts the tests sign in to, one per network; ids 1 to 5 by network number + 1.

@@ -124,7 +124,7 @@ TEST_F(ImApp, TappingAnAccountSignsInAndShowsItsBuddiesInGroups)
     // The settings file: five sections read back by configparser, each ShowOffline 1.
     const std::string ini = device->host.HostPath("/Home/DruvanIM.ini");
     const auto read = kwdhost::JudgeIni(ini, "print(' '.join(s+'='+c[s]['ShowOffline'] for s in c.sections()))");
-    EXPECT_EQ(read.out, "MSGTYPE_GTALK=1 MSGTYPE_MSN=1 MSGTYPE_YAHOO=1 MSGTYPE_AIM=1 MSGTYPE_ICQ=1\n");
+    EXPECT_EQ(read.out, "MSGTYPE_GTALK=1 MSGTYPE_MSN=1 MSGTYPE_YAHOO=1 MSGTYPE_AIM=1 MSGTYPE_ICQ=1\n") << read.error;
 
     // ShowOffline 0 for the network: the next rebuild leaves the offline buddy out.
     ASSERT_TRUE(kwdhost::JudgeIni(ini,

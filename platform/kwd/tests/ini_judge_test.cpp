@@ -3,8 +3,10 @@
 // file it wrote) is seen by the next but through the file.
 #include "kwdhost/ini_judge.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -65,6 +67,33 @@ TEST(IniJudge, ACheckThatRaisesOrAFileThatDoesNotParseIsAFailedCheck)
     const kwdhost::IniJudgement absent = kwdhost::JudgeIni(folder.File("none.ini"), "print(c.sections())");
     EXPECT_TRUE(absent.ok) << "configparser reads a missing file as empty";
     EXPECT_EQ(absent.out, "[]\n");
+}
+
+// A judge that ends or hangs in a check is a failed test, in the wait given, never a pass or a
+// test that waits for ever; the next check gets a judge that answers.
+TEST(IniJudge, AJudgeThatEndsOrHangsFailsTheCheckAndTheNextGetsAnother)
+{
+    const kwdhost::TestFolder folder;
+    const std::string path = folder.File("settings.ini");
+    std::ofstream(path) << "[One]\nx = 1\n";
+    const struct {
+        const char* code;
+        const char* why;
+    } cases[] = {
+        {"import os\nos._exit(3)", "ended without answering"},
+        {"import time\ntime.sleep(600)", "gave no answer in 500 ms"},
+    };
+    for (const auto& check : cases) {
+        SCOPED_TRACE(check.code);
+        const auto asked = std::chrono::steady_clock::now();
+        EXPECT_NONFATAL_FAILURE(
+            EXPECT_FALSE(kwdhost::JudgeIni(path, check.code, true, {}, std::chrono::milliseconds(500)).ok), check.why);
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
+        const kwdhost::IniJudgement next =
+            kwdhost::JudgeIni(path, "print(c['One']['x'])", true, {}, std::chrono::seconds(20));
+        EXPECT_TRUE(next.ok) << next.error;
+        EXPECT_EQ(next.out, "1\n");
+    }
 }
 
 }  // namespace

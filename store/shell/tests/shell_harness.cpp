@@ -197,8 +197,10 @@ void ShellHarness::Settle()
 std::string ShellHarness::SavedSetting(const std::string& key)
 {
     const kwdhost::IniJudgement judged =
-        kwdhost::JudgeIni(host.HostPath("/Home/GostraConfig.ini"), "print(c['Gostra'].get(args[0], ''))", false, {key});
-    return judged.out.substr(0, judged.out.find('\n'));
+        kwdhost::JudgeIni(host.HostPath("/Home/GostraConfig.ini"),
+                          "print(c['Gostra'].get(args[0], '') if c.has_section('Gostra') else '')", false, {key});
+    // A file that does not parse is compared as its error: the difference names it.
+    return judged.ok ? judged.out.substr(0, judged.out.find('\n')) : judged.error;
 }
 
 std::vector<nlohmann::json> ShellHarness::RequestsNamed(const std::string& name)

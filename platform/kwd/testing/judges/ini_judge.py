@@ -7,7 +7,8 @@ JSON lines, one answer line each:
       read by a ConfigParser `c` (option names as written, interpolation as asked); PY run
       with `c`, `path` (F) and `args`; the answer is {"ok": true, "out": what PY printed}, or "ok" false
       with the "error" it raised.
-  {"cmd": "fresh"}: {"ok": true} (a check keeps nothing: each reads its file anew).
+  {"cmd": "fresh"}: {"ok": true} (a check keeps nothing: each reads its file anew), or
+      "ok" false while a check still runs (it hangs: the lender starts another judge).
 It ends when its parent goes. FOLDER, given by the program that lends it, is not used.
 """
 
@@ -30,11 +31,16 @@ def run(request):
     interpolation = configparser.BasicInterpolation() if request.get("interpolation", True) else None
     parser = configparser.ConfigParser(interpolation=interpolation)
     parser.optionxform = str
-    parser.read(request["file"])
     out = io.StringIO()
     with RUNNING, contextlib.redirect_stdout(out):
+        parser.read(request["file"])
         exec(request["code"], {"c": parser, "path": request["file"], "args": request.get("args", [])})
     return {"ok": True, "out": out.getvalue()}
+
+
+def fresh(request):
+    # A check still running hangs: the judge is ended and another started for the next.
+    return {"ok": request.get("cmd") == "fresh" and not RUNNING.locked()}
 
 
 class Control(socketserver.StreamRequestHandler):
@@ -42,7 +48,7 @@ class Control(socketserver.StreamRequestHandler):
         for line in self.rfile:
             try:
                 request = json.loads(line)
-                answer = run(request) if request.get("cmd") == "run" else {"ok": request.get("cmd") == "fresh"}
+                answer = run(request) if request.get("cmd") == "run" else fresh(request)
             except Exception as error:  # the check's own failure is its answer
                 answer = {"ok": False, "error": "%s: %s" % (type(error).__name__, error)}
             self.wfile.write((json.dumps(answer) + "\n").encode())

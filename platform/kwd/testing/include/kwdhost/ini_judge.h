@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -10,13 +11,14 @@ namespace kwdhost {
 // as the parser's default, or none), `path` and `args`; `out` is what it printed. One judge process
 // serves every check of a test program, lent in turn (LentServer), where a python3 start per
 // check cost more than most checks. `ok` is false, with `error`, when the code raised or no
-// judge answered.
+// judge answered; a judge that ended or gave no answer within `wait` also fails the test.
 struct IniJudgement {
     bool ok = false;
     std::string out;
     std::string error;
 };
 IniJudgement JudgeIni(const std::string& path, const std::string& code, bool interpolation = true,
-                      const std::vector<std::string>& args = {});
+                      const std::vector<std::string>& args = {},
+                      std::chrono::milliseconds wait = std::chrono::seconds(60));
 
 }  // namespace kwdhost
