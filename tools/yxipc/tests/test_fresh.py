@@ -122,6 +122,16 @@ class FreshTest(unittest.IsolatedAsyncioTestCase):
         self.assertEqual((await self.control({"op": "queued"}))["tasks"], [101])
         self.assertEqual((await self.control({"op": "failures"}))["violations"], [])
 
+    async def fill(self, slow):
+        """More bytes for the connection `slow` than the sockets hold: the engine's next writes
+        to it wait for its client to read."""
+        _, filling = await asyncio.open_connection("127.0.0.1", self.control_port)
+        self.addCleanup(filling.close)
+        filling.write(json.dumps({"op": "raw", "text": "x", "repeat": 32 << 20}).encode() + b"\n")
+        await filling.drain()
+        while not slow.writer.transport.get_write_buffer_size():
+            await asyncio.sleep(0.01)
+
     async def test_an_answer_that_waited_for_a_slow_client_is_never_the_next_tests(self):
         """A client of the test before that stopped reading: the answer of a task waits for it
         to read; once it does, after `fresh`, the task is not the next test's, nor its event."""
@@ -130,19 +140,39 @@ class FreshTest(unittest.IsolatedAsyncioTestCase):
         self.addCleanup(writer.close)
         await self.control({"op": "answer", "cmd": "IM.GetOperationMode", "answers": [{"queued": True, "hold": True}]})
         await self.wait_for({"kind": "connect"})
-        # More bytes than the sockets hold: the writes wait for the client to read.
-        _, filling = await asyncio.open_connection("127.0.0.1", self.control_port)
-        self.addCleanup(filling.close)
-        filling.write(json.dumps({"op": "raw", "text": "x", "repeat": 32 << 20}).encode() + b"\n")
-        await filling.drain()
-        (slow,) = self.engine.connections
-        while not slow.writer.transport.get_write_buffer_size():
-            await asyncio.sleep(0.01)
+        await self.fill(*self.engine.connections)
         writer.write(GET_MODE)
         await writer.drain()
         await self.wait_for({"kind": "request", "cmd": "IM.GetOperationMode"})
         self.assertTrue((await self.control({"cmd": "fresh"}))["ok"])
         while await asyncio.wait_for(reader.read(1 << 20), 5):
+            pass
+        await asyncio.sleep(0.05)
+        self.assertEqual(state_of(self.engine), started)
+
+    async def test_an_event_that_waited_for_a_slow_client_is_never_the_next_tests(self):
+        """An event sent to every client, waiting for one that stopped reading: the clients after
+        it, once it reads after `fresh`, leave nothing in the next test's events."""
+        started = state_of(yx.Engine(seed=5))
+        clients = {}
+        for number in (1, 2):
+            clients[number] = await asyncio.open_connection("127.0.0.1", self.ipc_port)
+            self.addCleanup(clients[number][1].close)
+            await self.wait_for({"kind": "connect", "connection": number})
+        slow, blocking = list(self.engine.connections)  # the order an event goes to them
+        clients[blocking.number][1].write(request_packet(
+            "Event.SetFilter", {"t": "list", "v": [{"t": "list", "v": [{"t": "string", "v": "Event.Connect/0/add"}]}]}))
+        await self.wait_for({"kind": "request", "cmd": "Event.SetFilter"})
+        await self.fill(slow)
+        waiting = slow.writer.transport.get_write_buffer_size()
+        _, sending = await asyncio.open_connection("127.0.0.1", self.control_port)
+        self.addCleanup(sending.close)
+        sending.write(json.dumps({"op": "event", "cmd": "Event.Connect"}).encode() + b"\n")
+        await sending.drain()
+        while slow.writer.transport.get_write_buffer_size() == waiting:
+            await asyncio.sleep(0.01)
+        self.assertTrue((await self.control({"cmd": "fresh"}))["ok"])
+        while await asyncio.wait_for(clients[slow.number][0].read(1 << 20), 5):
             pass
         await asyncio.sleep(0.05)
         self.assertEqual(state_of(self.engine), started)

@@ -231,7 +231,7 @@ class Engine:
         sent = 0
         for connection in list(self.connections):
             if signature(command, data) in connection.filter.blocked:
-                self.log({"kind": "filtered", "cmd": command, "connection": connection.number})
+                connection.log({"kind": "filtered", "cmd": command, "connection": connection.number})
                 continue
             await connection.send(packet(command, 2, data))
             sent += 1
