@@ -38,6 +38,18 @@ StreamingMp3AddInfo ListTrack(const std::string& id, const std::string& title)
     return info;
 }
 
+// The play list file and the all-tracks index (IndexText) against their goldens
+// playlist_NAME.xml and all_tracks_NAME.txt.
+void ExpectGoldens(const std::string& file, const std::string& index, const std::string& name)
+{
+    const auto golden = [](const std::string& path) {
+        std::ifstream in(std::string(ORVANE_GOLDEN_DIR) + "/" + path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(file, golden("playlist_" + name + ".xml"));
+    EXPECT_EQ(index + "\n", golden("all_tracks_" + name + ".txt"));
+}
+
 // Every field the file keeps, list by list, in order.
 std::string DumpLists(const MusicPlayer& player)
 {
@@ -690,12 +702,7 @@ TEST_F(PlayerLists, TheFileBytesAndTheTracksOrderAreKeptForTrickyTitles)
         ASSERT_TRUE(P().SavePlaylist());
         index = IndexText(*P().GetAllTrackMap());
     });
-    const auto golden = [](const std::string& name) {
-        std::ifstream in(std::string(ORVANE_GOLDEN_DIR) + "/" + name, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    };
-    EXPECT_EQ(Read("/Home/playlist.xml"), golden("playlist_tricky.xml"));
-    EXPECT_EQ(index + "\n", golden("all_tracks_tricky.txt"));
+    ExpectGoldens(Read("/Home/playlist.xml"), index, "tricky");
 }
 
 // Titles the platform's strings can hold but UTF-8 cannot: halves of UTF-16 pairs alone, in the
@@ -733,10 +740,5 @@ TEST_F(PlayerLists, TheFileBytesAndTheTracksOrderAreKeptForBrokenUtf16Titles)
         ASSERT_TRUE(P().SavePlaylist());
         index = IndexText(*P().GetAllTrackMap());
     });
-    const auto golden = [](const std::string& name) {
-        std::ifstream in(std::string(ORVANE_GOLDEN_DIR) + "/" + name, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    };
-    EXPECT_EQ(Read("/Home/playlist.xml"), golden("playlist_broken_utf16.xml"));
-    EXPECT_EQ(index + "\n", golden("all_tracks_broken_utf16.txt"));
+    ExpectGoldens(Read("/Home/playlist.xml"), index, "broken_utf16");
 }
