@@ -129,8 +129,14 @@ class FreshTest(unittest.IsolatedAsyncioTestCase):
         self.addCleanup(filling.close)
         filling.write(json.dumps({"op": "raw", "text": "x", "repeat": 32 << 20}).encode() + b"\n")
         await filling.drain()
-        while not slow.writer.transport.get_write_buffer_size():
+        await self.until(lambda: slow.writer.transport.get_write_buffer_size())
+
+    async def until(self, condition):
+        for _ in range(500):
+            if condition():
+                return
             await asyncio.sleep(0.01)
+        self.fail("not within 5 s")
 
     async def test_an_answer_that_waited_for_a_slow_client_is_never_the_next_tests(self):
         """A client of the test before that stopped reading: the answer of a task waits for it
@@ -169,8 +175,7 @@ class FreshTest(unittest.IsolatedAsyncioTestCase):
         self.addCleanup(sending.close)
         sending.write(json.dumps({"op": "event", "cmd": "Event.Connect"}).encode() + b"\n")
         await sending.drain()
-        while slow.writer.transport.get_write_buffer_size() == waiting:
-            await asyncio.sleep(0.01)
+        await self.until(lambda: slow.writer.transport.get_write_buffer_size() != waiting)
         self.assertTrue((await self.control({"cmd": "fresh"}))["ok"])
         while await asyncio.wait_for(clients[slow.number][0].read(1 << 20), 5):
             pass
