@@ -38,6 +38,18 @@ StreamingMp3AddInfo ListTrack(const std::string& id, const std::string& title)
     return info;
 }
 
+// The play list file and the all-tracks index (IndexText) against their goldens
+// playlist_NAME.xml and all_tracks_NAME.txt.
+void ExpectGoldens(const std::string& file, const std::string& index, const std::string& name)
+{
+    const auto golden = [](const std::string& path) {
+        std::ifstream in(std::string(ORVANE_GOLDEN_DIR) + "/" + path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(file, golden("playlist_" + name + ".xml"));
+    EXPECT_EQ(index + "\n", golden("all_tracks_" + name + ".txt"));
+}
+
 // Every field the file keeps, list by list, in order.
 std::string DumpLists(const MusicPlayer& player)
 {
@@ -642,4 +654,91 @@ TEST_F(PlayerLists, EveryFieldComesBackAsSavedWhateverBlanksAndMarkupItHolds)
     }
     Start();
     EXPECT_EQ(Dumped(), before);
+}
+
+// The file's bytes and the all-tracks order for texts that conversions and case folding could
+// change: markup, section ends, characters XML cannot carry, invalid UTF-8, characters outside
+// the first plane, letters whose case changes their length or differs by language. Both are
+// kept as goldens: files already on phones are read back as these bytes, and users know
+// their tracks in this order.
+TEST_F(PlayerLists, TheFileBytesAndTheTracksOrderAreKeptForTrickyTitles)
+{
+    const std::string titles[] = {
+        "x]]>]]>y&z",
+        "]]]]>>",
+        "a\x01"
+        "b\x1f\tc\r\nd",
+        "\xc3\x9cn\xc3\xaf"
+        "c\xc3\xb6"
+        "d\xc3\xa9",          // Ünïcödé
+        "\xc3\xa9t\xc3\xa9",  // été
+        "Eve",
+        "eve",
+        "\xc3\x89ve",                // Éve
+        "\xe6\x97\xa5\xe6\x9c\xac",  // 日本
+        "\xf0\x9f\x98\x80 smile",    // a character outside the first plane
+        "stra\xc3\x9f"
+        "e",                                                         // straße
+        "\xc4\xb0stanbul",                                           // İstanbul
+        "\xce\xa3\xce\xaf\xcf\x83\xcf\x85\xcf\x86\xce\xbf\xcf\x82",  // Σίσυφος
+        "\xef\xbd\x81\xef\xbd\x82",                                  // ａｂ
+        "bad \xff\xfe bytes",
+        "  leading",
+        "a",
+        "A",
+        "a",
+        "\xc7\x85"
+        "ab",  // ǅab
+        "<b>&amp;</b>",
+    };
+    std::string index;
+    host.Call([&] {
+        ASSERT_TRUE(P().CreateMyAlbum(String("Tricky ]]> & \xc3\xa9")));
+        int id = 0;
+        for (const std::string& title : titles) {
+            P().AddStreamingMp3InfoToMyAlbum(0, ListTrack("t" + std::to_string(id++), title), -1);
+        }
+        P().AddStreamingMp3InfoToRecentPlaylist(ListTrack("r1", titles[0]), -1);
+        ASSERT_TRUE(P().SavePlaylist());
+        index = IndexText(*P().GetAllTrackMap());
+    });
+    ExpectGoldens(Read("/Home/playlist.xml"), index, "tricky");
+}
+
+// Titles the platform's strings can hold but UTF-8 cannot: halves of UTF-16 pairs alone, in the
+// wrong order or at the end, a NUL, non-characters, and a title long enough to need many
+// sections. The file's bytes and the index are kept as goldens written before the file was
+// built in UTF-8.
+TEST_F(PlayerLists, TheFileBytesAndTheTracksOrderAreKeptForBrokenUtf16Titles)
+{
+    const std::u16string titles[] = {
+        u"a\xD800"
+        u"b",
+        u"\xDC00z",
+        u"\xDC00\xD800",
+        u"end\xD83D",
+        std::u16string(u"nul\0in", 6),
+        u"\xFFFF\xFFFE",
+        u"\x00C5ngstr\x00F6m",
+    };
+    std::u16string longTitle;
+    for (int i = 0; i < 1000; ++i) {
+        longTitle += u"\x03A9]]>";
+    }
+    std::string index;
+    host.Call([&] {
+        ASSERT_TRUE(P().CreateMyAlbum(String("Broken")));
+        int id = 0;
+        for (const std::u16string& title : titles) {
+            StreamingMp3AddInfo track = ListTrack("t" + std::to_string(id++), "");
+            track.title = String(title);
+            P().AddStreamingMp3InfoToMyAlbum(0, track, -1);
+        }
+        StreamingMp3AddInfo track = ListTrack("long", "");
+        track.title = String(longTitle);
+        P().AddStreamingMp3InfoToMyAlbum(0, track, -1);
+        ASSERT_TRUE(P().SavePlaylist());
+        index = IndexText(*P().GetAllTrackMap());
+    });
+    ExpectGoldens(Read("/Home/playlist.xml"), index, "broken_utf16");
 }

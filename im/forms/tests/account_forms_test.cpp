@@ -10,7 +10,7 @@
 #include "kwd/host/write_faults.h"
 #include "kwdhost/fork_server.h"
 #include "kwdhost/golden.h"
-#include "tools_common/run_command.h"
+#include "kwdhost/ini_judge.h"
 
 #include <algorithm>
 #include <chrono>
@@ -28,11 +28,10 @@ std::string FormGolden(const std::string& name) { return std::string(DRUVAN_GOLD
 // What configparser reads from the switch's file: the Python expression `print` over it (`c`).
 std::string ReadIni(const ImDevice& device, const std::string& print)
 {
-    return vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) +
-                                    " -c \"import configparser,sys; c=configparser.ConfigParser(); "
-                                    "c.optionxform=str; c.read(sys.argv[1]); print(" +
-                                    print + ")\" " + device.host.HostPath("/Home/DruvanIM.ini"))
-        .out;
+    const kwdhost::IniJudgement judged =
+        kwdhost::JudgeIni(device.host.HostPath("/Home/DruvanIM.ini"), "print(" + print + ")");
+    // A file that does not parse is compared as its error: the difference names it.
+    return judged.ok ? judged.out : judged.error;
 }
 
 // The accounts the tests sign in to, one per network; ids 1 to 5 by network number + 1.

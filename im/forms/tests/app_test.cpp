@@ -7,7 +7,7 @@
 #include "app_fixture.h"
 #include "imforms/buddy_list_form.h"
 #include "kwdhost/lent_work_probe.h"
-#include "tools_common/run_command.h"
+#include "kwdhost/ini_judge.h"
 
 namespace im::test {
 
@@ -123,22 +123,14 @@ TEST_F(ImApp, TappingAnAccountSignsInAndShowsItsBuddiesInGroups)
 
     // The settings file: five sections read back by configparser, each ShowOffline 1.
     const std::string ini = device->host.HostPath("/Home/DruvanIM.ini");
-    const auto read = vorn::tools::run_command(
-        std::string(VORN_SYSTEM_PYTHON) +
-        " -c \"import configparser,sys; c=configparser.ConfigParser(); c.optionxform=str; "
-        "c.read(sys.argv[1]); print(' '.join(s+'='+c[s]['ShowOffline'] for s in c.sections()))\" " +
-        ini);
-    EXPECT_EQ(read.out, "MSGTYPE_GTALK=1 MSGTYPE_MSN=1 MSGTYPE_YAHOO=1 MSGTYPE_AIM=1 MSGTYPE_ICQ=1\n");
+    const auto read = kwdhost::JudgeIni(ini, "print(' '.join(s+'='+c[s]['ShowOffline'] for s in c.sections()))");
+    EXPECT_EQ(read.out, "MSGTYPE_GTALK=1 MSGTYPE_MSN=1 MSGTYPE_YAHOO=1 MSGTYPE_AIM=1 MSGTYPE_ICQ=1\n") << read.error;
 
     // ShowOffline 0 for the network: the next rebuild leaves the offline buddy out.
-    ASSERT_EQ(
-        vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) +
-                                 " -c \"import configparser,sys; c=configparser.ConfigParser(); c.optionxform=str; "
-                                 "c.read(sys.argv[1]); c['MSGTYPE_MSN']['ShowOffline']='0'; "
-                                 "f=open(sys.argv[1],'w'); c.write(f, space_around_delimiters=False)\" " +
-                                 ini)
-            .exit_code,
-        0);
+    ASSERT_TRUE(kwdhost::JudgeIni(ini,
+                                  "c['MSGTYPE_MSN']['ShowOffline']='0'\n"
+                                  "with open(path, 'w') as f: c.write(f, space_around_delimiters=False)")
+                    .ok);
     OnApp([&] { app->FormManager()->pBaseForm->OnUserEventReceivedN(EVENT_BUDDYLIST_TABREFRESH, nullptr); });
     ASSERT_TRUE(WaitFor([&] { return !Shows("bob"); }));
     EXPECT_TRUE(ShowsGroup("Work", "(2/3)")) << "the count still counts every member";

@@ -96,6 +96,7 @@ bool AllTracksMap::AddMp3Info(const String& title, const String& trackId, const 
     }
     auto entry = std::make_unique<IndexedMp3Info>();
     entry->title = title;
+    entry->lowerTitle = LowerTitle(title);
     entry->trackId = trackId;
     entry->path = path;
     entry->albumIndex = album;
@@ -111,7 +112,6 @@ bool AllTracksMap::AddMp3Info(const String& title, const String& trackId, const 
         return true;
     }
     Group& members = groups_[static_cast<std::size_t>(group)];
-    const String lower = LowerTitle(title);
     std::size_t at = 0;
     for (std::size_t i = 0; i < members.size(); ++i) {
         const IndexedMp3Info& other = *members[i];
@@ -123,7 +123,7 @@ bool AllTracksMap::AddMp3Info(const String& title, const String& trackId, const 
             hidden_.push_back(std::move(entry));
             return true;
         }
-        if (LowerTitle(other.title).CompareTo(lower) <= 0) {
+        if (other.lowerTitle.CompareTo(entry->lowerTitle) <= 0) {
             at = i + 1;
         }
     }

@@ -27,42 +27,45 @@ constexpr int kMostDepth = 4;
 
 // The parser folds the blanks of a text (runs become one, those at the ends and a text of
 // blanks alone go): a plain value holding any is wrapped like the names, which it keeps whole.
-bool AppendPlain(String& text, int depth, const String& tag, const String& value)
+void AppendPlain(std::string& text, int depth, const char* tag, const String& value)
 {
     const std::string utf8 = value.ToUtf8();
-    return utf8.find_first_of(" \t\r\n") == std::string::npos ? Util::AppendTagData(text, depth, tag, value)
-                                                              : Util::AppendTagCdata(text, depth, tag, value);
+    if (utf8.find_first_of(" \t\r\n") == std::string::npos) {
+        Util::AppendTagData(text, depth, tag, utf8);
+    } else {
+        Util::AppendTagCdata(text, depth, tag, utf8);
+    }
 }
 
-bool AppendTrack(String& text, const MP3Info& track)
+void AppendTrack(std::string& text, const MP3Info& track)
 {
     char price[32];
     std::snprintf(price, sizeof price, "%.9g", static_cast<double>(track.price));
-    return Util::AppendOpenTag(text, 2, String(L"Mp3Info")) &&
-           Util::AppendTagData(text, 3, String(L"Type"), String(std::to_string(track.kind).c_str())) &&
-           Util::AppendTagCdata(text, 3, String(L"PathOrUrl"), track.filePath) &&
-           Util::AppendTagCdata(text, 3, String(L"Name"), track.title) &&
-           Util::AppendTagCdata(text, 3, String(L"Artist"), track.artistName) &&
-           Util::AppendTagCdata(text, 3, String(L"Album"), track.albumTitle) &&
-           AppendPlain(text, 3, String(L"TrackID"), track.trackId) &&
-           AppendPlain(text, 3, String(L"AlbumID"), track.albumId) &&
-           AppendPlain(text, 3, String(L"Image"), track.imageUrl1) &&
-           AppendPlain(text, 3, String(L"MiddleImage"), track.imageUrl2) &&
-           AppendPlain(text, 3, String(L"LargeImage"), track.imageUrl3) &&
-           AppendPlain(text, 3, String(L"PriceUnit"), track.currency) &&
-           AppendPlain(text, 3, String(L"FormattedPrice"), track.formattedPrice) &&
-           Util::AppendTagData(text, 3, String(L"Price"), String(price)) &&
-           Util::AppendCloseTag(text, 2, String(L"Mp3Info"));
+    Util::AppendOpenTag(text, 2, "Mp3Info");
+    Util::AppendTagData(text, 3, "Type", std::to_string(track.kind));
+    Util::AppendTagCdata(text, 3, "PathOrUrl", track.filePath.ToUtf8());
+    Util::AppendTagCdata(text, 3, "Name", track.title.ToUtf8());
+    Util::AppendTagCdata(text, 3, "Artist", track.artistName.ToUtf8());
+    Util::AppendTagCdata(text, 3, "Album", track.albumTitle.ToUtf8());
+    AppendPlain(text, 3, "TrackID", track.trackId);
+    AppendPlain(text, 3, "AlbumID", track.albumId);
+    AppendPlain(text, 3, "Image", track.imageUrl1);
+    AppendPlain(text, 3, "MiddleImage", track.imageUrl2);
+    AppendPlain(text, 3, "LargeImage", track.imageUrl3);
+    AppendPlain(text, 3, "PriceUnit", track.currency);
+    AppendPlain(text, 3, "FormattedPrice", track.formattedPrice);
+    Util::AppendTagData(text, 3, "Price", price);
+    Util::AppendCloseTag(text, 2, "Mp3Info");
 }
 
-bool AppendList(String& text, const wchar_t* element, const Playlist& list)
+void AppendList(std::string& text, const char* element, const Playlist& list)
 {
-    bool built =
-        Util::AppendOpenTag(text, 1, String(element)) && Util::AppendTagCdata(text, 2, String(L"Name"), list.name);
+    Util::AppendOpenTag(text, 1, element);
+    Util::AppendTagCdata(text, 2, "Name", list.name.ToUtf8());
     for (const auto& track : list.tracks) {
-        built = built && AppendTrack(text, *track);
+        AppendTrack(text, *track);
     }
-    return built && Util::AppendCloseTag(text, 1, String(element));
+    Util::AppendCloseTag(text, 1, element);
 }
 
 // Every piece of text of the element: a value holding "]]>" was written as several sections.
@@ -196,15 +199,14 @@ bool MusicPlayer::WritePlaylist()
         return false;
     }
     recent_.name = String(kRecentName);
-    String text;
-    bool built = Util::AppendOpenTag(text, 0, String(L"Playlists")) && AppendList(text, L"RecentPlaylist", recent_);
+    // Built in UTF-8 as it is written: the lists are written at each change and at exit.
+    std::string bytes;
+    Util::AppendOpenTag(bytes, 0, "Playlists");
+    AppendList(bytes, "RecentPlaylist", recent_);
     for (const auto& album : myAlbums_) {
-        built = built && AppendList(text, L"Playlist", *album);
+        AppendList(bytes, "Playlist", *album);
     }
-    if (!built || !Util::AppendCloseTag(text, 0, String(L"Playlists"))) {
-        return false;
-    }
-    const std::string bytes = text.ToUtf8();
+    Util::AppendCloseTag(bytes, 0, "Playlists");
     // The next start would set such a file aside: it is not written.
     if (bytes.size() > kMostPlaylistBytes) {
         MUSIC_LOG(LOGTYPE_ERROR, kFileTag, "Failed to write playlist.xml");

@@ -59,11 +59,19 @@ std::string EscapeXml(const std::string& value)
     return out;
 }
 
-bool AppendLine(Kwd::Base::String& text, int depth, const std::string& body)
+void AppendLine(std::string& text, int depth, const std::string& body)
 {
-    std::string line(depth > 0 ? static_cast<std::size_t>(depth) : 0, '\t');
-    line += body;
-    line += '\n';
+    text.append(depth > 0 ? static_cast<std::size_t>(depth) : 0, '\t');
+    text += body;
+    text += '\n';
+}
+
+// One line made in UTF-8 by `append`, then added to the platform string.
+template <typename Append>
+bool AppendConverted(Kwd::Base::String& text, const Append& append)
+{
+    std::string line;
+    append(line);
     return !IsFailed(text.Append(line.c_str()));
 }
 
@@ -177,27 +185,25 @@ Kwd::Base::String GetMemSizeString(unsigned long bytes)
     return Kwd::Base::String(out.c_str());
 }
 
-bool AppendOpenTag(Kwd::Base::String& text, int depth, const Kwd::Base::String& tag)
+void AppendOpenTag(std::string& text, int depth, const char* tag)
 {
-    return AppendLine(text, depth, "<" + tag.ToUtf8() + ">");
+    AppendLine(text, depth, std::string("<") + tag + ">");
 }
 
-bool AppendCloseTag(Kwd::Base::String& text, int depth, const Kwd::Base::String& tag)
+void AppendCloseTag(std::string& text, int depth, const char* tag)
 {
-    return AppendLine(text, depth, "</" + tag.ToUtf8() + ">");
+    AppendLine(text, depth, std::string("</") + tag + ">");
 }
 
-bool AppendTagData(Kwd::Base::String& text, int depth, const Kwd::Base::String& tag, const Kwd::Base::String& value)
+void AppendTagData(std::string& text, int depth, const char* tag, const std::string& value)
 {
-    std::string name = tag.ToUtf8();
-    return AppendLine(text, depth, "<" + name + ">" + EscapeXml(value.ToUtf8()) + "</" + name + ">");
+    AppendLine(text, depth, std::string("<") + tag + ">" + EscapeXml(value) + "</" + tag + ">");
 }
 
-bool AppendTagCdata(Kwd::Base::String& text, int depth, const Kwd::Base::String& tag, const Kwd::Base::String& value)
+void AppendTagCdata(std::string& text, int depth, const char* tag, const std::string& value)
 {
-    const std::string name = tag.ToUtf8();
-    std::string body = "<" + name + "><![CDATA[";
-    for (char c : value.ToUtf8()) {
+    std::string body = std::string("<") + tag + "><![CDATA[";
+    for (char c : value) {
         if (!IsXmlCharacter(c)) {
             continue;
         }
@@ -207,7 +213,29 @@ bool AppendTagCdata(Kwd::Base::String& text, int depth, const Kwd::Base::String&
             body.insert(body.size() - 1, "]]><![CDATA[");
         }
     }
-    return AppendLine(text, depth, body + "]]></" + name + ">");
+    AppendLine(text, depth, body + "]]></" + tag + ">");
+}
+
+bool AppendOpenTag(Kwd::Base::String& text, int depth, const Kwd::Base::String& tag)
+{
+    return AppendConverted(text, [&](std::string& line) { AppendOpenTag(line, depth, tag.ToUtf8().c_str()); });
+}
+
+bool AppendCloseTag(Kwd::Base::String& text, int depth, const Kwd::Base::String& tag)
+{
+    return AppendConverted(text, [&](std::string& line) { AppendCloseTag(line, depth, tag.ToUtf8().c_str()); });
+}
+
+bool AppendTagData(Kwd::Base::String& text, int depth, const Kwd::Base::String& tag, const Kwd::Base::String& value)
+{
+    return AppendConverted(
+        text, [&](std::string& line) { AppendTagData(line, depth, tag.ToUtf8().c_str(), value.ToUtf8()); });
+}
+
+bool AppendTagCdata(Kwd::Base::String& text, int depth, const Kwd::Base::String& tag, const Kwd::Base::String& value)
+{
+    return AppendConverted(
+        text, [&](std::string& line) { AppendTagCdata(line, depth, tag.ToUtf8().c_str(), value.ToUtf8()); });
 }
 
 }  // namespace Util

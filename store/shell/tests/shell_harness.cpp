@@ -16,7 +16,7 @@
 #include "shell/gostra_app.h"
 #include "shell/gostra_form_base.h"
 #include "shell/gostra_popup_base.h"
-#include "tools_common/run_command.h"
+#include "kwdhost/ini_judge.h"
 
 namespace {
 
@@ -196,12 +196,11 @@ void ShellHarness::Settle()
 
 std::string ShellHarness::SavedSetting(const std::string& key)
 {
-    const std::string path = host.HostPath("/Home/GostraConfig.ini");
-    const auto run = vorn::tools::run_command(
-        "python3 -c 'import configparser,sys; c = configparser.ConfigParser(interpolation=None); "
-        "c.optionxform = str; c.read(sys.argv[1]); print(c[\"Gostra\"].get(sys.argv[2], \"\"))' '" +
-        path + "' '" + key + "'");
-    return run.out.substr(0, run.out.find('\n'));
+    const kwdhost::IniJudgement judged =
+        kwdhost::JudgeIni(host.HostPath("/Home/GostraConfig.ini"),
+                          "print(c['Gostra'].get(args[0], '') if c.has_section('Gostra') else '')", false, {key});
+    // A file that does not parse is compared as its error: the difference names it.
+    return judged.ok ? judged.out.substr(0, judged.out.find('\n')) : judged.error;
 }
 
 std::vector<nlohmann::json> ShellHarness::RequestsNamed(const std::string& name)

@@ -1,7 +1,10 @@
-"""python3 -m yxipc [--seed N] [--port P] [--lifetime S]: the fake engine on 127.0.0.1.
+"""python3 -m yxipc [--seed N] [--port P] [--lifetime S] [FOLDER]: the fake engine on 127.0.0.1.
 
 The first stdout line is JSON: {"ipc": PORT, "control": PORT}. It stops on the control
-request "stop", when its parent goes, or after --lifetime seconds.
+request "stop", when its parent goes, or after --lifetime seconds. The control command
+{"cmd": "fresh"} brings it back to its first state on a new IPC port, for the next test of a
+program that lends it (FOLDER: the one such a program gives each stand-in; the engine keeps
+nothing on disk).
 """
 
 import argparse
@@ -12,10 +15,7 @@ import os
 import signal
 import sys
 
-from .engine import Engine
-
-# Control requests carry whole answers (a roster of hundreds of entries).
-MAX_LINE = 64 << 20
+from .engine import MAX_LINE, Engine
 
 
 def die_with_parent():
@@ -26,10 +26,10 @@ def die_with_parent():
 
 
 async def main(arguments):
-    engine = Engine(arguments.seed)
-    ipc = await asyncio.start_server(engine.accept, "127.0.0.1", arguments.port, limit=MAX_LINE)
+    engine = Engine(arguments.seed, arguments.port)
+    ipc = await engine.listen()
     control = await asyncio.start_server(engine.serve_control, "127.0.0.1", 0, limit=MAX_LINE)
-    ports = {"ipc": ipc.sockets[0].getsockname()[1], "control": control.sockets[0].getsockname()[1]}
+    ports = {"ipc": ipc, "control": control.sockets[0].getsockname()[1]}
     print(json.dumps(ports), flush=True)
     parent = os.getppid()
     loop = asyncio.get_running_loop()
@@ -44,6 +44,7 @@ if __name__ == "__main__":
     parser.add_argument("--seed", type=int, default=0, help="fixes task ids and random write pieces")
     parser.add_argument("--port", type=int, default=0, help="the IPC port (default: any free one)")
     parser.add_argument("--lifetime", type=float, default=600, help="seconds before it stops by itself")
+    parser.add_argument("folder", nargs="?", help="a folder its lender gives it (unused)")
     die_with_parent()
     try:
         asyncio.run(main(parser.parse_args()))

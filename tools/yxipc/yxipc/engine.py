@@ -19,6 +19,8 @@ KEY_CMD, KEY_TYPE, KEY_ID, KEY_TOKEN, KEY_DATA, KEY_RESULT, KEY_TASK = range(107
 QUEUED = 65539
 DECLARATION = '<?xml version="1.0" encoding="UTF-8"?>'
 MAX_PACKET = 64 << 20
+# Control requests carry whole answers (a roster of hundreds of entries).
+MAX_LINE = 64 << 20
 
 
 def packet(command, kind, data=None, ipc_id=None, token=None, result=None, task=None):
@@ -39,7 +41,18 @@ def packet(command, kind, data=None, ipc_id=None, token=None, result=None, task=
 class Connection:
     def __init__(self, engine, reader, writer, number):
         self.engine, self.reader, self.writer, self.number = engine, reader, writer, number
+        self.lending = engine.lending
         self.filter = EventFilter(lambda: [(a["id"], a.get("services", [])) for a in engine.accounts])
+
+    @property
+    def live(self):
+        # False for a connection of a test that is over (closed by `fresh`): what it still
+        # sends or is answered never reaches the next test.
+        return self.lending == self.engine.lending
+
+    def log(self, event):
+        if self.live:
+            self.engine.log(event)
 
     async def serve(self):
         pending = bytearray()
@@ -54,20 +67,23 @@ class Connection:
                     document, pending = bytes(pending[:cut]), pending[cut + 1:]
                     await self.received(document)
                 if len(pending) > MAX_PACKET:
-                    self.engine.log({"kind": "violation", "what": "packet without NUL past %d bytes" % MAX_PACKET})
+                    self.log({"kind": "violation", "what": "packet without NUL past %d bytes" % MAX_PACKET})
                     break
         except (ConnectionError, asyncio.IncompleteReadError):
             pass
         finally:
-            self.engine.connections.discard(self)
-            self.engine.log({"kind": "disconnect", "connection": self.number})
+            if self.live:
+                self.engine.connections.discard(self)
+            self.log({"kind": "disconnect", "connection": self.number})
             self.writer.close()
 
     async def received(self, document):
+        if not self.live:
+            return
         try:
             value = parse_document(document)
         except BadDocument as error:
-            self.engine.log({"kind": "violation", "what": "invalid XML data", "detail": str(error)})
+            self.log({"kind": "violation", "what": "invalid XML data", "detail": str(error)})
             return
         command = entry(value, KEY_CMD)
         kind = entry(value, KEY_TYPE)
@@ -80,14 +96,14 @@ class Connection:
                 record[name] = item["v"]
         record["keys"] = [item["key"] for item in value["v"]] if value["t"] == "int-map" else []
         if record["cmd"] is None:
-            self.engine.log(dict(record, kind="violation", what="packet without command name"))
+            self.log(dict(record, kind="violation", what="packet without command name"))
             return
-        self.engine.log(record)
+        self.log(record)
         if (record["ipc_type"] or 0) & 0xFF != 0:
             return
         refusal = tables.check(record["cmd"], record["data"])
         if refusal is not None:
-            self.engine.log({"kind": "violation", "cmd": record["cmd"], "what": refusal[2]})
+            self.log({"kind": "violation", "cmd": record["cmd"], "what": refusal[2]})
             await self.answer(record, {"code": refusal[0], "result": refusal[1], "desc": refusal[2]})
             return
         if record["cmd"] == "Event.SetFilter":
@@ -100,6 +116,8 @@ class Connection:
         await self.send(packet(record["cmd"], 1, data, record.get("ipc_id"), record.get("ipc_token"), result, task))
 
     async def send(self, data):
+        if not self.live:
+            return
         if self.engine.held is not None:
             self.engine.held.append((self, data))
             return
@@ -109,8 +127,16 @@ class Connection:
 
 
 class Engine:
-    def __init__(self, seed):
-        self.random = random.Random(seed)
+    def __init__(self, seed, port=0):
+        self.seed, self.port = seed, port
+        self.ipc = None  # the IPC server, once listening
+        self.controls = set()  # the control connections' writers
+        self.lending = 0  # how many times `fresh` brought the engine back to its first state
+        self.reset()
+
+    def reset(self):
+        """Every piece of state a test can change, as it is when the engine starts."""
+        self.random = random.Random(self.seed)
         self.events = []
         self.changed = asyncio.Condition()
         self.connections = set()
@@ -121,6 +147,30 @@ class Engine:
         self.pieces = None  # None: whole writes; an int: that size; "random"
         self.held = None
         self.count = 0
+
+    async def listen(self):
+        """Serves the IPC port (a new one unless the engine was given one); its number."""
+        lending = self.lending
+
+        async def accept(reader, writer):
+            await self.accept(reader, writer, lending)
+
+        self.ipc = await asyncio.start_server(accept, "127.0.0.1", self.port, limit=MAX_LINE)
+        return self.ipc.sockets[0].getsockname()[1]
+
+    async def fresh(self, asking):
+        """The engine as it started, for the next test of a program that lends it: every
+        connection closed (the IPC ones, the other control ones), every state reset, the IPC
+        port a new one, which a client of the test before never finds."""
+        self.ipc.close()
+        await self.ipc.wait_closed()
+        for connection in list(self.connections):
+            connection.writer.close()
+        for writer in self.controls - {asking}:
+            writer.close()
+        self.lending += 1
+        self.reset()
+        return {"ipc": await self.listen()}
 
     def log(self, event):
         event["n"] = len(self.events)
@@ -141,7 +191,10 @@ class Engine:
             at += size
         return out
 
-    async def accept(self, reader, writer):
+    async def accept(self, reader, writer, lending):
+        if lending != self.lending:  # accepted just before `fresh` closed its port
+            writer.close()
+            return
         self.count += 1
         connection = Connection(self, reader, writer, self.count)
         self.connections.add(connection)
@@ -159,6 +212,8 @@ class Engine:
         if answer.get("queued"):
             task = answer.get("task") or self._task()
             await connection.answer(record, {"code": 0, "result": QUEUED}, None, task)
+            if not connection.live:  # `fresh` came while the answer waited for a slow reader
+                return
             self.log({"kind": "queued", "cmd": record["cmd"], "task": task})
             final = (result, answer.get("data"), task)
             if answer.get("hold"):
@@ -176,13 +231,15 @@ class Engine:
         sent = 0
         for connection in list(self.connections):
             if signature(command, data) in connection.filter.blocked:
-                self.log({"kind": "filtered", "cmd": command, "connection": connection.number})
+                connection.log({"kind": "filtered", "cmd": command, "connection": connection.number})
                 continue
             await connection.send(packet(command, 2, data))
             sent += 1
         return sent
 
-    async def control(self, request):
+    async def control(self, request, writer):
+        if request.get("cmd") == "fresh":  # the command of the programs that lend stand-ins
+            return await self.fresh(writer)
         op = request.get("op")
         if op == "state":
             if "accounts" in request:
@@ -240,25 +297,27 @@ class Engine:
         def found():
             return next((e for e in self.events[since:] if all(e.get(k) == v for k, v in match.items())), None)
 
-        async with self.changed:
+        changed = self.changed  # `fresh` makes another for the next test
+        async with changed:
             while found() is None:
                 left = deadline - asyncio.get_running_loop().time()
                 if left <= 0:
                     return {"event": None}
                 try:
-                    await asyncio.wait_for(self.changed.wait(), left)
+                    await asyncio.wait_for(changed.wait(), left)
                 except asyncio.TimeoutError:
                     pass
         return {"event": found()}
 
     async def serve_control(self, reader, writer):
+        self.controls.add(writer)
         try:
             while True:
                 line = await reader.readline()
                 if not line:
                     break
                 try:
-                    answer = dict(await self.control(json.loads(line)), ok=True)
+                    answer = dict(await self.control(json.loads(line), writer), ok=True)
                 except Exception as error:  # a bad request is answered, never fatal
                     answer = {"ok": False, "error": "%s: %s" % (type(error).__name__, error)}
                 if line.strip() and json.loads(line).get("op") == "stop":
@@ -271,4 +330,5 @@ class Engine:
         except (ConnectionError, ValueError):
             pass
         finally:
+            self.controls.discard(writer)
             writer.close()

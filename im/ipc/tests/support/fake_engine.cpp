@@ -1,24 +1,18 @@
 #include "support/fake_engine.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
-#include <vector>
-
-#include "kwdhost/tied_child.h"
+#include <thread>
 
 namespace im::test {
 namespace {
 
-constexpr int kStartMs = 20000;
+constexpr int kStopMs = 20000;
 constexpr int kAnswerSlackMs = 20000;
 
 int ConnectLoopback(uint16_t port)
@@ -40,31 +34,31 @@ int ConnectLoopback(uint16_t port)
 }  // namespace
 
 FakeEngine::FakeEngine(uint32_t seed)
-{
     // The build's python3 by its path, whatever PATH holds: the judge needs its python3-* packages.
-    const kwdhost::TiedChild child = kwdhost::SpawnTiedChild(
-        {VORN_SYSTEM_PYTHON, "-m", "yxipc", "--seed", std::to_string(seed), "--lifetime", "900"}, YX_IPC_DIR);
-    pid_ = child.pid;
-    stdout_ = child.stdoutFd;
-    std::string line;
-    if (pid_ < 0 || !readLine(stdout_, stdoutPending_, line, kStartMs)) {
-        return;
-    }
-    const nlohmann::json ports = nlohmann::json::parse(line, nullptr, false);
+    : server_({"/usr/bin/env", "PYTHONPATH=" YX_IPC_DIR, VORN_SYSTEM_PYTHON, "-m", "yxipc", "--seed",
+               std::to_string(seed), "--lifetime", "3600"})
+{
+    const nlohmann::json ports = nlohmann::json::parse(server_.Info(), nullptr, false);
     if (!ports.is_object()) {
         return;
     }
     ipcPort_ = ports.value("ipc", 0);
-    control_ = ConnectLoopback(ports.value("control", 0));
+    controlPort_ = ports.value("control", 0);
+    control_ = ConnectLoopback(controlPort_);
 }
 
 void FakeEngine::stop()
 {
     request({{"op", "stop"}});
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
+    // The engine answers before it ends; its listening IPC port goes with its process.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStopMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const int fd = ConnectLoopback(ipcPort_);
+        if (fd < 0) {
+            return;
+        }
+        ::close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 
@@ -72,13 +66,6 @@ FakeEngine::~FakeEngine()
 {
     if (control_ >= 0) {
         ::close(control_);
-    }
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    if (stdout_ >= 0) {
-        ::close(stdout_);
     }
 }
 

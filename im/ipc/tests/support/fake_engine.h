@@ -1,13 +1,14 @@
-// The fake engine (tools/yxipc) as a test drives it: its process, its ports and its control
-// socket. The process ends with this object, or with the test process.
+// The fake engine (tools/yxipc) as a test drives it: its ports and its control socket. The
+// tests of one program take one engine process in turn, brought back to its first state (on
+// a new IPC port) for each; it ends with the test process.
 #pragma once
 
 #include <nlohmann/json.hpp>
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <string>
+
+#include "kwdhost/lent_server.h"
 
 namespace im::test {
 
@@ -18,10 +19,12 @@ public:
     FakeEngine(const FakeEngine&) = delete;
     FakeEngine& operator=(const FakeEngine&) = delete;
 
-    // Asks the engine to stop and waits until its process is gone (its ports closed).
+    // Asks the engine to stop and waits until its process is gone (its IPC port refuses).
     void stop();
     bool running() const { return ipcPort_ != 0 && control_ >= 0; }
     uint16_t ipcPort() const { return ipcPort_; }
+    // The same for every holder of one engine process (only the IPC port moves).
+    uint16_t controlPort() const { return controlPort_; }
     // The device profile that sends the client's port 4006 to this engine.
     std::string profile() const;
 
@@ -36,11 +39,10 @@ public:
 private:
     bool readLine(int fd, std::string& pending, std::string& line, int timeoutMs);
 
-    pid_t pid_ = -1;
-    int stdout_ = -1;
+    kwdhost::LentServer server_;
     int control_ = -1;
     uint16_t ipcPort_ = 0;
-    std::string stdoutPending_;
+    uint16_t controlPort_ = 0;
     std::string controlPending_;
 };
 

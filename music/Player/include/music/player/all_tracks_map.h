@@ -8,6 +8,9 @@
 // One track of the all-tracks view: where it lies among the user albums.
 struct IndexedMp3Info : Kwd::Base::Object {
     Kwd::Base::String title, trackId, path;
+    // The title lower-cased, by which its group is sorted: made once, as an insert compares
+    // the new title with every other of the group.
+    Kwd::Base::String lowerTitle;
     int albumIndex = -1, trackIndex = -1;
 };
 

@@ -30,5 +30,11 @@ bool AppendTagData(Kwd::Base::String& text, int depth, const Kwd::Base::String& 
 // that XML cannot carry (all below a space but tab, line feed and carriage return) are dropped
 // here and in AppendTagData.
 bool AppendTagCdata(Kwd::Base::String& text, int depth, const Kwd::Base::String& tag, const Kwd::Base::String& value);
+// The same lines added to UTF-8 text from UTF-8 values: a document built whole and written at
+// once needs no conversion of each line to the platform's strings and back.
+void AppendOpenTag(std::string& text, int depth, const char* tag);
+void AppendCloseTag(std::string& text, int depth, const char* tag);
+void AppendTagData(std::string& text, int depth, const char* tag, const std::string& value);
+void AppendTagCdata(std::string& text, int depth, const char* tag, const std::string& value);
 
 }  // namespace Util
