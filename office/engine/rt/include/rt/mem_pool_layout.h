@@ -118,30 +118,41 @@ constexpr int kStandardBlockSize = 65536;
 constexpr uint32_t kLargeThreshold = 10240;
 constexpr int kStackRequestSize = 65536;
 
-// Header words, read and written unwatched by the sanitizer: byte by byte there (a
-// memcpy would be checked), plainly elsewhere.
+// Header words, read and written unwatched by the sanitizer. In an unwatched function the
+// optimiser lowers a fixed-size __builtin_memcpy to one plain move, which the sanitizer never
+// sees; unoptimised, the copy could become a call to memcpy, which the sanitizer's runtime
+// checks, so there the bytes are moved one by one. The pool reads these words at every
+// request and free: byte by byte they were a third to a half of the table tests' time.
 #if defined(__SANITIZE_ADDRESS__)
 #define RT_UNWATCHED __attribute__((no_sanitize_address, noinline))
 template <class T>
 RT_UNWATCHED T LoadUnwatched(const void* at)
 {
     T value;
+#if defined(__OPTIMIZE__)
+    __builtin_memcpy(&value, at, sizeof(T));
+#else
     const auto* from = static_cast<const unsigned char*>(at);
     auto* to = reinterpret_cast<unsigned char*>(&value);
     for (size_t i = 0; i < sizeof(T); ++i) {
         to[i] = from[i];
     }
+#endif
     return value;
 }
 
 template <class T>
 RT_UNWATCHED void StoreUnwatched(void* at, const T& value)
 {
+#if defined(__OPTIMIZE__)
+    __builtin_memcpy(at, &value, sizeof(T));
+#else
     const auto* from = reinterpret_cast<const unsigned char*>(&value);
     auto* to = static_cast<unsigned char*>(at);
     for (size_t i = 0; i < sizeof(T); ++i) {
         to[i] = from[i];
     }
+#endif
 }
 #else
 template <class T>
