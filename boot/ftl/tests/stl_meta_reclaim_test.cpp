@@ -28,8 +28,10 @@ constexpr uint64_t kPageWorkloadSeed = 44;
 constexpr uint32_t kWarmUp = 1100;
 constexpr uint32_t kSwept = 2000;
 constexpr uint32_t kReclaimsSwept = 8;
-constexpr uint32_t kSweepShards = 3;  // of the sweep, per cut mode
-constexpr uint32_t kPairShards = 6;   // of the two-cut reproduction
+// Of the sweep, per cut mode. One: each shard formats, warms up and records the swept writes
+// before its first cut, which cost as much as the cuts of a third of them.
+constexpr uint32_t kSweepShards = 1;
+constexpr uint32_t kPairShards = 6;  // of the two-cut reproduction
 
 // The zone's user pages: 669 blocks of 64 pages once the root, meta, buffer and free
 // blocks are taken.
