@@ -5,7 +5,7 @@
 // modes; and each program and erase of a reclaim fails in turn. After each the partition
 // opens, takes writes, and every write that completed reads back.
 //
-// The sweep's shards run as separate tests; VORN_POWER_CUT_AT replays one cut of a shard.
+// The sweep runs as a test per cut mode; VORN_POWER_CUT_AT replays one of its cuts.
 #include "VLX_STL_Internal.h"
 #include "ftl/testing/power_cut_harness.h"
 #include "stl_api_support.h"
