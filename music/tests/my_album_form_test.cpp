@@ -49,9 +49,12 @@ public:
         }
         FormManager::RegisterForm(FORM_TYPE_MY_ALBUM, &MakeMyAlbum);
         FormManager::RegisterForm(FORM_TYPE_MY_ALBUM_TO_BASKET, &MakeToBasket);
-        // Every track's art is served once; the pick form finds it cached.
+        // The album's and every track's art, for each of the two forms: the pick form finds the
+        // pictures held unless the list's downloads are still on their way when it opens (a slow
+        // run), and then asks again. An unscripted request fails, and its network box would
+        // stand over the box a test taps.
         json pictures = json::array();
-        for (std::size_t i = 0; i <= tunes.size(); ++i) {
+        for (std::size_t i = 0; i < 2 * (tunes.size() + 1); ++i) {
             pictures.push_back({{"kind", "file"}, {"path", app.host.HostPath("/Res/Common/tab.png")}});
         }
         fixture.Script(kArtPath, pictures);

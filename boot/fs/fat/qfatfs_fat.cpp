@@ -197,16 +197,24 @@ QFatErr qfat_fs_fat_init()
 }
 QFatErr qfat_fs_fat_terminate() { return QFAT_OK; }
 
+// The entries are copied a held sector at a time: reached one by one, each entry's sector
+// was worked out again, most of a check's walk over the whole table.
 QFatErr qfat_fs_fat_getEntries(FatVolInfo* pVI, uint32_t dwFirst, uint32_t dwCount, uint32_t* pdwEntries)
 {
     FatSectorHolder h(pVI, QFAT_CACHE_NONE, kReadPut, nullptr);
-    for (uint32_t i = 0; i < dwCount; ++i) {
-        QFatErr r = h.Reach(dwFirst + i);
+    for (uint32_t i = 0; i < dwCount;) {
+        const uint32_t c = dwFirst + i;
+        QFatErr r = h.Reach(c);
         if (r < 0) {
             h.Release();
             return r;
         }
-        pdwEntries[i] = h.Get(dwFirst + i);
+        const uint32_t index = FatIndexOfCluster(pVI, c);
+        const uint32_t inSector = pVI->wClusterPerFatSector - index;
+        const uint32_t n = dwCount - i < inSector ? dwCount - i : inSector;
+        for (uint32_t k = 0; k < n; ++k)
+            pdwEntries[i + k] = FatEntryAt(pVI, h.Data(), index + k);
+        i += n;
     }
     return h.Release();
 }

@@ -342,4 +342,115 @@ TEST(Fat32EntryTest, TopBitsAreNotPartOfTheValue)
     EXPECT_EQ(QFATFS_GetLastCluster(&v.vi, 6, &last, &count, &v.cxt), QFAT_OK);
     EXPECT_EQ(last, 6u);
 }
+// Runs of FAT entries as a check of the table reads them: values as the first FAT holds
+// them, a FAT32 entry without its top bits, and a run that leaves the table or meets a
+// failed read stopping there with the entries before it filled and none after.
+struct EntriesLayout {
+    ChainLayout layout;
+    uint32_t sectorSize;
+};
+
+// A volume whose first FAT has every entry of every sector its own value, past the table too.
+class PatternedFat {
+public:
+    explicit PatternedFat(const EntriesLayout& l) : v(l.layout.bytes, l.sectorSize) {}
+
+    void FormatAndMount(const char* mkfs)
+    {
+        ASSERT_TRUE(v.Format(mkfs));
+        // Where the first FAT lies, from the boot sector mkfs.fat wrote.
+        const std::vector<uint8_t> boot = v.Sector(0);
+        bFat32_ = le16_get(boot.data() + 22) == 0;
+        dwFirstFat_ = le16_get(boot.data() + 14);
+        const uint32_t fatSize = bFat32_ ? le32_get(boot.data() + 36) : le16_get(boot.data() + 22);
+        for (uint32_t s = 0; s < fatSize; ++s) {
+            std::vector<uint8_t> bytes = v.Sector(dwFirstFat_ + s);
+            for (uint32_t i = 0; i < PerSector(); ++i) {
+                const uint32_t c = s * PerSector() + i;
+                if (c < 2)
+                    continue;
+                if (bFat32_)
+                    le32_put(bytes.data() + 4 * i, c * 2654435761u);
+                else
+                    le16_put(bytes.data() + 2 * i, static_cast<uint16_t>(c * 40503u + 1));
+            }
+            v.WriteSector(dwFirstFat_ + s, bytes);
+        }
+        ASSERT_EQ(v.Mount(), QFAT_OK);
+        ASSERT_EQ(v.vi.dwFirstFatSector, dwFirstFat_);
+        ASSERT_EQ(static_cast<uint32_t>(v.vi.wClusterPerFatSector), PerSector());
+    }
+
+    uint32_t PerSector() const { return v.sectorSize / (bFat32_ ? 4 : 2); }
+    // The entry of cluster c as the image holds it.
+    uint32_t OnDisk(uint32_t c) const
+    {
+        const std::vector<uint8_t> bytes = v.Sector(dwFirstFat_ + c / PerSector());
+        const uint32_t i = c % PerSector();
+        return bFat32_ ? le32_get(bytes.data() + 4 * i) & FAT32_MASK : le16_get(bytes.data() + 2 * i);
+    }
+
+    FatVolume v;
+
+private:
+    bool bFat32_ = false;
+    uint32_t dwFirstFat_ = 0;
+};
+
+TEST(FatEntriesTest, RunsReadAsTheTableHoldsThemAndStopAtItsEdge)
+{
+    const EntriesLayout layouts[] = {{kFat16, 512},
+                                     {kFat32, 512},
+                                     {{"Fat16", "-F 16 -s 1", 200ull << 20}, 4096},
+                                     {{"Fat32", "-F 32 -s 1", 300ull << 20}, 4096}};
+    for (const EntriesLayout& layout : layouts) {
+        SCOPED_TRACE(::testing::Message() << layout.layout.name << ", sectors of " << layout.sectorSize);
+        PatternedFat f(layout);
+        ASSERT_NO_FATAL_FAILURE(f.FormatAndMount(layout.layout.mkfs));
+        FatVolume& v = f.v;
+        const uint32_t per = f.PerSector(), last = LastCluster(&v.vi);
+        const uint32_t endOfLastSector = last | (per - 1);
+        ASSERT_GT(endOfLastSector, last) << "the table should end inside its last sector";
+        struct Row {
+            const char* name;
+            uint32_t first, count;
+            QFatErr result;
+            uint32_t filled;
+            uint32_t failReadSector;  // of the FAT, UINT32_MAX for none
+        };
+        constexpr uint32_t kNone = UINT32_MAX;
+        const Row rows[] = {
+            {"no entry", 2, 0, QFAT_OK, 0, kNone},
+            {"the first data cluster", 2, 1, QFAT_OK, 1, kNone},
+            {"inside one sector", 5, 10, QFAT_OK, 10, kNone},
+            {"up to the end of a sector", per - 3, 3, QFAT_OK, 3, kNone},
+            {"across a sector's end", per - 2, 4, QFAT_OK, 4, kNone},
+            {"over several sectors", per - 1, 3 * per + 2, QFAT_OK, 3 * per + 2, kNone},
+            {"up to the last cluster", last - per - 3, per + 4, QFAT_OK, per + 4, kNone},
+            {"the last cluster", last, 1, QFAT_OK, 1, kNone},
+            {"past the last cluster into the next sector", last - 1, per + 1, QFAT_EFAT, endOfLastSector - last + 2,
+             kNone},
+            {"from past the last cluster", last + 1, 1, QFAT_EFAT, 0, kNone},
+            {"from cluster 0", 0, 3, QFAT_EFAT, 0, kNone},
+            {"from cluster 1", 1, 3, QFAT_EFAT, 0, kNone},
+            {"far past the table", 0x0FFFFFF0u, 2, QFAT_EFAT, 0, kNone},
+            {"wrapping round", 0xFFFFFFFFu, 4, QFAT_EFAT, 0, kNone},
+            {"a failed read of the second sector", 10 * per - 2, per + 4, QFAT_EIO, 2, 10},
+            {"a failed read of the first sector", 20 * per + 5, 3, QFAT_EIO, 0, 20},
+        };
+        constexpr uint32_t kUntouched = 0xDEADBEEFu;
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            std::vector<uint32_t> got(row.count + 1, kUntouched);
+            if (row.failReadSector != kNone)
+                v.recorder.dwFailReadSector = v.vi.dwFirstFatSector + row.failReadSector;
+            EXPECT_EQ(QFATFS_GetFatEntries(&v.vi, row.first, row.count, got.data(), &v.cxt), row.result);
+            v.recorder.dwFailReadSector = kNone;
+            for (uint32_t i = 0; i < row.filled; ++i)
+                ASSERT_EQ(got[i], f.OnDisk(row.first + i)) << "cluster " << row.first + i;
+            for (uint32_t i = row.filled; i <= row.count; ++i)
+                ASSERT_EQ(got[i], kUntouched) << "entry " << i << " of the run";
+        }
+    }
+}
 }  // namespace

@@ -5,7 +5,7 @@
 // modes; and each program and erase of a reclaim fails in turn. After each the partition
 // opens, takes writes, and every write that completed reads back.
 //
-// The sweep's shards run as separate tests; VORN_POWER_CUT_AT replays one cut of a shard.
+// The sweep runs as a test per cut mode; VORN_POWER_CUT_AT replays one of its cuts.
 #include "VLX_STL_Internal.h"
 #include "ftl/testing/power_cut_harness.h"
 #include "stl_api_support.h"
@@ -28,8 +28,10 @@ constexpr uint64_t kPageWorkloadSeed = 44;
 constexpr uint32_t kWarmUp = 1100;
 constexpr uint32_t kSwept = 2000;
 constexpr uint32_t kReclaimsSwept = 8;
-constexpr uint32_t kSweepShards = 3;  // of the sweep, per cut mode
-constexpr uint32_t kPairShards = 6;   // of the two-cut reproduction
+// Of the sweep, per cut mode. One: each shard formats, warms up and records the swept writes
+// before its first cut, which cost as much as the cuts of a third of them.
+constexpr uint32_t kSweepShards = 1;
+constexpr uint32_t kPairShards = 6;  // of the two-cut reproduction
 
 // The zone's user pages: 669 blocks of 64 pages once the root, meta, buffer and free
 // blocks are taken.
@@ -42,7 +44,7 @@ constexpr uint32_t kHotGroups = 16;
 // in some meta block that nothing supersedes, then pages of a few groups over and over, as
 // a file system's busy files, so that the meta blocks fill with copies of those few maps
 // around the others.
-uint32_t page_of(uint32_t nStep)
+uint32_t draw_page_of(uint32_t nStep)
 {
     std::mt19937_64 rng(kPageWorkloadSeed * 1000003 + nStep);
     if (nStep < kUserGroups)
@@ -50,10 +52,49 @@ uint32_t page_of(uint32_t nStep)
     return uint32_t(rng() % (kHotGroups * kPgsPerBlk));
 }
 
-std::vector<uint8_t> step_data(uint32_t nStep)
+std::vector<uint8_t> draw_step_data(uint32_t nStep)
 {
     std::mt19937 rng(5000 + nStep);
     return sector_data(rng, kSctsPerPg);
+}
+
+// Every request's page and data, drawn once. The check after each cut compares every page
+// written so far with the data of the request that wrote it last: drawn again in each
+// cut's phone, that was a quarter of the sweep's CPU. Drawn before the first phone forks,
+// every phone inherits them.
+struct Workload {
+    static constexpr uint32_t kSteps = kWarmUp + kSwept;
+    std::vector<uint32_t> pages;
+    std::vector<std::vector<uint8_t>> data;
+
+    Workload()
+    {
+        for (uint32_t i = 0; i < kSteps; ++i) {
+            pages.push_back(draw_page_of(i));
+            data.push_back(draw_step_data(i));
+        }
+    }
+    static const Workload& drawn()
+    {
+        static const Workload w;
+        return w;
+    }
+};
+
+uint32_t page_of(uint32_t nStep)
+{
+    return nStep < Workload::kSteps ? Workload::drawn().pages[nStep] : draw_page_of(nStep);
+}
+
+const std::vector<uint8_t>& step_data(uint32_t nStep)
+{
+    if (nStep < Workload::kSteps)
+        return Workload::drawn().data[nStep];
+    static std::map<uint32_t, std::vector<uint8_t>> beyond;
+    auto it = beyond.find(nStep);
+    if (it == beyond.end())
+        it = beyond.emplace(nStep, draw_step_data(nStep)).first;
+    return it->second;
 }
 
 uint64_t meta_reclaims() { return VLX_STL_GetClstObj(0)->stStats.nMetaReclaims; }
@@ -145,7 +186,7 @@ void check_reclaims_after_cut(uint32_t nDone)
         return;
     expect_each_cluster_block_once(0);
     expect_written_pages(nDone);
-    const std::vector<uint8_t> more = step_data(999999);
+    const std::vector<uint8_t>& more = step_data(999999);
     std::vector<uint8_t> got(more.size());
     for (uint32_t nPage : {page_of(nDone), 3u, user_pages() - 1}) {
         ASSERT_EQ(VLX_STL_Write(0, VLX_PARTID_STL0, nPage * kSctsPerPg, kSctsPerPg, more.data(), 0), VLX_STL_SUCCESS)
@@ -161,6 +202,7 @@ protected:
     // The partition formatted and written up to the warm-up.
     void prepare()
     {
+        Workload::drawn();
         run_checked(phone_, image_.path(), [](Board&) {
             VLXStlInfo info{};
             ASSERT_EQ(stl_bring_up(kMetaReclaimUnits, &info), VLX_STL_SUCCESS);

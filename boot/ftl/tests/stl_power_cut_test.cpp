@@ -35,7 +35,9 @@ constexpr uint64_t kRequestWorkloadSeed = 99;
 constexpr uint32_t kLargeRequests = 3000;
 // In CI, drawn afresh each commit; VORN_EVERY_CASE=StlPowerCutLarge cuts at every one.
 constexpr uint32_t kPointsPerMode = 350;
-constexpr uint32_t kLargeSweepShards = 4;
+// Per mode. Each shard fills the partition and records the workload before its first cut
+// (a third of a shard of four): two shards a mode pay that half as often.
+constexpr uint32_t kLargeSweepShards = 2;
 
 struct Request {
     bool bDelete;

@@ -24,8 +24,10 @@ WriteRecorder* RecorderOf(void* p) { return static_cast<WriteRecorder*>(p); }
 
 int32_t RecRead(uint32_t s, uint8_t* b, uint32_t n, uint32_t t, void* u)
 {
-    const t_physical_device_op& in = RecorderOf(u)->stInner;
-    return in.pfReadSector(s, b, n, t, in.pUser);
+    const WriteRecorder* r = RecorderOf(u);
+    if (r->dwFailReadSector >= s && r->dwFailReadSector - s < n)
+        return QTL4_EIO;
+    return r->stInner.pfReadSector(s, b, n, t, r->stInner.pUser);
 }
 
 int32_t RecWrite(uint32_t s, uint8_t* b, uint32_t n, uint32_t t, void* u)

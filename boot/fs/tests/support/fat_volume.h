@@ -15,13 +15,15 @@ struct LOGICAL_DISK;
 struct VOLUME_CONTROL_BLOCK;
 
 // Sector writes as the device receives them; the write numbered dwFailWrite (from 1)
-// fails, and so does every later one when bFailOnward.
+// fails, and so does every later one when bFailOnward. A read that takes in sector
+// dwFailReadSector fails.
 struct WriteRecorder {
     t_physical_device_op stInner{};
     std::vector<uint32_t> sectors;
     uint32_t dwWrites = 0;
     uint32_t dwFailWrite = 0;
     bool bFailOnward = false;
+    uint32_t dwFailReadSector = UINT32_MAX;
 };
 
 class FatVolume {
