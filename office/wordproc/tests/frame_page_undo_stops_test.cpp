@@ -4,8 +4,8 @@
 // laid out what the stop left marked, the frames, the text and the page stream are those
 // before or after the step, never between, the history goes on from there, and no pool block
 // is left. In CI a sample of the seeds, of each seed's steps and of each step's requests,
-// which always holds the kept stops; VORN_EVERY_CASE names PageUndoStops for every step and
-// request, PageUndoStopSeeds for every seed.
+// which always holds the kept stops; VORN_EVERY_CASE names PageUndoStops (FrameMoveUndoStops)
+// for every step and request, PageUndoStopsSeeds (FrameMoveUndoStopsSeeds) for every seed.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -27,12 +27,18 @@ namespace wordproc_testing {
 namespace {
 
 constexpr size_t kAllSeeds = 100;
-constexpr size_t kSeedStride = 50;
 constexpr int kSteps = 8;
 constexpr int kPages = 4;
-// Every how many requests and steps CI stops one, besides the kept stops.
-constexpr long kStopStride = 7;
-constexpr size_t kStepStride = 3;
+// Every how many seeds, steps and requests CI takes one, besides the kept stops. A frame
+// move's undo lays out the text around its frames, some hundreds of requests, each stop a
+// replay of the script: that sweep takes fewer.
+struct Strides {
+    size_t seeds;
+    size_t steps;
+    long requests;
+};
+constexpr Strides kPageStrides{50, 3, 7};
+constexpr Strides kFrameMoveStrides{100, 12, 30};
 
 class FramePageUndoStops : public FrameEditing {
 protected:
@@ -175,8 +181,8 @@ protected:
 
     // Step k of a script's history (from state k to k - 1, or back for a redo) unwound by the
     // engine's stop at its requests in turn.
-    void SweepStoppedStep(const std::string& name, std::string_view script, unsigned seed, size_t states, size_t k,
-                          bool redo, std::vector<long> kept);
+    void SweepStoppedStep(const std::string& name, std::string_view script, long requestStride, unsigned seed,
+                          size_t states, size_t k, bool redo, std::vector<long> kept);
     // A stop that once caught a fault: the seed, the step (an undo or redo to `state`) and
     // the request stopped.
     struct KeptStop {
@@ -188,11 +194,12 @@ protected:
     // Every undo and redo of the script's seeds stopped in turn: in CI a sample of the
     // seeds (sweep "<name>Seeds"), of each seed's steps ("<name>/steps") and of each step's
     // requests ("<name>"), which always holds the kept stops.
-    void SweepScripts(const std::string& name, std::string_view script, const std::vector<KeptStop>& keptStops);
+    void SweepScripts(const std::string& name, std::string_view script, const Strides& strides,
+                      const std::vector<KeptStop>& keptStops);
 };
 
-void FramePageUndoStops::SweepStoppedStep(const std::string& name, std::string_view script, unsigned seed,
-                                          size_t states, size_t k, bool redo, std::vector<long> kept)
+void FramePageUndoStops::SweepStoppedStep(const std::string& name, std::string_view script, long requestStride,
+                                          unsigned seed, size_t states, size_t k, bool redo, std::vector<long> kept)
 {
     SCOPED_TRACE(testing::Message() << (redo ? "redo to state " : "undo to state ") << (redo ? k : k - 1));
     const size_t undos = states - 1 - (redo ? k - 1 : k);
@@ -204,7 +211,7 @@ void FramePageUndoStops::SweepStoppedStep(const std::string& name, std::string_v
     std::vector<std::string> replayed;
     base_testing::FailureSweep sweep;
     sweep.escape = true;
-    sweep.stride = kStopStride;
+    sweep.stride = requestStride;
     sweep.sample = name;
     sweep.kept = std::move(kept);
     sweep.prepare = [&] {
@@ -244,14 +251,14 @@ void FramePageUndoStops::SweepStoppedStep(const std::string& name, std::string_v
     Reopen();
 }
 
-void FramePageUndoStops::SweepScripts(const std::string& name, std::string_view script,
+void FramePageUndoStops::SweepScripts(const std::string& name, std::string_view script, const Strides& strides,
                                       const std::vector<KeptStop>& keptStops)
 {
     std::vector<size_t> keptSeeds;
     for (const KeptStop& stop : keptStops) {
         keptSeeds.push_back(stop.seed - 1);
     }
-    for (size_t index : case_sample::Sample(name + "Seeds", kAllSeeds, kSeedStride, keptSeeds).cases()) {
+    for (size_t index : case_sample::Sample(name + "Seeds", kAllSeeds, strides.seeds, keptSeeds).cases()) {
         const auto seed = static_cast<unsigned>(index + 1);
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         std::vector<std::string> states;
@@ -259,16 +266,16 @@ void FramePageUndoStops::SweepScripts(const std::string& name, std::string_view 
         if (states.size() < 2) {
             continue;  // no edit of the script's kinds was recorded
         }
-        ForEachSampledStep(name + "/steps", kStepStride, seed, states.size(), keptStops,
-                           [&](bool redo, size_t k, size_t state) {
-                               std::vector<long> kept;
-                               for (const KeptStop& stop : keptStops) {
-                                   if (stop.seed == seed && stop.redo == redo && stop.state == state) {
-                                       kept.push_back(stop.request);
-                                   }
-                               }
-                               SweepStoppedStep(name, script, seed, states.size(), k, redo, std::move(kept));
-                           });
+        ForEachSampledStep(
+            name + "/steps", strides.steps, seed, states.size(), keptStops, [&](bool redo, size_t k, size_t state) {
+                std::vector<long> kept;
+                for (const KeptStop& stop : keptStops) {
+                    if (stop.seed == seed && stop.redo == redo && stop.state == state) {
+                        kept.push_back(stop.request);
+                    }
+                }
+                SweepStoppedStep(name, script, strides.requests, seed, states.size(), k, redo, std::move(kept));
+            });
     }
 }
 
@@ -276,16 +283,17 @@ void FramePageUndoStops::SweepScripts(const std::string& name, std::string_view 
 // pages the document still held (both then freed them).
 TEST_F(FramePageUndoStops, EveryPageUndoAndRedoStoppedByTheEngineEndsBeforeOrAfterIt)
 {
-    SweepScripts("PageUndoStops", "234", {{1, false, 0, 5}});
+    SweepScripts("PageUndoStops", "234", kPageStrides, {{1, false, 0, 5}});
 }
 
-// Frames moved on and between pages, and pages deleted. Off until the faults of its kept
-// stops are mended: stopped undos of frame moves left half done (the frame moved back, its
-// anchor not), and seed 40, whose frame move does not undo to the same anchor even unstopped.
-// --gtest_also_run_disabled_tests runs it.
-TEST_F(FramePageUndoStops, DISABLED_EveryFrameMoveUndoAndRedoStoppedByTheEngineEndsBeforeOrAfterIt)
+// Frames moved on and between pages, and pages deleted. Kept: stopped undos of frame moves
+// left half done (the rectangle moved back, its page and anchor not: the anchor was made
+// again after the frames moved, and asked for memory), and seed 40, whose frame move did not
+// undo to the same anchor even unstopped (the anchor was made again under the frame, where
+// no text stood, not put back where the record kept it).
+TEST_F(FramePageUndoStops, EveryFrameMoveUndoAndRedoStoppedByTheEngineEndsBeforeOrAfterIt)
 {
-    SweepScripts("FrameMoveUndoStops", "012",
+    SweepScripts("FrameMoveUndoStops", "012", kFrameMoveStrides,
                  {{1, false, 1, 10}, {40, false, 1, 3}, {98, false, 1, 3}, {99, false, 0, 3}, {99, true, 3, 3}});
 }
 
