@@ -149,7 +149,7 @@ protected:
     // and of the page stream (a step half done shows in the frames or in a digest).
     std::string Now()
     {
-        const std::string whole = State();
+        const std::string whole = State(false);  // the stream once, below
         const size_t text = whole.find('\n', whole.rfind("frame ") == std::string::npos ? 0 : whole.rfind("frame "));
         const std::string frames = whole.substr(0, text + 1);
         const std::string dump = Dump();
