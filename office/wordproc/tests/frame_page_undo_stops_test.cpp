@@ -129,32 +129,35 @@ protected:
         }
     }
 
-    // The seed's script played on a new document: the state before it and after each
-    // recorded edit.
-    void Play(unsigned seed, std::string_view script, std::vector<std::string>& states)
+    // The seed's script played on a new document; the count of its states: the one before
+    // it and one after each recorded edit. `states`, when given, gets them.
+    size_t Play(unsigned seed, std::string_view script, std::vector<std::string>* states = nullptr)
     {
         Build();
         std::mt19937 random(seed);
-        states = {Now()};
+        size_t count = 1;
+        if (states != nullptr) {
+            *states = {Now()};
+        }
         for (int step = 0; step < kSteps; ++step) {
             const int before = undo().undoStack.count();
             Step(random, script);
             Arrange();
             if (undo().undoStack.count() > before) {
-                states.push_back(Now());
+                ++count;
+                if (states != nullptr) {
+                    states->push_back(Now());
+                }
             }
         }
+        return count;
     }
     // The page count, every frame's page, place and anchor, and digests of the characters
     // and of the page stream (a step half done shows in the frames or in a digest).
     std::string Now()
     {
-        const std::string whole = State(false);  // the stream once, below
-        const size_t text = whole.find('\n', whole.rfind("frame ") == std::string::npos ? 0 : whole.rfind("frame "));
-        const std::string frames = whole.substr(0, text + 1);
-        const std::string dump = Dump();
-        return "pages " + std::to_string(doc->getEditingTotalPage()) + '\n' + frames + "text " +
-               std::to_string(std::hash<std::string>{}(dump)) + " stream " +
+        return "pages " + std::to_string(doc->getEditingTotalPage()) + '\n' + Frames() + "text " +
+               std::to_string(std::hash<std::string>{}(Dump())) + " stream " +
                std::to_string(std::hash<std::string>{}(Stream())) + '\n';
     }
 
@@ -182,7 +185,7 @@ protected:
     // Step k of a script's history (from state k to k - 1, or back for a redo) unwound by the
     // engine's stop at its requests in turn.
     void SweepStoppedStep(const std::string& name, std::string_view script, long requestStride, unsigned seed,
-                          size_t states, size_t k, bool redo, std::vector<long> kept);
+                          const std::vector<std::string>& states, size_t k, bool redo, std::vector<long> kept);
     // A stop that once caught a fault: the seed, the step (an undo or redo to `state`) and
     // the request stopped.
     struct KeptStop {
@@ -199,23 +202,25 @@ protected:
 };
 
 void FramePageUndoStops::SweepStoppedStep(const std::string& name, std::string_view script, long requestStride,
-                                          unsigned seed, size_t states, size_t k, bool redo, std::vector<long> kept)
+                                          unsigned seed, const std::vector<std::string>& states, size_t k, bool redo,
+                                          std::vector<long> kept)
 {
     SCOPED_TRACE(testing::Message() << (redo ? "redo to state " : "undo to state ") << (redo ? k : k - 1));
-    const size_t undos = states - 1 - (redo ? k - 1 : k);
+    const size_t undos = states.size() - 1 - (redo ? k - 1 : k);
     const auto forward = [&] { return redo ? engine().OnRedo(nullptr) : engine().OnUndo(nullptr); };
     const auto back = [&] { return redo ? engine().OnUndo(nullptr) : engine().OnRedo(nullptr); };
     const auto forwardLeft = [&] { return (redo ? undo().isRedoAvailable() : undo().isUndoAvailable()) != 0; };
     const auto backLeft = [&] { return (redo ? undo().isUndoAvailable() : undo().isRedoAvailable()) != 0; };
-    // The states of the replay itself: a document built anew gives out the same ids.
-    std::vector<std::string> replayed;
+    // A document built anew gives out the same ids, so each replay reaches the states of the
+    // first play; one that did not would match neither end of the step below.
+    size_t replayed = 0;
     base_testing::FailureSweep sweep;
     sweep.escape = true;
     sweep.stride = requestStride;
     sweep.sample = name;
     sweep.kept = std::move(kept);
     sweep.prepare = [&] {
-        Play(seed, script, replayed);
+        replayed = Play(seed, script);
         for (size_t n = 0; n < undos; ++n) {
             ASSERT_EQ(engine().OnUndo(nullptr), 1);
             Arrange();
@@ -226,9 +231,9 @@ void FramePageUndoStops::SweepStoppedStep(const std::string& name, std::string_v
         g_FennikThreadAtom = FennikThreadAtom{};
         Tqcontext.fatalErrorPending = 0;
         LayOutWhatIsLeft();
-        ASSERT_EQ(replayed.size(), states) << "the replay differs";
-        const std::string& from = replayed[redo ? k - 1 : k];
-        const std::string& to = replayed[redo ? k : k - 1];
+        ASSERT_EQ(replayed, states.size()) << "the replay differs";
+        const std::string& from = states[redo ? k - 1 : k];
+        const std::string& to = states[redo ? k : k - 1];
         const std::string now = Now();
         const bool made = now == to;
         ASSERT_TRUE(made || now == from) << "a partial step:\n" << now << "\nbefore:\n" << from << "\nafter:\n" << to;
@@ -262,20 +267,20 @@ void FramePageUndoStops::SweepScripts(const std::string& name, std::string_view 
         const auto seed = static_cast<unsigned>(index + 1);
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         std::vector<std::string> states;
-        Play(seed, script, states);
+        Play(seed, script, &states);
         if (states.size() < 2) {
             continue;  // no edit of the script's kinds was recorded
         }
-        ForEachSampledStep(
-            name + "/steps", strides.steps, seed, states.size(), keptStops, [&](bool redo, size_t k, size_t state) {
-                std::vector<long> kept;
-                for (const KeptStop& stop : keptStops) {
-                    if (stop.seed == seed && stop.redo == redo && stop.state == state) {
-                        kept.push_back(stop.request);
-                    }
-                }
-                SweepStoppedStep(name, script, strides.requests, seed, states.size(), k, redo, std::move(kept));
-            });
+        ForEachSampledStep(name + "/steps", strides.steps, seed, states.size(), keptStops,
+                           [&](bool redo, size_t k, size_t state) {
+                               std::vector<long> kept;
+                               for (const KeptStop& stop : keptStops) {
+                                   if (stop.seed == seed && stop.redo == redo && stop.state == state) {
+                                       kept.push_back(stop.request);
+                                   }
+                               }
+                               SweepStoppedStep(name, script, strides.requests, seed, states, k, redo, std::move(kept));
+                           });
     }
 }
 
