@@ -39,21 +39,6 @@ protected:
     }
     std::u16string expected;
 
-    // The passes over dirty lines that follow a pass a refusal cut short (at most ten).
-    void ArrangeDirtyLines()
-    {
-        for (int pass = 0; pass < 10; ++pass) {
-            CLine* dirty = doc->getFirstLine();
-            while (dirty != nullptr && !dirty->isDirty()) {
-                dirty = dirty->getNext();
-            }
-            if (dirty == nullptr) {
-                return;
-            }
-            CTextProc::arrangeDirtyLine(doc, dirty);
-        }
-    }
-
     static constexpr int kShortLines = CTextProc::kMaxLineRestarts + 8;
     struct Laid {
         std::vector<LaidLine> lines;
@@ -191,7 +176,7 @@ TEST_F(Arranging, RefusingEachHeapRequestNeverLosesOrReordersACharacter)
             ClearEngineError();
             ASSERT_EQ(BodyText(), expected) << "request " << n << " refused, escape " << escape;
             // What a refusal left dirty is arranged by the next passes over dirty lines.
-            ArrangeDirtyLines();
+            ArrangeMarkedLines();
             ASSERT_EQ(BodyText(), expected);
             std::vector<bool> holdsText(doc->bodyPages.count() + 1, false);
             for (const LaidLine& l : Lines()) {
@@ -261,7 +246,7 @@ TEST_F(Arranging, ACleanLineRefusedItsMemoryAfterAnEditIsLaidOutByTheNextPass)
             const bool refused = !rt::HeapPoolRefusalPending();
             rt::RefuseHeapPoolRequest(0);
             ClearEngineError();
-            ArrangeDirtyLines();
+            ArrangeMarkedLines();
             const std::vector<LaidLine> now = Lines();
             ASSERT_EQ(now.size(), fresh.size()) << "request " << n << ", escape " << escape;
             for (size_t i = 0; i < now.size(); ++i) {
