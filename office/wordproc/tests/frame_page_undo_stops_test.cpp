@@ -5,9 +5,11 @@
 // before or after the step, never between, the history goes on from there, and no pool block
 // is left. In CI a sample of the seeds, of each seed's steps and of each step's requests,
 // which always holds the kept stops; VORN_EVERY_CASE names PageUndoStops (FrameMoveUndoStops)
-// for every step and request, PageUndoStopsSeeds (FrameMoveUndoStopsSeeds) for every seed.
+// for every step and request, PageUndoStopsSeeds (FrameMoveUndoStopsSeeds) for every seed;
+// VORN_FRAME_PAGE_UNDO_STOPS_AS_NULL=1 answers each refused request with null instead.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
@@ -215,7 +217,7 @@ void FramePageUndoStops::SweepStoppedStep(const std::string& name, std::string_v
     // first play; one that did not would match neither end of the step below.
     size_t replayed = 0;
     base_testing::FailureSweep sweep;
-    sweep.escape = true;
+    sweep.escape = std::getenv("VORN_FRAME_PAGE_UNDO_STOPS_AS_NULL") == nullptr;
     sweep.stride = requestStride;
     sweep.sample = name;
     sweep.kept = std::move(kept);
