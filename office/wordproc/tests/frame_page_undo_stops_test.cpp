@@ -196,11 +196,18 @@ protected:
         size_t state;
         long request;
     };
+    // A step every sample stops: the seed and the undo or redo to `state`.
+    struct TakenStep {
+        unsigned seed;
+        bool redo;
+        size_t state;
+    };
     // Every undo and redo of the script's seeds stopped in turn: in CI a sample of the
     // seeds (sweep "<name>Seeds"), of each seed's steps ("<name>/steps") and of each step's
-    // requests ("<name>"), which always holds the kept stops.
+    // requests ("<name>"), which always holds the kept stops and the steps of `kinds` (one
+    // undo and one redo of each kind of edit that no kept stop reaches).
     void SweepScripts(const std::string& name, std::string_view script, const Strides& strides,
-                      const std::vector<KeptStop>& keptStops);
+                      const std::vector<KeptStop>& keptStops, const std::vector<TakenStep>& kinds);
 };
 
 void FramePageUndoStops::SweepStoppedStep(const std::string& name, std::string_view script, long requestStride,
@@ -259,11 +266,15 @@ void FramePageUndoStops::SweepStoppedStep(const std::string& name, std::string_v
 }
 
 void FramePageUndoStops::SweepScripts(const std::string& name, std::string_view script, const Strides& strides,
-                                      const std::vector<KeptStop>& keptStops)
+                                      const std::vector<KeptStop>& keptStops, const std::vector<TakenStep>& kinds)
 {
-    std::vector<size_t> keptSeeds;
+    std::vector<TakenStep> taken = kinds;
     for (const KeptStop& stop : keptStops) {
-        keptSeeds.push_back(stop.seed - 1);
+        taken.push_back({stop.seed, stop.redo, stop.state});
+    }
+    std::vector<size_t> keptSeeds;
+    for (const TakenStep& step : taken) {
+        keptSeeds.push_back(step.seed - 1);
     }
     for (size_t index : case_sample::Sample(name + "Seeds", kAllSeeds, strides.seeds, keptSeeds).cases()) {
         const auto seed = static_cast<unsigned>(index + 1);
@@ -273,7 +284,7 @@ void FramePageUndoStops::SweepScripts(const std::string& name, std::string_view 
         if (states.size() < 2) {
             continue;  // no edit of the script's kinds was recorded
         }
-        ForEachSampledStep(name + "/steps", strides.steps, seed, states.size(), keptStops,
+        ForEachSampledStep(name + "/steps", strides.steps, seed, states.size(), taken,
                            [&](bool redo, size_t k, size_t state) {
                                std::vector<long> kept;
                                for (const KeptStop& stop : keptStops) {
@@ -287,21 +298,26 @@ void FramePageUndoStops::SweepScripts(const std::string& name, std::string_view 
 }
 
 // Pages deleted, moved and inserted. Kept: a deletion's undo stopped while its record held
-// pages the document still held (both then freed them).
+// pages the document still held (both then freed them); it undoes seed 1's first insertion,
+// whose redo is taken too. Seed 20 deletes two pages, then moves one.
 TEST_F(FramePageUndoStops, EveryPageUndoAndRedoStoppedByTheEngineEndsBeforeOrAfterIt)
 {
-    SweepScripts("PageUndoStops", "234", kPageStrides, {{1, false, 0, 5}});
+    SweepScripts("PageUndoStops", "234", kPageStrides, {{1, false, 0, 5}},
+                 {{1, true, 1}, {20, false, 0}, {20, true, 1}, {20, false, 1}, {20, true, 2}});
 }
 
 // Frames moved on and between pages, and pages deleted. Kept: stopped undos of frame moves
 // left half done (the rectangle moved back, its page and anchor not: the anchor was made
 // again after the frames moved, and asked for memory), and seed 40, whose frame move did not
 // undo to the same anchor even unstopped (the anchor was made again under the frame, where
-// no text stood, not put back where the record kept it).
+// no text stood, not put back where the record kept it). They stop moves to other pages and
+// back; seed 12 deletes pages 2 and 3 with three frames on them, then moves a frame on its
+// page.
 TEST_F(FramePageUndoStops, EveryFrameMoveUndoAndRedoStoppedByTheEngineEndsBeforeOrAfterIt)
 {
     SweepScripts("FrameMoveUndoStops", "012", kFrameMoveStrides,
-                 {{1, false, 1, 10}, {40, false, 1, 3}, {98, false, 1, 3}, {99, false, 0, 3}, {99, true, 3, 3}});
+                 {{1, false, 1, 10}, {40, false, 1, 3}, {98, false, 1, 3}, {99, false, 0, 3}, {99, true, 3, 3}},
+                 {{12, false, 0}, {12, true, 1}, {12, false, 1}, {12, true, 2}});
 }
 
 }  // namespace
