@@ -176,16 +176,7 @@ TEST_F(Arranging, RefusingEachHeapRequestNeverLosesOrReordersACharacter)
             ClearEngineError();
             ASSERT_EQ(BodyText(), expected) << "request " << n << " refused, escape " << escape;
             // What a refusal left dirty is arranged by the next passes over dirty lines.
-            for (int pass = 0; pass < 10; ++pass) {
-                CLine* dirty = doc->getFirstLine();
-                while (dirty != nullptr && !dirty->isDirty()) {
-                    dirty = dirty->getNext();
-                }
-                if (dirty == nullptr) {
-                    break;
-                }
-                CTextProc::arrangeDirtyLine(doc, dirty);
-            }
+            ArrangeMarkedLines();
             ASSERT_EQ(BodyText(), expected);
             std::vector<bool> holdsText(doc->bodyPages.count() + 1, false);
             for (const LaidLine& l : Lines()) {
@@ -210,6 +201,65 @@ TEST_F(Arranging, RefusingEachHeapRequestNeverLosesOrReordersACharacter)
             }
         }
         EXPECT_GT(n, 10) << "the arrangement asks the heap for memory";
+    }
+}
+
+// A pass after an edit lays out the clean lines below it again (they move down); a line of
+// theirs refused its memory is left marked for the next pass, so that pass places it and
+// the lines after it as a fresh layout does. Each request of the pass refused in turn, with
+// null and unwound by the escape.
+TEST_F(Arranging, ACleanLineRefusedItsMemoryAfterAnEditIsLaidOutByTheNextPass)
+{
+    const auto edited = [&] {
+        Renew();
+        expected.clear();
+        Fill(2, 60);
+        Arrange();
+        // The first paragraph in larger letters: the clean lines below it move down.
+        const uint16_t large = Att(u"Times New Roman", 360);
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                line->charSets()->setCharSetAttID(i, large);
+            }
+            line->setStatus(CLine::kDirty, 1);
+            if (line->isParaEnd()) {
+                break;
+            }
+        }
+    };
+    edited();
+    CTextProc::arrangeMarkingLines(doc, doc->getFirstLine(), nullptr, 1);
+    const std::vector<LaidLine> fresh = Lines();
+    for (const bool escape : {false, true}) {
+        long refusals = 0;
+        for (long n = 1;; ++n) {
+            edited();
+            rt::RefuseHeapPoolRequest(n);
+            if (escape) {
+                FennikEscapePoint(0, [&] {
+                    CTextProc::arrangeMarkingLines(doc, doc->getFirstLine(), nullptr, 1);
+                    return 1;
+                });
+            } else {
+                CTextProc::arrangeMarkingLines(doc, doc->getFirstLine(), nullptr, 1);
+            }
+            const bool refused = !rt::HeapPoolRefusalPending();
+            rt::RefuseHeapPoolRequest(0);
+            ClearEngineError();
+            ArrangeMarkedLines();
+            const std::vector<LaidLine> now = Lines();
+            ASSERT_EQ(now.size(), fresh.size()) << "request " << n << ", escape " << escape;
+            for (size_t i = 0; i < now.size(); ++i) {
+                ASSERT_EQ(now[i].text, fresh[i].text) << "line " << i << ", request " << n << ", escape " << escape;
+                ASSERT_EQ(now[i].base, fresh[i].base) << "line " << i << ", request " << n << ", escape " << escape;
+                ASSERT_EQ(now[i].page, fresh[i].page) << "line " << i << ", request " << n << ", escape " << escape;
+            }
+            if (!refused) {
+                break;
+            }
+            ++refusals;
+        }
+        EXPECT_GT(refusals, 20) << "the pass asks the heap for memory";
     }
 }
 

@@ -86,7 +86,9 @@ protected:
     }
     // What the history must give back: every frame's page, place and anchor, the text, and
     // (unless left out) the page stream.
-    std::string State(bool withStream = true)
+    std::string State(bool withStream = true) { return Frames() + Dump() + (withStream ? Stream() : std::string()); }
+    // Every frame's page, place and anchor, and the members of groups.
+    std::string Frames()
     {
         std::ostringstream out;
         for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
@@ -100,7 +102,7 @@ protected:
                 }
             }
         }
-        return out.str() + Dump() + (withStream ? Stream() : std::string());
+        return out.str();
     }
     // The selection moved by a pen offset from its page to `target`, recorded as one step.
     void MoveRecorded(CPage* target, const BPoint& pixels)

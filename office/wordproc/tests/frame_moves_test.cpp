@@ -67,6 +67,36 @@ TEST_F(FrameMoves, AnAnchoredFrameMovedToTheNextPageTakesItsAnchorAlong)
     EXPECT_EQ(ellipse->m_pAnchorLine->getPage(), doc->getEditingPage(1));
 }
 
+// Two frames anchored at the start of one paragraph, standing in the margin beside it where
+// no text lies under them, moved together to the next page: the undo gives each anchor back
+// where it stood, in its order, though the text under the frames names no place.
+TEST_F(FrameMoves, AnUndoneMoveGivesTheAnchorsBackWhereTheyStoodNotUnderTheFrames)
+{
+    TwoPages();
+    CFrame* first = Floating(CFrame::kEllipse, 1, BRect(3000, 3000, 3500, 3500));
+    CFrame* second = Floating(CFrame::kEllipse, 1, BRect(4000, 3000, 4500, 3500));
+    first->makeAnchorNode();
+    second->makeAnchorNode();
+    ASSERT_NE(first->m_pAnchorLine, nullptr);
+    ASSERT_EQ(second->m_pAnchorLine, first->m_pAnchorLine);
+    for (CFrame* f : {first, second}) {
+        f->m_rcFrame.Move(-2500, 0);  // into the left margin
+        f->recalcOrgDistOfFrame();
+    }
+    Arrange();
+    const int firstAt = Offset(first->m_pAnchorLine, first->m_nAnchorPos);
+    const int secondAt = Offset(second->m_pAnchorLine, second->m_nAnchorPos);
+    Select({second, first});  // the record's order is not the anchors' order
+    const std::string before = State();
+    MoveRecorded(doc->getEditingPage(2), BPoint(200, 40));
+    ASSERT_EQ(first->m_pAnchorLine->getPage(), doc->getEditingPage(2));
+    const std::string after = State();
+    RoundTrip(before, after, {second->m_nID, first->m_nID});
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    EXPECT_EQ(Offset(first->m_pAnchorLine, first->m_nAnchorPos), firstAt);
+    EXPECT_EQ(Offset(second->m_pAnchorLine, second->m_nAnchorPos), secondAt);
+}
+
 struct SnapCase {
     const char* what;
     BRect from;

@@ -4,10 +4,12 @@
 // laid out what the stop left marked, the frames, the text and the page stream are those
 // before or after the step, never between, the history goes on from there, and no pool block
 // is left. In CI a sample of the seeds, of each seed's steps and of each step's requests,
-// which always holds the kept stops; VORN_EVERY_CASE names PageUndoStops for every step and
-// request, PageUndoStopSeeds for every seed.
+// which always holds the kept stops; VORN_EVERY_CASE names PageUndoStops (FrameMoveUndoStops)
+// for every step and request, PageUndoStopsSeeds (FrameMoveUndoStopsSeeds) for every seed;
+// VORN_FRAME_PAGE_UNDO_STOPS_AS_NULL=1 answers each refused request with null instead.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
@@ -27,12 +29,18 @@ namespace wordproc_testing {
 namespace {
 
 constexpr size_t kAllSeeds = 100;
-constexpr size_t kSeedStride = 50;
 constexpr int kSteps = 8;
 constexpr int kPages = 4;
-// Every how many requests and steps CI stops one, besides the kept stops.
-constexpr long kStopStride = 7;
-constexpr size_t kStepStride = 3;
+// Every how many seeds, steps and requests CI takes one, besides the kept stops. A frame
+// move's undo lays out the text around its frames, some hundreds of requests, each stop a
+// replay of the script: that sweep takes fewer.
+struct Strides {
+    size_t seeds;
+    size_t steps;
+    long requests;
+};
+constexpr Strides kPageStrides{50, 3, 7};
+constexpr Strides kFrameMoveStrides{100, 12, 30};
 
 class FramePageUndoStops : public FrameEditing {
 protected:
@@ -123,32 +131,35 @@ protected:
         }
     }
 
-    // The seed's script played on a new document: the state before it and after each
-    // recorded edit.
-    void Play(unsigned seed, std::string_view script, std::vector<std::string>& states)
+    // The seed's script played on a new document; the count of its states: the one before
+    // it and one after each recorded edit. `states`, when given, gets them.
+    size_t Play(unsigned seed, std::string_view script, std::vector<std::string>* states = nullptr)
     {
         Build();
         std::mt19937 random(seed);
-        states = {Now()};
+        size_t count = 1;
+        if (states != nullptr) {
+            *states = {Now()};
+        }
         for (int step = 0; step < kSteps; ++step) {
             const int before = undo().undoStack.count();
             Step(random, script);
             Arrange();
             if (undo().undoStack.count() > before) {
-                states.push_back(Now());
+                ++count;
+                if (states != nullptr) {
+                    states->push_back(Now());
+                }
             }
         }
+        return count;
     }
     // The page count, every frame's page, place and anchor, and digests of the characters
     // and of the page stream (a step half done shows in the frames or in a digest).
     std::string Now()
     {
-        const std::string whole = State();
-        const size_t text = whole.find('\n', whole.rfind("frame ") == std::string::npos ? 0 : whole.rfind("frame "));
-        const std::string frames = whole.substr(0, text + 1);
-        const std::string dump = Dump();
-        return "pages " + std::to_string(doc->getEditingTotalPage()) + '\n' + frames + "text " +
-               std::to_string(std::hash<std::string>{}(dump)) + " stream " +
+        return "pages " + std::to_string(doc->getEditingTotalPage()) + '\n' + Frames() + "text " +
+               std::to_string(std::hash<std::string>{}(Dump())) + " stream " +
                std::to_string(std::hash<std::string>{}(Stream())) + '\n';
     }
 
@@ -175,8 +186,8 @@ protected:
 
     // Step k of a script's history (from state k to k - 1, or back for a redo) unwound by the
     // engine's stop at its requests in turn.
-    void SweepStoppedStep(const std::string& name, std::string_view script, unsigned seed, size_t states, size_t k,
-                          bool redo, std::vector<long> kept);
+    void SweepStoppedStep(const std::string& name, std::string_view script, long requestStride, unsigned seed,
+                          const std::vector<std::string>& states, size_t k, bool redo, std::vector<long> kept);
     // A stop that once caught a fault: the seed, the step (an undo or redo to `state`) and
     // the request stopped.
     struct KeptStop {
@@ -185,30 +196,40 @@ protected:
         size_t state;
         long request;
     };
+    // A step every sample stops: the seed and the undo or redo to `state`.
+    struct TakenStep {
+        unsigned seed;
+        bool redo;
+        size_t state;
+    };
     // Every undo and redo of the script's seeds stopped in turn: in CI a sample of the
     // seeds (sweep "<name>Seeds"), of each seed's steps ("<name>/steps") and of each step's
-    // requests ("<name>"), which always holds the kept stops.
-    void SweepScripts(const std::string& name, std::string_view script, const std::vector<KeptStop>& keptStops);
+    // requests ("<name>"), which always holds the kept stops and the steps of `kinds` (one
+    // undo and one redo of each kind of edit that no kept stop reaches).
+    void SweepScripts(const std::string& name, std::string_view script, const Strides& strides,
+                      const std::vector<KeptStop>& keptStops, const std::vector<TakenStep>& kinds);
 };
 
-void FramePageUndoStops::SweepStoppedStep(const std::string& name, std::string_view script, unsigned seed,
-                                          size_t states, size_t k, bool redo, std::vector<long> kept)
+void FramePageUndoStops::SweepStoppedStep(const std::string& name, std::string_view script, long requestStride,
+                                          unsigned seed, const std::vector<std::string>& states, size_t k, bool redo,
+                                          std::vector<long> kept)
 {
     SCOPED_TRACE(testing::Message() << (redo ? "redo to state " : "undo to state ") << (redo ? k : k - 1));
-    const size_t undos = states - 1 - (redo ? k - 1 : k);
+    const size_t undos = states.size() - 1 - (redo ? k - 1 : k);
     const auto forward = [&] { return redo ? engine().OnRedo(nullptr) : engine().OnUndo(nullptr); };
     const auto back = [&] { return redo ? engine().OnUndo(nullptr) : engine().OnRedo(nullptr); };
     const auto forwardLeft = [&] { return (redo ? undo().isRedoAvailable() : undo().isUndoAvailable()) != 0; };
     const auto backLeft = [&] { return (redo ? undo().isUndoAvailable() : undo().isRedoAvailable()) != 0; };
-    // The states of the replay itself: a document built anew gives out the same ids.
-    std::vector<std::string> replayed;
+    // A document built anew gives out the same ids, so each replay reaches the states of the
+    // first play; one that did not would match neither end of the step below.
+    size_t replayed = 0;
     base_testing::FailureSweep sweep;
-    sweep.escape = true;
-    sweep.stride = kStopStride;
+    sweep.escape = std::getenv("VORN_FRAME_PAGE_UNDO_STOPS_AS_NULL") == nullptr;
+    sweep.stride = requestStride;
     sweep.sample = name;
     sweep.kept = std::move(kept);
     sweep.prepare = [&] {
-        Play(seed, script, replayed);
+        replayed = Play(seed, script);
         for (size_t n = 0; n < undos; ++n) {
             ASSERT_EQ(engine().OnUndo(nullptr), 1);
             Arrange();
@@ -219,9 +240,9 @@ void FramePageUndoStops::SweepStoppedStep(const std::string& name, std::string_v
         g_FennikThreadAtom = FennikThreadAtom{};
         Tqcontext.fatalErrorPending = 0;
         LayOutWhatIsLeft();
-        ASSERT_EQ(replayed.size(), states) << "the replay differs";
-        const std::string& from = replayed[redo ? k - 1 : k];
-        const std::string& to = replayed[redo ? k : k - 1];
+        ASSERT_EQ(replayed, states.size()) << "the replay differs";
+        const std::string& from = states[redo ? k - 1 : k];
+        const std::string& to = states[redo ? k : k - 1];
         const std::string now = Now();
         const bool made = now == to;
         ASSERT_TRUE(made || now == from) << "a partial step:\n" << now << "\nbefore:\n" << from << "\nafter:\n" << to;
@@ -244,22 +265,26 @@ void FramePageUndoStops::SweepStoppedStep(const std::string& name, std::string_v
     Reopen();
 }
 
-void FramePageUndoStops::SweepScripts(const std::string& name, std::string_view script,
-                                      const std::vector<KeptStop>& keptStops)
+void FramePageUndoStops::SweepScripts(const std::string& name, std::string_view script, const Strides& strides,
+                                      const std::vector<KeptStop>& keptStops, const std::vector<TakenStep>& kinds)
 {
-    std::vector<size_t> keptSeeds;
+    std::vector<TakenStep> taken = kinds;
     for (const KeptStop& stop : keptStops) {
-        keptSeeds.push_back(stop.seed - 1);
+        taken.push_back({stop.seed, stop.redo, stop.state});
     }
-    for (size_t index : case_sample::Sample(name + "Seeds", kAllSeeds, kSeedStride, keptSeeds).cases()) {
+    std::vector<size_t> keptSeeds;
+    for (const TakenStep& step : taken) {
+        keptSeeds.push_back(step.seed - 1);
+    }
+    for (size_t index : case_sample::Sample(name + "Seeds", kAllSeeds, strides.seeds, keptSeeds).cases()) {
         const auto seed = static_cast<unsigned>(index + 1);
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         std::vector<std::string> states;
-        Play(seed, script, states);
+        Play(seed, script, &states);
         if (states.size() < 2) {
             continue;  // no edit of the script's kinds was recorded
         }
-        ForEachSampledStep(name + "/steps", kStepStride, seed, states.size(), keptStops,
+        ForEachSampledStep(name + "/steps", strides.steps, seed, states.size(), taken,
                            [&](bool redo, size_t k, size_t state) {
                                std::vector<long> kept;
                                for (const KeptStop& stop : keptStops) {
@@ -267,26 +292,32 @@ void FramePageUndoStops::SweepScripts(const std::string& name, std::string_view 
                                        kept.push_back(stop.request);
                                    }
                                }
-                               SweepStoppedStep(name, script, seed, states.size(), k, redo, std::move(kept));
+                               SweepStoppedStep(name, script, strides.requests, seed, states, k, redo, std::move(kept));
                            });
     }
 }
 
 // Pages deleted, moved and inserted. Kept: a deletion's undo stopped while its record held
-// pages the document still held (both then freed them).
+// pages the document still held (both then freed them); it undoes seed 1's first insertion,
+// whose redo is taken too. Seed 20 deletes two pages, then moves one.
 TEST_F(FramePageUndoStops, EveryPageUndoAndRedoStoppedByTheEngineEndsBeforeOrAfterIt)
 {
-    SweepScripts("PageUndoStops", "234", {{1, false, 0, 5}});
+    SweepScripts("PageUndoStops", "234", kPageStrides, {{1, false, 0, 5}},
+                 {{1, true, 1}, {20, false, 0}, {20, true, 1}, {20, false, 1}, {20, true, 2}});
 }
 
-// Frames moved on and between pages, and pages deleted. Off until the faults of its kept
-// stops are mended: stopped undos of frame moves left half done (the frame moved back, its
-// anchor not), and seed 40, whose frame move does not undo to the same anchor even unstopped.
-// --gtest_also_run_disabled_tests runs it.
-TEST_F(FramePageUndoStops, DISABLED_EveryFrameMoveUndoAndRedoStoppedByTheEngineEndsBeforeOrAfterIt)
+// Frames moved on and between pages, and pages deleted. Kept: stopped undos of frame moves
+// left half done (the rectangle moved back, its page and anchor not: the anchor was made
+// again after the frames moved, and asked for memory), and seed 40, whose frame move did not
+// undo to the same anchor even unstopped (the anchor was made again under the frame, where
+// no text stood, not put back where the record kept it). They stop moves to other pages and
+// back; seed 12 deletes pages 2 and 3 with three frames on them, then moves a frame on its
+// page.
+TEST_F(FramePageUndoStops, EveryFrameMoveUndoAndRedoStoppedByTheEngineEndsBeforeOrAfterIt)
 {
-    SweepScripts("FrameMoveUndoStops", "012",
-                 {{1, false, 1, 10}, {40, false, 1, 3}, {98, false, 1, 3}, {99, false, 0, 3}, {99, true, 3, 3}});
+    SweepScripts("FrameMoveUndoStops", "012", kFrameMoveStrides,
+                 {{1, false, 1, 10}, {40, false, 1, 3}, {98, false, 1, 3}, {99, false, 0, 3}, {99, true, 3, 3}},
+                 {{12, false, 0}, {12, true, 1}, {12, false, 1}, {12, true, 2}});
 }
 
 }  // namespace

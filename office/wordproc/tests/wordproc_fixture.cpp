@@ -197,6 +197,11 @@ CLine* WordDoc::Arrange() { return CTextProc::arrangeMarkingLines(doc, doc->getF
 void WordDoc::LayOutWhatIsLeft()
 {
     Arrange();
+    ArrangeMarkedLines();
+}
+
+void WordDoc::ArrangeMarkedLines()
+{
     for (int rounds = 0; rounds < 100; ++rounds) {
         CLine* dirty = doc->getFirstLine();
         while (dirty != nullptr && !dirty->isDirty()) {

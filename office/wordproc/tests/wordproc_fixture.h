@@ -47,6 +47,8 @@ protected:
     // each line still marked (as drawing the page runs it), since a stopped pass can leave
     // marked lines below a line it finished.
     void LayOutWhatIsLeft();
+    // A pass from each line still marked, until none is (a failure after 100).
+    void ArrangeMarkedLines();
     std::vector<LaidLine> Lines();
     // Every character of the body in reading order.
     std::u16string BodyText();

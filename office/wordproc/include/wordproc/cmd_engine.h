@@ -76,6 +76,13 @@ public:
     // The selected frames moved by an offset in pixels onto `page`; with `byPen` their
     // alignment to the anchor is dropped. Anchors follow when the page changes.
     void moveSelectedFrames(CPage* page, CFrameSet* selection, const BPoint& offset, int byPen);
+    // Its two halves, for the undo history, which marks its change between them. The first
+    // moves the frames (a non-empty selection, with the document and page); without
+    // `anchorsFollow` each anchor stays where the caller placed it, and it makes no request.
+    // It answers whether the text around the frames is to be laid out, which the second
+    // does.
+    bool moveSelectedFramesOnly(CPage* page, CFrameSet* selection, const BPoint& offset, int byPen, bool anchorsFollow);
+    void layOutMovedFrames(CFrameSet* selection, bool aroundThem);
     // A group's members moved by (dx, dy) twips onto the group's page, nested groups along.
     void moveGroupFrame(CPage* page, CFrame* group, int32_t dx, int32_t dy);
     // The selection dragged to the screen point (x, y) from the press point, limited to the

@@ -58,6 +58,9 @@ int CTextProc::movePage(FennikDoc* doc, int from, int to, char record)
     pages.insertPrev(to, page, false);
     const int renumberFrom = std::min(from, to);
     pages.updatePageArray(renumberFrom);
+    // The order is changed: a history step moving the page back is made, and a stop in what
+    // is left (the view) still moves its entry across.
+    CUndoEngine::markChangeMade(&doc->cmdEngine);
     doc->cmdEngine.setWorkOrgCoord(pages, renumberFrom);
     doc->cmdEngine.setDocEndCoord();
     doc->cmdEngine.invalidateView();

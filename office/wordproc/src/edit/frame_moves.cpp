@@ -112,18 +112,25 @@ void CCmdEngine::moveSelectedFrames(CPage* page, CFrameSet* selection, const BPo
     if (document == nullptr || page == nullptr || selection == nullptr || selection->getFirst() == nullptr) {
         return;
     }
+    layOutMovedFrames(selection, moveSelectedFramesOnly(page, selection, offset, byPen, true));
+}
+
+bool CCmdEngine::moveSelectedFramesOnly(CPage* page, CFrameSet* selection, const BPoint& offset, int byPen,
+                                        bool anchorsFollow)
+{
     BPoint d = offset;
     distanceLogical2Doc(d);
-    const bool renew = PageHasText(page) && selection->count() <= kMostRenewedAnchors;
+    const bool renew = anchorsFollow && PageHasText(page) && selection->count() <= kMostRenewedAnchors;
     CTextProc::invalidateFrameSet(document, selection);
-    bool anchorChanged = false;
-    bool runAround = false;
+    bool layOut = false;
     for (CElement* e = selection->getFirst(); e != nullptr; e = selection->getNext(e)) {
         CFrame* f = e->frame;
         if (f->isLocked() || f->isProtected()) {
             continue;
         }
-        RefreshAnchorOfFrame(document, f);
+        if (anchorsFollow) {
+            RefreshAnchorOfFrame(document, f);
+        }
         if (byPen != 0) {
             DropAnchorAlignment(f);
         }
@@ -145,15 +152,20 @@ void CCmdEngine::moveSelectedFrames(CPage* page, CFrameSet* selection, const BPo
         }
         // The anchor is taken out only where it is made again, so that no move loses it; a
         // frame placed on the page without one keeps none.
-        if (f->m_pAnchorLine != nullptr && !f->isInline() &&
+        if (anchorsFollow && f->m_pAnchorLine != nullptr && !f->isInline() &&
             (pageChanged || (renew && f->changeAnchorNodePos() != 0))) {
             ReanchorFrame(f);
-            anchorChanged = true;
+            layOut = true;
         }
-        runAround |= CTextProc::isRunAroundFrame(f);
+        layOut |= CTextProc::isRunAroundFrame(f);
         f->recalcOrgDistOfFrame();
     }
-    if (anchorChanged || runAround) {
+    return layOut;
+}
+
+void CCmdEngine::layOutMovedFrames(CFrameSet* selection, bool aroundThem)
+{
+    if (aroundThem) {
         CTextProc::arrangeFrameSetArea(document, selection);
     } else {
         CTextProc::invalidateFrameSet(document, selection);

@@ -2,7 +2,11 @@
 // opposite move, so one handler serves undo and redo.
 #include "wordproc/undo_frame_records.h"
 
+#include <utility>
+
+#include "frame_anchor_moves.h"
 #include "undo_record_places.h"
+#include "wordproc/char_set.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -36,6 +40,132 @@ CUndoFrameInfo MovedFrameInfo(FennikDoc* doc, const CFrame* frame)
         info.anchorMode = static_cast<uint8_t>(frame->m_flags[1] & 0x3);
     }
     return info;
+}
+
+// Each recorded frame's entry as it stands now, for the run after this one; a frame that is
+// gone keeps its entry. 0 when memory fails.
+int KeepPresentEntries(FennikDoc* doc, const CUndoFramePos* record, BArray<CUndoFrameInfo>& present)
+{
+    for (uint32_t i = 0; i < record->frames.count(); ++i) {
+        const CUndoFrameInfo& entry = record->frames[i];
+        CFrame* frame = CTextProc::findObjectWithID(doc, entry.frameId);
+        if (frame != nullptr) {
+            RefreshAnchorOfFrame(doc, frame);
+        }
+        if (present.Add(frame != nullptr ? MovedFrameInfo(doc, frame) : entry) == nullptr) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+bool SamePlace(const CCharPos& a, const CCharPos& b) { return a.checkSameParagraph(b) && a.paraColumn == b.paraColumn; }
+
+// Whether `a` stands before `b` in the same text, or orders texts apart.
+bool PlacedBefore(const CCharPos& a, const CCharPos& b)
+{
+    if (a.frameType != b.frameType || a.frameId != b.frameId || a.noteId != b.noteId) {
+        return a.frameType != b.frameType ? a.frameType < b.frameType
+                                          : (a.frameId != b.frameId ? a.frameId < b.frameId : a.noteId < b.noteId);
+    }
+    return a.paraIndex != b.paraIndex ? a.paraIndex < b.paraIndex : a.paraColumn < b.paraColumn;
+}
+
+// The entries whose frames' anchors go back to the places the record keeps: floating frames
+// that are anchored now, whose recorded place still names a line and differs from the
+// present one. In the order of those places, so that each anchor goes in where the record
+// counted it, after those before it. 0 when memory fails.
+int AnchorsGoingBack(FennikDoc* doc, const CUndoFramePos* record, BArray<uint32_t>& order)
+{
+    for (uint32_t i = 0; i < record->frames.count(); ++i) {
+        const CUndoFrameInfo& entry = record->frames[i];
+        CFrame* frame = CTextProc::findObjectWithID(doc, entry.frameId);
+        CLocation at;
+        CCharPos now;
+        if (entry.anchored == 0 || frame == nullptr || frame->m_pAnchorLine == nullptr || frame->isInline() ||
+            entry.anchorPosition.getLocation(doc, at) == 0 || at.line == nullptr ||
+            (PositionOf(doc, frame->m_pAnchorLine, frame->m_nAnchorPos, now) != 0 &&
+             SamePlace(now, entry.anchorPosition))) {
+            continue;
+        }
+        uint32_t slot = order.count();
+        if (order.Add(i) == nullptr) {
+            return 0;
+        }
+        for (; slot > 0 && PlacedBefore(entry.anchorPosition, record->frames[order[slot - 1]].anchorPosition); --slot) {
+            std::swap(order[slot], order[slot - 1]);
+        }
+    }
+    return 1;
+}
+
+// Room for `n` more elements, so that they go in without a request.
+template <typename T>
+int RoomFor(BArray<T>& values, uint32_t n)
+{
+    const uint32_t count = values.count();
+    if (count == 0 || (count + n) * sizeof(T) <= values.capacity()) {
+        return 1;
+    }
+    return values.resize(count + n) != 0 && values.resize(count) != 0 ? 1 : 0;
+}
+
+int RoomInLine(CLine* line, uint32_t n)
+{
+    CCharSetArray* chars = line->charSets();
+    return chars == nullptr || (RoomFor(*chars, n) != 0 && RoomFor(line->m_arPos, n) != 0) ? 1 : 0;
+}
+
+// Room for every anchor going back in the line its place names now, and in that line's
+// neighbours in the paragraph: the anchors taken out first may move the place across a
+// line's end. 0 when memory fails.
+int RoomForAnchors(FennikDoc* doc, const CUndoFramePos* record, const BArray<uint32_t>& order)
+{
+    const uint32_t n = order.count();
+    for (uint32_t k = 0; k < n; ++k) {
+        CLocation at;
+        if (record->frames[order[k]].anchorPosition.getLocation(doc, at) == 0 || at.line == nullptr) {
+            continue;
+        }
+        CLine* line = at.line;
+        CLine* before = line->getPrev();
+        CLine* after = line->isParaEnd() ? nullptr : line->getNext();
+        if (RoomInLine(line, n) == 0 || (before != nullptr && !before->isParaEnd() && RoomInLine(before, n) == 0) ||
+            (after != nullptr && RoomInLine(after, n) == 0)) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+// The anchors of the entries in `order` taken out, then each put in again, the same
+// character, at its recorded place in turn. Makes no request but for `characters`: the room
+// is there. A place that no longer names a line (it cannot, the text being as the record left
+// it) leaves the frame anchored under it. 0 when memory fails, nothing changed.
+int GiveAnchorsBack(FennikDoc* doc, const CUndoFramePos* record, const BArray<uint32_t>& order)
+{
+    BArray<CCharSet> characters;
+    for (uint32_t k = 0; k < order.count(); ++k) {
+        const CFrame* frame = CTextProc::findObjectWithID(doc, record->frames[order[k]].frameId);
+        if (characters.Add(*frame->m_pAnchorLine->getCharSet(frame->m_nAnchorPos)) == nullptr) {
+            return 0;
+        }
+    }
+    for (uint32_t k = 0; k < order.count(); ++k) {
+        CTextProc::findObjectWithID(doc, record->frames[order[k]].frameId)->skipAnchorNode();
+    }
+    for (uint32_t k = 0; k < order.count(); ++k) {
+        const CUndoFrameInfo& entry = record->frames[order[k]];
+        CFrame* frame = CTextProc::findObjectWithID(doc, entry.frameId);
+        CLocation at;
+        if (entry.anchorPosition.getLocation(doc, at) != 0 && at.line != nullptr &&
+            frame->moveAnchorNode(at.line, static_cast<uint16_t>(at.index)) != 0) {
+            (*at.line->charSets())[at.index] = characters[k];
+        } else {
+            frame->makeAnchorNode();
+        }
+    }
+    return 1;
 }
 
 }  // namespace
@@ -95,40 +225,40 @@ int CUndoEngine::undoMovedFrames(CCmdEngine* engine, CUndoFramePos* record)
     if (selection->getFirst() == nullptr) {
         return 0;
     }
-    // The move drops the frames' alignment to their anchors, as the pen move did: the one
-    // each had before this run is kept, and the recorded one given back after it.
-    BArray<uint8_t> alignments;
-    for (uint32_t i = 0; i < record->frames.count(); ++i) {
-        CFrame* frame = CTextProc::findObjectWithID(doc, record->frames[i].frameId);
-        if (alignments.Add(frame != nullptr ? AnchorAlignmentOf(frame) : 0) == nullptr) {
-            selection->removeAll(0);
-            return 0;
-        }
+    // Every request comes before the first change: the entries for the next run, and the
+    // room the anchors going back need.
+    BArray<CUndoFrameInfo> present;
+    BArray<uint32_t> anchorsBack;
+    if (KeepPresentEntries(doc, record, present) == 0 || AnchorsGoingBack(doc, record, anchorsBack) == 0 ||
+        RoomForAnchors(doc, record, anchorsBack) == 0 || GiveAnchorsBack(doc, record, anchorsBack) == 0) {
+        selection->removeAll(0);
+        return 0;
     }
     record->xOffset = -record->xOffset;
     record->yOffset = -record->yOffset;
     const BPoint offset(engine->distanceDoc2LogicalX(record->xOffset), engine->distanceDoc2LogicalY(record->yOffset));
-    CPage* left = CTextProc::getPage(record->targetPageNum, doc);
-    engine->moveSelectedFrames(back, selection, offset, 1);
+    // The move drops the frames' alignment to their anchors, as the pen move did; the
+    // recorded one is given back after it.
+    const bool layOut = engine->moveSelectedFramesOnly(back, selection, offset, 1, false) || anchorsBack.count() > 0;
     for (uint32_t i = 0; i < record->frames.count(); ++i) {
         CUndoFrameInfo& entry = record->frames[i];
-        CFrame* frame = CTextProc::findObjectWithID(doc, entry.frameId);
-        if (frame != nullptr) {
+        if (CFrame* frame = CTextProc::findObjectWithID(doc, entry.frameId); frame != nullptr) {
             frame->m_flags[1] =
                 static_cast<uint8_t>((frame->m_flags[1] & ~kAnchorAlignmentBits) | entry.anchorAlignment);
-            entry.anchorAlignment = alignments[i];
         }
+        entry = present[i];
     }
-    if (record->pageNum != record->targetPageNum) {
+    CPage* left = CTextProc::getPage(record->targetPageNum, doc);
+    std::swap(record->pageNum, record->targetPageNum);
+    markChangeMade(engine);
+    engine->layOutMovedFrames(selection, layOut);
+    if (left != back) {
         // Text that flowed around the frames on either page is laid out again.
         back->arrangeBasicFrame();
         if (left != nullptr) {
             left->arrangeBasicFrame();
         }
     }
-    const int32_t page = record->pageNum;
-    record->pageNum = record->targetPageNum;
-    record->targetPageNum = page;
     return 1;
 }
 

@@ -3,6 +3,7 @@
 // returns each object after the frame it followed. Every request is made before anything
 // moves, so a refusal leaves the document as it was.
 #include <algorithm>
+#include <utility>
 
 #include "undo_record_places.h"
 #include "wordproc/caret.h"
@@ -325,33 +326,35 @@ int CUndoEngine::undoMovePage(CCmdEngine* engine, CUndoMovePage* record)
     if (doc == nullptr || record == nullptr) {
         return 0;
     }
-    const int from = record->toPage;
-    const int to = record->fromPage;
+    // The record takes the opposite move before the page moves (`movePage` marks the change
+    // made), and gives it back when the page cannot.
+    std::swap(record->fromPage, record->toPage);
+    const int from = record->fromPage;
+    const int to = record->toPage;
+    const auto refused = [record] {
+        std::swap(record->fromPage, record->toPage);
+        return 0;
+    };
     if (!doc->isSlideDoc()) {
-        if (CTextProc::movePage(doc, from, to, 0) == 0) {
-            return 0;
-        }
-    } else {
-        engine->setArrowMode();
-        const int imported = doc->getRealImportPageNumInfo(from);
-        doc->updateImportPageNumInfo(static_cast<uint32_t>(from + 1), -1);
-        if (CTextProc::movePage(doc, from, to, 0) == 0) {
-            doc->updateImportPageNumInfo(static_cast<uint32_t>(from), 1);
-            if (imported != 0) {
-                doc->setImportPageNumInfo(imported, static_cast<uint32_t>(from));
-            }
-            return 0;
-        }
-        doc->updateImportPageNumInfo(static_cast<uint32_t>(to), 1);
-        if (imported != 0) {
-            doc->setImportPageNumInfo(imported, static_cast<uint32_t>(to));
-        }
-        if (engine->painter != nullptr) {
-            engine->fitPageScreenPos(engine->painter, to);
-        }
+        return CTextProc::movePage(doc, from, to, 0) != 0 ? 1 : refused();
     }
-    record->fromPage = from;
-    record->toPage = to;
+    engine->setArrowMode();
+    const int imported = doc->getRealImportPageNumInfo(from);
+    doc->updateImportPageNumInfo(static_cast<uint32_t>(from + 1), -1);
+    if (CTextProc::movePage(doc, from, to, 0) == 0) {
+        doc->updateImportPageNumInfo(static_cast<uint32_t>(from), 1);
+        if (imported != 0) {
+            doc->setImportPageNumInfo(imported, static_cast<uint32_t>(from));
+        }
+        return refused();
+    }
+    doc->updateImportPageNumInfo(static_cast<uint32_t>(to), 1);
+    if (imported != 0) {
+        doc->setImportPageNumInfo(imported, static_cast<uint32_t>(to));
+    }
+    if (engine->painter != nullptr) {
+        engine->fitPageScreenPos(engine->painter, to);
+    }
     return 1;
 }
 

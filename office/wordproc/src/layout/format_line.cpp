@@ -92,7 +92,7 @@ int CTextEngine::PullFromNextLine(int32_t room)
     }
     int from = n();
     if (CTextProc::moveToPrevLine(next, count, line) == nullptr) {
-        return 0;
+        return -1;  // its room refused: the line is not done, the pass stops
     }
     chars = line->m_pCharSets;
     pulled = 1;
