@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that a remembered function computes again whenever its arguments differ in any way
 its result could see (a zero's sign, an integer for a float, an array's type or shape over the
-same bytes), that a caller writing into a result it was given never changes what the next
+same bytes, an array written in place, a keyword argument), that a caller writing into a result it was given never changes what the next
 caller gets, that only the last `limit` calls are kept, and that a function (whose captured
 values no key sees) is refused as an argument. Prints one line a fault, then `bad N`."""
 import os
@@ -31,12 +31,12 @@ def doubled(values):
 bad = []
 
 
-def computes(args, expected, function=scaled):
-    """Whether calling function(*args) computed (rather than handed out a kept result)."""
+def computes(args, expected, function=scaled, kwargs=None):
+    """Whether calling function(*args, **kwargs) computed (rather than handed out a kept result)."""
     before = len(calls)
-    function(*args)
+    function(*args, **(kwargs or {}))
     if (len(calls) > before) != expected:
-        bad.append(f"{args!r} was {'kept' if expected else 'computed again'}")
+        bad.append(f"{args!r} {kwargs or ''} was {'kept' if expected else 'computed again'}")
 
 
 computes(([1.0, 2.0], 0.5), True)
@@ -52,6 +52,20 @@ computes((same_bytes, 1.0), True)
 computes((numpy.zeros(4, dtype=numpy.int16), 1.0), False)
 computes((same_bytes.view(numpy.uint16), 1.0), True)
 computes((same_bytes.reshape(2, 2), 1.0), True)
+# The same array written in place between calls is another argument.
+written = numpy.zeros(4)
+computes((written, 3.0), True)
+written[2] = 1.0
+computes((written, 3.0), True)
+# Large arrays apart only in the middle, which their printed form leaves out.
+wide = numpy.zeros(5000)
+computes((wide, 3.0), True)
+wide[2500] = 1.0
+computes((wide.copy(), 3.0), True)
+# A keyword argument is a part of the call: the fills ask for their rule by keyword.
+computes(([5.0],), True, kwargs={"factor": 2.0})
+computes(([5.0],), True, kwargs={"factor": -2.0})
+computes(([5.0],), False, kwargs={"factor": 2.0})
 zero = scaled([1.0, 0.0], 0.0)
 negative_zero = scaled([1.0, 0.0], -0.0)
 if numpy.signbit(zero).tolist() == numpy.signbit(negative_zero).tolist():
