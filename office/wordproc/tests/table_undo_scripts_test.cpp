@@ -304,6 +304,21 @@ public:
     int32_t tableId = -1;
 };
 
+// Whether `step` failed fatally itself: the test's own flag stays set by any earlier failure,
+// and a sweep goes on to the next step after one.
+bool FailsFatally(const std::function<void()>& step)
+{
+    const testing::TestResult& result = *testing::UnitTest::GetInstance()->current_test_info()->result();
+    const int before = result.total_part_count();
+    step();
+    for (int i = before; i < result.total_part_count(); ++i) {
+        if (result.GetTestPartResult(i).fatally_failed()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A spread over the seeds, and seed 73: a row split in two beside a cell spanning both, its
 // first half grown by typed text until the second went to the next page, then undone.
 std::vector<unsigned> Seeds() { return table_undo_testing::SweepSeeds("TableUndoScripts", kAllSeeds, 25, {73}); }
@@ -314,13 +329,15 @@ void TableUndoScripts::PlayScript(unsigned seed, int rows, int pieces, const std
     History().undoStack.setMaxSize(1000);
     std::mt19937 random(seed);
     CBTable* source = Source();
-    reached();
-    ASSERT_FALSE(HasFatalFailure());
+    if (FailsFatally(reached)) {
+        return;
+    }
     ASSERT_EQ(CreateTable(rows), 1);
     Settle();
     ASSERT_EQ(Pieces(), pieces);
-    reached();
-    ASSERT_FALSE(HasFatalFailure());
+    if (FailsFatally(reached)) {
+        return;
+    }
     // The history keeps kMaxGroups edits: the script stops before it would drop one.
     for (int step = 0; step < kSteps && History().undoStack.count() < CUndoEngine::kMaxGroups; ++step) {
         const int before = History().undoStack.count();
@@ -330,12 +347,15 @@ void TableUndoScripts::PlayScript(unsigned seed, int rows, int pieces, const std
         }
         if (History().undoStack.count() > before) {
             ASSERT_EQ(done, 1);
-            reached();
+            if (FailsFatally(reached)) {
+                return;
+            }
         } else {
             ASSERT_EQ(History().undoStack.count(), before) << "step " << step << " lost the history";
-            unrecorded(step);
+            if (FailsFatally([&] { unrecorded(step); })) {
+                return;
+            }
         }
-        ASSERT_FALSE(HasFatalFailure());
     }
 }
 
@@ -357,16 +377,21 @@ void TableUndoScripts::Replay(unsigned seed, int rows, int pieces, const std::ve
         Engine().setCurTableData(tableId);
         return Cells();
     };
-    PlayScript(
-        seed, rows, pieces,
-        [&] {
-            ASSERT_LT(reached, states.size()) << "the replay recorded more edits";
-            ASSERT_EQ(cells(), states[reached].cells) << "the replay went another way to state " << reached;
-            ++reached;
-        },
-        [&](int step) {
-            ASSERT_EQ(cells(), states[reached - 1].cells) << "step " << step << " changed the table unrecorded";
-        });
+    const bool failed = FailsFatally([&] {
+        PlayScript(
+            seed, rows, pieces,
+            [&] {
+                ASSERT_LT(reached, states.size()) << "the replay recorded more edits";
+                ASSERT_EQ(cells(), states[reached].cells) << "the replay went another way to state " << reached;
+                ++reached;
+            },
+            [&](int step) {
+                ASSERT_EQ(cells(), states[reached - 1].cells) << "step " << step << " changed the table unrecorded";
+            });
+    });
+    if (failed) {
+        return;
+    }
     ASSERT_EQ(reached, states.size()) << "the replay recorded fewer edits";
 }
 
@@ -421,7 +446,9 @@ void TableUndoScripts::SweepStoppedStep(unsigned seed, const std::vector<State>&
     sweep.prepare = [&] {
         MakeDocument();
         WriteText();
-        Replay(seed, kStopRows, 1, states);
+        if (FailsFatally([&] { Replay(seed, kStopRows, 1, states); })) {
+            return;
+        }
         for (size_t n = 0; n < undos; ++n) {
             ASSERT_EQ(Undo(), 1);
             Settle();
