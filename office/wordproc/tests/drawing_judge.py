@@ -76,6 +76,7 @@ import exact_curves  # noqa: E402
 import odg_render  # noqa: E402
 import pdf_vectors  # noqa: E402
 import pptx_render  # noqa: E402
+from remembered import remembered  # noqa: E402
 from odg_render import cm  # noqa: E402
 
 
@@ -1170,6 +1171,7 @@ def exact_outline_coverage(shape, points, stroke, limit, clipped, samples=8, clo
     return out
 
 
+@remembered(4096)
 def band_coverage(xs, ys, sides, joins, half, samples):
     """Each pixel's share (the pixels whose top-left corners are xs, ys) of the bands `half`
     each side of the sides and of the convex joins, sampled `samples` times each way. Only the

@@ -4,8 +4,13 @@ hundredth of a pixel, then stroked (each recorded piece its own stroke: butt end
 viewer's mitre at every joint of the flattened line) or filled (even-odd), 8 x 8 samples a
 pixel."""
 import math
+import os
+import sys
 
 import numpy
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from remembered import remembered  # noqa: E402
 
 # The flattening's greatest distance from the curve, in pixels.
 TOLERANCE = 0.01
@@ -241,6 +246,7 @@ def fill_coverage(shape, all_rings, samples=8):
     return scanline_coverage(shape, all_rings, samples, nonzero=False)
 
 
+@remembered(32)
 def scanline_coverage(shape, rings, samples, nonzero):
     """Each pixel's share of the rings' inside, sampled `samples` times each way: by the
     non-zero rule when `nonzero`, else by the even-odd rule."""

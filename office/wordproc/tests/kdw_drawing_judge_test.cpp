@@ -3101,6 +3101,17 @@ TEST_F(DrawingJudge, CoveragesSkipOnlyWhatNoStrokeReaches)
               "bad 0\n");
 }
 
+// The judge's coverages asked for again are the kept results of the same arguments only: a
+// zero's sign, an integer for a float, a single-precision number, an array's type or shape
+// each computes anew; a caller's write into its result never reaches the next caller; only the
+// last calls are kept; a function is refused as an argument.
+TEST_F(DrawingJudge, RememberedCoveragesAnswerOnlyTheirOwnArguments)
+{
+    EXPECT_EQ(
+        RunPython("import runpy\nrunpy.run_path('" WORDPROC_TESTS_DIR "/remembered_check.py', run_name='__main__')\n"),
+        "bad 0\n");
+}
+
 // The elliptic ribbons' unit outlines the judge computes meet the values the text works out at
 // its own defaults: 107's notches (880, 374) and (120, 374) and the lower arc's run ending at
 // 969; 108's notches (880, 618.5) and (120, 589.5), the lower one on the right.

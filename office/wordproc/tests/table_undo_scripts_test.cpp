@@ -273,6 +273,10 @@ public:
     // The script of the seed played on a new table of `rows` laid out in `pieces` pieces:
     // the state before the table, after it and after each recorded edit.
     void Play(unsigned seed, int rows, int pieces, std::vector<State>& states);
+    // The same script played again, as each run of a stopped step starts from it: every state
+    // it reaches has the cells `states` recorded. No page stream is written: one is only
+    // compared where the script was first played.
+    void Replay(unsigned seed, int rows, int pieces, const std::vector<State>& states);
     // Seeded scripts on a table of `rows`, laid out in `pieces` pieces.
     void Run(int rows, int pieces);
     // Step k of a script's history (from state k to k - 1, or back for a redo) unwound by
@@ -289,26 +293,51 @@ public:
         DropDocument();
     }
 
+    // The script played: `reached` at each state the history records, `unrecorded` after
+    // an edit it did not record (which must have left the cells as they were).
+    void PlayScript(unsigned seed, int rows, int pieces, const std::function<void()>& reached,
+                    const std::function<void(int step)>& unrecorded);
+
     base_testing::ScratchFolder folder;
     uint16_t att = 0;
     CLine* anchorLine = nullptr;
     int32_t tableId = -1;
 };
 
+// Whether `step` failed fatally itself: the test's own flag stays set by any earlier failure,
+// and a sweep goes on to the next step after one.
+bool FailsFatally(const std::function<void()>& step)
+{
+    const testing::TestResult& result = *testing::UnitTest::GetInstance()->current_test_info()->result();
+    const int before = result.total_part_count();
+    step();
+    for (int i = before; i < result.total_part_count(); ++i) {
+        if (result.GetTestPartResult(i).fatally_failed()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A spread over the seeds, and seed 73: a row split in two beside a cell spanning both, its
 // first half grown by typed text until the second went to the next page, then undone.
 std::vector<unsigned> Seeds() { return table_undo_testing::SweepSeeds("TableUndoScripts", kAllSeeds, 25, {73}); }
 
-void TableUndoScripts::Play(unsigned seed, int rows, int pieces, std::vector<State>& states)
+void TableUndoScripts::PlayScript(unsigned seed, int rows, int pieces, const std::function<void()>& reached,
+                                  const std::function<void(int step)>& unrecorded)
 {
     History().undoStack.setMaxSize(1000);
     std::mt19937 random(seed);
     CBTable* source = Source();
-    states = {Now()};
+    if (FailsFatally(reached)) {
+        return;
+    }
     ASSERT_EQ(CreateTable(rows), 1);
     Settle();
     ASSERT_EQ(Pieces(), pieces);
-    states.push_back(Now());
+    if (FailsFatally(reached)) {
+        return;
+    }
     // The history keeps kMaxGroups edits: the script stops before it would drop one.
     for (int step = 0; step < kSteps && History().undoStack.count() < CUndoEngine::kMaxGroups; ++step) {
         const int before = History().undoStack.count();
@@ -318,13 +347,52 @@ void TableUndoScripts::Play(unsigned seed, int rows, int pieces, std::vector<Sta
         }
         if (History().undoStack.count() > before) {
             ASSERT_EQ(done, 1);
-            states.push_back(Now());
+            if (FailsFatally(reached)) {
+                return;
+            }
         } else {
             ASSERT_EQ(History().undoStack.count(), before) << "step " << step << " lost the history";
-            const State now = Now();
-            ASSERT_EQ(now.cells, states.back().cells) << "step " << step << " changed the table unrecorded";
+            if (FailsFatally([&] { unrecorded(step); })) {
+                return;
+            }
         }
     }
+}
+
+void TableUndoScripts::Play(unsigned seed, int rows, int pieces, std::vector<State>& states)
+{
+    states.clear();
+    PlayScript(
+        seed, rows, pieces, [&] { states.push_back(Now()); },
+        [&](int step) {
+            const State now = Now();
+            ASSERT_EQ(now.cells, states.back().cells) << "step " << step << " changed the table unrecorded";
+        });
+}
+
+void TableUndoScripts::Replay(unsigned seed, int rows, int pieces, const std::vector<State>& states)
+{
+    size_t reached = 0;
+    const auto cells = [&] {
+        Engine().setCurTableData(tableId);
+        return Cells();
+    };
+    const bool failed = FailsFatally([&] {
+        PlayScript(
+            seed, rows, pieces,
+            [&] {
+                ASSERT_LT(reached, states.size()) << "the replay recorded more edits";
+                ASSERT_EQ(cells(), states[reached].cells) << "the replay went another way to state " << reached;
+                ++reached;
+            },
+            [&](int step) {
+                ASSERT_EQ(cells(), states[reached - 1].cells) << "step " << step << " changed the table unrecorded";
+            });
+    });
+    if (failed) {
+        return;
+    }
+    ASSERT_EQ(reached, states.size()) << "the replay recorded fewer edits";
 }
 
 void TableUndoScripts::Run(int rows, int pieces)
@@ -375,11 +443,12 @@ void TableUndoScripts::SweepStoppedStep(unsigned seed, const std::vector<State>&
     sweep.stride = kStopStride;
     sweep.sample = "TableUndoStops";
     sweep.kept = std::move(kept);
-    std::vector<State> replayed;
     sweep.prepare = [&] {
         MakeDocument();
         WriteText();
-        Play(seed, kStopRows, 1, replayed);
+        if (FailsFatally([&] { Replay(seed, kStopRows, 1, states); })) {
+            return;
+        }
         for (size_t n = 0; n < undos; ++n) {
             ASSERT_EQ(Undo(), 1);
             Settle();

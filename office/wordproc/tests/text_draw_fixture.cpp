@@ -53,6 +53,8 @@ void TextDrawing::SetUp()
     doc->editMode = 1;
     doc->cmdEngine.dpiX = doc->cmdEngine.dpiY = kDpi;
     doc->cmdEngine.zoom = 100;
+    savedScreen[0] = gnLCDWidth;
+    savedScreen[1] = gnLCDHeight;
     gnLCDWidth = 480;
     gnLCDHeight = 800;
 }
@@ -60,6 +62,8 @@ void TextDrawing::SetUp()
 void TextDrawing::TearDown()
 {
     freeScreenBuffer_Painter(&painter);
+    gnLCDWidth = savedScreen[0];
+    gnLCDHeight = savedScreen[1];
     WordDoc::TearDown();
 }
 

@@ -50,6 +50,10 @@ protected:
     TqDC* Context();
 
     Painter painter;
+
+private:
+    // The screen as the test found it: a later test's pictures are sized for its own.
+    int32_t savedScreen[2] = {0, 0};
 };
 
 // How many pixels of the rectangle (inclusive) differ from white / are the colour.

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "engine/painter_link.h"
+#include "ebase/tq_units.h"
 #include "engine_fixture.h"
 #include "rt/engine_context.h"
+#include "text_draw_fixture.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/filter_face.h"
 #include "wordproc/line.h"
@@ -111,6 +113,55 @@ TEST_F(WordFilters, AWordFileThatVanishesEndsWithThePagesRead)
     EXPECT_LT(RunTimer(5000), 5000) << "the timer stops";
     EXPECT_EQ(DezizEvavido_IsFinishedOnlyLoading(), 0);
     EXPECT_EQ(B_GetPageCount(), s_pConv2Filter->GetEditTotalPageNum());
+}
+
+// A fixture's test run whole, as the runner runs it.
+template <typename Fixture>
+struct Whole : Fixture {
+    void Play()
+    {
+        this->SetUp();
+        if (!::testing::Test::HasFatalFailure()) {
+            this->TestBody();
+        }
+        this->TearDown();
+    }
+};
+
+struct OpensATextFile : WordFilters {
+    void TestBody() override
+    {
+        std::ofstream(folder + "/notes.txt") << "line 1\nline 2\n";
+        ASSERT_EQ(Open(folder + "/notes.txt"), 1);
+        RunTimer();
+        EXPECT_EQ(engine_testing::ResultsOfType(kResultOpened).size(), 1u);
+    }
+};
+
+struct DrawsNothing : TextDrawing {
+    void TestBody() override {}
+};
+
+// A test that sets the engine's screen (starting the engine as the UI does, or drawing pages)
+// gives it back as it found it: the screen sizes the pictures a later test of the program
+// decodes (a JPEG for a screen is decoded smaller than for none).
+TEST(ScreenLeftAsFound, ByAnEngineStartedOnATextFileAndByPagesDrawn)
+{
+    struct Row {
+        const char* what;
+        void (*run)();
+    };
+    const Row rows[] = {
+        {"an engine started on a text file", [] { Whole<OpensATextFile>().Play(); }},
+        {"pages drawn", [] { Whole<DrawsNothing>().Play(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const int32_t before[2] = {getDeviceScreenWidth(1), getDeviceScreenHeight(1)};
+        row.run();
+        EXPECT_EQ(getDeviceScreenWidth(1), before[0]);
+        EXPECT_EQ(getDeviceScreenHeight(1), before[1]);
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "common/porting.h"
+#include "ebase/tq_units.h"
 #include "engine/gui_event_builders.h"
 #include "engine/painter_link.h"
 #include "graphics/dib.h"
@@ -247,6 +248,8 @@ void EngineTest::SetUp()
     char cwd[PATH_MAX];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     previousDirectory = cwd;
+    previousScreen[0] = gnLCDWidth;
+    previousScreen[1] = gnLCDHeight;
     std::string pattern = (std::filesystem::temp_directory_path() / "vorn-engine-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder = pattern;
@@ -263,6 +266,8 @@ void EngineTest::SetUp()
 void EngineTest::TearDown()
 {
     B_Finalize();
+    gnLCDWidth = previousScreen[0];
+    gnLCDHeight = previousScreen[1];
     UnregisterPageFilters();
     UnregisterBackgroundPageLoads();
     porting::RefuseHeapRequest(0);

@@ -77,6 +77,8 @@ protected:
 
 private:
     std::string previousDirectory;
+    // The screen as the test found it: a start sets the engine's screen, which outlives it.
+    int32_t previousScreen[2] = {0, 0};
 };
 
 }  // namespace engine_testing
