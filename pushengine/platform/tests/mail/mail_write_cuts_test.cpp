@@ -95,11 +95,7 @@ protected:
         }
     }
 
-    Rows state()
-    {
-        return sqliteJudge("--state", vorn::tools::shell_quoted(hostPath(kKeywordFile)) + " " +
-                                          vorn::tools::shell_quoted(hostPath(kMailFile)));
-    }
+    Rows state() { return sqliteJudge({"--state", hostPath(kKeywordFile), hostPath(kMailFile)}); }
     void forget()
     {
         for (const char* file : {kKeywordFile, kMailFile})
