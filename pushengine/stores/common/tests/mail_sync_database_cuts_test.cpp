@@ -1,8 +1,9 @@
 // The mail sync database cut at a write step of a soft delete (the move to the Trash and the
-// deferred delete five minutes later), of a prune step and of an Outbox transition, each cut in a child process as a
-// power cut would end it: after the restart the sqlite3 shell finds the files sound, every
-// message is in exactly one folder it may be in (or gone, once its delete was under way), the
-// others are untouched, and the interrupted work still completes.
+// deferred delete five minutes later), of a prune step and of an Outbox transition, as a power
+// cut would end it (one run of the work in a child keeps the files each cut leaves): after
+// the restart the sqlite3 shell finds the files sound, every message is in exactly one folder
+// it may be in (or gone, once its delete was under way), the others are untouched, and the
+// interrupted work still completes.
 //
 // The first and last step and an even sample between them in CI; YX_MAIL_DB_EVERY_CUT set
 // (or VORN_EVERY_CASE naming the test) runs every step.
@@ -10,11 +11,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "cut_sweep.h"
+#include "tools_common/run_command.h"
 #include "mail_database_fixture.h"
 #include "yx/stores/common_client_mail_sync_data_store.h"
 
@@ -61,17 +64,20 @@ protected:
         close();
         return steps;
     }
-    // Each sampled step: the saved files, the work cut there in a child, then this process
-    // reopens and checks.
+    // Each sampled step: the files the work cut there leaves, kept by one run of it in a
+    // child over the saved files, then this process reopens and checks.
     void sweep(const std::function<bool()>& work, const std::function<void(long)>& check)
     {
         saveFiles();
         close();
         const long total = stepsOf(work);
         ASSERT_GT(total, 1);
-        for (const long step : sweepSteps(total, "YX_MAIL_DB_EVERY_CUT", kCutSamples)) {
-            restoreFiles();
-            EXPECT_TRUE(cutAfter([&] { return reopen(); }, step, work)) << "step " << step;
+        const std::vector<long> steps = sweepSteps(total, "YX_MAIL_DB_EVERY_CUT", kCutSamples);
+        const std::filesystem::path cuts = host.DeviceFolder() + "/cuts";
+        restoreFiles();
+        ASSERT_TRUE(keptInChild([&] { return reopen(); }, steps, mailFolder(), cuts, work));
+        for (const long step : steps) {
+            restoreKept(mailFolder(), cuts, step);
             open();
             for (const char* file : {kMailDbFile, kKeywordDbFile})
                 EXPECT_EQ(sqlite(file, "PRAGMA integrity_check;"), (std::vector<std::string>{"ok"}))
@@ -80,6 +86,29 @@ protected:
             close();
         }
         open();
+    }
+    // The move to the Trash and the deferred delete.
+    bool softDelete(int64_t id)
+    {
+        Ref<YxCommonClientSyncFolderIdentifier> inbox(folder(1));
+        Ref<YxSyncItemIdentifier> item(database->createItemIdentifier(id));
+        return database->deleteItem(inbox.get(), item.get()) == yx::kOk && processDeleted(id) == yx::kOk;
+    }
+    // What a start finds under `folder`: the names of its files (a journal among them or
+    // not) and each database's rows and schema as the sqlite3 shell dumps them, once it has
+    // rolled back what a journal tells of. The bytes themselves differ between two runs cut
+    // at the same step (SQLite leaves whatever its buffers held in a page's free space).
+    static std::map<std::string, std::string> foundIn(const std::filesystem::path& folder)
+    {
+        std::map<std::string, std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            found[entry.path().filename().string()];
+        for (auto& [name, dump] : found)
+            if (name.find("-journal") == std::string::npos)
+                dump = vorn::tools::run_command("sqlite3 -batch " +
+                                                vorn::tools::shell_quoted((folder / name).string()) + " .dump 2>&1")
+                           .out;
+        return found;
     }
     YxResult processDeleted(int64_t id)
     {
@@ -93,11 +122,7 @@ TEST_F(MailDatabaseCuts, ACutSoftDeleteLeavesTheMessageInOneFolderAndTheDeleteCo
     const int64_t target = add(1, mail("to delete", kNow));
     const int64_t other = add(1, mail("to keep", kNow));
     const int64_t sent = add(5, mail("sent", kNow));
-    const auto work = [&] {
-        Ref<YxCommonClientSyncFolderIdentifier> inbox(folder(1));
-        Ref<YxSyncItemIdentifier> item(database->createItemIdentifier(target));
-        return database->deleteItem(inbox.get(), item.get()) == yx::kOk && processDeleted(target) == yx::kOk;
-    };
+    const auto work = [&] { return softDelete(target); };
     sweep(work, [&](long step) {
         const int64_t where = folderOf(target);
         EXPECT_TRUE(where == 1 || where == 3 || where == -1) << "in " << where << " at step " << step;
@@ -112,6 +137,39 @@ TEST_F(MailDatabaseCuts, ACutSoftDeleteLeavesTheMessageInOneFolderAndTheDeleteCo
             EXPECT_EQ(folderOf(target), -1) << step;
         }
     });
+}
+
+// The files one run keeps before a step are those the work cut there in a child leaves: the
+// same files, and the same rows once a start rolled back the journal. Each run starts from
+// the same device: the mail files and the engine's other files (its change keys, which each
+// run that gets that far rewrites, with a step more once they exist). The first step, the
+// last and a few between them.
+TEST_F(MailDatabaseCuts, TheFilesKeptForACutAreThoseTheCutLeaves)
+{
+    const int64_t target = add(1, mail("to delete", kNow));
+    add(1, mail("to keep", kNow));
+    const auto work = [&] { return softDelete(target); };
+    saveFiles();
+    close();
+    const long total = stepsOf(work);
+    const std::vector<long> steps = sweepSteps(total, "YX_MAIL_DB_EVERY_CUT", 4);
+    const std::filesystem::path engine = hostPath("/Home/yx"), engineBefore = host.DeviceFolder() + "/yx-before";
+    std::filesystem::copy(engine, engineBefore, std::filesystem::copy_options::recursive);
+    const auto fromTheStart = [&] {
+        restoreFiles();
+        std::filesystem::remove_all(engine);
+        std::filesystem::copy(engineBefore, engine, std::filesystem::copy_options::recursive);
+        Kwd::Host::Device::FilesChanged();
+    };
+    const std::filesystem::path cuts = host.DeviceFolder() + "/cuts";
+    fromTheStart();
+    ASSERT_TRUE(keptInChild([&] { return reopen(); }, steps, mailFolder(), cuts, work));
+    for (const long step : steps) {
+        fromTheStart();
+        EXPECT_TRUE(cutAfter([&] { return reopen(); }, step, work)) << "step " << step;
+        EXPECT_EQ(foundIn(cuts / std::to_string(step)), foundIn(mailFolder())) << "step " << step;
+    }
+    open();
 }
 
 TEST_F(MailDatabaseCuts, ACutPruneStepLosesNoOtherMessageAndPruningCompletes)
