@@ -108,14 +108,20 @@ inline bool keptInChild(const std::function<bool()>& prepare, const std::vector<
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// The files of `folder` replaced by those keptAt kept at `step`; the folder itself stays, as
-// the platform may hold it open.
-inline void restoreKept(const std::filesystem::path& folder, const std::filesystem::path& keep, long step)
+// The files of `folder` replaced by those of `copy`; the folder itself stays, as the platform
+// may hold it open.
+inline void putBack(const std::filesystem::path& folder, const std::filesystem::path& copy)
 {
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         std::filesystem::remove_all(entry.path());
-    std::filesystem::copy(keep / std::to_string(step), folder, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(copy, folder, std::filesystem::copy_options::recursive);
     Kwd::Host::Device::FilesChanged();  // changed beside the platform: its kept room is stale
+}
+
+// The files of `folder` replaced by those keptAt kept at `step`.
+inline void restoreKept(const std::filesystem::path& folder, const std::filesystem::path& keep, long step)
+{
+    putBack(folder, keep / std::to_string(step));
 }
 
 // The steps a sweep of `total` write steps tries: every one when the environment variable is
