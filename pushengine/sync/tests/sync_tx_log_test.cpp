@@ -641,8 +641,8 @@ protected:
 
 // The run ends at each write step in turn, as a power cut would end it: the next open gives
 // the log of the last commit that ended or of the one the cut fell in. One run in a child
-// keeps the files each cut leaves, and those of its end (the step after the last), where
-// the process ends without closing the log.
+// keeps the files each cut leaves, and those of its end (the step after the last: the run
+// met no cut, its log and store closed).
 TEST_F(TxLogFaults, ACutAtAnyWriteStepLeavesTheLastCommittedLogOrTheOneBefore)
 {
     const Baseline run = baseline();
