@@ -15,6 +15,7 @@
 #include <memory>
 #include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cut_sweep.h"
@@ -536,20 +537,28 @@ TEST_F(TwinDoubleFaults, TheFilesACutLeftComeBackAsTheCutRunAgainLeavesThem)
 // The files kept before each step of commit 4 (and once it answered) are those a run cut
 // there leaves: commit 4 run again in a child, after the same fault of commit 3, up to a cut
 // at that step (or to its end); the same entries, kinds, permissions and bytes. For each
-// subject after both kinds of fault, the first step, the end and one in four of the others
-// from a start the commit picks (every one with YX_SYNC_TWIN_FULL_SWEEP or VORN_EVERY_CASE).
+// subject after commit 3 cut or failed at its first step, and failed at the rename that leaves
+// the twin alone (commit 4 then writes over the file): the first step, the end and one in
+// four of the others from a start the commit picks (every one with YX_SYNC_TWIN_FULL_SWEEP or
+// VORN_EVERY_CASE).
 TEST_F(TwinDoubleFaults, TheFilesKeptForEachCutOfTheNextCommitAreThoseItsCutLeaves)
 {
     const bool whole = std::getenv("YX_SYNC_TWIN_FULL_SWEEP") != nullptr;
     for (const Subject& subject : kSubjects) {
-        for (const Fault first : {Fault::kFail, Fault::kCut}) {
-            const std::string what = std::string(subject.name) + (first == Fault::kCut ? ", cut" : ", failure");
+        const long renameStep = twinAloneStep(subject);
+        ASSERT_GT(renameStep, 0) << subject.name;
+        const std::pair<Fault, long> firstFaults[] = {{Fault::kFail, 1}, {Fault::kFail, renameStep}, {Fault::kCut, 1}};
+        for (const std::pair<Fault, long>& firstFault : firstFaults) {
+            const Fault first = firstFault.first;
+            const long firstStep = firstFault.second;
+            const std::string what = std::string(subject.name) + (first == Fault::kCut ? ", cut" : ", failure") +
+                                     (firstStep == 1 ? "" : " at the rename");
             long steps = 0;
-            triedByFourth(subject, first, 1, &steps);
+            triedByFourth(subject, first, firstStep, &steps);
             ASSERT_GT(steps, 0) << what;
             std::vector<long> every(static_cast<size_t>(steps));
             std::iota(every.begin(), every.end(), 1);
-            keepSecondCuts(subject, first, 1, every, steps);
+            keepSecondCuts(subject, first, firstStep, every, steps);
             const auto total = static_cast<size_t>(steps + 1);  // case i: the cut at step i + 1
             const case_sample::Sample sample(case_sample::CurrentTest() + "/" + what, total, whole ? 1 : 4,
                                              {0, total - 1});
@@ -563,9 +572,9 @@ TEST_F(TwinDoubleFaults, TheFilesKeptForEachCutOfTheNextCommitAreThoseItsCutLeav
                     [&] {
                         if (first == Fault::kFail) {
                             session = subject.open();
-                            return commitThenFail(*session, 1, subject);
+                            return commitThenFail(*session, firstStep, subject);
                         }
-                        return afterFirstFault(subject, first, 1, &session) && (session = subject.open(), true);
+                        return afterFirstFault(subject, first, firstStep, &session) && (session = subject.open(), true);
                     },
                     step,
                     [&] {
