@@ -90,14 +90,38 @@ inline bool keptAt(const std::vector<long>& steps, const std::filesystem::path& 
     return succeeded && next == steps.size();
 }
 
-// The files of `folder` replaced by those keptAt kept at `step`; the folder itself stays, as
-// the platform may hold it open.
-inline void restoreKept(const std::filesystem::path& folder, const std::filesystem::path& keep, long step)
+// As keptAt, in a child process after `prepare` (the steps counted from the workload's start,
+// as cutAfter counts them): the files kept are what cutAfter's run cut at each step would
+// leave, and the test process's own state stays as it was, as it does after a cut. True
+// when the preparation and the workload succeeded and the workload met every step.
+inline bool keptInChild(const std::function<bool()>& prepare, const std::vector<long>& steps,
+                        const std::filesystem::path& folder, const std::filesystem::path& keep,
+                        const std::function<bool()>& workload)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        Kwd::Host::WriteFaults::Reset();
+        _exit(prepare() && keptAt(steps, folder, keep, workload) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The files of `folder` replaced by those of `copy`; the folder itself stays, as the platform
+// may hold it open.
+inline void putBack(const std::filesystem::path& folder, const std::filesystem::path& copy)
 {
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         std::filesystem::remove_all(entry.path());
-    std::filesystem::copy(keep / std::to_string(step), folder, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(copy, folder, std::filesystem::copy_options::recursive);
     Kwd::Host::Device::FilesChanged();  // changed beside the platform: its kept room is stale
+}
+
+// The files of `folder` replaced by those keptAt kept at `step`.
+inline void restoreKept(const std::filesystem::path& folder, const std::filesystem::path& keep, long step)
+{
+    putBack(folder, keep / std::to_string(step));
 }
 
 // The steps a sweep of `total` write steps tries: every one when the environment variable is

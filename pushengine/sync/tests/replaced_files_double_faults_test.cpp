@@ -13,7 +13,9 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cut_sweep.h"
@@ -342,7 +344,32 @@ protected:
         return tried;
     }
 
+    // Where the files each cut of commit 4 leaves are kept, a folder for each cut step.
+    std::filesystem::path secondCuts() const { return host.DeviceFolder() + "/second-cuts"; }
+    // Commit 4 after commit 3's fault run once, as a cut run would up to its cut, with the
+    // files kept before each of `cutSteps` (what the cut there leaves, since it ends the
+    // process before its step) and, as the step after the last, once the commit answered
+    // (what a run that meets no cut leaves: the process ends without closing the store).
+    void keepSecondCuts(const Subject& subject, Fault first, long firstStep, const std::vector<long>& cutSteps,
+                        long steps)
+    {
+        std::filesystem::remove_all(secondCuts());
+        std::unique_ptr<Session> session;
+        afterFirstFault(subject, first, firstStep, &session);
+        if (first == Fault::kCut)
+            session = subject.open();  // the start after the cut
+        std::vector<int> ignored;
+        const bool committed = keptAt(cutSteps, hostPath("/Home/"), secondCuts(),
+                                      [&] { return session->commit(kSecondFault, &ignored) == yx::kOk; });
+        EXPECT_TRUE(committed) << subject.name << ": another run than the clean one";
+        const std::filesystem::path end = secondCuts() / std::to_string(steps + 1);
+        std::filesystem::create_directories(end);
+        std::filesystem::copy(hostPath("/Home/"), end, std::filesystem::copy_options::recursive);
+        keptSecondSteps_ = steps;
+    }
+
     // One case: commit 4 after commit 3's fault, faulted at `step`; false once past its last step.
+    // A cut's files are those keepSecondCuts kept at the step.
     bool secondFault(const Subject& subject, Fault first, long firstStep, int foundAfterFirst,
                      const std::vector<int>& triedClean, Fault second, long step)
     {
@@ -367,22 +394,10 @@ protected:
             succeeded = result == yx::kOk;
             session.reset();
         } else {
-            wipe();
-            reached = cutAfter(
-                [&] {
-                    if (first == Fault::kFail) {
-                        session = subject.open();
-                        return commitThenFail(*session, firstStep, subject);
-                    }
-                    return afterFirstFault(subject, first, firstStep, &session) && (session = subject.open(), true);
-                },
-                step,
-                [&] {
-                    std::vector<int> ignored;
-                    return session->commit(kSecondFault, &ignored) == yx::kOk;
-                });
+            reached = step <= keptSecondSteps_;
+            restoreKept(hostPath("/Home/"), secondCuts(), step);
             succeeded = !reached;
-            tried = triedClean;  // the child's, as a run without the cut makes them
+            tried = triedClean;  // as a run without the cut makes them
         }
         const int found = reopened(subject, what);
         if (succeeded) {
@@ -422,6 +437,11 @@ protected:
                     << subject.name << ", step " << firstStep << ": found content " << foundAfterFirst;
                 long steps = 0;
                 const std::vector<int> triedClean = triedByFourth(subject, first, firstStep, &steps);
+                std::vector<long> cutSteps;
+                for (long step = 1; step <= steps; ++step)
+                    if (sampled(firstStep, step))
+                        cutSteps.push_back(step);
+                keepSecondCuts(subject, first, firstStep, cutSteps, steps);
                 for (const Fault second : {Fault::kFail, Fault::kCut}) {
                     for (long step = 1; step <= steps + 1; ++step) {
                         if (step <= steps && !sampled(firstStep, step))
@@ -460,7 +480,7 @@ protected:
         for (auto entry = std::filesystem::recursive_directory_iterator(device);
              entry != std::filesystem::recursive_directory_iterator(); ++entry) {
             const std::string name = std::filesystem::relative(entry->path(), device).string();
-            if (name == "first-cut" || name == "files-changed") {
+            if (name == "first-cut" || name == "second-cuts" || name == "files-changed") {
                 entry.disable_recursion_pending();
                 continue;
             }
@@ -477,7 +497,8 @@ protected:
     }
 
     int twinAlone_ = 0;
-    long keptCutStep_ = 0;  // the step of commit 3 whose cut left the files kept, 0 before any
+    long keptCutStep_ = 0;      // the step of commit 3 whose cut left the files kept, 0 before any
+    long keptSecondSteps_ = 0;  // the steps of the commit 4 whose cuts' files are kept
     bool keptCutReached_ = false;
     std::string held_;  // the twin's bytes when last seen
 };
@@ -509,6 +530,60 @@ TEST_F(TwinDoubleFaults, TheFilesACutLeftComeBackAsTheCutRunAgainLeavesThem)
             EXPECT_EQ(deviceFiles(), cut) << subject.name << ", the cut at step " << step << " run again";
             if (!reached)
                 break;
+        }
+    }
+}
+
+// The files kept before each step of commit 4 (and once it answered) are those a run cut
+// there leaves: commit 4 run again in a child, after the same fault of commit 3, up to a cut
+// at that step (or to its end); the same entries, kinds, permissions and bytes. For each
+// subject after commit 3 cut or failed at its first step, and failed at the rename that leaves
+// the twin alone (commit 4 then writes over the file): the first step, the end and one in
+// four of the others from a start the commit picks (every one with YX_SYNC_TWIN_FULL_SWEEP or
+// VORN_EVERY_CASE).
+TEST_F(TwinDoubleFaults, TheFilesKeptForEachCutOfTheNextCommitAreThoseItsCutLeaves)
+{
+    const bool whole = std::getenv("YX_SYNC_TWIN_FULL_SWEEP") != nullptr;
+    for (const Subject& subject : kSubjects) {
+        const long renameStep = twinAloneStep(subject);
+        ASSERT_GT(renameStep, 0) << subject.name;
+        const std::pair<Fault, long> firstFaults[] = {{Fault::kFail, 1}, {Fault::kFail, renameStep}, {Fault::kCut, 1}};
+        for (const std::pair<Fault, long>& firstFault : firstFaults) {
+            const Fault first = firstFault.first;
+            const long firstStep = firstFault.second;
+            const std::string what = std::string(subject.name) + (first == Fault::kCut ? ", cut" : ", failure") +
+                                     (firstStep == 1 ? "" : " at the rename");
+            long steps = 0;
+            triedByFourth(subject, first, firstStep, &steps);
+            ASSERT_GT(steps, 0) << what;
+            std::vector<long> every(static_cast<size_t>(steps));
+            std::iota(every.begin(), every.end(), 1);
+            keepSecondCuts(subject, first, firstStep, every, steps);
+            const auto total = static_cast<size_t>(steps + 1);  // case i: the cut at step i + 1
+            const case_sample::Sample sample(case_sample::CurrentTest() + "/" + what, total, whole ? 1 : 4,
+                                             {0, total - 1});
+            for (const size_t index : sample.cases()) {
+                const long step = static_cast<long>(index) + 1;
+                restoreKept(hostPath("/Home/"), secondCuts(), step);
+                const std::map<std::string, std::string> kept = deviceFiles();
+                wipe();
+                std::unique_ptr<Session> session;
+                const bool cut = cutAfter(
+                    [&] {
+                        if (first == Fault::kFail) {
+                            session = subject.open();
+                            return commitThenFail(*session, firstStep, subject);
+                        }
+                        return afterFirstFault(subject, first, firstStep, &session) && (session = subject.open(), true);
+                    },
+                    step,
+                    [&] {
+                        std::vector<int> ignored;
+                        return session->commit(kSecondFault, &ignored) == yx::kOk;
+                    });
+                EXPECT_EQ(cut, step <= steps) << what << ", step " << step;
+                EXPECT_EQ(deviceFiles(), kept) << what << ": kept at step " << step << " of commit 4";
+            }
         }
     }
 }

@@ -2,9 +2,12 @@
 // reserved in blocks across restarts and cuts, the wrap of the id space, the list of the
 // latest removals, the version-1 upgrade, and stored counts that cannot be trusted.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <numeric>
 #include <set>
+#include <vector>
 
 #include "cut_sweep.h"
 #include "log_lines.h"
@@ -182,11 +185,16 @@ TEST_F(AdditionalData, ACutAtAnyStepNeverHandsAnIdOutTwice)
     Kwd::Host::WriteFaults::Reset();
     ASSERT_TRUE(workload());
     const long steps = Kwd::Host::WriteFaults::Steps();
+    // One run in a child keeps the files (the ids written down among them) each cut leaves.
+    std::vector<long> every(static_cast<size_t>(steps));
+    std::iota(every.begin(), every.end(), 1);
+    const std::filesystem::path home = hostPath("/Home/"), cuts = host.DeviceFolder() + "/cuts";
+    engineFile(kDataFile)->deleteFile();
+    engineFile(kTemporaryFile)->deleteFile();
+    std::remove(handedOut.c_str());
+    ASSERT_TRUE(keptInChild([] { return true; }, every, home, cuts, workload));
     for (long step = 1; step <= steps; ++step) {
-        engineFile(kDataFile)->deleteFile();
-        engineFile(kTemporaryFile)->deleteFile();
-        std::remove(handedOut.c_str());
-        ASSERT_TRUE(cutAt(step, workload)) << step;
+        restoreKept(home, cuts, step);
         std::set<uint32_t> seen;
         std::ifstream log(handedOut);
         for (uint32_t id = 0; log >> id;)

@@ -1,7 +1,10 @@
 // The transaction log: its rows of folding and rejection, the default merger's table, what
 // the store file holds after each commit as a Python reading of the layout finds it, the
 // damaged logs an open finds, and a cut or a failure at every write step of a workload.
+#include <filesystem>
+#include <numeric>
 #include <random>
+#include <vector>
 
 #include "cut_sweep.h"
 #include "log_lines.h"
@@ -637,17 +640,29 @@ protected:
 }  // namespace
 
 // The run ends at each write step in turn, as a power cut would end it: the next open gives
-// the log of the last commit that ended or of the one the cut fell in.
+// the log of the last commit that ended or of the one the cut fell in. One run in a child
+// keeps the files each cut leaves, and those of its end (the step after the last: the run
+// met no cut, its log and store closed).
 TEST_F(TxLogFaults, ACutAtAnyWriteStepLeavesTheLastCommittedLogOrTheOneBefore)
 {
     const Baseline run = baseline();
     const long total = run.ends.back();
+    std::vector<long> steps(static_cast<size_t>(total));
+    std::iota(steps.begin(), steps.end(), 1);
+    const std::filesystem::path home = hostPath("/Home/"), cuts = host.DeviceFolder() + "/cuts";
+    removeFiles();
+    ASSERT_TRUE(keptInChild([] { return true; }, steps, home, cuts,
+                            [&] {
+                                const bool ran = runAll();
+                                std::filesystem::create_directories(cuts / std::to_string(total + 1));
+                                std::filesystem::copy(home, cuts / std::to_string(total + 1),
+                                                      std::filesystem::copy_options::recursive);
+                                return ran;
+                            }));
     for (long step = 1; step <= total + 1; ++step) {
-        removeFiles();
-        const bool cut = cutAt(step, [&] { return runAll(); });
+        restoreKept(home, cuts, step);
         const std::string found = reopened();
-        if (!cut) {
-            EXPECT_GT(step, total);
+        if (step > total) {
             EXPECT_EQ(found, run.logs.back());
             continue;
         }

@@ -17,6 +17,7 @@
 #include "yx/platform/common_client_keyword_index.h"
 #include "yx/platform/common_client_mail_conversation_manager.h"
 #include "yx/stores/schema_db.h"
+#include "yx/testing/judge_host.h"
 
 namespace yx::test {
 
@@ -31,12 +32,13 @@ inline std::vector<std::string> lines(const std::string& text)
     return out;
 }
 
-// Lines Debian's Python printed over the file: its layout, or with "--rows TABLE ORDER" the rows.
-inline std::vector<std::string> sqliteJudge(const std::string& file, const std::string& arguments = "")
+// Lines Debian's Python printed over the file: its layout, or with "--rows TABLE ORDER" the
+// rows, or with "--state FILE..." every row of each file. Asked of the program's judge host,
+// so a sweep that judges after each step pays a fork per question, not an interpreter's start.
+inline std::vector<std::string> sqliteJudge(const std::vector<std::string>& arguments)
 {
-    const auto outcome = vorn::tools::run_command("'" YX_MAIL_PYTHON "' '" YX_MAIL_JUDGES_DIR "/sqlite_layout.py' " +
-                                                  vorn::tools::shell_quoted(file) + " " + arguments + " 2>&1");
-    EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
+    const yx::test::JudgeRun outcome = yx::test::runJudge(YX_MAIL_JUDGES_DIR "/sqlite_layout.py", arguments, "");
+    EXPECT_EQ(outcome.exitStatus, 0) << "sqlite_layout.py (its error above) printed:\n" << outcome.out;
     return lines(outcome.out);
 }
 
@@ -67,9 +69,9 @@ protected:
 
     Rows rows(const char* file, const std::string& table, const std::string& order)
     {
-        return sqliteJudge(hostPath(file), "--rows " + table + " " + vorn::tools::shell_quoted(order));
+        return sqliteJudge({hostPath(file), "--rows", table, order});
     }
-    Rows layout(const char* file) { return sqliteJudge(hostPath(file)); }
+    Rows layout(const char* file) { return sqliteJudge({hostPath(file)}); }
     // The sqlite3 shell's answer, for statements the tests make behind the engine's back.
     std::string sqliteShell(const char* file, const std::string& sql)
     {

@@ -1,9 +1,9 @@
 // The keyword index and the conversation tables cut at every write step of a workload that
 // makes their schemas, adds, shares, moves and removes keywords and conversation messages,
-// each cut in a child process as a power cut would end it: Python's sqlite3 then finds both
-// files sound and every table as it was before the cut change or after it. A write failing
-// at any step fails its change only: the tables are as before or after it, a change told
-// done is done, and the same change then goes through.
+// each cut as a power cut would end it (one run in a child keeps the files each cut leaves):
+// Python's sqlite3 then finds both files sound and every table as it was before the cut
+// change or after it. A write failing at any step fails its change only: the tables are as
+// before or after it, a change told done is done, and the same change then goes through.
 //
 // YX_MAIL_EVERY_CUT set runs every step; otherwise an even sample of the steps.
 #include <gtest/gtest.h>
@@ -95,11 +95,7 @@ protected:
         }
     }
 
-    Rows state()
-    {
-        return sqliteJudge("--state", vorn::tools::shell_quoted(hostPath(kKeywordFile)) + " " +
-                                          vorn::tools::shell_quoted(hostPath(kMailFile)));
-    }
+    Rows state() { return sqliteJudge({"--state", hostPath(kKeywordFile), hostPath(kMailFile)}); }
     void forget()
     {
         for (const char* file : {kKeywordFile, kMailFile})
@@ -137,18 +133,23 @@ protected:
     static inline const Rows nothing;  // no file yet
 };
 
+// One run of the workload in a child keeps the files each sampled cut leaves.
 TEST_F(MailWriteCuts, ACutLeavesEveryTableAsBeforeOrAfterTheChange)
 {
-    for (const long step : sweepSteps(ends.back(), "YX_MAIL_EVERY_CUT", 40)) {
-        forget();
-        const bool cut = cutAt(step, [] {
-            Databases d;
-            for (const Change& change : workload())
-                if (!change.run(d))
-                    return false;
-            return true;
-        });
-        ASSERT_TRUE(cut) << "step " << step << " of " << ends.back();
+    const std::vector<long> steps = sweepSteps(ends.back(), "YX_MAIL_EVERY_CUT", 40);
+    const std::filesystem::path home = hostPath("/Home/"), cuts = host.DeviceFolder() + "/cuts";
+    forget();
+    ASSERT_TRUE(keptInChild([] { return true; }, steps, home, cuts,
+                            [] {
+                                Databases d;
+                                for (const Change& change : workload())
+                                    if (!change.run(d))
+                                        return false;
+                                return true;
+                            }))
+        << "a run that met every step of " << ends.back();
+    for (const long step : steps) {
+        restoreKept(home, cuts, step);
         expectBeforeOrAfter(changeAt(step), state(), "cut at step " + std::to_string(step));
     }
 }
