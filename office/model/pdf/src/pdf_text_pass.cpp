@@ -385,6 +385,12 @@ int P2B_Page::textList()
     std::vector<GatheredWord> gathered;
     gathered.reserve(static_cast<size_t>(count));
     PageLetters letters;
+    size_t total = 0;
+    for (int i = 0; i < count; ++i) {
+        total += static_cast<size_t>(words->get(i)->getLength());
+    }
+    letters.chars.reserve(total);
+    letters.edges.reserve(total + static_cast<size_t>(count));
     const TextWord* kept = nullptr;
     for (int i = 0; i < count; ++i) {
         const TextWord* word = words->get(i);
