@@ -315,7 +315,11 @@ bool CollectPage(Painter* painter, uint16_t options, int32_t limit, TextPosition
     const bool lineByLine = (options & kExtractLineByLine) != 0;
     const bool mark = (options & kExtractMark) != 0;
     const int objects = page->GetDataSize();
-    piece.taken.reserve(piece.taken.size() + CharsFrom(page, start));
+    // A request without a limit takes the rest of the page: room for it at once (a limited
+    // or line-by-line one takes a part, and its requests would walk the page again each).
+    if (!lineByLine && limit < 0) {
+        piece.taken.reserve(piece.taken.size() + CharsFrom(page, start));
+    }
     for (int object = std::max(start.object, 0); object < objects; ++object) {
         KDWTextLine* line = ReadableLine(page, object);
         if (line == nullptr) {
