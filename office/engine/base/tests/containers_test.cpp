@@ -86,6 +86,13 @@ TEST_F(SharedArray, AFirstBufferLivesAndGoesWithItsRecord)
     std::iota(grown.begin(), grown.begin() + 4, 1);
     const std::vector<Case> cases = {
         {"grown past its room", [](Arrays& a, Arrays&) { a->resize(40); }, grown, 2},
+        {"shrunk, then grown within its room",
+         [](Arrays& a, Arrays&) {
+             a->resize(2);
+             a->resize(6);
+         },
+         {1, 2, 0, 0, 0, 0},
+         1},
         {"emptied and grown again",
          [](Arrays& a, Arrays&) {
              a->resize(0);
