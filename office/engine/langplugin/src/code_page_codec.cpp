@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <mutex>
+#include <utility>
 
 namespace langplugin {
 
@@ -125,6 +126,7 @@ constexpr uint16_t kNotAsked = 0xFFFF;
 class CodePageCodec::Encoder {
 public:
     explicit Encoder(const char* page) : iconv_(page, "UTF-16LE") {}
+    bool ok() const { return iconv_.ok(); }
 
     // The code iconv gives `unit`: up to 0xFF one byte, else lead << 8 | trail; 0 when it
     // has none.
@@ -145,13 +147,27 @@ private:
     Iconv iconv_;
 };
 
+class CodePageCodec::Decoder {
+public:
+    explicit Decoder(const char* page) : iconv_("UTF-16LE", page) {}
+    bool ok() const { return iconv_.ok(); }
+
+    // The single unit iconv decodes `n` bytes to, or kNoUnit.
+    uint16_t Decode(const uint8_t* bytes, size_t n) { return DecodeWithIconv(iconv_, bytes, n); }
+
+private:
+    Iconv iconv_;
+};
+
 CodePageCodec::CodePageCodec(const Rules& rules)
-    : rules_(rules), codes_(new std::atomic<uint16_t>[0x10000]), encoder_(new Encoder(rules.iconvName))
+    : rules_(rules),
+      codes_(new std::atomic<uint16_t>[0x10000]),
+      encoder_(new Encoder(rules.iconvName)),
+      decoder_(new Decoder(rules.iconvName))
 {
-    Iconv decoder("UTF-16LE", rules.iconvName);
     for (unsigned b = 0; b < 256; ++b) {
         uint8_t byte = static_cast<uint8_t>(b);
-        uint16_t unit = b < rules.identityBelow ? byte : DecodeWithIconv(decoder, &byte, 1);
+        uint16_t unit = b < rules.identityBelow ? byte : decoder_->Decode(&byte, 1);
         if (unit == kNoUnit) {
             unit = rules.unmappedByte == kNoUnit ? byte : rules.unmappedByte;
         }
@@ -172,19 +188,20 @@ CodePageCodec::CodePageCodec(const Rules& rules)
 
 CodePageCodec::~CodePageCodec() = default;
 
+bool CodePageCodec::Opened() const { return encoder_->ok() && decoder_->ok(); }
+
 const uint16_t* CodePageCodec::Pairs() const
 {
     if (!rules_.doubleByte) {
         return nullptr;
     }
     std::call_once(pairsRead_, [this] {
-        Iconv decoder("UTF-16LE", rules_.iconvName);
         pairs_.reset(new uint16_t[kPairSlots]);
         for (unsigned lead = 0x80; lead < 0x100; ++lead) {
             for (unsigned trail = kFirstTrail; trail < 0x100; ++trail) {
                 const uint8_t pair[2] = {static_cast<uint8_t>(lead), static_cast<uint8_t>(trail)};
                 pairs_[(lead - 0x80) * kTrails + trail - kFirstTrail] =
-                    lead >= kFirstLead ? DecodeWithIconv(decoder, pair, 2) : kNoUnit;
+                    lead >= kFirstLead ? decoder_->Decode(pair, 2) : kNoUnit;
             }
         }
         if (rules_.userDefinedRows) {
@@ -225,8 +242,9 @@ const CodePageCodec* CodePageCodec::For(CodePage page)
         return nullptr;
     }
     std::call_once(built[i], [i] {
-        if (Iconv(kRules[i].iconvName, "UTF-16LE").ok()) {
-            codecs[i].reset(new CodePageCodec(kRules[i]));
+        std::unique_ptr<CodePageCodec> codec(new CodePageCodec(kRules[i]));
+        if (codec->Opened()) {
+            codecs[i] = std::move(codec);
         }
     });
     return codecs[i].get();

@@ -17,7 +17,8 @@ enum class CodePage { Cp949, Gb2312, Big5, Armscii8, Iso8859_2, Latin1, Iso8859_
 
 class CodePageCodec {
 public:
-    // The codec of a code page, built on first use; null when iconv lacks the code page.
+    // The codec of a code page, built on first use; null when iconv lacks the code page or
+    // would not open it either way.
     static const CodePageCodec* For(CodePage page);
 
     // Decodes `n` bytes into at most `capacity` units (counting only when `out` is null);
@@ -38,6 +39,10 @@ public:
 
 private:
     class Encoder;
+    class Decoder;
+
+    // Whether both of iconv's descriptors opened: a codec without them is never handed out.
+    bool Opened() const;
 
     // The pairs, read from iconv on first use; null for a single-byte page.
     const uint16_t* Pairs() const;
@@ -51,6 +56,8 @@ private:
     // By unit: 0 when unmapped, kNotAsked before iconv was asked (no page's code is FF FF).
     std::unique_ptr<std::atomic<uint16_t>[]> codes_;
     std::unique_ptr<Encoder> encoder_;  // iconv's, one caller at a time
+    // iconv's, opened with the codec: for its bytes, then its pairs once.
+    std::unique_ptr<Decoder> decoder_;
 };
 
 constexpr uint16_t kNoUnit = 0xFFFF;  // a noncharacter: never a mapping's result
