@@ -1,11 +1,30 @@
 #include "ebase/bgarray.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "rt/mem_pool.h"
 #include "rt/try_frame.h"
 
 void BGArrayRefuse() { TqTerminate(); }
+
+namespace {
+
+// Where a record's own room starts: past the record, aligned for any element.
+constexpr size_t kRoomOffset = (sizeof(BGArray::array_data) + alignof(std::max_align_t) - 1) /
+                               alignof(std::max_align_t) * alignof(std::max_align_t);
+
+char* RoomOf(BGArray::array_data* record) { return reinterpret_cast<char*>(record) + kRoomOffset; }
+
+// Frees the record's buffer unless it is the record's own room, which goes with the record.
+void FreeBytes(BGArray::array_data* record)
+{
+    if (record->room == 0 || record->data != RoomOf(record)) {
+        TqFree(record->data);
+    }
+}
+
+}  // namespace
 
 BGArray::BGArray(int n)
 {
@@ -29,7 +48,7 @@ BGArray::array_data* BGArray::newData()
 {
     auto* record = static_cast<array_data*>(TqAllocOrTerminate(sizeof(array_data)));
     if (record != nullptr) {
-        *record = {1, nullptr, 0, 0};
+        *record = {1, 0, nullptr, 0, 0};
     }
     return record;
 }
@@ -47,7 +66,7 @@ BGArray::array_data* BGArray::Record() const
 void BGArray::Release()
 {
     if (d != nullptr && --d->count == 0) {
-        TqFree(d->data);
+        FreeBytes(d);
         deleteData(d);
     }
     d = nullptr;
@@ -62,7 +81,7 @@ void BGArray::DropBytes()
         Release();
         return;
     }
-    TqFree(d->data);
+    FreeBytes(d);
     d->data = nullptr;
     d->len = d->alloc = 0;
 }
@@ -79,7 +98,7 @@ bool BGArray::Install(char* bytes, uint32_t length, uint32_t capacity)
     } else if (Record() == nullptr) {
         return false;
     }
-    TqFree(d->data);
+    FreeBytes(d);
     d->data = bytes;
     d->len = length;
     d->alloc = capacity;
@@ -186,7 +205,12 @@ int BGArray::resize(uint32_t n)
     if (Record() == nullptr) {
         return 0;
     }
-    if (d->data == nullptr || n > d->alloc) {
+    if (d->data == nullptr && n <= d->room) {
+        // Emptied and grown again within its room: the record's own room serves again.
+        d->data = RoomOf(d);
+        d->alloc = d->room;
+        std::memset(d->data, 0, d->alloc);
+    } else if (d->data == nullptr || n > d->alloc) {
         size_t capacity = 0;
         if (!TqSizeAdd(n, kHeadroom, capacity)) {
             BGArrayRefuse();
@@ -199,7 +223,7 @@ int BGArray::resize(uint32_t n)
         std::memset(grown, 0, capacity);
         if (d->data != nullptr) {
             std::memcpy(grown, d->data, std::min(n, d->len));
-            TqFree(d->data);
+            FreeBytes(d);
         }
         d->data = grown;
         d->alloc = static_cast<uint32_t>(capacity);
@@ -208,6 +232,27 @@ int BGArray::resize(uint32_t n)
         std::memset(d->data + d->len, 0, n - d->len);
     }
     d->len = n;
+    return 1;
+}
+
+int BGArray::resizeInOneBlock(uint32_t n)
+{
+    if (d != nullptr || n == 0) {
+        return resize(n);
+    }
+    size_t capacity = 0;
+    size_t bytes = 0;
+    if (!TqSizeAdd(n, kHeadroom, capacity) || !TqSizeAdd(capacity, kRoomOffset, bytes)) {
+        BGArrayRefuse();
+        return 0;
+    }
+    auto* record = static_cast<array_data*>(TqAllocOrTerminate(bytes));
+    if (record == nullptr) {
+        return 0;
+    }
+    *record = {1, static_cast<uint32_t>(capacity), RoomOf(record), n, static_cast<uint32_t>(capacity)};
+    std::memset(record->data, 0, capacity);
+    d = record;
     return 1;
 }
 

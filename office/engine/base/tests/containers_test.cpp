@@ -70,6 +70,113 @@ TEST_F(SharedArray, GrowthHeadroom)
     }
 }
 
+// An array sized in one block has its buffer in its record's block, and every way of leaving that
+// buffer keeps the bytes right, holds the blocks its state needs (an emptied array grown
+// again within its room uses the room again) and gives them back once, with the record.
+TEST_F(SharedArray, AFirstBufferLivesAndGoesWithItsRecord)
+{
+    using Arrays = std::optional<BArray<int32_t>>;
+    struct Case {
+        const char* name;
+        std::function<void(Arrays&, Arrays&)> leave;
+        std::vector<int32_t> after;  // the first array's elements then
+        long blocks;                 // the blocks both arrays hold then
+    };
+    std::vector<int32_t> grown(40, 0);
+    std::iota(grown.begin(), grown.begin() + 4, 1);
+    const std::vector<Case> cases = {
+        {"grown past its room", [](Arrays& a, Arrays&) { a->resize(40); }, grown, 2},
+        {"shrunk, then grown within its room",
+         [](Arrays& a, Arrays&) {
+             a->resize(2);
+             a->resize(6);
+         },
+         {1, 2, 0, 0, 0, 0},
+         1},
+        {"emptied and grown again",
+         [](Arrays& a, Arrays&) {
+             a->resize(0);
+             a->resize(2);
+         },
+         {0, 0},
+         1},
+        {"grown past its room, emptied and grown again",
+         [](Arrays& a, Arrays&) {
+             a->resize(40);
+             a->resize(0);
+             a->Add(6);
+         },
+         {6},
+         1},
+        {"lent bytes and given them back",
+         [](Arrays& a, Arrays&) {
+             static int32_t lent[2] = {8, 9};
+             a->setRawData(reinterpret_cast<const char*>(lent), sizeof lent);
+             EXPECT_EQ((*a)[1], 9);
+             a->resetRawData(reinterpret_cast<const char*>(lent), sizeof lent);
+             a->resize(1);
+         },
+         {0},
+         1},
+        {"a deep copy over it",
+         [](Arrays& a, Arrays&) {
+             BArray<int32_t> other;
+             other.Add(5);
+             other.Add(6);
+             a->TqDuplicate(other);
+         },
+         {5, 6},
+         2},
+        {"an adopted buffer",
+         [](Arrays& a, Arrays&) {
+             auto* bytes = static_cast<int32_t*>(TqMalloc(sizeof(int32_t)));
+             *bytes = 7;
+             a->assign(reinterpret_cast<char*>(bytes), sizeof(int32_t));
+         },
+         {7},
+         2},
+        {"detached by a sharer",
+         [](Arrays& a, Arrays& b) {
+             b.emplace(*a);
+             b->detach();
+             (*b)[0] = 9;
+         },
+         {1, 2, 3, 4},
+         3},
+        {"emptied by a sharer",
+         [](Arrays& a, Arrays& b) {
+             b.emplace(*a);
+             b->resize(0);
+         },
+         {1, 2, 3, 4},
+         1},
+        {"outlived by a sharer",
+         [](Arrays& a, Arrays& b) {
+             b.emplace(*a);
+             a.reset();
+             (*b)[3] = 0;
+             a.emplace(*b);
+         },
+         {1, 2, 3, 0},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long before = rt::HeapPoolBlocksInUse();
+        Arrays a(std::in_place);
+        Arrays b;
+        ASSERT_EQ(a->resizeInOneBlock(4), 1);
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before + 1) << "record and buffer in one block";
+        std::iota(a->at(0), a->at(0) + 4, 1);
+        c.leave(a, b);
+        EXPECT_EQ(std::vector<int32_t>(a->at(0), a->at(0) + a->count()), c.after);
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before + c.blocks);
+        b.reset();
+        a.reset();
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
+    }
+}
+
 TEST_F(SharedArray, RawDataSearchesAndEquality)
 {
     char bytes[] = "abcabc";

@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <mutex>
+#include <utility>
 
 namespace langplugin {
 
@@ -116,60 +117,120 @@ uint16_t DecodeWithIconv(Iconv& decoder, const uint8_t* bytes, size_t n)
 
 }  // namespace
 
-CodePageCodec::CodePageCodec(const Rules& rules) : rules_(rules)
+namespace {
+
+constexpr uint16_t kNotAsked = 0xFFFF;
+
+}  // namespace
+
+class CodePageCodec::Encoder {
+public:
+    explicit Encoder(const char* page) : iconv_(page, "UTF-16LE") {}
+    bool ok() const { return iconv_.ok(); }
+
+    // The code iconv gives `unit`: up to 0xFF one byte, else lead << 8 | trail; 0 when it
+    // has none.
+    uint16_t Encode(uint16_t unit, bool doubleByte)
+    {
+        const std::lock_guard<std::mutex> hold(lock_);
+        const uint8_t in[2] = {static_cast<uint8_t>(unit), static_cast<uint8_t>(unit >> 8)};
+        uint8_t out[8];
+        const size_t n = iconv_.Convert(in, 2, out, sizeof(out));
+        if (n == 1) {
+            return out[0];
+        }
+        return n == 2 && doubleByte ? static_cast<uint16_t>(out[0] << 8 | out[1]) : 0;
+    }
+
+private:
+    std::mutex lock_;
+    Iconv iconv_;
+};
+
+class CodePageCodec::Decoder {
+public:
+    explicit Decoder(const char* page) : iconv_("UTF-16LE", page) {}
+    bool ok() const { return iconv_.ok(); }
+
+    // The single unit iconv decodes `n` bytes to, or kNoUnit.
+    uint16_t Decode(const uint8_t* bytes, size_t n) { return DecodeWithIconv(iconv_, bytes, n); }
+
+private:
+    Iconv iconv_;
+};
+
+CodePageCodec::CodePageCodec(const Rules& rules)
+    : rules_(rules),
+      codes_(new std::atomic<uint16_t>[0x10000]),
+      encoder_(new Encoder(rules.iconvName)),
+      decoder_(new Decoder(rules.iconvName))
 {
-    Iconv decoder("UTF-16LE", rules.iconvName);
-    Iconv encoder(rules.iconvName, "UTF-16LE");
     for (unsigned b = 0; b < 256; ++b) {
         uint8_t byte = static_cast<uint8_t>(b);
-        uint16_t unit = b < rules.identityBelow ? byte : DecodeWithIconv(decoder, &byte, 1);
+        uint16_t unit = b < rules.identityBelow ? byte : decoder_->Decode(&byte, 1);
         if (unit == kNoUnit) {
             unit = rules.unmappedByte == kNoUnit ? byte : rules.unmappedByte;
         }
         singles_[b] = unit;
     }
-    codes_.reset(new uint16_t[0x10000]());
-    if (rules.doubleByte) {
-        pairs_.reset(new uint16_t[kPairSlots]);
-        for (unsigned lead = 0x80; lead < 0x100; ++lead) {
-            for (unsigned trail = kFirstTrail; trail < 0x100; ++trail) {
-                const uint8_t pair[2] = {static_cast<uint8_t>(lead), static_cast<uint8_t>(trail)};
-                pairs_[(lead - 0x80) * kTrails + trail - kFirstTrail] =
-                    lead >= kFirstLead ? DecodeWithIconv(decoder, pair, 2) : kNoUnit;
-            }
-        }
-        if (rules.userDefinedRows) {
-            for (const auto& row : kCp949UserRows) {
-                for (unsigned trail = 0xA1; trail <= 0xFE; ++trail) {
-                    uint16_t unit = static_cast<uint16_t>(row.firstUnit + trail - 0xA1);
-                    pairs_[(row.lead - 0x80) * kTrails + trail - kFirstTrail] = unit;
-                    codes_[unit] = static_cast<uint16_t>(row.lead << 8 | trail);
-                }
-            }
-        }
+    for (uint32_t u = 0; u < 0x10000; ++u) {
+        codes_[u].store(u < rules.identityBelow || IsSurrogate(u) ? 0 : kNotAsked, std::memory_order_relaxed);
     }
-    for (uint32_t u = rules.identityBelow; u < 0x10000; ++u) {
-        if (IsSurrogate(u) || codes_[u] != 0) {
-            continue;
-        }
-        const uint8_t in[2] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8)};
-        uint8_t out[8];
-        size_t n = encoder.Convert(in, 2, out, sizeof(out));
-        if (n == 1) {
-            codes_[u] = out[0];
-        } else if (n == 2 && rules.doubleByte) {
-            codes_[u] = static_cast<uint16_t>(out[0] << 8 | out[1]);
-        }
-    }
-    for (size_t i = 0; i < rules.substituteCount; ++i) {
-        uint16_t& code = codes_[rules.substitutes[i].unit];
-        if (code == 0) {
-            code = rules.substitutes[i].code;
+    if (rules.userDefinedRows) {
+        for (const auto& row : kCp949UserRows) {
+            for (unsigned trail = 0xA1; trail <= 0xFE; ++trail) {
+                const uint16_t unit = static_cast<uint16_t>(row.firstUnit + trail - 0xA1);
+                codes_[unit].store(static_cast<uint16_t>(row.lead << 8 | trail), std::memory_order_relaxed);
+            }
         }
     }
 }
 
 CodePageCodec::~CodePageCodec() = default;
+
+bool CodePageCodec::Opened() const { return encoder_->ok() && decoder_->ok(); }
+
+const uint16_t* CodePageCodec::Pairs() const
+{
+    if (!rules_.doubleByte) {
+        return nullptr;
+    }
+    std::call_once(pairsRead_, [this] {
+        pairs_.reset(new uint16_t[kPairSlots]);
+        for (unsigned lead = 0x80; lead < 0x100; ++lead) {
+            for (unsigned trail = kFirstTrail; trail < 0x100; ++trail) {
+                const uint8_t pair[2] = {static_cast<uint8_t>(lead), static_cast<uint8_t>(trail)};
+                pairs_[(lead - 0x80) * kTrails + trail - kFirstTrail] =
+                    lead >= kFirstLead ? decoder_->Decode(pair, 2) : kNoUnit;
+            }
+        }
+        if (rules_.userDefinedRows) {
+            for (const auto& row : kCp949UserRows) {
+                for (unsigned trail = 0xA1; trail <= 0xFE; ++trail) {
+                    pairs_[(row.lead - 0x80) * kTrails + trail - kFirstTrail] =
+                        static_cast<uint16_t>(row.firstUnit + trail - 0xA1);
+                }
+            }
+        }
+    });
+    return pairs_.get();
+}
+
+uint16_t CodePageCodec::CodeOf(uint16_t unit) const
+{
+    const uint16_t known = codes_[unit].load(std::memory_order_relaxed);
+    if (known != kNotAsked) {
+        return known;
+    }
+    uint16_t code = encoder_->Encode(unit, rules_.doubleByte);
+    for (size_t i = 0; code == 0 && i < rules_.substituteCount; ++i) {
+        if (rules_.substitutes[i].unit == unit) {
+            code = rules_.substitutes[i].code;
+        }
+    }
+    codes_[unit].store(code, std::memory_order_relaxed);
+    return code;
+}
 
 const CodePageCodec* CodePageCodec::For(CodePage page)
 {
@@ -181,8 +242,9 @@ const CodePageCodec* CodePageCodec::For(CodePage page)
         return nullptr;
     }
     std::call_once(built[i], [i] {
-        if (Iconv(kRules[i].iconvName, "UTF-16LE").ok()) {
-            codecs[i].reset(new CodePageCodec(kRules[i]));
+        std::unique_ptr<CodePageCodec> codec(new CodePageCodec(kRules[i]));
+        if (codec->Opened()) {
+            codecs[i] = std::move(codec);
         }
     });
     return codecs[i].get();
@@ -191,8 +253,9 @@ const CodePageCodec* CodePageCodec::For(CodePage page)
 uint16_t CodePageCodec::DecodeOne(const uint8_t* in, size_t n, size_t* length) const
 {
     uint8_t lead = in[0];
-    if (pairs_ != nullptr && lead >= kFirstLead && n >= 2 && in[1] >= kFirstTrail) {
-        uint16_t unit = pairs_[(lead - 0x80) * kTrails + in[1] - kFirstTrail];
+    const uint16_t* pairs = lead >= kFirstLead && n >= 2 && in[1] >= kFirstTrail ? Pairs() : nullptr;
+    if (pairs != nullptr) {
+        uint16_t unit = pairs[(lead - 0x80) * kTrails + in[1] - kFirstTrail];
         if (unit != kNoUnit) {
             *length = 2;
             return unit;
@@ -207,7 +270,7 @@ uint16_t CodePageCodec::EncodeOne(uint16_t unit) const
     if (unit < rules_.identityBelow) {
         return unit;
     }
-    uint16_t code = codes_[unit];
+    uint16_t code = CodeOf(unit);
     return code != 0 ? code : rules_.unmappedChar;
 }
 

@@ -293,6 +293,20 @@ bool CollectRegion(Painter* painter, uint16_t options, int32_t limit, const Regi
     return false;
 }
 
+// The characters of the page's readable lines from `start` on, at most.
+size_t CharsFrom(KDWPage* page, TextPosition start)
+{
+    size_t count = 0;
+    for (int object = std::max(start.object, 0); object < page->GetDataSize(); ++object) {
+        const KDWTextLine* line = ReadableLine(page, object);
+        for (int r = 0; line != nullptr && r < line->GetTextSize(); ++r) {
+            const KDWText* run = line->GetText(r);
+            count += run != nullptr ? run->chars.count() : 0;
+        }
+    }
+    return count;
+}
+
 // Collects the current page's piece from `start`. True when the collection stopped (a cut
 // or a delivered line), false when it ran to the page's end.
 bool CollectPage(Painter* painter, uint16_t options, int32_t limit, TextPosition start, Piece& piece)
@@ -301,12 +315,20 @@ bool CollectPage(Painter* painter, uint16_t options, int32_t limit, TextPosition
     const bool lineByLine = (options & kExtractLineByLine) != 0;
     const bool mark = (options & kExtractMark) != 0;
     const int objects = page->GetDataSize();
+    // A request without a limit takes the rest of the page: room for it at once (a limited
+    // or line-by-line one takes a part, and its requests would walk the page again each).
+    if (!lineByLine && limit < 0) {
+        piece.taken.reserve(piece.taken.size() + CharsFrom(page, start));
+    }
     for (int object = std::max(start.object, 0); object < objects; ++object) {
         KDWTextLine* line = ReadableLine(page, object);
         if (line == nullptr) {
             continue;
         }
         const bool first = object == start.object;
+        // The line's corner counts towards the piece's smallest once: the same for each of
+        // its characters.
+        const KDWTextLine* corner = line;
         for (int r = first ? start.run : 0; r < line->GetTextSize(); ++r) {
             KDWText* run = line->GetText(r);
             if (run == nullptr) {
@@ -323,8 +345,9 @@ bool CollectPage(Painter* painter, uint16_t options, int32_t limit, TextPosition
                     CutAtLimit(piece, (options & kExtractWholeWords) != 0);
                     return true;
                 }
-                setInternalStringPos(painter, piece.text, object, r, run->chars[static_cast<uint32_t>(c)], run, c, line,
-                                     piece.smallestX, piece.smallestY, mark ? 1 : 0);
+                setInternalStringPos(painter, piece.text, object, r, run->chars[static_cast<uint32_t>(c)], run, c,
+                                     corner, piece.smallestX, piece.smallestY, mark ? 1 : 0);
+                corner = nullptr;
                 piece.taken.push_back({run, c, {object, r, c}});
                 piece.end = {object, r, c + 1};
             }

@@ -189,8 +189,8 @@ bool FillRun(KDWText& run, const P2B_Word& word)
     for (int i = 0; i < word.length; ++i) {
         count += static_cast<uint64_t>(PdfUtf16Units(word.chars[i], units));
     }
-    if (count >= INT32_MAX || run.chars.resize(static_cast<uint32_t>(count)) == 0 ||
-        run.positions.resize(static_cast<uint32_t>(count + 1)) == 0) {
+    if (count >= INT32_MAX || run.chars.resizeInOneBlock(static_cast<uint32_t>(count)) == 0 ||
+        run.positions.resizeInOneBlock(static_cast<uint32_t>(count + 1)) == 0) {
         return false;
     }
     uint32_t at = 0;

@@ -63,7 +63,8 @@ public:
 
     const FontRecord* Find(const GooString* name) const
     {
-        auto found = fonts_.find(name != nullptr ? name->toStr() : std::string());
+        static const std::string kNoName;
+        auto found = fonts_.find(name != nullptr ? name->toStr() : kNoName);
         return found != fonts_.end() ? &found->second : nullptr;
     }
     const std::vector<FilledRect>& filled() const { return filled_; }
@@ -74,9 +75,11 @@ private:
     void Note(GfxState* state)
     {
         const std::shared_ptr<GfxFont>& font = state->getFont();
-        if (font == nullptr) {
+        if (font == nullptr || font == noted_) {
             return;
         }
+        // Held, so that no other font takes its address while it is the one compared.
+        noted_ = font;
         const std::string key = font->getName() ? *font->getName() : std::string();
         if (fonts_.count(key) != 0) {
             return;
@@ -122,6 +125,7 @@ private:
     }
 
     std::map<std::string, FontRecord> fonts_;
+    std::shared_ptr<GfxFont> noted_;  // the font noted last: each character of a run asks again
     std::vector<FilledRect> filled_;
 };
 
@@ -133,28 +137,47 @@ int32_t FixedComponent(double v)
     return v >= 1 ? 0x10000 : static_cast<int32_t>(v * 0x10000);
 }
 
-std::u32string CharsOf(const TextWord* word)
+// The characters and edges of every word of the page, one word after another: a word is a
+// stretch of each, so that reading a page makes no arrays a word. A word's edges are one
+// more than its characters.
+struct PageLetters {
+    std::vector<char32_t> chars;
+    std::vector<double> edges;
+};
+
+// A word's stretch of the page's letters.
+struct Stretch {
+    size_t chars = 0;  // the first character
+    size_t edges = 0;  // the first edge
+    size_t length = 0;
+};
+
+bool SameChars(const TextWord* a, int from, const TextWord* b, int length)
 {
-    std::u32string chars;
-    for (int i = 0; i < word->getLength(); ++i) {
-        chars.push_back(static_cast<char32_t>(*word->getChar(i)));
+    for (int i = 0; i < length; ++i) {
+        if (*a->getChar(from + i) != *b->getChar(i)) {
+            return false;
+        }
     }
-    return chars;
+    return true;
 }
 
-// A word as the adapter's callbacks take it; `chars` and `edges` keep its arrays.
-P2B_Word Describe(const TextWord* word, const PassTextDevice& device, std::u32string& chars, std::vector<double>& edges,
+// A word as the adapter's callbacks take it, its characters and edges appended to `letters`.
+P2B_Word Describe(const TextWord* word, const PassTextDevice& device, PageLetters& letters, Stretch& stretch,
                   P2B_FontFacts& facts)
 {
     P2B_Word out;
-    chars = CharsOf(word);
-    edges.clear();
-    for (int i = 0; i <= word->getLength(); ++i) {
-        edges.push_back(word->getEdge(i));
+    const int length = word->getLength();
+    stretch = {letters.chars.size(), letters.edges.size(), static_cast<size_t>(length)};
+    for (int i = 0; i < length; ++i) {
+        letters.chars.push_back(static_cast<char32_t>(*word->getChar(i)));
     }
-    out.chars = reinterpret_cast<const uint32_t*>(chars.data());
-    out.length = word->getLength();
-    out.edges = edges.data();
+    for (int i = 0; i <= length; ++i) {
+        letters.edges.push_back(word->getEdge(i));
+    }
+    out.chars = reinterpret_cast<const uint32_t*>(letters.chars.data() + stretch.chars);
+    out.length = length;
+    out.edges = letters.edges.data() + stretch.edges;
     word->getBBox(&out.xMin, &out.yMin, &out.xMax, &out.yMax);
     out.base = word->getBaseline();
     out.rotation = word->getRotation();
@@ -164,7 +187,7 @@ P2B_Word Describe(const TextWord* word, const PassTextDevice& device, std::u32st
     out.red = FixedComponent(r);
     out.green = FixedComponent(g);
     out.blue = FixedComponent(b);
-    const TextFontInfo* info = word->getLength() > 0 ? word->getFontInfo(0) : nullptr;
+    const TextFontInfo* info = length > 0 ? word->getFontInfo(0) : nullptr;
     const FontRecord* record = info != nullptr ? device.Find(info->getFontName()) : nullptr;
     if (record != nullptr) {
         out.scale = record->scale;
@@ -185,13 +208,13 @@ bool Overprints(const TextWord* previous, const TextWord* word)
     double px0, py0, px1, py1, x0, y0, x1, y1;
     previous->getBBox(&px0, &py0, &px1, &py1);
     word->getBBox(&x0, &y0, &x1, &y1);
-    const std::u32string before = CharsOf(previous);
-    const std::u32string now = CharsOf(word);
-    if (now == before && Near(x0, px0) && Near(y0, py0)) {
+    const int before = previous->getLength();
+    const int now = word->getLength();
+    if (now == before && SameChars(previous, 0, word, now) && Near(x0, px0) && Near(y0, py0)) {
         return true;
     }
-    return now.size() < before.size() && before.compare(before.size() - now.size(), now.size(), now) == 0 &&
-           Near(y0, py0) && Near(x1, px1) && Near(y1, py1);
+    return now < before && SameChars(previous, before - now, word, now) && Near(y0, py0) && Near(x1, px1) &&
+           Near(y1, py1);
 }
 
 // Scripts written without breaks inside a word whose vowels and tone marks sit on their
@@ -244,64 +267,67 @@ bool Neutral(char32_t c)
 
 // Whether a word is written right to left: its first letter that has a direction of its
 // own is ("(word)" and "2024word" take the word's).
-bool RightToLeftWord(const std::u32string& chars)
+bool RightToLeftWord(const char32_t* chars, size_t length)
 {
-    for (char32_t c : chars) {
-        if (!Neutral(c)) {
-            return WrittenRightToLeft(c);
+    for (size_t i = 0; i < length; ++i) {
+        if (!Neutral(chars[i])) {
+            return WrittenRightToLeft(chars[i]);
         }
     }
     return false;
 }
 
-// Puts a right-to-left word drawn from its left end in reading order: its letters reversed,
-// each number in it kept as it was drawn; each letter keeps its edges (`edges` holds one
-// more than `chars`), which then run from right to left.
-void ReadRightToLeft(std::u32string& chars, std::vector<double>& edges)
+// Puts a right-to-left word drawn from its left end in reading order: its `length` letters
+// reversed, each number in it kept as it was drawn; each letter keeps its edges (`edges`
+// holds one more), which then run from right to left.
+void ReadRightToLeft(char32_t* chars, double* edges, size_t length)
 {
-    std::reverse(chars.begin(), chars.end());
-    std::reverse(edges.begin(), edges.end());
-    const auto inNumber = [&chars](size_t i) {
-        return Digit(chars[i]) || (NumberSeparator(chars[i]) && i > 0 && i + 1 < chars.size() && Digit(chars[i - 1]) &&
-                                   Digit(chars[i + 1]));
+    std::reverse(chars, chars + length);
+    std::reverse(edges, edges + length + 1);
+    const auto inNumber = [chars, length](size_t i) {
+        return Digit(chars[i]) ||
+               (NumberSeparator(chars[i]) && i > 0 && i + 1 < length && Digit(chars[i - 1]) && Digit(chars[i + 1]));
     };
-    for (size_t start = 0; start < chars.size();) {
+    for (size_t start = 0; start < length;) {
         if (!Digit(chars[start])) {
             ++start;
             continue;
         }
         size_t end = start + 1;
-        while (end < chars.size() && inNumber(end)) {
+        while (end < length && inNumber(end)) {
             ++end;
         }
-        const auto at = [](auto& array, size_t i) { return array.begin() + static_cast<std::ptrdiff_t>(i); };
-        std::reverse(at(chars, start), at(chars, end));
-        std::reverse(at(edges, start), at(edges, end + 1));
+        std::reverse(chars + start, chars + end);
+        std::reverse(edges + start, edges + end + 1);
         start = end;
     }
 }
 
 // A word of the page as the viewer takes it: the library's pieces of one written word
-// joined, and a right-to-left word read from its right end.
+// joined, and a right-to-left word read from its right end. Its letters are a stretch of
+// the page's.
 struct GatheredWord {
     P2B_Word word;
     P2B_FontFacts facts;
-    std::u32string chars;
-    std::vector<double> edges;
+    Stretch stretch;
     int overprintFont = -1;  // the font of a copy drawn over it (bold), or -1
 
-    bool RightToLeft() const { return RightToLeftWord(chars); }
-
-    // Takes `next` into the word when it is the word's rest; whether it did.
-    bool TakeRest(const P2B_Word& next, const std::u32string& nextChars, const std::vector<double>& nextEdges)
+    bool RightToLeft(const PageLetters& letters) const
     {
-        if (overprintFont >= 0 || chars.empty() || !ContinuesWord(word, chars.back(), next)) {
+        return RightToLeftWord(letters.chars.data() + stretch.chars, stretch.length);
+    }
+
+    // Takes `next` into the word when it is the word's rest; whether it did. The rest's
+    // letters follow the word's in `letters`.
+    bool TakeRest(const P2B_Word& next, const Stretch& rest, PageLetters& letters)
+    {
+        if (overprintFont >= 0 || stretch.length == 0 ||
+            !ContinuesWord(word, letters.chars[stretch.chars + stretch.length - 1], next)) {
             return false;
         }
         // The piece's first edge gives way to the word's end: the seam is inside one word.
-        edges.pop_back();
-        edges.insert(edges.end(), nextEdges.begin(), nextEdges.end());
-        chars += nextChars;
+        letters.edges.erase(letters.edges.begin() + static_cast<std::ptrdiff_t>(rest.edges - 1));
+        stretch.length += rest.length;
         word.xMin = std::min(word.xMin, next.xMin);
         word.yMin = std::min(word.yMin, next.yMin);
         word.xMax = std::max(word.xMax, next.xMax);
@@ -312,21 +338,23 @@ struct GatheredWord {
     // The word with its arrays, its letters in reading order (the page shows a
     // right-to-left word's from its left end; each keeps its place, its edges then run from
     // right to left).
-    const P2B_Word& Ready()
+    const P2B_Word& Ready(PageLetters& letters)
     {
-        if (RightToLeft()) {
-            ReadRightToLeft(chars, edges);
+        char32_t* chars = letters.chars.data() + stretch.chars;
+        double* edges = letters.edges.data() + stretch.edges;
+        if (RightToLeft(letters)) {
+            ReadRightToLeft(chars, edges, stretch.length);
         }
-        word.chars = reinterpret_cast<const uint32_t*>(chars.data());
-        word.length = static_cast<int>(chars.size());
-        word.edges = edges.data();
+        word.chars = reinterpret_cast<const uint32_t*>(chars);
+        word.length = static_cast<int>(stretch.length);
+        word.edges = edges;
         return word;
     }
 };
 
 // Right-to-left words follow one another from right to left: each stretch of them on one
 // line is put in reading order.
-void InReadingOrder(std::vector<GatheredWord>& words)
+void InReadingOrder(std::vector<GatheredWord>& words, const PageLetters& letters)
 {
     const auto sameLine = [](const GatheredWord& a, const GatheredWord& b) {
         return a.word.rotation == 0 && b.word.rotation == 0 &&
@@ -334,7 +362,7 @@ void InReadingOrder(std::vector<GatheredWord>& words)
     };
     for (size_t i = 0; i < words.size();) {
         size_t end = i + 1;
-        while (words[i].RightToLeft() && end < words.size() && words[end].RightToLeft() &&
+        while (words[i].RightToLeft(letters) && end < words.size() && words[end].RightToLeft(letters) &&
                sameLine(words[end - 1], words[end])) {
             ++end;
         }
@@ -353,32 +381,42 @@ int P2B_Page::textList()
     }
     document_->pdf()->displayPage(&device, index_ + 1, 72, 72, 0, false, false, false);
     std::unique_ptr<TextWordList> words = device.makeWordList();
+    const int count = words != nullptr ? words->getLength() : 0;
     std::vector<GatheredWord> gathered;
-    std::u32string chars;
-    std::vector<double> edges;
+    gathered.reserve(static_cast<size_t>(count));
+    PageLetters letters;
+    size_t total = 0;
+    for (int i = 0; i < count; ++i) {
+        total += static_cast<size_t>(words->get(i)->getLength());
+    }
+    letters.chars.reserve(total);
+    letters.edges.reserve(total + static_cast<size_t>(count));
     const TextWord* kept = nullptr;
-    for (int i = 0; words != nullptr && i < words->getLength(); ++i) {
+    for (int i = 0; i < count; ++i) {
         const TextWord* word = words->get(i);
         if (word->getLength() == 0) {
             continue;
         }
         P2B_FontFacts facts;
-        P2B_Word described = Describe(word, device, chars, edges, facts);
+        Stretch stretch;
+        P2B_Word described = Describe(word, device, letters, stretch, facts);
         if (Overprints(kept, word)) {
             if (!gathered.empty()) {
                 const P2B_FontFacts* font = facts.name != nullptr ? &facts : nullptr;
                 gathered.back().overprintFont = makeScrivelFontObj(font, described);
             }
+            letters.chars.resize(stretch.chars);
+            letters.edges.resize(stretch.edges);
             continue;
         }
-        if (gathered.empty() || !gathered.back().TakeRest(described, chars, edges)) {
-            gathered.push_back(GatheredWord{described, facts, chars, edges});
+        if (gathered.empty() || !gathered.back().TakeRest(described, stretch, letters)) {
+            gathered.push_back(GatheredWord{described, facts, stretch});
         }
         kept = word;
     }
-    InReadingOrder(gathered);
+    InReadingOrder(gathered, letters);
     for (GatheredWord& word : gathered) {
-        const P2B_Word& ready = word.Ready();
+        const P2B_Word& ready = word.Ready(letters);
         makeKDWFontObj(word.facts.name != nullptr ? &word.facts : nullptr, ready);
         makeKDWTextObj(ready, 1);
         if (word.overprintFont >= 0) {

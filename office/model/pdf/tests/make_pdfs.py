@@ -349,6 +349,22 @@ def writer(path):
         os.replace(os.path.join(work, "writer.pdf"), path)
 
 
+def right_to_left(path):
+    # Right-to-left words drawn from their left end, as a PDF writer lays them out: the last
+    # letter first. One word of letters only, and one with a number, whose digits are drawn
+    # left to right.
+    s = cairo.PDFSurface(path, 300, 200)
+    c = cairo.Context(s)
+    c.select_font_face("DejaVu Sans", cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_NORMAL)
+    c.set_font_size(14)
+    c.move_to(100, 40)
+    c.show_text("\u05dd\u05d5\u05dc\u05e9")
+    c.move_to(100, 80)
+    c.show_text("12\u05e8\u05e4\u05e1")
+    c.show_page()
+    s.finish()
+
+
 if __name__ == "__main__":
     kind, out = sys.argv[1], sys.argv[2]
     if kind == "text":
@@ -363,6 +379,8 @@ if __name__ == "__main__":
         navigation(out)
     elif kind == "mixed":
         mixed(out)
+    elif kind == "right_to_left":
+        right_to_left(out)
     elif kind == "loop":
         looping_outline(out)
     elif kind == "extremes":

@@ -322,6 +322,49 @@ TEST_F(PdfTextTest, PositionsSaturateAndCharactersBeyondTheBmpArePairs)
     KDWDelete(page);
 }
 
+// A right-to-left word drawn from its left end is read from its right: its letters in
+// reading order, each at its right edge, so that the first stands at the word's right end and
+// the run closes at its left; a number inside keeps its digits left to right, each at its
+// left edge.
+TEST_F(PdfTextTest, RightToLeftWordsRunFromTheirRightEdge)
+{
+    const std::string path = MakePdf("right_to_left");
+    FilterPageRequest request;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_Pdf(path.c_str(), 1, &request), 1);
+    const std::vector<JudgedWord> judged = JudgedWords(path, 1, true);
+    const std::vector<const KDWText*> runs = Runs(request.page);
+    struct Row {
+        std::u16string reading;  // the run's characters before its closing space
+        int letters;             // the right-to-left letters leading them
+    };
+    const Row rows[] = {{u"\u05e9\u05dc\u05d5\u05dd", 4}, {u"\u05e1\u05e4\u05e812", 3}};
+    ASSERT_EQ(runs.size(), std::size(rows));
+    ASSERT_EQ(judged.size(), std::size(rows));
+    for (size_t w = 0; w < runs.size(); ++w) {
+        const KDWText& run = *runs[w];
+        const Row& row = rows[w];
+        const uint32_t n = static_cast<uint32_t>(row.reading.size());
+        SCOPED_TRACE(w);
+        ASSERT_EQ(run.chars.count(), n + 1);
+        ASSERT_EQ(run.positions.count(), n + 2);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(run.chars.at(0)), n), row.reading);
+        EXPECT_NEAR(run.positions[0], judged[w].xMax * 15, 1) << "the first letter at the word's right end";
+        for (uint32_t i = 1; i < static_cast<uint32_t>(row.letters); ++i) {
+            EXPECT_LT(run.positions[i], run.positions[i - 1]) << "letter " << i << " left of the one before";
+        }
+        if (static_cast<uint32_t>(row.letters) < n) {
+            EXPECT_NEAR(run.positions[row.letters], judged[w].xMin * 15, 1) << "the number from the word's left end";
+            for (uint32_t i = row.letters + 1; i < n; ++i) {
+                EXPECT_GT(run.positions[i], run.positions[i - 1]) << "digit " << i << " right of the one before";
+            }
+        } else {
+            EXPECT_NEAR(run.positions[n], judged[w].xMin * 15, 1) << "the run closes at the word's left end";
+        }
+    }
+    KDWDelete(request.page);
+    KDWDelete(request.document);
+}
+
 // Boxes beyond the int range in KDW units (a word drawn huge, or far off the page): the
 // line's extent saturates instead of overflowing, for a new line and for a word that
 // continues one.

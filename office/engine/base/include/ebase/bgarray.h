@@ -20,7 +20,10 @@ class BGArray : public TqBase {
 public:
     struct array_data {
         uint32_t count;  // arrays using the record
-        char* data;      // owned; null when none
+        // Bytes of room in the record's own block, after it, where resizeInOneBlock made
+        // the record with its buffer (0: the record came alone, from newData).
+        uint32_t room;
+        char* data;  // owned; null when none
         uint32_t len;
         uint32_t alloc;  // 0 when not recorded
     };
@@ -49,6 +52,10 @@ public:
     // n in bytes; 1, or 0 with the array unchanged when memory fails. A shared record is
     // changed for every sharer.
     int resize(uint32_t n);
+    // As resize, but an array without a record gets its record and buffer in one block:
+    // for arrays sized once, made by the thousand (a page's text runs). The buffer's room
+    // serves the array while it fits; a larger one is a block of its own.
+    int resizeInOneBlock(uint32_t n);
     // count < 0 keeps the element count; every element becomes the size bytes at value.
     int fill(const void* value, int count, uint32_t size);
     int store(const void* bytes, uint32_t length);
@@ -138,6 +145,16 @@ public:
             ReleaseElements(n, count());
         }
         return BGArray::resize(static_cast<uint32_t>(bytes));
+    }
+
+    // As resize, with record and buffer in one block when the array has no record.
+    int resizeInOneBlock(uint32_t n)
+    {
+        size_t bytes = 0;
+        if (d != nullptr || n == 0) {
+            return resize(n);
+        }
+        return TqSizeMul(n, sizeof(T), bytes) ? BGArray::resizeInOneBlock(static_cast<uint32_t>(bytes)) : Refuse();
     }
 
     T* at(uint32_t i) const { return reinterpret_cast<T*>(data()) + i; }

@@ -1,11 +1,15 @@
 // The converters' coding rules over the published mapping tables, which are read from the
-// C library's iconv the first time a code page is used. Counting (a null output) and
-// converting are the same walk, so a length asked first always matches the conversion.
+// C library's iconv as they are needed: a code page's bytes when it is first used, its
+// pairs when it first decodes one, a character's code when that character is first
+// encoded. Counting (a null output) and converting are the same walk, so a length asked
+// first always matches the conversion.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 namespace langplugin {
 
@@ -13,7 +17,8 @@ enum class CodePage { Cp949, Gb2312, Big5, Armscii8, Iso8859_2, Latin1, Iso8859_
 
 class CodePageCodec {
 public:
-    // The codec of a code page, built on first use; null when iconv lacks the code page.
+    // The codec of a code page, built on first use; null when iconv lacks the code page or
+    // would not open it either way.
     static const CodePageCodec* For(CodePage page);
 
     // Decodes `n` bytes into at most `capacity` units (counting only when `out` is null);
@@ -33,10 +38,26 @@ public:
     ~CodePageCodec();
 
 private:
+    class Encoder;
+    class Decoder;
+
+    // Whether both of iconv's descriptors opened: a codec without them is never handed out.
+    bool Opened() const;
+
+    // The pairs, read from iconv on first use; null for a single-byte page.
+    const uint16_t* Pairs() const;
+    // A character's code, read from iconv the first time it is asked; 0 when unmapped.
+    uint16_t CodeOf(uint16_t unit) const;
+
     const Rules& rules_;
     uint16_t singles_[256];
-    std::unique_ptr<uint16_t[]> pairs_;  // [lead - 0x80][trail - 0x40], kNoUnit when unmapped
-    std::unique_ptr<uint16_t[]> codes_;  // by unit; 0 when unmapped
+    mutable std::once_flag pairsRead_;
+    mutable std::unique_ptr<uint16_t[]> pairs_;  // [lead - 0x80][trail - 0x40], kNoUnit when unmapped
+    // By unit: 0 when unmapped, kNotAsked before iconv was asked (no page's code is FF FF).
+    std::unique_ptr<std::atomic<uint16_t>[]> codes_;
+    std::unique_ptr<Encoder> encoder_;  // iconv's, one caller at a time
+    // iconv's, opened with the codec: for its bytes, then its pairs once.
+    std::unique_ptr<Decoder> decoder_;
 };
 
 constexpr uint16_t kNoUnit = 0xFFFF;  // a noncharacter: never a mapping's result
