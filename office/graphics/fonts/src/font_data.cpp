@@ -90,7 +90,8 @@ void LoadEmbeddedFontData()
         const std::span<const uint8_t> bytes = region().Bytes(fileOfRole[i]);
         *kRoles[i].slot = {bytes.data(), static_cast<int32_t>(bytes.size())};
     }
-    loaded = true;
+    // Refused memory leaves the roles empty for this start only: the next start reads again.
+    loaded = !region().Refused();
 }
 
 int TqGetSystemFontEntries(FennikSystemFont* entries, int capacity)

@@ -94,6 +94,7 @@ FontFileRegion::FontFileRegion(const std::vector<std::string>& paths) : files_(p
     length_ = RoundUp(end, kSmallPage);
     mapping_ = length_ != 0 ? MapOnHugePages(length_) : nullptr;
     if (mapping_ == nullptr) {
+        refused_ = length_ != 0;
         length_ = 0;
     }
     ASAN_POISON_MEMORY_REGION(mapping_, length_);
@@ -120,6 +121,7 @@ FontFileRegion::~FontFileRegion() { Release(); }
 FontFileRegion::FontFileRegion(FontFileRegion&& other) noexcept
     : mapping_(std::exchange(other.mapping_, nullptr)),
       length_(std::exchange(other.length_, 0)),
+      refused_(std::exchange(other.refused_, false)),
       files_(std::move(other.files_))
 {
     other.files_.clear();
@@ -131,6 +133,7 @@ FontFileRegion& FontFileRegion::operator=(FontFileRegion&& other) noexcept
         Release();
         mapping_ = std::exchange(other.mapping_, nullptr);
         length_ = std::exchange(other.length_, 0);
+        refused_ = std::exchange(other.refused_, false);
         files_ = std::move(other.files_);
         other.files_.clear();
     }
@@ -146,5 +149,6 @@ void FontFileRegion::Release()
     }
     mapping_ = nullptr;
     length_ = 0;
+    refused_ = false;
     files_.clear();
 }

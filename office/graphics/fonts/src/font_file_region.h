@@ -27,11 +27,15 @@ public:
 
     // The bytes of the `index`th path; empty, with null data, when it has none.
     std::span<const uint8_t> Bytes(std::size_t index) const { return files_[index]; }
+    // Whether the memory for the files was refused, so that none was read: a later try may
+    // find it.
+    bool Refused() const { return refused_; }
 
 private:
     void Release();
 
     uint8_t* mapping_ = nullptr;
     std::size_t length_ = 0;
+    bool refused_ = false;
     std::vector<std::span<const uint8_t>> files_;
 };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../src/font_file_region.h"
+#include "font_file_bytes.h"
 #include "fonts/font_data.h"
 #include "fonts/font_seams.h"
 
@@ -20,27 +21,6 @@ namespace fonts_testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<uint8_t> Pattern(std::size_t size, uint8_t seed)
-{
-    std::vector<uint8_t> bytes(size);
-    for (std::size_t i = 0; i < size; ++i) {
-        bytes[i] = static_cast<uint8_t>(seed + i * 7 + i / 251);
-    }
-    return bytes;
-}
-
-void Write(const fs::path& path, const std::vector<uint8_t>& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-bool Holds(std::span<const uint8_t> bytes, const std::vector<uint8_t>& expected)
-{
-    return bytes.size() == expected.size() && std::memcmp(bytes.data(), expected.data(), expected.size()) == 0;
-}
 
 class FontData : public ::testing::Test {
 protected:
