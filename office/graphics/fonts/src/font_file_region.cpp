@@ -143,9 +143,14 @@ FontFileRegion& FontFileRegion::operator=(FontFileRegion&& other) noexcept
 void FontFileRegion::Release()
 {
     if (mapping_ != nullptr) {
-        // The shadow outlives the mapping: whatever is mapped here next starts addressable.
-        ASAN_UNPOISON_MEMORY_REGION(mapping_, length_);
+#if defined(__SANITIZE_ADDRESS__)
+        // The range stays reserved and poisoned, its pages given back: a read through a face
+        // that outlived its bytes is reported, never served by the next region mapped here.
+        ::mmap(mapping_, length_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED | MAP_NORESERVE, -1, 0);
+        ASAN_POISON_MEMORY_REGION(mapping_, length_);
+#else
         ::munmap(mapping_, length_);
+#endif
     }
     mapping_ = nullptr;
     length_ = 0;

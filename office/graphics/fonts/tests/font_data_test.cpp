@@ -101,6 +101,23 @@ TEST_F(FontData, BytesOutliveTheirFile)
     EXPECT_TRUE(Holds(region.Bytes(0), content));
 }
 
+TEST_F(FontData, BytesReadAfterTheirReleaseAreReported)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    // A face kept past its region's end reads freed bytes, as it read a freed vector's: the
+    // next region, likely mapped where the last one was, must not answer for it.
+    const fs::path path = folder_ / "face.ttf";
+    Write(path, Pattern(3 * 4096 + 9, 5));
+    FontFileRegion region({path.string()});
+    const volatile uint8_t* stale = region.Bytes(0).data();
+    region = FontFileRegion();
+    const FontFileRegion next({path.string()});
+    EXPECT_DEATH((void)stale[100], "use-after-poison");
+#else
+    GTEST_SKIP() << "only AddressSanitizer sees a stale read";
+#endif
+}
+
 TEST_F(FontData, RolesSharingAFileShareItsBytes)
 {
     // Only NanumGothic and DejaVuSans, which serve five roles; the generated faces: one empty,
