@@ -1,10 +1,11 @@
 #include "fonts/font_data.h"
 
-#include <fstream>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "font_file_region.h"
 #include "fonts/font_seams.h"
 
 FennikEmbeddedFont pFontBuf;
@@ -52,38 +53,14 @@ const Role kRoles[] = {
     {&arrEFTPool[2], false, "liberation2/LiberationSerif-BoldItalic.ttf"},
 };
 
-// File contents by path, so a file serving two roles is read once.
-std::vector<std::pair<std::string, std::vector<uint8_t>>>& store()
+// Every role's file, each read once however many roles it serves.
+FontFileRegion& region()
 {
-    static std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+    static FontFileRegion files;
     return files;
 }
 
 bool loaded = false;
-
-FennikEmbeddedFont Read(const std::string& path)
-{
-    for (auto& [name, bytes] : store()) {
-        if (name == path) {
-            return {bytes.data(), static_cast<int32_t>(bytes.size())};
-        }
-    }
-    // Read in one piece: a font file is some hundreds of kilobytes, and a character at a
-    // time through a stream iterator took a fifth of a document's opening.
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    if (size <= 0 || size > INT32_MAX) {
-        return {nullptr, 0};
-    }
-    std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        return {nullptr, 0};
-    }
-    store().emplace_back(path, std::move(bytes));
-    auto& kept = store().back().second;
-    return {kept.data(), static_cast<int32_t>(kept.size())};
-}
 
 std::vector<std::string>& platformFiles()
 {
@@ -98,12 +75,23 @@ void LoadEmbeddedFontData()
     if (loaded) {
         return;
     }
-    store().reserve(std::size(kRoles));  // entries never move once read
-    for (const Role& role : kRoles) {
-        const std::string& folder = role.generated ? folders().generated : folders().debian;
-        *role.slot = Read(folder + "/" + role.file);
+    std::vector<std::string> paths;
+    std::size_t fileOfRole[std::size(kRoles)];
+    for (std::size_t i = 0; i < std::size(kRoles); ++i) {
+        const Role& role = kRoles[i];
+        const std::string path = (role.generated ? folders().generated : folders().debian) + "/" + role.file;
+        fileOfRole[i] = static_cast<std::size_t>(std::find(paths.begin(), paths.end(), path) - paths.begin());
+        if (fileOfRole[i] == paths.size()) {
+            paths.push_back(path);
+        }
     }
-    loaded = true;
+    region() = FontFileRegion(paths);
+    for (std::size_t i = 0; i < std::size(kRoles); ++i) {
+        const std::span<const uint8_t> bytes = region().Bytes(fileOfRole[i]);
+        *kRoles[i].slot = {bytes.data(), static_cast<int32_t>(bytes.size())};
+    }
+    // Refused memory leaves the roles empty for this start only: the next start reads again.
+    loaded = !region().Refused();
 }
 
 int TqGetSystemFontEntries(FennikSystemFont* entries, int capacity)
@@ -133,7 +121,7 @@ void ForgetEmbeddedFontData()
     for (const Role& role : kRoles) {
         *role.slot = {nullptr, 0};
     }
-    store().clear();
+    region() = FontFileRegion();
     loaded = false;
 }
 
