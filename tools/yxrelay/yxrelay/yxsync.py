@@ -241,6 +241,10 @@ class SyncServers:
         self.received = []  # what the engine answered: (instance, content, type, [(id, code)])
         self.contents = set(SYNC_CONTENTS)
         self.addresses = {}  # (instance, content) -> (server address, engine address) last seen
+        # A content's connector judges the records of its changes and answers some of them
+        # itself (yxmail.py's Outbox adds): judge(change) -> violations, answer(instance, change)
+        # -> a code or None.
+        self.connectors = {}
         self.load()
 
     # ---- state ----
@@ -314,10 +318,15 @@ class SyncServers:
         store = self.store(instance, content)
         script = self.script.get((instance, content), [])
         results = []
+        connector = self.connectors.get(content)
         for change in items:
-            entry = script.pop(0) if script else {}
-            code = entry.get("code", SUCCESS)
-            if code in (SUCCESS, CONFLICT_RESOLVED, NOT_ALL_DONE):
+            scripted = connector.answer(instance, change) if connector else None
+            if connector:
+                violations += connector.judge(change)
+            entry = script.pop(0) if script and scripted is None else {}
+            code = entry.get("code", SUCCESS) if scripted is None else scripted
+            # A connector's own answers keep only what it accepted whole.
+            if code == SUCCESS if scripted is not None else code in (SUCCESS, CONFLICT_RESOLVED, NOT_ALL_DONE):
                 store.apply(change)
             answer = result(change, code)
             if code == CONFLICT_DETECTED:
