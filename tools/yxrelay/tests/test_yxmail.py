@@ -79,7 +79,7 @@ class MailboxTest(unittest.TestCase):
                     for i, folder in enumerate(["inbox", "Work", 5, "Sent", "Work"])]
         packages = self.mail.fill(self.servers, 1, folders=[{"name": "Work"}, {"name": "Old", "parent": "Work"}],
                                   messages=messages)
-        self.assertEqual([s.header_of(read(p))["flags"] for p in packages], [s.END_OF_DATA, s.END_OF_DATA])
+        self.assertEqual([s.header_of(read(p))["flags"] for p in packages], [s.END_OF_DATA], "one run")
         items = self.items_of(packages)
         kinds = [(s.number(i, s.SYNC_ID), s.number(i, s.DATA_TYPE), s.number(i, s.PARENT_FOLDER)) for i in items]
         self.assertEqual(kinds, [(4097, 1, 0), (4098, 1, 4097), (4099, 101, 1), (4100, 101, 4097), (4101, 101, 5),
@@ -102,6 +102,7 @@ class MailboxTest(unittest.TestCase):
         packages = self.mail.fill(self.servers, 1, messages=messages)
         heads = [s.header_of(read(p)) for p in packages]
         self.assertEqual([h["remaining"] for h in heads], [260 - 40 * i for i in range(7)] + [0])
+        self.assertEqual([h["flags"] for h in heads], [0] * 7 + [s.END_OF_DATA])
         self.assertEqual(heads[-1]["flags"], s.END_OF_DATA)
 
     def engine_sends(self, changes, instance=1):
@@ -156,10 +157,9 @@ class MailOverTheLink(RelayCase):
         answer = self.ask(op="mail", instance=1, outbox=["failed"],
                           fill={"folders": [{"name": "Work"}], "messages": [{"folder": "Work", "data": to_json(mail())}]})
         self.assertTrue(answer["ok"], answer)
-        self.assertEqual((answer["folders"], len(answer["packet_ids"])), ({"Work": 4097}, 2))
-        for _ in range(2):
-            data = l.DataBody.parse(self.receive().body)
-            self.assertEqual(l.split_content(data.encoded)[:2], (m.CONTENT, s.UPDATES))
+        self.assertEqual((answer["folders"], len(answer["packet_ids"])), ({"Work": 4097}, 1))
+        data = l.DataBody.parse(self.receive().body)
+        self.assertEqual(l.split_content(data.encoded)[:2], (m.CONTENT, s.UPDATES))
         payload = l.join_content(m.CONTENT, s.UPDATES, engine_updates(
             [s.item(0x80000000, s.ADD, parent=m.OUTBOX, local=1, data=mail("out"))]))
         self.send(l.DATA, data_body(1, l.ACK_REQUESTED, payload))

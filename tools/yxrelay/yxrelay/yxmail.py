@@ -146,9 +146,10 @@ class MailConnector:
         self.outbox[instance] = list(answers)
 
     def fill(self, servers, instance, folders=(), messages=(), per_package=40):
-        """The sync server's packages that fill the mailbox: the user folders' adds, then the
-        messages' ({"folder": name or id, "data": a `to_json` mail record}). Each record is
-        judged first, so a test cannot send the engine a mail the connector would refuse."""
+        """The sync server's packages that fill the mailbox, one run of updates: the user
+        folders' adds, then the messages' ({"folder": name or id, "data": a `to_json` mail
+        record}). Each record is judged first, so a test cannot send the engine a mail the
+        connector would refuse."""
         records = []
         for message in messages:
             record = from_json(message["data"])
@@ -156,21 +157,18 @@ class MailConnector:
             if problems:
                 raise ValueError(f"message {len(records)}: {problems[0]}")
             records.append((message.get("folder", INBOX), message["data"]))
-        packages = []
-        if folders:
-            store = servers.store(instance, CONTENT)
-            changes = []
-            for f in folders:
-                changes.append({"op": "add", "data_type": FOLDER_DATA_TYPE,
-                                "parent": self.folder_id(instance, f.get("parent", 0)),
-                                "data": to_json(IntMap([(FOLDER_NAME, f["name"])]))})
-                # The server numbers its adds in order: a later folder may lie in this one.
-                self.folders[(instance, f["name"])] = store.next_id + len(changes) - 1
-            packages += servers.updates(instance, CONTENT, changes, per_package)
-        if records:
-            changes = [{"op": "add", "data_type": MAIL_DATA_TYPE, "parent": self.folder_id(instance, folder),
-                        "data": data} for folder, data in records]
-            packages += servers.updates(instance, CONTENT, changes, per_package)
+        # One run of updates: end of data only once the whole mailbox is there.
+        store = servers.store(instance, CONTENT)
+        changes = []
+        for f in folders:
+            changes.append({"op": "add", "data_type": FOLDER_DATA_TYPE,
+                            "parent": self.folder_id(instance, f.get("parent", 0)),
+                            "data": to_json(IntMap([(FOLDER_NAME, f["name"])]))})
+            # The server numbers its adds in order: a later folder or message may lie in it.
+            self.folders[(instance, f["name"])] = store.next_id + len(changes) - 1
+        changes += [{"op": "add", "data_type": MAIL_DATA_TYPE, "parent": self.folder_id(instance, folder),
+                     "data": data} for folder, data in records]
+        packages = servers.updates(instance, CONTENT, changes, per_package) if changes else []
         return packages
 
     @staticmethod

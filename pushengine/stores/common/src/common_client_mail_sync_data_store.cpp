@@ -27,7 +27,7 @@ void logResult(const char* format, YxResult result) { logOn(kMailLogger, format,
 YxCommonClientMailSyncDataStore::YxCommonClientMailSyncDataStore(YxCommonClientMailSyncDatabase* database,
                                                                  YxSyncDataStoreService* service,
                                                                  YxMailSyncDataStoreServices* mail)
-    : YxClientSyncDataStore(database, service), mailDatabase_(database), mail_(mail)
+    : YxClientMailSyncDataStore(database, service, mail), mailDatabase_(database), mail_(mail)
 {}
 
 int32_t YxCommonClientMailSyncDataStore::getMinTimeBetweenMultipleUpdatesMs()

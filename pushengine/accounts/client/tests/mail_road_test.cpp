@@ -1,0 +1,329 @@
+// The mail service of an account logged in at the test relay: the connector turns the mail
+// service on and sets its folder sync mode through the settings exchange, the relay's mail
+// connector fills the mailbox, and the mail store's files, read by the sqlite3 shell, hold
+// what the server sent; which local changes reach the server follows the sync mode.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "account_road.h"
+#include "tools_common/run_command.h"
+#include "yx/client_accounts/client_mail_service.h"
+#include "yx/platform/common_client_keyword_index.h"
+#include "yx/platform/common_client_mail_conversation_manager.h"
+#include "yx/platform/mail_service_stores.h"
+#include "yx/records/mail.h"
+#include "yx/stores/common_client_mail_sync_data_store.h"
+#include "yx/stores/common_client_mail_sync_database.h"
+#include "yx/stores/common_client_sync_identifiers.h"
+#include "yx/stores/simple_db.h"
+#include "yx/sync/sync_stores.h"
+#include "yx/sync/transactional_store.h"
+
+namespace yx::test {
+namespace {
+
+constexpr uint16_t kMailContent = 256;
+constexpr int64_t kFirstDelivery = 1767225600000;  // 2026-01-01 00:00 UTC
+constexpr const char* kMailDb = "/Home/mail/maildb";
+
+YxString text(const std::string& s) { return YxString(s.c_str(), -1, YxStringEncoding::UTF8); }
+
+// The platform's part for the mail service over the mail store's files in /Home/mail: the
+// same factory the platform context runs.
+class MailPlatform : public SyncPlatform {
+public:
+    MailPlatform()
+    {
+        EXPECT_EQ(YxSimpleDb::open(text(kMailDb), true, 0x100000, &tables.messages), yx::kOk);
+        EXPECT_EQ(YxSimpleDb::open(text("/Home/mail/folderdb"), true, 0x1000, &tables.folders), yx::kOk);
+        EXPECT_EQ(YxCommonClientKeywordIndex::open(text("/Home/mail/keyworddb"), true, &tables.keywords), yx::kOk);
+        EXPECT_EQ(YxCommonClientMailConversationManager::open(text(kMailDb), false, &tables.conversations), yx::kOk);
+    }
+    ~MailPlatform() override
+    {
+        delete tables.conversations;
+        delete tables.keywords;
+        delete tables.folders;
+        delete tables.messages;
+    }
+    YxResult createSyncServiceStores(YxClientAccount* account, uint16_t id, YxClientSyncDatabase** database,
+                                     YxClientSyncDataStore** data, YxSyncServiceInfo** info) override
+    {
+        auto* mail = dynamic_cast<YxClientMailService*>(account->getActiveService(id));
+        return mail ? createMailServiceStores(mail, tables, database, data, info) : yx::kUnsupported;
+    }
+    YxResult createServiceTxStore(YxClientAccount*, uint16_t, IYxTransactionalStore** store, const YxString&) override
+    {
+        return createYxMemTransactionalStore(store);
+    }
+    void removePlatformAccountDataFiles(YxClientAccount*) override {}
+    void removePlatformContentDataFiles(YxClientAccount*, uint16_t) override {}
+    YxDeviceAddressBook* getAddressBook(YxClientAccount*) override { return nullptr; }
+    YxResult startContactsResetTask(uint8_t, bool, bool) override { return yx::kUnsupported; }
+
+    YxMailStoreTables tables;
+};
+
+nlohmann::json utf16(const std::string& ascii)
+{
+    std::string hexed;
+    static const char* digits = "0123456789abcdef";
+    for (unsigned char c : ascii) {
+        hexed += digits[c >> 4];
+        hexed += digits[c & 15];
+        hexed += "00";
+    }
+    return {{"t", "str"}, {"v", hexed}};
+}
+
+// A complete mail record as the relay's mail connector takes it.
+nlohmann::json mailRecord(int index, const std::string& subject)
+{
+    const nlohmann::json sender{
+        {"t", "imap"},
+        {"v", {{0x101814, utf16("sender" + std::to_string(index % 7) + "@relay.test")}, {0x101815, utf16("Sender")}}}};
+    return {{"t", "imap"},
+            {"v",
+             {{0x100C06, {{"t", "int"}, {"v", 1}}},
+              {0x101801, utf16(subject)},
+              {0x101803, {{"t", "date"}, {"v", kFirstDelivery + index * 60000LL}}},
+              {0x101804, {{"t", "bool"}, {"v", true}}},
+              {0x101805, sender}}}};
+}
+
+// The device's profile without a quota on /Home: the mail store is larger than the quota
+// the account tests set, and a quota makes every page SQLite writes count the folder's bytes.
+std::string withoutHomeQuota(std::string profile)
+{
+    const std::string quota = "Home=200000\n";
+    if (const auto at = profile.find(quota); at != std::string::npos)
+        profile.erase(at, quota.size());
+    return profile;
+}
+
+class MailRoad : public SettingsExchange {
+protected:
+    MailRoad() : SettingsExchange(withoutHomeQuota(installedDeviceProfile())) {}
+    void SetUp() override
+    {
+        SettingsExchange::SetUp();
+        if (HasFatalFailure())
+            return;
+        ui([&] {
+            platform = std::make_unique<MailPlatform>();
+            ctx().syncPlatform = platform.get();
+        });
+        // The connector turns mail on, supports Trash and Sent, and syncs all but those two.
+        fromConnector(
+            kRequestFlag,
+            {{"states", {{kMailContent, 1}}},
+             {"values",
+              {{kMailContent, 0, 13, {{"t", "list"}, {"v", {{{"t", "int"}, {"v", 3}}, {{"t", "int"}, {"v", 5}}}}}, 0},
+               mode(2)}}});
+        bool ready = false;
+        for (int i = 0; i < 100 && !ready; ++i) {
+            settle();
+            ui([&] { ready = mailOnLoop() && mailOnLoop()->isInitialized(); });
+        }
+        ASSERT_TRUE(ready) << "service state " << int{serviceState(kMailContent)};
+    }
+    void TearDown() override
+    {
+        ui([&] {
+            if (real)
+                ctx().dropAccount(real);
+            real = nullptr;
+            ctx().syncPlatform = nullptr;
+            platform.reset();
+        });
+        SettingsExchange::TearDown();
+    }
+    static nlohmann::json mode(int value) { return {kMailContent, 0, 4, {{"t", "int"}, {"v", value}}, 0}; }
+    YxClientMailService* mailService()
+    {
+        YxClientMailService* found = nullptr;
+        ui([&] { found = mailOnLoop(); });
+        return found;
+    }
+    // The same, on the loop.
+    YxClientMailService* mailOnLoop()
+    {
+        return dynamic_cast<YxClientMailService*>(account().getActiveServiceById(kMailContent));
+    }
+    nlohmann::json mailOp(nlohmann::json request)
+    {
+        request["op"] = "mail";
+        request["instance"] = id;
+        request["from"] = connectorAddress();
+        request["to"] = engine;
+        const auto answer = relay.require(request);
+        EXPECT_TRUE(answer.has_value()) << request.dump();
+        return answer ? *answer : nlohmann::json();
+    }
+    // Runs the engine until the service has answered that many packages since the mark and
+    // holds none queued.
+    void untilApplied(std::size_t packages, std::size_t since = 0)
+    {
+        waitUntil([&] {
+            std::size_t results = 0;
+            for (const auto& e : relay.events(since))
+                results +=
+                    e.value("kind", "") == "sync" && e.value("content", 0) == kMailContent && e.value("type", 0) == 5;
+            if (results < packages)
+                return false;
+            int32_t queued = 0;
+            ui([&] { queued = mailOnLoop()->getQueuedPackageCount(); });
+            return queued == 0;
+        });
+    }
+    std::vector<std::string> sqlite(const std::string& sql)
+    {
+        const auto outcome = vorn::tools::run_command("sqlite3 -batch " + vorn::tools::shell_quoted(hostPath(kMailDb)) +
+                                                      " " + vorn::tools::shell_quoted(sql) + " 2>&1");
+        std::vector<std::string> rows;
+        std::string line;
+        for (char c : outcome.out) {
+            if (c != '\n') {
+                line += c;
+                continue;
+            }
+            rows.push_back(line);
+            line.clear();
+        }
+        return rows;
+    }
+    // The native message and folder of a server id.
+    std::pair<YxSyncItemIdentifier*, YxSyncFolderIdentifier*> nativeOf(int32_t syncId)
+    {
+        YxSyncMap* map = mailOnLoop()->getSyncMap();
+        YxSyncItemIdentifier* item = nullptr;
+        EXPECT_EQ(map->getNativeIdFromSyncId(syncId, &item), yx::kOk) << syncId;
+        return {item, item ? map->getContainingFolder(item) : nullptr};
+    }
+
+    std::unique_ptr<MailPlatform> platform;
+};
+
+// 300 mails in the Inbox, Sent and a user folder reach the mail store: the sqlite3 shell
+// finds every subject with its sender, date and folder as the relay sent them; every package
+// was answered with successes only and no record the engine sent broke a key type.
+TEST_F(MailRoad, ThreeHundredMailsFromTheRelayLandInTheMailStore)
+{
+    nlohmann::json messages = nlohmann::json::array();
+    std::map<std::string, std::string> expected;  // subject -> "sender|date|folder"
+    const char* folders[] = {"inbox", "sent", "Work"};
+    for (int i = 0; i < 300; ++i) {
+        const std::string subject = "Mail " + std::to_string(i);
+        const char* folder = folders[i % 3];
+        messages.push_back({{"folder", folder}, {"data", mailRecord(i, subject)}});
+        expected[subject] = "sender" + std::to_string(i % 7) + "@relay.test|" +
+                            std::to_string(kFirstDelivery + i * 60000LL) + "|" + folder;
+    }
+    const nlohmann::json filled = mailOp({{"fill", {{"folders", {{{"name", "Work"}}}}, {"messages", messages}}}});
+    ASSERT_EQ(filled["packet_ids"].size(), 8u) << "301 adds in packages of 40";
+    untilApplied(8);
+
+    int64_t workFolder = -1;
+    ui([&] {
+        YxSyncFolderIdentifier* work = nullptr;
+        ASSERT_EQ(mailOnLoop()->getSyncMap()->getNativeFolderIdFromSyncFolderId(filled["folders"]["Work"], &work),
+                  yx::kOk);
+        workFolder = yx::stores::numberOf(work);
+        work->release();
+    });
+    const std::map<std::string, std::string> folderNames{
+        {"1", "inbox"}, {"5", "sent"}, {std::to_string(workFolder), "Work"}};
+    const auto key = [](int32_t k) { return "key_" + std::to_string(k); };
+    const std::vector<std::string> rows =
+        sqlite("SELECT " + key(Yx_KEY_MAIL_SUBJECT) + "," + key(Yx_KEY_MAIL_SENDER) + "_" +
+               std::to_string(Yx_KEY_MAIL_ADDRESS) + "," + key(Yx_KEY_MAIL_DELIVERY_TIME) + "," +
+               key(Yx_KEY_MAIL_PARENT_FOLDER_ID) + " FROM maildb_table0 WHERE " + key(Yx_KEY_MAIL_ACCOUNT_ID) + " = " +
+               std::to_string(id) + ";");
+    std::map<std::string, std::string> stored;
+    for (const std::string& row : rows) {
+        const auto bar = row.find('|'), last = row.rfind('|');
+        ASSERT_NE(bar, std::string::npos) << row;
+        const auto folder = folderNames.find(row.substr(last + 1));
+        stored[row.substr(0, bar)] =
+            row.substr(bar + 1, last - bar) + (folder == folderNames.end() ? row.substr(last + 1) : folder->second);
+    }
+    EXPECT_EQ(stored, expected);
+    EXPECT_EQ(sqlite("PRAGMA integrity_check;"), (std::vector<std::string>{"ok"}));
+
+    const auto report = relay.require({{"op", "sync"}, {"content", kMailContent}, {"instance", id}});
+    ASSERT_TRUE(report.has_value());
+    std::size_t answered = 0;
+    for (const auto& got : (*report)["received"])
+        for (const auto& result : got["items"]) {
+            ++answered;
+            EXPECT_EQ(result[1], 0) << got.dump();
+        }
+    EXPECT_EQ(answered, 301u);
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// Which local changes the server hears: a message marked read in each folder under the
+// folder sync mode the connector set (Trash and Sent listed as supported): mode 2 sends all
+// but Sent, mode 3 sends Sent and the user folder too though the folder test says neither is
+// synchronised (undetermined), mode 0 only the Inbox.
+TEST_F(MailRoad, TheFolderSyncModeTheConnectorSetsDecidesWhichChangesReachTheServer)
+{
+    nlohmann::json messages = nlohmann::json::array();
+    const char* folders[] = {"inbox", "sent", "Work"};
+    for (int round = 0; round < 3; ++round)
+        for (int f = 0; f < 3; ++f)
+            messages.push_back(
+                {{"folder", folders[f]}, {"data", mailRecord(round * 3 + f, "m" + std::to_string(round * 3 + f))}});
+    const nlohmann::json filled = mailOp({{"fill", {{"folders", {{{"name", "Work"}}}}, {"messages", messages}}}});
+    untilApplied(1);
+    const int32_t firstMail = filled["folders"]["Work"].get<int32_t>() + 1;
+
+    const struct {
+        int mode;
+        int folder;  // index into folders
+        bool sent, synchronised;
+    } rows[] = {
+        {2, 0, true, true}, {2, 1, false, false}, {2, 2, true, true},    // all but Sent (and Trash)
+        {3, 0, true, true}, {3, 1, true, false},  {3, 2, true, false},   // undetermined counts as sent
+        {0, 0, true, true}, {0, 1, false, false}, {0, 2, false, false},  // the Inbox only
+    };
+    int used = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE("mode " + std::to_string(row.mode) + " in " + folders[row.folder]);
+        fromConnector(kRequestFlag, {{"values", {mode(row.mode)}}});
+        const int32_t syncId = firstMail + (used / 3) * 3 + row.folder;
+        ++used;
+        const std::size_t since = relay.eventCount();
+        ui([&] {
+            auto [item, folder] = nativeOf(syncId);
+            ASSERT_NE(folder, nullptr);
+            auto* store = dynamic_cast<YxCommonClientMailSyncDataStore*>(mailOnLoop()->getDataStore());
+            bool undetermined = false;
+            EXPECT_EQ(store->isFolderSynchronized(folder, &undetermined), row.synchronised);
+            EXPECT_EQ(undetermined, row.mode == 3 && row.folder != 0);
+            YxMail read;
+            read.setUnread(false);
+            YxSyncItemIdentifier* moved = nullptr;
+            YxSyncItemChangeKey* changeKey = nullptr;
+            EXPECT_EQ(mailOnLoop()->getSyncDatabase()->updateItem(folder, item, read, nullptr, &moved, &changeKey),
+                      yx::kOk);
+            for (YxRefObject* made : {static_cast<YxRefObject*>(moved), static_cast<YxRefObject*>(changeKey),
+                                      static_cast<YxRefObject*>(item), static_cast<YxRefObject*>(folder)})
+                if (made)
+                    made->release();
+        });
+        // Changes wait with the low-priority data: sent now instead.
+        ui([&] { mailOnLoop()->sendPendingData(); });
+        const auto heard = awaitRelay({{"kind", "sync"}, {"type", 2}}, since, row.sent ? 100 : 10);
+        EXPECT_EQ(heard.has_value(), row.sent) << relay.events(since).dump();
+        if (heard)
+            untilApplied(0);
+    }
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+}  // namespace
+}  // namespace yx::test
