@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "account_road.h"
+#include "yx/api/mail_api.h"
+#include "yx/base/object_list.h"
 #include "tools_common/run_command.h"
 #include "yx/client_accounts/client_mail_service.h"
 #include "yx/platform/common_client_keyword_index.h"
@@ -323,6 +325,178 @@ TEST_F(MailRoad, TheFolderSyncModeTheConnectorSetsDecidesWhichChangesReachTheSer
             untilApplied(0);
     }
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+}  // namespace
+}  // namespace yx::test
+
+// The device API's start makes the context through the platform's factory; these tests
+// make their own context.
+YxClientContext* YxClientContext::create(void*) { return nullptr; }
+
+namespace yx::test {
+namespace {
+
+// The device API over the live service: folders by path, the folder settings each mode gives,
+// a folder's message count only when its sync type says so, and the extra features.
+class MailApiRoad : public MailRoad {
+protected:
+    void SetUp() override
+    {
+        MailRoad::SetUp();
+        if (HasFatalFailure())
+            return;
+        const nlohmann::json filled =
+            mailOp({{"fill", {{"folders", {{{"name", "Work"}}, {{"name", "Sub"}, {"parent", "Work"}}}}}}});
+        untilApplied(1);
+        work = filled["folders"]["Work"].get<int32_t>();
+        sub = filled["folders"]["Sub"].get<int32_t>();
+    }
+    // The native folder of a server folder id (the caller releases it), or a special one.
+    YxSyncFolderIdentifier* folderOf(int32_t syncId)
+    {
+        YxSyncFolderIdentifier* folder = nullptr;
+        if (syncId <= 7)
+            return YxMailGetSpecialFolderIdentifier(mailOnLoop(), syncId);
+        EXPECT_EQ(mailOnLoop()->getSyncMap()->getNativeFolderIdFromSyncFolderId(syncId, &folder), yx::kOk);
+        return folder;
+    }
+    int32_t work = 0, sub = 0;
+};
+
+TEST_F(MailApiRoad, AFolderIsFoundByItsPath)
+{
+    const struct {
+        const char* path;
+        YxResult result;
+        int32_t folder;  // sync folder id (special folders by number), -1 for none
+    } rows[] = {
+        {"", yx::kNotFound, -1},
+        {"mail", yx::kOk, 0},  // no '/': the root
+        {"/Inbox", yx::kOk, 1},
+        {"x/SentItems/", yx::kOk, 5},
+        {"/DeletedItems", yx::kOk, 3},
+        {"/Work", yx::kOk, -2},       // -2: Work
+        {"/Work/Sub/", yx::kOk, -3},  // -3: Sub
+        {"/Work/Sub", yx::kOk, -2},   // a last component without '/' is not looked up
+        {"/Work/Nope/", yx::kNotFound, -1},
+        {"/Work//", yx::kInvalidParameter, -1},
+        {"//", yx::kInvalidParameter, -1},
+        {"/Nowhere", yx::kNotFound, -1},
+        {"/inbox", yx::kNotFound, -1},  // names are case-sensitive
+    };
+    ui([&] {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.path);
+            YxSyncFolderIdentifier* found = nullptr;
+            EXPECT_EQ(YxMailGetFolderIdByPath(mailOnLoop(), text(row.path), &found), row.result);
+            if (row.folder == -1) {
+                EXPECT_EQ(found, nullptr);
+                continue;
+            }
+            ASSERT_NE(found, nullptr);
+            YxSyncFolderIdentifier* expected =
+                row.folder >= 0 ? folderOf(row.folder) : folderOf(row.folder == -2 ? work : sub);
+            ASSERT_NE(expected, nullptr);
+            EXPECT_TRUE(found->equals(expected));
+            found->release();
+            expected->release();
+        }
+    });
+}
+
+TEST_F(MailApiRoad, FolderSettingsFollowTheSyncModeAndTheStoredValues)
+{
+    const struct {
+        int mode;
+        int32_t folder;  // sync folder id
+        bool flag, movable;
+        int32_t state;  // -1: a null Integer
+    } rows[] = {
+        {2, 1, true, true, 1},    {2, 5, false, false, 0}, {2, 4, false, false, 0}, {2, 0, true, true, 1},
+        {4, 5, true, true, 1},    {4, 4, false, false, 0}, {0, 1, true, true, 1},   {0, 0, false, false, 0},
+        {3, 0, false, true, 0},   {3, 5, false, false, 0}, {3, 2, false, true, 0},  {1, 1, true, true, 1},
+        {1, 0, false, false, -1},
+    };
+    for (const auto& row : rows) {
+        fromConnector(kRequestFlag, {{"values", {mode(row.mode)}}});
+        ui([&] {
+            const int32_t syncId = row.folder == 0 ? work : row.folder;
+            SCOPED_TRACE("mode " + std::to_string(row.mode) + " folder " + std::to_string(syncId));
+            YxSyncFolderIdentifier* folder = folderOf(syncId);
+            ASSERT_NE(folder, nullptr);
+            EXPECT_EQ(YxMailGetFolderSyncMode(mailOnLoop()), row.mode);
+            bool flag = !row.flag;
+            EXPECT_EQ(YxMailGetFolderSyncFlag(mailOnLoop(), folder, flag), yx::kOk);
+            EXPECT_EQ(flag, row.flag);
+            EXPECT_EQ(YxMailFolderIsValidForMessageMove(mailOnLoop(), folder), row.movable);
+            YxInteger state(7);
+            EXPECT_EQ(YxMailGetFolderSyncState(mailOnLoop(), folder, state), yx::kOk);
+            if (row.state < 0)
+                EXPECT_TRUE(state.isNull());
+            else
+                EXPECT_EQ(state.getValue(), row.state);
+            folder->release();
+        });
+    }
+    // Per folder: the stored flag and state; the type decides whether the count is there.
+    ui([&] {
+        YxSyncFolderIdentifier* folder = folderOf(work);
+        EXPECT_EQ(YxMailSetFolderSyncFlag(mailOnLoop(), folder, true), yx::kOk);
+        EXPECT_EQ(YxMailSetFolderSyncState(mailOnLoop(), folder, YxInteger(4)), yx::kOk);
+        bool flag = false;
+        YxInteger state;
+        EXPECT_EQ(YxMailGetFolderSyncFlag(mailOnLoop(), folder, flag), yx::kOk);
+        EXPECT_TRUE(flag);
+        EXPECT_EQ(YxMailGetFolderSyncState(mailOnLoop(), folder, state), yx::kOk);
+        EXPECT_EQ(state.getValue(), 4);
+        int count = -1;
+        EXPECT_EQ(YxMailSetFolderNumMessages(mailOnLoop(), folder, 25), yx::kOk);
+        EXPECT_EQ(YxMailGetFolderNumMessages(mailOnLoop(), folder, count), yx::kNotFound) << "no sync type";
+        EXPECT_EQ(YxMailSetFolderSyncType(mailOnLoop(), folder, 2), yx::kOk);
+        EXPECT_EQ(YxMailGetFolderNumMessages(mailOnLoop(), folder, count), yx::kNotFound) << "type 2";
+        EXPECT_EQ(YxMailSetFolderSyncType(mailOnLoop(), folder, 1), yx::kOk);
+        uint8_t type = 0;
+        EXPECT_EQ(YxMailGetFolderSyncType(mailOnLoop(), folder, type), yx::kOk);
+        EXPECT_EQ(type, 1);
+        EXPECT_EQ(YxMailGetFolderNumMessages(mailOnLoop(), folder, count), yx::kOk);
+        EXPECT_EQ(count, 25);
+        YxDateTime loaded;
+        EXPECT_EQ(YxMailGetFolderLastLoadTS(mailOnLoop(), folder, loaded), yx::kNotFound);
+        EXPECT_EQ(YxMailSetFolderLastLoadTS(mailOnLoop(), folder, YxDateTime(kFirstDelivery)), yx::kOk);
+        EXPECT_EQ(YxMailGetFolderLastLoadTS(mailOnLoop(), folder, loaded), yx::kOk);
+        EXPECT_EQ(loaded.getMillisValue(), kFirstDelivery);
+        folder->release();
+        // A folder the server never named has no settings of its own.
+        YxCommonClientSyncFolderIdentifier unknown(0x7777);
+        EXPECT_EQ(YxMailSetFolderSyncFlag(mailOnLoop(), &unknown, true), yx::kNotFound);
+        EXPECT_EQ(YxMailGetFolderSyncType(mailOnLoop(), &unknown, type), yx::kNotFound);
+    });
+}
+
+TEST_F(MailApiRoad, ExtraFeaturesOfTheConnectorAndOfThisClient)
+{
+    const nlohmann::json features{{"t", "list"}, {"v", {utf16("threads"), utf16("Push")}}};
+    fromConnector(kRequestFlag, {{"values", {{kMailContent, 0, 16, features, 0}}}});
+    ui([&] {
+        YxClientAccount* mine = &account();
+        EXPECT_TRUE(YxMailConnectorExtraFeatureSupported(mailOnLoop(), text("threads")));
+        EXPECT_FALSE(YxMailConnectorExtraFeatureSupported(mailOnLoop(), text("push"))) << "case-sensitive";
+        EXPECT_FALSE(YxMailClientExtraFeatureSupported(mine, text("threads")));
+        EXPECT_EQ(YxMailAddClientExtraFeature(nullptr, text("threads"), false), yx::kInvalidParameter);
+        EXPECT_EQ(YxMailAddClientExtraFeature(mine, text(""), false), yx::kInvalidParameter);
+        EXPECT_EQ(YxMailAddClientExtraFeature(mine, text("threads"), true), yx::kOk);
+        EXPECT_EQ(YxMailAddClientExtraFeature(mine, text("threads"), true), yx::kOk) << "listed once";
+        EXPECT_EQ(YxMailAddClientExtraFeature(mine, text("flags"), true), yx::kOk);
+        EXPECT_TRUE(YxMailClientExtraFeatureSupported(mine, text("threads")));
+        EXPECT_TRUE(YxMailClientExtraFeatureSupported(mine, text("flags")));
+        bool notPending = false, flag = false;
+        const YxObjectList listed(account()
+                                      .getSettingsMediator()
+                                      ->getSettingsMediator(kMailContent)
+                                      ->getLatestValue(0, 17, &notPending, &flag));
+        EXPECT_EQ(listed.getSize(), 2u);
+    });
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+// The mail device API's calls on the service and on a folder's sync settings: updates, the
+// purge of the Trash, special folders and folders by path, the account's folder sync mode
+// and each folder's sync flag, state, type, message count and last load time as the account's
+// mail settings hold them, and the extra features of the connector and of this client.
+#pragma once
+
+#include <cstdint>
+
+#include "yx/base/datetime.h"
+#include "yx/base/result.h"
+#include "yx/base/scalars.h"
+#include "yx/base/string.h"
+
+class YxClientAccount;
+class YxClientService;
+class YxSyncFolderIdentifier;
+
+// ---- the service (under the client context's global lock) ----
+YxResult YxMailGetUpdates(YxClientService* service);
+YxResult YxMailPurgeDeletedItems(YxClientService* service);
+
+// ---- folders ----
+// Retained for the caller; null when the store has none of the number.
+YxSyncFolderIdentifier* YxMailGetSpecialFolderIdentifier(YxClientService* service, int32_t number);
+// "/Inbox/Sub/" style paths: the first component is dropped, the next names a special
+// folder or a top-level one, each further component ended by '/' a sub-folder.
+YxResult YxMailGetFolderIdByPath(YxClientService* service, const YxString& path, YxSyncFolderIdentifier** folder);
+bool YxMailFolderIsValidForMessageMove(YxClientService* service, YxSyncFolderIdentifier* folder);
+
+// ---- folder settings ----
+long YxMailGetFolderSyncMode(YxClientService* service);
+YxResult YxMailSetFolderSyncFlag(YxClientService* service, YxSyncFolderIdentifier* folder, bool flag);
+YxResult YxMailGetFolderSyncFlag(YxClientService* service, YxSyncFolderIdentifier* folder, bool& flag);
+YxResult YxMailSetFolderSyncState(YxClientService* service, YxSyncFolderIdentifier* folder, const YxInteger& state);
+YxResult YxMailGetFolderSyncState(YxClientService* service, YxSyncFolderIdentifier* folder, YxInteger& state);
+YxResult YxMailSetFolderSyncType(YxClientService* service, YxSyncFolderIdentifier* folder, uint8_t type);
+YxResult YxMailGetFolderSyncType(YxClientService* service, YxSyncFolderIdentifier* folder, uint8_t& type);
+YxResult YxMailSetFolderNumMessages(YxClientService* service, YxSyncFolderIdentifier* folder, int32_t count);
+YxResult YxMailGetFolderNumMessages(YxClientService* service, YxSyncFolderIdentifier* folder, int& count);
+YxResult YxMailSetFolderLastLoadTS(YxClientService* service, YxSyncFolderIdentifier* folder, const YxDateTime& time);
+YxResult YxMailGetFolderLastLoadTS(YxClientService* service, YxSyncFolderIdentifier* folder, YxDateTime& time);
+
+// ---- features ----
+bool YxMailConnectorExtraFeatureSupported(YxClientService* service, const YxString& feature);
+bool YxMailClientExtraFeatureSupported(YxClientAccount* account, const YxString& feature);
+YxResult YxMailAddClientExtraFeature(YxClientAccount* account, const YxString& feature, bool commit);

@@ -1,0 +1,425 @@
+#include "yx/api/mail_api.h"
+
+#include <string>
+
+#include "yx/accounts/account_settings_mediator.h"
+#include "yx/accounts/client_settings_mediator.h"
+#include "yx/base/error_string.h"
+#include "yx/base/logger.h"
+#include "yx/base/mutex.h"
+#include "yx/base/object_list.h"
+#include "yx/client_accounts/client_account.h"
+#include "yx/client_accounts/client_mail_service.h"
+#include "yx/core/client_context.h"
+#include "yx/stores/client_mail_sync_data_store.h"
+#include "yx/sync/sync_stores.h"
+
+namespace {
+
+using MailSettings = YxSettingsMediator;
+
+constexpr uint16_t kMailServiceId = 256;
+constexpr uint32_t kAccountWide = 0;
+constexpr uint32_t kSyncStateSetting = 23, kLastLoadSetting = 26;
+constexpr int32_t kInbox = 1, kOutbox = 2, kTrash = 3, kSent = 5;
+constexpr uint8_t kSyncsANumberOfMessages = 1;
+
+YxLogger* mailApiLog() { return YxLogger::getLogger("sdapi.mail"); }
+
+YxClientSyncService* syncServiceOf(YxClientService* service) { return dynamic_cast<YxClientSyncService*>(service); }
+
+YxClientContext* serviceContextOf(YxClientService* service)
+{
+    return service ? dynamic_cast<YxClientContext*>(service->getContext()) : nullptr;
+}
+
+MailSettings* mailSettingsOf(YxClientAccount* account)
+{
+    auto* impl = dynamic_cast<YxClientAccountImpl*>(account);
+    YxClientSettingsMediator* mediator = impl ? impl->getSettingsMediator() : nullptr;
+    return mediator ? mediator->getSettingsMediator(kMailServiceId) : nullptr;
+}
+
+MailSettings* mailSettingsOf(YxClientService* service)
+{
+    return service ? mailSettingsOf(service->getAccount()) : nullptr;
+}
+
+YxObject readSetting(MailSettings* mediator, uint32_t context, uint32_t id)
+{
+    bool notPending = false, flag = false;
+    return mediator->getLatestValue(context, id, &notPending, &flag);
+}
+
+YxResult writeCommitted(MailSettings* mediator, uint32_t context, uint32_t id, const YxObject& value)
+{
+    const YxResult set = mediator->setValue(context, id, value, false, false, false);
+    if (yx::succeeded(set))
+        mediator->commit();
+    return set;
+}
+
+// The folder's sync folder id, or "Not found".
+YxResult syncIdOf(YxClientService* service, YxSyncFolderIdentifier* folder, uint32_t* syncId)
+{
+    YxClientSyncService* sync = syncServiceOf(service);
+    YxSyncMap* map = sync ? sync->getSyncMap() : nullptr;
+    int32_t id = 0;
+    if (!folder || !map || yx::failed(map->getSyncFolderIdFromNativeFolderId(folder, &id)))
+        return yx::kNotFound;
+    *syncId = static_cast<uint32_t>(id);
+    return yx::kOk;
+}
+
+// A per-folder setting written for the folder.
+YxResult writeFolderSetting(YxClientService* service, YxSyncFolderIdentifier* folder, uint32_t id,
+                            const YxObject& value)
+{
+    uint32_t syncId = 0;
+    if (const YxResult found = syncIdOf(service, folder, &syncId); yx::failed(found))
+        return found;
+    MailSettings* mediator = mailSettingsOf(service);
+    return mediator ? writeCommitted(mediator, syncId, id, value) : yx::kFailed;
+}
+
+// A per-folder setting of the folder; the mediator is looked for first.
+YxResult readFolderSetting(YxClientService* service, YxSyncFolderIdentifier* folder, uint32_t id, YxObject& value)
+{
+    MailSettings* mediator = mailSettingsOf(service);
+    if (!mediator)
+        return yx::kFailed;
+    uint32_t syncId = 0;
+    if (const YxResult found = syncIdOf(service, folder, &syncId); yx::failed(found))
+        return found;
+    value = readSetting(mediator, syncId, id);
+    return yx::kOk;
+}
+
+bool isSpecial(YxClientService* service, YxSyncFolderIdentifier* folder, int32_t number)
+{
+    YxSyncFolderIdentifier* special = YxMailGetSpecialFolderIdentifier(service, number);
+    const bool same = special && folder && special->equals(folder);
+    if (special)
+        special->release();
+    return same;
+}
+
+bool isListedString(const YxObject& list, const YxString& feature)
+{
+    if (list.getType() != YX_TYPE_LIST || feature.isNull())
+        return false;
+    const YxObjectList strings(list);
+    for (uint32_t i = 0; i < strings.getSize(); ++i) {
+        const YxObject element = strings.getAt(i);
+        if (element.getType() == YX_TYPE_STRING && YxString(element).equals(feature))
+            return true;
+    }
+    return false;
+}
+
+std::u16string unitsOf(const YxString& text)
+{
+    return text.isNull() ? std::u16string() : std::u16string(text.c_str(), text.length());
+}
+
+// The child of the parent (null: the top level) with the name, retained; null when none.
+YxSyncFolderIdentifier* childNamed(YxClientService* service, YxSyncFolderIdentifier* parent, const std::u16string& name)
+{
+    YxClientSyncService* sync = syncServiceOf(service);
+    YxClientSyncDatabase* database = sync ? sync->getSyncDatabase() : nullptr;
+    YxClientSyncDataStore* store = sync ? sync->getDataStore() : nullptr;
+    if (!database || !store)
+        return nullptr;
+    YxSyncFolderIdentifier* top = parent ? nullptr : store->createFolderIdentifier();
+    const YxSyncItemIdentifierList children = database->getFolderList(parent ? parent : top);
+    if (top)
+        top->release();
+    for (int32_t i = 0; i < children.size(); ++i) {
+        auto* child = static_cast<YxSyncFolderIdentifier*>(children.get(i));
+        YxFolder data;
+        if (child && yx::succeeded(database->getFolder(child, data, YxFolder())) &&
+            unitsOf(data.getFolderName()) == name) {
+            child->addRef();
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+int32_t specialNumberOf(const std::u16string& name)
+{
+    static const struct {
+        const char16_t* name;
+        int32_t number;
+    } kNames[] = {{u"Inbox", 1},     {u"DeletedItems", 3}, {u"Outbox", 2},
+                  {u"SentItems", 5}, {u"Drafts", 4},       {u"Junk E-mail", 6}};
+    if (name.empty())
+        return 0;
+    for (const auto& entry : kNames)
+        if (name == entry.name)
+            return entry.number;
+    return -1;
+}
+
+}  // namespace
+
+// ---- the service ----
+
+YxResult YxMailGetUpdates(YxClientService* service)
+{
+    YxClientSyncService* sync = syncServiceOf(service);
+    if (!sync)
+        return yx::kInvalidParameter;
+    YxClientContext* context = serviceContextOf(service);
+    const YxLock lock(context ? context->getGlobalLock() : nullptr);
+    return sync->getUpdates() == YxClientTaskProcessor::kNoTask ? yx::kFailed : yx::kOk;
+}
+
+YxResult YxMailPurgeDeletedItems(YxClientService* service)
+{
+    if (!service)
+        return yx::kInvalidParameter;
+    YxClientContext* context = serviceContextOf(service);
+    const YxLock lock(context ? context->getGlobalLock() : nullptr);
+    return service->startLocalBlockingTask(Yx_TASK_MAIL_PURGE_DELETED_ITEMS, YxObject()) ==
+                   YxClientTaskProcessor::kNoTask
+               ? yx::kFailed
+               : yx::kOk;
+}
+
+// ---- folders ----
+
+YxSyncFolderIdentifier* YxMailGetSpecialFolderIdentifier(YxClientService* service, int32_t number)
+{
+    YxClientSyncService* sync = syncServiceOf(service);
+    YxClientSyncDataStore* store = sync ? sync->getDataStore() : nullptr;
+    if (!store)
+        return nullptr;
+    YxSyncFolderIdentifier* folder = nullptr;
+    const YxResult found = store->getSpecialFolderIdentifier(number, &folder);
+    if (yx::failed(found)) {
+        if (YxLogger* log = mailApiLog())
+            log->error("failed to get special folder for id %d. Err= %s", int{number}, getYxErrorString(found).c_str());
+        return nullptr;
+    }
+    return folder;
+}
+
+YxResult YxMailGetFolderIdByPath(YxClientService* service, const YxString& path, YxSyncFolderIdentifier** out)
+{
+    if (YxLogger* log = mailApiLog())
+        log->debug("YxMailGetFolderIdByPath; folder=%ws", path.isNull() ? u"" : path.c_str());
+    if (!syncServiceOf(service) || !out)
+        return yx::kNotFound;
+    const std::u16string whole = unitsOf(path);
+    if (whole.empty())
+        return yx::kNotFound;
+    const std::size_t first = whole.find(u'/');
+    std::size_t at = first == std::u16string::npos ? whole.size() : first + 1;
+    const std::size_t end = whole.find(u'/', at);
+    const std::u16string name = whole.substr(at, end == std::u16string::npos ? std::u16string::npos : end - at);
+    if (end == at)
+        return yx::kInvalidParameter;  // two '/' in a row
+    YxSyncFolderIdentifier* found = nullptr;
+    if (const int32_t number = specialNumberOf(name); number >= 0)
+        found = YxMailGetSpecialFolderIdentifier(service, number);
+    if (!found)
+        found = childNamed(service, nullptr, name);
+    if (!found)
+        return yx::kNotFound;
+    at = end == std::u16string::npos ? whole.size() : end + 1;
+    // Each further component that a '/' ends names a sub-folder.
+    for (std::size_t next = whole.find(u'/', at); next != std::u16string::npos; next = whole.find(u'/', at)) {
+        if (next == at) {
+            found->release();
+            return yx::kInvalidParameter;
+        }
+        YxSyncFolderIdentifier* child = childNamed(service, found, whole.substr(at, next - at));
+        found->release();
+        if (!child)
+            return yx::kNotFound;
+        found = child;
+        at = next + 1;
+    }
+    *out = found;
+    return yx::kOk;
+}
+
+bool YxMailFolderIsValidForMessageMove(YxClientService* service, YxSyncFolderIdentifier* folder)
+{
+    bool flag = false;
+    if (yx::succeeded(YxMailGetFolderSyncFlag(service, folder, flag)) && flag)
+        return true;
+    if (isSpecial(service, folder, kOutbox))
+        return true;
+    return YxMailGetFolderSyncMode(service) == YxClientMailSyncDataStore::kUndetermined && folder &&
+           !folder->isFolderPredefined();
+}
+
+// ---- folder settings ----
+
+long YxMailGetFolderSyncMode(YxClientService* service)
+{
+    MailSettings* mediator = mailSettingsOf(service);
+    const YxObject mode = mediator ? readSetting(mediator, kAccountWide, Yx_MAIL_SETTING_FOLDER_SYNC_MODE) : YxObject();
+    return mode.getType() == YX_TYPE_INTEGER ? YxInteger(mode).getValue() : 0;
+}
+
+YxResult YxMailSetFolderSyncFlag(YxClientService* service, YxSyncFolderIdentifier* folder, bool flag)
+{
+    return writeFolderSetting(service, folder, Yx_MAIL_SETTING_SYNC_FOLDER, YxBoolean(flag));
+}
+
+YxResult YxMailGetFolderSyncFlag(YxClientService* service, YxSyncFolderIdentifier* folder, bool& flag)
+{
+    if (!mailSettingsOf(service))
+        return yx::kFailed;
+    const long mode = YxMailGetFolderSyncMode(service);
+    const bool inbox = isSpecial(service, folder, kInbox);
+    const bool predefined = folder && folder->isFolderPredefined();
+    switch (mode) {
+        case YxClientMailSyncDataStore::kInboxOnly:
+        case YxClientMailSyncDataStore::kUndetermined: flag = inbox; return yx::kOk;
+        case YxClientMailSyncDataStore::kAllButSome: flag = predefined ? inbox : true; return yx::kOk;
+        case YxClientMailSyncDataStore::kAll:
+            flag = !predefined || inbox || isSpecial(service, folder, kTrash) || isSpecial(service, folder, kSent);
+            return yx::kOk;
+        default: {  // per folder, and modes this engine does not know
+            if (inbox) {
+                flag = true;
+                return yx::kOk;
+            }
+            YxObject stored;
+            const YxResult r = readFolderSetting(service, folder, Yx_MAIL_SETTING_SYNC_FOLDER, stored);
+            if (yx::succeeded(r))
+                flag = stored.getType() == YX_TYPE_BOOLEAN && YxBoolean(stored).getValue();
+            return r;
+        }
+    }
+}
+
+YxResult YxMailSetFolderSyncState(YxClientService* service, YxSyncFolderIdentifier* folder, const YxInteger& state)
+{
+    return writeFolderSetting(service, folder, kSyncStateSetting, state);
+}
+
+YxResult YxMailGetFolderSyncState(YxClientService* service, YxSyncFolderIdentifier* folder, YxInteger& state)
+{
+    if (!mailSettingsOf(service))
+        return yx::kFailed;
+    const long mode = YxMailGetFolderSyncMode(service);
+    const bool inbox = isSpecial(service, folder, kInbox);
+    const bool predefined = folder && folder->isFolderPredefined();
+    switch (mode) {
+        case YxClientMailSyncDataStore::kInboxOnly:
+        case YxClientMailSyncDataStore::kUndetermined: state = YxInteger(inbox ? 1 : 0); return yx::kOk;
+        case YxClientMailSyncDataStore::kAllButSome: state = YxInteger(!predefined || inbox ? 1 : 0); return yx::kOk;
+        case YxClientMailSyncDataStore::kAll:
+            state = YxInteger(
+                !predefined || inbox || isSpecial(service, folder, kTrash) || isSpecial(service, folder, kSent) ? 1
+                                                                                                                : 0);
+            return yx::kOk;
+        default: {
+            if (mode == YxClientMailSyncDataStore::kPerFolder && inbox) {
+                state = YxInteger(1);
+                return yx::kOk;
+            }
+            YxObject stored;
+            const YxResult r = readFolderSetting(service, folder, kSyncStateSetting, stored);
+            if (yx::succeeded(r))
+                state = stored.getType() == YX_TYPE_INTEGER ? YxInteger(stored) : YxInteger(YxObject());
+            return r;
+        }
+    }
+}
+
+YxResult YxMailSetFolderSyncType(YxClientService* service, YxSyncFolderIdentifier* folder, uint8_t type)
+{
+    return writeFolderSetting(service, folder, Yx_MAIL_SETTING_FOLDER_SYNC_TYPE, YxInteger(type));
+}
+
+YxResult YxMailGetFolderSyncType(YxClientService* service, YxSyncFolderIdentifier* folder, uint8_t& type)
+{
+    YxObject stored;
+    const YxResult r = readFolderSetting(service, folder, Yx_MAIL_SETTING_FOLDER_SYNC_TYPE, stored);
+    if (yx::succeeded(r))
+        type = stored.getType() == YX_TYPE_INTEGER ? static_cast<uint8_t>(YxInteger(stored).getValue() & 0xFF) : 0;
+    return r;
+}
+
+YxResult YxMailSetFolderNumMessages(YxClientService* service, YxSyncFolderIdentifier* folder, int32_t count)
+{
+    return writeFolderSetting(service, folder, Yx_MAIL_SETTING_NO_OF_MESSAGES, YxInteger(count));
+}
+
+YxResult YxMailGetFolderNumMessages(YxClientService* service, YxSyncFolderIdentifier* folder, int& count)
+{
+    YxObject type, number;
+    YxResult r = readFolderSetting(service, folder, Yx_MAIL_SETTING_FOLDER_SYNC_TYPE, type);
+    if (yx::succeeded(r))
+        r = readFolderSetting(service, folder, Yx_MAIL_SETTING_NO_OF_MESSAGES, number);
+    if (yx::failed(r))
+        return r;
+    if (type.getType() != YX_TYPE_INTEGER || (YxInteger(type).getValue() & 0xFF) != kSyncsANumberOfMessages ||
+        number.getType() != YX_TYPE_INTEGER)
+        return yx::kNotFound;
+    count = YxInteger(number).getValue();
+    return yx::kOk;
+}
+
+YxResult YxMailSetFolderLastLoadTS(YxClientService* service, YxSyncFolderIdentifier* folder, const YxDateTime& time)
+{
+    return writeFolderSetting(service, folder, kLastLoadSetting, time);
+}
+
+YxResult YxMailGetFolderLastLoadTS(YxClientService* service, YxSyncFolderIdentifier* folder, YxDateTime& time)
+{
+    YxObject stored;
+    const YxResult r = readFolderSetting(service, folder, kLastLoadSetting, stored);
+    if (yx::failed(r))
+        return r;
+    if (stored.getType() != YX_TYPE_DATETIME)
+        return yx::kNotFound;
+    time = YxDateTime(stored);
+    return yx::kOk;
+}
+
+// ---- features ----
+
+bool YxMailConnectorExtraFeatureSupported(YxClientService* service, const YxString& feature)
+{
+    MailSettings* mediator = mailSettingsOf(service);
+    return mediator &&
+           isListedString(readSetting(mediator, kAccountWide, Yx_MAIL_SETTING_CONNECTOR_SUPPORTED_EXTRA_FEATURES),
+                          feature);
+}
+
+bool YxMailClientExtraFeatureSupported(YxClientAccount* account, const YxString& feature)
+{
+    MailSettings* mediator = account ? mailSettingsOf(account) : nullptr;
+    return mediator &&
+           isListedString(readSetting(mediator, kAccountWide, Yx_MAIL_SETTING_CLIENT_SUPPORTED_EXTRA_FEATURES),
+                          feature);
+}
+
+YxResult YxMailAddClientExtraFeature(YxClientAccount* account, const YxString& feature, bool commit)
+{
+    if (!account || feature.isNull() || feature.length() == 0)
+        return yx::kInvalidParameter;
+    MailSettings* mediator = mailSettingsOf(account);
+    if (!mediator)
+        return yx::kFailed;
+    const YxObject stored = readSetting(mediator, kAccountWide, Yx_MAIL_SETTING_CLIENT_SUPPORTED_EXTRA_FEATURES);
+    if (!isListedString(stored, feature)) {
+        YxObjectList list = stored.getType() == YX_TYPE_LIST ? YxObjectList(stored).deepClone() : YxObjectList();
+        if (list.isNull() || yx::failed(list.add(YxString(feature.c_str(), static_cast<int32_t>(feature.length())))))
+            return yx::kOutOfMemory;
+        const YxResult set = mediator->setValue(kAccountWide, Yx_MAIL_SETTING_CLIENT_SUPPORTED_EXTRA_FEATURES, list,
+                                                false, false, false);
+        if (yx::failed(set))
+            return set;
+    }
+    if (commit)
+        mediator->commit();
+    return yx::kOk;
+}
