@@ -1,5 +1,6 @@
 #include "yx/api/mail_api.h"
 
+#include <optional>
 #include <string>
 
 #include "yx/accounts/account_settings_mediator.h"
@@ -270,32 +271,43 @@ YxResult YxMailSetFolderSyncFlag(YxClientService* service, YxSyncFolderIdentifie
     return writeFolderSetting(service, folder, Yx_MAIL_SETTING_SYNC_FOLDER, YxBoolean(flag));
 }
 
-YxResult YxMailGetFolderSyncFlag(YxClientService* service, YxSyncFolderIdentifier* folder, bool& flag)
+namespace {
+
+// What the account-wide mode alone says of the folder; nothing for the modes that leave it to
+// the folder's own settings (per folder, and modes this engine does not know).
+std::optional<bool> syncedByMode(YxClientService* service, YxSyncFolderIdentifier* folder, long mode)
 {
-    if (!mailSettingsOf(service))
-        return yx::kFailed;
-    const long mode = YxMailGetFolderSyncMode(service);
     const bool inbox = isSpecial(service, folder, kInbox);
     const bool predefined = folder && folder->isFolderPredefined();
     switch (mode) {
         case YxClientMailSyncDataStore::kInboxOnly:
-        case YxClientMailSyncDataStore::kUndetermined: flag = inbox; return yx::kOk;
-        case YxClientMailSyncDataStore::kAllButSome: flag = predefined ? inbox : true; return yx::kOk;
+        case YxClientMailSyncDataStore::kUndetermined: return inbox;
+        case YxClientMailSyncDataStore::kAllButSome: return !predefined || inbox;
         case YxClientMailSyncDataStore::kAll:
-            flag = !predefined || inbox || isSpecial(service, folder, kTrash) || isSpecial(service, folder, kSent);
-            return yx::kOk;
-        default: {  // per folder, and modes this engine does not know
-            if (inbox) {
-                flag = true;
-                return yx::kOk;
-            }
-            YxObject stored;
-            const YxResult r = readFolderSetting(service, folder, Yx_MAIL_SETTING_SYNC_FOLDER, stored);
-            if (yx::succeeded(r))
-                flag = stored.getType() == YX_TYPE_BOOLEAN && YxBoolean(stored).getValue();
-            return r;
-        }
+            return !predefined || inbox || isSpecial(service, folder, kTrash) || isSpecial(service, folder, kSent);
+        default: return std::nullopt;
     }
+}
+
+}  // namespace
+
+YxResult YxMailGetFolderSyncFlag(YxClientService* service, YxSyncFolderIdentifier* folder, bool& flag)
+{
+    if (!mailSettingsOf(service))
+        return yx::kFailed;
+    if (const std::optional<bool> byMode = syncedByMode(service, folder, YxMailGetFolderSyncMode(service))) {
+        flag = *byMode;
+        return yx::kOk;
+    }
+    if (isSpecial(service, folder, kInbox)) {
+        flag = true;
+        return yx::kOk;
+    }
+    YxObject stored;
+    const YxResult r = readFolderSetting(service, folder, Yx_MAIL_SETTING_SYNC_FOLDER, stored);
+    if (yx::succeeded(r))
+        flag = stored.getType() == YX_TYPE_BOOLEAN && YxBoolean(stored).getValue();
+    return r;
 }
 
 YxResult YxMailSetFolderSyncState(YxClientService* service, YxSyncFolderIdentifier* folder, const YxInteger& state)
@@ -308,29 +320,20 @@ YxResult YxMailGetFolderSyncState(YxClientService* service, YxSyncFolderIdentifi
     if (!mailSettingsOf(service))
         return yx::kFailed;
     const long mode = YxMailGetFolderSyncMode(service);
-    const bool inbox = isSpecial(service, folder, kInbox);
-    const bool predefined = folder && folder->isFolderPredefined();
-    switch (mode) {
-        case YxClientMailSyncDataStore::kInboxOnly:
-        case YxClientMailSyncDataStore::kUndetermined: state = YxInteger(inbox ? 1 : 0); return yx::kOk;
-        case YxClientMailSyncDataStore::kAllButSome: state = YxInteger(!predefined || inbox ? 1 : 0); return yx::kOk;
-        case YxClientMailSyncDataStore::kAll:
-            state = YxInteger(
-                !predefined || inbox || isSpecial(service, folder, kTrash) || isSpecial(service, folder, kSent) ? 1
-                                                                                                                : 0);
-            return yx::kOk;
-        default: {
-            if (mode == YxClientMailSyncDataStore::kPerFolder && inbox) {
-                state = YxInteger(1);
-                return yx::kOk;
-            }
-            YxObject stored;
-            const YxResult r = readFolderSetting(service, folder, kSyncStateSetting, stored);
-            if (yx::succeeded(r))
-                state = stored.getType() == YX_TYPE_INTEGER ? YxInteger(stored) : YxInteger(YxObject());
-            return r;
-        }
+    if (const std::optional<bool> byMode = syncedByMode(service, folder, mode)) {
+        state = YxInteger(*byMode ? 1 : 0);
+        return yx::kOk;
     }
+    // Per folder the Inbox is synchronised; in a mode above those known, only the stored state.
+    if (mode == YxClientMailSyncDataStore::kPerFolder && isSpecial(service, folder, kInbox)) {
+        state = YxInteger(1);
+        return yx::kOk;
+    }
+    YxObject stored;
+    const YxResult r = readFolderSetting(service, folder, kSyncStateSetting, stored);
+    if (yx::succeeded(r))
+        state = stored.getType() == YX_TYPE_INTEGER ? YxInteger(stored) : YxInteger(YxObject());
+    return r;
 }
 
 YxResult YxMailSetFolderSyncType(YxClientService* service, YxSyncFolderIdentifier* folder, uint8_t type)
