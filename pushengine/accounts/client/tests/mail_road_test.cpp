@@ -4,6 +4,7 @@
 // what the server sent; which local changes reach the server follows the sync mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -472,6 +473,58 @@ TEST_F(MailApiRoad, FolderSettingsFollowTheSyncModeAndTheStoredValues)
         EXPECT_EQ(YxMailSetFolderSyncFlag(mailOnLoop(), &unknown, true), yx::kNotFound);
         EXPECT_EQ(YxMailGetFolderSyncType(mailOnLoop(), &unknown, type), yx::kNotFound);
     });
+}
+
+// A folder made, renamed, moved and deleted through the API: the list, the record and the path
+// follow each step, the server hears of the new folder (mode 2 synchronises user folders), and
+// a folder that is gone is not found again.
+TEST_F(MailApiRoad, AFolderMadeRenamedMovedAndDeletedThroughTheApi)
+{
+    const std::size_t since = relay.eventCount();
+    YxSyncFolderIdentifier* made = nullptr;
+    const auto names = [&](YxSyncFolderIdentifier* parent) {
+        std::vector<std::string> seen;
+        const YxSyncItemIdentifierList list = YxMailGetFolderList(mailOnLoop(), parent);
+        for (int32_t i = 0; i < list.size(); ++i)
+            seen.push_back(
+                utf8(YxMailGetFolder(mailOnLoop(), static_cast<YxSyncFolderIdentifier*>(list.get(i))).getFolderName()));
+        std::sort(seen.begin(), seen.end());
+        return seen;
+    };
+    YxSyncFolderIdentifier* root = nullptr;
+    ui([&] {
+        root = YxMailGetSpecialFolderIdentifier(mailOnLoop(), 0);
+        ASSERT_EQ(YxMailAddFolder(mailOnLoop(), text("Plans"), root, &made), yx::kOk);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(names(root), (std::vector<std::string>{"Plans", "Work"}));
+        mailOnLoop()->sendPendingData();
+    });
+    // Before it goes again: an add and a delete that were never sent leave nothing to send.
+    EXPECT_TRUE(awaitRelay({{"kind", "sync"}, {"type", 2}}, since).has_value()) << "the server hears of the folder";
+    ASSERT_NE(made, nullptr);
+    ui([&] {
+        EXPECT_EQ(YxMailRenameFolder(mailOnLoop(), made, text("Plans 2027")), yx::kOk);
+        EXPECT_EQ(utf8(YxMailGetFolder(mailOnLoop(), made).getFolderName()), "Plans 2027");
+        YxSyncFolderIdentifier* byPath = nullptr;
+        EXPECT_EQ(YxMailGetFolderIdByPath(mailOnLoop(), text("/Plans 2027"), &byPath), yx::kOk);
+        EXPECT_TRUE(byPath && byPath->equals(made));
+        if (byPath)
+            byPath->release();
+        YxSyncFolderIdentifier* workFolder = folderOf(work);
+        YxSyncFolderIdentifier* moved = nullptr;
+        EXPECT_EQ(YxMailMoveFolder(mailOnLoop(), YxMailGetFolder(mailOnLoop(), made), made, workFolder, &moved),
+                  yx::kOk);
+        EXPECT_EQ(names(workFolder), (std::vector<std::string>{"Plans 2027", "Sub"}));
+        EXPECT_EQ(names(root), (std::vector<std::string>{"Work"}));
+        YxSyncFolderIdentifier* current = moved ? moved : made;
+        EXPECT_EQ(YxMailDeleteFolder(mailOnLoop(), current), yx::kOk);
+        EXPECT_EQ(names(workFolder), (std::vector<std::string>{"Sub"}));
+        EXPECT_EQ(YxMailGetFolderIdByPath(mailOnLoop(), text("/Work/Plans 2027/"), &byPath), yx::kNotFound);
+        for (YxSyncFolderIdentifier* held : {moved, made, workFolder, root})
+            if (held)
+                held->release();
+    });
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
 TEST_F(MailApiRoad, ExtraFeaturesOfTheConnectorAndOfThisClient)

@@ -200,7 +200,8 @@ YxSyncFolderIdentifier* YxMailGetSpecialFolderIdentifier(YxClientService* servic
     const YxResult found = store->getSpecialFolderIdentifier(number, &folder);
     if (yx::failed(found)) {
         if (YxLogger* log = mailApiLog())
-            log->error("failed to get special folder for id %d. Err= %s", int{number}, getYxErrorString(found).c_str());
+            log->warning("failed to get special folder for id %d. Err= %s", int{number},
+                         getYxErrorString(found).c_str());
         return nullptr;
     }
     return folder;
@@ -209,7 +210,7 @@ YxSyncFolderIdentifier* YxMailGetSpecialFolderIdentifier(YxClientService* servic
 YxResult YxMailGetFolderIdByPath(YxClientService* service, const YxString& path, YxSyncFolderIdentifier** out)
 {
     if (YxLogger* log = mailApiLog())
-        log->debug("YxMailGetFolderIdByPath; folder=%ws", path.isNull() ? u"" : path.c_str());
+        log->trace("YxMailGetFolderIdByPath; folder=%ws", path.isNull() ? u"" : path.c_str());
     if (!syncServiceOf(service) || !out)
         return yx::kNotFound;
     const std::u16string whole = unitsOf(path);
@@ -244,6 +245,116 @@ YxResult YxMailGetFolderIdByPath(YxClientService* service, const YxString& path,
     }
     *out = found;
     return yx::kOk;
+}
+
+namespace {
+
+YxClientSyncDatabase* databaseOf(YxClientService* service)
+{
+    YxClientSyncService* sync = syncServiceOf(service);
+    return sync ? sync->getSyncDatabase() : nullptr;
+}
+
+unsigned hashOf(const YxSyncFolderIdentifier* folder) { return folder ? folder->getHashCode() : 0u; }
+
+template <typename... Args>
+void traceCall(const char* format, Args... args)
+{
+    if (YxLogger* log = mailApiLog())
+        log->trace(format, args...);
+}
+
+YxResult warnedOnFailure(YxResult result, const char* format)
+{
+    if (yx::failed(result))
+        if (YxLogger* log = mailApiLog())
+            log->warning(format, getYxErrorString(result).c_str());
+    return result;
+}
+
+YxFolder named(const YxString& name)
+{
+    YxFolder folder;
+    folder.setFolderName(name);
+    return folder;
+}
+
+}  // namespace
+
+YxSyncItemIdentifierList YxMailGetFolderList(YxClientService* service, YxSyncFolderIdentifier* parent)
+{
+    traceCall("YxMailGetFolderList; parent folder Id=0x%08x", hashOf(parent));
+    YxClientSyncDatabase* database = databaseOf(service);
+    return database ? database->getFolderList(parent) : YxSyncItemIdentifierList();
+}
+
+YxFolder YxMailGetFolder(YxClientService* service, YxSyncFolderIdentifier* folder)
+{
+    traceCall("YxMailGetFolder; folderId=0x%08x", hashOf(folder));
+    YxClientSyncDatabase* database = databaseOf(service);
+    if (!database)
+        return YxFolder(YxObject());
+    YxFolder data;
+    if (yx::failed(
+            warnedOnFailure(database->getFolder(folder, data, YxFolder(YxObject())), "get folder failed. Err = %s")))
+        return YxFolder();
+    return data;
+}
+
+YxResult YxMailAddFolder(YxClientService* service, const YxString& name, YxSyncFolderIdentifier* parent,
+                         YxSyncFolderIdentifier** newFolder)
+{
+    traceCall("YxMailAddFolder");
+    YxClientSyncDatabase* database = databaseOf(service);
+    if (!database)
+        return yx::kNotFound;
+    YxSyncFolderIdentifier* made = nullptr;
+    const YxResult r = database->addFolder(parent, named(name), &made, nullptr);
+    if (yx::succeeded(r) && newFolder)
+        *newFolder = made;
+    else if (made)
+        made->release();
+    return r;
+}
+
+YxResult YxMailMoveFolder(YxClientService* service, const YxFolder& data, YxSyncFolderIdentifier* folder,
+                          YxSyncFolderIdentifier* newParent, YxSyncFolderIdentifier** newFolder)
+{
+    traceCall("YxMailMoveFolder");
+    YxClientSyncDatabase* database = databaseOf(service);
+    if (!database)
+        return yx::kNotFound;
+    YxSyncFolderIdentifier* moved = nullptr;
+    const YxResult r = database->updateFolder(folder, data, newParent, &moved, nullptr);
+    if (yx::succeeded(r) && newFolder)
+        *newFolder = moved;
+    else if (moved)
+        moved->release();
+    return r;
+}
+
+YxResult YxMailUpdateFolder(YxClientService* service, YxSyncFolderIdentifier* folder, const YxFolder& data)
+{
+    traceCall("YxMailUpdateFolder; folderId=0x%08x", hashOf(folder));
+    YxClientSyncDatabase* database = databaseOf(service);
+    if (!database)
+        return yx::kNotFound;
+    return warnedOnFailure(database->updateFolder(folder, data, nullptr, nullptr, nullptr),
+                           "update folder failed. Err = %s");
+}
+
+YxResult YxMailRenameFolder(YxClientService* service, YxSyncFolderIdentifier* folder, const YxString& name)
+{
+    return YxMailUpdateFolder(service, folder, named(name));
+}
+
+YxResult YxMailDeleteFolder(YxClientService* service, YxSyncFolderIdentifier* folder)
+{
+    traceCall("YxMailDeleteFolder; folderId=0x%08x", hashOf(folder));
+    YxClientSyncDatabase* database = databaseOf(service);
+    if (!database)
+        return yx::kNotFound;
+    return warnedOnFailure(database->deleteFolder(folder), "delete folder failed. Err = %s");
 }
 
 bool YxMailFolderIsValidForMessageMove(YxClientService* service, YxSyncFolderIdentifier* folder)

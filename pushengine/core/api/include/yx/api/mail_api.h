@@ -10,16 +10,28 @@
 #include "yx/base/result.h"
 #include "yx/base/scalars.h"
 #include "yx/base/string.h"
+#include "yx/sync/folder.h"
+#include "yx/sync/sync_item_identifier.h"
 
 class YxClientAccount;
 class YxClientService;
-class YxSyncFolderIdentifier;
 
 // ---- the service (under the client context's global lock) ----
 YxResult YxMailGetUpdates(YxClientService* service);
 YxResult YxMailPurgeDeletedItems(YxClientService* service);
 
 // ---- folders ----
+// Each answers "Not found" (an empty list, a null folder) without a database.
+YxSyncItemIdentifierList YxMailGetFolderList(YxClientService* service, YxSyncFolderIdentifier* parent);
+// Empty after a failed read.
+YxFolder YxMailGetFolder(YxClientService* service, YxSyncFolderIdentifier* folder);
+YxResult YxMailAddFolder(YxClientService* service, const YxString& name, YxSyncFolderIdentifier* parent,
+                         YxSyncFolderIdentifier** newFolder);
+YxResult YxMailMoveFolder(YxClientService* service, const YxFolder& data, YxSyncFolderIdentifier* folder,
+                          YxSyncFolderIdentifier* newParent, YxSyncFolderIdentifier** newFolder);
+YxResult YxMailUpdateFolder(YxClientService* service, YxSyncFolderIdentifier* folder, const YxFolder& data);
+YxResult YxMailRenameFolder(YxClientService* service, YxSyncFolderIdentifier* folder, const YxString& name);
+YxResult YxMailDeleteFolder(YxClientService* service, YxSyncFolderIdentifier* folder);
 // Retained for the caller; null when the store has none of the number.
 YxSyncFolderIdentifier* YxMailGetSpecialFolderIdentifier(YxClientService* service, int32_t number);
 // "/Inbox/Sub/" style paths: the first component is dropped, the next names a special
