@@ -527,6 +527,74 @@ TEST_F(MailApiRoad, AFolderMadeRenamedMovedAndDeletedThroughTheApi)
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
+// A message created in the Outbox reaches the relay as one add with its subject and
+// recipients; the server's answer moves it: success to Sent, "failed" back to Drafts with the
+// undeliverable notice in the Inbox. One the server has not answered cannot be stopped while
+// connected (0xC0010007) and stays in the Outbox.
+TEST_F(MailApiRoad, TheOutboxSendsAndTheServersAnswerMovesTheMessage)
+{
+    const auto countIn = [&](int32_t number) {
+        long n = 0;
+        ui([&] {
+            YxSyncFolderIdentifier* folder = folderOf(number);
+            n = YxMailGetMessageCount(mailOnLoop(), folder);
+            folder->release();
+        });
+        return n;
+    };
+    const auto send = [&](const std::string& subject, YxSyncItemIdentifier** made) {
+        const std::size_t since = relay.eventCount();
+        ui([&] {
+            YxMail mail;
+            mail.setSubject(text(subject));
+            mail.setBody(text("Body of " + subject));
+            mail.setDeliveryTime(YxDateTime(kFirstDelivery));
+            mail.addRecipientsFromString(YX_MAIL_RECIPIENT_TO, text("Ann <ann@relay.test>, bob@relay.test"));
+            mail.setCompleteObject();
+            YxSyncFolderIdentifier* outbox = folderOf(2);
+            EXPECT_EQ(YxMailCreateMessage(mailOnLoop(), outbox, mail, made), yx::kOk);
+            outbox->release();
+            mailOnLoop()->sendPendingData();
+        });
+        return awaitRelay({{"kind", "sync"}, {"type", 2}}, since).has_value();
+    };
+    const long inbox = countIn(1);
+    mailOp({{"outbox", {"success", "failed"}}});
+
+    YxSyncItemIdentifier* first = nullptr;
+    ASSERT_TRUE(send("Quarterly plan", &first));
+    waitUntil([&] { return countIn(5) == 1; });
+    EXPECT_EQ(countIn(2), 0);
+    EXPECT_EQ(countIn(5), 1) << "success: in Sent";
+    const nlohmann::json adds = mailOp({})["outbox_adds"];
+    ASSERT_EQ(adds.size(), 1u);
+    EXPECT_NE(adds[0]["record"].dump().find(utf16("Quarterly plan")["v"].get<std::string>()), std::string::npos);
+
+    YxSyncItemIdentifier* second = nullptr;
+    ASSERT_TRUE(send("Lunch", &second));
+    waitUntil([&] { return countIn(4) == 1; });
+    EXPECT_EQ(countIn(4), 1) << "failed: back in Drafts";
+    EXPECT_EQ(countIn(1), inbox + 1) << "the undeliverable notice";
+    EXPECT_EQ(countIn(2), 0);
+
+    ASSERT_TRUE(relay.require({{"op", "sync"}, {"content", kMailContent}, {"instance", id}, {"mode", "never"}}));
+    YxSyncItemIdentifier* third = nullptr;
+    ASSERT_TRUE(send("Unanswered", &third));
+    ui([&] {
+        YxSyncFolderIdentifier* outbox = folderOf(2);
+        EXPECT_EQ(YxMailDeleteMessage(mailOnLoop(), third, outbox), yx::kInvalidState);
+        EXPECT_EQ(YxMailGetMessageCount(mailOnLoop(), outbox), 1);
+        YxSyncFolderIdentifier* drafts = folderOf(4);
+        EXPECT_EQ(YxMailCancelSendingMessage(mailOnLoop(), third, drafts), yx::kInvalidParameter) << "not the Outbox";
+        for (YxRefObject* held :
+             {static_cast<YxRefObject*>(outbox), static_cast<YxRefObject*>(drafts), static_cast<YxRefObject*>(first),
+              static_cast<YxRefObject*>(second), static_cast<YxRefObject*>(third)})
+            if (held)
+                held->release();
+    });
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
 TEST_F(MailApiRoad, ExtraFeaturesOfTheConnectorAndOfThisClient)
 {
     const nlohmann::json features{{"t", "list"}, {"v", {utf16("threads"), utf16("Push")}}};

@@ -13,7 +13,10 @@
 #include "yx/client_accounts/client_mail_service.h"
 #include "yx/core/client_context.h"
 #include "yx/stores/client_mail_sync_data_store.h"
+#include "yx/records/mail.h"
+#include "yx/stores/query_conditions.h"
 #include "yx/sync/sync_stores.h"
+#include "yx/sync/sync_keys.h"
 
 namespace {
 
@@ -355,6 +358,144 @@ YxResult YxMailDeleteFolder(YxClientService* service, YxSyncFolderIdentifier* fo
     if (!database)
         return yx::kNotFound;
     return warnedOnFailure(database->deleteFolder(folder), "delete folder failed. Err = %s");
+}
+
+// ---- messages ----
+
+namespace {
+
+unsigned itemHashOf(const YxSyncItemIdentifier* item) { return item ? item->getHashCode() : 0u; }
+
+// Whether the Outbox's message went out already: its change is logged as sent.
+bool isBeingSent(YxClientSyncService* sync, YxSyncItemIdentifier* item)
+{
+    YxSyncMap* map = sync->getSyncMap();
+    YxSyncTxLog* log = sync->getTransactionLog();
+    int32_t syncId = 0;
+    if (!map || !log || yx::failed(map->getSyncIdFromNativeId(item, &syncId)))
+        return false;
+    uint32_t from = 0;
+    YxSyncItem change;
+    return yx::succeeded(log->getChange(0, syncId, &from, &change)) && !change.isNull() &&
+           log->getState(0, change, from) == YX_SYNC_ITEM_STATE_SENT;
+}
+
+}  // namespace
+
+YxMail YxMailGetMessage(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder,
+                        const YxObject& templateData)
+{
+    traceCall("YxMailGetMessage; msgId=0x%08x, folderId=0x%08x", itemHashOf(item), hashOf(folder));
+    YxClientSyncDatabase* database = databaseOf(service);
+    if (!database)
+        return YxMail(YxObject());
+    YxSyncItemData read;
+    const YxResult r = database->getItem(folder, item, read, YxSyncItemData(templateData));
+    if (yx::failed(r) || read.isNull()) {
+        warnedOnFailure(yx::failed(r) ? r : yx::kNotFound, "get message failed. Err = %s");
+        return YxMail(YxObject());
+    }
+    return YxMail(read);
+}
+
+YxResult YxMailUpdateMessage(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder,
+                             const YxMail& mail)
+{
+    traceCall("YxMailUpdateMessage; msgId=0x%08x, folderId=0x%08x", itemHashOf(item), hashOf(folder));
+    YxClientSyncDatabase* database = databaseOf(service);
+    if (!database)
+        return yx::kNotFound;
+    return warnedOnFailure(database->updateItem(folder, item, mail, nullptr, nullptr, nullptr),
+                           "update message failed. Err = %s");
+}
+
+YxResult YxMailSetMessageUnread(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder,
+                                bool unread, const YxBoolean& omitReadReceipt)
+{
+    YxMail change;
+    change.setUnread(unread);
+    if (!omitReadReceipt.isNull())
+        change.setOmitReadReceipt(omitReadReceipt.getValue());
+    return YxMailUpdateMessage(service, item, folder, change);
+}
+
+YxResult YxMailCreateMessage(YxClientService* service, YxSyncFolderIdentifier* folder, const YxMail& mail,
+                             YxSyncItemIdentifier** newItem)
+{
+    traceCall("YxMailCreateMessage; folderId=0x%08x", hashOf(folder));
+    YxClientSyncDatabase* database = databaseOf(service);
+    if (!database)
+        return yx::kNotFound;
+    YxSyncItemIdentifier* made = nullptr;
+    const YxResult r =
+        warnedOnFailure(database->addItem(folder, mail, &made, nullptr), "create message failed. Err = %s");
+    if (yx::succeeded(r) && newItem)
+        *newItem = made;
+    else if (made)
+        made->release();
+    return r;
+}
+
+long YxMailGetMessageCount(YxClientService* service, YxSyncFolderIdentifier* folder)
+{
+    traceCall("YxMailGetMessageCount; folderId=0x%08x", hashOf(folder));
+    YxClientSyncDatabase* database = databaseOf(service);
+    return database ? database->getItemList(folder).size() : 0;
+}
+
+long YxMailGetUnreadCount(YxClientService* service, YxSyncFolderIdentifier* folder)
+{
+    traceCall("YxMailGetUnreadCount; folderId=0x%08x", hashOf(folder));
+    YxClientSyncDatabase* database = databaseOf(service);
+    if (!database)
+        return 0;
+    const YxCondition unread[] = {{YxKeyPath(static_cast<uint32_t>(Yx_KEY_MAIL_UNREAD)),
+                                   YxComparisonOperator(Yx_COMPARE_EQUAL), YxBoolean(true), Yx_LOGICAL_NONE}};
+    return database->getItemList(folder, static_cast<uint32_t>(Yx_KEY_MAIL_DELIVERY_TIME), false, unread, 0, -1).size();
+}
+
+YxResult YxMailCancelSendingMessage(YxClientService* service, YxSyncItemIdentifier* item,
+                                    YxSyncFolderIdentifier* folder)
+{
+    traceCall("YxMailCancelSendingMessage; msgId=0x%08x, folderId=0x%08x", itemHashOf(item), hashOf(folder));
+    YxClientSyncService* sync = syncServiceOf(service);
+    YxClientSyncDatabase* database = databaseOf(service);
+    if (!database)
+        return yx::kNotFound;
+    if (!isSpecial(service, folder, kOutbox))
+        return yx::kInvalidParameter;
+    YxIntArrayMap attachmentsOnly;
+    attachmentsOnly.put(Yx_KEY_SYNC_ATTACHMENT_LIST, YxObject());
+    YxSyncItemData read;
+    if (yx::failed(database->getItem(folder, item, read, YxSyncItemData(attachmentsOnly))) || read.isNull()) {
+        if (YxLogger* log = mailApiLog())
+            log->warning("This message was not in outbox. it's not exist or already moved to other folder.");
+        return yx::kNotFound;
+    }
+    YxClientContext* context = serviceContextOf(service);
+    if (context && context->getConnectionState() == YxAccountsContext::kConnectionConnected) {
+        const bool sending = isBeingSent(sync, item);
+        const bool hasAttachments = YxMail(read).hasAttachments();
+        // Uploads of outgoing attachments are not made by this engine yet: none is pending.
+        const bool uploadPending = false;
+        if (YxLogger* log = mailApiLog())
+            log->trace("Sending: %d, hasAttachment: %d, uploadPending: %d", int{sending}, int{hasAttachments},
+                       int{uploadPending});
+        if (sending && (!hasAttachments || !uploadPending))
+            return yx::kInvalidState;  // it can no longer be stopped
+    }
+    return warnedOnFailure(database->deleteItem(folder, item), "delete message failed. Err = %s");
+}
+
+YxResult YxMailDeleteMessage(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder)
+{
+    traceCall("YxMailDeleteMessage; msgId=0x%08x, folderId=0x%08x", itemHashOf(item), hashOf(folder));
+    YxClientSyncDatabase* database = databaseOf(service);
+    if (!database)
+        return yx::kNotFound;
+    if (isSpecial(service, folder, kOutbox))
+        return YxMailCancelSendingMessage(service, item, folder);
+    return warnedOnFailure(database->deleteItem(folder, item), "delete message failed. Err = %s");
 }
 
 bool YxMailFolderIsValidForMessageMove(YxClientService* service, YxSyncFolderIdentifier* folder)

@@ -10,6 +10,7 @@
 #include "yx/base/result.h"
 #include "yx/base/scalars.h"
 #include "yx/base/string.h"
+#include "yx/records/mail.h"
 #include "yx/sync/folder.h"
 #include "yx/sync/sync_item_identifier.h"
 
@@ -38,6 +39,26 @@ YxSyncFolderIdentifier* YxMailGetSpecialFolderIdentifier(YxClientService* servic
 // folder or a top-level one, each further component ended by '/' a sub-folder.
 YxResult YxMailGetFolderIdByPath(YxClientService* service, const YxString& path, YxSyncFolderIdentifier** folder);
 bool YxMailFolderIsValidForMessageMove(YxClientService* service, YxSyncFolderIdentifier* folder);
+
+// ---- messages ----
+// A null mail when there is no database or the read fails.
+YxMail YxMailGetMessage(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder,
+                        const YxObject& templateData);
+YxResult YxMailUpdateMessage(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder,
+                             const YxMail& mail);
+// A null omit-read-receipt flag leaves that flag alone.
+YxResult YxMailSetMessageUnread(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder,
+                                bool unread, const YxBoolean& omitReadReceipt);
+YxResult YxMailCreateMessage(YxClientService* service, YxSyncFolderIdentifier* folder, const YxMail& mail,
+                             YxSyncItemIdentifier** newItem);
+long YxMailGetMessageCount(YxClientService* service, YxSyncFolderIdentifier* folder);
+long YxMailGetUnreadCount(YxClientService* service, YxSyncFolderIdentifier* folder);
+// Only for the Outbox: while connected a message whose change went out already can no longer
+// be stopped (0xC0010007); otherwise it is deleted.
+YxResult YxMailCancelSendingMessage(YxClientService* service, YxSyncItemIdentifier* item,
+                                    YxSyncFolderIdentifier* folder);
+// In the Outbox: the cancel above; elsewhere the database's delete.
+YxResult YxMailDeleteMessage(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder);
 
 // ---- folder settings ----
 long YxMailGetFolderSyncMode(YxClientService* service);
