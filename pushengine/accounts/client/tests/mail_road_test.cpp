@@ -595,6 +595,59 @@ TEST_F(MailApiRoad, TheOutboxSendsAndTheServersAnswerMovesTheMessage)
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
+// Moves under folder sync mode 2: never into the Trash or Sent (0xC00B0003, nothing moved);
+// between synchronised folders the database moves the message; into a folder that is not
+// synchronised (Drafts) it is deleted and added there again.
+TEST_F(MailApiRoad, AMessageMovesAsTheFoldersAllow)
+{
+    ui([&] {
+        YxSyncFolderIdentifier* inbox = folderOf(1);
+        YxSyncFolderIdentifier* workFolder = folderOf(work);
+        YxSyncFolderIdentifier* drafts = folderOf(4);
+        YxSyncItemIdentifier* item = nullptr;
+        YxSyncFolderIdentifier* folder = nullptr;
+        for (const char* subject : {"move 0", "move 1"}) {
+            YxMail mail;
+            mail.setSubject(text(subject));
+            mail.setDeliveryTime(YxDateTime(kFirstDelivery));
+            YxSyncItemIdentifier* made = nullptr;
+            EXPECT_EQ(YxMailCreateMessage(mailOnLoop(), inbox, mail, &made), yx::kOk);
+            if (item)
+                made->release();
+            else
+                item = made;
+        }
+        ASSERT_NE(item, nullptr);
+        const struct {
+            int32_t to;
+            YxResult result;
+        } refused[] = {{3, 0xC00B0003}, {5, 0xC00B0003}};
+        for (const auto& row : refused) {
+            YxSyncFolderIdentifier* to = folderOf(row.to);
+            EXPECT_EQ(YxMailMoveMessage(mailOnLoop(), item, inbox, to, nullptr), row.result) << row.to;
+            to->release();
+        }
+        EXPECT_EQ(YxMailGetMessageCount(mailOnLoop(), inbox), 2);
+        YxSyncItemIdentifier* moved = nullptr;
+        EXPECT_EQ(YxMailMoveMessage(mailOnLoop(), item, inbox, workFolder, &moved), yx::kOk);
+        EXPECT_EQ(YxMailGetMessageCount(mailOnLoop(), inbox), 1);
+        EXPECT_EQ(YxMailGetMessageCount(mailOnLoop(), workFolder), 1);
+        ASSERT_NE(moved, nullptr);
+        YxSyncItemIdentifier* again = nullptr;
+        EXPECT_EQ(YxMailMoveMessage(mailOnLoop(), moved, workFolder, drafts, &again), yx::kOk);
+        EXPECT_EQ(YxMailGetMessageCount(mailOnLoop(), workFolder), 0);
+        EXPECT_EQ(YxMailGetMessageCount(mailOnLoop(), drafts), 1);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(utf8(YxMailGetMessage(mailOnLoop(), again, drafts, YxObject()).getSubject()), "move 0");
+        for (YxRefObject* held :
+             {static_cast<YxRefObject*>(inbox), static_cast<YxRefObject*>(workFolder),
+              static_cast<YxRefObject*>(drafts), static_cast<YxRefObject*>(item), static_cast<YxRefObject*>(folder),
+              static_cast<YxRefObject*>(moved), static_cast<YxRefObject*>(again)})
+            if (held)
+                held->release();
+    });
+}
+
 TEST_F(MailApiRoad, ExtraFeaturesOfTheConnectorAndOfThisClient)
 {
     const nlohmann::json features{{"t", "list"}, {"v", {utf16("threads"), utf16("Push")}}};

@@ -27,6 +27,8 @@ constexpr uint32_t kAccountWide = 0;
 constexpr uint32_t kSyncStateSetting = 23, kLastLoadSetting = 26;
 constexpr int32_t kInbox = 1, kOutbox = 2, kTrash = 3, kSent = 5;
 constexpr uint8_t kSyncsANumberOfMessages = 1;
+// The mail API's own refusal of a move into the Trash or the Sent folder.
+constexpr YxResult kMoveRefused = 0xC00B0003;
 
 YxLogger* mailApiLog() { return YxLogger::getLogger("sdapi.mail"); }
 
@@ -496,6 +498,84 @@ YxResult YxMailDeleteMessage(YxClientService* service, YxSyncItemIdentifier* ite
     if (isSpecial(service, folder, kOutbox))
         return YxMailCancelSendingMessage(service, item, folder);
     return warnedOnFailure(database->deleteItem(folder, item), "delete message failed. Err = %s");
+}
+
+YxMail YxMailGetMessageSummary(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder,
+                               const YxObject& templateData)
+{
+    traceCall("YxMailGetMessageSummary; msgId=0x%08x, folderId=0x%08x", itemHashOf(item), hashOf(folder));
+    YxClientSyncDatabase* database = databaseOf(service);
+    if (!database)
+        return YxMail(YxObject());
+    YxSyncItemData read;
+    const YxResult r = database->getItemSummary(folder, item, read, YxSyncItemData(templateData));
+    if (yx::failed(r) || read.isNull()) {
+        warnedOnFailure(yx::failed(r) ? r : yx::kNotFound, "get message failed. Err = %s");
+        return YxMail(YxObject());
+    }
+    return YxMail(read);
+}
+
+YxResult YxMailSetMessageFollowUpStatus(YxClientService* service, YxSyncItemIdentifier* item,
+                                        YxSyncFolderIdentifier* folder, int32_t status)
+{
+    YxMail change;
+    change.setFollowUpStatus(status);
+    return YxMailUpdateMessage(service, item, folder, change);
+}
+
+YxResult YxMailPruneMessage(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder)
+{
+    traceCall("YxMailPruneMessage; msgId=0x%08x, folderId=0x%08x", itemHashOf(item), hashOf(folder));
+    YxClientSyncDatabase* database = databaseOf(service);
+    if (!database)
+        return yx::kNotFound;
+    if (isSpecial(service, folder, kOutbox))
+        return YxMailCancelSendingMessage(service, item, folder);
+    return warnedOnFailure(database->pruneItem(folder, item), "prune message failed. Err = %s");
+}
+
+YxResult YxMailMoveMessage(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* source,
+                           YxSyncFolderIdentifier* destination, YxSyncItemIdentifier** newItem)
+{
+    traceCall("YxMailMoveMessage; msgId=0x%08x, srcFolderId=0x%08x, destFolderId=0x%08x", itemHashOf(item),
+              hashOf(source), hashOf(destination));
+    YxClientSyncDatabase* database = databaseOf(service);
+    YxClientSyncService* sync = syncServiceOf(service);
+    if (!database || !sync)
+        return yx::kNotFound;
+    if (isSpecial(service, destination, kTrash) || isSpecial(service, destination, kSent))
+        return kMoveRefused;
+    const bool sourceValid = !isSpecial(service, source, kOutbox) && YxMailFolderIsValidForMessageMove(service, source);
+    const bool destinationValid = YxMailFolderIsValidForMessageMove(service, destination);
+    YxSyncItemIdentifier* moved = nullptr;
+    YxResult r = yx::kOk;
+    if (sourceValid && destinationValid) {
+        r = database->updateItem(source, item, YxMail(), destination, &moved, nullptr);
+    } else if (isSpecial(service, source, kTrash) && sync->getDataStore()) {
+        // Out of the Trash, the server is not told.
+        const StReflectionGaurd quiet(sync->getDataStore());
+        r = database->updateItem(source, item, YxMail(), destination, &moved, nullptr);
+    } else {
+        if (YxLogger* log = mailApiLog())
+            log->debug("src or dest folder not valid for move operation - performing delete + add");
+        const YxMail whole = YxMailGetMessage(service, item, source, YxObject());
+        if (whole.isNull())
+            return yx::kNotFound;
+        r = YxMailDeleteMessage(service, item, source);
+        if (yx::succeeded(r))
+            r = YxMailCreateMessage(service, destination, whole, &moved);
+    }
+    if (yx::failed(warnedOnFailure(r, "update message failed. Err = %s"))) {
+        if (moved)
+            moved->release();
+        return r;
+    }
+    if (newItem)
+        *newItem = moved;
+    else if (moved)
+        moved->release();
+    return r;
 }
 
 bool YxMailFolderIsValidForMessageMove(YxClientService* service, YxSyncFolderIdentifier* folder)

@@ -60,6 +60,16 @@ YxResult YxMailCancelSendingMessage(YxClientService* service, YxSyncItemIdentifi
 // In the Outbox: the cancel above; elsewhere the database's delete.
 YxResult YxMailDeleteMessage(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder);
 
+YxMail YxMailGetMessageSummary(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder,
+                               const YxObject& templateData);
+YxResult YxMailSetMessageFollowUpStatus(YxClientService* service, YxSyncItemIdentifier* item,
+                                        YxSyncFolderIdentifier* folder, int32_t status);
+YxResult YxMailPruneMessage(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder);
+// Never into the Trash or Sent (0xC00B0003). Between folders valid for a move the database moves
+// it; out of the Trash without telling the server; otherwise a delete and an add.
+YxResult YxMailMoveMessage(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* source,
+                           YxSyncFolderIdentifier* destination, YxSyncItemIdentifier** newItem);
+
 // ---- folder settings ----
 long YxMailGetFolderSyncMode(YxClientService* service);
 YxResult YxMailSetFolderSyncFlag(YxClientService* service, YxSyncFolderIdentifier* folder, bool flag);
