@@ -648,6 +648,43 @@ TEST_F(MailApiRoad, AMessageMovesAsTheFoldersAllow)
     });
 }
 
+// Pruning keeps the Inbox whole while the account has no maximum age for mail (a missing
+// value would otherwise mean 0 days: everything); once the connector sets 7 days, messages
+// older than that go two per pass, each pass "Not finished" until none is left.
+TEST_F(MailApiRoad, PruningTakesOnlyWhatIsOlderThanTheMaximumAgeTheConnectorSet)
+{
+    const int64_t now = YxDateTime::now(false).getMillisValue();
+    const int64_t day = 24LL * 60 * 60 * 1000;
+    ui([&] {
+        YxSyncFolderIdentifier* inbox = folderOf(1);
+        for (int i = 0; i < 5; ++i) {
+            YxMail mail;
+            mail.setSubject(text("old " + std::to_string(i)));
+            mail.setDeliveryTime(YxDateTime(now - (30 + i) * day));
+            EXPECT_EQ(YxMailCreateMessage(mailOnLoop(), inbox, mail, nullptr), yx::kOk);
+        }
+        YxMail recent;
+        recent.setSubject(text("recent"));
+        recent.setDeliveryTime(YxDateTime(now - day));
+        EXPECT_EQ(YxMailCreateMessage(mailOnLoop(), inbox, recent, nullptr), yx::kOk);
+        EXPECT_EQ(mailOnLoop()->pruneOldItems(), yx::kOk) << "no maximum age: nothing is old";
+        EXPECT_EQ(YxMailGetMessageCount(mailOnLoop(), inbox), 6);
+        inbox->release();
+        const YxClientTask* prune = mailOnLoop()->getTaskByType(Yx_TASK_MAIL_PRUNE, Yx_TASK_STATE_NONE);
+        EXPECT_NE(prune, nullptr) << "pruning is scheduled from the start";
+    });
+    fromConnector(kRequestFlag, {{"values", {{kMailContent, 0, 1, {{"t", "int"}, {"v", 7}}, 0}}}});
+    ui([&] {
+        YxSyncFolderIdentifier* inbox = folderOf(1);
+        std::vector<YxResult> passes;
+        for (int i = 0; i < 5 && (passes.empty() || passes.back() != yx::kOk); ++i)
+            passes.push_back(mailOnLoop()->pruneOldItems());
+        EXPECT_EQ(passes, (std::vector<YxResult>{0x00010002, 0x00010002, 0x00010002, yx::kOk}));
+        EXPECT_EQ(YxMailGetMessageCount(mailOnLoop(), inbox), 1) << "the recent one stays";
+        inbox->release();
+    });
+}
+
 TEST_F(MailApiRoad, ExtraFeaturesOfTheConnectorAndOfThisClient)
 {
     const nlohmann::json features{{"t", "list"}, {"v", {utf16("threads"), utf16("Push")}}};
