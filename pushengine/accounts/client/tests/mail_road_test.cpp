@@ -268,6 +268,25 @@ TEST_F(MailRoad, ThreeHundredMailsFromTheRelayLandInTheMailStore)
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
+// A mail packet whose package does not decode is refused with an application error and
+// leaves nothing queued; the next good one is applied.
+TEST_F(MailRoad, APackageThatDoesNotDecodeIsRefusedAndTheNextOneApplied)
+{
+    const std::size_t since = relay.eventCount();
+    ASSERT_TRUE(relay.require({{"op", "data"},
+                               {"content", kMailContent},
+                               {"command", 2},
+                               {"flags", kRequestFlag},
+                               {"object", "0b00000005"},
+                               {"from", connectorAddress()},
+                               {"to", engine}}));
+    EXPECT_TRUE(awaitRelay({{"dir", "in"}, {"kind", "nack"}}, since).has_value()) << relay.events(since).dump();
+    ui([&] { EXPECT_EQ(mailOnLoop()->getQueuedPackageCount(), 0); });
+    mailOp({{"fill", {{"messages", {{{"folder", "inbox"}, {"data", mailRecord(1, "after")}}}}}}});
+    untilApplied(1, since);
+    EXPECT_EQ(sqlite("SELECT count(*) FROM maildb_table0;"), (std::vector<std::string>{"1"}));
+}
+
 // Which local changes the server hears: a message marked read in each folder under the
 // folder sync mode the connector set (Trash and Sent listed as supported): mode 2 sends all
 // but Sent, mode 3 sends Sent and the user folder too though the folder test says neither is
