@@ -347,6 +347,80 @@ TEST_F(MailRoad, TheFolderSyncModeTheConnectorSetsDecidesWhichChangesReachTheSer
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
+// Server folders that do not fit the tree and an add the server repeats: a folder whose parent
+// the store does not know is refused, and so is a message in it or in a folder never sent; an
+// add of a known id again is an old update that changes nothing; moves that make a folder its
+// own ancestor leave the tree walkable: removing it ends and takes what lies below.
+TEST_F(MailRoad, ServerFoldersThatDoNotFitTheTreeLeaveTheStoreSound)
+{
+    const auto folder = [](const char* name, int32_t parent) {
+        return nlohmann::json{{"op", "add"},
+                              {"parent", parent},
+                              {"data_type", 1},
+                              {"data", {{"t", "imap"}, {"v", {{0x100C1A, utf16(name)}}}}}};
+    };
+    const auto message = [](int32_t parent, int index, const std::string& subject) {
+        return nlohmann::json{
+            {"op", "add"}, {"parent", parent}, {"data_type", 101}, {"data", mailRecord(index, subject)}};
+    };
+    const auto moved = [&](int32_t syncId, const char* name, int32_t parent) {
+        nlohmann::json change = folder(name, parent);
+        change["op"] = "change";
+        change["id"] = syncId;
+        return change;
+    };
+    constexpr int32_t a = 4097, b = 4098, self = 4099, inA = 4101, inB = 4102;
+    nlohmann::json repeated = message(1, 9, "again");
+    repeated["id"] = inA;
+    const nlohmann::json changes = {
+        folder("A", 0),
+        folder("B", a),
+        folder("Self", 0),
+        folder("Orphan", 999999),
+        message(a, 1, "in A"),
+        message(b, 2, "in B"),
+        message(4100, 3, "in Orphan"),
+        message(999998, 4, "nowhere"),
+        repeated,
+        moved(a, "A", b),
+        moved(self, "Self", self),
+    };
+    const std::size_t since = relay.eventCount();
+    ASSERT_TRUE(relay.require({{"op", "sync"},
+                               {"content", kMailContent},
+                               {"instance", id},
+                               {"from", connectorAddress()},
+                               {"to", engine},
+                               {"send", {{"kind", "updates"}, {"changes", changes}}}}));
+    untilApplied(1, since);
+    const auto report = relay.require({{"op", "sync"}, {"content", kMailContent}, {"instance", id}});
+    ASSERT_TRUE(report.has_value());
+    std::vector<std::pair<int64_t, bool>> answered;
+    for (const auto& got : (*report)["received"])
+        for (const auto& result : got["items"])
+            answered.emplace_back(result[0].get<int64_t>(), result[1].get<int64_t>() == 0);
+    const std::vector<std::pair<int64_t, bool>> expected{{a, true},    {b, true},   {self, true},  {4100, false},
+                                                         {inA, true},  {inB, true}, {4103, false}, {4104, false},
+                                                         {inA, false}, {a, true},   {self, true}};
+    EXPECT_EQ(answered, expected);
+    const std::string subject = "key_" + std::to_string(Yx_KEY_MAIL_SUBJECT);
+    EXPECT_EQ(sqlite("SELECT " + subject + " FROM maildb_table0 ORDER BY " + subject + ";"),
+              (std::vector<std::string>{"in A", "in B"}));
+    ui([&] {
+        YxSyncFolderIdentifier* top = nullptr;
+        ASSERT_EQ(mailOnLoop()->getSyncMap()->getNativeFolderIdFromSyncFolderId(a, &top), yx::kOk);
+        EXPECT_EQ(YxMailDeleteFolder(mailOnLoop(), top), yx::kOk);
+        top->release();
+        YxSyncFolderIdentifier* loop = nullptr;
+        ASSERT_EQ(mailOnLoop()->getSyncMap()->getNativeFolderIdFromSyncFolderId(self, &loop), yx::kOk);
+        EXPECT_EQ(YxMailDeleteFolder(mailOnLoop(), loop), yx::kOk);
+        loop->release();
+    });
+    EXPECT_EQ(sqlite("SELECT count(*) FROM maildb_table0;"), (std::vector<std::string>{"0"}));
+    EXPECT_EQ(sqlite("PRAGMA integrity_check;"), (std::vector<std::string>{"ok"}));
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
 }  // namespace
 }  // namespace yx::test
 
