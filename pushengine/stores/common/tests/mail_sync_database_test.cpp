@@ -515,3 +515,42 @@ TEST_F(MailDeleteSteps, ADeleteThatLeftTheMessageNeverAnswersSuccess)
 }
 
 }  // namespace
+
+namespace {
+
+// A message the server sends whose store write fails at any step: an add that answers a
+// failure leaves no message behind (the server sends it again, and a half-written one would
+// be there twice), one that answers success is there once (a sample in CI, the first and last
+// step always; VORN_EVERY_CASE runs every step).
+TEST_F(MailDatabase, AnAddWhoseWriteFailsAtAnyStepLeavesNothingOrTheWholeMessage)
+{
+    Ref<YxCommonClientSyncFolderIdentifier> inbox(folder(1));
+    const auto countIn = [&] { return database->getItemList(inbox.get()).size(); };
+    long steps = 0;
+    const auto receive = [&](long failAt) {
+        YxMail m = mail("from the server", kNow);
+        m.setBody(text("a body the keywords index"));
+        YxSyncItemIdentifier* item = nullptr;
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(failAt);
+        const YxResult result = database->addItem(inbox.get(), m, &item, nullptr);
+        steps = Kwd::Host::WriteFaults::Steps();
+        Kwd::Host::WriteFaults::Reset();
+        if (item)
+            item->release();
+        return result;
+    };
+    ASSERT_EQ(receive(0), yx::kOk);
+    const long total = steps;
+    ASSERT_GT(total, 0);
+    const case_sample::Sample sample(case_sample::CurrentTest(), static_cast<size_t>(total), 8,
+                                     {0, static_cast<size_t>(total) - 1});
+    for (const size_t index : sample.cases()) {
+        const long step = static_cast<long>(index) + 1;
+        const int32_t before = countIn();
+        const YxResult result = receive(step);
+        EXPECT_EQ(countIn(), before + (yx::succeeded(result) ? 1 : 0)) << "step " << step;
+    }
+}
+
+}  // namespace
