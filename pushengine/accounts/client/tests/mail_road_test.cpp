@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "account_road.h"
+#include "kwd/host/write_faults.h"
+#include "testing/case_sample.h"
 #include "yx/api/mail_api.h"
 #include "yx/base/object_list.h"
 #include "tools_common/run_command.h"
@@ -679,6 +681,14 @@ TEST_F(MailApiRoad, TheOutboxSendsAndTheServersAnswerMovesTheMessage)
         EXPECT_EQ(YxMailGetMessageCount(mailOnLoop(), outbox), 1);
         YxSyncFolderIdentifier* drafts = folderOf(4);
         EXPECT_EQ(YxMailCancelSendingMessage(mailOnLoop(), third, drafts), yx::kInvalidParameter) << "not the Outbox";
+        // Without the connection nothing can still be on its way: the same delete goes through.
+        YxClientConnectionManager* connection = ctx().getConnectionManager();
+        ASSERT_NE(connection, nullptr);
+        const uint8_t was = connection->connectionState;
+        connection->connectionState = Yx_CONNECTION_STATE_DISCONNECTED;
+        EXPECT_EQ(YxMailDeleteMessage(mailOnLoop(), third, outbox), yx::kOk);
+        connection->connectionState = was;
+        EXPECT_EQ(YxMailGetMessageCount(mailOnLoop(), outbox), 0);
         for (YxRefObject* held :
              {static_cast<YxRefObject*>(outbox), static_cast<YxRefObject*>(drafts), static_cast<YxRefObject*>(first),
               static_cast<YxRefObject*>(second), static_cast<YxRefObject*>(third)})
@@ -739,6 +749,60 @@ TEST_F(MailApiRoad, AMessageMovesAsTheFoldersAllow)
             if (held)
                 held->release();
     });
+}
+
+// A move that must delete and add (out of the Outbox, which is never a valid source) with a
+// write failing at each step: the message is never lost, and a success leaves it only in the
+// destination.
+TEST_F(MailApiRoad, AMoveByDeleteAndAddNeverLosesTheMessageWhenAWriteFails)
+{
+    fromConnector(kRequestFlag, {{"values", {mode(4)}}});  // the Trash too: deletes are hard
+    const auto attempt = [&](long failAt, long* steps) {
+        YxResult result = yx::kOk;
+        int32_t outbox = 0, drafts = 0;
+        ui([&] {
+            YxSyncFolderIdentifier* from = folderOf(2);
+            YxSyncFolderIdentifier* to = folderOf(4);
+            YxMail mail;
+            mail.setSubject(text("to move"));
+            mail.setDeliveryTime(YxDateTime(kFirstDelivery));
+            YxSyncItemIdentifier* item = nullptr;
+            EXPECT_EQ(YxMailCreateMessage(mailOnLoop(), from, mail, &item), yx::kOk);
+            Kwd::Host::WriteFaults::Reset();
+            Kwd::Host::WriteFaults::FailAt(failAt);
+            YxSyncItemIdentifier* moved = nullptr;
+            result = YxMailMoveMessage(mailOnLoop(), item, from, to, &moved);
+            *steps = Kwd::Host::WriteFaults::Steps();
+            Kwd::Host::WriteFaults::Reset();
+            outbox = YxMailGetMessageCount(mailOnLoop(), from);
+            drafts = YxMailGetMessageCount(mailOnLoop(), to);
+            // Empty again for the next step.
+            for (YxSyncFolderIdentifier* folder : {from, to}) {
+                YxClientSyncDatabase* database = mailOnLoop()->getSyncDatabase();
+                const YxClientSyncDatabase::IdList ids = database->getItemList(folder);
+                for (int32_t i = 0; i < ids.size(); ++i)
+                    database->deleteItem(folder, ids.get(i));
+            }
+            for (YxRefObject* held : {static_cast<YxRefObject*>(from), static_cast<YxRefObject*>(to),
+                                      static_cast<YxRefObject*>(item), static_cast<YxRefObject*>(moved)})
+                if (held)
+                    held->release();
+        });
+        return std::make_tuple(result, outbox, drafts);
+    };
+    long total = 0;
+    ASSERT_EQ(attempt(0, &total), std::make_tuple(yx::kOk, 0, 1));
+    ASSERT_GT(total, 1);
+    const case_sample::Sample sample(case_sample::CurrentTest(), static_cast<size_t>(total), 6,
+                                     {0, static_cast<size_t>(total) - 1});
+    for (const size_t index : sample.cases()) {
+        const long step = static_cast<long>(index) + 1;
+        long steps = 0;
+        const auto [result, outbox, drafts] = attempt(step, &steps);
+        EXPECT_EQ(outbox + drafts, 1) << "step " << step << " of " << total << ": one copy, never none";
+        if (yx::succeeded(result))
+            EXPECT_EQ(drafts, 1) << "step " << step;
+    }
 }
 
 // Pruning keeps the Inbox whole while the account has no maximum age for mail (a missing

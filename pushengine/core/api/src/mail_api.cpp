@@ -562,9 +562,14 @@ YxResult YxMailMoveMessage(YxClientService* service, YxSyncItemIdentifier* item,
         const YxMail whole = YxMailGetMessage(service, item, source, YxObject());
         if (whole.isNull())
             return yx::kNotFound;
-        r = YxMailDeleteMessage(service, item, source);
-        if (yx::succeeded(r))
-            r = YxMailCreateMessage(service, destination, whole, &moved);
+        // The copy first: a write that fails then leaves the message where it was, never in
+        // neither folder.
+        r = YxMailCreateMessage(service, destination, whole, &moved);
+        if (yx::succeeded(r)) {
+            r = YxMailDeleteMessage(service, item, source);
+            if (yx::failed(r) && moved)
+                database->deleteItem(destination, moved);
+        }
     }
     if (yx::failed(warnedOnFailure(r, "update message failed. Err = %s"))) {
         if (moved)
