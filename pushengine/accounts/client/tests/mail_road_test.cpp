@@ -33,6 +33,7 @@ namespace {
 constexpr uint16_t kMailContent = 256;
 constexpr int64_t kFirstDelivery = 1767225600000;  // 2026-01-01 00:00 UTC
 constexpr const char* kMailDb = "/Home/mail/maildb";
+constexpr const char* kFolderDb = "/Home/mail/folderdb";
 
 YxString text(const std::string& s) { return YxString(s.c_str(), -1, YxStringEncoding::UTF8); }
 
@@ -43,7 +44,7 @@ public:
     MailPlatform()
     {
         EXPECT_EQ(YxSimpleDb::open(text(kMailDb), true, 0x100000, &tables.messages), yx::kOk);
-        EXPECT_EQ(YxSimpleDb::open(text("/Home/mail/folderdb"), true, 0x1000, &tables.folders), yx::kOk);
+        EXPECT_EQ(YxSimpleDb::open(text(kFolderDb), true, 0x1000, &tables.folders), yx::kOk);
         EXPECT_EQ(YxCommonClientKeywordIndex::open(text("/Home/mail/keyworddb"), true, &tables.keywords), yx::kOk);
         EXPECT_EQ(YxCommonClientMailConversationManager::open(text(kMailDb), false, &tables.conversations), yx::kOk);
     }
@@ -184,9 +185,9 @@ protected:
             return queued == 0;
         });
     }
-    std::vector<std::string> sqlite(const std::string& sql)
+    std::vector<std::string> sqlite(const std::string& sql, const char* file = kMailDb)
     {
-        const auto outcome = vorn::tools::run_command("sqlite3 -batch " + vorn::tools::shell_quoted(hostPath(kMailDb)) +
+        const auto outcome = vorn::tools::run_command("sqlite3 -batch " + vorn::tools::shell_quoted(hostPath(file)) +
                                                       " " + vorn::tools::shell_quoted(sql) + " 2>&1");
         std::vector<std::string> rows;
         std::string line;
@@ -257,6 +258,15 @@ TEST_F(MailRoad, ThreeHundredMailsFromTheRelayLandInTheMailStore)
     }
     EXPECT_EQ(stored, expected);
     EXPECT_EQ(sqlite("PRAGMA integrity_check;"), (std::vector<std::string>{"ok"}));
+    // The folder store: the account's one user folder, at the top, its name after the name key
+    // (row numbers start at the store's first id).
+    EXPECT_EQ(sqlite("SELECT x + 4096, " + key(Yx_KEY_MAIL_PARENT_FOLDER_ID) +
+                         ", instr(object, CAST('Work' AS BLOB)) > instr(object, X'00100C1A') FROM folderdb_table0 "
+                         "WHERE " +
+                         key(Yx_KEY_MAIL_ACCOUNT_ID) + " = " + std::to_string(id) + ";",
+                     kFolderDb),
+              (std::vector<std::string>{std::to_string(workFolder) + "|0|1"}));
+    EXPECT_EQ(sqlite("PRAGMA integrity_check;", kFolderDb), (std::vector<std::string>{"ok"}));
 
     const auto report = relay.require({{"op", "sync"}, {"content", kMailContent}, {"instance", id}});
     ASSERT_TRUE(report.has_value());
