@@ -361,8 +361,9 @@ TEST_F(MailRoad, TheFolderSyncModeTheConnectorSetsDecidesWhichChangesReachTheSer
 
 // Server folders that do not fit the tree and an add the server repeats: a folder whose parent
 // the store does not know is refused, and so is a message in it or in a folder never sent; an
-// add of a known id again is an old update that changes nothing; moves that make a folder its
-// own ancestor leave the tree walkable: removing it ends and takes what lies below.
+// add of a known id again is an old update that changes nothing; moves that would make a
+// folder its own ancestor (under its child, under itself) are refused, so the tree stays
+// walkable from the root: removing a folder takes what lies below.
 TEST_F(MailRoad, ServerFoldersThatDoNotFitTheTreeLeaveTheStoreSound)
 {
     const auto folder = [](const char* name, int32_t parent) {
@@ -413,7 +414,7 @@ TEST_F(MailRoad, ServerFoldersThatDoNotFitTheTreeLeaveTheStoreSound)
             answered.emplace_back(result[0].get<int64_t>(), result[1].get<int64_t>() == 0);
     const std::vector<std::pair<int64_t, bool>> expected{{a, true},    {b, true},   {self, true},  {4100, false},
                                                          {inA, true},  {inB, true}, {4103, false}, {4104, false},
-                                                         {inA, false}, {a, true},   {self, true}};
+                                                         {inA, false}, {a, false},  {self, false}};
     EXPECT_EQ(answered, expected);
     const std::string subject = "key_" + std::to_string(Yx_KEY_MAIL_SUBJECT);
     EXPECT_EQ(sqlite("SELECT " + subject + " FROM maildb_table0 ORDER BY " + subject + ";"),
