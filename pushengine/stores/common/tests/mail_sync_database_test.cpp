@@ -421,7 +421,8 @@ TEST_F(MailDatabase, AMoveOfAFolderUnderItselfOrItsOwnFoldersIsRefused)
         const YxSyncItemIdentifierList list = database->getFolderList(parent);
         for (int32_t i = 0; i < list.size(); ++i) {
             YxFolder data;
-            EXPECT_EQ(database->getFolder(static_cast<YxSyncFolderIdentifier*>(list.get(i)), data, YxFolder()), yx::kOk);
+            EXPECT_EQ(database->getFolder(static_cast<YxSyncFolderIdentifier*>(list.get(i)), data, YxFolder()),
+                      yx::kOk);
             listed.push_back(narrow(data.getFolderName()));
         }
         std::sort(listed.begin(), listed.end());
