@@ -21,7 +21,9 @@
 #include "yx/base/scalars.h"
 #include "yx/base/timezone.h"
 #include "yx/core/connection_settings.h"
+#include "yx/client_accounts/client_mail_service.h"
 #include "yx/client_accounts/client_sync_service.h"
+#include "yx/platform/mail_service_stores.h"
 #include "yx/platform/brand_settings.h"
 #include "yx/platform/common_client_observer.h"
 #include "yx/platform/common_task_processor.h"
@@ -145,6 +147,22 @@ YxResult YxCommonClientPlatformContext::createServiceTxStore(YxClientAccount* ac
     const uint8_t id = account ? account->getAccountId() : 0;
     const YxString data = joined({name, YxString(u".bin")}), journal = joined({name, YxString(u".tmp")});
     return openStore(getServiceDataFilePath(id, service, YxString(u"")), data, journal, store);
+}
+
+YxResult YxCommonClientPlatformContext::createServiceStores(YxClientAccountService* service, YxClientAccount* account,
+                                                            uint16_t id, YxClientSyncDatabase** database,
+                                                            YxClientSyncDataStore** dataStore, YxSyncServiceInfo** info)
+{
+    auto* mail = dynamic_cast<YxClientMailService*>(service);
+    if (!mail || !mailStore_)
+        return YxClientContext::createServiceStores(service, account, id, database, dataStore, info);
+    const YxMailStoreTables tables{mailStore_->getMessageDb(), mailStore_->getFolderDb(), mailStore_->getKeywordIndex(),
+                                   mailStore_->getConversationManager()};
+    const YxResult made = createMailServiceStores(mail, tables, database, dataStore, info);
+    if (yx::failed(made))
+        if (YxLogger* log = sdapiLog())
+            log->error("Failed to create database!!!!!!!");
+    return made;
 }
 
 // ---- timer ----

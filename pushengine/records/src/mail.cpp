@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "yx/base/confidential.h"
@@ -369,8 +370,8 @@ void YxMail::mergeAttachments(const YxMail& update)
 }
 
 // A piece of the body at a byte offset joins the stored body; a piece after a gap that would
-// end beyond the body's full size is refused, so the spaces that fill a gap, with the piece,
-// never make the body longer than that size.
+// end beyond the body's full size or beyond kMaxBodyChars is refused, so the spaces that fill
+// a gap, with the piece, never make the body longer than either.
 void YxMail::mergeBody(const YxMail& update)
 {
     const YxPartialSyncDataInfo info = update.getBodyInfo();
@@ -390,9 +391,16 @@ void YxMail::mergeBody(const YxMail& update)
     const uint32_t stored = lengthOf(old);
     const uint32_t start = info.getStartPos() / 2;
     const uint64_t fullChars = info.getFullSize() / 2;
-    if (start > stored && uint64_t{start} + lengthOf(piece) > fullChars) {
+    const uint64_t end = uint64_t{start} + lengthOf(piece);
+    if (start > stored && end > fullChars) {
         if (log)
             log->warning("Refused partial message body data beyond the full size of the body");
+        return;
+    }
+    if (start > stored && end > kMaxBodyChars) {
+        if (log)
+            log->warning("Refused partial message body data ending at %llu, past the longest body of %u",
+                         static_cast<unsigned long long>(end), kMaxBodyChars);
         return;
     }
     YxString body(u"");
@@ -402,8 +410,9 @@ void YxMail::mergeBody(const YxMail& update)
         if (log)
             log->warning("Found hole in partial message body data update, filling with spaces");
         body.append(old);
-        for (uint32_t i = stored; i < start; ++i)
-            body.append(u' ');
+        // In one append: space by space each append may copy the body, quadratic in the gap.
+        const std::u16string spaces(start - stored, u' ');
+        body.append(spaces.data(), static_cast<int32_t>(spaces.size()));
     }
     body.append(piece);
     setBody(body);

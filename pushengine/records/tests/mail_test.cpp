@@ -205,11 +205,13 @@ TEST(MailMerge, ANullValueRemovesTheKeyInMailAndAddress)
 
 TEST(MailMerge, BodyPiecesJoinAtTheirOffset)
 {
+    constexpr uint32_t kLongest = YxMail::kMaxBodyChars;
+    const std::string longest = "abcd" + std::string(kLongest - 6, ' ') + "XY";
     struct Row {
         const char16_t* stored;
         const char16_t* piece;
         uint32_t startByte, fullSize;
-        const char* body;
+        std::string body;
         int64_t infoFullSize;  // -1: the body information is gone
         int holeWarnings;
         const char* why;
@@ -222,6 +224,10 @@ TEST(MailMerge, BodyPiecesJoinAtTheirOffset)
         {u"abcd", u"XY", 20, 0, "abcd", 0, 0, "no full size: a hole is never filled"},
         {u"abcd", u"XY", 12, 16, "abcd  XY", -1, 1, "a hole and piece that end at the full size"},
         {u"abcd", u"XY", 14, 16, "abcd", 0, 0, "a hole whose piece ends past the full size is refused"},
+        {u"abcd", u"XY", 2 * (kLongest - 2), 0xFFFFFFFE, longest, 0xFFFFFFFE, 1,
+         "a hole whose piece ends at the longest body"},
+        {u"abcd", u"XY", 2 * (kLongest - 1), 0xFFFFFFFE, "abcd", 0, 0, "a hole whose piece ends past the longest body"},
+        {u"abcd", u"XY", 0xFFFFFFF0, 0xFFFFFFFE, "abcd", 0, 0, "a hostile full size does not lift the bound"},
     };
     for (const Row& row : rows) {
         YxMail stored;

@@ -287,7 +287,8 @@ YxResult YxSyncPackage::withItemData(const YxSyncItem& change, YxSyncItem& ready
         map->getNativeFolderIdFromSyncFolderId(change.getParentFolderId(), &parent.id);
         fetched = store->prepareItem(parent.id, nativeId.id, static_cast<uint8_t>(type));
         if (yx::succeeded(fetched))
-            fetched = store->getItem(parent.id, nativeId.id, fetchedData, YxSyncItemData());
+            // A null template: the whole item goes (an empty one asks for no key at all).
+            fetched = store->getItem(parent.id, nativeId.id, fetchedData, YxSyncItemData(YxObject()));
     }
     if (fetched == yx::kNotFound) {
         yx::sync::handlerLogger()->info("Item that was reported as changed / new was no longer present. Ignoring.");

@@ -128,6 +128,22 @@ class SyncServerTest(unittest.TestCase):
         with self.assertRaises(ValueError):
             self.servers.switch("sometimes")
 
+    def test_a_server_change_carries_its_own_count_as_the_senders_and_may_move_or_repeat_an_add(self):
+        self.answer([s.item(0x80000001, s.ADD, local=3)])
+        packages = self.servers.updates(1, 300, [
+            {"op": "add", "data_type": 1},
+            {"op": "change", "id": 0x80000001, "parent": 4097},
+            {"op": "change", "id": 4097},
+            {"op": "add", "id": 4097, "parent": 5},
+        ])
+        sent = s.get(read(packages[0]), s.ITEM_LIST)
+        self.assertEqual([(s.number(i, s.SYNC_ID) & 0xFFFFFFFF, s.number(i, s.LOCAL_COUNT),
+                           s.number(i, s.REMOTE_COUNT), s.number(i, s.PARENT_FOLDER)) for i in sent],
+                         [(4097, 1, 0, 0), (0x80000001, 1, 3, 4097), (4097, 2, 0, 0), (4097, 1, 0, 5)],
+                         "the server's count rises with each change; the engine's comes back as it sent it")
+        with self.assertRaises(ValueError):
+            self.servers.updates(1, 300, [{"op": "add", "id": "4097"}])
+
     def test_the_change_count_moves_only_when_the_store_is_replaced_and_survives_a_restart(self):
         self.answer([s.item(7, s.ADD)])
         self.servers.updates(1, 300, [{"op": "add"}, {"op": "change", "id": 7}])

@@ -287,6 +287,13 @@ class Control:
         except ServiceError as e:
             raise ControlError(str(e)) from e
 
+    async def mail(self, request):
+        """The mail connector of content 256 (yxmail.py)."""
+        try:
+            return await self.relay.mail_control(request)
+        except ServiceError as e:
+            raise ControlError(str(e)) from e
+
     async def refuse(self, request):
         self.relay.refusals = counted(request, "count", 1)
         return {}
@@ -325,5 +332,5 @@ class Control:
         "connector-register": _inject("connector_register", "packet_id"), "renew": _inject("renew", "packet_id"),
         "validate": _inject("validate"), "update-profile": _inject("update_profile", "packet_id"),
         "notify": _inject("notify", "packet_id"), "trigger": _inject("send_trigger", "text"), "account": account, "login": login,
-        "ping-server": ping_server, "upgrade": upgrade, "device": device, "sync": sync,
+        "ping-server": ping_server, "upgrade": upgrade, "device": device, "sync": sync, "mail": mail,
     }

@@ -16,7 +16,7 @@ import socket
 import struct
 from dataclasses import dataclass
 
-from . import (yxsync, yxauth, yxcodecs, yxconnector, yxdevice, yxdirectory, yxhostile, yxhttp, yxlink, yxnames, yxping, yxprov, yxtransfer,
+from . import (yxsync, yxmail, yxauth, yxcodecs, yxconnector, yxdevice, yxdirectory, yxhostile, yxhttp, yxlink, yxnames, yxping, yxprov, yxtransfer,
                yxtrigger, yxupgrade, yxwire)
 from .services import Services
 from .yxlink import Address
@@ -126,6 +126,7 @@ class Relay(Services):
         self.http = yxhttp.HttpService(self.log_and_publish, (installation or {}).get("directory_key"))
         self.transfer = yxtransfer.TransferPeer()
         self.sync = yxsync.SyncServers(state_dir)
+        self.mail = self.sync.connectors[yxmail.CONTENT] = yxmail.MailConnector()
         self.ping_server = yxping.PingServer()
         self.upgrades = yxupgrade.UpgradeService()
         self.connectors = yxconnector.Connectors(installation, state_dir, provisioning_random) if installation else None

@@ -10,7 +10,7 @@ Events: "transfer" (`command`, `answer`, `in_flight`) and "transfer-answer" (`co
 (`password`, `encrypted`), "logout".
 """
 
-from . import (yxconnector, yxdevice, yxdirectory, yxlink, yxnotify, yxping, yxprov, yxsync, yxtransfer, yxupgrade,
+from . import (yxconnector, yxmail, yxdevice, yxdirectory, yxlink, yxnotify, yxping, yxprov, yxsync, yxtransfer, yxupgrade,
                yxwire)
 from .yxlink import Address
 
@@ -189,6 +189,34 @@ class Services:
         received = [{"instance": i, "content": c, "type": t, "items": [[n, code] for n, code in items]}
                     for i, c, t, items in servers.received]
         return {**servers.report(instance, content), "packet_ids": sent, "received": received}
+
+    async def mail_control(self, request):
+        """The control op `mail` (yxmail.py): the mailbox filled and sent, the Outbox's answers
+        scripted, bodies and attachments served through the transfer peer; answers the folders,
+        the Outbox adds and the server's store of content 256."""
+        mail, servers = self.mail, self.sync
+        try:
+            instance = int(request.get("instance", 1))
+            servers.contents.add(yxmail.CONTENT)
+            if "outbox" in request:
+                mail.script_outbox(instance, request["outbox"])
+            for body in request.get("bodies", []):
+                mail.serve_body(self.transfer, int(body["id"]), body["type"], bytes.fromhex(body["data"]),
+                                body.get("encoding"))
+            for attachment in request.get("attachments", []):
+                mail.serve_attachment(self.transfer, int(attachment["id"]), attachment["name"], attachment["type"],
+                                      bytes.fromhex(attachment["data"]), attachment.get("uri", ""))
+            fill = request.get("fill")
+            packages = [] if fill is None else mail.fill(servers, instance, fill.get("folders", []),
+                                                         fill.get("messages", []),
+                                                         int(fill.get("per_package", yxsync.MAX_ITEMS)))
+        except (ValueError, KeyError, TypeError, AttributeError) as e:
+            raise ServiceError(f"mail: {e}") from e
+        sent = []
+        if packages:
+            source, destination = self.sync_addresses(request, instance, yxmail.CONTENT)
+            sent = [await self.send_sync(yxmail.CONTENT, yxsync.UPDATES, p, source, destination) for p in packages]
+        return {**mail.report(instance), **servers.report(instance, yxmail.CONTENT), "packet_ids": sent}
 
     def sync_addresses(self, request, instance, content):
         """From the server's address to the engine: the request's, else those of the last

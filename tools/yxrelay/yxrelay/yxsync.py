@@ -241,6 +241,10 @@ class SyncServers:
         self.received = []  # what the engine answered: (instance, content, type, [(id, code)])
         self.contents = set(SYNC_CONTENTS)
         self.addresses = {}  # (instance, content) -> (server address, engine address) last seen
+        # A content's connector judges the records of its changes and answers some of them
+        # itself (yxmail.py's Outbox adds): judge(change) -> violations, answer(instance, change)
+        # -> a code or None.
+        self.connectors = {}
         self.load()
 
     # ---- state ----
@@ -314,10 +318,15 @@ class SyncServers:
         store = self.store(instance, content)
         script = self.script.get((instance, content), [])
         results = []
+        connector = self.connectors.get(content)
         for change in items:
-            entry = script.pop(0) if script else {}
-            code = entry.get("code", SUCCESS)
-            if code in (SUCCESS, CONFLICT_RESOLVED, NOT_ALL_DONE):
+            scripted = connector.answer(instance, change) if connector else None
+            if connector:
+                violations += connector.judge(change)
+            entry = script.pop(0) if script and scripted is None else {}
+            code = entry.get("code", SUCCESS) if scripted is None else scripted
+            # A connector's own answers keep only what it accepted whole.
+            if code == SUCCESS if scripted is not None else code in (SUCCESS, CONFLICT_RESOLVED, NOT_ALL_DONE):
                 store.apply(change)
             answer = result(change, code)
             if code == CONFLICT_DETECTED:
@@ -342,19 +351,25 @@ class SyncServers:
     # ---- what the server sends ----
 
     def _server_add(self, store, change):
-        sync_id = store.next_id
-        store.next_id += 1
+        sync_id = change.get("id")
+        if sync_id is None:
+            sync_id = store.next_id
+            store.next_id += 1
+        elif not isinstance(sync_id, int):
+            raise ValueError(f"an add's id must be an integer, not {sync_id!r}")
         store.items[sync_id] = {"parent": change.get("parent", 0), "data_type": change.get("data_type", 101),
                                 "rc": 1, "lc": 0, "data": from_json(change["data"]) if change.get("data") else None}
         return sync_id
 
     def _item_of(self, sync_id, entry, update):
-        return item(sync_id, update, parent=entry["parent"], data_type=entry["data_type"], local=entry["lc"],
-                    remote=entry["rc"], data=entry["data"] if update in (ADD, CHANGE) else None)
+        # The server's own count goes as the sender's (local) one, the engine's as the remote one.
+        return item(sync_id, update, parent=entry["parent"], data_type=entry["data_type"], local=entry["rc"],
+                    remote=entry["lc"], data=entry["data"] if update in (ADD, CHANGE) else None)
 
     def updates(self, instance, content, changes, per_package=MAX_ITEMS, kind=UPDATES):
         """Packages of the server's changes. Each change: {"op": "add", "data", "parent",
-        "data_type", "flags"} (a new id from 4,097), {"op": "change", "id", "data"}, {"op":
+        "data_type", "flags"} (a new id from 4,097, or "id": an id already given, as a server
+        that repeats itself does), {"op": "change", "id", "data", "parent"}, {"op":
         "delete", "id"} or {"op": "prune", "id"}; counts rise by one per change."""
         if not 1 <= per_package <= MAX_ITEMS:
             raise ValueError(f"per_package must be 1 to {MAX_ITEMS}")
@@ -375,6 +390,8 @@ class SyncServers:
             if "remote" in change:
                 entry["rc"] = change["remote"]
             if op == "change":
+                if "parent" in change:
+                    entry["parent"] = change["parent"]  # a move
                 if change.get("data"):
                     entry["data"] = from_json(change["data"])
                 store.items[sync_id] = entry

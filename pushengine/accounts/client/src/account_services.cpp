@@ -9,6 +9,7 @@
 #include "yx/client_accounts/client_account.h"
 #include "yx/client_accounts/ping_service.h"
 #include "yx/client_accounts/client_service.h"
+#include "yx/client_accounts/client_mail_service.h"
 #include "yx/client_accounts/client_sync_service.h"
 #include "yx/client_accounts/contact_search_service.h"
 #include "yx/client_transport/client_transport_manager.h"
@@ -121,7 +122,7 @@ YxResult YxClientAccountImpl::initService(YxClientService* service)
     YxSyncServiceInfo* info = nullptr;
     IYxTransactionalStore* store = nullptr;
     const YxString path = serviceDataPath(context, account->getAccountId(), service->getServiceId());
-    YxResult r = context->createSyncServiceStores(account, service->getServiceId(), &database, &dataStore, &info);
+    YxResult r = context->createServiceStores(service, account, service->getServiceId(), &database, &dataStore, &info);
     if (yx::succeeded(r) && (!database || !dataStore || !info))
         r = yx::kOutOfMemory;
     if (yx::succeeded(r))

@@ -224,7 +224,8 @@ YxResult YxCommonClientSyncServiceInfo::createPlatformChangeKeyFromBuffer(uint16
     *out = dataStore_ ? dataStore_->createItemChangeKey() : nullptr;
     if (!*out)
         return dataStore_ ? yx::kOutOfMemory : yx::kOk;
-    if (bytes) {
+    // No bytes, or none in the buffer, is a fresh key: the sync map asks so for a new item.
+    if (bytes && length > 0) {
         YxMemoryBufferInputStream in(bytes, length);
         const YxResult r = (*out)->deserialize(&in);
         if (yx::failed(r)) {

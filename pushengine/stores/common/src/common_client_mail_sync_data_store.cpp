@@ -27,7 +27,7 @@ void logResult(const char* format, YxResult result) { logOn(kMailLogger, format,
 YxCommonClientMailSyncDataStore::YxCommonClientMailSyncDataStore(YxCommonClientMailSyncDatabase* database,
                                                                  YxSyncDataStoreService* service,
                                                                  YxMailSyncDataStoreServices* mail)
-    : YxClientSyncDataStore(database, service), mailDatabase_(database), mail_(mail)
+    : YxClientMailSyncDataStore(database, service, mail), mailDatabase_(database), mail_(mail)
 {}
 
 int32_t YxCommonClientMailSyncDataStore::getMinTimeBetweenMultipleUpdatesMs()
@@ -139,13 +139,20 @@ bool YxCommonClientMailSyncDataStore::outboxResult(Folder* outbox, Item* item, Y
     }
     if (yx::failed(result)) {
         logResult("Got delivery failure. Error: %s", result);
-        const YxResult notice = postDeliveryFailedEmail(outbox, item);
+        // The notice only once the message is back in Drafts: an answer left pending comes
+        // again, and the user would read one notice per try.
+        const YxResult moved = moveTo(outbox, item, kDraftsFolder);
+        if (yx::failed(moved)) {
+            logResult("failed to move message back to drafts. Error: %s", moved);
+            return false;
+        }
+        YxSyncFolderIdentifier* drafts = mailDatabase_->createFolderIdentifier(kDraftsFolder);
+        const YxResult notice = drafts ? postDeliveryFailedEmail(drafts, item) : yx::kOutOfMemory;
+        if (drafts)
+            drafts->release();
         if (yx::failed(notice))
             logResult("Failed to create delivery failure notice. Error: %s", notice);
-        const YxResult moved = moveTo(outbox, item, kDraftsFolder);
-        if (yx::failed(moved))
-            logResult("failed to move message back to drafts. Error: %s", moved);
-        return yx::succeeded(moved);
+        return true;
     }
     if (result == kConsumed && isSentItemsFolderSynchronized()) {
         const YxResult removed = deleteLocally(outbox, item, false);

@@ -69,10 +69,17 @@ YxResult YxCommonClientMailSyncDatabase::updateFolder(Folder* folder, const YxFo
         return yx::kOk;
     if (!folders_)
         return yx::kInvalidState;
+    const int64_t id = recordIdOf(folder);
+    // Under itself or one of its own folders, the moved tree would hang from nothing and no
+    // list from the root would show it or its mail again.
+    if (newParent && isAtOrBelow(recordIdOf(newParent), id)) {
+        logOn(kMailLogger, "Refused moving folder %lld under itself or a folder of its own",
+              static_cast<long long>(id));
+        return yx::kInvalidParameter;
+    }
     YxFolder change(data);
     if (newParent)
         change.putLong(Yx_KEY_MAIL_PARENT_FOLDER_ID, recordIdOf(newParent));
-    const int64_t id = recordIdOf(folder);
     const YxFolder stored(folders_->getRecord(id, YxObject()));
     YxFolder merged(stored.deepClone());
     if (merged.isNull())
@@ -86,6 +93,22 @@ YxResult YxCommonClientMailSyncDatabase::updateFolder(Folder* folder, const YxFo
     handOut(same, outFolder);
     handOut(key, outKey);
     return yx::kOk;
+}
+
+// A store written before moves were checked may already hold a cycle of parents: the walk
+// stops at a folder seen before.
+bool YxCommonClientMailSyncDatabase::isAtOrBelow(int64_t candidate, int64_t folderId)
+{
+    std::set<int64_t> seen;
+    for (int64_t at = candidate; seen.insert(at).second;) {
+        if (at == folderId)
+            return true;
+        const YxFolder stored(folders_->getRecord(at, YxObject()));
+        if (stored.isNull())
+            return false;
+        at = stored.getLong(Yx_KEY_MAIL_PARENT_FOLDER_ID, 0);
+    }
+    return false;
 }
 
 // Parents come from the server and may form a cycle: the tree is walked with a visited set,

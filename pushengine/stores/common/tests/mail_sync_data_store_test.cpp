@@ -8,6 +8,7 @@
 
 #include "kwd/host/write_faults.h"
 #include "mail_database_fixture.h"
+#include "testing/case_sample.h"
 #include "yx/stores/common_client_mail_sync_data_store.h"
 
 using namespace yx::test;
@@ -172,6 +173,59 @@ TEST_F(MailDataStore, AMoveThatFailsKeepsTheChangePendingUntilItSucceeds)
             EXPECT_TRUE(delivered(id, result)) << std::hex << result << ": the answer again, now written";
         }
         EXPECT_NE(folderOf(id), 2) << std::hex << result;
+    }
+}
+
+// Each answer of the server with a failed write at each step of what it makes the store do:
+// the change is finished only when the message has reached its folder, and one left pending
+// is still in the Outbox, where the same answer again, written now, takes it there (a
+// sample in CI, the first and last step always; VORN_EVERY_CASE runs every step).
+TEST_F(MailDataStore, AnAnswerWhoseWriteFailsAtAnyStepIsFinishedOnlyOnceTheMessageMoved)
+{
+    struct Row {
+        YxResult result;
+        bool sentSynchronised;
+        int64_t after;  // -1 gone
+        const char* name;
+    } const rows[] = {
+        {yx::kOk, true, 5, "success"},
+        {yx::kFailed, true, 4, "failed"},
+        {YxCommonClientMailSyncDataStore::kConsumed, true, -1, "consumed"},
+        {YxCommonClientMailSyncDataStore::kConsumed, false, 5, "consumed, Sent not synchronised"},
+    };
+    Ref<YxCommonClientSyncFolderIdentifier> inbox(folder(1));
+    for (const Row& row : rows) {
+        mailService.synchronised = {1, 2, 4};
+        services.synchronised = {1, 2, 4};
+        if (row.sentSynchronised)
+            mailService.synchronised.insert(5), services.synchronised.insert(5);
+        const int64_t counted = add(2, mail("m", kNow));
+        Kwd::Host::WriteFaults::Reset();
+        ASSERT_TRUE(delivered(counted, row.result)) << row.name;
+        const long total = Kwd::Host::WriteFaults::Steps();
+        Kwd::Host::WriteFaults::Reset();
+        ASSERT_GT(total, 0) << row.name;
+        const std::string sweep = case_sample::CurrentTest() + "/" + row.name;
+        const case_sample::Sample sample(sweep, static_cast<size_t>(total), 6, {0, static_cast<size_t>(total) - 1});
+        for (const size_t index : sample.cases()) {
+            const long step = static_cast<long>(index) + 1;
+            SCOPED_TRACE(sweep + " step " + std::to_string(step));
+            const int64_t id = add(2, mail("m", kNow));
+            const int32_t notices = database->getItemList(inbox.get()).size();
+            Kwd::Host::WriteFaults::Reset();
+            Kwd::Host::WriteFaults::FailAt(step);
+            const bool finished = delivered(id, row.result);
+            Kwd::Host::WriteFaults::Reset();
+            if (finished) {
+                EXPECT_EQ(folderOf(id), row.after);
+                continue;
+            }
+            EXPECT_EQ(folderOf(id), 2) << "pending, so still in the Outbox";
+            EXPECT_TRUE(delivered(id, row.result)) << "the answer again";
+            EXPECT_EQ(folderOf(id), row.after);
+            if (row.result == yx::kFailed)
+                EXPECT_LE(database->getItemList(inbox.get()).size(), notices + 1) << "one notice at most";
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 // and each removal that fails reported as a failure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -379,8 +380,10 @@ TEST_F(MailDatabase, DeletingAFolderWalksACycleOfParentsOnce)
     Ref<YxSyncFolderIdentifier> folderA(made);
     ASSERT_EQ(database->addFolder(folderA.get(), b, &made, nullptr), yx::kOk);
     Ref<YxSyncFolderIdentifier> folderB(made);
-    // The server makes B A's parent: A -> B -> A.
-    ASSERT_EQ(database->updateFolder(folderA.get(), YxFolder(), folderB.get(), nullptr, nullptr), yx::kOk);
+    // A store written before moves were checked: B is A's parent, A -> B -> A.
+    YxFolder storedA(services.folders->getRecord(yx::stores::numberOf(folderA.get()), YxObject()));
+    storedA.putLong(Yx_KEY_MAIL_PARENT_FOLDER_ID, yx::stores::numberOf(folderB.get()));
+    ASSERT_TRUE(services.folders->updateRecord(yx::stores::numberOf(folderA.get()), storedA));
     const int64_t inA = add(yx::stores::numberOf(folderA.get()), mail("in A", kNow));
     const int64_t inB = add(yx::stores::numberOf(folderB.get()), mail("in B", kNow));
     const int64_t inInbox = add(1, mail("in the Inbox", kNow));
@@ -390,6 +393,74 @@ TEST_F(MailDatabase, DeletingAFolderWalksACycleOfParentsOnce)
     EXPECT_EQ(parentOf(inA), -1);
     EXPECT_EQ(parentOf(inB), -1);
     EXPECT_EQ(parentOf(inInbox), 1);
+}
+
+// A folder moved under itself or one of its own folders would hang from nothing: no list
+// from the root would show it or its mail again. Such a move is refused whole (the rename it
+// carries too) and nothing is heard; a move beside it goes through. Tree: A > B > C, and D.
+TEST_F(MailDatabase, AMoveOfAFolderUnderItselfOrItsOwnFoldersIsRefused)
+{
+    const auto made = [&](YxSyncFolderIdentifier* parent, const char* name) {
+        YxFolder data;
+        data.setFolderName(text(name));
+        YxSyncFolderIdentifier* id = nullptr;
+        EXPECT_EQ(database->addFolder(parent, data, &id, nullptr), yx::kOk);
+        return Ref<YxSyncFolderIdentifier>(id);
+    };
+    Ref<YxSyncFolderIdentifier> a = made(nullptr, "A");
+    Ref<YxSyncFolderIdentifier> b = made(a.get(), "B");
+    Ref<YxSyncFolderIdentifier> c = made(b.get(), "C");
+    Ref<YxSyncFolderIdentifier> d = made(nullptr, "D");
+    const int64_t inC = add(yx::stores::numberOf(c.get()), mail("in C", kNow));
+    const auto parentOfFolder = [&](YxSyncFolderIdentifier* f) {
+        return YxFolder(services.folders->getRecord(yx::stores::numberOf(f), YxObject()))
+            .getLong(Yx_KEY_MAIL_PARENT_FOLDER_ID, -1);
+    };
+    const auto names = [&](YxSyncFolderIdentifier* parent) {
+        std::vector<std::string> listed;
+        const YxSyncItemIdentifierList list = database->getFolderList(parent);
+        for (int32_t i = 0; i < list.size(); ++i) {
+            YxFolder data;
+            EXPECT_EQ(database->getFolder(static_cast<YxSyncFolderIdentifier*>(list.get(i)), data, YxFolder()),
+                      yx::kOk);
+            listed.push_back(narrow(data.getFolderName()));
+        }
+        std::sort(listed.begin(), listed.end());
+        return listed;
+    };
+    const struct {
+        YxSyncFolderIdentifier* moved;
+        YxSyncFolderIdentifier* under;
+        YxResult result;
+        const char* why;
+    } rows[] = {
+        {a.get(), b.get(), yx::kInvalidParameter, "under its child"},
+        {a.get(), c.get(), yx::kInvalidParameter, "under a grandchild"},
+        {a.get(), a.get(), yx::kInvalidParameter, "under itself"},
+        {b.get(), c.get(), yx::kInvalidParameter, "a child under its own child"},
+        {d.get(), b.get(), yx::kOk, "beside the tree, under B"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        const int64_t parentBefore = parentOfFolder(row.moved);
+        const std::size_t heardBefore = heard().size();
+        YxFolder renamed;
+        renamed.setFolderName(text("Moved"));
+        YxSyncFolderIdentifier* out = nullptr;
+        EXPECT_EQ(database->updateFolder(row.moved, renamed, row.under, &out, nullptr), row.result);
+        Ref<YxSyncFolderIdentifier> held(out);
+        if (yx::failed(row.result)) {
+            EXPECT_EQ(out, nullptr);
+            EXPECT_EQ(parentOfFolder(row.moved), parentBefore);
+            EXPECT_EQ(heard().size(), heardBefore);
+        } else {
+            EXPECT_EQ(parentOfFolder(row.moved), yx::stores::numberOf(row.under));
+        }
+    }
+    EXPECT_EQ(names(nullptr), (std::vector<std::string>{"A"}));
+    EXPECT_EQ(names(a.get()), (std::vector<std::string>{"B"}));
+    EXPECT_EQ(names(b.get()), (std::vector<std::string>{"C", "Moved"}));
+    EXPECT_EQ(folderOf(inC), yx::stores::numberOf(c.get())) << "its mail still where it was";
 }
 
 TEST_F(MailDatabase, AFolderThatWillNotGoIsReportedAndTheRestStillGoes)
@@ -511,6 +582,45 @@ TEST_F(MailDeleteSteps, ADeleteThatLeftTheMessageNeverAnswersSuccess)
                 remove(folderOf(id), id);
             database->setSoftDelete(true);
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A message the server sends whose store write fails at any step: an add that answers a
+// failure leaves no message behind (the server sends it again, and a half-written one would
+// be there twice), one that answers success is there once (a sample in CI, the first and last
+// step always; VORN_EVERY_CASE runs every step).
+TEST_F(MailDatabase, AnAddWhoseWriteFailsAtAnyStepLeavesNothingOrTheWholeMessage)
+{
+    Ref<YxCommonClientSyncFolderIdentifier> inbox(folder(1));
+    const auto countIn = [&] { return database->getItemList(inbox.get()).size(); };
+    long steps = 0;
+    const auto receive = [&](long failAt) {
+        YxMail m = mail("from the server", kNow);
+        m.setBody(text("a body the keywords index"));
+        YxSyncItemIdentifier* item = nullptr;
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(failAt);
+        const YxResult result = database->addItem(inbox.get(), m, &item, nullptr);
+        steps = Kwd::Host::WriteFaults::Steps();
+        Kwd::Host::WriteFaults::Reset();
+        if (item)
+            item->release();
+        return result;
+    };
+    ASSERT_EQ(receive(0), yx::kOk);
+    const long total = steps;
+    ASSERT_GT(total, 0);
+    const case_sample::Sample sample(case_sample::CurrentTest(), static_cast<size_t>(total), 8,
+                                     {0, static_cast<size_t>(total) - 1});
+    for (const size_t index : sample.cases()) {
+        const long step = static_cast<long>(index) + 1;
+        const int32_t before = countIn();
+        const YxResult result = receive(step);
+        EXPECT_EQ(countIn(), before + (yx::succeeded(result) ? 1 : 0)) << "step " << step;
     }
 }
 

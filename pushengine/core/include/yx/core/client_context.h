@@ -405,6 +405,15 @@ public:
     {
         return yx::kUnsupported;
     }
+    // The same for the service object itself, for a platform whose stores reach it; the
+    // account's and id's form unless the platform needs more.
+    virtual YxResult createServiceStores(YxClientAccountService* service, YxClientAccount* account, uint16_t id,
+                                         YxClientSyncDatabase** database, YxClientSyncDataStore** dataStore,
+                                         YxSyncServiceInfo** info)
+    {
+        (void)service;
+        return createSyncServiceStores(account, id, database, dataStore, info);
+    }
     // The service's transactional store of the name, released through destroyTxStore.
     virtual YxResult createServiceTxStore(YxClientAccount*, uint16_t, IYxTransactionalStore**, const YxString&)
     {

@@ -42,6 +42,10 @@ public:
     // both in the folder of no account, made when missing.
     YxResult createTxStore(YxTxStoreType type, IYxTransactionalStore** store) override;
     void destroyTxStore(IYxTransactionalStore* store) override;
+    // The mail service's (256) over the mail store's tables; the others as the context's.
+    YxResult createServiceStores(YxClientAccountService* service, YxClientAccount* account, uint16_t id,
+                                 YxClientSyncDatabase** database, YxClientSyncDataStore** dataStore,
+                                 YxSyncServiceInfo** info) override;
     // <name>.bin and <name>.tmp in the service's folder.
     YxResult createServiceTxStore(YxClientAccount* account, uint16_t service, IYxTransactionalStore** store,
                                   const YxString& name) override;

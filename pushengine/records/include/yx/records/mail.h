@@ -81,6 +81,9 @@ public:
 class YxMail : public YxSyncItemData {
 public:
     static constexpr uint16_t kDataType = 101;
+    // The longest body a record takes from a piece after a gap, in characters: the server's
+    // full size is 32 bits and alone would let one piece ask for gigabytes of spaces.
+    static constexpr uint32_t kMaxBodyChars = 16u * 1024 * 1024;
 
     YxMail() = default;
     explicit YxMail(const YxObject& data) : YxSyncItemData(data) {}

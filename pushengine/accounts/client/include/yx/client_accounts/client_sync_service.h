@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <utility>
 
 #include "yx/base/datetime.h"
 #include "yx/base/maps.h"
@@ -143,14 +144,30 @@ public:
     // The pruning of items past the sync window belongs to the sync engine, which is not
     // built: a request is kept (the last delay asked for, and how many came) until it is.
     // Mail restarts its pruning, the calendar starts one.
-    void restartPruneTask(int32_t delayMillis) { notePruneRequest(delayMillis); }
+    virtual uint32_t restartPruneTask(int32_t delayMillis)
+    {
+        notePruneRequest(delayMillis);
+        return 0;
+    }
     void startPruneTask(int32_t delayMillis) { notePruneRequest(delayMillis); }
     int32_t getRequestedPruneDelay() const { return pruneDelayMillis_; }
     int32_t getPruneRequestCount() const { return pruneRequests_; }
     // The end of its last completed synchronisation; null before the first.
     const YxDateTime& getLastEndOfSyncTime() const { return lastEndOfSync_; }
 
+    // What the platform made beside the stores for them to reach the service and the
+    // platform; freed after the stores.
+    struct StoreLinks {
+        virtual ~StoreLinks() = default;
+    };
+    void adoptStoreLinks(std::unique_ptr<StoreLinks> links) { storeLinks_ = std::move(links); }
+
 protected:
+    void notePruneRequest(int32_t delayMillis)
+    {
+        pruneDelayMillis_ = delayMillis;
+        ++pruneRequests_;
+    }
     void setLastEndOfSyncTime(const YxDateTime& time) { lastEndOfSync_ = time; }
     void setDataInitializationCompleted() { dataInitializationCompleted_ = true; }
 
@@ -163,12 +180,8 @@ private:
     void notifyClient(int32_t id, YxIntArrayMap map);
     YxTransportMultiplexer* multiplexer() const;
 
-    void notePruneRequest(int32_t delayMillis)
-    {
-        pruneDelayMillis_ = delayMillis;
-        ++pruneRequests_;
-    }
-
+    // Declared first, so that it goes after everything the destructor frees.
+    std::unique_ptr<StoreLinks> storeLinks_;
     int32_t pruneDelayMillis_ = -1;
     int32_t pruneRequests_ = 0;
     YxDateTime lastEndOfSync_;
@@ -199,7 +212,6 @@ public:
     uint32_t reloadTaskType() override { return kReloadTaskType; }
 };
 
-using YxClientMailService = YxClientContentSyncService<0x100, 27>;
 using YxClientCalendarService = YxClientContentSyncService<0x101, 29>;
 using YxClientContactsService = YxClientContentSyncService<0x102, 28>;
 

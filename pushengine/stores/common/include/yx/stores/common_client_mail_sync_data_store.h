@@ -7,13 +7,15 @@
 
 #include <cstdint>
 
-#include "yx/stores/client_sync_data_store.h"
+#include "yx/stores/client_mail_sync_data_store.h"
 #include "yx/stores/common_client_mail_sync_database.h"
 
 // What the data store needs of the mail service and the client context.
-class YxMailSyncDataStoreServices {
+class YxMailSyncDataStoreServices : public YxMailFolderSyncSettings {
 public:
-    virtual ~YxMailSyncDataStoreServices() = default;
+    // Without them only the Inbox counts as synchronised for the changes sent.
+    YxSettingsMediator* getMailSettingsMediator() override { return nullptr; }
+    YxSyncMap* getMailSyncMap() override { return nullptr; }
     virtual bool isFolderSynchronized(int64_t folderId) = 0;
     virtual YxResult uploadAttachment(YxSyncItemIdentifier* item, const YxSyncAttachment& attachment) = 0;
     virtual YxResult uploadBody(YxSyncItemIdentifier* item, const YxString& contentType) = 0;
@@ -24,7 +26,7 @@ public:
     virtual YxMailAddress getAccountAddress() = 0;
 };
 
-class YxCommonClientMailSyncDataStore : public YxClientSyncDataStore {
+class YxCommonClientMailSyncDataStore : public YxClientMailSyncDataStore {
 public:
     static constexpr int64_t kInboxFolder = YxCommonClientMailSyncDatabase::kInboxFolder;
     static constexpr int64_t kOutboxFolder = YxCommonClientMailSyncDatabase::kOutboxFolder;

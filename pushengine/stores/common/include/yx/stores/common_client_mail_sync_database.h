@@ -176,6 +176,8 @@ private:
                       YxObjectList& ids);
     YxResult removeMessagesOfFolder(int64_t folderId);
     YxResult removeOneFolder(int64_t folderId);
+    // Whether the folder `candidate`, walked up through its parents, is `folderId` itself.
+    bool isAtOrBelow(int64_t candidate, int64_t folderId);
     IdList identifiersOf(const YxObjectList& ids, bool folders);
     YxObjectTestCondition* scopeCondition(const YxObjectList& accounts, const IdList& folders,
                                           YxObjectTestExpression* condition);

@@ -1,0 +1,246 @@
+#include "yx/client_accounts/client_mail_service.h"
+
+#include "yx/base/error_string.h"
+#include "yx/base/logger.h"
+#include "yx/base/mutex.h"
+#include "yx/base/scalars.h"
+#include "yx/client_accounts/client_account.h"
+#include "yx/client_accounts/client_sync_service_info.h"
+#include "yx/core/client_context.h"
+#include "yx/records/mail_merger.h"
+#include "yx/sync/sync_package.h"
+#include "yx/sync/sync_stores.h"
+#include "yx/sync/transactional_store.h"
+
+namespace {
+
+YxLogger* mailLog() { return YxLogger::getLogger("sdapi.mail"); }
+
+YxClientContext* contextOf(const YxClientService* service)
+{
+    return dynamic_cast<YxClientContext*>(const_cast<YxClientService*>(service)->getContext());
+}
+
+bool hasEnded(const YxClientTask* task) { return YxClientTask::isFinal(task->state); }
+
+}  // namespace
+
+// ---- the transport content handler ----
+
+YxResult YxClientMailTransportContentHandler::dataReceived(void* context, const YxTransportPacketHeader* header,
+                                                           uint16_t contentId, uint16_t commandId, YxInputStream* in)
+{
+    return processSyncData(context, header, contentId, commandId, in, YX_SYNC_CALL_DATA);
+}
+
+YxResult YxClientMailTransportContentHandler::requestReceived(void* context, const YxTransportPacketHeader* header,
+                                                              uint16_t contentId, uint16_t commandId, YxInputStream* in)
+{
+    return processSyncData(context, header, contentId, commandId, in, YX_SYNC_CALL_REQUEST);
+}
+
+YxResult YxClientMailTransportContentHandler::responseReceived(void* context, const YxTransportPacketHeader* header,
+                                                               uint16_t contentId, uint16_t commandId,
+                                                               YxInputStream* in)
+{
+    return processSyncData(context, header, contentId, commandId, in, YX_SYNC_CALL_RESPONSE);
+}
+
+YxResult YxClientMailTransportContentHandler::processSyncData(void* context, const YxTransportPacketHeader* header,
+                                                              uint16_t, uint16_t, YxInputStream* in, uint8_t callType)
+{
+    YxSyncContentHandler* handler = service_->getSyncContentHandler();
+    if (!handler)
+        return yx::kInvalidState;  // not initialised: nothing could apply the package
+    auto* package = new YxSyncPackage(handler, 0, callType, 0);
+    package->setRequestToken(context);
+    const YxResult read = package->deserialize(in);
+    if (yx::failed(read)) {
+        delete package;
+        return read;
+    }
+    const YxResult queued = service_->schedulePackageProcessing(package, header, context);
+    if (yx::failed(queued))
+        delete package;  // not taken
+    return queued;
+}
+
+// ---- the delivery observer ----
+
+YxMailTransportDeliveryObserver::YxMailTransportDeliveryObserver(YxClientMailService* service) : service_(service) {}
+
+YxSyncContentHandler* YxMailTransportDeliveryObserver::handler() const
+{
+    return service_ ? service_->getSyncContentHandler() : nullptr;
+}
+
+void YxMailTransportDeliveryObserver::sendSucceeded(const YxTransportAddress* address, void* context)
+{
+    if (YxSyncContentHandler* h = handler())
+        h->sendSucceeded(address, context);
+}
+
+void YxMailTransportDeliveryObserver::sendFailed(const YxTransportAddress* address, void* context, uint8_t reason)
+{
+    if (YxSyncContentHandler* h = handler())
+        h->sendFailed(address, context, reason);
+}
+
+void YxMailTransportDeliveryObserver::sendTimedOut(const YxTransportAddress* address, void* context)
+{
+    if (YxSyncContentHandler* h = handler())
+        h->sendTimedOut(address, context);
+}
+
+// ---- the service ----
+
+YxClientMailService::YxClientMailService(YxClientAccountImpl* account)
+    : YxClientSyncService(account, kServiceId),
+      transportHandler_(std::make_unique<YxClientMailTransportContentHandler>(this))
+{}
+
+YxClientMailService::~YxClientMailService()
+{
+    setSyncContentHandler(nullptr);
+    handler_.reset();
+    log_.reset();
+    merger_.reset();
+    if (deliveryObserver_)
+        deliveryObserver_->disable();
+}
+
+YxResult YxClientMailService::initialize(const YxString& name, IYxTransactionalStore* store,
+                                         YxClientSyncDataStore* dataStore, YxSyncServiceInfo* info, bool flag)
+{
+    const YxResult base = YxClientSyncService::initialize(name, store, dataStore, info, flag);
+    if (yx::failed(base))
+        return base;
+    if (YxClientContext* context = contextOf(this); context && !deliveryObserver_) {
+        auto* observer = new YxMailTransportDeliveryObserver(this);
+        if (context->manageDeliveryObserver(observer))
+            deliveryObserver_ = observer;
+        else
+            delete observer;
+    }
+    if (auto* common = dynamic_cast<YxCommonClientSyncServiceInfo*>(info))
+        common->setTransportDeliveryObserver(deliveryObserver_);
+    merger_ = std::make_unique<YxMailMerger>();
+    YxResult made = yx::kOk;
+    log_ = std::make_unique<YxSyncTxLog>(store, merger_.get(), &made);
+    if (yx::failed(made))
+        return made;
+    handler_ = std::make_unique<YxSyncContentHandler>(kYxSyncClientHandler, dataStore, info, log_.get(), true);
+    const YxResult initialized = handler_->initialize(name, true);
+    if (yx::failed(initialized))
+        return initialized;
+    setSyncContentHandler(handler_.get());
+    setSyncMap(handler_->getSyncMap());
+    return initialized;
+}
+
+void YxClientMailService::start() { restartPruneTask(kFirstPruneDelayMillis); }
+
+bool YxClientMailService::taskTypeRequiresConnection(uint32_t type) const
+{
+    return type == Yx_TASK_MAIL_RELOAD || type == Yx_TASK_MAIL_PURGE_DELETED_ITEMS ||
+           type == Yx_TASK_MAIL_CONNECT_FOR_TRANSFER || YxClientSyncService::taskTypeRequiresConnection(type);
+}
+
+void YxClientMailService::processTask(YxClientTask* task)
+{
+    if (task->state != Yx_TASK_STATE_PENDING) {
+        YxClientSyncService::processTask(task);
+        return;
+    }
+    switch (task->type) {
+        case Yx_TASK_MAIL_RECOVER_STALLED_TRANSFERS:
+            if (YxLogger* log = mailLog())
+                log->info("Attempting recovery of stalled transfers");
+            sysTaskFinished(task, yx::kOk, true);
+            break;
+        case Yx_TASK_MAIL_RELOAD:
+            reload();
+            sysTaskFinished(task, yx::kOk, true);
+            break;
+        case Yx_TASK_MAIL_PRUNE: prune(task); break;
+        case Yx_TASK_MAIL_RESEND: resend(task); break;
+        case Yx_TASK_MAIL_PURGE_DELETED_ITEMS: purgeDeletedItems(task); break;
+        case Yx_TASK_MAIL_CONNECT_FOR_TRANSFER: sysTaskFinished(task, yx::kOk, true); break;
+        default: YxClientSyncService::processTask(task); break;
+    }
+}
+
+YxResult YxClientMailService::reload()
+{
+    if (YxLogger* log = mailLog())
+        log->info("Refreshing client data...");
+    if (handler_)
+        handler_->requestFullItemRefresh();
+    setPendingRefreshData(true);
+    return yx::kOk;
+}
+
+YxResult YxClientMailService::pruneOldItems()
+{
+    if (YxLogger* log = mailLog())
+        log->info("Pruning old mail items");
+    YxClientSyncDataStore* store = getDataStore();
+    return store ? store->pruneOldItems() : yx::kUnsupported;
+}
+
+uint32_t YxClientMailService::restartPruneTask(int32_t delayMillis)
+{
+    notePruneRequest(delayMillis);
+    if (YxClientTask* earlier = getTaskByType(Yx_TASK_MAIL_PRUNE, Yx_TASK_STATE_NONE); earlier && !hasEnded(earlier))
+        cancelTask(earlier->id);
+    return addTaskLocked(Yx_TASK_MAIL_PRUNE, YxObject(), static_cast<uint32_t>(delayMillis), false);
+}
+
+uint32_t YxClientMailService::addTaskLocked(uint32_t type, const YxObject& data, uint32_t delayMillis, bool blockable)
+{
+    YxClientContext* context = contextOf(this);
+    const YxLock lock(context ? context->getGlobalLock() : nullptr);
+    return addLocalAsyncTask(type, data, delayMillis, blockable);
+}
+
+void YxClientMailService::prune(YxClientTask* task)
+{
+    const YxResult r = pruneOldItems();
+    // The task stays: it runs again, soon while the store prunes in portions.
+    if (YxClientContext* context = contextOf(this))
+        context->scheduleCallback(task,
+                                  r == YxClientAccountImpl::kNotFinished ? kPruneAgainMillis : kPruneIntervalMillis);
+}
+
+void YxClientMailService::resend(YxClientTask* task)
+{
+    YxSyncTxLog* log = getTransactionLog();
+    if (task->requestData.getType() == YX_TYPE_INTEGER && log && handler_) {
+        const int32_t syncId = YxInteger(task->requestData).getValue();
+        if (log->resetForResendToRemote(0, syncId)) {
+            if (YxLogger* l = mailLog())
+                l->info("Performing a resend for outgoing email 0x%08x", static_cast<unsigned>(syncId));
+            handler_->beginSyncTransaction(1);
+            handler_->endSyncTransaction(true);
+        }
+    }
+    sysTaskFinished(task, yx::kOk, true);
+}
+
+void YxClientMailService::purgeDeletedItems(YxClientTask* task)
+{
+    if (YxLogger* log = mailLog())
+        log->info("Sending request to purge deleted items...");
+    YxSyncFolderIdentifier* trash = nullptr;
+    YxSyncMap* map = getSyncMap();
+    const YxResult found = map ? map->getNativeFolderIdFromSyncFolderId(kTrashSyncFolderId, &trash) : yx::kNotFound;
+    if (yx::succeeded(found) && trash && handler_) {
+        handler_->sendPurgeFolderContents(trash);
+    } else if (YxLogger* log = mailLog()) {
+        log->error("Failed to send purge deleted items request, getting deleted items folder id failed: %s",
+                   getYxErrorString(found).c_str());
+    }
+    if (trash)
+        trash->release();
+    sysTaskFinished(task, yx::kOk, true);
+}

@@ -1,0 +1,882 @@
+// The mail service of an account logged in at the test relay: the connector turns the mail
+// service on and sets its folder sync mode through the settings exchange, the relay's mail
+// connector fills the mailbox, and the mail store's files, read by the sqlite3 shell, hold
+// what the server sent; which local changes reach the server follows the sync mode.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "account_road.h"
+#include "kwd/host/write_faults.h"
+#include "testing/case_sample.h"
+#include "yx/api/mail_api.h"
+#include "yx/base/object_list.h"
+#include "tools_common/run_command.h"
+#include "yx/client_accounts/client_mail_service.h"
+#include "yx/platform/common_client_keyword_index.h"
+#include "yx/platform/common_client_mail_conversation_manager.h"
+#include "yx/platform/mail_service_stores.h"
+#include "yx/records/mail.h"
+#include "yx/stores/common_client_mail_sync_data_store.h"
+#include "yx/stores/common_client_mail_sync_database.h"
+#include "yx/stores/common_client_sync_identifiers.h"
+#include "yx/stores/simple_db.h"
+#include "yx/sync/sync_stores.h"
+#include "yx/sync/transactional_store.h"
+
+namespace yx::test {
+namespace {
+
+constexpr uint16_t kMailContent = 256;
+constexpr int64_t kFirstDelivery = 1767225600000;  // 2026-01-01 00:00 UTC
+constexpr const char* kMailDb = "/Home/mail/maildb";
+constexpr const char* kFolderDb = "/Home/mail/folderdb";
+
+YxString text(const std::string& s) { return YxString(s.c_str(), -1, YxStringEncoding::UTF8); }
+
+// The platform's part for the mail service over the mail store's files in /Home/mail: the
+// same factory the platform context runs.
+class MailPlatform : public SyncPlatform {
+public:
+    MailPlatform()
+    {
+        EXPECT_EQ(YxSimpleDb::open(text(kMailDb), true, 0x100000, &tables.messages), yx::kOk);
+        EXPECT_EQ(YxSimpleDb::open(text(kFolderDb), true, 0x1000, &tables.folders), yx::kOk);
+        EXPECT_EQ(YxCommonClientKeywordIndex::open(text("/Home/mail/keyworddb"), true, &tables.keywords), yx::kOk);
+        EXPECT_EQ(YxCommonClientMailConversationManager::open(text(kMailDb), false, &tables.conversations), yx::kOk);
+    }
+    ~MailPlatform() override
+    {
+        delete tables.conversations;
+        delete tables.keywords;
+        delete tables.folders;
+        delete tables.messages;
+    }
+    YxResult createSyncServiceStores(YxClientAccount* account, uint16_t id, YxClientSyncDatabase** database,
+                                     YxClientSyncDataStore** data, YxSyncServiceInfo** info) override
+    {
+        auto* mail = dynamic_cast<YxClientMailService*>(account->getActiveService(id));
+        return mail ? createMailServiceStores(mail, tables, database, data, info) : yx::kUnsupported;
+    }
+    YxResult createServiceTxStore(YxClientAccount*, uint16_t, IYxTransactionalStore** store, const YxString&) override
+    {
+        return createYxMemTransactionalStore(store);
+    }
+    void removePlatformAccountDataFiles(YxClientAccount*) override {}
+    void removePlatformContentDataFiles(YxClientAccount*, uint16_t) override {}
+    YxDeviceAddressBook* getAddressBook(YxClientAccount*) override { return nullptr; }
+    YxResult startContactsResetTask(uint8_t, bool, bool) override { return yx::kUnsupported; }
+
+    YxMailStoreTables tables;
+};
+
+nlohmann::json utf16(const std::string& ascii)
+{
+    std::string hexed;
+    static const char* digits = "0123456789abcdef";
+    for (unsigned char c : ascii) {
+        hexed += digits[c >> 4];
+        hexed += digits[c & 15];
+        hexed += "00";
+    }
+    return {{"t", "str"}, {"v", hexed}};
+}
+
+// A complete mail record as the relay's mail connector takes it.
+nlohmann::json mailRecord(int index, const std::string& subject)
+{
+    const nlohmann::json sender{
+        {"t", "imap"},
+        {"v", {{0x101814, utf16("sender" + std::to_string(index % 7) + "@relay.test")}, {0x101815, utf16("Sender")}}}};
+    return {{"t", "imap"},
+            {"v",
+             {{0x100C06, {{"t", "int"}, {"v", 1}}},
+              {0x101801, utf16(subject)},
+              {0x101803, {{"t", "date"}, {"v", kFirstDelivery + index * 60000LL}}},
+              {0x101804, {{"t", "bool"}, {"v", true}}},
+              {0x101805, sender}}}};
+}
+
+// The device's profile without a quota on /Home: the mail store is larger than the quota
+// the account tests set, and a quota makes every page SQLite writes count the folder's bytes.
+std::string withoutHomeQuota(std::string profile)
+{
+    const std::string quota = "Home=200000\n";
+    if (const auto at = profile.find(quota); at != std::string::npos)
+        profile.erase(at, quota.size());
+    return profile;
+}
+
+class MailRoad : public SettingsExchange {
+protected:
+    MailRoad() : SettingsExchange(withoutHomeQuota(installedDeviceProfile())) {}
+    void SetUp() override
+    {
+        SettingsExchange::SetUp();
+        if (HasFatalFailure())
+            return;
+        ui([&] {
+            platform = std::make_unique<MailPlatform>();
+            ctx().syncPlatform = platform.get();
+        });
+        // The connector turns mail on, supports Trash and Sent, and syncs all but those two.
+        fromConnector(
+            kRequestFlag,
+            {{"states", {{kMailContent, 1}}},
+             {"values",
+              {{kMailContent, 0, 13, {{"t", "list"}, {"v", {{{"t", "int"}, {"v", 3}}, {{"t", "int"}, {"v", 5}}}}}, 0},
+               mode(2)}}});
+        bool ready = false;
+        for (int i = 0; i < 100 && !ready; ++i) {
+            settle();
+            ui([&] { ready = mailOnLoop() && mailOnLoop()->isInitialized(); });
+        }
+        ASSERT_TRUE(ready) << "service state " << int{serviceState(kMailContent)};
+    }
+    void TearDown() override
+    {
+        ui([&] {
+            if (real)
+                ctx().dropAccount(real);
+            real = nullptr;
+            ctx().syncPlatform = nullptr;
+            platform.reset();
+        });
+        SettingsExchange::TearDown();
+    }
+    static nlohmann::json mode(int value) { return {kMailContent, 0, 4, {{"t", "int"}, {"v", value}}, 0}; }
+    YxClientMailService* mailService()
+    {
+        YxClientMailService* found = nullptr;
+        ui([&] { found = mailOnLoop(); });
+        return found;
+    }
+    // The same, on the loop.
+    YxClientMailService* mailOnLoop()
+    {
+        return dynamic_cast<YxClientMailService*>(account().getActiveServiceById(kMailContent));
+    }
+    nlohmann::json mailOp(nlohmann::json request)
+    {
+        request["op"] = "mail";
+        request["instance"] = id;
+        request["from"] = connectorAddress();
+        request["to"] = engine;
+        const auto answer = relay.require(request);
+        EXPECT_TRUE(answer.has_value()) << request.dump();
+        return answer ? *answer : nlohmann::json();
+    }
+    // Runs the engine until the service has answered that many packages since the mark and
+    // holds none queued.
+    void untilApplied(std::size_t packages, std::size_t since = 0)
+    {
+        waitUntil([&] {
+            std::size_t results = 0;
+            for (const auto& e : relay.events(since))
+                results +=
+                    e.value("kind", "") == "sync" && e.value("content", 0) == kMailContent && e.value("type", 0) == 5;
+            if (results < packages)
+                return false;
+            int32_t queued = 0;
+            ui([&] { queued = mailOnLoop()->getQueuedPackageCount(); });
+            return queued == 0;
+        });
+    }
+    std::vector<std::string> sqlite(const std::string& sql, const char* file = kMailDb)
+    {
+        const auto outcome = vorn::tools::run_command("sqlite3 -batch " + vorn::tools::shell_quoted(hostPath(file)) +
+                                                      " " + vorn::tools::shell_quoted(sql) + " 2>&1");
+        std::vector<std::string> rows;
+        std::string line;
+        for (char c : outcome.out) {
+            if (c != '\n') {
+                line += c;
+                continue;
+            }
+            rows.push_back(line);
+            line.clear();
+        }
+        return rows;
+    }
+    // The native message and folder of a server id.
+    std::pair<YxSyncItemIdentifier*, YxSyncFolderIdentifier*> nativeOf(int32_t syncId)
+    {
+        YxSyncMap* map = mailOnLoop()->getSyncMap();
+        YxSyncItemIdentifier* item = nullptr;
+        EXPECT_EQ(map->getNativeIdFromSyncId(syncId, &item), yx::kOk) << syncId;
+        return {item, item ? map->getContainingFolder(item) : nullptr};
+    }
+
+    std::unique_ptr<MailPlatform> platform;
+};
+
+// 300 mails in the Inbox, Sent and a user folder reach the mail store: the sqlite3 shell
+// finds every subject with its sender, date and folder as the relay sent them; every package
+// was answered with successes only and no record the engine sent broke a key type.
+TEST_F(MailRoad, ThreeHundredMailsFromTheRelayLandInTheMailStore)
+{
+    nlohmann::json messages = nlohmann::json::array();
+    std::map<std::string, std::string> expected;  // subject -> "sender|date|folder"
+    const char* folders[] = {"inbox", "sent", "Work"};
+    for (int i = 0; i < 300; ++i) {
+        const std::string subject = "Mail " + std::to_string(i);
+        const char* folder = folders[i % 3];
+        messages.push_back({{"folder", folder}, {"data", mailRecord(i, subject)}});
+        expected[subject] = "sender" + std::to_string(i % 7) + "@relay.test|" +
+                            std::to_string(kFirstDelivery + i * 60000LL) + "|" + folder;
+    }
+    const nlohmann::json filled = mailOp({{"fill", {{"folders", {{{"name", "Work"}}}}, {"messages", messages}}}});
+    ASSERT_EQ(filled["packet_ids"].size(), 8u) << "301 adds in packages of 40";
+    untilApplied(8);
+
+    int64_t workFolder = -1;
+    ui([&] {
+        YxSyncFolderIdentifier* work = nullptr;
+        ASSERT_EQ(mailOnLoop()->getSyncMap()->getNativeFolderIdFromSyncFolderId(filled["folders"]["Work"], &work),
+                  yx::kOk);
+        workFolder = yx::stores::numberOf(work);
+        work->release();
+    });
+    const std::map<std::string, std::string> folderNames{
+        {"1", "inbox"}, {"5", "sent"}, {std::to_string(workFolder), "Work"}};
+    const auto key = [](int32_t k) { return "key_" + std::to_string(k); };
+    const std::vector<std::string> rows =
+        sqlite("SELECT " + key(Yx_KEY_MAIL_SUBJECT) + "," + key(Yx_KEY_MAIL_SENDER) + "_" +
+               std::to_string(Yx_KEY_MAIL_ADDRESS) + "," + key(Yx_KEY_MAIL_DELIVERY_TIME) + "," +
+               key(Yx_KEY_MAIL_PARENT_FOLDER_ID) + " FROM maildb_table0 WHERE " + key(Yx_KEY_MAIL_ACCOUNT_ID) + " = " +
+               std::to_string(id) + ";");
+    std::map<std::string, std::string> stored;
+    for (const std::string& row : rows) {
+        const auto bar = row.find('|'), last = row.rfind('|');
+        ASSERT_NE(bar, std::string::npos) << row;
+        const auto folder = folderNames.find(row.substr(last + 1));
+        stored[row.substr(0, bar)] =
+            row.substr(bar + 1, last - bar) + (folder == folderNames.end() ? row.substr(last + 1) : folder->second);
+    }
+    EXPECT_EQ(stored, expected);
+    EXPECT_EQ(sqlite("PRAGMA integrity_check;"), (std::vector<std::string>{"ok"}));
+    // The folder store: the account's one user folder, at the top, its name after the name key
+    // (row numbers start at the store's first id).
+    EXPECT_EQ(sqlite("SELECT x + 4096, " + key(Yx_KEY_MAIL_PARENT_FOLDER_ID) +
+                         ", instr(object, CAST('Work' AS BLOB)) > instr(object, X'00100C1A') FROM folderdb_table0 "
+                         "WHERE " +
+                         key(Yx_KEY_MAIL_ACCOUNT_ID) + " = " + std::to_string(id) + ";",
+                     kFolderDb),
+              (std::vector<std::string>{std::to_string(workFolder) + "|0|1"}));
+    EXPECT_EQ(sqlite("PRAGMA integrity_check;", kFolderDb), (std::vector<std::string>{"ok"}));
+
+    const auto report = relay.require({{"op", "sync"}, {"content", kMailContent}, {"instance", id}});
+    ASSERT_TRUE(report.has_value());
+    std::size_t answered = 0;
+    for (const auto& got : (*report)["received"])
+        for (const auto& result : got["items"]) {
+            ++answered;
+            EXPECT_EQ(result[1], 0) << got.dump();
+        }
+    EXPECT_EQ(answered, 301u);
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// A mail packet whose package does not decode is refused with an application error and
+// leaves nothing queued; the next good one is applied.
+TEST_F(MailRoad, APackageThatDoesNotDecodeIsRefusedAndTheNextOneApplied)
+{
+    const std::size_t since = relay.eventCount();
+    ASSERT_TRUE(relay.require({{"op", "data"},
+                               {"content", kMailContent},
+                               {"command", 2},
+                               {"flags", kRequestFlag},
+                               {"object", "0b00000005"},
+                               {"from", connectorAddress()},
+                               {"to", engine}}));
+    EXPECT_TRUE(awaitRelay({{"dir", "in"}, {"kind", "nack"}}, since).has_value()) << relay.events(since).dump();
+    ui([&] { EXPECT_EQ(mailOnLoop()->getQueuedPackageCount(), 0); });
+    mailOp({{"fill", {{"messages", {{{"folder", "inbox"}, {"data", mailRecord(1, "after")}}}}}}});
+    untilApplied(1, since);
+    EXPECT_EQ(sqlite("SELECT count(*) FROM maildb_table0;"), (std::vector<std::string>{"1"}));
+}
+
+// Which local changes the server hears: a message marked read in each folder under the
+// folder sync mode the connector set (Trash and Sent listed as supported): mode 2 sends all
+// but Sent, mode 3 sends Sent and the user folder too though the folder test says neither is
+// synchronised (undetermined), mode 0 only the Inbox.
+TEST_F(MailRoad, TheFolderSyncModeTheConnectorSetsDecidesWhichChangesReachTheServer)
+{
+    nlohmann::json messages = nlohmann::json::array();
+    const char* folders[] = {"inbox", "sent", "Work"};
+    for (int round = 0; round < 3; ++round)
+        for (int f = 0; f < 3; ++f)
+            messages.push_back(
+                {{"folder", folders[f]}, {"data", mailRecord(round * 3 + f, "m" + std::to_string(round * 3 + f))}});
+    const nlohmann::json filled = mailOp({{"fill", {{"folders", {{{"name", "Work"}}}}, {"messages", messages}}}});
+    untilApplied(1);
+    const int32_t firstMail = filled["folders"]["Work"].get<int32_t>() + 1;
+
+    const struct {
+        int mode;
+        int folder;  // index into folders
+        bool sent, synchronised;
+    } rows[] = {
+        {2, 0, true, true}, {2, 1, false, false}, {2, 2, true, true},    // all but Sent (and Trash)
+        {3, 0, true, true}, {3, 1, true, false},  {3, 2, true, false},   // undetermined counts as sent
+        {0, 0, true, true}, {0, 1, false, false}, {0, 2, false, false},  // the Inbox only
+    };
+    int used = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE("mode " + std::to_string(row.mode) + " in " + folders[row.folder]);
+        fromConnector(kRequestFlag, {{"values", {mode(row.mode)}}});
+        const int32_t syncId = firstMail + (used / 3) * 3 + row.folder;
+        ++used;
+        const std::size_t since = relay.eventCount();
+        ui([&] {
+            auto [item, folder] = nativeOf(syncId);
+            ASSERT_NE(folder, nullptr);
+            auto* store = dynamic_cast<YxCommonClientMailSyncDataStore*>(mailOnLoop()->getDataStore());
+            bool undetermined = false;
+            EXPECT_EQ(store->isFolderSynchronized(folder, &undetermined), row.synchronised);
+            EXPECT_EQ(undetermined, row.mode == 3 && row.folder != 0);
+            YxMail read;
+            read.setUnread(false);
+            YxSyncItemIdentifier* moved = nullptr;
+            YxSyncItemChangeKey* changeKey = nullptr;
+            EXPECT_EQ(mailOnLoop()->getSyncDatabase()->updateItem(folder, item, read, nullptr, &moved, &changeKey),
+                      yx::kOk);
+            for (YxRefObject* made : {static_cast<YxRefObject*>(moved), static_cast<YxRefObject*>(changeKey),
+                                      static_cast<YxRefObject*>(item), static_cast<YxRefObject*>(folder)})
+                if (made)
+                    made->release();
+        });
+        // Changes wait with the low-priority data: sent now instead.
+        ui([&] { mailOnLoop()->sendPendingData(); });
+        const auto heard = awaitRelay({{"kind", "sync"}, {"type", 2}}, since, row.sent ? 100 : 10);
+        EXPECT_EQ(heard.has_value(), row.sent) << relay.events(since).dump();
+        if (heard)
+            untilApplied(0);
+    }
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// Server folders that do not fit the tree and an add the server repeats: a folder whose parent
+// the store does not know is refused, and so is a message in it or in a folder never sent; an
+// add of a known id again is an old update that changes nothing; moves that would make a
+// folder its own ancestor (under its child, under itself) are refused, so the tree stays
+// walkable from the root: removing a folder takes what lies below.
+TEST_F(MailRoad, ServerFoldersThatDoNotFitTheTreeLeaveTheStoreSound)
+{
+    const auto folder = [](const char* name, int32_t parent) {
+        return nlohmann::json{{"op", "add"},
+                              {"parent", parent},
+                              {"data_type", 1},
+                              {"data", {{"t", "imap"}, {"v", {{0x100C1A, utf16(name)}}}}}};
+    };
+    const auto message = [](int32_t parent, int index, const std::string& subject) {
+        return nlohmann::json{
+            {"op", "add"}, {"parent", parent}, {"data_type", 101}, {"data", mailRecord(index, subject)}};
+    };
+    const auto moved = [&](int32_t syncId, const char* name, int32_t parent) {
+        nlohmann::json change = folder(name, parent);
+        change["op"] = "change";
+        change["id"] = syncId;
+        return change;
+    };
+    constexpr int32_t a = 4097, b = 4098, self = 4099, inA = 4101, inB = 4102;
+    nlohmann::json repeated = message(1, 9, "again");
+    repeated["id"] = inA;
+    const nlohmann::json changes = {
+        folder("A", 0),
+        folder("B", a),
+        folder("Self", 0),
+        folder("Orphan", 999999),
+        message(a, 1, "in A"),
+        message(b, 2, "in B"),
+        message(4100, 3, "in Orphan"),
+        message(999998, 4, "nowhere"),
+        repeated,
+        moved(a, "A", b),
+        moved(self, "Self", self),
+    };
+    const std::size_t since = relay.eventCount();
+    ASSERT_TRUE(relay.require({{"op", "sync"},
+                               {"content", kMailContent},
+                               {"instance", id},
+                               {"from", connectorAddress()},
+                               {"to", engine},
+                               {"send", {{"kind", "updates"}, {"changes", changes}}}}));
+    untilApplied(1, since);
+    const auto report = relay.require({{"op", "sync"}, {"content", kMailContent}, {"instance", id}});
+    ASSERT_TRUE(report.has_value());
+    std::vector<std::pair<int64_t, bool>> answered;
+    for (const auto& got : (*report)["received"])
+        for (const auto& result : got["items"])
+            answered.emplace_back(result[0].get<int64_t>(), result[1].get<int64_t>() == 0);
+    const std::vector<std::pair<int64_t, bool>> expected{{a, true},    {b, true},   {self, true},  {4100, false},
+                                                         {inA, true},  {inB, true}, {4103, false}, {4104, false},
+                                                         {inA, false}, {a, false},  {self, false}};
+    EXPECT_EQ(answered, expected);
+    const std::string subject = "key_" + std::to_string(Yx_KEY_MAIL_SUBJECT);
+    EXPECT_EQ(sqlite("SELECT " + subject + " FROM maildb_table0 ORDER BY " + subject + ";"),
+              (std::vector<std::string>{"in A", "in B"}));
+    ui([&] {
+        YxSyncFolderIdentifier* top = nullptr;
+        ASSERT_EQ(mailOnLoop()->getSyncMap()->getNativeFolderIdFromSyncFolderId(a, &top), yx::kOk);
+        EXPECT_EQ(YxMailDeleteFolder(mailOnLoop(), top), yx::kOk);
+        top->release();
+        YxSyncFolderIdentifier* loop = nullptr;
+        ASSERT_EQ(mailOnLoop()->getSyncMap()->getNativeFolderIdFromSyncFolderId(self, &loop), yx::kOk);
+        EXPECT_EQ(YxMailDeleteFolder(mailOnLoop(), loop), yx::kOk);
+        loop->release();
+    });
+    EXPECT_EQ(sqlite("SELECT count(*) FROM maildb_table0;"), (std::vector<std::string>{"0"}));
+    EXPECT_EQ(sqlite("PRAGMA integrity_check;"), (std::vector<std::string>{"ok"}));
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+}  // namespace
+}  // namespace yx::test
+
+// The device API's start makes the context through the platform's factory; these tests
+// make their own context.
+YxClientContext* YxClientContext::create(void*) { return nullptr; }
+
+namespace yx::test {
+namespace {
+
+// The device API over the live service: folders by path, the folder settings each mode gives,
+// a folder's message count only when its sync type says so, and the extra features.
+class MailApiRoad : public MailRoad {
+protected:
+    void SetUp() override
+    {
+        MailRoad::SetUp();
+        if (HasFatalFailure())
+            return;
+        const nlohmann::json filled =
+            mailOp({{"fill", {{"folders", {{{"name", "Work"}}, {{"name", "Sub"}, {"parent", "Work"}}}}}}});
+        untilApplied(1);
+        work = filled["folders"]["Work"].get<int32_t>();
+        sub = filled["folders"]["Sub"].get<int32_t>();
+    }
+    // The native folder of a server folder id (the caller releases it), or a special one.
+    YxSyncFolderIdentifier* folderOf(int32_t syncId)
+    {
+        YxSyncFolderIdentifier* folder = nullptr;
+        if (syncId <= 7)
+            return YxMailGetSpecialFolderIdentifier(mailOnLoop(), syncId);
+        EXPECT_EQ(mailOnLoop()->getSyncMap()->getNativeFolderIdFromSyncFolderId(syncId, &folder), yx::kOk);
+        return folder;
+    }
+    int32_t work = 0, sub = 0;
+};
+
+TEST_F(MailApiRoad, AFolderIsFoundByItsPath)
+{
+    const struct {
+        const char* path;
+        YxResult result;
+        int32_t folder;  // sync folder id (special folders by number), -1 for none
+    } rows[] = {
+        {"", yx::kNotFound, -1},
+        {"mail", yx::kOk, 0},  // no '/': the root
+        {"/Inbox", yx::kOk, 1},
+        {"x/SentItems/", yx::kOk, 5},
+        {"/DeletedItems", yx::kOk, 3},
+        {"/Work", yx::kOk, -2},       // -2: Work
+        {"/Work/Sub/", yx::kOk, -3},  // -3: Sub
+        {"/Work/Sub", yx::kOk, -2},   // a last component without '/' is not looked up
+        {"/Work/Nope/", yx::kNotFound, -1},
+        {"/Work//", yx::kInvalidParameter, -1},
+        {"//", yx::kInvalidParameter, -1},
+        {"/Nowhere", yx::kNotFound, -1},
+        {"/inbox", yx::kNotFound, -1},  // names are case-sensitive
+    };
+    ui([&] {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.path);
+            YxSyncFolderIdentifier* found = nullptr;
+            EXPECT_EQ(YxMailGetFolderIdByPath(mailOnLoop(), text(row.path), &found), row.result);
+            if (row.folder == -1) {
+                EXPECT_EQ(found, nullptr);
+                continue;
+            }
+            ASSERT_NE(found, nullptr);
+            YxSyncFolderIdentifier* expected =
+                row.folder >= 0 ? folderOf(row.folder) : folderOf(row.folder == -2 ? work : sub);
+            ASSERT_NE(expected, nullptr);
+            EXPECT_TRUE(found->equals(expected));
+            found->release();
+            expected->release();
+        }
+    });
+}
+
+TEST_F(MailApiRoad, FolderSettingsFollowTheSyncModeAndTheStoredValues)
+{
+    const struct {
+        int mode;
+        int32_t folder;  // sync folder id
+        bool flag, movable;
+        int32_t state;  // -1: a null Integer
+    } rows[] = {
+        {2, 1, true, true, 1},    {2, 5, false, false, 0}, {2, 4, false, false, 0}, {2, 0, true, true, 1},
+        {4, 5, true, true, 1},    {4, 4, false, false, 0}, {0, 1, true, true, 1},   {0, 0, false, false, 0},
+        {3, 0, false, true, 0},   {3, 5, false, false, 0}, {3, 2, false, true, 0},  {1, 1, true, true, 1},
+        {1, 0, false, false, -1},
+    };
+    for (const auto& row : rows) {
+        fromConnector(kRequestFlag, {{"values", {mode(row.mode)}}});
+        ui([&] {
+            const int32_t syncId = row.folder == 0 ? work : row.folder;
+            SCOPED_TRACE("mode " + std::to_string(row.mode) + " folder " + std::to_string(syncId));
+            YxSyncFolderIdentifier* folder = folderOf(syncId);
+            ASSERT_NE(folder, nullptr);
+            EXPECT_EQ(YxMailGetFolderSyncMode(mailOnLoop()), row.mode);
+            bool flag = !row.flag;
+            EXPECT_EQ(YxMailGetFolderSyncFlag(mailOnLoop(), folder, flag), yx::kOk);
+            EXPECT_EQ(flag, row.flag);
+            EXPECT_EQ(YxMailFolderIsValidForMessageMove(mailOnLoop(), folder), row.movable);
+            YxInteger state(7);
+            EXPECT_EQ(YxMailGetFolderSyncState(mailOnLoop(), folder, state), yx::kOk);
+            if (row.state < 0)
+                EXPECT_TRUE(state.isNull());
+            else
+                EXPECT_EQ(state.getValue(), row.state);
+            folder->release();
+        });
+    }
+    // Per folder: the stored flag and state; the type decides whether the count is there.
+    ui([&] {
+        YxSyncFolderIdentifier* folder = folderOf(work);
+        EXPECT_EQ(YxMailSetFolderSyncFlag(mailOnLoop(), folder, true), yx::kOk);
+        EXPECT_EQ(YxMailSetFolderSyncState(mailOnLoop(), folder, YxInteger(4)), yx::kOk);
+        bool flag = false;
+        YxInteger state;
+        EXPECT_EQ(YxMailGetFolderSyncFlag(mailOnLoop(), folder, flag), yx::kOk);
+        EXPECT_TRUE(flag);
+        EXPECT_EQ(YxMailGetFolderSyncState(mailOnLoop(), folder, state), yx::kOk);
+        EXPECT_EQ(state.getValue(), 4);
+        int count = -1;
+        EXPECT_EQ(YxMailSetFolderNumMessages(mailOnLoop(), folder, 25), yx::kOk);
+        EXPECT_EQ(YxMailGetFolderNumMessages(mailOnLoop(), folder, count), yx::kNotFound) << "no sync type";
+        EXPECT_EQ(YxMailSetFolderSyncType(mailOnLoop(), folder, 2), yx::kOk);
+        EXPECT_EQ(YxMailGetFolderNumMessages(mailOnLoop(), folder, count), yx::kNotFound) << "type 2";
+        EXPECT_EQ(YxMailSetFolderSyncType(mailOnLoop(), folder, 1), yx::kOk);
+        uint8_t type = 0;
+        EXPECT_EQ(YxMailGetFolderSyncType(mailOnLoop(), folder, type), yx::kOk);
+        EXPECT_EQ(type, 1);
+        EXPECT_EQ(YxMailGetFolderNumMessages(mailOnLoop(), folder, count), yx::kOk);
+        EXPECT_EQ(count, 25);
+        YxDateTime loaded;
+        EXPECT_EQ(YxMailGetFolderLastLoadTS(mailOnLoop(), folder, loaded), yx::kNotFound);
+        EXPECT_EQ(YxMailSetFolderLastLoadTS(mailOnLoop(), folder, YxDateTime(kFirstDelivery)), yx::kOk);
+        EXPECT_EQ(YxMailGetFolderLastLoadTS(mailOnLoop(), folder, loaded), yx::kOk);
+        EXPECT_EQ(loaded.getMillisValue(), kFirstDelivery);
+        folder->release();
+        // A folder the server never named has no settings of its own.
+        YxCommonClientSyncFolderIdentifier unknown(0x7777);
+        EXPECT_EQ(YxMailSetFolderSyncFlag(mailOnLoop(), &unknown, true), yx::kNotFound);
+        EXPECT_EQ(YxMailGetFolderSyncType(mailOnLoop(), &unknown, type), yx::kNotFound);
+    });
+}
+
+// A folder made, renamed, moved and deleted through the API: the list, the record and the path
+// follow each step, the server hears of the new folder (mode 2 synchronises user folders), and
+// a folder that is gone is not found again.
+TEST_F(MailApiRoad, AFolderMadeRenamedMovedAndDeletedThroughTheApi)
+{
+    const std::size_t since = relay.eventCount();
+    YxSyncFolderIdentifier* made = nullptr;
+    const auto names = [&](YxSyncFolderIdentifier* parent) {
+        std::vector<std::string> seen;
+        const YxSyncItemIdentifierList list = YxMailGetFolderList(mailOnLoop(), parent);
+        for (int32_t i = 0; i < list.size(); ++i)
+            seen.push_back(
+                utf8(YxMailGetFolder(mailOnLoop(), static_cast<YxSyncFolderIdentifier*>(list.get(i))).getFolderName()));
+        std::sort(seen.begin(), seen.end());
+        return seen;
+    };
+    YxSyncFolderIdentifier* root = nullptr;
+    ui([&] {
+        root = YxMailGetSpecialFolderIdentifier(mailOnLoop(), 0);
+        ASSERT_EQ(YxMailAddFolder(mailOnLoop(), text("Plans"), root, &made), yx::kOk);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(names(root), (std::vector<std::string>{"Plans", "Work"}));
+        mailOnLoop()->sendPendingData();
+    });
+    // Before it goes again: an add and a delete that were never sent leave nothing to send.
+    EXPECT_TRUE(awaitRelay({{"kind", "sync"}, {"type", 2}}, since).has_value()) << "the server hears of the folder";
+    ASSERT_NE(made, nullptr);
+    ui([&] {
+        EXPECT_EQ(YxMailRenameFolder(mailOnLoop(), made, text("Plans 2027")), yx::kOk);
+        EXPECT_EQ(utf8(YxMailGetFolder(mailOnLoop(), made).getFolderName()), "Plans 2027");
+        YxSyncFolderIdentifier* byPath = nullptr;
+        EXPECT_EQ(YxMailGetFolderIdByPath(mailOnLoop(), text("/Plans 2027"), &byPath), yx::kOk);
+        EXPECT_TRUE(byPath && byPath->equals(made));
+        if (byPath)
+            byPath->release();
+        YxSyncFolderIdentifier* workFolder = folderOf(work);
+        YxSyncFolderIdentifier* moved = nullptr;
+        EXPECT_EQ(YxMailMoveFolder(mailOnLoop(), YxMailGetFolder(mailOnLoop(), made), made, workFolder, &moved),
+                  yx::kOk);
+        EXPECT_EQ(names(workFolder), (std::vector<std::string>{"Plans 2027", "Sub"}));
+        EXPECT_EQ(names(root), (std::vector<std::string>{"Work"}));
+        YxSyncFolderIdentifier* current = moved ? moved : made;
+        EXPECT_EQ(YxMailDeleteFolder(mailOnLoop(), current), yx::kOk);
+        EXPECT_EQ(names(workFolder), (std::vector<std::string>{"Sub"}));
+        EXPECT_EQ(YxMailGetFolderIdByPath(mailOnLoop(), text("/Work/Plans 2027/"), &byPath), yx::kNotFound);
+        for (YxSyncFolderIdentifier* held : {moved, made, workFolder, root})
+            if (held)
+                held->release();
+    });
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// A message created in the Outbox reaches the relay as one add with its subject and
+// recipients; the server's answer moves it: success to Sent, "failed" back to Drafts with the
+// undeliverable notice in the Inbox. One the server has not answered cannot be stopped while
+// connected (0xC0010007) and stays in the Outbox.
+TEST_F(MailApiRoad, TheOutboxSendsAndTheServersAnswerMovesTheMessage)
+{
+    const auto countIn = [&](int32_t number) {
+        long n = 0;
+        ui([&] {
+            YxSyncFolderIdentifier* folder = folderOf(number);
+            n = YxMailGetMessageCount(mailOnLoop(), folder);
+            folder->release();
+        });
+        return n;
+    };
+    const auto send = [&](const std::string& subject, YxSyncItemIdentifier** made) {
+        const std::size_t since = relay.eventCount();
+        ui([&] {
+            YxMail mail;
+            mail.setSubject(text(subject));
+            mail.setBody(text("Body of " + subject));
+            mail.setDeliveryTime(YxDateTime(kFirstDelivery));
+            mail.addRecipientsFromString(YX_MAIL_RECIPIENT_TO, text("Ann <ann@relay.test>, bob@relay.test"));
+            mail.setCompleteObject();
+            YxSyncFolderIdentifier* outbox = folderOf(2);
+            EXPECT_EQ(YxMailCreateMessage(mailOnLoop(), outbox, mail, made), yx::kOk);
+            outbox->release();
+            mailOnLoop()->sendPendingData();
+        });
+        return awaitRelay({{"kind", "sync"}, {"type", 2}}, since).has_value();
+    };
+    const long inbox = countIn(1);
+    mailOp({{"outbox", {"success", "failed"}}});
+
+    YxSyncItemIdentifier* first = nullptr;
+    ASSERT_TRUE(send("Quarterly plan", &first));
+    waitUntil([&] { return countIn(5) == 1; });
+    EXPECT_EQ(countIn(2), 0);
+    EXPECT_EQ(countIn(5), 1) << "success: in Sent";
+    const nlohmann::json adds = mailOp({})["outbox_adds"];
+    ASSERT_EQ(adds.size(), 1u);
+    EXPECT_NE(adds[0]["record"].dump().find(utf16("Quarterly plan")["v"].get<std::string>()), std::string::npos);
+
+    YxSyncItemIdentifier* second = nullptr;
+    ASSERT_TRUE(send("Lunch", &second));
+    waitUntil([&] { return countIn(4) == 1; });
+    EXPECT_EQ(countIn(4), 1) << "failed: back in Drafts";
+    EXPECT_EQ(countIn(1), inbox + 1) << "the undeliverable notice";
+    EXPECT_EQ(countIn(2), 0);
+
+    ASSERT_TRUE(relay.require({{"op", "sync"}, {"content", kMailContent}, {"instance", id}, {"mode", "never"}}));
+    YxSyncItemIdentifier* third = nullptr;
+    ASSERT_TRUE(send("Unanswered", &third));
+    ui([&] {
+        YxSyncFolderIdentifier* outbox = folderOf(2);
+        EXPECT_EQ(YxMailDeleteMessage(mailOnLoop(), third, outbox), yx::kInvalidState);
+        EXPECT_EQ(YxMailGetMessageCount(mailOnLoop(), outbox), 1);
+        YxSyncFolderIdentifier* drafts = folderOf(4);
+        EXPECT_EQ(YxMailCancelSendingMessage(mailOnLoop(), third, drafts), yx::kInvalidParameter) << "not the Outbox";
+        // Without the connection nothing can still be on its way: the same delete goes through.
+        YxClientConnectionManager* connection = ctx().getConnectionManager();
+        ASSERT_NE(connection, nullptr);
+        const uint8_t was = connection->connectionState;
+        connection->connectionState = Yx_CONNECTION_STATE_DISCONNECTED;
+        EXPECT_EQ(YxMailDeleteMessage(mailOnLoop(), third, outbox), yx::kOk);
+        connection->connectionState = was;
+        EXPECT_EQ(YxMailGetMessageCount(mailOnLoop(), outbox), 0);
+        for (YxRefObject* held :
+             {static_cast<YxRefObject*>(outbox), static_cast<YxRefObject*>(drafts), static_cast<YxRefObject*>(first),
+              static_cast<YxRefObject*>(second), static_cast<YxRefObject*>(third)})
+            if (held)
+                held->release();
+    });
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// Moves under folder sync mode 2: never into the Trash or Sent (0xC00B0003, nothing moved);
+// between synchronised folders the database moves the message; into a folder that is not
+// synchronised (Drafts) it is deleted and added there again.
+TEST_F(MailApiRoad, AMessageMovesAsTheFoldersAllow)
+{
+    ui([&] {
+        YxSyncFolderIdentifier* inbox = folderOf(1);
+        YxSyncFolderIdentifier* workFolder = folderOf(work);
+        YxSyncFolderIdentifier* drafts = folderOf(4);
+        YxSyncItemIdentifier* item = nullptr;
+        YxSyncFolderIdentifier* folder = nullptr;
+        for (const char* subject : {"move 0", "move 1"}) {
+            YxMail mail;
+            mail.setSubject(text(subject));
+            mail.setDeliveryTime(YxDateTime(kFirstDelivery));
+            YxSyncItemIdentifier* made = nullptr;
+            EXPECT_EQ(YxMailCreateMessage(mailOnLoop(), inbox, mail, &made), yx::kOk);
+            if (item)
+                made->release();
+            else
+                item = made;
+        }
+        ASSERT_NE(item, nullptr);
+        const struct {
+            int32_t to;
+            YxResult result;
+        } refused[] = {{3, 0xC00B0003}, {5, 0xC00B0003}};
+        for (const auto& row : refused) {
+            YxSyncFolderIdentifier* to = folderOf(row.to);
+            EXPECT_EQ(YxMailMoveMessage(mailOnLoop(), item, inbox, to, nullptr), row.result) << row.to;
+            to->release();
+        }
+        EXPECT_EQ(YxMailGetMessageCount(mailOnLoop(), inbox), 2);
+        YxSyncItemIdentifier* moved = nullptr;
+        EXPECT_EQ(YxMailMoveMessage(mailOnLoop(), item, inbox, workFolder, &moved), yx::kOk);
+        EXPECT_EQ(YxMailGetMessageCount(mailOnLoop(), inbox), 1);
+        EXPECT_EQ(YxMailGetMessageCount(mailOnLoop(), workFolder), 1);
+        ASSERT_NE(moved, nullptr);
+        YxSyncItemIdentifier* again = nullptr;
+        EXPECT_EQ(YxMailMoveMessage(mailOnLoop(), moved, workFolder, drafts, &again), yx::kOk);
+        EXPECT_EQ(YxMailGetMessageCount(mailOnLoop(), workFolder), 0);
+        EXPECT_EQ(YxMailGetMessageCount(mailOnLoop(), drafts), 1);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(utf8(YxMailGetMessage(mailOnLoop(), again, drafts, YxObject()).getSubject()), "move 0");
+        for (YxRefObject* held :
+             {static_cast<YxRefObject*>(inbox), static_cast<YxRefObject*>(workFolder),
+              static_cast<YxRefObject*>(drafts), static_cast<YxRefObject*>(item), static_cast<YxRefObject*>(folder),
+              static_cast<YxRefObject*>(moved), static_cast<YxRefObject*>(again)})
+            if (held)
+                held->release();
+    });
+}
+
+// A move that must delete and add (out of the Outbox, which is never a valid source) with a
+// write failing at each step: the message is never lost, and a success leaves it only in the
+// destination.
+TEST_F(MailApiRoad, AMoveByDeleteAndAddNeverLosesTheMessageWhenAWriteFails)
+{
+    fromConnector(kRequestFlag, {{"values", {mode(4)}}});  // the Trash too: deletes are hard
+    const auto attempt = [&](long failAt, long* steps) {
+        YxResult result = yx::kOk;
+        int32_t outbox = 0, drafts = 0;
+        ui([&] {
+            YxSyncFolderIdentifier* from = folderOf(2);
+            YxSyncFolderIdentifier* to = folderOf(4);
+            YxMail mail;
+            mail.setSubject(text("to move"));
+            mail.setDeliveryTime(YxDateTime(kFirstDelivery));
+            YxSyncItemIdentifier* item = nullptr;
+            EXPECT_EQ(YxMailCreateMessage(mailOnLoop(), from, mail, &item), yx::kOk);
+            Kwd::Host::WriteFaults::Reset();
+            Kwd::Host::WriteFaults::FailAt(failAt);
+            YxSyncItemIdentifier* moved = nullptr;
+            result = YxMailMoveMessage(mailOnLoop(), item, from, to, &moved);
+            *steps = Kwd::Host::WriteFaults::Steps();
+            Kwd::Host::WriteFaults::Reset();
+            outbox = YxMailGetMessageCount(mailOnLoop(), from);
+            drafts = YxMailGetMessageCount(mailOnLoop(), to);
+            // Empty again for the next step.
+            for (YxSyncFolderIdentifier* folder : {from, to}) {
+                YxClientSyncDatabase* database = mailOnLoop()->getSyncDatabase();
+                const YxClientSyncDatabase::IdList ids = database->getItemList(folder);
+                for (int32_t i = 0; i < ids.size(); ++i)
+                    database->deleteItem(folder, ids.get(i));
+            }
+            for (YxRefObject* held : {static_cast<YxRefObject*>(from), static_cast<YxRefObject*>(to),
+                                      static_cast<YxRefObject*>(item), static_cast<YxRefObject*>(moved)})
+                if (held)
+                    held->release();
+        });
+        return std::make_tuple(result, outbox, drafts);
+    };
+    long total = 0;
+    ASSERT_EQ(attempt(0, &total), std::make_tuple(yx::kOk, 0, 1));
+    ASSERT_GT(total, 1);
+    const case_sample::Sample sample(case_sample::CurrentTest(), static_cast<size_t>(total), 6,
+                                     {0, static_cast<size_t>(total) - 1});
+    for (const size_t index : sample.cases()) {
+        const long step = static_cast<long>(index) + 1;
+        long steps = 0;
+        const auto [result, outbox, drafts] = attempt(step, &steps);
+        EXPECT_EQ(outbox + drafts, 1) << "step " << step << " of " << total << ": one copy, never none";
+        if (yx::succeeded(result))
+            EXPECT_EQ(drafts, 1) << "step " << step;
+    }
+}
+
+// Pruning keeps the Inbox whole while the account has no maximum age for mail (a missing
+// value would otherwise mean 0 days: everything); once the connector sets 7 days, messages
+// older than that go two per pass, each pass "Not finished" until none is left.
+TEST_F(MailApiRoad, PruningTakesOnlyWhatIsOlderThanTheMaximumAgeTheConnectorSet)
+{
+    const int64_t now = YxDateTime::now(false).getMillisValue();
+    const int64_t day = 24LL * 60 * 60 * 1000;
+    ui([&] {
+        YxSyncFolderIdentifier* inbox = folderOf(1);
+        for (int i = 0; i < 5; ++i) {
+            YxMail mail;
+            mail.setSubject(text("old " + std::to_string(i)));
+            mail.setDeliveryTime(YxDateTime(now - (30 + i) * day));
+            EXPECT_EQ(YxMailCreateMessage(mailOnLoop(), inbox, mail, nullptr), yx::kOk);
+        }
+        YxMail recent;
+        recent.setSubject(text("recent"));
+        recent.setDeliveryTime(YxDateTime(now - day));
+        EXPECT_EQ(YxMailCreateMessage(mailOnLoop(), inbox, recent, nullptr), yx::kOk);
+        EXPECT_EQ(mailOnLoop()->pruneOldItems(), yx::kOk) << "no maximum age: nothing is old";
+        EXPECT_EQ(YxMailGetMessageCount(mailOnLoop(), inbox), 6);
+        inbox->release();
+        const YxClientTask* prune = mailOnLoop()->getTaskByType(Yx_TASK_MAIL_PRUNE, Yx_TASK_STATE_NONE);
+        EXPECT_NE(prune, nullptr) << "pruning is scheduled from the start";
+    });
+    fromConnector(kRequestFlag, {{"values", {{kMailContent, 0, 1, {{"t", "int"}, {"v", 7}}, 0}}}});
+    ui([&] {
+        YxSyncFolderIdentifier* inbox = folderOf(1);
+        std::vector<YxResult> passes;
+        for (int i = 0; i < 5 && (passes.empty() || passes.back() != yx::kOk); ++i)
+            passes.push_back(mailOnLoop()->pruneOldItems());
+        EXPECT_EQ(passes, (std::vector<YxResult>{0x00010002, 0x00010002, 0x00010002, yx::kOk}));
+        EXPECT_EQ(YxMailGetMessageCount(mailOnLoop(), inbox), 1) << "the recent one stays";
+        inbox->release();
+    });
+}
+
+TEST_F(MailApiRoad, ExtraFeaturesOfTheConnectorAndOfThisClient)
+{
+    const nlohmann::json features{{"t", "list"}, {"v", {utf16("threads"), utf16("Push")}}};
+    fromConnector(kRequestFlag, {{"values", {{kMailContent, 0, 16, features, 0}}}});
+    ui([&] {
+        YxClientAccount* mine = &account();
+        EXPECT_TRUE(YxMailConnectorExtraFeatureSupported(mailOnLoop(), text("threads")));
+        EXPECT_FALSE(YxMailConnectorExtraFeatureSupported(mailOnLoop(), text("push"))) << "case-sensitive";
+        EXPECT_FALSE(YxMailClientExtraFeatureSupported(mine, text("threads")));
+        EXPECT_EQ(YxMailAddClientExtraFeature(nullptr, text("threads"), false), yx::kInvalidParameter);
+        EXPECT_EQ(YxMailAddClientExtraFeature(mine, text(""), false), yx::kInvalidParameter);
+        EXPECT_EQ(YxMailAddClientExtraFeature(mine, text("threads"), true), yx::kOk);
+        EXPECT_EQ(YxMailAddClientExtraFeature(mine, text("threads"), true), yx::kOk) << "listed once";
+        EXPECT_EQ(YxMailAddClientExtraFeature(mine, text("flags"), true), yx::kOk);
+        EXPECT_TRUE(YxMailClientExtraFeatureSupported(mine, text("threads")));
+        EXPECT_TRUE(YxMailClientExtraFeatureSupported(mine, text("flags")));
+        bool notPending = false, flag = false;
+        const YxObjectList listed(account()
+                                      .getSettingsMediator()
+                                      ->getSettingsMediator(kMailContent)
+                                      ->getLatestValue(0, 17, &notPending, &flag));
+        EXPECT_EQ(listed.getSize(), 2u);
+    });
+}
+
+}  // namespace
+}  // namespace yx::test

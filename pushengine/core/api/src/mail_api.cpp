@@ -1,0 +1,765 @@
+#include "yx/api/mail_api.h"
+
+#include <optional>
+#include <string>
+
+#include "yx/accounts/account_settings_mediator.h"
+#include "yx/accounts/client_settings_mediator.h"
+#include "yx/base/error_string.h"
+#include "yx/base/logger.h"
+#include "yx/base/mutex.h"
+#include "yx/base/object_list.h"
+#include "yx/client_accounts/client_account.h"
+#include "yx/client_accounts/client_mail_service.h"
+#include "yx/core/client_context.h"
+#include "yx/stores/client_mail_sync_data_store.h"
+#include "yx/records/mail.h"
+#include "yx/stores/query_conditions.h"
+#include "yx/sync/sync_stores.h"
+#include "yx/sync/sync_keys.h"
+
+namespace {
+
+using MailSettings = YxSettingsMediator;
+
+constexpr uint16_t kMailServiceId = 256;
+constexpr uint32_t kAccountWide = 0;
+constexpr uint32_t kSyncStateSetting = 23, kLastLoadSetting = 26;
+constexpr int32_t kInbox = 1, kOutbox = 2, kTrash = 3, kSent = 5;
+constexpr uint8_t kSyncsANumberOfMessages = 1;
+// The mail API's own refusal of a move into the Trash or the Sent folder.
+constexpr YxResult kMoveRefused = 0xC00B0003;
+
+YxLogger* mailApiLog() { return YxLogger::getLogger("sdapi.mail"); }
+
+YxClientSyncService* syncServiceOf(YxClientService* service) { return dynamic_cast<YxClientSyncService*>(service); }
+
+YxClientContext* serviceContextOf(YxClientService* service)
+{
+    return service ? dynamic_cast<YxClientContext*>(service->getContext()) : nullptr;
+}
+
+MailSettings* mailSettingsOf(YxClientAccount* account)
+{
+    auto* impl = dynamic_cast<YxClientAccountImpl*>(account);
+    YxClientSettingsMediator* mediator = impl ? impl->getSettingsMediator() : nullptr;
+    return mediator ? mediator->getSettingsMediator(kMailServiceId) : nullptr;
+}
+
+MailSettings* mailSettingsOf(YxClientService* service)
+{
+    return service ? mailSettingsOf(service->getAccount()) : nullptr;
+}
+
+YxObject readSetting(MailSettings* mediator, uint32_t context, uint32_t id)
+{
+    bool notPending = false, flag = false;
+    return mediator->getLatestValue(context, id, &notPending, &flag);
+}
+
+YxResult writeCommitted(MailSettings* mediator, uint32_t context, uint32_t id, const YxObject& value)
+{
+    const YxResult set = mediator->setValue(context, id, value, false, false, false);
+    if (yx::succeeded(set))
+        mediator->commit();
+    return set;
+}
+
+// The folder's sync folder id, or "Not found".
+YxResult syncIdOf(YxClientService* service, YxSyncFolderIdentifier* folder, uint32_t* syncId)
+{
+    YxClientSyncService* sync = syncServiceOf(service);
+    YxSyncMap* map = sync ? sync->getSyncMap() : nullptr;
+    int32_t id = 0;
+    if (!folder || !map || yx::failed(map->getSyncFolderIdFromNativeFolderId(folder, &id)))
+        return yx::kNotFound;
+    *syncId = static_cast<uint32_t>(id);
+    return yx::kOk;
+}
+
+// A per-folder setting written for the folder.
+YxResult writeFolderSetting(YxClientService* service, YxSyncFolderIdentifier* folder, uint32_t id,
+                            const YxObject& value)
+{
+    uint32_t syncId = 0;
+    if (const YxResult found = syncIdOf(service, folder, &syncId); yx::failed(found))
+        return found;
+    MailSettings* mediator = mailSettingsOf(service);
+    return mediator ? writeCommitted(mediator, syncId, id, value) : yx::kFailed;
+}
+
+// A per-folder setting of the folder; the mediator is looked for first.
+YxResult readFolderSetting(YxClientService* service, YxSyncFolderIdentifier* folder, uint32_t id, YxObject& value)
+{
+    MailSettings* mediator = mailSettingsOf(service);
+    if (!mediator)
+        return yx::kFailed;
+    uint32_t syncId = 0;
+    if (const YxResult found = syncIdOf(service, folder, &syncId); yx::failed(found))
+        return found;
+    value = readSetting(mediator, syncId, id);
+    return yx::kOk;
+}
+
+bool isSpecial(YxClientService* service, YxSyncFolderIdentifier* folder, int32_t number)
+{
+    YxSyncFolderIdentifier* special = YxMailGetSpecialFolderIdentifier(service, number);
+    const bool same = special && folder && special->equals(folder);
+    if (special)
+        special->release();
+    return same;
+}
+
+bool isListedString(const YxObject& list, const YxString& feature)
+{
+    if (list.getType() != YX_TYPE_LIST || feature.isNull())
+        return false;
+    const YxObjectList strings(list);
+    for (uint32_t i = 0; i < strings.getSize(); ++i) {
+        const YxObject element = strings.getAt(i);
+        if (element.getType() == YX_TYPE_STRING && YxString(element).equals(feature))
+            return true;
+    }
+    return false;
+}
+
+std::u16string unitsOf(const YxString& text)
+{
+    return text.isNull() ? std::u16string() : std::u16string(text.c_str(), text.length());
+}
+
+// The child of the parent (null: the top level) with the name, retained; null when none.
+YxSyncFolderIdentifier* childNamed(YxClientService* service, YxSyncFolderIdentifier* parent, const std::u16string& name)
+{
+    YxClientSyncService* sync = syncServiceOf(service);
+    YxClientSyncDatabase* database = sync ? sync->getSyncDatabase() : nullptr;
+    YxClientSyncDataStore* store = sync ? sync->getDataStore() : nullptr;
+    if (!database || !store)
+        return nullptr;
+    YxSyncFolderIdentifier* top = parent ? nullptr : store->createFolderIdentifier();
+    const YxSyncItemIdentifierList children = database->getFolderList(parent ? parent : top);
+    if (top)
+        top->release();
+    for (int32_t i = 0; i < children.size(); ++i) {
+        auto* child = static_cast<YxSyncFolderIdentifier*>(children.get(i));
+        YxFolder data;
+        if (child && yx::succeeded(database->getFolder(child, data, YxFolder())) &&
+            unitsOf(data.getFolderName()) == name) {
+            child->addRef();
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+int32_t specialNumberOf(const std::u16string& name)
+{
+    static const struct {
+        const char16_t* name;
+        int32_t number;
+    } kNames[] = {{u"Inbox", 1},     {u"DeletedItems", 3}, {u"Outbox", 2},
+                  {u"SentItems", 5}, {u"Drafts", 4},       {u"Junk E-mail", 6}};
+    if (name.empty())
+        return 0;
+    for (const auto& entry : kNames)
+        if (name == entry.name)
+            return entry.number;
+    return -1;
+}
+
+}  // namespace
+
+// ---- the service ----
+
+YxResult YxMailGetUpdates(YxClientService* service)
+{
+    YxClientSyncService* sync = syncServiceOf(service);
+    if (!sync)
+        return yx::kInvalidParameter;
+    YxClientContext* context = serviceContextOf(service);
+    const YxLock lock(context ? context->getGlobalLock() : nullptr);
+    return sync->getUpdates() == YxClientTaskProcessor::kNoTask ? yx::kFailed : yx::kOk;
+}
+
+YxResult YxMailPurgeDeletedItems(YxClientService* service)
+{
+    if (!service)
+        return yx::kInvalidParameter;
+    YxClientContext* context = serviceContextOf(service);
+    const YxLock lock(context ? context->getGlobalLock() : nullptr);
+    return service->startLocalBlockingTask(Yx_TASK_MAIL_PURGE_DELETED_ITEMS, YxObject()) ==
+                   YxClientTaskProcessor::kNoTask
+               ? yx::kFailed
+               : yx::kOk;
+}
+
+// ---- folders ----
+
+YxSyncFolderIdentifier* YxMailGetSpecialFolderIdentifier(YxClientService* service, int32_t number)
+{
+    YxClientSyncService* sync = syncServiceOf(service);
+    YxClientSyncDataStore* store = sync ? sync->getDataStore() : nullptr;
+    if (!store)
+        return nullptr;
+    YxSyncFolderIdentifier* folder = nullptr;
+    const YxResult found = store->getSpecialFolderIdentifier(number, &folder);
+    if (yx::failed(found)) {
+        if (YxLogger* log = mailApiLog())
+            log->warning("failed to get special folder for id %d. Err= %s", int{number},
+                         getYxErrorString(found).c_str());
+        return nullptr;
+    }
+    return folder;
+}
+
+YxResult YxMailGetFolderIdByPath(YxClientService* service, const YxString& path, YxSyncFolderIdentifier** out)
+{
+    if (YxLogger* log = mailApiLog())
+        log->trace("YxMailGetFolderIdByPath; folder=%ws", path.isNull() ? u"" : path.c_str());
+    if (!syncServiceOf(service) || !out)
+        return yx::kNotFound;
+    const std::u16string whole = unitsOf(path);
+    if (whole.empty())
+        return yx::kNotFound;
+    const std::size_t first = whole.find(u'/');
+    std::size_t at = first == std::u16string::npos ? whole.size() : first + 1;
+    const std::size_t end = whole.find(u'/', at);
+    const std::u16string name = whole.substr(at, end == std::u16string::npos ? std::u16string::npos : end - at);
+    if (end == at)
+        return yx::kInvalidParameter;  // two '/' in a row
+    YxSyncFolderIdentifier* found = nullptr;
+    if (const int32_t number = specialNumberOf(name); number >= 0)
+        found = YxMailGetSpecialFolderIdentifier(service, number);
+    if (!found)
+        found = childNamed(service, nullptr, name);
+    if (!found)
+        return yx::kNotFound;
+    at = end == std::u16string::npos ? whole.size() : end + 1;
+    // Each further component that a '/' ends names a sub-folder.
+    for (std::size_t next = whole.find(u'/', at); next != std::u16string::npos; next = whole.find(u'/', at)) {
+        if (next == at) {
+            found->release();
+            return yx::kInvalidParameter;
+        }
+        YxSyncFolderIdentifier* child = childNamed(service, found, whole.substr(at, next - at));
+        found->release();
+        if (!child)
+            return yx::kNotFound;
+        found = child;
+        at = next + 1;
+    }
+    *out = found;
+    return yx::kOk;
+}
+
+namespace {
+
+YxClientSyncDatabase* databaseOf(YxClientService* service)
+{
+    YxClientSyncService* sync = syncServiceOf(service);
+    return sync ? sync->getSyncDatabase() : nullptr;
+}
+
+unsigned hashOf(const YxSyncFolderIdentifier* folder) { return folder ? folder->getHashCode() : 0u; }
+
+template <typename... Args>
+void traceCall(const char* format, Args... args)
+{
+    if (YxLogger* log = mailApiLog())
+        log->trace(format, args...);
+}
+
+YxResult warnedOnFailure(YxResult result, const char* format)
+{
+    if (yx::failed(result))
+        if (YxLogger* log = mailApiLog())
+            log->warning(format, getYxErrorString(result).c_str());
+    return result;
+}
+
+YxFolder named(const YxString& name)
+{
+    YxFolder folder;
+    folder.setFolderName(name);
+    return folder;
+}
+
+}  // namespace
+
+YxSyncItemIdentifierList YxMailGetFolderList(YxClientService* service, YxSyncFolderIdentifier* parent)
+{
+    traceCall("YxMailGetFolderList; parent folder Id=0x%08x", hashOf(parent));
+    YxClientSyncDatabase* database = databaseOf(service);
+    return database ? database->getFolderList(parent) : YxSyncItemIdentifierList();
+}
+
+YxFolder YxMailGetFolder(YxClientService* service, YxSyncFolderIdentifier* folder)
+{
+    traceCall("YxMailGetFolder; folderId=0x%08x", hashOf(folder));
+    YxClientSyncDatabase* database = databaseOf(service);
+    if (!database)
+        return YxFolder(YxObject());
+    YxFolder data;
+    if (yx::failed(
+            warnedOnFailure(database->getFolder(folder, data, YxFolder(YxObject())), "get folder failed. Err = %s")))
+        return YxFolder();
+    return data;
+}
+
+YxResult YxMailAddFolder(YxClientService* service, const YxString& name, YxSyncFolderIdentifier* parent,
+                         YxSyncFolderIdentifier** newFolder)
+{
+    traceCall("YxMailAddFolder");
+    YxClientSyncDatabase* database = databaseOf(service);
+    if (!database)
+        return yx::kNotFound;
+    YxSyncFolderIdentifier* made = nullptr;
+    const YxResult r = database->addFolder(parent, named(name), &made, nullptr);
+    if (yx::succeeded(r) && newFolder)
+        *newFolder = made;
+    else if (made)
+        made->release();
+    return r;
+}
+
+YxResult YxMailMoveFolder(YxClientService* service, const YxFolder& data, YxSyncFolderIdentifier* folder,
+                          YxSyncFolderIdentifier* newParent, YxSyncFolderIdentifier** newFolder)
+{
+    traceCall("YxMailMoveFolder");
+    YxClientSyncDatabase* database = databaseOf(service);
+    if (!database)
+        return yx::kNotFound;
+    YxSyncFolderIdentifier* moved = nullptr;
+    const YxResult r = database->updateFolder(folder, data, newParent, &moved, nullptr);
+    if (yx::succeeded(r) && newFolder)
+        *newFolder = moved;
+    else if (moved)
+        moved->release();
+    return r;
+}
+
+YxResult YxMailUpdateFolder(YxClientService* service, YxSyncFolderIdentifier* folder, const YxFolder& data)
+{
+    traceCall("YxMailUpdateFolder; folderId=0x%08x", hashOf(folder));
+    YxClientSyncDatabase* database = databaseOf(service);
+    if (!database)
+        return yx::kNotFound;
+    return warnedOnFailure(database->updateFolder(folder, data, nullptr, nullptr, nullptr),
+                           "update folder failed. Err = %s");
+}
+
+YxResult YxMailRenameFolder(YxClientService* service, YxSyncFolderIdentifier* folder, const YxString& name)
+{
+    return YxMailUpdateFolder(service, folder, named(name));
+}
+
+YxResult YxMailDeleteFolder(YxClientService* service, YxSyncFolderIdentifier* folder)
+{
+    traceCall("YxMailDeleteFolder; folderId=0x%08x", hashOf(folder));
+    YxClientSyncDatabase* database = databaseOf(service);
+    if (!database)
+        return yx::kNotFound;
+    return warnedOnFailure(database->deleteFolder(folder), "delete folder failed. Err = %s");
+}
+
+// ---- messages ----
+
+namespace {
+
+unsigned itemHashOf(const YxSyncItemIdentifier* item) { return item ? item->getHashCode() : 0u; }
+
+// Whether the Outbox's message went out already: its change is logged as sent.
+bool isBeingSent(YxClientSyncService* sync, YxSyncItemIdentifier* item)
+{
+    YxSyncMap* map = sync->getSyncMap();
+    YxSyncTxLog* log = sync->getTransactionLog();
+    int32_t syncId = 0;
+    if (!map || !log || yx::failed(map->getSyncIdFromNativeId(item, &syncId)))
+        return false;
+    uint32_t from = 0;
+    YxSyncItem change;
+    return yx::succeeded(log->getChange(0, syncId, &from, &change)) && !change.isNull() &&
+           log->getState(0, change, from) == YX_SYNC_ITEM_STATE_SENT;
+}
+
+}  // namespace
+
+YxMail YxMailGetMessage(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder,
+                        const YxObject& templateData)
+{
+    traceCall("YxMailGetMessage; msgId=0x%08x, folderId=0x%08x", itemHashOf(item), hashOf(folder));
+    YxClientSyncDatabase* database = databaseOf(service);
+    if (!database)
+        return YxMail(YxObject());
+    YxSyncItemData read;
+    const YxResult r = database->getItem(folder, item, read, YxSyncItemData(templateData));
+    if (yx::failed(r) || read.isNull()) {
+        warnedOnFailure(yx::failed(r) ? r : yx::kNotFound, "get message failed. Err = %s");
+        return YxMail(YxObject());
+    }
+    return YxMail(read);
+}
+
+YxResult YxMailUpdateMessage(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder,
+                             const YxMail& mail)
+{
+    traceCall("YxMailUpdateMessage; msgId=0x%08x, folderId=0x%08x", itemHashOf(item), hashOf(folder));
+    YxClientSyncDatabase* database = databaseOf(service);
+    if (!database)
+        return yx::kNotFound;
+    return warnedOnFailure(database->updateItem(folder, item, mail, nullptr, nullptr, nullptr),
+                           "update message failed. Err = %s");
+}
+
+YxResult YxMailSetMessageUnread(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder,
+                                bool unread, const YxBoolean& omitReadReceipt)
+{
+    YxMail change;
+    change.setUnread(unread);
+    if (!omitReadReceipt.isNull())
+        change.setOmitReadReceipt(omitReadReceipt.getValue());
+    return YxMailUpdateMessage(service, item, folder, change);
+}
+
+YxResult YxMailCreateMessage(YxClientService* service, YxSyncFolderIdentifier* folder, const YxMail& mail,
+                             YxSyncItemIdentifier** newItem)
+{
+    traceCall("YxMailCreateMessage; folderId=0x%08x", hashOf(folder));
+    YxClientSyncDatabase* database = databaseOf(service);
+    if (!database)
+        return yx::kNotFound;
+    YxSyncItemIdentifier* made = nullptr;
+    const YxResult r =
+        warnedOnFailure(database->addItem(folder, mail, &made, nullptr), "create message failed. Err = %s");
+    if (yx::succeeded(r) && newItem)
+        *newItem = made;
+    else if (made)
+        made->release();
+    return r;
+}
+
+long YxMailGetMessageCount(YxClientService* service, YxSyncFolderIdentifier* folder)
+{
+    traceCall("YxMailGetMessageCount; folderId=0x%08x", hashOf(folder));
+    YxClientSyncDatabase* database = databaseOf(service);
+    return database ? database->getItemList(folder).size() : 0;
+}
+
+long YxMailGetUnreadCount(YxClientService* service, YxSyncFolderIdentifier* folder)
+{
+    traceCall("YxMailGetUnreadCount; folderId=0x%08x", hashOf(folder));
+    YxClientSyncDatabase* database = databaseOf(service);
+    if (!database)
+        return 0;
+    const YxCondition unread[] = {{YxKeyPath(static_cast<uint32_t>(Yx_KEY_MAIL_UNREAD)),
+                                   YxComparisonOperator(Yx_COMPARE_EQUAL), YxBoolean(true), Yx_LOGICAL_NONE}};
+    return database->getItemList(folder, static_cast<uint32_t>(Yx_KEY_MAIL_DELIVERY_TIME), false, unread, 0, -1).size();
+}
+
+YxResult YxMailCancelSendingMessage(YxClientService* service, YxSyncItemIdentifier* item,
+                                    YxSyncFolderIdentifier* folder)
+{
+    traceCall("YxMailCancelSendingMessage; msgId=0x%08x, folderId=0x%08x", itemHashOf(item), hashOf(folder));
+    YxClientSyncService* sync = syncServiceOf(service);
+    YxClientSyncDatabase* database = databaseOf(service);
+    if (!database)
+        return yx::kNotFound;
+    if (!isSpecial(service, folder, kOutbox))
+        return yx::kInvalidParameter;
+    YxIntArrayMap attachmentsOnly;
+    attachmentsOnly.put(Yx_KEY_SYNC_ATTACHMENT_LIST, YxObject());
+    YxSyncItemData read;
+    if (yx::failed(database->getItem(folder, item, read, YxSyncItemData(attachmentsOnly))) || read.isNull()) {
+        if (YxLogger* log = mailApiLog())
+            log->warning("This message was not in outbox. it's not exist or already moved to other folder.");
+        return yx::kNotFound;
+    }
+    YxClientContext* context = serviceContextOf(service);
+    if (context && context->getConnectionState() == YxAccountsContext::kConnectionConnected) {
+        const bool sending = isBeingSent(sync, item);
+        const bool hasAttachments = YxMail(read).hasAttachments();
+        // Uploads of outgoing attachments are not made by this engine yet: none is pending.
+        const bool uploadPending = false;
+        if (YxLogger* log = mailApiLog())
+            log->trace("Sending: %d, hasAttachment: %d, uploadPending: %d", int{sending}, int{hasAttachments},
+                       int{uploadPending});
+        if (sending && (!hasAttachments || !uploadPending))
+            return yx::kInvalidState;  // it can no longer be stopped
+    }
+    return warnedOnFailure(database->deleteItem(folder, item), "delete message failed. Err = %s");
+}
+
+YxResult YxMailDeleteMessage(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder)
+{
+    traceCall("YxMailDeleteMessage; msgId=0x%08x, folderId=0x%08x", itemHashOf(item), hashOf(folder));
+    YxClientSyncDatabase* database = databaseOf(service);
+    if (!database)
+        return yx::kNotFound;
+    if (isSpecial(service, folder, kOutbox))
+        return YxMailCancelSendingMessage(service, item, folder);
+    return warnedOnFailure(database->deleteItem(folder, item), "delete message failed. Err = %s");
+}
+
+YxMail YxMailGetMessageSummary(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder,
+                               const YxObject& templateData)
+{
+    traceCall("YxMailGetMessageSummary; msgId=0x%08x, folderId=0x%08x", itemHashOf(item), hashOf(folder));
+    YxClientSyncDatabase* database = databaseOf(service);
+    if (!database)
+        return YxMail(YxObject());
+    YxSyncItemData read;
+    const YxResult r = database->getItemSummary(folder, item, read, YxSyncItemData(templateData));
+    if (yx::failed(r) || read.isNull()) {
+        warnedOnFailure(yx::failed(r) ? r : yx::kNotFound, "get message failed. Err = %s");
+        return YxMail(YxObject());
+    }
+    return YxMail(read);
+}
+
+YxResult YxMailSetMessageFollowUpStatus(YxClientService* service, YxSyncItemIdentifier* item,
+                                        YxSyncFolderIdentifier* folder, int32_t status)
+{
+    YxMail change;
+    change.setFollowUpStatus(status);
+    return YxMailUpdateMessage(service, item, folder, change);
+}
+
+YxResult YxMailPruneMessage(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder)
+{
+    traceCall("YxMailPruneMessage; msgId=0x%08x, folderId=0x%08x", itemHashOf(item), hashOf(folder));
+    YxClientSyncDatabase* database = databaseOf(service);
+    if (!database)
+        return yx::kNotFound;
+    if (isSpecial(service, folder, kOutbox))
+        return YxMailCancelSendingMessage(service, item, folder);
+    return warnedOnFailure(database->pruneItem(folder, item), "prune message failed. Err = %s");
+}
+
+YxResult YxMailMoveMessage(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* source,
+                           YxSyncFolderIdentifier* destination, YxSyncItemIdentifier** newItem)
+{
+    traceCall("YxMailMoveMessage; msgId=0x%08x, srcFolderId=0x%08x, destFolderId=0x%08x", itemHashOf(item),
+              hashOf(source), hashOf(destination));
+    YxClientSyncDatabase* database = databaseOf(service);
+    YxClientSyncService* sync = syncServiceOf(service);
+    if (!database || !sync)
+        return yx::kNotFound;
+    if (isSpecial(service, destination, kTrash) || isSpecial(service, destination, kSent))
+        return kMoveRefused;
+    const bool sourceValid = !isSpecial(service, source, kOutbox) && YxMailFolderIsValidForMessageMove(service, source);
+    const bool destinationValid = YxMailFolderIsValidForMessageMove(service, destination);
+    YxSyncItemIdentifier* moved = nullptr;
+    YxResult r = yx::kOk;
+    if (sourceValid && destinationValid) {
+        r = database->updateItem(source, item, YxMail(), destination, &moved, nullptr);
+    } else if (isSpecial(service, source, kTrash) && sync->getDataStore()) {
+        // Out of the Trash, the server is not told.
+        const StReflectionGaurd quiet(sync->getDataStore());
+        r = database->updateItem(source, item, YxMail(), destination, &moved, nullptr);
+    } else {
+        if (YxLogger* log = mailApiLog())
+            log->debug("src or dest folder not valid for move operation - performing delete + add");
+        const YxMail whole = YxMailGetMessage(service, item, source, YxObject());
+        if (whole.isNull())
+            return yx::kNotFound;
+        // The copy first: a write that fails then leaves the message where it was, never in
+        // neither folder.
+        r = YxMailCreateMessage(service, destination, whole, &moved);
+        if (yx::succeeded(r)) {
+            r = YxMailDeleteMessage(service, item, source);
+            if (yx::failed(r) && moved)
+                database->deleteItem(destination, moved);
+        }
+    }
+    if (yx::failed(warnedOnFailure(r, "update message failed. Err = %s"))) {
+        if (moved)
+            moved->release();
+        return r;
+    }
+    if (newItem)
+        *newItem = moved;
+    else if (moved)
+        moved->release();
+    return r;
+}
+
+bool YxMailFolderIsValidForMessageMove(YxClientService* service, YxSyncFolderIdentifier* folder)
+{
+    bool flag = false;
+    if (yx::succeeded(YxMailGetFolderSyncFlag(service, folder, flag)) && flag)
+        return true;
+    if (isSpecial(service, folder, kOutbox))
+        return true;
+    return YxMailGetFolderSyncMode(service) == YxClientMailSyncDataStore::kUndetermined && folder &&
+           !folder->isFolderPredefined();
+}
+
+// ---- folder settings ----
+
+long YxMailGetFolderSyncMode(YxClientService* service)
+{
+    MailSettings* mediator = mailSettingsOf(service);
+    const YxObject mode = mediator ? readSetting(mediator, kAccountWide, Yx_MAIL_SETTING_FOLDER_SYNC_MODE) : YxObject();
+    return mode.getType() == YX_TYPE_INTEGER ? YxInteger(mode).getValue() : 0;
+}
+
+YxResult YxMailSetFolderSyncFlag(YxClientService* service, YxSyncFolderIdentifier* folder, bool flag)
+{
+    return writeFolderSetting(service, folder, Yx_MAIL_SETTING_SYNC_FOLDER, YxBoolean(flag));
+}
+
+namespace {
+
+// What the account-wide mode alone says of the folder; nothing for the modes that leave it to
+// the folder's own settings (per folder, and modes this engine does not know).
+std::optional<bool> syncedByMode(YxClientService* service, YxSyncFolderIdentifier* folder, long mode)
+{
+    const bool inbox = isSpecial(service, folder, kInbox);
+    const bool predefined = folder && folder->isFolderPredefined();
+    switch (mode) {
+        case YxClientMailSyncDataStore::kInboxOnly:
+        case YxClientMailSyncDataStore::kUndetermined: return inbox;
+        case YxClientMailSyncDataStore::kAllButSome: return !predefined || inbox;
+        case YxClientMailSyncDataStore::kAll:
+            return !predefined || inbox || isSpecial(service, folder, kTrash) || isSpecial(service, folder, kSent);
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+YxResult YxMailGetFolderSyncFlag(YxClientService* service, YxSyncFolderIdentifier* folder, bool& flag)
+{
+    if (!mailSettingsOf(service))
+        return yx::kFailed;
+    if (const std::optional<bool> byMode = syncedByMode(service, folder, YxMailGetFolderSyncMode(service))) {
+        flag = *byMode;
+        return yx::kOk;
+    }
+    if (isSpecial(service, folder, kInbox)) {
+        flag = true;
+        return yx::kOk;
+    }
+    YxObject stored;
+    const YxResult r = readFolderSetting(service, folder, Yx_MAIL_SETTING_SYNC_FOLDER, stored);
+    if (yx::succeeded(r))
+        flag = stored.getType() == YX_TYPE_BOOLEAN && YxBoolean(stored).getValue();
+    return r;
+}
+
+YxResult YxMailSetFolderSyncState(YxClientService* service, YxSyncFolderIdentifier* folder, const YxInteger& state)
+{
+    return writeFolderSetting(service, folder, kSyncStateSetting, state);
+}
+
+YxResult YxMailGetFolderSyncState(YxClientService* service, YxSyncFolderIdentifier* folder, YxInteger& state)
+{
+    if (!mailSettingsOf(service))
+        return yx::kFailed;
+    const long mode = YxMailGetFolderSyncMode(service);
+    if (const std::optional<bool> byMode = syncedByMode(service, folder, mode)) {
+        state = YxInteger(*byMode ? 1 : 0);
+        return yx::kOk;
+    }
+    // Per folder the Inbox is synchronised; in a mode above those known, only the stored state.
+    if (mode == YxClientMailSyncDataStore::kPerFolder && isSpecial(service, folder, kInbox)) {
+        state = YxInteger(1);
+        return yx::kOk;
+    }
+    YxObject stored;
+    const YxResult r = readFolderSetting(service, folder, kSyncStateSetting, stored);
+    if (yx::succeeded(r))
+        state = stored.getType() == YX_TYPE_INTEGER ? YxInteger(stored) : YxInteger(YxObject());
+    return r;
+}
+
+YxResult YxMailSetFolderSyncType(YxClientService* service, YxSyncFolderIdentifier* folder, uint8_t type)
+{
+    return writeFolderSetting(service, folder, Yx_MAIL_SETTING_FOLDER_SYNC_TYPE, YxInteger(type));
+}
+
+YxResult YxMailGetFolderSyncType(YxClientService* service, YxSyncFolderIdentifier* folder, uint8_t& type)
+{
+    YxObject stored;
+    const YxResult r = readFolderSetting(service, folder, Yx_MAIL_SETTING_FOLDER_SYNC_TYPE, stored);
+    if (yx::succeeded(r))
+        type = stored.getType() == YX_TYPE_INTEGER ? static_cast<uint8_t>(YxInteger(stored).getValue() & 0xFF) : 0;
+    return r;
+}
+
+YxResult YxMailSetFolderNumMessages(YxClientService* service, YxSyncFolderIdentifier* folder, int32_t count)
+{
+    return writeFolderSetting(service, folder, Yx_MAIL_SETTING_NO_OF_MESSAGES, YxInteger(count));
+}
+
+YxResult YxMailGetFolderNumMessages(YxClientService* service, YxSyncFolderIdentifier* folder, int& count)
+{
+    YxObject type, number;
+    YxResult r = readFolderSetting(service, folder, Yx_MAIL_SETTING_FOLDER_SYNC_TYPE, type);
+    if (yx::succeeded(r))
+        r = readFolderSetting(service, folder, Yx_MAIL_SETTING_NO_OF_MESSAGES, number);
+    if (yx::failed(r))
+        return r;
+    if (type.getType() != YX_TYPE_INTEGER || (YxInteger(type).getValue() & 0xFF) != kSyncsANumberOfMessages ||
+        number.getType() != YX_TYPE_INTEGER)
+        return yx::kNotFound;
+    count = YxInteger(number).getValue();
+    return yx::kOk;
+}
+
+YxResult YxMailSetFolderLastLoadTS(YxClientService* service, YxSyncFolderIdentifier* folder, const YxDateTime& time)
+{
+    return writeFolderSetting(service, folder, kLastLoadSetting, time);
+}
+
+YxResult YxMailGetFolderLastLoadTS(YxClientService* service, YxSyncFolderIdentifier* folder, YxDateTime& time)
+{
+    YxObject stored;
+    const YxResult r = readFolderSetting(service, folder, kLastLoadSetting, stored);
+    if (yx::failed(r))
+        return r;
+    if (stored.getType() != YX_TYPE_DATETIME)
+        return yx::kNotFound;
+    time = YxDateTime(stored);
+    return yx::kOk;
+}
+
+// ---- features ----
+
+bool YxMailConnectorExtraFeatureSupported(YxClientService* service, const YxString& feature)
+{
+    MailSettings* mediator = mailSettingsOf(service);
+    return mediator &&
+           isListedString(readSetting(mediator, kAccountWide, Yx_MAIL_SETTING_CONNECTOR_SUPPORTED_EXTRA_FEATURES),
+                          feature);
+}
+
+bool YxMailClientExtraFeatureSupported(YxClientAccount* account, const YxString& feature)
+{
+    MailSettings* mediator = account ? mailSettingsOf(account) : nullptr;
+    return mediator &&
+           isListedString(readSetting(mediator, kAccountWide, Yx_MAIL_SETTING_CLIENT_SUPPORTED_EXTRA_FEATURES),
+                          feature);
+}
+
+YxResult YxMailAddClientExtraFeature(YxClientAccount* account, const YxString& feature, bool commit)
+{
+    if (!account || feature.isNull() || feature.length() == 0)
+        return yx::kInvalidParameter;
+    MailSettings* mediator = mailSettingsOf(account);
+    if (!mediator)
+        return yx::kFailed;
+    const YxObject stored = readSetting(mediator, kAccountWide, Yx_MAIL_SETTING_CLIENT_SUPPORTED_EXTRA_FEATURES);
+    if (!isListedString(stored, feature)) {
+        YxObjectList list = stored.getType() == YX_TYPE_LIST ? YxObjectList(stored).deepClone() : YxObjectList();
+        if (list.isNull() || yx::failed(list.add(YxString(feature.c_str(), static_cast<int32_t>(feature.length())))))
+            return yx::kOutOfMemory;
+        const YxResult set = mediator->setValue(kAccountWide, Yx_MAIL_SETTING_CLIENT_SUPPORTED_EXTRA_FEATURES, list,
+                                                false, false, false);
+        if (yx::failed(set))
+            return set;
+    }
+    if (commit)
+        mediator->commit();
+    return yx::kOk;
+}
