@@ -20,6 +20,7 @@
 #include "wordproc/page.h"
 #include "wordproc/text_proc.h"
 #include "wordproc/undo_frame_records.h"
+#include "wordproc/undo_page_records.h"
 
 namespace wordproc_testing {
 namespace {
@@ -389,6 +390,56 @@ TEST_F(FrameMoves, UndoOfAPenMoveGivesBackTheAlignmentToTheAnchor)
         EXPECT_EQ(ellipse->m_rcFrame.left, 3300);
     }
 }
+
+// A page edit that leaves room before a later page: the last page, short, moved before a full
+// one, or an empty page put in. A frame move laid out on the later page pulls its first lines
+// up into the room, and a frame anchored in them goes along to the page before; the move's
+// undo brings neither back. Off: taking the room when the page edit is made (a pass over the
+// seams) breaks the page move's own undo, whose record names pages, not text. Kept as the
+// check for the mend.
+struct PageEditCase {
+    bool insert;
+    int source;  // the page whose text the frames are anchored in: it comes after the room
+    int target;  // the page the frame moves to: the one with the room
+};
+class FrameMovesAfterPageEdits : public FrameEditing, public ::testing::WithParamInterface<PageEditCase> {};
+
+TEST_P(FrameMovesAfterPageEdits, DISABLED_AFrameMoveUndoesToTheSamePages)
+{
+    TwoPages();
+    ASSERT_EQ(doc->getEditingTotalPage(), 2);
+    // The witness is anchored in the first lines, which the room pulls up.
+    CFrame* witness = Placed(CFrame::kEllipse, GetParam().source, BRect(3000, 1500, 3500, 2000));
+    CFrame* mover = Placed(CFrame::kEllipse, GetParam().source, BRect(3000, 9000, 3500, 9500));
+    Arrange();
+    if (GetParam().insert) {
+        CPage* added = CTextProc::insertPage(doc, doc->getEditingPage(1));
+        ASSERT_NE(added, nullptr);
+        CUndoMakePage* record = CUndoEngine::makeUndoCreatePage(&engine(), added);
+        ASSERT_NE(record, nullptr);
+        ASSERT_EQ(undo().storeUndoData(kUndoCreatePage, record), 1);
+    } else {
+        ASSERT_EQ(CTextProc::movePage(doc, 2, 1, 1), 1);
+    }
+    Arrange();
+    const CPage* later = witness->m_pPage;
+    ASSERT_EQ(witness->m_pAnchorLine->getPage(), later);
+    ASSERT_EQ(mover->m_pPage, later);
+    const std::string before = State();
+    Select({mover});
+    MoveRecorded(doc->getEditingPage(GetParam().target), BPoint(20, 0));
+    engine().selFrames->removeAll(0);
+    Arrange();
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    Arrange();
+    EXPECT_EQ(witness->m_pPage, later);
+    EXPECT_EQ(State(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, FrameMovesAfterPageEdits,
+                         ::testing::Values(PageEditCase{false, 1, 1},  // page 2 moved before page 1
+                                           PageEditCase{true, 2, 2}),  // a page put in after page 1
+                         [](const auto& info) { return info.param.insert ? "Inserted" : "Moved"; });
 
 }  // namespace
 }  // namespace wordproc_testing

@@ -64,7 +64,7 @@ bool IsChunkPosition(const _B_MEMORY* block, const void* at)
     return byte >= block->start && byte < block->end && (byte - block->start) % kGranule == 0;
 }
 
-pack* TryAlloc(_B_MEMORY* block, size_t n)
+RT_UNWATCHED pack* TryAlloc(_B_MEMORY* block, size_t n)
 {
     for (pack* chunk = block->freeList; chunk != nullptr; chunk = PackLinks(chunk).next) {
         if (PackSize(chunk) >= n) {
@@ -526,7 +526,7 @@ void LayOutBlock(_B_MEMORY* block, int32_t size)
     PoisonBytes(block->start, static_cast<size_t>(block->usable));
 }
 
-pack* FirstNotSmaller(pack* head, size_t size, pack*& before)
+RT_UNWATCHED pack* FirstNotSmaller(pack* head, size_t size, pack*& before)
 {
     before = nullptr;
     pack* after = head;
@@ -537,7 +537,7 @@ pack* FirstNotSmaller(pack* head, size_t size, pack*& before)
     return after;
 }
 
-void tq_minsert(_B_MEMORY* block, pack* chunk)
+RT_UNWATCHED void tq_minsert(_B_MEMORY* block, pack* chunk)
 {
     size_t size = PackSize(chunk);
     pack* before = nullptr;
@@ -556,7 +556,7 @@ void tq_minsert(_B_MEMORY* block, pack* chunk)
     PoisonBytes(PayloadOf(chunk), size);
 }
 
-void tq_mremove(_B_MEMORY* block, pack* chunk)
+RT_UNWATCHED void tq_mremove(_B_MEMORY* block, pack* chunk)
 {
     pack_links links = PackLinks(chunk);
     if (links.prev != nullptr) {

@@ -18,13 +18,32 @@
 #include "rt/try_frame.h"
 #include "rt_fixture.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 using namespace rt;
 using rt_testing::EngineRuntime;
+using rt_testing::PoisonProblems;
 using rt_testing::PoolProblems;
 
 size_t PayloadSize(void* ptr) { return PackSize(ChunkOf(ptr)); }
+
+// The bytes asked for are addressable and the one after them is not.
+bool ExposedAsAsked(const void* payload, int size)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    const auto* bytes = static_cast<const char*>(payload);
+    return __asan_region_is_poisoned(const_cast<void*>(payload), static_cast<size_t>(size)) == nullptr &&
+           __asan_address_is_poisoned(bytes + size) != 0;
+#else
+    (void)payload;
+    (void)size;
+    return true;
+#endif
+}
 
 struct PoolFigures {
     int32_t used;
@@ -681,6 +700,14 @@ TEST_F(MemPool, ASeededRunKeepsThePoolsWhole)
         }
         std::string problems = PoolProblems();
         ASSERT_EQ(problems, "") << "step " << step;
+        // The shadow is walked less often: a block's worth of bytes at every step would
+        // make the run minutes long.
+        if (step % 1000 == 999) {
+            ASSERT_EQ(PoisonProblems(), "") << "step " << step;
+            for (const Live& held : live) {
+                ASSERT_TRUE(held.memory == nullptr || ExposedAsAsked(held.memory, held.size)) << "step " << step;
+            }
+        }
     }
     for (Live& slot : live) {
         TqFree(slot.memory);

@@ -8,6 +8,10 @@
 #include "rt/large_index.h"
 #include "rt/mem_pool_layout.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 using namespace rt;
 
 namespace rt_testing {
@@ -165,7 +169,48 @@ void CheckRegion(const _B_MEMORY* region, std::ostringstream& problems)
     }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The shadow keeps an addressable prefix per 8 bytes, so a granule whose first byte is
+// poisoned is poisoned whole.
+constexpr size_t kShadowGranule = 8;
+
+void CheckPoisoned(const void* start, size_t length, const char* what, std::ostringstream& problems)
+{
+    const auto* bytes = static_cast<const char*>(start);
+    for (size_t offset = 0; offset < length; offset += kShadowGranule) {
+        if (__asan_address_is_poisoned(bytes + offset) == 0) {
+            problems << what << " " << start << " is addressable at byte " << offset << "; ";
+            return;
+        }
+    }
+}
+
+void CheckRingPoisoned(_B_MEMORY* ring, std::ostringstream& problems)
+{
+    _B_MEMORY* block = ring;
+    while (block != nullptr) {
+        for (pack* chunk = block->first; reinterpret_cast<char*>(chunk) < block->end; chunk = ChunkAfter(chunk)) {
+            CheckPoisoned(chunk, kPackHeader, "the header of chunk", problems);
+            if (!PackInUse(chunk)) {
+                CheckPoisoned(PayloadOf(chunk), PackSize(chunk), "free chunk", problems);
+            }
+        }
+        block = block->next == ring ? nullptr : block->next;
+    }
+}
+#endif
+
 }  // namespace
+
+std::string PoisonProblems()
+{
+    std::ostringstream problems;
+#if defined(__SANITIZE_ADDRESS__)
+    CheckRingPoisoned(gpMemPool->heapRing, problems);
+    CheckRingPoisoned(gpMemPool->fontRing, problems);
+#endif
+    return problems.str();
+}
 
 std::string PoolProblems()
 {

@@ -12,6 +12,11 @@ namespace rt_testing {
 // large blocks add up to, within the budget. Empty when all holds.
 std::string PoolProblems();
 
+// Under AddressSanitizer, every chunk header and every free payload of both rings poisoned
+// to its last byte, so that engine code reading them is reported. Empty when all holds
+// (always without the sanitizer).
+std::string PoisonProblems();
+
 // The same for the two fixed regions.
 std::string RegionProblems();
 

@@ -123,10 +123,15 @@ constexpr int kStackRequestSize = 65536;
 // sees; unoptimised, the copy could become a call to memcpy, which the sanitizer's runtime
 // checks, so there the bytes are moved one by one. The pool reads these words at every
 // request and free: byte by byte they were a third to a half of the table tests' time.
+//
+// The accessors below are unwatched functions too. The compiler never inlines an unwatched
+// function into a watched one, so a watched caller makes one call per accessor (a record of
+// several words included), while an unwatched caller, such as the free-list walks, inlines
+// them into plain loads and stores.
 #if defined(__SANITIZE_ADDRESS__)
-#define RT_UNWATCHED __attribute__((no_sanitize_address, noinline))
+#define RT_UNWATCHED __attribute__((no_sanitize_address))
 template <class T>
-RT_UNWATCHED T LoadUnwatched(const void* at)
+RT_UNWATCHED inline T LoadUnwatched(const void* at)
 {
     T value;
 #if defined(__OPTIMIZE__)
@@ -142,7 +147,7 @@ RT_UNWATCHED T LoadUnwatched(const void* at)
 }
 
 template <class T>
-RT_UNWATCHED void StoreUnwatched(void* at, const T& value)
+RT_UNWATCHED inline void StoreUnwatched(void* at, const T& value)
 {
 #if defined(__OPTIMIZE__)
     __builtin_memcpy(at, &value, sizeof(T));
@@ -155,6 +160,7 @@ RT_UNWATCHED void StoreUnwatched(void* at, const T& value)
 #endif
 }
 #else
+#define RT_UNWATCHED
 template <class T>
 T LoadUnwatched(const void* at)
 {
@@ -170,53 +176,59 @@ void StoreUnwatched(void* at, const T& value)
 }
 #endif
 
-inline size_t PackSize(const pack* chunk) { return LoadUnwatched<uintptr_t>(&chunk->sizeWord) & ~kInUse; }
-inline bool PackInUse(const pack* chunk) { return (LoadUnwatched<uintptr_t>(&chunk->sizeWord) & kInUse) != 0; }
-inline void SetPackSize(pack* chunk, size_t size, bool inUse)
+RT_UNWATCHED inline size_t PackSize(const pack* chunk) { return LoadUnwatched<uintptr_t>(&chunk->sizeWord) & ~kInUse; }
+RT_UNWATCHED inline bool PackInUse(const pack* chunk)
+{
+    return (LoadUnwatched<uintptr_t>(&chunk->sizeWord) & kInUse) != 0;
+}
+RT_UNWATCHED inline void SetPackSize(pack* chunk, size_t size, bool inUse)
 {
     StoreUnwatched<uintptr_t>(&chunk->sizeWord, size | static_cast<uintptr_t>(inUse));
 }
-inline pack* PackPreceding(const pack* chunk) { return LoadUnwatched<pack*>(&chunk->preceding); }
-inline void SetPackPreceding(pack* chunk, pack* preceding) { StoreUnwatched(&chunk->preceding, preceding); }
+RT_UNWATCHED inline pack* PackPreceding(const pack* chunk) { return LoadUnwatched<pack*>(&chunk->preceding); }
+RT_UNWATCHED inline void SetPackPreceding(pack* chunk, pack* preceding)
+{
+    StoreUnwatched(&chunk->preceding, preceding);
+}
 // Records of several words are read and written a word at a time: a whole-record copy goes
 // through the stack, and reading a record back as one wide load just after its words were
 // stored one by one waits for the stores to drain.
 template <class T, class Record>
-T LoadField(const Record* record, size_t offset)
+RT_UNWATCHED inline T LoadField(const Record* record, size_t offset)
 {
     return LoadUnwatched<T>(reinterpret_cast<const char*>(record) + offset);
 }
 template <class T, class Record>
-void StoreField(Record* record, size_t offset, const T& value)
+RT_UNWATCHED inline void StoreField(Record* record, size_t offset, const T& value)
 {
     StoreUnwatched(reinterpret_cast<char*>(record) + offset, value);
 }
-inline pack_links PackLinks(const pack* chunk)
+RT_UNWATCHED inline pack_links PackLinks(const pack* chunk)
 {
     const auto* links = reinterpret_cast<const pack_links*>(chunk + 1);
     return {LoadField<pack*>(links, offsetof(pack_links, prev)), LoadField<pack*>(links, offsetof(pack_links, next))};
 }
-inline void SetPackLinks(pack* chunk, pack_links links)
+RT_UNWATCHED inline void SetPackLinks(pack* chunk, pack_links links)
 {
     auto* at = reinterpret_cast<pack_links*>(chunk + 1);
     StoreField(at, offsetof(pack_links, prev), links.prev);
     StoreField(at, offsetof(pack_links, next), links.next);
 }
-inline large_pack LargeHeader(const large_pack* block)
+RT_UNWATCHED inline large_pack LargeHeader(const large_pack* block)
 {
     return {LoadField<uintptr_t>(block, offsetof(large_pack, size)),
             LoadField<large_pack*>(block, offsetof(large_pack, prev)),
             LoadField<uintptr_t>(block, offsetof(large_pack, marker)),
             LoadField<large_pack*>(block, offsetof(large_pack, next))};
 }
-inline void SetLargeHeader(large_pack* block, const large_pack& header)
+RT_UNWATCHED inline void SetLargeHeader(large_pack* block, const large_pack& header)
 {
     StoreField(block, offsetof(large_pack, size), header.size);
     StoreField(block, offsetof(large_pack, prev), header.prev);
     StoreField(block, offsetof(large_pack, marker), header.marker);
     StoreField(block, offsetof(large_pack, next), header.next);
 }
-inline uintptr_t WordBefore(const void* payload, size_t distance)
+RT_UNWATCHED inline uintptr_t WordBefore(const void* payload, size_t distance)
 {
     return LoadUnwatched<uintptr_t>(static_cast<const char*>(payload) - distance);
 }
