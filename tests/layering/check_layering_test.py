@@ -3,6 +3,7 @@
 for each rule that breaks it and must make the check fail with the offence named."""
 
 import argparse
+import hashlib
 import json
 import os
 import subprocess
@@ -15,6 +16,9 @@ import simulator_access
 CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'check_layering.py')
 LAYERS = ('base', 'drivers', 'ftl', 'fs', 'core')
 TOOLS = argparse.Namespace(compiler='c++', ar='ar', nm='nm')
+# What the compiler made of a text, by the text, its flags and the headers it can reach: most
+# cases change one layer's library, and the rest of their tree is every other case's.
+COMPILED = {}
 # The simulator's access header: a comment that names what it does not declare, a class
 # member, and an overloaded function, all of which only an exact comparison tells apart.
 ACCESS_HEADER = '''#pragma once
@@ -88,15 +92,46 @@ class Tree:
         with open(self.path(relative), 'a', encoding='utf-8') as out:
             out.write(text)
 
+    def headers(self):
+        """The digest of every header a compiled text can reach (the simulator's folder)."""
+        digest = hashlib.sha256()
+        folder = self.path('platform/hw/include')
+        for here, _, files in sorted(os.walk(folder)):
+            for name in sorted(files):
+                digest.update(os.path.relpath(os.path.join(here, name), folder).encode() + b'\0')
+                with open(os.path.join(here, name), 'rb') as header:
+                    digest.update(header.read() + b'\0')
+        return digest.hexdigest()
+
     def compile(self, sources, *flags):
-        """Compiles each NAME: TEXT of `sources` in the build folder, in one run of the compiler."""
-        paths = []
+        """Compiles each NAME: TEXT of `sources` in the build folder into NAME.o (or, with
+        '-o' NAME, all of them into that one file of the build folder), in one run of the compiler for all that
+        this process has not compiled before."""
+        build = self.path('build')
+        output = flags[flags.index('-o') + 1] if '-o' in flags else None
+        headers = self.headers()
+        wanted = {}
         for name, text in sources.items():
-            paths.append(os.path.join(self.path('build'), name + '.cpp'))
-            with open(paths[-1], 'w', encoding='utf-8') as out:
+            with open(os.path.join(build, name + '.cpp'), 'w', encoding='utf-8') as out:
                 out.write(text)
-        subprocess.run([TOOLS.compiler, '-std=c++20', '-fPIC', f'-I{self.path("platform/hw/include")}', *flags,
-                        *paths], cwd=self.path('build'), check=True)
+            wanted[name] = (name, text, headers)
+        if output is not None:
+            wanted = {output: (tuple(wanted.values()), flags)}
+        else:
+            wanted = {name + '.o': (key, flags) for name, key in wanted.items()}
+        missing = [made for made, key in wanted.items() if key not in COMPILED]
+        if missing:
+            # Names relative to the build folder: no tree's own path lands in what is made.
+            names = [name + '.cpp' for name in sources] if output is not None else [m[:-2] + '.cpp' for m in missing]
+            subprocess.run([TOOLS.compiler, '-std=c++20', '-fPIC', f'-I{self.path("platform/hw/include")}', *flags,
+                            *names], cwd=build, check=True)
+            for made in missing:
+                with open(os.path.join(build, made), 'rb') as done:
+                    COMPILED[wanted[made]] = done.read()
+        for made, key in wanted.items():
+            if made not in missing:
+                with open(os.path.join(build, made), 'wb') as out:
+                    out.write(COMPILED[key])
 
     def build(self):
         """The check's arguments for this tree, its libraries and the simulator access unit built."""
@@ -113,7 +148,7 @@ class Tree:
             subprocess.run([TOOLS.ar, 'rcs', library, os.path.join(build, f'{layer}.o')], check=True)
             arguments += ['--layer', f'{layer}={library}']
         simulator = os.path.join(build, 'libvorn_hw.so')
-        self.compile({'libvorn_hw': self.simulator}, '-shared', '-o', simulator)
+        self.compile({'libvorn_hw': self.simulator}, '-shared', '-o', os.path.basename(simulator))
         arguments += ['--hw-library', simulator, '--hw-uses', os.path.join(build, 'uses.o'),
                       '--hw-include-dir', include_dir, '--hw-header', 'hw/reg_access.h']
         commands = [{'directory': build, 'file': self.path(source),

@@ -45,7 +45,8 @@ double OffEllipse(const BPoint& p, double cx, double cy, double rx, double ry)
     for (int step = 0; step < 80; ++step) {
         double a = high - (high - low) * 0.618033988749895;
         double b = low + (high - low) * 0.618033988749895;
-        (distance(a) < distance(b) ? high : low) = distance(a) < distance(b) ? b : a;
+        bool nearerAtA = distance(a) < distance(b);
+        (nearerAtA ? high : low) = nearerAtA ? b : a;
     }
     return distance((low + high) / 2);
 }
@@ -186,9 +187,12 @@ struct Cubic {
     {
         constexpr int kCoarse = 2000;
         int best = 0;
+        double bestDistance = Distance(0, p);
         for (int s = 1; s <= kCoarse; ++s) {
-            if (Distance(static_cast<double>(s) / kCoarse, p) < Distance(static_cast<double>(best) / kCoarse, p)) {
+            double distance = Distance(static_cast<double>(s) / kCoarse, p);
+            if (distance < bestDistance) {
                 best = s;
+                bestDistance = distance;
             }
         }
         double low = std::max(0.0, (best - 1.0) / kCoarse);
@@ -234,9 +238,10 @@ TEST_F(PointArray, FlattenedCubicsFollowTheCurve)
         ASSERT_GE(curve.count(), 2u);
         EXPECT_EQ(curve.point(0), BPoint(control[0])) << "the start is kept exactly";
         EXPECT_EQ(curve.point(curve.count() - 1), BPoint(control[3])) << "the end is kept exactly";
+        const std::vector<BPoint> vertices = PointsOf(curve);
         double worstVertex = 0;
-        for (uint32_t i = 0; i < curve.count(); ++i) {
-            worstVertex = std::max(worstVertex, exact.DistanceTo(curve.point(i)));
+        for (const BPoint& vertex : vertices) {
+            worstVertex = std::max(worstVertex, exact.DistanceTo(vertex));
         }
         EXPECT_LE(worstVertex, 1.0) << "every vertex lies within 1 unit of the curve";
         double worstCurve = 0;
@@ -245,8 +250,8 @@ TEST_F(PointArray, FlattenedCubicsFollowTheCurve)
             double py = 0;
             exact.Eval(s / 1000.0, px, py);
             double nearest = 1e300;
-            for (uint32_t i = 1; i < curve.count(); ++i) {
-                nearest = std::min(nearest, DistanceToSegment(px, py, curve.point(i - 1), curve.point(i)));
+            for (size_t i = 1; i < vertices.size(); ++i) {
+                nearest = std::min(nearest, DistanceToSegment(px, py, vertices[i - 1], vertices[i]));
             }
             worstCurve = std::max(worstCurve, nearest);
         }

@@ -18,6 +18,7 @@
                                          PNG W H RAW repeated judges each, a line each
 """
 import glob
+import os
 import struct
 import subprocess
 import sys
@@ -51,18 +52,18 @@ def dump_rgb(raw, w, h):
     r = (data >> 11) & 31
     g = (data >> 5) & 63
     b = data & 31
-    return r.astype(int), g.astype(int), b.astype(int)
+    return r.astype(numpy.int16), g.astype(numpy.int16), b.astype(numpy.int16)
 
 
 def to565(rgb):
-    a = numpy.asarray(rgb.convert("RGB")).astype(int)
+    a = numpy.asarray(rgb.convert("RGB")).astype(numpy.int16)
     return a[:, :, 0] >> 3, a[:, :, 1] >> 2, a[:, :, 2] >> 3
 
 
 def judged_pages(pdf, pages):
-    """pdftoppm's RGB565 channels of each (page, raw, w, h), each page scaled to its w x h:
-    one pdftoppm for each run of following pages of one size."""
-    judged = []
+    """pdftoppm's RGB565 channels of each (page, raw, w, h) in turn, each page scaled to its
+    w x h: one pdftoppm for each run of following pages of one size. Its pixels as PPM, not
+    PNG: the same raster without compressing 9 M pixels a page and reading them back."""
     with tempfile.TemporaryDirectory() as work:
         at = 0
         while at < len(pages):
@@ -70,15 +71,18 @@ def judged_pages(pdf, pages):
             while end < len(pages) and pages[end][0] == pages[end - 1][0] + 1 and pages[end][2:] == pages[at][2:]:
                 end += 1
             prefix = "%s/p%d" % (work, at)
-            subprocess.run(["pdftoppm", "-png", "-f", str(pages[at][0]), "-l", str(pages[end - 1][0]),
+            subprocess.run(["pdftoppm", "-f", str(pages[at][0]), "-l", str(pages[end - 1][0]),
                             "-scale-to-x", str(pages[at][2]), "-scale-to-y", str(pages[at][3]), pdf, prefix],
                            check=True)
-            written = sorted(glob.glob(prefix + "-*.png"))
+            written = sorted(glob.glob(prefix + "-*.ppm"))
             if len(written) != end - at:
                 sys.exit("pdftoppm wrote %d pages of %d" % (len(written), end - at))
-            judged += [to565(Image.open(path)) for path in written]
+            for path in written:
+                with Image.open(path) as page:
+                    channels = to565(page)
+                os.remove(path)
+                yield channels
             at = end
-    return judged
 
 
 def main():

@@ -25,14 +25,18 @@ namespace {
 using cfb_testing::CompoundFileTest;
 using cfb_testing::StreamSet;
 
-// `n` bytes drawn from `seed`, four to a draw (the sets reach 60 MB).
+// `n` bytes drawn from `seed` by splitmix64, eight to a step: the sets reach 60 MB, and a
+// twister's word at a time cost more than the save they feed.
 std::string Bytes(size_t n, uint32_t seed)
 {
     std::string s(n, '\0');
-    std::mt19937 random(seed);
-    for (size_t at = 0; at < n; at += 4) {
-        const uint32_t word = static_cast<uint32_t>(random());
-        std::memcpy(s.data() + at, &word, std::min<size_t>(4, n - at));
+    uint64_t state = seed;
+    for (size_t at = 0; at < n; at += sizeof(uint64_t)) {
+        state += 0x9E3779B97F4A7C15ull;
+        uint64_t word = (state ^ (state >> 30)) * 0xBF58476D1CE4E5B9ull;
+        word = (word ^ (word >> 27)) * 0x94D049BB133111EBull;
+        word ^= word >> 31;
+        std::memcpy(s.data() + at, &word, std::min(sizeof(word), n - at));
     }
     return s;
 }
