@@ -99,12 +99,14 @@ TEST_F(RegionCalls, ReadsThatFailOrRaceGiveAFileWholeOrNothing)
         return __real_pread(fd, into, count, offset);
     };
     const Case cases[] = {
-        {"a read error", [](int, void*, size_t, off_t) -> ssize_t {
+        {"a read error",
+         [](int, void*, size_t, off_t) -> ssize_t {
              errno = EIO;
              return -1;
          },
          false},
-        {"short reads", [&](int fd, void* into, size_t count, off_t offset) {
+        {"short reads",
+         [&](int fd, void* into, size_t count, off_t offset) {
              return realRead(fd, into, std::min<size_t>(count, 1000), offset);
          },
          true},
@@ -117,7 +119,8 @@ TEST_F(RegionCalls, ReadsThatFailOrRaceGiveAFileWholeOrNothing)
              return realRead(fd, into, count / 2, offset);
          },
          false},
-        {"interrupted", [&, interrupted = false](int fd, void* into, size_t count, off_t offset) mutable -> ssize_t {
+        {"interrupted",
+         [&, interrupted = false](int fd, void* into, size_t count, off_t offset) mutable -> ssize_t {
              if (!interrupted) {
                  interrupted = true;
                  errno = EINTR;
