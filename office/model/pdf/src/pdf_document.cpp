@@ -16,6 +16,7 @@
 #include "model/kdw_doc.h"
 #include "model/kdw_image.h"
 #include "pdf/pdf_page.h"
+#include "pdf_file_stream.h"
 #include "pdf_library.h"
 #include "rt/engine_context.h"
 
@@ -62,7 +63,14 @@ void DocumentData::InitDoc(const char* fileName, const char* password)
         password_ = std::make_unique<char[]>(passwordLength_ + 1);
         std::memcpy(password_.get(), password, passwordLength_ + 1);
     }
-    document = std::make_unique<PDFDoc>(std::make_unique<GooString>(fileName), secret, secret);
+    std::shared_ptr<PdfFileBlocks> file = PdfFileBlocks::Open(fileName);
+    if (file == nullptr) {
+        document = PDFDoc::ErrorPDFDoc(errOpenFile, std::make_unique<GooString>(fileName));
+        return;
+    }
+    const Goffset size = file->size();
+    document =
+        std::make_unique<PDFDoc>(new PdfFileStream(std::move(file), 0, false, size, Object(objNull)), secret, secret);
 }
 
 _PopplerDocument* DocumentData::getOutputDev()
