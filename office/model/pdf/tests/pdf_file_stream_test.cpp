@@ -46,7 +46,8 @@ std::string Take(Stream& stream, size_t count, bool byCharacter)
         return out;
     }
     out.resize(count);
-    out.resize(static_cast<size_t>(stream.doGetChars(static_cast<int>(count), reinterpret_cast<unsigned char*>(out.data()))));
+    out.resize(
+        static_cast<size_t>(stream.doGetChars(static_cast<int>(count), reinterpret_cast<unsigned char*>(out.data()))));
     return out;
 }
 
@@ -101,7 +102,8 @@ TEST_F(PdfFileStreamTest, EveryStretchIsTheFilesBytes)
         {"a limited stream claiming past the end", size - 20, true, 1000, 0, 1000, size - 20, 20},
         {"an unlimited stream to the file's end", size - 7, false, 0, 0, 100, size - 7, 7},
         {"three blocks at once", 1, false, 0, 0, static_cast<size_t>(3 * kBlock), 1, static_cast<size_t>(3 * kBlock)},
-        {"seek inside a sub-stream", 1000, true, static_cast<Goffset>(2 * kBlock), kBlock + 1000, 40, kBlock + 1000, 40},
+        {"seek inside a sub-stream", 1000, true, static_cast<Goffset>(2 * kBlock), kBlock + 1000, 40, kBlock + 1000,
+         40},
         {"seek from the whole file's end", 0, false, size, -30, 100, size - 30, 30},
         {"starting at the end", size, false, 0, 0, 10, size, 0},
         {"starting past the end", size + kBlock, false, 0, 0, 10, size, 0},
@@ -161,13 +163,16 @@ TEST_F(PdfFileStreamTest, AFileChangedUnderItReadsAsEndedOrAsItWas)
         // the bytes it was opened with where the descriptor still holds them.
         bool thirdBlockRemains;
     } cases[] = {
-        {"cut inside the second block", [](const std::string& p) { ASSERT_EQ(::truncate(p.c_str(), kBlock + kBlock / 2), 0); }, false},
+        {"cut inside the second block",
+         [](const std::string& p) { ASSERT_EQ(::truncate(p.c_str(), kBlock + kBlock / 2), 0); }, false},
         {"emptied", [](const std::string& p) { ASSERT_EQ(::truncate(p.c_str(), 0), 0); }, false},
         {"removed", [](const std::string& p) { ASSERT_EQ(std::remove(p.c_str()), 0); }, true},
-        {"replaced by another file", [](const std::string& p) {
+        {"replaced by another file",
+         [](const std::string& p) {
              WriteFile(p + ".new", "%PDF-1.4\n");
              std::filesystem::rename(p + ".new", p);
-         }, true},
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,7 +292,8 @@ TEST_F(PdfFileStreamTest, DocumentsReadAsThroughTheLibrarysOwnFile)
         {made("aes.pdf", "qpdf --encrypt user owner 256 -- '" + mixed + "'"), "user"},
         {Scratch("aes.pdf"), "wrong"},
         {Scratch("aes.pdf"), nullptr},
-        {made("rc4.pdf", "qpdf --allow-weak-crypto --encrypt user owner 128 --use-aes=n -- '" + navigation + "'"), "owner"},
+        {made("rc4.pdf", "qpdf --allow-weak-crypto --encrypt user owner 128 --use-aes=n -- '" + navigation + "'"),
+         "owner"},
         {written("cut.pdf", navigationBytes.substr(0, navigationBytes.size() * 2 / 3)), nullptr},
         {written("head.pdf", navigationBytes.substr(0, 300)), nullptr},
         {written("forged.pdf", forged), nullptr},
