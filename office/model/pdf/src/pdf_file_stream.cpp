@@ -45,12 +45,14 @@ const PdfFileBlocks::Block* PdfFileBlocks::BlockAt(Goffset blockOffset)
     }
     oldest->offset = -1;
     size_t filled = 0;
+    bool failed = false;
     while (filled < kBlockSize) {
         const ssize_t n = ::pread(fd_, oldest->data.get() + filled, kBlockSize - filled,
                                   static_cast<off_t>(blockOffset + static_cast<Goffset>(filled)));
         if (n < 0 && errno == EINTR) {
             continue;
         }
+        failed = n < 0;
         if (n <= 0) {
             break;
         }
@@ -61,9 +63,11 @@ const PdfFileBlocks::Block* PdfFileBlocks::BlockAt(Goffset blockOffset)
         // Nothing there now: not kept, so that a later request asks the file again.
         return nullptr;
     }
-    oldest->offset = blockOffset;
+    // A block cut short by a failed read serves this request only: kept, it would read as
+    // the file's end there until replaced.
+    oldest->offset = failed ? -1 : blockOffset;
     oldest->bytes = filled;
-    oldest->lastUse = ++useClock_;
+    oldest->lastUse = failed ? 0 : ++useClock_;
     return oldest;
 }
 

@@ -9,6 +9,7 @@
 #include <poppler/TextOutputDev.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,32 @@
 
 #include "pdf_fixture.h"
 #include "pdf_library.h"
+
+// Reads of the file steered to fail: the one reaching `at` stops short of it, and the next
+// `failures` reads from `at` fail with `error`.
+struct ReadFault {
+    bool active = false;
+    off_t at = 0;
+    int failures = 0;
+    int error = 0;
+};
+ReadFault readFault;
+
+extern "C" ssize_t __real_pread(int fd, void* buffer, size_t count, off_t offset);
+
+extern "C" ssize_t __wrap_pread(int fd, void* buffer, size_t count, off_t offset)
+{
+    ReadFault& fault = readFault;
+    if (fault.active && fault.failures > 0 && offset <= fault.at && fault.at < offset + static_cast<off_t>(count)) {
+        if (offset < fault.at) {
+            return __real_pread(fd, buffer, static_cast<size_t>(fault.at - offset), offset);
+        }
+        --fault.failures;
+        errno = fault.error;
+        return -1;
+    }
+    return __real_pread(fd, buffer, count, offset);
+}
 
 namespace pdf_testing {
 namespace {
@@ -196,6 +223,43 @@ TEST_F(PdfFileStreamTest, AFileChangedUnderItReadsAsEndedOrAsItWas)
         std::unique_ptr<Stream> acrossCut(whole->makeSubStream(cut - 10, false, 0, Object(objNull)));
         acrossCut->reset();
         EXPECT_LE(Take(*acrossCut, 100, true).size(), 100u);
+    }
+}
+
+// A read that fails inside a block gives the bytes before it and then the end, never other
+// bytes; and once the file reads again, so does every stream over that block.
+TEST_F(PdfFileStreamTest, AFailedReadEndsThereAndIsAskedAgain)
+{
+    const std::string path = Scratch("failing.bin");
+    const std::string bytes = RandomBytes(static_cast<size_t>(3 * kBlock));
+    WriteFile(path, bytes);
+    constexpr int kLasting = 1000;  // more reads than a stream makes over the block
+    const struct Case {
+        const char* name;
+        Goffset at;
+        int failures;
+        int error;
+        size_t firstRead;  // bytes the first stream over the second block finds
+    } cases[] = {
+        {"an error inside the block", kBlock + 1000, kLasting, EIO, 1000},
+        {"an error at the block's start", kBlock, kLasting, EIO, 0},
+        {"an error at the block's last byte", 2 * kBlock - 1, kLasting, EIO, kBlock - 1},
+        {"one error inside the block, gone at the next read", kBlock + 1000, 1, EIO, kBlock},
+        {"interrupted reads retried", kBlock + 1000, 3, EINTR, kBlock},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<PdfFileStream> whole = Whole(path);
+        ASSERT_NE(whole, nullptr);
+        readFault = {true, static_cast<off_t>(c.at), c.failures, c.error};
+        std::unique_ptr<Stream> first(whole->makeSubStream(kBlock, true, kBlock, Object(objNull)));
+        first->reset();
+        EXPECT_EQ(Take(*first, static_cast<size_t>(kBlock), false),
+                  bytes.substr(static_cast<size_t>(kBlock), c.firstRead));
+        readFault = {};
+        std::unique_ptr<Stream> again(whole->makeSubStream(kBlock, true, kBlock, Object(objNull)));
+        again->reset();
+        EXPECT_EQ(Take(*again, static_cast<size_t>(kBlock), true), bytes.substr(static_cast<size_t>(kBlock), kBlock));
     }
 }
 
