@@ -263,6 +263,32 @@ TEST_F(PdfFileStreamTest, AFailedReadEndsThereAndIsAskedAgain)
     }
 }
 
+// Offsets past what 32 bits hold: a sparse file of 5 GiB with bytes across the 4 GiB mark
+// and at its end.
+TEST_F(PdfFileStreamTest, OffsetsPastFourGigabytesReadTheirBytes)
+{
+    const std::string path = Scratch("large.bin");
+    const Goffset size = 5 * (Goffset{1} << 30);
+    const Goffset mark = (Goffset{1} << 32) - 3;
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.seekp(mark);
+        out << "across";
+        out.seekp(size - 3);
+        out << "end";
+    }
+    std::unique_ptr<PdfFileStream> whole = Whole(path);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->getLength(), size);
+    std::unique_ptr<Stream> sub(whole->makeSubStream(mark, true, 6, Object(objNull)));
+    sub->reset();
+    EXPECT_EQ(Take(*sub, 100, false), "across");
+    whole->reset();
+    whole->setPos(3, -1);
+    EXPECT_EQ(whole->getPos(), size - 3);
+    EXPECT_EQ(Take(*whole, 100, true), "end");
+}
+
 TEST_F(PdfFileStreamTest, WhatCannotBeOpenedOrReadIsRefused)
 {
     EXPECT_EQ(PdfFileBlocks::Open(Scratch("missing.pdf").c_str()), nullptr);
@@ -272,6 +298,12 @@ TEST_F(PdfFileStreamTest, WhatCannotBeOpenedOrReadIsRefused)
     folder->reset();
     EXPECT_EQ(folder->getChar(), EOF);
     EXPECT_EQ(Take(*folder, 10, false), "");
+}
+
+size_t OpenDescriptors()
+{
+    const std::filesystem::directory_iterator entries("/proc/self/fd");
+    return static_cast<size_t>(std::distance(begin(entries), end(entries)));
 }
 
 // What the library makes of a file, pages' text and all, read once through `open`.
@@ -366,7 +398,9 @@ TEST_F(PdfFileStreamTest, DocumentsReadAsThroughTheLibrarysOwnFile)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path + (c.password != nullptr ? std::string(" with ") + c.password : std::string()));
+        const size_t descriptors = OpenDescriptors();
         const Reading ours = ThroughOurFile(c.path, c.password);
+        EXPECT_EQ(OpenDescriptors(), descriptors) << "the file is closed with its document";
         const Reading judge = ThroughTheLibrarysFile(c.path, c.password);
         EXPECT_EQ(ours.ok, judge.ok);
         EXPECT_EQ(ours.error, judge.error);
