@@ -16,6 +16,8 @@
 #include <iterator>
 #include <optional>
 #include <random>
+#include <thread>
+#include <vector>
 
 #include "pdf_fixture.h"
 #include "pdf_library.h"
@@ -261,6 +263,39 @@ TEST_F(PdfFileStreamTest, AFailedReadEndsThereAndIsAskedAgain)
         again->reset();
         EXPECT_EQ(Take(*again, static_cast<size_t>(kBlock), true), bytes.substr(static_cast<size_t>(kBlock), kBlock));
     }
+}
+
+// The library may fetch a document's objects from more than one thread: streams over one
+// file read at once, each over more blocks than are kept, each find the file's bytes.
+TEST_F(PdfFileStreamTest, StreamsReadingAtOnceFindTheirBytes)
+{
+    const std::string path = Scratch("shared.bin");
+    const std::string bytes = RandomBytes(static_cast<size_t>(12 * kBlock));
+    WriteFile(path, bytes);
+    std::unique_ptr<PdfFileStream> whole = Whole(path);
+    ASSERT_NE(whole, nullptr);
+    constexpr int kThreads = 4;
+    std::vector<std::unique_ptr<BaseStream>> copies;
+    for (int i = 0; i < kThreads; ++i) {
+        copies.emplace_back(whole->copy());
+    }
+    std::vector<int> wrong(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&, i] {
+            std::mt19937 random(static_cast<unsigned>(i));
+            for (int round = 0; round < 200; ++round) {
+                const Goffset at = static_cast<Goffset>(random() % (bytes.size() - 3000));
+                std::unique_ptr<Stream> sub(copies[i]->makeSubStream(at, true, 3000, Object(objNull)));
+                sub->reset();
+                wrong[i] += Take(*sub, 3000, false) != bytes.substr(static_cast<size_t>(at), 3000) ? 1 : 0;
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(wrong, std::vector<int>(kThreads, 0));
 }
 
 // Offsets past what 32 bits hold: a sparse file of 5 GiB with bytes across the 4 GiB mark
