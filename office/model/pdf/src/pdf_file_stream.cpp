@@ -58,7 +58,6 @@ const PdfFileBlocks::Block* PdfFileBlocks::BlockAt(Goffset blockOffset)
         }
         filled += static_cast<size_t>(n);
     }
-    ++blockReads_;
     if (filled == 0) {
         // Nothing there now: not kept, so that a later request asks the file again.
         return nullptr;

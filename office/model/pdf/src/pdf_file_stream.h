@@ -31,8 +31,6 @@ public:
     // Copies up to `count` bytes from `offset`; fewer at the file's end or at a failed read
     // (a file cut or unreadable since it was opened reads as ended there).
     size_t Read(Goffset offset, char* out, size_t count);
-    // Blocks read from the file since it was opened.
-    uint64_t blockReads() const { return blockReads_; }
 
 private:
     struct Block {
@@ -51,7 +49,6 @@ private:
     std::mutex mutex_;
     std::array<Block, kBlockCount> blocks_;
     uint64_t useClock_ = 0;
-    uint64_t blockReads_ = 0;
 };
 
 // A stream over a stretch of the file (the whole of it, or an object's bytes), buffered by
