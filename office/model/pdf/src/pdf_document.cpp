@@ -63,14 +63,7 @@ void DocumentData::InitDoc(const char* fileName, const char* password)
         password_ = std::make_unique<char[]>(passwordLength_ + 1);
         std::memcpy(password_.get(), password, passwordLength_ + 1);
     }
-    std::shared_ptr<PdfFileBlocks> file = PdfFileBlocks::Open(fileName);
-    if (file == nullptr) {
-        document = PDFDoc::ErrorPDFDoc(errOpenFile, std::make_unique<GooString>(fileName));
-        return;
-    }
-    const Goffset size = file->size();
-    document =
-        std::make_unique<PDFDoc>(new PdfFileStream(std::move(file), 0, false, size, Object(objNull)), secret, secret);
+    document = OpenPdfDoc(fileName, secret);
 }
 
 _PopplerDocument* DocumentData::getOutputDev()

@@ -1,6 +1,7 @@
 #include "pdf_file_stream.h"
 
 #include <fcntl.h>
+#include <poppler/ErrorCodes.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,4 +116,15 @@ Goffset PdfFileStream::read(char* buf, Goffset size)
     const size_t n = file_->Read(position_, buf, static_cast<size_t>(size));
     position_ += static_cast<Goffset>(n);
     return static_cast<Goffset>(n);
+}
+
+std::unique_ptr<PDFDoc> OpenPdfDoc(const char* path, const std::optional<GooString>& password)
+{
+    std::shared_ptr<PdfFileBlocks> file = PdfFileBlocks::Open(path);
+    if (file == nullptr) {
+        return PDFDoc::ErrorPDFDoc(errOpenFile, std::make_unique<GooString>(path));
+    }
+    const Goffset size = file->size();
+    return std::make_unique<PDFDoc>(new PdfFileStream(std::move(file), 0, false, size, Object(objNull)), password,
+                                    password);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <poppler/Object.h>
+#include <poppler/PDFDoc.h>
 #include <poppler/Stream.h>
 #include <poppler/goo/GooString.h>
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 // An open PDF file and the few blocks of it read last. The library reopens a stream at each
 // object it fetches; reading the file a small buffer at a time made a system call for every
@@ -69,3 +71,7 @@ private:
     std::shared_ptr<PdfFileBlocks> file_;
     Goffset position_ = 0;
 };
+
+// The library's document over the file at `path`, read through shared blocks; a document
+// failed with errOpenFile when the file cannot be opened.
+std::unique_ptr<PDFDoc> OpenPdfDoc(const char* path, const std::optional<GooString>& password);

@@ -4,7 +4,6 @@
 // as through the library's own file stream.
 #include "pdf_file_stream.h"
 
-#include <poppler/ErrorCodes.h>
 #include <poppler/PDFDoc.h>
 #include <poppler/TextOutputDev.h>
 #include <unistd.h>
@@ -374,13 +373,7 @@ std::optional<GooString> Password(const char* password)
 
 Reading ThroughOurFile(const std::string& path, const char* password)
 {
-    std::shared_ptr<PdfFileBlocks> file = PdfFileBlocks::Open(path.c_str());
-    if (file == nullptr) {
-        return Read(PDFDoc::ErrorPDFDoc(errOpenFile, std::make_unique<GooString>(path)));
-    }
-    const Goffset size = file->size();
-    return Read(std::make_unique<PDFDoc>(new PdfFileStream(std::move(file), 0, false, size, Object(objNull)),
-                                         Password(password), Password(password)));
+    return Read(OpenPdfDoc(path.c_str(), Password(password)));
 }
 
 Reading ThroughTheLibrarysFile(const std::string& path, const char* password)
