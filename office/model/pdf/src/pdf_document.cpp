@@ -16,6 +16,7 @@
 #include "model/kdw_doc.h"
 #include "model/kdw_image.h"
 #include "pdf/pdf_page.h"
+#include "pdf_file_stream.h"
 #include "pdf_library.h"
 #include "rt/engine_context.h"
 
@@ -62,7 +63,7 @@ void DocumentData::InitDoc(const char* fileName, const char* password)
         password_ = std::make_unique<char[]>(passwordLength_ + 1);
         std::memcpy(password_.get(), password, passwordLength_ + 1);
     }
-    document = std::make_unique<PDFDoc>(std::make_unique<GooString>(fileName), secret, secret);
+    document = OpenPdfDoc(fileName, secret);
 }
 
 _PopplerDocument* DocumentData::getOutputDev()

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <vector>
@@ -55,6 +57,17 @@ void PdfTest::TearDown()
     DezizEvavido_Close_Pdf();
     rt_testing::StopEngineFloor();
     CheckedShell("rm -rf '" + folder_ + "'");
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 std::string PdfTest::Scratch(const std::string& name) const { return folder_ + "/" + name; }

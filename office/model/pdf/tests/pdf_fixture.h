@@ -21,6 +21,10 @@ using base_testing::CheckedShell;
 // process and copied.
 void WriteTestPdf(const std::string& kind, const std::string& path);
 
+// A file's bytes (none when it cannot be read), and a file written with `bytes` alone.
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+
 // An engine string as UTF-8, surrogate pairs as one character.
 std::string Utf8(const BString& text);
 

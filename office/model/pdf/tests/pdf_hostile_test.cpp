@@ -30,17 +30,6 @@ constexpr int kSampledCutPoints = 16;
 // More items than any test file has: a walk that reaches it has looped.
 constexpr int kWalkLimit = 1000;
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 // Items reached through the bookmark lists below `parent`, at most `budget`.
 int WalkOutline(OutlineItem* parent, int depth, int budget)
 {

@@ -1,0 +1,77 @@
+// The document's file read in large blocks, shared by every stream the library makes over it.
+#pragma once
+
+#include <poppler/Object.h>
+#include <poppler/PDFDoc.h>
+#include <poppler/Stream.h>
+#include <poppler/goo/GooString.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+// An open PDF file and the few blocks of it read last. The library reopens a stream at each
+// object it fetches; reading the file a small buffer at a time made a system call for every
+// object and every few hundred bytes of a page's contents.
+class PdfFileBlocks {
+public:
+    static constexpr size_t kBlockSize = 64 * 1024;
+    static constexpr size_t kBlockCount = 8;
+
+    // Null when the file cannot be opened or measured (errno says why).
+    static std::shared_ptr<PdfFileBlocks> Open(const char* path);
+    ~PdfFileBlocks();
+    PdfFileBlocks(const PdfFileBlocks&) = delete;
+    PdfFileBlocks& operator=(const PdfFileBlocks&) = delete;
+
+    // The size when opened: the length of the stream over the whole file.
+    Goffset size() const { return size_; }
+    GooString* name() { return &name_; }
+    // Copies up to `count` bytes from `offset`; fewer at the file's end or at a failed read
+    // (a file cut or unreadable since it was opened reads as ended there).
+    size_t Read(Goffset offset, char* out, size_t count);
+
+private:
+    struct Block {
+        Goffset offset = -1;
+        size_t bytes = 0;
+        uint64_t lastUse = 0;
+        std::unique_ptr<char[]> data;
+    };
+
+    PdfFileBlocks(int fd, Goffset size, const char* path);
+    const Block* BlockAt(Goffset blockOffset);
+
+    int fd_;
+    Goffset size_;
+    GooString name_;
+    std::mutex mutex_;
+    std::array<Block, kBlockCount> blocks_;
+    uint64_t useClock_ = 0;
+};
+
+// A stream over a stretch of the file (the whole of it, or an object's bytes), buffered by
+// the library's seekable stream and fed from the shared blocks.
+class PdfFileStream final : public BaseSeekInputStream {
+public:
+    PdfFileStream(std::shared_ptr<PdfFileBlocks> file, Goffset start, bool limited, Goffset length, Object&& dict);
+
+    BaseStream* copy() override;
+    Stream* makeSubStream(Goffset start, bool limited, Goffset length, Object&& dict) override;
+    GooString* getFileName() override { return file_->name(); }
+
+private:
+    Goffset currentPos() const override { return position_; }
+    void setCurrentPos(Goffset offset) override { position_ = offset; }
+    Goffset read(char* buf, Goffset size) override;
+
+    std::shared_ptr<PdfFileBlocks> file_;
+    Goffset position_ = 0;
+};
+
+// The library's document over the file at `path`, read through shared blocks; a document
+// failed with errOpenFile when the file cannot be opened.
+std::unique_ptr<PDFDoc> OpenPdfDoc(const char* path, const std::optional<GooString>& password);
