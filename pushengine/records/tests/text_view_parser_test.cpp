@@ -29,6 +29,13 @@ std::string parsed(const std::u16string& text, uint32_t options = kAll, bool ena
     return describe(parser);
 }
 
+template <size_t N>
+void expectRows(const Row (&rows)[N])
+{
+    for (const Row& row : rows)
+        EXPECT_EQ(parsed(row.text, row.options), row.objects) << row.why;
+}
+
 TEST(RichTextViewParser, SplitsTextsIntoRunsLinksAndFormats)
 {
     const Row rows[] = {
@@ -67,8 +74,7 @@ TEST(RichTextViewParser, SplitsTextsIntoRunsLinksAndFormats)
         {"past 32 bits is no image", u"<img=#4294967296>", "t@0+17", 0x03},
         {"an image needs digits", u"<img=#>a<img=#1x>", "t@0+17", 0x03},
     };
-    for (const Row& row : rows)
-        EXPECT_EQ(parsed(row.text, row.options), row.objects) << row.why;
+    expectRows(rows);
 }
 
 // Texts whose objects the plain reading of the rules would place past the text or before
@@ -83,8 +89,7 @@ TEST(RichTextViewParser, KeepsEveryObjectWithinTheText)
         {"a walk that stops at the link's end links nothing", u"www.a[)", "t@0+6 t@6+1"},
         {"a quote alone before a merged address goes", u"\"a@b.c\" <a@b.c>", "e@0+15/f4"},
     };
-    for (const Row& row : rows)
-        EXPECT_EQ(parsed(row.text, row.options), row.objects) << row.why;
+    expectRows(rows);
 }
 
 TEST(RichTextViewParser, AddressAndUrlPartsLieWhereTheFormSays)
