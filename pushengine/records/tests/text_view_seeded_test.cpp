@@ -157,7 +157,7 @@ std::string broken(const YxRichTextViewParser& parser, const ExactText& exact)
 
 TEST(TextViewSeededBodies, NoBodyBreaksTheParser)
 {
-    std::mt19937 random(152);
+    std::mt19937 random(0x5EED);
     for (size_t i = 0; i < kBodies; ++i) {
         const std::u16string text = body(random);
         const ExactText exact(text);
