@@ -1,5 +1,6 @@
 #include "yx/records/metadata_filter.h"
 
+#include "whole_string.h"
 #include "yx/records/text_view_parser.h"
 
 namespace {
@@ -111,18 +112,31 @@ bool isLineBreak(const YxTextViewObject* object)
            static_cast<const YxTextViewFormatObject*>(object)->getKind() == YX_TEXTVIEW_LINE_BREAK;
 }
 
+// The decimal digits of `value`, most significant first; their count.
+uint32_t decimalDigits(uint32_t value, char16_t (&digits)[10])
+{
+    uint32_t n = 0;
+    for (uint32_t rest = value; rest; rest /= 10)
+        ++n;
+    n = n ? n : 1;
+    for (uint32_t i = n; i-- > 0; value /= 10)
+        digits[i] = static_cast<char16_t>(u'0' + value % 10);
+    return n;
+}
+
 bool appendDecimal(YxWideBuilder& out, uint32_t value)
 {
     char16_t digits[10];
-    uint32_t n = 0;
-    do {
-        digits[n++] = static_cast<char16_t>(u'0' + value % 10);
-        value /= 10;
-    } while (value);
-    while (n > 0)
-        if (!out.append(digits[--n]))
-            return false;
-    return true;
+    return out.append(digits, decimalDigits(value, digits));
+}
+
+// The element's own number and text setters give an empty value when memory runs out; these
+// values are made whole first.
+bool addDecimalAttribute(YxXMLElement& element, const char16_t* name, uint32_t value)
+{
+    char16_t digits[10];
+    const YxString text = wholeString(digits, decimalDigits(value, digits));
+    return !text.isNull() && element.addAttribute(YxString(name), text, false, false);
 }
 
 // The flat form before escaping. Starts are counted as if each CR LF pair were one character.
@@ -211,12 +225,11 @@ YxXMLElement* metaDataFilter(YxXMLElement& element, const YxString& text)
         if (!run)
             continue;
         YxXMLElement* child = element.addChild(YxString(kindName(run->getLinkKind())));
-        const YxString characters(run->getText(), static_cast<int32_t>(run->getLength()));
-        ok = child && !characters.isNull() && child->addAttributeUint(YxString(u"o"), run->getStart(), false) &&
-             child->addAttributeUint(YxString(u"l"), run->getLength(), false);
+        const YxString characters = wholeString(run->getText(), run->getLength());
+        ok = child && !characters.isNull() && addDecimalAttribute(*child, u"o", run->getStart()) &&
+             addDecimalAttribute(*child, u"l", run->getLength());
         if (ok && run->getLinkKind() == YX_TEXTVIEW_LINK_URL)
-            ok = child->addAttribute(YxString(u"s"), YxString(u"1"), false, false) &&
-                 child->addAttribute(YxString(u"d"), characters, false, false);
+            ok = addDecimalAttribute(*child, u"s", 1) && child->addAttribute(YxString(u"d"), characters, false, false);
         if (ok)
             child->setText(characters);
     }

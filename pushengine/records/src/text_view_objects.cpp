@@ -1,5 +1,6 @@
 #include "yx/records/text_view_objects.h"
 
+#include "whole_string.h"
 #include "yx/base/allocator.h"
 
 namespace {
@@ -89,15 +90,16 @@ YxString YxRichTextViewPhoneObject::getNumber(bool digitsOnly) const
 {
     const char16_t* chars = getText();
     if (!digitsOnly)
-        return YxString(chars, static_cast<int32_t>(getLength()));
+        return wholeString(chars, getLength());
     char16_t* digits = yx::allocateArray<char16_t>(getLength() + 1);
     if (!digits)
-        return YxString(chars, static_cast<int32_t>(getLength()));
-    int32_t n = 0;
+        return wholeString(chars, getLength());
+    uint32_t n = 0;
     for (uint32_t i = 0; i < getLength(); ++i)
         if (chars[i] == u'+' || (chars[i] >= u'0' && chars[i] <= u'9'))
             digits[n++] = chars[i];
-    YxString number(digits, n);
+    const YxString number = wholeString(digits, n);
     yx_free(digits);
-    return number;
+    // Memory for the digits' string is memory for the digits too: the number as it stands.
+    return number.isNull() ? wholeString(chars, getLength()) : number;
 }

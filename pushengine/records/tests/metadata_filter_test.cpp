@@ -130,11 +130,12 @@ TEST(MetaDataFilter, ATextPastTheBoundLeavesEveryOutputAlone)
     EXPECT_EQ(root.getChildCount(), 0u);
 }
 
-// The n-th allocation from now on fails; disarm tells whether the call reached it.
-void arm(int64_t n)
+// The n-th allocation from now on fails, and with `alone` false every one after it too;
+// disarm tells whether the call reached it.
+void arm(int64_t n, bool alone)
 {
     yx::testing::resetAllocationCount();
-    yx::testing::failAllocationsFrom(n);
+    alone ? yx::testing::failOneAllocation(n) : yx::testing::failAllocationsFrom(n);
 }
 bool disarm(int64_t n)
 {
@@ -144,10 +145,14 @@ bool disarm(int64_t n)
 }
 
 // The promise: an answer that is not null is the whole form; a null one left the output as
-// it was. Tried with each allocation of each call failing in turn.
-TEST(MetaDataFilter, MemoryRunningOutNeverYieldsAPartialForm)
+// it was. Tried with each allocation of each call failing in turn, alone (memory comes back
+// for the next one: a string whose characters found none comes out empty) and for good.
+void expectNoPartialForm(bool alone)
 {
-    const YxString body(u"Mail \"Al\" <al@x.org>\r\n<b>www.x.org</b> 555-1234\n\n<a=#1>z");
+    // Runs long enough that their strings need memory of their own.
+    const YxString body(
+        u"Mail \"Al\" <al@x.org>\r\n<b>www.x.org</b> 555-1234\n\n<a=#1>z and a long run of words "
+        u"www.example.org/a/long/path/to/a/page");
     YxWideString wholeFlat;
     ASSERT_NE(metaDataFilterAsStr(wholeFlat, body), nullptr);
     YxObjectList wholeLinks;
@@ -158,34 +163,40 @@ TEST(MetaDataFilter, MemoryRunningOutNeverYieldsAPartialForm)
 
     for (int64_t n = 0;; ++n) {
         YxWideString flat(u"kept");
-        arm(n);
+        arm(n, alone);
         const bool made = metaDataFilterAsStr(flat, body) != nullptr;
         const bool reached = disarm(n);
-        EXPECT_EQ(wide(flat), made ? u"kept" + wide(wholeFlat) : u"kept") << n;
+        EXPECT_EQ(wide(flat), made ? u"kept" + wide(wholeFlat) : u"kept") << n << alone;
         if (!reached)
             break;
     }
     for (int64_t n = 0;; ++n) {
         YxObjectList links;
-        arm(n);
+        arm(n, alone);
         const bool made = metaDataGetLinksInfo(links, body) != nullptr;
         const bool reached = disarm(n);
-        EXPECT_EQ(links.getSize(), made ? wholeLinks.getSize() : 0u) << n;
+        EXPECT_EQ(links.getSize(), made ? wholeLinks.getSize() : 0u) << n << alone;
         if (!reached)
             break;
     }
     for (int64_t n = 0;; ++n) {
         YxXMLElement root(YxString(u"r"));
-        arm(n);
+        arm(n, alone);
         const bool made = metaDataFilter(root, body) != nullptr;
         const bool reached = disarm(n);
         if (made)
-            EXPECT_TRUE(root.toYxString(nullptr, 0, 0, false).text().equals(xmlText.text())) << n;
+            EXPECT_TRUE(root.toYxString(nullptr, 0, 0, false).text().equals(xmlText.text())) << n << alone;
         else
-            EXPECT_EQ(root.getChildCount(), 0u) << n;
+            EXPECT_EQ(root.getChildCount(), 0u) << n << alone;
         if (!reached)
             break;
     }
+}
+
+TEST(MetaDataFilter, MemoryRunningOutNeverYieldsAPartialForm)
+{
+    expectNoPartialForm(false);
+    expectNoPartialForm(true);
 }
 
 }  // namespace

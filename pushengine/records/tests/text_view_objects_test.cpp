@@ -64,12 +64,22 @@ TEST(TextViewObjects, APhoneNumberGivesItsDigitsOrItsCharacters)
     const YxRichTextViewPhoneObject phone(exact.data() + 1, 1, exact.length() - 2, 0);
     EXPECT_TRUE(phone.getNumber(false).text().equals(YxWideString(u"(0)44-55.66+7")));
     EXPECT_TRUE(phone.getNumber(true).text().equals(YxWideString(u"0445566+7")));
-    // Without memory for the digits, the number as it stands.
-    yx::testing::resetAllocationCount();
-    yx::testing::failOneAllocation(0);
-    const YxString fallback = phone.getNumber(true);
-    yx::testing::allowAllocations();
-    EXPECT_TRUE(fallback.text().equals(YxWideString(u"(0)44-55.66+7")));
+    // Without memory for the digits (or their string), the number as it stands; without
+    // memory at all, no number, never an empty or a cut one.
+    for (const bool alone : {true, false}) {
+        for (int64_t n = 0;; ++n) {
+            yx::testing::resetAllocationCount();
+            alone ? yx::testing::failOneAllocation(n) : yx::testing::failAllocationsFrom(n);
+            const YxString number = phone.getNumber(true);
+            const bool reached = yx::testing::allocationCount() > n;
+            yx::testing::allowAllocations();
+            const bool digits = !number.isNull() && number.text().equals(YxWideString(u"0445566+7"));
+            const bool asItStands = !number.isNull() && number.text().equals(YxWideString(u"(0)44-55.66+7"));
+            EXPECT_TRUE(digits || asItStands || (!alone && number.isNull())) << n << " alone " << alone;
+            if (!reached)
+                break;
+        }
+    }
 }
 
 TEST(TextViewObjects, LinksAreUnderlinedInTheLinkColourAndCanBeSelected)
