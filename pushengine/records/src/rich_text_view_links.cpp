@@ -11,6 +11,9 @@ void YxRichTextViewParser::finalizeEmailOrUrl(uint32_t end)
     for (uint32_t k = getTokenCount(); k-- > 0;) {
         const YxTextViewToken* token = getToken(k);
         const uint32_t position = token->getPosition();
+        // A tag ends the link at its '<', which (with its '/') is a token already.
+        if (position >= end)
+            continue;
         if (position < blockStart_)
             break;
         const char16_t c = token->getCharacter();

@@ -88,6 +88,10 @@ TEST(RichTextViewParser, KeepsEveryObjectWithinTheText)
         {"a '/' at the start before '>'", u"/>x", "t@0+3"},
         {"a walk that stops at the link's end links nothing", u"www.a[)", "t@0+6 t@6+1"},
         {"a quote alone before a merged address goes", u"\"a@b.c\" <a@b.c>", "e@0+15/f4"},
+        // ":/" makes the '<' of a tag set a URL pending, which the tag ends at its '<'.
+        {"a URL ended by a rule after \":/\"", u"a:/<hr>", "u@0+3/f4 hr@3+1"},
+        {"a URL ended by a flag after \":/\"", u"a:/<b>x", "u@0+3/f4 t@6+1/f1"},
+        {"a URL ended by an anchor after \":/\"", u"a:/<a=#1>x", "u@0+3/f4 u@3+5/f4"},
     };
     expectRows(rows);
 }
