@@ -29,6 +29,7 @@ const std::u16string kPieces[] = {
     u"WWW.",
     u"http://",
     u"://",
+    u":/",
     u"/",
     u":",
     u"(",
