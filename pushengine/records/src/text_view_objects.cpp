@@ -100,6 +100,6 @@ YxString YxRichTextViewPhoneObject::getNumber(bool digitsOnly) const
             digits[n++] = chars[i];
     const YxString number = wholeString(digits, n);
     yx_free(digits);
-    // Memory for the digits' string is memory for the digits too: the number as it stands.
+    // No string for the digits is as no buffer for them: the number as it stands.
     return number.isNull() ? wholeString(chars, getLength()) : number;
 }
