@@ -32,6 +32,7 @@ int FuzzOoxmlPart(const uint8_t* data, size_t size);
 int FuzzOoxmlPackage(const uint8_t* data, size_t size);
 int FuzzIniFile(const uint8_t* data, size_t size);
 int FuzzTrustFile(const uint8_t* data, size_t size);
+int FuzzTextView(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
     const char* name;  // its folder under corpus/, regressions/ and dict/
@@ -61,4 +62,5 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"ooxml_package", FuzzOoxmlPackage},
     {"ini_file", FuzzIniFile},
     {"trust_file", FuzzTrustFile},
+    {"text_view", FuzzTextView},
 };
