@@ -31,6 +31,7 @@ namespace {
 constexpr size_t kAllSeeds = 100;
 constexpr int kSteps = 8;
 constexpr int kPages = 4;
+constexpr int kLinesOnABrokenPage = 30;
 // Every how many seeds, steps and requests CI takes one, besides the kept stops. A frame
 // move's undo lays out the text around its frames, some hundreds of requests, each stop a
 // replay of the script: that sweep takes fewer.
@@ -41,21 +42,34 @@ struct Strides {
 };
 constexpr Strides kPageStrides{50, 3, 7};
 constexpr Strides kFrameMoveStrides{100, 12, 30};
+constexpr Strides kMixedStrides{100, 16, 30};
+
+// The kinds of edit a script draws from (the digits of `Step`), on pages that let the text
+// flow or on pages each ended by a page break.
+struct Script {
+    std::string_view kinds;
+    bool brokenPages;
+};
 
 class FramePageUndoStops : public FrameEditing {
 protected:
     // Four pages of text with floating frames on three of them, the history empty, in a new
-    // document: one that held frames before anchors new ones otherwise.
-    void Build()
+    // document: one that held frames before anchors new ones otherwise. The text flows from
+    // page to page, or with `broken` each page ends in a page break and keeps its text.
+    void Build(bool broken)
     {
         Close();
         Reopen();
-        std::vector<std::u16string> text;
-        for (int i = 0; i < 160; ++i) {
-            text.push_back(u"line " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) +
-                           u" of the pages the frames stand on");
+        if (broken) {
+            BrokenPages(kPages, kLinesOnABrokenPage);
+        } else {
+            std::vector<std::u16string> text;
+            for (int i = 0; i < 160; ++i) {
+                text.push_back(u"line " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) +
+                               u" of the pages the frames stand on");
+            }
+            Start(text);
         }
-        Start(text);
         while (doc->getEditingTotalPage() > kPages) {
             ASSERT_EQ(CTextProc::deletePages(doc, kPages + 1, 99, 0), 1);
         }
@@ -74,7 +88,7 @@ protected:
     // One edit of the script, of the kinds it names: a frame moved on its page (0) or to
     // another (1), a page range deleted (2), a page moved (3) or inserted (4); recorded where
     // the engine records it.
-    void Step(std::mt19937& random, std::string_view script)
+    void Step(std::mt19937& random, const Script& script)
     {
         std::vector<CFrame*> frames;
         for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
@@ -85,7 +99,8 @@ protected:
         const int pages = doc->getEditingTotalPage();
         const auto page = [&] { return 1 + static_cast<int>(random() % static_cast<unsigned>(pages)); };
         const unsigned kind = random() % 5;
-        if (script.find(static_cast<char>('0' + kind)) == std::string_view::npos) {
+        if (std::getenv("PROBE_KINDLOG")) printf("kind %u pages %d undo %d\n", kind, pages, undo().undoStack.count());
+        if (script.kinds.find(static_cast<char>('0' + kind)) == std::string_view::npos) {
             return;
         }
         switch (kind) {
@@ -133,9 +148,9 @@ protected:
 
     // The seed's script played on a new document; the count of its states: the one before
     // it and one after each recorded edit. `states`, when given, gets them.
-    size_t Play(unsigned seed, std::string_view script, std::vector<std::string>* states = nullptr)
+    size_t Play(unsigned seed, const Script& script, std::vector<std::string>* states = nullptr)
     {
-        Build();
+        Build(script.brokenPages);
         std::mt19937 random(seed);
         size_t count = 1;
         if (states != nullptr) {
@@ -186,7 +201,7 @@ protected:
 
     // Step k of a script's history (from state k to k - 1, or back for a redo) unwound by the
     // engine's stop at its requests in turn.
-    void SweepStoppedStep(const std::string& name, std::string_view script, long requestStride, unsigned seed,
+    void SweepStoppedStep(const std::string& name, const Script& script, long requestStride, unsigned seed,
                           const std::vector<std::string>& states, size_t k, bool redo, std::vector<long> kept);
     // A stop that once caught a fault: the seed, the step (an undo or redo to `state`) and
     // the request stopped.
@@ -206,11 +221,11 @@ protected:
     // seeds (sweep "<name>Seeds"), of each seed's steps ("<name>/steps") and of each step's
     // requests ("<name>"), which always holds the kept stops and the steps of `kinds` (one
     // undo and one redo of each kind of edit that no kept stop reaches).
-    void SweepScripts(const std::string& name, std::string_view script, const Strides& strides,
+    void SweepScripts(const std::string& name, const Script& script, const Strides& strides,
                       const std::vector<KeptStop>& keptStops, const std::vector<TakenStep>& kinds);
 };
 
-void FramePageUndoStops::SweepStoppedStep(const std::string& name, std::string_view script, long requestStride,
+void FramePageUndoStops::SweepStoppedStep(const std::string& name, const Script& script, long requestStride,
                                           unsigned seed, const std::vector<std::string>& states, size_t k, bool redo,
                                           std::vector<long> kept)
 {
@@ -265,7 +280,7 @@ void FramePageUndoStops::SweepStoppedStep(const std::string& name, std::string_v
     Reopen();
 }
 
-void FramePageUndoStops::SweepScripts(const std::string& name, std::string_view script, const Strides& strides,
+void FramePageUndoStops::SweepScripts(const std::string& name, const Script& script, const Strides& strides,
                                       const std::vector<KeptStop>& keptStops, const std::vector<TakenStep>& kinds)
 {
     std::vector<TakenStep> taken = kinds;
@@ -302,7 +317,7 @@ void FramePageUndoStops::SweepScripts(const std::string& name, std::string_view 
 // whose redo is taken too. Seed 20 deletes two pages, then moves one.
 TEST_F(FramePageUndoStops, EveryPageUndoAndRedoStoppedByTheEngineEndsBeforeOrAfterIt)
 {
-    SweepScripts("PageUndoStops", "234", kPageStrides, {{1, false, 0, 5}},
+    SweepScripts("PageUndoStops", {"234", false}, kPageStrides, {{1, false, 0, 5}},
                  {{1, true, 1}, {20, false, 0}, {20, true, 1}, {20, false, 1}, {20, true, 2}});
 }
 
@@ -315,9 +330,48 @@ TEST_F(FramePageUndoStops, EveryPageUndoAndRedoStoppedByTheEngineEndsBeforeOrAft
 // page.
 TEST_F(FramePageUndoStops, EveryFrameMoveUndoAndRedoStoppedByTheEngineEndsBeforeOrAfterIt)
 {
-    SweepScripts("FrameMoveUndoStops", "012", kFrameMoveStrides,
+    SweepScripts("FrameMoveUndoStops", {"012", false}, kFrameMoveStrides,
                  {{1, false, 1, 10}, {40, false, 1, 3}, {98, false, 1, 3}, {99, false, 0, 3}, {99, true, 3, 3}},
                  {{12, false, 0}, {12, true, 1}, {12, false, 1}, {12, true, 2}});
+}
+
+// Frame moves among page moves, inserts and deletions, on pages each ended by a page break:
+// the page commands move and insert pages that keep their own text (on text that flows from
+// page to page, room a page edit leaves is filled by a later layout, which no undo gives
+// back). Seed 1 moves, inserts and deletes pages, then moves a frame to another page.
+TEST_F(FramePageUndoStops, EveryFrameMoveAmongPageEditsStoppedByTheEngineEndsBeforeOrAfterIt)
+{
+    SweepScripts("FrameMoveAmongPageEditStops", {"01234", true}, kMixedStrides, {}, {{1, false, 7}});
+}
+
+TEST_F(FramePageUndoStops, ProbeUnstopped)
+{
+    const char* kinds = std::getenv("PROBE_KINDS");
+    const Script script{kinds != nullptr ? kinds : "01234", std::getenv("PROBE_FLOW") == nullptr};
+    int failed = 0;
+    for (unsigned seed = 1; seed <= 100; ++seed) {
+        std::vector<std::string> states;
+        if (std::getenv("PROBE_KINDLOG")) printf("seed %u\n", seed);
+        Play(seed, script, &states);
+        if (std::getenv("PROBE_KINDLOG")) continue;
+        bool bad = false;
+        for (size_t k = states.size() - 1; k > 0 && !bad; --k) {
+            ASSERT_EQ(engine().OnUndo(nullptr), 1);
+            Arrange();
+            bad = Now() != states[k - 1];
+            if (bad) printf("seed %u undo to %zu\n%s\nwant\n%s\n", seed, k - 1, Now().c_str(), states[k - 1].c_str());
+        }
+        for (size_t k = 1; k < states.size() && !bad; ++k) {
+            ASSERT_EQ(engine().OnRedo(nullptr), 1);
+            Arrange();
+            bad = Now() != states[k];
+            if (bad) printf("seed %u redo to %zu\n", seed, k);
+        }
+        failed += bad;
+        if (bad) printf("FAIL seed %u (%zu states)\n", seed, states.size());
+    }
+    printf("failed %d of 100\n", failed);
+    EXPECT_EQ(failed, 0);
 }
 
 }  // namespace
