@@ -4,8 +4,9 @@
 // laid out what the stop left marked, the frames, the text and the page stream are those
 // before or after the step, never between, the history goes on from there, and no pool block
 // is left. In CI a sample of the seeds, of each seed's steps and of each step's requests,
-// which always holds the kept stops; VORN_EVERY_CASE names PageUndoStops (FrameMoveUndoStops)
-// for every step and request, PageUndoStopsSeeds (FrameMoveUndoStopsSeeds) for every seed;
+// which always holds the kept stops; VORN_EVERY_CASE names PageUndoStops (FrameMoveUndoStops,
+// FrameMoveAmongPageEditStops) for every step and request, PageUndoStopsSeeds
+// (FrameMoveUndoStopsSeeds, FrameMoveAmongPageEditStopsSeeds) for every seed;
 // VORN_FRAME_PAGE_UNDO_STOPS_AS_NULL=1 answers each refused request with null instead.
 #include <gtest/gtest.h>
 
@@ -99,7 +100,6 @@ protected:
         const int pages = doc->getEditingTotalPage();
         const auto page = [&] { return 1 + static_cast<int>(random() % static_cast<unsigned>(pages)); };
         const unsigned kind = random() % 5;
-        if (std::getenv("PROBE_KINDLOG")) printf("kind %u pages %d undo %d\n", kind, pages, undo().undoStack.count());
         if (script.kinds.find(static_cast<char>('0' + kind)) == std::string_view::npos) {
             return;
         }
@@ -342,36 +342,6 @@ TEST_F(FramePageUndoStops, EveryFrameMoveUndoAndRedoStoppedByTheEngineEndsBefore
 TEST_F(FramePageUndoStops, EveryFrameMoveAmongPageEditsStoppedByTheEngineEndsBeforeOrAfterIt)
 {
     SweepScripts("FrameMoveAmongPageEditStops", {"01234", true}, kMixedStrides, {}, {{1, false, 7}});
-}
-
-TEST_F(FramePageUndoStops, ProbeUnstopped)
-{
-    const char* kinds = std::getenv("PROBE_KINDS");
-    const Script script{kinds != nullptr ? kinds : "01234", std::getenv("PROBE_FLOW") == nullptr};
-    int failed = 0;
-    for (unsigned seed = 1; seed <= 100; ++seed) {
-        std::vector<std::string> states;
-        if (std::getenv("PROBE_KINDLOG")) printf("seed %u\n", seed);
-        Play(seed, script, &states);
-        if (std::getenv("PROBE_KINDLOG")) continue;
-        bool bad = false;
-        for (size_t k = states.size() - 1; k > 0 && !bad; --k) {
-            ASSERT_EQ(engine().OnUndo(nullptr), 1);
-            Arrange();
-            bad = Now() != states[k - 1];
-            if (bad) printf("seed %u undo to %zu\n%s\nwant\n%s\n", seed, k - 1, Now().c_str(), states[k - 1].c_str());
-        }
-        for (size_t k = 1; k < states.size() && !bad; ++k) {
-            ASSERT_EQ(engine().OnRedo(nullptr), 1);
-            Arrange();
-            bad = Now() != states[k];
-            if (bad) printf("seed %u redo to %zu\n", seed, k);
-        }
-        failed += bad;
-        if (bad) printf("FAIL seed %u (%zu states)\n", seed, states.size());
-    }
-    printf("failed %d of 100\n", failed);
-    EXPECT_EQ(failed, 0);
 }
 
 }  // namespace
