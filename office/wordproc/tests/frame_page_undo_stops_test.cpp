@@ -344,8 +344,7 @@ TEST_F(FramePageUndoStops, EveryFrameMoveUndoAndRedoStoppedByTheEngineEndsBefore
 // its anchor, its anchor line not marked for the next pass.
 TEST_F(FramePageUndoStops, EveryFrameMoveAmongPageEditsStoppedByTheEngineEndsBeforeOrAfterIt)
 {
-    SweepScripts("FrameMoveAmongPageEditStops", {"01234", true}, kMixedStrides, {{1, true, 7, 4}},
-                 {{1, false, 7}});
+    SweepScripts("FrameMoveAmongPageEditStops", {"01234", true}, kMixedStrides, {{1, true, 7, 4}}, {{1, false, 7}});
 }
 
 }  // namespace
