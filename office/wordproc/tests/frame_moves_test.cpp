@@ -398,9 +398,9 @@ TEST_F(FrameMoves, UndoOfAPenMoveGivesBackTheAlignmentToTheAnchor)
 // assume) this holds. On text that flows from page to page it does not: the page edit leaves
 // room before the later page (the short last page moved before a full one, or the empty
 // page), a frame move laid out there pulls that page's first lines up into it, a frame
-// anchored in them goes along, and the move's undo brings neither back. Those cases are off:
-// filling the room when the page edit is made breaks the page move's own undo, whose record
-// names pages, not text.
+// anchored in them goes along, and the move's undo brings neither back. Those cases are off,
+// kept as the check for a mend: filling the room when the page edit is made breaks the page
+// move's own undo, whose record names pages, not text.
 struct PageEditCase {
     bool brokenPages;
     bool insert;
