@@ -201,6 +201,8 @@ protected:
 
     // Step k of a script's history (from state k to k - 1, or back for a redo) unwound by the
     // engine's stop at its requests in turn.
+    // Each refused request answered with null instead of the engine's stop.
+    bool answerNull = false;
     void SweepStoppedStep(const std::string& name, const Script& script, long requestStride, unsigned seed,
                           const std::vector<std::string>& states, size_t k, bool redo, std::vector<long> kept);
     // A stop that once caught a fault: the seed, the step (an undo or redo to `state`) and
@@ -239,7 +241,7 @@ void FramePageUndoStops::SweepStoppedStep(const std::string& name, const Script&
     // first play; one that did not would match neither end of the step below.
     size_t replayed = 0;
     base_testing::FailureSweep sweep;
-    sweep.escape = std::getenv("VORN_FRAME_PAGE_UNDO_STOPS_AS_NULL") == nullptr;
+    sweep.escape = !answerNull && std::getenv("VORN_FRAME_PAGE_UNDO_STOPS_AS_NULL") == nullptr;
     sweep.stride = requestStride;
     sweep.sample = name;
     sweep.kept = std::move(kept);
@@ -345,6 +347,18 @@ TEST_F(FramePageUndoStops, EveryFrameMoveUndoAndRedoStoppedByTheEngineEndsBefore
 TEST_F(FramePageUndoStops, EveryFrameMoveAmongPageEditsStoppedByTheEngineEndsBeforeOrAfterIt)
 {
     SweepScripts("FrameMoveAmongPageEditStops", {"01234", true}, kMixedStrides, {{1, true, 7, 4}}, {{1, false, 7}});
+}
+
+// The same redo with its requests answered null: one refused while the layout counts the
+// anchors of the frame's anchor line finished the line with none of them, its frame left on
+// the page with no text. Kept: that request; every 400th and the last ones besides.
+TEST_F(FramePageUndoStops, AFrameMoveRedoAnsweredNullInItsLayoutEndsBeforeOrAfterIt)
+{
+    const Script script{"01234", true};
+    std::vector<std::string> states;
+    ASSERT_GT(Play(1, script, &states), 7u);
+    answerNull = true;
+    SweepStoppedStep({}, script, 400, 1, states, 7, true, {210});
 }
 
 }  // namespace
