@@ -340,13 +340,15 @@ TEST_F(FramePageUndoStops, EveryFrameMoveUndoAndRedoStoppedByTheEngineEndsBefore
 // Frame moves among page moves, inserts and deletions, on pages each ended by a page break:
 // the page commands move and insert pages that keep their own text (on text that flows from
 // page to page, room a page edit leaves is filled by a later layout, which no undo gives
-// back). Seed 1 moves, inserts and deletes pages, then moves frames to other pages. Kept: its
-// redo of a frame move to the inserted page, where no text stands under the frame, stopped
-// in the layout that takes the frame back to its anchor's page: the frame stayed away from
-// its anchor, its anchor line not marked for the next pass.
+// back). Seed 1 moves a frame on its page, moves, inserts and deletes pages, then moves
+// frames to other pages: a step of each kind is taken. Kept: its redo of a frame move to the
+// inserted page, where no text stands under the frame, stopped in the layout that takes the
+// frame back to its anchor's page: the frame stayed away from its anchor, its anchor line
+// not marked for the next pass.
 TEST_F(FramePageUndoStops, EveryFrameMoveAmongPageEditsStoppedByTheEngineEndsBeforeOrAfterIt)
 {
-    SweepScripts("FrameMoveAmongPageEditStops", {"01234", true}, kMixedStrides, {{1, true, 7, 4}}, {{1, false, 7}});
+    SweepScripts("FrameMoveAmongPageEditStops", {"01234", true}, kMixedStrides, {{1, true, 7, 4}},
+                 {{1, false, 0}, {1, true, 2}, {1, true, 3}, {1, false, 5}, {1, false, 7}});
 }
 
 // The same redo with its requests answered null: one refused while the layout counts the
