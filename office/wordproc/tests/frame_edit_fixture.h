@@ -41,6 +41,27 @@ protected:
         Start(text);
         ASSERT_GE(doc->getEditingTotalPage(), 2);
     }
+    // `pages` pages of `lines` typed paragraphs each, every page's last paragraph ended by a
+    // page break, the history empty: each page keeps its own text, as the page commands
+    // assume (they move and insert pages, not the text that flows over them).
+    void BrokenPages(int pages, int lines)
+    {
+        Start({});
+        for (int p = 0; p < pages; ++p) {
+            for (int i = 0; i < lines; ++i) {
+                CLine* line = AddParagraph(u"line " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) +
+                                               u" of page " + std::u16string(1, static_cast<char16_t>(u'1' + p)),
+                                           att);
+                if (i == lines - 1) {
+                    CCharSet* mark = line->getLastLink();
+                    *mark = CCharSet(10, mark->attrId, 0, 2);
+                }
+            }
+        }
+        Arrange();
+        caret().moveToStartOfDoc(1);
+        undo().resetUndoData();
+    }
     // A floating frame of the document on a page; a group gets one ellipse member.
     CFrame* Floating(int type, int pageNum, const BRect& rect, CFrame* group = nullptr)
     {

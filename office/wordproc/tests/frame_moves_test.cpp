@@ -391,26 +391,35 @@ TEST_F(FrameMoves, UndoOfAPenMoveGivesBackTheAlignmentToTheAnchor)
     }
 }
 
-// A page edit that leaves room before a later page: the last page, short, moved before a full
-// one, or an empty page put in. A frame move laid out on the later page pulls its first lines
-// up into the room, and a frame anchored in them goes along to the page before; the move's
-// undo brings neither back. Off: taking the room when the page edit is made (a pass over the
-// seams) breaks the page move's own undo, whose record names pages, not text. Kept as the
-// check for the mend.
+// A frame moved to another page after a page edit, and the move undone: every frame, the
+// text and the page stream are as before the move. The page edit puts a page before the one
+// whose text holds the frames' anchors: another page moved there, or an empty page put in.
+// On pages each ended by a page break (pages that keep their own text, as the page commands
+// assume) this holds. On text that flows from page to page it does not: the page edit leaves
+// room before the later page (the short last page moved before a full one, or the empty
+// page), a frame move laid out there pulls that page's first lines up into it, a frame
+// anchored in them goes along, and the move's undo brings neither back. Those cases are off,
+// kept as the check for a mend: filling the room when the page edit is made breaks the page
+// move's own undo, whose record names pages, not text.
 struct PageEditCase {
+    bool brokenPages;
     bool insert;
-    int source;  // the page whose text the frames are anchored in: it comes after the room
-    int target;  // the page the frame moves to: the one with the room
+    int source;  // the page whose text the frames are anchored in: it comes after the edit
+    int target;  // the page the frame moves to: the one the edit put before it
 };
 class FrameMovesAfterPageEdits : public FrameEditing, public ::testing::WithParamInterface<PageEditCase> {};
 
-TEST_P(FrameMovesAfterPageEdits, DISABLED_AFrameMoveUndoesToTheSamePages)
+TEST_P(FrameMovesAfterPageEdits, AFrameMoveUndoesToTheSamePages)
 {
-    TwoPages();
+    if (GetParam().brokenPages) {
+        BrokenPages(2, 30);
+    } else {
+        TwoPages();
+    }
     ASSERT_EQ(doc->getEditingTotalPage(), 2);
-    // The witness is anchored in the first lines, which the room pulls up.
+    // The witness is anchored in the first lines, which room left before them would pull up.
     CFrame* witness = Placed(CFrame::kEllipse, GetParam().source, BRect(3000, 1500, 3500, 2000));
-    CFrame* mover = Placed(CFrame::kEllipse, GetParam().source, BRect(3000, 9000, 3500, 9500));
+    CFrame* mover = Placed(CFrame::kEllipse, GetParam().source, BRect(3000, 7000, 3500, 7500));
     Arrange();
     if (GetParam().insert) {
         CPage* added = CTextProc::insertPage(doc, doc->getEditingPage(1));
@@ -423,6 +432,7 @@ TEST_P(FrameMovesAfterPageEdits, DISABLED_AFrameMoveUndoesToTheSamePages)
     }
     Arrange();
     const CPage* later = witness->m_pPage;
+    ASSERT_EQ(later, doc->getEditingPage(GetParam().target + 1)) << "the edit put a page before the frames";
     ASSERT_EQ(witness->m_pAnchorLine->getPage(), later);
     ASSERT_EQ(mover->m_pPage, later);
     const std::string before = State();
@@ -436,9 +446,12 @@ TEST_P(FrameMovesAfterPageEdits, DISABLED_AFrameMoveUndoesToTheSamePages)
     EXPECT_EQ(State(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Edits, FrameMovesAfterPageEdits,
-                         ::testing::Values(PageEditCase{false, 1, 1},  // page 2 moved before page 1
-                                           PageEditCase{true, 2, 2}),  // a page put in after page 1
+// Page 2 moved before page 1, or a page put in after page 1.
+INSTANTIATE_TEST_SUITE_P(BrokenPages, FrameMovesAfterPageEdits,
+                         ::testing::Values(PageEditCase{true, false, 1, 1}, PageEditCase{true, true, 2, 2}),
+                         [](const auto& info) { return info.param.insert ? "Inserted" : "Moved"; });
+INSTANTIATE_TEST_SUITE_P(DISABLED_FlowingText, FrameMovesAfterPageEdits,
+                         ::testing::Values(PageEditCase{false, false, 1, 1}, PageEditCase{false, true, 2, 2}),
                          [](const auto& info) { return info.param.insert ? "Inserted" : "Moved"; });
 
 }  // namespace

@@ -4,8 +4,9 @@
 // laid out what the stop left marked, the frames, the text and the page stream are those
 // before or after the step, never between, the history goes on from there, and no pool block
 // is left. In CI a sample of the seeds, of each seed's steps and of each step's requests,
-// which always holds the kept stops; VORN_EVERY_CASE names PageUndoStops (FrameMoveUndoStops)
-// for every step and request, PageUndoStopsSeeds (FrameMoveUndoStopsSeeds) for every seed;
+// which always holds the kept stops; VORN_EVERY_CASE names PageUndoStops (FrameMoveUndoStops,
+// FrameMoveAmongPageEditStops) for every step and request, PageUndoStopsSeeds
+// (FrameMoveUndoStopsSeeds, FrameMoveAmongPageEditStopsSeeds) for every seed;
 // VORN_FRAME_PAGE_UNDO_STOPS_AS_NULL=1 answers each refused request with null instead.
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@ namespace {
 constexpr size_t kAllSeeds = 100;
 constexpr int kSteps = 8;
 constexpr int kPages = 4;
+constexpr int kLinesOnABrokenPage = 30;
 // Every how many seeds, steps and requests CI takes one, besides the kept stops. A frame
 // move's undo lays out the text around its frames, some hundreds of requests, each stop a
 // replay of the script: that sweep takes fewer.
@@ -41,21 +43,34 @@ struct Strides {
 };
 constexpr Strides kPageStrides{50, 3, 7};
 constexpr Strides kFrameMoveStrides{100, 12, 30};
+constexpr Strides kMixedStrides{100, 16, 30};
+
+// The kinds of edit a script draws from (the digits of `Step`), on pages that let the text
+// flow or on pages each ended by a page break.
+struct Script {
+    std::string_view kinds;
+    bool brokenPages;
+};
 
 class FramePageUndoStops : public FrameEditing {
 protected:
     // Four pages of text with floating frames on three of them, the history empty, in a new
-    // document: one that held frames before anchors new ones otherwise.
-    void Build()
+    // document: one that held frames before anchors new ones otherwise. The text flows from
+    // page to page, or with `broken` each page ends in a page break and keeps its text.
+    void Build(bool broken)
     {
         Close();
         Reopen();
-        std::vector<std::u16string> text;
-        for (int i = 0; i < 160; ++i) {
-            text.push_back(u"line " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) +
-                           u" of the pages the frames stand on");
+        if (broken) {
+            BrokenPages(kPages, kLinesOnABrokenPage);
+        } else {
+            std::vector<std::u16string> text;
+            for (int i = 0; i < 160; ++i) {
+                text.push_back(u"line " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) +
+                               u" of the pages the frames stand on");
+            }
+            Start(text);
         }
-        Start(text);
         while (doc->getEditingTotalPage() > kPages) {
             ASSERT_EQ(CTextProc::deletePages(doc, kPages + 1, 99, 0), 1);
         }
@@ -74,7 +89,7 @@ protected:
     // One edit of the script, of the kinds it names: a frame moved on its page (0) or to
     // another (1), a page range deleted (2), a page moved (3) or inserted (4); recorded where
     // the engine records it.
-    void Step(std::mt19937& random, std::string_view script)
+    void Step(std::mt19937& random, const Script& script)
     {
         std::vector<CFrame*> frames;
         for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
@@ -85,7 +100,7 @@ protected:
         const int pages = doc->getEditingTotalPage();
         const auto page = [&] { return 1 + static_cast<int>(random() % static_cast<unsigned>(pages)); };
         const unsigned kind = random() % 5;
-        if (script.find(static_cast<char>('0' + kind)) == std::string_view::npos) {
+        if (script.kinds.find(static_cast<char>('0' + kind)) == std::string_view::npos) {
             return;
         }
         switch (kind) {
@@ -133,9 +148,9 @@ protected:
 
     // The seed's script played on a new document; the count of its states: the one before
     // it and one after each recorded edit. `states`, when given, gets them.
-    size_t Play(unsigned seed, std::string_view script, std::vector<std::string>* states = nullptr)
+    size_t Play(unsigned seed, const Script& script, std::vector<std::string>* states = nullptr)
     {
-        Build();
+        Build(script.brokenPages);
         std::mt19937 random(seed);
         size_t count = 1;
         if (states != nullptr) {
@@ -186,7 +201,9 @@ protected:
 
     // Step k of a script's history (from state k to k - 1, or back for a redo) unwound by the
     // engine's stop at its requests in turn.
-    void SweepStoppedStep(const std::string& name, std::string_view script, long requestStride, unsigned seed,
+    // Each refused request answered with null instead of the engine's stop.
+    bool answerNull = false;
+    void SweepStoppedStep(const std::string& name, const Script& script, long requestStride, unsigned seed,
                           const std::vector<std::string>& states, size_t k, bool redo, std::vector<long> kept);
     // A stop that once caught a fault: the seed, the step (an undo or redo to `state`) and
     // the request stopped.
@@ -206,11 +223,11 @@ protected:
     // seeds (sweep "<name>Seeds"), of each seed's steps ("<name>/steps") and of each step's
     // requests ("<name>"), which always holds the kept stops and the steps of `kinds` (one
     // undo and one redo of each kind of edit that no kept stop reaches).
-    void SweepScripts(const std::string& name, std::string_view script, const Strides& strides,
+    void SweepScripts(const std::string& name, const Script& script, const Strides& strides,
                       const std::vector<KeptStop>& keptStops, const std::vector<TakenStep>& kinds);
 };
 
-void FramePageUndoStops::SweepStoppedStep(const std::string& name, std::string_view script, long requestStride,
+void FramePageUndoStops::SweepStoppedStep(const std::string& name, const Script& script, long requestStride,
                                           unsigned seed, const std::vector<std::string>& states, size_t k, bool redo,
                                           std::vector<long> kept)
 {
@@ -224,7 +241,7 @@ void FramePageUndoStops::SweepStoppedStep(const std::string& name, std::string_v
     // first play; one that did not would match neither end of the step below.
     size_t replayed = 0;
     base_testing::FailureSweep sweep;
-    sweep.escape = std::getenv("VORN_FRAME_PAGE_UNDO_STOPS_AS_NULL") == nullptr;
+    sweep.escape = !answerNull && std::getenv("VORN_FRAME_PAGE_UNDO_STOPS_AS_NULL") == nullptr;
     sweep.stride = requestStride;
     sweep.sample = name;
     sweep.kept = std::move(kept);
@@ -265,7 +282,7 @@ void FramePageUndoStops::SweepStoppedStep(const std::string& name, std::string_v
     Reopen();
 }
 
-void FramePageUndoStops::SweepScripts(const std::string& name, std::string_view script, const Strides& strides,
+void FramePageUndoStops::SweepScripts(const std::string& name, const Script& script, const Strides& strides,
                                       const std::vector<KeptStop>& keptStops, const std::vector<TakenStep>& kinds)
 {
     std::vector<TakenStep> taken = kinds;
@@ -302,7 +319,7 @@ void FramePageUndoStops::SweepScripts(const std::string& name, std::string_view 
 // whose redo is taken too. Seed 20 deletes two pages, then moves one.
 TEST_F(FramePageUndoStops, EveryPageUndoAndRedoStoppedByTheEngineEndsBeforeOrAfterIt)
 {
-    SweepScripts("PageUndoStops", "234", kPageStrides, {{1, false, 0, 5}},
+    SweepScripts("PageUndoStops", {"234", false}, kPageStrides, {{1, false, 0, 5}},
                  {{1, true, 1}, {20, false, 0}, {20, true, 1}, {20, false, 1}, {20, true, 2}});
 }
 
@@ -315,9 +332,35 @@ TEST_F(FramePageUndoStops, EveryPageUndoAndRedoStoppedByTheEngineEndsBeforeOrAft
 // page.
 TEST_F(FramePageUndoStops, EveryFrameMoveUndoAndRedoStoppedByTheEngineEndsBeforeOrAfterIt)
 {
-    SweepScripts("FrameMoveUndoStops", "012", kFrameMoveStrides,
+    SweepScripts("FrameMoveUndoStops", {"012", false}, kFrameMoveStrides,
                  {{1, false, 1, 10}, {40, false, 1, 3}, {98, false, 1, 3}, {99, false, 0, 3}, {99, true, 3, 3}},
                  {{12, false, 0}, {12, true, 1}, {12, false, 1}, {12, true, 2}});
+}
+
+// Frame moves among page moves, inserts and deletions, on pages each ended by a page break:
+// the page commands move and insert pages that keep their own text (on text that flows from
+// page to page, room a page edit leaves is filled by a later layout, which no undo gives
+// back). Seed 1 moves a frame on its page, moves, inserts and deletes pages, then moves
+// frames to other pages: a step of each kind is taken. Kept: its redo of a frame move to the
+// inserted page, where no text stands under the frame, stopped in the layout that takes the
+// frame back to its anchor's page: the frame stayed away from its anchor, its anchor line
+// not marked for the next pass.
+TEST_F(FramePageUndoStops, EveryFrameMoveAmongPageEditsStoppedByTheEngineEndsBeforeOrAfterIt)
+{
+    SweepScripts("FrameMoveAmongPageEditStops", {"01234", true}, kMixedStrides, {{1, true, 7, 4}},
+                 {{1, false, 0}, {1, true, 2}, {1, true, 3}, {1, false, 5}, {1, false, 7}});
+}
+
+// The same redo with its requests answered null: one refused while the layout counts the
+// anchors of the frame's anchor line finished the line with none of them, its frame left on
+// the page with no text. Kept: that request; every 400th and the last ones besides.
+TEST_F(FramePageUndoStops, AFrameMoveRedoAnsweredNullInItsLayoutEndsBeforeOrAfterIt)
+{
+    const Script script{"01234", true};
+    std::vector<std::string> states;
+    ASSERT_GT(Play(1, script, &states), 7u);
+    answerNull = true;
+    SweepStoppedStep({}, script, 400, 1, states, 7, true, {210});
 }
 
 }  // namespace

@@ -57,7 +57,8 @@ public:
     int32_t getBandWidthOfRemainArea(int32_t w) const;
     void arrangePositionOfChar(int from, int to, int32_t start, int32_t width);
     void resetPositionOfCharSet();
-    void resetFlagsAndHeightOfLine();
+    // 0 when the indexes of its anchors or spaces could not grow: the line is not finished.
+    int resetFlagsAndHeightOfLine();
     // Tables in the line (table_line_flow.cpp). The line's heights again, a table anchored
     // as a character counting its height (its width in vertical text), any other table none;
     // 0 without characters or for an anchor whose frame is gone.

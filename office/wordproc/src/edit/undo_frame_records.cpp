@@ -168,6 +168,18 @@ int GiveAnchorsBack(FennikDoc* doc, const CUndoFramePos* record, const BArray<ui
     return 1;
 }
 
+// The lines whose layout puts each frame on its anchor's page, marked: a stop in the layout
+// after the move leaves them to the next pass, not a frame standing away from its anchor
+// (one moved to a page with no text under it goes back to its anchor's page).
+void MarkAnchorLines(CFrameSet* selection)
+{
+    for (CElement* e = selection->getFirst(); e != nullptr; e = selection->getNext(e)) {
+        if (CLine* line = e->frame->m_pAnchorLine; line != nullptr && !e->frame->isInline()) {
+            line->setStatus(CLine::kDirty, 1);
+        }
+    }
+}
+
 }  // namespace
 
 int CUndoFramePos::saveMovedFrames(CFrameSet* selection, CPage* page, CPage* targetPage, int32_t dx, int32_t dy)
@@ -250,6 +262,7 @@ int CUndoEngine::undoMovedFrames(CCmdEngine* engine, CUndoFramePos* record)
     }
     CPage* left = CTextProc::getPage(record->targetPageNum, doc);
     std::swap(record->pageNum, record->targetPageNum);
+    MarkAnchorLines(selection);
     markChangeMade(engine);
     engine->layOutMovedFrames(selection, layOut);
     if (left != back) {

@@ -9,7 +9,7 @@
 #include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
 
-void CTextEngine::resetFlagsAndHeightOfLine()
+int CTextEngine::resetFlagsAndHeightOfLine()
 {
     const CLine* prev = line->getPrev();
     int position = prev == nullptr || prev->isParaEnd() ? 1 : 0;
@@ -18,10 +18,14 @@ void CTextEngine::resetFlagsAndHeightOfLine()
     for (int i = 0; i < n(); ++i) {
         const CCharSet* c = chars->getCharSet(i);
         if (c->isAnchorLink()) {
-            anchorIndexes.Add(static_cast<uint32_t>(i));
+            if (anchorIndexes.Add(static_cast<uint32_t>(i)) == nullptr) {
+                return 0;
+            }
             line->setStatus(CLine::kAnchors, 1);
         } else if (c->isTextLink() && c->code == 32 && c->getSubType() == 0 && at(charWidths, i) > 0) {
-            spaceIndexes.Add(static_cast<uint32_t>(i));
+            if (spaceIndexes.Add(static_cast<uint32_t>(i)) == nullptr) {
+                return 0;
+            }
         }
         if (c->isCRLink()) {
             position |= 2;
@@ -34,6 +38,7 @@ void CTextEngine::resetFlagsAndHeightOfLine()
         }
     }
     line->setStatus(CLine::kParaPosition, position);
+    return 1;
 }
 
 void CTextEngine::arrangePositionOfChar(int from, int to, int32_t start, int32_t width)
@@ -151,7 +156,11 @@ void CTextEngine::resetPositionOfCharSet()
 
 int CTextEngine::getBasePositionOfLine(int pull)
 {
-    resetFlagsAndHeightOfLine();
+    // A line whose anchors went uncounted would place none of their frames: it stays marked.
+    if (resetFlagsAndHeightOfLine() == 0) {
+        line->setStatus(CLine::kDirty, 1);
+        return CTextProc::kFailed;
+    }
     line->setStatus(CLine::kDirty, 0);
     int32_t base = lineTop + ascent;
     if (base != line->m_nBase) {
