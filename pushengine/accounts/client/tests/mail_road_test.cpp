@@ -24,6 +24,7 @@
 #include "yx/stores/common_client_mail_sync_database.h"
 #include "yx/stores/common_client_sync_identifiers.h"
 #include "yx/stores/simple_db.h"
+#include "yx/transport/automated_data_transfer_service.h"
 #include "yx/sync/sync_stores.h"
 #include "yx/sync/transactional_store.h"
 
@@ -277,6 +278,123 @@ TEST_F(MailRoad, ThreeHundredMailsFromTheRelayLandInTheMailStore)
             EXPECT_EQ(result[1], 0) << got.dump();
         }
     EXPECT_EQ(answered, 301u);
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// A body in UTF-16 as the relay serves it, `chars` characters of a pattern.
+std::string bodyBytes(std::size_t chars)
+{
+    std::string bytes;
+    for (std::size_t i = 0; i < chars; ++i) {
+        bytes += static_cast<char>('a' + i % 26);
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+std::string hexOf(const std::string& bytes)
+{
+    static const char* digits = "0123456789abcdef";
+    std::string hexed;
+    for (unsigned char c : bytes) {
+        hexed += digits[c >> 4];
+        hexed += digits[c & 15];
+    }
+    return hexed;
+}
+
+// The first field sha256sum prints for a host file.
+std::string sha256Of(const std::string& hostFile)
+{
+    const auto outcome = vorn::tools::run_command("sha256sum " + vorn::tools::shell_quoted(hostFile));
+    return outcome.out.substr(0, outcome.out.find(' '));
+}
+
+class MailDownloadRoad : public MailRoad {
+protected:
+    // One Inbox mail (its sync id kept) listing these available content types.
+    void fillOneMail(const std::vector<std::string>& types)
+    {
+        nlohmann::json record = mailRecord(0, "With a long body");
+        nlohmann::json listed = nlohmann::json::array();
+        for (const std::string& type : types)
+            listed.push_back(utf16(type));
+        record["v"].push_back({Yx_KEY_MAIL_AVAILABLE_CONTENT_TYPES, {{"t", "list"}, {"v", listed}}});
+        const nlohmann::json filled = mailOp({{"fill", {{"messages", {{{"folder", "inbox"}, {"data", record}}}}}}});
+        ASSERT_EQ(filled["items"].size(), 1u);
+        syncId = std::stoi(filled["items"].begin().key());
+        untilApplied(1);
+    }
+    YxAutomatedDataTransferService* transfersOnLoop()
+    {
+        return account().getAutomatedDataTransferService(kMailContent);
+    }
+    // Runs the engine until the mail's transfer service holds nothing.
+    void untilTransfersEnd()
+    {
+        waitUntil([&] {
+            bool idle = false;
+            ui([&] {
+                YxAutomatedDataTransferService* t = transfersOnLoop();
+                idle = t && t->getPendingDownloads().isEmpty() && t->getReceivedObjects().isEmpty();
+            });
+            return idle;
+        });
+    }
+    // The stored mail.
+    YxMail storedMail()
+    {
+        YxMail mail;
+        ui([&] {
+            const auto [item, folder] = nativeOf(syncId);
+            YxSyncItemData read;
+            EXPECT_EQ(mailOnLoop()->getSyncDatabase()->getItem(folder, item, read, YxSyncItemData(YxObject())),
+                      yx::kOk);
+            mail = YxMail(read);
+            folder->release();
+            item->release();
+        });
+        return mail;
+    }
+    YxResult askForBody(const char16_t* type)
+    {
+        YxResult asked = yx::kFailed;
+        ui([&] {
+            const auto [item, folder] = nativeOf(syncId);
+            asked = mailOnLoop()->downloadBody(item, YxString(type));
+            folder->release();
+            item->release();
+        });
+        return asked;
+    }
+
+    int32_t syncId = 0;
+};
+
+// A 200 KiB body asked for arrives whole (its SHA-256 is the relay's copy's) and the mail,
+// which lists "TEXT/HTML" among its types, takes that type as it is written.
+TEST_F(MailDownloadRoad, ABodyAskedForArrivesWholeAndKeepsTheListedHtmlType)
+{
+    fillOneMail({"text/plain", "TEXT/HTML"});
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string body = bodyBytes(100 * 1024);
+    mailOp({{"bodies", {{{"id", syncId}, {"type", "text/html"}, {"data", hexOf(body)}}}}});
+    ASSERT_EQ(askForBody(u"text/html"), yx::kOk);
+    ui([&] { EXPECT_NE(mailOnLoop()->getTaskByType(Yx_TASK_MAIL_CONNECT_FOR_TRANSFER, Yx_TASK_STATE_NONE), nullptr); });
+    untilTransfersEnd();
+
+    const YxMail mail = storedMail();
+    const YxString path = mail.getString(Yx_KEY_MAIL_BODY_LOCAL_PATH);
+    ASSERT_FALSE(path.isNull()) << "the body was stored";
+    const std::string expected = hostPath("/Home/expected-body");
+    {
+        FILE* out = fopen(expected.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        fwrite(body.data(), 1, body.size(), out);
+        fclose(out);
+    }
+    EXPECT_EQ(sha256Of(hostPath(utf8(path))), sha256Of(expected));
+    EXPECT_EQ(utf8(mail.getContentType()), "TEXT/HTML");
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
