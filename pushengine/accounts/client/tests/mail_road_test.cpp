@@ -368,6 +368,16 @@ protected:
         return asked;
     }
 
+    int liveRecoveries()
+    {
+        int n = 0;
+        YxClientMailService* mail = mailOnLoop();
+        for (int32_t i = 0; i < mail->getLocalTaskCount(); ++i)
+            n += mail->getLocalTaskAt(i)->type == Yx_TASK_MAIL_RECOVER_STALLED_TRANSFERS &&
+                 !mail->getLocalTaskAt(i)->isDone();
+        return n;
+    }
+
     int32_t syncId = 0;
 };
 
@@ -396,6 +406,30 @@ TEST_F(MailDownloadRoad, ABodyAskedForArrivesWholeAndKeepsTheListedHtmlType)
     EXPECT_EQ(sha256Of(hostPath(utf8(path))), sha256Of(expected));
     EXPECT_EQ(utf8(mail.getContentType()), "TEXT/HTML");
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// A stalled download is recovered 30 s later, again at each stall up to the bound; the next
+// stall gives it up (the store is told it failed) and schedules no further recovery.
+TEST_F(MailDownloadRoad, AStalledDownloadIsGivenUpAfterTheBound)
+{
+    fillOneMail({"text/plain"});
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<int> recoveries, expected;
+    ui([&] {
+        const auto [item, folder] = nativeOf(syncId);
+        const YxString type(u"text/plain");
+        YxMailAttachmentDataTransferIdentifier id;
+        EXPECT_EQ(mailOnLoop()->downloadBody(item, type), yx::kOk);
+        EXPECT_EQ(mailOnLoop()->getBodyTransferId(item, type, id), yx::kOk);
+        for (int i = 0; i <= YxClientMailService::kMaxStalledRecoveries; ++i) {
+            mailOnLoop()->receptionStalled(id, type, yx::transfer::kTemporaryFailure);
+            recoveries.push_back(liveRecoveries());
+            expected.push_back(std::min(i + 1, int{YxClientMailService::kMaxStalledRecoveries}));
+        }
+        folder->release();
+        item->release();
+    });
+    EXPECT_EQ(recoveries, expected) << "one recovery per stall up to the bound, none after";
 }
 
 // A mail packet whose package does not decode is refused with an application error and
