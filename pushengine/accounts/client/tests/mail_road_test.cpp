@@ -312,17 +312,25 @@ std::string sha256Of(const std::string& hostFile)
 
 class MailDownloadRoad : public MailRoad {
 protected:
-    // One Inbox mail (its sync id kept) listing these available content types.
-    void fillOneMail(const std::vector<std::string>& types)
+    // `count` Inbox mails listing these available content types; their sync ids kept in
+    // order, the first in `syncId`.
+    void fillOneMail(const std::vector<std::string>& types, int count = 1)
     {
-        nlohmann::json record = mailRecord(0, "With a long body");
         nlohmann::json listed = nlohmann::json::array();
         for (const std::string& type : types)
             listed.push_back(utf16(type));
-        record["v"].push_back({Yx_KEY_MAIL_AVAILABLE_CONTENT_TYPES, {{"t", "list"}, {"v", listed}}});
-        const nlohmann::json filled = mailOp({{"fill", {{"messages", {{{"folder", "inbox"}, {"data", record}}}}}}});
-        ASSERT_EQ(filled["items"].size(), 1u);
-        syncId = std::stoi(filled["items"].begin().key());
+        nlohmann::json messages = nlohmann::json::array();
+        for (int i = 0; i < count; ++i) {
+            nlohmann::json record = mailRecord(i, "With a long body");
+            record["v"].push_back({Yx_KEY_MAIL_AVAILABLE_CONTENT_TYPES, {{"t", "list"}, {"v", listed}}});
+            messages.push_back({{"folder", "inbox"}, {"data", record}});
+        }
+        const nlohmann::json filled = mailOp({{"fill", {{"messages", messages}}}});
+        ASSERT_EQ(filled["items"].size(), static_cast<std::size_t>(count));
+        for (auto it = filled["items"].begin(); it != filled["items"].end(); ++it)
+            syncIds.push_back(std::stoi(it.key()));
+        std::sort(syncIds.begin(), syncIds.end());
+        syncId = syncIds.front();
         untilApplied(1);
     }
     YxAutomatedDataTransferService* transfersOnLoop()
@@ -379,6 +387,7 @@ protected:
     }
 
     int32_t syncId = 0;
+    std::vector<int32_t> syncIds;
 };
 
 // A 200 KiB body asked for arrives whole (its SHA-256 is the relay's copy's) and the mail,
@@ -430,6 +439,85 @@ TEST_F(MailDownloadRoad, AStalledDownloadIsGivenUpAfterTheBound)
         item->release();
     });
     EXPECT_EQ(recoveries, expected) << "one recovery per stall up to the bound, none after";
+}
+
+// Arms the write faults as a download arrives, just before the mail service stores it (the
+// transfer service tells its observers in the order they came).
+constexpr int kFaultMails = 8;
+
+struct FaultsAtArrival : YxDataTransferReceptionObserver {
+    long failAt = 0;
+    void receptionStarted(YxObject, YxObject, long, bool*) override {}
+    void receptionProgressed(YxObject, YxObject, long, long) override {}
+    void receptionCanceled(YxObject, YxObject) override {}
+    void receptionFinished(YxObject, YxObject) override
+    {
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(failAt);
+    }
+    void receptionFailed(YxObject, YxObject, YxError) override {}
+    void receptionStalled(YxObject, YxObject, YxResult) override {}
+};
+
+// A store write failing at any step of storing a downloaded body never leaves a part of it:
+// the mail has the whole body, or none and asking again brings it whole.
+TEST_F(MailDownloadRoad, ABodyWhoseStoreWriteFailsAtAnyStepCanBeAskedAgain)
+{
+    fillOneMail({"text/plain"}, kFaultMails);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string body = bodyBytes(2048);
+    const std::string expected = hostPath("/Home/expected-body");
+    {
+        FILE* out = fopen(expected.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        fwrite(body.data(), 1, body.size(), out);
+        fclose(out);
+    }
+    nlohmann::json bodies = nlohmann::json::array();
+    for (const int32_t id : syncIds)
+        bodies.push_back({{"id", id}, {"type", "text/plain"}, {"data", hexOf(body)}});
+    mailOp({{"bodies", bodies}});
+    FaultsAtArrival arm;
+    ui([&] { transfersOnLoop()->addReceptionObserver(&arm); });
+    // The SHA-256 of the body as stored, or "" without one.
+    const auto download = [&](long failAt, long* steps) {
+        arm.failAt = failAt;
+        EXPECT_EQ(askForBody(u"text/plain"), yx::kOk);
+        untilTransfersEnd();
+        ui([&] {
+            *steps = Kwd::Host::WriteFaults::Steps();
+            Kwd::Host::WriteFaults::Reset();
+        });
+        const YxString path = storedMail().getString(Yx_KEY_MAIL_BODY_LOCAL_PATH);
+        return path.isNull() ? std::string() : sha256Of(hostPath(utf8(path)));
+    };
+    const std::string whole = sha256Of(expected);
+    long total = 0;
+    ASSERT_EQ(download(0, &total), whole);
+    ASSERT_GT(total, 0);
+    // A stride that leaves a fresh mail for every sampled step and both ends.
+    const case_sample::Sample sample(case_sample::CurrentTest(), static_cast<size_t>(total),
+                                     static_cast<size_t>(total) / (kFaultMails - 3) + 1,
+                                     {0, static_cast<size_t>(total) - 1});
+    std::size_t mail = 1;  // each step on a mail without a body yet
+    int failedStores = 0;
+    for (const size_t index : sample.cases()) {
+        if (mail >= syncIds.size()) {
+            ADD_FAILURE() << "more sampled steps than mails: raise kFaultMails";
+            break;
+        }
+        syncId = syncIds[mail++];
+        const long step = static_cast<long>(index) + 1;
+        long steps = 0;
+        const std::string got = download(step, &steps);
+        failedStores += got.empty();
+        if (got.empty())
+            EXPECT_EQ(download(0, &steps), whole) << "step " << step << " of " << total << ": asked again";
+        else
+            EXPECT_EQ(got, whole) << "step " << step << " of " << total;
+    }
+    EXPECT_GT(failedStores, 0) << "the sample reaches steps where the body cannot be stored";
+    ui([&] { transfersOnLoop()->removeReceptionObserver(&arm); });
 }
 
 // A mail packet whose package does not decode is refused with an application error and
