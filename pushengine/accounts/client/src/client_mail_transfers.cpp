@@ -157,8 +157,10 @@ void YxClientMailService::storeBody(const YxMailAttachmentDataTransferIdentifier
 void YxClientMailService::keepListedHtmlType(YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item)
 {
     YxClientSyncDatabase* database = getSyncDatabase();
-    YxSyncItemData read;
-    if (!database || yx::failed(database->getItem(folder, item, read, YxSyncItemData(YxObject()))) || read.isNull())
+    // Only the listed types: the whole mail would read the body just stored back in.
+    YxSyncItemData wanted, read;
+    wanted.putBoolean(Yx_KEY_MAIL_AVAILABLE_CONTENT_TYPES, true);
+    if (!database || yx::failed(database->getItem(folder, item, read, wanted)) || read.isNull())
         return;
     const YxObjectList types = YxMail(read).getAvailableContentTypes();
     for (uint32_t i = 0; i < types.getSize(); ++i) {

@@ -349,15 +349,17 @@ protected:
             return idle;
         });
     }
-    // The stored mail.
+    // The stored mail's body path and content type.
     YxMail storedMail()
     {
         YxMail mail;
         ui([&] {
             const auto [item, folder] = nativeOf(syncId);
-            YxSyncItemData read;
-            EXPECT_EQ(mailOnLoop()->getSyncDatabase()->getItem(folder, item, read, YxSyncItemData(YxObject())),
-                      yx::kOk);
+            // Not the body itself: the store reads it in character by character.
+            YxSyncItemData wanted, read;
+            wanted.putBoolean(Yx_KEY_MAIL_BODY_LOCAL_PATH, true);
+            wanted.putBoolean(Yx_KEY_MAIL_CONTENT_TYPE, true);
+            EXPECT_EQ(mailOnLoop()->getSyncDatabase()->getItem(folder, item, read, wanted), yx::kOk);
             mail = YxMail(read);
             folder->release();
             item->release();
