@@ -303,6 +303,15 @@ std::string hexOf(const std::string& bytes)
     return hexed;
 }
 
+bool writeHostFile(const std::string& hostFile, const std::string& bytes)
+{
+    FILE* out = fopen(hostFile.c_str(), "wb");
+    if (!out)
+        return false;
+    const bool written = fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    return fclose(out) == 0 && written;
+}
+
 // The first field sha256sum prints for a host file.
 std::string sha256Of(const std::string& hostFile)
 {
@@ -408,12 +417,7 @@ TEST_F(MailDownloadRoad, ABodyAskedForArrivesWholeAndKeepsTheListedHtmlType)
     const YxString path = mail.getString(Yx_KEY_MAIL_BODY_LOCAL_PATH);
     ASSERT_FALSE(path.isNull()) << "the body was stored";
     const std::string expected = hostPath("/Home/expected-body");
-    {
-        FILE* out = fopen(expected.c_str(), "wb");
-        ASSERT_NE(out, nullptr);
-        fwrite(body.data(), 1, body.size(), out);
-        fclose(out);
-    }
+    ASSERT_TRUE(writeHostFile(expected, body));
     EXPECT_EQ(sha256Of(hostPath(utf8(path))), sha256Of(expected));
     EXPECT_EQ(utf8(mail.getContentType()), "TEXT/HTML");
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
@@ -469,12 +473,7 @@ TEST_F(MailDownloadRoad, ABodyWhoseStoreWriteFailsAtAnyStepCanBeAskedAgain)
     ASSERT_FALSE(HasFatalFailure());
     const std::string body = bodyBytes(2048);
     const std::string expected = hostPath("/Home/expected-body");
-    {
-        FILE* out = fopen(expected.c_str(), "wb");
-        ASSERT_NE(out, nullptr);
-        fwrite(body.data(), 1, body.size(), out);
-        fclose(out);
-    }
+    ASSERT_TRUE(writeHostFile(expected, body));
     nlohmann::json bodies = nlohmann::json::array();
     for (const int32_t id : syncIds)
         bodies.push_back({{"id", id}, {"type", "text/plain"}, {"data", hexOf(body)}});
