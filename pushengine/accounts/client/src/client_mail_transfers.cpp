@@ -115,10 +115,9 @@ void YxClientMailService::receptionFinished(YxObject id, YxObject localInfo)
     stalledRecoveries_ = 0;
     const YxMailAttachmentDataTransferIdentifier transfer(id);
     const NativeMail mail(getSyncMap(), transfer.getMailId());
-    if (!mail.found())
-        return;
-    if (transfer.isBodyRequest())
+    if (mail.found() && transfer.isBodyRequest())
         storeBody(transfer, localInfo, mail.folder, mail.item);
+    // Consumed even for a mail gone meanwhile: nothing else would ever drop the received copy.
     transfers_->consumeReceivedObject(id, nullptr);
 }
 

@@ -521,6 +521,51 @@ TEST_F(MailDownloadRoad, ABodyWhoseStoreWriteFailsAtAnyStepCanBeAskedAgain)
     ui([&] { transfersOnLoop()->removeReceptionObserver(&arm); });
 }
 
+// Empties the sync map as a body arrives, just before the mail service stores it: the mail
+// is no longer known.
+struct MailGoneAtArrival : YxDataTransferReceptionObserver {
+    YxSyncMap* map = nullptr;
+    int32_t syncId = 0;
+    void receptionStarted(YxObject, YxObject, long, bool*) override {}
+    void receptionProgressed(YxObject, YxObject, long, long) override {}
+    void receptionCanceled(YxObject, YxObject) override {}
+    bool pruned = false;  // the mail left the map
+    void receptionFinished(YxObject, YxObject) override
+    {
+        YxSyncItemIdentifier* item = nullptr;
+        pruned = map->resetAll(false) == yx::kOk && yx::failed(map->getNativeIdFromSyncId(syncId, &item));
+        if (item)
+            item->release();
+    }
+    void receptionFailed(YxObject, YxObject, YxError) override {}
+    void receptionStalled(YxObject, YxObject, YxResult) override {}
+};
+
+// A body that arrives for a mail no longer in the map is still dropped from the transfer
+// service, which would otherwise keep the received copy for good.
+TEST_F(MailDownloadRoad, ABodyForAMailGoneMeanwhileIsNotKeptByTheTransferService)
+{
+    fillOneMail({"text/plain"});
+    ASSERT_FALSE(HasFatalFailure());
+    mailOp({{"bodies", {{{"id", syncId}, {"type", "text/plain"}, {"data", hexOf(bodyBytes(2048))}}}}});
+    MailGoneAtArrival gone;
+    ui([&] {
+        gone.map = mailOnLoop()->getSyncMap();
+        gone.syncId = syncId;
+        // Ahead of the mail service, which the transfer service tells in the order they came.
+        transfersOnLoop()->removeReceptionObserver(mailOnLoop());
+        transfersOnLoop()->addReceptionObserver(&gone);
+        transfersOnLoop()->addReceptionObserver(mailOnLoop());
+    });
+    ASSERT_EQ(askForBody(u"text/plain"), yx::kOk);
+    untilTransfersEnd();
+    ui([&] {
+        EXPECT_TRUE(gone.pruned) << "the mail left the map as its body arrived";
+        EXPECT_TRUE(transfersOnLoop()->getReceivedObjects().isEmpty());
+        transfersOnLoop()->removeReceptionObserver(&gone);
+    });
+}
+
 // A mail packet whose package does not decode is refused with an application error and
 // leaves nothing queued; the next good one is applied.
 TEST_F(MailRoad, APackageThatDoesNotDecodeIsRefusedAndTheNextOneApplied)
