@@ -447,6 +447,45 @@ TEST_F(MailDownloadRoad, AStalledDownloadIsGivenUpAfterTheBound)
     EXPECT_EQ(recoveries, expected) << "one recovery per stall up to the bound, none after";
 }
 
+// The bound counts stalls with nothing between them: a download that moves on (a chunk
+// arrived, or one finished) between stalls starts the count again, so a slow link that keeps
+// moving is never given up.
+TEST_F(MailDownloadRoad, ProgressBetweenStallsStartsTheBoundAgain)
+{
+    fillOneMail({"text/plain"});
+    ASSERT_FALSE(HasFatalFailure());
+    const int bound = YxClientMailService::kMaxStalledRecoveries;
+    ui([&] {
+        const auto [item, folder] = nativeOf(syncId);
+        const YxString type(u"text/plain");
+        YxMailAttachmentDataTransferIdentifier id;
+        EXPECT_EQ(mailOnLoop()->downloadBody(item, type), yx::kOk);
+        EXPECT_EQ(mailOnLoop()->getBodyTransferId(item, type, id), yx::kOk);
+        const auto stall = [&](int times) {
+            for (int i = 0; i < times; ++i)
+                mailOnLoop()->receptionStalled(id, type, yx::transfer::kTemporaryFailure);
+        };
+        const std::pair<const char*, std::function<void()>> moves[] = {
+            {"a chunk arrived", [&] { mailOnLoop()->receptionProgressed(id, type, 10, 100); }},
+            {"a download finished", [&] { mailOnLoop()->receptionFinished(id, type); }},
+        };
+        int expected = 0;
+        for (const auto& [what, move] : moves) {
+            stall(bound);
+            expected += bound;
+            move();
+            stall(1);
+            expected += 1;
+            EXPECT_EQ(liveRecoveries(), expected) << "a stall after " << what << " is recovered";
+            stall(bound - 1);
+            expected += bound - 1;
+            mailOnLoop()->receptionProgressed(id, type, 20, 100);
+        }
+        folder->release();
+        item->release();
+    });
+}
+
 // Arms the write faults as a download arrives, just before the mail service stores it (the
 // transfer service tells its observers in the order they came).
 constexpr int kFaultMails = 8;

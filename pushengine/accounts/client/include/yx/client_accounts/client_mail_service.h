@@ -77,7 +77,7 @@ public:
     static constexpr uint32_t kResendDelayMillis = 300000;
     static constexpr int32_t kTrashSyncFolderId = 3;
     static constexpr uint32_t kStalledRecoveryDelayMillis = 30000;
-    // Recoveries of one stalled download in a row before it is given up and failed.
+    // Recoveries in a row, without progress between, before a stalled download is given up.
     static constexpr int32_t kMaxStalledRecoveries = 10;
 
     explicit YxClientMailService(YxClientAccountImpl* account);
@@ -110,7 +110,8 @@ public:
                                YxMailAttachmentDataTransferIdentifier& id);
 
     void receptionStarted(YxObject, YxObject, long, bool*) override {}
-    void receptionProgressed(YxObject, YxObject, long, long) override {}
+    // A download that moves on is not stalled: the bound counts stalls with nothing between.
+    void receptionProgressed(YxObject, YxObject, long, long) override { stalledRecoveries_ = 0; }
     void receptionCanceled(YxObject id, YxObject localInfo) override;
     // The body stored; one that cannot be stored is failed in the store, never lost unsaid.
     void receptionFinished(YxObject id, YxObject localInfo) override;
