@@ -490,18 +490,22 @@ TEST_F(MailDownloadRoad, ProgressBetweenStallsStartsTheBoundAgain)
 // transfer service tells its observers in the order they came).
 constexpr int kFaultMails = 8;
 
-struct FaultsAtArrival : YxDataTransferReceptionObserver {
-    long failAt = 0;
+// Hears only that a download arrived; added ahead of the mail service, it acts first.
+struct ArrivalObserver : YxDataTransferReceptionObserver {
     void receptionStarted(YxObject, YxObject, long, bool*) override {}
     void receptionProgressed(YxObject, YxObject, long, long) override {}
     void receptionCanceled(YxObject, YxObject) override {}
+    void receptionFailed(YxObject, YxObject, YxError) override {}
+    void receptionStalled(YxObject, YxObject, YxResult) override {}
+};
+
+struct FaultsAtArrival : ArrivalObserver {
+    long failAt = 0;
     void receptionFinished(YxObject, YxObject) override
     {
         Kwd::Host::WriteFaults::Reset();
         Kwd::Host::WriteFaults::FailAt(failAt);
     }
-    void receptionFailed(YxObject, YxObject, YxError) override {}
-    void receptionStalled(YxObject, YxObject, YxResult) override {}
 };
 
 // A store write failing at any step of storing a downloaded body never leaves a part of it:
@@ -562,22 +566,17 @@ TEST_F(MailDownloadRoad, ABodyWhoseStoreWriteFailsAtAnyStepCanBeAskedAgain)
 
 // Empties the sync map as a body arrives, just before the mail service stores it: the mail
 // is no longer known.
-struct MailGoneAtArrival : YxDataTransferReceptionObserver {
+struct MailGoneAtArrival : ArrivalObserver {
     YxSyncMap* map = nullptr;
     int32_t syncId = 0;
-    void receptionStarted(YxObject, YxObject, long, bool*) override {}
-    void receptionProgressed(YxObject, YxObject, long, long) override {}
-    void receptionCanceled(YxObject, YxObject) override {}
-    bool pruned = false;  // the mail left the map
+    bool left = false;  // the mail left the map
     void receptionFinished(YxObject, YxObject) override
     {
         YxSyncItemIdentifier* item = nullptr;
-        pruned = map->resetAll(false) == yx::kOk && yx::failed(map->getNativeIdFromSyncId(syncId, &item));
+        left = map->resetAll(false) == yx::kOk && yx::failed(map->getNativeIdFromSyncId(syncId, &item));
         if (item)
             item->release();
     }
-    void receptionFailed(YxObject, YxObject, YxError) override {}
-    void receptionStalled(YxObject, YxObject, YxResult) override {}
 };
 
 // A body that arrives for a mail no longer in the map is still dropped from the transfer
@@ -599,7 +598,7 @@ TEST_F(MailDownloadRoad, ABodyForAMailGoneMeanwhileIsNotKeptByTheTransferService
     ASSERT_EQ(askForBody(u"text/plain"), yx::kOk);
     untilTransfersEnd();
     ui([&] {
-        EXPECT_TRUE(gone.pruned) << "the mail left the map as its body arrived";
+        EXPECT_TRUE(gone.left) << "the mail left the map as its body arrived";
         EXPECT_TRUE(transfersOnLoop()->getReceivedObjects().isEmpty());
         transfersOnLoop()->removeReceptionObserver(&gone);
     });
