@@ -3,6 +3,7 @@
 // account's data folder, and what the account asks of them for its services.
 #include "yx/base/logger.h"
 #include "yx/client_accounts/client_account.h"
+#include "yx/client_accounts/client_mail_service.h"
 #include "yx/client_accounts/client_service.h"
 #include "yx/client_transport/client_transport_manager.h"
 #include "yx/transport/automated_data_transfer_service.h"
@@ -45,6 +46,10 @@ void YxClientAccountImpl::createDataTransferProviders(const YxTransportAddress& 
 
 void YxClientAccountImpl::releaseDataTransferProviders()
 {
+    // The mail service observes its transfer service, which goes with the providers.
+    for (int32_t i = 0; i < services_.size(); ++i)
+        if (auto* mail = dynamic_cast<YxClientMailService*>(services_.get(i)))
+            mail->forgetDataTransferService();
     automatedTransfers_.reset();
     // The transport must not hand a later packet to a provider that is gone.
     if (simpleTransfers_)

@@ -11,6 +11,7 @@
 #include "yx/sync/sync_package.h"
 #include "yx/sync/sync_stores.h"
 #include "yx/sync/transactional_store.h"
+#include "yx/transport/automated_data_transfer_service.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ YxClientMailService::YxClientMailService(YxClientAccountImpl* account)
 
 YxClientMailService::~YxClientMailService()
 {
+    forgetDataTransferService();
     setSyncContentHandler(nullptr);
     handler_.reset();
     log_.reset();
@@ -153,11 +155,7 @@ void YxClientMailService::processTask(YxClientTask* task)
         return;
     }
     switch (task->type) {
-        case Yx_TASK_MAIL_RECOVER_STALLED_TRANSFERS:
-            if (YxLogger* log = mailLog())
-                log->info("Attempting recovery of stalled transfers");
-            sysTaskFinished(task, yx::kOk, true);
-            break;
+        case Yx_TASK_MAIL_RECOVER_STALLED_TRANSFERS: recoverStalledTransfers(task); break;
         case Yx_TASK_MAIL_RELOAD:
             reload();
             sysTaskFinished(task, yx::kOk, true);
@@ -174,6 +172,10 @@ YxResult YxClientMailService::reload()
 {
     if (YxLogger* log = mailLog())
         log->info("Refreshing client data...");
+    if (YxAutomatedDataTransferService* service = transfers()) {
+        service->cancelAllUploads();
+        service->cancelAllDownloads();
+    }
     if (handler_)
         handler_->requestFullItemRefresh();
     setPendingRefreshData(true);

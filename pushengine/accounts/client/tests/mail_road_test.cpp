@@ -24,6 +24,7 @@
 #include "yx/stores/common_client_mail_sync_database.h"
 #include "yx/stores/common_client_sync_identifiers.h"
 #include "yx/stores/simple_db.h"
+#include "yx/transport/automated_data_transfer_service.h"
 #include "yx/sync/sync_stores.h"
 #include "yx/sync/transactional_store.h"
 
@@ -278,6 +279,329 @@ TEST_F(MailRoad, ThreeHundredMailsFromTheRelayLandInTheMailStore)
         }
     EXPECT_EQ(answered, 301u);
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// A body in UTF-16 as the relay serves it, `chars` characters of a pattern.
+std::string bodyBytes(std::size_t chars)
+{
+    std::string bytes;
+    for (std::size_t i = 0; i < chars; ++i) {
+        bytes += static_cast<char>('a' + i % 26);
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+std::string hexOf(const std::string& bytes)
+{
+    static const char* digits = "0123456789abcdef";
+    std::string hexed;
+    for (unsigned char c : bytes) {
+        hexed += digits[c >> 4];
+        hexed += digits[c & 15];
+    }
+    return hexed;
+}
+
+bool writeHostFile(const std::string& hostFile, const std::string& bytes)
+{
+    FILE* out = fopen(hostFile.c_str(), "wb");
+    if (!out)
+        return false;
+    const bool written = fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    return fclose(out) == 0 && written;
+}
+
+// The first field sha256sum prints for a host file.
+std::string sha256Of(const std::string& hostFile)
+{
+    const auto outcome = vorn::tools::run_command("sha256sum " + vorn::tools::shell_quoted(hostFile));
+    return outcome.out.substr(0, outcome.out.find(' '));
+}
+
+class MailDownloadRoad : public MailRoad {
+protected:
+    // `count` Inbox mails listing these available content types; their sync ids kept in
+    // order, the first in `syncId`.
+    void fillOneMail(const std::vector<std::string>& types, int count = 1)
+    {
+        nlohmann::json listed = nlohmann::json::array();
+        for (const std::string& type : types)
+            listed.push_back(utf16(type));
+        nlohmann::json messages = nlohmann::json::array();
+        for (int i = 0; i < count; ++i) {
+            nlohmann::json record = mailRecord(i, "With a long body");
+            record["v"].push_back({Yx_KEY_MAIL_AVAILABLE_CONTENT_TYPES, {{"t", "list"}, {"v", listed}}});
+            messages.push_back({{"folder", "inbox"}, {"data", record}});
+        }
+        const nlohmann::json filled = mailOp({{"fill", {{"messages", messages}}}});
+        ASSERT_EQ(filled["items"].size(), static_cast<std::size_t>(count));
+        for (auto it = filled["items"].begin(); it != filled["items"].end(); ++it)
+            syncIds.push_back(std::stoi(it.key()));
+        std::sort(syncIds.begin(), syncIds.end());
+        syncId = syncIds.front();
+        untilApplied(1);
+    }
+    YxAutomatedDataTransferService* transfersOnLoop()
+    {
+        return account().getAutomatedDataTransferService(kMailContent);
+    }
+    // Runs the engine until the mail's transfer service holds nothing.
+    void untilTransfersEnd()
+    {
+        waitUntil([&] {
+            bool idle = false;
+            ui([&] {
+                YxAutomatedDataTransferService* t = transfersOnLoop();
+                idle = t && t->getPendingDownloads().isEmpty() && t->getReceivedObjects().isEmpty();
+            });
+            return idle;
+        });
+    }
+    // The stored mail's body path and content type.
+    YxMail storedMail()
+    {
+        YxMail mail;
+        ui([&] {
+            const auto [item, folder] = nativeOf(syncId);
+            // Not the body itself: the store reads it in character by character.
+            YxSyncItemData wanted, read;
+            wanted.putBoolean(Yx_KEY_MAIL_BODY_LOCAL_PATH, true);
+            wanted.putBoolean(Yx_KEY_MAIL_CONTENT_TYPE, true);
+            EXPECT_EQ(mailOnLoop()->getSyncDatabase()->getItem(folder, item, read, wanted), yx::kOk);
+            mail = YxMail(read);
+            folder->release();
+            item->release();
+        });
+        return mail;
+    }
+    YxResult askForBody(const char16_t* type)
+    {
+        YxResult asked = yx::kFailed;
+        ui([&] {
+            const auto [item, folder] = nativeOf(syncId);
+            asked = mailOnLoop()->downloadBody(item, YxString(type));
+            folder->release();
+            item->release();
+        });
+        return asked;
+    }
+
+    int liveRecoveries()
+    {
+        int n = 0;
+        YxClientMailService* mail = mailOnLoop();
+        for (int32_t i = 0; i < mail->getLocalTaskCount(); ++i)
+            n += mail->getLocalTaskAt(i)->type == Yx_TASK_MAIL_RECOVER_STALLED_TRANSFERS &&
+                 !mail->getLocalTaskAt(i)->isDone();
+        return n;
+    }
+
+    int32_t syncId = 0;
+    std::vector<int32_t> syncIds;
+};
+
+// A 200 KiB body asked for arrives whole (its SHA-256 is the relay's copy's) and the mail,
+// which lists "TEXT/HTML" among its types, takes that type as it is written.
+TEST_F(MailDownloadRoad, ABodyAskedForArrivesWholeAndKeepsTheListedHtmlType)
+{
+    fillOneMail({"text/plain", "TEXT/HTML"});
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string body = bodyBytes(100 * 1024);
+    mailOp({{"bodies", {{{"id", syncId}, {"type", "text/html"}, {"data", hexOf(body)}}}}});
+    ASSERT_EQ(askForBody(u"text/html"), yx::kOk);
+    ui([&] { EXPECT_NE(mailOnLoop()->getTaskByType(Yx_TASK_MAIL_CONNECT_FOR_TRANSFER, Yx_TASK_STATE_NONE), nullptr); });
+    untilTransfersEnd();
+
+    const YxMail mail = storedMail();
+    const YxString path = mail.getString(Yx_KEY_MAIL_BODY_LOCAL_PATH);
+    ASSERT_FALSE(path.isNull()) << "the body was stored";
+    const std::string expected = hostPath("/Home/expected-body");
+    ASSERT_TRUE(writeHostFile(expected, body));
+    EXPECT_EQ(sha256Of(hostPath(utf8(path))), sha256Of(expected));
+    EXPECT_EQ(utf8(mail.getContentType()), "TEXT/HTML");
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// A stalled download is recovered 30 s later, again at each stall up to the bound; the next
+// stall gives it up (the store is told it failed) and schedules no further recovery.
+TEST_F(MailDownloadRoad, AStalledDownloadIsGivenUpAfterTheBound)
+{
+    fillOneMail({"text/plain"});
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<int> recoveries, expected;
+    ui([&] {
+        const auto [item, folder] = nativeOf(syncId);
+        const YxString type(u"text/plain");
+        YxMailAttachmentDataTransferIdentifier id;
+        EXPECT_EQ(mailOnLoop()->downloadBody(item, type), yx::kOk);
+        EXPECT_EQ(mailOnLoop()->getBodyTransferId(item, type, id), yx::kOk);
+        for (int i = 0; i <= YxClientMailService::kMaxStalledRecoveries; ++i) {
+            mailOnLoop()->receptionStalled(id, type, yx::transfer::kTemporaryFailure);
+            recoveries.push_back(liveRecoveries());
+            expected.push_back(std::min(i + 1, int{YxClientMailService::kMaxStalledRecoveries}));
+        }
+        folder->release();
+        item->release();
+    });
+    EXPECT_EQ(recoveries, expected) << "one recovery per stall up to the bound, none after";
+}
+
+// The bound counts stalls with nothing between them: a download that moves on (a chunk
+// arrived, or one finished) between stalls starts the count again, so a slow link that keeps
+// moving is never given up.
+TEST_F(MailDownloadRoad, ProgressBetweenStallsStartsTheBoundAgain)
+{
+    fillOneMail({"text/plain"});
+    ASSERT_FALSE(HasFatalFailure());
+    const int bound = YxClientMailService::kMaxStalledRecoveries;
+    ui([&] {
+        const auto [item, folder] = nativeOf(syncId);
+        const YxString type(u"text/plain");
+        YxMailAttachmentDataTransferIdentifier id;
+        EXPECT_EQ(mailOnLoop()->downloadBody(item, type), yx::kOk);
+        EXPECT_EQ(mailOnLoop()->getBodyTransferId(item, type, id), yx::kOk);
+        const auto stall = [&](int times) {
+            for (int i = 0; i < times; ++i)
+                mailOnLoop()->receptionStalled(id, type, yx::transfer::kTemporaryFailure);
+        };
+        const std::pair<const char*, std::function<void()>> moves[] = {
+            {"a chunk arrived", [&] { mailOnLoop()->receptionProgressed(id, type, 10, 100); }},
+            {"a download finished", [&] { mailOnLoop()->receptionFinished(id, type); }},
+        };
+        int expected = 0;
+        for (const auto& [what, move] : moves) {
+            stall(bound);
+            expected += bound;
+            move();
+            stall(1);
+            expected += 1;
+            EXPECT_EQ(liveRecoveries(), expected) << "a stall after " << what << " is recovered";
+            stall(bound - 1);
+            expected += bound - 1;
+            mailOnLoop()->receptionProgressed(id, type, 20, 100);
+        }
+        folder->release();
+        item->release();
+    });
+}
+
+// Arms the write faults as a download arrives, just before the mail service stores it (the
+// transfer service tells its observers in the order they came).
+constexpr int kFaultMails = 8;
+
+// Hears only that a download arrived; added ahead of the mail service, it acts first.
+struct ArrivalObserver : YxDataTransferReceptionObserver {
+    void receptionStarted(YxObject, YxObject, long, bool*) override {}
+    void receptionProgressed(YxObject, YxObject, long, long) override {}
+    void receptionCanceled(YxObject, YxObject) override {}
+    void receptionFailed(YxObject, YxObject, YxError) override {}
+    void receptionStalled(YxObject, YxObject, YxResult) override {}
+};
+
+struct FaultsAtArrival : ArrivalObserver {
+    long failAt = 0;
+    void receptionFinished(YxObject, YxObject) override
+    {
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(failAt);
+    }
+};
+
+// A store write failing at any step of storing a downloaded body never leaves a part of it:
+// the mail has the whole body, or none and asking again brings it whole.
+TEST_F(MailDownloadRoad, ABodyWhoseStoreWriteFailsAtAnyStepCanBeAskedAgain)
+{
+    fillOneMail({"text/plain"}, kFaultMails);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string body = bodyBytes(2048);
+    const std::string expected = hostPath("/Home/expected-body");
+    ASSERT_TRUE(writeHostFile(expected, body));
+    nlohmann::json bodies = nlohmann::json::array();
+    for (const int32_t id : syncIds)
+        bodies.push_back({{"id", id}, {"type", "text/plain"}, {"data", hexOf(body)}});
+    mailOp({{"bodies", bodies}});
+    FaultsAtArrival arm;
+    ui([&] { transfersOnLoop()->addReceptionObserver(&arm); });
+    // The SHA-256 of the body as stored, or "" without one.
+    const auto download = [&](long failAt, long* steps) {
+        arm.failAt = failAt;
+        EXPECT_EQ(askForBody(u"text/plain"), yx::kOk);
+        untilTransfersEnd();
+        ui([&] {
+            *steps = Kwd::Host::WriteFaults::Steps();
+            Kwd::Host::WriteFaults::Reset();
+        });
+        const YxString path = storedMail().getString(Yx_KEY_MAIL_BODY_LOCAL_PATH);
+        return path.isNull() ? std::string() : sha256Of(hostPath(utf8(path)));
+    };
+    const std::string whole = sha256Of(expected);
+    long total = 0;
+    ASSERT_EQ(download(0, &total), whole);
+    ASSERT_GT(total, 0);
+    // A stride that leaves a fresh mail for every sampled step and both ends.
+    const case_sample::Sample sample(case_sample::CurrentTest(), static_cast<size_t>(total),
+                                     static_cast<size_t>(total) / (kFaultMails - 3) + 1,
+                                     {0, static_cast<size_t>(total) - 1});
+    std::size_t mail = 1;  // each step on a mail without a body yet
+    int failedStores = 0;
+    for (const size_t index : sample.cases()) {
+        if (mail >= syncIds.size()) {
+            ADD_FAILURE() << "more sampled steps than mails: raise kFaultMails";
+            break;
+        }
+        syncId = syncIds[mail++];
+        const long step = static_cast<long>(index) + 1;
+        long steps = 0;
+        const std::string got = download(step, &steps);
+        failedStores += got.empty();
+        if (got.empty())
+            EXPECT_EQ(download(0, &steps), whole) << "step " << step << " of " << total << ": asked again";
+        else
+            EXPECT_EQ(got, whole) << "step " << step << " of " << total;
+    }
+    EXPECT_GT(failedStores, 0) << "the sample reaches steps where the body cannot be stored";
+    ui([&] { transfersOnLoop()->removeReceptionObserver(&arm); });
+}
+
+// Empties the sync map as a body arrives, just before the mail service stores it: the mail
+// is no longer known.
+struct MailGoneAtArrival : ArrivalObserver {
+    YxSyncMap* map = nullptr;
+    int32_t syncId = 0;
+    bool left = false;  // the mail left the map
+    void receptionFinished(YxObject, YxObject) override
+    {
+        YxSyncItemIdentifier* item = nullptr;
+        left = map->resetAll(false) == yx::kOk && yx::failed(map->getNativeIdFromSyncId(syncId, &item));
+        if (item)
+            item->release();
+    }
+};
+
+// A body that arrives for a mail no longer in the map is still dropped from the transfer
+// service, which would otherwise keep the received copy for good.
+TEST_F(MailDownloadRoad, ABodyForAMailGoneMeanwhileIsNotKeptByTheTransferService)
+{
+    fillOneMail({"text/plain"});
+    ASSERT_FALSE(HasFatalFailure());
+    mailOp({{"bodies", {{{"id", syncId}, {"type", "text/plain"}, {"data", hexOf(bodyBytes(2048))}}}}});
+    MailGoneAtArrival gone;
+    ui([&] {
+        gone.map = mailOnLoop()->getSyncMap();
+        gone.syncId = syncId;
+        // Ahead of the mail service, which the transfer service tells in the order they came.
+        transfersOnLoop()->removeReceptionObserver(mailOnLoop());
+        transfersOnLoop()->addReceptionObserver(&gone);
+        transfersOnLoop()->addReceptionObserver(mailOnLoop());
+    });
+    ASSERT_EQ(askForBody(u"text/plain"), yx::kOk);
+    untilTransfersEnd();
+    ui([&] {
+        EXPECT_TRUE(gone.left) << "the mail left the map as its body arrived";
+        EXPECT_TRUE(transfersOnLoop()->getReceivedObjects().isEmpty());
+        transfersOnLoop()->removeReceptionObserver(&gone);
+    });
 }
 
 // A mail packet whose package does not decode is refused with an application error and

@@ -158,6 +158,8 @@ public:
     // ---- what the context and the relay link ask ----
     uint8_t getAccountId() const override { return record_.getAccountId(); }
     uint8_t getAccountStatus() const override { return record_.getAccountStatus(); }
+    // Transfers go only for an active account.
+    bool isAccountStatusValidForDataExchange() const { return getAccountStatus() == kStatusActive; }
     int32_t getNumActiveServices() const override { return services_.size(); }
     YxClientAccountService* getActiveServiceAt(int32_t index) override;
     bool isPaused() override;

@@ -9,9 +9,14 @@
 #include <memory>
 
 #include "yx/client_accounts/client_sync_service.h"
+#include "yx/client_accounts/mail_transfer_identifier.h"
+#include "yx/transport/data_transfer.h"
 #include "yx/transport/transport.h"
 
+class YxAutomatedDataTransferService;
 class YxClientMailService;
+class YxSyncFolderIdentifier;
+class YxSyncItemIdentifier;
 class YxMailMerger;
 class YxSyncContentHandler;
 class YxSyncTxLog;
@@ -61,7 +66,9 @@ enum YxClientMailServiceTaskType : uint32_t {
     Yx_TASK_MAIL_CONNECT_FOR_TRANSFER = 804,
 };
 
-class YxClientMailService : public YxClientSyncService {
+// Bodies and attachments come through the account's transfer service of content 256, which
+// tells the service as the observer of its downloads.
+class YxClientMailService : public YxClientSyncService, public YxDataTransferReceptionObserver {
 public:
     static constexpr uint16_t kServiceId = 0x100;
     static constexpr uint32_t kFirstPruneDelayMillis = 30000;
@@ -69,6 +76,9 @@ public:
     static constexpr uint32_t kPruneIntervalMillis = 43200000;
     static constexpr uint32_t kResendDelayMillis = 300000;
     static constexpr int32_t kTrashSyncFolderId = 3;
+    static constexpr uint32_t kStalledRecoveryDelayMillis = 30000;
+    // Recoveries in a row, without progress between, before a stalled download is given up.
+    static constexpr int32_t kMaxStalledRecoveries = 10;
 
     explicit YxClientMailService(YxClientAccountImpl* account);
     // Frees the content handler, the log and the merger; the delivery observer is disabled.
@@ -91,6 +101,26 @@ public:
     uint32_t restartPruneTask(int32_t delayMillis) override;
     YxTransportContentHandler* getContentHandler() override { return transportHandler_.get(); }
 
+    // The body of the mail in that content type, through the transfer service (0xC0010003
+    // without one); task 804 makes the task processor connect.
+    YxResult downloadBody(YxSyncItemIdentifier* item, const YxString& contentType);
+    YxResult cancelBodyDownload(YxSyncItemIdentifier* item, const YxString& contentType);
+    // The body identifier: the mail's sync id and the content type.
+    YxResult getBodyTransferId(YxSyncItemIdentifier* item, const YxString& contentType,
+                               YxMailAttachmentDataTransferIdentifier& id);
+
+    void receptionStarted(YxObject, YxObject, long, bool*) override {}
+    // A download that moves on is not stalled: the bound counts stalls with nothing between.
+    void receptionProgressed(YxObject, YxObject, long, long) override { stalledRecoveries_ = 0; }
+    void receptionCanceled(YxObject id, YxObject localInfo) override;
+    // The body stored; one that cannot be stored is failed in the store, never lost unsaid.
+    void receptionFinished(YxObject id, YxObject localInfo) override;
+    void receptionFailed(YxObject id, YxObject localInfo, YxError error) override;
+    // A recovery 30 s later; past the bound the download is cancelled and failed.
+    void receptionStalled(YxObject id, YxObject localInfo, YxResult result) override;
+    // The account's transfer providers are going: the service forgets their service.
+    void forgetDataTransferService();
+
     YxMailMerger* getMailMerger() const { return merger_.get(); }
     YxMailTransportDeliveryObserver* getDeliveryObserver() const { return deliveryObserver_; }
 
@@ -100,10 +130,22 @@ private:
     void purgeDeletedItems(YxClientTask* task);
     // The task added under the context's global lock.
     uint32_t addTaskLocked(uint32_t type, const YxObject& data, uint32_t delayMillis, bool blockable);
+    // The account's transfer service of the mail, observed from the first use on.
+    YxAutomatedDataTransferService* transfers();
+    void addConnectTaskUnlessQueued();
+    void recoverStalledTransfers(YxClientTask* task);
+    void storeBody(const YxMailAttachmentDataTransferIdentifier& id, const YxObject& localInfo,
+                   YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item);
+    void keepListedHtmlType(YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item);
+    // The store told that the download failed or was cancelled (a null error).
+    void reportDownloadEnd(const YxObject& id, const YxObject& localInfo, const YxResult* failure);
 
     std::unique_ptr<YxClientMailTransportContentHandler> transportHandler_;
     std::unique_ptr<YxMailMerger> merger_;
     std::unique_ptr<YxSyncTxLog> log_;
     std::unique_ptr<YxSyncContentHandler> handler_;
     YxMailTransportDeliveryObserver* deliveryObserver_ = nullptr;  // the context's
+    YxAutomatedDataTransferService* transfers_ = nullptr;          // the account's
+    int32_t stalledRecoveries_ = 0;
+    YxObjectList givenUp_;  // downloads failed at the bound, whose cancel is no news
 };
