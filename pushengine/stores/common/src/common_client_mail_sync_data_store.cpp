@@ -1,5 +1,8 @@
 #include "yx/stores/common_client_mail_sync_data_store.h"
 
+#include <memory>
+#include <vector>
+
 #include "mail_sync_database_helpers.h"
 #include "yx/base/error_string.h"
 
@@ -81,6 +84,85 @@ YxResult YxCommonClientMailSyncDataStore::getItem(Folder* folder, Item* item, Yx
     }
     data = mail;
     return yx::kOk;
+}
+
+YxResult YxCommonClientMailSyncDataStore::readMail(Folder* folder, Item* item, YxMail& mail)
+{
+    YxSyncItemData read;
+    if (yx::failed(mailDatabase_->getItem(folder, item, read, YxSyncItemData(YxObject()))) || read.isNull())
+        return yx::kNotFound;
+    mail = YxMail(read.deepClone());
+    return mail.isNull() ? yx::kOutOfMemory : yx::kOk;
+}
+
+YxResult YxCommonClientMailSyncDataStore::getBodyInfo(Folder* folder, Item* item, YxStringEncoding::Type& encoding,
+                                                      int32_t& size)
+{
+    YxMail mail;
+    const YxResult read = readMail(folder, item, mail);
+    if (yx::failed(read))
+        return read;
+    encoding = YxStringEncoding::UTF16LE;
+    size = mail.getBody().isNull() ? 0 : static_cast<int32_t>(2 * mail.getBody().length());
+    return yx::kOk;
+}
+
+YxResult YxCommonClientMailSyncDataStore::getBodyData(Folder* folder, Item* item, const YxString&, int32_t offset,
+                                                      int32_t length, YxBlob& data, int32_t& fullSize)
+{
+    YxMail mail;
+    const YxResult read = readMail(folder, item, mail);
+    return yx::failed(read) ? read : bodyRange(mail.getBody(), offset, length, data, fullSize);
+}
+
+YxResult YxCommonClientMailSyncDataStore::setBody(Folder* folder, Item* item, YxInputStream* body,
+                                                  YxStringEncoding::Type encoding, int32_t, YxObject)
+{
+    YxMail mail;
+    YxResult result = readMail(folder, item, mail);
+    if (yx::failed(result))
+        return result;
+    std::vector<unsigned char> bytes;
+    result = body ? readWholeStream(body, bytes) : yx::kInvalidParameter;
+    if (yx::failed(result))
+        return result;
+    int32_t length = 0;
+    const std::unique_ptr<char16_t[]> text(bytes.empty() ? nullptr
+                                                         : YxString::decode(reinterpret_cast<const char*>(bytes.data()),
+                                                                            static_cast<int32_t>(bytes.size()),
+                                                                            encoding, &result, &length));
+    if (yx::failed(result))
+        return result;
+    if (!bytes.empty() && !text)
+        return yx::kOutOfMemory;
+    result = mail.setBody(text ? YxString(text.get(), length) : YxString(u""));
+    if (yx::failed(result))
+        return result;
+    mail.remove(Yx_KEY_MAIL_BODY_INFO);
+    const StReflectionGaurd fromServer(this);
+    return updateItem(folder, item, mail, nullptr, nullptr, nullptr);
+}
+
+YxResult YxCommonClientMailSyncDataStore::getAttachmentInfo(Folder* folder, Item* item, YxString name, int32_t,
+                                                            int32_t size, YxString& contentType, int32_t& fullSize)
+{
+    YxMail mail;
+    const YxResult read = readMail(folder, item, mail);
+    if (yx::failed(read))
+        return read;
+    const YxObjectList attachments = mail.getAttachmentList();
+    for (uint32_t i = 0; !attachments.isNull() && i < attachments.getSize(); ++i) {
+        const YxSyncAttachment attachment(attachments.getAt(i));
+        const YxString fileName = attachment.getFilename();
+        const YxPartialSyncDataInfo info = attachment.getDataInfo();
+        if (fileName.isNull() || name.isNull() || fileName.text() != name.text() || info.isNull() ||
+            info.getFullSize() != static_cast<uint32_t>(size))
+            continue;
+        contentType = attachment.getContentType();
+        fullSize = static_cast<int32_t>(info.getFullSize());
+        return yx::kOk;
+    }
+    return yx::kNotFound;
 }
 
 YxResult YxCommonClientMailSyncDataStore::moveTo(Folder* from, Item* item, int64_t folderId)

@@ -17,6 +17,9 @@
 #include "yx/sync/sync_map.h"
 #include "yx/sync/sync_service_content_info.h"
 #include "yx/sync/sync_service_info.h"
+#include "mail_sync_database_helpers.h"
+
+using yx::stores::mail::readWholeStream;
 
 namespace {
 
@@ -78,7 +81,10 @@ YxResult copyBytes(YxAbstractFile& source, YxAbstractFile& destination, uint32_t
     }
 }
 
-// The whole stream, read into memory.
+}  // namespace
+
+namespace yx::stores::mail {
+
 YxResult readWholeStream(YxInputStream* in, std::vector<unsigned char>& bytes)
 {
     unsigned char piece[4096];
@@ -93,6 +99,10 @@ YxResult readWholeStream(YxInputStream* in, std::vector<unsigned char>& bytes)
             return result;
     }
 }
+
+}  // namespace yx::stores::mail
+
+namespace {
 
 // Puts the text under the key; false when the map could not take it (short of memory).
 bool putText(YxIntArrayMap map, int32_t key, const YxString& text)

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "yx/base/blob.h"
 #include "yx/base/logger.h"
+#include "yx/base/streams.h"
 #include "yx/base/string.h"
 #include "yx/stores/common_client_sync_identifiers.h"
 #include "yx/sync/sync_item_identifier.h"
@@ -47,6 +49,8 @@ void logOn(const char* logger, const char* format, Args... args)
 // Little-endian 16-bit units; an odd last byte is dropped.
 YxString utf16FromBytes(const YxBlob& bytes);
 // Up to length bytes of the text's UTF-16LE units from offset; fullSize is twice its length.
+// The whole stream, read into memory.
+YxResult readWholeStream(YxInputStream* in, std::vector<unsigned char>& bytes);
 YxResult bodyRange(const YxString& body, int32_t offset, int32_t length, YxBlob& data, int32_t& fullSize);
 
 }  // namespace yx::stores::mail

@@ -126,7 +126,7 @@ protected:
             ASSERT_EQ(YxCommonClientMailConversationManager::open(text(kMailDbFile), false, &services.conversations),
                       yx::kOk);
         }
-        database = std::make_unique<YxCommonClientMailSyncDatabase>(&platform, &syncService, &services);
+        database = makeDatabase();
         ASSERT_EQ(database->initialize(YxString(u"mail")), yx::kOk);
         store = std::make_unique<YxClientSyncDataStore>(database.get(), &storeService);
         services.store = store.get();
@@ -162,6 +162,11 @@ protected:
             }
         }
         return rows;
+    }
+
+    virtual std::unique_ptr<YxCommonClientMailSyncDatabase> makeDatabase()
+    {
+        return std::make_unique<YxCommonClientMailSyncDatabase>(&platform, &syncService, &services);
     }
 
     YxCommonClientSyncFolderIdentifier* folder(int64_t id) { return new YxCommonClientSyncFolderIdentifier(id); }

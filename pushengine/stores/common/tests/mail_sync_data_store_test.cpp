@@ -3,7 +3,10 @@
 // and a move that fails keeping the change pending until it succeeds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "kwd/host/write_faults.h"
@@ -43,8 +46,69 @@ struct MailService : YxMailSyncDataStoreServices {
     std::vector<std::string> bodyUploads;
 };
 
+// The mail database whose reads of a message can be made to fail or to find nothing.
+class ReadingDatabase : public YxCommonClientMailSyncDatabase {
+public:
+    enum class Read { kStored, kFails, kNull };
+    using YxCommonClientMailSyncDatabase::YxCommonClientMailSyncDatabase;
+    YxResult getItem(Folder* folder, Item* item, YxSyncItemData& data, const YxSyncItemData& templateData) override
+    {
+        if (read == Read::kFails)
+            return yx::kFileError;
+        if (read == Read::kNull) {
+            data = YxSyncItemData(YxObject());
+            return yx::kOk;
+        }
+        return YxCommonClientMailSyncDatabase::getItem(folder, item, data, templateData);
+    }
+    Read read = Read::kStored;
+};
+
+// The bytes in pieces of at most `piece`, with the failure after `failAfter` of them.
+class PieceStream : public YxInputStream {
+public:
+    PieceStream(std::string bytes, uint32_t piece, size_t failAfter = std::string::npos)
+        : bytes_(std::move(bytes)), piece_(piece), failAfter_(failAfter)
+    {}
+    YxResult read(unsigned char* buffer, uint32_t count, uint32_t* got) override
+    {
+        *got = 0;
+        if (at_ >= failAfter_)
+            return yx::kFileError;
+        const size_t end = std::min({bytes_.size(), failAfter_, at_ + std::min(count, piece_)});
+        for (; at_ < end; ++at_)
+            buffer[(*got)++] = static_cast<unsigned char>(bytes_[at_]);
+        return yx::kOk;
+    }
+    YxResult skip(uint32_t, uint32_t* skipped) override
+    {
+        *skipped = 0;
+        return yx::kUnsupported;
+    }
+    uint32_t getAvailableBytes() override { return 0; }
+    bool supportsAccurateAvailableBytes() override { return false; }
+
+private:
+    std::string bytes_;
+    uint32_t piece_;
+    size_t failAfter_;
+    size_t at_ = 0;
+};
+
 class MailDataStore : public MailDatabaseTest {
 protected:
+    std::unique_ptr<YxCommonClientMailSyncDatabase> makeDatabase() override
+    {
+        auto made = std::make_unique<ReadingDatabase>(&platform, &syncService, &services);
+        reading = made.get();
+        return made;
+    }
+    std::string bodyOf(int64_t id)
+    {
+        const YxMail stored(services.messages->getRecord(id, YxObject()));
+        return stored.isNull() || stored.getBody().isNull() ? "<none>" : narrow(stored.getBody());
+    }
+
     void SetUp() override
     {
         MailDatabaseTest::SetUp();
@@ -75,7 +139,220 @@ protected:
 
     MailService mailService;
     std::unique_ptr<YxCommonClientMailSyncDataStore> mailStore;
+    ReadingDatabase* reading = nullptr;
 };
+
+using Read = ReadingDatabase::Read;
+
+// The body as the transfer service reads it: UTF-16 little-endian, twice its characters.
+TEST_F(MailDataStore, TheBodyIsReadInPiecesFromTheStoredMessage)
+{
+    struct Row {
+        Read read;
+        const char16_t* body;  // null: none
+        int32_t offset, length;
+        YxResult result;
+        std::string bytes;
+        int32_t fullSize;
+        const char* why;
+    } const rows[] = {
+        {Read::kStored, u"Hi\u00e9", 0, 100, yx::kOk, std::string("H\0i\0\xe9\0", 6), 6, "the whole body"},
+        {Read::kStored, u"Hi\u00e9", 1, 3, yx::kOk, std::string("\0i\0", 3), 6, "from an odd byte"},
+        {Read::kStored, u"Hi\u00e9", 6, 10, yx::kOk, "", 6, "at the end"},
+        {Read::kStored, u"Hi\u00e9", 50, 10, yx::kOk, "", 6, "past the end"},
+        {Read::kStored, u"Hi\u00e9", 2, 0, yx::kOk, "", 6, "a zero length"},
+        {Read::kStored, u"Hi\u00e9", -1, 4, yx::kInvalidParameter, "", 6, "a negative offset"},
+        {Read::kStored, nullptr, 0, 10, yx::kOk, "", 0, "no body"},
+        {Read::kFails, u"Hi", 0, 10, yx::kNotFound, "", -7, "a read that fails"},
+        {Read::kNull, u"Hi", 0, 10, yx::kNotFound, "", -7, "a null message"},
+    };
+    for (const Row& row : rows) {
+        YxMail stored = mail("m", kNow);
+        if (row.body)
+            stored.setBody(YxString(row.body));
+        // A body information left from the server does not make the size: the body does.
+        YxPartialSyncDataInfo info;
+        info.setFullSize(20002);
+        stored.setBodyInfo(info);
+        const int64_t id = add(1, stored);
+        Ref<YxCommonClientSyncFolderIdentifier> inbox(folder(1));
+        Ref<YxSyncItemIdentifier> item(database->createItemIdentifier(id));
+        reading->read = row.read;
+        YxBlob data;
+        int32_t fullSize = -7;
+        EXPECT_EQ(mailStore->getBodyData(inbox.get(), item.get(), YxString(u"text/plain"), row.offset, row.length, data,
+                                         fullSize),
+                  row.result)
+            << row.why;
+        EXPECT_EQ(fullSize, row.fullSize) << row.why;
+        if (yx::succeeded(row.result))
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.getData()), data.getSize()), row.bytes) << row.why;
+        YxStringEncoding::Type encoding = YxStringEncoding::UTF8;
+        int32_t size = -7;
+        const YxResult described = mailStore->getBodyInfo(inbox.get(), item.get(), encoding, size);
+        reading->read = Read::kStored;
+        if (row.read != Read::kStored) {
+            EXPECT_EQ(described, yx::kNotFound) << row.why;
+            continue;
+        }
+        EXPECT_EQ(described, yx::kOk) << row.why;
+        EXPECT_EQ(encoding, YxStringEncoding::UTF16LE) << row.why;
+        EXPECT_EQ(size, row.fullSize) << row.why;
+    }
+}
+
+// A downloaded body replaces the stored one and its body information, or, when it cannot
+// be read, decoded or written, the stored message stays as it was.
+TEST_F(MailDataStore, ADownloadedBodyReplacesTheStoredOneOrLeavesItAsItWas)
+{
+    struct Row {
+        Read read;
+        std::string stream;
+        YxStringEncoding::Type encoding;
+        size_t failAfter;
+        YxResult result;
+        std::string body;  // afterwards
+        const char* why;
+    } const rows[] = {
+        {Read::kStored, "caf\xc3\xa9 au lait", YxStringEncoding::UTF8, std::string::npos, yx::kOk, "caf\xe9 au lait",
+         "UTF-8 in pieces"},
+        {Read::kStored, std::string("o\0k\0", 4), YxStringEncoding::UTF16LE, std::string::npos, yx::kOk, "ok",
+         "UTF-16"},
+        {Read::kStored, "", YxStringEncoding::UTF8, std::string::npos, yx::kOk, "", "an empty body"},
+        {Read::kStored, "half a body", YxStringEncoding::UTF8, 4, yx::kFileError, "old", "a stream failing mid-way"},
+        {Read::kStored, "text", static_cast<YxStringEncoding::Type>(9), std::string::npos,
+         yx::kUnsupportedLanguageEncoding, "old", "an unknown encoding"},
+        {Read::kFails, "new body", YxStringEncoding::UTF8, std::string::npos, yx::kNotFound, "old", "a failed read"},
+        {Read::kNull, "new body", YxStringEncoding::UTF8, std::string::npos, yx::kNotFound, "old", "a null message"},
+    };
+    for (const Row& row : rows) {
+        YxMail stored = mail("m", kNow);
+        stored.setBody(YxString(u"old"));
+        YxPartialSyncDataInfo info;
+        info.setFullSize(2000);
+        stored.setBodyInfo(info);
+        const int64_t id = add(1, stored);
+        Ref<YxCommonClientSyncFolderIdentifier> inbox(folder(1));
+        Ref<YxSyncItemIdentifier> item(database->createItemIdentifier(id));
+        PieceStream stream(row.stream, 3, row.failAfter);
+        heard().clear();
+        reading->read = row.read;
+        EXPECT_EQ(mailStore->setBody(inbox.get(), item.get(), &stream, row.encoding,
+                                     static_cast<int32_t>(row.stream.size()), YxObject()),
+                  row.result)
+            << row.why;
+        reading->read = Read::kStored;
+        EXPECT_EQ(bodyOf(id), row.body) << row.why;
+        const YxMail after(services.messages->getRecord(id, YxObject()));
+        EXPECT_EQ(after.hasBodyInfo(), yx::failed(row.result)) << row.why << ": the body information";
+        EXPECT_TRUE(heard().empty()) << row.why << ": the server is not told";
+        EXPECT_TRUE(mailStore->isForwardingChanges()) << row.why;
+    }
+    Ref<YxCommonClientSyncFolderIdentifier> inbox(folder(1));
+    Ref<YxSyncItemIdentifier> item(database->createItemIdentifier(add(1, mail("m", kNow))));
+    EXPECT_EQ(mailStore->bodyDownloadCancelled(inbox.get(), item.get(), YxObject()), yx::kOk);
+    EXPECT_EQ(mailStore->bodyDownloadFailed(inbox.get(), item.get(), YxObject(), yx::kFailed), yx::kOk);
+}
+
+// A write that fails at any step of storing the body: the failure is answered and the stored
+// message is the old one, body information included (a sample in CI, the first and last
+// step always; VORN_EVERY_CASE runs every step).
+TEST_F(MailDataStore, ABodyWhoseWriteFailsAtAnyStepLeavesTheStoredMailAsItWas)
+{
+    Ref<YxCommonClientSyncFolderIdentifier> inbox(folder(1));
+    const auto storeBody = [&](int64_t id) {
+        Ref<YxSyncItemIdentifier> item(database->createItemIdentifier(id));
+        PieceStream stream("new body", 64);
+        return mailStore->setBody(inbox.get(), item.get(), &stream, YxStringEncoding::UTF8, 8, YxObject());
+    };
+    const auto withOldBody = [&] {
+        YxMail stored = mail("m", kNow);
+        stored.setBody(YxString(u"old"));
+        YxPartialSyncDataInfo info;
+        info.setFullSize(2000);
+        stored.setBodyInfo(info);
+        return add(1, stored);
+    };
+    const int64_t counted = withOldBody();
+    Kwd::Host::WriteFaults::Reset();
+    ASSERT_EQ(storeBody(counted), yx::kOk);
+    const long steps = Kwd::Host::WriteFaults::Steps();
+    Kwd::Host::WriteFaults::Reset();
+    ASSERT_GT(steps, 0);
+    int failures = 0;
+    const case_sample::Sample sample(case_sample::CurrentTest(), static_cast<size_t>(steps), 6,
+                                     {0, static_cast<size_t>(steps) - 1});
+    for (const size_t index : sample.cases()) {
+        const long step = static_cast<long>(index) + 1;
+        SCOPED_TRACE("step " + std::to_string(step));
+        const int64_t id = withOldBody();
+        Kwd::Host::WriteFaults::FailAt(step);
+        const YxResult result = storeBody(id);
+        Kwd::Host::WriteFaults::Reset();
+        const YxMail after(services.messages->getRecord(id, YxObject()));
+        if (yx::succeeded(result)) {
+            EXPECT_EQ(bodyOf(id), "new body");
+            EXPECT_FALSE(after.hasBodyInfo());
+            continue;
+        }
+        ++failures;
+        EXPECT_EQ(bodyOf(id), "old");
+        EXPECT_TRUE(after.hasBodyInfo());
+        EXPECT_EQ(storeBody(id), yx::kOk) << "asked again";
+        EXPECT_EQ(bodyOf(id), "new body");
+    }
+    EXPECT_GT(failures, 0) << "no step's failure reached the caller";
+}
+
+TEST_F(MailDataStore, AnAttachmentIsFoundByItsNameAndFullSize)
+{
+    YxMail stored = mail("m", kNow);
+    for (const auto& [name, size, type] :
+         {std::tuple{u"a.txt", 10u, u"text/plain"}, std::tuple{u"a.txt", 20u, u"image/png"},
+          std::tuple{u"a.txt", 20u, u"image/gif"}, std::tuple{u"b.txt", 30u, u"text/html"}}) {
+        YxSyncAttachment attachment;
+        attachment.setFilename(YxString(name));
+        attachment.setContentType(YxString(type));
+        YxPartialSyncDataInfo info;
+        info.setFullSize(size);
+        info.setEstSize(size + 1);  // not what is matched
+        attachment.setDataInfo(info);
+        stored.addAttachment(attachment);
+    }
+    const int64_t id = add(1, stored);
+    Ref<YxCommonClientSyncFolderIdentifier> inbox(folder(1));
+    Ref<YxSyncItemIdentifier> item(database->createItemIdentifier(id));
+    struct Row {
+        Read read;
+        const char16_t* name;
+        int32_t size;
+        YxResult result;
+        const char* type;
+    } const rows[] = {
+        {Read::kStored, u"a.txt", 10, yx::kOk, "text/plain"},
+        {Read::kStored, u"a.txt", 20, yx::kOk, "image/png"},  // the first of two
+        {Read::kStored, u"b.txt", 30, yx::kOk, "text/html"},
+        {Read::kStored, u"a.txt", 11, yx::kNotFound, ""},  // the estimate is not the size
+        {Read::kStored, u"a.txt", 30, yx::kNotFound, ""},
+        {Read::kStored, u"c.txt", 10, yx::kNotFound, ""},
+        {Read::kFails, u"a.txt", 10, yx::kNotFound, ""},
+        {Read::kNull, u"a.txt", 10, yx::kNotFound, ""},
+    };
+    for (const Row& row : rows) {
+        reading->read = row.read;
+        YxString type;
+        int32_t fullSize = -1;
+        EXPECT_EQ(
+            mailStore->getAttachmentInfo(inbox.get(), item.get(), YxString(row.name), 0, row.size, type, fullSize),
+            row.result)
+            << narrow(YxString(row.name)) << " " << row.size;
+        reading->read = Read::kStored;
+        if (row.result != yx::kOk)
+            continue;
+        EXPECT_EQ(narrow(type), row.type);
+        EXPECT_EQ(fullSize, row.size);
+    }
+}
 
 TEST_F(MailDataStore, TheOutboxAfterEachDeliveryResult)
 {

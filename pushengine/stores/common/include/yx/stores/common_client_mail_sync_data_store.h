@@ -52,11 +52,26 @@ public:
     void remotePurgeFolderContentsCompleted(Folder* folder, YxResult result) override;
     int32_t getMinTimeBetweenMultipleUpdatesMs() override;
 
+    // The body and attachment operations, on the message as the database reads it.
+    YxResult getAttachmentInfo(Folder* folder, Item* item, YxString name, int32_t ignored, int32_t size,
+                               YxString& contentType, int32_t& fullSize);
+    YxResult getBodyData(Folder* folder, Item* item, const YxString& contentType, int32_t offset, int32_t length,
+                         YxBlob& data, int32_t& fullSize);
+    YxResult getBodyInfo(Folder* folder, Item* item, YxStringEncoding::Type& encoding, int32_t& size);
+    // The write's answer: a body that did not reach the store is one to ask for again.
+    YxResult setBody(Folder* folder, Item* item, YxInputStream* body, YxStringEncoding::Type encoding, int32_t size,
+                     YxObject context);
+    YxResult bodyDownloadCancelled(Folder*, Item*, YxObject) { return yx::kOk; }
+    YxResult bodyDownloadFailed(Folder*, Item*, YxObject, YxResult) { return yx::kOk; }
+    void allUploadsFinished(Folder*, Item*) {}
+
     YxResult postDeliveryFailedEmail(Folder* folder, Item* item);
     bool isSentItemsFolderSynchronized() { return mail_->isFolderSynchronized(kSentFolder); }
     bool isDeletedItemsFolderSynchronized() { return mail_->isFolderSynchronized(kTrashFolder); }
 
 private:
+    // The message read with an empty template, as a copy of its own.
+    YxResult readMail(Folder* folder, Item* item, YxMail& mail);
     bool outboxResult(Folder* outbox, Item* item, YxResult result);
     YxResult moveTo(Folder* from, Item* item, int64_t folderId);
     YxResult deleteLocally(Folder* folder, Item* item, bool soft);
