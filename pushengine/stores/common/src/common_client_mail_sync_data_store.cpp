@@ -143,8 +143,8 @@ YxResult YxCommonClientMailSyncDataStore::setBody(Folder* folder, Item* item, Yx
     return updateItem(folder, item, mail, nullptr, nullptr, nullptr);
 }
 
-YxResult YxCommonClientMailSyncDataStore::getAttachmentInfo(Folder* folder, Item* item, YxString name, int32_t,
-                                                            int32_t size, YxString& contentType, int32_t& fullSize)
+YxResult YxCommonClientMailSyncDataStore::getAttachmentInfo(Folder* folder, Item* item, YxString name, int32_t size,
+                                                            int32_t, YxString& contentType, int32_t& fullSize)
 {
     YxMail mail;
     const YxResult read = readMail(folder, item, mail);

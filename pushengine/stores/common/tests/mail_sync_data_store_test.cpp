@@ -220,6 +220,8 @@ TEST_F(MailDataStore, ADownloadedBodyReplacesTheStoredOneOrLeavesItAsItWas)
          "UTF-16"},
         {Read::kStored, "", YxStringEncoding::UTF8, std::string::npos, yx::kOk, "", "an empty body"},
         {Read::kStored, "half a body", YxStringEncoding::UTF8, 4, yx::kFileError, "old", "a stream failing mid-way"},
+        {Read::kStored, std::string("o\0k", 3), YxStringEncoding::UTF16LE, std::string::npos, yx::kInvalidCharacterData,
+         "old", "UTF-16 ending in half a unit"},
         {Read::kStored, "text", static_cast<YxStringEncoding::Type>(9), std::string::npos,
          yx::kUnsupportedLanguageEncoding, "old", "an unknown encoding"},
         {Read::kFails, "new body", YxStringEncoding::UTF8, std::string::npos, yx::kNotFound, "old", "a failed read"},
@@ -319,33 +321,37 @@ TEST_F(MailDataStore, AnAttachmentIsFoundByItsNameAndFullSize)
         attachment.setDataInfo(info);
         stored.addAttachment(attachment);
     }
-    const int64_t id = add(1, stored);
+    const int64_t withAttachments = add(1, stored);
+    const int64_t without = add(1, mail("bare", kNow));
     Ref<YxCommonClientSyncFolderIdentifier> inbox(folder(1));
-    Ref<YxSyncItemIdentifier> item(database->createItemIdentifier(id));
     struct Row {
         Read read;
+        bool bare;  // the message without attachments
         const char16_t* name;
         int32_t size;
         YxResult result;
         const char* type;
     } const rows[] = {
-        {Read::kStored, u"a.txt", 10, yx::kOk, "text/plain"},
-        {Read::kStored, u"a.txt", 20, yx::kOk, "image/png"},  // the first of two
-        {Read::kStored, u"b.txt", 30, yx::kOk, "text/html"},
-        {Read::kStored, u"a.txt", 11, yx::kNotFound, ""},  // the estimate is not the size
-        {Read::kStored, u"a.txt", 30, yx::kNotFound, ""},
-        {Read::kStored, u"c.txt", 10, yx::kNotFound, ""},
-        {Read::kFails, u"a.txt", 10, yx::kNotFound, ""},
-        {Read::kNull, u"a.txt", 10, yx::kNotFound, ""},
+        {Read::kStored, false, u"a.txt", 10, yx::kOk, "text/plain"},
+        {Read::kStored, false, u"a.txt", 20, yx::kOk, "image/png"},  // the first of two
+        {Read::kStored, false, u"b.txt", 30, yx::kOk, "text/html"},
+        {Read::kStored, false, u"a.txt", 11, yx::kNotFound, ""},  // the estimate is not the size
+        {Read::kStored, false, u"a.txt", 30, yx::kNotFound, ""},
+        {Read::kStored, false, u"c.txt", 10, yx::kNotFound, ""},
+        {Read::kStored, true, u"a.txt", 10, yx::kNotFound, ""},
+        {Read::kFails, false, u"a.txt", 10, yx::kNotFound, ""},
+        {Read::kNull, false, u"a.txt", 10, yx::kNotFound, ""},
     };
     for (const Row& row : rows) {
+        Ref<YxSyncItemIdentifier> item(database->createItemIdentifier(row.bare ? without : withAttachments));
         reading->read = row.read;
         YxString type;
         int32_t fullSize = -1;
-        EXPECT_EQ(
-            mailStore->getAttachmentInfo(inbox.get(), item.get(), YxString(row.name), 0, row.size, type, fullSize),
-            row.result)
-            << narrow(YxString(row.name)) << " " << row.size;
+        // As the mail service asks: the full size, then the estimate.
+        EXPECT_EQ(mailStore->getAttachmentInfo(inbox.get(), item.get(), YxString(row.name), row.size, row.size + 1,
+                                               type, fullSize),
+                  row.result)
+            << narrow(YxString(row.name)) << " " << row.size << (row.bare ? " bare" : "");
         reading->read = Read::kStored;
         if (row.result != yx::kOk)
             continue;
