@@ -222,6 +222,8 @@ TEST_F(MailDataStore, ADownloadedBodyReplacesTheStoredOneOrLeavesItAsItWas)
         {Read::kStored, "half a body", YxStringEncoding::UTF8, 4, yx::kFileError, "old", "a stream failing mid-way"},
         {Read::kStored, std::string("o\0k", 3), YxStringEncoding::UTF16LE, std::string::npos, yx::kInvalidCharacterData,
          "old", "UTF-16 ending in half a unit"},
+        {Read::kStored, "caf\xc3", YxStringEncoding::UTF8, std::string::npos, yx::kInvalidCharacterData, "old",
+         "UTF-8 ending inside a character"},
         {Read::kStored, "text", static_cast<YxStringEncoding::Type>(9), std::string::npos,
          yx::kUnsupportedLanguageEncoding, "old", "an unknown encoding"},
         {Read::kFails, "new body", YxStringEncoding::UTF8, std::string::npos, yx::kNotFound, "old", "a failed read"},
