@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "mail_database_fixture.h"
 #include "testing/case_sample.h"
 #include "yx/stores/common_client_mail_sync_data_store.h"
+#include "yx/testing/failing_allocator.h"
 
 using namespace yx::test;
 
@@ -306,6 +308,48 @@ TEST_F(MailDataStore, ABodyWhoseWriteFailsAtAnyStepLeavesTheStoredMailAsItWas)
         EXPECT_EQ(bodyOf(id), "new body");
     }
     EXPECT_GT(failures, 0) << "no step's failure reached the caller";
+}
+
+// Short of memory at an allocation of storing a body, alone or from it on: the stored body
+// is the old one or the new one whole, and a success is the new one (a sample in CI with the
+// first, the last and the copy of the decoded text, once found short; VORN_EVERY_CASE runs
+// every allocation).
+TEST_F(MailDataStore, ABodyShortOfMemoryLeavesTheOldOrTheNewBodyWhole)
+{
+    Ref<YxCommonClientSyncFolderIdentifier> inbox(folder(1));
+    const auto storeNewer = [&](int64_t id) {
+        Ref<YxSyncItemIdentifier> item(database->createItemIdentifier(id));
+        PieceStream stream("newer", 64);
+        return mailStore->setBody(inbox.get(), item.get(), &stream, YxStringEncoding::UTF8, 5, YxObject());
+    };
+    const auto withOldBody = [&] {
+        YxMail stored = mail("m", kNow);
+        stored.setBody(YxString(u"old"));
+        return add(1, stored);
+    };
+    const int64_t counted = withOldBody();
+    yx::testing::resetAllocationCount();
+    yx::testing::failOneAllocation(std::numeric_limits<int64_t>::max());  // counts, refuses none
+    ASSERT_EQ(storeNewer(counted), yx::kOk);
+    const auto steps = static_cast<size_t>(yx::testing::allocationCount());
+    yx::testing::allowAllocations();
+    ASSERT_GT(steps, 89u);
+    const case_sample::Sample sample(case_sample::CurrentTest(), steps, 12, {0, 88, steps - 1});
+    for (const bool alone : {true, false})
+        for (const size_t step : sample.cases()) {
+            const int64_t id = withOldBody();
+            yx::testing::resetAllocationCount();
+            alone ? yx::testing::failOneAllocation(static_cast<int64_t>(step))
+                  : yx::testing::failAllocationsFrom(static_cast<int64_t>(step));
+            const YxResult result = storeNewer(id);
+            yx::testing::allowAllocations();
+            const std::string body = bodyOf(id);
+            const std::string why = "allocation " + std::to_string(step) + (alone ? " alone" : " on");
+            EXPECT_TRUE(body == "old" || body == "newer") << why << ": \"" << body << "\"";
+            if (yx::succeeded(result)) {
+                EXPECT_EQ(body, "newer") << why << ": a success that kept the old body";
+            }
+        }
 }
 
 TEST_F(MailDataStore, AnAttachmentIsFoundByItsNameAndFullSize)
