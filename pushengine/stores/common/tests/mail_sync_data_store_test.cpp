@@ -105,6 +105,25 @@ protected:
         reading = made.get();
         return made;
     }
+    // An Inbox message with the body "old" and a body information from the server.
+    int64_t addWithOldBody()
+    {
+        YxMail stored = mail("m", kNow);
+        stored.setBody(YxString(u"old"));
+        YxPartialSyncDataInfo info;
+        info.setFullSize(2000);
+        stored.setBodyInfo(info);
+        return add(1, stored);
+    }
+    // The body downloaded for the Inbox message, in UTF-8.
+    YxResult storeBody(int64_t id, const std::string& text)
+    {
+        Ref<YxCommonClientSyncFolderIdentifier> inbox(folder(1));
+        Ref<YxSyncItemIdentifier> item(database->createItemIdentifier(id));
+        PieceStream stream(text, 64);
+        return mailStore->setBody(inbox.get(), item.get(), &stream, YxStringEncoding::UTF8,
+                                  static_cast<int32_t>(text.size()), YxObject());
+    }
     std::string bodyOf(int64_t id)
     {
         const YxMail stored(services.messages->getRecord(id, YxObject()));
@@ -265,20 +284,8 @@ TEST_F(MailDataStore, ADownloadedBodyReplacesTheStoredOneOrLeavesItAsItWas)
 // step always; VORN_EVERY_CASE runs every step).
 TEST_F(MailDataStore, ABodyWhoseWriteFailsAtAnyStepLeavesTheStoredMailAsItWas)
 {
-    Ref<YxCommonClientSyncFolderIdentifier> inbox(folder(1));
-    const auto storeBody = [&](int64_t id) {
-        Ref<YxSyncItemIdentifier> item(database->createItemIdentifier(id));
-        PieceStream stream("new body", 64);
-        return mailStore->setBody(inbox.get(), item.get(), &stream, YxStringEncoding::UTF8, 8, YxObject());
-    };
-    const auto withOldBody = [&] {
-        YxMail stored = mail("m", kNow);
-        stored.setBody(YxString(u"old"));
-        YxPartialSyncDataInfo info;
-        info.setFullSize(2000);
-        stored.setBodyInfo(info);
-        return add(1, stored);
-    };
+    const auto storeBody = [&](int64_t id) { return this->storeBody(id, "new body"); };
+    const auto withOldBody = [&] { return addWithOldBody(); };
     const int64_t counted = withOldBody();
     Kwd::Host::WriteFaults::Reset();
     ASSERT_EQ(storeBody(counted), yx::kOk);
@@ -316,25 +323,16 @@ TEST_F(MailDataStore, ABodyWhoseWriteFailsAtAnyStepLeavesTheStoredMailAsItWas)
 // every allocation).
 TEST_F(MailDataStore, ABodyShortOfMemoryLeavesTheOldOrTheNewBodyWhole)
 {
-    Ref<YxCommonClientSyncFolderIdentifier> inbox(folder(1));
-    const auto storeNewer = [&](int64_t id) {
-        Ref<YxSyncItemIdentifier> item(database->createItemIdentifier(id));
-        PieceStream stream("newer", 64);
-        return mailStore->setBody(inbox.get(), item.get(), &stream, YxStringEncoding::UTF8, 5, YxObject());
-    };
-    const auto withOldBody = [&] {
-        YxMail stored = mail("m", kNow);
-        stored.setBody(YxString(u"old"));
-        return add(1, stored);
-    };
+    const auto storeNewer = [&](int64_t id) { return storeBody(id, "newer"); };
+    const auto withOldBody = [&] { return addWithOldBody(); };
     const int64_t counted = withOldBody();
     yx::testing::resetAllocationCount();
     yx::testing::failOneAllocation(std::numeric_limits<int64_t>::max());  // counts, refuses none
     ASSERT_EQ(storeNewer(counted), yx::kOk);
     const auto steps = static_cast<size_t>(yx::testing::allocationCount());
     yx::testing::allowAllocations();
-    ASSERT_GT(steps, 89u);
-    const case_sample::Sample sample(case_sample::CurrentTest(), steps, 12, {0, 88, steps - 1});
+    ASSERT_GT(steps, 94u);
+    const case_sample::Sample sample(case_sample::CurrentTest(), steps, 12, {0, 93, steps - 1});
     for (const bool alone : {true, false})
         for (const size_t step : sample.cases()) {
             const int64_t id = withOldBody();
