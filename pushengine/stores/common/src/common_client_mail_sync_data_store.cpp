@@ -1,6 +1,5 @@
 #include "yx/stores/common_client_mail_sync_data_store.h"
 
-#include <memory>
 #include <vector>
 
 #include "mail_sync_database_helpers.h"
@@ -122,20 +121,11 @@ YxResult YxCommonClientMailSyncDataStore::setBody(Folder* folder, Item* item, Yx
     YxResult result = readMail(folder, item, mail);
     if (yx::failed(result))
         return result;
-    std::vector<unsigned char> bytes;
-    result = body ? readWholeStream(body, bytes) : yx::kInvalidParameter;
+    YxString text;
+    result = readText(body, encoding, text);
     if (yx::failed(result))
         return result;
-    int32_t length = 0;
-    const std::unique_ptr<char16_t[]> text(bytes.empty() ? nullptr
-                                                         : YxString::decode(reinterpret_cast<const char*>(bytes.data()),
-                                                                            static_cast<int32_t>(bytes.size()),
-                                                                            encoding, &result, &length));
-    if (yx::failed(result))
-        return result;
-    if (!bytes.empty() && !text)
-        return yx::kOutOfMemory;
-    result = mail.setBody(text ? YxString(text.get(), length) : YxString(u""));
+    result = mail.setBody(text);
     if (yx::failed(result))
         return result;
     mail.remove(Yx_KEY_MAIL_BODY_INFO);
@@ -143,8 +133,8 @@ YxResult YxCommonClientMailSyncDataStore::setBody(Folder* folder, Item* item, Yx
     return updateItem(folder, item, mail, nullptr, nullptr, nullptr);
 }
 
-YxResult YxCommonClientMailSyncDataStore::getAttachmentInfo(Folder* folder, Item* item, YxString name, int32_t,
-                                                            int32_t size, YxString& contentType, int32_t& fullSize)
+YxResult YxCommonClientMailSyncDataStore::getAttachmentInfo(Folder* folder, Item* item, YxString name, int32_t size,
+                                                            int32_t, YxString& contentType, int32_t& fullSize)
 {
     YxMail mail;
     const YxResult read = readMail(folder, item, mail);

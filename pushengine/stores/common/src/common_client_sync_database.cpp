@@ -19,7 +19,7 @@
 #include "yx/sync/sync_service_info.h"
 #include "mail_sync_database_helpers.h"
 
-using yx::stores::mail::readWholeStream;
+using yx::stores::mail::readText;
 
 namespace {
 
@@ -81,10 +81,7 @@ YxResult copyBytes(YxAbstractFile& source, YxAbstractFile& destination, uint32_t
     }
 }
 
-}  // namespace
-
-namespace yx::stores::mail {
-
+// The whole stream, read into memory.
 YxResult readWholeStream(YxInputStream* in, std::vector<unsigned char>& bytes)
 {
     unsigned char piece[4096];
@@ -100,10 +97,6 @@ YxResult readWholeStream(YxInputStream* in, std::vector<unsigned char>& bytes)
     }
 }
 
-}  // namespace yx::stores::mail
-
-namespace {
-
 // Puts the text under the key; false when the map could not take it (short of memory).
 bool putText(YxIntArrayMap map, int32_t key, const YxString& text)
 {
@@ -111,29 +104,43 @@ bool putText(YxIntArrayMap map, int32_t key, const YxString& text)
     return map.getString(key).text() == text.text();
 }
 
-// The text of `bytes` in `encoding` as the body file holds it: each 16-bit unit, low byte
-// first, with no mark and no terminator.
-YxResult encodeAsUtf16LittleEndian(const std::vector<unsigned char>& bytes, YxStringEncoding::Type encoding,
-                                   std::vector<unsigned char>& units)
+// The text as the body file holds it: each 16-bit unit, low byte first, with no mark and
+// no terminator.
+std::vector<unsigned char> utf16LittleEndianUnits(const YxString& text)
 {
-    units.clear();
-    if (bytes.empty())
-        return yx::kOk;
-    YxResult result = yx::kOk;
-    int32_t length = 0;
-    const std::unique_ptr<char16_t[]> text(YxString::decode(
-        reinterpret_cast<const char*>(bytes.data()), static_cast<int32_t>(bytes.size()), encoding, &result, &length));
-    if (yx::failed(result))
-        return result;
-    units.resize(2 * static_cast<size_t>(length));
-    for (int32_t i = 0; i < length; ++i) {
-        units[2 * i] = static_cast<unsigned char>(text[i] & 0xFF);
-        units[2 * i + 1] = static_cast<unsigned char>(text[i] >> 8);
+    std::vector<unsigned char> units(2 * static_cast<size_t>(text.length()));
+    for (uint32_t i = 0; i < text.length(); ++i) {
+        units[2 * i] = static_cast<unsigned char>(text.c_str()[i] & 0xFF);
+        units[2 * i + 1] = static_cast<unsigned char>(text.c_str()[i] >> 8);
     }
-    return yx::kOk;
+    return units;
 }
 
 }  // namespace
+
+namespace yx::stores::mail {
+
+YxResult readText(YxInputStream* in, YxStringEncoding::Type encoding, YxString& text)
+{
+    std::vector<unsigned char> bytes;
+    YxResult result = in ? readWholeStream(in, bytes) : yx::kInvalidParameter;
+    if (yx::failed(result))
+        return result;
+    int32_t length = 0;
+    const std::unique_ptr<char16_t[]> units(
+        bytes.empty() ? nullptr
+                      : YxString::decode(reinterpret_cast<const char*>(bytes.data()),
+                                         static_cast<int32_t>(bytes.size()), encoding, &result, &length));
+    if (yx::failed(result))
+        return result;
+    if (!bytes.empty() && !units)
+        return yx::kOutOfMemory;
+    // A copy short of memory comes out shorter, not null.
+    text = units ? YxString(units.get(), length) : YxString(u"");
+    return text.isNull() || text.length() != static_cast<uint32_t>(length) ? yx::kOutOfMemory : yx::kOk;
+}
+
+}  // namespace yx::stores::mail
 
 YxCommonClientSyncDatabase::YxCommonClientSyncDatabase(YxCommonSyncDatabaseContext* context,
                                                        YxCommonSyncDatabaseService* service)
@@ -418,14 +425,11 @@ YxResult YxCommonClientSyncDatabase::setBody(Folder* folder, Item* item, YxInput
     result = createBodyDir();
     if (yx::failed(result))
         return result;
-    std::vector<unsigned char> bytes;
-    result = body ? readWholeStream(body, bytes) : yx::kInvalidParameter;
+    YxString text;
+    result = readText(body, encoding, text);
     if (yx::failed(result))
         return result;
-    std::vector<unsigned char> units;
-    result = encodeAsUtf16LittleEndian(bytes, encoding, units);
-    if (yx::failed(result))
-        return result;
+    const std::vector<unsigned char> units = utf16LittleEndianUnits(text);
     const YxString path = getBodyFilePath(item);
     if (path.isNull())
         return yx::kOutOfMemory;

@@ -48,9 +48,10 @@ void logOn(const char* logger, const char* format, Args... args)
 
 // Little-endian 16-bit units; an odd last byte is dropped.
 YxString utf16FromBytes(const YxBlob& bytes);
+// The whole stream decoded from the encoding; empty for an empty stream, a failure for a
+// null one, one that fails to read or one that is not text in that encoding.
+YxResult readText(YxInputStream* in, YxStringEncoding::Type encoding, YxString& text);
 // Up to length bytes of the text's UTF-16LE units from offset; fullSize is twice its length.
-// The whole stream, read into memory.
-YxResult readWholeStream(YxInputStream* in, std::vector<unsigned char>& bytes);
 YxResult bodyRange(const YxString& body, int32_t offset, int32_t length, YxBlob& data, int32_t& fullSize);
 
 }  // namespace yx::stores::mail

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "mail_database_fixture.h"
 #include "testing/case_sample.h"
 #include "yx/stores/common_client_mail_sync_data_store.h"
+#include "yx/testing/failing_allocator.h"
 
 using namespace yx::test;
 
@@ -102,6 +104,25 @@ protected:
         auto made = std::make_unique<ReadingDatabase>(&platform, &syncService, &services);
         reading = made.get();
         return made;
+    }
+    // An Inbox message with the body "old" and a body information from the server.
+    int64_t addWithOldBody()
+    {
+        YxMail stored = mail("m", kNow);
+        stored.setBody(YxString(u"old"));
+        YxPartialSyncDataInfo info;
+        info.setFullSize(2000);
+        stored.setBodyInfo(info);
+        return add(1, stored);
+    }
+    // The body downloaded for the Inbox message, in UTF-8.
+    YxResult storeBody(int64_t id, const std::string& text)
+    {
+        Ref<YxCommonClientSyncFolderIdentifier> inbox(folder(1));
+        Ref<YxSyncItemIdentifier> item(database->createItemIdentifier(id));
+        PieceStream stream(text, 64);
+        return mailStore->setBody(inbox.get(), item.get(), &stream, YxStringEncoding::UTF8,
+                                  static_cast<int32_t>(text.size()), YxObject());
     }
     std::string bodyOf(int64_t id)
     {
@@ -220,6 +241,10 @@ TEST_F(MailDataStore, ADownloadedBodyReplacesTheStoredOneOrLeavesItAsItWas)
          "UTF-16"},
         {Read::kStored, "", YxStringEncoding::UTF8, std::string::npos, yx::kOk, "", "an empty body"},
         {Read::kStored, "half a body", YxStringEncoding::UTF8, 4, yx::kFileError, "old", "a stream failing mid-way"},
+        {Read::kStored, std::string("o\0k", 3), YxStringEncoding::UTF16LE, std::string::npos, yx::kInvalidCharacterData,
+         "old", "UTF-16 ending in half a unit"},
+        {Read::kStored, "caf\xc3", YxStringEncoding::UTF8, std::string::npos, yx::kInvalidCharacterData, "old",
+         "UTF-8 ending inside a character"},
         {Read::kStored, "text", static_cast<YxStringEncoding::Type>(9), std::string::npos,
          yx::kUnsupportedLanguageEncoding, "old", "an unknown encoding"},
         {Read::kFails, "new body", YxStringEncoding::UTF8, std::string::npos, yx::kNotFound, "old", "a failed read"},
@@ -259,20 +284,8 @@ TEST_F(MailDataStore, ADownloadedBodyReplacesTheStoredOneOrLeavesItAsItWas)
 // step always; VORN_EVERY_CASE runs every step).
 TEST_F(MailDataStore, ABodyWhoseWriteFailsAtAnyStepLeavesTheStoredMailAsItWas)
 {
-    Ref<YxCommonClientSyncFolderIdentifier> inbox(folder(1));
-    const auto storeBody = [&](int64_t id) {
-        Ref<YxSyncItemIdentifier> item(database->createItemIdentifier(id));
-        PieceStream stream("new body", 64);
-        return mailStore->setBody(inbox.get(), item.get(), &stream, YxStringEncoding::UTF8, 8, YxObject());
-    };
-    const auto withOldBody = [&] {
-        YxMail stored = mail("m", kNow);
-        stored.setBody(YxString(u"old"));
-        YxPartialSyncDataInfo info;
-        info.setFullSize(2000);
-        stored.setBodyInfo(info);
-        return add(1, stored);
-    };
+    const auto storeBody = [&](int64_t id) { return this->storeBody(id, "new body"); };
+    const auto withOldBody = [&] { return addWithOldBody(); };
     const int64_t counted = withOldBody();
     Kwd::Host::WriteFaults::Reset();
     ASSERT_EQ(storeBody(counted), yx::kOk);
@@ -304,6 +317,39 @@ TEST_F(MailDataStore, ABodyWhoseWriteFailsAtAnyStepLeavesTheStoredMailAsItWas)
     EXPECT_GT(failures, 0) << "no step's failure reached the caller";
 }
 
+// Short of memory at an allocation of storing a body, alone or from it on: the stored body
+// is the old one or the new one whole, and a success is the new one (a sample in CI with the
+// first, the last and the copy of the decoded text, once found short; VORN_EVERY_CASE runs
+// every allocation).
+TEST_F(MailDataStore, ABodyShortOfMemoryLeavesTheOldOrTheNewBodyWhole)
+{
+    const auto storeNewer = [&](int64_t id) { return storeBody(id, "newer"); };
+    const auto withOldBody = [&] { return addWithOldBody(); };
+    const int64_t counted = withOldBody();
+    yx::testing::resetAllocationCount();
+    yx::testing::failOneAllocation(std::numeric_limits<int64_t>::max());  // counts, refuses none
+    ASSERT_EQ(storeNewer(counted), yx::kOk);
+    const auto steps = static_cast<size_t>(yx::testing::allocationCount());
+    yx::testing::allowAllocations();
+    ASSERT_GT(steps, 94u);
+    const case_sample::Sample sample(case_sample::CurrentTest(), steps, 12, {0, 93, steps - 1});
+    for (const bool alone : {true, false})
+        for (const size_t step : sample.cases()) {
+            const int64_t id = withOldBody();
+            yx::testing::resetAllocationCount();
+            alone ? yx::testing::failOneAllocation(static_cast<int64_t>(step))
+                  : yx::testing::failAllocationsFrom(static_cast<int64_t>(step));
+            const YxResult result = storeNewer(id);
+            yx::testing::allowAllocations();
+            const std::string body = bodyOf(id);
+            const std::string why = "allocation " + std::to_string(step) + (alone ? " alone" : " on");
+            EXPECT_TRUE(body == "old" || body == "newer") << why << ": \"" << body << "\"";
+            if (yx::succeeded(result)) {
+                EXPECT_EQ(body, "newer") << why << ": a success that kept the old body";
+            }
+        }
+}
+
 TEST_F(MailDataStore, AnAttachmentIsFoundByItsNameAndFullSize)
 {
     YxMail stored = mail("m", kNow);
@@ -319,33 +365,37 @@ TEST_F(MailDataStore, AnAttachmentIsFoundByItsNameAndFullSize)
         attachment.setDataInfo(info);
         stored.addAttachment(attachment);
     }
-    const int64_t id = add(1, stored);
+    const int64_t withAttachments = add(1, stored);
+    const int64_t without = add(1, mail("bare", kNow));
     Ref<YxCommonClientSyncFolderIdentifier> inbox(folder(1));
-    Ref<YxSyncItemIdentifier> item(database->createItemIdentifier(id));
     struct Row {
         Read read;
+        bool bare;  // the message without attachments
         const char16_t* name;
         int32_t size;
         YxResult result;
         const char* type;
     } const rows[] = {
-        {Read::kStored, u"a.txt", 10, yx::kOk, "text/plain"},
-        {Read::kStored, u"a.txt", 20, yx::kOk, "image/png"},  // the first of two
-        {Read::kStored, u"b.txt", 30, yx::kOk, "text/html"},
-        {Read::kStored, u"a.txt", 11, yx::kNotFound, ""},  // the estimate is not the size
-        {Read::kStored, u"a.txt", 30, yx::kNotFound, ""},
-        {Read::kStored, u"c.txt", 10, yx::kNotFound, ""},
-        {Read::kFails, u"a.txt", 10, yx::kNotFound, ""},
-        {Read::kNull, u"a.txt", 10, yx::kNotFound, ""},
+        {Read::kStored, false, u"a.txt", 10, yx::kOk, "text/plain"},
+        {Read::kStored, false, u"a.txt", 20, yx::kOk, "image/png"},  // the first of two
+        {Read::kStored, false, u"b.txt", 30, yx::kOk, "text/html"},
+        {Read::kStored, false, u"a.txt", 11, yx::kNotFound, ""},  // the estimate is not the size
+        {Read::kStored, false, u"a.txt", 30, yx::kNotFound, ""},
+        {Read::kStored, false, u"c.txt", 10, yx::kNotFound, ""},
+        {Read::kStored, true, u"a.txt", 10, yx::kNotFound, ""},
+        {Read::kFails, false, u"a.txt", 10, yx::kNotFound, ""},
+        {Read::kNull, false, u"a.txt", 10, yx::kNotFound, ""},
     };
     for (const Row& row : rows) {
+        Ref<YxSyncItemIdentifier> item(database->createItemIdentifier(row.bare ? without : withAttachments));
         reading->read = row.read;
         YxString type;
         int32_t fullSize = -1;
-        EXPECT_EQ(
-            mailStore->getAttachmentInfo(inbox.get(), item.get(), YxString(row.name), 0, row.size, type, fullSize),
-            row.result)
-            << narrow(YxString(row.name)) << " " << row.size;
+        // As the mail service asks: the full size, then the estimate.
+        EXPECT_EQ(mailStore->getAttachmentInfo(inbox.get(), item.get(), YxString(row.name), row.size, row.size + 1,
+                                               type, fullSize),
+                  row.result)
+            << narrow(YxString(row.name)) << " " << row.size << (row.bare ? " bare" : "");
         reading->read = Read::kStored;
         if (row.result != yx::kOk)
             continue;

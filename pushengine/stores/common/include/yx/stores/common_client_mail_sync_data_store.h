@@ -52,8 +52,10 @@ public:
     void remotePurgeFolderContentsCompleted(Folder* folder, YxResult result) override;
     int32_t getMinTimeBetweenMultipleUpdatesMs() override;
 
-    // The body and attachment operations, on the message as the database reads it.
-    YxResult getAttachmentInfo(Folder* folder, Item* item, YxString name, int32_t ignored, int32_t size,
+    // The body and attachment operations, on the message as the database reads it. An
+    // attachment is asked for by its full size then its estimate, as the mail service passes
+    // them (the database's own lookup takes them the other way round).
+    YxResult getAttachmentInfo(Folder* folder, Item* item, YxString name, int32_t size, int32_t estimate,
                                YxString& contentType, int32_t& fullSize);
     YxResult getBodyData(Folder* folder, Item* item, const YxString& contentType, int32_t offset, int32_t length,
                          YxBlob& data, int32_t& fullSize);
