@@ -41,6 +41,17 @@ constexpr struct {
     uint16_t firstUnit;
 } kCp949UserRows[] = {{0xC9, 0xE000}, {0xFE, 0xE05E}};
 
+// Visits every pair of the rows above with the unit it stands for.
+template <class Visit>
+void ForEachUserDefinedPair(Visit visit)
+{
+    for (const auto& row : kCp949UserRows) {
+        for (unsigned trail = 0xA1; trail <= 0xFE; ++trail) {
+            visit(row.lead, trail, static_cast<uint16_t>(row.firstUnit + trail - 0xA1));
+        }
+    }
+}
+
 }  // namespace
 
 struct CodePageCodec::Rules {
@@ -177,12 +188,9 @@ CodePageCodec::CodePageCodec(const Rules& rules)
         codes_[u].store(u < rules.identityBelow || IsSurrogate(u) ? 0 : kNotAsked, std::memory_order_relaxed);
     }
     if (rules.userDefinedRows) {
-        for (const auto& row : kCp949UserRows) {
-            for (unsigned trail = 0xA1; trail <= 0xFE; ++trail) {
-                const uint16_t unit = static_cast<uint16_t>(row.firstUnit + trail - 0xA1);
-                codes_[unit].store(static_cast<uint16_t>(row.lead << 8 | trail), std::memory_order_relaxed);
-            }
-        }
+        ForEachUserDefinedPair([this](unsigned lead, unsigned trail, uint16_t unit) {
+            codes_[unit].store(static_cast<uint16_t>(lead << 8 | trail), std::memory_order_relaxed);
+        });
     }
 }
 
@@ -205,12 +213,9 @@ const uint16_t* CodePageCodec::Pairs() const
             }
         }
         if (rules_.userDefinedRows) {
-            for (const auto& row : kCp949UserRows) {
-                for (unsigned trail = 0xA1; trail <= 0xFE; ++trail) {
-                    pairs_[(row.lead - 0x80) * kTrails + trail - kFirstTrail] =
-                        static_cast<uint16_t>(row.firstUnit + trail - 0xA1);
-                }
-            }
+            ForEachUserDefinedPair([this](unsigned lead, unsigned trail, uint16_t unit) {
+                pairs_[(lead - 0x80) * kTrails + trail - kFirstTrail] = unit;
+            });
         }
     });
     return pairs_.get();
