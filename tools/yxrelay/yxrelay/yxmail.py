@@ -15,6 +15,8 @@ answered as the test scripted: "success", "queued", "consumed" or "failed", one 
 add, success once the script is used up.
 """
 
+from .yxprov import field as _field
+from .yxsync import ADD, DATA_TYPE, ITEM_DATA_KEY, PARENT_FOLDER, UPDATE_TYPE
 from .yxwire import DateTime, Int, IntMap, Long, Short, from_json, to_json
 
 CONTENT = 256
@@ -110,13 +112,6 @@ def attachment_identifier(sync_id, name, full_size, estimated_size, content_type
                    (ESTIMATED_SIZE, Int(estimated_size)), (MIME_TYPE, content_type)])
 
 
-def _field(record, key):
-    for k, v in record.entries if isinstance(record, IntMap) else ():
-        if k == key:
-            return v
-    return None
-
-
 class MailConnector:
     """The mailbox of each account instance and what the engine's mail changes draw."""
 
@@ -186,20 +181,20 @@ class MailConnector:
 
     def judge(self, change):
         """The violations of one engine change of content 256."""
-        if _field(change, 0x100C18) is not None and getattr(_field(change, 0x100C18), "value", 0) == FOLDER_DATA_TYPE:
+        if getattr(_field(change, DATA_TYPE), "value", 0) == FOLDER_DATA_TYPE:
             return []
-        data = _field(change, 0x100C05)
+        data = _field(change, ITEM_DATA_KEY)
         return [] if data is None else mail_violations(data)
 
     def answer(self, instance, change):
         """The result code of an engine change, or None for the sync server's own script: an
         add into the Outbox takes the next scripted answer."""
-        parent = _field(change, 0x100C19)
-        update = _field(change, 0x100C04)
-        if getattr(parent, "value", None) != OUTBOX or getattr(update, "value", None) != 1:
+        parent = _field(change, PARENT_FOLDER)
+        update = _field(change, UPDATE_TYPE)
+        if getattr(parent, "value", None) != OUTBOX or getattr(update, "value", None) != ADD:
             return None
         sync_id = getattr(_field(change, SYNC_ID), "value", 0)
-        self.outbox_adds.append((instance, sync_id, _field(change, 0x100C05)))
+        self.outbox_adds.append((instance, sync_id, _field(change, ITEM_DATA_KEY)))
         script = self.outbox.get(instance, [])
         return OUTBOX_ANSWERS[script.pop(0)] if script else OUTBOX_ANSWERS["success"]
 
