@@ -5,6 +5,8 @@
 #include "ooxml/drawingml_effect_types.h"
 #include "ooxml/drawingml_fill.h"
 #include "ooxml_reading.h"
+#include "rt/engine_context.h"
+#include "rt/thread_manager.h"
 
 namespace {
 
@@ -43,6 +45,8 @@ int BCOfficeXBlipFillStyle::CallbackStartElement(TQ_XML_Parser_Callback_Info* in
     } else if (std::strcmp(name, "blip") == 0) {
         for (const char** a = info->element->attributes; a != nullptr && a[0] != nullptr; a += 2) {
             if (std::strcmp(trimNamespace(a[0]), "embed") == 0) {
+                // A long import of many pictures keeps the other fibers (the UI) turning.
+                FennikThreadYield(Tqcontext);
                 partName = info->partName != nullptr ? info->partName : "";
                 relationshipId = a[1];
             }

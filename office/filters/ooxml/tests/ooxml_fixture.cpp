@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <ostream>
+#include <sstream>
+
+#include "ebase/tq_text.h"
 
 #include "model/kdw_stream.h"
 #include "scratch_folder.h"
@@ -59,9 +63,56 @@ Rgb Resolve(BCOfficeXColor& colour, Rgb start)
     return {r, g, b};
 }
 
-std::string Python(const std::string& script)
+std::vector<std::string> Judge(const std::string& arguments, const std::string& input)
 {
-    return base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " -c '" + script + "'");
+    std::string command = std::string(VORN_SYSTEM_PYTHON) + " " OOXML_TESTS_DIR "/theme_judge.py " + arguments;
+    if (!input.empty()) {
+        command = "printf '%s' '" + input + "' | " + command;
+    }
+    std::istringstream out(base_testing::CheckedShell(command));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(out, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> Words(const std::string& line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+std::string Utf8(const BString& text)
+{
+    std::vector<uint16_t> units;
+    for (uint32_t i = 0; i < text.length(); ++i) {
+        units.push_back(text.at(i).unicode);
+    }
+    std::string out(units.size() * 3 + 1, '\0');
+    const int n =
+        FennikWideCharToUTF8(units.data(), static_cast<int>(units.size()), out.data(), static_cast<int>(out.size()));
+    out.resize(static_cast<size_t>(n > 0 ? n : 0));
+    return out;
+}
+
+const std::string& PythonDocxFiles()
+{
+    return base_testing::ProcessFolder("ooxml-python-docx",
+                                       [](const std::string& folder) { Judge("make-docx '" + folder + "'"); });
+}
+
+std::string Fixture(const std::string& name)
+{
+    std::ifstream in(std::string(OOXML_TESTS_DIR "/fixtures/") + name, std::ios::binary);
+    EXPECT_TRUE(in.good()) << "no fixture " << name;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 }  // namespace ooxml_testing

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base_fixture.h"
+#include "ebase/bstring.h"
 #include "ooxml/drawingml_color.h"
 #include "opc/xml_glue.h"
 
@@ -32,7 +34,17 @@ std::ostream& operator<<(std::ostream& out, const Rgb& c);
 // The colour resolved from the preset `start` with no scheme.
 Rgb Resolve(BCOfficeXColor& colour, Rgb start = {0, 0, 0});
 
-// What python3 prints for `script` (run with -c).
-std::string Python(const std::string& script);
+// The lines tests/theme_judge.py prints for `arguments`, fed `input` when not empty.
+std::vector<std::string> Judge(const std::string& arguments, const std::string& input = "");
+// Words of one line.
+std::vector<std::string> Words(const std::string& line);
+
+std::string Utf8(const BString& text);
+
+// The folder python-docx's default document and its theme part are made in, once a process.
+const std::string& PythonDocxFiles();
+
+// A file of tests/fixtures as text.
+std::string Fixture(const std::string& name);
 
 }  // namespace ooxml_testing
