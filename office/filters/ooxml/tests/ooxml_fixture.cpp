@@ -25,6 +25,12 @@ int Parse(const std::string& xml, TqCallbackBase* root)
     return result;
 }
 
+int ParseInto(const std::string& xml, TqCallbackBase* handler)
+{
+    Into into(handler);
+    return Parse("<r xmlns:a='urn:a' xmlns:r='urn:r'>" + xml + "</r>", &into);
+}
+
 namespace {
 
 // The colour element is the child of a solid fill, as everywhere in a part.

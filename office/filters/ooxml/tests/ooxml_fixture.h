@@ -20,6 +20,22 @@ using OoxmlTest = base_testing::EngineBase;
 // text was parsed and nothing was refused.
 int Parse(const std::string& xml, TqCallbackBase* root);
 
+// Hands the children of the root element to another handler, as the record above the
+// one under test does in a part.
+class Into : public TqCallbackBase {
+public:
+    explicit Into(TqCallbackBase* h) : handler(h) {}
+    int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override
+    {
+        info->handler = handler;
+        return 1;
+    }
+    TqCallbackBase* handler;
+};
+
+// `xml` (the children of a root element that declares the prefix "a") handed to `handler`.
+int ParseInto(const std::string& xml, TqCallbackBase* handler);
+
 // The colour record of one DrawingML colour element (`<a:srgbClr val="..."><a:tint/>...`).
 std::unique_ptr<BCOfficeXColor> MakeColor(const std::string& xml);
 
