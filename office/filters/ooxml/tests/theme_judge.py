@@ -6,6 +6,8 @@ Usage: theme_judge.py COMMAND [ARGUMENT]
   describe THEME.xml  what a theme part holds, one fact a line, read with xml.etree
   make-docx FOLDER    python-docx's default document saved as FOLDER/default.docx, and its
                       theme part as FOLDER/theme1.xml
+  make-pptx THEME.xml a presentation package whose one slide master has that theme, written
+                      beside it as THEME.pptx (the master's relationship id is rId1)
   presets             each DrawingML preset name with its CSS value (webcolors), "name RRGGBB"
   hsl                 "hue sat lum R G B" rows: DrawingML HSL through colorsys
   scrgb               "r g b R G B" rows: linear scRGB through the sRGB transfer curve
@@ -97,9 +99,17 @@ def describe(path):
         print('line w=%s dash=%d fill=%s' % (line.get('w', '-1'), code, fill))
     styles = formats.find(A + 'effectStyleLst') if formats is not None else None
     if styles is not None:
-        effects = [local(e.tag) for style in styles.findall(A + 'effectStyle') for e in style.iter()
-                   if local(e.tag) in EFFECTS and e is not style]
-        print('effects %s' % ' '.join(effects))
+        print('effects %s' % ' '.join(name for style in styles.findall(A + 'effectStyle')
+                                      for name in effects_below(style)))
+
+
+def effects_below(element):
+    """The effects below an effect style in document order; an effect's own children are its."""
+    for child in element:
+        if local(child.tag) in EFFECTS:
+            yield local(child.tag)
+        else:
+            yield from effects_below(child)
 
 
 def make_docx(folder):
@@ -109,6 +119,28 @@ def make_docx(folder):
     with zipfile.ZipFile(path) as package:
         with open(os.path.join(folder, 'theme1.xml'), 'wb') as out:
             out.write(package.read('word/theme/theme1.xml'))
+
+
+def make_pptx(theme):
+    ct = ('<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/'
+          'content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.'
+          'relationships+xml"/><Default Extension="xml" ContentType="application/xml"/></Types>')
+    rel = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships/'
+
+    def rels(kind, target):
+        return ('<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/'
+                'package/2006/relationships"><Relationship Id="rId1" Type="%s%s" Target="%s"/></Relationships>'
+                % (rel, kind, target))
+    with open(theme, 'rb') as source:
+        part = source.read()
+    with zipfile.ZipFile(os.path.splitext(theme)[0] + '.pptx', 'w', zipfile.ZIP_DEFLATED) as package:
+        package.writestr('[Content_Types].xml', ct)
+        package.writestr('_rels/.rels', rels('officeDocument', 'ppt/presentation.xml'))
+        package.writestr('ppt/presentation.xml', '<p:presentation xmlns:p="urn:p"/>')
+        package.writestr('ppt/_rels/presentation.xml.rels', rels('slideMaster', 'slideMasters/slideMaster1.xml'))
+        package.writestr('ppt/slideMasters/slideMaster1.xml', '<p:sldMaster xmlns:p="urn:p"/>')
+        package.writestr('ppt/slideMasters/_rels/slideMaster1.xml.rels', rels('theme', '../theme/theme1.xml'))
+        package.writestr('ppt/theme/theme1.xml', part)
 
 
 def presets():
@@ -153,7 +185,7 @@ def lum():
 
 
 def main():
-    commands = {'describe': describe, 'make-docx': make_docx}
+    commands = {'describe': describe, 'make-docx': make_docx, 'make-pptx': make_pptx}
     plain = {'presets': presets, 'hsl': hsl, 'scrgb': scrgb, 'lum': lum}
     if len(sys.argv) == 3 and sys.argv[1] in commands:
         commands[sys.argv[1]](sys.argv[2])
