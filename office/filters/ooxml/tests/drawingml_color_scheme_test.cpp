@@ -18,14 +18,9 @@ using ooxml_testing::Rgb;
 
 using ColorSchemeTest = OoxmlTest;
 
-// A scheme read from the children of `clrScheme`.
-class SchemeReader : public TqCallbackBase {
-public:
-    int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override
-    {
-        info->handler = &scheme;
-        return 1;
-    }
+// A scheme read from the children of `clrScheme`, as the theme hands them on.
+struct SchemeReader : ooxml_testing::Into {
+    SchemeReader() : Into(&scheme) {}
     BCOfficeXColorSchemeAtom scheme{nullptr};
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -119,55 +120,53 @@ TEST_F(DrawingmlColorTest, AbsurdValuesClampEveryChannel)
     EXPECT_EQ(clear->alpha, 255);
 }
 
-// HSL colours once kept their values without any RGB: they resolve as colorsys says.
-TEST_F(DrawingmlColorTest, HslColorsResolveAsColorsysSays)
+// Each row the judge prints for `command`: its first three words make the colour element
+// (`xml`), its last three are the channels the judge expects, each to within `tolerance`.
+void ExpectJudgedColours(const std::string& command,
+                         const std::function<std::string(const std::vector<std::string>&)>& xml, int tolerance)
 {
-    int rows = 0;
-    for (const std::string& line : Judge("hsl")) {
+    const std::vector<std::string> lines = Judge(command);
+    ASSERT_FALSE(lines.empty()) << command;
+    for (const std::string& line : lines) {
         const std::vector<std::string> w = Words(line);
         ASSERT_EQ(w.size(), 6u) << line;
-        auto colour = MakeColor("<a:hslClr hue='" + w[0] + "' sat='" + w[1] + "' lum='" + w[2] + "'/>");
+        auto colour = MakeColor(xml(w));
         const Rgb got = Resolve(*colour, {1, 2, 3});
-        // Within one: a channel of exactly half a step rounds either way in floating point.
-        EXPECT_LE(std::abs(got.r - std::stoi(w[3])), 1) << line << " gave " << got;
-        EXPECT_LE(std::abs(got.g - std::stoi(w[4])), 1) << line << " gave " << got;
-        EXPECT_LE(std::abs(got.b - std::stoi(w[5])), 1) << line << " gave " << got;
-        ++rows;
+        const Rgb want = {std::stoi(w[3]), std::stoi(w[4]), std::stoi(w[5])};
+        EXPECT_LE(std::abs(got.r - want.r), tolerance) << line << " gave " << got;
+        EXPECT_LE(std::abs(got.g - want.g), tolerance) << line << " gave " << got;
+        EXPECT_LE(std::abs(got.b - want.b), tolerance) << line << " gave " << got;
     }
-    EXPECT_GT(rows, 0);
+}
+
+// HSL colours once kept their values without any RGB: they resolve as colorsys says, to
+// within one (a channel of exactly half a step rounds either way in floating point).
+TEST_F(DrawingmlColorTest, HslColorsResolveAsColorsysSays)
+{
+    ExpectJudgedColours(
+        "hsl", [](const auto& w) { return "<a:hslClr hue='" + w[0] + "' sat='" + w[1] + "' lum='" + w[2] + "'/>"; }, 1);
 }
 
 // scRGB colours once kept whole percents without any RGB: linear light goes through the
-// sRGB transfer curve, from the values as written.
+// sRGB transfer curve, from the values as written; the whole percents stay as well.
 TEST_F(DrawingmlColorTest, ScrgbColorsResolveThroughTheSrgbCurve)
 {
-    int rows = 0;
-    for (const std::string& line : Judge("scrgb")) {
-        const std::vector<std::string> w = Words(line);
-        ASSERT_EQ(w.size(), 6u) << line;
-        auto colour = MakeColor("<a:scrgbClr r='" + w[0] + "' g='" + w[1] + "' b='" + w[2] + "'/>");
-        EXPECT_EQ(Resolve(*colour, {1, 2, 3}), (Rgb{std::stoi(w[3]), std::stoi(w[4]), std::stoi(w[5])})) << line;
-        EXPECT_EQ(colour->red, std::stoi(w[0]) / 1000) << "whole percents kept";
-        ++rows;
-    }
-    EXPECT_GT(rows, 0);
+    ExpectJudgedColours(
+        "scrgb", [](const auto& w) { return "<a:scrgbClr r='" + w[0] + "' g='" + w[1] + "' b='" + w[2] + "'/>"; }, 0);
+    auto colour = MakeColor("<a:scrgbClr r='50000' g='1999' b='100000'/>");
+    EXPECT_EQ((Rgb{colour->red, colour->green, colour->blue}), (Rgb{50, 1, 100}));
 }
 
 // Luminance changes, the form theme tints and shades are written in, as colorsys says.
 TEST_F(DrawingmlColorTest, LuminanceChangesAsColorsysSays)
 {
-    int rows = 0;
-    for (const std::string& line : Judge("lum")) {
-        const std::vector<std::string> w = Words(line);
-        ASSERT_EQ(w.size(), 6u) << line;
-        std::string xml = "<a:srgbClr val='" + w[0] + "'>";
-        xml += w[1] != "0" ? "<a:lumMod val='" + w[1] + "'/>" : "";
-        xml += w[2] != "0" ? "<a:lumOff val='" + w[2] + "'/>" : "";
-        auto colour = MakeColor(xml + "</a:srgbClr>");
-        EXPECT_EQ(Resolve(*colour), (Rgb{std::stoi(w[3]), std::stoi(w[4]), std::stoi(w[5])})) << line;
-        ++rows;
-    }
-    EXPECT_GT(rows, 0);
+    ExpectJudgedColours(
+        "lum",
+        [](const auto& w) {
+            return "<a:srgbClr val='" + w[0] + "'>" + (w[1] != "0" ? "<a:lumMod val='" + w[1] + "'/>" : "") +
+                   (w[2] != "0" ? "<a:lumOff val='" + w[2] + "'/>" : "") + "</a:srgbClr>";
+        },
+        0);
 }
 
 // Every preset name of the table is found with its CSS value; the long CSS spellings and
