@@ -77,8 +77,8 @@ TEST_F(DrawingmlColorTest, HueAndSaturationMoveThroughHsv)
         {"<a:srgbClr val='FF0000'><a:hue val='20000'/></a:srgbClr>", {255, 217, 0}, "hue 0 + 51 degrees"},
         {"<a:srgbClr val='808080'><a:sat val='100000'/></a:srgbClr>", {128, 0, 0}, "saturation to full"},
         {"<a:srgbClr val='FF0000'><a:hue val='100000'/></a:srgbClr>", {64, 0, 255}, "hue stops at 255"},
-        {"<a:srgbClr val='FF8000'><a:sat val='-100000'/></a:srgbClr>", {255, 255, 255}, "no saturation below 0"},
-        {"<a:srgbClr val='FF0000'><a:hue val='-100000'/></a:srgbClr>", {255, 0, 0}, "no hue below 0"},
+        {"<a:srgbClr val='FF8000'><a:sat val='-200000'/></a:srgbClr>", {255, 255, 255}, "no saturation below 0"},
+        {"<a:srgbClr val='FF0000'><a:hue val='-20000'/></a:srgbClr>", {255, 0, 0}, "no hue below 0"},
     };
     for (const ColorRow& row : rows) {
         auto colour = MakeColor(row.xml);
