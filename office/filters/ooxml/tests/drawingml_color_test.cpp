@@ -169,6 +169,31 @@ TEST_F(DrawingmlColorTest, LuminanceChangesAsColorsysSays)
         0);
 }
 
+// Every transform, alone on colours at the ends of the cube and chained on random ones, with
+// values at the ends of the 32-bit range and past 100 %, as the judge computes it: colorsys
+// for the HSV and HSL moves, exact integers for the rest. A wrong sector, a lost clamp or a
+// product that overflows shows as a channel far off.
+TEST_F(DrawingmlColorTest, EveryTransformAsTheJudgeComputes)
+{
+    const std::vector<std::string> lines = Judge("transforms");
+    ASSERT_GT(lines.size(), 100u);
+    for (const std::string& line : lines) {
+        const std::vector<std::string> w = Words(line);
+        ASSERT_GE(w.size(), 8u) << line;
+        std::string xml = "<a:srgbClr val='" + w[0] + "'>";
+        for (size_t i = 6; i + 1 < w.size(); i += 2) {
+            xml += "<a:" + w[i] + " val='" + w[i + 1] + "'/>";
+        }
+        auto colour = MakeColor(xml + "</a:srgbClr>");
+        const Rgb got = Resolve(*colour, {1, 2, 3});
+        const int tolerance = std::stoi(w[1]);
+        EXPECT_LE(std::abs(got.r - std::stoi(w[2])), tolerance) << line << " gave " << got;
+        EXPECT_LE(std::abs(got.g - std::stoi(w[3])), tolerance) << line << " gave " << got;
+        EXPECT_LE(std::abs(got.b - std::stoi(w[4])), tolerance) << line << " gave " << got;
+        EXPECT_EQ(colour->alpha, std::stoi(w[5])) << line;
+    }
+}
+
 // Every preset name of the table is found with its CSS value; the long CSS spellings and
 // names off either end of the table are not.
 TEST_F(DrawingmlColorTest, PresetsHoldTheirCssValues)

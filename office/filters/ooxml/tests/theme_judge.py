@@ -12,6 +12,9 @@ Usage: theme_judge.py COMMAND [ARGUMENT]
   hsl                 "hue sat lum R G B" rows: DrawingML HSL through colorsys
   scrgb               "r g b R G B" rows: linear scRGB through the sRGB transfer curve
   lum                 "RRGGBB mod off R G B" rows: a luminance change through colorsys
+  transforms          "RRGGBB tolerance R G B A name val ..." rows: a colour taken through the
+                      transforms named, by colorsys and the transform formulas in exact
+                      integers; the channels within the tolerance, the alpha exact
 """
 import colorsys
 import math
@@ -184,9 +187,96 @@ def lum():
             print(colour, mod, off, byte(r), byte(g), byte(b))
 
 
+def quotient(a, b):
+    """a / b truncated toward zero, as the transforms divide."""
+    q = abs(a) // abs(b)
+    return q if (a >= 0) == (b >= 0) else -q
+
+
+def clamped(x):
+    return max(0, min(255, x))
+
+
+def through_hsv(rgb, val, channel):
+    """A hue (channel 0) or saturation (1) move: colorsys's exact hue in degrees and
+    saturation on 0 to 255, each truncated as the integer form keeps them."""
+    h, s, v = colorsys.rgb_to_hsv(*(c / 255 for c in rgb))
+    hsv = [math.floor(h * 360 + 1e-9), math.floor(s * 255 + 1e-9)]
+    if hsv[1] == 0:
+        hsv[0] = 0
+    hsv[channel] = max(0, min(255, hsv[channel] + quotient(val * 255, 100000)))
+    return [round(c * 255) for c in colorsys.hsv_to_rgb(hsv[0] / 360, hsv[1] / 255, v)]
+
+
+def through_hls(rgb, change):
+    h, l, s = colorsys.rgb_to_hls(*(c / 255 for c in rgb))
+    return [clamped(math.floor(c * 255 + 0.5)) for c in colorsys.hls_to_rgb(h, change(l), s)]
+
+
+CHANNEL_SET = {'red': 0, 'redOff': 0, 'green': 1, 'greenOff': 1, 'blue': 2, 'blueOff': 2}
+CHANNEL_MOD = {'redMod': 0, 'greenMod': 1, 'blueMod': 2}
+
+
+def transformed(rgb, alpha, chain, i):
+    """The colour and alpha after transform i of the chain; its tolerance."""
+    name, val = chain[i]
+    if name == 'alpha':
+        return rgb, clamped(math.trunc(val * 255 / 100000)), 0
+    if name in CHANNEL_SET or name in CHANNEL_MOD:
+        rgb = list(rgb)
+        k = CHANNEL_SET.get(name, CHANNEL_MOD.get(name))
+        times = 255 if name in CHANNEL_SET else rgb[k]
+        rgb[k] = clamped(quotient(quotient(val, 1000) * times, 100))
+        return rgb, alpha, 0
+    if name in ('hue', 'sat'):
+        return through_hsv(rgb, val, 0 if name == 'hue' else 1), alpha, 1
+    if name == 'inv':
+        return [255 - c for c in rgb], alpha, 0
+    if name == 'lumMod':
+        if i + 1 < len(chain) and chain[i + 1][0] == 'lumOff':
+            return rgb, alpha, 0
+        return through_hls(rgb, lambda l: l * (val / 100000)), alpha, 1
+    if name == 'lumOff':
+        return through_hls(rgb, lambda l: val / 100000 + (1 - val / 100000) * l), alpha, 1
+    if name == 'shade':
+        return [clamped(quotient(c * val, 100000)) for c in rgb], alpha, 0
+    if name == 'tint':
+        # A move toward white by (100000 - val) / 100000 of the way.
+        return [clamped(quotient(c * 100000 + (255 - c) * (100000 - val), 100000)) for c in rgb], alpha, 0
+    return rgb, alpha, 0
+
+
+TRANSFORMS = ['alpha', 'alphaMod', 'alphaOff', 'blue', 'blueMod', 'blueOff', 'comp', 'gamma', 'gray', 'green',
+              'greenMod', 'greenOff', 'hue', 'hueMod', 'hueOff', 'inv', 'invGamma', 'lum', 'lumMod', 'lumOff', 'red',
+              'redMod', 'redOff', 'sat', 'satMod', 'satOff', 'shade', 'tint']
+
+
+def transforms():
+    import random
+    chance = random.Random(7)
+    values = [0, 1, 999, 1000, 20000, 50000, 99999, 100000, 100001, 250000, -1, -1000, -50000, -100000,
+              2147483647, -2147483648]
+    bases = ['000000', 'FFFFFF', 'FF0000', '00FF00', '0000FF', '808080', 'FF0064', '4472C4', 'FFFF00', '00FFFF']
+    for row in range(700):
+        base = bases[row] if row < len(bases) else '%06X' % chance.randrange(1 << 24)
+        if row < len(TRANSFORMS) * 4:
+            chain = [(TRANSFORMS[row % len(TRANSFORMS)], 0)]
+        else:
+            chain = [(chance.choice(TRANSFORMS), 0) for _ in range(chance.randint(1, 4))]
+            if chance.random() < 0.2:
+                chain[0:0] = [('lumMod', 0), ('lumOff', 0)]
+        chain = [(name, chance.choice(values) if chance.random() < 0.3 else chance.randint(-150000, 250000))
+                 for name, _ in chain]
+        rgb, alpha, tolerance = [int(base[i:i + 2], 16) for i in (0, 2, 4)], 255, 0
+        for i in range(len(chain)):
+            rgb, alpha, within = transformed(rgb, alpha, chain, i)
+            tolerance += within
+        print(base, tolerance, *rgb, alpha, ' '.join('%s %d' % step for step in chain))
+
+
 def main():
     commands = {'describe': describe, 'make-docx': make_docx, 'make-pptx': make_pptx}
-    plain = {'presets': presets, 'hsl': hsl, 'scrgb': scrgb, 'lum': lum}
+    plain = {'presets': presets, 'hsl': hsl, 'scrgb': scrgb, 'lum': lum, 'transforms': transforms}
     if len(sys.argv) == 3 and sys.argv[1] in commands:
         commands[sys.argv[1]](sys.argv[2])
         return 0
