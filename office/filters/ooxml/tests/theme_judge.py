@@ -3,9 +3,13 @@
 
 Usage: theme_judge.py COMMAND [ARGUMENT]
 
-  describe THEME.xml  what a theme part holds, one fact a line, read with xml.etree
+  describe THEME.xml  what a theme part holds, one fact a line, read with xml.etree; the
+                      colours of gradient stops with accent 1 as the style colour
   make-docx FOLDER    python-docx's default document saved as FOLDER/default.docx, and its
                       theme part as FOLDER/theme1.xml
+  make-lo-pptx FOLDER LibreOffice's presentation of one empty slide (`soffice --convert-to
+                      pptx`) as FOLDER/lo.pptx and its theme part as FOLDER/lo-theme.xml;
+                      prints the slide master's relationship id
   make-pptx THEME.xml a presentation package whose one slide master has that theme, written
                       beside it as THEME.pptx (the master's relationship id is rId1)
   presets             each DrawingML preset name with its CSS value (webcolors), "name RRGGBB"
@@ -19,6 +23,8 @@ Usage: theme_judge.py COMMAND [ARGUMENT]
 import colorsys
 import math
 import os
+import posixpath
+import subprocess
 import sys
 import xml.etree.ElementTree as ET
 import zipfile
@@ -56,6 +62,26 @@ def slot_colour(element):
     return '-'
 
 
+def stop_colour(stop, scheme):
+    """A gradient stop's colour (hex) with accent 1 as the style colour; '-' when the judge
+    does not know its kind."""
+    colour = next(iter(stop), None)
+    if colour is None or local(colour.tag) not in ('srgbClr', 'schemeClr'):
+        return '-'
+    value = colour.get('val', '')
+    if local(colour.tag) == 'schemeClr':
+        aliases = {'phClr': 'accent1', 'tx1': 'dk1', 'bg1': 'lt1', 'tx2': 'dk2', 'bg2': 'lt2'}
+        slot = scheme.find(A + aliases.get(value, value))
+        value = slot_colour(slot) if slot is not None else '-'
+    if value == '-':
+        return '-'
+    rgb, alpha = [int(value[i:i + 2], 16) for i in (0, 2, 4)], 255
+    chain = [(local(t.tag), int(t.get('val', '0'))) for t in colour]
+    for i in range(len(chain)):
+        rgb, alpha, _ = transformed(rgb, alpha, chain, i)
+    return '%02X%02X%02X' % tuple(rgb)
+
+
 def face(font, script):
     for child in font:
         if local(child.tag) == script and child.get('typeface'):
@@ -91,6 +117,9 @@ def describe(path):
         for fill in (found if found is not None else []):
             if local(fill.tag) in FILLS:
                 print('%s %s' % (lst, fill_fact(fill)))
+                if local(fill.tag) == 'gradFill':
+                    print('stops %s' % ' '.join(stop_colour(stop, scheme)
+                                                for stop in fill.findall(A + 'gsLst/' + A + 'gs')))
     lines = formats.find(A + 'lnStyleLst') if formats is not None else None
     for line in (lines if lines is not None else []):
         if local(line.tag) != 'ln':
@@ -122,6 +151,30 @@ def make_docx(folder):
     with zipfile.ZipFile(path) as package:
         with open(os.path.join(folder, 'theme1.xml'), 'wb') as out:
             out.write(package.read('word/theme/theme1.xml'))
+
+
+def make_lo_pptx(folder):
+    source = os.path.join(folder, 'lo.fodp')
+    with open(source, 'w') as out:
+        out.write('<?xml version="1.0" encoding="UTF-8"?><office:document '
+                  'xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+                  'xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" office:version="1.3" '
+                  'office:mimetype="application/vnd.oasis.opendocument.presentation"><office:body>'
+                  '<office:presentation><draw:page draw:name="one"/></office:presentation></office:body>'
+                  '</office:document>')
+    profile = 'file://' + os.path.join(folder, 'profile')
+    subprocess.run(['soffice', '-env:UserInstallation=' + profile, '--headless', '--convert-to', 'pptx',
+                    '--outdir', folder, source], check=True, capture_output=True, timeout=120)
+    with zipfile.ZipFile(os.path.join(folder, 'lo.pptx')) as package:
+        rels = ET.fromstring(package.read('ppt/_rels/presentation.xml.rels'))
+        master = next(r for r in rels if r.get('Type', '').endswith('/slideMaster'))
+        name = posixpath.basename(master.get('Target'))
+        master_rels = ET.fromstring(package.read('ppt/slideMasters/_rels/%s.rels' % name))
+        theme = next(r for r in master_rels if r.get('Type', '').endswith('/theme'))
+        part = posixpath.normpath(posixpath.join('ppt/slideMasters', theme.get('Target')))
+        with open(os.path.join(folder, 'lo-theme.xml'), 'wb') as out:
+            out.write(package.read(part))
+    print(master.get('Id'))
 
 
 def make_pptx(theme):
@@ -275,7 +328,7 @@ def transforms():
 
 
 def main():
-    commands = {'describe': describe, 'make-docx': make_docx, 'make-pptx': make_pptx}
+    commands = {'describe': describe, 'make-docx': make_docx, 'make-pptx': make_pptx, 'make-lo-pptx': make_lo_pptx}
     plain = {'presets': presets, 'hsl': hsl, 'scrgb': scrgb, 'lum': lum, 'transforms': transforms}
     if len(sys.argv) == 3 and sys.argv[1] in commands:
         commands[sys.argv[1]](sys.argv[2])

@@ -54,6 +54,28 @@ std::string FillFact(const BCOfficeXFillStyle& fill)
     }
 }
 
+// A gradient's stop colours, the style colour preset to accent 1; "-" for the colour kinds
+// the judge leaves alone.
+std::string StopColours(Theme& theme, const BCOfficeXGradientFillStyle& gradient)
+{
+    std::string line = "stops";
+    for (const auto& stop : gradient.stops) {
+        const BCOfficeXColor* colour = stop->holder.color;
+        if (colour == nullptr ||
+            (colour->kind != BCOfficeXColor::kSrgbClr && colour->kind != BCOfficeXColor::kSchemeClr)) {
+            line += " -";
+            continue;
+        }
+        uint8_t r = 0;
+        uint8_t g = 0;
+        uint8_t b = 0;
+        theme.colorScheme->GetXlsxThemeColor(kSchemeSlot_accent1, r, g, b);
+        stop->holder.GetColor(r, g, b, theme.colorScheme.get(), nullptr);
+        line += " " + Hex(r, g, b);
+    }
+    return line;
+}
+
 // The theme as the judge describes a theme part, from what the import kept.
 Lines Describe(Theme& theme)
 {
@@ -81,11 +103,16 @@ Lines Describe(Theme& theme)
         lines.push_back(std::string("font ") + kFonts[i] + " latin=" + Utf8(font->GetFontName()) +
                         " ea=" + Utf8(font->GetEAFontName()) + " cs=" + Utf8(font->GetCSFontName()));
     }
-    for (int i = 0; theme.fillStyleList != nullptr && theme.fillStyleList->GetFillStyle(i) != nullptr; ++i) {
-        lines.push_back("fillStyleLst " + FillFact(*theme.fillStyleList->GetFillStyle(i)));
-    }
-    for (int i = 0; theme.bgFillStyleList != nullptr && theme.bgFillStyleList->GetFillStyle(i) != nullptr; ++i) {
-        lines.push_back("bgFillStyleLst " + FillFact(*theme.bgFillStyleList->GetFillStyle(i)));
+    const std::pair<const char*, const BCOfficeXFillStyleList*> lists[] = {
+        {"fillStyleLst", theme.fillStyleList.get()}, {"bgFillStyleLst", theme.bgFillStyleList.get()}};
+    for (const auto& [name, list] : lists) {
+        for (int i = 0; list != nullptr && list->GetFillStyle(i) != nullptr; ++i) {
+            lines.push_back(std::string(name) + " " + FillFact(*list->GetFillStyle(i)));
+            if (list->GetFillStyle(i)->kind == BCOfficeXFillStyle::kGradient) {
+                lines.push_back(
+                    StopColours(theme, static_cast<const BCOfficeXGradientFillStyle&>(*list->GetFillStyle(i))));
+            }
+        }
     }
     for (int i = 0; theme.lineStyleList != nullptr && theme.lineStyleList->GetLineStyle(i) != nullptr; ++i) {
         const BCOfficeXLineStyle* line = theme.lineStyleList->GetLineStyle(i);
@@ -207,7 +234,7 @@ TEST_F(ThemeTest, PythonDocxThemeReadsAsTheJudgeSays)
 {
     const std::string& folder = PythonDocxFiles();
     const Lines judged = Judge("describe '" + folder + "/theme1.xml'");
-    ASSERT_EQ(judged.size(), 24u);
+    ASSERT_EQ(judged.size(), 28u);
 
     FennikPackage package;
     ASSERT_EQ(package.InitPackage(BString((folder + "/default.docx").c_str())), 1);
@@ -233,6 +260,27 @@ TEST_F(ThemeTest, PythonDocxThemeReadsAsTheJudgeSays)
     EXPECT_EQ(importer.ReadTheme("rId9"), 0) << "no such master: the package's answer";
     ASSERT_NE(importer.theme, nullptr);
     EXPECT_EQ(importer.theme->GetFontEntityAtom(0), nullptr) << "a new, empty theme replaced the read one";
+}
+
+// LibreOffice's own theme, as its presentation of one empty slide carries it: read through
+// the slide master as the presentation filter reads it, and as the spreadsheet's root.
+TEST_F(ThemeTest, LibreOfficeThemeReadsAsTheJudgeSays)
+{
+    const Lines made = Judge("make-lo-pptx '" + scratch.path() + "'");
+    ASSERT_EQ(made.size(), 1u);
+    const Lines judged = Judge("describe '" + scratch.path() + "/lo-theme.xml'");
+    ASSERT_EQ(judged.size(), 28u);
+
+    FennikPackage package;
+    ASSERT_EQ(package.InitPackage(BString((scratch.path() + "/lo.pptx").c_str())), 1);
+    FennikDrawingCompImporter importer(&package);
+    ASSERT_EQ(importer.ReadTheme(made[0].c_str()), 1);
+    EXPECT_EQ(Describe(*importer.theme), judged);
+
+    WorkbookReader workbook;
+    ASSERT_EQ(Parse(scratch.Read("lo-theme.xml"), &workbook), 1);
+    ASSERT_NE(workbook.importer.theme, nullptr);
+    EXPECT_EQ(Describe(*workbook.importer.theme), judged);
 }
 
 }  // namespace
