@@ -1,6 +1,7 @@
 // Theme import: the bytes as a theme part, read into the theme record as the DOCX loader
-// reads one, then every slot, fill, line and shadow colour resolved with the style colour
-// preset, without a map and through the extra scheme's map, and every gradient reduced to
+// reads one, then every slot, fill, line and effect colour resolved with the style colour
+// preset, without a map and through the extra scheme's map (effects down through their
+// containers and fill lists, a picture's alpha effect too), and every gradient reduced to
 // its shading style. A read that leaves a block of the engine's pool behind aborts.
 #include <climits>
 
@@ -13,6 +14,10 @@
 namespace {
 
 using Theme = FennikDrawingCompImporter::BCOfficeXThemeX;
+
+void ResolveEffect(BCOfficeXEffectType* effect, BCOfficeXColorSchemeAtom* scheme, const FennikOfficexColorMap* map);
+void ResolveEffects(const BCOfficeXEffectStyle& style, BCOfficeXColorSchemeAtom* scheme,
+                    const FennikOfficexColorMap* map);
 
 void ResolveFill(BCOfficeXFillStyle* fill, BCOfficeXColorSchemeAtom* scheme, const FennikOfficexColorMap* map)
 {
@@ -31,6 +36,88 @@ void ResolveFill(BCOfficeXFillStyle* fill, BCOfficeXColorSchemeAtom* scheme, con
         for (auto& stop : gradient->stops) {
             stop->holder.GetColor(r, g, b, scheme, map);
         }
+    } else if (fill->kind == BCOfficeXFillStyle::kBlip) {
+        auto* picture = static_cast<BCOfficeXBlipFillStyle*>(fill);
+        if (picture->alphaEffect != nullptr) {
+            ResolveEffect(picture->alphaEffect.get(), scheme, map);
+        }
+    }
+}
+
+void ResolveFills(const BCOfficeXFillStyleList& list, BCOfficeXColorSchemeAtom* scheme,
+                  const FennikOfficexColorMap* map)
+{
+    for (int i = 0; list.GetFillStyle(i) != nullptr; ++i) {
+        ResolveFill(list.GetFillStyle(i), scheme, map);
+    }
+}
+
+// The colour holder of an effect of kind E, or null for an effect of another kind; the
+// same for the container and the fill list.
+template <class E>
+BCOfficeXSolidFillStyle* ColourOf(BCOfficeXEffectType* effect)
+{
+    return effect->kind == E::kKind ? &static_cast<E*>(effect)->color : nullptr;
+}
+template <class E>
+BCOfficeXEffectStyle* ContainerOf(BCOfficeXEffectType* effect)
+{
+    return effect->kind == E::kKind ? &static_cast<E*>(effect)->container : nullptr;
+}
+template <class E>
+BCOfficeXFillStyleList* FillsOf(BCOfficeXEffectType* effect)
+{
+    return effect->kind == E::kKind ? &static_cast<E*>(effect)->fills : nullptr;
+}
+
+// Every colour an effect holds, and the effects and fills it contains.
+void ResolveEffect(BCOfficeXEffectType* effect, BCOfficeXColorSchemeAtom* scheme, const FennikOfficexColorMap* map)
+{
+    for (BCOfficeXSolidFillStyle* holder :
+         {ColourOf<BCOfficeXEffectType_alphaInv>(effect), ColourOf<BCOfficeXEffectType_clrRepl>(effect),
+          ColourOf<BCOfficeXEffectType_glow>(effect), ColourOf<BCOfficeXEffectType_innerShdw>(effect),
+          ColourOf<BCOfficeXEffectType_outerShdw>(effect), ColourOf<BCOfficeXEffectType_prstShdw>(effect)}) {
+        if (holder != nullptr) {
+            ResolveFill(holder, scheme, map);
+        }
+    }
+    for (BCOfficeXEffectStyle* container :
+         {ContainerOf<BCOfficeXEffectType_alphaMod>(effect), ContainerOf<BCOfficeXEffectType_blend>(effect),
+          ContainerOf<BCOfficeXEffectType_cont>(effect)}) {
+        if (container != nullptr) {
+            ResolveEffects(*container, scheme, map);
+        }
+    }
+    for (BCOfficeXFillStyleList* fills :
+         {FillsOf<BCOfficeXEffectType_fill>(effect), FillsOf<BCOfficeXEffectType_fillOverlay>(effect)}) {
+        if (fills != nullptr) {
+            ResolveFills(*fills, scheme, map);
+        }
+    }
+    if (effect->kind == BCOfficeXEffectType_clrChange::kKind) {
+        auto* change = static_cast<BCOfficeXEffectType_clrChange*>(effect);
+        ResolveFill(&change->colorFrom, scheme, map);
+        ResolveFill(&change->colorTo, scheme, map);
+    } else if (effect->kind == BCOfficeXEffectType_duotone::kKind) {
+        auto* duotone = static_cast<BCOfficeXEffectType_duotone*>(effect);
+        for (BCOfficeXColor* colour : {duotone->first.get(), duotone->second.get()}) {
+            uint8_t r = 0x40;
+            uint8_t g = 0x40;
+            uint8_t b = 0x40;
+            if (colour != nullptr) {
+                colour->GetColor(r, g, b, scheme, map);
+            }
+        }
+    }
+}
+
+void ResolveEffects(const BCOfficeXEffectStyle& style, BCOfficeXColorSchemeAtom* scheme,
+                    const FennikOfficexColorMap* map)
+{
+    for (const auto* list : {&style.effects, &style.graphEffects, &style.styleEffects}) {
+        for (const auto& effect : *list) {
+            ResolveEffect(effect.get(), scheme, map);
+        }
     }
 }
 
@@ -44,8 +131,8 @@ void ResolveTheme(Theme& theme, const FennikOfficexColorMap* map)
         scheme->GetXlsxThemeColor(i, r, g, b);
     }
     for (BCOfficeXFillStyleList* list : {theme.fillStyleList.get(), theme.bgFillStyleList.get()}) {
-        for (int i = 0; list != nullptr && list->GetFillStyle(i) != nullptr; ++i) {
-            ResolveFill(list->GetFillStyle(i), scheme, map);
+        if (list != nullptr) {
+            ResolveFills(*list, scheme, map);
         }
     }
     for (int i = 0; theme.lineStyleList != nullptr && theme.lineStyleList->GetLineStyle(i) != nullptr; ++i) {
@@ -54,11 +141,8 @@ void ResolveTheme(Theme& theme, const FennikOfficexColorMap* map)
             ResolveFill(line->fill.get(), scheme, map);
         }
     }
-    for (int i = 0; theme.effectStyle != nullptr && theme.effectStyle->GetStyleEffectType(i) != nullptr; ++i) {
-        BCOfficeXEffectType* effect = theme.effectStyle->GetStyleEffectType(i);
-        if (effect->kind == BCOfficeXEffectType_outerShdw::kKind) {
-            ResolveFill(&static_cast<BCOfficeXEffectType_outerShdw*>(effect)->color, scheme, map);
-        }
+    if (theme.effectStyle != nullptr) {
+        ResolveEffects(*theme.effectStyle, scheme, map);
     }
 }
 
