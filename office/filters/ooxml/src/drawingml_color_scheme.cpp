@@ -38,8 +38,9 @@ int BCOfficeXColorSchemeAtom::GetColor(const char* name, uint8_t& r, uint8_t& g,
     if (name == nullptr) {
         return 0;
     }
+    // An entry no attribute filled names nothing: an unnamed colour is not its slot.
     for (int i = 0; map != nullptr && i < kSchemeSlotCount; ++i) {
-        if (std::strcmp(map->entries[i].name, name) == 0) {
+        if (map->entries[i].name[0] != 0 && std::strcmp(map->entries[i].name, name) == 0) {
             SlotColor(map->entries[i].slot, r, g, b, map);
             return 1;
         }

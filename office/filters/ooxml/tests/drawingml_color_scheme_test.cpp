@@ -123,6 +123,18 @@ TEST_F(ColorSchemeTest, AMapRenamesSlotsBeforeTheFixedNames)
     int result = 0;
     EXPECT_EQ(SchemeColor(reader.scheme, "tx1", &toEmpty, &result), (Rgb{0xAA, 0xBB, 0xCC}));
     EXPECT_EQ(result, 1) << "a map entry that matched answers 1 even for an empty slot";
+    // A map of fewer than twelve attributes (or none) leaves entries unnamed: a scheme
+    // colour written without a name matches none of them.
+    for (const FennikOfficexColorMap& map : {toEmpty, FennikOfficexColorMap{}}) {
+        EXPECT_EQ(SchemeColor(reader.scheme, "", &map, &result), (Rgb{0xAA, 0xBB, 0xCC}));
+        EXPECT_EQ(result, 0);
+        auto unnamed = MakeColor("<a:schemeClr><a:shade val='50000'/></a:schemeClr>");
+        uint8_t r = 200;
+        uint8_t g = 100;
+        uint8_t b = 50;
+        unnamed->GetColor(r, g, b, &reader.scheme, &map);
+        EXPECT_EQ((Rgb{r, g, b}), (Rgb{100, 50, 25})) << "the caller's bytes, shaded; not lt1's";
+    }
 }
 
 TEST_F(ColorSchemeTest, ColorMapsKeepTwelveEntriesAndCutLongNames)
