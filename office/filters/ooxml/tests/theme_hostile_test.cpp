@@ -4,6 +4,7 @@
 // code; nothing crashes, leaks or reads what was freed (the sanitizers watch).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "testing/case_sample.h"
@@ -11,6 +12,7 @@
 #include "ooxml/theme.h"
 #include "ooxml_fixture.h"
 #include "opc/fennik_package.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -176,32 +178,57 @@ TEST_F(ThemeHostileTest, ValuesAtTheEndsOfTheRangeAreKeptWithoutOverflow)
     ResolveEverything(theme);
 }
 
-// Every request of the engine's heap refused in turn while the DOCX loader's road reads
-// python-docx's theme: each refusal is reported and nothing of the pool is left behind,
-// whether it answers null or unwinds the import; the theme is whole or partly read, never
-// broken (every colour still resolves).
+// Every request of the engine's heap refused in turn while python-docx's theme is read on
+// the DOCX loader's road and, zipped into a presentation, through its slide master: each
+// refusal is reported and nothing of the pool is left behind, whether it answers null or
+// unwinds the import; the theme is whole or partly read, never broken (every colour still
+// resolves).
 TEST_F(ThemeHostileTest, AShortHeapAtEachRequestLeavesNothingBehind)
 {
-    const std::string path = PythonDocxFiles() + "/default.docx";
-    base_testing::FailureSweep sweep;
-    sweep.prepare = [] {};
-    sweep.operation = [&] {
-        FennikPackage package;
-        if (package.InitPackage(BString(path.c_str())) == 1) {
-            Theme theme(&package);
-            const tagCallbackParam param = {&theme, 0, 0};
-            package.ReadTheme_DOCX(&param);
-            ResolveEverything(theme);
-        }
+    base_testing::ScratchFolder scratch;
+    const std::string docx = PythonDocxFiles() + "/default.docx";
+    base_testing::CheckedShell("cp '" + PythonDocxFiles() + "/theme1.xml' '" + scratch.path() + "/theme1.xml'");
+    ooxml_testing::Judge("make-pptx '" + scratch.path() + "/theme1.xml'");
+    const std::string pptx = scratch.path() + "/theme1.pptx";
+    struct Road {
+        const char* name;
+        const std::string& path;
+        std::function<void(FennikPackage&)> read;
     };
-    sweep.check = [] {};
-    sweep.release = [] {};
-    // CI refuses a spread of the requests, moving with each commit, and always the last
-    // stride's; VORN_EVERY_CASE=ThemeHostileTest.AShortHeapAtEachRequestLeavesNothingBehind
-    // refuses every one.
-    sweep.stride = 7;
-    sweep.sample = case_sample::CurrentTest();
-    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 10);
+    const Road roads[] = {
+        {"docx", docx,
+         [](FennikPackage& package) {
+             Theme theme(&package);
+             const tagCallbackParam param = {&theme, 0, 0};
+             package.ReadTheme_DOCX(&param);
+             ResolveEverything(theme);
+         }},
+        {"pptx", pptx,
+         [](FennikPackage& package) {
+             FennikDrawingCompImporter importer(&package);
+             importer.ReadTheme("rId1");
+             ResolveEverything(*importer.theme);
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [] {};
+        sweep.operation = [&] {
+            FennikPackage package;
+            if (package.InitPackage(BString(road.path.c_str())) == 1) {
+                road.read(package);
+            }
+        };
+        sweep.check = [] {};
+        sweep.release = [] {};
+        // CI refuses a spread of the requests, moving with each commit, and always the last
+        // stride's; VORN_EVERY_CASE=ThemeHostileTest.AShortHeapAtEachRequestLeavesNothingBehind
+        // refuses every one on both roads.
+        sweep.stride = 7;
+        sweep.sample = case_sample::CurrentTest() + "/" + road.name;
+        EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 10);
+    }
 }
 
 }  // namespace
