@@ -188,6 +188,9 @@ BCOfficeXColor* FennikOfficeXMakeSolidColorType(TQ_XML_Parser_Callback_Info* inf
 int BCOfficeXColor::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
 {
     const char* name = trimNamespace(info->element->name);
+    if (transforms.size() >= kMaxTransforms) {
+        return 0;
+    }
     for (uint8_t k = 0; k < sizeof(kTransformNames) / sizeof(kTransformNames[0]); ++k) {
         if (std::strcmp(name, kTransformNames[k]) == 0) {
             transforms.push_back({k, IntAttribute(info, "val")});

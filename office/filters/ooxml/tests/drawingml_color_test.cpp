@@ -120,6 +120,21 @@ TEST_F(DrawingmlColorTest, AbsurdValuesClampEveryChannel)
     EXPECT_EQ(clear->alpha, 255);
 }
 
+// A colour written with more transforms than any file needs once made every resolution of
+// it run them all, from every place a part names it (a theme of half a megabyte took seconds
+// for one list): the first ones are kept, up to the bound, and the rest are not.
+TEST_F(DrawingmlColorTest, TransformsPastTheBoundAreNotKept)
+{
+    std::string inversions;
+    for (size_t i = 0; i < BCOfficeXColor::kMaxTransforms + 1; ++i) {
+        inversions += "<a:inv/>";
+    }
+    auto colour = MakeColor("<a:srgbClr val='0A141E'>" + inversions + "<a:alpha val='0'/></a:srgbClr>");
+    EXPECT_EQ(colour->transforms.size(), BCOfficeXColor::kMaxTransforms);
+    EXPECT_EQ(Resolve(*colour), (Rgb{10, 20, 30})) << "an even number of inversions applied";
+    EXPECT_EQ(colour->alpha, 255) << "the alpha past the bound is not kept either";
+}
+
 // Each row the judge prints for `command`: its first three words make the colour element
 // (`xml`), its last three are the channels the judge expects, each to within `tolerance`.
 void ExpectJudgedColours(const std::string& command,

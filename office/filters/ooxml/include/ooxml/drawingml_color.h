@@ -4,6 +4,7 @@
 // document's colour scheme and, for presentations, the slide's colour map.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -85,7 +86,13 @@ class BCOfficeXColor : public TqCallbackBase {
 public:
     enum Kind : uint8_t { kHslClr = 1, kPrstClr = 2, kSchemeClr = 3, kScrgbClr = 4, kSrgbClr = 5, kSysClr = 6 };
 
-    // Appends one transform for a child element; other names add nothing.
+    // Every resolution runs the whole list, and a part may name one colour from every place
+    // it has: the transforms past this many (no real file comes near) are not kept, so that
+    // a part's colours resolve in time linear in its size.
+    static constexpr size_t kMaxTransforms = 64;
+
+    // Appends one transform for a child element; other names add nothing, nor do transforms
+    // past kMaxTransforms.
     int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
     // Resolves the colour into the three bytes the caller preset (they stay the base when
     // the base cannot be found), then applies the transforms; 1 when resolved.
