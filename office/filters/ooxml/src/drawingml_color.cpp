@@ -31,11 +31,13 @@ uint8_t Tinted(uint8_t c, int32_t val)
     return Clamped((c * v + (25500000 - 255 * v)) / 100000);
 }
 
-// One HSV component moved by val / 100000 of its range.
-int MovedHsv(int component, int32_t val)
+// One HSV component moved by val / 100000 of 255 and held inside the component's own
+// range: hue runs to 359 degrees, so a stop at 255 would turn every colour past blue
+// violet even for a move of nothing.
+int MovedHsv(int component, int32_t val, int top)
 {
     const int64_t moved = component + static_cast<int64_t>(val) * 255 / 100000;
-    return static_cast<int>(moved < 0 ? 0 : moved > 255 ? 255 : moved);
+    return static_cast<int>(moved < 0 ? 0 : moved > top ? top : moved);
 }
 
 // HSL luminance through `change`, back to bytes rounded as the transforms round.
@@ -229,9 +231,9 @@ void BCOfficeXColor::ApplyTransforms(uint8_t& r, uint8_t& g, uint8_t& b)
                 int v = 0;
                 RGBToHSV(r, g, b, h, s, v);
                 if (transforms[i].kind == kColorEffect_hue) {
-                    h = MovedHsv(h, val);
+                    h = MovedHsv(h, val, 359);
                 } else {
-                    s = MovedHsv(s, val);
+                    s = MovedHsv(s, val, 255);
                 }
                 HSVToRGB(h, s, v, r, g, b);
                 break;

@@ -79,6 +79,8 @@ TEST_F(DrawingmlColorTest, HueAndSaturationMoveThroughHsv)
         {"<a:srgbClr val='FF0000'><a:hue val='100000'/></a:srgbClr>", {64, 0, 255}, "hue stops at 255"},
         {"<a:srgbClr val='FF8000'><a:sat val='-200000'/></a:srgbClr>", {255, 255, 255}, "no saturation below 0"},
         {"<a:srgbClr val='FF0000'><a:hue val='-20000'/></a:srgbClr>", {255, 0, 0}, "no hue below 0"},
+        {"<a:srgbClr val='FF00FF'><a:hue val='0'/></a:srgbClr>", {255, 0, 255}, "a move of nothing keeps magenta"},
+        {"<a:srgbClr val='FF0080'><a:hue val='40000'/></a:srgbClr>", {255, 0, 5}, "hue stops at 359 degrees"},
     };
     for (const ColorRow& row : rows) {
         auto colour = MakeColor(row.xml);

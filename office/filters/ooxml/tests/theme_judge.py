@@ -257,7 +257,8 @@ def through_hsv(rgb, val, channel):
     hsv = [math.floor(h * 360 + 1e-9), math.floor(s * 255 + 1e-9)]
     if hsv[1] == 0:
         hsv[0] = 0
-    hsv[channel] = max(0, min(255, hsv[channel] + quotient(val * 255, 100000)))
+    top = 359 if channel == 0 else 255
+    hsv[channel] = max(0, min(top, hsv[channel] + quotient(val * 255, 100000)))
     return [round(c * 255) for c in colorsys.hsv_to_rgb(hsv[0] / 360, hsv[1] / 255, v)]
 
 
@@ -281,8 +282,11 @@ def transformed(rgb, alpha, chain, i):
         times = 255 if name in CHANNEL_SET else rgb[k]
         rgb[k] = clamped(quotient(quotient(val, 1000) * times, 100))
         return rgb, alpha, 0
-    if name in ('hue', 'sat'):
-        return through_hsv(rgb, val, 0 if name == 'hue' else 1), alpha, 1
+    if name == 'hue':
+        # Past 255 degrees a truncated degree is worth up to two steps of a channel.
+        return through_hsv(rgb, val, 0), alpha, 2
+    if name == 'sat':
+        return through_hsv(rgb, val, 1), alpha, 1
     if name == 'inv':
         return [255 - c for c in rgb], alpha, 0
     if name == 'lumMod':
