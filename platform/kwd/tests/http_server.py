@@ -341,19 +341,15 @@ PICTURE = png(64, 48, (20, 120, 220))
 PATTERN = bytes(range(251))
 BIG = (bytes(range(251)) * (BIG_SIZE // 251 + 1))[:BIG_SIZE]
 
-class Server(http.server.ThreadingHTTPServer):
+class Server(loopback_service.RetiringServer):
     """One server on a port of its own, with all that its answers keep: a fresh server (a new
     one) has none of it."""
-    daemon_threads = True
 
     def __init__(self, tls=None):
         super().__init__(("127.0.0.1", 0), Handler)
         self.released = threading.Event()
         self.drops = []
         self.stream = Stream()
-        self.connections = set()
-        self.connections_lock = threading.Lock()
-        self.retired = False
         if tls is not None:
             context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
             context.load_cert_chain(*tls)
@@ -361,32 +357,13 @@ class Server(http.server.ThreadingHTTPServer):
 
     def get_request(self):
         connection, address = super().get_request()
-        with self.connections_lock:
-            self.connections.add(connection)
+        self.track(connection)
         return connection, address
 
-    def verify_request(self, request, client_address):
-        return not self.retired
-
-    def shutdown_request(self, request):
-        with self.connections_lock:
-            self.connections.discard(request)
-        super().shutdown_request(request)
-
     def retire(self):
-        """Ends every connection and lets every held answer go; a connection it accepts from
-        now on is closed unread. It keeps its port until close_port()."""
-        self.retired = True
+        """As a retired stand-in's server, and every held answer let go."""
+        super().retire()
         self.released.set()
-        with self.connections_lock:
-            for connection in self.connections:
-                try:
-                    socket.socket.shutdown(connection, socket.SHUT_RDWR)
-                except OSError:
-                    pass
-
-    def close_port(self):
-        threading.Thread(target=lambda: (self.shutdown(), self.server_close()), daemon=True).start()
 
     def handle_error(self, request, client_address):
         # Clients that go in the middle of an answer are what the tests are about.
