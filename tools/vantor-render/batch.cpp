@@ -1,5 +1,6 @@
 #include "batch.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -13,10 +14,26 @@ namespace vantor_render {
 
 namespace {
 
+// A copy of `fd` above the standard streams, so that none of them is ever taken for it (one of
+// them closed would be the lowest free number); -1 when `fd` is not open.
+int AboveTheStreams(int fd) { return fd >= 0 ? fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1) : -1; }
+
+// Closes `fd` and gives its copy above the standard streams.
+int MovedAboveTheStreams(int fd)
+{
+    const int moved = AboveTheStreams(fd);
+    if (fd >= 0) {
+        close(fd);
+    }
+    return moved;
+}
+
 // A file in memory that takes one of the process's standard streams for a line's length.
 class CaughtStream {
 public:
-    explicit CaughtStream(int stream) : stream_(stream), file_(memfd_create("vantor-render-batch", MFD_CLOEXEC)) {}
+    explicit CaughtStream(int stream)
+        : stream_(stream), file_(MovedAboveTheStreams(memfd_create("vantor-render-batch", MFD_CLOEXEC)))
+    {}
     ~CaughtStream()
     {
         if (file_ >= 0) {
@@ -103,16 +120,29 @@ bool Complain(const char* tool, const char* what)
 
 int RunBatch(std::FILE* in, const char* tool, CommandRun run)
 {
+    // Taken first: with standard output or error closed there is no stream to answer on or to
+    // give back (a closed stream is refused, never answered into another).
+    const int answers = AboveTheStreams(STDOUT_FILENO);
+    const int messages = AboveTheStreams(STDERR_FILENO);
     CaughtStream out(STDOUT_FILENO);
     CaughtStream err(STDERR_FILENO);
-    const int answers = dup(STDOUT_FILENO);
-    const int messages = dup(STDERR_FILENO);
     if (!out.Ready() || !err.Ready() || answers < 0 || messages < 0) {
         Complain(tool, "cannot catch a command's output");
+        for (const int fd : {answers, messages}) {
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
         return 1;
     }
     // One line's run and its answer; false (said) when its output could not be caught.
     const auto answer = [&](const std::string& line) {
+        if (line.find('\0') != std::string::npos) {
+            // No argument of a start can hold one: the line is refused as a start refuses misuse.
+            const std::string said = std::string(tool) + ": batch: a NUL byte in a command line\n";
+            return WriteAll(answers, "status 2 out 0 err " + std::to_string(said.size()) + "\n" + said) ||
+                   Complain(tool, "cannot write an answer");
+        }
         std::vector<std::string> arguments = Arguments(tool, line);
         std::vector<char*> argv;
         for (std::string& argument : arguments) {

@@ -543,7 +543,9 @@ class VantorRenderTest(unittest.TestCase):
         # lines, no answers.
         rows = [(b"batch\n", [(2, "batch takes its command lines on standard input")]),
                 (b"--zoom\t5\tbatch\n", [(2, "batch takes its command lines")]),
-                (f"info\t{self.pdf}".encode(), [(0, "")]), (b"", [])]
+                (f"info\t{self.pdf}".encode(), [(0, "")]), (b"", []),
+                # No start takes a NUL in an argument: the line is refused, not cut there.
+                (f"info\t{self.pdf}\0-not-this\ninfo\t{self.pdf}\n".encode(), [(2, "a NUL byte"), (0, "")])]
         for given, wanted in rows:
             with self.subTest(given=given):
                 done = subprocess.run([TOOL, "batch"], input=given, capture_output=True)
@@ -552,6 +554,16 @@ class VantorRenderTest(unittest.TestCase):
                 self.assertEqual([status for status, _ in answers], [status for status, _ in wanted])
                 for (_, err), (_, message) in zip(answers, wanted):
                     self.assertIn(message, err)
+        # A standard stream closed: refused with 1, never an answer or a message given to
+        # another stream that took its place.
+        for closed in ("<&-", ">&-", "2>&-"):
+            with self.subTest(closed=closed):
+                done = subprocess.run(["sh", "-c", f'exec "$0" batch {closed}', TOOL],
+                                      input=f"info\t{self.folder.name}/missing.pdf\n".encode(), capture_output=True)
+                self.assertEqual(done.returncode, 1, done.stdout)
+                self.assertEqual(done.stdout, b"")
+                if closed != "2>&-":
+                    self.assertRegex(done.stderr, rb"\Avantor-render: batch: cannot [^\n]+\n\Z")
         # The batch itself takes nothing else.
         done = run("batch", self.pdf, check=False)
         self.assertEqual(done.returncode, 2)
