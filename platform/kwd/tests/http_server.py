@@ -47,7 +47,6 @@ Paths:
 Asked "CONNECT 127.0.0.1:PORT", it is a proxy: it answers 200 and carries the bytes both ways
 between the client and that port of loopback (no other host).
 """
-import collections
 import http.server
 import itertools
 import json
@@ -371,32 +370,21 @@ class Server(loopback_service.RetiringServer):
             super().handle_error(request, client_address)
 
 
-def started(tls):
-    server = Server(tls)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
-
-
-class Lent:
+class Lent(loopback_service.ServerInTurn):
     """The server the tests take in turn, and the ones it replaced, whose ports it keeps for a
     while (loopback_service.RETIRED_PORTS_KEPT): a transfer of a test that is over finds its
     old port closing its connections, never a later test's server."""
 
     def __init__(self, tls):
+        super().__init__()
         self.tls = tls
         self.lock = threading.Lock()
-        self.server = started(tls)
-        self.retired = collections.deque()
+        self.replace(Server(tls))
 
     def fresh(self, tls):
         with self.lock:
-            server = started(tls)
-            retiring, self.server = self.server, server
-            retiring.retire()
-            self.retired.append(retiring)
-            if len(self.retired) > loopback_service.RETIRED_PORTS_KEPT:
-                self.retired.popleft().close_port()
-            return server.server_address[1]
+            self.replace(Server(tls))
+            return self.port
 
 
 class Control(loopback_service.JsonLineControl):
@@ -416,7 +404,7 @@ if lent:
     LENT = Lent(tls)
     control = loopback_service.ControlServer(("127.0.0.1", 0), Control)
     threading.Thread(target=control.serve_forever, daemon=True).start()
-    print(json.dumps({"port": LENT.server.server_address[1], "control": control.server_address[1]}), flush=True)
+    print(json.dumps({"port": LENT.port, "control": control.server_address[1]}), flush=True)
     loopback_service.exit_when_parent_goes()
     threading.Event().wait()
 else:

@@ -335,21 +335,16 @@ class ControlServer(socketserver.ThreadingMixIn, socketserver.TCPServer):
 RETIRED_PORTS_KEPT = 16
 
 
-class Listener:
-    """A stand-in's service: a DualSchemeServer on a loopback port of its own, serving
-    `handler` over HTTP and, with the certificate, HTTPS; fresh() moves it to a new port."""
+class ServerInTurn:
+    """The server a stand-in serves from now (a RetiringServer on a loopback port of its own)
+    and the ones it replaced, which retire and keep their ports for a while."""
 
-    def __init__(self, handler, cert_path, key_path):
-        self.handler = handler
-        self.certificate = (cert_path, key_path)
+    def __init__(self):
         self.server = None
         self.retired_servers = collections.deque()   # the oldest first
-        self.listen()
 
-    def listen(self):
-        """A new server on a new port in place of the current one, which retires."""
-        server = DualSchemeServer(("127.0.0.1", 0), self.handler)
-        server.use_certificate(*self.certificate)
+    def replace(self, server):
+        """Serves from `server` (not started yet) in place of the current one, which retires."""
         threading.Thread(target=server.serve_forever, daemon=True).start()
         retiring, self.server = self.server, server
         if retiring is not None:
@@ -361,6 +356,23 @@ class Listener:
     @property
     def port(self):
         return self.server.server_address[1]
+
+
+class Listener(ServerInTurn):
+    """A stand-in's service: a DualSchemeServer on a loopback port of its own, serving
+    `handler` over HTTP and, with the certificate, HTTPS; fresh() moves it to a new port."""
+
+    def __init__(self, handler, cert_path, key_path):
+        super().__init__()
+        self.handler = handler
+        self.certificate = (cert_path, key_path)
+        self.listen()
+
+    def listen(self):
+        """A new server on a new port in place of the current one, which retires."""
+        server = DualSchemeServer(("127.0.0.1", 0), self.handler)
+        server.use_certificate(*self.certificate)
+        self.replace(server)
 
 
 # Long enough for an answer a test delayed or a held file that is being dropped.
