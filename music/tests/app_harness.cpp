@@ -7,7 +7,7 @@
 #include "kwd/base/collection/array_list.h"
 #include "kwd/host/app_run.h"
 #include "kwd/host/log_sink.h"
-#include "kwdhost/lent_work.h"
+#include "kwdhost/app_work.h"
 #include "kwd/graphics/canvas.h"
 #include "kwd/media/image.h"
 #include "music/app/orvane.h"
@@ -18,8 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr Kwd::RequestId kTestWork = 0x7E570001;
-
 std::mutex formEventsLock;
 std::vector<std::string> formEvents;
 
@@ -29,27 +27,15 @@ void Note(const std::string& line)
     formEvents.push_back(line);
 }
 
-// Owned by the event that carries it: a test that stops waiting leaves nothing behind it to touch.
-struct TestWork : Kwd::Base::Object {
-    std::function<void()> run;
-    std::shared_ptr<std::atomic<bool>> done = std::make_shared<std::atomic<bool>>(false);
-};
-
 // Orvane with a door for the test's work on its UI thread.
 class TestOrvane : public Orvane {
 public:
     static Kwd::App::Application* Make() { return new TestOrvane(); }
     void OnUserEventReceivedN(Kwd::RequestId id, Kwd::Base::Collection::IList* args) override
     {
-        if (id != kTestWork) {
+        if (!kwdhost::RunAppWork(id, args)) {
             Orvane::OnUserEventReceivedN(id, args);
-            return;
         }
-        auto* work = static_cast<TestWork*>(args->GetAt(0));
-        work->run();
-        *work->done = true;
-        args->RemoveAll(true);
-        delete args;
     }
 };
 
@@ -352,31 +338,12 @@ AppHarness::~AppHarness()
 
 std::shared_ptr<std::atomic<bool>> AppHarness::Post(const std::function<void()>& work)
 {
-    Kwd::App::Application* app = Kwd::App::Application::GetInstance();
-    if (app == nullptr) {
-        return nullptr;
-    }
-    auto* posted = new TestWork();
-    posted->run = work;
-    std::shared_ptr<std::atomic<bool>> done = posted->done;
-    auto* args = new Kwd::Base::Collection::ArrayList();
-    args->Add(*posted);
-    if (IsFailed(app->SendUserEvent(kTestWork, args))) {
-        args->RemoveAll(true);
-        delete args;
-        return nullptr;
-    }
-    return done;
+    return kwdhost::PostToApp(work);
 }
 
 void AppHarness::OnApp(kwdhost::CallableRef<void()> work, std::chrono::milliseconds cap)
 {
-    // The test's callable is only lent to the posted work, and taken back below.
-    const auto lent = std::make_shared<kwdhost::LentWork>(work);
-    if (Post([lent] { lent->Run(); })) {
-        host.WaitFor([&] { return lent->Done() || !Kwd::Host::IsAppRunning(); }, cap);
-        lent->TakeBack();
-    }
+    kwdhost::RunOnApp(host, work, cap);
 }
 
 bool AppHarness::Running() const { return Kwd::Host::IsAppRunning(); }

@@ -143,11 +143,11 @@ TEST(MusicUtil, MemorySizeAndTagTexts)
     EXPECT_EQ(Util::GetMemSizeString(1025).ToUtf8(), "1025 bytes (1.00 KB)");
     EXPECT_EQ(Util::GetMemSizeString(1048577).ToUtf8(), "1048577 bytes (1.00 MB)");
 
-    String text("x");
-    EXPECT_TRUE(Util::AppendOpenTag(text, 1, String("Basket")));
-    EXPECT_TRUE(Util::AppendTagData(text, 2, String("Name"), String("A<B & \"C\" 'D'>")));
-    EXPECT_TRUE(Util::AppendCloseTag(text, 0, String("Basket")));
-    EXPECT_EQ(text.ToUtf8(), "x\t<Basket>\n\t\t<Name>A&lt;B &amp; &quot;C&quot; &apos;D&apos;&gt;</Name>\n</Basket>\n");
+    std::string text("x");
+    Util::AppendOpenTag(text, 1, "Basket");
+    Util::AppendTagData(text, 2, "Name", "A<B & \"C\" 'D'>");
+    Util::AppendCloseTag(text, 0, "Basket");
+    EXPECT_EQ(text, "x\t<Basket>\n\t\t<Name>A&lt;B &amp; &quot;C&quot; &apos;D&apos;&gt;</Name>\n</Basket>\n");
 }
 
 // The profiles a test makes live on its stack: the list they join is given back as the test

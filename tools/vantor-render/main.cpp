@@ -1,7 +1,7 @@
 // vantor-render COMMAND DOCUMENT: a PDF, page stream or plain text opened through the
 // engine's interface object, as the viewer UI opens it; `render` writes pages as PNG,
 // `info` tells the type, the pages and their sizes, `find` counts a word's hits per page,
-// `text` prints each page's text.
+// `text` prints each page's text; `batch` runs command lines of standard input in one start.
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tools_common/command_line.h"
+#include "batch.h"
 #include "tools_common/progress_bar.h"
 #include "viewer_session.h"
 
@@ -22,6 +23,7 @@ constexpr int kHighestZoom = 1000;
 
 const char* const kUsage =
     "usage: vantor-render [OPTIONS] COMMAND DOCUMENT [PREFIX]\n"
+    "       vantor-render batch < COMMAND-LINES\n"
     "\n"
     "Opens DOCUMENT (a PDF, a page stream or a plain text, told by its content) through the\n"
     "engine's interface object.\n"
@@ -34,6 +36,10 @@ const char* const kUsage =
     "           --word on it (whole words, case kept), then each hit's box in points\n"
     "           from the page's top-left corner: left top right bottom\n"
     "  text     prints each page's text, pages separated by a form feed\n"
+    "  batch    runs the command lines of standard input, one a line, its arguments\n"
+    "           separated by tabs (an empty line: none), each as a start of its own\n"
+    "           would run it; for each, prints \"status S out N err M\", a line feed,\n"
+    "           the N bytes the command printed and the M bytes of its messages\n"
     "\n"
     "options:\n"
     "  --first N      render: the first page (default 1)\n"
@@ -193,9 +199,8 @@ int PrintText(vantor_render::ViewerSession& session)
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// One command line, as a start of its own runs it.
+int RunCommand(int argc, char** argv)
 {
     Settings settings;
     std::vector<std::string> operands;
@@ -225,6 +230,9 @@ int main(int argc, char** argv)
         return line.usage_error("a command and a document are wanted");
     }
     settings.command = operands[0];
+    if (settings.command == "batch") {
+        return line.usage_error("batch takes its command lines on standard input, and nothing else");
+    }
     const std::vector<std::string> commands = {"render", "info", "find", "text"};
     if (std::find(commands.begin(), commands.end(), settings.command) == commands.end()) {
         return line.usage_error("no command '" + settings.command + "' (render, info, find, text)");
@@ -250,4 +258,14 @@ int main(int argc, char** argv)
         return PrintInfo(session);
     }
     return settings.command == "find" ? Find(session, settings.word) : PrintText(session);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::string(argv[1]) == "batch") {
+        return vantor_render::RunBatch(stdin, "vantor-render", RunCommand);
+    }
+    return RunCommand(argc, argv);
 }

@@ -7,18 +7,11 @@
 #include "kwd/base/collection/array_list.h"
 #include "imforms/account_list_form.h"
 #include "kwd/host/app_run.h"
-#include "kwdhost/lent_work.h"
+#include "kwdhost/app_work.h"
 
 namespace im::test {
 
 namespace {
-
-constexpr RequestId kRunOnApp = 0x5EED0077;
-
-struct Work : Kwd::Base::Object {
-    std::function<void()> run;
-    std::atomic<bool> done{false};
-};
 
 DruvanIM* g_app = nullptr;
 
@@ -32,15 +25,9 @@ public:
     }
     void OnUserEventReceivedN(RequestId id, Kwd::Base::Collection::IList* args) override
     {
-        if (id != kRunOnApp) {
+        if (!kwdhost::RunAppWork(id, args)) {
             DruvanIM::OnUserEventReceivedN(id, args);
-            return;
         }
-        auto* work = static_cast<Work*>(args->GetAt(0));
-        work->run();
-        work->done = true;
-        args->RemoveAll(false);
-        delete args;
     }
 };
 
@@ -106,43 +93,10 @@ bool ImApp::WaitForEnd()
 
 void ImApp::OnApp(kwdhost::CallableRef<void()> work, std::chrono::milliseconds cap)
 {
-    Kwd::App::Application* running = Kwd::App::Application::GetInstance();
-    if (running == nullptr) {
-        return;
-    }
-    // Kept by the fixture as posted work is (the event never owns it); the test's callable is
-    // only lent, and taken back below.
-    const auto lent = std::make_shared<kwdhost::LentWork>(work);
-    auto* keep = new Work();
-    keep->run = [lent] { lent->Run(); };
-    posted_.emplace_back(keep);
-    auto* args = new Kwd::Base::Collection::ArrayList();
-    args->Add(*keep);
-    if (IsFailed(running->SendUserEvent(kRunOnApp, args))) {
-        args->RemoveAll(false);
-        delete args;
-        return;
-    }
-    device->host.WaitFor([&] { return lent->Done() || !Kwd::Host::IsAppRunning(); }, cap);
-    lent->TakeBack();
+    kwdhost::RunOnApp(device->host, work, cap);
 }
 
-void ImApp::Post(const std::function<void()>& work)
-{
-    Kwd::App::Application* running = Kwd::App::Application::GetInstance();
-    if (running == nullptr) {
-        return;
-    }
-    auto* keep = new Work();
-    keep->run = work;
-    auto* args = new Kwd::Base::Collection::ArrayList();
-    args->Add(*keep);
-    posted_.emplace_back(keep);
-    if (IsFailed(running->SendUserEvent(kRunOnApp, args))) {
-        args->RemoveAll(false);
-        delete args;
-    }
-}
+void ImApp::Post(const std::function<void()>& work) { kwdhost::PostToApp(work); }
 
 bool ImApp::WaitFor(kwdhost::CallableRef<bool()> condition)
 {

@@ -85,7 +85,6 @@ private:
     bool TapAt(const std::unique_ptr<DrawnText>& drawn, const std::string& text, bool longPress);
 
     std::thread thread_;
-    std::vector<std::unique_ptr<Kwd::Base::Object>> posted_;
 };
 
 class ImAppWithoutSim : public ImApp {

@@ -191,8 +191,9 @@ TEST_F(ImApp, EngineEventsReachTheBuddyListOnTheTick)
         ASSERT_NE(list, nullptr);
         list->OnActionPerformed(*list, EVENT_BUDDYLIST_CONVERSATION);
     });
-    ASSERT_TRUE(WaitForText("ben"));
-    EXPECT_TRUE(Shows("hi there"));
+    // The message's own text: "ben" alone is on the buddy list already, before the tab is drawn.
+    ASSERT_TRUE(WaitForText("hi there"));
+    EXPECT_TRUE(Shows("ben"));
 }
 
 TEST_F(ImApp, SignOutAsksFirstThenShowsItsScreenForOneSecond)

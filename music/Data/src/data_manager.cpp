@@ -222,13 +222,10 @@ bool DataManager::SaveBasket(const Kwd::Base::String& path)
     if (basketId_.IsEmpty()) {
         return false;
     }
-    Kwd::Base::String text("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-    if (!Util::AppendOpenTag(text, 0, Kwd::Base::String(kBasketElement)) ||
-        !Util::AppendTagData(text, 1, Kwd::Base::String(kBasketIdTag), basketId_) ||
-        !Util::AppendCloseTag(text, 0, Kwd::Base::String(kBasketElement))) {
-        return false;
-    }
-    std::string bytes = text.ToUtf8();
+    std::string bytes("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    Util::AppendOpenTag(bytes, 0, kBasketElement);
+    Util::AppendTagData(bytes, 1, kBasketIdTag, basketId_.ToUtf8());
+    Util::AppendCloseTag(bytes, 0, kBasketElement);
     Kwd::Base::String beside = BesidePath(path);
     // A save that failed between removing the old file and moving the new one in left the
     // only copy beside: it goes into place before the file beside is written again.

@@ -66,15 +66,6 @@ void AppendLine(std::string& text, int depth, const std::string& body)
     text += '\n';
 }
 
-// One line made in UTF-8 by `append`, then added to the platform string.
-template <typename Append>
-bool AppendConverted(Kwd::Base::String& text, const Append& append)
-{
-    std::string line;
-    append(line);
-    return !IsFailed(text.Append(line.c_str()));
-}
-
 }  // namespace
 
 int base64_encode(unsigned char* output, int outputSize, const unsigned char* input, int length)
@@ -214,28 +205,6 @@ void AppendTagCdata(std::string& text, int depth, const char* tag, const std::st
         }
     }
     AppendLine(text, depth, body + "]]></" + tag + ">");
-}
-
-bool AppendOpenTag(Kwd::Base::String& text, int depth, const Kwd::Base::String& tag)
-{
-    return AppendConverted(text, [&](std::string& line) { AppendOpenTag(line, depth, tag.ToUtf8().c_str()); });
-}
-
-bool AppendCloseTag(Kwd::Base::String& text, int depth, const Kwd::Base::String& tag)
-{
-    return AppendConverted(text, [&](std::string& line) { AppendCloseTag(line, depth, tag.ToUtf8().c_str()); });
-}
-
-bool AppendTagData(Kwd::Base::String& text, int depth, const Kwd::Base::String& tag, const Kwd::Base::String& value)
-{
-    return AppendConverted(
-        text, [&](std::string& line) { AppendTagData(line, depth, tag.ToUtf8().c_str(), value.ToUtf8()); });
-}
-
-bool AppendTagCdata(Kwd::Base::String& text, int depth, const Kwd::Base::String& tag, const Kwd::Base::String& value)
-{
-    return AppendConverted(
-        text, [&](std::string& line) { AppendTagCdata(line, depth, tag.ToUtf8().c_str(), value.ToUtf8()); });
 }
 
 }  // namespace Util

@@ -3,9 +3,11 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -294,6 +296,96 @@ TEST(BitmapRows, ARowReadAcrossTheEdgesGivesEachPixelAsAlone)
                 EXPECT_EQ(bitmap.PixelArgb(2 + x, 1 + y), part.PixelArgb(x, y)) << format << " " << x << "," << y;
             }
         }
+    }
+}
+
+// A canvas keeps what it drew a bitmap from until the bitmap changes: every kind of change
+// made after a draw shows in the next draw, in both formats, and a bitmap locked for writing
+// is drawn as it is at each draw.
+TEST(BitmapDraws, EachChangeAfterADrawShowsInTheNextDraw)
+{
+    const std::uint32_t red = 0xFFFF0000u, blue = 0xFF0000FFu;
+    const Color green(0, 255, 0);
+    const auto write = [](Bitmap& bitmap, int x, int y, std::uint32_t argb) {
+        BufferInfo info;
+        ASSERT_EQ(E_SUCCESS, bitmap.Lock(info));
+        const int at = y * info.width + x;
+        if (info.pixelFormat == PIXEL_FORMAT_RGB565) {
+            static_cast<std::uint16_t*>(info.pPixels)[at] = ArgbToRgb565(argb);
+        } else {
+            static_cast<std::uint32_t*>(info.pPixels)[at] = argb;
+        }
+        ASSERT_EQ(E_SUCCESS, bitmap.Unlock());
+    };
+    // clang-format off
+    // No colour shown: what a bitmap made anew shows (black in 565, the green beneath in 8888).
+    struct { const char* what; std::function<void(Bitmap&)> change; Point at; std::optional<Color> shown; } cases[] = {
+        {"a pixel set",          [](Bitmap& b) { b.SetPixelArgb(1, 1, blue); },              Point(1, 1), Color(0, 0, 255)},
+        {"a bitmap merged",      [&](Bitmap& b) {
+                                     Bitmap dot;
+                                     ASSERT_EQ(E_SUCCESS, dot.ConstructFromArgb(1, 1, &blue, BITMAP_PIXEL_FORMAT_ARGB8888));
+                                     b.Merge(Point(1, 1), dot, Rectangle(0, 0, 1, 1));
+                                 },                                                          Point(1, 1), Color(0, 0, 255)},
+        {"pixels locked and written", [&](Bitmap& b) { write(b, 1, 1, blue); },              Point(1, 1), Color(0, 0, 255)},
+        {"a masking colour",     [](Bitmap& b) {
+                                     const Color mask(255, 0, 0);
+                                     b.SetMaskingColor(&mask);
+                                 },                                                          Point(1, 1), green},
+        {"made again of pixels", [&](Bitmap& b) {
+                                     const std::vector<std::uint32_t> all(16, blue);
+                                     b.ConstructFromArgb(4, 4, all.data(), b.GetPixelColorFormat());
+                                 },                                                          Point(2, 2), Color(0, 0, 255)},
+        {"made again of a size", [](Bitmap& b) { b.Construct(Dimension(4, 4), b.GetPixelColorFormat()); },
+                                                                                             Point(2, 2), std::nullopt},
+        {"scaled",               [](Bitmap& b) { b.Scale(Dimension(8, 8)); },                Point(6, 6), Color(255, 0, 0)},
+    };
+    // clang-format on
+    for (BitmapPixelFormat format : {BITMAP_PIXEL_FORMAT_RGB565, BITMAP_PIXEL_FORMAT_ARGB8888}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (format == BITMAP_PIXEL_FORMAT_RGB565 ? " (565)" : " (8888)"));
+            const std::vector<std::uint32_t> reds(16, red);
+            Bitmap bitmap;
+            ASSERT_EQ(E_SUCCESS, bitmap.ConstructFromArgb(4, 4, reds.data(), format));
+            Canvas canvas;
+            ASSERT_EQ(E_SUCCESS, canvas.Construct(Rectangle(0, 0, 10, 10)));
+            Color seen;
+            for (int draw = 0; draw < 2; ++draw) {  // the second from what the first kept
+                ASSERT_EQ(E_SUCCESS, canvas.FillRectangle(green, canvas.GetBounds()));
+                ASSERT_EQ(E_SUCCESS, canvas.DrawBitmap(Point(0, 0), bitmap));
+                canvas.GetPixel(Point(1, 1), seen);
+                EXPECT_EQ(Color(255, 0, 0), seen);
+            }
+            c.change(bitmap);
+            ASSERT_EQ(E_SUCCESS, canvas.FillRectangle(green, canvas.GetBounds()));
+            ASSERT_EQ(E_SUCCESS, canvas.DrawBitmap(Point(0, 0), bitmap));
+            canvas.GetPixel(c.at, seen);
+            EXPECT_EQ(c.shown.value_or(format == BITMAP_PIXEL_FORMAT_RGB565 ? Color(0, 0, 0) : green), seen);
+        }
+        // Locked: each draw takes the pixels as they are then, and nothing of it is kept.
+        const std::vector<std::uint32_t> reds(16, red);
+        Bitmap bitmap;
+        ASSERT_EQ(E_SUCCESS, bitmap.ConstructFromArgb(4, 4, reds.data(), format));
+        Canvas canvas;
+        ASSERT_EQ(E_SUCCESS, canvas.Construct(Rectangle(0, 0, 10, 10)));
+        ASSERT_EQ(E_SUCCESS, canvas.DrawBitmap(Point(0, 0), bitmap));  // kept, then locked
+        BufferInfo info;
+        ASSERT_EQ(E_SUCCESS, bitmap.Lock(info));
+        Color seen;
+        for (const std::uint32_t argb : {blue, red, blue}) {
+            if (info.pixelFormat == PIXEL_FORMAT_RGB565) {
+                static_cast<std::uint16_t*>(info.pPixels)[5] = ArgbToRgb565(argb);
+            } else {
+                static_cast<std::uint32_t*>(info.pPixels)[5] = argb;
+            }
+            ASSERT_EQ(E_SUCCESS, canvas.DrawBitmap(Point(0, 0), bitmap));
+            canvas.GetPixel(Point(1, 1), seen);
+            EXPECT_EQ(Color(argb, false), seen) << "while locked";
+        }
+        ASSERT_EQ(E_SUCCESS, bitmap.Unlock());
+        bitmap.SetPixelArgb(1, 1, red);
+        ASSERT_EQ(E_SUCCESS, canvas.DrawBitmap(Point(0, 0), bitmap));
+        canvas.GetPixel(Point(1, 1), seen);
+        EXPECT_EQ(Color(255, 0, 0), seen) << "after the lock";
     }
 }
 

@@ -2,7 +2,16 @@
 
 Prints its port on the first line of standard output and serves until killed or its parent
 is gone. With
---tls CERT KEY it speaks HTTPS. Paths:
+--tls CERT KEY it speaks HTTPS. With --lent (and the folder a kwdhost::LentServer gives as
+its last argument) it is one server that the tests of a program take in turn: its first line
+is JSON naming its "port" and its "control" port, which takes one JSON command a line:
+  {"cmd": "fresh"}   a new server on a new port, as this one started, in place of the
+                     current one, whose connections end and whose port closes; every state
+                     below (the release, the drops, the last stream) is the server's own,
+                     so the new one starts with none. Answers {"ok": true, "port": P}.
+  {"cmd": "fresh", "tls": [CERT, KEY]}   the same, the new server speaking HTTPS with that
+                     certificate (until the next plain fresh).
+Paths:
   /echo            the request as lines: "METHOD m", "PATH p", "H name: value" for each
                    header, then "BODY " and the body
   /status/NNN      answers status NNN (302 with a Location, 206 with a Content-Range)
@@ -40,6 +49,7 @@ between the client and that port of loopback (no other host).
 """
 import http.server
 import itertools
+import json
 import os
 import socket
 import ssl
@@ -54,40 +64,36 @@ import loopback_service  # noqa: E402
 
 BIG_SIZE = 2 * 1024 * 1024
 PIECE = 64 * 1024
-released = threading.Event()
-drops = []
 
 
 class Stream:
     """What the last endless body sent, and when it last got a write through."""
-    lock = threading.Lock()
-    sent = 0
-    last_write = 0.0
-    writing = False
 
-    @classmethod
-    def start(cls):
-        with cls.lock:
-            cls.sent, cls.last_write, cls.writing = 0, time.monotonic(), True
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.sent = 0
+        self.last_write = 0.0
+        self.writing = False
 
-    @classmethod
-    def wrote(cls, count):
-        with cls.lock:
-            cls.sent += count
-            cls.last_write = time.monotonic()
+    def start(self):
+        with self.lock:
+            self.sent, self.last_write, self.writing = 0, time.monotonic(), True
 
-    @classmethod
-    def stop(cls):
-        with cls.lock:
-            cls.writing = False
+    def wrote(self, count):
+        with self.lock:
+            self.sent += count
+            self.last_write = time.monotonic()
 
-    @classmethod
-    def state(cls):
-        with cls.lock:
-            if not cls.writing:
-                return "done %d" % cls.sent
-            stalled = time.monotonic() - cls.last_write > 0.3
-            return "%s %d" % ("yes" if stalled else "no", cls.sent)
+    def stop(self):
+        with self.lock:
+            self.writing = False
+
+    def state(self):
+        with self.lock:
+            if not self.writing:
+                return "done %d" % self.sent
+            stalled = time.monotonic() - self.last_write > 0.3
+            return "%s %d" % ("yes" if stalled else "no", self.sent)
 
 
 def pattern(start, count):
@@ -149,10 +155,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         body = self.rfile.read(length) if length else b""
         route = self.path.split("?")[0]  # the paths below that answer whatever the query
         if self.path == "/drop":
-            drops.append(1)
+            self.server.drops.append(1)
             self.close_connection = True
         elif self.path == "/count/drop":
-            self.answer(200, str(len(drops)).encode())
+            self.answer(200, str(len(self.server.drops)).encode())
         elif self.path == "/echo":
             lines = ["METHOD " + self.command, "PATH " + self.path]
             lines += ["H %s: %s" % (name.lower(), value) for name, value in self.headers.items()]
@@ -171,7 +177,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.end_headers()
             self.wfile.write(b"0123456789")
             self.wfile.flush()
-            if self.path == "/drip" and released.wait(60):
+            if self.path == "/drip" and self.server.released.wait(60):
                 self.wfile.write(b"abcde")
                 self.wfile.flush()
             self.wait_for_client_to_go()
@@ -216,14 +222,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Content-Type", "text/plain; charset=ISO-8859-1")  # a character a byte
             self.send_header("Content-Length", str(length))
             self.end_headers()
-            Stream.start()
+            self.server.stream.start()
             try:
                 for start in range(0, length, PIECE):
                     self.wfile.write(pattern(start, min(PIECE, length - start)))
-                    Stream.wrote(min(PIECE, length - start))
+                    self.server.stream.wrote(min(PIECE, length - start))
             except OSError:
                 pass
-            Stream.stop()
+            self.server.stream.stop()
         elif route.startswith("/chunk-size/"):
             self.chunked_header()
             self.stream(route[len("/chunk-size/"):].encode() + b"\r\n", lambda n: pattern(n * PIECE, PIECE))
@@ -252,9 +258,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             every = pattern(0, length)
             self.wfile.write(b"".join(b"1\r\n%c\r\n" % every[i] for i in range(length)) + b"0\r\n\r\n")
         elif self.path == "/stalled":
-            self.answer(200, Stream.state().encode())
+            self.answer(200, self.server.stream.state().encode())
         elif self.path == "/release":
-            released.set()
+            self.server.released.set()
             self.answer(200, b"released")
         elif self.path == "/picture.png":
             self.answer(200, PICTURE, [("Content-Type", "image/png")])
@@ -294,15 +300,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         else:
             self.send_header("Connection", "close")
         self.end_headers()
-        Stream.start()
+        self.server.stream.start()
         try:
             for n in itertools.count():
                 piece = pattern(n * PIECE, PIECE)
                 self.wfile.write(b"%x\r\n%s\r\n" % (PIECE, piece) if chunked else piece)
-                Stream.wrote(PIECE)
+                self.server.stream.wrote(PIECE)
         except OSError:
             pass
-        Stream.stop()
+        self.server.stream.stop()
         self.close_connection = True
 
 
@@ -334,8 +340,29 @@ PICTURE = png(64, 48, (20, 120, 220))
 PATTERN = bytes(range(251))
 BIG = (bytes(range(251)) * (BIG_SIZE // 251 + 1))[:BIG_SIZE]
 
-class Server(http.server.ThreadingHTTPServer):
-    daemon_threads = True
+class Server(loopback_service.RetiringServer):
+    """One server on a port of its own, with all that its answers keep: a fresh server (a new
+    one) has none of it."""
+
+    def __init__(self, tls=None):
+        super().__init__(("127.0.0.1", 0), Handler)
+        self.released = threading.Event()
+        self.drops = []
+        self.stream = Stream()
+        if tls is not None:
+            context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            context.load_cert_chain(*tls)
+            self.socket = context.wrap_socket(self.socket, server_side=True)
+
+    def get_request(self):
+        connection, address = super().get_request()
+        self.track(connection)
+        return connection, address
+
+    def retire(self):
+        """As a retired stand-in's server, and every held answer let go."""
+        super().retire()
+        self.released.set()
 
     def handle_error(self, request, client_address):
         # Clients that go in the middle of an answer are what the tests are about.
@@ -343,11 +370,45 @@ class Server(http.server.ThreadingHTTPServer):
             super().handle_error(request, client_address)
 
 
-server = Server(("127.0.0.1", 0), Handler)
-if len(sys.argv) == 4 and sys.argv[1] == "--tls":
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(sys.argv[2], sys.argv[3])
-    server.socket = context.wrap_socket(server.socket, server_side=True)
-print(server.server_address[1], flush=True)
-loopback_service.exit_when_parent_goes()
-server.serve_forever()
+class Lent(loopback_service.ServerInTurn):
+    """The server the tests take in turn, and the ones it replaced, whose ports it keeps for a
+    while (loopback_service.RETIRED_PORTS_KEPT): a transfer of a test that is over finds its
+    old port closing its connections, never a later test's server."""
+
+    def __init__(self, tls):
+        super().__init__()
+        self.tls = tls
+        self.lock = threading.Lock()
+        self.replace(Server(tls))
+
+    def fresh(self, tls):
+        with self.lock:
+            self.replace(Server(tls))
+            return self.port
+
+
+class Control(loopback_service.JsonLineControl):
+    def command(self, command):
+        if command.get("cmd") != "fresh":
+            return {"error": "no command %r" % command.get("cmd")}
+        tls = command.get("tls")
+        return {"ok": True, "port": LENT.fresh(tuple(tls) if tls else LENT.tls)}
+
+
+arguments = sys.argv[1:]
+lent = arguments[:1] == ["--lent"]
+if lent:
+    arguments = arguments[1:-1]  # the folder a lender gives is not needed
+tls = tuple(arguments[1:3]) if len(arguments) == 3 and arguments[0] == "--tls" else None
+if lent:
+    LENT = Lent(tls)
+    control = loopback_service.ControlServer(("127.0.0.1", 0), Control)
+    threading.Thread(target=control.serve_forever, daemon=True).start()
+    print(json.dumps({"port": LENT.port, "control": control.server_address[1]}), flush=True)
+    loopback_service.exit_when_parent_goes()
+    threading.Event().wait()
+else:
+    server = Server(tls)
+    print(server.server_address[1], flush=True)
+    loopback_service.exit_when_parent_goes()
+    server.serve_forever()

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -20,8 +21,11 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "kwd/net.h"
 #include "kwdhost/host.h"
+#include "kwdhost/lent_server.h"
 #include "kwdhost/server_process.h"
 #include "net/http/trust_file.h"
 #include "tls_certificate.h"
@@ -105,9 +109,50 @@ std::vector<std::string> Completed(int status) { return {"header " + std::to_str
 
 std::string ServerScript() { return KWD_HTTP_SERVER; }
 
+// The program's stand-in (http_server.py --lent, over TLS with `tls` given), taken by one test
+// at a time and made fresh for it: a server on a new port, with none of the last test's
+// releases, drops, streams or connections.
+class HttpStandIn {
+public:
+    explicit HttpStandIn(const std::vector<std::string>& tls = {})
+        : lent_(Command(tls)), told_(nlohmann::json::parse(lent_.Info(), nullptr, false))
+    {
+        port_ = static_cast<unsigned short>(told_.is_object() ? told_.value("port", 0) : 0);
+    }
+
+    unsigned short Port() const { return port_; }
+    // A new server on a new port speaking HTTPS with `certificate` and `key` in place of the
+    // current one (until the next holder's fresh); its port, 0 when it did not start.
+    unsigned short ServeTls(const std::string& certificate, const std::string& key)
+    {
+        const nlohmann::json command = {{"cmd", "fresh"}, {"tls", {certificate, key}}};
+        const std::string line =
+            kwdhost::ExchangeLine(told_.value("control", 0), command.dump(), std::chrono::seconds(30));
+        const nlohmann::json answer = nlohmann::json::parse(line, nullptr, false);
+        const bool ok = answer.is_object() && answer.value("ok", false);
+        port_ = static_cast<unsigned short>(ok ? answer.value("port", 0) : 0);
+        return port_;
+    }
+
+private:
+    static std::vector<std::string> Command(const std::vector<std::string>& tls)
+    {
+        std::vector<std::string> argv = {"python3", ServerScript(), "--lent"};
+        if (!tls.empty()) {
+            argv.push_back("--tls");
+            argv.insert(argv.end(), tls.begin(), tls.end());
+        }
+        return argv;
+    }
+
+    kwdhost::LentServer lent_;
+    nlohmann::json told_;
+    unsigned short port_ = 0;
+};
+
 class NetHttp : public testing::Test {
 protected:
-    NetHttp() : host("", "http"), server({"python3", ServerScript()}) {}
+    NetHttp() : host("", "http") {}
 
     std::string Base() const { return "http://127.0.0.1:" + std::to_string(server.Port()); }
 
@@ -157,7 +202,7 @@ protected:
     }
 
     kwdhost::Host host;
-    kwdhost::ServerProcess server;
+    HttpStandIn server;
 };
 
 }  // namespace
@@ -375,6 +420,42 @@ std::string ServerSays(unsigned short port, const std::string& path)
     return body == std::string::npos ? std::string() : answer.substr(body + 4);
 }
 
+// A connection to loopback's `port` that has sent `request`; -1 when it did not connect.
+int Asking(unsigned short port, const std::string& request)
+{
+    int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(s);
+        return -1;
+    }
+    ::send(s, request.data(), request.size(), MSG_NOSIGNAL);
+    return s;
+}
+
+// What comes on `s` until its end or `quiet` without a byte; `ended` says which.
+std::string Heard(int s, std::chrono::milliseconds quiet, bool& ended)
+{
+    std::string heard;
+    ended = false;
+    for (;;) {
+        pollfd ready{s, POLLIN, 0};
+        if (::poll(&ready, 1, static_cast<int>(quiet.count())) <= 0) {
+            return heard;
+        }
+        char buffer[4096];
+        const ssize_t n = ::recv(s, buffer, sizeof buffer, 0);
+        if (n <= 0) {
+            ended = true;
+            return heard;
+        }
+        heard.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
 // The largest of a "min default max" line of /proc/sys.
 std::size_t LargestOf(const char* setting)
 {
@@ -510,12 +591,12 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(pair.Make()); }
     static void TearDownTestSuite() { pair.Remove(); }
 
-    NetHttps() : tls({"python3", ServerScript(), "--tls", pair.certificate, pair.key}) {}
+    NetHttps() : tls({pair.certificate, pair.key}) {}
 
     std::string SecureBase() const { return "https://127.0.0.1:" + std::to_string(tls.Port()); }
 
     static TestCertificate pair;
-    kwdhost::ServerProcess tls;
+    HttpStandIn tls;
 };
 
 TestCertificate NetHttps::pair;
@@ -758,10 +839,11 @@ TEST_F(NetHttps, TrustVerifiesTheNameTheDatesAndTheChain)
         {"a certificate of another name",       "other.pem",   "other.key", "other.pem",                false},
     };
     // clang-format on
+    // One stand-in serves every case's certificate, each from a new port of its own.
+    HttpStandIn serving;
     for (const auto& c : cases) {
-        kwdhost::ServerProcess server({"python3", ServerScript(), "--tls", chain.Path(c.serves), chain.Path(c.key)});
-        ASSERT_NE(server.Port(), 0) << c.what;
-        const std::string base = "https://127.0.0.1:" + std::to_string(server.Port());
+        ASSERT_NE(serving.ServeTls(chain.Path(c.serves), chain.Path(c.key)), 0) << c.what;
+        const std::string base = "https://127.0.0.1:" + std::to_string(serving.Port());
         // Each case's session runs beside one that trusts the suite's own server.
         std::filesystem::copy_file(pair.certificate, trustFile, std::filesystem::copy_options::overwrite_existing);
         Exchange beside;
@@ -1092,4 +1174,50 @@ TEST_F(NetHttps, ThroughAProxyTheAppHearsOnlyTheServer)
         EXPECT_EQ(x.recorder.events, c.events) << c.what;
         Finish(x);
     }
+}
+
+// The stand-in the HTTP tests take in turn keeps nothing of the test before: every state its
+// answers keep is changed and a connection left hanging, then the next holder's server has
+// none of it, and the old port serves no one.
+TEST(NetHttpStandIn, TheNextHolderFindsNothingOfTheTestBefore)
+{
+    TestCertificate pair;
+    ASSERT_TRUE(pair.Make());
+    unsigned short before = 0;
+    int hanging = -1;
+    {
+        HttpStandIn first;
+        before = first.Port();
+        ASSERT_NE(before, 0);
+        ServerSays(before, "/drop");
+        ASSERT_EQ(ServerSays(before, "/count/drop"), "1");
+        ASSERT_EQ(ServerSays(before, "/release"), "released");
+        ASSERT_EQ(ServerSays(before, "/body/1000").size(), 1000u);
+        ASSERT_EQ(ServerSays(before, "/stalled"), "done 1000");
+        hanging = Asking(before, "GET /stall-header HTTP/1.1\r\nHost: x\r\n\r\n");
+        ASSERT_GE(hanging, 0);
+        // A certificate given for a case is that holder's alone too.
+        ASSERT_NE(first.ServeTls(pair.certificate, pair.key), 0);
+        ASSERT_EQ(ServerSays(first.Port(), "/status/200"), "") << "a plain request answered over TLS";
+        ASSERT_EQ(ServerSays(before, "/count/drop"), "") << "the port of the plain server before still served";
+    }
+    HttpStandIn next;
+    ASSERT_NE(next.Port(), 0);
+    EXPECT_NE(next.Port(), before);
+    EXPECT_EQ(ServerSays(next.Port(), "/status/200"), "status 200") << "plain again";
+    EXPECT_EQ(ServerSays(next.Port(), "/count/drop"), "0");
+    EXPECT_EQ(ServerSays(next.Port(), "/stalled"), "done 0");
+    // Not released: /drip sends its first 10 bytes and then waits.
+    const int drip = Asking(next.Port(), "GET /drip HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_GE(drip, 0);
+    bool ended = false;
+    const std::string dripped = Heard(drip, std::chrono::milliseconds(500), ended);
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(dripped.substr(dripped.find("\r\n\r\n") + 4), "0123456789");
+    ::close(drip);
+    // The connection the test before left hanging was ended, with no answer.
+    EXPECT_EQ(Heard(hanging, std::chrono::seconds(10), ended), "");
+    EXPECT_TRUE(ended) << "the last test's connection still open";
+    ::close(hanging);
+    pair.Remove();
 }

@@ -13,14 +13,9 @@
 #include "kwd/base/collection/array_list.h"
 #include "kwd/host/app_run.h"
 #include "kwd/host/log_sink.h"
+#include "kwdhost/app_work.h"
 
 namespace {
-
-// Work for the application's UI thread, carried by a user event.
-constexpr RequestId kRunOnApp = 0x5EED0001;
-struct Work : Kwd::Base::Object {
-    std::function<void()> run;
-};
 
 CGostraEventHandler* handler = nullptr;
 
@@ -43,14 +38,9 @@ public:
     }
     void OnUserEventReceivedN(RequestId id, Kwd::Base::Collection::IList* args) override
     {
-        if (id == kRunOnApp) {
-            auto* work = static_cast<Work*>(args->GetAt(0));
-            work->run();
-            args->RemoveAll(true);
-            delete args;
-            return;
+        if (!kwdhost::RunAppWork(id, args)) {
+            handler->HandleAppEvent(id, args);
         }
-        handler->HandleAppEvent(id, args);
     }
 };
 
@@ -139,19 +129,7 @@ bool StoreHarness::AnyFileHolds(const std::string& text) const
 
 void StoreHarness::OnApp(kwdhost::CallableRef<void()> work, std::chrono::milliseconds cap)
 {
-    // The event owns what it carries; the test's callable is only lent, and taken back below.
-    const auto lent = std::make_shared<kwdhost::LentWork>(work);
-    auto* item = new Work();
-    item->run = [lent] { lent->Run(); };
-    auto* args = new Kwd::Base::Collection::ArrayList();
-    args->Add(*item);
-    if (IsFailed(Kwd::App::Application::GetInstance()->SendUserEvent(kRunOnApp, args))) {
-        args->RemoveAll(true);
-        delete args;
-        return;
-    }
-    host.WaitFor([&] { return lent->Done(); }, cap);
-    lent->TakeBack();
+    kwdhost::RunOnApp(host, work, cap);
 }
 
 bool StoreHarness::WaitFor(kwdhost::CallableRef<bool()> condition) { return host.WaitFor(condition); }

@@ -12,7 +12,7 @@
 #include "kwd/host/app_run.h"
 #include "kwd/host/device.h"
 #include "kwd/host/log_sink.h"
-#include "kwdhost/lent_work.h"
+#include "kwdhost/app_work.h"
 #include "shell/gostra_app.h"
 #include "shell/gostra_form_base.h"
 #include "shell/gostra_popup_base.h"
@@ -20,26 +20,15 @@
 
 namespace {
 
-constexpr RequestId kRunOnApp = 0x5EED0002;
-
-struct Work : Kwd::Base::Object {
-    std::function<void()> run;
-};
-
 // The store with one more door: work of the test, run on the store's UI thread.
 class TestGostra : public Gostra {
 public:
     static Kwd::App::Application* Create() { return new TestGostra(); }
     void OnUserEventReceivedN(RequestId id, Kwd::Base::Collection::IList* args) override
     {
-        if (id != kRunOnApp) {
+        if (!kwdhost::RunAppWork(id, args)) {
             Gostra::OnUserEventReceivedN(id, args);
-            return;
         }
-        auto* work = static_cast<Work*>(args->GetAt(0));
-        work->run();
-        args->RemoveAll(true);
-        delete args;
     }
 };
 
@@ -166,23 +155,7 @@ bool ShellHarness::WaitForEnd()
 
 void ShellHarness::OnApp(kwdhost::CallableRef<void()> work, std::chrono::milliseconds cap)
 {
-    Kwd::App::Application* app = Kwd::App::Application::GetInstance();
-    if (app == nullptr) {
-        return;
-    }
-    // The event owns what it carries; the test's callable is only lent, and taken back below.
-    const auto lent = std::make_shared<kwdhost::LentWork>(work);
-    auto* item = new Work();
-    item->run = [lent] { lent->Run(); };
-    auto* args = new Kwd::Base::Collection::ArrayList();
-    args->Add(*item);
-    if (IsFailed(app->SendUserEvent(kRunOnApp, args))) {
-        args->RemoveAll(true);
-        delete args;
-        return;
-    }
-    host.WaitFor([&] { return lent->Done() || !Kwd::Host::IsAppRunning(); }, cap);
-    lent->TakeBack();
+    kwdhost::RunOnApp(host, work, cap);
 }
 
 bool ShellHarness::WaitFor(kwdhost::CallableRef<bool()> condition) { return host.WaitFor(condition); }

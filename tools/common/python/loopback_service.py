@@ -165,12 +165,10 @@ class ServiceState:
         """Back to what a test finds in a stand-in that has just started."""
 
 
-class DualSchemeServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
-    """A connection that opens with a TLS handshake record is served over TLS (set
-    `tls_context`), any other in the clear."""
+class RetiringServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    """A server that knows its open connections (its get_request calls track()), so that a
+    stand-in made fresh can retire it: every connection ended, none served from then on."""
     daemon_threads = True
-    request_queue_size = 64
-    tls_context = None
 
     def __init__(self, *args, **kwargs):
         super().__init__(*args, **kwargs)
@@ -178,24 +176,9 @@ class DualSchemeServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
         self.connections_lock = threading.Lock()
         self.retired = False
 
-    def use_certificate(self, cert_path, key_path):
-        self.tls_context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        self.tls_context.load_cert_chain(cert_path, key_path)
-
-    def get_request(self):
-        connection, address = self.socket.accept()
-        if self.retired:
-            return connection, address  # closed unread (verify_request)
-        try:
-            first = connection.recv(1, socket.MSG_PEEK)
-        except OSError:
-            first = b""
-        if first == b"\x16" and self.tls_context is not None:
-            # The handshake runs on the handler's thread, at its first read.
-            connection = self.tls_context.wrap_socket(connection, server_side=True, do_handshake_on_connect=False)
+    def track(self, connection):
         with self.connections_lock:
             self.connections.add(connection)
-        return connection, address
 
     def shutdown_request(self, request):
         with self.connections_lock:
@@ -220,6 +203,31 @@ class DualSchemeServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
     def close_port(self):
         # The loop takes up to its poll interval to see the request: not waited for.
         threading.Thread(target=lambda: (self.shutdown(), self.server_close()), daemon=True).start()
+
+
+class DualSchemeServer(RetiringServer):
+    """A connection that opens with a TLS handshake record is served over TLS (set
+    `tls_context`), any other in the clear."""
+    request_queue_size = 64
+    tls_context = None
+
+    def use_certificate(self, cert_path, key_path):
+        self.tls_context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        self.tls_context.load_cert_chain(cert_path, key_path)
+
+    def get_request(self):
+        connection, address = self.socket.accept()
+        if self.retired:
+            return connection, address  # closed unread (verify_request)
+        try:
+            first = connection.recv(1, socket.MSG_PEEK)
+        except OSError:
+            first = b""
+        if first == b"\x16" and self.tls_context is not None:
+            # The handshake runs on the handler's thread, at its first read.
+            connection = self.tls_context.wrap_socket(connection, server_side=True, do_handshake_on_connect=False)
+        self.track(connection)
+        return connection, address
 
     def handle_error(self, request, client_address):
         pass  # a client that refuses the certificate or goes away is no error of ours
@@ -327,21 +335,16 @@ class ControlServer(socketserver.ThreadingMixIn, socketserver.TCPServer):
 RETIRED_PORTS_KEPT = 16
 
 
-class Listener:
-    """A stand-in's service: a DualSchemeServer on a loopback port of its own, serving
-    `handler` over HTTP and, with the certificate, HTTPS; fresh() moves it to a new port."""
+class ServerInTurn:
+    """The server a stand-in serves from now (a RetiringServer on a loopback port of its own)
+    and the ones it replaced, which retire and keep their ports for a while."""
 
-    def __init__(self, handler, cert_path, key_path):
-        self.handler = handler
-        self.certificate = (cert_path, key_path)
+    def __init__(self):
         self.server = None
         self.retired_servers = collections.deque()   # the oldest first
-        self.listen()
 
-    def listen(self):
-        """A new server on a new port in place of the current one, which retires."""
-        server = DualSchemeServer(("127.0.0.1", 0), self.handler)
-        server.use_certificate(*self.certificate)
+    def replace(self, server):
+        """Serves from `server` (not started yet) in place of the current one, which retires."""
         threading.Thread(target=server.serve_forever, daemon=True).start()
         retiring, self.server = self.server, server
         if retiring is not None:
@@ -353,6 +356,23 @@ class Listener:
     @property
     def port(self):
         return self.server.server_address[1]
+
+
+class Listener(ServerInTurn):
+    """A stand-in's service: a DualSchemeServer on a loopback port of its own, serving
+    `handler` over HTTP and, with the certificate, HTTPS; fresh() moves it to a new port."""
+
+    def __init__(self, handler, cert_path, key_path):
+        super().__init__()
+        self.handler = handler
+        self.certificate = (cert_path, key_path)
+        self.listen()
+
+    def listen(self):
+        """A new server on a new port in place of the current one, which retires."""
+        server = DualSchemeServer(("127.0.0.1", 0), self.handler)
+        server.use_certificate(*self.certificate)
+        self.replace(server)
 
 
 # Long enough for an answer a test delayed or a held file that is being dropped.

@@ -17,6 +17,8 @@ import unittest
 import xml.etree.ElementTree as ElementTree
 from xml.sax.saxutils import escape
 
+from batch_runs import run_each
+
 TOOL = None
 
 WORDS = {
@@ -80,6 +82,15 @@ def run(*args):
     if done.returncode != 0:
         raise AssertionError(f"{args} exited {done.returncode}: {done.stderr}")
     return done.stdout
+
+
+def found_each(pdf, words):
+    """`find` of each word on `pdf`, from one start of the tool: its counts a page."""
+    runs = run_each(TOOL, [["find", "--word", word, pdf] for word in words])
+    for done in runs:
+        if done.returncode != 0:
+            raise AssertionError(f"{done.args[1:]} exited {done.returncode}: {done.stderr}")
+    return [found_counts(done.stdout) for done in runs]
 
 
 def normalised(text):
@@ -147,11 +158,11 @@ class ScriptWordsTest(unittest.TestCase):
     def test_find_gives_pdftotexts_count_on_each_page(self):
         for script, words in WORDS.items():
             pdf = self.pdfs[script]
-            for i, word in enumerate(words):
+            for i, (word, found) in enumerate(zip(words, found_each(pdf, words))):
                 with self.subTest(script=script, word=word):
                     judged = judged_counts(pdf, word)
                     self.assertEqual(judged, {p: times(i, p) for p in range(1, PAGES + 1)}, "the judge's own count")
-                    self.assertEqual(found_counts(run("find", "--word", word, pdf)), judged)
+                    self.assertEqual(found, judged)
 
     def test_mixed_lines_read_as_written(self):
         # pdftotext sets numbers and Latin apart with embedding marks in an order of its own:
@@ -159,11 +170,12 @@ class ScriptWordsTest(unittest.TestCase):
         pdf = self.pdfs["mixed"]
         self.assertEqual(normalised(run("text", pdf)), normalised(" ".join(MIXED_LINES)))
         written = [word for line in MIXED_LINES for word in line.split()]
-        for word in sorted(set(written)):
+        words = sorted(set(written))
+        for word, found in zip(words, found_each(pdf, words)):
             with self.subTest(word=word):
                 judged = judged_counts(pdf, word)
                 self.assertEqual(judged, {1: written.count(word)}, "the judge's own count")
-                self.assertEqual(found_counts(run("find", "--word", word, pdf)), judged)
+                self.assertEqual(found, judged)
 
 
 if __name__ == "__main__":

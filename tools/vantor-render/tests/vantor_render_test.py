@@ -23,6 +23,7 @@ import numpy
 from PIL import Image
 
 import make_documents
+from batch_runs import parsed, run_each
 
 TOOL = None
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -50,6 +51,15 @@ def run(*args, check=True):
     if check and done.returncode != 0:
         raise AssertionError(f"{args} exited {done.returncode}: {done.stderr}")
     return done
+
+
+def run_all(commands, check=True):
+    """run() of each command line, from one start of the tool."""
+    runs = run_each(TOOL, commands)
+    for done in runs:
+        if check and done.returncode != 0:
+            raise AssertionError(f"{done.args[1:]} exited {done.returncode}: {done.stderr}")
+    return runs
 
 
 def judged_words(path):
@@ -125,12 +135,20 @@ class VantorRenderTest(unittest.TestCase):
     def drawn(self, page, zoom):
         """vantor-render's answer to rendering `page` at `zoom` alone, and the PNG's path: drawn
         once for the class, whichever test asks first."""
+        self.draw((page, zoom))
+        return type(self).frames[page, zoom]
+
+    def draw(self, *cases):
+        """drawn() of each (page, zoom) of `cases` not drawn yet, all in one start of the tool."""
         frames = type(self).frames
-        if (page, zoom) not in frames:
-            ours = os.path.join(self.folder.name, f"ours-{page}-{zoom}.png")
-            frames[page, zoom] = (run("render", "--page", str(page), "--zoom", str(zoom), "--output", ours, self.pdf,
-                                      check=False), ours)
-        return frames[page, zoom]
+        wanted = [case for case in dict.fromkeys(cases) if case not in frames]
+        if not wanted:
+            return
+        outputs = [os.path.join(self.folder.name, f"ours-{page}-{zoom}.png") for page, zoom in wanted]
+        runs = run_all([["render", "--page", str(page), "--zoom", str(zoom), "--output", ours, self.pdf]
+                        for (page, zoom), ours in zip(wanted, outputs)], check=False)
+        for case, done, ours in zip(wanted, runs, outputs):
+            frames[case] = (done, ours)
 
     def rendered(self, page, zoom):
         """Our frame (None when the tool said it does not fit the engine's memory) and
@@ -150,6 +168,7 @@ class VantorRenderTest(unittest.TestCase):
 
     def test_render_matches_pdftoppm_at_each_zoom(self):
         cases = [(p, z) for p in range(1, PAGES + 1) for z in ZOOMS] if FULL else SAMPLE
+        self.draw(*cases)
         for page, zoom in cases:
             with self.subTest(page=page, zoom=zoom):
                 ours, peer = self.rendered(page, zoom)
@@ -162,14 +181,16 @@ class VantorRenderTest(unittest.TestCase):
 
     def test_the_continuous_column_gives_the_same_pngs(self):
         cases = [(p, z) for p in range(1, PAGES + 1) for z in (50, 100, 200)] if FULL else SAMPLE
+        self.draw(*cases)
+        continuous = {case: os.path.join(self.folder.name, "continuous-%d-%d.png" % case) for case in cases}
+        shown = dict(zip(cases, run_all([["render", "--continuous", "--page", str(page), "--zoom", str(zoom), "--output",
+                                          continuous[page, zoom], self.pdf] for page, zoom in cases], check=False)))
         for page, zoom in cases:
             with self.subTest(page=page, zoom=zoom):
                 frames = []
                 for mode in ([], ["--continuous"]):
                     if mode:
-                        out = os.path.join(self.folder.name, f"continuous-{page}-{zoom}.png")
-                        done = run("render", *mode, "--page", str(page), "--zoom", str(zoom), "--output", out,
-                                   self.pdf, check=False)
+                        done, out = shown[page, zoom], continuous[page, zoom]
                     else:
                         done, out = self.drawn(page, zoom)
                     if done.returncode != 0:
@@ -194,8 +215,9 @@ class VantorRenderTest(unittest.TestCase):
         words = ["alpha", "vantor"] if not FULL else ["alpha", "beta", "gamma", "delta", "vantor", "page", "zeta"]
         judged = judged_words(self.pdf)
         self.assertEqual(len(judged), PAGES)
-        for word in words:
-            found = found_pages(run("find", "--word", word, self.pdf).stdout)
+        runs = run_all([["find", "--word", word, self.pdf] for word in words + ["omega"]])
+        for word, done in zip(words, runs):
+            found = found_pages(done.stdout)
             self.assertEqual(sorted(found), list(range(1, PAGES + 1)))
             for page in range(1, PAGES + 1):
                 with self.subTest(word=word, page=page):
@@ -210,7 +232,7 @@ class VantorRenderTest(unittest.TestCase):
                         self.assertTrue(near, f"{box} is none of {peers}")
                         peers.remove(near[0])
         # A word on no page: every page 0, no boxes.
-        found = found_pages(run("find", "--word", "omega", self.pdf).stdout)
+        found = found_pages(runs[-1].stdout)
         self.assertEqual(list(found.values()), [(0, [])] * PAGES)
 
     def test_text_is_pdftotexts_raw_text_page_by_page(self):
@@ -325,10 +347,12 @@ class VantorRenderTest(unittest.TestCase):
         # The resolutions that are whole zooms (the engine's 150 dpi at 100 %) draw pdftoppm's frame.
         cases = [(p, r) for p in range(1, PAGES + 1) for r in (36, 72, 150, 300)] if FULL else \
             [(1, 72), (3, 36), (2, 300)]
+        drawn = {case: os.path.join(self.folder.name, "dpi-%d-%d.png" % case) for case in cases}
+        run_all([["render", "--page", str(page), "--dpi", str(dpi), "--output", drawn[page, dpi], self.pdf]
+                 for page, dpi in cases])
         for page, dpi in cases:
             with self.subTest(page=page, dpi=dpi):
-                ours = os.path.join(self.folder.name, f"dpi-{page}-{dpi}.png")
-                run("render", "--page", str(page), "--dpi", str(dpi), "--output", ours, self.pdf)
+                ours = drawn[page, dpi]
                 peer = os.path.join(self.folder.name, f"peer-dpi-{page}-{dpi}")
                 subprocess.run(["pdftoppm", "-r", str(dpi), "-f", str(page), "-l", str(page), "-png", "-singlefile",
                                 self.pdf, peer], check=True)
@@ -379,15 +403,17 @@ class VantorRenderTest(unittest.TestCase):
         rows = [("pdf-as-text.txt", "PDF", PAGES), ("pdf-no-name", "PDF", PAGES), ("kind.kdw", "page stream", 2),
                 ("stream-as-pdf.pdf", "page stream", 2), ("notes.txt", "plain text", 3),
                 ("text-as-pdf.pdf", "plain text", 3), ("utf16.txt", "plain text", 3), ("latin.txt", "plain text", 1)]
-        for name, kind, count in rows:
+        texts = ("notes.txt", "text-as-pdf.pdf", "utf16.txt")
+        runs = run_all([["info", os.path.join(folder, name)] for name, _, _ in rows] +
+                       [["text", os.path.join(folder, name)] for name in texts])
+        for (name, kind, count), done in zip(rows, runs):
             with self.subTest(name=name):
-                shown = info(run("info", os.path.join(folder, name)).stdout)
+                shown = info(done.stdout)
                 self.assertEqual(shown[:2], (kind, count))
         # A plain text reads back as its lines, and is laid out to the phone's screen width.
-        for name in ("notes.txt", "text-as-pdf.pdf", "utf16.txt"):
+        for name, done in zip(texts, runs[len(rows):]):
             with self.subTest(name=name):
-                pages = run("text", os.path.join(folder, name)).stdout
-                self.assertEqual(normalised(pages), normalised(lines))
+                self.assertEqual(normalised(done.stdout), normalised(lines))
         prefix = os.path.join(folder, "notes")
         run("render", os.path.join(folder, "text-as-pdf.pdf"), prefix)
         for page in (1, 2, 3):
@@ -397,16 +423,18 @@ class VantorRenderTest(unittest.TestCase):
         _, _, sizes = info(run("info", os.path.join(folder, "notes.txt")).stdout)
         self.assertEqual([w for w, _ in sizes], [480 * 72 / 200] * 3)
         # Pictures are shown as a page of their own, each told by its content.
-        for kind, name in (("PNG", "png-as.txt"), ("BMP", "bmp-as.pdf"), ("GIF", "gif-no-name"), ("JPEG", "jpeg-as.png"),
-                           ("TIFF", "tiff-as.gif")):
+        pictures = (("PNG", "png-as.txt"), ("BMP", "bmp-as.pdf"), ("GIF", "gif-no-name"), ("JPEG", "jpeg-as.png"),
+                    ("TIFF", "tiff-as.gif"))
+        for kind, name in pictures:
+            Image.new("RGB", (40, 30), (200, 10, 10)).save(os.path.join(folder, name), format=kind)
+        runs = run_all([[command, *extra, os.path.join(folder, name)] for _, name in pictures
+                        for command, extra in (("info", []), ("render", ["--output", os.path.join(folder, name + ".png")]),
+                                               ("text", []))])
+        for (kind, name), (shown, _, read) in zip(pictures, zip(*[iter(runs)] * 3)):
             with self.subTest(picture=kind):
-                path = os.path.join(folder, name)
-                Image.new("RGB", (40, 30), (200, 10, 10)).save(path, format=kind)
-                self.assertEqual(info(run("info", path).stdout)[:2], (f"{kind} picture", 1))
-                out = os.path.join(folder, name + ".png")
-                run("render", "--output", out, path)
-                self.assertGreater(image(out).width, 0)
-                self.assertEqual(run("text", path).stdout, "\n")
+                self.assertEqual(info(shown.stdout)[:2], (f"{kind} picture", 1))
+                self.assertGreater(image(os.path.join(folder, name + ".png")).width, 0)
+                self.assertEqual(read.stdout, "\n")
         # A picture cut short is the engine's to refuse; what no filter reads is refused by its content.
         done = run("info", os.path.join(folder, "picture.txt"), check=False)
         self.assertEqual(done.returncode, 1)
@@ -464,10 +492,11 @@ class VantorRenderTest(unittest.TestCase):
             # Every format at a side of 0 and of 1, the largest square it can claim, and the
             # products past 64 bits (the BMP, GIF, PNG and TIFF faults these once found).
             names = [n for n in names if re.search(FORGED_SAMPLE, n)]
-        out = os.path.join(self.folder.name, "forged.png")
-        for name in names:
+        outputs = {name: os.path.join(self.folder.name, f"forged-{n}.png") for n, name in enumerate(names)}
+        runs = run_all([["render", "--output", outputs[name], os.path.join(folder, name)] for name in names], check=False)
+        for name, done in zip(names, runs):
+            out = outputs[name]
             with self.subTest(name=name):
-                done = run("render", "--output", out, os.path.join(folder, name), check=False)
                 self.assertNotIn("runtime error", done.stderr)
                 self.assertNotIn("Sanitizer", done.stderr)
                 sides = re.search(r"_(\d+)x(\d+)", name)
@@ -482,6 +511,63 @@ class VantorRenderTest(unittest.TestCase):
                     self.assertRegex(done.stderr, r"\Avantor-render: [^\n]+\n")
                 if os.path.exists(out):
                     os.remove(out)
+
+    def test_a_batch_answers_each_line_as_a_start_of_its_own(self):
+        # Failures between the lines (a usage error, a document the engine refuses, a frame
+        # beyond its memory) leave nothing that changes the lines after them.
+        folder = self.folder.name
+        damaged = os.path.join(folder, "batch-damaged.pdf")
+        with open(damaged, "wb") as f:
+            f.write(b"%PDF-1.4\nnot a document\n")
+        large = os.path.join(folder, "batch-large.pdf")
+        make_documents.write([((0, 0, 3000, 3000), None, 0)], large)
+        lines = [[], ["--help"], ["paint", self.pdf], ["info", self.pdf], ["render", "--output", "x.png", damaged],
+                 ["find", "--word", "alpha", self.pdf], ["render", "--zoom", "400", "--output", "{out}", large],
+                 ["render", "--page", "3", "--zoom", "50", "--output", "{out}", self.pdf], ["text", self.pdf],
+                 ["info", self.pdf]]
+        def named(args, kind, n):
+            return [a.replace("{out}", os.path.join(folder, f"batch-{kind}-{n}.png")) for a in args]
+        alone = [run(*named(args, "alone", n), check=False) for n, args in enumerate(lines)]
+        batched = run_all([named(args, "batched", n) for n, args in enumerate(lines)], check=False)
+        for n, (start, line) in enumerate(zip(alone, batched)):
+            with self.subTest(line=lines[n]):
+                self.assertEqual((line.returncode, line.stdout, line.stderr),
+                                 (start.returncode, start.stdout, start.stderr))
+                files = [os.path.join(folder, f"batch-{kind}-{n}.png") for kind in ("alone", "batched")]
+                self.assertEqual([os.path.exists(f) for f in files], [os.path.exists(files[0])] * 2)
+                if os.path.exists(files[0]):
+                    with open(files[0], "rb") as a, open(files[1], "rb") as b:
+                        self.assertEqual(a.read(), b.read(), "the same PNG, byte for byte")
+        self.assertTrue(os.path.exists(os.path.join(folder, "batch-batched-7.png")))
+        # A batch is not run within a batch; a last line may go without its line feed; no
+        # lines, no answers.
+        rows = [(b"batch\n", [(2, "batch takes its command lines on standard input")]),
+                (b"--zoom\t5\tbatch\n", [(2, "batch takes its command lines")]),
+                (f"info\t{self.pdf}".encode(), [(0, "")]), (b"", []),
+                # No start takes a NUL in an argument: the line is refused, not cut there.
+                (f"info\t{self.pdf}\0-not-this\ninfo\t{self.pdf}\n".encode(), [(2, "a NUL byte"), (0, "")])]
+        for given, wanted in rows:
+            with self.subTest(given=given):
+                done = subprocess.run([TOOL, "batch"], input=given, capture_output=True)
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+                answers = [(status, err.decode()) for status, _, err in parsed(done.stdout)]
+                self.assertEqual([status for status, _ in answers], [status for status, _ in wanted])
+                for (_, err), (_, message) in zip(answers, wanted):
+                    self.assertIn(message, err)
+        # A standard stream closed: refused with 1, never an answer or a message given to
+        # another stream that took its place.
+        for closed in ("<&-", ">&-", "2>&-"):
+            with self.subTest(closed=closed):
+                done = subprocess.run(["sh", "-c", f'exec "$0" batch {closed}', TOOL],
+                                      input=f"info\t{self.folder.name}/missing.pdf\n".encode(), capture_output=True)
+                self.assertEqual(done.returncode, 1, done.stdout)
+                self.assertEqual(done.stdout, b"")
+                if closed != "2>&-":
+                    self.assertRegex(done.stderr, rb"\Avantor-render: batch: cannot [^\n]+\n\Z")
+        # The batch itself takes nothing else.
+        done = run("batch", self.pdf, check=False)
+        self.assertEqual(done.returncode, 2)
+        self.assertIn("batch takes its command lines on standard input", done.stderr)
 
     def test_command_line_as_a_unix_tool(self):
         shown = run("--help")
@@ -523,9 +609,8 @@ class VantorRenderTest(unittest.TestCase):
             (["render", "--page", "21", "--output", "x.png", self.pdf], 1, "page 21 is not in the document"),
             (["render", "--output", unwritable, self.pdf], 1, "cannot be written"),
         ]
-        for args, status, message in rows:
+        for (args, status, message), done in zip(rows, run_all([args for args, _, _ in rows], check=False)):
             with self.subTest(args=args):
-                done = run(*args, check=False)
                 self.assertEqual(done.returncode, status, done.stderr)
                 self.assertEqual(done.stdout, "")
                 self.assertIn("vantor-render: ", done.stderr)

@@ -162,8 +162,11 @@ class Engine:
         """The engine as it started, for the next test of a program that lends it: every
         connection closed (the IPC ones, the other control ones), every state reset, the IPC
         port a new one, which a client of the test before never finds."""
+        # close() ends the listening socket at once. Its wait_closed() is not awaited: from
+        # Python 3.12 on it waits for every connection of the server to end, and one whose
+        # client stopped reading never ends while its answers wait to be written (before
+        # 3.12 it returned at once after close()).
         self.ipc.close()
-        await self.ipc.wait_closed()
         for connection in list(self.connections):
             connection.writer.close()
         for writer in self.controls - {asking}:

@@ -54,7 +54,14 @@ std::uint32_t Rgb565ToArgb(std::uint16_t rgb)
 }
 
 Bitmap::Bitmap() = default;
-Bitmap::~Bitmap() = default;
+Bitmap::~Bitmap() { Changed(); }
+
+void Bitmap::Changed()
+{
+    if (drawn_.load(std::memory_order_relaxed) != nullptr) {
+        BitmapDrawCache::Drop(*this);
+    }
+}
 
 result Bitmap::Construct(const Dimension& dim, BitmapPixelFormat pixelFormat)
 {
@@ -72,6 +79,7 @@ result Bitmap::ConstructFromArgb(int width, int height, const std::uint32_t* arg
     if (!ValidSize(width, height)) {
         return E_INVALID_ARG;
     }
+    Changed();
     width_ = width;
     height_ = height;
     format_ = pixelFormat;
@@ -186,6 +194,7 @@ void Bitmap::SetPixelArgb(int x, int y, std::uint32_t argb)
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
         return;
     }
+    Changed();
     std::size_t i = static_cast<std::size_t>(y) * width_ + x;
     if (format_ == BITMAP_PIXEL_FORMAT_RGB565) {
         rgb565_[i] = ArgbToRgb565(argb);
@@ -287,6 +296,7 @@ result Bitmap::SetScalingQuality(BitmapScalingQuality quality)
 
 result Bitmap::SetMaskingColor(const Color* color)
 {
+    Changed();
     masked_ = color != nullptr;
     mask_ = color ? (color->GetRGB32() | 0xFF000000u) : 0;
     return E_SUCCESS;
@@ -300,6 +310,9 @@ result Bitmap::Lock(BufferInfo& info, long)
     if (locked_) {
         return E_INVALID_STATE;
     }
+    // The holder writes the pixels until Unlock: nothing is kept to draw them meanwhile (a
+    // draw of a locked bitmap keeps nothing either).
+    Changed();
     locked_ = true;
     info.width = width_;
     info.height = height_;

@@ -57,7 +57,9 @@ void Surface::ReadArgbRow(int x, int y, int count, std::uint32_t* out) const
     std::fill(out + (end - x), out + count, 0u);
 }
 
-CairoSurfacePtr SurfaceOfBitmap(const Bitmap& bitmap)
+namespace {
+
+CairoSurfacePtr MadeSurfaceOfBitmap(const Bitmap& bitmap)
 {
     int width = bitmap.GetWidth(), height = bitmap.GetHeight();
     CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), &cairo_surface_destroy);
@@ -79,6 +81,45 @@ CairoSurfacePtr SurfaceOfBitmap(const Bitmap& bitmap)
     }
     cairo_surface_mark_dirty(surface.get());
     return surface;
+}
+
+}  // namespace
+
+cairo_surface_t* BitmapDrawCache::Take(const Bitmap& bitmap)
+{
+    // A surface is only dropped by a change of the bitmap, which its owner never makes while
+    // it draws it: the one loaded here lives until referenced.
+    auto* kept = static_cast<cairo_surface_t*>(bitmap.drawn_.load(std::memory_order_acquire));
+    return kept != nullptr ? cairo_surface_reference(kept) : nullptr;
+}
+
+void BitmapDrawCache::Keep(const Bitmap& bitmap, cairo_surface_t* surface)
+{
+    if (bitmap.locked_) {
+        return;
+    }
+    void* none = nullptr;
+    cairo_surface_reference(surface);
+    if (!bitmap.drawn_.compare_exchange_strong(none, surface, std::memory_order_acq_rel)) {
+        cairo_surface_destroy(surface);
+    }
+}
+
+void BitmapDrawCache::Drop(const Bitmap& bitmap)
+{
+    if (void* kept = bitmap.drawn_.exchange(nullptr, std::memory_order_acq_rel)) {
+        cairo_surface_destroy(static_cast<cairo_surface_t*>(kept));
+    }
+}
+
+CairoSurfacePtr SurfaceOfBitmap(const Bitmap& bitmap)
+{
+    if (cairo_surface_t* kept = BitmapDrawCache::Take(bitmap)) {
+        return CairoSurfacePtr(kept, &cairo_surface_destroy);
+    }
+    CairoSurfacePtr made = MadeSurfaceOfBitmap(bitmap);
+    BitmapDrawCache::Keep(bitmap, made.get());
+    return made;
 }
 
 }  // namespace Kwd::Graphics

@@ -35,8 +35,18 @@ struct Surface {
 };
 
 // A premultiplied cairo copy of a bitmap's pixels (its masking colour made transparent), to
-// draw it with.
+// draw it with: read from, never drawn into, since the bitmap keeps it for its next draw
+// until its pixels change (not while it is locked).
 using CairoSurfacePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 CairoSurfacePtr SurfaceOfBitmap(const Bitmap& bitmap);
+
+// The surface a bitmap keeps between draws.
+struct BitmapDrawCache {
+    // A reference to the kept surface; null when none is kept.
+    static cairo_surface_t* Take(const Bitmap& bitmap);
+    // Keeps a reference to `surface`, unless one was kept first or the bitmap is locked.
+    static void Keep(const Bitmap& bitmap, cairo_surface_t* surface);
+    static void Drop(const Bitmap& bitmap);
+};
 
 }  // namespace Kwd::Graphics

@@ -40,14 +40,17 @@ result ResolveMove(const Base::String& oldPath, const Base::String& newPath, Mov
     if (!IsFailed(r)) {
         r = OpenParentBeneath(move.from, move.fromFolder, move.fromName);
     }
-    return IsFailed(r) ? r : OpenParentBeneath(move.to, move.toFolder, move.toName);
+    if (!IsFailed(r)) {
+        r = OpenParentBeneath(move.to, move.toFolder, move.toName);
+    }
+    if (!IsFailed(r) && move.from.rootFolder == move.to.rootFolder) {
+        move.before = Host::Device::ReadUsedBytes(move.from.rootFolder, false);
+    }
+    return r;
 }
 
-bool MoveEnds::TargetExists()
+bool MoveEnds::TargetExists() const
 {
-    if (from.rootFolder == to.rootFolder) {
-        before = Host::Device::ReadUsedBytes(from.rootFolder, false);
-    }
     struct stat info {};
     return ::fstatat(toFolder.Get(), toName.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }

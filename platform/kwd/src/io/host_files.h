@@ -23,17 +23,19 @@ struct MoveEnds {
     std::string fromName;
     std::string toName;
 
-    // The root's count as it was before the target was looked for: a target made after that
-    // moves the change count, and the move then forgets the count it would keep.
+    // Within one root, the root's count as it was when the move was resolved, before its
+    // target is looked for: a target made after that moves the change count, and the move
+    // then forgets the count it would keep.
     Host::Device::UsedBytesReading before;
 
-    bool TargetExists();
+    bool TargetExists() const;
     // The source itself (a link as a link); false with errno set.
     bool StatSource(struct stat& info) const;
     result Rename() const;
 };
 
-// Resolves the two paths of a move for writing, the first failure answered.
+// Resolves the two paths of a move for writing, the first failure answered, and takes the
+// reading `before` of a move within one root.
 result ResolveMove(const Base::String& oldPath, const Base::String& newPath, MoveEnds& move);
 
 // The whole of the file the path means, links followed within its root.

@@ -22,19 +22,15 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 
 Kwd::Base::String GetMemSizeString(unsigned long bytes);
 
-bool AppendOpenTag(Kwd::Base::String& text, int depth, const Kwd::Base::String& tag);
-bool AppendCloseTag(Kwd::Base::String& text, int depth, const Kwd::Base::String& tag);
+// The lines of an XML document built whole in UTF-8 and written at once, each indented by
+// `depth` tabs.
+void AppendOpenTag(std::string& text, int depth, const char* tag);
+void AppendCloseTag(std::string& text, int depth, const char* tag);
 // The value is written with the XML special characters as entities.
-bool AppendTagData(Kwd::Base::String& text, int depth, const Kwd::Base::String& tag, const Kwd::Base::String& value);
+void AppendTagData(std::string& text, int depth, const char* tag, const std::string& value);
 // The value kept verbatim in CDATA sections, split where it holds "]]>". Control characters
 // that XML cannot carry (all below a space but tab, line feed and carriage return) are dropped
 // here and in AppendTagData.
-bool AppendTagCdata(Kwd::Base::String& text, int depth, const Kwd::Base::String& tag, const Kwd::Base::String& value);
-// The same lines added to UTF-8 text from UTF-8 values: a document built whole and written at
-// once needs no conversion of each line to the platform's strings and back.
-void AppendOpenTag(std::string& text, int depth, const char* tag);
-void AppendCloseTag(std::string& text, int depth, const char* tag);
-void AppendTagData(std::string& text, int depth, const char* tag, const std::string& value);
 void AppendTagCdata(std::string& text, int depth, const char* tag, const std::string& value);
 
 }  // namespace Util

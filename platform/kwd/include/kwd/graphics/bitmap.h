@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -100,7 +101,10 @@ public:
     void SetDrawnTexts(std::shared_ptr<const DrawnTexts> texts) { texts_ = std::move(texts); }
 
 private:
+    friend struct BitmapDrawCache;
     void Blend(int x, int y, std::uint32_t src);
+    // The pixels or the mask changed: what a canvas kept to draw them goes.
+    void Changed();
 
     int width_ = 0;
     int height_ = 0;
@@ -115,6 +119,10 @@ private:
     BitmapScalingQuality quality_ = BITMAP_SCALING_QUALITY_HIGH;
     std::vector<Stretch> stretchX_;
     std::vector<Stretch> stretchY_;
+    // What a canvas draws this bitmap from (a cairo surface, graphics/surface.cpp), made at
+    // its first draw and kept until the pixels or the mask change: most bitmaps (pictures,
+    // icons, backgrounds) are drawn again and again as they are.
+    mutable std::atomic<void*> drawn_{nullptr};
 };
 
 // Pixel conversions that every codec and the canvas share.
