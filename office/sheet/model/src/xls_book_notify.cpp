@@ -224,3 +224,50 @@ void xlsBook::modified(bool repaint)
         invalidate(0);
     }
 }
+
+void xlsBook::notifyInvalidateObjects(xlsSheet* sheet, bool a, bool b)
+{
+    if (m_ready) {
+        for (xlsBookListener* listener : m_listeners) {
+            listener->invalidateObjects(sheet, a, b);
+        }
+    }
+}
+
+void xlsBook::notifyInvalidateObject(xlsGRObject* object, bool a, bool b)
+{
+    if (m_ready) {
+        for (xlsBookListener* listener : m_listeners) {
+            listener->invalidateObject(object, a, b);
+        }
+    }
+}
+
+void xlsBook::notifyObjectValueChanged(xlsGRObject* object)
+{
+    if (m_ready) {
+        for (xlsBookListener* listener : m_listeners) {
+            listener->objectValueChanged(object);
+        }
+    }
+}
+
+void* xlsBook::getTextLayout(xlsWndDC* context)
+{
+    for (xlsBookListener* listener : m_listeners) {
+        if (void* layout = listener->createTextLayout(context)) {
+            return layout;
+        }
+    }
+    return nullptr;
+}
+
+void xlsBook::removeUndoFormulaContainer(xlsFormulaContainer* container)
+{
+    if (container == nullptr) {
+        m_undoContainers.clear();
+        return;
+    }
+    m_undoContainers.erase(std::remove(m_undoContainers.begin(), m_undoContainers.end(), container),
+                           m_undoContainers.end());
+}

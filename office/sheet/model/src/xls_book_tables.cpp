@@ -338,8 +338,11 @@ void xlsBook::setPrecisionAsDisplayed(bool on)
     invalidate(128);
 }
 
-// Twips and 1/256 of the default character width of 9 pixels at 96 dpi, to nearest.
-static int32_t ConvertColWidth(int32_t width, bool toTwips)
+namespace {
+
+// Twips and 1/256 of the default character width of 9 pixels at 96 dpi, to nearest: the
+// sheet view's sizer at its defaults.
+int32_t convertColWidth(int32_t width, bool toTwips)
 {
     const int64_t pixelTwips = 1440 / 96;
     const int64_t charWidth = 9;
@@ -348,6 +351,8 @@ static int32_t ConvertColWidth(int32_t width, bool toTwips)
     }
     return static_cast<int32_t>((width * 256 + charWidth * pixelTwips / 2) / (charWidth * pixelTwips));
 }
+
+}  // namespace
 
 void xlsBook::setColWidthInTwips(bool on)
 {
@@ -361,9 +366,9 @@ void xlsBook::setColWidthInTwips(bool on)
             continue;
         }
         xlsRCInfoList* cols = sheet->getColInfos();
-        EachRun(cols, [&](xlsRCInfoItem* run) { run->m_size = ConvertColWidth(run->m_size, on); });
-        cols->setHeaderSize(ConvertColWidth(cols->getHeaderSize(), on));
-        cols->setDefSize(ConvertColWidth(cols->getDefSize(), on), false);
+        EachRun(cols, [&](xlsRCInfoItem* run) { run->m_size = convertColWidth(run->m_size, on); });
+        cols->setHeaderSize(convertColWidth(cols->getHeaderSize(), on));
+        cols->setDefSize(convertColWidth(cols->getDefSize(), on), false);
         cols->update();
     }
     invalidate(128);

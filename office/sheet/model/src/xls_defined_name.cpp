@@ -7,12 +7,12 @@
 #include "sheetmodel/xls_copy_info.h"
 #include "sheetmodel/xls_region.h"
 
-namespace {
-
-const char* const kBuiltinTexts[xlsDefinedName::kBuiltinNames] = {
+const char* const xlsDefinedName::m_builtinNames[kBuiltinNames] = {
     "Consolidate_Area", "Auto_Open", "Auto_Close", "Extract",       "Database",        "Criteria",    "Print_Area",
     "Print_Titles",     "Recorder",  "Data_Form",  "Auto_Activate", "Auto_Deactivate", "Sheet_Title", "_FilterDatabase",
 };
+
+namespace {
 
 bool IsAsciiLetter(uint16_t u) { return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z'); }
 bool IsDigit(uint16_t u) { return u >= '0' && u <= '9'; }
@@ -54,7 +54,7 @@ xlsDefinedName::~xlsDefinedName() { delete m_formula; }
 
 BString xlsDefinedName::getBuiltinName(int code)
 {
-    return code >= 0 && code < kBuiltinNames ? BString(kBuiltinTexts[code]) : BString("UnsupportedBuiltinName");
+    return code >= 0 && code < kBuiltinNames ? BString(m_builtinNames[code]) : BString("UnsupportedBuiltinName");
 }
 
 int xlsDefinedName::BuiltinCode() const
@@ -70,7 +70,7 @@ void xlsDefinedName::setName(const BString& text)
     m_builtin = false;
     m_text = text;
     for (int code = 0; code < kBuiltinNames; ++code) {
-        if (text == kBuiltinTexts[code]) {
+        if (text == m_builtinNames[code]) {
             m_text = BString(BChar(static_cast<uint16_t>(code)));
             m_builtin = true;
             return;

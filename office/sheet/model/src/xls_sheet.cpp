@@ -26,8 +26,7 @@ xlsSheet::xlsSheet(xlsBook* book, int index, bool detached, bool twipAnchors)
       m_detached(detached),
       m_twipAnchors(twipAnchors)
 {
-    m_rowInfo->init(kLastRow, kDefaultRowHeight, kColHeaderHeight, true);
-    m_colInfo->init(kLastCol, kDefaultColWidth, kRowHeaderWidth, false);
+    initRCInfos();
     m_printInfo->init();
     invalidateSupBooks();
     invalidateOrder();
@@ -51,12 +50,17 @@ xlsSheet::~xlsSheet()
     }
 }
 
+void xlsSheet::initRCInfos()
+{
+    m_rowInfo->init(kLastRow, kDefaultRowHeight, kColHeaderHeight, true);
+    m_colInfo->init(kLastCol, kDefaultColWidth, kRowHeaderWidth, false);
+}
+
 void xlsSheet::DeleteRows() { xlsArray::clear(0, getSize()); }
 
 void xlsSheet::init(bool withCornerFormat)
 {
-    m_rowInfo->init(kLastRow, kDefaultRowHeight, kColHeaderHeight, true);
-    m_colInfo->init(kLastCol, kDefaultColWidth, kRowHeaderWidth, false);
+    initRCInfos();
     m_visibility = 0;
     m_protected = false;
     m_verifier = 0;
@@ -87,8 +91,7 @@ void xlsSheet::clear(bool alsoName)
     m_cornerText = BString();
     DeleteRows();
     setSize(0, true);
-    m_rowInfo->init(kLastRow, kDefaultRowHeight, kColHeaderHeight, true);
-    m_colInfo->init(kLastCol, kDefaultColWidth, kRowHeaderWidth, false);
+    initRCInfos();
     m_viewInfo->clear();
     m_rowNames->clear(0, m_rowNames->getSize());
     m_rowNames->setSize(0, true);

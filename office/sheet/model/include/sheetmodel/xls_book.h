@@ -12,6 +12,9 @@
 #include "sheetmodel/xls_ssformat.h"
 
 class xlsBookListener;
+class xlsFormulaContainer;
+class xlsGRObject;
+class xlsWndDC;
 class xlsBookViewInfo;
 class xlsCell;
 class xlsDefinedName;
@@ -183,6 +186,14 @@ public:
     void notifyStartRecalc();
     void notifyEndRecalc(bool flag);
     void notifyRefreshNameBox();
+    void notifyInvalidateObjects(xlsSheet* sheet, bool a, bool b);
+    void notifyInvalidateObject(xlsGRObject* object, bool a, bool b);
+    void notifyObjectValueChanged(xlsGRObject* object);
+    // The first text layout a listener makes, whether the book is ready or not.
+    void* getTextLayout(xlsWndDC* context);
+    void addUndoFormulaContainer(xlsFormulaContainer* container) { m_undoContainers.push_back(container); }
+    // Every occurrence, or all of them for null.
+    void removeUndoFormulaContainer(xlsFormulaContainer* container);
     void notifyModified(int flags, int parts, int sheet1, int row1, int col1, int sheet2, int row2, int col2);
     int16_t notifyValidationFailed(xlsSheet* sheet, int row, int col, int16_t style, xlsCharBuffer& title,
                                    xlsCharBuffer& text);
@@ -298,6 +309,7 @@ private:
     xlsFills* m_fills = nullptr;
     xlsBorders* m_borders = nullptr;
     std::vector<xlsImageStruct*> m_images;
+    std::vector<xlsFormulaContainer*> m_undoContainers;
     bool m_visibleLoaded = false;
     bool m_hiddenLoaded = false;
 };

@@ -64,6 +64,8 @@ public:
     uint8_t m_shortcut = 0;
 
 private:
+    static const char* const m_builtinNames[kBuiltinNames];
+
     // The built-in number of the text's first character (0 for one above U+00FF).
     int BuiltinCode() const;
 

@@ -46,6 +46,8 @@ public:
 
     void init(bool withCornerFormat);
     void copySheetInfo(const xlsSheet* source, xlsCopyInfo* info);
+    // Both run lists back to one default run each.
+    void initRCInfos();
 
     // Rows and cells; every position outside the sheet reads as nothing and writes nothing.
     xlsCell* getCell(int row, int col) const;
