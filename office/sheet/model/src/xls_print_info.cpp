@@ -83,65 +83,15 @@ void xlsPrintInfo::clear()
 void xlsPrintInfo::init()
 {
     clear();
-    m_printGridLines = true;
-    m_printRowHeadings = false;
-    m_printColHeadings = false;
-    m_centreHorizontally = false;
-    m_centreVertically = false;
-    m_leftToRight = false;
-    m_landscape = false;
-    m_noPrinterSettings = true;
-    m_blackAndWhite = false;
-    m_fitToPage = false;
-    m_automaticFirstPage = true;
+    static_cast<xlsPrintSettings&>(*this) = xlsPrintSettings();
     m_paperSize = xlsLocalInfo::getLocalInfo()->isMetric() ? 9 : 1;
-    m_scale = 100;
-    m_firstPage = 1;
-    m_fitWidth = 1;
-    m_fitHeight = 1;
-    m_resolution[0] = m_resolution[1] = 0;
-    m_copies = 1;
-    m_header = "&A";
-    m_footer = "Page &P";
-    m_leftMargin = m_rightMargin = 0.75;
-    m_topMargin = m_bottomMargin = 1.0;
-    m_headerMargin = m_footerMargin = 0.5;
 }
 
+// The settings and texts; the breaks stay (the sheet's copy takes them apart).
 void xlsPrintInfo::copy(const xlsPrintInfo* other)
 {
     clear();
-    m_printGridLines = other->m_printGridLines;
-    m_printRowHeadings = other->m_printRowHeadings;
-    m_printColHeadings = other->m_printColHeadings;
-    m_centreHorizontally = other->m_centreHorizontally;
-    m_centreVertically = other->m_centreVertically;
-    m_leftToRight = other->m_leftToRight;
-    m_landscape = other->m_landscape;
-    m_noPrinterSettings = other->m_noPrinterSettings;
-    m_blackAndWhite = other->m_blackAndWhite;
-    m_fitToPage = other->m_fitToPage;
-    m_automaticFirstPage = other->m_automaticFirstPage;
-    m_paperSize = other->m_paperSize;
-    m_scale = other->m_scale;
-    m_firstPage = other->m_firstPage;
-    m_fitWidth = other->m_fitWidth;
-    m_fitHeight = other->m_fitHeight;
-    m_resolution[0] = other->m_resolution[0];
-    m_resolution[1] = other->m_resolution[1];
-    m_copies = other->m_copies;
-    m_header = other->m_header;
-    m_footer = other->m_footer;
-    m_leftMargin = other->m_leftMargin;
-    m_rightMargin = other->m_rightMargin;
-    m_topMargin = other->m_topMargin;
-    m_bottomMargin = other->m_bottomMargin;
-    m_headerMargin = other->m_headerMargin;
-    m_footerMargin = other->m_footerMargin;
-    m_reserved[0] = other->m_reserved[0];
-    m_reserved[1] = other->m_reserved[1];
-    m_paperWidth = other->m_paperWidth;
-    m_paperHeight = other->m_paperHeight;
+    static_cast<xlsPrintSettings&>(*this) = *other;
 }
 
 void xlsPrintInfo::getPaperSize(int code, int32_t* width, int32_t* height)

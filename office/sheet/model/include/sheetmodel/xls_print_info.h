@@ -40,7 +40,41 @@ private:
     xlsPrintInfo* m_owner;
 };
 
-class xlsPrintInfo : public xlsBaseObj, public xlsSizerInfo {
+// Every setting of a page setup, at the value `init` gives it (the paper size follows the
+// locale there).
+struct xlsPrintSettings {
+    bool m_printGridLines = true;
+    bool m_printRowHeadings = false;
+    bool m_printColHeadings = false;
+    bool m_centreHorizontally = false;
+    bool m_centreVertically = false;
+    bool m_leftToRight = false;
+    bool m_landscape = false;
+    bool m_noPrinterSettings = true;
+    bool m_blackAndWhite = false;
+    bool m_fitToPage = false;
+    bool m_automaticFirstPage = true;
+    int16_t m_paperSize = 1;
+    int16_t m_scale = 100;
+    int32_t m_firstPage = 1;
+    int32_t m_fitWidth = 1;
+    int32_t m_fitHeight = 1;
+    int16_t m_resolution[2] = {};
+    int32_t m_copies = 1;
+    BString m_header = "&A";
+    BString m_footer = "Page &P";
+    double m_leftMargin = 0.75;
+    double m_rightMargin = 0.75;
+    double m_topMargin = 1.0;
+    double m_bottomMargin = 1.0;
+    double m_headerMargin = 0.5;
+    double m_footerMargin = 0.5;
+    int32_t m_reserved[2] = {-1, -1};
+    int32_t m_paperWidth = -1;
+    int32_t m_paperHeight = -1;
+};
+
+class xlsPrintInfo : public xlsBaseObj, public xlsSizerInfo, public xlsPrintSettings {
 public:
     explicit xlsPrintInfo(xlsSheet* sheet);
     xlsPrintInfo(const xlsPrintInfo&) = delete;
@@ -63,36 +97,6 @@ public:
     void modified() { modified(false); }
     xlsPageBreaks* getRowBreaks() const { return m_rowBreaks; }
     xlsPageBreaks* getColBreaks() const { return m_colBreaks; }
-
-    bool m_printGridLines = true;
-    bool m_printRowHeadings = false;
-    bool m_printColHeadings = false;
-    bool m_centreHorizontally = false;
-    bool m_centreVertically = false;
-    bool m_leftToRight = false;
-    bool m_landscape = false;
-    bool m_noPrinterSettings = true;
-    bool m_blackAndWhite = false;
-    bool m_fitToPage = false;
-    bool m_automaticFirstPage = true;
-    int16_t m_paperSize = 1;
-    int16_t m_scale = 100;
-    int32_t m_firstPage = 1;
-    int32_t m_fitWidth = 1;
-    int32_t m_fitHeight = 1;
-    int16_t m_resolution[2] = {};
-    int32_t m_copies = 1;
-    BString m_header;
-    BString m_footer;
-    double m_leftMargin = 0.75;
-    double m_rightMargin = 0.75;
-    double m_topMargin = 1.0;
-    double m_bottomMargin = 1.0;
-    double m_headerMargin = 0.5;
-    double m_footerMargin = 0.5;
-    int32_t m_reserved[2] = {-1, -1};
-    int32_t m_paperWidth = -1;
-    int32_t m_paperHeight = -1;
 
 private:
     xlsPageBreaks* m_rowBreaks;
