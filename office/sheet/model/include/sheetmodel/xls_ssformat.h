@@ -7,6 +7,7 @@
 #include "sheetmodel/xls_index_array.h"
 
 class xlsBook;
+class xlsWndDC;
 
 class xlsBorder : public xlsIndexObj {
 public:
@@ -43,6 +44,16 @@ public:
     static bool isMediumStyle(int style);
     static bool isThickStyle(int style);
 
+    // Coordinates in device pixels; the sides that join the corners of double, medium and
+    // thick lines so that neighbouring borders meet.
+    void draw(xlsWndDC* dc, int left, int top, int right, int bottom, bool drawLeft, bool drawRight) const;
+    // With thinOnly every line is drawn thin.
+    void draw(xlsWndDC* dc, int left, int top, int right, int bottom, bool drawLeft, bool drawRight, bool thinOnly);
+    void drawMerge(xlsWndDC* dc, int left, int top, int right, int bottom, bool leftAllowed, bool rightAllowed,
+                   bool drawLeft, bool drawTop, bool drawRight, bool drawBottom) const;
+    // Selects the pen of a border style; its width in device pixels.
+    static int setPenByStyle(xlsWndDC* dc, int style, int colour);
+
     int getLeftStyle() const { return m_leftStyle; }
     int getTopStyle() const { return m_topStyle; }
     int getRightStyle() const { return m_rightStyle; }
@@ -61,6 +72,14 @@ public:
     bool isTopThick() const { return m_topThick; }
 
 private:
+    void DrawSides(xlsWndDC* dc, int left, int top, int right, int bottom, bool drawTop, bool drawLeft, bool drawRight,
+                   bool drawBottom) const;
+    static void drawHorizontal(xlsWndDC* dc, bool top, int y, int x1, int x2, int style, int colour, int leftStyle,
+                               int rightStyle);
+    static void drawVertical(xlsWndDC* dc, bool left, int x, int y1, int y2, int style, int colour, int topStyle,
+                             int bottomStyle);
+    static void drawDiagonal(xlsWndDC* dc, bool down, int left, int top, int right, int bottom, int style, int colour);
+
     uint16_t m_bottomColour = 0;
     uint8_t m_bottomStyle = 0;
     uint16_t m_leftColour = 0;
