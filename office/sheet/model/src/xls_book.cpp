@@ -30,6 +30,16 @@ const uint8_t kDefaultFontStyles[5] = {0, 2, 1, 3, 2};
 
 const int kParseOptions = 768;
 
+// Stores the object in a slot the table has, or destroys it when the table could not grow.
+void StoreOrDelete(xlsArray* table, int index, xlsObj* object)
+{
+    if (index < table->getSize()) {
+        table->setObject(index, object);
+    } else {
+        delete object;
+    }
+}
+
 }  // namespace
 
 xlsSSCopyInfo* xlsBook::m_nullCopyInfo = nullptr;
@@ -222,7 +232,7 @@ void xlsBook::onNewBook()
         }
         format->setFillIndex(AppendFill(0, 1, 0));
         format->setBorderIndex(AppendBorder(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
-        m_formats->setObject(i, format);
+        StoreOrDelete(m_formats, i, format);
     }
     BString face("Times New Roman");
     m_fonts->growSize(kDefaultFonts);
@@ -231,7 +241,7 @@ void xlsBook::onNewBook()
             int style = kDefaultFontStyles[std::min(j, 4)];
             auto* font = new xlsFont;
             font->setFont(j == kMissingFont ? 140 : 200, face, (style & 2) != 0, (style & 1) != 0);
-            m_fonts->setObject(j, font);
+            StoreOrDelete(m_fonts, j, font);
         }
     }
     ReplaceBuiltInFormats();
@@ -244,7 +254,7 @@ void xlsBook::onNewBook()
         }
     }
     if (m_validationRules->getSize() == 0) {
-        m_validationRules->add(new xlsValidationRule);
+        AddOrDelete(m_validationRules, new xlsValidationRule);
     }
     m_ready = true;
     gc(false, true);
@@ -273,8 +283,8 @@ void xlsBook::ReplaceBuiltInFormats()
         made->parse(nullptr, &code, nullptr, kParseOptions);
         xlsIndexObj* old = m_valueFormats->getMember(j);
         if (old == nullptr) {
-            m_valueFormats->setObject(j, made);
             made->setNewIndexToUnused();
+            StoreOrDelete(m_valueFormats, j, made);
         } else if (old->equals(made)) {
             delete made;
         } else if (old->isNewIndexUnused()) {
@@ -282,8 +292,13 @@ void xlsBook::ReplaceBuiltInFormats()
             delete old;
             made->setNewIndexToUnused();
         } else {
+            int end = m_valueFormats->add(old);
+            if (end < 0) {
+                delete made;  // the table cannot grow: the file's format stays where it is
+                continue;
+            }
             m_valueFormats->setObject(j, made);
-            made->setNewIndex(m_valueFormats->add(old));
+            made->setNewIndex(end);
             moved = true;
         }
     }

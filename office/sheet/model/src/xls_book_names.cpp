@@ -64,7 +64,9 @@ int xlsBook::setDefinedName(int row, int col, const BString& text, const BString
         }
         name = new xlsDefinedName(this);
         name->setName(text);
-        m_names->add(name);
+        if (AddOrDelete(m_names, name) < 0) {
+            return 0;
+        }
     }
     name->setFormula(this, row, col, formula, options);
     invalidateSupBooks();
@@ -117,7 +119,9 @@ void xlsBook::setPrintArea(int sheet, const BString& reference)
         name = new xlsDefinedName(this);
         name->setName(text);
         name->setSheetNumber(sheet + 1);
-        m_names->add(name);
+        if (AddOrDelete(m_names, name) < 0) {
+            return;
+        }
     }
     name->setFormula(this, 0, 0, reference, 1);
     notifyRefreshNameBox();

@@ -351,6 +351,9 @@ bool xlsBook::copy(const xlsBook* source)
         Delete(count, getSheetCount() - count);
     }
     xlsModel::setSize(count, true);
+    if (getSheetCount() != count) {
+        return false;
+    }
     for (int i = 0; i < count; ++i) {
         xlsSheet* from = source->getSheet(i);
         if (from == nullptr) {
@@ -361,6 +364,9 @@ bool xlsBook::copy(const xlsBook* source)
             xlsArray::setObject(i, newSheet(i));
         }
         xlsSheet* sheet = getSheet(i);
+        if (sheet == nullptr) {
+            return false;
+        }
         sheet->setDetached(m_detached);
         xlsSSCopyInfo pair(sheet, from);
         sheet->copy(from, &pair);
@@ -390,7 +396,9 @@ bool xlsBook::transactStart()
 {
     auto* snapshot = new xlsBook(getGroup(), true);
     snapshot->init();
-    if (!snapshot->copy(this)) {
+    // A copy cut short by the heap is no snapshot: a rollback to it would lose data.
+    xlsSSCopyInfo info(snapshot, this);
+    if (!snapshot->copy(this) || !snapshot->equals(this, &info)) {
         delete snapshot;
         return false;
     }
@@ -402,8 +410,8 @@ bool xlsBook::transactStart()
 
 void xlsBook::transactRollback()
 {
-    if (m_snapshot != nullptr) {
-        copy(m_snapshot);
+    // A rollback the heap cut short keeps the snapshot for another try.
+    if (m_snapshot != nullptr && copy(m_snapshot)) {
         transactDelete();
     }
 }

@@ -45,14 +45,36 @@ xlsFont* xlsBook::getFont(const xlsSSFormat* format) const
     return format != nullptr ? getFont(format->getFontIndex()) : nullptr;
 }
 
+int xlsBook::AddOrDelete(xlsArray* table, xlsObj* object)
+{
+    int index = table->add(object);
+    if (index < 0) {
+        delete object;
+    }
+    return index;
+}
+
 int xlsBook::appendFont(xlsFont* font)
 {
     if (m_fonts->getSize() == kMissingFont) {
         m_fonts->setSize(kMissingFont + 2, false);
+        if (m_fonts->getSize() != kMissingFont + 2) {
+            delete font;
+            return -1;
+        }
         m_fonts->setObject(kMissingFont + 1, font);
         return kMissingFont + 1;
     }
-    return m_fonts->add(font);
+    return AddOrDelete(m_fonts, font);
+}
+
+int xlsBook::newFormat(xlsSSFormat* format)
+{
+    int index = m_formats->makeNewIndex(format, true);
+    if (index < 0) {
+        delete format;
+    }
+    return index;
 }
 
 int xlsBook::makeNewFont(xlsFont* font, bool deleteDuplicate)
@@ -149,7 +171,7 @@ void xlsBook::clearFormatHit2s()
 
 int xlsBook::AppendFill(int pattern, int foreground, int background)
 {
-    return m_fills->add(new xlsFill(pattern, foreground, background));
+    return AddOrDelete(m_fills, new xlsFill(pattern, foreground, background));
 }
 
 int xlsBook::AppendBorder(int leftStyle, int topStyle, int rightStyle, int bottomStyle, int diagonalStyle,
@@ -159,7 +181,7 @@ int xlsBook::AppendBorder(int leftStyle, int topStyle, int rightStyle, int botto
     auto* border = new xlsBorder;
     border->set(leftStyle, topStyle, rightStyle, bottomStyle, diagonalStyle, leftColour, topColour, rightColour,
                 bottomColour, diagonalColour, diagonalFlags);
-    return m_borders->add(border);
+    return AddOrDelete(m_borders, border);
 }
 
 xlsPalette* xlsBook::getPalette()

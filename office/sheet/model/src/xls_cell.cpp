@@ -125,6 +125,9 @@ void xlsRow::copy(const xlsObj* source, xlsCopyInfo* info)
     }
     clear(other->getSize(), getSize());
     setSize(other->getSize(), false);
+    if (getSize() != other->getSize()) {
+        return;
+    }
     for (int col = 0; col < other->getSize(); ++col) {
         const xlsCell* from = other->getCell(col);
         xlsCell* mine = getCell(col);

@@ -274,3 +274,32 @@ TEST_F(Workbook, GroupClassObjectsAndParsers)
 }
 
 }  // namespace
+
+namespace {
+
+// Every heap request of a new book's set-up refused in turn: every fill, border and corner
+// format the book refers to exists, and nothing is left behind.
+TEST_F(Workbook, ANewBookUnderAShortHeapLeaksNothing)
+{
+    std::unique_ptr<xlsBook> book;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] { book = std::make_unique<xlsBook>(); };
+    sweep.operation = [&] { book->init(true); };
+    sweep.check = [&] {
+        for (int i = 0; i < book->getFormatCount(); ++i) {
+            if (const xlsSSFormat* xf = book->getFormat(i)) {
+                ASSERT_TRUE(xf->getFillIndex() == -1 || book->getFill(xf->getFillIndex()) != nullptr) << i;
+                ASSERT_TRUE(xf->getBorderIndex() == -1 || book->getBorder(xf->getBorderIndex()) != nullptr) << i;
+            }
+        }
+        ASSERT_LE(book->getSheetCount(), 1);
+        if (const xlsSheet* sheet = book->getSheet(0)) {
+            int corner = sheet->getCornerFormat(0);
+            ASSERT_TRUE(corner == -1 || book->getFormat(corner) != nullptr) << corner;
+        }
+    };
+    sweep.release = [&] { book.reset(); };
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+}
+
+}  // namespace

@@ -216,3 +216,51 @@ TEST_F(SheetList, ASnapshotStaysOutOfTheEnginesBookkeeping)
 }
 
 }  // namespace
+
+namespace {
+
+// Every heap request of an insert refused in turn: the book gets all the sheets or none,
+// each at its place, and nothing is left behind.
+TEST_F(SheetList, AnInsertUnderAShortHeapIsWholeOrNone)
+{
+    std::unique_ptr<xlsBook> book;
+    int result = 0;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] { book = NewBook(2); };
+    sweep.operation = [&] { result = book->insertSheets(1, 3); };
+    sweep.check = [&] {
+        ASSERT_TRUE(book->getSheetCount() == 2 || (result == 1 && book->getSheetCount() == 5))
+            << book->getSheetCount() << " sheets after " << result;
+        for (int i = 0; i < book->getSheetCount(); ++i) {
+            ASSERT_NE(book->getSheet(i), nullptr) << i;
+            ASSERT_EQ(book->getSheet(i)->getIndex(), i);
+        }
+    };
+    sweep.release = [&] { book.reset(); };
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+}
+
+// A snapshot pushed under a short heap equals its book; one that cannot be made is none.
+TEST_F(SheetList, ASnapshotUnderAShortHeapIsWholeOrNone)
+{
+    std::unique_ptr<xlsBook> book;
+    bool pushed = false;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        book = NewBook(1);
+        Fill(*book);
+    };
+    sweep.operation = [&] { pushed = book->transactStart(); };
+    sweep.check = [&] {
+        if (!pushed) {
+            ASSERT_EQ(book->getSnapshot(), nullptr);
+            return;
+        }
+        xlsSSCopyInfo info(book->getSnapshot(), book.get());
+        ASSERT_TRUE(book->getSnapshot()->equals(book.get(), &info));
+    };
+    sweep.release = [&] { book.reset(); };
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+}
+
+}  // namespace

@@ -96,7 +96,9 @@ public:
     int getFormatCount() const { return m_formats->getSize(); }
     xlsSSFormat* getFormat(int index) const { return m_formats->getFormat(index); }
     xlsSSFormat* getFormat(const xlsCell* cell) const;
-    int newFormat(xlsSSFormat* format) { return m_formats->makeNewIndex(format, true); }
+    // The index of an equal XF (the one given destroyed) or of the one given, stored; -1,
+    // the XF destroyed, when the table cannot grow.
+    int newFormat(xlsSSFormat* format);
     int getValueFormatCount() const { return m_valueFormats->getSize(); }
     xlsValueFormat* getValueFormat(int index) const;
     xlsValueFormat* getValueFormat(const xlsSSFormat* format) const;
@@ -112,12 +114,12 @@ public:
     int getFillCount() const { return m_fills->getSize(); }
     xlsFill* getFill(int index) const { return static_cast<xlsFill*>(m_fills->getMember(index)); }
     int AppendFill(int pattern, int foreground, int background);
-    int newFillFormat(xlsFill* fill) { return m_fills->add(fill); }
+    int newFillFormat(xlsFill* fill) { return AddOrDelete(m_fills, fill); }
     int getBorderCount() const { return m_borders->getSize(); }
     xlsBorder* getBorder(int index) const { return static_cast<xlsBorder*>(m_borders->getMember(index)); }
     int AppendBorder(int leftStyle, int topStyle, int rightStyle, int bottomStyle, int diagonalStyle, int leftColour,
                      int topColour, int rightColour, int bottomColour, int diagonalColour, int diagonalFlags);
-    int newBorderFormat(xlsBorder* border) { return m_borders->add(border); }
+    int newBorderFormat(xlsBorder* border) { return AddOrDelete(m_borders, border); }
     xlsPalette* getPalette();
     void setPaletteEntry(int index, int red, int green, int blue);
     int AddImage(xlsImageStruct* image);
@@ -247,14 +249,15 @@ public:
     void invalidateSheets(int flags);
 
     // Copies and snapshots.
-    // False, the book unchanged, when the source holds more sheets than a book may.
+    // False when the source holds more sheets than a book may (the book unchanged) or the
+    // heap cut the copy short.
     bool copy(const xlsBook* source);
     using xlsArray::copy;
     // The sheet array never grows past the cap, whichever operation asks.
     void setSize(int n, bool exact) override;
     void setSize(int n, bool exact, bool keep) override;
     xlsSSCopyInfo* prepareForCopy(xlsSheet* destination, xlsSheet* source);
-    // Whether a snapshot could be pushed: it needs room for the book's sheets.
+    // Whether a snapshot was pushed: none is when the copy could not be made whole.
     bool transactStart();
     void transactRollback();
     void transactDelete();
@@ -264,6 +267,8 @@ public:
     using xlsObj::equals;
 
 private:
+    // Appends the object, or destroys it when the table cannot grow; its index or -1.
+    static int AddOrDelete(xlsArray* table, xlsObj* object);
     void DestroyTables();
     void MakeTables();
     void ReplaceBuiltInFormats();
