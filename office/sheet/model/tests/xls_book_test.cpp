@@ -198,21 +198,25 @@ TEST_F(Workbook, CompactionRemapsEveryReferenceToAnXf)
     sheet->initCell(7, 9)->setFormat(made[7]);
     sheet->setRowInfo(10, 12, true, true, -1, made[5], 0, false, false);
     sheet->setColInfo(3, 3, true, -1, made[6], 0, false, false);
-    auto attributes = [&](int xf) {
-        const xlsSSFormat* f = book->getFormat(xf);
-        return std::make_tuple(f->getFontIndex(), f->getValueFormatIndex(), f->getHorizontalAlignment(),
-                               f->getVerticalAlignment());
+    // Each reference's XF as it is before, compared field by field (all but the parent
+    // index, which compaction renumbers) with the XF the reference holds after.
+    auto references = [&] {
+        return std::vector<int>{sheet->getCell(0, 0)->getFormat(), sheet->getCell(5, 2)->getFormat(),
+                                sheet->getCell(7, 9)->getFormat(), sheet->getRowInfo(11)->m_xf,
+                                sheet->getColInfo(3)->m_xf,        sheet->getCornerFormat(0)};
     };
-    auto before = std::make_tuple(attributes(made[1]), attributes(made[4]), attributes(made[7]), attributes(made[5]),
-                                  attributes(made[6]));
+    std::vector<std::unique_ptr<xlsObj>> before;
+    for (int xf : references()) {
+        before.emplace_back(book->getFormat(xf)->clone(nullptr));
+    }
     int countBefore = book->getFormatCount();
     book->gc(true, false);
     EXPECT_LT(book->getFormatCount(), countBefore);
-    auto after =
-        std::make_tuple(attributes(sheet->getCell(0, 0)->getFormat()), attributes(sheet->getCell(5, 2)->getFormat()),
-                        attributes(sheet->getCell(7, 9)->getFormat()), attributes(sheet->getRowInfo(11)->m_xf),
-                        attributes(sheet->getColInfo(3)->m_xf));
-    EXPECT_EQ(before, after);
+    std::vector<int> after = references();
+    for (size_t i = 0; i < after.size(); ++i) {
+        ASSERT_NE(book->getFormat(after[i]), nullptr) << i;
+        EXPECT_EQ(book->getFormat(after[i])->compare(before[i].get()), 0) << "reference " << i;
+    }
     EXPECT_EQ(book->getFormat(sheet->getCornerFormat(0))->getFontIndex(), 4);
 }
 
