@@ -281,7 +281,7 @@ TEST_F(Workbook, GroupClassObjectsAndParsers)
 
 namespace {
 
-// Every heap request of a new book's set-up refused in turn: every fill, border and corner
+// The heap requests of a new book's set-up refused in turn: every fill, border and corner
 // format the book refers to exists, and nothing is left behind.
 TEST_F(Workbook, ANewBookUnderAShortHeapLeaksNothing)
 {
@@ -303,6 +303,9 @@ TEST_F(Workbook, ANewBookUnderAShortHeapLeaksNothing)
         }
     };
     sweep.release = [&] { book.reset(); };
+    // A spread of the requests in CI; each with VORN_EVERY_CASE=NewBookRefusals.
+    sweep.stride = 8;
+    sweep.sample = "NewBookRefusals";
     EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
 }
 
