@@ -144,11 +144,7 @@ void xlsBook::removeBookListener(xlsBookListener* listener)
 
 void xlsBook::notifyStartRecalc()
 {
-    if (m_ready) {
-        for (xlsBookListener* listener : m_listeners) {
-            listener->startRecalc();
-        }
-    }
+    Notify([&](xlsBookListener* listener) { listener->startRecalc(); });
 }
 
 void xlsBook::notifyEndRecalc(bool flag)
@@ -156,29 +152,18 @@ void xlsBook::notifyEndRecalc(bool flag)
     if (!flag) {
         recalcObjects();
     }
-    if (m_ready) {
-        for (xlsBookListener* listener : m_listeners) {
-            listener->endRecalc(flag);
-        }
-    }
+    Notify([&](xlsBookListener* listener) { listener->endRecalc(flag); });
 }
 
 void xlsBook::notifyRefreshNameBox()
 {
-    if (m_ready) {
-        for (xlsBookListener* listener : m_listeners) {
-            listener->refreshNameBox();
-        }
-    }
+    Notify([&](xlsBookListener* listener) { listener->refreshNameBox(); });
 }
 
 void xlsBook::notifyModified(int flags, int parts, int sheet1, int row1, int col1, int sheet2, int row2, int col2)
 {
-    if (m_ready) {
-        for (xlsBookListener* listener : m_listeners) {
-            listener->modified(flags, parts, sheet1, row1, col1, sheet2, row2, col2);
-        }
-    }
+    Notify(
+        [&](xlsBookListener* listener) { listener->modified(flags, parts, sheet1, row1, col1, sheet2, row2, col2); });
 }
 
 int16_t xlsBook::notifyValidationFailed(xlsSheet* sheet, int row, int col, int16_t style, xlsCharBuffer& title,
@@ -227,29 +212,17 @@ void xlsBook::modified(bool repaint)
 
 void xlsBook::notifyInvalidateObjects(xlsSheet* sheet, bool a, bool b)
 {
-    if (m_ready) {
-        for (xlsBookListener* listener : m_listeners) {
-            listener->invalidateObjects(sheet, a, b);
-        }
-    }
+    Notify([&](xlsBookListener* listener) { listener->invalidateObjects(sheet, a, b); });
 }
 
 void xlsBook::notifyInvalidateObject(xlsGRObject* object, bool a, bool b)
 {
-    if (m_ready) {
-        for (xlsBookListener* listener : m_listeners) {
-            listener->invalidateObject(object, a, b);
-        }
-    }
+    Notify([&](xlsBookListener* listener) { listener->invalidateObject(object, a, b); });
 }
 
 void xlsBook::notifyObjectValueChanged(xlsGRObject* object)
 {
-    if (m_ready) {
-        for (xlsBookListener* listener : m_listeners) {
-            listener->objectValueChanged(object);
-        }
-    }
+    Notify([&](xlsBookListener* listener) { listener->objectValueChanged(object); });
 }
 
 void* xlsBook::getTextLayout(xlsWndDC* context)

@@ -267,6 +267,16 @@ public:
     using xlsObj::equals;
 
 private:
+    // Listeners hear of a book only while it is ready, in registration order.
+    template <class Call>
+    void Notify(Call call)
+    {
+        if (m_ready) {
+            for (xlsBookListener* listener : m_listeners) {
+                call(listener);
+            }
+        }
+    }
     // Appends the object, or destroys it when the table cannot grow; its index or -1.
     static int AddOrDelete(xlsArray* table, xlsObj* object);
     void DestroyTables();
