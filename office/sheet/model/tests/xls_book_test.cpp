@@ -310,3 +310,46 @@ TEST_F(Workbook, ANewBookUnderAShortHeapLeaksNothing)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Workbook, TheBooksOwnName)
+{
+    auto book = NewBook();
+    book->setName(BString("/docs/Budget.xls"));
+    EXPECT_EQ(Utf8(book->getRealName()), "Budget.xls");
+    const struct {
+        const char* parsed;
+        bool withPath;
+        bool matches;
+    } kCases[] = {
+        {"budget.XLS", false, true},
+        {"C:\\other\\Budget.xls", false, true},
+        {"C:\\other\\Budget.xls", true, false},
+        {"/docs/BUDGET.xls", true, true},
+        {"Budget", false, false},
+    };
+    for (const auto& c : kCases) {
+        xlsStringParser* parser = book->getGroup()->getStringParser();
+        parser->set(BString(c.parsed));
+        EXPECT_EQ(book->matchName(parser, c.withPath), c.matches) << c.parsed;
+        EXPECT_EQ(parser->getPos(), 0);
+        book->getGroup()->release(parser);
+    }
+}
+
+// Column widths follow the unit: 1/256 of the default character width and back.
+TEST_F(Workbook, ColumnWidthsFollowTheirUnit)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    sheet->setColWidth(2, 2, 2160, false);
+    book->setColWidthInTwips(false);
+    EXPECT_EQ(sheet->getDefaultColWidth(), 2048);
+    EXPECT_EQ(sheet->getColWidth(2), 4096);
+    book->setColWidthInTwips(true);
+    EXPECT_EQ(sheet->getDefaultColWidth(), 1080);
+    EXPECT_EQ(sheet->getColWidth(2), 2160);
+}
+
+}  // namespace
