@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 #include "base_fixture.h"
 #include "book_fixture.h"
@@ -261,6 +262,32 @@ TEST_F(SheetList, ASnapshotUnderAShortHeapIsWholeOrNone)
     };
     sweep.release = [&] { book.reset(); };
     EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Moving a block over a hidden sheet keeps every sheet, each index at its position.
+TEST_F(SheetList, AMoveAcrossHiddenSheetsKeepsEverySheet)
+{
+    for (int destination : {0, 2, 3}) {
+        auto book = NewBook(5);
+        book->getSheet(1)->setVisibility(1);
+        book->getSheet(3)->setVisibility(2);
+        std::set<const xlsSheet*> before;
+        for (int i = 0; i < 5; ++i) {
+            before.insert(book->getSheet(i));
+        }
+        int start = destination == 0 ? 2 : 0;
+        EXPECT_EQ(book->moveSheets(start, 2, destination, nullptr), 1) << destination;
+        std::set<const xlsSheet*> after;
+        for (int i = 0; i < 5; ++i) {
+            after.insert(book->getSheet(i));
+            EXPECT_EQ(book->getSheet(i)->getIndex(), i) << destination;
+        }
+        EXPECT_EQ(before, after) << destination;
+    }
 }
 
 }  // namespace
