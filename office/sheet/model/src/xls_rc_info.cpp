@@ -336,39 +336,35 @@ xlsRCInfoItem xlsRCInfoList::DefaultRun() const
 void xlsRCInfoList::copyInfo(int32_t dstFirst, int32_t dstCount, int32_t srcFirst, int32_t srcCount,
                              xlsRCInfoList* source, xlsCopyInfo* info)
 {
-    int32_t dstLast = dstFirst + dstCount - 1;
-    if (source == nullptr || dstCount < 1 || srcCount < 1 || !Clamp(&dstFirst, &dstLast)) {
+    // Bounds in 64 bits: callers pass raw counts, and a destination index outside the list
+    // is dropped without shifting which source index the others receive.
+    int64_t dstEnd = int64_t{dstFirst} + dstCount - 1;
+    int64_t first = std::max<int64_t>(dstFirst, 0);
+    int64_t last = std::min<int64_t>(dstEnd, m_lastIndex);
+    if (source == nullptr || dstCount < 1 || srcCount < 1 || first > last) {
         return;
     }
-    dstCount = dstLast - dstFirst + 1;
     xlsRCInfoList* temporary = nullptr;
-    if (source == this && dstFirst <= srcFirst + srcCount - 1 && srcFirst <= dstLast) {
+    if (source == this && first <= int64_t{srcFirst} + srcCount - 1 && srcFirst <= last) {
         temporary = static_cast<xlsRCInfoList*>(clone(nullptr));
         source = temporary;
     }
-    int32_t chunk = srcCount > 1 && srcCount < dstCount ? srcCount : dstCount;
-    for (int32_t start = dstFirst; start <= dstLast; start += chunk) {
-        int32_t end = std::min(start + chunk - 1, dstLast);
-        int32_t s = srcFirst;
-        for (int32_t d = start; d <= end;) {
-            int32_t pieceEnd = std::min(end, getInfo(d)->m_last);
-            bool inside = s >= 0 && s <= source->m_lastIndex;
-            const xlsRCInfoItem* from = inside ? source->getInfo(s) : nullptr;
-            if (srcCount > 1 && from != nullptr) {
-                pieceEnd = std::min(pieceEnd, d + (from->m_last - s));
-            }
-            if (from != nullptr) {
-                xlsRCInfoItem piece(from, info);
-                Apply(d, pieceEnd, piece, false);
-            } else {
-                xlsRCInfoItem piece(0, m_defaultSize, false);
-                Apply(d, pieceEnd, piece, false);
-            }
-            if (srcCount > 1) {
-                s += pieceEnd - d + 1;
-            }
-            d = pieceEnd + 1;
+    int64_t chunk = srcCount > 1 && srcCount < dstCount ? srcCount : dstCount;
+    for (int64_t d = first; d <= last;) {
+        int64_t inChunk = (d - dstFirst) % chunk;
+        int64_t s = srcCount > 1 ? srcFirst + inChunk : srcFirst;
+        int64_t pieceEnd =
+            std::min<int64_t>({last, d + (chunk - inChunk) - 1, getInfo(static_cast<int32_t>(d))->m_last});
+        bool inside = s >= 0 && s <= source->m_lastIndex;
+        const xlsRCInfoItem* from = inside ? source->getInfo(static_cast<int32_t>(s)) : nullptr;
+        if (srcCount > 1) {
+            // The piece also ends where the source run, or the stretch before the source's
+            // first index, ends.
+            pieceEnd = std::min(pieceEnd, d + (from != nullptr ? from->m_last - s : s < 0 ? -s - 1 : pieceEnd));
         }
+        xlsRCInfoItem piece = from != nullptr ? xlsRCInfoItem(from, info) : xlsRCInfoItem(0, m_defaultSize, false);
+        Apply(static_cast<int32_t>(d), static_cast<int32_t>(pieceEnd), piece, false);
+        d = pieceEnd + 1;
     }
     delete temporary;
 }
@@ -378,20 +374,24 @@ void xlsRCInfoList::move(int32_t to, int32_t from, int32_t count)
     if (count < 1) {
         return;
     }
-    int32_t destinationEnd = std::min(to + count - 1, m_lastIndex);
-    int32_t fromEnd = from + count - 1;
-    copyInfo(to, destinationEnd - to + 1, from, count, this, nullptr);
-    int32_t first = from;
-    int32_t last = fromEnd;
+    int64_t destinationEnd = std::min<int64_t>(int64_t{to} + count - 1, m_lastIndex);
+    int64_t fromEnd = int64_t{from} + count - 1;
+    if (destinationEnd >= to) {
+        int64_t copied = std::min<int64_t>(destinationEnd - to + 1, INT32_MAX);
+        copyInfo(to, static_cast<int32_t>(copied), from, count, this, nullptr);
+    }
+    int64_t first = from;
+    int64_t last = fromEnd;
     if (to > from && to <= fromEnd) {
-        last = to - 1;
+        last = int64_t{to} - 1;
     } else if (to < from && destinationEnd >= from) {
         first = destinationEnd + 1;
     }
-    last = std::min(last, m_lastIndex);
-    if (Clamp(&first, &last)) {
+    first = std::max<int64_t>(first, 0);
+    last = std::min<int64_t>(last, m_lastIndex);
+    if (first <= last) {
         xlsRCInfoItem vacated = DefaultRun();
-        Apply(first, last, vacated, false);
+        Apply(static_cast<int32_t>(first), static_cast<int32_t>(last), vacated, false);
     }
 }
 

@@ -228,3 +228,75 @@ TEST_F(RunList, RandomEditsAgreeWithAPerIndexArray)
 }
 
 }  // namespace
+
+// Shifts and copies whose intervals reach past either end of the full row list, checked
+// index by index against the plain array: a destination index outside the list is dropped,
+// a source index outside it gives a default run, and no count overflows.
+TEST_F(RunList, ShiftsAndCopiesPastTheEndsAgreeWithAPerIndexArray)
+{
+    struct Case {
+        const char* what;
+        bool move;
+        int32_t to, from, count;
+    };
+    const Case cases[] = {
+        {"move onto the last rows", true, kLastRow - 2, 10, 6},
+        {"move from the last rows", true, 3, kLastRow - 2, 6},
+        {"move the last rows up by one", true, kLastRow - 4, kLastRow - 3, 4},
+        {"move a huge count", true, 5, 2, INT32_MAX},
+        {"move to a huge index", true, INT32_MAX - 1, 0, 4},
+        {"move to a negative index", true, -3, 10, 6},
+        {"copy to a negative start", false, -3, 10, 6},
+        {"copy from a negative start", false, 20, -3, 6},
+        {"copy a huge destination count", false, kLastRow - 3, 10, INT32_MAX},
+        {"copy past the last row", false, 40, kLastRow - 1, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        xlsRCInfoList list;
+        list.init(kLastRow, 300, 500, false);
+        std::vector<int32_t> sizes(static_cast<size_t>(kLastRow) + 1, 300);
+        auto setOne = [&](int32_t i, int32_t size) {
+            list.setSize(i, i, size, false, false);
+            sizes[i] = size;
+        };
+        for (int32_t i = 0; i < 30; ++i) {
+            setOne(i, 400 + i);
+            setOne(kLastRow - i, 700 + i);
+        }
+        std::vector<int32_t> before = sizes;
+        auto sizeAt = [&](int64_t i) { return i >= 0 && i <= kLastRow ? before[i] : 300; };
+        int64_t count = c.move ? c.count : std::min<int64_t>(c.count, 6);
+        int64_t dstCount = c.move ? c.count : c.count;
+        for (int64_t k = 0; k < dstCount; ++k) {
+            int64_t d = int64_t{c.to} + k;
+            if (d > kLastRow) {
+                break;
+            }
+            if (d >= 0) {
+                sizes[d] = sizeAt(int64_t{c.from} + (c.move ? k : k % count));
+            }
+        }
+        if (c.move) {
+            int64_t fromEnd = int64_t{c.from} + c.count - 1;
+            int64_t toEnd = int64_t{c.to} + c.count - 1;
+            for (int64_t i = std::max<int64_t>(c.from, 0); i <= std::min<int64_t>(fromEnd, kLastRow); ++i) {
+                if (i < c.to || i > toEnd) {
+                    sizes[i] = 300;
+                }
+            }
+            list.move(c.to, c.from, c.count);
+        } else {
+            xlsRCInfoList source;
+            source.copy(&list, nullptr);
+            list.copyInfo(c.to, c.count, c.from, static_cast<int32_t>(count), &source, nullptr);
+        }
+        ExpectSound(list);
+        for (int32_t i : {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                          20, 21, 22, 23, 24, 25, 26, 29, 30, 40, 41, 42, 43, 44, 45, 46}) {
+            for (int32_t index : {i, kLastRow - i}) {
+                EXPECT_EQ(list.getSize(index), sizes[index]) << "index " << index;
+            }
+        }
+    }
+}
