@@ -35,8 +35,21 @@ bool CrossOverlaps(const Spans& a, const Spans& b)
     return a.crossFirst <= b.crossLast && b.crossFirst <= a.crossLast;
 }
 
+int32_t LastIndex(bool rows) { return rows ? xlsSheet::kLastRow : xlsSheet::kLastCol; }
+
+// Cells pushed past the sheet's last row (column) are gone: a span that went with them
+// goes, one that reaches past the end is cut there.
+bool KeepOnSheet(Spans& s, bool rows)
+{
+    if (s.first > LastIndex(rows)) {
+        return false;
+    }
+    s.last = std::min(s.last, LastIndex(rows));
+    return true;
+}
+
 // The new place of a merged range after a shift along one axis; false when it goes.
-bool ShiftMerged(Spans& m, const Spans& block, int32_t delta, bool insert)
+bool ShiftMerged(Spans& m, const Spans& block, int32_t delta, bool insert, bool rows)
 {
     if (!CrossOverlaps(m, block)) {
         return true;
@@ -48,7 +61,7 @@ bool ShiftMerged(Spans& m, const Spans& block, int32_t delta, bool insert)
         } else if (m.last >= block.first) {
             m.last += delta;
         }
-        return true;
+        return KeepOnSheet(m, rows);
     }
     int32_t gone1 = block.first + delta;
     int32_t gone2 = block.first - 1;
@@ -182,7 +195,7 @@ void xlsSheet::moveMergedCell(int firstRow, int firstCol, int lastRow, int lastC
                 continue;
             }
             Spans spans = Along(*merged, rows);
-            keep = ShiftMerged(spans, Along(block, rows), delta, insert);
+            keep = ShiftMerged(spans, Along(block, rows), delta, insert, rows);
             if (keep) {
                 Store(*merged, spans, rows);
             }
@@ -280,6 +293,7 @@ void xlsSheet::moveHyperLink(const xlsTRange& moved, int rowDelta, int colDelta,
         Spans s = Along(shared, rows);
         if (l.crossFirst == s.crossFirst && l.crossLast == s.crossLast) {
             l.last += delta;
+            KeepOnSheet(l, rows);
             Store(link->getRange(), l, rows);
         }
     };
@@ -291,6 +305,12 @@ void xlsSheet::moveHyperLink(const xlsTRange& moved, int rowDelta, int colDelta,
         xlsTRange& r = link->getRange();
         if (block.contains(r)) {
             r.set(r.getRow1() + rowDelta, r.getCol1() + colDelta, r.getRow2() + rowDelta, r.getCol2() + colDelta);
+            Spans l = Along(r, rows);
+            if (!KeepOnSheet(l, rows)) {
+                DeleteLinkAt(i);
+                continue;
+            }
+            Store(r, l, rows);
         } else if (r.IsIntersect(block)) {
             stretch(link);
         } else if (!insert) {

@@ -124,6 +124,36 @@ TEST_F(MergedCells, RangesFollowInsertedAndDeletedRows)
     EXPECT_NE(sheet->getMergedCells(6, 4), nullptr);
 }
 
+// Rows pushed past the last row leave the sheet: a merged range that goes with them is
+// dropped, one that reaches past the end is cut at the last row.
+TEST_F(MergedCells, AnInsertKeepsRangesOnTheSheet)
+{
+    constexpr int kLast = xlsSheet::kLastRow;
+    struct Case {
+        const char* what;
+        int row1, row2;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"the last two rows", kLast - 1, kLast, ""},
+        {"pushed partly off", kLast - 3, kLast - 1, "1048574-1048575;"},
+        {"growing at its end", 3, kLast, "3-1048575;"},
+        {"ending just before the end", kLast - 4, kLast - 2, "1048573-1048575;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto book = NewBook();
+        xlsSheet* sheet = book->getSheet(0);
+        sheet->addMergeCell(new xlsMergedCells(c.row1, 1, c.row2, 2));
+        sheet->sortMergedCells();
+        sheet->moveMergedCell(5, 0, kLast, xlsSheet::kLastCol, 2, 0, true, true, false);
+        EXPECT_EQ(RangesOf(*sheet), c.after);
+        for (int i = 0; i < sheet->getMergeCellSize(); ++i) {
+            EXPECT_LE(sheet->getMergedCells(i)->getRow2(), kLast);
+        }
+    }
+}
+
 TEST_F(MergedCells, TilingAndWidening)
 {
     auto book = NewBook();
@@ -192,6 +222,25 @@ TEST_F(HyperLinks, LinksFollowInsertedAndDeletedRows)
     LinkOn(deleting, 3, 1, 7, 1);
     deleting->moveHyperLink(xlsTRange(7, 0, xlsSheet::kLastRow, xlsSheet::kLastCol), -2, 0, false);
     EXPECT_EQ(LinksOf(*deleting), "B7;B4:B6;");
+}
+
+// The same for links: a link pushed past the last row goes, one reaching past it is cut.
+TEST_F(HyperLinks, AnInsertKeepsLinksOnTheSheet)
+{
+    constexpr int kLast = xlsSheet::kLastRow;
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    LinkOn(sheet, kLast, 1, kLast, 1);
+    LinkOn(sheet, kLast - 2, 1, kLast - 1, 1);
+    LinkOn(sheet, 3, 1, kLast, 1);
+    sheet->moveHyperLink(xlsTRange(5, 0, kLast, xlsSheet::kLastCol), 2, 0, true);
+    EXPECT_EQ(LinksOf(*sheet), "B1048576;B4:B1048576;");
+    auto other = NewBook();
+    xlsSheet* columns = other->getSheet(0);
+    LinkOn(columns, 1, xlsSheet::kLastCol, 1, xlsSheet::kLastCol);
+    LinkOn(columns, 2, 4, 2, xlsSheet::kLastCol);
+    columns->moveHyperLink(xlsTRange(0, 3, kLast, xlsSheet::kLastCol), 0, 1, true);
+    EXPECT_EQ(LinksOf(*columns), "F3:XFD3;");
 }
 
 TEST_F(HyperLinks, RemovingSplitsAndLookups)
