@@ -213,9 +213,11 @@ void xlsBook::prepareForMove(int& start, int& count, int& destination)
             ++j;
             continue;
         }
+        // The visible sheet now at j joins the block; the hidden ones it passed follow it and
+        // are looked past again from j + 1.
         move2(j, next, 1);
         ++taken;
-        j = next + 1;
+        ++j;
     }
 }
 

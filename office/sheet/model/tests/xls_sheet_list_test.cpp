@@ -2,6 +2,9 @@
 // follow their sheets, and snapshots that equal their book and stay detached.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -227,7 +230,10 @@ TEST_F(SheetList, AnInsertUnderAShortHeapIsWholeOrNone)
     std::unique_ptr<xlsBook> book;
     int result = 0;
     base_testing::FailureSweep sweep;
-    sweep.prepare = [&] { book = NewBook(2); };
+    sweep.prepare = [&] {
+        book = NewBook(2);
+        result = 0;
+    };
     sweep.operation = [&] { result = book->insertSheets(1, 3); };
     sweep.check = [&] {
         ASSERT_TRUE(book->getSheetCount() == 2 || (result == 1 && book->getSheetCount() == 5))
@@ -250,6 +256,7 @@ TEST_F(SheetList, ASnapshotUnderAShortHeapIsWholeOrNone)
     sweep.prepare = [&] {
         book = NewBook(1);
         Fill(*book);
+        pushed = false;
     };
     sweep.operation = [&] { pushed = book->transactStart(); };
     sweep.check = [&] {
@@ -287,6 +294,40 @@ TEST_F(SheetList, AMoveAcrossHiddenSheetsKeepsEverySheet)
             EXPECT_EQ(book->getSheet(i)->getIndex(), i) << destination;
         }
         EXPECT_EQ(before, after) << destination;
+    }
+}
+
+// The sheets of a moved block are the first `count` visible ones from its start; hidden
+// sheets stay out of it. Layouts name sheets by letter, lower case for hidden ones.
+TEST_F(SheetList, AMovedBlockGathersVisibleSheets)
+{
+    struct Case {
+        const char* layout;
+        int start, count, destination;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"XAhBCD", 1, 3, 0, "ABCXhD"},
+        {"XAhB", 1, 2, 0, "ABXh"},
+        {"XAhiBC", 1, 3, 0, "ABCXhi"},
+        // Towards the end the hidden sheet is left in front and the next visible one joins.
+        {"AhBCD", 0, 2, 2, "hCABD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        int n = static_cast<int>(std::strlen(c.layout));
+        auto book = NewBook(n);
+        std::map<const xlsSheet*, char> letters;
+        for (int i = 0; i < n; ++i) {
+            letters[book->getSheet(i)] = c.layout[i];
+            book->getSheet(i)->setVisibility(std::islower(c.layout[i]) ? 1 : 0);
+        }
+        ASSERT_EQ(book->moveSheets(c.start, c.count, c.destination, nullptr), 1);
+        std::string after;
+        for (int i = 0; i < n; ++i) {
+            after += letters[book->getSheet(i)];
+        }
+        EXPECT_EQ(after, c.after);
     }
 }
 
