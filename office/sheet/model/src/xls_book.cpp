@@ -59,8 +59,6 @@ xlsBook::~xlsBook()
     for (xlsImageStruct* image : m_images) {
         delete image;
     }
-    delete m_fills;
-    delete m_borders;
     for (xlsSheetInfo* info : m_sheetInfo) {
         delete info;
     }
@@ -92,6 +90,8 @@ void xlsBook::MakeTables()
     m_valueFormats = new xlsIndexArray;
     m_validationRules = new xlsIndexArray;
     m_names = new xlsIndexArray;
+    m_fills = new xlsFills;
+    m_borders = new xlsBorders;
 }
 
 void xlsBook::DestroyTables()
@@ -101,11 +101,15 @@ void xlsBook::DestroyTables()
     delete m_valueFormats;
     delete m_validationRules;
     delete m_names;
+    delete m_fills;
+    delete m_borders;
     m_fonts = nullptr;
     m_formats = nullptr;
     m_valueFormats = nullptr;
     m_validationRules = nullptr;
     m_names = nullptr;
+    m_fills = nullptr;
+    m_borders = nullptr;
 }
 
 void xlsBook::setDef(xlsGroup* group, bool detached, bool largeGrid)
@@ -114,8 +118,6 @@ void xlsBook::setDef(xlsGroup* group, bool detached, bool largeGrid)
     m_name = "Workbook";
     m_viewInfo = new xlsBookViewInfo(this, nullptr);
     MakeTables();
-    m_fills = new xlsFills;
-    m_borders = new xlsBorders;
     m_detached = detached;
     m_largeGrid = largeGrid;
     joinGroup(group);

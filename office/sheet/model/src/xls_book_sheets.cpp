@@ -340,9 +340,7 @@ bool xlsBook::copy(const xlsBook* source)
     m_formats = CloneTable(source->m_formats, getNullCopyInfo());
     m_names = CloneTable(source->m_names, &books);
     m_validationRules = CloneTable(source->m_validationRules, &books);
-    delete m_fills;
     m_fills = CloneTable(source->m_fills, getNullCopyInfo());
-    delete m_borders;
     m_borders = CloneTable(source->m_borders, getNullCopyInfo());
     for (xlsIndexArray* table : {source->m_names, source->m_fonts, source->m_valueFormats, source->m_validationRules,
                                  static_cast<xlsIndexArray*>(source->m_formats)}) {

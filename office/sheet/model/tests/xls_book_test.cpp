@@ -30,40 +30,52 @@ std::string CodeOf(const xlsValueFormat* format)
     return Utf8(text.toString());
 }
 
+// The same tables whether the book is new or was set up once before (its old fills and
+// borders do not stay in front of the new ones).
 TEST_F(Workbook, ANewBookHoldsTheDefaultTables)
 {
-    auto book = NewBook();
-    EXPECT_EQ(book->getSheetCount(), 1);
-    EXPECT_EQ(book->getFontCount(), 6);
-    ASSERT_NE(book->getFont(4), nullptr);
-    EXPECT_EQ(book->getFont(4)->m_height, 140);
-    EXPECT_TRUE(book->getFont(4)->m_bold);
-    EXPECT_EQ(book->getFont(0)->m_height, 200);
-    EXPECT_EQ(Utf8(book->getFont(0)->getName()), "Times New Roman");
-    EXPECT_TRUE(book->getFont(3)->m_bold && book->getFont(3)->m_italic);
-    // 21 built-in XFs and the corner format of the one sheet.
-    EXPECT_EQ(book->getFormatCount(), 22);
-    EXPECT_EQ(book->getFillCount(), 21);
-    EXPECT_EQ(book->getBorderCount(), 21);
-    EXPECT_EQ(book->getValueFormatCount(), 64);
-    EXPECT_EQ(book->getValidationRuleCount(), 1);
-    EXPECT_EQ(book->getFormat(16)->getValueFormatIndex(), 43);
-    EXPECT_EQ(book->getFormat(20)->getValueFormatIndex(), 9);
-    EXPECT_FALSE(book->getFormat(15)->isStyle());
-    EXPECT_EQ(book->getFormat(15)->getParent(), 0);
-    EXPECT_TRUE(book->getFormat(0)->isStyle());
-    EXPECT_FALSE(book->getFormat(0)->isNumberUsed());
-    EXPECT_EQ(book->getFormat(1)->getFontIndex(), 1);
-    EXPECT_EQ(book->getFormat(3)->getFontIndex(), 2);
-    EXPECT_NE(book->getFormat(3)->getFillIndex(), book->getFormat(4)->getFillIndex());
-    xlsSheet* sheet = book->getSheet(0);
-    EXPECT_EQ(sheet->initCell(0, 0)->getFormat(), 15);
-    EXPECT_EQ(sheet->getDefaultRowHeight(), 300);
-    EXPECT_EQ(sheet->getDefaultColWidth(), 1080);
-    EXPECT_EQ(book->getViewInfo()->getSelectedSheetCount(), 1);
-    EXPECT_TRUE(book->getViewInfo()->isSheetSelected(0));
-    EXPECT_TRUE(book->isReady());
-    EXPECT_EQ(Utf8(book->getName()), "Workbook");
+    for (int setUps : {1, 2}) {
+        SCOPED_TRACE(setUps);
+        auto book = NewBook();
+        if (setUps == 2) {
+            book->init(true);
+        }
+        EXPECT_EQ(book->getSheetCount(), 1);
+        EXPECT_EQ(book->getFontCount(), 6);
+        ASSERT_NE(book->getFont(4), nullptr);
+        EXPECT_EQ(book->getFont(4)->m_height, 140);
+        EXPECT_TRUE(book->getFont(4)->m_bold);
+        EXPECT_EQ(book->getFont(0)->m_height, 200);
+        EXPECT_EQ(Utf8(book->getFont(0)->getName()), "Times New Roman");
+        EXPECT_TRUE(book->getFont(3)->m_bold && book->getFont(3)->m_italic);
+        // 21 built-in XFs and the corner format of the one sheet.
+        EXPECT_EQ(book->getFormatCount(), 22);
+        EXPECT_EQ(book->getFillCount(), 21);
+        EXPECT_EQ(book->getBorderCount(), 21);
+        for (int i = 0; i < 21; ++i) {
+            EXPECT_EQ(book->getFormat(i)->getFillIndex(), i);
+            EXPECT_EQ(book->getFormat(i)->getBorderIndex(), i);
+        }
+        EXPECT_EQ(book->getValueFormatCount(), 64);
+        EXPECT_EQ(book->getValidationRuleCount(), 1);
+        EXPECT_EQ(book->getFormat(16)->getValueFormatIndex(), 43);
+        EXPECT_EQ(book->getFormat(20)->getValueFormatIndex(), 9);
+        EXPECT_FALSE(book->getFormat(15)->isStyle());
+        EXPECT_EQ(book->getFormat(15)->getParent(), 0);
+        EXPECT_TRUE(book->getFormat(0)->isStyle());
+        EXPECT_FALSE(book->getFormat(0)->isNumberUsed());
+        EXPECT_EQ(book->getFormat(1)->getFontIndex(), 1);
+        EXPECT_EQ(book->getFormat(3)->getFontIndex(), 2);
+        EXPECT_NE(book->getFormat(3)->getFillIndex(), book->getFormat(4)->getFillIndex());
+        xlsSheet* sheet = book->getSheet(0);
+        EXPECT_EQ(sheet->initCell(0, 0)->getFormat(), 15);
+        EXPECT_EQ(sheet->getDefaultRowHeight(), 300);
+        EXPECT_EQ(sheet->getDefaultColWidth(), 1080);
+        EXPECT_EQ(book->getViewInfo()->getSelectedSheetCount(), 1);
+        EXPECT_TRUE(book->getViewInfo()->isSheetSelected(0));
+        EXPECT_TRUE(book->isReady());
+        EXPECT_EQ(Utf8(book->getName()), "Workbook");
+    }
 }
 
 TEST_F(Workbook, FontFourIsNeverHandedOut)
