@@ -37,6 +37,23 @@ bool SameTable(const xlsIndexArray* a, const xlsIndexArray* b, xlsCopyInfo* info
     return true;
 }
 
+// A book without a palette shows the standard colours.
+bool SamePalette(const xlsPalette* a, const xlsPalette* b)
+{
+    if (a == nullptr || b == nullptr) {
+        return (a == nullptr || a->isStandardPalette()) && (b == nullptr || b->isStandardPalette());
+    }
+    if (a->getCount() != b->getCount()) {
+        return false;
+    }
+    for (int i = 0; i < a->getCount(); ++i) {
+        if (a->getRGB(i) != b->getRGB(i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void xlsBook::setSize(int n, bool exact) { setSize(n, exact, false); }
@@ -330,8 +347,11 @@ bool xlsBook::copy(const xlsBook* source)
     m_iterationLimit = source->m_iterationLimit;
     m_maxChange = source->m_maxChange;
     m_colWidthInTwips = source->m_colWidthInTwips;
+    // A source without a palette shows the standard colours.
     if (source->m_palette != nullptr) {
         getPalette()->copy(*source->m_palette);
+    } else if (m_palette != nullptr) {
+        m_palette->setDefaultRGBs();
     }
     xlsSSCopyInfo books(this, const_cast<xlsBook*>(source));
     DestroyTables();
@@ -447,7 +467,8 @@ bool xlsBook::equals(const xlsObj* object, xlsCopyInfo* info) const
         m_recalcBeforeSave != other->m_recalcBeforeSave || m_iteration != other->m_iteration ||
         m_iterationLimit != other->m_iterationLimit || m_maxChange != other->m_maxChange ||
         m_colWidthInTwips != other->m_colWidthInTwips || m_1904 != other->m_1904 || m_name != other->m_name ||
-        getSheetCount() != other->getSheetCount()) {
+        getSheetCount() != other->getSheetCount() || !SamePalette(m_palette, other->m_palette) ||
+        !m_viewInfo->sameSettings(*other->m_viewInfo)) {
         return false;
     }
     if (!SameTable(m_fonts, other->m_fonts, nullptr) || !SameTable(m_formats, other->m_formats, nullptr) ||

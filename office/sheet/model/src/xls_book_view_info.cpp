@@ -120,6 +120,8 @@ void xlsBookViewInfo::copy(const xlsBookViewInfo* other)
     m_listener = listener;
 }
 
+bool xlsBookViewInfo::sameSettings(const xlsBookViewInfo& other) const { return Settings() == other.Settings(); }
+
 void xlsBookViewInfo::modified()
 {
     if (m_listener != nullptr) {

@@ -1,4 +1,7 @@
 // Whether two sheets hold the same: what a whole-book copy must keep.
+#include <algorithm>
+#include <iterator>
+
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_defined_name.h"
 #include "sheetmodel/xls_hyperlink.h"
@@ -73,7 +76,8 @@ bool xlsSheet::equals(const xlsObj* object, xlsCopyInfo*) const
 {
     const auto* other = dynamic_cast<const xlsSheet*>(object);
     if (other == nullptr || m_name != other->m_name || m_visibility != other->m_visibility ||
-        m_protected != other->m_protected || m_verifier != other->m_verifier || m_cornerText != other->m_cornerText) {
+        m_protected != other->m_protected || m_verifier != other->m_verifier || m_cornerText != other->m_cornerText ||
+        !std::equal(std::begin(m_cornerFormats), std::end(m_cornerFormats), std::begin(other->m_cornerFormats))) {
         return false;
     }
     int rows = getSize() > other->getSize() ? getSize() : other->getSize();
@@ -91,7 +95,7 @@ bool xlsSheet::equals(const xlsObj* object, xlsCopyInfo*) const
     }
     if (!SameRuns(m_rowInfo, other->m_rowInfo) || !SameRuns(m_colInfo, other->m_colInfo) ||
         !SameNames(m_rowNames, other->m_rowNames) || !SameNames(m_colNames, other->m_colNames) ||
-        !SamePrint(m_printInfo, other->m_printInfo) || m_viewInfo->getScale() != other->m_viewInfo->getScale() ||
+        !SamePrint(m_printInfo, other->m_printInfo) || !m_viewInfo->sameSettings(*other->m_viewInfo) ||
         m_merged.getSize() != other->m_merged.getSize() || m_links.size() != other->m_links.size()) {
         return false;
     }

@@ -19,6 +19,7 @@
 #include "sheetmodel/xls_print_info.h"
 #include "sheetmodel/xls_rc_info.h"
 #include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_sheet_view_info.h"
 
 namespace {
 
@@ -179,6 +180,12 @@ TEST_F(SheetList, ASnapshotEqualsItsBookAndRollsBack)
         {"a sheet name", [](xlsBook& b) { b.getSheet(0)->setName(BString("Renamed")); }},
         {"a sheet", [](xlsBook& b) { b.insertSheets(0, 1); }},
         {"a name", [](xlsBook& b) { b.setDefinedName(0, 0, BString("Other"), BString("1"), 0); }},
+        {"a palette colour", [](xlsBook& b) { b.setPaletteEntry(10, 1, 2, 3); }},
+        {"the current sheet", [](xlsBook& b) { b.getViewInfo()->setCurrentSheet(1); }},
+        {"a corner format", [](xlsBook& b) { b.getSheet(1)->setCornerFormat(0, 3); }},
+        {"the grid lines", [](xlsBook& b) { b.getSheet(1)->getViewInfo()->setShowGridLines(false); }},
+        {"a column width", [](xlsBook& b) { b.getSheet(1)->setColWidth(2, 2, 3000, false); }},
+        {"a fill", [](xlsBook& b) { b.AppendFill(1, 2, 3); }},
     };
     for (const auto& c : kChanges) {
         c.change(*book);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 #include "ebase/brect.h"
@@ -40,11 +41,19 @@ public:
     void shrinkSheetsSelected(int n);
     void fixupSelectedSheets();
     void copy(const xlsBookViewInfo* other);
+    // Every setting equal (the book and the listener take no part).
+    bool sameSettings(const xlsBookViewInfo& other) const;
     void modified();
     void _modified();
     void setListener(xlsBookListener* listener) { m_listener = listener; }
 
 private:
+    auto Settings() const
+    {
+        return std::tie(m_hidden, m_scrollToLast, m_showEditBar, m_showEditBarCellRef, m_border, m_currentSheet,
+                        m_firstVisibleTab, m_selectedTabCount, m_tabRatio, m_selected, m_showTabs);
+    }
+
     bool m_hidden = false;
     bool m_scrollToLast = false;
     bool m_showEditBar = true;

@@ -27,6 +27,12 @@ public:
 
     void init();
     void copy(const xlsSheetViewInfo* other);
+    // Every setting that `copy` takes equal (the selection takes no part).
+    bool sameSettings(const xlsSheetViewInfo& other) const
+    {
+        return m_s == other.m_s && m_rightToLeft == other.m_rightToLeft &&
+               m_showOutlineSymbols == other.m_showOutlineSymbols && m_defaultGridColour == other.m_defaultGridColour;
+    }
     using xlsObj::copy;
     void modified();
     xlsSelection* getSelection() const { return m_selection; }
@@ -122,6 +128,7 @@ private:
         int32_t m_minRow = 0;
         int16_t m_scale = 100;
         int32_t m_topRow = 0;
+        bool operator==(const Settings&) const = default;
     };
 
     // Stores the value and tells the listener; nothing when it is unchanged.
