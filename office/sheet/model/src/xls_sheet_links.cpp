@@ -292,8 +292,14 @@ void xlsSheet::moveHyperLink(const xlsTRange& moved, int rowDelta, int colDelta,
         Spans l = Along(link->getRange(), rows);
         Spans s = Along(shared, rows);
         if (l.crossFirst == s.crossFirst && l.crossLast == s.crossLast) {
-            l.last += delta;
-            KeepOnSheet(l, rows);
+            // A deletion takes from a link only the rows (columns) it covers; the part below
+            // moves up like any cell.
+            if (delta < 0) {
+                ShiftMerged(l, b, delta, false, rows);
+            } else {
+                l.last += delta;
+                KeepOnSheet(l, rows);
+            }
             Store(link->getRange(), l, rows);
         }
     };

@@ -224,6 +224,28 @@ TEST_F(HyperLinks, LinksFollowInsertedAndDeletedRows)
     EXPECT_EQ(LinksOf(*deleting), "B7;B4:B6;");
 }
 
+// A link that covers only some of the deleted rows loses just those; its rows below them
+// move up with their cells.
+TEST_F(HyperLinks, ADeletionTakesOnlyTheRowsALinkCovers)
+{
+    struct Case {
+        int row1, row2;
+        const char* after;
+    };
+    const Case cases[] = {
+        {3, 5, "B4:B5;"}, {6, 8, "B6:B7;"}, {5, 8, "B6:B7;"}, {3, 7, "B4:B6;"}, {4, 6, "B5;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row1);
+        auto book = NewBook();
+        xlsSheet* sheet = book->getSheet(0);
+        LinkOn(sheet, c.row1, 1, c.row2, 1);
+        // Rows of index 5 and 6 go; those from 7 on move up by two.
+        sheet->moveHyperLink(xlsTRange(7, 0, xlsSheet::kLastRow, xlsSheet::kLastCol), -2, 0, false);
+        EXPECT_EQ(LinksOf(*sheet), c.after);
+    }
+}
+
 // The same for links: a link pushed past the last row goes, one reaching past it is cut.
 TEST_F(HyperLinks, AnInsertKeepsLinksOnTheSheet)
 {
