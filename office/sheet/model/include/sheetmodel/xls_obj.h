@@ -76,11 +76,22 @@ public:
     const char* className() const override { return "xlsBaseObj"; }
 };
 
-// What clone and copy are told about the sheets or books a copy goes between. Nothing in
-// the value layer reads it yet; it is passed through unchanged.
+class xlsBook;
+class xlsSheet;
+
+// What clone and copy are told about the sheets or books a copy goes between; this base
+// answers that nothing is translated.
 class xlsCopyInfo : public xlsBaseObj {
 public:
     const char* className() const override { return "xlsCopyInfo"; }
+    virtual bool isCopyBetweenBooks() const { return false; }
+    virtual bool isCopyBetweenCalcEngines() const { return false; }
+    virtual bool isNullCopyInfo() const { return false; }
+    virtual bool isCopyBetweenSheets() const { return false; }
+    virtual void init(xlsBook*, xlsBook*) {}
+    virtual void init(xlsSheet*, xlsSheet*) {}
+    virtual void incNoCopyBetweenBooks() {}
+    virtual void decNoCopyBetweenBooks() {}
 };
 
 class xlsArray : public xlsObj {

@@ -1,0 +1,222 @@
+// One worksheet: rows of cells created only where written, the row and column runs, merged
+// ranges, hyperlinks, view and print settings and custom header texts.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ebase/bstring.h"
+#include "sheetmodel/xls_cell.h"
+#include "sheetmodel/xls_merged_cells.h"
+#include "sheetmodel/xls_trange.h"
+
+class xlsHdrNames;
+class xlsHyperLink;
+class xlsPrintInfo;
+class xlsRCInfoItem;
+class xlsRCInfoList;
+class xlsSSFormat;
+class xlsSheetViewInfo;
+
+class xlsSheet : public xlsBaseArray {
+public:
+    static constexpr int32_t kLastRow = 0xFFFFF;
+    static constexpr int32_t kLastCol = 0x3FFF;
+    static constexpr int32_t kDefaultRowHeight = 300;
+    static constexpr int32_t kDefaultColWidth = 1080;
+    static constexpr int32_t kColHeaderHeight = 500;
+    static constexpr int32_t kRowHeaderWidth = 600;
+    static constexpr int kDefaultXf = 15;
+
+    xlsSheet(xlsBook* book, int index, bool detached, bool twipAnchors);
+    xlsSheet(const xlsSheet&) = delete;
+    xlsSheet& operator=(const xlsSheet&) = delete;
+    ~xlsSheet() override;
+
+    using xlsArray::clear;
+    void clear() override { clear(false); }
+    void clear(bool alsoName);
+    xlsObj* clone(xlsCopyInfo* info) const override;
+    void copy(const xlsObj* source, xlsCopyInfo* info) override;
+    void shrink() override;
+    void setObject(int index, xlsObj* row) override;
+    void shrinkArrayOfArrays() override;
+    const char* className() const override { return "xlsSheet"; }
+    virtual xlsRow* initRow(int row);
+
+    void init(bool withCornerFormat);
+    void copySheetInfo(const xlsSheet* source, xlsCopyInfo* info);
+    // Both run lists back to one default run each.
+    void initRCInfos();
+
+    // Rows and cells; every position outside the sheet reads as nothing and writes nothing.
+    xlsCell* getCell(int row, int col) const;
+    xlsRow* getRow(int row) const { return static_cast<xlsRow*>(getObject(row)); }
+    xlsCell* initCell(int row, int col);
+    void setRow(int row, xlsRow* rowObject) { xlsArray::setObject(row, rowObject); }
+    void setCell(int row, int col, xlsCell* cell);
+    void deleteRow(int row);
+    void growRows(int row) { growRows(row, true); }
+    void growRows(int row, bool exact);
+    int getLastColForRow(int row) const;
+    void getActiveRange(xlsTRange& range) const;
+    int getLastRow();
+    int getLastCol();
+    void shrinkRows(int first, int last);
+
+    // Naming, protection, flags.
+    int setName(const BString& name);
+    int setName(const BString& name, bool notify, bool refreshReferences);
+    BString getName() const { return m_name; }
+    // Exact comparison of the names.
+    bool equals(const BString& name) const { return m_name == name; }
+    // Cells, runs, merged ranges, links and settings equal: a copy equals its source.
+    bool equals(const xlsObj* other, xlsCopyInfo* info) const override;
+    using xlsObj::equals;
+    BString getRowText(int row) const;
+    BString getColText(int col) const;
+    void setRowText(int row, const BString& text);
+    void setColText(int col, const BString& text);
+    void setEnableProtection(bool on, bool markModified);
+    bool isProtected() const { return m_protected; }
+    void setLotusEvaluation(bool on);
+    void setBGImageIndex(int index);
+    int getBGImageIndex() const { return m_backgroundImage; }
+    int getScale();
+    int getVisibility() const { return m_visibility; }
+    void setVisibility(int state) { m_visibility = static_cast<int16_t>(state); }
+    bool isHidden() const { return m_visibility != 0; }
+    bool isDetached() const { return m_detached; }
+    void setDetached(bool on) { m_detached = on; }
+    int getIndex() const { return m_index; }
+    void setIndex(int index) { m_index = index; }
+    xlsBook* getBook() const { return m_book; }
+    bool isLogicalShownAsNumeric() const { return m_lotusEvaluation; }
+    uint16_t getProtectionVerifier() const { return m_verifier; }
+    void setProtectionVerifier(uint16_t verifier) { m_verifier = verifier; }
+    const BString& getTopLeftText() const { return m_cornerText; }
+    void setTopLeftText(const BString& text);
+    int getCornerFormat(int i) const { return m_cornerFormats[i]; }
+    void setCornerFormat(int i, int xf) { m_cornerFormats[i] = xf; }
+    bool isLoadMarked() const { return m_loadMark; }
+    void setLoadMark(bool on) { m_loadMark = on; }
+
+    // Row and column runs.
+    xlsRCInfoList* getRowInfos() const { return m_rowInfo; }
+    xlsRCInfoList* getColInfos() const { return m_colInfo; }
+    xlsRCInfoItem* getRowInfo(int row) const;
+    xlsRCInfoItem* getColInfo(int col) const;
+    int getRowHeight(int row) const;
+    int getColWidth(int col) const;
+    bool isRowHidden(int row) const;
+    bool isColHidden(int col) const;
+    bool isRowHeightAutomatic(int row) const;
+    bool isDefaultRowHeightAutomatic() const;
+    int getDefaultRowHeight() const;
+    int getDefaultColWidth() const;
+    int getHdrHeight() const;
+    int getHdrWidth() const;
+    void setRowInfo(int first, int last, bool useDefault, bool automatic, int height, int xf, int outlineLevel,
+                    bool collapsed, bool hidden);
+    void setColInfo(int first, int last, bool useDefault, int width, int xf, int outlineLevel, bool collapsed,
+                    bool hidden);
+    void setRowHeight(int first, int last, int height, bool useDefault, bool automatic);
+    void setColWidth(int first, int last, int width, bool useDefault);
+    void setRowHidden(int first, int last, bool hidden);
+    void setColHidden(int first, int last, bool hidden);
+    void setDefaultRowHeight(int height, bool automatic);
+    void setDefaultColWidth(int width);
+    void setHdrHeight(int size, bool repaint);
+    void setHdrWidth(int size, bool repaint);
+    int modifiesColFormats(int xf) const;
+
+    // Formats of positions without a cell.
+    int combineFormats(int rowXf, int colXf, xlsCopyInfo* info);
+    int newFormat(int row, int col);
+    const xlsSSFormat* getTmpFormat(int row, int col, int slot);
+    const xlsSSFormat* getTmpFormat(const xlsCell* cell, int row, int col, int slot);
+    void checkTopLeftHdrFormat();
+
+    // Change notification.
+    void invalidateAll(bool structure, bool rowHeights, bool markModified);
+    void invalidateAll(bool structure, bool rowHeights) { invalidateAll(structure, rowHeights, true); }
+    void updateRows(int first, int last, bool headers, bool rowHeights);
+    void updateRow(int row, bool headers, bool rowHeights) { updateRows(row, row, headers, rowHeights); }
+    void invalidateRowHeight(int first, int last);
+    void rowHeightUpdated();
+    int getStaleRowsFrom() const { return m_staleFrom; }
+    int getStaleRowsTo() const { return m_staleTo; }
+    void invalidateRecalc();
+    void invalidateOrder();
+    void invalidateSupBooks();
+
+    xlsSheetViewInfo* getViewInfo() const { return m_viewInfo; }
+    xlsPrintInfo* getPrintInfo() const { return m_printInfo; }
+    xlsHdrNames* getRowNames() const { return m_rowNames; }
+    xlsHdrNames* getColNames() const { return m_colNames; }
+    void addRowPageBreak(int row);
+    void addColPageBreak(int col);
+    void setPrintLandscape(bool landscape);
+
+    // Merged ranges.
+    const xlsMergedCells* getMergedCells(int row, int col) const { return m_merged.getMergedCells(row, col); }
+    xlsMergedCells* getMergedCells(int index) const { return m_merged.getAt(index); }
+    int getMergeCellSize() const { return m_merged.getSize(); }
+    void addMergeCell(xlsMergedCells* range);
+    int removeMergedCells(const xlsTRange& range);
+    void sortMergedCells() { m_merged.sortMergedCells(); }
+    void correctRangeWithMerged(xlsTRange& range) const;
+    bool checkMergedCellsSize(xlsTRange& range, int* outRows, int* outCols, bool withHiddenRows,
+                              bool withHiddenCols) const;
+    void moveMergedCell(int firstRow, int firstCol, int lastRow, int lastCol, int rowDelta, int colDelta, bool insert,
+                        bool wholeRows, bool wholeCols);
+    const xlsMergeCellsManage& getMergeManager() const { return m_merged; }
+
+    // Hyperlinks.
+    int appendHyperLink(xlsHyperLink* link);
+    xlsHyperLink* getHyperLink(int index) const;
+    xlsHyperLink* getHyperLink(const xlsTRange& range) const;
+    int getHyperLinkCount() const { return static_cast<int>(m_links.size()); }
+    int removeHyperLink(int row, int col);
+    int removeHyperLink(const xlsTRange& range);
+    void moveHyperLink(const xlsTRange& range, int rowDelta, int colDelta, bool insert);
+    void copyHyperLinks(const std::vector<xlsHyperLink*>& links);
+    const std::vector<xlsHyperLink*>& getHyperLinks() const { return m_links; }
+
+private:
+    static bool InSheet(int row, int col) { return row >= 0 && row <= kLastRow && col >= 0 && col <= kLastCol; }
+    bool IsDefaultFormat(int xf) const;
+    void MarkModified(bool repaint);
+    void DeleteRows();
+    void RepaintAll() { invalidateAll(false, false, false); }
+    void DeleteLinkAt(size_t index);
+
+    xlsTRange m_scratch;
+    bool m_lotusEvaluation = false;
+    xlsBook* m_book;
+    int32_t m_index;
+    bool m_protected = false;
+    uint16_t m_verifier = 0;
+    int32_t m_staleFrom = kLastRow;
+    int32_t m_staleTo = 0;
+    int32_t m_cornerFormats[3] = {};
+    int16_t m_visibility = 0;
+    BString m_cornerText;
+    xlsHdrNames* m_rowNames;
+    xlsHdrNames* m_colNames;
+    BString m_name;
+    xlsRCInfoList* m_rowInfo;
+    xlsRCInfoList* m_colInfo;
+    xlsSheetViewInfo* m_viewInfo;
+    xlsPrintInfo* m_printInfo;
+    xlsSSFormat* m_composed[3];
+    const xlsSSFormat* m_composedCols[3] = {};
+    const xlsSSFormat* m_composedRows[3] = {};
+    xlsMergeCellsManage m_merged;
+    bool m_detached;
+    bool m_twipAnchors;
+    bool m_loadMark = false;
+    int16_t m_cachedZoom = 100;
+    int32_t m_backgroundImage = -1;
+    std::vector<xlsHyperLink*> m_links;
+};

@@ -1,0 +1,119 @@
+// Whether two sheets hold the same: what a whole-book copy must keep.
+#include <algorithm>
+#include <iterator>
+
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_defined_name.h"
+#include "sheetmodel/xls_hyperlink.h"
+#include "sheetmodel/xls_print_info.h"
+#include "sheetmodel/xls_rc_info.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_sheet_view_info.h"
+
+namespace {
+
+bool SameCell(const xlsCell* a, const xlsCell* b)
+{
+    if (a == nullptr || b == nullptr) {
+        return a == b;
+    }
+    return a->getFlagWord() == b->getFlagWord() && a->equals(static_cast<const xlsValue*>(b));
+}
+
+bool SameRuns(const xlsRCInfoList* a, const xlsRCInfoList* b)
+{
+    if (a->getDefSize() != b->getDefSize() || a->isDefAutomatic() != b->isDefAutomatic() ||
+        a->getHeaderSize() != b->getHeaderSize()) {
+        return false;
+    }
+    const xlsRCInfoItem* x = a->getHead();
+    const xlsRCInfoItem* y = b->getHead();
+    for (; x != nullptr && y != nullptr; x = x->m_next, y = y->m_next) {
+        if (x->m_first != y->m_first || x->m_last != y->m_last || x->compare(y) != 0) {
+            return false;
+        }
+    }
+    return x == nullptr && y == nullptr;
+}
+
+bool SameNames(const xlsHdrNames* a, const xlsHdrNames* b)
+{
+    int n = a->getSize() > b->getSize() ? a->getSize() : b->getSize();
+    for (int i = 0; i < n; ++i) {
+        if (a->getName(i) != b->getName(i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SameBreaks(const xlsPageBreaks* a, const xlsPageBreaks* b)
+{
+    if (a->getCount() != b->getCount()) {
+        return false;
+    }
+    for (int i = 0; i < a->getCount(); ++i) {
+        if (a->getBreak(i) != b->getBreak(i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SamePrint(const xlsPrintInfo* a, const xlsPrintInfo* b)
+{
+    return a->m_printGridLines == b->m_printGridLines && a->m_landscape == b->m_landscape &&
+           a->m_paperSize == b->m_paperSize && a->m_scale == b->m_scale && a->m_header == b->m_header &&
+           a->m_footer == b->m_footer && a->m_leftMargin == b->m_leftMargin && a->m_rightMargin == b->m_rightMargin &&
+           a->m_topMargin == b->m_topMargin && a->m_bottomMargin == b->m_bottomMargin &&
+           a->m_headerMargin == b->m_headerMargin && a->m_footerMargin == b->m_footerMargin &&
+           SameBreaks(a->getRowBreaks(), b->getRowBreaks()) && SameBreaks(a->getColBreaks(), b->getColBreaks());
+}
+
+}  // namespace
+
+bool xlsSheet::equals(const xlsObj* object, xlsCopyInfo*) const
+{
+    const auto* other = dynamic_cast<const xlsSheet*>(object);
+    if (other == nullptr || m_name != other->m_name || m_visibility != other->m_visibility ||
+        m_protected != other->m_protected || m_verifier != other->m_verifier || m_cornerText != other->m_cornerText ||
+        !std::equal(std::begin(m_cornerFormats), std::end(m_cornerFormats), std::begin(other->m_cornerFormats))) {
+        return false;
+    }
+    int rows = getSize() > other->getSize() ? getSize() : other->getSize();
+    for (int row = 0; row < rows; ++row) {
+        const xlsRow* a = getRow(row);
+        const xlsRow* b = other->getRow(row);
+        int cols = (a != nullptr ? a->getSize() : 0) > (b != nullptr ? b->getSize() : 0)
+                       ? a->getSize()
+                       : (b != nullptr ? b->getSize() : 0);
+        for (int col = 0; col < cols; ++col) {
+            if (!SameCell(a != nullptr ? a->getCell(col) : nullptr, b != nullptr ? b->getCell(col) : nullptr)) {
+                return false;
+            }
+        }
+    }
+    if (!SameRuns(m_rowInfo, other->m_rowInfo) || !SameRuns(m_colInfo, other->m_colInfo) ||
+        !SameNames(m_rowNames, other->m_rowNames) || !SameNames(m_colNames, other->m_colNames) ||
+        !SamePrint(m_printInfo, other->m_printInfo) || !m_viewInfo->sameSettings(*other->m_viewInfo) ||
+        m_merged.getSize() != other->m_merged.getSize() || m_links.size() != other->m_links.size()) {
+        return false;
+    }
+    for (int i = 0; i < m_merged.getSize(); ++i) {
+        if (!m_merged.getAt(i)->equals(*other->m_merged.getAt(i))) {
+            return false;
+        }
+    }
+    for (size_t i = 0; i < m_links.size(); ++i) {
+        const xlsHyperLink* a = m_links[i];
+        const xlsHyperLink* b = other->m_links[i];
+        if ((a == nullptr) != (b == nullptr)) {
+            return false;
+        }
+        if (a != nullptr && (a->compare(b) != 0 || a->getKind() != b->getKind() || a->getTarget() != b->getTarget() ||
+                             a->getTextMark() != b->getTextMark() || a->getToolTip() != b->getToolTip())) {
+            return false;
+        }
+    }
+    return true;
+}
