@@ -280,11 +280,31 @@ YxObjectList Reader<Source>::list(YxResult* result, uint32_t depth)
         YxObject element = value(result, depth);
         if (yx::failed(*result))
             return failWith<YxObjectList>(result, *result);
-        if (yx::failed(data->add(element)))
+        if (yx::failed(data->add(static_cast<YxObject&&>(element))))
             return failWith<YxObjectList>(result, yx::kOutOfMemory);
     }
     return list;
 }
+
+// Which keys read so far cannot be present yet. The engine writes integer keys in rising
+// order, so a key above the highest read needs no search; a key at or below it is looked
+// for, as every typed key is (a repeat keeps its first place and takes its last value).
+class RisingKeys {
+public:
+    bool isNew(int32_t key)
+    {
+        if (any_ && key <= highest_)
+            return false;
+        any_ = true;
+        highest_ = key;
+        return true;
+    }
+    bool isNew(const YxObject&) { return false; }
+
+private:
+    bool any_ = false;
+    int32_t highest_ = 0;
+};
 
 // Both maps: the count, storage for what the input can hold, then the entries in order.
 template <typename Handle, typename Data, typename ReadKey, typename ReadValue>
@@ -297,6 +317,7 @@ Handle readMap(uint32_t n, uint32_t reserve, YxResult* result, ReadKey readKey, 
         return failWith<Handle>(result, yx::kOutOfMemory);
     }
     Handle map(data);
+    RisingKeys rising;
     for (uint32_t i = 0; i < n; ++i) {
         auto key = readKey();
         if (yx::failed(*result))
@@ -305,7 +326,10 @@ Handle readMap(uint32_t n, uint32_t reserve, YxResult* result, ReadKey readKey, 
         if (yx::failed(*result))
             return failWith<Handle>(result, *result);
         bool refused = false;
-        data->store(key, element, &refused);
+        if (rising.isNew(key))
+            refused = !data->append(key, static_cast<YxObject&&>(element));
+        else
+            data->store(key, element, &refused);
         if (refused)
             return failWith<Handle>(result, yx::kOutOfMemory);
     }

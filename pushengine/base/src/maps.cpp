@@ -105,15 +105,20 @@ YxObject YxMapStorage<Key>::store(const Key& key, const YxObject& value, bool* f
         values[at] = value;
         return old;
     }
-    if (count == capacity && (capacity > 0x3FFFFFFF || !grow(2 * capacity))) {
-        if (failed)
-            *failed = true;
-        return YxObject();
-    }
-    keys[count] = key;
-    values[count] = value;
-    ++count;
+    if (!append(key, YxObject(value)) && failed)
+        *failed = true;
     return YxObject();
+}
+
+template <typename Key>
+bool YxMapStorage<Key>::append(const Key& key, YxObject&& value)
+{
+    if (count == capacity && (capacity > 0x3FFFFFFF || !grow(2 * capacity)))
+        return false;
+    keys[count] = key;
+    values[count] = static_cast<YxObject&&>(value);
+    ++count;
+    return true;
 }
 
 template <typename Key>

@@ -79,6 +79,13 @@ TEST(BinaryForm, ReadsWhatItWritesAndWhatPeersMayWrite)
     YxIntArrayMap lastValueFirstPlace;
     lastValueFirstPlace.put(1, YxInteger(9));
     lastValueFirstPlace.put(2, YxObject());
+    YxIntArrayMap highestRepeated;
+    highestRepeated.put(5, YxInteger(3));
+    highestRepeated.put(1, YxInteger(2));
+    YxIntArrayMap lastRepeated;
+    lastRepeated.put(2, YxInteger(7));
+    YxArrayMap typedRepeated;
+    typedRepeated.put(YxString(u"k"), YxInteger(2));
     // clang-format off
     const Case cases[] = {
         {"UTF-16BE string", "06 03 00 00 00 04 00 61 00 62", YxString(u"ab")},
@@ -87,6 +94,12 @@ TEST(BinaryForm, ReadsWhatItWritesAndWhatPeersMayWrite)
         {"blob", "08 00 00 00 02 AB CD", YxBlob(fromHex("AB CD").data(), 2)},
         {"a repeated key keeps its first place and its last value",
          "0B 00 00 00 03 00 00 00 01 04 00 00 00 01 00 00 00 02 00 00 00 00 01 04 00 00 00 09", lastValueFirstPlace},
+        {"the highest key repeated after a lower one",
+         "0B 00 00 00 03 00 00 00 05 04 00 00 00 01 00 00 00 01 04 00 00 00 02 00 00 00 05 04 00 00 00 03",
+         highestRepeated},
+        {"a key repeated at once", "0B 00 00 00 02 00 00 00 02 04 00 00 00 01 00 00 00 02 04 00 00 00 07", lastRepeated},
+        {"a typed key repeated",
+         "0A 00 00 00 02 06 01 00 00 00 01 6B 04 00 00 00 01 06 01 00 00 00 01 6B 04 00 00 00 02", typedRepeated},
         {"time zone", "0D FF C4 00 0A 00 05 00 00 00 03 00 00 FF 88 00 03 00 05 00 00 00 02 00 00", YxTimeZone(17)},
     };
     // clang-format on

@@ -31,6 +31,9 @@ public:
     // Replaces the value of a present key (returning the old one) or appends the entry.
     // On a refused growth the map is unchanged and *failed is set.
     YxObject store(const Key& key, const YxObject& value, bool* failed = nullptr);
+    // Appends an entry whose key the caller knows is absent, taking the value; false (the
+    // map unchanged) when the heap refuses.
+    bool append(const Key& key, YxObject&& value);
     YxObject removeAt(int32_t index);
     void clear();
 

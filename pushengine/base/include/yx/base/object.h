@@ -120,7 +120,17 @@ public:
         addObjectReference(other.data_);
         return *this;
     }
-    YxObject& operator=(YxObject&& other) noexcept;
+    YxObject& operator=(YxObject&& other) noexcept
+    {
+        if (this != &other) {
+            YxObjectData* old = data_;
+            data_ = other.data_;
+            other.data_ = nullptr;
+            if (old)
+                old->release();
+        }
+        return *this;
+    }
 
     // Holds the data (with a reference of its own) unless it is already held.
     bool addObjectReference(YxObjectData* data);
