@@ -199,12 +199,8 @@ YxString Reader<Source>::string(YxResult* result)
     *result = number(&n);
     if (yx::failed(*result))
         return failWith<YxString>(result, *result);
-    auto* data = new YxStringData;
-    if (!data)
-        return failWith<YxString>(result, yx::kOutOfMemory);
-    YxString text(data);
     if (n == 0)
-        return text;
+        return made(YxString(new YxStringData), result);
     const unsigned char* raw = bytes(n, result);
     if (!raw)
         return failWith<YxString>(result, *result);
@@ -220,9 +216,12 @@ YxString Reader<Source>::string(YxResult* result)
         valid = yx::utf8::decodedLength(raw, n, &units);
     if (!valid)
         return failWith<YxString>(result, yx::kInvalidCharacterData);
-    char16_t* out = units < yx::kNpos ? data->text.getBuffer(static_cast<uint32_t>(units)) : nullptr;
-    if (!out)
+    // The text lives in its data's block: one heap block a string.
+    YxStringData* data = units < yx::kNpos ? YxStringData::withLength(static_cast<uint32_t>(units)) : nullptr;
+    if (!data)
         return failWith<YxString>(result, yx::kOutOfMemory);
+    YxString text(data);
+    char16_t* out = data->text.c_str();
     if (viaStack) {
         std::memcpy(out, small, units * sizeof *out);
     } else if (encoding == YxStringEncoding::UTF8) {
@@ -245,21 +244,13 @@ YxBlob Reader<Source>::blob(YxResult* result)
     *result = number(&n);
     if (yx::failed(*result))
         return failWith<YxBlob>(result, *result);
-    auto* data = new YxBlobData;
-    if (!data)
-        return failWith<YxBlob>(result, yx::kOutOfMemory);
-    YxBlob value(data);
     if (n == 0)
-        return value;
+        return made(YxBlob(new YxBlobData), result);
     const unsigned char* raw = bytes(n, result);
     if (!raw)
         return failWith<YxBlob>(result, *result);
-    data->bytes = yx::allocateArray<unsigned char>(n);
-    if (!data->bytes)
-        return failWith<YxBlob>(result, yx::kOutOfMemory);
-    std::memcpy(data->bytes, raw, n);
-    data->size = n;
-    return value;
+    // The bytes live in the blob's data block: one heap block a blob.
+    return made(YxBlob(YxBlobData::withCopyOf(raw, n)), result);
 }
 
 template <typename Source>

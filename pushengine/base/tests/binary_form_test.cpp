@@ -195,6 +195,49 @@ Bytes peerUtf16String(std::mt19937& random)
 // Read, write, read gives an equal value and the same bytes: for trees the engine wrote from
 // strings holding every awkward unit, and for lists a peer sent with such UTF-16 strings,
 // which are either refused or come back equal.
+// A text read keeps its characters in its value's own block, but changes as any text: each
+// change gives what it gives on a string the engine made, and a copy made before is its own.
+TEST(BinaryForm, TextsReadChangeAsTheEnginesOwn)
+{
+    struct Case {
+        const char* what;
+        std::function<void(YxString&)> change;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"appended to", [](YxString& s) { s.append(u" and more text than it had", -1); }},
+        {"a character appended", [](YxString& s) { s.append(u'!'); }},
+        {"inserted into", [](YxString& s) { s.insert(u'X', 2); }},
+        {"shortened", [](YxString& s) { s.deleteRange(1, 3); }},
+        {"trimmed", [](YxString& s) { s.trim(); }},
+        {"cleared, then appended to", [](YxString& s) { s.clear(); s.append(u"new", -1); }},
+        {"assigned a longer text", [](YxString& s) { s.assign(u"a longer text than the one read", -1); }},
+        {"assigned a shorter text", [](YxString& s) { s.assign(u"ab", -1); }},
+        {"a character replaced", [](YxString& s) { s.replace(u'l', u'L'); }},
+        {"a run replaced by a longer one", [](YxString& s) { s.replace(u"ll", u"LLLL"); }},
+        {"upper-cased", [](YxString& s) { s.toUpperCase(); }},
+        {"formatted onto", [](YxString& s) { s.formatAppend(u"%d", 42); }},
+        {"appended to itself", [](YxString& s) { s.append(s); }},
+    };
+    // clang-format on
+    const char16_t* const texts[] = {u" hello \u00e9 ", u" hello \U0001F600 world, a text of more than a few words "};
+    for (const char16_t* text : texts) {
+        const Bytes bytes = serialize(YxString(text));
+        for (const Case& c : cases) {
+            YxResult result = 1;
+            YxString read(parse(bytes, &result));
+            ASSERT_EQ(result, yx::kOk) << c.what;
+            const YxString before(read.clone());
+            YxString made(text);
+            c.change(read);
+            c.change(made);
+            EXPECT_TRUE(read.equals(made)) << c.what << ": " << yx::test::narrow(read.c_str());
+            EXPECT_TRUE(before.equals(YxString(text))) << c.what;
+            EXPECT_EQ(serialize(read), serialize(made)) << c.what;
+        }
+    }
+}
+
 TEST(BinaryForm, RandomTreesRoundTrip)
 {
     yx::test::RandomValues random(59, true);

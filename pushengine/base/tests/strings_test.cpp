@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -153,6 +154,58 @@ TEST(NonRefStrings, FailedGrowthKeepsTheOldText)
     EXPECT_STREQ(s.c_str(), "keep");
     EXPECT_EQ(s.length(), 4u);
     EXPECT_EQ(s.getBuffer(yx::kNpos), nullptr);
+}
+
+// Storage lent to a string is its owner's: the string stays in it while the text fits, moves
+// out with its text when it must grow, and never frees it nor writes past it.
+TEST(NonRefStrings, LentStorageIsLeftOnlyWhenTheTextGrows)
+{
+    struct Case {
+        const char* what;
+        std::function<bool(Wide&)> change;
+        const char16_t* expected;
+        bool staysLent;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"shortened", [](Wide& s) { s.deleteRange(1, 2); return true; }, u"ade", true},
+        {"cleared", [](Wide& s) { s.clear(); return true; }, u"", true},
+        {"assigned a shorter text", [](Wide& s) { return s.assign(u"xy", 2); }, u"xy", true},
+        {"assigned a text as long", [](Wide& s) { return s.assign(u"vwxyz", 5); }, u"vwxyz", true},
+        {"changed in place", [](Wide& s) { s.upperInPlace(); return true; }, u"ABCDE", true},
+        {"appended to", [](Wide& s) { return s.append(u"fg", 2); }, u"abcdefg", false},
+        {"inserted into", [](Wide& s) { return s.insert(u'X', 0); }, u"Xabcde", false},
+        {"assigned a longer text", [](Wide& s) { return s.assign(u"0123456789", 10); }, u"0123456789", false},
+        {"given a longer buffer", [](Wide& s) { return s.getBuffer(6) != nullptr; }, nullptr, false},
+        {"formatted onto", [](Wide& s) { return s.formatAppend(u"%d", 42); }, u"abcde42", false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        char16_t storage[8] = {u'#', u'#', u'#', u'#', u'#', u'#', u'#', u'#'};  // six lent, two to guard
+        {
+            Wide s;
+            std::memcpy(s.lendBuffer(storage, 5), u"abcde", 5 * sizeof(char16_t));
+            EXPECT_EQ(s.getCapacity(), 6u) << c.what;
+            ASSERT_TRUE(c.change(s)) << c.what;
+            if (c.expected)
+                EXPECT_EQ(std::u16string(s.c_str(), s.length()), c.expected) << c.what;
+            EXPECT_EQ(s.c_str() == storage, c.staysLent) << c.what;
+            EXPECT_TRUE(s.append(u"!", 1)) << c.what;  // and it goes on growing
+        }
+        EXPECT_EQ(storage[6], u'#') << c.what;
+        EXPECT_EQ(storage[7], u'#') << c.what;
+    }
+    // Short of memory it stays in the storage with its text, as any string keeps its text.
+    char16_t storage[4];
+    Wide s;
+    std::memcpy(s.lendBuffer(storage, 3), u"abc", 3 * sizeof(char16_t));
+    yx::testing::failAllocationsFrom(0);
+    EXPECT_FALSE(s.append(u"d", 1));
+    yx::testing::allowAllocations();
+    EXPECT_EQ(std::u16string(s.c_str(), s.length()), u"abc");
+    EXPECT_EQ(s.c_str(), storage);
+    EXPECT_TRUE(s.append(u"d", 1));
+    EXPECT_EQ(std::u16string(s.c_str(), s.length()), u"abcd");
 }
 
 TEST(YxStrings, HandlesShareTextWithoutCopyOnWrite)

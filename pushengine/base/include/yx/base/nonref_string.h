@@ -38,11 +38,16 @@ inline T asciiToUpper(T c)
 }  // namespace yx
 
 // Fits the buffer exactly to every length: long-lived strings (every YxString) waste nothing.
+// A string may also be lent storage it does not own (a text in its value's own block): it
+// stays there while it fits and moves to a buffer of its own when it must grow.
 template <typename T>
 class YxMemOptimizedStringAllocator {
 public:
-    bool ensureCapacity(uint32_t count, T** buffer)
+    // Room for count characters (the terminator's included) keeping the first `kept`.
+    bool ensureCapacity(uint32_t count, T** buffer, uint32_t kept)
     {
+        if (lent_)
+            return leaveLent(count, buffer, kept);
         T* grown = yx::reallocateArray(*buffer, count);
         if (!grown)
             return false;
@@ -52,10 +57,33 @@ public:
     }
     void release(T** buffer)
     {
-        yx_free(*buffer);
+        if (!lent_)
+            yx_free(*buffer);
         *buffer = nullptr;
+        lent_ = false;
     }
     uint32_t getCapacity(T* buffer, uint32_t length) const { return buffer ? length + 1 : 0; }
+    void lend() { lent_ = true; }
+
+private:
+    // Lent storage holds at least the text and its terminator, so a count within them fits.
+    bool leaveLent(uint32_t count, T** buffer, uint32_t kept)
+    {
+        if (count <= kept + 1) {
+            (*buffer)[count - 1] = 0;
+            return true;
+        }
+        T* own = yx::allocateArray<T>(count);
+        if (!own)
+            return false;
+        std::memcpy(own, *buffer, kept * sizeof(T));
+        own[count - 1] = 0;
+        *buffer = own;
+        lent_ = false;
+        return true;
+    }
+
+    bool lent_ = false;
 };
 
 // Doubles when it grows and shrinks only far below its size, and only when the text gets
@@ -65,7 +93,7 @@ class YxSpeedOptimizedStringAllocator {
 public:
     static constexpr uint32_t kNoBuffer = 0xFFFFFFFF;
 
-    bool ensureCapacity(uint32_t count, T** buffer)
+    bool ensureCapacity(uint32_t count, T** buffer, uint32_t /*kept*/)
     {
         const bool shorter = count < lastCount;
         lastCount = count;
@@ -186,6 +214,18 @@ public:
         buffer_[n] = 0;
         return buffer_;
     }
+    // Sets the length to n in storage of n + 1 characters that outlives the string and is not
+    // the heap's to free, for the caller to fill (the allocator must know lending).
+    T* lendBuffer(T* storage, uint32_t n)
+    {
+        if (buffer_)
+            allocator_.release(&buffer_);
+        buffer_ = storage;
+        length_ = n;
+        buffer_[n] = 0;
+        allocator_.lend();
+        return buffer_;
+    }
 
     bool append(const T* text, uint32_t count)
     {
@@ -266,7 +306,7 @@ public:
         std::memmove(buffer_ + pos, buffer_ + pos + count, (length_ - pos - count) * sizeof(T));
         length_ -= count;
         buffer_[length_] = 0;
-        allocator_.ensureCapacity(length_ + 1, &buffer_);  // a refused shrink keeps the larger buffer
+        allocator_.ensureCapacity(length_ + 1, &buffer_, length_);  // a refused shrink keeps the larger buffer
     }
 
     YxNonRefStringT substring(uint32_t pos, uint32_t count) const
@@ -474,7 +514,7 @@ public:
     }
 
 private:
-    bool resize(uint32_t count) { return count != 0 && allocator_.ensureCapacity(count, &buffer_); }
+    bool resize(uint32_t count) { return count != 0 && allocator_.ensureCapacity(count, &buffer_, length_); }
 
     bool insertRun(uint32_t pos, const T* text, uint32_t count)
     {
