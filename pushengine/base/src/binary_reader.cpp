@@ -301,12 +301,10 @@ private:
 template <typename Handle, typename Data, typename ReadKey, typename ReadValue>
 Handle readMap(uint32_t n, uint32_t reserve, YxResult* result, ReadKey readKey, ReadValue readValue)
 {
-    auto* data = new Data;
-    if (!data || !data->init(static_cast<int32_t>(reserve))) {
-        if (data)
-            data->release();
+    // Room for every entry the input can hold, in the map's own block.
+    auto* data = Data::withRoom(static_cast<int32_t>(reserve));
+    if (!data)
         return failWith<Handle>(result, yx::kOutOfMemory);
-    }
     Handle map(data);
     RisingKeys rising;
     for (uint32_t i = 0; i < n; ++i) {

@@ -238,6 +238,61 @@ TEST(BinaryForm, TextsReadChangeAsTheEnginesOwn)
     }
 }
 
+// A map read past its inline entries keeps its entries in its data's own block, but changes
+// as any map: each change gives what it gives on the same map the engine made.
+TEST(BinaryForm, MapsReadChangeAsTheEnginesOwn)
+{
+    struct Case {
+        const char* what;
+        std::function<void(YxIntArrayMap&)> change;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"grown past its room", [](YxIntArrayMap& m) { for (int k = 100; k < 130; ++k) m.putInt(k, k); }},
+        {"a value replaced", [](YxIntArrayMap& m) { m.put(3, YxString(u"new")); }},
+        {"an entry removed", [](YxIntArrayMap& m) { m.remove(0); }},
+        {"an entry removed, then two added", [](YxIntArrayMap& m) { m.removeAt(5); m.putInt(50, 1); m.putInt(51, 2); }},
+        {"cleared, then refilled past its room", [](YxIntArrayMap& m) { m.clear(); for (int k = 0; k < 20; ++k) m.putLong(k, k); }},
+        {"a key changed in place", [](YxIntArrayMap& m) { m.putKeyAt(2, 77); }},
+        {"another map put in", [](YxIntArrayMap& m) { YxIntArrayMap other; for (int k = 8; k < 24; ++k) other.putInt(k, -k); m.putAll(other); }},
+    };
+    // clang-format on
+    const auto twelve = [] {
+        YxIntArrayMap m;
+        for (int k = 0; k < 12; ++k)
+            m.put(k, YxString(u"entry"));
+        return m;
+    };
+    const Bytes bytes = serialize(twelve());
+    for (const Case& c : cases) {
+        YxResult result = 1;
+        YxIntArrayMap read(parse(bytes, &result));
+        ASSERT_EQ(result, yx::kOk) << c.what;
+        const YxObject before = read.clone();
+        YxIntArrayMap made = twelve();
+        c.change(read);
+        c.change(made);
+        EXPECT_TRUE(read.equals(made)) << c.what;
+        EXPECT_EQ(serialize(read), serialize(made)) << c.what;
+        EXPECT_TRUE(before.equals(twelve())) << c.what;
+    }
+    // A typed-key map the same way, grown and shrunk.
+    YxArrayMap typed;
+    for (int k = 0; k < 12; ++k)
+        typed.put(YxInteger(k), YxBoolean(k % 2 == 0));
+    YxResult result = 1;
+    YxArrayMap read(parse(serialize(typed), &result));
+    ASSERT_EQ(result, yx::kOk);
+    for (int k = 12; k < 40; ++k) {
+        read.put(YxInteger(k), YxLong(int64_t{k}));
+        typed.put(YxInteger(k), YxLong(int64_t{k}));
+    }
+    read.remove(YxInteger(3));
+    typed.remove(YxInteger(3));
+    EXPECT_TRUE(read.equals(typed));
+    EXPECT_EQ(serialize(read), serialize(typed));
+}
+
 TEST(BinaryForm, RandomTreesRoundTrip)
 {
     yx::test::RandomValues random(59, true);

@@ -44,9 +44,16 @@ public:
     int32_t count = 0;
     int32_t capacity = kInlineCapacity;
 
+protected:
+    // Takes arrays of n entries in storage the map does not own (its data's own block) for
+    // an empty map; the map leaves them when it must grow.
+    void lendArrays(void* storage, int32_t n);
+
 private:
     bool grow(int32_t newCapacity);
     void releaseArrays();
+
+    bool arraysLent_ = false;
 };
 
 // The data of both maps, over their key type: everything but the key's own form.
@@ -64,6 +71,10 @@ public:
         for (int32_t i = 0; i < other->count; ++i)
             put(other->keys[i], other->values[i]);
     }
+
+    // An empty map with room for n entries, in one block with its data where they do not fit
+    // inline; null when memory runs out.
+    static Self* withRoom(int32_t n);
 
     YxObjectData* clone() const override { return deepClone(); }
     Self* deepClone() const;
