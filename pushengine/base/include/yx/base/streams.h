@@ -19,6 +19,14 @@ U fromBigEndian(const unsigned char (&bytes)[sizeof(U)])
     return static_cast<U>(v);
 }
 
+// U's big-endian bytes, as every stream and record holds them.
+template <typename U>
+void toBigEndian(U value, unsigned char (&bytes)[sizeof(U)])
+{
+    for (size_t i = sizeof(U); i-- > 0; value = static_cast<U>(value >> 8))
+        bytes[i] = static_cast<unsigned char>(value);
+}
+
 }  // namespace yx
 
 class YxInputStream {
