@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "wire_bytes.h"
@@ -206,6 +207,51 @@ TEST(NonRefStrings, LentStorageIsLeftOnlyWhenTheTextGrows)
     EXPECT_EQ(s.c_str(), storage);
     EXPECT_TRUE(s.append(u"d", 1));
     EXPECT_EQ(std::u16string(s.c_str(), s.length()), u"abcd");
+}
+
+// A string that takes another's text by a move or a swap never takes storage lent to it:
+// the storage goes with its owner while the string lives on. Short of memory nothing changes.
+TEST(NonRefStrings, LentStorageStaysWithItsOwnerThroughMovesAndSwaps)
+{
+    struct Case {
+        const char* what;
+        const char16_t* other;  // the string on the other side of a swap; null: a move
+        bool lentSwaps;         // the lent string's swap, or the other's
+    };
+    const Case cases[] = {
+        {"moved out", nullptr, true},
+        {"swapped with an empty string", u"", true},
+        {"swapped with a string of its own", u"xyz", true},
+        {"a string of its own swapped with it", u"xyz", false},
+    };
+    const auto text = [](const Wide& s) { return std::u16string(s.c_str(), s.length()); };
+    for (const Case& c : cases) {
+        for (const bool starved : {false, true}) {
+            auto* storage = yx::allocateArray<char16_t>(6);
+            std::optional<Wide> out;
+            if (c.other)
+                out.emplace(c.other);
+            bool done = false;
+            {
+                Wide lent;
+                std::memcpy(lent.lendBuffer(storage, 5), u"abcde", 5 * sizeof(char16_t));
+                if (starved)
+                    yx::testing::failAllocationsFrom(0);
+                if (!c.other) {
+                    out.emplace(static_cast<Wide&&>(lent));
+                    done = !out->isEmpty();
+                } else {
+                    done = c.lentSwaps ? lent.swap(*out) : out->swap(lent);
+                }
+                yx::testing::allowAllocations();
+                EXPECT_EQ(done, !starved) << c.what << (starved ? ", short of memory" : "");
+                EXPECT_EQ(text(lent), starved || !c.other ? u"abcde" : c.other) << c.what;
+            }
+            yx_free(storage);  // the owner's block goes with the lent string
+            EXPECT_EQ(text(*out), !starved ? u"abcde" : c.other ? c.other : u"") << c.what;
+            EXPECT_TRUE(out->append(u"!", 1)) << c.what;
+        }
+    }
 }
 
 TEST(YxStrings, HandlesShareTextWithoutCopyOnWrite)

@@ -64,6 +64,7 @@ public:
     }
     uint32_t getCapacity(T* buffer, uint32_t length) const { return buffer ? length + 1 : 0; }
     void lend() { lent_ = true; }
+    bool lent() const { return lent_; }
 
 private:
     // Lent storage holds at least the text and its terminator, so a count within them fits.
@@ -124,6 +125,7 @@ public:
         capacity = kNoBuffer;
     }
     uint32_t getCapacity(T*, uint32_t) const { return capacity == kNoBuffer ? 0 : capacity; }
+    bool lent() const { return false; }
 
     uint32_t capacity = kNoBuffer;
     uint32_t minimumCapacity = 50;
@@ -144,12 +146,14 @@ public:
         if (other)
             append(*other);
     }
+    // Storage lent to the other string stays where its owner keeps it: its text is copied
+    // (short of memory this string is empty and the other keeps its text).
     YxNonRefStringT(YxNonRefStringT&& other) noexcept
-        : buffer_(other.buffer_), length_(other.length_), allocator_(other.allocator_)
     {
-        other.buffer_ = nullptr;
-        other.length_ = 0;
-        other.allocator_ = A();
+        if (other.allocator_.lent())
+            append(other);
+        else
+            take(other);
     }
     ~YxNonRefStringT()
     {
@@ -474,7 +478,7 @@ public:
         rebuilt.length_ = to;
         if (rebuilt.buffer_)
             rebuilt.buffer_[to] = 0;
-        swap(rebuilt);
+        take(rebuilt);
         return true;
     }
     void replace(T from, T to, uint32_t start = 0, uint32_t count = 0)
@@ -500,8 +504,18 @@ public:
     bool formatAppend(const T* fmt, ...);
     bool formatAppendva(const T* fmt, va_list args, YxStringEncoding* encoding = nullptr);
 
-    void swap(YxNonRefStringT& other) noexcept
+    // Exchanges the texts. Storage lent to either stays where its owner keeps it, so then both
+    // take copies; short of memory neither changes and the answer is false.
+    bool swap(YxNonRefStringT& other) noexcept
     {
+        if (allocator_.lent() || other.allocator_.lent()) {
+            YxNonRefStringT mine(*this), theirs(other);
+            if (mine.length_ != length_ || theirs.length_ != other.length_)
+                return false;
+            take(theirs);
+            other.take(mine);
+            return true;
+        }
         T* b = buffer_;
         buffer_ = other.buffer_;
         other.buffer_ = b;
@@ -511,9 +525,23 @@ public:
         A a = allocator_;
         allocator_ = other.allocator_;
         other.allocator_ = a;
+        return true;
     }
 
 private:
+    // Drops this text and takes the other's buffer, which must be its own (not lent).
+    void take(YxNonRefStringT& other) noexcept
+    {
+        if (buffer_)
+            allocator_.release(&buffer_);
+        buffer_ = other.buffer_;
+        length_ = other.length_;
+        allocator_ = other.allocator_;
+        other.buffer_ = nullptr;
+        other.length_ = 0;
+        other.allocator_ = A();
+    }
+
     bool resize(uint32_t count) { return count != 0 && allocator_.ensureCapacity(count, &buffer_, length_); }
 
     bool insertRun(uint32_t pos, const T* text, uint32_t count)
