@@ -567,6 +567,59 @@ TEST(BinaryForm, ReadingRunsOutOfMemoryAtEachStepCleanly)
     }
 }
 
+// Maps past their inline entries with keys in every order a peer may send (rising, a repeat
+// of the last, a repeat of an earlier one, falling), read from memory and through a buffered
+// stream that holds too little for the whole map to be reserved, so that it grows as it is
+// read: a refused allocation at any step, or only at one, leaves no value and no leak.
+TEST(BinaryForm, ReadingLargeMapsRunsOutOfMemoryAtEachStepCleanly)
+{
+    const int32_t keys[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 4, 30, 20, 10, -5, 30, 31, 40, 2};
+    YxDynamicBufferOutputStream wire;
+    YxIntArrayMap expected;
+    YxArrayMap typed;
+    wire.writeByte(static_cast<unsigned char>(0x0B));
+    wire.writeInt(static_cast<uint32_t>(std::size(keys) + 1));
+    for (size_t i = 0; i < std::size(keys); ++i) {
+        const YxString value(std::u16string(i + 3, u'\u00e9').c_str());
+        wire.writeInt(keys[i]);
+        value.serializeAll(&wire);
+        expected.put(keys[i], value);
+        typed.put(i % 3 ? YxObject(YxInteger(keys[i])) : YxObject(YxString(u"k")), YxLong(int64_t{keys[i]}));
+    }
+    wire.writeInt(50);
+    typed.serializeAll(&wire);
+    expected.put(50, typed);
+    const Bytes bytes(wire.getBuffer(), wire.getBuffer() + wire.getLength());
+    ASSERT_GT(typed.getCount(), 8);
+
+    for (const bool buffered : {false, true}) {
+        for (const bool once : {false, true}) {
+            for (int64_t n = 0;; ++n) {
+                YxMemoryBufferInputStream whole(bytes.data(), static_cast<uint32_t>(bytes.size()));
+                Trickle decoder(bytes, 64, 1);
+                YxBufferedInputStream held(&decoder, false, 64);  // its buffer made before the count
+                yx::testing::resetAllocationCount();
+                once ? yx::testing::failOneAllocation(n) : yx::testing::failAllocationsFrom(n);
+                YxResult result = 0;
+                const YxObject value =
+                    YxObject::createFromStream(buffered ? static_cast<YxInputStream*>(&held) : &whole, &result);
+                const bool ranOut = yx::testing::allocationCount() > n;
+                yx::testing::allowAllocations();
+                const std::string where = std::string(buffered ? "buffered, " : "memory, ") +
+                                          (once ? "only " : "from ") + "allocation " + std::to_string(n);
+                if (!ranOut) {
+                    EXPECT_EQ(result, yx::kOk) << where;
+                    EXPECT_TRUE(value.equals(expected)) << where;
+                    EXPECT_EQ(serialize(value), serialize(expected)) << where;
+                    break;
+                }
+                EXPECT_EQ(result, yx::kOutOfMemory) << where;
+                EXPECT_TRUE(value.isNull()) << where;
+            }
+        }
+    }
+}
+
 TEST(BinaryForm, WritingStopsAtTheFirstFailingWrite)
 {
     const Bytes whole = serialize(sampleRecord());
