@@ -3,6 +3,7 @@
 // skipAll, the integer reads) turn an early end into "Not enough data".
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "yx/base/result.h"
@@ -23,7 +24,7 @@ U fromBigEndian(const unsigned char (&bytes)[sizeof(U)])
 template <typename U>
 void toBigEndian(U value, unsigned char (&bytes)[sizeof(U)])
 {
-    for (size_t i = sizeof(U); i-- > 0; value = static_cast<U>(value >> 8))
+    for (std::size_t i = sizeof(U); i-- > 0; value = static_cast<U>(value >> 8))
         bytes[i] = static_cast<unsigned char>(value);
 }
 
