@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <random>
@@ -234,6 +235,26 @@ TEST(BinaryForm, TextsReadChangeAsTheEnginesOwn)
             EXPECT_TRUE(read.equals(made)) << c.what << ": " << yx::test::narrow(read.c_str());
             EXPECT_TRUE(before.equals(YxString(text))) << c.what;
             EXPECT_EQ(serialize(read), serialize(made)) << c.what;
+
+            // Short of memory each step is made whole or not at all (as on the engine's own
+            // text, or where the read one needs no memory), and the text goes on.
+            YxString starved(parse(bytes, &result));
+            ASSERT_EQ(result, yx::kOk) << c.what;
+            YxString madeStarved(text);
+            yx::testing::failAllocationsFrom(0);
+            c.change(starved);
+            c.change(madeStarved);
+            yx::testing::allowAllocations();
+            const YxString* const wholes[] = {&made, &madeStarved};
+            const auto whole = [&](const YxString& s, const YxString& unchanged) {
+                return s.equals(unchanged) || std::any_of(std::begin(wholes), std::end(wholes),
+                                                          [&](const YxString* w) { return s.equals(*w); });
+            };
+            EXPECT_TRUE(whole(starved, YxString(text)))
+                << c.what << ", short of memory: " << yx::test::narrow(starved.c_str());
+            const YxString kept(starved.clone());
+            starved.append(u"+", -1);
+            EXPECT_TRUE(starved.equals(YxString(kept.clone()).append(u"+", -1))) << c.what;
         }
     }
 }
