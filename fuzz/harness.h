@@ -34,6 +34,7 @@ int FuzzOoxmlTheme(const uint8_t* data, size_t size);
 int FuzzIniFile(const uint8_t* data, size_t size);
 int FuzzTrustFile(const uint8_t* data, size_t size);
 int FuzzTextView(const uint8_t* data, size_t size);
+int FuzzPdfFileStream(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
     const char* name;  // its folder under corpus/, regressions/ and dict/
@@ -65,4 +66,5 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"ini_file", FuzzIniFile},
     {"trust_file", FuzzTrustFile},
     {"text_view", FuzzTextView},
+    {"pdf_file_stream", FuzzPdfFileStream},
 };

@@ -199,12 +199,8 @@ YxString Reader<Source>::string(YxResult* result)
     *result = number(&n);
     if (yx::failed(*result))
         return failWith<YxString>(result, *result);
-    auto* data = new YxStringData;
-    if (!data)
-        return failWith<YxString>(result, yx::kOutOfMemory);
-    YxString text(data);
     if (n == 0)
-        return text;
+        return made(YxString(new YxStringData), result);
     const unsigned char* raw = bytes(n, result);
     if (!raw)
         return failWith<YxString>(result, *result);
@@ -220,9 +216,12 @@ YxString Reader<Source>::string(YxResult* result)
         valid = yx::utf8::decodedLength(raw, n, &units);
     if (!valid)
         return failWith<YxString>(result, yx::kInvalidCharacterData);
-    char16_t* out = units < yx::kNpos ? data->text.getBuffer(static_cast<uint32_t>(units)) : nullptr;
-    if (!out)
+    // The text lives in its data's block: one heap block a string.
+    YxStringData* data = units < yx::kNpos ? YxStringData::withLength(static_cast<uint32_t>(units)) : nullptr;
+    if (!data)
         return failWith<YxString>(result, yx::kOutOfMemory);
+    YxString text(data);
+    char16_t* out = data->text.c_str();
     if (viaStack) {
         std::memcpy(out, small, units * sizeof *out);
     } else if (encoding == YxStringEncoding::UTF8) {
@@ -245,21 +244,13 @@ YxBlob Reader<Source>::blob(YxResult* result)
     *result = number(&n);
     if (yx::failed(*result))
         return failWith<YxBlob>(result, *result);
-    auto* data = new YxBlobData;
-    if (!data)
-        return failWith<YxBlob>(result, yx::kOutOfMemory);
-    YxBlob value(data);
     if (n == 0)
-        return value;
+        return made(YxBlob(new YxBlobData), result);
     const unsigned char* raw = bytes(n, result);
     if (!raw)
         return failWith<YxBlob>(result, *result);
-    data->bytes = yx::allocateArray<unsigned char>(n);
-    if (!data->bytes)
-        return failWith<YxBlob>(result, yx::kOutOfMemory);
-    std::memcpy(data->bytes, raw, n);
-    data->size = n;
-    return value;
+    // The bytes live in the blob's data block: one heap block a blob.
+    return made(YxBlob(YxBlobData::withCopyOf(raw, n)), result);
 }
 
 template <typename Source>
@@ -280,23 +271,42 @@ YxObjectList Reader<Source>::list(YxResult* result, uint32_t depth)
         YxObject element = value(result, depth);
         if (yx::failed(*result))
             return failWith<YxObjectList>(result, *result);
-        if (yx::failed(data->add(element)))
+        if (yx::failed(data->add(static_cast<YxObject&&>(element))))
             return failWith<YxObjectList>(result, yx::kOutOfMemory);
     }
     return list;
 }
 
+// Which keys read so far cannot be present yet. The engine writes integer keys in rising
+// order, so a key above the highest read needs no search; a key at or below it is looked
+// for, as every typed key is (a repeat keeps its first place and takes its last value).
+class RisingKeys {
+public:
+    bool isNew(int32_t key)
+    {
+        if (any_ && key <= highest_)
+            return false;
+        any_ = true;
+        highest_ = key;
+        return true;
+    }
+    bool isNew(const YxObject&) { return false; }
+
+private:
+    bool any_ = false;
+    int32_t highest_ = 0;
+};
+
 // Both maps: the count, storage for what the input can hold, then the entries in order.
 template <typename Handle, typename Data, typename ReadKey, typename ReadValue>
 Handle readMap(uint32_t n, uint32_t reserve, YxResult* result, ReadKey readKey, ReadValue readValue)
 {
-    auto* data = new Data;
-    if (!data || !data->init(static_cast<int32_t>(reserve))) {
-        if (data)
-            data->release();
+    // Room for every entry the input can hold, in the map's own block.
+    auto* data = Data::withRoom(static_cast<int32_t>(reserve));
+    if (!data)
         return failWith<Handle>(result, yx::kOutOfMemory);
-    }
     Handle map(data);
+    RisingKeys rising;
     for (uint32_t i = 0; i < n; ++i) {
         auto key = readKey();
         if (yx::failed(*result))
@@ -305,7 +315,10 @@ Handle readMap(uint32_t n, uint32_t reserve, YxResult* result, ReadKey readKey, 
         if (yx::failed(*result))
             return failWith<Handle>(result, *result);
         bool refused = false;
-        data->store(key, element, &refused);
+        if (rising.isNew(key))
+            refused = !data->append(key, static_cast<YxObject&&>(element));
+        else
+            data->store(key, element, &refused);
         if (refused)
             return failWith<Handle>(result, yx::kOutOfMemory);
     }

@@ -23,6 +23,27 @@ YxBlobData::YxBlobData(const unsigned char* from, uint32_t n) : YxBlobData(n)
 
 YxBlobData::~YxBlobData() { yx_free(bytes); }
 
+namespace {
+
+// A blob's bytes never move (only a buffer grows), so they can share the data's block.
+class PackedBlobData final : public yx::WithPayload<YxBlobData> {
+public:
+    PackedBlobData(const unsigned char* from, uint32_t n)
+    {
+        bytes = reinterpret_cast<unsigned char*>(this + 1);
+        size = n;
+        std::memcpy(bytes, from, n);
+    }
+    ~PackedBlobData() override { bytes = nullptr; }  // freed with the data's block
+};
+
+}  // namespace
+
+YxBlobData* YxBlobData::withCopyOf(const unsigned char* from, uint32_t n)
+{
+    return new (yx::Payload{n}) PackedBlobData(from, n);
+}
+
 YxObjectData* YxBlobData::clone() const
 {
     auto* copy = new YxBlobData(bytes, getSize());

@@ -33,7 +33,7 @@ YxResult YxDynamicBufferOutputStream::reserveBuf(uint32_t count)
 
 YxResult YxDynamicBufferOutputStream::write(const unsigned char* bytes, uint32_t count)
 {
-    const YxResult result = reserveBuf(count);
+    const YxResult result = capacity_ - length_ < count ? reserveBuf(count) : yx::kOk;
     if (yx::failed(result) || count == 0)
         return result;
     std::memcpy(buffer_ + length_, bytes, count);

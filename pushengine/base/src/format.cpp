@@ -29,9 +29,9 @@ int formatClass(T c)
 template <typename T>
 class NotingAllocator : public YxSpeedOptimizedStringAllocator<T> {
 public:
-    bool ensureCapacity(uint32_t count, T** buffer)
+    bool ensureCapacity(uint32_t count, T** buffer, uint32_t kept)
     {
-        const bool grown = YxSpeedOptimizedStringAllocator<T>::ensureCapacity(count, buffer);
+        const bool grown = YxSpeedOptimizedStringAllocator<T>::ensureCapacity(count, buffer, kept);
         refused = refused || !grown;
         return grown;
     }

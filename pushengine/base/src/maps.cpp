@@ -42,7 +42,26 @@ void YxMapStorage<Key>::releaseArrays()
         keys[i].~Key();
         values[i].~YxObject();
     }
-    yx_free(values);
+    if (!arraysLent_)
+        yx_free(values);
+    arraysLent_ = false;
+}
+
+template <typename Key>
+void YxMapStorage<Key>::lendArrays(void* storage, int32_t n)
+{
+    // Values first, as they need the stricter alignment.
+    static_assert(alignof(YxObject) >= alignof(Key));
+    auto* lentValues = static_cast<YxObject*>(storage);
+    auto* lentKeys = reinterpret_cast<Key*>(lentValues + n);
+    for (int32_t i = 0; i < n; ++i) {
+        new (&lentValues[i]) YxObject();
+        new (&lentKeys[i]) Key();
+    }
+    keys = lentKeys;
+    values = lentValues;
+    capacity = n;
+    arraysLent_ = true;
 }
 
 template <typename Key>
@@ -105,15 +124,20 @@ YxObject YxMapStorage<Key>::store(const Key& key, const YxObject& value, bool* f
         values[at] = value;
         return old;
     }
-    if (count == capacity && (capacity > 0x3FFFFFFF || !grow(2 * capacity))) {
-        if (failed)
-            *failed = true;
-        return YxObject();
-    }
-    keys[count] = key;
-    values[count] = value;
-    ++count;
+    if (!append(key, YxObject(value)) && failed)
+        *failed = true;
     return YxObject();
+}
+
+template <typename Key>
+bool YxMapStorage<Key>::append(const Key& key, YxObject&& value)
+{
+    if (count == capacity && (capacity > 0x3FFFFFFF || !grow(2 * capacity)))
+        return false;
+    keys[count] = key;
+    values[count] = static_cast<YxObject&&>(value);
+    ++count;
+    return true;
 }
 
 template <typename Key>
@@ -153,6 +177,26 @@ YxResult writeKey(YxOutputStream* out, int32_t key) { return out->writeInt(key);
 YxResult writeKey(YxOutputStream* out, const YxObject& key) { return key.serializeAll(out); }
 
 }  // namespace
+
+namespace {
+
+// A map of a known count past the inline entries: its arrays follow its data in one block.
+template <typename Data>
+class PackedMapData final : public yx::WithPayload<Data> {
+public:
+    explicit PackedMapData(int32_t n) { this->lendArrays(this + 1, n); }
+};
+
+}  // namespace
+
+template <typename Key, YxObjectType kType, typename Self>
+Self* YxMapData<Key, kType, Self>::withRoom(int32_t n)
+{
+    if (n <= YxMapStorage<Key>::kInlineCapacity)
+        return new Self;
+    const size_t bytes = yx::checkedBytes(static_cast<size_t>(n), sizeof(YxObject) + sizeof(Key));
+    return bytes ? new (yx::Payload{bytes}) PackedMapData<Self>(n) : nullptr;
+}
 
 // Equal counts, and every value equal to the other's under the same key (absent: null).
 template <typename Key, YxObjectType kType, typename Self>

@@ -15,18 +15,6 @@ YxResult YxObjectData::serializeAll(YxOutputStream* out) const
 
 YxResult YxObjectData::serializeType(YxOutputStream* out) const { return out->writeByte(getSerialType()); }
 
-YxObject& YxObject::operator=(YxObject&& other) noexcept
-{
-    if (this != &other) {
-        YxObjectData* old = data_;
-        data_ = other.data_;
-        other.data_ = nullptr;
-        if (old)
-            old->release();
-    }
-    return *this;
-}
-
 bool YxObject::addObjectReference(YxObjectData* data)
 {
     if (data == data_)

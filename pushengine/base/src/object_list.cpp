@@ -90,9 +90,11 @@ YxResult YxObjectListData::insertAt(uint32_t index, const YxObject& object)
     return yx::kOk;
 }
 
-YxResult YxObjectListData::add(const YxObject& object)
+YxResult YxObjectListData::add(const YxObject& object) { return add(YxObject(object)); }
+
+YxResult YxObjectListData::add(YxObject&& object)
 {
-    YxObject keep(object);
+    YxObject keep(static_cast<YxObject&&>(object));  // object may live in this list
     const YxResult result = ensureSpace(1);
     if (yx::failed(result))
         return result;

@@ -20,8 +20,7 @@ template <typename U>
 YxResult writeBigEndian(YxOutputStream& stream, U value)
 {
     unsigned char bytes[sizeof(U)];
-    for (size_t i = sizeof(U); i-- > 0; value = static_cast<U>(value >> 8))
-        bytes[i] = static_cast<unsigned char>(value);
+    yx::toBigEndian(value, bytes);
     return stream.write(bytes, sizeof bytes);
 }
 

@@ -10,6 +10,21 @@
 
 // ---- YxStringData ----
 
+namespace {
+
+class PackedStringData final : public yx::WithPayload<YxStringData> {
+public:
+    explicit PackedStringData(uint32_t units) { text.lendBuffer(reinterpret_cast<char16_t*>(this + 1), units); }
+};
+
+}  // namespace
+
+YxStringData* YxStringData::withLength(uint32_t units)
+{
+    const std::size_t bytes = yx::checkedBytes(std::size_t{units} + 1, sizeof(char16_t));
+    return bytes ? new (yx::Payload{bytes}) PackedStringData(units) : nullptr;
+}
+
 YxObjectData* YxStringData::clone() const
 {
     auto* copy = new YxStringData;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <random>
@@ -79,6 +80,13 @@ TEST(BinaryForm, ReadsWhatItWritesAndWhatPeersMayWrite)
     YxIntArrayMap lastValueFirstPlace;
     lastValueFirstPlace.put(1, YxInteger(9));
     lastValueFirstPlace.put(2, YxObject());
+    YxIntArrayMap highestRepeated;
+    highestRepeated.put(5, YxInteger(3));
+    highestRepeated.put(1, YxInteger(2));
+    YxIntArrayMap lastRepeated;
+    lastRepeated.put(2, YxInteger(7));
+    YxArrayMap typedRepeated;
+    typedRepeated.put(YxString(u"k"), YxInteger(2));
     // clang-format off
     const Case cases[] = {
         {"UTF-16BE string", "06 03 00 00 00 04 00 61 00 62", YxString(u"ab")},
@@ -87,6 +95,12 @@ TEST(BinaryForm, ReadsWhatItWritesAndWhatPeersMayWrite)
         {"blob", "08 00 00 00 02 AB CD", YxBlob(fromHex("AB CD").data(), 2)},
         {"a repeated key keeps its first place and its last value",
          "0B 00 00 00 03 00 00 00 01 04 00 00 00 01 00 00 00 02 00 00 00 00 01 04 00 00 00 09", lastValueFirstPlace},
+        {"the highest key repeated after a lower one",
+         "0B 00 00 00 03 00 00 00 05 04 00 00 00 01 00 00 00 01 04 00 00 00 02 00 00 00 05 04 00 00 00 03",
+         highestRepeated},
+        {"a key repeated at once", "0B 00 00 00 02 00 00 00 02 04 00 00 00 01 00 00 00 02 04 00 00 00 07", lastRepeated},
+        {"a typed key repeated",
+         "0A 00 00 00 02 06 01 00 00 00 01 6B 04 00 00 00 01 06 01 00 00 00 01 6B 04 00 00 00 02", typedRepeated},
         {"time zone", "0D FF C4 00 0A 00 05 00 00 00 03 00 00 FF 88 00 03 00 05 00 00 00 02 00 00", YxTimeZone(17)},
     };
     // clang-format on
@@ -182,6 +196,124 @@ Bytes peerUtf16String(std::mt19937& random)
 // Read, write, read gives an equal value and the same bytes: for trees the engine wrote from
 // strings holding every awkward unit, and for lists a peer sent with such UTF-16 strings,
 // which are either refused or come back equal.
+// A text read keeps its characters in its value's own block, but changes as any text: each
+// change gives what it gives on a string the engine made, and a copy made before is its own.
+TEST(BinaryForm, TextsReadChangeAsTheEnginesOwn)
+{
+    struct Case {
+        const char* what;
+        std::function<void(YxString&)> change;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"appended to", [](YxString& s) { s.append(u" and more text than it had", -1); }},
+        {"a character appended", [](YxString& s) { s.append(u'!'); }},
+        {"inserted into", [](YxString& s) { s.insert(u'X', 2); }},
+        {"shortened", [](YxString& s) { s.deleteRange(1, 3); }},
+        {"trimmed", [](YxString& s) { s.trim(); }},
+        {"cleared, then appended to", [](YxString& s) { s.clear(); s.append(u"new", -1); }},
+        {"assigned a longer text", [](YxString& s) { s.assign(u"a longer text than the one read", -1); }},
+        {"assigned a shorter text", [](YxString& s) { s.assign(u"ab", -1); }},
+        {"a character replaced", [](YxString& s) { s.replace(u'l', u'L'); }},
+        {"a run replaced by a longer one", [](YxString& s) { s.replace(u"ll", u"LLLL"); }},
+        {"upper-cased", [](YxString& s) { s.toUpperCase(); }},
+        {"formatted onto", [](YxString& s) { s.formatAppend(u"%d", 42); }},
+        {"appended to itself", [](YxString& s) { s.append(s); }},
+    };
+    // clang-format on
+    const char16_t* const texts[] = {u" hello \u00e9 ", u" hello \U0001F600 world, a text of more than a few words "};
+    for (const char16_t* text : texts) {
+        const Bytes bytes = serialize(YxString(text));
+        for (const Case& c : cases) {
+            YxResult result = 1;
+            YxString read(parse(bytes, &result));
+            ASSERT_EQ(result, yx::kOk) << c.what;
+            const YxString before(read.clone());
+            YxString made(text);
+            c.change(read);
+            c.change(made);
+            EXPECT_TRUE(read.equals(made)) << c.what << ": " << yx::test::narrow(read.c_str());
+            EXPECT_TRUE(before.equals(YxString(text))) << c.what;
+            EXPECT_EQ(serialize(read), serialize(made)) << c.what;
+
+            // Short of memory each step is made whole or not at all (as on the engine's own
+            // text, or where the read one needs no memory), and the text goes on.
+            YxString starved(parse(bytes, &result));
+            ASSERT_EQ(result, yx::kOk) << c.what;
+            YxString madeStarved(text);
+            yx::testing::failAllocationsFrom(0);
+            c.change(starved);
+            c.change(madeStarved);
+            yx::testing::allowAllocations();
+            const YxString* const wholes[] = {&made, &madeStarved};
+            const auto whole = [&](const YxString& s, const YxString& unchanged) {
+                return s.equals(unchanged) || std::any_of(std::begin(wholes), std::end(wholes),
+                                                          [&](const YxString* w) { return s.equals(*w); });
+            };
+            EXPECT_TRUE(whole(starved, YxString(text)))
+                << c.what << ", short of memory: " << yx::test::narrow(starved.c_str());
+            const YxString kept(starved.clone());
+            starved.append(u"+", -1);
+            EXPECT_TRUE(starved.equals(YxString(kept.clone()).append(u"+", -1))) << c.what;
+        }
+    }
+}
+
+// A map read past its inline entries keeps its entries in its data's own block, but changes
+// as any map: each change gives what it gives on the same map the engine made.
+TEST(BinaryForm, MapsReadChangeAsTheEnginesOwn)
+{
+    struct Case {
+        const char* what;
+        std::function<void(YxIntArrayMap&)> change;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"grown past its room", [](YxIntArrayMap& m) { for (int k = 100; k < 130; ++k) m.putInt(k, k); }},
+        {"a value replaced", [](YxIntArrayMap& m) { m.put(3, YxString(u"new")); }},
+        {"an entry removed", [](YxIntArrayMap& m) { m.remove(0); }},
+        {"an entry removed, then two added", [](YxIntArrayMap& m) { m.removeAt(5); m.putInt(50, 1); m.putInt(51, 2); }},
+        {"cleared, then refilled past its room", [](YxIntArrayMap& m) { m.clear(); for (int k = 0; k < 20; ++k) m.putLong(k, k); }},
+        {"a key changed in place", [](YxIntArrayMap& m) { m.putKeyAt(2, 77); }},
+        {"another map put in", [](YxIntArrayMap& m) { YxIntArrayMap other; for (int k = 8; k < 24; ++k) other.putInt(k, -k); m.putAll(other); }},
+    };
+    // clang-format on
+    const auto twelve = [] {
+        YxIntArrayMap m;
+        for (int k = 0; k < 12; ++k)
+            m.put(k, YxString(u"entry"));
+        return m;
+    };
+    const Bytes bytes = serialize(twelve());
+    for (const Case& c : cases) {
+        YxResult result = 1;
+        YxIntArrayMap read(parse(bytes, &result));
+        ASSERT_EQ(result, yx::kOk) << c.what;
+        const YxObject before = read.clone();
+        YxIntArrayMap made = twelve();
+        c.change(read);
+        c.change(made);
+        EXPECT_TRUE(read.equals(made)) << c.what;
+        EXPECT_EQ(serialize(read), serialize(made)) << c.what;
+        EXPECT_TRUE(before.equals(twelve())) << c.what;
+    }
+    // A typed-key map the same way, grown and shrunk.
+    YxArrayMap typed;
+    for (int k = 0; k < 12; ++k)
+        typed.put(YxInteger(k), YxBoolean(k % 2 == 0));
+    YxResult result = 1;
+    YxArrayMap read(parse(serialize(typed), &result));
+    ASSERT_EQ(result, yx::kOk);
+    for (int k = 12; k < 40; ++k) {
+        read.put(YxInteger(k), YxLong(int64_t{k}));
+        typed.put(YxInteger(k), YxLong(int64_t{k}));
+    }
+    read.remove(YxInteger(3));
+    typed.remove(YxInteger(3));
+    EXPECT_TRUE(read.equals(typed));
+    EXPECT_EQ(serialize(read), serialize(typed));
+}
+
 TEST(BinaryForm, RandomTreesRoundTrip)
 {
     yx::test::RandomValues random(59, true);
@@ -453,6 +585,59 @@ TEST(BinaryForm, ReadingRunsOutOfMemoryAtEachStepCleanly)
         }
         EXPECT_EQ(result, yx::kOutOfMemory) << "allocation " << n;
         EXPECT_TRUE(value.isNull()) << "allocation " << n;
+    }
+}
+
+// Maps past their inline entries with keys in every order a peer may send (rising, a repeat
+// of the last, a repeat of an earlier one, falling), read from memory and through a buffered
+// stream that holds too little for the whole map to be reserved, so that it grows as it is
+// read: a refused allocation at any step, or only at one, leaves no value and no leak.
+TEST(BinaryForm, ReadingLargeMapsRunsOutOfMemoryAtEachStepCleanly)
+{
+    const int32_t keys[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 4, 30, 20, 10, -5, 30, 31, 40, 2};
+    YxDynamicBufferOutputStream wire;
+    YxIntArrayMap expected;
+    YxArrayMap typed;
+    wire.writeByte(static_cast<unsigned char>(0x0B));
+    wire.writeInt(static_cast<uint32_t>(std::size(keys) + 1));
+    for (size_t i = 0; i < std::size(keys); ++i) {
+        const YxString value(std::u16string(i + 3, u'\u00e9').c_str());
+        wire.writeInt(keys[i]);
+        value.serializeAll(&wire);
+        expected.put(keys[i], value);
+        typed.put(i % 3 ? YxObject(YxInteger(keys[i])) : YxObject(YxString(u"k")), YxLong(int64_t{keys[i]}));
+    }
+    wire.writeInt(50);
+    typed.serializeAll(&wire);
+    expected.put(50, typed);
+    const Bytes bytes(wire.getBuffer(), wire.getBuffer() + wire.getLength());
+    ASSERT_GT(typed.getCount(), 8);
+
+    for (const bool buffered : {false, true}) {
+        for (const bool once : {false, true}) {
+            for (int64_t n = 0;; ++n) {
+                YxMemoryBufferInputStream whole(bytes.data(), static_cast<uint32_t>(bytes.size()));
+                Trickle decoder(bytes, 64, 1);
+                YxBufferedInputStream held(&decoder, false, 64);  // its buffer made before the count
+                yx::testing::resetAllocationCount();
+                once ? yx::testing::failOneAllocation(n) : yx::testing::failAllocationsFrom(n);
+                YxResult result = 0;
+                const YxObject value =
+                    YxObject::createFromStream(buffered ? static_cast<YxInputStream*>(&held) : &whole, &result);
+                const bool ranOut = yx::testing::allocationCount() > n;
+                yx::testing::allowAllocations();
+                const std::string where = std::string(buffered ? "buffered, " : "memory, ") +
+                                          (once ? "only " : "from ") + "allocation " + std::to_string(n);
+                if (!ranOut) {
+                    EXPECT_EQ(result, yx::kOk) << where;
+                    EXPECT_TRUE(value.equals(expected)) << where;
+                    EXPECT_EQ(serialize(value), serialize(expected)) << where;
+                    break;
+                }
+                EXPECT_EQ(result, yx::kOutOfMemory) << where;
+                EXPECT_TRUE(value.isNull()) << where;
+            }
+        }
     }
 }
 

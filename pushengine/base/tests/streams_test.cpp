@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "wire_bytes.h"
 #include "yx/base/allocator.h"
@@ -188,6 +189,50 @@ TEST(DynamicBuffers, OutputStreamDoublesOrFitsTheWrite)
     EXPECT_NE(out.getBuffer(), taken);
     EXPECT_EQ(takenLength, 167u);
     yx_free(taken);
+}
+
+// Numbers go into the block directly: big-endian at every place against the block's end,
+// growing it only when they do not fit, and short of memory writing nothing.
+TEST(DynamicBuffers, NumbersFitOrGrowTheBlockAtEveryPlaceAgainstItsEnd)
+{
+    struct Case {
+        const char* what;
+        std::function<YxResult(YxOutputStream&)> write;
+        const char* hex;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"byte", [](YxOutputStream& out) { return out.writeByte(static_cast<unsigned char>(0xAB)); }, "AB"},
+        {"signed byte", [](YxOutputStream& out) { return out.writeByte(static_cast<signed char>(-2)); }, "FE"},
+        {"short", [](YxOutputStream& out) { return out.writeShort(int16_t{-2}); }, "FF FE"},
+        {"integer", [](YxOutputStream& out) { return out.writeInt(uint32_t{0x01020304}); }, "01 02 03 04"},
+        {"negative integer", [](YxOutputStream& out) { return out.writeInt(int32_t{-258}); }, "FF FF FE FE"},
+        {"long", [](YxOutputStream& out) { return out.writeLong(uint64_t{0x0102030405060708}); }, "01 02 03 04 05 06 07 08"},
+        {"boolean", [](YxOutputStream& out) { return out.writeBool(true); }, "01"},
+    };
+    // clang-format on
+    const unsigned char fill[8] = {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11};
+    for (const Case& c : cases) {
+        const Bytes number = yx::test::fromHex(c.hex);
+        for (uint32_t used = 0; used <= 8; ++used) {
+            YxDynamicBufferOutputStream out(8);
+            out.write(fill, used);
+            const bool fits = used + number.size() <= 8;
+            Bytes expected(fill, fill + used);
+            expected.insert(expected.end(), number.begin(), number.end());
+            // Short of memory: what fits is written without the heap, the rest not at all.
+            yx::testing::failAllocationsFrom(0);
+            const YxResult starved = c.write(out);
+            yx::testing::allowAllocations();
+            EXPECT_EQ(starved, fits ? yx::kOk : yx::kOutOfMemory) << c.what << " after " << used;
+            EXPECT_EQ(out.getLength(), fits ? expected.size() : used) << c.what << " after " << used;
+            if (!fits)
+                EXPECT_EQ(c.write(out), yx::kOk) << c.what << " after " << used;
+            EXPECT_EQ(toHex(Bytes(out.getBuffer(), out.getBuffer() + out.getLength())), toHex(expected))
+                << c.what << " after " << used;
+            EXPECT_EQ(out.getCapacity(), fits ? 8u : 16u) << c.what << " after " << used;
+        }
+    }
 }
 
 TEST(DynamicBuffers, ChunkRingWritesReadsConsumesAndRevokes)

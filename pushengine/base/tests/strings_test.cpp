@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "wire_bytes.h"
@@ -153,6 +155,103 @@ TEST(NonRefStrings, FailedGrowthKeepsTheOldText)
     EXPECT_STREQ(s.c_str(), "keep");
     EXPECT_EQ(s.length(), 4u);
     EXPECT_EQ(s.getBuffer(yx::kNpos), nullptr);
+}
+
+// Storage lent to a string is its owner's: the string stays in it while the text fits, moves
+// out with its text when it must grow, and never frees it nor writes past it.
+TEST(NonRefStrings, LentStorageIsLeftOnlyWhenTheTextGrows)
+{
+    struct Case {
+        const char* what;
+        std::function<bool(Wide&)> change;
+        const char16_t* expected;
+        bool staysLent;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"shortened", [](Wide& s) { s.deleteRange(1, 2); return true; }, u"ade", true},
+        {"cleared", [](Wide& s) { s.clear(); return true; }, u"", true},
+        {"assigned a shorter text", [](Wide& s) { return s.assign(u"xy", 2); }, u"xy", true},
+        {"assigned a text as long", [](Wide& s) { return s.assign(u"vwxyz", 5); }, u"vwxyz", true},
+        {"changed in place", [](Wide& s) { s.upperInPlace(); return true; }, u"ABCDE", true},
+        {"appended to", [](Wide& s) { return s.append(u"fg", 2); }, u"abcdefg", false},
+        {"inserted into", [](Wide& s) { return s.insert(u'X', 0); }, u"Xabcde", false},
+        {"assigned a longer text", [](Wide& s) { return s.assign(u"0123456789", 10); }, u"0123456789", false},
+        {"given a longer buffer", [](Wide& s) { return s.getBuffer(6) != nullptr; }, nullptr, false},
+        {"formatted onto", [](Wide& s) { return s.formatAppend(u"%d", 42); }, u"abcde42", false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        char16_t storage[8] = {u'#', u'#', u'#', u'#', u'#', u'#', u'#', u'#'};  // six lent, two to guard
+        {
+            Wide s;
+            std::memcpy(s.lendBuffer(storage, 5), u"abcde", 5 * sizeof(char16_t));
+            EXPECT_EQ(s.getCapacity(), 6u) << c.what;
+            ASSERT_TRUE(c.change(s)) << c.what;
+            if (c.expected)
+                EXPECT_EQ(std::u16string(s.c_str(), s.length()), c.expected) << c.what;
+            EXPECT_EQ(s.c_str() == storage, c.staysLent) << c.what;
+            EXPECT_TRUE(s.append(u"!", 1)) << c.what;  // and it goes on growing
+        }
+        EXPECT_EQ(storage[6], u'#') << c.what;
+        EXPECT_EQ(storage[7], u'#') << c.what;
+    }
+    // Short of memory it stays in the storage with its text, as any string keeps its text.
+    char16_t storage[4];
+    Wide s;
+    std::memcpy(s.lendBuffer(storage, 3), u"abc", 3 * sizeof(char16_t));
+    yx::testing::failAllocationsFrom(0);
+    EXPECT_FALSE(s.append(u"d", 1));
+    yx::testing::allowAllocations();
+    EXPECT_EQ(std::u16string(s.c_str(), s.length()), u"abc");
+    EXPECT_EQ(s.c_str(), storage);
+    EXPECT_TRUE(s.append(u"d", 1));
+    EXPECT_EQ(std::u16string(s.c_str(), s.length()), u"abcd");
+}
+
+// A string that takes another's text by a move or a swap never takes storage lent to it:
+// the storage goes with its owner while the string lives on. Short of memory nothing changes.
+TEST(NonRefStrings, LentStorageStaysWithItsOwnerThroughMovesAndSwaps)
+{
+    struct Case {
+        const char* what;
+        const char16_t* other;  // the string on the other side of a swap; null: a move
+        bool lentSwaps;         // the lent string's swap, or the other's
+    };
+    const Case cases[] = {
+        {"moved out", nullptr, true},
+        {"swapped with an empty string", u"", true},
+        {"swapped with a string of its own", u"xyz", true},
+        {"a string of its own swapped with it", u"xyz", false},
+    };
+    const auto text = [](const Wide& s) { return std::u16string(s.c_str(), s.length()); };
+    for (const Case& c : cases) {
+        for (const bool starved : {false, true}) {
+            auto* storage = yx::allocateArray<char16_t>(6);
+            std::optional<Wide> out;
+            if (c.other)
+                out.emplace(c.other);
+            bool done = false;
+            {
+                Wide lent;
+                std::memcpy(lent.lendBuffer(storage, 5), u"abcde", 5 * sizeof(char16_t));
+                if (starved)
+                    yx::testing::failAllocationsFrom(0);
+                if (!c.other) {
+                    out.emplace(static_cast<Wide&&>(lent));
+                    done = !out->isEmpty();
+                } else {
+                    done = c.lentSwaps ? lent.swap(*out) : out->swap(lent);
+                }
+                yx::testing::allowAllocations();
+                EXPECT_EQ(done, !starved) << c.what << (starved ? ", short of memory" : "");
+                EXPECT_EQ(text(lent), starved || !c.other ? u"abcde" : c.other) << c.what;
+            }
+            yx_free(storage);  // the owner's block goes with the lent string
+            EXPECT_EQ(text(*out), !starved ? u"abcde" : c.other ? c.other : u"") << c.what;
+            EXPECT_TRUE(out->append(u"!", 1)) << c.what;
+        }
+    }
 }
 
 TEST(YxStrings, HandlesShareTextWithoutCopyOnWrite)

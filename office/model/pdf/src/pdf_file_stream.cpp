@@ -108,6 +108,12 @@ Stream* PdfFileStream::makeSubStream(Goffset startA, bool limitedA, Goffset leng
     return new PdfFileStream(file_, startA, limitedA, lengthA, std::move(dictA));
 }
 
+void PdfFileStream::moveStart(Goffset delta)
+{
+    BaseSeekInputStream::moveStart(delta);
+    position_ = start;
+}
+
 Goffset PdfFileStream::read(char* buf, Goffset size)
 {
     if (size <= 0) {

@@ -62,6 +62,8 @@ public:
     BaseStream* copy() override;
     Stream* makeSubStream(Goffset start, bool limited, Goffset length, Object&& dict) override;
     GooString* getFileName() override { return file_->name(); }
+    // The library moves the start past bytes before the header; the next read starts there.
+    void moveStart(Goffset delta) override;
 
 private:
     Goffset currentPos() const override { return position_; }

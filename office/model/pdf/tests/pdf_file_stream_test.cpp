@@ -160,6 +160,21 @@ TEST_F(PdfFileStreamTest, EveryStretchIsTheFilesBytes)
     EXPECT_EQ(inner->lookChar(), static_cast<unsigned char>(bytes[static_cast<size_t>(5 * kBlock - 2)]));
     EXPECT_EQ(Take(*inner, 10, true), bytes.substr(static_cast<size_t>(5 * kBlock - 2), 4));
 
+    // A start moved on (as past bytes before a header) reads from there, read before or not.
+    for (const bool readBefore : {false, true}) {
+        SCOPED_TRACE(readBefore ? "moved after a read" : "moved at once");
+        std::unique_ptr<BaseStream> moved(whole->copy());
+        moved->reset();
+        if (readBefore) {
+            EXPECT_EQ(Take(*moved, 3 * kBlock, false), bytes.substr(0, static_cast<size_t>(3 * kBlock)));
+        }
+        moved->moveStart(kBlock + 7);
+        EXPECT_EQ(moved->getStart(), kBlock + 7);
+        EXPECT_EQ(Take(*moved, 20, false), bytes.substr(static_cast<size_t>(kBlock + 7), 20));
+        moved->reset();
+        EXPECT_EQ(Take(*moved, 20, true), bytes.substr(static_cast<size_t>(kBlock + 7), 20));
+    }
+
     // Twelve blocks visited back and forth through streams open at once: more than are kept.
     std::vector<std::unique_ptr<Stream>> streams;
     for (Goffset block = 0; block < 12; ++block) {

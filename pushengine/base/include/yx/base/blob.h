@@ -12,6 +12,8 @@ public:
     explicit YxBlobData(uint32_t length);
     YxBlobData(const unsigned char* from, uint32_t length);
     bool hasStorage() const { return bytes || size == 0; }
+    // A blob of a copy of n bytes kept in the data's own block; null when memory runs out.
+    static YxBlobData* withCopyOf(const unsigned char* from, uint32_t n);
 
     YxObjectData* clone() const override;
     YxObjectType getType() const override { return YX_TYPE_BLOB; }

@@ -2,6 +2,8 @@
 // usual way to serialise a value into memory.
 #pragma once
 
+#include <cstring>
+
 #include "yx/base/streams.h"
 
 // Everything written, in one block that doubles as it grows; the owner reads it at the end.
@@ -22,12 +24,36 @@ public:
     YxResult write(const unsigned char* text);
     YxResult write(YxInputStream* source, uint32_t count, uint32_t* copied);
     YxResult writeAll(YxInputStream* source, uint32_t* total);
+    // Numbers go straight into the block, not through write: records are mostly numbers.
+    using YxOutputStream::writeByte;
+    using YxOutputStream::writeInt;
+    using YxOutputStream::writeLong;
+    using YxOutputStream::writeShort;
+    YxResult writeByte(unsigned char value) override { return writeNumber(value); }
+    YxResult writeShort(uint16_t value) override { return writeNumber(value); }
+    YxResult writeInt(uint32_t value) override { return writeNumber(value); }
+    YxResult writeLong(uint64_t value) override { return writeNumber(value); }
 
     unsigned char* getBuffer() const { return buffer_; }
     uint32_t getLength() const { return length_; }
     uint32_t getCapacity() const { return capacity_; }
 
 private:
+    template <typename U>
+    YxResult writeNumber(U value)
+    {
+        if (capacity_ - length_ < sizeof(U)) {
+            const YxResult result = reserveBuf(sizeof(U));
+            if (yx::failed(result))
+                return result;
+        }
+        unsigned char bytes[sizeof(U)];
+        yx::toBigEndian(value, bytes);
+        std::memcpy(buffer_ + length_, bytes, sizeof bytes);
+        length_ += sizeof(U);
+        return yx::kOk;
+    }
+
     unsigned char* buffer_ = nullptr;
     uint32_t capacity_ = 0;
     uint32_t length_ = 0;

@@ -31,6 +31,9 @@ public:
     // Replaces the value of a present key (returning the old one) or appends the entry.
     // On a refused growth the map is unchanged and *failed is set.
     YxObject store(const Key& key, const YxObject& value, bool* failed = nullptr);
+    // Appends an entry whose key the caller knows is absent, taking the value; false (the
+    // map unchanged) when the heap refuses.
+    bool append(const Key& key, YxObject&& value);
     YxObject removeAt(int32_t index);
     void clear();
 
@@ -41,9 +44,16 @@ public:
     int32_t count = 0;
     int32_t capacity = kInlineCapacity;
 
+protected:
+    // Takes arrays of n entries in storage the map does not own (its data's own block) for
+    // an empty map; the map leaves them when it must grow.
+    void lendArrays(void* storage, int32_t n);
+
 private:
     bool grow(int32_t newCapacity);
     void releaseArrays();
+
+    bool arraysLent_ = false;
 };
 
 // The data of both maps, over their key type: everything but the key's own form.
@@ -61,6 +71,10 @@ public:
         for (int32_t i = 0; i < other->count; ++i)
             put(other->keys[i], other->values[i]);
     }
+
+    // An empty map with room for n entries, in one block with its data where they do not fit
+    // inline; null when memory runs out.
+    static Self* withRoom(int32_t n);
 
     YxObjectData* clone() const override { return deepClone(); }
     Self* deepClone() const;

@@ -38,11 +38,16 @@ inline T asciiToUpper(T c)
 }  // namespace yx
 
 // Fits the buffer exactly to every length: long-lived strings (every YxString) waste nothing.
+// A string may also be lent storage it does not own (a text in its value's own block): it
+// stays there while it fits and moves to a buffer of its own when it must grow.
 template <typename T>
 class YxMemOptimizedStringAllocator {
 public:
-    bool ensureCapacity(uint32_t count, T** buffer)
+    // Room for count characters (the terminator's included) keeping the first `kept`.
+    bool ensureCapacity(uint32_t count, T** buffer, uint32_t kept)
     {
+        if (lent_)
+            return leaveLent(count, buffer, kept);
         T* grown = yx::reallocateArray(*buffer, count);
         if (!grown)
             return false;
@@ -52,10 +57,34 @@ public:
     }
     void release(T** buffer)
     {
-        yx_free(*buffer);
+        if (!lent_)
+            yx_free(*buffer);
         *buffer = nullptr;
+        lent_ = false;
     }
     uint32_t getCapacity(T* buffer, uint32_t length) const { return buffer ? length + 1 : 0; }
+    void lend() { lent_ = true; }
+    bool lent() const { return lent_; }
+
+private:
+    // Lent storage holds at least the text and its terminator, so a count within them fits.
+    bool leaveLent(uint32_t count, T** buffer, uint32_t kept)
+    {
+        if (count <= kept + 1) {
+            (*buffer)[count - 1] = 0;
+            return true;
+        }
+        T* own = yx::allocateArray<T>(count);
+        if (!own)
+            return false;
+        std::memcpy(own, *buffer, kept * sizeof(T));
+        own[count - 1] = 0;
+        *buffer = own;
+        lent_ = false;
+        return true;
+    }
+
+    bool lent_ = false;
 };
 
 // Doubles when it grows and shrinks only far below its size, and only when the text gets
@@ -65,7 +94,7 @@ class YxSpeedOptimizedStringAllocator {
 public:
     static constexpr uint32_t kNoBuffer = 0xFFFFFFFF;
 
-    bool ensureCapacity(uint32_t count, T** buffer)
+    bool ensureCapacity(uint32_t count, T** buffer, uint32_t /*kept*/)
     {
         const bool shorter = count < lastCount;
         lastCount = count;
@@ -96,6 +125,7 @@ public:
         capacity = kNoBuffer;
     }
     uint32_t getCapacity(T*, uint32_t) const { return capacity == kNoBuffer ? 0 : capacity; }
+    bool lent() const { return false; }
 
     uint32_t capacity = kNoBuffer;
     uint32_t minimumCapacity = 50;
@@ -116,12 +146,14 @@ public:
         if (other)
             append(*other);
     }
+    // Storage lent to the other string stays where its owner keeps it: its text is copied
+    // (short of memory this string is empty and the other keeps its text).
     YxNonRefStringT(YxNonRefStringT&& other) noexcept
-        : buffer_(other.buffer_), length_(other.length_), allocator_(other.allocator_)
     {
-        other.buffer_ = nullptr;
-        other.length_ = 0;
-        other.allocator_ = A();
+        if (other.allocator_.lent())
+            append(other);
+        else
+            take(other);
     }
     ~YxNonRefStringT()
     {
@@ -184,6 +216,18 @@ public:
             return nullptr;
         length_ = n;
         buffer_[n] = 0;
+        return buffer_;
+    }
+    // Sets the length to n in storage of n + 1 characters that outlives the string and is not
+    // the heap's to free, for the caller to fill (the allocator must know lending).
+    T* lendBuffer(T* storage, uint32_t n)
+    {
+        if (buffer_)
+            allocator_.release(&buffer_);
+        buffer_ = storage;
+        length_ = n;
+        buffer_[n] = 0;
+        allocator_.lend();
         return buffer_;
     }
 
@@ -266,7 +310,7 @@ public:
         std::memmove(buffer_ + pos, buffer_ + pos + count, (length_ - pos - count) * sizeof(T));
         length_ -= count;
         buffer_[length_] = 0;
-        allocator_.ensureCapacity(length_ + 1, &buffer_);  // a refused shrink keeps the larger buffer
+        allocator_.ensureCapacity(length_ + 1, &buffer_, length_);  // a refused shrink keeps the larger buffer
     }
 
     YxNonRefStringT substring(uint32_t pos, uint32_t count) const
@@ -434,7 +478,7 @@ public:
         rebuilt.length_ = to;
         if (rebuilt.buffer_)
             rebuilt.buffer_[to] = 0;
-        swap(rebuilt);
+        take(rebuilt);
         return true;
     }
     void replace(T from, T to, uint32_t start = 0, uint32_t count = 0)
@@ -460,8 +504,18 @@ public:
     bool formatAppend(const T* fmt, ...);
     bool formatAppendva(const T* fmt, va_list args, YxStringEncoding* encoding = nullptr);
 
-    void swap(YxNonRefStringT& other) noexcept
+    // Exchanges the texts. Storage lent to either stays where its owner keeps it, so then both
+    // take copies; short of memory neither changes and the answer is false.
+    bool swap(YxNonRefStringT& other) noexcept
     {
+        if (allocator_.lent() || other.allocator_.lent()) {
+            YxNonRefStringT mine(*this), theirs(other);
+            if (mine.length_ != length_ || theirs.length_ != other.length_)
+                return false;
+            take(theirs);
+            other.take(mine);
+            return true;
+        }
         T* b = buffer_;
         buffer_ = other.buffer_;
         other.buffer_ = b;
@@ -471,10 +525,24 @@ public:
         A a = allocator_;
         allocator_ = other.allocator_;
         other.allocator_ = a;
+        return true;
     }
 
 private:
-    bool resize(uint32_t count) { return count != 0 && allocator_.ensureCapacity(count, &buffer_); }
+    // Drops this text and takes the other's buffer, which must be its own (not lent).
+    void take(YxNonRefStringT& other) noexcept
+    {
+        if (buffer_)
+            allocator_.release(&buffer_);
+        buffer_ = other.buffer_;
+        length_ = other.length_;
+        allocator_ = other.allocator_;
+        other.buffer_ = nullptr;
+        other.length_ = 0;
+        other.allocator_ = A();
+    }
+
+    bool resize(uint32_t count) { return count != 0 && allocator_.ensureCapacity(count, &buffer_, length_); }
 
     bool insertRun(uint32_t pos, const T* text, uint32_t count)
     {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "yx/base/allocator.h"
 #include "yx/base/result.h"
 
 class YxInputStream;
@@ -55,6 +56,32 @@ public:
     static void* operator new(std::size_t size) noexcept;
     static void operator delete(void* block) noexcept;
 };
+
+namespace yx {
+
+// How many bytes a value's data keeps right after itself, in the same heap block.
+struct Payload {
+    std::size_t bytes;
+};
+
+// Data of a value type that holds its payload (a text, a blob's bytes) in its own block:
+// a final class over it is made by `new (yx::Payload{n}) Final(...)` and finds its payload
+// at `this + 1`: one block where there were two.
+// The new-expression yields null when the heap refuses or the size overflows.
+template <typename Base>
+class WithPayload : public Base {
+public:
+    using Base::Base;
+
+    static void* operator new(std::size_t size, Payload extra) noexcept
+    {
+        return extra.bytes > static_cast<std::size_t>(-1) - size ? nullptr : yx_allocate(size + extra.bytes);
+    }
+    static void operator delete(void* block) noexcept { yx_free(block); }
+    static void operator delete(void* block, Payload) noexcept { yx_free(block); }
+};
+
+}  // namespace yx
 
 class YxRefCountable : public YxReleasable {
 public:
@@ -120,7 +147,17 @@ public:
         addObjectReference(other.data_);
         return *this;
     }
-    YxObject& operator=(YxObject&& other) noexcept;
+    YxObject& operator=(YxObject&& other) noexcept
+    {
+        if (this != &other) {
+            YxObjectData* old = data_;
+            data_ = other.data_;
+            other.data_ = nullptr;
+            if (old)
+                old->release();
+        }
+        return *this;
+    }
 
     // Holds the data (with a reference of its own) unless it is already held.
     bool addObjectReference(YxObjectData* data);

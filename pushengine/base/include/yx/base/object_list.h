@@ -26,6 +26,7 @@ public:
     virtual YxResult ensureSpace(uint32_t count);
 
     YxResult add(const YxObject& object);
+    YxResult add(YxObject&& object);
     YxObject removeAt(uint32_t index);
     void clear();
 

@@ -3,6 +3,7 @@
 // skipAll, the integer reads) turn an early end into "Not enough data".
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "yx/base/result.h"
@@ -17,6 +18,14 @@ U fromBigEndian(const unsigned char (&bytes)[sizeof(U)])
     for (unsigned char b : bytes)
         v = v << 8 | b;
     return static_cast<U>(v);
+}
+
+// U's big-endian bytes, as every stream and record holds them.
+template <typename U>
+void toBigEndian(U value, unsigned char (&bytes)[sizeof(U)])
+{
+    for (std::size_t i = sizeof(U); i-- > 0; value = static_cast<U>(value >> 8))
+        bytes[i] = static_cast<unsigned char>(value);
 }
 
 }  // namespace yx

@@ -14,6 +14,9 @@ class YxStringData : public YxObjectData {
 public:
     YxStringData() = default;
     explicit YxStringData(const YxWideString& t) : text(t) {}
+    // Data whose text of `units` characters, for the caller to fill, lies in the data's own
+    // block until it grows; null when memory runs out.
+    static YxStringData* withLength(uint32_t units);
 
     YxObjectData* clone() const override;
     YxObjectType getType() const override { return YX_TYPE_STRING; }
