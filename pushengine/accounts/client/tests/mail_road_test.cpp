@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@
 #include "yx/stores/common_client_sync_identifiers.h"
 #include "yx/stores/simple_db.h"
 #include "yx/transport/automated_data_transfer_service.h"
+#include "yx/sync/sync_attachment.h"
+#include "yx/sync/sync_keys.h"
 #include "yx/sync/sync_stores.h"
 #include "yx/sync/transactional_store.h"
 
@@ -319,11 +322,67 @@ std::string sha256Of(const std::string& hostFile)
     return outcome.out.substr(0, outcome.out.find(' '));
 }
 
+// Arms the write faults as a download arrives, just before the mail service stores it (the
+// transfer service tells its observers in the order they came).
+
+// Hears only that a download arrived; added ahead of the mail service, it acts first.
+struct ArrivalObserver : YxDataTransferReceptionObserver {
+    void receptionStarted(YxObject, YxObject, long, bool*) override {}
+    void receptionProgressed(YxObject, YxObject, long, long) override {}
+    void receptionCanceled(YxObject, YxObject) override {}
+    void receptionFailed(YxObject, YxObject, YxError) override {}
+    void receptionStalled(YxObject, YxObject, YxResult) override {}
+};
+
+struct FaultsAtArrival : ArrivalObserver {
+    long failAt = 0;
+    void receptionFinished(YxObject, YxObject) override
+    {
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(failAt);
+    }
+};
+
+// Mails prepared for a store-failure sweep: each sampled step takes a fresh one (a mail that
+// holds its download already would store it differently). The whole sweep needs one per step.
+constexpr int kFaultMails = 8;
+constexpr int kEveryCaseFaultMails = 200;
+
+// One attachment of each mail the download road fills, as the server names it and serves it.
+struct ServedAttachment {
+    std::string name = "report.pdf";
+    std::string type = "application/pdf";
+    std::string uri = "cid:report";
+    std::string data;
+
+    nlohmann::json record() const
+    {
+        const nlohmann::json size{{"t", "int"}, {"v", data.size()}};
+        const nlohmann::json info{
+            {"t", "imap"},
+            {"v", {{Yx_KEY_SYNC_PARTIAL_DATA_FULL_SIZE, size}, {Yx_KEY_SYNC_PARTIAL_DATA_EST_SIZE, size}}}};
+        return {{"t", "imap"},
+                {"v",
+                 {{Yx_KEY_SYNC_FILENAME, utf16(name)},
+                  {Yx_KEY_SYNC_CONTENT_TYPE, utf16(type)},
+                  {Yx_KEY_SYNC_CONTENT_URI, utf16(uri)},
+                  {Yx_KEY_SYNC_ATTACHMENT_DATA_INFO, info}}}};
+    }
+    // The relay's transfer peer serves it for each mail.
+    nlohmann::json served(const std::vector<int32_t>& syncIds) const
+    {
+        nlohmann::json all = nlohmann::json::array();
+        for (const int32_t id : syncIds)
+            all.push_back({{"id", id}, {"name", name}, {"type", type}, {"uri", uri}, {"data", hexOf(data)}});
+        return all;
+    }
+};
+
 class MailDownloadRoad : public MailRoad {
 protected:
-    // `count` Inbox mails listing these available content types; their sync ids kept in
-    // order, the first in `syncId`.
-    void fillOneMail(const std::vector<std::string>& types, int count = 1)
+    // `count` Inbox mails listing these available content types (and holding the attachment
+    // when given); their sync ids kept in order, the first in `syncId`.
+    void fillOneMail(const std::vector<std::string>& types, int count = 1, const ServedAttachment* attachment = nullptr)
     {
         nlohmann::json listed = nlohmann::json::array();
         for (const std::string& type : types)
@@ -332,6 +391,9 @@ protected:
         for (int i = 0; i < count; ++i) {
             nlohmann::json record = mailRecord(i, "With a long body");
             record["v"].push_back({Yx_KEY_MAIL_AVAILABLE_CONTENT_TYPES, {{"t", "list"}, {"v", listed}}});
+            if (attachment)
+                record["v"].push_back({Yx_KEY_SYNC_ATTACHMENT_LIST,
+                                       {{"t", "list"}, {"v", nlohmann::json::array({attachment->record()})}}});
             messages.push_back({{"folder", "inbox"}, {"data", record}});
         }
         const nlohmann::json filled = mailOp({{"fill", {{"messages", messages}}}});
@@ -340,7 +402,7 @@ protected:
             syncIds.push_back(std::stoi(it.key()));
         std::sort(syncIds.begin(), syncIds.end());
         syncId = syncIds.front();
-        untilApplied(1);
+        untilApplied(filled["packet_ids"].size());
     }
     YxAutomatedDataTransferService* transfersOnLoop()
     {
@@ -387,6 +449,102 @@ protected:
         return asked;
     }
 
+    // The mail's first attachment as the store holds it.
+    YxSyncAttachment storedAttachment()
+    {
+        YxSyncAttachment attachment;
+        ui([&] {
+            const auto [item, folder] = nativeOf(syncId);
+            YxSyncItemData wanted, read;
+            wanted.putBoolean(Yx_KEY_SYNC_ATTACHMENT_LIST, true);
+            EXPECT_EQ(mailOnLoop()->getSyncDatabase()->getItem(folder, item, read, wanted), yx::kOk);
+            const YxObjectList list = read.getAttachmentList();
+            if (!list.isNull() && list.getSize() > 0)
+                attachment = YxSyncAttachment(list.getAt(0));
+            folder->release();
+            item->release();
+        });
+        return attachment;
+    }
+    YxResult askForAttachment()
+    {
+        const YxSyncAttachment attachment = storedAttachment();
+        YxResult asked = yx::kFailed;
+        ui([&] {
+            const auto [item, folder] = nativeOf(syncId);
+            asked = mailOnLoop()->downloadAttachment(item, attachment, YxObject());
+            folder->release();
+            item->release();
+        });
+        return asked;
+    }
+    // The SHA-256 of the stored attachment's file, or "" when the mail has none.
+    std::string storedAttachmentHash()
+    {
+        const YxString path = storedAttachment().getString(Yx_KEY_MAIL_ATTACHMENT_LOCAL_PATH);
+        return path.isNull() ? std::string() : sha256Of(hostPath(utf8(path)));
+    }
+    // The SHA-256 of the stored body's file, or "" when the mail has none.
+    std::string storedBodyHash()
+    {
+        const YxString path = storedMail().getString(Yx_KEY_MAIL_BODY_LOCAL_PATH);
+        return path.isNull() ? std::string() : sha256Of(hostPath(utf8(path)));
+    }
+    // The SHA-256 of these bytes, by sha256sum over a file of them.
+    std::string hashOf(const std::string& bytes)
+    {
+        const std::string file = hostPath("/Home/expected-bytes");
+        EXPECT_TRUE(writeHostFile(file, bytes));
+        return sha256Of(file);
+    }
+
+    int faultMails() const
+    {
+        return case_sample::Whole(case_sample::CurrentTest()) ? kEveryCaseFaultMails : kFaultMails;
+    }
+
+    // A store write failing at each sampled step of storing what `download` asks for (its
+    // stored SHA-256, or "" when nothing was stored) never leaves a part of it: the mail
+    // has it whole, or not at all and asking again brings it whole.
+    void sweep(const std::string& whole, const std::function<std::string()>& download)
+    {
+        FaultsAtArrival arm;
+        ui([&] { transfersOnLoop()->addReceptionObserver(&arm); });
+        const auto attempt = [&](long failAt, long* steps) {
+            arm.failAt = failAt;
+            const std::string got = download();
+            ui([&] {
+                *steps = Kwd::Host::WriteFaults::Steps();
+                Kwd::Host::WriteFaults::Reset();
+            });
+            return got;
+        };
+        long total = 0;
+        ASSERT_EQ(attempt(0, &total), whole);
+        ASSERT_GT(total, 0);
+        // A stride that leaves a fresh mail for every sampled step and both ends.
+        const size_t mails = syncIds.size();
+        const case_sample::Sample sample(case_sample::CurrentTest(), static_cast<size_t>(total),
+                                         static_cast<size_t>(total) / (kFaultMails - 3) + 1,
+                                         {0, static_cast<size_t>(total) - 1});
+        ASSERT_LT(sample.count(), mails) << total << " steps: raise kEveryCaseFaultMails";
+        std::size_t mail = 1;  // each step on a mail without its download yet
+        int failedStores = 0;
+        for (const size_t index : sample.cases()) {
+            syncId = syncIds[mail++];
+            const long step = static_cast<long>(index) + 1;
+            long steps = 0;
+            const std::string got = attempt(step, &steps);
+            failedStores += got.empty();
+            if (got.empty())
+                EXPECT_EQ(attempt(0, &steps), whole) << "step " << step << " of " << total << ": asked again";
+            else
+                EXPECT_EQ(got, whole) << "step " << step << " of " << total;
+        }
+        EXPECT_GT(failedStores, 0) << "the sample reaches steps where nothing can be stored";
+        ui([&] { transfersOnLoop()->removeReceptionObserver(&arm); });
+    }
+
     int liveRecoveries()
     {
         int n = 0;
@@ -423,28 +581,67 @@ TEST_F(MailDownloadRoad, ABodyAskedForArrivesWholeAndKeepsTheListedHtmlType)
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
-// A stalled download is recovered 30 s later, again at each stall up to the bound; the next
-// stall gives it up (the store is told it failed) and schedules no further recovery.
+// A 3 MiB attachment asked for arrives whole in the store's cache (its SHA-256 is the
+// relay's copy's) and the mail's attachment names its file and reads downloaded; the engine
+// was asked to connect for it.
+TEST_F(MailDownloadRoad, AnAttachmentAskedForArrivesWhole)
+{
+    ServedAttachment attachment;
+    for (std::size_t i = 0; i < (3u << 20); ++i)
+        attachment.data += static_cast<char>((i * 7 + i / 251) & 0xFF);
+    fillOneMail({"text/plain"}, 1, &attachment);
+    ASSERT_FALSE(HasFatalFailure());
+    mailOp({{"attachments", attachment.served(syncIds)}});
+    ASSERT_EQ(askForAttachment(), yx::kOk);
+    ui([&] { EXPECT_NE(mailOnLoop()->getTaskByType(Yx_TASK_MAIL_CONNECT_FOR_TRANSFER, Yx_TASK_STATE_NONE), nullptr); });
+    untilTransfersEnd();
+
+    EXPECT_EQ(storedAttachmentHash(), hashOf(attachment.data));
+    EXPECT_TRUE(storedAttachment().getIsDownloaded());
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// Which download a stall table row stalls.
+enum class Download { Body, Attachment };
+
+// A stalled download, a body's or an attachment's, is recovered 30 s later, again at each
+// stall up to the bound; the next stall gives it up (the store is told it failed) and
+// schedules no further recovery.
 TEST_F(MailDownloadRoad, AStalledDownloadIsGivenUpAfterTheBound)
 {
-    fillOneMail({"text/plain"});
+    ServedAttachment attachment;
+    attachment.data = "a small attachment";
+    fillOneMail({"text/plain"}, 1, &attachment);
     ASSERT_FALSE(HasFatalFailure());
-    std::vector<int> recoveries, expected;
-    ui([&] {
-        const auto [item, folder] = nativeOf(syncId);
-        const YxString type(u"text/plain");
-        YxMailAttachmentDataTransferIdentifier id;
-        EXPECT_EQ(mailOnLoop()->downloadBody(item, type), yx::kOk);
-        EXPECT_EQ(mailOnLoop()->getBodyTransferId(item, type, id), yx::kOk);
-        for (int i = 0; i <= YxClientMailService::kMaxStalledRecoveries; ++i) {
-            mailOnLoop()->receptionStalled(id, type, yx::transfer::kTemporaryFailure);
-            recoveries.push_back(liveRecoveries());
-            expected.push_back(std::min(i + 1, int{YxClientMailService::kMaxStalledRecoveries}));
-        }
-        folder->release();
-        item->release();
-    });
-    EXPECT_EQ(recoveries, expected) << "one recovery per stall up to the bound, none after";
+    const YxSyncAttachment stored = storedAttachment();
+    for (const Download kind : {Download::Body, Download::Attachment}) {
+        SCOPED_TRACE(kind == Download::Body ? "body" : "attachment");
+        std::vector<int> recoveries, expected;
+        ui([&] {
+            // The recoveries of an earlier row stay scheduled: this row counts its own.
+            const auto [item, folder] = nativeOf(syncId);
+            const YxString type(u"text/plain");
+            YxMailAttachmentDataTransferIdentifier id;
+            YxClientMailService* mail = mailOnLoop();
+            if (kind == Download::Body) {
+                EXPECT_EQ(mail->downloadBody(item, type), yx::kOk);
+                EXPECT_EQ(mail->getBodyTransferId(item, type, id), yx::kOk);
+            } else {
+                EXPECT_EQ(mail->downloadAttachment(item, stored, YxObject()), yx::kOk);
+                EXPECT_EQ(mail->getAttachmentTransferId(item, stored, id), yx::kOk);
+                EXPECT_FALSE(id.isBodyRequest());
+            }
+            const int before = liveRecoveries();
+            for (int i = 0; i <= YxClientMailService::kMaxStalledRecoveries; ++i) {
+                mail->receptionStalled(id, YxObject(), yx::transfer::kTemporaryFailure);
+                recoveries.push_back(liveRecoveries() - before);
+                expected.push_back(std::min(i + 1, int{YxClientMailService::kMaxStalledRecoveries}));
+            }
+            folder->release();
+            item->release();
+        });
+        EXPECT_EQ(recoveries, expected) << "one recovery per stall up to the bound, none after";
+    }
 }
 
 // The bound counts stalls with nothing between them: a download that moves on (a chunk
@@ -486,82 +683,34 @@ TEST_F(MailDownloadRoad, ProgressBetweenStallsStartsTheBoundAgain)
     });
 }
 
-// Arms the write faults as a download arrives, just before the mail service stores it (the
-// transfer service tells its observers in the order they came).
-constexpr int kFaultMails = 8;
-
-// Hears only that a download arrived; added ahead of the mail service, it acts first.
-struct ArrivalObserver : YxDataTransferReceptionObserver {
-    void receptionStarted(YxObject, YxObject, long, bool*) override {}
-    void receptionProgressed(YxObject, YxObject, long, long) override {}
-    void receptionCanceled(YxObject, YxObject) override {}
-    void receptionFailed(YxObject, YxObject, YxError) override {}
-    void receptionStalled(YxObject, YxObject, YxResult) override {}
-};
-
-struct FaultsAtArrival : ArrivalObserver {
-    long failAt = 0;
-    void receptionFinished(YxObject, YxObject) override
-    {
-        Kwd::Host::WriteFaults::Reset();
-        Kwd::Host::WriteFaults::FailAt(failAt);
-    }
-};
-
-// A store write failing at any step of storing a downloaded body never leaves a part of it:
-// the mail has the whole body, or none and asking again brings it whole.
 TEST_F(MailDownloadRoad, ABodyWhoseStoreWriteFailsAtAnyStepCanBeAskedAgain)
 {
-    fillOneMail({"text/plain"}, kFaultMails);
+    fillOneMail({"text/plain"}, faultMails());
     ASSERT_FALSE(HasFatalFailure());
     const std::string body = bodyBytes(2048);
-    const std::string expected = hostPath("/Home/expected-body");
-    ASSERT_TRUE(writeHostFile(expected, body));
     nlohmann::json bodies = nlohmann::json::array();
     for (const int32_t id : syncIds)
         bodies.push_back({{"id", id}, {"type", "text/plain"}, {"data", hexOf(body)}});
     mailOp({{"bodies", bodies}});
-    FaultsAtArrival arm;
-    ui([&] { transfersOnLoop()->addReceptionObserver(&arm); });
-    // The SHA-256 of the body as stored, or "" without one.
-    const auto download = [&](long failAt, long* steps) {
-        arm.failAt = failAt;
+    sweep(hashOf(body), [&] {
         EXPECT_EQ(askForBody(u"text/plain"), yx::kOk);
         untilTransfersEnd();
-        ui([&] {
-            *steps = Kwd::Host::WriteFaults::Steps();
-            Kwd::Host::WriteFaults::Reset();
-        });
-        const YxString path = storedMail().getString(Yx_KEY_MAIL_BODY_LOCAL_PATH);
-        return path.isNull() ? std::string() : sha256Of(hostPath(utf8(path)));
-    };
-    const std::string whole = sha256Of(expected);
-    long total = 0;
-    ASSERT_EQ(download(0, &total), whole);
-    ASSERT_GT(total, 0);
-    // A stride that leaves a fresh mail for every sampled step and both ends.
-    const case_sample::Sample sample(case_sample::CurrentTest(), static_cast<size_t>(total),
-                                     static_cast<size_t>(total) / (kFaultMails - 3) + 1,
-                                     {0, static_cast<size_t>(total) - 1});
-    std::size_t mail = 1;  // each step on a mail without a body yet
-    int failedStores = 0;
-    for (const size_t index : sample.cases()) {
-        if (mail >= syncIds.size()) {
-            ADD_FAILURE() << "more sampled steps than mails: raise kFaultMails";
-            break;
-        }
-        syncId = syncIds[mail++];
-        const long step = static_cast<long>(index) + 1;
-        long steps = 0;
-        const std::string got = download(step, &steps);
-        failedStores += got.empty();
-        if (got.empty())
-            EXPECT_EQ(download(0, &steps), whole) << "step " << step << " of " << total << ": asked again";
-        else
-            EXPECT_EQ(got, whole) << "step " << step << " of " << total;
-    }
-    EXPECT_GT(failedStores, 0) << "the sample reaches steps where the body cannot be stored";
-    ui([&] { transfersOnLoop()->removeReceptionObserver(&arm); });
+        return storedBodyHash();
+    });
+}
+
+TEST_F(MailDownloadRoad, AnAttachmentWhoseStoreWriteFailsAtAnyStepCanBeAskedAgain)
+{
+    ServedAttachment attachment;
+    attachment.data = std::string(4096, 'x') + "end";
+    fillOneMail({"text/plain"}, faultMails(), &attachment);
+    ASSERT_FALSE(HasFatalFailure());
+    mailOp({{"attachments", attachment.served(syncIds)}});
+    sweep(hashOf(attachment.data), [&] {
+        EXPECT_EQ(askForAttachment(), yx::kOk);
+        untilTransfersEnd();
+        return storedAttachmentHash();
+    });
 }
 
 // Empties the sync map as a body arrives, just before the mail service stores it: the mail

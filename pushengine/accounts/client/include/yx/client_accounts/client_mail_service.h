@@ -16,6 +16,7 @@
 class YxAutomatedDataTransferService;
 class YxClientMailService;
 class YxSyncFolderIdentifier;
+class YxSyncAttachment;
 class YxSyncItemIdentifier;
 class YxMailMerger;
 class YxSyncContentHandler;
@@ -108,12 +109,24 @@ public:
     // The body identifier: the mail's sync id and the content type.
     YxResult getBodyTransferId(YxSyncItemIdentifier* item, const YxString& contentType,
                                YxMailAttachmentDataTransferIdentifier& id);
+    // The attachment's download, once the store has prepared for it; the request data comes
+    // back to the store with the attachment. Asking makes the engine connect by hand.
+    YxResult downloadAttachment(YxSyncItemIdentifier* item, const YxSyncAttachment& attachment,
+                                const YxObject& requestData);
+    YxResult resumeDownloadAttachment(YxSyncItemIdentifier* item, const YxSyncAttachment& attachment);
+    YxResult cancelAttachmentDownload(YxSyncItemIdentifier* item, const YxSyncAttachment& attachment,
+                                      const YxObject& requestData);
+    // All six keys: the mail's sync id, the attachment's name, sizes, content type and URI.
+    // An attachment without a file name has no identifier (it would read as a body's).
+    YxResult getAttachmentTransferId(YxSyncItemIdentifier* item, const YxSyncAttachment& attachment,
+                                     YxMailAttachmentDataTransferIdentifier& id);
 
     void receptionStarted(YxObject, YxObject, long, bool*) override {}
     // A download that moves on is not stalled: the bound counts stalls with nothing between.
     void receptionProgressed(YxObject, YxObject, long, long) override { stalledRecoveries_ = 0; }
     void receptionCanceled(YxObject id, YxObject localInfo) override;
-    // The body stored; one that cannot be stored is failed in the store, never lost unsaid.
+    // The body or attachment stored; one that cannot be stored is failed in the store, never
+    // lost unsaid.
     void receptionFinished(YxObject id, YxObject localInfo) override;
     void receptionFailed(YxObject id, YxObject localInfo, YxError error) override;
     // A recovery 30 s later; past the bound the download is cancelled and failed.
@@ -132,10 +145,18 @@ private:
     uint32_t addTaskLocked(uint32_t type, const YxObject& data, uint32_t delayMillis, bool blockable);
     // The account's transfer service of the mail, observed from the first use on.
     YxAutomatedDataTransferService* transfers();
-    void addConnectTaskUnlessQueued();
+    // Task 804 unless one is queued; `manual` also puts the context to manual send and receive.
+    void addConnectTaskUnlessQueued(bool manual);
+    // The mail's sync id, the failure logged with `what` ("body" or "attachment").
+    YxResult mailSyncId(YxSyncItemIdentifier* item, const char* what, int32_t* syncId);
+    // The transfer service, and whether the account may exchange data now.
+    YxAutomatedDataTransferService* transfersForExchange();
     void recoverStalledTransfers(YxClientTask* task);
-    void storeBody(const YxMailAttachmentDataTransferIdentifier& id, const YxObject& localInfo,
-                   YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item);
+    YxResult storeBody(const YxMailAttachmentDataTransferIdentifier& id, const YxObject& localInfo,
+                       YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item);
+    // Consumes the received object into a file the store takes.
+    YxResult storeAttachment(const YxMailAttachmentDataTransferIdentifier& id, const YxObject& localInfo,
+                             YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item);
     void keepListedHtmlType(YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item);
     // The store told that the download failed or was cancelled (a null error).
     void reportDownloadEnd(const YxObject& id, const YxObject& localInfo, const YxResult* failure);
