@@ -107,8 +107,14 @@ public:
     YxClientSyncDataStore* getDataStore() override { return store_; }
 
     // ---- the data store ----
-    YxResult uploadAttachment(YxSyncItemIdentifier*, const YxSyncAttachment&) override { return yx::kUnsupported; }
-    YxResult uploadBody(YxSyncItemIdentifier*, const YxString&) override { return yx::kUnsupported; }
+    YxResult uploadAttachment(YxSyncItemIdentifier* item, const YxSyncAttachment& attachment) override
+    {
+        return service_->uploadAttachment(item, attachment, YxObject());
+    }
+    YxResult uploadBody(YxSyncItemIdentifier* item, const YxString& type) override
+    {
+        return service_->uploadBody(item, type);
+    }
     int32_t getMinTimeBetweenMultipleUpdatesMs(uint16_t contentId) override
     {
         return context() ? context()->getMinTimeBetweenMultipleUpdatesMs(contentId) : -1;

@@ -16,37 +16,18 @@
 #include "yx/sync/sync_map.h"
 #include "yx/transport/automated_data_transfer_service.h"
 
+#include "mail_transfer_items.h"
+
 namespace {
 
 YxLogger* mailTransferLog() { return YxLogger::getLogger("sdapi.mail"); }
 
 constexpr YxStringEncoding::Type kDefaultBodyEncoding = YxStringEncoding::UTF16LE;
 
-// The native mail and its folder, each with a reference the holder drops.
-struct NativeMail {
-    YxSyncItemIdentifier* item = nullptr;
-    YxSyncFolderIdentifier* folder = nullptr;
-
-    NativeMail(YxSyncMap* map, int32_t syncId)
-    {
-        if (map && yx::succeeded(map->getNativeIdFromSyncId(syncId, &item)) && item)
-            folder = map->getContainingFolder(item);
-    }
-    ~NativeMail()
-    {
-        if (folder)
-            folder->release();
-        if (item)
-            item->release();
-    }
-    NativeMail(const NativeMail&) = delete;
-    NativeMail& operator=(const NativeMail&) = delete;
-    bool found() const { return item && folder; }
-};
-
-bool isTransferIdentifier(const YxObject& id) { return id.getType() == YX_TYPE_INT_ARRAY_MAP; }
-
 }  // namespace
+
+using yx::mail_transfers::isTransferIdentifier;
+using yx::mail_transfers::NativeMail;
 
 YxAutomatedDataTransferService* YxClientMailService::transfers()
 {
@@ -54,6 +35,8 @@ YxAutomatedDataTransferService* YxClientMailService::transfers()
         if (YxClientAccountImpl* account = getAccount())
             if ((transfers_ = account->getAutomatedDataTransferService(kServiceId))) {
                 transfers_->addReceptionObserver(this);
+                transfers_->addTransmissionObserver(this);
+                transfers_->addDataProvider(this);
                 // A service made after the endpoint came up has not heard of it yet.
                 transfers_->activate();
             }
@@ -62,8 +45,11 @@ YxAutomatedDataTransferService* YxClientMailService::transfers()
 
 void YxClientMailService::forgetDataTransferService()
 {
-    if (transfers_)
+    if (transfers_) {
+        transfers_->removeDataProvider(this);
+        transfers_->removeTransmissionObserver(this);
         transfers_->removeReceptionObserver(this);
+    }
     transfers_ = nullptr;
 }
 
@@ -350,14 +336,21 @@ void YxClientMailService::receptionStalled(YxObject id, YxObject localInfo, YxRe
 {
     if (!isTransferIdentifier(id))
         return;
-    if (++stalledRecoveries_ > kMaxStalledRecoveries) {
-        stalledRecoveries_ = 0;
-        if (YxLogger* log = mailTransferLog())
-            log->error("Giving up a download stalled after %d recoveries: %ws", int{kMaxStalledRecoveries},
-                       id.toString().c_str());
+    stalled(id, [&] {
         reportDownloadEnd(id, localInfo, &result);
         if (transfers_ && yx::succeeded(givenUp_.add(id)) && yx::failed(transfers_->cancelDownload(id)))
             givenUp_.remove();
+    });
+}
+
+void YxClientMailService::stalled(const YxObject& id, const std::function<void()>& giveUp)
+{
+    if (++stalledRecoveries_ > kMaxStalledRecoveries) {
+        stalledRecoveries_ = 0;
+        if (YxLogger* log = mailTransferLog())
+            log->error("Giving up a transfer stalled after %d recoveries: %ws", int{kMaxStalledRecoveries},
+                       id.toString().c_str());
+        giveUp();
         return;
     }
     if (YxLogger* log = mailTransferLog())

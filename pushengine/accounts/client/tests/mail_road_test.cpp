@@ -601,21 +601,21 @@ TEST_F(MailDownloadRoad, AnAttachmentAskedForArrivesWhole)
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
-// Which download a stall table row stalls.
-enum class Download { Body, Attachment };
+// Which transfer a stall table row stalls.
+enum class Stalled { Body, Attachment, Upload };
 
-// A stalled download, a body's or an attachment's, is recovered 30 s later, again at each
-// stall up to the bound; the next stall gives it up (the store is told it failed) and
-// schedules no further recovery.
-TEST_F(MailDownloadRoad, AStalledDownloadIsGivenUpAfterTheBound)
+// A stalled transfer, a body's or an attachment's download or an upload, is recovered 30 s
+// later, again at each stall up to the bound; the next stall gives it up (the store is told
+// it failed) and schedules no further recovery.
+TEST_F(MailDownloadRoad, AStalledTransferIsGivenUpAfterTheBound)
 {
     ServedAttachment attachment;
     attachment.data = "a small attachment";
     fillOneMail({"text/plain"}, 1, &attachment);
     ASSERT_FALSE(HasFatalFailure());
     const YxSyncAttachment stored = storedAttachment();
-    for (const Download kind : {Download::Body, Download::Attachment}) {
-        SCOPED_TRACE(kind == Download::Body ? "body" : "attachment");
+    for (const Stalled kind : {Stalled::Body, Stalled::Attachment, Stalled::Upload}) {
+        SCOPED_TRACE(static_cast<int>(kind));
         std::vector<int> recoveries, expected;
         ui([&] {
             // The recoveries of an earlier row stay scheduled: this row counts its own.
@@ -623,17 +623,22 @@ TEST_F(MailDownloadRoad, AStalledDownloadIsGivenUpAfterTheBound)
             const YxString type(u"text/plain");
             YxMailAttachmentDataTransferIdentifier id;
             YxClientMailService* mail = mailOnLoop();
-            if (kind == Download::Body) {
+            if (kind == Stalled::Body) {
                 EXPECT_EQ(mail->downloadBody(item, type), yx::kOk);
                 EXPECT_EQ(mail->getBodyTransferId(item, type, id), yx::kOk);
             } else {
-                EXPECT_EQ(mail->downloadAttachment(item, stored, YxObject()), yx::kOk);
+                EXPECT_EQ(kind == Stalled::Upload ? mail->uploadAttachment(item, stored, YxObject())
+                                                  : mail->downloadAttachment(item, stored, YxObject()),
+                          yx::kOk);
                 EXPECT_EQ(mail->getAttachmentTransferId(item, stored, id), yx::kOk);
                 EXPECT_FALSE(id.isBodyRequest());
             }
             const int before = liveRecoveries();
             for (int i = 0; i <= YxClientMailService::kMaxStalledRecoveries; ++i) {
-                mail->receptionStalled(id, YxObject(), yx::transfer::kTemporaryFailure);
+                if (kind == Stalled::Upload)
+                    mail->transmissionStalled(id, YxObject(), yx::transfer::kTemporaryFailure);
+                else
+                    mail->receptionStalled(id, YxObject(), yx::transfer::kTemporaryFailure);
                 recoveries.push_back(liveRecoveries() - before);
                 expected.push_back(std::min(i + 1, int{YxClientMailService::kMaxStalledRecoveries}));
             }
@@ -1180,6 +1185,237 @@ TEST_F(MailApiRoad, TheOutboxSendsAndTheServersAnswerMovesTheMessage)
                 held->release();
     });
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// The value of a key in a to_json integer map, or null.
+nlohmann::json fieldOf(const nlohmann::json& map, int32_t key)
+{
+    for (const auto& entry : map.value("v", nlohmann::json::array()))
+        if (entry[0] == key)
+            return entry[1];
+    return nullptr;
+}
+
+// Hears the mail's uploads end, after the mail service (added after it, it is told after it).
+struct UploadEnds : YxDataTransferTransmissionObserver {
+    YxClientMailService* mail = nullptr;
+    std::vector<int> resends;  // the live tasks 802 as each upload finished
+    std::vector<YxObject> resendData;
+    int failed = 0;
+    void transmissionStarted(YxObject, YxObject, long) override {}
+    void transmissionProgressed(YxObject, YxObject, long, long) override {}
+    void transmissionCanceled(YxObject, YxObject) override {}
+    void transmissionFinished(YxObject, YxObject) override
+    {
+        int live = 0;
+        for (int32_t i = 0; i < mail->getLocalTaskCount(); ++i) {
+            const YxClientTask* task = mail->getLocalTaskAt(i);
+            if (task->type == Yx_TASK_MAIL_RESEND && !task->isDone()) {
+                ++live;
+                resendData.push_back(task->requestData);
+            }
+        }
+        resends.push_back(live);
+    }
+    void transmissionFailed(YxObject, YxObject, YxError) override { ++failed; }
+    void transmissionStalled(YxObject, YxObject, YxResult) override {}
+};
+
+class MailSendingRoad : public MailApiRoad {
+protected:
+    static constexpr const char* kOutgoing = "/Home/outgoing";
+
+    void TearDown() override
+    {
+        ui([&] {
+            if (uploads.mail)
+                transfers()->removeTransmissionObserver(&uploads);
+        });
+        MailApiRoad::TearDown();
+    }
+    // The message outgoing_mail.py built with the email package and read back; its
+    // attachments lie in /Home/outgoing.
+    nlohmann::json buildMessage()
+    {
+        const std::string folder = hostPath(kOutgoing);
+        vorn::tools::run_command("mkdir -p " + vorn::tools::shell_quoted(folder));
+        const std::vector<std::string> lines = runPython("outgoing_mail.py " + vorn::tools::shell_quoted(folder));
+        EXPECT_EQ(lines.size(), 1u);
+        return lines.empty() ? nlohmann::json() : nlohmann::json::parse(lines[0], nullptr, false);
+    }
+    // The engine's record of it, its attachments named by their files.
+    static YxMail mailOf(const nlohmann::json& built)
+    {
+        YxMail mail;
+        mail.setSubject(text(built["subject"]));
+        mail.setBody(text(built["body"]));
+        mail.setDeliveryTime(YxDateTime(kFirstDelivery));
+        mail.addRecipientsFromString(YX_MAIL_RECIPIENT_TO, text(built["to"]));
+        for (const auto& file : built["attachments"]) {
+            const uint32_t size = file["size"];
+            YxSyncAttachment attachment(text(file["name"]), size, text(file["type"]));
+            YxPartialSyncDataInfo info = attachment.getDataInfo();
+            info.setEstSize(size);
+            attachment.put(Yx_KEY_MAIL_ATTACHMENT_LOCAL_PATH,
+                           text(std::string(kOutgoing) + "/" + file["name"].get<std::string>()));
+            mail.addAttachment(attachment);
+        }
+        mail.setCompleteObject();
+        return mail;
+    }
+    // Creates it in the Outbox and sends.
+    void send(const nlohmann::json& built, YxSyncItemIdentifier** made)
+    {
+        ui([&] {
+            YxSyncFolderIdentifier* outbox = folderOf(2);
+            EXPECT_EQ(YxMailCreateMessage(mailOnLoop(), outbox, mailOf(built), made), yx::kOk);
+            outbox->release();
+            // The mail service binds the transfer service on first use: once it has, the
+            // observer hears each upload end after it.
+            EXPECT_FALSE(mailOnLoop()->hasPendingUploads(*made));
+            uploads.mail = mailOnLoop();
+            transfers()->addTransmissionObserver(&uploads);
+            mailOnLoop()->sendPendingData();
+        });
+    }
+    YxAutomatedDataTransferService* transfers() { return account().getAutomatedDataTransferService(kMailContent); }
+    long countIn(int32_t number)
+    {
+        long n = 0;
+        ui([&] {
+            YxSyncFolderIdentifier* folder = folderOf(number);
+            n = YxMailGetMessageCount(mailOnLoop(), folder);
+            folder->release();
+        });
+        return n;
+    }
+    // The relay's uploads, once as many as the message's attachments are complete.
+    nlohmann::json completeUploads(std::size_t count)
+    {
+        nlohmann::json report;
+        waitUntil([&] {
+            report = relay.require({{"op", "transfer"}}).value_or(nlohmann::json());
+            std::size_t complete = 0;
+            for (const auto& upload : report.value("uploads", nlohmann::json::array()))
+                complete += upload.value("complete", false);
+            return complete == count;
+        });
+        return report.value("uploads", nlohmann::json::array());
+    }
+
+    UploadEnds uploads;
+};
+
+// A message built with the email package (a Hangul subject, two recipients, a 50 KiB PDF
+// and a text file) reaches the relay as one add with its subject, recipients and body, and
+// each attachment as an upload of exactly its bytes; the first upload to finish schedules
+// nothing, the second the resend of the mail's change; the server's success puts it in Sent.
+TEST_F(MailSendingRoad, AMessageWithTwoAttachmentsGoesOutWithTheirUploads)
+{
+    const nlohmann::json built = buildMessage();
+    ASSERT_TRUE(built.is_object());
+    ASSERT_EQ(built["attachments"].size(), 2u);
+    YxSyncItemIdentifier* made = nullptr;
+    send(built, &made);
+    const nlohmann::json sent = completeUploads(2);
+    waitUntil([&] {
+        std::size_t heard = 0;
+        ui([&] { heard = uploads.resends.size(); });
+        return heard == 2 && countIn(5) == 1;
+    });
+    EXPECT_EQ(countIn(2), 0);
+
+    const nlohmann::json adds = mailOp({})["outbox_adds"];
+    ASSERT_EQ(adds.size(), 1u);
+    const nlohmann::json& record = adds[0]["record"];
+    EXPECT_EQ(fieldOf(record, Yx_KEY_MAIL_SUBJECT)["v"], built["subject16"]);
+    EXPECT_EQ(fieldOf(record, Yx_KEY_MAIL_BODY)["v"], built["body16"]);
+    const nlohmann::json to = fieldOf(record, Yx_KEY_MAIL_RECIPIENT_TO)["v"];
+    ASSERT_EQ(to.size(), built["recipients"].size());
+    for (std::size_t i = 0; i < to.size(); ++i) {
+        EXPECT_EQ(fieldOf(to[i], Yx_KEY_MAIL_ADDRESS)["v"], built["recipients"][i]["address16"]);
+        const nlohmann::json name = fieldOf(to[i], Yx_KEY_MAIL_ADDRESS_DISPLAY_NAME);
+        EXPECT_EQ(name.is_null() ? "" : name["v"].get<std::string>(), built["recipients"][i]["name16"]);
+    }
+    std::map<std::string, std::string> uploaded;  // file name (UTF-16 hex) -> bytes in hex
+    for (const auto& upload : sent)
+        uploaded[fieldOf(upload["id"], YxMailAttachmentDataTransferIdentifier::kFileName)["v"]] = upload["data"];
+    for (const auto& file : built["attachments"]) {
+        const std::string name = file["name"];
+        const auto bytes = vorn::tools::run_command(
+            "xxd -p " + vorn::tools::shell_quoted(hostPath(kOutgoing) + "/" + name) + " | tr -d '\\n'");
+        EXPECT_EQ(uploaded[utf16(name)["v"].get<std::string>()], bytes.out) << name;
+    }
+
+    ui([&] {
+        int32_t syncId = 0;
+        EXPECT_EQ(mailOnLoop()->getSyncMap()->getSyncIdFromNativeId(made, &syncId), yx::kOk);
+        EXPECT_FALSE(mailOnLoop()->hasPendingUploads(made));
+        made->release();
+        EXPECT_EQ(uploads.resends, (std::vector<int>{0, 1})) << "only the last upload schedules the resend";
+        ASSERT_EQ(uploads.resendData.size(), 1u);
+        EXPECT_TRUE(uploads.resendData[0].equals(YxInteger(syncId)));
+    });
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// A failed upload cancels every other upload of the mail before the store hears of it (with
+// the connection down the uploads wait, so a cancel ends them at once).
+TEST_F(MailSendingRoad, AFailedUploadCancelsTheMailsOtherUploads)
+{
+    const nlohmann::json built = buildMessage();
+    ASSERT_TRUE(built.is_object());
+    ui([&] {
+        auto* service = dynamic_cast<YxAutomatedDataTransferServiceImpl*>(transfers());
+        ASSERT_NE(service, nullptr);
+        YxSyncFolderIdentifier* drafts = folderOf(4);
+        YxSyncItemIdentifier* made = nullptr;
+        ASSERT_EQ(YxMailCreateMessage(mailOnLoop(), drafts, mailOf(built), &made), yx::kOk);
+        YxSyncItemData wanted, read;
+        wanted.putBoolean(Yx_KEY_SYNC_ATTACHMENT_LIST, true);
+        EXPECT_EQ(mailOnLoop()->getSyncDatabase()->getItem(drafts, made, read, wanted), yx::kOk);
+        const YxObjectList attachments = read.getAttachmentList();
+        EXPECT_EQ(attachments.getSize(), 2u);
+        EXPECT_FALSE(mailOnLoop()->hasPendingUploads(made));
+        service->setConnectionAvailable(false);
+        for (uint32_t i = 0; i < attachments.getSize(); ++i)
+            EXPECT_EQ(mailOnLoop()->uploadAttachment(made, YxSyncAttachment(attachments.getAt(i)), YxObject()),
+                      yx::kOk);
+        YxMailAttachmentDataTransferIdentifier first;
+        EXPECT_EQ(mailOnLoop()->getAttachmentTransferId(made, YxSyncAttachment(attachments.getAt(0)), first), yx::kOk);
+        EXPECT_TRUE(mailOnLoop()->hasPendingUploads(made));
+        EXPECT_EQ(transfers()->getPendingUploads().getSize(), 2u);
+
+        mailOnLoop()->transmissionFailed(first, YxObject(), YxError(100, yx::kFailed));
+        EXPECT_FALSE(mailOnLoop()->hasPendingUploads(made)) << "the other upload went with the failed one";
+        EXPECT_TRUE(transfers()->getPendingUploads().isEmpty());
+        service->setConnectionAvailable(true);
+        drafts->release();
+        made->release();
+    });
+}
+
+// An upload the relay refuses fails the sending: the message, still waiting in the Outbox for
+// the server, goes back to Drafts with the undeliverable notice in the Inbox, and no upload of
+// it is left.
+TEST_F(MailSendingRoad, ARefusedUploadSendsTheMessageBackToDrafts)
+{
+    const nlohmann::json built = buildMessage();
+    ASSERT_TRUE(built.is_object());
+    const long inbox = countIn(1);
+    mailOp({{"outbox", {"queued"}}});
+    ASSERT_TRUE(relay.require({{"op", "transfer"}, {"errors", {{"10", {100, 0xC0010004}}}}}));
+    YxSyncItemIdentifier* made = nullptr;
+    send(built, &made);
+    waitUntil([&] { return countIn(4) == 1; });
+    EXPECT_EQ(countIn(2), 0);
+    EXPECT_EQ(countIn(1), inbox + 1) << "the undeliverable notice";
+    ui([&] {
+        EXPECT_GE(uploads.failed, 1);
+        EXPECT_TRUE(transfers()->getPendingUploads().isEmpty());
+        made->release();
+    });
+    ASSERT_TRUE(relay.require({{"op", "transfer"}, {"errors", nlohmann::json::object()}}));
 }
 
 // Moves under folder sync mode 2: never into the Trash or Sent (0xC00B0003, nothing moved);

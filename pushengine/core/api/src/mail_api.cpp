@@ -478,13 +478,15 @@ YxResult YxMailCancelSendingMessage(YxClientService* service, YxSyncItemIdentifi
     if (context && context->getConnectionState() == YxAccountsContext::kConnectionConnected) {
         const bool sending = isBeingSent(sync, item);
         const bool hasAttachments = YxMail(read).hasAttachments();
-        // Uploads of outgoing attachments are not made by this engine yet: none is pending.
-        const bool uploadPending = false;
+        auto* mail = dynamic_cast<YxClientMailService*>(sync);
+        const bool uploadPending = mail && mail->hasPendingUploads(item);
         if (YxLogger* log = mailApiLog())
             log->trace("Sending: %d, hasAttachment: %d, uploadPending: %d", int{sending}, int{hasAttachments},
                        int{uploadPending});
         if (sending && (!hasAttachments || !uploadPending))
             return yx::kInvalidState;  // it can no longer be stopped
+        if (uploadPending)
+            mail->cancelAllUploads(item);
     }
     return warnedOnFailure(database->deleteItem(folder, item), "delete message failed. Err = %s");
 }

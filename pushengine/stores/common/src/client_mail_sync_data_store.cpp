@@ -4,6 +4,7 @@
 #include "yx/base/logger.h"
 #include "yx/base/object_list.h"
 #include "yx/base/scalars.h"
+#include "yx/sync/sync_item.h"
 #include "yx/sync/sync_map.h"
 
 namespace {
@@ -126,4 +127,18 @@ bool YxClientMailSyncDataStore::isFolderSynchronized(YxSyncFolderIdentifier* fol
         case kAll: return true;
         default: return false;  // Inbox only, or a mode this engine does not know
     }
+}
+
+void YxClientMailSyncDataStore::bodyUploadFailed(YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item,
+                                                 const YxString&, YxResult result)
+{
+    YxSyncItem none;
+    issueItemDataDeliveryNotifications(folder, item, none, result);
+}
+
+void YxClientMailSyncDataStore::attachmentUploadFailed(YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item,
+                                                       const YxString&, int32_t, int32_t, YxResult result)
+{
+    YxSyncItem none;
+    issueItemDataDeliveryNotifications(folder, item, none, result);
 }

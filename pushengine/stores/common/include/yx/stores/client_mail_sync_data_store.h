@@ -47,6 +47,12 @@ public:
     // Whether the account synchronises the folder; *undetermined (set false first) is true
     // when its sync mode leaves that open, and the answer is then false.
     bool isFolderSynchronized(YxSyncFolderIdentifier* folder, bool* undetermined);
+    // An upload of the mail failed: its change is answered with that failure, as the server's
+    // answer would be.
+    void bodyUploadFailed(YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item, const YxString& contentType,
+                          YxResult result);
+    void attachmentUploadFailed(YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item, const YxString& name,
+                                int32_t fullSize, int32_t estimatedSize, YxResult result);
 
 private:
     bool isSpecialFolder(YxSyncFolderIdentifier* folder, int32_t number);
