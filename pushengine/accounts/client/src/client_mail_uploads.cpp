@@ -122,8 +122,7 @@ YxResult YxClientMailService::getObjectInfo(YxObject id, long* totalSize, YxObje
     return result;
 }
 
-YxResult YxClientMailService::getObjectData(YxObject id, long offset, long length, YxBlob* data, long* totalSize,
-                                            bool*)
+YxResult YxClientMailService::getObjectData(YxObject id, long offset, long length, YxBlob* data, long* totalSize, bool*)
 {
     if (!isTransferIdentifier(id))
         return yx::kNothingToDo;
@@ -160,8 +159,8 @@ YxString YxClientMailService::getObjectIdString(YxObject id)
     YxString text;
     const YxResult made =
         text.format(u"{SyncID=%d, Name=\"%ws\", FullSize=%d, ApproximateSize=%d, Type=\"Mail\"}", transfer.getMailId(),
-                    YxgetConfidentialAttachmentName(transfer.getAttachmentName()).c_str(),
-                    transfer.getAttachmentSize(), transfer.getApproximateAttachmentSize());
+                    YxgetConfidentialAttachmentName(transfer.getAttachmentName()).c_str(), transfer.getAttachmentSize(),
+                    transfer.getApproximateAttachmentSize());
     return yx::succeeded(made) ? text : YxString();
 }
 

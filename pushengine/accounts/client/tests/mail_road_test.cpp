@@ -380,9 +380,10 @@ struct ServedAttachment {
 
 class MailDownloadRoad : public MailRoad {
 protected:
-    // `count` Inbox mails listing these available content types (and holding the attachment
-    // when given); their sync ids kept in order, the first in `syncId`.
-    void fillOneMail(const std::vector<std::string>& types, int count = 1, const ServedAttachment* attachment = nullptr)
+    // `count` Inbox mails listing these available content types, each holding one of the
+    // attachments in turn when given; their sync ids kept in order, the first in `syncId`.
+    void fillOneMail(const std::vector<std::string>& types, int count = 1,
+                     const std::vector<ServedAttachment>& attachments = {})
     {
         nlohmann::json listed = nlohmann::json::array();
         for (const std::string& type : types)
@@ -391,9 +392,10 @@ protected:
         for (int i = 0; i < count; ++i) {
             nlohmann::json record = mailRecord(i, "With a long body");
             record["v"].push_back({Yx_KEY_MAIL_AVAILABLE_CONTENT_TYPES, {{"t", "list"}, {"v", listed}}});
-            if (attachment)
-                record["v"].push_back({Yx_KEY_SYNC_ATTACHMENT_LIST,
-                                       {{"t", "list"}, {"v", nlohmann::json::array({attachment->record()})}}});
+            if (!attachments.empty())
+                record["v"].push_back(
+                    {Yx_KEY_SYNC_ATTACHMENT_LIST,
+                     {{"t", "list"}, {"v", nlohmann::json::array({attachments[i % attachments.size()].record()})}}});
             messages.push_back({{"folder", "inbox"}, {"data", record}});
         }
         const nlohmann::json filled = mailOp({{"fill", {{"messages", messages}}}});
@@ -437,12 +439,12 @@ protected:
         });
         return mail;
     }
-    YxResult askForBody(const char16_t* type)
+    YxResult askForBody(const wchar_t* type)
     {
         YxResult asked = yx::kFailed;
         ui([&] {
             const auto [item, folder] = nativeOf(syncId);
-            asked = mailOnLoop()->downloadBody(item, YxString(type));
+            asked = YxMailReadMore(mailOnLoop(), item, type);
             folder->release();
             item->release();
         });
@@ -466,13 +468,12 @@ protected:
         });
         return attachment;
     }
-    YxResult askForAttachment()
+    YxResult askForAttachment(int32_t index = 0)
     {
-        const YxSyncAttachment attachment = storedAttachment();
         YxResult asked = yx::kFailed;
         ui([&] {
             const auto [item, folder] = nativeOf(syncId);
-            asked = mailOnLoop()->downloadAttachment(item, attachment, YxObject());
+            asked = YxMailGetAttachment(mailOnLoop(), item, folder, index, YxObject());
             folder->release();
             item->release();
         });
@@ -567,7 +568,7 @@ TEST_F(MailDownloadRoad, ABodyAskedForArrivesWholeAndKeepsTheListedHtmlType)
     ASSERT_FALSE(HasFatalFailure());
     const std::string body = bodyBytes(100 * 1024);
     mailOp({{"bodies", {{{"id", syncId}, {"type", "text/html"}, {"data", hexOf(body)}}}}});
-    ASSERT_EQ(askForBody(u"text/html"), yx::kOk);
+    ASSERT_EQ(askForBody(L"text/html"), yx::kOk);
     ui([&] { EXPECT_NE(mailOnLoop()->getTaskByType(Yx_TASK_MAIL_CONNECT_FOR_TRANSFER, Yx_TASK_STATE_NONE), nullptr); });
     untilTransfersEnd();
 
@@ -589,7 +590,7 @@ TEST_F(MailDownloadRoad, AnAttachmentAskedForArrivesWhole)
     ServedAttachment attachment;
     for (std::size_t i = 0; i < (3u << 20); ++i)
         attachment.data += static_cast<char>((i * 7 + i / 251) & 0xFF);
-    fillOneMail({"text/plain"}, 1, &attachment);
+    fillOneMail({"text/plain"}, 1, {attachment});
     ASSERT_FALSE(HasFatalFailure());
     mailOp({{"attachments", attachment.served(syncIds)}});
     ASSERT_EQ(askForAttachment(), yx::kOk);
@@ -599,6 +600,80 @@ TEST_F(MailDownloadRoad, AnAttachmentAskedForArrivesWhole)
     EXPECT_EQ(storedAttachmentHash(), hashOf(attachment.data));
     EXPECT_TRUE(storedAttachment().getIsDownloaded());
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// Whatever the server calls an attachment, its download is cached in the store's attachment
+// folder under the store's own name (the message's number and the attachment's index, the
+// extension's letters and digits only): nothing is written where the name points, and an
+// index the message has no attachment at is "Not found".
+TEST_F(MailDownloadRoad, AnAttachmentIsCachedUnderTheStoresNameWhateverTheServerCallsIt)
+{
+    const char* names[] = {"../../../../Home/planted.sh", "/Home/absolute.txt",   "dir/../../x.pdf", "..",
+                           "report.p/../../df",           "name.with space.ex e", ".hidden",         "a\\..\\b.exe"};
+    std::vector<ServedAttachment> attachments;
+    for (const char* name : names) {
+        ServedAttachment attachment;
+        attachment.name = name;
+        attachment.data = std::string("bytes of ") + name;
+        attachments.push_back(attachment);
+    }
+    fillOneMail({"text/plain"}, static_cast<int>(attachments.size()), attachments);
+    ASSERT_FALSE(HasFatalFailure());
+    nlohmann::json served = nlohmann::json::array();
+    for (std::size_t i = 0; i < attachments.size(); ++i)
+        served.push_back(attachments[i].served({syncIds[i]})[0]);
+    mailOp({{"attachments", served}});
+    for (std::size_t i = 0; i < attachments.size(); ++i) {
+        SCOPED_TRACE(attachments[i].name);
+        syncId = syncIds[i];
+        EXPECT_EQ(askForAttachment(1), yx::kNotFound) << "one attachment only";
+        ASSERT_EQ(askForAttachment(), yx::kOk);
+        untilTransfersEnd();
+        EXPECT_EQ(storedAttachmentHash(), hashOf(attachments[i].data));
+        const std::string path = utf8(storedAttachment().getString(Yx_KEY_MAIL_ATTACHMENT_LOCAL_PATH));
+        const std::string folder = path.substr(0, path.rfind('/') + 1), file = path.substr(path.rfind('/') + 1);
+        EXPECT_EQ(folder.substr(folder.size() - std::string("/download/attachment/").size()), "/download/attachment/")
+            << path;
+        EXPECT_EQ(file.find(".."), std::string::npos) << path;
+        EXPECT_EQ(file.find_first_of(" \\"), std::string::npos) << path;
+    }
+    for (const char* planted : {"/Home/planted.sh", "/Home/absolute.txt"})
+        EXPECT_NE(vorn::tools::run_command("test -e " + vorn::tools::shell_quoted(hostPath(planted))).exit_code, 0)
+            << planted;
+}
+
+// Cancelling a mail's downloads ends every download of it still waiting (with the connection
+// down they wait, so a cancel ends them at once), and nothing of the mail is left in the
+// transfer service.
+TEST_F(MailDownloadRoad, CancellingTheDownloadsOfAMailEndsEachOfThem)
+{
+    ServedAttachment attachment;
+    attachment.data = "an attachment";
+    fillOneMail({"text/plain"}, 1, {attachment});
+    ASSERT_FALSE(HasFatalFailure());
+    YxAutomatedDataTransferServiceImpl* service = nullptr;
+    ui([&] {
+        const auto [item, folder] = nativeOf(syncId);
+        // The mail service binds the transfer service on first use, which reads the connection.
+        EXPECT_FALSE(mailOnLoop()->hasPendingUploads(item));
+        service = dynamic_cast<YxAutomatedDataTransferServiceImpl*>(transfersOnLoop());
+        ASSERT_NE(service, nullptr);
+        service->setConnectionAvailable(false);
+        folder->release();
+        item->release();
+    });
+    ASSERT_EQ(askForBody(L"text/plain"), yx::kOk);
+    ASSERT_EQ(askForAttachment(), yx::kOk);
+    ui([&] {
+        const auto [item, folder] = nativeOf(syncId);
+        EXPECT_EQ(transfersOnLoop()->getPendingDownloads().getSize(), 2u);
+        EXPECT_EQ(YxMailCancelDownloads(mailOnLoop(), item), yx::kOk);
+        EXPECT_TRUE(transfersOnLoop()->getPendingDownloads().isEmpty());
+        EXPECT_TRUE(transfersOnLoop()->getReceivedObjects().isEmpty());
+        service->setConnectionAvailable(true);
+        folder->release();
+        item->release();
+    });
 }
 
 // Which transfer a stall table row stalls.
@@ -611,7 +686,7 @@ TEST_F(MailDownloadRoad, AStalledTransferIsGivenUpAfterTheBound)
 {
     ServedAttachment attachment;
     attachment.data = "a small attachment";
-    fillOneMail({"text/plain"}, 1, &attachment);
+    fillOneMail({"text/plain"}, 1, {attachment});
     ASSERT_FALSE(HasFatalFailure());
     const YxSyncAttachment stored = storedAttachment();
     for (const Stalled kind : {Stalled::Body, Stalled::Attachment, Stalled::Upload}) {
@@ -698,7 +773,7 @@ TEST_F(MailDownloadRoad, ABodyWhoseStoreWriteFailsAtAnyStepCanBeAskedAgain)
         bodies.push_back({{"id", id}, {"type", "text/plain"}, {"data", hexOf(body)}});
     mailOp({{"bodies", bodies}});
     sweep(hashOf(body), [&] {
-        EXPECT_EQ(askForBody(u"text/plain"), yx::kOk);
+        EXPECT_EQ(askForBody(L"text/plain"), yx::kOk);
         untilTransfersEnd();
         return storedBodyHash();
     });
@@ -708,7 +783,7 @@ TEST_F(MailDownloadRoad, AnAttachmentWhoseStoreWriteFailsAtAnyStepCanBeAskedAgai
 {
     ServedAttachment attachment;
     attachment.data = std::string(4096, 'x') + "end";
-    fillOneMail({"text/plain"}, faultMails(), &attachment);
+    fillOneMail({"text/plain"}, faultMails(), {attachment});
     ASSERT_FALSE(HasFatalFailure());
     mailOp({{"attachments", attachment.served(syncIds)}});
     sweep(hashOf(attachment.data), [&] {
@@ -749,7 +824,7 @@ TEST_F(MailDownloadRoad, ABodyForAMailGoneMeanwhileIsNotKeptByTheTransferService
         transfersOnLoop()->addReceptionObserver(&gone);
         transfersOnLoop()->addReceptionObserver(mailOnLoop());
     });
-    ASSERT_EQ(askForBody(u"text/plain"), yx::kOk);
+    ASSERT_EQ(askForBody(L"text/plain"), yx::kOk);
     untilTransfersEnd();
     ui([&] {
         EXPECT_TRUE(gone.left) << "the mail left the map as its body arrived";

@@ -18,6 +18,10 @@
 #include "yx/sync/sync_stores.h"
 #include "yx/sync/sync_keys.h"
 
+#include "mail_api_access.h"
+
+using namespace yx::mail_api;
+
 namespace {
 
 using MailSettings = YxSettingsMediator;
@@ -29,15 +33,6 @@ constexpr int32_t kInbox = 1, kOutbox = 2, kTrash = 3, kSent = 5;
 constexpr uint8_t kSyncsANumberOfMessages = 1;
 // The mail API's own refusal of a move into the Trash or the Sent folder.
 constexpr YxResult kMoveRefused = 0xC00B0003;
-
-YxLogger* mailApiLog() { return YxLogger::getLogger("sdapi.mail"); }
-
-YxClientSyncService* syncServiceOf(YxClientService* service) { return dynamic_cast<YxClientSyncService*>(service); }
-
-YxClientContext* serviceContextOf(YxClientService* service)
-{
-    return service ? dynamic_cast<YxClientContext*>(service->getContext()) : nullptr;
-}
 
 MailSettings* mailSettingsOf(YxClientAccount* account)
 {
@@ -254,29 +249,6 @@ YxResult YxMailGetFolderIdByPath(YxClientService* service, const YxString& path,
 
 namespace {
 
-YxClientSyncDatabase* databaseOf(YxClientService* service)
-{
-    YxClientSyncService* sync = syncServiceOf(service);
-    return sync ? sync->getSyncDatabase() : nullptr;
-}
-
-unsigned hashOf(const YxSyncFolderIdentifier* folder) { return folder ? folder->getHashCode() : 0u; }
-
-template <typename... Args>
-void traceCall(const char* format, Args... args)
-{
-    if (YxLogger* log = mailApiLog())
-        log->trace(format, args...);
-}
-
-YxResult warnedOnFailure(YxResult result, const char* format)
-{
-    if (yx::failed(result))
-        if (YxLogger* log = mailApiLog())
-            log->warning(format, getYxErrorString(result).c_str());
-    return result;
-}
-
 YxFolder named(const YxString& name)
 {
     YxFolder folder;
@@ -365,8 +337,6 @@ YxResult YxMailDeleteFolder(YxClientService* service, YxSyncFolderIdentifier* fo
 // ---- messages ----
 
 namespace {
-
-unsigned itemHashOf(const YxSyncItemIdentifier* item) { return item ? item->getHashCode() : 0u; }
 
 // Whether the Outbox's message went out already: its change is logged as sent.
 bool isBeingSent(YxClientSyncService* sync, YxSyncItemIdentifier* item)

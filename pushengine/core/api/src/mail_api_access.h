@@ -1,0 +1,54 @@
+// What the mail API's calls share: the service's database and mail service, the identifiers
+// as log lines print them, and the call and failure lines on "sdapi.mail".
+#pragma once
+
+#include "yx/base/error_string.h"
+#include "yx/base/logger.h"
+#include "yx/client_accounts/client_mail_service.h"
+#include "yx/core/client_context.h"
+#include "yx/stores/client_sync_database.h"
+
+namespace yx::mail_api {
+
+inline YxLogger* mailApiLog() { return YxLogger::getLogger("sdapi.mail"); }
+
+inline YxClientSyncService* syncServiceOf(YxClientService* service)
+{
+    return dynamic_cast<YxClientSyncService*>(service);
+}
+
+inline YxClientMailService* mailServiceOf(YxClientService* service)
+{
+    return dynamic_cast<YxClientMailService*>(service);
+}
+
+inline YxClientContext* serviceContextOf(YxClientService* service)
+{
+    return service ? dynamic_cast<YxClientContext*>(service->getContext()) : nullptr;
+}
+
+inline YxClientSyncDatabase* databaseOf(YxClientService* service)
+{
+    YxClientSyncService* sync = syncServiceOf(service);
+    return sync ? sync->getSyncDatabase() : nullptr;
+}
+
+inline unsigned hashOf(const YxSyncFolderIdentifier* folder) { return folder ? folder->getHashCode() : 0u; }
+inline unsigned itemHashOf(const YxSyncItemIdentifier* item) { return item ? item->getHashCode() : 0u; }
+
+template <typename... Args>
+void traceCall(const char* format, Args... args)
+{
+    if (YxLogger* log = mailApiLog())
+        log->trace(format, args...);
+}
+
+inline YxResult warnedOnFailure(YxResult result, const char* format)
+{
+    if (yx::failed(result))
+        if (YxLogger* log = mailApiLog())
+            log->warning(format, getYxErrorString(result).c_str());
+    return result;
+}
+
+}  // namespace yx::mail_api
