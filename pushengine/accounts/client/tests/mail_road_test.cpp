@@ -14,6 +14,7 @@
 #include "kwd/host/write_faults.h"
 #include "testing/case_sample.h"
 #include "yx/api/mail_api.h"
+#include "yx/api/mail_list_api.h"
 #include "yx/base/object_list.h"
 #include "tools_common/run_command.h"
 #include "yx/client_accounts/client_mail_service.h"
@@ -830,6 +831,135 @@ TEST_F(MailDownloadRoad, ABodyForAMailGoneMeanwhileIsNotKeptByTheTransferService
         EXPECT_TRUE(gone.left) << "the mail left the map as its body arrived";
         EXPECT_TRUE(transfersOnLoop()->getReceivedObjects().isEmpty());
         transfersOnLoop()->removeReceptionObserver(&gone);
+    });
+}
+
+// Conversations made of messages in the Inbox and a user folder: summaries come in the order
+// asked for (one without messages keeps counts of 0), newest first when none is asked for,
+// each standing for its newest message with the counts of its messages and unread ones.
+TEST_F(MailRoad, ConversationSummariesComeInTheRequestedOrder)
+{
+    const struct {
+        const char* folder;
+        int64_t conversation;
+        int minute;
+        bool unread;
+        const char* subject;
+    } rows[] = {
+        {"inbox", 11, 1, true, "a1"},  {"Work", 11, 5, false, "a2"}, {"inbox", 11, 3, true, "a3"},
+        {"inbox", 22, 2, false, "b1"}, {"Work", 33, 9, true, "c1"},  {"inbox", 33, 7, true, "c2"},
+    };
+    nlohmann::json messages = nlohmann::json::array();
+    for (const auto& row : rows) {
+        nlohmann::json record = mailRecord(row.minute, row.subject);
+        for (auto& entry : record["v"])
+            if (entry[0] == Yx_KEY_MAIL_UNREAD)
+                entry[1]["v"] = row.unread;
+        record["v"].push_back({Yx_KEY_MAIL_CONVERSATION_ID, {{"t", "long"}, {"v", row.conversation}}});
+        messages.push_back({{"folder", row.folder}, {"data", record}});
+    }
+    const nlohmann::json filled = mailOp({{"fill", {{"folders", {{{"name", "Work"}}}}, {"messages", messages}}}});
+    untilApplied(filled["packet_ids"].size());
+
+    // "id:count/unread:subject" of each summary.
+    const auto described = [](const YxObjectList& summaries) {
+        std::vector<std::string> out;
+        for (uint32_t i = 0; i < summaries.getSize(); ++i) {
+            const YxMail summary(summaries.getAt(i));
+            const YxString subject = summary.getSubject();
+            out.push_back(std::to_string(summary.getConversationId()) + ":" +
+                          std::to_string(summary.getInt(Yx_KEY_MAIL_TOTAL_COUNT, -1)) + "/" +
+                          std::to_string(summary.getInt(Yx_KEY_MAIL_UNREAD_COUNT, -1)) + ":" +
+                          (subject.isNull() ? "" : utf8(subject)));
+        }
+        return out;
+    };
+    ui([&] {
+        YxClientMailService* mail = mailOnLoop();
+        YxSyncFolderIdentifier* inbox = YxMailGetSpecialFolderIdentifier(mail, 1);
+        YxSyncFolderIdentifier* work = nullptr;
+        ASSERT_EQ(mail->getSyncMap()->getNativeFolderIdFromSyncFolderId(filled["folders"]["Work"], &work), yx::kOk);
+        YxSyncItemIdentifierList folders;
+        folders.add(inbox);
+        folders.add(work);
+
+        YxObjectList asked, summaries;
+        for (const int64_t id : {22, 99, 33})
+            asked.add(YxLong(id));
+        EXPECT_EQ(YxMailGetConversationSummaries(mail, summaries, folders, asked), yx::kOk);
+        EXPECT_EQ(described(summaries), (std::vector<std::string>{"22:1/0:b1", "99:0/0:", "33:2/2:c1"}));
+        YxObjectList newestFirst;
+        EXPECT_EQ(YxMailGetConversationSummaries(mail, newestFirst, folders, YxObjectList()), yx::kOk);
+        EXPECT_EQ(described(newestFirst), (std::vector<std::string>{"33:2/2:c1", "11:3/2:a2", "22:1/0:b1"}));
+
+        YxMailConversationSummary one;
+        EXPECT_EQ(YxMailGetConversationSummary(mail, one, folders, 11), yx::kOk);
+        YxObjectList oneList;
+        oneList.add(one);
+        EXPECT_EQ(described(oneList), (std::vector<std::string>{"11:3/2:a2"}));
+        EXPECT_EQ(YxMailGetConversationSummary(mail, one, folders, 99), yx::kNotFound);
+
+        YxObjectList ids;
+        EXPECT_EQ(YxMailGetConversationList(mail, ids, folders, Yx_KEY_MAIL_DELIVERY_TIME, false), yx::kOk);
+        std::vector<int64_t> listed;
+        for (uint32_t i = 0; i < ids.getSize(); ++i)
+            listed.push_back(YxLong(ids.getAt(i)).getValue());
+        EXPECT_EQ(listed, (std::vector<int64_t>{33, 11, 22})) << "by their messages' time";
+
+        YxSyncItemIdentifierList inConversation, theirFolders;
+        EXPECT_EQ(YxMailGetConversationMessageList(mail, inConversation, theirFolders, folders, 11,
+                                                   Yx_KEY_MAIL_DELIVERY_TIME, true),
+                  yx::kOk);
+        EXPECT_EQ(inConversation.size(), 3);
+        EXPECT_EQ(theirFolders.size(), 3);
+        inbox->release();
+        work->release();
+    });
+}
+
+// A folder's messages listed by time, by page and by sender, and counted by sender.
+TEST_F(MailRoad, MessagesAreListedByTimePageAndSender)
+{
+    nlohmann::json messages = nlohmann::json::array();
+    for (int i = 0; i < 6; ++i)
+        messages.push_back({{"folder", "inbox"}, {"data", mailRecord(i, "Listed " + std::to_string(i))}});
+    const nlohmann::json filled = mailOp({{"fill", {{"messages", messages}}}});
+    untilApplied(filled["packet_ids"].size());
+    ui([&] {
+        YxClientMailService* mail = mailOnLoop();
+        YxSyncFolderIdentifier* inbox = YxMailGetSpecialFolderIdentifier(mail, 1);
+        const auto subjects = [&](const YxSyncItemIdentifierList& ids) {
+            std::vector<std::string> out;
+            for (int32_t i = 0; i < ids.size(); ++i)
+                out.push_back(utf8(YxMailGetMessage(mail, ids.get(i), inbox, YxObject()).getSubject()));
+            return out;
+        };
+        EXPECT_EQ(subjects(YxMailGetMessagesSince(mail, inbox, YxDateTime(kFirstDelivery + 3 * 60000LL))),
+                  (std::vector<std::string>{"Listed 5", "Listed 4"}));
+        EXPECT_EQ(subjects(YxMailGetMessagesSince(mail, inbox, YxDateTime(YxObject()))),
+                  (std::vector<std::string>{"Listed 5"}))
+            << "no time: the newest";
+        EXPECT_EQ(subjects(YxMailGetMessageList(mail, inbox, Yx_KEY_MAIL_DELIVERY_TIME, true, nullptr, 1, 2, nullptr)),
+                  (std::vector<std::string>{"Listed 1", "Listed 2"}));
+
+        YxSyncItemIdentifierList folders;
+        folders.add(inbox);
+        YxObjectList accounts;
+        accounts.addShort(static_cast<int16_t>(mail->getAccount()->getAccountId()));
+        EXPECT_EQ(YxMailGetMessageSenderList(mail, accounts, folders).getSize(), 6u);
+        YxIntArrayMap sender;
+        sender.put(Yx_KEY_MAIL_ADDRESS, text("sender2@relay.test"));
+        sender.put(Yx_KEY_MAIL_ADDRESS_DISPLAY_NAME, text("Sender"));
+        int total = -1, unread = -1;
+        EXPECT_EQ(YxMailGetMessageCountBySender(mail, total, unread, accounts, folders, sender), yx::kOk);
+        EXPECT_EQ(std::make_pair(total, unread), std::make_pair(1, 1));
+        YxSyncItemIdentifierList ids, theirFolders;
+        YxObjectList theirAccounts;
+        EXPECT_EQ(YxMailGetMessageListBySender(mail, ids, theirFolders, theirAccounts, accounts, folders, sender,
+                                               Yx_KEY_MAIL_DELIVERY_TIME, false, 0, -1, nullptr),
+                  yx::kOk);
+        EXPECT_EQ(subjects(ids), (std::vector<std::string>{"Listed 2"}));
+        inbox->release();
     });
 }
 

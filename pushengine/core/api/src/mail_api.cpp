@@ -1,4 +1,5 @@
 #include "yx/api/mail_api.h"
+#include "yx/api/mail_list_api.h"
 
 #include <optional>
 #include <string>
@@ -418,12 +419,11 @@ long YxMailGetMessageCount(YxClientService* service, YxSyncFolderIdentifier* fol
 long YxMailGetUnreadCount(YxClientService* service, YxSyncFolderIdentifier* folder)
 {
     traceCall("YxMailGetUnreadCount; folderId=0x%08x", hashOf(folder));
-    YxClientSyncDatabase* database = databaseOf(service);
-    if (!database)
-        return 0;
     const YxCondition unread[] = {{YxKeyPath(static_cast<uint32_t>(Yx_KEY_MAIL_UNREAD)),
                                    YxComparisonOperator(Yx_COMPARE_EQUAL), YxBoolean(true), Yx_LOGICAL_NONE}};
-    return database->getItemList(folder, static_cast<uint32_t>(Yx_KEY_MAIL_DELIVERY_TIME), false, unread, 0, -1).size();
+    return YxMailGetMessageList(service, folder, static_cast<uint32_t>(Yx_KEY_MAIL_DELIVERY_TIME), false, unread, 0, -1,
+                                nullptr)
+        .size();
 }
 
 YxResult YxMailCancelSendingMessage(YxClientService* service, YxSyncItemIdentifier* item,

@@ -6,9 +6,13 @@
 #include "yx/base/logger.h"
 #include "yx/client_accounts/client_mail_service.h"
 #include "yx/core/client_context.h"
+#include "yx/records/mail_keys.h"
 #include "yx/stores/client_sync_database.h"
 
 namespace yx::mail_api {
+
+// The key the mail lists sort by when they sort by time.
+inline constexpr uint32_t kDeliveryTime = static_cast<uint32_t>(Yx_KEY_MAIL_DELIVERY_TIME);
 
 inline YxLogger* mailApiLog() { return YxLogger::getLogger("sdapi.mail"); }
 
