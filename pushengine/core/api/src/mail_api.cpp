@@ -28,7 +28,7 @@ namespace {
 using MailSettings = YxSettingsMediator;
 
 constexpr uint16_t kMailServiceId = 256;
-constexpr uint32_t kAccountWide = 0;
+constexpr uint32_t kAccountWide = yx::stores::kAccountWideSetting;
 constexpr uint32_t kSyncStateSetting = 23, kLastLoadSetting = 26;
 constexpr int32_t kInbox = 1, kOutbox = 2, kTrash = 3, kSent = 5;
 constexpr uint8_t kSyncsANumberOfMessages = 1;
@@ -45,12 +45,6 @@ MailSettings* mailSettingsOf(YxClientAccount* account)
 MailSettings* mailSettingsOf(YxClientService* service)
 {
     return service ? mailSettingsOf(service->getAccount()) : nullptr;
-}
-
-YxObject readSetting(MailSettings* mediator, uint32_t context, uint32_t id)
-{
-    bool notPending = false, flag = false;
-    return mediator->getLatestValue(context, id, &notPending, &flag);
 }
 
 YxResult writeCommitted(MailSettings* mediator, uint32_t context, uint32_t id, const YxObject& value)
@@ -93,7 +87,7 @@ YxResult readFolderSetting(YxClientService* service, YxSyncFolderIdentifier* fol
     uint32_t syncId = 0;
     if (const YxResult found = syncIdOf(service, folder, &syncId); yx::failed(found))
         return found;
-    value = readSetting(mediator, syncId, id);
+    value = yx::stores::latestMailSetting(mediator, syncId, id);
     return yx::kOk;
 }
 
@@ -570,8 +564,8 @@ bool YxMailFolderIsValidForMessageMove(YxClientService* service, YxSyncFolderIde
 
 long YxMailGetFolderSyncMode(YxClientService* service)
 {
-    MailSettings* mediator = mailSettingsOf(service);
-    const YxObject mode = mediator ? readSetting(mediator, kAccountWide, Yx_MAIL_SETTING_FOLDER_SYNC_MODE) : YxObject();
+    const YxObject mode =
+        yx::stores::latestMailSetting(mailSettingsOf(service), kAccountWide, Yx_MAIL_SETTING_FOLDER_SYNC_MODE);
     return mode.getType() == YX_TYPE_INTEGER ? YxInteger(mode).getValue() : 0;
 }
 
@@ -701,17 +695,17 @@ YxResult YxMailGetFolderLastLoadTS(YxClientService* service, YxSyncFolderIdentif
 bool YxMailConnectorExtraFeatureSupported(YxClientService* service, const YxString& feature)
 {
     MailSettings* mediator = mailSettingsOf(service);
-    return mediator &&
-           isListedString(readSetting(mediator, kAccountWide, Yx_MAIL_SETTING_CONNECTOR_SUPPORTED_EXTRA_FEATURES),
-                          feature);
+    return mediator && isListedString(yx::stores::latestMailSetting(mediator, kAccountWide,
+                                                                    Yx_MAIL_SETTING_CONNECTOR_SUPPORTED_EXTRA_FEATURES),
+                                      feature);
 }
 
 bool YxMailClientExtraFeatureSupported(YxClientAccount* account, const YxString& feature)
 {
     MailSettings* mediator = account ? mailSettingsOf(account) : nullptr;
-    return mediator &&
-           isListedString(readSetting(mediator, kAccountWide, Yx_MAIL_SETTING_CLIENT_SUPPORTED_EXTRA_FEATURES),
-                          feature);
+    return mediator && isListedString(yx::stores::latestMailSetting(mediator, kAccountWide,
+                                                                    Yx_MAIL_SETTING_CLIENT_SUPPORTED_EXTRA_FEATURES),
+                                      feature);
 }
 
 YxResult YxMailAddClientExtraFeature(YxClientAccount* account, const YxString& feature, bool commit)
@@ -721,7 +715,8 @@ YxResult YxMailAddClientExtraFeature(YxClientAccount* account, const YxString& f
     MailSettings* mediator = mailSettingsOf(account);
     if (!mediator)
         return yx::kFailed;
-    const YxObject stored = readSetting(mediator, kAccountWide, Yx_MAIL_SETTING_CLIENT_SUPPORTED_EXTRA_FEATURES);
+    const YxObject stored =
+        yx::stores::latestMailSetting(mediator, kAccountWide, Yx_MAIL_SETTING_CLIENT_SUPPORTED_EXTRA_FEATURES);
     if (!isListedString(stored, feature)) {
         YxObjectList list = stored.getType() == YX_TYPE_LIST ? YxObjectList(stored).deepClone() : YxObjectList();
         if (list.isNull() || yx::failed(list.add(YxString(feature.c_str(), static_cast<int32_t>(feature.length())))))

@@ -66,9 +66,8 @@ bool standsInstead(const YxMail& candidate, const YxMail& current, bool currentI
 }  // namespace
 
 YxResult YxMailGetConversationMessageList(YxClientService* service, YxSyncItemIdentifierList& ids,
-                                          YxSyncItemIdentifierList& outFolders,
-                                          const YxSyncItemIdentifierList& folders, int64_t conversationId,
-                                          unsigned long sortKey, bool ascending)
+                                          YxSyncItemIdentifierList& outFolders, const YxSyncItemIdentifierList& folders,
+                                          int64_t conversationId, unsigned long sortKey, bool ascending)
 {
     traceCall("YxMailGetConversationMessageList.");
     YxClientSyncDatabase* database = databaseOf(service);
@@ -77,8 +76,8 @@ YxResult YxMailGetConversationMessageList(YxClientService* service, YxSyncItemId
     YxObjectList accounts, outAccounts;
     if (yx::failed(accounts.addShort(static_cast<int16_t>(service->getAccount()->getAccountId()))))
         return yx::kOutOfMemory;
-    const YxCondition inConversation[] = {{YxKeyPath(kConversationKey), YxComparisonOperator(Yx_COMPARE_EQUAL),
-                                           YxLong(conversationId), Yx_LOGICAL_NONE}};
+    const YxCondition inConversation[] = {
+        {YxKeyPath(kConversationKey), YxComparisonOperator(Yx_COMPARE_EQUAL), YxLong(conversationId), Yx_LOGICAL_NONE}};
     return database->getItemList(ids, outFolders, outAccounts, accounts, folders, static_cast<uint32_t>(sortKey),
                                  ascending, nullptr, inConversation, 0, -1);
 }
@@ -90,8 +89,8 @@ YxResult YxMailGetConversationList(YxClientService* service, YxObjectList& list,
     YxIntArrayMap wanted;
     wanted.put(Yx_KEY_MAIL_CONVERSATION_ID, YxObject());
     YxObjectList summaries;
-    const YxResult read = YxMailGetMessageSummaries(service, folders, wanted, summaries, nullptr, nullptr, sortKey,
-                                                    ascending, nullptr);
+    const YxResult read =
+        YxMailGetMessageSummaries(service, folders, wanted, summaries, nullptr, nullptr, sortKey, ascending, nullptr);
     std::set<int64_t> seen;
     for (uint32_t i = 0; i < summaries.getSize(); ++i) {
         const int64_t id = YxMail(summaries.getAt(i)).getConversationId();
@@ -114,8 +113,8 @@ YxResult YxMailGetConversationSummary(YxClientService* service, YxMailConversati
     if (wanted.isNull() || !condition || condition->getExpressionCount() != 1 || !comparison->isComplete())
         return yx::kOutOfMemory;
     YxObjectList messages;
-    const YxResult read = YxMailGetMessageSummaries(service, folders, wanted, messages, nullptr, nullptr,
-                                                    kDeliveryTime, false, condition.get());
+    const YxResult read = YxMailGetMessageSummaries(service, folders, wanted, messages, nullptr, nullptr, kDeliveryTime,
+                                                    false, condition.get());
     if (yx::failed(read))
         return read;
     if (messages.isEmpty())
@@ -168,7 +167,8 @@ YxResult YxMailGetConversationSummaries(YxClientService* service, YxObjectList& 
                 yx::failed(result.insertAt(at, YxMailConversationSummary())))
                 return yx::kOutOfMemory;
         }
-        if (yx::failed(result.setAt(at, summaryOf(id, chosen, static_cast<int32_t>(count), static_cast<int32_t>(unread)))))
+        if (yx::failed(
+                result.setAt(at, summaryOf(id, chosen, static_cast<int32_t>(count), static_cast<int32_t>(unread)))))
             return yx::kOutOfMemory;
     }
     summaries = result;

@@ -131,6 +131,6 @@ YxResult YxMailGetMessageListBySender(YxClientService* service, YxSyncItemIdenti
         {YxKeyPath(senderKey, static_cast<uint32_t>(Yx_KEY_MAIL_ADDRESS_DISPLAY_NAME), YxKeyPath::kEnd),
          YxComparisonOperator(Yx_COMPARE_EQUAL), sender.get(Yx_KEY_MAIL_ADDRESS_DISPLAY_NAME), Yx_LOGICAL_NONE}};
     return database->getItemList(ids, outFolders, outAccounts, accounts, folders, static_cast<uint32_t>(sortKey),
-                                 ascending, values, sender.isNull() ? nullptr : fromSender,
-                                 static_cast<int32_t>(start), static_cast<int32_t>(count));
+                                 ascending, values, sender.isNull() ? nullptr : fromSender, static_cast<int32_t>(start),
+                                 static_cast<int32_t>(count));
 }

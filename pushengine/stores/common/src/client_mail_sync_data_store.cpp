@@ -11,13 +11,12 @@ namespace {
 
 YxLogger* mailLog() { return YxLogger::getLogger("sdapi.mail"); }
 
-constexpr uint32_t kAccountWide = 0;
+constexpr uint32_t kAccountWide = yx::stores::kAccountWideSetting;
 constexpr YxLogLevel kTraceLevel = yx::log::kTrace;
 
 YxObject setting(YxSettingsMediator* settings, uint32_t context, uint32_t id)
 {
-    bool notPending = false, flag = false;
-    return settings->getLatestValue(context, id, &notPending, &flag);
+    return yx::stores::latestMailSetting(settings, context, id);
 }
 
 int32_t hashOf(const YxSyncFolderIdentifier* folder)
@@ -26,6 +25,12 @@ int32_t hashOf(const YxSyncFolderIdentifier* folder)
 }
 
 }  // namespace
+
+YxObject yx::stores::latestMailSetting(YxSettingsMediator* settings, uint32_t context, uint32_t id)
+{
+    bool notPending = false, flag = false;
+    return settings ? settings->getLatestValue(context, id, &notPending, &flag) : YxObject();
+}
 
 YxClientMailSyncDataStore::YxClientMailSyncDataStore(YxClientSyncDatabase* database, YxSyncDataStoreService* service,
                                                      YxMailFolderSyncSettings* settings)

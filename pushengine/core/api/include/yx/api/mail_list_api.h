@@ -52,9 +52,8 @@ YxResult YxMailGetMessageListBySender(YxClientService* service, YxSyncItemIdenti
 
 // ---- conversations ----
 YxResult YxMailGetConversationMessageList(YxClientService* service, YxSyncItemIdentifierList& ids,
-                                          YxSyncItemIdentifierList& outFolders,
-                                          const YxSyncItemIdentifierList& folders, int64_t conversationId,
-                                          unsigned long sortKey, bool ascending);
+                                          YxSyncItemIdentifierList& outFolders, const YxSyncItemIdentifierList& folders,
+                                          int64_t conversationId, unsigned long sortKey, bool ascending);
 // The distinct conversation ids (`YxLong`s, never 0) in the order of their messages.
 YxResult YxMailGetConversationList(YxClientService* service, YxObjectList& list,
                                    const YxSyncItemIdentifierList& folders, unsigned long sortKey, bool ascending);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "yx/base/object.h"
 #include "yx/stores/client_sync_data_store.h"
 
 class YxSettingsMediator;
@@ -29,6 +30,16 @@ enum YxMailSettingId : uint32_t {
     Yx_MAIL_SETTING_FOLDER_SYNC_TYPE = 21,
     Yx_MAIL_SETTING_NO_OF_MESSAGES = 22,
 };
+
+namespace yx::stores {
+
+// The context of an account-wide mail setting; a per-folder one's is the sync folder id.
+inline constexpr uint32_t kAccountWideSetting = 0;
+
+// The latest value of a mail setting; null without a mediator or a value.
+YxObject latestMailSetting(YxSettingsMediator* settings, uint32_t context, uint32_t id);
+
+}  // namespace yx::stores
 
 class YxClientMailSyncDataStore : public YxClientSyncDataStore {
 public:
