@@ -1195,6 +1195,9 @@ TEST_F(MailApiRoad, AFolderIsFoundByItsPath)
     });
 }
 
+// A folder's sync flag, move test and state follow the rule that decides which of its changes
+// reach the server (in mode 2 all but the Trash and Sent, so Drafts too; mode 3 leaves the
+// folders undetermined: not synchronised here), or its own settings per folder.
 TEST_F(MailApiRoad, FolderSettingsFollowTheSyncModeAndTheStoredValues)
 {
     const struct {
@@ -1203,9 +1206,9 @@ TEST_F(MailApiRoad, FolderSettingsFollowTheSyncModeAndTheStoredValues)
         bool flag, movable;
         int32_t state;  // -1: a null Integer
     } rows[] = {
-        {2, 1, true, true, 1},    {2, 5, false, false, 0}, {2, 4, false, false, 0}, {2, 0, true, true, 1},
-        {4, 5, true, true, 1},    {4, 4, false, false, 0}, {0, 1, true, true, 1},   {0, 0, false, false, 0},
-        {3, 0, false, true, 0},   {3, 5, false, false, 0}, {3, 2, false, true, 0},  {1, 1, true, true, 1},
+        {2, 1, true, true, 1},    {2, 5, false, false, 0}, {2, 4, true, true, 1},  {2, 0, true, true, 1},
+        {4, 5, true, true, 1},    {4, 4, true, true, 1},   {0, 1, true, true, 1},  {0, 0, false, false, 0},
+        {3, 0, false, true, 0},   {3, 5, false, false, 0}, {3, 2, false, true, 0}, {1, 1, true, true, 1},
         {1, 0, false, false, -1},
     };
     for (const auto& row : rows) {
