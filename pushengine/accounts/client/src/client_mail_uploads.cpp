@@ -91,62 +91,69 @@ YxResult YxClientMailService::cancelAllDownloads(YxSyncItemIdentifier* item)
     return yx::kOk;
 }
 
-YxResult YxClientMailService::getObjectInfo(YxObject id, long* totalSize, YxObject* info)
+namespace {
+
+// What the store answers for the mail an upload's identifier names: 0x00010001 for an identifier
+// that is not the mail's, the lookup's failure, or `read`'s answer.
+template <typename Read>
+YxResult readForUpload(YxSyncMap* map, YxClientSyncDatabase* database, const YxObject& id, Read read)
 {
     if (!isTransferIdentifier(id))
         return yx::kNothingToDo;
     const YxMailAttachmentDataTransferIdentifier transfer(id);
-    const NativeMail mail(getSyncMap(), transfer.getMailId());
-    YxClientSyncDatabase* database = getSyncDatabase();
+    const NativeMail mail(map, transfer.getMailId());
     if (!mail.found())
         return yx::kNotFound;
-    if (!database)
-        return yx::kUnsupported;
-    int32_t size = 0;
-    YxResult result;
-    if (transfer.isBodyRequest()) {
-        YxStringEncoding::Type encoding = YxStringEncoding::UTF16LE;
-        result = database->getBodyInfo(mail.folder, mail.item, encoding, size);
-        if (yx::succeeded(result) && info)
-            *info = YxInteger(static_cast<int32_t>(encoding));
-    } else {
-        YxString contentType;
-        result = database->getAttachmentInfo(mail.folder, mail.item, transfer.getAttachmentName(),
-                                             transfer.getAttachmentSize(), transfer.getApproximateAttachmentSize(),
-                                             contentType, size);
-        if (yx::succeeded(result) && info)
-            *info = contentType;
-    }
-    if (yx::succeeded(result) && totalSize)
-        *totalSize = size;
-    return result;
+    return database ? read(transfer, mail, *database) : yx::kUnsupported;
+}
+
+}  // namespace
+
+YxResult YxClientMailService::getObjectInfo(YxObject id, long* totalSize, YxObject* info)
+{
+    return readForUpload(getSyncMap(), getSyncDatabase(), id,
+                         [&](const auto& transfer, const NativeMail& mail, YxClientSyncDatabase& database) {
+                             int32_t size = 0;
+                             YxResult result;
+                             if (transfer.isBodyRequest()) {
+                                 YxStringEncoding::Type encoding = YxStringEncoding::UTF16LE;
+                                 result = database.getBodyInfo(mail.folder, mail.item, encoding, size);
+                                 if (yx::succeeded(result) && info)
+                                     *info = YxInteger(static_cast<int32_t>(encoding));
+                             } else {
+                                 YxString contentType;
+                                 result = database.getAttachmentInfo(
+                                     mail.folder, mail.item, transfer.getAttachmentName(), transfer.getAttachmentSize(),
+                                     transfer.getApproximateAttachmentSize(), contentType, size);
+                                 if (yx::succeeded(result) && info)
+                                     *info = contentType;
+                             }
+                             if (yx::succeeded(result) && totalSize)
+                                 *totalSize = size;
+                             return result;
+                         });
 }
 
 YxResult YxClientMailService::getObjectData(YxObject id, long offset, long length, YxBlob* data, long* totalSize, bool*)
 {
-    if (!isTransferIdentifier(id))
-        return yx::kNothingToDo;
     // The store reads 32-bit ranges: a range past them is none of its objects'.
-    if (!data || offset < 0 || length < 0 || offset > INT32_MAX || length > INT32_MAX)
+    if (isTransferIdentifier(id) && (!data || offset < 0 || length < 0 || offset > INT32_MAX || length > INT32_MAX))
         return yx::kInvalidParameter;
-    const YxMailAttachmentDataTransferIdentifier transfer(id);
-    const NativeMail mail(getSyncMap(), transfer.getMailId());
-    YxClientSyncDatabase* database = getSyncDatabase();
-    if (!mail.found())
-        return yx::kNotFound;
-    if (!database)
-        return yx::kUnsupported;
-    int32_t size = 0;
-    const auto at = static_cast<int32_t>(offset), count = static_cast<int32_t>(length);
-    const YxResult result =
-        transfer.isBodyRequest()
-            ? database->getBodyData(mail.folder, mail.item, transfer.getContentType(), at, count, *data, size)
-            : database->getAttachmentData(mail.folder, mail.item, transfer.getAttachmentName(),
-                                          transfer.getAttachmentSize(), transfer.getApproximateAttachmentSize(), at,
-                                          count, *data, size);
-    if (yx::succeeded(result) && totalSize)
-        *totalSize = size;
-    return result;
+    return readForUpload(
+        getSyncMap(), getSyncDatabase(), id,
+        [&](const auto& transfer, const NativeMail& mail, YxClientSyncDatabase& database) {
+            int32_t size = 0;
+            const auto at = static_cast<int32_t>(offset), count = static_cast<int32_t>(length);
+            const YxResult result =
+                transfer.isBodyRequest()
+                    ? database.getBodyData(mail.folder, mail.item, transfer.getContentType(), at, count, *data, size)
+                    : database.getAttachmentData(mail.folder, mail.item, transfer.getAttachmentName(),
+                                                 transfer.getAttachmentSize(), transfer.getApproximateAttachmentSize(),
+                                                 at, count, *data, size);
+            if (yx::succeeded(result) && totalSize)
+                *totalSize = size;
+            return result;
+        });
 }
 
 YxString YxClientMailService::getObjectIdString(YxObject id)

@@ -480,18 +480,14 @@ protected:
         });
         return asked;
     }
-    // The SHA-256 of the stored attachment's file, or "" when the mail has none.
+    // The SHA-256 of the file at a phone path, or "" for a null path.
+    std::string hashAt(const YxString& path) { return path.isNull() ? std::string() : sha256Of(hostPath(utf8(path))); }
+    // The stored attachment's and body's files.
     std::string storedAttachmentHash()
     {
-        const YxString path = storedAttachment().getString(Yx_KEY_MAIL_ATTACHMENT_LOCAL_PATH);
-        return path.isNull() ? std::string() : sha256Of(hostPath(utf8(path)));
+        return hashAt(storedAttachment().getString(Yx_KEY_MAIL_ATTACHMENT_LOCAL_PATH));
     }
-    // The SHA-256 of the stored body's file, or "" when the mail has none.
-    std::string storedBodyHash()
-    {
-        const YxString path = storedMail().getString(Yx_KEY_MAIL_BODY_LOCAL_PATH);
-        return path.isNull() ? std::string() : sha256Of(hostPath(utf8(path)));
-    }
+    std::string storedBodyHash() { return hashAt(storedMail().getString(Yx_KEY_MAIL_BODY_LOCAL_PATH)); }
     // The SHA-256 of these bytes, by sha256sum over a file of them.
     std::string hashOf(const std::string& bytes)
     {
