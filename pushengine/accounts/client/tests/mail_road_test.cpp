@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -423,16 +424,15 @@ protected:
             return idle;
         });
     }
-    // The stored mail's body path and content type.
-    YxMail storedMail()
+    // Those keys of the stored mail.
+    YxMail storedKeys(std::initializer_list<int32_t> keys)
     {
         YxMail mail;
         ui([&] {
             const auto [item, folder] = nativeOf(syncId);
-            // Not the body itself: the store reads it in character by character.
             YxSyncItemData wanted, read;
-            wanted.putBoolean(Yx_KEY_MAIL_BODY_LOCAL_PATH, true);
-            wanted.putBoolean(Yx_KEY_MAIL_CONTENT_TYPE, true);
+            for (const int32_t key : keys)
+                wanted.putBoolean(key, true);
             EXPECT_EQ(mailOnLoop()->getSyncDatabase()->getItem(folder, item, read, wanted), yx::kOk);
             mail = YxMail(read);
             folder->release();
@@ -440,6 +440,9 @@ protected:
         });
         return mail;
     }
+    // The stored mail's body path and content type (not the body itself: the store reads it
+    // in character by character).
+    YxMail storedMail() { return storedKeys({Yx_KEY_MAIL_BODY_LOCAL_PATH, Yx_KEY_MAIL_CONTENT_TYPE}); }
     YxResult askForBody(const wchar_t* type)
     {
         YxResult asked = yx::kFailed;
@@ -455,19 +458,8 @@ protected:
     // The mail's first attachment as the store holds it.
     YxSyncAttachment storedAttachment()
     {
-        YxSyncAttachment attachment;
-        ui([&] {
-            const auto [item, folder] = nativeOf(syncId);
-            YxSyncItemData wanted, read;
-            wanted.putBoolean(Yx_KEY_SYNC_ATTACHMENT_LIST, true);
-            EXPECT_EQ(mailOnLoop()->getSyncDatabase()->getItem(folder, item, read, wanted), yx::kOk);
-            const YxObjectList list = read.getAttachmentList();
-            if (!list.isNull() && list.getSize() > 0)
-                attachment = YxSyncAttachment(list.getAt(0));
-            folder->release();
-            item->release();
-        });
-        return attachment;
+        const YxObjectList list = storedKeys({Yx_KEY_SYNC_ATTACHMENT_LIST}).getAttachmentList();
+        return list.isNull() || list.getSize() == 0 ? YxSyncAttachment() : YxSyncAttachment(list.getAt(0));
     }
     YxResult askForAttachment(int32_t index = 0)
     {
