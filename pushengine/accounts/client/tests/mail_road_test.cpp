@@ -1591,6 +1591,29 @@ TEST_F(MailSendingRoad, AFailedUploadCancelsTheMailsOtherUploads)
     });
 }
 
+// A message whose change went out but whose uploads are still pending can still be cancelled
+// (its uploads are cancelled) and is deleted; one without pending uploads could not be.
+TEST_F(MailSendingRoad, AMessageWhoseUploadsArePendingCanStillBeCancelled)
+{
+    const nlohmann::json built = buildMessage();
+    ASSERT_TRUE(built.is_object());
+    ASSERT_TRUE(relay.require({{"op", "sync"}, {"content", kMailContent}, {"instance", id}, {"mode", "never"}}));
+    ASSERT_TRUE(relay.require({{"op", "transfer"}, {"silent", true}}));
+    const std::size_t since = relay.eventCount();
+    YxSyncItemIdentifier* made = nullptr;
+    send(built, &made);
+    ASSERT_TRUE(awaitRelay({{"kind", "sync"}, {"type", 2}}, since).has_value());
+    ui([&] {
+        YxSyncFolderIdentifier* outbox = folderOf(2);
+        EXPECT_TRUE(mailOnLoop()->hasPendingUploads(made));
+        EXPECT_EQ(YxMailCancelSendingMessage(mailOnLoop(), made, outbox), yx::kOk);
+        EXPECT_EQ(YxMailGetMessageCount(mailOnLoop(), outbox), 0);
+        outbox->release();
+        made->release();
+    });
+    ASSERT_TRUE(relay.require({{"op", "transfer"}, {"silent", false}}));
+}
+
 // An upload the relay refuses fails the sending: the message, still waiting in the Outbox for
 // the server, goes back to Drafts with the undeliverable notice in the Inbox, and no upload of
 // it is left.
