@@ -1183,42 +1183,45 @@ TEST_F(MailApiRoad, AFolderIsFoundByItsPath)
     });
 }
 
-// A folder's sync flag, move test and state follow the rule that decides which of its changes
-// reach the server (in mode 2 all but the Trash and Sent, so Drafts too; mode 3 leaves the
-// folders undetermined: not synchronised here), or its own settings per folder.
+// A folder's sync flag, move test and state as the device reports them: the account-wide mode
+// decides (in mode 2 only the Inbox of the predefined folders, in mode 4 also the Trash and Sent),
+// or, per folder and in modes above those known, the folder's own settings (none stored yet).
 TEST_F(MailApiRoad, FolderSettingsFollowTheSyncModeAndTheStoredValues)
 {
+    // The folders in the order of each row's columns: the special ones by number, then a user one.
+    const int32_t folders[] = {1, 2, 3, 4, 5, 6, 0};  // Inbox Outbox Trash Drafts Sent Junk user
     const struct {
         int mode;
-        int32_t folder;  // sync folder id
-        bool flag, movable;
-        int32_t state;  // -1: a null Integer
+        const char* flag;     // '1' synchronised
+        const char* movable;  // '1' a valid move source or destination
+        const char* state;    // '1', '0', '-' a null Integer
     } rows[] = {
-        {2, 1, true, true, 1},    {2, 5, false, false, 0}, {2, 4, true, true, 1},  {2, 0, true, true, 1},
-        {4, 5, true, true, 1},    {4, 4, true, true, 1},   {0, 1, true, true, 1},  {0, 0, false, false, 0},
-        {3, 0, false, true, 0},   {3, 5, false, false, 0}, {3, 2, false, true, 0}, {1, 1, true, true, 1},
-        {1, 0, false, false, -1},
+        {0, "1000000", "1100000", "1000000"}, {2, "1000001", "1100001", "1000001"},
+        {3, "1000000", "1100001", "1000000"}, {4, "1010101", "1110101", "1010101"},
+        {1, "1000000", "1100000", "1------"}, {5, "1000000", "1100000", "-------"},
     };
     for (const auto& row : rows) {
         fromConnector(kRequestFlag, {{"values", {mode(row.mode)}}});
-        ui([&] {
-            const int32_t syncId = row.folder == 0 ? work : row.folder;
-            SCOPED_TRACE("mode " + std::to_string(row.mode) + " folder " + std::to_string(syncId));
-            YxSyncFolderIdentifier* folder = folderOf(syncId);
-            ASSERT_NE(folder, nullptr);
-            EXPECT_EQ(YxMailGetFolderSyncMode(mailOnLoop()), row.mode);
-            bool flag = !row.flag;
-            EXPECT_EQ(YxMailGetFolderSyncFlag(mailOnLoop(), folder, flag), yx::kOk);
-            EXPECT_EQ(flag, row.flag);
-            EXPECT_EQ(YxMailFolderIsValidForMessageMove(mailOnLoop(), folder), row.movable);
-            YxInteger state(7);
-            EXPECT_EQ(YxMailGetFolderSyncState(mailOnLoop(), folder, state), yx::kOk);
-            if (row.state < 0)
-                EXPECT_TRUE(state.isNull());
-            else
-                EXPECT_EQ(state.getValue(), row.state);
-            folder->release();
-        });
+        for (size_t column = 0; column < std::size(folders); ++column) {
+            ui([&] {
+                const int32_t syncId = folders[column] == 0 ? work : folders[column];
+                SCOPED_TRACE("mode " + std::to_string(row.mode) + " folder " + std::to_string(syncId));
+                YxSyncFolderIdentifier* folder = folderOf(syncId);
+                ASSERT_NE(folder, nullptr);
+                EXPECT_EQ(YxMailGetFolderSyncMode(mailOnLoop()), row.mode);
+                bool flag = row.flag[column] != '1';
+                EXPECT_EQ(YxMailGetFolderSyncFlag(mailOnLoop(), folder, flag), yx::kOk);
+                EXPECT_EQ(flag, row.flag[column] == '1');
+                EXPECT_EQ(YxMailFolderIsValidForMessageMove(mailOnLoop(), folder), row.movable[column] == '1');
+                YxInteger state(7);
+                EXPECT_EQ(YxMailGetFolderSyncState(mailOnLoop(), folder, state), yx::kOk);
+                if (row.state[column] == '-')
+                    EXPECT_TRUE(state.isNull());
+                else
+                    EXPECT_EQ(state.getValue(), row.state[column] - '0');
+                folder->release();
+            });
+        }
     }
     // Per folder: the stored flag and state; the type decides whether the count is there.
     ui([&] {

@@ -576,18 +576,20 @@ YxResult YxMailSetFolderSyncFlag(YxClientService* service, YxSyncFolderIdentifie
 
 namespace {
 
-// What the account-wide mode makes of the folder, by the one rule that decides which of its
-// changes reach the server (the mail data store's); a mode that leaves it open counts as not
-// synchronised. Nothing where the folder's own settings answer instead: per folder, and in
-// modes this engine does not know.
+// What the account-wide mode alone says of the folder; nothing for the modes that leave it to
+// the folder's own settings (per folder, and modes this engine does not know).
 std::optional<bool> syncedByMode(YxClientService* service, YxSyncFolderIdentifier* folder, long mode)
 {
-    if (mode == YxClientMailSyncDataStore::kPerFolder || mode < YxClientMailSyncDataStore::kInboxOnly ||
-        mode > YxClientMailSyncDataStore::kAll)
-        return std::nullopt;
-    YxClientSyncService* sync = syncServiceOf(service);
-    auto* store = sync ? dynamic_cast<YxClientMailSyncDataStore*>(sync->getDataStore()) : nullptr;
-    return store && store->isFolderSynchronized(folder, nullptr);
+    const bool inbox = isSpecial(service, folder, kInbox);
+    const bool predefined = folder && folder->isFolderPredefined();
+    switch (mode) {
+        case YxClientMailSyncDataStore::kInboxOnly:
+        case YxClientMailSyncDataStore::kUndetermined: return inbox;
+        case YxClientMailSyncDataStore::kAllButSome: return !predefined || inbox;
+        case YxClientMailSyncDataStore::kAll:
+            return !predefined || inbox || isSpecial(service, folder, kTrash) || isSpecial(service, folder, kSent);
+        default: return std::nullopt;
+    }
 }
 
 }  // namespace
