@@ -591,6 +591,31 @@ TEST_F(MailDownloadRoad, AnAttachmentAskedForArrivesWhole)
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
+// The body's file is its one copy: storing an attachment (or the body again) after the body
+// arrived writes no copy of the body into the mail's record, so with the file gone the mail
+// has no body rather than an old one.
+TEST_F(MailDownloadRoad, TheMailsRecordNeverHoldsACopyOfItsDownloadedBody)
+{
+    ServedAttachment attachment;
+    attachment.data = "an attachment";
+    fillOneMail({"text/plain"}, 1, {attachment});
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string body = bodyBytes(2048);
+    mailOp({{"bodies", {{{"id", syncId}, {"type", "text/plain"}, {"data", hexOf(body)}}}}});
+    mailOp({{"attachments", attachment.served(syncIds)}});
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(askForBody(L"text/plain"), yx::kOk);
+        untilTransfersEnd();
+    }
+    ASSERT_EQ(askForAttachment(), yx::kOk);
+    untilTransfersEnd();
+    ASSERT_EQ(storedAttachmentHash(), hashOf(attachment.data));
+    const YxString path = storedMail().getString(Yx_KEY_MAIL_BODY_LOCAL_PATH);
+    ASSERT_FALSE(path.isNull());
+    ASSERT_EQ(vorn::tools::run_command("rm " + vorn::tools::shell_quoted(hostPath(utf8(path)))).exit_code, 0);
+    EXPECT_TRUE(storedKeys({Yx_KEY_MAIL_BODY}).getBody().isNull());
+}
+
 // Whatever the server calls an attachment, its download is cached in the store's attachment
 // folder under the store's own name (the message's number and the attachment's index, the
 // extension's letters and digits only): nothing is written where the name points, and an

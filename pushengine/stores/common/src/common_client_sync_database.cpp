@@ -448,10 +448,18 @@ YxResult YxCommonClientSyncDatabase::setBody(Folder* folder, Item* item, YxInput
     return result;
 }
 
+YxResult YxCommonClientSyncDatabase::readForRewrite(Folder* folder, Item* item, YxSyncItemData& data)
+{
+    const YxResult result = getItem(folder, item, data, YxSyncItemData::wholeItem());
+    if (yx::succeeded(result) && !data.isNull())
+        data.remove(Yx_KEY_MAIL_BODY);
+    return result;
+}
+
 YxResult YxCommonClientSyncDatabase::updateFilePathInBodyInfo(Folder* folder, Item* item, const YxString& path)
 {
     YxSyncItemData data;
-    YxResult result = getItem(folder, item, data, YxSyncItemData::wholeItem());
+    YxResult result = readForRewrite(folder, item, data);
     if (yx::failed(result))
         return result;
     if (data.isNull())
@@ -594,7 +602,7 @@ YxResult YxCommonClientSyncDatabase::updateFilePathInAttachmentInfo(Folder* fold
                                                                     const YxString& path)
 {
     YxSyncItemData data;
-    YxResult result = getItem(folder, item, data, YxSyncItemData::wholeItem());
+    YxResult result = readForRewrite(folder, item, data);
     if (yx::failed(result))
         return result;
     YxSyncAttachment attachment = attachmentAt(data, index);
