@@ -952,8 +952,39 @@ TEST_F(MailRoad, MessagesAreListedByTimePageAndSender)
         EXPECT_EQ(subjects(YxMailGetMessagesSince(mail, inbox, YxDateTime(YxObject()))),
                   (std::vector<std::string>{"Listed 5"}))
             << "no time: the newest";
-        EXPECT_EQ(subjects(YxMailGetMessageList(mail, inbox, Yx_KEY_MAIL_DELIVERY_TIME, true, nullptr, 1, 2, nullptr)),
-                  (std::vector<std::string>{"Listed 1", "Listed 2"}));
+        // Pages at the ends, and a start or count beyond what the store counts in.
+        const struct {
+            unsigned long start;
+            long count;
+            std::vector<std::string> subjects;
+        } pages[] = {
+            {1, 2, {"Listed 1", "Listed 2"}},
+            {0, -1, {"Listed 0", "Listed 1", "Listed 2", "Listed 3", "Listed 4", "Listed 5"}},
+            {0, 0, {}},
+            {4, 5, {"Listed 4", "Listed 5"}},
+            {5, 1, {"Listed 5"}},
+            {6, 1, {}},
+            {7, -1, {}},
+            {0x80000000ul, -1, {}},
+            {0x100000000ul, 2, {}},
+            {0xFFFFFFFFFFFFFFFFul, -1, {}},
+            {4, 0x100000000l, {"Listed 4", "Listed 5"}},
+            {4, 0x80000000l, {"Listed 4", "Listed 5"}},
+        };
+        for (const auto& page : pages) {
+            SCOPED_TRACE("start " + std::to_string(page.start) + " count " + std::to_string(page.count));
+            EXPECT_EQ(subjects(YxMailGetMessageList(mail, inbox, Yx_KEY_MAIL_DELIVERY_TIME, true, nullptr, page.start,
+                                                    page.count, nullptr)),
+                      page.subjects);
+        }
+        YxSyncFolderIdentifier* drafts = YxMailGetSpecialFolderIdentifier(mail, 4);
+        EXPECT_TRUE(
+            subjects(YxMailGetMessageList(mail, drafts, Yx_KEY_MAIL_DELIVERY_TIME, true, nullptr, 0, -1, nullptr))
+                .empty());
+        EXPECT_TRUE(subjects(YxMailGetMessagesSince(mail, drafts, YxDateTime(YxObject()))).empty())
+            << "an empty folder";
+        EXPECT_EQ(YxMailGetMessageCount(mail, drafts), 0);
+        drafts->release();
 
         YxSyncItemIdentifierList folders;
         folders.add(inbox);

@@ -2,6 +2,8 @@
 // as log lines print them, and the call and failure lines on "sdapi.mail".
 #pragma once
 
+#include <cstdint>
+
 #include "yx/base/error_string.h"
 #include "yx/base/logger.h"
 #include "yx/client_accounts/client_mail_service.h"
@@ -36,6 +38,15 @@ inline YxClientSyncDatabase* databaseOf(YxClientService* service)
     YxClientSyncService* sync = syncServiceOf(service);
     return sync ? sync->getSyncDatabase() : nullptr;
 }
+
+// A page asked for in the caller's wide terms, as the database counts (32 bits): a start past
+// them passes every message rather than wrapping to an early one; a count past them, like a
+// negative one, takes all that follow.
+inline int32_t pageStart(unsigned long start)
+{
+    return start > static_cast<unsigned long>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(start);
+}
+inline int32_t pageCount(long count) { return count < 0 || count > INT32_MAX ? -1 : static_cast<int32_t>(count); }
 
 inline unsigned hashOf(const YxSyncFolderIdentifier* folder) { return folder ? folder->getHashCode() : 0u; }
 inline unsigned itemHashOf(const YxSyncItemIdentifier* item) { return item ? item->getHashCode() : 0u; }

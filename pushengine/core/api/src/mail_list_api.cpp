@@ -32,7 +32,7 @@ YxSyncItemIdentifierList YxMailGetMessageList(YxClientService* service, YxSyncFo
     if (!database)
         return YxSyncItemIdentifierList();
     return database->getItemList(folder, static_cast<uint32_t>(sortKey), sortValues, ascending, condition,
-                                 static_cast<int32_t>(start), static_cast<int32_t>(count));
+                                 pageStart(start), pageCount(count));
 }
 
 YxResult YxMailGetMessageListInfo(YxClientService* service, YxSyncFolderIdentifier* folder, YxObjectList* values,
@@ -52,8 +52,8 @@ YxResult YxMailGetMessageListInfo(YxClientService* service, YxSyncFolderIdentifi
             *total = 0;
         return yx::kFailed;
     }
-    return database->getItemListInfo(folder, values, ids, path, sortPath, condition, ascending,
-                                     static_cast<int32_t>(start), static_cast<int32_t>(count), total, flags);
+    return database->getItemListInfo(folder, values, ids, path, sortPath, condition, ascending, pageStart(start),
+                                     pageCount(count), total, flags);
 }
 
 YxSyncItemIdentifierList YxMailGetMessageListFiltered(YxClientService* service, YxSyncFolderIdentifier* folder,
@@ -131,6 +131,6 @@ YxResult YxMailGetMessageListBySender(YxClientService* service, YxSyncItemIdenti
         {YxKeyPath(senderKey, static_cast<uint32_t>(Yx_KEY_MAIL_ADDRESS_DISPLAY_NAME), YxKeyPath::kEnd),
          YxComparisonOperator(Yx_COMPARE_EQUAL), sender.get(Yx_KEY_MAIL_ADDRESS_DISPLAY_NAME), Yx_LOGICAL_NONE}};
     return database->getItemList(ids, outFolders, outAccounts, accounts, folders, static_cast<uint32_t>(sortKey),
-                                 ascending, values, sender.isNull() ? nullptr : fromSender, static_cast<int32_t>(start),
-                                 static_cast<int32_t>(count));
+                                 ascending, values, sender.isNull() ? nullptr : fromSender, pageStart(start),
+                                 pageCount(count));
 }
