@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -622,10 +623,20 @@ TEST_F(MailDownloadRoad, TheMailsRecordNeverHoldsACopyOfItsDownloadedBody)
 // index the message has no attachment at is "Not found".
 TEST_F(MailDownloadRoad, AnAttachmentIsCachedUnderTheStoresNameWhateverTheServerCallsIt)
 {
-    const char* names[] = {"../../../../Home/planted.sh", "/Home/absolute.txt",   "dir/../../x.pdf", "..",
-                           "report.p/../../df",           "name.with space.ex e", ".hidden",         "a\\..\\b.exe"};
+    const std::string names[] = {"../../../../Home/planted.sh",
+                                 "/Home/absolute.txt",
+                                 "dir/../../x.pdf",
+                                 "..",
+                                 "report.p/../../df",
+                                 "name.with space.ex e",
+                                 ".hidden",
+                                 "a\\..\\b.exe",
+                                 "C:\\Windows\\..\\..\\Home\\drive.ini",
+                                 std::string("cut\0/../../Home/after-nul.sh", 29),
+                                 std::string(3000, 'n') + "." + std::string(300, 'x'),
+                                 "..\\..\\Home\\back.txt"};
     std::vector<ServedAttachment> attachments;
-    for (const char* name : names) {
+    for (const std::string& name : names) {
         ServedAttachment attachment;
         attachment.name = name;
         attachment.data = std::string("bytes of ") + name;
@@ -637,6 +648,7 @@ TEST_F(MailDownloadRoad, AnAttachmentIsCachedUnderTheStoresNameWhateverTheServer
     for (std::size_t i = 0; i < attachments.size(); ++i)
         served.push_back(attachments[i].served({syncIds[i]})[0]);
     mailOp({{"attachments", served}});
+    std::set<std::string> cached;
     for (std::size_t i = 0; i < attachments.size(); ++i) {
         SCOPED_TRACE(attachments[i].name);
         syncId = syncIds[i];
@@ -649,9 +661,12 @@ TEST_F(MailDownloadRoad, AnAttachmentIsCachedUnderTheStoresNameWhateverTheServer
         EXPECT_EQ(folder.substr(folder.size() - std::string("/download/attachment/").size()), "/download/attachment/")
             << path;
         EXPECT_EQ(file.find(".."), std::string::npos) << path;
-        EXPECT_EQ(file.find_first_of(" \\"), std::string::npos) << path;
+        EXPECT_EQ(file.find_first_of(std::string(" \\\0:", 4)), std::string::npos) << path;
+        EXPECT_LT(file.size(), 64u) << "a short name whatever the server's length";
+        EXPECT_TRUE(cached.insert(path).second) << "two attachments share " << path;
     }
-    for (const char* planted : {"/Home/planted.sh", "/Home/absolute.txt"})
+    for (const char* planted :
+         {"/Home/planted.sh", "/Home/absolute.txt", "/Home/after-nul.sh", "/Home/drive.ini", "/Home/back.txt"})
         EXPECT_NE(vorn::tools::run_command("test -e " + vorn::tools::shell_quoted(hostPath(planted))).exit_code, 0)
             << planted;
 }
