@@ -158,17 +158,18 @@ YxResult YxClientMailService::getObjectData(YxObject id, long offset, long lengt
 
 YxString YxClientMailService::getObjectIdString(YxObject id)
 {
+    // A null string (not an empty one) where there is nothing to show.
     if (!isTransferIdentifier(id))
-        return YxString();
+        return YxString(YxObject());
     const YxMailAttachmentDataTransferIdentifier transfer(id);
     if (transfer.isBodyRequest())
-        return YxString();
+        return YxString(YxObject());
     YxString text;
     const YxResult made =
         text.format(u"{SyncID=%d, Name=\"%ws\", FullSize=%d, ApproximateSize=%d, Type=\"Mail\"}", transfer.getMailId(),
                     YxgetConfidentialAttachmentName(transfer.getAttachmentName()).c_str(), transfer.getAttachmentSize(),
                     transfer.getApproximateAttachmentSize());
-    return yx::succeeded(made) ? text : YxString();
+    return yx::succeeded(made) ? text : YxString(YxObject());
 }
 
 YxResult YxClientMailService::releaseProviderResources(YxObject id)

@@ -1688,6 +1688,93 @@ TEST_F(MailSendingRoad, AMessageWhoseUploadsArePendingCanStillBeCancelled)
     ASSERT_TRUE(relay.require({{"op", "transfer"}, {"silent", false}}));
 }
 
+// The transfer service reads an upload's bytes from the service by range: each range gives
+// exactly the file's bytes there, fewer at the end and none past it, the whole size besides;
+// a range beyond 32 bits or negative is refused, and an identifier that is not the mail's is
+// none of its business (0x00010001) everywhere, releasing its resources too.
+TEST_F(MailSendingRoad, AnUploadsBytesAreReadByRangeAsTheFileHoldsThem)
+{
+    const nlohmann::json built = buildMessage();
+    ASSERT_TRUE(built.is_object());
+    ASSERT_TRUE(relay.require({{"op", "transfer"}, {"silent", true}}));
+    YxSyncItemIdentifier* made = nullptr;
+    send(built, &made);
+    waitUntil([&] {
+        uint32_t pending = 0;
+        ui([&] { pending = transfers()->getPendingUploads().getSize(); });
+        return pending == 2;
+    });
+    ui([&] {
+        const YxObjectList pending = transfers()->getPendingUploads();
+        for (uint32_t u = 0; u < pending.getSize(); ++u) {
+            const YxMailAttachmentDataTransferIdentifier id(pending.getAt(u));
+            const std::string name = utf8(id.getAttachmentName());
+            SCOPED_TRACE(name);
+            const auto hex = vorn::tools::run_command(
+                "xxd -p " + vorn::tools::shell_quoted(hostPath(kOutgoing) + "/" + name) + " | tr -d '\\n'");
+            const long size = static_cast<long>(hex.out.size() / 2);
+            ASSERT_GT(size, 2);
+            long total = -1;
+            YxObject info;
+            EXPECT_EQ(mailOnLoop()->getObjectInfo(id, &total, &info), yx::kOk);
+            EXPECT_EQ(total, size);
+            EXPECT_EQ(info.getType(), YX_TYPE_STRING) << "the content type";
+            const struct {
+                long offset, length;
+                YxResult result;
+                long from, count;  // the file's bytes expected
+            } ranges[] = {
+                {0, size, yx::kOk, 0, size},
+                {1, 2, yx::kOk, 1, 2},
+                {size - 1, 10, yx::kOk, size - 1, 1},
+                {size, 10, yx::kOk, 0, 0},
+                {size + 100, 10, yx::kOk, 0, 0},
+                {0, 0, yx::kOk, 0, 0},
+                {-1, 10, yx::kInvalidParameter, 0, 0},
+                {0, -1, yx::kInvalidParameter, 0, 0},
+                {0x80000000l, 1, yx::kInvalidParameter, 0, 0},
+                {0, 0x100000000l, yx::kInvalidParameter, 0, 0},
+            };
+            for (const auto& range : ranges) {
+                SCOPED_TRACE("offset " + std::to_string(range.offset) + " length " + std::to_string(range.length));
+                YxBlob data;
+                long whole = -1;
+                ASSERT_EQ(mailOnLoop()->getObjectData(id, range.offset, range.length, &data, &whole, nullptr),
+                          range.result);
+                if (yx::failed(range.result))
+                    continue;
+                EXPECT_EQ(whole, size);
+                std::string got;
+                for (uint32_t i = 0; i < data.getSize(); ++i) {
+                    static const char digits[] = "0123456789abcdef";
+                    got += digits[data.getData()[i] >> 4];
+                    got += digits[data.getData()[i] & 15];
+                }
+                EXPECT_EQ(got, hex.out.substr(2 * range.from, 2 * range.count));
+            }
+            EXPECT_EQ(mailOnLoop()->releaseProviderResources(id), yx::kOk);
+            const std::string shown = utf8(mailOnLoop()->getObjectIdString(id));
+            EXPECT_EQ(shown.rfind("{SyncID=", 0), 0u) << shown;
+            EXPECT_EQ(shown.substr(shown.size() - std::min<std::size_t>(shown.size(), 12)), "Type=\"Mail\"}") << shown;
+        }
+        YxMailAttachmentDataTransferIdentifier body;
+        body.setMailId(1);
+        EXPECT_TRUE(mailOnLoop()->getObjectIdString(body).isNull()) << "a body's";
+        const YxInteger foreign(7);
+        long total = -1;
+        YxBlob data;
+        EXPECT_EQ(mailOnLoop()->getObjectInfo(foreign, &total, nullptr), yx::kNothingToDo);
+        EXPECT_EQ(mailOnLoop()->getObjectData(foreign, 0, 1, &data, &total, nullptr), yx::kNothingToDo);
+        EXPECT_EQ(mailOnLoop()->releaseProviderResources(foreign), yx::kNothingToDo);
+        EXPECT_TRUE(mailOnLoop()->getObjectIdString(foreign).isNull());
+        YxSyncFolderIdentifier* outbox = folderOf(2);
+        EXPECT_EQ(YxMailCancelSendingMessage(mailOnLoop(), made, outbox), yx::kOk);
+        outbox->release();
+        made->release();
+    });
+    ASSERT_TRUE(relay.require({{"op", "transfer"}, {"silent", false}}));
+}
+
 // An upload the relay refuses fails the sending: the message, still waiting in the Outbox for
 // the server, goes back to Drafts with the undeliverable notice in the Inbox, and no upload of
 // it is left.
