@@ -705,6 +705,66 @@ TEST_F(MailDownloadRoad, CancellingTheDownloadsOfAMailEndsEachOfThem)
     });
 }
 
+// A body's or an attachment's download cancelled on its own (while it waits) leaves nothing in
+// the transfer service, and asked again afterwards, under the same identifier, it arrives whole.
+TEST_F(MailDownloadRoad, ADownloadCancelledOnItsOwnArrivesWholeWhenAskedAgain)
+{
+    enum class Cancel { ReadMore, Attachment, Downloads };
+    const Cancel rows[] = {Cancel::ReadMore, Cancel::Attachment, Cancel::Downloads};
+    ServedAttachment attachment;
+    attachment.data = "an attachment asked for twice";
+    fillOneMail({"text/plain"}, static_cast<int>(std::size(rows)), {attachment});
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string body = bodyBytes(1024);
+    nlohmann::json bodies = nlohmann::json::array();
+    for (const int32_t id : syncIds)
+        bodies.push_back({{"id", id}, {"type", "text/plain"}, {"data", hexOf(body)}});
+    mailOp({{"bodies", bodies}, {"attachments", attachment.served(syncIds)}});
+    for (std::size_t row = 0; row < std::size(rows); ++row) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        syncId = syncIds[row];
+        const bool ofBody = rows[row] == Cancel::ReadMore;
+        const YxSyncAttachment listed = storedAttachment();
+        YxAutomatedDataTransferServiceImpl* service = nullptr;
+        ui([&] {
+            const auto [item, folder] = nativeOf(syncId);
+            // Bound first: binding reads the connection.
+            EXPECT_FALSE(mailOnLoop()->hasPendingUploads(item));
+            service = dynamic_cast<YxAutomatedDataTransferServiceImpl*>(transfersOnLoop());
+            if (service)
+                service->setConnectionAvailable(false);
+            folder->release();
+            item->release();
+        });
+        ASSERT_NE(service, nullptr);
+        ASSERT_EQ(ofBody ? askForBody(L"text/plain") : askForAttachment(), yx::kOk);
+        ui([&] {
+            const auto [item, folder] = nativeOf(syncId);
+            EXPECT_EQ(transfersOnLoop()->getPendingDownloads().getSize(), 1u);
+            switch (rows[row]) {
+                // A waiting download is dropped at once: "nothing to do" is the transfer service's word.
+                case Cancel::ReadMore:
+                    EXPECT_TRUE(yx::succeeded(YxMailCancelReadMore(mailOnLoop(), item, L"text/plain")));
+                    break;
+                case Cancel::Attachment:
+                    EXPECT_TRUE(yx::succeeded(mailOnLoop()->cancelAttachmentDownload(item, listed, YxObject())));
+                    break;
+                case Cancel::Downloads: EXPECT_EQ(YxMailCancelDownloads(mailOnLoop(), item), yx::kOk); break;
+            }
+            EXPECT_TRUE(transfersOnLoop()->getPendingDownloads().isEmpty());
+            service->setConnectionAvailable(true);
+            folder->release();
+            item->release();
+        });
+        ASSERT_EQ(ofBody ? askForBody(L"text/plain") : askForAttachment(), yx::kOk);
+        untilTransfersEnd();
+        if (ofBody)
+            EXPECT_EQ(storedBodyHash(), hashOf(body));
+        else
+            EXPECT_EQ(storedAttachmentHash(), hashOf(attachment.data));
+    }
+}
+
 // Which transfer a stall table row stalls.
 enum class Stalled { Body, Attachment, Upload };
 
