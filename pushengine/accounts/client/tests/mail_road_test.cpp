@@ -601,12 +601,13 @@ TEST_F(MailDownloadRoad, TheMailsRecordNeverHoldsACopyOfItsDownloadedBody)
     attachment.data = "an attachment";
     fillOneMail({"text/plain"}, 1, {attachment});
     ASSERT_FALSE(HasFatalFailure());
-    const std::string body = bodyBytes(2048);
-    mailOp({{"bodies", {{{"id", syncId}, {"type", "text/plain"}, {"data", hexOf(body)}}}}});
     mailOp({{"attachments", attachment.served(syncIds)}});
-    for (int round = 0; round < 2; ++round) {
+    for (const std::size_t size : {2048, 1024}) {
+        const std::string body = bodyBytes(size);
+        mailOp({{"bodies", {{{"id", syncId}, {"type", "text/plain"}, {"data", hexOf(body)}}}}});
         ASSERT_EQ(askForBody(L"text/plain"), yx::kOk);
         untilTransfersEnd();
+        ASSERT_EQ(storedBodyHash(), hashOf(body));
     }
     ASSERT_EQ(askForAttachment(), yx::kOk);
     untilTransfersEnd();
