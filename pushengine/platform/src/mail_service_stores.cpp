@@ -24,7 +24,7 @@
 namespace {
 
 constexpr uint16_t kMailContent = 256;
-constexpr uint32_t kAccountWide = 0;
+constexpr uint32_t kAccountWide = yx::stores::kAccountWideSetting;
 
 // Everything the mail stores ask of the service, its account and the client context.
 class MailStoreLinks final : public YxClientSyncService::StoreLinks,
@@ -99,7 +99,8 @@ public:
     // The mail's maximum age; without one nothing is old enough to prune.
     int32_t getDaysOfMailToKeep() override
     {
-        const YxObject days = mailSetting(kAccountWide, Yx_MAIL_SETTING_MAX_AGE);
+        const YxObject days =
+            yx::stores::latestMailSetting(getMailSettingsMediator(), kAccountWide, Yx_MAIL_SETTING_MAX_AGE);
         if (days.getType() == YX_TYPE_INTEGER && YxInteger(days).getValue() > 0)
             return YxInteger(days).getValue();
         return std::numeric_limits<int32_t>::max();
@@ -107,8 +108,14 @@ public:
     YxClientSyncDataStore* getDataStore() override { return store_; }
 
     // ---- the data store ----
-    YxResult uploadAttachment(YxSyncItemIdentifier*, const YxSyncAttachment&) override { return yx::kUnsupported; }
-    YxResult uploadBody(YxSyncItemIdentifier*, const YxString&) override { return yx::kUnsupported; }
+    YxResult uploadAttachment(YxSyncItemIdentifier* item, const YxSyncAttachment& attachment) override
+    {
+        return service_->uploadAttachment(item, attachment, YxObject());
+    }
+    YxResult uploadBody(YxSyncItemIdentifier* item, const YxString& type) override
+    {
+        return service_->uploadBody(item, type);
+    }
     int32_t getMinTimeBetweenMultipleUpdatesMs(uint16_t contentId) override
     {
         return context() ? context()->getMinTimeBetweenMultipleUpdatesMs(contentId) : -1;
@@ -133,12 +140,6 @@ public:
 
 private:
     YxClientContext* context() const { return dynamic_cast<YxClientContext*>(service_->getContext()); }
-    YxObject mailSetting(uint32_t context, uint32_t id)
-    {
-        YxSettingsMediator* settings = getMailSettingsMediator();
-        bool notPending = false, flag = false;
-        return settings ? settings->getLatestValue(context, id, &notPending, &flag) : YxObject();
-    }
 
     YxClientMailService* service_;
     YxClientAccountImpl* account_;

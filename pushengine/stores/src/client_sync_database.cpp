@@ -61,7 +61,7 @@ YxResult ordered(YxClientSyncDatabase& database, const IdList& list, YxSyncFolde
         YxSyncItemData data;
         if (data.isNull())
             return yx::kOutOfMemory;
-        if (yx::failed(database.getItem(folder, id, data, YxSyncItemData())))
+        if (yx::failed(database.getItem(folder, id, data, YxSyncItemData::wholeItem())))
             continue;  // an item that cannot be read is left out
         if (chain && !YxCondition::matchesChain(chain, data))
             continue;

@@ -204,7 +204,7 @@ YxSyncItemResult YxSyncContentHandler::addDuplicate(const YxSyncItem& item, YxSy
         return resultOf(result);
     }
     YxSyncItemData local;
-    result = store->getItem(folder, duplicate, local, YxSyncItemData());
+    result = store->getItem(folder, duplicate, local, YxSyncItemData::wholeItem());
     if (yx::failed(result)) {
         log->warning("%s, failed to retrieve the data of local duplicate item, result: %#x", at.text, result);
         return resultOf(result);
@@ -252,7 +252,7 @@ YxSyncItemResult YxSyncContentHandler::addDuplicate(const YxSyncItem& item, YxSy
     if (!(flags & kDuplicateFlags))
         return resultOf(stored);
     YxSyncItemData back;
-    result = store->getItem(folder, now, back, YxSyncItemData());
+    result = store->getItem(folder, now, back, YxSyncItemData::wholeItem());
     if (yx::failed(result)) {
         log->warning("Failed to retrieve the reformatted data from data store, result: %#x", result);
         return resultOf(result);
@@ -305,7 +305,7 @@ YxSyncItemResult YxSyncContentHandler::processReceivedItemChangeForExistingItem(
     if (resendLocal && yx::succeeded(result)) {
         YxSyncItemData resolved;
         getTransactionLog()->resetForResendToRemote(0, item.getId(), rc);
-        if (yx::failed(store->getItemForResolve(folder.id, entry->nativeId(), resolved, YxSyncItemData())) ||
+        if (yx::failed(store->getItemForResolve(folder.id, entry->nativeId(), resolved, YxSyncItemData::wholeItem())) ||
             yx::failed(itemChanged(folder.id, entry->nativeId(), entry->changeKey(), nullptr, resolved, 1)))
             log->error(
                 "Error trying to notify of local change for conflict resolution. Change shouldn't be lost but "

@@ -288,7 +288,7 @@ YxResult YxSyncPackage::withItemData(const YxSyncItem& change, YxSyncItem& ready
         fetched = store->prepareItem(parent.id, nativeId.id, static_cast<uint8_t>(type));
         if (yx::succeeded(fetched))
             // A null template: the whole item goes (an empty one asks for no key at all).
-            fetched = store->getItem(parent.id, nativeId.id, fetchedData, YxSyncItemData(YxObject()));
+            fetched = store->getItem(parent.id, nativeId.id, fetchedData, YxSyncItemData::wholeItem());
     }
     if (fetched == yx::kNotFound) {
         yx::sync::handlerLogger()->info("Item that was reported as changed / new was no longer present. Ignoring.");

@@ -1,5 +1,7 @@
 // The mail service's downloads: bodies and attachments asked of the transfer service under
 // the mail's identifier, and what the store hears when one arrives, fails, stalls or ends.
+#include "yx/base/abstract_file.h"
+#include "yx/base/confidential.h"
 #include "yx/base/error_string.h"
 #include "yx/base/hash.h"
 #include "yx/base/logger.h"
@@ -10,8 +12,11 @@
 #include "yx/core/client_context.h"
 #include "yx/records/mail.h"
 #include "yx/stores/client_sync_database.h"
+#include "yx/sync/sync_attachment.h"
 #include "yx/sync/sync_map.h"
 #include "yx/transport/automated_data_transfer_service.h"
+
+#include "mail_transfer_items.h"
 
 namespace {
 
@@ -19,31 +24,10 @@ YxLogger* mailTransferLog() { return YxLogger::getLogger("sdapi.mail"); }
 
 constexpr YxStringEncoding::Type kDefaultBodyEncoding = YxStringEncoding::UTF16LE;
 
-// The native mail and its folder, each with a reference the holder drops.
-struct NativeMail {
-    YxSyncItemIdentifier* item = nullptr;
-    YxSyncFolderIdentifier* folder = nullptr;
-
-    NativeMail(YxSyncMap* map, int32_t syncId)
-    {
-        if (map && yx::succeeded(map->getNativeIdFromSyncId(syncId, &item)) && item)
-            folder = map->getContainingFolder(item);
-    }
-    ~NativeMail()
-    {
-        if (folder)
-            folder->release();
-        if (item)
-            item->release();
-    }
-    NativeMail(const NativeMail&) = delete;
-    NativeMail& operator=(const NativeMail&) = delete;
-    bool found() const { return item && folder; }
-};
-
-bool isTransferIdentifier(const YxObject& id) { return id.getType() == YX_TYPE_INT_ARRAY_MAP; }
-
 }  // namespace
+
+using yx::mail_transfers::isTransferIdentifier;
+using yx::mail_transfers::NativeMail;
 
 YxAutomatedDataTransferService* YxClientMailService::transfers()
 {
@@ -51,6 +35,8 @@ YxAutomatedDataTransferService* YxClientMailService::transfers()
         if (YxClientAccountImpl* account = getAccount())
             if ((transfers_ = account->getAutomatedDataTransferService(kServiceId))) {
                 transfers_->addReceptionObserver(this);
+                transfers_->addTransmissionObserver(this);
+                transfers_->addDataProvider(this);
                 // A service made after the endpoint came up has not heard of it yet.
                 transfers_->activate();
             }
@@ -59,42 +45,83 @@ YxAutomatedDataTransferService* YxClientMailService::transfers()
 
 void YxClientMailService::forgetDataTransferService()
 {
-    if (transfers_)
+    if (transfers_) {
+        transfers_->removeDataProvider(this);
+        transfers_->removeTransmissionObserver(this);
         transfers_->removeReceptionObserver(this);
+    }
     transfers_ = nullptr;
+}
+
+YxResult YxClientMailService::mailSyncId(YxSyncItemIdentifier* item, const char* what, int32_t* syncId)
+{
+    YxSyncMap* map = getSyncMap();
+    const YxResult found = map ? map->getSyncIdFromNativeId(item, syncId) : yx::kNotFound;
+    if (yx::failed(found))
+        if (YxLogger* log = mailTransferLog())
+            log->error("Failed to get sync id for mail %s transfer, error %s", what, getYxErrorString(found).c_str());
+    return found;
 }
 
 YxResult YxClientMailService::getBodyTransferId(YxSyncItemIdentifier* item, const YxString& contentType,
                                                 YxMailAttachmentDataTransferIdentifier& id)
 {
     int32_t syncId = 0;
-    YxSyncMap* map = getSyncMap();
-    const YxResult found = map ? map->getSyncIdFromNativeId(item, &syncId) : yx::kNotFound;
-    if (yx::failed(found)) {
-        if (YxLogger* log = mailTransferLog())
-            log->error("Failed to get sync id for mail body transfer, error %s", getYxErrorString(found).c_str());
+    const YxResult found = mailSyncId(item, "body", &syncId);
+    if (yx::failed(found))
         return found;
-    }
     id = YxMailAttachmentDataTransferIdentifier();
     id.setMailId(syncId);
     id.setContentType(contentType);
     return yx::kOk;
 }
 
-void YxClientMailService::addConnectTaskUnlessQueued()
+YxResult YxClientMailService::getAttachmentTransferId(YxSyncItemIdentifier* item, const YxSyncAttachment& attachment,
+                                                      YxMailAttachmentDataTransferIdentifier& id)
 {
-    if (!getTaskByType(Yx_TASK_MAIL_CONNECT_FOR_TRANSFER, Yx_TASK_STATE_NONE))
-        addTaskLocked(Yx_TASK_MAIL_CONNECT_FOR_TRANSFER, YxObject(), 0, true);
+    int32_t syncId = 0;
+    const YxResult found = mailSyncId(item, "attachment", &syncId);
+    if (yx::failed(found))
+        return found;
+    if (attachment.getFilename().isNull())
+        return yx::kInvalidParameter;
+    const YxPartialSyncDataInfo data = attachment.getDataInfo();
+    id = YxMailAttachmentDataTransferIdentifier();
+    id.setMailId(syncId);
+    id.setAttachmentName(attachment.getFilename());
+    id.setAttachmentSize(static_cast<int32_t>(data.getFullSize()));
+    id.setApproximateAttachmentSize(static_cast<int32_t>(data.getEstSize()));
+    id.setContentType(attachment.getContentType());
+    id.setContentUri(attachment.getContentURI());
+    if (YxLogger* log = mailTransferLog())
+        log->debug("returning attachment DTI: %ws", id.toString().c_str());
+    return yx::kOk;
+}
+
+void YxClientMailService::addConnectTaskUnlessQueued(bool manual)
+{
+    if (getTaskByType(Yx_TASK_MAIL_CONNECT_FOR_TRANSFER, Yx_TASK_STATE_NONE))
+        return;
+    if (manual)
+        if (YxClientContext* context = dynamic_cast<YxClientContext*>(getContext()))
+            context->setManualSendReceive(true);
+    addTaskLocked(Yx_TASK_MAIL_CONNECT_FOR_TRANSFER, YxObject(), 0, true);
+}
+
+YxAutomatedDataTransferService* YxClientMailService::transfersForExchange()
+{
+    YxAutomatedDataTransferService* service = transfers();
+    return service && getAccount()->isAccountStatusValidForDataExchange() ? service : nullptr;
 }
 
 YxResult YxClientMailService::downloadBody(YxSyncItemIdentifier* item, const YxString& contentType)
 {
-    YxAutomatedDataTransferService* service = transfers();
-    if (!service || !getAccount()->isAccountStatusValidForDataExchange())
+    YxAutomatedDataTransferService* service = transfersForExchange();
+    if (!service)
         return yx::kUnsupported;
     YxMailAttachmentDataTransferIdentifier id;
     const YxResult built = getBodyTransferId(item, contentType, id);
-    addConnectTaskUnlessQueued();
+    addConnectTaskUnlessQueued(false);
     return yx::succeeded(built) ? service->startDownload(id, contentType) : built;
 }
 
@@ -108,6 +135,44 @@ YxResult YxClientMailService::cancelBodyDownload(YxSyncItemIdentifier* item, con
     return yx::succeeded(built) ? service->cancelDownload(id) : built;
 }
 
+YxResult YxClientMailService::downloadAttachment(YxSyncItemIdentifier* item, const YxSyncAttachment& attachment,
+                                                 const YxObject& requestData)
+{
+    YxAutomatedDataTransferService* service = transfersForExchange();
+    if (!service)
+        return yx::kUnsupported;
+    YxMailAttachmentDataTransferIdentifier id;
+    YxResult result = getAttachmentTransferId(item, attachment, id);
+    if (yx::succeeded(result)) {
+        YxClientSyncDatabase* database = getSyncDatabase();
+        result = database ? database->prepareForDownload(item, attachment, requestData) : yx::kUnsupported;
+    }
+    addConnectTaskUnlessQueued(true);
+    return yx::succeeded(result) ? service->startDownload(id, requestData) : result;
+}
+
+YxResult YxClientMailService::resumeDownloadAttachment(YxSyncItemIdentifier* item, const YxSyncAttachment& attachment)
+{
+    YxAutomatedDataTransferService* service = transfersForExchange();
+    if (!service)
+        return yx::kUnsupported;
+    YxMailAttachmentDataTransferIdentifier id;
+    const YxResult built = getAttachmentTransferId(item, attachment, id);
+    addConnectTaskUnlessQueued(false);
+    return yx::succeeded(built) ? service->resumeDownload(id) : built;
+}
+
+YxResult YxClientMailService::cancelAttachmentDownload(YxSyncItemIdentifier* item, const YxSyncAttachment& attachment,
+                                                       const YxObject&)
+{
+    YxAutomatedDataTransferService* service = transfers();
+    if (!service)
+        return yx::kUnsupported;
+    YxMailAttachmentDataTransferIdentifier id;
+    const YxResult built = getAttachmentTransferId(item, attachment, id);
+    return yx::succeeded(built) ? service->cancelDownload(id) : built;
+}
+
 void YxClientMailService::receptionFinished(YxObject id, YxObject localInfo)
 {
     if (!isTransferIdentifier(id) || !transfers_)
@@ -115,14 +180,21 @@ void YxClientMailService::receptionFinished(YxObject id, YxObject localInfo)
     stalledRecoveries_ = 0;
     const YxMailAttachmentDataTransferIdentifier transfer(id);
     const NativeMail mail(getSyncMap(), transfer.getMailId());
-    if (mail.found() && transfer.isBodyRequest())
-        storeBody(transfer, localInfo, mail.folder, mail.item);
-    // Consumed even for a mail gone meanwhile: nothing else would ever drop the received copy.
-    transfers_->consumeReceivedObject(id, nullptr);
+    if (!mail.found()) {
+        // Consumed even for a mail gone meanwhile: nothing else would ever drop the received copy.
+        transfers_->consumeReceivedObject(id, nullptr);
+        return;
+    }
+    const YxResult stored = transfer.isBodyRequest() ? storeBody(transfer, localInfo, mail.folder, mail.item)
+                                                     : storeAttachment(transfer, localInfo, mail.folder, mail.item);
+    // The store hears that the data is not there, so the mail keeps asking for it rather than
+    // silently lacking it.
+    if (yx::failed(stored))
+        reportDownloadEnd(id, localInfo, &stored);
 }
 
-void YxClientMailService::storeBody(const YxMailAttachmentDataTransferIdentifier& id, const YxObject& localInfo,
-                                    YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item)
+YxResult YxClientMailService::storeBody(const YxMailAttachmentDataTransferIdentifier& id, const YxObject& localInfo,
+                                        YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item)
 {
     YxObject info;
     YxInputStream* stream = nullptr;
@@ -143,14 +215,52 @@ void YxClientMailService::storeBody(const YxMailAttachmentDataTransferIdentifier
             if (YxLogger* log = mailTransferLog())
                 log->error("Failed to set downloaded mail body, error %s", getYxErrorString(result).c_str());
     }
-    if (yx::succeeded(result)) {
+    transfers_->consumeReceivedObject(id, nullptr);
+    if (yx::succeeded(result))
         keepListedHtmlType(folder, item);
-        return;
+    return result;
+}
+
+YxResult YxClientMailService::storeAttachment(const YxMailAttachmentDataTransferIdentifier& id,
+                                              const YxObject& localInfo, YxSyncFolderIdentifier* folder,
+                                              YxSyncItemIdentifier* item)
+{
+    const YxString name = id.getAttachmentName();
+    YxObject info;
+    YxResult result = transfers_->getReceivedData(id, nullptr, &info, nullptr, nullptr);
+    if (yx::failed(result)) {
+        if (YxLogger* log = mailTransferLog())
+            log->error("Failed to get information for downloaded attachment '%ws', error %s",
+                       YxgetConfidentialAttachmentName(name).c_str(), getYxErrorString(result).c_str());
+        transfers_->consumeReceivedObject(id, nullptr);
+        return result;
     }
-    // The object goes either way; the store hears that the body is not there, so the mail
-    // keeps asking for it rather than silently lacking it.
-    if (database)
-        database->bodyDownloadFailed(folder, item, localInfo, result);
+    YxAbstractFile* file = nullptr;
+    result = transfers_->consumeReceivedObject(id, &file);
+    if (yx::succeeded(result) && !file)
+        result = yx::kOutOfMemory;
+    if (yx::failed(result)) {
+        if (YxLogger* log = mailTransferLog())
+            log->error("Failed to get downloaded attachment '%ws', error: %s",
+                       YxgetConfidentialAttachmentName(name).c_str(), getYxErrorString(result).c_str());
+        return result;
+    }
+    YxClientSyncDatabase* database = getSyncDatabase();
+    const YxString contentType = info.getType() == YX_TYPE_STRING ? YxString(info) : YxString();
+    if (database) {
+        // The store takes the file in every case.
+        result = database->setAttachmentData(folder, item, name, id.getAttachmentSize(),
+                                             id.getApproximateAttachmentSize(), file, contentType, localInfo);
+    } else {
+        file->markForDeletion();
+        file->release();
+        result = yx::kUnsupported;
+    }
+    if (yx::failed(result))
+        if (YxLogger* log = mailTransferLog())
+            log->error("Failed to set data for downloaded attachment '%ws', error %s",
+                       YxgetConfidentialAttachmentName(name).c_str(), getYxErrorString(result).c_str());
+    return result;
 }
 
 void YxClientMailService::keepListedHtmlType(YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item)
@@ -226,14 +336,21 @@ void YxClientMailService::receptionStalled(YxObject id, YxObject localInfo, YxRe
 {
     if (!isTransferIdentifier(id))
         return;
-    if (++stalledRecoveries_ > kMaxStalledRecoveries) {
-        stalledRecoveries_ = 0;
-        if (YxLogger* log = mailTransferLog())
-            log->error("Giving up a download stalled after %d recoveries: %ws", int{kMaxStalledRecoveries},
-                       id.toString().c_str());
+    stalled(id, [&] {
         reportDownloadEnd(id, localInfo, &result);
         if (transfers_ && yx::succeeded(givenUp_.add(id)) && yx::failed(transfers_->cancelDownload(id)))
             givenUp_.remove();
+    });
+}
+
+void YxClientMailService::stalled(const YxObject& id, const std::function<void()>& giveUp)
+{
+    if (++stalledRecoveries_ > kMaxStalledRecoveries) {
+        stalledRecoveries_ = 0;
+        if (YxLogger* log = mailTransferLog())
+            log->error("Giving up a transfer stalled after %d recoveries: %ws", int{kMaxStalledRecoveries},
+                       id.toString().c_str());
+        giveUp();
         return;
     }
     if (YxLogger* log = mailTransferLog())

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <initializer_list>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "kwd/host/write_faults.h"
 #include "testing/case_sample.h"
 #include "yx/api/mail_api.h"
+#include "yx/api/mail_list_api.h"
 #include "yx/base/object_list.h"
 #include "tools_common/run_command.h"
 #include "yx/client_accounts/client_mail_service.h"
@@ -25,6 +29,8 @@
 #include "yx/stores/common_client_sync_identifiers.h"
 #include "yx/stores/simple_db.h"
 #include "yx/transport/automated_data_transfer_service.h"
+#include "yx/sync/sync_attachment.h"
+#include "yx/sync/sync_keys.h"
 #include "yx/sync/sync_stores.h"
 #include "yx/sync/transactional_store.h"
 
@@ -319,11 +325,68 @@ std::string sha256Of(const std::string& hostFile)
     return outcome.out.substr(0, outcome.out.find(' '));
 }
 
+// Arms the write faults as a download arrives, just before the mail service stores it (the
+// transfer service tells its observers in the order they came).
+
+// Hears only that a download arrived; added ahead of the mail service, it acts first.
+struct ArrivalObserver : YxDataTransferReceptionObserver {
+    void receptionStarted(YxObject, YxObject, long, bool*) override {}
+    void receptionProgressed(YxObject, YxObject, long, long) override {}
+    void receptionCanceled(YxObject, YxObject) override {}
+    void receptionFailed(YxObject, YxObject, YxError) override {}
+    void receptionStalled(YxObject, YxObject, YxResult) override {}
+};
+
+struct FaultsAtArrival : ArrivalObserver {
+    long failAt = 0;
+    void receptionFinished(YxObject, YxObject) override
+    {
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(failAt);
+    }
+};
+
+// Mails prepared for a store-failure sweep: each sampled step takes a fresh one (a mail that
+// holds its download already would store it differently). The whole sweep needs one per step.
+constexpr int kFaultMails = 8;
+constexpr int kEveryCaseFaultMails = 200;
+
+// One attachment of each mail the download road fills, as the server names it and serves it.
+struct ServedAttachment {
+    std::string name = "report.pdf";
+    std::string type = "application/pdf";
+    std::string uri = "cid:report";
+    std::string data;
+
+    nlohmann::json record() const
+    {
+        const nlohmann::json size{{"t", "int"}, {"v", data.size()}};
+        const nlohmann::json info{
+            {"t", "imap"},
+            {"v", {{Yx_KEY_SYNC_PARTIAL_DATA_FULL_SIZE, size}, {Yx_KEY_SYNC_PARTIAL_DATA_EST_SIZE, size}}}};
+        return {{"t", "imap"},
+                {"v",
+                 {{Yx_KEY_SYNC_FILENAME, utf16(name)},
+                  {Yx_KEY_SYNC_CONTENT_TYPE, utf16(type)},
+                  {Yx_KEY_SYNC_CONTENT_URI, utf16(uri)},
+                  {Yx_KEY_SYNC_ATTACHMENT_DATA_INFO, info}}}};
+    }
+    // The relay's transfer peer serves it for each mail.
+    nlohmann::json served(const std::vector<int32_t>& syncIds) const
+    {
+        nlohmann::json all = nlohmann::json::array();
+        for (const int32_t id : syncIds)
+            all.push_back({{"id", id}, {"name", name}, {"type", type}, {"uri", uri}, {"data", hexOf(data)}});
+        return all;
+    }
+};
+
 class MailDownloadRoad : public MailRoad {
 protected:
-    // `count` Inbox mails listing these available content types; their sync ids kept in
-    // order, the first in `syncId`.
-    void fillOneMail(const std::vector<std::string>& types, int count = 1)
+    // `count` Inbox mails listing these available content types, each holding one of the
+    // attachments in turn when given; their sync ids kept in order, the first in `syncId`.
+    void fillOneMail(const std::vector<std::string>& types, int count = 1,
+                     const std::vector<ServedAttachment>& attachments = {})
     {
         nlohmann::json listed = nlohmann::json::array();
         for (const std::string& type : types)
@@ -332,6 +395,10 @@ protected:
         for (int i = 0; i < count; ++i) {
             nlohmann::json record = mailRecord(i, "With a long body");
             record["v"].push_back({Yx_KEY_MAIL_AVAILABLE_CONTENT_TYPES, {{"t", "list"}, {"v", listed}}});
+            if (!attachments.empty())
+                record["v"].push_back(
+                    {Yx_KEY_SYNC_ATTACHMENT_LIST,
+                     {{"t", "list"}, {"v", nlohmann::json::array({attachments[i % attachments.size()].record()})}}});
             messages.push_back({{"folder", "inbox"}, {"data", record}});
         }
         const nlohmann::json filled = mailOp({{"fill", {{"messages", messages}}}});
@@ -340,7 +407,7 @@ protected:
             syncIds.push_back(std::stoi(it.key()));
         std::sort(syncIds.begin(), syncIds.end());
         syncId = syncIds.front();
-        untilApplied(1);
+        untilApplied(filled["packet_ids"].size());
     }
     YxAutomatedDataTransferService* transfersOnLoop()
     {
@@ -358,16 +425,15 @@ protected:
             return idle;
         });
     }
-    // The stored mail's body path and content type.
-    YxMail storedMail()
+    // Those keys of the stored mail.
+    YxMail storedKeys(std::initializer_list<int32_t> keys)
     {
         YxMail mail;
         ui([&] {
             const auto [item, folder] = nativeOf(syncId);
-            // Not the body itself: the store reads it in character by character.
             YxSyncItemData wanted, read;
-            wanted.putBoolean(Yx_KEY_MAIL_BODY_LOCAL_PATH, true);
-            wanted.putBoolean(Yx_KEY_MAIL_CONTENT_TYPE, true);
+            for (const int32_t key : keys)
+                wanted.putBoolean(key, true);
             EXPECT_EQ(mailOnLoop()->getSyncDatabase()->getItem(folder, item, read, wanted), yx::kOk);
             mail = YxMail(read);
             folder->release();
@@ -375,16 +441,99 @@ protected:
         });
         return mail;
     }
-    YxResult askForBody(const char16_t* type)
+    // The stored mail's body path and content type (not the body itself: the store reads it
+    // in character by character).
+    YxMail storedMail() { return storedKeys({Yx_KEY_MAIL_BODY_LOCAL_PATH, Yx_KEY_MAIL_CONTENT_TYPE}); }
+    YxResult askForBody(const wchar_t* type)
     {
         YxResult asked = yx::kFailed;
         ui([&] {
             const auto [item, folder] = nativeOf(syncId);
-            asked = mailOnLoop()->downloadBody(item, YxString(type));
+            asked = YxMailReadMore(mailOnLoop(), item, type);
             folder->release();
             item->release();
         });
         return asked;
+    }
+
+    // The mail's first attachment as the store holds it.
+    YxSyncAttachment storedAttachment()
+    {
+        const YxObjectList list = storedKeys({Yx_KEY_SYNC_ATTACHMENT_LIST}).getAttachmentList();
+        return list.isNull() || list.getSize() == 0 ? YxSyncAttachment() : YxSyncAttachment(list.getAt(0));
+    }
+    YxResult askForAttachment(int32_t index = 0)
+    {
+        YxResult asked = yx::kFailed;
+        ui([&] {
+            const auto [item, folder] = nativeOf(syncId);
+            asked = YxMailGetAttachment(mailOnLoop(), item, folder, index, YxObject());
+            folder->release();
+            item->release();
+        });
+        return asked;
+    }
+    // The SHA-256 of the file at a phone path, or "" for a null path.
+    std::string hashAt(const YxString& path) { return path.isNull() ? std::string() : sha256Of(hostPath(utf8(path))); }
+    // The stored attachment's and body's files.
+    std::string storedAttachmentHash()
+    {
+        return hashAt(storedAttachment().getString(Yx_KEY_MAIL_ATTACHMENT_LOCAL_PATH));
+    }
+    std::string storedBodyHash() { return hashAt(storedMail().getString(Yx_KEY_MAIL_BODY_LOCAL_PATH)); }
+    // The SHA-256 of these bytes, by sha256sum over a file of them.
+    std::string hashOf(const std::string& bytes)
+    {
+        const std::string file = hostPath("/Home/expected-bytes");
+        EXPECT_TRUE(writeHostFile(file, bytes));
+        return sha256Of(file);
+    }
+
+    int faultMails() const
+    {
+        return case_sample::Whole(case_sample::CurrentTest()) ? kEveryCaseFaultMails : kFaultMails;
+    }
+
+    // A store write failing at each sampled step of storing what `download` asks for (its
+    // stored SHA-256, or "" when nothing was stored) never leaves a part of it: the mail
+    // has it whole, or not at all and asking again brings it whole.
+    void sweep(const std::string& whole, const std::function<std::string()>& download)
+    {
+        FaultsAtArrival arm;
+        ui([&] { transfersOnLoop()->addReceptionObserver(&arm); });
+        const auto attempt = [&](long failAt, long* steps) {
+            arm.failAt = failAt;
+            const std::string got = download();
+            ui([&] {
+                *steps = Kwd::Host::WriteFaults::Steps();
+                Kwd::Host::WriteFaults::Reset();
+            });
+            return got;
+        };
+        long total = 0;
+        ASSERT_EQ(attempt(0, &total), whole);
+        ASSERT_GT(total, 0);
+        // A stride that leaves a fresh mail for every sampled step and both ends.
+        const size_t mails = syncIds.size();
+        const case_sample::Sample sample(case_sample::CurrentTest(), static_cast<size_t>(total),
+                                         static_cast<size_t>(total) / (kFaultMails - 3) + 1,
+                                         {0, static_cast<size_t>(total) - 1});
+        ASSERT_LT(sample.count(), mails) << total << " steps: raise kEveryCaseFaultMails";
+        std::size_t mail = 1;  // each step on a mail without its download yet
+        int failedStores = 0;
+        for (const size_t index : sample.cases()) {
+            syncId = syncIds[mail++];
+            const long step = static_cast<long>(index) + 1;
+            long steps = 0;
+            const std::string got = attempt(step, &steps);
+            failedStores += got.empty();
+            if (got.empty())
+                EXPECT_EQ(attempt(0, &steps), whole) << "step " << step << " of " << total << ": asked again";
+            else
+                EXPECT_EQ(got, whole) << "step " << step << " of " << total;
+        }
+        EXPECT_GT(failedStores, 0) << "the sample reaches steps where nothing can be stored";
+        ui([&] { transfersOnLoop()->removeReceptionObserver(&arm); });
     }
 
     int liveRecoveries()
@@ -409,7 +558,7 @@ TEST_F(MailDownloadRoad, ABodyAskedForArrivesWholeAndKeepsTheListedHtmlType)
     ASSERT_FALSE(HasFatalFailure());
     const std::string body = bodyBytes(100 * 1024);
     mailOp({{"bodies", {{{"id", syncId}, {"type", "text/html"}, {"data", hexOf(body)}}}}});
-    ASSERT_EQ(askForBody(u"text/html"), yx::kOk);
+    ASSERT_EQ(askForBody(L"text/html"), yx::kOk);
     ui([&] { EXPECT_NE(mailOnLoop()->getTaskByType(Yx_TASK_MAIL_CONNECT_FOR_TRANSFER, Yx_TASK_STATE_NONE), nullptr); });
     untilTransfersEnd();
 
@@ -423,28 +572,246 @@ TEST_F(MailDownloadRoad, ABodyAskedForArrivesWholeAndKeepsTheListedHtmlType)
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
-// A stalled download is recovered 30 s later, again at each stall up to the bound; the next
-// stall gives it up (the store is told it failed) and schedules no further recovery.
-TEST_F(MailDownloadRoad, AStalledDownloadIsGivenUpAfterTheBound)
+// A 3 MiB attachment asked for arrives whole in the store's cache (its SHA-256 is the
+// relay's copy's) and the mail's attachment names its file and reads downloaded; the engine
+// was asked to connect for it.
+TEST_F(MailDownloadRoad, AnAttachmentAskedForArrivesWhole)
 {
-    fillOneMail({"text/plain"});
+    ServedAttachment attachment;
+    for (std::size_t i = 0; i < (3u << 20); ++i)
+        attachment.data += static_cast<char>((i * 7 + i / 251) & 0xFF);
+    fillOneMail({"text/plain"}, 1, {attachment});
     ASSERT_FALSE(HasFatalFailure());
-    std::vector<int> recoveries, expected;
+    mailOp({{"attachments", attachment.served(syncIds)}});
+    ASSERT_EQ(askForAttachment(), yx::kOk);
+    ui([&] { EXPECT_NE(mailOnLoop()->getTaskByType(Yx_TASK_MAIL_CONNECT_FOR_TRANSFER, Yx_TASK_STATE_NONE), nullptr); });
+    untilTransfersEnd();
+
+    EXPECT_EQ(storedAttachmentHash(), hashOf(attachment.data));
+    EXPECT_TRUE(storedAttachment().getIsDownloaded());
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// The body's file is its one copy: storing an attachment (or the body again) after the body
+// arrived writes no copy of the body into the mail's record, so with the file gone the mail
+// has no body rather than an old one.
+TEST_F(MailDownloadRoad, TheMailsRecordNeverHoldsACopyOfItsDownloadedBody)
+{
+    ServedAttachment attachment;
+    attachment.data = "an attachment";
+    fillOneMail({"text/plain"}, 1, {attachment});
+    ASSERT_FALSE(HasFatalFailure());
+    mailOp({{"attachments", attachment.served(syncIds)}});
+    for (const std::size_t size : {2048, 1024}) {
+        const std::string body = bodyBytes(size);
+        mailOp({{"bodies", {{{"id", syncId}, {"type", "text/plain"}, {"data", hexOf(body)}}}}});
+        ASSERT_EQ(askForBody(L"text/plain"), yx::kOk);
+        untilTransfersEnd();
+        ASSERT_EQ(storedBodyHash(), hashOf(body));
+    }
+    ASSERT_EQ(askForAttachment(), yx::kOk);
+    untilTransfersEnd();
+    ASSERT_EQ(storedAttachmentHash(), hashOf(attachment.data));
+    const YxString path = storedMail().getString(Yx_KEY_MAIL_BODY_LOCAL_PATH);
+    ASSERT_FALSE(path.isNull());
+    ASSERT_EQ(vorn::tools::run_command("rm " + vorn::tools::shell_quoted(hostPath(utf8(path)))).exit_code, 0);
+    EXPECT_TRUE(storedKeys({Yx_KEY_MAIL_BODY}).getBody().isNull());
+}
+
+// Whatever the server calls an attachment, its download is cached in the store's attachment
+// folder under the store's own name (the message's number and the attachment's index, the
+// extension's letters and digits only): nothing is written where the name points, and an
+// index the message has no attachment at is "Not found".
+TEST_F(MailDownloadRoad, AnAttachmentIsCachedUnderTheStoresNameWhateverTheServerCallsIt)
+{
+    const std::string names[] = {"../../../../Home/planted.sh",
+                                 "/Home/absolute.txt",
+                                 "dir/../../x.pdf",
+                                 "..",
+                                 "report.p/../../df",
+                                 "name.with space.ex e",
+                                 ".hidden",
+                                 "a\\..\\b.exe",
+                                 "C:\\Windows\\..\\..\\Home\\drive.ini",
+                                 std::string("cut\0/../../Home/after-nul.sh", 29),
+                                 std::string(3000, 'n') + "." + std::string(300, 'x'),
+                                 "..\\..\\Home\\back.txt"};
+    std::vector<ServedAttachment> attachments;
+    for (const std::string& name : names) {
+        ServedAttachment attachment;
+        attachment.name = name;
+        attachment.data = std::string("bytes of ") + name;
+        attachments.push_back(attachment);
+    }
+    fillOneMail({"text/plain"}, static_cast<int>(attachments.size()), attachments);
+    ASSERT_FALSE(HasFatalFailure());
+    nlohmann::json served = nlohmann::json::array();
+    for (std::size_t i = 0; i < attachments.size(); ++i)
+        served.push_back(attachments[i].served({syncIds[i]})[0]);
+    mailOp({{"attachments", served}});
+    std::set<std::string> cached;
+    for (std::size_t i = 0; i < attachments.size(); ++i) {
+        SCOPED_TRACE(attachments[i].name);
+        syncId = syncIds[i];
+        EXPECT_EQ(askForAttachment(1), yx::kNotFound) << "one attachment only";
+        ASSERT_EQ(askForAttachment(), yx::kOk);
+        untilTransfersEnd();
+        EXPECT_EQ(storedAttachmentHash(), hashOf(attachments[i].data));
+        const std::string path = utf8(storedAttachment().getString(Yx_KEY_MAIL_ATTACHMENT_LOCAL_PATH));
+        const std::string folder = path.substr(0, path.rfind('/') + 1), file = path.substr(path.rfind('/') + 1);
+        EXPECT_EQ(folder.substr(folder.size() - std::string("/download/attachment/").size()), "/download/attachment/")
+            << path;
+        EXPECT_EQ(file.find(".."), std::string::npos) << path;
+        EXPECT_EQ(file.find_first_of(std::string(" \\\0:", 4)), std::string::npos) << path;
+        EXPECT_LT(file.size(), 64u) << "a short name whatever the server's length";
+        EXPECT_TRUE(cached.insert(path).second) << "two attachments share " << path;
+    }
+    for (const char* planted :
+         {"/Home/planted.sh", "/Home/absolute.txt", "/Home/after-nul.sh", "/Home/drive.ini", "/Home/back.txt"})
+        EXPECT_NE(vorn::tools::run_command("test -e " + vorn::tools::shell_quoted(hostPath(planted))).exit_code, 0)
+            << planted;
+}
+
+// Cancelling a mail's downloads ends every download of it still waiting (with the connection
+// down they wait, so a cancel ends them at once), and nothing of the mail is left in the
+// transfer service.
+TEST_F(MailDownloadRoad, CancellingTheDownloadsOfAMailEndsEachOfThem)
+{
+    ServedAttachment attachment;
+    attachment.data = "an attachment";
+    fillOneMail({"text/plain"}, 1, {attachment});
+    ASSERT_FALSE(HasFatalFailure());
+    YxAutomatedDataTransferServiceImpl* service = nullptr;
     ui([&] {
         const auto [item, folder] = nativeOf(syncId);
-        const YxString type(u"text/plain");
-        YxMailAttachmentDataTransferIdentifier id;
-        EXPECT_EQ(mailOnLoop()->downloadBody(item, type), yx::kOk);
-        EXPECT_EQ(mailOnLoop()->getBodyTransferId(item, type, id), yx::kOk);
-        for (int i = 0; i <= YxClientMailService::kMaxStalledRecoveries; ++i) {
-            mailOnLoop()->receptionStalled(id, type, yx::transfer::kTemporaryFailure);
-            recoveries.push_back(liveRecoveries());
-            expected.push_back(std::min(i + 1, int{YxClientMailService::kMaxStalledRecoveries}));
-        }
+        // The mail service binds the transfer service on first use, which reads the connection.
+        EXPECT_FALSE(mailOnLoop()->hasPendingUploads(item));
+        service = dynamic_cast<YxAutomatedDataTransferServiceImpl*>(transfersOnLoop());
+        ASSERT_NE(service, nullptr);
+        service->setConnectionAvailable(false);
         folder->release();
         item->release();
     });
-    EXPECT_EQ(recoveries, expected) << "one recovery per stall up to the bound, none after";
+    ASSERT_EQ(askForBody(L"text/plain"), yx::kOk);
+    ASSERT_EQ(askForAttachment(), yx::kOk);
+    ui([&] {
+        const auto [item, folder] = nativeOf(syncId);
+        EXPECT_EQ(transfersOnLoop()->getPendingDownloads().getSize(), 2u);
+        EXPECT_EQ(YxMailCancelDownloads(mailOnLoop(), item), yx::kOk);
+        EXPECT_TRUE(transfersOnLoop()->getPendingDownloads().isEmpty());
+        EXPECT_TRUE(transfersOnLoop()->getReceivedObjects().isEmpty());
+        service->setConnectionAvailable(true);
+        folder->release();
+        item->release();
+    });
+}
+
+// A body's or an attachment's download cancelled on its own (while it waits) leaves nothing in
+// the transfer service, and asked again afterwards, under the same identifier, it arrives whole.
+TEST_F(MailDownloadRoad, ADownloadCancelledOnItsOwnArrivesWholeWhenAskedAgain)
+{
+    enum class Cancel { ReadMore, Attachment, Downloads };
+    const Cancel rows[] = {Cancel::ReadMore, Cancel::Attachment, Cancel::Downloads};
+    ServedAttachment attachment;
+    attachment.data = "an attachment asked for twice";
+    fillOneMail({"text/plain"}, static_cast<int>(std::size(rows)), {attachment});
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string body = bodyBytes(1024);
+    nlohmann::json bodies = nlohmann::json::array();
+    for (const int32_t id : syncIds)
+        bodies.push_back({{"id", id}, {"type", "text/plain"}, {"data", hexOf(body)}});
+    mailOp({{"bodies", bodies}, {"attachments", attachment.served(syncIds)}});
+    for (std::size_t row = 0; row < std::size(rows); ++row) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        syncId = syncIds[row];
+        const bool ofBody = rows[row] == Cancel::ReadMore;
+        const YxSyncAttachment listed = storedAttachment();
+        YxAutomatedDataTransferServiceImpl* service = nullptr;
+        ui([&] {
+            const auto [item, folder] = nativeOf(syncId);
+            // Bound first: binding reads the connection.
+            EXPECT_FALSE(mailOnLoop()->hasPendingUploads(item));
+            service = dynamic_cast<YxAutomatedDataTransferServiceImpl*>(transfersOnLoop());
+            if (service)
+                service->setConnectionAvailable(false);
+            folder->release();
+            item->release();
+        });
+        ASSERT_NE(service, nullptr);
+        ASSERT_EQ(ofBody ? askForBody(L"text/plain") : askForAttachment(), yx::kOk);
+        ui([&] {
+            const auto [item, folder] = nativeOf(syncId);
+            EXPECT_EQ(transfersOnLoop()->getPendingDownloads().getSize(), 1u);
+            switch (rows[row]) {
+                // A waiting download is dropped at once: "nothing to do" is the transfer service's word.
+                case Cancel::ReadMore:
+                    EXPECT_TRUE(yx::succeeded(YxMailCancelReadMore(mailOnLoop(), item, L"text/plain")));
+                    break;
+                case Cancel::Attachment:
+                    EXPECT_TRUE(yx::succeeded(mailOnLoop()->cancelAttachmentDownload(item, listed, YxObject())));
+                    break;
+                case Cancel::Downloads: EXPECT_EQ(YxMailCancelDownloads(mailOnLoop(), item), yx::kOk); break;
+            }
+            EXPECT_TRUE(transfersOnLoop()->getPendingDownloads().isEmpty());
+            service->setConnectionAvailable(true);
+            folder->release();
+            item->release();
+        });
+        ASSERT_EQ(ofBody ? askForBody(L"text/plain") : askForAttachment(), yx::kOk);
+        untilTransfersEnd();
+        if (ofBody)
+            EXPECT_EQ(storedBodyHash(), hashOf(body));
+        else
+            EXPECT_EQ(storedAttachmentHash(), hashOf(attachment.data));
+    }
+}
+
+// Which transfer a stall table row stalls.
+enum class Stalled { Body, Attachment, Upload };
+
+// A stalled transfer, a body's or an attachment's download or an upload, is recovered 30 s
+// later, again at each stall up to the bound; the next stall gives it up (the store is told
+// it failed) and schedules no further recovery.
+TEST_F(MailDownloadRoad, AStalledTransferIsGivenUpAfterTheBound)
+{
+    ServedAttachment attachment;
+    attachment.data = "a small attachment";
+    fillOneMail({"text/plain"}, 1, {attachment});
+    ASSERT_FALSE(HasFatalFailure());
+    const YxSyncAttachment stored = storedAttachment();
+    for (const Stalled kind : {Stalled::Body, Stalled::Attachment, Stalled::Upload}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        std::vector<int> recoveries, expected;
+        ui([&] {
+            // The recoveries of an earlier row stay scheduled: this row counts its own.
+            const auto [item, folder] = nativeOf(syncId);
+            const YxString type(u"text/plain");
+            YxMailAttachmentDataTransferIdentifier id;
+            YxClientMailService* mail = mailOnLoop();
+            if (kind == Stalled::Body) {
+                EXPECT_EQ(mail->downloadBody(item, type), yx::kOk);
+                EXPECT_EQ(mail->getBodyTransferId(item, type, id), yx::kOk);
+            } else {
+                EXPECT_EQ(kind == Stalled::Upload ? mail->uploadAttachment(item, stored, YxObject())
+                                                  : mail->downloadAttachment(item, stored, YxObject()),
+                          yx::kOk);
+                EXPECT_EQ(mail->getAttachmentTransferId(item, stored, id), yx::kOk);
+                EXPECT_FALSE(id.isBodyRequest());
+            }
+            const int before = liveRecoveries();
+            for (int i = 0; i <= YxClientMailService::kMaxStalledRecoveries; ++i) {
+                if (kind == Stalled::Upload)
+                    mail->transmissionStalled(id, YxObject(), yx::transfer::kTemporaryFailure);
+                else
+                    mail->receptionStalled(id, YxObject(), yx::transfer::kTemporaryFailure);
+                recoveries.push_back(liveRecoveries() - before);
+                expected.push_back(std::min(i + 1, int{YxClientMailService::kMaxStalledRecoveries}));
+            }
+            folder->release();
+            item->release();
+        });
+        EXPECT_EQ(recoveries, expected) << "one recovery per stall up to the bound, none after";
+    }
 }
 
 // The bound counts stalls with nothing between them: a download that moves on (a chunk
@@ -486,82 +853,34 @@ TEST_F(MailDownloadRoad, ProgressBetweenStallsStartsTheBoundAgain)
     });
 }
 
-// Arms the write faults as a download arrives, just before the mail service stores it (the
-// transfer service tells its observers in the order they came).
-constexpr int kFaultMails = 8;
-
-// Hears only that a download arrived; added ahead of the mail service, it acts first.
-struct ArrivalObserver : YxDataTransferReceptionObserver {
-    void receptionStarted(YxObject, YxObject, long, bool*) override {}
-    void receptionProgressed(YxObject, YxObject, long, long) override {}
-    void receptionCanceled(YxObject, YxObject) override {}
-    void receptionFailed(YxObject, YxObject, YxError) override {}
-    void receptionStalled(YxObject, YxObject, YxResult) override {}
-};
-
-struct FaultsAtArrival : ArrivalObserver {
-    long failAt = 0;
-    void receptionFinished(YxObject, YxObject) override
-    {
-        Kwd::Host::WriteFaults::Reset();
-        Kwd::Host::WriteFaults::FailAt(failAt);
-    }
-};
-
-// A store write failing at any step of storing a downloaded body never leaves a part of it:
-// the mail has the whole body, or none and asking again brings it whole.
 TEST_F(MailDownloadRoad, ABodyWhoseStoreWriteFailsAtAnyStepCanBeAskedAgain)
 {
-    fillOneMail({"text/plain"}, kFaultMails);
+    fillOneMail({"text/plain"}, faultMails());
     ASSERT_FALSE(HasFatalFailure());
     const std::string body = bodyBytes(2048);
-    const std::string expected = hostPath("/Home/expected-body");
-    ASSERT_TRUE(writeHostFile(expected, body));
     nlohmann::json bodies = nlohmann::json::array();
     for (const int32_t id : syncIds)
         bodies.push_back({{"id", id}, {"type", "text/plain"}, {"data", hexOf(body)}});
     mailOp({{"bodies", bodies}});
-    FaultsAtArrival arm;
-    ui([&] { transfersOnLoop()->addReceptionObserver(&arm); });
-    // The SHA-256 of the body as stored, or "" without one.
-    const auto download = [&](long failAt, long* steps) {
-        arm.failAt = failAt;
-        EXPECT_EQ(askForBody(u"text/plain"), yx::kOk);
+    sweep(hashOf(body), [&] {
+        EXPECT_EQ(askForBody(L"text/plain"), yx::kOk);
         untilTransfersEnd();
-        ui([&] {
-            *steps = Kwd::Host::WriteFaults::Steps();
-            Kwd::Host::WriteFaults::Reset();
-        });
-        const YxString path = storedMail().getString(Yx_KEY_MAIL_BODY_LOCAL_PATH);
-        return path.isNull() ? std::string() : sha256Of(hostPath(utf8(path)));
-    };
-    const std::string whole = sha256Of(expected);
-    long total = 0;
-    ASSERT_EQ(download(0, &total), whole);
-    ASSERT_GT(total, 0);
-    // A stride that leaves a fresh mail for every sampled step and both ends.
-    const case_sample::Sample sample(case_sample::CurrentTest(), static_cast<size_t>(total),
-                                     static_cast<size_t>(total) / (kFaultMails - 3) + 1,
-                                     {0, static_cast<size_t>(total) - 1});
-    std::size_t mail = 1;  // each step on a mail without a body yet
-    int failedStores = 0;
-    for (const size_t index : sample.cases()) {
-        if (mail >= syncIds.size()) {
-            ADD_FAILURE() << "more sampled steps than mails: raise kFaultMails";
-            break;
-        }
-        syncId = syncIds[mail++];
-        const long step = static_cast<long>(index) + 1;
-        long steps = 0;
-        const std::string got = download(step, &steps);
-        failedStores += got.empty();
-        if (got.empty())
-            EXPECT_EQ(download(0, &steps), whole) << "step " << step << " of " << total << ": asked again";
-        else
-            EXPECT_EQ(got, whole) << "step " << step << " of " << total;
-    }
-    EXPECT_GT(failedStores, 0) << "the sample reaches steps where the body cannot be stored";
-    ui([&] { transfersOnLoop()->removeReceptionObserver(&arm); });
+        return storedBodyHash();
+    });
+}
+
+TEST_F(MailDownloadRoad, AnAttachmentWhoseStoreWriteFailsAtAnyStepCanBeAskedAgain)
+{
+    ServedAttachment attachment;
+    attachment.data = std::string(4096, 'x') + "end";
+    fillOneMail({"text/plain"}, faultMails(), {attachment});
+    ASSERT_FALSE(HasFatalFailure());
+    mailOp({{"attachments", attachment.served(syncIds)}});
+    sweep(hashOf(attachment.data), [&] {
+        EXPECT_EQ(askForAttachment(), yx::kOk);
+        untilTransfersEnd();
+        return storedAttachmentHash();
+    });
 }
 
 // Empties the sync map as a body arrives, just before the mail service stores it: the mail
@@ -595,12 +914,172 @@ TEST_F(MailDownloadRoad, ABodyForAMailGoneMeanwhileIsNotKeptByTheTransferService
         transfersOnLoop()->addReceptionObserver(&gone);
         transfersOnLoop()->addReceptionObserver(mailOnLoop());
     });
-    ASSERT_EQ(askForBody(u"text/plain"), yx::kOk);
+    ASSERT_EQ(askForBody(L"text/plain"), yx::kOk);
     untilTransfersEnd();
     ui([&] {
         EXPECT_TRUE(gone.left) << "the mail left the map as its body arrived";
         EXPECT_TRUE(transfersOnLoop()->getReceivedObjects().isEmpty());
         transfersOnLoop()->removeReceptionObserver(&gone);
+    });
+}
+
+// Conversations made of messages in the Inbox and a user folder: summaries come in the order
+// asked for (one without messages keeps counts of 0), newest first when none is asked for,
+// each standing for its newest message with the counts of its messages and unread ones.
+TEST_F(MailRoad, ConversationSummariesComeInTheRequestedOrder)
+{
+    const struct {
+        const char* folder;
+        int64_t conversation;
+        int minute;
+        bool unread;
+        const char* subject;
+    } rows[] = {
+        {"inbox", 11, 1, true, "a1"},  {"Work", 11, 5, false, "a2"}, {"inbox", 11, 3, true, "a3"},
+        {"inbox", 22, 2, false, "b1"}, {"Work", 33, 9, true, "c1"},  {"inbox", 33, 7, true, "c2"},
+    };
+    nlohmann::json messages = nlohmann::json::array();
+    for (const auto& row : rows) {
+        nlohmann::json record = mailRecord(row.minute, row.subject);
+        for (auto& entry : record["v"])
+            if (entry[0] == Yx_KEY_MAIL_UNREAD)
+                entry[1]["v"] = row.unread;
+        record["v"].push_back({Yx_KEY_MAIL_CONVERSATION_ID, {{"t", "long"}, {"v", row.conversation}}});
+        messages.push_back({{"folder", row.folder}, {"data", record}});
+    }
+    const nlohmann::json filled = mailOp({{"fill", {{"folders", {{{"name", "Work"}}}}, {"messages", messages}}}});
+    untilApplied(filled["packet_ids"].size());
+
+    // "id:count/unread:subject" of each summary.
+    const auto described = [](const YxObjectList& summaries) {
+        std::vector<std::string> out;
+        for (uint32_t i = 0; i < summaries.getSize(); ++i) {
+            const YxMail summary(summaries.getAt(i));
+            const YxString subject = summary.getSubject();
+            out.push_back(std::to_string(summary.getConversationId()) + ":" +
+                          std::to_string(summary.getInt(Yx_KEY_MAIL_TOTAL_COUNT, -1)) + "/" +
+                          std::to_string(summary.getInt(Yx_KEY_MAIL_UNREAD_COUNT, -1)) + ":" +
+                          (subject.isNull() ? "" : utf8(subject)));
+        }
+        return out;
+    };
+    ui([&] {
+        YxClientMailService* mail = mailOnLoop();
+        YxSyncFolderIdentifier* inbox = YxMailGetSpecialFolderIdentifier(mail, 1);
+        YxSyncFolderIdentifier* work = nullptr;
+        ASSERT_EQ(mail->getSyncMap()->getNativeFolderIdFromSyncFolderId(filled["folders"]["Work"], &work), yx::kOk);
+        YxSyncItemIdentifierList folders;
+        folders.add(inbox);
+        folders.add(work);
+
+        YxObjectList asked, summaries;
+        for (const int64_t id : {22, 99, 33})
+            asked.add(YxLong(id));
+        EXPECT_EQ(YxMailGetConversationSummaries(mail, summaries, folders, asked), yx::kOk);
+        EXPECT_EQ(described(summaries), (std::vector<std::string>{"22:1/0:b1", "99:0/0:", "33:2/2:c1"}));
+        YxObjectList newestFirst;
+        EXPECT_EQ(YxMailGetConversationSummaries(mail, newestFirst, folders, YxObjectList()), yx::kOk);
+        EXPECT_EQ(described(newestFirst), (std::vector<std::string>{"33:2/2:c1", "11:3/2:a2", "22:1/0:b1"}));
+
+        YxMailConversationSummary one;
+        EXPECT_EQ(YxMailGetConversationSummary(mail, one, folders, 11), yx::kOk);
+        YxObjectList oneList;
+        oneList.add(one);
+        EXPECT_EQ(described(oneList), (std::vector<std::string>{"11:3/2:a2"}));
+        EXPECT_EQ(YxMailGetConversationSummary(mail, one, folders, 99), yx::kNotFound);
+
+        YxObjectList ids;
+        EXPECT_EQ(YxMailGetConversationList(mail, ids, folders, Yx_KEY_MAIL_DELIVERY_TIME, false), yx::kOk);
+        std::vector<int64_t> listed;
+        for (uint32_t i = 0; i < ids.getSize(); ++i)
+            listed.push_back(YxLong(ids.getAt(i)).getValue());
+        EXPECT_EQ(listed, (std::vector<int64_t>{33, 11, 22})) << "by their messages' time";
+
+        YxSyncItemIdentifierList inConversation, theirFolders;
+        EXPECT_EQ(YxMailGetConversationMessageList(mail, inConversation, theirFolders, folders, 11,
+                                                   Yx_KEY_MAIL_DELIVERY_TIME, true),
+                  yx::kOk);
+        EXPECT_EQ(inConversation.size(), 3);
+        EXPECT_EQ(theirFolders.size(), 3);
+        inbox->release();
+        work->release();
+    });
+}
+
+// A folder's messages listed by time, by page and by sender, and counted by sender.
+TEST_F(MailRoad, MessagesAreListedByTimePageAndSender)
+{
+    nlohmann::json messages = nlohmann::json::array();
+    for (int i = 0; i < 6; ++i)
+        messages.push_back({{"folder", "inbox"}, {"data", mailRecord(i, "Listed " + std::to_string(i))}});
+    const nlohmann::json filled = mailOp({{"fill", {{"messages", messages}}}});
+    untilApplied(filled["packet_ids"].size());
+    ui([&] {
+        YxClientMailService* mail = mailOnLoop();
+        YxSyncFolderIdentifier* inbox = YxMailGetSpecialFolderIdentifier(mail, 1);
+        const auto subjects = [&](const YxSyncItemIdentifierList& ids) {
+            std::vector<std::string> out;
+            for (int32_t i = 0; i < ids.size(); ++i)
+                out.push_back(utf8(YxMailGetMessage(mail, ids.get(i), inbox, YxObject()).getSubject()));
+            return out;
+        };
+        EXPECT_EQ(subjects(YxMailGetMessagesSince(mail, inbox, YxDateTime(kFirstDelivery + 3 * 60000LL))),
+                  (std::vector<std::string>{"Listed 5", "Listed 4"}));
+        EXPECT_EQ(subjects(YxMailGetMessagesSince(mail, inbox, YxDateTime(YxObject()))),
+                  (std::vector<std::string>{"Listed 5"}))
+            << "no time: the newest";
+        // Pages at the ends, and a start or count beyond what the store counts in.
+        const struct {
+            unsigned long start;
+            long count;
+            std::vector<std::string> subjects;
+        } pages[] = {
+            {1, 2, {"Listed 1", "Listed 2"}},
+            {0, -1, {"Listed 0", "Listed 1", "Listed 2", "Listed 3", "Listed 4", "Listed 5"}},
+            {0, 0, {}},
+            {4, 5, {"Listed 4", "Listed 5"}},
+            {5, 1, {"Listed 5"}},
+            {6, 1, {}},
+            {7, -1, {}},
+            {0x80000000ul, -1, {}},
+            {0x100000000ul, 2, {}},
+            {0xFFFFFFFFFFFFFFFFul, -1, {}},
+            {4, 0x100000000l, {"Listed 4", "Listed 5"}},
+            {4, 0x80000000l, {"Listed 4", "Listed 5"}},
+        };
+        for (const auto& page : pages) {
+            SCOPED_TRACE("start " + std::to_string(page.start) + " count " + std::to_string(page.count));
+            EXPECT_EQ(subjects(YxMailGetMessageList(mail, inbox, Yx_KEY_MAIL_DELIVERY_TIME, true, nullptr, page.start,
+                                                    page.count, nullptr)),
+                      page.subjects);
+        }
+        YxSyncFolderIdentifier* drafts = YxMailGetSpecialFolderIdentifier(mail, 4);
+        EXPECT_TRUE(
+            subjects(YxMailGetMessageList(mail, drafts, Yx_KEY_MAIL_DELIVERY_TIME, true, nullptr, 0, -1, nullptr))
+                .empty());
+        EXPECT_TRUE(subjects(YxMailGetMessagesSince(mail, drafts, YxDateTime(YxObject()))).empty())
+            << "an empty folder";
+        EXPECT_EQ(YxMailGetMessageCount(mail, drafts), 0);
+        drafts->release();
+
+        YxSyncItemIdentifierList folders;
+        folders.add(inbox);
+        YxObjectList accounts;
+        accounts.addShort(static_cast<int16_t>(mail->getAccount()->getAccountId()));
+        EXPECT_EQ(YxMailGetMessageSenderList(mail, accounts, folders).getSize(), 6u);
+        YxIntArrayMap sender;
+        sender.put(Yx_KEY_MAIL_ADDRESS, text("sender2@relay.test"));
+        sender.put(Yx_KEY_MAIL_ADDRESS_DISPLAY_NAME, text("Sender"));
+        int total = -1, unread = -1;
+        EXPECT_EQ(YxMailGetMessageCountBySender(mail, total, unread, accounts, folders, sender), yx::kOk);
+        EXPECT_EQ(std::make_pair(total, unread), std::make_pair(1, 1));
+        YxSyncItemIdentifierList ids, theirFolders;
+        YxObjectList theirAccounts;
+        EXPECT_EQ(YxMailGetMessageListBySender(mail, ids, theirFolders, theirAccounts, accounts, folders, sender,
+                                               Yx_KEY_MAIL_DELIVERY_TIME, false, 0, -1, nullptr),
+                  yx::kOk);
+        EXPECT_EQ(subjects(ids), (std::vector<std::string>{"Listed 2"}));
+        inbox->release();
     });
 }
 
@@ -836,39 +1315,45 @@ TEST_F(MailApiRoad, AFolderIsFoundByItsPath)
     });
 }
 
+// A folder's sync flag, move test and state as the device reports them: the account-wide mode
+// decides (in mode 2 only the Inbox of the predefined folders, in mode 4 also the Trash and Sent),
+// or, per folder and in modes above those known, the folder's own settings (none stored yet).
 TEST_F(MailApiRoad, FolderSettingsFollowTheSyncModeAndTheStoredValues)
 {
+    // The folders in the order of each row's columns: the special ones by number, then a user one.
+    const int32_t folders[] = {1, 2, 3, 4, 5, 6, 0};  // Inbox Outbox Trash Drafts Sent Junk user
     const struct {
         int mode;
-        int32_t folder;  // sync folder id
-        bool flag, movable;
-        int32_t state;  // -1: a null Integer
+        const char* flag;     // '1' synchronised
+        const char* movable;  // '1' a valid move source or destination
+        const char* state;    // '1', '0', '-' a null Integer
     } rows[] = {
-        {2, 1, true, true, 1},    {2, 5, false, false, 0}, {2, 4, false, false, 0}, {2, 0, true, true, 1},
-        {4, 5, true, true, 1},    {4, 4, false, false, 0}, {0, 1, true, true, 1},   {0, 0, false, false, 0},
-        {3, 0, false, true, 0},   {3, 5, false, false, 0}, {3, 2, false, true, 0},  {1, 1, true, true, 1},
-        {1, 0, false, false, -1},
+        {0, "1000000", "1100000", "1000000"}, {2, "1000001", "1100001", "1000001"},
+        {3, "1000000", "1100001", "1000000"}, {4, "1010101", "1110101", "1010101"},
+        {1, "1000000", "1100000", "1------"}, {5, "1000000", "1100000", "-------"},
     };
     for (const auto& row : rows) {
         fromConnector(kRequestFlag, {{"values", {mode(row.mode)}}});
-        ui([&] {
-            const int32_t syncId = row.folder == 0 ? work : row.folder;
-            SCOPED_TRACE("mode " + std::to_string(row.mode) + " folder " + std::to_string(syncId));
-            YxSyncFolderIdentifier* folder = folderOf(syncId);
-            ASSERT_NE(folder, nullptr);
-            EXPECT_EQ(YxMailGetFolderSyncMode(mailOnLoop()), row.mode);
-            bool flag = !row.flag;
-            EXPECT_EQ(YxMailGetFolderSyncFlag(mailOnLoop(), folder, flag), yx::kOk);
-            EXPECT_EQ(flag, row.flag);
-            EXPECT_EQ(YxMailFolderIsValidForMessageMove(mailOnLoop(), folder), row.movable);
-            YxInteger state(7);
-            EXPECT_EQ(YxMailGetFolderSyncState(mailOnLoop(), folder, state), yx::kOk);
-            if (row.state < 0)
-                EXPECT_TRUE(state.isNull());
-            else
-                EXPECT_EQ(state.getValue(), row.state);
-            folder->release();
-        });
+        for (size_t column = 0; column < std::size(folders); ++column) {
+            ui([&] {
+                const int32_t syncId = folders[column] == 0 ? work : folders[column];
+                SCOPED_TRACE("mode " + std::to_string(row.mode) + " folder " + std::to_string(syncId));
+                YxSyncFolderIdentifier* folder = folderOf(syncId);
+                ASSERT_NE(folder, nullptr);
+                EXPECT_EQ(YxMailGetFolderSyncMode(mailOnLoop()), row.mode);
+                bool flag = row.flag[column] != '1';
+                EXPECT_EQ(YxMailGetFolderSyncFlag(mailOnLoop(), folder, flag), yx::kOk);
+                EXPECT_EQ(flag, row.flag[column] == '1');
+                EXPECT_EQ(YxMailFolderIsValidForMessageMove(mailOnLoop(), folder), row.movable[column] == '1');
+                YxInteger state(7);
+                EXPECT_EQ(YxMailGetFolderSyncState(mailOnLoop(), folder, state), yx::kOk);
+                if (row.state[column] == '-')
+                    EXPECT_TRUE(state.isNull());
+                else
+                    EXPECT_EQ(state.getValue(), row.state[column] - '0');
+                folder->release();
+            });
+        }
     }
     // Per folder: the stored flag and state; the type decides whether the count is there.
     ui([&] {
@@ -1031,6 +1516,347 @@ TEST_F(MailApiRoad, TheOutboxSendsAndTheServersAnswerMovesTheMessage)
                 held->release();
     });
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// The value of a key in a to_json integer map, or null.
+nlohmann::json fieldOf(const nlohmann::json& map, int32_t key)
+{
+    for (const auto& entry : map.value("v", nlohmann::json::array()))
+        if (entry[0] == key)
+            return entry[1];
+    return nullptr;
+}
+
+// Hears the mail's uploads end, after the mail service (added after it, it is told after it).
+struct UploadEnds : YxDataTransferTransmissionObserver {
+    YxClientMailService* mail = nullptr;
+    std::vector<int> resends;  // the live tasks 802 as each upload finished
+    std::vector<YxObject> resendData;
+    int failed = 0;
+    void transmissionStarted(YxObject, YxObject, long) override {}
+    void transmissionProgressed(YxObject, YxObject, long, long) override {}
+    void transmissionCanceled(YxObject, YxObject) override {}
+    void transmissionFinished(YxObject, YxObject) override
+    {
+        int live = 0;
+        for (int32_t i = 0; i < mail->getLocalTaskCount(); ++i) {
+            const YxClientTask* task = mail->getLocalTaskAt(i);
+            if (task->type == Yx_TASK_MAIL_RESEND && !task->isDone()) {
+                ++live;
+                resendData.push_back(task->requestData);
+            }
+        }
+        resends.push_back(live);
+    }
+    void transmissionFailed(YxObject, YxObject, YxError) override { ++failed; }
+    void transmissionStalled(YxObject, YxObject, YxResult) override {}
+};
+
+class MailSendingRoad : public MailApiRoad {
+protected:
+    static constexpr const char* kOutgoing = "/Home/outgoing";
+
+    void TearDown() override
+    {
+        ui([&] {
+            if (uploads.mail)
+                transfers()->removeTransmissionObserver(&uploads);
+        });
+        MailApiRoad::TearDown();
+    }
+    // The message outgoing_mail.py built with the email package and read back; its
+    // attachments lie in /Home/outgoing.
+    nlohmann::json buildMessage()
+    {
+        const std::string folder = hostPath(kOutgoing);
+        vorn::tools::run_command("mkdir -p " + vorn::tools::shell_quoted(folder));
+        const std::vector<std::string> lines = runPython("outgoing_mail.py " + vorn::tools::shell_quoted(folder));
+        EXPECT_EQ(lines.size(), 1u);
+        return lines.empty() ? nlohmann::json() : nlohmann::json::parse(lines[0], nullptr, false);
+    }
+    // The engine's record of it, its attachments named by their files.
+    static YxMail mailOf(const nlohmann::json& built)
+    {
+        YxMail mail;
+        mail.setSubject(text(built["subject"]));
+        mail.setBody(text(built["body"]));
+        mail.setDeliveryTime(YxDateTime(kFirstDelivery));
+        mail.addRecipientsFromString(YX_MAIL_RECIPIENT_TO, text(built["to"]));
+        for (const auto& file : built["attachments"]) {
+            const uint32_t size = file["size"];
+            YxSyncAttachment attachment(text(file["name"]), size, text(file["type"]));
+            YxPartialSyncDataInfo info = attachment.getDataInfo();
+            info.setEstSize(size);
+            attachment.put(Yx_KEY_MAIL_ATTACHMENT_LOCAL_PATH,
+                           text(std::string(kOutgoing) + "/" + file["name"].get<std::string>()));
+            mail.addAttachment(attachment);
+        }
+        mail.setCompleteObject();
+        return mail;
+    }
+    // Creates it in the Outbox and sends.
+    void send(const nlohmann::json& built, YxSyncItemIdentifier** made)
+    {
+        ui([&] {
+            YxSyncFolderIdentifier* outbox = folderOf(2);
+            EXPECT_EQ(YxMailCreateMessage(mailOnLoop(), outbox, mailOf(built), made), yx::kOk);
+            outbox->release();
+            // The mail service binds the transfer service on first use: once it has, the
+            // observer hears each upload end after it.
+            EXPECT_FALSE(mailOnLoop()->hasPendingUploads(*made));
+            uploads.mail = mailOnLoop();
+            transfers()->addTransmissionObserver(&uploads);
+            mailOnLoop()->sendPendingData();
+        });
+    }
+    YxAutomatedDataTransferService* transfers() { return account().getAutomatedDataTransferService(kMailContent); }
+    long countIn(int32_t number)
+    {
+        long n = 0;
+        ui([&] {
+            YxSyncFolderIdentifier* folder = folderOf(number);
+            n = YxMailGetMessageCount(mailOnLoop(), folder);
+            folder->release();
+        });
+        return n;
+    }
+    // The relay's uploads, once as many as the message's attachments are complete.
+    nlohmann::json completeUploads(std::size_t count)
+    {
+        nlohmann::json report;
+        waitUntil([&] {
+            report = relay.require({{"op", "transfer"}}).value_or(nlohmann::json());
+            std::size_t complete = 0;
+            for (const auto& upload : report.value("uploads", nlohmann::json::array()))
+                complete += upload.value("complete", false);
+            return complete == count;
+        });
+        return report.value("uploads", nlohmann::json::array());
+    }
+
+    UploadEnds uploads;
+};
+
+// A message built with the email package (a Hangul subject, two recipients, a 50 KiB PDF
+// and a text file) reaches the relay as one add with its subject, recipients and body, and
+// each attachment as an upload of exactly its bytes; the first upload to finish schedules
+// nothing, the second the resend of the mail's change; the server's success puts it in Sent.
+TEST_F(MailSendingRoad, AMessageWithTwoAttachmentsGoesOutWithTheirUploads)
+{
+    const nlohmann::json built = buildMessage();
+    ASSERT_TRUE(built.is_object());
+    ASSERT_EQ(built["attachments"].size(), 2u);
+    YxSyncItemIdentifier* made = nullptr;
+    send(built, &made);
+    const nlohmann::json sent = completeUploads(2);
+    waitUntil([&] {
+        std::size_t heard = 0;
+        ui([&] { heard = uploads.resends.size(); });
+        return heard == 2 && countIn(5) == 1;
+    });
+    EXPECT_EQ(countIn(2), 0);
+
+    const nlohmann::json adds = mailOp({})["outbox_adds"];
+    ASSERT_EQ(adds.size(), 1u);
+    const nlohmann::json& record = adds[0]["record"];
+    EXPECT_EQ(fieldOf(record, Yx_KEY_MAIL_SUBJECT)["v"], built["subject16"]);
+    EXPECT_EQ(fieldOf(record, Yx_KEY_MAIL_BODY)["v"], built["body16"]);
+    const nlohmann::json to = fieldOf(record, Yx_KEY_MAIL_RECIPIENT_TO)["v"];
+    ASSERT_EQ(to.size(), built["recipients"].size());
+    for (std::size_t i = 0; i < to.size(); ++i) {
+        EXPECT_EQ(fieldOf(to[i], Yx_KEY_MAIL_ADDRESS)["v"], built["recipients"][i]["address16"]);
+        const nlohmann::json name = fieldOf(to[i], Yx_KEY_MAIL_ADDRESS_DISPLAY_NAME);
+        EXPECT_EQ(name.is_null() ? "" : name["v"].get<std::string>(), built["recipients"][i]["name16"]);
+    }
+    std::map<std::string, std::string> uploaded;  // file name (UTF-16 hex) -> bytes in hex
+    for (const auto& upload : sent)
+        uploaded[fieldOf(upload["id"], YxMailAttachmentDataTransferIdentifier::kFileName)["v"]] = upload["data"];
+    for (const auto& file : built["attachments"]) {
+        const std::string name = file["name"];
+        const auto bytes = vorn::tools::run_command(
+            "xxd -p " + vorn::tools::shell_quoted(hostPath(kOutgoing) + "/" + name) + " | tr -d '\\n'");
+        EXPECT_EQ(uploaded[utf16(name)["v"].get<std::string>()], bytes.out) << name;
+    }
+
+    ui([&] {
+        int32_t syncId = 0;
+        EXPECT_EQ(mailOnLoop()->getSyncMap()->getSyncIdFromNativeId(made, &syncId), yx::kOk);
+        EXPECT_FALSE(mailOnLoop()->hasPendingUploads(made));
+        made->release();
+        EXPECT_EQ(uploads.resends, (std::vector<int>{0, 1})) << "only the last upload schedules the resend";
+        ASSERT_EQ(uploads.resendData.size(), 1u);
+        EXPECT_TRUE(uploads.resendData[0].equals(YxInteger(syncId)));
+    });
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// A failed upload cancels every other upload of the mail before the store hears of it (with
+// the connection down the uploads wait, so a cancel ends them at once).
+TEST_F(MailSendingRoad, AFailedUploadCancelsTheMailsOtherUploads)
+{
+    const nlohmann::json built = buildMessage();
+    ASSERT_TRUE(built.is_object());
+    ui([&] {
+        auto* service = dynamic_cast<YxAutomatedDataTransferServiceImpl*>(transfers());
+        ASSERT_NE(service, nullptr);
+        YxSyncFolderIdentifier* drafts = folderOf(4);
+        YxSyncItemIdentifier* made = nullptr;
+        ASSERT_EQ(YxMailCreateMessage(mailOnLoop(), drafts, mailOf(built), &made), yx::kOk);
+        YxSyncItemData wanted, read;
+        wanted.putBoolean(Yx_KEY_SYNC_ATTACHMENT_LIST, true);
+        EXPECT_EQ(mailOnLoop()->getSyncDatabase()->getItem(drafts, made, read, wanted), yx::kOk);
+        const YxObjectList attachments = read.getAttachmentList();
+        EXPECT_EQ(attachments.getSize(), 2u);
+        EXPECT_FALSE(mailOnLoop()->hasPendingUploads(made));
+        service->setConnectionAvailable(false);
+        for (uint32_t i = 0; i < attachments.getSize(); ++i)
+            EXPECT_EQ(mailOnLoop()->uploadAttachment(made, YxSyncAttachment(attachments.getAt(i)), YxObject()),
+                      yx::kOk);
+        YxMailAttachmentDataTransferIdentifier first;
+        EXPECT_EQ(mailOnLoop()->getAttachmentTransferId(made, YxSyncAttachment(attachments.getAt(0)), first), yx::kOk);
+        EXPECT_TRUE(mailOnLoop()->hasPendingUploads(made));
+        EXPECT_EQ(transfers()->getPendingUploads().getSize(), 2u);
+
+        mailOnLoop()->transmissionFailed(first, YxObject(), YxError(100, yx::kFailed));
+        EXPECT_FALSE(mailOnLoop()->hasPendingUploads(made)) << "the other upload went with the failed one";
+        EXPECT_TRUE(transfers()->getPendingUploads().isEmpty());
+        service->setConnectionAvailable(true);
+        drafts->release();
+        made->release();
+    });
+}
+
+// A message whose change went out but whose uploads are still pending can still be cancelled
+// (its uploads are cancelled) and is deleted; one without pending uploads could not be.
+TEST_F(MailSendingRoad, AMessageWhoseUploadsArePendingCanStillBeCancelled)
+{
+    const nlohmann::json built = buildMessage();
+    ASSERT_TRUE(built.is_object());
+    ASSERT_TRUE(relay.require({{"op", "sync"}, {"content", kMailContent}, {"instance", id}, {"mode", "never"}}));
+    ASSERT_TRUE(relay.require({{"op", "transfer"}, {"silent", true}}));
+    const std::size_t since = relay.eventCount();
+    YxSyncItemIdentifier* made = nullptr;
+    send(built, &made);
+    ASSERT_TRUE(awaitRelay({{"kind", "sync"}, {"type", 2}}, since).has_value());
+    ui([&] {
+        YxSyncFolderIdentifier* outbox = folderOf(2);
+        EXPECT_TRUE(mailOnLoop()->hasPendingUploads(made));
+        EXPECT_EQ(YxMailCancelSendingMessage(mailOnLoop(), made, outbox), yx::kOk);
+        EXPECT_EQ(YxMailGetMessageCount(mailOnLoop(), outbox), 0);
+        outbox->release();
+        made->release();
+    });
+    ASSERT_TRUE(relay.require({{"op", "transfer"}, {"silent", false}}));
+}
+
+// The transfer service reads an upload's bytes from the service by range: each range gives
+// exactly the file's bytes there, fewer at the end and none past it, the whole size besides;
+// a range beyond 32 bits or negative is refused, and an identifier that is not the mail's is
+// none of its business (0x00010001) everywhere, releasing its resources too.
+TEST_F(MailSendingRoad, AnUploadsBytesAreReadByRangeAsTheFileHoldsThem)
+{
+    const nlohmann::json built = buildMessage();
+    ASSERT_TRUE(built.is_object());
+    ASSERT_TRUE(relay.require({{"op", "transfer"}, {"silent", true}}));
+    YxSyncItemIdentifier* made = nullptr;
+    send(built, &made);
+    waitUntil([&] {
+        uint32_t pending = 0;
+        ui([&] { pending = transfers()->getPendingUploads().getSize(); });
+        return pending == 2;
+    });
+    ui([&] {
+        const YxObjectList pending = transfers()->getPendingUploads();
+        for (uint32_t u = 0; u < pending.getSize(); ++u) {
+            const YxMailAttachmentDataTransferIdentifier id(pending.getAt(u));
+            const std::string name = utf8(id.getAttachmentName());
+            SCOPED_TRACE(name);
+            const auto hex = vorn::tools::run_command(
+                "xxd -p " + vorn::tools::shell_quoted(hostPath(kOutgoing) + "/" + name) + " | tr -d '\\n'");
+            const long size = static_cast<long>(hex.out.size() / 2);
+            ASSERT_GT(size, 2);
+            long total = -1;
+            YxObject info;
+            EXPECT_EQ(mailOnLoop()->getObjectInfo(id, &total, &info), yx::kOk);
+            EXPECT_EQ(total, size);
+            EXPECT_EQ(info.getType(), YX_TYPE_STRING) << "the content type";
+            const struct {
+                long offset, length;
+                YxResult result;
+                long from, count;  // the file's bytes expected
+            } ranges[] = {
+                {0, size, yx::kOk, 0, size},
+                {1, 2, yx::kOk, 1, 2},
+                {size - 1, 10, yx::kOk, size - 1, 1},
+                {size, 10, yx::kOk, 0, 0},
+                {size + 100, 10, yx::kOk, 0, 0},
+                {0, 0, yx::kOk, 0, 0},
+                {-1, 10, yx::kInvalidParameter, 0, 0},
+                {0, -1, yx::kInvalidParameter, 0, 0},
+                {0x80000000l, 1, yx::kInvalidParameter, 0, 0},
+                {0, 0x100000000l, yx::kInvalidParameter, 0, 0},
+            };
+            for (const auto& range : ranges) {
+                SCOPED_TRACE("offset " + std::to_string(range.offset) + " length " + std::to_string(range.length));
+                YxBlob data;
+                long whole = -1;
+                ASSERT_EQ(mailOnLoop()->getObjectData(id, range.offset, range.length, &data, &whole, nullptr),
+                          range.result);
+                if (yx::failed(range.result))
+                    continue;
+                EXPECT_EQ(whole, size);
+                std::string got;
+                for (uint32_t i = 0; i < data.getSize(); ++i) {
+                    static const char digits[] = "0123456789abcdef";
+                    got += digits[data.getData()[i] >> 4];
+                    got += digits[data.getData()[i] & 15];
+                }
+                EXPECT_EQ(got, hex.out.substr(2 * range.from, 2 * range.count));
+            }
+            EXPECT_EQ(mailOnLoop()->releaseProviderResources(id), yx::kOk);
+            const std::string shown = utf8(mailOnLoop()->getObjectIdString(id));
+            EXPECT_EQ(shown.rfind("{SyncID=", 0), 0u) << shown;
+            EXPECT_EQ(shown.substr(shown.size() - std::min<std::size_t>(shown.size(), 12)), "Type=\"Mail\"}") << shown;
+        }
+        YxMailAttachmentDataTransferIdentifier body;
+        body.setMailId(1);
+        EXPECT_TRUE(mailOnLoop()->getObjectIdString(body).isNull()) << "a body's";
+        const YxInteger foreign(7);
+        long total = -1;
+        YxBlob data;
+        EXPECT_EQ(mailOnLoop()->getObjectInfo(foreign, &total, nullptr), yx::kNothingToDo);
+        EXPECT_EQ(mailOnLoop()->getObjectData(foreign, 0, 1, &data, &total, nullptr), yx::kNothingToDo);
+        EXPECT_EQ(mailOnLoop()->releaseProviderResources(foreign), yx::kNothingToDo);
+        EXPECT_TRUE(mailOnLoop()->getObjectIdString(foreign).isNull());
+        YxSyncFolderIdentifier* outbox = folderOf(2);
+        EXPECT_EQ(YxMailCancelSendingMessage(mailOnLoop(), made, outbox), yx::kOk);
+        outbox->release();
+        made->release();
+    });
+    ASSERT_TRUE(relay.require({{"op", "transfer"}, {"silent", false}}));
+}
+
+// An upload the relay refuses fails the sending: the message, still waiting in the Outbox for
+// the server, goes back to Drafts with the undeliverable notice in the Inbox, and no upload of
+// it is left.
+TEST_F(MailSendingRoad, ARefusedUploadSendsTheMessageBackToDrafts)
+{
+    const nlohmann::json built = buildMessage();
+    ASSERT_TRUE(built.is_object());
+    const long inbox = countIn(1);
+    mailOp({{"outbox", {"queued"}}});
+    ASSERT_TRUE(relay.require({{"op", "transfer"}, {"errors", {{"10", {100, 0xC0010004}}}}}));
+    YxSyncItemIdentifier* made = nullptr;
+    send(built, &made);
+    waitUntil([&] { return countIn(4) == 1; });
+    EXPECT_EQ(countIn(2), 0);
+    EXPECT_EQ(countIn(1), inbox + 1) << "the undeliverable notice";
+    ui([&] {
+        EXPECT_GE(uploads.failed, 1);
+        EXPECT_TRUE(transfers()->getPendingUploads().isEmpty());
+        made->release();
+    });
+    ASSERT_TRUE(relay.require({{"op", "transfer"}, {"errors", nlohmann::json::object()}}));
 }
 
 // Moves under folder sync mode 2: never into the Trash or Sent (0xC00B0003, nothing moved);

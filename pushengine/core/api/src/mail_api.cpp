@@ -1,4 +1,5 @@
 #include "yx/api/mail_api.h"
+#include "yx/api/mail_list_api.h"
 
 #include <optional>
 #include <string>
@@ -18,26 +19,21 @@
 #include "yx/sync/sync_stores.h"
 #include "yx/sync/sync_keys.h"
 
+#include "mail_api_access.h"
+
+using namespace yx::mail_api;
+
 namespace {
 
 using MailSettings = YxSettingsMediator;
 
 constexpr uint16_t kMailServiceId = 256;
-constexpr uint32_t kAccountWide = 0;
+constexpr uint32_t kAccountWide = yx::stores::kAccountWideSetting;
 constexpr uint32_t kSyncStateSetting = 23, kLastLoadSetting = 26;
 constexpr int32_t kInbox = 1, kOutbox = 2, kTrash = 3, kSent = 5;
 constexpr uint8_t kSyncsANumberOfMessages = 1;
 // The mail API's own refusal of a move into the Trash or the Sent folder.
 constexpr YxResult kMoveRefused = 0xC00B0003;
-
-YxLogger* mailApiLog() { return YxLogger::getLogger("sdapi.mail"); }
-
-YxClientSyncService* syncServiceOf(YxClientService* service) { return dynamic_cast<YxClientSyncService*>(service); }
-
-YxClientContext* serviceContextOf(YxClientService* service)
-{
-    return service ? dynamic_cast<YxClientContext*>(service->getContext()) : nullptr;
-}
 
 MailSettings* mailSettingsOf(YxClientAccount* account)
 {
@@ -49,12 +45,6 @@ MailSettings* mailSettingsOf(YxClientAccount* account)
 MailSettings* mailSettingsOf(YxClientService* service)
 {
     return service ? mailSettingsOf(service->getAccount()) : nullptr;
-}
-
-YxObject readSetting(MailSettings* mediator, uint32_t context, uint32_t id)
-{
-    bool notPending = false, flag = false;
-    return mediator->getLatestValue(context, id, &notPending, &flag);
 }
 
 YxResult writeCommitted(MailSettings* mediator, uint32_t context, uint32_t id, const YxObject& value)
@@ -97,7 +87,7 @@ YxResult readFolderSetting(YxClientService* service, YxSyncFolderIdentifier* fol
     uint32_t syncId = 0;
     if (const YxResult found = syncIdOf(service, folder, &syncId); yx::failed(found))
         return found;
-    value = readSetting(mediator, syncId, id);
+    value = yx::stores::latestMailSetting(mediator, syncId, id);
     return yx::kOk;
 }
 
@@ -254,29 +244,6 @@ YxResult YxMailGetFolderIdByPath(YxClientService* service, const YxString& path,
 
 namespace {
 
-YxClientSyncDatabase* databaseOf(YxClientService* service)
-{
-    YxClientSyncService* sync = syncServiceOf(service);
-    return sync ? sync->getSyncDatabase() : nullptr;
-}
-
-unsigned hashOf(const YxSyncFolderIdentifier* folder) { return folder ? folder->getHashCode() : 0u; }
-
-template <typename... Args>
-void traceCall(const char* format, Args... args)
-{
-    if (YxLogger* log = mailApiLog())
-        log->trace(format, args...);
-}
-
-YxResult warnedOnFailure(YxResult result, const char* format)
-{
-    if (yx::failed(result))
-        if (YxLogger* log = mailApiLog())
-            log->warning(format, getYxErrorString(result).c_str());
-    return result;
-}
-
 YxFolder named(const YxString& name)
 {
     YxFolder folder;
@@ -366,8 +333,6 @@ YxResult YxMailDeleteFolder(YxClientService* service, YxSyncFolderIdentifier* fo
 
 namespace {
 
-unsigned itemHashOf(const YxSyncItemIdentifier* item) { return item ? item->getHashCode() : 0u; }
-
 // Whether the Outbox's message went out already: its change is logged as sent.
 bool isBeingSent(YxClientSyncService* sync, YxSyncItemIdentifier* item)
 {
@@ -448,12 +413,11 @@ long YxMailGetMessageCount(YxClientService* service, YxSyncFolderIdentifier* fol
 long YxMailGetUnreadCount(YxClientService* service, YxSyncFolderIdentifier* folder)
 {
     traceCall("YxMailGetUnreadCount; folderId=0x%08x", hashOf(folder));
-    YxClientSyncDatabase* database = databaseOf(service);
-    if (!database)
-        return 0;
     const YxCondition unread[] = {{YxKeyPath(static_cast<uint32_t>(Yx_KEY_MAIL_UNREAD)),
                                    YxComparisonOperator(Yx_COMPARE_EQUAL), YxBoolean(true), Yx_LOGICAL_NONE}};
-    return database->getItemList(folder, static_cast<uint32_t>(Yx_KEY_MAIL_DELIVERY_TIME), false, unread, 0, -1).size();
+    return YxMailGetMessageList(service, folder, static_cast<uint32_t>(Yx_KEY_MAIL_DELIVERY_TIME), false, unread, 0, -1,
+                                nullptr)
+        .size();
 }
 
 YxResult YxMailCancelSendingMessage(YxClientService* service, YxSyncItemIdentifier* item,
@@ -478,13 +442,15 @@ YxResult YxMailCancelSendingMessage(YxClientService* service, YxSyncItemIdentifi
     if (context && context->getConnectionState() == YxAccountsContext::kConnectionConnected) {
         const bool sending = isBeingSent(sync, item);
         const bool hasAttachments = YxMail(read).hasAttachments();
-        // Uploads of outgoing attachments are not made by this engine yet: none is pending.
-        const bool uploadPending = false;
+        auto* mail = dynamic_cast<YxClientMailService*>(sync);
+        const bool uploadPending = mail && mail->hasPendingUploads(item);
         if (YxLogger* log = mailApiLog())
             log->trace("Sending: %d, hasAttachment: %d, uploadPending: %d", int{sending}, int{hasAttachments},
                        int{uploadPending});
         if (sending && (!hasAttachments || !uploadPending))
             return yx::kInvalidState;  // it can no longer be stopped
+        if (uploadPending)
+            mail->cancelAllUploads(item);
     }
     return warnedOnFailure(database->deleteItem(folder, item), "delete message failed. Err = %s");
 }
@@ -598,8 +564,8 @@ bool YxMailFolderIsValidForMessageMove(YxClientService* service, YxSyncFolderIde
 
 long YxMailGetFolderSyncMode(YxClientService* service)
 {
-    MailSettings* mediator = mailSettingsOf(service);
-    const YxObject mode = mediator ? readSetting(mediator, kAccountWide, Yx_MAIL_SETTING_FOLDER_SYNC_MODE) : YxObject();
+    const YxObject mode =
+        yx::stores::latestMailSetting(mailSettingsOf(service), kAccountWide, Yx_MAIL_SETTING_FOLDER_SYNC_MODE);
     return mode.getType() == YX_TYPE_INTEGER ? YxInteger(mode).getValue() : 0;
 }
 
@@ -729,17 +695,17 @@ YxResult YxMailGetFolderLastLoadTS(YxClientService* service, YxSyncFolderIdentif
 bool YxMailConnectorExtraFeatureSupported(YxClientService* service, const YxString& feature)
 {
     MailSettings* mediator = mailSettingsOf(service);
-    return mediator &&
-           isListedString(readSetting(mediator, kAccountWide, Yx_MAIL_SETTING_CONNECTOR_SUPPORTED_EXTRA_FEATURES),
-                          feature);
+    return mediator && isListedString(yx::stores::latestMailSetting(mediator, kAccountWide,
+                                                                    Yx_MAIL_SETTING_CONNECTOR_SUPPORTED_EXTRA_FEATURES),
+                                      feature);
 }
 
 bool YxMailClientExtraFeatureSupported(YxClientAccount* account, const YxString& feature)
 {
     MailSettings* mediator = account ? mailSettingsOf(account) : nullptr;
-    return mediator &&
-           isListedString(readSetting(mediator, kAccountWide, Yx_MAIL_SETTING_CLIENT_SUPPORTED_EXTRA_FEATURES),
-                          feature);
+    return mediator && isListedString(yx::stores::latestMailSetting(mediator, kAccountWide,
+                                                                    Yx_MAIL_SETTING_CLIENT_SUPPORTED_EXTRA_FEATURES),
+                                      feature);
 }
 
 YxResult YxMailAddClientExtraFeature(YxClientAccount* account, const YxString& feature, bool commit)
@@ -749,7 +715,8 @@ YxResult YxMailAddClientExtraFeature(YxClientAccount* account, const YxString& f
     MailSettings* mediator = mailSettingsOf(account);
     if (!mediator)
         return yx::kFailed;
-    const YxObject stored = readSetting(mediator, kAccountWide, Yx_MAIL_SETTING_CLIENT_SUPPORTED_EXTRA_FEATURES);
+    const YxObject stored =
+        yx::stores::latestMailSetting(mediator, kAccountWide, Yx_MAIL_SETTING_CLIENT_SUPPORTED_EXTRA_FEATURES);
     if (!isListedString(stored, feature)) {
         YxObjectList list = stored.getType() == YX_TYPE_LIST ? YxObjectList(stored).deepClone() : YxObjectList();
         if (list.isNull() || yx::failed(list.add(YxString(feature.c_str(), static_cast<int32_t>(feature.length())))))

@@ -4,19 +4,19 @@
 #include "yx/base/logger.h"
 #include "yx/base/object_list.h"
 #include "yx/base/scalars.h"
+#include "yx/sync/sync_item.h"
 #include "yx/sync/sync_map.h"
 
 namespace {
 
 YxLogger* mailLog() { return YxLogger::getLogger("sdapi.mail"); }
 
-constexpr uint32_t kAccountWide = 0;
+constexpr uint32_t kAccountWide = yx::stores::kAccountWideSetting;
 constexpr YxLogLevel kTraceLevel = yx::log::kTrace;
 
 YxObject setting(YxSettingsMediator* settings, uint32_t context, uint32_t id)
 {
-    bool notPending = false, flag = false;
-    return settings->getLatestValue(context, id, &notPending, &flag);
+    return yx::stores::latestMailSetting(settings, context, id);
 }
 
 int32_t hashOf(const YxSyncFolderIdentifier* folder)
@@ -25,6 +25,12 @@ int32_t hashOf(const YxSyncFolderIdentifier* folder)
 }
 
 }  // namespace
+
+YxObject yx::stores::latestMailSetting(YxSettingsMediator* settings, uint32_t context, uint32_t id)
+{
+    bool notPending = false, flag = false;
+    return settings ? settings->getLatestValue(context, id, &notPending, &flag) : YxObject();
+}
 
 YxClientMailSyncDataStore::YxClientMailSyncDataStore(YxClientSyncDatabase* database, YxSyncDataStoreService* service,
                                                      YxMailFolderSyncSettings* settings)
@@ -126,4 +132,18 @@ bool YxClientMailSyncDataStore::isFolderSynchronized(YxSyncFolderIdentifier* fol
         case kAll: return true;
         default: return false;  // Inbox only, or a mode this engine does not know
     }
+}
+
+void YxClientMailSyncDataStore::bodyUploadFailed(YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item,
+                                                 const YxString&, YxResult result)
+{
+    YxSyncItem none;
+    issueItemDataDeliveryNotifications(folder, item, none, result);
+}
+
+void YxClientMailSyncDataStore::attachmentUploadFailed(YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item,
+                                                       const YxString&, int32_t, int32_t, YxResult result)
+{
+    YxSyncItem none;
+    issueItemDataDeliveryNotifications(folder, item, none, result);
 }

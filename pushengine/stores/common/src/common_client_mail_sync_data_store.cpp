@@ -88,7 +88,7 @@ YxResult YxCommonClientMailSyncDataStore::getItem(Folder* folder, Item* item, Yx
 YxResult YxCommonClientMailSyncDataStore::readMail(Folder* folder, Item* item, YxMail& mail)
 {
     YxSyncItemData read;
-    if (yx::failed(mailDatabase_->getItem(folder, item, read, YxSyncItemData(YxObject()))) || read.isNull())
+    if (yx::failed(mailDatabase_->getItem(folder, item, read, YxSyncItemData::wholeItem())) || read.isNull())
         return yx::kNotFound;
     mail = YxMail(read.deepClone());
     return mail.isNull() ? yx::kOutOfMemory : yx::kOk;
@@ -240,7 +240,7 @@ bool YxCommonClientMailSyncDataStore::outboxResult(Folder* outbox, Item* item, Y
                   "been an issue sending such as an obsolete updat, etc.");
         YxSyncItemData read;
         const bool readable =
-            yx::succeeded(mailDatabase_->getItem(outbox, item, read, YxSyncItemData(YxObject()))) && !read.isNull();
+            yx::succeeded(mailDatabase_->getItem(outbox, item, read, YxSyncItemData::wholeItem())) && !read.isNull();
         const YxSyncItemData stored(read);
         if (readable && stored.hasLocalData() && !stored.getLocalData().getCopyToSentFlag())
             return yx::succeeded(deleteLocally(outbox, item, true));
@@ -254,7 +254,7 @@ bool YxCommonClientMailSyncDataStore::outboxResult(Folder* outbox, Item* item, Y
 YxResult YxCommonClientMailSyncDataStore::postDeliveryFailedEmail(Folder* folder, Item* item)
 {
     YxSyncItemData read;
-    if (yx::failed(mailDatabase_->getItem(folder, item, read, YxSyncItemData(YxObject()))) || read.isNull())
+    if (yx::failed(mailDatabase_->getItem(folder, item, read, YxSyncItemData::wholeItem())) || read.isNull())
         return yx::kFailed;
     const YxMail failed(read);
     YxMail notice;

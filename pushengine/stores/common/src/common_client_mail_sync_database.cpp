@@ -313,7 +313,7 @@ YxResult YxCommonClientMailSyncDatabase::getBodyInfo(Folder* folder, Item* item,
                                                      int32_t& size)
 {
     YxSyncItemData data;
-    if (yx::failed(getItem(folder, item, data, YxSyncItemData(YxObject()))) || data.isNull())
+    if (yx::failed(getItem(folder, item, data, YxSyncItemData::wholeItem())) || data.isNull())
         return yx::kNotFound;
     const YxMail mail(data);
     encoding = YxStringEncoding::UTF16LE;

@@ -282,7 +282,7 @@ YxString YxCommonClientSyncDatabase::attachmentPathIn(const YxString& folderPath
 {
     YxSyncItemData read;
     if (!data) {
-        if (yx::failed(getItem(folder, item, read, YxSyncItemData())) || read.isNull())
+        if (yx::failed(getItem(folder, item, read, YxSyncItemData::wholeItem())) || read.isNull())
             return YxString(YxObject());
         data = &read;
     }
@@ -345,7 +345,7 @@ bool YxCommonClientSyncDatabase::isCacheFile(const YxString& path)
 YxResult YxCommonClientSyncDatabase::purgeCachedItemData(Folder* folder, Item* item)
 {
     YxSyncItemData data;
-    const YxResult read = getItem(folder, item, data, YxSyncItemData());
+    const YxResult read = getItem(folder, item, data, YxSyncItemData::wholeItem());
     if (yx::failed(read))
         return read;
     std::vector<YxString> paths;
@@ -402,7 +402,7 @@ YxResult YxCommonClientSyncDatabase::getBodyInfo(Folder* folder, Item* item, YxS
                                                  int32_t& size)
 {
     YxSyncItemData data;
-    if (yx::failed(getItem(folder, item, data, YxSyncItemData())) || data.isNull())
+    if (yx::failed(getItem(folder, item, data, YxSyncItemData::wholeItem())) || data.isNull())
         return yx::kNotFound;
     encoding = YxStringEncoding::UTF16LE;
     size = 0;
@@ -419,7 +419,7 @@ YxResult YxCommonClientSyncDatabase::setBody(Folder* folder, Item* item, YxInput
                                              YxStringEncoding::Type encoding, int32_t, YxObject)
 {
     YxSyncItemData data;
-    YxResult result = getItem(folder, item, data, YxSyncItemData());
+    YxResult result = getItem(folder, item, data, YxSyncItemData::wholeItem());
     if (yx::failed(result))
         return result;
     result = createBodyDir();
@@ -448,10 +448,18 @@ YxResult YxCommonClientSyncDatabase::setBody(Folder* folder, Item* item, YxInput
     return result;
 }
 
+YxResult YxCommonClientSyncDatabase::readForRewrite(Folder* folder, Item* item, YxSyncItemData& data)
+{
+    const YxResult result = getItem(folder, item, data, YxSyncItemData::wholeItem());
+    if (yx::succeeded(result) && !data.isNull())
+        data.remove(Yx_KEY_MAIL_BODY);
+    return result;
+}
+
 YxResult YxCommonClientSyncDatabase::updateFilePathInBodyInfo(Folder* folder, Item* item, const YxString& path)
 {
     YxSyncItemData data;
-    YxResult result = getItem(folder, item, data, YxSyncItemData());
+    YxResult result = readForRewrite(folder, item, data);
     if (yx::failed(result))
         return result;
     if (data.isNull())
@@ -468,7 +476,7 @@ YxResult YxCommonClientSyncDatabase::findAttachment(Folder* folder, Item* item, 
                                                     YxSyncAttachment& attachment, int32_t& index)
 {
     YxSyncItemData data;
-    const YxResult read = getItem(folder, item, data, YxSyncItemData());
+    const YxResult read = getItem(folder, item, data, YxSyncItemData::wholeItem());
     if (yx::failed(read))
         return read;
     if (data.isNull())
@@ -594,7 +602,7 @@ YxResult YxCommonClientSyncDatabase::updateFilePathInAttachmentInfo(Folder* fold
                                                                     const YxString& path)
 {
     YxSyncItemData data;
-    YxResult result = getItem(folder, item, data, YxSyncItemData());
+    YxResult result = readForRewrite(folder, item, data);
     if (yx::failed(result))
         return result;
     YxSyncAttachment attachment = attachmentAt(data, index);

@@ -190,7 +190,7 @@ YxResult YxCommonClientMailSyncDatabase::getItemList(uint8_t account, const IdLi
 
 YxResult YxCommonClientMailSyncDatabase::getItemList(IdList& ids, YxObjectList& outAccounts, uint8_t account,
                                                      Folder* folder, uint32_t sortKey, YxObjectList*, bool ascending,
-                                                     const YxCondition* chain, int32_t, int32_t)
+                                                     const YxCondition* chain, int32_t start, int32_t limit)
 {
     if (!messages_)
         return yx::kInvalidState;
@@ -209,7 +209,9 @@ YxResult YxCommonClientMailSyncDatabase::getItemList(IdList& ids, YxObjectList& 
     YxIntArrayMap wanted;
     wanted.putLong(Yx_KEY_MAIL_PARENT_FOLDER_ID, 0);
     wanted.putInt(Yx_KEY_MAIL_ACCOUNT_ID, 0);
-    for (uint32_t i = 0; i < rowIds.getSize(); ++i) {
+    // The page: `start` matching messages passed over, then at most `limit` (all when negative).
+    int32_t skipped = 0, taken = 0;
+    for (uint32_t i = 0; i < rowIds.getSize() && (limit < 0 || taken < limit); ++i) {
         const int64_t id = rowIds.getLongAt(i, 0);
         YxIntArrayMap record;
         if (filter || account == 0) {
@@ -220,6 +222,11 @@ YxResult YxCommonClientMailSyncDatabase::getItemList(IdList& ids, YxObjectList& 
         if (filter && (record.getLong(Yx_KEY_MAIL_PARENT_FOLDER_ID, -1) != recordIdOf(folder) ||
                        record.getInt(Yx_KEY_MAIL_ACCOUNT_ID, -1) != account))
             continue;
+        if (skipped < start) {
+            ++skipped;
+            continue;
+        }
+        ++taken;
         if (!appendMade(ids, createItemIdentifier(id)))
             return yx::kOutOfMemory;
         if (account == 0 &&

@@ -125,7 +125,8 @@ public:
         return yx::kOk;
     }
     bool hasItem(Folder*, Item* item) override { return records.count(idOf(item)) != 0; }
-    YxResult getItem(Folder*, Item* item, YxSyncItemData& data, const YxSyncItemData&) override
+    // As the platform's stores read: a template gives only the keys it names, a null one all.
+    YxResult getItem(Folder*, Item* item, YxSyncItemData& data, const YxSyncItemData& wanted) override
     {
         ++reads;
         if (failReads)
@@ -134,7 +135,12 @@ public:
         if (found == records.end())
             return yx::kNotFound;
         data = found->second.clone();
-        return data.isNull() != found->second.isNull() ? yx::kOutOfMemory : yx::kOk;
+        if (data.isNull() != found->second.isNull())
+            return yx::kOutOfMemory;
+        for (int32_t i = data.getCount() - 1; !wanted.isNull() && i >= 0; --i)
+            if (!wanted.containsKey(data.getKeyAt(i)))
+                data.removeAt(i);
+        return yx::kOk;
     }
     YxResult updateItem(Folder*, Item* item, const YxSyncItemData& data, Folder*, Item** outItem,
                         ChangeKey** outKey) override

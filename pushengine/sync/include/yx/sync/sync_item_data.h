@@ -36,6 +36,9 @@ public:
 
     YxSyncItemData() = default;
     explicit YxSyncItemData(const YxObject& data) : YxIntArrayMap(data) {}
+    // The read template that asks for the whole item: a null one. A template names the keys
+    // it wants, so an empty one (the default) asks for none.
+    static YxSyncItemData wholeItem() { return YxSyncItemData(YxObject()); }
     // Shares the data with a reference of its own.
     explicit YxSyncItemData(YxIntArrayMapData* data);
     YxSyncItemData(const YxSyncItemData&) = default;

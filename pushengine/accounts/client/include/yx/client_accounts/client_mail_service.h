@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "yx/client_accounts/client_sync_service.h"
@@ -16,6 +17,7 @@
 class YxAutomatedDataTransferService;
 class YxClientMailService;
 class YxSyncFolderIdentifier;
+class YxSyncAttachment;
 class YxSyncItemIdentifier;
 class YxMailMerger;
 class YxSyncContentHandler;
@@ -66,9 +68,13 @@ enum YxClientMailServiceTaskType : uint32_t {
     Yx_TASK_MAIL_CONNECT_FOR_TRANSFER = 804,
 };
 
-// Bodies and attachments come through the account's transfer service of content 256, which
-// tells the service as the observer of its downloads.
-class YxClientMailService : public YxClientSyncService, public YxDataTransferReceptionObserver {
+// Bodies and attachments go both ways through the account's transfer service of content 256,
+// which tells the service as the observer of its downloads and uploads and asks it, as their
+// provider, for the bytes of outgoing ones.
+class YxClientMailService : public YxClientSyncService,
+                            public YxDataTransferDataProvider,
+                            public YxDataTransferReceptionObserver,
+                            public YxDataTransferTransmissionObserver {
 public:
     static constexpr uint16_t kServiceId = 0x100;
     static constexpr uint32_t kFirstPruneDelayMillis = 30000;
@@ -108,16 +114,54 @@ public:
     // The body identifier: the mail's sync id and the content type.
     YxResult getBodyTransferId(YxSyncItemIdentifier* item, const YxString& contentType,
                                YxMailAttachmentDataTransferIdentifier& id);
+    // The attachment's download, once the store has prepared for it; the request data comes
+    // back to the store with the attachment. Asking makes the engine connect by hand.
+    YxResult downloadAttachment(YxSyncItemIdentifier* item, const YxSyncAttachment& attachment,
+                                const YxObject& requestData);
+    YxResult resumeDownloadAttachment(YxSyncItemIdentifier* item, const YxSyncAttachment& attachment);
+    YxResult cancelAttachmentDownload(YxSyncItemIdentifier* item, const YxSyncAttachment& attachment,
+                                      const YxObject& requestData);
+    // All six keys: the mail's sync id, the attachment's name, sizes, content type and URI.
+    // An attachment without a file name has no identifier (it would read as a body's).
+    YxResult getAttachmentTransferId(YxSyncItemIdentifier* item, const YxSyncAttachment& attachment,
+                                     YxMailAttachmentDataTransferIdentifier& id);
+
+    // A large outgoing body, or an Outbox attachment, with the data that comes back in its
+    // callbacks (a body's is its content type).
+    YxResult uploadBody(YxSyncItemIdentifier* item, const YxString& contentType);
+    YxResult uploadAttachment(YxSyncItemIdentifier* item, const YxSyncAttachment& attachment, const YxObject& data);
+    // Every pending download of the mail cancelled and its received objects dropped; 0 without
+    // a transfer service.
+    YxResult cancelAllDownloads(YxSyncItemIdentifier* item);
+    YxResult cancelAllUploads(YxSyncItemIdentifier* item);
+    bool hasPendingUploads(YxSyncItemIdentifier* item);
+
+    // The bytes of an outgoing body or attachment, from the store; 0x00010001 for an
+    // identifier that is not the mail's.
+    YxResult getObjectInfo(YxObject id, long* totalSize, YxObject* info) override;
+    YxResult getObjectData(YxObject id, long offset, long length, YxBlob* data, long* totalSize, bool* flag) override;
+    YxString getObjectIdString(YxObject id) override;
+    YxResult releaseProviderResources(YxObject id) override;
 
     void receptionStarted(YxObject, YxObject, long, bool*) override {}
     // A download that moves on is not stalled: the bound counts stalls with nothing between.
     void receptionProgressed(YxObject, YxObject, long, long) override { stalledRecoveries_ = 0; }
     void receptionCanceled(YxObject id, YxObject localInfo) override;
-    // The body stored; one that cannot be stored is failed in the store, never lost unsaid.
+    // The body or attachment stored; one that cannot be stored is failed in the store, never
+    // lost unsaid.
     void receptionFinished(YxObject id, YxObject localInfo) override;
     void receptionFailed(YxObject id, YxObject localInfo, YxError error) override;
     // A recovery 30 s later; past the bound the download is cancelled and failed.
     void receptionStalled(YxObject id, YxObject localInfo, YxResult result) override;
+    void transmissionStarted(YxObject, YxObject, long) override {}
+    // An upload that moves on is not stalled either.
+    void transmissionProgressed(YxObject, YxObject, long, long) override { stalledRecoveries_ = 0; }
+    void transmissionCanceled(YxObject, YxObject) override {}
+    // The last upload of a mail tells the store and schedules the resend of its change.
+    void transmissionFinished(YxObject id, YxObject data) override;
+    // Every other upload of the mail cancelled, then the store told.
+    void transmissionFailed(YxObject id, YxObject data, YxError error) override;
+    void transmissionStalled(YxObject id, YxObject data, YxResult result) override;
     // The account's transfer providers are going: the service forgets their service.
     void forgetDataTransferService();
 
@@ -132,10 +176,18 @@ private:
     uint32_t addTaskLocked(uint32_t type, const YxObject& data, uint32_t delayMillis, bool blockable);
     // The account's transfer service of the mail, observed from the first use on.
     YxAutomatedDataTransferService* transfers();
-    void addConnectTaskUnlessQueued();
+    // Task 804 unless one is queued; `manual` also puts the context to manual send and receive.
+    void addConnectTaskUnlessQueued(bool manual);
+    // The mail's sync id, the failure logged with `what` ("body" or "attachment").
+    YxResult mailSyncId(YxSyncItemIdentifier* item, const char* what, int32_t* syncId);
+    // The transfer service, and whether the account may exchange data now.
+    YxAutomatedDataTransferService* transfersForExchange();
     void recoverStalledTransfers(YxClientTask* task);
-    void storeBody(const YxMailAttachmentDataTransferIdentifier& id, const YxObject& localInfo,
-                   YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item);
+    YxResult storeBody(const YxMailAttachmentDataTransferIdentifier& id, const YxObject& localInfo,
+                       YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item);
+    // Consumes the received object into a file the store takes.
+    YxResult storeAttachment(const YxMailAttachmentDataTransferIdentifier& id, const YxObject& localInfo,
+                             YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item);
     void keepListedHtmlType(YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item);
     // The store told that the download failed or was cancelled (a null error).
     void reportDownloadEnd(const YxObject& id, const YxObject& localInfo, const YxResult* failure);
@@ -147,5 +199,14 @@ private:
     YxMailTransportDeliveryObserver* deliveryObserver_ = nullptr;  // the context's
     YxAutomatedDataTransferService* transfers_ = nullptr;          // the account's
     int32_t stalledRecoveries_ = 0;
+    // A stall of a download or upload: a recovery, or past the bound the transfer given up
+    // (`giveUp` fails it in the store and cancels it).
+    void stalled(const YxObject& id, const std::function<void()>& giveUp);
+    // The store told that an upload of the mail failed, after every upload of it is cancelled.
+    void failUpload(const YxObject& id, YxResult result);
+    // The pending transfers of the mail (downloads with its received objects, or uploads);
+    // false when its sync id is unknown.
+    bool pendingOfMail(YxSyncItemIdentifier* item, bool downloads, YxObjectList& found);
+
     YxObjectList givenUp_;  // downloads failed at the bound, whose cancel is no news
 };

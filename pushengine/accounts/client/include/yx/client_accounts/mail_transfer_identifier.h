@@ -21,11 +21,16 @@ public:
 
     void setMailId(int32_t id) { putInt(kMailId, id); }
     int32_t getMailId() const { return getInt(kMailId, 0); }
+    void setAttachmentName(const YxString& name) { put(kFileName, name); }
     YxString getAttachmentName() const { return getString(kFileName); }
     // A body's identifier names no file.
     bool isBodyRequest() const { return !containsKey(kFileName); }
+    void setAttachmentSize(int32_t size) { putInt(kFullSize, size); }
     int32_t getAttachmentSize() const { return getInt(kFullSize, 0); }
+    void setApproximateAttachmentSize(int32_t size) { putInt(kEstimatedSize, size); }
     int32_t getApproximateAttachmentSize() const { return getInt(kEstimatedSize, 0); }
+    void setContentUri(const YxString& uri) { put(kContentUri, uri); }
+    YxString getContentUri() const { return getString(kContentUri); }
     void setContentType(const YxString& type) { put(kContentType, type); }
     YxString getContentType() const { return getString(kContentType); }
 };

@@ -70,6 +70,16 @@ YxResult YxMailPruneMessage(YxClientService* service, YxSyncItemIdentifier* item
 YxResult YxMailMoveMessage(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* source,
                            YxSyncFolderIdentifier* destination, YxSyncItemIdentifier** newItem);
 
+// ---- bodies and attachments (through the mail service's transfers) ----
+// A null content type is the empty one. Each answers "Not found" without a database.
+YxResult YxMailReadMore(YxClientService* service, YxSyncItemIdentifier* item, const wchar_t* contentType);
+YxResult YxMailCancelReadMore(YxClientService* service, YxSyncItemIdentifier* item, const wchar_t* contentType);
+// The attachment at that index of the message's list ("Not found" when there is none); the
+// request data comes back to the store with it.
+YxResult YxMailGetAttachment(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder,
+                             int32_t index, const YxObject& requestData);
+YxResult YxMailCancelDownloads(YxClientService* service, YxSyncItemIdentifier* item);
+
 // ---- folder settings ----
 long YxMailGetFolderSyncMode(YxClientService* service);
 YxResult YxMailSetFolderSyncFlag(YxClientService* service, YxSyncFolderIdentifier* folder, bool flag);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "yx/base/object.h"
 #include "yx/stores/client_sync_data_store.h"
 
 class YxSettingsMediator;
@@ -30,6 +31,16 @@ enum YxMailSettingId : uint32_t {
     Yx_MAIL_SETTING_NO_OF_MESSAGES = 22,
 };
 
+namespace yx::stores {
+
+// The context of an account-wide mail setting; a per-folder one's is the sync folder id.
+inline constexpr uint32_t kAccountWideSetting = 0;
+
+// The latest value of a mail setting; null without a mediator or a value.
+YxObject latestMailSetting(YxSettingsMediator* settings, uint32_t context, uint32_t id);
+
+}  // namespace yx::stores
+
 class YxClientMailSyncDataStore : public YxClientSyncDataStore {
 public:
     static constexpr int32_t kInbox = 1, kOutbox = 2, kTrash = 3, kSent = 5;
@@ -47,6 +58,12 @@ public:
     // Whether the account synchronises the folder; *undetermined (set false first) is true
     // when its sync mode leaves that open, and the answer is then false.
     bool isFolderSynchronized(YxSyncFolderIdentifier* folder, bool* undetermined);
+    // An upload of the mail failed: its change is answered with that failure, as the server's
+    // answer would be.
+    void bodyUploadFailed(YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item, const YxString& contentType,
+                          YxResult result);
+    void attachmentUploadFailed(YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item, const YxString& name,
+                                int32_t fullSize, int32_t estimatedSize, YxResult result);
 
 private:
     bool isSpecialFolder(YxSyncFolderIdentifier* folder, int32_t number);

@@ -130,6 +130,9 @@ private:
     YxString cachedAttachmentPath(const YxString& folderPath, Item* item, int32_t index, const YxString& fileName);
     YxResult findAttachment(Folder* folder, Item* item, const YxString& name, int32_t size,
                             YxSyncAttachment& attachment, int32_t& index);
+    // The whole item to be changed and written back: without the body read in from its file,
+    // which would otherwise land in the record as a second, soon stale, copy.
+    YxResult readForRewrite(Folder* folder, Item* item, YxSyncItemData& data);
     YxString attachmentPathIn(const YxString& folderPath, Folder* folder, Item* item, int32_t index,
                               YxSyncItemData* data);
     // A file right inside one of the cache's folders (downloads, local copies, bodies).
