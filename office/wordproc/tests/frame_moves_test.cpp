@@ -18,6 +18,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/page_flow.h"
 #include "wordproc/text_proc.h"
 #include "wordproc/undo_frame_records.h"
 #include "wordproc/undo_page_records.h"
@@ -394,13 +395,11 @@ TEST_F(FrameMoves, UndoOfAPenMoveGivesBackTheAlignmentToTheAnchor)
 // A frame moved to another page after a page edit, and the move undone: every frame, the
 // text and the page stream are as before the move. The page edit puts a page before the one
 // whose text holds the frames' anchors: another page moved there, or an empty page put in.
-// On pages each ended by a page break (pages that keep their own text, as the page commands
-// assume) this holds. On text that flows from page to page it does not: the page edit leaves
-// room before the later page (the short last page moved before a full one, or the empty
-// page), a frame move laid out there pulls that page's first lines up into it, a frame
-// anchored in them goes along, and the move's undo brings neither back. Those cases are off,
-// kept as the check for a mend: filling the room when the page edit is made breaks the page
-// move's own undo, whose record names pages, not text.
+// On pages each ended by a page break the pages keep their own text. On text that flows from
+// page to page the edit leaves room before the later page (the short last page moved before
+// a full one, or the empty page): were it left, a frame move laid out there would pull that
+// page's first lines up into it, a frame anchored in them along, and the move's undo would
+// bring neither back.
 struct PageEditCase {
     bool brokenPages;
     bool insert;
@@ -427,14 +426,19 @@ TEST_P(FrameMovesAfterPageEdits, AFrameMoveUndoesToTheSamePages)
         CUndoMakePage* record = CUndoEngine::makeUndoCreatePage(&engine(), added);
         ASSERT_NE(record, nullptr);
         ASSERT_EQ(undo().storeUndoData(kUndoCreatePage, record), 1);
+        page_flow::FillRoom(doc, doc->getEditingPageArray(), added->m_nPageNum);
     } else {
         ASSERT_EQ(CTextProc::movePage(doc, 2, 1, 1), 1);
     }
     Arrange();
     const CPage* later = witness->m_pPage;
-    ASSERT_EQ(later, doc->getEditingPage(GetParam().target + 1)) << "the edit put a page before the frames";
+    // Pages that keep their text keep the frames after the page the edit put in; where the
+    // text flows, the edit fills that page's room at once, and the witness goes up with its
+    // anchor line.
+    const int witnessPage = GetParam().target + (GetParam().brokenPages ? 1 : 0);
+    ASSERT_EQ(later, doc->getEditingPage(witnessPage)) << "the edit put a page before the frames";
     ASSERT_EQ(witness->m_pAnchorLine->getPage(), later);
-    ASSERT_EQ(mover->m_pPage, later);
+    ASSERT_EQ(mover->m_pPage, mover->m_pAnchorLine->getPage());
     const std::string before = State();
     Select({mover});
     MoveRecorded(doc->getEditingPage(GetParam().target), BPoint(20, 0));
@@ -450,7 +454,7 @@ TEST_P(FrameMovesAfterPageEdits, AFrameMoveUndoesToTheSamePages)
 INSTANTIATE_TEST_SUITE_P(BrokenPages, FrameMovesAfterPageEdits,
                          ::testing::Values(PageEditCase{true, false, 1, 1}, PageEditCase{true, true, 2, 2}),
                          [](const auto& info) { return info.param.insert ? "Inserted" : "Moved"; });
-INSTANTIATE_TEST_SUITE_P(DISABLED_FlowingText, FrameMovesAfterPageEdits,
+INSTANTIATE_TEST_SUITE_P(FlowingText, FrameMovesAfterPageEdits,
                          ::testing::Values(PageEditCase{false, false, 1, 1}, PageEditCase{false, true, 2, 2}),
                          [](const auto& info) { return info.param.insert ? "Inserted" : "Moved"; });
 
