@@ -99,6 +99,77 @@ TEST_F(FrameMoves, AnUndoneMoveGivesTheAnchorsBackWhereTheyStoodNotUnderTheFrame
     EXPECT_EQ(Offset(second->m_pAnchorLine, second->m_nAnchorPos), secondAt);
 }
 
+// A frame anchored in page 1's header, moved on its page or to the next one: the frame
+// keeps one anchor entry, the one it names; the undo puts it back in the header where it
+// stood, and the redo and a second undo hold.
+class HeaderAnchors : public FrameEditing, public ::testing::WithParamInterface<int> {
+protected:
+    CLine* HeaderLineOn(CPage* page)
+    {
+        auto* header = new CFrame();
+        header->m_nType = CFrame::kHeader;
+        header->m_pContent = header->newElementByType(CFrame::kHeader);
+        header->m_rcFrame = BRect(1800, 300, 10000, 700);
+        header->m_pPage = page;
+        EXPECT_NE(doc->assignFrameId(header), 0u);
+        page->m_pSpecialList->insertAtTail(header);
+        auto* line = new CLine();
+        line->charSets()->Add(CCharSet(u'h', att, 0, 0));
+        line->charSets()->Add(CCharSet(10, att, 0, 0));
+        header->lineList()->insertAtTail(line);
+        return line;
+    }
+    // The anchor entries of the frame in the body and in `header`.
+    int Entries(const CFrame* frame, const CLine* header)
+    {
+        int n = 0;
+        const auto count = [&](const CLine* line) {
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                const CCharSet* c = line->getCharSet(i);
+                n += c->isAnchorLink() && c->code == frame->anchorId() ? 1 : 0;
+            }
+        };
+        for (const CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+            count(l);
+        }
+        count(header);
+        return n;
+    }
+    void ExpectOneAnchorNamed(const CFrame* frame, const CLine* header)
+    {
+        EXPECT_EQ(Entries(frame, header), 1);
+        ASSERT_NE(frame->m_pAnchorLine, nullptr) << "the frame names no anchor";
+        const CCharSet* entry = frame->m_pAnchorLine->getCharSet(frame->m_nAnchorPos);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_TRUE(entry->isAnchorLink() && entry->code == frame->anchorId()) << "it names another entry";
+    }
+};
+
+TEST_P(HeaderAnchors, AFrameAnchoredInAHeaderKeepsItsAnchorThroughAMoveAndItsUndo)
+{
+    TwoPages();
+    CLine* header = HeaderLineOn(doc->getEditingPage(1));
+    CFrame* frame = Floating(CFrame::kEllipse, 1, BRect(3000, 1500, 3500, 2000));
+    ASSERT_EQ(frame->moveAnchorNode(header, 0), 1);
+    Arrange();
+    Select({frame});
+    MoveRecorded(doc->getEditingPage(GetParam()), BPoint(20, 10));
+    ExpectOneAnchorNamed(frame, header);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(engine().OnUndo(nullptr), 1);
+        ExpectOneAnchorNamed(frame, header);
+        EXPECT_EQ(frame->m_pAnchorLine, header);
+        EXPECT_EQ(frame->m_nAnchorPos, 0);
+        EXPECT_EQ(frame->m_pPage, doc->getEditingPage(1));
+        ASSERT_EQ(engine().OnRedo(nullptr), 1);
+        ExpectOneAnchorNamed(frame, header);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OnItsPageAndTheNext, HeaderAnchors, ::testing::Values(1, 2),
+                         [](const auto& info) { return info.param == 1 ? "SamePage" : "NextPage"; });
+
 struct SnapCase {
     const char* what;
     BRect from;
