@@ -43,7 +43,7 @@ struct Strides {
     size_t steps;
     long requests;
 };
-constexpr Strides kPageStrides{50, 3, 30};
+constexpr Strides kPageStrides{50, 6, 30};
 constexpr Strides kFrameMoveStrides{100, 12, 30};
 constexpr Strides kMixedStrides{100, 16, 30};
 constexpr Strides kFlowingMixedStrides{100, 16, 50};
