@@ -474,8 +474,9 @@ TEST_F(FrameMoves, UndoOfAPenMoveGivesBackTheAlignmentToTheAnchor)
 struct PageEditCase {
     bool brokenPages;
     bool insert;
-    int source;  // the page whose text the frames are anchored in: it comes after the edit
-    int target;  // the page the frame moves to: the one the edit put before it
+    int source;   // the page whose text the frames are anchored in: it comes after the edit
+    int witness;  // the page the witness stands on after the edit
+    int target;   // the page the frame moves to, another than its own
 };
 class FrameMovesAfterPageEdits : public FrameEditing, public ::testing::WithParamInterface<PageEditCase> {};
 
@@ -506,10 +507,10 @@ TEST_P(FrameMovesAfterPageEdits, AFrameMoveUndoesToTheSamePages)
     // Pages that keep their text keep the frames after the page the edit put in; where the
     // text flows, the edit fills that page's room at once, and the witness goes up with its
     // anchor line.
-    const int witnessPage = GetParam().target + (GetParam().brokenPages ? 1 : 0);
-    ASSERT_EQ(later, doc->getEditingPage(witnessPage)) << "the edit put a page before the frames";
+    ASSERT_EQ(later, doc->getEditingPage(GetParam().witness)) << "the edit put a page before the frames";
     ASSERT_EQ(witness->m_pAnchorLine->getPage(), later);
     ASSERT_EQ(mover->m_pPage, mover->m_pAnchorLine->getPage());
+    ASSERT_NE(mover->m_pPage, doc->getEditingPage(GetParam().target)) << "the move stays on its page";
     const std::string before = State();
     Select({mover});
     MoveRecorded(doc->getEditingPage(GetParam().target), BPoint(20, 0));
@@ -523,10 +524,12 @@ TEST_P(FrameMovesAfterPageEdits, AFrameMoveUndoesToTheSamePages)
 
 // Page 2 moved before page 1, or a page put in after page 1.
 INSTANTIATE_TEST_SUITE_P(BrokenPages, FrameMovesAfterPageEdits,
-                         ::testing::Values(PageEditCase{true, false, 1, 1}, PageEditCase{true, true, 2, 2}),
+                         ::testing::Values(PageEditCase{true, false, 1, 2, 1}, PageEditCase{true, true, 2, 3, 2}),
                          [](const auto& info) { return info.param.insert ? "Inserted" : "Moved"; });
+// Where the text flows, the inserted page takes both frames with their text: the mover goes
+// to the page before it.
 INSTANTIATE_TEST_SUITE_P(FlowingText, FrameMovesAfterPageEdits,
-                         ::testing::Values(PageEditCase{false, false, 1, 1}, PageEditCase{false, true, 2, 2}),
+                         ::testing::Values(PageEditCase{false, false, 1, 1, 1}, PageEditCase{false, true, 2, 2, 1}),
                          [](const auto& info) { return info.param.insert ? "Inserted" : "Moved"; });
 
 }  // namespace
