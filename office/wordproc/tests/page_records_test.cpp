@@ -418,7 +418,14 @@ TEST_F(PageRecords, RefusedRequestsLeaveTheDocumentBeforeOrAfter)
                 }
                 undo().resetUndoData();
             };
+            // Named, so that each commit starts the stride elsewhere and VORN_EVERY_CASE runs it
+            // whole; the first stride's requests (the record and its room, before any layout)
+            // are refused in every run.
+            sweep.sample = std::string("PageRecordRefusals/") + edit.name + "/" + std::to_string(phase);
             sweep.stride = edit.stride;
+            for (long n = 1; n < edit.stride; ++n) {
+                sweep.kept.push_back(n);
+            }
             EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
         }
     }
