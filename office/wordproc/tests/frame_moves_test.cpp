@@ -464,8 +464,9 @@ TEST_F(FrameMoves, UndoOfAPenMoveGivesBackTheAlignmentToTheAnchor)
 }
 
 // A frame moved to another page after a page edit, and the move undone: every frame, the
-// text and the page stream are as before the move. The page edit puts a page before the one
-// whose text holds the frames' anchors: another page moved there, or an empty page put in.
+// text and the page stream are as before the move; the page edit's undo and both redos
+// hold. The page edit puts a page before the one whose text holds the frames' anchors:
+// another page moved there, or an empty page put in.
 // On pages each ended by a page break the pages keep their own text. On text that flows from
 // page to page the edit leaves room before the later page (the short last page moved before
 // a full one, or the empty page): were it left, a frame move laid out there would pull that
@@ -492,6 +493,7 @@ TEST_P(FrameMovesAfterPageEdits, AFrameMoveUndoesToTheSamePages)
     CFrame* witness = Placed(CFrame::kEllipse, GetParam().source, BRect(3000, 1500, 3500, 2000));
     CFrame* mover = Placed(CFrame::kEllipse, GetParam().source, BRect(3000, 7000, 3500, 7500));
     Arrange();
+    const std::string unedited = State();
     if (GetParam().insert) {
         CPage* added = CTextProc::insertPage(doc, doc->getEditingPage(1));
         ASSERT_NE(added, nullptr);
@@ -516,10 +518,20 @@ TEST_P(FrameMovesAfterPageEdits, AFrameMoveUndoesToTheSamePages)
     MoveRecorded(doc->getEditingPage(GetParam().target), BPoint(20, 0));
     engine().selFrames->removeAll(0);
     Arrange();
+    const std::string moved = State();
     ASSERT_EQ(engine().OnUndo(nullptr), 1);
     Arrange();
     EXPECT_EQ(witness->m_pPage, later);
     EXPECT_EQ(State(), before);
+    // The page edit's own undo gives each line and frame back to its page, and both redo.
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    Arrange();
+    EXPECT_EQ(State(), unedited) << "the page edit's undo";
+    for (const std::string* redone : {&before, &moved}) {
+        ASSERT_EQ(engine().OnRedo(nullptr), 1);
+        Arrange();
+        EXPECT_EQ(State(), *redone) << "a redo";
+    }
 }
 
 // Page 2 moved before page 1, or a page put in after page 1.
