@@ -18,6 +18,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/page_flow.h"
 #include "wordproc/text_proc.h"
 #include "wordproc/undo_frame_records.h"
 #include "wordproc/undo_page_records.h"
@@ -97,6 +98,77 @@ TEST_F(FrameMoves, AnUndoneMoveGivesTheAnchorsBackWhereTheyStoodNotUnderTheFrame
     EXPECT_EQ(Offset(first->m_pAnchorLine, first->m_nAnchorPos), firstAt);
     EXPECT_EQ(Offset(second->m_pAnchorLine, second->m_nAnchorPos), secondAt);
 }
+
+// A frame anchored in page 1's header, moved on its page or to the next one: the frame
+// keeps one anchor entry, the one it names; the undo puts it back in the header where it
+// stood, and the redo and a second undo hold.
+class HeaderAnchors : public FrameEditing, public ::testing::WithParamInterface<int> {
+protected:
+    CLine* HeaderLineOn(CPage* page)
+    {
+        auto* header = new CFrame();
+        header->m_nType = CFrame::kHeader;
+        header->m_pContent = header->newElementByType(CFrame::kHeader);
+        header->m_rcFrame = BRect(1800, 300, 10000, 700);
+        header->m_pPage = page;
+        EXPECT_NE(doc->assignFrameId(header), 0u);
+        page->m_pSpecialList->insertAtTail(header);
+        auto* line = new CLine();
+        line->charSets()->Add(CCharSet(u'h', att, 0, 0));
+        line->charSets()->Add(CCharSet(10, att, 0, 0));
+        header->lineList()->insertAtTail(line);
+        return line;
+    }
+    // The anchor entries of the frame in the body and in `header`.
+    int Entries(const CFrame* frame, const CLine* header)
+    {
+        int n = 0;
+        const auto count = [&](const CLine* line) {
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                const CCharSet* c = line->getCharSet(i);
+                n += c->isAnchorLink() && c->code == frame->anchorId() ? 1 : 0;
+            }
+        };
+        for (const CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+            count(l);
+        }
+        count(header);
+        return n;
+    }
+    void ExpectOneAnchorNamed(const CFrame* frame, const CLine* header)
+    {
+        EXPECT_EQ(Entries(frame, header), 1);
+        ASSERT_NE(frame->m_pAnchorLine, nullptr) << "the frame names no anchor";
+        const CCharSet* entry = frame->m_pAnchorLine->getCharSet(frame->m_nAnchorPos);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_TRUE(entry->isAnchorLink() && entry->code == frame->anchorId()) << "it names another entry";
+    }
+};
+
+TEST_P(HeaderAnchors, AFrameAnchoredInAHeaderKeepsItsAnchorThroughAMoveAndItsUndo)
+{
+    TwoPages();
+    CLine* header = HeaderLineOn(doc->getEditingPage(1));
+    CFrame* frame = Floating(CFrame::kEllipse, 1, BRect(3000, 1500, 3500, 2000));
+    ASSERT_EQ(frame->moveAnchorNode(header, 0), 1);
+    Arrange();
+    Select({frame});
+    MoveRecorded(doc->getEditingPage(GetParam()), BPoint(20, 10));
+    ExpectOneAnchorNamed(frame, header);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(engine().OnUndo(nullptr), 1);
+        ExpectOneAnchorNamed(frame, header);
+        EXPECT_EQ(frame->m_pAnchorLine, header);
+        EXPECT_EQ(frame->m_nAnchorPos, 0);
+        EXPECT_EQ(frame->m_pPage, doc->getEditingPage(1));
+        ASSERT_EQ(engine().OnRedo(nullptr), 1);
+        ExpectOneAnchorNamed(frame, header);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OnItsPageAndTheNext, HeaderAnchors, ::testing::Values(1, 2),
+                         [](const auto& info) { return info.param == 1 ? "SamePage" : "NextPage"; });
 
 struct SnapCase {
     const char* what;
@@ -392,20 +464,20 @@ TEST_F(FrameMoves, UndoOfAPenMoveGivesBackTheAlignmentToTheAnchor)
 }
 
 // A frame moved to another page after a page edit, and the move undone: every frame, the
-// text and the page stream are as before the move. The page edit puts a page before the one
-// whose text holds the frames' anchors: another page moved there, or an empty page put in.
-// On pages each ended by a page break (pages that keep their own text, as the page commands
-// assume) this holds. On text that flows from page to page it does not: the page edit leaves
-// room before the later page (the short last page moved before a full one, or the empty
-// page), a frame move laid out there pulls that page's first lines up into it, a frame
-// anchored in them goes along, and the move's undo brings neither back. Those cases are off,
-// kept as the check for a mend: filling the room when the page edit is made breaks the page
-// move's own undo, whose record names pages, not text.
+// text and the page stream are as before the move; the page edit's undo and both redos
+// hold. The page edit puts a page before the one whose text holds the frames' anchors:
+// another page moved there, or an empty page put in.
+// On pages each ended by a page break the pages keep their own text. On text that flows from
+// page to page the edit leaves room before the later page (the short last page moved before
+// a full one, or the empty page): were it left, a frame move laid out there would pull that
+// page's first lines up into it, a frame anchored in them along, and the move's undo would
+// bring neither back.
 struct PageEditCase {
     bool brokenPages;
     bool insert;
-    int source;  // the page whose text the frames are anchored in: it comes after the edit
-    int target;  // the page the frame moves to: the one the edit put before it
+    int source;   // the page whose text the frames are anchored in: it comes after the edit
+    int witness;  // the page the witness stands on after the edit
+    int target;   // the page the frame moves to, another than its own
 };
 class FrameMovesAfterPageEdits : public FrameEditing, public ::testing::WithParamInterface<PageEditCase> {};
 
@@ -421,37 +493,55 @@ TEST_P(FrameMovesAfterPageEdits, AFrameMoveUndoesToTheSamePages)
     CFrame* witness = Placed(CFrame::kEllipse, GetParam().source, BRect(3000, 1500, 3500, 2000));
     CFrame* mover = Placed(CFrame::kEllipse, GetParam().source, BRect(3000, 7000, 3500, 7500));
     Arrange();
+    const std::string unedited = State();
     if (GetParam().insert) {
         CPage* added = CTextProc::insertPage(doc, doc->getEditingPage(1));
         ASSERT_NE(added, nullptr);
         CUndoMakePage* record = CUndoEngine::makeUndoCreatePage(&engine(), added);
         ASSERT_NE(record, nullptr);
         ASSERT_EQ(undo().storeUndoData(kUndoCreatePage, record), 1);
+        page_flow::FillRoom(doc, doc->getEditingPageArray(), added->m_nPageNum);
     } else {
         ASSERT_EQ(CTextProc::movePage(doc, 2, 1, 1), 1);
     }
     Arrange();
     const CPage* later = witness->m_pPage;
-    ASSERT_EQ(later, doc->getEditingPage(GetParam().target + 1)) << "the edit put a page before the frames";
+    // Pages that keep their text keep the frames after the page the edit put in; where the
+    // text flows, the edit fills that page's room at once, and the witness goes up with its
+    // anchor line.
+    ASSERT_EQ(later, doc->getEditingPage(GetParam().witness)) << "the edit put a page before the frames";
     ASSERT_EQ(witness->m_pAnchorLine->getPage(), later);
-    ASSERT_EQ(mover->m_pPage, later);
+    ASSERT_EQ(mover->m_pPage, mover->m_pAnchorLine->getPage());
+    ASSERT_NE(mover->m_pPage, doc->getEditingPage(GetParam().target)) << "the move stays on its page";
     const std::string before = State();
     Select({mover});
     MoveRecorded(doc->getEditingPage(GetParam().target), BPoint(20, 0));
     engine().selFrames->removeAll(0);
     Arrange();
+    const std::string moved = State();
     ASSERT_EQ(engine().OnUndo(nullptr), 1);
     Arrange();
     EXPECT_EQ(witness->m_pPage, later);
     EXPECT_EQ(State(), before);
+    // The page edit's own undo gives each line and frame back to its page, and both redo.
+    ASSERT_EQ(engine().OnUndo(nullptr), 1);
+    Arrange();
+    EXPECT_EQ(State(), unedited) << "the page edit's undo";
+    for (const std::string* redone : {&before, &moved}) {
+        ASSERT_EQ(engine().OnRedo(nullptr), 1);
+        Arrange();
+        EXPECT_EQ(State(), *redone) << "a redo";
+    }
 }
 
 // Page 2 moved before page 1, or a page put in after page 1.
 INSTANTIATE_TEST_SUITE_P(BrokenPages, FrameMovesAfterPageEdits,
-                         ::testing::Values(PageEditCase{true, false, 1, 1}, PageEditCase{true, true, 2, 2}),
+                         ::testing::Values(PageEditCase{true, false, 1, 2, 1}, PageEditCase{true, true, 2, 3, 2}),
                          [](const auto& info) { return info.param.insert ? "Inserted" : "Moved"; });
-INSTANTIATE_TEST_SUITE_P(DISABLED_FlowingText, FrameMovesAfterPageEdits,
-                         ::testing::Values(PageEditCase{false, false, 1, 1}, PageEditCase{false, true, 2, 2}),
+// Where the text flows, the inserted page takes both frames with their text: the mover goes
+// to the page before it.
+INSTANTIATE_TEST_SUITE_P(FlowingText, FrameMovesAfterPageEdits,
+                         ::testing::Values(PageEditCase{false, false, 1, 1, 1}, PageEditCase{false, true, 2, 2, 1}),
                          [](const auto& info) { return info.param.insert ? "Inserted" : "Moved"; });
 
 }  // namespace

@@ -5,8 +5,9 @@
 // before or after the step, never between, the history goes on from there, and no pool block
 // is left. In CI a sample of the seeds, of each seed's steps and of each step's requests,
 // which always holds the kept stops; VORN_EVERY_CASE names PageUndoStops (FrameMoveUndoStops,
-// FrameMoveAmongPageEditStops) for every step and request, PageUndoStopsSeeds
-// (FrameMoveUndoStopsSeeds, FrameMoveAmongPageEditStopsSeeds) for every seed;
+// FrameMoveAmongPageEditStops, FrameMoveAmongFlowingPageEditStops) for every step and
+// request, PageUndoStopsSeeds (FrameMoveUndoStopsSeeds, FrameMoveAmongPageEditStopsSeeds,
+// FrameMoveAmongFlowingPageEditStopsSeeds) for every seed;
 // VORN_FRAME_PAGE_UNDO_STOPS_AS_NULL=1 answers each refused request with null instead.
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include "testing/case_sample.h"
 #include "undo_stop_steps.h"
 #include "wordproc/filter_face.h"
+#include "wordproc/page_flow.h"
 #include "wordproc/undo_page_records.h"
 
 namespace wordproc_testing {
@@ -41,9 +43,10 @@ struct Strides {
     size_t steps;
     long requests;
 };
-constexpr Strides kPageStrides{50, 3, 7};
+constexpr Strides kPageStrides{50, 6, 30};
 constexpr Strides kFrameMoveStrides{100, 12, 30};
 constexpr Strides kMixedStrides{100, 16, 30};
+constexpr Strides kFlowingMixedStrides{100, 16, 50};
 
 // The kinds of edit a script draws from (the digits of `Step`), on pages that let the text
 // flow or on pages each ended by a page break.
@@ -141,6 +144,7 @@ protected:
                 CUndoMakePage* record = CUndoEngine::makeUndoCreatePage(&engine(), added);
                 ASSERT_NE(record, nullptr);
                 ASSERT_EQ(undo().storeUndoData(kUndoCreatePage, record), 1);
+                page_flow::FillRoom(doc, doc->getEditingPageArray(), added->m_nPageNum);
                 return;
             }
         }
@@ -337,17 +341,25 @@ TEST_F(FramePageUndoStops, EveryFrameMoveUndoAndRedoStoppedByTheEngineEndsBefore
                  {{12, false, 0}, {12, true, 1}, {12, false, 1}, {12, true, 2}});
 }
 
-// Frame moves among page moves, inserts and deletions, on pages each ended by a page break:
-// the page commands move and insert pages that keep their own text (on text that flows from
-// page to page, room a page edit leaves is filled by a later layout, which no undo gives
-// back). Seed 1 moves a frame on its page, moves, inserts and deletes pages, then moves
-// frames to other pages: a step of each kind is taken. Kept: its redo of a frame move to the
-// inserted page, where no text stands under the frame, stopped in the layout that takes the
-// frame back to its anchor's page: the frame stayed away from its anchor, its anchor line
-// not marked for the next pass.
+// Frame moves among page moves, inserts and deletions, on pages each ended by a page break,
+// which keep their own text. Seed 1 moves a frame on its page, moves, inserts and deletes
+// pages, then moves frames to other pages: a step of each kind is taken. Kept: its redo of a
+// frame move to the inserted page, where no text stands under the frame, stopped in the
+// layout that takes the frame back to its anchor's page: the frame stayed away from its
+// anchor, its anchor line not marked for the next pass.
 TEST_F(FramePageUndoStops, EveryFrameMoveAmongPageEditsStoppedByTheEngineEndsBeforeOrAfterIt)
 {
     SweepScripts("FrameMoveAmongPageEditStops", {"01234", true}, kMixedStrides, {{1, true, 7, 4}},
+                 {{1, false, 0}, {1, true, 2}, {1, true, 3}, {1, false, 5}, {1, false, 7}});
+}
+
+// The same on text that flows from page to page: a page edit fills the room it leaves at
+// once, and its undo hands each line back to the page it stood on first. Seed 1 takes a
+// step of each kind, as above; before the room was filled at once, its frame move after a
+// page deletion filled pages 1 and 3 from below, and the move's undo did not empty them.
+TEST_F(FramePageUndoStops, EveryFrameMoveAmongFlowingPageEditsStoppedByTheEngineEndsBeforeOrAfterIt)
+{
+    SweepScripts("FrameMoveAmongFlowingPageEditStops", {"01234", false}, kFlowingMixedStrides, {},
                  {{1, false, 0}, {1, true, 2}, {1, true, 3}, {1, false, 5}, {1, false, 7}});
 }
 

@@ -11,6 +11,7 @@
 #include "frame_edit_fixture.h"
 #include "rt/engine_context.h"
 #include "scratch_folder.h"
+#include "wordproc/page_flow.h"
 #include "wordproc/undo_page_records.h"
 
 namespace wordproc_testing {
@@ -299,6 +300,7 @@ TEST_F(PageRecords, AnInsertedPageIsTakenOutAndPutBack)
     CUndoMakePage* record = CUndoEngine::makeUndoCreatePage(&engine(), page);
     ASSERT_NE(record, nullptr);
     ASSERT_EQ(undo().storeUndoData(kUndoCreatePage, record), 1);
+    page_flow::FillRoom(doc, doc->getEditingPageArray(), page->m_nPageNum);
     Arrange();
     const std::string after = Whole();
     RoundTrip(before, after);
@@ -335,21 +337,23 @@ TEST_F(PageRecords, ASlidesImportNumberFollowsItsPage)
     doc->docFlags &= static_cast<uint8_t>(~FennikDoc::kSlideDoc);
 }
 
-// Each heap request of each maker and handler refused in turn: the document is wholly
-// before or wholly after, the history can undo what stands, and nothing leaks. A failed undo
+// Each heap request of each maker and handler refused in turn: once the next pass has laid
+// out what the refusal left marked, the document is wholly before or wholly after, the
+// history can undo what stands, and nothing leaks. A failed undo
 // resets the history; the document is then built anew.
 TEST_F(PageRecords, RefusedRequestsLeaveTheDocumentBeforeOrAfter)
 {
     struct Edit {
         const char* name;
         std::function<int()> run;
-        // A move's redo and a put-back insertion fit in the blocks the arrays kept: no request.
-        bool redoAsks;
+        // Every how many requests one is refused (and each of the last ones): on text that
+        // flows, a move and an insertion lay out the room they fill, thousands of requests.
+        long stride;
     };
     const Edit edits[] = {
-        {"delete a range", [&] { return CTextProc::deletePages(doc, 3, 4, 1); }, true},
-        {"delete to the end", [&] { return CTextProc::deletePages(doc, 4, 99, 1); }, true},
-        {"move", [&] { return CTextProc::movePage(doc, 1, 4, 1); }, false},
+        {"delete a range", [&] { return CTextProc::deletePages(doc, 3, 4, 1); }, 1},
+        {"delete to the end", [&] { return CTextProc::deletePages(doc, 4, 99, 1); }, 1},
+        {"move", [&] { return CTextProc::movePage(doc, 1, 4, 1); }, 20},
         {"insert",
          [&] {
              CPage* page = CTextProc::insertPage(doc, doc->getEditingPage(2));
@@ -362,9 +366,10 @@ TEST_F(PageRecords, RefusedRequestsLeaveTheDocumentBeforeOrAfter)
                  CTextProc::deletePages(doc, 3, 3, 0);
                  return 0;
              }
+             page_flow::FillRoom(doc, doc->getEditingPageArray(), page->m_nPageNum);
              return 1;
          },
-         false},
+         20},
     };
     auto build = [&] {
         seen.clear();
@@ -381,6 +386,10 @@ TEST_F(PageRecords, RefusedRequestsLeaveTheDocumentBeforeOrAfter)
             build();
             base_testing::FailureSweep sweep;
             sweep.prepare = [&] {
+                // Pages are named in the order they are first seen: a run names the document's
+                // pages before its own, as the first play did, whatever runs before it made.
+                seen.clear();
+                WithoutIds();
                 if (phase > 0) {
                     ASSERT_EQ(edit.run(), 1);
                 }
@@ -392,6 +401,7 @@ TEST_F(PageRecords, RefusedRequestsLeaveTheDocumentBeforeOrAfter)
             sweep.check = [&] {
                 g_FennikThreadAtom = FennikThreadAtom{};
                 Tqcontext.fatalErrorPending = 0;
+                LayOutWhatIsLeft();
                 const std::string now = WithoutIds();
                 const std::string& done = phase == 1 ? before : after;
                 const std::string& undone = phase == 1 ? after : before;
@@ -408,12 +418,15 @@ TEST_F(PageRecords, RefusedRequestsLeaveTheDocumentBeforeOrAfter)
                 }
                 undo().resetUndoData();
             };
-            const int requests = base_testing::SweepAllocationFailures(sweep);
-            if (phase == 2 && !edit.redoAsks) {
-                EXPECT_EQ(requests, 0);
-            } else {
-                EXPECT_GT(requests, 0);
+            // Named, so that each commit starts the stride elsewhere and VORN_EVERY_CASE runs it
+            // whole; the first stride's requests (the record and its room, before any layout)
+            // are refused in every run.
+            sweep.sample = std::string("PageRecordRefusals/") + edit.name + "/" + std::to_string(phase);
+            sweep.stride = edit.stride;
+            for (long n = 1; n < edit.stride; ++n) {
+                sweep.kept.push_back(n);
             }
+            EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
         }
     }
 }

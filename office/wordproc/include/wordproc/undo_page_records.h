@@ -39,6 +39,10 @@ public:
     BArray<uint8_t> anchorLeft;
     // A slide's entry in the import page table (1-based; 0 none).
     int32_t importPageNum = 0;
+    // For a page put into a body whose text flows, the line count of each body frame from
+    // that page on, as they stood before the new page took its share of the text (empty
+    // otherwise): the undo hands the lines back by them before the page leaves.
+    BArray<int32_t> flowLines;
 };
 
 // A page moved from one place to another (2074); each run exchanges the two and moves it.
@@ -46,4 +50,10 @@ class CUndoMovePage : public BObject {
 public:
     int32_t fromPage = 0;
     int32_t toPage = 0;
+    // In a body whose text flows, the line count of each body frame from the first page the
+    // move reorders on, as they stood once the page had moved and before its room was
+    // filled (empty otherwise): the undo hands the lines back by them, then moves the page.
+    BArray<int32_t> flowLines;
+    // 1 while the move stands done, so that the next run is its undo.
+    uint8_t done = 1;
 };

@@ -6,6 +6,7 @@
 #include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/page.h"
+#include "wordproc/page_flow.h"
 #include "wordproc/text_proc.h"
 #include "wordproc/undo_page_records.h"
 
@@ -48,16 +49,24 @@ int CTextProc::movePage(FennikDoc* doc, int from, int to, char record)
     if (from == 0 || to == 0 || from > total || to > total || from == to || from < 0 || to < 0) {
         return 0;
     }
+    const int renumberFrom = std::min(from, to);
     CUndoMovePage* move = nullptr;
     if (record != 0 && (move = CUndoEngine::makeUndoMovePage(&doc->cmdEngine, from, to)) == nullptr) {
+        return 0;
+    }
+    const bool flows = move != nullptr && page_flow::Flows(doc, pages);
+    if (flows && page_flow::RoomForLines(move->flowLines, pages, renumberFrom) == 0) {
+        delete move;
         return 0;
     }
     CPage* page = pages.getPage(from);
     // The array keeps its block when it shrinks, so the page goes back in without a request.
     pages.Delete(from, 1, false);
     pages.insertPrev(to, page, false);
-    const int renumberFrom = std::min(from, to);
     pages.updatePageArray(renumberFrom);
+    if (flows) {
+        page_flow::KeepLines(move->flowLines, pages, renumberFrom);
+    }
     // The order is changed: a history step moving the page back is made, and a stop in what
     // is left (the view) still moves its entry across.
     CUndoEngine::markChangeMade(&doc->cmdEngine);
@@ -68,6 +77,9 @@ int CTextProc::movePage(FennikDoc* doc, int from, int to, char record)
         delete move;
         movePage(doc, to, from, 0);
         return 0;
+    }
+    if (flows) {
+        page_flow::FillRoom(doc, pages, renumberFrom);
     }
     return 1;
 }

@@ -69,6 +69,26 @@ void ReanchorFrame(CFrame* frame)
     }
 }
 
+namespace {
+
+// An anchor in the pages' own text (headers, footers, note areas), which the search of the
+// pages' body does not reach; 0 when none holds it.
+int FindAnchorInPageFurniture(FennikDoc* doc, int id, CLocation& at)
+{
+    for (CPageArray* pages : {&doc->masterPages, &doc->getEditingPageArray()}) {
+        for (uint32_t n = 1; n <= pages->count(); ++n) {
+            CFrameList* furniture = pages->getPage(static_cast<int>(n))->m_pSpecialList;
+            if (CTextProc::findAnchorPositionInList(doc, furniture, id, at, CTextProc::kSearchBody) != 0 &&
+                at.line != nullptr) {
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
 void RefreshAnchorOfFrame(FennikDoc* doc, CFrame* frame)
 {
     if (doc == nullptr || frame == nullptr || frame->m_pAnchorLine == nullptr) {
@@ -76,7 +96,10 @@ void RefreshAnchorOfFrame(FennikDoc* doc, CFrame* frame)
     }
     CTextProc::resetAnchorPositionCache(doc);
     CLocation at;
-    if (CTextProc::getAnchorPositionInDoc(doc, frame->m_nID, at, CTextProc::kSearchDoc) == 0 || at.line == nullptr) {
+    const bool found =
+        (CTextProc::getAnchorPositionInDoc(doc, frame->m_nID, at, CTextProc::kSearchDoc) != 0 && at.line != nullptr) ||
+        FindAnchorInPageFurniture(doc, frame->m_nID, at) != 0;
+    if (!found) {
         // Its character left the text: the line named is no anchor, and may be gone.
         frame->m_pAnchorLine = nullptr;
         frame->m_nAnchorPos = 0;

@@ -42,13 +42,19 @@ CUndoFrameInfo MovedFrameInfo(FennikDoc* doc, const CFrame* frame)
     return info;
 }
 
+// The frame of the record's entry `i` as the document holds it now; null when it is gone.
+CFrame* RecordedFrame(FennikDoc* doc, const CUndoFramePos* record, uint32_t i)
+{
+    return CTextProc::findObjectWithID(doc, record->frames[i].frameId);
+}
+
 // Each recorded frame's entry as it stands now, for the run after this one; a frame that is
 // gone keeps its entry. 0 when memory fails.
 int KeepPresentEntries(FennikDoc* doc, const CUndoFramePos* record, BArray<CUndoFrameInfo>& present)
 {
     for (uint32_t i = 0; i < record->frames.count(); ++i) {
         const CUndoFrameInfo& entry = record->frames[i];
-        CFrame* frame = CTextProc::findObjectWithID(doc, entry.frameId);
+        CFrame* frame = RecordedFrame(doc, record, i);
         if (frame != nullptr) {
             RefreshAnchorOfFrame(doc, frame);
         }
@@ -79,7 +85,7 @@ int AnchorsGoingBack(FennikDoc* doc, const CUndoFramePos* record, BArray<uint32_
 {
     for (uint32_t i = 0; i < record->frames.count(); ++i) {
         const CUndoFrameInfo& entry = record->frames[i];
-        CFrame* frame = CTextProc::findObjectWithID(doc, entry.frameId);
+        CFrame* frame = RecordedFrame(doc, record, i);
         CLocation at;
         CCharPos now;
         if (entry.anchored == 0 || frame == nullptr || frame->m_pAnchorLine == nullptr || frame->isInline() ||
@@ -146,17 +152,17 @@ int GiveAnchorsBack(FennikDoc* doc, const CUndoFramePos* record, const BArray<ui
 {
     BArray<CCharSet> characters;
     for (uint32_t k = 0; k < order.count(); ++k) {
-        const CFrame* frame = CTextProc::findObjectWithID(doc, record->frames[order[k]].frameId);
+        const CFrame* frame = RecordedFrame(doc, record, order[k]);
         if (characters.Add(*frame->m_pAnchorLine->getCharSet(frame->m_nAnchorPos)) == nullptr) {
             return 0;
         }
     }
     for (uint32_t k = 0; k < order.count(); ++k) {
-        CTextProc::findObjectWithID(doc, record->frames[order[k]].frameId)->skipAnchorNode();
+        RecordedFrame(doc, record, order[k])->skipAnchorNode();
     }
     for (uint32_t k = 0; k < order.count(); ++k) {
         const CUndoFrameInfo& entry = record->frames[order[k]];
-        CFrame* frame = CTextProc::findObjectWithID(doc, entry.frameId);
+        CFrame* frame = RecordedFrame(doc, record, order[k]);
         CLocation at;
         if (entry.anchorPosition.getLocation(doc, at) != 0 && at.line != nullptr &&
             frame->moveAnchorNode(at.line, static_cast<uint16_t>(at.index)) != 0) {
@@ -228,7 +234,7 @@ int CUndoEngine::undoMovedFrames(CCmdEngine* engine, CUndoFramePos* record)
     engine->setArrowMode();
     CFrameSet* selection = engine->selFrames;
     for (uint32_t i = 0; i < record->frames.count(); ++i) {
-        CFrame* frame = CTextProc::findObjectWithID(doc, record->frames[i].frameId);
+        CFrame* frame = RecordedFrame(doc, record, i);
         if (frame != nullptr && selection->insertAtTail(frame) == 0) {
             selection->removeAll(0);
             return 0;
@@ -254,7 +260,7 @@ int CUndoEngine::undoMovedFrames(CCmdEngine* engine, CUndoFramePos* record)
     const bool layOut = engine->moveSelectedFramesOnly(back, selection, offset, 1, false) || anchorsBack.count() > 0;
     for (uint32_t i = 0; i < record->frames.count(); ++i) {
         CUndoFrameInfo& entry = record->frames[i];
-        if (CFrame* frame = CTextProc::findObjectWithID(doc, entry.frameId); frame != nullptr) {
+        if (CFrame* frame = RecordedFrame(doc, record, i); frame != nullptr) {
             frame->m_flags[1] =
                 static_cast<uint8_t>((frame->m_flags[1] & ~kAnchorAlignmentBits) | entry.anchorAlignment);
         }

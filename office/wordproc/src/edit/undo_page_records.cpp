@@ -14,6 +14,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/page_flow.h"
 #include "wordproc/text_proc.h"
 #include "wordproc/undo_page_records.h"
 
@@ -247,6 +248,55 @@ int PutPagesBack(CCmdEngine* engine, CUndoMakePage* record)
     return 1;
 }
 
+bool TakesFlowingText(FennikDoc* doc, const CUndoMakePage* record)
+{
+    return doc != nullptr && record->flowLines.count() > 0 && page_flow::Flows(doc, PagesOf(doc, record->listFlag));
+}
+
+// Until `left`, the room from a page on is filled again at the next pass.
+class RoomRefilled {
+public:
+    RoomRefilled(CPageArray& pages, int first) : pages_(&pages), first_(first) {}
+    ~RoomRefilled()
+    {
+        if (pages_ != nullptr) {
+            page_flow::MarkRoom(*pages_, first_);
+        }
+    }
+    RoomRefilled(const RoomRefilled&) = delete;
+    RoomRefilled& operator=(const RoomRefilled&) = delete;
+    void left() { pages_ = nullptr; }
+
+private:
+    CPageArray* pages_;
+    int first_;
+};
+
+// The record's page moved in a document that is no slide document. Where the body's text
+// flows, an undo first hands every line back to the frame it stood in before the room the
+// move left was filled, and a redo fills that room again.
+int MovePageOfFlow(FennikDoc* doc, CUndoMovePage* record)
+{
+    CPageArray& pages = doc->getEditingPageArray();
+    const int first = std::min(record->fromPage, record->toPage);
+    const bool flows = record->flowLines.count() > 0 && page_flow::Flows(doc, pages);
+    const bool undoing = record->done != 0;
+    const int given = flows && undoing ? page_flow::GiveLinesBack(record->flowLines, pages, first) : 0;
+    if (CTextProc::movePage(doc, record->fromPage, record->toPage, 0) == 0) {
+        if (given != 0) {
+            page_flow::FillRoom(doc, pages, first);
+        }
+        return 0;
+    }
+    record->done = undoing ? 0 : 1;
+    if (given != 0) {
+        page_flow::LayOutMarked(doc, pages, first);
+    } else if (flows && !undoing) {
+        page_flow::FillRoom(doc, pages, first);
+    }
+    return 1;
+}
+
 }  // namespace
 
 CUndoMakePage::~CUndoMakePage()
@@ -271,6 +321,16 @@ CUndoMakePage* CUndoEngine::makeUndoCreatePage(CCmdEngine* engine, CPage* page)
     }
     record->firstPage = record->lastPage = page->m_nPageNum;
     record->listFlag = CurrentListFlag(doc);
+    // In a body whose text flows, where each line stands before the new page takes its share
+    // of the text (the command fills its room once the record is stored, as the redo does).
+    CPageArray& pages = PagesOf(doc, record->listFlag);
+    if (page_flow::Flows(doc, pages)) {
+        if (page_flow::RoomForLines(record->flowLines, pages, record->firstPage) == 0) {
+            delete record;
+            return nullptr;
+        }
+        page_flow::KeepLines(record->flowLines, pages, record->firstPage);
+    }
     return record;
 }
 
@@ -312,12 +372,39 @@ CUndoMovePage* CUndoEngine::makeUndoMovePage(CCmdEngine* engine, int from, int t
 
 int CUndoEngine::undoCreatePage(CCmdEngine* engine, CUndoMakePage* record)
 {
-    return record != nullptr ? TakePagesOut(engine, record) : 0;
+    if (record == nullptr) {
+        return 0;
+    }
+    FennikDoc* doc = DocumentOf(engine);
+    if (!TakesFlowingText(doc, record)) {
+        return TakePagesOut(engine, record);
+    }
+    // The page's text goes back to the pages it came from, and their frames with it (the
+    // layout of their lines places them), before the page leaves; on every way out before it
+    // has left, the page takes its share again at the next pass.
+    CPageArray& pages = PagesOf(doc, record->listFlag);
+    RoomRefilled refill(pages, record->firstPage);
+    if (page_flow::GiveLinesBack(record->flowLines, pages, record->firstPage) != 0 &&
+        page_flow::LayOutMarked(doc, pages, record->firstPage) == 0) {
+        return 0;
+    }
+    if (TakePagesOut(engine, record) == 0) {
+        return 0;
+    }
+    refill.left();
+    return 1;
 }
 
 int CUndoEngine::redoCreatePage(CCmdEngine* engine, CUndoMakePage* record)
 {
-    return record != nullptr ? PutPagesBack(engine, record) : 0;
+    if (record == nullptr || PutPagesBack(engine, record) == 0) {
+        return 0;
+    }
+    FennikDoc* doc = DocumentOf(engine);
+    if (TakesFlowingText(doc, record)) {
+        page_flow::FillRoom(doc, PagesOf(doc, record->listFlag), record->firstPage);
+    }
+    return 1;
 }
 
 int CUndoEngine::undoMovePage(CCmdEngine* engine, CUndoMovePage* record)
@@ -336,7 +423,7 @@ int CUndoEngine::undoMovePage(CCmdEngine* engine, CUndoMovePage* record)
         return 0;
     };
     if (!doc->isSlideDoc()) {
-        return CTextProc::movePage(doc, from, to, 0) != 0 ? 1 : refused();
+        return MovePageOfFlow(doc, record) != 0 ? 1 : refused();
     }
     engine->setArrowMode();
     const int imported = doc->getRealImportPageNumInfo(from);
