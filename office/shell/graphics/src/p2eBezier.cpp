@@ -73,6 +73,7 @@ void p2eBezier::RenderBezier(p2eFixed x0, p2eFixed y0, p2eFixed x1, p2eFixed y1,
 void p2eBezier::Subdivide(p2eFixed x0, p2eFixed y0, p2eFixed x1, p2eFixed y1, p2eFixed x2, p2eFixed y2, p2eFixed x3,
                           p2eFixed y3, int depth)
 {
+    deepest_ = depth > deepest_ ? depth : deepest_;
     const Wide dx = Wide(x3 - x0);
     const Wide dy = Wide(y3 - y0);
     const Wide z = WideMul(dx, dx) + WideMul(dy, dy);

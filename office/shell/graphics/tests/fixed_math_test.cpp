@@ -137,14 +137,20 @@ TEST_F(Flattening, FlattenedBulgeStaysWithinAQuarterPixel)
 
 TEST_F(Flattening, SubdivisionDepthIsBounded)
 {
-    // Controls on a far end point keep the projection test true on the last piece at every
-    // level: the halving walks one chain down toward the 0.03-pixel floor, 28 levels for a
-    // curve across 2^32 pixels, and deeper for larger coordinates, one stack frame a level.
+    // A one-pixel curve whose controls lie 2^32 pixels out on either side: the halving goes
+    // 19 levels deep, and deeper with farther controls, one stack frame a level.
     const p2eFixed far = int64_t{1} << 48;
-    const auto path = Flatten({Move(0, 0), {kPathCurveTo, far, far, far, far, far, far}, kEnd});
-    ASSERT_GE(path.size(), 3u);
-    EXPECT_LE(path.size() - 2, static_cast<size_t>(p2eBezier::kMaxDepth) + 1) << "one piece per level";
-    EXPECT_EQ(path[path.size() - 2].x, far) << "and still ends on the end point";
+    const tq_tagBPATH curve[] = {Move(0, 0), {kPathCurveTo, far, 0, -far, 0, Fx(1), 0}, kEnd};
+    p2eBezier bezier;
+    tq_tagPATH* path = bezier.MakePath(curve);
+    ASSERT_NE(path, nullptr);
+    EXPECT_LE(bezier.DeepestLevel(), p2eBezier::kMaxDepth);
+    int n = 0;
+    while (path[n].code != kPathEnd) {
+        ++n;
+    }
+    EXPECT_EQ(path[n - 1].x, Fx(1)) << "and still ends on the end point";
+    _p2eFree(path);
 }
 
 TEST_F(Flattening, MemoryRunningOutGivesNoPath)

@@ -22,6 +22,9 @@ public:
     void RenderBezier(p2eFixed x0, p2eFixed y0, p2eFixed x1, p2eFixed y1, p2eFixed x2, p2eFixed y2, p2eFixed x3,
                       p2eFixed y3);
 
+    // The deepest halving of the curves flattened so far.
+    int DeepestLevel() const { return deepest_; }
+
 private:
     void Subdivide(p2eFixed x0, p2eFixed y0, p2eFixed x1, p2eFixed y1, p2eFixed x2, p2eFixed y2, p2eFixed x3,
                    p2eFixed y3, int depth);
@@ -31,6 +34,7 @@ private:
     int capacity_ = 0;
     int count_ = 0;
     bool failed_ = false;
+    int deepest_ = 0;
     p2eFixed flatness_ = 0x4000;
 };
 
