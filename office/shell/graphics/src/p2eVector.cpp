@@ -5,6 +5,7 @@
 
 #include "common/tq_qsort.h"
 #include "shell_graphics/p2eRender.h"
+#include "shell_graphics/p2eStroke.h"
 #include "shell_graphics/p2e_gradient.h"
 #include "shell_graphics/p2e_math.h"
 
@@ -266,4 +267,19 @@ void p2eVector::RenderRadialGradient(uint16_t* pixels, int stride, const ST_EVE_
         *bounds = box;
     }
     InitEdge();
+}
+
+int p2eVector::MakeStrokeVector(const tq_tagPATH* path, uint8_t, const ST_EVE_PEN* pen)
+{
+    // The outline's own overlaps (inner joins, caps over the line's end) are filled once:
+    // the outline is always taken under the non-zero rule.
+    InitEdge();
+    p2eStroke stroke;
+    tq_tagPATH* outline = stroke.MakeStroke(path, pen);
+    if (outline == nullptr) {
+        return 0;
+    }
+    const int built = MakeFillVector(outline, 1, kRuleNonZero);
+    _p2eFree(outline);
+    return built;
 }
