@@ -1,4 +1,4 @@
-// Rectangles compared and printed in assertions.
+// Points and rectangles compared and printed in assertions.
 #pragma once
 
 #include <ostream>
@@ -14,3 +14,7 @@ inline void PrintTo(const tq_tagRECT& r, std::ostream* os)
 {
     *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
 }
+
+inline bool operator==(const tq_tagPOINT& a, const tq_tagPOINT& b) { return a.x == b.x && a.y == b.y; }
+
+inline void PrintTo(const tq_tagPOINT& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
