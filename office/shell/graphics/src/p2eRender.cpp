@@ -5,6 +5,10 @@
 
 namespace {
 constexpr int64_t kFull = int64_t{255} << 16;
+// Sample lines a pixel row under a fill rule, at the centres of equal bands: whole and half
+// pixel edges come out exact.
+constexpr int kSampleLines = 16;
+constexpr p2eFixed kSampleBand = 65536 / kSampleLines;
 
 using Int128 = __int128;
 
@@ -77,6 +81,9 @@ int64_t p2eRender::ScanStep()
     }
     std::fill(cells_.begin(), cells_.end(), 0);
     carry_ = 0;
+    if (info_->rule != kRuleSum) {
+        RuleStep(y0, y1);
+    }
     size_t kept = 0;
     for (int index : active_) {
         const _ST_P2E_EDGE& e = edges_[index];
@@ -89,6 +96,9 @@ int64_t p2eRender::ScanStep()
             const p2eFixed yB = std::min(b.y, y1);
             if (yA >= yB) {
                 continue;
+            }
+            if (info_->rule != kRuleSum) {
+                continue;  // RuleStep has taken the row
             }
             const Int128 dx = Int128(b.x) - a.x;
             const Int128 dy = Int128(b.y) - a.y;
@@ -105,6 +115,64 @@ int64_t p2eRender::ScanStep()
     }
     active_.resize(kept);
     return carry_;
+}
+
+void p2eRender::RuleStep(p2eFixed y0, p2eFixed y1)
+{
+    crossings_.resize(kSampleLines);
+    for (auto& line : crossings_) {
+        line.clear();
+    }
+    for (int index : active_) {
+        const _ST_P2E_EDGE& e = edges_[index];
+        const int sign = e.downward != 0 ? 1 : -1;
+        for (int k = cursor_[static_cast<size_t>(index)]; k + 1 < e.pointCount && e.points[k].y < y1; ++k) {
+            const _ST_P2E_POINT& a = e.points[k];
+            const _ST_P2E_POINT& b = e.points[k + 1];
+            if (b.y <= y0 || a.y == b.y) {
+                continue;
+            }
+            // The sample lines y0 + (s + 1/2) band with a.y <= line < b.y.
+            const p2eFixed half = kSampleBand / 2;
+            const auto firstLine = [&](p2eFixed y) {
+                const p2eFixed from = y - y0 - half;
+                return from <= 0 ? p2eFixed{0} : (from + kSampleBand - 1) / kSampleBand;
+            };
+            const p2eFixed s0 = firstLine(a.y);
+            const p2eFixed s1 = std::min<p2eFixed>(firstLine(b.y), kSampleLines);
+            const Int128 dx = Int128(b.x) - a.x;
+            const Int128 dy = Int128(b.y) - a.y;
+            for (p2eFixed line = s0; line < s1; ++line) {
+                const p2eFixed y = y0 + line * kSampleBand + half;
+                const auto x = static_cast<p2eFixed>(a.x + dx * (y - a.y) / dy);
+                crossings_[static_cast<size_t>(line)].push_back({x, sign});
+            }
+        }
+    }
+    for (auto& line : crossings_) {
+        std::sort(line.begin(), line.end());
+        int winding = 0;
+        for (size_t i = 0; i < line.size(); ++i) {
+            const bool wasInside = info_->rule == kRuleEvenOdd ? (winding & 1) != 0 : winding != 0;
+            winding += line[i].second;
+            const bool inside = info_->rule == kRuleEvenOdd ? (winding & 1) != 0 : winding != 0;
+            if (inside != wasInside) {
+                AddSpanEdge(line[i].first, inside ? 1 : -1);
+            }
+        }
+    }
+}
+
+void p2eRender::AddSpanEdge(p2eFixed x, int sign)
+{
+    // A vertical edge one sample band high: what lies right of it is covered.
+    const p2eFixed boxLeft = static_cast<p2eFixed>(info_->left) << 16;
+    const p2eFixed boxRight = static_cast<p2eFixed>(info_->right) << 16;
+    if (x >= boxRight) {
+        return;
+    }
+    x = std::max(x, boxLeft);
+    AddInColumn(static_cast<int>(FloorPx(x)), x, x, kSampleBand, sign);
 }
 
 void p2eRender::AddPiece(p2eFixed xA, p2eFixed yA, p2eFixed xB, p2eFixed yB, int sign)
@@ -166,14 +234,8 @@ void p2eRender::AddInColumn(int column, p2eFixed xL, p2eFixed xR, p2eFixed dy, i
 
 int64_t p2eRender::Coverage(int64_t sum) const
 {
-    switch (info_->rule) {
-        case kRuleEvenOdd: {
-            const int64_t folded = std::llabs(sum) % (2 * kFull);
-            return folded > kFull ? 2 * kFull - folded : folded;
-        }
-        case kRuleNonZero: return std::min<int64_t>(std::llabs(sum), kFull);
-        default: return sum;
-    }
+    // Under a rule the spans are resolved already; the sum of plain edges stands as it is.
+    return info_->rule == kRuleSum ? sum : std::clamp<int64_t>(sum, 0, kFull);
 }
 
 void p2eRender::FillFBOpacity(int64_t carry)

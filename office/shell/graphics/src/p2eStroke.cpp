@@ -119,7 +119,10 @@ p2eStroke::Point p2eStroke::Offset(const Point& from, const Point& to) const
 
 p2eFixed p2eStroke::ArcStep() const
 {
-    return std::max<p2eFixed>(p2eMul(185362, p2emSqrt(0x40000000 / std::max<p2eFixed>(half_, 1))), 1);
+    // The angle whose chord strays 1/16 pixel from a circle of radius h: 2 sqrt 2 sqrt(f / h),
+    // (1/16) / h taken as 2^28 / h in 16.16. A quarter pixel leaves round caps visibly polygonal
+    // at the half-coverage cut, where dashes put many of them.
+    return std::max<p2eFixed>(p2eMul(185362, p2emSqrt(0x10000000 / std::max<p2eFixed>(half_, 1))), 1);
 }
 
 void p2eStroke::StrokeSubpath(const std::vector<Point>& points, bool closed)

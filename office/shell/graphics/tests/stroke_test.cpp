@@ -76,8 +76,8 @@ TEST_F(Stroker, CapsOfAHorizontalLine)
         // and the line back to the first point.
         {0, {0, -1, 10, 1}, 7},
         {2, {-1, -1, 11, 1}, 7},  // half a width beyond each end
-        // Half circles of 3 segments: the inner points at 60 and 120 degrees.
-        {1, {-0.8660, -1, 10.8660, 1}, 11},
+        // Half circles of 5 segments: the inner points at 36, 72, 108 and 144 degrees.
+        {1, {-0.9511, -1, 10.9511, 1}, 15},
     };
     for (const Row& row : rows) {
         const Outline o = Stroke(line, Pen(2, row.cap));

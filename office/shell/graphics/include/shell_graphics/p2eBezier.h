@@ -1,5 +1,5 @@
-// Flattening of cubic curves into polylines by recursive halving at a flatness of 0.25
-// pixel, and the closing of open subpaths before a fill.
+// Flattening of cubic curves into polylines by recursive halving, and the closing of open
+// subpaths before a fill.
 #pragma once
 
 #include "shell_graphics/p2e_path.h"
@@ -10,6 +10,9 @@ public:
     // curve across the whole coordinate range, and the bound keeps a degenerate curve's
     // recursion from running away.
     static constexpr int kMaxDepth = 16;
+    // A control point may lie this far off its chord (16.16): 1/16 pixel. At a quarter pixel
+    // a stroked curve's edge strays far enough to move the half-coverage cut of its pixels.
+    static constexpr p2eFixed kFlatness = 0x1000;
 
     p2eBezier() = default;
     ~p2eBezier();
@@ -35,7 +38,7 @@ private:
     int count_ = 0;
     bool failed_ = false;
     int deepest_ = 0;
-    p2eFixed flatness_ = 0x4000;
+    p2eFixed flatness_ = kFlatness;
 };
 
 // A closed copy of a path with open subpaths (for `_p2eFree`), or null when it has none.

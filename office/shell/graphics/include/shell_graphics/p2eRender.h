@@ -35,6 +35,10 @@ public:
 private:
     // One row's cells; answers the coverage carried in from left of the box.
     int64_t ScanStep();
+    // The cells of a row under a fill rule, from the spans the rule selects on each of the
+    // row's sample lines.
+    void RuleStep(p2eFixed y0, p2eFixed y1);
+    void AddSpanEdge(p2eFixed x, int sign);
     void AddPiece(p2eFixed xA, p2eFixed yA, p2eFixed xB, p2eFixed yB, int sign);
     void AddInColumn(int column, p2eFixed xL, p2eFixed xR, p2eFixed dy, int sign);
     // The row's coverage at a column folded by the fill rule, 16.16 in 1/255 of a pixel.
@@ -51,5 +55,7 @@ private:
     std::vector<int> active_;
     std::vector<int> cursor_;
     std::vector<int64_t> cells_;
+    // Crossings of the sample lines: (x, winding change) per line.
+    std::vector<std::vector<std::pair<p2eFixed, int>>> crossings_;
     int64_t carry_ = 0;
 };
