@@ -1,0 +1,42 @@
+#!/usr/bin/env python3
+"""Judges scaled and turned copies against Pillow's nearest-neighbour resize and transpose.
+
+Reads a JSON list of cases {"width", "height", "source": hex of the RGB565 pixels
+(little-endian words, rows top first), "op": "resize" with "dw", "dh", or "transpose" with
+"method" (a name of PIL.Image.Transpose), "ours": hex of our result in the same form}.
+Prints per case the number of pixels where ours differs from Pillow's (-1 for a size that
+differs).
+"""
+import json
+import sys
+
+import numpy as np
+from PIL import Image
+
+
+def words(hex_text, width, height):
+    return np.frombuffer(bytes.fromhex(hex_text), dtype="<u2").reshape(height, width).astype(np.int32)
+
+
+def verdict(case):
+    image = Image.fromarray(words(case["source"], case["width"], case["height"]), mode="I")
+    if case["op"] == "resize":
+        theirs = image.resize((case["dw"], case["dh"]), Image.Resampling.NEAREST)
+    else:
+        theirs = image.transpose(getattr(Image.Transpose, case["method"]))
+    expected = np.array(theirs)
+    ours = words(case["ours"], expected.shape[1], expected.shape[0]) if len(case["ours"]) == expected.size * 4 else None
+    if ours is None:
+        return -1
+    return int(np.count_nonzero(ours != expected))
+
+
+def main():
+    with open(sys.argv[1]) as f:
+        cases = json.load(f)
+    for case in cases:
+        print(verdict(case))
+
+
+if __name__ == "__main__":
+    main()
