@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/component_heap.h"
+#include "shell_graphics/palCImageStream.h"
 
 namespace {
 constexpr uint8_t BytesForBits(uint8_t bits)
@@ -33,6 +34,48 @@ eveFrameBuffer::eveFrameBuffer(int width, int height) : internal_(1)
     SetGeometry(width, height);
     releasePending_ = 1;
     type_ = kEveFbInternal;
+    if (!MakeImageStream()) {
+        ReSet();
+    }
+}
+
+bool eveFrameBuffer::MakeImageStream()
+{
+    if (imageStream_ != nullptr) {
+        imageStream_->Release();
+    }
+    imageStream_ = new palCImageStream;
+    if (imageStream_ != nullptr && imageStream_->ICreate(width_, height_, 16, pixels_, 0) != 0x40000000u) {
+        imageStream_->Release();
+        imageStream_ = nullptr;
+    }
+    return imageStream_ != nullptr;
+}
+
+efIImageStreamObject* eveFrameBuffer::GetImageMaskStream()
+{
+    if (maskStream_ != nullptr) {
+        maskStream_->ISetStartPos(0, 0, 1, nullptr);
+    }
+    return maskStream_;
+}
+
+int eveFrameBuffer::SetImageMaskStream(void* stream)
+{
+    if (stream == nullptr) {
+        return 0;
+    }
+    if (maskStream_ != nullptr) {
+        maskStream_->Release();
+    }
+    maskStream_ = static_cast<efIImageStreamObject*>(stream);
+    void* bytes = nullptr;
+    if (maskStream_->QueryInterface(kClassStream, &bytes) == kStreamOk && bytes != nullptr) {
+        static_cast<efIStreamObject*>(bytes)->IFill(0);
+        static_cast<efIStreamObject*>(bytes)->Release();
+    }
+    maskStream_->AddRef();
+    return 1;
 }
 
 eveFrameBuffer::eveFrameBuffer(void* pixels, int width, int height) { SetExtentionFB(pixels, width, height); }
@@ -75,6 +118,10 @@ void eveFrameBuffer::SetExtentionFB(void* pixels, int width, int height)
         pixels_ = pl_IFB_GetBufferPointer(platform_);
     }
     std::memset(pixels_, 0xFF, static_cast<size_t>(width) * 2 * height);
+    if (platform_ != nullptr && !MakeImageStream()) {
+        ReSet();
+        return;
+    }
     releasePending_ = 0;
     type_ = kEveFbExtension;
 }
@@ -173,6 +220,10 @@ int eveFrameBuffer::ResizeIntOffScreenFB(int width, int height)
     const int32_t capacity = capacity_;
     SetGeometry(width, height);
     capacity_ = capacity;
+    if (!MakeImageStream()) {
+        ReSet();
+        return 0;
+    }
     return 1;
 }
 
@@ -199,6 +250,14 @@ void eveFrameBuffer::ReSet()
     if (type_ == kEveFbInternal) {
         common_IHeapInl_Free(pixels_);
     }
+    if (imageStream_ != nullptr) {
+        imageStream_->Release();
+    }
+    if (maskStream_ != nullptr) {
+        maskStream_->Release();
+    }
+    imageStream_ = nullptr;
+    maskStream_ = nullptr;
     Init();
 }
 

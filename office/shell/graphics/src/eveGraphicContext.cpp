@@ -1,12 +1,14 @@
 #include "shell_graphics/eveGraphicContext.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/component_heap.h"
 #include "shell_graphics/eveClassFactory.h"
 #include "shell_graphics/eveI2DRenderer.h"
 #include "shell_graphics/eveIFrameBuffer.h"
 #include "shell_graphics/eveITextRenderer.h"
+#include "shell_graphics/palCImageStream.h"
 
 eveGraphicContext::eveGraphicContext(eveIFrameBuffer* fb) { TakeFrameBuffer(fb); }
 
@@ -198,6 +200,47 @@ void eveGraphicContext::SetBrush(const PAL_DC_BRUSH* brush, const PAL_DC_BRUSH_E
             std::copy(extra->matrix, extra->matrix + 6, brush_.matrix);
         }
     }
+}
+
+void eveGraphicContext::SaveBG(tq_tagRECT* rect, void* stream)
+{
+    if (frameBuffer_ == nullptr || rect == nullptr || stream == nullptr) {
+        return;
+    }
+    const int width = frameBuffer_->GetWidth(), height = frameBuffer_->GetHeight();
+    if (rect->left > rect->right || rect->top > rect->bottom || rect->left >= width || rect->top >= height) {
+        return;
+    }
+    rect->left = std::max(rect->left, 0);
+    rect->top = std::max(rect->top, 0);
+    auto* image = static_cast<efIImageStreamObject*>(stream);
+    unsigned char* line = nullptr;
+    image->IGetLineFirst(&line);
+    if (line == nullptr) {
+        return;
+    }
+    const auto rows = static_cast<uint16_t>(std::min(rect->bottom + 1 - rect->top, height - rect->top));
+    const auto columns = static_cast<uint32_t>(std::min(rect->right + 1 - rect->left, width - rect->left));
+    void* bytes = nullptr;
+    unsigned int size = 0;
+    if (image->QueryInterface(kClassStream, &bytes) == kStreamOk && bytes != nullptr) {
+        static_cast<efIStreamObject*>(bytes)->IGetSize(&size);
+        static_cast<efIStreamObject*>(bytes)->Release();
+    }
+    PAL_IMAGESTREAM_INFO info{};
+    image->IGetInfo(&info);
+    const uint64_t pixels = uint64_t{info.width} * info.height;
+    const uint32_t bytesPerPixel = pixels != 0 ? static_cast<uint32_t>(size / pixels) : 0;
+    // Never more than a stream line holds.
+    const uint32_t copied =
+        std::min<uint32_t>(columns * bytesPerPixel, info.stride - std::min(info.stride, info.startX));
+    const auto* source = static_cast<const uint8_t*>(frameBuffer_->GetBuffer());
+    const int bytesPerLine = frameBuffer_->GetBytePerLine();
+    for (int row = 0; row < rows && line != nullptr; ++row) {
+        std::memcpy(line, source + static_cast<size_t>(rect->top + row) * bytesPerLine + rect->left * 2, copied);
+        image->IGetLineNext(&line);
+    }
+    image->ISetRefreshState(1);
 }
 
 bool eveGraphicContext::CheckTextRenderer()

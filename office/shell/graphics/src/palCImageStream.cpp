@@ -116,11 +116,16 @@ uint8_t* palCImageStream::GetLineFirst() { return GetLine(startLine_); }
 
 uint8_t* palCImageStream::GetLineNext() { return GetLine(cursor_ + 1); }
 
-tqResult palCImageStream::ISetStartPos(int x, int line, int bytesPerPixel, unsigned char** first)
+uint8_t* palCImageStream::SetStartPos(int x, int line, int bytesPerPixel)
 {
     startX_ = static_cast<uint16_t>(x * bytesPerPixel);
     startLine_ = static_cast<uint16_t>(line);
-    uint8_t* p = GetLineFirst();
+    return GetLineFirst();
+}
+
+tqResult palCImageStream::ISetStartPos(int x, int line, int bytesPerPixel, unsigned char** first)
+{
+    uint8_t* p = SetStartPos(x, line, bytesPerPixel);
     if (first != nullptr) {
         *first = p;
     }
@@ -209,36 +214,59 @@ void palCImageStream::ShiftRows(int from, int to, int count, int step)
     }
 }
 
-tqResult palCImageStream::IShiftImage(int a, int b, int c, int d)
+void palCImageStream::ShiftPixels(int k, bool left)
 {
     const int h = static_cast<int>(height_), w = static_cast<int>(width_);
     const int bytes = w != 0 ? stride_ / w : 0;
-    const auto shiftPixels = [&](int k, bool left) {
-        if (k <= 0 || k >= w || bytes == 0) {
+    if (k <= 0 || k >= w || bytes == 0) {
+        return;
+    }
+    for (int line = 0; line < h; ++line) {
+        uint8_t* p = GetLine(line);
+        if (p == nullptr) {
             return;
         }
-        for (int line = 0; line < h; ++line) {
-            uint8_t* p = GetLine(line);
-            if (p == nullptr) {
-                return;
-            }
-            left ? std::memmove(p, p + k * bytes, static_cast<size_t>((w - k) * bytes))
-                 : std::memmove(p + k * bytes, p, static_cast<size_t>((w - k) * bytes));
-        }
-    };
-    if (c < a) {
-        shiftPixels(a, true);
-    } else if (a < c) {
-        shiftPixels(c, false);
-    } else if (b < d) {
-        if (d > 0 && d < h) {
-            ShiftRows(h - 1 - d, h - 1, h - d, -1);
-        }
-    } else if (d < b) {
-        if (b > 0 && b < h) {
-            ShiftRows(b, 0, h - b, 1);
-        }
+        const auto moved = static_cast<size_t>((w - k) * bytes);
+        left ? std::memmove(p, p + k * bytes, moved) : std::memmove(p + k * bytes, p, moved);
     }
+}
+
+void palCImageStream::ShiftLeft(int k) { ShiftPixels(k, true); }
+
+void palCImageStream::ShiftRight(int k) { ShiftPixels(k, false); }
+
+void palCImageStream::ShiftUp(int k)
+{
+    const int h = static_cast<int>(height_);
+    if (k > 0 && k < h) {
+        ShiftRows(k, 0, h - k, 1);
+    }
+}
+
+void palCImageStream::ShiftDown(int k)
+{
+    const int h = static_cast<int>(height_);
+    if (k > 0 && k < h) {
+        ShiftRows(h - 1 - k, h - 1, h - k, -1);
+    }
+}
+
+void palCImageStream::ShiftImage(int a, int b, int c, int d)
+{
+    if (c < a) {
+        ShiftLeft(a);
+    } else if (a < c) {
+        ShiftRight(c);
+    } else if (b < d) {
+        ShiftDown(d);
+    } else if (d < b) {
+        ShiftUp(b);
+    }
+}
+
+tqResult palCImageStream::IShiftImage(int a, int b, int c, int d)
+{
+    ShiftImage(a, b, c, d);
     return kStreamOk;
 }
 

@@ -29,7 +29,7 @@ tqResult palCStream::QueryInterface(ECLSID id, void** out)
     return kStreamOk;
 }
 
-__STREAM_NODE* palCStream::NewChunk(uint32_t offset, uint32_t length, uint8_t* wrapped)
+__STREAM_NODE* palCStream::AllocStreamNode(uint32_t offset, uint32_t length, uint8_t* wrapped)
 {
     const int bytes = static_cast<int>(sizeof(__STREAM_NODE) + (wrapped != nullptr ? 0 : length));
     auto* node = static_cast<__STREAM_NODE*>(common_IHeapInl_Alloc(bytes));
@@ -74,7 +74,7 @@ uint32_t palCStream::AllocStream(uint32_t size, uint32_t minimumChunk, bool whol
             continue;
         }
         const bool promised = common_IHeapInl_MemTest(static_cast<int>(length + sizeof(__STREAM_NODE))) != 0;
-        if ((length > minimumChunk && !promised) || NewChunk(offset, length, nullptr) == nullptr) {
+        if ((length > minimumChunk && !promised) || AllocStreamNode(offset, length, nullptr) == nullptr) {
             FreeBuffer();
             return 0;
         }
@@ -91,7 +91,7 @@ uint32_t palCStream::AllocBuffer(uint32_t size, uint32_t minimumChunk, void* cal
     if (callerBuffer == nullptr && whole) {
         return AllocStream(size, minimumChunk, true);
     }
-    if (size == 0 || size > 0x7FFFFFFF || NewChunk(0, size, static_cast<uint8_t*>(callerBuffer)) == nullptr) {
+    if (size == 0 || size > 0x7FFFFFFF || AllocStreamNode(0, size, static_cast<uint8_t*>(callerBuffer)) == nullptr) {
         return 0;
     }
     wrapsCaller_ = callerBuffer != nullptr;
@@ -206,7 +206,7 @@ tqResult palCStream::IRead(void* buffer, unsigned int count, unsigned int* read)
         return kStreamNullArgument;
     }
     const uint32_t n = std::min(count, size_ - position_);
-    Transfer(static_cast<uint8_t*>(buffer), n, false);
+    ReadStream(static_cast<uint8_t*>(buffer), n);
     if (read != nullptr) {
         *read = n;
     }
@@ -222,7 +222,7 @@ tqResult palCStream::IWrite(const void* buffer, unsigned int count, unsigned int
         return kStreamFailed;
     }
     const uint32_t n = std::min(count, size_ - position_);
-    Transfer(static_cast<uint8_t*>(const_cast<void*>(buffer)), n, true);
+    WriteStream(static_cast<const uint8_t*>(buffer), n);
     if (written != nullptr) {
         *written = n;
     }

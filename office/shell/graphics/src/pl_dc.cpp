@@ -271,6 +271,14 @@ tqResult pl_IDC_GetClipRect(PL_DC dc, tq_tagRECT* out)
     return OnDC(dc, [&](eveIGraphicContext& gc) { *out = *gc.GetClipRect(); });
 }
 
+tqResult pl_IDC_SaveBG(PL_DC dc, tq_tagRECT rect, void* buffer)
+{
+    if (buffer == nullptr) {
+        return pl::kFailed;
+    }
+    return OnDC(dc, [&](eveIGraphicContext& gc) { gc.SaveBG(&rect, buffer); });
+}
+
 tqResult pl_IDC_SetDimming(PL_DC dc, uint8_t dimming)
 {
     return OnDC(dc, [&](eveIGraphicContext& gc) { gc.SetDimming(dimming); });

@@ -9,6 +9,7 @@
 #include "shell_graphics/eveClipArea.h"
 #include "shell_graphics/eveFrameBuffer.h"
 #include "shell_graphics/eveGraphicContext.h"
+#include "shell_graphics/palCImageStream.h"
 #include "rect_compare.h"
 
 namespace {
@@ -177,6 +178,43 @@ TEST_F(GraphicContext, InternalBuffersLiveAsLongAsTheirContexts)
     common::RefuseComponentHeapRequest(1);
     EXPECT_EQ(growing.ResizeIntOffScreenFB(32, 32), 0) << "a failed growth answers failure";
     EXPECT_EQ(growing.GetBuffer(), nullptr) << "and leaves the buffer empty";
+}
+
+TEST_F(GraphicContext, SaveBGCopiesTheBufferUnderTheRectangle)
+{
+    std::vector<uint16_t> screen(6 * 4);
+    for (size_t i = 0; i < screen.size(); ++i) {
+        screen[i] = static_cast<uint16_t>(100 + i);
+    }
+    auto* fb = new eveFrameBuffer(screen.data(), 6, 4);
+    for (size_t i = 0; i < screen.size(); ++i) {
+        screen[i] = static_cast<uint16_t>(100 + i);  // the extension buffer starts white
+    }
+    eveGraphicContext gc(fb);
+    struct Row {
+        tq_tagRECT rect;
+        int saveWidth, saveHeight;
+        uint16_t first, lastOfFirstLine;
+        tq_tagRECT after;
+    } rows[] = {
+        {{-2, -1, 2, 1}, 3, 2, 100, 102, {0, 0, 2, 1}},  // begins at 0
+        {{3, 2, 50, 3}, 4, 2, 115, 117, {3, 2, 50, 3}},  // cut at the right edge (3 of 4 columns)
+    };
+    for (const Row& row : rows) {
+        auto* image = new palCImageStream;
+        ASSERT_EQ(image->ICreate(row.saveWidth, row.saveHeight, 16, nullptr, 0), 0x40000000u);
+        image->Stream().IFill(0);
+        tq_tagRECT rect = row.rect;
+        gc.SaveBG(&rect, image);
+        EXPECT_EQ(rect, row.after);
+        const auto* line = reinterpret_cast<const uint16_t*>(image->GetLine(0));
+        EXPECT_EQ(line[0], row.first);
+        EXPECT_EQ(line[2], row.lastOfFirstLine);
+        unsigned char state = 0;
+        image->IGetRefreshState(&state);
+        EXPECT_EQ(state, 1);
+        image->Release();
+    }
 }
 
 TEST(ClipArea, RectanglesAndSegments)

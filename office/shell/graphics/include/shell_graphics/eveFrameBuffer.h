@@ -28,6 +28,10 @@ public:
     uint16_t GetColorMode() override { return colorMode_; }
     void OnPivot(int width, int height) override;
     void OnLockFlush(uint8_t locked) override { flushLocked_ = locked; }
+    palCImageStream* GetImageStream() override { return imageStream_; }
+    palCImageStream* GetFillImageBuffer() override { return imageStream_; }
+    efIImageStreamObject* GetImageMaskStream() override;
+    int SetImageMaskStream(void* stream) override;
     void Flush(const tq_tagRECT* rect) override;
     int ResizeFrameBuffer(int width, int height) override;
     void InitOnScreenFB() override;
@@ -52,6 +56,8 @@ private:
     // The handle as the porting API's frame-buffer type (0 for none).
     PL_FB Platform() const { return platform_; }
     void SetGeometry(int width, int height);
+    // A stream view over the pixels; false when it cannot be made.
+    bool MakeImageStream();
 
     void* pixels_ = nullptr;
     uint16_t width_ = 0;
@@ -68,6 +74,8 @@ private:
     // it because a host pointer does not fit the phone's 32-bit word.
     uint32_t handle_ = 0;
     PL_FB platform_ = nullptr;
+    palCImageStream* imageStream_ = nullptr;
+    efIImageStreamObject* maskStream_ = nullptr;
     uint8_t flushLocked_ = 0;
     uint8_t internal_ = 0;
 };

@@ -35,6 +35,7 @@ public:
     void SetBrush(const ST_EVE_BRUSH* brush) override;
     ST_EVE_BRUSH* GetBrush() override { return &brush_; }
     void SetDimming(uint8_t dimming) override { dimming_ = dimming; }
+    void SaveBG(tq_tagRECT* rect, void* stream) override;
     void* GetFont() override { return font_; }
     void SetFont(void* font) override { font_ = font; }
     int DrawPixel(tq_tagPOINT* p) override;

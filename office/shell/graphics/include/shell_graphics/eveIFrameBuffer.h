@@ -18,6 +18,13 @@ public:
     virtual uint16_t GetColorMode() = 0;
     virtual void OnPivot(int width, int height) = 0;
     virtual void OnLockFlush(uint8_t locked) = 0;
+    // A stream view of the pixels (null for buffers over a caller's pixels).
+    virtual class palCImageStream* GetImageStream() = 0;
+    virtual class palCImageStream* GetFillImageBuffer() = 0;
+    // The caller's mask stream rewound to its start, or null.
+    virtual class efIImageStreamObject* GetImageMaskStream() = 0;
+    // Holds one reference on the stream (filled with 0 when it is a byte stream); 0 for null.
+    virtual int SetImageMaskStream(void* stream) = 0;
     virtual void Flush(const tq_tagRECT* rect) = 0;
     virtual int ResizeFrameBuffer(int width, int height) = 0;
     virtual void InitOnScreenFB() = 0;

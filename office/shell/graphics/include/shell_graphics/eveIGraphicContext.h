@@ -33,6 +33,8 @@ public:
     virtual void SetBrush(const ST_EVE_BRUSH* brush) = 0;
     virtual ST_EVE_BRUSH* GetBrush() = 0;
     virtual void SetDimming(uint8_t dimming) = 0;
+    // Copies the pixels under the rectangle into an image stream's lines.
+    virtual void SaveBG(tq_tagRECT* rect, void* stream) = 0;
     virtual void* GetFont() = 0;
     virtual void SetFont(void* font) = 0;
     virtual int DrawPixel(tq_tagPOINT* p) = 0;

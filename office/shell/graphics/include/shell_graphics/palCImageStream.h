@@ -70,15 +70,28 @@ public:
     // Bytes a line holds at a width and depth (0 for depths without a layout).
     static uint32_t StrideFor(uint32_t width, uint32_t bitsPerPixel);
     uint8_t* GetLine(int index);
+    // The start x offset (x bytes a pixel) and line; the first line.
+    uint8_t* SetStartPos(int x, int line, int bytesPerPixel);
     uint8_t* GetLineFirst();
     uint8_t* GetLineNext();
     palCStream& Stream() { return stream_; }
+    tq_tagSIZE GetSourceSize() const
+    {
+        return {static_cast<int32_t>(sourceWidth_), static_cast<int32_t>(sourceHeight_)};
+    }
+    // c < a: left by a; a < c: right by c; else b < d: down by d; d < b: up by b.
+    void ShiftImage(int a, int b, int c, int d);
+    void ShiftUp(int k);
+    void ShiftDown(int k);
+    void ShiftLeft(int k);
+    void ShiftRight(int k);
 
 private:
     bool MakeIndexTable();
     void WriteLine(int sourceLine, int byteCount, const uint8_t* bytes, bool orMode);
     void FreeTables();
     void ShiftRows(int from, int to, int count, int step);
+    void ShiftPixels(int k, bool left);
 
     palCStream stream_;
     uint32_t sourceWidth_ = 0, sourceHeight_ = 0;

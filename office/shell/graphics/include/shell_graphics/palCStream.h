@@ -91,7 +91,11 @@ public:
 private:
     // Copies `count` bytes between `bytes` and the stream at the position.
     void Transfer(uint8_t* bytes, uint32_t count, bool toStream);
-    __STREAM_NODE* NewChunk(uint32_t offset, uint32_t length, uint8_t* wrapped);
+    void ReadStream(uint8_t* bytes, uint32_t count) { Transfer(bytes, count, false); }
+    void WriteStream(const uint8_t* bytes, uint32_t count) { Transfer(const_cast<uint8_t*>(bytes), count, true); }
+    // A chunk of `length` bytes at `offset` (its data in the same block unless it wraps a
+    // caller's memory), linked last.
+    __STREAM_NODE* AllocStreamNode(uint32_t offset, uint32_t length, uint8_t* wrapped);
 
     __STREAM_NODE* first_ = nullptr;
     __STREAM_NODE* last_ = nullptr;

@@ -57,6 +57,7 @@ tqResult pl_IDC_SetWordSpace(PL_DC dc, int space);
 tqResult pl_IDC_SetClipRect(PL_DC dc, const tq_tagRECT* rect);
 tqResult pl_IDC_ReleaseClipRect(PL_DC dc, tq_tagRECT* rect);
 tqResult pl_IDC_GetClipRect(PL_DC dc, tq_tagRECT* out);
+tqResult pl_IDC_SaveBG(PL_DC dc, tq_tagRECT rect, void* buffer);
 tqResult pl_IDC_SetDimming(PL_DC dc, uint8_t dimming);
 tqResult pl_IDC_SetXORMode(PL_DC dc, uint32_t* color);
 tqResult pl_IDC_SetPaintMode(PL_DC dc);
