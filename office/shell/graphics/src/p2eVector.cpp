@@ -203,70 +203,58 @@ _ST_P2E_RENDERINFO PaintedBox(const tq_tagRECT& b, const tq_tagRECT& clip, uint1
 
 }  // namespace
 
-void p2eVector::Render(uint16_t* pixels, int stride, uint32_t color, const tq_tagRECT* clip, tq_tagRECT* bounds)
+template <typename Prepare>
+void p2eVector::RenderWith(uint16_t* pixels, int stride, const tq_tagRECT* clip, tq_tagRECT* bounds, Prepare prepare)
 {
     tq_tagRECT box{0, 0, 0, 0};
     if (count_ > 0 && clip != nullptr) {
         Bounds(&box);
         _ST_P2E_RENDERINFO info = PaintedBox(box, *clip, pixels, stride);
         info.rule = rule_;
+        // The gradient lives for the render; a brush without stops paints nothing.
+        p2eGradient gradient;
+        if (prepare(info, gradient)) {
+            p2eRender().RenderEdge(edges_, count_, &info);
+        }
+    }
+    if (bounds != nullptr) {
+        *bounds = box;
+    }
+    InitEdge();
+}
+
+void p2eVector::Render(uint16_t* pixels, int stride, uint32_t color, const tq_tagRECT* clip, tq_tagRECT* bounds)
+{
+    RenderWith(pixels, stride, clip, bounds, [color](_ST_P2E_RENDERINFO& info, p2eGradient&) {
         info.red = static_cast<uint8_t>(evecolor::Red(color));
         info.green = static_cast<uint8_t>(evecolor::Green(color));
         info.blue = static_cast<uint8_t>(evecolor::Blue(color));
         info.alpha = static_cast<uint8_t>(evecolor::Alpha(color));
         p2eRender::MakeWeights(info.alpha, info.weights);
-        if (info.alpha != 0) {
-            p2eRender().RenderEdge(edges_, count_, &info);
-        }
-    }
-    if (bounds != nullptr) {
-        *bounds = box;
-    }
-    InitEdge();
+        return info.alpha != 0;
+    });
 }
 
 void p2eVector::RenderLinearGradient(uint16_t* pixels, int stride, const ST_EVE_BRUSH* brush, const tq_tagRECT* clip,
                                      tq_tagRECT* bounds)
 {
-    tq_tagRECT box{0, 0, 0, 0};
-    if (count_ > 0 && clip != nullptr && brush != nullptr) {
-        Bounds(&box);
-        _ST_P2E_RENDERINFO info = PaintedBox(box, *clip, pixels, stride);
-        info.rule = rule_;
+    RenderWith(pixels, stride, clip, bounds, [brush](_ST_P2E_RENDERINFO& info, p2eGradient& gradient) {
         info.mode = 1;
-        p2eGradient gradient;
-        if (gradient.SetLinear(*brush, info.left, info.top, info.right)) {
-            info.gradient = &gradient;
-            info.gradientColor = p2eGradient::ColorAt;
-            p2eRender().RenderEdge(edges_, count_, &info);
-        }
-    }
-    if (bounds != nullptr) {
-        *bounds = box;
-    }
-    InitEdge();
+        info.gradient = &gradient;
+        info.gradientColor = p2eGradient::ColorAt;
+        return brush != nullptr && gradient.SetLinear(*brush, info.left, info.top, info.right);
+    });
 }
 
 void p2eVector::RenderRadialGradient(uint16_t* pixels, int stride, const ST_EVE_BRUSH* brush, const tq_tagRECT* clip,
                                      tq_tagRECT* bounds)
 {
-    tq_tagRECT box{0, 0, 0, 0};
-    if (count_ > 0 && clip != nullptr && brush != nullptr) {
-        Bounds(&box);
-        _ST_P2E_RENDERINFO info = PaintedBox(box, *clip, pixels, stride);
-        info.rule = rule_;
+    RenderWith(pixels, stride, clip, bounds, [brush](_ST_P2E_RENDERINFO& info, p2eGradient& gradient) {
         info.mode = 2;
-        p2eGradient gradient;
-        if (gradient.SetRadial(*brush)) {
-            info.gradient = &gradient;
-            info.gradientColor = p2eGradient::ColorAt;
-            p2eRender().RenderEdge(edges_, count_, &info);
-        }
-    }
-    if (bounds != nullptr) {
-        *bounds = box;
-    }
-    InitEdge();
+        info.gradient = &gradient;
+        info.gradientColor = p2eGradient::ColorAt;
+        return brush != nullptr && gradient.SetRadial(*brush);
+    });
 }
 
 int p2eVector::MakeStrokeVector(const tq_tagPATH* path, uint8_t, const ST_EVE_PEN* pen)

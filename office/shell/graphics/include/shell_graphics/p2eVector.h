@@ -59,6 +59,10 @@ private:
     friend class p2eEdgeBuilder;
     bool AddEdge(_ST_P2E_POINT* points, int count, bool downward);
     void Bounds(tq_tagRECT* bounds) const;
+    // Sets the render up through `prepare` (false: nothing painted), renders, answers the
+    // bounds and frees the edges.
+    template <typename Prepare>
+    void RenderWith(uint16_t* pixels, int stride, const tq_tagRECT* clip, tq_tagRECT* bounds, Prepare prepare);
 
     int count_ = 0;
     int capacity_ = 16;

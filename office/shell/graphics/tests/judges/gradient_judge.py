@@ -8,11 +8,10 @@ words, rows top first), "kind": "linear" with "x0", "y0", "x1", "y1", or "radial
 pattern with the source operator over the whole surface. Prints per case the largest
 difference of one channel in RGB565 steps (red and blue in 1/31, green in 1/63).
 """
-import json
-import sys
-
 import cairo
 import numpy as np
+
+from rgb565_cases import run, words
 
 EXTEND = {"pad": cairo.EXTEND_PAD, "repeat": cairo.EXTEND_REPEAT, "reflect": cairo.EXTEND_REFLECT}
 
@@ -41,16 +40,9 @@ def channels(pixels):
 
 def verdict(case):
     cairo_pixels = theirs(case)
-    ours = np.frombuffer(bytes.fromhex(case["ours"]), dtype="<u2").reshape(cairo_pixels.shape).astype(int)
+    ours = words(case["ours"], case["width"], case["height"])
     return max(int(np.abs(a - b).max()) for a, b in zip(channels(ours), channels(cairo_pixels)))
 
 
-def main():
-    with open(sys.argv[1]) as f:
-        cases = json.load(f)
-    for case in cases:
-        print(verdict(case))
-
-
 if __name__ == "__main__":
-    main()
+    run(verdict)

@@ -7,15 +7,10 @@ Reads a JSON list of cases {"width", "height", "source": hex of the RGB565 pixel
 Prints per case the number of pixels where ours differs from Pillow's (-1 for a size that
 differs).
 """
-import json
-import sys
-
 import numpy as np
 from PIL import Image
 
-
-def words(hex_text, width, height):
-    return np.frombuffer(bytes.fromhex(hex_text), dtype="<u2").reshape(height, width).astype(np.int32)
+from rgb565_cases import run, words
 
 
 def verdict(case):
@@ -31,12 +26,5 @@ def verdict(case):
     return int(np.count_nonzero(ours != expected))
 
 
-def main():
-    with open(sys.argv[1]) as f:
-        cases = json.load(f)
-    for case in cases:
-        print(verdict(case))
-
-
 if __name__ == "__main__":
-    main()
+    run(verdict)
