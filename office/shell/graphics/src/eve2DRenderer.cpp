@@ -51,6 +51,21 @@ uint16_t BlendPixel(uint16_t pixel, uint16_t color, uint32_t a)
     return static_cast<uint16_t>(r << 11 | g << 5 | b);
 }
 
+// x / 255 for x below 65535, without the division.
+constexpr uint32_t Div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+// Each pixel of the row as (pixel x (255 - a) + colour x a) / 255 per channel.
+void BlendRow(uint16_t* row, size_t width, uint16_t color, uint32_t a)
+{
+    const uint32_t cr = (color >> 11) * a, cg = ((color >> 5) & 0x3F) * a, cb = (color & 0x1F) * a;
+    const uint32_t keep = 255 - a;
+    for (size_t x = 0; x < width; ++x) {
+        const uint16_t p = row[x];
+        row[x] = static_cast<uint16_t>(Div255((p >> 11) * keep + cr) << 11 |
+                                       Div255(((p >> 5) & 0x3F) * keep + cg) << 5 | Div255((p & 0x1F) * keep + cb));
+    }
+}
+
 // One pixel in the colour's mode: XOR, written when opaque, blended when translucent.
 void Put(uint16_t& pixel, uint32_t color, const uint32_t* xorColor)
 {
@@ -158,9 +173,27 @@ void eve2DRenderer::Band(eveIGraphicContext* gc, int left, int top, int right, i
     top = std::max(top, target.clip.top);
     right = std::min(right, target.clip.right);
     bottom = std::min(bottom, target.clip.bottom);
+    if (right < left || bottom < top) {
+        return;
+    }
+    const uint16_t value = evecolor::ToPixel(color);
+    const uint32_t alpha = evecolor::Alpha(color);
+    const auto width = static_cast<size_t>(right - left + 1);
+    if (xorColor_ == nullptr && alpha == 0) {
+        return;
+    }
+    // The first row in the colour's mode, the others copies of it where the result does not
+    // depend on the pixel.
     for (int y = top; y <= bottom; ++y) {
-        for (int x = left; x <= right; ++x) {
-            Put(target.At(x, y), color, xorColor_);
+        uint16_t* row = &target.At(left, y);
+        if (xorColor_ == nullptr && alpha == 255) {
+            std::fill_n(row, width, value);
+        } else if (xorColor_ != nullptr) {
+            for (size_t x = 0; x < width; ++x) {
+                row[x] ^= value;
+            }
+        } else {
+            BlendRow(row, width, value, alpha);
         }
     }
 }

@@ -119,10 +119,7 @@ int64_t p2eRender::ScanStep()
 
 void p2eRender::RuleStep(p2eFixed y0, p2eFixed y1)
 {
-    crossings_.resize(kSampleLines);
-    for (auto& line : crossings_) {
-        line.clear();
-    }
+    crossings_.clear();
     for (int index : active_) {
         const _ST_P2E_EDGE& e = edges_[index];
         const int sign = e.downward != 0 ? 1 : -1;
@@ -145,20 +142,21 @@ void p2eRender::RuleStep(p2eFixed y0, p2eFixed y1)
             for (p2eFixed line = s0; line < s1; ++line) {
                 const p2eFixed y = y0 + line * kSampleBand + half;
                 const auto x = static_cast<p2eFixed>(a.x + dx * (y - a.y) / dy);
-                crossings_[static_cast<size_t>(line)].push_back({x, sign});
+                crossings_.push_back({static_cast<int>(line), x, sign});
             }
         }
     }
-    for (auto& line : crossings_) {
-        std::sort(line.begin(), line.end());
-        int winding = 0;
-        for (size_t i = 0; i < line.size(); ++i) {
-            const bool wasInside = info_->rule == kRuleEvenOdd ? (winding & 1) != 0 : winding != 0;
-            winding += line[i].second;
-            const bool inside = info_->rule == kRuleEvenOdd ? (winding & 1) != 0 : winding != 0;
-            if (inside != wasInside) {
-                AddSpanEdge(line[i].first, inside ? 1 : -1);
-            }
+    std::sort(crossings_.begin(), crossings_.end());
+    int winding = 0;
+    for (size_t i = 0; i < crossings_.size(); ++i) {
+        if (i == 0 || crossings_[i].line != crossings_[i - 1].line) {
+            winding = 0;  // each sample line starts outside
+        }
+        const bool wasInside = info_->rule == kRuleEvenOdd ? (winding & 1) != 0 : winding != 0;
+        winding += crossings_[i].sign;
+        const bool inside = info_->rule == kRuleEvenOdd ? (winding & 1) != 0 : winding != 0;
+        if (inside != wasInside) {
+            AddSpanEdge(crossings_[i].x, inside ? 1 : -1);
         }
     }
 }

@@ -167,7 +167,7 @@ int p2eVector::MakeFillVector(const tq_tagPATH* path, uint8_t resolve, uint8_t r
         return 0;
     }
     tq_qsort(edges_, static_cast<size_t>(count_), sizeof(_ST_P2E_EDGE), EdgeComapre);
-    rule_ = resolve != 0 ? rule : kRuleSum;
+    rule_ = resolve != 0 ? rule : static_cast<uint8_t>(kRuleSum);
     return 1;
 }
 

@@ -55,7 +55,13 @@ private:
     std::vector<int> active_;
     std::vector<int> cursor_;
     std::vector<int64_t> cells_;
-    // Crossings of the sample lines: (x, winding change) per line.
-    std::vector<std::vector<std::pair<p2eFixed, int>>> crossings_;
+    // Crossings of the row's sample lines: line, x and winding change, sorted by line and x.
+    struct Crossing {
+        int line;
+        p2eFixed x;
+        int sign;
+        bool operator<(const Crossing& o) const { return line != o.line ? line < o.line : x < o.x; }
+    };
+    std::vector<Crossing> crossings_;
     int64_t carry_ = 0;
 };
