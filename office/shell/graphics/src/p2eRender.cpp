@@ -1,6 +1,7 @@
 #include "shell_graphics/p2eRender.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -137,11 +138,11 @@ void p2eRender::RuleStep(p2eFixed y0, p2eFixed y1)
             };
             const p2eFixed s0 = firstLine(a.y);
             const p2eFixed s1 = std::min<p2eFixed>(firstLine(b.y), kSampleLines);
-            const Int128 dx = Int128(b.x) - a.x;
-            const Int128 dy = Int128(b.y) - a.y;
+            // x along the segment in double: exact to far below a raw unit within the range.
+            const double slope = static_cast<double>(b.x - a.x) / static_cast<double>(b.y - a.y);
             for (p2eFixed line = s0; line < s1; ++line) {
                 const p2eFixed y = y0 + line * kSampleBand + half;
-                const auto x = static_cast<p2eFixed>(a.x + dx * (y - a.y) / dy);
+                const auto x = a.x + static_cast<p2eFixed>(std::llround(static_cast<double>(y - a.y) * slope));
                 crossings_.push_back({static_cast<int>(line), x, sign});
             }
         }
@@ -224,7 +225,8 @@ void p2eRender::AddInColumn(int column, p2eFixed xL, p2eFixed xR, p2eFixed dy, i
     const int64_t full = dy * 255 * sign;
     const p2eFixed right = (static_cast<p2eFixed>(column) + 1) << 16;
     // The share of the column right of the piece: its mean distance to the column's end.
-    const auto area = static_cast<int64_t>(Int128(full) * (right - (xL + xR) / 2) / 65536);
+    // full is below 2^24 and the distance at most a pixel: the product fits 64 bits.
+    const int64_t area = full * (right - (xL + xR) / 2) / 65536;
     const int c = column - info_->left;
     cells_[static_cast<size_t>(c)] += area;
     cells_[static_cast<size_t>(c) + 1] += full - area;
