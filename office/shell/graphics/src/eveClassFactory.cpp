@@ -1,12 +1,72 @@
 #include "shell_graphics/eveClassFactory.h"
 
+#include <cstring>
 #include <new>
+
+#include "common/pl_fb.h"
 
 #include "common/component.h"
 #include "framework/palCGlVarList.h"
 #include "shell_graphics/eve2DRenderer.h"
 #include "shell_graphics/eveFrameBuffer.h"
 #include "shell_graphics/eveGraphicContext.h"
+
+namespace {
+
+eveIFrameBuffer* Screen()
+{
+    void* found = nullptr;
+    if (!common::Succeeded(palIGlVarMgr_GetVar(kGlVarGraphicsFactory, &found)) || found == nullptr) {
+        return nullptr;
+    }
+    return static_cast<eveClassFactory*>(found)->GetFrameBuffer();
+}
+
+template <typename T>
+void Write(void* out, T value)
+{
+    std::memcpy(out, &value, sizeof(value));
+}
+
+tqResult ScreenInfo(int kind, void* out)
+{
+    eveIFrameBuffer* fb = Screen();
+    if (out == nullptr || fb == nullptr || kind < 0 || kind > 8) {
+        return 0x80300000u;
+    }
+    switch (kind) {
+        case 0: Write(out, fb->GetBuffer()); break;
+        case 1: Write<uint32_t>(out, fb->GetWidth()); break;
+        case 2: Write<uint32_t>(out, fb->GetHeight()); break;
+        case 3: Write<uint32_t>(out, fb->GetBitPerPixel()); break;
+        case 4: Write<uint32_t>(out, fb->GetBytePerLine()); break;
+        case 5: Write<uint32_t>(out, fb->GetColorMode()); break;
+        case 6: Write<uint32_t>(out, 0); break;
+        case 7: Write<uint32_t>(out, *fb->GetHandle()); break;
+        default: Write(out, 2.2); break;
+    }
+    return 0x40300000u;
+}
+
+tqResult ScreenSetInfo(int kind, uint32_t value)
+{
+    eveIFrameBuffer* fb = Screen();
+    if (fb == nullptr || kind != 9) {
+        return 0x80300000u;
+    }
+    fb->OnLockFlush(static_cast<uint8_t>(value & 0xFF));
+    return 0x40300000u;
+}
+
+tqResult ScreenResize(int width, int height)
+{
+    eveIFrameBuffer* fb = Screen();
+    return fb != nullptr ? static_cast<tqResult>(fb->ResizeFrameBuffer(width, height)) : 0x80300000u;
+}
+
+constexpr pl_IFB_ScreenHooks kScreenHooks{ScreenInfo, ScreenSetInfo, ScreenResize};
+
+}  // namespace
 
 eveClassFactory* eveClassFactory::Instance()
 {
@@ -30,6 +90,7 @@ eveITextRenderer* eveClassFactory::GetTextRenderer() { return nullptr; }
 eveClassFactory::eveClassFactory() : common_ISingleton(framework::kMiddlewareScope)
 {
     palIGlVarMgr_RegisterVar(kGlVarGraphicsFactory, this);
+    pl_IFB_SetScreenHooks(&kScreenHooks);
     frameBuffer_ = new (std::nothrow) eveFrameBuffer();
     renderer2D_ = new (std::nothrow) eve2DRenderer();
     if (renderer2D_ != nullptr) {
@@ -46,6 +107,7 @@ eveClassFactory::~eveClassFactory()
     }
     delete frameBuffer_;
     delete renderer2D_;
+    pl_IFB_SetScreenHooks(nullptr);
     palIGlVarMgr_UnRegisterVar(kGlVarGraphicsFactory);
 }
 

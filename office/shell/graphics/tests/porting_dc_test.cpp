@@ -86,6 +86,24 @@ TEST_F(PortingDC, PalColoursArriveWithTheirTopByteInverted)
     pl_IFB_DestroyBufferHandle(buffer);
 }
 
+TEST_F(PortingDC, ScreenFiguresComeFromTheFactorysFrameBuffer)
+{
+    uint32_t word = 7;
+    EXPECT_EQ(pl_IFB_GetInfo(1, &word), 0x80300000u) << "no factory yet";
+    ASSERT_NE(eveClassFactory::Instance(), nullptr);
+    EXPECT_EQ(pl_IFB_GetInfo(6, &word), 0x40300000u);
+    EXPECT_EQ(word, 0u);
+    double gamma = 0;
+    EXPECT_EQ(pl_IFB_GetInfo(8, &gamma), 0x40300000u);
+    EXPECT_EQ(gamma, 2.2);
+    EXPECT_EQ(pl_IFB_GetInfo(9, &word), 0x80300000u) << "kinds above 8";
+    EXPECT_EQ(pl_IFB_GetInfo(1, nullptr), 0x80300000u);
+    EXPECT_EQ(pl_IFB_SetInfo(9, 0x101), 0x40300000u);
+    EXPECT_EQ(pl_IFB_SetInfo(3, 1), 0x80300000u) << "only kind 9";
+    framework::FreeAllSingletons();
+    EXPECT_EQ(pl_IFB_GetInfo(6, &word), 0x80300000u) << "the factory gone";
+}
+
 TEST_F(PortingDC, FixedAnswers)
 {
     int pixels = -1;
