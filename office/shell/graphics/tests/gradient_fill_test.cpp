@@ -10,6 +10,7 @@
 #include "common/component.h"
 #include "framework/common_ISingleton.h"
 #include "judge_table.h"
+#include "shell_graphics/p2e_gradient.h"
 #include "shell_graphics/pl_dc.h"
 
 namespace {
@@ -109,6 +110,47 @@ TEST(GradientFills, MatchCairoWithinOneStep)
     pl_IFB_DestroyBufferHandle(buffer);
     framework::FreeAllSingletons();
     tqCQuorlinShareObj::DeleteShareObj();
+}
+
+}  // namespace
+
+namespace {
+
+uint32_t ColorAt(int spread, int64_t t)
+{
+    ST_EVE_BRUSH brush;
+    const ST_EVE_GRADIENT_STOP stops[2] = {{0x4000, 0, 0, 0, 255}, {0xC000, 200, 100, 40, 255}};
+    brush.SetStops(stops, 2);
+    brush.geometry[0] = spread;
+    brush.geometry[3] = 100 << 16;
+    p2eGradient gradient;
+    EXPECT_TRUE(gradient.SetLinear(brush, 0, 0, 100));
+    return gradient.ColorOf(t);
+}
+
+TEST(GradientStops, SpreadsAndAddedEnds)
+{
+    struct Row {
+        const char* name;
+        int spread;
+        int64_t t;
+        uint32_t color;
+    } rows[] = {
+        {"pad below 0", 0, -0x8000, 0xFF000000},
+        {"pad: the first colour up to the first stop", 0, 0x2000, 0xFF000000},
+        {"pad: half way between the stops", 0, 0x8000, 0xFF143264},
+        {"pad above 1", 0, 0x18000, 0xFF2864C8},
+        {"repeat: the fraction of t", 2, 0x18000, 0xFF143264},
+        {"reflect: the stops mirrored within one period", 1, 0x4000, 0xFF143264},
+        {"reflect: and back", 1, 0xC000, 0xFF143264},
+        {"reflect: the far end at the middle", 1, 0x8000, 0xFF2864C8},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(ColorAt(row.spread, row.t), row.color) << row.name;
+    }
+    ST_EVE_BRUSH none;
+    p2eGradient gradient;
+    EXPECT_FALSE(gradient.SetLinear(none, 0, 0, 10)) << "a brush without stops";
 }
 
 }  // namespace
