@@ -1,6 +1,7 @@
 #include "shell_graphics/eve2DRenderer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -81,6 +82,10 @@ void Put(uint16_t& pixel, uint32_t color, const uint32_t* xorColor)
         pixel = BlendPixel(pixel, value, alpha);
     }
 }
+
+// v + by, held within 32 bits: the clip lies inside the buffer, so a coordinate beyond the
+// range stands for any beyond it.
+int Widened(int v, int by) { return static_cast<int>(std::clamp<int64_t>(int64_t{v} + by, INT32_MIN, INT32_MAX)); }
 
 tq_tagRECT Union(const tq_tagRECT& a, const tq_tagRECT& b)
 {
@@ -299,8 +304,9 @@ void eve2DRenderer::LineByPath(eveIGraphicContext* gc, int x0, int y0, int x1, i
         if (!area.GetIntersectLine(&x0, &y0, &x1, &y1)) {
             return;
         }
-    } else if (!area.IsIntersectRect(std::min(x0, x1) - w / 2, std::min(y0, y1) - w / 2,
-                                     std::max(x0, x1) + w - 1 - w / 2, std::max(y0, y1) + w - 1 - w / 2)) {
+    } else if (!area.IsIntersectRect(Widened(std::min(x0, x1), -w / 2), Widened(std::min(y0, y1), -w / 2),
+                                     Widened(std::max(x0, x1), w - 1 - w / 2),
+                                     Widened(std::max(y0, y1), w - 1 - w / 2))) {
         return;
     }
     if (x0 == x1 && y0 == y1) {
@@ -380,14 +386,15 @@ void eve2DRenderer::RectOutline(eveIGraphicContext* gc, const tq_tagRECT& given,
     }
     const int before = w / 2, after = w / 2 + (w & 1) - 1;
     const int columns0 = clipped.left + before, columns1 = columns0 + (clipped.right - clipped.left + 1 - w + 1) - 1;
-    const int bandTop = given.top - before, bandBottom = given.bottom + after;
-    Band(gc, columns0, given.top - before, columns1, given.top + after, pen.color);
-    Band(gc, columns0, given.bottom - before, columns1, given.bottom + after, pen.color);
-    Band(gc, given.left - before, bandTop, given.left + after, bandBottom, pen.color);
-    Band(gc, given.right - before, bandTop, given.right + after, bandBottom, pen.color);
+    const int bandTop = Widened(given.top, -before), bandBottom = Widened(given.bottom, after);
+    Band(gc, columns0, bandTop, columns1, Widened(given.top, after), pen.color);
+    Band(gc, columns0, Widened(given.bottom, -before), columns1, bandBottom, pen.color);
+    Band(gc, Widened(given.left, -before), bandTop, Widened(given.left, after), bandBottom, pen.color);
+    Band(gc, Widened(given.right, -before), bandTop, Widened(given.right, after), bandBottom, pen.color);
     Target target(gc);
-    lastOutput_ = {std::max(given.left - before, target.clip.left), std::max(bandTop, target.clip.top),
-                   std::min(given.right + after, target.clip.right) + 1, std::min(bandBottom, target.clip.bottom) + 1};
+    lastOutput_ = {std::max(Widened(given.left, -before), target.clip.left), std::max(bandTop, target.clip.top),
+                   std::min(Widened(given.right, after), target.clip.right) + 1,
+                   std::min(bandBottom, target.clip.bottom) + 1};
 }
 
 void eve2DRenderer::RectFill(eveIGraphicContext* gc, const tq_tagRECT& clipped, uint8_t opaque)
@@ -489,9 +496,13 @@ int eve2DRenderer::PolygonByPath(eveIGraphicContext* gc, tq_tagPOINT* points, in
         // Centres in 16.16: inclusive corners become exclusive edges.
         const p2eFixed cx = (p2eFixed{minX} << 16) + ((p2eFixed{maxX} - minX + 1) << 16) / 2;
         const p2eFixed cy = (p2eFixed{minY} << 16) + ((p2eFixed{maxY} - minY + 1) << 16) / 2;
+        // The largest coordinate has no next pixel to move to: it stays.
+        const auto bump = [](int32_t& v, p2eFixed centre) {
+            v += (p2eFixed{v} << 16) >= centre && v < INT32_MAX ? 1 : 0;
+        };
         for (int i = 0; i < count; ++i) {
-            points[i].x += (p2eFixed{points[i].x} << 16) >= cx ? 1 : 0;
-            points[i].y += (p2eFixed{points[i].y} << 16) >= cy ? 1 : 0;
+            bump(points[i].x, cx);
+            bump(points[i].y, cy);
         }
     }
     path[0] = {kPathMoveClosed, p2eFixed{points[0].x} << 16, p2eFixed{points[0].y} << 16};

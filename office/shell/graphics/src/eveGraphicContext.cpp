@@ -108,11 +108,12 @@ void eveGraphicContext::SetClipRect(const tq_tagRECT* rect)
             return;
         }
     }
-    // Stored as 16 bits: a reversed clip's negative right survives as its low half.
-    node->left = static_cast<uint16_t>(clip_.left);
-    node->top = static_cast<uint16_t>(clip_.top);
-    node->right = static_cast<uint16_t>(clip_.right);
-    node->bottom = static_cast<uint16_t>(clip_.bottom);
+    // Stored whole: in 16 bits a left beyond 32,767 came back negative, and the empty clip
+    // it stood for came back covering the buffer's left.
+    node->left = clip_.left;
+    node->top = clip_.top;
+    node->right = clip_.right;
+    node->bottom = clip_.bottom;
     node->next = clipStack_;
     clipStack_ = node;
 }
@@ -129,8 +130,7 @@ void eveGraphicContext::ReleaseClipRect(tq_tagRECT* out)
         freeNodes_ = popped;
     }
     if (clipStack_ != nullptr) {
-        clip_ = {static_cast<int16_t>(clipStack_->left), static_cast<int16_t>(clipStack_->top),
-                 static_cast<int16_t>(clipStack_->right), static_cast<int16_t>(clipStack_->bottom)};
+        clip_ = {clipStack_->left, clipStack_->top, clipStack_->right, clipStack_->bottom};
         return;
     }
     WholeBufferClip();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -71,10 +72,14 @@ tq_tagPATH* p2eStroke::MakeStroke(const tq_tagPATH* path, const ST_EVE_PEN* pen)
     path_.clear();
     result_.clear();
     for (const tq_tagPATH* e = path;; ++e) {
-        path_.push_back(*e);
         if (e->code == kPathEnd) {
+            path_.push_back(*e);
             break;
         }
+        if (!WithinLimit(e->x, kP2eStrokeLimit) || !WithinLimit(e->y, kP2eStrokeLimit)) {
+            return nullptr;  // the offsets' products would overflow, and the dashes not end
+        }
+        path_.push_back(*e);
     }
     if (pen->dashStyle != 0) {
         MakeDash();
@@ -175,14 +180,16 @@ void p2eStroke::MakeEdge(const Point& last, const Point& at, const Point& next)
     const p2eFixed r2 = Dot(dm.x, dm.y, dm.x, dm.y);
     const p2eFixed h2 = p2eMul(half_, half_);
     uint32_t join = pen_.join;
-    if (join == 0 && p2eMul(r2, p2eMul(pen_.miterLimit, pen_.miterLimit)) < h2) {
+    const __int128 limit = pen_.miterLimit;
+    if (join == 0 && (r2 * limit * limit >> 32) < h2) {
         join = 2;
     }
     if (r2 > 1) {
         const p2eFixed scale = p2eDiv(h2, r2);
         dm = {p2eMul(dm.x, scale), p2eMul(dm.y, scale)};
     }
-    if (p2eMul(cross, cross) == 0 && Dot(d0.x, d0.y, d1.x, d1.y) >= 0) {
+    // Parallel: the cross product's square is below one raw unit.
+    if (std::llabs(cross) < 256 && Dot(d0.x, d0.y, d1.x, d1.y) >= 0) {
         forward_.push_back({at.x - dl0.x, at.y - dl0.y});
         reverse_.push_back({at.x + dl0.x, at.y + dl0.y});
         return;

@@ -150,7 +150,7 @@ int p2eVector::MakeFillVector(const tq_tagPATH* path, uint8_t resolve, uint8_t r
         p2eEdgeBuilder builder(*this);
         bool ok = true;
         for (const tq_tagPATH* e = path; ok && e->code != kPathEnd; ++e) {
-            if (std::llabs(e->x) > kP2eCoordinateLimit || std::llabs(e->y) > kP2eCoordinateLimit) {
+            if (!WithinLimit(e->x, kP2eCoordinateLimit) || !WithinLimit(e->y, kP2eCoordinateLimit)) {
                 ok = false;  // beyond exact arithmetic: the figure is dropped
             } else if (e->code == kPathMoveClosed || e->code == kPathMoveOpen) {
                 ok = builder.Start(e->x, e->y);

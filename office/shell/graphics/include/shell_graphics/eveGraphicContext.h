@@ -76,7 +76,7 @@ public:
 
 private:
     struct ClipNode {
-        uint16_t left, top, right, bottom;
+        int32_t left, top, right, bottom;
         ClipNode* next;
     };
     static void FreeNodes(ClipNode*& list);

@@ -8,6 +8,10 @@
 #include "shell_graphics/eve_types.h"
 #include "shell_graphics/p2e_math.h"
 
+// A path with a coordinate beyond this many pixels either way is not stroked: within it the
+// offsets' 16.16 products stay in 64 bits and a dash pattern of one-pixel pieces stays small.
+constexpr p2eFixed kP2eStrokeLimit = p2eFixed{1} << 32;
+
 struct _ST_P2E_PATH_DASH {
     p2eFixed offset;
     int count;

@@ -12,9 +12,16 @@ constexpr p2eFixed kP2eQuarterPi = 51471;
 constexpr p2eFixed kP2eTwoPi = 411774;
 constexpr p2eFixed kP2eOne = 65536;
 
-constexpr p2eFixed p2eMul(p2eFixed a, p2eFixed b) { return (a * b) >> 16; }
+// Both form their intermediate in 128 bits: exact whenever the result fits 64 bits.
+constexpr p2eFixed p2eMul(p2eFixed a, p2eFixed b) { return static_cast<p2eFixed>(static_cast<__int128>(a) * b >> 16); }
 // Truncating toward zero as the phone's division does; 0 for a zero divisor.
-constexpr p2eFixed p2eDiv(p2eFixed a, p2eFixed b) { return b == 0 ? 0 : (a * 65536) / b; }
+constexpr p2eFixed p2eDiv(p2eFixed a, p2eFixed b)
+{
+    return b == 0 ? 0 : static_cast<p2eFixed>(static_cast<__int128>(a) * 65536 / b);
+}
+
+// -limit <= v <= limit, without the absolute value that the least 64-bit number lacks.
+constexpr bool WithinLimit(p2eFixed v, p2eFixed limit) { return v >= -limit && v <= limit; }
 
 p2eFixed p2emSqrt(p2eFixed x);
 p2eFixed p2emSin(p2eFixed a);
