@@ -1,7 +1,9 @@
 #include "shell_graphics/veCBlit.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "shell_graphics/eveIFrameBuffer.h"
@@ -53,8 +55,17 @@ int veCDrawBitmap::Inititalize(int x, int y, int sx, int sy)
     if (right < left_ || bottom < top_) {
         return 0;
     }
-    sourceX_ = sx + left_ - x;
-    sourceY_ = sy + top_ - y;
+    // A source offset before the image's first column or row has no pixels there: the copy
+    // starts where the image does.
+    const int64_t offsetX = int64_t{sx} + left_ - x, offsetY = int64_t{sy} + top_ - y;
+    const int64_t firstX = left_ - std::min<int64_t>(offsetX, 0), firstY = top_ - std::min<int64_t>(offsetY, 0);
+    if (firstX > right || firstY > bottom || offsetX >= bitmap_->width || offsetY >= bitmap_->height) {
+        return 0;
+    }
+    left_ = static_cast<int>(firstX);
+    top_ = static_cast<int>(firstY);
+    sourceX_ = static_cast<int>(std::max<int64_t>(offsetX, 0));
+    sourceY_ = static_cast<int>(std::max<int64_t>(offsetY, 0));
     visibleWidth_ = std::min(right - left_ + 1, bitmap_->width - sourceX_);
     visibleHeight_ = std::min(bottom - top_ + 1, bitmap_->height - sourceY_);
     return visibleWidth_ > 0 && visibleHeight_ > 0 ? 1 : 0;
@@ -173,8 +184,11 @@ int veCDrawBitmap::InitializeRotate(int x, int y, int sx, int sy, const float*, 
     }
     left_ = std::max({clip_.left, 0, x});
     top_ = std::max({clip_.top, 0, y});
-    const int right = std::min({clip_.right, fbWidth_ - 1, x + (bounds.right - bounds.left) - 1});
-    const int bottom = std::min({clip_.bottom, fbHeight_ - 1, y + (bounds.bottom - bounds.top) - 1});
+    const auto last = [](int from, int low, int high) {
+        return static_cast<int>(std::min<int64_t>(int64_t{from} + high - low - 1, INT32_MAX));
+    };
+    const int right = std::min({clip_.right, fbWidth_ - 1, last(x, bounds.left, bounds.right)});
+    const int bottom = std::min({clip_.bottom, fbHeight_ - 1, last(y, bounds.top, bounds.bottom)});
     if (right < left_ || bottom < top_) {
         return 0;
     }
@@ -191,24 +205,31 @@ void veCDrawBitmap::RotateDraw(int x, int y, int sx, int sy, const float factor[
         return;
     }
     const bool extended = Extended(false);
+    // The source window starts at the source offset, within the image.
+    const int windowLeft = std::max(sx, 0), windowTop = std::max(sy, 0);
     const int windowRight = bitmap_->width, windowBottom = bitmap_->height;
     const float c = factor[0], s = factor[1];
     int fetched = -1;
     const uint8_t* line = nullptr;
     const uint8_t* mask = nullptr;
-    for (int w = bounds.top; w < bounds.bottom; ++w) {
-        const int dy = y + w - bounds.top;
-        if (dy < top_ || dy >= top_ + visibleHeight_) {
-            continue;
-        }
-        for (int u = bounds.left; u < bounds.right; ++u) {
-            const int dx = x + u - bounds.left;
-            if (dx < left_ || dx >= left_ + visibleWidth_) {
+    // Only the turns of visible pixels are walked: (u, w) whose destination lies in the area.
+    const int64_t firstW = std::max<int64_t>(bounds.top, int64_t{top_} - y + bounds.top);
+    const int64_t endW = std::min<int64_t>(bounds.bottom, firstW + visibleHeight_);
+    const int64_t firstU = std::max<int64_t>(bounds.left, int64_t{left_} - x + bounds.left);
+    const int64_t endU = std::min<int64_t>(bounds.right, firstU + visibleWidth_);
+    // A turned position beyond 32 bits (or not a number) lies outside every image.
+    const auto inside = [](float v, int low, int high) { return v >= static_cast<float>(low) && v < high; };
+    for (int64_t w = firstW; w < endW; ++w) {
+        const auto dy = static_cast<int>(y + w - bounds.top);
+        for (int64_t u = firstU; u < endU; ++u) {
+            const auto dx = static_cast<int>(x + u - bounds.left);
+            const float fx = static_cast<float>(u) * c - (static_cast<float>(w) * s - static_cast<float>(sx));
+            const float fy = static_cast<float>(sy) + static_cast<float>(w) * c + static_cast<float>(u) * s;
+            if (!inside(fx, -1, windowRight) || !inside(fy, -1, windowBottom)) {
                 continue;
             }
-            const auto px = static_cast<int>(u * c - (w * s - static_cast<float>(sx)));
-            const auto py = static_cast<int>(static_cast<float>(sy) + w * c + u * s);
-            if (px < sx || px >= windowRight || py < sy || py >= windowBottom) {
+            const auto px = static_cast<int>(fx), py = static_cast<int>(fy);
+            if (px < windowLeft || px >= windowRight || py < windowTop || py >= windowBottom) {
                 continue;
             }
             if (py != fetched) {
@@ -259,7 +280,10 @@ int veCStretchBitmap::Inititalize(int x, int y, int dw, int dh, int sx, int sy, 
         xRatio_ = yRatio_ = static_cast<float>(sh) / static_cast<float>(dh);
         dw = static_cast<int>(std::lround(bitmap_->width * yRatio_));
     }
-    if (dw <= 0 || dh <= 0) {
+    // The tables hold an entry per destination column and row: a destination wider or taller
+    // than any frame buffer (16-bit sides) is refused rather than given gigabytes of them.
+    constexpr int kLargestSide = 65535;
+    if (dw <= 0 || dh <= 0 || dw > kLargestSide || dh > kLargestSide) {
         return 0;
     }
     left_ = std::max({x, clip_.left, 0});

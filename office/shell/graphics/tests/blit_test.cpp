@@ -199,3 +199,34 @@ TEST_F(Blits, StretchesAndQuarterTurnsMatchPillow)
 }
 
 }  // namespace
+
+// Copies placed and sourced anywhere, stretched to any size, turned at odd sizes: the pixels
+// read lie in the bitmap (whose words the sanitizers guard exactly) and those written in the
+// buffer.
+TEST_F(Blits, HostilePlacementsStayInsideBothBuffers)
+{
+    const int far[] = {0, -1, 1, 6, 7, kW - 1, kW, -kW, 32767, 100000, INT32_MAX, INT32_MIN, INT32_MIN + 1};
+    for (bool extended : {false, true}) {
+        Source s(7, 5, std::vector<uint16_t>(7 * 5, 0x1234));
+        s.bitmap.opacity = extended ? 128 : 255;
+        for (int x : far) {
+            for (int sx : far) {
+                SCOPED_TRACE(::testing::Message() << "x " << x << " sx " << sx << " extended " << extended);
+                veCDrawBitmap copy(gc, &s.bitmap);
+                if (copy.Inititalize(x, x / 2, sx, sx / 3) != 0) {
+                    copy.Draw();
+                }
+                veCStretchBitmap stretch(gc, &s.bitmap);
+                if (stretch.Inititalize(x, -x, sx, sx / 3, 0, 0, -1, -1) != 0) {
+                    stretch.Draw();
+                    EXPECT_LE(s.bitmap.tables.x.size(), 65535u);
+                }
+                const float quarter[2] = {0, 1};
+                veCDrawBitmap turn(gc, &s.bitmap);
+                turn.RotateDraw(x, x / 2, sx, -sx / 2, quarter, {sx / 2, -6, sx / 2 + 5, 1});
+                const float broken[2] = {NAN, INFINITY};
+                turn.RotateDraw(x, 0, 0, 0, broken, {0, -6, 5, 1});
+            }
+        }
+    }
+}

@@ -25,8 +25,8 @@ namespace {
 constexpr int kWidth = 37;
 constexpr int kHeight = 23;
 
-const std::vector<int32_t> kCoordinates = {0,       -1,       kWidth,  kHeight, 32767,     -32768,    65535,
-                                           100000,  1 << 30,  -(1 << 30), INT32_MAX, INT32_MIN, INT32_MAX - 1};
+const std::vector<int32_t> kCoordinates = {0,      -1,      kWidth,     kHeight,   32767,     -32768,       65535,
+                                           100000, 1 << 30, -(1 << 30), INT32_MAX, INT32_MIN, INT32_MAX - 1};
 
 struct PenCase {
     const char* name;
@@ -38,12 +38,9 @@ struct PenCase {
 };
 
 const PenCase kPens[] = {
-    {"hairline", 1, 0, 0, 0x40000, 0, 1, 1, 1},
-    {"width0", 0, 0, 0, 0x40000, 0, 1, 1, 1},
-    {"wide round", 10000, 2, 2, 0x40000, 0, 1, 1, 1},
-    {"wide miter", 10000, 1, 0, 0x10000, 0, 1, 1, 1},
-    {"zero dashes", 3, 1, 1, 0, 1, 0, 0, 1},
-    {"dash style 3", 5, 2, 0, INT32_MAX, 3, 0, 65535, 1},
+    {"hairline", 1, 0, 0, 0x40000, 0, 1, 1, 1},       {"width0", 0, 0, 0, 0x40000, 0, 1, 1, 1},
+    {"wide round", 10000, 2, 2, 0x40000, 0, 1, 1, 1}, {"wide miter", 10000, 1, 0, 0x10000, 0, 1, 1, 1},
+    {"zero dashes", 3, 1, 1, 0, 1, 0, 0, 1},          {"dash style 3", 5, 2, 0, INT32_MAX, 3, 0, 65535, 1},
     {"sharp", 4, 0, 0, INT32_MIN, 2, 65535, 0, 0},
 };
 
@@ -68,7 +65,9 @@ const BrushCase kBrushes[] = {
      kEveBrushRadial,
      {{-0x10000, 255, 0, 0, 255}, {INT32_MAX, 0, 255, 0, 255}},
      {18, 11, 0, 18, 11, 0}},
-    {"radial huge", kEveBrushRadial, {{0, 9, 9, 9, 9}, {0x10000, 255, 0, 0, 255}},
+    {"radial huge",
+     kEveBrushRadial,
+     {{0, 9, 9, 9, 9}, {0x10000, 255, 0, 0, 255}},
      {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX}},
 };
 
@@ -122,9 +121,9 @@ protected:
         gc->DrawLine(&p0, &p1);
         const tq_tagRECT span{a.x, a.y, b.x, b.y};
         const std::vector<std::function<void(tq_tagRECT*)>> rectangles = {
-            [&](tq_tagRECT* r) { gc->DrawRect(r); },     [&](tq_tagRECT* r) { gc->FillRect(r, 0); },
-            [&](tq_tagRECT* r) { gc->FillRect(r, 1); },  [&](tq_tagRECT* r) { gc->DrawEllipse(r); },
-            [&](tq_tagRECT* r) { gc->FillEllipse(r); },  [&](tq_tagRECT* r) { gc->DrawCircle(r); },
+            [&](tq_tagRECT* r) { gc->DrawRect(r); },    [&](tq_tagRECT* r) { gc->FillRect(r, 0); },
+            [&](tq_tagRECT* r) { gc->FillRect(r, 1); }, [&](tq_tagRECT* r) { gc->DrawEllipse(r); },
+            [&](tq_tagRECT* r) { gc->FillEllipse(r); }, [&](tq_tagRECT* r) { gc->DrawCircle(r); },
             [&](tq_tagRECT* r) { gc->FillCircle(r); },
         };
         for (const auto& draw : rectangles) {
@@ -217,9 +216,8 @@ TEST_F(HostileGeometry, EveryEntryStaysInsideTheBuffer)
 TEST_F(HostileGeometry, PathsAtTheEndsOfTheirWords)
 {
     const p2eFixed fillLimit = p2eFixed{1} << 46, strokeLimit = p2eFixed{1} << 32;
-    const p2eFixed words[] = {INT64_MIN,      INT64_MAX,      INT64_MIN + 1,      -(p2eFixed{1} << 62),
-                              fillLimit,      fillLimit + 1,  -fillLimit - 1,     strokeLimit,
-                              strokeLimit + 1, -strokeLimit - 1};
+    const p2eFixed words[] = {INT64_MIN,     INT64_MAX,      INT64_MIN + 1, -(p2eFixed{1} << 62), fillLimit,
+                              fillLimit + 1, -fillLimit - 1, strokeLimit,   strokeLimit + 1,      -strokeLimit - 1};
     for (p2eFixed w : words) {
         for (const PenCase& pen : {kPens[0], kPens[2], kPens[4]}) {
             for (uint8_t fill : {0, 1}) {
@@ -227,8 +225,10 @@ TEST_F(HostileGeometry, PathsAtTheEndsOfTheirWords)
                 std::fill(pixels.begin(), pixels.end(), 0);
                 Pen(pen);
                 Brush(kBrushes[4]);
-                std::vector<tq_tagPATH> path = {{kPathMoveOpen, 0, 0},      {kPathLineTo, w, 5 << 16},
-                                                {kPathLineTo, 20 << 16, w}, {kPathLineTo, 0, 20 << 16},
+                std::vector<tq_tagPATH> path = {{kPathMoveOpen, 0, 0},
+                                                {kPathLineTo, w, 5 << 16},
+                                                {kPathLineTo, 20 << 16, w},
+                                                {kPathLineTo, 0, 20 << 16},
                                                 {kPathEnd, 0, 0}};
                 gc->RenderPath(path.data(), fill, nullptr, nullptr);
                 const p2eFixed limit = fill != 0 ? fillLimit : strokeLimit;
@@ -243,9 +243,15 @@ TEST_F(HostileGeometry, PathsAtTheEndsOfTheirWords)
 TEST_F(HostileGeometry, ClipsOutsideTheBufferDrawNothingOutsideIt)
 {
     const tq_tagRECT clips[] = {
-        {-10, -10, 10000, 10000}, {100, 100, 200, 200},    {-200, -200, -100, -100}, {30, 20, 5, 3},
-        {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},       {70000, 70000, 70010, 70010},
-        {65535, 0, 65540, 10},    {-65536, -65536, -65530, 5}, {40000, 0, 40000, 22},
+        {-10, -10, 10000, 10000},
+        {100, 100, 200, 200},
+        {-200, -200, -100, -100},
+        {30, 20, 5, 3},
+        {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+        {70000, 70000, 70010, 70010},
+        {65535, 0, 65540, 10},
+        {-65536, -65536, -65530, 5},
+        {40000, 0, 40000, 22},
     };
     for (const tq_tagRECT& clip : clips) {
         SCOPED_TRACE(::testing::Message() << clip.left << "," << clip.top << "," << clip.right << "," << clip.bottom);
