@@ -310,9 +310,11 @@ tqResult pl_IDC_UnitConvToPixel(PL_DC, int unit, int* out, float value)
     if (out == nullptr) {
         return pl::kFailed;
     }
+    // A value that is not a number, or whose pixels no int holds, writes 0.
+    const auto whole = [](float v) { return v >= -2147483648.0f && v < 2147483648.0f ? static_cast<int>(v) : 0; };
     float pixels = 0;
     switch (unit) {
-        case 0: *out = static_cast<int>(value); return pl::kFailed;
+        case 0: *out = whole(value); return pl::kFailed;
         case 1: pixels = value * 96 / 1440; break;
         case 2: pixels = value * 96 * 10 / 25.4f; break;
         case 3: pixels = value * 96 / 25.4f; break;
@@ -321,7 +323,7 @@ tqResult pl_IDC_UnitConvToPixel(PL_DC, int unit, int* out, float value)
         case 6: pixels = value * 96 / 6; break;
         default: *out = 0; return pl::kFailed;
     }
-    *out = static_cast<int>(pixels >= 0 ? pixels + 0.5f : pixels - 0.5f);
+    *out = whole(pixels >= 0 ? pixels + 0.5f : pixels - 0.5f);
     return pl::kFailed;
 }
 

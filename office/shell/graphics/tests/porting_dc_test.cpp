@@ -3,6 +3,8 @@
 // caller's stops left as they were) and the fixed answers of the functions without work.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <vector>
 
 #include "common/component.h"
@@ -114,8 +116,24 @@ TEST_F(PortingDC, FixedAnswers)
         float value;
         int pixels;
     } rows[] = {
-        {5, 12.0f, 16}, {1, 1440.0f, 96}, {0, 2.9f, 2},  {7, 5.0f, 0},   {4, -1.5f, -144},
-        {3, 25.4f, 96}, {2, 2.54f, 96},   {6, 1.0f, 16}, {0, -2.9f, -2},
+        {5, 12.0f, 16},
+        {1, 1440.0f, 96},
+        {0, 2.9f, 2},
+        {7, 5.0f, 0},
+        {4, -1.5f, -144},
+        {3, 25.4f, 96},
+        {2, 2.54f, 96},
+        {6, 1.0f, 16},
+        {0, -2.9f, -2},
+        // Values no pixel count holds write 0.
+        {0, NAN, 0},
+        {4, NAN, 0},
+        {0, INFINITY, 0},
+        {5, -INFINITY, 0},
+        {0, 1e30f, 0},
+        {4, 3e7f, 0},
+        {0, 2147483520.0f, 2147483520},
+        {0, -2147483648.0f, INT32_MIN},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(pl_IDC_UnitConvToPixel(nullptr, row.unit, &pixels, row.value), pl::kFailed);
