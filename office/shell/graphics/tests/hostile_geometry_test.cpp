@@ -12,20 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "../../common/tests/heap_blocks_fixture.h"
+#include "drawing_fixture.h"
 #include "common/component_heap.h"
 #include "path_builder.h"
-#include "shell_graphics/eve2DRenderer.h"
-#include "shell_graphics/eveFrameBuffer.h"
-#include "shell_graphics/eveGraphicContext.h"
 #include "testing/case_sample.h"
 
 namespace {
 
-constexpr int kWidth = 37;
-constexpr int kHeight = 23;
-
-const std::vector<int32_t> kCoordinates = {0,      -1,      kWidth,     kHeight,   32767,     -32768,       65535,
+// The buffer's own sides (HostileGeometry's 37 x 23) among the ends of the range.
+const std::vector<int32_t> kCoordinates = {0,      -1,      37,         23,        32767,     -32768,       65535,
                                            100000, 1 << 30, -(1 << 30), INT32_MAX, INT32_MIN, INT32_MAX - 1};
 
 struct PenCase {
@@ -71,20 +66,8 @@ const BrushCase kBrushes[] = {
      {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX}},
 };
 
-class HostileGeometry : public ComponentHeapTest {
+class HostileGeometry : public DrawingTest<37, 23> {
 protected:
-    void SetUp() override
-    {
-        ComponentHeapTest::SetUp();
-        fb = new eveFrameBuffer(pixels.data(), kWidth, kHeight);
-        gc = new eveGraphicContext(fb);
-        gc->Set2DRenderer(&renderer);
-    }
-    void TearDown() override
-    {
-        delete gc;
-        ComponentHeapTest::TearDown();
-    }
     void Pen(const PenCase& p)
     {
         ST_EVE_PEN pen;
@@ -163,11 +146,6 @@ protected:
         }
         return lists;
     }
-
-    std::vector<uint16_t> pixels = std::vector<uint16_t>(kWidth * kHeight);
-    eveFrameBuffer* fb = nullptr;
-    eveGraphicContext* gc = nullptr;
-    eve2DRenderer renderer;
 };
 
 // Every pen and brush against every point list is a sweep; CI takes a spread of it and the

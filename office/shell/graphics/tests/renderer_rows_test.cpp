@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "../../common/tests/heap_blocks_fixture.h"
+#include "drawing_fixture.h"
 #include "rect_compare.h"
 #include "shell_graphics/eve2DRenderer.h"
 #include "shell_graphics/eveFrameBuffer.h"
@@ -14,20 +14,12 @@
 
 namespace {
 
-class Renderer : public ComponentHeapTest {
+class Renderer : public DrawingTest<64, 48> {
 protected:
     void SetUp() override
     {
-        ComponentHeapTest::SetUp();
-        fb = new eveFrameBuffer(pixels.data(), kWidth, kHeight);
-        gc = new eveGraphicContext(fb);
-        gc->Set2DRenderer(&renderer);
+        DrawingTest::SetUp();
         Clear(kBlack);
-    }
-    void TearDown() override
-    {
-        delete gc;
-        ComponentHeapTest::TearDown();
     }
     void Clear(uint16_t value) { std::fill(pixels.begin(), pixels.end(), value); }
     uint16_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * kWidth + x]; }
@@ -64,12 +56,6 @@ protected:
 
     static constexpr uint16_t kBlack = 0;
     static constexpr uint16_t kWhite = 0xFFFF;
-    static constexpr int kWidth = 64;
-    static constexpr int kHeight = 48;
-    std::vector<uint16_t> pixels = std::vector<uint16_t>(kWidth * kHeight);
-    eveFrameBuffer* fb = nullptr;
-    eveGraphicContext* gc = nullptr;
-    eve2DRenderer renderer;
     PAL_DC_BRUSH record{};
 };
 
