@@ -1,6 +1,6 @@
 // The stroker: a polyline path and a pen become the outline of the stroked area (a closed
 // polyline path), dashed first, offset by half the width on both sides, with the pen's
-// joins and caps; curved joins and caps flattened to 0.25 pixel.
+// joins and caps; curved joins and caps flattened to 1/16 pixel.
 #pragma once
 
 #include <vector>
