@@ -65,7 +65,9 @@ int FuzzUiPaths(const uint8_t* data, size_t size)
         const int shift = code >> 3;
         const uint32_t kind = code & 3;
         const int32_t x = Word(data + at + 1), y = Word(data + at + 5);
-        const auto wide = [shift](int32_t v) { return static_cast<p2eFixed>(static_cast<uint64_t>(int64_t{v}) << shift); };
+        const auto wide = [shift](int32_t v) {
+            return static_cast<p2eFixed>(static_cast<uint64_t>(int64_t{v}) << shift);
+        };
         path.push_back({kind == 0 ? kPathMoveClosed : kind == 1 ? kPathMoveOpen : kPathLineTo, wide(x), wide(y)});
         points.push_back({x >> 16, y >> 16});
     }
