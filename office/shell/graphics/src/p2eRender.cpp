@@ -121,6 +121,12 @@ int64_t p2eRender::ScanStep()
 void p2eRender::RuleStep(p2eFixed y0, p2eFixed y1)
 {
     crossings_.clear();
+    // Only the winding a sample line brings to the box's left edge matters of the crossings
+    // left of it, and none right of it: those are summed and dropped before the sort, which a
+    // figure reaching far outside the box (a long dashed line) would otherwise pay for per row.
+    const p2eFixed boxLeft = static_cast<p2eFixed>(info_->left) << 16;
+    const p2eFixed boxRight = static_cast<p2eFixed>(info_->right) << 16;
+    int leftOfBox[kSampleLines] = {};
     for (int index : active_) {
         const _ST_P2E_EDGE& e = edges_[index];
         const int sign = e.downward != 0 ? 1 : -1;
@@ -143,8 +149,17 @@ void p2eRender::RuleStep(p2eFixed y0, p2eFixed y1)
             for (p2eFixed line = s0; line < s1; ++line) {
                 const p2eFixed y = y0 + line * kSampleBand + half;
                 const auto x = a.x + static_cast<p2eFixed>(std::llround(static_cast<double>(y - a.y) * slope));
-                crossings_.push_back({static_cast<int>(line), x, sign});
+                if (x < boxLeft) {
+                    leftOfBox[line] += sign;
+                } else if (x < boxRight) {
+                    crossings_.push_back({static_cast<int>(line), x, sign});
+                }
             }
+        }
+    }
+    for (int line = 0; line < kSampleLines; ++line) {
+        if (leftOfBox[line] != 0) {
+            crossings_.push_back({line, boxLeft - 1, leftOfBox[line]});
         }
     }
     std::sort(crossings_.begin(), crossings_.end());
