@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "benchmark_goals.h"
+#include "figure_bench.h"
 #include "graphics/tq_bitmap.h"
 #include "graphics/tq_brush.h"
 #include "graphics/tq_dc.h"
@@ -22,40 +23,16 @@
 
 namespace {
 
+using figure_bench::Cairo;
+using figure_bench::DrawFigures;
+using Figure = figure_bench::Figure<tagBPoint>;
+
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
-constexpr int kFigures = 500;
-constexpr double kPi = 3.14159265358979323846;
 
-struct Figure {
-    std::vector<tagBPoint> points;  // polygon or polyline; for ellipses the box's two corners
-    uint32_t colour;                // 0x00BBGGRR
-};
-
-// Figures of 40 to 240 pixels (or as the radii say) spread over the picture, the same for
-// both sides.
 std::vector<Figure> RandomFigures(int pointsMin, int pointsMax, int radiusMin = 20, int radiusMax = 120)
 {
-    std::mt19937 random(41);
-    std::uniform_int_distribution<int> cx(120, kWidth - 120);
-    std::uniform_int_distribution<int> cy(120, kHeight - 120);
-    std::uniform_int_distribution<int> radius(radiusMin, radiusMax);
-    std::uniform_int_distribution<int> count(pointsMin, pointsMax);
-    std::uniform_real_distribution<double> unit(0, 1);
-    std::uniform_int_distribution<uint32_t> colour(0, 0xFFFFFF);
-    std::vector<Figure> out(kFigures);
-    for (Figure& f : out) {
-        const int x = cx(random);
-        const int y = cy(random);
-        const int n = count(random);
-        for (int i = 0; i < n; ++i) {
-            const double a = 2 * kPi * unit(random);
-            const double r = radius(random);
-            f.points.push_back({x + static_cast<int32_t>(r * std::cos(a)), y + static_cast<int32_t>(r * std::sin(a))});
-        }
-        f.colour = colour(random);
-    }
-    return out;
+    return figure_bench::RandomFigures<tagBPoint>(kWidth, kHeight, pointsMin, pointsMax, radiusMin, radiusMax);
 }
 
 struct Floor {
@@ -89,62 +66,6 @@ struct Engine {
     TqDC* dc = nullptr;
 };
 
-// A cairo RGB16_565 surface of the same size.
-struct Cairo {
-    Cairo()
-    {
-        surface = cairo_image_surface_create(CAIRO_FORMAT_RGB16_565, kWidth, kHeight);
-        cr = cairo_create(surface);
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-        cairo_set_miter_limit(cr, 2);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
-    }
-    ~Cairo()
-    {
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
-    }
-    Cairo(const Cairo&) = delete;
-    Cairo& operator=(const Cairo&) = delete;
-
-    void Colour(uint32_t c)
-    {
-        cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
-    }
-    void Trace(const std::vector<tagBPoint>& points)
-    {
-        cairo_move_to(cr, points[0].x, points[0].y);
-        for (size_t i = 1; i < points.size(); ++i) {
-            cairo_line_to(cr, points[i].x, points[i].y);
-        }
-    }
-
-    cairo_surface_t* surface;
-    cairo_t* cr;
-};
-
-// Times draw(figure) over all the figures per iteration, then endPass() (a side that
-// buffers its drawing flushes there), counting figures.
-template <class Draw, class EndPass = void (*)()>
-void DrawFigures(
-    benchmark::State& state, const std::vector<Figure>& figures, Draw&& draw, EndPass endPass = [] {})
-{
-    for (auto _ : state) {
-        for (const Figure& f : figures) {
-            draw(f);
-        }
-        endPass();
-    }
-    state.SetItemsProcessed(state.iterations() * kFigures);
-}
-
-template <class Draw>
-void DrawFigures(benchmark::State& state, Cairo& cairo, const std::vector<Figure>& figures, Draw&& draw)
-{
-    DrawFigures(state, figures, draw, [&] { cairo_surface_flush(cairo.surface); });
-}
-
 void BM_Polygons_Engine(benchmark::State& state)
 {
     Floor floor;
@@ -159,14 +80,8 @@ void BM_Polygons_Engine(benchmark::State& state)
 
 void BM_Polygons_Cairo(benchmark::State& state)
 {
-    Cairo cairo;
-    const std::vector<Figure> figures = RandomFigures(3, 8);
-    DrawFigures(state, cairo, figures, [&](const Figure& f) {
-        cairo.Colour(f.colour);
-        cairo.Trace(f.points);
-        cairo_close_path(cairo.cr);
-        cairo_fill(cairo.cr);
-    });
+    Cairo cairo(kWidth, kHeight);
+    figure_bench::CairoPolygons(state, cairo, RandomFigures(3, 8));
 }
 
 void EllipsesEngine(benchmark::State& state, int radiusMin, int radiusMax)
@@ -183,22 +98,8 @@ void EllipsesEngine(benchmark::State& state, int radiusMin, int radiusMax)
 
 void EllipsesCairo(benchmark::State& state, int radiusMin, int radiusMax)
 {
-    Cairo cairo;
-    const std::vector<Figure> figures = RandomFigures(2, 2, radiusMin, radiusMax);
-    DrawFigures(state, cairo, figures, [&](const Figure& f) {
-        const double rx = std::abs(f.points[1].x - f.points[0].x) / 2.0;
-        const double ry = std::abs(f.points[1].y - f.points[0].y) / 2.0;
-        if (rx == 0 || ry == 0) {
-            return;
-        }
-        cairo.Colour(f.colour);
-        cairo_save(cairo.cr);
-        cairo_translate(cairo.cr, (f.points[0].x + f.points[1].x) / 2.0, (f.points[0].y + f.points[1].y) / 2.0);
-        cairo_scale(cairo.cr, rx, ry);
-        cairo_arc(cairo.cr, 0, 0, 1, 0, 2 * kPi);
-        cairo_restore(cairo.cr);
-        cairo_fill(cairo.cr);
-    });
+    Cairo cairo(kWidth, kHeight);
+    figure_bench::CairoEllipses(state, cairo, RandomFigures(2, 2, radiusMin, radiusMax));
 }
 
 void BM_Ellipses_Engine(benchmark::State& state) { EllipsesEngine(state, 20, 120); }
@@ -221,14 +122,8 @@ void StrokesEngine(benchmark::State& state, int width)
 
 void StrokesCairo(benchmark::State& state, int width)
 {
-    Cairo cairo;
-    cairo_set_line_width(cairo.cr, width);
-    const std::vector<Figure> figures = RandomFigures(3, 8);
-    DrawFigures(state, cairo, figures, [&](const Figure& f) {
-        cairo.Colour(f.colour);
-        cairo.Trace(f.points);
-        cairo_stroke(cairo.cr);
-    });
+    Cairo cairo(kWidth, kHeight);
+    figure_bench::CairoStrokes(state, cairo, RandomFigures(3, 8), width);
 }
 
 void BM_Strokes1_Engine(benchmark::State& state) { StrokesEngine(state, 1); }

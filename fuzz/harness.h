@@ -35,6 +35,7 @@ int FuzzIniFile(const uint8_t* data, size_t size);
 int FuzzTrustFile(const uint8_t* data, size_t size);
 int FuzzTextView(const uint8_t* data, size_t size);
 int FuzzPdfFileStream(const uint8_t* data, size_t size);
+int FuzzUiPaths(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
     const char* name;  // its folder under corpus/, regressions/ and dict/
@@ -67,4 +68,5 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"trust_file", FuzzTrustFile},
     {"text_view", FuzzTextView},
     {"pdf_file_stream", FuzzPdfFileStream},
+    {"ui_paths", FuzzUiPaths},
 };

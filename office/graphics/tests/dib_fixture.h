@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ebase/tq_dib.h"
+#include "judge_table.h"
 
 namespace dib_testing {
 
@@ -66,27 +67,6 @@ std::string BlockBytes(const _tBITMAPINFOHEADER* dib);
 // The JSON object a judge reads for a DIB: width, height, bits, palette (blue, green, red,
 // reserved entries) and the rows as hex text.
 std::string DibJson(const _tBITMAPINFOHEADER* dib);
-
-// One table of cases for one judge script under tests/judges.
-// The folder of the judges a JudgeTable runs: each test program that links this fixture
-// defines it, so that the fixture is compiled once for all of them.
-const char* JudgesFolder();
-
-class JudgeTable {
-public:
-    explicit JudgeTable(std::string script) : script_(std::move(script)) {}
-    // A judge of another folder than the program's own.
-    JudgeTable(std::string script, std::string folder) : script_(std::move(script)), folder_(std::move(folder)) {}
-    // Adds a case: a JSON object; returns its row number.
-    size_t Add(const std::string& caseJson);
-    // Runs the judge over all cases; one vector of numbers per case (decimal or 0x hex).
-    std::vector<std::vector<long>> Judge(const std::string& scratchFolder) const;
-
-private:
-    std::string script_;
-    std::string folder_;
-    std::vector<std::string> cases_;
-};
 
 // Fields of a JSON object from "name", value pairs already in JSON form.
 std::string Json(std::initializer_list<std::pair<const char*, std::string>> fields);

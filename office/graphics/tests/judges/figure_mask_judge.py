@@ -3,8 +3,9 @@
 
 Reads a JSON list of cases {"width", "height", "ours": hex bytes, one per pixel, rows top
 first, "ops": [{"path": [...], "stroke": {"width", "cap", "dashes"}} | {"path": [...],
-"fill": true, "rule": "even-odd" (optional)}]}. A path is a list of ["M", x, y], ["L", x, y], ["Z"] and
+"fill": true, "rule": "even-odd" (optional)}]}. A path is a list of ["M", x, y], ["L", x, y], ["C", x1, y1, x2, y2, x3, y3], ["Z"] and
 ["E", cx, cy, rx, ry, angle] (a closed ellipse). Strokes have miter joins with limit 2.
+A stroke may name its "join" (0 miter, 1 round, 2 bevel) and "miter" limit (default miter, 2).
 Every operation paints into the one mask. With "stored": "rgb565" cairo's coverage is
 first quantised as black over white in RGB565 keeps it (ours read back from the pixels),
 and ours counts as cairo's where the two are within cairo's own sampling step. Prints per case: the IoU of the two masks cut at
@@ -21,6 +22,7 @@ import numpy as np
 from a8_mask import a8_canvas, a8_coverage
 
 CAPS = [cairo.LINE_CAP_BUTT, cairo.LINE_CAP_SQUARE, cairo.LINE_CAP_ROUND]
+JOINS = [cairo.LINE_JOIN_MITER, cairo.LINE_JOIN_ROUND, cairo.LINE_JOIN_BEVEL]
 
 
 def trace(cr, path):
@@ -30,6 +32,8 @@ def trace(cr, path):
             cr.move_to(item[1], item[2])
         elif kind == "L":
             cr.line_to(item[1], item[2])
+        elif kind == "C":
+            cr.curve_to(*item[1:7])
         elif kind == "Z":
             cr.close_path()
         elif kind == "E":
@@ -54,8 +58,8 @@ def mask(case):
             s = op["stroke"]
             cr.set_line_width(s["width"])
             cr.set_line_cap(CAPS[s["cap"]])
-            cr.set_line_join(cairo.LINE_JOIN_MITER)
-            cr.set_miter_limit(2)
+            cr.set_line_join(JOINS[s.get("join", 0)])
+            cr.set_miter_limit(s.get("miter", 2))
             cr.set_dash(s.get("dashes", []), 0)
             cr.stroke()
         else:

@@ -23,7 +23,8 @@ int pl_IFB_GetBitPerPixel();
 // The rectangle, clipped to the screen, to the display: the buffer's Flush answer (1 when
 // asked), 0 for a null handle or nothing left to flush.
 int pl_IFB_FlushLCD(PL_FB handle, int x, int y, int width, int height);
-// The screen frame buffer's figures: there is none yet, so each answers 0x80300000.
+// The screen frame buffer's figures, through the hooks the graphics factory sets: each answers
+// 0x80300000 while none are set.
 tqResult pl_IFB_GetInfo(int kind, void* out);
 tqResult pl_IFB_SetInfo(int kind, uint32_t value);
 tqResult pl_IFB_ResizeFrameBuffer(int width, int height);
@@ -32,3 +33,12 @@ void pl_IFB_Init();
 tqResult pl_IFB_SetFrameBuffer(void* buffer);
 
 }  // extern "C"
+
+// How the three screen functions reach the screen frame buffer, which lives above this layer:
+// the graphics factory sets the hooks while it exists (null clears them).
+struct pl_IFB_ScreenHooks {
+    tqResult (*getInfo)(int kind, void* out);
+    tqResult (*setInfo)(int kind, uint32_t value);
+    tqResult (*resize)(int width, int height);
+};
+void pl_IFB_SetScreenHooks(const pl_IFB_ScreenHooks* hooks);

@@ -22,7 +22,11 @@ bool Clip(int& at, int& length, int limit)
     return true;
 }
 
+const pl_IFB_ScreenHooks* g_screen = nullptr;
+
 }  // namespace
+
+void pl_IFB_SetScreenHooks(const pl_IFB_ScreenHooks* hooks) { g_screen = hooks; }
 
 extern "C" {
 
@@ -87,11 +91,20 @@ int pl_IFB_FlushLCD(PL_FB handle, int x, int y, int width, int height)
     return handle->Flush(x, y, width, height);
 }
 
-tqResult pl_IFB_GetInfo(int, void*) { return pl::kFailed; }
+tqResult pl_IFB_GetInfo(int kind, void* out)
+{
+    return g_screen != nullptr ? g_screen->getInfo(kind, out) : pl::kFailed;
+}
 
-tqResult pl_IFB_SetInfo(int, uint32_t) { return pl::kFailed; }
+tqResult pl_IFB_SetInfo(int kind, uint32_t value)
+{
+    return g_screen != nullptr ? g_screen->setInfo(kind, value) : pl::kFailed;
+}
 
-tqResult pl_IFB_ResizeFrameBuffer(int, int) { return pl::kFailed; }
+tqResult pl_IFB_ResizeFrameBuffer(int width, int height)
+{
+    return g_screen != nullptr ? g_screen->resize(width, height) : pl::kFailed;
+}
 
 void pl_IFB_SetUpdateMode(uint32_t mode)
 {

@@ -1,0 +1,67 @@
+// The row engine of the anti-aliased renderer: exact-area coverage of every pixel of the
+// painted box from the edge list, one row at a time, painted with a solid colour or a
+// gradient.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "shell_graphics/p2eVector.h"
+
+struct _ST_P2E_RENDERINFO {
+    uint8_t mode = 0;         // 0 solid, 1 linear gradient, 2 radial gradient
+    uint16_t* row = nullptr;  // the pixel at (left, top) of the painted box
+    int stride = 0;
+    int left = 0, right = 0;  // painted columns, right exclusive
+    int top = 0, bottom = 0;  // painted rows, bottom exclusive
+    uint8_t rule = kRuleSum;
+    uint16_t weights[256] = {};
+    uint8_t red = 0, green = 0, blue = 0, alpha = 0;
+    // Gradients: the colour of a column of the current row, 0xAABBGGRR.
+    uint32_t (*gradientColor)(const void* gradient, int x, int y) = nullptr;
+    const void* gradient = nullptr;
+};
+
+class p2eRender {
+public:
+    p2eRender() = default;
+    virtual ~p2eRender() = default;
+
+    void RenderEdge(const _ST_P2E_EDGE* edges, int count, _ST_P2E_RENDERINFO* info);
+
+    // The weight of each coverage index for a colour of alpha `alpha`.
+    static void MakeWeights(uint8_t alpha, uint16_t weights[256]);
+
+private:
+    // One row's cells; answers the coverage carried in from left of the box.
+    int64_t ScanStep();
+    // The cells of a row under a fill rule, from the spans the rule selects on each of the
+    // row's sample lines.
+    void RuleStep(p2eFixed y0, p2eFixed y1);
+    void AddSpanEdge(p2eFixed x, int sign);
+    void AddPiece(p2eFixed xA, p2eFixed yA, p2eFixed xB, p2eFixed yB, int sign);
+    void AddInColumn(int column, p2eFixed xL, p2eFixed xR, p2eFixed dy, int sign);
+    // The row's coverage at a column folded by the fill rule, 16.16 in 1/255 of a pixel.
+    int64_t Coverage(int64_t sum) const;
+    void FillFB(int64_t carry);
+    void FillFBOpacity(int64_t carry);
+    void RenderGradient(int64_t carry);
+
+    _ST_P2E_RENDERINFO* info_ = nullptr;
+    const _ST_P2E_EDGE* edges_ = nullptr;
+    int count_ = 0;
+    int next_ = 0;
+    p2eFixed rowY_ = 0;
+    std::vector<int> active_;
+    std::vector<int> cursor_;
+    std::vector<int64_t> cells_;
+    // Crossings of the row's sample lines: line, x and winding change, sorted by line and x.
+    struct Crossing {
+        int line;
+        p2eFixed x;
+        int sign;
+        bool operator<(const Crossing& o) const { return line != o.line ? line < o.line : x < o.x; }
+    };
+    std::vector<Crossing> crossings_;
+    int64_t carry_ = 0;
+};

@@ -1,0 +1,50 @@
+// The stroker: a polyline path and a pen become the outline of the stroked area (a closed
+// polyline path), dashed first, offset by half the width on both sides, with the pen's
+// joins and caps; curved joins and caps flattened to 1/16 pixel.
+#pragma once
+
+#include <vector>
+
+#include "shell_graphics/eve_types.h"
+#include "shell_graphics/p2e_math.h"
+
+// A path with a coordinate beyond this many pixels either way is not stroked: within it the
+// offsets' 16.16 products stay in 64 bits and a dash pattern of one-pixel pieces stays small.
+constexpr p2eFixed kP2eStrokeLimit = p2eFixed{1} << 32;
+
+struct _ST_P2E_PATH_DASH {
+    p2eFixed offset;
+    int count;
+    p2eFixed entries[6];
+};
+
+class p2eStroke {
+public:
+    p2eStroke() = default;
+    virtual ~p2eStroke() = default;
+
+    // The outline, a new array for `_p2eFree`; null when nothing is stroked or memory runs out.
+    tq_tagPATH* MakeStroke(const tq_tagPATH* path, const ST_EVE_PEN* pen);
+    // The pen's dash pattern (count 0: solid).
+    static _ST_P2E_PATH_DASH DashPattern(const ST_EVE_PEN& pen);
+
+private:
+    struct Point {
+        p2eFixed x, y;
+    };
+    void MakeDash();
+    void MakeDashPath(const _ST_P2E_PATH_DASH* dash);
+    void StrokeSubpath(const std::vector<Point>& points, bool closed);
+    void MakeEdge(const Point& last, const Point& at, const Point& next);
+    void MakeCap(bool forward, const Point& last, const Point& at);
+    void MakeArc(std::vector<Point>& out, const Point& center, Point from, Point to);
+    Point Offset(const Point& from, const Point& to) const;
+    p2eFixed ArcStep() const;
+
+    std::vector<tq_tagPATH> path_;
+    ST_EVE_PEN pen_;
+    p2eFixed half_ = 0;
+    std::vector<Point> forward_;
+    std::vector<Point> reverse_;
+    std::vector<tq_tagPATH> result_;
+};

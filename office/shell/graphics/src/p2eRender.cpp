@@ -1,0 +1,312 @@
+#include "shell_graphics/p2eRender.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+constexpr int64_t kFull = int64_t{255} << 16;
+// Sample lines a pixel row under a fill rule, at the centres of equal bands: whole and half
+// pixel edges come out exact.
+constexpr int kSampleLines = 16;
+constexpr p2eFixed kSampleBand = 65536 / kSampleLines;
+
+using Int128 = __int128;
+
+// Floor and ceiling of a 16.16 number as whole pixels.
+int64_t FloorPx(p2eFixed v) { return v >> 16; }
+
+uint16_t Blend(uint16_t pixel, uint32_t r5, uint32_t g6, uint32_t b5, uint32_t w)
+{
+    const uint32_t pr = pixel >> 11, pg = (pixel >> 5) & 0x3F, pb = pixel & 0x1F;
+    const uint32_t r = (r5 * w + pr * (255 - w)) / 255;
+    const uint32_t g = (g6 * w + pg * (255 - w)) / 255;
+    const uint32_t b = (b5 * w + pb * (255 - w)) / 255;
+    return static_cast<uint16_t>(r << 11 | g << 5 | b);
+}
+}  // namespace
+
+void p2eRender::MakeWeights(uint8_t alpha, uint16_t weights[256])
+{
+    const uint32_t step = (alpha * 0x10203u + 0x80) >> 8;
+    uint32_t a = 0x8000;
+    for (int i = 0; i < 256; ++i) {
+        weights[i] = static_cast<uint16_t>(a >> 16);
+        a += step;
+    }
+}
+
+void p2eRender::RenderEdge(const _ST_P2E_EDGE* edges, int count, _ST_P2E_RENDERINFO* info)
+{
+    if (info->right <= info->left || info->bottom <= info->top) {
+        return;
+    }
+    info_ = info;
+    edges_ = edges;
+    count_ = count;
+    next_ = 0;
+    active_.clear();
+    cursor_.assign(static_cast<size_t>(count), 0);
+    cells_.assign(static_cast<size_t>(info->right - info->left + 1), 0);
+    // Edges wholly above the box are passed over for good.
+    for (int y = info->top; y < info->bottom; ++y) {
+        rowY_ = static_cast<p2eFixed>(y) << 16;
+        const int64_t carry = ScanStep();
+        if (info->mode != 0) {
+            RenderGradient(carry);
+        } else if (info->alpha == 255) {
+            FillFBOpacity(carry);
+        } else {
+            FillFB(carry);
+        }
+        info->row += info->stride;
+    }
+}
+
+int64_t p2eRender::ScanStep()
+{
+    const p2eFixed y0 = rowY_;
+    const p2eFixed y1 = rowY_ + 65536;
+    const p2eFixed right = static_cast<p2eFixed>(info_->right) << 16;
+    while (next_ < count_ && edges_[next_].topY < y1) {
+        const _ST_P2E_EDGE& e = edges_[next_];
+        if (e.bottomY > y0 && e.minX < right) {
+            int s = 0;
+            while (s + 2 < e.pointCount && e.points[s + 1].y <= y0) {
+                ++s;
+            }
+            cursor_[static_cast<size_t>(next_)] = s;
+            active_.push_back(next_);
+        }
+        ++next_;
+    }
+    std::fill(cells_.begin(), cells_.end(), 0);
+    carry_ = 0;
+    if (info_->rule != kRuleSum) {
+        RuleStep(y0, y1);
+    }
+    size_t kept = 0;
+    for (int index : active_) {
+        const _ST_P2E_EDGE& e = edges_[index];
+        const int sign = e.downward != 0 ? 1 : -1;
+        int& s = cursor_[static_cast<size_t>(index)];
+        for (int k = s; k + 1 < e.pointCount && e.points[k].y < y1; ++k) {
+            const _ST_P2E_POINT& a = e.points[k];
+            const _ST_P2E_POINT& b = e.points[k + 1];
+            const p2eFixed yA = std::max(a.y, y0);
+            const p2eFixed yB = std::min(b.y, y1);
+            if (yA >= yB) {
+                continue;
+            }
+            if (info_->rule != kRuleSum) {
+                continue;  // RuleStep has taken the row
+            }
+            const Int128 dx = Int128(b.x) - a.x;
+            const Int128 dy = Int128(b.y) - a.y;
+            const auto xA = static_cast<p2eFixed>(a.x + dx * (yA - a.y) / dy);
+            const auto xB = static_cast<p2eFixed>(a.x + dx * (yB - a.y) / dy);
+            AddPiece(xA, yA, xB, yB, sign);
+        }
+        while (s + 1 < e.pointCount && e.points[s + 1].y <= y1) {
+            ++s;
+        }
+        if (e.bottomY > y1) {
+            active_[kept++] = index;
+        }
+    }
+    active_.resize(kept);
+    return carry_;
+}
+
+void p2eRender::RuleStep(p2eFixed y0, p2eFixed y1)
+{
+    crossings_.clear();
+    // Only the winding a sample line brings to the box's left edge matters of the crossings
+    // left of it, and none right of it: those are summed and dropped before the sort, which a
+    // figure reaching far outside the box (a long dashed line) would otherwise pay for per row.
+    const p2eFixed boxLeft = static_cast<p2eFixed>(info_->left) << 16;
+    const p2eFixed boxRight = static_cast<p2eFixed>(info_->right) << 16;
+    int leftOfBox[kSampleLines] = {};
+    for (int index : active_) {
+        const _ST_P2E_EDGE& e = edges_[index];
+        const int sign = e.downward != 0 ? 1 : -1;
+        for (int k = cursor_[static_cast<size_t>(index)]; k + 1 < e.pointCount && e.points[k].y < y1; ++k) {
+            const _ST_P2E_POINT& a = e.points[k];
+            const _ST_P2E_POINT& b = e.points[k + 1];
+            if (b.y <= y0 || a.y == b.y) {
+                continue;
+            }
+            // The sample lines y0 + (s + 1/2) band with a.y <= line < b.y.
+            const p2eFixed half = kSampleBand / 2;
+            const auto firstLine = [&](p2eFixed y) {
+                const p2eFixed from = y - y0 - half;
+                return from <= 0 ? p2eFixed{0} : (from + kSampleBand - 1) / kSampleBand;
+            };
+            const p2eFixed s0 = firstLine(a.y);
+            const p2eFixed s1 = std::min<p2eFixed>(firstLine(b.y), kSampleLines);
+            // x along the segment in double: exact to far below a raw unit within the range.
+            const double slope = static_cast<double>(b.x - a.x) / static_cast<double>(b.y - a.y);
+            for (p2eFixed line = s0; line < s1; ++line) {
+                const p2eFixed y = y0 + line * kSampleBand + half;
+                const auto x = a.x + static_cast<p2eFixed>(std::llround(static_cast<double>(y - a.y) * slope));
+                if (x < boxLeft) {
+                    leftOfBox[line] += sign;
+                } else if (x < boxRight) {
+                    crossings_.push_back({static_cast<int>(line), x, sign});
+                }
+            }
+        }
+    }
+    for (int line = 0; line < kSampleLines; ++line) {
+        if (leftOfBox[line] != 0) {
+            crossings_.push_back({line, boxLeft - 1, leftOfBox[line]});
+        }
+    }
+    std::sort(crossings_.begin(), crossings_.end());
+    int winding = 0;
+    for (size_t i = 0; i < crossings_.size(); ++i) {
+        if (i == 0 || crossings_[i].line != crossings_[i - 1].line) {
+            winding = 0;  // each sample line starts outside
+        }
+        const bool wasInside = info_->rule == kRuleEvenOdd ? (winding & 1) != 0 : winding != 0;
+        winding += crossings_[i].sign;
+        const bool inside = info_->rule == kRuleEvenOdd ? (winding & 1) != 0 : winding != 0;
+        if (inside != wasInside) {
+            AddSpanEdge(crossings_[i].x, inside ? 1 : -1);
+        }
+    }
+}
+
+void p2eRender::AddSpanEdge(p2eFixed x, int sign)
+{
+    // A vertical edge one sample band high: what lies right of it is covered.
+    const p2eFixed boxLeft = static_cast<p2eFixed>(info_->left) << 16;
+    const p2eFixed boxRight = static_cast<p2eFixed>(info_->right) << 16;
+    if (x >= boxRight) {
+        return;
+    }
+    x = std::max(x, boxLeft);
+    AddInColumn(static_cast<int>(FloorPx(x)), x, x, kSampleBand, sign);
+}
+
+void p2eRender::AddPiece(p2eFixed xA, p2eFixed yA, p2eFixed xB, p2eFixed yB, int sign)
+{
+    // Parts left of the box cover the whole row from the box's left edge; parts at or beyond
+    // its right edge cover nothing in it. The rest is cut at every column boundary.
+    const p2eFixed boxLeft = static_cast<p2eFixed>(info_->left) << 16;
+    const p2eFixed boxRight = static_cast<p2eFixed>(info_->right) << 16;
+    if (xA > xB) {
+        std::swap(xA, xB);
+        std::swap(yA, yB);
+    }
+    const auto yAt = [&](p2eFixed x) {
+        return static_cast<p2eFixed>(yA + (Int128(yB) - yA) * (x - xA) / (Int128(xB) - xA));
+    };
+    if (xA < boxLeft) {
+        const p2eFixed yCut = xB <= boxLeft ? yB : yAt(boxLeft);
+        carry_ += sign * std::llabs(yCut - yA) * 255;
+        if (xB <= boxLeft) {
+            return;
+        }
+        yA = yCut;
+        xA = boxLeft;
+    }
+    if (xA >= boxRight) {
+        return;
+    }
+    if (xB > boxRight) {
+        yB = yAt(boxRight);
+        xB = boxRight;
+    }
+    int column = static_cast<int>(FloorPx(xA));
+    p2eFixed x = xA;
+    p2eFixed y = yA;
+    while (true) {
+        const p2eFixed columnEnd = (static_cast<p2eFixed>(column) + 1) << 16;
+        if (xB <= columnEnd || xB == xA) {
+            AddInColumn(column, x, xB, std::llabs(yB - y), sign);
+            return;
+        }
+        const p2eFixed yCut = yAt(columnEnd);
+        AddInColumn(column, x, columnEnd, std::llabs(yCut - y), sign);
+        x = columnEnd;
+        y = yCut;
+        ++column;
+    }
+}
+
+void p2eRender::AddInColumn(int column, p2eFixed xL, p2eFixed xR, p2eFixed dy, int sign)
+{
+    const int64_t full = dy * 255 * sign;
+    const p2eFixed right = (static_cast<p2eFixed>(column) + 1) << 16;
+    // The share of the column right of the piece: its mean distance to the column's end.
+    // full is below 2^24 and the distance at most a pixel: the product fits 64 bits.
+    const int64_t area = full * (right - (xL + xR) / 2) / 65536;
+    const int c = column - info_->left;
+    cells_[static_cast<size_t>(c)] += area;
+    cells_[static_cast<size_t>(c) + 1] += full - area;
+}
+
+int64_t p2eRender::Coverage(int64_t sum) const
+{
+    // Under a rule the spans are resolved already; the sum of plain edges stands as it is.
+    return info_->rule == kRuleSum ? sum : std::clamp<int64_t>(sum, 0, kFull);
+}
+
+void p2eRender::FillFBOpacity(int64_t carry)
+{
+    const uint32_t r5 = info_->red >> 3, g6 = info_->green >> 2, b5 = info_->blue >> 3;
+    const auto color = static_cast<uint16_t>(r5 << 11 | g6 << 5 | b5);
+    int64_t sum = carry;
+    const int width = info_->right - info_->left;
+    for (int c = 0; c < width; ++c) {
+        sum += cells_[static_cast<size_t>(c)];
+        const int64_t coverage = Coverage(sum) + 0x8000;
+        if (coverage < 0x10000) {
+            continue;
+        }
+        uint16_t& pixel = info_->row[c];
+        if (static_cast<uint64_t>(coverage) >= 0xFF0000) {
+            pixel = color;
+        } else {
+            pixel = Blend(pixel, r5, g6, b5, info_->weights[coverage >> 16]);
+        }
+    }
+}
+
+void p2eRender::FillFB(int64_t carry)
+{
+    const uint32_t r5 = info_->red >> 3, g6 = info_->green >> 2, b5 = info_->blue >> 3;
+    int64_t sum = carry;
+    const int width = info_->right - info_->left;
+    for (int c = 0; c < width; ++c) {
+        sum += cells_[static_cast<size_t>(c)];
+        const int64_t i = ((Coverage(sum) + 0x8000) >> 16) & 0xFF;
+        if (i == 0) {
+            continue;
+        }
+        info_->row[c] =
+            Blend(info_->row[c], r5, g6, b5, std::min<uint32_t>(info_->weights[static_cast<size_t>(i)], 255u));
+    }
+}
+
+void p2eRender::RenderGradient(int64_t carry)
+{
+    int64_t sum = carry;
+    const int width = info_->right - info_->left;
+    const auto y = static_cast<int>(rowY_ >> 16);
+    for (int c = 0; c < width; ++c) {
+        sum += cells_[static_cast<size_t>(c)];
+        const int64_t f = Coverage(sum) + 0x8000;
+        if (f <= 0xFFFF) {
+            continue;
+        }
+        const uint32_t color = info_->gradientColor(info_->gradient, info_->left + c, y);
+        const int64_t h =
+            ((f + f / 256 + f / 65536 - 0x8000) >> 8) * static_cast<int64_t>(evecolor::Alpha(color)) + 128;
+        const auto w =
+            static_cast<uint32_t>(std::min<int64_t>(((((h >> 16) + (h >> 8) + h) >> 8) * 255 + 0x8000) >> 16, 255));
+        info_->row[c] =
+            Blend(info_->row[c], evecolor::Red(color) >> 3, evecolor::Green(color) >> 2, evecolor::Blue(color) >> 3, w);
+    }
+}

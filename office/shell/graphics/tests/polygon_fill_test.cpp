@@ -1,0 +1,123 @@
+// The whole-pixel polygon path: the clipper's four stages, the edge table's crossings and the
+// fills under both rules, with translucent pixels blended once however many spans meet.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "../../common/tests/heap_blocks_fixture.h"
+#include "shell_graphics/eve2DClipPolygon.h"
+#include "shell_graphics/eve2DScanLine.h"
+#include "shell_graphics/eveFrameBuffer.h"
+#include "shell_graphics/eveGraphicContext.h"
+#include "rect_compare.h"
+
+namespace {
+
+std::vector<tq_tagPOINT> Clip(const tq_tagRECT& rect, const std::vector<tq_tagPOINT>& polygon)
+{
+    eve2DClipPolygon clipper(&rect);
+    return clipper.IntersectPolygon(polygon.data(), static_cast<int>(polygon.size()));
+}
+
+TEST(PolygonClipper, InsideOutsideAndAcross)
+{
+    const tq_tagRECT clip{0, 0, 99, 99};
+    const std::vector<tq_tagPOINT> triangle{{10, 10}, {50, 10}, {30, 40}};
+    EXPECT_EQ(Clip(clip, triangle), (std::vector<tq_tagPOINT>{{50, 10}, {30, 40}, {10, 10}}))
+        << "four stages turn a triangle's vertices by one each";
+    const std::vector<tq_tagPOINT> quad{{10, 10}, {50, 10}, {50, 40}, {10, 40}};
+    EXPECT_EQ(Clip(clip, quad), quad);
+
+    const auto across = Clip(clip, {{-10, 10}, {20, 10}, {20, 30}, {-10, 30}});
+    ASSERT_EQ(across.size(), 4u);
+    int onLeft = 0;
+    for (const tq_tagPOINT& p : across) {
+        onLeft += p.x == 0 ? 1 : 0;
+        EXPECT_GE(p.x, 0);
+    }
+    EXPECT_EQ(onLeft, 2) << "two new vertices on x = left";
+    EXPECT_TRUE(Clip(clip, {{200, 10}, {220, 10}, {220, 30}}).empty());
+    // Crossings of vertices far apart: 32-bit products would wrap.
+    const auto far = Clip(clip, {{-2000000000, 50}, {2000000000, 50}, {0, 60}});
+    for (const tq_tagPOINT& p : far) {
+        EXPECT_TRUE(p.x >= 0 && p.x <= 99 && p.y >= 50 && p.y <= 60) << p.x << ", " << p.y;
+    }
+}
+
+class PolygonFill : public ComponentHeapTest {
+protected:
+    void Fill(const std::vector<tq_tagPOINT>& polygon, uint32_t color, bool evenOdd = false)
+    {
+        auto* fb = new eveFrameBuffer(pixels.data(), 60, 60);
+        std::fill(pixels.begin(), pixels.end(), 0);
+        eveGraphicContext gc(fb);
+        const PAL_DC_BRUSH brush{color};
+        gc.SetBrush(&brush, nullptr);
+        eve2DScanLine scan(nullptr, 60);
+        scan.MoveTo(polygon[0].x, polygon[0].y);
+        for (size_t i = 1; i < polygon.size(); ++i) {
+            scan.AddLine(polygon[i - 1].x, polygon[i - 1].y, polygon[i].x, polygon[i].y);
+        }
+        scan.ClosePath(polygon.back().x, polygon.back().y);
+        filled = evenOdd ? scan.ScanFillEvenOdd(&gc) : scan.ScanFillNonZero(&gc);
+    }
+    int Count(uint16_t value) const { return static_cast<int>(std::count(pixels.begin(), pixels.end(), value)); }
+    uint16_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * 60 + x]; }
+
+    std::vector<uint16_t> pixels = std::vector<uint16_t>(60 * 60);
+    int filled = 0;
+};
+
+TEST_F(PolygonFill, RectangleCoversItsCornersInclusive)
+{
+    for (uint32_t color : {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u}) {
+        Fill({{10, 10}, {20, 10}, {20, 20}, {10, 20}}, color);
+        EXPECT_EQ(filled, 1);
+        EXPECT_EQ(Count(evecolor::ToPixel(color)), 121) << std::hex << color;
+        EXPECT_EQ(At(10, 10), evecolor::ToPixel(color));
+        EXPECT_EQ(At(20, 20), evecolor::ToPixel(color));
+        EXPECT_EQ(At(21, 20), 0);
+    }
+}
+
+std::vector<tq_tagPOINT> Star(double cx, double cy, double r)
+{
+    std::vector<tq_tagPOINT> star;
+    for (int i = 0; i < 5; ++i) {
+        const double a = -M_PI / 2 + i * 4 * M_PI / 5;
+        star.push_back(
+            {static_cast<int>(std::lround(cx + r * std::cos(a))), static_cast<int>(std::lround(cy + r * std::sin(a)))});
+    }
+    return star;
+}
+
+TEST_F(PolygonFill, SelfCrossingStarIsFilledWithItsCentreUnderNonZero)
+{
+    Fill(Star(30, 30, 25), 0xFFFFFFFF);
+    EXPECT_EQ(At(30, 30), 0xFFFF) << "the centre";
+    EXPECT_EQ(At(30, 10), 0xFFFF) << "a point";
+    Fill(Star(30, 30, 25), 0xFFFFFFFF, true);
+    EXPECT_EQ(At(30, 31), 0) << "even-odd leaves the centre";
+    EXPECT_EQ(At(30, 10), 0xFFFF);
+}
+
+TEST_F(PolygonFill, TranslucentPixelsAreBlendedOnce)
+{
+    // White at alpha 128 over black once: 15, 31, 15; a second blend would give 23, 47, 23.
+    const uint16_t once = 15 << 11 | 31 << 5 | 15;
+    for (const auto& polygon : {Star(30, 30, 25), std::vector<tq_tagPOINT>{{5, 5}, {50, 5}, {50, 50}, {5, 50}}}) {
+        Fill(polygon, 0x80FFFFFF);
+        EXPECT_EQ(Count(once) + Count(0), 3600) << "a pixel blended twice";
+        EXPECT_GT(Count(once), 300);
+    }
+}
+
+TEST_F(PolygonFill, CrossingsOnlyOnRowZeroFillNothing)
+{
+    Fill({{5, 0}, {40, 0}, {20, 0}}, 0xFFFFFFFF);
+    EXPECT_EQ(filled, 0);
+    EXPECT_EQ(Count(0), 3600);
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// The porting API's drawing contexts through the graphics factory: contexts pooled and
+// re-targeted, memory contexts over platform buffers, the pal side's inverted colours (the
+// caller's stops left as they were) and the fixed answers of the functions without work.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <vector>
+
+#include "common/component.h"
+#include "common/pl_results.h"
+#include "framework/common_ISingleton.h"
+#include "rect_compare.h"
+#include "shell_graphics/eveClassFactory.h"
+#include "shell_graphics/eveIGraphicContext.h"
+#include "shell_graphics/pl_dc.h"
+
+namespace {
+
+class PortingDC : public ::testing::Test {
+protected:
+    void SetUp() override { tqCQuorlinShareObj::CreateShareObj(); }
+    void TearDown() override
+    {
+        framework::FreeAllSingletons();
+        tqCQuorlinShareObj::DeleteShareObj();
+    }
+};
+
+TEST_F(PortingDC, ContextsArePooledAndReleasedOnce)
+{
+    PL_FB buffer = pl_IFB_CreateBufferHandle(40, 30, 0);
+    ASSERT_NE(buffer, nullptr);
+    const tq_tagSIZE size{40, 30};
+    PL_DC memory = nullptr;
+    ASSERT_EQ(pl_IDC_PrepareMemDC(buffer, &size, &memory), pl::kOk);
+    tq_tagRECT clip{};
+    ASSERT_EQ(pl_IDC_GetClipRect(memory, &clip), pl::kOk);
+    EXPECT_EQ(clip, (tq_tagRECT{0, 0, 39, 29}));
+    EXPECT_EQ(pl_IDC_ReleaseDC(memory), pl::kOk);
+    EXPECT_EQ(pl_IDC_ReleaseDC(memory), pl::kOk) << "twice: once on the pool";
+
+    PL_DC first = nullptr, second = nullptr;
+    ASSERT_EQ(pl_IDC_PrepareMemDC(buffer, &size, &first), pl::kOk);
+    EXPECT_EQ(first, memory) << "the pooled context re-targeted";
+    ASSERT_EQ(pl_IDC_PrepareMemDC(buffer, &size, &second), pl::kOk);
+    EXPECT_NE(second, first) << "released once, handed out once";
+    pl_IDC_ReleaseDC(first);
+    pl_IDC_ReleaseDC(second);
+    pl_IFB_DestroyBufferHandle(buffer);
+
+    PL_DC none = nullptr;
+    EXPECT_EQ(pl_IDC_PrepareMemDC(buffer, nullptr, &none), pl::kFailed) << "no size";
+    EXPECT_EQ(pl_IDC_PrepareImgDC(nullptr, &none), pl::kFailed) << "no image";
+    EXPECT_EQ(eveClassFactory::Instance()->GetFrameBuffer(nullptr), nullptr);
+    EXPECT_EQ(pl_IDC_ReleaseDC(nullptr), pl::kOk);
+}
+
+TEST_F(PortingDC, PalColoursArriveWithTheirTopByteInverted)
+{
+    PL_FB buffer = pl_IFB_CreateBufferHandle(8, 8, 0);
+    const tq_tagSIZE size{8, 8};
+    PL_DC dc = nullptr;
+    ASSERT_EQ(pl_IDC_PrepareMemDC(buffer, &size, &dc), pl::kOk);
+    const PAL_DC_PEN pen{0x000000FF, 2};
+    pl_IDC_SetPen(dc, &pen);
+    EXPECT_EQ(dc->GetPen()->color, 0xFF0000FFu) << "pal alpha 0 is opaque";
+    ST_EVE_GRADIENT_STOP stops[2] = {{0, 1, 2, 3, 0x00}, {0x10000, 4, 5, 6, 0x7F}};
+    PAL_DC_BRUSH_EXINFO gradient{kEveBrushLinear, stops, 2, {}, nullptr};
+    const PAL_DC_BRUSH brush{0x10FFFFFF};
+    pl_IDC_SetBrushEx(dc, &brush, &gradient);
+    EXPECT_EQ(dc->GetBrush()->color, 0xEFFFFFFFu);
+    ASSERT_EQ(dc->GetBrush()->stopCount, 2);
+    EXPECT_EQ(dc->GetBrush()->stops[0].alpha, 0xFF);
+    EXPECT_EQ(dc->GetBrush()->stops[1].alpha, 0x80);
+    EXPECT_EQ(stops[0].alpha, 0x00) << "the caller's stops are as they were";
+    EXPECT_EQ(stops[1].alpha, 0x7F);
+
+    tq_tagRECT rect{0, 0, 7, 7};
+    const PAL_DC_BRUSH red{0x000000FF};
+    pl_IDC_SetBrush(dc, &red);
+    pl_IDC_DrawFillRect(dc, &rect);
+    EXPECT_EQ(static_cast<uint16_t*>(pl_IFB_GetBufferPointer(buffer))[9], 0xF800);
+    uint32_t read = 0;
+    EXPECT_EQ(pl_IDC_GetPixel(dc, 3, 3, &read), pl::kOk);
+    EXPECT_EQ(read, 0xF8u);
+    pl_IDC_ReleaseDC(dc);
+    pl_IFB_DestroyBufferHandle(buffer);
+}
+
+TEST_F(PortingDC, ScreenFiguresComeFromTheFactorysFrameBuffer)
+{
+    uint32_t word = 7;
+    EXPECT_EQ(pl_IFB_GetInfo(1, &word), 0x80300000u) << "no factory yet";
+    ASSERT_NE(eveClassFactory::Instance(), nullptr);
+    EXPECT_EQ(pl_IFB_GetInfo(6, &word), 0x40300000u);
+    EXPECT_EQ(word, 0u);
+    double gamma = 0;
+    EXPECT_EQ(pl_IFB_GetInfo(8, &gamma), 0x40300000u);
+    EXPECT_EQ(gamma, 2.2);
+    EXPECT_EQ(pl_IFB_GetInfo(9, &word), 0x80300000u) << "kinds above 8";
+    EXPECT_EQ(pl_IFB_GetInfo(1, nullptr), 0x80300000u);
+    EXPECT_EQ(pl_IFB_SetInfo(9, 0x101), 0x40300000u);
+    EXPECT_EQ(pl_IFB_SetInfo(3, 1), 0x80300000u) << "only kind 9";
+    framework::FreeAllSingletons();
+    EXPECT_EQ(pl_IFB_GetInfo(6, &word), 0x80300000u) << "the factory gone";
+}
+
+TEST_F(PortingDC, FixedAnswers)
+{
+    int pixels = -1;
+    EXPECT_EQ(pl_IDC_GetDPI(nullptr, &pixels), pl::kFailed);
+    EXPECT_EQ(pixels, 96);
+    struct Row {
+        int unit;
+        float value;
+        int pixels;
+    } rows[] = {
+        {5, 12.0f, 16},
+        {1, 1440.0f, 96},
+        {0, 2.9f, 2},
+        {7, 5.0f, 0},
+        {4, -1.5f, -144},
+        {3, 25.4f, 96},
+        {2, 2.54f, 96},
+        {6, 1.0f, 16},
+        {0, -2.9f, -2},
+        // Values no pixel count holds write 0.
+        {0, NAN, 0},
+        {4, NAN, 0},
+        {0, INFINITY, 0},
+        {5, -INFINITY, 0},
+        {0, 1e30f, 0},
+        {4, 3e7f, 0},
+        {0, 2147483520.0f, 2147483520},
+        {0, -2147483648.0f, INT32_MIN},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(pl_IDC_UnitConvToPixel(nullptr, row.unit, &pixels, row.value), pl::kFailed);
+        EXPECT_EQ(pixels, row.pixels) << "unit " << row.unit << " of " << row.value;
+    }
+    EXPECT_EQ(pl_IDC_DrawFillTriangle(nullptr), pl::kFailed);
+    EXPECT_EQ(pl_IDC_SetOutLineFontBrush(nullptr, nullptr), pl::kOk);
+    tq_tagRECT rect{};
+    EXPECT_EQ(pl_IDC_DrawRect(nullptr, &rect), pl::kFailed) << "a null DC";
+}
+
+}  // namespace

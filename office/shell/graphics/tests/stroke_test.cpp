@@ -1,0 +1,189 @@
+// The stroker's outlines: caps and joins of known shape, closed and open squares, dash
+// patterns and their pieces, and pens that stroke nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "../../common/tests/heap_blocks_fixture.h"
+#include "path_builder.h"
+#include "shell_graphics/p2eStroke.h"
+
+namespace {
+
+using raster_testing::PathBuilder;
+
+struct Outline {
+    std::vector<tq_tagPATH> elements;
+    int Subpaths() const
+    {
+        return static_cast<int>(std::count_if(elements.begin(), elements.end(), [](const tq_tagPATH& e) {
+            return e.code == kPathMoveClosed || e.code == kPathMoveOpen;
+        }));
+    }
+    // The box of all points, in pixels.
+    std::vector<double> Box() const
+    {
+        double l = 1e9, t = 1e9, r = -1e9, b = -1e9;
+        for (const tq_tagPATH& e : elements) {
+            if (e.code == kPathEnd) {
+                continue;
+            }
+            l = std::min(l, e.x / 65536.0);
+            t = std::min(t, e.y / 65536.0);
+            r = std::max(r, e.x / 65536.0);
+            b = std::max(b, e.y / 65536.0);
+        }
+        return {l, t, r, b};
+    }
+};
+
+Outline Stroke(const std::vector<tq_tagPATH>& path, const ST_EVE_PEN& pen)
+{
+    p2eStroke stroke;
+    tq_tagPATH* out = stroke.MakeStroke(path.data(), &pen);
+    Outline outline;
+    for (int i = 0; out != nullptr; ++i) {
+        if (out[i].code == kPathEnd) {
+            break;
+        }
+        outline.elements.push_back(out[i]);
+    }
+    _p2eFree(out);
+    return outline;
+}
+
+ST_EVE_PEN Pen(uint16_t width, uint32_t cap = 0, uint32_t join = 0)
+{
+    ST_EVE_PEN pen;
+    pen.width = width;
+    pen.cap = cap;
+    pen.join = join;
+    return pen;
+}
+
+class Stroker : public ComponentHeapTest {};
+
+TEST_F(Stroker, CapsOfAHorizontalLine)
+{
+    const auto line = PathBuilder().Move(0, 0, true).Line(10, 0).Path();
+    struct Row {
+        uint32_t cap;
+        std::vector<double> box;
+        size_t points;
+    } rows[] = {
+        // Move-to, the forward side's two points, the end cap, the reverse side, the start cap
+        // and the line back to the first point.
+        {0, {0, -1, 10, 1}, 7},
+        {2, {-1, -1, 11, 1}, 7},  // half a width beyond each end
+        // Half circles of 5 segments: the inner points at 36, 72, 108 and 144 degrees.
+        {1, {-0.9511, -1, 10.9511, 1}, 15},
+    };
+    for (const Row& row : rows) {
+        const Outline o = Stroke(line, Pen(2, row.cap));
+        ASSERT_EQ(o.Subpaths(), 1) << row.cap;
+        const auto box = o.Box();
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(box[static_cast<size_t>(i)], row.box[static_cast<size_t>(i)], 1.0 / 512) << row.cap;
+        }
+        EXPECT_EQ(o.elements.size(), row.points) << row.cap;
+    }
+}
+
+TEST_F(Stroker, MiterLimitTurnsASharpCornerIntoABevel)
+{
+    const auto corner = PathBuilder().Move(0, 0, true).Line(20, 0).Line(20, 20).Path();
+    ST_EVE_PEN sharp = Pen(4);
+    const auto box = Stroke(corner, sharp).Box();
+    EXPECT_NEAR(box[2], 22, 1.0 / 256) << "the miter point at (22, -2)";
+    EXPECT_NEAR(box[1], -2, 1.0 / 256);
+    ST_EVE_PEN limited = Pen(4);
+    limited.miterLimit = 0x10000;
+    const Outline bevel = Stroke(corner, limited);
+    bool hasMiterPoint = false;
+    for (const tq_tagPATH& e : bevel.elements) {
+        hasMiterPoint = hasMiterPoint || (e.x == raster_testing::Fx(22) && e.y == raster_testing::Fx(-2));
+    }
+    EXPECT_FALSE(hasMiterPoint) << "limit 1.0 bevels";
+    ST_EVE_PEN round = Pen(4, 0, 1);
+    const Outline arc = Stroke(corner, round);
+    for (const tq_tagPATH& e : arc.elements) {
+        const double dx = e.x / 65536.0 - 20, dy = e.y / 65536.0;
+        if (dx > 0.01 && dy < -0.01) {
+            EXPECT_NEAR(std::hypot(dx, dy), 2, 0.01) << "round join points on the circle";
+        }
+    }
+}
+
+TEST_F(Stroker, ClosedSquareGetsTwoRingsAndAnOpenOneGetsCaps)
+{
+    const auto closed = PathBuilder().Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}).Path();
+    EXPECT_EQ(Stroke(closed, Pen(2)).Subpaths(), 2);
+    const auto open = PathBuilder().Move(0, 0, true).Line(10, 0).Line(10, 10).Line(0, 10).Line(0, 0).Path();
+    EXPECT_EQ(Stroke(open, Pen(2)).Subpaths(), 1);
+}
+
+TEST_F(Stroker, PensThatStrokeNothing)
+{
+    EXPECT_TRUE(Stroke(PathBuilder().Move(0, 0, true).Line(10, 0).Path(), Pen(0)).elements.empty()) << "width 0";
+    EXPECT_TRUE(Stroke(PathBuilder().Move(3, 3, true).Line(3, 3).Path(), Pen(2, 1)).elements.empty())
+        << "a dot with a round cap";
+}
+
+TEST_F(Stroker, DashPatternsOfEachStyle)
+{
+    struct Row {
+        int32_t style;
+        uint16_t dash, gap;
+        std::vector<double> entries;
+    } rows[] = {
+        {1, 3, 2, {3, 2}},
+        {2, 2, 2, {2, 2}},
+        {3, 6, 2, {6, 2, 8, 2}},
+        {3, 2, 2, {2, 2, 1, 2}},
+        {4, 8, 2, {8, 2, 3, 2, 3, 2}},
+        {4, 2, 4, {2, 4, 1, 4, 1, 4}},
+        {0, 3, 2, {}},
+        {1, 0, 0, {}},  // no period: solid
+    };
+    for (const Row& row : rows) {
+        ST_EVE_PEN pen;
+        pen.dashStyle = row.style;
+        pen.dashLength = row.dash;
+        pen.gapLength = row.gap;
+        const _ST_P2E_PATH_DASH dash = p2eStroke::DashPattern(pen);
+        ASSERT_EQ(dash.count, static_cast<int>(row.entries.size())) << row.style << " " << row.dash;
+        for (int i = 0; i < dash.count; ++i) {
+            EXPECT_EQ(dash.entries[i], raster_testing::Fx(row.entries[static_cast<size_t>(i)]))
+                << row.style << " entry " << i;
+        }
+    }
+}
+
+TEST_F(Stroker, DashPiecesAlongTwoSubpaths)
+{
+    ST_EVE_PEN pen = Pen(2);
+    pen.dashStyle = 1;
+    pen.dashLength = 3;
+    pen.gapLength = 2;
+    const auto path = PathBuilder().Move(0, 0, true).Line(10, 0).Move(0, 20, true).Line(4, 20).Path();
+    const Outline o = Stroke(path, pen);
+    ASSERT_EQ(o.Subpaths(), 3) << "0-3 and 5-8; the second subpath starts its pattern afresh: 0-3";
+    std::vector<std::vector<double>> boxes;
+    Outline piece;
+    for (const tq_tagPATH& e : o.elements) {
+        if (e.code == kPathMoveClosed && !piece.elements.empty()) {
+            boxes.push_back(piece.Box());
+            piece.elements.clear();
+        }
+        piece.elements.push_back(e);
+    }
+    boxes.push_back(piece.Box());
+    const double expected[3][2] = {{0, 3}, {5, 8}, {0, 3}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(boxes[i][0], expected[i][0], 1.0 / 256) << "piece " << i;
+        EXPECT_NEAR(boxes[i][2], expected[i][1], 1.0 / 256) << "piece " << i;
+    }
+}
+
+}  // namespace
