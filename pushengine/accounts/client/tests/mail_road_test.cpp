@@ -1757,14 +1757,22 @@ TEST_F(MailSendingRoad, AnUploadsBytesAreReadByRangeAsTheFileHoldsThem)
 {
     const nlohmann::json built = buildMessage();
     ASSERT_TRUE(built.is_object());
+    // The uploads are read while the message waits in the Outbox for them, as a server that
+    // waits for a partial message's attachments leaves it. Answered at once, the add would
+    // race the reads: the answer ends the sending and moves the message to Sent, where its
+    // attachments are not kept, so no upload could read them any more.
+    ASSERT_TRUE(relay.require({{"op", "sync"}, {"content", kMailContent}, {"instance", id}, {"mode", "never"}}));
     ASSERT_TRUE(relay.require({{"op", "transfer"}, {"silent", true}}));
+    const std::size_t since = relay.eventCount();
     YxSyncItemIdentifier* made = nullptr;
     send(built, &made);
+    ASSERT_TRUE(awaitRelay({{"kind", "sync"}, {"type", 2}}, since).has_value()) << "the add reached the server";
     waitUntil([&] {
         uint32_t pending = 0;
         ui([&] { pending = transfers()->getPendingUploads().getSize(); });
         return pending == 2;
     });
+    EXPECT_EQ(countIn(2), 1) << "still in the Outbox";
     ui([&] {
         const YxObjectList pending = transfers()->getPendingUploads();
         for (uint32_t u = 0; u < pending.getSize(); ++u) {
