@@ -40,6 +40,7 @@ FennikDoc::~FennikDoc()
     TqFree(tileBitmap);
     DeleteHtmlImageLoader();
     releaseImporters();
+    releasePackage();
     // Frames give their ids back as they go, so they go while the id table is alive: those
     // the history holds (a table taken out by an undo) too.
     undoEngine.resetUndoData();
