@@ -530,7 +530,6 @@ void CDocxConv::reCorrectPara(CDocxPara* para)
     if (para->pageBreak != 0 && last != nullptr && last != paraFirstLine && last->getCharNum() == 0) {
         CLine* previous = last->getPrev();
         last->remove();
-        delete last;
         last = previous;
     }
     if (last == nullptr) {

@@ -108,7 +108,7 @@ std::string DocxImport::MakeRawDocx(const std::string& name, const std::string& 
 
 int DocxImport::Open(const std::string& path, int firstPage)
 {
-    delete doc;
+    DropDocument();
     doc = new FennikDoc();
     int16_t status = 0;
     return doc->doOpenDoc(nullptr, BString::fromLatin1(path.c_str()), status, firstPage);

@@ -1,0 +1,421 @@
+// DOCX files opened through the import dispatch, judged by python-docx's reading of the
+// same files: paragraph texts in order, each run's explicit bold, italic, underline, size
+// and colour, and each section's page; page by page as the viewer asks; and hostile files
+// opened or refused with a code, never a crash or a hang.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../src/docx_kinds.h"
+#include "docx_fixture.h"
+#include "rt/engine_context.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/line.h"
+#include "wordproc/page.h"
+#include "wordproc/section_info.h"
+#include "wordproc/text_att.h"
+
+namespace docx_testing {
+namespace {
+
+// python-docx's reading of the file: one line per body paragraph (cells' paragraphs in
+// document order) "P <hex of text>", each followed by its runs "R <hex> <bold> <italic>
+// <underline> <half points> <colour>" (- for inherited), then "S <w> <h> <left> <right>
+// <top> <bottom> <columns>" per section.
+const char kJudge[] = R"(
+import sys, docx
+from docx.oxml.ns import qn
+d = docx.Document(sys.argv[1])
+def flag(v): return '-' if v is None else ('1' if v else '0')
+# A run's text as python-docx gives it, but a page break ends the paragraph instead of
+# being a line feed of it.
+def text(r):
+    out = ''
+    for c in r._r.iterchildren():
+        if c.tag == qn('w:t'): out += c.text or ''
+        elif c.tag == qn('w:tab'): out += '\t'
+        elif c.tag == qn('w:cr') or (c.tag == qn('w:br') and c.get(qn('w:type')) != 'page'): out += '\n'
+    return out
+def paragraph(p):
+    para = docx.text.paragraph.Paragraph(p, d)
+    print('P', ''.join(text(r) for r in para.runs).encode().hex() or '-')
+    for r in para.runs:
+        f = r.font
+        size = '-' if f.size is None else str(int(f.size.pt * 2))
+        colour = '-' if f.color is None or f.color.type is None or f.color.rgb is None else str(f.color.rgb)
+        print('R', text(r).encode().hex() or '-', flag(f.bold), flag(f.italic), flag(f.underline), size, colour)
+def walk(element):
+    for child in element.iterchildren():
+        if child.tag == qn('w:p'): paragraph(child)
+        elif child.tag == qn('w:tbl'):
+            for tr in child.iterchildren(qn('w:tr')):
+                for tc in tr.iterchildren(qn('w:tc')): walk(tc)
+        elif child.tag == qn('w:sdt'):
+            for content in child.iterchildren(qn('w:sdtContent')): walk(content)
+walk(d.element.body)
+for s in d.sections:
+    cols = s._sectPr.find(qn('w:cols'))
+    n = cols.get(qn('w:num')) if cols is not None else None
+    print('S', s.page_width.twips, s.page_height.twips, s.left_margin.twips, s.right_margin.twips,
+          s.top_margin.twips, s.bottom_margin.twips, n or 1)
+)";
+
+struct JudgedRun {
+    std::u16string text;
+    std::string bold, italic, underline, size, colour;
+};
+struct JudgedParagraph {
+    std::u16string text;
+    std::vector<JudgedRun> runs;
+};
+struct JudgedSection {
+    int32_t width, height, left, right, top, bottom, columns;
+};
+struct Judged {
+    std::vector<JudgedParagraph> paragraphs;
+    std::vector<JudgedSection> sections;
+};
+
+std::u16string FromHex(const std::string& hex)
+{
+    if (hex == "-") {
+        return u"";
+    }
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+        bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    }
+    std::u16string out;
+    for (size_t i = 0; i < bytes.size();) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        const int more = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
+        uint32_t c = b & (more == 0 ? 0x7F : more == 1 ? 0x1F : more == 2 ? 0x0F : 0x07);
+        for (int k = 1; k <= more; ++k) {
+            c = c << 6 | (static_cast<unsigned char>(bytes[i + static_cast<size_t>(k)]) & 0x3F);
+        }
+        i += static_cast<size_t>(more) + 1;
+        out.push_back(static_cast<char16_t>(c));
+    }
+    return out;
+}
+
+class DocxOpen : public DocxImport {
+protected:
+    Judged Judge(const std::string& path)
+    {
+        const std::string judge = folder.path() + "/judge.py";
+        wordproc_testing::RunPython("open('" + judge + "', 'w').write(" + PythonString(kJudge) + ")\n");
+        std::istringstream lines(wordproc_testing::RunPython(
+            "import subprocess, sys\nsys.stdout.write(subprocess.run([sys.executable, '" + judge + "', '" + path +
+            "'], capture_output=True, text=True, check=True).stdout)\n"));
+        Judged judged;
+        std::string line;
+        while (std::getline(lines, line)) {
+            std::istringstream words(line);
+            std::string kind;
+            words >> kind;
+            if (kind == "P") {
+                std::string hex;
+                words >> hex;
+                judged.paragraphs.push_back({FromHex(hex), {}});
+            } else if (kind == "R" && !judged.paragraphs.empty()) {
+                JudgedRun run;
+                std::string hex;
+                words >> hex >> run.bold >> run.italic >> run.underline >> run.size >> run.colour;
+                run.text = FromHex(hex);
+                judged.paragraphs.back().runs.push_back(run);
+            } else if (kind == "S") {
+                JudgedSection s{};
+                words >> s.width >> s.height >> s.left >> s.right >> s.top >> s.bottom >> s.columns;
+                judged.sections.push_back(s);
+            }
+        }
+        return judged;
+    }
+
+    static std::string PythonString(const std::string& text)
+    {
+        std::string out = "'";
+        for (char c : text) {
+            out += c == '\n'   ? std::string("\\n")
+                   : c == '\'' ? std::string("\\'")
+                   : c == '\\' ? "\\\\"
+                               : std::string(1, c);
+        }
+        return out + "'";
+    }
+
+    // The document's paragraphs as characters: list characters left out (python-docx does
+    // not number), tabs as tabs and line breaks as python-docx's "\n".
+    std::vector<std::vector<const CCharSet*>> ParagraphChars() const
+    {
+        std::vector<std::vector<const CCharSet*>> out(1);
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                const CCharSet* c = line->getCharSet(i);
+                if (c->code == docx_char::kParagraphEnd) {
+                    out.emplace_back();
+                } else if (c->getSubType() != docx_char::kListCharacter) {
+                    out.back().push_back(c);
+                }
+            }
+        }
+        out.pop_back();
+        return out;
+    }
+
+    static std::u16string TextOf(const std::vector<const CCharSet*>& chars)
+    {
+        std::u16string text;
+        for (const CCharSet* c : chars) {
+            text.push_back(c->code == docx_char::kLineBreak ? u'\n' : static_cast<char16_t>(c->code));
+        }
+        return text;
+    }
+
+    // Texts and explicit run values equal the judge's, paragraph by paragraph.
+    void ExpectJudgedParagraphs(const Judged& judged)
+    {
+        const auto ours = ParagraphChars();
+        ASSERT_EQ(ours.size(), judged.paragraphs.size());
+        for (size_t p = 0; p < ours.size(); ++p) {
+            SCOPED_TRACE(::testing::Message() << "paragraph " << p);
+            ASSERT_EQ(wordproc_testing::Utf8(TextOf(ours[p])), wordproc_testing::Utf8(judged.paragraphs[p].text));
+            size_t at = 0;
+            for (const JudgedRun& run : judged.paragraphs[p].runs) {
+                for (size_t k = 0; k < run.text.size(); ++k, ++at) {
+                    const CTextAtt* a = ours[p][at]->attr();
+                    auto expectFlag = [&](const std::string& judgedFlag, uint16_t bit, const char* what) {
+                        if (judgedFlag != "-") {
+                            EXPECT_EQ((a->styleBits & bit) != 0, judgedFlag == "1") << what << " at " << at;
+                        }
+                    };
+                    expectFlag(run.bold, CTextAtt::kBold, "bold");
+                    expectFlag(run.italic, CTextAtt::kItalic, "italic");
+                    expectFlag(run.underline, CTextAtt::kUnderline, "underline");
+                    if (run.size != "-") {
+                        EXPECT_EQ(a->engSize, std::stoi(run.size) * 10) << "size at " << at;
+                    }
+                    if (run.colour != "-") {
+                        const uint32_t rgb = static_cast<uint32_t>(std::stoul(run.colour, nullptr, 16));
+                        EXPECT_EQ(a->textColor, (rgb & 0xFF) << 16 | (rgb & 0xFF00) | rgb >> 16) << "colour at " << at;
+                    }
+                }
+            }
+        }
+    }
+
+    // Each section's page: the first on page 1, each later one on the line that starts it.
+    void ExpectJudgedSections(const Judged& judged)
+    {
+        std::vector<JudgedSection> ours;
+        const CPage* first = doc->bodyPages.getPage(1);
+        ASSERT_NE(first, nullptr);
+        ours.push_back({first->m_paper.m_nWidth, first->m_paper.m_nHeight, first->m_column.m_nLeft,
+                        first->m_column.m_nRight, first->m_column.m_nTop, first->m_column.m_nBottom,
+                        first->m_column.m_cols[0]});
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            if (const CSectionInfomation* s = line->m_pSection; s != nullptr) {
+                ours.push_back({s->pageWidth, s->pageHeight, s->left, s->right, s->top, s->bottom, s->columnCount});
+            }
+        }
+        ASSERT_EQ(ours.size(), judged.sections.size());
+        for (size_t i = 0; i < ours.size(); ++i) {
+            SCOPED_TRACE(::testing::Message() << "section " << i);
+            const JudgedSection& j = judged.sections[i];
+            const JudgedSection& o = ours[i];
+            EXPECT_EQ(o.width, j.width);
+            EXPECT_EQ(o.height, j.height);
+            EXPECT_EQ(o.left, j.left);
+            EXPECT_EQ(o.right, j.right);
+            EXPECT_EQ(o.top, j.top);
+            EXPECT_EQ(o.bottom, j.bottom);
+            EXPECT_EQ(o.columns, j.columns);
+        }
+    }
+};
+
+// Styles, lists, tabs, runs, a page break, a landscape section of two columns and a
+// table with a merge and shading.
+const char kMixedDocument[] = R"(
+from docx.enum.section import WD_ORIENT, WD_SECTION
+from docx.oxml import parse_xml
+d.add_heading('Quarterly report', 1)
+p = d.add_paragraph('Plain, ')
+p.add_run('bold').bold = True
+p.add_run(' and ')
+r = p.add_run('italic red 14')
+r.italic = True
+r.font.size = Pt(14)
+r.font.color.rgb = RGBColor(0xC0, 0x10, 0x20)
+u = p.add_run(' underlined')
+u.underline = True
+p.add_run(' not bold').bold = False
+for item in ('first item', 'second item', 'third item'):
+    d.add_paragraph(item, style='List Number')
+for item in ('apples', 'pears'):
+    d.add_paragraph(item, style='List Bullet')
+t = d.add_paragraph('name\tvalue\tmore')
+t.paragraph_format.tab_stops.add_tab_stop(Twips(2000))
+d.add_paragraph('line one').add_run().add_break()
+d.paragraphs[-1].add_run('line two')
+d.add_page_break()
+d.add_paragraph('after the break')
+s = d.add_section(WD_SECTION.NEW_PAGE)
+s.orientation = WD_ORIENT.LANDSCAPE
+s.page_width, s.page_height = s.page_height, s.page_width
+s.left_margin = Twips(1000)
+s.top_margin = Twips(700)
+from docx.oxml.ns import qn
+s._sectPr.find(qn('w:cols')).set(qn('w:num'), '2')
+table = d.add_table(rows=3, cols=3)
+for i, row in enumerate(table.rows):
+    for j, cell in enumerate(row.cells):
+        cell.text = 'cell %d %d' % (i, j)
+table.cell(0, 0).merge(table.cell(0, 1))
+table.cell(1, 2).merge(table.cell(2, 2))
+table.cell(2, 0)._tc.get_or_add_tcPr().append(parse_xml('<w:shd xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" w:val="pct25" w:color="auto" w:fill="auto"/>'))
+d.add_paragraph('the end, ' + 'long text ' * 40)
+)";
+
+TEST_F(DocxOpen, AMixedDocumentOpensAsPythonDocxReadsIt)
+{
+    const std::string path = MakeDocx("mixed.docx", kMixedDocument);
+    const Judged judged = Judge(path);
+    ASSERT_EQ(Open(path, INT_MAX - 10), 1);
+    EXPECT_TRUE(doc->isFullyLoaded());
+    EXPECT_EQ(doc->formatImporter, nullptr);
+    ExpectJudgedParagraphs(judged);
+    ExpectJudgedSections(judged);
+    // The list paragraphs carry their numbers and bullets before a tab.
+    std::vector<std::string> numbers;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        std::u16string number;
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            if (line->getCharSet(i)->getSubType() == docx_char::kListCharacter) {
+                number.push_back(static_cast<char16_t>(line->getCharSet(i)->code));
+            }
+        }
+        if (!number.empty()) {
+            numbers.push_back(wordproc_testing::Utf8(number));
+        }
+    }
+    ASSERT_EQ(numbers.size(), 5u);
+    EXPECT_EQ(numbers[0], "1.\t");
+    EXPECT_EQ(numbers[1], "2.\t");
+    EXPECT_EQ(numbers[2], "3.\t");
+    // Laid out whole, the page break and the new section give pages of their own.
+    LayOutWhatIsLeft();
+    EXPECT_GE(doc->bodyPages.count(), 3u);
+}
+
+// The first step converts to the page asked + 5 and stops; a later step goes on from
+// there; the largest int converts the rest. What came in is always the judge's first
+// paragraphs, whole.
+TEST_F(DocxOpen, ALongDocumentOpensPageByPage)
+{
+    const std::string path = MakeDocx("long.docx",
+                                      "for i in range(400):\n"
+                                      "    d.add_paragraph('paragraph %d ' % i + 'words ' * 60)\n");
+    const Judged judged = Judge(path);
+    ASSERT_EQ(Open(path, 1), 1);
+    EXPECT_FALSE(doc->isFullyLoaded());
+    EXPECT_NE(doc->formatImporter, nullptr);
+    auto prefixOfJudge = [&] {
+        const auto ours = ParagraphChars();
+        EXPECT_LT(ours.size(), judged.paragraphs.size());
+        for (size_t p = 0; p < ours.size(); ++p) {
+            EXPECT_EQ(wordproc_testing::Utf8(TextOf(ours[p])), wordproc_testing::Utf8(judged.paragraphs[p].text)) << p;
+        }
+        return ours.size();
+    };
+    const size_t first = prefixOfJudge();
+    EXPECT_GT(first, 20u);
+    EXPECT_EQ(doc->doImportOnePage(20), 1);
+    const size_t second = prefixOfJudge();
+    EXPECT_GT(second, first);
+    EXPECT_EQ(doc->doImportOnePage(INT_MAX), 1);
+    EXPECT_TRUE(doc->isFullyLoaded());
+    EXPECT_EQ(doc->formatImporter, nullptr);
+    ExpectJudgedParagraphs(judged);
+    EXPECT_EQ(doc->doImportOnePage(INT_MAX), 0) << "nothing is left";
+}
+
+// Hostile files open (their text whole, laid out to the end) or are refused with a code;
+// none crashes or hangs.
+TEST_F(DocxOpen, HostileFilesOpenOrAreRefusedWithACode)
+{
+    const std::string ns = "xmlns:w='http://schemas.openxmlformats.org/wordprocessingml/2006/main'";
+    auto nested = [](int depth) {
+        std::string open, close;
+        for (int i = 0; i < depth; ++i) {
+            open += "<w:tbl><w:tblGrid><w:gridCol w:w='2000'/></w:tblGrid><w:tr><w:tc>";
+            close += "<w:p/></w:tc></w:tr></w:tbl>";
+        }
+        return open + "<w:p><w:r><w:t>deep</w:t></w:r></w:p>" + close;
+    };
+    struct Row {
+        const char* name;
+        std::string body;
+        std::vector<std::pair<std::string, std::string>> parts;
+        bool opens;
+    };
+    const std::string text = "<w:p><w:r><w:t>text</w:t></w:r></w:p>";
+    const Row rows[] = {
+        {"gridSpan 100000",
+         "<w:tbl><w:tblGrid><w:gridCol w:w='2000'/></w:tblGrid><w:tr><w:trPr><w:gridBefore w:val='100000'/>"
+         "</w:trPr><w:tc><w:tcPr><w:gridSpan w:val='100000'/></w:tcPr>" +
+             text + "</w:tc></w:tr></w:tbl>",
+         {},
+         true},
+        {"cols num 0", text + "<w:sectPr><w:cols w:num='0'/></w:sectPr>", {}, true},
+        {"cols num 10000", text + "<w:sectPr><w:cols w:num='10000' w:space='0'/></w:sectPr>", {}, true},
+        {"pgSz 0", text + "<w:sectPr><w:pgSz w:w='0' w:h='0'/><w:pgMar w:left='0' w:right='0'/></w:sectPr>", {}, true},
+        {"pgSz 2^31", text + "<w:sectPr><w:pgSz w:w='2147483648' w:h='2147483648'/></w:sectPr>", {}, true},
+        {"margins past the page",
+         text + "<w:sectPr><w:pgMar w:left='-2147483648' w:right='99999999'/></w:sectPr>",
+         {},
+         true},
+        {"tables 12 deep, the deepest flattened", nested(12), {}, true},
+        {"tables 10000 deep", nested(10000), {}, false},
+        {"missing note ids", "<w:p><w:r><w:footnoteReference w:id='99'/><w:t>noted</w:t></w:r></w:p>", {}, true},
+        {"numStyleLink loop",
+         "<w:p><w:pPr><w:numPr><w:ilvl w:val='0'/><w:numId w:val='1'/></w:numPr></w:pPr><w:r><w:t>item</w:t>"
+         "</w:r></w:p>",
+         {{"word/numbering.xml",
+           "<w:numbering " + ns +
+               "><w:abstractNum w:abstractNumId='1'><w:numStyleLink w:val='L'/></w:abstractNum><w:num "
+               "w:numId='1'><w:abstractNumId w:val='1'/></w:num></w:numbering>"},
+          {"word/styles.xml", "<w:styles " + ns +
+                                  "><w:style w:type='numbering' w:styleId='L'><w:pPr><w:numPr><w:numId w:val='1'/>"
+                                  "</w:numPr></w:pPr></w:style></w:styles>"}},
+         true},
+        {"no body", "", {}, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string path = MakeRawDocx("hostile.docx", r.body, r.parts);
+        const int opened = Open(path, INT_MAX);
+        EXPECT_EQ(opened, r.opens ? 1 : 0);
+        if (opened == 1) {
+            EXPECT_TRUE(doc->isFullyLoaded());
+            const std::vector<std::string> paragraphs = Paragraphs();
+            const bool hasText = std::any_of(paragraphs.begin(), paragraphs.end(), [](const std::string& p) {
+                return p.find("text") != std::string::npos || p.find("deep") != std::string::npos ||
+                       p.find("noted") != std::string::npos || p.find("item") != std::string::npos;
+            });
+            EXPECT_EQ(hasText, !r.body.empty());
+            LayOutWhatIsLeft();
+            EXPECT_GE(doc->bodyPages.count(), 1u);
+        } else {
+            EXPECT_LT(doc->resultCode, 0);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace docx_testing
