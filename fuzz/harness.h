@@ -30,6 +30,7 @@ int FuzzHttpBody(const uint8_t* data, size_t size);
 int FuzzCompoundFile(const uint8_t* data, size_t size);
 int FuzzOoxmlPart(const uint8_t* data, size_t size);
 int FuzzOoxmlPackage(const uint8_t* data, size_t size);
+int FuzzOoxmlTheme(const uint8_t* data, size_t size);
 int FuzzIniFile(const uint8_t* data, size_t size);
 int FuzzTrustFile(const uint8_t* data, size_t size);
 int FuzzTextView(const uint8_t* data, size_t size);
@@ -60,6 +61,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"compound_file", FuzzCompoundFile},
     {"ooxml_part", FuzzOoxmlPart},
     {"ooxml_package", FuzzOoxmlPackage},
+    {"ooxml_theme", FuzzOoxmlTheme},
     {"ini_file", FuzzIniFile},
     {"trust_file", FuzzTrustFile},
     {"text_view", FuzzTextView},

@@ -1,0 +1,49 @@
+// DrawingML effects (shadows, glow, reflection, soft edges, blur, colour and alpha
+// operations) as typed records of their written values, and the effect style that collects
+// them into an effect list, an effect graph list or a theme's style effect list.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "opc/xml_glue.h"
+
+class FennikPackage;
+
+// The base of the effect records: the kind is the effect's number (1 `alphaBiLevel` to 30
+// `xfrm`).
+class BCOfficeXEffectType {
+public:
+    explicit BCOfficeXEffectType(uint8_t k) : kind(k) {}
+    BCOfficeXEffectType(const BCOfficeXEffectType&) = delete;
+    BCOfficeXEffectType& operator=(const BCOfficeXEffectType&) = delete;
+    virtual ~BCOfficeXEffectType() = default;
+    uint8_t kind;
+};
+
+class BCOfficeXEffectStyle : public TqCallbackBase {
+public:
+    // The child states that choose the list an effect goes to.
+    static constexpr int32_t kEffectList = 10;
+    static constexpr int32_t kEffectDag = 11;
+    static constexpr int32_t kStyleEffects = 52;
+
+    explicit BCOfficeXEffectStyle(FennikPackage* p);
+    ~BCOfficeXEffectStyle() override;
+    int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
+    int ProcessEffectChildElement(TQ_XML_Parser_Callback_Info* info);
+    // The effect at a 0-based index of the effect list, or null.
+    BCOfficeXEffectType* GetEffectType(int index) const;
+    // The effect at a 0-based index of the style effect list, or null.
+    BCOfficeXEffectType* GetStyleEffectType(int index) const;
+
+    FennikPackage* package;
+    std::vector<std::unique_ptr<BCOfficeXEffectType>> effects;
+    std::vector<std::unique_ptr<BCOfficeXEffectType>> graphEffects;
+    std::vector<std::unique_ptr<BCOfficeXEffectType>> styleEffects;
+};
+
+// A new effect for the effect element in `info` (the handler of its children where the
+// kind has one, with child state 0), or null when the name is no effect.
+BCOfficeXEffectType* FennikOfficeXMakeEffectType(FennikPackage* package, TQ_XML_Parser_Callback_Info* info);

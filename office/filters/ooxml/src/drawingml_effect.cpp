@@ -1,0 +1,58 @@
+#include "ooxml/drawingml_effect.h"
+
+#include <cstring>
+
+#include "ebase/tq_numtext.h"
+#include "ooxml/drawingml_effect_types.h"
+
+namespace {
+
+BCOfficeXEffectType* At(const std::vector<std::unique_ptr<BCOfficeXEffectType>>& list, int index)
+{
+    return index >= 0 && static_cast<size_t>(index) < list.size() ? list[static_cast<size_t>(index)].get() : nullptr;
+}
+
+}  // namespace
+
+BCOfficeXEffectStyle::BCOfficeXEffectStyle(FennikPackage* p) : package(p) {}
+
+BCOfficeXEffectStyle::~BCOfficeXEffectStyle() = default;
+
+int BCOfficeXEffectStyle::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
+{
+    if (info->word2 != 0) {
+        return ProcessEffectChildElement(info);
+    }
+    const char* name = trimNamespace(info->element->name);
+    if (std::strcmp(name, "effectStyle") == 0) {
+        info->word2 = kStyleEffects;
+    } else if (std::strcmp(name, "effectLst") == 0) {
+        info->word2 = kEffectList;
+    } else if (std::strcmp(name, "effectDag") == 0) {
+        info->word2 = kEffectDag;
+    } else {
+        info->flags |= kTqXmlSkip;
+    }
+    return 1;
+}
+
+int BCOfficeXEffectStyle::ProcessEffectChildElement(TQ_XML_Parser_Callback_Info* info)
+{
+    const int32_t state = info->word2;
+    std::vector<std::unique_ptr<BCOfficeXEffectType>>* list = state == kEffectList     ? &effects
+                                                              : state == kEffectDag    ? &graphEffects
+                                                              : state == kStyleEffects ? &styleEffects
+                                                                                       : nullptr;
+    if (list == nullptr) {
+        return 1;
+    }
+    BCOfficeXEffectType* effect = FennikOfficeXMakeEffectType(package, info);
+    if (effect != nullptr) {
+        list->emplace_back(effect);
+    }
+    return 1;
+}
+
+BCOfficeXEffectType* BCOfficeXEffectStyle::GetEffectType(int index) const { return At(effects, index); }
+
+BCOfficeXEffectType* BCOfficeXEffectStyle::GetStyleEffectType(int index) const { return At(styleEffects, index); }
