@@ -150,6 +150,10 @@ int CDocxConv::convertDocxToZad(tagCallbackParam* param, int limit)
 {
     pageLimit = limit;
     if (!firstCall) {
+        // Pages counted from those the layout has made: the lines converted before are laid
+        // out by now, or will be with the ones that follow.
+        estimatedPages = std::max<int32_t>(1, static_cast<int32_t>(doc->bodyPages.count()));
+        runningHeight = 0;
         if (suspended) {
             suspended = false;
             FennikPackage::ResumeXmlParser(this);

@@ -168,6 +168,13 @@ const CDocxStyleAtt* CDocxLoader::getDocSTD(const char* styleId) const
     return nullptr;
 }
 
+const CDocxStyleAtt* CDocxLoader::inheritedStyle(bool paragraphProperties) const
+{
+    const CDocxStyleAtt* style = defaultParagraphStyle;
+    const bool read = style != nullptr && (paragraphProperties ? style->paraAtt != nullptr : style->textAtt != nullptr);
+    return read ? style : docDefaults;
+}
+
 const CDocxStyleAtt* CDocxLoader::findStyleBackwards(const char* styleId, const CDocxStyleAtt* self) const
 {
     for (auto it = styles.rbegin(); it != styles.rend(); ++it) {

@@ -116,8 +116,7 @@ CDocxParaAtt::CDocxParaAtt(CDocxLoader* owner, char inheritDefaults, char track)
     if (inheritDefaults == 0 || loader == nullptr) {
         return;
     }
-    const CDocxStyleAtt* base =
-        loader->defaultParagraphStyle != nullptr ? loader->defaultParagraphStyle : loader->docDefaults;
+    const CDocxStyleAtt* base = loader->inheritedStyle(true);
     if (base == nullptr) {
         return;
     }

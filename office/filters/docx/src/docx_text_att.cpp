@@ -67,8 +67,7 @@ CDocxTextAtt::CDocxTextAtt(CDocxLoader* owner, bool inherit) : loader(owner)
     if (!inherit || loader == nullptr) {
         return;
     }
-    const CDocxStyleAtt* base =
-        loader->defaultParagraphStyle != nullptr ? loader->defaultParagraphStyle : loader->docDefaults;
+    const CDocxStyleAtt* base = loader->inheritedStyle(false);
     if (base != nullptr) {
         setData(base->textAtt);
     }

@@ -35,6 +35,9 @@ public:
 
     // The first style of the list with that id, or null.
     const CDocxStyleAtt* getDocSTD(const char* styleId) const;
+    // What new paragraph (or run) properties start from: the default paragraph style's, or
+    // the document defaults while that style's own are still being read.
+    const CDocxStyleAtt* inheritedStyle(bool paragraphProperties) const;
     // The last style before `self` with that id, or null.
     const CDocxStyleAtt* findStyleBackwards(const char* styleId, const CDocxStyleAtt* self) const;
     // The abstract numbering of the instance `numId`; the start override and the position

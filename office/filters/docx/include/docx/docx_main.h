@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "docx/docx_reader.h"
 #include "opc/xml_glue.h"
 #include "wordproc/fennik_doc.h"
 
@@ -34,6 +35,3 @@ private:
     bool firstCall = true;
     tagCallbackParam param{};
 };
-
-// Puts the DOCX reader into the import dispatch's table.
-void RegisterDocxReader();
