@@ -9,6 +9,7 @@
 #include "docx_kinds.h"
 #include "docx/docx_conv.h"
 #include "docx/docx_level.h"
+#include "ooxml/theme.h"
 #include "docx/docx_loader.h"
 #include "docx/docx_para.h"
 #include "docx/docx_para_att.h"
@@ -241,17 +242,95 @@ uint16_t CDocxConv::getTextID(CDocxTextAtt* att)
     return static_cast<uint16_t>(att->textAttId);
 }
 
+bool CDocxConv::IsThemeFont(const char* name)
+{
+    static const char* const kNames[] = {"majorAscii", "majorEastAsia", "majorBidi", "majorHAnsi",
+                                         "minorAscii", "minorEastAsia", "minorBidi", "minorHAnsi"};
+    return std::any_of(std::begin(kNames), std::end(kNames), [&](const char* n) { return DocxEquals(name, n); });
+}
+
+std::u16string CDocxConv::CheckFontName(const char* name) const
+{
+    const auto* theme = loader != nullptr ? loader->theme.get() : nullptr;
+    if (theme == nullptr || !IsThemeFont(name)) {
+        return {};
+    }
+    const bool major = std::strncmp(name, "major", 5) == 0;
+    const BCOfficeXFontEntityAtom* entry = theme->GetFontEntityAtom(major ? 0 : 1);
+    if (entry == nullptr) {
+        return {};
+    }
+    const char* script = name + 5;
+    BString face = std::strcmp(script, "EastAsia") == 0 ? entry->GetEAFontName()
+                   : std::strcmp(script, "Bidi") == 0   ? entry->GetCSFontName()
+                                                        : entry->GetFontName();
+    if (face.isEmpty()) {
+        face = entry->GetFontName();
+    }
+    std::u16string units;
+    for (uint32_t i = 0; i < face.length(); ++i) {
+        units.push_back(static_cast<char16_t>(face.at(i).unicode));
+    }
+    return units;
+}
+
+bool CDocxConv::themeColour(const CDocxTextAtt& att, uint32_t& colour) const
+{
+    const auto* theme = loader != nullptr ? loader->theme.get() : nullptr;
+    if (att.themeColor[0] == 0 || theme == nullptr || theme->colorScheme == nullptr) {
+        return false;
+    }
+    struct Name {
+        const char* word;
+        const char* scheme;
+    };
+    static const Name kNames[] = {{"text1", "tx1"},       {"text2", "tx2"},
+                                  {"background1", "bg1"}, {"background2", "bg2"},
+                                  {"dark1", "dk1"},       {"light1", "lt1"},
+                                  {"dark2", "dk2"},       {"light2", "lt2"},
+                                  {"hyperlink", "hlink"}, {"followedHyperlink", "folHlink"}};
+    const char* scheme = att.themeColor;
+    for (const Name& n : kNames) {
+        if (std::strcmp(n.word, att.themeColor) == 0) {
+            scheme = n.scheme;
+        }
+    }
+    uint8_t rgb[3] = {0, 0, 0};
+    if (theme->colorScheme->GetColor(scheme, rgb[0], rgb[1], rgb[2], &theme->colorScheme->colorMap) == 0) {
+        return false;
+    }
+    for (uint8_t& c : rgb) {
+        if (att.themeShade >= 0) {
+            c = static_cast<uint8_t>(c * att.themeShade / 255);
+        }
+        if (att.themeTint >= 0) {
+            c = static_cast<uint8_t>(255 - (255 - c) * att.themeTint / 255);
+        }
+    }
+    colour = static_cast<uint32_t>(rgb[0]) | static_cast<uint32_t>(rgb[1]) << 8 | static_cast<uint32_t>(rgb[2]) << 16;
+    return true;
+}
+
 void CDocxConv::convertTextAtt(CTextAtt& out, const CDocxTextAtt& in)
 {
-    // The theme's faces are not resolved here: a run whose fonts are only theme names
-    // takes the default face.
-    const char16_t* eastAsia =
-        in.fonts.hasName(CDocxrFonts::kEastAsia) ? in.fonts.names[CDocxrFonts::kEastAsia] : kDefaultFace;
-    const char16_t* latin = in.fonts.hasName(CDocxrFonts::kAscii)   ? in.fonts.names[CDocxrFonts::kAscii]
-                            : in.fonts.hasName(CDocxrFonts::kHAnsi) ? in.fonts.names[CDocxrFonts::kHAnsi]
-                                                                    : kDefaultFace;
-    out.hanFontId = static_cast<uint16_t>(doc->fontArray.getFontID(eastAsia));
-    out.engFontId = static_cast<uint16_t>(doc->fontArray.getFontID(latin));
+    // A slot without a face of its own takes its theme font, else the default face.
+    const auto faceOf = [&](int slot, int other) {
+        if (in.fonts.hasName(slot)) {
+            return std::u16string(in.fonts.names[slot]);
+        }
+        if (other >= 0 && in.fonts.hasName(other)) {
+            return std::u16string(in.fonts.names[other]);
+        }
+        std::u16string themed = CheckFontName(in.fonts.themes[slot]);
+        if (themed.empty() && other >= 0) {
+            themed = CheckFontName(in.fonts.themes[other]);
+        }
+        return themed.empty() ? std::u16string(kDefaultFace) : themed;
+    };
+    const std::u16string eastAsia = faceOf(CDocxrFonts::kEastAsia, -1);
+    const std::u16string latin = faceOf(CDocxrFonts::kAscii, CDocxrFonts::kHAnsi);
+    out.hanFontId = static_cast<uint16_t>(doc->fontArray.getFontID(eastAsia.c_str()));
+    out.engFontId = static_cast<uint16_t>(doc->fontArray.getFontID(latin.c_str()));
     const int32_t size = in.size > 0 ? std::min(TqMulDiv(in.size, 20, 2), 65535) : 200;
     out.hanSize = out.engSize = static_cast<uint16_t>(size);
     uint16_t bits = 0;
@@ -282,6 +361,9 @@ void CDocxConv::convertTextAtt(CTextAtt& out, const CDocxTextAtt& in)
         out.backColorSet = 0;
     }
     uint32_t colour = in.colorSet != 0 ? static_cast<uint32_t>(CDocxUtil::getColor(in.color)) : 0;
+    if (in.colorSet != 0) {
+        themeColour(in, colour);
+    }
     if (colour == 0xFFFFFF && out.backColor == 0xFFFFFF && (in.emboss != 0 || in.imprint != 0)) {
         colour = 0;
     }

@@ -28,6 +28,7 @@ int CDocxLoader::OpenDocumentXML(tagCallbackParam* param)
     package->ReadFontTable_DOCX(param);
     package->ReadNumbering_DOCX(param);
     package->ReadSettings_DOCX(param);
+    readTheme();
     param->importer = this;
     const int read = package->ReadDocument_DOCX(param, false);
     if (read == 0 || sections.empty()) {
@@ -37,6 +38,24 @@ int CDocxLoader::OpenDocumentXML(tagCallbackParam* param)
     param->importer = this;
     stylesRead = package->ReadStyle_DOCX(param) != 0 && !styles.empty();
     return 1;
+}
+
+void CDocxLoader::readTheme()
+{
+    theme = std::make_unique<FennikDrawingCompImporter::BCOfficeXThemeX>(package);
+    const tagCallbackParam param{theme.get(), 0, 0};
+    if (package->ReadTheme_DOCX(&param) == 0) {
+        theme.reset();
+        return;
+    }
+    // Theme colours resolve through the document's own mapping of the scheme's names.
+    if (settings != nullptr && settings->mappings > 0 && theme->colorScheme != nullptr) {
+        FennikOfficexColorMap& map = theme->colorScheme->colorMap;
+        for (int i = 0; i < settings->mappings && i < kSchemeSlotCount; ++i) {
+            DocxCopyText(map.entries[i].name, settings->mapping[i].name);
+            map.entries[i].slot = settings->mapping[i].index;
+        }
+    }
 }
 
 int CDocxLoader::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)

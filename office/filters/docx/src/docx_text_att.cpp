@@ -125,6 +125,11 @@ void CDocxTextAtt::readTextAttritue(TQ_XML_Parser_Callback_Info* info)
         if (const char* v = TqXmlAttribute(info, "w:val")) {
             DocxCopyText(color, v);
             colorSet = 1;
+            DocxCopyText(themeColor, TqXmlAttribute(info, "w:themeColor"));
+            const char* tint = TqXmlAttribute(info, "w:themeTint");
+            const char* shade = TqXmlAttribute(info, "w:themeShade");
+            themeTint = tint != nullptr ? DocxHex(tint, -1) & 0xFF : -1;
+            themeShade = shade != nullptr ? DocxHex(shade, -1) & 0xFF : -1;
         }
     } else if (std::strcmp(name, "w:highlight") == 0) {
         if (const char* v = TqXmlAttribute(info, "w:val")) {
@@ -220,6 +225,17 @@ void TakeOn(uint8_t& flag, uint8_t source)
 
 }  // namespace
 
+void CDocxTextAtt::takeColour(const CDocxTextAtt* s)
+{
+    if (s->colorSet == 0) {
+        return;
+    }
+    TakeText(color, sizeof(color), colorSet, s->color, s->colorSet);
+    std::memcpy(themeColor, s->themeColor, sizeof(themeColor));
+    themeTint = s->themeTint;
+    themeShade = s->themeShade;
+}
+
 void CDocxTextAtt::setData(const CDocxTextAtt* s)
 {
     if (s == nullptr) {
@@ -230,7 +246,7 @@ void CDocxTextAtt::setData(const CDocxTextAtt* s)
     TakeSet(scale, scaleSet, s->scale, s->scaleSet);
     TakeSet(vertAlign, vertAlignSet, s->vertAlign, s->vertAlignSet);
     TakeSet(spacing, spacingSet, s->spacing, s->spacingSet);
-    TakeText(color, sizeof(color), colorSet, s->color, s->colorSet);
+    takeColour(s);
     TakeText(highlight, sizeof(highlight), highlightSet, s->highlight, s->highlightSet);
     TakeText(underlineType, sizeof(underlineType), underlineTypeSet, s->underlineType, s->underlineTypeSet);
     for (auto [flag, source] :
@@ -265,7 +281,7 @@ void CDocxTextAtt::setDataFotBullet(const CDocxTextAtt* s)
         TakeSet(spacing, spacingSet, s->spacing, s->spacingSet);
     }
     if (missing(colorSet)) {
-        TakeText(color, sizeof(color), colorSet, s->color, s->colorSet);
+        takeColour(s);
     }
     if (missing(underlineTypeSet)) {
         TakeText(underlineType, sizeof(underlineType), underlineTypeSet, s->underlineType, s->underlineTypeSet);

@@ -419,3 +419,49 @@ TEST_F(DocxOpen, HostileFilesOpenOrAreRefusedWithACode)
 
 }  // namespace
 }  // namespace docx_testing
+
+namespace docx_testing {
+namespace {
+
+// Runs whose faces are theme names take the theme's faces, and a theme colour with its
+// shade resolves through the theme's scheme: xml.etree reads both from the package.
+TEST_F(DocxOpen, ThemeFacesAndColoursAreTheThemes)
+{
+    const std::string path = MakeDocx("theme.docx", "d.add_heading('Heading', 1)\nd.add_paragraph('Body text')\n");
+    std::istringstream judged(wordproc_testing::RunPython(
+        "import zipfile, xml.etree.ElementTree as E\n"
+        "A = '{http://schemas.openxmlformats.org/drawingml/2006/main}'\n"
+        "W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'\n"
+        "z = zipfile.ZipFile('" +
+        path +
+        "')\n"
+        "t = E.fromstring(z.read('word/theme/theme1.xml'))\n"
+        "print(t.find('.//' + A + 'majorFont/' + A + 'latin').get('typeface'))\n"
+        "print(t.find('.//' + A + 'minorFont/' + A + 'latin').get('typeface'))\n"
+        "s = E.fromstring(z.read('word/styles.xml'))\n"
+        "h = [x for x in s.findall(W + 'style') if x.get(W + 'styleId') == 'Heading1'][0].find('.//' + W + 'color')\n"
+        "rgb = t.find('.//' + A + h.get(W + 'themeColor') + '/' + A + 'srgbClr').get('val')\n"
+        "shade = int(h.get(W + 'themeShade'), 16)\n"
+        "c = [int(rgb[i:i + 2], 16) * shade // 255 for i in (0, 2, 4)]\n"
+        "print(c[0] | c[1] << 8 | c[2] << 16)\n"));
+    std::string major, minor;
+    uint32_t headingColour = 0;
+    judged >> major >> minor >> headingColour;
+    ASSERT_EQ(Open(path, INT_MAX), 1);
+    auto faceOf = [&](const CCharSet* c) {
+        const uint16_t* face = doc->fontArray.getFaceName(c->attr()->engFontId);
+        std::u16string units;
+        for (int i = 0; face != nullptr && face[i] != 0; ++i) {
+            units.push_back(static_cast<char16_t>(face[i]));
+        }
+        return wordproc_testing::Utf8(units);
+    };
+    const auto paragraphs = ParagraphChars();
+    ASSERT_EQ(paragraphs.size(), 2u);
+    EXPECT_EQ(faceOf(paragraphs[0][0]), major);
+    EXPECT_EQ(paragraphs[0][0]->attr()->textColor, headingColour);
+    EXPECT_EQ(faceOf(paragraphs[1][0]), minor);
+}
+
+}  // namespace
+}  // namespace docx_testing

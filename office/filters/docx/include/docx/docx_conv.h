@@ -91,6 +91,13 @@ public:
     // the counters of levels 0 to 8 in the format.
     static void expandLevelText(const char* levelText, const int32_t (&counters)[9], int format, std::u16string& front,
                                 std::u16string& number, std::u16string& back);
+    // Theme font names ("minorHAnsi" and the like) and the face the theme gives them (the
+    // Latin face of the same entry when the script has none; empty without a theme).
+    static bool IsThemeFont(const char* name);
+    std::u16string CheckFontName(const char* name) const;
+    // The run's theme colour with its tint and shade, as 0x00BBGGRR; false when the run
+    // names none or the document has no theme.
+    bool themeColour(const CDocxTextAtt& att, uint32_t& colour) const;
     void createFontArray();
     void createStyleAttArray();
     int getStyleID(const char* styleId);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "ooxml/theme.h"
 #include "opc/xml_glue.h"
 
 class CDocxAbstractNum;
@@ -49,6 +50,8 @@ public:
     FennikPackage* package;
     CDocxConv* conv = nullptr;
     std::unique_ptr<CDocxSettings> settings;
+    // The document's theme, when its part was read.
+    std::unique_ptr<FennikDrawingCompImporter::BCOfficeXThemeX> theme;
     const CDocxStyleAtt* defaultParagraphStyle = nullptr;
     CDocxStyleAtt* docDefaults = nullptr;
     std::vector<std::unique_ptr<CDocxSection>> sections;
@@ -60,6 +63,7 @@ public:
     bool stylesRead = false;
 
 private:
+    void readTheme();
     int readFonts(TQ_XML_Parser_Callback_Info* info);
     int readStyles(TQ_XML_Parser_Callback_Info* info);
     int readNumbering(TQ_XML_Parser_Callback_Info* info);

@@ -56,6 +56,11 @@ public:
     uint8_t vertAlign = 0;  // 1 superscript, 2 subscript
     int32_t spacing = 0;
     char color[10] = {};
+    // The w:color's theme colour (as written, such as "accent1") with its tint and shade
+    // (0 to 255; -1 when not given), set with the colour.
+    char themeColor[24] = {};
+    int32_t themeTint = -1;
+    int32_t themeShade = -1;
     char highlight[12] = {};
     char underlineType[30] = {};
     CDocxrFonts fonts;
@@ -65,5 +70,8 @@ public:
             underlineTypeSet = 0, styleIdSet = 0;
 
 private:
+    // The colour with its theme colour, tint and shade, where the source sets it.
+    void takeColour(const CDocxTextAtt* source);
+
     CDocxrFonts* readingFonts = nullptr;
 };
