@@ -187,7 +187,7 @@ int CDocxConv::convertDocxToZad(tagCallbackParam* param, int limit)
     return 1;
 }
 
-CLineList* CDocxConv::currentLineList()
+CLineList* CDocxConv::getCurLineList()
 {
     if (CLine* last = doc->getLastLine(); last != nullptr && last->m_pLineList != nullptr) {
         return last->m_pLineList;
@@ -199,7 +199,7 @@ CLineList* CDocxConv::currentLineList()
 
 CLine* CDocxConv::createLine()
 {
-    CLineList* list = currentLineList();
+    CLineList* list = getCurLineList();
     if (list == nullptr) {
         return nullptr;
     }
@@ -214,18 +214,29 @@ CLine* CDocxConv::createLine()
         list->insertAtTail(line);
     }
     if (sectionPending && currentSection != nullptr) {
-        auto* section = new CSectionInfomation();
-        if (section != nullptr) {
-            fillSection(*section, *currentSection);
-            line->m_pSection = section;
-            line->m_status[3] |= 0x80;
-        }
+        createSection(line);
         sectionPending = false;
     }
     if (paraFirstLine == nullptr) {
         paraFirstLine = line;
     }
     return line;
+}
+
+void CDocxConv::createSection(CLine* line)
+{
+    auto* section = new CSectionInfomation();
+    if (section != nullptr) {
+        fillSection(*section, *currentSection);
+        line->m_pSection = section;
+        line->m_status[3] |= 0x80;
+    }
+}
+
+void CDocxConv::InitVarForPara()
+{
+    paraFirstLine = nullptr;
+    paraLargestSize = 0;
 }
 
 int CDocxConv::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
@@ -247,8 +258,7 @@ int CDocxConv::RootChildReadStart(TQ_XML_Parser_Callback_Info* info)
     if (DocxIs(e, "w:p")) {
         delete currentPara;
         currentPara = new CDocxPara(this, currentTable != nullptr ? currentTable->style : nullptr);
-        paraFirstLine = nullptr;
-        paraLargestSize = 0;
+        InitVarForPara();
         createLine();
         info->handler = currentPara;
         info->word1 = kParagraph;
@@ -284,7 +294,7 @@ int CDocxConv::RootChildReadEnd(TQ_XML_Parser_Callback_Info* info)
         estimateParagraph();
         delete currentPara;
         currentPara = nullptr;
-        paraFirstLine = nullptr;
+        InitVarForPara();
     } else if (DocxIs(e, "w:tbl")) {
         if (flattenedTables > 0) {
             --flattenedTables;

@@ -228,9 +228,14 @@ uint16_t CDocxConv::getTextID(CDocxTextAtt* att)
     if (att == nullptr) {
         return 0;
     }
-    if (att->textAttId >= 0) {
-        return static_cast<uint16_t>(att->textAttId);
+    if (att->textAttId < 0) {
+        setTextAttInfo(att, 1);
     }
+    return static_cast<uint16_t>(att->textAttId);
+}
+
+void CDocxConv::setTextAttInfo(CDocxTextAtt* att, char)
+{
     CTextAtt converted = doc->textAttArray.defaultAttr;
     convertTextAtt(converted, *att);
     att->textAttId = doc->textAttArray.getAttrID(converted);
@@ -239,7 +244,6 @@ uint16_t CDocxConv::getTextID(CDocxTextAtt* att)
         paraLargestSize = size;
         paraLargestAtt = static_cast<uint16_t>(att->textAttId);
     }
-    return static_cast<uint16_t>(att->textAttId);
 }
 
 bool CDocxConv::IsThemeFont(const char* name)

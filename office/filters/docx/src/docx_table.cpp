@@ -76,15 +76,23 @@ int CDocxTcPr::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
 {
     switch (info->word1) {
         case kCellProperties: readCellProperty(info); break;
-        case kCellBorders: ReadNamedBorder(borders, kCellBorderNames, info, false); break;
-        case kCellMargins:
-            if (CDocxCellMargin* margin = MarginOf(margins, info->element->name)) {
-                margin->read(info);
-            }
-            break;
+        case kCellBorders: readCellBorder(info); break;
+        case kCellMargins: readCellMargin(info); break;
         default: break;
     }
     return 1;
+}
+
+void CDocxTcPr::readCellBorder(const TQ_XML_Parser_Callback_Info* info)
+{
+    ReadNamedBorder(borders, kCellBorderNames, info, false);
+}
+
+void CDocxTcPr::readCellMargin(const TQ_XML_Parser_Callback_Info* info)
+{
+    if (CDocxCellMargin* margin = MarginOf(margins, info->element->name)) {
+        margin->read(info);
+    }
 }
 
 void CDocxTcPr::readCellProperty(TQ_XML_Parser_Callback_Info* info)
@@ -206,15 +214,23 @@ int CDocxTblPr::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
 {
     switch (info->word1) {
         case kTableProperties: readTableInfo(info); break;
-        case kTableBorders: ReadNamedBorder(borders, kTableBorderNames, info, true); break;
-        case kTableCellMargins:
-            if (CDocxCellMargin* margin = MarginOf(margins, info->element->name)) {
-                margin->read(info);
-            }
-            break;
+        case kTableBorders: readTableBorder(info); break;
+        case kTableCellMargins: readCellMargin(info); break;
         default: break;
     }
     return 1;
+}
+
+void CDocxTblPr::readTableBorder(const TQ_XML_Parser_Callback_Info* info)
+{
+    ReadNamedBorder(borders, kTableBorderNames, info, true);
+}
+
+void CDocxTblPr::readCellMargin(const TQ_XML_Parser_Callback_Info* info)
+{
+    if (CDocxCellMargin* margin = MarginOf(margins, info->element->name)) {
+        margin->read(info);
+    }
 }
 
 void CDocxTblPr::readTableInfo(TQ_XML_Parser_Callback_Info* info)
@@ -327,9 +343,11 @@ CDocxCell::CDocxCell(CDocxConv* converter, CDocxTable* owner, CDocxRow* inRow, i
 
 int CDocxCell::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
 {
-    if (info->word1 != kCell) {
-        return 1;
-    }
+    return info->word1 == kCell ? readTableCell(info) : 1;
+}
+
+int CDocxCell::readTableCell(TQ_XML_Parser_Callback_Info* info)
+{
     if (std::strcmp(info->element->name, "w:tcPr") == 0 && conv->flattenedTables == 0) {
         if (tcPr == nullptr) {
             tcPr = std::make_unique<CDocxTcPr>();
@@ -378,9 +396,14 @@ void CDocxRow::addPlaceholders(int32_t count, bool before)
 
 int CDocxRow::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
 {
-    if (info->word1 != kRow) {
-        return 1;
+    if (info->word1 == kRow) {
+        readTableRow(info);
     }
+    return 1;
+}
+
+void CDocxRow::readTableRow(TQ_XML_Parser_Callback_Info* info)
+{
     const char* e = info->element->name;
     if (std::strcmp(e, "w:tc") == 0) {
         cells.push_back(std::make_unique<CDocxCell>(conv, table, this, static_cast<int>(cells.size())));
@@ -392,7 +415,6 @@ int CDocxRow::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
         info->word1 = kRowProperties;
         info->flags |= kTqXmlWantEnd;
     }
-    return 1;
 }
 
 int CDocxRow::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
@@ -426,16 +448,24 @@ int32_t CDocxTable::spannedWidth(int32_t first, int32_t span) const
 
 int CDocxTable::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
 {
-    const char* e = info->element->name;
     if (info->word1 == kTableGrid) {
-        if (std::strcmp(e, "w:gridCol") == 0) {
-            grid.push_back(std::max(0, DocxDecimal(TqXmlAttribute(info, "w:w"))));
-        }
-        return 1;
+        readTableGrid(info);
+    } else if (info->word1 == kTable) {
+        readTable(info);
     }
-    if (info->word1 != kTable) {
-        return 1;
+    return 1;
+}
+
+void CDocxTable::readTableGrid(const TQ_XML_Parser_Callback_Info* info)
+{
+    if (std::strcmp(info->element->name, "w:gridCol") == 0) {
+        grid.push_back(std::max(0, DocxDecimal(TqXmlAttribute(info, "w:w"))));
     }
+}
+
+void CDocxTable::readTable(TQ_XML_Parser_Callback_Info* info)
+{
+    const char* e = info->element->name;
     if (std::strcmp(e, "w:tblPr") == 0) {
         delete tblPr;
         tblPr = new CDocxTblPr(conv, this);
@@ -450,7 +480,6 @@ int CDocxTable::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
         info->word1 = kRow;
         info->flags |= kTqXmlWantEnd;
     }
-    return 1;
 }
 
 int CDocxTable::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)

@@ -76,11 +76,19 @@ public:
     void fillSection(CSectionInfomation& info, const CDocxSection& section) const;
     void setFirstPage(const CDocxSection& section);
 
+    // The current section's record on the line that starts it.
+    void createSection(CLine* line);
+
     // Paragraphs and text.
     CLine* createLine();
+    // The per-paragraph state back to its start.
+    void InitVarForPara();
     void setRealText(const CDocxTextAtt* att, const char* utf8, bool caps);
     void appendChar(uint16_t code, uint16_t attId, uint8_t linkType = 0, uint8_t subType = 0);
+    // The interned id of the run properties (given once, kept in the record).
     uint16_t getTextID(CDocxTextAtt* att);
+    // The id given and the paragraph's largest size so far updated.
+    void setTextAttInfo(CDocxTextAtt* att, char run);
     void convertTextAtt(CTextAtt& out, const CDocxTextAtt& in);
     void convertRealParaAtt(CParaAtt& out, const CDocxParaAtt& in, bool hasParagraph);
     void setLineSpace(CParaAtt& out, const CDocxParaAtt& in);
@@ -143,7 +151,7 @@ public:
     std::u16string currentParagraphText() const;
 
 private:
-    CLineList* currentLineList();
+    CLineList* getCurLineList();
     void startSection(CDocxSection* section);
     void estimateParagraph();
     void checkPageLimit();

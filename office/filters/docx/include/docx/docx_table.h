@@ -35,6 +35,8 @@ public:
     CDocxTcPr& operator=(const CDocxTcPr&) = delete;
     int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
     void readCellProperty(TQ_XML_Parser_Callback_Info* info);
+    void readCellBorder(const TQ_XML_Parser_Callback_Info* info);
+    void readCellMargin(const TQ_XML_Parser_Callback_Info* info);
     void setData(const CDocxTcPr* source);
 
     int32_t width = 0;
@@ -85,6 +87,8 @@ public:
     CDocxTblPr& operator=(const CDocxTblPr&) = delete;
     int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
     void readTableInfo(TQ_XML_Parser_Callback_Info* info);
+    void readTableBorder(const TQ_XML_Parser_Callback_Info* info);
+    void readCellMargin(const TQ_XML_Parser_Callback_Info* info);
     void setData(const CDocxTblPr* source);
 
     CDocxConv* conv;
@@ -108,6 +112,7 @@ public:
     CDocxCell(CDocxConv* conv, CDocxTable* table, CDocxRow* row, int index);
     int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
     int CallbackEndElement(TQ_XML_Parser_Callback_Info* info) override;
+    int readTableCell(TQ_XML_Parser_Callback_Info* info);
     int32_t span() const { return tcPr != nullptr ? tcPr->gridSpan : 1; }
 
     CDocxConv* conv;
@@ -125,6 +130,7 @@ public:
     CDocxRow(CDocxConv* conv, CDocxTable* table, int index);
     int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
     int CallbackEndElement(TQ_XML_Parser_Callback_Info* info) override;
+    void readTableRow(TQ_XML_Parser_Callback_Info* info);
     // Placeholder cells for grid columns; at most what the grid has left.
     void addPlaceholders(int32_t count, bool before);
     // Grid columns its cells take so far.
@@ -146,6 +152,8 @@ public:
     CDocxTable& operator=(const CDocxTable&) = delete;
     int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
     int CallbackEndElement(TQ_XML_Parser_Callback_Info* info) override;
+    void readTable(TQ_XML_Parser_Callback_Info* info);
+    void readTableGrid(const TQ_XML_Parser_Callback_Info* info);
     int32_t gridColumns() const { return static_cast<int32_t>(grid.size()); }
     // The columns spans and placeholders are bounded by: the grid's (a grid-less table's
     // as many as a page can show).
