@@ -58,44 +58,9 @@ int PercentOf(const char* val)
 
 bool IsAutomatic(const char* value) { return value[0] == 0 || std::strcmp(value, "auto") == 0; }
 
-// UTF-8 into UTF-16 code units; invalid bytes become U+FFFD.
-std::u16string Utf16(const char* text)
-{
-    std::u16string out;
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p != 0) {
-        uint32_t code = *p;
-        int more = code < 0x80                   ? 0
-                   : code >= 0xC2 && code < 0xE0 ? 1
-                   : code >= 0xE0 && code < 0xF0 ? 2
-                   : code >= 0xF0 && code < 0xF5 ? 3
-                                                 : -1;
-        ++p;
-        if (more < 0) {
-            out.push_back(0xFFFD);
-            continue;
-        }
-        code &= more == 0 ? 0x7F : more == 1 ? 0x1F : more == 2 ? 0x0F : 0x07;
-        int read = 0;
-        for (; read < more && (*p & 0xC0) == 0x80; ++read, ++p) {
-            code = code << 6 | (*p & 0x3F);
-        }
-        if (read < more || code > 0x10FFFF) {
-            out.push_back(0xFFFD);
-        } else if (code >= 0x10000) {
-            code -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 | (code >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 | (code & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(code));
-        }
-    }
-    return out;
-}
-
 BString StyleName(const char* utf8)
 {
-    const std::u16string units = Utf16(utf8);
+    const std::u16string units = DocxUtf16(utf8);
     BString name;
     name.setUnicodeCodes(reinterpret_cast<const uint16_t*>(units.data()), static_cast<uint32_t>(units.size()));
     return name;
@@ -190,7 +155,7 @@ void CDocxConv::expandLevelText(const char* levelText, const int32_t (&counters)
     front.clear();
     number.clear();
     back.clear();
-    const std::u16string text = Utf16(levelText != nullptr ? levelText : "");
+    const std::u16string text = DocxUtf16(levelText != nullptr ? levelText : "");
     bool placeholderSeen = false;
     bool backTaken = false;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -506,7 +471,7 @@ void CDocxConv::setRealText(const CDocxTextAtt* att, const char* utf8, bool caps
         return;
     }
     const uint16_t id = getTextID(const_cast<CDocxTextAtt*>(att));
-    for (char16_t c : Utf16(utf8)) {
+    for (char16_t c : DocxUtf16(utf8)) {
         if (caps && c >= u'a' && c <= u'z') {
             c = static_cast<char16_t>(c - u'a' + u'A');
         }
@@ -568,7 +533,7 @@ void CDocxConv::createBullet(CDocxPara* para)
     const uint16_t id = getTextID(&numberAtt);
     std::u16string shown;
     if (format == 127) {
-        for (char16_t c : Utf16(level->levelText)) {
+        for (char16_t c : DocxUtf16(level->levelText)) {
             shown.push_back(c >= 0xF000 && c <= 0xF0FF ? static_cast<char16_t>(c & 0xFF) : c);
         }
     } else {

@@ -1,7 +1,9 @@
 #include "docx_kinds.h"
 #include "docx/docx_style_att.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "docx/docx_loader.h"
 #include "docx/docx_para_att.h"
@@ -157,27 +159,12 @@ void CDocxFont::readFontInfo(const TQ_XML_Parser_Callback_Info* info)
 
 void DocxUtf16Name(char16_t* out, int units, const char* text)
 {
-    int n = 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(text != nullptr ? text : "");
-    while (*p != 0) {
-        uint32_t code = *p;
-        const int more = code < 0x80 ? 0 : code < 0xE0 ? 1 : code < 0xF0 ? 2 : 3;
-        code &= more == 0 ? 0x7F : more == 1 ? 0x1F : more == 2 ? 0x0F : 0x07;
-        ++p;
-        for (int i = 0; i < more && (*p & 0xC0) == 0x80; ++i, ++p) {
-            code = code << 6 | (*p & 0x3F);
-        }
-        const int need = code >= 0x10000 ? 2 : 1;
-        if (n + need > units) {
-            break;
-        }
-        if (need == 2) {
-            code -= 0x10000;
-            out[n++] = static_cast<char16_t>(0xD800 | (code >> 10));
-            out[n++] = static_cast<char16_t>(0xDC00 | (code & 0x3FF));
-        } else {
-            out[n++] = static_cast<char16_t>(code);
-        }
+    const std::u16string name = DocxUtf16(text != nullptr ? text : "");
+    size_t n = std::min(name.size(), static_cast<size_t>(units));
+    // A surrogate pair is never split.
+    if (n > 0 && n < name.size() && name[n - 1] >= 0xD800 && name[n - 1] <= 0xDBFF) {
+        --n;
     }
+    std::copy(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(n), out);
     out[n] = 0;
 }

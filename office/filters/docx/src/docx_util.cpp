@@ -290,3 +290,37 @@ void DocxCopyShd(CDocxShd*& slot, const CDocxShd* source)
     }
     slot->setData(source);
 }
+
+std::u16string DocxUtf16(const char* text)
+{
+    std::u16string out;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p != 0) {
+        uint32_t code = *p;
+        const int more = code < 0x80                   ? 0
+                         : code >= 0xC2 && code < 0xE0 ? 1
+                         : code >= 0xE0 && code < 0xF0 ? 2
+                         : code >= 0xF0 && code < 0xF5 ? 3
+                                                       : -1;
+        ++p;
+        if (more < 0) {
+            out.push_back(0xFFFD);
+            continue;
+        }
+        code &= more == 0 ? 0x7F : more == 1 ? 0x1F : more == 2 ? 0x0F : 0x07;
+        int read = 0;
+        for (; read < more && (*p & 0xC0) == 0x80; ++read, ++p) {
+            code = code << 6 | (*p & 0x3F);
+        }
+        if (read < more || code > 0x10FFFF) {
+            out.push_back(0xFFFD);
+        } else if (code >= 0x10000) {
+            code -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 | (code >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 | (code & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(code));
+        }
+    }
+    return out;
+}

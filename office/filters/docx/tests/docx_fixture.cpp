@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "docx/docx_main.h"
+#include "text_import_fixture.h"
 #include "model/kdw_stream.h"
 #include "rt/engine_context.h"
 #include "wordproc/app_config.h"
@@ -114,26 +115,6 @@ int DocxImport::Open(const std::string& path, int firstPage)
     return doc->doOpenDoc(nullptr, BString::fromLatin1(path.c_str()), status, firstPage);
 }
 
-std::vector<std::string> DocxImport::Paragraphs() const
-{
-    std::vector<std::string> out;
-    std::u16string text;
-    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
-        for (int i = 0; i < line->getCharNum(); ++i) {
-            const uint16_t code = line->getCharSet(i)->code;
-            if (code != 10) {
-                text.push_back(static_cast<char16_t>(code));
-            }
-        }
-        if (line->endsWithParagraphMark() || line->isPageBreak()) {
-            out.push_back(wordproc_testing::Utf8(text));
-            text.clear();
-        }
-    }
-    if (!text.empty()) {
-        out.push_back(wordproc_testing::Utf8(text) + "<unended>");
-    }
-    return out;
-}
+std::vector<std::string> DocxImport::Paragraphs() const { return wordproc_testing::Paragraphs(doc); }
 
 }  // namespace docx_testing

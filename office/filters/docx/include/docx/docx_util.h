@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct TQ_XML_Parser_Callback_Info;
 
@@ -43,6 +44,8 @@ void DocxCopyText(char (&field)[N], const char* text)
     DocxCopyText(field, N, text);
 }
 bool DocxEquals(const char* a, const char* b);
+// UTF-8 into UTF-16 code units; an invalid or cut sequence becomes U+FFFD.
+std::u16string DocxUtf16(const char* text);
 
 // A border of a paragraph, section, table, row or cell (w:val, w:color, w:sz, w:space).
 class CDocxBorder {
