@@ -187,8 +187,13 @@ int CDocxConv::convertDocxToZad(tagCallbackParam* param, int limit)
     return 1;
 }
 
+CLine* CDocxConv::lastLine() { return lineListOverride != nullptr ? lineListOverride->getLast() : doc->getLastLine(); }
+
 CLineList* CDocxConv::getCurLineList()
 {
+    if (lineListOverride != nullptr) {
+        return lineListOverride;
+    }
     if (CLine* last = doc->getLastLine(); last != nullptr && last->m_pLineList != nullptr) {
         return last->m_pLineList;
     }
@@ -208,12 +213,13 @@ CLine* CDocxConv::createLine()
         return nullptr;
     }
     line->setStatus(CLine::kDirty, 1);
-    if (CLine* last = doc->getLastLine(); last != nullptr && last->m_pLineList == list) {
+    if (CLine* last = lastLine(); last != nullptr && last->m_pLineList == list) {
         list->insertAfter(last, line);
     } else {
         list->insertAtTail(line);
     }
-    if (sectionPending && currentSection != nullptr) {
+    // A section starts at a line of the body, not inside a table's cell.
+    if (sectionPending && currentSection != nullptr && lineListOverride == nullptr) {
         createSection(line);
         sectionPending = false;
     }
@@ -302,6 +308,7 @@ int CDocxConv::RootChildReadEnd(TQ_XML_Parser_Callback_Info* info)
             CDocxTable* done = currentTable;
             currentTable = done->outer;
             --tableDepth;
+            createTable(done);
             delete done;
         }
         inCell = tableDepth > 0;
@@ -335,12 +342,21 @@ void CDocxConv::checkPageLimit()
     }
 }
 
+void CDocxConv::enterCell(CDocxCell* cell)
+{
+    cell->enclosingLines = lineListOverride;
+    lineListOverride = cell->lines;
+}
+
+void CDocxConv::leaveCell(CDocxCell* cell) { lineListOverride = cell->enclosingLines; }
+
 int CDocxConv::cellChildStart(CDocxCell* cell, TQ_XML_Parser_Callback_Info* info)
 {
     const bool paragraph = DocxIs(info->element->name, "w:p");
     if (paragraph) {
         inCell = true;
     }
+
     CDocxTable* saved = currentTable;
     currentTable = cell->table;
     const int result = RootChildReadStart(info);

@@ -452,7 +452,7 @@ int CDocxConv::getStyleID(const char* styleId)
 
 void CDocxConv::appendChar(uint16_t code, uint16_t attId, uint8_t linkType, uint8_t subType)
 {
-    CLine* line = doc->getLastLine();
+    CLine* line = lastLine();
     if (line == nullptr || line->getCharNum() >= kLineCharacters) {
         line = createLine();
     }
@@ -576,7 +576,7 @@ void CDocxConv::setParaAttInfo(CDocxPara* para)
 
 void CDocxConv::reCorrectPara(CDocxPara* para)
 {
-    CLine* last = doc->getLastLine();
+    CLine* last = lastLine();
     // The empty line after a page break ends the paragraph with the break's mark.
     if (para->pageBreak != 0 && last != nullptr && last != paraFirstLine && last->getCharNum() == 0) {
         CLine* previous = last->getPrev();

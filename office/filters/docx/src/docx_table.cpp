@@ -7,6 +7,7 @@
 #include "docx/docx_conv.h"
 #include "docx/docx_loader.h"
 #include "docx/docx_style_att.h"
+#include "wordproc/line.h"
 
 namespace {
 
@@ -332,8 +333,10 @@ void CDocxTblPr::setData(const CDocxTblPr* s)
     std::copy(std::begin(s->margins), std::end(s->margins), margins);
 }
 
+CDocxCell::~CDocxCell() { delete lines; }
+
 CDocxCell::CDocxCell(CDocxConv* converter, CDocxTable* owner, CDocxRow* inRow, int at)
-    : conv(converter), table(owner), row(inRow), index(at)
+    : conv(converter), table(owner), row(inRow), index(at), lines(new CLineList())
 {
     if (table->style != nullptr && table->style->tcPr != nullptr) {
         tcPr = std::make_unique<CDocxTcPr>();
@@ -407,6 +410,7 @@ void CDocxRow::readTableRow(TQ_XML_Parser_Callback_Info* info)
     const char* e = info->element->name;
     if (std::strcmp(e, "w:tc") == 0) {
         cells.push_back(std::make_unique<CDocxCell>(conv, table, this, static_cast<int>(cells.size())));
+        conv->enterCell(cells.back().get());
         info->handler = cells.back().get();
         info->word1 = kCell;
         info->flags |= kTqXmlWantEnd;
@@ -422,7 +426,10 @@ int CDocxRow::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
     const char* e = info->element->name;
     if (std::strcmp(e, "w:trPr") == 0 && trPr.gridBefore > 0) {
         addPlaceholders(trPr.gridBefore, true);
-    } else if (std::strcmp(e, "w:tc") == 0 && !cells.empty() && cells.back()->tcPr != nullptr) {
+    } else if (std::strcmp(e, "w:tc") == 0 && !cells.empty()) {
+        conv->leaveCell(cells.back().get());
+    }
+    if (std::strcmp(e, "w:tc") == 0 && !cells.empty() && cells.back()->tcPr != nullptr) {
         // A span past the grid's end would sum columns that do not exist.
         CDocxTcPr& properties = *cells.back()->tcPr;
         const int32_t before = usedColumns() - properties.gridSpan;

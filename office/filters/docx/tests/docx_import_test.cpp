@@ -16,7 +16,9 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/frame.h"
 #include "wordproc/section_info.h"
+#include "wordproc/tables/table.h"
 #include "wordproc/text_att.h"
 
 namespace docx_testing {
@@ -149,23 +151,46 @@ protected:
         return out + "'";
     }
 
-    // The document's paragraphs as characters: list characters left out (python-docx does
-    // not number), tabs as tabs and line breaks as python-docx's "\n".
+    // The document's paragraphs as characters, a table's cells' paragraphs in their place
+    // row by row: list characters left out (python-docx does not number).
     std::vector<std::vector<const CCharSet*>> ParagraphChars() const
     {
         std::vector<std::vector<const CCharSet*>> out(1);
         for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
-            for (int i = 0; i < line->getCharNum(); ++i) {
-                const CCharSet* c = line->getCharSet(i);
-                if (c->code == docx_char::kParagraphEnd) {
-                    out.emplace_back();
-                } else if (c->getSubType() != docx_char::kListCharacter) {
-                    out.back().push_back(c);
-                }
-            }
+            AddLine(line, out);
         }
         out.pop_back();
         return out;
+    }
+
+    void AddLine(const CLine* line, std::vector<std::vector<const CCharSet*>>& out) const
+    {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            const CCharSet* c = line->getCharSet(i);
+            const CFrame* anchored = c->isAnchorLink() ? c->getFrame(doc) : nullptr;
+            if (anchored != nullptr && anchored->m_nType == CFrame::kTable) {
+                // The table's line holds its anchor and a paragraph mark, no paragraph.
+                AddTable(static_cast<const CBTable*>(anchored->m_pContent), out);
+                return;
+            }
+            if (c->code == docx_char::kParagraphEnd) {
+                out.emplace_back();
+            } else if (c->getSubType() != docx_char::kListCharacter) {
+                out.back().push_back(c);
+            }
+        }
+    }
+
+    void AddTable(const CBTable* table, std::vector<std::vector<const CCharSet*>>& out) const
+    {
+        for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+            for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                for (CLine* line = cell->m_pFrame != nullptr ? cell->m_pFrame->getFirstLine() : nullptr;
+                     line != nullptr; line = line->getNextInFrame()) {
+                    AddLine(line, out);
+                }
+            }
+        }
     }
 
     static std::u16string TextOf(const std::vector<const CCharSet*>& chars)
@@ -403,11 +428,12 @@ TEST_F(DocxOpen, HostileFilesOpenOrAreRefusedWithACode)
         EXPECT_EQ(opened, r.opens ? 1 : 0);
         if (opened == 1) {
             EXPECT_TRUE(doc->isFullyLoaded());
-            const std::vector<std::string> paragraphs = Paragraphs();
-            const bool hasText = std::any_of(paragraphs.begin(), paragraphs.end(), [](const std::string& p) {
-                return p.find("text") != std::string::npos || p.find("deep") != std::string::npos ||
-                       p.find("noted") != std::string::npos || p.find("item") != std::string::npos;
-            });
+            std::string text;
+            for (const auto& paragraph : ParagraphChars()) {
+                text += wordproc_testing::Utf8(TextOf(paragraph)) + "\n";
+            }
+            const bool hasText = text.find("text") != std::string::npos || text.find("deep") != std::string::npos ||
+                                 text.find("noted") != std::string::npos || text.find("item") != std::string::npos;
             EXPECT_EQ(hasText, !r.body.empty());
             LayOutWhatIsLeft();
             EXPECT_GE(doc->bodyPages.count(), 1u);

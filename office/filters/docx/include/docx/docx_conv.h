@@ -66,6 +66,10 @@ public:
     int CallbackEndElement(TQ_XML_Parser_Callback_Info* info) override;
     int RootChildReadStart(TQ_XML_Parser_Callback_Info* info);
     int RootChildReadEnd(TQ_XML_Parser_Callback_Info* info);
+    // A cell's paragraphs and nested tables go into its own lines while it is read (those
+    // of a table flattened into it too).
+    void enterCell(CDocxCell* cell);
+    void leaveCell(CDocxCell* cell);
     int cellChildStart(CDocxCell* cell, TQ_XML_Parser_Callback_Info* info);
     int cellChildEnd(CDocxCell* cell, TQ_XML_Parser_Callback_Info* info);
 
@@ -75,6 +79,12 @@ public:
     static int getPaperSizeID(const CDocxSection& section);
     void fillSection(CSectionInfomation& info, const CDocxSection& section) const;
     void setFirstPage(const CDocxSection& section);
+
+    // The table record built as the document's table, anchored in a line of its own at the
+    // end of the current line list; 1 when built.
+    int createTable(CDocxTable* table);
+    // The last line of the current line list.
+    CLine* lastLine();
 
     // The current section's record on the line that starts it.
     void createSection(CLine* line);
@@ -132,6 +142,8 @@ public:
     // Levels of w:tbl flattened because they were nested too deep.
     int flattenedTables = 0;
     CLine* paraFirstLine = nullptr;
+    // The line list of the cell being read; null in the body.
+    CLineList* lineListOverride = nullptr;
     int32_t paraLargestSize = 0;
     uint16_t paraLargestAtt = 0;
     bool sectionPending = false;

@@ -14,6 +14,7 @@
 #include "opc/xml_glue.h"
 
 class CDocxConv;
+class CLineList;
 class CDocxStyleAtt;
 class CDocxTable;
 class CDocxRow;
@@ -110,6 +111,9 @@ public:
 class CDocxCell : public TqCallbackBase {
 public:
     CDocxCell(CDocxConv* conv, CDocxTable* table, CDocxRow* row, int index);
+    ~CDocxCell() override;
+    CDocxCell(const CDocxCell&) = delete;
+    CDocxCell& operator=(const CDocxCell&) = delete;
     int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
     int CallbackEndElement(TQ_XML_Parser_Callback_Info* info) override;
     int readTableCell(TQ_XML_Parser_Callback_Info* info);
@@ -123,6 +127,10 @@ public:
     int32_t index;
     // The cell's text as it was converted, paragraph by paragraph (UTF-16).
     std::vector<std::u16string> paragraphs;
+    // The cell's converted lines, until the table's cell frame takes them (owned).
+    CLineList* lines = nullptr;
+    // The converter's line list while the cell's children are read.
+    CLineList* enclosingLines = nullptr;
 };
 
 class CDocxRow : public TqCallbackBase {

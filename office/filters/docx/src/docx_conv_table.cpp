@@ -1,0 +1,96 @@
+// The converter's tables: the table record built as the document's table, its cells' lines
+// moved into their cell frames, and the table anchored in a line of its own.
+#include <algorithm>
+
+#include "docx/docx_conv.h"
+#include "docx/docx_table.h"
+#include "docx_kinds.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/line.h"
+#include "wordproc/page.h"
+#include "wordproc/tables/table.h"
+
+namespace {
+
+// A row without a height of its own: the document's layout grows it to its text.
+constexpr int32_t kRowHeight = 350;
+// A column the grid does not give a width to.
+constexpr int32_t kColumnWithoutGrid = 1440;
+// The table frame stands in its line as a character.
+constexpr uint8_t kStandsInText = 0x01;
+
+// The cell frame's lines become the cell record's, which it takes whole.
+void MoveLines(CFrame* frame, CLineList* lines)
+{
+    CLineList* target = frame->lineList();
+    if (target == nullptr || lines->getFirst() == nullptr) {
+        return;
+    }
+    target->removeAll();
+    target->insertAtTail(lines);
+}
+
+}  // namespace
+
+int CDocxConv::createTable(CDocxTable* record)
+{
+    if (record->rows.empty()) {
+        return 0;
+    }
+    CLine* anchor = createLine();
+    if (anchor == nullptr) {
+        return 0;
+    }
+    CPage* page = doc->bodyPages.getPage(1);
+    auto* frame = new CFrame();
+    frame->m_nType = CFrame::kTable;
+    frame->m_pPage = page;
+    auto* table = new CBTable();
+    table->m_pFrame = frame;
+    frame->m_pContent = table;
+    int32_t top = 0;
+    int32_t right = 0;
+    for (const auto& row : record->rows) {
+        if (row->cells.empty()) {
+            continue;
+        }
+        const int32_t height = row->trPr.heightGiven != 0 ? std::max<int32_t>(row->trPr.height, 1) : kRowHeight;
+        auto* cells = new CCellList(table, static_cast<int>(row->cells.size()));
+        table->addCellList(cells);
+        int32_t left = 0;
+        int32_t column = 0;
+        CBCell* cell = cells->getFirstCell();
+        for (const auto& source : row->cells) {
+            if (cell == nullptr) {
+                break;
+            }
+            const int32_t span = source->span();
+            int32_t width = record->grid.empty() ? kColumnWithoutGrid * span : record->spannedWidth(column, span);
+            width = std::max<int32_t>(width, 1);
+            const BRect rect(left, top, left + width, top + height);
+            if (CFrame* cellFrame = cell->createFrame(doc, page, &rect, nullptr); cellFrame != nullptr) {
+                MoveLines(cellFrame, source->lines);
+            }
+            left += width;
+            column += span;
+            cell = cell->m_pNext;
+        }
+        right = std::max(right, left);
+        top += height;
+    }
+    frame->m_rcFrame = BRect(0, 0, std::max(right, 1), std::max(top, 1));
+    frame->m_flags[1] |= kStandsInText;
+    if (doc->assignFrameId(frame) == 0) {
+        delete frame;
+        return 0;
+    }
+    doc->frameList.insertAtTail(frame);
+    frame->moveAnchorNode(anchor, 0);
+    if (CCharSetArray* chars = anchor->charSets(); chars != nullptr) {
+        chars->Add(CCharSet(docx_char::kParagraphEnd, 0, 0, 0));
+    }
+    anchor->setStatus(CLine::kParaPosition, 3);
+    anchor->setStatus(CLine::kDirty, 1);
+    return 1;
+}
