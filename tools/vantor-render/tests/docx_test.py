@@ -82,9 +82,8 @@ def normalised(text):
 
 # What is converted as LibreOffice shows it: styled text and sections.
 BUILT = ("text", "text", "section")
-# Tables (read as their cells' paragraphs, not laid out as tables yet), tabs and list
-# numbers (the engine's page text leaves a tab out, and a symbol-font bullet is drawn from
-# another face).
+# Tables (laid out, but their vertical merges are not made yet), tabs and list numbers (the
+# engine's page text leaves a tab out, and a symbol-font bullet is drawn from another face).
 PENDING = ("text", "tabs", "table", "list")
 
 

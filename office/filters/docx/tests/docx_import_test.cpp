@@ -54,11 +54,22 @@ def walk(element):
     for child in element.iterchildren():
         if child.tag == qn('w:p'): paragraph(child)
         elif child.tag == qn('w:tbl'):
+            tables.append(child)
             for tr in child.iterchildren(qn('w:tr')):
                 for tc in tr.iterchildren(qn('w:tc')): walk(tc)
         elif child.tag == qn('w:sdt'):
             for content in child.iterchildren(qn('w:sdtContent')): walk(content)
+tables = []
 walk(d.element.body)
+for t in tables:
+    grid = [int(c.get(qn('w:w'))) for c in t.iter(qn('w:gridCol'))]
+    for tr in t.iterchildren(qn('w:tr')):
+        spans = [tc.grid_span for tc in tr.iterchildren(qn('w:tc'))]
+        widths, at = [], 0
+        for n in spans:
+            widths.append(sum(grid[at:at + n]))
+            at += n
+        print('T', len(tables), ' '.join(map(str, widths)))
 for s in d.sections:
     cols = s._sectPr.find(qn('w:cols'))
     n = cols.get(qn('w:num')) if cols is not None else None
@@ -77,8 +88,13 @@ struct JudgedParagraph {
 struct JudgedSection {
     int32_t width, height, left, right, top, bottom, columns;
 };
+struct JudgedRow {
+    size_t table;                 // tables counted in document order
+    std::vector<int32_t> widths;  // of each cell: its spanned grid columns
+};
 struct Judged {
     std::vector<JudgedParagraph> paragraphs;
+    std::vector<JudgedRow> rows;
     std::vector<JudgedSection> sections;
 };
 
@@ -130,6 +146,14 @@ protected:
                 words >> hex >> run.bold >> run.italic >> run.underline >> run.size >> run.colour;
                 run.text = FromHex(hex);
                 judged.paragraphs.back().runs.push_back(run);
+            } else if (kind == "T") {
+                size_t table = 0;
+                words >> table;
+                std::vector<int32_t> widths;
+                for (int32_t w = 0; words >> w;) {
+                    widths.push_back(w);
+                }
+                judged.rows.push_back({table, widths});
             } else if (kind == "S") {
                 JudgedSection s{};
                 words >> s.width >> s.height >> s.left >> s.right >> s.top >> s.bottom >> s.columns;
@@ -234,6 +258,30 @@ protected:
         }
     }
 
+    // Each table's rows: as many cells as the judge's, each as wide as the grid columns it
+    // spans, tables in document order.
+    void ExpectJudgedTables(const Judged& judged)
+    {
+        std::vector<std::vector<int32_t>> ours;
+        for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
+            if (frame->m_nType != CFrame::kTable) {
+                continue;
+            }
+            const auto* table = static_cast<const CBTable*>(frame->m_pContent);
+            for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+                std::vector<int32_t> widths;
+                for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                    widths.push_back(cell->m_pFrame->m_rcFrame.right - cell->m_pFrame->m_rcFrame.left);
+                }
+                ours.push_back(widths);
+            }
+        }
+        ASSERT_EQ(ours.size(), judged.rows.size());
+        for (size_t i = 0; i < ours.size(); ++i) {
+            EXPECT_EQ(ours[i], judged.rows[i].widths) << "row " << i << " of table " << judged.rows[i].table;
+        }
+    }
+
     // Each section's page: the first on page 1, each later one on the line that starts it.
     void ExpectJudgedSections(const Judged& judged)
     {
@@ -316,6 +364,8 @@ TEST_F(DocxOpen, AMixedDocumentOpensAsPythonDocxReadsIt)
     EXPECT_EQ(doc->formatImporter, nullptr);
     ExpectJudgedParagraphs(judged);
     ExpectJudgedSections(judged);
+    ExpectJudgedTables(judged);
+    EXPECT_FALSE(judged.rows.empty());
     // The list paragraphs carry their numbers and bullets before a tab.
     std::vector<std::string> numbers;
     for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
