@@ -1,6 +1,7 @@
 // The converter's tables: the table record built as the document's table, its cells' lines
 // moved into their cell frames, and the table anchored in a line of its own.
 #include <algorithm>
+#include <vector>
 
 #include "docx/docx_conv.h"
 #include "docx/docx_table.h"
@@ -31,6 +32,44 @@ void MoveLines(CFrame* frame, CLineList* lines)
     target->insertAtTail(lines);
 }
 
+// A cell of the document's table with the grid column it starts at and its record.
+struct PlacedCell {
+    size_t row;
+    int32_t column;
+    CBCell* cell;
+    const CDocxCell* record;
+};
+
+// Cells continuing a vertical merge join the cell that restarts it in their grid column:
+// its frame reaches down to theirs, they leave their rows, and a row left empty goes.
+void MergeVertically(CBTable* table, std::vector<PlacedCell>& placed)
+{
+    for (PlacedCell& top : placed) {
+        const CDocxTcPr* properties = top.record->tcPr.get();
+        if (top.cell == nullptr || properties == nullptr || properties->mergeRestart == 0) {
+            continue;
+        }
+        size_t below = top.row + 1;
+        for (PlacedCell& next : placed) {
+            const CDocxTcPr* p = next.record->tcPr.get();
+            if (next.cell == nullptr || next.row != below || next.column != top.column || p == nullptr ||
+                p->merged == 0 || p->mergeRestart != 0) {
+                continue;
+            }
+            top.cell->m_pFrame->m_rcFrame.bottom = next.cell->m_pFrame->m_rcFrame.bottom;
+            CCellList* row = next.cell->m_pRow;
+            row->removeCell(next.cell);
+            delete next.cell;
+            next.cell = nullptr;
+            if (row->getFirstCell() == nullptr) {
+                table->removeCellList(row);
+                delete row;
+            }
+            ++below;
+        }
+    }
+}
+
 }  // namespace
 
 int CDocxConv::createTable(CDocxTable* record)
@@ -51,6 +90,7 @@ int CDocxConv::createTable(CDocxTable* record)
     frame->m_pContent = table;
     int32_t top = 0;
     int32_t right = 0;
+    std::vector<PlacedCell> placed;
     for (const auto& row : record->rows) {
         if (row->cells.empty()) {
             continue;
@@ -71,6 +111,7 @@ int CDocxConv::createTable(CDocxTable* record)
             const BRect rect(left, top, left + width, top + height);
             if (CFrame* cellFrame = cell->createFrame(doc, page, &rect, nullptr); cellFrame != nullptr) {
                 MoveLines(cellFrame, source->lines);
+                placed.push_back({static_cast<size_t>(&row - record->rows.data()), column, cell, source.get()});
             }
             left += width;
             column += span;
@@ -79,6 +120,7 @@ int CDocxConv::createTable(CDocxTable* record)
         right = std::max(right, left);
         top += height;
     }
+    MergeVertically(table, placed);
     frame->m_rcFrame = BRect(0, 0, std::max(right, 1), std::max(top, 1));
     frame->m_flags[1] |= kStandsInText;
     if (doc->assignFrameId(frame) == 0) {

@@ -26,8 +26,9 @@ namespace {
 
 // python-docx's reading of the file: one line per body paragraph (cells' paragraphs in
 // document order) "P <hex of text>", each followed by its runs "R <hex> <bold> <italic>
-// <underline> <half points> <colour>" (- for inherited), then "S <w> <h> <left> <right>
-// <top> <bottom> <columns>" per section.
+// <underline> <half points> <colour>" (- for inherited); "T <table> <widths>" per table row,
+// each cell's spanned grid width (cells continuing a vertical merge are the cell above's);
+// then "S <w> <h> <left> <right> <top> <bottom> <columns>" per section.
 const char kJudge[] = R"(
 import sys, docx
 from docx.oxml.ns import qn
@@ -56,20 +57,24 @@ def walk(element):
         elif child.tag == qn('w:tbl'):
             tables.append(child)
             for tr in child.iterchildren(qn('w:tr')):
-                for tc in tr.iterchildren(qn('w:tc')): walk(tc)
+                for tc in tr.iterchildren(qn('w:tc')):
+                    if not continues(tc): walk(tc)
         elif child.tag == qn('w:sdt'):
             for content in child.iterchildren(qn('w:sdtContent')): walk(content)
+# A cell continuing a vertical merge is part of the cell above.
+def continues(tc):
+    v = tc.tcPr.find(qn('w:vMerge')) if tc.tcPr is not None else None
+    return v is not None and v.get(qn('w:val')) != 'restart'
 tables = []
 walk(d.element.body)
 for t in tables:
     grid = [int(c.get(qn('w:w'))) for c in t.iter(qn('w:gridCol'))]
     for tr in t.iterchildren(qn('w:tr')):
-        spans = [tc.grid_span for tc in tr.iterchildren(qn('w:tc'))]
         widths, at = [], 0
-        for n in spans:
-            widths.append(sum(grid[at:at + n]))
-            at += n
-        print('T', len(tables), ' '.join(map(str, widths)))
+        for tc in tr.iterchildren(qn('w:tc')):
+            if not continues(tc): widths.append(sum(grid[at:at + tc.grid_span]))
+            at += tc.grid_span
+        if widths: print('T', len(tables), ' '.join(map(str, widths)))
 for s in d.sections:
     cols = s._sectPr.find(qn('w:cols'))
     n = cols.get(qn('w:num')) if cols is not None else None
