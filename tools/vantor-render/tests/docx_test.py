@@ -82,8 +82,9 @@ def normalised(text):
 
 # What is converted as LibreOffice shows it: styled text and sections.
 BUILT = ("text", "text", "section")
-# Tables (laid out, but their vertical merges are not made yet), tabs and list numbers (the
-# engine's page text leaves a tab out, and a symbol-font bullet is drawn from another face).
+# Tables (LibreOffice's PDF gives merged cells' text in another order), tabs and list numbers
+# (the engine's page text leaves a tab out, and a symbol-font bullet is drawn from another
+# face).
 PENDING = ("text", "tabs", "table", "list")
 
 
