@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "docx/docx_loader.h"
@@ -46,7 +47,12 @@ CDocxConv::~CDocxConv()
 {
     FennikPackage::EndXmlParser(this);
     delete currentPara;
-    delete currentTable;
+    // A stop inside nested tables leaves each level's record open.
+    while (currentTable != nullptr) {
+        CDocxTable* outer = currentTable->outer;
+        delete currentTable;
+        currentTable = outer;
+    }
 }
 
 int32_t CDocxConv::pagedSize(int32_t size) { return std::clamp(size, kSmallestPage, kLargestPage); }
@@ -115,7 +121,7 @@ void CDocxConv::fillSection(CSectionInfomation& info, const CDocxSection& s) con
     }
 }
 
-void CDocxConv::setFirstPage(const CDocxSection& section)
+bool CDocxConv::setFirstPage(const CDocxSection& section)
 {
     CSectionInfomation info;
     fillSection(info, section);
@@ -127,8 +133,8 @@ void CDocxConv::setFirstPage(const CDocxSection& section)
         page->m_paper.m_nOrient = section.pageHeight < section.pageWidth ? 1 : 0;
         CLine::createColumn(page->m_column, info, nullptr);
         page->initHeaderFooter();
-        if (page->getFirstBasic() == nullptr) {
-            page->makeBasicFrameWithCV(doc);
+        if (page->getFirstBasic() == nullptr && page->makeBasicFrameWithCV(doc) == nullptr) {
+            return false;
         }
     }
     doc->cmdEngine.hasTextFrame = 1;
@@ -136,6 +142,7 @@ void CDocxConv::setFirstPage(const CDocxSection& section)
     const DocxColumns c = createColumn(section);
     pageTextHeight = std::max(1, info.pageHeight - c.top - c.bottom);
     frameWidth = std::max(1, c.width);
+    return true;
 }
 
 void CDocxConv::startSection(CDocxSection* section)
@@ -161,7 +168,7 @@ int CDocxConv::convertDocxToZad(tagCallbackParam* param, int limit)
         if (complete()) {
             FennikPackage::EndXmlParser(this);
         }
-        return 1;
+        return memoryShort ? 0 : 1;
     }
     firstCall = false;
     if (loader->sections.empty()) {
@@ -175,7 +182,10 @@ int CDocxConv::convertDocxToZad(tagCallbackParam* param, int limit)
         createStyleAttArray();
         FennikThreadYield(Tqcontext);
     }
-    setFirstPage(*currentSection);
+    if (!setFirstPage(*currentSection)) {
+        memoryShort = true;
+        return 0;
+    }
     param->importer = this;
     param->word1 = 0;
     if (package->ReadDocument_DOCX(param, true) == 0) {
@@ -184,7 +194,7 @@ int CDocxConv::convertDocxToZad(tagCallbackParam* param, int limit)
     if (complete()) {
         FennikPackage::EndXmlParser(this);
     }
-    return 1;
+    return memoryShort ? 0 : 1;
 }
 
 CLine* CDocxConv::lastLine() { return lineListOverride != nullptr ? lineListOverride->getLast() : doc->getLastLine(); }
@@ -205,11 +215,11 @@ CLineList* CDocxConv::getCurLineList()
 CLine* CDocxConv::createLine()
 {
     CLineList* list = getCurLineList();
-    if (list == nullptr) {
-        return nullptr;
-    }
-    CLine* line = new CLine();
+    CLine* line = list != nullptr ? new CLine() : nullptr;
     if (line == nullptr) {
+        // What could not be put in is lost: the step fails rather than give a document
+        // short of it.
+        memoryShort = true;
         return nullptr;
     }
     line->setStatus(CLine::kDirty, 1);
@@ -305,11 +315,11 @@ int CDocxConv::RootChildReadEnd(TQ_XML_Parser_Callback_Info* info)
         if (flattenedTables > 0) {
             --flattenedTables;
         } else if (currentTable != nullptr) {
-            CDocxTable* done = currentTable;
+            // Owned here from now on, also when the engine stops while the table is built.
+            std::unique_ptr<CDocxTable> done(currentTable);
             currentTable = done->outer;
             --tableDepth;
-            createTable(done);
-            delete done;
+            createTable(done.get());
         }
         inCell = tableDepth > 0;
     } else if (DocxIs(e, "w:body")) {

@@ -1,6 +1,7 @@
 // The converter's tables: the table record built as the document's table, its cells' lines
 // moved into their cell frames, and the table anchored in a line of its own.
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "docx/docx_conv.h"
@@ -82,11 +83,12 @@ int CDocxConv::createTable(CDocxTable* record)
         return 0;
     }
     CPage* page = doc->bodyPages.getPage(1);
-    auto* frame = new CFrame();
+    // The frame owns the table; both go if the engine stops while the cells are made.
+    std::unique_ptr<CFrame> frame(new CFrame());
     frame->m_nType = CFrame::kTable;
     frame->m_pPage = page;
     auto* table = new CBTable();
-    table->m_pFrame = frame;
+    table->m_pFrame = frame.get();
     frame->m_pContent = table;
     int32_t top = 0;
     int32_t right = 0;
@@ -103,6 +105,7 @@ int CDocxConv::createTable(CDocxTable* record)
         CBCell* cell = cells->getFirstCell();
         for (const auto& source : row->cells) {
             if (cell == nullptr) {
+                memoryShort = true;  // the row was made with fewer cells
                 break;
             }
             const int32_t span = source->span();
@@ -112,6 +115,8 @@ int CDocxConv::createTable(CDocxTable* record)
             if (CFrame* cellFrame = cell->createFrame(doc, page, &rect, nullptr); cellFrame != nullptr) {
                 MoveLines(cellFrame, source->lines);
                 placed.push_back({static_cast<size_t>(&row - record->rows.data()), column, cell, source.get()});
+            } else {
+                memoryShort = true;  // the cell's text would be lost
             }
             left += width;
             column += span;
@@ -123,14 +128,16 @@ int CDocxConv::createTable(CDocxTable* record)
     MergeVertically(table, placed);
     frame->m_rcFrame = BRect(0, 0, std::max(right, 1), std::max(top, 1));
     frame->m_flags[1] |= kStandsInText;
-    if (doc->assignFrameId(frame) == 0) {
-        delete frame;
+    if (doc->assignFrameId(frame.get()) == 0) {
+        memoryShort = true;
         return 0;
     }
-    doc->frameList.insertAtTail(frame);
-    frame->moveAnchorNode(anchor, 0);
-    if (CCharSetArray* chars = anchor->charSets(); chars != nullptr) {
-        chars->Add(CCharSet(docx_char::kParagraphEnd, 0, 0, 0));
+    CFrame* placedFrame = frame.release();
+    doc->frameList.insertAtTail(placedFrame);
+    placedFrame->moveAnchorNode(anchor, 0);
+    CCharSetArray* chars = anchor->charSets();
+    if (chars == nullptr || chars->Add(CCharSet(docx_char::kParagraphEnd, 0, 0, 0)) == nullptr) {
+        memoryShort = true;
     }
     anchor->setStatus(CLine::kParaPosition, 3);
     anchor->setStatus(CLine::kDirty, 1);

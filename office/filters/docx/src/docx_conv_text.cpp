@@ -460,8 +460,8 @@ void CDocxConv::appendChar(uint16_t code, uint16_t attId, uint8_t linkType, uint
         return;
     }
     CCharSetArray* chars = line->charSets();
-    if (chars != nullptr) {
-        chars->Add(CCharSet(code, attId, linkType, subType));
+    if (chars == nullptr || chars->Add(CCharSet(code, attId, linkType, subType)) == nullptr) {
+        memoryShort = true;
     }
 }
 
@@ -548,6 +548,7 @@ void CDocxConv::createBullet(CDocxPara* para)
     shown.push_back(kTab);
     CCharSetArray* chars = paraFirstLine->charSets();
     if (chars == nullptr) {
+        memoryShort = true;
         return;
     }
     CCharSetArray numbered;
@@ -592,8 +593,8 @@ void CDocxConv::reCorrectPara(CDocxPara* para)
         mark.setData(para->paraAtt->markTextAtt);
         const uint16_t id = getTextID(&mark);
         CCharSetArray* chars = last->charSets();
-        if (chars != nullptr) {
-            chars->Add(CCharSet(kParagraphEnd, id, 0, 0));
+        if (chars == nullptr || chars->Add(CCharSet(kParagraphEnd, id, 0, 0)) == nullptr) {
+            memoryShort = true;
         }
     }
     if (para->paraAtt->numPr != nullptr) {

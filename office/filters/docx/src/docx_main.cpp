@@ -10,6 +10,7 @@ using namespace docx_kind;
 using namespace docx_char;
 
 constexpr int32_t kNotValidFile = -4;
+constexpr int32_t kOutOfMemory = -1;
 
 FennikDocReader* MakeDocxReader() { return new CDocXMain(); }
 
@@ -23,7 +24,11 @@ CDocXMain::~CDocXMain() { conv.reset(); }
 int CDocXMain::doImportDocX(FennikDoc& doc, const BString&, int pageLimit)
 {
     if (!firstCall) {
-        return conv != nullptr && conv->convertDocxToZad(&param, pageLimit) != 0 ? 1 : 0;
+        if (conv == nullptr || conv->convertDocxToZad(&param, pageLimit) == 0) {
+            doc.resultCode = conv != nullptr && conv->memoryShort ? kOutOfMemory : kNotValidFile;
+            return 0;
+        }
+        return 1;
     }
     firstCall = false;
     param = tagCallbackParam{};
@@ -40,7 +45,7 @@ int CDocXMain::doImportDocX(FennikDoc& doc, const BString&, int pageLimit)
     conv = std::make_unique<CDocxConv>(&doc, loader.get(), package);
     loader->conv = conv.get();
     if (conv->convertDocxToZad(&param, pageLimit) == 0) {
-        doc.resultCode = kNotValidFile;
+        doc.resultCode = conv->memoryShort ? kOutOfMemory : kNotValidFile;
         return 0;
     }
     return 1;

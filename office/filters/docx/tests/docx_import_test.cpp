@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../src/docx_kinds.h"
+#include "base_fixture.h"
 #include "docx_fixture.h"
 #include "rt/engine_context.h"
 #include "wordproc/fennik_doc.h"
@@ -542,6 +543,46 @@ TEST_F(DocxOpen, ThemeFacesAndColoursAreTheThemes)
     EXPECT_EQ(faceOf(paragraphs[0][0]), major);
     EXPECT_EQ(paragraphs[0][0]->attr()->textColor, headingColour);
     EXPECT_EQ(faceOf(paragraphs[1][0]), minor);
+}
+
+}  // namespace
+}  // namespace docx_testing
+
+namespace docx_testing {
+namespace {
+
+// Every refused heap request of an open (a sample in CI; VORN_EVERY_CASE names the sweep
+// for each one), answered with null: the open fails or gives the judge's paragraphs whole
+// (a line, a character or a cell that could not be had fails it), and deleting the
+// document frees what was made.
+TEST_F(DocxOpen, EveryRefusedHeapRequestOfAnOpenLeavesNothingBehind)
+{
+    const std::string path = MakeDocx("sweep.docx", R"(
+d.add_heading('Title', 1)
+d.add_paragraph('first item', style='List Number')
+p = d.add_paragraph('plain ')
+p.add_run('bold').bold = True
+t = d.add_table(rows=2, cols=2)
+t.cell(0, 0).merge(t.cell(1, 0))
+t.cell(0, 1).text = 'cell'
+)");
+    const Judged judged = Judge(path);
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        DropDocument();
+        doc = new FennikDoc();
+    };
+    sweep.operation = [&] {
+        int16_t status = 0;
+        if (doc->doOpenDoc(nullptr, BString::fromLatin1(path.c_str()), status, INT_MAX) == 1) {
+            ExpectJudgedParagraphs(judged);
+        }
+    };
+    sweep.check = [] {};
+    sweep.release = [&] { DropDocument(); };
+    sweep.stride = 72;
+    sweep.sample = "DocxOpen.EveryRefusedHeapRequestOfAnOpenLeavesNothingBehind";
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 20);
 }
 
 }  // namespace

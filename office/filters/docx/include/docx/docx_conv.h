@@ -78,7 +78,8 @@ public:
     static int32_t pagedSize(int32_t size);
     static int getPaperSizeID(const CDocxSection& section);
     void fillSection(CSectionInfomation& info, const CDocxSection& section) const;
-    void setFirstPage(const CDocxSection& section);
+    // False when its frames could not be made.
+    bool setFirstPage(const CDocxSection& section);
 
     // The table record built as the document's table, anchored in a line of its own at the
     // end of the current line list; 1 when built.
@@ -147,6 +148,8 @@ public:
     int32_t paraLargestSize = 0;
     uint16_t paraLargestAtt = 0;
     bool sectionPending = false;
+    // A line or a character could not be had: the step fails (the engine's -1).
+    bool memoryShort = false;
     bool suspended = false;
     bool bodyDone = false;
     bool firstCall = true;
