@@ -134,7 +134,9 @@ int CDocxConv::createTable(CDocxTable* record)
     }
     CFrame* placedFrame = frame.release();
     doc->frameList.insertAtTail(placedFrame);
-    placedFrame->moveAnchorNode(anchor, 0);
+    if (placedFrame->moveAnchorNode(anchor, 0) == 0) {
+        memoryShort = true;  // a table standing nowhere in the text
+    }
     CCharSetArray* chars = anchor->charSets();
     if (chars == nullptr || chars->Add(CCharSet(docx_char::kParagraphEnd, 0, 0, 0)) == nullptr) {
         memoryShort = true;
