@@ -568,18 +568,24 @@ t.cell(0, 1).text = 'cell'
 )");
     const Judged judged = Judge(path);
     base_testing::FailureSweep sweep;
+    BString name;
     sweep.prepare = [&] {
         DropDocument();
         doc = new FennikDoc();
+        name = BString::fromLatin1(path.c_str());
     };
     sweep.operation = [&] {
         int16_t status = 0;
-        if (doc->doOpenDoc(nullptr, BString::fromLatin1(path.c_str()), status, INT_MAX) == 1) {
+        if (doc->doOpenDoc(nullptr, name, status, INT_MAX) == 1) {
+            EXPECT_EQ(doc->docType, 15);
             ExpectJudgedParagraphs(judged);
         }
     };
     sweep.check = [] {};
-    sweep.release = [&] { DropDocument(); };
+    sweep.release = [&] {
+        DropDocument();
+        name = BString();
+    };
     sweep.stride = 72;
     sweep.sample = "DocxOpen.EveryRefusedHeapRequestOfAnOpenLeavesNothingBehind";
     EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 20);

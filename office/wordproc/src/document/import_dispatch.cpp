@@ -103,23 +103,43 @@ bool ImportsAsHtml(int32_t type) { return type == 1 || type == 14 || type == 17;
 
 int FennikDoc::getDocTypeFromName(const BString& name)
 {
-    const int dot = name.findRev(".");
+    // Found and compared in place: a copy that memory refused would make any file a plain
+    // text.
+    int dot = -1;
+    for (uint32_t i = name.length(); i > 0; --i) {
+        if (name.at(i - 1).unicode == '.') {
+            dot = static_cast<int>(i - 1);
+            break;
+        }
+    }
     if (dot < 0) {
         return TypeOfExtensionId(Tqcontext.config.documentExtension);
     }
-    const BString extension = name.mid(static_cast<uint32_t>(dot)).lower();
+    const auto isExtension = [&](const char* extension) {
+        const uint32_t length = static_cast<uint32_t>(std::strlen(extension));
+        if (name.length() - static_cast<uint32_t>(dot) != length) {
+            return false;
+        }
+        for (uint32_t i = 0; i < length; ++i) {
+            uint16_t c = name.at(static_cast<uint32_t>(dot) + i).unicode;
+            c = c >= 'A' && c <= 'Z' ? static_cast<uint16_t>(c - 'A' + 'a') : c;
+            if (c != static_cast<unsigned char>(extension[i])) {
+                return false;
+            }
+        }
+        return true;
+    };
     for (const ExtensionType& row : kExtensionTypes) {
-        if (extension == BString(row.extension)) {
+        if (isExtension(row.extension)) {
             return row.type;
         }
     }
-    if (extension == BString(".htm") || extension == BString(".html") || name.contains("http://") != 0 ||
-        name.contains("www.") != 0) {
+    if (isExtension(".htm") || isExtension(".html") || name.contains("http://") != 0 || name.contains("www.") != 0) {
         smsDocument = 0;
         return 1;
     }
     for (const ExtensionType& row : kLaterExtensionTypes) {
-        if (extension == BString(row.extension)) {
+        if (isExtension(row.extension)) {
             smsDocument = row.type == 1 ? 1 : smsDocument;
             return row.type;
         }
