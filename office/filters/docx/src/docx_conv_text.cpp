@@ -551,13 +551,22 @@ void CDocxConv::createBullet(CDocxPara* para)
         memoryShort = true;
         return;
     }
+    // The number and the text after it made first, so that a refusal leaves the line as it
+    // was; one in the last copy fails the step.
     CCharSetArray numbered;
+    bool made = true;
     for (char16_t c : shown) {
-        numbered.Add(CCharSet(c, id, 0, kListCharacter));
+        made = made && numbered.Add(CCharSet(c, id, 0, kListCharacter)) != nullptr;
     }
-    numbered.TqCopy(chars, 0, chars->n(), true);
+    if (!made || (chars->n() > 0 && numbered.TqCopy(chars, 0, chars->n(), true) == 0)) {
+        memoryShort = true;
+        return;
+    }
     chars->removeCharSets(0, chars->n());
-    chars->TqCopy(&numbered, 0, numbered.n(), true);
+    if (chars->TqCopy(&numbered, 0, numbered.n(), true) == 0) {
+        memoryShort = true;
+        return;
+    }
     paraFirstLine->setBulletDepth(depth);
 }
 
