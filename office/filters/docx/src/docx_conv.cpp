@@ -355,6 +355,10 @@ void CDocxConv::checkPageLimit()
 void CDocxConv::enterCell(CDocxCell* cell)
 {
     cell->enclosingLines = lineListOverride;
+    if (cell->lines == nullptr) {
+        memoryShort = true;  // the cell's text has nowhere to go; the step fails
+        return;
+    }
     lineListOverride = cell->lines;
 }
 

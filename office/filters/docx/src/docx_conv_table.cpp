@@ -26,7 +26,7 @@ constexpr uint8_t kStandsInText = 0x01;
 void MoveLines(CFrame* frame, CLineList* lines)
 {
     CLineList* target = frame->lineList();
-    if (target == nullptr || lines->getFirst() == nullptr) {
+    if (target == nullptr || lines == nullptr || lines->getFirst() == nullptr) {
         return;
     }
     target->removeAll();
