@@ -85,9 +85,13 @@ int CDocxConv::createTable(CDocxTable* record)
     CPage* page = doc->bodyPages.getPage(1);
     // The frame owns the table; both go if the engine stops while the cells are made.
     std::unique_ptr<CFrame> frame(new CFrame());
+    auto* table = frame != nullptr ? new CBTable() : nullptr;
+    if (table == nullptr) {
+        memoryShort = true;
+        return 0;
+    }
     frame->m_nType = CFrame::kTable;
     frame->m_pPage = page;
-    auto* table = new CBTable();
     table->m_pFrame = frame.get();
     frame->m_pContent = table;
     int32_t top = 0;
@@ -99,6 +103,10 @@ int CDocxConv::createTable(CDocxTable* record)
         }
         const int32_t height = row->trPr.heightGiven != 0 ? std::max<int32_t>(row->trPr.height, 1) : kRowHeight;
         auto* cells = new CCellList(table, static_cast<int>(row->cells.size()));
+        if (cells == nullptr) {
+            memoryShort = true;
+            return 0;
+        }
         table->addCellList(cells);
         int32_t left = 0;
         int32_t column = 0;
