@@ -1,6 +1,7 @@
 // The converter's tables: the table record built as the document's table, its cells' lines
 // moved into their cell frames, and the table anchored in a line of its own.
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,14 @@ constexpr int32_t kRowHeight = 350;
 constexpr int32_t kColumnWithoutGrid = 1440;
 // The table frame stands in its line as a character.
 constexpr uint8_t kStandsInText = 0x01;
+// Cells and rows end within this, so that the layout's sums of positions stay in 32 bits.
+constexpr int32_t kLargestExtent = 0x3FFFFFFF;
+
+// `at` moved on by `by`, held to the largest extent.
+int32_t Advance(int32_t at, int32_t by)
+{
+    return static_cast<int32_t>(std::min<int64_t>(int64_t{at} + by, kLargestExtent));
+}
 
 // The cell frame's lines become the cell record's, which it takes whole.
 void MoveLines(CFrame* frame, CLineList* lines)
@@ -101,7 +110,8 @@ int CDocxConv::createTable(CDocxTable* record)
         if (row->cells.empty()) {
             continue;
         }
-        const int32_t height = row->trPr.heightGiven != 0 ? std::max<int32_t>(row->trPr.height, 1) : kRowHeight;
+        const int32_t height =
+            row->trPr.heightGiven != 0 ? std::clamp<int32_t>(row->trPr.height, 1, kLargestPage) : kRowHeight;
         auto* cells = new CCellList(table, static_cast<int>(row->cells.size()));
         if (cells == nullptr) {
             memoryShort = true;
@@ -119,19 +129,19 @@ int CDocxConv::createTable(CDocxTable* record)
             const int32_t span = source->span();
             int32_t width = record->grid.empty() ? kColumnWithoutGrid * span : record->spannedWidth(column, span);
             width = std::max<int32_t>(width, 1);
-            const BRect rect(left, top, left + width, top + height);
+            const BRect rect(left, top, Advance(left, width), Advance(top, height));
             if (CFrame* cellFrame = cell->createFrame(doc, page, &rect, nullptr); cellFrame != nullptr) {
                 MoveLines(cellFrame, source->lines);
                 placed.push_back({static_cast<size_t>(&row - record->rows.data()), column, cell, source.get()});
             } else {
                 memoryShort = true;  // the cell's text would be lost
             }
-            left += width;
+            left = Advance(left, width);
             column += span;
             cell = cell->m_pNext;
         }
         right = std::max(right, left);
-        top += height;
+        top = Advance(top, height);
     }
     MergeVertically(table, placed);
     frame->m_rcFrame = BRect(0, 0, std::max(right, 1), std::max(top, 1));

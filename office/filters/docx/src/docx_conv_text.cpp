@@ -385,8 +385,9 @@ void CDocxConv::convertRealParaAtt(CParaAtt& out, const CDocxParaAtt& in, bool h
     if (hasParagraph) {
         setLineSpace(out, in);
     }
-    out.spaceBefore = in.autoSpaceBefore != 0 ? (inCell ? 0 : 280) : in.spaceBefore;
-    out.spaceAfter = in.autoSpaceAfter != 0 ? 280 : in.spaceAfter;
+    // Spacing is held within a page: more cannot show, and the layout adds it to positions.
+    out.spaceBefore = in.autoSpaceBefore != 0 ? (inCell ? 0 : 280) : std::clamp(in.spaceBefore, 0, kLargestPage);
+    out.spaceAfter = in.autoSpaceAfter != 0 ? 280 : std::clamp(in.spaceAfter, 0, kLargestPage);
     out.deleteAllTab();
     int kept = 0;
     for (size_t i = 0; in.tabs != nullptr && i < in.tabs->size() && kept < CParaAtt::kTabs; ++i) {

@@ -216,7 +216,7 @@ void CDocxParaAtt::readParaAttritue(TQ_XML_Parser_Callback_Info* info)
                 continue;
             }
             const int32_t value = DocxDecimal(v);
-            if (value > kLargestIndent) {
+            if (value > kLargestIndent || value < -kLargestIndent) {
                 continue;
             }
             indents[a.slot] = value;

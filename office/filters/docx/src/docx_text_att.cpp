@@ -1,6 +1,7 @@
 #include "docx_kinds.h"
 #include "docx/docx_text_att.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -138,7 +139,7 @@ void CDocxTextAtt::readTextAttritue(TQ_XML_Parser_Callback_Info* info)
         }
     } else if (std::strcmp(name, "w:sz") == 0) {
         if (const char* v = DocxFirstAttribute(info, "w:val")) {
-            size = DocxDecimal(v);
+            size = std::clamp(DocxDecimal(v), 0, kLargestSize);
             sizeSet = 1;
         }
     } else if (std::strcmp(name, "w:spacing") == 0) {

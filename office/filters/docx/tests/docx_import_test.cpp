@@ -446,6 +446,33 @@ TEST_F(DocxOpen, HostileFilesOpenOrAreRefusedWithACode)
         bool opens;
     };
     const std::string text = "<w:p><w:r><w:t>text</w:t></w:r></w:p>";
+    const std::string numbered =
+        "<w:p><w:pPr><w:numPr><w:ilvl w:val='0'/><w:numId "
+        "w:val='1'/></w:numPr></w:pPr><w:r><w:t>item</w:t></w:r></w:p>";
+    auto numbering = [&](const std::string& abstracts) {
+        return std::pair<std::string, std::string>{
+            "word/numbering.xml", "<w:numbering " + ns + ">" + abstracts +
+                                      "<w:num w:numId='1'><w:abstractNumId w:val='1'/></w:num></w:numbering>"};
+    };
+    // Abstract list n links style Ln, whose numbering is list n + 1, the last back to the first.
+    auto chain = [](int n) {
+        std::string out;
+        for (int i = 1; i <= n; ++i) {
+            out += "<w:abstractNum w:abstractNumId='" + std::to_string(i) + "'><w:numStyleLink w:val='L" +
+                   std::to_string(i) + "'/></w:abstractNum>";
+            out += "<w:num w:numId='" + std::to_string(i + 1000) + "'><w:abstractNumId w:val='" +
+                   std::to_string(i % n + 1) + "'/></w:num>";
+        }
+        return out;
+    };
+    auto linkStyles = [&](int n) {
+        std::string out = "<w:styles " + ns + ">";
+        for (int i = 1; i <= n; ++i) {
+            out += "<w:style w:type='numbering' w:styleId='L" + std::to_string(i) +
+                   "'><w:pPr><w:numPr><w:numId w:val='" + std::to_string(i + 1000) + "'/></w:numPr></w:pPr></w:style>";
+        }
+        return std::pair<std::string, std::string>{"word/styles.xml", out + "</w:styles>"};
+    };
     const Row rows[] = {
         {"gridSpan 100000",
          "<w:tbl><w:tblGrid><w:gridCol w:w='2000'/></w:tblGrid><w:tr><w:trPr><w:gridBefore w:val='100000'/>"
@@ -476,6 +503,86 @@ TEST_F(DocxOpen, HostileFilesOpenOrAreRefusedWithACode)
                                   "</w:numPr></w:pPr></w:style></w:styles>"}},
          true},
         {"no body", "", {}, true},
+        {"numStyleLink two-cycle", numbered, {numbering(chain(2)), linkStyles(2)}, true},
+        {"numStyleLink chain of 500", numbered, {numbering(chain(500)), linkStyles(500)}, true},
+        {"numStyleLink to nothing",
+         numbered,
+         {numbering("<w:abstractNum w:abstractNumId='1'><w:numStyleLink w:val='X'/></w:abstractNum>")},
+         true},
+        {"list counters past the largest int",
+         numbered + numbered + numbered,
+         {numbering("<w:abstractNum w:abstractNumId='1'><w:lvl w:ilvl='0'><w:start w:val='2147483647'/>"
+                    "<w:numFmt w:val='upperRoman'/><w:lvlText w:val='%1.%9.%0%'/></w:lvl></w:abstractNum>")},
+         true},
+        {"ilvl past the levels",
+         "<w:p><w:pPr><w:numPr><w:ilvl w:val='100000'/><w:numId "
+         "w:val='1'/></w:numPr></w:pPr><w:r><w:t>item</w:t></w:r></w:p>"
+         "<w:p><w:pPr><w:numPr><w:ilvl w:val='-1'/><w:numId "
+         "w:val='-1'/></w:numPr></w:pPr><w:r><w:t>item</w:t></w:r></w:p>",
+         {numbering(chain(1))},
+         true},
+        {"cols num negative", text + "<w:sectPr><w:cols w:num='-5' w:space='-2147483648'/></w:sectPr>", {}, true},
+        {"cols of their own widths",
+         text + "<w:sectPr><w:cols w:num='3' w:equalWidth='0'><w:col w:w='2147483647' w:space='-2147483648'/>"
+                "<w:col w:w='-5'/></w:cols></w:sectPr>",
+         {},
+         true},
+        {"pgSz negative",
+         text + "<w:sectPr><w:pgSz w:w='-2147483648' w:h='-1' w:orient='landscape'/>"
+                "<w:pgMar w:top='-2147483648' w:bottom='2147483647' w:header='-9' w:gutter='2147483647'/></w:sectPr>",
+         {},
+         true},
+        {"indents at the ends",
+         "<w:p><w:pPr><w:ind w:left='-2147483648' w:hanging='15000'/></w:pPr><w:r><w:t>text</w:t></w:r></w:p>"
+         "<w:p><w:pPr><w:ind w:hanging='-2147483648' w:right='-2147483648'/></w:pPr><w:r><w:t>text</w:t></w:r></w:p>"
+         "<w:p><w:pPr><w:ind w:firstLine='-2147483648' w:start='2147483647'/></w:pPr><w:r><w:t>text</w:t></w:r></w:p>",
+         {},
+         true},
+        {"spacing at the ends",
+         "<w:p><w:pPr><w:spacing w:before='2147483647' w:after='-2147483648' w:line='-2147483648' "
+         "w:lineRule='exact'/></w:pPr><w:r><w:t>text</w:t></w:r></w:p>"
+         "<w:p><w:pPr><w:spacing w:line='2147483647' w:lineRule='auto'/></w:pPr><w:r><w:t>text</w:t></w:r></w:p>"
+         "<w:p><w:pPr><w:spacing w:line='0' w:lineRule='auto'/></w:pPr><w:r><w:t>text</w:t></w:r></w:p>"
+         "<w:p><w:pPr><w:spacing w:line='-2147483648' w:lineRule='atLeast'/></w:pPr><w:r><w:t>text</w:t></w:r></w:p>",
+         {},
+         true},
+        {"runs at the ends",
+         "<w:p><w:r><w:rPr><w:sz w:val='2147483647'/><w:spacing w:val='-2147483648'/><w:w w:val='-5'/>"
+         "<w:position w:val='2147483647'/><w:kern w:val='-1'/></w:rPr><w:t>text</w:t></w:r>"
+         "<w:r><w:rPr><w:sz w:val='-2147483648'/><w:w w:val='2147483647'/></w:rPr><w:t>text</w:t></w:r></w:p>",
+         {},
+         true},
+        {"tabs at the ends",
+         "<w:p><w:pPr><w:tabs><w:tab w:val='left' w:pos='2147483647'/><w:tab w:val='right' w:pos='-2147483648'/>"
+         "<w:tab w:val='decimal' w:pos='0'/></w:tabs></w:pPr><w:r><w:t>text</w:t></w:r></w:p>",
+         {},
+         true},
+        {"table widths at the ends",
+         "<w:tbl><w:tblPr><w:tblW w:w='2147483647' w:type='dxa'/><w:tblInd w:w='-2147483648'/></w:tblPr>"
+         "<w:tblGrid><w:gridCol w:w='2147483647'/><w:gridCol w:w='2147483647'/><w:gridCol "
+         "w:w='-2147483648'/></w:tblGrid>"
+         "<w:tr><w:trPr><w:trHeight w:val='2147483647'/></w:trPr><w:tc><w:tcPr><w:tcW w:w='-2147483648'/><w:gridSpan "
+         "w:val='3'/></w:tcPr>" +
+             text +
+             "</w:tc></w:tr><w:tr><w:trPr><w:trHeight w:val='-2147483648' w:hRule='exact'/><w:gridAfter "
+             "w:val='2147483647'/></w:trPr>"
+             "<w:tc>" +
+             text + "</w:tc></w:tr></w:tbl>",
+         {},
+         true},
+        {"gridBefore without a grid",
+         "<w:tbl><w:tr><w:trPr><w:gridBefore w:val='100000'/><w:gridAfter "
+         "w:val='100000'/></w:trPr><w:tc><w:tcPr><w:gridSpan w:val='100000'/>"
+         "<w:vMerge/></w:tcPr>" +
+             text + "</w:tc></w:tr><w:tr><w:tc><w:tcPr><w:vMerge/></w:tcPr>" + text + "</w:tc></w:tr></w:tbl>",
+         {},
+         true},
+        {"only continuing merges",
+         "<w:tbl><w:tblGrid><w:gridCol w:w='2000'/></w:tblGrid><w:tr><w:tc><w:tcPr><w:vMerge/></w:tcPr>" + text +
+             "</w:tc></w:tr><w:tr><w:tc><w:tcPr><w:vMerge/></w:tcPr><w:p/></w:tc></w:tr></w:tbl>",
+         {},
+         true},
+        {"an empty table", "<w:tbl/>" + text + "<w:tbl><w:tr/></w:tbl><w:tbl><w:tr><w:tc/></w:tr></w:tbl>", {}, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -484,12 +591,12 @@ TEST_F(DocxOpen, HostileFilesOpenOrAreRefusedWithACode)
         EXPECT_EQ(opened, r.opens ? 1 : 0);
         if (opened == 1) {
             EXPECT_TRUE(doc->isFullyLoaded());
-            std::string text;
+            std::string read;
             for (const auto& paragraph : ParagraphChars()) {
-                text += wordproc_testing::Utf8(TextOf(paragraph)) + "\n";
+                read += wordproc_testing::Utf8(TextOf(paragraph)) + "\n";
             }
-            const bool hasText = text.find("text") != std::string::npos || text.find("deep") != std::string::npos ||
-                                 text.find("noted") != std::string::npos || text.find("item") != std::string::npos;
+            const bool hasText = read.find("text") != std::string::npos || read.find("deep") != std::string::npos ||
+                                 read.find("noted") != std::string::npos || read.find("item") != std::string::npos;
             EXPECT_EQ(hasText, !r.body.empty());
             LayOutWhatIsLeft();
             EXPECT_GE(doc->bodyPages.count(), 1u);

@@ -50,7 +50,7 @@ public:
         kRightChars,
         kIndents
     };
-    // Indent values above this are ignored as the file's mistakes.
+    // Indent values beyond this either way are ignored as the file's mistakes.
     static constexpr int32_t kLargestIndent = 15000;
 
     explicit CDocxParaAtt(char trackFrames = 1);

@@ -51,6 +51,8 @@ public:
     char styleId[64] = {};
     uint8_t bold = 0, italic = 0, caps = 0, smallCaps = 0, vanish = 0, shadow = 0, outline = 0, emboss = 0, imprint = 0,
             strike = 0, underline = 0, deleted = 0, rtl = 0;
+    // The largest size a run keeps, in half points: what the text attribute's size holds.
+    static constexpr int32_t kLargestSize = 6553;
     int32_t size = 0;  // half points
     int32_t scale = 100;
     uint8_t vertAlign = 0;  // 1 superscript, 2 subscript
