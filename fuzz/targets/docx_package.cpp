@@ -2,6 +2,7 @@
 // the import dispatch reads a DOCX file, every page at once. A read that leaves a block of
 // the engine's pool behind aborts.
 #include <climits>
+#include <memory>
 
 #include "docx/docx_main.h"
 #include "harness.h"
@@ -10,6 +11,19 @@
 #include "wordproc/app_config.h"
 #include "wordproc/app_static.h"
 #include "wordproc/fennik_doc.h"
+
+namespace {
+
+// The document and the engine's pointer to it go together.
+struct DropDocument {
+    void operator()(FennikDoc* doc) const
+    {
+        delete doc;
+        theDOvizDoc = nullptr;
+    }
+};
+
+}  // namespace
 
 int FuzzDocxPackage(const uint8_t* data, size_t size)
 {
@@ -22,7 +36,8 @@ int FuzzDocxPackage(const uint8_t* data, size_t size)
         g_pSysFontInfo = new CSysFontInfo();
     }
     fuzz_pictures::ExpectNothingLeft([&] {
-        auto* doc = new FennikDoc();
+        // Held so that the engine's escape (a part too large for memory) takes it down too.
+        std::unique_ptr<FennikDoc, DropDocument> doc(new FennikDoc());
         doc->docType = 15;
         doc->ClearAll(1);
         int16_t status = 0;
@@ -32,8 +47,6 @@ int FuzzDocxPackage(const uint8_t* data, size_t size)
             CDocXMain reader;
             reader.importFirst(*doc, BString(), INT_MAX);
         }
-        delete doc;
-        theDOvizDoc = nullptr;
     });
     return 0;
 }
