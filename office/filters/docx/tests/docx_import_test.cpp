@@ -426,6 +426,58 @@ TEST_F(DocxOpen, ALongDocumentOpensPageByPage)
     EXPECT_EQ(doc->doImportOnePage(INT_MAX), 0) << "nothing is left";
 }
 
+// A zip named as DOCX that is not one, or one whose parts are missing or cut, is refused
+// with a code and leaves no text and no reader behind.
+TEST_F(DocxOpen, APackageThatIsNoDocumentIsRefused)
+{
+    const std::string d = folder.path();
+    wordproc_testing::RunPython(
+        "import zipfile\n"
+        "d = '" +
+        d +
+        "'\n"
+        "W = 'xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"'\n"
+        "R = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument'\n"
+        "T = '<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>'\n"
+        "def rels(target):\n"
+        "    return ('<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">'\n"
+        "            '<Relationship Id=\"rId1\" Type=\"' + R + '\" Target=\"' + target + '\"/></Relationships>')\n"
+        "doc = '<w:document ' + W + '><w:body><w:p><w:r><w:t>text</w:t></w:r></w:p></w:body></w:document>'\n"
+        "def write(name, parts):\n"
+        "    with zipfile.ZipFile(d + '/' + name, 'w') as z:\n"
+        "        for n, x in parts: z.writestr(n, x)\n"
+        "write('photos.docx', [('a.txt', 'not a document')])\n"
+        "write('no-rels.docx', [('[Content_Types].xml', T), ('word/document.xml', doc)])\n"
+        "write('no-part.docx', [('[Content_Types].xml', T), ('_rels/.rels', rels('word/document.xml'))])\n"
+        "write('not-xml.docx', [('[Content_Types].xml', T), ('_rels/.rels', rels('word/document.xml')),\n"
+        "                       ('word/document.xml', 'text, not XML')])\n"
+        "write('cut-xml.docx', [('[Content_Types].xml', T), ('_rels/.rels', rels('word/document.xml')),\n"
+        "                       ('word/document.xml', doc[:60])])\n"
+        "write('other-root.docx', [('[Content_Types].xml', T), ('_rels/.rels', rels('word/document.xml')),\n"
+        "                          ('word/document.xml', '<w:workbook ' + W + '/>')])\n"
+        "write('whole.docx', [('[Content_Types].xml', T), ('_rels/.rels', rels('word/document.xml')),\n"
+        "                     ('word/document.xml', doc)])\n"
+        "b = open(d + '/whole.docx', 'rb').read()\n"
+        "open(d + '/cut-zip.docx', 'wb').write(b[:len(b) // 2])\n");
+    struct Row {
+        const char* file;
+        int opens;
+    };
+    const Row rows[] = {
+        {"photos.docx", 0},  {"no-rels.docx", 0},    {"no-part.docx", 0}, {"not-xml.docx", 0},
+        {"cut-xml.docx", 0}, {"other-root.docx", 0}, {"whole.docx", 1},   {"cut-zip.docx", 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.file);
+        EXPECT_EQ(Open(d + "/" + r.file, INT_MAX), r.opens);
+        if (r.opens == 0) {
+            EXPECT_LT(doc->resultCode, 0);
+            EXPECT_EQ(doc->formatImporter, nullptr);
+            EXPECT_TRUE(ParagraphChars().empty() || TextOf(ParagraphChars()[0]).empty());
+        }
+    }
+}
+
 // Hostile files open (their text whole, laid out to the end) or are refused with a code;
 // none crashes or hangs.
 TEST_F(DocxOpen, HostileFilesOpenOrAreRefusedWithACode)
