@@ -416,13 +416,22 @@ TEST_F(DocxOpen, ALongDocumentOpensPageByPage)
     };
     const size_t first = prefixOfJudge();
     EXPECT_GT(first, 20u);
+    // What came in fills at least the page asked and the five after it.
+    LayOutWhatIsLeft();
+    const uint32_t firstPages = doc->bodyPages.count();
+    EXPECT_GE(firstPages, 6u);
     EXPECT_EQ(doc->doImportOnePage(20), 1);
     const size_t second = prefixOfJudge();
+    LayOutWhatIsLeft();
+    const uint32_t secondPages = doc->bodyPages.count();
+    EXPECT_GE(secondPages, 20u);
     EXPECT_GT(second, first);
     EXPECT_EQ(doc->doImportOnePage(INT_MAX), 1);
     EXPECT_TRUE(doc->isFullyLoaded());
     EXPECT_EQ(doc->formatImporter, nullptr);
     ExpectJudgedParagraphs(judged);
+    LayOutWhatIsLeft();
+    EXPECT_GT(doc->bodyPages.count(), secondPages) << "the steps before stopped short of the end";
     EXPECT_EQ(doc->doImportOnePage(INT_MAX), 0) << "nothing is left";
 }
 
