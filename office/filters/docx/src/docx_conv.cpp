@@ -249,6 +249,25 @@ void CDocxConv::createSection(CLine* line)
     }
 }
 
+void CDocxConv::closeLastSection()
+{
+    // A last section without a paragraph of its own still has its page: an empty paragraph
+    // starts it, as the word processors that wrote it show it.
+    if (!sectionPending) {
+        return;
+    }
+    CLine* line = createLine();
+    if (line == nullptr) {
+        return;
+    }
+    CCharSetArray* chars = line->charSets();
+    if (chars == nullptr || chars->Add(CCharSet(docx_char::kParagraphEnd, 0, 0, 0)) == nullptr) {
+        memoryShort = true;
+    }
+    line->setStatus(CLine::kParaPosition, 3);
+    InitVarForPara();
+}
+
 void CDocxConv::InitVarForPara()
 {
     paraFirstLine = nullptr;
@@ -323,6 +342,7 @@ int CDocxConv::RootChildReadEnd(TQ_XML_Parser_Callback_Info* info)
         }
         inCell = tableDepth > 0;
     } else if (DocxIs(e, "w:body")) {
+        closeLastSection();
         bodyDone = true;
         doc->setLoadFlag(FennikDoc::kFullyLoaded, true);
     }

@@ -435,6 +435,33 @@ TEST_F(DocxOpen, ALongDocumentOpensPageByPage)
     EXPECT_EQ(doc->doImportOnePage(INT_MAX), 0) << "nothing is left";
 }
 
+// Each section starts a page, the last one too when no paragraph of its own follows the
+// break that starts it (python-docx's add_section at the end writes such a section).
+TEST_F(DocxOpen, EverySectionHasItsPage)
+{
+    const std::string text = "<w:p><w:r><w:t>text</w:t></w:r></w:p>";
+    const std::string sectionBreak = "<w:p><w:pPr><w:sectPr/></w:pPr></w:p>";
+    const std::string textBreak = "<w:p><w:pPr><w:sectPr/></w:pPr><w:r><w:t>text</w:t></w:r></w:p>";
+    struct Row {
+        const char* name;
+        std::string body;
+        uint32_t pages;
+    };
+    const Row rows[] = {
+        {"one section", text + "<w:sectPr/>", 1},
+        {"a break, then the last section's text", text + sectionBreak + text + "<w:sectPr/>", 2},
+        {"a break ends the text", text + sectionBreak + "<w:sectPr/>", 2},
+        {"a break in the last paragraph", textBreak + "<w:sectPr/>", 2},
+        {"two breaks end the text", text + sectionBreak + sectionBreak + "<w:sectPr/>", 3},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_EQ(Open(MakeRawDocx("sections.docx", r.body), INT_MAX), 1);
+        LayOutWhatIsLeft();
+        EXPECT_EQ(doc->bodyPages.count(), r.pages);
+    }
+}
+
 // A zip named as DOCX that is not one, or one whose parts are missing or cut, is refused
 // with a code and leaves no text and no reader behind.
 TEST_F(DocxOpen, APackageThatIsNoDocumentIsRefused)

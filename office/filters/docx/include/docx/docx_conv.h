@@ -94,6 +94,7 @@ public:
     CLine* createLine();
     // The per-paragraph state back to its start.
     void InitVarForPara();
+    void closeLastSection();
     void setRealText(const CDocxTextAtt* att, const char* utf8, bool caps);
     void appendChar(uint16_t code, uint16_t attId, uint8_t linkType = 0, uint8_t subType = 0);
     // The interned id of the run properties (given once, kept in the record).
