@@ -4,9 +4,11 @@ sections of other sizes and columns, tables with spans, merges and shading), and
 same files saved again by LibreOffice (`soffice --convert-to docx`), against LibreOffice's
 reading of each (`soffice --convert-to pdf`, then `pdftotext`, in reading order since `-layout` interleaves
 the lines of a page's columns): the whole text,
-whitespace runs made one blank, at least 0.99 alike (difflib); page counts within 3 %;
+whitespace runs made one blank, at least 0.99 alike (difflib), or for tables and tabbed
+text the same words; page counts within 3 %;
 the same words on at least 90 % of the pages; page 1 rendered to a PNG. Three seeds in
 CI, VANTOR_RENDER_DOCX_EVERY=1 for twenty. Usage: docx_test.py VANTOR_RENDER"""
+import collections
 import difflib
 import os
 import random
@@ -82,10 +84,16 @@ def normalised(text):
 
 # What is converted as LibreOffice shows it: styled text and sections.
 BUILT = ("text", "text", "section")
-# Tables (LibreOffice's PDF gives merged cells' text in another order), tabs and list numbers
-# (the engine's page text leaves a tab out, and a symbol-font bullet is drawn from another
-# face).
-PENDING = ("text", "tabs", "table", "list")
+# Tables: LibreOffice's PDF gives a merged cell's lines in another reading order, so their
+# words are judged, each as often as LibreOffice shows it, not their order.
+TABLES = ("text", "table")
+# Tabs and the tab after a list number: the engine's page text gives no blank for a tab's
+# gap ("1.\tItem" reads "1.Item"), though the document holds the tab (the import's tests
+# judge it by python-docx).
+TABBED = ("text", "tabs", "list")
+# A symbol-font bullet, which the document holds as its low byte, as LibreOffice's PDF
+# gives it (the private-use character of the symbol face).
+SYMBOL_BULLET = "\uf0b7"
 
 
 class DocxTest(unittest.TestCase):
@@ -97,7 +105,7 @@ class DocxTest(unittest.TestCase):
         run = lambda *args: subprocess.run(["soffice", profile, "--headless", *args], capture_output=True,
                                            check=True, timeout=600)
         cls.documents = {}
-        for group, kinds in (("built", BUILT), ("pending", PENDING)):
+        for group, kinds in (("built", BUILT), ("tables", TABLES), ("tabbed", TABBED)):
             written = os.path.join(folder, group, "written")
             resaved = os.path.join(folder, group, "resaved")
             os.makedirs(written)
@@ -121,9 +129,11 @@ class DocxTest(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stderr)
         # Reading order: -layout would interleave the lines of a page's columns.
         peer = subprocess.run(["pdftotext", document[:-5] + ".pdf", "-"], capture_output=True, text=True,
-                              check=True).stdout
+                              check=True).stdout.replace(SYMBOL_BULLET, "\u00b7")
         ratio = difflib.SequenceMatcher(None, normalised(done.stdout), normalised(peer), autojunk=False).ratio()
-        return done.stdout.rstrip("\f").split("\f"), peer.rstrip("\f").split("\f"), ratio
+        # The tool puts a form feed between pages, pdftotext after each: an empty last page
+        # is a page on both sides.
+        return done.stdout.split("\f"), peer.split("\f")[:-1], ratio
 
     def check_text(self, group):
         for document in self.documents[group]:
@@ -134,13 +144,22 @@ class DocxTest(unittest.TestCase):
     def test_text_is_libreoffices(self):
         self.check_text("built")
 
-    @unittest.expectedFailure
-    def test_text_of_tables_and_tabs_is_libreoffices(self):
-        self.check_text("pending")
+    # Every word, each as often as LibreOffice shows it; not their order.
+    def check_words(self, group):
+        for document in self.documents[group]:
+            with self.subTest(document=os.path.relpath(document, self.folder.name)):
+                ours, peer, _ = self.read(document)
+                self.assertEqual(collections.Counter(" ".join(ours).split()),
+                                 collections.Counter(" ".join(peer).split()))
 
-    # The pages break as LibreOffice's once the theme's faces (Carlito for the template's
-    # minor font) are taken; until then runs without a face of their own use the default.
+    def test_words_of_tables_are_libreoffices(self):
+        self.check_words("tables")
+
+    # Words, as pdftotext gives a list's numbers as a column of their own.
     @unittest.expectedFailure
+    def test_words_around_tabs_are_libreoffices(self):
+        self.check_words("tabbed")
+
     def test_pages_are_libreoffices(self):
         for document in self.documents["built"]:
             with self.subTest(document=os.path.relpath(document, self.folder.name)):
