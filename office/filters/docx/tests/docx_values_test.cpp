@@ -2,10 +2,12 @@
 // units and the bounded text fields.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "docx/docx_conv.h"
+#include "docx/docx_style_att.h"
 #include "docx/docx_util.h"
 
 namespace docx_testing {
@@ -136,6 +138,26 @@ TEST(DocxValues, FixedTextFieldsAreCutAtACharacterBoundary)
         }
         EXPECT_EQ(length, expected) << "capacity " << capacity;
         EXPECT_EQ(std::string(field), text.substr(0, expected));
+    }
+}
+
+// Face names are held in UTF-16 units: a cut never splits a surrogate pair.
+TEST(DocxValues, FaceNamesAreCutBetweenCharacters)
+{
+    const std::string text = "a\xF0\x9F\x98\x80\xF0\x9F\x98\x81z";  // a, two pairs, z
+    const std::u16string units = u"a\U0001F600\U0001F601z";
+    const size_t starts[] = {0, 1, 3, 5, 6};
+    for (int capacity = 0; capacity <= 7; ++capacity) {
+        char16_t field[8];
+        std::fill(std::begin(field), std::end(field), u'x');
+        DocxUtf16Name(field, capacity, text.c_str());
+        size_t expected = 0;
+        for (size_t start : starts) {
+            if (start <= static_cast<size_t>(capacity)) {
+                expected = start;
+            }
+        }
+        EXPECT_EQ(std::u16string(field), units.substr(0, expected)) << "capacity " << capacity;
     }
 }
 
