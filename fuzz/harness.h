@@ -31,6 +31,7 @@ int FuzzCompoundFile(const uint8_t* data, size_t size);
 int FuzzOoxmlPart(const uint8_t* data, size_t size);
 int FuzzOoxmlPackage(const uint8_t* data, size_t size);
 int FuzzOoxmlTheme(const uint8_t* data, size_t size);
+int FuzzDocxPackage(const uint8_t* data, size_t size);
 int FuzzIniFile(const uint8_t* data, size_t size);
 int FuzzTrustFile(const uint8_t* data, size_t size);
 int FuzzTextView(const uint8_t* data, size_t size);
@@ -64,6 +65,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"ooxml_part", FuzzOoxmlPart},
     {"ooxml_package", FuzzOoxmlPackage},
     {"ooxml_theme", FuzzOoxmlTheme},
+    {"docx_package", FuzzDocxPackage},
     {"ini_file", FuzzIniFile},
     {"trust_file", FuzzTrustFile},
     {"text_view", FuzzTextView},

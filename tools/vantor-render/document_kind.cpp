@@ -18,6 +18,8 @@ constexpr size_t kPdfMarkerWithin = 1024;
 // UTF-16 units, then the units. The engine reads past any text; ours starts so.
 constexpr char kPageStreamPrefix[] = "KDW-";
 constexpr unsigned kLongestPageStreamHeader = 256;
+// A package's central directory lies within its last 4 MiB, however many parts it has.
+constexpr std::streamoff kCentralDirectorySearch = 4 << 20;
 
 bool IsPdf(const std::string& head)
 {
@@ -160,6 +162,25 @@ bool IsPlainText(const std::string& head)
     });
 }
 
+// A zip archive whose central directory, at its end, names the main part of a
+// word-processing package.
+bool IsDocxPackage(const std::string& path, const std::string& head)
+{
+    if (!StartsWith(head, "PK\x03\x04", 4)) {
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = file.tellg();
+    if (!file || size <= 0) {
+        return false;
+    }
+    const std::streamoff tail = std::min<std::streamoff>(size, kCentralDirectorySearch);
+    std::string bytes(static_cast<size_t>(tail), '\0');
+    file.seekg(size - tail);
+    file.read(bytes.data(), tail);
+    return bytes.find("word/document.xml") != std::string::npos;
+}
+
 }  // namespace
 
 DocumentKind KindOfContent(const std::string& head)
@@ -188,7 +209,7 @@ bool KindOfFile(const std::string& path, DocumentKind& kind, std::string& error)
         return false;
     }
     head.resize(static_cast<size_t>(file.gcount()));
-    kind = KindOfContent(head);
+    kind = IsDocxPackage(path, head) ? DocumentKind::kDocx : KindOfContent(head);
     return true;
 }
 
@@ -198,6 +219,7 @@ const char* KindName(DocumentKind kind)
         case DocumentKind::kPdf: return "PDF";
         case DocumentKind::kPageStream: return "page stream";
         case DocumentKind::kPlainText: return "plain text";
+        case DocumentKind::kDocx: return "DOCX document";
         case DocumentKind::kJpeg: return "JPEG picture";
         case DocumentKind::kPng: return "PNG picture";
         case DocumentKind::kGif: return "GIF picture";
@@ -218,6 +240,7 @@ const char* KindExtension(DocumentKind kind)
         case DocumentKind::kPdf: return ".pdf";
         case DocumentKind::kPageStream: return ".kdw";
         case DocumentKind::kPlainText: return ".txt";
+        case DocumentKind::kDocx: return ".docx";
         case DocumentKind::kJpeg: return ".jpg";
         case DocumentKind::kPng: return ".png";
         case DocumentKind::kGif: return ".gif";

@@ -10,6 +10,8 @@ enum class DocumentKind {
     kPdf,
     kPageStream,
     kPlainText,
+    // A word-processing OOXML package.
+    kDocx,
     // The pictures the engine shows as a page of their own.
     kJpeg,
     kPng,

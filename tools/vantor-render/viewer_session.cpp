@@ -10,6 +10,7 @@
 #include <iterator>
 #include <memory>
 
+#include "docx/docx_reader.h"
 #include "engine/engine_properties.h"
 #include "engine/ev_comp_obj.h"
 #include "engine/results.h"
@@ -162,13 +163,14 @@ bool ViewerSession::Open(const std::string& path)
         return Failed(unread);
     }
     if (kind_ == DocumentKind::kUnknown) {
-        return Failed(path + ": not a document the engine opens (a PDF, a page stream or a plain text)");
+        return Failed(path + ": not a document the engine opens (a PDF, a page stream, a DOCX or a plain text)");
     }
     // The engine keeps its temporary files (bookmarks, clips, thumbnails) in its own folder.
     const std::string temp = folder_ + "/";
     porting::SetTempPath(temp.c_str());
     RegisterPdfDocumentFilter();
     RegisterWordDocumentFilters();
+    RegisterDocxReader();
 
     const bool flowing = kind_ == DocumentKind::kPlainText;
     startWidth_ = flowing ? kPhoneScreenWidth : kStartWidth;
@@ -368,7 +370,8 @@ bool ViewerSession::Find(const std::string& word, std::vector<Hit>& hits)
 bool ViewerSession::Text(std::vector<std::string>& pages)
 {
     pages.assign(static_cast<size_t>(pageCount_), std::string());
-    if (kind_ != DocumentKind::kPdf && kind_ != DocumentKind::kPageStream && kind_ != DocumentKind::kPlainText) {
+    if (kind_ != DocumentKind::kPdf && kind_ != DocumentKind::kPageStream && kind_ != DocumentKind::kPlainText &&
+        kind_ != DocumentKind::kDocx) {
         return true;  // a picture's page has no text, and the engine's text entry refuses it
     }
     object_->IMovePage(7, 1);

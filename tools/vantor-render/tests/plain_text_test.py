@@ -3,7 +3,7 @@
 and EUC-KR against LibreOffice's reading of the same files (`soffice --convert-to pdf`,
 EUC-KR through the encoded-text filter) as `pdftotext` gives it: the whole text, whitespace
 runs made one blank, at least 0.99 alike (difflib); the pages differ, the phone's text pages
-being narrow. Word-processor files (.docx, .doc, .ppt), which the tool does not open, exit 1
+being narrow. Word-processor files it does not open (a DOCX package without its parts, .doc, .ppt) exit 1
 with a message and no crash or hang. Usage: plain_text_test.py VANTOR_RENDER"""
 import difflib
 import os

@@ -27,6 +27,8 @@
 class CDataTransfer;
 class CCharSet;
 class CConv2TxtFilter;
+class FennikPackage;
+class FennikDocReader;
 class CDrawUnit;
 struct Painter;
 class TqDC;
@@ -167,8 +169,13 @@ public:
     void ResetParaSpaceForBulletLine(CLine* line);
 
     // Import dispatch (import_dispatch.cpp): the reader of the file's type fills the
-    // document, at once or page by page as the viewer asks. Readers of formats other than
-    // plain text are not part of the word processor: their files fail with -4.
+    // document, at once or page by page as the viewer asks. Plain text is the word
+    // processor's own; the readers of the other formats come with their filters, which
+    // register a maker in the slot of their format: a file whose slot is empty fails with -4.
+    enum ReaderSlot { kReadDocx, kReadRtf, kReaderSlots };
+    using ReaderMaker = FennikDocReader* (*)();
+    // Null takes the maker away again.
+    static void registerReader(ReaderSlot slot, ReaderMaker maker);
     int getDocTypeFromName(const BString& name);
     int doOpenDoc(void* painter, const BString& name, int16_t& status, int firstPage);
     int doImport(const BString& name, int type, int firstPage);
@@ -377,6 +384,10 @@ public:
 
     // The reader of a plain-text file while pages of it are still to come.
     CConv2TxtFilter* textImporter = nullptr;
+    // The reader of another format while pages of it are still to come, and the OOXML
+    // package it reads from (the document's, kept until the next open or the end).
+    FennikDocReader* formatImporter = nullptr;
+    FennikPackage* package = nullptr;
     // The text export's open output file; null while none is written.
     TqFILE* exportFile = nullptr;
     // The document came from a ".sms" file.
@@ -393,6 +404,10 @@ public:
 
 private:
     void finishImportStep();
+    int importFormat(ReaderSlot slot, const BString& name, int pageLimit);
+    int importFormatStep(int pageLimit);
+    int importOoxml(const BString& name, int firstPage);
+    void releasePackage();
     void finishTextImport();
 
     BArray<uint32_t> usedFrameIds;  // one bit per 16-bit id
@@ -401,3 +416,17 @@ private:
 };
 
 extern FennikDoc* theDOvizDoc;
+
+// A reader of a format other than plain text, registered by its filter: the first step
+// opens the file and converts it up to a page, each further step converts up to a later
+// page. Each answers 1 on success; a failure leaves its code in the document's resultCode.
+// The reader sets the document's fully-loaded flag once nothing is left to convert.
+class FennikDocReader {
+public:
+    FennikDocReader() = default;
+    FennikDocReader(const FennikDocReader&) = delete;
+    FennikDocReader& operator=(const FennikDocReader&) = delete;
+    virtual ~FennikDocReader() = default;
+    virtual int importFirst(FennikDoc& doc, const BString& name, int pageLimit) = 0;
+    virtual int importMore(FennikDoc& doc, int pageLimit) = 0;
+};

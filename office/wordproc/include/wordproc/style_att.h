@@ -62,6 +62,7 @@ public:
     CStyleAtt& operator=(const CStyleAtt& other);
     ~CStyleAtt();
     void init();
+    void setStyleName(const BString& text);
     bool equals(const CStyleAtt& other) const;
     bool IsSameAttribute(const CStyleAtt* other) const;
     // The values the other style sets, with their mask bits; 0 for null.

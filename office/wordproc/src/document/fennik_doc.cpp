@@ -2,6 +2,7 @@
 
 #include "rt/mem_pool.h"
 
+#include <memory>
 #include <string>
 
 #include "wordproc/app_config.h"
@@ -18,10 +19,11 @@ int gInitCounter = 0;
 void ResetArray(CPageArray& array)
 {
     array.deleteAll();
-    // A page the array cannot take is the caller's to free.
-    auto* page = new CPage(&array);
-    if (page != nullptr && array.Add(page) == 0) {
-        delete page;
+    // A page the array cannot take is the caller's to free, also when the engine stops
+    // while the array grows.
+    std::unique_ptr<CPage> page(new CPage(&array));
+    if (page != nullptr && array.Add(page.get()) != 0) {
+        page.release();
     }
 }
 
@@ -40,6 +42,7 @@ FennikDoc::~FennikDoc()
     TqFree(tileBitmap);
     DeleteHtmlImageLoader();
     releaseImporters();
+    releasePackage();
     // Frames give their ids back as they go, so they go while the id table is alive: those
     // the history holds (a table taken out by an undo) too.
     undoEngine.resetUndoData();

@@ -1,9 +1,12 @@
 #include <climits>
+#include <cstring>
 #include <new>
 
+#include "cfb/load_ole_file.h"
 #include "ebase/tq_file.h"
 #include "ebase/tq_text.h"
 #include "rt/engine_context.h"
+#include "opc/fennik_package.h"
 #include "rt/mem_pool.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/line.h"
@@ -13,7 +16,41 @@
 namespace {
 
 constexpr int32_t kNotValidFile = -4;
+constexpr int32_t kEncrypted = -5;
+// The engine's other refusal code, which ends an import as -5 does.
+constexpr int32_t kRefused = -22;
 constexpr int32_t kPlainTextSize = 200;
+// A progressive reader's first step goes this far past the page asked.
+constexpr int kReadAhead = 5;
+
+FennikDoc::ReaderMaker gReaders[FennikDoc::kReaderSlots] = {};
+
+// The page a first step converts to: five past the one asked, the largest int (everything)
+// staying what it is.
+int ReadAheadOf(int firstPage) { return firstPage > INT_MAX - kReadAhead ? INT_MAX : firstPage + kReadAhead; }
+
+// A compound file (its signature in the first 256 bytes read, more than 8 of them) holding
+// the stream of an encrypted OOXML package, which is never decrypted.
+bool IsEncryptedPackage(const BString& name)
+{
+    static constexpr unsigned char kCompoundSignature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    TqFILE* file = TqFileOpen(name.latin1(), "rb", 0);
+    if (file == nullptr) {
+        return false;
+    }
+    unsigned char head[256];
+    const int count = TqFileRead(file, head, static_cast<int>(sizeof(head)));
+    TqFileClose(file);
+    if (count <= 8 || std::memcmp(head, kCompoundSignature, sizeof(kCompoundSignature)) != 0) {
+        return false;
+    }
+    LoadOleFile compound;
+    compound.Open(name);
+    const bool encrypted =
+        compound.GetError() == LoadOleFile::kOleNoError && compound.openStream("EncryptedPackage") != nullptr;
+    compound.close();
+    return encrypted;
+}
 
 struct ExtensionType {
     const char* extension;
@@ -66,23 +103,43 @@ bool ImportsAsHtml(int32_t type) { return type == 1 || type == 14 || type == 17;
 
 int FennikDoc::getDocTypeFromName(const BString& name)
 {
-    const int dot = name.findRev(".");
+    // Found and compared in place: a copy that memory refused would make any file a plain
+    // text.
+    int dot = -1;
+    for (uint32_t i = name.length(); i > 0; --i) {
+        if (name.at(i - 1).unicode == '.') {
+            dot = static_cast<int>(i - 1);
+            break;
+        }
+    }
     if (dot < 0) {
         return TypeOfExtensionId(Tqcontext.config.documentExtension);
     }
-    const BString extension = name.mid(static_cast<uint32_t>(dot)).lower();
+    const auto isExtension = [&](const char* extension) {
+        const uint32_t length = static_cast<uint32_t>(std::strlen(extension));
+        if (name.length() - static_cast<uint32_t>(dot) != length) {
+            return false;
+        }
+        for (uint32_t i = 0; i < length; ++i) {
+            uint16_t c = name.at(static_cast<uint32_t>(dot) + i).unicode;
+            c = c >= 'A' && c <= 'Z' ? static_cast<uint16_t>(c - 'A' + 'a') : c;
+            if (c != static_cast<unsigned char>(extension[i])) {
+                return false;
+            }
+        }
+        return true;
+    };
     for (const ExtensionType& row : kExtensionTypes) {
-        if (extension == BString(row.extension)) {
+        if (isExtension(row.extension)) {
             return row.type;
         }
     }
-    if (extension == BString(".htm") || extension == BString(".html") || name.contains("http://") != 0 ||
-        name.contains("www.") != 0) {
+    if (isExtension(".htm") || isExtension(".html") || name.contains("http://") != 0 || name.contains("www.") != 0) {
         smsDocument = 0;
         return 1;
     }
     for (const ExtensionType& row : kLaterExtensionTypes) {
-        if (extension == BString(row.extension)) {
+        if (isExtension(row.extension)) {
             smsDocument = row.type == 1 ? 1 : smsDocument;
             return row.type;
         }
@@ -115,13 +172,24 @@ void FennikDoc::finishImportStep()
     resultCode = 1;
 }
 
-int FennikDoc::doImport(const BString& name, int type, int)
+void FennikDoc::registerReader(ReaderSlot slot, ReaderMaker maker)
 {
-    if (type != 4) {
-        // No reader of this format is part of the word processor yet: the file is refused
-        // as one it cannot read.
-        resultCode = kNotValidFile;
-        return 0;
+    if (slot >= 0 && slot < kReaderSlots) {
+        gReaders[slot] = maker;
+    }
+}
+
+int FennikDoc::doImport(const BString& name, int type, int firstPage)
+{
+    switch (type) {
+        case 4: break;
+        case 15: return importOoxml(name, firstPage);
+        case 7: return importFormat(kReadRtf, name, ReadAheadOf(firstPage));
+        default:
+            // No reader of this format is part of the word processor yet: the file is
+            // refused as one it cannot read.
+            resultCode = kNotValidFile;
+            return 0;
     }
     cmdEngine.setDefFSize(kPlainTextSize);
     releaseImporters();
@@ -140,6 +208,79 @@ int FennikDoc::doImport(const BString& name, int type, int)
     finishTextImport();
     importedUpTo = 1;
     return result;
+}
+
+// A file named as DOCX: the package when it is a zip; else an encrypted package refused,
+// and anything else handed to the RTF reader.
+int FennikDoc::importOoxml(const BString& name, int firstPage)
+{
+    releaseImporters();
+    releasePackage();
+    package = new (std::nothrow) FennikPackage();
+    if (package != nullptr && package->InitPackage(name) != 0) {
+        if (importFormat(kReadDocx, name, ReadAheadOf(firstPage)) == 0) {
+            return 0;
+        }
+        docFlags |= kWordOrigin;
+        stateFlags |= kWordImported;
+        return 1;
+    }
+    releasePackage();
+    if (IsEncryptedPackage(name)) {
+        resultCode = kEncrypted;
+    }
+    if (resultCode == kEncrypted || resultCode == kRefused) {
+        return 0;
+    }
+    docType = 7;
+    return importFormat(kReadRtf, name, ReadAheadOf(firstPage));
+}
+
+int FennikDoc::importFormat(ReaderSlot slot, const BString& name, int pageLimit)
+{
+    releaseImporters();
+    if (gReaders[slot] == nullptr) {
+        resultCode = kNotValidFile;
+        return 0;
+    }
+    formatImporter = gReaders[slot]();
+    if (formatImporter == nullptr) {
+        return 0;
+    }
+    if (formatImporter->importFirst(*this, name, pageLimit) == 0) {
+        releaseImporters();
+        return 0;
+    }
+    finishImportStep();
+    importedUpTo = 1;
+    if (isFullyLoaded()) {
+        releaseImporters();
+    }
+    if (slot == kReadRtf && getFirstLine() != nullptr) {
+        CTextProc::arrangeMarkingLines(this, getFirstLine(), nullptr, 0);
+    }
+    return 1;
+}
+
+int FennikDoc::importFormatStep(int pageLimit)
+{
+    if (formatImporter == nullptr) {
+        return 0;
+    }
+    if (formatImporter->importMore(*this, pageLimit) == 0) {
+        return 0;
+    }
+    resultCode = 1;
+    if (isFullyLoaded()) {
+        releaseImporters();
+    }
+    return 1;
+}
+
+void FennikDoc::releasePackage()
+{
+    delete package;
+    package = nullptr;
 }
 
 // Once the whole text is in, its last paragraph ends with a mark (a file that ends without
@@ -167,17 +308,22 @@ int FennikDoc::doImportOnePage(int n)
         n = static_cast<int>(bodyPages.count());
     }
     const int target = isWebLayout() && n < INT_MAX ? n + 1 : n;
-    if (docType != 4 || textImporter == nullptr) {
-        return 0;
-    }
     CLine* last = getLastLine();
     CLine* from = last != nullptr && last->getPrev() != nullptr ? last->getPrev() : last;
-    const int result = textImporter->makeZadPageData(this);
+    int result = 0;
+    if (docType == 4 && textImporter != nullptr) {
+        result = textImporter->makeZadPageData(this);
+        if (result != 0) {
+            finishTextImport();
+            setModifiedFlag(0);
+        }
+    } else if (docType == 7 || docType == 15) {
+        result = importFormatStep(target);
+        from = nullptr;
+    }
     if (result == 0) {
         return 0;
     }
-    finishTextImport();
-    setModifiedFlag(0);
     importedUpTo = target;
     ChkArrangeForSpecialFrameList();
     if (CLine* start = from != nullptr ? from : getFirstLine(); start != nullptr) {
@@ -193,7 +339,7 @@ int FennikDoc::doImportOnePage(int n)
 bool FennikDoc::importRestOfText()
 {
     // Without a reader there is nothing left to read.
-    while (!isFullyLoaded() && textImporter != nullptr) {
+    while (!isFullyLoaded() && (textImporter != nullptr || formatImporter != nullptr)) {
         if (doImportOnePage(INT_MAX) == 0) {
             return false;
         }
@@ -232,4 +378,6 @@ void FennikDoc::releaseImporters()
 {
     delete textImporter;
     textImporter = nullptr;
+    delete formatImporter;
+    formatImporter = nullptr;
 }

@@ -72,6 +72,8 @@ void MergeParagraph(CParaAtt& to, const CParaAtt& from, uint32_t mask)
 
 }  // namespace
 
+void CStyleAtt::setStyleName(const BString& text) { name = text; }
+
 void CStyleAtt::init()
 {
     styleNo = 1;

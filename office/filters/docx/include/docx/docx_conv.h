@@ -1,0 +1,174 @@
+// CDocxConv: the body of word/document.xml into the editable document. It is the XML
+// receiver of the document part's second pass: paragraphs become lines of characters with
+// interned text and paragraph attributes, sections become the section records the layout
+// applies, tables their cells' paragraphs. It keeps a running estimate of the text height
+// so that it can stop (suspend the parser) once the pages asked for are converted, and go
+// on from there at the next call.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "docx/docx_util.h"
+#include "opc/xml_glue.h"
+#include "wordproc/para_att.h"
+#include "wordproc/text_att.h"
+
+class CColumn;
+class CDocxCell;
+class CDocxLevel;
+class CDocxLoader;
+class CDocxNumPr;
+class CDocxPara;
+class CDocxParaAtt;
+class CDocxSection;
+class CDocxTable;
+class CDocxTextAtt;
+class CLine;
+class CLineList;
+class CPage;
+class CSectionInfomation;
+class FennikDoc;
+class FennikPackage;
+
+// The column layout of a section as the document takes it: margins made positive (the
+// gutter on the left), at least one column and no more than the text width holds.
+struct DocxColumns {
+    int32_t left, top, right, bottom;
+    int32_t count;
+    int32_t spacing;
+    int32_t width;  // of each equal column
+    bool equal;
+};
+
+class CDocxConv : public TqCallbackBase {
+public:
+    // The deepest table nesting kept as tables; deeper tables are flattened into the cell
+    // that holds them.
+    static constexpr int kMaxTableDepth = 8;
+    // Page sizes held to what a page can be: a page of 0 or of 2^31 twips cannot be laid out.
+    static constexpr int32_t kSmallestPage = 720;
+    static constexpr int32_t kLargestPage = 31680;
+    static constexpr int32_t kLargestPageLimit = 0x7FFFFFFF;
+
+    CDocxConv(FennikDoc* doc, CDocxLoader* loader, FennikPackage* package);
+    ~CDocxConv() override;
+    CDocxConv(const CDocxConv&) = delete;
+    CDocxConv& operator=(const CDocxConv&) = delete;
+
+    // The first call converts up to `pageLimit` pages, later calls go on from where the
+    // previous one stopped; 1, or 0 when the document part cannot be read.
+    int convertDocxToZad(tagCallbackParam* param, int pageLimit);
+    bool complete() const { return bodyDone; }
+
+    int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
+    int CallbackEndElement(TQ_XML_Parser_Callback_Info* info) override;
+    int RootChildReadStart(TQ_XML_Parser_Callback_Info* info);
+    int RootChildReadEnd(TQ_XML_Parser_Callback_Info* info);
+    // A cell's paragraphs and nested tables go into its own lines while it is read (those
+    // of a table flattened into it too).
+    void enterCell(CDocxCell* cell);
+    void leaveCell(CDocxCell* cell);
+    int cellChildStart(CDocxCell* cell, TQ_XML_Parser_Callback_Info* info);
+    int cellChildEnd(CDocxCell* cell, TQ_XML_Parser_Callback_Info* info);
+
+    // Sections and pages.
+    static DocxColumns createColumn(const CDocxSection& section);
+    static int32_t pagedSize(int32_t size);
+    static int getPaperSizeID(const CDocxSection& section);
+    void fillSection(CSectionInfomation& info, const CDocxSection& section) const;
+    // False when its frames could not be made.
+    bool setFirstPage(const CDocxSection& section);
+
+    // The table record built as the document's table, anchored in a line of its own at the
+    // end of the current line list; 1 when built.
+    int createTable(CDocxTable* table);
+    // The last line of the current line list.
+    CLine* lastLine();
+
+    // The current section's record on the line that starts it.
+    void createSection(CLine* line);
+
+    // Paragraphs and text.
+    CLine* createLine();
+    // The per-paragraph state back to its start.
+    void InitVarForPara();
+    void closeLastSection();
+    void setRealText(const CDocxTextAtt* att, const char* utf8, bool caps);
+    void appendChar(uint16_t code, uint16_t attId, uint8_t linkType = 0, uint8_t subType = 0);
+    // The interned id of the run properties (given once, kept in the record).
+    uint16_t getTextID(CDocxTextAtt* att);
+    // The id given and the paragraph's largest size so far updated.
+    void setTextAttInfo(CDocxTextAtt* att, char run);
+    void convertTextAtt(CTextAtt& out, const CDocxTextAtt& in);
+    void convertRealParaAtt(CParaAtt& out, const CDocxParaAtt& in, bool hasParagraph);
+    void setLineSpace(CParaAtt& out, const CDocxParaAtt& in);
+    static int getShadeColor(const CDocxShd* shd);
+    static void getLineStyle(const char* value, int& style, int& second);
+    static int getNumType(const char* format);
+    // The front text, the number text and the back text of a level text ("%1.%2.") with
+    // the counters of levels 0 to 8 in the format.
+    static void expandLevelText(const char* levelText, const int32_t (&counters)[9], int format, std::u16string& front,
+                                std::u16string& number, std::u16string& back);
+    // Theme font names ("minorHAnsi" and the like) and the face the theme gives them (the
+    // Latin face of the same entry when the script has none; empty without a theme).
+    static bool IsThemeFont(const char* name);
+    std::u16string CheckFontName(const char* name) const;
+    // The run's theme colour with its tint and shade, as 0x00BBGGRR; false when the run
+    // names none or the document has no theme.
+    bool themeColour(const CDocxTextAtt& att, uint32_t& colour) const;
+    void createFontArray();
+    void createStyleAttArray();
+    int getStyleID(const char* styleId);
+    void setParaAttInfo(CDocxPara* para);
+    void reCorrectPara(CDocxPara* para);
+    // The numbering level of a paragraph's reference, following style links once.
+    const CDocxLevel* getPointValueOfNumbering(CDocxNumPr* numPr, int32_t* startOverride = nullptr);
+    void createBullet(CDocxPara* para);
+
+    FennikDoc* doc;
+    CDocxLoader* loader;
+    FennikPackage* package;
+    CDocxSection* currentSection = nullptr;
+    int nextSection = 0;
+    int32_t pageLimit = kLargestPageLimit;
+    // Running text height of the page being filled and the page's text height (twips).
+    int64_t runningHeight = 0;
+    int32_t pageTextHeight = 1;
+    int32_t frameWidth = 1;
+    int32_t estimatedPages = 1;
+    CDocxPara* currentPara = nullptr;
+    CDocxTable* currentTable = nullptr;
+    int tableDepth = 0;
+    // Levels of w:tbl flattened because they were nested too deep.
+    int flattenedTables = 0;
+    CLine* paraFirstLine = nullptr;
+    // The line list of the cell being read; null in the body.
+    CLineList* lineListOverride = nullptr;
+    int32_t paraLargestSize = 0;
+    uint16_t paraLargestAtt = 0;
+    bool sectionPending = false;
+    // A line or a character could not be had: the step fails (the engine's -1).
+    bool memoryShort = false;
+    bool suspended = false;
+    bool bodyDone = false;
+    bool firstCall = true;
+    bool inCell = false;
+    bool fieldResult = false;
+    // The counters of each list (numbering id) level by level.
+    struct ListCounters {
+        int32_t numId;
+        int32_t counters[9];
+    };
+    std::vector<ListCounters> listCounters;
+
+    // The text of the paragraph being converted, from its first line on.
+    std::u16string currentParagraphText() const;
+
+private:
+    CLineList* getCurLineList();
+    void startSection(CDocxSection* section);
+    void estimateParagraph();
+    void checkPageLimit();
+};

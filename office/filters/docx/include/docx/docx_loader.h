@@ -1,0 +1,73 @@
+// CDocxLoader: the parts of a DOCX package the conversion needs before the body (font
+// table, numbering, settings, the section list of a first pass over the document part and
+// the styles), read into DOCX records; and the lookups of styles and numberings the
+// records and the converter make.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "ooxml/theme.h"
+#include "opc/xml_glue.h"
+
+class CDocxAbstractNum;
+class CDocxConv;
+class CDocxFont;
+class CDocxLevel;
+class CDocxNum;
+class CDocxNumPr;
+class CDocxSection;
+class CDocxSettings;
+class CDocxStyleAtt;
+class FennikPackage;
+
+class CDocxLoader : public TqCallbackBase {
+public:
+    explicit CDocxLoader(FennikPackage* package);
+    ~CDocxLoader() override;
+    CDocxLoader(const CDocxLoader&) = delete;
+    CDocxLoader& operator=(const CDocxLoader&) = delete;
+
+    // 1 when the document part was read and holds at least one section.
+    int OpenDocumentXML(tagCallbackParam* param);
+    int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
+    int CallbackEndElement(TQ_XML_Parser_Callback_Info* info) override;
+
+    // The first style of the list with that id, or null.
+    const CDocxStyleAtt* getDocSTD(const char* styleId) const;
+    // What new paragraph (or run) properties start from: the default paragraph style's, or
+    // the document defaults while that style's own are still being read.
+    const CDocxStyleAtt* inheritedStyle(bool paragraphProperties) const;
+    // The last style before `self` with that id, or null.
+    const CDocxStyleAtt* findStyleBackwards(const char* styleId, const CDocxStyleAtt* self) const;
+    // The abstract numbering of the instance `numId`; the start override and the position
+    // of the override carrying a replacement level for `level` (-1 when none).
+    CDocxAbstractNum* getAbstractNum(int numId, int level, int& startOverride, int& overridePosition) const;
+    // The level a paragraph's numbering reference names, style links followed once.
+    const CDocxLevel* resolveLevel(CDocxNumPr* numPr, int32_t* startOverride = nullptr) const;
+
+    FennikPackage* package;
+    CDocxConv* conv = nullptr;
+    std::unique_ptr<CDocxSettings> settings;
+    // The document's theme, when its part was read.
+    std::unique_ptr<FennikDrawingCompImporter::BCOfficeXThemeX> theme;
+    const CDocxStyleAtt* defaultParagraphStyle = nullptr;
+    CDocxStyleAtt* docDefaults = nullptr;
+    std::vector<std::unique_ptr<CDocxSection>> sections;
+    std::vector<std::unique_ptr<CDocxAbstractNum>> abstractNums;
+    std::vector<std::unique_ptr<CDocxNum>> nums;
+    std::vector<std::unique_ptr<CDocxFont>> fonts;
+    std::vector<std::unique_ptr<CDocxStyleAtt>> styles;
+    bool documentRtl = false;
+    bool stylesRead = false;
+
+private:
+    void readTheme();
+    int readFonts(TQ_XML_Parser_Callback_Info* info);
+    int readStyles(TQ_XML_Parser_Callback_Info* info);
+    int readNumbering(TQ_XML_Parser_Callback_Info* info);
+    int scanSections(TQ_XML_Parser_Callback_Info* info);
+
+    bool insideBody = false;
+};

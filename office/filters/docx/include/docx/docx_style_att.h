@@ -1,0 +1,57 @@
+// A style of word/styles.xml (or the document defaults): its ids and name, and the
+// paragraph, run and table properties it gives, read over those of its based-on style; and
+// one font of the font table.
+#pragma once
+
+#include <cstdint>
+
+#include "docx/docx_util.h"
+#include "opc/xml_glue.h"
+
+class CDocxLoader;
+class CDocxParaAtt;
+class CDocxTextAtt;
+class CDocxTblPr;
+class CDocxTrPr;
+class CDocxTcPr;
+
+class CDocxStyleAtt : public TqCallbackBase {
+public:
+    explicit CDocxStyleAtt(CDocxLoader* loader);
+    ~CDocxStyleAtt() override;
+    CDocxStyleAtt(const CDocxStyleAtt&) = delete;
+    CDocxStyleAtt& operator=(const CDocxStyleAtt&) = delete;
+
+    int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
+    void readStyleInfo(TQ_XML_Parser_Callback_Info* info);
+    // Copy of a based-on style's properties.
+    void setData(const CDocxStyleAtt* source);
+
+    CDocxLoader* loader;
+    char type[16] = {};
+    char styleId[64] = {};
+    char name[128] = {};
+    char basedOn[64] = {};
+    uint8_t isDefault = 0;
+    CDocxParaAtt* paraAtt = nullptr;
+    CDocxTextAtt* textAtt = nullptr;
+    CDocxTblPr* tblPr = nullptr;
+    CDocxTrPr* trPr = nullptr;
+    CDocxTcPr* tcPr = nullptr;
+};
+
+class CDocxFont : public TqCallbackBase {
+public:
+    static constexpr int kNameUnits = 32;
+    CDocxFont();
+    int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
+    void readFontInfo(const TQ_XML_Parser_Callback_Info* info);
+
+    char16_t name[kNameUnits + 1];
+    char panose[21];
+    uint8_t charset = 0;
+    uint8_t pitchFamily = 0;
+};
+
+// UTF-8 into at most `units` UTF-16 units (a surrogate pair never split), terminated.
+void DocxUtf16Name(char16_t* out, int units, const char* text);

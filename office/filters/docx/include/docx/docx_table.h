@@ -1,0 +1,181 @@
+// The records a w:tbl is read into: the table with its grid and properties, its rows with
+// their properties and its cells with theirs. The cells' paragraphs are converted while
+// they are read; the converter builds the document's table from the records at the end.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <memory>
+#include <vector>
+
+#include "docx/docx_util.h"
+#include "opc/xml_glue.h"
+
+class CDocxConv;
+class CLineList;
+class CDocxStyleAtt;
+class CDocxTable;
+class CDocxRow;
+
+class CDocxCellMargin {
+public:
+    CDocxCellMargin() { type[0] = 0; }
+    void read(const TQ_XML_Parser_Callback_Info* info);
+    int32_t width = 0;
+    char type[30];
+};
+
+class CDocxTcPr : public TqCallbackBase {
+public:
+    enum Border { kTop, kLeft, kBottom, kRight, kTopLeftToBottomRight, kTopRightToBottomLeft, kBorders };
+    CDocxTcPr();
+    ~CDocxTcPr() override;
+    CDocxTcPr(const CDocxTcPr&) = delete;
+    CDocxTcPr& operator=(const CDocxTcPr&) = delete;
+    int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
+    void readCellProperty(TQ_XML_Parser_Callback_Info* info);
+    void readCellBorder(const TQ_XML_Parser_Callback_Info* info);
+    void readCellMargin(const TQ_XML_Parser_Callback_Info* info);
+    void setData(const CDocxTcPr* source);
+
+    int32_t width = 0;
+    char widthType[30] = {};
+    uint8_t mergeRestart = 0, merged = 0;
+    int32_t gridSpan = 1;
+    uint8_t vAlign = 0;
+    char cnfStyle[13] = {};
+    uint8_t vertical = 0, textDirection = 0;
+    CDocxShd* shading = nullptr;
+    CDocxBorder* borders[kBorders] = {};
+    CDocxCellMargin margins[4];  // left, right, top, bottom
+};
+
+class CDocxTrPr : public TqCallbackBase {
+public:
+    int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
+    void readRowProperty(const TQ_XML_Parser_Callback_Info* info);
+    void setData(const CDocxTrPr* source) { *this = *source; }
+    CDocxTrPr() = default;
+    CDocxTrPr& operator=(const CDocxTrPr& other)
+    {
+        cantSplit = other.cantSplit;
+        heightGiven = other.heightGiven;
+        height = other.height;
+        heightRule = other.heightRule;
+        gridBefore = other.gridBefore;
+        gridAfter = other.gridAfter;
+        deleted = other.deleted;
+        std::copy(std::begin(other.cnfStyle), std::end(other.cnfStyle), cnfStyle);
+        return *this;
+    }
+
+    uint8_t cantSplit = 0, heightGiven = 0;
+    int32_t height = 360;
+    uint8_t heightRule = 1;
+    int32_t gridBefore = 0, gridAfter = 0;
+    uint8_t deleted = 0;
+    char cnfStyle[13] = {};
+};
+
+class CDocxTblPr : public TqCallbackBase {
+public:
+    enum Border { kTop, kLeft, kBottom, kRight, kInsideH, kInsideV, kBorders };
+    CDocxTblPr(CDocxConv* conv, CDocxTable* table);
+    ~CDocxTblPr() override;
+    CDocxTblPr(const CDocxTblPr&) = delete;
+    CDocxTblPr& operator=(const CDocxTblPr&) = delete;
+    int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
+    void readTableInfo(TQ_XML_Parser_Callback_Info* info);
+    void readTableBorder(const TQ_XML_Parser_Callback_Info* info);
+    void readCellMargin(const TQ_XML_Parser_Callback_Info* info);
+    void setData(const CDocxTblPr* source);
+
+    CDocxConv* conv;
+    CDocxTable* table;
+    int32_t fromText[4] = {};  // left, right, top, bottom
+    int32_t indent = 0;
+    int32_t alignment = 0;
+    int32_t xSpec = 0, ySpec = 0, x = 0, y = 0, vertAnchor = 0, horzAnchor = 2;
+    char styleId[64] = {};
+    int32_t width = 0;
+    char widthType[10] = {};
+    uint8_t overlap = 1;
+    int32_t rowBandSize = 1, colBandSize = 1;
+    uint8_t floating = 0, rtlColumns = 0;
+    CDocxBorder* borders[kBorders] = {};
+    CDocxCellMargin margins[4];  // left, right, top, bottom
+};
+
+class CDocxCell : public TqCallbackBase {
+public:
+    CDocxCell(CDocxConv* conv, CDocxTable* table, CDocxRow* row, int index);
+    ~CDocxCell() override;
+    CDocxCell(const CDocxCell&) = delete;
+    CDocxCell& operator=(const CDocxCell&) = delete;
+    int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
+    int CallbackEndElement(TQ_XML_Parser_Callback_Info* info) override;
+    int readTableCell(TQ_XML_Parser_Callback_Info* info);
+    int32_t span() const { return tcPr != nullptr ? tcPr->gridSpan : 1; }
+
+    CDocxConv* conv;
+    CDocxTable* table;
+    CDocxRow* row;
+    uint8_t placeholderBefore = 0, placeholderAfter = 0;
+    std::unique_ptr<CDocxTcPr> tcPr;
+    int32_t index;
+    // The cell's text as it was converted, paragraph by paragraph (UTF-16).
+    std::vector<std::u16string> paragraphs;
+    // The cell's converted lines, until the table's cell frame takes them (owned).
+    CLineList* lines = nullptr;
+    // The converter's line list while the cell's children are read.
+    CLineList* enclosingLines = nullptr;
+};
+
+class CDocxRow : public TqCallbackBase {
+public:
+    CDocxRow(CDocxConv* conv, CDocxTable* table, int index);
+    int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
+    int CallbackEndElement(TQ_XML_Parser_Callback_Info* info) override;
+    void readTableRow(TQ_XML_Parser_Callback_Info* info);
+    // Placeholder cells for grid columns; at most what the grid has left.
+    void addPlaceholders(int32_t count, bool before);
+    // Grid columns its cells take so far.
+    int32_t usedColumns() const;
+
+    CDocxConv* conv;
+    CDocxTable* table;
+    int32_t height = 350;
+    std::vector<std::unique_ptr<CDocxCell>> cells;
+    int32_t index;
+    CDocxTrPr trPr;
+};
+
+class CDocxTable : public TqCallbackBase {
+public:
+    explicit CDocxTable(CDocxConv* conv);
+    ~CDocxTable() override;
+    CDocxTable(const CDocxTable&) = delete;
+    CDocxTable& operator=(const CDocxTable&) = delete;
+    int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
+    int CallbackEndElement(TQ_XML_Parser_Callback_Info* info) override;
+    void readTable(TQ_XML_Parser_Callback_Info* info);
+    void readTableGrid(const TQ_XML_Parser_Callback_Info* info);
+    int32_t gridColumns() const { return static_cast<int32_t>(grid.size()); }
+    // The columns spans and placeholders are bounded by: the grid's (a grid-less table's
+    // as many as a page can show).
+    int32_t boundingColumns() const;
+    // The width of `span` grid columns from `first`, the grid's end not passed.
+    int32_t spannedWidth(int32_t first, int32_t span) const;
+
+    CDocxConv* conv;
+    uint8_t isInline = 1;
+    int32_t totalHeight = 0;
+    std::vector<int32_t> grid;
+    std::vector<std::unique_ptr<CDocxRow>> rows;
+    CDocxTblPr* tblPr = nullptr;
+    const CDocxStyleAtt* style = nullptr;
+    // The table whose cell holds this one; null at the top.
+    CDocxTable* outer = nullptr;
+};

@@ -1,0 +1,657 @@
+// The converter's paragraphs: run and paragraph properties into interned attributes, text
+// into characters, list numbers expanded, paragraph ends and section changes, and the
+// height estimate that tells where the pages asked for end.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "docx_kinds.h"
+#include "docx/docx_conv.h"
+#include "docx/docx_level.h"
+#include "ooxml/theme.h"
+#include "docx/docx_loader.h"
+#include "docx/docx_para.h"
+#include "docx/docx_para_att.h"
+#include "docx/docx_section.h"
+#include "docx/docx_style_att.h"
+#include "docx/docx_text_att.h"
+#include "ebase/bstring.h"
+#include "ebase/tq_units.h"
+#include "wordproc/bullet.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/line.h"
+#include "wordproc/style_att.h"
+
+namespace {
+
+using namespace docx_kind;
+using namespace docx_char;
+
+// Lines are cut after this many characters; the layout breaks them where they fit.
+constexpr int kLineCharacters = 128;
+// The typeface of a run that names none: Malgun Gothic, for both scripts.
+constexpr char16_t kDefaultFace[] = u"\uB9D1\uC740 \uACE0\uB515";
+
+bool IsEastAsian(uint32_t c)
+{
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x2FDF) || (c >= 0x3040 && c <= 0xD7A3) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F);
+}
+
+// The per-cent values of pct patterns, 12, 37, 62 and 87 standing for n.5 per cent.
+int PercentOf(const char* val)
+{
+    if (val == nullptr || std::strncmp(val, "pct", 3) != 0) {
+        return -1;
+    }
+    static const int kPercents[] = {5,  10, 12, 15, 20, 25, 30, 35, 37, 40, 45, 50,
+                                    55, 60, 62, 65, 70, 75, 80, 85, 87, 90, 95};
+    const int n = std::atoi(val + 3);
+    for (int p : kPercents) {
+        if (p == n) {
+            return n;
+        }
+    }
+    return -1;
+}
+
+bool IsAutomatic(const char* value) { return value[0] == 0 || std::strcmp(value, "auto") == 0; }
+
+BString StyleName(const char* utf8)
+{
+    const std::u16string units = DocxUtf16(utf8);
+    BString name;
+    name.setUnicodeCodes(reinterpret_cast<const uint16_t*>(units.data()), static_cast<uint32_t>(units.size()));
+    return name;
+}
+
+}  // namespace
+
+int CDocxConv::getShadeColor(const CDocxShd* shd)
+{
+    if (shd == nullptr) {
+        return 0xFFFFFF;
+    }
+    const int colour = IsAutomatic(shd->color) ? 0xFFFFFF : CDocxUtil::getColor(shd->color);
+    if (!shd->hasVal) {
+        return colour;
+    }
+    if (std::strcmp(shd->val, "clear") == 0) {
+        return shd->hasFill && !(IsAutomatic(shd->fill) && IsAutomatic(shd->color)) ? CDocxUtil::getColor(shd->fill)
+                                                                                    : colour;
+    }
+    const int percent = PercentOf(shd->val);
+    if (percent >= 0 && IsAutomatic(shd->color)) {
+        const int v = percent == 12   ? 875
+                      : percent == 37 ? 625
+                      : percent == 62 ? 375
+                      : percent == 87 ? 125
+                                      : 1000 - 10 * percent;
+        const int grey = TqMulDiv(255, v, 1000);
+        return grey | grey << 8 | grey << 16;
+    }
+    return colour;
+}
+
+void CDocxConv::getLineStyle(const char* value, int& style, int& second)
+{
+    struct Row {
+        const char* names;  // '|'-separated
+        int style, second;  // -1 leaves it
+    };
+    static const Row kRows[] = {
+        {"nil|none", 0, 0},
+        {"single|wave|threeDEmboss|threeDEngrave|outset|inset", 1, -1},
+        {"dotted", 2, -1},
+        {"dashed|dashSmallGap", 4, -1},
+        {"dotDash|dashDotStroked", 5, -1},
+        {"dotDotDash", 9, -1},
+        {"double|doubleWave|triple", -1, 2},
+        {"thinThickSmallGap|thinThickMediumGap|thinThickLargeGap", -1, 3},
+        {"thickThinSmallGap|thickThinMediumGap|thickThinLargeGap", -1, 4},
+        {"thinThickThinSmallGap|thinThickThinMediumGap|thinThickThinLargeGap", -1, 5},
+    };
+    if (value == nullptr) {
+        return;
+    }
+    const size_t length = std::strlen(value);
+    for (const Row& row : kRows) {
+        for (const char* at = row.names; *at != 0;) {
+            const char* end = std::strchr(at, '|');
+            const size_t n = end != nullptr ? static_cast<size_t>(end - at) : std::strlen(at);
+            if (n == length && std::strncmp(at, value, n) == 0) {
+                style = row.style >= 0 ? row.style : style;
+                second = row.second >= 0 ? row.second : second;
+                return;
+            }
+            at += n + (end != nullptr ? 1 : 0);
+        }
+    }
+}
+
+int CDocxConv::getNumType(const char* format)
+{
+    struct Row {
+        const char* name;
+        int type;
+    };
+    static const Row kRows[] = {
+        {"decimal", 0}, {"upperRoman", 1},    {"lowerRoman", 2},     {"upperLetter", 3}, {"lowerLetter", 4},
+        {"ganada", 5},  {"koreanDigital", 5}, {"koreanDigital2", 5}, {"koreanLegal", 5}, {"decimalEnclosedCircle", 7},
+        {"chosung", 8}, {"bullet", 127},
+    };
+    for (const Row& row : kRows) {
+        if (DocxEquals(format, row.name)) {
+            return row.type;
+        }
+    }
+    return 0;
+}
+
+void CDocxConv::expandLevelText(const char* levelText, const int32_t (&counters)[9], int format, std::u16string& front,
+                                std::u16string& number, std::u16string& back)
+{
+    front.clear();
+    number.clear();
+    back.clear();
+    const std::u16string text = DocxUtf16(levelText != nullptr ? levelText : "");
+    bool placeholderSeen = false;
+    bool backTaken = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'%' && i + 1 < text.size()) {
+            const char16_t digit = text[++i];
+            if (digit >= u'1' && digit <= u'9') {
+                uint16_t units[CNumType::kMaxUnits + 1];
+                const int n = CNumType::getSpecialNumString(counters[digit - u'1'], units, format);
+                number.append(units, units + n);
+                placeholderSeen = true;
+                backTaken = false;
+            }
+            continue;
+        }
+        if (!placeholderSeen) {
+            front.push_back(c);
+        } else {
+            number.push_back(c);
+            if (!backTaken) {
+                back.assign(1, c);
+                backTaken = true;
+            }
+        }
+    }
+    // The number text runs from the first placeholder to the end, the back text being its
+    // last separator after a placeholder.
+    if (!back.empty() && !number.empty() && number.back() == back[0]) {
+        number.pop_back();
+    }
+}
+
+uint16_t CDocxConv::getTextID(CDocxTextAtt* att)
+{
+    if (att == nullptr) {
+        return 0;
+    }
+    if (att->textAttId < 0) {
+        setTextAttInfo(att, 1);
+    }
+    return static_cast<uint16_t>(att->textAttId);
+}
+
+void CDocxConv::setTextAttInfo(CDocxTextAtt* att, char)
+{
+    CTextAtt converted = doc->textAttArray.defaultAttr;
+    convertTextAtt(converted, *att);
+    att->textAttId = doc->textAttArray.getAttrID(converted);
+    const int32_t size = att->size > 0 ? att->size : 20;
+    if (size > paraLargestSize) {
+        paraLargestSize = size;
+        paraLargestAtt = static_cast<uint16_t>(att->textAttId);
+    }
+}
+
+bool CDocxConv::IsThemeFont(const char* name)
+{
+    static const char* const kNames[] = {"majorAscii", "majorEastAsia", "majorBidi", "majorHAnsi",
+                                         "minorAscii", "minorEastAsia", "minorBidi", "minorHAnsi"};
+    return std::any_of(std::begin(kNames), std::end(kNames), [&](const char* n) { return DocxEquals(name, n); });
+}
+
+std::u16string CDocxConv::CheckFontName(const char* name) const
+{
+    const auto* theme = loader != nullptr ? loader->theme.get() : nullptr;
+    if (theme == nullptr || !IsThemeFont(name)) {
+        return {};
+    }
+    const bool major = std::strncmp(name, "major", 5) == 0;
+    const BCOfficeXFontEntityAtom* entry = theme->GetFontEntityAtom(major ? 0 : 1);
+    if (entry == nullptr) {
+        return {};
+    }
+    const char* script = name + 5;
+    BString face = std::strcmp(script, "EastAsia") == 0 ? entry->GetEAFontName()
+                   : std::strcmp(script, "Bidi") == 0   ? entry->GetCSFontName()
+                                                        : entry->GetFontName();
+    if (face.isEmpty()) {
+        face = entry->GetFontName();
+    }
+    std::u16string units;
+    for (uint32_t i = 0; i < face.length(); ++i) {
+        units.push_back(static_cast<char16_t>(face.at(i).unicode));
+    }
+    return units;
+}
+
+bool CDocxConv::themeColour(const CDocxTextAtt& att, uint32_t& colour) const
+{
+    const auto* theme = loader != nullptr ? loader->theme.get() : nullptr;
+    if (att.themeColor[0] == 0 || theme == nullptr || theme->colorScheme == nullptr) {
+        return false;
+    }
+    struct Name {
+        const char* word;
+        const char* scheme;
+    };
+    static const Name kNames[] = {{"text1", "tx1"},       {"text2", "tx2"},
+                                  {"background1", "bg1"}, {"background2", "bg2"},
+                                  {"dark1", "dk1"},       {"light1", "lt1"},
+                                  {"dark2", "dk2"},       {"light2", "lt2"},
+                                  {"hyperlink", "hlink"}, {"followedHyperlink", "folHlink"}};
+    const char* scheme = att.themeColor;
+    for (const Name& n : kNames) {
+        if (std::strcmp(n.word, att.themeColor) == 0) {
+            scheme = n.scheme;
+        }
+    }
+    uint8_t rgb[3] = {0, 0, 0};
+    if (theme->colorScheme->GetColor(scheme, rgb[0], rgb[1], rgb[2], &theme->colorScheme->colorMap) == 0) {
+        return false;
+    }
+    for (uint8_t& c : rgb) {
+        if (att.themeShade >= 0) {
+            c = static_cast<uint8_t>(c * att.themeShade / 255);
+        }
+        if (att.themeTint >= 0) {
+            c = static_cast<uint8_t>(255 - (255 - c) * att.themeTint / 255);
+        }
+    }
+    colour = static_cast<uint32_t>(rgb[0]) | static_cast<uint32_t>(rgb[1]) << 8 | static_cast<uint32_t>(rgb[2]) << 16;
+    return true;
+}
+
+void CDocxConv::convertTextAtt(CTextAtt& out, const CDocxTextAtt& in)
+{
+    // A slot without a face of its own takes its theme font, else the default face.
+    const auto faceOf = [&](int slot, int other) {
+        if (in.fonts.hasName(slot)) {
+            return std::u16string(in.fonts.names[slot]);
+        }
+        if (other >= 0 && in.fonts.hasName(other)) {
+            return std::u16string(in.fonts.names[other]);
+        }
+        std::u16string themed = CheckFontName(in.fonts.themes[slot]);
+        if (themed.empty() && other >= 0) {
+            themed = CheckFontName(in.fonts.themes[other]);
+        }
+        return themed.empty() ? std::u16string(kDefaultFace) : themed;
+    };
+    const std::u16string eastAsia = faceOf(CDocxrFonts::kEastAsia, -1);
+    const std::u16string latin = faceOf(CDocxrFonts::kAscii, CDocxrFonts::kHAnsi);
+    out.hanFontId = static_cast<uint16_t>(doc->fontArray.getFontID(eastAsia.c_str()));
+    out.engFontId = static_cast<uint16_t>(doc->fontArray.getFontID(latin.c_str()));
+    const int32_t size = in.size > 0 ? std::min(TqMulDiv(in.size, 20, 2), 65535) : 200;
+    out.hanSize = out.engSize = static_cast<uint16_t>(size);
+    uint16_t bits = 0;
+    bits |= in.vertAlign == 1 ? CTextAtt::kSuperscript : 0;
+    bits |= in.vertAlign == 2 ? CTextAtt::kSubscript : 0;
+    bits |= in.imprint != 0 ? CTextAtt::kEngraved : 0;
+    bits |= in.emboss != 0 ? CTextAtt::kEmbossed : 0;
+    bits |= in.outline != 0 ? CTextAtt::kOutline : 0;
+    bits |= in.shadow != 0 ? CTextAtt::kShadow : 0;
+    bits |= in.strike != 0 ? CTextAtt::kStrikeout : 0;
+    bits |= in.underline != 0 ? CTextAtt::kUnderline : 0;
+    bits |= in.italic != 0 ? CTextAtt::kItalic : 0;
+    bits |= in.bold != 0 ? CTextAtt::kBold : 0;
+    out.styleBits = bits;
+    const int32_t scale = in.scaleSet != 0 ? std::clamp(in.scale, 1, 600) : 100;
+    out.hanWidthRatio = out.engWidthRatio = static_cast<uint16_t>(scale);
+    out.letterSpacing = static_cast<int16_t>(std::clamp(in.spacing, -32768, 32767));
+    out.scriptBits = static_cast<uint16_t>(in.rtl != 0 ? out.scriptBits | CTextAtt::kScriptRtl
+                                                       : out.scriptBits & ~CTextAtt::kScriptRtl);
+    if (in.shading != nullptr) {
+        out.backColor = static_cast<uint32_t>(getShadeColor(in.shading));
+        out.backColorSet = 1;
+    } else if (in.highlightSet != 0 && std::strcmp(in.highlight, "none") != 0) {
+        out.backColor = static_cast<uint32_t>(CDocxUtil::getColor(in.highlight));
+        out.backColorSet = 1;
+    } else {
+        out.backColor = 0xFFFFFF;
+        out.backColorSet = 0;
+    }
+    uint32_t colour = in.colorSet != 0 ? static_cast<uint32_t>(CDocxUtil::getColor(in.color)) : 0;
+    if (in.colorSet != 0) {
+        themeColour(in, colour);
+    }
+    if (colour == 0xFFFFFF && out.backColor == 0xFFFFFF && (in.emboss != 0 || in.imprint != 0)) {
+        colour = 0;
+    }
+    out.textColor = colour;
+}
+
+void CDocxConv::setLineSpace(CParaAtt& out, const CDocxParaAtt& in)
+{
+    const int32_t line = in.line == INT32_MIN ? INT32_MAX : std::abs(in.line);
+    const int32_t largest = paraLargestSize > 0 ? paraLargestSize * 10 : 200;
+    switch (in.lineRule) {
+        case 2:
+            out.lineSpaceKind = CParaAtt::kExact;
+            out.lineSpace = line;
+            break;
+        case 1:
+            out.lineSpaceKind = CParaAtt::kFixed;
+            out.lineSpace = largest <= line ? line - largest : line;
+            break;
+        case 0: {
+            // The font's own line height is the layout's 100 per cent.
+            out.lineSpaceKind = CParaAtt::kPercent;
+            out.lineSpace = static_cast<double>(static_cast<int64_t>(in.line) * 100 / 240);
+            break;
+        }
+        default:
+            out.lineSpaceKind = CParaAtt::kPercent;
+            out.lineSpace = 130;
+            break;
+    }
+    out.lineSpace = std::clamp(out.lineSpace, 0.0, 31680.0);
+}
+
+void CDocxConv::convertRealParaAtt(CParaAtt& out, const CDocxParaAtt& in, bool hasParagraph)
+{
+    out.paraFlags =
+        static_cast<uint8_t>((out.paraFlags & 0x30) | (in.alignment & 0x0F) | 0x40 | (in.wordWrap != 0 ? 0x80 : 0));
+    const int32_t hanging = in.indents[CDocxParaAtt::kHanging];
+    const int32_t first = hanging != 0 ? -hanging : in.indents[CDocxParaAtt::kFirstLine];
+    const int32_t start = in.indents[CDocxParaAtt::kLeft] - hanging;
+    out.firstIndent = first;
+    if (in.rtl != 0) {
+        out.leftIndent = in.indents[CDocxParaAtt::kRight];
+        out.rightIndent = start;
+        out.directionFlags |= CParaAtt::kRtl;
+    } else {
+        out.leftIndent = start;
+        out.rightIndent = in.indents[CDocxParaAtt::kRight];
+    }
+    if (hasParagraph) {
+        setLineSpace(out, in);
+    }
+    // Spacing is held within a page: more cannot show, and the layout adds it to positions.
+    out.spaceBefore = in.autoSpaceBefore != 0 ? (inCell ? 0 : 280) : std::clamp(in.spaceBefore, 0, kLargestPage);
+    out.spaceAfter = in.autoSpaceAfter != 0 ? 280 : std::clamp(in.spaceAfter, 0, kLargestPage);
+    out.deleteAllTab();
+    int kept = 0;
+    for (size_t i = 0; in.tabs != nullptr && i < in.tabs->size() && kept < CParaAtt::kTabs; ++i) {
+        const CDocxTab& stop = (*in.tabs)[i];
+        if (std::strcmp(stop.kind, "clear") == 0) {
+            continue;
+        }
+        const uint8_t align = DocxEquals(stop.kind, "right")     ? 1
+                              : DocxEquals(stop.kind, "end")     ? 1
+                              : DocxEquals(stop.kind, "center")  ? 2
+                              : DocxEquals(stop.kind, "decimal") ? 3
+                              : DocxEquals(stop.kind, "bar")     ? 4
+                                                                 : 0;
+        const int32_t leader = DocxEquals(stop.leader, "dot") || DocxEquals(stop.leader, "heavy") ? '.'
+                               : DocxEquals(stop.leader, "hyphen")                                ? '-'
+                               : DocxEquals(stop.leader, "underscore")                            ? '_'
+                               : DocxEquals(stop.leader, "middleDot")                             ? 0xA1A4
+                                                                                                  : 0;
+        if (stop.position > 0 && out.addOneTab(stop.position, leader, align) != 0) {
+            ++kept;
+        }
+    }
+    out.defaultTab = loader->settings != nullptr ? std::max(1, loader->settings->defaultTabStop) : 360;
+}
+
+void CDocxConv::createFontArray()
+{
+    doc->fontArray.init();
+    for (const auto& font : loader->fonts) {
+        if (std::u16string_view(font->name) != u"Serif" && font->name[0] != 0) {
+            doc->fontArray.getFontID(font->name);
+        }
+    }
+}
+
+void CDocxConv::createStyleAttArray()
+{
+    for (const auto& style : loader->styles) {
+        if (style->name[0] == 0) {
+            continue;
+        }
+        CStyleAtt converted;
+        converted.setStyleName(StyleName(style->name));
+        if (style->paraAtt != nullptr) {
+            convertRealParaAtt(converted.para.att, *style->paraAtt, false);
+        }
+        if (style->textAtt != nullptr) {
+            convertTextAtt(converted.text.att, *style->textAtt);
+        }
+        doc->styleAttArray.addAttr(converted);
+    }
+}
+
+int CDocxConv::getStyleID(const char* styleId)
+{
+    const CDocxStyleAtt* style = loader->getDocSTD(styleId);
+    if (style == nullptr || style->name[0] == 0) {
+        return 0;
+    }
+    const CStyleAtt* found = doc->styleAttArray.getAtt(StyleName(style->name));
+    return found != nullptr ? found->styleNo : 0;
+}
+
+void CDocxConv::appendChar(uint16_t code, uint16_t attId, uint8_t linkType, uint8_t subType)
+{
+    CLine* line = lastLine();
+    if (line == nullptr || line->getCharNum() >= kLineCharacters) {
+        line = createLine();
+    }
+    if (line == nullptr) {
+        return;
+    }
+    CCharSetArray* chars = line->charSets();
+    if (chars == nullptr || chars->Add(CCharSet(code, attId, linkType, subType)) == nullptr) {
+        memoryShort = true;
+    }
+}
+
+void CDocxConv::setRealText(const CDocxTextAtt* att, const char* utf8, bool caps)
+{
+    if (att == nullptr || utf8 == nullptr) {
+        return;
+    }
+    const uint16_t id = getTextID(const_cast<CDocxTextAtt*>(att));
+    for (char16_t c : DocxUtf16(utf8)) {
+        if (caps && c >= u'a' && c <= u'z') {
+            c = static_cast<char16_t>(c - u'a' + u'A');
+        }
+        if (c == kParagraphEnd || c == 13) {
+            c = u' ';
+        }
+        appendChar(c, id);
+    }
+}
+
+std::u16string CDocxConv::currentParagraphText() const
+{
+    std::u16string text;
+    for (CLine* line = paraFirstLine; line != nullptr; line = line->getNext()) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            const CCharSet* c = line->getCharSet(i);
+            if (c->code != kParagraphEnd && c->getSubType() != kListCharacter) {
+                text.push_back(static_cast<char16_t>(c->code));
+            }
+        }
+    }
+    return text;
+}
+
+const CDocxLevel* CDocxConv::getPointValueOfNumbering(CDocxNumPr* numPr, int32_t* startOverride)
+{
+    return loader->resolveLevel(numPr, startOverride);
+}
+
+void CDocxConv::createBullet(CDocxPara* para)
+{
+    CDocxNumPr* numPr = para->paraAtt->numPr;
+    if (numPr == nullptr || paraFirstLine == nullptr) {
+        return;
+    }
+    int32_t startOverride = -1;
+    const CDocxLevel* level = getPointValueOfNumbering(numPr, &startOverride);
+    if (level == nullptr) {
+        return;
+    }
+    const int32_t depth = std::clamp(numPr->level, 0, 8);
+    auto found = std::find_if(listCounters.begin(), listCounters.end(),
+                              [&](const ListCounters& l) { return l.numId == numPr->numId; });
+    if (found == listCounters.end()) {
+        listCounters.push_back(ListCounters{numPr->numId, {}});
+        found = listCounters.end() - 1;
+    }
+    int32_t& counter = found->counters[depth];
+    const int32_t start = startOverride >= 0 ? startOverride : level->start;
+    counter = counter == 0 ? start : counter == INT32_MAX ? counter : counter + 1;
+    for (int32_t deeper = depth + 1; deeper < 9; ++deeper) {
+        found->counters[deeper] = 0;
+    }
+    const int format = getNumType(level->numFmt);
+    std::u16string front, number, back;
+    CDocxTextAtt numberAtt(loader, false);
+    numberAtt.setData(para->paraAtt->styleTextAtt);
+    numberAtt.setDataFotBullet(level->textAtt != nullptr ? level->textAtt : para->paraAtt->markTextAtt);
+    const uint16_t id = getTextID(&numberAtt);
+    std::u16string shown;
+    if (format == 127) {
+        for (char16_t c : DocxUtf16(level->levelText)) {
+            shown.push_back(c >= 0xF000 && c <= 0xF0FF ? static_cast<char16_t>(c & 0xFF) : c);
+        }
+    } else {
+        int32_t counters[9];
+        std::copy(std::begin(found->counters), std::end(found->counters), counters);
+        expandLevelText(level->levelText, counters, format, front, number, back);
+        shown = front + number + back;
+    }
+    if (shown.empty()) {
+        return;
+    }
+    shown.push_back(kTab);
+    CCharSetArray* chars = paraFirstLine->charSets();
+    if (chars == nullptr) {
+        memoryShort = true;
+        return;
+    }
+    // The number and the text after it made first, so that a refusal leaves the line as it
+    // was; one in the last copy fails the step.
+    CCharSetArray numbered;
+    bool made = true;
+    for (char16_t c : shown) {
+        made = made && numbered.Add(CCharSet(c, id, 0, kListCharacter)) != nullptr;
+    }
+    if (!made || (chars->n() > 0 && numbered.TqCopy(chars, 0, chars->n(), true) == 0)) {
+        memoryShort = true;
+        return;
+    }
+    chars->removeCharSets(0, chars->n());
+    if (chars->TqCopy(&numbered, 0, numbered.n(), true) == 0) {
+        memoryShort = true;
+        return;
+    }
+    paraFirstLine->setBulletDepth(depth);
+}
+
+void CDocxConv::setParaAttInfo(CDocxPara* para)
+{
+    if (para->paraAtt->pageBreakBefore != 0 && runningHeight > 0) {
+        runningHeight += pageTextHeight - runningHeight % pageTextHeight;
+        if (CLine* first = paraFirstLine; first != nullptr) {
+            if (CLine* previous = first->getPrev(); previous != nullptr && previous != first) {
+                if (CCharSet* end = previous->getLastLink(); end != nullptr && end->code == kParagraphEnd) {
+                    *end = CCharSet(kParagraphEnd, end->attrId, 0, 2);
+                }
+            }
+        }
+    }
+}
+
+void CDocxConv::reCorrectPara(CDocxPara* para)
+{
+    CLine* last = lastLine();
+    // The empty line after a page break ends the paragraph with the break's mark.
+    if (para->pageBreak != 0 && last != nullptr && last != paraFirstLine && last->getCharNum() == 0) {
+        CLine* previous = last->getPrev();
+        last->remove();
+        last = previous;
+    }
+    if (last == nullptr) {
+        return;
+    }
+    if (!last->endsWithParagraphMark() && !last->isPageBreak()) {
+        CDocxTextAtt mark(loader, false);
+        mark.setData(para->paraAtt->styleTextAtt);
+        mark.setData(para->paraAtt->markTextAtt);
+        const uint16_t id = getTextID(&mark);
+        CCharSetArray* chars = last->charSets();
+        if (chars == nullptr || chars->Add(CCharSet(kParagraphEnd, id, 0, 0)) == nullptr) {
+            memoryShort = true;
+        }
+    }
+    if (para->paraAtt->numPr != nullptr) {
+        createBullet(para);
+    }
+    CParaAtt converted = doc->paraAttArray.defaultAttr;
+    convertRealParaAtt(converted, *para->paraAtt, true);
+    const int paraId = doc->paraAttArray.getAttrID(converted);
+    const int styleNo = para->paraAtt->styleId[0] != 0 ? getStyleID(para->paraAtt->styleId) : 0;
+    for (CLine* line = paraFirstLine; line != nullptr; line = line == last ? nullptr : line->getNext()) {
+        line->m_nParaAttrID = paraId;
+        if (styleNo > 0) {
+            line->m_nStyleID = styleNo;
+        }
+        int position = line == paraFirstLine ? 1 : 0;
+        position |= line == last ? 2 : 0;
+        line->setStatus(CLine::kParaPosition, position);
+        line->setStatus(CLine::kDirty, 1);
+    }
+    if (para->paraAtt->sectionBreak != 0 && static_cast<size_t>(nextSection) < loader->sections.size()) {
+        startSection(loader->sections[static_cast<size_t>(nextSection++)].get());
+        sectionPending = true;
+        if (currentSection->sectionType != 2) {
+            runningHeight += pageTextHeight - runningHeight % pageTextHeight;
+        }
+    }
+}
+
+void CDocxConv::estimateParagraph()
+{
+    int64_t width = 0;
+    int lines = 0;
+    for (CLine* line = paraFirstLine; line != nullptr; line = line->getNext()) {
+        ++lines;
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            const CCharSet* c = line->getCharSet(i);
+            const CTextAtt* a = c->attr();
+            width += IsEastAsian(c->code) ? a->hanSize : a->engSize / 2;
+        }
+    }
+    const int32_t size = paraLargestSize > 0 ? paraLargestSize * 10 : 200;
+    const int64_t wrapped = std::max<int64_t>(lines > 0 ? 1 : 0, (width + frameWidth - 1) / frameWidth);
+    runningHeight += wrapped * size * 6 / 5;
+    if (currentPara != nullptr) {
+        runningHeight += std::max(0, currentPara->paraAtt->spaceBefore) + std::max(0, currentPara->paraAtt->spaceAfter);
+        if (currentPara->pageBreak != 0) {
+            runningHeight += pageTextHeight - runningHeight % pageTextHeight;
+        }
+    }
+}

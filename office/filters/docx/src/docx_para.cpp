@@ -1,0 +1,151 @@
+#include "docx_kinds.h"
+#include "docx/docx_para.h"
+
+#include <cstring>
+
+#include "docx/docx_conv.h"
+#include "docx/docx_loader.h"
+#include "docx/docx_para_att.h"
+#include "docx/docx_style_att.h"
+#include "docx/docx_text_att.h"
+#include "docx/docx_util.h"
+
+namespace {
+
+using namespace docx_kind;
+using namespace docx_char;
+
+}  // namespace
+
+CDocxTextRun::CDocxTextRun(CDocxConv* converter, CDocxPara* paragraph)
+    : conv(converter), para(paragraph), textAtt(new CDocxTextAtt(converter->loader, true))
+{
+    if (para->tableStyle != nullptr && para->tableStyle->textAtt != nullptr) {
+        delete textAtt;
+        textAtt = new CDocxTextAtt(converter->loader, false);
+        textAtt->setData(para->tableStyle->textAtt);
+    }
+    textAtt->setData(para->paraAtt->styleTextAtt);
+}
+
+CDocxTextRun::~CDocxTextRun() { delete textAtt; }
+
+int CDocxTextRun::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
+{
+    if (info->word1 == kRun) {
+        readTextRun(info);
+    }
+    return 1;
+}
+
+void CDocxTextRun::readTextRun(TQ_XML_Parser_Callback_Info* info)
+{
+    const char* e = info->element->name;
+    para->hasText = 1;
+    if (DocxIs(e, "w:rPr")) {
+        info->handler = textAtt;
+        info->word1 = kRunProperties;
+        info->flags |= kTqXmlWantEnd;
+    } else if (DocxIs(e, "w:t") || DocxIs(e, "w:instrText")) {
+        info->flags |= kTqXmlWantEnd;
+    } else if (DocxIs(e, "w:tab") || DocxIs(e, "w:ptab")) {
+        conv->appendChar(kTab, conv->getTextID(textAtt));
+    } else if (DocxIs(e, "w:br") || DocxIs(e, "w:cr")) {
+        breakCharacter(info);
+    } else if (DocxIs(e, "w:noBreakHyphen")) {
+        conv->appendChar(0x2011, conv->getTextID(textAtt));
+    } else if (DocxIs(e, "w:fldChar")) {
+        const char* type = TqXmlAttribute(info, "w:fldCharType");
+        conv->fieldResult = DocxEquals(type, "separate");
+    } else if (DocxIs(e, "w:delText") || DocxIs(e, "mc:Choice") || DocxIs(e, "w:drawing") || DocxIs(e, "w:pict") ||
+               DocxIs(e, "w:object")) {
+        // Deleted text is not shown; drawings are not converted; an alternate-content
+        // block is read through its fallback.
+        info->flags |= kTqXmlSkip;
+    }
+}
+
+void CDocxTextRun::breakCharacter(const TQ_XML_Parser_Callback_Info* info)
+{
+    const char* type = TqXmlAttribute(info, "w:type");
+    const uint16_t id = conv->getTextID(textAtt);
+    if (conv->inCell || !DocxEquals(type, "page")) {
+        const bool column = !conv->inCell && DocxEquals(type, "column");
+        conv->appendChar(column ? kParagraphEnd : kLineBreak, id, 0,
+                         column                             ? 1
+                         : DocxEquals(type, "textWrapping") ? 64
+                                                            : 0);
+        return;
+    }
+    para->pageBreak = 1;
+    conv->appendChar(kParagraphEnd, id, 0, 2);
+    conv->createLine();
+}
+
+int CDocxTextRun::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
+{
+    const char* e = info->element->name;
+    if (DocxIs(e, "w:rPr")) {
+        para->lastTextAttId = conv->getTextID(textAtt);
+    } else if (DocxIs(e, "w:t")) {
+        if (textAtt->vanish == 0) {
+            conv->setRealText(textAtt, info->element->text, textAtt->caps != 0 || textAtt->smallCaps != 0);
+        }
+    }
+    return 1;
+}
+
+CDocxPara::CDocxPara(CDocxConv* converter, const CDocxStyleAtt* style) : conv(converter), tableStyle(style)
+{
+    if (tableStyle != nullptr && tableStyle->paraAtt != nullptr) {
+        paraAtt = new CDocxParaAtt(conv->loader, 0, 0);
+        paraAtt->setData(tableStyle->paraAtt);
+    } else {
+        paraAtt = new CDocxParaAtt(conv->loader, 1, 1);
+    }
+}
+
+CDocxPara::~CDocxPara() { delete paraAtt; }
+
+int CDocxPara::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
+{
+    info->handler = this;
+    if (info->word1 == kParagraph) {
+        readParagraph(info);
+    }
+    return 1;
+}
+
+void CDocxPara::readParagraph(TQ_XML_Parser_Callback_Info* info)
+{
+    const char* e = info->element->name;
+    if (DocxIs(e, "w:pPr")) {
+        info->handler = paraAtt;
+        info->word1 = kParagraphProperties;
+        info->flags |= kTqXmlWantEnd;
+    } else if (DocxIs(e, "w:r")) {
+        run = std::make_unique<CDocxTextRun>(conv, this);
+        info->handler = run.get();
+        info->word1 = kRun;
+        info->flags |= kTqXmlWantEnd;
+    } else if (DocxIs(e, "w:hyperlink")) {
+        inHyperlink = 1;
+        info->flags |= kTqXmlWantEnd;
+    } else if (DocxIs(e, "w:del") || DocxIs(e, "w:moveFrom") || DocxIs(e, "mc:Choice") || DocxIs(e, "w:sdtPr") ||
+               DocxIs(e, "w:customXmlPr")) {
+        deletionSeen = DocxIs(e, "w:del") ? 1 : deletionSeen;
+        info->flags |= kTqXmlSkip;
+    }
+    // Everything else (w:ins, w:smartTag, w:sdt, w:fldSimple, bookmarks) is transparent.
+}
+
+int CDocxPara::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
+{
+    const char* e = info->element->name;
+    if (DocxIs(e, "w:r")) {
+        run.reset();
+    } else if (DocxIs(e, "w:hyperlink")) {
+        inHyperlink = 0;
+    }
+    return 1;
+}

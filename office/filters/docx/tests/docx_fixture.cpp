@@ -1,0 +1,120 @@
+#include "docx_fixture.h"
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "docx/docx_main.h"
+#include "text_import_fixture.h"
+#include "model/kdw_stream.h"
+#include "rt/engine_context.h"
+#include "wordproc/app_config.h"
+#include "wordproc/line.h"
+
+namespace docx_testing {
+
+int ParseInto(TqCallbackBase* receiver, int kind, const std::string& xml)
+{
+    TQ_XML_Parser_User_Data data;
+    Initialize_XmlParser(&data);
+    std::string text = "<root xmlns:w='w' xmlns:r='r' xmlns:mc='mc'>" + xml + "</root>";
+    KDWMemStream stream(text.data(), static_cast<uint32_t>(text.size()));
+    // The root element is the receiver's parent: its children come with the kind.
+    struct Root : TqCallbackBase {
+        TqCallbackBase* target;
+        int kind;
+        int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override
+        {
+            info->handler = target;
+            info->word1 = kind;
+            return 1;
+        }
+    } root;
+    root.target = receiver;
+    root.kind = kind;
+    const tagCallbackParam param{&root, 0, 0};
+    const int parsed = ParseXMLInfo(&stream, &param, &data);
+    if (parsed == 0 || data.refused != 0) {
+        ADD_FAILURE() << "parse " << parsed << " refused " << int(data.refused) << " "
+                      << (data.parser != nullptr ? XML_ErrorString(XML_GetErrorCode(data.parser)) : "no parser");
+    }
+    const int result = parsed != 0 && data.refused == 0 ? 1 : 0;
+    data.stream = nullptr;
+    Finalize_XmlParser(&data);
+    return result;
+}
+
+void DocxImport::SetUp()
+{
+    WordDoc::SetUp();
+    DropDocument();
+    RegisterDocxReader();
+    g_FennikThreadAtom.errorCode = 1;
+}
+
+void DocxImport::TearDown()
+{
+    FennikDoc::registerReader(FennikDoc::kReadDocx, nullptr);
+    WordDoc::TearDown();
+}
+
+std::string DocxImport::MakeDocx(const std::string& name, const std::string& program)
+{
+    const std::string path = folder.path() + "/" + name;
+    wordproc_testing::RunPython("import docx\nfrom docx.shared import Pt, RGBColor, Twips\nfolder = '" + folder.path() +
+                                "'\nd = docx.Document()\n" + program + "\nd.save('" + path + "')\n");
+    return path;
+}
+
+std::string DocxImport::MakeRawDocx(const std::string& name, const std::string& body,
+                                    const std::vector<std::pair<std::string, std::string>>& parts)
+{
+    const std::string path = folder.path() + "/" + name;
+    std::string program =
+        "import zipfile\n"
+        "W = 'xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+        "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\"'\n"
+        "R = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships/'\n"
+        "parts = [";
+    for (const auto& [part, xml] : parts) {
+        program += "('" + part + "', '''" + xml + "'''), ";
+    }
+    program +=
+        "]\n"
+        "with zipfile.ZipFile('" +
+        path +
+        "', 'w', zipfile.ZIP_DEFLATED) as z:\n"
+        "    z.writestr('[Content_Types].xml', '<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats."
+        "org/package/2006/content-types\"><Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-"
+        "package.relationships+xml\"/><Default Extension=\"xml\" ContentType=\"application/xml\"/><Override "
+        "PartName=\"/word/document.xml\" ContentType=\"application/vnd.openxmlformats-officedocument."
+        "wordprocessingml.document.main+xml\"/></Types>')\n"
+        "    z.writestr('_rels/.rels', '<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats."
+        "org/package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"' + R + 'officeDocument\" "
+        "Target=\"word/document.xml\"/></Relationships>')\n"
+        "    rels = ''.join('<Relationship Id=\"rId%d\" Type=\"%s%s\" Target=\"%s\"/>' % (i + 10, R, n.split('/')[-1]"
+        ".split('.')[0], n.split('/', 1)[1])\n"
+        "                   for i, (n, x) in enumerate(parts))\n"
+        "    z.writestr('word/_rels/document.xml.rels', '<?xml version=\"1.0\"?><Relationships xmlns=\"http://"
+        "schemas.openxmlformats.org/package/2006/relationships\">' + rels + '</Relationships>')\n"
+        "    z.writestr('word/document.xml', '<?xml version=\"1.0\"?><w:document ' + W + '><w:body>' + '''" +
+        body +
+        "''' + '</w:body></w:document>')\n"
+        "    for n, x in parts:\n"
+        "        z.writestr(n, '<?xml version=\"1.0\"?>' + x.replace('W_NS', W))\n";
+    wordproc_testing::RunPython(program);
+    return path;
+}
+
+int DocxImport::Open(const std::string& path, int firstPage)
+{
+    DropDocument();
+    doc = new FennikDoc();
+    int16_t status = 0;
+    return doc->doOpenDoc(nullptr, BString::fromLatin1(path.c_str()), status, firstPage);
+}
+
+std::vector<std::string> DocxImport::Paragraphs() const { return wordproc_testing::Paragraphs(doc); }
+
+}  // namespace docx_testing

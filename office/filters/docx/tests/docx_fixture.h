@@ -1,0 +1,38 @@
+// DOCX files opened through the import dispatch: python-docx (or zipfile, for the parts a
+// test writes by hand) makes each package, and the document's paragraphs are read back.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "opc/xml_glue.h"
+#include "scratch_folder.h"
+#include "wordproc_fixture.h"
+
+namespace docx_testing {
+
+// The XML fragment parsed into `receiver`, its children arriving with kind `kind`: the
+// glue's own parse, so the records see what a part would give them. 1 when parsed.
+int ParseInto(TqCallbackBase* receiver, int kind, const std::string& xml);
+
+class DocxImport : public wordproc_testing::WordDoc {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A package written by python-docx: `program` builds the document `d` (python-docx's
+    // Document()) and may read `folder`; the path.
+    std::string MakeDocx(const std::string& name, const std::string& program);
+    // A package of hand-written parts: word/document.xml holds `body` inside w:body, and
+    // `parts` adds other parts (name, XML) with their relationships from the document.
+    std::string MakeRawDocx(const std::string& name, const std::string& body,
+                            const std::vector<std::pair<std::string, std::string>>& parts = {});
+    // The file opened through the dispatch into a new `doc`; doOpenDoc's result.
+    int Open(const std::string& path, int firstPage = 1);
+    // The document's paragraphs (list characters included, marks left out), in UTF-8.
+    std::vector<std::string> Paragraphs() const;
+
+    base_testing::ScratchFolder folder;
+};
+
+}  // namespace docx_testing

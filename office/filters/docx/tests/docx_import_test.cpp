@@ -1,0 +1,792 @@
+// DOCX files opened through the import dispatch, judged by python-docx's reading of the
+// same files: paragraph texts in order, each run's explicit bold, italic, underline, size
+// and colour, and each section's page; page by page as the viewer asks; and hostile files
+// opened or refused with a code, never a crash or a hang.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../src/docx_kinds.h"
+#include "base_fixture.h"
+#include "docx_fixture.h"
+#include "rt/engine_context.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/line.h"
+#include "wordproc/page.h"
+#include "wordproc/frame.h"
+#include "wordproc/section_info.h"
+#include "wordproc/tables/table.h"
+#include "wordproc/text_att.h"
+
+namespace docx_testing {
+namespace {
+
+// python-docx's reading of the file: one line per body paragraph (cells' paragraphs in
+// document order) "P <hex of text>", each followed by its runs "R <hex> <bold> <italic>
+// <underline> <half points> <colour>" (- for inherited); "T <table> <widths>" per table row,
+// each cell's spanned grid width (cells continuing a vertical merge are the cell above's);
+// then "S <w> <h> <left> <right> <top> <bottom> <columns>" per section.
+const char kJudge[] = R"(
+import sys, docx
+from docx.oxml.ns import qn
+d = docx.Document(sys.argv[1])
+def flag(v): return '-' if v is None else ('1' if v else '0')
+# A run's text as python-docx gives it, but a page break ends the paragraph instead of
+# being a line feed of it.
+def text(r):
+    out = ''
+    for c in r._r.iterchildren():
+        if c.tag == qn('w:t'): out += c.text or ''
+        elif c.tag == qn('w:tab'): out += '\t'
+        elif c.tag == qn('w:cr') or (c.tag == qn('w:br') and c.get(qn('w:type')) != 'page'): out += '\n'
+    return out
+def paragraph(p):
+    para = docx.text.paragraph.Paragraph(p, d)
+    print('P', ''.join(text(r) for r in para.runs).encode().hex() or '-')
+    for r in para.runs:
+        f = r.font
+        size = '-' if f.size is None else str(int(f.size.pt * 2))
+        colour = '-' if f.color is None or f.color.type is None or f.color.rgb is None else str(f.color.rgb)
+        print('R', text(r).encode().hex() or '-', flag(f.bold), flag(f.italic), flag(f.underline), size, colour)
+def walk(element):
+    for child in element.iterchildren():
+        if child.tag == qn('w:p'): paragraph(child)
+        elif child.tag == qn('w:tbl'):
+            tables.append(child)
+            for tr in child.iterchildren(qn('w:tr')):
+                for tc in tr.iterchildren(qn('w:tc')):
+                    if not continues(tc): walk(tc)
+        elif child.tag == qn('w:sdt'):
+            for content in child.iterchildren(qn('w:sdtContent')): walk(content)
+# A cell continuing a vertical merge is part of the cell above.
+def continues(tc):
+    v = tc.tcPr.find(qn('w:vMerge')) if tc.tcPr is not None else None
+    return v is not None and v.get(qn('w:val')) != 'restart'
+tables = []
+walk(d.element.body)
+for t in tables:
+    grid = [int(c.get(qn('w:w'))) for c in t.iter(qn('w:gridCol'))]
+    for tr in t.iterchildren(qn('w:tr')):
+        widths, at = [], 0
+        for tc in tr.iterchildren(qn('w:tc')):
+            if not continues(tc): widths.append(sum(grid[at:at + tc.grid_span]))
+            at += tc.grid_span
+        if widths: print('T', len(tables), ' '.join(map(str, widths)))
+for s in d.sections:
+    cols = s._sectPr.find(qn('w:cols'))
+    n = cols.get(qn('w:num')) if cols is not None else None
+    print('S', s.page_width.twips, s.page_height.twips, s.left_margin.twips, s.right_margin.twips,
+          s.top_margin.twips, s.bottom_margin.twips, n or 1)
+)";
+
+struct JudgedRun {
+    std::u16string text;
+    std::string bold, italic, underline, size, colour;
+};
+struct JudgedParagraph {
+    std::u16string text;
+    std::vector<JudgedRun> runs;
+};
+struct JudgedSection {
+    int32_t width, height, left, right, top, bottom, columns;
+};
+struct JudgedRow {
+    size_t table;                 // tables counted in document order
+    std::vector<int32_t> widths;  // of each cell: its spanned grid columns
+};
+struct Judged {
+    std::vector<JudgedParagraph> paragraphs;
+    std::vector<JudgedRow> rows;
+    std::vector<JudgedSection> sections;
+};
+
+std::u16string FromHex(const std::string& hex)
+{
+    if (hex == "-") {
+        return u"";
+    }
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+        bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    }
+    std::u16string out;
+    for (size_t i = 0; i < bytes.size();) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        const int more = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
+        uint32_t c = b & (more == 0 ? 0x7F : more == 1 ? 0x1F : more == 2 ? 0x0F : 0x07);
+        for (int k = 1; k <= more; ++k) {
+            c = c << 6 | (static_cast<unsigned char>(bytes[i + static_cast<size_t>(k)]) & 0x3F);
+        }
+        i += static_cast<size_t>(more) + 1;
+        out.push_back(static_cast<char16_t>(c));
+    }
+    return out;
+}
+
+class DocxOpen : public DocxImport {
+protected:
+    Judged Judge(const std::string& path)
+    {
+        const std::string judge = folder.path() + "/judge.py";
+        wordproc_testing::RunPython("open('" + judge + "', 'w').write(" + PythonString(kJudge) + ")\n");
+        std::istringstream lines(wordproc_testing::RunPython(
+            "import subprocess, sys\nsys.stdout.write(subprocess.run([sys.executable, '" + judge + "', '" + path +
+            "'], capture_output=True, text=True, check=True).stdout)\n"));
+        Judged judged;
+        std::string line;
+        while (std::getline(lines, line)) {
+            std::istringstream words(line);
+            std::string kind;
+            words >> kind;
+            if (kind == "P") {
+                std::string hex;
+                words >> hex;
+                judged.paragraphs.push_back({FromHex(hex), {}});
+            } else if (kind == "R" && !judged.paragraphs.empty()) {
+                JudgedRun run;
+                std::string hex;
+                words >> hex >> run.bold >> run.italic >> run.underline >> run.size >> run.colour;
+                run.text = FromHex(hex);
+                judged.paragraphs.back().runs.push_back(run);
+            } else if (kind == "T") {
+                size_t table = 0;
+                words >> table;
+                std::vector<int32_t> widths;
+                for (int32_t w = 0; words >> w;) {
+                    widths.push_back(w);
+                }
+                judged.rows.push_back({table, widths});
+            } else if (kind == "S") {
+                JudgedSection s{};
+                words >> s.width >> s.height >> s.left >> s.right >> s.top >> s.bottom >> s.columns;
+                judged.sections.push_back(s);
+            }
+        }
+        return judged;
+    }
+
+    static std::string PythonString(const std::string& text)
+    {
+        std::string out = "'";
+        for (char c : text) {
+            out += c == '\n'   ? std::string("\\n")
+                   : c == '\'' ? std::string("\\'")
+                   : c == '\\' ? "\\\\"
+                               : std::string(1, c);
+        }
+        return out + "'";
+    }
+
+    // The document's paragraphs as characters, a table's cells' paragraphs in their place
+    // row by row: list characters left out (python-docx does not number).
+    std::vector<std::vector<const CCharSet*>> ParagraphChars() const
+    {
+        std::vector<std::vector<const CCharSet*>> out(1);
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            AddLine(line, out);
+        }
+        out.pop_back();
+        return out;
+    }
+
+    void AddLine(const CLine* line, std::vector<std::vector<const CCharSet*>>& out) const
+    {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            const CCharSet* c = line->getCharSet(i);
+            const CFrame* anchored = c->isAnchorLink() ? c->getFrame(doc) : nullptr;
+            if (anchored != nullptr && anchored->m_nType == CFrame::kTable) {
+                // The table's line holds its anchor and a paragraph mark, no paragraph.
+                AddTable(static_cast<const CBTable*>(anchored->m_pContent), out);
+                return;
+            }
+            if (c->code == docx_char::kParagraphEnd) {
+                out.emplace_back();
+            } else if (c->getSubType() != docx_char::kListCharacter) {
+                out.back().push_back(c);
+            }
+        }
+    }
+
+    void AddTable(const CBTable* table, std::vector<std::vector<const CCharSet*>>& out) const
+    {
+        for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+            for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                for (CLine* line = cell->m_pFrame != nullptr ? cell->m_pFrame->getFirstLine() : nullptr;
+                     line != nullptr; line = line->getNextInFrame()) {
+                    AddLine(line, out);
+                }
+            }
+        }
+    }
+
+    static std::u16string TextOf(const std::vector<const CCharSet*>& chars)
+    {
+        std::u16string text;
+        for (const CCharSet* c : chars) {
+            text.push_back(c->code == docx_char::kLineBreak ? u'\n' : static_cast<char16_t>(c->code));
+        }
+        return text;
+    }
+
+    // Texts and explicit run values equal the judge's, paragraph by paragraph.
+    void ExpectJudgedParagraphs(const Judged& judged)
+    {
+        const auto ours = ParagraphChars();
+        ASSERT_EQ(ours.size(), judged.paragraphs.size());
+        for (size_t p = 0; p < ours.size(); ++p) {
+            SCOPED_TRACE(::testing::Message() << "paragraph " << p);
+            ASSERT_EQ(wordproc_testing::Utf8(TextOf(ours[p])), wordproc_testing::Utf8(judged.paragraphs[p].text));
+            size_t at = 0;
+            for (const JudgedRun& run : judged.paragraphs[p].runs) {
+                for (size_t k = 0; k < run.text.size(); ++k, ++at) {
+                    const CTextAtt* a = ours[p][at]->attr();
+                    auto expectFlag = [&](const std::string& judgedFlag, uint16_t bit, const char* what) {
+                        if (judgedFlag != "-") {
+                            EXPECT_EQ((a->styleBits & bit) != 0, judgedFlag == "1") << what << " at " << at;
+                        }
+                    };
+                    expectFlag(run.bold, CTextAtt::kBold, "bold");
+                    expectFlag(run.italic, CTextAtt::kItalic, "italic");
+                    expectFlag(run.underline, CTextAtt::kUnderline, "underline");
+                    if (run.size != "-") {
+                        EXPECT_EQ(a->engSize, std::stoi(run.size) * 10) << "size at " << at;
+                    }
+                    if (run.colour != "-") {
+                        const uint32_t rgb = static_cast<uint32_t>(std::stoul(run.colour, nullptr, 16));
+                        EXPECT_EQ(a->textColor, (rgb & 0xFF) << 16 | (rgb & 0xFF00) | rgb >> 16) << "colour at " << at;
+                    }
+                }
+            }
+        }
+    }
+
+    // Each table's rows: as many cells as the judge's, each as wide as the grid columns it
+    // spans, tables in document order.
+    void ExpectJudgedTables(const Judged& judged)
+    {
+        std::vector<std::vector<int32_t>> ours;
+        for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
+            if (frame->m_nType != CFrame::kTable) {
+                continue;
+            }
+            const auto* table = static_cast<const CBTable*>(frame->m_pContent);
+            for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+                std::vector<int32_t> widths;
+                for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                    widths.push_back(cell->m_pFrame->m_rcFrame.right - cell->m_pFrame->m_rcFrame.left);
+                }
+                ours.push_back(widths);
+            }
+        }
+        ASSERT_EQ(ours.size(), judged.rows.size());
+        for (size_t i = 0; i < ours.size(); ++i) {
+            EXPECT_EQ(ours[i], judged.rows[i].widths) << "row " << i << " of table " << judged.rows[i].table;
+        }
+    }
+
+    // Each section's page: the first on page 1, each later one on the line that starts it.
+    void ExpectJudgedSections(const Judged& judged)
+    {
+        std::vector<JudgedSection> ours;
+        const CPage* first = doc->bodyPages.getPage(1);
+        ASSERT_NE(first, nullptr);
+        ours.push_back({first->m_paper.m_nWidth, first->m_paper.m_nHeight, first->m_column.m_nLeft,
+                        first->m_column.m_nRight, first->m_column.m_nTop, first->m_column.m_nBottom,
+                        first->m_column.m_cols[0]});
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            if (const CSectionInfomation* s = line->m_pSection; s != nullptr) {
+                ours.push_back({s->pageWidth, s->pageHeight, s->left, s->right, s->top, s->bottom, s->columnCount});
+            }
+        }
+        ASSERT_EQ(ours.size(), judged.sections.size());
+        for (size_t i = 0; i < ours.size(); ++i) {
+            SCOPED_TRACE(::testing::Message() << "section " << i);
+            const JudgedSection& j = judged.sections[i];
+            const JudgedSection& o = ours[i];
+            EXPECT_EQ(o.width, j.width);
+            EXPECT_EQ(o.height, j.height);
+            EXPECT_EQ(o.left, j.left);
+            EXPECT_EQ(o.right, j.right);
+            EXPECT_EQ(o.top, j.top);
+            EXPECT_EQ(o.bottom, j.bottom);
+            EXPECT_EQ(o.columns, j.columns);
+        }
+    }
+};
+
+// Styles, lists, tabs, runs, a page break, a landscape section of two columns and a
+// table with a merge and shading.
+const char kMixedDocument[] = R"(
+from docx.enum.section import WD_ORIENT, WD_SECTION
+from docx.oxml import parse_xml
+d.add_heading('Quarterly report', 1)
+p = d.add_paragraph('Plain, ')
+p.add_run('bold').bold = True
+p.add_run(' and ')
+r = p.add_run('italic red 14')
+r.italic = True
+r.font.size = Pt(14)
+r.font.color.rgb = RGBColor(0xC0, 0x10, 0x20)
+u = p.add_run(' underlined')
+u.underline = True
+p.add_run(' not bold').bold = False
+for item in ('first item', 'second item', 'third item'):
+    d.add_paragraph(item, style='List Number')
+for item in ('apples', 'pears'):
+    d.add_paragraph(item, style='List Bullet')
+t = d.add_paragraph('name\tvalue\tmore')
+t.paragraph_format.tab_stops.add_tab_stop(Twips(2000))
+d.add_paragraph('line one').add_run().add_break()
+d.paragraphs[-1].add_run('line two')
+d.add_page_break()
+d.add_paragraph('after the break')
+s = d.add_section(WD_SECTION.NEW_PAGE)
+s.orientation = WD_ORIENT.LANDSCAPE
+s.page_width, s.page_height = s.page_height, s.page_width
+s.left_margin = Twips(1000)
+s.top_margin = Twips(700)
+from docx.oxml.ns import qn
+s._sectPr.find(qn('w:cols')).set(qn('w:num'), '2')
+table = d.add_table(rows=3, cols=3)
+for i, row in enumerate(table.rows):
+    for j, cell in enumerate(row.cells):
+        cell.text = 'cell %d %d' % (i, j)
+table.cell(0, 0).merge(table.cell(0, 1))
+table.cell(1, 2).merge(table.cell(2, 2))
+table.cell(2, 0)._tc.get_or_add_tcPr().append(parse_xml('<w:shd xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" w:val="pct25" w:color="auto" w:fill="auto"/>'))
+d.add_paragraph('the end, ' + 'long text ' * 40)
+)";
+
+TEST_F(DocxOpen, AMixedDocumentOpensAsPythonDocxReadsIt)
+{
+    const std::string path = MakeDocx("mixed.docx", kMixedDocument);
+    const Judged judged = Judge(path);
+    ASSERT_EQ(Open(path, INT_MAX - 10), 1);
+    EXPECT_TRUE(doc->isFullyLoaded());
+    EXPECT_EQ(doc->formatImporter, nullptr);
+    ExpectJudgedParagraphs(judged);
+    ExpectJudgedSections(judged);
+    ExpectJudgedTables(judged);
+    EXPECT_FALSE(judged.rows.empty());
+    // The list paragraphs carry their numbers and bullets before a tab.
+    std::vector<std::string> numbers;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        std::u16string number;
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            if (line->getCharSet(i)->getSubType() == docx_char::kListCharacter) {
+                number.push_back(static_cast<char16_t>(line->getCharSet(i)->code));
+            }
+        }
+        if (!number.empty()) {
+            numbers.push_back(wordproc_testing::Utf8(number));
+        }
+    }
+    ASSERT_EQ(numbers.size(), 5u);
+    EXPECT_EQ(numbers[0], "1.\t");
+    EXPECT_EQ(numbers[1], "2.\t");
+    EXPECT_EQ(numbers[2], "3.\t");
+    // Laid out whole, the page break and the new section give pages of their own.
+    LayOutWhatIsLeft();
+    EXPECT_GE(doc->bodyPages.count(), 3u);
+}
+
+// The first step converts to the page asked + 5 and stops; a later step goes on from
+// there; the largest int converts the rest. What came in is always the judge's first
+// paragraphs, whole.
+TEST_F(DocxOpen, ALongDocumentOpensPageByPage)
+{
+    const std::string path = MakeDocx("long.docx",
+                                      "for i in range(400):\n"
+                                      "    d.add_paragraph('paragraph %d ' % i + 'words ' * 60)\n");
+    const Judged judged = Judge(path);
+    ASSERT_EQ(Open(path, 1), 1);
+    EXPECT_FALSE(doc->isFullyLoaded());
+    EXPECT_NE(doc->formatImporter, nullptr);
+    auto prefixOfJudge = [&] {
+        const auto ours = ParagraphChars();
+        EXPECT_LT(ours.size(), judged.paragraphs.size());
+        for (size_t p = 0; p < ours.size(); ++p) {
+            EXPECT_EQ(wordproc_testing::Utf8(TextOf(ours[p])), wordproc_testing::Utf8(judged.paragraphs[p].text)) << p;
+        }
+        return ours.size();
+    };
+    const size_t first = prefixOfJudge();
+    EXPECT_GT(first, 20u);
+    // What came in fills at least the page asked and the five after it.
+    LayOutWhatIsLeft();
+    const uint32_t firstPages = doc->bodyPages.count();
+    EXPECT_GE(firstPages, 6u);
+    EXPECT_EQ(doc->doImportOnePage(20), 1);
+    const size_t second = prefixOfJudge();
+    LayOutWhatIsLeft();
+    const uint32_t secondPages = doc->bodyPages.count();
+    EXPECT_GE(secondPages, 20u);
+    EXPECT_GT(second, first);
+    EXPECT_EQ(doc->doImportOnePage(INT_MAX), 1);
+    EXPECT_TRUE(doc->isFullyLoaded());
+    EXPECT_EQ(doc->formatImporter, nullptr);
+    ExpectJudgedParagraphs(judged);
+    LayOutWhatIsLeft();
+    EXPECT_GT(doc->bodyPages.count(), secondPages) << "the steps before stopped short of the end";
+    EXPECT_EQ(doc->doImportOnePage(INT_MAX), 0) << "nothing is left";
+}
+
+// Each section starts a page, the last one too when no paragraph of its own follows the
+// break that starts it (python-docx's add_section at the end writes such a section).
+TEST_F(DocxOpen, EverySectionHasItsPage)
+{
+    const std::string text = "<w:p><w:r><w:t>text</w:t></w:r></w:p>";
+    const std::string sectionBreak = "<w:p><w:pPr><w:sectPr/></w:pPr></w:p>";
+    const std::string textBreak = "<w:p><w:pPr><w:sectPr/></w:pPr><w:r><w:t>text</w:t></w:r></w:p>";
+    struct Row {
+        const char* name;
+        std::string body;
+        uint32_t pages;
+    };
+    const Row rows[] = {
+        {"one section", text + "<w:sectPr/>", 1},
+        {"a break, then the last section's text", text + sectionBreak + text + "<w:sectPr/>", 2},
+        {"a break ends the text", text + sectionBreak + "<w:sectPr/>", 2},
+        {"a break in the last paragraph", textBreak + "<w:sectPr/>", 2},
+        {"two breaks end the text", text + sectionBreak + sectionBreak + "<w:sectPr/>", 3},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_EQ(Open(MakeRawDocx("sections.docx", r.body), INT_MAX), 1);
+        LayOutWhatIsLeft();
+        EXPECT_EQ(doc->bodyPages.count(), r.pages);
+    }
+}
+
+// A zip named as DOCX that is not one, or one whose parts are missing or cut, is refused
+// with a code and leaves no text and no reader behind.
+TEST_F(DocxOpen, APackageThatIsNoDocumentIsRefused)
+{
+    const std::string d = folder.path();
+    wordproc_testing::RunPython(
+        "import zipfile\n"
+        "d = '" +
+        d +
+        "'\n"
+        "W = 'xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"'\n"
+        "R = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument'\n"
+        "T = '<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>'\n"
+        "def rels(target):\n"
+        "    return ('<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">'\n"
+        "            '<Relationship Id=\"rId1\" Type=\"' + R + '\" Target=\"' + target + '\"/></Relationships>')\n"
+        "doc = '<w:document ' + W + '><w:body><w:p><w:r><w:t>text</w:t></w:r></w:p></w:body></w:document>'\n"
+        "def write(name, parts):\n"
+        "    with zipfile.ZipFile(d + '/' + name, 'w') as z:\n"
+        "        for n, x in parts: z.writestr(n, x)\n"
+        "write('photos.docx', [('a.txt', 'not a document')])\n"
+        "write('no-rels.docx', [('[Content_Types].xml', T), ('word/document.xml', doc)])\n"
+        "write('no-part.docx', [('[Content_Types].xml', T), ('_rels/.rels', rels('word/document.xml'))])\n"
+        "write('not-xml.docx', [('[Content_Types].xml', T), ('_rels/.rels', rels('word/document.xml')),\n"
+        "                       ('word/document.xml', 'text, not XML')])\n"
+        "write('cut-xml.docx', [('[Content_Types].xml', T), ('_rels/.rels', rels('word/document.xml')),\n"
+        "                       ('word/document.xml', doc[:60])])\n"
+        "write('other-root.docx', [('[Content_Types].xml', T), ('_rels/.rels', rels('word/document.xml')),\n"
+        "                          ('word/document.xml', '<w:workbook ' + W + '/>')])\n"
+        "write('whole.docx', [('[Content_Types].xml', T), ('_rels/.rels', rels('word/document.xml')),\n"
+        "                     ('word/document.xml', doc)])\n"
+        "b = open(d + '/whole.docx', 'rb').read()\n"
+        "open(d + '/cut-zip.docx', 'wb').write(b[:len(b) // 2])\n");
+    struct Row {
+        const char* file;
+        int opens;
+    };
+    const Row rows[] = {
+        {"photos.docx", 0},  {"no-rels.docx", 0},    {"no-part.docx", 0}, {"not-xml.docx", 0},
+        {"cut-xml.docx", 0}, {"other-root.docx", 0}, {"whole.docx", 1},   {"cut-zip.docx", 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.file);
+        EXPECT_EQ(Open(d + "/" + r.file, INT_MAX), r.opens);
+        if (r.opens == 0) {
+            EXPECT_LT(doc->resultCode, 0);
+            EXPECT_EQ(doc->formatImporter, nullptr);
+            EXPECT_TRUE(ParagraphChars().empty() || TextOf(ParagraphChars()[0]).empty());
+        }
+    }
+}
+
+// Hostile files open (their text whole, laid out to the end) or are refused with a code;
+// none crashes or hangs.
+TEST_F(DocxOpen, HostileFilesOpenOrAreRefusedWithACode)
+{
+    const std::string ns = "xmlns:w='http://schemas.openxmlformats.org/wordprocessingml/2006/main'";
+    auto nested = [](int depth) {
+        std::string open, close;
+        for (int i = 0; i < depth; ++i) {
+            open += "<w:tbl><w:tblGrid><w:gridCol w:w='2000'/></w:tblGrid><w:tr><w:tc>";
+            close += "<w:p/></w:tc></w:tr></w:tbl>";
+        }
+        return open + "<w:p><w:r><w:t>deep</w:t></w:r></w:p>" + close;
+    };
+    struct Row {
+        const char* name;
+        std::string body;
+        std::vector<std::pair<std::string, std::string>> parts;
+        bool opens;
+    };
+    const std::string text = "<w:p><w:r><w:t>text</w:t></w:r></w:p>";
+    const std::string numbered =
+        "<w:p><w:pPr><w:numPr><w:ilvl w:val='0'/><w:numId "
+        "w:val='1'/></w:numPr></w:pPr><w:r><w:t>item</w:t></w:r></w:p>";
+    auto numbering = [&](const std::string& abstracts) {
+        return std::pair<std::string, std::string>{
+            "word/numbering.xml", "<w:numbering " + ns + ">" + abstracts +
+                                      "<w:num w:numId='1'><w:abstractNumId w:val='1'/></w:num></w:numbering>"};
+    };
+    // Abstract list n links style Ln, whose numbering is list n + 1, the last back to the first.
+    auto chain = [](int n) {
+        std::string out;
+        for (int i = 1; i <= n; ++i) {
+            out += "<w:abstractNum w:abstractNumId='" + std::to_string(i) + "'><w:numStyleLink w:val='L" +
+                   std::to_string(i) + "'/></w:abstractNum>";
+            out += "<w:num w:numId='" + std::to_string(i + 1000) + "'><w:abstractNumId w:val='" +
+                   std::to_string(i % n + 1) + "'/></w:num>";
+        }
+        return out;
+    };
+    auto linkStyles = [&](int n) {
+        std::string out = "<w:styles " + ns + ">";
+        for (int i = 1; i <= n; ++i) {
+            out += "<w:style w:type='numbering' w:styleId='L" + std::to_string(i) +
+                   "'><w:pPr><w:numPr><w:numId w:val='" + std::to_string(i + 1000) + "'/></w:numPr></w:pPr></w:style>";
+        }
+        return std::pair<std::string, std::string>{"word/styles.xml", out + "</w:styles>"};
+    };
+    const Row rows[] = {
+        {"gridSpan 100000",
+         "<w:tbl><w:tblGrid><w:gridCol w:w='2000'/></w:tblGrid><w:tr><w:trPr><w:gridBefore w:val='100000'/>"
+         "</w:trPr><w:tc><w:tcPr><w:gridSpan w:val='100000'/></w:tcPr>" +
+             text + "</w:tc></w:tr></w:tbl>",
+         {},
+         true},
+        {"cols num 0", text + "<w:sectPr><w:cols w:num='0'/></w:sectPr>", {}, true},
+        {"cols num 10000", text + "<w:sectPr><w:cols w:num='10000' w:space='0'/></w:sectPr>", {}, true},
+        {"pgSz 0", text + "<w:sectPr><w:pgSz w:w='0' w:h='0'/><w:pgMar w:left='0' w:right='0'/></w:sectPr>", {}, true},
+        {"pgSz 2^31", text + "<w:sectPr><w:pgSz w:w='2147483648' w:h='2147483648'/></w:sectPr>", {}, true},
+        {"margins past the page",
+         text + "<w:sectPr><w:pgMar w:left='-2147483648' w:right='99999999'/></w:sectPr>",
+         {},
+         true},
+        {"tables 12 deep, the deepest flattened", nested(12), {}, true},
+        {"tables 10000 deep", nested(10000), {}, false},
+        {"missing note ids", "<w:p><w:r><w:footnoteReference w:id='99'/><w:t>noted</w:t></w:r></w:p>", {}, true},
+        {"numStyleLink loop",
+         "<w:p><w:pPr><w:numPr><w:ilvl w:val='0'/><w:numId w:val='1'/></w:numPr></w:pPr><w:r><w:t>item</w:t>"
+         "</w:r></w:p>",
+         {{"word/numbering.xml",
+           "<w:numbering " + ns +
+               "><w:abstractNum w:abstractNumId='1'><w:numStyleLink w:val='L'/></w:abstractNum><w:num "
+               "w:numId='1'><w:abstractNumId w:val='1'/></w:num></w:numbering>"},
+          {"word/styles.xml", "<w:styles " + ns +
+                                  "><w:style w:type='numbering' w:styleId='L'><w:pPr><w:numPr><w:numId w:val='1'/>"
+                                  "</w:numPr></w:pPr></w:style></w:styles>"}},
+         true},
+        {"no body", "", {}, true},
+        {"numStyleLink two-cycle", numbered, {numbering(chain(2)), linkStyles(2)}, true},
+        {"numStyleLink chain of 500", numbered, {numbering(chain(500)), linkStyles(500)}, true},
+        {"numStyleLink to nothing",
+         numbered,
+         {numbering("<w:abstractNum w:abstractNumId='1'><w:numStyleLink w:val='X'/></w:abstractNum>")},
+         true},
+        {"list counters past the largest int",
+         numbered + numbered + numbered,
+         {numbering("<w:abstractNum w:abstractNumId='1'><w:lvl w:ilvl='0'><w:start w:val='2147483647'/>"
+                    "<w:numFmt w:val='upperRoman'/><w:lvlText w:val='%1.%9.%0%'/></w:lvl></w:abstractNum>")},
+         true},
+        {"ilvl past the levels",
+         "<w:p><w:pPr><w:numPr><w:ilvl w:val='100000'/><w:numId "
+         "w:val='1'/></w:numPr></w:pPr><w:r><w:t>item</w:t></w:r></w:p>"
+         "<w:p><w:pPr><w:numPr><w:ilvl w:val='-1'/><w:numId "
+         "w:val='-1'/></w:numPr></w:pPr><w:r><w:t>item</w:t></w:r></w:p>",
+         {numbering(chain(1))},
+         true},
+        {"cols num negative", text + "<w:sectPr><w:cols w:num='-5' w:space='-2147483648'/></w:sectPr>", {}, true},
+        {"cols of their own widths",
+         text + "<w:sectPr><w:cols w:num='3' w:equalWidth='0'><w:col w:w='2147483647' w:space='-2147483648'/>"
+                "<w:col w:w='-5'/></w:cols></w:sectPr>",
+         {},
+         true},
+        {"pgSz negative",
+         text + "<w:sectPr><w:pgSz w:w='-2147483648' w:h='-1' w:orient='landscape'/>"
+                "<w:pgMar w:top='-2147483648' w:bottom='2147483647' w:header='-9' w:gutter='2147483647'/></w:sectPr>",
+         {},
+         true},
+        {"indents at the ends",
+         "<w:p><w:pPr><w:ind w:left='-2147483648' w:hanging='15000'/></w:pPr><w:r><w:t>text</w:t></w:r></w:p>"
+         "<w:p><w:pPr><w:ind w:hanging='-2147483648' w:right='-2147483648'/></w:pPr><w:r><w:t>text</w:t></w:r></w:p>"
+         "<w:p><w:pPr><w:ind w:firstLine='-2147483648' w:start='2147483647'/></w:pPr><w:r><w:t>text</w:t></w:r></w:p>",
+         {},
+         true},
+        {"spacing at the ends",
+         "<w:p><w:pPr><w:spacing w:before='2147483647' w:after='-2147483648' w:line='-2147483648' "
+         "w:lineRule='exact'/></w:pPr><w:r><w:t>text</w:t></w:r></w:p>"
+         "<w:p><w:pPr><w:spacing w:line='2147483647' w:lineRule='auto'/></w:pPr><w:r><w:t>text</w:t></w:r></w:p>"
+         "<w:p><w:pPr><w:spacing w:line='0' w:lineRule='auto'/></w:pPr><w:r><w:t>text</w:t></w:r></w:p>"
+         "<w:p><w:pPr><w:spacing w:line='-2147483648' w:lineRule='atLeast'/></w:pPr><w:r><w:t>text</w:t></w:r></w:p>",
+         {},
+         true},
+        {"runs at the ends",
+         "<w:p><w:r><w:rPr><w:sz w:val='2147483647'/><w:spacing w:val='-2147483648'/><w:w w:val='-5'/>"
+         "<w:position w:val='2147483647'/><w:kern w:val='-1'/></w:rPr><w:t>text</w:t></w:r>"
+         "<w:r><w:rPr><w:sz w:val='-2147483648'/><w:w w:val='2147483647'/></w:rPr><w:t>text</w:t></w:r></w:p>",
+         {},
+         true},
+        {"tabs at the ends",
+         "<w:p><w:pPr><w:tabs><w:tab w:val='left' w:pos='2147483647'/><w:tab w:val='right' w:pos='-2147483648'/>"
+         "<w:tab w:val='decimal' w:pos='0'/></w:tabs></w:pPr><w:r><w:t>text</w:t></w:r></w:p>",
+         {},
+         true},
+        {"table widths at the ends",
+         "<w:tbl><w:tblPr><w:tblW w:w='2147483647' w:type='dxa'/><w:tblInd w:w='-2147483648'/></w:tblPr>"
+         "<w:tblGrid><w:gridCol w:w='2147483647'/><w:gridCol w:w='2147483647'/><w:gridCol "
+         "w:w='-2147483648'/></w:tblGrid>"
+         "<w:tr><w:trPr><w:trHeight w:val='2147483647'/></w:trPr><w:tc><w:tcPr><w:tcW w:w='-2147483648'/><w:gridSpan "
+         "w:val='3'/></w:tcPr>" +
+             text +
+             "</w:tc></w:tr><w:tr><w:trPr><w:trHeight w:val='-2147483648' w:hRule='exact'/><w:gridAfter "
+             "w:val='2147483647'/></w:trPr>"
+             "<w:tc>" +
+             text + "</w:tc></w:tr></w:tbl>",
+         {},
+         true},
+        {"gridBefore without a grid",
+         "<w:tbl><w:tr><w:trPr><w:gridBefore w:val='100000'/><w:gridAfter "
+         "w:val='100000'/></w:trPr><w:tc><w:tcPr><w:gridSpan w:val='100000'/>"
+         "<w:vMerge/></w:tcPr>" +
+             text + "</w:tc></w:tr><w:tr><w:tc><w:tcPr><w:vMerge/></w:tcPr>" + text + "</w:tc></w:tr></w:tbl>",
+         {},
+         true},
+        {"only continuing merges",
+         "<w:tbl><w:tblGrid><w:gridCol w:w='2000'/></w:tblGrid><w:tr><w:tc><w:tcPr><w:vMerge/></w:tcPr>" + text +
+             "</w:tc></w:tr><w:tr><w:tc><w:tcPr><w:vMerge/></w:tcPr><w:p/></w:tc></w:tr></w:tbl>",
+         {},
+         true},
+        {"an empty table", "<w:tbl/>" + text + "<w:tbl><w:tr/></w:tbl><w:tbl><w:tr><w:tc/></w:tr></w:tbl>", {}, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string path = MakeRawDocx("hostile.docx", r.body, r.parts);
+        const int opened = Open(path, INT_MAX);
+        EXPECT_EQ(opened, r.opens ? 1 : 0);
+        if (opened == 1) {
+            EXPECT_TRUE(doc->isFullyLoaded());
+            std::string read;
+            for (const auto& paragraph : ParagraphChars()) {
+                read += wordproc_testing::Utf8(TextOf(paragraph)) + "\n";
+            }
+            const bool hasText = read.find("text") != std::string::npos || read.find("deep") != std::string::npos ||
+                                 read.find("noted") != std::string::npos || read.find("item") != std::string::npos;
+            EXPECT_EQ(hasText, !r.body.empty());
+            LayOutWhatIsLeft();
+            EXPECT_GE(doc->bodyPages.count(), 1u);
+        } else {
+            EXPECT_LT(doc->resultCode, 0);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace docx_testing
+
+namespace docx_testing {
+namespace {
+
+// Runs whose faces are theme names take the theme's faces, and a theme colour with its
+// shade resolves through the theme's scheme: xml.etree reads both from the package.
+TEST_F(DocxOpen, ThemeFacesAndColoursAreTheThemes)
+{
+    const std::string path = MakeDocx("theme.docx", "d.add_heading('Heading', 1)\nd.add_paragraph('Body text')\n");
+    std::istringstream judged(wordproc_testing::RunPython(
+        "import zipfile, xml.etree.ElementTree as E\n"
+        "A = '{http://schemas.openxmlformats.org/drawingml/2006/main}'\n"
+        "W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'\n"
+        "z = zipfile.ZipFile('" +
+        path +
+        "')\n"
+        "t = E.fromstring(z.read('word/theme/theme1.xml'))\n"
+        "print(t.find('.//' + A + 'majorFont/' + A + 'latin').get('typeface'))\n"
+        "print(t.find('.//' + A + 'minorFont/' + A + 'latin').get('typeface'))\n"
+        "s = E.fromstring(z.read('word/styles.xml'))\n"
+        "h = [x for x in s.findall(W + 'style') if x.get(W + 'styleId') == 'Heading1'][0].find('.//' + W + 'color')\n"
+        "rgb = t.find('.//' + A + h.get(W + 'themeColor') + '/' + A + 'srgbClr').get('val')\n"
+        "shade = int(h.get(W + 'themeShade'), 16)\n"
+        "c = [int(rgb[i:i + 2], 16) * shade // 255 for i in (0, 2, 4)]\n"
+        "print(c[0] | c[1] << 8 | c[2] << 16)\n"));
+    std::string major, minor;
+    uint32_t headingColour = 0;
+    judged >> major >> minor >> headingColour;
+    ASSERT_EQ(Open(path, INT_MAX), 1);
+    auto faceOf = [&](const CCharSet* c) {
+        const uint16_t* face = doc->fontArray.getFaceName(c->attr()->engFontId);
+        std::u16string units;
+        for (int i = 0; face != nullptr && face[i] != 0; ++i) {
+            units.push_back(static_cast<char16_t>(face[i]));
+        }
+        return wordproc_testing::Utf8(units);
+    };
+    const auto paragraphs = ParagraphChars();
+    ASSERT_EQ(paragraphs.size(), 2u);
+    EXPECT_EQ(faceOf(paragraphs[0][0]), major);
+    EXPECT_EQ(paragraphs[0][0]->attr()->textColor, headingColour);
+    EXPECT_EQ(faceOf(paragraphs[1][0]), minor);
+}
+
+}  // namespace
+}  // namespace docx_testing
+
+namespace docx_testing {
+namespace {
+
+// Every refused heap request of an open (a sample in CI; VORN_EVERY_CASE names the sweep
+// for each one), answered with null and unwound by the engine's escape: the open fails or
+// gives the judge's paragraphs whole (a line, a character or a cell that could not be had
+// fails it), and deleting the document frees what was made.
+TEST_F(DocxOpen, EveryRefusedHeapRequestOfAnOpenLeavesNothingBehind)
+{
+    const std::string path = MakeDocx("sweep.docx", R"(
+d.add_heading('Title', 1)
+d.add_paragraph('first item', style='List Number')
+p = d.add_paragraph('plain ')
+p.add_run('bold').bold = True
+t = d.add_table(rows=2, cols=2)
+t.cell(0, 0).merge(t.cell(1, 0))
+t.cell(0, 1).text = 'cell'
+)");
+    const Judged judged = Judge(path);
+    base_testing::FailureSweep sweep;
+    BString name;
+    sweep.prepare = [&] {
+        DropDocument();
+        doc = new FennikDoc();
+        name = BString::fromLatin1(path.c_str());
+    };
+    sweep.operation = [&] {
+        int16_t status = 0;
+        if (doc->doOpenDoc(nullptr, name, status, INT_MAX) == 1) {
+            EXPECT_EQ(doc->docType, 15);
+            ExpectJudgedParagraphs(judged);
+        }
+    };
+    sweep.check = [] {};
+    sweep.release = [&] {
+        DropDocument();
+        name = BString();
+    };
+    sweep.stride = 72;
+    sweep.sample = "DocxOpen.EveryRefusedHeapRequestOfAnOpenLeavesNothingBehind";
+    // The document's first page, refused while the page arrays grow, left it behind.
+    sweep.kept = {4, 5};
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 20);
+}
+
+}  // namespace
+}  // namespace docx_testing

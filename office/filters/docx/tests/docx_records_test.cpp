@@ -1,0 +1,381 @@
+// What the records read from their elements: sections, paragraph and run properties,
+// numbering and tables, each fed through the XML glue as a part would feed it.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "../src/docx_kinds.h"
+#include "docx/docx_conv.h"
+#include "docx/docx_level.h"
+#include "docx/docx_loader.h"
+#include "docx/docx_para_att.h"
+#include "docx/docx_section.h"
+#include "docx/docx_table.h"
+#include "docx/docx_text_att.h"
+#include "base_fixture.h"
+#include "docx_fixture.h"
+
+namespace docx_testing {
+namespace {
+
+using namespace docx_kind;
+
+// The glue's parser and the records take the engine's heap.
+class DocxRecords : public base_testing::EngineBase {};
+
+TEST_F(DocxRecords, AnEmptySectionIsAnA4PortraitPage)
+{
+    CDocxSection s;
+    ASSERT_EQ(ParseInto(&s, kSection, ""), 1);
+    EXPECT_EQ(s.pageWidth, 11906);
+    EXPECT_EQ(s.pageHeight, 16838);
+    EXPECT_EQ(s.top, 1701);
+    EXPECT_EQ(s.left, 1440);
+    EXPECT_EQ(s.right, 1440);
+    EXPECT_EQ(s.bottom, 1440);
+    EXPECT_EQ(s.headerDistance, 851);
+    EXPECT_EQ(s.footerDistance, 992);
+    EXPECT_EQ(s.columnCount, 1);
+    EXPECT_EQ(s.columnSpacing, 425);
+    EXPECT_EQ(s.firstPageNumber, -1);
+}
+
+TEST_F(DocxRecords, SectionElementsSetTheirValues)
+{
+    CDocxSection s;
+    ASSERT_EQ(
+        ParseInto(&s, kSection,
+                  "<w:pgSz w:w='16838' w:h='11906' w:orient='landscape' w:code='9'/><w:pgSz w:orient='portrait'/>"
+                  "<w:pgMar w:top='720' w:bottom='-800' w:left='1000' w:right='900' w:gutter='50'/>"
+                  "<w:cols w:num='3' w:space='300' w:equalWidth='false'/><w:col/><w:col w:w='2000' w:space='100'/>"
+                  "<w:docGrid w:type='default' w:linePitch='360'/><w:type w:val='continuous'/>"
+                  "<w:headerReference w:type='default' r:id='rId7'/><w:headerReference w:type='default' "
+                  "r:id='rId8'/><w:headerReference/><w:titlePg w:val='0'/><w:pgNumType w:start='0' w:fmt='upperRoman'/>"
+                  "<w:footnotePr/><w:endnotePr><w:numFmt w:val='decimal'/></w:endnotePr>"),
+        1);
+    EXPECT_EQ(s.pageWidth, 16838);
+    EXPECT_EQ(s.landscape, 1) << "a later portrait leaves it";
+    EXPECT_EQ(s.paperCode, 9);
+    EXPECT_EQ(s.bottom, -800);
+    EXPECT_EQ(s.gutter, 50);
+    EXPECT_EQ(s.columnCount, 3);
+    EXPECT_EQ(s.equalWidth, 0);
+    ASSERT_EQ(s.columns.size(), 2u);
+    EXPECT_EQ(s.columns[0].width, 300) << "a column without w:w takes the spacing";
+    EXPECT_EQ(s.columns[1].width, 2000);
+    EXPECT_EQ(s.columns[1].spacing, 100);
+    EXPECT_EQ(s.gridType, 0);
+    EXPECT_EQ(s.linePitch, 360);
+    EXPECT_EQ(s.sectionType, 2);
+    ASSERT_EQ(s.headers.size(), 2u);
+    EXPECT_STREQ(s.headers[1].id, "rId8");
+    EXPECT_EQ(s.titlePage, 0);
+    EXPECT_EQ(s.firstPageNumber, 0);
+    EXPECT_STREQ(s.pageNumberFormat, "upperRoman");
+    ASSERT_NE(s.footnotePr, nullptr);
+    EXPECT_STREQ(s.footnotePr->numFmt, "decimal");
+    EXPECT_EQ(s.footnotePr->numStart, -1);
+    ASSERT_NE(s.endnotePr, nullptr);
+    EXPECT_STREQ(s.endnotePr->numFmt, "decimal");
+}
+
+// Columns as the document takes them: (9026 - 850) / 3 = 2725, at least one column, no
+// more than the text width holds (nor the page's column table), spacing within the text.
+TEST_F(DocxRecords, ColumnsAreMadeFromTheSectionWithinTheTextWidth)
+{
+    struct Row {
+        int32_t num, space, pageWidth;
+        int32_t count, width, spacing;
+    };
+    for (const Row& r :
+         {Row{3, 425, 11906, 3, 2725, 425}, Row{1, 425, 11906, 1, 9026, 425}, Row{0, 425, 11906, 1, 9026, 425},
+          Row{-4, 425, 11906, 1, 9026, 425}, Row{10000, 425, 11906, 14, 250, 425},
+          Row{10000, 5000, 11906, 2, 2013, 5000}, Row{2, 20000, 11906, 1, 9026, 9026},
+          Row{INT_MAX, 0, 11906, 14, 644, 0}, Row{3, 425, 0, 1, 144, 144}}) {
+        SCOPED_TRACE(::testing::Message() << "num " << r.num << " space " << r.space << " width " << r.pageWidth);
+        CDocxSection s;
+        s.columnCount = r.num;
+        s.columnSpacing = r.space;
+        s.pageWidth = r.pageWidth;
+        s.left = s.right = 1440;
+        const DocxColumns c = CDocxConv::createColumn(s);
+        EXPECT_EQ(c.count, r.count);
+        EXPECT_EQ(c.width, r.width);
+        EXPECT_EQ(c.spacing, r.spacing);
+        EXPECT_GT(c.width, 0);
+    }
+}
+
+TEST_F(DocxRecords, PaperCodesMapToTheDocumentsPaperIds)
+{
+    struct Row {
+        int code, paper;
+    };
+    for (const Row& r : {Row{1, 1}, Row{59, 1}, Row{13, 2}, Row{12, 3}, Row{9, 4}, Row{8, 5}, Row{5, 6}, Row{11, 8},
+                         Row{3, 11}, Row{0, 11}, Row{99, 11}}) {
+        CDocxSection s;
+        s.paperCode = r.code;
+        EXPECT_EQ(CDocxConv::getPaperSizeID(s), r.paper) << r.code;
+    }
+}
+
+TEST_F(DocxRecords, ParagraphPropertiesReadTheirElements)
+{
+    CDocxParaAtt p;
+    ASSERT_EQ(ParseInto(&p, kParagraphProperties,
+                        "<w:ind w:left='720' w:hanging='360' w:right='99999'/><w:jc w:val='center'/>"
+                        "<w:spacing w:before='120' w:after='240' w:line='-300' w:lineRule='exact'/>"
+                        "<w:keepNext/><w:widowControl w:val='off'/><w:suppressAutoHyphens/>"
+                        "<w:bidi w:val='0'/><w:pPrChange><w:jc w:val='right'/></w:pPrChange>"),
+              1);
+    EXPECT_EQ(p.indents[CDocxParaAtt::kLeft], 720);
+    EXPECT_EQ(p.indents[CDocxParaAtt::kHanging], 360);
+    EXPECT_EQ(p.indentSet[CDocxParaAtt::kRight], 0) << "past 15000: ignored";
+    EXPECT_EQ(p.alignment, 1) << "a tracked change's children arrive as the properties'";
+    EXPECT_EQ(p.spaceBefore, 120);
+    EXPECT_EQ(p.line, -300);
+    EXPECT_EQ(p.lineRule, 2);
+    EXPECT_EQ(p.keepNext, 1);
+    EXPECT_EQ(p.widowControl, 0);
+    EXPECT_EQ(p.autoHyphenation, 0);
+    EXPECT_EQ(p.rtl, 0);
+}
+
+// Tab stops merge into a sorted list; the conversion keeps the first ten that are not
+// "clear", with their alignments and leaders.
+TEST_F(DocxRecords, TabStopsMergeSortedAndTenAreKept)
+{
+    CDocxParaAtt p;
+    std::string tabs = "<w:tabs>";
+    for (int i = 12; i >= 1; --i) {
+        tabs += "<w:tab w:val='" +
+                std::string(i == 3   ? "clear"
+                            : i == 5 ? "right"
+                                     : "left") +
+                "' w:pos='" + std::to_string(i * 500) + "'" + (i == 7 ? " w:leader='dot'" : "") + "/>";
+    }
+    tabs += "<w:tab w:val='center' w:pos='1000'/></w:tabs>";
+    ASSERT_EQ(ParseInto(&p, kParagraphProperties, tabs), 1);
+    ASSERT_NE(p.tabs, nullptr);
+    ASSERT_EQ(p.tabs->size(), 12u);
+    for (size_t i = 1; i < p.tabs->size(); ++i) {
+        EXPECT_LT((*p.tabs)[i - 1].position, (*p.tabs)[i].position);
+    }
+    EXPECT_STREQ((*p.tabs)[1].kind, "center") << "the same position replaced";
+    CParaAtt converted;
+    CDocxConv conv(nullptr, nullptr, nullptr);
+    CDocxLoader loader(nullptr);
+    conv.loader = &loader;
+    conv.convertRealParaAtt(converted, p, false);
+    EXPECT_EQ(converted.getTabCount(), 10);
+    const int32_t expected[10] = {500, 1000, 2000, 2500, 3000, 3500, 4000, 4500, 5000, 5500};
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(converted.tabPos[i], expected[i]) << i;
+    }
+    EXPECT_EQ(converted.tabAlign[1], 2);
+    EXPECT_EQ(converted.tabAlign[3], 1);
+    EXPECT_EQ(converted.tabFill[5], '.');
+    EXPECT_EQ(converted.defaultTab, 360);
+}
+
+TEST_F(DocxRecords, LineSpacingFollowsItsRule)
+{
+    struct Row {
+        const char* spacing;
+        int kind;
+        double value;
+    };
+    for (const Row& r :
+         {Row{"w:line='-300' w:lineRule='exact'", CParaAtt::kExact, 300},
+          Row{"w:line='360' w:lineRule='auto'", CParaAtt::kPercent, 150}, Row{"w:line='276'", CParaAtt::kPercent, 115},
+          Row{"w:line='480'", CParaAtt::kPercent, 200}, Row{"w:line='400' w:lineRule='atLeast'", CParaAtt::kFixed, 200},
+          Row{"w:line='100' w:lineRule='atLeast'", CParaAtt::kFixed, 100},
+          Row{"w:line='-2147483648' w:lineRule='exact'", CParaAtt::kExact, 31680}}) {
+        CDocxParaAtt p;
+        ASSERT_EQ(ParseInto(&p, kParagraphProperties, std::string("<w:spacing ") + r.spacing + "/>"), 1);
+        CParaAtt converted;
+        CDocxConv conv(nullptr, nullptr, nullptr);
+        conv.paraLargestSize = 20;
+        conv.setLineSpace(converted, p);
+        EXPECT_EQ(converted.lineSpaceKind, r.kind) << r.spacing;
+        EXPECT_DOUBLE_EQ(converted.lineSpace, r.value) << r.spacing;
+    }
+}
+
+TEST_F(DocxRecords, RunPropertiesReadAndMergeAsStylesDo)
+{
+    CDocxTextAtt style;
+    ASSERT_EQ(ParseInto(&style, kRunProperties,
+                        "<w:b/><w:i/><w:sz w:val='28'/><w:color w:val='FF0000'/><w:vertAlign w:val='baseline'/>"
+                        "<w:rFonts w:ascii='Caladea' w:eastAsiaTheme='minorEastAsia' w:hint='eastAsia'/>"
+                        "<w:u w:val='double'/>"),
+              1);
+    EXPECT_EQ(style.vertAlignSet, 1) << "baseline keeps the value but sets the mark";
+    CDocxTextAtt run;
+    ASSERT_EQ(ParseInto(&run, kRunProperties, "<w:b w:val='0'/><w:i w:val='false'/><w:rFonts w:eastAsia='Batang'/>"),
+              1);
+    CDocxTextAtt merged;
+    merged.setData(&style);
+    merged.setData(&run);
+    EXPECT_EQ(merged.bold, 0) << "bold carries a set mark";
+    EXPECT_EQ(merged.italic, 1) << "a merge never clears a flag";
+    EXPECT_EQ(merged.size, 28);
+    EXPECT_STREQ(merged.color, "FF0000");
+    EXPECT_EQ(std::u16string(merged.fonts.names[CDocxrFonts::kAscii]), u"Caladea");
+    EXPECT_EQ(std::u16string(merged.fonts.names[CDocxrFonts::kEastAsia]), u"Batang");
+    EXPECT_STREQ(merged.fonts.themes[CDocxrFonts::kEastAsia], "") << "a named face empties its theme slot";
+    EXPECT_STREQ(merged.fonts.hint, "") << "a w:rFonts without w:hint clears it";
+    EXPECT_EQ(merged.underline, 1);
+    EXPECT_STREQ(merged.underlineType, "double");
+}
+
+// Long values are cut to their fields at a whole character.
+TEST_F(DocxRecords, LongValuesAreCutAtACharacter)
+{
+    CDocxTextAtt run;
+    ASSERT_EQ(ParseInto(&run, kRunProperties,
+                        "<w:color w:val='12345678\xC3\xA4'/><w:u w:val='" + std::string(27, 'x') +
+                            "\xE2\x82\xAC'/><w:rFonts w:asciiTheme='minorHAnsxx\xF0\x9F\x98\x80'/>"),
+              1);
+    EXPECT_STREQ(run.color, "12345678");
+    EXPECT_EQ(std::string(run.underlineType), std::string(27, 'x'));
+    EXPECT_STREQ(run.fonts.themes[CDocxrFonts::kAscii], "minorHAnsxx");
+}
+
+TEST_F(DocxRecords, RowsHaveTheirPlaceholdersAndSpansWithinTheGrid)
+{
+    struct Row {
+        const char* name;
+        std::string row;
+        int cells;
+        std::vector<int> spans;
+    };
+    const std::string grid =
+        "<w:tblGrid><w:gridCol w:w='1000'/><w:gridCol w:w='1000'/><w:gridCol w:w='1000'/>"
+        "<w:gridCol w:w='1000'/><w:gridCol w:w='1000'/></w:tblGrid>";
+    const Row rows[] = {
+        {"before 2", "<w:trPr><w:gridBefore w:val='2'/></w:trPr><w:tc/><w:tc/><w:tc/>", 5, {1, 1, 1, 1, 1}},
+        {"after 1", "<w:trPr><w:gridAfter w:val='1'/></w:trPr><w:tc/><w:tc/>", 3, {1, 1, 1}},
+        {"span 100000", "<w:tc><w:tcPr><w:gridSpan w:val='100000'/></w:tcPr></w:tc><w:tc/>", 2, {5, 1}},
+        {"span past the end", "<w:tc/><w:tc/><w:tc><w:tcPr><w:gridSpan w:val='9'/></w:tcPr></w:tc>", 3, {1, 1, 3}},
+        {"before 100000", "<w:trPr><w:gridBefore w:val='100000'/></w:trPr><w:tc/>", 6, {1, 1, 1, 1, 1, 1}},
+        {"span 0", "<w:tc><w:tcPr><w:gridSpan w:val='0'/></w:tcPr></w:tc>", 1, {1}},
+        {"span -5", "<w:tc><w:tcPr><w:gridSpan w:val='-5'/></w:tcPr></w:tc>", 1, {1}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        CDocxConv conv(nullptr, nullptr, nullptr);
+        CDocxTable table(&conv);
+        // The cell readers hand their paragraphs to the converter; these rows have none.
+        ASSERT_EQ(ParseInto(&table, kTable, grid + "<w:tr>" + r.row + "</w:tr>"), 1);
+        ASSERT_EQ(table.rows.size(), 1u);
+        const CDocxRow& row = *table.rows[0];
+        ASSERT_EQ(static_cast<int>(row.cells.size()), r.cells);
+        int64_t columns = 0;
+        for (size_t i = 0; i < row.cells.size(); ++i) {
+            EXPECT_EQ(row.cells[i]->span(), r.spans[i]) << i;
+            columns += table.spannedWidth(static_cast<int32_t>(columns), row.cells[i]->span());
+        }
+        EXPECT_LE(table.spannedWidth(0, INT32_MAX), 5000);
+    }
+}
+
+TEST_F(DocxRecords, RowAndCellPropertiesReadTheirValues)
+{
+    CDocxConv conv(nullptr, nullptr, nullptr);
+    CDocxTable table(&conv);
+    ASSERT_EQ(ParseInto(&table, kTable,
+                        "<w:tblPr><w:jc w:val='center'/><w:jc w:val='left'/><w:tblW w:w='5000' w:type='dxa'/>"
+                        "<w:tblpPr w:tblpXSpec='right' w:tblpY='300'/></w:tblPr>"
+                        "<w:tr><w:trPr><w:trHeight w:val='500'/></w:trPr><w:tc><w:tcPr><w:textDirection w:val='btLr'/>"
+                        "<w:textDirection w:val='tbRlV'/><w:vMerge w:val='restart'/><w:shd w:val='pct50' "
+                        "w:color='auto'/></w:tcPr></w:tc></w:tr>"
+                        "<w:tr><w:trPr><w:trHeight w:val='500' w:hRule='auto'/><w:del/></w:trPr><w:tc/></w:tr>"),
+              1);
+    ASSERT_NE(table.tblPr, nullptr);
+    EXPECT_EQ(table.tblPr->alignment, 2) << "left after center keeps center";
+    EXPECT_EQ(table.tblPr->width, 5000);
+    EXPECT_EQ(table.tblPr->xSpec, 3);
+    EXPECT_EQ(table.tblPr->y, 300);
+    EXPECT_EQ(table.isInline, 0);
+    ASSERT_EQ(table.rows.size(), 1u) << "the deleted row is dropped";
+    EXPECT_EQ(table.rows[0]->trPr.heightRule, 1) << "no w:hRule is atLeast";
+    EXPECT_EQ(table.rows[0]->trPr.height, 500);
+    const CDocxTcPr& cell = *table.rows[0]->cells[0]->tcPr;
+    EXPECT_EQ(cell.textDirection, 3);
+    EXPECT_EQ(cell.vertical, 1);
+    EXPECT_EQ(cell.mergeRestart, 1);
+    EXPECT_EQ(CDocxConv::getShadeColor(cell.shading), 0x808080);
+}
+
+TEST_F(DocxRecords, NumberingLevelsAndOverridesAreRead)
+{
+    CDocxLoader loader(nullptr);
+    ASSERT_EQ(ParseInto(&loader, 0,
+                        "<w:numbering><w:abstractNum w:abstractNumId='4'><w:multiLevelType w:val='multilevel'/>"
+                        "<w:lvl w:ilvl='0' w:tplc='zz'><w:start w:val='3'/><w:numFmt w:val='decimal'/>"
+                        "<w:lvlText w:val='%1.'/><w:lvlJc w:val='start'/></w:lvl>"
+                        "<w:lvl w:ilvl='1'><w:start w:val='1'/><w:lvlText w:val='%1.%2.'/><w:lvlJc w:val='center'/>"
+                        "</w:lvl></w:abstractNum>"
+                        "<w:num w:numId='2'><w:abstractNumId w:val='4'/><w:lvlOverride w:foo='1' w:ilvl='1'>"
+                        "<w:startOverride w:val='7'/></w:lvlOverride><w:lvlOverride w:ilvl='0'><w:startOverride "
+                        "w:val='5'/></w:lvlOverride><w:lvlOverride w:ilvl='0'><w:startOverride w:val='6'/>"
+                        "</w:lvlOverride></w:num></w:numbering>"),
+              1);
+    ASSERT_EQ(loader.abstractNums.size(), 1u);
+    const CDocxAbstractNum& a = *loader.abstractNums[0];
+    ASSERT_EQ(a.levels.size(), 2u);
+    EXPECT_EQ(a.levels[0]->templateCode, -1);
+    EXPECT_EQ(a.levels[0]->justification, 0);
+    EXPECT_EQ(a.levels[1]->justification, 2);
+    ASSERT_EQ(loader.nums.size(), 1u);
+    EXPECT_EQ(loader.nums[0]->overrides[0]->level, 0) << "w:ilvl not first: level 0";
+    int start = 0;
+    int position = 0;
+    EXPECT_EQ(loader.getAbstractNum(2, 0, start, position), &a);
+    EXPECT_EQ(start, 6) << "the last override of the level decides";
+    EXPECT_EQ(position, -1);
+    EXPECT_EQ(loader.getAbstractNum(3, 0, start, position), nullptr);
+}
+
+// A numbering style link whose style has no numbering of its own, or links back to the
+// same numbering, resolves once instead of without end.
+TEST_F(DocxRecords, ANumberingStyleLinkIsFollowedOnce)
+{
+    struct Row {
+        const char* name;
+        const char* styles;
+        bool found;
+    };
+    const std::string numbering =
+        "<w:numbering><w:abstractNum w:abstractNumId='1'><w:numStyleLink w:val='Linked'/><w:lvl w:ilvl='0'>"
+        "<w:lvlText w:val='%1)'/></w:lvl></w:abstractNum><w:num w:numId='1'><w:abstractNumId w:val='1'/></w:num>"
+        "<w:abstractNum w:abstractNumId='2'><w:numStyleLink w:val='Back'/></w:abstractNum>"
+        "<w:num w:numId='2'><w:abstractNumId w:val='2'/></w:num></w:numbering>";
+    const Row rows[] = {
+        {"style without numbering", "<w:styles><w:style w:styleId='Linked'><w:pPr/></w:style></w:styles>", true},
+        {"style linking to itself",
+         "<w:styles><w:style w:styleId='Linked'><w:pPr><w:numPr><w:numId w:val='1'/></w:numPr></w:pPr></w:style>"
+         "</w:styles>",
+         true},
+        {"no such style", "<w:styles/>", true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        CDocxLoader loader(nullptr);
+        ASSERT_EQ(ParseInto(&loader, 0, r.styles), 1);
+        ASSERT_EQ(ParseInto(&loader, 0, numbering), 1);
+        CDocxNumPr numPr;
+        numPr.numId = 1;
+        const CDocxLevel* level = loader.resolveLevel(&numPr);
+        EXPECT_EQ(level != nullptr, r.found);
+        // Two numberings linking to each other through their styles.
+        CDocxNumPr cycle;
+        cycle.numId = 2;
+        EXPECT_EQ(loader.resolveLevel(&cycle), nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace docx_testing

@@ -1,0 +1,187 @@
+#!/usr/bin/env python3
+"""vantor-render on DOCX files that python-docx writes from seeds (styles, lists, tabs,
+sections of other sizes and columns, tables with spans, merges and shading), and on the
+same files saved again by LibreOffice (`soffice --convert-to docx`), against LibreOffice's
+reading of each (`soffice --convert-to pdf`, then `pdftotext`, in reading order since `-layout` interleaves
+the lines of a page's columns): the whole text,
+whitespace runs made one blank, at least 0.99 alike (difflib), or for tables and tabbed
+text the same words; page counts within 3 %;
+the same words on at least 90 % of the pages; page 1 rendered to a PNG. Three seeds in
+CI, VANTOR_RENDER_DOCX_EVERY=1 for twenty. Usage: docx_test.py VANTOR_RENDER"""
+import collections
+import difflib
+import os
+import random
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import docx
+from docx.enum.section import WD_ORIENT, WD_SECTION
+from docx.oxml.ns import qn
+from docx.oxml import parse_xml
+from docx.shared import Pt, RGBColor, Twips
+
+TOOL = None
+SEEDS = range(20) if os.environ.get("VANTOR_RENDER_DOCX_EVERY") == "1" else (0, 7, 13)
+WORDS = ("report budget figure quarter market growth value policy review summary plan result "
+         "account item sales cost margin team office region total").split()
+W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+
+
+def sentence(rng, n):
+    return " ".join(rng.choice(WORDS) for _ in range(n)).capitalize() + "."
+
+
+def seeded_document(seed, path, kinds):
+    rng = random.Random(seed)
+    d = docx.Document()
+    d.add_heading("Document %d" % seed, 1)
+    for block in range(rng.randint(6, 10)):
+        kind = rng.choice(kinds)
+        if kind == "text":
+            p = d.add_paragraph(sentence(rng, rng.randint(8, 60)))
+            r = p.add_run(" " + sentence(rng, 6))
+            r.bold = rng.random() < 0.5
+            r.italic = rng.random() < 0.5
+            r.font.size = Pt(rng.choice((9, 10, 12, 14)))
+            r.font.color.rgb = RGBColor(rng.randrange(128), 0, rng.randrange(128))
+        elif kind == "list":
+            style = rng.choice(("List Number", "List Bullet"))
+            for _ in range(rng.randint(2, 5)):
+                d.add_paragraph(sentence(rng, rng.randint(3, 12)), style=style)
+        elif kind == "tabs":
+            p = d.add_paragraph("\t".join(rng.choice(WORDS) for _ in range(3)))
+            p.paragraph_format.tab_stops.add_tab_stop(Twips(2880))
+        elif kind == "table":
+            rows, cols = rng.randint(2, 4), rng.randint(2, 4)
+            t = d.add_table(rows=rows, cols=cols)
+            for i in range(rows):
+                for j in range(cols):
+                    t.cell(i, j).text = "%s %d" % (rng.choice(WORDS), i * cols + j)
+            if cols > 2:
+                t.cell(0, 0).merge(t.cell(0, 1))
+            if rows > 2:
+                t.cell(1, cols - 1).merge(t.cell(2, cols - 1))
+            t.cell(rows - 1, 0)._tc.get_or_add_tcPr().append(
+                parse_xml('<w:shd %s w:val="pct25" w:color="auto" w:fill="auto"/>' % W))
+        else:
+            s = d.add_section(WD_SECTION.NEW_PAGE)
+            if rng.random() < 0.5:
+                s.orientation = WD_ORIENT.LANDSCAPE
+                s.page_width, s.page_height = s.page_height, s.page_width
+            s.left_margin = Twips(rng.choice((1000, 1440, 1800)))
+            cols = s._sectPr.find(qn("w:cols"))
+            cols.set(qn("w:num"), str(rng.choice((1, 2, 3))))
+    d.save(path)
+
+
+def normalised(text):
+    return re.sub(r"\s+", " ", text.replace("\f", " ")).strip()
+
+
+# What is converted as LibreOffice shows it: styled text and sections.
+BUILT = ("text", "text", "section")
+# Tables: LibreOffice's PDF gives a merged cell's lines in another reading order, so their
+# words are judged, each as often as LibreOffice shows it, not their order.
+TABLES = ("text", "table")
+# Tabs and the tab after a list number: the engine's page text gives no blank for a tab's
+# gap ("1.\tItem" reads "1.Item"), though the document holds the tab (the import's tests
+# judge it by python-docx).
+TABBED = ("text", "tabs", "list")
+# A symbol-font bullet, which the document holds as its low byte, as LibreOffice's PDF
+# gives it (the private-use character of the symbol face).
+SYMBOL_BULLET = "\uf0b7"
+
+
+class DocxTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory(prefix="vantor-render-docx-")
+        folder = cls.folder.name
+        profile = "-env:UserInstallation=file://" + os.path.join(folder, "profile")
+        run = lambda *args: subprocess.run(["soffice", profile, "--headless", *args], capture_output=True,
+                                           check=True, timeout=600)
+        cls.documents = {}
+        for group, kinds in (("built", BUILT), ("tables", TABLES), ("tabbed", TABBED)):
+            written = os.path.join(folder, group, "written")
+            resaved = os.path.join(folder, group, "resaved")
+            os.makedirs(written)
+            os.makedirs(resaved)
+            names = []
+            for seed in SEEDS:
+                names.append(os.path.join(written, "seed%d.docx" % seed))
+                seeded_document(seed, names[-1], kinds)
+            run("--convert-to", "docx:MS Word 2007 XML", "--outdir", resaved, *names)
+            resaved_names = [os.path.join(resaved, os.path.basename(n)) for n in names]
+            run("--convert-to", "pdf", "--outdir", written, *names)
+            run("--convert-to", "pdf", "--outdir", resaved, *resaved_names)
+            cls.documents[group] = names + resaved_names
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.folder.cleanup()
+
+    def read(self, document):
+        done = subprocess.run([TOOL, "text", document], capture_output=True, text=True, timeout=300)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        # Reading order: -layout would interleave the lines of a page's columns.
+        peer = subprocess.run(["pdftotext", document[:-5] + ".pdf", "-"], capture_output=True, text=True,
+                              check=True).stdout.replace(SYMBOL_BULLET, "\u00b7")
+        ratio = difflib.SequenceMatcher(None, normalised(done.stdout), normalised(peer), autojunk=False).ratio()
+        # The tool puts a form feed between pages, pdftotext after each: an empty last page
+        # is a page on both sides.
+        return done.stdout.split("\f"), peer.split("\f")[:-1], ratio
+
+    def check_text(self, group):
+        for document in self.documents[group]:
+            with self.subTest(document=os.path.relpath(document, self.folder.name)):
+                ours, peer, ratio = self.read(document)
+                self.assertGreaterEqual(ratio, 0.99, normalised("\f".join(ours))[:200])
+
+    def test_text_is_libreoffices(self):
+        self.check_text("built")
+
+    # Every word, each as often as LibreOffice shows it; not their order.
+    def check_words(self, group):
+        for document in self.documents[group]:
+            with self.subTest(document=os.path.relpath(document, self.folder.name)):
+                ours, peer, _ = self.read(document)
+                self.assertEqual(collections.Counter(" ".join(ours).split()),
+                                 collections.Counter(" ".join(peer).split()))
+
+    def test_words_of_tables_are_libreoffices(self):
+        self.check_words("tables")
+
+    # Words, as pdftotext gives a list's numbers as a column of their own.
+    @unittest.expectedFailure
+    def test_words_around_tabs_are_libreoffices(self):
+        self.check_words("tabbed")
+
+    def test_pages_are_libreoffices(self):
+        for document in self.documents["built"]:
+            with self.subTest(document=os.path.relpath(document, self.folder.name)):
+                ours, peer, _ = self.read(document)
+                self.assertLessEqual(abs(len(ours) - len(peer)), len(peer) * 3 // 100, (len(ours), len(peer)))
+                same = sum(1 for a, b in zip(ours, peer) if set(a.split()) == set(b.split()))
+                self.assertGreaterEqual(same, 0.9 * len(peer), (same, len(peer)))
+
+    def test_page_one_renders(self):
+        for document in self.documents["built"][:2]:
+            with self.subTest(document=os.path.basename(document)):
+                out = os.path.join(self.folder.name, "page.png")
+                done = subprocess.run([TOOL, "render", "--page", "1", "--output", out, document], capture_output=True,
+                                      text=True, timeout=300)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                with open(out, "rb") as png:
+                    self.assertEqual(png.read(8), b"\x89PNG\r\n\x1a\n")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2 or sys.argv[1] in ("-h", "--help"):
+        print(__doc__)
+        sys.exit(0 if len(sys.argv) >= 2 else 2)
+    TOOL = sys.argv.pop(1)
+    unittest.main()
