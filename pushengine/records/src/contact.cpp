@@ -37,6 +37,19 @@ bool isStructuredField(int32_t field)
     return field == VCARD_VALUE_NAME || field == VCARD_VALUE_ORG || field == VCARD_VALUE_ADDR;
 }
 
+// The list under the key, a new empty one stored first when absent; a handle without a list
+// when the heap refused it.
+template <typename List>
+List storedList(YxIntArrayMap& map, int32_t key)
+{
+    if (!map.containsKey(key)) {
+        const List fresh;
+        if (fresh.isNull() || yx::sync::putValue(map, key, fresh) != yx::kOk)
+            return List(YxObject());
+    }
+    return List(map.getList(key));
+}
+
 }  // namespace
 
 // --- YxContactParameterMap ---
@@ -50,12 +63,7 @@ YxContactParameter YxContactParameterMap::getParameter(int32_t key) const { retu
 
 YxContactParameter YxContactParameterMap::accessParameter(int32_t key)
 {
-    if (!hasParameter(key)) {
-        const YxContactParameter fresh;
-        if (fresh.isNull() || setParameter(key, fresh) != yx::kOk)
-            return YxContactParameter(YxObject());
-    }
-    return getParameter(key);
+    return storedList<YxContactParameter>(*this, key);
 }
 
 bool YxContactParameterMap::hasParameterWithValue(int32_t key, const YxString& word) const
@@ -278,15 +286,7 @@ YxResult YxContact::setValueList(int32_t field, const YxContactValueList& list)
     return yx::sync::putValue(*this, field, list);
 }
 
-YxContactValueList YxContact::accessValueList(int32_t field)
-{
-    if (!hasValueList(field)) {
-        const YxContactValueList fresh;
-        if (fresh.isNull() || setValueList(field, fresh) != yx::kOk)
-            return YxContactValueList(YxObject());
-    }
-    return getValueList(field);
-}
+YxContactValueList YxContact::accessValueList(int32_t field) { return storedList<YxContactValueList>(*this, field); }
 
 YxResult YxContact::setValueAt(int32_t field, uint32_t i, const YxObject& value)
 {
