@@ -412,10 +412,13 @@ YxResult YxContact::completeBasedOnCapabilities(const YxContactCapabilities& cap
             if (!caps.getFieldDefaultValue(field, fallback, count, wanted) ||
                 count == YxContactCapabilities::kUnlimited)
                 continue;
+            // A map the heap refused would pair the values with no map (or the wrong one).
             YxContactParameterMap map;
-            if (wanted.getSize() > 0)
-                map.setParameter(CONTACT_PARAMETER_TYPE, wanted);
+            if (map.isNull() || (wanted.getSize() > 0 && map.setParameter(CONTACT_PARAMETER_TYPE, wanted) != yx::kOk))
+                continue;
             YxContactValueList list = accessValueList(field);
+            if (list.isNull())
+                continue;
             int32_t have = 0;
             int32_t first = -1;
             for (int32_t at = list.indexOf(map, 0); at != -1; at = list.indexOf(map, static_cast<uint32_t>(at) + 1)) {

@@ -355,6 +355,9 @@ TEST(Contact, ARefusedAllocationAtEachStepLeavesTheRecordWhole)
     const YxString five(u"5");
     const YxString filler(u"f");
     const YxContact update = telContact({{u"HOME", u"9"}, {u"HOME", u"8"}, {u"FAX", u"7"}});
+    YxContactCapabilities caps;
+    caps.addSupportedField(VCARD_VALUE_TEL, YxString(u"w"), 2, {u"WORK"});
+    caps.addSupportedField(VCARD_VALUE_EMAIL, YxString(u"e"), 2, {});
     struct Step {
         const char* what;
         std::function<YxResult(YxContact&)> run;
@@ -364,6 +367,8 @@ TEST(Contact, ARefusedAllocationAtEachStepLeavesTheRecordWhole)
          "HOME 1|WORK 2|CELL 5"},
         {"force", [&](YxContact& c) { return c.forceValueAt(VCARD_VALUE_TEL, 3, filler); }, "HOME 1|WORK 2| f| f"},
         {"update", [&](YxContact& c) { return c.applyUpdates(update, false); }, "HOME 9|WORK 2|HOME 8|FAX 7"},
+        // Completion answers success whatever the heap did: what it added is only checked whole.
+        {"complete", [&](YxContact& c) { return c.completeBasedOnCapabilities(caps); }, "HOME 1|WORK 2|WORK w"},
     };
     for (const Step& step : steps) {
         for (int64_t n = 0;; ++n) {
@@ -375,7 +380,7 @@ TEST(Contact, ARefusedAllocationAtEachStepLeavesTheRecordWhole)
             const bool refused = yx::testing::allocationCount() > n;
             yx::testing::allowAllocations();
             EXPECT_TRUE(whole(contact));
-            if (r == yx::kOk)
+            if (r == yx::kOk && (!refused || std::string(step.what) != "complete"))
                 EXPECT_EQ(valuesOf(contact, VCARD_VALUE_TEL), step.done);
             if (!refused) {
                 EXPECT_EQ(r, yx::kOk);
