@@ -185,6 +185,24 @@ TEST(Contact, ShortString)
     EXPECT_NE(cases[3].text, "Acme Corporation") << "the name is masked";
 }
 
+TEST(Contact, ContentInfoAndItemText)
+{
+    const YxSyncServiceContactInfo info;
+    EXPECT_EQ(info.getContentId(), 258);
+    const YxContact named = withValue(VCARD_VALUE_FORMATTED_NAME, YxString(u"Ann"));
+    EXPECT_TRUE(info.isObjectValid(named, 1));
+    EXPECT_FALSE(info.isObjectValid(withValue(VCARD_VALUE_TEL, YxIntArrayMap()), 101));
+    EXPECT_EQ(narrowed(info.toShortString(named, 7)), narrowed(named.toShortString()));
+
+    YxSyncItem storeItem(1, 2, 0, 0, 101);
+    EXPECT_EQ(narrowed(YxContact::toShortString(storeItem)), "<null>") << "no item data";
+    storeItem.setItemData(named);
+    EXPECT_EQ(narrowed(YxContact::toShortString(storeItem)), narrowed(named.toShortString()));
+    YxSyncItem folder(1, 2, 0, 0, 1);
+    folder.setItemData(named);
+    EXPECT_TRUE(YxContact::toShortString(folder).isNull());
+}
+
 TEST(ContactValueList, IndexOfMatchesTheWholeMapOrOneWord)
 {
     YxContactValueList list;
@@ -337,6 +355,7 @@ TEST(Contact, TrimmingIsBoundedInDepth)
         const bool refused = depth > YxContact::kMaxNestingDepth;
         EXPECT_EQ(contact.trimFields(), refused ? yx::kInvalidParameter : yx::kOk) << depth;
         EXPECT_EQ(contact.hasValueList(VCARD_VALUE_NOTE), refused) << "refused whole, " << depth;
+        EXPECT_EQ(nestedAgents(depth).isValidObject(), !refused) << depth;
     }
 }
 
