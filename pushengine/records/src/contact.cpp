@@ -154,7 +154,9 @@ YxResult YxContactValueList::setValueAt(uint32_t i, const YxObject& value)
 
 YxContactParameterMap YxContactValueList::getParameterMapAt(uint32_t i) const
 {
-    return YxContactParameterMap(hasAt(i) ? getAt(2 * i) : YxObject());
+    // Lists come over the link: an element of another type must not be viewed as a map.
+    const YxObject map = hasAt(i) ? getAt(2 * i) : YxObject();
+    return YxContactParameterMap(map.getType() == YX_TYPE_INT_ARRAY_MAP ? map : YxObject());
 }
 
 YxObject YxContactValueList::getValueAt(uint32_t i) const { return hasAt(i) ? getAt(2 * i + 1) : YxObject(); }

@@ -230,6 +230,40 @@ TEST(ContactValueList, IndexOfMatchesTheWholeMapOrOneWord)
     EXPECT_TRUE(list.getParameterMapAt(3).isNull());
 }
 
+// A list from the link may hold anything where a parameter map belongs: it reads as a map
+// without data, on the contact's side and on the update's, and is never viewed as a map.
+TEST(ContactValueList, AnElementThatIsNoMapReadsAsNoMap)
+{
+    const YxObject notMaps[] = {YxString(u"HOME"), words({u"HOME"}), YxInteger(7), YxDateTime(int64_t{0})};
+    for (const YxObject& notMap : notMaps) {
+        SCOPED_TRACE(yx::test::text(notMap));
+        const auto hostile = [&] {
+            YxContact c;
+            YxObjectList pair;
+            pair.add(notMap);
+            pair.add(YxString(u"1"));
+            c.put(VCARD_VALUE_TEL, pair);
+            return c;
+        };
+        YxContact contact = hostile();
+        const YxContactValueList list = contact.getValueList(VCARD_VALUE_TEL);
+        EXPECT_TRUE(list.getParameterMapAt(0).isNull());
+        EXPECT_EQ(list.indexOf(CONTACT_PARAMETER_TYPE, YxString(u"HOME"), 0), -1);
+        EXPECT_EQ(list.indexOf(typed({u"HOME"}), 0), -1);
+        EXPECT_EQ(contact.applyUpdates(telContact({{u"HOME", u"9"}}), false), yx::kOk);
+        EXPECT_EQ(valuesOf(contact, VCARD_VALUE_TEL), " 1|HOME 9");
+
+        YxContact stored = telContact({{u"HOME", u"1"}});
+        EXPECT_EQ(stored.applyUpdates(hostile(), false), yx::kOk);
+        EXPECT_EQ(valuesOf(stored, VCARD_VALUE_TEL).substr(0, 6), "HOME 1");
+
+        YxContactCapabilities caps;
+        caps.addSupportedField(VCARD_VALUE_TEL, YxString(u""), 1, {u"HOME"});
+        EXPECT_EQ(contact.completeBasedOnCapabilities(caps), yx::kOk);
+        EXPECT_FALSE(contact.isValidObject());
+    }
+}
+
 TEST(ContactValueList, ForceValueAtFillsWithTheValue)
 {
     YxContactValueList list;

@@ -45,6 +45,7 @@ public:
     // i = -1 appends the map with a null value.
     YxResult setParameterMapAt(int32_t i, const YxContactParameterMap& map);
     YxResult setValueAt(uint32_t i, const YxObject& value);
+    // A map without data out of range, or where the element is not a map.
     YxContactParameterMap getParameterMapAt(uint32_t i) const;
     YxObject getValueAt(uint32_t i) const;
     bool hasAt(uint32_t i) const { return i < getSize(); }
