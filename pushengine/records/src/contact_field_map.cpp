@@ -90,10 +90,13 @@ YxResult YxContactFieldMapItem::deserialize(YxInputStream* in)
         if (const YxResult r = in->readInt(&field); r != yx::kOk)
             return r;
         YxResult r = yx::kOk;
-        const YxContactParameter parameter(YxObject::createFromStream(in, &r));
+        const YxObject read = YxObject::createFromStream(in, &r);
         if (r != yx::kOk)
             return r;
-        YxContactParameter* kept = new YxContactParameter(parameter);
+        // Only a list (or no list) is a parameter; anything else would be read as one.
+        if (!read.isNull() && read.getType() != YX_TYPE_LIST)
+            return yx::kInvalidParameter;
+        YxContactParameter* kept = new YxContactParameter(read);
         unmapFieldParameters(field);
         if (!table_.put(fieldKey(field), kept)) {
             delete kept;

@@ -11,7 +11,9 @@
 #include "failing_output_stream.h"
 #include "wire_bytes.h"
 #include "yx/base/dynamic_buffer_stream.h"
+#include "yx/base/scalars.h"
 #include "yx/base/streams.h"
+#include "yx/testing/failing_allocator.h"
 #include "yx/records/contact_field_map.h"
 #include "yx/records/contact_merger.h"
 
@@ -38,6 +40,8 @@ public:
     {
         EXPECT_EQ(type, 101);
         NumberId* id = new NumberId(0);
+        if (!id)
+            return yx::kOutOfMemory;
         if (const YxResult r = id->deserialize(in); r != yx::kOk) {
             id->release();
             return r;
@@ -193,9 +197,10 @@ TEST(ContactFieldMap, ASeededMapReadsBackEqual)
     }
 }
 
-// Bytes of a map of one item (identifier 9, field 4 mapped to ["HOME"]), with the version
-// and the two counts as given.
-yx::test::Bytes oneItemStream(uint32_t version, uint32_t items, uint32_t mappings)
+// Bytes of a map of one item (identifier 9, field 4 mapped to the parameter), with the
+// version and the two counts as given.
+yx::test::Bytes oneItemStream(uint32_t version, uint32_t items, uint32_t mappings,
+                              const YxObject& parameter = words({u"HOME"}))
 {
     YxDynamicBufferOutputStream out;
     out.writeInt(version);
@@ -203,34 +208,160 @@ yx::test::Bytes oneItemStream(uint32_t version, uint32_t items, uint32_t mapping
     out.writeInt(uint32_t{9});
     out.writeInt(mappings);
     out.writeInt(uint32_t{4});
-    words({u"HOME"}).serializeAll(&out);
+    parameter.serializeAll(&out);
     return yx::test::Bytes(out.getBuffer(), out.getBuffer() + out.getLength());
 }
 
 // A refused file leaves the map empty, whatever it held before.
 TEST(ContactFieldMap, RefusesOtherVersionsAndCountsPastTheEnd)
 {
+    YxIntArrayMap typedMap;
+    typedMap.put(0, words({u"HOME"}));
     struct Case {
         const char* what;
         uint32_t version, items, mappings;
         YxResult result;
         int32_t count;
+        YxObject parameter = words({u"HOME"});
     } cases[] = {
         {"whole", 1, 1, 1, yx::kOk, 1},
+        {"no list", 1, 1, 1, yx::kOk, 1, YxObject()},
         {"version 2", 2, 1, 1, yx::kInvalidParameter, 0},
         {"item count past the end", 1, 0xFFFFFFFF, 1, yx::kInvalidParameter, 0},
         {"mapping count past the end", 1, 1, 0x40000000, yx::kInvalidParameter, 0},
+        // Read as a parameter, these would be read past their data.
+        {"a string for the parameter", 1, 1, 1, yx::kInvalidParameter, 0, YxString(u"HOME")},
+        {"a map for the parameter", 1, 1, 1, yx::kInvalidParameter, 0, typedMap},
+        {"a number for the parameter", 1, 1, 1, yx::kInvalidParameter, 0, YxInteger(4)},
     };
     NumberIdService service;
     for (const Case& c : cases) {
         YxContactFieldMap map(&service);
         NumberId* held = new NumberId(77);
         map.getContactItem(held, true);
-        EXPECT_EQ(readInto(map, oneItemStream(c.version, c.items, c.mappings)), c.result) << c.what;
+        EXPECT_EQ(readInto(map, oneItemStream(c.version, c.items, c.mappings, c.parameter)), c.result) << c.what;
         EXPECT_EQ(map.getCount(), c.count) << c.what;
         EXPECT_FALSE(map.containsKey(held)) << c.what;
         held->release();
     }
+}
+
+// Three items (identifiers 1, 2, 3), each field 4 mapped to ["HOME","VOICE"] and field 5 to
+// no list, with where each count stands in the bytes.
+struct CountedStream {
+    yx::test::Bytes bytes;
+    std::vector<size_t> itemCounts;  // the map's item count first, then each item's mapping count
+};
+
+CountedStream threeItems()
+{
+    YxDynamicBufferOutputStream out;
+    CountedStream stream;
+    out.writeInt(YxContactFieldMap::kVersion);
+    stream.itemCounts.push_back(out.getLength());
+    out.writeInt(uint32_t{3});
+    for (uint32_t id = 1; id <= 3; ++id) {
+        out.writeInt(id);
+        stream.itemCounts.push_back(out.getLength());
+        out.writeInt(uint32_t{2});
+        out.writeInt(uint32_t{4});
+        words({u"HOME", u"VOICE"}).serializeAll(&out);
+        out.writeInt(uint32_t{5});
+        YxObject().serializeAll(&out);
+    }
+    stream.bytes.assign(out.getBuffer(), out.getBuffer() + out.getLength());
+    return stream;
+}
+
+// What a read left: per identifier, the fields mapped and their words, "-" for no list.
+std::string heldIn(YxContactFieldMap& map)
+{
+    std::string held;
+    for (uint32_t n = 1; n <= 3; ++n) {
+        NumberId id(n);
+        YxContactFieldMapItem* item = map.getContactItem(&id, false);
+        if (!item)
+            continue;
+        held += std::to_string(n) + ":";
+        for (uint32_t field = 0; field < 8; ++field) {
+            YxContactParameter* p = nullptr;
+            if (item->getFieldParameters(field, p))
+                held += std::to_string(field) + "=" + (p->isNull() ? "-" : std::to_string(p->getSize())) + " ";
+        }
+    }
+    return held;
+}
+
+const std::string kAllThree = "1:4=2 5=- 2:4=2 5=- 3:4=2 5=- ";
+
+// A stream cut at any byte is never read as whole; counts set to what the bytes cannot hold
+// are refused; small counts read less or fail, but never read out of bounds or leak.
+TEST(ContactFieldMap, CutOrMiscountedStreamsAreNeverReadAsWhole)
+{
+    NumberIdService service;
+    const CountedStream stream = threeItems();
+    {
+        YxContactFieldMap map(&service);
+        ASSERT_EQ(readInto(map, stream.bytes), yx::kOk);
+        ASSERT_EQ(heldIn(map), kAllThree);
+    }
+    for (size_t cut = 0; cut < stream.bytes.size(); ++cut) {
+        YxContactFieldMap map(&service);
+        const yx::test::Bytes head(stream.bytes.begin(), stream.bytes.begin() + static_cast<long>(cut));
+        EXPECT_NE(readInto(map, head), yx::kOk) << "cut at " << cut;
+        EXPECT_LT(map.getCount(), 3) << "cut at " << cut;
+    }
+    for (size_t at = 0; at < stream.itemCounts.size(); ++at) {
+        for (const uint32_t count : {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
+            SCOPED_TRACE("count " + std::to_string(at) + " set to " + std::to_string(count));
+            yx::test::Bytes bytes = stream.bytes;
+            for (size_t b = 0; b < 4; ++b)
+                bytes[stream.itemCounts[at] + b] = static_cast<unsigned char>(count >> (24 - 8 * b));
+            YxContactFieldMap map(&service);
+            const YxResult r = readInto(map, bytes);
+            if (count > 1) {
+                EXPECT_EQ(r, yx::kInvalidParameter);
+                // The items before the miscounted one stay, as after any failed item.
+                EXPECT_EQ(map.getCount(), at == 0 ? 0 : static_cast<int32_t>(at) - 1);
+            } else if (at == 0) {
+                EXPECT_EQ(r, yx::kOk);
+                EXPECT_EQ(heldIn(map), kAllThree.substr(0, count == 0 ? 0 : 10));
+            } else {
+                EXPECT_LE(map.getCount(), 3);
+            }
+        }
+    }
+}
+
+// With the heap refusing at each step, a read answers the refusal or reads everything; what
+// it keeps is whole, and nothing leaks (the sanitizer checks at exit).
+TEST(ContactFieldMap, ARefusedAllocationAtEachStepKeepsWholeItems)
+{
+    NumberIdService service;
+    const CountedStream stream = threeItems();
+    YxContactFieldMap map(&service);
+    const int runs = yx::testing::runOutOfMemoryAtEachStep([&] { readInto(map, stream.bytes); },
+                                                           [&](bool failed) {
+                                                               const std::string held = heldIn(map);
+                                                               EXPECT_EQ(held, kAllThree.substr(0, held.size()));
+                                                               if (!failed)
+                                                                   EXPECT_EQ(held, kAllThree);
+                                                           });
+    EXPECT_GT(runs, 3);
+
+    YxContactFieldMapItem item;
+    const YxContactParameter home = words({u"HOME"});
+    yx::testing::runOutOfMemoryAtEachStep(
+        [&] { item.mapFieldParameters(40, home, words({u"WORK"})); },
+        [&](bool) {
+            YxContactParameter* p = nullptr;
+            EXPECT_TRUE(!item.getFieldParameters(40, p) || p->getData() == home.getData());
+        });
+    NumberId* id = new NumberId(5);
+    YxContactFieldMapItem* got = nullptr;
+    yx::testing::runOutOfMemoryAtEachStep([&] { got = map.getContactItem(id, true); },
+                                          [&](bool) { EXPECT_EQ(got, map.getContactItem(id, false)); });
+    id->release();
 }
 
 // Every write failing in turn: the failure is what serialize answers.

@@ -32,7 +32,8 @@ public:
     bool getFieldParameters(uint32_t field, YxContactParameter*& out) const;
     void clearAllMappings();
 
-    // "Invalid parameter" for a mapping count the bytes left cannot hold.
+    // "Invalid parameter" for a mapping count the bytes left cannot hold, or a parameter
+    // that is not a list.
     YxResult deserialize(YxInputStream* in);
     YxResult serialize(YxOutputStream* out) const;
     YxString toString() const;
