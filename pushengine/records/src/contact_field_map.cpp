@@ -129,7 +129,8 @@ YxString YxContactFieldMapItem::toString() const
         if (!first)
             text.append(u", ");
         first = false;
-        for (const char digit : std::to_string(fieldOf(slot.key_)))
+        // As "%d" prints it: the field number is signed in the text.
+        for (const char digit : std::to_string(static_cast<int32_t>(fieldOf(slot.key_))))
             text.append(static_cast<char16_t>(digit));
         text.append(u'=');
         static_cast<const YxContactParameter*>(slot.value)->appendToString(text);

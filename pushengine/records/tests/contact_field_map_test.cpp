@@ -107,6 +107,9 @@ TEST(ContactFieldMapItem, Text)
     item.mapFieldParameters(5, work, words({}));
     EXPECT_NE(yx::test::narrow(item.toString().c_str()).find(", "), std::string::npos);
     item.clearAllMappings();
+    item.mapFieldParameters(0xFFFFFFFF, work, words({}));
+    EXPECT_EQ(yx::test::narrow(item.toString().c_str()), "{-1=" + yx::test::narrow(work.toString().c_str()) + "}");
+    item.clearAllMappings();
     EXPECT_FALSE(item.hasMapping(4));
 }
 
