@@ -91,12 +91,8 @@ bool YxContactParameterMap::isValidObject() const
             continue;
         if (entry.getType() != YX_TYPE_LIST)
             return invalid(yx::sync::kWrongType, "getAt( i )");
-        const YxContactParameter parameter(entry);
-        for (uint32_t w = 0; w < parameter.getSize(); ++w) {
-            const YxObject word = parameter.getAt(w);
-            if (!word.isNull() && word.getType() != YX_TYPE_STRING)
-                return invalid(yx::sync::kWrongType, "getAt( i )");
-        }
+        if (!YxContactParameter(entry).isValidObject())
+            return false;
     }
     return true;
 }

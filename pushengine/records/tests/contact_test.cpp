@@ -85,13 +85,15 @@ YxContact withValue(int32_t field, const YxObject& value)
     return contact;
 }
 
-// A contact whose agent holds a contact whose agent ... `depth` levels below it.
-YxContact nestedAgents(uint32_t depth)
+// A contact whose agent holds a contact whose agent ... `depth` levels below it; with
+// `mixed`, agent, spouse and manager in turn.
+YxContact nestedAgents(uint32_t depth, bool mixed = false)
 {
+    const int32_t kNesting[] = {VCARD_VALUE_AGENT, VCARD_VALUE_SPOUSE, VCARD_VALUE_MANAGER};
     YxContact innermost = withValue(VCARD_VALUE_FORMATTED_NAME, YxString(u"last"));
     for (uint32_t i = 0; i < depth; ++i) {
         YxContact outer = withValue(VCARD_VALUE_NOTE, YxString(u"   "));
-        outer.forceDefaultValue(VCARD_VALUE_AGENT, innermost);
+        outer.forceDefaultValue(mixed ? kNesting[i % 3] : VCARD_VALUE_AGENT, innermost);
         innermost = outer;
     }
     return innermost;
@@ -161,6 +163,13 @@ TEST(Contact, Validity)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.make().isValidObject(), c.valid) << c.what;
+
+    YxContactParameter withNull = words({u"HOME"});
+    withNull.add(YxObject());
+    EXPECT_TRUE(withNull.isValidObject());
+    YxContactParameter withNumber = words({u"HOME"});
+    withNumber.add(YxInteger(3));
+    EXPECT_FALSE(withNumber.isValidObject());
 }
 
 TEST(Contact, ShortString)
@@ -384,12 +393,16 @@ TEST(Contact, TrimmingRemovesEmptyContent)
 // Agents nest as deep as the typed values may (64); one level more is refused untouched.
 TEST(Contact, TrimmingIsBoundedInDepth)
 {
-    for (const uint32_t depth : {YxContact::kMaxNestingDepth, YxContact::kMaxNestingDepth + 1, 10000u}) {
-        YxContact contact = nestedAgents(depth);
-        const bool refused = depth > YxContact::kMaxNestingDepth;
-        EXPECT_EQ(contact.trimFields(), refused ? yx::kInvalidParameter : yx::kOk) << depth;
-        EXPECT_EQ(contact.hasValueList(VCARD_VALUE_NOTE), refused) << "refused whole, " << depth;
-        EXPECT_EQ(nestedAgents(depth).isValidObject(), !refused) << depth;
+    constexpr uint32_t kMax = YxContact::kMaxNestingDepth;
+    for (const bool mixed : {false, true}) {
+        for (const uint32_t depth : {kMax - 1, kMax, kMax + 1, 10000u}) {
+            SCOPED_TRACE(std::to_string(depth) + (mixed ? " levels, agent, spouse, manager" : " levels of agents"));
+            YxContact contact = nestedAgents(depth, mixed);
+            const bool refused = depth > kMax;
+            EXPECT_EQ(contact.trimFields(), refused ? yx::kInvalidParameter : yx::kOk);
+            EXPECT_EQ(contact.hasValueList(VCARD_VALUE_NOTE), refused) << "refused whole";
+            EXPECT_EQ(nestedAgents(depth, mixed).isValidObject(), !refused);
+        }
     }
 }
 
