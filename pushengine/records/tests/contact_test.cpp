@@ -10,6 +10,7 @@
 
 #include "python_judge.h"
 #include "wire_bytes.h"
+#include "yx/base/blob.h"
 #include "yx/base/confidential.h"
 #include "yx/base/datetime.h"
 #include "yx/base/scalars.h"
@@ -469,7 +470,8 @@ std::string describedPairs(const YxObjectList& list, int32_t field)
     return out;
 }
 
-// As the judge prints a value: maps by sub-key in braces, lists in brackets, dates by "@".
+// As the judge prints a value: maps by sub-key in braces, lists in brackets, dates by "@",
+// bytes by "#" and hexadecimal, texts in UTF-8.
 std::string described(const YxObject& value)
 {
     switch (value.getType()) {
@@ -489,7 +491,14 @@ std::string described(const YxObject& value)
                 out += (i ? "," : "") + std::to_string(map.getKeyAt(i)) + ":" + described(map.getAt(i));
             return "{" + out + "}";
         }
-        default: return narrowed(YxString(value));
+        case YX_TYPE_BLOB: {
+            const YxBlob blob(value);
+            std::string hex = yx::test::toHex(yx::test::Bytes(blob.getData(), blob.getData() + blob.getSize()));
+            hex.erase(std::remove(hex.begin(), hex.end(), ' '), hex.end());
+            return "#" + hex;
+        }
+        case YX_TYPE_STRING: return yx::test::utf8(YxString(value));
+        default: return "?" + yx::test::text(value);
     }
 }
 

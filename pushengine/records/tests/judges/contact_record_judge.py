@@ -2,9 +2,10 @@
 
 Reads one seed per line on stdin and prints, per line, the hexadecimal binary form of the
 contact that seed names, a space, and its text values field by field ("field:words=value"
-joined by ";", words sorted and joined by ",", nested maps by their sub-keys). The contact: a formatted name, a structured name, typed telephone numbers, an
-untyped e-mail address, a birthday and an agent contact, the words and texts drawn from the
-seed so that each line differs.
+joined by ";", words sorted and joined by ",", nested maps by their sub-keys). The contact holds every field with a value type: texts (some beyond ASCII), structured
+names, organisations and addresses, lists, dates, nested agent, spouse and manager contacts
+and a photo with its bytes (printed "#" and hexadecimal), the words and texts drawn from
+the seed so that each line differs.
 """
 
 import os
@@ -33,13 +34,33 @@ def contact(seed):
         tels += [typed(rng.sample(TYPE_WORDS, rng.randrange(0, 3))), "+49 %d" % rng.randrange(10**9)]
     structured = yxwire.IntMap([(0, "Family%d" % seed), (1, "Given"), (2, ""), (3, None), (4, "Jr.")])
     agent = yxwire.IntMap([(0, [typed([]), "Agent %d" % seed])])
+    spouse = yxwire.IntMap([(0, [typed([]), "Spouse %d" % seed]), (4, [typed(["CELL"]), "+1 %d" % seed])])
+    manager = yxwire.IntMap([(0, [typed([]), "Boss \u00e9\u4e2d %d" % seed])])
+    org = yxwire.IntMap([(0, "Org %d" % seed), (1, "Unit")])
+    address = yxwire.IntMap([(k, "part%d-%d" % (k, seed)) for k in range(7)])
+    photo = yxwire.IntMap([(0, "image/png"), (1, bytes(rng.randrange(256) for _ in range(rng.randrange(1, 40))))])
     return yxwire.IntMap([
         (0, [typed([]), name]),
         (1, [typed([]), structured]),
+        (3, [typed([]), "Nick %d" % seed]),
         (4, tels),
         (5, [typed([]), "p%d@example.org" % seed]),
+        (6, [typed(["WORK"]), "Title"]),
+        (7, [typed(["WORK"]), org]),
+        (8, [typed(["HOME", "POSTAL"]), address]),
+        (9, [typed([]), "https://example.org/%d" % seed]),
         (10, [typed([]), agent]),
+        (11, [typed([]), spouse]),
+        (12, [typed([]), ["Kid A", "Kid B"]]),
+        (13, [typed([]), "Note \u00fc\u20ac\U0001f600 %d\tnext" % seed]),
         (14, [typed([]), yxwire.DateTime(rng.randrange(-10**12, 10**12))]),
+        (15, [typed([]), yxwire.DateTime(rng.randrange(-10**12, 10**12))]),
+        (17, [typed([]), ["Friends", "Work"]]),
+        (18, [typed([]), "PRIVATE"]),
+        (20, [typed([]), manager]),
+        (21, [typed(["WORK"]), "+1 555 %d" % seed]),
+        (22, [typed(["GTALK"]), "im%d@example.org" % seed]),
+        (23, [typed([]), photo]),
     ])
 
 
@@ -50,6 +71,8 @@ def described(value):
         return "[" + ",".join(described(v) for v in value) + "]"
     if isinstance(value, yxwire.DateTime):
         return "@%d" % value.millis
+    if isinstance(value, (bytes, bytearray)):
+        return "#" + bytes(value).hex().upper()
     return "-" if value is None else value
 
 
@@ -62,6 +85,7 @@ def fields(record):
     return ";".join(parts)
 
 
+sys.stdout.reconfigure(encoding="utf-8")
 for line in sys.stdin:
     record = contact(int(line))
     print(yxwire.encode(record).hex().upper(), fields(record))
