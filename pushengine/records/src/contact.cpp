@@ -286,6 +286,12 @@ YxResult YxContact::setValueList(int32_t field, const YxContactValueList& list)
 
 YxContactValueList YxContact::accessValueList(int32_t field) { return storedList<YxContactValueList>(*this, field); }
 
+// Why accessValueList gave no list: the field holds something else, or the heap refused one.
+YxResult YxContact::noListResult(int32_t field) const
+{
+    return hasValueList(field) ? yx::kInvalidParameter : yx::kOutOfMemory;
+}
+
 YxResult YxContact::setValueAt(int32_t field, uint32_t i, const YxObject& value)
 {
     return getValueList(field).setValueAt(i, value);
@@ -300,7 +306,7 @@ YxObject YxContact::accessValueAt(int32_t field, uint32_t i, const YxObject& fal
 YxResult YxContact::forceValueAt(int32_t field, uint32_t i, const YxObject& value)
 {
     YxContactValueList list = accessValueList(field);
-    return list.isNull() ? yx::kOutOfMemory : list.forceValueAt(i, value);
+    return list.isNull() ? noListResult(field) : list.forceValueAt(i, value);
 }
 
 // --- YxContact: validation and the log line ---
@@ -613,7 +619,7 @@ YxResult YxContact::applyUpdates(const YxSyncItemData& update, bool mergeMode)
                 continue;
             YxContactValueList list = accessValueList(field);
             if (list.isNull())
-                return yx::kOutOfMemory;
+                return noListResult(field);
             int32_t& position = positions.at(map);
             int32_t found = -1;
             if (position != -1) {

@@ -320,6 +320,13 @@ TEST(Contact, UpdatesMatchValuesByTypeInOrder)
         EXPECT_EQ(valuesOf(contact, VCARD_VALUE_TEL), c.result);
         EXPECT_EQ(valuesOf(contact, VCARD_VALUE_NOTE), " n") << "an absent field is added";
     }
+    // A field that holds no list is not a heap that ran out.
+    YxContact notAList;
+    notAList.put(VCARD_VALUE_TEL, YxString(u"1"));
+    EXPECT_EQ(notAList.applyUpdates(telContact({{u"HOME", u"9"}})), yx::kInvalidParameter);
+    EXPECT_EQ(notAList.forceValueAt(VCARD_VALUE_TEL, 0, YxString(u"9")), yx::kInvalidParameter);
+    EXPECT_EQ(narrowed(YxString(notAList.get(VCARD_VALUE_TEL))), "1") << "left as it was";
+
     YxContact contact = existing();
     EXPECT_EQ(contact.applyUpdates(YxContact(YxObject())), yx::kOk);
     EXPECT_EQ(contact.applyAdds(contact), yx::kUnsupported);

@@ -95,7 +95,8 @@ public:
     YxResult setValueList(int32_t field, const YxContactValueList& list);
     YxContactValueList getValueList(int32_t field) const { return YxContactValueList(getList(field)); }
     bool hasValueList(int32_t field) const { return containsKey(field); }
-    // Stores an empty list first when absent; null when the heap refused it.
+    // Stores an empty list first when absent; null when the heap refused it or the field
+    // holds something else (a write through it then answers "Invalid parameter").
     YxContactValueList accessValueList(int32_t field);
 
     YxResult setValueAt(int32_t field, uint32_t i, const YxObject& value);
@@ -128,6 +129,7 @@ public:
     YxResult trimFields();
 
 private:
+    YxResult noListResult(int32_t field) const;
     bool isValidAt(uint32_t depth) const;
     void trimAt();
 };
