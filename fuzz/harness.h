@@ -33,6 +33,7 @@ int FuzzOoxmlPackage(const uint8_t* data, size_t size);
 int FuzzIniFile(const uint8_t* data, size_t size);
 int FuzzTrustFile(const uint8_t* data, size_t size);
 int FuzzTextView(const uint8_t* data, size_t size);
+int FuzzContactRecord(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
     const char* name;  // its folder under corpus/, regressions/ and dict/
@@ -63,4 +64,5 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"ini_file", FuzzIniFile},
     {"trust_file", FuzzTrustFile},
     {"text_view", FuzzTextView},
+    {"contact_record", FuzzContactRecord},
 };
