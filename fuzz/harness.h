@@ -37,6 +37,7 @@ int FuzzTrustFile(const uint8_t* data, size_t size);
 int FuzzTextView(const uint8_t* data, size_t size);
 int FuzzPdfFileStream(const uint8_t* data, size_t size);
 int FuzzUiPaths(const uint8_t* data, size_t size);
+int FuzzContactRecord(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
     const char* name;  // its folder under corpus/, regressions/ and dict/
@@ -71,4 +72,5 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"text_view", FuzzTextView},
     {"pdf_file_stream", FuzzPdfFileStream},
     {"ui_paths", FuzzUiPaths},
+    {"contact_record", FuzzContactRecord},
 };

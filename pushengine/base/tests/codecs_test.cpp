@@ -6,6 +6,7 @@
 
 #include <sstream>
 
+#include "failing_output_stream.h"
 #include "codec_chain.h"
 #include "python_judge.h"
 #include "relay_codecs.h"
@@ -41,22 +42,7 @@ ByteVector mailLike(std::mt19937& rng, size_t size)
     return text;
 }
 
-// Accepts any write until the budget runs out, then fails every write.
-class FailingOutputStream : public YxOutputStream {
-public:
-    explicit FailingOutputStream(uint32_t budget) : budget_(budget) {}
-    using YxOutputStream::write;
-    YxResult write(const unsigned char*, uint32_t count) override
-    {
-        if (count > budget_)
-            return yx::kFailed;
-        budget_ -= count;
-        return yx::kOk;
-    }
-
-private:
-    uint32_t budget_;
-};
+using yx::test::FailingOutputStream;
 
 // Hands out at most a few bytes per read, as a socket might.
 class TricklingInputStream : public YxMemoryBufferInputStream {

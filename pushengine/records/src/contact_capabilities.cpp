@@ -4,6 +4,7 @@
 
 #include "yx/base/logger.h"
 #include "yx/base/scalars.h"
+#include "yx/sync/record_check.h"
 
 YxContactParameter::YxContactParameter(const YxString& word)
 {
@@ -52,6 +53,16 @@ bool YxContactParameter::containsAll(const YxContactParameter& other) const
 bool YxContactParameter::equivalent(const YxContactParameter& other) const
 {
     return containsAll(other) && other.containsAll(*this);
+}
+
+bool YxContactParameter::isValidObject() const
+{
+    for (uint32_t i = 0; i < wordCount(); ++i) {
+        const YxObject word = getAt(i);
+        if (!word.isNull() && word.getType() != YX_TYPE_STRING)
+            return yx::sync::reportFault("appcommon.contact", yx::sync::kWrongType, "getAt( i )");
+    }
+    return true;
 }
 
 namespace {

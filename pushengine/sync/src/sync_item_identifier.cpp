@@ -109,3 +109,13 @@ bool YxSyncItemIdentifierList::copy(const YxSyncItemIdentifierList& other)
     clearItemIdList();
     return addAll(other);
 }
+
+uint32_t YxSyncItemIdentifierIdHashCodeFunction(const void* key)
+{
+    return static_cast<const YxSyncItemIdentifier*>(key)->getHashCode();
+}
+
+int YxSyncItemIdentifierComparatorFunction(const void* a, const void* b)
+{
+    return static_cast<const YxSyncItemIdentifier*>(a)->equals(static_cast<const YxSyncItemIdentifier*>(b)) ? 0 : 1;
+}

@@ -54,6 +54,8 @@ public:
     YxResult removeValue(const YxString& word);
     // Each holds every word of the other (two empty parameters are equivalent).
     bool equivalent(const YxContactParameter& other) const;
+    // Every word a string (or null); a fault is logged on the contacts' logger.
+    bool isValidObject() const;
 
 private:
     // A handle without a list holds no word.

@@ -65,3 +65,8 @@ public:
 private:
     YxDynamicArray<YxSyncItemIdentifier> ids_;
 };
+
+// Hash table functions for keys that are YxSyncItemIdentifier pointers: by the identifier's
+// own hash code and equality (0 when equal).
+uint32_t YxSyncItemIdentifierIdHashCodeFunction(const void* key);
+int YxSyncItemIdentifierComparatorFunction(const void* a, const void* b);
