@@ -31,10 +31,10 @@
 #include "kwd/host/write_faults.h"
 #include "kwd/ui/controls/header_footer.h"
 #include "app/marlo/form_helper.h"
+#include "kwdhost/app_work.h"
 #include "kwdhost/golden.h"
 #include "kwdhost/callable_ref.h"
 #include "kwdhost/host.h"
-#include "kwdhost/lent_work.h"
 #include "tools_common/run_command.h"
 #include "vexel_testing/secret_places.h"
 #include "vexel_testing/vexel_fixture_client.h"
@@ -44,12 +44,6 @@ using Kwd::Base::String;
 using namespace Vexel;
 
 namespace {
-
-constexpr Kwd::RequestId kRunOnApp = 0x5EED0082;
-
-struct Work : Kwd::Base::Object {
-    std::function<void()> run;
-};
 
 // The app with one more door: work of the test, run on the app's UI thread.
 class TestVexel : public Web2Mobile {
@@ -64,19 +58,16 @@ public:
 
     void OnUserEventReceivedN(Kwd::RequestId id, Kwd::Base::Collection::IList* args) override
     {
-        if (onEvent && id != kRunOnApp) {
+        if (kwdhost::RunAppWork(id, args)) {
+            return;
+        }
+        if (onEvent) {
             onEvent(id);
         }
         if (id == USER_EVENT_NOTIFICATION_CHANGE && onChangeRequest) {
             onChangeRequest();
         }
-        if (id != kRunOnApp) {
-            Web2Mobile::OnUserEventReceivedN(id, args);
-            return;
-        }
-        static_cast<Work*>(args->GetAt(0))->run();
-        args->RemoveAll(true);
-        delete args;
+        Web2Mobile::OnUserEventReceivedN(id, args);
     }
 };
 
@@ -148,24 +139,7 @@ protected:
         }
     }
 
-    void OnApp(kwdhost::CallableRef<void()> work)
-    {
-        // The event owns what it carries; the test's callable is only lent, and taken back
-        // before the call returns, so a wait that runs out leaves nothing reaching this frame.
-        const auto lent = std::make_shared<kwdhost::LentWork>(work);
-        auto* item = new Work();
-        item->run = [lent] { lent->Run(); };
-        auto* args = new Kwd::Base::Collection::ArrayList();
-        args->Add(*item);
-        if (IsFailed(Kwd::App::Application::GetInstance()->SendUserEvent(kRunOnApp, args))) {
-            args->RemoveAll(true);
-            delete args;
-            ADD_FAILURE() << "the work could not be posted";
-            return;
-        }
-        EXPECT_TRUE(host.WaitFor([&] { return lent->Done(); }));
-        lent->TakeBack();
-    }
+    void OnApp(kwdhost::CallableRef<void()> work) { EXPECT_TRUE(kwdhost::RunOnApp(host, work)); }
 
     void GiveRow(const std::string& id, int type, const std::string& description, int timestamp = 5)
     {

@@ -50,7 +50,7 @@ public:
     }
     void OnUserEventReceivedN(Kwd::RequestId id, Kwd::Base::Collection::IList* args) override
     {
-        if (app_thread::RunWork(id, args)) {
+        if (kwdhost::RunAppWork(id, args)) {
             return;
         }
         Posted event{id, 0, 0};

@@ -35,7 +35,7 @@ public:
     }
     void OnUserEventReceivedN(Kwd::RequestId id, Kwd::Base::Collection::IList* args) override
     {
-        if (!app_thread::RunWork(id, args)) {
+        if (!kwdhost::RunAppWork(id, args)) {
             ph_CApplet::instance()->OnUserEventReceivedN(id, args);
         }
     }
