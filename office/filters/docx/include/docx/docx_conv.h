@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "docx/docx_section.h"
 #include "docx/docx_util.h"
 #include "opc/xml_glue.h"
 #include "wordproc/para_att.h"
@@ -86,6 +87,13 @@ public:
     int createTable(CDocxTable* table);
     // The last line of the current line list.
     CLine* lastLine();
+
+    // Headers and footers: the section's references merged into those inherited type by
+    // type; the reference a page takes (`pageNumber` -1: the page being filled), or null.
+    void SetCurHeaderFooter(CDocxSection* section);
+    const CDocxHeaderFooter* searchHeaderFooter(const std::vector<CDocxHeaderFooter>* list, char firstPage,
+                                                char titlePage, int pageNumber) const;
+    std::vector<CDocxHeaderFooter> headers, footers;
 
     // The current section's record on the line that starts it.
     void createSection(CLine* line);
