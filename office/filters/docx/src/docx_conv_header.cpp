@@ -69,7 +69,8 @@ const CDocxHeaderFooter* CDocxConv::searchHeaderFooter(const std::vector<CDocxHe
         return titlePage != 0 ? found[1] : found[0];
     }
     const int page = pageNumber == -1 ? estimatedPages : pageNumber;
-    const bool evenAndOdd = loader != nullptr && loader->settings != nullptr && loader->settings->evenAndOddHeaders != 0;
+    const bool evenAndOdd =
+        loader != nullptr && loader->settings != nullptr && loader->settings->evenAndOddHeaders != 0;
     if (found[2] != nullptr && page % 2 == 0 && evenAndOdd) {
         return found[2];
     }

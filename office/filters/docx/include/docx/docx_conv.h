@@ -113,6 +113,9 @@ public:
     void convertRealParaAtt(CParaAtt& out, const CDocxParaAtt& in, bool hasParagraph);
     void setLineSpace(CParaAtt& out, const CDocxParaAtt& in);
     static int getShadeColor(const CDocxShd* shd);
+    // A paragraph's shading into its border record (pattern 255 and colours -1: none; a
+    // paragraph in a table cell takes none: the cell's own shading shows).
+    void getShadingPattern(const CDocxShd* shd, tagPARABORDER& border) const;
     static void getLineStyle(const char* value, int& style, int& second);
     static int getNumType(const char* format);
     // The front text, the number text and the back text of a level text ("%1.%2.") with
