@@ -24,13 +24,11 @@ auto LastOfType(List& list, const char* type) -> decltype(&*list.begin())
 }
 
 // Each type the section names replaces the entry of that type (a later section's
-// "default" wins over an earlier one's; the types it does not name are inherited).
+// "default" wins over an earlier one's; the types it does not name are inherited). Only
+// the last of a type is ever chosen, so one of each is held, also from the first section:
+// a long list copied whole would be searched again at every later section and page.
 void MergeReferences(std::vector<CDocxHeaderFooter>& current, const std::vector<CDocxHeaderFooter>& section)
 {
-    if (current.empty()) {
-        current = section;
-        return;
-    }
     for (const char* type : kTypes) {
         const CDocxHeaderFooter* given = LastOfType(section, type);
         if (given == nullptr) {

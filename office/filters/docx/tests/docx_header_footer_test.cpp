@@ -53,17 +53,23 @@ TEST_F(DocxHeaderFooter, LaterSectionsReplaceOnlyTheTypesTheyName)
     EXPECT_EQ(Ids(conv.footers), "default:rId3 first:rId7") << "an empty section changes nothing";
 }
 
-TEST_F(DocxHeaderFooter, TheFirstListIsCopiedAsItStands)
+TEST_F(DocxHeaderFooter, OneReferenceOfEachTypeIsHeld)
 {
-    // Two defaults of one section both stay until a later section merges: the last is used.
+    // Only the last of a type is ever chosen: a long first list held whole would be searched
+    // again at every later section, the work growing with their product.
     CDocxConv conv(nullptr, nullptr, nullptr);
     CDocxSection s;
-    s.headers = {Reference("default", "rId1"), Reference("default", "rId2")};
+    for (int i = 0; i < 100000; ++i) {
+        s.headers.push_back(Reference(i % 2 == 0 ? "default" : "odd", ("rId" + std::to_string(i)).c_str()));
+    }
+    s.headers.push_back(Reference("first", "rIdF"));
     conv.SetCurHeaderFooter(&s);
-    EXPECT_EQ(Ids(conv.headers), "default:rId1 default:rId2");
+    EXPECT_EQ(Ids(conv.headers), "default:rId99998 first:rIdF");
     const CDocxHeaderFooter* chosen = conv.searchHeaderFooter(&conv.headers, 0, 0, 3);
     ASSERT_NE(chosen, nullptr);
-    EXPECT_STREQ(chosen->id, "rId2");
+    EXPECT_STREQ(chosen->id, "rId99998");
+    conv.SetCurHeaderFooter(&s);
+    EXPECT_EQ(conv.headers.size(), 2u);
 }
 
 TEST_F(DocxHeaderFooter, APageTakesTheReferenceItsPlaceAsks)
