@@ -138,7 +138,7 @@ void CDocxConv::getShadingPattern(const CDocxShd* shd, tagPARABORDER& border) co
 {
     border.shadeForeColor = -1;
     border.shadeBackColor = -1;
-    if (inCell || shd == nullptr) {
+    if (inCell || shd == nullptr || std::strcmp(shd->val, "nil") == 0) {
         border.shadePattern = 255;
         return;
     }
@@ -148,7 +148,11 @@ void CDocxConv::getShadingPattern(const CDocxShd* shd, tagPARABORDER& border) co
         border.shadeForeColor = autoColour ? 0 : CDocxUtil::getColor(shd->color);
         return;
     }
-    if (std::strcmp(shd->val, "clear") == 0) {
+    const int percent = PercentOf(shd->val);
+    const int stripe = percent >= 0 ? 0xFFFF : StripePattern(shd->val);
+    // A value without a pattern of its own (none given, or a name not in the table) shows
+    // the fill as "clear" does: its pattern's solid fore colour would hide the text.
+    if (std::strcmp(shd->val, "clear") == 0 || (percent < 0 && stripe == 0xFFFF)) {
         if (autoColour && autoFill) {
             return;
         }
@@ -161,13 +165,12 @@ void CDocxConv::getShadingPattern(const CDocxShd* shd, tagPARABORDER& border) co
     }
     border.shadeForeColor = autoColour ? 0 : CDocxUtil::getColor(shd->color);
     border.shadeBackColor = autoFill ? 0xFFFFFF : CDocxUtil::getColor(shd->fill);
-    const int percent = PercentOf(shd->val);
     if (percent >= 0 && autoColour) {
         border.shadeForeColor = PercentGrey(percent);
         border.shadePattern = 0xFFFF;
         return;
     }
-    border.shadePattern = static_cast<uint16_t>(percent >= 0 ? PercentPattern(percent) : StripePattern(shd->val));
+    border.shadePattern = static_cast<uint16_t>(percent >= 0 ? PercentPattern(percent) : stripe);
 }
 
 void CDocxConv::getLineStyle(const char* value, int& style, int& second)

@@ -41,10 +41,16 @@ TEST_F(DocxShading, AParagraphsShadingGivesItsPatternAndColours)
         {"pct50", "0000FF", "", 7, 0xFF0000, 0xFFFFFF},
         {"pct37", "000000", "FFFFFF", 6, 0, 0xFFFFFF},
         {"pct90", "000000", "", 29, 0, 0xFFFFFF},
-        {"pct33", "000000", "", kNone, 0, 0xFFFFFF},
         {"diagStripe", "FF0000", "0000FF", 40, 0x0000FF, 0xFF0000},
         {"thinDiagCross", "auto", "", 21, 0, 0xFFFFFF},
-        {"horzStripes", "auto", "", kNone, 0, 0xFFFFFF},
+        // "nil" is no shading; a value without a pattern shows the fill, as "clear" does, never
+        // a solid black fore colour over the text.
+        {"nil", "auto", "FFFF00", 255, -1, -1},
+        {"nil", "FF0000", "", 255, -1, -1},
+        {"", "auto", "FFFF00", 255, 0x00FFFF, -1},
+        {"horzStripes", "auto", "FFFF00", 255, 0x00FFFF, -1},
+        {"horzStripes", "auto", "", 255, -1, -1},
+        {"pct33", "000000", "", 255, -1, 0},
     };
     CDocxConv conv(nullptr, nullptr, nullptr);
     for (const Row& row : rows) {
