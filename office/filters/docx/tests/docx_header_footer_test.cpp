@@ -9,6 +9,7 @@
 #include "docx/docx_loader.h"
 #include "docx/docx_section.h"
 #include "base_fixture.h"
+#include "docx_fixture.h"
 
 namespace docx_testing {
 namespace {
@@ -119,6 +120,30 @@ TEST_F(DocxHeaderFooter, APageTakesTheReferenceItsPlaceAsks)
     EXPECT_EQ(conv.searchHeaderFooter(nullptr, 0, 0, 2), nullptr);
     std::vector<CDocxHeaderFooter> evenOnly = {Reference("even", "even")};
     EXPECT_EQ(conv.searchHeaderFooter(&evenOnly, 0, 0, 3), nullptr) << "an odd page without a default";
+}
+
+// The settings' switch is read as on or off: a file that turns it off keeps its odd pages'
+// header on the even ones too.
+TEST_F(DocxHeaderFooter, EvenAndOddHeadersIsOnOrOffAsTheSettingsSay)
+{
+    const struct {
+        const char* element;
+        int expected;
+    } rows[] = {
+        {"<w:evenAndOddHeaders/>", 1},
+        {"<w:evenAndOddHeaders w:val='1'/>", 1},
+        {"<w:evenAndOddHeaders w:val='true'/>", 1},
+        {"<w:evenAndOddHeaders w:val='0'/>", 0},
+        {"<w:evenAndOddHeaders w:val='false'/>", 0},
+        {"<w:evenAndOddHeaders w:val='off'/>", 0},
+        {"", 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.element);
+        CDocxSettings settings;
+        ASSERT_EQ(ParseInto(&settings, 0, row.element), 1);
+        EXPECT_EQ(settings.evenAndOddHeaders, row.expected);
+    }
 }
 
 }  // namespace
