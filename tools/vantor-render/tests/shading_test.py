@@ -30,6 +30,8 @@ CASES = (
     ("no-value-fill", 'w:color="auto" w:fill="FFFF00"', (255, 255, 0)),
     ("unknown-fill", 'w:val="horzStripes" w:color="auto" w:fill="FFFF00"', (255, 255, 0)),
     ("unknown", 'w:val="bogus"', None),
+    # The paragraph that ends a section keeps its shading.
+    ("ends-a-section", 'w:val="clear" w:color="auto" w:fill="00FFFF"', (0, 255, 255)),
 )
 # A shading band covers this share of the page at least; text alone stays far below.
 SHADED_SHARE = 0.004
@@ -37,10 +39,16 @@ SHADED_SHARE = 0.004
 TOLERANCE = 10
 
 
-def shaded_document(path, attributes):
+def shaded_document(path, attributes, ends_section):
     d = docx.Document()
     p = d.add_paragraph("Shaded paragraph text")
     p._p.get_or_add_pPr().append(parse_xml("<w:shd %s %s/>" % (W, attributes)))
+    if ends_section:
+        # python-docx ends the section with an empty paragraph of its own: the shaded one ends it.
+        d.add_section()
+        holder = d.paragraphs[-1]._p
+        p._p.get_or_add_pPr().append(holder.pPr.sectPr)
+        holder.getparent().remove(holder)
     d.add_paragraph("plain")
     d.save(path)
 
@@ -64,7 +72,7 @@ class ShadingTest(unittest.TestCase):
         cls.documents = {}
         for name, attributes, _ in CASES:
             cls.documents[name] = os.path.join(folder, name + ".docx")
-            shaded_document(cls.documents[name], attributes)
+            shaded_document(cls.documents[name], attributes, name == "ends-a-section")
         profile = "-env:UserInstallation=file://" + os.path.join(folder, "profile")
         subprocess.run(["soffice", profile, "--headless", "--convert-to", "pdf", "--outdir", folder,
                         *cls.documents.values()], capture_output=True, check=True, timeout=600)
