@@ -7,6 +7,7 @@
 
 #include "docx/docx_conv.h"
 #include "docx/docx_loader.h"
+#include "docx/docx_main.h"
 #include "docx/docx_section.h"
 #include "base_fixture.h"
 #include "docx_fixture.h"
@@ -143,6 +144,81 @@ TEST_F(DocxHeaderFooter, EvenAndOddHeadersIsOnOrOffAsTheSettingsSay)
         CDocxSettings settings;
         ASSERT_EQ(ParseInto(&settings, 0, row.element), 1);
         EXPECT_EQ(settings.evenAndOddHeaders, row.expected);
+    }
+}
+
+// python-docx writes sections that each define some of the six headers and footers and
+// inherit the others, and says which part each section shows for each; the section
+// records of the open, merged in order, name the same parts.
+class DocxHeaderFooterOpen : public DocxImport {};
+
+constexpr char kInheritedParts[] = R"(
+import random
+import docx
+from docx.enum.section import WD_SECTION
+rng = random.Random(seed)
+NAMES = ("header", "first_page_header", "even_page_header", "footer", "first_page_footer", "even_page_footer")
+d = docx.Document()
+d.settings.odd_and_even_pages_header_footer = True
+for i in range(7):
+    d.add_paragraph("section %d" % i)
+    d.add_page_break()  # pages enough that the first ones leave the import running
+    d.add_page_break()
+    d.add_section(rng.choice((WD_SECTION.CONTINUOUS, WD_SECTION.NEW_PAGE)))
+for i, section in enumerate(d.sections):
+    section.different_first_page_header_footer = rng.random() < 0.5
+    for name in NAMES:
+        if rng.random() < 0.35:
+            part = getattr(section, name)
+            part.is_linked_to_previous = False
+            part.paragraphs[0].text = "%s %d" % (name, i)
+d.save(path)
+d = docx.Document(path)
+ids = {r.target_part.partname: rid for rid, r in d.part.rels.items() if not r.is_external}
+for i, section in enumerate(d.sections):
+    shown = []
+    for name in NAMES:
+        defined = any(not getattr(d.sections[j], name).is_linked_to_previous for j in range(i + 1))
+        shown.append(ids[getattr(section, name).part.partname] if defined else "-")
+    print(" ".join(shown))
+)";
+
+std::string ShownParts(const std::vector<CDocxHeaderFooter>& headers, const std::vector<CDocxHeaderFooter>& footers)
+{
+    std::string out;
+    for (const auto* list : {&headers, &footers}) {
+        for (const char* type : {"default", "first", "even"}) {
+            std::string id = "-";
+            for (const CDocxHeaderFooter& r : *list) {
+                if (std::string(r.type) == type) {
+                    id = r.id;
+                }
+            }
+            out += (out.empty() ? "" : " ") + id;
+        }
+    }
+    return out;
+}
+
+TEST_F(DocxHeaderFooterOpen, EachSectionShowsThePartsPythonDocxNames)
+{
+    for (int seed = 1; seed <= 3; ++seed) {
+        SCOPED_TRACE(seed);
+        const std::string path = folder.path() + "/parts" + std::to_string(seed) + ".docx";
+        const std::string judged =
+            wordproc_testing::RunPython("seed, path = " + std::to_string(seed) + ", '" + path + "'" + kInheritedParts);
+        // The first pages only: the import, and with it the section records, stays.
+        ASSERT_EQ(Open(path, 1), 1);
+        ASSERT_NE(doc->formatImporter, nullptr);
+        const CDocxLoader* loader = static_cast<const CDocXMain*>(doc->formatImporter)->records();
+        ASSERT_NE(loader, nullptr);
+        CDocxConv conv(nullptr, nullptr, nullptr);
+        std::string ours;
+        for (const auto& section : loader->sections) {
+            conv.SetCurHeaderFooter(section.get());
+            ours += ShownParts(conv.headers, conv.footers) + "\n";
+        }
+        EXPECT_EQ(ours, judged);
     }
 }
 
