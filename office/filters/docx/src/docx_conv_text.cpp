@@ -145,7 +145,11 @@ void CDocxConv::getShadingPattern(const CDocxShd* shd, tagPARABORDER& border) co
     const bool autoColour = IsAutomatic(shd->color);
     const bool autoFill = IsAutomatic(shd->fill);
     if (std::strcmp(shd->val, "solid") == 0) {
-        border.shadeForeColor = autoColour ? 0 : CDocxUtil::getColor(shd->color);
+        // Without a colour of its own the fill shows; only "auto" is black.
+        const bool fillInstead = !shd->hasColor && shd->hasFill && !autoFill;
+        border.shadeForeColor = fillInstead  ? CDocxUtil::getColor(shd->fill)
+                                : autoColour ? 0
+                                             : CDocxUtil::getColor(shd->color);
         return;
     }
     const int percent = PercentOf(shd->val);

@@ -31,7 +31,9 @@ TEST_F(DocxShading, AParagraphsShadingGivesItsPatternAndColours)
     } rows[] = {
         {"solid", "auto", "", 255, 0, -1},
         {"solid", "FF0000", "00FF00", 255, 0x0000FF, -1},
-        {"solid", "", "00FF00", 255, 0, -1},  // an absent colour is automatic: black, not the fill
+        {"solid", "", "00FF00", 255, 0x00FF00, -1},  // without a colour, the fill
+        {"solid", "", "auto", 255, 0, -1},
+        {"solid", "", "", 255, 0, -1},
         {"clear", "auto", "auto", 255, -1, -1},
         {"clear", "auto", "FFFF00", 255, 0x00FFFF, -1},
         {"clear", "0000FF", "", 255, -1, 0xFF0000},
