@@ -3,7 +3,8 @@
 reach the XML, with styles, numbering (a style link that loops among them), settings,
 sections of other sizes and columns, tables with spans, merges, shading and nesting, and
 the hostile values of the reader's tests (spans of 100,000, 0 and 10,000 columns, pages
-of 0 and 2^31, a note that is not there). Usage: docx_seeds.py FOLDER"""
+of 0 and 2^31, a note that is not there), header and footer references across sections and
+paragraph shadings. Usage: docx_seeds.py FOLDER"""
 import os
 import sys
 import zipfile
@@ -68,6 +69,18 @@ BODIES = {
     "hostile": (table(0, "100000") + para(run("pages"), SECTION % (0, 0, 0)) +
                 para('<w:r><w:footnoteReference w:id="99"/><w:t>noted</w:t></w:r>', SECTION % (2147483648, 1, 10000))
                 + table(9)),
+    # Header and footer references merged section by section (one without any, a type that is
+    # none of the three, an r:id past its field cut inside a character) and a paragraph
+    # shading of each kind.
+    "headers": ("".join(para(run(v or "none"), '<w:shd %s w:color="auto" w:fill="FFFF00"/>'
+                             % ('w:val="%s"' % v if v else "")) for v in
+                        ("nil", "pct25", "clear", "", "solid", "diagStripe", "horzStripes", "pct33")) +
+                para(run("first"), '<w:sectPr><w:headerReference w:type="default" r:id="rId90"/>'
+                     '<w:headerReference w:type="first" r:id="rId9\u00e9\u00e9\u00e9\u00e9"/><w:headerReference/>'
+                     '<w:footerReference w:type="odd" r:id="rId91"/><w:titlePg/></w:sectPr>') +
+                para(run("inherits"), '<w:sectPr><w:type w:val="continuous"/></w:sectPr>') +
+                para(run("even"), '<w:sectPr><w:headerReference w:type="even" r:id="rId92"/>'
+                     '<w:titlePg w:val="0"/></w:sectPr>') + SECTION % (11906, 16838, 1)),
     "empty": "",
 }
 

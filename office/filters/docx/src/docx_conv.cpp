@@ -148,6 +148,7 @@ bool CDocxConv::setFirstPage(const CDocxSection& section)
 void CDocxConv::startSection(CDocxSection* section)
 {
     currentSection = section;
+    SetCurHeaderFooter(section);
     const DocxColumns c = createColumn(*section);
     pageTextHeight = std::max(1, pagedSize(section->pageHeight) - c.top - c.bottom);
     frameWidth = std::max(1, c.width);

@@ -58,6 +58,52 @@ int PercentOf(const char* val)
 
 bool IsAutomatic(const char* value) { return value[0] == 0 || std::strcmp(value, "auto") == 0; }
 
+// The grey of a per-cent pattern on an automatic colour, as 0x00BBGGRR.
+int PercentGrey(int percent)
+{
+    const int v = percent == 12   ? 875
+                  : percent == 37 ? 625
+                  : percent == 62 ? 375
+                  : percent == 87 ? 125
+                                  : 1000 - 10 * percent;
+    const int grey = TqMulDiv(255, v, 1000);
+    return grey | grey << 8 | grey << 16;
+}
+
+// The brush pattern of a paragraph's per-cent shading; -1 (0xFFFF) for the values without one.
+int PercentPattern(int percent)
+{
+    static const struct {
+        int percent, pattern;
+    } kRows[] = {{5, 1},  {10, 2},  {12, 2},  {15, 2},  {20, 3},  {25, 4},  {30, 5},  {35, 6},
+                 {37, 6}, {40, 6},  {45, 6},  {50, 7},  {55, 7},  {60, 26}, {62, 26}, {65, 26},
+                 {70, 8}, {75, 27}, {80, 28}, {85, 29}, {87, 29}, {90, 29}, {95, 29}};
+    for (const auto& row : kRows) {
+        if (row.percent == percent) {
+            return row.pattern;
+        }
+    }
+    return 0xFFFF;
+}
+
+// The brush pattern of the stripe and cross shadings; -1 (0xFFFF) for other names.
+int StripePattern(const char* val)
+{
+    static const struct {
+        const char* name;
+        int pattern;
+    } kRows[] = {{"horzStripe", 10},     {"vertStripe", 11},     {"reverseDiagStripe", 39},
+                 {"diagStripe", 40},     {"horzCross", 14},      {"diagCross", 15},
+                 {"thinHorzStripe", 16}, {"thinVertStripe", 17}, {"thinReverseDiagStripe", 18},
+                 {"thinDiagStripe", 19}, {"thinHorzCross", 20},  {"thinDiagCross", 21}};
+    for (const auto& row : kRows) {
+        if (std::strcmp(row.name, val) == 0) {
+            return row.pattern;
+        }
+    }
+    return 0xFFFF;
+}
+
 BString StyleName(const char* utf8)
 {
     const std::u16string units = DocxUtf16(utf8);
@@ -83,15 +129,52 @@ int CDocxConv::getShadeColor(const CDocxShd* shd)
     }
     const int percent = PercentOf(shd->val);
     if (percent >= 0 && IsAutomatic(shd->color)) {
-        const int v = percent == 12   ? 875
-                      : percent == 37 ? 625
-                      : percent == 62 ? 375
-                      : percent == 87 ? 125
-                                      : 1000 - 10 * percent;
-        const int grey = TqMulDiv(255, v, 1000);
-        return grey | grey << 8 | grey << 16;
+        return PercentGrey(percent);
     }
     return colour;
+}
+
+void CDocxConv::getShadingPattern(const CDocxShd* shd, tagPARABORDER& border) const
+{
+    border.shadeForeColor = -1;
+    border.shadeBackColor = -1;
+    if (inCell || shd == nullptr || std::strcmp(shd->val, "nil") == 0) {
+        border.shadePattern = 255;
+        return;
+    }
+    const bool autoColour = IsAutomatic(shd->color);
+    const bool autoFill = IsAutomatic(shd->fill);
+    if (std::strcmp(shd->val, "solid") == 0) {
+        // Without a colour of its own the fill shows; only "auto" is black.
+        const bool fillInstead = !shd->hasColor && shd->hasFill && !autoFill;
+        border.shadeForeColor = fillInstead  ? CDocxUtil::getColor(shd->fill)
+                                : autoColour ? 0
+                                             : CDocxUtil::getColor(shd->color);
+        return;
+    }
+    const int percent = PercentOf(shd->val);
+    const int stripe = percent >= 0 ? 0xFFFF : StripePattern(shd->val);
+    // A value without a pattern of its own (none given, or a name not in the table) shows
+    // the fill as "clear" does: its pattern's solid fore colour would hide the text.
+    if (std::strcmp(shd->val, "clear") == 0 || (percent < 0 && stripe == 0xFFFF)) {
+        if (autoColour && autoFill) {
+            return;
+        }
+        if (shd->hasFill && !autoFill) {
+            border.shadeForeColor = CDocxUtil::getColor(shd->fill);
+        } else {
+            border.shadeBackColor = CDocxUtil::getColor(shd->color);
+        }
+        return;
+    }
+    border.shadeForeColor = autoColour ? 0 : CDocxUtil::getColor(shd->color);
+    border.shadeBackColor = autoFill ? 0xFFFFFF : CDocxUtil::getColor(shd->fill);
+    if (percent >= 0 && autoColour) {
+        border.shadeForeColor = PercentGrey(percent);
+        border.shadePattern = 0xFFFF;
+        return;
+    }
+    border.shadePattern = static_cast<uint16_t>(percent >= 0 ? PercentPattern(percent) : stripe);
 }
 
 void CDocxConv::getLineStyle(const char* value, int& style, int& second)
@@ -374,6 +457,10 @@ void CDocxConv::convertRealParaAtt(CParaAtt& out, const CDocxParaAtt& in, bool h
     const int32_t first = hanging != 0 ? -hanging : in.indents[CDocxParaAtt::kFirstLine];
     const int32_t start = in.indents[CDocxParaAtt::kLeft] - hanging;
     out.firstIndent = first;
+    if (in.shading != nullptr) {
+        out.border.shadePattern = 255;
+        getShadingPattern(in.shading, out.border);
+    }
     if (in.rtl != 0) {
         out.leftIndent = in.indents[CDocxParaAtt::kRight];
         out.rightIndent = start;

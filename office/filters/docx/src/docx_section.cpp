@@ -210,7 +210,7 @@ int CDocxSettings::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
             entry.index = ThemeColourIndex(pairs[i + 1]);
         }
     } else if (std::strcmp(e, "evenAndOddHeaders") == 0) {
-        evenAndOddHeaders = 1;
+        evenAndOddHeaders = DocxOnOff(info);
     } else if (std::strcmp(e, "gutterAtTop") == 0) {
         gutterAtTop = 1;
     } else if (std::strcmp(e, "compat") == 0) {

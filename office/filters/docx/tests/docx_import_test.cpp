@@ -790,3 +790,26 @@ t.cell(0, 1).text = 'cell'
 
 }  // namespace
 }  // namespace docx_testing
+
+namespace docx_testing {
+namespace {
+
+// The shading reaches the document's paragraph attributes: a shaded paragraph and a plain
+// one after it do not share one attribute.
+TEST_F(DocxOpen, AParagraphsShadingIsKeptInItsAttributes)
+{
+    const std::string body =
+        "<w:p><w:pPr><w:shd w:val='pct25' w:color='auto' w:fill='auto'/></w:pPr><w:r><w:t>Grey</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t>Plain</w:t></w:r></w:p><w:sectPr/>";
+    ASSERT_EQ(Open(MakeRawDocx("shaded.docx", body), INT_MAX), 1);
+    const CLine* grey = doc->bodyPages.getPage(1)->getFirstLine();
+    ASSERT_NE(grey, nullptr);
+    const CLine* plain = grey->getNext();
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(doc->paraAttArray.getAttr(grey->m_nParaAttrID)->border.shadeForeColor, 0xBFBFBF);
+    EXPECT_EQ(doc->paraAttArray.getAttr(grey->m_nParaAttrID)->border.shadePattern, 0xFFFF);
+    EXPECT_EQ(doc->paraAttArray.getAttr(plain->m_nParaAttrID)->border.shadeForeColor, -1);
+}
+
+}  // namespace
+}  // namespace docx_testing

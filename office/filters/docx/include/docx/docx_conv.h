@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "docx/docx_section.h"
 #include "docx/docx_util.h"
 #include "opc/xml_glue.h"
 #include "wordproc/para_att.h"
@@ -87,6 +88,13 @@ public:
     // The last line of the current line list.
     CLine* lastLine();
 
+    // Headers and footers: the section's references merged into those inherited type by
+    // type; the reference a page takes (`pageNumber` -1: the page being filled), or null.
+    void SetCurHeaderFooter(CDocxSection* section);
+    const CDocxHeaderFooter* searchHeaderFooter(const std::vector<CDocxHeaderFooter>* list, char firstPage,
+                                                char titlePage, int pageNumber) const;
+    std::vector<CDocxHeaderFooter> headers, footers;
+
     // The current section's record on the line that starts it.
     void createSection(CLine* line);
 
@@ -105,6 +113,9 @@ public:
     void convertRealParaAtt(CParaAtt& out, const CDocxParaAtt& in, bool hasParagraph);
     void setLineSpace(CParaAtt& out, const CDocxParaAtt& in);
     static int getShadeColor(const CDocxShd* shd);
+    // A paragraph's shading into its border record (pattern 255 and colours -1: none; a
+    // paragraph in a table cell takes none: the cell's own shading shows).
+    void getShadingPattern(const CDocxShd* shd, tagPARABORDER& border) const;
     static void getLineStyle(const char* value, int& style, int& second);
     static int getNumType(const char* format);
     // The front text, the number text and the back text of a level text ("%1.%2.") with

@@ -1,0 +1,226 @@
+// Which header and footer references a page takes: the merge of a section's references into
+// those inherited, and the choice of "default", "first" and "even" for one page.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "docx/docx_conv.h"
+#include "docx/docx_loader.h"
+#include "docx/docx_main.h"
+#include "docx/docx_section.h"
+#include "base_fixture.h"
+#include "docx_fixture.h"
+
+namespace docx_testing {
+namespace {
+
+class DocxHeaderFooter : public base_testing::EngineBase {};
+
+CDocxHeaderFooter Reference(const char* type, const char* id)
+{
+    CDocxHeaderFooter r;
+    DocxCopyText(r.type, type);
+    DocxCopyText(r.id, id);
+    return r;
+}
+
+std::string Ids(const std::vector<CDocxHeaderFooter>& list)
+{
+    std::string out;
+    for (const CDocxHeaderFooter& r : list) {
+        out += std::string(out.empty() ? "" : " ") + r.type + ":" + r.id;
+    }
+    return out;
+}
+
+TEST_F(DocxHeaderFooter, LaterSectionsReplaceOnlyTheTypesTheyName)
+{
+    CDocxConv conv(nullptr, nullptr, nullptr);
+    CDocxSection first, second, third, fourth;
+    first.headers = {Reference("default", "rId1"), Reference("first", "rId2")};
+    first.footers = {Reference("default", "rId3")};
+    second.headers = {Reference("even", "rId4"), Reference("default", "rId5"), Reference("default", "rId6")};
+    third.footers = {Reference("first", "rId7")};
+    conv.SetCurHeaderFooter(&first);
+    EXPECT_EQ(Ids(conv.headers), "default:rId1 first:rId2");
+    conv.SetCurHeaderFooter(&second);
+    EXPECT_EQ(Ids(conv.headers), "default:rId6 first:rId2 even:rId4") << "the section's last default wins";
+    EXPECT_EQ(Ids(conv.footers), "default:rId3") << "a section without footers inherits them";
+    conv.SetCurHeaderFooter(&third);
+    EXPECT_EQ(Ids(conv.headers), "default:rId6 first:rId2 even:rId4");
+    EXPECT_EQ(Ids(conv.footers), "default:rId3 first:rId7");
+    conv.SetCurHeaderFooter(&fourth);
+    conv.SetCurHeaderFooter(nullptr);
+    EXPECT_EQ(Ids(conv.footers), "default:rId3 first:rId7") << "an empty section changes nothing";
+}
+
+TEST_F(DocxHeaderFooter, OneReferenceOfEachTypeIsHeld)
+{
+    // Only the last of a type is ever chosen: a long first list held whole would be searched
+    // again at every later section, the work growing with their product.
+    CDocxConv conv(nullptr, nullptr, nullptr);
+    CDocxSection s;
+    for (int i = 0; i < 100000; ++i) {
+        s.headers.push_back(Reference(i % 2 == 0 ? "default" : "odd", ("rId" + std::to_string(i)).c_str()));
+    }
+    s.headers.push_back(Reference("first", "rIdF"));
+    conv.SetCurHeaderFooter(&s);
+    EXPECT_EQ(Ids(conv.headers), "default:rId99998 first:rIdF");
+    const CDocxHeaderFooter* chosen = conv.searchHeaderFooter(&conv.headers, 0, 0, 3);
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_STREQ(chosen->id, "rId99998");
+    conv.SetCurHeaderFooter(&s);
+    EXPECT_EQ(conv.headers.size(), 2u);
+}
+
+TEST_F(DocxHeaderFooter, APageTakesTheReferenceItsPlaceAsks)
+{
+    struct Row {
+        const char* what;
+        bool withFirst, withEven;
+        char firstPage, titlePage;
+        int page;
+        bool evenAndOdd;
+        const char* expected;  // null: none
+    } rows[] = {
+        {"later odd page", true, true, 0, 1, 3, true, "def"},
+        {"later even page, even and odd on", true, true, 0, 1, 4, true, "even"},
+        {"later even page, even and odd off", true, true, 0, 1, 4, false, "def"},
+        {"later even page without an even entry", true, false, 0, 0, 4, true, "def"},
+        {"first page with a title page", true, true, 1, 1, 2, true, "first"},
+        {"title page without a first entry", false, true, 1, 1, 1, true, nullptr},
+        {"first page without a title page", true, true, 1, 0, 2, true, "def"},
+        {"page -1 is the page being filled (2)", true, true, 0, 0, -1, true, "even"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CDocxLoader loader(nullptr);
+        loader.settings = std::make_unique<CDocxSettings>();
+        loader.settings->evenAndOddHeaders = row.evenAndOdd ? 1 : 0;
+        CDocxConv conv(nullptr, &loader, nullptr);
+        conv.estimatedPages = 2;
+        std::vector<CDocxHeaderFooter> list = {Reference("default", "def")};
+        if (row.withFirst) {
+            list.push_back(Reference("first", "first"));
+        }
+        if (row.withEven) {
+            list.push_back(Reference("even", "even"));
+        }
+        const CDocxHeaderFooter* chosen = conv.searchHeaderFooter(&list, row.firstPage, row.titlePage, row.page);
+        if (row.expected == nullptr) {
+            EXPECT_EQ(chosen, nullptr);
+        } else {
+            ASSERT_NE(chosen, nullptr);
+            EXPECT_STREQ(chosen->id, row.expected);
+        }
+    }
+    CDocxConv conv(nullptr, nullptr, nullptr);
+    std::vector<CDocxHeaderFooter> empty;
+    EXPECT_EQ(conv.searchHeaderFooter(&empty, 1, 0, 1), nullptr);
+    EXPECT_EQ(conv.searchHeaderFooter(nullptr, 0, 0, 2), nullptr);
+    std::vector<CDocxHeaderFooter> evenOnly = {Reference("even", "even")};
+    EXPECT_EQ(conv.searchHeaderFooter(&evenOnly, 0, 0, 3), nullptr) << "an odd page without a default";
+}
+
+// The settings' switch is read as on or off: a file that turns it off keeps its odd pages'
+// header on the even ones too.
+TEST_F(DocxHeaderFooter, EvenAndOddHeadersIsOnOrOffAsTheSettingsSay)
+{
+    const struct {
+        const char* element;
+        int expected;
+    } rows[] = {
+        {"<w:evenAndOddHeaders/>", 1},
+        {"<w:evenAndOddHeaders w:val='1'/>", 1},
+        {"<w:evenAndOddHeaders w:val='true'/>", 1},
+        {"<w:evenAndOddHeaders w:val='0'/>", 0},
+        {"<w:evenAndOddHeaders w:val='false'/>", 0},
+        {"<w:evenAndOddHeaders w:val='off'/>", 0},
+        {"", 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.element);
+        CDocxSettings settings;
+        ASSERT_EQ(ParseInto(&settings, 0, row.element), 1);
+        EXPECT_EQ(settings.evenAndOddHeaders, row.expected);
+    }
+}
+
+// python-docx writes sections that each define some of the six headers and footers and
+// inherit the others, and says which part each section shows for each; the section
+// records of the open, merged in order, name the same parts.
+class DocxHeaderFooterOpen : public DocxImport {};
+
+constexpr char kInheritedParts[] = R"(
+import random
+import docx
+from docx.enum.section import WD_SECTION
+rng = random.Random(seed)
+NAMES = ("header", "first_page_header", "even_page_header", "footer", "first_page_footer", "even_page_footer")
+d = docx.Document()
+d.settings.odd_and_even_pages_header_footer = True
+for i in range(7):
+    d.add_paragraph("section %d" % i)
+    d.add_page_break()  # pages enough that the first ones leave the import running
+    d.add_page_break()
+    d.add_section(rng.choice((WD_SECTION.CONTINUOUS, WD_SECTION.NEW_PAGE)))
+for i, section in enumerate(d.sections):
+    section.different_first_page_header_footer = rng.random() < 0.5
+    for name in NAMES:
+        if rng.random() < 0.35:
+            part = getattr(section, name)
+            part.is_linked_to_previous = False
+            part.paragraphs[0].text = "%s %d" % (name, i)
+d.save(path)
+d = docx.Document(path)
+ids = {r.target_part.partname: rid for rid, r in d.part.rels.items() if not r.is_external}
+for i, section in enumerate(d.sections):
+    shown = []
+    for name in NAMES:
+        defined = any(not getattr(d.sections[j], name).is_linked_to_previous for j in range(i + 1))
+        shown.append(ids[getattr(section, name).part.partname] if defined else "-")
+    print(" ".join(shown))
+)";
+
+std::string ShownParts(const std::vector<CDocxHeaderFooter>& headers, const std::vector<CDocxHeaderFooter>& footers)
+{
+    std::string out;
+    for (const auto* list : {&headers, &footers}) {
+        for (const char* type : {"default", "first", "even"}) {
+            std::string id = "-";
+            for (const CDocxHeaderFooter& r : *list) {
+                if (std::string(r.type) == type) {
+                    id = r.id;
+                }
+            }
+            out += (out.empty() ? "" : " ") + id;
+        }
+    }
+    return out;
+}
+
+TEST_F(DocxHeaderFooterOpen, EachSectionShowsThePartsPythonDocxNames)
+{
+    for (int seed = 1; seed <= 3; ++seed) {
+        SCOPED_TRACE(seed);
+        const std::string path = folder.path() + "/parts" + std::to_string(seed) + ".docx";
+        const std::string judged =
+            wordproc_testing::RunPython("seed, path = " + std::to_string(seed) + ", '" + path + "'" + kInheritedParts);
+        // The first pages only: the import, and with it the section records, stays.
+        ASSERT_EQ(Open(path, 1), 1);
+        ASSERT_NE(doc->formatImporter, nullptr);
+        const CDocxLoader* loader = static_cast<const CDocXMain*>(doc->formatImporter)->records();
+        ASSERT_NE(loader, nullptr);
+        CDocxConv conv(nullptr, nullptr, nullptr);
+        std::string ours;
+        for (const auto& section : loader->sections) {
+            conv.SetCurHeaderFooter(section.get());
+            ours += ShownParts(conv.headers, conv.footers) + "\n";
+        }
+        EXPECT_EQ(ours, judged);
+    }
+}
+
+}  // namespace
+}  // namespace docx_testing

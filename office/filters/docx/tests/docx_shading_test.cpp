@@ -1,0 +1,79 @@
+// A paragraph's w:shd into the document's border record: pattern and colours per value.
+#include <gtest/gtest.h>
+
+#include "docx/docx_conv.h"
+#include "docx/docx_util.h"
+#include "base_fixture.h"
+
+namespace docx_testing {
+namespace {
+
+class DocxShading : public base_testing::EngineBase {};
+
+CDocxShd Shading(const char* val, const char* color, const char* fill)
+{
+    CDocxShd shd;
+    DocxCopyText(shd.val, val);
+    DocxCopyText(shd.color, color);
+    DocxCopyText(shd.fill, fill);
+    shd.hasVal = val[0] != 0;
+    shd.hasColor = color[0] != 0;
+    shd.hasFill = fill[0] != 0;
+    return shd;
+}
+
+TEST_F(DocxShading, AParagraphsShadingGivesItsPatternAndColours)
+{
+    constexpr int kNone = 0xFFFF;
+    struct Row {
+        const char *val, *color, *fill;
+        int pattern, fore, back;
+    } rows[] = {
+        {"solid", "auto", "", 255, 0, -1},
+        {"solid", "FF0000", "00FF00", 255, 0x0000FF, -1},
+        {"solid", "", "00FF00", 255, 0x00FF00, -1},  // without a colour, the fill
+        {"solid", "", "auto", 255, 0, -1},
+        {"solid", "", "", 255, 0, -1},
+        {"clear", "auto", "auto", 255, -1, -1},
+        {"clear", "auto", "FFFF00", 255, 0x00FFFF, -1},
+        {"clear", "0000FF", "", 255, -1, 0xFF0000},
+        {"pct25", "auto", "", kNone, 0xBFBFBF, 0xFFFFFF},
+        {"pct50", "auto", "auto", kNone, 0x808080, 0xFFFFFF},
+        {"pct12", "auto", "", kNone, 0xDFDFDF, 0xFFFFFF},
+        {"pct50", "0000FF", "", 7, 0xFF0000, 0xFFFFFF},
+        {"pct37", "000000", "FFFFFF", 6, 0, 0xFFFFFF},
+        {"pct90", "000000", "", 29, 0, 0xFFFFFF},
+        {"diagStripe", "FF0000", "0000FF", 40, 0x0000FF, 0xFF0000},
+        {"thinDiagCross", "auto", "", 21, 0, 0xFFFFFF},
+        // "nil" is no shading; a value without a pattern shows the fill, as "clear" does, never
+        // a solid black fore colour over the text.
+        {"nil", "auto", "FFFF00", 255, -1, -1},
+        {"nil", "FF0000", "", 255, -1, -1},
+        {"", "auto", "FFFF00", 255, 0x00FFFF, -1},
+        {"horzStripes", "auto", "FFFF00", 255, 0x00FFFF, -1},
+        {"horzStripes", "auto", "", 255, -1, -1},
+        {"pct33", "000000", "", 255, -1, 0},
+    };
+    CDocxConv conv(nullptr, nullptr, nullptr);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.val) + " " + row.color + " " + row.fill);
+        const CDocxShd shd = Shading(row.val, row.color, row.fill);
+        tagPARABORDER border{};
+        border.shadePattern = 255;
+        conv.getShadingPattern(&shd, border);
+        EXPECT_EQ(border.shadePattern, row.pattern);
+        EXPECT_EQ(border.shadeForeColor, row.fore);
+        EXPECT_EQ(border.shadeBackColor, row.back);
+    }
+    // In a table cell the cell's shading shows: the paragraph takes none.
+    conv.inCell = true;
+    const CDocxShd shd = Shading("pct50", "0000FF", "");
+    tagPARABORDER border{};
+    conv.getShadingPattern(&shd, border);
+    EXPECT_EQ(border.shadePattern, 255);
+    EXPECT_EQ(border.shadeForeColor, -1);
+    EXPECT_EQ(border.shadeBackColor, -1);
+}
+
+}  // namespace
+}  // namespace docx_testing

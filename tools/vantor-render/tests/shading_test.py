@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""vantor-render on DOCX paragraphs shaded by each kind of `w:shd` value, against
+LibreOffice's reading of the same files (`soffice --convert-to pdf`, then `pdftoppm`): a
+paragraph is shaded in one rendering only when it is in the other, and a shading shows
+the same colour. Pattern shadings are left out: LibreOffice mixes a pattern's colours
+into one, the engine draws the pattern. Usage: shading_test.py VANTOR_RENDER"""
+import collections
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import docx
+from docx.oxml import parse_xml
+from PIL import Image
+
+TOOL = None
+W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+# (name, the w:shd attributes, the colour LibreOffice shows, or None for no shading).
+CASES = (
+    ("clear-fill", 'w:val="clear" w:color="auto" w:fill="FFFF00"', (255, 255, 0)),
+    ("clear-colour-only", 'w:val="clear" w:color="0000FF"', None),
+    ("clear-automatic", 'w:val="clear" w:color="auto" w:fill="auto"', None),
+    ("solid-automatic", 'w:val="solid" w:color="auto" w:fill="FFFF00"', (0, 0, 0)),
+    ("solid-colour", 'w:val="solid" w:color="4080C0" w:fill="FFFF00"', (64, 128, 192)),
+    ("pct25-automatic", 'w:val="pct25" w:color="auto" w:fill="auto"', (191, 191, 191)),
+    ("nil", 'w:val="nil"', None),
+    ("nil-fill", 'w:val="nil" w:color="auto" w:fill="FFFF00"', None),
+    ("no-value-fill", 'w:color="auto" w:fill="FFFF00"', (255, 255, 0)),
+    ("unknown-fill", 'w:val="horzStripes" w:color="auto" w:fill="FFFF00"', (255, 255, 0)),
+    ("unknown", 'w:val="bogus"', None),
+    # The paragraph that ends a section keeps its shading.
+    ("ends-a-section", 'w:val="clear" w:color="auto" w:fill="00FFFF"', (0, 255, 255)),
+)
+# A shading band covers this share of the page at least; text alone stays far below.
+SHADED_SHARE = 0.004
+# The engine's frame holds 16-bit colours.
+TOLERANCE = 10
+
+
+def shaded_document(path, attributes, ends_section):
+    d = docx.Document()
+    p = d.add_paragraph("Shaded paragraph text")
+    p._p.get_or_add_pPr().append(parse_xml("<w:shd %s %s/>" % (W, attributes)))
+    if ends_section:
+        # python-docx ends the section with an empty paragraph of its own: the shaded one ends it.
+        d.add_section()
+        holder = d.paragraphs[-1]._p
+        p._p.get_or_add_pPr().append(holder.pPr.sectPr)
+        holder.getparent().remove(holder)
+    d.add_paragraph("plain")
+    d.save(path)
+
+
+def band(path):
+    """The most common colour other than white and its share of the page."""
+    with Image.open(path) as image:
+        pixels = list(image.convert("RGB").getdata())
+    counts = collections.Counter(p for p in pixels if p != (255, 255, 255))
+    if not counts:
+        return None, 0.0
+    colour, count = counts.most_common(1)[0]
+    return colour, count / len(pixels)
+
+
+class ShadingTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory(prefix="vantor-render-shading-")
+        folder = cls.folder.name
+        cls.documents = {}
+        for name, attributes, _ in CASES:
+            cls.documents[name] = os.path.join(folder, name + ".docx")
+            shaded_document(cls.documents[name], attributes, name == "ends-a-section")
+        profile = "-env:UserInstallation=file://" + os.path.join(folder, "profile")
+        subprocess.run(["soffice", profile, "--headless", "--convert-to", "pdf", "--outdir", folder,
+                        *cls.documents.values()], capture_output=True, check=True, timeout=600)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.folder.cleanup()
+
+    def peer(self, name):
+        prefix = os.path.join(self.folder.name, "peer-" + name)
+        subprocess.run(["pdftoppm", "-r", "50", "-f", "1", "-l", "1", "-png", "-singlefile",
+                        os.path.join(self.folder.name, name + ".pdf"), prefix], check=True, timeout=300)
+        return band(prefix + ".png")
+
+    def ours(self, name):
+        out = os.path.join(self.folder.name, "ours-" + name + ".png")
+        done = subprocess.run([TOOL, "render", "--page", "1", "--dpi", "50", "--output", out, self.documents[name]],
+                              capture_output=True, text=True, timeout=300)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return band(out)
+
+    def test_each_shading_shows_as_libreoffice_shows_it(self):
+        for name, _, expected in CASES:
+            with self.subTest(shading=name):
+                peer_colour, peer_share = self.peer(name)
+                our_colour, our_share = self.ours(name)
+                # The case's own expectation holds for LibreOffice too, or the judge changed.
+                self.assertEqual(peer_share >= SHADED_SHARE, expected is not None, (peer_colour, peer_share))
+                self.assertEqual(our_share >= SHADED_SHARE, peer_share >= SHADED_SHARE, (our_colour, our_share))
+                if expected is not None:
+                    for ours, peer in zip(our_colour, peer_colour):
+                        self.assertLessEqual(abs(ours - peer), TOLERANCE, (our_colour, peer_colour))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2 or sys.argv[1] in ("-h", "--help"):
+        print(__doc__)
+        sys.exit(0 if len(sys.argv) >= 2 else 2)
+    TOOL = sys.argv.pop(1)
+    unittest.main()
