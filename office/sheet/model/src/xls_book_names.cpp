@@ -62,9 +62,10 @@ int xlsBook::setDefinedName(int row, int col, const BString& text, const BString
         if (!xlsDefinedName::isValidName(getGroup(), text)) {
             return 0;
         }
-        name = new xlsDefinedName(this);
-        name->setName(text);
-        if (AddOrDelete(m_names, name) < 0) {
+        auto made = std::make_unique<xlsDefinedName>(this);
+        made->setName(text);
+        name = made.get();
+        if (AddOrDelete(m_names.get(), made.release()) < 0) {
             return 0;
         }
     }
@@ -116,10 +117,11 @@ void xlsBook::setPrintArea(int sheet, const BString& reference)
         }
     }
     if (name == nullptr) {
-        name = new xlsDefinedName(this);
-        name->setName(text);
-        name->setSheetNumber(sheet + 1);
-        if (AddOrDelete(m_names, name) < 0) {
+        auto made = std::make_unique<xlsDefinedName>(this);
+        made->setName(text);
+        made->setSheetNumber(sheet + 1);
+        name = made.get();
+        if (AddOrDelete(m_names.get(), made.release()) < 0) {
             return;
         }
     }

@@ -93,9 +93,10 @@ bool xlsSheet::equals(const xlsObj* object, xlsCopyInfo*) const
             }
         }
     }
-    if (!SameRuns(m_rowInfo, other->m_rowInfo) || !SameRuns(m_colInfo, other->m_colInfo) ||
-        !SameNames(m_rowNames, other->m_rowNames) || !SameNames(m_colNames, other->m_colNames) ||
-        !SamePrint(m_printInfo, other->m_printInfo) || !m_viewInfo->sameSettings(*other->m_viewInfo) ||
+    if (!SameRuns(m_rowInfo.get(), other->m_rowInfo.get()) || !SameRuns(m_colInfo.get(), other->m_colInfo.get()) ||
+        !SameNames(m_rowNames.get(), other->m_rowNames.get()) ||
+        !SameNames(m_colNames.get(), other->m_colNames.get()) ||
+        !SamePrint(m_printInfo.get(), other->m_printInfo.get()) || !m_viewInfo->sameSettings(*other->m_viewInfo) ||
         m_merged.getSize() != other->m_merged.getSize() || m_links.size() != other->m_links.size()) {
         return false;
     }

@@ -53,12 +53,12 @@ bool xlsSelection::isSelected(int row, int col) const
 }
 
 xlsSheetViewInfo::xlsSheetViewInfo(xlsSheet* sheet, xlsBookListener* listener)
-    : m_selection(new xlsSelection(this)), m_sheet(sheet), m_listener(listener)
+    : m_selection(std::make_unique<xlsSelection>(this)), m_sheet(sheet), m_listener(listener)
 {
     init();
 }
 
-xlsSheetViewInfo::~xlsSheetViewInfo() { delete m_selection; }
+xlsSheetViewInfo::~xlsSheetViewInfo() = default;
 
 void xlsSheetViewInfo::clear() { m_selection->clear(); }
 
@@ -74,9 +74,10 @@ void xlsSheetViewInfo::init()
 xlsObj* xlsSheetViewInfo::clone(xlsCopyInfo* info) const
 {
     auto* books = dynamic_cast<xlsSSCopyInfo*>(info);
-    auto* made = new xlsSheetViewInfo(books != nullptr ? books->getDestinationSheet() : m_sheet);
+    // Owned until whole: the selection's copy may be unwound by the engine's stop.
+    auto made = std::make_unique<xlsSheetViewInfo>(books != nullptr ? books->getDestinationSheet() : m_sheet);
     made->copy(this);
-    return made;
+    return made.release();
 }
 
 void xlsSheetViewInfo::copy(const xlsSheetViewInfo* other)
@@ -85,7 +86,7 @@ void xlsSheetViewInfo::copy(const xlsSheetViewInfo* other)
     m_rightToLeft = other->m_rightToLeft;
     m_showOutlineSymbols = other->m_showOutlineSymbols;
     m_defaultGridColour = other->m_defaultGridColour;
-    m_selection->copy(other->m_selection);
+    m_selection->copy(other->m_selection.get());
 }
 
 void xlsSheetViewInfo::setRowMode(bool on)

@@ -318,7 +318,7 @@ TEST_F(Workbook, ANewBookUnderAShortHeapLeaksNothing)
     // A spread of the requests in CI; each with VORN_EVERY_CASE=NewBookRefusals.
     sweep.stride = 8;
     sweep.sample = "NewBookRefusals";
-    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
 }
 
 }  // namespace

@@ -230,20 +230,21 @@ TEST_F(SheetList, ASnapshotStaysOutOfTheEnginesBookkeeping)
 
 namespace {
 
-// Every heap request of an insert refused in turn: the book gets all the sheets or none,
-// each at its place, and nothing is left behind.
+// Every heap request of an insert refused in turn, answered with null or unwound: the book
+// gets all the sheets or none, each at its place, and nothing is left behind.
 TEST_F(SheetList, AnInsertUnderAShortHeapIsWholeOrNone)
 {
     std::unique_ptr<xlsBook> book;
-    int result = 0;
+    const int kUnwound = -1;
+    int result = kUnwound;
     base_testing::FailureSweep sweep;
     sweep.prepare = [&] {
         book = NewBook(2);
-        result = 0;
+        result = kUnwound;
     };
     sweep.operation = [&] { result = book->insertSheets(1, 3); };
     sweep.check = [&] {
-        ASSERT_TRUE(book->getSheetCount() == 2 || (result == 1 && book->getSheetCount() == 5))
+        ASSERT_TRUE(book->getSheetCount() == 2 || (result != 0 && book->getSheetCount() == 5))
             << book->getSheetCount() << " sheets after " << result;
         for (int i = 0; i < book->getSheetCount(); ++i) {
             ASSERT_NE(book->getSheet(i), nullptr) << i;
@@ -251,31 +252,85 @@ TEST_F(SheetList, AnInsertUnderAShortHeapIsWholeOrNone)
         }
     };
     sweep.release = [&] { book.reset(); };
-    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+}
+
+// Whether the book holds what Fill gives, to the last setting.
+bool IsFilled(const xlsBook& book)
+{
+    auto filled = NewBook(1);
+    Fill(*filled);
+    xlsSSCopyInfo info(const_cast<xlsBook*>(&book), filled.get());
+    return book.equals(filled.get(), &info);
 }
 
 // A snapshot pushed under a short heap equals its book; one that cannot be made is none.
+// Either way the book is as it was.
 TEST_F(SheetList, ASnapshotUnderAShortHeapIsWholeOrNone)
 {
     std::unique_ptr<xlsBook> book;
-    bool pushed = false;
     base_testing::FailureSweep sweep;
     sweep.prepare = [&] {
         book = NewBook(1);
         Fill(*book);
-        pushed = false;
     };
-    sweep.operation = [&] { pushed = book->transactStart(); };
+    sweep.operation = [&] { book->transactStart(); };
     sweep.check = [&] {
-        if (!pushed) {
-            ASSERT_EQ(book->getSnapshot(), nullptr);
-            return;
+        ASSERT_TRUE(IsFilled(*book));
+        if (book->getSnapshot() != nullptr) {
+            xlsSSCopyInfo info(book->getSnapshot(), book.get());
+            ASSERT_TRUE(book->getSnapshot()->equals(book.get(), &info));
         }
-        xlsSSCopyInfo info(book->getSnapshot(), book.get());
-        ASSERT_TRUE(book->getSnapshot()->equals(book.get(), &info));
     };
     sweep.release = [&] { book.reset(); };
-    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+}
+
+// A rollback under a short heap brings the whole snapshot back, or leaves the book as it
+// was with the snapshot kept for another try.
+TEST_F(SheetList, ARollbackUnderAShortHeapIsWholeOrNone)
+{
+    std::unique_ptr<xlsBook> book;
+    std::unique_ptr<xlsBook> changed;
+    // The book's changes since the snapshot: cells, runs, tables, names and sheets.
+    auto change = [](xlsBook& b) {
+        b.getSheet(1)->getCell(0, 0)->setValue(4.0);
+        b.getSheet(1)->initCell(9, 9)->setText(BString("new"));
+        b.getSheet(1)->setRowHeight(2, 3, 900, false, false);
+        b.AppendFill(1, 2, 3);
+        b.setDefinedName(0, 0, BString("Other"), BString("1"), 0);
+        b.insertSheets(0, 1);
+    };
+    auto isChanged = [&](const xlsBook& b) {
+        xlsSSCopyInfo info(const_cast<xlsBook*>(&b), changed.get());
+        return b.equals(changed.get(), &info);
+    };
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        book = NewBook(1);
+        Fill(*book);
+        ASSERT_TRUE(book->transactStart());
+        change(*book);
+        changed = NewBook(1);
+        Fill(*changed);
+        change(*changed);
+    };
+    sweep.operation = [&] { book->transactRollback(); };
+    sweep.check = [&] {
+        if (book->getSnapshot() == nullptr) {
+            ASSERT_TRUE(IsFilled(*book)) << "rolled back short";
+            return;
+        }
+        ASSERT_TRUE(isChanged(*book)) << "a refused rollback changed the book";
+        book->transactRollback();
+        EXPECT_EQ(book->getSnapshot(), nullptr) << "the kept snapshot serves again";
+        EXPECT_TRUE(IsFilled(*book));
+    };
+    sweep.release = [&] {
+        changed.reset();
+        book.reset();
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "ebase/bstring.h"
@@ -95,11 +96,11 @@ public:
     static void getPaperSize(int code, int32_t* width, int32_t* height);
     void modified(bool affectsDisplay);
     void modified() { modified(false); }
-    xlsPageBreaks* getRowBreaks() const { return m_rowBreaks; }
-    xlsPageBreaks* getColBreaks() const { return m_colBreaks; }
+    xlsPageBreaks* getRowBreaks() const { return m_rowBreaks.get(); }
+    xlsPageBreaks* getColBreaks() const { return m_colBreaks.get(); }
 
 private:
-    xlsPageBreaks* m_rowBreaks;
-    xlsPageBreaks* m_colBreaks;
+    std::unique_ptr<xlsPageBreaks> m_rowBreaks;
+    std::unique_ptr<xlsPageBreaks> m_colBreaks;
     xlsSheet* m_sheet;
 };
