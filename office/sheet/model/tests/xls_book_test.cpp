@@ -293,15 +293,22 @@ TEST_F(Workbook, GroupClassObjectsAndParsers)
 
 namespace {
 
-// The heap requests of a new book's set-up refused in turn: every fill, border and corner
-// format the book refers to exists, and nothing is left behind.
+// The heap requests of making a new book and setting it up refused in turn, answered with
+// null or unwound: every fill, border and corner format the book refers to exists, and
+// nothing is left behind (a book unwound while it was made is none).
 TEST_F(Workbook, ANewBookUnderAShortHeapLeaksNothing)
 {
     std::unique_ptr<xlsBook> book;
     base_testing::FailureSweep sweep;
-    sweep.prepare = [&] { book = std::make_unique<xlsBook>(); };
-    sweep.operation = [&] { book->init(true); };
+    sweep.prepare = [&] { book.reset(); };
+    sweep.operation = [&] {
+        book = std::make_unique<xlsBook>();
+        book->init(true);
+    };
     sweep.check = [&] {
+        if (book == nullptr) {
+            return;
+        }
         for (int i = 0; i < book->getFormatCount(); ++i) {
             if (const xlsSSFormat* xf = book->getFormat(i)) {
                 ASSERT_TRUE(xf->getFillIndex() == -1 || book->getFill(xf->getFillIndex()) != nullptr) << i;
@@ -315,9 +322,14 @@ TEST_F(Workbook, ANewBookUnderAShortHeapLeaksNothing)
         }
     };
     sweep.release = [&] { book.reset(); };
-    // A spread of the requests in CI; each with VORN_EVERY_CASE=NewBookRefusals.
+    // A spread of the requests in CI; each with VORN_EVERY_CASE=NewBookRefusals. The
+    // making of the book (its first 24 requests, where an unwinding once leaked the new
+    // group) is refused at each request in every run.
     sweep.stride = 8;
     sweep.sample = "NewBookRefusals";
+    for (long n = 1; n <= 24; ++n) {
+        sweep.kept.push_back(n);
+    }
     EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
 }
 

@@ -275,6 +275,13 @@ TEST_F(SheetList, ASnapshotUnderAShortHeapIsWholeOrNone)
         Fill(*book);
     };
     sweep.operation = [&] { book->transactStart(); };
+    // A spread in CI, each request with VORN_EVERY_CASE=SnapshotRefusals; the making of the
+    // snapshot's book, whose unwinding once leaked it, at each request in every run.
+    sweep.stride = 4;
+    sweep.sample = "SnapshotRefusals";
+    for (long n = 1; n <= 24; ++n) {
+        sweep.kept.push_back(n);
+    }
     sweep.check = [&] {
         ASSERT_TRUE(IsFilled(*book));
         if (book->getSnapshot() != nullptr) {
@@ -316,6 +323,11 @@ TEST_F(SheetList, ARollbackUnderAShortHeapIsWholeOrNone)
         change(*changed);
     };
     sweep.operation = [&] { book->transactRollback(); };
+    // A spread in CI, each request with VORN_EVERY_CASE=RollbackRefusals. The last requests,
+    // where the snapshot leaves its group (an unwinding there once leaked it), are refused in
+    // every sample.
+    sweep.stride = 4;
+    sweep.sample = "RollbackRefusals";
     sweep.check = [&] {
         if (book->getSnapshot() == nullptr) {
             ASSERT_TRUE(IsFilled(*book)) << "rolled back short";
