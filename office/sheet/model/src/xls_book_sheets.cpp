@@ -26,6 +26,13 @@ Table* CloneTable(const Table* table, xlsCopyInfo* info)
     return static_cast<Table*>(table->clone(info));
 }
 
+bool SameImages(const std::vector<xlsImageStruct*>& a, const std::vector<xlsImageStruct*>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const xlsImageStruct* x, const xlsImageStruct* y) {
+        return x->m_name == y->m_name && xlsObj::equals(&x->m_bytes, &y->m_bytes);
+    });
+}
+
 bool SameTable(const xlsIndexArray* a, const xlsIndexArray* b, xlsCopyInfo* info)
 {
     if (a->getSize() != b->getSize()) {
@@ -370,6 +377,11 @@ bool xlsBook::copy(const xlsBook* source)
             sheet->copy(from, &pair);
         }
     }
+    // The pictures share their bytes with the source's until either is written.
+    std::vector<std::unique_ptr<xlsImageStruct>> images;
+    for (const xlsImageStruct* image : source->m_images) {
+        images.push_back(std::make_unique<xlsImageStruct>(*image));
+    }
     // A request refused by null leaves a part short: the copy is refused whole.
     if (Tqcontext.fatalErrorPending != refusedBefore) {
         return false;
@@ -395,6 +407,13 @@ bool xlsBook::copy(const xlsBook* source)
     m_validationRules = std::move(rules);
     m_fills = std::move(fills);
     m_borders = std::move(borders);
+    for (xlsImageStruct* image : m_images) {
+        delete image;
+    }
+    m_images.clear();
+    for (auto& image : images) {
+        m_images.push_back(image.release());
+    }
     // The view settings and colours are plain values, copied without the heap pool.
     m_viewInfo->copy(source->m_viewInfo.get());
     // A source without a palette shows the standard colours.
@@ -484,7 +503,7 @@ bool xlsBook::equals(const xlsObj* object, xlsCopyInfo* info) const
         m_iterationLimit != other->m_iterationLimit || m_maxChange != other->m_maxChange ||
         m_colWidthInTwips != other->m_colWidthInTwips || m_1904 != other->m_1904 || m_name != other->m_name ||
         getSheetCount() != other->getSheetCount() || !SamePalette(m_palette.get(), other->m_palette.get()) ||
-        !m_viewInfo->sameSettings(*other->m_viewInfo.get())) {
+        !m_viewInfo->sameSettings(*other->m_viewInfo.get()) || !SameImages(m_images, other->m_images)) {
         return false;
     }
     if (!SameTable(m_fonts.get(), other->m_fonts.get(), nullptr) ||

@@ -97,6 +97,7 @@ bool xlsSheet::equals(const xlsObj* object, xlsCopyInfo*) const
         !SameNames(m_rowNames.get(), other->m_rowNames.get()) ||
         !SameNames(m_colNames.get(), other->m_colNames.get()) ||
         !SamePrint(m_printInfo.get(), other->m_printInfo.get()) || !m_viewInfo->sameSettings(*other->m_viewInfo) ||
+        !m_viewInfo->getSelection()->sameAs(*other->m_viewInfo->getSelection()) ||
         m_merged.getSize() != other->m_merged.getSize() || m_links.size() != other->m_links.size()) {
         return false;
     }

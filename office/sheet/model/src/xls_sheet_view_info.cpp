@@ -40,6 +40,18 @@ void xlsSelection::copy(const xlsSelection* other)
     }
 }
 
+bool xlsSelection::sameAs(const xlsSelection& other) const
+{
+    static const std::vector<xlsTRange> kFirstCell{xlsTRange(0, 0)};
+    const std::vector<xlsTRange>& mine = m_ranges.empty() ? kFirstCell : m_ranges;
+    const std::vector<xlsTRange>& theirs = other.m_ranges.empty() ? kFirstCell : other.m_ranges;
+    return std::equal(mine.begin(), mine.end(), theirs.begin(), theirs.end(),
+                      [](const xlsTRange& a, const xlsTRange& b) { return a.equals(b); }) &&
+           m_activeRow == other.m_activeRow && m_activeCol == other.m_activeCol && m_anchorRow == other.m_anchorRow &&
+           m_anchorCol == other.m_anchorCol && m_lastRow == other.m_lastRow && m_lastCol == other.m_lastCol &&
+           std::equal(std::begin(m_headers), std::end(m_headers), std::begin(other.m_headers));
+}
+
 void xlsSelection::clear()
 {
     m_ranges.clear();

@@ -18,6 +18,7 @@
 #include "sheetmodel/xls_hyperlink.h"
 #include "sheetmodel/xls_print_info.h"
 #include "sheetmodel/xls_rc_info.h"
+#include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
 
@@ -130,6 +131,16 @@ TEST_F(SheetList, PrintAreasFollowTheirSheets)
     EXPECT_EQ(areaSheet("$C$3"), 0);
 }
 
+void AddPicture(xlsBook& book, const char* name, const char* bytes)
+{
+    auto* image = new xlsImageStruct;
+    image->m_name = BString(name);
+    for (const char* c = bytes; *c != '\0'; ++c) {
+        image->m_bytes.Add(*c);
+    }
+    book.AddImage(image);
+}
+
 // A book with something of everything a sheet holds.
 void Fill(xlsBook& book)
 {
@@ -151,6 +162,10 @@ void Fill(xlsBook& book)
     sheet->appendHyperLink(link);
     sheet->addRowPageBreak(20);
     book.setDefinedName(0, 0, BString("Rate"), BString("0.25"), 0);
+    xlsSelection* selection = sheet->getViewInfo()->getSelection();
+    selection->setSelection(3, 2);
+    selection->addSelection(xlsTRange(5, 1, 6, 2));
+    AddPicture(book, "logo", "\x89PNG");
 }
 
 TEST_F(SheetList, ASnapshotEqualsItsBookAndRollsBack)
@@ -186,6 +201,10 @@ TEST_F(SheetList, ASnapshotEqualsItsBookAndRollsBack)
         {"the grid lines", [](xlsBook& b) { b.getSheet(1)->getViewInfo()->setShowGridLines(false); }},
         {"a column width", [](xlsBook& b) { b.getSheet(1)->setColWidth(2, 2, 3000, false); }},
         {"a fill", [](xlsBook& b) { b.AppendFill(1, 2, 3); }},
+        {"the selected range", [](xlsBook& b) { b.getSheet(1)->getViewInfo()->getSelection()->setSelection(3, 3); }},
+        {"another range selected",
+         [](xlsBook& b) { b.getSheet(1)->getViewInfo()->getSelection()->addSelection(xlsTRange(9, 9)); }},
+        {"a picture", [](xlsBook& b) { AddPicture(b, "chart", "GIF8"); }},
     };
     for (const auto& c : kChanges) {
         c.change(*book);
@@ -201,6 +220,59 @@ TEST_F(SheetList, ASnapshotEqualsItsBookAndRollsBack)
     }
     book->transactDelete();
     EXPECT_EQ(book->getSnapshot(), nullptr);
+}
+
+xlsSelection* Selection(xlsBook& book) { return book.getSheet(0)->getViewInfo()->getSelection(); }
+
+// Two books alike but for their pictures or their sheet's selection: equal only where the
+// model stores the same (a selection without ranges is the cell A1, as its copy shows it).
+TEST_F(SheetList, BooksDifferByTheirPicturesAndSelections)
+{
+    using Edit = void (*)(xlsBook&);
+    const struct {
+        const char* what;
+        Edit first;
+        Edit second;
+        bool equal;
+    } kCases[] = {
+        {"the same picture", [](xlsBook& b) { AddPicture(b, "logo", "PNG"); },
+         [](xlsBook& b) { AddPicture(b, "logo", "PNG"); }, true},
+        {"another name", [](xlsBook& b) { AddPicture(b, "logo", "PNG"); },
+         [](xlsBook& b) { AddPicture(b, "icon", "PNG"); }, false},
+        {"other bytes", [](xlsBook& b) { AddPicture(b, "logo", "PNG"); },
+         [](xlsBook& b) { AddPicture(b, "logo", "PNH"); }, false},
+        {"one picture more", [](xlsBook& b) { AddPicture(b, "logo", "PNG"); },
+         [](xlsBook& b) {
+             AddPicture(b, "logo", "PNG");
+             AddPicture(b, "logo", "PNG");
+         },
+         false},
+        {"no ranges and A1", [](xlsBook& b) { Selection(b)->clear(); },
+         [](xlsBook& b) { Selection(b)->setSelection(0, 0); }, true},
+        {"another active cell", [](xlsBook& b) { Selection(b)->setSelection(2, 2); },
+         [](xlsBook& b) { Selection(b)->setSelection(2, 3); }, false},
+        {"a range more", [](xlsBook& b) { Selection(b)->setSelection(2, 2); },
+         [](xlsBook& b) {
+             Selection(b)->setSelection(2, 2);
+             Selection(b)->addSelection(xlsTRange(4, 4));
+         },
+         false},
+        {"whole rows", [](xlsBook& b) { Selection(b)->setSelection(2, 2); },
+         [](xlsBook& b) {
+             Selection(b)->setSelection(2, 2);
+             Selection(b)->setToRowMode();
+         },
+         false},
+    };
+    for (const auto& c : kCases) {
+        auto a = NewBook(1);
+        auto b = NewBook(1);
+        c.first(*a);
+        c.second(*b);
+        xlsSSCopyInfo info(a.get(), b.get());
+        EXPECT_EQ(a->equals(b.get(), &info), c.equal) << c.what;
+        EXPECT_EQ(b->equals(a.get(), &info), c.equal) << c.what;
+    }
 }
 
 // The snapshot's own edits reach no engine; the book's still do.
