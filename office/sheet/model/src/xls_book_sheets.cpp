@@ -1,5 +1,6 @@
 // The book's sheet list, whole-book copies, snapshots and their equality.
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,20 @@ Table* CloneTable(const Table* table, xlsCopyInfo* info)
 {
     return static_cast<Table*>(table->clone(info));
 }
+
+// Sees whether a heap request was answered with null while it lives, even when an earlier
+// refusal's report is still pending: that report is set aside meanwhile and given back.
+class NullRefusalWatch {
+public:
+    NullRefusalWatch() : m_earlier(Tqcontext.fatalErrorPending) { Tqcontext.fatalErrorPending = 0; }
+    NullRefusalWatch(const NullRefusalWatch&) = delete;
+    NullRefusalWatch& operator=(const NullRefusalWatch&) = delete;
+    ~NullRefusalWatch() { Tqcontext.fatalErrorPending |= m_earlier; }
+    bool refused() const { return Tqcontext.fatalErrorPending != 0; }
+
+private:
+    uint8_t m_earlier;
+};
 
 bool SameImages(const std::vector<xlsImageStruct*>& a, const std::vector<xlsImageStruct*>& b)
 {
@@ -355,7 +370,7 @@ bool xlsBook::copy(const xlsBook* source)
     if (source == nullptr || source == this || source->getSheetCount() > kMaxSheets) {
         return false;
     }
-    const int refusedBefore = Tqcontext.fatalErrorPending;
+    const NullRefusalWatch refusals;
     xlsSSCopyInfo books(this, const_cast<xlsBook*>(source));
     std::unique_ptr<xlsIndexArray> valueFormats(CloneTable(source->m_valueFormats.get(), getNullCopyInfo()));
     std::unique_ptr<xlsIndexArray> fonts(CloneTable(source->m_fonts.get(), getNullCopyInfo()));
@@ -383,7 +398,7 @@ bool xlsBook::copy(const xlsBook* source)
         images.push_back(std::make_unique<xlsImageStruct>(*image));
     }
     // A request refused by null leaves a part short: the copy is refused whole.
-    if (Tqcontext.fatalErrorPending != refusedBefore) {
+    if (refusals.refused()) {
         return false;
     }
     // The one request of the laying in, made before anything changes.

@@ -10,6 +10,7 @@
 
 #include "base_fixture.h"
 #include "book_fixture.h"
+#include "rt/engine_context.h"
 #include "sheet_text.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_book_view_info.h"
@@ -365,9 +366,7 @@ TEST_F(SheetList, ASnapshotUnderAShortHeapIsWholeOrNone)
     EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
 }
 
-// A rollback under a short heap brings the whole snapshot back, or leaves the book as it
-// was with the snapshot kept for another try.
-TEST_F(SheetList, ARollbackUnderAShortHeapIsWholeOrNone)
+void SweepRollback(bool earlierPending)
 {
     std::unique_ptr<xlsBook> book;
     std::unique_ptr<xlsBook> changed;
@@ -394,7 +393,10 @@ TEST_F(SheetList, ARollbackUnderAShortHeapIsWholeOrNone)
         Fill(*changed);
         change(*changed);
     };
-    sweep.operation = [&] { book->transactRollback(); };
+    sweep.operation = [&] {
+        Tqcontext.fatalErrorPending = earlierPending ? 1 : 0;
+        book->transactRollback();
+    };
     // A spread in CI, each request with VORN_EVERY_CASE=RollbackRefusals. The last requests,
     // where the snapshot leaves its group (an unwinding there once leaked it), are refused in
     // every sample.
@@ -415,6 +417,17 @@ TEST_F(SheetList, ARollbackUnderAShortHeapIsWholeOrNone)
         book.reset();
     };
     EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+}
+
+// A rollback under a short heap brings the whole snapshot back, or leaves the book as it
+// was with the snapshot kept for another try; also when the rollback follows a refusal whose
+// report is still pending (as when a caller rolls back a refused edit).
+TEST_F(SheetList, ARollbackUnderAShortHeapIsWholeOrNone)
+{
+    for (const bool earlierPending : {false, true}) {
+        SCOPED_TRACE(earlierPending ? "an earlier refusal pending" : "nothing pending");
+        SweepRollback(earlierPending);
+    }
 }
 
 }  // namespace
