@@ -1,4 +1,7 @@
 // The book's defined names: lookups, setting and deleting, print areas and titles.
+#include <memory>
+
+#include "null_refusal_watch.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_defined_name.h"
 
@@ -108,6 +111,8 @@ void xlsBook::deleteDefinedName(const BString& text)
 
 void xlsBook::setPrintArea(int sheet, const BString& reference)
 {
+    // A name text refused by null would miss the sheet's print area and add a nameless one.
+    const NullRefusalWatch refusals;
     BString text = xlsDefinedName::getBuiltinName(xlsDefinedName::kPrintArea);
     xlsDefinedName* name = nullptr;
     for (int i = 0; i < m_names->getSize() && name == nullptr; ++i) {
@@ -116,14 +121,15 @@ void xlsBook::setPrintArea(int sheet, const BString& reference)
             name = candidate;
         }
     }
+    std::unique_ptr<xlsDefinedName> made;
     if (name == nullptr) {
-        auto made = std::make_unique<xlsDefinedName>(this);
+        made = std::make_unique<xlsDefinedName>(this);
         made->setName(text);
         made->setSheetNumber(sheet + 1);
         name = made.get();
-        if (AddOrDelete(m_names.get(), made.release()) < 0) {
-            return;
-        }
+    }
+    if (refusals.refused() || (made != nullptr && AddOrDelete(m_names.get(), made.release()) < 0)) {
+        return;
     }
     name->setFormula(this, 0, 0, reference, 1);
     notifyRefreshNameBox();

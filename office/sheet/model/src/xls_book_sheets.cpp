@@ -1,11 +1,9 @@
 // The book's sheet list, whole-book copies, snapshots and their equality.
 #include <algorithm>
-#include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "rt/engine_context.h"
-
+#include "null_refusal_watch.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_book_view_info.h"
 #include "sheetmodel/xls_copy_info.h"
@@ -17,8 +15,7 @@ namespace {
 
 bool IsPrintArea(const xlsDefinedName* name)
 {
-    return name != nullptr && name->getFormula() != nullptr &&
-           name->equals(xlsDefinedName::getBuiltinName(xlsDefinedName::kPrintArea));
+    return name != nullptr && name->getFormula() != nullptr && name->isBuiltin(xlsDefinedName::kPrintArea);
 }
 
 template <class Table>
@@ -26,20 +23,6 @@ Table* CloneTable(const Table* table, xlsCopyInfo* info)
 {
     return static_cast<Table*>(table->clone(info));
 }
-
-// Sees whether a heap request was answered with null while it lives, even when an earlier
-// refusal's report is still pending: that report is set aside meanwhile and given back.
-class NullRefusalWatch {
-public:
-    NullRefusalWatch() : m_earlier(Tqcontext.fatalErrorPending) { Tqcontext.fatalErrorPending = 0; }
-    NullRefusalWatch(const NullRefusalWatch&) = delete;
-    NullRefusalWatch& operator=(const NullRefusalWatch&) = delete;
-    ~NullRefusalWatch() { Tqcontext.fatalErrorPending |= m_earlier; }
-    bool refused() const { return Tqcontext.fatalErrorPending != 0; }
-
-private:
-    uint8_t m_earlier;
-};
 
 bool SameImages(const std::vector<xlsImageStruct*>& a, const std::vector<xlsImageStruct*>& b)
 {
@@ -125,8 +108,9 @@ int xlsBook::insertSheets(int start, int count, xlsCalcFixupListener* listener)
     if (getSheetCount() != total) {
         return 0;
     }
-    // The new slots go again when the engine's stop unwinds from making their sheets: the
-    // book keeps no empty slot.
+    // The new slots go again when a request for making their sheets is refused, by null or
+    // by the engine's stop unwinding: the book keeps no empty slot and no sheet half made.
+    const NullRefusalWatch refusals;
     try {
         for (int i = start; i < start + count; ++i) {
             xlsArray::setObject(i, newSheet(i));
@@ -137,6 +121,10 @@ int xlsBook::insertSheets(int start, int count, xlsCalcFixupListener* listener)
     } catch (...) {
         Delete(start, count);
         throw;
+    }
+    if (refusals.refused()) {
+        Delete(start, count);
+        return 0;
     }
     if (xlsCalcEngine* engine = getCalcEngine()) {
         engine->fixupSheets(this, start, start + count - 1, count, listener);
@@ -157,18 +145,27 @@ int xlsBook::deleteSheets(int start, int count, xlsCalcFixupListener* listener)
     if (xlsCalcEngine* engine = getCalcEngine()) {
         engine->checkSupBooks(this);
     }
-    Delete(start, count);
-    xlsArray::shrink();
+    // Nothing asks the heap for room until the list, its print areas and its selection agree
+    // again (a refusal there would leave them apart): the sheets go without a smaller slot
+    // buffer, which is asked for last, and the print areas are found by their number.
+    const int remaining = getSheetCount() - count;
+    move2(remaining, start, count);
+    xlsArray::clear(remaining, count);
+    xlsModel::setSize(remaining, false);
     m_viewInfo->fixupSelectedSheets();
     if (xlsCalcEngine* engine = getCalcEngine()) {
         engine->fixupSheets(this, start, start + count - 1, -count, listener);
     }
-    BString printArea = xlsDefinedName::getBuiltinName(xlsDefinedName::kPrintArea);
     for (int k = 0; k < count; ++k) {
-        deleteDefinedName(printArea, start);
+        for (int i = 0; i < m_names->getSize(); ++i) {
+            if (IsPrintArea(getDefinedName(i)) && getDefinedName(i)->getSheetNumber() == start + 1) {
+                deleteDefinedName(i);
+            }
+        }
         moveSheetIndex(start, false);
     }
     invalidateSheets(256);
+    xlsModel::setSize(remaining, true);
     return 1;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -487,6 +488,94 @@ TEST_F(SheetList, AMovedBlockGathersVisibleSheets)
             after += letters[book->getSheet(i)];
         }
         EXPECT_EQ(after, c.after);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// What the sheet list promises to keep whole: the sheets in order, each print area on its
+// sheet (by name), the current sheet and the names with their formulas.
+std::string Layout(xlsBook& book)
+{
+    std::string out = Names(book) + " |";
+    for (int i = 0; i < book.getDefinedNameCount(); ++i) {
+        const xlsDefinedName* name = book.getDefinedName(i);
+        if (name == nullptr) {
+            out += " (none)";
+            continue;
+        }
+        out += " " + Utf8(name->getName());
+        if (name->getFormula() != nullptr) {
+            out += "=" + Utf8(name->getFormula(&book, 0, 0, 0));
+        }
+        if (name->getSheetNumber() > 0) {
+            const xlsSheet* sheet = book.getSheet(name->getSheetNumber() - 1);
+            out += "@" + (sheet != nullptr ? Utf8(sheet->getName()) : std::string("?"));
+        }
+    }
+    const int current = book.getViewInfo()->getCurrentSheet();
+    const xlsSheet* sheet = book.getSheet(current);
+    return out + " | current " + (sheet != nullptr ? Utf8(sheet->getName()) : std::to_string(current));
+}
+
+std::unique_ptr<xlsBook> NamedBook()
+{
+    auto book = NewBook(5);
+    book->setPrintArea(1, BString("$A$1"));
+    book->setPrintArea(3, BString("$C$3"));
+    book->setPrintArea(4, BString("$D$4"));
+    book->setDefinedName(0, 0, BString("Rate"), BString("0.25"), 0);
+    book->getViewInfo()->setCurrentSheet(4);
+    return book;
+}
+
+// Each heap request of the sheet list's and the names' edits refused in turn, answered with
+// null or unwound: the book is as before the edit or as after it, nothing between.
+TEST_F(SheetList, EditsUnderAShortHeapAreWholeOrNone)
+{
+    // The callers' texts, made before any request is refused.
+    const BString other("Other");
+    const BString one("1");
+    const BString rate("Rate");
+    const BString half("0.5");
+    const BString b2("$B$2");
+    const BString e5("$E$5");
+    const struct {
+        const char* what;
+        std::function<void(xlsBook&)> edit;
+    } kEdits[] = {
+        {"delete two sheets", [](xlsBook& b) { b.deleteSheets(1, 2); }},
+        {"delete the last sheets", [](xlsBook& b) { b.deleteSheets(3, 2); }},
+        {"move two sheets to the front", [](xlsBook& b) { b.moveSheets(3, 2, 0, nullptr); }},
+        {"move one sheet to the end", [](xlsBook& b) { b.moveSheets(0, 1, 4, nullptr); }},
+        {"insert a sheet", [](xlsBook& b) { b.insertSheets(2, 1); }},
+        {"a new name", [&](xlsBook& b) { b.setDefinedName(0, 0, other, one, 0); }},
+        {"a name changed", [&](xlsBook& b) { b.setDefinedName(0, 0, rate, half, 0); }},
+        {"a new print area", [&](xlsBook& b) { b.setPrintArea(2, b2); }},
+        {"a print area changed", [&](xlsBook& b) { b.setPrintArea(1, e5); }},
+        {"a name deleted", [&](xlsBook& b) { b.deleteDefinedName(rate); }},
+    };
+    for (const auto& e : kEdits) {
+        SCOPED_TRACE(e.what);
+        std::unique_ptr<xlsBook> book;
+        const std::string before = Layout(*NamedBook());
+        std::string after;
+        {
+            auto done = NamedBook();
+            e.edit(*done);
+            after = Layout(*done);
+        }
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] { book = NamedBook(); };
+        sweep.operation = [&] { e.edit(*book); };
+        sweep.check = [&] {
+            const std::string now = Layout(*book);
+            ASSERT_TRUE(now == before || now == after) << now << "\nbefore " << before << "\nafter  " << after;
+        };
+        sweep.release = [&] { book.reset(); };
+        base_testing::SweepAllocationFailuresBothWays(sweep);
     }
 }
 
