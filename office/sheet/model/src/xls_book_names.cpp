@@ -114,7 +114,9 @@ void xlsBook::setPrintArea(int sheet, const BString& reference)
     // A name text refused by null would miss the sheet's print area and add a nameless one.
     const NullRefusalWatch refusals;
     BString text = xlsDefinedName::getBuiltinName(xlsDefinedName::kPrintArea);
-    xlsDefinedName* name = nullptr;
+    // The sheet's live print area; else one deleted before, which keeps the number of the
+    // sheet it was deleted with, so that a sheet never gets two.
+    xlsDefinedName* name = findPrintAreaDefinedName(text, sheet);
     for (int i = 0; i < m_names->getSize() && name == nullptr; ++i) {
         xlsDefinedName* candidate = getDefinedName(i);
         if (candidate != nullptr && candidate->equals(text) && candidate->getSheetNumber() == sheet + 1) {

@@ -131,6 +131,11 @@ TEST_F(SheetList, PrintAreasFollowTheirSheets)
     book->deleteSheets(0, 1);
     EXPECT_EQ(areaSheet("$A$1:$B$2"), -1);
     EXPECT_EQ(areaSheet("$C$3"), 0);
+    // The deleted sheet's print area left its number to the sheet that came in its place:
+    // that sheet's own print area is the one set.
+    book->setPrintArea(0, BString("$E$5"));
+    EXPECT_EQ(areaSheet("$C$3"), -1);
+    EXPECT_EQ(areaSheet("$E$5"), 0);
 }
 
 void AddPicture(xlsBook& book, const char* name, const char* bytes)
