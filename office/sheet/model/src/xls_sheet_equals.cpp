@@ -62,11 +62,7 @@ bool SameBreaks(const xlsPageBreaks* a, const xlsPageBreaks* b)
 
 bool SamePrint(const xlsPrintInfo* a, const xlsPrintInfo* b)
 {
-    return a->m_printGridLines == b->m_printGridLines && a->m_landscape == b->m_landscape &&
-           a->m_paperSize == b->m_paperSize && a->m_scale == b->m_scale && a->m_header == b->m_header &&
-           a->m_footer == b->m_footer && a->m_leftMargin == b->m_leftMargin && a->m_rightMargin == b->m_rightMargin &&
-           a->m_topMargin == b->m_topMargin && a->m_bottomMargin == b->m_bottomMargin &&
-           a->m_headerMargin == b->m_headerMargin && a->m_footerMargin == b->m_footerMargin &&
+    return static_cast<const xlsPrintSettings&>(*a) == static_cast<const xlsPrintSettings&>(*b) &&
            SameBreaks(a->getRowBreaks(), b->getRowBreaks()) && SameBreaks(a->getColBreaks(), b->getColBreaks());
 }
 
@@ -84,6 +80,9 @@ bool xlsSheet::equals(const xlsObj* object, xlsCopyInfo*) const
     for (int row = 0; row < rows; ++row) {
         const xlsRow* a = getRow(row);
         const xlsRow* b = other->getRow(row);
+        if ((a != nullptr ? a->getAttributes() : 0) != (b != nullptr ? b->getAttributes() : 0)) {
+            return false;
+        }
         int cols = (a != nullptr ? a->getSize() : 0) > (b != nullptr ? b->getSize() : 0)
                        ? a->getSize()
                        : (b != nullptr ? b->getSize() : 0);

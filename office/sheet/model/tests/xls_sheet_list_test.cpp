@@ -212,6 +212,12 @@ TEST_F(SheetList, ASnapshotEqualsItsBookAndRollsBack)
         {"another range selected",
          [](xlsBook& b) { b.getSheet(1)->getViewInfo()->getSelection()->addSelection(xlsTRange(9, 9)); }},
         {"a picture", [](xlsBook& b) { AddPicture(b, "chart", "GIF8"); }},
+        {"fit to the page", [](xlsBook& b) { b.getSheet(1)->getPrintInfo()->m_fitToPage = true; }},
+        {"the pages wide", [](xlsBook& b) { b.getSheet(1)->getPrintInfo()->m_fitWidth = 3; }},
+        {"the row headings printed", [](xlsBook& b) { b.getSheet(1)->getPrintInfo()->m_printRowHeadings = true; }},
+        {"the first page number", [](xlsBook& b) { b.getSheet(1)->getPrintInfo()->m_firstPage = 7; }},
+        {"the copies", [](xlsBook& b) { b.getSheet(1)->getPrintInfo()->m_copies = 2; }},
+        {"a row's flag word", [](xlsBook& b) { b.getSheet(1)->getRow(0)->setAttributes(0x20); }},
     };
     for (const auto& c : kChanges) {
         c.change(*book);

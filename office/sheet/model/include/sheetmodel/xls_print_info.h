@@ -73,6 +73,8 @@ struct xlsPrintSettings {
     int32_t m_reserved[2] = {-1, -1};
     int32_t m_paperWidth = -1;
     int32_t m_paperHeight = -1;
+
+    bool operator==(const xlsPrintSettings&) const = default;
 };
 
 class xlsPrintInfo : public xlsBaseObj, public xlsSizerInfo, public xlsPrintSettings {
