@@ -235,6 +235,30 @@ TEST_F(SheetList, ASnapshotEqualsItsBookAndRollsBack)
     EXPECT_EQ(book->getSnapshot(), nullptr);
 }
 
+// Snapshots stack: each rollback brings back the state of the latest snapshot left, and a
+// snapshot deleted takes only itself.
+TEST_F(SheetList, SnapshotsStack)
+{
+    auto book = NewBook(2);
+    auto value = [&] { return book->getSheet(0)->initCell(0, 0)->getNumber(); };
+    book->getSheet(0)->initCell(0, 0)->setValue(1.0);
+    ASSERT_TRUE(book->transactStart());
+    book->getSheet(0)->initCell(0, 0)->setValue(2.0);
+    ASSERT_TRUE(book->transactStart());
+    book->getSheet(0)->initCell(0, 0)->setValue(3.0);
+    ASSERT_TRUE(book->transactStart());
+    book->getSheet(0)->initCell(0, 0)->setValue(4.0);
+    book->transactDelete();
+    book->transactRollback();
+    EXPECT_EQ(value(), 2.0);
+    book->getSheet(0)->initCell(0, 0)->setValue(5.0);
+    book->transactRollback();
+    EXPECT_EQ(value(), 1.0);
+    EXPECT_EQ(book->getSnapshot(), nullptr);
+    book->transactRollback();
+    EXPECT_EQ(value(), 1.0) << "nothing to roll back to";
+}
+
 xlsSelection* Selection(xlsBook& book) { return book.getSheet(0)->getViewInfo()->getSelection(); }
 
 // Two books alike but for their pictures or their sheet's selection: equal only where the
