@@ -31,7 +31,14 @@ BGArray::BGArray(int n)
     if (n <= 0) {
         return;
     }
-    resize(static_cast<uint32_t>(n));
+    // No destructor runs for an array whose constructor the engine's stop unwinds: the
+    // record made for the refused buffer is let go here.
+    try {
+        resize(static_cast<uint32_t>(n));
+    } catch (...) {
+        Release();
+        throw;
+    }
 }
 
 BGArray::BGArray(const BGArray& other)

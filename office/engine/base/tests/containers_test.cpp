@@ -913,6 +913,21 @@ void SweepArray(bool escape)
         };
         EXPECT_GT(SweepAllocationFailures(sweep), 0);
     }
+    // An array made with its elements: a refused buffer takes the record made for it along.
+    {
+        SCOPED_TRACE("made with 300 elements");
+        FailureSweep sweep;
+        sweep.escape = escape;
+        sweep.prepare = [&] { array.reset(); };
+        sweep.operation = [&] { array.emplace(300); };
+        sweep.check = [&] {
+            if (array.has_value()) {
+                EXPECT_EQ(array->count(), 0u) << "a refused array is empty";
+            }
+        };
+        sweep.release = [&] { array.reset(); };
+        EXPECT_GT(SweepAllocationFailures(sweep), 0);
+    }
 }
 
 TEST_F(SharedArray, EveryAllocationFailureLeavesTheArrayAsItWas) { SweepArray(false); }

@@ -1,7 +1,9 @@
 // The growable array of object pointers. Which operations destroy the objects in their
 // slots is each operation's contract; the array itself owns only its slot buffer.
 #include <algorithm>
+#include <memory>
 #include <typeinfo>
+#include <vector>
 
 #include "sheetmodel/xls_obj.h"
 
@@ -13,12 +15,7 @@ void xlsArray::clear()
     setObjects(nullptr);
 }
 
-xlsObj* xlsArray::clone(xlsCopyInfo* info) const
-{
-    auto* made = new xlsBaseArray;
-    made->copy(this, info);
-    return made;
-}
+xlsObj* xlsArray::clone(xlsCopyInfo* info) const { return xlsCopied(new xlsBaseArray, this, info); }
 
 void xlsArray::copy(const xlsObj* source, xlsCopyInfo* info)
 {
@@ -30,10 +27,13 @@ void xlsArray::copy(const xlsObj* source, xlsCopyInfo* info)
         clear();
         return;
     }
-    BArray<xlsObj*>* fresh = newObjects(from->getCapacity());
+    std::unique_ptr<BArray<xlsObj*>> fresh(newObjects(from->getCapacity()));
     if (fresh == nullptr) {
         return;
     }
+    // Until the slots are laid in, the clones made are this copy's: freed when the engine's
+    // stop unwinds from a later one.
+    std::vector<std::unique_ptr<xlsObj>> made;
     for (int i = 0; i < from->m_size; ++i) {
         const xlsObj* item = from->Slots()[i];
         if (item == nullptr) {
@@ -44,10 +44,14 @@ void xlsArray::copy(const xlsObj* source, xlsCopyInfo* info)
             mine->copy(item, info);
             (*fresh)[i] = mine;
         } else {
-            (*fresh)[i] = item->clone(info);
+            made.emplace_back(item->clone(info));
+            (*fresh)[i] = made.back().get();
         }
     }
-    setObjects(fresh);
+    for (auto& object : made) {
+        object.release();
+    }
+    setObjects(fresh.release());
     m_size = from->m_size;
 }
 
@@ -252,6 +256,8 @@ void xlsArray::Resize(int n, bool exact, bool keep)
         // An exact resize to nothing lets go of the buffer and leaves the objects alone.
         if (wanted < capacity && wanted > 0 && n < m_size) {
             clear(n, m_size - n, keep);
+            // Whole already if the smaller buffer cannot be had.
+            m_size = n;
         }
         if (wanted == 0) {
             setObjects(nullptr);

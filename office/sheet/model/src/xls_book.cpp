@@ -31,12 +31,10 @@ const uint8_t kDefaultFontStyles[5] = {0, 2, 1, 3, 2};
 const int kParseOptions = 768;
 
 // Stores the object in a slot the table has, or destroys it when the table could not grow.
-void StoreOrDelete(xlsArray* table, int index, xlsObj* object)
+void StoreOrDelete(xlsArray* table, int index, std::unique_ptr<xlsObj> object)
 {
     if (index < table->getSize()) {
-        table->setObject(index, object);
-    } else {
-        delete object;
+        table->setObject(index, object.release());
     }
 }
 
@@ -49,13 +47,13 @@ xlsBook::xlsBook(xlsGroup* group, bool detached) { setDef(group, detached, false
 xlsBook::~xlsBook()
 {
     m_listeners.clear();
-    delete m_relatedBooks;
-    delete m_viewInfo;
+    m_relatedBooks.reset();
+    m_viewInfo.reset();
     DropSnapshots();
     DestroyTables();
     sheetsDelete();
     quitGroup();
-    delete m_palette;
+    m_palette.reset();
     for (xlsImageStruct* image : m_images) {
         delete image;
     }
@@ -85,38 +83,36 @@ xlsSSCopyInfo* xlsBook::getNullCopyInfo()
 
 void xlsBook::MakeTables()
 {
-    m_fonts = new xlsIndexArray;
-    m_formats = new xlsFormats;
-    m_valueFormats = new xlsIndexArray;
-    m_validationRules = new xlsIndexArray;
-    m_names = new xlsIndexArray;
-    m_fills = new xlsFills;
-    m_borders = new xlsBorders;
+    m_fonts = std::make_unique<xlsIndexArray>();
+    m_formats = std::make_unique<xlsFormats>();
+    m_valueFormats = std::make_unique<xlsIndexArray>();
+    m_validationRules = std::make_unique<xlsIndexArray>();
+    m_names = std::make_unique<xlsIndexArray>();
+    m_fills = std::make_unique<xlsFills>();
+    m_borders = std::make_unique<xlsBorders>();
 }
 
 void xlsBook::DestroyTables()
 {
-    delete m_fonts;
-    delete m_formats;
-    delete m_valueFormats;
-    delete m_validationRules;
-    delete m_names;
-    delete m_fills;
-    delete m_borders;
-    m_fonts = nullptr;
-    m_formats = nullptr;
-    m_valueFormats = nullptr;
-    m_validationRules = nullptr;
-    m_names = nullptr;
-    m_fills = nullptr;
-    m_borders = nullptr;
+    m_fonts.reset();
+    m_formats.reset();
+    m_valueFormats.reset();
+    m_validationRules.reset();
+    m_names.reset();
+    m_fills.reset();
+    m_borders.reset();
+}
+
+std::array<xlsIndexArray*, 5> xlsBook::IndexedTables() const
+{
+    return {m_names.get(), m_fonts.get(), m_valueFormats.get(), m_validationRules.get(), m_formats.get()};
 }
 
 void xlsBook::setDef(xlsGroup* group, bool detached, bool largeGrid)
 {
-    m_relatedBooks = new xlsRelatedBooks(this);
+    m_relatedBooks = std::make_unique<xlsRelatedBooks>(this);
     m_name = "Workbook";
-    m_viewInfo = new xlsBookViewInfo(this, nullptr);
+    m_viewInfo = std::make_unique<xlsBookViewInfo>(this, nullptr);
     MakeTables();
     m_detached = detached;
     m_largeGrid = largeGrid;
@@ -213,7 +209,8 @@ void xlsBook::onNewBook()
         if (m_formats->getFormat(i) != nullptr) {
             continue;
         }
-        auto* format = new xlsSSFormat;
+        // Owned until stored: the fill and border below ask the heap for room.
+        auto format = std::make_unique<xlsSSFormat>();
         format->set(0, 0, true, false, true, false, xlsSSFormat::kNoParent, 0, false, 1, 0, 0, i<16, i> 15, true, true,
                     true, true, 0, false);
         if (i == 1 || i == 2) {
@@ -234,16 +231,16 @@ void xlsBook::onNewBook()
         }
         format->setFillIndex(AppendFill(0, 1, 0));
         format->setBorderIndex(AppendBorder(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
-        StoreOrDelete(m_formats, i, format);
+        StoreOrDelete(m_formats.get(), i, std::move(format));
     }
     BString face("Times New Roman");
     m_fonts->growSize(kDefaultFonts);
     for (int j = 0; j < kDefaultFonts; ++j) {
         if (m_fonts->getMember(j) == nullptr) {
             int style = kDefaultFontStyles[std::min(j, 4)];
-            auto* font = new xlsFont;
+            auto font = std::make_unique<xlsFont>();
             font->setFont(j == kMissingFont ? 140 : 200, face, (style & 2) != 0, (style & 1) != 0);
-            StoreOrDelete(m_fonts, j, font);
+            StoreOrDelete(m_fonts.get(), j, std::move(font));
         }
     }
     ReplaceBuiltInFormats();
@@ -256,7 +253,7 @@ void xlsBook::onNewBook()
         }
     }
     if (m_validationRules->getSize() == 0) {
-        AddOrDelete(m_validationRules, new xlsValidationRule);
+        AddOrDelete(m_validationRules.get(), new xlsValidationRule);
     }
     m_ready = true;
     gc(false, true);
@@ -279,28 +276,28 @@ void xlsBook::ReplaceBuiltInFormats()
     }
     bool moved = false;
     for (int j = 0; j < builtIns; ++j) {
-        auto* made = new xlsValueFormat(j < 27 ? kBuiltInFormatNumbers[j] : 0, locale->getBuiltInFormatHidden(j));
+        auto made =
+            std::make_unique<xlsValueFormat>(j < 27 ? kBuiltInFormatNumbers[j] : 0, locale->getBuiltInFormatHidden(j));
         made->setSpecialKind(locale->isBuiltInCurrencyFormat(j));
         xlsCharBuffer code(locale->getBuiltInFormat(j));
         made->parse(nullptr, &code, nullptr, kParseOptions);
         xlsIndexObj* old = m_valueFormats->getMember(j);
         if (old == nullptr) {
             made->setNewIndexToUnused();
-            StoreOrDelete(m_valueFormats, j, made);
-        } else if (old->equals(made)) {
-            delete made;
+            StoreOrDelete(m_valueFormats.get(), j, std::move(made));
+        } else if (old->equals(made.get())) {
+            continue;
         } else if (old->isNewIndexUnused()) {
-            m_valueFormats->setObject(j, made);
-            delete old;
             made->setNewIndexToUnused();
+            m_valueFormats->setObject(j, made.release());
+            delete old;
         } else {
             int end = m_valueFormats->add(old);
             if (end < 0) {
-                delete made;  // the table cannot grow: the file's format stays where it is
-                continue;
+                continue;  // the table cannot grow: the file's format stays where it is
             }
-            m_valueFormats->setObject(j, made);
             made->setNewIndex(end);
+            m_valueFormats->setObject(j, made.release());
             moved = true;
         }
     }
@@ -326,12 +323,12 @@ void xlsBook::InitBuiltInFormat()
         if (m_valueFormats->getMember(n) != nullptr) {
             continue;
         }
-        auto* hidden = new xlsValueFormat(0, true);
+        auto hidden = std::make_unique<xlsValueFormat>(0, true);
         BString text("\"Hide ");
         text += BString::number(n);
         text += BChar('"');
         xlsCharBuffer code(text);
         hidden->parse(nullptr, &code, nullptr, kParseOptions);
-        m_valueFormats->setObject(n, hidden);
+        m_valueFormats->setObject(n, hidden.release());
     }
 }

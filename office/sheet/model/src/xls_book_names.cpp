@@ -1,4 +1,7 @@
 // The book's defined names: lookups, setting and deleting, print areas and titles.
+#include <memory>
+
+#include "null_refusal_watch.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_defined_name.h"
 
@@ -62,9 +65,10 @@ int xlsBook::setDefinedName(int row, int col, const BString& text, const BString
         if (!xlsDefinedName::isValidName(getGroup(), text)) {
             return 0;
         }
-        name = new xlsDefinedName(this);
-        name->setName(text);
-        if (AddOrDelete(m_names, name) < 0) {
+        auto made = std::make_unique<xlsDefinedName>(this);
+        made->setName(text);
+        name = made.get();
+        if (AddOrDelete(m_names.get(), made.release()) < 0) {
             return 0;
         }
     }
@@ -107,21 +111,27 @@ void xlsBook::deleteDefinedName(const BString& text)
 
 void xlsBook::setPrintArea(int sheet, const BString& reference)
 {
+    // A name text refused by null would miss the sheet's print area and add a nameless one.
+    const NullRefusalWatch refusals;
     BString text = xlsDefinedName::getBuiltinName(xlsDefinedName::kPrintArea);
-    xlsDefinedName* name = nullptr;
+    // The sheet's live print area; else one deleted before, which keeps the number of the
+    // sheet it was deleted with, so that a sheet never gets two.
+    xlsDefinedName* name = findPrintAreaDefinedName(text, sheet);
     for (int i = 0; i < m_names->getSize() && name == nullptr; ++i) {
         xlsDefinedName* candidate = getDefinedName(i);
         if (candidate != nullptr && candidate->equals(text) && candidate->getSheetNumber() == sheet + 1) {
             name = candidate;
         }
     }
+    std::unique_ptr<xlsDefinedName> made;
     if (name == nullptr) {
-        name = new xlsDefinedName(this);
-        name->setName(text);
-        name->setSheetNumber(sheet + 1);
-        if (AddOrDelete(m_names, name) < 0) {
-            return;
-        }
+        made = std::make_unique<xlsDefinedName>(this);
+        made->setName(text);
+        made->setSheetNumber(sheet + 1);
+        name = made.get();
+    }
+    if (refusals.refused() || (made != nullptr && AddOrDelete(m_names.get(), made.release()) < 0)) {
+        return;
     }
     name->setFormula(this, 0, 0, reference, 1);
     notifyRefreshNameBox();

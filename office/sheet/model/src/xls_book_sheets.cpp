@@ -1,6 +1,9 @@
 // The book's sheet list, whole-book copies, snapshots and their equality.
 #include <algorithm>
+#include <memory>
+#include <vector>
 
+#include "null_refusal_watch.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_book_view_info.h"
 #include "sheetmodel/xls_copy_info.h"
@@ -12,14 +15,20 @@ namespace {
 
 bool IsPrintArea(const xlsDefinedName* name)
 {
-    return name != nullptr && name->getFormula() != nullptr &&
-           name->equals(xlsDefinedName::getBuiltinName(xlsDefinedName::kPrintArea));
+    return name != nullptr && name->getFormula() != nullptr && name->isBuiltin(xlsDefinedName::kPrintArea);
 }
 
 template <class Table>
 Table* CloneTable(const Table* table, xlsCopyInfo* info)
 {
     return static_cast<Table*>(table->clone(info));
+}
+
+bool SameImages(const std::vector<xlsImageStruct*>& a, const std::vector<xlsImageStruct*>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const xlsImageStruct* x, const xlsImageStruct* y) {
+        return x->m_name == y->m_name && xlsObj::equals(&x->m_bytes, &y->m_bytes);
+    });
 }
 
 bool SameTable(const xlsIndexArray* a, const xlsIndexArray* b, xlsCopyInfo* info)
@@ -75,12 +84,13 @@ void xlsBook::addSheet(bool withCornerFormat)
     if (getSheetCount() >= kMaxSheets) {
         return;
     }
-    xlsSheet* sheet = newSheet(getSheetCount());
+    // Owned until the book holds it, also when the engine's stop unwinds from its set-up.
+    std::unique_ptr<xlsSheet> sheet(newSheet(getSheetCount()));
     sheet->init(withCornerFormat);
-    if (add(sheet) < 0) {
-        delete sheet;
+    if (add(sheet.get()) < 0) {
         return;
     }
+    sheet.release();
     invalidateSupBooks();
 }
 
@@ -98,16 +108,23 @@ int xlsBook::insertSheets(int start, int count, xlsCalcFixupListener* listener)
     if (getSheetCount() != total) {
         return 0;
     }
-    for (int i = start; i < start + count; ++i) {
-        xlsSheet* sheet = newSheet(i);
-        if (sheet == nullptr) {
-            Delete(start, count);
-            return 0;
+    // The new slots go again when a request for making their sheets is refused, by null or
+    // by the engine's stop unwinding: the book keeps no empty slot and no sheet half made.
+    const NullRefusalWatch refusals;
+    try {
+        for (int i = start; i < start + count; ++i) {
+            xlsArray::setObject(i, newSheet(i));
         }
-        xlsArray::setObject(i, sheet);
+        for (int i = start; i < start + count; ++i) {
+            getSheet(i)->init(true);
+        }
+    } catch (...) {
+        Delete(start, count);
+        throw;
     }
-    for (int i = start; i < start + count; ++i) {
-        getSheet(i)->init(true);
+    if (refusals.refused()) {
+        Delete(start, count);
+        return 0;
     }
     if (xlsCalcEngine* engine = getCalcEngine()) {
         engine->fixupSheets(this, start, start + count - 1, count, listener);
@@ -128,18 +145,27 @@ int xlsBook::deleteSheets(int start, int count, xlsCalcFixupListener* listener)
     if (xlsCalcEngine* engine = getCalcEngine()) {
         engine->checkSupBooks(this);
     }
-    Delete(start, count);
-    xlsArray::shrink();
+    // Nothing asks the heap for room until the list, its print areas and its selection agree
+    // again (a refusal there would leave them apart): the sheets go without a smaller slot
+    // buffer, which is asked for last, and the print areas are found by their number.
+    const int remaining = getSheetCount() - count;
+    move2(remaining, start, count);
+    xlsArray::clear(remaining, count);
+    xlsModel::setSize(remaining, false);
     m_viewInfo->fixupSelectedSheets();
     if (xlsCalcEngine* engine = getCalcEngine()) {
         engine->fixupSheets(this, start, start + count - 1, -count, listener);
     }
-    BString printArea = xlsDefinedName::getBuiltinName(xlsDefinedName::kPrintArea);
     for (int k = 0; k < count; ++k) {
-        deleteDefinedName(printArea, start);
+        for (int i = 0; i < m_names->getSize(); ++i) {
+            if (IsPrintArea(getDefinedName(i)) && getDefinedName(i)->getSheetNumber() == start + 1) {
+                deleteDefinedName(i);
+            }
+        }
         moveSheetIndex(start, false);
     }
     invalidateSheets(256);
+    xlsModel::setSize(remaining, true);
     return 1;
 }
 
@@ -334,12 +360,80 @@ void xlsBook::invalidateSheets(int flags)
     modified(false);
 }
 
+// Everything of the source is copied aside first and laid in only when whole, so a copy the
+// heap refuses, by null or by the engine's stop unwinding from it, leaves the book as it was.
 bool xlsBook::copy(const xlsBook* source)
 {
     if (source == nullptr || source == this || source->getSheetCount() > kMaxSheets) {
         return false;
     }
-    m_ready = false;
+    const NullRefusalWatch refusals;
+    xlsSSCopyInfo books(this, const_cast<xlsBook*>(source));
+    std::unique_ptr<xlsIndexArray> valueFormats(CloneTable(source->m_valueFormats.get(), getNullCopyInfo()));
+    std::unique_ptr<xlsIndexArray> fonts(CloneTable(source->m_fonts.get(), getNullCopyInfo()));
+    std::unique_ptr<xlsFormats> formats(CloneTable(source->m_formats.get(), getNullCopyInfo()));
+    std::unique_ptr<xlsIndexArray> names(CloneTable(source->m_names.get(), &books));
+    std::unique_ptr<xlsIndexArray> rules(CloneTable(source->m_validationRules.get(), &books));
+    std::unique_ptr<xlsFills> fills(CloneTable(source->m_fills.get(), getNullCopyInfo()));
+    std::unique_ptr<xlsBorders> borders(CloneTable(source->m_borders.get(), getNullCopyInfo()));
+    for (xlsIndexArray* table : source->IndexedTables()) {
+        table->setNewIndexToIdenty();
+    }
+    const int count = source->getSheetCount();
+    std::vector<std::unique_ptr<xlsSheet>> sheets(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        if (const xlsSheet* from = source->getSheet(i)) {
+            sheets[static_cast<size_t>(i)].reset(newSheet(i));
+            xlsSheet* sheet = sheets[static_cast<size_t>(i)].get();
+            xlsSSCopyInfo pair(sheet, const_cast<xlsSheet*>(from));
+            sheet->copy(from, &pair);
+        }
+    }
+    // The pictures share their bytes with the source's until either is written.
+    std::vector<std::unique_ptr<xlsImageStruct>> images;
+    for (const xlsImageStruct* image : source->m_images) {
+        images.push_back(std::make_unique<xlsImageStruct>(*image));
+    }
+    // A request refused by null leaves a part short: the copy is refused whole.
+    if (refusals.refused()) {
+        return false;
+    }
+    // The one request of the laying in, made before anything changes.
+    if (count > getSize()) {
+        xlsModel::setSize(count, true);
+        if (getSize() != count) {
+            return false;
+        }
+    }
+    // From here on nothing asks the heap for room.
+    for (int i = 0; i < count; ++i) {
+        xlsArray::clear(i);
+        xlsArray::setObject(i, sheets[static_cast<size_t>(i)].release());
+    }
+    xlsArray::clear(count, getSize() - count);
+    xlsModel::setSize(count, false);
+    m_valueFormats = std::move(valueFormats);
+    m_fonts = std::move(fonts);
+    m_formats = std::move(formats);
+    m_names = std::move(names);
+    m_validationRules = std::move(rules);
+    m_fills = std::move(fills);
+    m_borders = std::move(borders);
+    for (xlsImageStruct* image : m_images) {
+        delete image;
+    }
+    m_images.clear();
+    for (auto& image : images) {
+        m_images.push_back(image.release());
+    }
+    // The view settings and colours are plain values, copied without the heap pool.
+    m_viewInfo->copy(source->m_viewInfo.get());
+    // A source without a palette shows the standard colours.
+    if (source->m_palette != nullptr) {
+        getPalette()->copy(*source->m_palette);
+    } else if (m_palette != nullptr) {
+        m_palette->setDefaultRGBs();
+    }
     m_autoRecalc = source->m_autoRecalc;
     m_precisionAsDisplayed = source->m_precisionAsDisplayed;
     m_recalcBeforeSave = source->m_recalcBeforeSave;
@@ -347,51 +441,6 @@ bool xlsBook::copy(const xlsBook* source)
     m_iterationLimit = source->m_iterationLimit;
     m_maxChange = source->m_maxChange;
     m_colWidthInTwips = source->m_colWidthInTwips;
-    // A source without a palette shows the standard colours.
-    if (source->m_palette != nullptr) {
-        getPalette()->copy(*source->m_palette);
-    } else if (m_palette != nullptr) {
-        m_palette->setDefaultRGBs();
-    }
-    xlsSSCopyInfo books(this, const_cast<xlsBook*>(source));
-    DestroyTables();
-    m_valueFormats = CloneTable(source->m_valueFormats, getNullCopyInfo());
-    m_fonts = CloneTable(source->m_fonts, getNullCopyInfo());
-    m_formats = CloneTable(source->m_formats, getNullCopyInfo());
-    m_names = CloneTable(source->m_names, &books);
-    m_validationRules = CloneTable(source->m_validationRules, &books);
-    m_fills = CloneTable(source->m_fills, getNullCopyInfo());
-    m_borders = CloneTable(source->m_borders, getNullCopyInfo());
-    for (xlsIndexArray* table : {source->m_names, source->m_fonts, source->m_valueFormats, source->m_validationRules,
-                                 static_cast<xlsIndexArray*>(source->m_formats)}) {
-        table->setNewIndexToIdenty();
-    }
-    int count = source->getSheetCount();
-    if (getSheetCount() > count) {
-        Delete(count, getSheetCount() - count);
-    }
-    xlsModel::setSize(count, true);
-    if (getSheetCount() != count) {
-        return false;
-    }
-    for (int i = 0; i < count; ++i) {
-        xlsSheet* from = source->getSheet(i);
-        if (from == nullptr) {
-            xlsArray::clear(i);
-            continue;
-        }
-        if (getSheet(i) == nullptr) {
-            xlsArray::setObject(i, newSheet(i));
-        }
-        xlsSheet* sheet = getSheet(i);
-        if (sheet == nullptr) {
-            return false;
-        }
-        sheet->setDetached(m_detached);
-        xlsSSCopyInfo pair(sheet, from);
-        sheet->copy(from, &pair);
-    }
-    m_viewInfo->copy(source->m_viewInfo);
     m_name = source->m_name;
     m_ready = source->m_ready;
     m_1904 = source->m_1904;
@@ -404,8 +453,7 @@ xlsSSCopyInfo* xlsBook::prepareForCopy(xlsSheet* destination, xlsSheet* source)
 {
     auto* info = new xlsSSCopyInfo(destination, source);
     if (info->isCopyBetweenBooks()) {
-        for (xlsIndexArray* table :
-             {m_names, m_fonts, m_valueFormats, m_validationRules, static_cast<xlsIndexArray*>(m_formats)}) {
+        for (xlsIndexArray* table : IndexedTables()) {
             table->setNewIndexToUnused();
         }
     }
@@ -414,17 +462,17 @@ xlsSSCopyInfo* xlsBook::prepareForCopy(xlsSheet* destination, xlsSheet* source)
 
 bool xlsBook::transactStart()
 {
-    auto* snapshot = new xlsBook(getGroup(), true);
+    // Owned here until pushed, also when the engine's stop unwinds from the copy.
+    auto snapshot = std::make_unique<xlsBook>(getGroup(), true);
     snapshot->init();
     // A copy cut short by the heap is no snapshot: a rollback to it would lose data.
-    xlsSSCopyInfo info(snapshot, this);
+    xlsSSCopyInfo info(snapshot.get(), this);
     if (!snapshot->copy(this) || !snapshot->equals(this, &info)) {
-        delete snapshot;
         return false;
     }
     snapshot->m_refCount = 1;
     snapshot->m_snapshot = m_snapshot;
-    m_snapshot = snapshot;
+    m_snapshot = snapshot.release();
     return true;
 }
 
@@ -438,16 +486,15 @@ void xlsBook::transactRollback()
 
 void xlsBook::transactDelete()
 {
-    xlsBook* top = m_snapshot;
-    if (top == nullptr) {
+    if (m_snapshot == nullptr) {
         return;
     }
+    // Leaving the group shrinks its member list, which the engine's stop may unwind from:
+    // the snapshot goes all the same.
+    std::unique_ptr<xlsBook> top(m_snapshot);
     m_snapshot = top->m_snapshot;
     top->m_snapshot = nullptr;
-    xlsGroup* group = top->getGroup();
     top->decRefCount();
-    delete top;
-    (void)group;
 }
 
 void xlsBook::DropSnapshots()
@@ -467,15 +514,17 @@ bool xlsBook::equals(const xlsObj* object, xlsCopyInfo* info) const
         m_recalcBeforeSave != other->m_recalcBeforeSave || m_iteration != other->m_iteration ||
         m_iterationLimit != other->m_iterationLimit || m_maxChange != other->m_maxChange ||
         m_colWidthInTwips != other->m_colWidthInTwips || m_1904 != other->m_1904 || m_name != other->m_name ||
-        getSheetCount() != other->getSheetCount() || !SamePalette(m_palette, other->m_palette) ||
-        !m_viewInfo->sameSettings(*other->m_viewInfo)) {
+        getSheetCount() != other->getSheetCount() || !SamePalette(m_palette.get(), other->m_palette.get()) ||
+        !m_viewInfo->sameSettings(*other->m_viewInfo.get()) || !SameImages(m_images, other->m_images)) {
         return false;
     }
-    if (!SameTable(m_fonts, other->m_fonts, nullptr) || !SameTable(m_formats, other->m_formats, nullptr) ||
-        !SameTable(m_valueFormats, other->m_valueFormats, nullptr) ||
-        !SameTable(m_validationRules, other->m_validationRules, nullptr) ||
-        !SameTable(m_names, other->m_names, nullptr) || !SameTable(m_fills, other->m_fills, nullptr) ||
-        !SameTable(m_borders, other->m_borders, nullptr)) {
+    if (!SameTable(m_fonts.get(), other->m_fonts.get(), nullptr) ||
+        !SameTable(m_formats.get(), other->m_formats.get(), nullptr) ||
+        !SameTable(m_valueFormats.get(), other->m_valueFormats.get(), nullptr) ||
+        !SameTable(m_validationRules.get(), other->m_validationRules.get(), nullptr) ||
+        !SameTable(m_names.get(), other->m_names.get(), nullptr) ||
+        !SameTable(m_fills.get(), other->m_fills.get(), nullptr) ||
+        !SameTable(m_borders.get(), other->m_borders.get(), nullptr)) {
         return false;
     }
     for (int i = 0; i < getSheetCount(); ++i) {

@@ -47,9 +47,11 @@ xlsFont* xlsBook::getFont(const xlsSSFormat* format) const
 
 int xlsBook::AddOrDelete(xlsArray* table, xlsObj* object)
 {
+    // Owned here until stored, also when the engine's stop unwinds from the growth.
+    std::unique_ptr<xlsObj> held(object);
     int index = table->add(object);
-    if (index < 0) {
-        delete object;
+    if (index >= 0) {
+        held.release();
     }
     return index;
 }
@@ -65,14 +67,17 @@ int xlsBook::appendFont(xlsFont* font)
         m_fonts->setObject(kMissingFont + 1, font);
         return kMissingFont + 1;
     }
-    return AddOrDelete(m_fonts, font);
+    return AddOrDelete(m_fonts.get(), font);
 }
 
 int xlsBook::newFormat(xlsSSFormat* format)
 {
+    // Owned here until the table keeps it or drops it as a duplicate, also when the engine's
+    // stop unwinds from the table's growth.
+    std::unique_ptr<xlsSSFormat> held(format);
     int index = m_formats->makeNewIndex(format, true);
-    if (index < 0) {
-        delete format;
+    if (index >= 0) {
+        held.release();
     }
     return index;
 }
@@ -171,33 +176,34 @@ void xlsBook::clearFormatHit2s()
 
 int xlsBook::AppendFill(int pattern, int foreground, int background)
 {
-    return AddOrDelete(m_fills, new xlsFill(pattern, foreground, background));
+    return AddOrDelete(m_fills.get(), new xlsFill(pattern, foreground, background));
 }
 
 int xlsBook::AppendBorder(int leftStyle, int topStyle, int rightStyle, int bottomStyle, int diagonalStyle,
                           int leftColour, int topColour, int rightColour, int bottomColour, int diagonalColour,
                           int diagonalFlags)
 {
-    auto* border = new xlsBorder;
+    auto border = std::make_unique<xlsBorder>();
     border->set(leftStyle, topStyle, rightStyle, bottomStyle, diagonalStyle, leftColour, topColour, rightColour,
                 bottomColour, diagonalColour, diagonalFlags);
-    return AddOrDelete(m_borders, border);
+    return AddOrDelete(m_borders.get(), border.release());
 }
 
 xlsPalette* xlsBook::getPalette()
 {
     if (m_palette == nullptr) {
         for (xlsBookListener* listener : m_listeners) {
-            if ((m_palette = listener->createPalette()) != nullptr) {
+            m_palette.reset(listener->createPalette());
+            if (m_palette != nullptr) {
                 break;
             }
         }
         if (m_palette == nullptr) {
-            m_palette = new xlsPalette(m_largeGrid);
+            m_palette = std::make_unique<xlsPalette>(m_largeGrid);
         }
         m_palette->setDefaultRGBs();
     }
-    return m_palette;
+    return m_palette.get();
 }
 
 void xlsBook::setPaletteEntry(int index, int red, int green, int blue)
@@ -229,8 +235,7 @@ void xlsBook::shrink()
             sheet->shrinkArrayOfArrays();
         }
     }
-    for (xlsIndexArray* table :
-         {m_names, m_fonts, m_valueFormats, m_validationRules, static_cast<xlsIndexArray*>(m_formats)}) {
+    for (xlsIndexArray* table : IndexedTables()) {
         table->shrink();
     }
     xlsArray::shrink();

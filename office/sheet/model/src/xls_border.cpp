@@ -1,12 +1,7 @@
 // Border entries: four sides and the diagonals, each a BIFF line style and a colour.
 #include "sheetmodel/xls_ssformat.h"
 
-xlsObj* xlsBorder::clone(xlsCopyInfo* info) const
-{
-    auto* made = new xlsBorder;
-    made->copy(this, info);
-    return made;
-}
+xlsObj* xlsBorder::clone(xlsCopyInfo* info) const { return xlsCopied(new xlsBorder, this, info); }
 
 void xlsBorder::copy(const xlsObj* source, xlsCopyInfo*)
 {
@@ -70,12 +65,7 @@ bool xlsBorder::isMediumStyle(int style)
 
 bool xlsBorder::isThickStyle(int style) { return style == kThick || style == kDouble; }
 
-xlsObj* xlsFill::clone(xlsCopyInfo* info) const
-{
-    auto* made = new xlsFill;
-    made->copy(this, info);
-    return made;
-}
+xlsObj* xlsFill::clone(xlsCopyInfo* info) const { return xlsCopied(new xlsFill, this, info); }
 
 void xlsFill::copy(const xlsObj* source, xlsCopyInfo*)
 {

@@ -14,9 +14,7 @@ xlsObj* xlsCell::clone(xlsCopyInfo* info) const
     auto* books = dynamic_cast<xlsSSCopyInfo*>(info);
     xlsSheet* target =
         books != nullptr && books->getDestinationSheet() != nullptr ? books->getDestinationSheet() : m_sheet;
-    auto* made = new xlsCell(target);
-    made->copy(this, info);
-    return made;
+    return xlsCopied(new xlsCell(target), this, info);
 }
 
 void xlsCell::copy(const xlsObj* source, xlsCopyInfo* info)
@@ -113,8 +111,7 @@ xlsObj* xlsRow::clone(xlsCopyInfo* info) const
 {
     auto* made = new xlsRow;
     made->m_attributes = m_attributes;
-    made->copy(this, info);
-    return made;
+    return xlsCopied(made, this, info);
 }
 
 void xlsRow::copy(const xlsObj* source, xlsCopyInfo* info)

@@ -164,17 +164,10 @@ xlsObj* xlsDefinedName::clone(xlsCopyInfo* info) const
     xlsBook* book = books != nullptr && books->isCopyBetweenBooks() && books->getDestinationBook() != nullptr
                         ? books->getDestinationBook()
                         : m_book;
-    auto* made = new xlsDefinedName(book);
-    made->copy(this, info);
-    return made;
+    return xlsCopied(new xlsDefinedName(book), this, info);
 }
 
-xlsObj* xlsHdrNames::clone(xlsCopyInfo* info) const
-{
-    auto* made = new xlsHdrNames;
-    made->copy(this, info);
-    return made;
-}
+xlsObj* xlsHdrNames::clone(xlsCopyInfo* info) const { return xlsCopied(new xlsHdrNames, this, info); }
 
 void xlsHdrNames::setName(int index, const BString& text)
 {

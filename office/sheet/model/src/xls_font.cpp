@@ -1,12 +1,7 @@
 // Fonts of the workbook's font table.
 #include "sheetmodel/xls_font.h"
 
-xlsObj* xlsFont::clone(xlsCopyInfo* info) const
-{
-    auto* made = new xlsFont;
-    made->copy(this, info);
-    return made;
-}
+xlsObj* xlsFont::clone(xlsCopyInfo* info) const { return xlsCopied(new xlsFont, this, info); }
 
 void xlsFont::copy(const xlsObj* source, xlsCopyInfo*)
 {

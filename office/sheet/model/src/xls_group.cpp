@@ -1,6 +1,8 @@
 // Calculation groups, their pools and class objects, and the model's membership.
 #include "sheetmodel/xls_group.h"
 
+#include <memory>
+
 #include "sheetmodel/xls_char_buffer.h"
 
 xlsGroup* xlsGroup::first = nullptr;
@@ -19,7 +21,11 @@ void xlsStringParser::set(const BChar* units, int start, int n)
 
 void xlsModel::joinGroup(xlsGroup* group)
 {
-    (group != nullptr ? group : new xlsGroup)->add(static_cast<xlsMember*>(this));
+    // A group made here is owned until this model is its member: the engine's stop may
+    // unwind the joining.
+    std::unique_ptr<xlsGroup> made(group == nullptr ? new xlsGroup : nullptr);
+    (group != nullptr ? group : made.get())->add(static_cast<xlsMember*>(this));
+    made.release();
 }
 
 void xlsModel::quitGroup()
@@ -148,8 +154,10 @@ void xlsGroup::setName(const BString& name, xlsMember* member)
                 }
                 return;
             }
-            target = new xlsGroup;
-            target->m_name = name;
+            // Owned until listed: naming it asks the heap for room.
+            std::unique_ptr<xlsGroup> named(new xlsGroup);
+            named->m_name = name;
+            target = named.release();
             addToList(target);
         }
     }

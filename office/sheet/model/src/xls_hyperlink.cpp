@@ -6,12 +6,7 @@
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_sheet.h"
 
-xlsObj* xlsHyperLink::clone(xlsCopyInfo* info) const
-{
-    auto* made = new xlsHyperLink;
-    made->copy(this, info);
-    return made;
-}
+xlsObj* xlsHyperLink::clone(xlsCopyInfo* info) const { return xlsCopied(new xlsHyperLink, this, info); }
 
 void xlsHyperLink::copy(const xlsObj* source, xlsCopyInfo*)
 {

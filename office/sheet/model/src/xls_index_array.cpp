@@ -14,12 +14,7 @@ int xlsBaseEm::getTokenBase(int16_t ptg)
 
 xlsIndexArray::~xlsIndexArray() { clear(0, getSize()); }
 
-xlsObj* xlsIndexArray::clone(xlsCopyInfo* info) const
-{
-    auto* made = new xlsIndexArray;
-    made->copy(this, info);
-    return made;
-}
+xlsObj* xlsIndexArray::clone(xlsCopyInfo* info) const { return xlsCopied(new xlsIndexArray, this, info); }
 
 void xlsIndexArray::setNewIndexToIdenty(int from, int to)
 {
@@ -99,7 +94,12 @@ int xlsIndexArray::makeCopyIndex(xlsIndexObj* member, xlsCopyInfo* info)
             return i;
         }
     }
-    int index = add(member->clone(info));
+    // The clone is owned here until stored, also when the engine's stop unwinds the growth.
+    std::unique_ptr<xlsObj> made(member->clone(info));
+    int index = add(made.get());
+    if (index >= 0) {
+        made.release();
+    }
     member->setNewIndex(index);
     return index;
 }

@@ -63,14 +63,12 @@ int xlsPageBreaks::getNextBreak(int index) const
 }
 
 xlsPrintInfo::xlsPrintInfo(xlsSheet* sheet)
-    : m_rowBreaks(new xlsPageBreaks(this)), m_colBreaks(new xlsPageBreaks(this)), m_sheet(sheet)
+    : m_rowBreaks(std::make_unique<xlsPageBreaks>(this)),
+      m_colBreaks(std::make_unique<xlsPageBreaks>(this)),
+      m_sheet(sheet)
 {}
 
-xlsPrintInfo::~xlsPrintInfo()
-{
-    delete m_rowBreaks;
-    delete m_colBreaks;
-}
+xlsPrintInfo::~xlsPrintInfo() = default;
 
 void xlsPrintInfo::clear()
 {

@@ -83,12 +83,7 @@ void xlsRCInfoList::clear()
     m_cursor = nullptr;
 }
 
-xlsObj* xlsRCInfoList::clone(xlsCopyInfo* info) const
-{
-    auto* made = new xlsRCInfoList;
-    made->copy(this, info);
-    return made;
-}
+xlsObj* xlsRCInfoList::clone(xlsCopyInfo* info) const { return xlsCopied(new xlsRCInfoList, this, info); }
 
 void xlsRCInfoList::copy(const xlsObj* source, xlsCopyInfo* info)
 {
@@ -344,10 +339,10 @@ void xlsRCInfoList::copyInfo(int32_t dstFirst, int32_t dstCount, int32_t srcFirs
     if (source == nullptr || dstCount < 1 || srcCount < 1 || first > last) {
         return;
     }
-    xlsRCInfoList* temporary = nullptr;
+    std::unique_ptr<xlsRCInfoList> temporary;
     if (source == this && first <= int64_t{srcFirst} + srcCount - 1 && srcFirst <= last) {
-        temporary = static_cast<xlsRCInfoList*>(clone(nullptr));
-        source = temporary;
+        temporary.reset(static_cast<xlsRCInfoList*>(clone(nullptr)));
+        source = temporary.get();
     }
     int64_t chunk = srcCount > 1 && srcCount < dstCount ? srcCount : dstCount;
     for (int64_t d = first; d <= last;) {
@@ -366,7 +361,6 @@ void xlsRCInfoList::copyInfo(int32_t dstFirst, int32_t dstCount, int32_t srcFirs
         Apply(static_cast<int32_t>(d), static_cast<int32_t>(pieceEnd), piece, false);
         d = pieceEnd + 1;
     }
-    delete temporary;
 }
 
 void xlsRCInfoList::move(int32_t to, int32_t from, int32_t count)

@@ -22,7 +22,7 @@ xlsSheet::xlsSheet(xlsBook* book, int index, bool detached, bool twipAnchors)
       m_colInfo(new xlsRCInfoList),
       m_viewInfo(new xlsSheetViewInfo(this)),
       m_printInfo(new xlsPrintInfo(this)),
-      m_composed{new xlsSSFormat, new xlsSSFormat, new xlsSSFormat},
+      m_composed{std::make_unique<xlsSSFormat>(), std::make_unique<xlsSSFormat>(), std::make_unique<xlsSSFormat>()},
       m_detached(detached),
       m_twipAnchors(twipAnchors)
 {
@@ -35,15 +35,16 @@ xlsSheet::xlsSheet(xlsBook* book, int index, bool detached, bool twipAnchors)
 
 xlsSheet::~xlsSheet()
 {
-    for (xlsSSFormat* format : m_composed) {
-        delete format;
+    // The parts go before the rows, as they always have.
+    for (auto& format : m_composed) {
+        format.reset();
     }
-    delete m_rowNames;
-    delete m_colNames;
-    delete m_rowInfo;
-    delete m_colInfo;
-    delete m_viewInfo;
-    delete m_printInfo;
+    m_rowNames.reset();
+    m_colNames.reset();
+    m_rowInfo.reset();
+    m_colInfo.reset();
+    m_viewInfo.reset();
+    m_printInfo.reset();
     DeleteRows();
     for (xlsHyperLink* link : m_links) {
         delete link;
@@ -107,11 +108,7 @@ xlsObj* xlsSheet::clone(xlsCopyInfo* info) const
 {
     auto* books = dynamic_cast<xlsSSCopyInfo*>(info);
     xlsBook* target = books != nullptr && books->getDestinationBook() != nullptr ? books->getDestinationBook() : m_book;
-    xlsSheet* made = target->newSheet(m_index);
-    if (made != nullptr) {
-        made->copy(this, info);
-    }
-    return made;
+    return xlsCopied(target->newSheet(m_index), this, info);
 }
 
 void xlsSheet::copySheetInfo(const xlsSheet* source, xlsCopyInfo*)
@@ -140,17 +137,13 @@ void xlsSheet::copy(const xlsObj* object, xlsCopyInfo* info)
         }
     }
     copySheetInfo(source, info);
-    delete m_rowNames;
-    m_rowNames = static_cast<xlsHdrNames*>(source->m_rowNames->clone(info));
-    delete m_colNames;
-    m_colNames = static_cast<xlsHdrNames*>(source->m_colNames->clone(info));
+    m_rowNames.reset(static_cast<xlsHdrNames*>(source->m_rowNames->clone(info)));
+    m_colNames.reset(static_cast<xlsHdrNames*>(source->m_colNames->clone(info)));
     m_cornerText = source->m_cornerText;
-    m_viewInfo->copy(source->m_viewInfo);
-    delete m_rowInfo;
-    m_rowInfo = static_cast<xlsRCInfoList*>(source->m_rowInfo->clone(info));
-    delete m_colInfo;
-    m_colInfo = static_cast<xlsRCInfoList*>(source->m_colInfo->clone(info));
-    m_printInfo->copy(source->m_printInfo);
+    m_viewInfo->copy(source->m_viewInfo.get());
+    m_rowInfo.reset(static_cast<xlsRCInfoList*>(source->m_rowInfo->clone(info)));
+    m_colInfo.reset(static_cast<xlsRCInfoList*>(source->m_colInfo->clone(info)));
+    m_printInfo->copy(source->m_printInfo.get());
     // The print info's own copy leaves the breaks; a copy of the sheet keeps them.
     m_printInfo->getRowBreaks()->copy(source->m_printInfo->getRowBreaks());
     m_printInfo->getColBreaks()->copy(source->m_printInfo->getColBreaks());
@@ -499,9 +492,9 @@ int xlsSheet::combineFormats(int rowXf, int colXf, xlsCopyInfo* info)
     if (column == nullptr || row == nullptr) {
         return column != nullptr ? colXf : rowXf;
     }
-    auto* combined = static_cast<xlsSSFormat*>(column->clone(info));
+    std::unique_ptr<xlsSSFormat> combined(static_cast<xlsSSFormat*>(column->clone(info)));
     combined->add(row);
-    return m_book->newFormat(combined);
+    return m_book->newFormat(combined.release());
 }
 
 int xlsSheet::newFormat(int row, int col)
@@ -528,7 +521,7 @@ const xlsSSFormat* xlsSheet::getTmpFormat(int row, int col, int slot)
     }
     slot = std::clamp(slot, 0, 2);
     if (m_composedCols[slot] != colFormat || m_composedRows[slot] != rowFormat) {
-        xlsSSFormat* composed = m_composed[slot];
+        xlsSSFormat* composed = m_composed[slot].get();
         composed->copy(colFormat, nullptr);
         composed->add(rowFormat);
         composed->setHit(false);
@@ -536,7 +529,7 @@ const xlsSSFormat* xlsSheet::getTmpFormat(int row, int col, int slot)
         m_composedCols[slot] = colFormat;
         m_composedRows[slot] = rowFormat;
     }
-    return m_composed[slot];
+    return m_composed[slot].get();
 }
 
 const xlsSSFormat* xlsSheet::getTmpFormat(const xlsCell* cell, int row, int col, int slot)
@@ -549,10 +542,10 @@ void xlsSheet::checkTopLeftHdrFormat()
     if (m_cornerFormats[0] != -1 || m_book == nullptr) {
         return;
     }
-    auto* corner = new xlsSSFormat;
+    auto corner = std::make_unique<xlsSSFormat>();
     corner->set(4, 0, false, false, false, false, xlsSSFormat::kNoParent, 2, false, 1, 0, 0, false, true, false, false,
                 true, false, 0, false);
-    int index = m_book->newFormat(corner);
+    int index = m_book->newFormat(corner.release());
     std::fill(std::begin(m_cornerFormats), std::end(m_cornerFormats), index);
 }
 

@@ -62,11 +62,7 @@ bool SameBreaks(const xlsPageBreaks* a, const xlsPageBreaks* b)
 
 bool SamePrint(const xlsPrintInfo* a, const xlsPrintInfo* b)
 {
-    return a->m_printGridLines == b->m_printGridLines && a->m_landscape == b->m_landscape &&
-           a->m_paperSize == b->m_paperSize && a->m_scale == b->m_scale && a->m_header == b->m_header &&
-           a->m_footer == b->m_footer && a->m_leftMargin == b->m_leftMargin && a->m_rightMargin == b->m_rightMargin &&
-           a->m_topMargin == b->m_topMargin && a->m_bottomMargin == b->m_bottomMargin &&
-           a->m_headerMargin == b->m_headerMargin && a->m_footerMargin == b->m_footerMargin &&
+    return static_cast<const xlsPrintSettings&>(*a) == static_cast<const xlsPrintSettings&>(*b) &&
            SameBreaks(a->getRowBreaks(), b->getRowBreaks()) && SameBreaks(a->getColBreaks(), b->getColBreaks());
 }
 
@@ -84,6 +80,9 @@ bool xlsSheet::equals(const xlsObj* object, xlsCopyInfo*) const
     for (int row = 0; row < rows; ++row) {
         const xlsRow* a = getRow(row);
         const xlsRow* b = other->getRow(row);
+        if ((a != nullptr ? a->getAttributes() : 0) != (b != nullptr ? b->getAttributes() : 0)) {
+            return false;
+        }
         int cols = (a != nullptr ? a->getSize() : 0) > (b != nullptr ? b->getSize() : 0)
                        ? a->getSize()
                        : (b != nullptr ? b->getSize() : 0);
@@ -93,9 +92,11 @@ bool xlsSheet::equals(const xlsObj* object, xlsCopyInfo*) const
             }
         }
     }
-    if (!SameRuns(m_rowInfo, other->m_rowInfo) || !SameRuns(m_colInfo, other->m_colInfo) ||
-        !SameNames(m_rowNames, other->m_rowNames) || !SameNames(m_colNames, other->m_colNames) ||
-        !SamePrint(m_printInfo, other->m_printInfo) || !m_viewInfo->sameSettings(*other->m_viewInfo) ||
+    if (!SameRuns(m_rowInfo.get(), other->m_rowInfo.get()) || !SameRuns(m_colInfo.get(), other->m_colInfo.get()) ||
+        !SameNames(m_rowNames.get(), other->m_rowNames.get()) ||
+        !SameNames(m_colNames.get(), other->m_colNames.get()) ||
+        !SamePrint(m_printInfo.get(), other->m_printInfo.get()) || !m_viewInfo->sameSettings(*other->m_viewInfo) ||
+        !m_viewInfo->getSelection()->sameAs(*other->m_viewInfo->getSelection()) ||
         m_merged.getSize() != other->m_merged.getSize() || m_links.size() != other->m_links.size()) {
         return false;
     }

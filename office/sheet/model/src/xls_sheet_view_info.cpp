@@ -40,6 +40,18 @@ void xlsSelection::copy(const xlsSelection* other)
     }
 }
 
+bool xlsSelection::sameAs(const xlsSelection& other) const
+{
+    static const std::vector<xlsTRange> kFirstCell{xlsTRange(0, 0)};
+    const std::vector<xlsTRange>& mine = m_ranges.empty() ? kFirstCell : m_ranges;
+    const std::vector<xlsTRange>& theirs = other.m_ranges.empty() ? kFirstCell : other.m_ranges;
+    return std::equal(mine.begin(), mine.end(), theirs.begin(), theirs.end(),
+                      [](const xlsTRange& a, const xlsTRange& b) { return a.equals(b); }) &&
+           m_activeRow == other.m_activeRow && m_activeCol == other.m_activeCol && m_anchorRow == other.m_anchorRow &&
+           m_anchorCol == other.m_anchorCol && m_lastRow == other.m_lastRow && m_lastCol == other.m_lastCol &&
+           std::equal(std::begin(m_headers), std::end(m_headers), std::begin(other.m_headers));
+}
+
 void xlsSelection::clear()
 {
     m_ranges.clear();
@@ -53,12 +65,12 @@ bool xlsSelection::isSelected(int row, int col) const
 }
 
 xlsSheetViewInfo::xlsSheetViewInfo(xlsSheet* sheet, xlsBookListener* listener)
-    : m_selection(new xlsSelection(this)), m_sheet(sheet), m_listener(listener)
+    : m_selection(std::make_unique<xlsSelection>(this)), m_sheet(sheet), m_listener(listener)
 {
     init();
 }
 
-xlsSheetViewInfo::~xlsSheetViewInfo() { delete m_selection; }
+xlsSheetViewInfo::~xlsSheetViewInfo() = default;
 
 void xlsSheetViewInfo::clear() { m_selection->clear(); }
 
@@ -74,9 +86,10 @@ void xlsSheetViewInfo::init()
 xlsObj* xlsSheetViewInfo::clone(xlsCopyInfo* info) const
 {
     auto* books = dynamic_cast<xlsSSCopyInfo*>(info);
-    auto* made = new xlsSheetViewInfo(books != nullptr ? books->getDestinationSheet() : m_sheet);
+    // Owned until whole: the selection's copy may be unwound by the engine's stop.
+    auto made = std::make_unique<xlsSheetViewInfo>(books != nullptr ? books->getDestinationSheet() : m_sheet);
     made->copy(this);
-    return made;
+    return made.release();
 }
 
 void xlsSheetViewInfo::copy(const xlsSheetViewInfo* other)
@@ -85,7 +98,7 @@ void xlsSheetViewInfo::copy(const xlsSheetViewInfo* other)
     m_rightToLeft = other->m_rightToLeft;
     m_showOutlineSymbols = other->m_showOutlineSymbols;
     m_defaultGridColour = other->m_defaultGridColour;
-    m_selection->copy(other->m_selection);
+    m_selection->copy(other->m_selection.get());
 }
 
 void xlsSheetViewInfo::setRowMode(bool on)

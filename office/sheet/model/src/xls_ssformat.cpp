@@ -12,9 +12,7 @@ namespace {
 template <class Table>
 Table* Cloned(const Table* table, xlsCopyInfo* info)
 {
-    auto* made = new Table;
-    made->copy(table, info);
-    return made;
+    return xlsCopied(new Table, table, info);
 }
 
 // The two books of a copy that crosses books, or null books when it does not.
@@ -107,12 +105,7 @@ void xlsSSFormat::add(const xlsSSFormat* other)
     m_readingOrder = other->m_readingOrder;
 }
 
-xlsObj* xlsSSFormat::clone(xlsCopyInfo* info) const
-{
-    auto* made = new xlsSSFormat;
-    made->copy(this, info);
-    return made;
-}
+xlsObj* xlsSSFormat::clone(xlsCopyInfo* info) const { return xlsCopied(new xlsSSFormat, this, info); }
 
 void xlsSSFormat::copy(const xlsObj* source, xlsCopyInfo* info)
 {

@@ -88,9 +88,7 @@ void xlsValueFormat::clear()
 
 xlsObj* xlsValueFormat::clone(xlsCopyInfo* info) const
 {
-    auto* made = new xlsValueFormat(m_formatNumber, m_hidden);
-    made->copy(this, info);
-    return made;
+    return xlsCopied(new xlsValueFormat(m_formatNumber, m_hidden), this, info);
 }
 
 void xlsValueFormat::copy(const xlsObj* source, xlsCopyInfo*)

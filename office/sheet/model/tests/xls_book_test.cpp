@@ -190,46 +190,86 @@ TEST_F(Workbook, AListenerRegisteredTwiceLeavesTwice)
 }
 
 // Every cell, run and default format keeps the attributes of its XF through compaction.
-TEST_F(Workbook, CompactionRemapsEveryReferenceToAnXf)
-{
-    auto book = NewBook();
+// A book with XFs made after the built-in ones, some referenced by cells, runs and the
+// corner format, the others not.
+struct CompactionFixture {
+    std::unique_ptr<xlsBook> book = NewBook();
     xlsSheet* sheet = book->getSheet(0);
-    auto xfWith = [&](int font, int numberFormat, int horizontal) {
-        auto* xf = new xlsSSFormat;
-        xf->set(font, numberFormat, true, false, false, false, 0, horizontal, false, 2, 0, 0, true, true, true, false,
-                false, false, 0, false);
-        return book->newFormat(xf);
-    };
-    std::vector<int> made;
-    for (int i = 0; i < 8; ++i) {
-        made.push_back(xfWith(i % 3, 10 + i, i % 4));
+
+    CompactionFixture()
+    {
+        auto xfWith = [&](int font, int numberFormat, int horizontal) {
+            auto* xf = new xlsSSFormat;
+            xf->set(font, numberFormat, true, false, false, false, 0, horizontal, false, 2, 0, 0, true, true, true,
+                    false, false, false, 0, false);
+            return book->newFormat(xf);
+        };
+        std::vector<int> made;
+        for (int i = 0; i < 8; ++i) {
+            made.push_back(xfWith(i % 3, 10 + i, i % 4));
+        }
+        // Unused XFs between the used ones.
+        sheet->initCell(0, 0)->setFormat(made[1]);
+        sheet->initCell(5, 2)->setFormat(made[4]);
+        sheet->initCell(7, 9)->setFormat(made[7]);
+        sheet->setRowInfo(10, 12, true, true, -1, made[5], 0, false, false);
+        sheet->setColInfo(3, 3, true, -1, made[6], 0, false, false);
     }
-    // Unused XFs between the used ones.
-    sheet->initCell(0, 0)->setFormat(made[1]);
-    sheet->initCell(5, 2)->setFormat(made[4]);
-    sheet->initCell(7, 9)->setFormat(made[7]);
-    sheet->setRowInfo(10, 12, true, true, -1, made[5], 0, false, false);
-    sheet->setColInfo(3, 3, true, -1, made[6], 0, false, false);
-    // Each reference's XF as it is before, compared field by field (all but the parent
-    // index, which compaction renumbers) with the XF the reference holds after.
-    auto references = [&] {
+    std::vector<int> References() const
+    {
         return std::vector<int>{sheet->getCell(0, 0)->getFormat(), sheet->getCell(5, 2)->getFormat(),
                                 sheet->getCell(7, 9)->getFormat(), sheet->getRowInfo(11)->m_xf,
                                 sheet->getColInfo(3)->m_xf,        sheet->getCornerFormat(0)};
-    };
+    }
+    // Each reference's XF, to be compared field by field (all but the parent index, which
+    // compaction renumbers) with the XF the reference holds later.
+    std::vector<std::unique_ptr<xlsObj>> ReferencedFormats() const
+    {
+        std::vector<std::unique_ptr<xlsObj>> formats;
+        for (int xf : References()) {
+            formats.emplace_back(book->getFormat(xf)->clone(nullptr));
+        }
+        return formats;
+    }
+    void ExpectTheSameFormats(const std::vector<std::unique_ptr<xlsObj>>& before) const
+    {
+        std::vector<int> now = References();
+        for (size_t i = 0; i < now.size(); ++i) {
+            ASSERT_NE(book->getFormat(now[i]), nullptr) << i;
+            EXPECT_EQ(book->getFormat(now[i])->compare(before[i].get()), 0) << "reference " << i;
+        }
+    }
+};
+
+TEST_F(Workbook, CompactionRemapsEveryReferenceToAnXf)
+{
+    CompactionFixture f;
+    const auto before = f.ReferencedFormats();
+    int countBefore = f.book->getFormatCount();
+    f.book->gc(true, false);
+    EXPECT_LT(f.book->getFormatCount(), countBefore);
+    f.ExpectTheSameFormats(before);
+    EXPECT_EQ(f.book->getFormat(f.sheet->getCornerFormat(0))->getFontIndex(), 4);
+}
+
+// Compaction with each heap request refused in turn, by null or unwound: every reference
+// still finds the XF it had.
+TEST_F(Workbook, CompactionUnderAShortHeapKeepsEveryReference)
+{
+    std::unique_ptr<CompactionFixture> f;
     std::vector<std::unique_ptr<xlsObj>> before;
-    for (int xf : references()) {
-        before.emplace_back(book->getFormat(xf)->clone(nullptr));
-    }
-    int countBefore = book->getFormatCount();
-    book->gc(true, false);
-    EXPECT_LT(book->getFormatCount(), countBefore);
-    std::vector<int> after = references();
-    for (size_t i = 0; i < after.size(); ++i) {
-        ASSERT_NE(book->getFormat(after[i]), nullptr) << i;
-        EXPECT_EQ(book->getFormat(after[i])->compare(before[i].get()), 0) << "reference " << i;
-    }
-    EXPECT_EQ(book->getFormat(sheet->getCornerFormat(0))->getFontIndex(), 4);
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        f = std::make_unique<CompactionFixture>();
+        before = f->ReferencedFormats();
+    };
+    sweep.operation = [&] { f->book->gc(true, false); };
+    sweep.check = [&] { f->ExpectTheSameFormats(before); };
+    sweep.release = [&] {
+        before.clear();
+        f.reset();
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
 }
 
 TEST_F(Workbook, ADetachedBookSendsTheEngineNothing)
@@ -293,15 +333,22 @@ TEST_F(Workbook, GroupClassObjectsAndParsers)
 
 namespace {
 
-// The heap requests of a new book's set-up refused in turn: every fill, border and corner
-// format the book refers to exists, and nothing is left behind.
+// The heap requests of making a new book and setting it up refused in turn, answered with
+// null or unwound: every fill, border and corner format the book refers to exists, and
+// nothing is left behind (a book unwound while it was made is none).
 TEST_F(Workbook, ANewBookUnderAShortHeapLeaksNothing)
 {
     std::unique_ptr<xlsBook> book;
     base_testing::FailureSweep sweep;
-    sweep.prepare = [&] { book = std::make_unique<xlsBook>(); };
-    sweep.operation = [&] { book->init(true); };
+    sweep.prepare = [&] { book.reset(); };
+    sweep.operation = [&] {
+        book = std::make_unique<xlsBook>();
+        book->init(true);
+    };
     sweep.check = [&] {
+        if (book == nullptr) {
+            return;
+        }
         for (int i = 0; i < book->getFormatCount(); ++i) {
             if (const xlsSSFormat* xf = book->getFormat(i)) {
                 ASSERT_TRUE(xf->getFillIndex() == -1 || book->getFill(xf->getFillIndex()) != nullptr) << i;
@@ -315,10 +362,15 @@ TEST_F(Workbook, ANewBookUnderAShortHeapLeaksNothing)
         }
     };
     sweep.release = [&] { book.reset(); };
-    // A spread of the requests in CI; each with VORN_EVERY_CASE=NewBookRefusals.
+    // A spread of the requests in CI; each with VORN_EVERY_CASE=NewBookRefusals. The
+    // making of the book (its first 24 requests, where an unwinding once leaked the new
+    // group) is refused at each request in every run.
     sweep.stride = 8;
     sweep.sample = "NewBookRefusals";
-    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    for (long n = 1; n <= 24; ++n) {
+        sweep.kept.push_back(n);
+    }
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 
 #include "base_fixture.h"
 #include "book_fixture.h"
+#include "rt/engine_context.h"
 #include "sheet_text.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_book_view_info.h"
@@ -18,6 +20,7 @@
 #include "sheetmodel/xls_hyperlink.h"
 #include "sheetmodel/xls_print_info.h"
 #include "sheetmodel/xls_rc_info.h"
+#include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
 
@@ -128,6 +131,21 @@ TEST_F(SheetList, PrintAreasFollowTheirSheets)
     book->deleteSheets(0, 1);
     EXPECT_EQ(areaSheet("$A$1:$B$2"), -1);
     EXPECT_EQ(areaSheet("$C$3"), 0);
+    // The deleted sheet's print area left its number to the sheet that came in its place:
+    // that sheet's own print area is the one set.
+    book->setPrintArea(0, BString("$E$5"));
+    EXPECT_EQ(areaSheet("$C$3"), -1);
+    EXPECT_EQ(areaSheet("$E$5"), 0);
+}
+
+void AddPicture(xlsBook& book, const char* name, const char* bytes)
+{
+    auto* image = new xlsImageStruct;
+    image->m_name = BString(name);
+    for (const char* c = bytes; *c != '\0'; ++c) {
+        image->m_bytes.Add(*c);
+    }
+    book.AddImage(image);
 }
 
 // A book with something of everything a sheet holds.
@@ -151,6 +169,10 @@ void Fill(xlsBook& book)
     sheet->appendHyperLink(link);
     sheet->addRowPageBreak(20);
     book.setDefinedName(0, 0, BString("Rate"), BString("0.25"), 0);
+    xlsSelection* selection = sheet->getViewInfo()->getSelection();
+    selection->setSelection(3, 2);
+    selection->addSelection(xlsTRange(5, 1, 6, 2));
+    AddPicture(book, "logo", "\x89PNG");
 }
 
 TEST_F(SheetList, ASnapshotEqualsItsBookAndRollsBack)
@@ -186,6 +208,16 @@ TEST_F(SheetList, ASnapshotEqualsItsBookAndRollsBack)
         {"the grid lines", [](xlsBook& b) { b.getSheet(1)->getViewInfo()->setShowGridLines(false); }},
         {"a column width", [](xlsBook& b) { b.getSheet(1)->setColWidth(2, 2, 3000, false); }},
         {"a fill", [](xlsBook& b) { b.AppendFill(1, 2, 3); }},
+        {"the selected range", [](xlsBook& b) { b.getSheet(1)->getViewInfo()->getSelection()->setSelection(3, 3); }},
+        {"another range selected",
+         [](xlsBook& b) { b.getSheet(1)->getViewInfo()->getSelection()->addSelection(xlsTRange(9, 9)); }},
+        {"a picture", [](xlsBook& b) { AddPicture(b, "chart", "GIF8"); }},
+        {"fit to the page", [](xlsBook& b) { b.getSheet(1)->getPrintInfo()->m_fitToPage = true; }},
+        {"the pages wide", [](xlsBook& b) { b.getSheet(1)->getPrintInfo()->m_fitWidth = 3; }},
+        {"the row headings printed", [](xlsBook& b) { b.getSheet(1)->getPrintInfo()->m_printRowHeadings = true; }},
+        {"the first page number", [](xlsBook& b) { b.getSheet(1)->getPrintInfo()->m_firstPage = 7; }},
+        {"the copies", [](xlsBook& b) { b.getSheet(1)->getPrintInfo()->m_copies = 2; }},
+        {"a row's flag word", [](xlsBook& b) { b.getSheet(1)->getRow(0)->setAttributes(0x20); }},
     };
     for (const auto& c : kChanges) {
         c.change(*book);
@@ -201,6 +233,83 @@ TEST_F(SheetList, ASnapshotEqualsItsBookAndRollsBack)
     }
     book->transactDelete();
     EXPECT_EQ(book->getSnapshot(), nullptr);
+}
+
+// Snapshots stack: each rollback brings back the state of the latest snapshot left, and a
+// snapshot deleted takes only itself.
+TEST_F(SheetList, SnapshotsStack)
+{
+    auto book = NewBook(2);
+    auto value = [&] { return book->getSheet(0)->initCell(0, 0)->getNumber(); };
+    book->getSheet(0)->initCell(0, 0)->setValue(1.0);
+    ASSERT_TRUE(book->transactStart());
+    book->getSheet(0)->initCell(0, 0)->setValue(2.0);
+    ASSERT_TRUE(book->transactStart());
+    book->getSheet(0)->initCell(0, 0)->setValue(3.0);
+    ASSERT_TRUE(book->transactStart());
+    book->getSheet(0)->initCell(0, 0)->setValue(4.0);
+    book->transactDelete();
+    book->transactRollback();
+    EXPECT_EQ(value(), 2.0);
+    book->getSheet(0)->initCell(0, 0)->setValue(5.0);
+    book->transactRollback();
+    EXPECT_EQ(value(), 1.0);
+    EXPECT_EQ(book->getSnapshot(), nullptr);
+    book->transactRollback();
+    EXPECT_EQ(value(), 1.0) << "nothing to roll back to";
+}
+
+xlsSelection* Selection(xlsBook& book) { return book.getSheet(0)->getViewInfo()->getSelection(); }
+
+// Two books alike but for their pictures or their sheet's selection: equal only where the
+// model stores the same (a selection without ranges is the cell A1, as its copy shows it).
+TEST_F(SheetList, BooksDifferByTheirPicturesAndSelections)
+{
+    using Edit = void (*)(xlsBook&);
+    const struct {
+        const char* what;
+        Edit first;
+        Edit second;
+        bool equal;
+    } kCases[] = {
+        {"the same picture", [](xlsBook& b) { AddPicture(b, "logo", "PNG"); },
+         [](xlsBook& b) { AddPicture(b, "logo", "PNG"); }, true},
+        {"another name", [](xlsBook& b) { AddPicture(b, "logo", "PNG"); },
+         [](xlsBook& b) { AddPicture(b, "icon", "PNG"); }, false},
+        {"other bytes", [](xlsBook& b) { AddPicture(b, "logo", "PNG"); },
+         [](xlsBook& b) { AddPicture(b, "logo", "PNH"); }, false},
+        {"one picture more", [](xlsBook& b) { AddPicture(b, "logo", "PNG"); },
+         [](xlsBook& b) {
+             AddPicture(b, "logo", "PNG");
+             AddPicture(b, "logo", "PNG");
+         },
+         false},
+        {"no ranges and A1", [](xlsBook& b) { Selection(b)->clear(); },
+         [](xlsBook& b) { Selection(b)->setSelection(0, 0); }, true},
+        {"another active cell", [](xlsBook& b) { Selection(b)->setSelection(2, 2); },
+         [](xlsBook& b) { Selection(b)->setSelection(2, 3); }, false},
+        {"a range more", [](xlsBook& b) { Selection(b)->setSelection(2, 2); },
+         [](xlsBook& b) {
+             Selection(b)->setSelection(2, 2);
+             Selection(b)->addSelection(xlsTRange(4, 4));
+         },
+         false},
+        {"whole rows", [](xlsBook& b) { Selection(b)->setSelection(2, 2); },
+         [](xlsBook& b) {
+             Selection(b)->setSelection(2, 2);
+             Selection(b)->setToRowMode();
+         },
+         false},
+    };
+    for (const auto& c : kCases) {
+        auto a = NewBook(1);
+        auto b = NewBook(1);
+        c.first(*a);
+        c.second(*b);
+        xlsSSCopyInfo info(a.get(), b.get());
+        EXPECT_EQ(a->equals(b.get(), &info), c.equal) << c.what;
+        EXPECT_EQ(b->equals(a.get(), &info), c.equal) << c.what;
+    }
 }
 
 // The snapshot's own edits reach no engine; the book's still do.
@@ -230,20 +339,21 @@ TEST_F(SheetList, ASnapshotStaysOutOfTheEnginesBookkeeping)
 
 namespace {
 
-// Every heap request of an insert refused in turn: the book gets all the sheets or none,
-// each at its place, and nothing is left behind.
+// Every heap request of an insert refused in turn, answered with null or unwound: the book
+// gets all the sheets or none, each at its place, and nothing is left behind.
 TEST_F(SheetList, AnInsertUnderAShortHeapIsWholeOrNone)
 {
     std::unique_ptr<xlsBook> book;
-    int result = 0;
+    const int kUnwound = -1;
+    int result = kUnwound;
     base_testing::FailureSweep sweep;
     sweep.prepare = [&] {
         book = NewBook(2);
-        result = 0;
+        result = kUnwound;
     };
     sweep.operation = [&] { result = book->insertSheets(1, 3); };
     sweep.check = [&] {
-        ASSERT_TRUE(book->getSheetCount() == 2 || (result == 1 && book->getSheetCount() == 5))
+        ASSERT_TRUE(book->getSheetCount() == 2 || (result != 0 && book->getSheetCount() == 5))
             << book->getSheetCount() << " sheets after " << result;
         for (int i = 0; i < book->getSheetCount(); ++i) {
             ASSERT_NE(book->getSheet(i), nullptr) << i;
@@ -251,31 +361,109 @@ TEST_F(SheetList, AnInsertUnderAShortHeapIsWholeOrNone)
         }
     };
     sweep.release = [&] { book.reset(); };
-    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+}
+
+// Whether the book holds what Fill gives, to the last setting.
+bool IsFilled(const xlsBook& book)
+{
+    auto filled = NewBook(1);
+    Fill(*filled);
+    xlsSSCopyInfo info(const_cast<xlsBook*>(&book), filled.get());
+    return book.equals(filled.get(), &info);
 }
 
 // A snapshot pushed under a short heap equals its book; one that cannot be made is none.
+// Either way the book is as it was.
 TEST_F(SheetList, ASnapshotUnderAShortHeapIsWholeOrNone)
 {
     std::unique_ptr<xlsBook> book;
-    bool pushed = false;
     base_testing::FailureSweep sweep;
     sweep.prepare = [&] {
         book = NewBook(1);
         Fill(*book);
-        pushed = false;
     };
-    sweep.operation = [&] { pushed = book->transactStart(); };
+    sweep.operation = [&] { book->transactStart(); };
+    // A spread in CI, each request with VORN_EVERY_CASE=SnapshotRefusals; the making of the
+    // snapshot's book, whose unwinding once leaked it, at each request in every run.
+    sweep.stride = 4;
+    sweep.sample = "SnapshotRefusals";
+    for (long n = 1; n <= 24; ++n) {
+        sweep.kept.push_back(n);
+    }
     sweep.check = [&] {
-        if (!pushed) {
-            ASSERT_EQ(book->getSnapshot(), nullptr);
-            return;
+        ASSERT_TRUE(IsFilled(*book));
+        if (book->getSnapshot() != nullptr) {
+            xlsSSCopyInfo info(book->getSnapshot(), book.get());
+            ASSERT_TRUE(book->getSnapshot()->equals(book.get(), &info));
         }
-        xlsSSCopyInfo info(book->getSnapshot(), book.get());
-        ASSERT_TRUE(book->getSnapshot()->equals(book.get(), &info));
     };
     sweep.release = [&] { book.reset(); };
-    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+}
+
+void SweepRollback(bool earlierPending)
+{
+    std::unique_ptr<xlsBook> book;
+    std::unique_ptr<xlsBook> changed;
+    // The book's changes since the snapshot: cells, runs, tables, names and sheets.
+    auto change = [](xlsBook& b) {
+        b.getSheet(1)->getCell(0, 0)->setValue(4.0);
+        b.getSheet(1)->initCell(9, 9)->setText(BString("new"));
+        b.getSheet(1)->setRowHeight(2, 3, 900, false, false);
+        b.AppendFill(1, 2, 3);
+        b.setDefinedName(0, 0, BString("Other"), BString("1"), 0);
+        b.insertSheets(0, 1);
+    };
+    auto isChanged = [&](const xlsBook& b) {
+        xlsSSCopyInfo info(const_cast<xlsBook*>(&b), changed.get());
+        return b.equals(changed.get(), &info);
+    };
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        book = NewBook(1);
+        Fill(*book);
+        ASSERT_TRUE(book->transactStart());
+        change(*book);
+        changed = NewBook(1);
+        Fill(*changed);
+        change(*changed);
+    };
+    sweep.operation = [&] {
+        Tqcontext.fatalErrorPending = earlierPending ? 1 : 0;
+        book->transactRollback();
+    };
+    // A spread in CI, each request with VORN_EVERY_CASE=RollbackRefusals. The last requests,
+    // where the snapshot leaves its group (an unwinding there once leaked it), are refused in
+    // every sample.
+    sweep.stride = 4;
+    sweep.sample = "RollbackRefusals";
+    sweep.check = [&] {
+        if (book->getSnapshot() == nullptr) {
+            ASSERT_TRUE(IsFilled(*book)) << "rolled back short";
+            return;
+        }
+        ASSERT_TRUE(isChanged(*book)) << "a refused rollback changed the book";
+        book->transactRollback();
+        EXPECT_EQ(book->getSnapshot(), nullptr) << "the kept snapshot serves again";
+        EXPECT_TRUE(IsFilled(*book));
+    };
+    sweep.release = [&] {
+        changed.reset();
+        book.reset();
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+}
+
+// A rollback under a short heap brings the whole snapshot back, or leaves the book as it
+// was with the snapshot kept for another try; also when the rollback follows a refusal whose
+// report is still pending (as when a caller rolls back a refused edit).
+TEST_F(SheetList, ARollbackUnderAShortHeapIsWholeOrNone)
+{
+    for (const bool earlierPending : {false, true}) {
+        SCOPED_TRACE(earlierPending ? "an earlier refusal pending" : "nothing pending");
+        SweepRollback(earlierPending);
+    }
 }
 
 }  // namespace
@@ -335,6 +523,94 @@ TEST_F(SheetList, AMovedBlockGathersVisibleSheets)
             after += letters[book->getSheet(i)];
         }
         EXPECT_EQ(after, c.after);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// What the sheet list promises to keep whole: the sheets in order, each print area on its
+// sheet (by name), the current sheet and the names with their formulas.
+std::string Layout(xlsBook& book)
+{
+    std::string out = Names(book) + " |";
+    for (int i = 0; i < book.getDefinedNameCount(); ++i) {
+        const xlsDefinedName* name = book.getDefinedName(i);
+        if (name == nullptr) {
+            out += " (none)";
+            continue;
+        }
+        out += " " + Utf8(name->getName());
+        if (name->getFormula() != nullptr) {
+            out += "=" + Utf8(name->getFormula(&book, 0, 0, 0));
+        }
+        if (name->getSheetNumber() > 0) {
+            const xlsSheet* sheet = book.getSheet(name->getSheetNumber() - 1);
+            out += "@" + (sheet != nullptr ? Utf8(sheet->getName()) : std::string("?"));
+        }
+    }
+    const int current = book.getViewInfo()->getCurrentSheet();
+    const xlsSheet* sheet = book.getSheet(current);
+    return out + " | current " + (sheet != nullptr ? Utf8(sheet->getName()) : std::to_string(current));
+}
+
+std::unique_ptr<xlsBook> NamedBook()
+{
+    auto book = NewBook(5);
+    book->setPrintArea(1, BString("$A$1"));
+    book->setPrintArea(3, BString("$C$3"));
+    book->setPrintArea(4, BString("$D$4"));
+    book->setDefinedName(0, 0, BString("Rate"), BString("0.25"), 0);
+    book->getViewInfo()->setCurrentSheet(4);
+    return book;
+}
+
+// Each heap request of the sheet list's and the names' edits refused in turn, answered with
+// null or unwound: the book is as before the edit or as after it, nothing between.
+TEST_F(SheetList, EditsUnderAShortHeapAreWholeOrNone)
+{
+    // The callers' texts, made before any request is refused.
+    const BString other("Other");
+    const BString one("1");
+    const BString rate("Rate");
+    const BString half("0.5");
+    const BString b2("$B$2");
+    const BString e5("$E$5");
+    const struct {
+        const char* what;
+        std::function<void(xlsBook&)> edit;
+    } kEdits[] = {
+        {"delete two sheets", [](xlsBook& b) { b.deleteSheets(1, 2); }},
+        {"delete the last sheets", [](xlsBook& b) { b.deleteSheets(3, 2); }},
+        {"move two sheets to the front", [](xlsBook& b) { b.moveSheets(3, 2, 0, nullptr); }},
+        {"move one sheet to the end", [](xlsBook& b) { b.moveSheets(0, 1, 4, nullptr); }},
+        {"insert a sheet", [](xlsBook& b) { b.insertSheets(2, 1); }},
+        {"a new name", [&](xlsBook& b) { b.setDefinedName(0, 0, other, one, 0); }},
+        {"a name changed", [&](xlsBook& b) { b.setDefinedName(0, 0, rate, half, 0); }},
+        {"a new print area", [&](xlsBook& b) { b.setPrintArea(2, b2); }},
+        {"a print area changed", [&](xlsBook& b) { b.setPrintArea(1, e5); }},
+        {"a name deleted", [&](xlsBook& b) { b.deleteDefinedName(rate); }},
+    };
+    for (const auto& e : kEdits) {
+        SCOPED_TRACE(e.what);
+        std::unique_ptr<xlsBook> book;
+        const std::string before = Layout(*NamedBook());
+        std::string after;
+        {
+            auto done = NamedBook();
+            e.edit(*done);
+            after = Layout(*done);
+        }
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] { book = NamedBook(); };
+        sweep.operation = [&] { e.edit(*book); };
+        sweep.check = [&] {
+            const std::string now = Layout(*book);
+            ASSERT_TRUE(now == before || now == after) << now << "\nbefore " << before << "\nafter  " << after;
+        };
+        sweep.release = [&] { book.reset(); };
+        base_testing::SweepAllocationFailuresBothWays(sweep);
     }
 }
 

@@ -3,7 +3,9 @@
 // settings, the views' listeners, the window settings and the book's calculation group.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "ebase/bstring.h"
@@ -78,13 +80,13 @@ public:
     static xlsSSCopyInfo* getNullCopyInfo();
 
     // Tables.
-    xlsIndexArray* getFonts() const { return m_fonts; }
-    xlsFormats* getFormats() const { return m_formats; }
-    xlsIndexArray* getValueFormats() const { return m_valueFormats; }
-    xlsIndexArray* getValidationRules() const { return m_validationRules; }
-    xlsIndexArray* getDefinedNames() const { return m_names; }
-    xlsFills* getFills() const { return m_fills; }
-    xlsBorders* getBorders() const { return m_borders; }
+    xlsIndexArray* getFonts() const { return m_fonts.get(); }
+    xlsFormats* getFormats() const { return m_formats.get(); }
+    xlsIndexArray* getValueFormats() const { return m_valueFormats.get(); }
+    xlsIndexArray* getValidationRules() const { return m_validationRules.get(); }
+    xlsIndexArray* getDefinedNames() const { return m_names.get(); }
+    xlsFills* getFills() const { return m_fills.get(); }
+    xlsBorders* getBorders() const { return m_borders.get(); }
     int getFontCount() const { return m_fonts->getSize(); }
     xlsFont* getFont(int index) const;
     xlsFont* getFont(const xlsSSFormat* format) const;
@@ -114,12 +116,12 @@ public:
     int getFillCount() const { return m_fills->getSize(); }
     xlsFill* getFill(int index) const { return static_cast<xlsFill*>(m_fills->getMember(index)); }
     int AppendFill(int pattern, int foreground, int background);
-    int newFillFormat(xlsFill* fill) { return AddOrDelete(m_fills, fill); }
+    int newFillFormat(xlsFill* fill) { return AddOrDelete(m_fills.get(), fill); }
     int getBorderCount() const { return m_borders->getSize(); }
     xlsBorder* getBorder(int index) const { return static_cast<xlsBorder*>(m_borders->getMember(index)); }
     int AppendBorder(int leftStyle, int topStyle, int rightStyle, int bottomStyle, int diagonalStyle, int leftColour,
                      int topColour, int rightColour, int bottomColour, int diagonalColour, int diagonalFlags);
-    int newBorderFormat(xlsBorder* border) { return AddOrDelete(m_borders, border); }
+    int newBorderFormat(xlsBorder* border) { return AddOrDelete(m_borders.get(), border); }
     xlsPalette* getPalette();
     void setPaletteEntry(int index, int red, int green, int blue);
     int AddImage(xlsImageStruct* image);
@@ -262,7 +264,7 @@ public:
     void transactRollback();
     void transactDelete();
     xlsBook* getSnapshot() const { return m_snapshot; }
-    xlsBookViewInfo* getViewInfo() const { return m_viewInfo; }
+    xlsBookViewInfo* getViewInfo() const { return m_viewInfo.get(); }
     bool equals(const xlsObj* other, xlsCopyInfo* info) const override;
     using xlsObj::equals;
 
@@ -280,6 +282,8 @@ private:
     // Appends the object, or destroys it when the table cannot grow; its index or -1.
     static int AddOrDelete(xlsArray* table, xlsObj* object);
     void DestroyTables();
+    // The tables whose entries a copy between books maps through their new indexes.
+    std::array<xlsIndexArray*, 5> IndexedTables() const;
     void MakeTables();
     void ReplaceBuiltInFormats();
     void MarkUsedFormats();
@@ -290,7 +294,7 @@ private:
 
     static xlsSSCopyInfo* m_nullCopyInfo;
 
-    xlsRelatedBooks* m_relatedBooks = nullptr;
+    std::unique_ptr<xlsRelatedBooks> m_relatedBooks;
     bool m_autoRecalc = true;
     bool m_detached = false;
     bool m_precisionAsDisplayed = false;
@@ -305,15 +309,15 @@ private:
     bool m_reading = false;
     xlsCache* m_cache = nullptr;
     BString m_name;
-    xlsPalette* m_palette = nullptr;
+    std::unique_ptr<xlsPalette> m_palette;
     std::vector<xlsBookListener*> m_listeners;
     double m_maxChange = 0.001;
-    xlsBookViewInfo* m_viewInfo = nullptr;
-    xlsIndexArray* m_fonts = nullptr;
-    xlsFormats* m_formats = nullptr;
-    xlsIndexArray* m_valueFormats = nullptr;
-    xlsIndexArray* m_validationRules = nullptr;
-    xlsIndexArray* m_names = nullptr;
+    std::unique_ptr<xlsBookViewInfo> m_viewInfo;
+    std::unique_ptr<xlsIndexArray> m_fonts;
+    std::unique_ptr<xlsFormats> m_formats;
+    std::unique_ptr<xlsIndexArray> m_valueFormats;
+    std::unique_ptr<xlsIndexArray> m_validationRules;
+    std::unique_ptr<xlsIndexArray> m_names;
     std::vector<xlsSheetInfo*> m_sheetInfo;
     bool m_unsupportedExternal = false;
     bool m_unsupportedSheet = false;
@@ -321,8 +325,8 @@ private:
     bool m_largeGrid = false;
     bool m_biff8Formulas = false;
     bool m_fourteenGroups = false;
-    xlsFills* m_fills = nullptr;
-    xlsBorders* m_borders = nullptr;
+    std::unique_ptr<xlsFills> m_fills;
+    std::unique_ptr<xlsBorders> m_borders;
     std::vector<xlsImageStruct*> m_images;
     std::vector<xlsFormulaContainer*> m_undoContainers;
     bool m_visibleLoaded = false;

@@ -51,6 +51,8 @@ public:
 
     xlsBook* getBook() const { return m_book; }
     bool isBuiltin() const { return m_builtin; }
+    // Whether this is the built-in name of that number; asks the heap for nothing.
+    bool isBuiltin(int code) const { return m_builtin && BuiltinCode() == code; }
     int getSheetNumber() const { return m_sheet; }
     void setSheetNumber(int sheet) { m_sheet = sheet; }
     const BString& getText() const { return m_text; }

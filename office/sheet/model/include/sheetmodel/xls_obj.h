@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "ebase/bgarray.h"
 #include "ebase/bstring.h"
@@ -70,6 +71,16 @@ public:
 
 // Marker classes: no data, no virtual operations.
 class xlsParseConstants {};
+
+// `made` filled as a copy of `source` and handed to the caller; freed instead when the
+// engine's stop unwinds from the copy.
+template <class T>
+T* xlsCopied(T* made, const xlsObj* source, xlsCopyInfo* info)
+{
+    std::unique_ptr<T> held(made);
+    held->copy(source, info);
+    return held.release();
+}
 
 class xlsBaseObj : public TqBase, public xlsObj {
 public:

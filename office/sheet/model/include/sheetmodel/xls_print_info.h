@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "ebase/bstring.h"
@@ -72,6 +73,8 @@ struct xlsPrintSettings {
     int32_t m_reserved[2] = {-1, -1};
     int32_t m_paperWidth = -1;
     int32_t m_paperHeight = -1;
+
+    bool operator==(const xlsPrintSettings&) const = default;
 };
 
 class xlsPrintInfo : public xlsBaseObj, public xlsSizerInfo, public xlsPrintSettings {
@@ -95,11 +98,11 @@ public:
     static void getPaperSize(int code, int32_t* width, int32_t* height);
     void modified(bool affectsDisplay);
     void modified() { modified(false); }
-    xlsPageBreaks* getRowBreaks() const { return m_rowBreaks; }
-    xlsPageBreaks* getColBreaks() const { return m_colBreaks; }
+    xlsPageBreaks* getRowBreaks() const { return m_rowBreaks.get(); }
+    xlsPageBreaks* getColBreaks() const { return m_colBreaks.get(); }
 
 private:
-    xlsPageBreaks* m_rowBreaks;
-    xlsPageBreaks* m_colBreaks;
+    std::unique_ptr<xlsPageBreaks> m_rowBreaks;
+    std::unique_ptr<xlsPageBreaks> m_colBreaks;
     xlsSheet* m_sheet;
 };

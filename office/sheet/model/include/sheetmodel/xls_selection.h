@@ -18,6 +18,9 @@ public:
     void setToRowMode();
     void copy(const xlsSelection* other);
     using xlsObj::copy;
+    // The same ranges, active cell, anchor, last cell and header marks; no ranges read as
+    // the cell A1, as a copy shows them.
+    bool sameAs(const xlsSelection& other) const;
     void clear() override;
     int getRangeCount() const { return static_cast<int>(m_ranges.size()); }
     const xlsTRange& getRange(int i) const { return m_ranges[static_cast<size_t>(i)]; }

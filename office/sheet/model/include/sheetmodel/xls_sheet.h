@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "ebase/bstring.h"
@@ -102,8 +103,8 @@ public:
     void setLoadMark(bool on) { m_loadMark = on; }
 
     // Row and column runs.
-    xlsRCInfoList* getRowInfos() const { return m_rowInfo; }
-    xlsRCInfoList* getColInfos() const { return m_colInfo; }
+    xlsRCInfoList* getRowInfos() const { return m_rowInfo.get(); }
+    xlsRCInfoList* getColInfos() const { return m_colInfo.get(); }
     xlsRCInfoItem* getRowInfo(int row) const;
     xlsRCInfoItem* getColInfo(int col) const;
     int getRowHeight(int row) const;
@@ -150,10 +151,10 @@ public:
     void invalidateOrder();
     void invalidateSupBooks();
 
-    xlsSheetViewInfo* getViewInfo() const { return m_viewInfo; }
-    xlsPrintInfo* getPrintInfo() const { return m_printInfo; }
-    xlsHdrNames* getRowNames() const { return m_rowNames; }
-    xlsHdrNames* getColNames() const { return m_colNames; }
+    xlsSheetViewInfo* getViewInfo() const { return m_viewInfo.get(); }
+    xlsPrintInfo* getPrintInfo() const { return m_printInfo.get(); }
+    xlsHdrNames* getRowNames() const { return m_rowNames.get(); }
+    xlsHdrNames* getColNames() const { return m_colNames.get(); }
     void addRowPageBreak(int row);
     void addColPageBreak(int col);
     void setPrintLandscape(bool landscape);
@@ -202,14 +203,14 @@ private:
     int32_t m_cornerFormats[3] = {};
     int16_t m_visibility = 0;
     BString m_cornerText;
-    xlsHdrNames* m_rowNames;
-    xlsHdrNames* m_colNames;
+    std::unique_ptr<xlsHdrNames> m_rowNames;
+    std::unique_ptr<xlsHdrNames> m_colNames;
     BString m_name;
-    xlsRCInfoList* m_rowInfo;
-    xlsRCInfoList* m_colInfo;
-    xlsSheetViewInfo* m_viewInfo;
-    xlsPrintInfo* m_printInfo;
-    xlsSSFormat* m_composed[3];
+    std::unique_ptr<xlsRCInfoList> m_rowInfo;
+    std::unique_ptr<xlsRCInfoList> m_colInfo;
+    std::unique_ptr<xlsSheetViewInfo> m_viewInfo;
+    std::unique_ptr<xlsPrintInfo> m_printInfo;
+    std::unique_ptr<xlsSSFormat> m_composed[3];
     const xlsSSFormat* m_composedCols[3] = {};
     const xlsSSFormat* m_composedRows[3] = {};
     xlsMergeCellsManage m_merged;

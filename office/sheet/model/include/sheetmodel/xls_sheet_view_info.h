@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "sheetmodel/xls_obj.h"
 #include "sheetmodel/xls_print_info.h"
@@ -35,7 +36,7 @@ public:
     }
     using xlsObj::copy;
     void modified();
-    xlsSelection* getSelection() const { return m_selection; }
+    xlsSelection* getSelection() const { return m_selection.get(); }
     xlsSheet* getSheet() const { return m_sheet; }
     int getMinScrollRow() const;
     int getMinScrollCol() const;
@@ -142,7 +143,7 @@ private:
     }
 
     Settings m_s;
-    xlsSelection* m_selection;
+    std::unique_ptr<xlsSelection> m_selection;
     xlsSheet* m_sheet;
     xlsBookListener* m_listener;
 };
