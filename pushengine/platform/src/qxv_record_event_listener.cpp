@@ -41,12 +41,12 @@ void yxQXVFreeRecordEventLists(Kwd::Base::Collection::IList* list1, Kwd::Base::C
 }
 
 void YxQXVRecordEventListenerManager::OnRecordChangedN(Kwd::Social::RecordChangeType eventType,
-                                                        Kwd::Social::RecordType recordType, Kwd::Social::Record& record,
-                                                        Kwd::Base::Collection::IList* list1,
-                                                        Kwd::Base::Collection::IList* list2)
+                                                       Kwd::Social::RecordType recordType, Kwd::Social::Record& record,
+                                                       Kwd::Base::Collection::IList* list1,
+                                                       Kwd::Base::Collection::IList* list2)
 {
     eventInfo("YxQXVRecordEventListenerManager::OnRecordChangedN(), eventType = %d, recordType = %d",
-         static_cast<int>(eventType), static_cast<int>(recordType));
+              static_cast<int>(eventType), static_cast<int>(recordType));
     if (selfNotificationGuard_) {
         eventInfo("Ignore the change notification due to self notif guard.");
     } else {
@@ -64,10 +64,7 @@ void YxQXVRecordEventListenerManager::OnVolumeChanged()
         listeners_.get(i)->onVolumeChanged();
 }
 
-void YxQXVRecordEventListenerManager::addListener(YxQXVRecordEventListener* listener)
-{
-    listeners_.add(listener);
-}
+void YxQXVRecordEventListenerManager::addListener(YxQXVRecordEventListener* listener) { listeners_.add(listener); }
 
 void YxQXVRecordEventListenerManager::removeListener(YxQXVRecordEventListener* listener)
 {

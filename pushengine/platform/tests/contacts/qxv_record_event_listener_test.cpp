@@ -75,8 +75,8 @@ protected:
     void changed(int eventType, IList* list1 = nullptr, IList* list2 = nullptr)
     {
         AContact record(42);
-        manager.OnRecordChangedN(static_cast<Kwd::Social::RecordChangeType>(eventType), Kwd::Social::RECORD_TYPE_CONTACT,
-                                 record, list1, list2);
+        manager.OnRecordChangedN(static_cast<Kwd::Social::RecordChangeType>(eventType),
+                                 Kwd::Social::RECORD_TYPE_CONTACT, record, list1, list2);
     }
     std::vector<std::string> log;
     Heard first{log, "first"};
