@@ -84,10 +84,7 @@ YxContactParameterMap phoneType(int type)
     }
 }
 
-YxContactParameterMap emailType(int type)
-{
-    return typed({type == 0 ? u"HOME" : type == 1 ? u"WORK" : u"OTHER"});
-}
+YxContactParameterMap emailType(int type) { return typed({type == 0 ? u"HOME" : type == 1 ? u"WORK" : u"OTHER"}); }
 
 // The platform's list of one multi-valued property, freed with its elements.
 struct KwdValues {
@@ -109,8 +106,8 @@ void addPhones(const Contact& c, YxContact& out)
     for (int i = 0; i < phones.count(); ++i) {
         const auto* phone = static_cast<const Kwd::Social::PhoneNumber*>(phones.list->GetAt(i));
         if (phone->GetType() >= 0 && phone->GetType() <= 6)
-            out.accessValueList(field::kTel).add(phoneType(phone->GetType()),
-                                                 kwdStringToYxString(phone->GetPhoneNumber()));
+            out.accessValueList(field::kTel)
+                .add(phoneType(phone->GetType()), kwdStringToYxString(phone->GetPhoneNumber()));
     }
     pad(out, field::kTel, kTels, YxString(u""));
 }
@@ -216,8 +213,7 @@ YxResult writeDate(const YxContact& contact, int32_t fieldNumber, Contact& c, Co
     return kwdResultToYxResult(c.SetValue(id, yxDateTimeToKwdDateTime(YxDateTime(value))));
 }
 
-YxResult writeDefaultText(const YxContact& contact, int32_t fieldNumber, int maximum, Contact& c,
-                          ContactPropertyId id)
+YxResult writeDefaultText(const YxContact& contact, int32_t fieldNumber, int maximum, Contact& c, ContactPropertyId id)
 {
     if (!contact.hasValueList(fieldNumber))
         return yx::kOk;
@@ -323,7 +319,8 @@ YxResult YxQXVAddressBook::cleanKwdContact(Contact& c) const
           Kwd::Social::CONTACT_PROPERTY_ID_NOTE})
         if (const YxResult r = setText(c, id, YxString(u"")); r != yx::kOk)
             return r;
-    for (ContactPropertyId id : {Kwd::Social::CONTACT_PROPERTY_ID_BIRTHDAY, Kwd::Social::CONTACT_PROPERTY_ID_ANNIVERSARY})
+    for (ContactPropertyId id :
+         {Kwd::Social::CONTACT_PROPERTY_ID_BIRTHDAY, Kwd::Social::CONTACT_PROPERTY_ID_ANNIVERSARY})
         if (const Kwd::result r = c.SetValue(id, Kwd::Base::DateTime()); IsFailed(r))
             return kwdResultToYxResult(r);
     for (auto list : {Kwd::Social::CONTACT_MPROPERTY_ID_PHONE_NUMBERS, Kwd::Social::CONTACT_MPROPERTY_ID_EMAILS}) {
@@ -391,8 +388,7 @@ YxString YxQXVAddressBook::getImageFileExtension(const YxString& mimeType)
                                                                          {u"image/vnd.wap.wbmp", u"wbmp"}};
     if (!mimeType.isNull())
         for (const auto& [type, extension] : kTypes)
-            if (mimeType.length() == std::char_traits<char16_t>::length(type) &&
-                mimeType.find(type, 0, false) == 0)
+            if (mimeType.length() == std::char_traits<char16_t>::length(type) && mimeType.find(type, 0, false) == 0)
                 return YxString(extension);
     return YxString(u"");
 }

@@ -55,9 +55,9 @@ protected:
     }
     std::string sqlite(const std::string& sql)
     {
-        const auto outcome = vorn::tools::run_command(
-            "sqlite3 -separator '|' " + vorn::tools::shell_quoted(host.DeviceFolder() + "/social.db") + " " +
-            vorn::tools::shell_quoted(sql) + " 2>&1");
+        const auto outcome = vorn::tools::run_command("sqlite3 -separator '|' " +
+                                                      vorn::tools::shell_quoted(host.DeviceFolder() + "/social.db") +
+                                                      " " + vorn::tools::shell_quoted(sql) + " 2>&1");
         EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
         return outcome.out;
     }
@@ -168,8 +168,8 @@ TEST_F(ContactConversion, WrittenContactsReadInSocialDbAsTheRulesSay)
     tels.add(typed({u"CELL"}), YxString(u"5"));
     tels.add(typed({u"HOME"}), YxString(u"6"));  // the sixth non-empty number is not examined
     const Kwd::Social::RecordId id = store(contact);
-    const std::string row = "SELECT length(first_name), last_name, length(note) FROM contacts WHERE id = " +
-                            std::to_string(id);
+    const std::string row =
+        "SELECT length(first_name), last_name, length(note) FROM contacts WHERE id = " + std::to_string(id);
     EXPECT_EQ(sqlite(row), "50|Lund|100\n");
     EXPECT_EQ(sqlite("SELECT kind, type, value FROM contact_values WHERE contact = " + std::to_string(id) +
                      " ORDER BY kind, position"),
@@ -202,9 +202,9 @@ TEST_F(ContactConversion, ConvertingIntoAStoredContactReplacesAllItHeld)
         ASSERT_EQ(book.yxContactToKwdContact(second, *c), yx::kOk);
         ASSERT_EQ(book.addressBook().UpdateContact(*c), E_SUCCESS);
     });
-    EXPECT_EQ(sqlite("SELECT ifnull(company, ''), ifnull(job_title, '') FROM contacts WHERE id = " +
-                     std::to_string(id)),
-              "|\n");
+    EXPECT_EQ(
+        sqlite("SELECT ifnull(company, ''), ifnull(job_title, '') FROM contacts WHERE id = " + std::to_string(id)),
+        "|\n");
     EXPECT_EQ(sqlite("SELECT kind, type, value FROM contact_values WHERE contact = " + std::to_string(id)),
               "1|2|o@x.org\n");
 }
@@ -237,17 +237,25 @@ TEST(ContactConversionHelpers, LengthsExtensionsAndEmptyAddresses)
         int maximum;
         std::u16string cut;
     };
-    const Cut cuts[] = {{u"abc", 5, u"abc"}, {u"abcde", 5, u"abcde"}, {u"abcdef", 5, u"abcde"},
-                        {u"abcd\U0001F600", 5, u"abcd"}, {u"", 0, u""}};
+    const Cut cuts[] = {{u"abc", 5, u"abc"},
+                        {u"abcde", 5, u"abcde"},
+                        {u"abcdef", 5, u"abcde"},
+                        {u"abcd\U0001F600", 5, u"abcd"},
+                        {u"", 0, u""}};
     for (const Cut& row : cuts)
         EXPECT_EQ(std::u16string(YxQXVAddressBook::applyMaximumLength(YxString(row.text.c_str()), row.maximum).c_str()),
                   row.cut);
 
-    const std::pair<YxString, std::u16string> types[] = {
-        {YxString(u"image/jpeg"), u"jpg"},         {YxString(u"IMAGE/PNG"), u"png"}, {YxString(u"image/gif"), u"gif"},
-        {YxString(u"image/bmp"), u"bmp"},          {YxString(u"image/vnd.wap.wbmp"), u"wbmp"},
-        {YxString(u"image/tiff"), u""},            {YxString(u"image/pngx"), u""},   {YxString(u"ximage/png"), u""},
-        {YxString(u""), u""},                      {YxString(YxObject()), u""}};
+    const std::pair<YxString, std::u16string> types[] = {{YxString(u"image/jpeg"), u"jpg"},
+                                                         {YxString(u"IMAGE/PNG"), u"png"},
+                                                         {YxString(u"image/gif"), u"gif"},
+                                                         {YxString(u"image/bmp"), u"bmp"},
+                                                         {YxString(u"image/vnd.wap.wbmp"), u"wbmp"},
+                                                         {YxString(u"image/tiff"), u""},
+                                                         {YxString(u"image/pngx"), u""},
+                                                         {YxString(u"ximage/png"), u""},
+                                                         {YxString(u""), u""},
+                                                         {YxString(YxObject()), u""}};
     for (const auto& [type, extension] : types)
         EXPECT_EQ(std::u16string(YxQXVAddressBook::getImageFileExtension(type).c_str()), extension) << narrow(type);
 

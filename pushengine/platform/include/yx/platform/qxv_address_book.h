@@ -4,13 +4,27 @@
 
 #include <cstdint>
 
+#include "kwd/base/collection/interfaces.h"
 #include "kwd/social/addressbook.h"
 #include "yx/base/maps.h"
 #include "yx/base/string.h"
+#include "yx/base/object_list.h"
 #include "yx/records/contact.h"
+#include "yx/stores/query_conditions.h"
 
 class YxClientAccount;
 class YxClientContext;
+
+// Orders platform contacts by one engine field: the smallest number (4) or e-mail address (5
+// and its aliases), the family name (1, 0x102014) or the given name (0x102001, 0x102013).
+class KwdContactComparer : public Kwd::Base::Collection::IComparer {
+public:
+    explicit KwdContactComparer(uint32_t sortKey) : sortKey_(sortKey) {}
+    Kwd::result Compare(const Kwd::Base::Object& obj1, const Kwd::Base::Object& obj2, int& cmp) const override;
+
+private:
+    uint32_t sortKey_;
+};
 
 class YxQXVAddressBook {
 public:
@@ -27,6 +41,15 @@ public:
     YxResult kwdContactToYxContact(const Kwd::Social::Contact& kwdContact, YxContact& out) const;
     YxResult yxContactToKwdContact(const YxContact& contact, Kwd::Social::Contact& kwdContact) const;
     YxResult cleanKwdContact(Kwd::Social::Contact& kwdContact) const;
+
+    // The ids (YxLong) of the contacts that pass the chain of conditions (all without one),
+    // sorted by the field of sortKey, appended to ids.
+    YxResult getContactsList(uint32_t sortKey, bool unused, const YxCondition* conditions, uint32_t unused2,
+                             int32_t unused3, YxObjectList& ids);
+    // Every contact of the book in order, or null with the platform's last result.
+    Kwd::Base::Collection::IList* getAllContacts() const;
+    Kwd::Base::Collection::IList* getMatchedContactsList(const YxCondition& condition) const;
+    static void applyQueryCondition(Kwd::Base::Collection::IList& contacts, const YxCondition& condition);
 
     static bool isAddressEmpty(const YxIntArrayMap& address);
     static YxString applyMaximumLength(const YxString& text, int maximum);
