@@ -64,10 +64,7 @@ struct OwnedList {
     IList* list;
 };
 
-const Contact& contactAt(const IList& list, int i)
-{
-    return *static_cast<const Contact*>(list.GetAt(i));
-}
+const Contact& contactAt(const IList& list, int i) { return *static_cast<const Contact*>(list.GetAt(i)); }
 
 // The numbers (kind 0) or e-mail addresses (kind 1) of a contact.
 std::vector<Kwd::Base::String> multiValues(const Contact& contact, Kwd::Social::ContactMultiPropertyId kind)

@@ -356,6 +356,22 @@ YxResult YxQXVAddressBook::yxContactToKwdContact(const YxContact& contact, Conta
     return r;
 }
 
+YxResult YxQXVAddressBook::mapFields(YxContact& contact)
+{
+    const std::pair<int32_t, std::pair<const char16_t*, const char16_t*>> kinds[] = {
+        {field::kEmail, {u"HOME", u"WORK"}}, {field::kUrl, {u"PRIVATE", u"BUSINESS"}}};
+    for (const auto& [fieldNumber, words] : kinds) {
+        if (!contact.hasValueList(fieldNumber))
+            continue;
+        YxContactValueList list = contact.getValueList(fieldNumber);
+        for (uint32_t i = 0; i < list.getSize(); ++i)
+            if (!hasWord(list, i, words.first) && !hasWord(list, i, words.second))
+                if (const YxResult r = list.setParameterMapAt(static_cast<int32_t>(i), typed({u"OTHER"})); r != yx::kOk)
+                    return r;
+    }
+    return yx::kOk;
+}
+
 bool YxQXVAddressBook::isAddressEmpty(const YxIntArrayMap& address)
 {
     if (address.getType() != YX_TYPE_INT_ARRAY_MAP)

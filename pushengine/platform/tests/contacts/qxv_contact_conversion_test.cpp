@@ -229,6 +229,25 @@ TEST_F(ContactConversion, CategoryNamesAreTheContactsMemberships)
     EXPECT_EQ(narrow(names.getAt(1)), "Club");
 }
 
+TEST(ContactConversionHelpers, MapFieldsTypesEveryOtherAddressOther)
+{
+    YxContact contact;
+    YxContactValueList emails = contact.accessValueList(5);
+    emails.add(typed({u"HOME"}), YxString(u"h@x.org"));
+    emails.add(typed({u"INTERNET", u"WORK"}), YxString(u"w@x.org"));
+    emails.add(typed({u"INTERNET"}), YxString(u"i@x.org"));
+    emails.add(YxContactParameterMap(), YxString(u"u@x.org"));
+    YxContactValueList urls = contact.accessValueList(9);
+    urls.add(typed({u"BUSINESS"}), YxString(u"b.org"));
+    urls.add(typed({u"HOME"}), YxString(u"h.org"));
+    contact.accessValueList(4).add(typed({u"ISDN"}), YxString(u"1"));
+    ASSERT_EQ(YxQXVAddressBook::mapFields(contact), yx::kOk);
+    EXPECT_EQ(entries(contact, 5),
+              (std::vector<std::string>{"HOME=h@x.org", "INTERNET WORK=w@x.org", "OTHER=i@x.org", "OTHER=u@x.org"}));
+    EXPECT_EQ(entries(contact, 9), (std::vector<std::string>{"BUSINESS=b.org", "OTHER=h.org"}));
+    EXPECT_EQ(entries(contact, 4), (std::vector<std::string>{"ISDN=1"}));
+}
+
 TEST(ContactConversionHelpers, LengthsExtensionsAndEmptyAddresses)
 {
     EXPECT_TRUE(YxQXVAddressBook::applyMaximumLength(YxString(YxObject()), 5).isNull());

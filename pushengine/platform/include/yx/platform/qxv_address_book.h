@@ -51,6 +51,10 @@ public:
     Kwd::Base::Collection::IList* getMatchedContactsList(const YxCondition& condition) const;
     static void applyQueryCondition(Kwd::Base::Collection::IList& contacts, const YxCondition& condition);
 
+    // E-mail addresses typed neither HOME nor WORK, and web addresses typed neither PRIVATE
+    // nor BUSINESS, become OTHER: the only other kind the platform keeps.
+    static YxResult mapFields(YxContact& contact);
+
     static bool isAddressEmpty(const YxIntArrayMap& address);
     static YxString applyMaximumLength(const YxString& text, int maximum);
     static YxString getImageFileExtension(const YxString& mimeType);
