@@ -3,6 +3,7 @@
 #include <set>
 
 #include "kwd/base/collection/array_list.h"
+#include "kwd_owned_list.h"
 #include "yx/base/logger.h"
 #include "yx/base/scalars.h"
 #include "yx/platform/qxv_address_book.h"
@@ -41,38 +42,15 @@ SearchKind searchKind(uint32_t key)
     }
 }
 
-// A platform list of contacts the caller owns with its elements.
-struct OwnedList {
-    explicit OwnedList(IList* l = nullptr) : list(l) {}
-    ~OwnedList() { reset(nullptr); }
-    OwnedList(const OwnedList&) = delete;
-    OwnedList& operator=(const OwnedList&) = delete;
-    void reset(IList* l)
-    {
-        if (list) {
-            list->RemoveAll(true);
-            delete list;
-        }
-        list = l;
-    }
-    IList* release()
-    {
-        IList* l = list;
-        list = nullptr;
-        return l;
-    }
-    IList* list;
-};
-
 const Contact& contactAt(const IList& list, int i) { return *static_cast<const Contact*>(list.GetAt(i)); }
 
 // The numbers (kind 0) or e-mail addresses (kind 1) of a contact.
 std::vector<Kwd::Base::String> multiValues(const Contact& contact, Kwd::Social::ContactMultiPropertyId kind)
 {
     std::vector<Kwd::Base::String> out;
-    OwnedList values(contact.GetValuesN(kind));
-    for (int i = 0; values.list && i < values.list->GetCount(); ++i) {
-        const Kwd::Base::Object* value = values.list->GetAt(i);
+    KwdOwnedList values(contact.GetValuesN(kind));
+    for (int i = 0; i < values.count(); ++i) {
+        const Kwd::Base::Object* value = values.get()->GetAt(i);
         out.push_back(kind == Kwd::Social::CONTACT_MPROPERTY_ID_PHONE_NUMBERS
                           ? static_cast<const Kwd::Social::PhoneNumber*>(value)->GetPhoneNumber()
                           : static_cast<const Kwd::Social::Email*>(value)->GetEmail());
@@ -170,18 +148,18 @@ Kwd::result KwdContactComparer::Compare(const Kwd::Base::Object& obj1, const Kwd
 
 IList* YxQXVAddressBook::getAllContacts() const
 {
-    OwnedList all(new (std::nothrow) Kwd::Base::Collection::ArrayList());
-    if (!all.list) {
+    KwdOwnedList all(new (std::nothrow) Kwd::Base::Collection::ArrayList());
+    if (!all.get()) {
         Kwd::SetLastResult(Kwd::E_OUT_OF_MEMORY);
         return nullptr;
     }
     for (int page = 1;; ++page) {
-        OwnedList contacts(addressBook_.GetContactsN(page, kPageSize));
-        if (!contacts.list)
+        KwdOwnedList contacts(addressBook_.GetContactsN(page, kPageSize));
+        if (!contacts.get())
             return nullptr;
-        const int count = contacts.list->GetCount();
+        const int count = contacts.get()->GetCount();
         std::set<Kwd::Social::RecordId> none;
-        if (const Kwd::result r = takeNew(*contacts.list, *all.list, none); IsFailed(r)) {
+        if (const Kwd::result r = takeNew(*contacts.get(), *all.get(), none); IsFailed(r)) {
             Kwd::SetLastResult(r);
             return nullptr;
         }
@@ -215,7 +193,7 @@ void YxQXVAddressBook::applyQueryCondition(IList& contacts, const YxCondition& c
 YxResult YxQXVAddressBook::getContactsList(uint32_t sortKey, bool, const YxCondition* conditions, uint32_t, int32_t,
                                            YxObjectList& ids)
 {
-    OwnedList found;
+    KwdOwnedList found;
     if (!conditions) {
         const int count = addressBook_.GetContactCount();
         contactsLog(false, "GetContactCount found %d records", count);
@@ -226,36 +204,36 @@ YxResult YxQXVAddressBook::getContactsList(uint32_t sortKey, bool, const YxCondi
         if (count == 0)
             return yx::kOk;
         found.reset(getAllContacts());
-        if (!found.list) {
+        if (!found.get()) {
             contactsLog(true, "failed to load contact list. Err=0x%8x", static_cast<unsigned>(Kwd::GetLastResult()));
             return kwdResultToYxResult(Kwd::GetLastResult());
         }
     } else {
         std::set<Kwd::Social::RecordId> taken;
         found.reset(new (std::nothrow) Kwd::Base::Collection::ArrayList());
-        OwnedList first(getMatchedContactsList(conditions[0]));
-        if (!found.list || !first.list)
-            return kwdResultToYxResult(found.list ? Kwd::GetLastResult() : Kwd::E_OUT_OF_MEMORY);
-        if (const Kwd::result r = takeNew(*first.list, *found.list, taken); IsFailed(r))
+        KwdOwnedList first(getMatchedContactsList(conditions[0]));
+        if (!found.get() || !first.get())
+            return kwdResultToYxResult(found.get() ? Kwd::GetLastResult() : Kwd::E_OUT_OF_MEMORY);
+        if (const Kwd::result r = takeNew(*first.get(), *found.get(), taken); IsFailed(r))
             return kwdResultToYxResult(r);
         for (const YxCondition* c = conditions; c->logicalOperator != Yx_LOGICAL_NONE; ++c) {
             if (c->logicalOperator == Yx_LOGICAL_AND) {
-                applyQueryCondition(*found.list, c[1]);
+                applyQueryCondition(*found.get(), c[1]);
                 continue;
             }
-            OwnedList more(getMatchedContactsList(c[1]));
-            if (!more.list)
+            KwdOwnedList more(getMatchedContactsList(c[1]));
+            if (!more.get())
                 return kwdResultToYxResult(Kwd::GetLastResult());
-            if (const Kwd::result r = takeNew(*more.list, *found.list, taken); IsFailed(r))
+            if (const Kwd::result r = takeNew(*more.get(), *found.get(), taken); IsFailed(r))
                 return kwdResultToYxResult(r);
         }
     }
-    if (found.list->GetCount() == 0)
+    if (found.get()->GetCount() == 0)
         return yx::kOk;
-    if (const Kwd::result r = found.list->Sort(KwdContactComparer(sortKey)); IsFailed(r))
+    if (const Kwd::result r = found.get()->Sort(KwdContactComparer(sortKey)); IsFailed(r))
         return kwdResultToYxResult(r);
-    for (int i = 0; i < found.list->GetCount(); ++i)
-        if (ids.add(YxLong(contactAt(*found.list, i).GetRecordId())) != yx::kOk)
+    for (int i = 0; i < found.get()->GetCount(); ++i)
+        if (ids.add(YxLong(contactAt(*found.get(), i).GetRecordId())) != yx::kOk)
             return yx::kOutOfMemory;
     return yx::kOk;
 }

@@ -1,7 +1,7 @@
 // Which platform contact property becomes which field of the engine's contact, and back.
 #include <memory>
 
-#include "kwd/base/collection/interfaces.h"
+#include "kwd_owned_list.h"
 #include "yx/base/logger.h"
 #include "yx/base/object_list.h"
 #include "yx/base/scalars.h"
@@ -86,25 +86,11 @@ YxContactParameterMap phoneType(int type)
 
 YxContactParameterMap emailType(int type) { return typed({type == 0 ? u"HOME" : type == 1 ? u"WORK" : u"OTHER"}); }
 
-// The platform's list of one multi-valued property, freed with its elements.
-struct KwdValues {
-    explicit KwdValues(Kwd::Base::Collection::IList* l) : list(l) {}
-    ~KwdValues()
-    {
-        if (list) {
-            list->RemoveAll(true);
-            delete list;
-        }
-    }
-    int count() const { return list ? list->GetCount() : 0; }
-    Kwd::Base::Collection::IList* list;
-};
-
 void addPhones(const Contact& c, YxContact& out)
 {
-    KwdValues phones(c.GetValuesN(Kwd::Social::CONTACT_MPROPERTY_ID_PHONE_NUMBERS));
+    KwdOwnedList phones(c.GetValuesN(Kwd::Social::CONTACT_MPROPERTY_ID_PHONE_NUMBERS));
     for (int i = 0; i < phones.count(); ++i) {
-        const auto* phone = static_cast<const Kwd::Social::PhoneNumber*>(phones.list->GetAt(i));
+        const auto* phone = static_cast<const Kwd::Social::PhoneNumber*>(phones.get()->GetAt(i));
         if (phone->GetType() >= 0 && phone->GetType() <= 6)
             out.accessValueList(field::kTel)
                 .add(phoneType(phone->GetType()), kwdStringToYxString(phone->GetPhoneNumber()));
@@ -114,9 +100,9 @@ void addPhones(const Contact& c, YxContact& out)
 
 void addEmails(const Contact& c, YxContact& out)
 {
-    KwdValues emails(c.GetValuesN(Kwd::Social::CONTACT_MPROPERTY_ID_EMAILS));
+    KwdOwnedList emails(c.GetValuesN(Kwd::Social::CONTACT_MPROPERTY_ID_EMAILS));
     for (int i = 0; i < emails.count(); ++i) {
-        const auto* email = static_cast<const Kwd::Social::Email*>(emails.list->GetAt(i));
+        const auto* email = static_cast<const Kwd::Social::Email*>(emails.get()->GetAt(i));
         if (email->GetType() >= 0 && email->GetType() <= 2)
             out.accessValueList(field::kEmail).add(emailType(email->GetType()), kwdStringToYxString(email->GetEmail()));
     }
@@ -171,38 +157,39 @@ int kwdPhoneType(const YxContactValueList& list, uint32_t i)
     return -1;
 }
 
-YxResult writePhones(const YxContact& contact, Contact& c)
+// Writes at most `limit` non-empty values of the field, each cut to `maximum`; `add` answers
+// the platform's result for one value.
+template <typename Add>
+YxResult writeValues(const YxContact& contact, int32_t fieldNumber, uint32_t limit, int maximum, Add add)
 {
-    const YxContactValueList list = contact.getValueList(field::kTel);
-    for (uint32_t i = 0, taken = 0; i < list.getSize() && taken < kTels; ++i) {
-        const YxString number = YxQXVAddressBook::applyMaximumLength(textAt(list, i), kNameLength);
-        if (number.length() == 0)
+    const YxContactValueList list = contact.getValueList(fieldNumber);
+    for (uint32_t i = 0, taken = 0; i < list.getSize() && taken < limit; ++i) {
+        const YxString text = YxQXVAddressBook::applyMaximumLength(textAt(list, i), maximum);
+        if (text.length() == 0)
             continue;
         ++taken;
-        const int type = kwdPhoneType(list, i);
-        if (type < 0)
-            continue;
-        const Kwd::result r = c.AddPhoneNumber(Kwd::Social::PhoneNumber(type, yxStringToKwdString(number)));
-        if (IsFailed(r))
+        if (const Kwd::result r = add(list, i, yxStringToKwdString(text)); IsFailed(r))
             return kwdResultToYxResult(r);
     }
     return yx::kOk;
 }
 
+YxResult writePhones(const YxContact& contact, Contact& c)
+{
+    return writeValues(contact, field::kTel, kTels, kNameLength,
+                       [&](const YxContactValueList& list, uint32_t i, const Kwd::Base::String& number) {
+                           const int type = kwdPhoneType(list, i);
+                           return type < 0 ? E_SUCCESS : c.AddPhoneNumber(Kwd::Social::PhoneNumber(type, number));
+                       });
+}
+
 YxResult writeEmails(const YxContact& contact, Contact& c)
 {
-    const YxContactValueList list = contact.getValueList(field::kEmail);
-    for (uint32_t i = 0, taken = 0; i < list.getSize() && taken < kEmails; ++i) {
-        const YxString email = YxQXVAddressBook::applyMaximumLength(textAt(list, i), kLongLength);
-        if (email.length() == 0)
-            continue;
-        ++taken;
-        const int type = hasWord(list, i, u"HOME") ? 0 : hasWord(list, i, u"WORK") ? 1 : 2;
-        const Kwd::result r = c.AddEmail(Kwd::Social::Email(type, yxStringToKwdString(email)));
-        if (IsFailed(r))
-            return kwdResultToYxResult(r);
-    }
-    return yx::kOk;
+    return writeValues(contact, field::kEmail, kEmails, kLongLength,
+                       [&](const YxContactValueList& list, uint32_t i, const Kwd::Base::String& email) {
+                           const int type = hasWord(list, i, u"HOME") ? 0 : hasWord(list, i, u"WORK") ? 1 : 2;
+                           return c.AddEmail(Kwd::Social::Email(type, email));
+                       });
 }
 
 YxResult writeDate(const YxContact& contact, int32_t fieldNumber, Contact& c, ContactPropertyId id)
@@ -296,12 +283,12 @@ YxResult YxQXVAddressBook::kwdContactToYxContact(const Contact& c, YxContact& ou
 void YxQXVAddressBook::addCategoryNames(const Contact& c, YxContact& out) const
 {
     out.accessValueList(field::kCategories);
-    KwdValues categories(addressBook_.GetAllCategoriesN());
+    KwdOwnedList categories(addressBook_.GetAllCategoriesN());
     if (categories.count() == 0)
         return;
     YxObjectList names;
     for (int i = 0; i < categories.count(); ++i) {
-        const auto* category = static_cast<const Kwd::Social::Category*>(categories.list->GetAt(i));
+        const auto* category = static_cast<const Kwd::Social::Category*>(categories.get()->GetAt(i));
         if (category->HasMember(c.GetRecordId()))
             names.add(kwdStringToYxString(category->GetName()));
     }
@@ -324,7 +311,7 @@ YxResult YxQXVAddressBook::cleanKwdContact(Contact& c) const
         if (const Kwd::result r = c.SetValue(id, Kwd::Base::DateTime()); IsFailed(r))
             return kwdResultToYxResult(r);
     for (auto list : {Kwd::Social::CONTACT_MPROPERTY_ID_PHONE_NUMBERS, Kwd::Social::CONTACT_MPROPERTY_ID_EMAILS}) {
-        const int count = KwdValues(c.GetValuesN(list)).count();
+        const int count = KwdOwnedList(c.GetValuesN(list)).count();
         for (int i = count - 1; i >= 0; --i)
             if (const Kwd::result r = c.RemoveAt(list, i); IsFailed(r))
                 return kwdResultToYxResult(r);
