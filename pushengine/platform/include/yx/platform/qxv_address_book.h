@@ -9,6 +9,7 @@
 #include "yx/base/maps.h"
 #include "yx/base/string.h"
 #include "yx/base/object_list.h"
+#include "yx/platform/qxv_record_event_listener.h"
 #include "yx/records/contact.h"
 #include "yx/stores/query_conditions.h"
 
@@ -26,12 +27,15 @@ private:
     uint32_t sortKey_;
 };
 
-class YxQXVAddressBook {
+// So far without its address-book base: the conversions, search and sort, and the clearing of
+// an account's contacts.
+class YxQXVAddressBook : public YxQXVRecordEventListenerManager, public YxQXVRecordsClearedNotifier {
 public:
     static constexpr uint8_t kOwnBookAccountId = 254;
+    static constexpr uint16_t kContactsContentId = 258;
 
     YxQXVAddressBook(YxClientContext* context, YxClientAccount* account);
-    ~YxQXVAddressBook();
+    ~YxQXVAddressBook() override;
     YxQXVAddressBook(const YxQXVAddressBook&) = delete;
     YxQXVAddressBook& operator=(const YxQXVAddressBook&) = delete;
 
@@ -51,6 +55,11 @@ public:
     Kwd::Base::Collection::IList* getMatchedContactsList(const YxCondition& condition) const;
     static void applyQueryCondition(Kwd::Base::Collection::IList& contacts, const YxCondition& condition);
 
+    // Starts the platform's clearing of every contact: "Not finished" (0x10002) until the
+    // platform has told its end, then 0 once; the next call starts a new clear.
+    YxResult removeAllContacts(uint8_t accountId);
+    void notifyAllRecordsCleared(uint8_t accountId, uint16_t contentId) override;
+
     // E-mail addresses typed neither HOME nor WORK, and web addresses typed neither PRIVATE
     // nor BUSINESS, become OTHER: the only other kind the platform keeps.
     static YxResult mapFields(YxContact& contact);
@@ -63,6 +72,8 @@ private:
     void addCategoryNames(const Kwd::Social::Contact& kwdContact, YxContact& out) const;
 
     YxClientContext* context_;
+    // Account id to 1 while its clear runs, 0 once the platform told its end.
+    YxIntArrayMap pendingClears_;
     YxClientAccount* account_;
     uint8_t accountId_;
     Kwd::Social::Addressbook addressBook_;
