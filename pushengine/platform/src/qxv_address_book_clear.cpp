@@ -1,17 +1,10 @@
 // Clearing every contact of an account: the platform works on a later turn and tells its end.
-#include "yx/base/logger.h"
+#include "contacts_log.h"
 #include "yx/core/client_context.h"
 #include "yx/platform/qxv_address_book.h"
 #include "yx/port/conversions.h"
 
 namespace {
-
-template <typename... Args>
-void clearLog(bool failure, const char* format, Args... args)
-{
-    if (YxLogger* l = YxLogger::getLogger("qxv.contacts"))
-        failure ? l->error(format, args...) : l->info(format, args...);
-}
 
 constexpr int32_t kClearing = 1, kCleared = 0;
 
@@ -19,7 +12,7 @@ constexpr int32_t kClearing = 1, kCleared = 0;
 
 YxResult YxQXVAddressBook::removeAllContacts(uint8_t accountId)
 {
-    clearLog(false, "YxQXVAddressBook::removeAllContacts. accountId=%d", accountId);
+    yx::contacts::info("YxQXVAddressBook::removeAllContacts. accountId=%d", accountId);
     if (accountId == 0)
         return yx::kUnsupported;
     if (pendingClears_.containsKey(accountId)) {
@@ -34,13 +27,12 @@ YxResult YxQXVAddressBook::removeAllContacts(uint8_t accountId)
     pendingClears_.putInt(accountId, kClearing);
     if (!pendingClears_.containsKey(accountId))
         return yx::kOutOfMemory;
-    YxQXVRecordsClearedListener* listener =
-        YxQXVRecordsClearedListener::instance(accountId, kContactsContentId, this);
+    YxQXVRecordsClearedListener* listener = YxQXVRecordsClearedListener::instance(accountId, kContactsContentId, this);
     const Kwd::result r = listener ? addressBook_.RemoveAllContacts(*listener) : Kwd::E_OUT_OF_MEMORY;
     if (IsFailed(r)) {
         delete listener;
         pendingClears_.remove(accountId);
-        clearLog(true, "RemoveAllContacts failed. (result %d, %s)", static_cast<int>(r), Kwd::GetErrorMessage(r));
+        yx::contacts::error("RemoveAllContacts failed. (result %d, %s)", static_cast<int>(r), Kwd::GetErrorMessage(r));
         return kwdResultToYxResult(r);
     }
     return YxClientContext::kNotFinished;
@@ -48,7 +40,7 @@ YxResult YxQXVAddressBook::removeAllContacts(uint8_t accountId)
 
 void YxQXVAddressBook::notifyAllRecordsCleared(uint8_t accountId, uint16_t contentId)
 {
-    clearLog(false, "YxQXVAddressBook::notifyAllRecordsCleared. accountId=%d, contentId=%d", accountId, contentId);
+    yx::contacts::info("YxQXVAddressBook::notifyAllRecordsCleared. accountId=%d, contentId=%d", accountId, contentId);
     if (contentId == kContactsContentId)
         pendingClears_.putInt(accountId, kCleared);
 }

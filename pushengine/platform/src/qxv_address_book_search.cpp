@@ -4,7 +4,7 @@
 
 #include "kwd/base/collection/array_list.h"
 #include "kwd_owned_list.h"
-#include "yx/base/logger.h"
+#include "contacts_log.h"
 #include "yx/base/scalars.h"
 #include "yx/platform/qxv_address_book.h"
 #include "yx/port/conversions.h"
@@ -15,13 +15,6 @@ using Kwd::Base::Collection::IList;
 using Kwd::Social::Contact;
 
 constexpr int kPageSize = 10;
-
-template <typename... Args>
-void contactsLog(bool failure, const char* format, Args... args)
-{
-    if (YxLogger* l = YxLogger::getLogger("qxv.contacts"))
-        failure ? l->error(format, args...) : l->info(format, args...);
-}
 
 enum class SearchKind { kNone, kName, kTel, kEmail, kAll };
 
@@ -196,16 +189,16 @@ YxResult YxQXVAddressBook::getContactsList(uint32_t sortKey, bool, const YxCondi
     KwdOwnedList found;
     if (!conditions) {
         const int count = addressBook_.GetContactCount();
-        contactsLog(false, "GetContactCount found %d records", count);
+        yx::contacts::info("GetContactCount found %d records", count);
         if (count < 0) {
-            contactsLog(true, "failed to get record count. Err=0x%8x", static_cast<unsigned>(Kwd::GetLastResult()));
+            yx::contacts::error("failed to get record count. Err=0x%8x", static_cast<unsigned>(Kwd::GetLastResult()));
             return kwdResultToYxResult(Kwd::GetLastResult());
         }
         if (count == 0)
             return yx::kOk;
         found.reset(getAllContacts());
         if (!found.get()) {
-            contactsLog(true, "failed to load contact list. Err=0x%8x", static_cast<unsigned>(Kwd::GetLastResult()));
+            yx::contacts::error("failed to load contact list. Err=0x%8x", static_cast<unsigned>(Kwd::GetLastResult()));
             return kwdResultToYxResult(Kwd::GetLastResult());
         }
     } else {

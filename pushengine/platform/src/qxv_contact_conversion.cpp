@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "kwd_owned_list.h"
-#include "yx/base/logger.h"
+#include "contacts_log.h"
 #include "yx/base/object_list.h"
 #include "yx/base/scalars.h"
 #include "yx/platform/qxv_address_book.h"
@@ -21,13 +21,6 @@ constexpr int32_t kName = 1, kNickname = 3, kTel = 4, kEmail = 5, kTitle = 6, kO
 constexpr int32_t kType = 0;  // the parameter that holds the type words
 constexpr int kNameLength = 50, kLongLength = 100;
 constexpr uint32_t kTels = 5, kEmails = 4, kUrls = 2, kAddresses = 2, kIms = 3;
-
-template <typename... Args>
-void contactsTrace(const char* format, Args... args)
-{
-    if (YxLogger* l = YxLogger::getLogger("qxv.contacts"); l && l->isTraceEnabled())
-        l->trace(format, args...);
-}
 
 YxContactParameterMap typed(std::initializer_list<const char16_t*> words)
 {
@@ -151,7 +144,7 @@ int kwdPhoneType(const YxContactValueList& list, uint32_t i)
     if (work)
         return 1;
     if (hasWord(list, i, u"VOICE")) {
-        contactsTrace("adding other phone '%ws'", textAt(list, i).c_str());
+        yx::contacts::trace("adding other phone '%ws'", textAt(list, i).c_str());
         return 6;
     }
     return -1;
@@ -273,7 +266,7 @@ YxResult YxQXVAddressBook::kwdContactToYxContact(const Contact& c, YxContact& ou
     addEmails(c, out);
     pad(out, field::kUrl, kUrls, YxString(u""));
     addEmptyAddresses(out);
-    contactsTrace("extracting im addresses");
+    yx::contacts::trace("extracting im addresses");
     pad(out, field::kIm, kIms, YxString(u""));
     addCategoryNames(c, out);
     out.accessValueList(field::kPhoto);
