@@ -234,7 +234,9 @@ YxQXVAddressBook::YxQXVAddressBook(YxClientContext* context, YxClientAccount* ac
     : context_(context), account_(account), accountId_(kOwnBookAccountId)
 {}
 
-YxQXVAddressBook::~YxQXVAddressBook() = default;
+// The platform book goes with the adapter and answers no clear after it: the listeners
+// still waiting would never be freed.
+YxQXVAddressBook::~YxQXVAddressBook() { abandonPendingClears(); }
 
 YxResult YxQXVAddressBook::kwdContactToYxContact(const Contact& c, YxContact& out) const
 {

@@ -73,6 +73,46 @@ void YxQXVRecordEventListenerManager::removeListener(YxQXVRecordEventListener* l
             listeners_.remove(i);
 }
 
+YxQXVRecordsClearedNotifier::~YxQXVRecordsClearedNotifier()
+{
+    while (pending_)
+        pending_->detach();
+}
+
+void YxQXVRecordsClearedNotifier::abandonPendingClears()
+{
+    while (pending_)
+        delete pending_;
+}
+
+YxQXVRecordsClearedListener::YxQXVRecordsClearedListener(uint8_t accountId, uint16_t contentId,
+                                                         YxQXVRecordsClearedNotifier* notifier)
+    : accountId_(accountId), contentId_(contentId), notifier_(notifier)
+{
+    if (!notifier_)
+        return;
+    next_ = notifier_->pending_;
+    if (next_)
+        next_->previous_ = this;
+    notifier_->pending_ = this;
+}
+
+YxQXVRecordsClearedListener::~YxQXVRecordsClearedListener() { detach(); }
+
+void YxQXVRecordsClearedListener::detach()
+{
+    if (!notifier_)
+        return;
+    if (previous_)
+        previous_->next_ = next_;
+    else
+        notifier_->pending_ = next_;
+    if (next_)
+        next_->previous_ = previous_;
+    previous_ = next_ = nullptr;
+    notifier_ = nullptr;
+}
+
 YxQXVRecordsClearedListener* YxQXVRecordsClearedListener::instance(uint8_t accountId, uint16_t contentId,
                                                                    YxQXVRecordsClearedNotifier* notifier)
 {
@@ -81,7 +121,9 @@ YxQXVRecordsClearedListener* YxQXVRecordsClearedListener::instance(uint8_t accou
 
 void YxQXVRecordsClearedListener::OnAllRecordsCleared(Kwd::Social::RecordType, int)
 {
-    if (notifier_)
-        notifier_->notifyAllRecordsCleared(accountId_, contentId_);
+    if (YxQXVRecordsClearedNotifier* notifier = notifier_) {
+        detach();
+        notifier->notifyAllRecordsCleared(accountId_, contentId_);
+    }
     delete this;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "core_fixture.h"
@@ -77,6 +78,35 @@ TEST_F(AddressBookClear, APlatformThatCannotStartLeavesNoClearPending)
     EXPECT_NE(r, YxClientContext::kNotFinished);
     host.Call([&] { EXPECT_EQ(closed.removeAllContacts(7), r); });  // tried again, not "pending"
     EXPECT_EQ(count(), 2);
+}
+
+// The adapter destroyed (on the engine's loop, as the engine does) at each point of a clear:
+// the platform must not call it back afterwards (ASan, UBSan) and the listener it handed out
+// must not stay behind (LSan).
+TEST_F(AddressBookClear, AnAdapterDestroyedAtAnyPointOfAClearIsNotCalledBack)
+{
+    enum Point { BeforeThePlatformsTurn, AfterTheEndBeforeCollecting, AfterCollecting, WithTwoAccountsPending };
+    context.addAccount(8);
+    for (Point point : {BeforeThePlatformsTurn, AfterTheEndBeforeCollecting, AfterCollecting, WithTwoAccountsPending}) {
+        SCOPED_TRACE(point);
+        std::unique_ptr<YxQXVAddressBook> adapter;
+        host.Call([&] {
+            adapter = std::make_unique<YxQXVAddressBook>(&context, nullptr);
+            ASSERT_EQ(adapter->addressBook().Construct(), E_SUCCESS);
+            EXPECT_EQ(adapter->removeAllContacts(7), YxClientContext::kNotFinished);
+            if (point == WithTwoAccountsPending)
+                EXPECT_EQ(adapter->removeAllContacts(8), YxClientContext::kNotFinished);
+            if (point == BeforeThePlatformsTurn || point == WithTwoAccountsPending)
+                adapter.reset();
+        });
+        ASSERT_TRUE(host.RunUntilIdle());
+        host.Call([&] {
+            if (point == AfterCollecting)
+                EXPECT_EQ(adapter->removeAllContacts(7), yx::kOk);
+            adapter.reset();
+        });
+        ASSERT_TRUE(host.RunUntilIdle());
+    }
 }
 
 }  // namespace

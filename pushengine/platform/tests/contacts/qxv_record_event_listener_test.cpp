@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,28 @@ TEST(RecordsClearedListener, TellsItsNotifierOnceAndDeletesItself)
     listener->OnAllRecordsCleared(Kwd::Social::RECORD_TYPE_CONTACT, 12);  // LSan catches one that stays
     EXPECT_EQ(notifier.calls, (std::vector<std::string>{"7/258"}));
     YxQXVRecordsClearedListener::instance(254, 1, nullptr)->OnAllRecordsCleared(Kwd::Social::RECORD_TYPE_EVENT, 0);
+}
+
+// Three clears pending on one notifier; the one at `answeredFirst` (or none, -1) answers
+// before the notifier goes, the others after: only the first reaches it, none reaches a
+// destroyed notifier (ASan), and every listener is freed (LSan).
+TEST(RecordsClearedListener, OnesAnsweringAfterTheirNotifierIsGoneTellNobody)
+{
+    for (int answeredFirst : {-1, 0, 1, 2}) {
+        SCOPED_TRACE(answeredFirst);
+        auto notifier = std::make_unique<Cleared>();
+        std::vector<YxQXVRecordsClearedListener*> listeners;
+        for (uint8_t account : {3, 4, 5})
+            listeners.push_back(YxQXVRecordsClearedListener::instance(account, 258, notifier.get()));
+        if (answeredFirst >= 0)
+            listeners[answeredFirst]->OnAllRecordsCleared(Kwd::Social::RECORD_TYPE_CONTACT, 1);
+        const std::vector<std::string> told = notifier->calls;
+        EXPECT_EQ(told.size(), answeredFirst >= 0 ? 1u : 0u);
+        notifier.reset();
+        for (int i = 0; i < 3; ++i)
+            if (i != answeredFirst)
+                listeners[i]->OnAllRecordsCleared(Kwd::Social::RECORD_TYPE_CONTACT, 1);
+    }
 }
 
 }  // namespace

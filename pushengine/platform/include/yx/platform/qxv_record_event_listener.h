@@ -55,10 +55,26 @@ protected:
     bool selfNotificationGuard_ = false;
 };
 
+class YxQXVRecordsClearedListener;
+
+// Keeps track of the listeners it handed to the platform, so that one answering after the
+// notifier is gone tells nobody instead of a destroyed object.
 class YxQXVRecordsClearedNotifier {
 public:
-    virtual ~YxQXVRecordsClearedNotifier() = default;
+    YxQXVRecordsClearedNotifier() = default;
+    virtual ~YxQXVRecordsClearedNotifier();
+    YxQXVRecordsClearedNotifier(const YxQXVRecordsClearedNotifier&) = delete;
+    YxQXVRecordsClearedNotifier& operator=(const YxQXVRecordsClearedNotifier&) = delete;
     virtual void notifyAllRecordsCleared(uint8_t accountId, uint16_t contentId) = 0;
+
+protected:
+    // Deletes the listeners still waiting: for an owner whose platform book is going away,
+    // after which the platform answers none of them.
+    void abandonPendingClears();
+
+private:
+    friend class YxQXVRecordsClearedListener;
+    YxQXVRecordsClearedListener* pending_ = nullptr;
 };
 
 // Handed to the platform's asynchronous clear; it deletes itself after its one callback.
@@ -66,15 +82,18 @@ class YxQXVRecordsClearedListener : public Kwd::Social::IRecordClearResultListen
 public:
     static YxQXVRecordsClearedListener* instance(uint8_t accountId, uint16_t contentId,
                                                  YxQXVRecordsClearedNotifier* notifier);
-    ~YxQXVRecordsClearedListener() override = default;
+    ~YxQXVRecordsClearedListener() override;
     void OnAllRecordsCleared(Kwd::Social::RecordType recordType, int count) override;
 
 private:
-    YxQXVRecordsClearedListener(uint8_t accountId, uint16_t contentId, YxQXVRecordsClearedNotifier* notifier)
-        : accountId_(accountId), contentId_(contentId), notifier_(notifier)
-    {}
+    friend class YxQXVRecordsClearedNotifier;
+    YxQXVRecordsClearedListener(uint8_t accountId, uint16_t contentId, YxQXVRecordsClearedNotifier* notifier);
+    void detach();
 
     uint8_t accountId_;
     uint16_t contentId_;
     YxQXVRecordsClearedNotifier* notifier_;
+    // The notifier's other pending listeners.
+    YxQXVRecordsClearedListener* previous_ = nullptr;
+    YxQXVRecordsClearedListener* next_ = nullptr;
 };
