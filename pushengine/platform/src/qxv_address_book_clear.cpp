@@ -21,7 +21,7 @@ YxResult YxQXVAddressBook::removeAllContacts(uint8_t accountId)
         pendingClears_.remove(accountId);
         return yx::kOk;
     }
-    YxClientAccount* account = context_ ? context_->getAccountById(accountId, false) : nullptr;
+    YxClientAccount* account = context() ? context()->getAccountById(accountId, false) : nullptr;
     if (!account)
         return yx::kNotFound;
     pendingClears_.putInt(accountId, kClearing);
@@ -41,6 +41,10 @@ YxResult YxQXVAddressBook::removeAllContacts(uint8_t accountId)
 void YxQXVAddressBook::notifyAllRecordsCleared(uint8_t accountId, uint16_t contentId)
 {
     yx::contacts::info("YxQXVAddressBook::notifyAllRecordsCleared. accountId=%d, contentId=%d", accountId, contentId);
-    if (contentId == kContactsContentId)
-        pendingClears_.putInt(accountId, kCleared);
+    if (contentId != kContactsContentId)
+        return;
+    pendingClears_.putInt(accountId, kCleared);
+    onAllContactsRemoved(accountId, false);
+    if (YxDeviceAddressBookMetaDataStore* store = getMetaDataStore())
+        store->removeAccountMetaData(accountId);
 }

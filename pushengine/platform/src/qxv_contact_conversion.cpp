@@ -231,12 +231,10 @@ YxResult writeCompany(const YxContact& contact, Contact& c)
 }  // namespace
 
 YxQXVAddressBook::YxQXVAddressBook(YxClientContext* context, YxClientAccount* account)
-    : context_(context), account_(account), accountId_(kOwnBookAccountId)
-{}
-
-// The platform book goes with the adapter and answers no clear after it: the listeners
-// still waiting would never be freed.
-YxQXVAddressBook::~YxQXVAddressBook() { abandonPendingClears(); }
+    : YxDeviceAddressBook(context), account_(account), accountId_(account ? account->getAccountId() : kOwnBookAccountId)
+{
+    yx::contacts::info("YxQXVAddressBook. acountId=%d", accountId_);
+}
 
 YxResult YxQXVAddressBook::kwdContactToYxContact(const Contact& c, YxContact& out) const
 {

@@ -1,26 +1,15 @@
-#include "yx/platform/contact_account_tag_map.h"
+#include "yx/core/contact_account_tag_map.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "account_tags.h"
+
 namespace {
 
-std::vector<int> accounts(const YxContactAccountTagMap& tags)
-{
-    std::vector<int> out;
-    for (uint32_t i = 0; i < tags.getNumAccounts(); ++i)
-        out.push_back(tags.getAccountAt(i));
-    return out;
-}
-
-YxContactAccountTagMap tagged(std::initializer_list<uint8_t> ids)
-{
-    YxContactAccountTagMap tags;
-    for (uint8_t id : ids)
-        EXPECT_EQ(tags.addAccount(id), yx::kOk);
-    return tags;
-}
+using yx::test::accounts;
+using yx::test::tagged;
 
 TEST(ContactAccountTagMap, AddsOnceInOrderAndRemovesEveryCopy)
 {

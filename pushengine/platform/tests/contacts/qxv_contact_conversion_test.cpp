@@ -241,7 +241,7 @@ TEST(ContactConversionHelpers, MapFieldsTypesEveryOtherAddressOther)
     urls.add(typed({u"BUSINESS"}), YxString(u"b.org"));
     urls.add(typed({u"HOME"}), YxString(u"h.org"));
     contact.accessValueList(4).add(typed({u"ISDN"}), YxString(u"1"));
-    ASSERT_EQ(YxQXVAddressBook::mapFields(contact), yx::kOk);
+    ASSERT_EQ(YxQXVAddressBook(nullptr, nullptr).mapFields(contact), yx::kOk);
     EXPECT_EQ(entries(contact, 5),
               (std::vector<std::string>{"HOME=h@x.org", "INTERNET WORK=w@x.org", "OTHER=i@x.org", "OTHER=u@x.org"}));
     EXPECT_EQ(entries(contact, 9), (std::vector<std::string>{"BUSINESS=b.org", "OTHER=h.org"}));

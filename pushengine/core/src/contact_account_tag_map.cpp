@@ -1,4 +1,4 @@
-#include "yx/platform/contact_account_tag_map.h"
+#include "yx/core/contact_account_tag_map.h"
 
 #include <algorithm>
 

@@ -1,0 +1,131 @@
+#include "yx/core/device_address_book_meta_data_store.h"
+
+#include "yx/base/abstract_file.h"
+#include "yx/base/logger.h"
+#include "yx/base/scalars.h"
+#include "yx/core/client_context.h"
+#include "yx/sync/transactional_store.h"
+
+namespace {
+
+constexpr const char* kTagMapKey = "tag_map";
+
+YxLogger* abLog() { return YxLogger::getLogger("sdapi.ab"); }
+
+YxAbstractFile* fileIn(const YxString& folder, const char16_t* name)
+{
+    YxString path(folder.c_str());  // a copy of its own: append changes the shared text
+    const uint32_t n = path.length();
+    if (n == 0 || path.c_str()[n - 1] != u'/')
+        path.append(u'/');
+    return YxAbstractFile::instantiate(path.append(name));
+}
+
+}  // namespace
+
+YxDeviceAddressBookMetaDataStore::~YxDeviceAddressBookMetaDataStore() { destroyYxTransactionalStore(store_); }
+
+YxResult YxDeviceAddressBookMetaDataStore::intialize()
+{
+    if (!context_)
+        return yx::kInvalidParameter;
+    const YxString folder = context_->getDataFilePath(0, YxString(u""));
+    IYxTransactionalStore* store = nullptr;
+    const YxResult r = createYxTransactionalStore(fileIn(folder, u"ab_meta.bin"), fileIn(folder, u"ab_meta.tmp"), &store);
+    if (yx::failed(r) || !store) {
+        if (YxLogger* l = abLog())
+            l->warning("failed to create address book meta data store. Error = %d", static_cast<int>(r));
+        return yx::failed(r) ? r : yx::kFailed;
+    }
+    destroyYxTransactionalStore(store_);
+    store_ = store;
+    const YxObject stored = store_->get(kTagMapKey);
+    tagTable_ = stored.getType() == YX_TYPE_ARRAY_MAP ? YxArrayMap(stored) : YxArrayMap();
+    return yx::kOk;
+}
+
+YxResult YxDeviceAddressBookMetaDataStore::save()
+{
+    if (!store_)
+        return yx::kFailed;
+    const YxResult put = store_->put(kTagMapKey, tagTable_);
+    return yx::failed(put) ? put : store_->commit();
+}
+
+YxResult YxDeviceAddressBookMetaDataStore::setAccountTagMap(int64_t id, const YxContactAccountTagMap& tags)
+{
+    tagTable_.put(YxLong(id), tags);
+    const YxResult r = save();
+    if (yx::failed(r))
+        if (YxLogger* l = abLog())
+            l->warning("failed to save account tag map. Error = %d", static_cast<int>(r));
+    return r;
+}
+
+YxResult YxDeviceAddressBookMetaDataStore::removeContactMetaData(int64_t id)
+{
+    tagTable_.remove(YxLong(id));
+    const YxResult r = save();
+    if (yx::failed(r))
+        if (YxLogger* l = abLog())
+            l->warning("failed to save account meta data. Error = %d", static_cast<int>(r));
+    return r;
+}
+
+YxContactAccountTagMap YxDeviceAddressBookMetaDataStore::getAccountTagMap(int64_t id)
+{
+    const YxObject stored = tagTable_.get(YxLong(id));
+    if (stored.getType() != YX_TYPE_INT_ARRAY_MAP)
+        return stored.getType() == YX_TYPE_BLOB ? YxContactAccountTagMap(stored) : YxContactAccountTagMap();
+    const YxOldContactAccountTagMap old(stored);
+    YxContactAccountTagMap tags;
+    for (int32_t i = 0; i < old.getCount(); ++i)
+        tags.addAccount(static_cast<uint8_t>(old.getKeyAt(i)));
+    setAccountTagMap(id, tags);
+    return tags;
+}
+
+YxResult YxDeviceAddressBookMetaDataStore::removeAccountMetaData(uint8_t accountId)
+{
+    if (YxLogger* l = abLog(); l && l->isTraceEnabled())
+        l->trace("removeAccountMetaData. accountId=%d", accountId);
+    YxResult first = yx::kOk;
+    for (int32_t i = tagTable_.getCount() - 1; i >= 0; --i) {
+        const YxObject value = tagTable_.getAt(i);
+        if (value.getType() != YX_TYPE_BLOB)
+            continue;
+        YxContactAccountTagMap tags(value);
+        if (!tags.hasAccount(accountId))
+            continue;
+        const YxResult removed = tags.removeAccount(accountId);
+        if (yx::failed(removed) && !yx::failed(first))
+            first = removed;
+        if (tags.hasAnyAccount())
+            tagTable_.putAt(i, tags);
+        else
+            tagTable_.removeAt(i);
+    }
+    const YxResult saved = save();
+    return yx::failed(first) ? first : saved;
+}
+
+void YxDeviceAddressBookMetaDataStore::getContactsForAccount(uint8_t accountId, YxObjectList& ids) const
+{
+    for (int32_t i = 0; i < tagTable_.getCount(); ++i) {
+        const YxObject value = tagTable_.getAt(i);
+        const bool has = value.getType() == YX_TYPE_INT_ARRAY_MAP ? YxIntArrayMap(value).containsKey(accountId)
+                                                                  : YxContactAccountTagMap(value).hasAccount(accountId);
+        if (has)
+            ids.add(tagTable_.getKeyAt(i));
+    }
+}
+
+void YxDeviceAddressBookMetaDataStore::dumpToLog() const
+{
+    YxLogger* l = abLog();
+    if (!l || !l->isTraceEnabled())
+        return;
+    l->trace("##### Address Book meta-data #####");
+    for (int32_t i = 0; i < tagTable_.getCount(); ++i)
+        l->trace("    [%ws] : %ws", tagTable_.getKeyAt(i).toString().c_str(), tagTable_.getAt(i).toString().c_str());
+}

@@ -1,0 +1,208 @@
+#include "yx/core/device_address_book_meta_data_store.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "account_tags.h"
+#include "core_fixture.h"
+#include "cut_sweep.h"
+#include "port_fixture.h"
+#include "yx/base/scalars.h"
+#include "yx/sync/transactional_store.h"
+
+namespace {
+
+using Store = std::unique_ptr<YxDeviceAddressBookMetaDataStore>;
+
+using yx::test::tagged;
+
+// "1:[3,5] 2:old[4]": each entry's contact id and accounts, "old" for the int-map form.
+std::string describe(const YxArrayMap& table)
+{
+    std::string out;
+    for (int32_t i = 0; i < table.getCount(); ++i) {
+        const YxObject value = table.getAt(i);
+        out += (out.empty() ? "" : " ") + std::to_string(YxLong(table.getKeyAt(i)).getValue()) + ":";
+        std::vector<int> accounts;
+        if (value.getType() == YX_TYPE_INT_ARRAY_MAP) {
+            out += "old";
+            const YxIntArrayMap old(value);
+            for (int32_t k = 0; k < old.getCount(); ++k)
+                accounts.push_back(old.getKeyAt(k));
+        } else {
+            const YxContactAccountTagMap tags(value);
+            for (uint32_t k = 0; k < tags.getNumAccounts(); ++k)
+                accounts.push_back(tags.getAccountAt(k));
+        }
+        out += "[";
+        for (size_t k = 0; k < accounts.size(); ++k)
+            out += (k ? "," : "") + std::to_string(accounts[k]);
+        out += "]";
+    }
+    return out;
+}
+
+std::vector<int64_t> ids(const YxObjectList& list)
+{
+    std::vector<int64_t> out;
+    for (uint32_t i = 0; i < list.getSize(); ++i)
+        out.push_back(list.getLongAt(i, -1));
+    return out;
+}
+
+class MetaDataStore : public yx::test::PortTest {
+protected:
+    // Without a trailing slash: the store adds it before the file names.
+    MetaDataStore() { context.dataFolder = u"/Home"; }
+
+    Store open()
+    {
+        auto store = std::make_unique<YxDeviceAddressBookMetaDataStore>(&context);
+        EXPECT_EQ(store->intialize(), yx::kOk);
+        return store;
+    }
+    std::string reopened() { return describe(open()->tagTable()); }
+
+    // Stores the table as it stands under the store's key, as an older engine would have.
+    void storeRaw(const YxArrayMap& table)
+    {
+        IYxTransactionalStore* raw = nullptr;
+        ASSERT_EQ(createYxTransactionalStore(yx::test::engineFile("/Home/ab_meta.bin").release(),
+                                             yx::test::engineFile("/Home/ab_meta.tmp").release(), &raw),
+                  yx::kOk);
+        EXPECT_EQ(raw->put("tag_map", table), yx::kOk);
+        EXPECT_EQ(raw->commit(), yx::kOk);
+        destroyYxTransactionalStore(raw);
+    }
+
+    yx::test::TestContext context;
+};
+
+TEST_F(MetaDataStore, KeepsTheTagsInTheDataFolderAcrossOpenings)
+{
+    {
+        Store store = open();
+        EXPECT_EQ(store->setAccountTagMap(1, tagged({3, 5})), yx::kOk);
+        EXPECT_EQ(store->setAccountTagMap(2, tagged({4})), yx::kOk);
+        EXPECT_FALSE(store->getAccountTagMap(9).hasAnyAccount());
+        EXPECT_TRUE(store->getMetaData(1).isNull());
+        EXPECT_EQ(store->setMetaData(1, YxLong(5)), yx::kOk);
+    }
+    EXPECT_TRUE(std::filesystem::exists(hostPath("/Home/ab_meta.bin")));
+    EXPECT_EQ(reopened(), "1:[3,5] 2:[4]");
+    Store store = open();
+    YxObjectList forFour;
+    store->getContactsForAccount(4, forFour);
+    EXPECT_EQ(ids(forFour), std::vector<int64_t>{2});
+    EXPECT_EQ(store->removeContactMetaData(1), yx::kOk);
+    EXPECT_EQ(reopened(), "2:[4]");
+}
+
+TEST_F(MetaDataStore, TheOldIntMapFormIsReadAsTagsAndStoredBackNew)
+{
+    YxArrayMap table;
+    YxIntArrayMap old;
+    old.putBoolean(2, true);
+    old.putBoolean(4, true);
+    table.put(YxLong(7), old);
+    table.put(YxLong(8), tagged({6}));
+    storeRaw(table);
+
+    Store store = open();
+    YxObjectList forFour;
+    store->getContactsForAccount(4, forFour);  // the old form counts as it stands
+    EXPECT_EQ(ids(forFour), std::vector<int64_t>{7});
+    EXPECT_EQ(describe(store->tagTable()), "7:old[2,4] 8:[6]");
+    const YxContactAccountTagMap converted = store->getAccountTagMap(7);
+    ASSERT_EQ(converted.getNumAccounts(), 2u);
+    EXPECT_EQ(converted.getAccountAt(0), 2);
+    EXPECT_EQ(converted.getAccountAt(1), 4);
+    EXPECT_EQ(reopened(), "7:[2,4] 8:[6]");
+}
+
+TEST_F(MetaDataStore, RemovingAnAccountDropsItsTagsAndTheEntriesLeftEmpty)
+{
+    {
+        Store store = open();
+        store->setAccountTagMap(1, tagged({4}));
+        store->setAccountTagMap(2, tagged({4, 6}));
+        store->setAccountTagMap(3, tagged({6}));
+        EXPECT_EQ(store->removeAccountMetaData(4), yx::kOk);
+        EXPECT_EQ(describe(store->tagTable()), "2:[6] 3:[6]");
+    }
+    EXPECT_EQ(reopened(), "2:[6] 3:[6]");
+}
+
+// A power cut or a failed write at each write step of each change leaves, for the next
+// opening, the tags before the change or after it, never a torn table; a change that
+// reports success is the one found after.
+TEST_F(MetaDataStore, ACutOrAFailedWriteAtEachStepLeavesTheTagsBeforeOrAfter)
+{
+    struct Change {
+        const char* name;
+        std::function<YxResult(YxDeviceAddressBookMetaDataStore&)> run;
+        const char* after;
+        // The conversion on read answers no result: a failed save is tried again next time.
+        bool reportsSave = true;
+    };
+    const std::vector<Change> changes = {
+        {"retag", [](YxDeviceAddressBookMetaDataStore& s) { return s.setAccountTagMap(1, tagged({4, 9})); }, "1:[4,9] 2:[4,6] 7:old[2,4]"},
+        {"new contact", [](YxDeviceAddressBookMetaDataStore& s) { return s.setAccountTagMap(5, tagged({3})); },
+         "1:[4] 2:[4,6] 7:old[2,4] 5:[3]"},
+        {"remove contact", [](YxDeviceAddressBookMetaDataStore& s) { return s.removeContactMetaData(2); }, "1:[4] 7:old[2,4]"},
+        {"remove account", [](YxDeviceAddressBookMetaDataStore& s) { return s.removeAccountMetaData(4); }, "2:[6] 7:old[2,4]"},
+        {"convert old form",
+         [](YxDeviceAddressBookMetaDataStore& s) { return s.getAccountTagMap(7).getNumAccounts() == 2 ? yx::kOk : yx::kFailed; },
+         "1:[4] 2:[4,6] 7:[2,4]", false},
+    };
+    const std::string before = "1:[4] 2:[4,6] 7:old[2,4]";
+    const std::filesystem::path folder = hostPath("/Home"), kept = folder.parent_path() / "kept-meta";
+    {
+        YxArrayMap table;
+        table.put(YxLong(1), tagged({4}));
+        table.put(YxLong(2), tagged({4, 6}));
+        YxIntArrayMap old;
+        old.putBoolean(2, true);
+        old.putBoolean(4, true);
+        table.put(YxLong(7), old);
+        storeRaw(table);
+    }
+    std::filesystem::remove_all(kept);
+    std::filesystem::copy(folder, kept, std::filesystem::copy_options::recursive);
+    ASSERT_EQ(reopened(), before);
+
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        const auto workload = [&] {
+            auto store = std::make_unique<YxDeviceAddressBookMetaDataStore>(&context);
+            return store->intialize() == yx::kOk && change.run(*store) == yx::kOk;
+        };
+        yx::test::putBack(folder, kept);
+        Kwd::Host::WriteFaults::Reset();
+        ASSERT_TRUE(workload());
+        const long steps = Kwd::Host::WriteFaults::Steps();
+        ASSERT_GT(steps, 0);
+        EXPECT_EQ(reopened(), change.after);
+        for (long step = 1; step <= steps; ++step) {
+            SCOPED_TRACE(step);
+            yx::test::putBack(folder, kept);
+            EXPECT_TRUE(yx::test::cutAt(step, workload));
+            const std::string cut = reopened();
+            EXPECT_TRUE(cut == before || cut == change.after) << cut;
+
+            yx::test::putBack(folder, kept);
+            const bool failed = yx::test::failedAt(step, workload);
+            const std::string left = reopened();
+            EXPECT_TRUE(left == before || left == change.after) << left;
+            if (!failed && change.reportsSave)
+                EXPECT_EQ(left, change.after);
+        }
+    }
+}
+
+}  // namespace
