@@ -102,10 +102,7 @@ void YxDeviceAddressBook::onAllContactsRemoved(uint8_t accountId, bool flag)
         listeners_.get(i)->onAllContactsRemoved(accountId, flag);
 }
 
-YxArrayMap YxDeviceAddressBook::getTagMap()
-{
-    return metaDataStore_ ? metaDataStore_->tagTable() : YxArrayMap();
-}
+YxArrayMap YxDeviceAddressBook::getTagMap() { return metaDataStore_ ? metaDataStore_->tagTable() : YxArrayMap(); }
 
 void YxDeviceAddressBook::dumpToLog()
 {

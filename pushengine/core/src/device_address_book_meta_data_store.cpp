@@ -31,7 +31,8 @@ YxResult YxDeviceAddressBookMetaDataStore::intialize()
         return yx::kInvalidParameter;
     const YxString folder = context_->getDataFilePath(0, YxString(u""));
     IYxTransactionalStore* store = nullptr;
-    const YxResult r = createYxTransactionalStore(fileIn(folder, u"ab_meta.bin"), fileIn(folder, u"ab_meta.tmp"), &store);
+    const YxResult r =
+        createYxTransactionalStore(fileIn(folder, u"ab_meta.bin"), fileIn(folder, u"ab_meta.tmp"), &store);
     if (yx::failed(r) || !store) {
         if (YxLogger* l = abLog())
             l->warning("failed to create address book meta data store. Error = %d", static_cast<int>(r));

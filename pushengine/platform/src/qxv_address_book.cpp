@@ -220,7 +220,8 @@ YxResult YxQXVAddressBook::addCategory(const YxContact& category, uint8_t, int64
                             Kwd::GetErrorMessage(r));
         return kwdResultToYxResult(r);
     }
-    expectOwnChange(Kwd::Social::RECORD_TYPE_CATEGORY, kwdCategory.GetRecordId(), Kwd::Social::RECORD_CHANGE_TYPE_ADDED);
+    expectOwnChange(Kwd::Social::RECORD_TYPE_CATEGORY, kwdCategory.GetRecordId(),
+                    Kwd::Social::RECORD_CHANGE_TYPE_ADDED);
     if (newId)
         *newId = kwdCategory.GetRecordId();
     return yx::kOk;
@@ -229,8 +230,8 @@ YxResult YxQXVAddressBook::addCategory(const YxContact& category, uint8_t, int64
 YxResult YxQXVAddressBook::updateCategory(int64_t id, const YxContact& category)
 {
     std::unique_ptr<Category> kwdCategory(addressBook_.GetCategoryN(id));
-    Kwd::result r = kwdCategory ? kwdCategory->SetName(yxStringToKwdString(categoryName(category)))
-                                : Kwd::GetLastResult();
+    Kwd::result r =
+        kwdCategory ? kwdCategory->SetName(yxStringToKwdString(categoryName(category))) : Kwd::GetLastResult();
     if (kwdCategory && !IsFailed(r))
         r = updateOwnCategory(*kwdCategory);
     if (IsFailed(r) || !kwdCategory) {
@@ -308,7 +309,8 @@ Kwd::result YxQXVAddressBook::updateOwnCategory(const Category& category)
 {
     const Kwd::result r = addressBook_.UpdateCategory(category);
     if (!IsFailed(r))
-        expectOwnChange(Kwd::Social::RECORD_TYPE_CATEGORY, category.GetRecordId(), Kwd::Social::RECORD_CHANGE_TYPE_UPDATED);
+        expectOwnChange(Kwd::Social::RECORD_TYPE_CATEGORY, category.GetRecordId(),
+                        Kwd::Social::RECORD_CHANGE_TYPE_UPDATED);
     return r;
 }
 

@@ -151,13 +151,21 @@ TEST_F(MetaDataStore, ACutOrAFailedWriteAtEachStepLeavesTheTagsBeforeOrAfter)
         bool reportsSave = true;
     };
     const std::vector<Change> changes = {
-        {"retag", [](YxDeviceAddressBookMetaDataStore& s) { return s.setAccountTagMap(1, tagged({4, 9})); }, "1:[4,9] 2:[4,6] 7:old[2,4]"},
+        {"retag",
+         [](YxDeviceAddressBookMetaDataStore& s) {
+             return s.setAccountTagMap(1, tagged({4, 9}));
+         },
+         "1:[4,9] 2:[4,6] 7:old[2,4]"},
         {"new contact", [](YxDeviceAddressBookMetaDataStore& s) { return s.setAccountTagMap(5, tagged({3})); },
          "1:[4] 2:[4,6] 7:old[2,4] 5:[3]"},
-        {"remove contact", [](YxDeviceAddressBookMetaDataStore& s) { return s.removeContactMetaData(2); }, "1:[4] 7:old[2,4]"},
-        {"remove account", [](YxDeviceAddressBookMetaDataStore& s) { return s.removeAccountMetaData(4); }, "2:[6] 7:old[2,4]"},
+        {"remove contact", [](YxDeviceAddressBookMetaDataStore& s) { return s.removeContactMetaData(2); },
+         "1:[4] 7:old[2,4]"},
+        {"remove account", [](YxDeviceAddressBookMetaDataStore& s) { return s.removeAccountMetaData(4); },
+         "2:[6] 7:old[2,4]"},
         {"convert old form",
-         [](YxDeviceAddressBookMetaDataStore& s) { return s.getAccountTagMap(7).getNumAccounts() == 2 ? yx::kOk : yx::kFailed; },
+         [](YxDeviceAddressBookMetaDataStore& s) {
+             return s.getAccountTagMap(7).getNumAccounts() == 2 ? yx::kOk : yx::kFailed;
+         },
          "1:[4] 2:[4,6] 7:[2,4]", false},
     };
     const std::string before = "1:[4] 2:[4,6] 7:old[2,4]";
