@@ -149,7 +149,12 @@ YxResult YxQXVAddressBook::getContact(int64_t id, const YxContact&, YxContact& o
                             static_cast<unsigned>(r));
         return kwdResultToYxResult(r);
     }
-    return kwdContactToYxContact(*kwdContact, out);
+    // Read into a contact of its own: what the caller's held before is not part of it.
+    YxContact read;
+    const YxResult r = kwdContactToYxContact(*kwdContact, read);
+    if (!yx::failed(r))
+        out = read;
+    return r;
 }
 
 Kwd::Base::Collection::IList* YxQXVAddressBook::getAllContactIds() const { return addressBook_.GetContactIdsN(); }
@@ -266,10 +271,22 @@ bool YxQXVAddressBook::isCategory(int64_t id)
 
 bool YxQXVAddressBook::contactHasCategory(const YxContact& contact, const YxString& name) const
 {
-    const YxContactValueList names = contact.getValueList(17);
-    for (uint32_t i = 0; i < names.getSize(); ++i)
-        if (applyMaximumLength(text(names.getValueAt(i)), kMaxCategoryName).text() == name.text())
-            return true;
+    const auto named = [&](const YxObject& value) {
+        return applyMaximumLength(text(value), kMaxCategoryName).text() == name.text();
+    };
+    const YxContactValueList values = contact.getValueList(17);
+    for (uint32_t i = 0; i < values.getSize(); ++i) {
+        const YxObject value = values.getValueAt(i);
+        if (value.getType() != YX_TYPE_LIST) {
+            if (named(value))
+                return true;
+            continue;
+        }
+        const YxObjectList names(value);
+        for (uint32_t k = 0; k < names.getSize(); ++k)
+            if (named(names.getAt(k)))
+                return true;
+    }
     return false;
 }
 

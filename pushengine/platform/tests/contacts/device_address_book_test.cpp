@@ -25,8 +25,8 @@ struct ContactsService : YxClientAccountService {
 
 // A platform book reduced to the contacts it has; all else is the base's.
 struct ListedBook : YxDeviceAddressBook {
-    using YxDeviceAddressBook::YxDeviceAddressBook;
     using YxDeviceAddressBook::updateContact;
+    using YxDeviceAddressBook::YxDeviceAddressBook;
     bool hasContact(int64_t id) override { return contacts.count(id) != 0; }
     YxResult getContactsList(uint32_t sortKey, bool, const YxCondition* condition, uint32_t, int32_t count,
                              YxObjectList& ids) override
