@@ -45,32 +45,30 @@ YxResult YxDeviceAddressBookMetaDataStore::intialize()
     return yx::kOk;
 }
 
-YxResult YxDeviceAddressBookMetaDataStore::save()
+YxResult YxDeviceAddressBookMetaDataStore::save(const char* failureLine)
 {
-    if (!store_)
-        return yx::kFailed;
-    const YxResult put = store_->put(kTagMapKey, tagTable_);
-    return yx::failed(put) ? put : store_->commit();
+    YxResult r = yx::kFailed;
+    if (store_) {
+        r = store_->put(kTagMapKey, tagTable_);
+        if (!yx::failed(r))
+            r = store_->commit();
+    }
+    if (yx::failed(r) && failureLine)
+        if (YxLogger* l = abLog())
+            l->warning(failureLine, static_cast<int>(r));
+    return r;
 }
 
 YxResult YxDeviceAddressBookMetaDataStore::setAccountTagMap(int64_t id, const YxContactAccountTagMap& tags)
 {
     tagTable_.put(YxLong(id), tags);
-    const YxResult r = save();
-    if (yx::failed(r))
-        if (YxLogger* l = abLog())
-            l->warning("failed to save account tag map. Error = %d", static_cast<int>(r));
-    return r;
+    return save("failed to save account tag map. Error = %d");
 }
 
 YxResult YxDeviceAddressBookMetaDataStore::removeContactMetaData(int64_t id)
 {
     tagTable_.remove(YxLong(id));
-    const YxResult r = save();
-    if (yx::failed(r))
-        if (YxLogger* l = abLog())
-            l->warning("failed to save account meta data. Error = %d", static_cast<int>(r));
-    return r;
+    return save("failed to save account meta data. Error = %d");
 }
 
 YxContactAccountTagMap YxDeviceAddressBookMetaDataStore::getAccountTagMap(int64_t id)
@@ -106,7 +104,7 @@ YxResult YxDeviceAddressBookMetaDataStore::removeAccountMetaData(uint8_t account
         else
             tagTable_.removeAt(i);
     }
-    const YxResult saved = save();
+    const YxResult saved = save(nullptr);
     return yx::failed(first) ? first : saved;
 }
 

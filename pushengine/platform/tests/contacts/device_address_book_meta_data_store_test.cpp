@@ -1,3 +1,4 @@
+#include "object_list_longs.h"
 #include "yx/core/device_address_book_meta_data_store.h"
 
 #include <gtest/gtest.h>
@@ -47,13 +48,7 @@ std::string describe(const YxArrayMap& table)
     return out;
 }
 
-std::vector<int64_t> ids(const YxObjectList& list)
-{
-    std::vector<int64_t> out;
-    for (uint32_t i = 0; i < list.getSize(); ++i)
-        out.push_back(list.getLongAt(i, -1));
-    return out;
-}
+std::vector<int64_t> ids(const YxObjectList& list) { return yx::test::longs(list); }
 
 class MetaDataStore : public yx::test::PortTest {
 protected:

@@ -108,7 +108,8 @@ TEST_F(AddressBook, TheEnginesOwnWritesAreNotHeardBackAnotherAppsAre)
     ASSERT_EQ(added.SetValue(Kwd::Social::CONTACT_PROPERTY_ID_FIRST_NAME, String(u"Bo")), E_SUCCESS);
     ASSERT_EQ(another.AddContact(added), E_SUCCESS);
     const std::string addedId = std::to_string(added.GetRecordId());
-    EXPECT_EQ(heardSoFar(), (std::vector<std::string>{"store updated " + std::to_string(id), "store added " + addedId}));
+    EXPECT_EQ(heardSoFar(),
+              (std::vector<std::string>{"store updated " + std::to_string(id), "store added " + addedId}));
 
     // Removed by the engine: not heard; by the other app: heard, also after an engine write
     // of the same contact that came first.
@@ -233,14 +234,12 @@ TEST_F(AddressBook, NewContactsOfAnAccountsBookAreTaggedAndAClearDropsTheTags)
     // Both books hear it; only the account's tags it.
     EXPECT_EQ(heardSoFar(), (std::vector<std::string>{"store added " + id, "store added " + id}));
     host.Call([&] {
-        EXPECT_EQ(accounts(account->getMetaDataStore()->getAccountTagMap(added.GetRecordId())),
-                  std::vector<int>{7});
+        EXPECT_EQ(accounts(account->getMetaDataStore()->getAccountTagMap(added.GetRecordId())), std::vector<int>{7});
         EXPECT_FALSE(adapter->getMetaDataStore()->getAccountTagMap(added.GetRecordId()).hasAnyAccount());
         EXPECT_EQ(account->removeAllContacts(7), YxClientContext::kNotFinished);
     });
     // The platform tells the end of the clear, then that both books changed as a whole.
-    EXPECT_EQ(heardSoFar(),
-              (std::vector<std::string>{"store allRemoved 7 0", "store allUpdated", "store allUpdated"}));
+    EXPECT_EQ(heardSoFar(), (std::vector<std::string>{"store allRemoved 7 0", "store allUpdated", "store allUpdated"}));
     host.Call([&] {
         EXPECT_FALSE(account->getMetaDataStore()->getAccountTagMap(added.GetRecordId()).hasAnyAccount());
         EXPECT_EQ(account->removeAllContacts(7), yx::kOk);

@@ -43,8 +43,9 @@ protected:
     YxClientContext* context() const { return context_; }
 
 private:
-    // Puts the table under its key and commits.
-    YxResult save();
+    // Puts the table under its key and commits; a failure is logged with the line (a format
+    // of the result) when one is given.
+    YxResult save(const char* failureLine);
 
     YxArrayMap tagTable_;
     YxClientContext* context_;
