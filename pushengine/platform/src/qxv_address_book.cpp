@@ -370,8 +370,10 @@ void YxQXVAddressBook::OnRecordChangedN(Kwd::Social::RecordChangeType eventType,
     KwdOwnedList first(list1), second(list2);
     const bool contact = recordType == Kwd::Social::RECORD_TYPE_CONTACT;
     const int64_t id = record.GetRecordId();
-    if (selfNotificationGuard() || (!contact && recordType != Kwd::Social::RECORD_TYPE_CATEGORY) ||
-        isOwnChange(recordType, id, eventType))
+    if (!contact && recordType != Kwd::Social::RECORD_TYPE_CATEGORY)
+        return;
+    // The echo is taken before the guard is asked: one the guard silenced is not waited for.
+    if (isOwnChange(recordType, id, eventType) || selfNotificationGuard())
         return;
     const int32_t change = kwdToYxAddressBookChangeType(eventType);
     yx::contacts::info(contact ? "OnRecordChangedN for contact; id=0x%I64x, changeType=%d"

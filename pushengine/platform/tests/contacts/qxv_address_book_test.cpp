@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,6 +126,61 @@ TEST_F(AddressBook, TheEnginesOwnWritesAreNotHeardBackAnotherAppsAre)
     ASSERT_NE(cy, nullptr);
     ASSERT_EQ(another.RemoveContact(third), E_SUCCESS);
     EXPECT_EQ(heardSoFar(), std::vector<std::string>{});
+}
+
+// Each write of the engine waits for its one echo; an echo the guard silenced, or one for a
+// write the platform refused, is not waited for afterwards, so another app's later change of
+// the same contact is heard.
+TEST_F(AddressBook, NoEchoIsWaitedForThatWillNotCome)
+{
+    struct Case {
+        const char* name;
+        std::function<void(int64_t)> engineWrites;
+    };
+    const std::vector<Case> cases = {
+        {"update while the guard is set",
+         [&](int64_t id) {
+             host.Call([&] {
+                 adapter->setSelfNotificationGuard(true);
+                 EXPECT_EQ(adapter->updateContact(id, named(u"Quiet")), yx::kOk);
+             });
+             EXPECT_TRUE(host.RunUntilIdle());
+             host.Call([&] { adapter->setSelfNotificationGuard(false); });
+         }},
+        {"category change while the guard is set",
+         [&](int64_t id) {
+             host.Call([&] {
+                 int64_t c = -1;
+                 EXPECT_EQ(adapter->addCategory(category(u"Quiet"), 254, &c), yx::kOk);
+                 adapter->setSelfNotificationGuard(true);
+                 EXPECT_EQ(adapter->updateContact(id, named(u"Quiet", {u"Quiet"})), yx::kOk);
+             });
+             EXPECT_TRUE(host.RunUntilIdle());
+             host.Call([&] { adapter->setSelfNotificationGuard(false); });
+         }},
+        {"update of a contact the platform has not",
+         [&](int64_t) { host.Call([&] { EXPECT_TRUE(yx::failed(adapter->updateContact(987654, named(u"No")))); }); }},
+        {"two quick updates",
+         [&](int64_t id) {
+             host.Call([&] {
+                 EXPECT_EQ(adapter->updateContact(id, named(u"One")), yx::kOk);
+                 EXPECT_EQ(adapter->updateContact(id, named(u"Two")), yx::kOk);
+             });
+         }},
+    };
+    Kwd::Social::Addressbook another;
+    ASSERT_EQ(another.Construct(), E_SUCCESS);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int64_t id = add(named(u"Ann"));
+        c.engineWrites(id);
+        EXPECT_EQ(heardSoFar(), std::vector<std::string>{});
+        std::unique_ptr<Contact> theirs(another.GetContactN(id));
+        ASSERT_NE(theirs, nullptr);
+        ASSERT_EQ(theirs->SetValue(Kwd::Social::CONTACT_PROPERTY_ID_NICK_NAME, String(u"Theirs")), E_SUCCESS);
+        ASSERT_EQ(another.UpdateContact(*theirs), E_SUCCESS);
+        EXPECT_EQ(heardSoFar(), std::vector<std::string>{"store updated " + std::to_string(id)});
+    }
 }
 
 TEST_F(AddressBook, ContactsGoThroughTheAdapterAndBack)
