@@ -48,6 +48,10 @@ YxResult YxDeviceAddressBook::touchContact(int64_t id)
     YxContactAccountTagMap tags = metaDataStore_->getAccountTagMap(id);
     bool removed = false;
     for (int32_t i = static_cast<int32_t>(tags.getNumAccounts()) - 1; i >= 1; --i) {
+        // A removal takes every copy of a repeated id (stored data may hold some): the map
+        // can shrink by more than the one examined.
+        if (static_cast<uint32_t>(i) >= tags.getNumAccounts())
+            continue;
         const uint8_t account = tags.getAccountAt(static_cast<uint32_t>(i));
         YxClientAccount* holder = context_ ? context_->getAccountById(account, false) : nullptr;
         if (!holder || !holder->getActiveService(kContactsService)) {

@@ -136,6 +136,21 @@ TEST_F(DeviceAddressBook, AnUpdateDropsTheTagsOfAccountsThatNoLongerSyncContacts
     EXPECT_EQ(accounts(store().getAccountTagMap(2)), (std::vector<int>{8}));
 }
 
+// Stored data may repeat an id (an older engine's or a damaged file's): removing it drops
+// every copy, and the walk goes on within what is left.
+TEST_F(DeviceAddressBook, TouchingStoredTagsThatRepeatAnAccountStaysWithinThem)
+{
+    ContactsService service;
+    for (uint8_t id : {4, 6, 8})
+        context.addAccount(id);
+    static_cast<yx::test::FakeAccount*>(context.getAccountById(6, false))->services[258] = &service;
+    book.contacts = {1};
+    const unsigned char repeated[] = {6, 4, 8, 4};
+    ASSERT_EQ(store().setAccountTagMap(1, YxContactAccountTagMap(YxBlob(repeated, sizeof(repeated)))), yx::kOk);
+    EXPECT_EQ(book.touchContact(1), yx::kOk);
+    EXPECT_EQ(accounts(store().getAccountTagMap(1)), std::vector<int>{6});
+}
+
 TEST_F(DeviceAddressBook, AllContactsUpdatedReportsEachContactThenTheWhole)
 {
     book.contacts = {3, 5};
