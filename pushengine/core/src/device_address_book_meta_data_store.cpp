@@ -21,6 +21,23 @@ YxAbstractFile* fileIn(const YxString& folder, const char16_t* name)
     return YxAbstractFile::instantiate(path.append(name));
 }
 
+bool isOldForm(const YxObject& stored) { return stored.getType() == YX_TYPE_INT_ARRAY_MAP; }
+
+// The accounts a stored value names: the old form converted (the low byte of each key, in key
+// order); a value of any other type (a damaged or foreign table) names none.
+YxContactAccountTagMap tagsOf(const YxObject& stored)
+{
+    if (stored.isCompatibleType(YX_TYPE_BLOB))
+        return YxContactAccountTagMap(stored);
+    YxContactAccountTagMap tags;
+    if (!isOldForm(stored))
+        return tags;
+    const YxOldContactAccountTagMap old(stored);
+    for (int32_t i = 0; i < old.getCount(); ++i)
+        tags.addAccount(static_cast<uint8_t>(old.getKeyAt(i)));
+    return tags;
+}
+
 }  // namespace
 
 YxDeviceAddressBookMetaDataStore::~YxDeviceAddressBookMetaDataStore() { destroyYxTransactionalStore(store_); }
@@ -74,13 +91,9 @@ YxResult YxDeviceAddressBookMetaDataStore::removeContactMetaData(int64_t id)
 YxContactAccountTagMap YxDeviceAddressBookMetaDataStore::getAccountTagMap(int64_t id)
 {
     const YxObject stored = tagTable_.get(YxLong(id));
-    if (stored.getType() != YX_TYPE_INT_ARRAY_MAP)
-        return stored.getType() == YX_TYPE_BLOB ? YxContactAccountTagMap(stored) : YxContactAccountTagMap();
-    const YxOldContactAccountTagMap old(stored);
-    YxContactAccountTagMap tags;
-    for (int32_t i = 0; i < old.getCount(); ++i)
-        tags.addAccount(static_cast<uint8_t>(old.getKeyAt(i)));
-    setAccountTagMap(id, tags);
+    const YxContactAccountTagMap tags = tagsOf(stored);
+    if (isOldForm(stored))
+        setAccountTagMap(id, tags);
     return tags;
 }
 
@@ -90,10 +103,7 @@ YxResult YxDeviceAddressBookMetaDataStore::removeAccountMetaData(uint8_t account
         l->trace("removeAccountMetaData. accountId=%d", accountId);
     YxResult first = yx::kOk;
     for (int32_t i = tagTable_.getCount() - 1; i >= 0; --i) {
-        const YxObject value = tagTable_.getAt(i);
-        if (value.getType() != YX_TYPE_BLOB)
-            continue;
-        YxContactAccountTagMap tags(value);
+        YxContactAccountTagMap tags = tagsOf(tagTable_.getAt(i));
         if (!tags.hasAccount(accountId))
             continue;
         const YxResult removed = tags.removeAccount(accountId);
@@ -110,13 +120,9 @@ YxResult YxDeviceAddressBookMetaDataStore::removeAccountMetaData(uint8_t account
 
 void YxDeviceAddressBookMetaDataStore::getContactsForAccount(uint8_t accountId, YxObjectList& ids) const
 {
-    for (int32_t i = 0; i < tagTable_.getCount(); ++i) {
-        const YxObject value = tagTable_.getAt(i);
-        const bool has = value.getType() == YX_TYPE_INT_ARRAY_MAP ? YxIntArrayMap(value).containsKey(accountId)
-                                                                  : YxContactAccountTagMap(value).hasAccount(accountId);
-        if (has)
+    for (int32_t i = 0; i < tagTable_.getCount(); ++i)
+        if (tagTable_.getKeyAt(i).getType() == YX_TYPE_LONG && tagsOf(tagTable_.getAt(i)).hasAccount(accountId))
             ids.add(tagTable_.getKeyAt(i));
-    }
 }
 
 void YxDeviceAddressBookMetaDataStore::dumpToLog() const

@@ -20,6 +20,7 @@ namespace {
 
 using Store = std::unique_ptr<YxDeviceAddressBookMetaDataStore>;
 
+using yx::test::accounts;
 using yx::test::tagged;
 
 // "1:[3,5] 2:old[4]": each entry's contact id and accounts, "old" for the int-map form.
@@ -133,6 +134,59 @@ TEST_F(MetaDataStore, RemovingAnAccountDropsItsTagsAndTheEntriesLeftEmpty)
     EXPECT_EQ(reopened(), "2:[6] 3:[6]");
 }
 
+// A table read from the data folder may hold what no engine wrote (a damaged or foreign file
+// that still verifies): values of other types carry no accounts and keys that are no
+// contact id name no contact; the tags around them keep working.
+TEST_F(MetaDataStore, ValuesAndKeysOfOtherTypesCarryNoAccounts)
+{
+    YxArrayMap table;
+    table.put(YxLong(1), YxString(u"\x04\x04"));
+    table.put(YxLong(2), YxLong(4));
+    YxObjectList list;
+    list.addLong(4);
+    table.put(YxLong(3), list);
+    YxArrayMap nested;
+    nested.put(YxLong(4), tagged({4}));
+    table.put(YxLong(5), nested);
+    table.put(YxString(u"6"), tagged({4}));
+    table.put(YxLong(7), tagged({4, 6}));
+    storeRaw(table);
+
+    Store store = open();
+    YxObjectList forFour;
+    store->getContactsForAccount(4, forFour);
+    EXPECT_EQ(ids(forFour), std::vector<int64_t>{7});
+    for (int64_t id : {1, 2, 3, 5})
+        EXPECT_FALSE(store->getAccountTagMap(id).hasAnyAccount()) << id;
+    store->dumpToLog();
+    EXPECT_EQ(store->removeAccountMetaData(4), yx::kOk);
+    EXPECT_EQ(accounts(store->getAccountTagMap(7)), std::vector<int>{6});
+    EXPECT_EQ(store->tagTable().getCount(), 5);  // the odd key's only account went with it
+}
+
+// An entry still in the int-map form belongs to its accounts like any other: removing one of
+// them takes it from that entry too, so it never comes back when the entry is read.
+TEST_F(MetaDataStore, RemovingAnAccountTakesItFromEntriesOfTheOldForm)
+{
+    YxArrayMap table;
+    YxIntArrayMap both, other;
+    both.putBoolean(2, true);
+    both.putBoolean(4, true);
+    other.putBoolean(4, true);
+    table.put(YxLong(7), both);
+    table.put(YxLong(8), other);
+    storeRaw(table);
+    {
+        Store store = open();
+        EXPECT_EQ(store->removeAccountMetaData(4), yx::kOk);
+        YxObjectList forFour;
+        store->getContactsForAccount(4, forFour);
+        EXPECT_EQ(ids(forFour), std::vector<int64_t>{});
+        EXPECT_EQ(accounts(store->getAccountTagMap(7)), std::vector<int>{2});
+    }
+    EXPECT_EQ(reopened(), "7:[2]");
+}
+
 // A power cut or a failed write at each write step of each change leaves, for the next
 // opening, the tags before the change or after it, never a torn table; a change that
 // reports success is the one found after.
@@ -156,7 +210,7 @@ TEST_F(MetaDataStore, ACutOrAFailedWriteAtEachStepLeavesTheTagsBeforeOrAfter)
         {"remove contact", [](YxDeviceAddressBookMetaDataStore& s) { return s.removeContactMetaData(2); },
          "1:[4] 7:old[2,4]"},
         {"remove account", [](YxDeviceAddressBookMetaDataStore& s) { return s.removeAccountMetaData(4); },
-         "2:[6] 7:old[2,4]"},
+         "2:[6] 7:[2]"},
         {"convert old form",
          [](YxDeviceAddressBookMetaDataStore& s) {
              return s.getAccountTagMap(7).getNumAccounts() == 2 ? yx::kOk : yx::kFailed;
