@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +15,7 @@
 #include "core_fixture.h"
 #include "cut_sweep.h"
 #include "port_fixture.h"
+#include "yx/base/hash.h"
 #include "yx/base/scalars.h"
 #include "yx/sync/transactional_store.h"
 
@@ -185,6 +188,58 @@ TEST_F(MetaDataStore, RemovingAnAccountTakesItFromEntriesOfTheOldForm)
         EXPECT_EQ(accounts(store->getAccountTagMap(7)), std::vector<int>{2});
     }
     EXPECT_EQ(reopened(), "7:[2]");
+}
+
+// "ab_meta.bin" cut short at every byte, and with each byte of its contents made 0x7F or 0xFF
+// under a checksum that still holds (a count or a length of 2^31 or more anywhere): the store
+// opens with the whole table or refuses with a failure, and what it holds stays usable.
+TEST_F(MetaDataStore, ADamagedOrHostileFileIsReadWholeOrRefused)
+{
+    {
+        YxArrayMap table;
+        table.put(YxLong(1), tagged({3, 5}));
+        YxIntArrayMap old;
+        old.putBoolean(4, true);
+        table.put(YxLong(2), old);
+        storeRaw(table);
+    }
+    const std::filesystem::path file = hostPath("/Home/ab_meta.bin");
+    std::string image;
+    {
+        std::ifstream in(file, std::ios::binary);
+        image.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    constexpr size_t kHeader = 16;
+    ASSERT_GT(image.size(), kHeader);
+    const auto writeAndOpen = [&](const std::string& bytes) {
+        std::filesystem::remove(hostPath("/Home/ab_meta.tmp"));
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        YxDeviceAddressBookMetaDataStore store(&context);
+        if (yx::failed(store.intialize()))
+            return std::string("refused");
+        YxObjectList forFour;
+        store.getContactsForAccount(4, forFour);
+        store.getAccountTagMap(1);
+        store.removeAccountMetaData(3);
+        return forFour.getSize() <= 1 ? std::string("read") : describe(store.tagTable());
+    };
+    for (size_t cut = 0; cut < image.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        EXPECT_EQ(writeAndOpen(image.substr(0, cut)), "refused");
+    }
+    EXPECT_EQ(writeAndOpen(image), "read");
+    for (size_t at = kHeader; at < image.size(); ++at)
+        for (const char byte : {'\x7F', '\xFF'}) {
+            SCOPED_TRACE(at);
+            std::string hostile = image;
+            hostile[at] = byte;
+            const auto* payload = reinterpret_cast<const unsigned char*>(hostile.data()) + kHeader;
+            const uint32_t hash = YxsuperFastHash(payload, static_cast<int>(hostile.size() - kHeader));
+            for (int k = 0; k < 4; ++k)
+                hostile[8 + k] = static_cast<char>(hash >> (8 * k));
+            const std::string verdict = writeAndOpen(hostile);
+            EXPECT_TRUE(verdict == "refused" || verdict == "read") << verdict;
+        }
 }
 
 // A power cut or a failed write at each write step of each change leaves, for the next
