@@ -183,6 +183,47 @@ TEST_F(ContactConversion, WrittenContactsReadInSocialDbAsTheRulesSay)
     EXPECT_EQ(narrow(YxIntArrayMap(back.getDefaultValue(1)).get(1)), std::string(50, 'f'));
 }
 
+// Texts at the limits, with characters outside the basic plane where the cut falls: what
+// social.db holds (as sqlite3 reads it) is valid UTF-8 of whole characters, and reads back as
+// written. A lone surrogate has no UTF-8 form: it reaches the file as U+FFFD.
+TEST_F(ContactConversion, CutsKeepWholeCharactersInSocialDb)
+{
+    const std::u16string smile = u"\U0001F600";
+    struct Row {
+        const char* name;
+        std::u16string given;
+        std::u16string kept;
+        const char* hexKept;  // what sqlite3's hex() reads of first_name
+    };
+    const std::u16string a49(49, u'a'), a50(50, u'a');
+    const std::vector<Row> rows = {
+        {"pair across the limit", a49 + smile, a49, nullptr},
+        {"pair just inside", std::u16string(48, u'a') + smile + u"b", std::u16string(48, u'a') + smile, nullptr},
+        {"exactly the limit", a50, a50, nullptr},
+        {"U+FFFF kept", u"x\uFFFFy", u"x\uFFFFy", "78EFBFBF79"},
+        {"lone high surrogate", u"x\xD800y", u"x\uFFFDy", "78EFBFBD79"},
+        {"lone low surrogate at the cut", a49 + u"\xDC00z", a49 + u"\uFFFD", nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        YxContact contact;
+        YxIntArrayMap name;
+        name.put(1, YxString(row.given.c_str()));
+        contact.accessValueList(1).add(YxContactParameterMap(), name);
+        const Kwd::Social::RecordId id = store(contact);
+        const std::string where = " FROM contacts WHERE id = " + std::to_string(id);
+        if (row.hexKept)
+            EXPECT_EQ(sqlite("SELECT hex(first_name)" + where), std::string(row.hexKept) + "\n");
+        // Valid UTF-8 of the kept characters: sqlite3 counts characters, not bytes.
+        size_t characters = 0;
+        for (size_t i = 0; i < row.kept.size(); ++i)
+            characters += (row.kept[i] >= 0xDC00 && row.kept[i] <= 0xDFFF) ? 0 : 1;
+        EXPECT_EQ(sqlite("SELECT length(first_name)" + where), std::to_string(characters) + "\n");
+        const std::u16string back(YxString(YxIntArrayMap(readBack(id).getDefaultValue(1)).get(1)).c_str());
+        EXPECT_EQ(back, row.kept);
+    }
+}
+
 TEST_F(ContactConversion, ConvertingIntoAStoredContactReplacesAllItHeld)
 {
     YxContact first;
