@@ -124,12 +124,14 @@ YxResult YxQXVAddressBook::updateContact(int64_t id, const YxContact& contact)
     return updateCategoriesForContact(contact, id);
 }
 
+// Its echo is dropped, so the removal itself drops the contact's tags (the base's part).
 YxResult YxQXVAddressBook::removeContact(int64_t id)
 {
     const Kwd::result r = addressBook_.RemoveContact(id);
-    if (!IsFailed(r))
-        expectOwnChange(Kwd::Social::RECORD_TYPE_CONTACT, id, Kwd::Social::RECORD_CHANGE_TYPE_REMOVED);
-    return kwdResultToYxResult(r);
+    if (IsFailed(r))
+        return kwdResultToYxResult(r);
+    expectOwnChange(Kwd::Social::RECORD_TYPE_CONTACT, id, Kwd::Social::RECORD_CHANGE_TYPE_REMOVED);
+    return YxDeviceAddressBook::removeContact(id);
 }
 
 bool YxQXVAddressBook::hasContact(int64_t id)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "account_tags.h"
+#include "object_list_longs.h"
 #include "book_heard.h"
 #include "core_fixture.h"
 #include "port_fixture.h"
@@ -300,6 +301,27 @@ TEST_F(AddressBook, NewContactsOfAnAccountsBookAreTaggedAndAClearDropsTheTags)
         EXPECT_FALSE(account->getMetaDataStore()->getAccountTagMap(added.GetRecordId()).hasAnyAccount());
         EXPECT_EQ(account->removeAllContacts(7), yx::kOk);
         account.reset();
+    });
+}
+
+// The engine's own removal is not heard back, so it cannot be the echo that drops the
+// removed contact's tags: the removal itself does, and only a removal that happened.
+TEST_F(AddressBook, TheEnginesOwnRemovalDropsTheContactsTags)
+{
+    const int64_t id = add(named(u"Ann"));
+    host.Call([&] {
+        YxDeviceAddressBookMetaDataStore& tags = *adapter->getMetaDataStore();
+        ASSERT_EQ(tags.setAccountTagMap(id, yx::test::tagged({7})), yx::kOk);
+        ASSERT_EQ(tags.setAccountTagMap(987654, yx::test::tagged({7})), yx::kOk);
+        EXPECT_TRUE(yx::failed(adapter->removeContact(987654)));
+        EXPECT_EQ(accounts(tags.getAccountTagMap(987654)), std::vector<int>{7});
+        EXPECT_EQ(adapter->removeContact(id), yx::kOk);
+    });
+    EXPECT_EQ(heardSoFar(), std::vector<std::string>{});
+    host.Call([&] {
+        YxObjectList forSeven;
+        adapter->getMetaDataStore()->getContactsForAccount(7, forSeven);
+        EXPECT_EQ(yx::test::longs(forSeven), std::vector<int64_t>{987654});
     });
 }
 
