@@ -9,6 +9,7 @@
 #include "object_list_longs.h"
 #include "book_heard.h"
 #include "core_fixture.h"
+#include "cut_sweep.h"
 #include "port_fixture.h"
 #include "yx/platform/qxv_address_book.h"
 #include "yx/port/conversions.h"
@@ -181,6 +182,54 @@ TEST_F(AddressBook, NoEchoIsWaitedForThatWillNotCome)
         ASSERT_EQ(theirs->SetValue(Kwd::Social::CONTACT_PROPERTY_ID_NICK_NAME, String(u"Theirs")), E_SUCCESS);
         ASSERT_EQ(another.UpdateContact(*theirs), E_SUCCESS);
         EXPECT_EQ(heardSoFar(), std::vector<std::string>{"store updated " + std::to_string(id)});
+    }
+}
+
+// A write of the engine that fails at any write step of the platform's store (the contact's
+// or a category's) leaves no echo waited for: whatever part of it happened is not heard, and
+// another app's next change of the contact is.
+TEST_F(AddressBook, AWriteFailedAtAnyStepLeavesNoEchoWaitedFor)
+{
+    int64_t friends = -1;
+    host.Call([&] { ASSERT_EQ(adapter->addCategory(category(u"Friends"), 254, &friends), yx::kOk); });
+    struct Write {
+        const char* name;
+        std::function<YxResult(int64_t&)> run;  // on the contact's id; an addition sets it
+    };
+    const std::vector<Write> writes = {
+        {"update", [&](int64_t& id) { return adapter->updateContact(id, named(u"Anna", {u"Friends"})); }},
+        {"add", [&](int64_t& id) { return adapter->addContact(named(u"Cy", {u"Friends"}), 254, &id); }},
+    };
+    Kwd::Social::Addressbook another;
+    ASSERT_EQ(another.Construct(), E_SUCCESS);
+    for (const Write& write : writes) {
+        SCOPED_TRACE(write.name);
+        long steps = 0;
+        for (long step = 0; step == 0 || step <= steps; ++step) {
+            SCOPED_TRACE(step);
+            int64_t id = add(named(u"Ann"));
+            EXPECT_EQ(heardSoFar(), std::vector<std::string>{});
+            const auto workload = [&] {
+                bool ok = false;
+                host.Call([&] { ok = write.run(id) == yx::kOk; });
+                return ok;
+            };
+            if (step == 0) {
+                Kwd::Host::WriteFaults::Reset();
+                ASSERT_TRUE(workload());
+                steps = Kwd::Host::WriteFaults::Steps();
+                ASSERT_GT(steps, 0);
+            } else {
+                yx::test::failedAt(step, workload);
+            }
+            EXPECT_EQ(heardSoFar(), std::vector<std::string>{});
+            std::unique_ptr<Contact> theirs(another.GetContactN(id));
+            if (!theirs)
+                continue;  // the addition did not happen
+            ASSERT_EQ(theirs->SetValue(Kwd::Social::CONTACT_PROPERTY_ID_NICK_NAME, String(u"Theirs")), E_SUCCESS);
+            ASSERT_EQ(another.UpdateContact(*theirs), E_SUCCESS);
+            EXPECT_EQ(heardSoFar(), std::vector<std::string>{"store updated " + std::to_string(id)});
+        }
     }
 }
 
