@@ -97,12 +97,13 @@ int64_t YxQXVAddressBook::getAddressBookId(YxClientAccount* account, YxResult* r
 YxResult YxQXVAddressBook::addContact(const YxContact& contact, uint8_t, int64_t* newId)
 {
     Contact kwdContact;
-    YxResult r = yxContactToKwdContact(contact, kwdContact);
-    if (yx::failed(r))
-        return r;
-    r = kwdResultToYxResult(addressBook_.AddContact(kwdContact));
-    if (yx::failed(r))
-        return r;
+    const YxResult converted = yxContactToKwdContact(contact, kwdContact);
+    if (yx::failed(converted)) {
+        yx::contacts::error("failed to convert yx contact to kwd contact. err=0x%x", static_cast<unsigned>(converted));
+        return converted;
+    }
+    if (const Kwd::result r = addressBook_.AddContact(kwdContact); IsFailed(r))
+        return logged("AddContact failed (result %d, %s)", r);
     expectOwnChange(Kwd::Social::RECORD_TYPE_CONTACT, kwdContact.GetRecordId(), Kwd::Social::RECORD_CHANGE_TYPE_ADDED);
     if (newId)
         *newId = kwdContact.GetRecordId();
@@ -111,6 +112,7 @@ YxResult YxQXVAddressBook::addContact(const YxContact& contact, uint8_t, int64_t
 
 YxResult YxQXVAddressBook::updateContact(int64_t id, const YxContact& contact)
 {
+    yx::contacts::info("YxQXVAddressBook::updateContact()");
     std::unique_ptr<Contact> kwdContact(addressBook_.GetContactN(id));
     if (!kwdContact)
         return kwdResultToYxResult(Kwd::GetLastResult());

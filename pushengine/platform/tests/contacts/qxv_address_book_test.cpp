@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "account_tags.h"
-#include "object_list_longs.h"
 #include "book_heard.h"
 #include "core_fixture.h"
 #include "cut_sweep.h"
+#include "log_lines.h"
+#include "object_list_longs.h"
 #include "port_fixture.h"
 #include "yx/platform/qxv_address_book.h"
 #include "yx/port/conversions.h"
@@ -372,6 +373,29 @@ TEST_F(AddressBook, TheEnginesOwnRemovalDropsTheContactsTags)
         adapter->getMetaDataStore()->getContactsForAccount(7, forSeven);
         EXPECT_EQ(yx::test::longs(forSeven), std::vector<int64_t>{987654});
     });
+}
+
+// Writes to a platform book that was never opened fail with the platform's result and say so.
+TEST_F(AddressBook, WritesThePlatformRefusesFailWithTheirLines)
+{
+    yx::test::LogLines& log = *new yx::test::LogLines("qxv.contacts");
+    host.Call([&] {
+        YxQXVAddressBook closed(&context, nullptr);
+        int64_t id = 55;
+        EXPECT_TRUE(yx::failed(closed.addContact(named(u"Ann"), 254, &id)));
+        EXPECT_EQ(id, 55);  // no id handed out
+        EXPECT_TRUE(yx::failed(closed.updateContact(1, named(u"Ann"))));
+    });
+    const std::vector<std::string> lines = log.lines;
+    log.detach();
+    const auto has = [&](const std::string& start) {
+        for (const std::string& line : lines)
+            if (line.rfind(start, 0) == 0)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(has("AddContact failed (result ")) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(has("YxQXVAddressBook::updateContact()")) << ::testing::PrintToString(lines);
 }
 
 TEST_F(AddressBook, AContactsAccountComesFromItsServiceProviderFields)
