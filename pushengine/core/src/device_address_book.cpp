@@ -73,17 +73,25 @@ void YxDeviceAddressBook::removeAddressBookListener(YxDeviceAddressBookListener*
             listeners_.remove(i);
 }
 
-void YxDeviceAddressBook::onContactChanged(int32_t kind, int64_t id, const YxContact& contact)
+bool YxDeviceAddressBook::tellListenersContactChanged(int32_t kind, int64_t id, const YxContact& contact)
 {
+    if (kind != kAdded && kind != kUpdated && kind != kRemoved)
+        return false;
     for (int32_t i = 0; i < listeners_.size(); ++i) {
         YxDeviceAddressBookListener* listener = listeners_.get(i);
         switch (kind) {
             case kAdded: listener->onContactAdded(id, contact); break;
             case kUpdated: listener->onContactUpdated(id, contact); break;
-            case kRemoved: listener->onContactRemoved(id); break;
-            default: return;
+            default: listener->onContactRemoved(id); break;
         }
     }
+    return true;
+}
+
+void YxDeviceAddressBook::onContactChanged(int32_t kind, int64_t id, const YxContact& contact)
+{
+    if (!tellListenersContactChanged(kind, id, contact))
+        return;
     if (kind == kUpdated)
         touchContact(id);
     else if (kind == kRemoved && metaDataStore_)

@@ -383,6 +383,12 @@ void YxQXVAddressBook::OnRecordChangedN(Kwd::Social::RecordChangeType eventType,
     yx::contacts::info(contact ? "OnRecordChangedN for contact; id=0x%I64x, changeType=%d"
                                : "OnRecordChangedN for category; id=0x%I64x, changeType=%d",
                        static_cast<long long>(id), change);
+    // The platform numbers categories apart from contacts: a category's id may be a
+    // contact's, whose tags are not the category's to take or change.
+    if (!contact) {
+        tellListenersContactChanged(change, id, YxContact());
+        return;
+    }
     if (change == kAdded)
         addTagForNewContact(id);
     onContactChanged(change, id, YxContact());

@@ -375,6 +375,27 @@ TEST_F(AddressBook, TheEnginesOwnRemovalDropsTheContactsTags)
     });
 }
 
+// The platform numbers contacts and categories apart, so a category may carry a contact's
+// id: another app's change of that category is heard, and leaves the contact's tags alone.
+TEST_F(AddressBook, ACategoryChangeLeavesTheTagsOfTheContactWithItsId)
+{
+    const int64_t id = add(named(u"Ann"));
+    host.Call([&] { ASSERT_EQ(adapter->getMetaDataStore()->setAccountTagMap(id, yx::test::tagged({7})), yx::kOk); });
+    Kwd::Social::Addressbook another;
+    ASSERT_EQ(another.Construct(), E_SUCCESS);
+    Kwd::Social::Category theirs;
+    ASSERT_EQ(theirs.SetName(String(u"Theirs")), E_SUCCESS);
+    ASSERT_EQ(another.AddCategory(theirs), E_SUCCESS);
+    ASSERT_EQ(theirs.GetRecordId(), id);
+    ASSERT_EQ(theirs.SetName(String(u"Renamed")), E_SUCCESS);
+    ASSERT_EQ(another.UpdateCategory(theirs), E_SUCCESS);
+    ASSERT_EQ(another.RemoveCategory(id), E_SUCCESS);
+    const std::string said = std::to_string(id);
+    EXPECT_EQ(heardSoFar(), (std::vector<std::string>{"store added " + said, "store updated " + said,
+                                                      "store removed " + said}));
+    host.Call([&] { EXPECT_EQ(accounts(adapter->getMetaDataStore()->getAccountTagMap(id)), std::vector<int>{7}); });
+}
+
 // Writes to a platform book that was never opened fail with the platform's result and say so.
 TEST_F(AddressBook, WritesThePlatformRefusesFailWithTheirLines)
 {

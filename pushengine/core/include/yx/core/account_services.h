@@ -246,6 +246,10 @@ public:
 
 protected:
     YxClientContext* context() const { return context_; }
+    // onContactChanged's first half: the listeners alone, false for an unknown kind. For a
+    // record whose id is not a contact's in the tag table (a platform that numbers other
+    // records apart).
+    bool tellListenersContactChanged(int32_t kind, int64_t id, const YxContact& contact);
 
 private:
     YxClientContext* context_;
