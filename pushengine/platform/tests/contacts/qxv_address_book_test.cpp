@@ -391,8 +391,8 @@ TEST_F(AddressBook, ACategoryChangeLeavesTheTagsOfTheContactWithItsId)
     ASSERT_EQ(another.UpdateCategory(theirs), E_SUCCESS);
     ASSERT_EQ(another.RemoveCategory(id), E_SUCCESS);
     const std::string said = std::to_string(id);
-    EXPECT_EQ(heardSoFar(), (std::vector<std::string>{"store added " + said, "store updated " + said,
-                                                      "store removed " + said}));
+    EXPECT_EQ(heardSoFar(),
+              (std::vector<std::string>{"store added " + said, "store updated " + said, "store removed " + said}));
     host.Call([&] { EXPECT_EQ(accounts(adapter->getMetaDataStore()->getAccountTagMap(id)), std::vector<int>{7}); });
 }
 
