@@ -317,4 +317,66 @@ TEST_F(MetaDataStore, ACutOrAFailedWriteAtEachStepLeavesTheTagsBeforeOrAfter)
     }
 }
 
+// Two failures in a row: a change whose write failed at one step stays in memory, and the
+// next change, failed or cut at any of its steps, leaves on disk the tags before both, after
+// the first (whose write may fail after its data landed) or after both; a success finds both.
+TEST_F(MetaDataStore, AFailedChangeThenACutOrFailureOfTheNextLeavesBeforeOrAfterBoth)
+{
+    const std::filesystem::path folder = hostPath("/Home"), kept = folder.parent_path() / "kept-meta";
+    {
+        Store store = open();
+        ASSERT_EQ(store->setAccountTagMap(1, tagged({4})), yx::kOk);
+    }
+    std::filesystem::remove_all(kept);
+    std::filesystem::copy(folder, kept, std::filesystem::copy_options::recursive);
+    const std::string before = "1:[4]", afterFirst = "1:[4] 2:[5]", after = "1:[4] 2:[5] 3:[6]";
+    Kwd::Host::WriteFaults::Reset();
+    ASSERT_EQ(open()->setAccountTagMap(2, tagged({5})), yx::kOk);
+    const long firstSteps = Kwd::Host::WriteFaults::Steps();
+    ASSERT_GT(firstSteps, 1);
+    yx::test::putBack(folder, kept);
+    for (long first = 1; first <= firstSteps; ++first) {
+        SCOPED_TRACE(first);
+        const auto prepare = [&](YxDeviceAddressBookMetaDataStore& store) {
+            return store.intialize() == yx::kOk &&
+                   yx::test::failedAt(first, [&] { return store.setAccountTagMap(2, tagged({5})) == yx::kOk; });
+        };
+        // Steps of the second change, counted in a run of it that succeeds.
+        yx::test::putBack(folder, kept);
+        long secondSteps = 0;
+        {
+            YxDeviceAddressBookMetaDataStore store(&context);
+            ASSERT_TRUE(prepare(store));
+            Kwd::Host::WriteFaults::Reset();
+            ASSERT_EQ(store.setAccountTagMap(3, tagged({6})), yx::kOk);
+            secondSteps = Kwd::Host::WriteFaults::Steps();
+        }
+        EXPECT_EQ(reopened(), after);
+        for (long second = 1; second <= secondSteps; ++second) {
+            SCOPED_TRACE(second);
+            yx::test::putBack(folder, kept);
+            yx::test::cutAt(second, [&] {
+                YxDeviceAddressBookMetaDataStore store(&context);
+                if (!prepare(store))
+                    return false;
+                Kwd::Host::WriteFaults::CutAt(second);
+                return store.setAccountTagMap(3, tagged({6})) == yx::kOk;
+            });
+            const std::string cut = reopened();
+            EXPECT_TRUE(cut == before || cut == afterFirst || cut == after) << cut;
+            yx::test::putBack(folder, kept);
+            bool failed = false;
+            {
+                YxDeviceAddressBookMetaDataStore store(&context);
+                ASSERT_TRUE(prepare(store));
+                failed = yx::test::failedAt(second, [&] { return store.setAccountTagMap(3, tagged({6})) == yx::kOk; });
+            }
+            const std::string left = reopened();
+            EXPECT_TRUE(left == before || left == afterFirst || left == after) << left;
+            if (!failed)
+                EXPECT_EQ(left, after);
+        }
+    }
+}
+
 }  // namespace
