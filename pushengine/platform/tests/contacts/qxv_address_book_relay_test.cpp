@@ -12,7 +12,7 @@
 #include "core_fixture.h"
 #include "port_fixture.h"
 #include "python_judge.h"
-#include "tools_common/run_command.h"
+#include "social_db.h"
 #include "wire_bytes.h"
 #include "yx/platform/qxv_address_book.h"
 
@@ -58,14 +58,7 @@ protected:
     {
         host.Call([&] { adapter.reset(); });
     }
-    std::string sqlite(const std::string& sql)
-    {
-        const auto outcome = vorn::tools::run_command("sqlite3 -separator '|' " +
-                                                      vorn::tools::shell_quoted(host.DeviceFolder() + "/social.db") +
-                                                      " " + vorn::tools::shell_quoted(sql) + " 2>&1");
-        EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
-        return outcome.out;
-    }
+    std::string sqlite(const std::string& sql) { return yx::test::socialDb(host.DeviceFolder(), sql); }
 
     yx::test::TestContext context;
     std::unique_ptr<YxQXVAddressBook> adapter;

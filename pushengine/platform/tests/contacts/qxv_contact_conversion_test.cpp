@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "port_fixture.h"
-#include "tools_common/run_command.h"
+#include "social_db.h"
 #include "yx/base/object_list.h"
 #include "yx/platform/qxv_address_book.h"
 #include "yx/port/conversions.h"
@@ -53,14 +53,7 @@ protected:
     {
         host.Call([&] { ASSERT_EQ(book.addressBook().Construct(), E_SUCCESS); });
     }
-    std::string sqlite(const std::string& sql)
-    {
-        const auto outcome = vorn::tools::run_command("sqlite3 -separator '|' " +
-                                                      vorn::tools::shell_quoted(host.DeviceFolder() + "/social.db") +
-                                                      " " + vorn::tools::shell_quoted(sql) + " 2>&1");
-        EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
-        return outcome.out;
-    }
+    std::string sqlite(const std::string& sql) { return yx::test::socialDb(host.DeviceFolder(), sql); }
     // Converts the engine contact, keeps it in the platform book and answers its record id.
     Kwd::Social::RecordId store(const YxContact& contact)
     {
