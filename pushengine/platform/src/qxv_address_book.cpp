@@ -126,7 +126,7 @@ YxResult YxQXVAddressBook::updateContact(int64_t id, const YxContact& contact)
     return updateCategoriesForContact(contact, id);
 }
 
-// Its echo is dropped, so the removal itself drops the contact's tags (the base's part).
+// Its echo is dropped, so the removal itself drops the contact's tags, as the base does.
 YxResult YxQXVAddressBook::removeContact(int64_t id)
 {
     const Kwd::result r = addressBook_.RemoveContact(id);
