@@ -1,31 +1,31 @@
 // The lines of the calendar's platform classes, all on "kwd.cal".
 #pragma once
 
-#include "yx/base/logger.h"
+#include "named_log.h"
 
 namespace yx::cal {
 
-inline YxLogger* log() { return YxLogger::getLogger("kwd.cal"); }
+inline constexpr char kLogger[] = "kwd.cal";
+using Log = YxNamedLog<kLogger>;
+
+inline YxLogger* log() { return Log::logger(); }
 
 template <typename... Args>
 void trace(const char* format, Args... args)
 {
-    if (YxLogger* l = log(); l && l->isTraceEnabled())
-        l->trace(format, args...);
+    Log::trace(format, args...);
 }
 
 template <typename... Args>
 void info(const char* format, Args... args)
 {
-    if (YxLogger* l = log())
-        l->info(format, args...);
+    Log::info(format, args...);
 }
 
 template <typename... Args>
 void error(const char* format, Args... args)
 {
-    if (YxLogger* l = log())
-        l->error(format, args...);
+    Log::error(format, args...);
 }
 
 }  // namespace yx::cal

@@ -1,18 +1,9 @@
-// Until the phone's address book is adapted, the engine sees a book without contacts.
+// The phone's own address book: the adapter over the platform's default book.
 #include <new>
 
-#include "yx/core/account_services.h"
+#include "yx/platform/qxv_address_book.h"
 
-namespace {
-
-class YxEmptyDeviceAddressBook : public YxDeviceAddressBook {
-public:
-    YxResult removeAllData(uint8_t) override { return yx::kOk; }
-};
-
-}  // namespace
-
-YxDeviceAddressBook* YxDeviceAddressBook::createAddressBook(YxClientContext*)
+YxDeviceAddressBook* YxDeviceAddressBook::createAddressBook(YxClientContext* context)
 {
-    return new (std::nothrow) YxEmptyDeviceAddressBook;
+    return new (std::nothrow) YxQXVAddressBook(context, nullptr);
 }

@@ -90,24 +90,9 @@ void YxQXVCalendarBook::OnRecordChangedN(Kwd::Social::RecordChangeType eventType
     if (recordType == Kwd::Social::RECORD_TYPE_EVENT && listener_ && book_) {
         info("YxQXVCalendarBook::OnRecordChangedN(), Calendarbook %d, eventType = %d, recordType = %d", calendarId_,
              static_cast<int>(eventType), static_cast<int>(recordType));
-        switch (eventType) {
-            case Kwd::Social::RECORD_CHANGE_TYPE_ADDED:
-                listener_->onRecordAdded(record.GetRecordId(), record, book_);
-                break;
-            case Kwd::Social::RECORD_CHANGE_TYPE_UPDATED:
-                listener_->onRecordUpdated(record.GetRecordId(), record, list1, list2, book_);
-                break;
-            case Kwd::Social::RECORD_CHANGE_TYPE_REMOVED:
-                listener_->onRecordRemoved(record.GetRecordId(), record, book_);
-                break;
-            default: break;
-        }
+        yxQXVDispatchRecordEvent(*listener_, eventType, record, list1, list2, book_);
     }
-    for (Kwd::Base::Collection::IList* list : {list1, list2})
-        if (list) {
-            list->RemoveAll(true);
-            delete list;
-        }
+    yxQXVFreeRecordEventLists(list1, list2);
 }
 
 YxQXVCalendarBookManager::YxQXVCalendarBookManager(YxCommonSyncDatabaseContext* context) : context_(context) {}

@@ -80,10 +80,11 @@ struct RecordingBook : YxDeviceAddressBook {
         calls.push_back("openAddressBook");
         return failToOpen ? yx::kFailed : yx::kOk;
     }
-    void touchContact(int64_t id) override
+    YxResult touchContact(int64_t id) override
     {
         touched.push_back(id);
         clock += touchMillis;
+        return yx::kOk;
     }
     YxArrayMap getTagMap() override { return tags; }
     void dumpToLog() override { ++dumps; }

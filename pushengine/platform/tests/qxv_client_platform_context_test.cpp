@@ -33,7 +33,7 @@ public:
         return YxGetDeviceProfileInfo(this).isNull() ? YxSetDeviceProfileInfo(this, profile) : yx::kOk;
     }
     YxResult createInfoFile(YxClientTask*) override { return yx::kOk; }
-    YxDeviceAddressBook* createAddressBook() override { return new AnsweringBook(bookCapabilities); }
+    YxDeviceAddressBook* createAddressBook() override { return new AnsweringBook(this, bookCapabilities); }
     // Null, as when the heap refused it, with `deviceInformationRefused`.
     YxDeviceInformation* createDeviceInformation() override
     {
@@ -63,7 +63,9 @@ public:
 
 private:
     struct AnsweringBook : YxDeviceAddressBook {
-        explicit AnsweringBook(const YxContactCapabilities& given) : answer(given) {}
+        AnsweringBook(YxClientContext* context, const YxContactCapabilities& given)
+            : YxDeviceAddressBook(context), answer(given)
+        {}
         YxResult removeAllData(uint8_t) override { return yx::kOk; }
         YxContactCapabilities getContactsCapabilities() override
         {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "object_list_longs.h"
 #include "mail_db_fixture.h"
 #include "yx/base/scalars.h"
 
@@ -23,13 +24,7 @@ std::vector<int64_t> ids(const KeywordSearchResult& result)
     return out;
 }
 
-std::vector<int64_t> ids(const YxObjectList& list)
-{
-    std::vector<int64_t> out;
-    for (uint32_t i = 0; i < list.getSize(); ++i)
-        out.push_back(list.getLongAt(i, -1));
-    return out;
-}
+std::vector<int64_t> ids(const YxObjectList& list) { return yx::test::longs(list); }
 
 class KeywordIndex : public MailDbTest {
 protected:

@@ -10,9 +10,13 @@
 #include "yx/base/object_list.h"
 #include "yx/base/string.h"
 #include "yx/core/connection_profile.h"
+#include "yx/base/containers.h"
+#include "yx/records/contact.h"
 #include "yx/records/contact_capabilities.h"
 
 class YxClientContext;
+class YxDeviceAddressBookMetaDataStore;
+struct YxCondition;
 class YxEndpointInfo;
 class YxTransportAddress;
 class YxTransportContentHandler;
@@ -150,40 +154,107 @@ public:
     virtual ~YxClientDiagnosticDataProvider() = default;
 };
 
-// The device's address book bridge of an account, with the metadata store beside it that
-// remembers for each contact the accounts that tag it. What a book does not override reads
-// as a book without contacts.
+// Told of the changes of the device's book, whoever made them (the contacts sync stores).
+class YxDeviceAddressBookListener {
+public:
+    virtual ~YxDeviceAddressBookListener() = default;
+    virtual void onContactAdded(int64_t id, const YxContact& contact) = 0;
+    virtual void onContactUpdated(int64_t id, const YxContact& contact) = 0;
+    virtual void onContactRemoved(int64_t id) = 0;
+    virtual void onAllContactsUpdated() = 0;
+    virtual void onAllContactsRemoved(uint8_t accountId, bool flag) = 0;
+};
+
+// The engine's bridge to the device's address book: a platform adapter reads and writes the
+// contacts; this base keeps the listeners, answers the optional operations and owns the
+// meta-data store that remembers which accounts have each contact. What a book does not
+// override reads as a book without contacts.
 class YxDeviceAddressBook {
 public:
+    enum YxAddressBookChangeType { kAdded = 0, kUpdated = 1, kRemoved = 2 };
+
     // The platform's book; null when out of memory.
     static YxDeviceAddressBook* createAddressBook(YxClientContext* context);
 
-    virtual ~YxDeviceAddressBook() = default;
-    virtual YxResult initialize() { return yx::kOk; }
+    explicit YxDeviceAddressBook(YxClientContext* context = nullptr) : context_(context) {}
+    virtual ~YxDeviceAddressBook();
+    YxDeviceAddressBook(const YxDeviceAddressBook&) = delete;
+    YxDeviceAddressBook& operator=(const YxDeviceAddressBook&) = delete;
+
+    // Creates the meta-data store and opens it.
+    virtual YxResult initialize();
+    // The fields and types the book stores; an empty map: no restriction.
+    virtual YxContactCapabilities getContactsCapabilities() { return YxContactCapabilities(); }
+    virtual YxContactCapabilities getContactsUpSyncCapabilities() { return YxContactCapabilities(YxObject()); }
+    virtual YxResult addContact(const YxContact&, uint8_t, int64_t*) { return yx::kUnsupported; }
+    virtual YxResult updateContact(int64_t, const YxContact&) { return yx::kNotFound; }
+    virtual YxResult updateContact(int64_t id, const YxContact& contact, uint8_t) { return updateContact(id, contact); }
+    // Forgets the contact's meta data.
+    virtual YxResult removeContact(int64_t id);
+    virtual YxResult removeAllContacts(uint8_t) { return yx::kUnsupported; }
     // Removes the account's contacts from the device; "Not finished" (0x10002) while work
     // remains, 0 once none is left.
-    virtual YxResult removeAllData(uint8_t accountId) = 0;
-
-    // Marks the contact changed, so that it is offered to the engine again.
-    virtual void touchContact(int64_t) {}
-    // Every contact id (YxLong) with the accounts that tag it.
-    virtual YxArrayMap getTagMap() { return YxArrayMap(); }
-    virtual void dumpToLog() {}
+    virtual YxResult removeAllData(uint8_t accountId) { return removeAllContacts(accountId); }
+    virtual bool hasContact(int64_t) { return false; }
+    virtual YxResult getContact(int64_t, const YxContact&, YxContact&) { return yx::kNotFound; }
+    virtual YxResult getUpdatedContact(int64_t id, const YxContact& templ, YxContact& out)
+    {
+        return getContact(id, templ, out);
+    }
+    // Drops the tags of accounts that no longer synchronise contacts (never the first).
+    virtual YxResult touchContact(int64_t id);
     // The ids (YxLong) of every contact of the book.
     virtual YxResult getContactsList(YxObjectList& ids)
     {
         ids = YxObjectList();
         return yx::kOk;
     }
-    // The ids of the contacts the account tags.
-    virtual YxObjectList getContactsForAccount(uint8_t) { return YxObjectList(); }
-    // The accounts that tag the contact: account id to true; an empty map for none.
-    virtual YxIntArrayMap getAccountTagMap(int64_t) { return YxIntArrayMap(); }
-    virtual YxResult setAccountTagMap(int64_t, const YxIntArrayMap&) { return yx::kNotFound; }
-    virtual YxResult removeContact(int64_t) { return yx::kNotFound; }
-    virtual YxResult removeContactMetaData(int64_t) { return yx::kNotFound; }
-    // The fields and types the book stores; an empty map: no restriction.
-    virtual YxContactCapabilities getContactsCapabilities() { return YxContactCapabilities(); }
+    virtual YxResult getContactsList(uint32_t, bool, const YxCondition*, uint32_t, int32_t, YxObjectList&)
+    {
+        return yx::kOk;
+    }
+    virtual YxResult mapFields(YxContact&) { return yx::kOk; }
+    virtual YxResult getCategoryList(uint8_t, YxObjectList&) { return yx::kUnsupported; }
+    virtual YxResult getCategory(int64_t, const YxContact&, YxContact&) { return yx::kUnsupported; }
+    virtual YxResult addCategory(const YxContact&, uint8_t, int64_t*) { return yx::kUnsupported; }
+    virtual YxResult updateCategory(int64_t, const YxContact&) { return yx::kUnsupported; }
+    virtual YxResult removeCategory(int64_t) { return yx::kUnsupported; }
+    virtual YxResult removeAllCategories(uint8_t) { return yx::kUnsupported; }
+    virtual bool isCategory(int64_t) { return false; }
+    // Null when out of memory.
+    virtual YxDeviceAddressBookMetaDataStore* createMetaDataStore();
+
+    // Not owned; in order of addition.
+    void addAddressBookListener(YxDeviceAddressBookListener* listener);
+    void removeAddressBookListener(YxDeviceAddressBookListener* listener);
+    // What the platform adapter reports; see the change kinds above.
+    void onContactChanged(int32_t kind, int64_t id, const YxContact& contact);
+    void onAllContactsUpdated();
+    void onAllContactsRemoved(uint8_t accountId, bool flag);
+
+    // Null until initialize.
+    YxDeviceAddressBookMetaDataStore* getMetaDataStore() const { return metaDataStore_; }
+
+    // The task processor's view of the meta data: the accounts of a contact as an int map
+    // (account id to true).
+    virtual YxArrayMap getTagMap();
+    virtual void dumpToLog();
+    virtual YxObjectList getContactsForAccount(uint8_t accountId);
+    virtual YxIntArrayMap getAccountTagMap(int64_t id);
+    virtual YxResult setAccountTagMap(int64_t id, const YxIntArrayMap& accounts);
+    virtual YxResult removeContactMetaData(int64_t id);
+
+protected:
+    YxClientContext* context() const { return context_; }
+    // onContactChanged's first half: the listeners alone, false for an unknown kind. For a
+    // record whose id is not a contact's in the tag table (a platform that numbers other
+    // records apart).
+    bool tellListenersContactChanged(int32_t kind, int64_t id, const YxContact& contact);
+
+private:
+    YxClientContext* context_;
+    YxDynamicArray<YxDeviceAddressBookListener> listeners_;
+    YxDeviceAddressBookMetaDataStore* metaDataStore_ = nullptr;
 };
 
 class YxClientXMLAdapter {
