@@ -2,6 +2,7 @@
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -33,6 +34,7 @@ struct TqZipArchive {
     int added = 0;
     char password[kPasswordLength + 1] = {};
     MemorySource memory{};
+    int64_t bytes = 0;  // what the archive holds, measured at the open
 };
 
 namespace {
@@ -369,6 +371,7 @@ TqZipArchive* TqZipMemoryOpen(const void* buffer, int length, const char* passwo
         return nullptr;
     }
     zip->memory = {static_cast<const uint8_t*>(buffer), static_cast<uint64_t>(length), 0};
+    zip->bytes = length;
     zlib_filefunc64_def io{};
     io.zopen64_file = MemoryOpen;
     io.zread_file = MemoryRead;
@@ -395,11 +398,13 @@ TqZipArchive* TqZipFileOpen(const char* path, const char* password, TqZipProgres
     if (zip == nullptr) {
         return nullptr;
     }
-    zip->reader = unzOpen64(path);
+    struct stat file {};
+    zip->reader = stat(path, &file) == 0 ? unzOpen64(path) : nullptr;
     if (zip->reader == nullptr) {
         FreeArchive(zip);
         return nullptr;
     }
+    zip->bytes = file.st_size;
     zip->progress = progress;
     return zip;
 }
@@ -412,6 +417,8 @@ int TqZipGetCount(TqZipArchive* zip)
     }
     return global.number_entry > 0x7fffffff ? 0x7fffffff : static_cast<int>(global.number_entry);
 }
+
+int64_t TqZipGetArchiveSize(TqZipArchive* zip) { return zip != nullptr && zip->reader != nullptr ? zip->bytes : 0; }
 
 int TqZipGetItemAttribute(TqZipArchive* zip, ZIPENTRY* entry, int index)
 {

@@ -436,4 +436,17 @@ TEST_F(ZipArchives, CountsAndIndexesOutOfRange)
     TqZipClose(zip);
 }
 
+// The archive's own bytes, the bound on what an entry's compressed data can be.
+TEST_F(ZipArchives, AnArchiveKnowsItsSize)
+{
+    const std::string bytes = ZipTool("a.zip", "-9");
+    TqZipArchive* file = TqZipFileOpen("a.zip", nullptr, nullptr);
+    TqZipArchive* memory = TqZipMemoryOpen(bytes.data(), static_cast<int>(bytes.size()), nullptr);
+    EXPECT_EQ(TqZipGetArchiveSize(file), static_cast<int64_t>(bytes.size()));
+    EXPECT_EQ(TqZipGetArchiveSize(memory), static_cast<int64_t>(bytes.size()));
+    EXPECT_EQ(TqZipGetArchiveSize(nullptr), 0);
+    TqZipClose(file);
+    TqZipClose(memory);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -303,6 +304,28 @@ TEST_F(FennikPackageTest, HostileArchivesAreRefusedSafely)
         EXPECT_EQ(g_FennikThreadAtom.errorCode, 1) << "refused before its size was asked of the heap";
         int size = 0;
         EXPECT_EQ(package.GetEmbedingPackageByPartname("word/big.xml", &size), nullptr);
+    }
+    {
+        // A directory that claims a stored part far past the archive's bytes: refused as a
+        // part, never asked of the heap (whose refusal would end the open by the engine's
+        // escape), from a file and from memory alike.
+        const std::string past = opc_testing::MakePackage("past-archive", scratch.path() + "/pa.zip");
+        std::ifstream in(past, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const bool fromMemory : {false, true}) {
+            FennikPackage package;
+            ASSERT_EQ(fromMemory ? package.InitEmbedPackageByMem(bytes.data(), static_cast<int>(bytes.size()))
+                                 : package.InitPackage(BString(past.c_str())),
+                      1);
+            opc_testing::Recorder r;
+            const tagCallbackParam param = {&r, 0, 0};
+            g_FennikThreadAtom.errorCode = 1;
+            EXPECT_EQ(package.ReadPackageByPartname("word/big.xml", &param), 0) << fromMemory;
+            int size = 0;
+            EXPECT_EQ(package.GetEmbedingPackageByPartname("word/big.xml", &size), nullptr) << fromMemory;
+            EXPECT_EQ(g_FennikThreadAtom.errorCode, 1) << "asked of the heap, from memory: " << fromMemory;
+            EXPECT_EQ(package.ReadPackageByPartname("word/document.xml", &param), 1) << "the other parts read";
+        }
     }
     {
         const std::string bomb = opc_testing::MakePackage("bomb-inflating", scratch.path() + "/b2.zip");
