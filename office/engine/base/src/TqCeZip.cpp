@@ -35,6 +35,7 @@ struct TqZipArchive {
     char password[kPasswordLength + 1] = {};
     MemorySource memory{};
     int64_t bytes = 0;  // what the archive holds, measured at the open
+    int current = -1;   // the index of the library's current entry; -1 when not known
 };
 
 namespace {
@@ -98,11 +99,18 @@ bool Select(TqZipArchive* zip, int index, unz_file_info64* info, char* name)
     if (zip == nullptr || zip->reader == nullptr || index < 0) {
         return false;
     }
-    if (unzGoToFirstFile(zip->reader) != UNZ_OK) {
-        return false;
+    // The directory is walked on from the current entry when the index lies ahead of it, so
+    // that listing every entry in order reads the directory once, not once an entry.
+    if (zip->current < 0 || zip->current > index) {
+        zip->current = -1;
+        if (unzGoToFirstFile(zip->reader) != UNZ_OK) {
+            return false;
+        }
+        zip->current = 0;
     }
-    for (int i = 0; i < index; ++i) {
+    for (; zip->current < index; ++zip->current) {
         if (unzGoToNextFile(zip->reader) != UNZ_OK) {
+            zip->current = -1;
             return false;
         }
     }

@@ -388,6 +388,21 @@ struct Counter : TqCallbackBase {
     std::vector<std::string> texts;
 };
 
+// A package of the most entries a zip without 64-bit records lists opens, and its parts read:
+// the directory is walked once for the listing, not once for each entry (65,535 walks of up
+// to 65,535 records took hours).
+TEST_F(FennikPackageTest, APackageOfTheMostEntriesOpens)
+{
+    FennikPackage package;
+    ASSERT_EQ(package.InitPackage(BString(opc_testing::MakePackage("most", scratch.path() + "/most.zip").c_str())), 1);
+    ASSERT_EQ(package.entryCount(), 65535);
+    EXPECT_STREQ(package.entryName(65534), "n/65531");
+    Counter counter;
+    const tagCallbackParam param = {&counter, 0, 0};
+    EXPECT_EQ(package.ReadDocument_DOCX(&param, false), 1);
+    EXPECT_EQ(counter.starts, 2);
+}
+
 // Parts are found by name in a package of many entries, and of an archive that gives one name
 // to two entries, the first is the part (as the package has always read it). A name matches
 // only as it stands: other capitals and percent-encoding name other entries.

@@ -10,7 +10,7 @@ later property), presentation and workbook (zipfile: the relationships the per-f
 readers follow), norels (no _rels/.rels), notypes (no [Content_Types].xml), bomb-declared
 (an entry declaring 4 GB), bomb-inflating (an entry declaring 10 KB that inflates to 10 MB),
 past-archive (a stored entry whose compressed and uncompressed sizes both claim 1.8 GB),
-many (100,000 entries), paths (entry names with "../", a leading "/" and a backslash),
+many (100,000 entries), most (65,535 entries, the most a zip without 64-bit records lists), paths (entry names with "../", a leading "/" and a backslash),
 doctype (a document part with a DOCTYPE and entities), twice (the document part's name given
 to two entries, "first" and "second", with its name in other capitals, "case", and with a
 percent-encoded dot, "encoded", between them).
@@ -213,11 +213,12 @@ def make(kind, path):
     elif kind == 'bomb-inflating':
         write(path, minimal() + [('word/big.xml', '<a>' + 'x' * 10000000 + '</a>')])
         patch_sizes(path, 'word/big.xml', 10240)
-    elif kind == 'many':
+    elif kind in ('many', 'most'):
         with zipfile.ZipFile(path, 'w', zipfile.ZIP_STORED) as z:
-            for name, data in minimal():
+            entries = minimal()
+            for name, data in entries:
                 z.writestr(name, data)
-            for i in range(100000):
+            for i in range(100000 if kind == 'many' else 65535 - len(entries)):
                 z.writestr('n/%d' % i, '')
     elif kind == 'paths':
         write(path, minimal() + [('../../evil.png', 'evil'), ('/abs.png', 'abs'), ('a\\..\\..\\back.png', 'back'),
@@ -237,7 +238,7 @@ def make(kind, path):
 
 
 KINDS = ('docx', 'final', 'unfinal', 'presentation', 'workbook', 'norels', 'notypes', 'bomb-declared',
-         'past-archive', 'bomb-inflating', 'many', 'paths', 'doctype', 'twice')
+         'past-archive', 'bomb-inflating', 'many', 'most', 'paths', 'doctype', 'twice')
 
 
 def main():
