@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <vector>
 
 #include "ebase/tq_file.h"
 #include "rt/mem_pool.h"
@@ -36,6 +37,9 @@ struct TqZipArchive {
     MemorySource memory{};
     int64_t bytes = 0;  // what the archive holds, measured at the open
     int current = -1;   // the index of the library's current entry; -1 when not known
+    // The directory places of the entries walked so far, from the first: an entry asked for
+    // again is reached at once. On the system heap, as the library's own state is.
+    std::vector<unz64_file_pos> places;
 };
 
 namespace {
@@ -93,26 +97,62 @@ void FreeArchive(TqZipArchive* zip)
     TqFree(zip);
 }
 
+// Keeps the place of the current entry when it is the next one not yet known; without the
+// memory for it, later requests walk instead.
+void KeepPlace(TqZipArchive* zip)
+{
+    unz64_file_pos place{};
+    if (static_cast<size_t>(zip->current) != zip->places.size() || unzGetFilePos64(zip->reader, &place) != UNZ_OK) {
+        return;
+    }
+    try {
+        zip->places.push_back(place);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+// Makes `index` the library's current entry: at once when its place is known, else by
+// walking the directory on from the furthest entry known (or the current one, when it lies
+// between that and the index), so that each entry's record is read once however the
+// entries are asked for.
+bool GoTo(TqZipArchive* zip, int index)
+{
+    const auto known = static_cast<int>(zip->places.size());
+    if (index < known) {
+        zip->current = index;
+        return unzGoToFilePos64(zip->reader, &zip->places[static_cast<size_t>(index)]) == UNZ_OK;
+    }
+    if (known > 0 && (zip->current < known - 1 || zip->current > index)) {
+        zip->current = known - 1;
+        if (unzGoToFilePos64(zip->reader, &zip->places.back()) != UNZ_OK) {
+            return false;
+        }
+    } else if (zip->current < 0 || zip->current > index) {
+        zip->current = 0;
+        if (unzGoToFirstFile(zip->reader) != UNZ_OK) {
+            return false;
+        }
+        KeepPlace(zip);
+    }
+    while (zip->current < index) {
+        if (unzGoToNextFile(zip->reader) != UNZ_OK) {
+            return false;
+        }
+        ++zip->current;
+        KeepPlace(zip);
+    }
+    return true;
+}
+
 // Makes `index` the library's current entry and describes it.
 bool Select(TqZipArchive* zip, int index, unz_file_info64* info, char* name)
 {
     if (zip == nullptr || zip->reader == nullptr || index < 0) {
         return false;
     }
-    // The directory is walked on from the current entry when the index lies ahead of it, so
-    // that listing every entry in order reads the directory once, not once an entry.
-    if (zip->current < 0 || zip->current > index) {
+    if (!GoTo(zip, index)) {
         zip->current = -1;
-        if (unzGoToFirstFile(zip->reader) != UNZ_OK) {
-            return false;
-        }
-        zip->current = 0;
-    }
-    for (; zip->current < index; ++zip->current) {
-        if (unzGoToNextFile(zip->reader) != UNZ_OK) {
-            zip->current = -1;
-            return false;
-        }
+        return false;
     }
     char scratch[kZipNameLength];
     char* text = name != nullptr ? name : scratch;

@@ -20,6 +20,7 @@
 #include "porting/host_seams.h"
 #include "testing/case_sample.h"
 #include "rt/engine_context.h"
+#include "rt/mem_pool.h"
 
 namespace {
 
@@ -388,10 +389,10 @@ struct Counter : TqCallbackBase {
     std::vector<std::string> texts;
 };
 
-// A package of the most entries a zip without 64-bit records lists opens, and its parts read:
-// the directory is walked once for the listing, not once for each entry (65,535 walks of up
-// to 65,535 records took hours).
-TEST_F(FennikPackageTest, APackageOfTheMostEntriesOpens)
+// A package of the most entries a zip without 64-bit records lists opens, and its parts read
+// in any order: the directory is walked once, not once for each entry listed or read (65,535
+// walks of up to 65,535 records took hours).
+TEST_F(FennikPackageTest, APackageOfTheMostEntriesOpensAndReadsInAnyOrder)
 {
     FennikPackage package;
     ASSERT_EQ(package.InitPackage(BString(opc_testing::MakePackage("most", scratch.path() + "/most.zip").c_str())), 1);
@@ -401,6 +402,14 @@ TEST_F(FennikPackageTest, APackageOfTheMostEntriesOpens)
     const tagCallbackParam param = {&counter, 0, 0};
     EXPECT_EQ(package.ReadDocument_DOCX(&param, false), 1);
     EXPECT_EQ(counter.starts, 2);
+    int read = 0;
+    for (int i = package.entryCount() - 1; i >= 0; --i) {
+        int size = -1;
+        char* bytes = package.GetEmbedingPackageByPartname(package.entryName(i), &size);
+        read += bytes != nullptr && (i < 3 || size == 0) ? 1 : 0;
+        TqFree(bytes);
+    }
+    EXPECT_EQ(read, 65535) << "every entry, from the last to the first";
 }
 
 // Parts are found by name in a package of many entries, and of an archive that gives one name
