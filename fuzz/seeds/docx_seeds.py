@@ -3,8 +3,11 @@
 reach the XML, with styles, numbering (a style link that loops among them), settings,
 sections of other sizes and columns, tables with spans, merges, shading and nesting, and
 the hostile values of the reader's tests (spans of 100,000, 0 and 10,000 columns, pages
-of 0 and 2^31, a note that is not there), header and footer references across sections and
-paragraph shadings. Usage: docx_seeds.py FOLDER"""
+of 0 and 2^31, a note that is not there, a theme tint and shade that are no byte), header
+and footer references across sections and paragraph shadings, and a package of 680 empty
+entries before its parts (the directory walked once, not once an entry: 0.8 s of the harness
+walking it from the first entry for each one).
+Usage: docx_seeds.py FOLDER"""
 import os
 import sys
 import zipfile
@@ -68,6 +71,8 @@ BODIES = {
               para(run("end")) + SECTION % (11906, 16838, 1)),
     "hostile": (table(0, "100000") + para(run("pages"), SECTION % (0, 0, 0)) +
                 para('<w:r><w:footnoteReference w:id="99"/><w:t>noted</w:t></w:r>', SECTION % (2147483648, 1, 10000))
+                + para(run("tinted", '<w:color w:val="00FF00" w:themeColor="accent1" w:themeTint="100" '
+                                     'w:themeShade="zz"/>'))
                 + table(9)),
     # Header and footer references merged section by section (one without any, a type that is
     # none of the three, an r:id past its field cut inside a character) and a paragraph
@@ -102,6 +107,19 @@ def write(folder, name, body):
         z.writestr("word/settings.xml", SETTINGS)
 
 
+def write_many_entries(folder, count=680):
+    stamp = (1980, 1, 1, 0, 0, 0)
+    with zipfile.ZipFile(os.path.join(folder, "many-entries.docx"), "w", zipfile.ZIP_STORED) as z:
+        for i in range(count):
+            z.writestr(zipfile.ZipInfo("n/%d" % i, stamp), "")
+        z.writestr(zipfile.ZipInfo("[Content_Types].xml", stamp), TYPES)
+        z.writestr(zipfile.ZipInfo("_rels/.rels", stamp), '<?xml version="1.0"?><Relationships xmlns="http://schemas.'
+                   'openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="%sofficeDocument" '
+                   'Target="word/document.xml"/></Relationships>' % R)
+        z.writestr(zipfile.ZipInfo("word/document.xml", stamp), '<?xml version="1.0"?><w:document %s><w:body>%s'
+                   '</w:body></w:document>' % (W, para(run("text"))))
+
+
 if __name__ == "__main__":
     if len(sys.argv) != 2 or sys.argv[1] in ("-h", "--help"):
         print(__doc__)
@@ -109,3 +127,4 @@ if __name__ == "__main__":
     os.makedirs(sys.argv[1], exist_ok=True)
     for name, body in BODIES.items():
         write(sys.argv[1], name, body)
+    write_many_entries(sys.argv[1])

@@ -2,12 +2,14 @@
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <vector>
 
 #include "ebase/tq_file.h"
 #include "rt/mem_pool.h"
@@ -33,6 +35,11 @@ struct TqZipArchive {
     int added = 0;
     char password[kPasswordLength + 1] = {};
     MemorySource memory{};
+    int64_t bytes = 0;  // what the archive holds, measured at the open
+    int current = -1;   // the index of the library's current entry; -1 when not known
+    // The directory places of the entries walked so far, from the first: an entry asked for
+    // again is reached at once. On the system heap, as the library's own state is.
+    std::vector<unz64_file_pos> places;
 };
 
 namespace {
@@ -90,19 +97,62 @@ void FreeArchive(TqZipArchive* zip)
     TqFree(zip);
 }
 
+// Keeps the place of the current entry when it is the next one not yet known; without the
+// memory for it, later requests walk instead.
+void KeepPlace(TqZipArchive* zip)
+{
+    unz64_file_pos place{};
+    if (static_cast<size_t>(zip->current) != zip->places.size() || unzGetFilePos64(zip->reader, &place) != UNZ_OK) {
+        return;
+    }
+    try {
+        zip->places.push_back(place);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+// Makes `index` the library's current entry: at once when its place is known, else by
+// walking the directory on from the furthest entry known (or the current one, when it lies
+// between that and the index), so that each entry's record is read once however the
+// entries are asked for.
+bool GoTo(TqZipArchive* zip, int index)
+{
+    const auto known = static_cast<int>(zip->places.size());
+    if (index < known) {
+        zip->current = index;
+        return unzGoToFilePos64(zip->reader, &zip->places[static_cast<size_t>(index)]) == UNZ_OK;
+    }
+    if (known > 0 && (zip->current < known - 1 || zip->current > index)) {
+        zip->current = known - 1;
+        if (unzGoToFilePos64(zip->reader, &zip->places.back()) != UNZ_OK) {
+            return false;
+        }
+    } else if (zip->current < 0 || zip->current > index) {
+        zip->current = 0;
+        if (unzGoToFirstFile(zip->reader) != UNZ_OK) {
+            return false;
+        }
+        KeepPlace(zip);
+    }
+    while (zip->current < index) {
+        if (unzGoToNextFile(zip->reader) != UNZ_OK) {
+            return false;
+        }
+        ++zip->current;
+        KeepPlace(zip);
+    }
+    return true;
+}
+
 // Makes `index` the library's current entry and describes it.
 bool Select(TqZipArchive* zip, int index, unz_file_info64* info, char* name)
 {
     if (zip == nullptr || zip->reader == nullptr || index < 0) {
         return false;
     }
-    if (unzGoToFirstFile(zip->reader) != UNZ_OK) {
+    if (!GoTo(zip, index)) {
+        zip->current = -1;
         return false;
-    }
-    for (int i = 0; i < index; ++i) {
-        if (unzGoToNextFile(zip->reader) != UNZ_OK) {
-            return false;
-        }
     }
     char scratch[kZipNameLength];
     char* text = name != nullptr ? name : scratch;
@@ -369,6 +419,7 @@ TqZipArchive* TqZipMemoryOpen(const void* buffer, int length, const char* passwo
         return nullptr;
     }
     zip->memory = {static_cast<const uint8_t*>(buffer), static_cast<uint64_t>(length), 0};
+    zip->bytes = length;
     zlib_filefunc64_def io{};
     io.zopen64_file = MemoryOpen;
     io.zread_file = MemoryRead;
@@ -395,11 +446,13 @@ TqZipArchive* TqZipFileOpen(const char* path, const char* password, TqZipProgres
     if (zip == nullptr) {
         return nullptr;
     }
-    zip->reader = unzOpen64(path);
+    struct stat file {};
+    zip->reader = stat(path, &file) == 0 ? unzOpen64(path) : nullptr;
     if (zip->reader == nullptr) {
         FreeArchive(zip);
         return nullptr;
     }
+    zip->bytes = file.st_size;
     zip->progress = progress;
     return zip;
 }
@@ -412,6 +465,8 @@ int TqZipGetCount(TqZipArchive* zip)
     }
     return global.number_entry > 0x7fffffff ? 0x7fffffff : static_cast<int>(global.number_entry);
 }
+
+int64_t TqZipGetArchiveSize(TqZipArchive* zip) { return zip != nullptr && zip->reader != nullptr ? zip->bytes : 0; }
 
 int TqZipGetItemAttribute(TqZipArchive* zip, ZIPENTRY* entry, int index)
 {

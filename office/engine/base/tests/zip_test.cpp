@@ -436,4 +436,49 @@ TEST_F(ZipArchives, CountsAndIndexesOutOfRange)
     TqZipClose(zip);
 }
 
+// Entries asked for in any order (ahead, back, the same twice, past the end) are the ones
+// Python lists at those places, and their data extracts whole.
+TEST_F(ZipArchives, EntriesInAnyOrderAreTheOnesAtTheirPlaces)
+{
+    for (int i = 0; i < 40; ++i) {
+        scratch.Write("src/many/" + std::to_string(i) + ".txt", std::string(static_cast<size_t>(i), 'a' + i % 26));
+    }
+    const std::string bytes = ZipTool("m.zip", "-9");
+    const std::vector<std::string> listed = PythonListing("m.zip");
+    TqZipArchive* zip = TqZipMemoryOpen(bytes.data(), static_cast<int>(bytes.size()), nullptr);
+    const int count = TqZipGetCount(zip);
+    ASSERT_EQ(static_cast<size_t>(count), listed.size());
+    const int order[] = {3, 7, 7, 2, count - 1, count, 0, count + 5, 5, 1, count - 2, 4};
+    for (int index : order) {
+        SCOPED_TRACE(index);
+        ZIPENTRY entry;
+        if (index >= count) {
+            EXPECT_EQ(TqZipGetItemAttribute(zip, &entry, index), 0);
+            continue;
+        }
+        ASSERT_EQ(TqZipGetItemAttribute(zip, &entry, index), 1);
+        EXPECT_EQ(std::string(entry.name) + " " + std::to_string(entry.uncompressedSize),
+                  listed[static_cast<size_t>(index)]);
+        std::string data(static_cast<size_t>(entry.uncompressedSize), '\0');
+        EXPECT_EQ(TqZipExtractMemory(nullptr, zip, index, data.data()), 1);
+        if (entry.uncompressedSize > 0 && (entry.attributes & 0x10) == 0) {
+            EXPECT_EQ(data, scratch.Read("src/" + std::string(entry.name)));
+        }
+    }
+    TqZipClose(zip);
+}
+
+// The archive's own bytes, the bound on what an entry's compressed data can be.
+TEST_F(ZipArchives, AnArchiveKnowsItsSize)
+{
+    const std::string bytes = ZipTool("a.zip", "-9");
+    TqZipArchive* file = TqZipFileOpen("a.zip", nullptr, nullptr);
+    TqZipArchive* memory = TqZipMemoryOpen(bytes.data(), static_cast<int>(bytes.size()), nullptr);
+    EXPECT_EQ(TqZipGetArchiveSize(file), static_cast<int64_t>(bytes.size()));
+    EXPECT_EQ(TqZipGetArchiveSize(memory), static_cast<int64_t>(bytes.size()));
+    EXPECT_EQ(TqZipGetArchiveSize(nullptr), 0);
+    TqZipClose(file);
+    TqZipClose(memory);
+}
+
 }  // namespace

@@ -17,6 +17,14 @@ using namespace docx_char;
 const char* const kFontAttributes[CDocxrFonts::kSlots] = {"w:ascii", "w:eastAsia", "w:hAnsi"};
 const char* const kThemeAttributes[CDocxrFonts::kSlots] = {"w:asciiTheme", "w:eastAsiaTheme", "w:hAnsiTheme"};
 
+// A theme tint or shade: a byte in hexadecimal, else none (-1). A larger number is no byte
+// of it: 0x100 cut to its low byte would tint the colour to white.
+int32_t ThemeByte(const char* value)
+{
+    const int32_t read = DocxHex(value, -1);
+    return read >= 0 && read <= 0xFF ? read : -1;
+}
+
 // The flag on (1) or off (0), as the element's first attribute says.
 void OnOff(uint8_t& flag, const TQ_XML_Parser_Callback_Info* info) { flag = DocxOnOff(info); }
 
@@ -129,8 +137,8 @@ void CDocxTextAtt::readTextAttritue(TQ_XML_Parser_Callback_Info* info)
             DocxCopyText(themeColor, TqXmlAttribute(info, "w:themeColor"));
             const char* tint = TqXmlAttribute(info, "w:themeTint");
             const char* shade = TqXmlAttribute(info, "w:themeShade");
-            themeTint = tint != nullptr ? DocxHex(tint, -1) & 0xFF : -1;
-            themeShade = shade != nullptr ? DocxHex(shade, -1) & 0xFF : -1;
+            themeTint = ThemeByte(tint);
+            themeShade = ThemeByte(shade);
         }
     } else if (std::strcmp(name, "w:highlight") == 0) {
         if (const char* v = TqXmlAttribute(info, "w:val")) {

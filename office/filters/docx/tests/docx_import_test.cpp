@@ -494,20 +494,49 @@ TEST_F(DocxOpen, APackageThatIsNoDocumentIsRefused)
         "write('whole.docx', [('[Content_Types].xml', T), ('_rels/.rels', rels('word/document.xml')),\n"
         "                     ('word/document.xml', doc)])\n"
         "b = open(d + '/whole.docx', 'rb').read()\n"
-        "open(d + '/cut-zip.docx', 'wb').write(b[:len(b) // 2])\n");
+        "open(d + '/cut-zip.docx', 'wb').write(b[:len(b) // 2])\n"
+        // A stored part whose sizes in both headers claim 1.8 GB of an archive of 1 KB.
+        "import struct\n"
+        "def claim(name, part):\n"
+        "    parts = [('[Content_Types].xml', T), ('_rels/.rels', rels('word/document.xml')),\n"
+        "             ('word/document.xml', doc), ('word/numbering.xml', '<w:numbering ' + W + '/>'),\n"
+        "             ('word/_rels/document.xml.rels', rels('numbering.xml').replace('officeDocument\"', "
+        "'numbering\"'))]\n"
+        "    with zipfile.ZipFile(d + '/' + name, 'w', zipfile.ZIP_STORED) as z:\n"
+        "        for n, x in parts: z.writestr(n, x)\n"
+        "    data = bytearray(open(d + '/' + name, 'rb').read())\n"
+        "    at = data.find(part.encode())\n"
+        "    while at >= 0:\n"
+        "        for length, sizes in ((30, 18), (46, 20)):\n"
+        "            if data[at - length:at - length + 2] == b'PK':\n"
+        "                struct.pack_into('<II', data, at - length + sizes, 0x6C76F83A, 0x74771D54)\n"
+        "        at = data.find(part.encode(), at + 1)\n"
+        "    open(d + '/' + name, 'wb').write(bytes(data))\n"
+        "claim('document-past-archive.docx', 'word/document.xml')\n"
+        "claim('numbering-past-archive.docx', 'word/numbering.xml')\n");
     struct Row {
         const char* file;
         int opens;
     };
     const Row rows[] = {
-        {"photos.docx", 0},  {"no-rels.docx", 0},    {"no-part.docx", 0}, {"not-xml.docx", 0},
-        {"cut-xml.docx", 0}, {"other-root.docx", 0}, {"whole.docx", 1},   {"cut-zip.docx", 0},
+        {"photos.docx", 0},
+        {"no-rels.docx", 0},
+        {"no-part.docx", 0},
+        {"not-xml.docx", 0},
+        {"cut-xml.docx", 0},
+        {"other-root.docx", 0},
+        {"whole.docx", 1},
+        {"cut-zip.docx", 0},
+        {"document-past-archive.docx", 0},
+        {"numbering-past-archive.docx", 1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.file);
+        g_FennikThreadAtom.errorCode = 0;
         EXPECT_EQ(Open(d + "/" + r.file, INT_MAX), r.opens);
+        EXPECT_NE(g_FennikThreadAtom.errorCode, -1) << "no part size was asked of the heap past the archive";
         if (r.opens == 0) {
-            EXPECT_LT(doc->resultCode, 0);
+            EXPECT_EQ(doc->resultCode, -4);
             EXPECT_EQ(doc->formatImporter, nullptr);
             EXPECT_TRUE(ParagraphChars().empty() || TextOf(ParagraphChars()[0]).empty());
         }

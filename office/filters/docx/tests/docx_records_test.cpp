@@ -230,6 +230,30 @@ TEST_F(DocxRecords, RunPropertiesReadAndMergeAsStylesDo)
     EXPECT_STREQ(merged.underlineType, "double");
 }
 
+// A theme tint or shade is one byte in hexadecimal; anything else is no tint or shade, never
+// the low byte of a larger number (0x100 read as 0: text tinted to white).
+TEST_F(DocxRecords, AThemeTintOrShadeIsOneHexadecimalByte)
+{
+    struct Row {
+        const char* value;
+        int32_t read;
+    };
+    const Row rows[] = {
+        {"80", 0x80},     {"bF", 0xBF},      {"0", 0},   {"FF", 0xFF}, {"100", -1}, {"1FF", -1},
+        {"FFFFFFFF", -1}, {"123456789", -1}, {"zz", -1}, {"", -1},     {"-1", -1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.value);
+        CDocxTextAtt run;
+        ASSERT_EQ(ParseInto(&run, kRunProperties,
+                            std::string("<w:color w:val='000000' w:themeColor='accent1' w:themeTint='") + r.value +
+                                "' w:themeShade='" + r.value + "'/>"),
+                  1);
+        EXPECT_EQ(run.themeTint, r.read);
+        EXPECT_EQ(run.themeShade, r.read);
+    }
+}
+
 // Long values are cut to their fields at a whole character.
 TEST_F(DocxRecords, LongValuesAreCutAtACharacter)
 {

@@ -295,7 +295,7 @@ int FennikPackage::ReadPackageByPartname(const char* name, const tagCallbackPara
 
 char* ReadEmbedingPackage_XmlParser(TqZipArchive* archive, ZIPENTRY* entry, int index, int* size)
 {
-    if (archive == nullptr || entry == nullptr || !TqZipEntrySizeBelievable(*entry)) {
+    if (archive == nullptr || entry == nullptr || !TqZipEntrySizeBelievable(archive, *entry)) {
         return nullptr;
     }
     const int length = entry->uncompressedSize;

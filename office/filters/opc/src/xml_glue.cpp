@@ -322,12 +322,15 @@ int TQ_XML_continue_parsing(XML_Parser parser, KDWStream* stream)
     return outcome != 0 ? outcome : TQ_XML_parse_xml(parser, stream);
 }
 
-bool TqZipEntrySizeBelievable(const ZIPENTRY& entry)
+bool TqZipEntrySizeBelievable(TqZipArchive* archive, const ZIPENTRY& entry)
 {
-    const auto declared = static_cast<uint64_t>(static_cast<uint32_t>(entry.uncompressedSize));
-    const auto compressed = static_cast<uint64_t>(static_cast<uint32_t>(entry.compressedSize));
-    return entry.uncompressedSize >= 0 && entry.uncompressedSize < INT32_MAX &&
-           declared <= compressed * kDeflateRatio + kSmallEntry;
+    if (entry.uncompressedSize < 0 || entry.uncompressedSize == INT32_MAX || entry.compressedSize < 0 ||
+        entry.compressedSize > TqZipGetArchiveSize(archive)) {
+        return false;
+    }
+    const auto declared = static_cast<uint64_t>(entry.uncompressedSize);
+    const auto compressed = static_cast<uint64_t>(entry.compressedSize);
+    return declared <= compressed * kDeflateRatio + kSmallEntry;
 }
 
 namespace {
@@ -348,7 +351,7 @@ void EndParse(TQ_XML_Parser_User_Data* data, char* buffer)
 int ReadAndParsePart_XmlParser(TqZipArchive* archive, ZIPENTRY* entry, int index, const tagCallbackParam* param,
                                bool keepParser)
 {
-    if (entry == nullptr || param == nullptr || !TqZipEntrySizeBelievable(*entry)) {
+    if (entry == nullptr || param == nullptr || !TqZipEntrySizeBelievable(archive, *entry)) {
         return 0;
     }
     const int size = entry->uncompressedSize;

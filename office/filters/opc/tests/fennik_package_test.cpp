@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "porting/host_seams.h"
 #include "testing/case_sample.h"
 #include "rt/engine_context.h"
+#include "rt/mem_pool.h"
 
 namespace {
 
@@ -305,6 +307,28 @@ TEST_F(FennikPackageTest, HostileArchivesAreRefusedSafely)
         EXPECT_EQ(package.GetEmbedingPackageByPartname("word/big.xml", &size), nullptr);
     }
     {
+        // A directory that claims a stored part far past the archive's bytes: refused as a
+        // part, never asked of the heap (whose refusal would end the open by the engine's
+        // escape), from a file and from memory alike.
+        const std::string past = opc_testing::MakePackage("past-archive", scratch.path() + "/pa.zip");
+        std::ifstream in(past, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const bool fromMemory : {false, true}) {
+            FennikPackage package;
+            ASSERT_EQ(fromMemory ? package.InitEmbedPackageByMem(bytes.data(), static_cast<int>(bytes.size()))
+                                 : package.InitPackage(BString(past.c_str())),
+                      1);
+            opc_testing::Recorder r;
+            const tagCallbackParam param = {&r, 0, 0};
+            g_FennikThreadAtom.errorCode = 1;
+            EXPECT_EQ(package.ReadPackageByPartname("word/big.xml", &param), 0) << fromMemory;
+            int size = 0;
+            EXPECT_EQ(package.GetEmbedingPackageByPartname("word/big.xml", &size), nullptr) << fromMemory;
+            EXPECT_EQ(g_FennikThreadAtom.errorCode, 1) << "asked of the heap, from memory: " << fromMemory;
+            EXPECT_EQ(package.ReadPackageByPartname("word/document.xml", &param), 1) << "the other parts read";
+        }
+    }
+    {
         const std::string bomb = opc_testing::MakePackage("bomb-inflating", scratch.path() + "/b2.zip");
         FennikPackage package;
         ASSERT_EQ(package.InitPackage(BString(bomb.c_str())), 1);
@@ -364,6 +388,29 @@ struct Counter : TqCallbackBase {
     int starts = 0;
     std::vector<std::string> texts;
 };
+
+// A package of the most entries a zip without 64-bit records lists opens, and its parts read
+// in any order: the directory is walked once, not once for each entry listed or read (65,535
+// walks of up to 65,535 records took hours).
+TEST_F(FennikPackageTest, APackageOfTheMostEntriesOpensAndReadsInAnyOrder)
+{
+    FennikPackage package;
+    ASSERT_EQ(package.InitPackage(BString(opc_testing::MakePackage("most", scratch.path() + "/most.zip").c_str())), 1);
+    ASSERT_EQ(package.entryCount(), 65535);
+    EXPECT_STREQ(package.entryName(65534), "n/65531");
+    Counter counter;
+    const tagCallbackParam param = {&counter, 0, 0};
+    EXPECT_EQ(package.ReadDocument_DOCX(&param, false), 1);
+    EXPECT_EQ(counter.starts, 2);
+    int read = 0;
+    for (int i = package.entryCount() - 1; i >= 0; --i) {
+        int size = -1;
+        char* bytes = package.GetEmbedingPackageByPartname(package.entryName(i), &size);
+        read += bytes != nullptr && (i < 3 || size == 0) ? 1 : 0;
+        TqFree(bytes);
+    }
+    EXPECT_EQ(read, 65535) << "every entry, from the last to the first";
+}
 
 // Parts are found by name in a package of many entries, and of an archive that gives one name
 // to two entries, the first is the part (as the package has always read it). A name matches

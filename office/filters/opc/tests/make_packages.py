@@ -9,7 +9,8 @@ final (a docx marked as final in docProps/custom.xml), unfinal (marked, then unm
 later property), presentation and workbook (zipfile: the relationships the per-format
 readers follow), norels (no _rels/.rels), notypes (no [Content_Types].xml), bomb-declared
 (an entry declaring 4 GB), bomb-inflating (an entry declaring 10 KB that inflates to 10 MB),
-many (100,000 entries), paths (entry names with "../", a leading "/" and a backslash),
+past-archive (a stored entry whose compressed and uncompressed sizes both claim 1.8 GB),
+many (100,000 entries), most (65,535 entries, the most a zip without 64-bit records lists), paths (entry names with "../", a leading "/" and a backslash),
 doctype (a document part with a DOCTYPE and entities), twice (the document part's name given
 to two entries, "first" and "second", with its name in other capitals, "case", and with a
 percent-encoded dot, "encoded", between them).
@@ -168,8 +169,9 @@ def minimal(with_rels=True, with_types=True):
     return entries
 
 
-def patch_sizes(path, name, size):
-    """Sets the uncompressed size of entry `name` in its local and central headers."""
+def patch_sizes(path, name, size, compressed=None):
+    """Sets the uncompressed size of entry `name` (and its compressed size, when given) in
+    its local and central headers."""
     data = bytearray(open(path, 'rb').read())
     encoded = name.encode()
     at = 0
@@ -177,10 +179,12 @@ def patch_sizes(path, name, size):
         at = data.find(encoded, at + 1)
         if at < 0:
             break
-        if data[at - 30:at - 26] == b'PK\x03\x04':
-            struct.pack_into('<I', data, at - 30 + 22, size)
-        if data[at - 46:at - 42] == b'PK\x01\x02':
-            struct.pack_into('<I', data, at - 46 + 24, size)
+        # (signature, header length, offset of the compressed size; the uncompressed follows)
+        for signature, length, sizes in ((b'PK\x03\x04', 30, 18), (b'PK\x01\x02', 46, 20)):
+            if data[at - length:at - length + 4] == signature:
+                if compressed is not None:
+                    struct.pack_into('<I', data, at - length + sizes, compressed)
+                struct.pack_into('<I', data, at - length + sizes + 4, size)
     open(path, 'wb').write(bytes(data))
 
 
@@ -201,14 +205,20 @@ def make(kind, path):
     elif kind == 'bomb-declared':
         write(path, minimal() + [('word/big.xml', '<a>' + 'x' * 10000 + '</a>')])
         patch_sizes(path, 'word/big.xml', 0xFFFFFFF0)
+    elif kind == 'past-archive':
+        with zipfile.ZipFile(path, 'w', zipfile.ZIP_STORED) as z:
+            for name, data in minimal() + [('word/big.xml', '<a>' + 'x' * 1000 + '</a>')]:
+                z.writestr(name, data)
+        patch_sizes(path, 'word/big.xml', 0x74771D54, compressed=0x6C76F83A)
     elif kind == 'bomb-inflating':
         write(path, minimal() + [('word/big.xml', '<a>' + 'x' * 10000000 + '</a>')])
         patch_sizes(path, 'word/big.xml', 10240)
-    elif kind == 'many':
+    elif kind in ('many', 'most'):
         with zipfile.ZipFile(path, 'w', zipfile.ZIP_STORED) as z:
-            for name, data in minimal():
+            entries = minimal()
+            for name, data in entries:
                 z.writestr(name, data)
-            for i in range(100000):
+            for i in range(100000 if kind == 'many' else 65535 - len(entries)):
                 z.writestr('n/%d' % i, '')
     elif kind == 'paths':
         write(path, minimal() + [('../../evil.png', 'evil'), ('/abs.png', 'abs'), ('a\\..\\..\\back.png', 'back'),
@@ -228,7 +238,7 @@ def make(kind, path):
 
 
 KINDS = ('docx', 'final', 'unfinal', 'presentation', 'workbook', 'norels', 'notypes', 'bomb-declared',
-         'bomb-inflating', 'many', 'paths', 'doctype', 'twice')
+         'past-archive', 'bomb-inflating', 'many', 'most', 'paths', 'doctype', 'twice')
 
 
 def main():

@@ -37,6 +37,9 @@ TqZipArchive* TqZipMemoryOpen(const void* buffer, int length, const char* passwo
 TqZipArchive* TqZipFileOpen(const char* path, const char* password, TqZipProgress progress);
 
 int TqZipGetCount(TqZipArchive* zip);
+// The bytes of the archive as opened (the memory's length, the file's size); 0 without one.
+// No entry's compressed data can be longer.
+int64_t TqZipGetArchiveSize(TqZipArchive* zip);
 int TqZipGetItemAttribute(TqZipArchive* zip, ZIPENTRY* entry, int index);
 // Copies the name into destination (room for kZipNameLength bytes).
 int TqZipGetItemName(TqZipArchive* zip, char* destination, int index);

@@ -101,6 +101,7 @@ int TqResumeXmlParser(TqCallbackBase* importer);
 void TqEndXmlParser(TqCallbackBase* importer);
 
 // Whether an entry's declared size is one its compressed bytes can inflate to (deflate
-// gives at most 1032 bytes a byte) and a buffer can hold: what keeps a zip bomb from
-// having its declared size allocated.
-bool TqZipEntrySizeBelievable(const ZIPENTRY& entry);
+// gives at most 1032 bytes a byte) and a buffer can hold, and those compressed bytes fit
+// in the archive: what keeps a zip bomb, or a directory that claims more than the archive
+// holds, from having its declared size asked of the heap.
+bool TqZipEntrySizeBelievable(TqZipArchive* archive, const ZIPENTRY& entry);
