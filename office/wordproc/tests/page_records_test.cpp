@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base_fixture.h"
@@ -81,12 +82,17 @@ protected:
     // The stream and text, the frames' pages and places, and the pages in their order.
     std::string Whole(bool withStream = true)
     {
+        return Pages() + '\n' + State(withStream) + (withStream ? TextExport() : std::string());
+    }
+    // The pages in their order, each by its number and its place as first seen.
+    std::string Pages()
+    {
         std::string pages;
         for (int n = 1; n <= doc->getEditingTotalPage(); ++n) {
             CPage* page = doc->getEditingPage(n);
             pages += std::to_string(page->m_nPageNum) + ':' + std::to_string(PageIndex(page)) + ' ';
         }
-        return pages + '\n' + State(withStream) + (withStream ? TextExport() : std::string());
+        return pages;
     }
     // The same with the frame ids left out (a document built anew gives them out afresh):
     // the frame lines' and the anchor characters' (kind 3, whose code is the id).
@@ -94,20 +100,25 @@ protected:
     {
         const std::string whole = Whole(false);
         std::string out;
-        size_t start = 0;
-        while (start < whole.size()) {
-            size_t end = whole.find_first_of(" \n", start);
-            end = end == std::string::npos ? whole.size() : end + 1;
-            std::string token = whole.substr(start, end - start);
+        out.reserve(whole.size());
+        // Views, not copies: a refusal sweep asks for this some thousands of times.
+        std::string_view rest = whole;
+        while (!rest.empty()) {
+            const size_t delimiter = rest.find_first_of(" \n");
+            const std::string_view token =
+                rest.substr(0, delimiter == std::string_view::npos ? rest.size() : delimiter + 1);
+            rest.remove_prefix(token.size());
+            const std::string_view bare = token.substr(0, token.find_last_not_of(" \n") + 1);
             const size_t colon = token.find(':');
-            const std::string bare = token.substr(0, token.find_last_not_of(" \n") + 1);
             if (out.size() >= 6 && out.compare(out.size() - 6, 6, "frame ") == 0) {
-                token = "#" + token.substr(bare.size());
-            } else if (colon != std::string::npos && bare.size() > 2 && bare.compare(bare.size() - 2, 2, ",3") == 0) {
-                token = "#" + token.substr(colon);
+                out += '#';
+                out += token.substr(bare.size());
+            } else if (colon != std::string_view::npos && bare.size() > 2 && bare.substr(bare.size() - 2) == ",3") {
+                out += '#';
+                out += token.substr(colon);
+            } else {
+                out += token;
             }
-            out += token;
-            start = end;
         }
         return out;
     }
@@ -389,7 +400,7 @@ TEST_F(PageRecords, RefusedRequestsLeaveTheDocumentBeforeOrAfter)
                 // Pages are named in the order they are first seen: a run names the document's
                 // pages before its own, as the first play did, whatever runs before it made.
                 seen.clear();
-                WithoutIds();
+                Pages();
                 if (phase > 0) {
                     ASSERT_EQ(edit.run(), 1);
                 }
