@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "base_fixture.h"
@@ -101,24 +101,25 @@ protected:
         const std::string whole = Whole(false);
         std::string out;
         out.reserve(whole.size());
-        // Views, not copies: a refusal sweep asks for this some thousands of times.
-        std::string_view rest = whole;
-        while (!rest.empty()) {
-            const size_t delimiter = rest.find_first_of(" \n");
-            const std::string_view token =
-                rest.substr(0, delimiter == std::string_view::npos ? rest.size() : delimiter + 1);
-            rest.remove_prefix(token.size());
-            const std::string_view bare = token.substr(0, token.find_last_not_of(" \n") + 1);
-            const size_t colon = token.find(':');
+        // One pass over the characters: a refusal sweep asks for this some thousands of times.
+        const char* const last = whole.data() + whole.size();
+        for (const char* word = whole.data(); word < last;) {
+            const char* end = word;  // the word's end, before the space or line end after it
+            while (end < last && *end != ' ' && *end != '\n') {
+                ++end;
+            }
+            const char* next = end < last ? end + 1 : end;
+            const auto* colon = static_cast<const char*>(std::memchr(word, ':', static_cast<size_t>(end - word)));
             if (out.size() >= 6 && out.compare(out.size() - 6, 6, "frame ") == 0) {
                 out += '#';
-                out += token.substr(bare.size());
-            } else if (colon != std::string_view::npos && bare.size() > 2 && bare.substr(bare.size() - 2) == ",3") {
+                out.append(end, next);
+            } else if (colon != nullptr && end - word > 2 && end[-2] == ',' && end[-1] == '3') {
                 out += '#';
-                out += token.substr(colon);
+                out.append(colon, next);
             } else {
-                out += token;
+                out.append(word, next);
             }
+            word = next;
         }
         return out;
     }
