@@ -2,10 +2,12 @@
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -178,6 +180,8 @@ ChildEnd RunInChild(const std::function<int()>& body)
         return {};
     }
     if (child == 0) {
+        // A child whose parent is gone (a test run stopped by its timeout) goes with it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         close(pipeEnds[0]);
         Child(pipeEnds[1], body);
     }
