@@ -110,15 +110,15 @@ protected:
             }
             const char* next = end < last ? end + 1 : end;
             const auto* colon = static_cast<const char*>(std::memchr(word, ':', static_cast<size_t>(end - word)));
-            if (out.size() >= 6 && out.compare(out.size() - 6, 6, "frame ") == 0) {
+            const char* kept = word;
+            if (out.size() >= 6 && std::memcmp(out.data() + out.size() - 6, "frame ", 6) == 0) {
                 out += '#';
-                out.append(end, next);
+                kept = end;
             } else if (colon != nullptr && end - word > 2 && end[-2] == ',' && end[-1] == '3') {
                 out += '#';
-                out.append(colon, next);
-            } else {
-                out.append(word, next);
+                kept = colon;
             }
+            out.append(kept, static_cast<size_t>(next - kept));
             word = next;
         }
         return out;
