@@ -100,6 +100,12 @@ public:
         if (!prepared_) {
             before_ = rt::HeapPoolBlocksInUse();
             sweep_.prepare();
+            if (!CanRunInChild()) {
+                // The preparation left a thread running: this run is on its own preparation,
+                // as every later one will be.
+                once_ = false;
+                return RunRefused(sweep_, n, before_);
+            }
             prepared_ = true;
         }
         const ChildEnd end = RunInChild([&] { return RunRefused(sweep_, n, before_) == Run::Complete ? 1 : 0; });
@@ -111,7 +117,7 @@ public:
 
 private:
     const FailureSweep& sweep_;
-    const bool once_;
+    bool once_;
     bool prepared_ = false;
     long before_ = 0;
 };

@@ -40,7 +40,8 @@ struct FailureSweep {
     // prepared state and ends with it (its results reported here), where a preparation
     // that replays a long script would be played again for each request. The runs are
     // those of a fresh preparation each, request for request; `release` runs in each child
-    // and once here after the last. A process of more than one thread prepares each run.
+    // and once here after the last. A process of more than one thread (before the sweep, or
+    // after the preparation) prepares each run.
     bool prepareOnce = false;
 };
 int SweepAllocationFailures(const FailureSweep& sweep);

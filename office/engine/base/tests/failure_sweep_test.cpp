@@ -113,6 +113,22 @@ protected:
     std::vector<void*> blocks;
     // The run whose release leaves one block behind (none: 0).
     long leakyRun = 0;
+    // Each preparation starts a thread that runs until the sweep's end.
+    bool threadInPrepare = false;
+    std::promise<void> threadsEnd;
+    std::shared_future<void> threadsEnded = threadsEnd.get_future().share();
+    std::vector<std::thread> threads;
+
+    void EndThreads()
+    {
+        threadsEnd.set_value();
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        threads.clear();
+        threadsEnd = {};
+        threadsEnded = threadsEnd.get_future().share();
+    }
 
     FailureSweep Sweep()
     {
@@ -123,6 +139,9 @@ protected:
             ++prepares;
             state = 7;
             blocks.clear();
+            if (threadInPrepare) {
+                threads.emplace_back([ended = threadsEnded] { ended.wait(); });
+            }
         };
         sweep.operation = [&] {
             EXPECT_EQ(state, 7) << "a run started from another run's state";
@@ -175,16 +194,22 @@ TEST_F(PreparedOnceSweep, AFailedRunInItsChildFailsTheSweep)
     EXPECT_EQ(leaked, nullptr) << "the leak was the child's";
 }
 
-// A child of a process of two threads would hold one: each run is prepared instead.
+// A child of a process of two threads would hold one: each run is prepared instead, whether
+// the thread was there before the sweep or its preparation started it.
 TEST_F(PreparedOnceSweep, AProcessOfMoreThanOneThreadPreparesEachRun)
 {
-    std::promise<void> go;
-    std::thread other([wait = go.get_future()]() mutable { wait.wait(); });
-    EXPECT_EQ(SweepAllocationFailures(Sweep()), kRequests);
-    go.set_value();
-    other.join();
-    EXPECT_EQ(prepares, kRequests + 1);
-    EXPECT_EQ(releases, kRequests + 1);
+    for (const bool inPrepare : {false, true}) {
+        SCOPED_TRACE(inPrepare ? "started by the preparation" : "there before");
+        prepares = releases = 0;
+        threadInPrepare = inPrepare;
+        if (!inPrepare) {
+            threads.emplace_back([ended = threadsEnded] { ended.wait(); });
+        }
+        EXPECT_EQ(SweepAllocationFailures(Sweep()), kRequests);
+        EXPECT_EQ(prepares, kRequests + 1);
+        EXPECT_EQ(releases, kRequests + 1);
+        EndThreads();
+    }
 }
 
 }  // namespace
