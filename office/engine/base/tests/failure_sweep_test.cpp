@@ -113,6 +113,9 @@ protected:
     std::vector<void*> blocks;
     // The run whose release leaves one block behind (none: 0).
     long leakyRun = 0;
+    // Each run loses a block of the system heap, which the pool's count does not see.
+    bool losesHeapBlock = false;
+    char* volatile lostBlock = nullptr;
     // Each preparation starts a thread that runs until the sweep's end.
     bool threadInPrepare = false;
     std::promise<void> threadsEnd;
@@ -146,6 +149,10 @@ protected:
         sweep.operation = [&] {
             EXPECT_EQ(state, 7) << "a run started from another run's state";
             state = 8;
+            if (losesHeapBlock) {
+                lostBlock = new char[24];
+                lostBlock = nullptr;
+            }
             for (int i = 0; i < kRequests; ++i) {
                 blocks.push_back(TqMalloc(64));
             }
@@ -211,5 +218,27 @@ TEST_F(PreparedOnceSweep, AProcessOfMoreThanOneThreadPreparesEachRun)
         EndThreads();
     }
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The leak check at exit would find a lost block of a run prepared for itself; one lost in a
+// child must fail the sweep as surely.
+TEST_F(PreparedOnceSweep, ABlockLostInAChildFailsTheSweep)
+{
+    const char* options = std::getenv("ASAN_OPTIONS");
+    if (options != nullptr && std::string(options).find("detect_leaks=0") != std::string::npos) {
+        GTEST_SKIP() << "leaks are not looked for";
+    }
+    losesHeapBlock = true;
+    ::testing::TestPartResultArray results;
+    int swept = 0;
+    {
+        ::testing::ScopedFakeTestPartResultReporter capture(&results);
+        swept = SweepAllocationFailures(Sweep());
+    }
+    EXPECT_EQ(swept, 1);
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_NE(std::string(results.GetTestPartResult(0).message()).find("the child leaked"), std::string::npos);
+}
+#endif
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,18 +106,32 @@ std::string ReadAll(int fd)
     std::string report;
     {
         ::testing::TestPartResultArray results;
+        // The body's own threads' (a reporter of this thread, such as a test's capture the
+        // child inherits, would take this thread's before one of all threads).
+        ::testing::TestPartResultArray otherThreads;
         int value = 0;
         {
+            ::testing::ScopedFakeTestPartResultReporter captureOthers(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &otherThreads);
             ::testing::ScopedFakeTestPartResultReporter capture(
                 ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
             value = body();
+#if defined(__SANITIZE_ADDRESS__)
+            // The leak check at exit is the parent's, and sees nothing of the child's: a block
+            // the body lost is looked for here, while the child's state is the body's.
+            if (__lsan_do_recoverable_leak_check() != 0) {
+                ADD_FAILURE() << "the child leaked (the leak check's report above)";
+            }
+#endif
         }
-        for (int i = 0; i < results.size(); ++i) {
-            const ::testing::TestPartResult& result = results.GetTestPartResult(i);
-            Put(report, std::to_string(static_cast<int>(result.type())));
-            Put(report, std::to_string(result.line_number() < 0 ? 0 : result.line_number()));
-            Put(report, result.file_name() != nullptr ? result.file_name() : "");
-            Put(report, result.message());
+        for (const ::testing::TestPartResultArray* array : {&results, &otherThreads}) {
+            for (int i = 0; i < array->size(); ++i) {
+                const ::testing::TestPartResult& result = array->GetTestPartResult(i);
+                Put(report, std::to_string(static_cast<int>(result.type())));
+                Put(report, std::to_string(result.line_number() < 0 ? 0 : result.line_number()));
+                Put(report, result.file_name() != nullptr ? result.file_name() : "");
+                Put(report, result.message());
+            }
         }
         Put(report, "end");
         Put(report, std::to_string(value));
@@ -165,13 +183,15 @@ bool CanRunInChild()
 ChildEnd RunInChild(const std::function<int()>& body)
 {
     int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
+    // Closed in the programs the body starts, which may outlive it.
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
         ADD_FAILURE() << "no pipe for a child: " << std::strerror(errno);
         return {};
     }
     // What this process has buffered would be written twice.
     std::cout.flush();
     std::fflush(nullptr);
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child < 0) {
         ADD_FAILURE() << "no child: " << std::strerror(errno);
@@ -182,6 +202,9 @@ ChildEnd RunInChild(const std::function<int()>& body)
     if (child == 0) {
         // A child whose parent is gone (a test run stopped by its timeout) goes with it.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) {
+            _exit(1);  // gone before the request was made
+        }
         close(pipeEnds[0]);
         Child(pipeEnds[1], body);
     }

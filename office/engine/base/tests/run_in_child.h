@@ -12,14 +12,15 @@ namespace base_testing {
 bool CanRunInChild();
 
 // How a child ended: its body's value (-1 if it ended otherwise), and whether it failed (a
-// failure among its results, or an end of another kind: a signal, a sanitizer's report,
-// an exit of its own, each a failure of this test).
+// failure among its results, a block it lost, or an end of another kind: a signal, a
+// sanitizer's report, an exit of its own, each a failure of this test).
 struct ChildEnd {
     int value = -1;
     bool failed = true;
 };
-// `body` run in a child process (its value 0 or more), its test results reported here as
-// they were there.
+// `body` run in a child process (its value 0 or more), its test results (its threads'
+// too) reported here as they were there. The child shares what lies outside the process:
+// files, and the offsets of the descriptors it inherits.
 ChildEnd RunInChild(const std::function<int()>& body);
 
 }  // namespace base_testing
