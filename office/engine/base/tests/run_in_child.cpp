@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace base_testing {
 namespace {
@@ -171,6 +174,27 @@ std::optional<int> Report(std::string_view in, bool& failed)
     }
 }
 
+// Where this process's descriptors opened for reading stand: a child shares their offsets
+// with it, which a stream's buffer here takes as they were.
+std::vector<std::pair<int, off_t>> ReadOffsets()
+{
+    std::vector<std::pair<int, off_t>> offsets;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        int fd = -1;
+        const std::string name = entry.path().filename();
+        if (std::from_chars(name.data(), name.data() + name.size(), fd).ec != std::errc()) {
+            continue;
+        }
+        const int flags = fcntl(fd, F_GETFL);
+        const off_t at = flags >= 0 && (flags & O_ACCMODE) == O_RDONLY ? lseek(fd, 0, SEEK_CUR) : -1;
+        if (at >= 0) {
+            offsets.emplace_back(fd, at);
+        }
+    }
+    return offsets;
+}
+
 }  // namespace
 
 bool CanRunInChild()
@@ -192,6 +216,7 @@ ChildEnd RunInChild(const std::function<int()>& body)
     std::cout.flush();
     std::fflush(nullptr);
     const pid_t parent = getpid();
+    const std::vector<std::pair<int, off_t>> offsets = ReadOffsets();
     const pid_t child = fork();
     if (child < 0) {
         ADD_FAILURE() << "no child: " << std::strerror(errno);
@@ -213,6 +238,9 @@ ChildEnd RunInChild(const std::function<int()>& body)
     close(pipeEnds[0]);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    for (const auto& [fd, at] : offsets) {
+        lseek(fd, at, SEEK_SET);
     }
     ChildEnd end;
     end.failed = false;

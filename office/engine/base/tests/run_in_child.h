@@ -19,8 +19,9 @@ struct ChildEnd {
     bool failed = true;
 };
 // `body` run in a child process (its value 0 or more), its test results (its threads'
-// too) reported here as they were there. The child shares what lies outside the process:
-// files, and the offsets of the descriptors it inherits.
+// too) reported here as they were there. The child shares what lies outside the process
+// (files, descriptors opened for writing); those opened for reading stand after it where
+// they stood before.
 ChildEnd RunInChild(const std::function<int()>& body);
 
 }  // namespace base_testing

@@ -13,11 +13,14 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <future>
 #include <string>
 #include <thread>
+
+#include "scratch_folder.h"
 
 namespace {
 
@@ -120,6 +123,36 @@ TEST(RunInChild, AProgramTheChildLeftRunningDoesNotHoldItsEnd)
     EXPECT_EQ(end.value, 0);
     EXPECT_TRUE(Running(program)) << "the child's end waited for the program's";
     kill(program, SIGKILL);
+}
+
+// A file this process reads is where it was for each child: a child's reads move the offset
+// its descriptor shares with this process, where a stream's buffer does not look.
+TEST(RunInChild, EachChildReadsAFileFromWhereThisProcessLeftIt)
+{
+    const base_testing::ScratchFolder folder;
+    std::string bytes(1 << 16, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(i * 7 % 251);
+    }
+    std::FILE* const file = std::fopen(folder.Write("bytes", bytes).c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    char first = 0;
+    ASSERT_EQ(std::fread(&first, 1, 1, file), 1u);  // the stream's buffer filled from the start
+    // The next bytes read on from where the stream stands, past its buffer: as they stand in
+    // the file whatever a child before read.
+    const auto readOn = [&](size_t size) {
+        const long at = std::ftell(file);
+        std::string got(size, '\0');
+        return at >= 0 && std::fread(got.data(), 1, size, file) == size &&
+               got == bytes.substr(static_cast<size_t>(at), size);
+    };
+    for (const bool farFirst : {true, false}) {
+        SCOPED_TRACE(farFirst ? "read far off" : "read on");
+        EXPECT_EQ(
+            RunInChild([&] { return (!farFirst || std::fseek(file, 50000, SEEK_SET) == 0) && readOn(12000); }).value,
+            1);
+    }
+    std::fclose(file);
 }
 
 // A child whose parent is killed (a test program stopped by its timeout) is killed with it.
