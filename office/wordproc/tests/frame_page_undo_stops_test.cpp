@@ -249,7 +249,6 @@ void FramePageUndoStops::SweepStoppedStep(const std::string& name, const Script&
     sweep.stride = requestStride;
     sweep.sample = name;
     sweep.kept = std::move(kept);
-    sweep.prepareOnce = true;
     sweep.prepare = [&] {
         replayed = Play(seed, script);
         for (size_t n = 0; n < undos; ++n) {
