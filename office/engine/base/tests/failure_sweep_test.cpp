@@ -133,6 +133,13 @@ protected:
         threadsEnded = threadsEnd.get_future().share();
     }
 
+    // The sweep run with its results caught in `results`: the request it stopped at.
+    int SweepCaught(::testing::TestPartResultArray& results)
+    {
+        ::testing::ScopedFakeTestPartResultReporter capture(&results);
+        return SweepAllocationFailures(Sweep());
+    }
+
     FailureSweep Sweep()
     {
         FailureSweep sweep;
@@ -189,11 +196,7 @@ TEST_F(PreparedOnceSweep, AFailedRunInItsChildFailsTheSweep)
 {
     leakyRun = 3;
     ::testing::TestPartResultArray results;
-    int swept = 0;
-    {
-        ::testing::ScopedFakeTestPartResultReporter capture(&results);
-        swept = SweepAllocationFailures(Sweep());
-    }
+    const int swept = SweepCaught(results);
     EXPECT_EQ(swept, 3);
     ASSERT_EQ(results.size(), 1);
     EXPECT_NE(std::string(results.GetTestPartResult(0).message()).find("a refused run leaked"), std::string::npos);
@@ -230,11 +233,7 @@ TEST_F(PreparedOnceSweep, ABlockLostInAChildFailsTheSweep)
     }
     losesHeapBlock = true;
     ::testing::TestPartResultArray results;
-    int swept = 0;
-    {
-        ::testing::ScopedFakeTestPartResultReporter capture(&results);
-        swept = SweepAllocationFailures(Sweep());
-    }
+    const int swept = SweepCaught(results);
     EXPECT_EQ(swept, 1);
     ASSERT_EQ(results.size(), 1);
     EXPECT_NE(std::string(results.GetTestPartResult(0).message()).find("the child leaked"), std::string::npos);
