@@ -8,7 +8,6 @@
 #include "rt/mem_pool_seams.h"
 #include "rt/testing/engine_floor.h"
 #include "rt/try_frame.h"
-#include "run_in_child.h"
 #include "testing/case_sample.h"
 
 namespace base_testing {
@@ -35,11 +34,12 @@ namespace {
 
 enum class Run { Refused, Complete, Failed };
 
-// The operation run with request n refused from the state `prepare` built (the pool held
-// `before` blocks before it): refused (and judged), run to its end without the refusal, or
-// judged wrong.
-Run RunRefused(const FailureSweep& sweep, long n, long before)
+// The operation run with request n refused: refused (and judged), run to its end without
+// the refusal, or judged wrong.
+Run RefuseOne(const FailureSweep& sweep, long n)
 {
+    long before = rt::HeapPoolBlocksInUse();
+    sweep.prepare();
     ClearError();
     rt::RefuseHeapPoolRequest(n);
     if (sweep.escape) {
@@ -72,56 +72,6 @@ Run RunRefused(const FailureSweep& sweep, long n, long before)
     return ::testing::Test::HasFailure() ? Run::Failed : Run::Refused;
 }
 
-// Where each run starts: prepared for it, or (`once`) from the state prepared for the first,
-// each run in a child process.
-class Runs {
-public:
-    explicit Runs(const FailureSweep& sweep) : sweep_(sweep), once_(sweep.prepareOnce && CanRunInChild()) {}
-    Runs(const Runs&) = delete;
-    Runs& operator=(const Runs&) = delete;
-    // The prepared state released, and nothing of it left.
-    ~Runs()
-    {
-        if (prepared_) {
-            if (sweep_.release) {
-                sweep_.release();
-            }
-            EXPECT_EQ(rt::HeapPoolBlocksInUse(), before_) << "the prepared state's release leaked";
-        }
-    }
-
-    Run refuse(long n)
-    {
-        if (!once_) {
-            const long before = rt::HeapPoolBlocksInUse();
-            sweep_.prepare();
-            return RunRefused(sweep_, n, before);
-        }
-        if (!prepared_) {
-            before_ = rt::HeapPoolBlocksInUse();
-            sweep_.prepare();
-            if (!CanRunInChild()) {
-                // The preparation left a thread running: this run is on its own preparation,
-                // as every later one will be.
-                once_ = false;
-                return RunRefused(sweep_, n, before_);
-            }
-            prepared_ = true;
-        }
-        const ChildEnd end = RunInChild([&] { return RunRefused(sweep_, n, before_) == Run::Complete ? 1 : 0; });
-        if (end.value == 1) {
-            return Run::Complete;
-        }
-        return end.failed || ::testing::Test::HasFailure() ? Run::Failed : Run::Refused;
-    }
-
-private:
-    const FailureSweep& sweep_;
-    bool once_;
-    bool prepared_ = false;
-    long before_ = 0;
-};
-
 }  // namespace
 
 int SweepAllocationFailures(const FailureSweep& sweep)
@@ -130,14 +80,13 @@ int SweepAllocationFailures(const FailureSweep& sweep)
     if (!sweep.sample.empty()) {
         steps = case_sample::Spread(sweep.sample, steps.stride);
     }
-    Runs runs(sweep);
     long refusals = 0;
     // The kept requests first, unless the stride reaches them anyway.
     for (long n : sweep.kept) {
         if (steps.stride == 1 || (n >= steps.first && (n - steps.first) % steps.stride == 0)) {
             continue;
         }
-        const Run run = runs.refuse(n);
+        const Run run = RefuseOne(sweep, n);
         if (run == Run::Failed) {
             return static_cast<int>(n);
         }
@@ -148,7 +97,7 @@ int SweepAllocationFailures(const FailureSweep& sweep)
     // and its last requests (often its commit) are refused in every sample.
     bool tail = false;
     for (long n = steps.first;; n += tail ? 1 : steps.stride) {
-        const Run run = runs.refuse(n);
+        const Run run = RefuseOne(sweep, n);
         if (run == Run::Complete) {
             if (!tail && n > lastRefused + 1) {
                 tail = true;

@@ -36,13 +36,6 @@ struct FailureSweep {
     std::string sample = {};
     // Requests refused whatever the stride (those that once caught a fault).
     std::vector<long> kept = {};
-    // Prepared once, in this process: each run then starts in a child process from the
-    // prepared state and ends with it (its results reported here), where a preparation
-    // that replays a long script would be played again for each request. The runs are
-    // those of a fresh preparation each, request for request; `release` runs in each child
-    // and once here after the last. A process of more than one thread (before the sweep, or
-    // after the preparation) prepares each run.
-    bool prepareOnce = false;
 };
 int SweepAllocationFailures(const FailureSweep& sweep);
 // The sweep run both ways a refusal can end: answered with null, then unwound by the engine's
