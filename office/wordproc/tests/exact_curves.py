@@ -232,12 +232,16 @@ def inside_convex(xs, ys, polygon):
         return numpy.ones(numpy.shape(xs), dtype=bool)
     corner_xs, corner_ys = [x for x, _ in polygon], [y for _, y in polygon]
     boxed = (xs >= min(corner_xs)) & (xs <= max(corner_xs)) & (ys >= min(corner_ys)) & (ys <= max(corner_ys))
-    left = right = numpy.ones(numpy.shape(xs), dtype=bool)
+    inside = numpy.zeros(numpy.shape(xs), dtype=bool)
+    # The sides' signs of the boxed samples alone: a join's box holds few of them.
+    xs, ys = numpy.asarray(xs)[boxed], numpy.asarray(ys)[boxed]
+    left = right = numpy.ones(xs.shape, dtype=bool)
     for (ax, ay), (bx, by) in zip(polygon, polygon[1:] + polygon[:1]):
         side = (bx - ax) * (ys - ay) - (by - ay) * (xs - ax)
         left = left & (side >= 0)
         right = right & (side <= 0)
-    return (left | right) & boxed
+    inside[boxed] = left | right
+    return inside
 
 
 def fill_coverage(shape, all_rings, samples=8):

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -81,12 +82,17 @@ protected:
     // The stream and text, the frames' pages and places, and the pages in their order.
     std::string Whole(bool withStream = true)
     {
+        return Pages() + '\n' + State(withStream) + (withStream ? TextExport() : std::string());
+    }
+    // The pages in their order, each by its number and its place as first seen.
+    std::string Pages()
+    {
         std::string pages;
         for (int n = 1; n <= doc->getEditingTotalPage(); ++n) {
             CPage* page = doc->getEditingPage(n);
             pages += std::to_string(page->m_nPageNum) + ':' + std::to_string(PageIndex(page)) + ' ';
         }
-        return pages + '\n' + State(withStream) + (withStream ? TextExport() : std::string());
+        return pages;
     }
     // The same with the frame ids left out (a document built anew gives them out afresh):
     // the frame lines' and the anchor characters' (kind 3, whose code is the id).
@@ -94,20 +100,26 @@ protected:
     {
         const std::string whole = Whole(false);
         std::string out;
-        size_t start = 0;
-        while (start < whole.size()) {
-            size_t end = whole.find_first_of(" \n", start);
-            end = end == std::string::npos ? whole.size() : end + 1;
-            std::string token = whole.substr(start, end - start);
-            const size_t colon = token.find(':');
-            const std::string bare = token.substr(0, token.find_last_not_of(" \n") + 1);
-            if (out.size() >= 6 && out.compare(out.size() - 6, 6, "frame ") == 0) {
-                token = "#" + token.substr(bare.size());
-            } else if (colon != std::string::npos && bare.size() > 2 && bare.compare(bare.size() - 2, 2, ",3") == 0) {
-                token = "#" + token.substr(colon);
+        out.reserve(whole.size());
+        // One pass over the characters: a refusal sweep asks for this some thousands of times.
+        const char* const last = whole.data() + whole.size();
+        for (const char* word = whole.data(); word < last;) {
+            const char* end = word;  // the word's end, before the space or line end after it
+            while (end < last && *end != ' ' && *end != '\n') {
+                ++end;
             }
-            out += token;
-            start = end;
+            const char* next = end < last ? end + 1 : end;
+            const auto* colon = static_cast<const char*>(std::memchr(word, ':', static_cast<size_t>(end - word)));
+            const char* kept = word;
+            if (out.size() >= 6 && std::memcmp(out.data() + out.size() - 6, "frame ", 6) == 0) {
+                out += '#';
+                kept = end;
+            } else if (colon != nullptr && end - word > 2 && end[-2] == ',' && end[-1] == '3') {
+                out += '#';
+                kept = colon;
+            }
+            out.append(kept, static_cast<size_t>(next - kept));
+            word = next;
         }
         return out;
     }
@@ -389,7 +401,7 @@ TEST_F(PageRecords, RefusedRequestsLeaveTheDocumentBeforeOrAfter)
                 // Pages are named in the order they are first seen: a run names the document's
                 // pages before its own, as the first play did, whatever runs before it made.
                 seen.clear();
-                WithoutIds();
+                Pages();
                 if (phase > 0) {
                     ASSERT_EQ(edit.run(), 1);
                 }

@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <utility>
 #include <random>
 #include <sstream>
@@ -119,8 +117,7 @@ public:
         const std::string path = folder.path() + "/doc.kdw";
         CKDWExport exporter;
         EXPECT_EQ(exporter.DoSaveFile(BString::fromLatin1(path.c_str()), 3, 0, 0), 1);
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return folder.Read(path);
     }
     struct State {
         std::string stream;

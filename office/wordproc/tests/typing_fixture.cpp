@@ -1,7 +1,6 @@
 #include "typing_fixture.h"
 
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "scratch_folder.h"
@@ -118,8 +117,7 @@ std::string Typing::Stream()
     base_testing::ScratchFolder folder;
     const std::string path = folder.path() + "/doc.kdw";
     EXPECT_EQ(GetKDWExport_ZAD()->DoSaveFile(BString::fromLatin1(path.c_str()), 3, 0, 0), 1);
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return folder.Read(path);
 }
 
 BodyCopy Typing::Copy()
