@@ -1369,12 +1369,12 @@ TEST_F(MailApiRoad, FolderSettingsFollowTheSyncModeAndTheStoredValues)
         int count = -1;
         EXPECT_EQ(YxMailSetFolderNumMessages(mailOnLoop(), folder, 25), yx::kOk);
         EXPECT_EQ(YxMailGetFolderNumMessages(mailOnLoop(), folder, count), yx::kNotFound) << "no sync type";
-        EXPECT_EQ(YxMailSetFolderSyncType(mailOnLoop(), folder, 2), yx::kOk);
+        EXPECT_EQ(YxMailSetFolderSyncType(mailOnLoop(), folder, YxFolderSyncType(2)), yx::kOk);
         EXPECT_EQ(YxMailGetFolderNumMessages(mailOnLoop(), folder, count), yx::kNotFound) << "type 2";
-        EXPECT_EQ(YxMailSetFolderSyncType(mailOnLoop(), folder, 1), yx::kOk);
-        uint8_t type = 0;
+        EXPECT_EQ(YxMailSetFolderSyncType(mailOnLoop(), folder, Yx_FOLDER_SYNC_TYPE_NUMBER_OF_MESSAGES), yx::kOk);
+        YxFolderSyncType type = Yx_FOLDER_SYNC_TYPE_UNSET;
         EXPECT_EQ(YxMailGetFolderSyncType(mailOnLoop(), folder, type), yx::kOk);
-        EXPECT_EQ(type, 1);
+        EXPECT_EQ(type, Yx_FOLDER_SYNC_TYPE_NUMBER_OF_MESSAGES);
         EXPECT_EQ(YxMailGetFolderNumMessages(mailOnLoop(), folder, count), yx::kOk);
         EXPECT_EQ(count, 25);
         YxDateTime loaded;

@@ -11,6 +11,7 @@
 #include "yx/base/scalars.h"
 #include "yx/base/string.h"
 #include "yx/records/mail.h"
+#include "yx/stores/client_mail_sync_data_store.h"
 #include "yx/sync/folder.h"
 #include "yx/sync/sync_item_identifier.h"
 
@@ -86,8 +87,8 @@ YxResult YxMailSetFolderSyncFlag(YxClientService* service, YxSyncFolderIdentifie
 YxResult YxMailGetFolderSyncFlag(YxClientService* service, YxSyncFolderIdentifier* folder, bool& flag);
 YxResult YxMailSetFolderSyncState(YxClientService* service, YxSyncFolderIdentifier* folder, const YxInteger& state);
 YxResult YxMailGetFolderSyncState(YxClientService* service, YxSyncFolderIdentifier* folder, YxInteger& state);
-YxResult YxMailSetFolderSyncType(YxClientService* service, YxSyncFolderIdentifier* folder, uint8_t type);
-YxResult YxMailGetFolderSyncType(YxClientService* service, YxSyncFolderIdentifier* folder, uint8_t& type);
+YxResult YxMailSetFolderSyncType(YxClientService* service, YxSyncFolderIdentifier* folder, YxFolderSyncType type);
+YxResult YxMailGetFolderSyncType(YxClientService* service, YxSyncFolderIdentifier* folder, YxFolderSyncType& type);
 YxResult YxMailSetFolderNumMessages(YxClientService* service, YxSyncFolderIdentifier* folder, int32_t count);
 YxResult YxMailGetFolderNumMessages(YxClientService* service, YxSyncFolderIdentifier* folder, int& count);
 YxResult YxMailSetFolderLastLoadTS(YxClientService* service, YxSyncFolderIdentifier* folder, const YxDateTime& time);
