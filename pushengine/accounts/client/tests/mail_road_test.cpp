@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "account_road.h"
+#include "kwd/host/clock.h"
+#include "log_lines.h"
 #include "kwd/host/write_faults.h"
 #include "testing/case_sample.h"
 #include "yx/api/mail_api.h"
@@ -1532,6 +1535,7 @@ struct UploadEnds : YxDataTransferTransmissionObserver {
     YxClientMailService* mail = nullptr;
     std::vector<int> resends;  // the live tasks 802 as each upload finished
     std::vector<YxObject> resendData;
+    std::vector<long long> finishedAt;  // the virtual clock as each upload finished
     int failed = 0;
     void transmissionStarted(YxObject, YxObject, long) override {}
     void transmissionProgressed(YxObject, YxObject, long, long) override {}
@@ -1547,6 +1551,7 @@ struct UploadEnds : YxDataTransferTransmissionObserver {
             }
         }
         resends.push_back(live);
+        finishedAt.push_back(Kwd::Host::Clock::Ticks());
     }
     void transmissionFailed(YxObject, YxObject, YxError) override { ++failed; }
     void transmissionStalled(YxObject, YxObject, YxResult) override {}
@@ -1687,6 +1692,64 @@ TEST_F(MailSendingRoad, AMessageWithTwoAttachmentsGoesOutWithTheirUploads)
         ASSERT_EQ(uploads.resendData.size(), 1u);
         EXPECT_TRUE(uploads.resendData[0].equals(YxInteger(syncId)));
     });
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// The resend of a mail's change waits five minutes after its last upload: the task is still
+// waiting a second before, and at 300,000 ms it asks the log to send the pending add again.
+// (Unanswered, the add is also retried by the content handler meanwhile, which uploads and
+// schedules anew: the task of the first round is the one followed.)
+TEST_F(MailSendingRoad, TheLastUploadResendsTheMailsChangeFiveMinutesLater)
+{
+    const nlohmann::json built = buildMessage();
+    ASSERT_TRUE(built.is_object());
+    // Only a change still pending is sent again.
+    ASSERT_TRUE(relay.require({{"op", "sync"}, {"content", kMailContent}, {"instance", id}, {"mode", "never"}}));
+    const std::size_t since = relay.eventCount();
+    YxSyncItemIdentifier* made = nullptr;
+    send(built, &made);
+    ASSERT_TRUE(awaitRelay({{"kind", "sync"}, {"type", 2}}, since).has_value());
+    completeUploads(2);
+    waitUntil([&] {
+        std::size_t heard = 0;
+        ui([&] { heard = uploads.resends.size(); });
+        return heard == 2;
+    });
+    int32_t syncId = 0;
+    uint32_t resend = 0;
+    long long scheduledAt = 0, now = 0;
+    ui([&] {
+        EXPECT_EQ(mailOnLoop()->getSyncMap()->getSyncIdFromNativeId(made, &syncId), yx::kOk);
+        made->release();
+        ASSERT_EQ(uploads.resends, (std::vector<int>{0, 1}));
+        scheduledAt = uploads.finishedAt.back();
+        now = Kwd::Host::Clock::Ticks();
+        const YxClientTask* task = mailOnLoop()->getTaskByType(Yx_TASK_MAIL_RESEND, Yx_TASK_STATE_NONE);
+        ASSERT_NE(task, nullptr);
+        resend = task->id;
+    });
+    const auto waiting = [&] {
+        bool live = false;
+        ui([&] {
+            for (int32_t i = 0; i < mailOnLoop()->getLocalTaskCount(); ++i) {
+                const YxClientTask* task = mailOnLoop()->getLocalTaskAt(i);
+                live |= task->id == resend && !task->isDone();
+            }
+        });
+        return live;
+    };
+    char line[80];
+    std::snprintf(line, sizeof line, "Performing a resend for outgoing email 0x%08x", static_cast<unsigned>(syncId));
+    const auto resent = [&](const std::vector<std::string>& lines) {
+        return std::count(lines.begin(), lines.end(), std::string(line));
+    };
+    const std::vector<std::string> before = linesLoggedDuring(
+        "sdapi.mail", [&] { advance(scheduledAt + YxClientMailService::kResendDelayMillis - 1000 - now); });
+    EXPECT_TRUE(waiting()) << "a second before the five minutes";
+    EXPECT_EQ(resent(before), 0);
+    const std::vector<std::string> at = linesLoggedDuring("sdapi.mail", [&] { advance(1000); });
+    EXPECT_FALSE(waiting()) << "ran at the five minutes";
+    EXPECT_EQ(resent(at), 1) << "the pending add is sent again";
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
