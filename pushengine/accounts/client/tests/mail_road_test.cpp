@@ -1445,6 +1445,162 @@ TEST_F(MailApiRoad, AFolderMadeRenamedMovedAndDeletedThroughTheApi)
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
+// The value of a key in a to_json integer map, or null.
+nlohmann::json fieldOf(const nlohmann::json& map, int32_t key)
+{
+    for (const auto& entry : map.value("v", nlohmann::json::array()))
+        if (entry[0] == key)
+            return entry[1];
+    return nullptr;
+}
+
+// A meeting request answered: the message keeps the answer; the answer mail goes from the
+// Outbox to the organizer and, when asked, every attendee, with the default subject ("Accepted:
+// " and the summary, or the word alone) and body (two line feeds) unless given; none when not
+// asked for. A meeting without organizer cannot be answered by mail. (The road's account has
+// no calendar, so a declined meeting has no copy to delete and the mail still goes.)
+TEST_F(MailApiRoad, AMeetingAnswerGoesToTheOrganizerAndAsAskedEveryAttendee)
+{
+    const auto participant = [](const char* name, const char* address, uint8_t role) {
+        return YxMeetingParticipant(text(name), text(address), 0, role, 0, 0);
+    };
+    const auto request = [&](bool summary, bool organizer) {
+        YxAppointment meeting;
+        if (summary)
+            meeting.setSummary(text("Review"));
+        if (organizer)
+            meeting.setOrganizer(participant("Olga", "olga@relay.test", 0));
+        meeting.addAttendee(participant("Ann", "ann@relay.test", 1));
+        meeting.addAttendee(participant("Bob", "bob@relay.test", 1));
+        YxMail mail;
+        mail.setSubject(text("Invitation: Review"));
+        mail.setDeliveryTime(YxDateTime(kFirstDelivery));
+        mail.setMessageType(YX_MAIL_MESSAGE_MEETING_REQUEST);
+        mail.setMeetingData(meeting);
+        YxSyncItemIdentifier* made = nullptr;
+        YxSyncFolderIdentifier* inbox = folderOf(1);
+        EXPECT_EQ(YxMailCreateMessage(mailOnLoop(), inbox, mail, &made), yx::kOk);
+        inbox->release();
+        return made;
+    };
+    struct Row {
+        const char* why;
+        YxAppointmentMeetingStatus status;
+        YxAppointmentMeetingResponseRecipient recipients;
+        const char *subject, *body;  // given, or null
+        bool summary, organizer;
+        YxResult result;
+        const char* sentSubject;  // null: no answer mail
+        const char* sentBody;
+        std::vector<std::string> to;
+    } rows[] = {
+        {"accepted, to the organizer, defaults",
+         3,
+         Yx_MEETING_RESPONSE_ORGANIZER,
+         nullptr,
+         nullptr,
+         true,
+         true,
+         yx::kOk,
+         "Accepted: Review",
+         "\n\n",
+         {"olga@relay.test"}},
+        {"tentative, to everyone, as given",
+         5,
+         Yx_MEETING_RESPONSE_ORGANIZER_AND_ATTENDEES,
+         "Maybe",
+         "Later",
+         true,
+         true,
+         yx::kOk,
+         "Maybe",
+         "Later",
+         {"olga@relay.test", "ann@relay.test", "bob@relay.test"}},
+        {"declined, empty texts, no summary",
+         4,
+         Yx_MEETING_RESPONSE_ORGANIZER_AND_ATTENDEES,
+         "",
+         "",
+         false,
+         true,
+         yx::kOk,
+         "Declined",
+         "\n\n",
+         {"olga@relay.test", "ann@relay.test", "bob@relay.test"}},
+        {"accepted, no mail asked for",
+         3,
+         Yx_MEETING_RESPONSE_NONE,
+         nullptr,
+         nullptr,
+         true,
+         true,
+         yx::kOk,
+         nullptr,
+         nullptr,
+         {}},
+        {"no organizer",
+         3,
+         Yx_MEETING_RESPONSE_ORGANIZER,
+         nullptr,
+         nullptr,
+         true,
+         false,
+         yx::kInvalidParameter,
+         nullptr,
+         nullptr,
+         {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        const std::size_t before = mailOp({})["outbox_adds"].size();
+        YxSyncFolderIdentifier* inbox = nullptr;
+        YxSyncItemIdentifier* item = nullptr;
+        ui([&] {
+            item = request(row.summary, row.organizer);
+            inbox = folderOf(1);
+            EXPECT_EQ(YxMailRespondToMeetingNotice(mailOnLoop(), item, inbox, row.status, row.recipients,
+                                                   row.subject ? text(row.subject) : YxString(),
+                                                   row.body ? text(row.body) : YxString()),
+                      row.result);
+            const YxAppointment kept(YxMailGetMessage(mailOnLoop(), item, inbox, YxObject()).getMeetingData());
+            EXPECT_EQ(kept.getMeetingStatus(), row.status) << "the message keeps the answer";
+            EXPECT_TRUE(kept.hasCriticalTime());
+            mailOnLoop()->sendPendingData();
+        });
+        if (row.sentSubject)
+            waitUntil([&] { return mailOp({})["outbox_adds"].size() > before; });
+        const nlohmann::json adds = mailOp({})["outbox_adds"];
+        ASSERT_EQ(adds.size(), before + (row.sentSubject ? 1 : 0));
+        if (row.sentSubject) {
+            const nlohmann::json& record = adds.back()["record"];
+            EXPECT_EQ(fieldOf(record, Yx_KEY_MAIL_SUBJECT)["v"], utf16(row.sentSubject)["v"]);
+            EXPECT_EQ(fieldOf(record, Yx_KEY_MAIL_BODY)["v"], utf16(row.sentBody)["v"]);
+            std::vector<std::string> to;
+            const nlohmann::json recipients = fieldOf(record, Yx_KEY_MAIL_RECIPIENT_TO);
+            for (const auto& address : recipients["v"])
+                to.push_back(fieldOf(address, Yx_KEY_MAIL_ADDRESS)["v"]);
+            std::vector<std::string> expected;
+            for (const std::string& address : row.to)
+                expected.push_back(utf16(address)["v"]);
+            EXPECT_EQ(to, expected);
+            EXPECT_FALSE(fieldOf(record, Yx_KEY_MAIL_MEETING_DATA).is_null()) << "the answered meeting goes along";
+        }
+        ui([&] {
+            inbox->release();
+            item->release();
+        });
+    }
+    ui([&] {
+        YxCommonClientSyncItemIdentifier missing(0x7777);
+        YxSyncFolderIdentifier* inbox = folderOf(1);
+        EXPECT_EQ(YxMailRespondToMeetingNotice(mailOnLoop(), &missing, inbox, 3, Yx_MEETING_RESPONSE_ORGANIZER,
+                                               YxString(), YxString()),
+                  yx::kNotFound);
+        inbox->release();
+    });
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
 // A message created in the Outbox reaches the relay as one add with its subject and
 // recipients; the server's answer moves it: success to Sent, "failed" back to Drafts with the
 // undeliverable notice in the Inbox. One the server has not answered cannot be stopped while
@@ -1519,15 +1675,6 @@ TEST_F(MailApiRoad, TheOutboxSendsAndTheServersAnswerMovesTheMessage)
                 held->release();
     });
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
-}
-
-// The value of a key in a to_json integer map, or null.
-nlohmann::json fieldOf(const nlohmann::json& map, int32_t key)
-{
-    for (const auto& entry : map.value("v", nlohmann::json::array()))
-        if (entry[0] == key)
-            return entry[1];
-    return nullptr;
 }
 
 // Hears the mail's uploads end, after the mail service (added after it, it is told after it).
