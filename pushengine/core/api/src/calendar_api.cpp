@@ -107,8 +107,7 @@ YxResult YxCalendarCreateAppointmentFromMeetingNotice(YxClientService* service, 
 
 YxResult YxCalendarUpdateAppointment(YxClientService* service, YxSyncItemIdentifier* item,
                                      YxSyncFolderIdentifier* folder, const YxAppointment& appointment,
-                                     YxSyncItemIdentifier** newItem, YxMeetingNoticeRecipientType recipients,
-                                     YxMail*)
+                                     YxSyncItemIdentifier** newItem, YxMeetingNoticeRecipientType recipients, YxMail*)
 {
     YxLogger* log = calendarApiLog();
     if (log)

@@ -23,20 +23,20 @@ struct AnswerStatuses {
 std::optional<AnswerStatuses> statusesOf(YxAppointmentMeetingStatus status)
 {
     switch (status) {
-    case kAccepted: return AnswerStatuses{0, 0};
-    case kDeclined: return AnswerStatuses{0, 2};
-    case kTentative: return AnswerStatuses{1, 3};
-    default: return std::nullopt;
+        case kAccepted: return AnswerStatuses{0, 0};
+        case kDeclined: return AnswerStatuses{0, 2};
+        case kTentative: return AnswerStatuses{1, 3};
+        default: return std::nullopt;
     }
 }
 
 const char16_t* answerWordOf(YxAppointmentMeetingStatus status)
 {
     switch (status) {
-    case kAccepted: return u"Accepted";
-    case kDeclined: return u"Declined";
-    case kTentative: return u"Tentative";
-    default: return u"";
+        case kAccepted: return u"Accepted";
+        case kDeclined: return u"Declined";
+        case kTentative: return u"Tentative";
+        default: return u"";
     }
 }
 
@@ -71,7 +71,8 @@ struct CalendarAnswer {
 // The calendar's copy of the meeting follows the answer: updated, deleted when declined, or
 // made when there is none. A meeting without a global id names no stored appointment (a
 // lookup for a missing id would match appointments that have none).
-CalendarAnswer answerInCalendar(YxClientService* calendar, const YxAppointment& meeting, YxAppointmentMeetingStatus status)
+CalendarAnswer answerInCalendar(YxClientService* calendar, const YxAppointment& meeting,
+                                YxAppointmentMeetingStatus status)
 {
     YxSyncItemIdentifierList found;
     if (meeting.hasGlobalMeetingId()) {
@@ -86,8 +87,8 @@ CalendarAnswer answerInCalendar(YxClientService* calendar, const YxAppointment& 
         if (status == kDeclined)
             changed = YxCalendarDeleteAppointment(calendar, found.get(0), Yx_MEETING_NOTICE_NONE, nullptr);
         else if (status == kAccepted || status == kTentative)
-            changed = YxCalendarUpdateAppointment(calendar, found.get(0), meeting, nullptr, Yx_MEETING_NOTICE_NONE,
-                                                  nullptr);
+            changed =
+                YxCalendarUpdateAppointment(calendar, found.get(0), meeting, nullptr, Yx_MEETING_NOTICE_NONE, nullptr);
         if (yx::failed(changed))
             logError("YxMailRespondToMeetingNotice: failed to update calendar. Err=%d", static_cast<int>(changed));
         return {changed, true};
@@ -137,9 +138,10 @@ YxResult sendAnswer(YxClientService* service, const YxAppointment& meeting, YxAp
                 YX_MAIL_RECIPIENT_TO, YxMailAddress(0, attendee.getEmailAddress(), attendee.getDisplayName(), 0), -1);
             if (yx::failed(r))
                 if (YxLogger* log = mailApiLog())
-                    log->error("YxMailRespondToMeetingNotice: failed to add attendee #%d as a recipient to the "
-                               "response. Err=%d",
-                               static_cast<int>(i), static_cast<int>(r));
+                    log->error(
+                        "YxMailRespondToMeetingNotice: failed to add attendee #%d as a recipient to the "
+                        "response. Err=%d",
+                        static_cast<int>(i), static_cast<int>(r));
         }
     answer.setDeliveryTime(now);
     answer.setCompleteObject();

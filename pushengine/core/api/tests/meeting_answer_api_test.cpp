@@ -18,7 +18,8 @@ constexpr YxAppointmentMeetingStatus kAccepted = 3, kDeclined = 4, kTentative = 
 
 YxBlob meetingId(const char* text)
 {
-    return YxBlob(reinterpret_cast<const unsigned char*>(text), static_cast<uint32_t>(std::char_traits<char>::length(text)));
+    return YxBlob(reinterpret_cast<const unsigned char*>(text),
+                  static_cast<uint32_t>(std::char_traits<char>::length(text)));
 }
 
 // A meeting as a request brings it: an organizer, two attendees, a summary and its id.
@@ -170,9 +171,9 @@ TEST_F(MeetingAnswers, TheCalendarCallsRefuseWhatTheyCannotDo)
 
         appointments->items[1] = meeting("G1");
         appointments->calls.clear();
-        EXPECT_EQ(YxCalendarUpdateAppointment(calendar, missing, meeting("G1"), nullptr, Yx_MEETING_NOTICE_NONE,
-                                              nullptr),
-                  yx::kNotFound);
+        EXPECT_EQ(
+            YxCalendarUpdateAppointment(calendar, missing, meeting("G1"), nullptr, Yx_MEETING_NOTICE_NONE, nullptr),
+            yx::kNotFound);
         for (const YxMeetingNoticeRecipientType type :
              {Yx_MEETING_NOTICE_ORGANIZER, Yx_MEETING_NOTICE_ADDED_AND_REMOVED, Yx_MEETING_NOTICE_ALL_ATTENDEES}) {
             SCOPED_TRACE(int{type});
