@@ -51,6 +51,8 @@ void YxClientMailService::forgetDataTransferService()
         transfers_->removeReceptionObserver(this);
     }
     transfers_ = nullptr;
+    cancelling_.clear();
+    askedAgain_.clear();
 }
 
 YxResult YxClientMailService::mailSyncId(YxSyncItemIdentifier* item, const char* what, int32_t* syncId)
@@ -122,7 +124,7 @@ YxResult YxClientMailService::downloadBody(YxSyncItemIdentifier* item, const YxS
     YxMailAttachmentDataTransferIdentifier id;
     const YxResult built = getBodyTransferId(item, contentType, id);
     addConnectTaskUnlessQueued(false);
-    return yx::succeeded(built) ? service->startDownload(id, contentType) : built;
+    return yx::succeeded(built) ? startDownloadOrAskAgain(service, id, contentType) : built;
 }
 
 YxResult YxClientMailService::cancelBodyDownload(YxSyncItemIdentifier* item, const YxString& contentType)
@@ -132,7 +134,7 @@ YxResult YxClientMailService::cancelBodyDownload(YxSyncItemIdentifier* item, con
         return yx::kUnsupported;
     YxMailAttachmentDataTransferIdentifier id;
     const YxResult built = getBodyTransferId(item, contentType, id);
-    return yx::succeeded(built) ? service->cancelDownload(id) : built;
+    return yx::succeeded(built) ? cancelDownloadOf(service, id) : built;
 }
 
 YxResult YxClientMailService::downloadAttachment(YxSyncItemIdentifier* item, const YxSyncAttachment& attachment,
@@ -148,7 +150,7 @@ YxResult YxClientMailService::downloadAttachment(YxSyncItemIdentifier* item, con
         result = database ? database->prepareForDownload(item, attachment, requestData) : yx::kUnsupported;
     }
     addConnectTaskUnlessQueued(true);
-    return yx::succeeded(result) ? service->startDownload(id, requestData) : result;
+    return yx::succeeded(result) ? startDownloadOrAskAgain(service, id, requestData) : result;
 }
 
 YxResult YxClientMailService::resumeDownloadAttachment(YxSyncItemIdentifier* item, const YxSyncAttachment& attachment)
@@ -170,13 +172,82 @@ YxResult YxClientMailService::cancelAttachmentDownload(YxSyncItemIdentifier* ite
         return yx::kUnsupported;
     YxMailAttachmentDataTransferIdentifier id;
     const YxResult built = getAttachmentTransferId(item, attachment, id);
-    return yx::succeeded(built) ? service->cancelDownload(id) : built;
+    return yx::succeeded(built) ? cancelDownloadOf(service, id) : built;
+}
+
+namespace {
+
+int32_t indexIn(const YxObjectList& list, const YxObject& id)
+{
+    for (uint32_t i = 0; i < list.getSize(); ++i)
+        if (list.getAt(i).equals(id))
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+}  // namespace
+
+YxResult YxClientMailService::startDownloadOrAskAgain(YxAutomatedDataTransferService* service, const YxObject& id,
+                                                      const YxObject& localInfo)
+{
+    const YxResult started = service->startDownload(id, localInfo);
+    if (started != yx::kNothingToDo || indexIn(cancelling_, id) < 0)
+        return started;
+    for (const auto& asked : askedAgain_)
+        if (asked.first.equals(id))
+            return yx::kOk;
+    askedAgain_.emplace_back(id.clone(), localInfo);
+    return yx::kOk;
+}
+
+YxResult YxClientMailService::cancelDownloadOf(YxAutomatedDataTransferService* service, const YxObject& id)
+{
+    // Cancelled again, it is no longer wanted once the earlier cancel lands.
+    for (auto it = askedAgain_.begin(); it != askedAgain_.end(); ++it)
+        if (it->first.equals(id)) {
+            askedAgain_.erase(it);
+            break;
+        }
+    const YxResult cancelled = service->cancelDownload(id);
+    // "Ok" is a cancel that went to the server: it lands later.
+    if (cancelled == yx::kOk && indexIn(cancelling_, id) < 0)
+        cancelling_.add(id.clone());
+    return cancelled;
+}
+
+void YxClientMailService::forgetCancel(const YxObject& id)
+{
+    if (const int32_t at = indexIn(cancelling_, id); at >= 0)
+        cancelling_.removeAt(static_cast<uint32_t>(at));
+    for (auto it = askedAgain_.begin(); it != askedAgain_.end(); ++it)
+        if (it->first.equals(id)) {
+            askedAgain_.erase(it);
+            return;
+        }
+}
+
+bool YxClientMailService::restartAskedAgain(const YxObject& id)
+{
+    auto it = askedAgain_.begin();
+    while (it != askedAgain_.end() && !it->first.equals(id))
+        ++it;
+    if (it == askedAgain_.end()) {
+        forgetCancel(id);
+        return false;
+    }
+    const YxObject localInfo = it->second;
+    forgetCancel(id);
+    const YxResult started = transfers_ ? transfers_->startDownload(id, localInfo) : yx::kUnsupported;
+    if (yx::failed(started))
+        reportDownloadEnd(id, localInfo, &started);
+    return true;
 }
 
 void YxClientMailService::receptionFinished(YxObject id, YxObject localInfo)
 {
     if (!isTransferIdentifier(id) || !transfers_)
         return;
+    forgetCancel(id);
     stalledRecoveries_ = 0;
     const YxMailAttachmentDataTransferIdentifier transfer(id);
     const NativeMail mail(getSyncMap(), transfer.getMailId());
@@ -312,6 +383,7 @@ void YxClientMailService::receptionFailed(YxObject id, YxObject localInfo, YxErr
 {
     if (!isTransferIdentifier(id))
         return;
+    forgetCancel(id);
     if (YxLogger* log = mailTransferLog())
         log->info("Client reception failed for attachment: %ws", id.toString().c_str());
     const YxResult result = error.isNull() ? yx::kFailed : error.getResult();
@@ -322,11 +394,13 @@ void YxClientMailService::receptionCanceled(YxObject id, YxObject localInfo)
 {
     if (!isTransferIdentifier(id))
         return;
-    for (uint32_t i = 0; i < givenUp_.getSize(); ++i)
-        if (givenUp_.getAt(i).equals(id)) {
-            givenUp_.removeAt(i);  // the store heard of its failure
-            return;
-        }
+    const bool askedAgain = restartAskedAgain(id);
+    if (const int32_t at = indexIn(givenUp_, id); at >= 0) {
+        givenUp_.removeAt(static_cast<uint32_t>(at));  // the store heard of its failure
+        return;
+    }
+    if (askedAgain)
+        return;
     if (YxLogger* log = mailTransferLog())
         log->info("Client reception cancelled for attachment: %ws", id.toString().c_str());
     reportDownloadEnd(id, localInfo, nullptr);

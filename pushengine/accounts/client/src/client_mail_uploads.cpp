@@ -86,7 +86,7 @@ YxResult YxClientMailService::cancelAllDownloads(YxSyncItemIdentifier* item)
         return yx::kNotFound;
     // A received object is no longer pending: its cancel finds nothing and it is dropped.
     for (uint32_t i = 0; i < downloads.getSize(); ++i)
-        if (yx::failed(transfers_->cancelDownload(downloads.getAt(i))))
+        if (yx::failed(cancelDownloadOf(transfers_, downloads.getAt(i))))
             transfers_->consumeReceivedObject(downloads.getAt(i), nullptr);
     return yx::kOk;
 }
