@@ -771,40 +771,52 @@ TEST_F(MailDownloadRoad, ADownloadCancelledOnItsOwnArrivesWholeWhenAskedAgain)
 
 // A download cancelled once its data moves is cancelled only when the server answers the
 // cancel. Asked for again before that, the transfer service still holds the cancelled one
-// ("nothing to do"): the body is asked for anew once the cancel has landed, and arrives whole
-// rather than never.
-TEST_F(MailDownloadRoad, ABodyAskedAgainWhileItsCancelIsInFlightArrivesWhole)
+// ("nothing to do"): a body or an attachment is asked for anew once the cancel has landed,
+// and arrives whole rather than never.
+TEST_F(MailDownloadRoad, ADownloadAskedAgainWhileItsCancelIsInFlightArrivesWhole)
 {
-    fillOneMail({"text/plain"});
+    ServedAttachment attachment;
+    attachment.data = bodyBytes(150 * 1024);
+    fillOneMail({"text/plain"}, 2, {attachment});
     ASSERT_FALSE(HasFatalFailure());
     const std::string body = bodyBytes(200 * 1024);
-    mailOp({{"bodies", {{{"id", syncId}, {"type", "text/plain"}, {"data", hexOf(body)}}}}});
-    ASSERT_TRUE(relay.require({{"op", "transfer"}, {"silent", true}}));
-    std::size_t since = relay.eventCount();
-    // The engine's next request of that command held by the relay.
-    const auto held = [&](int command) {
-        const bool heard = awaitRelay({{"kind", "transfer"}, {"command", command}}, since).has_value();
-        since = relay.eventCount();
-        return heard;
-    };
-    const auto release = [&] { return relay.require({{"op", "transfer"}, {"release", true}}).has_value(); };
-    ASSERT_EQ(askForBody(L"text/plain"), yx::kOk);
-    ASSERT_TRUE(held(1)) << "the information";
-    ASSERT_TRUE(release());
-    ASSERT_TRUE(held(4)) << "the first chunks";
-    ASSERT_TRUE(release());
-    ASSERT_TRUE(held(4)) << "data moved, the next chunks";
-    ui([&] {
-        const auto [item, folder] = nativeOf(syncId);
-        EXPECT_EQ(YxMailCancelReadMore(mailOnLoop(), item, L"text/plain"), yx::kOk) << "the cancel goes out";
-        folder->release();
-        item->release();
-    });
-    ASSERT_TRUE(held(7)) << "the cancel";
-    ASSERT_EQ(askForBody(L"text/plain"), yx::kOk) << "asked again while the cancel is out";
-    ASSERT_TRUE(relay.require({{"op", "transfer"}, {"silent", false}, {"release", true}}));
-    untilTransfersEnd();
-    EXPECT_EQ(storedBodyHash(), hashOf(body));
+    mailOp({{"bodies", {{{"id", syncIds[0]}, {"type", "text/plain"}, {"data", hexOf(body)}}}},
+            {"attachments", attachment.served(syncIds)}});
+    for (const bool ofBody : {true, false}) {
+        SCOPED_TRACE(ofBody ? "body" : "attachment");
+        syncId = syncIds[ofBody ? 0 : 1];
+        const YxSyncAttachment listed = storedAttachment();
+        const auto ask = [&] { return ofBody ? askForBody(L"text/plain") : askForAttachment(); };
+        ASSERT_TRUE(relay.require({{"op", "transfer"}, {"silent", true}}));
+        std::size_t since = relay.eventCount();
+        // The engine's next request of that command held by the relay.
+        const auto held = [&](int command) {
+            const bool heard = awaitRelay({{"kind", "transfer"}, {"command", command}}, since).has_value();
+            since = relay.eventCount();
+            return heard;
+        };
+        const auto release = [&] { return relay.require({{"op", "transfer"}, {"release", true}}).has_value(); };
+        ASSERT_EQ(ask(), yx::kOk);
+        ASSERT_TRUE(held(1)) << "the information";
+        ASSERT_TRUE(release());
+        ASSERT_TRUE(held(4)) << "the first chunks";
+        ASSERT_TRUE(release());
+        ASSERT_TRUE(held(4)) << "data moved, the next chunks";
+        ui([&] {
+            const auto [item, folder] = nativeOf(syncId);
+            EXPECT_EQ(ofBody ? YxMailCancelReadMore(mailOnLoop(), item, L"text/plain")
+                             : mailOnLoop()->cancelAttachmentDownload(item, listed, YxObject()),
+                      yx::kOk)
+                << "the cancel goes out";
+            folder->release();
+            item->release();
+        });
+        ASSERT_TRUE(held(7)) << "the cancel";
+        ASSERT_EQ(ask(), yx::kOk) << "asked again while the cancel is out";
+        ASSERT_TRUE(relay.require({{"op", "transfer"}, {"silent", false}, {"release", true}}));
+        untilTransfersEnd();
+        EXPECT_EQ(ofBody ? storedBodyHash() : storedAttachmentHash(), hashOf(ofBody ? body : attachment.data));
+    }
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
