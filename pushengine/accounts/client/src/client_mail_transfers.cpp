@@ -209,8 +209,11 @@ YxResult YxClientMailService::cancelDownloadOf(YxAutomatedDataTransferService* s
             break;
         }
     const YxResult cancelled = service->cancelDownload(id);
-    // "Ok" is a cancel that went to the server: it lands later.
-    if (cancelled == yx::kOk && indexIn(cancelling_, id) < 0)
+    // "Ok" is a cancel that went to the server; "nothing to do" with the download still held
+    // is one already out (sent by a cancel of all downloads, say). Either lands later.
+    const bool out = cancelled == yx::kOk || (cancelled == yx::kNothingToDo &&
+                                              yx::succeeded(service->getDownloadStatus(id, nullptr, nullptr, nullptr)));
+    if (out && indexIn(cancelling_, id) < 0)
         cancelling_.add(id.clone());
     return cancelled;
 }
@@ -412,7 +415,7 @@ void YxClientMailService::receptionStalled(YxObject id, YxObject localInfo, YxRe
         return;
     stalled(id, [&] {
         reportDownloadEnd(id, localInfo, &result);
-        if (transfers_ && yx::succeeded(givenUp_.add(id)) && yx::failed(transfers_->cancelDownload(id)))
+        if (transfers_ && yx::succeeded(givenUp_.add(id)) && yx::failed(cancelDownloadOf(transfers_, id)))
             givenUp_.remove();
     });
 }

@@ -476,6 +476,28 @@ protected:
         });
         return asked;
     }
+    // Whether the relay, which holds the transfer requests it hears while silent, heard the
+    // engine's next request of that command since the last one awaited.
+    bool heldByRelay(int command)
+    {
+        const bool heard = awaitRelay({{"kind", "transfer"}, {"command", command}}, heldSince_).has_value();
+        heldSince_ = relay.eventCount();
+        return heard;
+    }
+    bool releaseHeld() { return relay.require({{"op", "transfer"}, {"release", true}}).has_value(); }
+    // Asks for a download with the relay's transfer peer silent and lets it move data: the
+    // information and the first chunks are answered, the next chunks held.
+    void askUntilDataMoved(const std::function<YxResult()>& ask)
+    {
+        ASSERT_TRUE(relay.require({{"op", "transfer"}, {"silent", true}}));
+        heldSince_ = relay.eventCount();
+        ASSERT_EQ(ask(), yx::kOk);
+        ASSERT_TRUE(heldByRelay(1)) << "the information";
+        ASSERT_TRUE(releaseHeld());
+        ASSERT_TRUE(heldByRelay(4)) << "the first chunks";
+        ASSERT_TRUE(releaseHeld());
+        ASSERT_TRUE(heldByRelay(4)) << "data moved, the next chunks";
+    }
     // The SHA-256 of the file at a phone path, or "" for a null path.
     std::string hashAt(const YxString& path) { return path.isNull() ? std::string() : sha256Of(hostPath(utf8(path))); }
     // The stored attachment's and body's files.
@@ -551,6 +573,9 @@ protected:
 
     int32_t syncId = 0;
     std::vector<int32_t> syncIds;
+
+private:
+    std::size_t heldSince_ = 0;
 };
 
 // A 200 KiB body asked for arrives whole (its SHA-256 is the relay's copy's) and the mail,
@@ -787,21 +812,8 @@ TEST_F(MailDownloadRoad, ADownloadAskedAgainWhileItsCancelIsInFlightArrivesWhole
         syncId = syncIds[ofBody ? 0 : 1];
         const YxSyncAttachment listed = storedAttachment();
         const auto ask = [&] { return ofBody ? askForBody(L"text/plain") : askForAttachment(); };
-        ASSERT_TRUE(relay.require({{"op", "transfer"}, {"silent", true}}));
-        std::size_t since = relay.eventCount();
-        // The engine's next request of that command held by the relay.
-        const auto held = [&](int command) {
-            const bool heard = awaitRelay({{"kind", "transfer"}, {"command", command}}, since).has_value();
-            since = relay.eventCount();
-            return heard;
-        };
-        const auto release = [&] { return relay.require({{"op", "transfer"}, {"release", true}}).has_value(); };
-        ASSERT_EQ(ask(), yx::kOk);
-        ASSERT_TRUE(held(1)) << "the information";
-        ASSERT_TRUE(release());
-        ASSERT_TRUE(held(4)) << "the first chunks";
-        ASSERT_TRUE(release());
-        ASSERT_TRUE(held(4)) << "data moved, the next chunks";
+        askUntilDataMoved(ask);
+        ASSERT_FALSE(HasFatalFailure());
         ui([&] {
             const auto [item, folder] = nativeOf(syncId);
             EXPECT_EQ(ofBody ? YxMailCancelReadMore(mailOnLoop(), item, L"text/plain")
@@ -811,11 +823,71 @@ TEST_F(MailDownloadRoad, ADownloadAskedAgainWhileItsCancelIsInFlightArrivesWhole
             folder->release();
             item->release();
         });
-        ASSERT_TRUE(held(7)) << "the cancel";
+        ASSERT_TRUE(heldByRelay(7)) << "the cancel";
         ASSERT_EQ(ask(), yx::kOk) << "asked again while the cancel is out";
         ASSERT_TRUE(relay.require({{"op", "transfer"}, {"silent", false}, {"release", true}}));
         untilTransfersEnd();
         EXPECT_EQ(ofBody ? storedBodyHash() : storedAttachmentHash(), hashOf(ofBody ? body : attachment.data));
+    }
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// However the cancel of a body's download went out (the mail's cancel of all its downloads,
+// the give-up of a stalled download, the account's cancel of all followed by the mail's, a
+// cancel sent twice), a download asked for again before it lands starts anew and arrives
+// whole; cancelled once more after that ask, it stays cancelled.
+TEST_F(MailDownloadRoad, EveryCancelOutWaitsForTheAskAfterIt)
+{
+    enum class Route { Downloads, GivenUp, AfterCancelOfAll, TwiceAskedTwice, AskedThenCancelled };
+    const Route rows[] = {Route::Downloads, Route::GivenUp, Route::AfterCancelOfAll, Route::TwiceAskedTwice,
+                          Route::AskedThenCancelled};
+    fillOneMail({"text/plain"}, static_cast<int>(std::size(rows)));
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string body = bodyBytes(300 * 1024);
+    nlohmann::json bodies = nlohmann::json::array();
+    for (const int32_t id : syncIds)
+        bodies.push_back({{"id", id}, {"type", "text/plain"}, {"data", hexOf(body)}});
+    mailOp({{"bodies", bodies}});
+    const auto ask = [&] { return askForBody(L"text/plain"); };
+    const auto cancel = [&](Route route) {
+        ui([&] {
+            const auto [item, folder] = nativeOf(syncId);
+            if (route == Route::Downloads) {
+                EXPECT_EQ(YxMailCancelDownloads(mailOnLoop(), item), yx::kOk);
+            } else if (route == Route::AfterCancelOfAll) {
+                // The account's cancel of every download went out first; the mail's own finds
+                // it out ("nothing to do").
+                EXPECT_EQ(transfersOnLoop()->cancelAllDownloads(), yx::kOk);
+                EXPECT_EQ(YxMailCancelReadMore(mailOnLoop(), item, L"text/plain"), yx::kNothingToDo);
+            } else if (route == Route::GivenUp) {
+                YxMailAttachmentDataTransferIdentifier id;
+                EXPECT_EQ(mailOnLoop()->getBodyTransferId(item, YxString(u"text/plain"), id), yx::kOk);
+                for (int i = 0; i <= YxClientMailService::kMaxStalledRecoveries; ++i)
+                    mailOnLoop()->receptionStalled(id, YxString(u"text/plain"), yx::transfer::kTemporaryFailure);
+            } else {
+                EXPECT_TRUE(yx::succeeded(YxMailCancelReadMore(mailOnLoop(), item, L"text/plain")));
+            }
+            folder->release();
+            item->release();
+        });
+    };
+    for (std::size_t row = 0; row < std::size(rows); ++row) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        syncId = syncIds[row];
+        askUntilDataMoved(ask);
+        ASSERT_FALSE(HasFatalFailure());
+        cancel(rows[row]);
+        ASSERT_TRUE(heldByRelay(7)) << "the cancel";
+        ASSERT_EQ(ask(), yx::kOk) << "asked again while the cancel is out";
+        if (rows[row] == Route::TwiceAskedTwice) {
+            cancel(rows[row]);
+            ASSERT_EQ(ask(), yx::kOk) << "asked a third time";
+        } else if (rows[row] == Route::AskedThenCancelled) {
+            cancel(rows[row]);
+        }
+        ASSERT_TRUE(relay.require({{"op", "transfer"}, {"silent", false}, {"release", true}}));
+        untilTransfersEnd();
+        EXPECT_EQ(storedBodyHash(), rows[row] == Route::AskedThenCancelled ? std::string() : hashOf(body));
     }
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
