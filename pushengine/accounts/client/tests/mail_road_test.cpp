@@ -1228,6 +1228,30 @@ TEST_F(MailRoad, APackageThatDoesNotDecodeIsRefusedAndTheNextOneApplied)
     EXPECT_EQ(sqlite("SELECT count(*) FROM maildb_table0;"), (std::vector<std::string>{"1"}));
 }
 
+// The reload of the mail runs as the blocking task 800, not in the caller's turn: the
+// service's reload ("Refreshing client data...") comes once the task has run.
+TEST_F(MailRoad, AReloadRunsAsItsBlockingTask)
+{
+    LogLines& log = *new LogLines("sdapi.mail");
+    const auto refreshed = [&] {
+        std::size_t n = 0;
+        ui([&] { n = std::count(log.lines.begin(), log.lines.end(), "Refreshing client data..."); });
+        return n;
+    };
+    uint32_t blocking = 0;
+    ui([&] {
+        EXPECT_EQ(YxMailReload(mailOnLoop()), yx::kOk);
+        if (const YxClientTask* task = mailOnLoop()->getBlockingTask())
+            blocking = task->type;
+    });
+    EXPECT_EQ(blocking, uint32_t{Yx_TASK_MAIL_RELOAD});
+    EXPECT_EQ(refreshed(), 0u) << "the reload waits for its task";
+    waitUntil([&] { return refreshed() > 0; });
+    EXPECT_EQ(refreshed(), 1u);
+    EXPECT_EQ(YxMailReload(nullptr), yx::kInvalidParameter);
+    ui([&] { log.detach(); });
+}
+
 // Which local changes the server hears: a message marked read in each folder under the
 // folder sync mode the connector set (Trash and Sent listed as supported): mode 2 sends all
 // but Sent, mode 3 sends Sent and the user folder too though the folder test says neither is
