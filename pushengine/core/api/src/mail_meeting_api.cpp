@@ -119,13 +119,15 @@ YxResult sendAnswer(YxClientService* service, const YxAppointment& meeting, YxAp
         answer.setSubject(YxString(made));
     }
     answer.setMeetingData(meeting);
-    if (!meeting.hasOrganizer()) {
+    // An organizer without an address is as good as none: the answer would go to nobody.
+    const YxMeetingParticipant organizer = meeting.hasOrganizer() ? meeting.getOrganizer() : YxMeetingParticipant();
+    const YxString organizerAddress = organizer.isNull() ? YxString() : organizer.getEmailAddress();
+    if (organizerAddress.isNull() || organizerAddress.length() == 0) {
         logError("YxMailRespondToMeetingNotice: failed to get meeting organizer");
         return yx::kInvalidParameter;
     }
-    const YxMeetingParticipant organizer = meeting.getOrganizer();
-    const YxResult added = answer.addRecipient(
-        YX_MAIL_RECIPIENT_TO, YxMailAddress(0, organizer.getEmailAddress(), organizer.getDisplayName(), 0), -1);
+    const YxResult added = answer.addRecipient(YX_MAIL_RECIPIENT_TO,
+                                               YxMailAddress(0, organizerAddress, organizer.getDisplayName(), 0), -1);
     if (yx::failed(added)) {
         logError("YxMailRespondToMeetingNotice: failed to add organizer as a recipient to the response. Err=%d",
                  static_cast<int>(added));

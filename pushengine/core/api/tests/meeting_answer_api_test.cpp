@@ -146,6 +146,54 @@ TEST_F(MeetingAnswers, TheCalendarCopyFollowsTheAnswer)
     }
 }
 
+// An organizer missing, null or without an address leaves no one to answer: 0xC0010002 and no
+// answer mail (the answer is still kept in the message). A notice of 500 attendees with
+// non-ASCII names is answered to each of them in order.
+TEST_F(MeetingAnswers, AnAnswerGoesOnlyToAnOrganizerWithAnAddress)
+{
+    const auto without = [](const YxMeetingParticipant* organizer) {
+        YxAppointment a = meeting("G1");
+        if (organizer)
+            a.setOrganizer(*organizer);
+        else
+            a.remove(Yx_KEY_CALENDAR_ORGANIZER);
+        return a;
+    };
+    const YxMeetingParticipant null, noAddress(YxString(u"Olga"), YxString(), 0, 0, 0, 0),
+        emptyAddress(YxString(u"Olga"), YxString(u""), 0, 0, 0, 0);
+    const std::pair<const char*, YxAppointment> rows[] = {{"no organizer", without(nullptr)},
+                                                          {"a null organizer", without(&null)},
+                                                          {"no address", without(&noAddress)},
+                                                          {"an empty address", without(&emptyAddress)}};
+    for (const auto& [why, notice] : rows) {
+        SCOPED_TRACE(why);
+        const uint64_t id = request(notice);
+        EXPECT_EQ(respond(id, kAccepted, Yx_MEETING_RESPONSE_ORGANIZER), yx::kInvalidParameter);
+        EXPECT_EQ(mails->calls, (std::vector<std::string>{"update " + std::to_string(id)})) << "no answer mail";
+    }
+
+    YxAppointment crowded = meeting("G2");
+    crowded.setSummary(YxString(u"\uD68C\uC758"));
+    std::vector<std::string> expected{"olga@acme.test", "ann@acme.test", "bob@acme.test"};
+    for (int i = 0; i < 500; ++i) {
+        const std::string number = std::to_string(i);
+        const std::u16string address = u"p" + std::u16string(number.begin(), number.end()) + u"@\u00E9.test";
+        crowded.addAttendee(YxMeetingParticipant(YxString(u"\uD55C\uAE00"), YxString(address.c_str()), 0, 1, 0, 0));
+        expected.push_back("p" + number + "@\xC3\xA9.test");
+    }
+    const uint64_t id = request(crowded);
+    EXPECT_EQ(respond(id, kAccepted, Yx_MEETING_RESPONSE_ORGANIZER_AND_ATTENDEES), yx::kOk);
+    ui([&] {
+        const YxMail answer(mails->items.rbegin()->second);
+        EXPECT_EQ(utf8(answer.getSubject()), "Accepted: \xED\x9A\x8C\xEC\x9D\x98");
+        const YxObjectList to = answer.getRecipientList(YX_MAIL_RECIPIENT_TO);
+        std::vector<std::string> addresses;
+        for (uint32_t i = 0; !to.isNull() && i < to.getSize(); ++i)
+            addresses.push_back(utf8(YxMailAddress(to.getAt(i)).getAddress()));
+        EXPECT_EQ(addresses, expected);
+    });
+}
+
 // What is no meeting request to answer is left as it is.
 TEST_F(MeetingAnswers, WhatCannotBeAnsweredChangesNothingFurther)
 {
