@@ -13,6 +13,7 @@
 #include "yx/records/mail.h"
 #include "yx/stores/client_sync_database.h"
 #include "yx/sync/sync_attachment.h"
+#include "yx/sync/sync_keys.h"
 #include "yx/sync/sync_map.h"
 #include "yx/transport/automated_data_transfer_service.h"
 
@@ -100,6 +101,41 @@ YxResult YxClientMailService::getAttachmentTransferId(YxSyncItemIdentifier* item
     return yx::kOk;
 }
 
+YxResult YxClientMailService::refuseAmbiguousAttachment(YxSyncItemIdentifier* item, const YxSyncAttachment& attachment,
+                                                        const YxMailAttachmentDataTransferIdentifier& id)
+{
+    YxClientSyncDatabase* database = getSyncDatabase();
+    const NativeMail mail(getSyncMap(), id.getMailId());
+    YxSyncItemData wanted, read;
+    wanted.putBoolean(Yx_KEY_SYNC_ATTACHMENT_LIST, true);
+    // What cannot be read here fails later, where it is reported.
+    if (!database || !mail.found() || yx::failed(database->getItem(mail.folder, mail.item, read, wanted)))
+        return yx::kOk;
+    const YxObjectList list = read.getAttachmentList();
+    const uint32_t size = attachment.getDataInfo().getEstSize();
+    bool first = true, storedAsItself = false;
+    int sameIdentifier = 0;
+    for (uint32_t i = 0; !list.isNull() && i < list.getSize(); ++i) {
+        const YxSyncAttachment other(list.getAt(i));
+        const YxString name = other.getFilename();
+        if (name.isNull() || !(name.text() == id.getAttachmentName().text()) ||
+            other.getDataInfo().getEstSize() != size)
+            continue;
+        YxMailAttachmentDataTransferIdentifier otherId;
+        const bool same = yx::succeeded(getAttachmentTransferId(item, other, otherId)) && otherId.equals(id);
+        sameIdentifier += same;
+        if (first)
+            storedAsItself = same;
+        first = false;
+    }
+    if (storedAsItself && sameIdentifier == 1)
+        return yx::kOk;
+    if (YxLogger* log = mailTransferLog())
+        log->error("Attachment '%ws' cannot be told from another of the mail with its name and size",
+                   YxgetConfidentialAttachmentName(id.getAttachmentName()).c_str());
+    return yx::kUnsupported;
+}
+
 void YxClientMailService::addConnectTaskUnlessQueued(bool manual)
 {
     if (getTaskByType(Yx_TASK_MAIL_CONNECT_FOR_TRANSFER, Yx_TASK_STATE_NONE))
@@ -145,6 +181,8 @@ YxResult YxClientMailService::downloadAttachment(YxSyncItemIdentifier* item, con
         return yx::kUnsupported;
     YxMailAttachmentDataTransferIdentifier id;
     YxResult result = getAttachmentTransferId(item, attachment, id);
+    if (yx::succeeded(result))
+        result = refuseAmbiguousAttachment(item, attachment, id);
     if (yx::succeeded(result)) {
         YxClientSyncDatabase* database = getSyncDatabase();
         result = database ? database->prepareForDownload(item, attachment, requestData) : yx::kUnsupported;

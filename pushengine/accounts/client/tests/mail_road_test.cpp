@@ -391,21 +391,30 @@ protected:
     void fillOneMail(const std::vector<std::string>& types, int count = 1,
                      const std::vector<ServedAttachment>& attachments = {})
     {
+        std::vector<std::vector<ServedAttachment>> held(static_cast<std::size_t>(count));
+        for (std::size_t i = 0; i < held.size() && !attachments.empty(); ++i)
+            held[i].push_back(attachments[i % attachments.size()]);
+        fillMails(types, held);
+    }
+    // One Inbox mail for each list of attachments, holding them in order.
+    void fillMails(const std::vector<std::string>& types, const std::vector<std::vector<ServedAttachment>>& held)
+    {
         nlohmann::json listed = nlohmann::json::array();
         for (const std::string& type : types)
             listed.push_back(utf16(type));
         nlohmann::json messages = nlohmann::json::array();
-        for (int i = 0; i < count; ++i) {
-            nlohmann::json record = mailRecord(i, "With a long body");
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            nlohmann::json record = mailRecord(static_cast<int>(i), "With a long body");
             record["v"].push_back({Yx_KEY_MAIL_AVAILABLE_CONTENT_TYPES, {{"t", "list"}, {"v", listed}}});
-            if (!attachments.empty())
-                record["v"].push_back(
-                    {Yx_KEY_SYNC_ATTACHMENT_LIST,
-                     {{"t", "list"}, {"v", nlohmann::json::array({attachments[i % attachments.size()].record()})}}});
+            nlohmann::json attachments = nlohmann::json::array();
+            for (const ServedAttachment& attachment : held[i])
+                attachments.push_back(attachment.record());
+            if (!held[i].empty())
+                record["v"].push_back({Yx_KEY_SYNC_ATTACHMENT_LIST, {{"t", "list"}, {"v", attachments}}});
             messages.push_back({{"folder", "inbox"}, {"data", record}});
         }
         const nlohmann::json filled = mailOp({{"fill", {{"messages", messages}}}});
-        ASSERT_EQ(filled["items"].size(), static_cast<std::size_t>(count));
+        ASSERT_EQ(filled["items"].size(), held.size());
         for (auto it = filled["items"].begin(); it != filled["items"].end(); ++it)
             syncIds.push_back(std::stoi(it.key()));
         std::sort(syncIds.begin(), syncIds.end());
@@ -459,11 +468,11 @@ protected:
         return asked;
     }
 
-    // The mail's first attachment as the store holds it.
-    YxSyncAttachment storedAttachment()
+    // The mail's first (or that) attachment as the store holds it.
+    YxSyncAttachment storedAttachment(uint32_t index = 0)
     {
         const YxObjectList list = storedKeys({Yx_KEY_SYNC_ATTACHMENT_LIST}).getAttachmentList();
-        return list.isNull() || list.getSize() == 0 ? YxSyncAttachment() : YxSyncAttachment(list.getAt(0));
+        return list.isNull() || list.getSize() <= index ? YxSyncAttachment() : YxSyncAttachment(list.getAt(index));
     }
     YxResult askForAttachment(int32_t index = 0)
     {
@@ -501,9 +510,9 @@ protected:
     // The SHA-256 of the file at a phone path, or "" for a null path.
     std::string hashAt(const YxString& path) { return path.isNull() ? std::string() : sha256Of(hostPath(utf8(path))); }
     // The stored attachment's and body's files.
-    std::string storedAttachmentHash()
+    std::string storedAttachmentHash(uint32_t index = 0)
     {
-        return hashAt(storedAttachment().getString(Yx_KEY_MAIL_ATTACHMENT_LOCAL_PATH));
+        return hashAt(storedAttachment(index).getString(Yx_KEY_MAIL_ATTACHMENT_LOCAL_PATH));
     }
     std::string storedBodyHash() { return hashAt(storedMail().getString(Yx_KEY_MAIL_BODY_LOCAL_PATH)); }
     // The SHA-256 of these bytes, by sha256sum over a file of them.
@@ -890,6 +899,53 @@ TEST_F(MailDownloadRoad, EveryCancelOutWaitsForTheAskAfterIt)
         EXPECT_EQ(storedBodyHash(), rows[row] == Route::AskedThenCancelled ? std::string() : hashOf(body));
     }
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// Two attachments of one mail with one name and size: the store finds an attachment by
+// those, so only the first of them, and only when the server knows it by an identifier of its
+// own, can be downloaded; any other is refused ("Unsupported") rather than have its bytes
+// saved as the first's. Attachments with other names are each downloaded as themselves.
+TEST_F(MailDownloadRoad, AttachmentsTheStoreCannotTellApartAreRefusedNotSwapped)
+{
+    struct Row {
+        const char* why;
+        const char* secondName;
+        const char* secondUri;
+        YxResult first, second;
+    } rows[] = {
+        {"another name", "notes.pdf", "cid:b", yx::kOk, yx::kOk},
+        {"the same name, another URI", "report.pdf", "cid:b", yx::kOk, yx::kUnsupported},
+        {"the same identifier", "report.pdf", "cid:a", yx::kUnsupported, yx::kUnsupported},
+    };
+    std::vector<std::pair<ServedAttachment, ServedAttachment>> pairs;
+    std::vector<std::vector<ServedAttachment>> held;
+    for (const Row& row : rows) {
+        ServedAttachment first, second;
+        first.uri = "cid:a";
+        first.data = std::string(4096, 'a');
+        second.name = row.secondName;
+        second.uri = row.secondUri;
+        second.data = std::string(4096, 'b');
+        pairs.emplace_back(first, second);
+        held.push_back({first, second});
+    }
+    fillMails({"text/plain"}, held);
+    ASSERT_FALSE(HasFatalFailure());
+    nlohmann::json served = nlohmann::json::array();
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        for (const ServedAttachment* attachment : {&pairs[i].first, &pairs[i].second})
+            for (const nlohmann::json& entry : attachment->served({syncIds[i]}))
+                served.push_back(entry);
+    mailOp({{"attachments", served}});
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].why);
+        syncId = syncIds[i];
+        EXPECT_EQ(askForAttachment(0), rows[i].first);
+        EXPECT_EQ(askForAttachment(1), rows[i].second);
+        untilTransfersEnd();
+        EXPECT_EQ(storedAttachmentHash(0), rows[i].first == yx::kOk ? hashOf(pairs[i].first.data) : std::string());
+        EXPECT_EQ(storedAttachmentHash(1), rows[i].second == yx::kOk ? hashOf(pairs[i].second.data) : std::string());
+    }
 }
 
 // Which transfer a stall table row stalls.

@@ -182,6 +182,11 @@ private:
     void addConnectTaskUnlessQueued(bool manual);
     // The mail's sync id, the failure logged with `what` ("body" or "attachment").
     YxResult mailSyncId(YxSyncItemIdentifier* item, const char* what, int32_t* syncId);
+    // The store finds a mail's attachment by name and estimated size, the server by its
+    // identifier: an attachment either could take for another of the mail ("Unsupported")
+    // would have its bytes saved as the other's.
+    YxResult refuseAmbiguousAttachment(YxSyncItemIdentifier* item, const YxSyncAttachment& attachment,
+                                       const YxMailAttachmentDataTransferIdentifier& id);
     // The transfer service, and whether the account may exchange data now.
     YxAutomatedDataTransferService* transfersForExchange();
     void recoverStalledTransfers(YxClientTask* task);
