@@ -37,8 +37,10 @@ YxResult YxClientMailService::uploadAttachment(YxSyncItemIdentifier* item, const
     if (!service)
         return yx::kUnsupported;
     YxMailAttachmentDataTransferIdentifier id;
-    const YxResult built = getAttachmentTransferId(item, attachment, id);
-    return yx::succeeded(built) ? service->startUpload(id, data) : built;
+    YxResult result = getAttachmentTransferId(item, attachment, id);
+    if (yx::succeeded(result))
+        result = refuseAmbiguousAttachment(item, attachment, id);
+    return yx::succeeded(result) ? service->startUpload(id, data) : result;
 }
 
 bool YxClientMailService::pendingOfMail(YxSyncItemIdentifier* item, bool downloads, YxObjectList& found)

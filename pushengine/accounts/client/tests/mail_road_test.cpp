@@ -2280,6 +2280,63 @@ TEST_F(MailSendingRoad, ARefusedUploadSendsTheMessageBackToDrafts)
     ASSERT_TRUE(relay.require({{"op", "transfer"}, {"errors", nlohmann::json::object()}}));
 }
 
+// An outgoing message with two attachments of one name and size (their types the same or
+// not): the store would read the first's bytes for both, so the second's upload is refused and
+// the message is not sent, rather than go out with the first's bytes in place of the second's
+// or without it. It stays in the Outbox.
+TEST_F(MailSendingRoad, TwoAttachmentsOfOneNameAndSizeNeverGoOutAsOne)
+{
+    const std::string bytes[] = {std::string(4096, 'a'), std::string(4096, 'b')};
+    const char* const folders[] = {"/Home/outgoing/a", "/Home/outgoing/b"};
+    for (int i = 0; i < 2; ++i) {
+        vorn::tools::run_command("mkdir -p " + vorn::tools::shell_quoted(hostPath(folders[i])));
+        ASSERT_TRUE(writeHostFile(hostPath(std::string(folders[i]) + "/same.txt"), bytes[i]));
+    }
+    for (const char* secondType : {"text/csv", "text/plain"}) {
+        SCOPED_TRACE(secondType);
+        LogLines& log = *new LogLines("sdapi.mail");
+        YxMail mail;
+        mail.setSubject(text("two of a name"));
+        mail.setBody(text("body"));
+        mail.setDeliveryTime(YxDateTime(kFirstDelivery));
+        mail.addRecipientsFromString(YX_MAIL_RECIPIENT_TO, text("x@acme.test"));
+        const char* const types[] = {"text/plain", secondType};
+        for (int i = 0; i < 2; ++i) {
+            YxSyncAttachment attachment(text("same.txt"), 4096, text(types[i]));
+            YxPartialSyncDataInfo info = attachment.getDataInfo();
+            info.setEstSize(4096);
+            attachment.put(Yx_KEY_MAIL_ATTACHMENT_LOCAL_PATH, text(std::string(folders[i]) + "/same.txt"));
+            mail.addAttachment(attachment);
+        }
+        mail.setCompleteObject();
+        const long outbox = countIn(2);
+        ui([&] {
+            YxSyncFolderIdentifier* folder = folderOf(2);
+            EXPECT_EQ(YxMailCreateMessage(mailOnLoop(), folder, mail, nullptr), yx::kOk);
+            folder->release();
+            mailOnLoop()->sendPendingData();
+        });
+        const auto refused = [&] {
+            bool heard = false;
+            ui([&] {
+                for (const std::string& line : log.lines)
+                    heard = heard || line.find("cannot be told from another") != std::string::npos;
+            });
+            return heard;
+        };
+        waitUntil(refused);
+        EXPECT_TRUE(refused());
+        settle();
+        const nlohmann::json report = relay.require({{"op", "transfer"}}).value_or(nlohmann::json());
+        for (const auto& upload : report.value("uploads", nlohmann::json::array()))
+            EXPECT_EQ(upload["data"], hexOf(bytes[0])) << "only the first goes up, with its own bytes";
+        EXPECT_EQ(mailOp({})["outbox_adds"].size(), 0u);
+        EXPECT_EQ(countIn(5), 0) << "not sent";
+        EXPECT_EQ(countIn(2), outbox + 1);
+        ui([&] { log.detach(); });
+    }
+}
+
 // Moves under folder sync mode 2: never into the Trash or Sent (0xC00B0003, nothing moved);
 // between synchronised folders the database moves the message; into a folder that is not
 // synchronised (Drafts) it is deleted and added there again.
