@@ -122,6 +122,14 @@ class TransferOverTheLink(RelayCase):
         self.wait(dir="link", kind="transfer", in_flight=1)
         flight = self.ask(op="transfer")["in_flight"]
         self.assertEqual([(f["packet_id"], f["offset"], f["length"]) for f in flight], [(3, 4, 4)])
+        # Released, the held request is answered to its packet id, as it would have been.
+        report = self.ask(op="transfer", silent=False, release=True)
+        self.assertEqual((report["released"], report["in_flight"]), (1, []))
+        data = l.DataBody.parse(self.receive().body)
+        content, command, payload = l.split_content(data.encoded)
+        self.assertEqual((data.packet_id, content, command), (3, t.CONTENT, t.DOWNLOAD_CHUNK + 1))
+        self.assertEqual(t.field(decode(payload)[0], t.KEY_DATA), b"4567")
+        self.assertEqual(self.ask(op="transfer", release=True)["released"], 0)
         self.assertNoViolation()
 
     def test_the_devices_answers_to_pushed_objects_are_logged(self):

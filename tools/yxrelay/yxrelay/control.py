@@ -246,7 +246,8 @@ class Control:
             peer.silent = bool(request.get("silent", peer.silent))
         except (ValueError, KeyError, TypeError) as e:
             raise ControlError(f"transfer: {e}") from e
-        return peer.report()
+        released = await self.relay.release_transfers() if request.get("release") else 0
+        return {**peer.report(), "released": released}
 
     async def ping_server(self, request):
         """The ping server's switch; answers its registrations."""

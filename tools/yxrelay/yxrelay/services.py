@@ -229,10 +229,28 @@ class Services:
     async def on_transfer(self, header, data, command, record):
         """The transfer peer's answer to one request of the engine: a response, a NACK or none."""
         answer = self.transfer.answer(data.packet_id, command, record)
+        if answer is None:
+            self.held_transfer_headers()[data.packet_id] = header
         self.log({"dir": "link", "kind": "transfer", "command": command,
                   "answer": None if answer is None else answer[0] if answer[0] == "nack" else answer[1],
                   "in_flight": len(self.transfer.in_flight)})
         await self.send_transfer_answer(header, data.packet_id, answer)
+
+    def held_transfer_headers(self):
+        """Packet id -> the header of each request the transfer peer holds, to answer it by."""
+        if not hasattr(self, "_held_transfer_headers"):
+            self._held_transfer_headers = {}
+        return self._held_transfer_headers
+
+    async def release_transfers(self):
+        """Answers every request the transfer peer held, in the order they came; their count."""
+        held = self.held_transfer_headers()
+        released = self.transfer.release()
+        for packet_id, answer in released:
+            header = held.pop(packet_id, None)
+            if header is not None:
+                await self.send_transfer_answer(header, packet_id, answer)
+        return len(released)
 
     async def send_transfer_answer(self, header, packet_id, answer):
         if answer is None:

@@ -13,6 +13,7 @@
 #include "yx/records/mail.h"
 #include "yx/stores/client_sync_database.h"
 #include "yx/sync/sync_attachment.h"
+#include "yx/sync/sync_keys.h"
 #include "yx/sync/sync_map.h"
 #include "yx/transport/automated_data_transfer_service.h"
 
@@ -51,6 +52,8 @@ void YxClientMailService::forgetDataTransferService()
         transfers_->removeReceptionObserver(this);
     }
     transfers_ = nullptr;
+    cancelling_.clear();
+    askedAgain_.clear();
 }
 
 YxResult YxClientMailService::mailSyncId(YxSyncItemIdentifier* item, const char* what, int32_t* syncId)
@@ -98,6 +101,41 @@ YxResult YxClientMailService::getAttachmentTransferId(YxSyncItemIdentifier* item
     return yx::kOk;
 }
 
+YxResult YxClientMailService::refuseAmbiguousAttachment(YxSyncItemIdentifier* item, const YxSyncAttachment& attachment,
+                                                        const YxMailAttachmentDataTransferIdentifier& id)
+{
+    YxClientSyncDatabase* database = getSyncDatabase();
+    const NativeMail mail(getSyncMap(), id.getMailId());
+    YxSyncItemData wanted, read;
+    wanted.putBoolean(Yx_KEY_SYNC_ATTACHMENT_LIST, true);
+    // What cannot be read here fails later, where it is reported.
+    if (!database || !mail.found() || yx::failed(database->getItem(mail.folder, mail.item, read, wanted)))
+        return yx::kOk;
+    const YxObjectList list = read.getAttachmentList();
+    const uint32_t size = attachment.getDataInfo().getEstSize();
+    bool first = true, storedAsItself = false;
+    int sameIdentifier = 0;
+    for (uint32_t i = 0; !list.isNull() && i < list.getSize(); ++i) {
+        const YxSyncAttachment other(list.getAt(i));
+        const YxString name = other.getFilename();
+        if (name.isNull() || !(name.text() == id.getAttachmentName().text()) ||
+            other.getDataInfo().getEstSize() != size)
+            continue;
+        YxMailAttachmentDataTransferIdentifier otherId;
+        const bool same = yx::succeeded(getAttachmentTransferId(item, other, otherId)) && otherId.equals(id);
+        sameIdentifier += same;
+        if (first)
+            storedAsItself = same;
+        first = false;
+    }
+    if (storedAsItself && sameIdentifier == 1)
+        return yx::kOk;
+    if (YxLogger* log = mailTransferLog())
+        log->error("Attachment '%ws' cannot be told from another of the mail with its name and size",
+                   YxgetConfidentialAttachmentName(id.getAttachmentName()).c_str());
+    return yx::kUnsupported;
+}
+
 void YxClientMailService::addConnectTaskUnlessQueued(bool manual)
 {
     if (getTaskByType(Yx_TASK_MAIL_CONNECT_FOR_TRANSFER, Yx_TASK_STATE_NONE))
@@ -122,7 +160,7 @@ YxResult YxClientMailService::downloadBody(YxSyncItemIdentifier* item, const YxS
     YxMailAttachmentDataTransferIdentifier id;
     const YxResult built = getBodyTransferId(item, contentType, id);
     addConnectTaskUnlessQueued(false);
-    return yx::succeeded(built) ? service->startDownload(id, contentType) : built;
+    return yx::succeeded(built) ? startDownloadOrAskAgain(service, id, contentType) : built;
 }
 
 YxResult YxClientMailService::cancelBodyDownload(YxSyncItemIdentifier* item, const YxString& contentType)
@@ -132,7 +170,7 @@ YxResult YxClientMailService::cancelBodyDownload(YxSyncItemIdentifier* item, con
         return yx::kUnsupported;
     YxMailAttachmentDataTransferIdentifier id;
     const YxResult built = getBodyTransferId(item, contentType, id);
-    return yx::succeeded(built) ? service->cancelDownload(id) : built;
+    return yx::succeeded(built) ? cancelDownloadOf(service, id) : built;
 }
 
 YxResult YxClientMailService::downloadAttachment(YxSyncItemIdentifier* item, const YxSyncAttachment& attachment,
@@ -143,12 +181,14 @@ YxResult YxClientMailService::downloadAttachment(YxSyncItemIdentifier* item, con
         return yx::kUnsupported;
     YxMailAttachmentDataTransferIdentifier id;
     YxResult result = getAttachmentTransferId(item, attachment, id);
+    if (yx::succeeded(result))
+        result = refuseAmbiguousAttachment(item, attachment, id);
     if (yx::succeeded(result)) {
         YxClientSyncDatabase* database = getSyncDatabase();
         result = database ? database->prepareForDownload(item, attachment, requestData) : yx::kUnsupported;
     }
     addConnectTaskUnlessQueued(true);
-    return yx::succeeded(result) ? service->startDownload(id, requestData) : result;
+    return yx::succeeded(result) ? startDownloadOrAskAgain(service, id, requestData) : result;
 }
 
 YxResult YxClientMailService::resumeDownloadAttachment(YxSyncItemIdentifier* item, const YxSyncAttachment& attachment)
@@ -170,13 +210,85 @@ YxResult YxClientMailService::cancelAttachmentDownload(YxSyncItemIdentifier* ite
         return yx::kUnsupported;
     YxMailAttachmentDataTransferIdentifier id;
     const YxResult built = getAttachmentTransferId(item, attachment, id);
-    return yx::succeeded(built) ? service->cancelDownload(id) : built;
+    return yx::succeeded(built) ? cancelDownloadOf(service, id) : built;
+}
+
+namespace {
+
+int32_t indexIn(const YxObjectList& list, const YxObject& id)
+{
+    for (uint32_t i = 0; i < list.getSize(); ++i)
+        if (list.getAt(i).equals(id))
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+}  // namespace
+
+YxResult YxClientMailService::startDownloadOrAskAgain(YxAutomatedDataTransferService* service, const YxObject& id,
+                                                      const YxObject& localInfo)
+{
+    const YxResult started = service->startDownload(id, localInfo);
+    if (started != yx::kNothingToDo || indexIn(cancelling_, id) < 0)
+        return started;
+    for (const auto& asked : askedAgain_)
+        if (asked.first.equals(id))
+            return yx::kOk;
+    askedAgain_.emplace_back(id.clone(), localInfo);
+    return yx::kOk;
+}
+
+YxResult YxClientMailService::cancelDownloadOf(YxAutomatedDataTransferService* service, const YxObject& id)
+{
+    // Cancelled again, it is no longer wanted once the earlier cancel lands.
+    for (auto it = askedAgain_.begin(); it != askedAgain_.end(); ++it)
+        if (it->first.equals(id)) {
+            askedAgain_.erase(it);
+            break;
+        }
+    const YxResult cancelled = service->cancelDownload(id);
+    // "Ok" is a cancel that went to the server; "nothing to do" with the download still held
+    // is one already out (sent by a cancel of all downloads, say). Either lands later.
+    const bool out = cancelled == yx::kOk || (cancelled == yx::kNothingToDo &&
+                                              yx::succeeded(service->getDownloadStatus(id, nullptr, nullptr, nullptr)));
+    if (out && indexIn(cancelling_, id) < 0)
+        cancelling_.add(id.clone());
+    return cancelled;
+}
+
+void YxClientMailService::forgetCancel(const YxObject& id)
+{
+    if (const int32_t at = indexIn(cancelling_, id); at >= 0)
+        cancelling_.removeAt(static_cast<uint32_t>(at));
+    for (auto it = askedAgain_.begin(); it != askedAgain_.end(); ++it)
+        if (it->first.equals(id)) {
+            askedAgain_.erase(it);
+            return;
+        }
+}
+
+bool YxClientMailService::restartAskedAgain(const YxObject& id)
+{
+    auto it = askedAgain_.begin();
+    while (it != askedAgain_.end() && !it->first.equals(id))
+        ++it;
+    if (it == askedAgain_.end()) {
+        forgetCancel(id);
+        return false;
+    }
+    const YxObject localInfo = it->second;
+    forgetCancel(id);
+    const YxResult started = transfers_ ? transfers_->startDownload(id, localInfo) : yx::kUnsupported;
+    if (yx::failed(started))
+        reportDownloadEnd(id, localInfo, &started);
+    return true;
 }
 
 void YxClientMailService::receptionFinished(YxObject id, YxObject localInfo)
 {
     if (!isTransferIdentifier(id) || !transfers_)
         return;
+    forgetCancel(id);
     stalledRecoveries_ = 0;
     const YxMailAttachmentDataTransferIdentifier transfer(id);
     const NativeMail mail(getSyncMap(), transfer.getMailId());
@@ -312,6 +424,7 @@ void YxClientMailService::receptionFailed(YxObject id, YxObject localInfo, YxErr
 {
     if (!isTransferIdentifier(id))
         return;
+    forgetCancel(id);
     if (YxLogger* log = mailTransferLog())
         log->info("Client reception failed for attachment: %ws", id.toString().c_str());
     const YxResult result = error.isNull() ? yx::kFailed : error.getResult();
@@ -322,11 +435,13 @@ void YxClientMailService::receptionCanceled(YxObject id, YxObject localInfo)
 {
     if (!isTransferIdentifier(id))
         return;
-    for (uint32_t i = 0; i < givenUp_.getSize(); ++i)
-        if (givenUp_.getAt(i).equals(id)) {
-            givenUp_.removeAt(i);  // the store heard of its failure
-            return;
-        }
+    const bool askedAgain = restartAskedAgain(id);
+    if (const int32_t at = indexIn(givenUp_, id); at >= 0) {
+        givenUp_.removeAt(static_cast<uint32_t>(at));  // the store heard of its failure
+        return;
+    }
+    if (askedAgain)
+        return;
     if (YxLogger* log = mailTransferLog())
         log->info("Client reception cancelled for attachment: %ws", id.toString().c_str());
     reportDownloadEnd(id, localInfo, nullptr);
@@ -338,7 +453,7 @@ void YxClientMailService::receptionStalled(YxObject id, YxObject localInfo, YxRe
         return;
     stalled(id, [&] {
         reportDownloadEnd(id, localInfo, &result);
-        if (transfers_ && yx::succeeded(givenUp_.add(id)) && yx::failed(transfers_->cancelDownload(id)))
+        if (transfers_ && yx::succeeded(givenUp_.add(id)) && yx::failed(cancelDownloadOf(transfers_, id)))
             givenUp_.remove();
     });
 }

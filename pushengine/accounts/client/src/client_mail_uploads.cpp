@@ -37,8 +37,10 @@ YxResult YxClientMailService::uploadAttachment(YxSyncItemIdentifier* item, const
     if (!service)
         return yx::kUnsupported;
     YxMailAttachmentDataTransferIdentifier id;
-    const YxResult built = getAttachmentTransferId(item, attachment, id);
-    return yx::succeeded(built) ? service->startUpload(id, data) : built;
+    YxResult result = getAttachmentTransferId(item, attachment, id);
+    if (yx::succeeded(result))
+        result = refuseAmbiguousAttachment(item, attachment, id);
+    return yx::succeeded(result) ? service->startUpload(id, data) : result;
 }
 
 bool YxClientMailService::pendingOfMail(YxSyncItemIdentifier* item, bool downloads, YxObjectList& found)
@@ -86,7 +88,7 @@ YxResult YxClientMailService::cancelAllDownloads(YxSyncItemIdentifier* item)
         return yx::kNotFound;
     // A received object is no longer pending: its cancel finds nothing and it is dropped.
     for (uint32_t i = 0; i < downloads.getSize(); ++i)
-        if (yx::failed(transfers_->cancelDownload(downloads.getAt(i))))
+        if (yx::failed(cancelDownloadOf(transfers_, downloads.getAt(i))))
             transfers_->consumeReceivedObject(downloads.getAt(i), nullptr);
     return yx::kOk;
 }

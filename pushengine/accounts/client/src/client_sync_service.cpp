@@ -1,6 +1,7 @@
 #include "yx/client_accounts/client_sync_service.h"
 
 #include "yx/base/logger.h"
+#include "yx/base/mutex.h"
 #include "yx/client_accounts/client_account.h"
 #include "yx/client_accounts/client_sync_service_info.h"
 #include "yx/core/client_context.h"
@@ -126,7 +127,18 @@ bool YxClientSyncService::isRefreshDataPending()
     return refreshDataPending_;
 }
 
-YxResult YxMailReload(YxClientSyncService* service) { return reloadOf(service); }
+YxResult YxMailReload(YxClientSyncService* service)
+{
+    if (!service)
+        return yx::kInvalidParameter;
+    // A blocking task, so that the reload waits for the connection and holds back the other
+    // tasks while it runs.
+    auto* context = dynamic_cast<YxClientContext*>(service->getContext());
+    const YxLock lock(context ? context->getGlobalLock() : nullptr);
+    return service->startLocalBlockingTask(service->reloadTaskType(), YxObject()) == YxClientTaskProcessor::kNoTask
+               ? yx::kFailed
+               : yx::kOk;
+}
 YxResult YxVoicemailReload(YxClientSyncService* service) { return reloadOf(service); }
 YxResult YxCalendarReload(YxClientSyncService* service) { return reloadOf(service); }
 YxResult YxContactsReload(YxClientSyncService* service) { return reloadOf(service); }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "account_road.h"
+#include "kwd/host/clock.h"
+#include "log_lines.h"
 #include "kwd/host/write_faults.h"
 #include "testing/case_sample.h"
 #include "yx/api/mail_api.h"
@@ -388,21 +391,30 @@ protected:
     void fillOneMail(const std::vector<std::string>& types, int count = 1,
                      const std::vector<ServedAttachment>& attachments = {})
     {
+        std::vector<std::vector<ServedAttachment>> held(static_cast<std::size_t>(count));
+        for (std::size_t i = 0; i < held.size() && !attachments.empty(); ++i)
+            held[i].push_back(attachments[i % attachments.size()]);
+        fillMails(types, held);
+    }
+    // One Inbox mail for each list of attachments, holding them in order.
+    void fillMails(const std::vector<std::string>& types, const std::vector<std::vector<ServedAttachment>>& held)
+    {
         nlohmann::json listed = nlohmann::json::array();
         for (const std::string& type : types)
             listed.push_back(utf16(type));
         nlohmann::json messages = nlohmann::json::array();
-        for (int i = 0; i < count; ++i) {
-            nlohmann::json record = mailRecord(i, "With a long body");
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            nlohmann::json record = mailRecord(static_cast<int>(i), "With a long body");
             record["v"].push_back({Yx_KEY_MAIL_AVAILABLE_CONTENT_TYPES, {{"t", "list"}, {"v", listed}}});
-            if (!attachments.empty())
-                record["v"].push_back(
-                    {Yx_KEY_SYNC_ATTACHMENT_LIST,
-                     {{"t", "list"}, {"v", nlohmann::json::array({attachments[i % attachments.size()].record()})}}});
+            nlohmann::json attachments = nlohmann::json::array();
+            for (const ServedAttachment& attachment : held[i])
+                attachments.push_back(attachment.record());
+            if (!held[i].empty())
+                record["v"].push_back({Yx_KEY_SYNC_ATTACHMENT_LIST, {{"t", "list"}, {"v", attachments}}});
             messages.push_back({{"folder", "inbox"}, {"data", record}});
         }
         const nlohmann::json filled = mailOp({{"fill", {{"messages", messages}}}});
-        ASSERT_EQ(filled["items"].size(), static_cast<std::size_t>(count));
+        ASSERT_EQ(filled["items"].size(), held.size());
         for (auto it = filled["items"].begin(); it != filled["items"].end(); ++it)
             syncIds.push_back(std::stoi(it.key()));
         std::sort(syncIds.begin(), syncIds.end());
@@ -456,11 +468,11 @@ protected:
         return asked;
     }
 
-    // The mail's first attachment as the store holds it.
-    YxSyncAttachment storedAttachment()
+    // The mail's first (or that) attachment as the store holds it.
+    YxSyncAttachment storedAttachment(uint32_t index = 0)
     {
         const YxObjectList list = storedKeys({Yx_KEY_SYNC_ATTACHMENT_LIST}).getAttachmentList();
-        return list.isNull() || list.getSize() == 0 ? YxSyncAttachment() : YxSyncAttachment(list.getAt(0));
+        return list.isNull() || list.getSize() <= index ? YxSyncAttachment() : YxSyncAttachment(list.getAt(index));
     }
     YxResult askForAttachment(int32_t index = 0)
     {
@@ -473,12 +485,34 @@ protected:
         });
         return asked;
     }
+    // Whether the relay, which holds the transfer requests it hears while silent, heard the
+    // engine's next request of that command since the last one awaited.
+    bool heldByRelay(int command)
+    {
+        const bool heard = awaitRelay({{"kind", "transfer"}, {"command", command}}, heldSince_).has_value();
+        heldSince_ = relay.eventCount();
+        return heard;
+    }
+    bool releaseHeld() { return relay.require({{"op", "transfer"}, {"release", true}}).has_value(); }
+    // Asks for a download with the relay's transfer peer silent and lets it move data: the
+    // information and the first chunks are answered, the next chunks held.
+    void askUntilDataMoved(const std::function<YxResult()>& ask)
+    {
+        ASSERT_TRUE(relay.require({{"op", "transfer"}, {"silent", true}}));
+        heldSince_ = relay.eventCount();
+        ASSERT_EQ(ask(), yx::kOk);
+        ASSERT_TRUE(heldByRelay(1)) << "the information";
+        ASSERT_TRUE(releaseHeld());
+        ASSERT_TRUE(heldByRelay(4)) << "the first chunks";
+        ASSERT_TRUE(releaseHeld());
+        ASSERT_TRUE(heldByRelay(4)) << "data moved, the next chunks";
+    }
     // The SHA-256 of the file at a phone path, or "" for a null path.
     std::string hashAt(const YxString& path) { return path.isNull() ? std::string() : sha256Of(hostPath(utf8(path))); }
     // The stored attachment's and body's files.
-    std::string storedAttachmentHash()
+    std::string storedAttachmentHash(uint32_t index = 0)
     {
-        return hashAt(storedAttachment().getString(Yx_KEY_MAIL_ATTACHMENT_LOCAL_PATH));
+        return hashAt(storedAttachment(index).getString(Yx_KEY_MAIL_ATTACHMENT_LOCAL_PATH));
     }
     std::string storedBodyHash() { return hashAt(storedMail().getString(Yx_KEY_MAIL_BODY_LOCAL_PATH)); }
     // The SHA-256 of these bytes, by sha256sum over a file of them.
@@ -548,6 +582,9 @@ protected:
 
     int32_t syncId = 0;
     std::vector<int32_t> syncIds;
+
+private:
+    std::size_t heldSince_ = 0;
 };
 
 // A 200 KiB body asked for arrives whole (its SHA-256 is the relay's copy's) and the mail,
@@ -763,6 +800,151 @@ TEST_F(MailDownloadRoad, ADownloadCancelledOnItsOwnArrivesWholeWhenAskedAgain)
             EXPECT_EQ(storedBodyHash(), hashOf(body));
         else
             EXPECT_EQ(storedAttachmentHash(), hashOf(attachment.data));
+    }
+}
+
+// A download cancelled once its data moves is cancelled only when the server answers the
+// cancel. Asked for again before that, the transfer service still holds the cancelled one
+// ("nothing to do"): a body or an attachment is asked for anew once the cancel has landed,
+// and arrives whole rather than never.
+TEST_F(MailDownloadRoad, ADownloadAskedAgainWhileItsCancelIsInFlightArrivesWhole)
+{
+    ServedAttachment attachment;
+    attachment.data = bodyBytes(150 * 1024);
+    fillOneMail({"text/plain"}, 2, {attachment});
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string body = bodyBytes(200 * 1024);
+    mailOp({{"bodies", {{{"id", syncIds[0]}, {"type", "text/plain"}, {"data", hexOf(body)}}}},
+            {"attachments", attachment.served(syncIds)}});
+    for (const bool ofBody : {true, false}) {
+        SCOPED_TRACE(ofBody ? "body" : "attachment");
+        syncId = syncIds[ofBody ? 0 : 1];
+        const YxSyncAttachment listed = storedAttachment();
+        const auto ask = [&] { return ofBody ? askForBody(L"text/plain") : askForAttachment(); };
+        askUntilDataMoved(ask);
+        ASSERT_FALSE(HasFatalFailure());
+        ui([&] {
+            const auto [item, folder] = nativeOf(syncId);
+            EXPECT_EQ(ofBody ? YxMailCancelReadMore(mailOnLoop(), item, L"text/plain")
+                             : mailOnLoop()->cancelAttachmentDownload(item, listed, YxObject()),
+                      yx::kOk)
+                << "the cancel goes out";
+            folder->release();
+            item->release();
+        });
+        ASSERT_TRUE(heldByRelay(7)) << "the cancel";
+        ASSERT_EQ(ask(), yx::kOk) << "asked again while the cancel is out";
+        ASSERT_TRUE(relay.require({{"op", "transfer"}, {"silent", false}, {"release", true}}));
+        untilTransfersEnd();
+        EXPECT_EQ(ofBody ? storedBodyHash() : storedAttachmentHash(), hashOf(ofBody ? body : attachment.data));
+    }
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// However the cancel of a body's download went out (the mail's cancel of all its downloads,
+// the give-up of a stalled download, the account's cancel of all followed by the mail's, a
+// cancel sent twice), a download asked for again before it lands starts anew and arrives
+// whole; cancelled once more after that ask, it stays cancelled.
+TEST_F(MailDownloadRoad, EveryCancelOutWaitsForTheAskAfterIt)
+{
+    enum class Route { Downloads, GivenUp, AfterCancelOfAll, TwiceAskedTwice, AskedThenCancelled };
+    const Route rows[] = {Route::Downloads, Route::GivenUp, Route::AfterCancelOfAll, Route::TwiceAskedTwice,
+                          Route::AskedThenCancelled};
+    fillOneMail({"text/plain"}, static_cast<int>(std::size(rows)));
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string body = bodyBytes(300 * 1024);
+    nlohmann::json bodies = nlohmann::json::array();
+    for (const int32_t id : syncIds)
+        bodies.push_back({{"id", id}, {"type", "text/plain"}, {"data", hexOf(body)}});
+    mailOp({{"bodies", bodies}});
+    const auto ask = [&] { return askForBody(L"text/plain"); };
+    const auto cancel = [&](Route route) {
+        ui([&] {
+            const auto [item, folder] = nativeOf(syncId);
+            if (route == Route::Downloads) {
+                EXPECT_EQ(YxMailCancelDownloads(mailOnLoop(), item), yx::kOk);
+            } else if (route == Route::AfterCancelOfAll) {
+                // The account's cancel of every download went out first; the mail's own finds
+                // it out ("nothing to do").
+                EXPECT_EQ(transfersOnLoop()->cancelAllDownloads(), yx::kOk);
+                EXPECT_EQ(YxMailCancelReadMore(mailOnLoop(), item, L"text/plain"), yx::kNothingToDo);
+            } else if (route == Route::GivenUp) {
+                YxMailAttachmentDataTransferIdentifier id;
+                EXPECT_EQ(mailOnLoop()->getBodyTransferId(item, YxString(u"text/plain"), id), yx::kOk);
+                for (int i = 0; i <= YxClientMailService::kMaxStalledRecoveries; ++i)
+                    mailOnLoop()->receptionStalled(id, YxString(u"text/plain"), yx::transfer::kTemporaryFailure);
+            } else {
+                EXPECT_TRUE(yx::succeeded(YxMailCancelReadMore(mailOnLoop(), item, L"text/plain")));
+            }
+            folder->release();
+            item->release();
+        });
+    };
+    for (std::size_t row = 0; row < std::size(rows); ++row) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        syncId = syncIds[row];
+        askUntilDataMoved(ask);
+        ASSERT_FALSE(HasFatalFailure());
+        cancel(rows[row]);
+        ASSERT_TRUE(heldByRelay(7)) << "the cancel";
+        ASSERT_EQ(ask(), yx::kOk) << "asked again while the cancel is out";
+        if (rows[row] == Route::TwiceAskedTwice) {
+            cancel(rows[row]);
+            ASSERT_EQ(ask(), yx::kOk) << "asked a third time";
+        } else if (rows[row] == Route::AskedThenCancelled) {
+            cancel(rows[row]);
+        }
+        ASSERT_TRUE(relay.require({{"op", "transfer"}, {"silent", false}, {"release", true}}));
+        untilTransfersEnd();
+        EXPECT_EQ(storedBodyHash(), rows[row] == Route::AskedThenCancelled ? std::string() : hashOf(body));
+    }
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// Two attachments of one mail with one name and size: the store finds an attachment by
+// those, so only the first of them, and only when the server knows it by an identifier of its
+// own, can be downloaded; any other is refused ("Unsupported") rather than have its bytes
+// saved as the first's. Attachments with other names are each downloaded as themselves.
+TEST_F(MailDownloadRoad, AttachmentsTheStoreCannotTellApartAreRefusedNotSwapped)
+{
+    struct Row {
+        const char* why;
+        const char* secondName;
+        const char* secondUri;
+        YxResult first, second;
+    } rows[] = {
+        {"another name", "notes.pdf", "cid:b", yx::kOk, yx::kOk},
+        {"the same name, another URI", "report.pdf", "cid:b", yx::kOk, yx::kUnsupported},
+        {"the same identifier", "report.pdf", "cid:a", yx::kUnsupported, yx::kUnsupported},
+    };
+    std::vector<std::pair<ServedAttachment, ServedAttachment>> pairs;
+    std::vector<std::vector<ServedAttachment>> held;
+    for (const Row& row : rows) {
+        ServedAttachment first, second;
+        first.uri = "cid:a";
+        first.data = std::string(4096, 'a');
+        second.name = row.secondName;
+        second.uri = row.secondUri;
+        second.data = std::string(4096, 'b');
+        pairs.emplace_back(first, second);
+        held.push_back({first, second});
+    }
+    fillMails({"text/plain"}, held);
+    ASSERT_FALSE(HasFatalFailure());
+    nlohmann::json served = nlohmann::json::array();
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        for (const ServedAttachment* attachment : {&pairs[i].first, &pairs[i].second})
+            for (const nlohmann::json& entry : attachment->served({syncIds[i]}))
+                served.push_back(entry);
+    mailOp({{"attachments", served}});
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].why);
+        syncId = syncIds[i];
+        EXPECT_EQ(askForAttachment(0), rows[i].first);
+        EXPECT_EQ(askForAttachment(1), rows[i].second);
+        untilTransfersEnd();
+        EXPECT_EQ(storedAttachmentHash(0), rows[i].first == yx::kOk ? hashOf(pairs[i].first.data) : std::string());
+        EXPECT_EQ(storedAttachmentHash(1), rows[i].second == yx::kOk ? hashOf(pairs[i].second.data) : std::string());
     }
 }
 
@@ -1102,6 +1284,30 @@ TEST_F(MailRoad, APackageThatDoesNotDecodeIsRefusedAndTheNextOneApplied)
     EXPECT_EQ(sqlite("SELECT count(*) FROM maildb_table0;"), (std::vector<std::string>{"1"}));
 }
 
+// The reload of the mail runs as the blocking task 800, not in the caller's turn: the
+// service's reload ("Refreshing client data...") comes once the task has run.
+TEST_F(MailRoad, AReloadRunsAsItsBlockingTask)
+{
+    LogLines& log = *new LogLines("sdapi.mail");
+    const auto refreshed = [&] {
+        std::size_t n = 0;
+        ui([&] { n = std::count(log.lines.begin(), log.lines.end(), "Refreshing client data..."); });
+        return n;
+    };
+    uint32_t blocking = 0;
+    ui([&] {
+        EXPECT_EQ(YxMailReload(mailOnLoop()), yx::kOk);
+        if (const YxClientTask* task = mailOnLoop()->getBlockingTask())
+            blocking = task->type;
+    });
+    EXPECT_EQ(blocking, uint32_t{Yx_TASK_MAIL_RELOAD});
+    EXPECT_EQ(refreshed(), 0u) << "the reload waits for its task";
+    waitUntil([&] { return refreshed() > 0; });
+    EXPECT_EQ(refreshed(), 1u);
+    EXPECT_EQ(YxMailReload(nullptr), yx::kInvalidParameter);
+    ui([&] { log.detach(); });
+}
+
 // Which local changes the server hears: a message marked read in each folder under the
 // folder sync mode the connector set (Trash and Sent listed as supported): mode 2 sends all
 // but Sent, mode 3 sends Sent and the user folder too though the folder test says neither is
@@ -1369,12 +1575,12 @@ TEST_F(MailApiRoad, FolderSettingsFollowTheSyncModeAndTheStoredValues)
         int count = -1;
         EXPECT_EQ(YxMailSetFolderNumMessages(mailOnLoop(), folder, 25), yx::kOk);
         EXPECT_EQ(YxMailGetFolderNumMessages(mailOnLoop(), folder, count), yx::kNotFound) << "no sync type";
-        EXPECT_EQ(YxMailSetFolderSyncType(mailOnLoop(), folder, 2), yx::kOk);
+        EXPECT_EQ(YxMailSetFolderSyncType(mailOnLoop(), folder, YxFolderSyncType(2)), yx::kOk);
         EXPECT_EQ(YxMailGetFolderNumMessages(mailOnLoop(), folder, count), yx::kNotFound) << "type 2";
-        EXPECT_EQ(YxMailSetFolderSyncType(mailOnLoop(), folder, 1), yx::kOk);
-        uint8_t type = 0;
+        EXPECT_EQ(YxMailSetFolderSyncType(mailOnLoop(), folder, Yx_FOLDER_SYNC_TYPE_NUMBER_OF_MESSAGES), yx::kOk);
+        YxFolderSyncType type = Yx_FOLDER_SYNC_TYPE_UNSET;
         EXPECT_EQ(YxMailGetFolderSyncType(mailOnLoop(), folder, type), yx::kOk);
-        EXPECT_EQ(type, 1);
+        EXPECT_EQ(type, Yx_FOLDER_SYNC_TYPE_NUMBER_OF_MESSAGES);
         EXPECT_EQ(YxMailGetFolderNumMessages(mailOnLoop(), folder, count), yx::kOk);
         EXPECT_EQ(count, 25);
         YxDateTime loaded;
@@ -1438,6 +1644,162 @@ TEST_F(MailApiRoad, AFolderMadeRenamedMovedAndDeletedThroughTheApi)
         for (YxSyncFolderIdentifier* held : {moved, made, workFolder, root})
             if (held)
                 held->release();
+    });
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// The value of a key in a to_json integer map, or null.
+nlohmann::json fieldOf(const nlohmann::json& map, int32_t key)
+{
+    for (const auto& entry : map.value("v", nlohmann::json::array()))
+        if (entry[0] == key)
+            return entry[1];
+    return nullptr;
+}
+
+// A meeting request answered: the message keeps the answer; the answer mail goes from the
+// Outbox to the organizer and, when asked, every attendee, with the default subject ("Accepted:
+// " and the summary, or the word alone) and body (two line feeds) unless given; none when not
+// asked for. A meeting without organizer cannot be answered by mail. (The road's account has
+// no calendar, so a declined meeting has no copy to delete and the mail still goes.)
+TEST_F(MailApiRoad, AMeetingAnswerGoesToTheOrganizerAndAsAskedEveryAttendee)
+{
+    const auto participant = [](const char* name, const char* address, uint8_t role) {
+        return YxMeetingParticipant(text(name), text(address), 0, role, 0, 0);
+    };
+    const auto request = [&](bool summary, bool organizer) {
+        YxAppointment meeting;
+        if (summary)
+            meeting.setSummary(text("Review"));
+        if (organizer)
+            meeting.setOrganizer(participant("Olga", "olga@relay.test", 0));
+        meeting.addAttendee(participant("Ann", "ann@relay.test", 1));
+        meeting.addAttendee(participant("Bob", "bob@relay.test", 1));
+        YxMail mail;
+        mail.setSubject(text("Invitation: Review"));
+        mail.setDeliveryTime(YxDateTime(kFirstDelivery));
+        mail.setMessageType(YX_MAIL_MESSAGE_MEETING_REQUEST);
+        mail.setMeetingData(meeting);
+        YxSyncItemIdentifier* made = nullptr;
+        YxSyncFolderIdentifier* inbox = folderOf(1);
+        EXPECT_EQ(YxMailCreateMessage(mailOnLoop(), inbox, mail, &made), yx::kOk);
+        inbox->release();
+        return made;
+    };
+    struct Row {
+        const char* why;
+        YxAppointmentMeetingStatus status;
+        YxAppointmentMeetingResponseRecipient recipients;
+        const char *subject, *body;  // given, or null
+        bool summary, organizer;
+        YxResult result;
+        const char* sentSubject;  // null: no answer mail
+        const char* sentBody;
+        std::vector<std::string> to;
+    } rows[] = {
+        {"accepted, to the organizer, defaults",
+         3,
+         Yx_MEETING_RESPONSE_ORGANIZER,
+         nullptr,
+         nullptr,
+         true,
+         true,
+         yx::kOk,
+         "Accepted: Review",
+         "\n\n",
+         {"olga@relay.test"}},
+        {"tentative, to everyone, as given",
+         5,
+         Yx_MEETING_RESPONSE_ORGANIZER_AND_ATTENDEES,
+         "Maybe",
+         "Later",
+         true,
+         true,
+         yx::kOk,
+         "Maybe",
+         "Later",
+         {"olga@relay.test", "ann@relay.test", "bob@relay.test"}},
+        {"declined, empty texts, no summary",
+         4,
+         Yx_MEETING_RESPONSE_ORGANIZER_AND_ATTENDEES,
+         "",
+         "",
+         false,
+         true,
+         yx::kOk,
+         "Declined",
+         "\n\n",
+         {"olga@relay.test", "ann@relay.test", "bob@relay.test"}},
+        {"accepted, no mail asked for",
+         3,
+         Yx_MEETING_RESPONSE_NONE,
+         nullptr,
+         nullptr,
+         true,
+         true,
+         yx::kOk,
+         nullptr,
+         nullptr,
+         {}},
+        {"no organizer",
+         3,
+         Yx_MEETING_RESPONSE_ORGANIZER,
+         nullptr,
+         nullptr,
+         true,
+         false,
+         yx::kInvalidParameter,
+         nullptr,
+         nullptr,
+         {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        const std::size_t before = mailOp({})["outbox_adds"].size();
+        YxSyncFolderIdentifier* inbox = nullptr;
+        YxSyncItemIdentifier* item = nullptr;
+        ui([&] {
+            item = request(row.summary, row.organizer);
+            inbox = folderOf(1);
+            EXPECT_EQ(YxMailRespondToMeetingNotice(mailOnLoop(), item, inbox, row.status, row.recipients,
+                                                   row.subject ? text(row.subject) : YxString(),
+                                                   row.body ? text(row.body) : YxString()),
+                      row.result);
+            const YxAppointment kept(YxMailGetMessage(mailOnLoop(), item, inbox, YxObject()).getMeetingData());
+            EXPECT_EQ(kept.getMeetingStatus(), row.status) << "the message keeps the answer";
+            EXPECT_TRUE(kept.hasCriticalTime());
+            mailOnLoop()->sendPendingData();
+        });
+        if (row.sentSubject)
+            waitUntil([&] { return mailOp({})["outbox_adds"].size() > before; });
+        const nlohmann::json adds = mailOp({})["outbox_adds"];
+        ASSERT_EQ(adds.size(), before + (row.sentSubject ? 1 : 0));
+        if (row.sentSubject) {
+            const nlohmann::json& record = adds.back()["record"];
+            EXPECT_EQ(fieldOf(record, Yx_KEY_MAIL_SUBJECT)["v"], utf16(row.sentSubject)["v"]);
+            EXPECT_EQ(fieldOf(record, Yx_KEY_MAIL_BODY)["v"], utf16(row.sentBody)["v"]);
+            std::vector<std::string> to;
+            const nlohmann::json recipients = fieldOf(record, Yx_KEY_MAIL_RECIPIENT_TO);
+            for (const auto& address : recipients["v"])
+                to.push_back(fieldOf(address, Yx_KEY_MAIL_ADDRESS)["v"]);
+            std::vector<std::string> expected;
+            for (const std::string& address : row.to)
+                expected.push_back(utf16(address)["v"]);
+            EXPECT_EQ(to, expected);
+            EXPECT_FALSE(fieldOf(record, Yx_KEY_MAIL_MEETING_DATA).is_null()) << "the answered meeting goes along";
+        }
+        ui([&] {
+            inbox->release();
+            item->release();
+        });
+    }
+    ui([&] {
+        YxCommonClientSyncItemIdentifier missing(0x7777);
+        YxSyncFolderIdentifier* inbox = folderOf(1);
+        EXPECT_EQ(YxMailRespondToMeetingNotice(mailOnLoop(), &missing, inbox, 3, Yx_MEETING_RESPONSE_ORGANIZER,
+                                               YxString(), YxString()),
+                  yx::kNotFound);
+        inbox->release();
     });
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
@@ -1518,20 +1880,12 @@ TEST_F(MailApiRoad, TheOutboxSendsAndTheServersAnswerMovesTheMessage)
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
-// The value of a key in a to_json integer map, or null.
-nlohmann::json fieldOf(const nlohmann::json& map, int32_t key)
-{
-    for (const auto& entry : map.value("v", nlohmann::json::array()))
-        if (entry[0] == key)
-            return entry[1];
-    return nullptr;
-}
-
 // Hears the mail's uploads end, after the mail service (added after it, it is told after it).
 struct UploadEnds : YxDataTransferTransmissionObserver {
     YxClientMailService* mail = nullptr;
     std::vector<int> resends;  // the live tasks 802 as each upload finished
     std::vector<YxObject> resendData;
+    std::vector<long long> finishedAt;  // the virtual clock as each upload finished
     int failed = 0;
     void transmissionStarted(YxObject, YxObject, long) override {}
     void transmissionProgressed(YxObject, YxObject, long, long) override {}
@@ -1547,6 +1901,7 @@ struct UploadEnds : YxDataTransferTransmissionObserver {
             }
         }
         resends.push_back(live);
+        finishedAt.push_back(Kwd::Host::Clock::Ticks());
     }
     void transmissionFailed(YxObject, YxObject, YxError) override { ++failed; }
     void transmissionStalled(YxObject, YxObject, YxResult) override {}
@@ -1687,6 +2042,64 @@ TEST_F(MailSendingRoad, AMessageWithTwoAttachmentsGoesOutWithTheirUploads)
         ASSERT_EQ(uploads.resendData.size(), 1u);
         EXPECT_TRUE(uploads.resendData[0].equals(YxInteger(syncId)));
     });
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// The resend of a mail's change waits five minutes after its last upload: the task is still
+// waiting a second before, and at 300,000 ms it asks the log to send the pending add again.
+// (Unanswered, the add is also retried by the content handler meanwhile, which uploads and
+// schedules anew: the task of the first round is the one followed.)
+TEST_F(MailSendingRoad, TheLastUploadResendsTheMailsChangeFiveMinutesLater)
+{
+    const nlohmann::json built = buildMessage();
+    ASSERT_TRUE(built.is_object());
+    // Only a change still pending is sent again.
+    ASSERT_TRUE(relay.require({{"op", "sync"}, {"content", kMailContent}, {"instance", id}, {"mode", "never"}}));
+    const std::size_t since = relay.eventCount();
+    YxSyncItemIdentifier* made = nullptr;
+    send(built, &made);
+    ASSERT_TRUE(awaitRelay({{"kind", "sync"}, {"type", 2}}, since).has_value());
+    completeUploads(2);
+    waitUntil([&] {
+        std::size_t heard = 0;
+        ui([&] { heard = uploads.resends.size(); });
+        return heard == 2;
+    });
+    int32_t syncId = 0;
+    uint32_t resend = 0;
+    long long scheduledAt = 0, now = 0;
+    ui([&] {
+        EXPECT_EQ(mailOnLoop()->getSyncMap()->getSyncIdFromNativeId(made, &syncId), yx::kOk);
+        made->release();
+        ASSERT_EQ(uploads.resends, (std::vector<int>{0, 1}));
+        scheduledAt = uploads.finishedAt.back();
+        now = Kwd::Host::Clock::Ticks();
+        const YxClientTask* task = mailOnLoop()->getTaskByType(Yx_TASK_MAIL_RESEND, Yx_TASK_STATE_NONE);
+        ASSERT_NE(task, nullptr);
+        resend = task->id;
+    });
+    const auto waiting = [&] {
+        bool live = false;
+        ui([&] {
+            for (int32_t i = 0; i < mailOnLoop()->getLocalTaskCount(); ++i) {
+                const YxClientTask* task = mailOnLoop()->getLocalTaskAt(i);
+                live |= task->id == resend && !task->isDone();
+            }
+        });
+        return live;
+    };
+    char line[80];
+    std::snprintf(line, sizeof line, "Performing a resend for outgoing email 0x%08x", static_cast<unsigned>(syncId));
+    const auto resent = [&](const std::vector<std::string>& lines) {
+        return std::count(lines.begin(), lines.end(), std::string(line));
+    };
+    const std::vector<std::string> before = linesLoggedDuring(
+        "sdapi.mail", [&] { advance(scheduledAt + YxClientMailService::kResendDelayMillis - 1000 - now); });
+    EXPECT_TRUE(waiting()) << "a second before the five minutes";
+    EXPECT_EQ(resent(before), 0);
+    const std::vector<std::string> at = linesLoggedDuring("sdapi.mail", [&] { advance(1000); });
+    EXPECT_FALSE(waiting()) << "ran at the five minutes";
+    EXPECT_EQ(resent(at), 1) << "the pending add is sent again";
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
@@ -1865,6 +2278,63 @@ TEST_F(MailSendingRoad, ARefusedUploadSendsTheMessageBackToDrafts)
         made->release();
     });
     ASSERT_TRUE(relay.require({{"op", "transfer"}, {"errors", nlohmann::json::object()}}));
+}
+
+// An outgoing message with two attachments of one name and size (their types the same or
+// not): the store would read the first's bytes for both, so the second's upload is refused and
+// the message is not sent, rather than go out with the first's bytes in place of the second's
+// or without it. It stays in the Outbox.
+TEST_F(MailSendingRoad, TwoAttachmentsOfOneNameAndSizeNeverGoOutAsOne)
+{
+    const std::string bytes[] = {std::string(4096, 'a'), std::string(4096, 'b')};
+    const char* const folders[] = {"/Home/outgoing/a", "/Home/outgoing/b"};
+    for (int i = 0; i < 2; ++i) {
+        vorn::tools::run_command("mkdir -p " + vorn::tools::shell_quoted(hostPath(folders[i])));
+        ASSERT_TRUE(writeHostFile(hostPath(std::string(folders[i]) + "/same.txt"), bytes[i]));
+    }
+    for (const char* secondType : {"text/csv", "text/plain"}) {
+        SCOPED_TRACE(secondType);
+        LogLines& log = *new LogLines("sdapi.mail");
+        YxMail mail;
+        mail.setSubject(text("two of a name"));
+        mail.setBody(text("body"));
+        mail.setDeliveryTime(YxDateTime(kFirstDelivery));
+        mail.addRecipientsFromString(YX_MAIL_RECIPIENT_TO, text("x@acme.test"));
+        const char* const types[] = {"text/plain", secondType};
+        for (int i = 0; i < 2; ++i) {
+            YxSyncAttachment attachment(text("same.txt"), 4096, text(types[i]));
+            YxPartialSyncDataInfo info = attachment.getDataInfo();
+            info.setEstSize(4096);
+            attachment.put(Yx_KEY_MAIL_ATTACHMENT_LOCAL_PATH, text(std::string(folders[i]) + "/same.txt"));
+            mail.addAttachment(attachment);
+        }
+        mail.setCompleteObject();
+        const long outbox = countIn(2);
+        ui([&] {
+            YxSyncFolderIdentifier* folder = folderOf(2);
+            EXPECT_EQ(YxMailCreateMessage(mailOnLoop(), folder, mail, nullptr), yx::kOk);
+            folder->release();
+            mailOnLoop()->sendPendingData();
+        });
+        const auto refused = [&] {
+            bool heard = false;
+            ui([&] {
+                for (const std::string& line : log.lines)
+                    heard = heard || line.find("cannot be told from another") != std::string::npos;
+            });
+            return heard;
+        };
+        waitUntil(refused);
+        EXPECT_TRUE(refused());
+        settle();
+        const nlohmann::json report = relay.require({{"op", "transfer"}}).value_or(nlohmann::json());
+        for (const auto& upload : report.value("uploads", nlohmann::json::array()))
+            EXPECT_EQ(upload["data"], hexOf(bytes[0])) << "only the first goes up, with its own bytes";
+        EXPECT_EQ(mailOp({})["outbox_adds"].size(), 0u);
+        EXPECT_EQ(countIn(5), 0) << "not sent";
+        EXPECT_EQ(countIn(2), outbox + 1);
+        ui([&] { log.detach(); });
+    }
 }
 
 // Moves under folder sync mode 2: never into the Trash or Sent (0xC00B0003, nothing moved);

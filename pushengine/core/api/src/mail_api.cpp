@@ -31,7 +31,6 @@ constexpr uint16_t kMailServiceId = 256;
 constexpr uint32_t kAccountWide = yx::stores::kAccountWideSetting;
 constexpr uint32_t kSyncStateSetting = 23, kLastLoadSetting = 26;
 constexpr int32_t kInbox = 1, kOutbox = 2, kTrash = 3, kSent = 5;
-constexpr uint8_t kSyncsANumberOfMessages = 1;
 // The mail API's own refusal of a move into the Trash or the Sent folder.
 constexpr YxResult kMoveRefused = 0xC00B0003;
 
@@ -639,17 +638,18 @@ YxResult YxMailGetFolderSyncState(YxClientService* service, YxSyncFolderIdentifi
     return r;
 }
 
-YxResult YxMailSetFolderSyncType(YxClientService* service, YxSyncFolderIdentifier* folder, uint8_t type)
+YxResult YxMailSetFolderSyncType(YxClientService* service, YxSyncFolderIdentifier* folder, YxFolderSyncType type)
 {
     return writeFolderSetting(service, folder, Yx_MAIL_SETTING_FOLDER_SYNC_TYPE, YxInteger(type));
 }
 
-YxResult YxMailGetFolderSyncType(YxClientService* service, YxSyncFolderIdentifier* folder, uint8_t& type)
+YxResult YxMailGetFolderSyncType(YxClientService* service, YxSyncFolderIdentifier* folder, YxFolderSyncType& type)
 {
     YxObject stored;
     const YxResult r = readFolderSetting(service, folder, Yx_MAIL_SETTING_FOLDER_SYNC_TYPE, stored);
     if (yx::succeeded(r))
-        type = stored.getType() == YX_TYPE_INTEGER ? static_cast<uint8_t>(YxInteger(stored).getValue() & 0xFF) : 0;
+        type = stored.getType() == YX_TYPE_INTEGER ? static_cast<YxFolderSyncType>(YxInteger(stored).getValue() & 0xFF)
+                                                   : Yx_FOLDER_SYNC_TYPE_UNSET;
     return r;
 }
 
@@ -666,7 +666,8 @@ YxResult YxMailGetFolderNumMessages(YxClientService* service, YxSyncFolderIdenti
         r = readFolderSetting(service, folder, Yx_MAIL_SETTING_NO_OF_MESSAGES, number);
     if (yx::failed(r))
         return r;
-    if (type.getType() != YX_TYPE_INTEGER || (YxInteger(type).getValue() & 0xFF) != kSyncsANumberOfMessages ||
+    if (type.getType() != YX_TYPE_INTEGER ||
+        (YxInteger(type).getValue() & 0xFF) != Yx_FOLDER_SYNC_TYPE_NUMBER_OF_MESSAGES ||
         number.getType() != YX_TYPE_INTEGER)
         return yx::kNotFound;
     count = YxInteger(number).getValue();

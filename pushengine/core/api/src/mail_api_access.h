@@ -11,6 +11,8 @@
 #include "yx/records/mail_keys.h"
 #include "yx/stores/client_sync_database.h"
 
+#include "sync_service_access.h"
+
 namespace yx::mail_api {
 
 // The key the mail lists sort by when they sort by time.
@@ -18,10 +20,8 @@ inline constexpr uint32_t kDeliveryTime = static_cast<uint32_t>(Yx_KEY_MAIL_DELI
 
 inline YxLogger* mailApiLog() { return YxLogger::getLogger("sdapi.mail"); }
 
-inline YxClientSyncService* syncServiceOf(YxClientService* service)
-{
-    return dynamic_cast<YxClientSyncService*>(service);
-}
+using yx::api::databaseOf;
+using yx::api::syncServiceOf;
 
 inline YxClientMailService* mailServiceOf(YxClientService* service)
 {
@@ -31,12 +31,6 @@ inline YxClientMailService* mailServiceOf(YxClientService* service)
 inline YxClientContext* serviceContextOf(YxClientService* service)
 {
     return service ? dynamic_cast<YxClientContext*>(service->getContext()) : nullptr;
-}
-
-inline YxClientSyncDatabase* databaseOf(YxClientService* service)
-{
-    YxClientSyncService* sync = syncServiceOf(service);
-    return sync ? sync->getSyncDatabase() : nullptr;
 }
 
 // A page asked for in the caller's wide terms, as the database counts (32 bits): a start past

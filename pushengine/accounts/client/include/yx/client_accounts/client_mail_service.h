@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "yx/client_accounts/client_sync_service.h"
 #include "yx/client_accounts/mail_transfer_identifier.h"
@@ -180,6 +182,11 @@ private:
     void addConnectTaskUnlessQueued(bool manual);
     // The mail's sync id, the failure logged with `what` ("body" or "attachment").
     YxResult mailSyncId(YxSyncItemIdentifier* item, const char* what, int32_t* syncId);
+    // The store finds a mail's attachment by name and estimated size, the server by its
+    // identifier: an attachment either could take for another of the mail ("Unsupported")
+    // would have its bytes saved as the other's.
+    YxResult refuseAmbiguousAttachment(YxSyncItemIdentifier* item, const YxSyncAttachment& attachment,
+                                       const YxMailAttachmentDataTransferIdentifier& id);
     // The transfer service, and whether the account may exchange data now.
     YxAutomatedDataTransferService* transfersForExchange();
     void recoverStalledTransfers(YxClientTask* task);
@@ -208,5 +215,18 @@ private:
     // false when its sync id is unknown.
     bool pendingOfMail(YxSyncItemIdentifier* item, bool downloads, YxObjectList& found);
 
-    YxObjectList givenUp_;  // downloads failed at the bound, whose cancel is no news
+    // A cancel of a download that has moved data lands later; asked for again meanwhile, the
+    // transfer service still holds the cancelled one ("nothing to do"). Such a download is
+    // started anew once its cancel has landed.
+    YxResult startDownloadOrAskAgain(YxAutomatedDataTransferService* service, const YxObject& id,
+                                     const YxObject& localInfo);
+    YxResult cancelDownloadOf(YxAutomatedDataTransferService* service, const YxObject& id);
+    // True when the cancelled download was asked for again (it is started anew, or the store
+    // told that it could not be).
+    bool restartAskedAgain(const YxObject& id);
+    void forgetCancel(const YxObject& id);
+
+    YxObjectList givenUp_;                                   // downloads failed at the bound, whose cancel is no news
+    YxObjectList cancelling_;                                // downloads whose cancel went out and has not landed
+    std::vector<std::pair<YxObject, YxObject>> askedAgain_;  // of those, asked again: id, local info
 };

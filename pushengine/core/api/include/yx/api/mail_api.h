@@ -10,7 +10,9 @@
 #include "yx/base/result.h"
 #include "yx/base/scalars.h"
 #include "yx/base/string.h"
+#include "yx/records/appointment.h"
 #include "yx/records/mail.h"
+#include "yx/stores/client_mail_sync_data_store.h"
 #include "yx/sync/folder.h"
 #include "yx/sync/sync_item_identifier.h"
 
@@ -57,6 +59,19 @@ long YxMailGetUnreadCount(YxClientService* service, YxSyncFolderIdentifier* fold
 // be stopped (0xC0010007); otherwise it is deleted.
 YxResult YxMailCancelSendingMessage(YxClientService* service, YxSyncItemIdentifier* item,
                                     YxSyncFolderIdentifier* folder);
+// Who is sent the answer to a meeting request.
+enum YxAppointmentMeetingResponseRecipient : uint8_t {
+    Yx_MEETING_RESPONSE_NONE = 0,
+    Yx_MEETING_RESPONSE_ORGANIZER = 1,
+    Yx_MEETING_RESPONSE_ORGANIZER_AND_ATTENDEES = 2,
+};
+// Answers the meeting request in the message (status 3 accepted, 4 declined, 5 tentative): the
+// answer kept in the message and in the calendar, and, when asked for, an answer mail created
+// in the Outbox. A message that is no meeting request, or has no meeting data: 0xC0010002.
+YxResult YxMailRespondToMeetingNotice(YxClientService* service, YxSyncItemIdentifier* item,
+                                      YxSyncFolderIdentifier* folder, YxAppointmentMeetingStatus status,
+                                      YxAppointmentMeetingResponseRecipient recipients, const YxString& subject,
+                                      const YxString& body);
 // In the Outbox: the cancel above; elsewhere the database's delete.
 YxResult YxMailDeleteMessage(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder);
 
@@ -86,8 +101,8 @@ YxResult YxMailSetFolderSyncFlag(YxClientService* service, YxSyncFolderIdentifie
 YxResult YxMailGetFolderSyncFlag(YxClientService* service, YxSyncFolderIdentifier* folder, bool& flag);
 YxResult YxMailSetFolderSyncState(YxClientService* service, YxSyncFolderIdentifier* folder, const YxInteger& state);
 YxResult YxMailGetFolderSyncState(YxClientService* service, YxSyncFolderIdentifier* folder, YxInteger& state);
-YxResult YxMailSetFolderSyncType(YxClientService* service, YxSyncFolderIdentifier* folder, uint8_t type);
-YxResult YxMailGetFolderSyncType(YxClientService* service, YxSyncFolderIdentifier* folder, uint8_t& type);
+YxResult YxMailSetFolderSyncType(YxClientService* service, YxSyncFolderIdentifier* folder, YxFolderSyncType type);
+YxResult YxMailGetFolderSyncType(YxClientService* service, YxSyncFolderIdentifier* folder, YxFolderSyncType& type);
 YxResult YxMailSetFolderNumMessages(YxClientService* service, YxSyncFolderIdentifier* folder, int32_t count);
 YxResult YxMailGetFolderNumMessages(YxClientService* service, YxSyncFolderIdentifier* folder, int& count);
 YxResult YxMailSetFolderLastLoadTS(YxClientService* service, YxSyncFolderIdentifier* folder, const YxDateTime& time);

@@ -31,6 +31,12 @@ enum YxMailSettingId : uint32_t {
     Yx_MAIL_SETTING_NO_OF_MESSAGES = 22,
 };
 
+// A folder's sync type (setting 21); other values are stored and read back as they come.
+enum YxFolderSyncType : uint8_t {
+    Yx_FOLDER_SYNC_TYPE_UNSET = 0,
+    Yx_FOLDER_SYNC_TYPE_NUMBER_OF_MESSAGES = 1,
+};
+
 namespace yx::stores {
 
 // The context of an account-wide mail setting; a per-folder one's is the sync folder id.
