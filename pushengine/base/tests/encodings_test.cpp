@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <numeric>
 #include <random>
 
 #include "python_judge.h"
@@ -303,6 +304,85 @@ TEST(Utf8, CountedTextReadByWordsAgreesWithPython)
     ASSERT_EQ(answers.size(), ours.size());
     for (size_t i = 0; i < ours.size(); ++i)
         EXPECT_EQ(ours[i], answers[i]) << questions[i];
+}
+
+// The wire's counted walk takes ASCII sixteen bytes at a time and decodes the common two- and
+// three-byte sequences in place; the general walk (the encoder's, through decodeWith) takes one
+// code point at a time. Both must take and refuse the same bytes: every byte value after every
+// lead byte, the edges of the three- and four-byte forms (overlong, surrogate, noncharacter,
+// past U+10FFFF, a continuation missing), each cut by the text's end, after ASCII runs that end
+// at every place about a word and a sixteen-byte run, and followed by ASCII or another
+// sequence. Each text is in a heap block of exactly its size, so a word read past it is caught.
+TEST(Utf8, CountedWalkTakesAndRefusesWhatTheGeneralWalkDoes)
+{
+    // Where a form goes: after how many ASCII bytes, and what follows it.
+    struct Placing {
+        std::vector<size_t> before;
+        std::vector<Bytes> after;
+    };
+    const Bytes ascii16(16, 'b');
+    std::vector<size_t> everyPlace(34);
+    std::iota(everyPlace.begin(), everyPlace.end(), size_t{0});
+    const Placing wide{everyPlace, {{}, {'b'}, fromHex("C3 A9"), fromHex("E4 B8 80"), ascii16}};
+    // Fewer places for the long sweeps: at a text's start before a run, and straddling the
+    // first sixteen-byte run, cut by the end or followed by a sequence.
+    const Placing edge{{0, 15}, {{}, fromHex("C3 A9"), ascii16}};
+    const Placing pair{{0, 15}, {{}, ascii16}};
+
+    std::vector<std::pair<Bytes, const Placing*>> forms;
+    for (int b = 1; b < 0x100; ++b)
+        forms.push_back({{static_cast<unsigned char>(b)}, &wide});
+    for (const char* hex : {"EF BF BD", "EF BF BE", "EF BF BF", "ED 9F BF", "ED A0 80", "ED BF BF", "EE 80 80",
+                            "ED A0 BD ED B8 80", "F0 9F BF BE", "F4 8F BF BF", "F4 8F BF BD", "C2 80", "DF BF",
+                            "E0 A0 80", "E0 9F BF", "C1 BF", "F0 90 80 80"})
+        forms.push_back({fromHex(hex), &wide});
+    for (int lead = 0x80; lead < 0x100; ++lead)
+        for (int next = 1; next < 0x100; ++next)
+            forms.push_back({{static_cast<unsigned char>(lead), static_cast<unsigned char>(next)}, &pair});
+    const unsigned char edges[] = {0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0};
+    for (int lead = 0xE0; lead <= 0xF7; ++lead)
+        for (unsigned char second : edges)
+            for (unsigned char third : edges) {
+                const auto l = static_cast<unsigned char>(lead);
+                forms.push_back({{l, second, third}, &edge});
+                if (lead >= 0xF0)
+                    for (int fourth : {0x41, 0x80, 0xBF, 0xC0})
+                        forms.push_back({{l, second, third, static_cast<unsigned char>(fourth)}, &edge});
+            }
+
+    for (const auto& [form, placing] : forms)
+        for (size_t before : placing->before)
+            for (const Bytes& after : placing->after) {
+                Bytes text(before, 'a');
+                text.insert(text.end(), form.begin(), form.end());
+                text.insert(text.end(), after.begin(), after.end());
+                const size_t n = text.size();
+                std::unique_ptr<unsigned char[]> exact(new unsigned char[n]);
+                std::copy(text.begin(), text.end(), exact.get());
+                const std::string what = hexOf(text.data(), n);
+
+                int32_t expectedUnits = 0;
+                YxResult result;
+                std::unique_ptr<char16_t[]> expected(
+                    YxUTF8StringEncoding::UTF8ToUTF16(reinterpret_cast<const char*>(exact.get()),
+                                                      static_cast<int32_t>(n), &expectedUnits, true, nullptr, &result));
+                size_t units = ~size_t{0}, checkedUnits = ~size_t{0};
+                const bool valid = yx::utf8::decodedLength(exact.get(), n, &units);
+                std::u16string checked(n, u'\0');
+                const bool checkedValid = yx::utf8::decodeChecked(exact.get(), n, checked.data(), &checkedUnits);
+                ASSERT_EQ(valid, result == yx::kOk) << what;
+                ASSERT_EQ(checkedValid, valid) << what;
+                if (!valid)
+                    continue;
+                const std::u16string want(expected.get(), static_cast<size_t>(expectedUnits));
+                ASSERT_EQ(units, want.size()) << what;
+                ASSERT_EQ(checkedUnits, units) << what;
+                checked.resize(checkedUnits);
+                std::u16string decoded(units, u'\0');
+                yx::utf8::decodeInto(exact.get(), n, decoded.data());
+                ASSERT_TRUE(decoded == want) << what;
+                ASSERT_TRUE(checked == want) << what;
+            }
 }
 
 TEST(Base64, AgreesWithPythonOnRandomData)
