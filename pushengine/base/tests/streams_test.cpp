@@ -33,6 +33,55 @@ TEST(Streams, IntegersAreBigEndian)
     EXPECT_EQ(stream.readInt(), 256);
 }
 
+// Each width and signedness read from its big-endian bytes: the most significant byte first,
+// a high bit anywhere kept in its place, the sign taken from the first byte only.
+TEST(Streams, EveryWidthReadsItsBigEndianBytes)
+{
+    struct Case {
+        const char* hex;
+        uint64_t asUnsigned;
+        int64_t asSigned;
+    };
+    const Case cases[] = {
+        {"01 02", 0x0102, 0x0102},
+        {"FF FE", 0xFFFE, -2},
+        {"80 7F", 0x807F, -32641},
+        {"01 02 03 04", 0x01020304, 0x01020304},
+        {"FF FF FE FE", 0xFFFFFEFE, -258},
+        {"7F 80 00 81", 0x7F800081, 0x7F800081},
+        {"01 02 03 04 05 06 07 08", 0x0102030405060708, 0x0102030405060708},
+        {"80 00 00 00 00 00 00 00", 0x8000000000000000, INT64_MIN},
+        {"00 00 00 00 00 00 00 FF", 0xFF, 0xFF},
+        {"FE DC BA 98 76 54 32 10", 0xFEDCBA9876543210, static_cast<int64_t>(0xFEDCBA9876543210)},
+    };
+    for (const Case& c : cases) {
+        const Bytes bytes = yx::test::fromHex(c.hex);
+        const auto n = static_cast<uint32_t>(bytes.size());
+        YxMemoryBufferInputStream in(bytes.data(), n);
+        YxMemoryBufferInputStream inSigned(bytes.data(), n);
+        uint64_t u = 0;
+        int64_t v = 0;
+        if (n == 2) {
+            uint16_t u16 = 0;
+            int16_t s16 = 0;
+            EXPECT_EQ(in.readShort(&u16), yx::kOk);
+            EXPECT_EQ(inSigned.readShort(&s16), yx::kOk);
+            u = u16, v = s16;
+        } else if (n == 4) {
+            uint32_t u32 = 0;
+            int32_t s32 = 0;
+            EXPECT_EQ(in.readInt(&u32), yx::kOk);
+            EXPECT_EQ(inSigned.readInt(&s32), yx::kOk);
+            u = u32, v = s32;
+        } else {
+            EXPECT_EQ(in.readLong(&u), yx::kOk);
+            EXPECT_EQ(inSigned.readLong(&v), yx::kOk);
+        }
+        EXPECT_EQ(u, c.asUnsigned) << c.hex;
+        EXPECT_EQ(v, c.asSigned) << c.hex;
+    }
+}
+
 TEST(Streams, ExactReadsTurnTheEndIntoNotEnoughData)
 {
     const unsigned char three[] = {1, 2, 3};
