@@ -57,26 +57,24 @@ TEST(Streams, EveryWidthReadsItsBigEndianBytes)
     for (const Case& c : cases) {
         const Bytes bytes = yx::test::fromHex(c.hex);
         const auto n = static_cast<uint32_t>(bytes.size());
-        YxMemoryBufferInputStream in(bytes.data(), n);
-        YxMemoryBufferInputStream inSigned(bytes.data(), n);
-        uint64_t u = 0;
-        int64_t v = 0;
-        if (n == 2) {
-            uint16_t u16 = 0;
-            int16_t s16 = 0;
-            EXPECT_EQ(in.readShort(&u16), yx::kOk);
-            EXPECT_EQ(inSigned.readShort(&s16), yx::kOk);
-            u = u16, v = s16;
-        } else if (n == 4) {
-            uint32_t u32 = 0;
-            int32_t s32 = 0;
-            EXPECT_EQ(in.readInt(&u32), yx::kOk);
-            EXPECT_EQ(inSigned.readInt(&s32), yx::kOk);
-            u = u32, v = s32;
-        } else {
-            EXPECT_EQ(in.readLong(&u), yx::kOk);
-            EXPECT_EQ(inSigned.readLong(&v), yx::kOk);
-        }
+        // Both readings of a width, unsigned and signed, each from a stream of its own.
+        const auto readBoth = [&](auto unsignedValue, auto signedValue) {
+            YxMemoryBufferInputStream in(bytes.data(), n), inSigned(bytes.data(), n);
+            const auto read = [](YxInputStream& from, auto* value) {
+                if constexpr (sizeof *value == 2)
+                    return from.readShort(value);
+                else if constexpr (sizeof *value == 4)
+                    return from.readInt(value);
+                else
+                    return from.readLong(value);
+            };
+            EXPECT_EQ(read(in, &unsignedValue), yx::kOk) << c.hex;
+            EXPECT_EQ(read(inSigned, &signedValue), yx::kOk) << c.hex;
+            return std::pair<uint64_t, int64_t>(unsignedValue, signedValue);
+        };
+        const auto [u, v] = n == 2   ? readBoth(uint16_t{0}, int16_t{0})
+                            : n == 4 ? readBoth(uint32_t{0}, int32_t{0})
+                                     : readBoth(uint64_t{0}, int64_t{0});
         EXPECT_EQ(u, c.asUnsigned) << c.hex;
         EXPECT_EQ(v, c.asSigned) << c.hex;
     }
