@@ -220,6 +220,39 @@ TEST(Encodings, AgreeWithPythonCodecsOnRandomData)
         EXPECT_EQ(ours[i], answers[i]) << questions[i];
 }
 
+// The three walks of the wire's counted text over the n bytes at p (a heap block ending with
+// them), held to agree with each other, and the question for Python with our answer.
+void askAboutCounted(const unsigned char* p, size_t n, std::vector<std::string>* questions,
+                     std::vector<std::string>* ours)
+{
+    const std::string what = hexOf(p, n);
+    size_t units = 0, checkedUnits = 0;
+    const bool valid = yx::utf8::decodedLength(p, n, &units);
+    std::u16string decoded(units, u'\0'), checked(n, u'\0');
+    const bool checkedValid = yx::utf8::decodeChecked(p, n, checked.data(), &checkedUnits);
+    EXPECT_EQ(checkedValid, valid) << what;
+    if (valid) {
+        yx::utf8::decodeInto(p, n, decoded.data());
+        checked.resize(checkedUnits);
+        EXPECT_TRUE(checked == decoded) << what;
+    }
+    std::string h;
+    for (char16_t u : decoded) {
+        const unsigned char le[2] = {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8)};
+        h += hexOf(le, 2);
+    }
+    questions->push_back("utf8-decode " + what);
+    ours->push_back(valid ? h : "ERR");
+}
+
+void expectPythonAgrees(const std::vector<std::string>& questions, const std::vector<std::string>& ours)
+{
+    const std::vector<std::string> answers = yx::test::askPython("codecs_judge.py", questions);
+    ASSERT_EQ(answers.size(), ours.size());
+    for (size_t i = 0; i < ours.size(); ++i)
+        EXPECT_EQ(ours[i], answers[i]) << questions[i];
+}
+
 // Counted text is read eight bytes at a time while they are ASCII. Every invalid form, and a
 // byte past U+007F at each place of a word, after ASCII runs that start it at every offset of a
 // word, in texts of the lengths about the word and the reader's stack buffer, each in a heap
@@ -279,31 +312,67 @@ TEST(Utf8, CountedTextReadByWordsAgreesWithPython)
     }
     std::vector<std::string> questions, ours;
     for (const Bytes& text : texts) {
-        const size_t n = text.size();
-        std::unique_ptr<unsigned char[]> exact(new unsigned char[n == 0 ? 1 : n]);
+        std::unique_ptr<unsigned char[]> exact(new unsigned char[text.empty() ? 1 : text.size()]);
         std::copy(text.begin(), text.end(), exact.get());
-        size_t units = 0, checkedUnits = 0;
-        const bool valid = yx::utf8::decodedLength(exact.get(), n, &units);
-        std::u16string decoded(units, u'\0'), checked(n, u'\0');
-        const bool checkedValid = yx::utf8::decodeChecked(exact.get(), n, checked.data(), &checkedUnits);
-        EXPECT_EQ(checkedValid, valid) << hexOf(text.data(), n);
-        if (valid) {
-            yx::utf8::decodeInto(exact.get(), n, decoded.data());
-            checked.resize(checkedUnits);
-            EXPECT_TRUE(checked == decoded) << hexOf(text.data(), n);
-        }
-        std::string h;
-        for (char16_t u : decoded) {
-            const unsigned char le[2] = {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8)};
-            h += hexOf(le, 2);
-        }
-        questions.push_back("utf8-decode " + hexOf(text.data(), n));
-        ours.push_back(valid ? h : "ERR");
+        askAboutCounted(exact.get(), text.size(), &questions, &ours);
     }
-    const std::vector<std::string> answers = yx::test::askPython("codecs_judge.py", questions);
-    ASSERT_EQ(answers.size(), ours.size());
-    for (size_t i = 0; i < ours.size(); ++i)
-        EXPECT_EQ(ours[i], answers[i]) << questions[i];
+    expectPythonAgrees(questions, ours);
+}
+
+// Random texts of every length about two sixteen-byte runs, drawn from ASCII (NUL included),
+// sound sequences of every length at their edges and the forms refused, each cut to its
+// length (so many end inside a sequence), at every start modulo sixteen in a heap block that
+// ends with the text: a sixteen-byte or word load past the end is caught, and the three walks
+// agree with Python's strict decoder.
+TEST(Utf8, CountedTextAtEveryLengthAndStartAgreesWithPython)
+{
+    const Bytes pieces[] = {
+        {'a'},
+        {0x00},
+        {0x7F},
+        fromHex("C2 80"),
+        fromHex("DF BF"),
+        fromHex("C3 A9"),
+        fromHex("E0 A0 80"),
+        fromHex("EF BF BD"),
+        fromHex("ED 9F BF"),
+        fromHex("EE 80 80"),
+        fromHex("F0 90 80 80"),
+        fromHex("F4 8F BF BD"),
+        fromHex("EF BF BE"),
+        fromHex("ED A0 80"),
+        fromHex("E0 9F BF"),
+        fromHex("F4 90 80 80"),
+        {0x80},
+        {0xBF},
+        {0xC0},
+        {0xC1},
+        {0xF5},
+        {0xF8},
+        {0xFF},
+        {0xC3},
+        fromHex("E4 B8"),
+        fromHex("F0 9F 98"),
+    };
+    std::mt19937 random(1441);
+    std::vector<std::string> questions, ours;
+    for (size_t length = 0; length <= 64; ++length)
+        for (size_t start = 0; start < 16; ++start)
+            for (int sample = 0; sample < 6; ++sample) {
+                // Mostly ASCII, so that sixteen-byte runs form and break at random places.
+                Bytes text;
+                while (text.size() < length) {
+                    const bool plain = random() % 4 != 0;
+                    const Bytes& piece = plain ? pieces[0] : pieces[random() % std::size(pieces)];
+                    text.insert(text.end(), piece.begin(), piece.end());
+                }
+                text.resize(length);
+                std::unique_ptr<unsigned char[]> block(new unsigned char[start + length + (length == 0)]);
+                unsigned char* at = block.get() + start;
+                std::copy(text.begin(), text.end(), at);
+                askAboutCounted(at, length, &questions, &ours);
+            }
+    expectPythonAgrees(questions, ours);
 }
 
 // The wire's counted walk takes ASCII sixteen bytes at a time and decodes the common two- and
