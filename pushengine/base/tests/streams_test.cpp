@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <type_traits>
 
 #include "wire_bytes.h"
 #include "yx/base/allocator.h"
@@ -16,6 +17,18 @@ using yx::test::Bytes;
 using yx::test::toHex;
 
 const unsigned char* bytesOf(const char* text) { return reinterpret_cast<const unsigned char*>(text); }
+
+// The integer read of T's width.
+template <typename T>
+YxResult readNumber(YxInputStream& from, T* value)
+{
+    if constexpr (sizeof *value == 2)
+        return from.readShort(value);
+    else if constexpr (sizeof *value == 4)
+        return from.readInt(value);
+    else
+        return from.readLong(value);
+}
 
 TEST(Streams, IntegersAreBigEndian)
 {
@@ -60,16 +73,8 @@ TEST(Streams, EveryWidthReadsItsBigEndianBytes)
         // Both readings of a width, unsigned and signed, each from a stream of its own.
         const auto readBoth = [&](auto unsignedValue, auto signedValue) {
             YxMemoryBufferInputStream in(bytes.data(), n), inSigned(bytes.data(), n);
-            const auto read = [](YxInputStream& from, auto* value) {
-                if constexpr (sizeof *value == 2)
-                    return from.readShort(value);
-                else if constexpr (sizeof *value == 4)
-                    return from.readInt(value);
-                else
-                    return from.readLong(value);
-            };
-            EXPECT_EQ(read(in, &unsignedValue), yx::kOk) << c.hex;
-            EXPECT_EQ(read(inSigned, &signedValue), yx::kOk) << c.hex;
+            EXPECT_EQ(readNumber(in, &unsignedValue), yx::kOk) << c.hex;
+            EXPECT_EQ(readNumber(inSigned, &signedValue), yx::kOk) << c.hex;
             return std::pair<uint64_t, int64_t>(unsignedValue, signedValue);
         };
         const auto [u, v] = n == 2   ? readBoth(uint16_t{0}, int16_t{0})
@@ -78,6 +83,48 @@ TEST(Streams, EveryWidthReadsItsBigEndianBytes)
         EXPECT_EQ(u, c.asUnsigned) << c.hex;
         EXPECT_EQ(v, c.asSigned) << c.hex;
     }
+}
+
+// Every width and signedness: cut at every byte, directly and through a limit, the read is
+// "Not enough data", leaves the value as it was and has taken the bytes there were; whole, at
+// every start of an unaligned buffer, it gives the number the writer's bytes stand for.
+TEST(Streams, IntegerReadsCutAtEveryByteOrUnalignedAtEveryStart)
+{
+    const unsigned char bytes[] = {0x81, 0x12, 0xA3, 0x34, 0xC5, 0x56, 0xE7, 0x78,
+                                   0x09, 0x9A, 0x2B, 0xBC, 0x4D, 0xDE, 0x6F, 0xF0};
+    const auto probe = [&](auto untouched) {
+        using T = decltype(untouched);
+        const uint32_t width = sizeof(T);
+        for (uint32_t have = 0; have < width; ++have) {
+            SCOPED_TRACE(testing::Message() << width << " bytes wanted, " << have << " there");
+            T value = untouched;
+            YxMemoryBufferInputStream direct(bytes, have);
+            EXPECT_EQ(readNumber(direct, &value), yx::kNotEnoughData);
+            EXPECT_EQ(value, untouched);
+            EXPECT_EQ(direct.getPosition(), have);
+            YxMemoryBufferInputStream source(bytes, width);
+            YxLimitingInputStream limited(&source, have);
+            EXPECT_EQ(readNumber(limited, &value), yx::kNotEnoughData);
+            EXPECT_EQ(value, untouched);
+        }
+        for (uint32_t start = 0; start + width <= sizeof bytes; ++start) {
+            SCOPED_TRACE(testing::Message() << width << " bytes from " << start);
+            uint64_t expected = 0;
+            for (uint32_t k = 0; k < width; ++k)
+                expected = expected << 8 | bytes[start + k];
+            YxMemoryBufferInputStream in(bytes + start, width);
+            T value = untouched;
+            ASSERT_EQ(readNumber(in, &value), yx::kOk);
+            EXPECT_EQ(static_cast<std::make_unsigned_t<T>>(value), expected);
+            EXPECT_EQ(in.getPosition(), width);
+        }
+    };
+    probe(uint16_t{0x5A5A});
+    probe(int16_t{0x5A5A});
+    probe(uint32_t{0x5A5A5A5A});
+    probe(int32_t{0x5A5A5A5A});
+    probe(uint64_t{0x5A5A5A5A5A5A5A5A});
+    probe(int64_t{0x5A5A5A5A5A5A5A5A});
 }
 
 TEST(Streams, ExactReadsTurnTheEndIntoNotEnoughData)
