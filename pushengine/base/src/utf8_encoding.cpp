@@ -1,3 +1,4 @@
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -167,32 +168,12 @@ struct Walk {
     size_t consumed;
 };
 
-// Eight bytes at p with none of them past U+007F: a run of ASCII, copied without a walk.
-bool eightAscii(const unsigned char* p)
-{
-    uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    return (word & 0x8080808080808080ull) == 0;
-}
-
-// Walks up to count bytes (kUnbounded: to the terminator) and hands each code point to put,
-// and runs of ASCII to put.ascii where no terminator can end the text within them.
+// Walks up to count bytes (kUnbounded: to the terminator) and hands each code point to put.
 template <typename Put>
 Walk walkUtf8(const unsigned char* p, size_t count, bool stopAtNul, bool completeLast, bool pairs, Put put)
 {
     Walk walk{true, 0, 0};
     while (walk.consumed < count) {
-        if (!stopAtNul) {  // counted text: whole words of ASCII at a time
-            size_t run = 0;
-            while (count - walk.consumed - run >= 8 && eightAscii(p + walk.consumed + run))
-                run += 8;
-            if (run) {
-                put.ascii(p + walk.consumed, run, walk.units);
-                walk.units += run;
-                walk.consumed += run;
-                continue;
-            }
-        }
         const unsigned char* at = p + walk.consumed;
         if (*at == 0 && stopAtNul)
             break;
@@ -215,9 +196,81 @@ Walk walkUtf8(const unsigned char* p, size_t count, bool stopAtNul, bool complet
     return walk;
 }
 
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+uint64_t wordAt(const unsigned char* p)
+{
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// Bytes of ASCII that start an eight-byte word, given the word's bits past U+007F (not 0).
+size_t asciiBefore(uint64_t highBits)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return static_cast<size_t>(std::countr_zero(highBits)) / 8;
+    else
+        return static_cast<size_t>(std::countl_zero(highBits)) / 8;
+}
+
+// The wire's counted text, where every byte counts and a cut sequence is refused: runs of
+// ASCII go a word at a time, and the two- and three-byte sequences below U+FFFE that need
+// no refusal are decoded in place; everything else, every refusal included, goes through
+// decodeOne as in walkUtf8, so both walks take and refuse the same bytes.
+template <typename Put>
+Walk walkCounted(const unsigned char* p, size_t count, Put put)
+{
+    size_t i = 0, units = 0;
+    while (i < count) {
+        if (count - i >= 16) {
+            const uint64_t first = wordAt(p + i) & kHighBits;
+            if ((first | (wordAt(p + i + 8) & kHighBits)) == 0) {
+                put.ascii16(p + i, units);
+                i += 16, units += 16;
+                continue;
+            }
+            const size_t run = first == 0 ? 8 : asciiBefore(first);
+            put.asciiRun(p + i, run, units);
+            i += run, units += run;
+        }
+        if (i == count)
+            break;
+        const unsigned char lead = p[i];
+        const size_t avail = count - i;
+        if (lead < 0x80) {
+            put.unit(lead, units);
+            ++i, ++units;
+            continue;
+        }
+        if (lead >= 0xC2 && lead <= 0xDF && avail >= 2 && isContinuation(p[i + 1])) {
+            put.unit((lead & 0x1Fu) << 6 | (p[i + 1] & 0x3Fu), units);
+            i += 2, ++units;
+            continue;
+        }
+        if ((lead & 0xF0) == 0xE0 && avail >= 3 && isContinuation(p[i + 1]) && isContinuation(p[i + 2])) {
+            const uint32_t c = (lead & 0x0Fu) << 12 | (p[i + 1] & 0x3Fu) << 6 | (p[i + 2] & 0x3Fu);
+            if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF) && c < 0xFFFE) {
+                put.unit(c, units);
+                i += 3, ++units;
+                continue;
+            }
+        }
+        uint32_t c;
+        size_t n;
+        if (decodeOne(p + i, avail, true, &c, &n) != Step::kOk)
+            return {false, units, i};
+        units += put(c, units);
+        i += n;
+    }
+    return {true, units, i};
+}
+
 struct PutNothing {
     size_t operator()(uint32_t c, size_t) const { return c >= 0x10000 ? 2 : 1; }
-    void ascii(const unsigned char*, size_t, size_t) const {}
+    void unit(uint32_t, size_t) const {}
+    void ascii16(const unsigned char*, size_t) const {}
+    void asciiRun(const unsigned char*, size_t, size_t) const {}
 };
 
 struct PutInto {
@@ -232,7 +285,17 @@ struct PutInto {
         out[at + 1] = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
         return 2;
     }
-    void ascii(const unsigned char* bytes, size_t n, size_t at) const
+    void unit(uint32_t c, size_t at) const { out[at] = static_cast<char16_t>(c); }
+    // A fixed count from a copy that cannot overlap the output, so that the compiler widens
+    // the bytes with vector instructions.
+    void ascii16(const unsigned char* bytes, size_t at) const
+    {
+        unsigned char run[16];
+        std::memcpy(run, bytes, sizeof run);
+        for (size_t k = 0; k < sizeof run; ++k)
+            out[at + k] = run[k];
+    }
+    void asciiRun(const unsigned char* bytes, size_t n, size_t at) const
     {
         for (size_t k = 0; k < n; ++k)
             out[at + k] = bytes[k];
@@ -311,19 +374,19 @@ bool yx::utf8::isReadable(const char16_t* text, size_t units)
 
 bool yx::utf8::decodedLength(const unsigned char* bytes, size_t count, size_t* units)
 {
-    const Walk walk = walkUtf8(bytes, count, false, true, true, PutNothing{});
+    const Walk walk = walkCounted(bytes, count, PutNothing{});
     *units = walk.units;
     return walk.ok;
 }
 
 void yx::utf8::decodeInto(const unsigned char* bytes, size_t count, char16_t* out)
 {
-    walkUtf8(bytes, count, false, true, true, PutInto{out});
+    walkCounted(bytes, count, PutInto{out});
 }
 
 bool yx::utf8::decodeChecked(const unsigned char* bytes, size_t count, char16_t* out, size_t* units)
 {
-    const Walk walk = walkUtf8(bytes, count, false, true, true, PutInto{out});
+    const Walk walk = walkCounted(bytes, count, PutInto{out});
     *units = walk.units;
     return walk.ok;
 }

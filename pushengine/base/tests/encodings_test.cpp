@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <numeric>
 #include <random>
 
 #include "python_judge.h"
@@ -219,6 +220,39 @@ TEST(Encodings, AgreeWithPythonCodecsOnRandomData)
         EXPECT_EQ(ours[i], answers[i]) << questions[i];
 }
 
+// The three walks of the wire's counted text over the n bytes at p (a heap block ending with
+// them), held to agree with each other, and the question for Python with our answer.
+void askAboutCounted(const unsigned char* p, size_t n, std::vector<std::string>* questions,
+                     std::vector<std::string>* ours)
+{
+    const std::string what = hexOf(p, n);
+    size_t units = 0, checkedUnits = 0;
+    const bool valid = yx::utf8::decodedLength(p, n, &units);
+    std::u16string decoded(units, u'\0'), checked(n, u'\0');
+    const bool checkedValid = yx::utf8::decodeChecked(p, n, checked.data(), &checkedUnits);
+    EXPECT_EQ(checkedValid, valid) << what;
+    if (valid) {
+        yx::utf8::decodeInto(p, n, decoded.data());
+        checked.resize(checkedUnits);
+        EXPECT_TRUE(checked == decoded) << what;
+    }
+    std::string h;
+    for (char16_t u : decoded) {
+        const unsigned char le[2] = {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8)};
+        h += hexOf(le, 2);
+    }
+    questions->push_back("utf8-decode " + what);
+    ours->push_back(valid ? h : "ERR");
+}
+
+void expectPythonAgrees(const std::vector<std::string>& questions, const std::vector<std::string>& ours)
+{
+    const std::vector<std::string> answers = yx::test::askPython("codecs_judge.py", questions);
+    ASSERT_EQ(answers.size(), ours.size());
+    for (size_t i = 0; i < ours.size(); ++i)
+        EXPECT_EQ(ours[i], answers[i]) << questions[i];
+}
+
 // Counted text is read eight bytes at a time while they are ASCII. Every invalid form, and a
 // byte past U+007F at each place of a word, after ASCII runs that start it at every offset of a
 // word, in texts of the lengths about the word and the reader's stack buffer, each in a heap
@@ -278,31 +312,146 @@ TEST(Utf8, CountedTextReadByWordsAgreesWithPython)
     }
     std::vector<std::string> questions, ours;
     for (const Bytes& text : texts) {
-        const size_t n = text.size();
-        std::unique_ptr<unsigned char[]> exact(new unsigned char[n == 0 ? 1 : n]);
+        std::unique_ptr<unsigned char[]> exact(new unsigned char[text.empty() ? 1 : text.size()]);
         std::copy(text.begin(), text.end(), exact.get());
-        size_t units = 0, checkedUnits = 0;
-        const bool valid = yx::utf8::decodedLength(exact.get(), n, &units);
-        std::u16string decoded(units, u'\0'), checked(n, u'\0');
-        const bool checkedValid = yx::utf8::decodeChecked(exact.get(), n, checked.data(), &checkedUnits);
-        EXPECT_EQ(checkedValid, valid) << hexOf(text.data(), n);
-        if (valid) {
-            yx::utf8::decodeInto(exact.get(), n, decoded.data());
-            checked.resize(checkedUnits);
-            EXPECT_TRUE(checked == decoded) << hexOf(text.data(), n);
-        }
-        std::string h;
-        for (char16_t u : decoded) {
-            const unsigned char le[2] = {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8)};
-            h += hexOf(le, 2);
-        }
-        questions.push_back("utf8-decode " + hexOf(text.data(), n));
-        ours.push_back(valid ? h : "ERR");
+        askAboutCounted(exact.get(), text.size(), &questions, &ours);
     }
-    const std::vector<std::string> answers = yx::test::askPython("codecs_judge.py", questions);
-    ASSERT_EQ(answers.size(), ours.size());
-    for (size_t i = 0; i < ours.size(); ++i)
-        EXPECT_EQ(ours[i], answers[i]) << questions[i];
+    expectPythonAgrees(questions, ours);
+}
+
+// Random texts of every length about two sixteen-byte runs, drawn from ASCII (NUL included),
+// sound sequences of every length at their edges and the forms refused, each cut to its
+// length (so many end inside a sequence), at every start modulo sixteen in a heap block that
+// ends with the text: a sixteen-byte or word load past the end is caught, and the three walks
+// agree with Python's strict decoder.
+TEST(Utf8, CountedTextAtEveryLengthAndStartAgreesWithPython)
+{
+    const Bytes pieces[] = {
+        {'a'},
+        {0x00},
+        {0x7F},
+        fromHex("C2 80"),
+        fromHex("DF BF"),
+        fromHex("C3 A9"),
+        fromHex("E0 A0 80"),
+        fromHex("EF BF BD"),
+        fromHex("ED 9F BF"),
+        fromHex("EE 80 80"),
+        fromHex("F0 90 80 80"),
+        fromHex("F4 8F BF BD"),
+        fromHex("EF BF BE"),
+        fromHex("ED A0 80"),
+        fromHex("E0 9F BF"),
+        fromHex("F4 90 80 80"),
+        {0x80},
+        {0xBF},
+        {0xC0},
+        {0xC1},
+        {0xF5},
+        {0xF8},
+        {0xFF},
+        {0xC3},
+        fromHex("E4 B8"),
+        fromHex("F0 9F 98"),
+    };
+    std::mt19937 random(1441);
+    std::vector<std::string> questions, ours;
+    for (size_t length = 0; length <= 64; ++length)
+        for (size_t start = 0; start < 16; ++start)
+            for (int sample = 0; sample < 6; ++sample) {
+                // Mostly ASCII, so that sixteen-byte runs form and break at random places.
+                Bytes text;
+                while (text.size() < length) {
+                    const bool plain = random() % 4 != 0;
+                    const Bytes& piece = plain ? pieces[0] : pieces[random() % std::size(pieces)];
+                    text.insert(text.end(), piece.begin(), piece.end());
+                }
+                text.resize(length);
+                std::unique_ptr<unsigned char[]> block(new unsigned char[start + length + (length == 0)]);
+                unsigned char* at = block.get() + start;
+                std::copy(text.begin(), text.end(), at);
+                askAboutCounted(at, length, &questions, &ours);
+            }
+    expectPythonAgrees(questions, ours);
+}
+
+// The wire's counted walk takes ASCII sixteen bytes at a time and decodes the common two- and
+// three-byte sequences in place; the general walk (the encoder's, through decodeWith) takes one
+// code point at a time. Both must take and refuse the same bytes: every byte value after every
+// lead byte, the edges of the three- and four-byte forms (overlong, surrogate, noncharacter,
+// past U+10FFFF, a continuation missing), each cut by the text's end, after ASCII runs that end
+// at every place about a word and a sixteen-byte run, and followed by ASCII or another
+// sequence. Each text is in a heap block of exactly its size, so a word read past it is caught.
+TEST(Utf8, CountedWalkTakesAndRefusesWhatTheGeneralWalkDoes)
+{
+    // Where a form goes: after how many ASCII bytes, and what follows it.
+    struct Placing {
+        std::vector<size_t> before;
+        std::vector<Bytes> after;
+    };
+    const Bytes ascii16(16, 'b');
+    std::vector<size_t> everyPlace(34);
+    std::iota(everyPlace.begin(), everyPlace.end(), size_t{0});
+    const Placing wide{everyPlace, {{}, {'b'}, fromHex("C3 A9"), fromHex("E4 B8 80"), ascii16}};
+    // Fewer places for the long sweeps: at a text's start before a run, and straddling the
+    // first sixteen-byte run, cut by the end or followed by a sequence.
+    const Placing edge{{0, 15}, {{}, fromHex("C3 A9"), ascii16}};
+    const Placing pair{{0, 15}, {{}, ascii16}};
+
+    std::vector<std::pair<Bytes, const Placing*>> forms;
+    for (int b = 1; b < 0x100; ++b)
+        forms.push_back({{static_cast<unsigned char>(b)}, &wide});
+    for (const char* hex : {"EF BF BD", "EF BF BE", "EF BF BF", "ED 9F BF", "ED A0 80", "ED BF BF", "EE 80 80",
+                            "ED A0 BD ED B8 80", "F0 9F BF BE", "F4 8F BF BF", "F4 8F BF BD", "C2 80", "DF BF",
+                            "E0 A0 80", "E0 9F BF", "C1 BF", "F0 90 80 80"})
+        forms.push_back({fromHex(hex), &wide});
+    for (int lead = 0x80; lead < 0x100; ++lead)
+        for (int next = 1; next < 0x100; ++next)
+            forms.push_back({{static_cast<unsigned char>(lead), static_cast<unsigned char>(next)}, &pair});
+    const unsigned char edges[] = {0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0};
+    for (int lead = 0xE0; lead <= 0xF7; ++lead)
+        for (unsigned char second : edges)
+            for (unsigned char third : edges) {
+                const auto l = static_cast<unsigned char>(lead);
+                forms.push_back({{l, second, third}, &edge});
+                if (lead >= 0xF0)
+                    for (int fourth : {0x41, 0x80, 0xBF, 0xC0})
+                        forms.push_back({{l, second, third, static_cast<unsigned char>(fourth)}, &edge});
+            }
+
+    for (const auto& [form, placing] : forms)
+        for (size_t before : placing->before)
+            for (const Bytes& after : placing->after) {
+                Bytes text(before, 'a');
+                text.insert(text.end(), form.begin(), form.end());
+                text.insert(text.end(), after.begin(), after.end());
+                const size_t n = text.size();
+                std::unique_ptr<unsigned char[]> exact(new unsigned char[n]);
+                std::copy(text.begin(), text.end(), exact.get());
+                const std::string what = hexOf(text.data(), n);
+
+                int32_t expectedUnits = 0;
+                YxResult result;
+                std::unique_ptr<char16_t[]> expected(
+                    YxUTF8StringEncoding::UTF8ToUTF16(reinterpret_cast<const char*>(exact.get()),
+                                                      static_cast<int32_t>(n), &expectedUnits, true, nullptr, &result));
+                size_t units = ~size_t{0}, checkedUnits = ~size_t{0};
+                const bool valid = yx::utf8::decodedLength(exact.get(), n, &units);
+                std::u16string checked(n, u'\0');
+                const bool checkedValid = yx::utf8::decodeChecked(exact.get(), n, checked.data(), &checkedUnits);
+                ASSERT_EQ(valid, result == yx::kOk) << what;
+                ASSERT_EQ(checkedValid, valid) << what;
+                if (!valid)
+                    continue;
+                const std::u16string want(expected.get(), static_cast<size_t>(expectedUnits));
+                ASSERT_EQ(units, want.size()) << what;
+                ASSERT_EQ(checkedUnits, units) << what;
+                checked.resize(checkedUnits);
+                std::u16string decoded(units, u'\0');
+                yx::utf8::decodeInto(exact.get(), n, decoded.data());
+                ASSERT_TRUE(decoded == want) << what;
+                ASSERT_TRUE(checked == want) << what;
+            }
 }
 
 TEST(Base64, AgreesWithPythonOnRandomData)

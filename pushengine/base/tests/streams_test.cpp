@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <type_traits>
 
 #include "wire_bytes.h"
 #include "yx/base/allocator.h"
@@ -17,6 +18,18 @@ using yx::test::toHex;
 
 const unsigned char* bytesOf(const char* text) { return reinterpret_cast<const unsigned char*>(text); }
 
+// The integer read of T's width.
+template <typename T>
+YxResult readNumber(YxInputStream& from, T* value)
+{
+    if constexpr (sizeof *value == 2)
+        return from.readShort(value);
+    else if constexpr (sizeof *value == 4)
+        return from.readInt(value);
+    else
+        return from.readLong(value);
+}
+
 TEST(Streams, IntegersAreBigEndian)
 {
     YxDynamicBufferOutputStream out;
@@ -31,6 +44,87 @@ TEST(Streams, IntegersAreBigEndian)
     const unsigned char in[] = {0, 0, 1, 0};
     YxMemoryBufferInputStream stream(in, 4);
     EXPECT_EQ(stream.readInt(), 256);
+}
+
+// Each width and signedness read from its big-endian bytes: the most significant byte first,
+// a high bit anywhere kept in its place, the sign taken from the first byte only.
+TEST(Streams, EveryWidthReadsItsBigEndianBytes)
+{
+    struct Case {
+        const char* hex;
+        uint64_t asUnsigned;
+        int64_t asSigned;
+    };
+    const Case cases[] = {
+        {"01 02", 0x0102, 0x0102},
+        {"FF FE", 0xFFFE, -2},
+        {"80 7F", 0x807F, -32641},
+        {"01 02 03 04", 0x01020304, 0x01020304},
+        {"FF FF FE FE", 0xFFFFFEFE, -258},
+        {"7F 80 00 81", 0x7F800081, 0x7F800081},
+        {"01 02 03 04 05 06 07 08", 0x0102030405060708, 0x0102030405060708},
+        {"80 00 00 00 00 00 00 00", 0x8000000000000000, INT64_MIN},
+        {"00 00 00 00 00 00 00 FF", 0xFF, 0xFF},
+        {"FE DC BA 98 76 54 32 10", 0xFEDCBA9876543210, static_cast<int64_t>(0xFEDCBA9876543210)},
+    };
+    for (const Case& c : cases) {
+        const Bytes bytes = yx::test::fromHex(c.hex);
+        const auto n = static_cast<uint32_t>(bytes.size());
+        // Both readings of a width, unsigned and signed, each from a stream of its own.
+        const auto readBoth = [&](auto unsignedValue, auto signedValue) {
+            YxMemoryBufferInputStream in(bytes.data(), n), inSigned(bytes.data(), n);
+            EXPECT_EQ(readNumber(in, &unsignedValue), yx::kOk) << c.hex;
+            EXPECT_EQ(readNumber(inSigned, &signedValue), yx::kOk) << c.hex;
+            return std::pair<uint64_t, int64_t>(unsignedValue, signedValue);
+        };
+        const auto [u, v] = n == 2   ? readBoth(uint16_t{0}, int16_t{0})
+                            : n == 4 ? readBoth(uint32_t{0}, int32_t{0})
+                                     : readBoth(uint64_t{0}, int64_t{0});
+        EXPECT_EQ(u, c.asUnsigned) << c.hex;
+        EXPECT_EQ(v, c.asSigned) << c.hex;
+    }
+}
+
+// Every width and signedness: cut at every byte, directly and through a limit, the read is
+// "Not enough data", leaves the value as it was and has taken the bytes there were; whole, at
+// every start of an unaligned buffer, it gives the number the writer's bytes stand for.
+TEST(Streams, IntegerReadsCutAtEveryByteOrUnalignedAtEveryStart)
+{
+    const unsigned char bytes[] = {0x81, 0x12, 0xA3, 0x34, 0xC5, 0x56, 0xE7, 0x78,
+                                   0x09, 0x9A, 0x2B, 0xBC, 0x4D, 0xDE, 0x6F, 0xF0};
+    const auto probe = [&](auto untouched) {
+        using T = decltype(untouched);
+        const uint32_t width = sizeof(T);
+        for (uint32_t have = 0; have < width; ++have) {
+            SCOPED_TRACE(testing::Message() << width << " bytes wanted, " << have << " there");
+            T value = untouched;
+            YxMemoryBufferInputStream direct(bytes, have);
+            EXPECT_EQ(readNumber(direct, &value), yx::kNotEnoughData);
+            EXPECT_EQ(value, untouched);
+            EXPECT_EQ(direct.getPosition(), have);
+            YxMemoryBufferInputStream source(bytes, width);
+            YxLimitingInputStream limited(&source, have);
+            EXPECT_EQ(readNumber(limited, &value), yx::kNotEnoughData);
+            EXPECT_EQ(value, untouched);
+        }
+        for (uint32_t start = 0; start + width <= sizeof bytes; ++start) {
+            SCOPED_TRACE(testing::Message() << width << " bytes from " << start);
+            uint64_t expected = 0;
+            for (uint32_t k = 0; k < width; ++k)
+                expected = expected << 8 | bytes[start + k];
+            YxMemoryBufferInputStream in(bytes + start, width);
+            T value = untouched;
+            ASSERT_EQ(readNumber(in, &value), yx::kOk);
+            EXPECT_EQ(static_cast<std::make_unsigned_t<T>>(value), expected);
+            EXPECT_EQ(in.getPosition(), width);
+        }
+    };
+    probe(uint16_t{0x5A5A});
+    probe(int16_t{0x5A5A});
+    probe(uint32_t{0x5A5A5A5A});
+    probe(int32_t{0x5A5A5A5A});
+    probe(uint64_t{0x5A5A5A5A5A5A5A5A});
+    probe(int64_t{0x5A5A5A5A5A5A5A5A});
 }
 
 TEST(Streams, ExactReadsTurnTheEndIntoNotEnoughData)

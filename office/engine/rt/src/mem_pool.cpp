@@ -284,6 +284,10 @@ void FennikDeleteBlock(const PoolRing& pool, _B_MEMORY* block)
 // Hands out n bytes of a free chunk, splitting off a remainder that can stand alone.
 void TakeChunk(_B_MEMORY* block, pack* chunk, size_t n, int requested)
 {
+    // What is left of the chunk is smaller than it: its place in the list is where the chunk
+    // was or nearer the head, found from there, where a search from the head walked every
+    // smaller free chunk (most requests split the block's largest).
+    const pack_links around = PackLinks(chunk);
     tq_mremove(block, chunk);
     size_t size = PackSize(chunk);
     if (size - n < kMinSplit) {
@@ -293,7 +297,7 @@ void TakeChunk(_B_MEMORY* block, pack* chunk, size_t n, int requested)
         SetPackSize(rest, size - n - kPackHeader, false);
         SetPackPreceding(rest, chunk);
         SetPackSize(chunk, n, true);
-        tq_minsert(block, rest);
+        InsertFreeFrom(block, rest, around.prev, around.next);
         pack* follower = ChunkAfter(rest);
         if (reinterpret_cast<char*>(follower) < block->end) {
             SetPackPreceding(follower, rest);
@@ -537,11 +541,12 @@ RT_UNWATCHED pack* FirstNotSmaller(pack* head, size_t size, pack*& before)
     return after;
 }
 
-RT_UNWATCHED void tq_minsert(_B_MEMORY* block, pack* chunk)
+namespace {
+
+// Links a free chunk in between two neighbours of the sorted list (null: an end).
+RT_UNWATCHED void LinkFree(_B_MEMORY* block, pack* chunk, pack* before, pack* after)
 {
-    size_t size = PackSize(chunk);
-    pack* before = nullptr;
-    pack* after = FirstNotSmaller(block->freeList, size, before);
+    const size_t size = PackSize(chunk);
     SetPackLinks(chunk, {before, after});
     if (before != nullptr) {
         SetPackLinks(before, {PackLinks(before).prev, chunk});
@@ -554,6 +559,27 @@ RT_UNWATCHED void tq_minsert(_B_MEMORY* block, pack* chunk)
     block->totalFree += static_cast<uint32_t>(size);
     block->maxFree = std::max(block->maxFree, static_cast<uint32_t>(size));
     PoisonBytes(PayloadOf(chunk), size);
+}
+
+}  // namespace
+
+RT_UNWATCHED void tq_minsert(_B_MEMORY* block, pack* chunk)
+{
+    pack* before = nullptr;
+    pack* after = FirstNotSmaller(block->freeList, PackSize(chunk), before);
+    LinkFree(block, chunk, before, after);
+}
+
+// The place a forward search from the head finds (before the first chunk not smaller), found
+// from the other side: every chunk from `after` on is at least as large as this one.
+RT_UNWATCHED void InsertFreeFrom(_B_MEMORY* block, pack* chunk, pack* before, pack* after)
+{
+    const size_t size = PackSize(chunk);
+    while (before != nullptr && PackSize(before) >= size) {
+        after = before;
+        before = PackLinks(before).prev;
+    }
+    LinkFree(block, chunk, before, after);
 }
 
 RT_UNWATCHED void tq_mremove(_B_MEMORY* block, pack* chunk)

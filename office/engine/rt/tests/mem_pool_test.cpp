@@ -111,6 +111,42 @@ TEST_F(MemPool, AFreeChunkIsGivenWholeOrSplit)
     }
 }
 
+// What a split leaves is the newest free chunk of its size: it goes first among the free
+// chunks of that size (as a freed chunk does), so the next request of that size takes it.
+TEST_F(MemPool, ASplitsRemainderComesFirstAmongTheFreeChunksOfItsSize)
+{
+    const size_t header = 16;  // a chunk's header on this host (see the table above)
+    std::vector<void*> kept;
+    const auto hole = [&kept](int size) {
+        void* p = TqMalloc(size);
+        kept.push_back(TqMalloc(16));  // keeps the hole from joining the next one
+        return p;
+    };
+    void* older = hole(48);
+    void* newer = hole(48);
+    void* split = hole(static_cast<int>(64 + header + 48));
+    TqFree(older);
+    TqFree(newer);
+    TqFree(split);
+    void* served = TqMalloc(64);
+    ASSERT_EQ(served, split);
+    void* remainder = static_cast<char*>(split) + 64 + header;
+    ASSERT_EQ(PackSize(ChunkOf(remainder)), 48u);
+    EXPECT_EQ(PoolProblems(), "");
+    void* next = TqMalloc(48);
+    EXPECT_EQ(next, remainder) << "the remainder first, then the chunk freed last";
+    void* then = TqMalloc(48);
+    EXPECT_EQ(then, newer);
+    EXPECT_EQ(PoolProblems(), "");
+    for (void* p : {served, next, then}) {
+        TqFree(p);
+    }
+    for (void* p : kept) {
+        TqFree(p);
+    }
+    EXPECT_EQ(PoolProblems(), "");
+}
+
 TEST_F(MemPool, PayloadsAreAlignedForAnyType)
 {
     for (int size : {1, 7, 24, 100, 4000, 10240, 20000}) {

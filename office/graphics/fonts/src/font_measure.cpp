@@ -95,7 +95,9 @@ int32_t FennikFont::OriginalTableCal(uint32_t c, bool withBold)
     }
     uint8_t kept = bold;
     bold = withBold ? 1 : 0;
-    int status = FTLoadChar(face, c, loadFlags, currentFace);
+    // Only the advance is wanted: the glyph is loaded and emboldened but not drawn (the
+    // start measured some two hundred glyphs at 200 pixels, drawing each for nothing).
+    int status = FTLoadChar(face, c, loadFlags & ~FT_LOAD_RENDER, currentFace);
     bold = kept;
     return status == 0 ? SlotAdvance(face->glyph) : 0;
 }

@@ -316,6 +316,44 @@ TEST_F(Measure, MeasuredTableRowsAgreeWithTheStandInAdvances)
     }
 }
 
+// The base face's width tables, measured once at the start at 200 pixels to the em, are its
+// unhinted advances as freetype-py loads them (a glyph's bold width grows by the emboldening
+// strength, 1.92 % of the em in 26.6 units, where it has an outline), every row of them:
+// measuring them without drawing the glyphs must not move one.
+TEST_F(Measure, BaseWidthTablesAreTheBaseFacesAdvances)
+{
+    Start();
+    const std::string program =
+        "import freetype\n"
+        "face = freetype.Face('" +
+        DebianFont("nanum/NanumGothic.ttf") +
+        "')\n"
+        "face.set_pixel_sizes(0, 200)\n"
+        "strength = 200 * 192 // 100\n"
+        "for c in list(range(32, 128)) + [0x5343, 0xAC00]:\n"
+        "    if face.get_char_index(c) == 0:\n"
+        "        print(c, 0, 0)\n"
+        "        continue\n"
+        "    face.load_char(c, freetype.FT_LOAD_NO_HINTING | freetype.FT_LOAD_NO_BITMAP)\n"
+        "    a = face.glyph.advance.x\n"
+        "    b = a + strength if face.glyph.outline.n_points > 0 else a\n"
+        "    print(c, (a + 32) >> 6, (b + 32) >> 6)\n";
+    std::istringstream rows(RunPython(program));
+    int c = 0, regular = 0, bold = 0, seen = 0;
+    while (rows >> c >> regular >> bold) {
+        SCOPED_TRACE(c);
+        const int column = c == 0x5343 ? 96 : c == 0xAC00 ? 97 : c - 32;
+        if (column >= 96) {  // the wide columns stand at 200 where the face has no glyph
+            bold = regular == 0 ? 200 : bold;
+            regular = regular == 0 ? 200 : regular;
+        }
+        EXPECT_EQ(font().arrBaseFontTable[column], regular);
+        EXPECT_EQ(font().arrBaseBoldFontTable[column], bold);
+        ++seen;
+    }
+    EXPECT_EQ(seen, 98);
+}
+
 TEST_F(Measure, AnAbsentFamilyTakesItsTableWidthFittedAndCentred)
 {
     StartWithoutLiberation();

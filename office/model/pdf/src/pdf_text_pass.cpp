@@ -371,6 +371,33 @@ void InReadingOrder(std::vector<GatheredWord>& words, const PageLetters& letters
     }
 }
 
+// A page's letters and words, kept from one page's text pass to the next on the thread: a
+// page's arrays run to tens of kilobytes, and making them afresh at every page took the
+// heap's slow path (and fresh pages from the system) each time. A page far larger than
+// most gives its room back when its pass ends.
+struct PassArrays {
+    PageLetters letters;
+    std::vector<GatheredWord> gathered;
+
+    static PassArrays& ForThisThread()
+    {
+        thread_local PassArrays arrays;
+        arrays.letters.chars.clear();
+        arrays.letters.edges.clear();
+        arrays.gathered.clear();
+        return arrays;
+    }
+
+    void KeepOnlyTheUsual()
+    {
+        constexpr size_t kKeptLetters = 64 * 1024;
+        if (letters.edges.capacity() > kKeptLetters) {
+            letters = PageLetters();
+            gathered = std::vector<GatheredWord>();
+        }
+    }
+};
+
 }  // namespace
 
 int P2B_Page::textList()
@@ -382,9 +409,10 @@ int P2B_Page::textList()
     document_->pdf()->displayPage(&device, index_ + 1, 72, 72, 0, false, false, false);
     std::unique_ptr<TextWordList> words = device.makeWordList();
     const int count = words != nullptr ? words->getLength() : 0;
-    std::vector<GatheredWord> gathered;
+    PassArrays& arrays = PassArrays::ForThisThread();
+    std::vector<GatheredWord>& gathered = arrays.gathered;
     gathered.reserve(static_cast<size_t>(count));
-    PageLetters letters;
+    PageLetters& letters = arrays.letters;
     size_t total = 0;
     for (int i = 0; i < count; ++i) {
         total += static_cast<size_t>(words->get(i)->getLength());
@@ -423,6 +451,7 @@ int P2B_Page::textList()
             reviseScrivelTextObj(static_cast<int16_t>(word.overprintFont));
         }
     }
+    arrays.KeepOnlyTheUsual();
     for (const FilledRect& rect : device.filled()) {
         hideTextObj(rect.x0, rect.y0, rect.x1, rect.y1);
     }

@@ -51,6 +51,19 @@ std::vector<const KDWText*> Runs(KDWPage* page)
     return runs;
 }
 
+// The page's runs are the judged words, in order, each from its left edge to its right.
+void ExpectTheWords(const std::vector<JudgedWord>& judged, KDWPage* page)
+{
+    const std::vector<const KDWText*> runs = Runs(page);
+    ASSERT_EQ(runs.size(), judged.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(judged[i].text);
+        EXPECT_EQ(RunText(runs[i]), judged[i].text);
+        EXPECT_NEAR(runs[i]->positions[0], judged[i].xMin * 15, 1);
+        EXPECT_NEAR(runs[i]->positions[runs[i]->positions.count() - 1], judged[i].xMax * 15, 1);
+    }
+}
+
 class PdfTextTest : public PdfTest {};
 
 TEST_F(PdfTextTest, WordsLinesTagsAndFontsAgreeWithPdftotext)
@@ -152,15 +165,9 @@ TEST_F(PdfTextTest, WriterPdfAgreesWithPdfinfoAndPdftotext)
         // 595.304 x 419.556 points as pdfinfo gives them.
         EXPECT_EQ(page->property.width, static_cast<int32_t>(595.304 * 15));
         EXPECT_EQ(page->property.height, static_cast<int32_t>(419.556 * 15));
-        const std::vector<JudgedWord> judged = JudgedWords(path, number, true);
+        ExpectTheWords(JudgedWords(path, number, true), page);
         const std::vector<const KDWText*> runs = Runs(page);
-        ASSERT_EQ(runs.size(), judged.size());
-        for (size_t i = 0; i < runs.size(); ++i) {
-            SCOPED_TRACE(judged[i].text);
-            EXPECT_EQ(RunText(runs[i]), judged[i].text);
-            EXPECT_NEAR(runs[i]->positions[0], judged[i].xMin * 15, 1);
-            EXPECT_NEAR(runs[i]->positions[runs[i]->positions.count() - 1], judged[i].xMax * 15, 1);
-        }
+        ASSERT_FALSE(runs.empty());
         const KDWFont& font = doc->fonts[static_cast<uint32_t>(runs[0]->fontId)];
         faces.push_back(Face(font) + (font.bold != 0 ? " bold" : "") + (font.italic != 0 ? " italic" : ""));
         if (number == 1) {
@@ -501,6 +508,55 @@ TEST_F(PdfTextTest, LongWordsKeepTheirCountsAtTheLargest)
         EXPECT_EQ(run->positionCount, std::min(length + 2, 32767));
         KDWDelete(page);
     }
+}
+
+// The text pass keeps its page arrays from one page to the next: the page of fewest words,
+// read after the fullest and after the fullest one's conversion was cut by a refused heap
+// request at every step (its arrays left part filled), holds its own words only.
+TEST_F(PdfTextTest, APageAfterAFullerOrACutPassHoldsOnlyItsOwnWords)
+{
+    const std::string path = MakePdf("words");
+    std::vector<std::vector<JudgedWord>> judged;
+    for (int number = 1; number <= 3; ++number) {
+        judged.push_back(JudgedWords(path, number, true));
+    }
+    const auto byCount = [](const auto& a, const auto& b) { return a.size() < b.size(); };
+    const int fewest = static_cast<int>(std::min_element(judged.begin(), judged.end(), byCount) - judged.begin()) + 1;
+    const int fullest = static_cast<int>(std::max_element(judged.begin(), judged.end(), byCount) - judged.begin()) + 1;
+    ASSERT_LT(judged[fewest - 1].size(), judged[fullest - 1].size());
+    FilterPageRequest request;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_Pdf(path.c_str(), fullest, &request), 1);
+    KDWDoc* doc = request.document;
+    KDWDelete(request.page);
+    const auto expectTheFewest = [&] {
+        FilterPageRequest page;
+        ASSERT_EQ(DezizEvavido_GetPagePtr_Pdf(path.c_str(), fewest, &page), 1);
+        ExpectTheWords(judged[fewest - 1], page.page);
+        KDWDelete(page.page);
+        KDWDelete(page.document);
+    };
+    expectTheFewest();
+    int cut = 0;
+    for (long step = 1;; ++step) {
+        SCOPED_TRACE(step);
+        FilterPageRequest page;
+        bool refused = false;
+        const int result = RunWithHeapRefusedFrom(
+            step, refused, [&] { return DezizEvavido_GetPagePtr_Pdf(path.c_str(), fullest, &page); });
+        if (!refused) {
+            EXPECT_EQ(result, 1);
+            KDWDelete(page.page);
+            KDWDelete(page.document);
+            break;
+        }
+        ASSERT_EQ(result, -1);
+        ++cut;
+        expectTheFewest();
+        ASSERT_LT(step, 10000);
+    }
+    EXPECT_GT(cut, 10);
+    KDWDelete(doc);
+    DezizEvavido_Close_Pdf();
 }
 
 TEST_F(PdfTextTest, TextOfARectangle)

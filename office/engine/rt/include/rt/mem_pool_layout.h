@@ -255,6 +255,9 @@ inline void ExposePayload(pack*, size_t) {}
 void LayOutBlock(_B_MEMORY* block, int32_t size);
 // The free list of a pool block: doubly linked, smallest first, the newest first among equals.
 void tq_minsert(_B_MEMORY* block, pack* chunk);
+// Inserts a free chunk no larger than the one that stood between `before` and `after` (both
+// still listed, null for an end): where tq_minsert would, searching back from there.
+void InsertFreeFrom(_B_MEMORY* block, pack* chunk, pack* before, pack* after);
 void tq_mremove(_B_MEMORY* block, pack* chunk);
 // Where a chunk of `size` goes in a free list ordered by size: before the first chunk of
 // that size or more, so that the newest comes first among equals. `before` gets the chunk

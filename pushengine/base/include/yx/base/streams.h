@@ -3,29 +3,63 @@
 // skipAll, the integer reads) turn an early end into "Not enough data".
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "yx/base/result.h"
 
 namespace yx {
 
+// The unsigned integer of a width, and the same bytes in the other order.
+template <std::size_t Bytes>
+using UnsignedOf =
+    std::conditional_t<Bytes == 1, uint8_t,
+                       std::conditional_t<Bytes == 2, uint16_t, std::conditional_t<Bytes == 4, uint32_t, uint64_t>>>;
+
+template <typename Bits>
+Bits swapped(Bits v)
+{
+    if constexpr (sizeof(Bits) == 1)
+        return v;
+    else if constexpr (sizeof(Bits) == 2)
+        return __builtin_bswap16(v);
+    else if constexpr (sizeof(Bits) == 4)
+        return __builtin_bswap32(v);
+    else
+        return __builtin_bswap64(v);
+}
+
+// Big-endian bits from or to the machine's order: one load or store and a swap, where a byte
+// at a time was a loop the compiler kept.
+template <typename Bits>
+Bits bigEndianBits(Bits v)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return swapped(v);
+    else
+        return v;
+}
+
 // An integer of U's width from its big-endian bytes, as every stream and record holds it.
 template <typename U>
 U fromBigEndian(const unsigned char (&bytes)[sizeof(U)])
 {
-    uint64_t v = 0;
-    for (unsigned char b : bytes)
-        v = v << 8 | b;
-    return static_cast<U>(v);
+    static_assert(sizeof(U) == 1 || sizeof(U) == 2 || sizeof(U) == 4 || sizeof(U) == 8);
+    UnsignedOf<sizeof(U)> v;
+    std::memcpy(&v, bytes, sizeof v);
+    return static_cast<U>(bigEndianBits(v));
 }
 
 // U's big-endian bytes, as every stream and record holds them.
 template <typename U>
 void toBigEndian(U value, unsigned char (&bytes)[sizeof(U)])
 {
-    for (std::size_t i = sizeof(U); i-- > 0; value = static_cast<U>(value >> 8))
-        bytes[i] = static_cast<unsigned char>(value);
+    static_assert(sizeof(U) == 1 || sizeof(U) == 2 || sizeof(U) == 4 || sizeof(U) == 8);
+    const auto v = bigEndianBits(static_cast<UnsignedOf<sizeof(U)>>(value));
+    std::memcpy(bytes, &v, sizeof v);
 }
 
 }  // namespace yx
