@@ -45,6 +45,11 @@ void xbaGlVarMgr_initialize(xbaGlVarContainer* container)
 
 xbaGlVarContainer* xbaGlVarMgr_getContainer() { return g_container; }
 
+void xbaGlVarMgr_follow(xbaGlVarContainer* container)
+{
+    g_container = container != nullptr ? container : &g_defaultContainer;
+}
+
 void xbaGlVarMgr_finalize()
 {
     for (xbaObject*& slot : g_container->slots) {

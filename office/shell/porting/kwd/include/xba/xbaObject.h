@@ -42,6 +42,9 @@ struct xbaGlVarContainer {
 extern "C" {
 void xbaGlVarMgr_initialize(xbaGlVarContainer* container);
 xbaGlVarContainer* xbaGlVarMgr_getContainer();
+// This copy of the layer uses `container` (the app's, handed to a component library as it
+// loads) as it stands, without clearing it; null returns to the copy's own.
+void xbaGlVarMgr_follow(xbaGlVarContainer* container);
 // Destroys the objects of slots 0 to 7 in that order.
 void xbaGlVarMgr_finalize();
 }
