@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "pixel_rows.h"
+
 namespace {
 constexpr int64_t kFull = int64_t{255} << 16;
 constexpr p2eFixed kSampleBand = 65536 / 16;
@@ -316,7 +318,7 @@ void p2eRender::FillFBOpacity(int64_t carry)
             return;
         }
         if (static_cast<uint64_t>(coverage) >= 0xFF0000) {
-            std::fill(row + c, row + c + count, color);
+            pixel_rows::Fill(row + c, static_cast<size_t>(count), color);
             return;
         }
         const uint32_t w = info_->weights[coverage >> 16];
