@@ -4,6 +4,7 @@
 
 #include "common/component_heap.h"
 #include "shell_graphics/palCImageStream.h"
+#include "xba/xbaFrameBuffer.h"
 
 namespace {
 constexpr uint8_t BytesForBits(uint8_t bits)
@@ -124,6 +125,17 @@ void eveFrameBuffer::SetExtentionFB(void* pixels, int width, int height)
     }
     releasePending_ = 0;
     type_ = kEveFbExtension;
+}
+
+void eveFrameBuffer::HoldPlatformBuffer(PL_FB handle)
+{
+    if (type_ != kEveFbExtension || platform_ != nullptr || handle == nullptr ||
+        pixels_ != pl_IFB_GetBufferPointer(handle)) {
+        return;
+    }
+    handle->Hold();
+    platform_ = handle;
+    handle_ = 1;
 }
 
 void eveFrameBuffer::InitOnScreenFB()

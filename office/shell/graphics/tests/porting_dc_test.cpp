@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/component.h"
+#include "common/component_heap.h"
 #include "common/pl_results.h"
 #include "framework/common_ISingleton.h"
 #include "rect_compare.h"
@@ -54,6 +55,88 @@ TEST_F(PortingDC, ContextsArePooledAndReleasedOnce)
     EXPECT_EQ(pl_IDC_PrepareImgDC(nullptr, &none), pl::kFailed) << "no image";
     EXPECT_EQ(eveClassFactory::Instance()->GetFrameBuffer(nullptr), nullptr);
     EXPECT_EQ(pl_IDC_ReleaseDC(nullptr), pl::kOk);
+}
+
+// A memory context holds the platform buffer it draws into: whichever of the handle's
+// destruction and the contexts' releases comes first, the pixels live until the last of them
+// (ASan sees any draw into freed pixels) and are freed once, with nothing left behind.
+TEST_F(PortingDC, AMemoryContextHoldsItsBufferUntilTheLastRelease)
+{
+    enum Step { kDestroy, kReleaseFirst, kReleaseSecond };
+    const struct {
+        const char* order;
+        Step steps[3];
+    } orders[] = {
+        {"handle destroyed first", {kDestroy, kReleaseFirst, kReleaseSecond}},
+        {"between the releases", {kReleaseFirst, kDestroy, kReleaseSecond}},
+        {"handle destroyed last", {kReleaseFirst, kReleaseSecond, kDestroy}},
+    };
+    {
+        // The factory keeps two contexts' records on its pool from here on.
+        PL_FB warm = pl_IFB_CreateBufferHandle(1, 1, 0);
+        const tq_tagSIZE one{1, 1};
+        PL_DC pair[2] = {};
+        pl_IDC_PrepareMemDC(warm, &one, &pair[0]);
+        pl_IDC_PrepareMemDC(warm, &one, &pair[1]);
+        pl_IDC_ReleaseDC(pair[0]);
+        pl_IDC_ReleaseDC(pair[1]);
+        pl_IFB_DestroyBufferHandle(warm);
+    }
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order.order);
+        const long blocks = common::ComponentHeapBlocksInUse();
+        PL_FB buffer = pl_IFB_CreateBufferHandle(16, 12, 0);
+        ASSERT_NE(buffer, nullptr);
+        const tq_tagSIZE size{16, 12};
+        PL_DC contexts[2] = {};
+        ASSERT_EQ(pl_IDC_PrepareMemDC(buffer, &size, &contexts[0]), pl::kOk);
+        ASSERT_EQ(pl_IDC_PrepareMemDC(buffer, &size, &contexts[1]), pl::kOk);
+        int live = 2;
+        const auto drawInEvery = [&] {
+            for (PL_DC dc : contexts) {
+                if (dc == nullptr) {
+                    continue;
+                }
+                const PAL_DC_BRUSH blue{0x00FF0000};
+                pl_IDC_SetBrush(dc, &blue);
+                tq_tagRECT rect{0, 0, 15, 11};
+                pl_IDC_DrawFillRect(dc, &rect);
+                uint32_t read = 0;
+                EXPECT_EQ(pl_IDC_GetPixel(dc, 15, 11, &read), pl::kOk);
+                EXPECT_EQ(read, 0xF80000u);
+            }
+        };
+        for (const Step step : order.steps) {
+            if (step == kDestroy) {
+                pl_IFB_DestroyBufferHandle(buffer);
+            } else {
+                PL_DC& dc = contexts[step == kReleaseFirst ? 0 : 1];
+                pl_IDC_ReleaseDC(dc);
+                dc = nullptr;
+                --live;
+            }
+            drawInEvery();
+        }
+        EXPECT_EQ(live, 0);
+        EXPECT_EQ(common::ComponentHeapBlocksInUse(), blocks) << "the pixels freed with the last hold";
+    }
+}
+
+// A size beyond the buffer's own would clear and draw past its pixels.
+TEST_F(PortingDC, AMemoryContextLargerThanItsBufferIsRefused)
+{
+    PL_FB buffer = pl_IFB_CreateBufferHandle(16, 12, 0);
+    ASSERT_NE(buffer, nullptr);
+    for (const tq_tagSIZE size : {tq_tagSIZE{17, 12}, tq_tagSIZE{16, 13}, tq_tagSIZE{INT_MAX, INT_MAX}}) {
+        PL_DC dc = reinterpret_cast<PL_DC>(&buffer);
+        EXPECT_EQ(pl_IDC_PrepareMemDC(buffer, &size, &dc), pl::kFailed) << size.cx << " x " << size.cy;
+        EXPECT_EQ(dc, nullptr);
+    }
+    PL_DC smaller = nullptr;
+    const tq_tagSIZE size{8, 6};
+    ASSERT_EQ(pl_IDC_PrepareMemDC(buffer, &size, &smaller), pl::kOk);
+    pl_IDC_ReleaseDC(smaller);
+    pl_IFB_DestroyBufferHandle(buffer);
 }
 
 TEST_F(PortingDC, PalColoursArriveWithTheirTopByteInverted)

@@ -65,7 +65,9 @@ void pl_IFB_DestroyBufferHandle(PL_FB handle)
     if (slot == handle) {
         slot = nullptr;
     }
-    delete handle;
+    if (--handle->holders <= 0) {
+        delete handle;
+    }
 }
 
 void* pl_IFB_GetBufferPointer(PL_FB handle) { return handle != nullptr ? handle->GetBuffer() : nullptr; }

@@ -32,6 +32,8 @@ public:
     int CopyToDisplay(int x, int y, int width, int height);
     int Flush(int x, int y, int w, int h) { return CopyToDisplay(x, y, w, h); }
     int CopyFromDisplay(int, int, int, int) { return 0; }
+    // One more holder (see `holders`).
+    void Hold() { ++holders; }
 
     // The LCD buffer of the container's slot, made on first use as a square of the larger
     // side of the applet's window (it covers the screen turned either way); null when it
@@ -47,6 +49,9 @@ public:
     void* pixels = nullptr;
     uint32_t syncUpdate = 0;
     uint32_t updateMode = 0;
+    // Holders of the buffer: its maker and whatever draws into its pixels; each gives its
+    // hold back through pl_IFB_DestroyBufferHandle, and the last one deletes it.
+    int holders = 1;
 };
 
 extern "C" void xbaFrameBuffer_SyncUpdate(uint32_t flag);
