@@ -15,22 +15,26 @@ using Int128 = __int128;
 // Floor and ceiling of a 16.16 number as whole pixels.
 int64_t FloorPx(p2eFixed v) { return v >> 16; }
 
-// A sample line mostly holds a handful of crossings, which insertion sorts cheapest.
-template <class Crossing>
-void SortByX(std::vector<Crossing>& crossings)
+// Sorts what arrives mostly in order (crossings of edges kept in x order, edges whose order
+// changes only where they cross) by insertion, until the moves pass a few times the count:
+// then, input in no order, by std::sort.
+template <class T, class Less>
+void SortMostlySorted(std::vector<T>& items, Less less)
 {
-    const auto byX = [](const Crossing& a, const Crossing& b) { return a.x < b.x; };
-    if (crossings.size() > 16) {
-        std::sort(crossings.begin(), crossings.end(), byX);
-        return;
-    }
-    for (size_t i = 1; i < crossings.size(); ++i) {
-        const Crossing c = crossings[i];
+    const size_t budget = 4 * items.size() + 16;
+    size_t moves = 0;
+    for (size_t i = 1; i < items.size(); ++i) {
+        const T item = items[i];
         size_t j = i;
-        for (; j > 0 && byX(c, crossings[j - 1]); --j) {
-            crossings[j] = crossings[j - 1];
+        for (; j > 0 && less(item, items[j - 1]); --j) {
+            items[j] = items[j - 1];
         }
-        crossings[j] = c;
+        items[j] = item;
+        moves += i - j;
+        if (moves > budget) {
+            std::sort(items.begin(), items.end(), less);
+            return;
+        }
     }
 }
 
@@ -65,6 +69,7 @@ void p2eRender::RenderEdge(const _ST_P2E_EDGE* edges, int count, _ST_P2E_RENDERI
     next_ = 0;
     active_.clear();
     cursor_.assign(static_cast<size_t>(count), 0);
+    lastX_.assign(static_cast<size_t>(count), 0);
     cells_.assign(static_cast<size_t>(info->right - info->left + 1), 0);
     touchedLo_ = static_cast<int>(cells_.size());
     touchedHi_ = -1;
@@ -173,6 +178,7 @@ void p2eRender::RuleStep(p2eFixed y0, p2eFixed y1)
                 const p2eFixed y = y0 + line * kSampleBand + half;
                 const double along = static_cast<double>(y - a.y) * slope;
                 const auto x = a.x + static_cast<p2eFixed>(along < 0 ? along - 0.5 : along + 0.5);
+                lastX_[static_cast<size_t>(index)] = x;
                 if (x < boxLeft) {
                     leftOfBox[line] += sign;
                 } else if (x < boxRight) {
@@ -183,7 +189,7 @@ void p2eRender::RuleStep(p2eFixed y0, p2eFixed y1)
     }
     for (int line = 0; line < kSampleLines; ++line) {
         std::vector<Crossing>& crossings = crossings_[line];
-        SortByX(crossings);
+        SortMostlySorted(crossings, [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
         int winding = leftOfBox[line];
         const auto inside = [&](int w) { return info_->rule == kRuleEvenOdd ? (w & 1) != 0 : w != 0; };
         if (inside(winding)) {
@@ -197,6 +203,9 @@ void p2eRender::RuleStep(p2eFixed y0, p2eFixed y1)
             }
         }
     }
+    // The next row's crossings then come in x order, or nearly.
+    SortMostlySorted(active_,
+                     [this](int a, int b) { return lastX_[static_cast<size_t>(a)] < lastX_[static_cast<size_t>(b)]; });
 }
 
 void p2eRender::AddSpanEdge(p2eFixed x, int sign)

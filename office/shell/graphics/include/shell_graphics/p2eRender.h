@@ -58,6 +58,8 @@ private:
     p2eFixed rowY_ = 0;
     std::vector<int> active_;
     std::vector<int> cursor_;
+    // Each edge's x on the last sample line it crossed, which orders the active edges.
+    std::vector<p2eFixed> lastX_;
     std::vector<int64_t> cells_;
     // Crossings of the row's sample lines, one list a line: x and winding change, sorted by x
     // before the spans are taken.
