@@ -6,14 +6,11 @@
 #include <string>
 
 #include "common/component.h"
-#include "framework/pl_link.h"
 #include "framework/tqCQuorlinFramework.h"
 #include "kwd/io/file.h"
-#include "porting/host_seams.h"
 #include "screen_scene.h"
 #include "test_application.h"
 #include "xba/xbaHostApplet.h"
-#include "xba/xbaObject.h"
 
 namespace {
 
@@ -52,59 +49,19 @@ std::string DrawScene()
     return notes + "size " + std::to_string(width) + " " + std::to_string(height) + "\n";
 }
 
-class SceneApplication final : public common_IApplication {
+class SceneApplication final : public CountedTestApplication {
 public:
-    tqResult AddRef() override
-    {
-        ++refs_;
-        return 0x40000000u;
-    }
-    tqResult Release() override
-    {
-        if (--refs_ <= 0) {
-            delete this;
-        }
-        return 0x40000000u;
-    }
     tqResult Start(int, int) override
     {
         Note(DrawScene());
         return 0x40300000u;
     }
     tqResult End(int, int) override { return 0x40300000u; }
-
-private:
-    int refs_ = 0;
-};
-
-class SceneComponent final : public common_IComponent {
-public:
-    SceneComponent() : common_IComponent("RazUruzedApp") {}
-    tqResult CreateInstance(ECLSID id, void** out) override
-    {
-        *out = id == 1 ? static_cast<common_IUnknown*>(new SceneApplication) : nullptr;
-        return *out != nullptr ? 0x40300000u : 0x80100000u;
-    }
-    tqResult RegisterClass(tqCLSIDRegistry* registry, const char* library) override
-    {
-        return RegisterTestApplication(registry, library);
-    }
-    tqResult UnregisterClass(tqCLSIDRegistry*) override { return 0x40300000u; }
 };
 
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int CreateRazUruzedAppComponent(tqComponentLoadRecord* record)
 {
-    if (record == nullptr) {
-        return 0;
-    }
-    tqCQuorlinShareObj::AttachShareObj(record->shareObj);
-    porting::FollowSeamState(static_cast<porting::SeamState*>(record->portingSeams));
-    // The screen is the app's: its applet and its frame buffers in its global variables.
-    xbaHostApplet::setInstance(static_cast<xbaHostApplet*>(record->hostApplet));
-    xbaGlVarMgr_follow(static_cast<xbaGlVarContainer*>(record->hostGlobals));
-    framework::SetComponentFolderBeside(reinterpret_cast<const void*>(&CreateRazUruzedAppComponent));
-    record->component = new SceneComponent;
-    return record->component != nullptr ? 1 : 0;
+    return LoadTestApplication<SceneApplication>(record, reinterpret_cast<const void*>(&CreateRazUruzedAppComponent));
 }
