@@ -93,19 +93,6 @@ std::vector<std::string> Words(const std::string& line)
     return words;
 }
 
-std::string Utf8(const BString& text)
-{
-    std::vector<uint16_t> units;
-    for (uint32_t i = 0; i < text.length(); ++i) {
-        units.push_back(text.at(i).unicode);
-    }
-    std::string out(units.size() * 3 + 1, '\0');
-    const int n =
-        FennikWideCharToUTF8(units.data(), static_cast<int>(units.size()), out.data(), static_cast<int>(out.size()));
-    out.resize(static_cast<size_t>(n > 0 ? n : 0));
-    return out;
-}
-
 const std::string& PythonDocxFiles()
 {
     return base_testing::ProcessFolder("ooxml-python-docx",

@@ -9,6 +9,7 @@
 
 #include "base_fixture.h"
 #include "ebase/bstring.h"
+#include "engine_text.h"
 #include "ooxml/drawingml_color.h"
 #include "opc/xml_glue.h"
 
@@ -55,7 +56,7 @@ std::vector<std::string> Judge(const std::string& arguments, const std::string& 
 // Words of one line.
 std::vector<std::string> Words(const std::string& line);
 
-std::string Utf8(const BString& text);
+using base_testing::Utf8;
 
 // The folder python-docx's default document and its theme part are made in, once a process.
 const std::string& PythonDocxFiles();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ebase/bstring.h"
+#include "engine_text.h"
 #include "rt/mem_pool_seams.h"
 #include "rt/try_frame.h"
 #include "scratch_folder.h"
@@ -25,8 +26,7 @@ void WriteTestPdf(const std::string& kind, const std::string& path);
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 
-// An engine string as UTF-8, surrogate pairs as one character.
-std::string Utf8(const BString& text);
+using base_testing::Utf8;
 
 // A word as pdftotext -bbox finds it: its text and its box in points, y downward.
 struct JudgedWord {
