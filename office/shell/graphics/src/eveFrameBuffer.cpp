@@ -200,7 +200,7 @@ int eveFrameBuffer::ResizeOffScreenFB(int width, int height)
     if (platform_ == nullptr || type_ == kEveFbOnScreen) {
         return 0;
     }
-    pl_IFB_DestroyBufferHandle(platform_);
+    platform_->Release();
     platform_ = nullptr;
     handle_ = 0;
     if (type_ == kEveFbExtension) {
@@ -256,8 +256,9 @@ void eveFrameBuffer::Init()
 
 void eveFrameBuffer::ReSet()
 {
+    // Only the hold is given back: a held handle may be the LCD buffer, whose slot stays.
     if (platform_ != nullptr && type_ != kEveFbOnScreen) {
-        pl_IFB_DestroyBufferHandle(platform_);
+        platform_->Release();
     }
     if (type_ == kEveFbInternal) {
         common_IHeapInl_Free(pixels_);

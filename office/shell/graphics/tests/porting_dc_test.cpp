@@ -15,6 +15,9 @@
 #include "shell_graphics/eveClassFactory.h"
 #include "shell_graphics/eveIGraphicContext.h"
 #include "shell_graphics/pl_dc.h"
+#include "xba/xbaFrameBuffer.h"
+#include "xba/xbaHostApplet.h"
+#include "xba/xbaObject.h"
 
 namespace {
 
@@ -26,6 +29,29 @@ protected:
         framework::FreeAllSingletons();
         tqCQuorlinShareObj::DeleteShareObj();
     }
+};
+
+// Fills `dc`'s width x height with blue and reads its far corner back.
+void ExpectDrawsInto(PL_DC dc, int width, int height)
+{
+    const PAL_DC_BRUSH blue{0x00FF0000};
+    pl_IDC_SetBrush(dc, &blue);
+    tq_tagRECT rect{0, 0, width - 1, height - 1};
+    pl_IDC_DrawFillRect(dc, &rect);
+    uint32_t read = 0;
+    EXPECT_EQ(pl_IDC_GetPixel(dc, width - 1, height - 1, &read), pl::kOk);
+    EXPECT_EQ(read, 0xF80000u);
+}
+
+class SmallScreen final : public xbaHostApplet {
+public:
+    void UpdateScreen(int, int, int, int, bool, bool) override {}
+    void GetWindowSize(uint16_t& width, uint16_t& height) const override
+    {
+        width = 24;
+        height = 40;
+    }
+    bool IsBackground() const override { return false; }
 };
 
 TEST_F(PortingDC, ContextsArePooledAndReleasedOnce)
@@ -94,16 +120,9 @@ TEST_F(PortingDC, AMemoryContextHoldsItsBufferUntilTheLastRelease)
         int live = 2;
         const auto drawInEvery = [&] {
             for (PL_DC dc : contexts) {
-                if (dc == nullptr) {
-                    continue;
+                if (dc != nullptr) {
+                    ExpectDrawsInto(dc, 16, 12);
                 }
-                const PAL_DC_BRUSH blue{0x00FF0000};
-                pl_IDC_SetBrush(dc, &blue);
-                tq_tagRECT rect{0, 0, 15, 11};
-                pl_IDC_DrawFillRect(dc, &rect);
-                uint32_t read = 0;
-                EXPECT_EQ(pl_IDC_GetPixel(dc, 15, 11, &read), pl::kOk);
-                EXPECT_EQ(read, 0xF80000u);
             }
         };
         for (const Step step : order.steps) {
@@ -120,6 +139,68 @@ TEST_F(PortingDC, AMemoryContextHoldsItsBufferUntilTheLastRelease)
         EXPECT_EQ(live, 0);
         EXPECT_EQ(common::ComponentHeapBlocksInUse(), blocks) << "the pixels freed with the last hold";
     }
+}
+
+// A memory context over the LCD buffer holds it as well: giving the hold back leaves the
+// container's slot (and the screen) alone, and the container finalized first leaves the
+// pixels to the context's release; an explicit destroy still clears the slot.
+TEST_F(PortingDC, AMemoryContextOverTheLcdBufferLeavesItsSlotToTheContainer)
+{
+    enum Step { kRelease, kFinalize, kDestroy };
+    const struct {
+        const char* order;
+        Step steps[2];
+    } orders[] = {
+        {"context released, then the container finalized", {kRelease, kFinalize}},
+        {"container finalized first", {kFinalize, kRelease}},
+        {"LCD buffer destroyed first", {kDestroy, kRelease}},
+        {"context released, then the LCD buffer destroyed", {kRelease, kDestroy}},
+    };
+    SmallScreen screen;
+    xbaHostApplet::setInstance(&screen);
+    {
+        // The factory keeps a context's record on its pool from here on.
+        PL_FB warm = pl_IFB_CreateBufferHandle(1, 1, 0);
+        const tq_tagSIZE one{1, 1};
+        PL_DC dc = nullptr;
+        pl_IDC_PrepareMemDC(warm, &one, &dc);
+        pl_IDC_ReleaseDC(dc);
+        pl_IFB_DestroyBufferHandle(warm);
+    }
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order.order);
+        xbaGlVarMgr_initialize(nullptr);
+        const long blocks = common::ComponentHeapBlocksInUse();
+        PL_FB lcd = pl_IFB_GetBufferHandle(nullptr);
+        ASSERT_NE(lcd, nullptr);
+        const tq_tagSIZE size{40, 40};
+        PL_DC dc = nullptr;
+        ASSERT_EQ(pl_IDC_PrepareMemDC(lcd, &size, &dc), pl::kOk);
+        bool slotKept = true;
+        for (const Step step : order.steps) {
+            if (step == kRelease) {
+                pl_IDC_ReleaseDC(dc);
+                dc = nullptr;
+                if (slotKept) {
+                    EXPECT_EQ(pl_IFB_GetBufferHandle(nullptr), lcd) << "the slot still holds the screen's buffer";
+                }
+            } else {
+                if (step == kFinalize) {
+                    xbaGlVarMgr_finalize();
+                } else {
+                    pl_IFB_DestroyBufferHandle(lcd);
+                    EXPECT_EQ(xbaFrameBuffer::existingLcdFrameBuffer(), nullptr);
+                }
+                slotKept = false;
+            }
+            if (dc != nullptr) {
+                ExpectDrawsInto(dc, 40, 40);
+            }
+        }
+        xbaGlVarMgr_finalize();
+        EXPECT_EQ(common::ComponentHeapBlocksInUse(), blocks) << "the buffer freed with the last hold";
+    }
+    xbaHostApplet::setInstance(nullptr);
 }
 
 // A size beyond the buffer's own would clear and draw past its pixels.

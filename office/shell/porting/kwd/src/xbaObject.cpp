@@ -53,7 +53,9 @@ void xbaGlVarMgr_follow(xbaGlVarContainer* container)
 void xbaGlVarMgr_finalize()
 {
     for (xbaObject*& slot : g_container->slots) {
-        delete slot;
+        if (slot != nullptr) {
+            slot->LeaveSlot();
+        }
         slot = nullptr;
     }
 }

@@ -32,8 +32,16 @@ public:
     int CopyToDisplay(int x, int y, int width, int height);
     int Flush(int x, int y, int w, int h) { return CopyToDisplay(x, y, w, h); }
     int CopyFromDisplay(int, int, int, int) { return 0; }
-    // One more holder (see `holders`).
+    // One more holder (see `holders`), and one given back: the last deletes the buffer.
     void Hold() { ++holders; }
+    void Release()
+    {
+        if (--holders <= 0) {
+            delete this;
+        }
+    }
+    // The LCD buffer's container gives back its hold.
+    void LeaveSlot() override { Release(); }
 
     // The LCD buffer of the container's slot, made on first use as a square of the larger
     // side of the applet's window (it covers the screen turned either way); null when it
@@ -49,8 +57,9 @@ public:
     void* pixels = nullptr;
     uint32_t syncUpdate = 0;
     uint32_t updateMode = 0;
-    // Holders of the buffer: its maker and whatever draws into its pixels; each gives its
-    // hold back through pl_IFB_DestroyBufferHandle, and the last one deletes it.
+    // Holders of the buffer: its maker (for the LCD buffer, the container's slot) and whatever
+    // draws into its pixels; the maker gives its hold back through pl_IFB_DestroyBufferHandle
+    // (or the container's finalizing), the others through Release.
     int holders = 1;
 };
 

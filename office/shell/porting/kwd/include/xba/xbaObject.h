@@ -17,6 +17,8 @@ char* xbaHeap__AllocStr(const char* text, int offset, int length);
 class xbaObject {
 public:
     virtual ~xbaObject() = default;
+    // The container lets go of its singleton: deleted unless something else still holds it.
+    virtual void LeaveSlot() { delete this; }
     static void* operator new(size_t size) noexcept;
     static void* operator new(size_t, void* at) noexcept { return at; }
     static void operator delete(void* block) noexcept;
