@@ -15,6 +15,15 @@ using Int128 = __int128;
 // Floor and ceiling of a 16.16 number as whole pixels.
 int64_t FloorPx(p2eFixed v) { return v >> 16; }
 
+// v rounded half away from zero, as std::llround without its call. Adding 0.5 is not the
+// same: 0.5 - 2^-54 + 0.5 rounds up to 1. Below 2^52 the fraction is exact.
+int64_t RoundHalfAway(double v)
+{
+    const auto whole = static_cast<int64_t>(v);
+    const double fraction = v - static_cast<double>(whole);
+    return whole + (fraction >= 0.5 ? 1 : 0) - (fraction <= -0.5 ? 1 : 0);
+}
+
 // Sorts what arrives mostly in order (crossings of edges kept in x order, edges whose order
 // changes only where they cross) by insertion, until the moves pass a few times the count:
 // then, input in no order, by std::sort.
@@ -171,13 +180,11 @@ void p2eRender::RuleStep(p2eFixed y0, p2eFixed y1)
             };
             const p2eFixed s0 = firstLine(a.y);
             const p2eFixed s1 = std::min<p2eFixed>(firstLine(b.y), kSampleLines);
-            // x along the segment in double: exact to far below a raw unit within the range;
-            // rounded half away from zero.
+            // x along the segment in double: exact to far below a raw unit within the range.
             const double slope = static_cast<double>(b.x - a.x) / static_cast<double>(b.y - a.y);
             for (p2eFixed line = s0; line < s1; ++line) {
                 const p2eFixed y = y0 + line * kSampleBand + half;
-                const double along = static_cast<double>(y - a.y) * slope;
-                const auto x = a.x + static_cast<p2eFixed>(along < 0 ? along - 0.5 : along + 0.5);
+                const auto x = a.x + static_cast<p2eFixed>(RoundHalfAway(static_cast<double>(y - a.y) * slope));
                 lastX_[static_cast<size_t>(index)] = x;
                 if (x < boxLeft) {
                     leftOfBox[line] += sign;
