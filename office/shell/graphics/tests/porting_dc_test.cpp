@@ -31,6 +31,22 @@ protected:
     }
 };
 
+// The factory keeps `count` (at most 2) contexts' records on its pool from here on, so that
+// heap blocks counted around a step are the step's own.
+void KeepContextsPooled(int count)
+{
+    PL_FB warm = pl_IFB_CreateBufferHandle(1, 1, 0);
+    const tq_tagSIZE one{1, 1};
+    PL_DC contexts[2] = {};
+    for (int i = 0; i < count; ++i) {
+        pl_IDC_PrepareMemDC(warm, &one, &contexts[i]);
+    }
+    for (int i = 0; i < count; ++i) {
+        pl_IDC_ReleaseDC(contexts[i]);
+    }
+    pl_IFB_DestroyBufferHandle(warm);
+}
+
 // Fills `dc`'s width x height with blue and reads its far corner back.
 void ExpectDrawsInto(PL_DC dc, int width, int height)
 {
@@ -97,17 +113,7 @@ TEST_F(PortingDC, AMemoryContextHoldsItsBufferUntilTheLastRelease)
         {"between the releases", {kReleaseFirst, kDestroy, kReleaseSecond}},
         {"handle destroyed last", {kReleaseFirst, kReleaseSecond, kDestroy}},
     };
-    {
-        // The factory keeps two contexts' records on its pool from here on.
-        PL_FB warm = pl_IFB_CreateBufferHandle(1, 1, 0);
-        const tq_tagSIZE one{1, 1};
-        PL_DC pair[2] = {};
-        pl_IDC_PrepareMemDC(warm, &one, &pair[0]);
-        pl_IDC_PrepareMemDC(warm, &one, &pair[1]);
-        pl_IDC_ReleaseDC(pair[0]);
-        pl_IDC_ReleaseDC(pair[1]);
-        pl_IFB_DestroyBufferHandle(warm);
-    }
+    KeepContextsPooled(2);
     for (const auto& order : orders) {
         SCOPED_TRACE(order.order);
         const long blocks = common::ComponentHeapBlocksInUse();
@@ -158,15 +164,7 @@ TEST_F(PortingDC, AMemoryContextOverTheLcdBufferLeavesItsSlotToTheContainer)
     };
     SmallScreen screen;
     xbaHostApplet::setInstance(&screen);
-    {
-        // The factory keeps a context's record on its pool from here on.
-        PL_FB warm = pl_IFB_CreateBufferHandle(1, 1, 0);
-        const tq_tagSIZE one{1, 1};
-        PL_DC dc = nullptr;
-        pl_IDC_PrepareMemDC(warm, &one, &dc);
-        pl_IDC_ReleaseDC(dc);
-        pl_IFB_DestroyBufferHandle(warm);
-    }
+    KeepContextsPooled(1);
     for (const auto& order : orders) {
         SCOPED_TRACE(order.order);
         xbaGlVarMgr_initialize(nullptr);
