@@ -8,6 +8,8 @@
 #include "framework/middlewareComponent.h"
 #include "framework/pl_link.h"
 #include "porting/host_seams.h"
+#include "xba/xbaHostApplet.h"
+#include "xba/xbaObject.h"
 
 namespace {
 
@@ -41,6 +43,8 @@ tqComponentLoadRecord tqCQuorlinFramework::CreationRecord() const
     record.heapOption2 = option2_;
     record.shareObj = tqCQuorlinShareObj::Attached();
     record.portingSeams = porting::SeamStateInUse();
+    record.hostApplet = xbaHostApplet::instance();
+    record.hostGlobals = xbaGlVarMgr_getContainer();
     return record;
 }
 

@@ -169,20 +169,8 @@ void ProbeComponents()
     Note("/Home/components.txt", notes);
 }
 
-class StartRecorder final : public common_IApplication {
+class StartRecorder final : public CountedTestApplication {
 public:
-    tqResult AddRef() override
-    {
-        ++refs_;
-        return 0x40000000u;
-    }
-    tqResult Release() override
-    {
-        if (--refs_ <= 0) {
-            delete this;
-        }
-        return 0x40000000u;
-    }
     tqResult Start(int value1, int value2) override
     {
         Note("/Home/started.txt", "Start " + std::to_string(value1) + " " + std::to_string(value2) + "\n");
@@ -191,36 +179,11 @@ public:
         return middleware->ExitApplication("RazUruzedApp", "", 0, 0);
     }
     tqResult End(int, int) override { return 0x40300000u; }
-
-private:
-    int refs_ = 0;
-};
-
-class RecorderComponent final : public common_IComponent {
-public:
-    RecorderComponent() : common_IComponent("RazUruzedApp") {}
-    tqResult CreateInstance(ECLSID id, void** out) override
-    {
-        *out = id == 1 ? static_cast<common_IUnknown*>(new StartRecorder) : nullptr;
-        return *out != nullptr ? 0x40300000u : 0x80100000u;
-    }
-    tqResult RegisterClass(tqCLSIDRegistry* registry, const char* library) override
-    {
-        return RegisterTestApplication(registry, library);
-    }
-    tqResult UnregisterClass(tqCLSIDRegistry*) override { return 0x40300000u; }
 };
 
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int CreateRazUruzedAppComponent(tqComponentLoadRecord* record)
 {
-    if (record == nullptr) {
-        return 0;
-    }
-    tqCQuorlinShareObj::AttachShareObj(record->shareObj);
-    porting::FollowSeamState(static_cast<porting::SeamState*>(record->portingSeams));
-    framework::SetComponentFolderBeside(reinterpret_cast<const void*>(&CreateRazUruzedAppComponent));
-    record->component = new RecorderComponent;
-    return record->component != nullptr ? 1 : 0;
+    return LoadTestApplication<StartRecorder>(record, reinterpret_cast<const void*>(&CreateRazUruzedAppComponent));
 }

@@ -20,20 +20,8 @@ namespace {
 
 // The viewer application as the framework sees it: the informal component "RazUruzedApp"
 // whose object 1 is the application, which notes how the shell starts and ends it.
-class TestApplication : public common_IApplication {
+class TestApplication : public CountedTestApplication {
 public:
-    tqResult AddRef() override
-    {
-        ++refs_;
-        return 0x40000000u;
-    }
-    tqResult Release() override
-    {
-        if (--refs_ <= 0) {
-            delete this;
-        }
-        return 0x40000000u;
-    }
     tqResult Start(int value1, int value2) override { return Note("Start", value1, value2); }
     tqResult End(int value1, int value2) override { return Note("End", value1, value2); }
 
@@ -46,7 +34,6 @@ private:
         calls.push_back(std::string(what) + " " + std::to_string(value1) + " " + std::to_string(value2));
         return 0x40300000u;
     }
-    int refs_ = 0;
 };
 int TestApplication::made = 0;
 std::vector<std::string> TestApplication::calls;

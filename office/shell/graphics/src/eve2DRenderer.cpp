@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/pl_trace.h"
+#include "pixel_rows.h"
 #include "shell_graphics/eve2DClipPolygon.h"
 #include "shell_graphics/eve2DScanLine.h"
 #include "shell_graphics/eveClipArea.h"
@@ -50,21 +51,6 @@ uint16_t BlendPixel(uint16_t pixel, uint16_t color, uint32_t a)
     const uint32_t g = (((pixel >> 5) & 0x3F) * (255 - a) + ((color >> 5) & 0x3F) * a) / 255;
     const uint32_t b = ((pixel & 0x1F) * (255 - a) + (color & 0x1F) * a) / 255;
     return static_cast<uint16_t>(r << 11 | g << 5 | b);
-}
-
-// x / 255 for x below 65535, without the division.
-constexpr uint32_t Div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
-
-// Each pixel of the row as (pixel x (255 - a) + colour x a) / 255 per channel.
-void BlendRow(uint16_t* row, size_t width, uint16_t color, uint32_t a)
-{
-    const uint32_t cr = (color >> 11) * a, cg = ((color >> 5) & 0x3F) * a, cb = (color & 0x1F) * a;
-    const uint32_t keep = 255 - a;
-    for (size_t x = 0; x < width; ++x) {
-        const uint16_t p = row[x];
-        row[x] = static_cast<uint16_t>(Div255((p >> 11) * keep + cr) << 11 |
-                                       Div255(((p >> 5) & 0x3F) * keep + cg) << 5 | Div255((p & 0x1F) * keep + cb));
-    }
 }
 
 // One pixel in the colour's mode: XOR, written when opaque, blended when translucent.
@@ -192,13 +178,13 @@ void eve2DRenderer::Band(eveIGraphicContext* gc, int left, int top, int right, i
     for (int y = top; y <= bottom; ++y) {
         uint16_t* row = &target.At(left, y);
         if (xorColor_ == nullptr && alpha == 255) {
-            std::fill_n(row, width, value);
+            pixel_rows::Fill(row, width, value);
         } else if (xorColor_ != nullptr) {
             for (size_t x = 0; x < width; ++x) {
                 row[x] ^= value;
             }
         } else {
-            BlendRow(row, width, value, alpha);
+            pixel_rows::Blend(row, width, value, alpha);
         }
     }
 }

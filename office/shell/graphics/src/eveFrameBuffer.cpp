@@ -4,6 +4,7 @@
 
 #include "common/component_heap.h"
 #include "shell_graphics/palCImageStream.h"
+#include "xba/xbaFrameBuffer.h"
 
 namespace {
 constexpr uint8_t BytesForBits(uint8_t bits)
@@ -126,6 +127,17 @@ void eveFrameBuffer::SetExtentionFB(void* pixels, int width, int height)
     type_ = kEveFbExtension;
 }
 
+void eveFrameBuffer::HoldPlatformBuffer(PL_FB handle)
+{
+    if (type_ != kEveFbExtension || platform_ != nullptr || handle == nullptr ||
+        pixels_ != pl_IFB_GetBufferPointer(handle)) {
+        return;
+    }
+    handle->Hold();
+    platform_ = handle;
+    handle_ = 1;
+}
+
 void eveFrameBuffer::InitOnScreenFB()
 {
     if (type_ != kEveFbOnScreen) {
@@ -188,7 +200,7 @@ int eveFrameBuffer::ResizeOffScreenFB(int width, int height)
     if (platform_ == nullptr || type_ == kEveFbOnScreen) {
         return 0;
     }
-    pl_IFB_DestroyBufferHandle(platform_);
+    platform_->Release();
     platform_ = nullptr;
     handle_ = 0;
     if (type_ == kEveFbExtension) {
@@ -244,8 +256,9 @@ void eveFrameBuffer::Init()
 
 void eveFrameBuffer::ReSet()
 {
+    // Only the hold is given back: a held handle may be the LCD buffer, whose slot stays.
     if (platform_ != nullptr && type_ != kEveFbOnScreen) {
-        pl_IFB_DestroyBufferHandle(platform_);
+        platform_->Release();
     }
     if (type_ == kEveFbInternal) {
         common_IHeapInl_Free(pixels_);

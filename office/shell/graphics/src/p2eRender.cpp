@@ -4,17 +4,48 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "pixel_rows.h"
+
 namespace {
 constexpr int64_t kFull = int64_t{255} << 16;
-// Sample lines a pixel row under a fill rule, at the centres of equal bands: whole and half
-// pixel edges come out exact.
-constexpr int kSampleLines = 16;
-constexpr p2eFixed kSampleBand = 65536 / kSampleLines;
+constexpr p2eFixed kSampleBand = 65536 / 16;
 
 using Int128 = __int128;
 
 // Floor and ceiling of a 16.16 number as whole pixels.
 int64_t FloorPx(p2eFixed v) { return v >> 16; }
+
+// v rounded half away from zero, as std::llround without its call. Adding 0.5 is not the
+// same: 0.5 - 2^-54 + 0.5 rounds up to 1. Below 2^52 the fraction is exact.
+int64_t RoundHalfAway(double v)
+{
+    const auto whole = static_cast<int64_t>(v);
+    const double fraction = v - static_cast<double>(whole);
+    return whole + (fraction >= 0.5 ? 1 : 0) - (fraction <= -0.5 ? 1 : 0);
+}
+
+// Sorts what arrives mostly in order (crossings of edges kept in x order, edges whose order
+// changes only where they cross) by insertion, until the moves pass a few times the count:
+// then, input in no order, by std::sort.
+template <class T, class Less>
+void SortMostlySorted(std::vector<T>& items, Less less)
+{
+    const size_t budget = 4 * items.size() + 16;
+    size_t moves = 0;
+    for (size_t i = 1; i < items.size(); ++i) {
+        const T item = items[i];
+        size_t j = i;
+        for (; j > 0 && less(item, items[j - 1]); --j) {
+            items[j] = items[j - 1];
+        }
+        items[j] = item;
+        moves += i - j;
+        if (moves > budget) {
+            std::sort(items.begin(), items.end(), less);
+            return;
+        }
+    }
+}
 
 uint16_t Blend(uint16_t pixel, uint32_t r5, uint32_t g6, uint32_t b5, uint32_t w)
 {
@@ -47,7 +78,10 @@ void p2eRender::RenderEdge(const _ST_P2E_EDGE* edges, int count, _ST_P2E_RENDERI
     next_ = 0;
     active_.clear();
     cursor_.assign(static_cast<size_t>(count), 0);
+    lastX_.assign(static_cast<size_t>(count), 0);
     cells_.assign(static_cast<size_t>(info->right - info->left + 1), 0);
+    touchedLo_ = static_cast<int>(cells_.size());
+    touchedHi_ = -1;
     // Edges wholly above the box are passed over for good.
     for (int y = info->top; y < info->bottom; ++y) {
         rowY_ = static_cast<p2eFixed>(y) << 16;
@@ -80,7 +114,6 @@ int64_t p2eRender::ScanStep()
         }
         ++next_;
     }
-    std::fill(cells_.begin(), cells_.end(), 0);
     carry_ = 0;
     if (info_->rule != kRuleSum) {
         RuleStep(y0, y1);
@@ -120,7 +153,10 @@ int64_t p2eRender::ScanStep()
 
 void p2eRender::RuleStep(p2eFixed y0, p2eFixed y1)
 {
-    crossings_.clear();
+    static_assert(kSampleBand * kSampleLines == 65536, "the sample bands fill the row");
+    for (auto& line : crossings_) {
+        line.clear();
+    }
     // Only the winding a sample line brings to the box's left edge matters of the crossings
     // left of it, and none right of it: those are summed and dropped before the sort, which a
     // figure reaching far outside the box (a long dashed line) would otherwise pay for per row.
@@ -148,33 +184,35 @@ void p2eRender::RuleStep(p2eFixed y0, p2eFixed y1)
             const double slope = static_cast<double>(b.x - a.x) / static_cast<double>(b.y - a.y);
             for (p2eFixed line = s0; line < s1; ++line) {
                 const p2eFixed y = y0 + line * kSampleBand + half;
-                const auto x = a.x + static_cast<p2eFixed>(std::llround(static_cast<double>(y - a.y) * slope));
+                const auto x = a.x + static_cast<p2eFixed>(RoundHalfAway(static_cast<double>(y - a.y) * slope));
+                lastX_[static_cast<size_t>(index)] = x;
                 if (x < boxLeft) {
                     leftOfBox[line] += sign;
                 } else if (x < boxRight) {
-                    crossings_.push_back({static_cast<int>(line), x, sign});
+                    crossings_[line].push_back({x, sign});
                 }
             }
         }
     }
     for (int line = 0; line < kSampleLines; ++line) {
-        if (leftOfBox[line] != 0) {
-            crossings_.push_back({line, boxLeft - 1, leftOfBox[line]});
+        std::vector<Crossing>& crossings = crossings_[line];
+        SortMostlySorted(crossings, [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+        int winding = leftOfBox[line];
+        const auto inside = [&](int w) { return info_->rule == kRuleEvenOdd ? (w & 1) != 0 : w != 0; };
+        if (inside(winding)) {
+            AddSpanEdge(boxLeft, 1);
+        }
+        for (const Crossing& c : crossings) {
+            const bool wasInside = inside(winding);
+            winding += c.sign;
+            if (inside(winding) != wasInside) {
+                AddSpanEdge(c.x, wasInside ? -1 : 1);
+            }
         }
     }
-    std::sort(crossings_.begin(), crossings_.end());
-    int winding = 0;
-    for (size_t i = 0; i < crossings_.size(); ++i) {
-        if (i == 0 || crossings_[i].line != crossings_[i - 1].line) {
-            winding = 0;  // each sample line starts outside
-        }
-        const bool wasInside = info_->rule == kRuleEvenOdd ? (winding & 1) != 0 : winding != 0;
-        winding += crossings_[i].sign;
-        const bool inside = info_->rule == kRuleEvenOdd ? (winding & 1) != 0 : winding != 0;
-        if (inside != wasInside) {
-            AddSpanEdge(crossings_[i].x, inside ? 1 : -1);
-        }
-    }
+    // The next row's crossings then come in x order, or nearly.
+    SortMostlySorted(active_,
+                     [this](int a, int b) { return lastX_[static_cast<size_t>(a)] < lastX_[static_cast<size_t>(b)]; });
 }
 
 void p2eRender::AddSpanEdge(p2eFixed x, int sign)
@@ -245,6 +283,8 @@ void p2eRender::AddInColumn(int column, p2eFixed xL, p2eFixed xR, p2eFixed dy, i
     const int c = column - info_->left;
     cells_[static_cast<size_t>(c)] += area;
     cells_[static_cast<size_t>(c) + 1] += full - area;
+    touchedLo_ = std::min(touchedLo_, c);
+    touchedHi_ = std::max(touchedHi_, c + 1);
 }
 
 int64_t p2eRender::Coverage(int64_t sum) const
@@ -253,60 +293,89 @@ int64_t p2eRender::Coverage(int64_t sum) const
     return info_->rule == kRuleSum ? sum : std::clamp<int64_t>(sum, 0, kFull);
 }
 
+template <class Paint>
+void p2eRender::WalkRow(int64_t carry, Paint paint)
+{
+    const int width = info_->right - info_->left;
+    // Left of the first touched cell and right of the last the sum stands: one run each.
+    const int lo = std::min(touchedLo_ <= touchedHi_ ? touchedLo_ : width, width);
+    const int hi = std::min(touchedHi_, width - 1);
+    int64_t sum = carry;
+    if (lo > 0) {
+        paint(0, lo, Coverage(sum) + 0x8000);
+    }
+    for (int c = lo; c <= hi;) {
+        sum += cells_[static_cast<size_t>(c)];
+        // The cells after it that add nothing share its coverage.
+        int end = c + 1;
+        while (end <= hi && cells_[static_cast<size_t>(end)] == 0) {
+            ++end;
+        }
+        paint(c, end - c, Coverage(sum) + 0x8000);
+        c = end;
+    }
+    if (hi + 1 < width && hi >= lo) {
+        paint(hi + 1, width - hi - 1, Coverage(sum) + 0x8000);
+    }
+    if (touchedLo_ <= touchedHi_) {
+        std::fill(cells_.begin() + touchedLo_, cells_.begin() + touchedHi_ + 1, 0);
+    }
+    touchedLo_ = static_cast<int>(cells_.size());
+    touchedHi_ = -1;
+}
+
 void p2eRender::FillFBOpacity(int64_t carry)
 {
     const uint32_t r5 = info_->red >> 3, g6 = info_->green >> 2, b5 = info_->blue >> 3;
     const auto color = static_cast<uint16_t>(r5 << 11 | g6 << 5 | b5);
-    int64_t sum = carry;
-    const int width = info_->right - info_->left;
-    for (int c = 0; c < width; ++c) {
-        sum += cells_[static_cast<size_t>(c)];
-        const int64_t coverage = Coverage(sum) + 0x8000;
+    uint16_t* row = info_->row;
+    WalkRow(carry, [&](int c, int count, int64_t coverage) {
         if (coverage < 0x10000) {
-            continue;
+            return;
         }
-        uint16_t& pixel = info_->row[c];
         if (static_cast<uint64_t>(coverage) >= 0xFF0000) {
-            pixel = color;
-        } else {
-            pixel = Blend(pixel, r5, g6, b5, info_->weights[coverage >> 16]);
+            pixel_rows::Fill(row + c, static_cast<size_t>(count), color);
+            return;
         }
-    }
+        const uint32_t w = info_->weights[coverage >> 16];
+        for (int k = c; k < c + count; ++k) {
+            row[k] = Blend(row[k], r5, g6, b5, w);
+        }
+    });
 }
 
 void p2eRender::FillFB(int64_t carry)
 {
     const uint32_t r5 = info_->red >> 3, g6 = info_->green >> 2, b5 = info_->blue >> 3;
-    int64_t sum = carry;
-    const int width = info_->right - info_->left;
-    for (int c = 0; c < width; ++c) {
-        sum += cells_[static_cast<size_t>(c)];
-        const int64_t i = ((Coverage(sum) + 0x8000) >> 16) & 0xFF;
+    uint16_t* row = info_->row;
+    WalkRow(carry, [&](int c, int count, int64_t coverage) {
+        const int64_t i = (coverage >> 16) & 0xFF;
         if (i == 0) {
-            continue;
+            return;
         }
-        info_->row[c] =
-            Blend(info_->row[c], r5, g6, b5, std::min<uint32_t>(info_->weights[static_cast<size_t>(i)], 255u));
-    }
+        const uint32_t w = std::min<uint32_t>(info_->weights[static_cast<size_t>(i)], 255u);
+        for (int k = c; k < c + count; ++k) {
+            row[k] = Blend(row[k], r5, g6, b5, w);
+        }
+    });
 }
 
 void p2eRender::RenderGradient(int64_t carry)
 {
-    int64_t sum = carry;
-    const int width = info_->right - info_->left;
     const auto y = static_cast<int>(rowY_ >> 16);
-    for (int c = 0; c < width; ++c) {
-        sum += cells_[static_cast<size_t>(c)];
-        const int64_t f = Coverage(sum) + 0x8000;
+    uint16_t* row = info_->row;
+    WalkRow(carry, [&](int c, int count, int64_t f) {
         if (f <= 0xFFFF) {
-            continue;
+            return;
         }
-        const uint32_t color = info_->gradientColor(info_->gradient, info_->left + c, y);
-        const int64_t h =
-            ((f + f / 256 + f / 65536 - 0x8000) >> 8) * static_cast<int64_t>(evecolor::Alpha(color)) + 128;
-        const auto w =
-            static_cast<uint32_t>(std::min<int64_t>(((((h >> 16) + (h >> 8) + h) >> 8) * 255 + 0x8000) >> 16, 255));
-        info_->row[c] =
-            Blend(info_->row[c], evecolor::Red(color) >> 3, evecolor::Green(color) >> 2, evecolor::Blue(color) >> 3, w);
-    }
+        const int64_t coverage = (f + f / 256 + f / 65536 - 0x8000) >> 8;
+        for (int k = c; k < c + count; ++k) {
+            const uint32_t color = info_->gradientColor(info_->gradient, info_->left + k, y);
+            const int64_t h = coverage * static_cast<int64_t>(evecolor::Alpha(color)) + 128;
+            const auto w =
+                static_cast<uint32_t>(std::min<int64_t>(((((h >> 16) + (h >> 8) + h) >> 8) * 255 + 0x8000) >> 16, 255));
+            row[k] =
+                Blend(row[k], evecolor::Red(color) >> 3, evecolor::Green(color) >> 2, evecolor::Blue(color) >> 3, w);
+        }
+    });
 }

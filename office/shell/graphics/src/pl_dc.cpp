@@ -2,6 +2,7 @@
 
 #include "common/pl_results.h"
 #include "shell_graphics/eveClassFactory.h"
+#include "shell_graphics/eveFrameBuffer.h"
 #include "shell_graphics/eveIFrameBuffer.h"
 #include "shell_graphics/eveIGraphicContext.h"
 
@@ -53,7 +54,16 @@ tqResult pl_IDC_PrepareMemDC(PL_FB buffer, const tq_tagSIZE* size, PL_DC* out)
     if (factory == nullptr || size == nullptr || out == nullptr) {
         return pl::kFailed;
     }
+    // The buffer's own pixels and no more: a larger size would clear and draw past them.
+    if (size->cx > pl_IFB_GetWidth(buffer) || size->cy > pl_IFB_GetHeight(buffer)) {
+        *out = nullptr;
+        return pl::kFailed;
+    }
     eveIFrameBuffer* fb = factory->CreateOffSFrameBufffer(pl_IFB_GetBufferPointer(buffer), size->cx, size->cy);
+    if (fb != nullptr) {
+        // The factory's off-screen buffers are its own frame buffers.
+        static_cast<eveFrameBuffer*>(fb)->HoldPlatformBuffer(buffer);
+    }
     *out = fb != nullptr ? factory->CreateGraphicContext(fb) : nullptr;
     return Answer(*out != nullptr);
 }

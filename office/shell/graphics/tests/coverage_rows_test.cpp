@@ -159,6 +159,34 @@ TEST_F(Coverage, ClipsTheBoxAndCarriesCoverageFromItsLeft)
     EXPECT_EQ(sloped.at(20, 5), 0);
 }
 
+// A sample line crossing an edge at x = start + 0.5 - 2^-54 raw units (49 units down an edge
+// of slope 1/98) rounds to the start, as on an upright edge there: a rounding that adds 0.5
+// first makes it start + 1, which moves a pixel's coverage across a step at these widths.
+TEST_F(Coverage, ACrossingAHairBelowHalfAUnitRoundsDown)
+{
+    const auto raw = [](p2eFixed units) { return static_cast<double>(units) / 65536.0; };
+    const p2eFixed top = 2 * 65536 + 5 * 4096 + 2048 - 49;  // 49 units above a sample line
+    const p2eFixed left = 3 * 65536 + 1000;
+    const p2eFixed bottom = 6 * 65536;
+    for (const p2eFixed width : {21122, 42430, 48785}) {
+        const auto figure = [&](p2eFixed crossing) {
+            Canvas canvas(8, 8);
+            Fill(canvas,
+                 PathBuilder()
+                     .Polygon({{raw(left), raw(top)},
+                               {raw(crossing), raw(top + 98)},
+                               {raw(left + 1), raw(top + 196)},
+                               {raw(left + 1), raw(bottom)},
+                               {raw(left + width), raw(bottom)},
+                               {raw(left + width), raw(top)}})
+                     .Path(),
+                 0xFFFFFFFF);
+            return canvas.pixels;
+        };
+        EXPECT_EQ(figure(left + 1), figure(left)) << "width " << width << " units";
+    }
+}
+
 TEST_F(Coverage, BoundsOfTheShape)
 {
     Canvas canvas(10, 10);

@@ -8,12 +8,16 @@
 #include <vector>
 
 #include "common/component.h"
+#include "common/component_heap.h"
 #include "common/pl_results.h"
 #include "framework/common_ISingleton.h"
 #include "rect_compare.h"
 #include "shell_graphics/eveClassFactory.h"
 #include "shell_graphics/eveIGraphicContext.h"
 #include "shell_graphics/pl_dc.h"
+#include "xba/xbaFrameBuffer.h"
+#include "xba/xbaHostApplet.h"
+#include "xba/xbaObject.h"
 
 namespace {
 
@@ -25,6 +29,45 @@ protected:
         framework::FreeAllSingletons();
         tqCQuorlinShareObj::DeleteShareObj();
     }
+};
+
+// The factory keeps `count` (at most 2) contexts' records on its pool from here on, so that
+// heap blocks counted around a step are the step's own.
+void KeepContextsPooled(int count)
+{
+    PL_FB warm = pl_IFB_CreateBufferHandle(1, 1, 0);
+    const tq_tagSIZE one{1, 1};
+    PL_DC contexts[2] = {};
+    for (int i = 0; i < count; ++i) {
+        pl_IDC_PrepareMemDC(warm, &one, &contexts[i]);
+    }
+    for (int i = 0; i < count; ++i) {
+        pl_IDC_ReleaseDC(contexts[i]);
+    }
+    pl_IFB_DestroyBufferHandle(warm);
+}
+
+// Fills `dc`'s width x height with blue and reads its far corner back.
+void ExpectDrawsInto(PL_DC dc, int width, int height)
+{
+    const PAL_DC_BRUSH blue{0x00FF0000};
+    pl_IDC_SetBrush(dc, &blue);
+    tq_tagRECT rect{0, 0, width - 1, height - 1};
+    pl_IDC_DrawFillRect(dc, &rect);
+    uint32_t read = 0;
+    EXPECT_EQ(pl_IDC_GetPixel(dc, width - 1, height - 1, &read), pl::kOk);
+    EXPECT_EQ(read, 0xF80000u);
+}
+
+class SmallScreen final : public xbaHostApplet {
+public:
+    void UpdateScreen(int, int, int, int, bool, bool) override {}
+    void GetWindowSize(uint16_t& width, uint16_t& height) const override
+    {
+        width = 24;
+        height = 40;
+    }
+    bool IsBackground() const override { return false; }
 };
 
 TEST_F(PortingDC, ContextsArePooledAndReleasedOnce)
@@ -54,6 +97,125 @@ TEST_F(PortingDC, ContextsArePooledAndReleasedOnce)
     EXPECT_EQ(pl_IDC_PrepareImgDC(nullptr, &none), pl::kFailed) << "no image";
     EXPECT_EQ(eveClassFactory::Instance()->GetFrameBuffer(nullptr), nullptr);
     EXPECT_EQ(pl_IDC_ReleaseDC(nullptr), pl::kOk);
+}
+
+// A memory context holds the platform buffer it draws into: whichever of the handle's
+// destruction and the contexts' releases comes first, the pixels live until the last of them
+// (ASan sees any draw into freed pixels) and are freed once, with nothing left behind.
+TEST_F(PortingDC, AMemoryContextHoldsItsBufferUntilTheLastRelease)
+{
+    enum Step { kDestroy, kReleaseFirst, kReleaseSecond };
+    const struct {
+        const char* order;
+        Step steps[3];
+    } orders[] = {
+        {"handle destroyed first", {kDestroy, kReleaseFirst, kReleaseSecond}},
+        {"between the releases", {kReleaseFirst, kDestroy, kReleaseSecond}},
+        {"handle destroyed last", {kReleaseFirst, kReleaseSecond, kDestroy}},
+    };
+    KeepContextsPooled(2);
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order.order);
+        const long blocks = common::ComponentHeapBlocksInUse();
+        PL_FB buffer = pl_IFB_CreateBufferHandle(16, 12, 0);
+        ASSERT_NE(buffer, nullptr);
+        const tq_tagSIZE size{16, 12};
+        PL_DC contexts[2] = {};
+        ASSERT_EQ(pl_IDC_PrepareMemDC(buffer, &size, &contexts[0]), pl::kOk);
+        ASSERT_EQ(pl_IDC_PrepareMemDC(buffer, &size, &contexts[1]), pl::kOk);
+        int live = 2;
+        const auto drawInEvery = [&] {
+            for (PL_DC dc : contexts) {
+                if (dc != nullptr) {
+                    ExpectDrawsInto(dc, 16, 12);
+                }
+            }
+        };
+        for (const Step step : order.steps) {
+            if (step == kDestroy) {
+                pl_IFB_DestroyBufferHandle(buffer);
+            } else {
+                PL_DC& dc = contexts[step == kReleaseFirst ? 0 : 1];
+                pl_IDC_ReleaseDC(dc);
+                dc = nullptr;
+                --live;
+            }
+            drawInEvery();
+        }
+        EXPECT_EQ(live, 0);
+        EXPECT_EQ(common::ComponentHeapBlocksInUse(), blocks) << "the pixels freed with the last hold";
+    }
+}
+
+// A memory context over the LCD buffer holds it as well: giving the hold back leaves the
+// container's slot (and the screen) alone, and the container finalized first leaves the
+// pixels to the context's release; an explicit destroy still clears the slot.
+TEST_F(PortingDC, AMemoryContextOverTheLcdBufferLeavesItsSlotToTheContainer)
+{
+    enum Step { kRelease, kFinalize, kDestroy };
+    const struct {
+        const char* order;
+        Step steps[2];
+    } orders[] = {
+        {"context released, then the container finalized", {kRelease, kFinalize}},
+        {"container finalized first", {kFinalize, kRelease}},
+        {"LCD buffer destroyed first", {kDestroy, kRelease}},
+        {"context released, then the LCD buffer destroyed", {kRelease, kDestroy}},
+    };
+    SmallScreen screen;
+    xbaHostApplet::setInstance(&screen);
+    KeepContextsPooled(1);
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order.order);
+        xbaGlVarMgr_initialize(nullptr);
+        const long blocks = common::ComponentHeapBlocksInUse();
+        PL_FB lcd = pl_IFB_GetBufferHandle(nullptr);
+        ASSERT_NE(lcd, nullptr);
+        const tq_tagSIZE size{40, 40};
+        PL_DC dc = nullptr;
+        ASSERT_EQ(pl_IDC_PrepareMemDC(lcd, &size, &dc), pl::kOk);
+        bool slotKept = true;
+        for (const Step step : order.steps) {
+            if (step == kRelease) {
+                pl_IDC_ReleaseDC(dc);
+                dc = nullptr;
+                if (slotKept) {
+                    EXPECT_EQ(pl_IFB_GetBufferHandle(nullptr), lcd) << "the slot still holds the screen's buffer";
+                }
+            } else {
+                if (step == kFinalize) {
+                    xbaGlVarMgr_finalize();
+                } else {
+                    pl_IFB_DestroyBufferHandle(lcd);
+                    EXPECT_EQ(xbaFrameBuffer::existingLcdFrameBuffer(), nullptr);
+                }
+                slotKept = false;
+            }
+            if (dc != nullptr) {
+                ExpectDrawsInto(dc, 40, 40);
+            }
+        }
+        xbaGlVarMgr_finalize();
+        EXPECT_EQ(common::ComponentHeapBlocksInUse(), blocks) << "the buffer freed with the last hold";
+    }
+    xbaHostApplet::setInstance(nullptr);
+}
+
+// A size beyond the buffer's own would clear and draw past its pixels.
+TEST_F(PortingDC, AMemoryContextLargerThanItsBufferIsRefused)
+{
+    PL_FB buffer = pl_IFB_CreateBufferHandle(16, 12, 0);
+    ASSERT_NE(buffer, nullptr);
+    for (const tq_tagSIZE size : {tq_tagSIZE{17, 12}, tq_tagSIZE{16, 13}, tq_tagSIZE{INT_MAX, INT_MAX}}) {
+        PL_DC dc = reinterpret_cast<PL_DC>(&buffer);
+        EXPECT_EQ(pl_IDC_PrepareMemDC(buffer, &size, &dc), pl::kFailed) << size.cx << " x " << size.cy;
+        EXPECT_EQ(dc, nullptr);
+    }
+    PL_DC smaller = nullptr;
+    const tq_tagSIZE size{8, 6};
+    ASSERT_EQ(pl_IDC_PrepareMemDC(buffer, &size, &smaller), pl::kOk);
+    pl_IDC_ReleaseDC(smaller);
+    pl_IFB_DestroyBufferHandle(buffer);
 }
 
 TEST_F(PortingDC, PalColoursArriveWithTheirTopByteInverted)

@@ -82,6 +82,44 @@ TEST_F(Renderer, FillRectWholeTranslucentAndOpaque)
     }
 }
 
+// Rows are filled and blended a word at a time: every start column and width of a one-row
+// rectangle over a background of distinct pixels, each channel blended by its own formula,
+// and nothing beside the row touched.
+TEST_F(Renderer, RowFillsAtEveryStartAndWidthMatchThePixelFormula)
+{
+    const auto background = [](int x, int y) { return static_cast<uint16_t>((x * 2654435761u + y * 40503u) >> 7); };
+    const auto blend = [](uint16_t p, uint32_t c, uint32_t a) {
+        const uint32_t r = ((p >> 11) * (255 - a) + (c & 0xFF) / 8 * a) / 255;
+        const uint32_t g = (((p >> 5) & 0x3F) * (255 - a) + ((c >> 8) & 0xFF) / 4 * a) / 255;
+        const uint32_t b = ((p & 0x1F) * (255 - a) + ((c >> 16) & 0xFF) / 8 * a) / 255;
+        return static_cast<uint16_t>(r << 11 | g << 5 | b);
+    };
+    for (const uint32_t alpha : {255u, 128u, 1u, 254u}) {
+        const uint32_t colour = alpha << 24 | 0x3080F0;  // red 0xF0, green 0x80, blue 0x30
+        for (int left = 0; left < 9; ++left) {
+            for (int width = 1; width <= 21; ++width) {
+                for (int y = 0; y < kHeight; ++y) {
+                    for (int x = 0; x < kWidth; ++x) {
+                        pixels[static_cast<size_t>(y) * kWidth + x] = background(x, y);
+                    }
+                }
+                Brush(colour);
+                tq_tagRECT rect{left, 5, left + width - 1, 5};
+                gc->FillRect(&rect, 0);
+                int wrong = 0;
+                for (int y = 0; y < kHeight; ++y) {
+                    for (int x = 0; x < kWidth; ++x) {
+                        const bool inside = y == 5 && x >= left && x < left + width;
+                        const uint16_t was = background(x, y);
+                        wrong += At(x, y) != (inside ? blend(was, colour, alpha) : was) ? 1 : 0;
+                    }
+                }
+                EXPECT_EQ(wrong, 0) << "alpha " << alpha << ", columns " << left << " to " << left + width - 1;
+            }
+        }
+    }
+}
+
 TEST_F(Renderer, XorFillTwiceRestoresThePixels)
 {
     Clear(0x1234);

@@ -196,4 +196,8 @@ struct tqComponentLoadRecord {
     // The host's: the app's record of its porting seams (porting::SeamState), which the
     // library's own copy of the porting layer follows; null leaves the copy its own.
     void* portingSeams = nullptr;
+    // The host's applet (xbaHostApplet) and global-variable container (xbaGlVarContainer),
+    // which the library's copy follows to reach the app's screen; null where there is none.
+    void* hostApplet = nullptr;
+    void* hostGlobals = nullptr;
 };

@@ -14,7 +14,9 @@ extern "C" {
 PL_FB pl_IFB_GetBufferHandle(PL_FB* out);
 // An off-screen buffer of heap pixels; null when they cannot be allocated.
 PL_FB pl_IFB_CreateBufferHandle(int width, int height, int ignored);
-// Null is ignored; the LCD buffer's slot is cleared first when it is that buffer.
+// Gives back the caller's hold on the buffer, deleting it with the last one (a memory drawing
+// context over it holds it too). Null is ignored; the LCD buffer's slot is cleared first
+// when it is that buffer.
 void pl_IFB_DestroyBufferHandle(PL_FB handle);
 void* pl_IFB_GetBufferPointer(PL_FB handle);
 uint16_t pl_IFB_GetWidth(PL_FB handle);

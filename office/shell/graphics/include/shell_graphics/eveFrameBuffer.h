@@ -43,6 +43,9 @@ public:
     uint32_t GetFBType() override { return type_; }
 
     void SetExtentionFB(void* pixels, int width, int height);
+    // An extension drawing into `handle`'s pixels holds the platform buffer until it goes
+    // (ReSet gives the hold back), so that they outlive their maker's destroying it.
+    void HoldPlatformBuffer(PL_FB handle);
     // Frees what the buffer holds and empties it.
     void ReSet();
     void SetColorMode() { colorMode_ = 565; }

@@ -43,6 +43,10 @@ private:
     void AddInColumn(int column, p2eFixed xL, p2eFixed xR, p2eFixed dy, int sign);
     // The row's coverage at a column folded by the fill rule, 16.16 in 1/255 of a pixel.
     int64_t Coverage(int64_t sum) const;
+    // Walks the row's columns from the cells, calling paint(column, count, coverage) for runs
+    // of columns of one coverage (16.16, rounded), and leaves the cells zero for the next row.
+    template <class Paint>
+    void WalkRow(int64_t carry, Paint paint);
     void FillFB(int64_t carry);
     void FillFBOpacity(int64_t carry);
     void RenderGradient(int64_t carry);
@@ -54,14 +58,21 @@ private:
     p2eFixed rowY_ = 0;
     std::vector<int> active_;
     std::vector<int> cursor_;
+    // Each edge's x on the last sample line it crossed, which orders the active edges.
+    std::vector<p2eFixed> lastX_;
     std::vector<int64_t> cells_;
-    // Crossings of the row's sample lines: line, x and winding change, sorted by line and x.
+    // Crossings of the row's sample lines, one list a line: x and winding change, sorted by x
+    // before the spans are taken.
     struct Crossing {
-        int line;
         p2eFixed x;
         int sign;
-        bool operator<(const Crossing& o) const { return line != o.line ? line < o.line : x < o.x; }
     };
-    std::vector<Crossing> crossings_;
+    // Sample lines a pixel row under a fill rule, at the centres of equal bands: whole and
+    // half pixel edges come out exact.
+    static constexpr int kSampleLines = 16;
+    std::vector<Crossing> crossings_[kSampleLines];
+    // The cells this row touched: [touchedLo_, touchedHi_], empty while lo > hi.
+    int touchedLo_ = 0;
+    int touchedHi_ = -1;
     int64_t carry_ = 0;
 };

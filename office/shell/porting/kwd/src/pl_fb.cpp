@@ -65,7 +65,7 @@ void pl_IFB_DestroyBufferHandle(PL_FB handle)
     if (slot == handle) {
         slot = nullptr;
     }
-    delete handle;
+    handle->Release();
 }
 
 void* pl_IFB_GetBufferPointer(PL_FB handle) { return handle != nullptr ? handle->GetBuffer() : nullptr; }

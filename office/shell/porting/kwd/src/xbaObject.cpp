@@ -45,10 +45,17 @@ void xbaGlVarMgr_initialize(xbaGlVarContainer* container)
 
 xbaGlVarContainer* xbaGlVarMgr_getContainer() { return g_container; }
 
+void xbaGlVarMgr_follow(xbaGlVarContainer* container)
+{
+    g_container = container != nullptr ? container : &g_defaultContainer;
+}
+
 void xbaGlVarMgr_finalize()
 {
     for (xbaObject*& slot : g_container->slots) {
-        delete slot;
+        if (slot != nullptr) {
+            slot->LeaveSlot();
+        }
         slot = nullptr;
     }
 }

@@ -32,6 +32,16 @@ public:
     int CopyToDisplay(int x, int y, int width, int height);
     int Flush(int x, int y, int w, int h) { return CopyToDisplay(x, y, w, h); }
     int CopyFromDisplay(int, int, int, int) { return 0; }
+    // One more holder (see `holders`), and one given back: the last deletes the buffer.
+    void Hold() { ++holders; }
+    void Release()
+    {
+        if (--holders <= 0) {
+            delete this;
+        }
+    }
+    // The LCD buffer's container gives back its hold.
+    void LeaveSlot() override { Release(); }
 
     // The LCD buffer of the container's slot, made on first use as a square of the larger
     // side of the applet's window (it covers the screen turned either way); null when it
@@ -47,6 +57,10 @@ public:
     void* pixels = nullptr;
     uint32_t syncUpdate = 0;
     uint32_t updateMode = 0;
+    // Holders of the buffer: its maker (for the LCD buffer, the container's slot) and whatever
+    // draws into its pixels; the maker gives its hold back through pl_IFB_DestroyBufferHandle
+    // (or the container's finalizing), the others through Release.
+    int holders = 1;
 };
 
 extern "C" void xbaFrameBuffer_SyncUpdate(uint32_t flag);

@@ -17,6 +17,8 @@ char* xbaHeap__AllocStr(const char* text, int offset, int length);
 class xbaObject {
 public:
     virtual ~xbaObject() = default;
+    // The container lets go of its singleton: deleted unless something else still holds it.
+    virtual void LeaveSlot() { delete this; }
     static void* operator new(size_t size) noexcept;
     static void* operator new(size_t, void* at) noexcept { return at; }
     static void operator delete(void* block) noexcept;
@@ -42,6 +44,9 @@ struct xbaGlVarContainer {
 extern "C" {
 void xbaGlVarMgr_initialize(xbaGlVarContainer* container);
 xbaGlVarContainer* xbaGlVarMgr_getContainer();
+// This copy of the layer uses `container` (the app's, handed to a component library as it
+// loads) as it stands, without clearing it; null returns to the copy's own.
+void xbaGlVarMgr_follow(xbaGlVarContainer* container);
 // Destroys the objects of slots 0 to 7 in that order.
 void xbaGlVarMgr_finalize();
 }
