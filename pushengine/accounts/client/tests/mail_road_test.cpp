@@ -20,6 +20,7 @@
 #include "testing/case_sample.h"
 #include "yx/api/mail_api.h"
 #include "yx/api/mail_list_api.h"
+#include "yx/api/settings_api.h"
 #include "yx/base/object_list.h"
 #include "tools_common/run_command.h"
 #include "yx/client_accounts/client_mail_service.h"
@@ -2479,6 +2480,87 @@ TEST_F(MailApiRoad, PruningTakesOnlyWhatIsOlderThanTheMaximumAgeTheConnectorSet)
         EXPECT_EQ(YxMailGetMessageCount(mailOnLoop(), inbox), 1) << "the recent one stays";
         inbox->release();
     });
+}
+
+// Counts the passes of pruning as the mail service logs them, on the loop where it logs.
+struct PrunePasses : LogLines {
+    PrunePasses() : LogLines("sdapi.mail") {}
+    void logEvent(const YxLogEvent& event) override { count += std::string(event.getMessage()) == kLine; }
+    static constexpr const char* kLine = "Pruning old mail items";
+    int count = 0;
+};
+
+// Pruning runs on the engine's timer: 20 s after the device narrows the mail's maximum age,
+// again 1 s after each pass that was "Not finished", and 12 h after a pass that found nothing
+// old; a mail that grows too old meanwhile goes at that pass, not before. Each bound is
+// checked a millisecond before and at the bound. The context is paused first, so that the
+// link is down: what a pass sends reaches the relay in real time, and its answer, arriving at
+// whatever virtual time the clock has then reached, starts tasks that the timer runs ahead of
+// the pass.
+TEST_F(MailApiRoad, PruningRunsASecondAfterAnUnfinishedPassAndHalfADayAfterAFinishedOne)
+{
+    ui([&] { ctx().setPaused(true, 0, 0); });
+    waitUntil([&] { return state() == Yx_CONNECTION_STATE_DISCONNECTED; });
+    ASSERT_EQ(state(), Yx_CONNECTION_STATE_DISCONNECTED);
+    const int64_t day = 24LL * 60 * 60 * 1000, hour = 60LL * 60 * 1000;
+    PrunePasses* passes = nullptr;
+    long long narrowedAt = 0;
+    ui([&] {
+        const int64_t now = YxDateTime::now(false).getMillisValue();
+        YxSyncFolderIdentifier* inbox = folderOf(1);
+        // Five long past the 7 days, one 6 h short of them, one recent.
+        std::vector<int64_t> ages;
+        for (int i = 0; i < 5; ++i)
+            ages.push_back((30 + i) * day);
+        ages.push_back(7 * day - 6 * hour);
+        ages.push_back(day);
+        for (const int64_t age : ages) {
+            YxMail mail;
+            mail.setSubject(text("aged " + std::to_string(age)));
+            mail.setDeliveryTime(YxDateTime(now - age));
+            EXPECT_EQ(YxMailCreateMessage(mailOnLoop(), inbox, mail, nullptr), yx::kOk);
+        }
+        inbox->release();
+        passes = new PrunePasses;
+        EXPECT_EQ(YxSettingsSetValue(context.get(), id, kMailContent, 1, YxInteger(7), true), yx::kOk);
+        narrowedAt = Kwd::Host::Clock::Ticks();
+    });
+    const auto seen = [&] {
+        std::pair<int, long> now;
+        ui([&] {
+            YxSyncFolderIdentifier* inbox = folderOf(1);
+            now = {passes->count, YxMailGetMessageCount(mailOnLoop(), inbox)};
+            inbox->release();
+        });
+        return now;
+    };
+    const struct {
+        const char* pass;
+        long long after;  // ms after the previous pass, or after the narrowing
+        long inbox;       // mails in the Inbox once it ran
+    } rows[] = {
+        {"first, 20 s after the narrowing", 20000, 5},
+        {"after a Not finished", 1000, 3},
+        {"after a Not finished, the last of the five", 1000, 2},
+        {"after a Not finished, nothing left", 1000, 2},
+        {"half a day after a finished pass: the 6 h short one is old now", 12 * hour, 1},
+        {"after a Not finished", 1000, 1},
+        {"half a day after a finished pass again", 12 * hour, 1},
+    };
+    long long last = narrowedAt;
+    int count = 0;
+    long inbox = 7;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.pass);
+        advance(last + row.after - 1 - Kwd::Host::Clock::Ticks());
+        EXPECT_EQ(seen(), std::make_pair(count, inbox)) << "a millisecond before";
+        advance(1);
+        EXPECT_EQ(seen(), std::make_pair(count + 1, row.inbox)) << "at the bound";
+        last += row.after;
+        ++count;
+        inbox = row.inbox;
+    }
+    ui([&] { passes->detach(); });
 }
 
 TEST_F(MailApiRoad, ExtraFeaturesOfTheConnectorAndOfThisClient)
