@@ -22,6 +22,7 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/line.h"
 #include "wordproc/style_att.h"
+#include "wordproc/tables/table.h"
 
 namespace {
 
@@ -68,6 +69,20 @@ int PercentGrey(int percent)
                                   : 1000 - 10 * percent;
     const int grey = TqMulDiv(255, v, 1000);
     return grey | grey << 8 | grey << 16;
+}
+
+// `fore` over `back` by `percent` (12, 37, 62 and 87 standing for n.5), channel by channel.
+int32_t MixedColour(int32_t fore, int32_t back, int percent)
+{
+    const int share =
+        percent == 12 || percent == 37 || percent == 62 || percent == 87 ? 10 * percent + 5 : 10 * percent;
+    int32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int f = (fore >> shift) & 0xFF;
+        const int b = (back >> shift) & 0xFF;
+        out |= ((f * share + b * (1000 - share) + 500) / 1000) << shift;
+    }
+    return out;
 }
 
 // The brush pattern of a paragraph's per-cent shading; -1 (0xFFFF) for the values without one.
@@ -136,9 +151,14 @@ int CDocxConv::getShadeColor(const CDocxShd* shd)
 
 void CDocxConv::getShadingPattern(const CDocxShd* shd, tagPARABORDER& border) const
 {
+    shadingOf(inCell ? nullptr : shd, border);
+}
+
+void CDocxConv::shadingOf(const CDocxShd* shd, tagPARABORDER& border)
+{
     border.shadeForeColor = -1;
     border.shadeBackColor = -1;
-    if (inCell || shd == nullptr || std::strcmp(shd->val, "nil") == 0) {
+    if (shd == nullptr || std::strcmp(shd->val, "nil") == 0) {
         border.shadePattern = 255;
         return;
     }
@@ -175,6 +195,77 @@ void CDocxConv::getShadingPattern(const CDocxShd* shd, tagPARABORDER& border) co
         return;
     }
     border.shadePattern = static_cast<uint16_t>(percent >= 0 ? PercentPattern(percent) : stripe);
+}
+
+bool CDocxConv::setCellShapeData(const CDocxShd* shd, CBCell* cell)
+{
+    tagPARABORDER shading{};
+    shading.shadePattern = 255;
+    CDocxShd asClear;
+    if (shd != nullptr && std::strcmp(shd->val, "nil") == 0) {
+        // A cell's "nil" still shows its fill, as "clear" does (a paragraph's shows nothing).
+        asClear.setData(shd);
+        DocxCopyText(asClear.val, "clear");
+        shd = &asClear;
+    }
+    shadingOf(shd, shading);
+    int32_t colour = shading.shadeForeColor;
+    if (shading.shadePattern != 255 && shading.shadePattern != 0xFFFF) {
+        // The cell's fill is one colour: a per-cent pattern shows its colour mixed into the
+        // fill by its share, a stripe or cross the fill.
+        const int percent = PercentOf(shd->val);
+        colour = percent >= 0 ? MixedColour(shading.shadeForeColor, shading.shadeBackColor, percent)
+                              : shading.shadeBackColor;
+    }
+    if (colour == -1) {
+        delete cell->m_pFillShape;
+        cell->m_pFillShape = nullptr;
+        return true;
+    }
+    if (cell->m_pFillShape == nullptr) {
+        cell->m_pFillShape = new CCellFillShape();
+        if (cell->m_pFillShape == nullptr) {
+            return false;
+        }
+    }
+    cell->m_pFillShape->brushType = CCellFillShape::kSolidBrush;
+    cell->m_pFillShape->foreColor = cell->m_pFillShape->backColor = static_cast<uint32_t>(colour);
+    return true;
+}
+
+int32_t CDocxConv::borderWidth(const CDocxBorder& border)
+{
+    return TqMulDiv(std::clamp(border.size, 0, kLargestBorderEighths), 20, 8);
+}
+
+void CDocxConv::convertParaBorders(CDocxBorder* const (&borders)[4], tagPARABORDER& border)
+{
+    // The record's sides are top, left, bottom, right; they are taken left, right, top, bottom.
+    static const struct {
+        int side;
+        uint8_t bit;
+    } kOrder[] = {
+        {1, tagPARABORDER::kLeft}, {3, tagPARABORDER::kRight}, {0, tagPARABORDER::kTop}, {2, tagPARABORDER::kBottom}};
+    uint32_t sides = 0;
+    border.lineWidth = 0;
+    border.lineStyle = 0;
+    border.penType = 1;
+    border.lineColor = 0;
+    for (const auto& row : kOrder) {
+        const CDocxBorder* b = borders[row.side];
+        if (b == nullptr || !b->isVisible()) {
+            continue;
+        }
+        sides |= row.bit;
+        int style = 1;
+        int second = 1;
+        getLineStyle(b->value, style, second);
+        border.lineStyle = static_cast<int8_t>(style);
+        border.penType = static_cast<int8_t>(second);
+        border.lineColor = CDocxUtil::getColor(b->color);
+        border.lineWidth = static_cast<uint16_t>(borderWidth(*b));
+    }
+    border.flagWord = (border.flagWord & ~uint32_t{tagPARABORDER::kBox}) | sides;
 }
 
 void CDocxConv::getLineStyle(const char* value, int& style, int& second)
@@ -460,6 +551,9 @@ void CDocxConv::convertRealParaAtt(CParaAtt& out, const CDocxParaAtt& in, bool h
     if (in.shading != nullptr) {
         out.border.shadePattern = 255;
         getShadingPattern(in.shading, out.border);
+    }
+    if (std::any_of(std::begin(in.borders), std::end(in.borders), [](const CDocxBorder* b) { return b != nullptr; })) {
+        convertParaBorders(in.borders, out.border);
     }
     if (in.rtl != 0) {
         out.leftIndent = in.indents[CDocxParaAtt::kRight];

@@ -758,8 +758,15 @@ d.add_paragraph('first item', style='List Number')
 p = d.add_paragraph('plain ')
 p.add_run('bold').bold = True
 t = d.add_table(rows=2, cols=2)
+t.style = 'Table Grid'
 t.cell(0, 0).merge(t.cell(1, 0))
 t.cell(0, 1).text = 'cell'
+from docx.oxml import parse_xml
+W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+t.cell(0, 1)._tc.get_or_add_tcPr().append(parse_xml('<w:shd %s w:val="clear" w:fill="FFFF00"/>' % W))
+t.cell(1, 1)._tc.get_or_add_tcPr().append(parse_xml(
+    '<w:tcBorders %s><w:tl2br w:val="single" w:sz="8"/><w:right w:val="double" w:sz="12"/></w:tcBorders>' % W))
+p._p.get_or_add_pPr().append(parse_xml('<w:pBdr %s><w:bottom w:val="single" w:sz="8"/></w:pBdr>' % W))
 )");
     const Judged judged = Judge(path);
     base_testing::FailureSweep sweep;

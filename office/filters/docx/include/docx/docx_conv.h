@@ -16,6 +16,9 @@
 #include "wordproc/para_att.h"
 #include "wordproc/text_att.h"
 
+class CBCell;
+class CBTable;
+class CCellLine;
 class CColumn;
 class CDocxCell;
 class CDocxLevel;
@@ -25,6 +28,7 @@ class CDocxPara;
 class CDocxParaAtt;
 class CDocxSection;
 class CDocxTable;
+class CDocxTblPr;
 class CDocxTextAtt;
 class CLine;
 class CLineList;
@@ -85,6 +89,22 @@ public:
     // The table record built as the document's table, anchored in a line of its own at the
     // end of the current line list; 1 when built.
     int createTable(CDocxTable* table);
+    // Cell by cell: the cell's lines into its frame, its fill, its borders (its own over the
+    // table's by where it stands), the lines neighbours share, and the vertical merges.
+    int resetCells(CBTable* table, CDocxTable* record);
+    // The cell's four borders and diagonals; `left` (the cell before it in the row, or null)
+    // takes the left line found as its right. Positions: 0 first, 1 middle, 2 last.
+    void setCellAttr(const CDocxCell* record, CBCell* cell, CBCell* left, int rowPos, int colPos,
+                     const CDocxTblPr* tblPr, bool singleRow, bool singleColumn);
+    // Nothing for a missing border; "nil" and "none" draw nothing.
+    static void convertCellLineInfo(const CDocxBorder* border, CCellLine* line);
+    static void setNullCellLineInfo(CCellLine* line);
+    // The cell's fill from its shading (none when it shows nothing); false when memory for it
+    // was refused.
+    static bool setCellShapeData(const CDocxShd* shd, CBCell* cell);
+    // A paragraph's borders into its border record: the sides shown, and the last side
+    // shown (left, right, top, bottom) gives the line.
+    static void convertParaBorders(CDocxBorder* const (&borders)[4], tagPARABORDER& border);
     // The last line of the current line list.
     CLine* lastLine();
 
@@ -116,7 +136,13 @@ public:
     // A paragraph's shading into its border record (pattern 255 and colours -1: none; a
     // paragraph in a table cell takes none: the cell's own shading shows).
     void getShadingPattern(const CDocxShd* shd, tagPARABORDER& border) const;
+    // The shading's pattern and colours whatever holds it.
+    static void shadingOf(const CDocxShd* shd, tagPARABORDER& border);
     static void getLineStyle(const char* value, int& style, int& second);
+    // A border's width in twips from its eighths of a point, held to the widest line a
+    // border draws (12 points).
+    static constexpr int32_t kLargestBorderEighths = 96;
+    static int32_t borderWidth(const CDocxBorder& border);
     static int getNumType(const char* format);
     // The front text, the number text and the back text of a level text ("%1.%2.") with
     // the counters of levels 0 to 8 in the format.
