@@ -660,6 +660,9 @@ void CDocxConv::setRealText(const CDocxTextAtt* att, const char* utf8, bool caps
         if (c == kParagraphEnd || c == 13) {
             c = u' ';
         }
+        if (inHyperlink) {
+            addHyperlinkText(c);
+        }
         appendChar(c, id);
     }
 }
@@ -670,7 +673,7 @@ std::u16string CDocxConv::currentParagraphText() const
     for (CLine* line = paraFirstLine; line != nullptr; line = line->getNext()) {
         for (int i = 0; i < line->getCharNum(); ++i) {
             const CCharSet* c = line->getCharSet(i);
-            if (c->code != kParagraphEnd && c->getSubType() != kListCharacter) {
+            if (c->code != kParagraphEnd && c->getLinkType() == CCharSet::kText && c->getSubType() != kListCharacter) {
                 text.push_back(static_cast<char16_t>(c->code));
             }
         }

@@ -12,6 +12,7 @@
 
 #include "docx/docx_section.h"
 #include "docx/docx_util.h"
+#include "ebase/bstring.h"
 #include "opc/xml_glue.h"
 #include "wordproc/para_att.h"
 #include "wordproc/text_att.h"
@@ -36,6 +37,7 @@ class CPage;
 class CSectionInfomation;
 class FennikDoc;
 class FennikPackage;
+class PackageRelationship;
 
 // The column layout of a section as the document takes it: margins made positive (the
 // gutter on the left), at least one column and no more than the text width holds.
@@ -85,6 +87,26 @@ public:
     void fillSection(CSectionInfomation& info, const CDocxSection& section) const;
     // False when its frames could not be made.
     bool setFirstPage(const CDocxSection& section);
+
+    // Links and bookmarks. The target of the document part's hyperlink relationship of that
+    // id (relationships of other types are no hyperlinks), empty when there is none.
+    BString getRelationHyperLinkName(const char* id);
+    // A hyperlink field of the text collected since its start mark: an address ("http://",
+    // "https://" and other "scheme://" targets), an e-mail ("mailto:") or a bookmark; its
+    // end mark after the text. Nothing for a link without text.
+    void createHyperLink(const BString& target, char unused, int unusedToo);
+    // The marks of w:bookmarkStart and w:bookmarkEnd (link type 1) in the last line.
+    void startBookmark(int32_t fileId, const char* name);
+    void endBookmark(int32_t fileId);
+    // The next hyperlink field's id: its start mark's code (-1 past the ids marks hold).
+    int32_t nextFieldId() const;
+    // A w:hyperlink of that relationship opened (its start mark, when the relationship is
+    // a hyperlink's) and closed (its field made).
+    void startHyperlink(const char* relationshipId);
+    void endHyperlink();
+    // A character of the open hyperlink's text, just before it is appended.
+    void addHyperlinkText(char16_t c);
+    void appendMark(uint16_t code, uint8_t linkType, uint8_t subType);
 
     // The table record built as the document's table, anchored in a line of its own at the
     // end of the current line list; 1 when built.
@@ -199,6 +221,14 @@ public:
         int32_t counters[9];
     };
     std::vector<ListCounters> listCounters;
+    // The text of the open hyperlink, collected as it is converted.
+    std::u16string hyperlinkText;
+    BString hyperlinkTarget;
+    bool inHyperlink = false;
+    // The document part's hyperlink relationships, read at the first link (owned; the
+    // relationships are the package's).
+    std::vector<PackageRelationship*>* hyperlinkRelations = nullptr;
+    bool hyperlinkRelationsRead = false;
 
     // The text of the paragraph being converted, from its first line on.
     std::u16string currentParagraphText() const;
