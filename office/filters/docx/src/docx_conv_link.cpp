@@ -1,5 +1,6 @@
 // The converter's links: hyperlinks of the document part as the document's hyperlink
 // fields between their start and end marks, and bookmarks as their marks and entries.
+#include <memory>
 #include <string>
 
 #include "docx/docx_conv.h"
@@ -40,8 +41,8 @@ BString FromUnits(const std::u16string& units)
 
 bool IsSchemeCharacter(char16_t c)
 {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'+' ||
-           c == u'-' || c == u'.';
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' ||
+           c == u'.';
 }
 
 // "scheme://" at the start: a letter, then letters, digits, '+', '-' or '.'.
@@ -147,19 +148,20 @@ void CDocxConv::createHyperLink(const BString& target, char, int)
         return;  // no start mark was made
     }
     const bool bookmark = kind == CFieldHyper::kBookmark;
-    auto* field = new CFieldHyper(kind, 0, display, FromUnits(to), BString());
+    // Held until the table takes it: the engine may stop while the table grows.
+    std::unique_ptr<CFieldHyper> field(new CFieldHyper(kind, 0, display, FromUnits(to), BString()));
     if (field == nullptr) {
         memoryShort = true;
         return;
     }
     field->setFieldName(BString(bookmark ? "BookMark" : "HyperLink"));
     field->makePresentationData();
-    const int id = doc->fieldArray.insertField(field, 0);
+    const int id = doc->fieldArray.insertField(field.get(), 0);
     if (id < 0) {
-        delete field;
         memoryShort = true;
         return;
     }
+    field.release();
     appendMark(static_cast<uint16_t>(id), CCharSet::kField, kEndMark);
 }
 

@@ -170,7 +170,8 @@ TEST_F(DocxLinks, EachHyperlinkIsAFieldOfItsRelationshipsTarget)
         std::string kind, a, b;
         words >> kind >> a >> b;
         if (kind == "L" && a != "-") {  // a link without text makes no field
-            judged.push_back({wordproc_testing::HexBytes(a), wordproc_testing::HexBytes(b), kinds.at(wordproc_testing::HexBytes(b))});
+            judged.push_back({wordproc_testing::HexBytes(a), wordproc_testing::HexBytes(b),
+                              kinds.at(wordproc_testing::HexBytes(b))});
         } else if (kind == "B") {
             names.push_back(wordproc_testing::HexBytes(a));
         }
@@ -192,21 +193,19 @@ TEST_F(DocxLinks, HostileLinksAndBookmarksLeaveNoStrayMark)
 {
     auto run = [](const std::string& text) { return "<w:r><w:t>" + text + "</w:t></w:r>"; };
     const std::string longName = std::string(41, 'n') + "\xF0\x9F\x98\x80" + "tail";  // a pair across 42
-    const std::string body =
-        "<w:p><w:hyperlink>" + run("no id") + "</w:hyperlink>" +
-        "<w:hyperlink r:id='rIdNone'>" + run("no relationship") + "</w:hyperlink>" +
-        "<w:hyperlink r:id='rId10'>" + run("styles") + "</w:hyperlink>" +
-        "<w:hyperlink w:anchor='_Toc1'>" + run("anchor only") + "</w:hyperlink></w:p>" +
-        "<w:p><w:hyperlink r:id='rId11'>" + run("outer ") + "<w:hyperlink r:id='rId11'>" +
-        run("inner") + "</w:hyperlink>" + run(" after") + "</w:hyperlink></w:p>" +
-        "<w:p><w:bookmarkStart w:id='1' w:name='Open'/>" + run("no end") +
-        "<w:bookmarkEnd w:id='99'/><w:bookmarkEnd/>" +
-        "<w:bookmarkStart w:id='2' w:name='First'/><w:bookmarkStart w:id='2' w:name='Second'/>" + run("twice") +
-        "<w:bookmarkEnd w:id='2'/><w:bookmarkStart w:name='" + longName + "'/><w:bookmarkStart w:id='3'/></w:p>" +
-        "<w:sectPr/>";
+    const std::string body = "<w:p><w:hyperlink>" + run("no id") + "</w:hyperlink>" + "<w:hyperlink r:id='rIdNone'>" +
+                             run("no relationship") + "</w:hyperlink>" + "<w:hyperlink r:id='rId10'>" + run("styles") +
+                             "</w:hyperlink>" + "<w:hyperlink w:anchor='_Toc1'>" + run("anchor only") +
+                             "</w:hyperlink></w:p>" + "<w:p><w:hyperlink r:id='rId11'>" + run("outer ") +
+                             "<w:hyperlink r:id='rId11'>" + run("inner") + "</w:hyperlink>" + run(" after") +
+                             "</w:hyperlink></w:p>" + "<w:p><w:bookmarkStart w:id='1' w:name='Open'/>" + run("no end") +
+                             "<w:bookmarkEnd w:id='99'/><w:bookmarkEnd/>" +
+                             "<w:bookmarkStart w:id='2' w:name='First'/><w:bookmarkStart w:id='2' w:name='Second'/>" +
+                             run("twice") + "<w:bookmarkEnd w:id='2'/><w:bookmarkStart w:name='" + longName +
+                             "'/><w:bookmarkStart w:id='3'/></w:p>" + "<w:sectPr/>";
     // The fixture relates each part by its name: rId10 styles, rId11 a hyperlink.
     const std::vector<std::pair<std::string, std::string>> parts = {{"word/styles.xml", "<w:styles W_NS/>"},
-                                                                     {"word/hyperlink.xml", "<x/>"}};
+                                                                    {"word/hyperlink.xml", "<x/>"}};
     ASSERT_EQ(Open(MakeRawDocx("hostile-links.docx", body, parts), INT_MAX), 1);
     EXPECT_EQ(Links(), (std::vector<Link>{{"outer inner after", "hyperlink.xml", CFieldHyper::kBookmark}}));
     const auto bookmarks = Bookmarks();
@@ -216,8 +215,8 @@ TEST_F(DocxLinks, HostileLinksAndBookmarksLeaveNoStrayMark)
     EXPECT_EQ(bookmarks.at(std::string(41, 'n')), std::make_pair(1, 0));  // never half a pair
     EXPECT_EQ(bookmarks.at(""), std::make_pair(1, 0));
     EXPECT_EQ(bookmarks.size(), 5u);
-    EXPECT_EQ(Paragraphs(), (std::vector<std::string>{"no idno relationshipstylesanchor only", "outer inner after",
-                                                      "no endtwice"}));
+    EXPECT_EQ(Paragraphs(),
+              (std::vector<std::string>{"no idno relationshipstylesanchor only", "outer inner after", "no endtwice"}));
 }
 
 // Past the 65,536 ids a mark holds no bookmark is made, so that no two share a mark.
