@@ -15,6 +15,7 @@
 #include "docx/docx_para_att.h"
 #include "docx/docx_section.h"
 #include "docx/docx_style_att.h"
+#include "docx/docx_table.h"
 #include "docx/docx_text_att.h"
 #include "ebase/bstring.h"
 #include "ebase/tq_units.h"
@@ -197,7 +198,7 @@ void CDocxConv::shadingOf(const CDocxShd* shd, tagPARABORDER& border)
     border.shadePattern = static_cast<uint16_t>(percent >= 0 ? PercentPattern(percent) : stripe);
 }
 
-bool CDocxConv::setCellShapeData(const CDocxShd* shd, CBCell* cell)
+int32_t CDocxConv::cellFillColour(const CDocxShd* shd)
 {
     tagPARABORDER shading{};
     shading.shadePattern = 255;
@@ -217,6 +218,38 @@ bool CDocxConv::setCellShapeData(const CDocxShd* shd, CBCell* cell)
         colour = percent >= 0 ? MixedColour(shading.shadeForeColor, shading.shadeBackColor, percent)
                               : shading.shadeBackColor;
     }
+    return colour;
+}
+
+bool CDocxConv::isChangeTextColor(uint32_t colour)
+{
+    const uint32_t r = colour & 0xFF;
+    const uint32_t g = (colour >> 8) & 0xFF;
+    const uint32_t b = (colour >> 16) & 0xFF;
+    if (r <= 60 && g <= 60 && b <= 60) {
+        return true;
+    }
+    const bool dark = r <= 35 && g <= 35;
+    if (g == 0 && r <= 203 && b == 0) {
+        return true;
+    }
+    if (!(g == 0 && r <= 203) && g > 103) {
+        return dark;
+    }
+    return dark || (r == 0 && b == 0) || (r == 1 && b == 0) || (r == 0 && b == 1);
+}
+
+bool CDocxConv::isChangeCellTextColor(const CDocxShd* shd)
+{
+    // The colour the fill shows is judged, so that a solid shading of an automatic (black)
+    // colour turns the text white as a dark per-cent does.
+    const int32_t colour = cellFillColour(shd);
+    return colour != -1 && isChangeTextColor(static_cast<uint32_t>(colour));
+}
+
+bool CDocxConv::setCellShapeData(const CDocxShd* shd, CBCell* cell)
+{
+    const int32_t colour = cellFillColour(shd);
     if (colour == -1) {
         delete cell->m_pFillShape;
         cell->m_pFillShape = nullptr;
@@ -377,6 +410,11 @@ void CDocxConv::setTextAttInfo(CDocxTextAtt* att, char)
 {
     CTextAtt converted = doc->textAttArray.defaultAttr;
     convertTextAtt(converted, *att);
+    const bool automatic = att->colorSet == 0 || DocxEquals(att->color, "auto");
+    const CDocxTcPr* cell = currentCell != nullptr ? currentCell->tcPr.get() : nullptr;
+    if (automatic && att->themeColor[0] == 0 && cell != nullptr && isChangeCellTextColor(cell->shading)) {
+        converted.textColor = 0xFFFFFF;  // automatic text on a dark cell
+    }
     att->textAttId = doc->textAttArray.getAttrID(converted);
     const int32_t size = att->size > 0 ? att->size : 20;
     if (size > paraLargestSize) {

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "docx_fixture.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
+#include "wordproc/line.h"
+#include "wordproc/text_att.h"
 #include "wordproc/tables/table.h"
 
 namespace docx_testing {
@@ -245,6 +248,49 @@ TEST_F(DocxTableBorders, EachCellTakesItsOwnBordersOverTheTablesByWhereItStands)
             EXPECT_EQ(PenColours(cell), (L{-1, -1, -1, -1}));
         }
     }
+}
+
+// Automatic text on a dark cell fill turns white; on a light one, and text of its own
+// colour, stays as it is.
+TEST_F(DocxTableBorders, AutomaticTextOnADarkCellTurnsWhite)
+{
+    struct Row {
+        const char* shading;
+        const char* runColour;
+        uint32_t colour;
+    } rows[] = {
+        {"<w:shd w:val='solid' w:color='auto'/>", "", 0xFFFFFF},  // a black fill
+        {"<w:shd w:val='clear' w:color='auto' w:fill='000080'/>", "", 0xFFFFFF},
+        {"<w:shd w:val='pct80' w:color='auto'/>", "", 0xFFFFFF},
+        {"<w:shd w:val='pct75' w:color='auto'/>", "", 0},
+        {"<w:shd w:val='clear' w:color='auto' w:fill='FFFF00'/>", "", 0},
+        {"<w:shd w:val='clear' w:color='auto' w:fill='000080'/>", "<w:color w:val='FF0000'/>", 0x0000FF},
+        {"<w:shd w:val='clear' w:color='auto' w:fill='000080'/>", "<w:color w:val='auto'/>", 0xFFFFFF},
+        {"", "", 0},
+    };
+    std::string body;
+    for (const Row& row : rows) {
+        body += "<w:tbl><w:tblPr/><w:tblGrid><w:gridCol w:w='2000'/></w:tblGrid><w:tr><w:tc><w:tcPr>" +
+                std::string(row.shading) + "</w:tcPr><w:p><w:r><w:rPr>" + row.runColour +
+                "</w:rPr><w:t>text</w:t></w:r></w:p></w:tc></w:tr></w:tbl><w:p/>";
+    }
+    body += "<w:p><w:r><w:t>body</w:t></w:r></w:p><w:sectPr/>";
+    ASSERT_EQ(Open(MakeRawDocx("dark-cells.docx", body), INT_MAX), 1);
+    const auto tables = Tables();
+    ASSERT_EQ(tables.size(), std::size(rows));
+    for (size_t i = 0; i < tables.size(); ++i) {
+        SCOPED_TRACE(std::string(rows[i].shading) + rows[i].runColour);
+        const CLine* line = tables[i][0][0]->m_pFrame->getFirstLine();
+        ASSERT_NE(line, nullptr);
+        ASSERT_GT(line->getCharNum(), 0);
+        EXPECT_EQ(line->getCharSet(0)->attr()->textColor, rows[i].colour);
+    }
+    // Text after the tables is outside any cell.
+    const CLine* last = doc->getFirstLine();
+    while (last->getNext() != nullptr) {
+        last = last->getNext();
+    }
+    EXPECT_EQ(last->getCharSet(0)->attr()->textColor, 0u);
 }
 
 // A paragraph's w:pBdr reaches its attributes; a paragraph without one has no sides.

@@ -131,5 +131,22 @@ TEST_F(DocxShading, ACellsShadingGivesOneFillColour)
     EXPECT_TRUE(cell.m_pFillShape == nullptr || !cell.m_pFillShape->isShown());
 }
 
+// Whether automatic text turns white on a colour (0x00BBGGRR): the dark ones.
+TEST_F(DocxShading, DarkColoursTurnAutomaticTextWhite)
+{
+    struct Row {
+        uint32_t colour;
+        bool dark;
+    } rows[] = {
+        {0x000000, true},  {0x3C3C3C, true},  {0x3D3C3C, false}, {0x800000, true},  // navy
+        {0x0000CB, true},  {0x0000CC, false}, {0x00FF00, false}, {0x232323, true}, {0xFF2323, true},
+        {0x006800, false}, {0x015000, true},  {0x025000, false}, {0x00007F, true}, {0x01007F, false},
+        {0xFFFFFF, false}, {0xBFBFBF, false}, {0x333333, true},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(CDocxConv::isChangeTextColor(row.colour), row.dark) << std::hex << row.colour;
+    }
+}
+
 }  // namespace
 }  // namespace docx_testing

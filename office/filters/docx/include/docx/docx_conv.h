@@ -124,6 +124,12 @@ public:
     // The cell's fill from its shading (none when it shows nothing); false when memory for it
     // was refused.
     static bool setCellShapeData(const CDocxShd* shd, CBCell* cell);
+    // The colour a cell's shading fills it with (-1: none).
+    static int32_t cellFillColour(const CDocxShd* shd);
+    // Whether automatic text on that colour (0x00BBGGRR) turns white: it is dark.
+    static bool isChangeTextColor(uint32_t colour);
+    // Whether automatic text on the fill the cell's shading shows turns white.
+    static bool isChangeCellTextColor(const CDocxShd* shd);
     // A paragraph's borders into its border record: the sides shown, and the last side
     // shown (left, right, top, bottom) gives the line.
     static void convertParaBorders(CDocxBorder* const (&borders)[4], tagPARABORDER& border);
@@ -214,6 +220,8 @@ public:
     bool bodyDone = false;
     bool firstCall = true;
     bool inCell = false;
+    // The cell whose paragraph is being converted; null outside cells.
+    const CDocxCell* currentCell = nullptr;
     bool fieldResult = false;
     // The counters of each list (numbering id) level by level.
     struct ListCounters {
