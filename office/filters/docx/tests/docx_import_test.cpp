@@ -804,8 +804,8 @@ p._p.append(parse_xml('<w:bookmarkEnd %s w:id="1"/>' % W))
     sweep.stride = 72;
     sweep.sample = "DocxOpen.EveryRefusedHeapRequestOfAnOpenLeavesNothingBehind";
     // The document's first page, refused while the page arrays grow, left it behind (4, 5);
-    // a hyperlink field unwound while the field table grew was left behind (5177).
-    sweep.kept = {4, 5, 5177};
+    // a bookmark unwound while the bookmark table grew was left behind (5089, 5090).
+    sweep.kept = {4, 5, 5089, 5090};
     EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 20);
 }
 
