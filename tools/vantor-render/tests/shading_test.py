@@ -2,7 +2,8 @@
 """vantor-render on DOCX paragraphs and table cells shaded by each kind of `w:shd` value,
 and on paragraph, table and cell borders, against LibreOffice's reading of the same files
 (`soffice --convert-to pdf`, then `pdftoppm`): a paragraph or cell is shaded (or a border
-drawn) in one rendering only when it is in the other, and it shows the same colour.
+drawn) in one rendering only when it is in the other, and it shows the same colour; and
+the words around hyperlinks.
 Pattern shadings are left out: LibreOffice mixes a pattern's colours into one, the engine
 draws the pattern. Usage: shading_test.py VANTOR_RENDER"""
 import collections
@@ -115,6 +116,21 @@ def bordered_document(path, where, value, colour, size):
     d.save(path)
 
 
+def linked_document(path):
+    """Paragraphs with hyperlinks inside bookmarks: the words read must be LibreOffice's."""
+    from docx.opc.constants import RELATIONSHIP_TYPE as RT
+    d = docx.Document()
+    for n in range(3):
+        p = d.add_paragraph("Paragraph %d ends with" % n)
+        rid = d.part.relate_to("https://example.com/%d" % n, RT.HYPERLINK, is_external=True)
+        p._p.append(parse_xml('<w:hyperlink %s xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/'
+                              'relationships" r:id="%s"><w:r><w:t xml:space="preserve"> a link %d</w:t></w:r>'
+                              '</w:hyperlink>' % (W, rid, n)))
+        p._p.insert(1, parse_xml('<w:bookmarkStart %s w:id="%d" w:name="mark%d"/>' % (W, n, n)))
+        p._p.append(parse_xml('<w:bookmarkEnd %s w:id="%d"/>' % (W, n)))
+    d.save(path)
+
+
 def band(path):
     """The most common colour other than white and its share of the page."""
     with Image.open(path) as image:
@@ -141,6 +157,8 @@ class ShadingTest(unittest.TestCase):
         for name, where, value, colour, size, _ in BORDER_CASES:
             cls.documents[name] = os.path.join(folder, name + ".docx")
             bordered_document(cls.documents[name], where, value, colour, size)
+        cls.documents["links"] = os.path.join(folder, "links.docx")
+        linked_document(cls.documents["links"])
         profile = "-env:UserInstallation=file://" + os.path.join(folder, "profile")
         subprocess.run(["soffice", profile, "--headless", "--convert-to", "pdf", "--outdir", folder,
                         *cls.documents.values()], capture_output=True, check=True, timeout=600)
@@ -176,6 +194,18 @@ class ShadingTest(unittest.TestCase):
         for name, _, expected in CASES + CELL_CASES:
             with self.subTest(shading=name):
                 self.judge(name, expected)
+
+    # The engine's page text puts a hyperlink's text in a line of its own and reads it glued
+    # to its neighbours ("with a link" reads "witha link", the next paragraph follows
+    # without a break), though the document holds the blank and the break.
+    @unittest.expectedFailure
+    def test_words_around_hyperlinks_are_libreoffices(self):
+        pdf = os.path.join(self.folder.name, "links.pdf")
+        peer = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True, check=True,
+                              timeout=300).stdout.split()
+        done = subprocess.run([TOOL, "text", self.documents["links"]], capture_output=True, text=True, timeout=300)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.stdout.split(), peer)
 
     def test_each_border_shows_as_libreoffice_shows_it(self):
         for name, *_, expected in BORDER_CASES:
