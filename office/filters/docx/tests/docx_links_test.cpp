@@ -102,6 +102,10 @@ protected:
     std::vector<Link> Links() const
     {
         std::vector<Link> out;
+        std::map<int, const CField*> fields;  // by id (the table's own search is linear)
+        for (uint32_t i = 0; i < doc->fieldArray.count(); ++i) {
+            fields[doc->fieldArray.at(i)->id] = doc->fieldArray.at(i);
+        }
         int open = -1;
         for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
             for (int i = 0; i < line->getCharNum(); ++i) {
@@ -111,7 +115,7 @@ protected:
                     open = c->code;
                 } else if (c->isFieldEndLink()) {
                     EXPECT_EQ(open, c->code) << "an end mark of another link";
-                    const CField* field = doc->fieldArray.getField(c->code);
+                    const CField* field = fields.count(c->code) != 0 ? fields.at(c->code) : nullptr;
                     EXPECT_NE(field, nullptr);
                     if (field != nullptr && field->kind == CField::kHyperlink) {
                         const auto* link = static_cast<const CFieldHyper*>(field);
@@ -219,23 +223,40 @@ TEST_F(DocxLinks, HostileLinksAndBookmarksLeaveNoStrayMark)
               (std::vector<std::string>{"no idno relationshipstylesanchor only", "outer inner after", "no endtwice"}));
 }
 
-// Past the 65,536 ids a mark holds no bookmark is made, so that no two share a mark.
-TEST_F(DocxLinks, BookmarksPastTheIdsOfAMarkAreNotMade)
+// Past the 65,536 ids a mark holds no bookmark and no hyperlink field is made, so that no
+// two share a mark; the later links stay plain text.
+TEST_F(DocxLinks, BookmarksAndLinksPastTheIdsOfAMarkAreNotMade)
 {
     std::string body = "<w:p>";
     for (int i = 0; i < 65540; ++i) {
         body += "<w:bookmarkStart w:id='" + std::to_string(i) + "' w:name='b'/>";
     }
-    body += "<w:r><w:t>many</w:t></w:r></w:p><w:sectPr/>";
-    ASSERT_EQ(Open(MakeRawDocx("many-bookmarks.docx", body), INT_MAX), 1);
+    body += "<w:r><w:t>many</w:t></w:r></w:p>";
+    const int links = 65540;  // a hundred a paragraph
+    for (int i = 0; i < links; ++i) {
+        body += std::string(i % 100 == 0 ? "<w:p>" : "") +
+                "<w:hyperlink r:id='rId11'><w:r><w:t>x</w:t></w:r></w:hyperlink>" +
+                (i % 100 == 99 || i + 1 == links ? "</w:p>" : "");
+    }
+    body += "<w:sectPr/>";
+    const std::vector<std::pair<std::string, std::string>> parts = {{"word/styles.xml", "<w:styles W_NS/>"},
+                                                                    {"word/hyperlink.xml", "<x/>"}};
+    ASSERT_EQ(Open(MakeRawDocx("many-marks.docx", body, parts), INT_MAX), 1);
     EXPECT_EQ(doc->bookmarkArray.count(), 65536u);
-    int marks = 0;
+    EXPECT_EQ(doc->fieldArray.count(), 65536u);  // the table's own first field and 65,535 links
+    int bookmarkMarks = 0;
     for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
         for (int i = 0; i < line->getCharNum(); ++i) {
-            marks += line->getCharSet(i)->isBookmarkStartLink() ? 1 : 0;
+            bookmarkMarks += line->getCharSet(i)->isBookmarkStartLink() ? 1 : 0;
         }
     }
-    EXPECT_EQ(marks, 65536);
+    EXPECT_EQ(bookmarkMarks, 65536);
+    const std::vector<Link> made = Links();  // every mark pairs with its own field
+    ASSERT_EQ(made.size(), 65535u);
+    EXPECT_EQ(made.back(), (Link{"x", "hyperlink.xml", CFieldHyper::kBookmark}));
+    const std::vector<std::string> paragraphs = Paragraphs();
+    ASSERT_EQ(paragraphs.size(), 657u);
+    EXPECT_EQ(paragraphs.back(), std::string(40, 'x'));  // the links past the ids are text
 }
 
 }  // namespace
