@@ -39,21 +39,18 @@ BString FromUnits(const std::u16string& units)
     return out;
 }
 
-bool IsSchemeCharacter(char16_t c)
+// "https://" at the start, in any case. Only web addresses are handed on as addresses:
+// "file://", "javascript://" and the other schemes stay bookmark links, which nothing opens.
+bool IsSecureWebAddress(const std::u16string& target)
 {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' ||
-           c == u'.';
-}
-
-// "scheme://" at the start: a letter, then letters, digits, '+', '-' or '.'.
-bool HasScheme(const std::u16string& target)
-{
-    const size_t colon = target.find(u"://");
-    if (colon == std::u16string::npos || colon == 0 || !(target[0] >= u'A' && target[0] <= u'z')) {
+    static const char16_t kScheme[] = u"https://";
+    constexpr size_t kLength = sizeof(kScheme) / sizeof(kScheme[0]) - 1;
+    if (target.size() < kLength) {
         return false;
     }
-    for (size_t i = 0; i < colon; ++i) {
-        if (!IsSchemeCharacter(target[i])) {
+    for (size_t i = 0; i < kLength; ++i) {
+        const char16_t c = target[i] >= u'A' && target[i] <= u'Z' ? static_cast<char16_t>(target[i] + 32) : target[i];
+        if (c != kScheme[i]) {
             return false;
         }
     }
@@ -139,8 +136,8 @@ void CDocxConv::createHyperLink(const BString& target, char, int)
         }
     } else if (to.find(u"mailto:") != std::u16string::npos) {
         kind = CFieldHyper::kEmail;
-    } else if (HasScheme(to)) {
-        kind = CFieldHyper::kAddress;  // "https://" and the other schemes are addresses too
+    } else if (IsSecureWebAddress(to)) {
+        kind = CFieldHyper::kAddress;
     }
     const BString display = FromUnits(hyperlinkText);
     hyperlinkText.clear();

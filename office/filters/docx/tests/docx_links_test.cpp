@@ -74,6 +74,12 @@ link(p, 'https://secure.example/x?y=1', 'Secure')
 p = d.add_paragraph()
 link(p, 'mailto:someone@example.com', 'Mail me')
 link(p, 'http://example.com/empty', '')
+p = d.add_paragraph()
+link(p, 'HTTPS://UPPER.example', 'Upper')
+link(p, 'file:///etc/passwd', 'File')
+link(p, 'javascript://%0Aalert(1)', 'Script')
+link(p, 'javascript:alert(1)', 'Bare')
+link(p, 'intent://scan/#Intent;end', 'Intent')
 p = d.add_paragraph('Marked')
 p._p.insert(0, parse_xml('<w:bookmarkStart %s w:id="7" w:name="Intro"/>' % W))
 p._p.append(parse_xml('<w:bookmarkEnd %s w:id="7"/>' % W))
@@ -162,10 +168,13 @@ TEST_F(DocxLinks, EachHyperlinkIsAFieldOfItsRelationshipsTarget)
     std::istringstream lines(wordproc_testing::RunPython(
         "import subprocess, sys\nsys.stdout.write(subprocess.run([sys.executable, '" + judge + "', '" + path +
         "'], capture_output=True, text=True, check=True).stdout)\n"));
-    // The kind each target is: an address, an e-mail.
-    const std::map<std::string, int> kinds = {{"http://example.com/a", CFieldHyper::kAddress},
-                                              {"https://secure.example/x?y=1", CFieldHyper::kAddress},
-                                              {"mailto:someone@example.com", CFieldHyper::kEmail}};
+    // The kind each target is: an address, an e-mail; other schemes are bookmark links,
+    // which the viewer pages never hand on to be opened.
+    const std::map<std::string, int> kinds = {
+        {"http://example.com/a", CFieldHyper::kAddress},     {"https://secure.example/x?y=1", CFieldHyper::kAddress},
+        {"mailto:someone@example.com", CFieldHyper::kEmail}, {"HTTPS://UPPER.example", CFieldHyper::kAddress},
+        {"file:///etc/passwd", CFieldHyper::kBookmark},      {"javascript://%0Aalert(1)", CFieldHyper::kBookmark},
+        {"javascript:alert(1)", CFieldHyper::kBookmark},     {"intent://scan/#Intent;end", CFieldHyper::kBookmark}};
     std::vector<Link> judged;
     std::vector<std::string> names;
     std::string line;
@@ -180,14 +189,15 @@ TEST_F(DocxLinks, EachHyperlinkIsAFieldOfItsRelationshipsTarget)
             names.push_back(wordproc_testing::HexBytes(a));
         }
     }
-    ASSERT_EQ(judged.size(), 3u) << "the judge's reading of the file changed";
+    ASSERT_EQ(judged.size(), 8u) << "the judge's reading of the file changed";
     EXPECT_EQ(Links(), judged);
     const auto bookmarks = Bookmarks();
     ASSERT_EQ(names, std::vector<std::string>{"Intro"});
     ASSERT_EQ(bookmarks.size(), 1u);
     EXPECT_EQ(bookmarks.at("Intro"), std::make_pair(1, 1));
     // The marks are not text.
-    EXPECT_EQ(Paragraphs(), (std::vector<std::string>{"See Example and Secure", "Mail me", "Marked"}));
+    EXPECT_EQ(Paragraphs(),
+              (std::vector<std::string>{"See Example and Secure", "Mail me", "UpperFileScriptBareIntent", "Marked"}));
 }
 
 // Links without a hyperlink relationship, links in links, bookmarks without an end or a
