@@ -64,7 +64,8 @@ bool OwnSide(const CDocxCell* record, int side)
 }
 
 // Two cells' lines on one edge made one: a line drawn on one side only is drawn on both,
-// and where both draw, a cell's own border wins over the table's.
+// and where both draw, a cell's own border wins over the table's, and of two alike the
+// wider (as LibreOffice draws two cells' own borders that differ).
 void ShareEdge(const PlacedCell& a, int aSide, const PlacedCell& b, int bSide)
 {
     if (a.record->placeholderBefore != 0 || a.record->placeholderAfter != 0 || b.record->placeholderBefore != 0 ||
@@ -75,9 +76,10 @@ void ShareEdge(const PlacedCell& a, int aSide, const PlacedCell& b, int bSide)
     CCellLine& y = b.cell->m_pen.lines[bSide];
     const bool xOwn = OwnSide(a.record, aSide);
     const bool yOwn = OwnSide(b.record, bSide);
-    if (DrawsLine(x) && (!DrawsLine(y) || (xOwn && !yOwn))) {
+    const bool alike = xOwn == yOwn;
+    if (DrawsLine(x) && (!DrawsLine(y) || (xOwn && !yOwn) || (alike && x.width > y.width))) {
         y = x;
-    } else if (DrawsLine(y) && (!DrawsLine(x) || (yOwn && !xOwn))) {
+    } else if (DrawsLine(y) && (!DrawsLine(x) || (yOwn && !xOwn) || (alike && y.width > x.width))) {
         x = y;
     }
 }

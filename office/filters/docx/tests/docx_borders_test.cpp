@@ -175,7 +175,7 @@ std::vector<int64_t> PenColours(const CBCell* cell)
 // Table borders 1 to 6 (top, left, bottom, right, inside horizontal, inside vertical); a
 // cell's own borders 7 and 8 win where the cell stands; the placeholders of w:gridBefore
 // draw nothing; a single cell takes the table's four sides; a merged cell the bottom of
-// the last cell it joins.
+// the last cell it joins; of two cells' own borders on one edge the wider.
 TEST_F(DocxTableBorders, EachCellTakesItsOwnBordersOverTheTablesByWhereItStands)
 {
     const std::string tableBorders = "<w:tblBorders>" + Side("top", 1) + Side("left", 2) + Side("bottom", 3) +
@@ -205,10 +205,18 @@ TEST_F(DocxTableBorders, EachCellTakesItsOwnBordersOverTheTablesByWhereItStands)
         "</w:tr></w:tbl><w:p/>"
         // No borders at all: no cell draws a line.
         "<w:tbl><w:tblPr/><w:tblGrid><w:gridCol w:w='2000'/><w:gridCol w:w='2000'/></w:tblGrid><w:tr>" +
-        Cell("", "x") + Cell("", "y") + "</w:tr></w:tbl><w:p/><w:sectPr/>";
+        Cell("", "x") + Cell("", "y") +
+        "</w:tr></w:tbl><w:p/>"
+        // Two cells' own borders on one edge: the wider shows, on either side of it.
+        "<w:tbl><w:tblPr>" +
+        tableBorders + "</w:tblPr><w:tblGrid><w:gridCol w:w='2000'/><w:gridCol w:w='2000'/></w:tblGrid><w:tr>" +
+        Cell("<w:tcBorders>" + Side("right", 9, 24) + "</w:tcBorders>", "p") +
+        Cell("<w:tcBorders>" + Side("left", 10, 4) + Side("bottom", 11, 4) + "</w:tcBorders>", "q") + "</w:tr><w:tr>" +
+        Cell("", "r") + Cell("<w:tcBorders>" + Side("top", 12, 24) + "</w:tcBorders>", "s") +
+        "</w:tr></w:tbl><w:p/><w:sectPr/>";
     ASSERT_EQ(Open(MakeRawDocx("borders.docx", body), INT_MAX), 1);
     const auto tables = Tables();
-    ASSERT_EQ(tables.size(), 4u);
+    ASSERT_EQ(tables.size(), 5u);
     using L = std::vector<int64_t>;
     const std::vector<std::vector<L>> first = {
         {{2, 1, 6, 5}, {6, 1, 6, 5}, {6, 1, 4, 5}},
@@ -248,6 +256,11 @@ TEST_F(DocxTableBorders, EachCellTakesItsOwnBordersOverTheTablesByWhereItStands)
             EXPECT_EQ(PenColours(cell), (L{-1, -1, -1, -1}));
         }
     }
+
+    ASSERT_EQ(tables[4].size(), 2u);
+    EXPECT_EQ(PenColours(tables[4][0][0]), (L{2, 1, 9, 5}));
+    EXPECT_EQ(PenColours(tables[4][0][1]), (L{9, 1, 4, 12}));
+    EXPECT_EQ(PenColours(tables[4][1][1]), (L{6, 12, 4, 3}));
 }
 
 // Automatic text on a dark cell fill turns white; on a light one, and text of its own
