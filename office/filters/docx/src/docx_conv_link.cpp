@@ -2,6 +2,7 @@
 // fields between their start and end marks, and bookmarks as their marks and entries.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "docx/docx_conv.h"
 #include "docx/docx_loader.h"
@@ -109,17 +110,16 @@ BString CDocxConv::getRelationHyperLinkName(const char* id)
     if (!hyperlinkRelationsRead) {
         hyperlinkRelationsRead = true;
         hyperlinkRelations = package->ReadRelationHyperLinkName();
-    }
-    if (hyperlinkRelations == nullptr) {
-        return BString();
-    }
-    const BString wanted(id);
-    for (const PackageRelationship* relationship : *hyperlinkRelations) {
-        if (relationship->getId() == wanted && relationship->getTargetURI() != nullptr) {
-            return relationship->getTargetURI()->getUrl();
+        // Found by id, not by a scan per link: a file may hold tens of thousands.
+        for (const PackageRelationship* relationship :
+             hyperlinkRelations != nullptr ? *hyperlinkRelations : std::vector<PackageRelationship*>()) {
+            if (relationship->getTargetURI() != nullptr) {
+                hyperlinkById.emplace(Units(relationship->getId()), relationship);
+            }
         }
     }
-    return BString();
+    const auto found = hyperlinkById.find(Units(BString(id)));
+    return found != hyperlinkById.end() ? found->second->getTargetURI()->getUrl() : BString();
 }
 
 void CDocxConv::createHyperLink(const BString& target, char, int)

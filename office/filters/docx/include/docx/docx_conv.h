@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "docx/docx_section.h"
@@ -234,8 +235,9 @@ public:
     BString hyperlinkTarget;
     bool inHyperlink = false;
     // The document part's hyperlink relationships, read at the first link (owned; the
-    // relationships are the package's).
+    // relationships are the package's), and the first of each id found by its id.
     std::vector<PackageRelationship*>* hyperlinkRelations = nullptr;
+    std::unordered_map<std::u16string, const PackageRelationship*> hyperlinkById;
     bool hyperlinkRelationsRead = false;
 
     // The text of the paragraph being converted, from its first line on.
