@@ -92,8 +92,8 @@ public:
     // Links and bookmarks. The target of the document part's hyperlink relationship of that
     // id (relationships of other types are no hyperlinks), empty when there is none.
     BString getRelationHyperLinkName(const char* id);
-    // A hyperlink field of the text collected since its start mark: an address ("http://",
-    // "https://" and other "scheme://" targets), an e-mail ("mailto:") or a bookmark; its
+    // A hyperlink field of the text collected since its start mark: an address ("http://"
+    // or "https://" targets), an e-mail ("mailto:") or a bookmark (any other target); its
     // end mark after the text. Nothing for a link without text.
     void createHyperLink(const BString& target, char unused, int unusedToo);
     // The marks of w:bookmarkStart and w:bookmarkEnd (link type 1) in the last line.
