@@ -4,9 +4,9 @@ reach the XML, with styles, numbering (a style link that loops among them), sett
 sections of other sizes and columns, tables with spans, merges, shading and nesting, and
 the hostile values of the reader's tests (spans of 100,000, 0 and 10,000 columns, pages
 of 0 and 2^31, a note that is not there, a theme tint and shade that are no byte), header
-and footer references across sections and paragraph shadings, and a package of 680 empty
-entries before its parts (the directory walked once, not once an entry: 0.8 s of the harness
-walking it from the first entry for each one).
+and footer references across sections, paragraph shadings, hyperlinks, bookmarks and
+borders, and a package of 680 empty entries before its parts (the directory walked once, not
+once an entry: 0.8 s of the harness walking it from the first entry for each one).
 Usage: docx_seeds.py FOLDER"""
 import os
 import sys
@@ -86,6 +86,24 @@ BODIES = {
                 para(run("inherits"), '<w:sectPr><w:type w:val="continuous"/></w:sectPr>') +
                 para(run("even"), '<w:sectPr><w:headerReference w:type="even" r:id="rId92"/>'
                      '<w:titlePg w:val="0"/></w:sectPr>') + SECTION % (11906, 16838, 1)),
+    # Hyperlinks (of a hyperlink relationship, of the styles', of none, inside another,
+    # without text), bookmarks (without an end, an end without a start, an id twice, a name
+    # past its field), paragraph and cell borders (widths at the end of 32 bits, diagonals,
+    # nil) and cell fills.
+    "links": (para('<w:hyperlink r:id="rId5">%s<w:hyperlink r:id="rId5">%s</w:hyperlink></w:hyperlink>'
+                   '<w:hyperlink r:id="rId2">%s</w:hyperlink><w:hyperlink>%s</w:hyperlink>'
+                   '<w:hyperlink r:id="rId5"/>' % (run("outer"), run("inner"), run("styles"), run("none"))) +
+              para('<w:bookmarkStart w:id="1" w:name="open"/><w:bookmarkEnd w:id="9"/><w:bookmarkStart w:id="2" '
+                   'w:name="a"/><w:bookmarkStart w:id="2" w:name="b"/>%s<w:bookmarkEnd w:id="2"/><w:bookmarkStart '
+                   'w:name="%s"/>' % (run("marked"), "n" * 41 + "\U0001F600")) +
+              para(run("ruled"), '<w:pBdr><w:top w:val="single" w:sz="2147483647" w:color="FF0000"/><w:bottom '
+                   'w:val="dotted" w:sz="-2147483648"/><w:left w:val="nil"/></w:pBdr>') +
+              '<w:tbl><w:tblPr><w:tblBorders><w:insideV w:val="double" w:sz="99999"/></w:tblBorders></w:tblPr>'
+              '<w:tblGrid><w:gridCol w:w="2000"/><w:gridCol w:w="2000"/></w:tblGrid><w:tr><w:tc><w:tcPr>'
+              '<w:tcBorders><w:tl2br w:val="single"/><w:tr2bl w:val="nil"/><w:right w:val="thickThinLargeGap" '
+              'w:sz="48"/></w:tcBorders><w:shd w:val="nil" w:fill="00FF00"/></w:tcPr>%s</w:tc><w:tc><w:tcPr>'
+              '<w:shd w:val="pct50" w:color="0000FF" w:fill="FFFFFF"/></w:tcPr>%s</w:tc></w:tr></w:tbl>'
+              % (para(run("a")), para(run("b"))) + para(run("end"))),
     "empty": "",
 }
 
@@ -98,6 +116,7 @@ def write(folder, name, body):
                    'Target="word/document.xml"/></Relationships>' % R)
         rels = "".join('<Relationship Id="rId%d" Type="%s%s" Target="%s.xml"/>' % (i + 2, R, part, part)
                        for i, part in enumerate(("styles", "numbering", "settings")))
+        rels += '<Relationship Id="rId5" Type="%shyperlink" Target="https://example.com/" TargetMode="External"/>' % R
         z.writestr("word/_rels/document.xml.rels", '<?xml version="1.0"?><Relationships xmlns="http://schemas.'
                    'openxmlformats.org/package/2006/relationships">%s</Relationships>' % rels)
         z.writestr("word/document.xml", '<?xml version="1.0"?><w:document %s><w:body>%s</w:body></w:document>'

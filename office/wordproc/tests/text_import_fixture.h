@@ -10,6 +10,7 @@
 #include "rt/engine_context.h"
 #include "scratch_folder.h"
 #include "wordproc/app_static.h"
+#include "wordproc/char_set.h"
 #include "wordproc/filter_face.h"
 #include "wordproc_fixture.h"
 
@@ -24,15 +25,18 @@ inline std::string HexBytes(const std::string& hex)
     return out;
 }
 
-// The document's paragraphs, marks left out, in UTF-8.
+// The document's paragraphs, marks (paragraph ends, bookmark and field marks) left out, in
+// UTF-8.
 inline std::vector<std::string> Paragraphs(FennikDoc* doc)
 {
     std::vector<std::string> out;
     std::u16string text;
     for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
         for (int i = 0; i < line->getCharNum(); ++i) {
-            const uint16_t code = line->getCharSet(i)->code;
-            if (code != 10) {
+            const CCharSet* c = line->getCharSet(i);
+            const bool mark = c->isBookmarkLink() != 0 || (c->isFieldLink() != 0 && !c->isTextLink());
+            const uint16_t code = c->code;
+            if (code != 10 && !mark) {
                 text.push_back(static_cast<char16_t>(code));
             }
         }

@@ -1,6 +1,7 @@
 // Shared viewer records: equal fonts, formats and hyperlinks stored once, face names kept
 // within their 32 units; the field table's ids; hyperlinks of exported text.
 #include <string>
+#include <vector>
 
 #include "model/kdw_doc.h"
 #include "model/kdw_link.h"
@@ -94,6 +95,33 @@ TEST_F(ViewerRecords, TheDocumentStaysAcrossPagesAndFreeingForgetsBoth)
     composer.freeXSeData();
     EXPECT_EQ(composer.getDoc(), nullptr);
     EXPECT_EQ(composer.getPage(), nullptr);
+}
+
+// Gaps at the start, together, alone and at the end of a long table: each new field takes
+// the lowest free id, then the ids after the last.
+TEST_F(Fields, NewFieldsTakeTheGapsLowestFirstThenTheEnd)
+{
+    for (const std::vector<int>& removed : std::vector<std::vector<int>>{{1}, {5, 17, 18, 39}, {40}, {2, 3, 4, 40}}) {
+        CFieldArray table;
+        for (int i = 1; i <= 40; ++i) {
+            ASSERT_EQ(table.insertField(CFieldArray::newFieldByType(CField::kHyperlink), 0), i);
+        }
+        for (const int id : removed) {
+            table.removeField(id);
+        }
+        std::vector<int> taken;
+        for (size_t i = 0; i < removed.size() + 2; ++i) {
+            taken.push_back(table.insertField(CFieldArray::newFieldByType(CField::kHyperlink), 0));
+        }
+        std::vector<int> expected = removed;
+        expected.push_back(41);
+        expected.push_back(42);
+        EXPECT_EQ(taken, expected) << "gaps from " << removed.front();
+        for (int id = 0; id <= 42; ++id) {
+            ASSERT_NE(table.getField(id), nullptr) << id;
+            EXPECT_EQ(table.getField(id)->id, id);
+        }
+    }
 }
 
 TEST_F(Fields, IdsFillTheFirstGapAndUnnamedFieldsAreNamedField)

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""vantor-render on DOCX paragraphs shaded by each kind of `w:shd` value, against
-LibreOffice's reading of the same files (`soffice --convert-to pdf`, then `pdftoppm`): a
-paragraph is shaded in one rendering only when it is in the other, and a shading shows
-the same colour. Pattern shadings are left out: LibreOffice mixes a pattern's colours
-into one, the engine draws the pattern. Usage: shading_test.py VANTOR_RENDER"""
+"""vantor-render on DOCX paragraphs and table cells shaded by each kind of `w:shd` value,
+and on paragraph, table and cell borders, against LibreOffice's reading of the same files
+(`soffice --convert-to pdf`, then `pdftoppm`): a paragraph or cell is shaded (or a border
+drawn) in one rendering only when it is in the other, and it shows the same colour; and
+the words around hyperlinks.
+Pattern shadings are left out: LibreOffice mixes a pattern's colours into one, the engine
+draws the pattern. Usage: shading_test.py VANTOR_RENDER"""
 import collections
 import os
 import subprocess
@@ -33,6 +35,28 @@ CASES = (
     # The paragraph that ends a section keeps its shading.
     ("ends-a-section", 'w:val="clear" w:color="auto" w:fill="00FFFF"', (0, 255, 255)),
 )
+# (name, the w:shd attributes of a table's middle cell, the colour, or None).
+CELL_CASES = (
+    ("cell-clear-fill", 'w:val="clear" w:color="auto" w:fill="FFFF00"', (255, 255, 0)),
+    ("cell-pct25-automatic", 'w:val="pct25" w:color="auto" w:fill="auto"', (191, 191, 191)),
+    ("cell-pct50-colour", 'w:val="pct50" w:color="0000FF" w:fill="FFFFFF"', (128, 128, 255)),
+    ("cell-solid-colour", 'w:val="solid" w:color="4080C0" w:fill="FFFF00"', (64, 128, 192)),
+    ("cell-no-value-fill", 'w:color="auto" w:fill="00FFFF"', (0, 255, 255)),
+    # A cell's "nil" shows its fill, where a paragraph's shows nothing.
+    ("cell-nil-fill", 'w:val="nil" w:color="auto" w:fill="FFFF00"', (255, 255, 0)),
+    ("cell-nil", 'w:val="nil"', None),
+)
+SIDES = ("top", "left", "bottom", "right")
+# (name, where the borders stand (a paragraph, a table, the cells of its middle row), their
+# w:val, colour and size, the colour, or None).
+BORDER_CASES = (
+    ("paragraph-box", "paragraph", "single", "0000FF", 24, (0, 0, 255)),
+    ("paragraph-nil", "paragraph", "nil", "0000FF", 24, None),
+    ("table-borders", "table", "single", "FF0000", 24, (255, 0, 0)),
+    ("table-double", "table", "double", "00A000", 12, (0, 160, 0)),
+    ("table-without-borders", "table", None, None, 0, None),
+    ("cell-own-borders", "cell", "single", "00A000", 24, (0, 160, 0)),
+)
 # A shading band covers this share of the page at least; text alone stays far below.
 SHADED_SHARE = 0.004
 # The engine's frame holds 16-bit colours.
@@ -50,6 +74,60 @@ def shaded_document(path, attributes, ends_section):
         p._p.get_or_add_pPr().append(holder.pPr.sectPr)
         holder.getparent().remove(holder)
     d.add_paragraph("plain")
+    d.save(path)
+
+
+def borders(element, value, colour, size):
+    return "<w:%s %s>%s</w:%s>" % (element, W, "".join(
+        '<w:%s w:val="%s" w:color="%s" w:sz="%d"/>' % (side, value, colour, size)
+        for side in SIDES + (("insideH", "insideV") if element == "tblBorders" else ())), element)
+
+
+def three_by_three(d):
+    t = d.add_table(rows=3, cols=3)
+    for r in range(3):
+        for c in range(3):
+            t.cell(r, c).text = "cell %d %d" % (r, c)
+    return t
+
+
+def shaded_cell_document(path, attributes):
+    d = docx.Document()
+    t = three_by_three(d)
+    t.cell(1, 1)._tc.get_or_add_tcPr().append(parse_xml("<w:shd %s %s/>" % (W, attributes)))
+    d.add_paragraph("plain")
+    d.save(path)
+
+
+def bordered_document(path, where, value, colour, size):
+    d = docx.Document()
+    if where == "paragraph":
+        p = d.add_paragraph("Bordered paragraph text")
+        p._p.get_or_add_pPr().append(parse_xml(borders("pBdr", value, colour, size)))
+    else:
+        t = three_by_three(d)
+        if where == "table" and value is not None:
+            t._tbl.tblPr.append(parse_xml(borders("tblBorders", value, colour, size)))
+        elif where == "cell":
+            t._tbl.tblPr.append(parse_xml(borders("tblBorders", "nil", "000000", 4)))
+            for cell in t.rows[1].cells:
+                cell._tc.get_or_add_tcPr().append(parse_xml(borders("tcBorders", value, colour, size)))
+    d.add_paragraph("plain")
+    d.save(path)
+
+
+def linked_document(path):
+    """Paragraphs with hyperlinks inside bookmarks: the words read must be LibreOffice's."""
+    from docx.opc.constants import RELATIONSHIP_TYPE as RT
+    d = docx.Document()
+    for n in range(3):
+        p = d.add_paragraph("Paragraph %d ends with" % n)
+        rid = d.part.relate_to("https://example.com/%d" % n, RT.HYPERLINK, is_external=True)
+        p._p.append(parse_xml('<w:hyperlink %s xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/'
+                              'relationships" r:id="%s"><w:r><w:t xml:space="preserve"> a link %d</w:t></w:r>'
+                              '</w:hyperlink>' % (W, rid, n)))
+        p._p.insert(1, parse_xml('<w:bookmarkStart %s w:id="%d" w:name="mark%d"/>' % (W, n, n)))
+        p._p.append(parse_xml('<w:bookmarkEnd %s w:id="%d"/>' % (W, n)))
     d.save(path)
 
 
@@ -73,6 +151,14 @@ class ShadingTest(unittest.TestCase):
         for name, attributes, _ in CASES:
             cls.documents[name] = os.path.join(folder, name + ".docx")
             shaded_document(cls.documents[name], attributes, name == "ends-a-section")
+        for name, attributes, _ in CELL_CASES:
+            cls.documents[name] = os.path.join(folder, name + ".docx")
+            shaded_cell_document(cls.documents[name], attributes)
+        for name, where, value, colour, size, _ in BORDER_CASES:
+            cls.documents[name] = os.path.join(folder, name + ".docx")
+            bordered_document(cls.documents[name], where, value, colour, size)
+        cls.documents["links"] = os.path.join(folder, "links.docx")
+        linked_document(cls.documents["links"])
         profile = "-env:UserInstallation=file://" + os.path.join(folder, "profile")
         subprocess.run(["soffice", profile, "--headless", "--convert-to", "pdf", "--outdir", folder,
                         *cls.documents.values()], capture_output=True, check=True, timeout=600)
@@ -94,17 +180,37 @@ class ShadingTest(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stderr)
         return band(out)
 
+    def judge(self, name, expected):
+        peer_colour, peer_share = self.peer(name)
+        our_colour, our_share = self.ours(name)
+        # The case's own expectation holds for LibreOffice too, or the judge changed.
+        self.assertEqual(peer_share >= SHADED_SHARE, expected is not None, (peer_colour, peer_share))
+        self.assertEqual(our_share >= SHADED_SHARE, peer_share >= SHADED_SHARE, (our_colour, our_share))
+        if expected is not None:
+            for ours, peer in zip(our_colour, peer_colour):
+                self.assertLessEqual(abs(ours - peer), TOLERANCE, (our_colour, peer_colour))
+
     def test_each_shading_shows_as_libreoffice_shows_it(self):
-        for name, _, expected in CASES:
+        for name, _, expected in CASES + CELL_CASES:
             with self.subTest(shading=name):
-                peer_colour, peer_share = self.peer(name)
-                our_colour, our_share = self.ours(name)
-                # The case's own expectation holds for LibreOffice too, or the judge changed.
-                self.assertEqual(peer_share >= SHADED_SHARE, expected is not None, (peer_colour, peer_share))
-                self.assertEqual(our_share >= SHADED_SHARE, peer_share >= SHADED_SHARE, (our_colour, our_share))
-                if expected is not None:
-                    for ours, peer in zip(our_colour, peer_colour):
-                        self.assertLessEqual(abs(ours - peer), TOLERANCE, (our_colour, peer_colour))
+                self.judge(name, expected)
+
+    # The engine's page text puts a hyperlink's text in a line of its own and reads it glued
+    # to its neighbours ("with a link" reads "witha link", the next paragraph follows
+    # without a break), though the document holds the blank and the break.
+    @unittest.expectedFailure
+    def test_words_around_hyperlinks_are_libreoffices(self):
+        pdf = os.path.join(self.folder.name, "links.pdf")
+        peer = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True, check=True,
+                              timeout=300).stdout.split()
+        done = subprocess.run([TOOL, "text", self.documents["links"]], capture_output=True, text=True, timeout=300)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.stdout.split(), peer)
+
+    def test_each_border_shows_as_libreoffice_shows_it(self):
+        for name, *_, expected in BORDER_CASES:
+            with self.subTest(borders=name):
+                self.judge(name, expected)
 
 
 if __name__ == "__main__":

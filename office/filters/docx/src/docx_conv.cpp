@@ -47,6 +47,7 @@ CDocxConv::~CDocxConv()
 {
     FennikPackage::EndXmlParser(this);
     delete currentPara;
+    delete hyperlinkRelations;
     // A stop inside nested tables leaves each level's record open.
     while (currentTable != nullptr) {
         CDocxTable* outer = currentTable->outer;
@@ -390,6 +391,7 @@ int CDocxConv::cellChildStart(CDocxCell* cell, TQ_XML_Parser_Callback_Info* info
     const bool paragraph = DocxIs(info->element->name, "w:p");
     if (paragraph) {
         inCell = true;
+        currentCell = cell;
     }
 
     CDocxTable* saved = currentTable;
@@ -412,5 +414,8 @@ int CDocxConv::cellChildEnd(CDocxCell* cell, TQ_XML_Parser_Callback_Info* info)
         cell->row->height = static_cast<int32_t>(std::min<int64_t>(runningHeight, INT32_MAX));
     }
     inCell = tableDepth > 0;
+    if (paragraph) {
+        currentCell = nullptr;
+    }
     return 1;
 }

@@ -50,8 +50,68 @@ struct PlacedCell {
     const CDocxCell* record;
 };
 
+// A line is drawn: neither set to none nor without colour or width.
+bool DrawsLine(const CCellLine& line)
+{
+    return line.lineStyle() != 0 && line.color != CCellLine::kNoColour && line.width > 0;
+}
+
+// Whether the cell's own w:tcBorders names that side (CCellPen's numbering).
+bool OwnSide(const CDocxCell* record, int side)
+{
+    static const int kTcSide[4] = {CDocxTcPr::kLeft, CDocxTcPr::kTop, CDocxTcPr::kRight, CDocxTcPr::kBottom};
+    return record->tcPr != nullptr && record->tcPr->borders[kTcSide[side]] != nullptr;
+}
+
+// Two cells' lines on one edge made one: a line drawn on one side only is drawn on both,
+// and where both draw, a cell's own border wins over the table's, and of two alike the
+// wider (as LibreOffice draws two cells' own borders that differ).
+void ShareEdge(const PlacedCell& a, int aSide, const PlacedCell& b, int bSide)
+{
+    if (a.record->placeholderBefore != 0 || a.record->placeholderAfter != 0 || b.record->placeholderBefore != 0 ||
+        b.record->placeholderAfter != 0) {
+        return;  // not a cell of the file: its lines stay none
+    }
+    CCellLine& x = a.cell->m_pen.lines[aSide];
+    CCellLine& y = b.cell->m_pen.lines[bSide];
+    const bool xOwn = OwnSide(a.record, aSide);
+    const bool yOwn = OwnSide(b.record, bSide);
+    const bool alike = xOwn == yOwn;
+    if (DrawsLine(x) && (!DrawsLine(y) || (xOwn && !yOwn) || (alike && x.width > y.width))) {
+        y = x;
+    } else if (DrawsLine(y) && (!DrawsLine(x) || (yOwn && !xOwn) || (alike && y.width > x.width))) {
+        x = y;
+    }
+}
+
+// Where neighbours share an edge, the cell after it in the row and the cell exactly above
+// it, their lines are made one. `placed` holds the cells row by row, each row from the left.
+void ShareEdges(std::vector<PlacedCell>& placed)
+{
+    size_t rowStart = 0;    // of the row `at` is in
+    size_t aboveStart = 0;  // of the row above it
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const PlacedCell& at = placed[i];
+        if (i > 0 && at.row != placed[i - 1].row) {
+            aboveStart = placed[i - 1].row + 1 == at.row ? rowStart : i;
+            rowStart = i;
+        }
+        if (i + 1 < placed.size() && placed[i + 1].row == at.row && placed[i + 1].cell == at.cell->m_pNext) {
+            ShareEdge(at, CCellPen::kRight, placed[i + 1], CCellPen::kLeft);
+        }
+        const auto first = placed.begin() + static_cast<std::ptrdiff_t>(aboveStart);
+        const auto end = placed.begin() + static_cast<std::ptrdiff_t>(rowStart);
+        const auto above = std::lower_bound(first, end, at.cell->left(),
+                                            [](const PlacedCell& p, int32_t x) { return p.cell->left() < x; });
+        if (above != end && above->cell->left() == at.cell->left() && above->cell->right() == at.cell->right() &&
+            above->cell->bottom() == at.cell->top()) {
+            ShareEdge(*above, CCellPen::kBottom, at, CCellPen::kTop);
+        }
+    }
+}
+
 // Cells continuing a vertical merge join the cell that restarts it in their grid column:
-// its frame reaches down to theirs, they leave their rows, and a row left empty goes.
+// its frame (and its bottom line) reaches down to theirs, they leave their rows, and a row left empty goes.
 void MergeVertically(CBTable* table, std::vector<PlacedCell>& placed)
 {
     for (PlacedCell& top : placed) {
@@ -67,6 +127,7 @@ void MergeVertically(CBTable* table, std::vector<PlacedCell>& placed)
                 continue;
             }
             top.cell->m_pFrame->m_rcFrame.bottom = next.cell->m_pFrame->m_rcFrame.bottom;
+            top.cell->m_pen.lines[CCellPen::kBottom] = next.cell->m_pen.lines[CCellPen::kBottom];
             CCellList* row = next.cell->m_pRow;
             row->removeCell(next.cell);
             delete next.cell;
@@ -81,6 +142,125 @@ void MergeVertically(CBTable* table, std::vector<PlacedCell>& placed)
 }
 
 }  // namespace
+
+void CDocxConv::setNullCellLineInfo(CCellLine* line) { line->setData(CCellLine::kNoColour, 0x0100, -1); }
+
+void CDocxConv::convertCellLineInfo(const CDocxBorder* border, CCellLine* line)
+{
+    if (border == nullptr) {
+        return;
+    }
+    int style = 1;
+    int second = 1;
+    getLineStyle(border->value, style, second);
+    line->style = static_cast<uint32_t>(style & 0xFF) | static_cast<uint32_t>(second & 0xFF) << 8;
+    if (!border->isVisible()) {
+        line->color = CCellLine::kNoColour;
+        line->width = -1;
+        return;
+    }
+    line->color = static_cast<uint32_t>(CDocxUtil::getColor(border->color));
+    line->width = borderWidth(*border);
+}
+
+void CDocxConv::setCellAttr(const CDocxCell* record, CBCell* cell, CBCell* left, int rowPos, int colPos,
+                            const CDocxTblPr* tblPr, bool singleRow, bool singleColumn)
+{
+    using T = CDocxTblPr;
+    const CDocxTcPr* own = record->tcPr.get();
+    auto table = [&](int side) { return tblPr != nullptr ? tblPr->borders[side] : nullptr; };
+    const bool placeholder = record->placeholderBefore != 0 || record->placeholderAfter != 0;
+    // Each side: the table's border that applies where the cell stands, or none.
+    const CDocxBorder* sources[4] = {};
+    sources[CCellPen::kTop] = placeholder ? nullptr : table(rowPos == 0 ? T::kTop : T::kInsideH);
+    sources[CCellPen::kBottom] = placeholder ? nullptr : table(rowPos == 2 || singleRow ? T::kBottom : T::kInsideH);
+    sources[CCellPen::kLeft] = record->placeholderBefore != 0 ? nullptr : table(colPos == 0 ? T::kLeft : T::kInsideV);
+    sources[CCellPen::kRight] =
+        record->placeholderAfter != 0 ? nullptr : table(colPos == 2 || singleColumn ? T::kRight : T::kInsideV);
+    if (own != nullptr) {
+        static const struct {
+            int pen, tc;
+        } kOwn[] = {{CCellPen::kTop, CDocxTcPr::kTop},
+                    {CCellPen::kBottom, CDocxTcPr::kBottom},
+                    {CCellPen::kLeft, CDocxTcPr::kLeft},
+                    {CCellPen::kRight, CDocxTcPr::kRight}};
+        for (const auto& row : kOwn) {
+            if (own->borders[row.tc] != nullptr) {
+                sources[row.pen] = own->borders[row.tc];
+            }
+        }
+    }
+    for (int side = 0; side < 4; ++side) {
+        setNullCellLineInfo(&cell->m_pen.lines[side]);
+        convertCellLineInfo(sources[side], &cell->m_pen.lines[side]);
+    }
+    // The cell before takes the line as its right unless it draws one there: which of the
+    // two shows is settled once every cell has its lines.
+    if (left != nullptr && colPos != 0 && !DrawsLine(left->m_pen.lines[CCellPen::kRight])) {
+        left->m_pen.lines[CCellPen::kRight] = cell->m_pen.lines[CCellPen::kLeft];
+    }
+    const CDocxBorder* up = own != nullptr ? own->borders[CDocxTcPr::kTopRightToBottomLeft] : nullptr;
+    const CDocxBorder* down = own != nullptr ? own->borders[CDocxTcPr::kTopLeftToBottomRight] : nullptr;
+    if (up == nullptr && down == nullptr) {
+        return;
+    }
+    CCrossLine cross = cell->m_pCrossLine != nullptr ? *cell->m_pCrossLine : CCrossLine();
+    if (up != nullptr) {
+        setNullCellLineInfo(&cross.upLine);
+        convertCellLineInfo(up, &cross.upLine);
+        cross.mask |= CCrossLine::kUpDiagonal;
+    }
+    if (down != nullptr) {
+        setNullCellLineInfo(&cross.downLine);
+        convertCellLineInfo(down, &cross.downLine);
+        cross.mask |= CCrossLine::kDownDiagonal;
+    }
+    if (cell->setCrossLine(cross) == 0) {
+        memoryShort = true;
+    }
+}
+
+int CDocxConv::resetCells(CBTable* table, CDocxTable* record)
+{
+    std::vector<const CDocxRow*> rows;
+    for (const auto& row : record->rows) {
+        if (!row->cells.empty()) {
+            rows.push_back(row.get());
+        }
+    }
+    const int32_t tableRight = table->m_pFrame->m_rcFrame.right;
+    std::vector<PlacedCell> placed;
+    CCellList* cells = table->getFirstCellList();
+    for (size_t r = 0; r < rows.size() && cells != nullptr; ++r, cells = cells->getNext()) {
+        const int rowPos = r == 0 ? 0 : r + 1 == rows.size() ? 2 : 1;
+        const bool singleColumn = rows[r]->cells.size() == 1;
+        int32_t column = 0;
+        CBCell* left = nullptr;
+        CBCell* cell = cells->getFirstCell();
+        for (size_t c = 0; c < rows[r]->cells.size() && cell != nullptr; ++c, cell = cell->m_pNext) {
+            const CDocxCell* source = rows[r]->cells[c].get();
+            const int32_t at = column;
+            column += source->span();
+            if (cell->m_pFrame == nullptr) {
+                continue;
+            }
+            MoveLines(cell->m_pFrame, source->lines);
+            const CDocxTcPr* properties = source->tcPr.get();
+            if (properties != nullptr && properties->shading != nullptr &&
+                !setCellShapeData(properties->shading, cell)) {
+                memoryShort = true;
+            }
+            const bool last = c + 1 == rows[r]->cells.size();
+            const int colPos = c == 0 ? 0 : last && cell->right() == tableRight ? 2 : 1;
+            setCellAttr(source, cell, left, rowPos, colPos, record->tblPr, rows.size() == 1, singleColumn);
+            placed.push_back({r, at, cell, source});
+            left = cell;
+        }
+    }
+    ShareEdges(placed);
+    MergeVertically(table, placed);
+    return 1;
+}
 
 int CDocxConv::createTable(CDocxTable* record)
 {
@@ -105,7 +285,6 @@ int CDocxConv::createTable(CDocxTable* record)
     frame->m_pContent = table;
     int32_t top = 0;
     int32_t right = 0;
-    std::vector<PlacedCell> placed;
     for (const auto& row : record->rows) {
         if (row->cells.empty()) {
             continue;
@@ -130,10 +309,7 @@ int CDocxConv::createTable(CDocxTable* record)
             int32_t width = record->grid.empty() ? kColumnWithoutGrid * span : record->spannedWidth(column, span);
             width = std::max<int32_t>(width, 1);
             const BRect rect(left, top, Advance(left, width), Advance(top, height));
-            if (CFrame* cellFrame = cell->createFrame(doc, page, &rect, nullptr); cellFrame != nullptr) {
-                MoveLines(cellFrame, source->lines);
-                placed.push_back({static_cast<size_t>(&row - record->rows.data()), column, cell, source.get()});
-            } else {
+            if (cell->createFrame(doc, page, &rect, nullptr) == nullptr) {
                 memoryShort = true;  // the cell's text would be lost
             }
             left = Advance(left, width);
@@ -143,8 +319,8 @@ int CDocxConv::createTable(CDocxTable* record)
         right = std::max(right, left);
         top = Advance(top, height);
     }
-    MergeVertically(table, placed);
     frame->m_rcFrame = BRect(0, 0, std::max(right, 1), std::max(top, 1));
+    resetCells(table, record);
     frame->m_flags[1] |= kStandsInText;
     if (doc->assignFrameId(frame.get()) == 0) {
         memoryShort = true;

@@ -15,6 +15,7 @@
 #include "docx/docx_para_att.h"
 #include "docx/docx_section.h"
 #include "docx/docx_style_att.h"
+#include "docx/docx_table.h"
 #include "docx/docx_text_att.h"
 #include "ebase/bstring.h"
 #include "ebase/tq_units.h"
@@ -22,6 +23,7 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/line.h"
 #include "wordproc/style_att.h"
+#include "wordproc/tables/table.h"
 
 namespace {
 
@@ -68,6 +70,20 @@ int PercentGrey(int percent)
                                   : 1000 - 10 * percent;
     const int grey = TqMulDiv(255, v, 1000);
     return grey | grey << 8 | grey << 16;
+}
+
+// `fore` over `back` by `percent` (12, 37, 62 and 87 standing for n.5), channel by channel.
+int32_t MixedColour(int32_t fore, int32_t back, int percent)
+{
+    const int share =
+        percent == 12 || percent == 37 || percent == 62 || percent == 87 ? 10 * percent + 5 : 10 * percent;
+    int32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int f = (fore >> shift) & 0xFF;
+        const int b = (back >> shift) & 0xFF;
+        out |= ((f * share + b * (1000 - share) + 500) / 1000) << shift;
+    }
+    return out;
 }
 
 // The brush pattern of a paragraph's per-cent shading; -1 (0xFFFF) for the values without one.
@@ -136,9 +152,14 @@ int CDocxConv::getShadeColor(const CDocxShd* shd)
 
 void CDocxConv::getShadingPattern(const CDocxShd* shd, tagPARABORDER& border) const
 {
+    shadingOf(inCell ? nullptr : shd, border);
+}
+
+void CDocxConv::shadingOf(const CDocxShd* shd, tagPARABORDER& border)
+{
     border.shadeForeColor = -1;
     border.shadeBackColor = -1;
-    if (inCell || shd == nullptr || std::strcmp(shd->val, "nil") == 0) {
+    if (shd == nullptr || std::strcmp(shd->val, "nil") == 0) {
         border.shadePattern = 255;
         return;
     }
@@ -175,6 +196,109 @@ void CDocxConv::getShadingPattern(const CDocxShd* shd, tagPARABORDER& border) co
         return;
     }
     border.shadePattern = static_cast<uint16_t>(percent >= 0 ? PercentPattern(percent) : stripe);
+}
+
+int32_t CDocxConv::cellFillColour(const CDocxShd* shd)
+{
+    tagPARABORDER shading{};
+    shading.shadePattern = 255;
+    CDocxShd asClear;
+    if (shd != nullptr && std::strcmp(shd->val, "nil") == 0) {
+        // A cell's "nil" still shows its fill, as "clear" does (a paragraph's shows nothing).
+        asClear.setData(shd);
+        DocxCopyText(asClear.val, "clear");
+        shd = &asClear;
+    }
+    shadingOf(shd, shading);
+    int32_t colour = shading.shadeForeColor;
+    if (shading.shadePattern != 255 && shading.shadePattern != 0xFFFF) {
+        // The cell's fill is one colour: a per-cent pattern shows its colour mixed into the
+        // fill by its share, a stripe or cross the fill.
+        const int percent = PercentOf(shd->val);
+        colour = percent >= 0 ? MixedColour(shading.shadeForeColor, shading.shadeBackColor, percent)
+                              : shading.shadeBackColor;
+    }
+    return colour;
+}
+
+bool CDocxConv::isChangeTextColor(uint32_t colour)
+{
+    const uint32_t r = colour & 0xFF;
+    const uint32_t g = (colour >> 8) & 0xFF;
+    const uint32_t b = (colour >> 16) & 0xFF;
+    if (r <= 60 && g <= 60 && b <= 60) {
+        return true;
+    }
+    const bool dark = r <= 35 && g <= 35;
+    if (g == 0 && r <= 203 && b == 0) {
+        return true;
+    }
+    if (!(g == 0 && r <= 203) && g > 103) {
+        return dark;
+    }
+    return dark || (r == 0 && b == 0) || (r == 1 && b == 0) || (r == 0 && b == 1);
+}
+
+bool CDocxConv::isChangeCellTextColor(const CDocxShd* shd)
+{
+    // The colour the fill shows is judged, so that a solid shading of an automatic (black)
+    // colour turns the text white as a dark per-cent does.
+    const int32_t colour = cellFillColour(shd);
+    return colour != -1 && isChangeTextColor(static_cast<uint32_t>(colour));
+}
+
+bool CDocxConv::setCellShapeData(const CDocxShd* shd, CBCell* cell)
+{
+    const int32_t colour = cellFillColour(shd);
+    if (colour == -1) {
+        delete cell->m_pFillShape;
+        cell->m_pFillShape = nullptr;
+        return true;
+    }
+    if (cell->m_pFillShape == nullptr) {
+        cell->m_pFillShape = new CCellFillShape();
+        if (cell->m_pFillShape == nullptr) {
+            return false;
+        }
+    }
+    cell->m_pFillShape->brushType = CCellFillShape::kSolidBrush;
+    cell->m_pFillShape->foreColor = cell->m_pFillShape->backColor = static_cast<uint32_t>(colour);
+    return true;
+}
+
+int32_t CDocxConv::borderWidth(const CDocxBorder& border)
+{
+    return TqMulDiv(std::clamp(border.size, 0, kLargestBorderEighths), 20, 8);
+}
+
+void CDocxConv::convertParaBorders(CDocxBorder* const (&borders)[4], tagPARABORDER& border)
+{
+    // The record's sides are top, left, bottom, right; they are taken left, right, top, bottom.
+    static const struct {
+        int side;
+        uint8_t bit;
+    } kOrder[] = {
+        {1, tagPARABORDER::kLeft}, {3, tagPARABORDER::kRight}, {0, tagPARABORDER::kTop}, {2, tagPARABORDER::kBottom}};
+    uint32_t sides = 0;
+    border.lineWidth = 0;
+    border.lineStyle = 0;
+    border.penType = 1;
+    border.lineColor = 0;
+    for (const auto& row : kOrder) {
+        const CDocxBorder* b = borders[row.side];
+        if (b == nullptr || !b->isVisible()) {
+            continue;
+        }
+        sides |= row.bit;
+        int style = 1;
+        int second = 1;
+        getLineStyle(b->value, style, second);
+        border.lineStyle = static_cast<int8_t>(style);
+        border.penType = static_cast<int8_t>(second);
+        border.lineColor = CDocxUtil::getColor(b->color);
+        border.lineWidth = static_cast<uint16_t>(borderWidth(*b));
+    }
+    border.flagWord = (border.flagWord & ~uint32_t{tagPARABORDER::kBox}) | sides;
 }
 
 void CDocxConv::getLineStyle(const char* value, int& style, int& second)
@@ -286,6 +410,11 @@ void CDocxConv::setTextAttInfo(CDocxTextAtt* att, char)
 {
     CTextAtt converted = doc->textAttArray.defaultAttr;
     convertTextAtt(converted, *att);
+    const bool automatic = att->colorSet == 0 || DocxEquals(att->color, "auto");
+    const CDocxTcPr* cell = currentCell != nullptr ? currentCell->tcPr.get() : nullptr;
+    if (automatic && att->themeColor[0] == 0 && cell != nullptr && isChangeCellTextColor(cell->shading)) {
+        converted.textColor = 0xFFFFFF;  // automatic text on a dark cell
+    }
     att->textAttId = doc->textAttArray.getAttrID(converted);
     const int32_t size = att->size > 0 ? att->size : 20;
     if (size > paraLargestSize) {
@@ -461,6 +590,9 @@ void CDocxConv::convertRealParaAtt(CParaAtt& out, const CDocxParaAtt& in, bool h
         out.border.shadePattern = 255;
         getShadingPattern(in.shading, out.border);
     }
+    if (std::any_of(std::begin(in.borders), std::end(in.borders), [](const CDocxBorder* b) { return b != nullptr; })) {
+        convertParaBorders(in.borders, out.border);
+    }
     if (in.rtl != 0) {
         out.leftIndent = in.indents[CDocxParaAtt::kRight];
         out.rightIndent = start;
@@ -566,6 +698,9 @@ void CDocxConv::setRealText(const CDocxTextAtt* att, const char* utf8, bool caps
         if (c == kParagraphEnd || c == 13) {
             c = u' ';
         }
+        if (inHyperlink) {
+            addHyperlinkText(c);
+        }
         appendChar(c, id);
     }
 }
@@ -576,7 +711,7 @@ std::u16string CDocxConv::currentParagraphText() const
     for (CLine* line = paraFirstLine; line != nullptr; line = line->getNext()) {
         for (int i = 0; i < line->getCharNum(); ++i) {
             const CCharSet* c = line->getCharSet(i);
-            if (c->code != kParagraphEnd && c->getSubType() != kListCharacter) {
+            if (c->code != kParagraphEnd && c->getLinkType() == CCharSet::kText && c->getSubType() != kListCharacter) {
                 text.push_back(static_cast<char16_t>(c->code));
             }
         }

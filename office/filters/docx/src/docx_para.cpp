@@ -129,14 +129,23 @@ void CDocxPara::readParagraph(TQ_XML_Parser_Callback_Info* info)
         info->word1 = kRun;
         info->flags |= kTqXmlWantEnd;
     } else if (DocxIs(e, "w:hyperlink")) {
-        inHyperlink = 1;
+        // A hyperlink inside another is text of the outer one.
+        if (hyperlinkDepth++ == 0) {
+            conv->startHyperlink(TqXmlAttribute(info, "r:id"));
+        }
         info->flags |= kTqXmlWantEnd;
+    } else if (DocxIs(e, "w:bookmarkStart")) {
+        const char* id = TqXmlAttribute(info, "w:id");
+        conv->startBookmark(id != nullptr ? DocxDecimal(id) : -1, TqXmlAttribute(info, "w:name"));
+    } else if (DocxIs(e, "w:bookmarkEnd")) {
+        const char* id = TqXmlAttribute(info, "w:id");
+        conv->endBookmark(id != nullptr ? DocxDecimal(id) : -1);
     } else if (DocxIs(e, "w:del") || DocxIs(e, "w:moveFrom") || DocxIs(e, "mc:Choice") || DocxIs(e, "w:sdtPr") ||
                DocxIs(e, "w:customXmlPr")) {
         deletionSeen = DocxIs(e, "w:del") ? 1 : deletionSeen;
         info->flags |= kTqXmlSkip;
     }
-    // Everything else (w:ins, w:smartTag, w:sdt, w:fldSimple, bookmarks) is transparent.
+    // Everything else (w:ins, w:smartTag, w:sdt, w:fldSimple) is transparent.
 }
 
 int CDocxPara::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
@@ -144,8 +153,8 @@ int CDocxPara::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
     const char* e = info->element->name;
     if (DocxIs(e, "w:r")) {
         run.reset();
-    } else if (DocxIs(e, "w:hyperlink")) {
-        inHyperlink = 0;
+    } else if (DocxIs(e, "w:hyperlink") && hyperlinkDepth > 0 && --hyperlinkDepth == 0) {
+        conv->endHyperlink();
     }
     return 1;
 }

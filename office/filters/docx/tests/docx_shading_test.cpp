@@ -1,9 +1,14 @@
-// A paragraph's w:shd into the document's border record: pattern and colours per value.
+// A w:shd into a paragraph's border record (pattern and colours per value) and into a
+// cell's fill.
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
 
 #include "docx/docx_conv.h"
 #include "docx/docx_util.h"
 #include "base_fixture.h"
+#include "wordproc/tables/table.h"
 
 namespace docx_testing {
 namespace {
@@ -73,6 +78,74 @@ TEST_F(DocxShading, AParagraphsShadingGivesItsPatternAndColours)
     EXPECT_EQ(border.shadePattern, 255);
     EXPECT_EQ(border.shadeForeColor, -1);
     EXPECT_EQ(border.shadeBackColor, -1);
+}
+
+TEST_F(DocxShading, ACellsShadingGivesOneFillColour)
+{
+    constexpr int64_t kNone = -1;
+    struct Row {
+        const char *val, *color, *fill;
+        int64_t colour;  // engine colour, or none
+    } rows[] = {
+        {"clear", "auto", "FFFF00", 0x00FFFF},
+        {"clear", "auto", "auto", kNone},
+        {"clear", "0000FF", "", kNone},
+        {"solid", "auto", "FFFF00", 0},
+        {"solid", "4080C0", "FFFF00", 0xC08040},
+        {"pct25", "auto", "auto", 0xBFBFBF},  // the grey, whatever the fill
+        {"pct25", "auto", "FF0000", 0xBFBFBF},
+        // A per-cent of a colour is that share of it over the fill.
+        {"pct50", "0000FF", "FFFFFF", 0xFF8080},
+        {"pct50", "0000FF", "auto", 0xFF8080},
+        {"pct12", "000000", "FFFFFF", 0xDFDFDF},  // 12.5 per cent
+        {"pct90", "FF0000", "000000", 0x0000E6},
+        // Stripes and crosses show the fill; names without a pattern show it as "clear" does.
+        {"horzStripe", "000000", "FFFF00", 0x00FFFF},
+        {"thinDiagCross", "FF0000", "00FF00", 0x00FF00},
+        {"horzStripes", "auto", "FFFF00", 0x00FFFF},
+        {"pct33", "auto", "FFFF00", 0x00FFFF},
+        {"", "auto", "FFFF00", 0x00FFFF},
+        {"nil", "auto", "FFFF00", 0x00FFFF},  // a cell's nil still shows the fill
+        {"nil", "", "", kNone},
+        {"bogus", "", "", kNone},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.val) + " " + row.color + " " + row.fill);
+        const CDocxShd shd = Shading(row.val, row.color, row.fill);
+        CBCell cell;
+        ASSERT_TRUE(CDocxConv::setCellShapeData(&shd, &cell));
+        if (row.colour == kNone) {
+            EXPECT_TRUE(cell.m_pFillShape == nullptr || !cell.m_pFillShape->isShown());
+            continue;
+        }
+        ASSERT_NE(cell.m_pFillShape, nullptr);
+        EXPECT_TRUE(cell.m_pFillShape->isShown());
+        EXPECT_EQ(cell.m_pFillShape->foreColor, static_cast<uint32_t>(row.colour));
+    }
+    // A shading showing nothing takes away a fill the cell had.
+    CBCell cell;
+    const CDocxShd yellow = Shading("clear", "auto", "FFFF00");
+    const CDocxShd none = Shading("clear", "auto", "auto");
+    ASSERT_TRUE(CDocxConv::setCellShapeData(&yellow, &cell));
+    ASSERT_TRUE(CDocxConv::setCellShapeData(&none, &cell));
+    EXPECT_TRUE(cell.m_pFillShape == nullptr || !cell.m_pFillShape->isShown());
+}
+
+// Whether automatic text turns white on a colour (0x00BBGGRR): the dark ones.
+TEST_F(DocxShading, DarkColoursTurnAutomaticTextWhite)
+{
+    struct Row {
+        uint32_t colour;
+        bool dark;
+    } rows[] = {
+        {0x000000, true},  {0x3C3C3C, true},  {0x3D3C3C, false}, {0x800000, true},  // navy
+        {0x0000CB, true},  {0x0000CC, false}, {0x00FF00, false}, {0x232323, true}, {0xFF2323, true},
+        {0x006800, false}, {0x015000, true},  {0x025000, false}, {0x00007F, true}, {0x01007F, false},
+        {0xFFFFFF, false}, {0xBFBFBF, false}, {0x333333, true},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(CDocxConv::isChangeTextColor(row.colour), row.dark) << std::hex << row.colour;
+    }
 }
 
 }  // namespace

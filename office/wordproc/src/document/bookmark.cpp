@@ -1,5 +1,6 @@
 #include "wordproc/bookmark.h"
 
+#include <memory>
 #include <new>
 
 #include "wordproc/char_set.h"
@@ -77,11 +78,12 @@ void CBookMarkArray::clear()
 
 CBookMark* CBookMarkArray::addItem(const BString& name, const CLocation& start, const CLocation& end)
 {
-    auto* item = new (std::nothrow) CBookMark();
-    if (item == nullptr || items_.Add(item) == nullptr) {
-        delete item;
+    // Held until the table takes it: the engine may stop while the table grows.
+    std::unique_ptr<CBookMark> held(new (std::nothrow) CBookMark());
+    if (held == nullptr || items_.Add(held.get()) == nullptr) {
         return nullptr;
     }
+    CBookMark* item = held.release();
     item->id = nextId++;
     item->name = name;
     item->start = start;

@@ -138,9 +138,18 @@ int CFieldArray::isLinkToStartDoc() const
 
 int CFieldArray::getFieldID(CField* field)
 {
+    // The table is in id order, ids distinct: an entry's id equals its index up to the first
+    // free id and exceeds it after, so the first free id is found by halving (an import
+    // adding tens of thousands of links would otherwise scan the table for each).
     uint32_t i = 0;
-    while (i < fields_.count() && fields_[i]->id <= static_cast<int32_t>(i)) {
-        ++i;
+    uint32_t end = fields_.count();
+    while (i < end) {
+        const uint32_t mid = i + (end - i) / 2;
+        if (fields_[mid]->id <= static_cast<int32_t>(mid)) {
+            i = mid + 1;
+        } else {
+            end = mid;
+        }
     }
     if (field == nullptr || fields_.InsertAt(i, field) == 0) {
         return -1;

@@ -1,4 +1,4 @@
-// Tables in viewer pages: every cell's text and diagonals, then the border lines, each edge
+// Tables in viewer pages: every cell's fill, text and diagonals, then the border lines, each edge
 // written once (a cell's left and top, the table's right and bottom edges, and an inner
 // bottom only where the cell below draws no line), and the heading rows repeated above a
 // later piece of a table cut across pages.
@@ -43,6 +43,11 @@ void CKDWExport::SetTableFrame(KDWPage* viewerPage, CPage* page, CFrame* frame, 
     for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
         for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
             if (Exported(cell, heightLimit)) {
+                if (const CCellFillShape* fill = cell->m_pFillShape; fill != nullptr && fill->isShown()) {
+                    const BRect& r = cell->m_pFrame->m_rcFrame;
+                    SetDrawRect(viewerPage, r.left, r.top, r.right, r.bottom, 0, 1, 0, -1,
+                                static_cast<int32_t>(fill->foreColor));
+                }
                 SetAFrame(viewerPage, page, cell->m_pFrame);
                 SetCrossLine(viewerPage, cell->m_pCrossLine, cell->m_pFrame->m_rcFrame);
             }

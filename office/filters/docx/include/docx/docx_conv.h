@@ -8,14 +8,19 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "docx/docx_section.h"
 #include "docx/docx_util.h"
+#include "ebase/bstring.h"
 #include "opc/xml_glue.h"
 #include "wordproc/para_att.h"
 #include "wordproc/text_att.h"
 
+class CBCell;
+class CBTable;
+class CCellLine;
 class CColumn;
 class CDocxCell;
 class CDocxLevel;
@@ -25,6 +30,7 @@ class CDocxPara;
 class CDocxParaAtt;
 class CDocxSection;
 class CDocxTable;
+class CDocxTblPr;
 class CDocxTextAtt;
 class CLine;
 class CLineList;
@@ -32,6 +38,7 @@ class CPage;
 class CSectionInfomation;
 class FennikDoc;
 class FennikPackage;
+class PackageRelationship;
 
 // The column layout of a section as the document takes it: margins made positive (the
 // gutter on the left), at least one column and no more than the text width holds.
@@ -82,9 +89,51 @@ public:
     // False when its frames could not be made.
     bool setFirstPage(const CDocxSection& section);
 
+    // Links and bookmarks. The target of the document part's hyperlink relationship of that
+    // id (relationships of other types are no hyperlinks), empty when there is none.
+    BString getRelationHyperLinkName(const char* id);
+    // A hyperlink field of the text collected since its start mark: an address ("http://"
+    // or "https://" targets), an e-mail ("mailto:") or a bookmark (any other target); its
+    // end mark after the text. Nothing for a link without text.
+    void createHyperLink(const BString& target, char unused, int unusedToo);
+    // The marks of w:bookmarkStart and w:bookmarkEnd (link type 1) in the last line.
+    void startBookmark(int32_t fileId, const char* name);
+    void endBookmark(int32_t fileId);
+    // The next hyperlink field's id: its start mark's code (-1 past the ids marks hold).
+    int32_t nextFieldId() const;
+    // A w:hyperlink of that relationship opened (its start mark, when the relationship is
+    // a hyperlink's) and closed (its field made).
+    void startHyperlink(const char* relationshipId);
+    void endHyperlink();
+    // A character of the open hyperlink's text, just before it is appended.
+    void addHyperlinkText(char16_t c);
+    void appendMark(uint16_t code, uint8_t linkType, uint8_t subType);
+
     // The table record built as the document's table, anchored in a line of its own at the
     // end of the current line list; 1 when built.
     int createTable(CDocxTable* table);
+    // Cell by cell: the cell's lines into its frame, its fill, its borders (its own over the
+    // table's by where it stands), the lines neighbours share, and the vertical merges.
+    int resetCells(CBTable* table, CDocxTable* record);
+    // The cell's four borders and diagonals; `left` (the cell before it in the row, or null)
+    // takes the left line found as its right. Positions: 0 first, 1 middle, 2 last.
+    void setCellAttr(const CDocxCell* record, CBCell* cell, CBCell* left, int rowPos, int colPos,
+                     const CDocxTblPr* tblPr, bool singleRow, bool singleColumn);
+    // Nothing for a missing border; "nil" and "none" draw nothing.
+    static void convertCellLineInfo(const CDocxBorder* border, CCellLine* line);
+    static void setNullCellLineInfo(CCellLine* line);
+    // The cell's fill from its shading (none when it shows nothing); false when memory for it
+    // was refused.
+    static bool setCellShapeData(const CDocxShd* shd, CBCell* cell);
+    // The colour a cell's shading fills it with (-1: none).
+    static int32_t cellFillColour(const CDocxShd* shd);
+    // Whether automatic text on that colour (0x00BBGGRR) turns white: it is dark.
+    static bool isChangeTextColor(uint32_t colour);
+    // Whether automatic text on the fill the cell's shading shows turns white.
+    static bool isChangeCellTextColor(const CDocxShd* shd);
+    // A paragraph's borders into its border record: the sides shown, and the last side
+    // shown (left, right, top, bottom) gives the line.
+    static void convertParaBorders(CDocxBorder* const (&borders)[4], tagPARABORDER& border);
     // The last line of the current line list.
     CLine* lastLine();
 
@@ -116,7 +165,13 @@ public:
     // A paragraph's shading into its border record (pattern 255 and colours -1: none; a
     // paragraph in a table cell takes none: the cell's own shading shows).
     void getShadingPattern(const CDocxShd* shd, tagPARABORDER& border) const;
+    // The shading's pattern and colours whatever holds it.
+    static void shadingOf(const CDocxShd* shd, tagPARABORDER& border);
     static void getLineStyle(const char* value, int& style, int& second);
+    // A border's width in twips from its eighths of a point, held to the widest line a
+    // border draws (12 points).
+    static constexpr int32_t kLargestBorderEighths = 96;
+    static int32_t borderWidth(const CDocxBorder& border);
     static int getNumType(const char* format);
     // The front text, the number text and the back text of a level text ("%1.%2.") with
     // the counters of levels 0 to 8 in the format.
@@ -166,6 +221,8 @@ public:
     bool bodyDone = false;
     bool firstCall = true;
     bool inCell = false;
+    // The cell whose paragraph is being converted; null outside cells.
+    const CDocxCell* currentCell = nullptr;
     bool fieldResult = false;
     // The counters of each list (numbering id) level by level.
     struct ListCounters {
@@ -173,6 +230,15 @@ public:
         int32_t counters[9];
     };
     std::vector<ListCounters> listCounters;
+    // The text of the open hyperlink, collected as it is converted.
+    std::u16string hyperlinkText;
+    BString hyperlinkTarget;
+    bool inHyperlink = false;
+    // The document part's hyperlink relationships, read at the first link (owned; the
+    // relationships are the package's), and the first of each id found by its id.
+    std::vector<PackageRelationship*>* hyperlinkRelations = nullptr;
+    std::unordered_map<std::u16string, const PackageRelationship*> hyperlinkById;
+    bool hyperlinkRelationsRead = false;
 
     // The text of the paragraph being converted, from its first line on.
     std::u16string currentParagraphText() const;

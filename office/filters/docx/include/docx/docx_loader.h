@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "ooxml/theme.h"
@@ -58,6 +59,9 @@ public:
     std::vector<std::unique_ptr<CDocxAbstractNum>> abstractNums;
     std::vector<std::unique_ptr<CDocxNum>> nums;
     std::vector<std::unique_ptr<CDocxFont>> fonts;
+    // The bookmarks met so far, by their id in the file: the document's bookmark number of
+    // the first w:bookmarkStart with that id. It spans every part of the document.
+    std::unordered_map<int32_t, int32_t> bookmarkMap;
     std::vector<std::unique_ptr<CDocxStyleAtt>> styles;
     bool documentRtl = false;
     bool stylesRead = false;

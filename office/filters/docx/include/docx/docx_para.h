@@ -46,7 +46,8 @@ public:
     const CDocxStyleAtt* tableStyle;
     CDocxParaAtt* paraAtt;
     std::unique_ptr<CDocxTextRun> run;
-    uint8_t inHyperlink = 0;
+    // w:hyperlink elements open (the outermost makes the link).
+    int32_t hyperlinkDepth = 0;
     uint8_t hasText = 0;
     uint8_t deletionSeen = 0;
     uint8_t pageBreak = 0;

@@ -1,0 +1,192 @@
+// The converter's links: hyperlinks of the document part as the document's hyperlink
+// fields between their start and end marks, and bookmarks as their marks and entries.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "docx/docx_conv.h"
+#include "docx/docx_loader.h"
+#include "docx/docx_para.h"
+#include "opc/fennik_package.h"
+#include "opc/fennik_uri.h"
+#include "opc/package_relationship.h"
+#include "wordproc/bookmark.h"
+#include "wordproc/char_set.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/field.h"
+
+namespace {
+
+constexpr uint8_t kStartMark = 193;
+constexpr uint8_t kEndMark = 194;
+// A bookmark's name holds this many UTF-16 units.
+constexpr size_t kBookmarkName = 42;
+// Marks carry their field's or bookmark's id in 16 bits: later ones are not made.
+constexpr uint32_t kLargestMarkId = 0xFFFF;
+
+std::u16string Units(const BString& text)
+{
+    std::u16string out;
+    for (uint32_t i = 0; i < text.length(); ++i) {
+        out.push_back(static_cast<char16_t>(text.at(i).unicode));
+    }
+    return out;
+}
+
+BString FromUnits(const std::u16string& units)
+{
+    BString out;
+    out.setUnicodeCodes(reinterpret_cast<const uint16_t*>(units.data()), static_cast<uint32_t>(units.size()));
+    return out;
+}
+
+// "https://" at the start, in any case. Only web addresses are handed on as addresses:
+// "file://", "javascript://" and the other schemes stay bookmark links, which nothing opens.
+bool IsSecureWebAddress(const std::u16string& target)
+{
+    static const char16_t kScheme[] = u"https://";
+    constexpr size_t kLength = sizeof(kScheme) / sizeof(kScheme[0]) - 1;
+    if (target.size() < kLength) {
+        return false;
+    }
+    for (size_t i = 0; i < kLength; ++i) {
+        const char16_t c = target[i] >= u'A' && target[i] <= u'Z' ? static_cast<char16_t>(target[i] + 32) : target[i];
+        if (c != kScheme[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int32_t CDocxConv::nextFieldId() const
+{
+    const uint32_t next = doc->fieldArray.count();
+    return next <= kLargestMarkId ? static_cast<int32_t>(next) : -1;
+}
+
+void CDocxConv::appendMark(uint16_t code, uint8_t linkType, uint8_t subType)
+{
+    // Marks take the attribute of the paragraph's last run, or the first.
+    const int32_t att = currentPara != nullptr && currentPara->lastTextAttId >= 0 ? currentPara->lastTextAttId : 0;
+    appendChar(code, static_cast<uint16_t>(att), linkType, subType);
+}
+
+void CDocxConv::startHyperlink(const char* relationshipId)
+{
+    const BString target = getRelationHyperLinkName(relationshipId);
+    if (target.isEmpty() || nextFieldId() < 0) {
+        return;
+    }
+    hyperlinkTarget = target;
+    hyperlinkText.clear();
+    inHyperlink = true;
+}
+
+void CDocxConv::addHyperlinkText(char16_t c)
+{
+    // The start mark comes with the first character: a link without text has no marks.
+    if (hyperlinkText.empty()) {
+        appendMark(static_cast<uint16_t>(nextFieldId()), CCharSet::kField, kStartMark);
+    }
+    hyperlinkText.push_back(c);
+}
+
+void CDocxConv::endHyperlink()
+{
+    if (inHyperlink) {
+        inHyperlink = false;
+        createHyperLink(hyperlinkTarget, 0, 0);
+        hyperlinkTarget = BString();
+    }
+}
+
+BString CDocxConv::getRelationHyperLinkName(const char* id)
+{
+    if (id == nullptr || package == nullptr) {
+        return BString();
+    }
+    if (!hyperlinkRelationsRead) {
+        hyperlinkRelationsRead = true;
+        hyperlinkRelations = package->ReadRelationHyperLinkName();
+        // Found by id, not by a scan per link: a file may hold tens of thousands.
+        for (const PackageRelationship* relationship :
+             hyperlinkRelations != nullptr ? *hyperlinkRelations : std::vector<PackageRelationship*>()) {
+            if (relationship->getTargetURI() != nullptr) {
+                hyperlinkById.emplace(Units(relationship->getId()), relationship);
+            }
+        }
+    }
+    const auto found = hyperlinkById.find(Units(BString(id)));
+    return found != hyperlinkById.end() ? found->second->getTargetURI()->getUrl() : BString();
+}
+
+void CDocxConv::createHyperLink(const BString& target, char, int)
+{
+    std::u16string to = Units(target);
+    if (to.rfind(u"word/", 0) == 0) {
+        to.erase(0, 5);
+    }
+    int32_t kind = CFieldHyper::kBookmark;
+    if (const size_t http = to.find(u"http://"); http != std::u16string::npos) {
+        kind = CFieldHyper::kAddress;
+        if (http > 1) {
+            to.erase(0, http);
+        }
+    } else if (to.find(u"mailto:") != std::u16string::npos) {
+        kind = CFieldHyper::kEmail;
+    } else if (IsSecureWebAddress(to)) {
+        kind = CFieldHyper::kAddress;
+    }
+    const BString display = FromUnits(hyperlinkText);
+    hyperlinkText.clear();
+    if (display.isEmpty()) {
+        return;  // no start mark was made
+    }
+    const bool bookmark = kind == CFieldHyper::kBookmark;
+    // Held until the table takes it: the engine may stop while the table grows.
+    std::unique_ptr<CFieldHyper> field(new CFieldHyper(kind, 0, display, FromUnits(to), BString()));
+    if (field == nullptr) {
+        memoryShort = true;
+        return;
+    }
+    field->setFieldName(BString(bookmark ? "BookMark" : "HyperLink"));
+    field->makePresentationData();
+    const int id = doc->fieldArray.insertField(field.get(), 0);
+    if (id < 0) {
+        memoryShort = true;
+        return;
+    }
+    field.release();
+    appendMark(static_cast<uint16_t>(id), CCharSet::kField, kEndMark);
+}
+
+void CDocxConv::startBookmark(int32_t fileId, const char* name)
+{
+    if (doc->bookmarkArray.count() > kLargestMarkId) {
+        return;
+    }
+    std::u16string units = DocxUtf16(name != nullptr ? name : "");
+    if (units.size() > kBookmarkName) {
+        // Cut between characters, never inside a surrogate pair.
+        const bool splitsPair = units[kBookmarkName - 1] >= 0xD800 && units[kBookmarkName - 1] <= 0xDBFF;
+        units.resize(splitsPair ? kBookmarkName - 1 : kBookmarkName);
+    }
+    CBookMark* entry = doc->bookmarkArray.addItem(FromUnits(units), CLocation(), CLocation());
+    if (entry == nullptr) {
+        memoryShort = true;
+        return;
+    }
+    loader->bookmarkMap.emplace(fileId, entry->id);
+    appendMark(static_cast<uint16_t>(entry->id), CCharSet::kBookmark, kStartMark);
+}
+
+void CDocxConv::endBookmark(int32_t fileId)
+{
+    const auto found = loader->bookmarkMap.find(fileId);
+    if (found == loader->bookmarkMap.end()) {
+        return;  // no start of that id: no mark
+    }
+    appendMark(static_cast<uint16_t>(found->second), CCharSet::kBookmark, kEndMark);
+}

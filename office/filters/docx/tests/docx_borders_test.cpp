@@ -1,0 +1,327 @@
+// Borders: a border's line (style, colour, width), a paragraph's sides, and the lines each cell of an opened table
+// takes from its own borders and the table's by where it stands.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "base_fixture.h"
+#include "docx/docx_conv.h"
+#include "docx/docx_util.h"
+#include "docx_fixture.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/line.h"
+#include "wordproc/text_att.h"
+#include "wordproc/tables/table.h"
+
+namespace docx_testing {
+namespace {
+
+class DocxBorders : public base_testing::EngineBase {};
+
+CDocxBorder Border(const char* value, const char* color, int32_t size)
+{
+    CDocxBorder border;
+    DocxCopyText(border.value, value);
+    DocxCopyText(border.color, color);
+    border.size = size;
+    return border;
+}
+
+TEST_F(DocxBorders, ABorderGivesItsLinesStyleColourAndWidth)
+{
+    constexpr uint32_t kNone = CCellLine::kNoColour;
+    struct Row {
+        const char* value;
+        const char* color;
+        int32_t size;
+        uint32_t style, colour;
+        int32_t width;
+    } rows[] = {
+        {"single", "FF0000", 4, 0x0101, 0x0000FF, 10},
+        {"single", "auto", 8, 0x0101, 0, 20},
+        {"dotted", "00FF00", 8, 0x0102, 0x00FF00, 20},
+        {"dashSmallGap", "0000FF", 8, 0x0104, 0xFF0000, 20},
+        {"dotDotDash", "0000FF", 8, 0x0109, 0xFF0000, 20},
+        {"double", "000000", 8, 0x0201, 0, 20},
+        {"thinThickSmallGap", "000000", 8, 0x0301, 0, 20},
+        {"thickThinLargeGap", "000000", 8, 0x0401, 0, 20},
+        {"thinThickThinMediumGap", "000000", 8, 0x0501, 0, 20},
+        {"bogus", "000000", 8, 0x0101, 0, 20},  // an unknown value is a single line
+        {"nil", "FF0000", 8, 0x0000, kNone, -1},
+        {"none", "FF0000", 8, 0x0000, kNone, -1},
+        // Widths are held to twelve points, and none below nothing.
+        {"single", "000000", 96, 0x0101, 0, 240},
+        {"single", "000000", INT_MAX, 0x0101, 0, 240},
+        {"single", "000000", INT_MIN, 0x0101, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.value) + " " + std::to_string(row.size));
+        const CDocxBorder border = Border(row.value, row.color, row.size);
+        CCellLine line;
+        CDocxConv::setNullCellLineInfo(&line);
+        CDocxConv::convertCellLineInfo(&border, &line);
+        EXPECT_EQ(line.style, row.style);
+        EXPECT_EQ(line.color, row.colour);
+        EXPECT_EQ(line.width, row.width);
+    }
+    CCellLine untouched;
+    CDocxConv::setNullCellLineInfo(&untouched);
+    CDocxConv::convertCellLineInfo(nullptr, &untouched);
+    EXPECT_EQ(untouched.color, CCellLine::kNoColour);
+    EXPECT_EQ(untouched.width, -1);
+    EXPECT_EQ(untouched.lineStyle(), 0);
+}
+
+TEST_F(DocxBorders, AParagraphsSidesAndTheLastSidesLine)
+{
+    const CDocxBorder red = Border("single", "FF0000", 8);
+    const CDocxBorder dotted = Border("dotted", "0000FF", 16);
+    const CDocxBorder nil = Border("nil", "00FF00", 8);
+    const CDocxBorder huge = Border("double", "000000", INT_MAX);
+    using B = tagPARABORDER;
+    struct Row {
+        const char* name;
+        const CDocxBorder* sides[4];  // top, left, bottom, right
+        uint8_t mask;
+        int8_t style, pen;
+        int32_t colour;
+        uint16_t width;
+    } rows[] = {
+        {"box", {&red, &red, &red, &red}, B::kBox, 1, 1, 0x0000FF, 20},
+        // Left, right, top, bottom: the bottom's line is the one.
+        {"last is the bottom", {&red, &red, &dotted, &red}, B::kBox, 2, 1, 0xFF0000, 40},
+        {"last is the top", {&dotted, &red, nullptr, &red}, B::kTop | B::kLeft | B::kRight, 2, 1, 0xFF0000, 40},
+        {"nil sides", {&nil, &red, &nil, nullptr}, B::kLeft, 1, 1, 0x0000FF, 20},
+        {"all nil", {&nil, &nil, &nil, &nil}, 0, 0, 1, 0, 0},
+        {"huge width", {nullptr, nullptr, &huge, nullptr}, B::kBottom, 1, 2, 0, 240},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CDocxBorder* sides[4] = {};
+        for (int i = 0; i < 4; ++i) {
+            sides[i] = const_cast<CDocxBorder*>(row.sides[i]);
+        }
+        tagPARABORDER border{};
+        border.flagWord = B::kShadow | B::kBox | 0x100;  // a shadow and the bits above the sides stay
+        CDocxConv::convertParaBorders(sides, border);
+        EXPECT_EQ(border.sides(), row.mask | B::kShadow);
+        EXPECT_EQ(border.flagWord & 0x100, 0x100u);
+        EXPECT_EQ(border.lineStyle, row.style);
+        EXPECT_EQ(border.penType, row.pen);
+        EXPECT_EQ(border.lineColor, row.colour);
+        EXPECT_EQ(border.lineWidth, row.width);
+    }
+}
+
+class DocxTableBorders : public DocxImport {
+protected:
+    // The tables of the document, in order, each as rows of cells.
+    std::vector<std::vector<std::vector<CBCell*>>> Tables() const
+    {
+        std::vector<std::vector<std::vector<CBCell*>>> out;
+        for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
+            if (frame->m_nType != CFrame::kTable) {
+                continue;
+            }
+            out.emplace_back();
+            const auto* table = static_cast<const CBTable*>(frame->m_pContent);
+            for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+                out.back().emplace_back();
+                for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                    out.back().back().push_back(cell);
+                }
+            }
+        }
+        return out;
+    }
+};
+
+// Colour n as RRGGBB: its engine colour is n.
+std::string Colour(int n)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%02X0000", n);
+    return text;
+}
+
+std::string Side(const char* name, int colour, int size = 8)
+{
+    return std::string("<w:") + name + " w:val='single' w:sz='" + std::to_string(size) + "' w:color='" +
+           Colour(colour) + "'/>";
+}
+
+std::string Cell(const std::string& properties, const char* text)
+{
+    return "<w:tc><w:tcPr><w:tcW w:w='2000' w:type='dxa'/>" + properties + "</w:tcPr><w:p><w:r><w:t>" + text +
+           "</w:t></w:r></w:p></w:tc>";
+}
+
+// The colours of a cell's lines, left, top, right, bottom (-1: no line drawn).
+std::vector<int64_t> PenColours(const CBCell* cell)
+{
+    std::vector<int64_t> out;
+    for (const CCellLine& line : cell->m_pen.lines) {
+        const bool drawn = line.lineStyle() != 0 && line.color != CCellLine::kNoColour && line.width > 0;
+        out.push_back(drawn ? static_cast<int64_t>(line.color) : -1);
+    }
+    return out;
+}
+
+// Table borders 1 to 6 (top, left, bottom, right, inside horizontal, inside vertical); a
+// cell's own borders 7 and 8 win where the cell stands; the placeholders of w:gridBefore
+// draw nothing; a single cell takes the table's four sides; a merged cell the bottom of
+// the last cell it joins; of two cells' own borders on one edge the wider.
+TEST_F(DocxTableBorders, EachCellTakesItsOwnBordersOverTheTablesByWhereItStands)
+{
+    const std::string tableBorders = "<w:tblBorders>" + Side("top", 1) + Side("left", 2) + Side("bottom", 3) +
+                                     Side("right", 4) + Side("insideH", 5) + Side("insideV", 6) + "</w:tblBorders>";
+    const std::string grid =
+        "<w:tblGrid><w:gridCol w:w='2000'/><w:gridCol w:w='2000'/><w:gridCol w:w='2000'/>"
+        "</w:tblGrid>";
+    const std::string shaded = "<w:shd w:val='pct25' w:color='auto' w:fill='auto'/>";
+    const std::string body =
+        "<w:tbl><w:tblPr><w:tblW w:w='6000' w:type='dxa'/>" + tableBorders + "</w:tblPr>" + grid + "<w:tr>" +
+        Cell("", "a") + Cell("<w:tcBorders>" + Side("tl2br", 8) + "</w:tcBorders>", "b") + Cell("", "c") +
+        "</w:tr><w:tr>" + Cell("<w:tcBorders>" + Side("right", 7, 16) + "</w:tcBorders>", "d") + Cell(shaded, "e") +
+        Cell("<w:tcBorders><w:top w:val='nil'/></w:tcBorders>", "f") +
+        "</w:tr><w:tr><w:trPr><w:gridBefore w:val='1'/></w:trPr>" + Cell("", "g") + Cell("", "h") +
+        "</w:tr></w:tbl><w:p/>"
+        // One cell: the table's four sides.
+        "<w:tbl><w:tblPr>" +
+        tableBorders + "</w:tblPr><w:tblGrid><w:gridCol w:w='2000'/></w:tblGrid><w:tr>" + Cell("", "one") +
+        "</w:tr></w:tbl><w:p/>"
+        // A vertical merge down the first column.
+        "<w:tbl><w:tblPr>" +
+        tableBorders +
+        "</w:tblPr><w:tblGrid><w:gridCol w:w='2000'/><w:gridCol w:w='2000'/>"
+        "</w:tblGrid><w:tr>" +
+        Cell("<w:vMerge w:val='restart'/>", "m") + Cell("", "n") + "</w:tr><w:tr>" + Cell("<w:vMerge/>", "") +
+        Cell("", "o") +
+        "</w:tr></w:tbl><w:p/>"
+        // No borders at all: no cell draws a line.
+        "<w:tbl><w:tblPr/><w:tblGrid><w:gridCol w:w='2000'/><w:gridCol w:w='2000'/></w:tblGrid><w:tr>" +
+        Cell("", "x") + Cell("", "y") +
+        "</w:tr></w:tbl><w:p/>"
+        // Two cells' own borders on one edge: the wider shows, on either side of it.
+        "<w:tbl><w:tblPr>" +
+        tableBorders + "</w:tblPr><w:tblGrid><w:gridCol w:w='2000'/><w:gridCol w:w='2000'/></w:tblGrid><w:tr>" +
+        Cell("<w:tcBorders>" + Side("right", 9, 24) + "</w:tcBorders>", "p") +
+        Cell("<w:tcBorders>" + Side("left", 10, 4) + Side("bottom", 11, 4) + "</w:tcBorders>", "q") + "</w:tr><w:tr>" +
+        Cell("", "r") + Cell("<w:tcBorders>" + Side("top", 12, 24) + "</w:tcBorders>", "s") +
+        "</w:tr></w:tbl><w:p/><w:sectPr/>";
+    ASSERT_EQ(Open(MakeRawDocx("borders.docx", body), INT_MAX), 1);
+    const auto tables = Tables();
+    ASSERT_EQ(tables.size(), 5u);
+    using L = std::vector<int64_t>;
+    const std::vector<std::vector<L>> first = {
+        {{2, 1, 6, 5}, {6, 1, 6, 5}, {6, 1, 4, 5}},
+        // d's own right (7) wins over e's inside vertical; f's nil top takes c's bottom.
+        {{2, 5, 7, 5}, {7, 5, 6, 5}, {6, 5, 4, 5}},
+        // The placeholder: no top, bottom or left.
+        {{-1, -1, 6, -1}, {6, 5, 6, 3}, {6, 5, 4, 3}},
+    };
+    ASSERT_EQ(tables[0].size(), first.size());
+    for (size_t r = 0; r < first.size(); ++r) {
+        ASSERT_EQ(tables[0][r].size(), first[r].size()) << "row " << r;
+        for (size_t c = 0; c < first[r].size(); ++c) {
+            EXPECT_EQ(PenColours(tables[0][r][c]), first[r][c]) << "row " << r << " cell " << c;
+        }
+    }
+    EXPECT_EQ(tables[0][1][0]->m_pen.lines[CCellPen::kRight].width, 40);
+    EXPECT_EQ(tables[0][0][0]->m_pen.lines[CCellPen::kLeft].width, 20);
+    const CCrossLine* cross = tables[0][0][1]->m_pCrossLine;
+    ASSERT_NE(cross, nullptr);
+    EXPECT_EQ(cross->mask, CCrossLine::kDownDiagonal);
+    EXPECT_EQ(cross->downLine.color, 8u);
+    EXPECT_EQ(tables[0][0][0]->m_pCrossLine, nullptr);
+    // The shaded cell's fill, and none elsewhere.
+    ASSERT_NE(tables[0][1][1]->m_pFillShape, nullptr);
+    EXPECT_EQ(tables[0][1][1]->m_pFillShape->foreColor, 0xBFBFBFu);
+    EXPECT_EQ(tables[0][1][0]->m_pFillShape, nullptr);
+
+    ASSERT_EQ(tables[1].size(), 1u);
+    EXPECT_EQ(PenColours(tables[1][0][0]), (L{2, 1, 4, 3}));
+
+    ASSERT_EQ(tables[2].size(), 2u);
+    EXPECT_EQ(PenColours(tables[2][0][0]), (L{2, 1, 6, 3}));  // down to the table's bottom
+    ASSERT_EQ(tables[2][1].size(), 1u);
+
+    for (const auto& row : tables[3]) {
+        for (const CBCell* cell : row) {
+            EXPECT_EQ(PenColours(cell), (L{-1, -1, -1, -1}));
+        }
+    }
+
+    ASSERT_EQ(tables[4].size(), 2u);
+    EXPECT_EQ(PenColours(tables[4][0][0]), (L{2, 1, 9, 5}));
+    EXPECT_EQ(PenColours(tables[4][0][1]), (L{9, 1, 4, 12}));
+    EXPECT_EQ(PenColours(tables[4][1][1]), (L{6, 12, 4, 3}));
+}
+
+// Automatic text on a dark cell fill turns white; on a light one, and text of its own
+// colour, stays as it is.
+TEST_F(DocxTableBorders, AutomaticTextOnADarkCellTurnsWhite)
+{
+    struct Row {
+        const char* shading;
+        const char* runColour;
+        uint32_t colour;
+    } rows[] = {
+        {"<w:shd w:val='solid' w:color='auto'/>", "", 0xFFFFFF},  // a black fill
+        {"<w:shd w:val='clear' w:color='auto' w:fill='000080'/>", "", 0xFFFFFF},
+        {"<w:shd w:val='pct80' w:color='auto'/>", "", 0xFFFFFF},
+        {"<w:shd w:val='pct75' w:color='auto'/>", "", 0},
+        {"<w:shd w:val='clear' w:color='auto' w:fill='FFFF00'/>", "", 0},
+        {"<w:shd w:val='clear' w:color='auto' w:fill='000080'/>", "<w:color w:val='FF0000'/>", 0x0000FF},
+        {"<w:shd w:val='clear' w:color='auto' w:fill='000080'/>", "<w:color w:val='auto'/>", 0xFFFFFF},
+        {"", "", 0},
+    };
+    std::string body;
+    for (const Row& row : rows) {
+        body += "<w:tbl><w:tblPr/><w:tblGrid><w:gridCol w:w='2000'/></w:tblGrid><w:tr><w:tc><w:tcPr>" +
+                std::string(row.shading) + "</w:tcPr><w:p><w:r><w:rPr>" + row.runColour +
+                "</w:rPr><w:t>text</w:t></w:r></w:p></w:tc></w:tr></w:tbl><w:p/>";
+    }
+    body += "<w:p><w:r><w:t>body</w:t></w:r></w:p><w:sectPr/>";
+    ASSERT_EQ(Open(MakeRawDocx("dark-cells.docx", body), INT_MAX), 1);
+    const auto tables = Tables();
+    ASSERT_EQ(tables.size(), std::size(rows));
+    for (size_t i = 0; i < tables.size(); ++i) {
+        SCOPED_TRACE(std::string(rows[i].shading) + rows[i].runColour);
+        const CLine* line = tables[i][0][0]->m_pFrame->getFirstLine();
+        ASSERT_NE(line, nullptr);
+        ASSERT_GT(line->getCharNum(), 0);
+        EXPECT_EQ(line->getCharSet(0)->attr()->textColor, rows[i].colour);
+    }
+    // Text after the tables is outside any cell.
+    const CLine* last = doc->getFirstLine();
+    while (last->getNext() != nullptr) {
+        last = last->getNext();
+    }
+    EXPECT_EQ(last->getCharSet(0)->attr()->textColor, 0u);
+}
+
+// A paragraph's w:pBdr reaches its attributes; a paragraph without one has no sides.
+TEST_F(DocxTableBorders, AParagraphsBordersAreKeptInItsAttributes)
+{
+    const std::string body = "<w:p><w:pPr><w:pBdr>" + Side("top", 9) + Side("bottom", 9) +
+                             "</w:pBdr></w:pPr><w:r><w:t>Ruled</w:t></w:r></w:p>"
+                             "<w:p><w:r><w:t>Plain</w:t></w:r></w:p><w:sectPr/>";
+    ASSERT_EQ(Open(MakeRawDocx("ruled.docx", body), INT_MAX), 1);
+    const CLine* ruled = doc->bodyPages.getPage(1)->getFirstLine();
+    ASSERT_NE(ruled, nullptr);
+    ASSERT_NE(ruled->getNext(), nullptr);
+    const tagPARABORDER& border = doc->paraAttArray.getAttr(ruled->m_nParaAttrID)->border;
+    EXPECT_EQ(border.sides() & tagPARABORDER::kBox, tagPARABORDER::kTop | tagPARABORDER::kBottom);
+    EXPECT_EQ(border.lineColor, 9);
+    EXPECT_EQ(border.lineWidth, 20);
+    EXPECT_EQ(doc->paraAttArray.getAttr(ruled->getNext()->m_nParaAttrID)->border.sides() & tagPARABORDER::kBox, 0);
+}
+
+}  // namespace
+}  // namespace docx_testing
