@@ -65,9 +65,10 @@ std::string pilReads(const std::string& folder, const std::string& bytes)
 {
     const std::string file = folder + "/judged.bin";
     std::ofstream(file, std::ios::binary) << bytes;
-    return vorn::tools::run_command("/usr/bin/python3 -c \"import sys\nfrom PIL import Image\nim = "
-                                    "Image.open(sys.argv[1])\nprint(im.format, '%dx%d' % im.size)\" " +
-                                    vorn::tools::shell_quoted(file) + " 2>&1")
+    return vorn::tools::run_command(
+               "/usr/bin/python3 -c \"import sys\nfrom PIL import Image\nim = "
+               "Image.open(sys.argv[1])\nprint(im.format, '%dx%d' % im.size)\" " +
+               vorn::tools::shell_quoted(file) + " 2>&1")
         .out;
 }
 
@@ -144,10 +145,10 @@ TEST_F(ContactFields, PostalAddressesAreCutToThePlatformsLimits)
                                         {4, std::u16string(60, u'r')},
                                         {5, u"1234567890123456789012345"},
                                         {6, std::u16string(25, u'k')}}));
-    list.add(typed({u"HOME"}), YxObject());                           // null: empty
-    list.add(typed({u"HOME"}), YxString(u"no map"));                  // not a map: empty
-    list.add(typed({u"HOME"}), address({{2, u""}, {3, u""}}));        // no text: empty
-    list.add(typed({u"PARCEL"}), address({{3, u"Lund"}}));            // neither HOME nor WORK
+    list.add(typed({u"HOME"}), YxObject());                             // null: empty
+    list.add(typed({u"HOME"}), YxString(u"no map"));                    // not a map: empty
+    list.add(typed({u"HOME"}), address({{2, u""}, {3, u""}}));          // no text: empty
+    list.add(typed({u"PARCEL"}), address({{3, u"Lund"}}));              // neither HOME nor WORK
     list.add(typed({u"HOME"}), address({{3, u"Third, not written"}}));  // the third non-empty
     const int64_t id = add(contact);
     EXPECT_EQ(sqlite("SELECT type, length(post_office_box), length(extended), length(street), length(city), "
@@ -202,8 +203,8 @@ TEST_F(ContactFields, WebAddressesTakeTheirKinds)
                      " AND kind = 2 ORDER BY position"),
               "1|20|https://work.example\n2|100|https://oooooooooooo\n");
     const YxContact back = readBack(id);
-    EXPECT_EQ(entries(back, 9), (std::vector<std::string>{"BUSINESS=https://work.example",
-                                                          "OTHER=https://" + std::string(92, 'o')}));
+    EXPECT_EQ(entries(back, 9),
+              (std::vector<std::string>{"BUSINESS=https://work.example", "OTHER=https://" + std::string(92, 'o')}));
 }
 
 TEST_F(ContactFields, EveryMessagingNetworkRoundTrips)
@@ -219,9 +220,8 @@ TEST_F(ContactFields, EveryMessagingNetworkRoundTrips)
         EXPECT_EQ(sqlite("SELECT provider, address FROM contact_im_addresses" + where(id)),
                   std::string(provider) + "|kim@chat.example\n");
         const std::u16string w(word);
-        EXPECT_EQ(entries(readBack(id), 22), (std::vector<std::string>{std::string(w.begin(), w.end()) +
-                                                                           "=kim@chat.example",
-                                                                       "=", "="}));
+        EXPECT_EQ(entries(readBack(id), 22),
+                  (std::vector<std::string>{std::string(w.begin(), w.end()) + "=kim@chat.example", "=", "="}));
     }
 }
 
