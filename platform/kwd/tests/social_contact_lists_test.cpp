@@ -260,3 +260,59 @@ TEST(ContactLists, AFailedWriteAtAnyStepLeavesTheContactAsItWas)
         EXPECT_EQ(Sqlite(host, kEveryList), before);
     }
 }
+
+// Rows another app wrote into social.db: a value of a kind the book does not know, kinds out of
+// range, NULL columns, an unknown network and a thumbnail that is no picture (and a huge one).
+TEST(ContactLists, HostileStoredRowsReadAsTheirListsOrNotAtAll)
+{
+    kwdhost::Host host;
+    WritePng(String(L"/Home/p.png"));
+    Addressbook book;
+    ASSERT_EQ(book.Construct(), E_SUCCESS);
+    Contact kim = Full(String(L"/Home/p.png"));
+    ASSERT_EQ(book.AddContact(kim), E_SUCCESS);
+    const std::string id = std::to_string(kim.GetRecordId());
+    Sqlite(host, "INSERT INTO contact_values VALUES (" + id +
+                     ", 7, 0, 0, 'of another kind');"
+                     "INSERT INTO contact_values VALUES (" +
+                     id +
+                     ", 2, 5, 99, 'https://odd.example');"
+                     "INSERT INTO contact_im_addresses VALUES (" +
+                     id +
+                     ", 3, 'Carrier Pigeon', 'coo');"
+                     "ALTER TABLE contact_addresses RENAME TO kept;"
+                     "CREATE TABLE contact_addresses (contact, position, type, post_office_box, extended, street, "
+                     "city, region, postal_code, country);"
+                     "INSERT INTO contact_addresses SELECT * FROM kept; DROP TABLE kept;"
+                     "INSERT INTO contact_addresses VALUES (" +
+                     id +
+                     ", 9, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                     "NULL);");
+    struct Row {
+        const char* name;
+        std::string image;  // SQL of the stored thumbnail
+    };
+    const Row rows[] = {
+        {"junk", "x'00112233'"}, {"a cut PNG", "x'89504E470D0A1A0A0000'"}, {"huge", "zeroblob(48 * 1024 * 1024)"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Sqlite(host, "UPDATE contact_thumbnails SET image = " + row.image + " WHERE contact = " + id);
+        std::unique_ptr<Contact> back(book.GetContactN(kim.GetRecordId()));
+        ASSERT_TRUE(back);
+        auto urls = Items<Url>(back->GetValuesN(CONTACT_MPROPERTY_ID_URLS));
+        ASSERT_EQ(urls.size(), 2u);  // the row of kind 7 is none of the contact's lists
+        EXPECT_EQ(urls[0].GetUrl(), String(L"https://example.com/kim"));
+        EXPECT_EQ(urls[1].GetType(), 99);
+        EXPECT_EQ(Items<PhoneNumber>(back->GetValuesN(CONTACT_MPROPERTY_ID_PHONE_NUMBERS)).size(), 0u);
+        EXPECT_EQ(Items<Email>(back->GetValuesN(CONTACT_MPROPERTY_ID_EMAILS)).size(), 0u);
+        auto addresses = Items<Address>(back->GetValuesN(CONTACT_MPROPERTY_ID_ADDRESSES));
+        ASSERT_EQ(addresses.size(), 2u);
+        EXPECT_EQ(addresses[1].GetCity(), String());
+        auto ims = Items<ImAddress>(back->GetValuesN(CONTACT_MPROPERTY_ID_IMADDRESSES));
+        ASSERT_EQ(ims.size(), 2u);
+        EXPECT_EQ(ims[1].GetServiceProviderName(), String(L"Carrier Pigeon"));
+        std::unique_ptr<Graphics::Bitmap> thumbnail(back->GetThumbnailN());
+        EXPECT_FALSE(thumbnail);
+        EXPECT_TRUE(IsFailed(GetLastResult()));
+    }
+}

@@ -149,7 +149,8 @@ public:
             switch (values.Int(0)) {
                 case kPhoneKind: c.phones_.emplace_back(type, value); break;
                 case kEmailKind: c.emails_.emplace_back(type, value); break;
-                default: c.urls_.emplace_back(type, value); break;
+                case kUrlKind: c.urls_.emplace_back(type, value); break;
+                default: break;  // a kind this book does not keep
             }
         }
         Statement addresses(store,
