@@ -328,6 +328,50 @@ TEST_F(ContactFields, EachPhotoTypeIsWrittenOrRefusedWithItsLine)
     }
 }
 
+// Pictures that are not whole: nothing is stored, the platform's refusal is logged, no file is
+// left; a contact's own texts never reach a path, so nothing outside the photos' folder changes.
+TEST_F(ContactFields, BrokenPicturesAreRefusedAndNoNameSteersAPath)
+{
+    const std::string png = makePicture(pictures, 5, 5, "png"), jpeg = makePicture(pictures, 5, 5, "jpeg");
+    struct Row {
+        const char* name;
+        const char16_t* mime;
+        std::string bytes;
+        const char* line;
+    };
+    const char* refused = "Unable to set thumbnail in QXV contact: E_";
+    const Row rows[] = {
+        {"no bytes", u"image/png", "", "Unable to write incoming contacts thumbnail to /Home/contactImage/"},
+        {"a PNG cut in its header", u"image/png", png.substr(0, 20), refused},
+        {"a PNG cut in its data", u"image/png", png.substr(0, png.size() - 16), refused},
+        {"a JPEG cut in half", u"image/jpeg", jpeg.substr(0, jpeg.size() / 2), refused},
+    };
+    const auto deviceFiles = [&] {
+        return vorn::tools::run_command(
+                   "cd " + vorn::tools::shell_quoted(host.DeviceFolder()) +
+                   " && find . -path ./pictures -prune -o -print | grep -v -e social.db -e /contactImage$ | sort")
+            .out;
+    };
+    const std::string before = deviceFiles();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        YxContact contact = withPhoto(row.mime, row.bytes);
+        YxIntArrayMap name;
+        name.put(1, YxString(u"../../../pictures/x"));
+        name.put(2, YxString(u"/Home/contactImage/../../evil.png"));
+        contact.accessValueList(1).add(YxContactParameterMap(), name);
+        yx::test::LogLines& log = *new yx::test::LogLines("qxv.contacts");
+        const int64_t id = add(contact);
+        const std::vector<std::string> lines = log.lines;
+        log.detach();
+        EXPECT_EQ(sqlite("SELECT COUNT(*) FROM contact_thumbnails" + where(id)), "0\n");
+        EXPECT_EQ(sqlite("SELECT COUNT(*) FROM contacts WHERE id = " + std::to_string(id)), "1\n");
+        EXPECT_TRUE(hasLine(lines, row.line)) << ::testing::PrintToString(lines);
+        EXPECT_EQ(photoFiles(), std::vector<std::string>{});
+        EXPECT_EQ(deviceFiles(), before);
+    }
+}
+
 // Whichever write step fails (the photo's file, its removal, the book's own), the contact is
 // stored with its photo, stored without it after the photo's line, or not stored; no
 // temporary file is left by the conversion unless its removal failed, none by an addition.
