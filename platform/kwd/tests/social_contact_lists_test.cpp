@@ -261,6 +261,37 @@ TEST(ContactLists, AFailedWriteAtAnyStepLeavesTheContactAsItWas)
     }
 }
 
+TEST(ContactLists, AFailedAdditionAtAnyStepStoresNothing)
+{
+    kwdhost::Host host;
+    WritePng(String(L"/Home/p.png"));
+    Addressbook book;
+    ASSERT_EQ(book.Construct(), E_SUCCESS);
+    Contact kim = Full(String(L"/Home/p.png"));
+    ASSERT_EQ(book.AddContact(kim), E_SUCCESS);
+    const std::string every = std::string(kEveryList) + "SELECT 'contact', id FROM contacts;";
+    const std::string before = Sqlite(host, every);
+    for (long step = 1;; ++step) {
+        SCOPED_TRACE(step);
+        Contact lee = Full(String(L"/Home/p.png"));
+        ASSERT_EQ(lee.AddAddress(Postal(0, L"Daegu", L"41911")), E_SUCCESS);
+        Host::WriteFaults::Reset();
+        Host::WriteFaults::FailAt(step, E_STORAGE_FULL);
+        result r = book.AddContact(lee);
+        Host::WriteFaults::Reset();
+        if (!IsFailed(r)) {
+            EXPECT_GT(step, 1);
+            EXPECT_EQ(Sqlite(host, "SELECT COUNT(*) FROM contact_addresses WHERE contact = " +
+                                       std::to_string(lee.GetRecordId()) +
+                                       "; SELECT COUNT(*) FROM contact_thumbnails WHERE contact = " +
+                                       std::to_string(lee.GetRecordId())),
+                      "2\n1\n");
+            break;
+        }
+        EXPECT_EQ(Sqlite(host, every), before);
+    }
+}
+
 // Rows another app wrote into social.db: a value of a kind the book does not know, kinds out of
 // range, NULL columns, an unknown network and a thumbnail that is no picture (and a huge one).
 TEST(ContactLists, HostileStoredRowsReadAsTheirListsOrNotAtAll)
