@@ -372,6 +372,31 @@ TEST_F(ContactFields, BrokenPicturesAreRefusedAndNoNameSteersAPath)
     }
 }
 
+// The sweep takes the files of the photos' folder and nothing else: not a folder inside it, nor
+// what a link in it points to.
+TEST_F(ContactFields, TheSweepTakesOnlyTheFilesOfThePhotoFolder)
+{
+    const std::string folder = host.HostPath("/Home/contactImage");
+    const std::string outside = pictures + "/outside.txt";
+    const auto made = vorn::tools::run_command(
+        "mkdir -p " + vorn::tools::shell_quoted(folder + "/inner") + " && echo kept > " +
+        vorn::tools::shell_quoted(outside) + " && echo kept > " + vorn::tools::shell_quoted(folder + "/inner/x.png") +
+        " && echo stale > " + vorn::tools::shell_quoted(folder + "/adts0001.png") + " && ln -s " +
+        vorn::tools::shell_quoted(outside) + " " + vorn::tools::shell_quoted(folder + "/link.png") + " && ln -s " +
+        vorn::tools::shell_quoted(pictures) + " " + vorn::tools::shell_quoted(folder + "/linked-folder") + " 2>&1");
+    ASSERT_EQ(made.exit_code, 0) << made.out;
+    host.Call([] { YxQXVAddressBook::cleanTmpImageFile(); });
+    const auto left =
+        vorn::tools::run_command("cd " + vorn::tools::shell_quoted(host.DeviceFolder()) +
+                                 " && cat pictures/outside.txt " + vorn::tools::shell_quoted(folder + "/inner/x.png") +
+                                 " && ls pictures | grep -c . && ls " + vorn::tools::shell_quoted(folder));
+    EXPECT_EQ(left.out.substr(0, 12), "kept\nkept\n1\n");  // the pictures folder holds only its file
+    const std::vector<std::string> files = photoFiles();
+    const std::set<std::string> names(files.begin(), files.end());
+    EXPECT_EQ(names.count("adts0001.png"), 0u) << left.out;
+    EXPECT_EQ(names.count("inner"), 1u) << left.out;
+}
+
 // Whichever write step fails (the photo's file, its removal, the book's own), the contact is
 // stored with its photo, stored without it after the photo's line, or not stored; no
 // temporary file is left by the conversion unless its removal failed, none by an addition.
