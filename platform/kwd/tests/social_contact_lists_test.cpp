@@ -2,6 +2,7 @@
 // judged there by sqlite3 (and the thumbnail by Python's imaging library).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,20 @@ std::vector<T> Items(Base::Collection::IList* list)
     delete list;
     return items;
 }
+
+// A book holding Kim (`Full`) at "/Home/p.png"'s picture.
+struct KimsBook {
+    KimsBook()
+    {
+        WritePng(String(L"/Home/p.png"));
+        EXPECT_EQ(book.Construct(), E_SUCCESS);
+        kim = Full(String(L"/Home/p.png"));
+        EXPECT_EQ(book.AddContact(kim), E_SUCCESS);
+    }
+    kwdhost::Host host;
+    Addressbook book;
+    Contact kim;
+};
 
 const char* kEveryList =
     "SELECT 'url', type, value FROM contact_values WHERE kind = 2;"
@@ -230,65 +245,56 @@ TEST(ContactLists, AThumbnailOnlyFromAPictureFile)
     EXPECT_EQ(kept->GetWidth(), 6);
 }
 
-TEST(ContactLists, AFailedWriteAtAnyStepLeavesTheContactAsItWas)
+// An update of a contact's lists, and the addition of one with every list, failed at each write
+// step: the book is as before; once no step fails, as after.
+TEST(ContactLists, AFailedWriteAtAnyStepLeavesTheBookAsItWas)
 {
-    kwdhost::Host host;
-    WritePng(String(L"/Home/p.png"));
-    Addressbook book;
-    ASSERT_EQ(book.Construct(), E_SUCCESS);
-    Contact kim = Full(String(L"/Home/p.png"));
-    ASSERT_EQ(book.AddContact(kim), E_SUCCESS);
-    const std::string before = Sqlite(host, kEveryList);
-    for (long step = 1;; ++step) {
-        SCOPED_TRACE(step);
-        Contact changed = kim;
-        ASSERT_EQ(changed.RemoveAt(CONTACT_MPROPERTY_ID_ADDRESSES, 0), E_SUCCESS);
-        ASSERT_EQ(changed.AddAddress(Postal(1, L"Incheon", L"21999")), E_SUCCESS);
-        ASSERT_EQ(changed.AddUrl(Url(0, String(L"https://kim.example"))), E_SUCCESS);
-        ASSERT_EQ(changed.RemoveAt(CONTACT_MPROPERTY_ID_IMADDRESSES, 0), E_SUCCESS);
-        Host::WriteFaults::Reset();
-        Host::WriteFaults::FailAt(step, E_STORAGE_FULL);
-        result r = book.UpdateContact(changed);
-        Host::WriteFaults::Reset();
-        if (!IsFailed(r)) {
-            EXPECT_GT(step, 1);
-            EXPECT_EQ(Sqlite(host, kEveryList),
-                      "url|1|https://example.com/kim\nurl|0|https://kim.example\n"
-                      "address|1|||1 Main St|Incheon||21999|\nthumbnail|1\n");
-            break;
+    const std::string kimUrl = "url|1|https://example.com/kim\n", kimAddress = "address|2|||1 Main St|Seoul||04524|\n",
+                      kimIm = "im|Google Talk|kim@chat.example\n";
+    struct Change {
+        const char* name;
+        std::function<result(Addressbook& book, const Contact& kim)> write;
+        std::string after;
+    };
+    const Change changes[] = {
+        {"update",
+         [](Addressbook& book, const Contact& kim) {
+             Contact changed = kim;
+             EXPECT_EQ(changed.RemoveAt(CONTACT_MPROPERTY_ID_ADDRESSES, 0), E_SUCCESS);
+             EXPECT_EQ(changed.AddAddress(Postal(1, L"Incheon", L"21999")), E_SUCCESS);
+             EXPECT_EQ(changed.AddUrl(Url(0, String(L"https://kim.example"))), E_SUCCESS);
+             EXPECT_EQ(changed.RemoveAt(CONTACT_MPROPERTY_ID_IMADDRESSES, 0), E_SUCCESS);
+             return book.UpdateContact(changed);
+         },
+         kimUrl + "url|0|https://kim.example\naddress|1|||1 Main St|Incheon||21999|\nthumbnail|1\ncontacts|1\n"},
+        {"addition",
+         [](Addressbook& book, const Contact&) {
+             Contact lee = Full(String(L"/Home/p.png"));
+             EXPECT_EQ(lee.AddAddress(Postal(0, L"Daegu", L"41911")), E_SUCCESS);
+             return book.AddContact(lee);
+         },
+         kimUrl + kimUrl + kimAddress + kimAddress + "address|0|||1 Main St|Daegu||41911|\n" + kimIm + kimIm +
+             "thumbnail|1\nthumbnail|1\ncontacts|2\n"},
+    };
+    const std::string every = std::string(kEveryList) + "SELECT 'contacts', COUNT(*) FROM contacts;";
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        KimsBook kims;
+        kwdhost::Host& host = kims.host;
+        const std::string before = Sqlite(host, every);
+        for (long step = 1;; ++step) {
+            SCOPED_TRACE(step);
+            Host::WriteFaults::Reset();
+            Host::WriteFaults::FailAt(step, E_STORAGE_FULL);
+            result r = change.write(kims.book, kims.kim);
+            Host::WriteFaults::Reset();
+            if (!IsFailed(r)) {
+                EXPECT_GT(step, 1);
+                EXPECT_EQ(Sqlite(host, every), change.after);
+                break;
+            }
+            EXPECT_EQ(Sqlite(host, every), before);
         }
-        EXPECT_EQ(Sqlite(host, kEveryList), before);
-    }
-}
-
-TEST(ContactLists, AFailedAdditionAtAnyStepStoresNothing)
-{
-    kwdhost::Host host;
-    WritePng(String(L"/Home/p.png"));
-    Addressbook book;
-    ASSERT_EQ(book.Construct(), E_SUCCESS);
-    Contact kim = Full(String(L"/Home/p.png"));
-    ASSERT_EQ(book.AddContact(kim), E_SUCCESS);
-    const std::string every = std::string(kEveryList) + "SELECT 'contact', id FROM contacts;";
-    const std::string before = Sqlite(host, every);
-    for (long step = 1;; ++step) {
-        SCOPED_TRACE(step);
-        Contact lee = Full(String(L"/Home/p.png"));
-        ASSERT_EQ(lee.AddAddress(Postal(0, L"Daegu", L"41911")), E_SUCCESS);
-        Host::WriteFaults::Reset();
-        Host::WriteFaults::FailAt(step, E_STORAGE_FULL);
-        result r = book.AddContact(lee);
-        Host::WriteFaults::Reset();
-        if (!IsFailed(r)) {
-            EXPECT_GT(step, 1);
-            EXPECT_EQ(Sqlite(host, "SELECT COUNT(*) FROM contact_addresses WHERE contact = " +
-                                       std::to_string(lee.GetRecordId()) +
-                                       "; SELECT COUNT(*) FROM contact_thumbnails WHERE contact = " +
-                                       std::to_string(lee.GetRecordId())),
-                      "2\n1\n");
-            break;
-        }
-        EXPECT_EQ(Sqlite(host, every), before);
     }
 }
 
@@ -296,12 +302,10 @@ TEST(ContactLists, AFailedAdditionAtAnyStepStoresNothing)
 // range, NULL columns, an unknown network and a thumbnail that is no picture (and a huge one).
 TEST(ContactLists, HostileStoredRowsReadAsTheirListsOrNotAtAll)
 {
-    kwdhost::Host host;
-    WritePng(String(L"/Home/p.png"));
-    Addressbook book;
-    ASSERT_EQ(book.Construct(), E_SUCCESS);
-    Contact kim = Full(String(L"/Home/p.png"));
-    ASSERT_EQ(book.AddContact(kim), E_SUCCESS);
+    KimsBook kims;
+    kwdhost::Host& host = kims.host;
+    Addressbook& book = kims.book;
+    const Contact& kim = kims.kim;
     const std::string id = std::to_string(kim.GetRecordId());
     Sqlite(host, "INSERT INTO contact_values VALUES (" + id +
                      ", 7, 0, 0, 'of another kind');"
