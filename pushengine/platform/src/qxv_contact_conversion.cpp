@@ -261,6 +261,8 @@ YxResult writeAddresses(const YxContact& contact, Contact& c)
         Kwd::Social::Address address;
         if (const YxResult r = YxQXVAddressBook::yxAddressToKwdAddress(parts, address); r != yx::kOk)
             return r;
+        if (YxQXVAddressBook::isAddressEmpty(addressParts(address)))
+            continue;  // its texts lie outside the seven parts: the platform would refuse the contact
         address.SetType(hasWord(list, i, u"HOME") ? 0 : hasWord(list, i, u"WORK") ? 1 : 2);
         if (const Kwd::result r = c.AddAddress(address); IsFailed(r))
             return kwdResultToYxResult(r);

@@ -22,6 +22,7 @@
 #include "port_fixture.h"
 #include "social_db.h"
 #include "tools_common/run_command.h"
+#include "yx/base/scalars.h"
 #include "yx/platform/qxv_address_book.h"
 #include "yx/port/conversions.h"
 
@@ -128,6 +129,24 @@ protected:
         return names;
     }
     std::string where(int64_t id) const { return " WHERE contact = " + std::to_string(id); }
+    // The adapter's lines from now on, watched and taken on the loop that tells the book's changes
+    // (logging them) on later turns.
+    yx::test::LogLines& watchLog()
+    {
+        yx::test::LogLines* log = nullptr;
+        host.Call([&] { log = new yx::test::LogLines("qxv.contacts"); });
+        return *log;
+    }
+    // The lines logged so far, the log detached.
+    std::vector<std::string> takeLines(yx::test::LogLines& log)
+    {
+        std::vector<std::string> lines;
+        host.Call([&] {
+            lines = log.lines;
+            log.detach();
+        });
+        return lines;
+    }
 
     yx::test::TestContext context;
     std::unique_ptr<YxQXVAddressBook> adapter;
@@ -161,6 +180,23 @@ TEST_F(ContactFields, PostalAddressesAreCutToThePlatformsLimits)
                                             std::string(50, 's') + "," + std::string(50, 'c') + "," +
                                             std::string(50, 'r') + ",12345678901234567890," + std::string(20, 'k'),
                                         "POSTAL=,,,Lund,,,"}));
+}
+
+// An address whose only texts lie outside the seven parts is not empty to the engine, but gives
+// the platform nothing to hold: it is passed over, and the contact is still written.
+TEST_F(ContactFields, AnAddressWithNoPartThePlatformHoldsIsPassedOver)
+{
+    YxContact contact;
+    YxIntArrayMap name;
+    name.put(1, YxString(u"Odd"));
+    contact.accessValueList(1).add(YxContactParameterMap(), name);
+    YxIntArrayMap beyond = address({{9, u"beyond the parts"}});
+    beyond.put(3, YxInteger(7));  // a city that is no text
+    contact.accessValueList(8).add(typed({u"HOME"}), beyond);
+    contact.accessValueList(8).add(typed({u"WORK"}), address({{3, u"Lund"}}));
+    const int64_t id = add(contact);
+    EXPECT_EQ(sqlite("SELECT type, city FROM contact_addresses" + where(id)), "1|Lund\n");
+    EXPECT_EQ(sqlite("SELECT first_name FROM contacts WHERE id = " + std::to_string(id)), "Odd\n");
 }
 
 TEST_F(ContactFields, APlatformAddressOfEachKindReadsBackTyped)
@@ -227,7 +263,7 @@ TEST_F(ContactFields, EveryMessagingNetworkRoundTrips)
 
 TEST_F(ContactFields, MessagingAddressesOfUnknownNetworksAreSkippedWithTheirLines)
 {
-    yx::test::LogLines& log = *new yx::test::LogLines("qxv.contacts");
+    yx::test::LogLines& log = watchLog();
     YxContact contact;
     YxContactValueList list = contact.accessValueList(22);
     list.add(typed({u"gtalk"}), YxString(u"lower@x"));  // words compare with case
@@ -244,8 +280,7 @@ TEST_F(ContactFields, MessagingAddressesOfUnknownNetworksAreSkippedWithTheirLine
         ASSERT_EQ(c->AddImAddress(Kwd::Social::ImAddress(String(u"Some Network"), String(u"kim99"))), E_SUCCESS);
         ASSERT_EQ(adapter->kwdContactToYxContact(*c, back), yx::kOk);
     });
-    const std::vector<std::string> lines = log.lines;
-    log.detach();
+    const std::vector<std::string> lines = takeLines(log);
     EXPECT_EQ(entries(back, 22).size(), 3u);
     EXPECT_EQ(entries(back, 22)[0].substr(0, 12), "GTALK=first@");
     EXPECT_EQ(entries(back, 22)[1], "=");
@@ -317,10 +352,9 @@ TEST_F(ContactFields, EachPhotoTypeIsWrittenOrRefusedWithItsLine)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.format);
-        yx::test::LogLines& log = *new yx::test::LogLines("qxv.contacts");
+        yx::test::LogLines& log = watchLog();
         const int64_t id = add(withPhoto(row.mime, makePicture(pictures, 3, 2, row.format)));
-        const std::vector<std::string> lines = log.lines;
-        log.detach();
+        const std::vector<std::string> lines = takeLines(log);
         EXPECT_EQ(sqlite("SELECT COUNT(*) FROM contact_thumbnails" + where(id)), row.line ? "0\n" : "1\n");
         if (row.line)
             EXPECT_TRUE(hasLine(lines, row.line)) << ::testing::PrintToString(lines);
@@ -360,10 +394,9 @@ TEST_F(ContactFields, BrokenPicturesAreRefusedAndNoNameSteersAPath)
         name.put(1, YxString(u"../../../pictures/x"));
         name.put(2, YxString(u"/Home/contactImage/../../evil.png"));
         contact.accessValueList(1).add(YxContactParameterMap(), name);
-        yx::test::LogLines& log = *new yx::test::LogLines("qxv.contacts");
+        yx::test::LogLines& log = watchLog();
         const int64_t id = add(contact);
-        const std::vector<std::string> lines = log.lines;
-        log.detach();
+        const std::vector<std::string> lines = takeLines(log);
         EXPECT_EQ(sqlite("SELECT COUNT(*) FROM contact_thumbnails" + where(id)), "0\n");
         EXPECT_EQ(sqlite("SELECT COUNT(*) FROM contacts WHERE id = " + std::to_string(id)), "1\n");
         EXPECT_TRUE(hasLine(lines, row.line)) << ::testing::PrintToString(lines);
@@ -431,7 +464,7 @@ TEST_F(ContactFields, AFailedWriteAtAnyStepLeavesNoTemporaryFile)
         long steps = 0;
         for (long step = 0; step == 0 || step <= steps; ++step) {
             SCOPED_TRACE(step);
-            yx::test::LogLines& log = *new yx::test::LogLines("qxv.contacts");
+            yx::test::LogLines& log = watchLog();
             int64_t id = -1;
             bool ok = false, photo = false;
             const auto workload = [&] {
@@ -446,8 +479,7 @@ TEST_F(ContactFields, AFailedWriteAtAnyStepLeavesNoTemporaryFile)
             } else {
                 yx::test::failedAt(step, workload);
             }
-            const std::vector<std::string> lines = log.lines;
-            log.detach();
+            const std::vector<std::string> lines = takeLines(log);
             // Only a failed removal leaves the file, to the sweep that ends every addition.
             if (!write.swept && hasLine(lines, "failed to remove temporary thumbnail ")) {
                 EXPECT_EQ(photoFiles().size(), 1u);
