@@ -430,6 +430,19 @@ TEST_F(ContactFields, TheSweepTakesOnlyTheFilesOfThePhotoFolder)
     EXPECT_EQ(names.count("inner"), 1u) << left.out;
 }
 
+// A photos' folder that is itself a link to another folder is not followed by the sweep.
+TEST_F(ContactFields, TheSweepFollowsNoLinkedPhotoFolder)
+{
+    const auto made =
+        vorn::tools::run_command("echo kept > " + vorn::tools::shell_quoted(pictures + "/victim.txt") + " && ln -s " +
+                                 vorn::tools::shell_quoted(pictures) + " " +
+                                 vorn::tools::shell_quoted(host.HostPath("/Home/contactImage")) + " 2>&1");
+    ASSERT_EQ(made.exit_code, 0) << made.out;
+    host.Call([] { YxQXVAddressBook::cleanTmpImageFile(); });
+    std::ifstream victim(pictures + "/victim.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "kept\n");
+}
+
 // Whichever write step fails (the photo's file, its removal, the book's own), the contact is
 // stored with its photo, stored without it after the photo's line, or not stored; no
 // temporary file is left by the conversion unless its removal failed, none by an addition.
