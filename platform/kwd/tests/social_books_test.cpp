@@ -10,6 +10,7 @@
 #include "kwd/host/write_faults.h"
 #include "kwd/social.h"
 #include "kwdhost/host.h"
+#include "social_db_judge.h"
 #include "tools_common/run_command.h"
 
 using namespace Kwd;
@@ -17,15 +18,6 @@ using namespace Kwd::Social;
 using Kwd::Base::String;
 
 namespace {
-
-std::string Sqlite(const kwdhost::Host& host, const std::string& sql)
-{
-    auto outcome = vorn::tools::run_command("sqlite3 -separator '|' " +
-                                            vorn::tools::shell_quoted(host.DeviceFolder() + "/social.db") + " " +
-                                            vorn::tools::shell_quoted(sql) + " 2>&1");
-    EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
-    return outcome.out;
-}
 
 Contact Person(const wchar_t* first, const wchar_t* last)
 {

@@ -33,6 +33,14 @@ YxString categoryName(const YxContact& contact)
     return YxQXVAddressBook::applyMaximumLength(text(contact.getDefaultValue(0)), kMaxCategoryName);
 }
 
+// A photo's temporary file is gone once an addition or an update ends, whichever way it ends.
+struct TemporaryImagesSweep {
+    TemporaryImagesSweep() = default;
+    TemporaryImagesSweep(const TemporaryImagesSweep&) = delete;
+    TemporaryImagesSweep& operator=(const TemporaryImagesSweep&) = delete;
+    ~TemporaryImagesSweep() { YxQXVAddressBook::cleanTmpImageFile(); }
+};
+
 bool sameIgnoringCase(YxString a, YxString b) { return a.toLowerCase().text() == b.toLowerCase().text(); }
 
 }  // namespace
@@ -96,6 +104,7 @@ int64_t YxQXVAddressBook::getAddressBookId(YxClientAccount* account, YxResult* r
 
 YxResult YxQXVAddressBook::addContact(const YxContact& contact, uint8_t, int64_t* newId)
 {
+    const TemporaryImagesSweep sweep;
     Contact kwdContact;
     const YxResult converted = yxContactToKwdContact(contact, kwdContact);
     if (yx::failed(converted)) {
@@ -113,6 +122,7 @@ YxResult YxQXVAddressBook::addContact(const YxContact& contact, uint8_t, int64_t
 YxResult YxQXVAddressBook::updateContact(int64_t id, const YxContact& contact)
 {
     yx::contacts::info("YxQXVAddressBook::updateContact()");
+    const TemporaryImagesSweep sweep;
     std::unique_ptr<Contact> kwdContact(addressBook_.GetContactN(id));
     if (!kwdContact)
         return kwdResultToYxResult(Kwd::GetLastResult());

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "kwd_owned_list.h"
+#include "contact_photo.h"
 #include "contacts_log.h"
 #include "yx/base/object_list.h"
 #include "yx/base/scalars.h"
@@ -102,16 +103,80 @@ void addEmails(const Contact& c, YxContact& out)
     pad(out, field::kEmail, kEmails, YxString(u""));
 }
 
-// This platform keeps no postal addresses: a contact has none, so it gets the three empty ones.
-void addEmptyAddresses(YxContact& out)
+YxContactParameterMap urlType(int type) { return typed({type == 0 ? u"PRIVATE" : type == 1 ? u"BUSINESS" : u"OTHER"}); }
+
+void addUrls(const Contact& c, YxContact& out)
 {
-    YxIntArrayMap empty;
-    for (int32_t part = 0; part < 7; ++part)
-        empty.put(part, YxString(u""));
-    for (const char16_t* word : {u"HOME", u"WORK", u"POSTAL"})
-        out.accessValueList(field::kAddress).add(typed({word}), empty);
+    KwdOwnedList urls(c.GetValuesN(Kwd::Social::CONTACT_MPROPERTY_ID_URLS));
+    for (int i = 0; i < urls.count(); ++i) {
+        const auto* url = static_cast<const Kwd::Social::Url*>(urls.get()->GetAt(i));
+        out.accessValueList(field::kUrl).add(urlType(url->GetType()), kwdStringToYxString(url->GetUrl()));
+    }
+    pad(out, field::kUrl, kUrls, YxString(u""));
+}
+
+const char16_t* addressWord(int type)
+{
+    switch (type) {
+        case 0: return u"HOME";
+        case 1: return u"WORK";
+        case 2: return u"POSTAL";
+        default: return nullptr;
+    }
+}
+
+// The 7 parts in key order: post-office box, extended, street, city, region, postal code, country.
+YxIntArrayMap addressParts(const Kwd::Social::Address& a)
+{
+    const Kwd::Base::String parts[] = {
+        a.GetPostOfficeBoxNumber(), a.GetExtended(), a.GetStreet(), a.GetCity(), a.GetState(),
+        a.GetPostalCode(),          a.GetCountry()};
+    YxIntArrayMap map;
+    for (int32_t key = 0; key < 7; ++key)
+        map.put(key, kwdStringToYxString(parts[key]));
+    return map;
+}
+
+void addAddresses(const Contact& c, YxContact& out)
+{
+    KwdOwnedList addresses(c.GetValuesN(Kwd::Social::CONTACT_MPROPERTY_ID_ADDRESSES));
+    for (int i = 0; i < addresses.count(); ++i) {
+        const auto* address = static_cast<const Kwd::Social::Address*>(addresses.get()->GetAt(i));
+        if (const char16_t* word = addressWord(address->GetType()))
+            out.accessValueList(field::kAddress).add(typed({word}), addressParts(*address));
+    }
+    if (addresses.count() == 0) {
+        YxIntArrayMap empty;
+        for (int32_t part = 0; part < 7; ++part)
+            empty.put(part, YxString(u""));
+        for (int type = 0; type < 3; ++type)
+            out.accessValueList(field::kAddress).add(typed({addressWord(type)}), empty);
+    }
     pad(out, field::kAddress, kAddresses, YxObject());
 }
+
+void addImAddresses(const Contact& c, YxContact& out)
+{
+    yx::contacts::trace("extracting im addresses");
+    KwdOwnedList ims(c.GetValuesN(Kwd::Social::CONTACT_MPROPERTY_ID_IMADDRESSES));
+    for (int i = 0; i < ims.count(); ++i) {
+        auto* im = static_cast<Kwd::Social::ImAddress*>(ims.get()->GetAt(i));
+        YxString value, word;
+        if (YxQXVAddressBook::kwdImAddressToYxImAddress(*im, value, word))
+            out.accessValueList(field::kIm).add(typed({word.c_str()}), value);
+    }
+    pad(out, field::kIm, kIms, YxString(u""));
+}
+
+// The engine's word of each messaging network and the platform's name of its provider.
+struct ImNetwork {
+    const char16_t* word;
+    const wchar_t* provider;
+};
+constexpr ImNetwork kImNetworks[] = {{u"AIM", Kwd::Social::IM_AIM},       {u"GTALK", Kwd::Social::IM_GTALK},
+                                     {u"YAHOO", Kwd::Social::IM_YAHOO},   {u"SKYPE", Kwd::Social::IM_SKYPE},
+                                     {u"QQ", Kwd::Social::IM_QQ},         {u"MSN", Kwd::Social::IM_MSN},
+                                     {u"JABBER", Kwd::Social::IM_JABBER}, {u"ICQ", Kwd::Social::IM_ICQ}};
 
 YxResult setText(Contact& c, ContactPropertyId id, const YxString& text)
 {
@@ -183,6 +248,56 @@ YxResult writeEmails(const YxContact& contact, Contact& c)
                            const int type = hasWord(list, i, u"HOME") ? 0 : hasWord(list, i, u"WORK") ? 1 : 2;
                            return c.AddEmail(Kwd::Social::Email(type, email));
                        });
+}
+
+YxResult writeAddresses(const YxContact& contact, Contact& c)
+{
+    const YxContactValueList list = contact.getValueList(field::kAddress);
+    for (uint32_t i = 0, taken = 0; i < list.getSize() && taken < kAddresses; ++i) {
+        const YxIntArrayMap parts(list.getValueAt(i));
+        if (YxQXVAddressBook::isAddressEmpty(parts))
+            continue;
+        ++taken;
+        Kwd::Social::Address address;
+        if (const YxResult r = YxQXVAddressBook::yxAddressToKwdAddress(parts, address); r != yx::kOk)
+            return r;
+        if (YxQXVAddressBook::isAddressEmpty(addressParts(address)))
+            continue;  // its texts lie outside the seven parts: the platform would refuse the contact
+        address.SetType(hasWord(list, i, u"HOME") ? 0 : hasWord(list, i, u"WORK") ? 1 : 2);
+        if (const Kwd::result r = c.AddAddress(address); IsFailed(r))
+            return kwdResultToYxResult(r);
+    }
+    return yx::kOk;
+}
+
+YxResult writeUrls(const YxContact& contact, Contact& c)
+{
+    return writeValues(contact, field::kUrl, kUrls, kLongLength,
+                       [&](const YxContactValueList& list, uint32_t i, const Kwd::Base::String& url) {
+                           int type = hasWord(list, i, u"PRIVATE") ? 0 : hasWord(list, i, u"BUSINESS") ? 1 : 2;
+                           if (type == 2)
+                               yx::contacts::trace("adding other url %ws", textAt(list, i).c_str());
+                           return c.AddUrl(Kwd::Social::Url(type, url));
+                       });
+}
+
+// The first word of a value's type parameter, or a null string.
+YxString firstTypeWord(const YxContactValueList& list, uint32_t i)
+{
+    const YxObject word = list.getParameterMapAt(i).getParameter(kType).getAt(0);
+    return word.getType() == YX_TYPE_STRING ? YxString(word) : YxString();
+}
+
+YxResult writeImAddresses(const YxContact& contact, Contact& c)
+{
+    return writeValues(
+        contact, field::kIm, kIms, kLongLength,
+        [&](const YxContactValueList& list, uint32_t i, const Kwd::Base::String& address) {
+            Kwd::Social::ImAddress im;
+            if (!YxQXVAddressBook::yxImAddressToKwdImAddress(kwdStringToYxString(address), firstTypeWord(list, i), im))
+                return E_SUCCESS;
+            return c.AddImAddress(im);
+        });
 }
 
 YxResult writeDate(const YxContact& contact, int32_t fieldNumber, Contact& c, ContactPropertyId id)
@@ -264,12 +379,11 @@ YxResult YxQXVAddressBook::kwdContactToYxContact(const Contact& c, YxContact& ou
     addText(c, Kwd::Social::CONTACT_PROPERTY_ID_NOTE, out, field::kNote);
     addPhones(c, out);
     addEmails(c, out);
-    pad(out, field::kUrl, kUrls, YxString(u""));
-    addEmptyAddresses(out);
-    yx::contacts::trace("extracting im addresses");
-    pad(out, field::kIm, kIms, YxString(u""));
+    addUrls(c, out);
+    addAddresses(c, out);
+    addImAddresses(c, out);
     addCategoryNames(c, out);
-    out.accessValueList(field::kPhoto);
+    yx::contact_photo::addPhoto(c, out);
     return yx::kOk;
 }
 
@@ -303,7 +417,9 @@ YxResult YxQXVAddressBook::cleanKwdContact(Contact& c) const
          {Kwd::Social::CONTACT_PROPERTY_ID_BIRTHDAY, Kwd::Social::CONTACT_PROPERTY_ID_ANNIVERSARY})
         if (const Kwd::result r = c.SetValue(id, Kwd::Base::DateTime()); IsFailed(r))
             return kwdResultToYxResult(r);
-    for (auto list : {Kwd::Social::CONTACT_MPROPERTY_ID_PHONE_NUMBERS, Kwd::Social::CONTACT_MPROPERTY_ID_EMAILS}) {
+    for (auto list : {Kwd::Social::CONTACT_MPROPERTY_ID_PHONE_NUMBERS, Kwd::Social::CONTACT_MPROPERTY_ID_EMAILS,
+                      Kwd::Social::CONTACT_MPROPERTY_ID_URLS, Kwd::Social::CONTACT_MPROPERTY_ID_ADDRESSES,
+                      Kwd::Social::CONTACT_MPROPERTY_ID_IMADDRESSES}) {
         const int count = KwdOwnedList(c.GetValuesN(list)).count();
         for (int i = count - 1; i >= 0; --i)
             if (const Kwd::result r = c.RemoveAt(list, i); IsFailed(r))
@@ -324,6 +440,12 @@ YxResult YxQXVAddressBook::yxContactToKwdContact(const YxContact& contact, Conta
     if (r == yx::kOk)
         r = writePhones(contact, c);
     if (r == yx::kOk)
+        r = writeAddresses(contact, c);
+    if (r == yx::kOk)
+        r = writeUrls(contact, c);
+    if (r == yx::kOk)
+        r = writeImAddresses(contact, c);
+    if (r == yx::kOk)
         r = writeDate(contact, field::kBirthday, c, Kwd::Social::CONTACT_PROPERTY_ID_BIRTHDAY);
     if (r == yx::kOk)
         r = writeDate(contact, field::kAnniversary, c, Kwd::Social::CONTACT_PROPERTY_ID_ANNIVERSARY);
@@ -333,6 +455,8 @@ YxResult YxQXVAddressBook::yxContactToKwdContact(const YxContact& contact, Conta
         r = writeCompany(contact, c);
     if (r == yx::kOk)
         r = writeDefaultText(contact, field::kNote, kLongLength, c, Kwd::Social::CONTACT_PROPERTY_ID_NOTE);
+    if (r == yx::kOk)
+        yx::contact_photo::writePhoto(contact, c);
     return r;
 }
 
@@ -387,4 +511,60 @@ YxString YxQXVAddressBook::getImageFileExtension(const YxString& mimeType)
             if (mimeType.length() == std::char_traits<char16_t>::length(type) && mimeType.find(type, 0, false) == 0)
                 return YxString(extension);
     return YxString(u"");
+}
+
+bool YxQXVAddressBook::kwdImAddressToYxImAddress(Kwd::Social::ImAddress& im, YxString& value, YxString& typeWord)
+{
+    const Kwd::Base::String provider = im.GetServiceProviderName();
+    for (const ImNetwork& network : kImNetworks)
+        if (provider == Kwd::Base::String(network.provider)) {
+            value = kwdStringToYxString(im.GetImAddress());
+            typeWord = YxString(network.word);
+            return true;
+        }
+    yx::contacts::trace("got unsupported kwd IM type %ws", kwdStringToYxString(provider).c_str());
+    return false;
+}
+
+bool YxQXVAddressBook::yxImAddressToKwdImAddress(const YxString& value, const YxString& typeWord,
+                                                 Kwd::Social::ImAddress& im)
+{
+    if (!typeWord.isNull() && typeWord.length() > 0)
+        for (const ImNetwork& network : kImNetworks)
+            if (typeWord.length() == std::char_traits<char16_t>::length(network.word) &&
+                typeWord.find(network.word) == 0) {
+                const Kwd::result r = im.SetServiceProviderName(Kwd::Base::String(network.provider));
+                return !IsFailed(r) &&
+                       !IsFailed(im.SetImAddress(yxStringToKwdString(applyMaximumLength(value, kLongLength))));
+            }
+    yx::contacts::trace("got unsupported IM params %ws", typeWord.isNull() ? u"" : typeWord.c_str());
+    return false;
+}
+
+YxResult YxQXVAddressBook::yxAddressToKwdAddress(const YxIntArrayMap& parts, Kwd::Social::Address& address)
+{
+    using Address = Kwd::Social::Address;
+    struct Part {
+        int32_t key;
+        Kwd::result (Address::*set)(const Kwd::Base::String&);
+        int maximum;
+        bool stops;  // its failure ends the conversion
+    };
+    static const Part kParts[] = {{0, &Address::SetPostOfficeBoxNumber, 20, false},
+                                  {1, &Address::SetExtended, 50, false},
+                                  {2, &Address::SetStreet, 50, false},
+                                  {3, &Address::SetCity, 50, true},
+                                  {4, &Address::SetState, 50, true},
+                                  {5, &Address::SetPostalCode, 20, true},
+                                  {6, &Address::SetCountry, 20, false}};
+    for (const Part& part : kParts) {
+        const YxObject text = parts.get(part.key);
+        if (text.getType() != YX_TYPE_STRING)
+            continue;
+        const Kwd::result r =
+            (address.*part.set)(yxStringToKwdString(applyMaximumLength(YxString(text), part.maximum)));
+        if (IsFailed(r) && part.stops)
+            return kwdResultToYxResult(r);
+    }
+    return yx::kOk;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kwd/base/string.h"
 #include "kwd/result.h"
 
 // Image file formats to and from straight 0xAARRGGBB pixels. Decoders check every length
@@ -22,6 +23,9 @@ struct Pixels {
 };
 
 using Bytes = std::vector<unsigned char>;
+
+// The whole of the file at a platform path (at most 64 MiB) added to `out`.
+result ReadWholeFile(const Base::String& path, Bytes& out);
 
 std::optional<Pixels> DecodePng(const Bytes& data);
 std::optional<Pixels> DecodeJpeg(const Bytes& data);

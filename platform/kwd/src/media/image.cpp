@@ -35,27 +35,6 @@ ImageFormat Sniff(const Bytes& data)
     return IMG_FORMAT_NONE;
 }
 
-result ReadWhole(const Base::String& path, Bytes& out)
-{
-    Io::File file;
-    result r = file.Construct(path, "rb");
-    if (IsFailed(r)) {
-        return r;
-    }
-    unsigned char chunk[16384];
-    for (;;) {
-        int n = file.Read(chunk, sizeof chunk);
-        if (n <= 0) {
-            result last = GetLastResult();
-            return n == 0 && (last == E_END_OF_FILE || !IsFailed(last)) ? E_SUCCESS : last;
-        }
-        out.insert(out.end(), chunk, chunk + n);
-        if (out.size() > 64u * 1024 * 1024) {
-            return E_OUT_OF_RANGE;
-        }
-    }
-}
-
 std::optional<Pixels> Decode(const Bytes& data, ImageFormat format)
 {
     switch (format) {
@@ -128,6 +107,27 @@ std::optional<Bytes> Encode(const Graphics::Bitmap& bitmap, ImageFormat format)
 
 }  // namespace
 
+result Codec::ReadWholeFile(const Base::String& path, Bytes& out)
+{
+    Io::File file;
+    result r = file.Construct(path, "rb");
+    if (IsFailed(r)) {
+        return r;
+    }
+    unsigned char chunk[16384];
+    for (;;) {
+        int n = file.Read(chunk, sizeof chunk);
+        if (n <= 0) {
+            result last = GetLastResult();
+            return n == 0 && (last == E_END_OF_FILE || !IsFailed(last)) ? E_SUCCESS : last;
+        }
+        out.insert(out.end(), chunk, chunk + n);
+        if (out.size() > 64u * 1024 * 1024) {
+            return E_OUT_OF_RANGE;
+        }
+    }
+}
+
 result Image::Construct() { return E_SUCCESS; }
 
 Graphics::Bitmap* Image::DecodeN(const Base::String& srcImagePath, Graphics::BitmapPixelFormat pixelFormat) const
@@ -139,7 +139,7 @@ Graphics::Bitmap* Image::DecodeN(const Base::String& srcImagePath, Graphics::Bit
                                  int destWidth, int destHeight) const
 {
     Bytes data;
-    result r = ReadWhole(srcImagePath, data);
+    result r = Codec::ReadWholeFile(srcImagePath, data);
     if (IsFailed(r)) {
         SetLastResult(r);
         return nullptr;
@@ -206,7 +206,7 @@ Base::ByteBuffer* Image::EncodeToBufferN(const Graphics::Bitmap& srcBitmap, Imag
 ImageFormat Image::GetImageFormat(const Base::String& srcImagePath) const
 {
     Bytes data;
-    result r = ReadWhole(srcImagePath, data);
+    result r = Codec::ReadWholeFile(srcImagePath, data);
     SetLastResult(r);
     return IsFailed(r) ? IMG_FORMAT_NONE : Sniff(data);
 }

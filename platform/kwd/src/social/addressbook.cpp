@@ -5,6 +5,8 @@
 
 #include "kwd/base/collection/array_list.h"
 #include "kwd/base/numbers.h"
+#include "kwd/media/image.h"
+#include "media/codecs.h"
 #include "book_records.h"
 #include "social_store.h"
 
@@ -17,6 +19,10 @@ using Statement = SocialStore::Statement;
 
 constexpr int kPhoneTypes = 7;
 constexpr int kEmailTypes = 3;
+constexpr int kUrlTypes = 3;
+constexpr int kAddressTypes = 3;
+// The lists of contact_values, by their column kind.
+constexpr long long kPhoneKind = 0, kEmailKind = 1, kUrlKind = 2;
 
 // The text properties and the columns that hold them, in the column order of the table.
 struct TextColumn {
@@ -68,12 +74,107 @@ public:
     static constexpr const char* kFind = "SELECT 1 FROM contacts WHERE id = ?1 AND book = ?2";
     static constexpr std::initializer_list<const char*> kRemove = {
         "DELETE FROM contact_values WHERE contact IN (SELECT id FROM contacts WHERE id = ?1 AND book = ?2)",
+        "DELETE FROM contact_addresses WHERE contact IN (SELECT id FROM contacts WHERE id = ?1 AND book = ?2)",
+        "DELETE FROM contact_im_addresses WHERE contact IN (SELECT id FROM contacts WHERE id = ?1 AND book = ?2)",
+        "DELETE FROM contact_thumbnails WHERE contact IN (SELECT id FROM contacts WHERE id = ?1 AND book = ?2)",
         "DELETE FROM category_members WHERE contact IN (SELECT id FROM contacts WHERE id = ?1 AND book = ?2)",
         "DELETE FROM contacts WHERE id = ?1 AND book = ?2"};
     static constexpr std::initializer_list<const char*> kClear = {
         "DELETE FROM contact_values WHERE contact IN (SELECT id FROM contacts WHERE book = ?1)",
+        "DELETE FROM contact_addresses WHERE contact IN (SELECT id FROM contacts WHERE book = ?1)",
+        "DELETE FROM contact_im_addresses WHERE contact IN (SELECT id FROM contacts WHERE book = ?1)",
+        "DELETE FROM contact_thumbnails WHERE contact IN (SELECT id FROM contacts WHERE book = ?1)",
         "DELETE FROM category_members WHERE contact IN (SELECT id FROM contacts WHERE book = ?1)",
         "DELETE FROM contacts WHERE book = ?1"};
+    // What a contact holds besides its own row: ?1 the contact.
+    static constexpr std::initializer_list<const char*> kRemoveValues = {
+        "DELETE FROM contact_values WHERE contact = ?1", "DELETE FROM contact_addresses WHERE contact = ?1",
+        "DELETE FROM contact_im_addresses WHERE contact = ?1", "DELETE FROM contact_thumbnails WHERE contact = ?1"};
+
+    // The lists of the contact and its thumbnail, as rows of contact `id`.
+    static result WriteValues(SocialStore& store, RecordId id, const Contact& c)
+    {
+        result r = E_SUCCESS;
+        auto value = [&](long long kind, long long position, int type, const Base::String& text) {
+            Statement add(store,
+                          "INSERT INTO contact_values (contact, kind, position, type, value) VALUES (?,?,?,?,?)");
+            add.Bind(1, id).Bind(2, kind).Bind(3, position).Bind(4, type).Bind(5, text.ToUtf8());
+            return add.Run();
+        };
+        for (std::size_t i = 0; i < c.phones_.size() && !IsFailed(r); ++i) {
+            r = value(kPhoneKind, i, c.phones_[i].GetType(), c.phones_[i].GetPhoneNumber());
+        }
+        for (std::size_t i = 0; i < c.emails_.size() && !IsFailed(r); ++i) {
+            r = value(kEmailKind, i, c.emails_[i].GetType(), c.emails_[i].GetEmail());
+        }
+        for (std::size_t i = 0; i < c.urls_.size() && !IsFailed(r); ++i) {
+            r = value(kUrlKind, i, c.urls_[i].GetType(), c.urls_[i].GetUrl());
+        }
+        for (std::size_t i = 0; i < c.addresses_.size() && !IsFailed(r); ++i) {
+            const Address& a = c.addresses_[i];
+            Statement add(store,
+                          "INSERT INTO contact_addresses (contact, position, type, post_office_box, extended, street, "
+                          "city, region, postal_code, country) VALUES (?,?,?,?,?,?,?,?,?,?)");
+            add.Bind(1, id).Bind(2, static_cast<long long>(i)).Bind(3, a.GetType());
+            for (int part = 0; part < Address::kParts; ++part) {
+                add.Bind(4 + part, a.parts_[part].ToUtf8());
+            }
+            r = add.Run();
+        }
+        for (std::size_t i = 0; i < c.imAddresses_.size() && !IsFailed(r); ++i) {
+            Statement add(store,
+                          "INSERT INTO contact_im_addresses (contact, position, provider, address) VALUES (?,?,?,?)");
+            add.Bind(1, id)
+                .Bind(2, static_cast<long long>(i))
+                .Bind(3, c.imAddresses_[i].GetServiceProviderName().ToUtf8())
+                .Bind(4, c.imAddresses_[i].GetImAddress().ToUtf8());
+            r = add.Run();
+        }
+        if (!IsFailed(r) && !c.thumbnail_.empty()) {
+            Statement add(store, "INSERT INTO contact_thumbnails (contact, image) VALUES (?, ?)");
+            r = add.Bind(1, id).BindBlob(2, c.thumbnail_).Run();
+        }
+        return r;
+    }
+
+    // The lists and the thumbnail of a contact read by its id.
+    static void ReadValues(SocialStore& store, Contact& c)
+    {
+        Statement values(store,
+                         "SELECT kind, type, value FROM contact_values WHERE contact = ? ORDER BY kind, position");
+        values.Bind(1, c.GetRecordId());
+        while (values.Step() == E_SUCCESS) {
+            Base::String value(values.Text(2).c_str());
+            int type = static_cast<int>(values.Int(1));
+            switch (values.Int(0)) {
+                case kPhoneKind: c.phones_.emplace_back(type, value); break;
+                case kEmailKind: c.emails_.emplace_back(type, value); break;
+                case kUrlKind: c.urls_.emplace_back(type, value); break;
+                default: break;  // a kind this book does not keep
+            }
+        }
+        Statement addresses(store,
+                            "SELECT type, post_office_box, extended, street, city, region, postal_code, country "
+                            "FROM contact_addresses WHERE contact = ? ORDER BY position");
+        addresses.Bind(1, c.GetRecordId());
+        while (addresses.Step() == E_SUCCESS) {
+            Address& a = c.addresses_.emplace_back();
+            a.SetType(static_cast<int>(addresses.Int(0)));
+            for (int part = 0; part < Address::kParts; ++part) {
+                a.parts_[part] = Base::String(addresses.Text(1 + part).c_str());
+            }
+        }
+        Statement ims(store, "SELECT provider, address FROM contact_im_addresses WHERE contact = ? ORDER BY position");
+        ims.Bind(1, c.GetRecordId());
+        while (ims.Step() == E_SUCCESS) {
+            c.imAddresses_.emplace_back(Base::String(ims.Text(0).c_str()), Base::String(ims.Text(1).c_str()));
+        }
+        Statement thumbnail(store, "SELECT image FROM contact_thumbnails WHERE contact = ?");
+        thumbnail.Bind(1, c.GetRecordId());
+        if (thumbnail.Step() == E_SUCCESS) {
+            c.thumbnail_ = thumbnail.Blob(0);
+        }
+    }
 
     static std::optional<long long> DateMs(const Contact& c, ContactPropertyId id)
     {
@@ -105,25 +206,11 @@ public:
             return r;
         }
         RecordId kept = id < 0 ? store.LastInsertId() : id;
-        Statement clear(store, "DELETE FROM contact_values WHERE contact = ?");
-        if (result r = clear.Bind(1, kept).Run(); IsFailed(r)) {
+        if (result r = Books::RunAll(store, kRemoveValues, kept); IsFailed(r)) {
             return r;
         }
-        for (std::size_t i = 0; i < c.phones_.size() + c.emails_.size(); ++i) {
-            bool phone = i < c.phones_.size();
-            int type = phone ? c.phones_[i].GetType() : c.emails_[i - c.phones_.size()].GetType();
-            std::string value =
-                phone ? c.phones_[i].GetPhoneNumber().ToUtf8() : c.emails_[i - c.phones_.size()].GetEmail().ToUtf8();
-            Statement add(store,
-                          "INSERT INTO contact_values (contact, kind, position, type, value) VALUES (?,?,?,?,?)");
-            add.Bind(1, kept)
-                .Bind(2, phone ? 0LL : 1LL)
-                .Bind(3, static_cast<long long>(i))
-                .Bind(4, type)
-                .Bind(5, value);
-            if (result r = add.Run(); IsFailed(r)) {
-                return r;
-            }
+        if (result r = WriteValues(store, kept, c); IsFailed(r)) {
+            return r;
         }
         RecordIds::Set(c, kept);
         return E_SUCCESS;
@@ -146,17 +233,7 @@ public:
                 c->dates_[date].SetValue(Base::TimeSpan(*ms));
             }
         }
-        Statement values(store, "SELECT kind, type, value FROM contact_values WHERE contact = ? ORDER BY position");
-        values.Bind(1, c->GetRecordId());
-        while (values.Step() == E_SUCCESS) {
-            Base::String value(values.Text(2).c_str());
-            int type = static_cast<int>(values.Int(1));
-            if (values.Int(0) == 0) {
-                c->phones_.emplace_back(type, value);
-            } else {
-                c->emails_.emplace_back(type, value);
-            }
-        }
+        ReadValues(store, *c);
         return c;
     }
 
@@ -327,38 +404,157 @@ result Contact::AddEmail(const Email& email)
     return E_SUCCESS;
 }
 
-Base::Collection::IList* Contact::GetValuesN(ContactMultiPropertyId id) const
+result Contact::AddUrl(const Url& url)
+{
+    if (url.GetUrl().IsEmpty() || url.GetType() < 0 || url.GetType() >= kUrlTypes) {
+        return Kwd::E_INVALID_ARG;
+    }
+    urls_.push_back(url);
+    return E_SUCCESS;
+}
+
+result Contact::AddAddress(const Address& address)
+{
+    if (address.IsEmpty() || address.GetType() < 0 || address.GetType() >= kAddressTypes) {
+        return Kwd::E_INVALID_ARG;
+    }
+    addresses_.push_back(address);
+    return E_SUCCESS;
+}
+
+result Contact::AddImAddress(const ImAddress& imAddress)
+{
+    if (imAddress.GetImAddress().IsEmpty() || imAddress.GetServiceProviderName().IsEmpty()) {
+        return Kwd::E_INVALID_ARG;
+    }
+    imAddresses_.push_back(imAddress);
+    return E_SUCCESS;
+}
+
+namespace {
+
+template <typename T>
+Base::Collection::IList* Copies(const std::vector<T>& items)
 {
     auto* list = new Base::Collection::ArrayList();
-    if (id == CONTACT_MPROPERTY_ID_PHONE_NUMBERS) {
-        for (const PhoneNumber& p : phones_) {
-            list->Add(new PhoneNumber(p));
-        }
-    } else if (id == CONTACT_MPROPERTY_ID_EMAILS) {
-        for (const Email& e : emails_) {
-            list->Add(new Email(e));
-        }
-    } else {
-        delete list;
-        return Books::NoList(Kwd::E_INVALID_ARG);
+    for (const T& item : items) {
+        list->Add(new T(item));
     }
     SetLastResult(E_SUCCESS);
     return list;
 }
 
-result Contact::RemoveAt(ContactMultiPropertyId id, int index)
+template <typename T>
+result EraseAt(std::vector<T>& items, int index)
 {
-    std::size_t count = id == CONTACT_MPROPERTY_ID_PHONE_NUMBERS ? phones_.size()
-                        : id == CONTACT_MPROPERTY_ID_EMAILS      ? emails_.size()
-                                                                 : 0;
-    if (index < 0 || static_cast<std::size_t>(index) >= count) {
+    if (index < 0 || static_cast<std::size_t>(index) >= items.size()) {
         return Kwd::E_OUT_OF_RANGE;
     }
-    if (id == CONTACT_MPROPERTY_ID_PHONE_NUMBERS) {
-        phones_.erase(phones_.begin() + index);
-    } else {
-        emails_.erase(emails_.begin() + index);
+    items.erase(items.begin() + index);
+    return E_SUCCESS;
+}
+
+}  // namespace
+
+Base::Collection::IList* Contact::GetValuesN(ContactMultiPropertyId id) const
+{
+    switch (id) {
+        case CONTACT_MPROPERTY_ID_PHONE_NUMBERS: return Copies(phones_);
+        case CONTACT_MPROPERTY_ID_EMAILS: return Copies(emails_);
+        case CONTACT_MPROPERTY_ID_URLS: return Copies(urls_);
+        case CONTACT_MPROPERTY_ID_ADDRESSES: return Copies(addresses_);
+        case CONTACT_MPROPERTY_ID_IMADDRESSES: return Copies(imAddresses_);
     }
+    return Books::NoList(Kwd::E_INVALID_ARG);
+}
+
+result Contact::RemoveAt(ContactMultiPropertyId id, int index)
+{
+    switch (id) {
+        case CONTACT_MPROPERTY_ID_PHONE_NUMBERS: return EraseAt(phones_, index);
+        case CONTACT_MPROPERTY_ID_EMAILS: return EraseAt(emails_, index);
+        case CONTACT_MPROPERTY_ID_URLS: return EraseAt(urls_, index);
+        case CONTACT_MPROPERTY_ID_ADDRESSES: return EraseAt(addresses_, index);
+        case CONTACT_MPROPERTY_ID_IMADDRESSES: return EraseAt(imAddresses_, index);
+    }
+    return Kwd::E_OUT_OF_RANGE;
+}
+
+result Contact::SetThumbnail(const Base::String& filePath)
+{
+    Media::Codec::Bytes bytes;
+    if (result r = Media::Codec::ReadWholeFile(filePath, bytes); IsFailed(r)) {
+        return r;
+    }
+    Base::ByteBuffer buffer;
+    if (result r = buffer.Construct(bytes.data(), 0, static_cast<int>(bytes.size()), static_cast<int>(bytes.size()));
+        IsFailed(r)) {
+        return r;
+    }
+    std::unique_ptr<Graphics::Bitmap> picture(
+        Media::Image().DecodeN(buffer, Media::IMG_FORMAT_NONE, Graphics::BITMAP_PIXEL_FORMAT_ARGB8888));
+    if (!picture) {
+        return GetLastResult();
+    }
+    thumbnail_.assign(bytes.begin(), bytes.end());
+    return E_SUCCESS;
+}
+
+Graphics::Bitmap* Contact::GetThumbnailN() const
+{
+    if (thumbnail_.empty()) {
+        SetLastResult(E_SUCCESS);
+        return nullptr;
+    }
+    Base::ByteBuffer buffer;
+    const auto* bytes = reinterpret_cast<const byte*>(thumbnail_.data());
+    const int size = static_cast<int>(thumbnail_.size());
+    if (result r = buffer.Construct(bytes, 0, size, size); IsFailed(r)) {
+        SetLastResult(r);
+        return nullptr;
+    }
+    return Media::Image().DecodeN(buffer, Media::IMG_FORMAT_NONE, Graphics::BITMAP_PIXEL_FORMAT_ARGB8888);
+}
+
+result Address::SetPart(Part part, const Base::String& text)
+{
+    const int limit =
+        part == kPostOfficeBox || part == kPostalCode || part == kCountry ? kShortPartLength : kPartLength;
+    if (text.GetLength() > limit) {
+        return Kwd::E_INVALID_ARG;
+    }
+    parts_[part] = text;
+    return E_SUCCESS;
+}
+
+bool Address::IsEmpty() const
+{
+    return std::all_of(std::begin(parts_), std::end(parts_), [](const Base::String& part) { return part.IsEmpty(); });
+}
+
+result Address::SetPostOfficeBoxNumber(const Base::String& text) { return SetPart(kPostOfficeBox, text); }
+result Address::SetExtended(const Base::String& text) { return SetPart(kExtended, text); }
+result Address::SetStreet(const Base::String& text) { return SetPart(kStreet, text); }
+result Address::SetCity(const Base::String& text) { return SetPart(kCity, text); }
+result Address::SetState(const Base::String& text) { return SetPart(kState, text); }
+result Address::SetPostalCode(const Base::String& text) { return SetPart(kPostalCode, text); }
+result Address::SetCountry(const Base::String& text) { return SetPart(kCountry, text); }
+
+result ImAddress::SetServiceProviderName(const Base::String& name)
+{
+    if (name.IsEmpty()) {
+        return Kwd::E_INVALID_ARG;
+    }
+    provider_ = name;
+    return E_SUCCESS;
+}
+
+result ImAddress::SetImAddress(const Base::String& address)
+{
+    if (address.IsEmpty()) {
+        return Kwd::E_INVALID_ARG;
+    }
+    address_ = address;
     return E_SUCCESS;
 }
 

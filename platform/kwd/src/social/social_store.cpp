@@ -19,6 +19,14 @@ CREATE TABLE IF NOT EXISTS contacts (
 CREATE TABLE IF NOT EXISTS contact_values (
     contact INTEGER NOT NULL, kind INTEGER NOT NULL, position INTEGER NOT NULL, type INTEGER NOT NULL,
     value TEXT NOT NULL, PRIMARY KEY (contact, kind, position));
+CREATE TABLE IF NOT EXISTS contact_addresses (
+    contact INTEGER NOT NULL, position INTEGER NOT NULL, type INTEGER NOT NULL, post_office_box TEXT NOT NULL,
+    extended TEXT NOT NULL, street TEXT NOT NULL, city TEXT NOT NULL, region TEXT NOT NULL,
+    postal_code TEXT NOT NULL, country TEXT NOT NULL, PRIMARY KEY (contact, position));
+CREATE TABLE IF NOT EXISTS contact_im_addresses (
+    contact INTEGER NOT NULL, position INTEGER NOT NULL, provider TEXT NOT NULL, address TEXT NOT NULL,
+    PRIMARY KEY (contact, position));
+CREATE TABLE IF NOT EXISTS contact_thumbnails (contact INTEGER PRIMARY KEY, image BLOB NOT NULL);
 CREATE TABLE IF NOT EXISTS categories (
     id INTEGER PRIMARY KEY AUTOINCREMENT, book INTEGER NOT NULL, name TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS category_members (
@@ -125,6 +133,16 @@ SocialStore::Statement& SocialStore::Statement::Bind(int index, const std::optio
     return *this;
 }
 
+SocialStore::Statement& SocialStore::Statement::BindBlob(int index, const std::string& bytes)
+{
+    if (!IsFailed(failure_)) {
+        failure_ = Io::SqliteToResult(
+            bytes.empty() ? sqlite3_bind_null(statement_, index)
+                          : sqlite3_bind_blob64(statement_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT));
+    }
+    return *this;
+}
+
 result SocialStore::Statement::Step()
 {
     if (IsFailed(failure_)) {
@@ -161,6 +179,14 @@ std::string SocialStore::Statement::Text(int column) const
     return text ? std::string(reinterpret_cast<const char*>(text),
                               static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
                 : std::string();
+}
+
+std::string SocialStore::Statement::Blob(int column) const
+{
+    const void* bytes = sqlite3_column_blob(statement_, column);
+    return bytes ? std::string(static_cast<const char*>(bytes),
+                               static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
+                 : std::string();
 }
 
 }  // namespace Kwd::Internal

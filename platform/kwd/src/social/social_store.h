@@ -35,6 +35,8 @@ public:
         Statement& Bind(int index, long long value);
         Statement& Bind(int index, const std::string& text);
         Statement& Bind(int index, const std::optional<long long>& value);
+        // The bytes as a BLOB, or NULL when empty.
+        Statement& BindBlob(int index, const std::string& bytes);
         // E_SUCCESS with a row, E_END_OF_FILE when done, or the failure.
         result Step();
         // Runs it to its end.
@@ -42,6 +44,7 @@ public:
         long long Int(int column) const;
         std::optional<long long> OptionalInt(int column) const;
         std::string Text(int column) const;
+        std::string Blob(int column) const;
 
     private:
         sqlite3_stmt* statement_ = nullptr;

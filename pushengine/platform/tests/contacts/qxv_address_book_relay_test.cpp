@@ -73,8 +73,9 @@ TEST_F(RelayContacts, TwoHundredRelayContactsLandInSocialDbAsSent)
         seeds.push_back(std::to_string(seed));
     const std::vector<std::string> answers = yx::test::askPython("contact_record_judge.py", seeds);
     ASSERT_EQ(answers.size(), seeds.size());
-    std::string expectedRows, expectedEmails;
+    std::string expectedRows, expectedEmails, expectedAddresses, expectedUrls, expectedIms;
     std::vector<int64_t> ids;
+    std::vector<YxContact> sent;
     for (const std::string& answer : answers) {
         YxResult r = yx::kOk;
         const YxContact contact(yx::test::parse(yx::test::fromHex(answer.substr(0, answer.find(' '))), &r));
@@ -82,8 +83,15 @@ TEST_F(RelayContacts, TwoHundredRelayContactsLandInSocialDbAsSent)
         int64_t id = -1;
         host.Call([&] { ASSERT_EQ(adapter->addContact(contact, 254, &id), yx::kOk); });
         ids.push_back(id);
+        sent.push_back(contact);
         expectedRows += std::to_string(id) + "|" + expectedRow(contact) + "\n";
         expectedEmails += std::to_string(id) + "|" + hexOf(contact.getDefaultValue(5)) + "\n";
+        expectedAddresses += std::to_string(id) + "|0";  // the relay's addresses are typed HOME
+        for (int32_t part = 0; part < 7; ++part)
+            expectedAddresses += "|" + hexOf(subKey(contact, 8, part));
+        expectedAddresses += "\n";
+        expectedUrls += std::to_string(id) + "|2|" + hexOf(contact.getDefaultValue(9)) + "\n";  // untyped: other
+        expectedIms += std::to_string(id) + "|Google Talk|" + hexOf(contact.getDefaultValue(22)) + "\n";
     }
     ASSERT_TRUE(host.RunUntilIdle());
     EXPECT_EQ(log, std::vector<std::string>{});  // the engine's own additions
@@ -92,6 +100,15 @@ TEST_F(RelayContacts, TwoHundredRelayContactsLandInSocialDbAsSent)
               expectedRows);
     EXPECT_EQ(sqlite("SELECT contact, hex(value) FROM contact_values WHERE kind = 1 ORDER BY contact, position"),
               expectedEmails);
+    EXPECT_EQ(sqlite("SELECT contact, type, hex(post_office_box), hex(extended), hex(street), hex(city), "
+                     "hex(region), hex(postal_code), hex(country) FROM contact_addresses ORDER BY contact, position"),
+              expectedAddresses);
+    EXPECT_EQ(sqlite("SELECT contact, type, hex(value) FROM contact_values WHERE kind = 2 ORDER BY contact, position"),
+              expectedUrls);
+    EXPECT_EQ(sqlite("SELECT contact, provider, hex(address) FROM contact_im_addresses ORDER BY contact, position"),
+              expectedIms);
+    // The relay's photos are random bytes, no picture: the platform keeps none of them.
+    EXPECT_EQ(sqlite("SELECT COUNT(*) FROM contact_thumbnails"), "0\n");
 
     // Another app edits one of them there: the engine hears it and reads the edit back.
     const int64_t edited = ids[117];
@@ -107,6 +124,11 @@ TEST_F(RelayContacts, TwoHundredRelayContactsLandInSocialDbAsSent)
         YxContact back;
         ASSERT_EQ(adapter->getContact(edited, YxContact(), back), yx::kOk);
         EXPECT_EQ(yx::test::utf8(YxString(back.getDefaultValue(3))), "Edited \xC3\xA9");
+        // The rest reads back as sent.
+        for (const int32_t field : {5, 9, 13, 22})
+            EXPECT_EQ(hexOf(back.getDefaultValue(field)), hexOf(sent[117].getDefaultValue(field))) << field;
+        for (int32_t part = 0; part < 7; ++part)
+            EXPECT_EQ(hexOf(subKey(back, 8, part)), hexOf(subKey(sent[117], 8, part))) << part;
     });
     EXPECT_EQ(sqlite("SELECT nick_name FROM contacts WHERE id = " + std::to_string(edited)), "Edited \xC3\xA9\n");
 }

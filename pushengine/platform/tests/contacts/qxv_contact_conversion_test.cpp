@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "contact_entries.h"
 #include "port_fixture.h"
 #include "social_db.h"
 #include "yx/base/object_list.h"
@@ -13,39 +14,7 @@ namespace {
 
 using Kwd::Base::String;
 using Kwd::Social::Contact;
-
-std::string narrow(const YxObject& value)
-{
-    if (value.getType() != YX_TYPE_STRING)
-        return value.isNull() ? "<null>" : "<" + std::to_string(value.getType()) + ">";
-    const std::u16string text(YxString(value).c_str());
-    return std::string(text.begin(), text.end());
-}
-
-// "WORD WORD=value" for each entry of a field.
-std::vector<std::string> entries(const YxContact& contact, int32_t fieldNumber)
-{
-    std::vector<std::string> out;
-    const YxContactValueList list = contact.getValueList(fieldNumber);
-    for (uint32_t i = 0; i < list.getSize(); ++i) {
-        std::string words;
-        const YxContactParameter type = list.getParameterMapAt(i).getParameter(0);
-        for (uint32_t w = 0; !type.isNull() && w < type.getSize(); ++w)
-            words += (words.empty() ? "" : " ") + narrow(type.getAt(w));
-        out.push_back(words + "=" + narrow(list.getValueAt(i)));
-    }
-    return out;
-}
-
-YxContactParameterMap typed(std::initializer_list<const char16_t*> words)
-{
-    YxContactParameter type;
-    for (const char16_t* word : words)
-        type.ensureValueExists(YxString(word));
-    YxContactParameterMap map;
-    map.setParameter(0, type);
-    return map;
-}
+using namespace yx::test::contact_entries;
 
 class ContactConversion : public yx::test::PortTest {
 protected:
@@ -92,7 +61,7 @@ TEST_F(ContactConversion, APlatformContactFillsTheFixedListSizes)
     EXPECT_EQ(entries(out, 5), (std::vector<std::string>{"OTHER=kim@x.org", "=", "=", "="}));
     EXPECT_EQ(entries(out, 9), (std::vector<std::string>{"=", "="}));
     EXPECT_EQ(entries(out, 22), (std::vector<std::string>{"=", "=", "="}));
-    EXPECT_EQ(entries(out, 8), (std::vector<std::string>{"HOME=<11>", "WORK=<11>", "POSTAL=<11>"}));
+    EXPECT_EQ(entries(out, 8), (std::vector<std::string>{"HOME=,,,,,,", "WORK=,,,,,,", "POSTAL=,,,,,,"}));
     EXPECT_TRUE(YxQXVAddressBook::isAddressEmpty(YxIntArrayMap(out.getValueAt(8, 0))));
     EXPECT_TRUE(out.hasValueList(17));
     EXPECT_EQ(out.getNumValues(17), 0U);  // the book has no category

@@ -2,10 +2,12 @@
 
 #include <map>
 #include <set>
+#include <string>
 #include <memory>
 #include <vector>
 
 #include "kwd/base/date_time.h"
+#include "kwd/graphics/bitmap.h"
 #include "kwd/social/record.h"
 
 namespace Kwd::Social {
@@ -29,7 +31,20 @@ enum ContactPropertyId {
 enum ContactMultiPropertyId {
     CONTACT_MPROPERTY_ID_PHONE_NUMBERS = 0,
     CONTACT_MPROPERTY_ID_EMAILS = 1,
+    CONTACT_MPROPERTY_ID_URLS = 2,
+    CONTACT_MPROPERTY_ID_ADDRESSES = 3,
+    CONTACT_MPROPERTY_ID_IMADDRESSES = 4,
 };
+
+// The service-provider names of the instant-messaging networks the phone knows.
+inline const wchar_t IM_AIM[] = L"AIM";
+inline const wchar_t IM_GTALK[] = L"Google Talk";
+inline const wchar_t IM_YAHOO[] = L"Yahoo";
+inline const wchar_t IM_SKYPE[] = L"Skype";
+inline const wchar_t IM_QQ[] = L"QQ";
+inline const wchar_t IM_MSN[] = L"MSN";
+inline const wchar_t IM_JABBER[] = L"Jabber";
+inline const wchar_t IM_ICQ[] = L"ICQ";
 
 // A telephone number and its kind (0 home, 1 work, 2 mobile, 3 home fax, 4 work fax, 5
 // pager, 6 other).
@@ -58,6 +73,74 @@ private:
     Base::String email_;
 };
 
+// A web address and its kind (0 personal, 1 work, 2 other).
+class Url : public Base::Object {
+public:
+    Url() = default;
+    Url(int type, const Base::String& url) : type_(type), url_(url) {}
+    int GetType() const { return type_; }
+    Base::String GetUrl() const { return url_; }
+
+private:
+    int type_ = 0;
+    Base::String url_;
+};
+
+// A postal address and its kind (0 home, 1 work, 2 other). Each part has the phone's
+// limit in characters (UTF-16 units): post-office box, postal code and country 20, the others 50;
+// a setter refuses a longer text with E_INVALID_ARG and keeps the part as it was.
+class Address : public Base::Object {
+public:
+    static constexpr int kShortPartLength = 20;
+    static constexpr int kPartLength = 50;
+
+    Address() = default;
+    void SetType(int type) { type_ = type; }
+    int GetType() const { return type_; }
+    result SetPostOfficeBoxNumber(const Base::String& text);
+    result SetExtended(const Base::String& text);
+    result SetStreet(const Base::String& text);
+    result SetCity(const Base::String& text);
+    result SetState(const Base::String& text);
+    result SetPostalCode(const Base::String& text);
+    result SetCountry(const Base::String& text);
+    Base::String GetPostOfficeBoxNumber() const { return parts_[kPostOfficeBox]; }
+    Base::String GetExtended() const { return parts_[kExtended]; }
+    Base::String GetStreet() const { return parts_[kStreet]; }
+    Base::String GetCity() const { return parts_[kCity]; }
+    Base::String GetState() const { return parts_[kState]; }
+    Base::String GetPostalCode() const { return parts_[kPostalCode]; }
+    Base::String GetCountry() const { return parts_[kCountry]; }
+
+private:
+    friend class Contact;
+    friend class ContactRows;
+    enum Part { kPostOfficeBox, kExtended, kStreet, kCity, kState, kPostalCode, kCountry, kParts };
+    result SetPart(Part part, const Base::String& text);
+    bool IsEmpty() const;
+
+    int type_ = 0;
+    Base::String parts_[kParts];
+};
+
+// An instant-messaging address on one network, named by its service provider (IM_AIM ...,
+// or any other name).
+class ImAddress : public Base::Object {
+public:
+    ImAddress() = default;
+    ImAddress(const Base::String& serviceProviderName, const Base::String& imAddress)
+        : provider_(serviceProviderName), address_(imAddress)
+    {}
+    result SetServiceProviderName(const Base::String& name);
+    result SetImAddress(const Base::String& address);
+    Base::String GetServiceProviderName() const { return provider_; }
+    Base::String GetImAddress() const { return address_; }
+
+private:
+    Base::String provider_;
+    Base::String address_;
+};
+
 class Contact : public Record {
 public:
     RecordType GetRecordType() const override { return RECORD_TYPE_CONTACT; }
@@ -72,10 +155,23 @@ public:
     // E_INVALID_ARG for an empty value or a kind out of range.
     result AddPhoneNumber(const PhoneNumber& phoneNumber);
     result AddEmail(const Email& email);
-    // A list of PhoneNumber or Email the caller deletes with its items.
+    result AddUrl(const Url& url);
+    // E_INVALID_ARG for an address without any part or a kind out of range.
+    result AddAddress(const Address& address);
+    // E_INVALID_ARG for an empty address or provider name.
+    result AddImAddress(const ImAddress& imAddress);
+    // A list of PhoneNumber, Email, Url, Address or ImAddress the caller deletes with its items.
     Base::Collection::IList* GetValuesN(ContactMultiPropertyId id) const;
     // E_OUT_OF_RANGE for an index it has not.
     result RemoveAt(ContactMultiPropertyId id, int index);
+
+    // The picture of the file at `filePath` (JPEG, PNG, GIF or BMP) becomes the contact's
+    // thumbnail: its bytes are kept, so the file may go once this returns. The file's failure
+    // (E_FILE_NOT_FOUND ...), E_UNSUPPORTED_FORMAT or E_INVALID_DATA for bytes that are no
+    // such picture; the thumbnail stays as it was then.
+    result SetThumbnail(const Base::String& filePath);
+    // The thumbnail, or null (last result E_SUCCESS) when the contact has none.
+    Graphics::Bitmap* GetThumbnailN() const;
 
 private:
     friend class ContactRows;
@@ -83,6 +179,10 @@ private:
     std::map<int, Base::DateTime> dates_;
     std::vector<PhoneNumber> phones_;
     std::vector<Email> emails_;
+    std::vector<Url> urls_;
+    std::vector<Address> addresses_;
+    std::vector<ImAddress> imAddresses_;
+    std::string thumbnail_;  // the picture file's bytes; empty when none
 };
 
 // A named group of contacts of one address book. Membership changes reach the book through

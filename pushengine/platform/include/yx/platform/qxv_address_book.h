@@ -126,6 +126,16 @@ public:
     static bool isAddressEmpty(const YxIntArrayMap& address);
     static YxString applyMaximumLength(const YxString& text, int maximum);
     static YxString getImageFileExtension(const YxString& mimeType);
+    // The address and the engine's word of its network; false (logged) for another network.
+    static bool kwdImAddressToYxImAddress(Kwd::Social::ImAddress& imAddress, YxString& value, YxString& typeWord);
+    // False (logged) for a type word not of a known network (compared with case).
+    static bool yxImAddressToKwdImAddress(const YxString& value, const YxString& typeWord,
+                                          Kwd::Social::ImAddress& imAddress);
+    // The parts present, each cut to the platform's limit; a failed city, region or postal code
+    // stops it with the platform's result.
+    static YxResult yxAddressToKwdAddress(const YxIntArrayMap& parts, Kwd::Social::Address& address);
+    // Removes every file of the photos' temporary folder, "/Home/contactImage".
+    static void cleanTmpImageFile();
 
 private:
     // The platform tells a book's changes on a later turn, the engine's own among them: each
