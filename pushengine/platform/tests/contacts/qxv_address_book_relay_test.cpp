@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -73,10 +74,24 @@ TEST_F(RelayContacts, TwoHundredRelayContactsLandInSocialDbAsSent)
         seeds.push_back(std::to_string(seed));
     const std::vector<std::string> answers = yx::test::askPython("contact_record_judge.py", seeds);
     ASSERT_EQ(answers.size(), seeds.size());
-    std::string expectedRows, expectedEmails, expectedAddresses, expectedUrls, expectedIms;
+    // The numbers the platform keeps of each, with their types, by the judge's own statement
+    // of the number-type table.
+    std::string input;
+    for (const std::string& seed : seeds)
+        input += seed + "\n";
+    const yx::test::JudgeRun kept =
+        yx::test::runJudge(std::string(YX_JUDGES_DIR) + "/contact_record_judge.py", {"--platform-numbers"}, input);
+    ASSERT_EQ(kept.exitStatus, 0);
+    const std::vector<std::string> numbers = yx::test::linesOf(kept.out);
+    ASSERT_EQ(numbers.size(), seeds.size());
+    std::string expectedRows, expectedPhones, expectedEmails, expectedAddresses, expectedUrls, expectedIms;
     std::vector<int64_t> ids;
     std::vector<YxContact> sent;
-    for (const std::string& answer : answers) {
+    for (size_t i = 0; i < answers.size(); ++i) {
+        const std::string& answer = answers[i];
+        const size_t space = numbers[i].find(' ');
+        ASSERT_NE(space, std::string::npos) << numbers[i];
+        ASSERT_EQ(numbers[i].substr(0, space), answer.substr(0, answer.find(' ')));  // the same contact
         YxResult r = yx::kOk;
         const YxContact contact(yx::test::parse(yx::test::fromHex(answer.substr(0, answer.find(' '))), &r));
         ASSERT_EQ(r, yx::kOk);
@@ -85,6 +100,9 @@ TEST_F(RelayContacts, TwoHundredRelayContactsLandInSocialDbAsSent)
         ids.push_back(id);
         sent.push_back(contact);
         expectedRows += std::to_string(id) + "|" + expectedRow(contact) + "\n";
+        std::istringstream phones(numbers[i].substr(space + 1));
+        for (std::string phone; std::getline(phones, phone, ',');)  // "type:hex"
+            expectedPhones += std::to_string(id) + "|" + phone.replace(phone.find(':'), 1, "|") + "\n";
         expectedEmails += std::to_string(id) + "|" + hexOf(contact.getDefaultValue(5)) + "\n";
         expectedAddresses += std::to_string(id) + "|0";  // the relay's addresses are typed HOME
         for (int32_t part = 0; part < 7; ++part)
@@ -98,6 +116,8 @@ TEST_F(RelayContacts, TwoHundredRelayContactsLandInSocialDbAsSent)
     EXPECT_EQ(sqlite("SELECT id, hex(first_name), hex(last_name), hex(nick_name), hex(job_title), hex(company), "
                      "hex(note) FROM contacts ORDER BY id"),
               expectedRows);
+    EXPECT_EQ(sqlite("SELECT contact, type, hex(value) FROM contact_values WHERE kind = 0 ORDER BY contact, position"),
+              expectedPhones);
     EXPECT_EQ(sqlite("SELECT contact, hex(value) FROM contact_values WHERE kind = 1 ORDER BY contact, position"),
               expectedEmails);
     EXPECT_EQ(sqlite("SELECT contact, type, hex(post_office_box), hex(extended), hex(street), hex(city), "

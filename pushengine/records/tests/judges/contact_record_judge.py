@@ -6,6 +6,11 @@ joined by ";", words sorted and joined by ",", nested maps by their sub-keys). T
 names, organisations and addresses, lists, dates, nested agent, spouse and manager contacts
 and a photo with its bytes (printed "#" and hexadecimal), the words and texts drawn from
 the seed so that each line differs.
+
+Given "--platform-numbers", it prints instead of the text values the phone numbers the
+platform's book keeps of the contact, in order, each as "type:hexadecimal UTF-8" joined by
+",": the platform's type is the rule of the number-type table below, a number of no platform
+type is not kept.
 """
 
 import os
@@ -64,6 +69,39 @@ def contact(seed):
     ])
 
 
+def platform_number_type(words):
+    """The platform's type of a number with these type words, or None for one not kept."""
+    words = set(words)
+    if "FAX" in words:
+        return 3 if "HOME" in words else 4
+    if "PAGER" in words:
+        return 5
+    if "CELL" in words:
+        return None if words & {"HOME", "WORK"} else 2
+    if "HOME" in words:
+        return 0
+    if "WORK" in words:
+        return 1
+    if "VOICE" in words:
+        return 6
+    return None
+
+
+def platform_numbers(record):
+    """What the platform keeps of the numbers: at most five non-empty ones are examined."""
+    values = dict(record.entries).get(4, [])
+    kept, examined = [], 0
+    for i in range(0, len(values), 2):
+        number = values[i + 1][:50]
+        if not number or examined == 5:
+            continue
+        examined += 1
+        kind = platform_number_type(dict(values[i].entries).get(0, []))
+        if kind is not None:
+            kept.append("%d:%s" % (kind, number.encode("utf-8").hex().upper()))
+    return ",".join(kept)
+
+
 def described(value):
     if isinstance(value, yxwire.IntMap):
         return "{" + ",".join("%d:%s" % (k, described(v)) for k, v in value.entries) + "}"
@@ -86,6 +124,7 @@ def fields(record):
 
 
 sys.stdout.reconfigure(encoding="utf-8")
+numbers = sys.argv[1:] == ["--platform-numbers"]
 for line in sys.stdin:
     record = contact(int(line))
-    print(yxwire.encode(record).hex().upper(), fields(record))
+    print(yxwire.encode(record).hex().upper(), platform_numbers(record) if numbers else fields(record))
