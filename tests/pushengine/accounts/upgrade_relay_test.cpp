@@ -258,8 +258,12 @@ TEST_F(UpgradeOnRelay, TheDownloadedPackageIsThePeersByteForByte)
     ASSERT_EQ(check(false), Yx_TASK_STATE_COMPLETED);
     const uint32_t requirements = context->connection()->connectionRequirements;
     upgradeNotifications();
-    ui([&] { EXPECT_EQ(context->downloadUpgrade(), yx::kOk); });
-    EXPECT_EQ(context->connection()->connectionRequirements, requirements + 1);
+    // Read in the same turn of the loop: on a slow machine the whole download can end, and give
+    // its requirement back, before this thread looks again.
+    ui([&] {
+        EXPECT_EQ(context->downloadUpgrade(), yx::kOk);
+        EXPECT_EQ(context->connection()->connectionRequirements, requirements + 1);
+    });
     ASSERT_TRUE(downloadEnded());
     ui([&] { EXPECT_TRUE(handler->failures.empty()); });
     EXPECT_TRUE(handler->package == package) << "byte for byte";
