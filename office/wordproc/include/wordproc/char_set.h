@@ -68,7 +68,10 @@ public:
     CCharSetArray() = default;
     explicit CCharSetArray(int n) : BArray<CCharSet>(n) {}
 
-    CCharSet* getCharSet(int i) const;
+    EBASE_ACCESSOR CCharSet* getCharSet(int i) const
+    {
+        return i < 0 || i >= n() ? nullptr : at(static_cast<uint32_t>(i));
+    }
     uint16_t getCharSetAttrID(int i) const;
     void setCharSetAttID(int i, uint16_t id);
     void setCharSetCode(int i, uint16_t code);
@@ -84,5 +87,5 @@ public:
     // Copies [start, end) of source onto the end (append) or over the beginning.
     int TqCopy(const CCharSetArray* source, int start, int end, bool append);
     int removeCharSets(int i, int n);
-    int n() const { return static_cast<int>(count()); }
+    EBASE_ACCESSOR int n() const { return static_cast<int>(count()); }
 };

@@ -69,8 +69,11 @@ public:
     FennikDoc* getDocument() const;
     CFrame* getFrame() const;
 
-    int getCharNum() const { return m_pCharSets != nullptr ? m_pCharSets->n() : 0; }
-    CCharSet* getCharSet(int i) const { return m_pCharSets != nullptr ? m_pCharSets->getCharSet(i) : nullptr; }
+    EBASE_ACCESSOR int getCharNum() const { return m_pCharSets != nullptr ? m_pCharSets->n() : 0; }
+    EBASE_ACCESSOR CCharSet* getCharSet(int i) const
+    {
+        return m_pCharSets != nullptr ? m_pCharSets->getCharSet(i) : nullptr;
+    }
     CCharSet* getFirstLink() const { return getCharSet(0); }
     CCharSet* getLastLink() const { return getCharSet(getCharNum() - 1); }
     // The indexes of the entries anchoring tables as characters, in order.

@@ -71,9 +71,12 @@ public:
     CTextAttArray();
     CTextAttArray& operator=(const CTextAttArray& other);
     void init();
-    uint32_t count() const { return used; }
+    EBASE_ACCESSOR uint32_t count() const { return used; }
     // The entry, or the default attribute for an id outside the table.
-    const CTextAtt* getAttr(int id) const;
+    EBASE_ACCESSOR const CTextAtt* getAttr(int id) const
+    {
+        return id < 0 || static_cast<uint32_t>(id) >= count() ? &defaultAttr : entries.at(static_cast<uint32_t>(id));
+    }
     void getAttr(CTextAtt& record, int id) const;
     uint16_t getAttrID(const CTextAtt& attribute);
     // Attributes refused since construction because the table was full (or memory short).

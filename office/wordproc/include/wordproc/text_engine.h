@@ -154,8 +154,8 @@ private:
     bool isBodyFrame() const;
     // The line's height fits below its top, or the frame takes it anyway.
     bool fitsInFrame() const;
-    int32_t at(const BArray<int32_t>& a, int i) const { return *a.at(static_cast<uint32_t>(i)); }
-    void set(BArray<int32_t>& a, int i, int32_t v) { *a.at(static_cast<uint32_t>(i)) = v; }
+    EBASE_ACCESSOR int32_t at(const BArray<int32_t>& a, int i) const { return *a.at(static_cast<uint32_t>(i)); }
+    EBASE_ACCESSOR void set(BArray<int32_t>& a, int i, int32_t v) { *a.at(static_cast<uint32_t>(i)) = v; }
     int SizeArrays();
     int FormatInBands(int pull);
     // The overflow from index m on continues in the next free band; 1, or 0 when none is left.

@@ -121,8 +121,6 @@ void CCharSet::setFrame(FennikDoc* doc, CFrame* frame)
     code = frame->anchorId();
 }
 
-CCharSet* CCharSetArray::getCharSet(int i) const { return i < 0 || i >= n() ? nullptr : at(static_cast<uint32_t>(i)); }
-
 uint16_t CCharSetArray::getCharSetAttrID(int i) const
 {
     const CCharSet* c = getCharSet(i);

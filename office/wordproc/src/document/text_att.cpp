@@ -258,11 +258,6 @@ void CTextAttArray::Reindex()
     }
 }
 
-const CTextAtt* CTextAttArray::getAttr(int id) const
-{
-    return id < 0 || static_cast<uint32_t>(id) >= count() ? &defaultAttr : entries.at(static_cast<uint32_t>(id));
-}
-
 void CTextAttArray::getAttr(CTextAtt& record, int id) const { record = *getAttr(id); }
 
 uint16_t CTextAttArray::getAttrID(const CTextAtt& attribute)

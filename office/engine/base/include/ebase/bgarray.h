@@ -13,6 +13,13 @@
 
 #include "ebase/tq_alloc.h"
 
+// The accessors every engine loop calls. Under the undefined-behaviour checks clang leaves
+// each a call, even optimised, to whichever copy the linker met first (often one built
+// without optimisation), and each checks the object's dynamic type again for every base
+// it passes through. Always inlined, and checked once where the caller names the object
+// (a call on an object of the wrong type still stops there), they cost a few instructions.
+#define EBASE_ACCESSOR __attribute__((always_inline, no_sanitize("vptr")))
+
 // The engine's empty root class.
 class TqBase {};
 
@@ -68,13 +75,13 @@ public:
     int setExpand(uint32_t index, const void* value, uint32_t size);
     int isEqual(const BGArray& other) const;
 
-    char* at(uint32_t offset) const { return data() + offset; }
-    char* data() const { return d != nullptr ? d->data : nullptr; }
-    uint32_t size() const { return d != nullptr ? d->len : 0; }
+    EBASE_ACCESSOR char* at(uint32_t offset) const { return data() + offset; }
+    EBASE_ACCESSOR char* data() const { return d != nullptr ? d->data : nullptr; }
+    EBASE_ACCESSOR uint32_t size() const { return d != nullptr ? d->len : 0; }
     // Bytes the buffer holds; 0 when not recorded.
-    uint32_t capacity() const { return d != nullptr ? d->alloc : 0; }
+    EBASE_ACCESSOR uint32_t capacity() const { return d != nullptr ? d->alloc : 0; }
     // Arrays sharing the record, this one included.
-    uint32_t sharers() const { return d != nullptr ? d->count : 1; }
+    EBASE_ACCESSOR uint32_t sharers() const { return d != nullptr ? d->count : 1; }
 
 protected:
     // The record, made on first need (null when memory fails).
@@ -133,7 +140,7 @@ public:
         return *this;
     }
 
-    uint32_t count() const { return size() / sizeof(T); }
+    EBASE_ACCESSOR uint32_t count() const { return size() / sizeof(T); }
     int resize(uint32_t n)
     {
         size_t bytes = 0;
@@ -157,11 +164,11 @@ public:
         return TqSizeMul(n, sizeof(T), bytes) ? BGArray::resizeInOneBlock(static_cast<uint32_t>(bytes)) : Refuse();
     }
 
-    T* at(uint32_t i) const { return reinterpret_cast<T*>(data()) + i; }
-    T* GetAt(uint32_t i) const { return at(i); }
-    T* GetAt(int i) const { return at(static_cast<uint32_t>(i)); }
-    T& operator[](uint32_t i) const { return *at(i); }
-    T& operator[](int i) const { return *at(static_cast<uint32_t>(i)); }
+    EBASE_ACCESSOR T* at(uint32_t i) const { return reinterpret_cast<T*>(data()) + i; }
+    EBASE_ACCESSOR T* GetAt(uint32_t i) const { return at(i); }
+    EBASE_ACCESSOR T* GetAt(int i) const { return at(static_cast<uint32_t>(i)); }
+    EBASE_ACCESSOR T& operator[](uint32_t i) const { return *at(i); }
+    EBASE_ACCESSOR T& operator[](int i) const { return *at(static_cast<uint32_t>(i)); }
 
     // The new last element, or null when the array cannot grow.
     T* Add(const T& v)
