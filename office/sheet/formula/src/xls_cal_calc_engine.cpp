@@ -225,11 +225,8 @@ const xlsCalValue* xlsCalCalcEngine::evaluate(const xlsFormula* formula, xlsShee
 {
     xlsEvaluator* evaluator = getEvaluator();
     evaluator->clearStack();
-    evaluator->evaluate(formula, sheet, row, col);
+    evaluator->evaluate(formula, sheet, row, col, dereference);
     xlsCalValue* result = evaluator->getSlot(0);
-    if (dereference) {
-        result->checkValue(evaluator);
-    }
     release(evaluator);
     return result;
 }

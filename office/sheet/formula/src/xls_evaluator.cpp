@@ -60,7 +60,7 @@ void xlsEvaluator::evaluate(const xlsToken* first)
     }
 }
 
-void xlsEvaluator::evaluate(const xlsFormula* formula, xlsSheet* sheet, int row, int col)
+void xlsEvaluator::evaluate(const xlsFormula* formula, xlsSheet* sheet, int row, int col, bool dereference)
 {
     xlsSheet* savedSheet = m_sheet;
     int savedRow = m_row;
@@ -68,7 +68,11 @@ void xlsEvaluator::evaluate(const xlsFormula* formula, xlsSheet* sheet, int row,
     SetSheet(sheet);
     m_row = row;
     m_col = col;
+    int result = getTopIndex() + 1;
     evaluate(formula->getFirstToken());
+    if (dereference && getTopIndex() >= result) {
+        getSlot(result)->checkValue(this);
+    }
     SetSheet(savedSheet);
     m_row = savedRow;
     m_col = savedCol;

@@ -16,6 +16,10 @@ bool IsAsciiLetter(BChar c) { return (c.unicode >= 'A' && c.unicode <= 'Z') || (
 
 int xlsRangeParser::cvtRNr(xlsStringParser* parser)
 {
+    // The digits touch the letters: a sign would make X+1 the cell X1.
+    if (!xlsStringParser::isDigit(parser->getNextCharWithoutAdvance())) {
+        return -1;
+    }
     return parser->clipInt(1, kRows) ? parser->getIntValue() - 1 : -1;
 }
 

@@ -36,8 +36,8 @@ public:
     void decVal() { --m_top; }
     void clearStack() { m_top = 0; }
 
-    // One formula at a cell, its value pushed above the top.
-    void evaluate(const xlsFormula* formula, xlsSheet* sheet, int row, int col);
+    // One formula at a cell, its value pushed above the top (dereferenced there when asked).
+    void evaluate(const xlsFormula* formula, xlsSheet* sheet, int row, int col, bool dereference = false);
     // A formula cell from an empty stack; the result is slot 0.
     void evaluate(xlsCalcCell* cell);
     void evaluate(const xlsToken* first);

@@ -1,0 +1,242 @@
+// The calculation chain and recalculation: dependency order, cycles and iteration, nested
+// requests, long chains, marking, precision as displayed and the bounded pools.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base_fixture.h"
+#include "formula_fixture.h"
+#include "sheetformula/xls_evaluator.h"
+#include "sheetformula/xls_look_ahead.h"
+#include "sheetformula/xls_parser.h"
+#include "sheetmodel/xls_book_listener.h"
+#include "sheetmodel/xls_ssformat.h"
+
+namespace {
+
+using formula_testing::FormulaBook;
+using FormulaRecalc = base_testing::EngineBase;
+
+std::string Name(const xlsCalcCell* cell)
+{
+    xlsCharBuffer text;
+    xlsBook::formatRCNr(cell->getRow(), cell->getCol(), false, false, text);
+    return formula_testing::Utf8(text.toString());
+}
+
+std::vector<std::string> Chain(const xlsCalCalcEngine* engine)
+{
+    std::vector<std::string> names;
+    for (const xlsCalcCell* c = engine->getChainHead(); c != nullptr; c = c->m_nextInChain) {
+        names.push_back(Name(c));
+    }
+    return names;
+}
+
+TEST_F(FormulaRecalc, TheChainOrdersEveryCellAfterWhatItUses)
+{
+    std::array<const char*, 3> cells = {"A1", "B1", "C1"};
+    std::sort(cells.begin(), cells.end());
+    do {
+        // x = y + 1, y = z * 2, z = 3, on every arrangement of the three cells.
+        FormulaBook b;
+        const std::string x = cells[0], y = cells[1], z = cells[2];
+        ASSERT_TRUE(b.Set(x, "=" + y + "+1"));
+        ASSERT_TRUE(b.Set(y, "=" + z + "*2"));
+        ASSERT_TRUE(b.Set(z, "=3"));
+        b.Recalc();
+        EXPECT_EQ(Chain(b.engine), (std::vector<std::string>{z, y, x}));
+        EXPECT_EQ(b.Get(x), "7");
+        EXPECT_FALSE(b.engine->isCircular());
+    } while (std::next_permutation(cells.begin(), cells.end()));
+}
+
+TEST_F(FormulaRecalc, AreasAndNamesLeadTheWalk)
+{
+    FormulaBook b;
+    ASSERT_TRUE(b.Set("B1", "=SUM(A1:A100)"));
+    ASSERT_TRUE(b.Set("A50", "=A60*2"));
+    ASSERT_TRUE(b.Set("A60", "=5"));
+    ASSERT_TRUE(b.Set("A70", "=1+1"));
+    b.book->setDefinedName(0, 0, BString("X"), BString("$C$1"), 0);
+    ASSERT_TRUE(b.Set("D1", "=X+1"));
+    ASSERT_TRUE(b.Set("C1", "=2"));
+    b.Recalc();
+    EXPECT_EQ(b.Eval("SUM(X,X+1)"), "5");
+    std::vector<std::string> chain = Chain(b.engine);
+    auto at = [&](const std::string& name) { return std::find(chain.begin(), chain.end(), name) - chain.begin(); };
+    EXPECT_EQ(chain.size(), 6u);
+    EXPECT_LT(at("A60"), at("A50"));
+    EXPECT_LT(at("A50"), at("B1"));
+    EXPECT_LT(at("A70"), at("B1"));
+    EXPECT_LT(at("C1"), at("D1"));
+    EXPECT_EQ(b.Get("B1"), "17");
+    EXPECT_EQ(b.Get("D1"), "3");
+}
+
+TEST_F(FormulaRecalc, CyclesAreFoundAndIterate)
+{
+    {
+        FormulaBook b;
+        ASSERT_TRUE(b.Set("A1", "=A2"));
+        ASSERT_TRUE(b.Set("A2", "=A1"));
+        b.Recalc();
+        EXPECT_EQ(Chain(b.engine).size(), 2u);
+        EXPECT_TRUE(b.engine->isCircular());
+    }
+    struct Iteration {
+        bool on;
+        int count;
+        double change;
+        const char* grown;
+    };
+    // Each pass adds 1, more than any allowed change: every allowed pass runs.
+    const Iteration cases[] = {
+        {true, 100, 0.001, "100"}, {true, 10, 0.01, "10"}, {false, 100, 0.001, "1"}, {true, 1, 0.001, "1"}};
+    for (const Iteration& c : cases) {
+        FormulaBook b;
+        b.book->setIterationEnabled(c.on);
+        b.book->setIterationMax(c.count);
+        b.book->setIterationMaxChange(c.change);
+        ASSERT_TRUE(b.Set("A1", "=A1+1"));
+        b.Recalc();
+        EXPECT_TRUE(b.engine->isCircular());
+        EXPECT_EQ(b.Get("A1"), c.grown) << c.count;
+    }
+    // Converging: x = x/2 + 1 stops once a pass moves it by no more than the change.
+    FormulaBook b;
+    b.book->setIterationEnabled(true);
+    b.book->setIterationMax(100);
+    b.book->setIterationMaxChange(0.001);
+    ASSERT_TRUE(b.Set("A1", "=A1/2+1"));
+    b.Recalc();
+    double x = std::stod(b.Get("A1"));
+    EXPECT_GT(x, 1.999);
+    EXPECT_LT(x, 2.0);
+    EXPECT_LT(b.engine->getEvaluationCount(), 20);
+}
+
+struct Renter : xlsBookListener {
+    xlsBook* book = nullptr;
+    int starts = 0;
+    void startRecalc() override
+    {
+        ++starts;
+        book->recalc();
+    }
+};
+
+TEST_F(FormulaRecalc, ARecalculationAskedDuringOneDoesNothing)
+{
+    FormulaBook b;
+    ASSERT_TRUE(b.Set("A1", "=1"));
+    ASSERT_TRUE(b.Set("A2", "=A1+1"));
+    Renter renter;
+    renter.book = b.book.get();
+    b.book->addBookListener(&renter);
+    b.Recalc();
+    EXPECT_EQ(renter.starts, 1);
+    EXPECT_EQ(b.engine->getEvaluationCount(), 2);
+    EXPECT_EQ(b.Get("A2"), "2");
+    b.book->removeBookListener(&renter);
+}
+
+TEST_F(FormulaRecalc, LongChainsNeedNoDeepStack)
+{
+    constexpr int kCells = 100000;
+    for (bool forwards : {true, false}) {
+        FormulaBook b;
+        ASSERT_TRUE(b.Set("A1", "1"));
+        ASSERT_TRUE(b.Set("B" + std::to_string(kCells), "1"));
+        for (int r = 2; r <= kCells; ++r) {
+            // Forwards each cell uses the one above; backwards the one below, so the walk
+            // descends through every cell before it can append the first.
+            std::string cell = forwards ? "A" + std::to_string(r) : "B" + std::to_string(kCells - r + 1);
+            std::string used = forwards ? "A" + std::to_string(r - 1) : "B" + std::to_string(kCells - r + 2);
+            ASSERT_TRUE(b.Set(cell, "=" + used + "+1"));
+        }
+        b.Recalc();
+        EXPECT_EQ(b.Get(forwards ? "A100000" : "B1"), std::to_string(kCells)) << forwards;
+        EXPECT_LE(b.engine->getFreeCount(), 3 * xlsCalCalcEngine::kPoolLimit);
+    }
+}
+
+TEST_F(FormulaRecalc, AChangedInputRecalculatesOnceTheGroupIsMarked)
+{
+    FormulaBook b;
+    ASSERT_TRUE(b.Set("C1", "3"));
+    ASSERT_TRUE(b.Set("B1", "=C1*2"));
+    ASSERT_TRUE(b.Set("A1", "=B1+1"));
+    b.Recalc();
+    ASSERT_EQ(b.Get("A1"), "7");
+    EXPECT_FALSE(b.book->isNeedsRecalc());
+    b.sheet->getCell(0, 2)->setValue(10.0);
+    b.engine->checkRecalc(b.book.get(), false);
+    EXPECT_EQ(b.Get("A1"), "7") << "nothing is marked yet";
+    b.book->invalidateRecalc();
+    EXPECT_TRUE(b.book->isNeedsRecalc());
+    b.engine->checkRecalc(b.book.get(), false);
+    EXPECT_EQ(b.Get("A1"), "21");
+    // With automatic recalculation off the check leaves the group; a direct request does not.
+    b.book->setAutoRecalc(false);
+    b.sheet->getCell(0, 2)->setValue(1.0);
+    b.book->invalidateRecalc();
+    b.engine->checkRecalc(b.book.get(), false);
+    EXPECT_EQ(b.Get("A1"), "21");
+    b.Recalc();
+    EXPECT_EQ(b.Get("A1"), "3");
+    // Typing a number over a formula takes it out of the chain.
+    b.sheet->initCell(0, 1)->setValue(5.0);
+    b.book->invalidateRecalc();
+    b.Recalc();
+    EXPECT_EQ(b.Get("A1"), "6");
+    EXPECT_EQ(Chain(b.engine), (std::vector<std::string>{"A1"}));
+}
+
+TEST_F(FormulaRecalc, PrecisionAsDisplayedStoresTheShownValue)
+{
+    for (bool rounded : {false, true}) {
+        FormulaBook b;
+        auto* xf = new xlsSSFormat;
+        xf->setValueFormatIndex(2);  // "0.00"
+        int index = b.book->newFormat(xf);
+        b.sheet->initCell(0, 0)->setFormat(index);
+        b.book->setPrecisionAsDisplayed(rounded);
+        ASSERT_TRUE(b.Set("A1", "=1.005"));
+        ASSERT_TRUE(b.Set("A2", "=A1*1000"));
+        b.Recalc();
+        EXPECT_EQ(b.Get("A1"), rounded ? "1.01" : "1.0049999999999999") << rounded;
+        EXPECT_EQ(b.Get("A2"), rounded ? "1010" : "1004.9999999999999") << rounded;
+        b.engine->recalc(b.sheet, 0, 0);
+        EXPECT_EQ(b.Get("A1"), rounded ? "1.01" : "1.0049999999999999") << rounded;
+    }
+}
+
+TEST_F(FormulaRecalc, PoolsKeepOnlyAFewFreeObjects)
+{
+    FormulaBook b;
+    std::vector<xlsParser*> parsers;
+    std::vector<xlsEvaluator*> evaluators;
+    std::vector<xlsLookAhead*> frames;
+    for (int i = 0; i < 50; ++i) {
+        parsers.push_back(b.engine->getParser(b.book.get(), b.sheet, 0, 0));
+        evaluators.push_back(b.engine->getEvaluator());
+        frames.push_back(b.engine->getLookAhead());
+    }
+    for (int i = 0; i < 50; ++i) {
+        b.engine->release(parsers[static_cast<size_t>(i)]);
+        b.engine->release(evaluators[static_cast<size_t>(i)]);
+        b.engine->release(frames[static_cast<size_t>(i)]);
+    }
+    EXPECT_EQ(b.engine->getFreeCount(), 3 * xlsCalCalcEngine::kPoolLimit);
+    // A reused object is one from the pool.
+    xlsParser* again = b.engine->getParser(b.book.get(), b.sheet, 0, 0);
+    EXPECT_EQ(b.engine->getFreeCount(), 3 * xlsCalCalcEngine::kPoolLimit - 1);
+    b.engine->release(again);
+}
+
+}  // namespace
