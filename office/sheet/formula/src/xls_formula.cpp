@@ -1,6 +1,7 @@
 // Formula objects (hash, equality, copies) and the unparser.
 #include "sheetformula/xls_formula.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -115,14 +116,22 @@ BString xlsUnparser::unparse(const xlsFormula* formula)
 
 void xlsUnparser::appendNumber(double x, std::u16string* out)
 {
-    // The shortest text that reads back as the same double.
+    // The fewest digits that read back as the same double; plain within the General
+    // window of 11 integer digits and down to 1E-5, with an exponent outside it.
+    constexpr int kPlainDigits = 11;
     char text[40];
-    for (int digits = 15; digits <= 17; ++digits) {
+    int digits = 1;
+    for (; digits < 17; ++digits) {
         std::snprintf(text, sizeof text, "%.*G", digits, x);
         if (std::strtod(text, nullptr) == x) {
             break;
         }
     }
+    int exponent = x == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(x))));
+    if (exponent >= 0 && exponent < kPlainDigits) {
+        digits = std::max(digits, exponent + 1);
+    }
+    std::snprintf(text, sizeof text, "%.*G", digits, x);
     for (const char* c = text; *c != 0; ++c) {
         out->push_back(static_cast<char16_t>(*c));
     }

@@ -59,6 +59,15 @@ std::vector<std::unique_ptr<xlsFunc>>& FuncStore()
 
 const xlsFunc* g_funcs[xlsFunc::kTableSize] = {};
 
+// The name list by first letter (A to Z, then the rest), as the lexer walks it.
+std::vector<const xlsFunc*> g_byLetter[27];
+
+size_t Bucket(BChar c)
+{
+    BChar u = c.upper();
+    return u.unicode >= 'A' && u.unicode <= 'Z' ? static_cast<size_t>(u.unicode - 'A') : 26;
+}
+
 // IF and CHOOSE leave their chosen branch's value on the stack: their call token only
 // marks the end that the jumps aim at.
 void TakeBranch(xlsEvaluator*, int, int) {}
@@ -130,6 +139,7 @@ void xlsFunc::staticInit()
         if (row.num >= 0 && row.num < kTableSize) {
             g_funcs[row.num] = func.get();
         }
+        g_byLetter[Bucket(BChar(static_cast<uint8_t>(row.name[0])))].push_back(func.get());
         FuncStore().push_back(std::move(func));
     }
 }
@@ -138,7 +148,10 @@ const xlsFunc* xlsFunc::getFunc(int num) { return num >= 0 && num < kTableSize ?
 
 const xlsFunc* xlsFunc::findByName(const BString& name)
 {
-    for (const auto& func : FuncStore()) {
+    if (name.isEmpty()) {
+        return nullptr;
+    }
+    for (const xlsFunc* func : g_byLetter[Bucket(name.at(0))]) {
         if (std::char_traits<char>::length(func->name) != name.length()) {
             continue;
         }
@@ -147,7 +160,7 @@ const xlsFunc* xlsFunc::findByName(const BString& name)
             same = name.at(i).upper() == BChar(static_cast<uint8_t>(func->name[i]));
         }
         if (same) {
-            return func.get();
+            return func;
         }
     }
     return nullptr;

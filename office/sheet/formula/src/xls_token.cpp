@@ -151,17 +151,18 @@ bool xlsTokenValue::equals(const xlsToken* other) const
 
 int32_t xlsTokenValue::hashCode() const
 {
-    int32_t h = xlsToken::hashCode();
+    // Hashes wrap: they are computed unsigned.
+    uint32_t h = static_cast<uint32_t>(xlsToken::hashCode());
     if (m_value.isText()) {
         const xlsCharBuffer* text = m_value.getTextBuffer();
         for (int i = text != nullptr ? text->getLength() - 1 : -1; i >= 0; --i) {
             BChar c = text->charAt(i);
             h = h * 31 + (c.unicode < 0x80 ? c.unicode : 0);
         }
-        return h;
+        return static_cast<int32_t>(h);
     }
     double x = m_value.getNumber();
-    return h * 31 + (std::fabs(x) < 2e9 ? static_cast<int32_t>(x) : 0);
+    return static_cast<int32_t>(h * 31 + static_cast<uint32_t>(std::fabs(x) < 2e9 ? static_cast<int32_t>(x) : 0));
 }
 
 xlsTokenRef::xlsTokenRef(int row, int col, bool rowRelative, bool colRelative, int type, int attributes)
@@ -264,7 +265,9 @@ bool xlsTokenArea::equals(const xlsToken* other) const
 
 int32_t xlsTokenArea::hashCode() const
 {
-    return ((xlsToken::hashCode() * 31 + m_rows[0]) * 31 + m_cols[0]) * 31 + m_rows[1] * 7 + m_cols[1];
+    uint32_t h = static_cast<uint32_t>(xlsToken::hashCode());
+    h = (h * 31 + static_cast<uint32_t>(m_rows[0])) * 31 + static_cast<uint32_t>(m_cols[0]);
+    return static_cast<int32_t>(h * 31 + static_cast<uint32_t>(m_rows[1]) * 7 + static_cast<uint32_t>(m_cols[1]));
 }
 
 xlsToken* xlsTokenArea::clone() const

@@ -149,18 +149,31 @@ TEST_F(FormulaRecalc, LongChainsNeedNoDeepStack)
 {
     constexpr int kCells = 100000;
     for (bool forwards : {true, false}) {
+        // Forwards each cell adds 1 to the one above; backwards to the one below, so the
+        // walk descends through every cell before it can append the first. One shared
+        // formula serves every cell, as equal relative formulas do.
         FormulaBook b;
-        ASSERT_TRUE(b.Set("A1", "1"));
-        ASSERT_TRUE(b.Set("B" + std::to_string(kCells), "1"));
-        for (int r = 2; r <= kCells; ++r) {
-            // Forwards each cell uses the one above; backwards the one below, so the walk
-            // descends through every cell before it can append the first.
-            std::string cell = forwards ? "A" + std::to_string(r) : "B" + std::to_string(kCells - r + 1);
-            std::string used = forwards ? "A" + std::to_string(r - 1) : "B" + std::to_string(kCells - r + 2);
-            ASSERT_TRUE(b.Set(cell, "=" + used + "+1"));
+        int col = forwards ? 0 : 1;
+        int first = forwards ? 0 : kCells - 1;
+        ASSERT_TRUE(b.Set(forwards ? "A1" : "B100000", "1"));
+        const xlsFormula* shared =
+            b.engine->getFormula(b.engine->parse(b.sheet, BString(forwards ? "A1+1" : "B3+1"), 1, col, nullptr));
+        ASSERT_NE(shared, nullptr);
+        for (int r = kCells - 1; r >= 0; --r) {
+            if (r != first) {
+                xlsRow* row = b.sheet->initRow(r);
+                row->checkCell(col);
+                row->setCell(col, b.engine->getFormulaCell(b.sheet, r, col, shared));
+            }
         }
+        b.book->invalidateOrder();
         b.Recalc();
         EXPECT_EQ(b.Get(forwards ? "A100000" : "B1"), std::to_string(kCells)) << forwards;
+        int linked = 0;
+        for (const xlsCalcCell* c = b.engine->getChainHead(); c != nullptr; c = c->m_nextInChain) {
+            ++linked;
+        }
+        EXPECT_EQ(linked, kCells - 1);
         EXPECT_LE(b.engine->getFreeCount(), 3 * xlsCalCalcEngine::kPoolLimit);
     }
 }
@@ -237,6 +250,25 @@ TEST_F(FormulaRecalc, PoolsKeepOnlyAFewFreeObjects)
     xlsParser* again = b.engine->getParser(b.book.get(), b.sheet, 0, 0);
     EXPECT_EQ(b.engine->getFreeCount(), 3 * xlsCalCalcEngine::kPoolLimit - 1);
     b.engine->release(again);
+}
+
+}  // namespace
+
+namespace {
+
+// A walk's frames are deleted with their parents in a loop: a chain of 200,000 parents (a
+// dependency path that long, abandoned half way) would overflow a recursive deletion.
+TEST_F(FormulaRecalc, ADeepFrameChainIsDeletedWithoutRecursion)
+{
+    FormulaBook b;
+    auto* top = new xlsLookAhead(b.engine);
+    for (int i = 0; i < 200000; ++i) {
+        auto* parent = new xlsLookAhead(b.engine);
+        parent->m_parent = top->m_parent;
+        top->m_parent = parent;
+    }
+    delete top;
+    SUCCEED();
 }
 
 }  // namespace

@@ -120,7 +120,11 @@ public:
     void unparse(xlsUnparser* unparser) override;
     void lookAhead(xlsLookAhead* walker) override;
     bool equals(const xlsToken* other) const override;
-    int32_t hashCode() const override { return xlsToken::hashCode() * 31 + m_row * 17 + m_col; }
+    int32_t hashCode() const override
+    {
+        return static_cast<int32_t>(static_cast<uint32_t>(xlsToken::hashCode()) * 31 +
+                                    static_cast<uint32_t>(m_row) * 17 + static_cast<uint32_t>(m_col));
+    }
     xlsToken* clone() const override
     {
         return new xlsTokenRef(m_row, m_col, m_rowRelative, m_colRelative, m_type, m_attributes);
@@ -201,7 +205,10 @@ public:
     {}
     int getClass() const override { return 10; }
     bool equals(const xlsToken* other) const override;
-    int32_t hashCode() const override { return xlsTokenFunc::hashCode() * 31 + m_count; }
+    int32_t hashCode() const override
+    {
+        return static_cast<int32_t>(static_cast<uint32_t>(xlsTokenFunc::hashCode()) * 31 + m_count);
+    }
     xlsToken* clone() const override { return new xlsTokenFuncVar(m_func, m_count, m_type, m_attributes); }
     int getArgCount() const override { return m_count; }
 
