@@ -3,7 +3,8 @@
 openpyxl's Tokenizer. Reads lines "cell<TAB>entry<TAB>unparsed" from the file named first
 (an entry "=..." is a formula, "n:<float.hex>" a number, "t:<text>" a text; unparsed is our
 text of the formula, empty for constants), writes the cells with openpyxl into an XLSX
-without cached values (and the name Rate for $C$1), has LibreOffice (soffice --convert-to
+without cached values (with the name Rate for $C$1, and iteration on: 100 passes, largest
+change 0.001), has LibreOffice (soffice --convert-to
 csv) and Gnumeric (ssconvert --recalc) compute it in the scratch folder named second, and
 prints "cell<TAB>libreoffice<TAB>gnumeric<TAB>tokens" per formula, tokens "same" when the
 Tokenizer splits our text into the same kinds and values as the entry."""
@@ -17,6 +18,7 @@ import openpyxl
 from openpyxl.formula import Tokenizer
 from openpyxl.utils.cell import coordinate_from_string, column_index_from_string
 from openpyxl.workbook.defined_name import DefinedName
+from openpyxl.workbook.properties import CalcProperties
 
 # Seconds a judge may take; one that spins fails the run instead of holding CI.
 TIMEOUT = 300
@@ -57,6 +59,7 @@ def main():
             else:
                 sheet[cell] = entry[2:]
     book.defined_names.append(DefinedName("Rate", attr_text="Sheet!$C$1"))
+    book.calculation = CalcProperties(iterate=True, iterateCount=100, iterateDelta=0.001, fullCalcOnLoad=True)
     grid = os.path.join(scratch, "grid.xlsx")
     book.save(grid)
     profile = "file://" + os.path.join(scratch, "profile")

@@ -2,7 +2,8 @@
 // recalculated by the engine and, written as XLSX without cached values, by LibreOffice and
 // Gnumeric. Numbers agree within a relative 1e-12, texts, logicals and errors exactly; where
 // the judges disagree with each other the row is listed with the reading the engine follows.
-// The same run has openpyxl's Tokenizer split every unparsed formula like its input.
+// The same run has openpyxl's Tokenizer split every unparsed formula like its input. The
+// book iterates its cycles as LibreOffice does for a cycle that settles.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -31,9 +32,26 @@ struct Entry {
 
 // The data block: numbers, texts, an empty cell, a logical, an error.
 const Entry kData[] = {
-    {"A1", "1"},   {"A2", "2"},  {"A3", "3"},     {"A4", "-4"},  {"A5", "0.5"},   {"B1", "abc"},
-    {"B2", "ABC"}, {"B4", "10"}, {"B5", "=TRUE"}, {"C1", "10"},  {"C2", "20"},    {"C3", "30"},
-    {"C4", "40"},  {"C5", "50"}, {"D1", "=1/0"},  {"D2", "x y"}, {"D3", "=#N/A"},
+    {"A1", "1"},
+    {"A2", "2"},
+    {"A3", "3"},
+    {"A4", "-4"},
+    {"A5", "0.5"},
+    {"B1", "abc"},
+    {"B2", "ABC"},
+    {"B4", "10"},
+    {"B5", "=TRUE"},
+    {"C1", "10"},
+    {"C2", "20"},
+    {"C3", "30"},
+    {"C4", "40"},
+    {"C5", "50"},
+    {"D1", "=1/0"},
+    {"D2", "x y"},
+    {"D3", "=#N/A"},
+    // A cycle, iterated (100 passes, largest change 0.001) until it settles. (One that never
+    // settles, such as =H1+1, LibreOffice answers with its own error 523.)
+    {"G1", "=G1/2+1"},
 };
 
 // Formulas whose row matters (implicit intersection) sit in E1..E5; the rest follow.
@@ -229,6 +247,8 @@ const char* const kFormulas[] = {
 struct Reading {
     const char* formula;
     const char* rule;
+    // Neither judge gives the engine's value.
+    bool neither = false;
 };
 const Reading kReadings[] = {
     {"=(-8)^(1/3)", "an odd root of a negative base is the negative root"},
@@ -247,7 +267,7 @@ const Reading kReadings[] = {
     {"=A1:A5 C3:C4", "an empty intersection is #NULL!"},
     {"=A1:B2 C3:D4", "an empty intersection is #NULL!"},
     {"=SUM(A1:B2 C3:D4)", "an empty intersection is #NULL!"},
-    {"=SUM(A1,\"4\",TRUE)", "texts and logicals typed as SUM's arguments count as numbers"},
+    {"=SUM(A1,\"4\",TRUE)", "texts and logicals typed as SUM's arguments count as numbers", true},
     {"=SUM(\"x\")", "a text typed as SUM's argument that is no number is #VALUE!"},
     {"=IF(B1,1,2)", "an IF test that is a text other than TRUE or FALSE is #VALUE!"},
     {"=CHOOSE(0,10,20)", "an index outside the cases is #VALUE!"},
@@ -256,6 +276,9 @@ const Reading kReadings[] = {
     {"=CHOOSE(D1,1,2)", "an error index is the result"},
     {"=CHOOSE(\"2\",10,20)", "an index text that reads as a number chooses"},
     {"={#N/A,1}", "an array constant used as one value is its first element"},
+    {"=G1/2+1",
+     "iteration stops after the first pass that moves no cell by more than the largest change "
+     "(LibreOffice's value)"},
 };
 
 bool AsNumber(const std::string& text, double* x)
@@ -285,6 +308,9 @@ TEST_F(FormulaJudges, EveryFormulaAsBothSpreadsheetsComputeIt)
 {
     FormulaBook b;
     b.book->setDefinedName(0, 0, BString("Rate"), BString("$C$1"), 0);
+    b.book->setIterationEnabled(true);
+    b.book->setIterationMax(100);
+    b.book->setIterationMaxChange(0.001);
     std::vector<std::pair<std::string, std::string>> cells;
     for (const Entry& e : kData) {
         cells.emplace_back(e.cell, e.entry);
@@ -358,6 +384,9 @@ TEST_F(FormulaJudges, EveryFormulaAsBothSpreadsheetsComputeIt)
                                         << fields[1] << "', Gnumeric '" << fields[2] << "'";
             if (reading != nullptr) {
                 readingsUsed.insert(reading->formula);
+                EXPECT_EQ(Same(ours, fields[1]) || Same(ours, fields[2]), !reading->neither)
+                    << formula << ": ours '" << ours << "', LibreOffice '" << fields[1] << "', Gnumeric '" << fields[2]
+                    << "'";
             }
         }
     }
