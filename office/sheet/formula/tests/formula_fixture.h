@@ -11,27 +11,11 @@
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_locale.h"
 #include "sheetmodel/xls_sheet.h"
+#include "sheet_text.h"
 
 namespace formula_testing {
 
-inline std::string Utf8(const BString& s)
-{
-    std::string out;
-    for (uint32_t i = 0; i < s.length(); ++i) {
-        uint16_t u = s.at(i).unicode;
-        if (u < 0x80) {
-            out.push_back(static_cast<char>(u));
-        } else if (u < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-        }
-    }
-    return out;
-}
+using ::Utf8;
 
 // A value as the tests compare it: numbers with 17 digits, logicals and errors by name.
 inline std::string ValueText(const xlsValue* value)

@@ -10,8 +10,6 @@ prints "cell<TAB>libreoffice<TAB>gnumeric<TAB>tokens" per formula, tokens "same"
 Tokenizer splits our text into the same kinds and values as the entry."""
 import csv
 import os
-import signal
-import subprocess
 import sys
 
 import openpyxl
@@ -20,23 +18,9 @@ from openpyxl.utils.cell import coordinate_from_string, column_index_from_string
 from openpyxl.workbook.defined_name import DefinedName
 from openpyxl.workbook.properties import CalcProperties
 
-# Seconds a judge may take; one that spins fails the run instead of holding CI.
-TIMEOUT = 300
-
-
-def judge(args):
-    """Runs a judge in its own process group, killed whole when it passes the time."""
-    process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                               start_new_session=True)
-    try:
-        code = process.wait(timeout=TIMEOUT)
-    except subprocess.TimeoutExpired:
-        os.killpg(process.pid, signal.SIGKILL)
-        process.wait()
-        sys.exit("formula_judge: %s took more than %d s" % (args[0], TIMEOUT))
-    if code != 0:
-        sys.exit("formula_judge: %s failed with %d" % (args[0], code))
-
+# The judges run as the model's format judge runs them, killed whole past their time.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "model", "tests"))
+from format_judge import judge  # noqa: E402
 
 def tokens(text):
     return [(t.value.upper() if t.type == "OPERAND" and t.subtype == "RANGE" else t.value, t.type, t.subtype)
