@@ -170,13 +170,13 @@ BString xlsCalCalcEngine::unparse(const xlsFormula* formula, xlsSheet* sheet, in
     return unparser.unparse(formula);
 }
 
-BString xlsCalCalcEngine::unparse(const xlsCalcFormula* formula, xlsBook* book, int sheet, int row, int col)
+BString xlsCalCalcEngine::unparse(const xlsCalcFormula* formula, xlsBook* book, int row, int col, int)
 {
     auto* compiled = dynamic_cast<const xlsFormula*>(formula);
     if (compiled == nullptr) {
         return formula->getText();
     }
-    return unparse(compiled, book != nullptr ? book->getSheet(sheet) : nullptr, row, col);
+    return unparse(compiled, book != nullptr ? book->getSheet(0) : nullptr, row, col);
 }
 
 const xlsFormula* xlsCalCalcEngine::getFormula(xlsFormula* formula)
@@ -288,6 +288,18 @@ void xlsCalCalcEngine::putTokenArea(int row1, int col1, int row2, int col2, cons
                                     int attributes)
 {
     putToken(new xlsTokenArea(row1, col1, row2, col2, relative, code, attributes), 1);
+}
+
+void xlsCalCalcEngine::putTokenRef3d(int sheet, int row, int col, bool rowRelative, bool colRelative, int code,
+                                     int attributes)
+{
+    putToken(new xlsTokenRef3d(sheet, row, col, rowRelative, colRelative, code, attributes), 1);
+}
+
+void xlsCalCalcEngine::putTokenArea3d(int sheet, int row1, int col1, int row2, int col2, const bool relative[4],
+                                      int code, int attributes)
+{
+    putToken(new xlsTokenArea3d(sheet, row1, col1, row2, col2, relative, code, attributes), 1);
 }
 
 void xlsCalCalcEngine::putTokenArray(const xlsValueArray* array, int code, int attributes)

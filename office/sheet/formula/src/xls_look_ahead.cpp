@@ -27,6 +27,7 @@ void xlsLookAhead::CopyFrom(const xlsLookAhead* other)
     m_token = other->m_token;
     m_name = other->m_name;
     m_inRange = other->m_inRange;
+    m_areaSheet = other->m_areaSheet;
     m_area = other->m_area;
     m_areaRow = other->m_areaRow;
     m_areaCol = other->m_areaCol;
@@ -60,9 +61,9 @@ void xlsLookAhead::push(xlsCalcCell* cell)
     m_parent = saved;
 }
 
-void xlsLookAhead::linkInRef(int row, int col)
+void xlsLookAhead::linkInRef(xlsSheet* sheet, int row, int col)
 {
-    xlsCell* cell = m_sheet != nullptr ? m_sheet->getCell(row, col) : nullptr;
+    xlsCell* cell = sheet != nullptr ? sheet->getCell(row, col) : nullptr;
     auto* formula = cell != nullptr && cell->isUnorderedFormula() ? dynamic_cast<xlsCalcCell*>(cell) : nullptr;
     if (formula == nullptr) {
         advance();
@@ -76,9 +77,9 @@ void xlsLookAhead::linkInRef(int row, int col)
 
 bool xlsLookAhead::NextInRange()
 {
-    int lastRow = std::min(m_area.getRow2(), m_sheet->getSize() - 1);
+    int lastRow = std::min(m_area.getRow2(), m_areaSheet->getSize() - 1);
     for (int row = m_areaRow; row <= lastRow; ++row) {
-        xlsRow* cells = m_sheet->getRow(row);
+        xlsRow* cells = m_areaSheet->getRow(row);
         int lastCol = cells != nullptr ? std::min(m_area.getCol2(), cells->getSize() - 1) : -1;
         for (int col = row == m_areaRow ? m_areaCol : m_area.getCol1(); col <= lastCol; ++col) {
             xlsCell* cell = cells->getCell(col);
@@ -101,12 +102,13 @@ bool xlsLookAhead::NextInRange()
     return false;
 }
 
-void xlsLookAhead::linkInArea(int row1, int col1, int row2, int col2)
+void xlsLookAhead::linkInArea3d(xlsSheet* sheet, int row1, int col1, int row2, int col2)
 {
-    if (m_sheet == nullptr) {
+    if (sheet == nullptr) {
         advance();
         return;
     }
+    m_areaSheet = sheet;
     m_area.set(row1, col1, row2, col2);
     m_areaRow = row1;
     m_areaCol = col1;

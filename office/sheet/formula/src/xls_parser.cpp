@@ -9,6 +9,7 @@
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_defined_name.h"
 #include "sheetmodel/xls_locale.h"
+#include "sheetmodel/xls_sheet.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ bool xlsParser::getNextToken(bool afterOperand)
     if (getNextFuncToken()) {
         return true;
     }
-    if (getRange()) {
+    if (getNext3dToken() || getRange()) {
         if (m_cellRow > 0 && m_range.contains(m_cellRow, m_cellCol)) {
             return throwError(8);
         }
@@ -249,6 +250,47 @@ bool xlsParser::getNextNameToken()
     return true;
 }
 
+bool xlsParser::getNext3dToken()
+{
+    int start = m_text.getPos();
+    xlsCharBuffer name;
+    if (m_text.clipChar('\'')) {
+        while (true) {
+            if (m_text.atEnd()) {
+                m_text.setPos(start);
+                return false;
+            }
+            BChar c = m_text.getNextCharWithoutAdvance();
+            m_text.advance();
+            if (c == BChar('\'')) {
+                if (!m_text.clipChar('\'')) {
+                    break;
+                }
+            }
+            name.append(c);
+        }
+    } else {
+        while (IsNameChar(m_text.getNextCharWithoutAdvance()) && m_text.getNextCharWithoutAdvance() != BChar('?') &&
+               m_text.getNextCharWithoutAdvance() != BChar('\\')) {
+            name.append(m_text.getNextCharWithoutAdvance());
+            m_text.advance();
+        }
+    }
+    int sheets = m_book != nullptr ? m_book->getSheetCount() : 0;
+    int found = -1;
+    for (int i = 0; i < sheets && found < 0 && name.getLength() > 0; ++i) {
+        xlsSheet* sheet = m_book->getSheet(i);
+        found = sheet != nullptr && name.equalsIgnoreCase(sheet->getName()) ? i : -1;
+    }
+    if (found < 0 || !m_text.clipChar('!') || !getRange()) {
+        m_text.setPos(start);
+        return false;
+    }
+    m_sheetIndex = found;
+    m_code = m_code == 0x45 ? 0x5B : 0x5A;
+    return true;
+}
+
 bool xlsParser::getRange()
 {
     if (!m_range.cvtRange(&m_text, true)) {
@@ -321,6 +363,21 @@ bool xlsParser::parseElement()
             m_engine->putTokenArea(r(m_range.getRow1(), relative[0]), c(m_range.getCol1(), relative[1]),
                                    r(m_range.getRow2(), relative[2]), c(m_range.getCol2(), relative[3]), relative, 0x45,
                                    0);
+            break;
+        }
+        case 0x3A:
+        case 0x3B: {
+            const bool relative[4] = {m_range.isRow1Relative(), m_range.isCol1Relative(), m_range.isRow2Relative(),
+                                      m_range.isCol2Relative()};
+            int r1 = relative[0] ? (m_range.getRow1() - m_row) & 0xFFFFF : m_range.getRow1();
+            int c1 = relative[1] ? (m_range.getCol1() - m_col) & 0x3FFF : m_range.getCol1();
+            if (base == 0x3A) {
+                m_engine->putTokenRef3d(m_sheetIndex, r1, c1, relative[0], relative[1], 0x5A, 0);
+            } else {
+                int r2 = relative[2] ? (m_range.getRow2() - m_row) & 0xFFFFF : m_range.getRow2();
+                int c2 = relative[3] ? (m_range.getCol2() - m_col) & 0x3FFF : m_range.getCol2();
+                m_engine->putTokenArea3d(m_sheetIndex, r1, c1, r2, c2, relative, 0x5B, 0);
+            }
             break;
         }
         case kOpenParen: return parseParens();

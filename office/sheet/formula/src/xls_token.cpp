@@ -9,6 +9,7 @@
 #include "sheetformula/xls_look_ahead.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_defined_name.h"
+#include "sheetmodel/xls_group.h"
 #include "sheetmodel/xls_sheet.h"
 
 xlsToken::~xlsToken()
@@ -228,16 +229,19 @@ xlsToken* xlsTokenArea::evaluate(xlsEvaluator* evaluator)
     return m_next;
 }
 
+void xlsTokenArea::Text(int row, int col, xlsCharBuffer* text) const
+{
+    xlsBook::formatRCNr(m_relative[0] ? (m_rows[0] + row) & 0xFFFFF : m_rows[0],
+                        m_relative[1] ? (m_cols[0] + col) & 0x3FFF : m_cols[0], !m_relative[0], !m_relative[1], *text);
+    text->append(':');
+    xlsBook::formatRCNr(m_relative[2] ? (m_rows[1] + row) & 0xFFFFF : m_rows[1],
+                        m_relative[3] ? (m_cols[1] + col) & 0x3FFF : m_cols[1], !m_relative[2], !m_relative[3], *text);
+}
+
 void xlsTokenArea::unparse(xlsUnparser* unparser)
 {
-    int row = unparser->getRow();
-    int col = unparser->getCol();
     xlsCharBuffer text;
-    xlsBook::formatRCNr(m_relative[0] ? (m_rows[0] + row) & 0xFFFFF : m_rows[0],
-                        m_relative[1] ? (m_cols[0] + col) & 0x3FFF : m_cols[0], !m_relative[0], !m_relative[1], text);
-    text.append(':');
-    xlsBook::formatRCNr(m_relative[2] ? (m_rows[1] + row) & 0xFFFFF : m_rows[1],
-                        m_relative[3] ? (m_cols[1] + col) & 0x3FFF : m_cols[1], !m_relative[2], !m_relative[3], text);
+    Text(unparser->getRow(), unparser->getCol(), &text);
     unparser->push() += ToU16(text.toString());
 }
 
@@ -278,6 +282,118 @@ xlsToken* xlsTokenArea::clone() const
 int xlsTokenArea::getFormulaFlags() const
 {
     return m_relative[0] && m_relative[1] && m_relative[2] && m_relative[3] ? 32 : 16;
+}
+
+namespace {
+
+// The sheet of the formula's book with that index, null when there is none.
+xlsSheet* SheetOf(xlsSheet* current, int index)
+{
+    xlsBook* book = current != nullptr ? current->getBook() : nullptr;
+    return book != nullptr ? book->getSheet(index) : nullptr;
+}
+
+void Qualify(xlsUnparser* unparser, int index)
+{
+    xlsSheet* sheet = SheetOf(unparser->getSheet(), index);
+    if (sheet == nullptr) {
+        unparser->top().insert(0, u"#REF!");
+        return;
+    }
+    std::u16string qualifier;
+    AppendSheetQualifier(sheet->getName(), &qualifier);
+    unparser->top().insert(0, qualifier);
+}
+
+}  // namespace
+
+void AppendSheetQualifier(const BString& name, std::u16string* out)
+{
+    std::u16string text = ToU16(name);
+    bool plain = !text.empty() && !xlsStringParser::isDigit(name.at(0));
+    for (uint32_t i = 0; i < name.length() && plain; ++i) {
+        plain = xlsStringParser::isLetterOrDigit(name.at(i)) || name.at(i) == BChar('_') || name.at(i) == BChar('.');
+    }
+    if (plain) {
+        *out += text + u"!";
+        return;
+    }
+    *out += u'\'';
+    for (char16_t c : text) {
+        *out += c == u'\'' ? u"''" : std::u16string(1, c);
+    }
+    *out += u"'!";
+}
+
+xlsToken* xlsTokenRef3d::evaluate(xlsEvaluator* evaluator)
+{
+    xlsSheet* sheet = SheetOf(evaluator->getSheet(), m_sheet);
+    xlsCalValue* value = evaluator->getPreIncVal();
+    if (sheet == nullptr) {
+        value->setErrorCode(xlsValue::kRef);
+    } else {
+        value->setCell(sheet, getRow(evaluator->getRow()), getCol(evaluator->getCol()));
+    }
+    return m_next;
+}
+
+void xlsTokenRef3d::unparse(xlsUnparser* unparser)
+{
+    xlsTokenRef::unparse(unparser);
+    Qualify(unparser, m_sheet);
+}
+
+void xlsTokenRef3d::lookAhead(xlsLookAhead* walker)
+{
+    walker->linkInRef(SheetOf(walker->getSheet(), m_sheet), getRow(walker->getRow()), getCol(walker->getCol()));
+}
+
+bool xlsTokenRef3d::equals(const xlsToken* other) const
+{
+    return xlsTokenRef::equals(other) && static_cast<const xlsTokenRef3d*>(other)->m_sheet == m_sheet;
+}
+
+xlsToken* xlsTokenRef3d::clone() const
+{
+    return new xlsTokenRef3d(m_sheet, getStoredRow(), getStoredCol(), isRowRelative(), isColRelative(), m_type,
+                             m_attributes);
+}
+
+xlsToken* xlsTokenArea3d::evaluate(xlsEvaluator* evaluator)
+{
+    xlsSheet* sheet = SheetOf(evaluator->getSheet(), m_sheet);
+    xlsCalValue* value = evaluator->getPreIncVal();
+    int r1, c1, r2, c2;
+    resolve(evaluator->getRow(), evaluator->getCol(), &r1, &c1, &r2, &c2);
+    if (sheet == nullptr) {
+        value->setErrorCode(xlsValue::kRef);
+    } else {
+        value->setRange(sheet, xlsTRange(r1, c1, r2, c2));
+    }
+    return m_next;
+}
+
+void xlsTokenArea3d::unparse(xlsUnparser* unparser)
+{
+    xlsTokenArea::unparse(unparser);
+    Qualify(unparser, m_sheet);
+}
+
+void xlsTokenArea3d::lookAhead(xlsLookAhead* walker)
+{
+    int r1, c1, r2, c2;
+    resolve(walker->getRow(), walker->getCol(), &r1, &c1, &r2, &c2);
+    walker->linkInArea3d(SheetOf(walker->getSheet(), m_sheet), r1, c1, r2, c2);
+}
+
+bool xlsTokenArea3d::equals(const xlsToken* other) const
+{
+    return xlsTokenArea::equals(other) && static_cast<const xlsTokenArea3d*>(other)->m_sheet == m_sheet;
+}
+
+xlsToken* xlsTokenArea3d::clone() const
+{
+    return new xlsTokenArea3d(m_sheet, m_rows[0], m_cols[0], m_rows[1], m_cols[1], m_relative, m_type, m_attributes);
 }
 
 xlsToken* xlsTokenName::evaluate(xlsEvaluator* evaluator)

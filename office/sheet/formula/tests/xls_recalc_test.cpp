@@ -14,6 +14,7 @@
 #include "sheetformula/xls_look_ahead.h"
 #include "sheetformula/xls_parser.h"
 #include "sheetmodel/xls_book_listener.h"
+#include "sheetmodel/xls_defined_name.h"
 #include "sheetmodel/xls_ssformat.h"
 
 namespace {
@@ -67,6 +68,9 @@ TEST_F(FormulaRecalc, AreasAndNamesLeadTheWalk)
     ASSERT_TRUE(b.Set("C1", "=2"));
     b.Recalc();
     EXPECT_EQ(b.Eval("SUM(X,X+1)"), "5");
+    xlsDefinedName* name = b.book->findDefinedName(BString("X"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(formula_testing::Utf8(name->getFormula(b.book.get(), 0, 0, 0)), "$C$1");
     std::vector<std::string> chain = Chain(b.engine);
     auto at = [&](const std::string& name) { return std::find(chain.begin(), chain.end(), name) - chain.begin(); };
     EXPECT_EQ(chain.size(), 6u);
@@ -269,6 +273,39 @@ TEST_F(FormulaRecalc, ADeepFrameChainIsDeletedWithoutRecursion)
     }
     delete top;
     SUCCEED();
+}
+
+}  // namespace
+
+namespace {
+
+// References behind a sheet qualifier of the same book: read, printed back, evaluated and
+// ordered across the sheets.
+TEST_F(FormulaRecalc, OtherSheetsOfTheBook)
+{
+    FormulaBook b;
+    b.book->setNumSheets(3);
+    b.book->getSheet(1)->setName(BString("My Sheet"));
+    b.book->getSheet(2)->setName(BString("It's"));
+    xlsSheet* mine = b.book->getSheet(1);
+    xlsSheet* its = b.book->getSheet(2);
+    mine->initCell(0, 0)->setValue(5.0);
+    mine->initCell(1, 0)->setValue(7.0);
+    ASSERT_TRUE(b.engine->setCellFormula(its, 0, 0, BString("'My Sheet'!A1*2")));
+    ASSERT_TRUE(b.Set("A1", "=SUM('my sheet'!A1:A2)+'It''s'!A1"));
+    ASSERT_TRUE(b.Set("A2", "='It''s'!A1+Sheet1!A1"));
+    b.Recalc();
+    EXPECT_EQ(b.Get("A1"), "22");
+    EXPECT_EQ(b.Get("A2"), "32");
+    EXPECT_EQ(Chain(b.engine), (std::vector<std::string>{"A1", "A1", "A2"})) << "It's!A1 comes first";
+    EXPECT_EQ(formula_testing::ValueText(its->getCell(0, 0)), "10");
+    auto* formula = dynamic_cast<const xlsFormula*>(b.sheet->getCell(0, 0)->getFormula());
+    ASSERT_NE(formula, nullptr);
+    EXPECT_EQ(formula_testing::Utf8(b.engine->unparse(formula, b.sheet, 0, 0)), "SUM('My Sheet'!A1:A2)+'It''s'!A1");
+    for (const char* text : {"Nowhere!A1", "'My Sheet!A1", "My Sheet!A1"}) {
+        EXPECT_EQ(b.Eval(text), "<parse>") << text;
+    }
+    EXPECT_EQ(b.Eval("sheet1!B2"), "");
 }
 
 }  // namespace

@@ -65,7 +65,8 @@ public:
 
     // The model's requests.
     xlsCalcFormula* parse(xlsBook* book, const BString& text, int row, int col, int options) override;
-    BString unparse(const xlsCalcFormula* formula, xlsBook* book, int sheet, int row, int col) override;
+    // A defined name's formula, at (row, col) of the book's first sheet.
+    BString unparse(const xlsCalcFormula* formula, xlsBook* book, int row, int col, int options) override;
     void checkRecalc(xlsBook* book, bool withInterrupts) override;
     void recalc(xlsBook* book, bool withInterrupts) override;
     void invalidateRecalc(xlsBook* book) override;
@@ -105,6 +106,9 @@ public:
     void putTokenValue(const xlsValue* value, int attributes);
     void putTokenRef(int row, int col, bool rowRelative, bool colRelative, int code, int attributes);
     void putTokenArea(int row1, int col1, int row2, int col2, const bool relative[4], int code, int attributes);
+    void putTokenRef3d(int sheet, int row, int col, bool rowRelative, bool colRelative, int code, int attributes);
+    void putTokenArea3d(int sheet, int row1, int col1, int row2, int col2, const bool relative[4], int code,
+                        int attributes);
     void putTokenArray(const xlsValueArray* array, int code, int attributes);
     void putTokenFunc(int num, int code, int attributes);
     void putTokenFuncVar(int num, int count, int code, int attributes);

@@ -49,6 +49,7 @@ public:
     size_t depth() const { return m_stack.size(); }
     int getRow() const { return m_row; }
     int getCol() const { return m_col; }
+    xlsSheet* getSheet() const { return m_sheet; }
     char16_t getListSeparator() const { return u','; }
     static void appendNumber(double x, std::u16string* out);
     static void appendValue(const xlsValue* value, std::u16string* out);

@@ -21,8 +21,10 @@ public:
     int getCol() const { return m_col; }
     xlsSheet* getSheet() const { return m_sheet; }
     void advance();
-    void linkInRef(int row, int col);
-    void linkInArea(int row1, int col1, int row2, int col2);
+    void linkInRef(int row, int col) { linkInRef(m_sheet, row, col); }
+    void linkInRef(xlsSheet* sheet, int row, int col);
+    void linkInArea(int row1, int col1, int row2, int col2) { linkInArea3d(m_sheet, row1, col1, row2, col2); }
+    void linkInArea3d(xlsSheet* sheet, int row1, int col1, int row2, int col2);
     void linkInName(xlsDefinedName* name);
     // Builds the chain of the engine's books.
     static void setOrder(xlsCalCalcEngine* engine);
@@ -43,6 +45,7 @@ private:
     const xlsToken* m_token = nullptr;
     xlsDefinedName* m_name = nullptr;
     bool m_inRange = false;
+    xlsSheet* m_areaSheet = nullptr;
     xlsTRange m_area;
     int m_areaRow = 0;
     int m_areaCol = 0;

@@ -49,6 +49,8 @@ private:
     bool getNextFuncToken();
     bool getNextNameToken();
     bool getRange();
+    // A reference behind a sheet qualifier of this book (Sheet2!A1, 'My Sheet'!A1:B2).
+    bool getNext3dToken();
     bool parseOperator(int level);
     bool parseOperand(int level);
     bool parseElement();
@@ -72,6 +74,7 @@ private:
     const xlsOp* m_op = nullptr;
     const xlsFunc* m_func = nullptr;
     xlsDefinedName* m_name = nullptr;
+    int m_sheetIndex = -1;
     int m_nesting = 0;
     int m_error = 0;
     int m_steps = 0;

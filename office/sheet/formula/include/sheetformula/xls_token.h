@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ebase/bstring.h"
@@ -129,6 +130,10 @@ public:
     {
         return new xlsTokenRef(m_row, m_col, m_rowRelative, m_colRelative, m_type, m_attributes);
     }
+    bool isRowRelative() const { return m_rowRelative; }
+    bool isColRelative() const { return m_colRelative; }
+    int getStoredRow() const { return m_row; }
+    int getStoredCol() const { return m_col; }
     int getFormulaFlags() const override { return m_rowRelative && m_colRelative ? 32 : 16; }
     int getRow(int currentRow) const { return m_rowRelative ? (m_row + currentRow) & 0xFFFFF : m_row; }
     int getCol(int currentCol) const { return m_colRelative ? (m_col + currentCol) & 0x3FFF : m_col; }
@@ -138,6 +143,28 @@ private:
     int16_t m_col;
     bool m_rowRelative;
     bool m_colRelative;
+};
+
+// A cell of another sheet of the formula's book, by the sheet's index.
+class xlsTokenRef3d : public xlsTokenRef {
+public:
+    xlsTokenRef3d(int sheet, int row, int col, bool rowRelative, bool colRelative, int type, int attributes)
+        : xlsTokenRef(row, col, rowRelative, colRelative, type, attributes), m_sheet(sheet)
+    {}
+    int getClass() const override { return 169; }
+    xlsToken* evaluate(xlsEvaluator* evaluator) override;
+    void unparse(xlsUnparser* unparser) override;
+    void lookAhead(xlsLookAhead* walker) override;
+    bool equals(const xlsToken* other) const override;
+    int32_t hashCode() const override
+    {
+        return static_cast<int32_t>(static_cast<uint32_t>(xlsTokenRef::hashCode()) * 31 +
+                                    static_cast<uint32_t>(m_sheet));
+    }
+    xlsToken* clone() const override;
+
+private:
+    int32_t m_sheet;
 };
 
 // A rectangle of the formula's sheet.
@@ -155,11 +182,36 @@ public:
     // The rectangle at the given cell, corners sorted.
     void resolve(int row, int col, int* row1, int* col1, int* row2, int* col2) const;
 
-private:
+protected:
+    // The area's text at a cell.
+    void Text(int row, int col, xlsCharBuffer* text) const;
+
     int32_t m_rows[2];
     int16_t m_cols[2];
     // Row 1, column 1, row 2, column 2.
     bool m_relative[4];
+};
+
+// A rectangle of another sheet of the formula's book.
+class xlsTokenArea3d : public xlsTokenArea {
+public:
+    xlsTokenArea3d(int sheet, int row1, int col1, int row2, int col2, const bool relative[4], int type, int attributes)
+        : xlsTokenArea(row1, col1, row2, col2, relative, type, attributes), m_sheet(sheet)
+    {}
+    int getClass() const override { return 125; }
+    xlsToken* evaluate(xlsEvaluator* evaluator) override;
+    void unparse(xlsUnparser* unparser) override;
+    void lookAhead(xlsLookAhead* walker) override;
+    bool equals(const xlsToken* other) const override;
+    int32_t hashCode() const override
+    {
+        return static_cast<int32_t>(static_cast<uint32_t>(xlsTokenArea::hashCode()) * 31 +
+                                    static_cast<uint32_t>(m_sheet));
+    }
+    xlsToken* clone() const override;
+
+private:
+    int32_t m_sheet;
 };
 
 // A defined name of the formula's book.
@@ -282,3 +334,6 @@ public:
 private:
     xlsValueArray m_array;
 };
+
+// The text of a sheet before "!": quoted when it holds more than letters, digits, "_" and ".".
+void AppendSheetQualifier(const BString& name, std::u16string* out);
