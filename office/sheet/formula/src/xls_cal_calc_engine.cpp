@@ -441,6 +441,32 @@ void xlsCalCalcEngine::invalidateRecalc(xlsBook*)
 {
     m_needsRecalc = true;
     m_position = nullptr;
+    invokeLater();
+}
+
+bool xlsCalCalcEngine::invokeLater()
+{
+    xlsGroup* group = m_cache != nullptr ? m_cache->getGroupLink() : nullptr;
+    xlsThreadPool* pool = group != nullptr ? group->getThreadPool() : nullptr;
+    if (!m_pending && pool != nullptr) {
+        m_pending = true;
+        pool->invokeLater(this);
+    }
+    return m_pending;
+}
+
+void xlsCalCalcEngine::run()
+{
+    // Asked for from inside a recalculation: ignored, and the pools it uses are kept.
+    if (!m_running) {
+        for (int b = 0; m_cache != nullptr && b < m_cache->getSize(); ++b) {
+            if (auto* book = dynamic_cast<xlsBook*>(m_cache->getObject(b)); book != nullptr && !book->isDetached()) {
+                checkRecalc(book, true);
+            }
+        }
+        gc();
+    }
+    m_pending = false;
 }
 
 void xlsCalCalcEngine::invalidateOrder(xlsBook* book)
@@ -464,12 +490,13 @@ void xlsCalCalcEngine::checkRecalc(xlsBook* book, bool withInterrupts)
     (void)book;
 }
 
-void xlsCalCalcEngine::recalc(xlsBook*, bool)
+void xlsCalCalcEngine::recalc(xlsBook*, bool withInterrupts)
 {
     if (m_running || m_cache == nullptr) {
         return;
     }
     m_running = true;
+    m_withInterrupts = withInterrupts;
     std::vector<xlsBook*> books;
     for (int b = m_cache->getSize() - 1; b >= 0; --b) {
         if (auto* book = dynamic_cast<xlsBook*>(m_cache->getObject(b))) {
@@ -503,6 +530,8 @@ void xlsCalCalcEngine::recalc(xlsBook*, bool)
             Iterate(m_recalcEvaluator.get(), largestCount, largestChange);
         } else if (m_precisionAsDisplayed) {
             recalcPrecisionAsDisplayed();
+        } else if (m_withInterrupts) {
+            recalcAllWithInterrupts();
         } else {
             m_recalcEvaluator->recalcAll(m_position);
         }
@@ -534,6 +563,17 @@ void xlsCalCalcEngine::Iterate(xlsEvaluator* evaluator, int largestCount, double
         }
         ++m_iterationCount;
     } while (m_iterationCount <= largestCount && m_passChange > largestChange);
+}
+
+void xlsCalCalcEngine::recalcAllWithInterrupts()
+{
+    // The position names the next cell after every cell, so a run that stops resumes there.
+    bool wasNumber;
+    double old;
+    while (xlsCalcCell* cell = m_position) {
+        m_recalcEvaluator->recalcCell(cell, false, &wasNumber, &old);
+        m_position = cell->m_nextInChain;
+    }
 }
 
 void xlsCalCalcEngine::recalcPrecisionAsDisplayed()

@@ -136,17 +136,24 @@ struct Renter : xlsBookListener {
 
 TEST_F(FormulaRecalc, ARecalculationAskedDuringOneDoesNothing)
 {
-    FormulaBook b;
-    ASSERT_TRUE(b.Set("A1", "=1"));
-    ASSERT_TRUE(b.Set("A2", "=A1+1"));
-    Renter renter;
-    renter.book = b.book.get();
-    b.book->addBookListener(&renter);
-    b.Recalc();
-    EXPECT_EQ(renter.starts, 1);
-    EXPECT_EQ(b.engine->getEvaluationCount(), 2);
-    EXPECT_EQ(b.Get("A2"), "2");
-    b.book->removeBookListener(&renter);
+    // Also with a thread pool, whose run the request asks for at once.
+    for (bool pool : {false, true}) {
+        FormulaBook b;
+        ASSERT_TRUE(b.Set("A1", "=1"));
+        ASSERT_TRUE(b.Set("A2", "=A1+1"));
+        if (pool) {
+            b.book->getGroup()->useThreadPool();
+        }
+        Renter renter;
+        renter.book = b.book.get();
+        b.book->addBookListener(&renter);
+        int before = b.engine->getEvaluationCount();
+        b.Recalc();
+        EXPECT_EQ(renter.starts, 1) << pool;
+        EXPECT_EQ(b.engine->getEvaluationCount() - before, 2) << pool;
+        EXPECT_EQ(b.Get("A2"), "2");
+        b.book->removeBookListener(&renter);
+    }
 }
 
 TEST_F(FormulaRecalc, LongChainsNeedNoDeepStack)
@@ -306,6 +313,28 @@ TEST_F(FormulaRecalc, OtherSheetsOfTheBook)
         EXPECT_EQ(b.Eval(text), "<parse>") << text;
     }
     EXPECT_EQ(b.Eval("sheet1!B2"), "");
+}
+
+}  // namespace
+
+namespace {
+
+// With a thread pool the group's mark asks for one run, which recalculates every open book
+// and empties the pools; without one the mark waits for a check.
+TEST_F(FormulaRecalc, AMarkedGroupRunsOnItsThreadPool)
+{
+    FormulaBook b;
+    ASSERT_TRUE(b.Set("C1", "3"));
+    ASSERT_TRUE(b.Set("A1", "=C1*2"));
+    b.Recalc();
+    b.book->getGroup()->useThreadPool();
+    b.engine->release(b.engine->getEvaluator());
+    ASSERT_GT(b.engine->getFreeCount(), 0);
+    b.sheet->getCell(0, 2)->setValue(4.0);
+    b.book->invalidateRecalc();
+    EXPECT_EQ(b.Get("A1"), "8");
+    EXPECT_FALSE(b.book->isNeedsRecalc());
+    EXPECT_EQ(b.engine->getFreeCount(), 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "sheetformula/xls_formula.h"
 #include "sheetmodel/xls_calc_engine.h"
 #include "sheetmodel/xls_cell.h"
+#include "sheetmodel/xls_group.h"
 
 class xlsBook;
 class xlsCalValue;
@@ -48,7 +49,7 @@ private:
     const xlsFormula* m_formula;
 };
 
-class xlsCalCalcEngine : public xlsCalcEngine {
+class xlsCalCalcEngine : public xlsCalcEngine, public xlsRunnable {
 public:
     // Free parsers, evaluators and look-ahead frames kept for reuse; more are deleted.
     static constexpr int kPoolLimit = 8;
@@ -72,6 +73,10 @@ public:
     void invalidateRecalc(xlsBook* book) override;
     void invalidateOrder(xlsBook* book) override;
     bool isNeedsRecalc(xlsBook*) override { return m_needsRecalc; }
+    // A run of the group's thread pool, when the group has one, is asked for once.
+    bool invokeLater();
+    // The pending run: every open book's pending recalculation, then the pools emptied.
+    void run() override;
     void gc() override;
 
     // Text at a cell: a new formula, the caller's, or null with the parser's error.
@@ -88,6 +93,7 @@ public:
     const xlsCalValue* evaluate(const xlsFormula* formula, xlsSheet* sheet, int row, int col, bool dereference);
     void recalc(xlsSheet* sheet, int row, int col);
     void recalcPrecisionAsDisplayed();
+    void recalcAllWithInterrupts();
 
     // Pools.
     xlsParser* getParser(xlsBook* book, xlsSheet* sheet, int row, int col);
@@ -162,6 +168,8 @@ private:
     int m_orderState = 0;
     bool m_needsRecalc = false;
     bool m_running = false;
+    bool m_pending = false;
+    bool m_withInterrupts = false;
     bool m_circular = false;
     xlsCalcCell* m_chainHead = nullptr;
     std::vector<xlsCalcCell*> m_orderedCells;
