@@ -64,8 +64,9 @@ void CellOf(const std::string& name, int* row, int* col)
     *row = std::stoi(name.substr(1)) - 1;
 }
 
-// The engine's best of three full recalculations and the last J cell's value.
-double EngineRecalc(const std::vector<Entry>& cells, double* last)
+// The engine's best of three full recalculations and the last J cell's value; the seconds
+// the entry of the cell table took into `entered`.
+double EngineRecalc(const std::vector<Entry>& cells, double* last, double* entered)
 {
     auto book = std::make_unique<xlsBook>();
     book->init(true);
@@ -73,6 +74,7 @@ double EngineRecalc(const std::vector<Entry>& cells, double* last)
     xlsCalCalcEngine* engine = xlsCalCalcEngine::startFor(book.get());
     xlsSheet* sheet = book->getSheet(0);
     // Bottom up, so the row table is sized once.
+    const auto entry = std::chrono::steady_clock::now();
     for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
         int row, col;
         CellOf(it->cell, &row, &col);
@@ -82,6 +84,7 @@ double EngineRecalc(const std::vector<Entry>& cells, double* last)
             sheet->initCell(row, col)->setValue(std::strtod(it->text.c_str(), nullptr));
         }
     }
+    *entered = Since(entry);
     double best = 1e9;
     for (int round = 0; round < 3; ++round) {
         book->invalidateOrder();
@@ -144,7 +147,8 @@ int main()
     }
     rt_testing::StartEngineFloor();
     double last = 0;
-    const double ours = EngineRecalc(cells, &last);
+    double entered = 0;
+    const double ours = EngineRecalc(cells, &last, &entered);
     rt_testing::StopEngineFloor();
     const double expected = Expected(cells);
     double withFormulas = 1e9, load = 1e9;
@@ -159,6 +163,7 @@ int main()
     }
     const double theirs = withFormulas - load;
     std::printf("cells: %d (60,000 numbers, 40,000 formulas)\n", kRows * 10);
+    std::printf("engine entry of the cell table (parsing, formula cells): %.3f s\n", entered);
     std::printf("engine full recalculation: %.3f s (last running sum %.17g, expected %.17g)\n", ours, last, expected);
     std::printf("ssconvert --recalc: %.3f s with formulas, %.3f s without: %.3f s of recalculation\n", withFormulas,
                 load, theirs);
