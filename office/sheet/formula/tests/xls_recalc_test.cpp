@@ -313,6 +313,11 @@ TEST_F(FormulaRecalc, OtherSheetsOfTheBook)
         EXPECT_EQ(b.Eval(text), "<parse>") << text;
     }
     EXPECT_EQ(b.Eval("sheet1!B2"), "");
+    // A deleted sheet takes its formula cells out of the chain; its index names no sheet.
+    ASSERT_EQ(b.book->deleteSheets(2, 1), 1);
+    b.Recalc();
+    EXPECT_EQ(b.Get("A2"), "#REF!");
+    EXPECT_EQ(Chain(b.engine), (std::vector<std::string>{"A1", "A2"}));
 }
 
 }  // namespace
