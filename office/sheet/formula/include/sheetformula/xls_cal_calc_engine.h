@@ -73,9 +73,6 @@ public:
     void invalidateRecalc(xlsBook* book) override;
     void invalidateOrder(xlsBook* book) override;
     bool isNeedsRecalc(xlsBook*) override { return m_needsRecalc; }
-    // Sheets inserted, deleted or moved: the chain may name cells that are gone, so the order
-    // is built again. (References are not moved with the sheets yet.)
-    void fixupSheets(xlsBook* book, int, int, int, xlsCalcFixupListener*) override { invalidateOrder(book); }
     // A run of the group's thread pool, when the group has one, is asked for once.
     bool invokeLater();
     // The pending run: every open book's pending recalculation, then the pools emptied.
