@@ -313,6 +313,7 @@ TEST_F(FormulaRecalc, OtherSheetsOfTheBook)
         EXPECT_EQ(b.Eval(text), "<parse>") << text;
     }
     EXPECT_EQ(b.Eval("sheet1!B2"), "");
+    EXPECT_EQ(b.Eval("A1:B2 'My Sheet'!A1:B2"), "#NULL!") << "no common cell across two sheets";
     // A deleted sheet takes its formula cells out of the chain; its index names no sheet.
     ASSERT_EQ(b.book->deleteSheets(2, 1), 1);
     b.Recalc();
