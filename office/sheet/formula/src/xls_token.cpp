@@ -399,10 +399,11 @@ xlsToken* xlsTokenArea3d::clone() const
 xlsToken* xlsTokenName::evaluate(xlsEvaluator* evaluator)
 {
     auto formula = dynamic_cast<const xlsFormula*>(m_name != nullptr ? m_name->getFormula() : nullptr);
-    if (formula == nullptr || formula->getFirstToken() == nullptr) {
+    if (formula == nullptr || formula->getFirstToken() == nullptr || !evaluator->enterName()) {
         evaluator->getPreIncVal()->setErrorCode(xlsValue::kName);
     } else {
         evaluator->evaluate(formula, evaluator->getSheet(), evaluator->getRow(), evaluator->getCol());
+        evaluator->leaveName();
     }
     return m_next;
 }

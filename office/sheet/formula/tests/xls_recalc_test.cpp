@@ -80,6 +80,16 @@ TEST_F(FormulaRecalc, AreasAndNamesLeadTheWalk)
     EXPECT_LT(at("C1"), at("D1"));
     EXPECT_EQ(b.Get("B1"), "17");
     EXPECT_EQ(b.Get("D1"), "3");
+    // Names that use themselves, directly or through another, end with "#NAME?".
+    b.book->setDefinedName(0, 0, BString("Self"), BString("Self+1"), 0);
+    b.book->setDefinedName(0, 0, BString("Ping"), BString("1"), 0);
+    b.book->setDefinedName(0, 0, BString("Pong"), BString("Ping*2"), 0);
+    b.book->setDefinedName(0, 0, BString("Ping"), BString("Pong+1"), 0);
+    ASSERT_TRUE(b.Set("E1", "=Self"));
+    ASSERT_TRUE(b.Set("E2", "=Pong"));
+    b.Recalc();
+    EXPECT_EQ(b.Get("E1"), "#NAME?");
+    EXPECT_EQ(b.Get("E2"), "#NAME?");
 }
 
 TEST_F(FormulaRecalc, CyclesAreFoundAndIterate)

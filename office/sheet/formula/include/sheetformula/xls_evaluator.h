@@ -20,6 +20,8 @@ class xlsEvaluator {
 public:
     // Slots made at once; the stack grows past them for deep formulas.
     static constexpr int kSlots = 100;
+    // Names evaluated inside names at the most: a name that uses itself ends there.
+    static constexpr int kNameDepth = 32;
 
     explicit xlsEvaluator(xlsCalCalcEngine* engine);
     xlsEvaluator(const xlsEvaluator&) = delete;
@@ -108,6 +110,9 @@ public:
     int getRow() const { return m_row; }
     int getCol() const { return m_col; }
     xlsCalCalcEngine* getEngine() const { return m_engine; }
+    // Around a name's formula: false (nothing entered) when names nest too deep.
+    bool enterName() { return m_nameDepth < kNameDepth ? (++m_nameDepth, true) : false; }
+    void leaveName() { --m_nameDepth; }
 
     xlsEvaluator* m_link = nullptr;
 
@@ -128,5 +133,6 @@ private:
     int m_row = 0;
     int m_col = 0;
     int m_cachedRow = -1;
+    int m_nameDepth = 0;
     xlsRow* m_rowCells = nullptr;
 };
