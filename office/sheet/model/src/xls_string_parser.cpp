@@ -143,7 +143,10 @@ bool xlsStringParser::clipDouble(bool locale)
             written = written < 100000 ? written * 10 + (getChar(e).unicode - '0') : written;
         }
         exponent += minus ? -written : written;
-        if (exponent < -kLargestExponent || exponent > kLargestExponent) {
+        // The leading digit's exponent decides the range: 1.2345678901234567E-300 is a
+        // double although its last digit lies at 1E-316.
+        int leading = digits.empty() ? 0 : exponent + static_cast<int>(digits.size()) - 1;
+        if (leading < -kLargestExponent || leading > kLargestExponent) {
             return false;
         }
         at = e;
