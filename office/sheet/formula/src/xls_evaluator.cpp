@@ -235,6 +235,15 @@ void xlsEvaluator::concat()
         BString text = left->getTextBuffer()->toString();
         xlsCharBuffer joined(text);
         joined.append(right->getTextBuffer());
+        // A text holds at most kLongestText units, else a chain of joins doubles without end;
+        // the cut never splits a surrogate pair.
+        int keep = joined.getLength();
+        if (keep > kLongestText) {
+            keep = kLongestText;
+            uint16_t last = joined.charAt(keep - 1).unicode;
+            keep -= last >= 0xD800 && last <= 0xDBFF ? 1 : 0;
+            joined.Delete(keep, joined.getLength() - keep);
+        }
         left->setTextValue(joined.toString());
     }
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base_fixture.h"
 #include "formula_fixture.h"
@@ -147,6 +148,44 @@ TEST_F(FormulaEvaluator, ChooseIsBoundedByItsCount)
         choose->setCount(2);
         std::string value = formula_testing::ValueText(e->evaluate(formula.get(), b.sheet, 0, 0, true));
         EXPECT_EQ(value, index == 1 ? "10" : (index == 2 ? "20" : "#VALUE!")) << index;
+    }
+}
+
+// A join is cut at 32,767 units, never inside a surrogate pair: a chain of cells that each
+// join the one above with itself doubles no further.
+TEST_F(FormulaEvaluator, JoinedTextsStopAtTheLongestText)
+{
+    const std::vector<uint16_t> pair = {0xD83D, 0xDE00};  // U+1F600
+    auto text = [&pair](int xs, bool withPair) {
+        std::vector<uint16_t> units(static_cast<size_t>(xs), 'x');
+        if (withPair) {
+            units.insert(units.end(), pair.begin(), pair.end());
+        }
+        BString s;
+        s.setUnicodeCodes(units.data(), static_cast<uint32_t>(units.size()));
+        return s;
+    };
+    struct Case {
+        int xs;
+        bool withPair;
+        int row;
+        int units;
+    };
+    // 32765 x and a pair fill the text exactly; 16382 x and a pair joined with themselves put
+    // the second pair at units 32767 and 32768 (row 2), which is dropped whole.
+    const Case cases[] = {
+        {16, false, 30, 32767}, {32765, true, 30, 32767}, {32766, false, 30, 32767}, {16382, true, 2, 32766}};
+    for (const Case& c : cases) {
+        FormulaBook b;
+        b.sheet->initCell(0, 0)->setText(text(c.xs, c.withPair));
+        for (int r = 2; r <= 30; ++r) {
+            ASSERT_TRUE(b.Set("A" + std::to_string(r), "=A" + std::to_string(r - 1) + "&A" + std::to_string(r - 1)));
+        }
+        b.Recalc();
+        const xlsCell* last = b.sheet->getCell(c.row - 1, 0);
+        ASSERT_NE(last, nullptr);
+        ASSERT_TRUE(last->isText()) << c.xs;
+        EXPECT_EQ(last->getTextBuffer()->getLength(), c.units) << c.xs;
     }
 }
 

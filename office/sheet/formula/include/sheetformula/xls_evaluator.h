@@ -22,6 +22,8 @@ public:
     static constexpr int kSlots = 100;
     // Names evaluated inside names at the most: a name that uses itself ends there.
     static constexpr int kNameDepth = 32;
+    // The longest text a join gives, as every cell text and function result.
+    static constexpr int kLongestText = 32767;
 
     explicit xlsEvaluator(xlsCalCalcEngine* engine);
     xlsEvaluator(const xlsEvaluator&) = delete;
