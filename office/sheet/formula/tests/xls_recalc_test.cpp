@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base_fixture.h"
+#include "engine_fiber.h"
 #include "formula_fixture.h"
 #include "sheetformula/xls_evaluator.h"
 #include "sheetformula/xls_look_ahead.h"
@@ -166,37 +167,47 @@ TEST_F(FormulaRecalc, ARecalculationAskedDuringOneDoesNothing)
     }
 }
 
+// Run on the engine's long-process fiber, whose stack (128 KiB, four times that under the
+// sanitizers) ends in a guard page: a walk or an evaluation that recursed per cell would
+// fault there.
 TEST_F(FormulaRecalc, LongChainsNeedNoDeepStack)
 {
     constexpr int kCells = 100000;
-    for (bool forwards : {true, false}) {
-        // Forwards each cell adds 1 to the one above; backwards to the one below, so the
-        // walk descends through every cell before it can append the first. One shared
-        // formula serves every cell, as equal relative formulas do.
-        FormulaBook b;
-        int col = forwards ? 0 : 1;
-        int first = forwards ? 0 : kCells - 1;
-        ASSERT_TRUE(b.Set(forwards ? "A1" : "B100000", "1"));
-        const xlsFormula* shared =
-            b.engine->getFormula(b.engine->parse(b.sheet, BString(forwards ? "A1+1" : "B3+1"), 1, col, nullptr));
-        ASSERT_NE(shared, nullptr);
-        for (int r = kCells - 1; r >= 0; --r) {
-            if (r != first) {
-                xlsRow* row = b.sheet->initRow(r);
-                row->checkCell(col);
-                row->setCell(col, b.engine->getFormulaCell(b.sheet, r, col, shared));
+    bool ran = false;
+    wordproc_testing::EngineFiber fiber([&] {
+        ran = true;
+        for (bool forwards : {true, false}) {
+            // Forwards each cell adds 1 to the one above; backwards to the one below, so the
+            // walk descends through every cell before it can append the first. One shared
+            // formula serves every cell, as equal relative formulas do.
+            FormulaBook b;
+            int col = forwards ? 0 : 1;
+            int first = forwards ? 0 : kCells - 1;
+            ASSERT_TRUE(b.Set(forwards ? "A1" : "B100000", "1"));
+            const xlsFormula* shared =
+                b.engine->getFormula(b.engine->parse(b.sheet, BString(forwards ? "A1+1" : "B3+1"), 1, col, nullptr));
+            ASSERT_NE(shared, nullptr);
+            for (int r = kCells - 1; r >= 0; --r) {
+                if (r != first) {
+                    xlsRow* row = b.sheet->initRow(r);
+                    row->checkCell(col);
+                    row->setCell(col, b.engine->getFormulaCell(b.sheet, r, col, shared));
+                }
             }
+            b.book->invalidateOrder();
+            b.Recalc();
+            EXPECT_EQ(b.Get(forwards ? "A100000" : "B1"), std::to_string(kCells)) << forwards;
+            int linked = 0;
+            for (const xlsCalcCell* c = b.engine->getChainHead(); c != nullptr; c = c->m_nextInChain) {
+                ++linked;
+            }
+            EXPECT_EQ(linked, kCells - 1);
+            EXPECT_LE(b.engine->getFreeCount(), 3 * xlsCalCalcEngine::kPoolLimit);
         }
-        b.book->invalidateOrder();
-        b.Recalc();
-        EXPECT_EQ(b.Get(forwards ? "A100000" : "B1"), std::to_string(kCells)) << forwards;
-        int linked = 0;
-        for (const xlsCalcCell* c = b.engine->getChainHead(); c != nullptr; c = c->m_nextInChain) {
-            ++linked;
-        }
-        EXPECT_EQ(linked, kCells - 1);
-        EXPECT_LE(b.engine->getFreeCount(), 3 * xlsCalCalcEngine::kPoolLimit);
-    }
+    });
+    ASSERT_TRUE(fiber.started());
+    fiber.finish();
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(FormulaRecalc, AChangedInputRecalculatesOnceTheGroupIsMarked)
