@@ -120,11 +120,8 @@ void xlsLookAhead::linkInArea3d(xlsSheet* sheet, int row1, int col1, int row2, i
 void xlsLookAhead::linkInName(xlsDefinedName* name)
 {
     auto* formula = dynamic_cast<const xlsFormula*>(name != nullptr ? name->getFormula() : nullptr);
-    bool walking = m_name == name;
-    for (xlsLookAhead* p = m_parent; p != nullptr && !walking; p = p->m_parent) {
-        walking = p->m_name == name;
-    }
-    if (formula == nullptr || walking || formula->getFlags() == 0) {
+    // A mark, not a search of the parent frames: a walk is as deep as its chain of cells.
+    if (formula == nullptr || formula->getFlags() == 0 || !m_engine->getNamesInProgress().insert(name).second) {
         advance();
         return;
     }
@@ -143,6 +140,7 @@ void xlsLookAhead::setOrder(xlsCalCalcEngine* engine)
         cell->m_nextInChain = nullptr;
         cell->resetOrderedAndCircular();
     }
+    engine->getNamesInProgress().clear();
     xlsLookAhead frame(engine);
     for (xlsCalcCell* start : cells) {
         if (start->isOrdered()) {
@@ -155,7 +153,9 @@ void xlsLookAhead::setOrder(xlsCalCalcEngine* engine)
                 continue;
             }
             bool finishedName = frame.m_name != nullptr;
-            if (!finishedName) {
+            if (finishedName) {
+                engine->getNamesInProgress().erase(frame.m_name);
+            } else {
                 frame.m_cell->resetCircularAndSetOrdered();
                 engine->appendToChain(frame.m_cell);
             }

@@ -176,16 +176,26 @@ TEST_F(FormulaRecalc, LongChainsNeedNoDeepStack)
     bool ran = false;
     wordproc_testing::EngineFiber fiber([&] {
         ran = true;
-        for (bool forwards : {true, false}) {
+        struct Walk {
+            bool forwards;
+            const char* text;
+        };
+        // Backwards through a name too: the walk is inside the name's formula at every depth,
+        // so telling a name that uses itself by searching the parent frames costs the square.
+        const Walk walks[] = {{true, "A1+1"}, {false, "B3+1"}, {false, "B3+One"}};
+        for (const Walk& walk : walks) {
             // Forwards each cell adds 1 to the one above; backwards to the one below, so the
             // walk descends through every cell before it can append the first. One shared
             // formula serves every cell, as equal relative formulas do.
+            const bool forwards = walk.forwards;
             FormulaBook b;
+            b.book->setDefinedName(0, 0, BString("One"), BString("$D$1"), 0);
+            b.sheet->initCell(0, 3)->setValue(1.0);
             int col = forwards ? 0 : 1;
             int first = forwards ? 0 : kCells - 1;
             ASSERT_TRUE(b.Set(forwards ? "A1" : "B100000", "1"));
             const xlsFormula* shared =
-                b.engine->getFormula(b.engine->parse(b.sheet, BString(forwards ? "A1+1" : "B3+1"), 1, col, nullptr));
+                b.engine->getFormula(b.engine->parse(b.sheet, BString(walk.text), 1, col, nullptr));
             ASSERT_NE(shared, nullptr);
             for (int r = kCells - 1; r >= 0; --r) {
                 if (r != first) {
@@ -196,7 +206,7 @@ TEST_F(FormulaRecalc, LongChainsNeedNoDeepStack)
             }
             b.book->invalidateOrder();
             b.Recalc();
-            EXPECT_EQ(b.Get(forwards ? "A100000" : "B1"), std::to_string(kCells)) << forwards;
+            EXPECT_EQ(b.Get(forwards ? "A100000" : "B1"), std::to_string(kCells)) << walk.text;
             int linked = 0;
             for (const xlsCalcCell* c = b.engine->getChainHead(); c != nullptr; c = c->m_nextInChain) {
                 ++linked;

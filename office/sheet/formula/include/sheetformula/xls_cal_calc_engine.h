@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "sheetformula/xls_formula.h"
@@ -135,6 +136,8 @@ public:
     // The formula cells of every book of the cache, book, sheet, row and column order.
     std::vector<xlsCalcCell*> getFormulaCells() const;
     void appendToChain(xlsCalcCell* cell) { m_orderedCells.push_back(cell); }
+    // The names whose formulas the order walk is inside: one met again uses itself.
+    std::unordered_set<const xlsDefinedName*>& getNamesInProgress() { return m_namesInProgress; }
     int getEvaluationCount() const { return m_evaluations; }
     void countEvaluation() { ++m_evaluations; }
 
@@ -173,6 +176,7 @@ private:
     bool m_circular = false;
     xlsCalcCell* m_chainHead = nullptr;
     std::vector<xlsCalcCell*> m_orderedCells;
+    std::unordered_set<const xlsDefinedName*> m_namesInProgress;
     xlsCalcCell* m_position = nullptr;
     int m_iterationCount = 0;
     double m_passChange = 0;
