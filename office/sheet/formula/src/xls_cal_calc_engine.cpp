@@ -12,6 +12,39 @@
 #include "sheetmodel/xls_group.h"
 #include "sheetmodel/xls_sheet.h"
 
+namespace {
+
+// A pooled parser or evaluator given back however its use ends: an engine stop unwinds
+// through the parse or the evaluation.
+template <typename T>
+class Lent {
+public:
+    Lent(xlsCalCalcEngine* engine, T* object) : m_engine(engine), m_object(object) {}
+    Lent(const Lent&) = delete;
+    Lent& operator=(const Lent&) = delete;
+    ~Lent() { m_engine->release(m_object); }
+    T* operator->() const { return m_object; }
+
+private:
+    xlsCalCalcEngine* m_engine;
+    T* m_object;
+};
+
+// Clears the running mark however a recalculation ends, or every later one would be taken
+// for a request made during it.
+class RunningMark {
+public:
+    explicit RunningMark(bool& running) : m_running(running) { m_running = true; }
+    RunningMark(const RunningMark&) = delete;
+    RunningMark& operator=(const RunningMark&) = delete;
+    ~RunningMark() { m_running = false; }
+
+private:
+    bool& m_running;
+};
+
+}  // namespace
+
 xlsCalcCell::xlsCalcCell(xlsSheet* sheet, int row, int col, const xlsFormula* formula, int format)
     : xlsCell(sheet, format), m_row(row), m_col(col), m_formula(formula)
 {
@@ -149,12 +182,11 @@ void xlsCalCalcEngine::gc()
 
 xlsFormula* xlsCalCalcEngine::parse(xlsSheet* sheet, const BString& text, int row, int col, int* error)
 {
-    xlsParser* parser = getParser(sheet != nullptr ? sheet->getBook() : nullptr, sheet, row, col);
+    Lent<xlsParser> parser(this, getParser(sheet != nullptr ? sheet->getBook() : nullptr, sheet, row, col));
     xlsFormula* formula = text.isEmpty() ? nullptr : parser->parse(text, false, false);
     if (error != nullptr) {
         *error = parser->getError();
     }
-    release(parser);
     return formula;
 }
 
@@ -223,12 +255,10 @@ bool xlsCalCalcEngine::setCellFormula(xlsSheet* sheet, int row, int col, const B
 const xlsCalValue* xlsCalCalcEngine::evaluate(const xlsFormula* formula, xlsSheet* sheet, int row, int col,
                                               bool dereference)
 {
-    xlsEvaluator* evaluator = getEvaluator();
+    Lent<xlsEvaluator> evaluator(this, getEvaluator());
     evaluator->clearStack();
     evaluator->evaluate(formula, sheet, row, col, dereference);
-    xlsCalValue* result = evaluator->getSlot(0);
-    release(evaluator);
-    return result;
+    return evaluator->getSlot(0);
 }
 
 // Building.
@@ -495,7 +525,7 @@ void xlsCalCalcEngine::recalc(xlsBook*, bool withInterrupts)
     if (m_running || m_cache == nullptr) {
         return;
     }
-    m_running = true;
+    RunningMark running(m_running);
     m_withInterrupts = withInterrupts;
     std::vector<xlsBook*> books;
     for (int b = m_cache->getSize() - 1; b >= 0; --b) {
@@ -541,7 +571,6 @@ void xlsCalCalcEngine::recalc(xlsBook*, bool withInterrupts)
         book->notifyEndRecalc(false);
     }
     m_needsRecalc = false;
-    m_running = false;
 }
 
 void xlsCalCalcEngine::Iterate(xlsEvaluator* evaluator, int largestCount, double largestChange)

@@ -375,3 +375,43 @@ TEST_F(FormulaRecalc, AMarkedGroupRunsOnItsThreadPool)
 }
 
 }  // namespace
+
+namespace {
+
+// A refused allocation at each step of entering formulas and recalculating, answered with
+// null or unwound by the engine's stop: no parser, evaluator or frame is lost, and the next
+// recalculation runs (an unwound one once left the engine taking every later one for a
+// request made during it).
+TEST_F(FormulaRecalc, AShortHeapLosesNothingAndTheNextRecalculationRuns)
+{
+    std::unique_ptr<FormulaBook> b;
+    const std::pair<const char*, const char*> formulas[] = {
+        {"B1", "=A1&\"def\"&A2"}, {"B2", "=SUM(A2,B3)*2"}, {"B3", "=IF(A2>1,CHOOSE(2,1,A2),0)"}, {"B4", "=Two+B2"}};
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        b = std::make_unique<FormulaBook>();
+        b->book->setDefinedName(0, 0, BString("Two"), BString("$A$2"), 0);
+        b->Set("A1", "abc");
+        b->Set("A2", "2");
+    };
+    sweep.operation = [&] {
+        for (const auto& [cell, text] : formulas) {
+            b->Set(cell, text);
+        }
+        b->Recalc();
+    };
+    sweep.check = [&] {
+        for (const auto& [cell, text] : formulas) {
+            ASSERT_TRUE(b->Set(cell, text)) << cell;
+        }
+        b->Recalc();
+        EXPECT_EQ(b->Get("B1"), "abcdef2");
+        EXPECT_EQ(b->Get("B2"), "8");
+        EXPECT_EQ(b->Get("B4"), "10");
+        EXPECT_LE(b->engine->getFreeCount(), 3 * xlsCalCalcEngine::kPoolLimit);
+    };
+    sweep.release = [&] { b.reset(); };
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+}
+
+}  // namespace
