@@ -14,7 +14,11 @@ public:
     explicit xlsCalcFormula(const BString& text) : m_text(text) {}
     const char* className() const override { return "xlsCalcFormula"; }
     const BString& getText() const { return m_text; }
-    xlsCalcFormula* duplicate() const { return new xlsCalcFormula(m_text); }
+    // The engine's formulas copy their tokens; this one its text.
+    virtual xlsCalcFormula* duplicate() const { return new xlsCalcFormula(m_text); }
+
+protected:
+    xlsCalcFormula() = default;
 
 private:
     BString m_text;

@@ -42,12 +42,42 @@ public:
     // The unread rest.
     BString rest() const { return m_text.mid(static_cast<uint32_t>(m_pos)); }
 
+    // The formula lexer's character level: each clip consumes what it reads and leaves the
+    // position where it was when it fails.
+    static bool isDigit(BChar c) { return c.unicode >= '0' && c.unicode <= '9'; }
+    static bool isLetter(BChar c);
+    static bool isLetterOrDigit(BChar c) { return isDigit(c) || isLetter(c); }
+    static bool isSymbol(BChar c) { return isLetterOrDigit(c) || c.unicode == '_'; }
+    static bool isWhiteSpace(BChar c)
+    {
+        return c.unicode == 9 || c.unicode == 10 || c.unicode == 13 || c.unicode == 32;
+    }
+    BChar getChar(int i) const { return i >= 0 && i < getEnd() ? charAt(i) : BChar(); }
+    BChar getNextCharWithoutAdvance() const { return getChar(m_pos); }
+    BChar getCharFromOffset(int k) const { return getChar(m_pos + k); }
+    bool isNextChar(BChar c) const { return !atEnd() && charAt(m_pos) == c; }
+    void advance() { ++m_pos; }
+    void skip(int n) { m_pos += n; }
+    void unclipToken() { m_pos = m_tokenStart; }
+    void clipWhiteSpace();
+    bool clipChar(BChar c);
+    bool clipInt();
+    bool clipInt(int min, int max);
+    bool clipDouble(bool locale);
+    // A keyword compared without case; it does not match the start of a longer word.
+    bool clipToken(const BString& keyword);
+    int getIntValue() const { return m_intValue; }
+    double getNumberValue() const { return m_numberValue; }
+
     bool m_onString = false;
     xlsStringParser* m_link = nullptr;
 
 private:
     BString m_text;
     int32_t m_pos = 0;
+    int32_t m_tokenStart = 0;
+    int32_t m_intValue = 0;
+    double m_numberValue = 0;
 };
 
 class xlsFormatDigits : public xlsStringParser {

@@ -1,0 +1,175 @@
+// Full recalculation of a 100,000-cell book beside Gnumeric, in one run: 10,000 rows of six
+// numbers and four formulas (arithmetic, IF, CHOOSE, and a running sum chained down its
+// column), entered from the cell table and recalculated by the engine, best of three; the
+// same cells written as XLSX without cached values and recalculated by `ssconvert --recalc`,
+// less its load (the same cells with every formula replaced by a number).
+// Goal: the engine's recalculation within half of ssconvert's. Prints the figures and the
+// goal line; exits 1 when the goal is missed or a value disagrees with a check made here,
+// 2 when ssconvert cannot convert the book.
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "rt/testing/engine_floor.h"
+#include "sheetformula/xls_cal_calc_engine.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_sheet.h"
+#include "tools_common/run_command.h"
+
+namespace {
+
+constexpr int kRows = 10000;
+
+struct Entry {
+    std::string cell;
+    std::string text;
+};
+
+std::vector<Entry> Table()
+{
+    std::mt19937 random(154);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::vector<Entry> cells;
+    for (int r = 1; r <= kRows; ++r) {
+        const std::string n = std::to_string(r);
+        for (const char* col : {"A", "B", "C", "D", "E", "F"}) {
+            char text[40];
+            std::snprintf(text, sizeof text, "%.17g", unit(random));
+            cells.push_back({col + n, text});
+        }
+        cells.push_back({"G" + n, "=A" + n + "+B" + n + "*C" + n});
+        cells.push_back({"H" + n, "=IF(G" + n + ">D" + n + ",G" + n + "-E" + n + ",F" + n + ")"});
+        cells.push_back({"I" + n, "=CHOOSE(1+(A" + n + ">0.5),H" + n + ",G" + n + "*2)"});
+        cells.push_back({"J" + n, r == 1 ? "=I1" : "=J" + std::to_string(r - 1) + "+I" + n});
+    }
+    return cells;
+}
+
+double Since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void CellOf(const std::string& name, int* row, int* col)
+{
+    *col = name[0] - 'A';
+    *row = std::stoi(name.substr(1)) - 1;
+}
+
+// The engine's best of three full recalculations and the last J cell's value; the seconds
+// the entry of the cell table took into `entered`.
+double EngineRecalc(const std::vector<Entry>& cells, double* last, double* entered)
+{
+    auto book = std::make_unique<xlsBook>();
+    book->init(true);
+    book->setNumSheets(1);
+    xlsCalCalcEngine* engine = xlsCalCalcEngine::startFor(book.get());
+    xlsSheet* sheet = book->getSheet(0);
+    // Bottom up, so the row table is sized once.
+    const auto entry = std::chrono::steady_clock::now();
+    for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
+        int row, col;
+        CellOf(it->cell, &row, &col);
+        if (it->text[0] == '=') {
+            engine->setCellFormula(sheet, row, col, BString(it->text.c_str() + 1));
+        } else {
+            sheet->initCell(row, col)->setValue(std::strtod(it->text.c_str(), nullptr));
+        }
+    }
+    *entered = Since(entry);
+    double best = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        book->invalidateOrder();
+        const auto start = std::chrono::steady_clock::now();
+        engine->recalc(book.get(), false);
+        best = std::min(best, Since(start));
+    }
+    *last = sheet->getCell(kRows - 1, 9)->getNumber();
+    return best;
+}
+
+// The same sums computed here, in the order the formulas give them.
+double Expected(const std::vector<Entry>& cells)
+{
+    double running = 0;
+    for (size_t i = 0; i < cells.size(); i += 10) {
+        double a = std::strtod(cells[i].text.c_str(), nullptr), b = std::strtod(cells[i + 1].text.c_str(), nullptr);
+        double c = std::strtod(cells[i + 2].text.c_str(), nullptr), d = std::strtod(cells[i + 3].text.c_str(), nullptr);
+        double e = std::strtod(cells[i + 4].text.c_str(), nullptr), f = std::strtod(cells[i + 5].text.c_str(), nullptr);
+        double g = a + b * c;
+        double h = g > d ? g - e : f;
+        running += a > 0.5 ? g * 2 : h;
+    }
+    return running;
+}
+
+double Ssconvert(const std::string& book, const std::string& folder)
+{
+    const auto start = std::chrono::steady_clock::now();
+    int status =
+        vorn::tools::run_command("ssconvert --recalc " + book + " " + folder + "/out.csv >/dev/null 2>&1").exit_code;
+    double seconds = Since(start);
+    return status == 0 ? seconds : -1;
+}
+
+}  // namespace
+
+int main()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp != nullptr ? tmp : "/tmp") + "/sheet-bench-XXXXXX";
+    if (mkdtemp(folder.data()) == nullptr) {
+        std::perror("sheet bench: scratch folder");
+        return 2;
+    }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const std::vector<Entry> cells = Table();
+    {
+        std::ofstream rows(folder + "/cells.tsv");
+        for (const Entry& e : cells) {
+            rows << e.cell << '\t' << e.text << '\n';
+        }
+    }
+    const std::string writer =
+        std::string(VORN_SYSTEM_PYTHON) + " " + SHEET_BENCH_DIR + "/office_sheet_book.py " + folder + "/cells.tsv ";
+    if (vorn::tools::run_command(writer + folder + "/formulas.xlsx").exit_code != 0 ||
+        vorn::tools::run_command(writer + folder + "/numbers.xlsx numbers").exit_code != 0) {
+        std::fprintf(stderr, "sheet bench: openpyxl could not write the book\n");
+        return 2;
+    }
+    rt_testing::StartEngineFloor();
+    double last = 0;
+    double entered = 0;
+    const double ours = EngineRecalc(cells, &last, &entered);
+    rt_testing::StopEngineFloor();
+    const double expected = Expected(cells);
+    double withFormulas = 1e9, load = 1e9;
+    for (int round = 0; round < 2; ++round) {
+        withFormulas = std::min(withFormulas, Ssconvert(folder + "/formulas.xlsx", folder));
+        load = std::min(load, Ssconvert(folder + "/numbers.xlsx", folder));
+    }
+    std::system(("rm -rf " + folder).c_str());
+    if (withFormulas < 0 || load < 0) {
+        std::fprintf(stderr, "sheet bench: ssconvert could not convert the book\n");
+        return 2;
+    }
+    const double theirs = withFormulas - load;
+    std::printf("cells: %d (60,000 numbers, 40,000 formulas)\n", kRows * 10);
+    std::printf("engine entry of the cell table (parsing, formula cells): %.3f s\n", entered);
+    std::printf("engine full recalculation: %.3f s (last running sum %.17g, expected %.17g)\n", ours, last, expected);
+    std::printf("ssconvert --recalc: %.3f s with formulas, %.3f s without: %.3f s of recalculation\n", withFormulas,
+                load, theirs);
+    const bool right = std::fabs(last - expected) <= 1e-9 * std::fabs(expected);
+    const bool met = theirs > 0 && ours <= 0.5 * theirs;
+    std::printf("goal: full recalculation within 0.5 times ssconvert's (%.2f times): %s\n", ours / theirs,
+                met ? "met" : "missed");
+    return right && met ? 0 : 1;
+}

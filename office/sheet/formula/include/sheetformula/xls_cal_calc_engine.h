@@ -1,0 +1,185 @@
+// The calculation engine of an open-book cache: formulas built from text or token by token,
+// shared between cells, the calculation chain of the books and their recalculation.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "sheetformula/xls_formula.h"
+#include "sheetmodel/xls_calc_engine.h"
+#include "sheetmodel/xls_cell.h"
+#include "sheetmodel/xls_group.h"
+
+class xlsBook;
+class xlsCalValue;
+class xlsCache;
+class xlsDefinedName;
+class xlsEvaluator;
+class xlsFunc;
+class xlsLookAhead;
+class xlsOp;
+class xlsParser;
+class xlsSheet;
+
+// A cell holding a formula: its value is the last result, its link the next cell of the
+// calculation chain.
+class xlsCalcCell : public xlsCell {
+public:
+    xlsCalcCell(xlsSheet* sheet, int row, int col, const xlsFormula* formula, int format);
+    const char* className() const override { return "xlsCalcCell"; }
+    int getRow() const override { return m_row; }
+    int getCol() const override { return m_col; }
+    void setRC(int row, int col) override
+    {
+        m_row = row;
+        m_col = col;
+    }
+    const xlsObj* getFormula() const override { return m_formula; }
+    const xlsFormula* getCalcFormula() const { return m_formula; }
+    // The result of a recalculation: an empty result is stored as 0.
+    void setRecalcValue(const xlsValue* value);
+
+    xlsCalcCell* m_nextInChain = nullptr;
+
+private:
+    int32_t m_row;
+    int32_t m_col;
+    const xlsFormula* m_formula;
+};
+
+class xlsCalCalcEngine : public xlsCalcEngine, public xlsRunnable {
+public:
+    // Free parsers, evaluators and look-ahead frames kept for reuse; more are deleted.
+    static constexpr int kPoolLimit = 8;
+
+    xlsCalCalcEngine();
+    ~xlsCalCalcEngine() override;
+    xlsCalCalcEngine(const xlsCalCalcEngine&) = delete;
+    xlsCalCalcEngine& operator=(const xlsCalCalcEngine&) = delete;
+
+    // The engine of the book's cache, made and set on first request; the operator and
+    // function tables are built then.
+    static xlsCalCalcEngine* startFor(xlsBook* book);
+    void init(xlsCache* cache) { m_cache = cache; }
+
+    // The model's requests.
+    xlsCalcFormula* parse(xlsBook* book, const BString& text, int row, int col, int options) override;
+    // A defined name's formula, at (row, col) of the book's first sheet.
+    BString unparse(const xlsCalcFormula* formula, xlsBook* book, int row, int col, int options) override;
+    void checkRecalc(xlsBook* book, bool withInterrupts) override;
+    void recalc(xlsBook* book, bool withInterrupts) override;
+    void invalidateRecalc(xlsBook* book) override;
+    void invalidateOrder(xlsBook* book) override;
+    bool isNeedsRecalc(xlsBook*) override { return m_needsRecalc; }
+    // A run of the group's thread pool, when the group has one, is asked for once.
+    bool invokeLater();
+    // The pending run: every open book's pending recalculation, then the pools emptied.
+    void run() override;
+    void gc() override;
+
+    // Text at a cell: a new formula, the caller's, or null with the parser's error.
+    xlsFormula* parse(xlsSheet* sheet, const BString& text, int row, int col, int* error);
+    BString unparse(const xlsFormula* formula, xlsSheet* sheet, int row, int col);
+    // The shared instance of an equal formula; takes the one given.
+    const xlsFormula* getFormula(xlsFormula* formula);
+    int getFormulaCount() const { return static_cast<int>(m_formulas.size()); }
+    // The cell entry of formula text: the cell becomes a formula cell and the order is
+    // invalidated; false (nothing changed) when the text does not parse.
+    bool setCellFormula(xlsSheet* sheet, int row, int col, const BString& text);
+    xlsCalcCell* getFormulaCell(xlsSheet* sheet, int row, int col, const xlsFormula* formula);
+    // One formula at a cell on a pooled evaluator; the value stays valid until the next.
+    const xlsCalValue* evaluate(const xlsFormula* formula, xlsSheet* sheet, int row, int col, bool dereference);
+    void recalc(xlsSheet* sheet, int row, int col);
+    void recalcPrecisionAsDisplayed();
+    void recalcAllWithInterrupts();
+
+    // Pools.
+    xlsParser* getParser(xlsBook* book, xlsSheet* sheet, int row, int col);
+    void release(xlsParser* parser);
+    xlsEvaluator* getEvaluator();
+    void release(xlsEvaluator* evaluator);
+    xlsLookAhead* getLookAhead();
+    void release(xlsLookAhead* frame);
+    int getFreeCount() const;
+
+    // Formula building, in postfix order between startTokens and finishTokens.
+    void startTokens(bool arrayFormula);
+    void putToken(xlsToken* token, int effect);
+    void putToken(int type, int attributes, int effect);
+    void putToken(const xlsOp* op, int attributes);
+    void putTokenValue(const xlsValue* value, int attributes);
+    void putTokenRef(int row, int col, bool rowRelative, bool colRelative, int code, int attributes);
+    void putTokenArea(int row1, int col1, int row2, int col2, const bool relative[4], int code, int attributes);
+    void putTokenRef3d(int sheet, int row, int col, bool rowRelative, bool colRelative, int code, int attributes);
+    void putTokenArea3d(int sheet, int row1, int col1, int row2, int col2, const bool relative[4], int code,
+                        int attributes);
+    void putTokenArray(const xlsValueArray* array, int code, int attributes);
+    void putTokenFunc(int num, int code, int attributes);
+    void putTokenFuncVar(int num, int count, int code, int attributes);
+    void putTokenIf(int attributes);
+    void putTokenChoose(int count, int attributes);
+    void putTokenGoto(int attributes);
+    void putTokenParen();
+    // The chain as a formula, or null when nothing or more than one value was built.
+    xlsFormula* finishTokens();
+
+    // The calculation chain (the order of the cache's books).
+    void setOrder();
+    xlsCalcCell* getChainHead() const { return m_chainHead; }
+    bool isCircular() const { return m_circular; }
+    void setCircular() { m_circular = true; }
+    bool isRecalcRunning() const { return m_running; }
+    xlsCache* getCache() const { return m_cache; }
+    // The formula cells of every book of the cache, book, sheet, row and column order.
+    std::vector<xlsCalcCell*> getFormulaCells() const;
+    void appendToChain(xlsCalcCell* cell) { m_orderedCells.push_back(cell); }
+    // The names whose formulas the order walk is inside: one met again uses itself.
+    std::unordered_set<const xlsDefinedName*>& getNamesInProgress() { return m_namesInProgress; }
+    int getEvaluationCount() const { return m_evaluations; }
+    void countEvaluation() { ++m_evaluations; }
+
+private:
+    struct Control {
+        xlsTokenGoto* token;
+        std::vector<xlsTokenGoto*> jumps;
+        bool isIf;
+    };
+    void Append(xlsToken* token);
+    void Iterate(xlsEvaluator* evaluator, int largestCount, double largestChange);
+    template <typename T>
+    static void Put(T*& freeList, T* object);
+
+    xlsCache* m_cache = nullptr;
+    std::unordered_multimap<int32_t, std::unique_ptr<xlsFormula>> m_formulas;
+    // Building.
+    xlsToken* m_firstToken = nullptr;
+    xlsToken* m_lastToken = nullptr;
+    int m_depth = 0;
+    bool m_buildFailed = false;
+    std::vector<Control> m_controls;
+    xlsTokenGoto* m_pendingTarget = nullptr;
+    bool m_pendingCase = false;
+    // Pools.
+    xlsParser* m_parsers = nullptr;
+    xlsEvaluator* m_evaluators = nullptr;
+    xlsLookAhead* m_frames = nullptr;
+    std::unique_ptr<xlsEvaluator> m_recalcEvaluator;
+    // The group's order and recalculation.
+    int m_orderState = 0;
+    bool m_needsRecalc = false;
+    bool m_running = false;
+    bool m_pending = false;
+    bool m_withInterrupts = false;
+    bool m_circular = false;
+    xlsCalcCell* m_chainHead = nullptr;
+    std::vector<xlsCalcCell*> m_orderedCells;
+    std::unordered_set<const xlsDefinedName*> m_namesInProgress;
+    xlsCalcCell* m_position = nullptr;
+    int m_iterationCount = 0;
+    double m_passChange = 0;
+    bool m_precisionAsDisplayed = false;
+    int m_evaluations = 0;
+};

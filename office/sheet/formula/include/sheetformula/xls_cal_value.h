@@ -1,0 +1,60 @@
+// The values of the evaluator's stack: the model's typed value, or a reference (a cell, a
+// range, a region of ranges) or an array.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "sheetmodel/xls_trange.h"
+#include "sheetmodel/xls_value.h"
+
+class xlsEvaluator;
+class xlsSheet;
+
+class xlsCalValue : public xlsValue {
+public:
+    enum Kind : int16_t { kPlain = 0, kCell = 5, kRange = 6, kRegion = 7, kArray = 8 };
+
+    Kind getKind() const { return m_kind; }
+    bool isCell() const override { return m_kind == kCell; }
+    bool isRange() const override { return m_kind == kRange; }
+    bool isRegion() const { return m_kind == kRegion; }
+    bool isArray() const { return m_kind == kArray; }
+    bool isReference() const { return m_kind == kCell || m_kind == kRange || m_kind == kRegion; }
+    xlsSheet* getSheet() const override { return m_sheet; }
+    const xlsTRange& getRange() const { return m_range; }
+    const std::vector<xlsTRange>& getRegion() const { return m_region; }
+    xlsValueArray* getArray() const { return m_array.get(); }
+
+    void setNumber(double x);
+    void setLogical(bool on);
+    void setErrorCode(int code);
+    void setTextValue(const BString& text);
+    void setEmptyValue();
+    void setCalValue(const xlsValue* value);
+    void setCell(xlsSheet* sheet, int row, int col);
+    void setRange(xlsSheet* sheet, const xlsTRange& range);
+    void setRegion(xlsSheet* sheet, const std::vector<xlsTRange>& ranges);
+    xlsValueArray* makeArray();
+    void copyFrom(const xlsCalValue* other);
+    // A reference to one rectangle (a cell or a range), its sheet and bounds.
+    bool getRectangle(xlsSheet** sheet, xlsTRange* range) const;
+
+    // Dereferences in place: a cell its value, a range its implicit intersection, an
+    // array its first element; a number that is not finite becomes "#NUM!".
+    void checkValue(xlsEvaluator* evaluator);
+    // Dereferenced and made a number or a text; false leaves the error in the value.
+    bool checkNumber(xlsEvaluator* evaluator);
+    bool checkText(xlsEvaluator* evaluator);
+    // Dereferenced and made a logical; a text other than TRUE and FALSE is "#VALUE!".
+    bool checkLogical(xlsEvaluator* evaluator);
+
+private:
+    void Plain() { m_kind = kPlain; }
+
+    Kind m_kind = kPlain;
+    xlsSheet* m_sheet = nullptr;
+    xlsTRange m_range;
+    std::vector<xlsTRange> m_region;
+    std::unique_ptr<xlsValueArray> m_array;
+};

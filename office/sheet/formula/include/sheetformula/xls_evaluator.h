@@ -1,0 +1,140 @@
+// The stack machine that runs a formula's tokens for one cell.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "sheetformula/xls_cal_value.h"
+
+class xlsBook;
+class xlsCalCalcEngine;
+class xlsCalcCell;
+class xlsCell;
+class xlsFormula;
+class xlsRow;
+class xlsSheet;
+class xlsToken;
+
+class xlsEvaluator {
+public:
+    // Slots made at once; the stack grows past them for deep formulas.
+    static constexpr int kSlots = 100;
+    // Names evaluated inside names at the most: a name that uses itself ends there.
+    static constexpr int kNameDepth = 32;
+    // The longest text a join gives, as every cell text and function result.
+    static constexpr int kLongestText = 32767;
+
+    explicit xlsEvaluator(xlsCalCalcEngine* engine);
+    xlsEvaluator(const xlsEvaluator&) = delete;
+    xlsEvaluator& operator=(const xlsEvaluator&) = delete;
+
+    // The stack: the top's index is -1 when it is empty.
+    xlsCalValue* getPreIncVal();
+    xlsCalValue* getPreDecVal();
+    xlsCalValue* getTop() const { return m_slots[static_cast<size_t>(m_top)].get(); }
+    xlsCalValue* getVal(int i) const { return m_slots[static_cast<size_t>(m_top + i)].get(); }
+    xlsCalValue* getSlot(int index) const { return m_slots[static_cast<size_t>(index + 1)].get(); }
+    int getTopIndex() const { return m_top - 1; }
+    void setTopIndex(int index) { m_top = index + 1; }
+    void decVal() { --m_top; }
+    void clearStack() { m_top = 0; }
+
+    // One formula at a cell, its value pushed above the top (dereferenced there when asked).
+    void evaluate(const xlsFormula* formula, xlsSheet* sheet, int row, int col, bool dereference = false);
+    // A formula cell from an empty stack; the result is slot 0.
+    void evaluate(xlsCalcCell* cell);
+    void evaluate(const xlsToken* first);
+    void startRecalc(xlsSheet* sheet);
+    void clearContext();
+
+    // The operators: the left operand below the top, the right one on it.
+    void add();
+    void sub();
+    void mul();
+    void div();
+    void power();
+    void concat();
+    void lt()
+    {
+        Compare([](int c) { return c < 0; });
+    }
+    void le()
+    {
+        Compare([](int c) { return c <= 0; });
+    }
+    void eq()
+    {
+        Compare([](int c) { return c == 0; });
+    }
+    void ge()
+    {
+        Compare([](int c) { return c >= 0; });
+    }
+    void gt()
+    {
+        Compare([](int c) { return c > 0; });
+    }
+    void ne()
+    {
+        Compare([](int c) { return c != 0; });
+    }
+    void iSect();
+    void Union();
+    void range();
+    void uMinus();
+    void percent();
+    void missArg();
+
+    // Both operands made numbers (texts), the right one popped; null when one failed,
+    // the result slot then holding the first error (the left one's when both failed).
+    xlsCalValue* get2Nums();
+    xlsCalValue* get2Texts();
+    // Both dereferenced; false when either is an error, the left one's winning.
+    bool check2Values();
+    // The first error among the `count` argument slots from `index` goes to slot `index`.
+    void pop(int count, int index);
+
+    // A cell of the current sheet through the row cache, null when absent.
+    xlsCell* getCell(int row, int col);
+    xlsCell* getCell(xlsSheet* sheet, int row, int col);
+    // The value of an area used where one value is wanted (implicit intersection).
+    void getAreaV(xlsSheet* sheet, const xlsTRange& area, xlsCalValue* into);
+    // The SUM of the argument slots `index`..`index`+`count`-1 into slot `index`.
+    void sum(int index, int count);
+
+    // The chain from `first` on, every cell evaluated and stored.
+    void recalcAll(xlsCalcCell* first);
+    // One cell evaluated and its result stored, rounded as displayed when asked.
+    double recalcCell(xlsCalcCell* cell, bool precisionAsDisplayed, bool* wasNumber, double* old);
+
+    xlsSheet* getSheet() const { return m_sheet; }
+    int getRow() const { return m_row; }
+    int getCol() const { return m_col; }
+    xlsCalCalcEngine* getEngine() const { return m_engine; }
+    // Around a name's formula: false (nothing entered) when names nest too deep.
+    bool enterName() { return m_nameDepth < kNameDepth ? (++m_nameDepth, true) : false; }
+    void leaveName() { --m_nameDepth; }
+
+    xlsEvaluator* m_link = nullptr;
+
+private:
+    template <typename Test>
+    void Compare(Test test);
+    template <typename Apply>
+    void Arithmetic(Apply apply);
+    void SetSheet(xlsSheet* sheet);
+    bool ReferenceOperands(xlsSheet** sheet, xlsTRange* left, xlsTRange* right);
+
+    xlsCalCalcEngine* m_engine;
+    std::vector<std::unique_ptr<xlsCalValue>> m_slots;
+    int m_top = 0;
+    xlsBook* m_book = nullptr;
+    xlsSheet* m_sheet = nullptr;
+    xlsCalcCell* m_formulaCell = nullptr;
+    int m_row = 0;
+    int m_col = 0;
+    int m_cachedRow = -1;
+    int m_nameDepth = 0;
+    xlsRow* m_rowCells = nullptr;
+};

@@ -1,0 +1,66 @@
+// A compiled formula, the owner of its token chain, and the unparser that prints it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sheetformula/xls_token.h"
+#include "sheetmodel/xls_calc_engine.h"
+
+class xlsBook;
+class xlsSheet;
+
+class xlsFormula : public xlsCalcFormula {
+public:
+    xlsFormula() = default;
+    ~xlsFormula() override { delete m_first; }
+    const char* className() const override { return "xlsFormula"; }
+
+    // Takes the chain.
+    void set(xlsToken* first, bool alwaysCalc);
+    const xlsToken* getFirstToken() const { return m_first; }
+    bool isAlwaysCalc() const { return (m_flags & 1) != 0; }
+    void setAlwaysCalc(bool on) { m_flags = static_cast<uint16_t>(on ? m_flags | 1 : m_flags & ~1); }
+    uint16_t getFlags() const { return m_flags; }
+    void setFlags(uint16_t flags) { m_flags = flags; }
+    int32_t hashCode() const;
+    bool equals(const xlsFormula* other) const;
+    using xlsObj::equals;
+    // Every token cloned and the jumps moved to the clones.
+    xlsFormula* cloneFormula() const;
+    xlsCalcFormula* duplicate() const override { return cloneFormula(); }
+
+private:
+    xlsToken* m_first = nullptr;
+    uint16_t m_flags = 0;
+};
+
+// Prints a token chain back into formula text for a cell.
+class xlsUnparser {
+public:
+    xlsUnparser(xlsBook* book, xlsSheet* sheet, int row, int col);
+    BString unparse(const xlsFormula* formula);
+
+    // The stack of texts the tokens work on.
+    std::u16string& push();
+    std::u16string& top() { return m_stack.back(); }
+    std::u16string pop();
+    size_t depth() const { return m_stack.size(); }
+    int getRow() const { return m_row; }
+    int getCol() const { return m_col; }
+    xlsSheet* getSheet() const { return m_sheet; }
+    char16_t getListSeparator() const { return u','; }
+    static void appendNumber(double x, std::u16string* out);
+    static void appendValue(const xlsValue* value, std::u16string* out);
+
+private:
+    xlsBook* m_book;
+    xlsSheet* m_sheet;
+    int m_row;
+    int m_col;
+    std::vector<std::u16string> m_stack;
+};
+
+std::u16string ToU16(const BString& text);
+BString FromU16(const std::u16string& text);

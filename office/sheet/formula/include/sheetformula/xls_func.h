@@ -1,0 +1,63 @@
+// The operator table and the worksheet function table of the formula language.
+#pragma once
+
+#include <cstdint>
+
+#include "ebase/bstring.h"
+
+class xlsEvaluator;
+class xlsUnparser;
+
+// The tables live as long as the process, longer than any engine heap, so their texts are
+// fixed data.
+class xlsOp {
+public:
+    const char* text;
+    int16_t type;
+    int8_t precedence;
+    bool prefix;
+    bool postfix;
+    bool referenceOperator;
+    xlsOp* next;
+
+    // The list the lexer tries, first match wins; built once.
+    static xlsOp* m_firstOp;
+    static void staticInit();
+    static const xlsOp* getOp(int type);
+    int getOperandCount() const { return prefix || postfix ? 1 : 2; }
+    static void unparse(int type, xlsUnparser* unparser);
+};
+
+class xlsFunc {
+public:
+    static constexpr int kTableSize = 368;
+    static constexpr int kIf = 1;
+    static constexpr int kSum = 4;
+    static constexpr int kTrue = 34;
+    static constexpr int kFalse = 35;
+    static constexpr int kChoose = 100;
+    static constexpr int kUserDefined = 255;
+
+    using Evaluate = void (*)(xlsEvaluator* evaluator, int index, int count);
+
+    const char* name;
+    int16_t funcNum;
+    uint8_t minArgs;
+    uint8_t maxArgs;
+    bool isVarArgs;
+    bool isVolatile;
+    // Null for the functions that are not callable yet: they answer "#NAME?".
+    Evaluate entry;
+
+    static void staticInit();
+    // The descriptor of a number, null when there is none.
+    static const xlsFunc* getFunc(int num);
+    // The function whose name starts the text at `at` (case-insensitive), the longest match.
+    static const xlsFunc* findByName(const BString& name);
+    // Runs the function over the `count` values ending at the stack's top; the result is
+    // left in the first of them, which becomes the top.
+    void evaluate(xlsEvaluator* evaluator, int count) const;
+    int getFormulaFlags() const { return isVolatile ? 1 : 0; }
+    // Joins the `count` argument texts into NAME(a,b,...).
+    void unparse(xlsUnparser* unparser, int count) const;
+};

@@ -1,0 +1,81 @@
+// Formula text to tokens: token recognition over the string parser, and the recursive
+// descent over the operator precedences that hands the tokens to the engine in postfix order.
+#pragma once
+
+#include <cstdint>
+
+#include "sheetformula/xls_range_parser.h"
+#include "sheetmodel/xls_group.h"
+#include "sheetmodel/xls_value.h"
+
+class xlsBook;
+class xlsCalCalcEngine;
+class xlsDefinedName;
+class xlsFormula;
+class xlsFunc;
+class xlsOp;
+class xlsSheet;
+
+class xlsParser {
+public:
+    // Calls of the operator level one parse may make: bounds the recursive descent.
+    static constexpr int kMaxSteps = 1001;
+    // Lexical codes above the token identifiers.
+    static constexpr int kOpenParen = 257;
+    static constexpr int kCloseParen = 258;
+    static constexpr int kSeparator = 259;
+    static constexpr int kOperator = 260;
+    static constexpr int kOpenBrace = 264;
+    static constexpr int kEnd = 265;
+
+    explicit xlsParser(xlsCalCalcEngine* engine) : m_engine(engine) {}
+    void set(xlsBook* book, xlsSheet* sheet, int row, int col);
+    // The formula's own cell, which a reference must not contain.
+    void setFormulaCell(int row, int col)
+    {
+        m_cellRow = row;
+        m_cellCol = col;
+    }
+    // The formula, or null with the first error in getError.
+    xlsFormula* parse(const BString& text, bool referenceRoot, bool arrayFormula);
+    int getError() const { return m_error; }
+
+    xlsParser* m_link = nullptr;
+
+private:
+    bool getNextToken(bool afterOperand);
+    bool getNextOperand();
+    bool getNextOpToken(bool afterOperand);
+    bool getNextFuncToken();
+    bool getNextNameToken();
+    bool getRange();
+    // A reference behind a sheet qualifier of this book (Sheet2!A1, 'My Sheet'!A1:B2).
+    bool getNext3dToken();
+    bool parseOperator(int level);
+    bool parseOperand(int level);
+    bool parseElement();
+    bool parseParens();
+    bool parseArray();
+    bool parseFunc();
+    bool throwError(int code);
+    bool StringLiteral();
+
+    xlsCalCalcEngine* m_engine;
+    xlsBook* m_book = nullptr;
+    xlsSheet* m_sheet = nullptr;
+    int m_row = 0;
+    int m_col = 0;
+    int m_cellRow = -1;
+    int m_cellCol = -1;
+    xlsStringParser m_text;
+    xlsRangeParser m_range;
+    xlsValue m_literal;
+    int m_code = 0;
+    const xlsOp* m_op = nullptr;
+    const xlsFunc* m_func = nullptr;
+    xlsDefinedName* m_name = nullptr;
+    int m_sheetIndex = -1;
+    int m_nesting = 0;
+    int m_error = 0;
+    int m_steps = 0;
+};

@@ -1,0 +1,637 @@
+// The calculation engine: text to shared formulas, formula cells, pools, building, and the
+// recalculation of the cache's books along their chain.
+#include "sheetformula/xls_cal_calc_engine.h"
+
+#include <cmath>
+
+#include "sheetformula/xls_evaluator.h"
+#include "sheetformula/xls_func.h"
+#include "sheetformula/xls_look_ahead.h"
+#include "sheetformula/xls_parser.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_group.h"
+#include "sheetmodel/xls_sheet.h"
+
+namespace {
+
+// A pooled parser or evaluator given back however its use ends: an engine stop unwinds
+// through the parse or the evaluation.
+template <typename T>
+class Lent {
+public:
+    Lent(xlsCalCalcEngine* engine, T* object) : m_engine(engine), m_object(object) {}
+    Lent(const Lent&) = delete;
+    Lent& operator=(const Lent&) = delete;
+    ~Lent() { m_engine->release(m_object); }
+    T* operator->() const { return m_object; }
+
+private:
+    xlsCalCalcEngine* m_engine;
+    T* m_object;
+};
+
+// Clears the running mark however a recalculation ends, or every later one would be taken
+// for a request made during it.
+class RunningMark {
+public:
+    explicit RunningMark(bool& running) : m_running(running) { m_running = true; }
+    RunningMark(const RunningMark&) = delete;
+    RunningMark& operator=(const RunningMark&) = delete;
+    ~RunningMark() { m_running = false; }
+
+private:
+    bool& m_running;
+};
+
+}  // namespace
+
+xlsCalcCell::xlsCalcCell(xlsSheet* sheet, int row, int col, const xlsFormula* formula, int format)
+    : xlsCell(sheet, format), m_row(row), m_col(col), m_formula(formula)
+{
+    setFlagWord(static_cast<uint16_t>(getFlagWord() | kFormula));
+}
+
+void xlsCalcCell::setRecalcValue(const xlsValue* value)
+{
+    if (value->isEmpty()) {
+        setValue(0.0);
+    } else {
+        copyValue(value);
+    }
+}
+
+xlsCalCalcEngine::xlsCalCalcEngine()
+{
+    xlsOp::staticInit();
+    xlsFunc::staticInit();
+}
+
+xlsCalCalcEngine::~xlsCalCalcEngine()
+{
+    gc();
+    delete m_firstToken;
+}
+
+xlsCalCalcEngine* xlsCalCalcEngine::startFor(xlsBook* book)
+{
+    if (auto* engine = dynamic_cast<xlsCalCalcEngine*>(book->getCalcEngine())) {
+        return engine;
+    }
+    if (book->getCache() == nullptr) {
+        return nullptr;
+    }
+    auto* engine = new xlsCalCalcEngine;
+    engine->init(book->getCache());
+    book->setCalcEngine(engine);
+    return engine;
+}
+
+template <typename T>
+void xlsCalCalcEngine::Put(T*& freeList, T* object)
+{
+    int n = 0;
+    for (T* p = freeList; p != nullptr; p = p->m_link) {
+        ++n;
+    }
+    if (n >= kPoolLimit) {
+        delete object;
+        return;
+    }
+    object->m_link = freeList;
+    freeList = object;
+}
+
+xlsParser* xlsCalCalcEngine::getParser(xlsBook* book, xlsSheet* sheet, int row, int col)
+{
+    xlsParser* parser = m_parsers;
+    if (parser != nullptr) {
+        m_parsers = parser->m_link;
+        parser->m_link = nullptr;
+    } else {
+        parser = new xlsParser(this);
+    }
+    parser->set(book, sheet, row, col);
+    return parser;
+}
+
+void xlsCalCalcEngine::release(xlsParser* parser) { Put(m_parsers, parser); }
+
+xlsEvaluator* xlsCalCalcEngine::getEvaluator()
+{
+    xlsEvaluator* evaluator = m_evaluators;
+    if (evaluator != nullptr) {
+        m_evaluators = evaluator->m_link;
+        evaluator->m_link = nullptr;
+        return evaluator;
+    }
+    return new xlsEvaluator(this);
+}
+
+void xlsCalCalcEngine::release(xlsEvaluator* evaluator)
+{
+    evaluator->clearContext();
+    Put(m_evaluators, evaluator);
+}
+
+xlsLookAhead* xlsCalCalcEngine::getLookAhead()
+{
+    xlsLookAhead* frame = m_frames;
+    if (frame != nullptr) {
+        m_frames = frame->m_link;
+        frame->m_link = nullptr;
+        return frame;
+    }
+    return new xlsLookAhead(this);
+}
+
+void xlsCalCalcEngine::release(xlsLookAhead* frame)
+{
+    frame->m_parent = nullptr;
+    Put(m_frames, frame);
+}
+
+int xlsCalCalcEngine::getFreeCount() const
+{
+    int n = 0;
+    for (xlsParser* p = m_parsers; p != nullptr; p = p->m_link) {
+        ++n;
+    }
+    for (xlsEvaluator* e = m_evaluators; e != nullptr; e = e->m_link) {
+        ++n;
+    }
+    for (xlsLookAhead* f = m_frames; f != nullptr; f = f->m_link) {
+        ++n;
+    }
+    return n;
+}
+
+void xlsCalCalcEngine::gc()
+{
+    auto drop = [](auto*& list) {
+        while (list != nullptr) {
+            auto* next = list->m_link;
+            delete list;
+            list = next;
+        }
+    };
+    drop(m_parsers);
+    drop(m_evaluators);
+    drop(m_frames);
+    m_recalcEvaluator.reset();
+}
+
+xlsFormula* xlsCalCalcEngine::parse(xlsSheet* sheet, const BString& text, int row, int col, int* error)
+{
+    Lent<xlsParser> parser(this, getParser(sheet != nullptr ? sheet->getBook() : nullptr, sheet, row, col));
+    xlsFormula* formula = text.isEmpty() ? nullptr : parser->parse(text, false, false);
+    if (error != nullptr) {
+        *error = parser->getError();
+    }
+    return formula;
+}
+
+xlsCalcFormula* xlsCalCalcEngine::parse(xlsBook* book, const BString& text, int row, int col, int)
+{
+    xlsSheet* sheet = book != nullptr ? book->getSheet(0) : nullptr;
+    return parse(sheet, text, row, col, nullptr);
+}
+
+BString xlsCalCalcEngine::unparse(const xlsFormula* formula, xlsSheet* sheet, int row, int col)
+{
+    xlsUnparser unparser(sheet != nullptr ? sheet->getBook() : nullptr, sheet, row, col);
+    return unparser.unparse(formula);
+}
+
+BString xlsCalCalcEngine::unparse(const xlsCalcFormula* formula, xlsBook* book, int row, int col, int)
+{
+    auto* compiled = dynamic_cast<const xlsFormula*>(formula);
+    if (compiled == nullptr) {
+        return formula->getText();
+    }
+    return unparse(compiled, book != nullptr ? book->getSheet(0) : nullptr, row, col);
+}
+
+const xlsFormula* xlsCalCalcEngine::getFormula(xlsFormula* formula)
+{
+    std::unique_ptr<xlsFormula> owned(formula);
+    int32_t hash = formula->hashCode();
+    auto [first, last] = m_formulas.equal_range(hash);
+    for (auto it = first; it != last; ++it) {
+        if (it->second->equals(formula)) {
+            return it->second.get();
+        }
+    }
+    return m_formulas.emplace(hash, std::move(owned))->second.get();
+}
+
+xlsCalcCell* xlsCalCalcEngine::getFormulaCell(xlsSheet* sheet, int row, int col, const xlsFormula* formula)
+{
+    xlsCell* old = sheet->getCell(row, col);
+    return new xlsCalcCell(sheet, row, col, formula, old != nullptr ? old->getFormat() : xlsCell::kDefaultFormat);
+}
+
+bool xlsCalCalcEngine::setCellFormula(xlsSheet* sheet, int row, int col, const BString& text)
+{
+    xlsFormula* formula = parse(sheet, text, row, col, nullptr);
+    if (formula == nullptr) {
+        return false;
+    }
+    const xlsFormula* shared = getFormula(formula);
+    xlsRow* cells = sheet->initRow(row);
+    if (cells == nullptr || col < 0 || col > xlsSheet::kLastCol) {
+        return false;
+    }
+    cells->checkCell(col);
+    if (col >= cells->getSize()) {
+        return false;
+    }
+    std::unique_ptr<xlsCalcCell> cell(getFormulaCell(sheet, row, col, shared));
+    cells->clear(col);
+    cells->setCell(col, cell.release());
+    invalidateOrder(sheet->getBook());
+    return true;
+}
+
+const xlsCalValue* xlsCalCalcEngine::evaluate(const xlsFormula* formula, xlsSheet* sheet, int row, int col,
+                                              bool dereference)
+{
+    Lent<xlsEvaluator> evaluator(this, getEvaluator());
+    evaluator->clearStack();
+    evaluator->evaluate(formula, sheet, row, col, dereference);
+    return evaluator->getSlot(0);
+}
+
+// Building.
+
+void xlsCalCalcEngine::startTokens(bool)
+{
+    delete m_firstToken;
+    m_firstToken = nullptr;
+    m_lastToken = nullptr;
+    m_depth = 0;
+    m_controls.clear();
+    m_pendingTarget = nullptr;
+}
+
+void xlsCalCalcEngine::Append(xlsToken* token)
+{
+    (m_lastToken != nullptr ? m_lastToken->m_next : m_firstToken) = token;
+    m_lastToken = token;
+    if (m_pendingTarget != nullptr) {
+        if (auto* choose = dynamic_cast<xlsTokenChoose*>(m_pendingTarget)) {
+            choose->m_cases.push_back(token);
+        } else if (auto* test = dynamic_cast<xlsTokenIf*>(m_pendingTarget);
+                   test != nullptr && test->m_else == nullptr) {
+            test->m_else = token;
+        }
+        m_pendingTarget = nullptr;
+    }
+}
+
+void xlsCalCalcEngine::putToken(xlsToken* token, int effect)
+{
+    Append(token);
+    m_depth += effect;
+}
+
+void xlsCalCalcEngine::putToken(int type, int attributes, int effect)
+{
+    putToken(NewOperatorToken(type, attributes), effect);
+}
+
+void xlsCalCalcEngine::putToken(const xlsOp* op, int attributes)
+{
+    putToken(NewOperatorToken(op->type, attributes), 1 - op->getOperandCount());
+}
+
+void xlsCalCalcEngine::putTokenValue(const xlsValue* value, int attributes)
+{
+    putToken(new xlsTokenValue(value, attributes), 1);
+}
+
+void xlsCalCalcEngine::putTokenRef(int row, int col, bool rowRelative, bool colRelative, int code, int attributes)
+{
+    putToken(new xlsTokenRef(row, col, rowRelative, colRelative, code, attributes), 1);
+}
+
+void xlsCalCalcEngine::putTokenArea(int row1, int col1, int row2, int col2, const bool relative[4], int code,
+                                    int attributes)
+{
+    putToken(new xlsTokenArea(row1, col1, row2, col2, relative, code, attributes), 1);
+}
+
+void xlsCalCalcEngine::putTokenRef3d(int sheet, int row, int col, bool rowRelative, bool colRelative, int code,
+                                     int attributes)
+{
+    putToken(new xlsTokenRef3d(sheet, row, col, rowRelative, colRelative, code, attributes), 1);
+}
+
+void xlsCalCalcEngine::putTokenArea3d(int sheet, int row1, int col1, int row2, int col2, const bool relative[4],
+                                      int code, int attributes)
+{
+    putToken(new xlsTokenArea3d(sheet, row1, col1, row2, col2, relative, code, attributes), 1);
+}
+
+void xlsCalCalcEngine::putTokenArray(const xlsValueArray* array, int code, int attributes)
+{
+    putToken(new xlsTokenArray(array, code, attributes), 1);
+}
+
+void xlsCalCalcEngine::putTokenIf(int attributes)
+{
+    auto* token = new xlsTokenIf(attributes);
+    putToken(token, 0);
+    m_controls.push_back({token, {}, true});
+}
+
+void xlsCalCalcEngine::putTokenChoose(int count, int attributes)
+{
+    auto* token = new xlsTokenChoose(count, attributes);
+    putToken(token, 0);
+    m_controls.push_back({token, {}, false});
+    m_pendingTarget = token;
+}
+
+void xlsCalCalcEngine::putTokenGoto(int attributes)
+{
+    auto* jump = new xlsTokenGoto(attributes);
+    putToken(jump, 0);
+    if (!m_controls.empty()) {
+        m_controls.back().jumps.push_back(jump);
+        m_pendingTarget = m_controls.back().token;
+    }
+}
+
+void xlsCalCalcEngine::putTokenParen()
+{
+    if (m_lastToken != nullptr) {
+        m_lastToken->setParens(m_lastToken->getParens() + 1);
+    }
+}
+
+void xlsCalCalcEngine::putTokenFunc(int num, int code, int attributes)
+{
+    const xlsFunc* func = xlsFunc::getFunc(num);
+    if (func == nullptr) {
+        m_buildFailed = true;
+        return;
+    }
+    putToken(new xlsTokenFunc(func, code, attributes), 1 - func->minArgs);
+}
+
+void xlsCalCalcEngine::putTokenFuncVar(int num, int count, int code, int attributes)
+{
+    const xlsFunc* func = xlsFunc::getFunc(num);
+    if (func == nullptr) {
+        m_buildFailed = true;
+        return;
+    }
+    xlsToken* call = num == xlsFunc::kSum ? static_cast<xlsToken*>(new xlsTokenSum(func, count, attributes))
+                                          : new xlsTokenFuncVar(func, count, code, attributes);
+    m_pendingTarget = nullptr;
+    putToken(call, 1 - count);
+    if ((num == xlsFunc::kIf || num == xlsFunc::kChoose) && !m_controls.empty()) {
+        Control control = m_controls.back();
+        m_controls.pop_back();
+        control.token->m_target = call;
+        for (xlsTokenGoto* jump : control.jumps) {
+            jump->m_target = call;
+        }
+        if (auto* test = dynamic_cast<xlsTokenIf*>(control.token); test != nullptr && count < 3) {
+            test->m_else = nullptr;
+        }
+        if (auto* choose = dynamic_cast<xlsTokenChoose*>(control.token)) {
+            choose->setCount(count - 1);
+        }
+    }
+}
+
+xlsFormula* xlsCalCalcEngine::finishTokens()
+{
+    xlsToken* first = m_firstToken;
+    m_firstToken = nullptr;
+    m_lastToken = nullptr;
+    bool failed = m_buildFailed || m_depth != 1 || first == nullptr;
+    m_buildFailed = false;
+    if (failed) {
+        delete first;
+        return nullptr;
+    }
+    auto* formula = new xlsFormula;
+    int flags = 0;
+    for (const xlsToken* t = first; t != nullptr; t = t->m_next) {
+        flags |= t->getFormulaFlags();
+    }
+    formula->set(first, (flags & 1) != 0);
+    formula->setFlags(static_cast<uint16_t>(flags));
+    return formula;
+}
+
+// Recalculation.
+
+std::vector<xlsCalcCell*> xlsCalCalcEngine::getFormulaCells() const
+{
+    std::vector<xlsCalcCell*> cells;
+    for (int b = 0; m_cache != nullptr && b < m_cache->getSize(); ++b) {
+        auto* book = dynamic_cast<xlsBook*>(m_cache->getObject(b));
+        for (int s = 0; book != nullptr && s < book->getSheetCount(); ++s) {
+            xlsSheet* sheet = book->getSheet(s);
+            for (int r = 0; sheet != nullptr && r < sheet->getSize(); ++r) {
+                xlsRow* row = sheet->getRow(r);
+                for (int c = 0; row != nullptr && c < row->getSize(); ++c) {
+                    if (auto* cell = dynamic_cast<xlsCalcCell*>(row->getCell(c))) {
+                        cells.push_back(cell);
+                    }
+                }
+            }
+        }
+    }
+    return cells;
+}
+
+void xlsCalCalcEngine::setOrder()
+{
+    m_position = nullptr;
+    m_circular = false;
+    xlsLookAhead::setOrder(this);
+    m_chainHead = nullptr;
+    xlsCalcCell* tail = nullptr;
+    for (xlsCalcCell* cell : m_orderedCells) {
+        (tail != nullptr ? tail->m_nextInChain : m_chainHead) = cell;
+        tail = cell;
+    }
+    if (tail != nullptr) {
+        tail->m_nextInChain = nullptr;
+    }
+    m_orderedCells.clear();
+    m_orderState = 4;
+}
+
+void xlsCalCalcEngine::invalidateRecalc(xlsBook*)
+{
+    m_needsRecalc = true;
+    m_position = nullptr;
+    invokeLater();
+}
+
+bool xlsCalCalcEngine::invokeLater()
+{
+    xlsGroup* group = m_cache != nullptr ? m_cache->getGroupLink() : nullptr;
+    xlsThreadPool* pool = group != nullptr ? group->getThreadPool() : nullptr;
+    if (!m_pending && pool != nullptr) {
+        m_pending = true;
+        pool->invokeLater(this);
+    }
+    return m_pending;
+}
+
+void xlsCalCalcEngine::run()
+{
+    // Asked for from inside a recalculation: ignored, and the pools it uses are kept.
+    if (!m_running) {
+        for (int b = 0; m_cache != nullptr && b < m_cache->getSize(); ++b) {
+            if (auto* book = dynamic_cast<xlsBook*>(m_cache->getObject(b)); book != nullptr && !book->isDetached()) {
+                checkRecalc(book, true);
+            }
+        }
+        gc();
+    }
+    m_pending = false;
+}
+
+void xlsCalCalcEngine::invalidateOrder(xlsBook* book)
+{
+    m_orderState = 0;
+    invalidateRecalc(book);
+}
+
+void xlsCalCalcEngine::checkRecalc(xlsBook* book, bool withInterrupts)
+{
+    if (!m_needsRecalc || m_cache == nullptr) {
+        return;
+    }
+    for (int b = m_cache->getSize() - 1; b >= 0; --b) {
+        auto* candidate = dynamic_cast<xlsBook*>(m_cache->getObject(b));
+        if (candidate != nullptr && candidate->isAutoRecalc()) {
+            recalc(candidate, withInterrupts);
+            return;
+        }
+    }
+    (void)book;
+}
+
+void xlsCalCalcEngine::recalc(xlsBook*, bool withInterrupts)
+{
+    if (m_running || m_cache == nullptr) {
+        return;
+    }
+    RunningMark running(m_running);
+    m_withInterrupts = withInterrupts;
+    std::vector<xlsBook*> books;
+    for (int b = m_cache->getSize() - 1; b >= 0; --b) {
+        if (auto* book = dynamic_cast<xlsBook*>(m_cache->getObject(b))) {
+            books.push_back(book);
+        }
+    }
+    bool iteration = false;
+    int largestCount = 0;
+    double largestChange = 0;
+    m_precisionAsDisplayed = false;
+    for (xlsBook* book : books) {
+        book->notifyStartRecalc();
+        m_precisionAsDisplayed |= book->isPrecisionAsDisplayed();
+        iteration |= book->isIterationEnabled();
+        largestCount = std::max(largestCount, book->getIterationMax());
+        largestChange = std::max(largestChange, book->getIterationMaxChange());
+    }
+    if (m_orderState != 4) {
+        setOrder();
+    }
+    if (m_chainHead != nullptr) {
+        if (m_position == nullptr) {
+            m_position = m_chainHead;
+            m_iterationCount = 1;
+            m_passChange = 0;
+        }
+        if (m_recalcEvaluator == nullptr) {
+            m_recalcEvaluator = std::make_unique<xlsEvaluator>(this);
+        }
+        if (m_circular && iteration && largestCount > 1) {
+            Iterate(m_recalcEvaluator.get(), largestCount, largestChange);
+        } else if (m_precisionAsDisplayed) {
+            recalcPrecisionAsDisplayed();
+        } else if (m_withInterrupts) {
+            recalcAllWithInterrupts();
+        } else {
+            m_recalcEvaluator->recalcAll(m_position);
+        }
+        m_recalcEvaluator->clearContext();
+    }
+    for (xlsBook* book : books) {
+        book->notifyEndRecalc(false);
+    }
+    m_needsRecalc = false;
+}
+
+void xlsCalCalcEngine::Iterate(xlsEvaluator* evaluator, int largestCount, double largestChange)
+{
+    do {
+        if (m_position == nullptr) {
+            m_position = m_chainHead;
+            m_passChange = 0;
+        }
+        for (xlsCalcCell* cell = m_position; cell != nullptr; cell = m_position) {
+            bool wasNumber;
+            double old;
+            bool rounded = cell->getSheet()->getBook()->isPrecisionAsDisplayed();
+            double result = evaluator->recalcCell(cell, rounded, &wasNumber, &old);
+            if (cell->isNumber()) {
+                m_passChange = std::max(m_passChange, wasNumber ? std::fabs(result - old) : std::fabs(result));
+            }
+            m_position = cell->m_nextInChain;
+        }
+        ++m_iterationCount;
+    } while (m_iterationCount <= largestCount && m_passChange > largestChange);
+}
+
+void xlsCalCalcEngine::recalcAllWithInterrupts()
+{
+    // The position names the next cell after every cell, so a run that stops resumes there.
+    bool wasNumber;
+    double old;
+    while (xlsCalcCell* cell = m_position) {
+        m_recalcEvaluator->recalcCell(cell, false, &wasNumber, &old);
+        m_position = cell->m_nextInChain;
+    }
+}
+
+void xlsCalCalcEngine::recalcPrecisionAsDisplayed()
+{
+    xlsEvaluator* evaluator = m_recalcEvaluator.get();
+    do {
+        xlsCalcCell* cell = m_position;
+        bool wasNumber;
+        double old;
+        evaluator->recalcCell(cell, cell->getSheet()->getBook()->isPrecisionAsDisplayed(), &wasNumber, &old);
+        m_position = cell->m_nextInChain;
+    } while (m_position != nullptr);
+}
+
+void xlsCalCalcEngine::recalc(xlsSheet* sheet, int row, int col)
+{
+    auto* cell = dynamic_cast<xlsCalcCell*>(sheet->getCell(row, col));
+    if (cell == nullptr) {
+        return;
+    }
+    if (m_recalcEvaluator == nullptr) {
+        m_recalcEvaluator = std::make_unique<xlsEvaluator>(this);
+    }
+    xlsCalcCell* next = cell->m_nextInChain;
+    xlsCalcCell* position = m_position;
+    cell->m_nextInChain = nullptr;
+    m_position = cell;
+    recalcPrecisionAsDisplayed();
+    cell->m_nextInChain = next;
+    m_position = position;
+    m_recalcEvaluator->clearContext();
+}

@@ -1,0 +1,172 @@
+// Stack values: setting them, and their checks (dereference, number, text, logical).
+#include "sheetformula/xls_cal_value.h"
+
+#include <cmath>
+
+#include "sheetformula/xls_evaluator.h"
+#include "sheetmodel/xls_cell.h"
+
+void xlsCalValue::setNumber(double x)
+{
+    Plain();
+    setValue(x);
+}
+
+void xlsCalValue::setLogical(bool on)
+{
+    Plain();
+    setValue(on);
+}
+
+void xlsCalValue::setErrorCode(int code)
+{
+    Plain();
+    setError(code);
+}
+
+void xlsCalValue::setTextValue(const BString& text)
+{
+    Plain();
+    setText(text);
+}
+
+void xlsCalValue::setEmptyValue()
+{
+    Plain();
+    setEmpty();
+}
+
+void xlsCalValue::setCalValue(const xlsValue* value)
+{
+    Plain();
+    if (value == nullptr) {
+        setEmpty();
+    } else {
+        TqCopy(value);
+    }
+}
+
+void xlsCalValue::setCell(xlsSheet* sheet, int row, int col)
+{
+    m_kind = kCell;
+    m_sheet = sheet;
+    m_range.set(row, col);
+}
+
+void xlsCalValue::setRange(xlsSheet* sheet, const xlsTRange& range)
+{
+    m_kind = kRange;
+    m_sheet = sheet;
+    m_range = range;
+}
+
+void xlsCalValue::setRegion(xlsSheet* sheet, const std::vector<xlsTRange>& ranges)
+{
+    m_kind = kRegion;
+    m_sheet = sheet;
+    m_region = ranges;
+}
+
+xlsValueArray* xlsCalValue::makeArray()
+{
+    m_kind = kArray;
+    if (m_array == nullptr) {
+        m_array = std::make_unique<xlsValueArray>();
+    }
+    return m_array.get();
+}
+
+void xlsCalValue::copyFrom(const xlsCalValue* other)
+{
+    TqCopy(other);
+    m_kind = other->m_kind;
+    m_sheet = other->m_sheet;
+    m_range = other->m_range;
+    m_region = other->m_region;
+    if (other->m_kind == kArray) {
+        makeArray()->copy(other->m_array.get());
+    }
+}
+
+bool xlsCalValue::getRectangle(xlsSheet** sheet, xlsTRange* range) const
+{
+    if (m_kind != kCell && m_kind != kRange) {
+        return false;
+    }
+    *sheet = m_sheet;
+    *range = m_range;
+    return true;
+}
+
+void xlsCalValue::checkValue(xlsEvaluator* evaluator)
+{
+    switch (m_kind) {
+        case kCell: {
+            xlsCell* cell = evaluator->getCell(m_sheet, m_range.getRow1(), m_range.getCol1());
+            setCalValue(cell);
+            break;
+        }
+        case kRange: {
+            xlsTRange area = m_range;
+            evaluator->getAreaV(m_sheet, area, this);
+            break;
+        }
+        case kRegion: setErrorCode(kValueError); break;
+        case kArray: {
+            xlsValueArray* array = m_array.get();
+            const xlsValue* first =
+                array->getRowCount() > 0 && array->getColCount() > 0 ? array->getValue(0, 0) : nullptr;
+            xlsValue copy;
+            copy.TqCopy(first);
+            setCalValue(first != nullptr ? &copy : nullptr);
+            break;
+        }
+        default: break;
+    }
+    if (isNumber() && !std::isfinite(getNumber())) {
+        setErrorCode(kNum);
+    }
+}
+
+bool xlsCalValue::checkNumber(xlsEvaluator* evaluator)
+{
+    checkValue(evaluator);
+    return xlsValue::checkNumber(nullptr);
+}
+
+bool xlsCalValue::checkText(xlsEvaluator* evaluator)
+{
+    checkValue(evaluator);
+    if (isError()) {
+        return false;
+    }
+    if (!isText()) {
+        xlsCharBuffer text;
+        if (isNumber() || isLogical()) {
+            getText(&text, nullptr);
+        }
+        setTextValue(text.toString());
+    }
+    return true;
+}
+
+bool xlsCalValue::checkLogical(xlsEvaluator* evaluator)
+{
+    checkValue(evaluator);
+    switch (getType()) {
+        case kNumber:
+        case kLogical: setLogical(getNumber() != 0); return true;
+        case kEmpty: setLogical(false); return true;
+        case kText: {
+            BString text = getTextBuffer()->toString();
+            xlsCharBuffer upper(text);
+            if (upper.equalsIgnoreCase(BString("TRUE")) || upper.equalsIgnoreCase(BString("FALSE"))) {
+                setLogical(upper.equalsIgnoreCase(BString("TRUE")));
+                return true;
+            }
+            setErrorCode(kValueError);
+            return false;
+        }
+        default: return false;
+    }
+}

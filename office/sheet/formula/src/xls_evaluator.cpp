@@ -1,0 +1,484 @@
+// The evaluator: stack, context, operators, implicit intersection, SUM and the chain loops.
+#include "sheetformula/xls_evaluator.h"
+
+#include <cmath>
+#include <limits>
+
+#include "sheetformula/xls_cal_calc_engine.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_value_format.h"
+
+xlsEvaluator::xlsEvaluator(xlsCalCalcEngine* engine) : m_engine(engine)
+{
+    // Slot 0 of the vector is the base below the first value.
+    for (int i = 0; i <= kSlots; ++i) {
+        m_slots.push_back(std::make_unique<xlsCalValue>());
+    }
+}
+
+xlsCalValue* xlsEvaluator::getPreIncVal()
+{
+    ++m_top;
+    if (static_cast<size_t>(m_top) >= m_slots.size()) {
+        m_slots.push_back(std::make_unique<xlsCalValue>());
+    }
+    return getTop();
+}
+
+xlsCalValue* xlsEvaluator::getPreDecVal()
+{
+    --m_top;
+    return getTop();
+}
+
+void xlsEvaluator::SetSheet(xlsSheet* sheet)
+{
+    if (sheet != m_sheet) {
+        m_sheet = sheet;
+        m_book = sheet != nullptr ? sheet->getBook() : nullptr;
+        m_cachedRow = -1;
+        m_rowCells = nullptr;
+    }
+}
+
+void xlsEvaluator::startRecalc(xlsSheet* sheet) { SetSheet(sheet); }
+
+void xlsEvaluator::clearContext()
+{
+    m_book = nullptr;
+    m_sheet = nullptr;
+    m_formulaCell = nullptr;
+    m_cachedRow = -1;
+    m_rowCells = nullptr;
+}
+
+void xlsEvaluator::evaluate(const xlsToken* first)
+{
+    for (auto* token = const_cast<xlsToken*>(first); token != nullptr;) {
+        token = token->evaluate(this);
+    }
+}
+
+void xlsEvaluator::evaluate(const xlsFormula* formula, xlsSheet* sheet, int row, int col, bool dereference)
+{
+    xlsSheet* savedSheet = m_sheet;
+    int savedRow = m_row;
+    int savedCol = m_col;
+    SetSheet(sheet);
+    m_row = row;
+    m_col = col;
+    int result = getTopIndex() + 1;
+    evaluate(formula->getFirstToken());
+    if (dereference && getTopIndex() >= result) {
+        getSlot(result)->checkValue(this);
+    }
+    SetSheet(savedSheet);
+    m_row = savedRow;
+    m_col = savedCol;
+}
+
+void xlsEvaluator::evaluate(xlsCalcCell* cell)
+{
+    clearStack();
+    m_row = cell->getRow();
+    m_col = cell->getCol();
+    m_formulaCell = cell;
+    SetSheet(cell->getSheet());
+    evaluate(cell->getCalcFormula()->getFirstToken());
+    m_engine->countEvaluation();
+}
+
+xlsCell* xlsEvaluator::getCell(int row, int col)
+{
+    if (row != m_cachedRow) {
+        m_cachedRow = row;
+        m_rowCells = m_sheet != nullptr ? m_sheet->getRow(row) : nullptr;
+    }
+    return m_rowCells != nullptr ? m_rowCells->getCell(col) : nullptr;
+}
+
+xlsCell* xlsEvaluator::getCell(xlsSheet* sheet, int row, int col)
+{
+    return sheet == m_sheet ? getCell(row, col) : (sheet != nullptr ? sheet->getCell(row, col) : nullptr);
+}
+
+void xlsEvaluator::getAreaV(xlsSheet* sheet, const xlsTRange& area, xlsCalValue* into)
+{
+    int row = m_row;
+    int col = m_col;
+    if (area.getCol1() == area.getCol2() && row >= area.getRow1() && row <= area.getRow2()) {
+        col = area.getCol1();
+    } else if (area.getRow1() == area.getRow2() && col >= area.getCol1() && col <= area.getCol2()) {
+        row = area.getRow1();
+    } else if (area.isSingleCell()) {
+        row = area.getRow1();
+        col = area.getCol1();
+    }
+    if (!area.contains(row, col)) {
+        into->setErrorCode(xlsValue::kValueError);
+        return;
+    }
+    into->setCalValue(getCell(sheet, row, col));
+}
+
+template <typename Apply>
+void xlsEvaluator::Arithmetic(Apply apply)
+{
+    xlsCalValue* right = getTop();
+    if (xlsCalValue* left = get2Nums()) {
+        apply(left, left->getNumber(), right->getNumber());
+    }
+}
+
+xlsCalValue* xlsEvaluator::get2Nums()
+{
+    xlsCalValue* right = getTop();
+    xlsCalValue* left = getPreDecVal();
+    bool rightOk = right->checkNumber(this);
+    bool leftOk = left->checkNumber(this);
+    if (rightOk && leftOk) {
+        return left;
+    }
+    if (leftOk) {
+        left->setErrorCode(right->getError());
+    }
+    return nullptr;
+}
+
+xlsCalValue* xlsEvaluator::get2Texts()
+{
+    xlsCalValue* right = getTop();
+    xlsCalValue* left = getPreDecVal();
+    bool rightOk = right->checkText(this);
+    bool leftOk = left->checkText(this);
+    if (rightOk && leftOk) {
+        return left;
+    }
+    if (leftOk) {
+        left->setErrorCode(right->getError());
+    }
+    return nullptr;
+}
+
+bool xlsEvaluator::check2Values()
+{
+    xlsCalValue* right = getTop();
+    xlsCalValue* left = getPreDecVal();
+    right->checkValue(this);
+    left->checkValue(this);
+    if (left->isError()) {
+        return false;
+    }
+    if (right->isError()) {
+        left->setErrorCode(right->getError());
+        return false;
+    }
+    return true;
+}
+
+void xlsEvaluator::add()
+{
+    Arithmetic([](xlsCalValue* r, double a, double b) { r->setNumber(a + b); });
+}
+
+void xlsEvaluator::sub()
+{
+    Arithmetic([](xlsCalValue* r, double a, double b) { r->setNumber(a - b); });
+}
+
+void xlsEvaluator::mul()
+{
+    Arithmetic([](xlsCalValue* r, double a, double b) { r->setNumber(a * b); });
+}
+
+void xlsEvaluator::div()
+{
+    Arithmetic([](xlsCalValue* r, double a, double b) {
+        if (b == 0) {
+            r->setErrorCode(xlsValue::kDivZero);
+        } else {
+            r->setNumber(a / b);
+        }
+    });
+}
+
+void xlsEvaluator::power()
+{
+    Arithmetic([](xlsCalValue* r, double b, double e) {
+        if (b == 0 && e == 0) {
+            r->setErrorCode(xlsValue::kNum);
+            return;
+        }
+        if (b < 0 && e > 0 && e < 1) {
+            double n = std::trunc(1 / e);
+            if (std::fabs(1 / e - n) < n * 1e-15 && std::fmod(n, 2) == 1) {
+                r->setNumber(-std::pow(-b, e));
+            } else {
+                r->setErrorCode(xlsValue::kNum);
+            }
+            return;
+        }
+        double x = std::pow(b, e);
+        if (std::isfinite(x)) {
+            r->setNumber(x);
+        } else {
+            r->setErrorCode(xlsValue::kNum);
+        }
+    });
+}
+
+void xlsEvaluator::concat()
+{
+    xlsCalValue* right = getTop();
+    if (xlsCalValue* left = get2Texts()) {
+        BString text = left->getTextBuffer()->toString();
+        xlsCharBuffer joined(text);
+        joined.append(right->getTextBuffer());
+        // A text holds at most kLongestText units, else a chain of joins doubles without end;
+        // the cut never splits a surrogate pair.
+        int keep = joined.getLength();
+        if (keep > kLongestText) {
+            keep = kLongestText;
+            uint16_t last = joined.charAt(keep - 1).unicode;
+            keep -= last >= 0xD800 && last <= 0xDBFF ? 1 : 0;
+            joined.Delete(keep, joined.getLength() - keep);
+        }
+        left->setTextValue(joined.toString());
+    }
+}
+
+template <typename Test>
+void xlsEvaluator::Compare(Test test)
+{
+    xlsCalValue* right = getTop();
+    if (!check2Values()) {
+        return;
+    }
+    xlsCalValue* left = getTop();
+    int c;
+    // An empty operand is 0 beside a number, "" beside a text, FALSE beside a logical.
+    xlsValue l, r;
+    l.TqCopy(left);
+    r.TqCopy(right);
+    auto blank = [](xlsValue* v, const xlsValue* other) {
+        if (!v->isEmpty()) {
+            return;
+        }
+        if (other->isText()) {
+            v->setText(BString(""));
+        } else if (other->isLogical()) {
+            v->setValue(false);
+        } else {
+            v->setValue(0.0);
+        }
+    };
+    blank(&l, &r);
+    blank(&r, &l);
+    c = l.compare(&r, false, true);
+    left->setLogical(test(c));
+}
+
+bool xlsEvaluator::ReferenceOperands(xlsSheet** sheet, xlsTRange* left, xlsTRange* right)
+{
+    xlsCalValue* r = getTop();
+    xlsCalValue* l = getPreDecVal();
+    xlsSheet* leftSheet = nullptr;
+    xlsSheet* rightSheet = nullptr;
+    if (l->getRectangle(&leftSheet, left) && r->getRectangle(&rightSheet, right)) {
+        *sheet = leftSheet;
+        if (leftSheet == rightSheet) {
+            return true;
+        }
+        l->setErrorCode(xlsValue::kNull);
+        return false;
+    }
+    int error = l->isError() ? l->getError() : (r->isError() ? r->getError() : xlsValue::kValueError);
+    l->setErrorCode(error);
+    return false;
+}
+
+void xlsEvaluator::range()
+{
+    xlsSheet* sheet;
+    xlsTRange a, b;
+    if (ReferenceOperands(&sheet, &a, &b)) {
+        xlsTRange spanned(std::min(a.getRow1(), b.getRow1()), std::min(a.getCol1(), b.getCol1()),
+                          std::max(a.getRow2(), b.getRow2()), std::max(a.getCol2(), b.getCol2()));
+        getTop()->setRange(sheet, spanned);
+    }
+}
+
+void xlsEvaluator::iSect()
+{
+    xlsSheet* sheet;
+    xlsTRange a, b;
+    if (!ReferenceOperands(&sheet, &a, &b)) {
+        return;
+    }
+    xlsTRange common(std::max(a.getRow1(), b.getRow1()), std::max(a.getCol1(), b.getCol1()),
+                     std::min(a.getRow2(), b.getRow2()), std::min(a.getCol2(), b.getCol2()));
+    if (common.getRow1() > common.getRow2() || common.getCol1() > common.getCol2()) {
+        // No common cell: "#NULL!", as every spreadsheet gives.
+        getTop()->setErrorCode(xlsValue::kNull);
+    } else if (common.isSingleCell()) {
+        getTop()->setCell(sheet, common.getRow1(), common.getCol1());
+    } else {
+        getTop()->setRange(sheet, common);
+    }
+}
+
+void xlsEvaluator::Union()
+{
+    xlsCalValue* r = getTop();
+    xlsCalValue* l = getPreDecVal();
+    if (!r->isReference() || !l->isReference()) {
+        int error = l->isError() ? l->getError() : (r->isError() ? r->getError() : xlsValue::kValueError);
+        l->setErrorCode(error);
+        return;
+    }
+    if (l->getSheet() != r->getSheet()) {
+        l->setErrorCode(xlsValue::kValueError);
+        return;
+    }
+    std::vector<xlsTRange> ranges = l->isRegion() ? l->getRegion() : std::vector<xlsTRange>{l->getRange()};
+    if (r->isRegion()) {
+        ranges.insert(ranges.end(), r->getRegion().begin(), r->getRegion().end());
+    } else {
+        ranges.push_back(r->getRange());
+    }
+    l->setRegion(l->getSheet(), ranges);
+}
+
+void xlsEvaluator::uMinus()
+{
+    xlsCalValue* top = getTop();
+    if (top->checkNumber(this)) {
+        top->setNumber(-top->getNumber());
+    }
+}
+
+void xlsEvaluator::percent()
+{
+    xlsCalValue* top = getTop();
+    if (top->checkNumber(this)) {
+        top->setNumber(top->getNumber() / 100);
+    }
+}
+
+void xlsEvaluator::missArg() { getPreIncVal()->setEmptyValue(); }
+
+void xlsEvaluator::pop(int count, int index)
+{
+    for (int i = index; i < index + count; ++i) {
+        if (getSlot(i)->isError()) {
+            getSlot(index)->setErrorCode(getSlot(i)->getError());
+            return;
+        }
+    }
+}
+
+void xlsEvaluator::sum(int index, int count)
+{
+    double total = 0;
+    int error = 0;
+    auto area = [&](xlsSheet* sheet, const xlsTRange& r) {
+        if (sheet == nullptr) {
+            error = xlsValue::kRef;
+            return;
+        }
+        int lastRow = std::min(r.getRow2(), sheet->getSize() - 1);
+        for (int row = r.getRow1(); row <= lastRow && error == 0; ++row) {
+            xlsRow* cells = sheet->getRow(row);
+            if (cells == nullptr) {
+                continue;
+            }
+            int lastCol = std::min(r.getCol2(), cells->getSize() - 1);
+            for (int col = r.getCol1(); col <= lastCol; ++col) {
+                xlsCell* cell = cells->getCell(col);
+                if (cell == nullptr) {
+                    continue;
+                }
+                if (cell->isNumber()) {
+                    total += cell->getNumber();
+                } else if (cell->isError()) {
+                    error = cell->getError();
+                    break;
+                }
+            }
+        }
+    };
+    for (int i = index; i < index + count && error == 0; ++i) {
+        xlsCalValue* arg = getSlot(i);
+        switch (arg->getKind()) {
+            case xlsCalValue::kCell:
+            case xlsCalValue::kRange: area(arg->getSheet(), arg->getRange()); break;
+            case xlsCalValue::kRegion:
+                for (const xlsTRange& r : arg->getRegion()) {
+                    area(arg->getSheet(), r);
+                }
+                break;
+            case xlsCalValue::kArray:
+                for (int r = 0; r < arg->getArray()->getRowCount() && error == 0; ++r) {
+                    for (int c = 0; c < arg->getArray()->getColCount(); ++c) {
+                        const xlsValue* v = arg->getArray()->getValue(r, c);
+                        if (v->isNumber()) {
+                            total += v->getNumber();
+                        } else if (v->isError()) {
+                            error = v->getError();
+                            break;
+                        }
+                    }
+                }
+                break;
+            default:
+                if (arg->isError()) {
+                    error = arg->getError();
+                } else if (!arg->isEmpty() && arg->checkNumber(this)) {
+                    total += arg->getNumber();
+                } else if (arg->isError()) {
+                    error = arg->getError();
+                }
+                break;
+        }
+    }
+    if (error != 0) {
+        getSlot(index)->setErrorCode(error);
+    } else {
+        getSlot(index)->setNumber(total);
+    }
+}
+
+double xlsEvaluator::recalcCell(xlsCalcCell* cell, bool precisionAsDisplayed, bool* wasNumber, double* old)
+{
+    *wasNumber = cell->isNumber();
+    *old = cell->getNumber();
+    evaluate(cell);
+    xlsCalValue* result = getSlot(0);
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    if (!precisionAsDisplayed && cell->isNumber() && result->getKind() == xlsCalValue::kPlain && result->isNumber() &&
+        result->getNumber() > -kLargest && result->getNumber() < kLargest) {
+        cell->setValue(result->getNumber());
+        return result->getNumber();
+    }
+    result->checkValue(this);
+    if (result->isEmpty()) {
+        result->setNumber(0);
+    }
+    if (precisionAsDisplayed && result->isNumber()) {
+        if (const xlsValueFormat* format = cell->getValueFormat()) {
+            format->setPrecisionAsDisplayed(nullptr, result);
+        }
+    }
+    cell->setRecalcValue(result);
+    return result->isNumber() ? result->getNumber() : 0;
+}
+
+void xlsEvaluator::recalcAll(xlsCalcCell* first)
+{
+    bool wasNumber;
+    double old;
+    for (xlsCalcCell* cell = first; cell != nullptr; cell = cell->m_nextInChain) {
+        recalcCell(cell, false, &wasNumber, &old);
+    }
+}

@@ -1,0 +1,203 @@
+// The operator table and the function table; IF, CHOOSE and SUM are callable, every other
+// function answers "#NAME?".
+#include "sheetformula/xls_func.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sheetformula/xls_evaluator.h"
+#include "sheetformula/xls_formula.h"
+
+xlsOp* xlsOp::m_firstOp = nullptr;
+
+namespace {
+
+struct OpRow {
+    const char* text;
+    int type;
+    int precedence;
+    bool prefix;
+    bool postfix;
+    bool reference;
+};
+
+// In the order they are made; each goes to the head of the list.
+const OpRow kOps[] = {
+    {":", 17, 0, false, false, true},   {" ", 15, 1, false, false, true},  {",", 16, 2, false, false, true},
+    {"%", 20, 4, false, true, false},   {"-", 19, 3, true, false, false},  {"+", 18, 3, true, false, false},
+    {">", 13, 9, false, false, false},  {"<", 9, 9, false, false, false},  {"<>", 14, 9, false, false, false},
+    {">=", 12, 9, false, false, false}, {"=", 11, 9, false, false, false}, {"<=", 10, 9, false, false, false},
+    {"&", 8, 8, false, false, false},   {"^", 7, 5, false, false, false},  {"/", 6, 6, false, false, false},
+    {"*", 5, 6, false, false, false},   {"-", 4, 7, false, false, false},  {"+", 3, 7, false, false, false},
+};
+
+std::vector<std::unique_ptr<xlsOp>>& OpStore()
+{
+    static std::vector<std::unique_ptr<xlsOp>> store;
+    return store;
+}
+
+struct FuncRow {
+    const char* name;
+    int num;
+    int min;
+    int max;
+    bool var;
+    bool isVolatile;
+};
+
+const FuncRow kFuncs[] = {
+#include "xls_func_table.inc"
+};
+
+std::vector<std::unique_ptr<xlsFunc>>& FuncStore()
+{
+    static std::vector<std::unique_ptr<xlsFunc>> store;
+    return store;
+}
+
+const xlsFunc* g_funcs[xlsFunc::kTableSize] = {};
+
+// The name list by first letter (A to Z, then the rest), as the lexer walks it.
+std::vector<const xlsFunc*> g_byLetter[27];
+
+size_t Bucket(BChar c)
+{
+    BChar u = c.upper();
+    return u.unicode >= 'A' && u.unicode <= 'Z' ? static_cast<size_t>(u.unicode - 'A') : 26;
+}
+
+// IF and CHOOSE leave their chosen branch's value on the stack: their call token only
+// marks the end that the jumps aim at.
+void TakeBranch(xlsEvaluator*, int, int) {}
+
+void Sum(xlsEvaluator* evaluator, int index, int count) { evaluator->sum(index, count); }
+
+}  // namespace
+
+void xlsOp::staticInit()
+{
+    if (m_firstOp != nullptr) {
+        return;
+    }
+    for (const OpRow& row : kOps) {
+        auto op = std::make_unique<xlsOp>();
+        op->text = row.text;
+        op->type = static_cast<int16_t>(row.type);
+        op->precedence = static_cast<int8_t>(row.precedence);
+        op->prefix = row.prefix;
+        op->postfix = row.postfix;
+        op->referenceOperator = row.reference;
+        op->next = m_firstOp;
+        m_firstOp = op.get();
+        OpStore().push_back(std::move(op));
+    }
+}
+
+const xlsOp* xlsOp::getOp(int type)
+{
+    for (const xlsOp* op = m_firstOp; op != nullptr; op = op->next) {
+        if (op->type == type) {
+            return op;
+        }
+    }
+    return nullptr;
+}
+
+void xlsOp::unparse(int type, xlsUnparser* unparser)
+{
+    const xlsOp* op = getOp(type);
+    if (op == nullptr || unparser->depth() == 0) {
+        return;
+    }
+    std::u16string text(op->text, op->text + std::char_traits<char>::length(op->text));
+    if (op->prefix) {
+        unparser->top().insert(0, text);
+    } else if (op->postfix) {
+        unparser->top() += text;
+    } else if (unparser->depth() >= 2) {
+        std::u16string right = unparser->pop();
+        unparser->top() += text + right;
+    }
+}
+
+void xlsFunc::staticInit()
+{
+    if (!FuncStore().empty()) {
+        return;
+    }
+    for (const FuncRow& row : kFuncs) {
+        auto func = std::make_unique<xlsFunc>();
+        func->name = row.name;
+        func->funcNum = static_cast<int16_t>(row.num);
+        func->minArgs = static_cast<uint8_t>(row.min);
+        func->maxArgs = static_cast<uint8_t>(row.max);
+        func->isVarArgs = row.var;
+        func->isVolatile = row.isVolatile;
+        func->entry = row.num == kIf || row.num == kChoose ? TakeBranch : (row.num == kSum ? Sum : nullptr);
+        if (row.num >= 0 && row.num < kTableSize) {
+            g_funcs[row.num] = func.get();
+        }
+        g_byLetter[Bucket(BChar(static_cast<uint8_t>(row.name[0])))].push_back(func.get());
+        FuncStore().push_back(std::move(func));
+    }
+}
+
+const xlsFunc* xlsFunc::getFunc(int num) { return num >= 0 && num < kTableSize ? g_funcs[num] : nullptr; }
+
+const xlsFunc* xlsFunc::findByName(const BString& name)
+{
+    if (name.isEmpty()) {
+        return nullptr;
+    }
+    for (const xlsFunc* func : g_byLetter[Bucket(name.at(0))]) {
+        if (std::char_traits<char>::length(func->name) != name.length()) {
+            continue;
+        }
+        bool same = true;
+        for (uint32_t i = 0; same && i < name.length(); ++i) {
+            same = name.at(i).upper() == BChar(static_cast<uint8_t>(func->name[i]));
+        }
+        if (same) {
+            return func;
+        }
+    }
+    return nullptr;
+}
+
+void xlsFunc::evaluate(xlsEvaluator* evaluator, int count) const
+{
+    if (entry == TakeBranch) {
+        return;
+    }
+    int index = evaluator->getTopIndex() - count + 1;
+    if (count == 0) {
+        index = evaluator->getTopIndex() + 1;
+        evaluator->getPreIncVal();
+    }
+    if (entry == nullptr) {
+        evaluator->getSlot(index)->setErrorCode(xlsValue::kName);
+    } else {
+        entry(evaluator, index, count);
+    }
+    evaluator->setTopIndex(index);
+}
+
+void xlsFunc::unparse(xlsUnparser* unparser, int count) const
+{
+    std::vector<std::u16string> args(static_cast<size_t>(count));
+    for (int i = count - 1; i >= 0; --i) {
+        args[static_cast<size_t>(i)] = unparser->pop();
+    }
+    std::u16string& text = unparser->push();
+    text.append(name, name + std::char_traits<char>::length(name));
+    text += u'(';
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) {
+            text += unparser->getListSeparator();
+        }
+        text += args[static_cast<size_t>(i)];
+    }
+    text += u')';
+}

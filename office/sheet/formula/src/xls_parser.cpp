@@ -1,0 +1,509 @@
+// Token recognition and the operator-precedence descent of formula text.
+#include "sheetformula/xls_parser.h"
+
+#include <memory>
+#include <string>
+
+#include "sheetformula/xls_cal_calc_engine.h"
+#include "sheetformula/xls_func.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_defined_name.h"
+#include "sheetmodel/xls_locale.h"
+#include "sheetmodel/xls_sheet.h"
+
+namespace {
+
+constexpr int kLiteralLimit = 255;
+constexpr int kTopLevel = 9;
+
+bool IsNameStart(BChar c) { return xlsStringParser::isLetter(c) || c == BChar('_') || c == BChar('\\'); }
+
+bool IsNameChar(BChar c)
+{
+    return xlsStringParser::isLetterOrDigit(c) || c == BChar('.') || c == BChar('?') || c == BChar('\\') ||
+           c == BChar('_');
+}
+
+}  // namespace
+
+void xlsParser::set(xlsBook* book, xlsSheet* sheet, int row, int col)
+{
+    m_book = book;
+    m_sheet = sheet;
+    m_row = row;
+    m_col = col;
+    m_cellRow = -1;
+    m_cellCol = -1;
+}
+
+bool xlsParser::throwError(int code)
+{
+    if (m_error == 0) {
+        m_error = code;
+    }
+    return false;
+}
+
+xlsFormula* xlsParser::parse(const BString& text, bool, bool arrayFormula)
+{
+    m_engine->startTokens(arrayFormula);
+    m_error = 0;
+    m_text.set(text);
+    m_nesting = 0;
+    m_func = nullptr;
+    if (!getNextToken(false)) {
+        return nullptr;
+    }
+    m_steps = 0;
+    if (!parseOperator(kTopLevel) || m_code != kEnd) {
+        return nullptr;
+    }
+    return m_engine->finishTokens();
+}
+
+bool xlsParser::StringLiteral()
+{
+    int start = m_text.getPos();
+    m_text.advance();
+    xlsCharBuffer collected;
+    while (true) {
+        if (m_text.atEnd()) {
+            m_text.setPos(start);
+            return throwError(5);
+        }
+        BChar c = m_text.getNextCharWithoutAdvance();
+        m_text.advance();
+        if (c == BChar('"')) {
+            if (!m_text.isNextChar('"')) {
+                break;
+            }
+            m_text.advance();
+        }
+        if (collected.getLength() >= kLiteralLimit) {
+            m_text.setPos(start);
+            return throwError(6);
+        }
+        collected.append(c);
+    }
+    m_literal.setText(collected.toString());
+    m_code = 23;
+    return true;
+}
+
+bool xlsParser::getNextToken(bool afterOperand)
+{
+    bool spaced = afterOperand && m_text.clipChar(' ');
+    int afterSpace = m_text.getPos();
+    m_text.clipWhiteSpace();
+    int start = m_text.getPos();
+    auto intersection = [this, afterSpace]() {
+        m_text.setPos(afterSpace);
+        m_op = xlsOp::getOp(15);
+        m_code = kOperator;
+        return true;
+    };
+    if (!afterOperand && m_text.clipDouble(false)) {
+        m_literal.setValue(m_text.getNumberValue());
+        m_code = 31;
+        return true;
+    }
+    BChar c = m_text.getNextCharWithoutAdvance();
+    if (m_nesting > 0 && c == BChar(',') && !m_text.atEnd()) {
+        m_text.advance();
+        m_code = kSeparator;
+        return true;
+    }
+    if (m_text.atEnd()) {
+        m_code = kEnd;
+        return false;
+    }
+    if (c == BChar('"')) {
+        return !afterOperand ? StringLiteral() : (spaced ? intersection() : throwError(1));
+    }
+    if (c == BChar('(')) {
+        if (spaced) {
+            return intersection();
+        }
+        m_text.advance();
+        m_code = kOpenParen;
+        return true;
+    }
+    if (c == BChar(')') || c == BChar('{')) {
+        m_text.advance();
+        m_code = c == BChar(')') ? kCloseParen : kOpenBrace;
+        return true;
+    }
+    if (!xlsStringParser::isLetter(c) && getNextOpToken(afterOperand)) {
+        m_code = kOperator;
+        return true;
+    }
+    if (afterOperand) {
+        if (spaced) {
+            return intersection();
+        }
+        m_text.setPos(start);
+        return throwError(1);
+    }
+    if (getNextFuncToken()) {
+        return true;
+    }
+    if (getNext3dToken() || getRange()) {
+        if (m_cellRow > 0 && m_range.contains(m_cellRow, m_cellCol)) {
+            return throwError(8);
+        }
+        return true;
+    }
+    if (getNextNameToken()) {
+        return true;
+    }
+    xlsCharBuffer rest(m_text.rest());
+    int at = 0;
+    if (m_literal.getErrorToken(rest, &at)) {
+        m_text.skip(at);
+        m_code = 28;
+        return true;
+    }
+    m_text.setPos(start);
+    return throwError(1);
+}
+
+bool xlsParser::getNextOperand()
+{
+    if (!getNextToken(false)) {
+        return throwError(1);
+    }
+    if (m_code == kCloseParen || m_code == kSeparator) {
+        return throwError(1);
+    }
+    return true;
+}
+
+bool xlsParser::getNextOpToken(bool afterOperand)
+{
+    for (const xlsOp* op = xlsOp::m_firstOp; op != nullptr; op = op->next) {
+        if (op->prefix == afterOperand || op->type == 15) {
+            continue;
+        }
+        int n = static_cast<int>(std::char_traits<char>::length(op->text));
+        bool same = true;
+        for (int i = 0; i < n && same; ++i) {
+            same = m_text.getCharFromOffset(i) == BChar(static_cast<uint8_t>(op->text[i]));
+        }
+        if (same) {
+            m_text.skip(n);
+            m_op = op;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool xlsParser::getNextFuncToken()
+{
+    int start = m_text.getPos();
+    int end = start;
+    while (IsNameChar(m_text.getChar(end))) {
+        ++end;
+    }
+    if (end == start) {
+        return false;
+    }
+    BString name = m_text.rest().left(static_cast<uint32_t>(end - start));
+    const xlsFunc* func = xlsFunc::findByName(name);
+    if (func == nullptr) {
+        return false;
+    }
+    m_text.setPos(end);
+    m_text.clipWhiteSpace();
+    if (m_text.isNextChar('(')) {
+        m_func = func;
+        m_code = func->isVarArgs ? 0x42 : 0x41;
+        return true;
+    }
+    if (func->funcNum == xlsFunc::kTrue || func->funcNum == xlsFunc::kFalse) {
+        m_literal.setValue(func->funcNum == xlsFunc::kTrue);
+        m_code = 29;
+        return true;
+    }
+    m_text.setPos(start);
+    return false;
+}
+
+bool xlsParser::getNextNameToken()
+{
+    int start = m_text.getPos();
+    if (m_book == nullptr || !IsNameStart(m_text.getNextCharWithoutAdvance())) {
+        return false;
+    }
+    int end = start + 1;
+    while (end - start < kLiteralLimit && IsNameChar(m_text.getChar(end))) {
+        ++end;
+    }
+    BString name = m_text.rest().left(static_cast<uint32_t>(end - start));
+    xlsDefinedName* found = m_book->findDefinedName(name);
+    if (found == nullptr) {
+        return false;
+    }
+    m_text.setPos(end);
+    m_name = found;
+    m_code = 0x43;
+    return true;
+}
+
+bool xlsParser::getNext3dToken()
+{
+    int start = m_text.getPos();
+    xlsCharBuffer name;
+    if (m_text.clipChar('\'')) {
+        while (true) {
+            if (m_text.atEnd()) {
+                m_text.setPos(start);
+                return false;
+            }
+            BChar c = m_text.getNextCharWithoutAdvance();
+            m_text.advance();
+            if (c == BChar('\'')) {
+                if (!m_text.clipChar('\'')) {
+                    break;
+                }
+            }
+            name.append(c);
+        }
+    } else {
+        while (IsNameChar(m_text.getNextCharWithoutAdvance()) && m_text.getNextCharWithoutAdvance() != BChar('?') &&
+               m_text.getNextCharWithoutAdvance() != BChar('\\')) {
+            name.append(m_text.getNextCharWithoutAdvance());
+            m_text.advance();
+        }
+    }
+    int sheets = m_book != nullptr ? m_book->getSheetCount() : 0;
+    int found = -1;
+    for (int i = 0; i < sheets && found < 0 && name.getLength() > 0; ++i) {
+        xlsSheet* sheet = m_book->getSheet(i);
+        found = sheet != nullptr && name.equalsIgnoreCase(sheet->getName()) ? i : -1;
+    }
+    if (found < 0 || !m_text.clipChar('!') || !getRange()) {
+        m_text.setPos(start);
+        return false;
+    }
+    m_sheetIndex = found;
+    m_code = m_code == 0x45 ? 0x5B : 0x5A;
+    return true;
+}
+
+bool xlsParser::getRange()
+{
+    if (!m_range.cvtRange(&m_text, true)) {
+        return false;
+    }
+    m_code = m_range.isTwoCorners() ? 0x45 : 0x44;
+    return true;
+}
+
+bool xlsParser::parseOperator(int level)
+{
+    if (++m_steps > kMaxSteps) {
+        return false;
+    }
+    if (m_code == kOperator && m_op->precedence == level && m_op->prefix) {
+        const xlsOp* op = m_op;
+        if (!getNextOperand() || !parseOperator(level)) {
+            return false;
+        }
+        m_engine->putToken(op, 0);
+        return true;
+    }
+    if (!parseOperand(level)) {
+        return false;
+    }
+    while (m_code == kOperator && m_op->precedence == level && !m_op->prefix) {
+        const xlsOp* op = m_op;
+        if (op->postfix) {
+            m_engine->putToken(op, 0);
+            if (!getNextToken(true) && m_error != 0) {
+                return false;
+            }
+            continue;
+        }
+        if (!getNextOperand() || !parseOperand(level)) {
+            return false;
+        }
+        m_engine->putToken(op, 0);
+    }
+    return m_error == 0;
+}
+
+bool xlsParser::parseOperand(int level) { return level == 0 ? parseElement() : parseOperator(level - 1); }
+
+bool xlsParser::parseElement()
+{
+    int base = m_code >= 0x40 && m_code <= 0x7F ? (m_code >= 0x60 ? m_code - 0x40 : m_code - 0x20) : m_code;
+    switch (base) {
+        case 23:
+        case 28:
+        case 29:
+        case 31: m_engine->putTokenValue(&m_literal, 0); break;
+        case 0x21:
+        case 0x22: return parseFunc();
+        case 0x23: m_engine->putToken(new xlsTokenName(m_name, 0x43, 0), 1); break;
+        case 0x24: {
+            int row = m_range.getRow1();
+            int col = m_range.getCol1();
+            bool rowRel = m_range.isRow1Relative();
+            bool colRel = m_range.isCol1Relative();
+            m_engine->putTokenRef(rowRel ? (row - m_row) & 0xFFFFF : row, colRel ? (col - m_col) & 0x3FFF : col, rowRel,
+                                  colRel, 0x44, 0);
+            break;
+        }
+        case 0x25: {
+            const bool relative[4] = {m_range.isRow1Relative(), m_range.isCol1Relative(), m_range.isRow2Relative(),
+                                      m_range.isCol2Relative()};
+            auto r = [this](int v, bool rel) { return rel ? (v - m_row) & 0xFFFFF : v; };
+            auto c = [this](int v, bool rel) { return rel ? (v - m_col) & 0x3FFF : v; };
+            m_engine->putTokenArea(r(m_range.getRow1(), relative[0]), c(m_range.getCol1(), relative[1]),
+                                   r(m_range.getRow2(), relative[2]), c(m_range.getCol2(), relative[3]), relative, 0x45,
+                                   0);
+            break;
+        }
+        case 0x3A:
+        case 0x3B: {
+            const bool relative[4] = {m_range.isRow1Relative(), m_range.isCol1Relative(), m_range.isRow2Relative(),
+                                      m_range.isCol2Relative()};
+            int r1 = relative[0] ? (m_range.getRow1() - m_row) & 0xFFFFF : m_range.getRow1();
+            int c1 = relative[1] ? (m_range.getCol1() - m_col) & 0x3FFF : m_range.getCol1();
+            if (base == 0x3A) {
+                m_engine->putTokenRef3d(m_sheetIndex, r1, c1, relative[0], relative[1], 0x5A, 0);
+            } else {
+                int r2 = relative[2] ? (m_range.getRow2() - m_row) & 0xFFFFF : m_range.getRow2();
+                int c2 = relative[3] ? (m_range.getCol2() - m_col) & 0x3FFF : m_range.getCol2();
+                m_engine->putTokenArea3d(m_sheetIndex, r1, c1, r2, c2, relative, 0x5B, 0);
+            }
+            break;
+        }
+        case kOpenParen: return parseParens();
+        case kOpenBrace: return parseArray();
+        case kCloseParen:
+        case kSeparator: return true;
+        default: return throwError(1);
+    }
+    if (!getNextToken(true) && m_error != 0) {
+        return false;
+    }
+    return true;
+}
+
+bool xlsParser::parseParens()
+{
+    int nesting = m_nesting;
+    m_nesting = 0;
+    if (!getNextToken(false) && m_error != 0) {
+        return false;
+    }
+    if (m_code == kCloseParen) {
+        return throwError(1);
+    }
+    if (!parseOperator(kTopLevel)) {
+        return false;
+    }
+    if (m_code != kCloseParen) {
+        return throwError(2);
+    }
+    m_engine->putTokenParen();
+    m_nesting = nesting;
+    return getNextToken(true) || m_error == 0;
+}
+
+bool xlsParser::parseArray()
+{
+    auto array = std::make_unique<xlsValueArray>();
+    int row = 0;
+    int col = 0;
+    int width = -1;
+    while (true) {
+        if (!getNextToken(false) || (m_code != 23 && m_code != 28 && m_code != 29 && m_code != 31)) {
+            return throwError(1);
+        }
+        array->setSize(row + 1, col + 1 > array->getColCount() ? col + 1 : array->getColCount());
+        array->getValue(row, col)->TqCopy(&m_literal);
+        m_text.clipWhiteSpace();
+        BChar c = m_text.getNextCharWithoutAdvance();
+        m_text.advance();
+        if (c == BChar(',')) {
+            ++col;
+            continue;
+        }
+        if (c != BChar(';') && c != BChar('}')) {
+            return throwError(1);
+        }
+        if (width >= 0 && col + 1 != width) {
+            return throwError(1);
+        }
+        width = col + 1;
+        if (c == BChar('}')) {
+            break;
+        }
+        ++row;
+        col = 0;
+    }
+    m_engine->putTokenArray(array.get(), 0x60, 0);
+    return getNextToken(true) || m_error == 0;
+}
+
+bool xlsParser::parseFunc()
+{
+    const xlsFunc* func = m_func;
+    int code = m_code;
+    int nesting = m_nesting;
+    m_nesting = nesting + 1;
+    bool control = func->funcNum == xlsFunc::kIf || func->funcNum == xlsFunc::kChoose;
+    if (!getNextToken(false) || m_code != kOpenParen) {
+        return throwError(3);
+    }
+    int count = 0;
+    while (true) {
+        if (!getNextToken(false)) {
+            if (m_error != 0) {
+                return false;
+            }
+            break;
+        }
+        if (m_code == kCloseParen) {
+            if (count > 0) {
+                m_engine->putToken(22, 0, 1);
+                ++count;
+            }
+            break;
+        }
+        if (count >= func->maxArgs) {
+            return throwError(2);
+        }
+        if (m_code == kSeparator) {
+            m_engine->putToken(22, 0, 1);
+        } else if (!parseOperator(kTopLevel)) {
+            return false;
+        }
+        ++count;
+        if (control && count == 1) {
+            func->funcNum == xlsFunc::kIf ? m_engine->putTokenIf(0) : m_engine->putTokenChoose(0, 0);
+        } else if (control) {
+            m_engine->putTokenGoto(0);
+        }
+        if (m_code != kSeparator) {
+            break;
+        }
+    }
+    if (count < func->minArgs) {
+        return throwError(7);
+    }
+    if (count > func->maxArgs || m_code != kCloseParen) {
+        return throwError(2);
+    }
+    if (func->minArgs == func->maxArgs) {
+        m_engine->putTokenFunc(func->funcNum, code, 0);
+    } else {
+        m_engine->putTokenFuncVar(func->funcNum, count, code, 0);
+    }
+    m_func = nullptr;
+    m_nesting = nesting;
+    return getNextToken(true) || m_error == 0;
+}

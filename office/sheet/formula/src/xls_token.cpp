@@ -1,0 +1,550 @@
+// The token family: evaluation, printing, the dependency walk, equality and copies.
+#include "sheetformula/xls_token.h"
+
+#include <cmath>
+
+#include "sheetformula/xls_cal_calc_engine.h"
+#include "sheetformula/xls_evaluator.h"
+#include "sheetformula/xls_func.h"
+#include "sheetformula/xls_look_ahead.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_defined_name.h"
+#include "sheetmodel/xls_group.h"
+#include "sheetmodel/xls_sheet.h"
+
+xlsToken::~xlsToken()
+{
+    xlsToken* next = m_next;
+    while (next != nullptr) {
+        xlsToken* after = next->m_next;
+        next->m_next = nullptr;
+        delete next;
+        next = after;
+    }
+}
+
+int xlsToken::getFuncNum() const { return getFunc() != nullptr ? getFunc()->funcNum : -1; }
+
+int xlsToken::getBaseToken() const
+{
+    if (m_type >= 0x40 && m_type <= 0x5F) {
+        return m_type - 0x20;
+    }
+    return m_type >= 0x60 && m_type <= 0x7F ? m_type - 0x40 : m_type;
+}
+
+void xlsToken::setParens(int n)
+{
+    if (n >= 0 && n < 32) {
+        m_attributes = static_cast<uint8_t>((m_attributes & 0xE0) | n);
+    }
+}
+
+void xlsToken::setSpaces(int n)
+{
+    n = n < 0 ? 0 : (n > 7 ? 7 : n);
+    m_attributes = static_cast<uint8_t>((m_attributes & 0x1F) | (n << 5));
+}
+
+bool xlsToken::equals(const xlsToken* other) const
+{
+    return other != nullptr && other->getClass() == getClass() && other->m_type == m_type &&
+           other->m_attributes == m_attributes;
+}
+
+void xlsToken::replaceToken(const xlsToken*, xlsToken*) {}
+
+void xlsToken::lookAhead(xlsLookAhead* walker) { walker->advance(); }
+
+xlsToken* xlsToken::evaluate(xlsEvaluator* evaluator)
+{
+    switch (m_type) {
+        case 3: evaluator->add(); break;
+        case 4: evaluator->sub(); break;
+        case 5: evaluator->mul(); break;
+        case 6: evaluator->div(); break;
+        case 7: evaluator->power(); break;
+        case 8: evaluator->concat(); break;
+        case 9: evaluator->lt(); break;
+        case 10: evaluator->le(); break;
+        case 11: evaluator->eq(); break;
+        case 12: evaluator->ge(); break;
+        case 13: evaluator->gt(); break;
+        case 14: evaluator->ne(); break;
+        case 15: evaluator->iSect(); break;
+        case 16: evaluator->Union(); break;
+        case 17: evaluator->range(); break;
+        case 19: evaluator->uMinus(); break;
+        case 20: evaluator->percent(); break;
+        case 22: evaluator->missArg(); break;
+        default: break;
+    }
+    return m_next;
+}
+
+void xlsToken::unparse(xlsUnparser* unparser)
+{
+    if (m_type == 22) {
+        unparser->push();
+    } else {
+        xlsOp::unparse(m_type, unparser);
+    }
+}
+
+xlsToken* NewOperatorToken(int type, int attributes)
+{
+    switch (type) {
+        case 3: return new xlsTokenAdd(attributes);
+        case 4: return new xlsTokenSub(attributes);
+        case 5: return new xlsTokenMul(attributes);
+        case 6: return new xlsTokenDiv(attributes);
+        case 7: return new xlsTokenPower(attributes);
+        case 8: return new xlsTokenConcat(attributes);
+        case 9: return new xlsTokenLT(attributes);
+        case 10: return new xlsTokenLE(attributes);
+        case 11: return new xlsTokenEQ(attributes);
+        case 12: return new xlsTokenGE(attributes);
+        case 13: return new xlsTokenGT(attributes);
+        case 14: return new xlsTokenNE(attributes);
+        case 15: return new xlsTokenISect(attributes);
+        case 16: return new xlsTokenUnion(attributes);
+        case 17: return new xlsTokenRange(attributes);
+        case 18: return new xlsTokenUPlus(attributes);
+        case 19: return new xlsTokenUMinus(attributes);
+        case 20: return new xlsTokenPercent(attributes);
+        case 22: return new xlsTokenMissingArg(attributes);
+        default: return new xlsToken(type, attributes);
+    }
+}
+
+namespace {
+
+int TypeOf(const xlsValue* value)
+{
+    switch (value->getType()) {
+        case xlsValue::kNumber: return 31;
+        case xlsValue::kText: return 23;
+        case xlsValue::kLogical: return 29;
+        case xlsValue::kError: return 28;
+        default: return 22;
+    }
+}
+
+}  // namespace
+
+xlsTokenValue::xlsTokenValue(const xlsValue* value, int attributes) : xlsToken(TypeOf(value), attributes)
+{
+    m_value.TqCopy(value);
+}
+
+xlsToken* xlsTokenValue::evaluate(xlsEvaluator* evaluator)
+{
+    evaluator->getPreIncVal()->setCalValue(&m_value);
+    return m_next;
+}
+
+void xlsTokenValue::unparse(xlsUnparser* unparser) { xlsUnparser::appendValue(&m_value, &unparser->push()); }
+
+bool xlsTokenValue::equals(const xlsToken* other) const
+{
+    return xlsToken::equals(other) && static_cast<const xlsTokenValue*>(other)->m_value.equals(&m_value);
+}
+
+int32_t xlsTokenValue::hashCode() const
+{
+    // Hashes wrap: they are computed unsigned.
+    uint32_t h = static_cast<uint32_t>(xlsToken::hashCode());
+    if (m_value.isText()) {
+        const xlsCharBuffer* text = m_value.getTextBuffer();
+        for (int i = text != nullptr ? text->getLength() - 1 : -1; i >= 0; --i) {
+            BChar c = text->charAt(i);
+            h = h * 31 + (c.unicode < 0x80 ? c.unicode : 0);
+        }
+        return static_cast<int32_t>(h);
+    }
+    double x = m_value.getNumber();
+    return static_cast<int32_t>(h * 31 + static_cast<uint32_t>(std::fabs(x) < 2e9 ? static_cast<int32_t>(x) : 0));
+}
+
+xlsTokenRef::xlsTokenRef(int row, int col, bool rowRelative, bool colRelative, int type, int attributes)
+    : xlsToken(type, attributes),
+      m_row(row),
+      m_col(static_cast<int16_t>(col)),
+      m_rowRelative(rowRelative),
+      m_colRelative(colRelative)
+{}
+
+xlsToken* xlsTokenRef::evaluate(xlsEvaluator* evaluator)
+{
+    evaluator->getPreIncVal()->setCell(evaluator->getSheet(), getRow(evaluator->getRow()), getCol(evaluator->getCol()));
+    return m_next;
+}
+
+void xlsTokenRef::unparse(xlsUnparser* unparser)
+{
+    xlsCharBuffer text;
+    xlsBook::formatRCNr(getRow(unparser->getRow()), getCol(unparser->getCol()), !m_rowRelative, !m_colRelative, text);
+    unparser->push() += ToU16(text.toString());
+}
+
+void xlsTokenRef::lookAhead(xlsLookAhead* walker)
+{
+    walker->linkInRef(getRow(walker->getRow()), getCol(walker->getCol()));
+}
+
+bool xlsTokenRef::equals(const xlsToken* other) const
+{
+    if (!xlsToken::equals(other)) {
+        return false;
+    }
+    auto o = static_cast<const xlsTokenRef*>(other);
+    return o->m_row == m_row && o->m_col == m_col && o->m_rowRelative == m_rowRelative &&
+           o->m_colRelative == m_colRelative;
+}
+
+xlsTokenArea::xlsTokenArea(int row1, int col1, int row2, int col2, const bool relative[4], int type, int attributes)
+    : xlsToken(type, attributes),
+      m_rows{row1, row2},
+      m_cols{static_cast<int16_t>(col1), static_cast<int16_t>(col2)},
+      m_relative{relative[0], relative[1], relative[2], relative[3]}
+{}
+
+void xlsTokenArea::resolve(int row, int col, int* row1, int* col1, int* row2, int* col2) const
+{
+    int r1 = m_relative[0] ? (m_rows[0] + row) & 0xFFFFF : m_rows[0];
+    int c1 = m_relative[1] ? (m_cols[0] + col) & 0x3FFF : m_cols[0];
+    int r2 = m_relative[2] ? (m_rows[1] + row) & 0xFFFFF : m_rows[1];
+    int c2 = m_relative[3] ? (m_cols[1] + col) & 0x3FFF : m_cols[1];
+    *row1 = r1 < r2 ? r1 : r2;
+    *row2 = r1 < r2 ? r2 : r1;
+    *col1 = c1 < c2 ? c1 : c2;
+    *col2 = c1 < c2 ? c2 : c1;
+}
+
+xlsToken* xlsTokenArea::evaluate(xlsEvaluator* evaluator)
+{
+    int r1, c1, r2, c2;
+    resolve(evaluator->getRow(), evaluator->getCol(), &r1, &c1, &r2, &c2);
+    evaluator->getPreIncVal()->setRange(evaluator->getSheet(), xlsTRange(r1, c1, r2, c2));
+    return m_next;
+}
+
+void xlsTokenArea::Text(int row, int col, xlsCharBuffer* text) const
+{
+    xlsBook::formatRCNr(m_relative[0] ? (m_rows[0] + row) & 0xFFFFF : m_rows[0],
+                        m_relative[1] ? (m_cols[0] + col) & 0x3FFF : m_cols[0], !m_relative[0], !m_relative[1], *text);
+    text->append(':');
+    xlsBook::formatRCNr(m_relative[2] ? (m_rows[1] + row) & 0xFFFFF : m_rows[1],
+                        m_relative[3] ? (m_cols[1] + col) & 0x3FFF : m_cols[1], !m_relative[2], !m_relative[3], *text);
+}
+
+void xlsTokenArea::unparse(xlsUnparser* unparser)
+{
+    xlsCharBuffer text;
+    Text(unparser->getRow(), unparser->getCol(), &text);
+    unparser->push() += ToU16(text.toString());
+}
+
+void xlsTokenArea::lookAhead(xlsLookAhead* walker)
+{
+    int r1, c1, r2, c2;
+    resolve(walker->getRow(), walker->getCol(), &r1, &c1, &r2, &c2);
+    walker->linkInArea(r1, c1, r2, c2);
+}
+
+bool xlsTokenArea::equals(const xlsToken* other) const
+{
+    if (!xlsToken::equals(other)) {
+        return false;
+    }
+    auto o = static_cast<const xlsTokenArea*>(other);
+    for (int i = 0; i < 4; ++i) {
+        if (o->m_relative[i] != m_relative[i]) {
+            return false;
+        }
+    }
+    return o->m_rows[0] == m_rows[0] && o->m_rows[1] == m_rows[1] && o->m_cols[0] == m_cols[0] &&
+           o->m_cols[1] == m_cols[1];
+}
+
+int32_t xlsTokenArea::hashCode() const
+{
+    uint32_t h = static_cast<uint32_t>(xlsToken::hashCode());
+    h = (h * 31 + static_cast<uint32_t>(m_rows[0])) * 31 + static_cast<uint32_t>(m_cols[0]);
+    return static_cast<int32_t>(h * 31 + static_cast<uint32_t>(m_rows[1]) * 7 + static_cast<uint32_t>(m_cols[1]));
+}
+
+xlsToken* xlsTokenArea::clone() const
+{
+    return new xlsTokenArea(m_rows[0], m_cols[0], m_rows[1], m_cols[1], m_relative, m_type, m_attributes);
+}
+
+int xlsTokenArea::getFormulaFlags() const
+{
+    return m_relative[0] && m_relative[1] && m_relative[2] && m_relative[3] ? 32 : 16;
+}
+
+namespace {
+
+// The sheet of the formula's book with that index, null when there is none.
+xlsSheet* SheetOf(xlsSheet* current, int index)
+{
+    xlsBook* book = current != nullptr ? current->getBook() : nullptr;
+    return book != nullptr ? book->getSheet(index) : nullptr;
+}
+
+void Qualify(xlsUnparser* unparser, int index)
+{
+    xlsSheet* sheet = SheetOf(unparser->getSheet(), index);
+    if (sheet == nullptr) {
+        unparser->top().insert(0, u"#REF!");
+        return;
+    }
+    std::u16string qualifier;
+    AppendSheetQualifier(sheet->getName(), &qualifier);
+    unparser->top().insert(0, qualifier);
+}
+
+}  // namespace
+
+void AppendSheetQualifier(const BString& name, std::u16string* out)
+{
+    std::u16string text = ToU16(name);
+    bool plain = !text.empty() && !xlsStringParser::isDigit(name.at(0));
+    for (uint32_t i = 0; i < name.length() && plain; ++i) {
+        plain = xlsStringParser::isLetterOrDigit(name.at(i)) || name.at(i) == BChar('_') || name.at(i) == BChar('.');
+    }
+    if (plain) {
+        *out += text + u"!";
+        return;
+    }
+    *out += u'\'';
+    for (char16_t c : text) {
+        *out += c == u'\'' ? u"''" : std::u16string(1, c);
+    }
+    *out += u"'!";
+}
+
+xlsToken* xlsTokenRef3d::evaluate(xlsEvaluator* evaluator)
+{
+    xlsSheet* sheet = SheetOf(evaluator->getSheet(), m_sheet);
+    xlsCalValue* value = evaluator->getPreIncVal();
+    if (sheet == nullptr) {
+        value->setErrorCode(xlsValue::kRef);
+    } else {
+        value->setCell(sheet, getRow(evaluator->getRow()), getCol(evaluator->getCol()));
+    }
+    return m_next;
+}
+
+void xlsTokenRef3d::unparse(xlsUnparser* unparser)
+{
+    xlsTokenRef::unparse(unparser);
+    Qualify(unparser, m_sheet);
+}
+
+void xlsTokenRef3d::lookAhead(xlsLookAhead* walker)
+{
+    walker->linkInRef(SheetOf(walker->getSheet(), m_sheet), getRow(walker->getRow()), getCol(walker->getCol()));
+}
+
+bool xlsTokenRef3d::equals(const xlsToken* other) const
+{
+    return xlsTokenRef::equals(other) && static_cast<const xlsTokenRef3d*>(other)->m_sheet == m_sheet;
+}
+
+xlsToken* xlsTokenRef3d::clone() const
+{
+    return new xlsTokenRef3d(m_sheet, getStoredRow(), getStoredCol(), isRowRelative(), isColRelative(), m_type,
+                             m_attributes);
+}
+
+xlsToken* xlsTokenArea3d::evaluate(xlsEvaluator* evaluator)
+{
+    xlsSheet* sheet = SheetOf(evaluator->getSheet(), m_sheet);
+    xlsCalValue* value = evaluator->getPreIncVal();
+    int r1, c1, r2, c2;
+    resolve(evaluator->getRow(), evaluator->getCol(), &r1, &c1, &r2, &c2);
+    if (sheet == nullptr) {
+        value->setErrorCode(xlsValue::kRef);
+    } else {
+        value->setRange(sheet, xlsTRange(r1, c1, r2, c2));
+    }
+    return m_next;
+}
+
+void xlsTokenArea3d::unparse(xlsUnparser* unparser)
+{
+    xlsTokenArea::unparse(unparser);
+    Qualify(unparser, m_sheet);
+}
+
+void xlsTokenArea3d::lookAhead(xlsLookAhead* walker)
+{
+    int r1, c1, r2, c2;
+    resolve(walker->getRow(), walker->getCol(), &r1, &c1, &r2, &c2);
+    walker->linkInArea3d(SheetOf(walker->getSheet(), m_sheet), r1, c1, r2, c2);
+}
+
+bool xlsTokenArea3d::equals(const xlsToken* other) const
+{
+    return xlsTokenArea::equals(other) && static_cast<const xlsTokenArea3d*>(other)->m_sheet == m_sheet;
+}
+
+xlsToken* xlsTokenArea3d::clone() const
+{
+    return new xlsTokenArea3d(m_sheet, m_rows[0], m_cols[0], m_rows[1], m_cols[1], m_relative, m_type, m_attributes);
+}
+
+xlsToken* xlsTokenName::evaluate(xlsEvaluator* evaluator)
+{
+    auto formula = dynamic_cast<const xlsFormula*>(m_name != nullptr ? m_name->getFormula() : nullptr);
+    if (formula == nullptr || formula->getFirstToken() == nullptr || !evaluator->enterName()) {
+        evaluator->getPreIncVal()->setErrorCode(xlsValue::kName);
+    } else {
+        evaluator->evaluate(formula, evaluator->getSheet(), evaluator->getRow(), evaluator->getCol());
+        evaluator->leaveName();
+    }
+    return m_next;
+}
+
+void xlsTokenName::unparse(xlsUnparser* unparser) { unparser->push() += ToU16(m_name->getName()); }
+
+void xlsTokenName::lookAhead(xlsLookAhead* walker) { walker->linkInName(m_name); }
+
+bool xlsTokenName::equals(const xlsToken* other) const
+{
+    return xlsToken::equals(other) && static_cast<const xlsTokenName*>(other)->m_name == m_name;
+}
+
+xlsToken* xlsTokenFunc::evaluate(xlsEvaluator* evaluator)
+{
+    m_func->evaluate(evaluator, getArgCount());
+    return m_next;
+}
+
+void xlsTokenFunc::unparse(xlsUnparser* unparser) { m_func->unparse(unparser, getArgCount()); }
+
+bool xlsTokenFunc::equals(const xlsToken* other) const
+{
+    return xlsToken::equals(other) && static_cast<const xlsTokenFunc*>(other)->m_func == m_func;
+}
+
+int32_t xlsTokenFunc::hashCode() const { return m_attributes * 3968 + m_type * 31 + m_func->funcNum; }
+
+int xlsTokenFunc::getFormulaFlags() const { return m_func->getFormulaFlags(); }
+
+int xlsTokenFunc::getArgCount() const { return m_func->minArgs; }
+
+bool xlsTokenFuncVar::equals(const xlsToken* other) const
+{
+    return xlsTokenFunc::equals(other) && static_cast<const xlsTokenFuncVar*>(other)->m_count == m_count;
+}
+
+xlsToken* xlsTokenSum::evaluate(xlsEvaluator* evaluator)
+{
+    int index = evaluator->getTopIndex() - getArgCount() + 1;
+    evaluator->sum(index, getArgCount());
+    evaluator->setTopIndex(index);
+    return m_next;
+}
+
+void xlsTokenGoto::replaceToken(const xlsToken* old, xlsToken* replacement)
+{
+    m_target = m_target == old ? replacement : m_target;
+}
+
+xlsToken* xlsTokenIf::evaluate(xlsEvaluator* evaluator)
+{
+    xlsCalValue* test = evaluator->getTop();
+    if (!test->checkLogical(evaluator)) {
+        return m_target;
+    }
+    bool taken = test->getLogical();
+    evaluator->decVal();
+    if (taken) {
+        return m_next;
+    }
+    if (m_else == nullptr) {
+        evaluator->getPreIncVal()->setLogical(false);
+        return m_target;
+    }
+    return m_else;
+}
+
+void xlsTokenIf::replaceToken(const xlsToken* old, xlsToken* replacement)
+{
+    xlsTokenGoto::replaceToken(old, replacement);
+    m_else = m_else == old ? replacement : m_else;
+}
+
+xlsToken* xlsTokenChoose::evaluate(xlsEvaluator* evaluator)
+{
+    xlsCalValue* index = evaluator->getTop();
+    if (!index->checkNumber(evaluator)) {
+        return m_target;
+    }
+    // A fraction is cut to its integer; the count held here, not the table, bounds it.
+    double chosen = std::trunc(index->getNumber());
+    int cases = m_count < static_cast<int>(m_cases.size()) ? m_count : static_cast<int>(m_cases.size());
+    if (chosen < 1 || chosen > cases || m_cases[static_cast<size_t>(chosen) - 1] == nullptr) {
+        index->setErrorCode(xlsValue::kValueError);
+        return m_target;
+    }
+    evaluator->decVal();
+    return m_cases[static_cast<size_t>(chosen) - 1];
+}
+
+void xlsTokenChoose::replaceToken(const xlsToken* old, xlsToken* replacement)
+{
+    xlsTokenGoto::replaceToken(old, replacement);
+    for (xlsToken*& target : m_cases) {
+        target = target == old ? replacement : target;
+    }
+}
+
+xlsTokenArray::xlsTokenArray(const xlsValueArray* array, int type, int attributes) : xlsToken(type, attributes)
+{
+    m_array.copy(array);
+}
+
+xlsToken* xlsTokenArray::evaluate(xlsEvaluator* evaluator)
+{
+    evaluator->getPreIncVal()->makeArray()->copy(&m_array);
+    return m_next;
+}
+
+void xlsTokenArray::unparse(xlsUnparser* unparser)
+{
+    std::u16string& text = unparser->push();
+    text += u'{';
+    for (int r = 0; r < m_array.getRowCount(); ++r) {
+        if (r > 0) {
+            text += u';';
+        }
+        for (int c = 0; c < m_array.getColCount(); ++c) {
+            if (c > 0) {
+                text += u',';
+            }
+            const xlsValue* value = m_array.getValue(r, c);
+            if (value->isText()) {
+                text += u'"';
+                text += ToU16(value->getTextBuffer()->toString());
+                text += u'"';
+            } else {
+                xlsUnparser::appendValue(value, &text);
+            }
+        }
+    }
+    text += u'}';
+}
+
+bool xlsTokenArray::equals(const xlsToken* other) const
+{
+    return xlsToken::equals(other) && static_cast<const xlsTokenArray*>(other)->m_array.equals(&m_array);
+}
+
+int32_t xlsTokenArray::hashCode() const
+{
+    return m_type * 961 + m_attributes * 123008 + m_array.getRowCount() * 31 + m_array.getColCount();
+}

@@ -1,0 +1,106 @@
+// A book with the formula engine started, filled from a cell table, and its values as text.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "sheetformula/xls_cal_calc_engine.h"
+#include "sheetformula/xls_cal_value.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_locale.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheet_text.h"
+
+namespace formula_testing {
+
+using ::Utf8;
+
+// A value as the tests compare it: numbers with 17 digits, logicals and errors by name.
+inline std::string ValueText(const xlsValue* value)
+{
+    if (value == nullptr) {
+        return "";
+    }
+    switch (value->getType()) {
+        case xlsValue::kNumber: {
+            char text[40];
+            std::snprintf(text, sizeof text, "%.17g", value->getNumber());
+            return text;
+        }
+        case xlsValue::kText: return Utf8(value->getTextBuffer()->toString());
+        case xlsValue::kLogical: return value->getLogical() ? "TRUE" : "FALSE";
+        case xlsValue::kError: return Utf8(xlsLocalInfo::getLocalInfo()->getValueErrorText(value->getError()));
+        default: return "";
+    }
+}
+
+// "B3" to row 2, column 1.
+inline void CellOf(const std::string& name, int* row, int* col)
+{
+    size_t i = 0;
+    *col = 0;
+    for (; i < name.size() && name[i] >= 'A' && name[i] <= 'Z'; ++i) {
+        *col = *col * 26 + (name[i] - 'A' + 1);
+    }
+    *col -= 1;
+    *row = std::stoi(name.substr(i)) - 1;
+}
+
+struct FormulaBook {
+    std::unique_ptr<xlsBook> book;
+    xlsCalCalcEngine* engine;
+    xlsSheet* sheet;
+
+    FormulaBook() : book(std::make_unique<xlsBook>())
+    {
+        book->init(true);
+        book->setNumSheets(1);
+        engine = xlsCalCalcEngine::startFor(book.get());
+        sheet = book->getSheet(0);
+    }
+
+    // A number, a text or (starting with "=") a formula; false when a formula does not parse.
+    bool Set(const std::string& cell, const std::string& entry)
+    {
+        int row, col;
+        CellOf(cell, &row, &col);
+        if (!entry.empty() && entry[0] == '=') {
+            return engine->setCellFormula(sheet, row, col, BString(entry.substr(1).c_str()));
+        }
+        char* end = nullptr;
+        double x = std::strtod(entry.c_str(), &end);
+        xlsCell* target = sheet->initCell(row, col);
+        if (!entry.empty() && end != nullptr && *end == 0) {
+            target->setValue(x);
+        } else {
+            target->setText(BString(entry.c_str()));
+        }
+        book->invalidateRecalc();
+        return true;
+    }
+
+    std::string Get(const std::string& cell) const
+    {
+        int row, col;
+        CellOf(cell, &row, &col);
+        return ValueText(sheet->getCell(row, col));
+    }
+
+    void Recalc() { engine->recalc(book.get(), false); }
+
+    // The value of formula text evaluated at a cell, without storing it.
+    std::string Eval(const std::string& text, const std::string& at = "A100")
+    {
+        int row, col;
+        CellOf(at, &row, &col);
+        std::unique_ptr<xlsFormula> formula(engine->parse(sheet, BString(text.c_str()), row, col, nullptr));
+        if (formula == nullptr) {
+            return "<parse>";
+        }
+        return ValueText(engine->evaluate(formula.get(), sheet, row, col, true));
+    }
+};
+
+}  // namespace formula_testing

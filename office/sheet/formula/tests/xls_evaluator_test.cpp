@@ -1,0 +1,203 @@
+// Evaluation: arithmetic and its errors, comparison, references and implicit intersection,
+// IF and CHOOSE.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base_fixture.h"
+#include "formula_fixture.h"
+#include "sheetformula/xls_evaluator.h"
+
+namespace {
+
+using formula_testing::FormulaBook;
+using FormulaEvaluator = base_testing::EngineBase;
+
+struct Case {
+    const char* text;
+    const char* at;
+    const char* value;
+};
+
+void Fill(FormulaBook& b)
+{
+    for (int r = 1; r <= 5; ++r) {
+        b.Set("A" + std::to_string(r), std::to_string(r * 10));
+    }
+    b.Set("B1", "text");
+    b.Set("B2", "=1/0");
+    b.Set("C1", "7");
+    b.Recalc();
+}
+
+TEST_F(FormulaEvaluator, OperatorsAndTheirErrors)
+{
+    FormulaBook b;
+    Fill(b);
+    const Case cases[] = {
+        {"0^0", "H1", "#NUM!"},        {"(-8)^(1/3)", "H1", "-2"},    {"(-8)^0.5", "H1", "#NUM!"},
+        {"(-8)^1.5", "H1", "#NUM!"},   {"0^-1", "H1", "#NUM!"},       {"5/0", "H1", "#DIV/0!"},
+        {"#N/A+1/0", "H1", "#N/A"},    {"1/0+#N/A", "H1", "#DIV/0!"}, {"1/0&#N/A", "H1", "#DIV/0!"},
+        {"#REF!=1/0", "H1", "#REF!"},  {"1=1/0", "H1", "#DIV/0!"},    {"\"3\"+1", "H1", "4"},
+        {"\"x\"+1", "H1", "#VALUE!"},  {"TRUE+1", "H1", "2"},         {"B1+1", "H1", "#VALUE!"},
+        {"D9+1", "H1", "1"},           {"D9&\"a\"", "H1", "a"},       {"D9=0", "H1", "TRUE"},
+        {"D9=\"\"", "H1", "TRUE"},     {"D9=FALSE", "H1", "TRUE"},    {"\"a\"=\"A\"", "H1", "TRUE"},
+        {"\"b\">\"A\"", "H1", "TRUE"}, {"1<\"a\"", "H1", "TRUE"},     {"\"a\"<TRUE", "H1", "TRUE"},
+        {"-\"2\"", "H1", "-2"},        {"1 A1", "H1", "#VALUE!"},     {"1E308*10", "H1", "#NUM!"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(b.Eval(c.text, c.at), c.value) << c.text;
+    }
+}
+
+TEST_F(FormulaEvaluator, ReferencesAndImplicitIntersection)
+{
+    FormulaBook b;
+    Fill(b);
+    const Case cases[] = {
+        {"A1:A5", "B3", "30"},
+        {"A1:A5", "F9", "#VALUE!"},
+        {"A1:C1", "B7", "text"},
+        {"A1:A5+1", "Z2", "21"},
+        {"A1:B2 B1:C3", "H1", "text"},
+        {"A1:B2 C3:D4", "H1", "#NULL!"},
+        {"A1:A5 A3:C3", "H9", "30"},
+        {"(A1:A2,A4)", "H1", "#VALUE!"},
+        {"SUM(A1:A5 A2:A3)", "H1", "50"},
+        {"SUM((A1,A3,A5))", "H1", "90"},
+        {"SUM(A1:A2:A4)", "H1", "100"},
+        {"SUM(A1:A1048576)", "H1", "150"},
+        {"SUM(A1:B5)", "H1", "#DIV/0!"},
+        {"SUM(A1,\"4\",TRUE)", "H1", "15"},
+        {"SUM(\"x\")", "H1", "#VALUE!"},
+        {"SUM({1,2;3,4},1)", "H1", "11"},
+        {"SUM(C1)", "H1", "7"},
+        {"{5,6;7,8}", "H1", "5"},
+        {"A1:A5", "A7", "#VALUE!"},
+        {"ABS(1)", "H1", "#NAME?"},
+        {"NOW()", "H1", "#NAME?"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(b.Eval(c.text, c.at), c.value) << c.text << " at " << c.at;
+    }
+}
+
+TEST_F(FormulaEvaluator, IfAndChooseRunOnlyTheBranchTaken)
+{
+    FormulaBook b;
+    Fill(b);
+    const Case cases[] = {
+        {"IF(1,2,3)", "H1", "2"},
+        {"IF(0,2,3)", "H1", "3"},
+        {"IF(0,2)", "H1", "FALSE"},
+        {"IF(1,,3)", "H1", ""},
+        {"IF(\"TRUE\",1,2)", "H1", "1"},
+        {"IF(\"x\",1,2)", "H1", "#VALUE!"},
+        {"IF(1/0,1,2)", "H1", "#DIV/0!"},
+        {"IF(1,1/0,2)", "H1", "#DIV/0!"},
+        {"IF(0,1/0,2)", "H1", "2"},
+        {"IF(A1>15,\"big\",\"small\")", "H1", "small"},
+        {"IF(IF(0,1,0),1,IF(1,5,6))+1", "H1", "6"},
+        {"IF(A1:A5>25,1,2)", "H4", "1"},
+        {"SUM(IF(1,A1:A2,A3),1)", "H1", "31"},
+        {"CHOOSE(2,10,20,30)", "H1", "20"},
+        {"CHOOSE(2.9,10,20,30)", "H1", "20"},
+        {"CHOOSE(0,10,20)", "H1", "#VALUE!"},
+        {"CHOOSE(3,10,20)", "H1", "#VALUE!"},
+        {"CHOOSE(-1,10,20)", "H1", "#VALUE!"},
+        {"CHOOSE(1/0,10,20)", "H1", "#DIV/0!"},
+        {"CHOOSE(\"2\",10,20)", "H1", "20"},
+        {"CHOOSE(2,1/0,20)", "H1", "20"},
+        {"CHOOSE(1,CHOOSE(2,5,6),7)*2", "H1", "12"},
+        {"SUM(CHOOSE(2,A1,A2:A3))", "H1", "50"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(b.Eval(c.text, c.at), c.value) << c.text;
+    }
+}
+
+// A CHOOSE whose held count is smaller than its case table (as byte code may give it) must
+// refuse an index past the count, never read past the table.
+TEST_F(FormulaEvaluator, ChooseIsBoundedByItsCount)
+{
+    FormulaBook b;
+    xlsCalCalcEngine* e = b.engine;
+    auto number = [](double x) {
+        auto v = std::make_unique<xlsValue>();
+        v->setValue(x);
+        return v;
+    };
+    for (int index : {1, 2, 3, 4, 100}) {
+        e->startTokens(false);
+        e->putTokenValue(number(index).get(), 0);
+        e->putTokenChoose(0, 0);
+        e->putTokenValue(number(10).get(), 0);
+        e->putTokenGoto(0);
+        e->putTokenValue(number(20).get(), 0);
+        e->putTokenGoto(0);
+        e->putTokenValue(number(30).get(), 0);
+        e->putTokenGoto(0);
+        e->putTokenFuncVar(100, 4, 0x42, 0);
+        std::unique_ptr<xlsFormula> formula(e->finishTokens());
+        ASSERT_NE(formula, nullptr);
+        auto* choose =
+            const_cast<xlsTokenChoose*>(dynamic_cast<const xlsTokenChoose*>(formula->getFirstToken()->m_next));
+        ASSERT_NE(choose, nullptr);
+        choose->setCount(2);
+        std::string value = formula_testing::ValueText(e->evaluate(formula.get(), b.sheet, 0, 0, true));
+        EXPECT_EQ(value, index == 1 ? "10" : (index == 2 ? "20" : "#VALUE!")) << index;
+    }
+}
+
+// A join is cut at 32,767 units, never inside a surrogate pair: a chain of cells that each
+// join the one above with itself doubles no further.
+TEST_F(FormulaEvaluator, JoinedTextsStopAtTheLongestText)
+{
+    const std::vector<uint16_t> pair = {0xD83D, 0xDE00};  // U+1F600
+    auto text = [&pair](int xs, bool withPair) {
+        std::vector<uint16_t> units(static_cast<size_t>(xs), 'x');
+        if (withPair) {
+            units.insert(units.end(), pair.begin(), pair.end());
+        }
+        BString s;
+        s.setUnicodeCodes(units.data(), static_cast<uint32_t>(units.size()));
+        return s;
+    };
+    struct Case {
+        int xs;
+        bool withPair;
+        int row;
+        int units;
+    };
+    // 32765 x and a pair fill the text exactly; 16382 x and a pair joined with themselves put
+    // the second pair at units 32767 and 32768 (row 2), which is dropped whole.
+    const Case cases[] = {
+        {16, false, 30, 32767}, {32765, true, 30, 32767}, {32766, false, 30, 32767}, {16382, true, 2, 32766}};
+    for (const Case& c : cases) {
+        FormulaBook b;
+        b.sheet->initCell(0, 0)->setText(text(c.xs, c.withPair));
+        for (int r = 2; r <= 30; ++r) {
+            ASSERT_TRUE(b.Set("A" + std::to_string(r), "=A" + std::to_string(r - 1) + "&A" + std::to_string(r - 1)));
+        }
+        b.Recalc();
+        const xlsCell* last = b.sheet->getCell(c.row - 1, 0);
+        ASSERT_NE(last, nullptr);
+        ASSERT_TRUE(last->isText()) << c.xs;
+        EXPECT_EQ(last->getTextBuffer()->getLength(), c.units) << c.xs;
+    }
+}
+
+TEST_F(FormulaEvaluator, DeepFormulasGrowTheStack)
+{
+    // Empty arguments cost no parse steps, so 145 values wait on the stack at once.
+    FormulaBook b;
+    std::string text = "2";
+    for (int i = 0; i < 5; ++i) {
+        text = "SUM(" + std::string(29, ',') + text + ")";
+    }
+    EXPECT_EQ(b.Eval(text), "2");
+}
+
+}  // namespace

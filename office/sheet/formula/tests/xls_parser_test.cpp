@@ -1,0 +1,164 @@
+// Formula text to tokens and back: precedence, the parse limits, errors and unparsing.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "base_fixture.h"
+#include "formula_fixture.h"
+#include "sheetformula/xls_parser.h"
+
+namespace {
+
+using formula_testing::FormulaBook;
+using formula_testing::Utf8;
+using FormulaParser = base_testing::EngineBase;
+
+// The formula's text as the unparser writes it, or "<error N>".
+std::string RoundTrip(FormulaBook& b, const std::string& text, int row = 9, int col = 9)
+{
+    int error = 0;
+    std::unique_ptr<xlsFormula> formula(b.engine->parse(b.sheet, BString(text.c_str()), row, col, &error));
+    if (formula == nullptr) {
+        return "<error " + std::to_string(error) + ">";
+    }
+    return Utf8(b.engine->unparse(formula.get(), b.sheet, row, col));
+}
+
+std::string Sum(int terms, const char* head, const char* joint, const char* tail)
+{
+    std::string text = head;
+    for (int i = 0; i < terms; ++i) {
+        text += (i > 0 ? joint : "") + std::string("1");
+    }
+    return text + tail;
+}
+
+TEST_F(FormulaParser, PrecedenceAndAssociation)
+{
+    FormulaBook b;
+    struct Case {
+        const char* text;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"1+2*3", "7"},
+        {"2^3^2", "64"},
+        {"-2^2", "4"},
+        {"-(2)^2", "4"},
+        {"0-2^2", "-4"},
+        {"50%", "0.5"},
+        {"5%%", "0.00050000000000000001"},
+        {"2^50%", "1.4142135623730951"},
+        {"1+2=3", "TRUE"},
+        {"\"a\"&1+2", "a3"},
+        {"--1", "1"},
+        {"(1+2)*3", "9"},
+        {"2*-3", "-6"},
+        {"10-4-3", "3"},
+        {"12/4/3", "1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(b.Eval(c.text), c.value) << c.text;
+    }
+}
+
+TEST_F(FormulaParser, UnparsingGivesTheTextBack)
+{
+    FormulaBook b;
+    const char* same[] = {"(1+2)*3",
+                          "SUM(A1,,B1)",
+                          "SUM(1,)",
+                          "NOW()",
+                          "$A$1+A$1+$A1",
+                          "A1:B2 B1:C3",
+                          "SUM((A1,B1))",
+                          "IF(A1,1,2)",
+                          "CHOOSE(2,\"a\",\"b\")",
+                          "\"say \"\"hi\"\"\"",
+                          "{1,2;3,4}",
+                          "{\"a\",TRUE;#N/A,-1.5}",
+                          "-A1^2",
+                          "5%%",
+                          "#DIV/0!",
+                          "1E+100",
+                          "0.1+0.2",
+                          "((1))",
+                          "A1:A1048576",
+                          "ROUND(1.23456,2)"};
+    for (const char* text : same) {
+        EXPECT_EQ(RoundTrip(b, text), text);
+    }
+    // Relative parts are offsets from the formula's cell, so the text follows the cell.
+    std::unique_ptr<xlsFormula> formula(b.engine->parse(b.sheet, BString("B2+$A$1"), 2, 2, nullptr));
+    ASSERT_NE(formula, nullptr);
+    EXPECT_EQ(Utf8(b.engine->unparse(formula.get(), b.sheet, 2, 2)), "B2+$A$1");
+    EXPECT_EQ(Utf8(b.engine->unparse(formula.get(), b.sheet, 4, 3)), "C4+$A$1");
+    EXPECT_EQ(RoundTrip(b, "sum( 1 , 2 )"), "SUM(1,2)");
+    EXPECT_EQ(RoundTrip(b, "true+false"), "TRUE+FALSE");
+}
+
+TEST_F(FormulaParser, TheStepLimitBoundsTheDescent)
+{
+    FormulaBook b;
+    EXPECT_EQ(b.Eval(Sum(142, "", "+", "")), "142");
+    EXPECT_EQ(RoundTrip(b, Sum(143, "", "+", "")), "<error 0>");
+    // SUM takes at most 30 arguments: 31 are refused before the step limit is reached.
+    EXPECT_EQ(b.Eval(Sum(30, "SUM(", ",", ")")), "30");
+    EXPECT_EQ(RoundTrip(b, Sum(31, "SUM(", ",", ")")), "<error 2>");
+    EXPECT_EQ(RoundTrip(b, Sum(100, "SUM(", ",", ")")), "<error 2>");
+    // Nested calls cost ten steps an argument too: 99 levels of parentheses parse.
+    EXPECT_EQ(b.Eval(std::string(99, '(') + "1" + std::string(99, ')')), "1");
+    EXPECT_EQ(RoundTrip(b, std::string(101, '(') + "1" + std::string(101, ')')), "<error 0>");
+}
+
+TEST_F(FormulaParser, ErrorsOfMalformedText)
+{
+    FormulaBook b;
+    struct Case {
+        const char* text;
+        int error;
+    };
+    const Case cases[] = {
+        {"ROUND(1)", 7}, {"ROUND(1,2,3)", 2}, {"{1,2;3}", 1},   {"{1,A1}", 1},      {"{}", 1},
+        {"(1", 2},       {"()", 1},           {"1+", 1},        {"\"open", 5},      {"SUM(1", 2},
+        {"@", 1},        {"A1B", 1},          {"NOSUCH(1)", 1}, {"IF(1,2,3,4)", 2}, {"CHOOSE(1)", 7},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RoundTrip(b, c.text), "<error " + std::to_string(c.error) + ">") << c.text;
+    }
+    // Text left over, and empty text, fail without an error code of their own.
+    EXPECT_EQ(RoundTrip(b, "1)"), "<error 0>");
+    EXPECT_EQ(RoundTrip(b, ""), "<error 0>");
+    std::string longest(255, 'x');
+    EXPECT_EQ(b.Eval("\"" + longest + "\""), longest);
+    EXPECT_EQ(RoundTrip(b, "\"" + longest + "x\""), "<error 6>");
+    EXPECT_EQ(b.Eval("\"" + std::string(253, 'x') + "\"\"\"\"\""), std::string(253, 'x') + "\"\"");
+}
+
+TEST_F(FormulaParser, TheOwnCellIsRefused)
+{
+    FormulaBook b;
+    xlsParser* parser = b.engine->getParser(b.book.get(), b.sheet, 1, 1);
+    parser->setFormulaCell(1, 1);
+    for (const char* text : {"B2", "A1:C3+1"}) {
+        EXPECT_EQ(parser->parse(BString(text), false, false), nullptr) << text;
+        EXPECT_EQ(parser->getError(), 8) << text;
+    }
+    std::unique_ptr<xlsFormula> fine(parser->parse(BString("B3"), false, false));
+    EXPECT_NE(fine, nullptr);
+    b.engine->release(parser);
+}
+
+TEST_F(FormulaParser, EqualFormulasAreShared)
+{
+    FormulaBook b;
+    ASSERT_TRUE(b.Set("B1", "=A1*2"));
+    ASSERT_TRUE(b.Set("B2", "=A2*2"));
+    ASSERT_TRUE(b.Set("B3", "=A1*2"));
+    EXPECT_EQ(b.engine->getFormulaCount(), 2) << "B1 and B2 hold the same relative formula";
+    EXPECT_FALSE(b.Set("B4", "=1+"));
+    EXPECT_EQ(b.Get("B4"), "");
+}
+
+}  // namespace
