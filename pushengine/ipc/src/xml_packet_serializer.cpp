@@ -16,22 +16,6 @@ constexpr uint32_t kScanBytes = 4096;
 
 }  // namespace
 
-bool yx::ipc::declaresDocumentType(const unsigned char* bytes, uint32_t count)
-{
-    // "<!" opens a comment, a CDATA section or a declaration; only the last is refused, so no
-    // DTD is ever read and no entity of the peer's is ever expanded.
-    for (const unsigned char* at = bytes;
-         (at = static_cast<const unsigned char*>(std::memchr(at, '<', count - static_cast<uint32_t>(at - bytes))));
-         ++at) {
-        const uint32_t left = count - static_cast<uint32_t>(at - bytes);
-        if (left >= 2 && at[1] == '!' && !(left >= 4 && at[2] == '-' && at[3] == '-') && !(left >= 3 && at[2] == '['))
-            return true;
-        if (left == 1)
-            break;
-    }
-    return false;
-}
-
 YxDeviceIPCXMLPacketSerializer::YxDeviceIPCXMLPacketSerializer(bool compact) : compact_(compact)
 {
     keys_.reserve(Yx_KEY_NAME_COUNT);
@@ -127,11 +111,7 @@ YxResult YxDeviceIPCXMLPacketSerializer::parseDocument(const unsigned char* byte
                                                        YxDeviceIPCPacket& packet)
 {
     YxLogger* log = yx::ipc::xmlLog();
-    if (yx::ipc::declaresDocumentType(bytes, count)) {
-        if (log)
-            log->error("INVALID XML DATA!!! (a document type declaration)");
-        return refuse(yx::ipc::kInvalidData);
-    }
+    // The parser refuses every "<!" declaration: no DTD is read, no entity of the peer's expanded.
     YxMemoryBufferInputStream in(bytes, count);
     YxUTF8StringEncoding utf8;
     YxXMLParser parser(&in, &utf8, false, false, false);

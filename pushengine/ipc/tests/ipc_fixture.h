@@ -170,8 +170,11 @@ protected:
         ui([&] { port = server->getListeningPort(); });
         return port;
     }
-    int connect(YxDeviceIPCServer* server, const std::string& framing, const std::string& host = "127.0.0.1")
+    // The binary server listens on the current address, the others on 127.0.0.1.
+    int connect(YxDeviceIPCServer* server, const std::string& framing, std::string host = "")
     {
+        if (host.empty())
+            host = server == context->binary ? "127.0.0.2" : "127.0.0.1";
         return client()
             .order({{"op", "connect"}, {"port", portOf(server)}, {"framing", framing}, {"host", host}})
             .value("conn", 0);

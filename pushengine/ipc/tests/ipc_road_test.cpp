@@ -20,7 +20,7 @@ TEST_F(IPCTest, RequestsAnswersEventsAndObservationsInBothFramings)
     startServers();
     const int observer = connect(context->observer, "binary");
     const int xml = connect(context->xml, "xml");
-    const int binary = connect(context->binary, "binary", "127.0.0.2");
+    const int binary = connect(context->binary, "binary");
     for (int conn : {xml, binary}) {
         SCOPED_TRACE(conn);
         json answer = ask(conn, "Event.SetFilter", list({list({str("Event.Connect/3/add")})}));

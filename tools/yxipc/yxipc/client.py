@@ -176,16 +176,35 @@ class Connection:
             self.violation("a response under another command", asked=command, cmd=packet["cmd"])
 
     async def send(self, data, pieces):
+        if pieces == "whole" and len(data) > 1 << 20:
+            pieces = 1 << 20  # a flood goes in large writes, and stops when the engine hangs up
         for piece in cut(data, pieces, self.client.random):
+            if self.closed:
+                raise ConnectionResetError("closed by the engine")
             self.writer.write(piece)
             await self.writer.drain()
-            if pieces != "whole":
+            if pieces != "whole" and len(piece) < 1 << 10:
                 await asyncio.sleep(0.001)
 
     def ask(self, value):
         packet = summary(value)
         if packet["type"] in (None, 0):
             self.asked[(packet.get("id"), packet.get("token"))] = packet["cmd"]
+
+
+def faulty(frame, fault):
+    """A binary frame broken on purpose: its magic swapped, or its payload length said shorter
+    or longer than the object it holds (the longer one followed by that many more bytes)."""
+    if not fault:
+        return frame
+    if fault == "swapped-magic":
+        return frame[1:2] + frame[0:1] + frame[2:]
+    length = len(frame) - binary.HEADER.size
+    if fault == "short":
+        return frame[:4] + (length - 1).to_bytes(4, "little") + frame[8:]
+    if fault == "long":
+        return frame[:4] + (length + 3).to_bytes(4, "little") + frame[8:] + b"\0\0\0"
+    raise ValueError("unknown fault %r" % fault)
 
 
 def cut(data, pieces, rng):
@@ -244,13 +263,24 @@ class Client:
         if op == "send":
             value = request(order["cmd"], order.get("data"), order.get("id"), order.get("token"),
                             order.get("kind"), order.get("extra", ()))
-            connection.ask(value)
-            await connection.send(encode(value, connection.framing), order.get("pieces", "whole"))
-            return {"sent": len(connection.packets)}
+            data = faulty(encode(value, connection.framing), order.get("fault"))
+            if not order.get("fault"):
+                connection.ask(value)
+            sent = len(connection.packets)
+            try:
+                await connection.send(data, order.get("pieces", "whole"))
+            except (ConnectionError, OSError):
+                return {"sent": sent, "broken": True}
+            return {"sent": sent, "broken": False}
         if op == "raw":
+            for asked in order.get("asks", ()):  # requests in the raw bytes, to be answered
+                connection.asked[(asked.get("id"), asked.get("token"))] = asked["cmd"]
             data = bytes.fromhex(order["hex"]) if "hex" in order else order["text"].encode() * order.get("repeat", 1)
-            await connection.send(data, order.get("pieces", "whole"))
-            return {}
+            try:
+                await connection.send(data, order.get("pieces", "whole"))
+            except (ConnectionError, OSError):
+                return {"broken": True}
+            return {"broken": False}
         if op == "wait":
             index, packet = await self.wait(connection, order.get("match", {}), order.get("since", 0),
                                             order.get("timeout", 5000) / 1000)

@@ -72,7 +72,4 @@ struct FreeBlock {
     void operator()(unsigned char* block) const { yx_free(block); }
 };
 using HeapBytes = std::unique_ptr<unsigned char, FreeBlock>;
-
-// A document type declaration (and with it any entity) anywhere in the document.
-bool declaresDocumentType(const unsigned char* bytes, uint32_t count);
 }  // namespace yx::ipc
