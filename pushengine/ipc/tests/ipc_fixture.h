@@ -203,6 +203,20 @@ protected:
     static json str(const std::string& text) { return {{"t", "string"}, {"v", text}}; }
     static json num(const std::string& type, long long v) { return {{"t", type}, {"v", v}}; }
     static json null() { return {{"t", "null"}}; }
+    static json intMap(const std::vector<std::pair<long long, json>>& entries)
+    {
+        json items = json::array();
+        for (const auto& [key, value] : entries)
+            items.push_back({{"key", key}, {"v", value}});
+        return {{"t", "int-map"}, {"v", items}};
+    }
+    static json strings(const std::vector<std::string>& texts)
+    {
+        std::vector<json> items;
+        for (const std::string& text : texts)
+            items.push_back(str(text));
+        return list(items);
+    }
     static json resultOf(const json& packet) { return packet.value("result", json::object()); }
 
     kwdhost::Host host;

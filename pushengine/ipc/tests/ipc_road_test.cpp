@@ -7,14 +7,6 @@ namespace {
 constexpr long long kUnsupported = 0xC0010003;
 constexpr long long kInvalidParameter = 0xC0010002;
 
-json intMap(const std::vector<std::pair<long long, json>>& entries)
-{
-    json items = json::array();
-    for (const auto& [key, value] : entries)
-        items.push_back({{"key", key}, {"v", value}});
-    return {{"t", "int-map"}, {"v", items}};
-}
-
 TEST_F(IPCTest, RequestsAnswersEventsAndObservationsInBothFramings)
 {
     startServers();
