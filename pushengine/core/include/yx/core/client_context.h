@@ -122,6 +122,7 @@ public:
     YxClientObserverManager* getObserverManager() const { return observerManager_; }
     // Null until the platform set up its IPC interfaces.
     YxIPCServerManagerInterface* getIPCServerManager() const { return ipcServerManager_; }
+    YxIPCDispatcherInterface* getIPCDispatcher() const { return ipcDispatcher_; }
     // The context takes the observer; false when it was not added.
     bool manageDeliveryObserver(YxTransportDeliveryObserver* observer);
     // The adapter of content 0 serves the engine and its accounts; the others, their services.

@@ -7,6 +7,12 @@
 #include "yx/core/ipc_services.h"
 #include "yx/ipc/ipc_connection.h"
 
+namespace yx::ipc {
+inline constexpr uint16_t kBinaryServerPort = 4005;
+inline constexpr uint16_t kXMLServerPort = 4006;
+inline constexpr uint16_t kPacketObserverPort = 4050;
+}  // namespace yx::ipc
+
 class YxDeviceIPCServer : public YxAsyncDeviceServer {
 public:
     YxDeviceIPCServer(YxClientContext* context, YxDeviceIPCDispatcher* dispatcher, uint16_t port, const YxString& host);
