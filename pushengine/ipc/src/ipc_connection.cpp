@@ -277,10 +277,14 @@ YxDeviceIPCPacket YxDeviceIPCConnection::logSafeCopy(const YxDeviceIPCPacket& pa
 void YxDeviceIPCConnection::logPacket(int32_t level, const char* logger, const YxDeviceIPCPacket& packet)
 {
     YxLogger* root = YxLogger::getRootLogger();
-    YxLogger* log = YxLogger::getLogger(logger);
-    if (!root || !log || !root->isLevelEnabled(static_cast<YxLogLevel>(level)) || !logSerializer_)
+    if (!root || !root->isLevelEnabled(static_cast<YxLogLevel>(level)))
         return;
-    const std::unique_ptr<YxXMLElement> tree(logSerializer_->yxobjectToXMLElement(logSafeCopy(packet)));
+    logXML(level, logger, logSafeCopy(packet));
+}
+
+void YxDeviceIPCConnection::logXML(int32_t level, const char* logger, const YxObject& value)
+{
+    const std::unique_ptr<YxXMLElement> tree(logSerializer_ ? logSerializer_->yxobjectToXMLElement(value) : nullptr);
     if (!tree) {
         if (YxLogger* core = yx::ipc::coreLog())
             core->error("*** error: could not deserialize packet");
@@ -288,8 +292,14 @@ void YxDeviceIPCConnection::logPacket(int32_t level, const char* logger, const Y
     }
     YxResult result = yx::kOk;
     const YxString text = tree->toYxString(&result, 0, 0, false);
-    if (level == yx::log::kTrace)
-        log->trace("\r\n%ws\r\n\r\n", text.c_str());
-    else
-        log->debug("\r\n%ws\r\n\r\n", text.c_str());
+    YxLogger* log = YxLogger::getLogger(logger);
+    if (!log)
+        return;
+    switch (level) {
+        case yx::log::kError: log->error("\r\n%ws\r\n\r\n", text.c_str()); break;
+        case yx::log::kInfo: log->info("\r\n%ws\r\n\r\n", text.c_str()); break;
+        case yx::log::kDebug: log->debug("\r\n%ws\r\n\r\n", text.c_str()); break;
+        case yx::log::kFineTrace: log->fineTrace("\r\n%ws\r\n\r\n", text.c_str()); break;
+        default: log->trace("\r\n%ws\r\n\r\n", text.c_str()); break;
+    }
 }

@@ -59,8 +59,9 @@ void YxDeviceIPCPacketObserverServer::onPacketReceived(YxDeviceIPCConnection* co
     sendPacketEvent(1, connection, packet);
 }
 
-void YxDeviceIPCPacketObserverServer::sendPacketEvent(int32_t direction, YxDeviceIPCConnection* connection,
-                                                      const YxDeviceIPCPacket& packet)
+YxDeviceIPCPacketObserverEventData::YxDeviceIPCPacketObserverEventData(int32_t direction,
+                                                                       YxDeviceIPCConnection* connection,
+                                                                       const YxDeviceIPCPacket& packet)
 {
     // The receiving connection's handle is the engine's own business: never shown to a peer.
     YxDeviceIPCPacket observed(YxDeviceIPCConnection::logSafeCopy(packet));
@@ -68,22 +69,26 @@ void YxDeviceIPCPacketObserverServer::sendPacketEvent(int32_t direction, YxDevic
         observed = YxDeviceIPCPacket(observed.deepClone());
         observed.remove(yx::ipc::kKeyConnection);
     }
-    YxIntArrayMap data;
-    data.putInt(kObservedDirection, direction);
-    data.put(kObservedPacket, observed);
+    putInt(kObservedDirection, direction);
+    put(kObservedPacket, observed);
     if (YxAsyncSocket* socket = connection ? connection->getSocket() : nullptr) {
         YxSockAddrIN peer;
         YxSockAddrIN local;
         if (yx::succeeded(socket->getSocketPeerAddress(peer)))
-            data.put(kObservedPeer, peer.ntoa());
+            put(kObservedPeer, peer.ntoa());
         if (yx::succeeded(socket->getSocketAddress(local)))
-            data.putShort(kObservedPort, static_cast<int16_t>(local.getPort()));
+            putShort(kObservedPort, static_cast<int16_t>(local.getPort()));
     }
+}
+
+void YxDeviceIPCPacketObserverServer::sendPacketEvent(int32_t direction, YxDeviceIPCConnection* connection,
+                                                      const YxDeviceIPCPacket& packet)
+{
     YxDeviceIPCPacket event;
     YxString command;
     command.format(u"%ws.%ws", u"Event", u"PacketObserved");
     event.put(yx::ipc::kKeyCommand, command);
     event.putInt(yx::ipc::kKeyType, yx::ipc::kEvent);
-    event.setPacketData(data);
+    event.setPacketData(YxDeviceIPCPacketObserverEventData(direction, connection, packet));
     YxDeviceIPCServer::broadcastPacket(event);
 }

@@ -83,6 +83,7 @@ public:
     static YxString getEventSignature(const YxDeviceIPCPacket& packet);
 
     void logPacket(int32_t level, const char* logger, const YxDeviceIPCPacket& packet);
+    void logXML(int32_t level, const char* logger, const YxObject& value);
     // The copy of a packet that may be shown: passwords replaced by "*****".
     static YxDeviceIPCPacket logSafeCopy(const YxDeviceIPCPacket& packet);
 

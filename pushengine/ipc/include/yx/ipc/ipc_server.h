@@ -81,6 +81,14 @@ private:
     std::vector<YxDeviceIPCServer*> servers_;  // owned
 };
 
+// One observation: the direction (0 sent to a client, 1 received), the packet in its
+// log-safe form, and the client's address and the server's port when there is a socket.
+class YxDeviceIPCPacketObserverEventData : public YxIntArrayMap {
+public:
+    YxDeviceIPCPacketObserverEventData(int32_t direction, YxDeviceIPCConnection* connection,
+                                       const YxDeviceIPCPacket& packet);
+};
+
 // Mirrors every packet the other servers' connections send or receive to its own clients, as
 // "Event.PacketObserved"; its own connections are not observed.
 class YxDeviceIPCPacketObserverServer : public YxDeviceIPCServer, public YxDeviceIPCConnectionObserver {
