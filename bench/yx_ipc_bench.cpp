@@ -3,10 +3,10 @@
 // Goal: the engine's XML reading (document to packet) within twice expat's time per byte.
 #include <expat.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 
+#include "best_seconds.h"
 #include "yx/base/dynamic_buffer_stream.h"
 #include "yx/base/streams.h"
 #include "yx/ipc/packet_serializer.h"
@@ -33,20 +33,6 @@ YxDeviceIPCPacket samplePacket(int i)
     params.addLong(1700000000000LL + i);
     packet.setPacketData(params);
     return packet;
-}
-
-template <typename Run>
-double bestSeconds(Run run)
-{
-    double best = 1e9;
-    for (int round = 0; round < kRounds; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        if (!run())
-            return -1;
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = took.count() < best ? took.count() : best;
-    }
-    return best;
 }
 
 bool writeAll(YxDeviceIPCPacketSerializer& serializer, YxDynamicBufferOutputStream& out)
@@ -108,11 +94,11 @@ int main()
     YxDynamicBufferOutputStream out;
     double xmlRead = 0;
     std::string xmlBytes;
-    for (YxDeviceIPCPacketSerializer* serializer : {static_cast<YxDeviceIPCPacketSerializer*>(&binary),
-                                                    static_cast<YxDeviceIPCPacketSerializer*>(&xml)}) {
-        const double write = bestSeconds([&] { return writeAll(*serializer, out); });
+    for (YxDeviceIPCPacketSerializer* serializer :
+         {static_cast<YxDeviceIPCPacketSerializer*>(&binary), static_cast<YxDeviceIPCPacketSerializer*>(&xml)}) {
+        const double write = bestSeconds(kRounds, [&] { return writeAll(*serializer, out); });
         const std::string bytes = bytesOf(out);
-        const double read = bestSeconds([&] { return readAll(*serializer, bytes); });
+        const double read = bestSeconds(kRounds, [&] { return readAll(*serializer, bytes); });
         if (write < 0 || read < 0) {
             std::fprintf(stderr, "yx_ipc_bench: a round trip failed\n");
             return 2;
@@ -125,7 +111,7 @@ int main()
             xmlBytes = bytes;
         }
     }
-    const double expat = bestSeconds([&] { return expatReadAll(xmlBytes); });
+    const double expat = bestSeconds(kRounds, [&] { return expatReadAll(xmlBytes); });
     if (expat < 0) {
         std::fprintf(stderr, "yx_ipc_bench: expat refused a document\n");
         return 2;
