@@ -76,7 +76,7 @@ class Connection:
         self.asked = {}  # (id, token) -> command of requests not yet answered
         self.closed = False
         self.changed = asyncio.Event()
-        self.task = asyncio.ensure_future(self.read())
+        self.task = asyncio.ensure_future(self.read()) if reader else None
 
     def violation(self, what, **detail):
         self.client.violation(dict(detail, conn=self.number, what=what))
@@ -294,7 +294,8 @@ class Client:
             return {"closed": connection.closed}
         if op == "close":
             connection.writer.close()
-            await connection.task
+            if connection.task:
+                await connection.task
             return {}
         raise ValueError("unknown op %r" % op)
 
