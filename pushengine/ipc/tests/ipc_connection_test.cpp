@@ -243,3 +243,37 @@ TEST(IPCAdapter, GroupingStopsAtTheValuesDepth)
 
 }  // namespace
 }  // namespace yx::test
+
+namespace yx::test {
+namespace {
+
+// The instant-messaging client's first filters: it hears the notifications they leave open,
+// and after notification 12 the wildcard filters apply again, closing what it opened.
+TEST_F(IPCTest, WildcardFiltersApplyAgainAfterNotification12)
+{
+    startServers();
+    const int conn = connect(context->xml, "xml");
+    ask(conn, "Event.SetFilter",
+        list({strings({"Event.Connect/*/add", "Event.ClientNotification/*/add", "Event.ClientNotification/10/remove",
+                       "Event.ClientNotification/14/remove", "Event.ClientNotification/12/remove",
+                       "Event.DataChange/*/*/*/add", "Event.DownloadProgress/*/*/*/add"})}));
+    const int since = client().order({{"op", "packets"}, {"conn", conn}})["packets"].size();
+    ui([&] {
+        for (int32_t n : {5, 10, 14, 21, 12, 10, 14, 21, 34})
+            context->getObserverManager()->handleClientNotification(n, YxInteger(n));
+        context->getObserverManager()->handleConnectionEvent(static_cast<YxClientConnectionState>(1),
+                                                             static_cast<YxConnectionReason>(0));
+    });
+    ASSERT_TRUE(waitFor(conn, {{"cmd", "Event.ClientNotification"}}, since).is_object());
+    EXPECT_FALSE(waitFor(conn, {{"cmd", "Event.Connect"}}, since, 300).is_object());
+    std::vector<int> heard;
+    const json packets = client().order({{"op", "packets"}, {"conn", conn}, {"since", since}})["packets"];
+    for (const json& packet : packets)
+        if (packet["cmd"] == "Event.ClientNotification")
+            heard.push_back(packet["data"]["v"][0]["v"]["v"]);
+    EXPECT_EQ(heard, (std::vector<int>{10, 14, 21, 12, 21, 34}));
+    close(conn);
+}
+
+}  // namespace
+}  // namespace yx::test
