@@ -1,6 +1,9 @@
 #include "yx/ipc/server_adapter.h"
 
 #include "yx/accounts/client_task.h"
+#include "yx/core/connection_services.h"
+#include "yx/client_accounts/client_account.h"
+#include "yx/client_accounts/client_service.h"
 #include "yx/core/client_context.h"
 #include "yx/ipc/ipc_connection.h"
 
@@ -90,4 +93,56 @@ void YxDeviceIPCServerAdapter::broadcastEvent(const char16_t* name, const YxObje
 YxDeviceIPCConnection* YxDeviceIPCServerAdapter::currentConnection() const
 {
     return YxDeviceIPCConnection::fromHandle(getCurrentConnection());
+}
+
+namespace {
+
+constexpr int32_t kErrorNoService = 302;
+constexpr int32_t kErrorNotEnabled = 205;
+
+uint8_t accountIdOf(const YxObject& accountId)
+{
+    return static_cast<uint8_t>(accountId.getType() == YX_TYPE_SHORT ? YxShort(accountId).getValue() : 0);
+}
+
+// What the device API's account lookup answers (its lock does nothing on this platform).
+YxClientAccountImpl* accountOf(YxClientContext* context, const YxObject& accountId)
+{
+    return context ? dynamic_cast<YxClientAccountImpl*>(context->getAccountById(accountIdOf(accountId), false))
+                   : nullptr;
+}
+
+}  // namespace
+
+YxError YxDeviceIPCServerAdapter::isServiceReady(YxClientService** service, const YxObject& accountId,
+                                                 uint16_t contentId)
+{
+    YxClientAccountImpl* account = accountOf(context_, accountId);
+    YxClientService* found = account ? account->getActiveServiceById(contentId) : nullptr;
+    if (service)
+        *service = found;
+    if (!found)
+        return YxError(kErrorNoService, yx::kNotFound, YxString(u"no such account or service."));
+    if (!found->isInitialized())
+        return YxError(kErrorNoService, yx::kInvalidState, YxString(u"service is not initialized"));
+    return YxError::ok();
+}
+
+YxError YxDeviceIPCServerAdapter::isServiceInPossibleEnabledState(const YxObject& accountId, uint16_t contentId)
+{
+    auto* account = context_
+                        ? dynamic_cast<YxClientAccountImpl*>(context_->getAccountById(accountIdOf(accountId), false))
+                        : nullptr;
+    if (account && account->isServiceInPossibleEnabledState(contentId))
+        return YxError::ok();
+    return YxError(kErrorNotEnabled, yx::kFailed, YxString(u"Service not in enabled state."));
+}
+
+void YxDeviceIPCServerAdapter::enableConnectivityForManualRequest()
+{
+    // What the device API's YxConnectionEnableConnectivity does, without its (idle) lock.
+    YxClientConnectionManager* manager = context_ ? context_->getConnectionManager() : nullptr;
+    if (manager)
+        manager->enableConnectivity(
+            true, !(context_->isPaused() && context_->getPauseReason() == Yx_PAUSE_REASON_UNSPECIFIED));
 }

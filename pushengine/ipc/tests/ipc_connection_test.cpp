@@ -277,3 +277,40 @@ TEST_F(IPCTest, WildcardFiltersApplyAgainAfterNotification12)
 
 }  // namespace
 }  // namespace yx::test
+
+namespace yx::test {
+namespace {
+
+// The service checks most commands start with, for an account the engine does not have.
+TEST_F(IPCTest, ServiceChecksRefuseAnAccountThatIsNotThere)
+{
+    ui([&] {
+        YxDeviceIPCServerAdapter adapter(context.get(), u"Probe");
+        YxClientService* service = reinterpret_cast<YxClientService*>(&adapter);
+        const YxError ready = adapter.isServiceReady(&service, YxShort(0x103), 283);
+        EXPECT_EQ(service, nullptr);
+        EXPECT_EQ(ready.getCode(), 302);
+        EXPECT_EQ(ready.getResult(), 0xC0010005u);
+        EXPECT_EQ(std::u16string(ready.getDescription().c_str()), u"no such account or service.");
+        const YxError enabled = adapter.isServiceInPossibleEnabledState(YxShort(3), 283);
+        EXPECT_EQ(enabled.getCode(), 205);
+        EXPECT_EQ(enabled.getResult(), 0xC0010004u);
+        EXPECT_EQ(std::u16string(enabled.getDescription().c_str()), u"Service not in enabled state.");
+        EXPECT_FALSE(adapter.isAdapterForContentId(256));
+        const YxObject item = YxString(u"item");
+        EXPECT_EQ(adapter.getDataStoreNotificationData(1, item).getData(), item.getData());
+        // A manual request connects, and unpauses unless the pause has reason 1.
+        const auto connectivity = [&](bool paused, int32_t reason) {
+            context->setPaused(paused, reason, -1);
+            context->calls.clear();
+            adapter.enableConnectivityForManualRequest();
+            return context->calls.empty() ? std::string() : context->calls.front();
+        };
+        EXPECT_EQ(connectivity(true, 1), "enableConnectivity(1,0)");
+        EXPECT_EQ(connectivity(true, 3), "enableConnectivity(1,1)");
+        EXPECT_EQ(connectivity(false, 0), "enableConnectivity(1,1)");
+    });
+}
+
+}  // namespace
+}  // namespace yx::test

@@ -7,7 +7,11 @@
 #include "yx/ipc/ipc_adapter.h"
 
 class YxClientContext;
+class YxClientService;
 class YxDeviceIPCConnection;
+
+// The record of a "DownloadProgress" event: the download information keys.
+class YxDeviceIPCObjectDownloadInfo : public YxIntArrayMap {};
 
 class YxDeviceIPCServerAdapter : public YxDeviceIPCAdapter, public YxClientObserver {
 public:
@@ -28,6 +32,13 @@ public:
     bool hasPendingTaskId(uint32_t taskId) const;
     YxError createPendingTaskResponse(uint32_t taskId, const YxObject& state, YxObject& result);
     void broadcastEvent(const char16_t* name, const YxObject& data);
+
+    virtual bool isAdapterForContentId(uint16_t) { return false; }
+    virtual YxObject getDataStoreNotificationData(int32_t, const YxObject& itemData) { return itemData; }
+    // The account's (low 8 bits of the short) active service of the content, initialised.
+    YxError isServiceReady(YxClientService** service, const YxObject& accountId, uint16_t contentId);
+    YxError isServiceInPossibleEnabledState(const YxObject& accountId, uint16_t contentId);
+    void enableConnectivityForManualRequest();
 
 protected:
     YxClientContext* getClientContext() const { return context_; }
