@@ -229,9 +229,10 @@ TEST_F(QxvContext, TheLocalServersTaskStartsTheIPCServers)
     });
     ASSERT_NE(xmlPort, 0);
     const std::string answer = exchangeZeroEnded(
-        xmlPort, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><yx-int-map><yx-entry key=\"1077258\"><yx-string>"
-                 "Event.GetFilter</yx-string></yx-entry><yx-entry key=\"1077260\"><yx-int>41</yx-int></yx-entry>"
-                 "<yx-entry key=\"1077262\"><yx-list/></yx-entry></yx-int-map>");
+        xmlPort,
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><yx-int-map><yx-entry key=\"1077258\"><yx-string>"
+        "Event.GetFilter</yx-string></yx-entry><yx-entry key=\"1077260\"><yx-int>41</yx-int></yx-entry>"
+        "<yx-entry key=\"1077262\"><yx-list/></yx-entry></yx-int-map>");
     EXPECT_NE(answer.find("Event.GetFilter"), std::string::npos) << answer;
     EXPECT_NE(answer.find(">41<"), std::string::npos) << answer;
     EXPECT_NE(answer.find("yx-err"), std::string::npos) << answer;
