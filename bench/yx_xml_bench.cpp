@@ -4,10 +4,10 @@
 // Goal: linear time, the engine's time per attribute at 80,000 within twice that at 10,000.
 #include <expat.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 
+#include "best_seconds.h"
 #include "yx/base/dynamic_buffer_stream.h"
 #include "yx/base/streams.h"
 #include "yx/base/string_encoding.h"
@@ -23,20 +23,6 @@ std::string document(int attributes)
     for (int i = 0; i < attributes; ++i)
         text += " attribute" + std::to_string(i) + "=\"v" + std::to_string(i % 97) + "\"";
     return text + "/>";
-}
-
-template <typename Run>
-double bestSeconds(Run run)
-{
-    double best = 1e9;
-    for (int round = 0; round < kRounds; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        if (!run())
-            return -1;
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = took.count() < best ? took.count() : best;
-    }
-    return best;
 }
 
 bool engineRoundTrip(const std::string& text)
@@ -86,8 +72,8 @@ int main()
     double first = 0, last = 0;
     for (const int n : {10000, 20000, 40000, 80000}) {
         const std::string text = document(n);
-        const double engine = bestSeconds([&] { return engineRoundTrip(text); });
-        const double expat = bestSeconds([&] { return expatRoundTrip(text); });
+        const double engine = bestSeconds(kRounds, [&] { return engineRoundTrip(text); });
+        const double expat = bestSeconds(kRounds, [&] { return expatRoundTrip(text); });
         if (engine < 0 || expat < 0) {
             std::fprintf(stderr, "yx_xml_bench: a round trip of %d attributes failed\n", n);
             return 2;

@@ -523,3 +523,36 @@ TEST(NetSocketsLoopbackMap, APortInTheProfileIsReachedWhereItIsMapped)
     }
     ::close(listener);
 }
+
+// A service the app offers on a mapped port listens where the profile says ("0": a free port
+// the host picks), so a test's device never takes the well-known port of the host.
+TEST(NetSocketsLoopbackMap, AServiceOnAMappedPortListensWhereItIsMapped)
+{
+    unsigned short free = 0;
+    {
+        kwdhost::Host host("");
+        Socket probe;
+        ASSERT_EQ(probe.Construct(NET_SOCKET_AF_LOCAL, NET_SOCKET_TYPE_STREAM), E_SUCCESS);
+        ASSERT_EQ(probe.Bind(NetEndPoint(kLoopback, 0)), E_SUCCESS);
+        free = PortOf(probe);
+    }
+    const std::string port = std::to_string(free);
+    for (const char* mapping : {"4006=", "4006=0"}) {
+        const bool picked = std::string(mapping) == "4006=0";
+        SCOPED_TRACE(mapping);
+        kwdhost::Host host(std::string("[loopback]\n") + mapping + (picked ? "" : port) + "\n");
+        Socket server;
+        ASSERT_EQ(server.Construct(NET_SOCKET_AF_LOCAL, NET_SOCKET_TYPE_STREAM), E_SUCCESS);
+        ASSERT_EQ(server.Bind(NetEndPoint(kLoopback, 4006)), E_SUCCESS);
+        ASSERT_EQ(server.Listen(1), E_SUCCESS);
+        const unsigned short listening = PortOf(server);
+        EXPECT_NE(listening, 4006);
+        EXPECT_TRUE(picked ? listening != 0 : listening == free);
+        // The app's own clients still reach it by the well-known port.
+        if (!picked) {
+            Socket client;
+            ASSERT_EQ(client.Construct(NET_SOCKET_AF_LOCAL, NET_SOCKET_TYPE_STREAM), E_SUCCESS);
+            EXPECT_EQ(client.Connect(NetEndPoint(kLoopback, 4006)), E_SUCCESS);
+        }
+    }
+}

@@ -393,7 +393,7 @@ TEST_F(TaskSwitch, ATaskWhoseNextRunCannotBeArmedEnds)
 
 // A context whose platform set up the IPC servers and dispatcher.
 struct IPCContext : TestContext {
-    struct Servers : YxDeviceIPCServerManager {
+    struct Servers : YxIPCServerManagerInterface {
         explicit Servers(Calls& c) : calls(c) {}
         YxResult startServers(const YxString& host, int16_t port, const YxString& text) override
         {
@@ -403,7 +403,7 @@ struct IPCContext : TestContext {
         }
         Calls& calls;
     };
-    struct Dispatcher : YxDeviceIPCDispatcher {
+    struct Dispatcher : YxIPCDispatcherInterface {
         explicit Dispatcher(Calls& c) : calls(c) {}
         void dispatchQueuedPackets() override { calls.push_back("dispatchQueuedPackets"); }
         Calls& calls;

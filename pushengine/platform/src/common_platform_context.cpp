@@ -18,6 +18,8 @@
 #include "yx/base/abstract_file.h"
 #include "yx/base/file_results.h"
 #include "yx/base/logger.h"
+#include "yx/ipc/event_adapter.h"
+#include "yx/ipc/ipc_server.h"
 #include "yx/base/scalars.h"
 #include "yx/base/timezone.h"
 #include "yx/core/connection_settings.h"
@@ -710,4 +712,27 @@ YxObjectList YxCommonClientPlatformContext::getLogFilePaths()
         for (uint32_t i = 0; i < paths.getSize(); ++i)
             log->info("sending compressed log %s", utf8(YxString(paths.getAt(i))).c_str());
     return paths;
+}
+
+// ---- device IPC ----
+
+void YxCommonClientPlatformContext::initPlatformIPCInterfaces()
+{
+    auto* manager = new YxDeviceIPCServerManager(this);
+    auto* dispatcher = new YxDeviceIPCDispatcher(this, false);
+    setIPCInterfaces(manager, dispatcher);
+    // The other command adapters join in their order (Provision, Mail, Calendar, Contacts,
+    // IM before Event; Settings, Application, Device, Ping, Resource after) as they are built.
+    dispatcher->addAdapter(new YxDeviceIPCEventAdapter(this));
+    manager->addServer(
+        new YxDeviceIPCBinaryObjectServer(this, dispatcher, yx::ipc::kBinaryServerPort, YxString(u"current")));
+    manager->addServer(new YxDeviceIPCXMLObjectServer(this, dispatcher, yx::ipc::kXMLServerPort));
+    manager->addServer(new YxDeviceIPCPacketObserverServer(this, dispatcher, yx::ipc::kPacketObserverPort));
+}
+
+void YxCommonClientPlatformContext::unInitPlatformIPCInterfaces()
+{
+    delete getIPCServerManager();
+    delete getIPCDispatcher();
+    setIPCInterfaces(nullptr, nullptr);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform_context_fixture.h"
+#include "yx/ipc/ipc_server.h"
 #include "kwd/host/clock.h"
 #include "kwd/host/write_faults.h"
 #include "log_lines.h"
@@ -56,6 +57,34 @@ TEST_F(PlatformContext, StartsInOrderAndStopsInTheReverseOwnership)
     EXPECT_EQ(only(kReleases), kReleases);
     EXPECT_TRUE(fs::exists(hostPath("/Home/yx/a0/cfg.bin")));
     EXPECT_TRUE(fs::exists(hostPath("/Home/yx/a0/settings.bin")));
+}
+
+// The IPC set-up: the dispatcher with its adapters and the three servers, in their order, on
+// their ports; none listens until the start task runs. The tear-down leaves nothing behind.
+TEST_F(PlatformContext, SetsUpTheIPCServersAndTearsThemDown)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        auto* manager = dynamic_cast<YxDeviceIPCServerManager*>(context->getIPCServerManager());
+        ASSERT_NE(manager, nullptr);
+        const auto& servers = manager->servers();
+        ASSERT_EQ(servers.size(), 3u);
+        EXPECT_NE(dynamic_cast<YxDeviceIPCBinaryObjectServer*>(servers[0]), nullptr);
+        EXPECT_NE(dynamic_cast<YxDeviceIPCXMLObjectServer*>(servers[1]), nullptr);
+        EXPECT_NE(dynamic_cast<YxDeviceIPCPacketObserverServer*>(servers[2]), nullptr);
+        const uint16_t ports[] = {4005, 4006, 4050};
+        for (size_t i = 0; i < servers.size(); ++i) {
+            EXPECT_EQ(servers[i]->getPort(), ports[i]);
+            EXPECT_FALSE(servers[i]->isRunning());
+        }
+        EXPECT_EQ(std::u16string(servers[0]->getHost().c_str()), u"current");
+        EXPECT_EQ(servers[1]->getHost().length(), 0u);
+        auto* dispatcher = dynamic_cast<YxDeviceIPCDispatcher*>(context->getIPCDispatcher());
+        ASSERT_NE(dispatcher, nullptr);
+        EXPECT_NE(dispatcher->getAdapter(YxString(u"Event")), nullptr);
+    });
+    stop();
+    host.Call([&] { EXPECT_EQ(context->getIPCServerManager(), nullptr); });
 }
 
 TEST_F(PlatformContext, WhatTheStartUpLeavesInTheStores)

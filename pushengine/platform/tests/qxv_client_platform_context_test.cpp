@@ -2,12 +2,17 @@
 // transport managers: the relay endpoint and keep-alive times it takes from the resources, the
 // SIM and locale as the device reports them, the local servers' task that starts the agent
 // app, and the platform tasks and notifications through its own task processor and observer.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "platform_context_fixture.h"
 #include "yx/api/client_info_api.h"
 #include "yx/api/connection_api.h"
 #include "yx/client_transport/client_connection_manager.h"
+#include "yx/ipc/ipc_server.h"
 #include "yx/platform/common_mail_store.h"
 #include "yx/platform/common_task_processor.h"
 #include "yx/platform/qxv_client_platform_context.h"
@@ -15,6 +20,30 @@
 using namespace yx::test;
 
 namespace {
+
+// Sends one zero-ended document to 127.0.0.1:port and reads back the first one answered.
+std::string exchangeZeroEnded(uint16_t port, const std::string& document)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return "";
+    const timeval wait{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    const std::string frame = document + '\0';
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(frame.size())) {
+        char byte = 0;
+        while (::recv(fd, &byte, 1, 0) == 1 && byte != 0)
+            answer += byte;
+    }
+    ::close(fd);
+    return answer;
+}
 
 // What only the device profile's and the info file's own classes will do: the profile the test
 // names is stored when none is, and each flag of the SIM and locale check is written down.
@@ -75,11 +104,15 @@ private:
     };
 };
 
+// The engine's local IPC servers listen on ports the host picks, never on the host's own
+// 4005, 4006 and 4050.
+constexpr char kLocalServers[] = "[loopback]\n4005=0\n4006=0\n4050=0\n";
+
 class QxvContext : public ContextOnDevice<TestedContext> {
 protected:
     explicit QxvContext(const std::string& more = "")
         : ContextOnDevice("[storage]\nHome=400000\n[device]\nlocale=en_US\n[sim]\nmcc=262\nmnc=1\nimsi=262011234567\n" +
-                          more)
+                          std::string(kLocalServers) + more)
     {
         putHostBytes("/Home/strings-en_US.lan", "[common_strings]\ngeneral.relay_host=relay.res.test\n");
         make();
@@ -173,6 +206,36 @@ TEST_F(QxvContextWithAgent, TheLocalServersTaskStartsTheAgent)
     EXPECT_EQ(agentStarts(host.DeviceLog("appcontrol")), 0u);
     ASSERT_TRUE(host.Advance(200));
     EXPECT_EQ(agentStarts(host.DeviceLog("appcontrol")), 1u);
+}
+
+// The same task starts the device IPC servers of the platform's set-up: a client on this device
+// reaches the XML server and is answered; the binary server waits for a current address.
+TEST_F(QxvContext, TheLocalServersTaskStartsTheIPCServers)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    ASSERT_TRUE(host.Advance(200));
+    uint16_t xmlPort = 0;
+    host.Call([&] {
+        auto* manager = dynamic_cast<YxDeviceIPCServerManager*>(context->getIPCServerManager());
+        ASSERT_NE(manager, nullptr);
+        const auto& servers = manager->servers();
+        ASSERT_EQ(servers.size(), 3u);
+        EXPECT_FALSE(servers[0]->isRunning()) << "no Wi-Fi, so no current address";
+        for (YxDeviceIPCServer* server : {servers[1], servers[2]}) {
+            EXPECT_TRUE(server->isRunning()) << server->getPort();
+            EXPECT_NE(server->getListeningPort(), server->getPort()) << "the host's own port was taken";
+        }
+        xmlPort = servers[1]->getListeningPort();
+    });
+    ASSERT_NE(xmlPort, 0);
+    const std::string answer = exchangeZeroEnded(
+        xmlPort,
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><yx-int-map><yx-entry key=\"1077258\"><yx-string>"
+        "Event.GetFilter</yx-string></yx-entry><yx-entry key=\"1077260\"><yx-int>41</yx-int></yx-entry>"
+        "<yx-entry key=\"1077262\"><yx-list/></yx-entry></yx-int-map>");
+    EXPECT_NE(answer.find("Event.GetFilter"), std::string::npos) << answer;
+    EXPECT_NE(answer.find(">41<"), std::string::npos) << answer;
+    EXPECT_NE(answer.find("yx-err"), std::string::npos) << answer;
 }
 
 // The start opens the mail store with its keyword index and conversation tables, and the stop

@@ -38,7 +38,47 @@ async def main(arguments):
         await asyncio.sleep(0.2)
 
 
+async def client_main(arguments):
+    from .client import Client, run_stdin
+
+    if not arguments.control:
+        return await run_stdin(arguments.port, arguments.framing)
+    client = Client(arguments.seed)
+    control = await asyncio.start_server(client.serve_control, "127.0.0.1", 0, limit=MAX_LINE)
+    print(json.dumps({"control": control.sockets[0].getsockname()[1]}), flush=True)
+    parent = os.getppid()
+    loop = asyncio.get_running_loop()
+    end = loop.time() + arguments.lifetime
+    while loop.time() < end and os.getppid() == parent:
+        await asyncio.sleep(0.2)
+    return 0
+
+
+def client_command(argv):
+    parser = argparse.ArgumentParser(prog="python3 -m yxipc client", epilog="More in tools/yxipc/README.md.",
+                                     description="A client of the engine's IPC that judges every packet it reads.")
+    parser.add_argument("--port", type=int, default=0, help="the engine's IPC port (without --control)")
+    parser.add_argument("--framing", choices=("binary", "xml"), default="xml", help="the port's framing")
+    parser.add_argument("--control", action="store_true", help="serve a control port (its JSON on stdout)")
+    parser.add_argument("--seed", type=int, default=0, help="fixes the random write pieces")
+    parser.add_argument("--lifetime", type=float, default=600, help="seconds before --control stops by itself")
+    arguments = parser.parse_args(argv)
+    if not arguments.control and not arguments.port:
+        parser.error("--port is needed without --control")
+    die_with_parent()
+    try:
+        code = asyncio.run(client_main(arguments))
+    except (KeyboardInterrupt, RuntimeError):
+        code = 0
+    except OSError as error:
+        print("yxipc client: %s" % error, file=sys.stderr)
+        code = 2
+    sys.exit(code)
+
+
 if __name__ == "__main__":
+    if sys.argv[1:2] == ["client"]:
+        client_command(sys.argv[2:])
     parser = argparse.ArgumentParser(epilog="More in tools/yxipc/README.md.",
                                      prog="python3 -m yxipc", description=__doc__.splitlines()[0])
     parser.add_argument("--seed", type=int, default=0, help="fixes task ids and random write pieces")

@@ -102,8 +102,9 @@ sockaddr_in ToSockaddr(const NetEndPoint& endPoint)
 
 // The device profile's [loopback] section moves a well-known local port (a service the app
 // reaches on this device, say 4006) to where a test's stand-in listens ("4006=45123"), so
-// that tests run side by side while the app keeps its port.
-unsigned short LoopbackPort(const NetEndPoint& endPoint)
+// that tests run side by side while the app keeps its port. A service the app itself offers
+// on such a port listens on the mapped one instead; there "0" lets the host pick a free one.
+unsigned short LoopbackPort(const NetEndPoint& endPoint, bool binding)
 {
     const unsigned short port = endPoint.GetPort();
     if (!endPoint.GetAddress().IsLoopback() || !Kwd::Host::Device::IsOpen()) {
@@ -115,8 +116,8 @@ unsigned short LoopbackPort(const NetEndPoint& endPoint)
     }
     char* end = nullptr;
     const unsigned long value = std::strtoul(mapped->c_str(), &end, 10);
-    return end != mapped->c_str() && *end == '\0' && value > 0 && value <= 65535 ? static_cast<unsigned short>(value)
-                                                                                 : port;
+    const bool valid = end != mapped->c_str() && *end == '\0' && (value > 0 || binding) && value <= 65535;
+    return valid ? static_cast<unsigned short>(value) : port;
 }
 
 NetEndPoint FromSockaddr(const sockaddr_in& address)
@@ -447,6 +448,7 @@ result Socket::Bind(const NetEndPoint& localEndPoint)
         return state_->fd < 0 ? Kwd::E_INVALID_STATE : r;
     }
     sockaddr_in address = ToSockaddr(localEndPoint);
+    address.sin_port = htons(LoopbackPort(localEndPoint, true));
     return ::bind(state_->fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 ? E_SUCCESS
                                                                                           : ErrnoToSocketResult(errno);
 }
@@ -472,7 +474,7 @@ result Socket::Connect(const NetEndPoint& remoteEndPoint)
         return r;
     }
     sockaddr_in address = ToSockaddr(remoteEndPoint);
-    address.sin_port = htons(LoopbackPort(remoteEndPoint));
+    address.sin_port = htons(LoopbackPort(remoteEndPoint, false));
     if (::connect(state->fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
         r = E_SUCCESS;
     } else {

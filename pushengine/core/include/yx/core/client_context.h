@@ -120,6 +120,9 @@ public:
     YxResult addClientObserver(YxClientObserver* observer);
     YxResult removeClientObserver(YxClientObserver* observer);
     YxClientObserverManager* getObserverManager() const { return observerManager_; }
+    // Null until the platform set up its IPC interfaces.
+    YxIPCServerManagerInterface* getIPCServerManager() const { return ipcServerManager_; }
+    YxIPCDispatcherInterface* getIPCDispatcher() const { return ipcDispatcher_; }
     // The context takes the observer; false when it was not added.
     bool manageDeliveryObserver(YxTransportDeliveryObserver* observer);
     // The adapter of content 0 serves the engine and its accounts; the others, their services.
@@ -626,8 +629,8 @@ private:
     YxAsyncCompletionHandler asyncCompletionHandler_ = nullptr;
     bool accountsLoaded_ = false;
     YxHashSet<YxTransportDeliveryObserver> deliveryObservers_;
-    YxDeviceIPCServerManager* ipcServerManager_ = nullptr;
-    YxDeviceIPCDispatcher* ipcDispatcher_ = nullptr;
+    YxIPCServerManagerInterface* ipcServerManager_ = nullptr;
+    YxIPCDispatcherInterface* ipcDispatcher_ = nullptr;
     YxXMLAsyncDeviceServer* asyncServer_ = nullptr;
     YxHashTable<void, YxClientXMLAdapter> externalAdapters_;
     YxDeviceSequenceIdGenerator* sequenceIdGenerator_ = nullptr;
@@ -655,7 +658,7 @@ private:
 
 protected:
     // Set by the platform's IPC initialisation.
-    void setIPCInterfaces(YxDeviceIPCServerManager* manager, YxDeviceIPCDispatcher* dispatcher)
+    void setIPCInterfaces(YxIPCServerManagerInterface* manager, YxIPCDispatcherInterface* dispatcher)
     {
         ipcServerManager_ = manager;
         ipcDispatcher_ = dispatcher;

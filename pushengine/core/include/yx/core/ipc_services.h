@@ -1,20 +1,26 @@
 // What the client context starts, stops and relies on of the device IPC servers, which come
-// with their own item.
+// with their own library above the core (pushengine/ipc implements these).
 #pragma once
 
 #include <cstdint>
 
+#include "yx/base/error.h"
 #include "yx/base/string.h"
 
-class YxDeviceIPCServerManager {
+class YxIPCServerManagerInterface {
 public:
-    virtual ~YxDeviceIPCServerManager() = default;
+    virtual ~YxIPCServerManagerInterface() = default;
     virtual YxResult startServers(const YxString& host, int16_t port, const YxString& text) = 0;
+    // What the adapters hand to every connection of every server.
+    virtual YxResult broadcastPacket(const YxObject&) { return 0; }
+    virtual YxResult updatePendingResponsePacket(uint32_t, const YxError&, const YxObject&) { return 0; }
+    virtual void reapplyEventFilters() {}
+    virtual YxResult restartServersHostedOnCurrentIp() { return 0; }
 };
 
-class YxDeviceIPCDispatcher {
+class YxIPCDispatcherInterface {
 public:
-    virtual ~YxDeviceIPCDispatcher() = default;
+    virtual ~YxIPCDispatcherInterface() = default;
     virtual void dispatchQueuedPackets() = 0;
 };
 

@@ -71,6 +71,13 @@ public:
     // error 100 and runs again at once; without a task the transaction only leaves the list.
     void onHttpClientRequestComplete(const YxHTTPTransaction& transaction, YxResult result) override;
 
+    // ---- device IPC ----
+    // The server manager and the dispatcher with its adapters, then the binary server on 4005
+    // at the current address, the XML server on 4006 and the packet observer on 4050; the
+    // start task starts them.
+    void initPlatformIPCInterfaces() override;
+    void unInitPlatformIPCInterfaces() override;
+
     // ---- log files for sending ----
     // For each log folder in order: its .zip files deleted, then its .log files collected; the
     // walk stops at the first folder that is missing, keeping what it gathered.

@@ -1,0 +1,161 @@
+// The framing rows in pieces of every size, and the hostile peers: each is cut off while
+// the engine serves the others.
+#include "ipc_fixture.h"
+
+namespace yx::test {
+namespace {
+
+std::string hex(const std::string& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+std::string littleEndian32(uint32_t value)
+{
+    std::string out;
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>(value >> (8 * i));
+    return out;
+}
+
+// A binary frame holding a packet whose data nests `depth` lists.
+std::string nestedBinaryFrame(int depth)
+{
+    std::string payload("\x0b\x00\x00\x00\x01\x00\x10\x70\x0e", 9);
+    for (int i = 0; i < depth; ++i)
+        payload += std::string("\x09\x00\x00\x00\x01", 5);
+    payload += '\0';
+    return std::string("\x37\x7a\x08\x00", 4) + littleEndian32(static_cast<uint32_t>(payload.size())) + payload;
+}
+
+std::string request(const std::string& command, int id, const std::string& key = "1077258")
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><yx-int-map><yx-entry key=\"" + key + "\"><yx-string>" + command +
+           "</yx-string></yx-entry><yx-entry key=\"1077260\"><yx-int>" + std::to_string(id) +
+           "</yx-int></yx-entry>"
+           "<yx-entry key=\"1077262\"><yx-list/></yx-entry></yx-int-map>";
+}
+
+TEST_F(IPCTest, BinaryFramesInPiecesAreReadOnceAfterTheirLastByte)
+{
+    startServers();
+    const int conn = connect(context->binary, "binary");
+    for (const json pieces : {json(1), json(7), json("random")}) {
+        SCOPED_TRACE(pieces.dump());
+        const json answer = ask(conn, "Event.GetFilter", list(), {{"pieces", pieces}});
+        ASSERT_TRUE(answer.is_object());
+        EXPECT_EQ(resultOf(answer)["code"], 0);
+    }
+    EXPECT_EQ(client().order({{"op", "packets"}, {"conn", conn}})["packets"].size(), 3u);
+    // The magic in the other byte order is refused: its eight bytes are dropped, nothing is
+    // answered, and the connection goes on with the next frame.
+    client().order({{"op", "raw"}, {"conn", conn}, {"hex", "7a37080000000000"}});
+    const json answer = ask(conn, "Event.GetFilter", list(), {{"pieces", 7}});
+    EXPECT_TRUE(answer.is_object());
+    EXPECT_EQ(client().order({{"op", "packets"}, {"conn", conn}})["packets"].size(), 4u);
+    close(conn);
+}
+
+TEST_F(IPCTest, XMLDocumentsAreCutAtTheirZeroBytes)
+{
+    startServers(false);
+    const int conn = connect(context->xml, "xml");
+    // Two documents and a lone zero byte between them in one write: both answered, in order,
+    // without waiting for more bytes.
+    const std::string two = request("Event.GetFilter", 77) + std::string(1, '\0') + std::string(1, '\0') +
+                            request("Event.ClearFilter", 78) + std::string(1, '\0');
+    client().order({{"op", "raw"},
+                    {"conn", conn},
+                    {"hex", hex(two)},
+                    {"asks", {{{"id", 77}, {"cmd", "Event.GetFilter"}}, {{"id", 78}, {"cmd", "Event.ClearFilter"}}}}});
+    EXPECT_EQ(waitFor(conn, {{"cmd", "Event.ClearFilter"}}).value("id", 0), 78);
+    const json packets = client().order({{"op", "packets"}, {"conn", conn}})["packets"];
+    ASSERT_EQ(packets.size(), 2u);
+    EXPECT_EQ(packets[0]["cmd"], "Event.GetFilter");
+    // A key given by its name; the answer is judged written with the declaration, without
+    // whitespace, with its keys' names and a success without a description.
+    client().order({{"op", "raw"},
+                    {"conn", conn},
+                    {"hex", hex(request("Test.Any", 79, "ipc_cmd") + '\0')},
+                    {"asks", {{{"id", 79}, {"cmd", "Test.Any"}}}}});
+    const json named = waitFor(conn, {{"cmd", "Test.Any"}});
+    ASSERT_TRUE(named.is_object());
+    EXPECT_EQ(resultOf(named), json({{"code", 0}, {"result", 0}}));
+    // The value under 0x107010 comes back (written with its key only); 0x107011 never does.
+    const json echoed = ask(conn, "Event.GetFilter", list(), {{"extra", {{{"key", 0x107010}, {"v", num("int", 42)}}}}});
+    EXPECT_EQ(echoed.value("echo", 0), 42);
+    const json unidentified = client().order({{"op", "send"}, {"conn", conn}, {"cmd", "Event.GetFilter"}});
+    const json bare = waitFor(conn, {{"cmd", "Event.GetFilter"}}, unidentified["sent"]);
+    ASSERT_TRUE(bare.is_object());
+    EXPECT_FALSE(bare.contains("id"));
+    EXPECT_FALSE(bare.contains("token"));
+    close(conn);
+}
+
+// Each hostile peer is cut off; the connection opened before them is served throughout.
+TEST_F(IPCTest, HostilePeersAreCutOffWhileOthersAreServed)
+{
+    startServers();
+    const int steady = connect(context->xml, "xml");
+    struct Row {
+        const char* what;
+        YxDeviceIPCServer* IPCContext::*server;
+        const char* framing;
+        json order;
+    };
+    const std::string header4GiB = std::string("\x37\x7a\x08\x00", 4) + littleEndian32(0xFFFFFFFF);
+    std::string deepXML = "<?xml version=\"1.0\"?><yx-int-map><yx-entry key=\"1077262\">";
+    for (int i = 0; i < 10000; ++i)
+        deepXML += "<yx-list>";
+    const Row rows[] = {
+        {"64 MiB without a zero byte", &IPCContext::xml, "xml", {{"op", "raw"}, {"text", "<yx"}, {"repeat", 22369622}}},
+        {"a header claiming 4 GiB", &IPCContext::binary, "binary", {{"op", "raw"}, {"hex", hex(header4GiB)}}},
+        {"a payload shorter than its object",
+         &IPCContext::binary,
+         "binary",
+         {{"op", "send"}, {"cmd", "Event.GetFilter"}, {"fault", "short"}}},
+        {"a payload longer than its object",
+         &IPCContext::binary,
+         "binary",
+         {{"op", "send"}, {"cmd", "Event.GetFilter"}, {"fault", "long"}}},
+        {"10,000 nested lists", &IPCContext::binary, "binary", {{"op", "raw"}, {"hex", hex(nestedBinaryFrame(10000))}}},
+        {"10,000 nested lists", &IPCContext::xml, "xml", {{"op", "raw"}, {"hex", hex(deepXML + '\0')}}},
+        {"a document that is not well-formed",
+         &IPCContext::xml,
+         "xml",
+         {{"op", "raw"}, {"hex", hex(std::string("<yx-int-map><yx-entry>") + '\0')}}},
+        {"a document type with entities",
+         &IPCContext::xml,
+         "xml",
+         {{"op", "raw"},
+          {"hex", hex("<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY e \"Event.GetFilter\">]><yx-int-map><yx-entry "
+                      "key=\"1077258\"><yx-string>&e;</yx-string></yx-entry></yx-int-map>" +
+                      std::string(1, '\0'))}}},
+        {"a document type naming an outside DTD",
+         &IPCContext::xml,
+         "xml",
+         {{"op", "raw"},
+          {"hex", hex("<?xml version=\"1.0\"?><!DOCTYPE yx-int-map SYSTEM \"http://127.0.0.1/x.dtd\">" +
+                      request("Event.GetFilter", 90) + std::string(1, '\0'))}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const int conn = connect((*context).*row.server, row.framing);
+        json order = row.order;
+        order["conn"] = conn;
+        client().order(order);
+        EXPECT_TRUE(closedByEngine(conn));
+        EXPECT_EQ(client().order({{"op", "packets"}, {"conn", conn}})["packets"].size(), 0u);
+        EXPECT_TRUE(ask(steady, "Event.GetFilter", list()).is_object());
+    }
+    close(steady);
+}
+
+}  // namespace
+}  // namespace yx::test
