@@ -332,6 +332,24 @@ TEST_F(Word97Open, HostileCopiesOpenOrAreRefused)
     }
 }
 
+TEST_F(Word97Open, PrivatePlaneCharactersAreReplaced)
+{
+    // The pair 0xDB80 0xDEEF is the documents' box; any other high half of 0xDB80-0xDB8F
+    // with its low half is one replacement character; pairs of other planes stay.
+    ASSERT_EQ(Open(DocumentPath("private")), 1);
+    std::vector<std::string> expected = LibreOfficeText("private");
+    ASSERT_EQ(expected.size(), 1u);
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"\xF3\xB0\x80\x80", "\xEF\xBF\xBD"},
+                                   {"\xF3\xB0\x8B\xAF", "\xE2\x96\xA1"},
+                                   // The fixture's UTF-8 gives each half of a kept pair.
+                                   {"\xF0\x9F\x98\x80", "\xED\xA0\xBD\xED\xB8\x80"}}) {
+        const size_t at = expected[0].find(from);
+        ASSERT_NE(at, std::string::npos);
+        expected[0].replace(at, from.size(), to);
+    }
+    EXPECT_EQ(Paragraphs(), expected);
+}
+
 TEST_F(Word97Open, MarksWithoutTheirFieldsKeepTheStory)
 {
     // A field begin that no field list holds, put into the text: the story after it stays.
