@@ -30,6 +30,22 @@ int DOvizToFennik::convWordToFennik(FennikDoc& doc, const BString& path, int pag
     }
     storage = std::make_unique<LoadOleFile>();
     storage->Open(path);
+    return convertOpened(doc, pageLimit);
+}
+
+int DOvizToFennik::convWordToFennik(FennikDoc& doc, const void* image, uint32_t length, int pageLimit)
+{
+    if (builder != nullptr) {
+        return builder->convert(pageLimit);
+    }
+    storage = std::make_unique<LoadOleFile>();
+    storage->SetImageLength(length);
+    storage->Open(image);
+    return convertOpened(doc, pageLimit);
+}
+
+int DOvizToFennik::convertOpened(FennikDoc& doc, int pageLimit)
+{
     if (storage->GetError() != LoadOleFile::kOleNoError) {
         doc.resultCode = DOvizDoc::kNotWord97;
         return 0;

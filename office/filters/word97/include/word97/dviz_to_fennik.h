@@ -19,12 +19,17 @@ public:
     ~DOvizToFennik() override;
 
     int convWordToFennik(FennikDoc& doc, const BString& path, int pageLimit);
+    // The same over a compound file's image in memory, which stays the caller's.
+    int convWordToFennik(FennikDoc& doc, const void* image, uint32_t length, int pageLimit);
     int importFirst(FennikDoc& doc, const BString& name, int pageLimit) override;
     int importMore(FennikDoc& doc, int pageLimit) override;
 
     const DOvizDoc* wordDocument() const { return reader.get(); }
 
 private:
+    // The first call's reading and first pages, over the opened compound file.
+    int convertOpened(FennikDoc& doc, int pageLimit);
+
     std::unique_ptr<LoadOleFile> storage;
     Word97Context context;
     std::unique_ptr<DOvizDoc> reader;
