@@ -433,9 +433,8 @@ bool BFennikDoc::convertParagraph()
     if (text.back().code == 12 || pap.fPageBreakBefore != 0) {
         runningHeight += pageTextHeight - runningHeight % pageTextHeight;
     }
-    if (const size_t next = reader.sectionStartingAt(cp); next != 0) {
+    if (const size_t next = reader.setNewSEP(cp); next != 0) {
         pendingSection = next;
-        context.currentSep = reader.section(next);
         const W97Columns c = createColumn(context.currentSep);
         pageTextHeight = std::max(1, PagedSize(context.currentSep.yaPage) - c.top - c.bottom);
         frameWidth = std::max(1, c.widths[0]);

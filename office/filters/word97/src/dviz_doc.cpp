@@ -56,26 +56,30 @@ int DOvizDoc::readData()
         fail(kRefused);
         return 0;
     }
+    return readTableStream() ? processTableStream() : 0;
+}
+
+bool DOvizDoc::readTableStream()
+{
     SvOleStream* tableStream = storage.openStream(fib.fWhichTblStm() ? "1Table" : "0Table");
     if (tableStream == nullptr) {
         fail(kNoTableStream);
-        return 0;
+        return false;
     }
     context.dataStream = storage.openStream("Data");
     // The structures' stream is read once; the text and the pages are read on demand.
     table.resize(tableStream->Size());
     if (!ReadAt(tableStream, 0, table.data(), static_cast<uint32_t>(table.size()))) {
         fail(kOutOfMemory);
-        return 0;
+        return false;
     }
-    return processTableStream();
+    return true;
 }
 
 int DOvizDoc::processTableStream()
 {
-    const bool read = readDop() && readSEPX() && readBinTable(CMsFIB::kPlcfbteChpx, chpFcs, chpPages) &&
-                      readBinTable(CMsFIB::kPlcfbtePapx, papFcs, papPages) && readFFN() && readStyleSheet() &&
-                      readPlcfPcd();
+    const bool read = readDop() && readSEPX() && readPlcfbteChpx() && readPlcfbtePapx() && readFFN() &&
+                      readStyleSheet() && readPlcfPcd();
     if (!read) {
         fail(kOutOfMemory);
         return 0;
@@ -389,7 +393,7 @@ CHP DOvizDoc::getCurTextAttID(const W97Page& page, uint32_t piece, uint16_t para
             }
         });
     }
-    applyPrm(chp, piece);
+    setPropertyFromPRM_CHP(chp, piece);
     return chp;
 }
 
@@ -426,11 +430,11 @@ PAP DOvizDoc::getCurParaAttID(const W97Page* page, uint32_t piece) const
         w97::WalkSprms(papx.sub(2, papx.size - 2),
                        [&](uint16_t opcode, const W97Bytes& operand) { pap.uncompressPAPXOpCode(opcode, operand); });
     }
-    applyPrm(pap, piece);
+    setPropertyFromPRM(pap, piece);
     return pap;
 }
 
-void DOvizDoc::applyPrm(CHP& chp, uint32_t piece) const
+void DOvizDoc::setPropertyFromPRM_CHP(CHP& chp, uint32_t piece) const
 {
     if (piece >= pieces.size() || pieces[piece].prm == 0) {
         return;
@@ -445,9 +449,45 @@ void DOvizDoc::applyPrm(CHP& chp, uint32_t piece) const
         }
         return;
     }
-    // The single-sprm modifier: the value byte stored as it stands.
-    const uint8_t v = pcd.val;
-    switch (pcd.isprm) {
+    uncompressSingleSPRMOpCode_CHP(chp, pcd.isprm, pcd.val);
+}
+
+void DOvizDoc::setPropertyFromPRM(PAP& pap, uint32_t piece) const
+{
+    if (piece >= pieces.size() || pieces[piece].prm == 0) {
+        return;
+    }
+    const PCD& pcd = pieces[piece];
+    if (pcd.fComplex != 0) {
+        const size_t index = pcd.prm >> 1;
+        if (index < grpprls.size()) {
+            bool stop = false;
+            w97::WalkSprms({grpprls[index].data(), grpprls[index].size()},
+                           [&](uint16_t opcode, const W97Bytes& operand) {
+                               stop = stop || w97::SprmGroup(opcode) == 2;
+                               if (!stop) {
+                                   pap.uncompressPAPXOpCode(opcode, operand);
+                               }
+                           });
+        }
+        return;
+    }
+    uncompressSingleSPRMOpCode(pap, pcd.isprm, pcd.val);
+}
+
+size_t DOvizDoc::sectionStartingAt(uint32_t at) const
+{
+    for (size_t i = 1; i < seps.size(); ++i) {
+        if (sectionCps[i] == at) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+void DOvizDoc::uncompressSingleSPRMOpCode_CHP(CHP& chp, uint8_t isprm, uint8_t v)
+{
+    switch (isprm) {
         case 85: chp.fBold = v; break;
         case 86: chp.fItalic = v; break;
         case 87: chp.fStrike = v; break;
@@ -469,28 +509,9 @@ void DOvizDoc::applyPrm(CHP& chp, uint32_t piece) const
     }
 }
 
-void DOvizDoc::applyPrm(PAP& pap, uint32_t piece) const
+void DOvizDoc::uncompressSingleSPRMOpCode(PAP& pap, uint8_t isprm, uint8_t v)
 {
-    if (piece >= pieces.size() || pieces[piece].prm == 0) {
-        return;
-    }
-    const PCD& pcd = pieces[piece];
-    if (pcd.fComplex != 0) {
-        const size_t index = pcd.prm >> 1;
-        if (index < grpprls.size()) {
-            bool stop = false;
-            w97::WalkSprms({grpprls[index].data(), grpprls[index].size()},
-                           [&](uint16_t opcode, const W97Bytes& operand) {
-                               stop = stop || w97::SprmGroup(opcode) == 2;
-                               if (!stop) {
-                                   pap.uncompressPAPXOpCode(opcode, operand);
-                               }
-                           });
-        }
-        return;
-    }
-    const uint8_t v = pcd.val;
-    switch (pcd.isprm) {
+    switch (isprm) {
         case 5: pap.jc = v; break;
         case 7: pap.fKeep = v; break;
         case 8: pap.fKeepFollow = v; break;
@@ -503,12 +524,11 @@ void DOvizDoc::applyPrm(PAP& pap, uint32_t piece) const
     }
 }
 
-size_t DOvizDoc::sectionStartingAt(uint32_t at) const
+size_t DOvizDoc::setNewSEP(uint32_t cp)
 {
-    for (size_t i = 1; i < seps.size(); ++i) {
-        if (sectionCps[i] == at) {
-            return i;
-        }
+    const size_t index = sectionStartingAt(cp);
+    if (index != 0) {
+        context.currentSep = seps[index];
     }
-    return 0;
+    return index;
 }

@@ -10,7 +10,7 @@ constexpr int kFixedSizes[8] = {1, 1, 2, 4, 2, 2, -1, 3};
 
 }  // namespace
 
-int OperandSize(uint16_t opcode, const W97Bytes& bytes, size_t offset)
+int getSpraOperandSize(uint16_t opcode, const W97Bytes& bytes, size_t offset)
 {
     size_t size = 0;
     if (opcode == kSprmTDefTable || opcode == kSprmTDefTable10) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "word97/bfennik_doc.h"
+#include "word97/dviz_doc.h"
 #include "word97/word97_props.h"
 #include "word97/word97_records.h"
 #include "word97/word97_styles.h"
@@ -65,6 +66,24 @@ TEST(Word97Chp, RgbColourAfterIndexColourKeepsTheRgb)
     chp = ApplyChp(chp, {0x42, 0x2A, 6, 0x70, 0x68, 0x00, 0x00, 0xFF, 0x00});
     EXPECT_EQ(chp.cv, 0xFF0000);
     EXPECT_EQ(chp.ico, 0);
+}
+
+TEST(Word97Chp, APiecesOneSprmModifierStoresItsValue)
+{
+    struct Row {
+        uint8_t isprm, value;
+        uint16_t CHP::*field;
+        uint16_t after;
+    };
+    for (const Row& r : {Row{85, 1, &CHP::fBold, 1}, Row{86, 1, &CHP::fItalic, 1}, Row{85, 0x81, &CHP::fBold, 0x81},
+                         Row{100, 0, &CHP::hps, 20}, Row{100, 28, &CHP::hps, 28}, Row{84, 1, &CHP::fBold, 0}}) {
+        CHP chp;
+        DOvizDoc::uncompressSingleSPRMOpCode_CHP(chp, r.isprm, r.value);
+        EXPECT_EQ(chp.*r.field, r.after) << int(r.isprm);
+    }
+    PAP pap;
+    DOvizDoc::uncompressSingleSPRMOpCode(pap, 5, 2);
+    EXPECT_EQ(pap.jc, 2);
 }
 
 TEST(Word97Sprms, AnOperandPastTheGrpprlIsNotApplied)

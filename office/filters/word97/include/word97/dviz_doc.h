@@ -63,6 +63,9 @@ public:
 
     // Sections: the index of the section that starts at `cp` (0 < index < count), else 0.
     size_t sectionStartingAt(uint32_t cp) const;
+    // At the start of a later section (`cp` its first character), its properties become the
+    // conversion's current ones; the section's index, else 0.
+    size_t setNewSEP(uint32_t cp);
     const SEP& section(size_t index) const { return seps[index]; }
     size_t sectionCount() const { return seps.size(); }
 
@@ -72,6 +75,10 @@ public:
     const CDocSTD* style(uint16_t istd) const { return CDocSTD::find(styles, istd); }
     const StyleList& styleList() const { return styles; }
     const CSTSHI& styleHeader() const { return stshi; }
+
+    // A piece's one-sprm modifier: the value stored as it stands into what the isprm sets.
+    static void uncompressSingleSPRMOpCode_CHP(CHP& chp, uint8_t isprm, uint8_t value);
+    static void uncompressSingleSPRMOpCode(PAP& pap, uint8_t isprm, uint8_t value);
 
     CMsFIB fib;
     CMsDOP dop;
@@ -83,14 +90,19 @@ private:
     bool readDop();
     bool readSEPX();
     bool readBinTable(CMsFIB::Pair pair, std::vector<uint32_t>& fcs, std::vector<uint32_t>& pages);
+    bool readPlcfbteChpx() { return readBinTable(CMsFIB::kPlcfbteChpx, chpFcs, chpPages); }
+    bool readPlcfbtePapx() { return readBinTable(CMsFIB::kPlcfbtePapx, papFcs, papPages); }
+    bool readTableStream();
     bool readFFN();
     bool readStyleSheet();
     bool readPlcfPcd();
     bool readPage(uint32_t pageNumber, uint8_t* out) const;
     bool locate(const std::vector<uint32_t>& fcs, const std::vector<uint32_t>& pages, uint32_t fc, W97Page& page,
                 int bytesPerRun);
-    void applyPrm(CHP& chp, uint32_t piece) const;
-    void applyPrm(PAP& pap, uint32_t piece) const;
+    // The piece's property modifier: a Prc's grpprl, or one sprm by its isprm whose value is
+    // stored as it stands.
+    void setPropertyFromPRM_CHP(CHP& chp, uint32_t piece) const;
+    void setPropertyFromPRM(PAP& pap, uint32_t piece) const;
     void fail(int32_t code) const;
 
     Word97Context& context;

@@ -44,7 +44,7 @@ inline int SprmKind(uint16_t opcode) { return opcode >> 13; }
 // The size of the operand that starts at `offset` of `bytes`: the fixed sizes by spra, the
 // count byte plus the counted bytes for spra 6 (the table definitions count 16 bits, + 1);
 // -1 when the operand runs past the bytes.
-int OperandSize(uint16_t opcode, const W97Bytes& bytes, size_t offset);
+int getSpraOperandSize(uint16_t opcode, const W97Bytes& bytes, size_t offset);
 
 // Calls `apply(opcode, operand)` for each whole sprm of the grpprl, in order; a sprm whose
 // operand would pass the grpprl's end is not applied and ends the walk.
@@ -54,7 +54,7 @@ void WalkSprms(const W97Bytes& grpprl, Apply&& apply)
     size_t at = 0;
     while (grpprl.holds(at, 2)) {
         const uint16_t opcode = grpprl.u16(at);
-        const int size = OperandSize(opcode, grpprl, at + 2);
+        const int size = getSpraOperandSize(opcode, grpprl, at + 2);
         if (size < 0) {
             return;
         }
