@@ -3,8 +3,6 @@
 // converting the same .doc to PDF in the same run (its run on a one-page .doc taken off as
 // start-up). Goal: the first page within a fifth of LibreOffice's time.
 // Usage: office_doc_bench [PAGES]
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,17 +24,8 @@ using word_bench::WriteDocument;
 
 int main(int argc, char** argv)
 {
-    const int blocks = argc > 1 ? std::atoi(argv[1]) * 7 : 1400;
-    if (blocks < 7) {
-        std::fprintf(stderr, "usage: office_doc_bench [PAGES]\n");
-        return 2;
-    }
-    char pattern[] = "/dev/shm/office-doc-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-        std::perror("office_doc_bench");
-        return 1;
-    }
-    const std::string work = pattern;
+    const int blocks = word_bench::BlocksAsked(argc, argv, "office_doc_bench");
+    const std::string work = word_bench::MakeWorkFolder("office_doc_bench");
     WriteDocument(work + "/bench.docx", blocks);
     WriteDocument(work + "/one.docx", 7);
     const std::string profile = "-env:UserInstallation=file://" + work + "/profile";

@@ -4,8 +4,6 @@
 // off as start-up). Goals: the first page within a fifth of LibreOffice's time, and every
 // page the engine has laid out within its time.
 // Usage: office_docx_bench [PAGES]
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,17 +25,8 @@ using word_bench::WriteDocument;
 
 int main(int argc, char** argv)
 {
-    const int blocks = argc > 1 ? std::atoi(argv[1]) * 7 : 1400;
-    if (blocks < 7) {
-        std::fprintf(stderr, "usage: office_docx_bench [PAGES]\n");
-        return 2;
-    }
-    char pattern[] = "/dev/shm/office-docx-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-        std::perror("office_docx_bench");
-        return 1;
-    }
-    const std::string work = pattern;
+    const int blocks = word_bench::BlocksAsked(argc, argv, "office_docx_bench");
+    const std::string work = word_bench::MakeWorkFolder("office_docx_bench");
     const std::string docx = work + "/bench.docx";
     const std::string small = work + "/one.docx";
     WriteDocument(docx, blocks);

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <unistd.h>
+
 namespace word_bench {
 
 inline double Seconds(std::chrono::steady_clock::time_point since)
@@ -55,6 +57,29 @@ inline void WriteDocument(const std::string& path, int blocks)
         std::exit(1);
     }
     TimedCommand(std::string(VORN_SYSTEM_PYTHON) + " '" + script + "' '" + path + "'");
+}
+
+// The blocks of the document a run asks for (PAGES, 200 by default, seven blocks a page);
+// a usage message and exit 2 for fewer than one page.
+inline int BlocksAsked(int argc, char** argv, const char* program)
+{
+    const int blocks = argc > 1 ? std::atoi(argv[1]) * 7 : 1400;
+    if (blocks < 7) {
+        std::fprintf(stderr, "usage: %s [PAGES]\n", program);
+        std::exit(2);
+    }
+    return blocks;
+}
+
+// A new folder of the run's own in /dev/shm.
+inline std::string MakeWorkFolder(const char* program)
+{
+    std::string pattern = std::string("/dev/shm/") + program + "-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        std::perror(program);
+        std::exit(1);
+    }
+    return pattern;
 }
 
 }  // namespace word_bench

@@ -89,7 +89,7 @@ void BFennikDoc::fillSection(CSectionInfomation& info, const SEP& sep) const
     static constexpr uint8_t kStarts[5] = {CSectionInfomation::kContinuous, CSectionInfomation::kNewColumn,
                                            CSectionInfomation::kNewPage, CSectionInfomation::kEvenPage,
                                            CSectionInfomation::kOddPage};
-    info.startKind = sep.bkc < 5 ? kStarts[sep.bkc] : CSectionInfomation::kNewPage;
+    info.startKind = sep.bkc < 5 ? kStarts[sep.bkc] : static_cast<uint8_t>(CSectionInfomation::kNewPage);
     info.equalWidth = c.equal ? 1 : 0;
     info.columnWidths.RemoveAll();
     info.columnGaps.RemoveAll();
