@@ -204,6 +204,8 @@ bool PAP::uncompressPAPXOpCode(uint16_t opcode, const W97Bytes& op)
         case 0xA413: dyaBefore = op.u16(0); break;
         case 0xA414: dyaAfter = op.u16(0); break;
         case 0x2416: fInTable = byte; break;
+        case 0x2417:
+        case 0x244C: fTtp = byte; break;
         case 0x2431: fWidowControl = byte; break;
         case 0x2640: outLvl = byte; break;
         case 0x2441: fBiDi = byte; break;

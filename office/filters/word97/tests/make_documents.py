@@ -88,13 +88,21 @@ def long_text(d, rng):
         d.add_paragraph(sentence(rng, rng.randint(20, 60)))
 
 
+def table(d, rng):
+    d.add_paragraph(sentence(rng, 10))
+    t = d.add_table(rows=3, cols=3)
+    for i, cell in enumerate(t._cells):
+        cell.text = "%s %d" % (rng.choice(WORDS), i)
+    d.add_paragraph(sentence(rng, 10))
+
+
 def private(d, rng):
     # Characters of the private planes 15 and 16 (high halves 0xDB80-0xDBBF) and of another plane.
     d.add_paragraph("one \U000F0000 two \U000F02EF three \U0001F600 four " + sentence(rng, 3))
 
 
 DOCUMENTS = {"attributes": attributes, "spacing": spacing, "styles": styles, "sections": sections,
-             "hangul": hangul, "long": long_text,
+             "hangul": hangul, "long": long_text, "table": table,
              "private": private}
 
 

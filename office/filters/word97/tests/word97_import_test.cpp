@@ -18,7 +18,8 @@ namespace {
 
 using namespace word97_testing;
 
-const char* const kNames[] = {"attributes", "spacing", "styles", "sections", "hangul", "long"};
+// A table's text reads as its cells' paragraphs, as LibreOffice's text gives it.
+const char* const kNames[] = {"attributes", "spacing", "styles", "sections", "hangul", "long", "table"};
 
 // LibreOffice's text of a document: one paragraph a line, without its byte-order mark.
 std::vector<std::string> LibreOfficeText(const std::string& name)

@@ -70,6 +70,8 @@ public:
     int16_t dyaLine = 240;
     int16_t fMultLinespace = 1;
     uint8_t fKeep = 0, fKeepFollow = 0, fPageBreakBefore = 0, fInTable = 0, fWidowControl = 1, fBiDi = 0;
+    // The mark of a table row's end (its own or an inner table's).
+    uint8_t fTtp = 0;
     uint8_t ilvl = 0, outLvl = 9;
     int16_t ilfo = 0;
     std::vector<TabStop> tabs;  // sorted by position, at most 64
