@@ -8,6 +8,7 @@
 #include "rt/thread_manager.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
+#include "wordproc/imported_lines.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
 #include "wordproc/section_info.h"
@@ -260,29 +261,12 @@ uint16_t BFennikDoc::convertCode(uint16_t code, bool special, bool& paragraphEnd
     }
 }
 
-CLineList* BFennikDoc::lineList() const
-{
-    if (CLine* tail = doc.getLastLine(); tail != nullptr && tail->m_pLineList != nullptr) {
-        return tail->m_pLineList;
-    }
-    CPage* page = doc.bodyPages.getPage(1);
-    CFrame* frame = page != nullptr ? page->getLastBasic() : nullptr;
-    return frame != nullptr ? frame->lineList() : nullptr;
-}
-
 CLine* BFennikDoc::createLine()
 {
-    CLineList* list = lineList();
-    CLine* line = list != nullptr ? new CLine() : nullptr;
+    CLine* line = AppendImportedLine(BodyLineList(doc), doc.getLastLine());
     if (line == nullptr) {
         memoryShort = true;
         return nullptr;
-    }
-    line->setStatus(CLine::kDirty, 1);
-    if (CLine* tail = doc.getLastLine(); tail != nullptr && tail->m_pLineList == list) {
-        list->insertAfter(tail, line);
-    } else {
-        list->insertAtTail(line);
     }
     if (pendingSection != 0) {
         auto* info = new CSectionInfomation();

@@ -11,7 +11,6 @@
 #include "word97/dviz_doc.h"
 
 class CLine;
-class CLineList;
 class CParaAtt;
 class CSectionInfomation;
 class CTextAtt;
@@ -61,7 +60,6 @@ private:
     CLine* createLine();
     bool appendChar(uint16_t code, uint16_t attId);
     uint16_t textAttId(const CHP& chp);
-    CLineList* lineList() const;
 
     Word97Context& context;
     DOvizDoc& reader;
