@@ -12,12 +12,7 @@
 #include "viewer_session.h"
 #include "word_bench_document.h"
 
-namespace {
-
-constexpr double kFirstPageShare = 0.2;
-
-}  // namespace
-
+using word_bench::kFirstPageShare;
 using word_bench::Seconds;
 using word_bench::TimedCommand;
 using word_bench::WriteDocument;

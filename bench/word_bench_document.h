@@ -11,6 +11,9 @@
 
 namespace word_bench {
 
+// The goal: the engine's first page within this share of LibreOffice's time.
+constexpr double kFirstPageShare = 0.2;
+
 inline double Seconds(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
