@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base_fixture.h"
 #include "word97/dviz_to_fennik.h"
 #include "word97_fixture.h"
 #include "wordproc/line.h"
@@ -371,6 +372,34 @@ TEST_F(Word97Open, MarksWithoutTheirFieldsKeepTheStory)
     ASSERT_NE(stop, std::string::npos);
     expected[0].replace(stop, 1, "\xEF\xBF\xBD");
     EXPECT_EQ(paragraphs, expected);
+}
+
+TEST_F(Word97Open, EveryRefusedHeapRequestOfAnOpenLeavesNothingBehind)
+{
+    const std::string path = DocumentPath("sections");
+    const std::vector<std::string> expected = LibreOfficeText("sections");
+    base_testing::FailureSweep sweep;
+    BString name;
+    sweep.prepare = [&] {
+        DropDocument();
+        doc = new FennikDoc();
+        name = BString::fromLatin1(path.c_str());
+    };
+    sweep.operation = [&] {
+        int16_t status = 0;
+        // An open that succeeds holds the whole text: a refusal never drops a paragraph.
+        if (doc->doOpenDoc(nullptr, name, status, INT_MAX) == 1) {
+            EXPECT_EQ(Paragraphs(), expected);
+        }
+    };
+    sweep.check = [] {};
+    sweep.release = [&] {
+        DropDocument();
+        name = BString();
+    };
+    sweep.stride = 40;
+    sweep.sample = "Word97Open.EveryRefusedHeapRequestOfAnOpenLeavesNothingBehind";
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 20);
 }
 
 }  // namespace
