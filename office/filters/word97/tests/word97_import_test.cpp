@@ -1,6 +1,7 @@
 // LibreOffice's Word 97 documents opened through the dispatch, judged by LibreOffice's text
 // and python-docx's reading of the same documents; refusals and hostile copies.
 #include <climits>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -350,6 +351,40 @@ TEST_F(Word97Open, PrivatePlaneCharactersAreReplaced)
         expected[0].replace(at, from.size(), to);
     }
     EXPECT_EQ(Paragraphs(), expected);
+}
+
+// Files and streams cut short: each opens with a code or with what it can read.
+TEST_F(Word97Open, CutFilesAndStreamsOpenOrAreRefused)
+{
+    const std::string source = DocumentPath("sections");
+    const std::string whole = FileText(source);
+    const std::string out = folder.path() + "/cut.doc";
+    for (int eighth = 1; eighth < 8; ++eighth) {
+        // Cut inside a sector and at one's end.
+        for (const size_t size : {whole.size() * eighth / 8, whole.size() * eighth / 8 / 512 * 512}) {
+            SCOPED_TRACE("file cut to " + std::to_string(size));
+            std::ofstream(out, std::ios::binary | std::ios::trunc) << whole.substr(0, size);
+            if (Open(out) != 0) {
+                ConvertAll();
+            } else {
+                EXPECT_NE(doc->resultCode, 1);
+            }
+        }
+    }
+    const Streams streams = ReadStreams(source);
+    for (const char* name : {"WordDocument", "1Table"}) {
+        for (int eighth = 0; eighth < 8; ++eighth) {
+            Streams changed = streams;
+            changed[name].resize(streams.at(name).size() * static_cast<size_t>(eighth) / 8);
+            SCOPED_TRACE(std::string(name) + " cut to " + std::to_string(changed[name].size()));
+            WriteStreams(changed, out);
+            if (Open(out) != 0) {
+                ConvertAll();
+            } else {
+                EXPECT_NE(doc->resultCode, 1);
+            }
+        }
+    }
 }
 
 TEST_F(Word97Open, MarksWithoutTheirFieldsKeepTheStory)
