@@ -8,7 +8,9 @@ Writes FOLDER/NAME.doc for each document below (python-docx's NAME.docx converte
 `--convert-to txt`, the paragraph texts) and NAME.judge (python-docx's reading of the .doc
 converted again to DOCX, one line a run: "run PARAGRAPH START LENGTH BOLD ITALIC UNDERLINE
 STRIKE HALFPOINTS FONT", one a section: "section WIDTH HEIGHT LEFT RIGHT TOP BOTTOM
-COLUMNS", in twips, and one a paragraph: "para INDEX ALIGN LEFT FIRST BEFORE AFTER").
+COLUMNS", in twips, and for each paragraph "para INDEX ALIGN LEFT FIRST BEFORE AFTER",
+"tabs INDEX POSITION,..." ("-" for none) and, where it sets one, "line INDEX exact TWIPS"
+or "line INDEX multiple PERCENT").
 One LibreOffice start makes each kind of file. Exit 0 when all exist.
 """
 import os
@@ -18,7 +20,7 @@ import sys
 
 import docx
 from docx.enum.section import WD_SECTION
-from docx.enum.text import WD_ALIGN_PARAGRAPH
+from docx.enum.text import WD_ALIGN_PARAGRAPH, WD_LINE_SPACING, WD_TAB_ALIGNMENT
 from docx.oxml.ns import qn
 from docx.shared import Pt, Twips
 
@@ -55,6 +57,7 @@ def spacing(d, rng):
         f.first_line_indent = Twips(rng.choice((0, 240, -240)))
         f.space_before = Twips(rng.choice((0, 120, 240)))
         f.space_after = Twips(rng.choice((0, 60, 200)))
+        f.line_spacing = (None, 1.5, 2.0, Pt(18))[i % 4]
         if i % 3 == 0:
             t = d.add_paragraph("\t".join(rng.choice(WORDS) for _ in range(3)))
             t.paragraph_format.tab_stops.add_tab_stop(Twips(2880))
@@ -145,6 +148,14 @@ def judge(path, out):
             (fmt("first_line_indent") or 0) // 635,
             before // 635 if before is not None else int(defaults(d, "w:spacing", "before") or 0),
             after // 635 if after is not None else int(defaults(d, "w:spacing", "after") or 0)))
+        # The stops set, not those a "clear" takes away.
+        stops = [t for t in p.paragraph_format.tab_stops if t.alignment != WD_TAB_ALIGNMENT.CLEAR]
+        lines.append("tabs %d %s" % (index, ",".join(str(t.position // 635) for t in stops) or "-"))
+        spacing = p.paragraph_format.line_spacing
+        if spacing is not None:
+            exact = p.paragraph_format.line_spacing_rule == WD_LINE_SPACING.EXACTLY
+            lines.append("line %d %s %d" % (index, "exact" if exact else "multiple",
+                                              spacing // 635 if exact else round(spacing * 100)))
         for r in p.runs:
             font = lambda name: inherited(lambda x: getattr(x.font, name), r, r.style, p.style)
             size = font("size")

@@ -135,6 +135,28 @@ TEST_F(Word97Open, ParagraphAttributesAreWhatPythonDocxReads)
         EXPECT_EQ(a->spaceBefore, Int(row[5]));
         EXPECT_EQ(a->spaceAfter, Int(row[6]));
     }
+    const auto attributeOf = [&](const std::string& index) {
+        const size_t p = static_cast<size_t>(Int(index));
+        return p < firsts.size() ? doc->paraAttArray.getAttr(firsts[p]->m_nParaAttrID) : nullptr;
+    };
+    for (const auto& row : Judged("spacing", "tabs")) {
+        const CParaAtt* a = attributeOf(row[1]);
+        ASSERT_NE(a, nullptr);
+        std::string stops;
+        for (int i = 0; i < a->getTabCount(); ++i) {
+            stops += (i > 0 ? "," : "") + std::to_string(a->tabPos[i]);
+        }
+        EXPECT_EQ(stops.empty() ? "-" : stops, row[2]) << "paragraph " << row[1];
+    }
+    const auto lines = Judged("spacing", "line");
+    EXPECT_FALSE(lines.empty());
+    for (const auto& row : lines) {
+        const CParaAtt* a = attributeOf(row[1]);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->lineSpaceKind, row[2] == "exact" ? CParaAtt::kExact : CParaAtt::kPercent)
+            << "paragraph " << row[1];
+        EXPECT_EQ(a->lineSpace, Int(row[3])) << "paragraph " << row[1];
+    }
 }
 
 TEST_F(Word97Open, SectionsAreWhatPythonDocxReads)
