@@ -185,6 +185,7 @@ void BFennikDoc::convertParaAtt(CParaAtt& out, const PAP& pap) const
     if (pap.fBiDi != 0) {
         out.directionFlags |= CParaAtt::kRtl;
     }
+    convertParaBorder(out.border, pap);
     out.spaceBefore = std::clamp(pap.dyaBefore, 0, kLargestPage);
     out.spaceAfter = std::clamp(pap.dyaAfter, 0, kLargestPage);
     if (pap.fMultLinespace != 0) {
@@ -205,6 +206,44 @@ void BFennikDoc::convertParaAtt(CParaAtt& out, const PAP& pap) const
         }
     }
     out.defaultTab = std::max<int32_t>(1, reader.dop.dxaTab);
+}
+
+void BFennikDoc::convertParaBorder(tagPARABORDER& border, const PAP& pap)
+{
+    // Sides taken left, right, top, bottom: the last one shown gives the line, as the DOCX
+    // reader takes them; widths held to 12 points.
+    const struct {
+        const BRC* brc;
+        uint8_t bit;
+    } kSides[] = {{&pap.brcLeft, tagPARABORDER::kLeft},
+                  {&pap.brcRight, tagPARABORDER::kRight},
+                  {&pap.brcTop, tagPARABORDER::kTop},
+                  {&pap.brcBottom, tagPARABORDER::kBottom}};
+    uint32_t sides = 0;
+    for (const auto& side : kSides) {
+        if (!side.brc->present || side.brc->brcType == 0 || side.brc->dptLineWidth == 0) {
+            continue;
+        }
+        sides |= side.bit;
+        border.lineStyle = 0;
+        border.penType = 1;
+        border.lineColor = static_cast<int32_t>(side.brc->cv);
+        border.lineWidth = static_cast<uint16_t>(std::min(side.brc->dptLineWidth, uint8_t{96}) * 20 / 8);
+    }
+    border.flagWord = (border.flagWord & ~uint32_t{tagPARABORDER::kBox}) | sides;
+    // Shading, as the DOCX reader keeps a clear or solid one (the pattern left at none, the
+    // colour shown as the fore colour): a clear pattern shows its back colour, a solid one
+    // its fore colour; other patterns are not drawn yet.
+    const SHD& shd = pap.shd;
+    const bool automaticBack = (shd.cvBack & 0xFF000000u) != 0;
+    const bool automaticFore = (shd.cvFore & 0xFF000000u) != 0;
+    if (shd.present && shd.ipat == 0 && !automaticBack) {
+        border.shadeForeColor = static_cast<int32_t>(shd.cvBack & 0xFFFFFF);
+        border.shadeBackColor = -1;
+    } else if (shd.present && shd.ipat == 1) {
+        border.shadeForeColor = automaticFore ? 0 : static_cast<int32_t>(shd.cvFore & 0xFFFFFF);
+        border.shadeBackColor = -1;
+    }
 }
 
 void BFennikDoc::createStyleAttArray()

@@ -137,6 +137,41 @@ bool CHP::uncompressCHPXOpCode(uint16_t opcode, const W97Bytes& op)
     return true;
 }
 
+void BRC::setData(const W97Bytes& b, size_t offset)
+{
+    dptLineWidth = b.u8(offset) == 255 ? 0 : b.u8(offset);
+    brcType = b.u8(offset + 1) == 255 ? 0 : b.u8(offset + 1);
+    cv = IcoColour(b.u8(offset + 2));
+    present = true;
+}
+
+void BRC::setNewData(const W97Bytes& b, size_t offset)
+{
+    cv = b.u32(offset) & 0xFFFFFF;
+    dptLineWidth = b.u8(offset + 4) == 255 ? 0 : b.u8(offset + 4);
+    brcType = b.u8(offset + 5) == 255 ? 0 : b.u8(offset + 5);
+    present = true;
+}
+
+void SHD::setData(const W97Bytes& b, size_t offset)
+{
+    const uint16_t word = b.u16(offset);
+    const int fore = word & 0x1F;
+    const int back = (word >> 5) & 0x1F;
+    cvFore = fore == 0 ? 0xFF000000u : IcoColour(fore);
+    cvBack = back == 0 ? 0xFF000000u : IcoColour(back);
+    ipat = static_cast<uint16_t>(word >> 10);
+    present = true;
+}
+
+void SHD::setNewData(const W97Bytes& b, size_t offset)
+{
+    cvFore = b.u32(offset);
+    cvBack = b.u32(offset + 4);
+    ipat = b.u16(offset + 8);
+    present = true;
+}
+
 void PAP::initData() { *this = PAP(); }
 
 void PAP::changeTabs(const W97Bytes& op, bool withTolerances)
@@ -204,6 +239,16 @@ bool PAP::uncompressPAPXOpCode(uint16_t opcode, const W97Bytes& op)
         case 0xA413: dyaBefore = op.u16(0); break;
         case 0xA414: dyaAfter = op.u16(0); break;
         case 0x2416: fInTable = byte; break;
+        case 0x6424: brcTop.setData(op, 0); break;
+        case 0x6425: brcLeft.setData(op, 0); break;
+        case 0x6426: brcBottom.setData(op, 0); break;
+        case 0x6427: brcRight.setData(op, 0); break;
+        case 0xC64E: brcTop.setNewData(op, 1); break;
+        case 0xC64F: brcLeft.setNewData(op, 1); break;
+        case 0xC650: brcBottom.setNewData(op, 1); break;
+        case 0xC651: brcRight.setNewData(op, 1); break;
+        case 0x442D: shd.setData(op, 0); break;
+        case 0xC64D: shd.setNewData(op, 1); break;
         case 0x2417:
         case 0x244C: fTtp = byte; break;
         case 0x2431: fWidowControl = byte; break;

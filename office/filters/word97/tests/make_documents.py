@@ -9,7 +9,9 @@ Writes FOLDER/NAME.doc for each document below (python-docx's NAME.docx converte
 converted again to DOCX, one line a run: "run PARAGRAPH START LENGTH BOLD ITALIC UNDERLINE
 STRIKE HALFPOINTS FONT", one a section: "section WIDTH HEIGHT LEFT RIGHT TOP BOTTOM
 COLUMNS", in twips, and for each paragraph "para INDEX ALIGN LEFT FIRST BEFORE AFTER",
-"tabs INDEX POSITION,..." ("-" for none) and, where it sets one, "line INDEX exact TWIPS"
+"tabs INDEX POSITION,..." ("-" for none), "border INDEX SIDES WIDTH FILL" (sides
+1 top, 2 bottom, 4 left, 8 right; the widest side's eighths of a point; the clear
+shading's fill, "-" for none) and, where it sets one, "line INDEX exact TWIPS"
 or "line INDEX multiple PERCENT").
 One LibreOffice start makes each kind of file. Exit 0 when all exist.
 """
@@ -99,6 +101,21 @@ def table(d, rng):
     d.add_paragraph(sentence(rng, 10))
 
 
+def borders(d, rng):
+    from docx.oxml import parse_xml
+    w = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+    for sides, size, fill in ((("top", "bottom"), 8, None), (("left", "right", "top", "bottom"), 12, "FFFF00"),
+                              ((), 0, "00B0F0"), (("bottom",), 24, None)):
+        p = d.add_paragraph(sentence(rng, 12))
+        ppr = p._p.get_or_add_pPr()
+        if sides:
+            ppr.append(parse_xml("<w:pBdr %s>%s</w:pBdr>" % (w, "".join(
+                '<w:%s w:val="single" w:sz="%d" w:color="FF0000"/>' % (s, size) for s in sides))))
+        if fill:
+            ppr.append(parse_xml('<w:shd %s w:val="clear" w:color="auto" w:fill="%s"/>' % (w, fill)))
+        d.add_paragraph(sentence(rng, 5))
+
+
 def private(d, rng):
     # Characters of the private planes 15 and 16 (high halves 0xDB80-0xDBBF) and of another plane.
     d.add_paragraph("one \U000F0000 two \U000F02EF three \U0001F600 four " + sentence(rng, 3))
@@ -106,6 +123,7 @@ def private(d, rng):
 
 DOCUMENTS = {"attributes": attributes, "spacing": spacing, "styles": styles, "sections": sections,
              "hangul": hangul, "long": long_text, "table": table,
+             "borders": borders,
              "private": private}
 
 
@@ -151,6 +169,16 @@ def judge(path, out):
         # The stops set, not those a "clear" takes away.
         stops = [t for t in p.paragraph_format.tab_stops if t.alignment != WD_TAB_ALIGNMENT.CLEAR]
         lines.append("tabs %d %s" % (index, ",".join(str(t.position // 635) for t in stops) or "-"))
+        ppr = p._p.pPr
+        bdr = ppr.find(qn("w:pBdr")) if ppr is not None else None
+        shown = [(b.tag.split("}")[1], int(b.get(qn("w:sz"), "0"))) for b in (bdr if bdr is not None else ())
+                 if b.get(qn("w:val")) not in ("nil", "none")]
+        bits = {"top": 1, "bottom": 2, "left": 4, "right": 8}
+        shd = ppr.find(qn("w:shd")) if ppr is not None else None
+        fill = shd.get(qn("w:fill")) if shd is not None and shd.get(qn("w:val")) == "clear" else None
+        lines.append("border %d %d %d %s" % (index, sum(bits.get(n, 0) for n, _ in shown),
+                                             max((sz for _, sz in shown), default=0),
+                                             fill if fill not in (None, "auto") else "-"))
         spacing = p.paragraph_format.line_spacing
         if spacing is not None:
             exact = p.paragraph_format.line_spacing_rule == WD_LINE_SPACING.EXACTLY

@@ -13,6 +13,7 @@
 #include "word97_fixture.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/para_att.h"
 #include "wordproc/section_info.h"
 #include "wordproc/text_att.h"
 
@@ -21,7 +22,7 @@ namespace {
 using namespace word97_testing;
 
 // A table's text reads as its cells' paragraphs, as LibreOffice's text gives it.
-const char* const kNames[] = {"attributes", "spacing", "styles", "sections", "hangul", "long", "table"};
+const char* const kNames[] = {"attributes", "spacing", "styles", "sections", "hangul", "long", "table", "borders"};
 
 // LibreOffice's text of a document: one paragraph a line, without its byte-order mark.
 std::vector<std::string> LibreOfficeText(const std::string& name)
@@ -156,6 +157,33 @@ TEST_F(Word97Open, ParagraphAttributesAreWhatPythonDocxReads)
         EXPECT_EQ(a->lineSpaceKind, row[2] == "exact" ? CParaAtt::kExact : CParaAtt::kPercent)
             << "paragraph " << row[1];
         EXPECT_EQ(a->lineSpace, Int(row[3])) << "paragraph " << row[1];
+    }
+}
+
+TEST_F(Word97Open, ParagraphBordersAndShadingAreWhatTheDocxHolds)
+{
+    ASSERT_EQ(Open(DocumentPath("borders")), 1);
+    std::vector<const CLine*> firsts;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        if (line->getPrev() == nullptr || line->getPrev()->endsWithParagraphMark()) {
+            firsts.push_back(line);
+        }
+    }
+    const auto rows = Judged("borders", "border");
+    ASSERT_EQ(rows.size(), firsts.size());
+    for (const auto& row : rows) {
+        SCOPED_TRACE("paragraph " + row[1]);
+        const tagPARABORDER& border =
+            doc->paraAttArray.getAttr(firsts[static_cast<size_t>(Int(row[1]))]->m_nParaAttrID)->border;
+        EXPECT_EQ(border.sides() & tagPARABORDER::kBox, Int(row[2]));
+        if (Int(row[2]) != 0) {
+            EXPECT_EQ(border.lineWidth, std::min(Int(row[3]), 96) * 20 / 8);
+            EXPECT_EQ(border.lineColor, 0x0000FF);
+        }
+        // python-docx's RRGGBB; the document's 0x00BBGGRR.
+        const int32_t rgb = row[4] == "-" ? -1 : std::stoi(row[4], nullptr, 16);
+        const int32_t expected = rgb < 0 ? -1 : (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+        EXPECT_EQ(border.shadeForeColor, expected);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "word97/word97_props.h"
 #include "word97/word97_records.h"
 #include "word97/word97_styles.h"
+#include "wordproc/para_att.h"
 
 namespace {
 
@@ -121,6 +122,28 @@ TEST(Word97Pap, TabChangesMergeIntoTheSortedList)
     pap = ApplyPap(pap, {0x0D, 0xC6, 4, 1, 0x38, 0x04, 0});
     ASSERT_EQ(pap.tabs.size(), 2u);
     EXPECT_EQ(pap.tabs[1].position, 1440);
+}
+
+TEST(Word97Pap, BordersAndShading)
+{
+    PAP pap;
+    // A BRC80 of width and type 255 reads as none; the 8-byte BRC after its count byte;
+    // SHD80 back colour index 7 (yellow).
+    pap = ApplyPap(
+        pap, {0x24, 0x64, 255, 255, 6, 0, 0x50, 0xC6, 8, 0xFF, 0x00, 0x00, 0, 12, 1, 0, 0, 0x2D, 0x44, 7 << 5, 0});
+    EXPECT_TRUE(pap.brcTop.present);
+    EXPECT_EQ(pap.brcTop.dptLineWidth, 0);
+    EXPECT_EQ(pap.brcTop.brcType, 0);
+    EXPECT_EQ(pap.brcBottom.dptLineWidth, 12);
+    EXPECT_EQ(pap.brcBottom.brcType, 1);
+    EXPECT_EQ(pap.brcBottom.cv, 0x0000FFu);
+    EXPECT_EQ(pap.shd.cvBack, 0x00FFFFu);
+    tagPARABORDER border{};
+    border.shadeForeColor = -1;
+    BFennikDoc::convertParaBorder(border, pap);
+    EXPECT_EQ(border.sides() & tagPARABORDER::kBox, tagPARABORDER::kBottom);
+    EXPECT_EQ(border.lineWidth, 30);
+    EXPECT_EQ(border.shadeForeColor, 0x00FFFF);
 }
 
 TEST(Word97Pap, NoListClearsTheLeftIndent)

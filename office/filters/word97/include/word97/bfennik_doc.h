@@ -12,6 +12,7 @@
 
 class CLine;
 class CParaAtt;
+struct tagPARABORDER;
 class CSectionInfomation;
 class CTextAtt;
 struct W97Columns;
@@ -49,6 +50,7 @@ public:
     // Attributes.
     void convertTextAtt(CTextAtt& out, const CHP& chp) const;
     void convertParaAtt(CParaAtt& out, const PAP& pap) const;
+    static void convertParaBorder(tagPARABORDER& border, const PAP& pap);
     int getStyleID(uint16_t istd) const;
 
 private:

@@ -48,6 +48,25 @@ public:
     uint32_t shadeBack = 0xFFFFFF;
 };
 
+// A border side (BRC): width in eighths of a point, line type (0 none), colour 0x00BBGGRR.
+struct BRC {
+    uint8_t dptLineWidth = 0, brcType = 0;
+    uint32_t cv = 0;
+    bool present = false;
+    // The 4-byte BRC80 and the 8-byte BRC; a width or type byte of 255 reads as 0.
+    void setData(const W97Bytes& bytes, size_t offset);
+    void setNewData(const W97Bytes& bytes, size_t offset);
+};
+
+// Shading (SHD): fore and back colours (0xFF000000: automatic) and the pattern.
+struct SHD {
+    uint32_t cvFore = 0xFF000000u, cvBack = 0xFFFFFFu;
+    uint16_t ipat = 0;
+    bool present = false;
+    void setData(const W97Bytes& bytes, size_t offset);     // the 2-byte SHD80
+    void setNewData(const W97Bytes& bytes, size_t offset);  // the 10-byte SHD
+};
+
 struct TabStop {
     int16_t position;
     uint8_t tbd;  // bits 0-2 alignment, 3-5 leader
@@ -75,6 +94,8 @@ public:
     uint8_t ilvl = 0, outLvl = 9;
     int16_t ilfo = 0;
     std::vector<TabStop> tabs;  // sorted by position, at most 64
+    BRC brcTop, brcLeft, brcBottom, brcRight;
+    SHD shd;
 };
 
 class SEP {
