@@ -4,8 +4,6 @@
 // off as start-up). Goals: the first page within a fifth of LibreOffice's time, and every
 // page the engine has laid out within its time.
 // Usage: office_docx_bench [PAGES]
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,74 +11,17 @@
 #include <string>
 
 #include "viewer_session.h"
+#include "word_bench_document.h"
 
-namespace {
-
-constexpr double kFirstPageShare = 0.2;
-
-double Seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-double TimedCommand(const std::string& command)
-{
-    const auto start = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0) {
-        std::fprintf(stderr, "office_docx_bench: '%s' failed\n", command.c_str());
-        std::exit(1);
-    }
-    return Seconds(start);
-}
-
-// python-docx writes `paragraphs` blocks: about 200 pages for 1,400.
-void WriteDocument(const std::string& path, int blocks)
-{
-    const std::string program =
-        "import docx, random, sys\n"
-        "from docx.shared import Pt\n"
-        "r = random.Random(1)\n"
-        "w = 'report budget figure quarter market growth value policy review summary plan result'.split()\n"
-        "s = lambda n: ' '.join(r.choice(w) for _ in range(n)).capitalize() + '.'\n"
-        "d = docx.Document()\n"
-        "for i in range(" +
-        std::to_string(blocks) +
-        "):\n"
-        "    k = i % 14\n"
-        "    if k == 0: d.add_heading('Section %d' % i, 1)\n"
-        "    elif k in (3, 4): d.add_paragraph(s(8), style='List Number')\n"
-        "    elif k == 5: d.add_paragraph(s(8), style='List Bullet')\n"
-        "    elif k == 9:\n"
-        "        t = d.add_table(rows=3, cols=3)\n"
-        "        for c in t._cells: c.text = s(3)\n"
-        "    else:\n"
-        "        p = d.add_paragraph(s(40))\n"
-        "        p.add_run(' ' + s(6)).bold = True\n"
-        "d.save(sys.argv[1])\n";
-    const std::string script = path + ".py";
-    FILE* out = std::fopen(script.c_str(), "w");
-    if (out == nullptr || std::fputs(program.c_str(), out) < 0 || std::fclose(out) != 0) {
-        std::fprintf(stderr, "office_docx_bench: cannot write %s\n", script.c_str());
-        std::exit(1);
-    }
-    TimedCommand(std::string(VORN_SYSTEM_PYTHON) + " '" + script + "' '" + path + "'");
-}
-
-}  // namespace
+using word_bench::kFirstPageShare;
+using word_bench::Seconds;
+using word_bench::TimedCommand;
+using word_bench::WriteDocument;
 
 int main(int argc, char** argv)
 {
-    const int blocks = argc > 1 ? std::atoi(argv[1]) * 7 : 1400;
-    if (blocks < 7) {
-        std::fprintf(stderr, "usage: office_docx_bench [PAGES]\n");
-        return 2;
-    }
-    char pattern[] = "/dev/shm/office-docx-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-        std::perror("office_docx_bench");
-        return 1;
-    }
-    const std::string work = pattern;
+    const int blocks = word_bench::BlocksAsked(argc, argv, "office_docx_bench");
+    const std::string work = word_bench::MakeWorkFolder("office_docx_bench");
     const std::string docx = work + "/bench.docx";
     const std::string small = work + "/one.docx";
     WriteDocument(docx, blocks);

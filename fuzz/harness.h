@@ -32,6 +32,7 @@ int FuzzOoxmlPart(const uint8_t* data, size_t size);
 int FuzzOoxmlPackage(const uint8_t* data, size_t size);
 int FuzzOoxmlTheme(const uint8_t* data, size_t size);
 int FuzzDocxPackage(const uint8_t* data, size_t size);
+int FuzzWord97Document(const uint8_t* data, size_t size);
 int FuzzIniFile(const uint8_t* data, size_t size);
 int FuzzTrustFile(const uint8_t* data, size_t size);
 int FuzzTextView(const uint8_t* data, size_t size);
@@ -67,6 +68,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"ooxml_package", FuzzOoxmlPackage},
     {"ooxml_theme", FuzzOoxmlTheme},
     {"docx_package", FuzzDocxPackage},
+    {"word97_document", FuzzWord97Document},
     {"ini_file", FuzzIniFile},
     {"trust_file", FuzzTrustFile},
     {"text_view", FuzzTextView},

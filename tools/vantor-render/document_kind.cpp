@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 namespace vantor_render {
 
@@ -181,6 +182,19 @@ bool IsDocxPackage(const std::string& path, const std::string& head)
     return bytes.find("word/document.xml") != std::string::npos;
 }
 
+// A compound file (its signature first) whose directory names a "WordDocument" stream (a
+// name held as UTF-16 in an entry of its own); the reader judges the rest.
+bool IsWord97Document(const std::string& path, const std::string& head)
+{
+    if (!StartsWith(head, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {
+        return false;
+    }
+    static const std::string kName("W\0o\0r\0d\0D\0o\0c\0u\0m\0e\0n\0t\0\0\0", 26);
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return bytes.find(kName) != std::string::npos;
+}
+
 }  // namespace
 
 DocumentKind KindOfContent(const std::string& head)
@@ -209,7 +223,9 @@ bool KindOfFile(const std::string& path, DocumentKind& kind, std::string& error)
         return false;
     }
     head.resize(static_cast<size_t>(file.gcount()));
-    kind = IsDocxPackage(path, head) ? DocumentKind::kDocx : KindOfContent(head);
+    kind = IsDocxPackage(path, head)      ? DocumentKind::kDocx
+           : IsWord97Document(path, head) ? DocumentKind::kWord97
+                                          : KindOfContent(head);
     return true;
 }
 
@@ -220,6 +236,7 @@ const char* KindName(DocumentKind kind)
         case DocumentKind::kPageStream: return "page stream";
         case DocumentKind::kPlainText: return "plain text";
         case DocumentKind::kDocx: return "DOCX document";
+        case DocumentKind::kWord97: return "Word 97 document";
         case DocumentKind::kJpeg: return "JPEG picture";
         case DocumentKind::kPng: return "PNG picture";
         case DocumentKind::kGif: return "GIF picture";
@@ -241,6 +258,7 @@ const char* KindExtension(DocumentKind kind)
         case DocumentKind::kPageStream: return ".kdw";
         case DocumentKind::kPlainText: return ".txt";
         case DocumentKind::kDocx: return ".docx";
+        case DocumentKind::kWord97: return ".doc";
         case DocumentKind::kJpeg: return ".jpg";
         case DocumentKind::kPng: return ".png";
         case DocumentKind::kGif: return ".gif";

@@ -12,6 +12,8 @@ enum class DocumentKind {
     kPlainText,
     // A word-processing OOXML package.
     kDocx,
+    // A Word 97 document: a compound file with a "WordDocument" stream.
+    kWord97,
     // The pictures the engine shows as a page of their own.
     kJpeg,
     kPng,

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "docx/docx_reader.h"
+#include "word97/word97_reader.h"
 #include "engine/engine_properties.h"
 #include "engine/ev_comp_obj.h"
 #include "engine/results.h"
@@ -163,7 +164,9 @@ bool ViewerSession::Open(const std::string& path)
         return Failed(unread);
     }
     if (kind_ == DocumentKind::kUnknown) {
-        return Failed(path + ": not a document the engine opens (a PDF, a page stream, a DOCX or a plain text)");
+        return Failed(
+            path +
+            ": not a document the engine opens (a PDF, a page stream, a DOCX, a Word 97 document or a plain text)");
     }
     // The engine keeps its temporary files (bookmarks, clips, thumbnails) in its own folder.
     const std::string temp = folder_ + "/";
@@ -171,6 +174,7 @@ bool ViewerSession::Open(const std::string& path)
     RegisterPdfDocumentFilter();
     RegisterWordDocumentFilters();
     RegisterDocxReader();
+    RegisterWord97Reader();
 
     const bool flowing = kind_ == DocumentKind::kPlainText;
     startWidth_ = flowing ? kPhoneScreenWidth : kStartWidth;
@@ -371,7 +375,7 @@ bool ViewerSession::Text(std::vector<std::string>& pages)
 {
     pages.assign(static_cast<size_t>(pageCount_), std::string());
     if (kind_ != DocumentKind::kPdf && kind_ != DocumentKind::kPageStream && kind_ != DocumentKind::kPlainText &&
-        kind_ != DocumentKind::kDocx) {
+        kind_ != DocumentKind::kDocx && kind_ != DocumentKind::kWord97) {
         return true;  // a picture's page has no text, and the engine's text entry refuses it
     }
     object_->IMovePage(7, 1);

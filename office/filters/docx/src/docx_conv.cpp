@@ -19,6 +19,7 @@
 #include "rt/thread_manager.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
+#include "wordproc/imported_lines.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
 #include "wordproc/section_info.h"
@@ -206,29 +207,17 @@ CLineList* CDocxConv::getCurLineList()
     if (lineListOverride != nullptr) {
         return lineListOverride;
     }
-    if (CLine* last = doc->getLastLine(); last != nullptr && last->m_pLineList != nullptr) {
-        return last->m_pLineList;
-    }
-    CPage* page = doc->bodyPages.getPage(1);
-    CFrame* frame = page != nullptr ? page->getLastBasic() : nullptr;
-    return frame != nullptr ? frame->lineList() : nullptr;
+    return BodyLineList(*doc);
 }
 
 CLine* CDocxConv::createLine()
 {
-    CLineList* list = getCurLineList();
-    CLine* line = list != nullptr ? new CLine() : nullptr;
+    CLine* line = AppendImportedLine(getCurLineList(), lastLine());
     if (line == nullptr) {
         // What could not be put in is lost: the step fails rather than give a document
         // short of it.
         memoryShort = true;
         return nullptr;
-    }
-    line->setStatus(CLine::kDirty, 1);
-    if (CLine* last = lastLine(); last != nullptr && last->m_pLineList == list) {
-        list->insertAfter(last, line);
-    } else {
-        list->insertAtTail(line);
     }
     // A section starts at a line of the body, not inside a table's cell.
     if (sectionPending && currentSection != nullptr && lineListOverride == nullptr) {

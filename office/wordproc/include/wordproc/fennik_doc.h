@@ -172,7 +172,7 @@ public:
     // document, at once or page by page as the viewer asks. Plain text is the word
     // processor's own; the readers of the other formats come with their filters, which
     // register a maker in the slot of their format: a file whose slot is empty fails with -4.
-    enum ReaderSlot { kReadDocx, kReadRtf, kReaderSlots };
+    enum ReaderSlot { kReadDocx, kReadRtf, kReadDoc, kReaderSlots };
     using ReaderMaker = FennikDocReader* (*)();
     // Null takes the maker away again.
     static void registerReader(ReaderSlot slot, ReaderMaker maker);
@@ -311,6 +311,9 @@ public:
     uint8_t busy = 0;
     int16_t importStatus = 0;
     int32_t resultCode = 1;
+    // Set when an import refused the file as encrypted or write-reserved (it asks for a
+    // password the engine never takes).
+    uint8_t passwordFlag = 0;
     int32_t htmlPageWidth = 0;
     // Set while a section record is applied: the passes it runs apply none of their own.
     uint8_t sectionUpdate = 0;

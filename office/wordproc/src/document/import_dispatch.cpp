@@ -185,6 +185,7 @@ int FennikDoc::doImport(const BString& name, int type, int firstPage)
         case 4: break;
         case 15: return importOoxml(name, firstPage);
         case 7: return importFormat(kReadRtf, name, ReadAheadOf(firstPage));
+        case 3: return importFormat(kReadDoc, name, ReadAheadOf(firstPage));
         default:
             // No reader of this format is part of the word processor yet: the file is
             // refused as one it cannot read.
@@ -317,7 +318,7 @@ int FennikDoc::doImportOnePage(int n)
             finishTextImport();
             setModifiedFlag(0);
         }
-    } else if (docType == 7 || docType == 15) {
+    } else if (docType == 3 || docType == 7 || docType == 15) {
         result = importFormatStep(target);
         from = nullptr;
     }

@@ -1,0 +1,88 @@
+// The word-processor benchmarks' shared steps: commands timed, and the 200-page document
+// python-docx writes (headings, lists, tables, styled runs) that they open beside LibreOffice.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+namespace word_bench {
+
+// The goal: the engine's first page within this share of LibreOffice's time.
+constexpr double kFirstPageShare = 0.2;
+
+inline double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+inline double TimedCommand(const std::string& command)
+{
+    const auto start = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "word bench: '%s' failed\n", command.c_str());
+        std::exit(1);
+    }
+    return Seconds(start);
+}
+
+// python-docx writes `paragraphs` blocks: about 200 pages for 1,400.
+inline void WriteDocument(const std::string& path, int blocks)
+{
+    const std::string program =
+        "import docx, random, sys\n"
+        "from docx.shared import Pt\n"
+        "r = random.Random(1)\n"
+        "w = 'report budget figure quarter market growth value policy review summary plan result'.split()\n"
+        "s = lambda n: ' '.join(r.choice(w) for _ in range(n)).capitalize() + '.'\n"
+        "d = docx.Document()\n"
+        "for i in range(" +
+        std::to_string(blocks) +
+        "):\n"
+        "    k = i % 14\n"
+        "    if k == 0: d.add_heading('Section %d' % i, 1)\n"
+        "    elif k in (3, 4): d.add_paragraph(s(8), style='List Number')\n"
+        "    elif k == 5: d.add_paragraph(s(8), style='List Bullet')\n"
+        "    elif k == 9:\n"
+        "        t = d.add_table(rows=3, cols=3)\n"
+        "        for c in t._cells: c.text = s(3)\n"
+        "    else:\n"
+        "        p = d.add_paragraph(s(40))\n"
+        "        p.add_run(' ' + s(6)).bold = True\n"
+        "d.save(sys.argv[1])\n";
+    const std::string script = path + ".py";
+    FILE* out = std::fopen(script.c_str(), "w");
+    if (out == nullptr || std::fputs(program.c_str(), out) < 0 || std::fclose(out) != 0) {
+        std::fprintf(stderr, "word bench: cannot write %s\n", script.c_str());
+        std::exit(1);
+    }
+    TimedCommand(std::string(VORN_SYSTEM_PYTHON) + " '" + script + "' '" + path + "'");
+}
+
+// The blocks of the document a run asks for (PAGES, 200 by default, seven blocks a page);
+// a usage message and exit 2 for fewer than one page.
+inline int BlocksAsked(int argc, char** argv, const char* program)
+{
+    const int blocks = argc > 1 ? std::atoi(argv[1]) * 7 : 1400;
+    if (blocks < 7) {
+        std::fprintf(stderr, "usage: %s [PAGES]\n", program);
+        std::exit(2);
+    }
+    return blocks;
+}
+
+// A new folder of the run's own in /dev/shm.
+inline std::string MakeWorkFolder(const char* program)
+{
+    std::string pattern = std::string("/dev/shm/") + program + "-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        std::perror(program);
+        std::exit(1);
+    }
+    return pattern;
+}
+
+}  // namespace word_bench

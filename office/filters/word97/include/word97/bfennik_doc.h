@@ -1,0 +1,82 @@
+// BFennikDoc: the Word 97 builder. It walks the reader's main text paragraph by paragraph
+// into lines of the editable document: characters with the text attributes their runs
+// give, paragraph attributes and styles, the first page and each later section's record;
+// it stops once the pages asked are passed and goes on from there at the next call.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "word97/dviz_doc.h"
+
+class CLine;
+class CParaAtt;
+struct tagPARABORDER;
+class CSectionInfomation;
+class CTextAtt;
+struct W97Columns;
+
+// A section's page as the document takes it: margins absolute, the columns the page layout
+// holds.
+struct W97Columns {
+    int32_t left, top, right, bottom;
+    int32_t count;
+    int32_t spacing;
+    bool equal;
+    int32_t widths[SEP::kColumns];
+    int32_t gaps[SEP::kColumns];
+};
+
+class BFennikDoc {
+public:
+    // Characters of one line of the document, as the other importers make them.
+    static constexpr int kLineCharacters = 128;
+
+    BFennikDoc(Word97Context& context, DOvizDoc& reader, FennikDoc& doc);
+
+    // The first call sets the first page up and converts to `pageLimit` pages; later calls
+    // go on from where the previous one stopped. 1, or 0 with the error word set.
+    int convert(int pageLimit);
+    bool complete() const { return cp >= reader.textLength(); }
+
+    // Pages and sections.
+    static int getPaperSizeID(const SEP& sep);
+    static W97Columns createColumn(const SEP& sep);
+    void fillSection(CSectionInfomation& info, const SEP& sep) const;
+    // Characters: what a character of the text becomes (0: nothing stored).
+    static uint16_t convertCode(uint16_t code, bool special, bool& paragraphEnd);
+
+    // Attributes.
+    void convertTextAtt(CTextAtt& out, const CHP& chp) const;
+    void convertParaAtt(CParaAtt& out, const PAP& pap) const;
+    static void convertParaBorder(tagPARABORDER& border, const PAP& pap);
+    int getStyleID(uint16_t istd) const;
+
+private:
+    bool setFirstPage();
+    void createFontArray();
+    void createStyleAttArray();
+    // One paragraph from `cp` to its mark (or the story's end); false when memory ran out.
+    bool convertParagraph();
+    CLine* createLine();
+    bool appendChar(uint16_t code, uint16_t attId);
+    uint16_t textAttId(const CHP& chp);
+
+    Word97Context& context;
+    DOvizDoc& reader;
+    FennikDoc& doc;
+    uint32_t cp = 0;
+    bool firstCall = true;
+    bool memoryShort = false;
+    CLine* paraFirst = nullptr;
+    CLine* last = nullptr;
+    // A later section starts at the next line made.
+    size_t pendingSection = 0;
+    int64_t runningHeight = 0;
+    int32_t pageTextHeight = 1;
+    int32_t frameWidth = 1;
+    int32_t estimatedPages = 1;
+    int32_t paraLargest = 0;
+    int64_t paraWidth = 0;
+};

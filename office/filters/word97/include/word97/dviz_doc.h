@@ -1,0 +1,124 @@
+// DOvizDoc: the Word 97 reader. It reads the FIB, refuses what it cannot open, loads the
+// table stream's structures (document properties, sections, bin tables, fonts, styles and
+// the piece table) and serves the builder text, runs and paragraphs position by position.
+// The streams and the current section belong to the conversion's Word97Context.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "word97/word97_props.h"
+#include "word97/word97_records.h"
+#include "word97/word97_styles.h"
+
+class FennikDoc;
+class LoadOleFile;
+class SvOleStream;
+
+// What one conversion shares between reader and builder: the source's "WordDocument" and
+// "Data" streams and the current section's properties.
+struct Word97Context {
+    SvOleStream* wordDocumentStream = nullptr;
+    SvOleStream* dataStream = nullptr;
+    SEP currentSep;
+};
+
+// One 512-byte formatted disk page as located: its bytes and the run found in it.
+struct W97Page {
+    static constexpr uint32_t kSize = 512;
+    uint8_t bytes[kSize] = {};
+    int run = -1;
+    uint32_t start = 0, end = 0;  // the run's fc interval
+    W97Bytes view() const { return {bytes, kSize}; }
+};
+
+class DOvizDoc {
+public:
+    // The error word's codes.
+    static constexpr int32_t kOutOfMemory = -1;
+    static constexpr int32_t kNoTableStream = -2;
+    static constexpr int32_t kNotWord97 = -4;
+    static constexpr int32_t kRefused = -5;
+
+    DOvizDoc(Word97Context& context, LoadOleFile& storage, FennikDoc& doc);
+
+    // Everything the conversion needs, loaded; 0 with the document's error word set.
+    int readData();
+
+    // The text of the main story: ccpText characters through the pieces, with the piece
+    // index of each run of characters.
+    uint32_t textLength() const { return fib.ccpText; }
+    // The character at `cp` and its fc; false past the pieces or the stream.
+    bool charAt(uint32_t cp, uint16_t& code, uint32_t& fc, uint32_t& piece);
+
+    // The run holding `fc` in the character bin table: its page and run; false when none.
+    bool getCharBound(uint32_t fc, W97Page& page);
+    bool getParaBound(uint32_t fc, W97Page& page);
+    // The run's character properties (style, CHPX, the piece's modifier).
+    CHP getCurTextAttID(const W97Page& page, uint32_t piece, uint16_t paraStyle) const;
+    // The paragraph's properties; a default PAP for a paragraph no page holds.
+    PAP getCurParaAttID(const W97Page* page, uint32_t piece) const;
+
+    // Sections: the index of the section that starts at `cp` (0 < index < count), else 0.
+    size_t sectionStartingAt(uint32_t cp) const;
+    // At the start of a later section (`cp` its first character), its properties become the
+    // conversion's current ones; the section's index, else 0.
+    size_t setNewSEP(uint32_t cp);
+    const SEP& section(size_t index) const { return seps[index]; }
+    size_t sectionCount() const { return seps.size(); }
+
+    // The face of font `index` (commas dropped); empty for none.
+    std::u16string getFontName(int index) const;
+    size_t fontCount() const { return fonts.size(); }
+    const CDocSTD* style(uint16_t istd) const { return CDocSTD::find(styles, istd); }
+    const StyleList& styleList() const { return styles; }
+    const CSTSHI& styleHeader() const { return stshi; }
+
+    // A piece's one-sprm modifier: the value stored as it stands into what the isprm sets.
+    static void uncompressSingleSPRMOpCode_CHP(CHP& chp, uint8_t isprm, uint8_t value);
+    static void uncompressSingleSPRMOpCode(PAP& pap, uint8_t isprm, uint8_t value);
+
+    CMsFIB fib;
+    CMsDOP dop;
+
+private:
+    bool readFib();
+    int processTableStream();
+    bool structure(CMsFIB::Pair pair, W97Bytes& out, bool required) const;
+    bool readDop();
+    bool readSEPX();
+    bool readBinTable(CMsFIB::Pair pair, std::vector<uint32_t>& fcs, std::vector<uint32_t>& pages);
+    bool readPlcfbteChpx() { return readBinTable(CMsFIB::kPlcfbteChpx, chpFcs, chpPages); }
+    bool readPlcfbtePapx() { return readBinTable(CMsFIB::kPlcfbtePapx, papFcs, papPages); }
+    bool readTableStream();
+    bool readFFN();
+    bool readStyleSheet();
+    bool readPlcfPcd();
+    bool readPage(uint32_t pageNumber, uint8_t* out) const;
+    bool locate(const std::vector<uint32_t>& fcs, const std::vector<uint32_t>& pages, uint32_t fc, W97Page& page,
+                int bytesPerRun);
+    // The piece's property modifier: a Prc's grpprl, or one sprm by its isprm whose value is
+    // stored as it stands.
+    void setPropertyFromPRM_CHP(CHP& chp, uint32_t piece) const;
+    void setPropertyFromPRM(PAP& pap, uint32_t piece) const;
+    void fail(int32_t code) const;
+
+    Word97Context& context;
+    LoadOleFile& storage;
+    FennikDoc& doc;
+    std::vector<uint8_t> table;
+    W97Bytes tableView() const { return {table.data(), table.size()}; }
+    std::vector<SEP> seps;
+    std::vector<uint32_t> sectionCps;
+    std::vector<uint32_t> chpFcs, chpPages, papFcs, papPages;
+    std::vector<std::vector<uint8_t>> fonts;
+    CSTSHI stshi;
+    StyleList styles;
+    std::vector<std::vector<uint8_t>> grpprls;
+    std::vector<uint32_t> pieceCps;
+    std::vector<PCD> pieces;
+    // The piece of the last character asked for: text is read in order.
+    uint32_t lastPiece = 0;
+};

@@ -1,0 +1,126 @@
+// The Word 97 property records the reader fills from sprms: CHP (a run's character
+// properties), PAP (a paragraph's) and SEP (a section's). Each applier takes one sprm of its
+// group with its operand, already bounded to the grpprl by the walk (word97_bytes.h); a
+// sprm of another group is not its own and changes nothing.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "word97/word97_bytes.h"
+
+class CSTSHI;
+
+class CHP {
+public:
+    CHP() = default;
+    explicit CHP(const CSTSHI* header) { initData(header); }
+    // The defaults; the three fonts from the style-sheet header when one is given, else -1.
+    void initData(const CSTSHI* header);
+    // Every property of `from`; fonts only where `from` has one (not -1).
+    void setData(const CHP& from);
+    // A character style's formatting onto a run: as setData, the run's own special marks
+    // (spec, object, picture, symbol, field vanish) and highlight kept.
+    void setApplyData(const CHP& from);
+    // One sprm; false when it is not a character sprm.
+    bool uncompressCHPXOpCode(uint16_t opcode, const W97Bytes& operand);
+
+    uint16_t fBold = 0, fItalic = 0, fRMarkDel = 0, fOutline = 0, fFldVanish = 0, fSmallCaps = 0, fCaps = 0,
+             fVanish = 0, fRMark = 0, fSpec = 0, fStrike = 0, fObj = 0, fShadow = 0, fData = 0, fOle2 = 0, fEmboss = 0,
+             fImprint = 0, fDStrike = 0, fBoldBi = 0, fItalicBi = 0, fBiDi = 0;
+    int16_t ftcAscii = -1, ftcFE = -1, ftcOther = -1, ftcBi = -1;
+    int16_t ftcSym = 0;
+    uint16_t xchSym = 0;
+    bool symbol = false;
+    uint16_t hps = 20, hpsBi = 20;
+    int16_t hpsPos = 0, dxaSpace = 0;
+    uint16_t hpsKern = 0, wCharScale = 100;
+    uint8_t iss = 0, kul = 0, ico = 0;
+    int32_t cv = -1;  // 0x00BBGGRR, -1 automatic
+    uint32_t highlight = 0;
+    bool highlighted = false;
+    uint16_t lid = 0x400, rgLid0 = 0, rgLid1 = 0;
+    uint8_t idctHint = 0, chse = 0, sfxtText = 0;
+    uint16_t istd = 10;
+    uint32_t fcPic = 0, fcObj = 0;
+    // Shading (back colour) when a shading sprm was seen.
+    bool hasShading = false;
+    uint32_t shadeBack = 0xFFFFFF;
+};
+
+// A border side (BRC): width in eighths of a point, line type (0 none), colour 0x00BBGGRR.
+struct BRC {
+    uint8_t dptLineWidth = 0, brcType = 0;
+    uint32_t cv = 0;
+    bool present = false;
+    // The 4-byte BRC80 and the 8-byte BRC; a width or type byte of 255 reads as 0.
+    void setData(const W97Bytes& bytes, size_t offset);
+    void setNewData(const W97Bytes& bytes, size_t offset);
+};
+
+// Shading (SHD): fore and back colours (0xFF000000: automatic) and the pattern.
+struct SHD {
+    uint32_t cvFore = 0xFF000000u, cvBack = 0xFFFFFFu;
+    uint16_t ipat = 0;
+    bool present = false;
+    void setData(const W97Bytes& bytes, size_t offset);     // the 2-byte SHD80
+    void setNewData(const W97Bytes& bytes, size_t offset);  // the 10-byte SHD
+};
+
+struct TabStop {
+    int16_t position;
+    uint8_t tbd;  // bits 0-2 alignment, 3-5 leader
+};
+
+class PAP {
+public:
+    PAP() = default;
+    void initData();
+    void setData(const PAP& from) { *this = from; }
+    // One sprm; false when it is not a paragraph sprm.
+    bool uncompressPAPXOpCode(uint16_t opcode, const W97Bytes& operand);
+    // Deletions then additions of sprmPChgTabsPapx / sprmPChgTabs.
+    void changeTabs(const W97Bytes& operand, bool withTolerances);
+
+    uint16_t istd = 0;
+    uint8_t jc = 0;
+    int32_t dxaLeft = 0, dxaRight = 0, dxaLeft1 = 0;
+    int32_t dyaBefore = 0, dyaAfter = 0;
+    int16_t dyaLine = 240;
+    int16_t fMultLinespace = 1;
+    uint8_t fKeep = 0, fKeepFollow = 0, fPageBreakBefore = 0, fInTable = 0, fWidowControl = 1, fBiDi = 0;
+    // The mark of a table row's end (its own or an inner table's).
+    uint8_t fTtp = 0;
+    uint8_t ilvl = 0, outLvl = 9;
+    int16_t ilfo = 0;
+    std::vector<TabStop> tabs;  // sorted by position, at most 64
+    BRC brcTop, brcLeft, brcBottom, brcRight;
+    SHD shd;
+};
+
+class SEP {
+public:
+    static constexpr int kColumns = 89;
+
+    SEP() = default;
+    void initData();
+    void setData(const SEP& from) { *this = from; }
+    // One sprm; false when it is not a section sprm.
+    bool uncompressSEPXOpCode(uint16_t opcode, const W97Bytes& operand);
+    // A whole SEPX grpprl.
+    void updateSEP(const W97Bytes& grpprl);
+
+    uint8_t bkc = 2, fTitlePage = 0, fAutoPgn = 0, nfcPgn = 0, fUnlocked = 0, cnsPgn = 0, fPgnRestart = 0, fEndNote = 1,
+            lnc = 0, grpfIhdt = 0, fEvenlySpaced = 1, fBiDi = 0, fFacingCol = 0, fRTLGutter = 0, fLBetween = 0, vjc = 0,
+            dmOrientPage = 1;
+    uint16_t iHeadingPgn = 0, dxaPgn = 720, dyaPgn = 720, dmBinFirst = 0, dmBinOther = 0, dmPaperReq = 0;
+    uint16_t ccolM1 = 0;
+    int32_t dxaColumns = 720;
+    int32_t rgdxaColumnWidth[kColumns] = {};
+    int32_t rgdxaColumnSpacing[kColumns] = {};
+    int32_t dxaLnn = 0, dyaHdrTop = 720, dyaHdrBottom = 720, lnnMin = 0, pgnStart = 1;
+    int32_t xaPage = 12240, yaPage = 15840;
+    int32_t dxaLeft = 1800, dxaRight = 1800, dyaTop = 1440, dyaBottom = 1440, dzaGutter = 0;
+    uint16_t pgbProp = 0, clm = 0, wTextFlow = 0;
+    int32_t dxtCharSpace = 0, dyaLinePitch = 0;
+};

@@ -1,0 +1,505 @@
+#include "word97/bfennik_doc.h"
+
+#include <algorithm>
+#include <climits>
+#include <new>
+
+#include "rt/engine_context.h"
+#include "rt/thread_manager.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/imported_lines.h"
+#include "wordproc/line.h"
+#include "wordproc/page.h"
+#include "wordproc/section_info.h"
+
+namespace {
+
+constexpr uint16_t kParagraphEnd = 10;
+constexpr uint16_t kLineBreak = 11;
+constexpr uint16_t kReplacement = 0xFFFD;
+constexpr int32_t kSmallestPage = 720;
+constexpr int32_t kLargestPage = 31680;
+
+int32_t PagedSize(int32_t size) { return std::clamp(size, kSmallestPage, kLargestPage); }
+
+BString Units(const std::u16string& text)
+{
+    BString name;
+    name.setUnicodeCodes(reinterpret_cast<const uint16_t*>(text.data()), static_cast<uint32_t>(text.size()));
+    return name;
+}
+
+bool IsEastAsian(uint16_t c)
+{
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+}  // namespace
+
+BFennikDoc::BFennikDoc(Word97Context& ctx, DOvizDoc& source, FennikDoc& document)
+    : context(ctx), reader(source), doc(document)
+{}
+
+int BFennikDoc::getPaperSizeID(const SEP& sep)
+{
+    static constexpr int kPapers[14] = {4, 1, 11, 11, 11, 6, 11, 11, 5, 4, 11, 8, 3, 2};
+    return sep.dmPaperReq < 14 ? kPapers[sep.dmPaperReq] : 11;
+}
+
+W97Columns BFennikDoc::createColumn(const SEP& sep)
+{
+    W97Columns c{};
+    const int32_t width = PagedSize(sep.xaPage);
+    const int32_t height = PagedSize(sep.yaPage);
+    // Margins absolute, each held to two fifths of the page so that text has room.
+    const auto margin = [](int32_t value, int32_t side) { return std::min(value < 0 ? -value : value, side / 5 * 2); };
+    c.left = margin(sep.dxaLeft, width);
+    c.right = margin(sep.dxaRight, width);
+    c.top = margin(sep.dyaTop, height);
+    c.bottom = margin(sep.dyaBottom, height);
+    const int32_t text = width - c.left - c.right;
+    c.spacing = std::clamp(sep.dxaColumns, 0, text);
+    // The count held to the section's column arrays (89) and to what the page layout and
+    // the text width hold.
+    const int32_t asked = sep.ccolM1 == 255 ? 1 : std::min<int32_t>(sep.ccolM1, SEP::kColumns - 1) + 1;
+    const int32_t fits = static_cast<int32_t>((static_cast<int64_t>(text) + c.spacing) / (c.spacing + 1));
+    c.count = std::clamp(asked, 1, std::max(1, std::min<int32_t>(fits, CColumn::kMax)));
+    c.equal = c.count == 1 || sep.fEvenlySpaced != 0;
+    const int32_t each = (text - c.spacing * (c.count - 1)) / c.count;
+    for (int i = 0; i < c.count; ++i) {
+        c.widths[i] = c.equal ? each : std::clamp(sep.rgdxaColumnWidth[i], 1, text);
+        c.gaps[i] = c.equal ? c.spacing : std::clamp(sep.rgdxaColumnSpacing[i], 0, text);
+    }
+    return c;
+}
+
+void BFennikDoc::fillSection(CSectionInfomation& info, const SEP& sep) const
+{
+    const W97Columns c = createColumn(sep);
+    info.pageWidth = PagedSize(sep.xaPage);
+    info.pageHeight = PagedSize(sep.yaPage);
+    info.left = c.left;
+    info.top = c.top;
+    info.right = c.right;
+    info.bottom = c.bottom;
+    info.columnCount = c.count;
+    info.columnGap = c.spacing;
+    // bkc: 0 continuous, 1 new column, 2 new page, 3 even page, 4 odd page.
+    static constexpr uint8_t kStarts[5] = {CSectionInfomation::kContinuous, CSectionInfomation::kNewColumn,
+                                           CSectionInfomation::kNewPage, CSectionInfomation::kEvenPage,
+                                           CSectionInfomation::kOddPage};
+    info.startKind = sep.bkc < 5 ? kStarts[sep.bkc] : static_cast<uint8_t>(CSectionInfomation::kNewPage);
+    info.equalWidth = c.equal ? 1 : 0;
+    info.columnWidths.RemoveAll();
+    info.columnGaps.RemoveAll();
+    if (!c.equal) {
+        for (int i = 0; i < c.count; ++i) {
+            info.columnWidths.Add(c.widths[i]);
+            info.columnGaps.Add(c.gaps[i]);
+        }
+    }
+}
+
+bool BFennikDoc::setFirstPage()
+{
+    const SEP& sep = context.currentSep;
+    CSectionInfomation info;
+    fillSection(info, sep);
+    for (CPage* page : {doc.bodyPages.getPage(1), doc.masterPages.getPage(1)}) {
+        if (page == nullptr) {
+            continue;
+        }
+        CLine::changePageSize(page, info);
+        page->m_paper.m_nKind = static_cast<uint8_t>(getPaperSizeID(sep));
+        page->m_paper.m_nOrient = sep.yaPage < sep.xaPage || sep.dmOrientPage == 2 ? 1 : 0;
+        CLine::createColumn(page->m_column, info, nullptr);
+        page->initHeaderFooter();
+        if (page->getFirstBasic() == nullptr && page->makeBasicFrameWithCV(&doc) == nullptr) {
+            return false;
+        }
+    }
+    doc.cmdEngine.hasTextFrame = 1;
+    doc.cmdEngine.setViewerSize(info.pageWidth + 240, info.pageHeight + 240);
+    const W97Columns c = createColumn(sep);
+    pageTextHeight = std::max(1, info.pageHeight - c.top - c.bottom);
+    frameWidth = std::max(1, c.widths[0]);
+    return true;
+}
+
+void BFennikDoc::createFontArray()
+{
+    doc.fontArray.init();
+    for (size_t i = 0; i < reader.fontCount(); ++i) {
+        if (const std::u16string face = reader.getFontName(static_cast<int>(i)); !face.empty()) {
+            doc.fontArray.getFontID(face.c_str());
+        }
+    }
+}
+
+void BFennikDoc::convertTextAtt(CTextAtt& out, const CHP& chp) const
+{
+    const std::u16string latin = reader.getFontName(chp.ftcAscii);
+    const std::u16string eastAsia = reader.getFontName(chp.ftcFE);
+    if (!latin.empty()) {
+        out.engFontId = static_cast<uint16_t>(doc.fontArray.getFontID(latin.c_str()));
+    }
+    out.hanFontId =
+        !eastAsia.empty() ? static_cast<uint16_t>(doc.fontArray.getFontID(eastAsia.c_str())) : out.engFontId;
+    const int32_t size = std::min(static_cast<int32_t>(chp.hps) * 10, 65535);
+    out.hanSize = out.engSize = static_cast<uint16_t>(std::max(size, 10));
+    uint16_t bits = 0;
+    bits |= chp.iss == 1 ? CTextAtt::kSuperscript : 0;
+    bits |= chp.iss == 2 ? CTextAtt::kSubscript : 0;
+    bits |= chp.fImprint != 0 ? CTextAtt::kEngraved : 0;
+    bits |= chp.fEmboss != 0 ? CTextAtt::kEmbossed : 0;
+    bits |= chp.fOutline != 0 ? CTextAtt::kOutline : 0;
+    bits |= chp.fShadow != 0 ? CTextAtt::kShadow : 0;
+    bits |= chp.fStrike != 0 || chp.fDStrike != 0 ? CTextAtt::kStrikeout : 0;
+    bits |= chp.kul != 0 ? CTextAtt::kUnderline : 0;
+    bits |= chp.fItalic != 0 ? CTextAtt::kItalic : 0;
+    bits |= chp.fBold != 0 ? CTextAtt::kBold : 0;
+    out.styleBits = bits;
+    const uint16_t scale = static_cast<uint16_t>(std::clamp<int>(chp.wCharScale, 1, 600));
+    out.hanWidthRatio = out.engWidthRatio = scale;
+    out.letterSpacing = chp.dxaSpace;
+    out.textColor = chp.cv < 0 ? 0 : static_cast<uint32_t>(chp.cv);
+    if (chp.hasShading) {
+        out.backColor = chp.shadeBack;
+        out.backColorSet = 1;
+    } else if (chp.highlighted) {
+        out.backColor = chp.highlight;
+        out.backColorSet = 1;
+    }
+}
+
+void BFennikDoc::convertParaAtt(CParaAtt& out, const PAP& pap) const
+{
+    static constexpr uint8_t kAlignments[5] = {0, 2, 1, 3, 4};
+    const uint8_t align = pap.jc < 5 ? kAlignments[pap.jc] : 0;
+    out.paraFlags = static_cast<uint8_t>((out.paraFlags & 0x30) | align | CParaAtt::kLatinWordWrap);
+    out.firstIndent = pap.dxaLeft1;
+    out.leftIndent = pap.dxaLeft;
+    out.rightIndent = pap.dxaRight;
+    if (pap.fBiDi != 0) {
+        out.directionFlags |= CParaAtt::kRtl;
+    }
+    convertParaBorder(out.border, pap);
+    out.spaceBefore = std::clamp(pap.dyaBefore, 0, kLargestPage);
+    out.spaceAfter = std::clamp(pap.dyaAfter, 0, kLargestPage);
+    if (pap.fMultLinespace != 0) {
+        out.lineSpaceKind = CParaAtt::kPercent;
+        out.lineSpace = std::clamp(static_cast<double>(pap.dyaLine) * 100 / 240, 0.0, 31680.0);
+    } else {
+        out.lineSpaceKind = pap.dyaLine < 0 ? CParaAtt::kExact : CParaAtt::kAtLeast;
+        out.lineSpace = std::clamp(static_cast<double>(std::abs(pap.dyaLine)), 0.0, 31680.0);
+    }
+    out.deleteAllTab();
+    static constexpr uint8_t kTabAlign[8] = {0, 2, 1, 3, 4, 0, 0, 0};
+    static constexpr int32_t kLeaders[8] = {0, '.', '-', '_', '_', 0xA1A4, 0, 0};
+    int kept = 0;
+    for (const TabStop& stop : pap.tabs) {
+        if (kept < CParaAtt::kTabs && stop.position > 0 &&
+            out.addOneTab(stop.position, kLeaders[(stop.tbd >> 3) & 7], kTabAlign[stop.tbd & 7]) != 0) {
+            ++kept;
+        }
+    }
+    out.defaultTab = std::max<int32_t>(1, reader.dop.dxaTab);
+}
+
+void BFennikDoc::convertParaBorder(tagPARABORDER& border, const PAP& pap)
+{
+    // Sides taken left, right, top, bottom: the last one shown gives the line, as the DOCX
+    // reader takes them; widths held to 12 points.
+    const struct {
+        const BRC* brc;
+        uint8_t bit;
+    } kSides[] = {{&pap.brcLeft, tagPARABORDER::kLeft},
+                  {&pap.brcRight, tagPARABORDER::kRight},
+                  {&pap.brcTop, tagPARABORDER::kTop},
+                  {&pap.brcBottom, tagPARABORDER::kBottom}};
+    uint32_t sides = 0;
+    for (const auto& side : kSides) {
+        if (!side.brc->present || side.brc->brcType == 0 || side.brc->dptLineWidth == 0) {
+            continue;
+        }
+        sides |= side.bit;
+        border.lineStyle = 0;
+        border.penType = 1;
+        border.lineColor = static_cast<int32_t>(side.brc->cv);
+        border.lineWidth = static_cast<uint16_t>(std::min(side.brc->dptLineWidth, uint8_t{96}) * 20 / 8);
+    }
+    border.flagWord = (border.flagWord & ~uint32_t{tagPARABORDER::kBox}) | sides;
+    // Shading, as the DOCX reader keeps a clear or solid one (the pattern left at none, the
+    // colour shown as the fore colour): a clear pattern shows its back colour, a solid one
+    // its fore colour; other patterns are not drawn yet.
+    const SHD& shd = pap.shd;
+    const bool automaticBack = (shd.cvBack & 0xFF000000u) != 0;
+    const bool automaticFore = (shd.cvFore & 0xFF000000u) != 0;
+    if (shd.present && shd.ipat == 0 && !automaticBack) {
+        border.shadeForeColor = static_cast<int32_t>(shd.cvBack & 0xFFFFFF);
+        border.shadeBackColor = -1;
+    } else if (shd.present && shd.ipat == 1) {
+        border.shadeForeColor = automaticFore ? 0 : static_cast<int32_t>(shd.cvFore & 0xFFFFFF);
+        border.shadeBackColor = -1;
+    }
+}
+
+void BFennikDoc::createStyleAttArray()
+{
+    for (const auto& style : reader.styleList()) {
+        if (style->chp == nullptr) {
+            continue;
+        }
+        CStyleAtt converted;
+        converted.setStyleName(Units(style->name));
+        convertParaAtt(converted.para.att, *style->pap);
+        CHP chp(&reader.styleHeader());
+        chp.setData(*style->chp);
+        convertTextAtt(converted.text.att, chp);
+        doc.styleAttArray.addAttr(converted);
+    }
+}
+
+int BFennikDoc::getStyleID(uint16_t istd) const
+{
+    const CDocSTD* style = reader.style(istd);
+    if (style == nullptr) {
+        return 0;
+    }
+    const CStyleAtt* found = doc.styleAttArray.getAtt(Units(style->name));
+    return found != nullptr ? found->styleNo : 0;
+}
+
+uint16_t BFennikDoc::convertCode(uint16_t code, bool special, bool& paragraphEnd)
+{
+    paragraphEnd = false;
+    if (special) {
+        // Pictures, drawings and notes come with their own builders; a field mark that the
+        // field list does not hold, and any other special character, stay as a mark of
+        // their own so that the text around them is kept.
+        switch (code) {
+            case 1:
+            case 8: return 0;
+            default: return kReplacement;
+        }
+    }
+    switch (code) {
+        case 13:
+        case 7: paragraphEnd = true; return kParagraphEnd;
+        case 11: return kLineBreak;
+        case 12: paragraphEnd = true; return kParagraphEnd;
+        case 9: return 9;
+        case 30: return '-';
+        case 31: return 0;
+        case 19:
+        case 20:
+        case 21: return kReplacement;
+        default: return code < 32 ? 0 : code;
+    }
+}
+
+CLine* BFennikDoc::createLine()
+{
+    CLine* line = AppendImportedLine(BodyLineList(doc), doc.getLastLine());
+    if (line == nullptr) {
+        memoryShort = true;
+        return nullptr;
+    }
+    if (pendingSection != 0) {
+        auto* info = new CSectionInfomation();
+        if (info == nullptr) {
+            memoryShort = true;
+        } else {
+            fillSection(*info, reader.section(pendingSection));
+            line->m_pSection = info;
+            line->m_status[3] |= 0x80;
+        }
+        pendingSection = 0;
+    }
+    if (paraFirst == nullptr) {
+        paraFirst = line;
+    }
+    last = line;
+    return line;
+}
+
+bool BFennikDoc::appendChar(uint16_t code, uint16_t attId)
+{
+    CLine* line = last;
+    if (line == nullptr || line->getCharNum() >= kLineCharacters) {
+        line = createLine();
+    }
+    CCharSetArray* chars = line != nullptr ? line->charSets() : nullptr;
+    if (chars == nullptr || chars->Add(CCharSet(code, attId, 0, 0)) == nullptr) {
+        memoryShort = true;
+        return false;
+    }
+    return true;
+}
+
+uint16_t BFennikDoc::textAttId(const CHP& chp)
+{
+    CTextAtt converted = doc.textAttArray.defaultAttr;
+    convertTextAtt(converted, chp);
+    paraLargest = std::max<int32_t>(paraLargest, chp.hps);
+    return static_cast<uint16_t>(doc.textAttArray.getAttrID(converted));
+}
+
+bool BFennikDoc::convertParagraph()
+{
+    paraFirst = nullptr;
+    last = nullptr;
+    paraLargest = 0;
+    paraWidth = 0;
+    // The paragraph's characters first: its properties are those of its mark.
+    struct Char {
+        uint16_t code;
+        uint32_t fc;
+        uint32_t piece;
+    };
+    std::vector<Char> text;
+    bool ended = false;
+    while (!ended && cp < reader.textLength()) {
+        Char c{};
+        if (!reader.charAt(cp, c.code, c.fc, c.piece)) {
+            cp = reader.textLength();  // text past the pieces or the stream: the story ends
+            break;
+        }
+        ++cp;
+        text.push_back(c);
+        ended = c.code == 13 || c.code == 7 || c.code == 12;
+    }
+    if (text.empty()) {
+        return true;
+    }
+    W97Page paraPage;
+    const bool formatted = reader.getParaBound(text.back().fc, paraPage);
+    const PAP pap = reader.getCurParaAttID(formatted ? &paraPage : nullptr, text.back().piece);
+    if (pap.fTtp != 0 && text.size() == 1 && text[0].code == 7) {
+        return true;  // a row's end: its cells' paragraphs are the table's text until tables come
+    }
+    W97Page charPage;
+    bool charPageValid = false;
+    uint32_t charPiece = UINT32_MAX;
+    uint16_t attId = 0;
+    CHP chp(&reader.styleHeader());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const Char& c = text[i];
+        if (!charPageValid || c.piece != charPiece || c.fc < charPage.start || c.fc >= charPage.end) {
+            charPageValid = reader.getCharBound(c.fc, charPage);
+            charPiece = c.piece;
+            if (charPageValid) {
+                chp = reader.getCurTextAttID(charPage, c.piece, pap.istd);
+            } else {
+                // An unformatted run: the paragraph style's characters.
+                chp = CHP(&reader.styleHeader());
+                if (const CDocSTD* style = reader.style(pap.istd); style != nullptr && style->chp != nullptr) {
+                    chp.setData(*style->chp);
+                }
+                charPage.start = charPage.end = 0;
+            }
+            attId = textAttId(chp);
+        }
+        if (chp.fVanish != 0 && c.code != 13) {
+            continue;
+        }
+        uint16_t code = c.code;
+        // A high surrogate of the private planes 15 and 16 (0xDB80-0xDB8F) with its low
+        // half: the one pair the documents use for a box, any other as a replacement.
+        if (code >= 0xDB80 && code <= 0xDB8F) {
+            const bool pair = i + 1 < text.size() && text[i + 1].code >= 0xDC00 && text[i + 1].code <= 0xDFFF;
+            code = pair && code == 0xDB80 && text[i + 1].code == 0xDEEF ? 0x25A1 : kReplacement;
+            i += pair ? 1 : 0;
+        } else if ((chp.fCaps != 0 || chp.fSmallCaps != 0) && code >= 'a' && code <= 'z') {
+            code = static_cast<uint16_t>(code - 'a' + 'A');
+        }
+        bool special = chp.fSpec != 0 && code == c.code && code < 32;
+        if (chp.fSpec != 0 && chp.symbol && code == c.code) {
+            // A symbol font's character: its code in the font's private area is the font's own.
+            code = chp.xchSym >= 0xF000 && chp.xchSym <= 0xF0FF ? chp.xchSym & 0xFF : chp.xchSym;
+            special = false;
+        }
+        bool end = false;
+        code = convertCode(code, special, end);
+        if (code == 0) {
+            continue;
+        }
+        if (!appendChar(code, attId)) {
+            return false;
+        }
+        paraWidth += IsEastAsian(code) ? chp.hps * 10 : chp.hps * 5;
+        if (end) {
+            break;
+        }
+    }
+    if (last == nullptr && !appendChar(kParagraphEnd, attId)) {
+        return false;
+    }
+    if (!last->endsWithParagraphMark() && !appendChar(kParagraphEnd, attId)) {
+        return false;
+    }
+    CParaAtt converted = doc.paraAttArray.defaultAttr;
+    convertParaAtt(converted, pap);
+    const int paraId = doc.paraAttArray.getAttrID(converted);
+    const int styleNo = getStyleID(pap.istd);
+    for (CLine* line = paraFirst; line != nullptr; line = line == last ? nullptr : line->getNext()) {
+        line->m_nParaAttrID = paraId;
+        if (styleNo > 0) {
+            line->m_nStyleID = styleNo;
+        }
+        line->setStatus(CLine::kParaPosition, (line == paraFirst ? 1 : 0) | (line == last ? 2 : 0));
+        line->setStatus(CLine::kDirty, 1);
+    }
+    // The running estimate of the text height, by which a step stops.
+    const int32_t lineHeight = std::max<int32_t>(paraLargest, 20) * 12;
+    const int64_t lines = std::max<int64_t>(1, (paraWidth + frameWidth - 1) / frameWidth);
+    runningHeight += lines * lineHeight + pap.dyaBefore + pap.dyaAfter;
+    if (text.back().code == 12 || pap.fPageBreakBefore != 0) {
+        runningHeight += pageTextHeight - runningHeight % pageTextHeight;
+    }
+    if (const size_t next = reader.setNewSEP(cp); next != 0) {
+        pendingSection = next;
+        const W97Columns c = createColumn(context.currentSep);
+        pageTextHeight = std::max(1, PagedSize(context.currentSep.yaPage) - c.top - c.bottom);
+        frameWidth = std::max(1, c.widths[0]);
+    }
+    return !memoryShort;
+}
+
+int BFennikDoc::convert(int pageLimit)
+{
+    if (firstCall) {
+        firstCall = false;
+        createFontArray();
+        createStyleAttArray();
+        if (!setFirstPage()) {
+            return 0;
+        }
+    } else {
+        estimatedPages = std::max<int32_t>(1, static_cast<int32_t>(doc.bodyPages.count()));
+        runningHeight = 0;
+    }
+    while (!complete()) {
+        if (!convertParagraph()) {
+            return 0;
+        }
+        FennikThreadYield(Tqcontext);
+        if (runningHeight >= pageTextHeight) {
+            estimatedPages += static_cast<int32_t>(runningHeight / pageTextHeight);
+            runningHeight %= pageTextHeight;
+        }
+        if (pageLimit != INT_MAX && estimatedPages > static_cast<int64_t>(pageLimit) + 2) {
+            break;
+        }
+    }
+    if (complete()) {
+        if (pendingSection != 0 && createLine() != nullptr) {
+            // A last section without text of its own still has its page.
+            appendChar(kParagraphEnd, 0);
+        }
+        doc.setLoadFlag(FennikDoc::kFullyLoaded, true);
+    }
+    return memoryShort ? 0 : 1;
+}

@@ -1,0 +1,534 @@
+#include "word97/dviz_doc.h"
+
+#include <algorithm>
+#include <new>
+
+#include "cfb/load_ole_file.h"
+#include "cfb/ole_stream.h"
+#include "rt/engine_context.h"
+#include "rt/thread_manager.h"
+#include "wordproc/fennik_doc.h"
+
+namespace {
+
+constexpr uint32_t kPlcfSedEntry = 12;
+constexpr uint32_t kPcdSize = 8;
+
+// Reads `count` bytes at `offset` of the stream; false when it holds fewer.
+bool ReadAt(SvOleStream* stream, uint32_t offset, void* out, uint32_t count)
+{
+    if (stream == nullptr || offset > stream->Size() || count > stream->Size() - offset) {
+        return false;
+    }
+    return stream->Seek(offset) == offset && stream->Read(out, count) == count;
+}
+
+}  // namespace
+
+DOvizDoc::DOvizDoc(Word97Context& ctx, LoadOleFile& source, FennikDoc& document)
+    : context(ctx), storage(source), doc(document)
+{}
+
+void DOvizDoc::fail(int32_t code) const
+{
+    // A step sets its own code only when none is set yet.
+    if (doc.resultCode == 1 || code != kOutOfMemory) {
+        doc.resultCode = doc.resultCode == 1 ? code : doc.resultCode;
+    }
+}
+
+bool DOvizDoc::readFib()
+{
+    SvOleStream* word = context.wordDocumentStream;
+    std::vector<uint8_t> head(CMsFIB::kSize);
+    return ReadAt(word, 0, head.data(), CMsFIB::kSize) && fib.setData(head.data(), CMsFIB::kSize);
+}
+
+int DOvizDoc::readData()
+{
+    context.wordDocumentStream = storage.openStream("WordDocument");
+    if (context.wordDocumentStream == nullptr || !readFib()) {
+        fail(kNotWord97);
+        return 0;
+    }
+    if (fib.fEncrypted() || fib.fWriteReservation()) {
+        doc.passwordFlag = 1;
+        fail(kRefused);
+        return 0;
+    }
+    return readTableStream() ? processTableStream() : 0;
+}
+
+bool DOvizDoc::readTableStream()
+{
+    SvOleStream* tableStream = storage.openStream(fib.fWhichTblStm() ? "1Table" : "0Table");
+    if (tableStream == nullptr) {
+        fail(kNoTableStream);
+        return false;
+    }
+    context.dataStream = storage.openStream("Data");
+    // The structures' stream is read once; the text and the pages are read on demand.
+    table.resize(tableStream->Size());
+    if (!ReadAt(tableStream, 0, table.data(), static_cast<uint32_t>(table.size()))) {
+        fail(kOutOfMemory);
+        return false;
+    }
+    return true;
+}
+
+int DOvizDoc::processTableStream()
+{
+    const bool read = readDop() && readSEPX() && readPlcfbteChpx() && readPlcfbtePapx() && readFFN() &&
+                      readStyleSheet() && readPlcfPcd();
+    if (!read) {
+        fail(kOutOfMemory);
+        return 0;
+    }
+    return 1;
+}
+
+bool DOvizDoc::structure(CMsFIB::Pair pair, W97Bytes& out, bool required) const
+{
+    const uint64_t fc = fib.fc(pair);
+    const uint64_t lcb = fib.lcb(pair);
+    if (lcb == 0) {
+        out = {};
+        return !required;
+    }
+    // Never outside the table stream.
+    if (fc > table.size() || lcb > table.size() - fc) {
+        return false;
+    }
+    out = tableView().sub(static_cast<size_t>(fc), static_cast<size_t>(lcb));
+    return true;
+}
+
+bool DOvizDoc::readDop()
+{
+    W97Bytes bytes;
+    if (!structure(CMsFIB::kDop, bytes, true)) {
+        return false;
+    }
+    dop.setData(bytes);
+    return true;
+}
+
+bool DOvizDoc::readSEPX()
+{
+    W97Bytes plc;
+    if (!structure(CMsFIB::kPlcfSed, plc, true)) {
+        return false;
+    }
+    // n + 1 CPs and n 12-byte SEDs: 16 bytes a section, 4 more for the last CP.
+    const size_t n = plc.size < 4 ? 0 : (plc.size - 4) / (4 + kPlcfSedEntry);
+    if (n == 0) {
+        return false;
+    }
+    sectionCps.resize(n + 1);
+    for (size_t i = 0; i <= n; ++i) {
+        sectionCps[i] = plc.u32(4 * i);
+    }
+    seps.assign(n, SEP());
+    SvOleStream* word = context.wordDocumentStream;
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t fcSepx = plc.u32(4 * (n + 1) + kPlcfSedEntry * i + 2);
+        uint8_t count[2];
+        // 0xFFFFFFFF: a section without its own properties.
+        if (fcSepx == 0xFFFFFFFFu || !ReadAt(word, fcSepx, count, 2)) {
+            continue;
+        }
+        const uint16_t size = static_cast<uint16_t>(count[0] | count[1] << 8);
+        std::vector<uint8_t> grpprl(size);
+        if (size != 0 && ReadAt(word, fcSepx + 2, grpprl.data(), size)) {
+            seps[i].updateSEP({grpprl.data(), grpprl.size()});
+        }
+    }
+    context.currentSep = seps[0];
+    return true;
+}
+
+bool DOvizDoc::readBinTable(CMsFIB::Pair pair, std::vector<uint32_t>& fcs, std::vector<uint32_t>& pages)
+{
+    W97Bytes plc;
+    if (!structure(pair, plc, true) || plc.size < 12) {
+        fail(kNotWord97);
+        return false;
+    }
+    const size_t n = (plc.size - 4) / 8;
+    fcs.resize(n + 1);
+    pages.resize(n);
+    for (size_t i = 0; i <= n; ++i) {
+        fcs[i] = plc.u32(4 * i);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        pages[i] = plc.u32(4 * (n + 1) + 4 * i) & 0x3FFFFF;
+    }
+    return true;
+}
+
+bool DOvizDoc::readFFN()
+{
+    W97Bytes sttb;
+    if (!structure(CMsFIB::kSttbfFfn, sttb, false)) {
+        return false;
+    }
+    if (sttb.size == 0) {
+        return true;
+    }
+    const uint32_t count = sttb.u32(0);
+    if (count == 0) {
+        fail(kNotWord97);
+        return false;
+    }
+    size_t at = 4;
+    for (uint32_t i = 0; i < count; ++i) {
+        const size_t size = static_cast<size_t>(sttb.u8(at)) + 1;
+        if (!sttb.holds(at, size)) {
+            return false;
+        }
+        fonts.emplace_back(sttb.data + at, sttb.data + at + size);
+        at += size;
+    }
+    return true;
+}
+
+std::u16string DOvizDoc::getFontName(int index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= fonts.size() || fonts[static_cast<size_t>(index)].size() <= 40) {
+        return {};
+    }
+    const std::vector<uint8_t>& ffn = fonts[static_cast<size_t>(index)];
+    const W97Bytes b{ffn.data(), ffn.size()};
+    std::u16string face;
+    // At most the record's bytes after offset 40, or 62 of them when that is more than 63.
+    const size_t bytes = ffn.size() - 40 > 63 ? 62 : ffn.size() - 40;
+    for (size_t i = 0; i < bytes / 2; ++i) {
+        const char16_t c = static_cast<char16_t>(b.u16(40 + 2 * i));
+        if (c == 0) {
+            break;
+        }
+        if (c != u',') {
+            face.push_back(c);
+        }
+    }
+    return face;
+}
+
+bool DOvizDoc::readStyleSheet()
+{
+    W97Bytes stsh;
+    if (!structure(CMsFIB::kStshf, stsh, false)) {
+        return false;
+    }
+    styles.clear();
+    if (stsh.size == 0) {
+        return true;
+    }
+    const uint16_t cbStshi = stsh.u16(0);
+    stshi.setData(stsh, 2);
+    stshi.cbStshi = cbStshi;
+    size_t at = 2 + static_cast<size_t>(cbStshi);
+    for (uint16_t istd = 0; istd < stshi.cstd && stsh.holds(at, 2); ++istd) {
+        const uint16_t cbStd = stsh.u16(at);
+        at += 2;
+        if (cbStd == 0) {
+            continue;
+        }
+        if (!stsh.holds(at, cbStd)) {
+            return false;  // the style runs past the sheet
+        }
+        auto style = std::make_unique<CDocSTD>(istd);
+        if (!style->setData(stsh.sub(at, cbStd), stshi.cbSTDBaseInFile)) {
+            return false;
+        }
+        if (!style->name.empty()) {
+            styles.push_back(std::move(style));
+        }
+        at += cbStd;
+    }
+    for (const auto& style : styles) {
+        style->createStyle(styles);
+    }
+    return true;
+}
+
+bool DOvizDoc::readPlcfPcd()
+{
+    W97Bytes clx;
+    if (!structure(CMsFIB::kClx, clx, true)) {
+        return false;
+    }
+    size_t at = 0;
+    while (clx.u8(at) == 1 && clx.holds(at, 3)) {
+        const uint16_t size = clx.u16(at + 1);
+        if (!clx.holds(at + 3, size)) {
+            return false;
+        }
+        grpprls.emplace_back(clx.data + at + 3, clx.data + at + 3 + size);
+        at += 3 + static_cast<size_t>(size);
+    }
+    if (clx.u8(at) != 2 || !clx.holds(at, 5)) {
+        fail(kNotWord97);
+        return false;
+    }
+    const uint32_t lcb = clx.u32(at + 1);
+    if (lcb < 4 || !clx.holds(at + 5, lcb)) {
+        fail(kNotWord97);
+        return false;
+    }
+    const W97Bytes plc = clx.sub(at + 5, lcb);
+    const size_t n = (plc.size - 4) / (4 + kPcdSize);
+    pieceCps.resize(n + 1);
+    pieces.resize(n);
+    for (size_t i = 0; i <= n; ++i) {
+        pieceCps[i] = plc.u32(4 * i);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        pieces[i].setData(plc, 4 * (n + 1) + kPcdSize * i);
+    }
+    return n > 0;
+}
+
+bool DOvizDoc::charAt(uint32_t cp, uint16_t& code, uint32_t& fc, uint32_t& piece)
+{
+    if (pieces.empty()) {
+        return false;
+    }
+    if (lastPiece >= pieces.size() || cp < pieceCps[lastPiece]) {
+        lastPiece = 0;
+    }
+    while (lastPiece < pieces.size() && cp >= pieceCps[lastPiece + 1]) {
+        ++lastPiece;
+    }
+    if (lastPiece >= pieces.size() || cp < pieceCps[lastPiece]) {
+        return false;
+    }
+    const PCD& pcd = pieces[lastPiece];
+    const uint64_t index = cp - pieceCps[lastPiece];
+    const uint64_t at = pcd.textFc() + (pcd.compressed() ? index : 2 * index);
+    if (at > 0xFFFFFFFEu) {
+        return false;
+    }
+    fc = static_cast<uint32_t>(at);
+    piece = lastPiece;
+    uint8_t bytes[2] = {0, 0};
+    if (!ReadAt(context.wordDocumentStream, fc, bytes, pcd.compressed() ? 1 : 2)) {
+        return false;
+    }
+    code = pcd.compressed() ? bytes[0] : static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+    if (pcd.compressed()) {
+        // The 8-bit pieces' few characters outside Latin-1.
+        static constexpr uint16_t k80[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                             0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
+                                             0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                             0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+        code = code >= 0x80 && code < 0xA0 ? k80[code - 0x80] : code;
+    }
+    return true;
+}
+
+bool DOvizDoc::readPage(uint32_t pageNumber, uint8_t* out) const
+{
+    const uint64_t offset = static_cast<uint64_t>(pageNumber) * W97Page::kSize;
+    return offset <= 0xFFFFFFFFu &&
+           ReadAt(context.wordDocumentStream, static_cast<uint32_t>(offset), out, W97Page::kSize);
+}
+
+bool DOvizDoc::locate(const std::vector<uint32_t>& fcs, const std::vector<uint32_t>& pages, uint32_t fc, W97Page& page,
+                      int bytesPerRun)
+{
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (fc < fcs[i] || fc >= fcs[i + 1]) {
+            continue;
+        }
+        if (!readPage(pages[i], page.bytes)) {
+            return false;
+        }
+        const W97Bytes b = page.view();
+        const int crun = b.u8(W97Page::kSize - 1);
+        // The run count's FCs and offsets must lie in the page before its count byte.
+        if (4 * (crun + 1) + bytesPerRun * crun > static_cast<int>(W97Page::kSize) - 1) {
+            return false;
+        }
+        for (int j = 0; j < crun; ++j) {
+            const uint32_t from = b.u32(4 * static_cast<size_t>(j));
+            const uint32_t to = b.u32(4 * static_cast<size_t>(j) + 4);
+            FennikThreadYield(Tqcontext);
+            if (from <= fc && fc < to) {
+                page.run = j;
+                page.start = from;
+                page.end = to;
+                return true;
+            }
+        }
+        return false;
+    }
+    return false;
+}
+
+bool DOvizDoc::getCharBound(uint32_t fc, W97Page& page) { return locate(chpFcs, chpPages, fc, page, 1); }
+
+bool DOvizDoc::getParaBound(uint32_t fc, W97Page& page) { return locate(papFcs, papPages, fc, page, 13); }
+
+CHP DOvizDoc::getCurTextAttID(const W97Page& page, uint32_t piece, uint16_t paraStyle) const
+{
+    CHP chp(&stshi);
+    if (const CDocSTD* style = CDocSTD::find(styles, paraStyle); style != nullptr && style->chp != nullptr) {
+        chp.setData(*style->chp);
+        chp.istd = 10;
+    }
+    const W97Bytes b = page.view();
+    const int crun = b.u8(W97Page::kSize - 1);
+    const size_t offset = 2 * static_cast<size_t>(b.u8(4 * static_cast<size_t>(crun + 1) + page.run));
+    if (offset != 0) {
+        // The CHPX: its count byte and its grpprl, inside the page.
+        const size_t count = b.u8(offset);
+        const W97Bytes grpprl = b.sub(offset + 1, std::min<size_t>(count, W97Page::kSize - 1 - (offset + 1)));
+        w97::WalkSprms(grpprl, [&](uint16_t opcode, const W97Bytes& operand) {
+            chp.uncompressCHPXOpCode(opcode, operand);
+            if (opcode == 0x4A30) {
+                if (const CDocSTD* style = CDocSTD::find(styles, chp.istd); style != nullptr && style->chp != nullptr) {
+                    chp.setApplyData(*style->chp);
+                }
+            }
+        });
+    }
+    setPropertyFromPRM_CHP(chp, piece);
+    return chp;
+}
+
+PAP DOvizDoc::getCurParaAttID(const W97Page* page, uint32_t piece) const
+{
+    PAP pap;
+    if (page == nullptr) {
+        return pap;  // a paragraph no page holds is unformatted
+    }
+    const W97Bytes b = page->view();
+    const int crun = b.u8(W97Page::kSize - 1);
+    const size_t offset = 2 * static_cast<size_t>(b.u8(4 * static_cast<size_t>(crun + 1) + 13 * page->run));
+    if (offset == 0) {
+        return pap;
+    }
+    size_t start = offset + 1;
+    size_t length = 2 * static_cast<size_t>(b.u8(offset));
+    if (length == 0) {
+        length = 2 * static_cast<size_t>(b.u8(offset + 1));
+        start = offset + 2;
+        if (length == 0) {
+            return pap;
+        }
+    }
+    // The PAPX ends at the page's count byte at the latest.
+    const W97Bytes papx =
+        b.sub(start, std::min<size_t>(length, W97Page::kSize - 1 - std::min<size_t>(start, W97Page::kSize - 1)));
+    pap.istd = papx.u16(0);
+    if (const CDocSTD* style = CDocSTD::find(styles, pap.istd); style != nullptr && style->pap != nullptr) {
+        pap.setData(*style->pap);
+        pap.istd = papx.u16(0);
+    }
+    if (papx.size > 2) {
+        w97::WalkSprms(papx.sub(2, papx.size - 2),
+                       [&](uint16_t opcode, const W97Bytes& operand) { pap.uncompressPAPXOpCode(opcode, operand); });
+    }
+    setPropertyFromPRM(pap, piece);
+    return pap;
+}
+
+void DOvizDoc::setPropertyFromPRM_CHP(CHP& chp, uint32_t piece) const
+{
+    if (piece >= pieces.size() || pieces[piece].prm == 0) {
+        return;
+    }
+    const PCD& pcd = pieces[piece];
+    if (pcd.fComplex != 0) {
+        const size_t index = pcd.prm >> 1;
+        if (index < grpprls.size()) {
+            w97::WalkSprms(
+                {grpprls[index].data(), grpprls[index].size()},
+                [&](uint16_t opcode, const W97Bytes& operand) { chp.uncompressCHPXOpCode(opcode, operand); });
+        }
+        return;
+    }
+    uncompressSingleSPRMOpCode_CHP(chp, pcd.isprm, pcd.val);
+}
+
+void DOvizDoc::setPropertyFromPRM(PAP& pap, uint32_t piece) const
+{
+    if (piece >= pieces.size() || pieces[piece].prm == 0) {
+        return;
+    }
+    const PCD& pcd = pieces[piece];
+    if (pcd.fComplex != 0) {
+        const size_t index = pcd.prm >> 1;
+        if (index < grpprls.size()) {
+            bool stop = false;
+            w97::WalkSprms({grpprls[index].data(), grpprls[index].size()},
+                           [&](uint16_t opcode, const W97Bytes& operand) {
+                               stop = stop || w97::SprmGroup(opcode) == 2;
+                               if (!stop) {
+                                   pap.uncompressPAPXOpCode(opcode, operand);
+                               }
+                           });
+        }
+        return;
+    }
+    uncompressSingleSPRMOpCode(pap, pcd.isprm, pcd.val);
+}
+
+size_t DOvizDoc::sectionStartingAt(uint32_t at) const
+{
+    for (size_t i = 1; i < seps.size(); ++i) {
+        if (sectionCps[i] == at) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+void DOvizDoc::uncompressSingleSPRMOpCode_CHP(CHP& chp, uint8_t isprm, uint8_t v)
+{
+    switch (isprm) {
+        case 85: chp.fBold = v; break;
+        case 86: chp.fItalic = v; break;
+        case 87: chp.fStrike = v; break;
+        case 88: chp.fOutline = v; break;
+        case 89: chp.fShadow = v; break;
+        case 90: chp.fSmallCaps = v; break;
+        case 91: chp.fCaps = v; break;
+        case 92: chp.fVanish = v; break;
+        case 94: chp.kul = v; break;
+        case 98: chp.ico = v & 31, chp.cv = static_cast<int32_t>(w97::IcoColour(chp.ico)); break;
+        case 100: chp.hps = v != 0 ? v : 20; break;
+        case 104: chp.iss = v; break;
+        case 115: chp.fDStrike = v; break;
+        case 116: chp.fImprint = v; break;
+        case 117: chp.fSpec = v; break;
+        case 118: chp.fObj = v; break;
+        case 78: chp.fEmboss = v; break;
+        default: break;
+    }
+}
+
+void DOvizDoc::uncompressSingleSPRMOpCode(PAP& pap, uint8_t isprm, uint8_t v)
+{
+    switch (isprm) {
+        case 5: pap.jc = v; break;
+        case 7: pap.fKeep = v; break;
+        case 8: pap.fKeepFollow = v; break;
+        case 9: pap.fPageBreakBefore = v; break;
+        case 12: pap.ilvl = v; break;
+        case 24: pap.fInTable = v; break;
+        case 51: pap.fWidowControl = v; break;
+        case 120: pap.outLvl = v; break;
+        default: break;
+    }
+}
+
+size_t DOvizDoc::setNewSEP(uint32_t cp)
+{
+    const size_t index = sectionStartingAt(cp);
+    if (index != 0) {
+        context.currentSep = seps[index];
+    }
+    return index;
+}

@@ -1,0 +1,50 @@
+#include "word97/word97_bytes.h"
+
+namespace w97 {
+
+namespace {
+
+constexpr uint16_t kSprmTDefTable = 0xD608;
+constexpr uint16_t kSprmTDefTable10 = 0xD606;
+constexpr int kFixedSizes[8] = {1, 1, 2, 4, 2, 2, -1, 3};
+
+}  // namespace
+
+int getSpraOperandSize(uint16_t opcode, const W97Bytes& bytes, size_t offset)
+{
+    size_t size = 0;
+    if (opcode == kSprmTDefTable || opcode == kSprmTDefTable10) {
+        if (!bytes.holds(offset, 2)) {
+            return -1;
+        }
+        size = static_cast<size_t>(bytes.u16(offset)) + 1;
+    } else if (SprmKind(opcode) == 6) {
+        if (!bytes.holds(offset, 1)) {
+            return -1;
+        }
+        size = static_cast<size_t>(bytes.u8(offset)) + 1;
+    } else {
+        size = static_cast<size_t>(kFixedSizes[SprmKind(opcode)]);
+    }
+    return bytes.holds(offset, size) ? static_cast<int>(size) : -1;
+}
+
+uint32_t IcoColour(int ico)
+{
+    static constexpr uint32_t kColours[17] = {0x000000, 0x000000, 0xFF0000, 0xFFFF00, 0x00FF00, 0xFF00FF,
+                                              0x0000FF, 0x00FFFF, 0xFFFFFF, 0x800000, 0x808000, 0x008000,
+                                              0x800080, 0x000080, 0x008080, 0x808080, 0xC0C0C0};
+    return ico >= 0 && ico < 17 ? kColours[ico] : 0;
+}
+
+uint16_t Toggle(uint16_t current, uint8_t operand)
+{
+    switch (operand) {
+        case 0:
+        case 1: return operand;
+        case 0x81: return current == 0 ? 1 : 0;
+        default: return current;
+    }
+}
+
+}  // namespace w97

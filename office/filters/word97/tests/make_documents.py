@@ -1,0 +1,238 @@
+#!/usr/bin/python3
+"""Has LibreOffice make Word 97 documents from seeded python-docx ones, and judges them.
+
+Usage: make_documents.py FOLDER
+
+Writes FOLDER/NAME.doc for each document below (python-docx's NAME.docx converted by
+`soffice --convert-to doc`), and what the judges read of each .doc: NAME.txt (LibreOffice's
+`--convert-to txt`, the paragraph texts) and NAME.judge (python-docx's reading of the .doc
+converted again to DOCX, one line a run: "run PARAGRAPH START LENGTH BOLD ITALIC UNDERLINE
+STRIKE HALFPOINTS FONT", one a section: "section WIDTH HEIGHT LEFT RIGHT TOP BOTTOM
+COLUMNS", in twips, and for each paragraph "para INDEX ALIGN LEFT FIRST BEFORE AFTER",
+"tabs INDEX POSITION,..." ("-" for none), "border INDEX SIDES WIDTH FILL" (sides
+1 top, 2 bottom, 4 left, 8 right; the widest side's eighths of a point; the clear
+shading's fill, "-" for none) and, where it sets one, "line INDEX exact TWIPS"
+or "line INDEX multiple PERCENT").
+One LibreOffice start makes each kind of file. Exit 0 when all exist.
+"""
+import os
+import random
+import subprocess
+import sys
+
+import docx
+from docx.enum.section import WD_SECTION
+from docx.enum.text import WD_ALIGN_PARAGRAPH, WD_LINE_SPACING, WD_TAB_ALIGNMENT
+from docx.oxml.ns import qn
+from docx.shared import Pt, Twips
+
+WORDS = ("report budget figure quarter market growth value policy review summary plan result "
+         "account item sales cost margin team office region total").split()
+HANGUL = "보고서 예산 분기 시장 성장 가치 정책 검토 요약 계획 결과".split()
+FACES = ("Liberation Serif", "Liberation Sans", "DejaVu Sans Mono")
+
+
+def sentence(rng, n, words=WORDS):
+    return " ".join(rng.choice(words) for _ in range(n)).capitalize() + "."
+
+
+def attributes(d, rng):
+    for _ in range(12):
+        p = d.add_paragraph()
+        for _ in range(rng.randint(1, 4)):
+            r = p.add_run(sentence(rng, rng.randint(2, 8)) + " ")
+            r.bold = rng.random() < 0.4
+            r.italic = rng.random() < 0.4
+            r.underline = rng.random() < 0.3
+            r.font.strike = rng.random() < 0.2
+            r.font.size = Pt(rng.choice((8, 10, 11, 14, 20)))
+            r.font.name = rng.choice(FACES)
+
+
+def spacing(d, rng):
+    for i in range(10):
+        p = d.add_paragraph(sentence(rng, rng.randint(5, 30)))
+        f = p.paragraph_format
+        f.alignment = (WD_ALIGN_PARAGRAPH.LEFT, WD_ALIGN_PARAGRAPH.CENTER, WD_ALIGN_PARAGRAPH.RIGHT,
+                       WD_ALIGN_PARAGRAPH.JUSTIFY)[i % 4]
+        f.left_indent = Twips(rng.choice((0, 360, 720)))
+        f.first_line_indent = Twips(rng.choice((0, 240, -240)))
+        f.space_before = Twips(rng.choice((0, 120, 240)))
+        f.space_after = Twips(rng.choice((0, 60, 200)))
+        f.line_spacing = (None, 1.5, 2.0, Pt(18))[i % 4]
+        if i % 3 == 0:
+            t = d.add_paragraph("\t".join(rng.choice(WORDS) for _ in range(3)))
+            t.paragraph_format.tab_stops.add_tab_stop(Twips(2880))
+            t.paragraph_format.tab_stops.add_tab_stop(Twips(5040))
+
+
+def styles(d, rng):
+    for level in (1, 2, 3):
+        d.add_heading(sentence(rng, 3), level)
+        d.add_paragraph(sentence(rng, 20))
+        d.add_paragraph(sentence(rng, 6), style="Quote")
+
+
+def sections(d, rng):
+    d.add_paragraph(sentence(rng, 40))
+    for columns, width, left in ((3, 12240, 1800), (2, 11906, 1440), (1, 15840, 1000)):
+        s = d.add_section(WD_SECTION.NEW_PAGE)
+        s.page_width, s.left_margin = Twips(width), Twips(left)
+        s._sectPr.find(qn("w:cols")).set(qn("w:num"), str(columns))
+        for _ in range(3):
+            d.add_paragraph(sentence(rng, 30))
+
+
+def hangul(d, rng):
+    for _ in range(8):
+        d.add_paragraph(sentence(rng, 12, HANGUL) + " " + sentence(rng, 4))
+
+
+def long_text(d, rng):
+    for _ in range(220):
+        d.add_paragraph(sentence(rng, rng.randint(20, 60)))
+
+
+def table(d, rng):
+    d.add_paragraph(sentence(rng, 10))
+    t = d.add_table(rows=3, cols=3)
+    for i, cell in enumerate(t._cells):
+        cell.text = "%s %d" % (rng.choice(WORDS), i)
+    d.add_paragraph(sentence(rng, 10))
+
+
+def borders(d, rng):
+    from docx.oxml import parse_xml
+    w = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+    for sides, size, fill in ((("top", "bottom"), 8, None), (("left", "right", "top", "bottom"), 12, "FFFF00"),
+                              ((), 0, "00B0F0"), (("bottom",), 24, None)):
+        p = d.add_paragraph(sentence(rng, 12))
+        ppr = p._p.get_or_add_pPr()
+        if sides:
+            ppr.append(parse_xml("<w:pBdr %s>%s</w:pBdr>" % (w, "".join(
+                '<w:%s w:val="single" w:sz="%d" w:color="FF0000"/>' % (s, size) for s in sides))))
+        if fill:
+            ppr.append(parse_xml('<w:shd %s w:val="clear" w:color="auto" w:fill="%s"/>' % (w, fill)))
+        d.add_paragraph(sentence(rng, 5))
+
+
+def private(d, rng):
+    # Characters of the private planes 15 and 16 (high halves 0xDB80-0xDBBF) and of another plane.
+    d.add_paragraph("one \U000F0000 two \U000F02EF three \U0001F600 four " + sentence(rng, 3))
+
+
+DOCUMENTS = {"attributes": attributes, "spacing": spacing, "styles": styles, "sections": sections,
+             "hangul": hangul, "long": long_text, "table": table,
+             "borders": borders,
+             "private": private}
+
+
+def inherited(value_of, *chain):
+    """The first value that the objects of the chain (run, then styles along their bases) set."""
+    for start in chain:
+        item = start
+        while item is not None:
+            value = value_of(item)
+            if value is not None:
+                return value
+            item = getattr(item, "base_style", None)
+    return None
+
+
+def defaults(d, tag, attribute):
+    """A value of the document defaults' run or paragraph properties (w:docDefaults)."""
+    found = d.styles.element.find(qn("w:docDefaults"))
+    for element in (found.iter(qn(tag)) if found is not None else ()):
+        value = element.get(qn("w:" + attribute))
+        if value is not None:
+            return value
+    return None
+
+
+def judge(path, out):
+    """Effective values: a run's own, its style's, its paragraph style's, the defaults'."""
+    d = docx.Document(path)
+    lines = []
+    default_size = int(defaults(d, "w:sz", "val") or 0)
+    for index, p in enumerate(d.paragraphs):
+        at = 0
+        fmt = lambda name: inherited(lambda x: getattr(x if hasattr(x, "alignment") else x.paragraph_format, name),
+                                     p.paragraph_format, p.style)
+        align = fmt("alignment")
+        before = fmt("space_before")
+        after = fmt("space_after")
+        lines.append("para %d %d %d %d %d %d" % (
+            index, int(align) if align is not None and int(align) < 4 else 0, (fmt("left_indent") or 0) // 635,
+            (fmt("first_line_indent") or 0) // 635,
+            before // 635 if before is not None else int(defaults(d, "w:spacing", "before") or 0),
+            after // 635 if after is not None else int(defaults(d, "w:spacing", "after") or 0)))
+        # The stops set, not those a "clear" takes away.
+        stops = [t for t in p.paragraph_format.tab_stops if t.alignment != WD_TAB_ALIGNMENT.CLEAR]
+        lines.append("tabs %d %s" % (index, ",".join(str(t.position // 635) for t in stops) or "-"))
+        ppr = p._p.pPr
+        bdr = ppr.find(qn("w:pBdr")) if ppr is not None else None
+        shown = [(b.tag.split("}")[1], int(b.get(qn("w:sz"), "0"))) for b in (bdr if bdr is not None else ())
+                 if b.get(qn("w:val")) not in ("nil", "none")]
+        bits = {"top": 1, "bottom": 2, "left": 4, "right": 8}
+        shd = ppr.find(qn("w:shd")) if ppr is not None else None
+        fill = shd.get(qn("w:fill")) if shd is not None and shd.get(qn("w:val")) == "clear" else None
+        lines.append("border %d %d %d %s" % (index, sum(bits.get(n, 0) for n, _ in shown),
+                                             max((sz for _, sz in shown), default=0),
+                                             fill if fill not in (None, "auto") else "-"))
+        spacing = p.paragraph_format.line_spacing
+        if spacing is not None:
+            exact = p.paragraph_format.line_spacing_rule == WD_LINE_SPACING.EXACTLY
+            lines.append("line %d %s %d" % (index, "exact" if exact else "multiple",
+                                              spacing // 635 if exact else round(spacing * 100)))
+        for r in p.runs:
+            font = lambda name: inherited(lambda x: getattr(x.font, name), r, r.style, p.style)
+            size = font("size")
+            lines.append("run %d %d %d %d %d %d %d %d %s" % (
+                index, at, len(r.text), bool(font("bold")), bool(font("italic")), bool(font("underline")),
+                bool(font("strike")), size.pt * 2 if size is not None else default_size,
+                (font("name") or "").replace(" ", "_")))
+            at += len(r.text)
+    for s in d.sections:
+        cols = s._sectPr.find(qn("w:cols"))
+        count = int(cols.get(qn("w:num"), "1")) if cols is not None else 1
+        sizes = tuple(int(v or 0) // 635 for v in (s.page_width, s.page_height, s.left_margin, s.right_margin,
+                                                   s.top_margin, s.bottom_margin))
+        lines.append("section %d %d %d %d %d %d %d" % (sizes + (count,)))
+    with open(out, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def main():
+    if len(sys.argv) != 2 or sys.argv[1] in ("-h", "--help"):
+        print(__doc__)
+        return 0 if sys.argv[1:2] in (["-h"], ["--help"]) else 2
+    folder = os.path.abspath(sys.argv[1])
+    written = os.path.join(folder, "written")
+    resaved = os.path.join(folder, "resaved")
+    os.makedirs(written, exist_ok=True)
+    os.makedirs(resaved, exist_ok=True)
+    for seed, (name, make) in enumerate(DOCUMENTS.items()):
+        d = docx.Document()
+        make(d, random.Random(seed))
+        d.save(os.path.join(written, name + ".docx"))
+    profile = "-env:UserInstallation=file://" + os.path.join(folder, "profile")
+
+    def run(target, outdir, paths):
+        subprocess.run(["soffice", profile, "--headless", "--convert-to", target, "--outdir", outdir, *paths],
+                       check=True, capture_output=True, timeout=600)
+
+    run("doc:MS Word 97", folder, [os.path.join(written, n + ".docx") for n in DOCUMENTS])
+    docs = [os.path.join(folder, n + ".doc") for n in DOCUMENTS]
+    run("txt:Text (encoded):UTF8", folder, docs)
+    run("docx:MS Word 2007 XML", resaved, docs)
+    for name in DOCUMENTS:
+        judge(os.path.join(resaved, name + ".docx"), os.path.join(folder, name + ".judge"))
+    missing = [n for n in DOCUMENTS for e in (".doc", ".txt", ".judge") if not os.path.exists(os.path.join(folder, n + e))]
+    if missing:
+        print("make_documents.py: not made: %s" % ", ".join(missing), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

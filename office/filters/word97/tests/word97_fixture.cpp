@@ -1,0 +1,157 @@
+#include "word97_fixture.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "cfb/load_ole_file.h"
+#include "cfb/ole_stream.h"
+#include "cfb/save_ole_file.h"
+#include "fonts/bdatastream.h"
+#include "fonts/bfile.h"
+#include "rt/engine_context.h"
+#include "text_import_fixture.h"
+#include "word97/word97_reader.h"
+#include "wordproc/line.h"
+
+namespace word97_testing {
+
+const std::string& Documents()
+{
+    // Made once per program: each LibreOffice start costs seconds.
+    static base_testing::ScratchFolder* folder = [] {
+        auto* made = new base_testing::ScratchFolder();
+        const std::string command = std::string(VORN_SYSTEM_PYTHON) + " " WORD97_TESTS_DIR "/make_documents.py " +
+                                    made->path() + " > " + made->path() + "/make.log 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << FileText(made->path() + "/make.log");
+        return made;
+    }();
+    return folder->path();
+}
+
+std::string DocumentPath(const std::string& name) { return Documents() + "/" + name + ".doc"; }
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Streams ReadStreams(const std::string& path)
+{
+    Streams out;
+    LoadOleFile reader;
+    reader.Open(BString(path.c_str()));
+    EXPECT_EQ(reader.GetError(), LoadOleFile::kOleNoError) << path;
+    for (const CStreamDirectoryEntry* entry : reader.entries()) {
+        if (entry == nullptr || entry->type != 2) {
+            continue;
+        }
+        char narrow[32];
+        entry->NarrowName(narrow);
+        const std::string name = narrow;
+        SvOleStream* stream = reader.openStream(name.c_str());
+        if (stream == nullptr) {
+            continue;  // a stream of a storage
+        }
+        std::string bytes(stream->Size(), '\0');
+        stream->Seek(0);
+        stream->Read(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        out[name] = bytes;
+    }
+    reader.close();
+    return out;
+}
+
+void WriteStreams(const Streams& streams, const std::string& path)
+{
+    BFile file;
+    ASSERT_NE(file.Open(BString(path.c_str()), "wb+"), 0);
+    {
+        BDataStream out(&file);
+        SaveOleFile writer(&out);
+        int i = 0;
+        for (const auto& [name, bytes] : streams) {
+            const std::string temporary = path + ".stream" + std::to_string(i++);
+            std::ofstream(temporary, std::ios::binary) << bytes;
+            ASSERT_NE(writer.createStream(name.c_str(), BString(temporary.c_str())), nullptr);
+        }
+        ASSERT_TRUE(writer.serialize());
+    }
+    file.Close();
+}
+
+void Put16(std::string& bytes, size_t offset, uint16_t value)
+{
+    bytes[offset] = static_cast<char>(value & 0xFF);
+    bytes[offset + 1] = static_cast<char>(value >> 8);
+}
+
+void Put32(std::string& bytes, size_t offset, uint32_t value)
+{
+    Put16(bytes, offset, static_cast<uint16_t>(value & 0xFFFF));
+    Put16(bytes, offset + 2, static_cast<uint16_t>(value >> 16));
+}
+
+uint32_t Get32(const std::string& bytes, size_t offset)
+{
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) {
+        value = value << 8 | static_cast<uint8_t>(bytes[offset + static_cast<size_t>(i)]);
+    }
+    return value;
+}
+
+void Word97Import::SetUp()
+{
+    WordDoc::SetUp();
+    DropDocument();
+    RegisterWord97Reader();
+    g_FennikThreadAtom.errorCode = 1;
+}
+
+void Word97Import::TearDown()
+{
+    FennikDoc::registerReader(FennikDoc::kReadDoc, nullptr);
+    WordDoc::TearDown();
+}
+
+int Word97Import::Open(const std::string& path, int firstPage)
+{
+    DropDocument();
+    doc = new FennikDoc();
+    int16_t status = 0;
+    return doc->doOpenDoc(nullptr, BString::fromLatin1(path.c_str()), status, firstPage);
+}
+
+void Word97Import::ConvertAll()
+{
+    for (int page = 2; !doc->isFullyLoaded() && page < 100000; page += 3) {
+        ASSERT_NE(doc->doImportOnePage(page), 0);
+    }
+}
+
+std::vector<std::string> Word97Import::Paragraphs() const { return wordproc_testing::Paragraphs(doc); }
+
+std::vector<std::vector<const CCharSet*>> Word97Import::ParagraphChars() const
+{
+    std::vector<std::vector<const CCharSet*>> out(1);
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            if (const CCharSet* c = line->getCharSet(i); c->code != 10) {
+                out.back().push_back(c);
+            }
+        }
+        if (line->endsWithParagraphMark()) {
+            out.emplace_back();
+        }
+    }
+    out.pop_back();
+    return out;
+}
+
+}  // namespace word97_testing

@@ -1,0 +1,47 @@
+// Word 97 documents opened through the import dispatch: LibreOffice's documents made once
+// per test program from python-docx's (tests/make_documents.py) with what the judges read
+// of them, and hostile copies made from them stream by stream.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "scratch_folder.h"
+#include "wordproc_fixture.h"
+
+class CCharSet;
+
+namespace word97_testing {
+
+// The folder of LibreOffice's documents (NAME.doc, NAME.txt, NAME.judge).
+const std::string& Documents();
+std::string DocumentPath(const std::string& name);
+std::string FileText(const std::string& path);
+
+// A compound file's root streams by name, and one written from such a set.
+using Streams = std::map<std::string, std::string>;
+Streams ReadStreams(const std::string& path);
+void WriteStreams(const Streams& streams, const std::string& path);
+void Put16(std::string& bytes, size_t offset, uint16_t value);
+void Put32(std::string& bytes, size_t offset, uint32_t value);
+uint32_t Get32(const std::string& bytes, size_t offset);
+
+class Word97Import : public wordproc_testing::WordDoc {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The file opened through the dispatch into a new `doc`; doOpenDoc's result.
+    int Open(const std::string& path, int firstPage = INT32_MAX - 8);
+    // Every page the document has, converted.
+    void ConvertAll();
+    // The document's paragraphs (marks left out), in UTF-8, and their characters.
+    std::vector<std::string> Paragraphs() const;
+    std::vector<std::vector<const CCharSet*>> ParagraphChars() const;
+
+    base_testing::ScratchFolder folder;
+};
+
+}  // namespace word97_testing

@@ -1,0 +1,490 @@
+// LibreOffice's Word 97 documents opened through the dispatch, judged by LibreOffice's text
+// and python-docx's reading of the same documents; refusals and hostile copies.
+#include <climits>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base_fixture.h"
+#include "word97/dviz_to_fennik.h"
+#include "word97_fixture.h"
+#include "wordproc/line.h"
+#include "wordproc/page.h"
+#include "wordproc/para_att.h"
+#include "wordproc/section_info.h"
+#include "wordproc/text_att.h"
+
+namespace {
+
+using namespace word97_testing;
+
+// A table's text reads as its cells' paragraphs, as LibreOffice's text gives it.
+const char* const kNames[] = {"attributes", "spacing", "styles", "sections", "hangul", "long", "table", "borders"};
+
+// LibreOffice's text of a document: one paragraph a line, without its byte-order mark.
+std::vector<std::string> LibreOfficeText(const std::string& name)
+{
+    std::string text = FileText(Documents() + "/" + name + ".txt");
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
+        text.erase(0, 3);
+    }
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line.size() > 0 && line.back() == '\r' ? line.substr(0, line.size() - 1) : line);
+    }
+    return lines;
+}
+
+std::vector<std::vector<std::string>> Judged(const std::string& name, const std::string& kind)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(FileText(Documents() + "/" + name + ".judge"));
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::vector<std::string> row;
+        for (std::string w; words >> w;) {
+            row.push_back(w);
+        }
+        if (!row.empty() && row[0] == kind) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+int Int(const std::string& s) { return std::stoi(s); }
+
+class Word97Open : public Word97Import {};
+
+TEST_F(Word97Open, ParagraphTextsAreLibreOfficesText)
+{
+    for (const char* name : kNames) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(Open(DocumentPath(name)), 1) << doc->resultCode;
+        ConvertAll();
+        EXPECT_EQ(Paragraphs(), LibreOfficeText(name));
+    }
+}
+
+TEST_F(Word97Open, RunsAreWhatPythonDocxReads)
+{
+    for (const char* name : {"attributes", "styles", "hangul"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(Open(DocumentPath(name)), 1);
+        const auto chars = ParagraphChars();
+        for (const auto& run : Judged(name, "run")) {
+            const size_t p = static_cast<size_t>(Int(run[1]));
+            const size_t start = static_cast<size_t>(Int(run[2]));
+            const size_t length = static_cast<size_t>(Int(run[3]));
+            ASSERT_LT(p, chars.size());
+            ASSERT_LE(start + length, chars[p].size()) << "paragraph " << p;
+            for (size_t i = start; i < start + length; ++i) {
+                const CTextAtt* a = chars[p][i]->attr();
+                SCOPED_TRACE("paragraph " + run[1] + " character " + std::to_string(i));
+                EXPECT_EQ((a->styleBits & CTextAtt::kBold) != 0, run[4] == "1");
+                EXPECT_EQ((a->styleBits & CTextAtt::kItalic) != 0, run[5] == "1");
+                EXPECT_EQ((a->styleBits & CTextAtt::kUnderline) != 0, run[6] == "1");
+                EXPECT_EQ((a->styleBits & CTextAtt::kStrikeout) != 0, run[7] == "1");
+                if (Int(run[8]) != 0) {
+                    EXPECT_EQ(a->engSize, Int(run[8]) * 10);
+                }
+                if (run.size() > 9) {
+                    // python-docx gives the face with LibreOffice's alternative after ';'.
+                    std::string face = run[9].substr(0, run[9].find(';'));
+                    for (char& c : face) {
+                        c = c == '_' ? ' ' : c;
+                    }
+                    const uint16_t* units = doc->fontArray.getFaceName(a->engFontId);
+                    std::u16string shown;
+                    for (; units != nullptr && *units != 0; ++units) {
+                        shown.push_back(static_cast<char16_t>(*units));
+                    }
+                    EXPECT_EQ(wordproc_testing::Utf8(shown), face);
+                }
+            }
+            if (HasFailure()) {
+                return;
+            }
+        }
+    }
+}
+
+TEST_F(Word97Open, ParagraphAttributesAreWhatPythonDocxReads)
+{
+    ASSERT_EQ(Open(DocumentPath("spacing")), 1);
+    std::vector<const CLine*> firsts;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        if (line->getPrev() == nullptr || line->getPrev()->endsWithParagraphMark()) {
+            firsts.push_back(line);
+        }
+    }
+    // python-docx's alignment 0 left, 1 centre, 2 right, 3 justified; the document's 0
+    // left, 1 right, 2 centre, 3 justified.
+    const int kAlign[4] = {0, 2, 1, 3};
+    for (const auto& row : Judged("spacing", "para")) {
+        const size_t p = static_cast<size_t>(Int(row[1]));
+        ASSERT_LT(p, firsts.size());
+        const CParaAtt* a = doc->paraAttArray.getAttr(firsts[p]->m_nParaAttrID);
+        SCOPED_TRACE("paragraph " + row[1]);
+        EXPECT_EQ(a->alignment(), kAlign[Int(row[2])]);
+        EXPECT_EQ(a->leftIndent, Int(row[3]));
+        EXPECT_EQ(a->firstIndent, Int(row[4]));
+        EXPECT_EQ(a->spaceBefore, Int(row[5]));
+        EXPECT_EQ(a->spaceAfter, Int(row[6]));
+    }
+    const auto attributeOf = [&](const std::string& index) {
+        const size_t p = static_cast<size_t>(Int(index));
+        return p < firsts.size() ? doc->paraAttArray.getAttr(firsts[p]->m_nParaAttrID) : nullptr;
+    };
+    for (const auto& row : Judged("spacing", "tabs")) {
+        const CParaAtt* a = attributeOf(row[1]);
+        ASSERT_NE(a, nullptr);
+        std::string stops;
+        for (int i = 0; i < a->getTabCount(); ++i) {
+            stops += (i > 0 ? "," : "") + std::to_string(a->tabPos[i]);
+        }
+        EXPECT_EQ(stops.empty() ? "-" : stops, row[2]) << "paragraph " << row[1];
+    }
+    const auto lines = Judged("spacing", "line");
+    EXPECT_FALSE(lines.empty());
+    for (const auto& row : lines) {
+        const CParaAtt* a = attributeOf(row[1]);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->lineSpaceKind, row[2] == "exact" ? CParaAtt::kExact : CParaAtt::kPercent)
+            << "paragraph " << row[1];
+        EXPECT_EQ(a->lineSpace, Int(row[3])) << "paragraph " << row[1];
+    }
+}
+
+TEST_F(Word97Open, ParagraphBordersAndShadingAreWhatTheDocxHolds)
+{
+    ASSERT_EQ(Open(DocumentPath("borders")), 1);
+    std::vector<const CLine*> firsts;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        if (line->getPrev() == nullptr || line->getPrev()->endsWithParagraphMark()) {
+            firsts.push_back(line);
+        }
+    }
+    const auto rows = Judged("borders", "border");
+    ASSERT_EQ(rows.size(), firsts.size());
+    for (const auto& row : rows) {
+        SCOPED_TRACE("paragraph " + row[1]);
+        const tagPARABORDER& border =
+            doc->paraAttArray.getAttr(firsts[static_cast<size_t>(Int(row[1]))]->m_nParaAttrID)->border;
+        EXPECT_EQ(border.sides() & tagPARABORDER::kBox, Int(row[2]));
+        if (Int(row[2]) != 0) {
+            EXPECT_EQ(border.lineWidth, std::min(Int(row[3]), 96) * 20 / 8);
+            EXPECT_EQ(border.lineColor, 0x0000FF);
+        }
+        // python-docx's RRGGBB; the document's 0x00BBGGRR.
+        const int32_t rgb = row[4] == "-" ? -1 : std::stoi(row[4], nullptr, 16);
+        const int32_t expected = rgb < 0 ? -1 : (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+        EXPECT_EQ(border.shadeForeColor, expected);
+    }
+}
+
+TEST_F(Word97Open, SectionsAreWhatPythonDocxReads)
+{
+    ASSERT_EQ(Open(DocumentPath("sections")), 1);
+    ConvertAll();
+    const auto sections = Judged("sections", "section");
+    ASSERT_EQ(sections.size(), 4u);
+    const CPage* page = doc->bodyPages.getPage(1);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->m_paper.m_nWidth, Int(sections[0][1]));
+    EXPECT_EQ(page->m_paper.m_nHeight, Int(sections[0][2]));
+    std::vector<const CSectionInfomation*> later;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        if (line->m_pSection != nullptr) {
+            later.push_back(line->m_pSection);
+        }
+    }
+    ASSERT_EQ(later.size(), 3u);
+    for (size_t i = 0; i < later.size(); ++i) {
+        const auto& row = sections[i + 1];
+        SCOPED_TRACE("section " + std::to_string(i + 1));
+        EXPECT_EQ(later[i]->pageWidth, Int(row[1]));
+        EXPECT_EQ(later[i]->pageHeight, Int(row[2]));
+        EXPECT_EQ(later[i]->left, Int(row[3]));
+        EXPECT_EQ(later[i]->right, Int(row[4]));
+        EXPECT_EQ(later[i]->top, Int(row[5]));
+        EXPECT_EQ(later[i]->bottom, Int(row[6]));
+        EXPECT_EQ(later[i]->columnCount, Int(row[7]));
+    }
+}
+
+TEST_F(Word97Open, APageTargetStopsMidPieceAndTheRestFollows)
+{
+    ASSERT_EQ(Open(DocumentPath("long"), 1), 1);
+    EXPECT_FALSE(doc->isFullyLoaded());
+    const size_t first = Paragraphs().size();
+    EXPECT_GT(first, 0u);
+    EXPECT_LT(first, LibreOfficeText("long").size());
+    ConvertAll();
+    EXPECT_EQ(Paragraphs(), LibreOfficeText("long"));
+}
+
+// Refusals: the FIB's bits set with olefile, streams taken away, files that are none.
+TEST_F(Word97Open, RefusalsAreRows)
+{
+    const std::string source = DocumentPath("styles");
+    struct Row {
+        const char* what;
+        std::string program;  // python writing the copy `out` from `src`
+        int32_t code;
+        bool password;
+    };
+    const std::string copy =
+        "import olefile, shutil\nshutil.copy(src, out)\no = olefile.OleFileIO(out, write_mode=True)\n"
+        "w = bytearray(o.openstream('WordDocument').read())\n";
+    const std::string write = "o.write_stream('WordDocument', bytes(w))\no.close()\n";
+    const std::vector<Row> rows = {
+        {"encrypted", copy + "w[11] |= 0x01\n" + write, -5, true},
+        {"write-reserved", copy + "w[11] |= 0x08\n" + write, -5, true},
+        {"the other table stream named", copy + "w[11] ^= 0x02\n" + write, -2, false},
+        {"not a compound file", "open(out, 'wb').write(b'plain text ' * 100)\n", -4, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string out = folder.path() + "/refused.doc";
+        wordproc_testing::RunPython("src = '" + source + "'\nout = '" + out + "'\n" + row.program);
+        EXPECT_EQ(Open(out), 0);
+        EXPECT_EQ(doc->resultCode, row.code);
+        EXPECT_EQ(doc->passwordFlag != 0, row.password);
+    }
+    // Without "WordDocument", and with a stream shorter than the FIB.
+    Streams streams = ReadStreams(source);
+    ASSERT_EQ(streams.count("WordDocument"), 1u);
+    for (const bool cut : {false, true}) {
+        Streams changed = streams;
+        if (cut) {
+            changed["WordDocument"].resize(897);
+        } else {
+            changed.erase("WordDocument");
+        }
+        const std::string out = folder.path() + "/cut.doc";
+        WriteStreams(changed, out);
+        EXPECT_EQ(Open(out), 0) << cut;
+        EXPECT_EQ(doc->resultCode, -4) << cut;
+    }
+}
+
+TEST_F(Word97Open, TheTableStreamTheFibNamesIsRead)
+{
+    // LibreOffice writes "1Table"; a copy with it named "0Table" and the bit cleared opens
+    // the same, one with the bit set and only "0Table" is refused.
+    Streams streams = ReadStreams(DocumentPath("styles"));
+    ASSERT_EQ(streams.count("1Table"), 1u);
+    streams["0Table"] = streams["1Table"];
+    streams.erase("1Table");
+    const std::string out = folder.path() + "/zero.doc";
+    WriteStreams(streams, out);
+    EXPECT_EQ(Open(out), 0);
+    streams["WordDocument"][11] = static_cast<char>(streams["WordDocument"][11] & ~0x02);
+    WriteStreams(streams, out);
+    ASSERT_EQ(Open(out), 1);
+    ConvertAll();
+    EXPECT_EQ(Paragraphs(), LibreOfficeText("styles"));
+}
+
+// Hostile copies: the structures' places and counts made to point outside what holds them.
+// Each opens with a code or with what it can read, and never reads outside its bytes.
+TEST_F(Word97Open, HostileCopiesOpenOrAreRefused)
+{
+    const Streams streams = ReadStreams(DocumentPath("attributes"));
+    const std::string& word = streams.at("WordDocument");
+    const uint32_t table = static_cast<uint32_t>(streams.at("1Table").size());
+    struct Row {
+        const char* what;
+        size_t offset;  // in "WordDocument"
+        uint32_t value;
+    };
+    // fc/lcb pairs: styles 162, sections 202, bin tables 250 and 258, fonts 274, DOP 402,
+    // piece table 418.
+    std::vector<Row> rows;
+    for (size_t pair : {162u, 202u, 250u, 258u, 274u, 402u, 418u}) {
+        rows.push_back({"fc past the table stream", pair, table + 1});
+        rows.push_back({"lcb past the table stream", pair + 4, table});
+        rows.push_back({"lcb of 2^31", pair + 4, 0x80000000u});
+        rows.push_back({"fc + lcb wrapping", pair, 0xFFFFFFF0u});
+    }
+    rows.push_back({"text counted past the pieces", 76, 0x7FFFFFFF});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.what) + " at " + std::to_string(row.offset));
+        Streams changed = streams;
+        Put32(changed["WordDocument"], row.offset, row.value);
+        const std::string out = folder.path() + "/hostile.doc";
+        WriteStreams(changed, out);
+        if (Open(out) != 0) {
+            ConvertAll();
+        }
+    }
+    // The piece table's own length, counts in the bin tables' pages and the grpprls'
+    // lengths inside them.
+    const uint32_t fcClx = Get32(word, 418);
+    // A bin table's first page number follows its n + 1 FCs.
+    const auto firstPage = [&](size_t pair) {
+        const uint32_t fc = Get32(word, pair);
+        const uint32_t pages = (Get32(word, pair + 4) - 4) / 8;
+        return Get32(streams.at("1Table"), fc + 4 * (pages + 1)) & 0x3FFFFF;
+    };
+    const uint32_t chpPage = firstPage(250);
+    const uint32_t papPage = firstPage(258);
+    struct Patch {
+        const char* what;
+        std::string stream;
+        size_t offset;
+        std::vector<uint8_t> bytes;
+    };
+    const std::vector<Patch> patches = {
+        {"2^31 pieces", "1Table", fcClx + 1, {0x04, 0x00, 0x00, 0x80}},
+        {"a piece table of 2^31 - 1 bytes", "1Table", fcClx + 1, {0xFF, 0xFF, 0xFF, 0x7F}},
+        {"character page of 255 runs", "WordDocument", chpPage * 512 + 511, {255}},
+        {"paragraph page of 255 runs", "WordDocument", papPage * 512 + 511, {255}},
+        {"character offsets past the page", "WordDocument", chpPage * 512 + 4 * 2, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"paragraph offsets past the page", "WordDocument", papPage * 512 + 4 * 2, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"style count past the sheet", "1Table", Get32(word, 162) + 2, {0xFF, 0x7F}},
+        {"font count past the table", "1Table", Get32(word, 274), {0xFF, 0xFF, 0x00, 0x00}},
+    };
+    for (const Patch& patch : patches) {
+        SCOPED_TRACE(patch.what);
+        Streams changed = streams;
+        std::string& bytes = changed[patch.stream];
+        ASSERT_LE(patch.offset + patch.bytes.size(), bytes.size());
+        for (size_t i = 0; i < patch.bytes.size(); ++i) {
+            bytes[patch.offset + i] = static_cast<char>(patch.bytes[i]);
+        }
+        const std::string out = folder.path() + "/hostile.doc";
+        WriteStreams(changed, out);
+        if (Open(out) != 0) {
+            ConvertAll();
+        }
+    }
+    // Every grpprl length of the first character and paragraph pages at its largest.
+    for (const uint32_t page : {chpPage, papPage}) {
+        Streams changed = streams;
+        std::string& bytes = changed["WordDocument"];
+        const uint8_t runs = static_cast<uint8_t>(bytes[page * 512 + 511]);
+        const size_t perRun = page == chpPage ? 1 : 13;
+        for (size_t r = 0; r < runs; ++r) {
+            const size_t offset = 2 * static_cast<uint8_t>(bytes[page * 512 + 4 * (runs + 1) + perRun * r]);
+            if (offset != 0) {
+                bytes[page * 512 + offset] = static_cast<char>(0xFF);
+            }
+        }
+        const std::string out = folder.path() + "/hostile.doc";
+        WriteStreams(changed, out);
+        SCOPED_TRACE(page == chpPage ? "character grpprls" : "paragraph grpprls");
+        if (Open(out) != 0) {
+            ConvertAll();
+        }
+    }
+}
+
+TEST_F(Word97Open, PrivatePlaneCharactersAreReplaced)
+{
+    // The pair 0xDB80 0xDEEF is the documents' box; any other high half of 0xDB80-0xDB8F
+    // with its low half is one replacement character; pairs of other planes stay.
+    ASSERT_EQ(Open(DocumentPath("private")), 1);
+    std::vector<std::string> expected = LibreOfficeText("private");
+    ASSERT_EQ(expected.size(), 1u);
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"\xF3\xB0\x80\x80", "\xEF\xBF\xBD"},
+                                   {"\xF3\xB0\x8B\xAF", "\xE2\x96\xA1"},
+                                   // The fixture's UTF-8 gives each half of a kept pair.
+                                   {"\xF0\x9F\x98\x80", "\xED\xA0\xBD\xED\xB8\x80"}}) {
+        const size_t at = expected[0].find(from);
+        ASSERT_NE(at, std::string::npos);
+        expected[0].replace(at, from.size(), to);
+    }
+    EXPECT_EQ(Paragraphs(), expected);
+}
+
+// Files and streams cut short: each opens with a code or with what it can read.
+TEST_F(Word97Open, CutFilesAndStreamsOpenOrAreRefused)
+{
+    const std::string source = DocumentPath("sections");
+    const std::string whole = FileText(source);
+    const std::string out = folder.path() + "/cut.doc";
+    for (int eighth = 1; eighth < 8; ++eighth) {
+        // Cut inside a sector and at one's end.
+        for (const size_t size : {whole.size() * eighth / 8, whole.size() * eighth / 8 / 512 * 512}) {
+            SCOPED_TRACE("file cut to " + std::to_string(size));
+            std::ofstream(out, std::ios::binary | std::ios::trunc) << whole.substr(0, size);
+            if (Open(out) != 0) {
+                ConvertAll();
+            } else {
+                EXPECT_NE(doc->resultCode, 1);
+            }
+        }
+    }
+    const Streams streams = ReadStreams(source);
+    for (const char* name : {"WordDocument", "1Table"}) {
+        for (int eighth = 0; eighth < 8; ++eighth) {
+            Streams changed = streams;
+            changed[name].resize(streams.at(name).size() * static_cast<size_t>(eighth) / 8);
+            SCOPED_TRACE(std::string(name) + " cut to " + std::to_string(changed[name].size()));
+            WriteStreams(changed, out);
+            if (Open(out) != 0) {
+                ConvertAll();
+            } else {
+                EXPECT_NE(doc->resultCode, 1);
+            }
+        }
+    }
+}
+
+TEST_F(Word97Open, MarksWithoutTheirFieldsKeepTheStory)
+{
+    // A field begin that no field list holds, put into the text: the story after it stays.
+    Streams streams = ReadStreams(DocumentPath("hangul"));
+    std::string& word = streams["WordDocument"];
+    std::vector<std::string> expected = LibreOfficeText("hangul");
+    // The first Latin full stop of the first paragraph, in its 16-bit text.
+    const size_t at = word.find(std::string(".\0 \0", 4), 1024);
+    ASSERT_NE(at, std::string::npos);
+    word[at] = 0x13;
+    const std::string out = folder.path() + "/marked.doc";
+    WriteStreams(streams, out);
+    ASSERT_EQ(Open(out), 1);
+    ConvertAll();
+    const std::vector<std::string> paragraphs = Paragraphs();
+    ASSERT_EQ(paragraphs.size(), expected.size());
+    const size_t stop = expected[0].find(". ");
+    ASSERT_NE(stop, std::string::npos);
+    expected[0].replace(stop, 1, "\xEF\xBF\xBD");
+    EXPECT_EQ(paragraphs, expected);
+}
+
+TEST_F(Word97Open, EveryRefusedHeapRequestOfAnOpenLeavesNothingBehind)
+{
+    const std::string path = DocumentPath("sections");
+    const std::vector<std::string> expected = LibreOfficeText("sections");
+    base_testing::FailureSweep sweep;
+    BString name;
+    sweep.prepare = [&] {
+        DropDocument();
+        doc = new FennikDoc();
+        name = BString::fromLatin1(path.c_str());
+    };
+    sweep.operation = [&] {
+        int16_t status = 0;
+        // An open that succeeds holds the whole text: a refusal never drops a paragraph.
+        if (doc->doOpenDoc(nullptr, name, status, INT_MAX) == 1) {
+            EXPECT_EQ(Paragraphs(), expected);
+        }
+    };
+    sweep.check = [] {};
+    sweep.release = [&] {
+        DropDocument();
+        name = BString();
+    };
+    sweep.stride = 40;
+    sweep.sample = "Word97Open.EveryRefusedHeapRequestOfAnOpenLeavesNothingBehind";
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 20);
+}
+
+}  // namespace

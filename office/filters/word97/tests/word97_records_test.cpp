@@ -1,0 +1,311 @@
+// The Word 97 records fed their bytes directly: sprm rows, operand bounds, the section and
+// page defaults, styles and document properties.
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "word97/bfennik_doc.h"
+#include "word97/dviz_doc.h"
+#include "word97/word97_props.h"
+#include "word97/word97_records.h"
+#include "word97/word97_styles.h"
+#include "wordproc/para_att.h"
+
+namespace {
+
+W97Bytes View(const std::vector<uint8_t>& bytes) { return {bytes.data(), bytes.size()}; }
+
+CHP ApplyChp(CHP chp, const std::vector<uint8_t>& grpprl)
+{
+    w97::WalkSprms(View(grpprl), [&](uint16_t op, const W97Bytes& operand) { chp.uncompressCHPXOpCode(op, operand); });
+    return chp;
+}
+
+PAP ApplyPap(PAP pap, const std::vector<uint8_t>& grpprl)
+{
+    w97::WalkSprms(View(grpprl), [&](uint16_t op, const W97Bytes& operand) { pap.uncompressPAPXOpCode(op, operand); });
+    return pap;
+}
+
+TEST(Word97Chp, TogglesSetInvertOrKeep)
+{
+    struct Row {
+        uint16_t before;
+        uint8_t operand;
+        uint16_t after;
+    };
+    for (const Row& r : {Row{0, 1, 1}, Row{1, 0, 0}, Row{0, 0x81, 1}, Row{1, 0x81, 0}, Row{0, 0x80, 0}, Row{1, 0x80, 1},
+                         Row{1, 0x7F, 1}}) {
+        CHP chp;
+        chp.fBold = r.before;
+        EXPECT_EQ(ApplyChp(chp, {0x35, 0x08, r.operand}).fBold, r.after) << int(r.before) << " " << int(r.operand);
+    }
+}
+
+TEST(Word97Chp, SizeIncrementIsHeldWithinItsRange)
+{
+    struct Row {
+        int16_t increment;
+        uint16_t after;
+    };
+    for (const Row& r : {Row{-100, 8}, Row{32767, 32766}, Row{4, 24}}) {
+        CHP chp;
+        const uint16_t operand = static_cast<uint16_t>(r.increment);
+        EXPECT_EQ(ApplyChp(chp, {0x4E, 0x48, static_cast<uint8_t>(operand), static_cast<uint8_t>(operand >> 8)}).hps,
+                  r.after);
+    }
+    // +40000 as the 16-bit operand the file holds cannot be; two increments reach the top.
+    CHP chp;
+    chp = ApplyChp(chp, {0x4E, 0x48, 0x20, 0x4E, 0x4E, 0x48, 0x20, 0x4E});
+    EXPECT_EQ(chp.hps, 32766);
+}
+
+TEST(Word97Chp, RgbColourAfterIndexColourKeepsTheRgb)
+{
+    CHP chp;
+    chp = ApplyChp(chp, {0x42, 0x2A, 6, 0x70, 0x68, 0x00, 0x00, 0xFF, 0x00});
+    EXPECT_EQ(chp.cv, 0xFF0000);
+    EXPECT_EQ(chp.ico, 0);
+}
+
+TEST(Word97Chp, APiecesOneSprmModifierStoresItsValue)
+{
+    struct Row {
+        uint8_t isprm, value;
+        uint16_t CHP::*field;
+        uint16_t after;
+    };
+    for (const Row& r : {Row{85, 1, &CHP::fBold, 1}, Row{86, 1, &CHP::fItalic, 1}, Row{85, 0x81, &CHP::fBold, 0x81},
+                         Row{100, 0, &CHP::hps, 20}, Row{100, 28, &CHP::hps, 28}, Row{84, 1, &CHP::fBold, 0}}) {
+        CHP chp;
+        DOvizDoc::uncompressSingleSPRMOpCode_CHP(chp, r.isprm, r.value);
+        EXPECT_EQ(chp.*r.field, r.after) << int(r.isprm);
+    }
+    PAP pap;
+    DOvizDoc::uncompressSingleSPRMOpCode(pap, 5, 2);
+    EXPECT_EQ(pap.jc, 2);
+}
+
+TEST(Word97Sprms, AnOperandPastTheGrpprlIsNotApplied)
+{
+    // sprmCHps with one of its two operand bytes, a counted sprm whose count passes the end,
+    // and the table definition whose 16-bit count does.
+    for (const std::vector<uint8_t>& grpprl : {std::vector<uint8_t>{0x35, 0x08, 1, 0x43, 0x4A, 0x30},
+                                               std::vector<uint8_t>{0x35, 0x08, 1, 0x71, 0xCA, 10, 1, 2},
+                                               std::vector<uint8_t>{0x35, 0x08, 1, 0x08, 0xD6, 0xFF, 0xFF, 0}}) {
+        int applied = 0;
+        w97::WalkSprms(View(grpprl), [&](uint16_t, const W97Bytes& operand) {
+            ++applied;
+            EXPECT_LE(operand.data + operand.size, grpprl.data() + grpprl.size());
+        });
+        EXPECT_EQ(applied, 1);
+    }
+    CHP chp;
+    EXPECT_EQ(ApplyChp(chp, {0x43, 0x4A, 0x30}).hps, 20);
+}
+
+TEST(Word97Pap, TabChangesMergeIntoTheSortedList)
+{
+    PAP pap;
+    pap.tabs = {{1080, 0}};
+    // sprmPChgTabsPapx: no deletions, 720 and 1440 added.
+    pap = ApplyPap(pap, {0x0D, 0xC6, 8, 0, 2, 0xD0, 0x02, 0xA0, 0x05, 0, 1});
+    ASSERT_EQ(pap.tabs.size(), 3u);
+    EXPECT_EQ(pap.tabs[0].position, 720);
+    EXPECT_EQ(pap.tabs[1].position, 1080);
+    EXPECT_EQ(pap.tabs[2].position, 1440);
+    EXPECT_EQ(pap.tabs[2].tbd, 1);
+    pap = ApplyPap(pap, {0x0D, 0xC6, 5, 0, 1, 0x38, 0x04, 0});
+    EXPECT_EQ(pap.tabs.size(), 3u);
+    // Deleting 1080.
+    pap = ApplyPap(pap, {0x0D, 0xC6, 4, 1, 0x38, 0x04, 0});
+    ASSERT_EQ(pap.tabs.size(), 2u);
+    EXPECT_EQ(pap.tabs[1].position, 1440);
+}
+
+TEST(Word97Pap, BordersAndShading)
+{
+    PAP pap;
+    // A BRC80 of width and type 255 reads as none; the 8-byte BRC after its count byte;
+    // SHD80 back colour index 7 (yellow).
+    pap = ApplyPap(
+        pap, {0x24, 0x64, 255, 255, 6, 0, 0x50, 0xC6, 8, 0xFF, 0x00, 0x00, 0, 12, 1, 0, 0, 0x2D, 0x44, 7 << 5, 0});
+    EXPECT_TRUE(pap.brcTop.present);
+    EXPECT_EQ(pap.brcTop.dptLineWidth, 0);
+    EXPECT_EQ(pap.brcTop.brcType, 0);
+    EXPECT_EQ(pap.brcBottom.dptLineWidth, 12);
+    EXPECT_EQ(pap.brcBottom.brcType, 1);
+    EXPECT_EQ(pap.brcBottom.cv, 0x0000FFu);
+    EXPECT_EQ(pap.shd.cvBack, 0x00FFFFu);
+    tagPARABORDER border{};
+    border.shadeForeColor = -1;
+    BFennikDoc::convertParaBorder(border, pap);
+    EXPECT_EQ(border.sides() & tagPARABORDER::kBox, tagPARABORDER::kBottom);
+    EXPECT_EQ(border.lineWidth, 30);
+    EXPECT_EQ(border.shadeForeColor, 0x00FFFF);
+}
+
+TEST(Word97Pap, NoListClearsTheLeftIndent)
+{
+    PAP pap;
+    pap.ilfo = 2;
+    pap.dxaLeft = 720;
+    pap = ApplyPap(pap, {0x0B, 0x46, 0, 0});
+    EXPECT_EQ(pap.dxaLeft, 0);
+}
+
+TEST(Word97Sep, AnEmptySepxKeepsTheDefaults)
+{
+    SEP sep;
+    sep.updateSEP({});
+    EXPECT_EQ(sep.xaPage, 12240);
+    EXPECT_EQ(sep.yaPage, 15840);
+    EXPECT_EQ(sep.dxaLeft, 1800);
+    EXPECT_EQ(sep.dxaRight, 1800);
+    EXPECT_EQ(sep.dyaTop, 1440);
+    EXPECT_EQ(sep.dyaBottom, 1440);
+    EXPECT_EQ(sep.dyaHdrTop, 720);
+    EXPECT_EQ(sep.bkc, 2);
+}
+
+TEST(Word97Sep, ColumnIndexPastTheArraysChangesNothing)
+{
+    SEP sep;
+    const std::vector<uint8_t> grpprl = {0x03, 0xF2, 89, 0x10, 0x27, 0x03, 0xF2, 88, 0x10, 0x27};
+    sep.updateSEP(View(grpprl));
+    EXPECT_EQ(sep.rgdxaColumnWidth[88], 10000);
+    for (int i = 0; i < 88; ++i) {
+        EXPECT_EQ(sep.rgdxaColumnWidth[i], 0);
+    }
+}
+
+TEST(Word97Pages, ColumnsAndPapers)
+{
+    SEP three;
+    three.ccolM1 = 2;
+    const W97Columns c = BFennikDoc::createColumn(three);
+    EXPECT_EQ(c.count, 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(c.widths[i], 2400);
+    }
+    // More columns than the section's arrays hold, unevenly spaced: held to what the page
+    // layout holds, every width read inside the arrays.
+    SEP many;
+    many.ccolM1 = 500;
+    many.fEvenlySpaced = 0;
+    many.dxaColumns = 0;
+    const W97Columns held = BFennikDoc::createColumn(many);
+    EXPECT_GE(held.count, 1);
+    EXPECT_LE(held.count, SEP::kColumns);
+    struct Paper {
+        uint16_t request;
+        int id;
+    };
+    for (const Paper& p : {Paper{0, 4}, Paper{1, 1}, Paper{9, 4}, Paper{13, 2}, Paper{14, 11}, Paper{600, 11}}) {
+        SEP sep;
+        sep.dmPaperReq = p.request;
+        EXPECT_EQ(BFennikDoc::getPaperSizeID(sep), p.id) << p.request;
+    }
+}
+
+TEST(Word97Text, SpecialCharactersAndMarks)
+{
+    struct Row {
+        uint16_t code;
+        bool special;
+        uint16_t stored;
+        bool ends;
+    };
+    for (const Row& r : {Row{13, false, 10, true}, Row{7, false, 10, true}, Row{11, false, 11, false},
+                         Row{'a', false, 'a', false}, Row{19, true, 0xFFFD, false}, Row{3, true, 0xFFFD, false},
+                         Row{1, true, 0, false}, Row{19, false, 0xFFFD, false}}) {
+        bool ends = false;
+        EXPECT_EQ(BFennikDoc::convertCode(r.code, r.special, ends), r.stored) << r.code;
+        EXPECT_EQ(ends, r.ends) << r.code;
+    }
+}
+
+TEST(Word97Dop, TheExtensionHoldsWhatIsThere)
+{
+    struct Row {
+        size_t length;
+        bool extension;
+        size_t kept;
+    };
+    for (const Row& r : {Row{500, false, 0}, Row{544, true, 44}, Row{700, true, 108}, Row{100, false, 0}}) {
+        std::vector<uint8_t> bytes(r.length, 0);
+        if (r.length > 11) {
+            bytes[10] = 0x20;
+            bytes[11] = 0x03;
+        }
+        CMsDOP dop;
+        dop.setData(View(bytes));
+        EXPECT_EQ(dop.extension() != nullptr, r.extension) << r.length;
+        if (dop.extension() != nullptr) {
+            EXPECT_EQ(dop.extension()->bytes.size(), r.kept);
+        }
+        EXPECT_EQ(dop.dxaTab, r.length > 11 ? 800 : 0);
+    }
+}
+
+TEST(Word97Fib, AShortImageIsRefused)
+{
+    std::vector<uint8_t> bytes(CMsFIB::kSize, 0);
+    bytes[10] = 0x00;
+    bytes[11] = 0x03;  // fEncrypted, fWhichTblStm
+    CMsFIB fib;
+    EXPECT_FALSE(fib.setData(bytes.data(), CMsFIB::kSize - 1));
+    EXPECT_FALSE(fib.fEncrypted());
+    ASSERT_TRUE(fib.setData(bytes.data(), CMsFIB::kSize));
+    EXPECT_TRUE(fib.fEncrypted());
+    EXPECT_TRUE(fib.fWhichTblStm());
+}
+
+TEST(Word97Styles, BasedOnChainsEndAndApply)
+{
+    // Three styles: 1 based on 2, 2 on 1 (a loop), 3 on itself; 1 bold by its CHPX.
+    const auto std10 = [](uint16_t istdBase, std::vector<uint8_t> chpx) {
+        std::vector<uint8_t> b = {0,
+                                  0,
+                                  static_cast<uint8_t>((istdBase << 4) | 2),
+                                  static_cast<uint8_t>(istdBase >> 4),
+                                  1,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  1,
+                                  0,
+                                  'A',
+                                  0,
+                                  0,
+                                  0};
+        b.push_back(static_cast<uint8_t>(chpx.size()));
+        b.push_back(0);
+        b.insert(b.end(), chpx.begin(), chpx.end());
+        return b;
+    };
+    StyleList styles;
+    const std::vector<std::vector<uint8_t>> bytes = {std10(2, {0x35, 0x08, 1}), std10(1, {0x36, 0x08, 1}),
+                                                     std10(3, {})};
+    for (uint16_t i = 0; i < 3; ++i) {
+        auto style = std::make_unique<CDocSTD>(static_cast<uint16_t>(i + 1));
+        ASSERT_TRUE(style->setData(View(bytes[i]), 10));
+        EXPECT_EQ(style->name, u"A");
+        styles.push_back(std::move(style));
+    }
+    for (const auto& style : styles) {
+        style->createStyle(styles);
+    }
+    EXPECT_EQ(styles[0]->chp->fBold, 1);
+    EXPECT_EQ(styles[1]->chp->fItalic, 1);
+    // A UPX longer than its STD refuses the style.
+    std::vector<uint8_t> cut = std10(4095, {0x35, 0x08, 1});
+    cut.resize(cut.size() - 1);
+    CDocSTD refused(9);
+    EXPECT_FALSE(refused.setData(View(cut), 10));
+}
+
+}  // namespace

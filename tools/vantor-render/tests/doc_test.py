@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""vantor-render on Word 97 documents: the DOCX test's seeded python-docx documents (styled
+text, sections of other sizes and columns) saved as .doc by LibreOffice (`soffice
+--convert-to doc`), against LibreOffice's reading of each .doc (`soffice --convert-to
+pdf`, then `pdftotext`, in reading order): the whole text, whitespace runs made one blank,
+at least 0.99 alike (difflib); page counts within 3 %; page 1 rendered to a PNG. Three
+seeds in CI, VANTOR_RENDER_DOC_EVERY=1 for twenty. Usage: doc_test.py VANTOR_RENDER"""
+import difflib
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from docx_test import normalised, seeded_document
+
+TOOL = None
+SEEDS = range(20) if os.environ.get("VANTOR_RENDER_DOC_EVERY") == "1" else (0, 7, 13)
+# What the Word 97 reader builds as LibreOffice shows it: styled text and sections.
+KINDS = ("text", "text", "section")
+
+
+class DocTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory(prefix="vantor-render-doc-")
+        folder = cls.folder.name
+        profile = "-env:UserInstallation=file://" + os.path.join(folder, "profile")
+        run = lambda *args: subprocess.run(["soffice", profile, "--headless", *args], capture_output=True,
+                                           check=True, timeout=600)
+        written = []
+        for seed in SEEDS:
+            written.append(os.path.join(folder, "seed%d.docx" % seed))
+            seeded_document(seed, written[-1], KINDS)
+        run("--convert-to", "doc:MS Word 97", "--outdir", folder, *written)
+        cls.documents = [name[:-5] + ".doc" for name in written]
+        run("--convert-to", "pdf", "--outdir", folder, *cls.documents)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.folder.cleanup()
+
+    def read(self, document):
+        done = subprocess.run([TOOL, "text", document], capture_output=True, text=True, timeout=300)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        peer = subprocess.run(["pdftotext", document[:-4] + ".pdf", "-"], capture_output=True, text=True,
+                              check=True).stdout
+        ratio = difflib.SequenceMatcher(None, normalised(done.stdout), normalised(peer), autojunk=False).ratio()
+        return done.stdout.split("\f"), peer.split("\f")[:-1], ratio
+
+    def test_text_is_libreoffices(self):
+        for document in self.documents:
+            with self.subTest(document=os.path.basename(document)):
+                ours, _, ratio = self.read(document)
+                self.assertGreaterEqual(ratio, 0.99, normalised("\f".join(ours))[:200])
+
+    def test_pages_are_libreoffices(self):
+        for document in self.documents:
+            with self.subTest(document=os.path.basename(document)):
+                ours, peer, _ = self.read(document)
+                self.assertLessEqual(abs(len(ours) - len(peer)), len(peer) * 3 // 100, (len(ours), len(peer)))
+
+    def test_page_one_renders(self):
+        document = self.documents[0]
+        out = os.path.join(self.folder.name, "page.png")
+        done = subprocess.run([TOOL, "render", "--page", "1", "--output", out, document], capture_output=True,
+                              text=True, timeout=300)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        with open(out, "rb") as png:
+            self.assertEqual(png.read(8), b"\x89PNG\r\n\x1a\n")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2 or sys.argv[1] in ("-h", "--help"):
+        print(__doc__)
+        sys.exit(0 if len(sys.argv) >= 2 else 2)
+    TOOL = sys.argv.pop(1)
+    unittest.main()
