@@ -6,7 +6,9 @@
 
 namespace vorn::ftl_test {
 
-std::vector<uint8_t> sector_data(std::mt19937& rng, uint32_t nSectors)
+// Flattened: under the undefined-behaviour checks the generator's call is not inlined, and
+// the linker's copy of it is the unoptimised one of the tests that draw from it too.
+__attribute__((flatten)) std::vector<uint8_t> sector_data(std::mt19937& rng, uint32_t nSectors)
 {
     std::vector<uint8_t> v(size_t(nSectors) * VLX_STL_SECTOR_SIZE);
     uint8_t* p = v.data();

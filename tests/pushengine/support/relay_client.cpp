@@ -378,6 +378,15 @@ nlohmann::json RelayClient::events(std::size_t since)
     return answer ? (*answer)["events"] : nlohmann::json::array();
 }
 
+nlohmann::json RelayClient::eventsAfter(std::size_t& cursor)
+{
+    auto answer = require({{"op", "events"}, {"since", cursor}});
+    if (!answer)
+        return nlohmann::json::array();
+    cursor = (*answer)["next"].get<std::size_t>();
+    return std::move((*answer)["events"]);
+}
+
 std::optional<nlohmann::json> RelayClient::wait(const nlohmann::json& match, int timeoutMs, std::size_t since)
 {
     const auto answer = request({{"op", "wait"}, {"match", match}, {"since", since}, {"timeout_ms", timeoutMs}});
@@ -388,11 +397,9 @@ std::optional<nlohmann::json> RelayClient::wait(const nlohmann::json& match, int
 
 nlohmann::json RelayClient::violations(std::size_t since)
 {
-    nlohmann::json found = nlohmann::json::array();
-    for (const auto& event : events(since))
-        if (event.value("kind", "") == "violation")
-            found.push_back(event);
-    return found;
+    // Picked by the relay: a long road's whole log, parsed here, was seconds of a test.
+    const auto answer = require({{"op", "events"}, {"since", since}, {"match", {{"kind", "violation"}}}});
+    return answer ? (*answer)["events"] : nlohmann::json::array();
 }
 
 std::size_t RelayClient::eventCount()

@@ -64,6 +64,9 @@ public:
 
     // Every event from `since` on.
     nlohmann::json events(std::size_t since = 0);
+    // The events from `cursor` on, and `cursor` moved past them: a poll reads each event once
+    // (re-reading the whole log each poll was most of a long road's CPU).
+    nlohmann::json eventsAfter(std::size_t& cursor);
     // The first event from `since` on whose fields include those of `match`; nullopt when
     // none arrives in time.
     std::optional<nlohmann::json> wait(const nlohmann::json& match, int timeoutMs = 5000, std::size_t since = 0);

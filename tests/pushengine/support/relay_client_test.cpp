@@ -180,6 +180,42 @@ TEST_F(RelayClientTest, DataTravelsBothWaysWithItsRecord)
     EXPECT_TRUE(relay.violations().empty()) << relay.violations().dump();
 }
 
+// A poll that reads from a cursor sees each event once, in order; the violations are the
+// relay's picks from the whole log.
+TEST_F(RelayClientTest, EventsAfterACursorAndViolationsAreThoseOfTheWholeLog)
+{
+    std::size_t cursor = 0;
+    const nlohmann::json first = relay.eventsAfter(cursor);
+    EXPECT_EQ(first, relay.events());
+    EXPECT_EQ(cursor, relay.eventCount());
+    EXPECT_TRUE(relay.eventsAfter(cursor).empty()) << "nothing happened since";
+
+    const auto id = relay.sendPing({{"to", kEngine}});
+    ASSERT_TRUE(id);
+    ASSERT_EQ(engine->receive(29).size(), 29u);
+    Bytes reply;
+    put16(reply, *id);
+    put16(reply, 0);
+    engine->send(packet(3, reply, 9));  // the relay's hint is 7: a violation
+    const std::size_t mark = cursor;
+    ASSERT_TRUE(relay.wait({{"kind", "violation"}}, 5000, mark));
+    const nlohmann::json next = relay.eventsAfter(cursor);
+    EXPECT_EQ(next, relay.events(mark));
+    ASSERT_FALSE(next.empty());
+    EXPECT_EQ(next.front()["seq"], mark);
+    EXPECT_EQ(cursor, mark + next.size());
+
+    nlohmann::json picked = nlohmann::json::array();
+    for (const auto& e : relay.events())
+        if (e["kind"] == "violation")
+            picked.push_back(e);
+    ASSERT_EQ(picked.size(), 1u) << relay.events().dump();
+    EXPECT_NE(picked[0].value("what", "").find("relay id hint 9"), std::string::npos) << picked.dump();
+    EXPECT_EQ(relay.violations(), picked);
+    EXPECT_EQ(relay.violations(mark), picked);
+    EXPECT_TRUE(relay.violations(cursor).empty());
+}
+
 TEST_F(RelayClientTest, RefusedRequestsSayWhy)
 {
     const auto answer = relay.request({{"op", "no-such-thing"}});

@@ -559,6 +559,20 @@ class Control(RelayCase):
         self.ask(op="release", dir="in")
         self.assertEqual(l.PingBody.parse(self.receive().body).packet_id, 10)
 
+    def test_events_are_filtered_by_their_match_and_next_counts_them_all(self):
+        self.ask(op="close")
+        self.wait(kind="disconnect")  # nothing more is logged once the engine is gone
+        every = self.ask(op="events")
+        self.assertGreaterEqual(every["next"], 2)
+        for since in (0, 1, every["next"] - 1, every["next"], every["next"] + 5):
+            for match in ({}, {"kind": "connect"}, {"kind": "disconnect"}, {"kind": "never"},
+                          {"kind": "disconnect", "seq": every["next"] - 1}):
+                with self.subTest(since=since, match=match):
+                    answer = self.ask(op="events", since=since, match=match)
+                    wanted = [e for e in every["events"][since:] if all(e.get(k) == v for k, v in match.items())]
+                    self.assertEqual(answer["events"], wanted)
+                    self.assertEqual(answer["next"], every["next"])
+
     def test_close_and_reconnect(self):
         self.ask(op="close")
         self.assertEqual(self.engine.recv(1), b"", "the relay closed the engine's connection")
@@ -661,6 +675,7 @@ class Control(RelayCase):
             ({"op": "corrupt"}, "bad request"),
             # Wrong types and values out of range: refused, and the relay goes on.
             ({"op": "wait", "match": [1]}, "match must be an object"),
+            ({"op": "events", "match": "violation"}, "match must be an object"),
             ({"op": "wait", "timeout_ms": "soon"}, "timeout_ms must be"),
             ({"op": "events", "since": -1}, "since must be"),
             ({"op": "ping", "to": ENGINE.to_json(), "flags": 1 << 40}, "bad request"),

@@ -13,7 +13,7 @@ from . import yxlink, yxwire
 LINE_LIMIT = 2 * yxlink.MAX_PACKET_SIZE + (1 << 16)
 # Hostile cases per request: enough for any sweep, few enough that one request ends soon.
 MAX_HOSTILE_CASES = 10000
-from .relay import ACK_MODES, RELAY_ADDRESS, ControlError, Endpoint
+from .relay import ACK_MODES, RELAY_ADDRESS, ControlError, Endpoint, matches
 from .services import ServiceError
 
 
@@ -34,6 +34,14 @@ def counted(request, name, default):
     if not isinstance(value, int) or isinstance(value, bool) or value < 0:
         raise ControlError(f"{name} must be a whole number, 0 or more")
     return value
+
+
+def pattern(request):
+    """The request's `match`: the fields an event must have, every event when absent."""
+    match = request.get("match", {})
+    if not isinstance(match, dict):
+        raise ControlError("match must be an object")
+    return match
 
 
 class Control:
@@ -110,12 +118,13 @@ class Control:
 
     async def events(self, request):
         since = counted(request, "since", 0)
-        return {"events": self.relay.events[since:], "next": len(self.relay.events)}
+        match = pattern(request)
+        # A client asking for a few kinds out of a long log is not sent, nor parses, the rest.
+        found = [e for e in self.relay.events[since:] if matches(e, match)]
+        return {"events": found, "next": len(self.relay.events)}
 
     async def wait(self, request):
-        match = request.get("match", {})
-        if not isinstance(match, dict):
-            raise ControlError("match must be an object")
+        match = pattern(request)
         event = await self.relay.wait(match, counted(request, "since", 0), counted(request, "timeout_ms", 5000))
         if event is None:
             raise ControlError(f"no event matches {json.dumps(request.get('match', {}), sort_keys=True)}")

@@ -311,7 +311,9 @@ Snapshot::Snapshot(const std::string& path) : path_(path)
         // A chunk wholly in a hole is zeros unread.
         if (!data.Overlaps(off, n))
             continue;
-        std::fill(chunk.begin(), chunk.end(), 0);
+        // Only the last chunk can be short; the read fills the rest. (A byte-wise fill of
+        // every chunk, in the unoptimised tests, was 4 % of the FAT program's CPU.)
+        std::memset(chunk.data() + n, 0, kChunk - n);
         if (::pread(fd, chunk.data(), n, static_cast<off_t>(off)) != static_cast<ssize_t>(n))
             ADD_FAILURE() << "cannot read " << path;
         if (std::memcmp(chunk.data(), Chunk(SIZE_MAX), kChunk) == 0)

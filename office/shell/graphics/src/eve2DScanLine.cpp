@@ -17,6 +17,7 @@ void eve2DScanLine::SetHeight(int height)
 {
     rowCount_ = std::max(height, 0);
     rows_.assign(static_cast<size_t>(rowCount_), {});
+    unordered_.assign(static_cast<size_t>(rowCount_), false);
     Clear();
 }
 
@@ -25,6 +26,7 @@ void eve2DScanLine::Clear()
     for (auto& row : rows_) {
         row.clear();
     }
+    unordered_.assign(unordered_.size(), false);
     lowestRow_ = rowCount_;
     highestRow_ = 0;
     newSubpath_ = true;
@@ -50,9 +52,10 @@ void eve2DScanLine::AddEdge(int row, int x, short direction)
         firstX_ = x;
     }
     auto& list = rows_[static_cast<size_t>(row)];
-    const auto at =
-        std::upper_bound(list.begin(), list.end(), x, [](int value, const ST_EVE_EDGE& e) { return value < e.x; });
-    list.insert(at, {x, direction});
+    if (!list.empty() && x < list.back().x) {
+        unordered_[static_cast<size_t>(row)] = true;
+    }
+    list.push_back({x, direction});
     lowestRow_ = std::min(lowestRow_, row);
     highestRow_ = std::max(highestRow_, row);
 }
@@ -62,7 +65,7 @@ void eve2DScanLine::RemoveEdge(int row, int x)
     if (row < 0 || row >= rowCount_) {
         return;
     }
-    auto& list = rows_[static_cast<size_t>(row)];
+    auto& list = Ordered(row);
     const auto at = std::find_if(list.begin(), list.end(), [x](const ST_EVE_EDGE& e) { return e.x == x; });
     if (at != list.end()) {
         list.erase(at);
@@ -71,7 +74,31 @@ void eve2DScanLine::RemoveEdge(int row, int x)
 
 const std::vector<ST_EVE_EDGE>* eve2DScanLine::GetScanLine(int row) const
 {
-    return row >= 0 && row < rowCount_ ? &rows_[static_cast<size_t>(row)] : nullptr;
+    return row >= 0 && row < rowCount_ ? &Ordered(row) : nullptr;
+}
+
+std::vector<ST_EVE_EDGE>& eve2DScanLine::Ordered(int row) const
+{
+    auto& list = rows_[static_cast<size_t>(row)];
+    if (!unordered_[static_cast<size_t>(row)]) {
+        return list;
+    }
+    unordered_[static_cast<size_t>(row)] = false;
+    const auto byX = [](const ST_EVE_EDGE& a, const ST_EVE_EDGE& b) { return a.x < b.x; };
+    if (list.size() > 16) {
+        std::stable_sort(list.begin(), list.end(), byX);
+        return list;
+    }
+    // A few crossings, the usual row: sorted in place, with no buffer to allocate.
+    for (size_t i = 1; i < list.size(); ++i) {
+        const ST_EVE_EDGE e = list[i];
+        size_t j = i;
+        for (; j > 0 && byX(e, list[j - 1]); --j) {
+            list[j] = list[j - 1];
+        }
+        list[j] = e;
+    }
+    return list;
 }
 
 void eve2DScanLine::AddLine(int x0, int y0, int x1, int y1)
@@ -166,7 +193,7 @@ int eve2DScanLine::Fill(eveIGraphicContext* gc, Inside inside)
     const uint16_t solid = evecolor::ToPixel(color);
     const uint32_t r5 = solid >> 11, g6 = (solid >> 5) & 0x3F, b5 = solid & 0x1F;
     for (int row = lowestRow_; row <= highestRow_ && row < height; ++row) {
-        const auto& list = rows_[static_cast<size_t>(row)];
+        const auto& list = Ordered(row);
         int winding = 0;
         // Pixels up to here are filled: a crossing two spans share is blended once.
         int filledTo = -1;

@@ -2,6 +2,7 @@
 // fills under both rules, with translucent pixels blended once however many spans meet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -110,6 +111,32 @@ TEST_F(PolygonFill, TranslucentPixelsAreBlendedOnce)
         Fill(polygon, 0x80FFFFFF);
         EXPECT_EQ(Count(once) + Count(0), 3600) << "a pixel blended twice";
         EXPECT_GT(Count(once), 300);
+    }
+}
+
+// A comb of twelve teeth: 24 crossings on each row through the teeth, added left to right
+// one way round and right to left the other, so that a row is put in order when filled.
+TEST_F(PolygonFill, ACombFillsItsTeethNotItsGapsWhicheverWayRound)
+{
+    std::vector<tq_tagPOINT> comb{{2, 35}};
+    for (int k = 0; k < 12; ++k) {
+        comb.insert(comb.end(), {{2 + 4 * k, 10}, {4 + 4 * k, 10}, {4 + 4 * k, 30}, {6 + 4 * k, 30}});
+    }
+    comb.back() = {46, 35};
+    for (bool reversed : {false, true}) {
+        std::vector<tq_tagPOINT> polygon = comb;
+        if (reversed) {
+            std::reverse(polygon.begin(), polygon.end());
+        }
+        for (bool evenOdd : {false, true}) {
+            Fill(polygon, 0xFFFFFFFF, evenOdd);
+            ASSERT_EQ(filled, 1);
+            for (int k = 0; k < 11; ++k) {
+                EXPECT_EQ(At(3 + 4 * k, 20), 0xFFFF) << "tooth " << k << (reversed ? ", reversed" : "");
+                EXPECT_EQ(At(5 + 4 * k, 20), 0) << "gap " << k << (reversed ? ", reversed" : "");
+            }
+            EXPECT_EQ(At(20, 33), 0xFFFF) << "the back";
+        }
     }
 }
 

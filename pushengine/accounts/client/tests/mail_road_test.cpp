@@ -184,9 +184,10 @@ protected:
     // holds none queued.
     void untilApplied(std::size_t packages, std::size_t since = 0)
     {
+        std::size_t results = 0;
+        std::size_t cursor = since;
         waitUntil([&] {
-            std::size_t results = 0;
-            for (const auto& e : relay.events(since))
+            for (const auto& e : relay.eventsAfter(cursor))
                 results +=
                     e.value("kind", "") == "sync" && e.value("content", 0) == kMailContent && e.value("type", 0) == 5;
             if (results < packages)

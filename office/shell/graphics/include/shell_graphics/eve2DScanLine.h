@@ -39,9 +39,14 @@ private:
     void AddSpline3Seg(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int depth);
     template <typename Inside>
     int Fill(eveIGraphicContext* gc, Inside inside);
+    // The row's crossings in order of x, those of equal x in the order they were added.
+    std::vector<ST_EVE_EDGE>& Ordered(int row) const;
 
     eve2DRenderer* owner_;
-    std::vector<std::vector<ST_EVE_EDGE>> rows_;
+    // Crossings are appended and put in order when their row is read: an insert in order
+    // moved the row's tail at every crossing, quadratic where many share a row.
+    mutable std::vector<std::vector<ST_EVE_EDGE>> rows_;
+    mutable std::vector<bool> unordered_;
     int rowCount_ = 0;
     tq_tagPOINT current_{};
     tq_tagPOINT start_{};

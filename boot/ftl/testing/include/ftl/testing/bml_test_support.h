@@ -41,14 +41,9 @@ inline VLXResult open_volume(uint32_t nFlag = 0)
     return VLX_BML_Open(0, nFlag);
 }
 
-// A page whose bytes say which page of which round wrote it.
-inline std::vector<uint8_t> page_pattern(uint32_t nVpn, uint32_t nRound = 0)
-{
-    std::vector<uint8_t> p(4096);
-    for (size_t i = 0; i < p.size(); ++i)
-        p[i] = uint8_t(nVpn * 31 + nRound * 7 + i * 13 + (i >> 8));
-    return p;
-}
+// A page whose bytes say which page of which round wrote it. Built optimised: the sweeps
+// write and check it at every cut.
+std::vector<uint8_t> page_pattern(uint32_t nVpn, uint32_t nRound = 0);
 
 inline VLXResult write_pages(uint32_t nVpn, uint32_t nPgs, uint32_t nRound = 0)
 {
