@@ -279,6 +279,36 @@ void xlsEvaluator::Compare(Test test)
     left->setLogical(test(c));
 }
 
+void xlsEvaluator::lt()
+{
+    Compare([](int c) { return c < 0; });
+}
+
+void xlsEvaluator::le()
+{
+    Compare([](int c) { return c <= 0; });
+}
+
+void xlsEvaluator::eq()
+{
+    Compare([](int c) { return c == 0; });
+}
+
+void xlsEvaluator::ge()
+{
+    Compare([](int c) { return c >= 0; });
+}
+
+void xlsEvaluator::gt()
+{
+    Compare([](int c) { return c > 0; });
+}
+
+void xlsEvaluator::ne()
+{
+    Compare([](int c) { return c != 0; });
+}
+
 bool xlsEvaluator::ReferenceOperands(xlsSheet** sheet, xlsTRange* left, xlsTRange* right)
 {
     xlsCalValue* r = getTop();

@@ -302,20 +302,41 @@ bool xlsParser::getRange()
 
 bool xlsParser::parseOperator(int level)
 {
-    if (++m_steps > kMaxSteps) {
-        return false;
-    }
-    if (m_code == kOperator && m_op->precedence == level && m_op->prefix) {
-        const xlsOp* op = m_op;
-        if (!getNextOperand() || !parseOperator(level)) {
+    // The descent through the levels to the first element is a loop, so a nesting costs
+    // one frame here, not one a level: the fiber's stack holds the deepest text the step
+    // limit lets through. Each level still counts its step, in the same order.
+    int first = level;
+    for (int at = level;; --at) {
+        if (++m_steps > kMaxSteps) {
             return false;
         }
-        m_engine->putToken(op, 0);
-        return true;
+        if (m_code == kOperator && m_op->precedence == at && m_op->prefix) {
+            const xlsOp* op = m_op;
+            if (!getNextOperand() || !parseOperator(at)) {
+                return false;
+            }
+            m_engine->putToken(op, 0);
+            first = at + 1;
+            break;
+        }
+        if (at == 0) {
+            if (!parseElement()) {
+                return false;
+            }
+            first = 0;
+            break;
+        }
     }
-    if (!parseOperand(level)) {
-        return false;
+    for (int at = first; at <= level; ++at) {
+        if (!parseOperatorsOf(at)) {
+            return false;
+        }
     }
+    return true;
+}
+
+bool xlsParser::parseOperatorsOf(int level)
+{
     while (m_code == kOperator && m_op->precedence == level && !m_op->prefix) {
         const xlsOp* op = m_op;
         if (op->postfix) {

@@ -3,8 +3,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base_fixture.h"
+#include "engine_fiber.h"
 #include "formula_fixture.h"
 #include "sheetformula/xls_parser.h"
 
@@ -110,6 +112,40 @@ TEST_F(FormulaParser, TheStepLimitBoundsTheDescent)
     // Nested calls cost ten steps an argument too: 99 levels of parentheses parse.
     EXPECT_EQ(b.Eval(std::string(99, '(') + "1" + std::string(99, ')')), "1");
     EXPECT_EQ(RoundTrip(b, std::string(101, '(') + "1" + std::string(101, ')')), "<error 0>");
+}
+
+// The deepest texts the step limit lets through, parsed and evaluated on the engine's
+// long-process fiber (guard page below its stack): ten frames a level of nesting once
+// overflowed it under the sanitizers at 70 parentheses.
+TEST_F(FormulaParser, TheDeepestTextsParseOnTheEngineFiber)
+{
+    std::string calls = "1";
+    for (int i = 0; i < 49; ++i) {
+        calls = "IF(1," + calls + ")";
+    }
+    struct Case {
+        std::string text;
+        const char* value;
+    };
+    const Case cases[] = {
+        {std::string(99, '(') + "1" + std::string(99, ')'), "1"},
+        {std::string(49, '(') + "-" + std::string(49, '(') + "2" + std::string(98, ')') + "^2", "4"},
+        {calls, "1"},
+        {std::string(990, '-') + "A1", "0"},
+    };
+    std::vector<std::string> values;
+    wordproc_testing::EngineFiber fiber([&] {
+        FormulaBook b;
+        for (const Case& c : cases) {
+            values.push_back(b.Eval(c.text));
+        }
+    });
+    ASSERT_TRUE(fiber.started());
+    fiber.finish();
+    ASSERT_EQ(values.size(), std::size(cases));
+    for (size_t i = 0; i < values.size(); ++i) {
+        EXPECT_EQ(values[i], cases[i].value) << cases[i].text.substr(0, 60);
+    }
 }
 
 TEST_F(FormulaParser, ErrorsOfMalformedText)

@@ -55,30 +55,12 @@ public:
     void div();
     void power();
     void concat();
-    void lt()
-    {
-        Compare([](int c) { return c < 0; });
-    }
-    void le()
-    {
-        Compare([](int c) { return c <= 0; });
-    }
-    void eq()
-    {
-        Compare([](int c) { return c == 0; });
-    }
-    void ge()
-    {
-        Compare([](int c) { return c >= 0; });
-    }
-    void gt()
-    {
-        Compare([](int c) { return c > 0; });
-    }
-    void ne()
-    {
-        Compare([](int c) { return c != 0; });
-    }
+    void lt();
+    void le();
+    void eq();
+    void ge();
+    void gt();
+    void ne();
     void iSect();
     void Union();
     void range();

@@ -52,6 +52,8 @@ private:
     // A reference behind a sheet qualifier of this book (Sheet2!A1, 'My Sheet'!A1:B2).
     bool getNext3dToken();
     bool parseOperator(int level);
+    // The binary and postfix operators of one level after its left operand.
+    bool parseOperatorsOf(int level);
     bool parseOperand(int level);
     bool parseElement();
     bool parseParens();
