@@ -205,8 +205,7 @@ TEST_F(MeetingAnswers, WhatCannotBeAnsweredChangesNothingFurther)
     EXPECT_TRUE(mails->calls.empty());
 }
 
-// The calendar calls on their own: without a database, for a missing appointment, and a change
-// that asks for a meeting notice this engine does not send (refused, nothing changed).
+// The calendar calls on their own: without a database and for a missing appointment.
 TEST_F(MeetingAnswers, TheCalendarCallsRefuseWhatTheyCannotDo)
 {
     ui([&] {
@@ -222,13 +221,6 @@ TEST_F(MeetingAnswers, TheCalendarCallsRefuseWhatTheyCannotDo)
         EXPECT_EQ(
             YxCalendarUpdateAppointment(calendar, missing, meeting("G1"), nullptr, Yx_MEETING_NOTICE_NONE, nullptr),
             yx::kNotFound);
-        for (const YxMeetingNoticeRecipientType type :
-             {Yx_MEETING_NOTICE_ORGANIZER, Yx_MEETING_NOTICE_ADDED_AND_REMOVED, Yx_MEETING_NOTICE_ALL_ATTENDEES}) {
-            SCOPED_TRACE(int{type});
-            EXPECT_EQ(YxCalendarUpdateAppointment(calendar, one, meeting("G2"), nullptr, type, nullptr),
-                      yx::kUnsupported);
-            EXPECT_EQ(YxCalendarDeleteAppointment(calendar, one, type, nullptr), yx::kUnsupported);
-        }
         EXPECT_TRUE(appointments->calls.empty());
         EXPECT_EQ(appointments->items.count(1), 1u);
 

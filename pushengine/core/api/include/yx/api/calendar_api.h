@@ -37,8 +37,8 @@ YxResult YxCalendarCreateAppointmentFromMeetingNotice(YxClientService* service, 
                                                       YxSyncItemIdentifier** item = nullptr);
 
 // The stored appointment changed; 0xC0010005 without a database or a stored appointment. The
-// meeting notices a recipient type other than none asks for are not sent by this engine: such
-// a call is refused (0xC0010003) and changes nothing.
+// meeting mails the change calls for then go to the recipients asked for (best effort: their
+// failures do not change the answer).
 YxResult YxCalendarUpdateAppointment(YxClientService* service, YxSyncItemIdentifier* item,
                                      YxSyncFolderIdentifier* folder, const YxAppointment& appointment,
                                      YxSyncItemIdentifier** newItem, YxMeetingNoticeRecipientType recipients,
@@ -47,9 +47,91 @@ YxResult YxCalendarUpdateAppointment(YxClientService* service, YxSyncItemIdentif
                                      const YxAppointment& appointment, YxSyncItemIdentifier** newItem,
                                      YxMeetingNoticeRecipientType recipients, YxMail* mail);
 
-// The stored appointment deleted; 0xC0010005 without a database; notices as for the update.
+// The stored appointment deleted; 0xC0010005 without a database. Asked for, a cancellation (as
+// organizer) or a declining (as attendee) goes first, best effort.
 YxResult YxCalendarDeleteAppointment(YxClientService* service, YxSyncItemIdentifier* item,
                                      YxSyncFolderIdentifier* folder, YxMeetingNoticeRecipientType recipients,
                                      YxMail* mail);
 YxResult YxCalendarDeleteAppointment(YxClientService* service, YxSyncItemIdentifier* item,
                                      YxMeetingNoticeRecipientType recipients, YxMail* mail);
+
+// A new appointment: critical time and stamp set to now when missing; a meeting (attendees)
+// gets the account as organizer when it names none, meeting status 2 and a global id, and,
+// asked for, its invitation, whose result is then the answer. The caller sees the changes.
+YxResult YxCalendarCreateAppointment(YxClientService* service, YxSyncFolderIdentifier* folder,
+                                     YxAppointment& appointment, YxSyncItemIdentifier** item, bool sendInvitation,
+                                     YxMail* mail);
+YxResult YxCalendarCreateAppointment(YxClientService* service, YxAppointment& appointment, YxSyncItemIdentifier** item,
+                                     bool sendInvitation, YxMail* mail);
+
+// A series' occurrence changed (its exception added or changed) or left out, the series written
+// back. The exceptions' mails are best effort; a left-out occurrence's notice failure is the
+// answer when the store steps succeeded. Without a database: 0xC0010005 for the exceptions'
+// additions and changes, 0xC0010004 for the others.
+YxResult YxCalendarAddException(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder,
+                                const YxDateTime& recurrenceId, const YxAppointment& exception,
+                                YxMeetingNoticeRecipientType recipients, YxMail* mail);
+YxResult YxCalendarUpdateException(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder,
+                                   const YxDateTime& recurrenceId, const YxAppointment& exception,
+                                   YxMeetingNoticeRecipientType recipients, YxMail* mail);
+YxResult YxCalendarDeleteException(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder,
+                                   const YxDateTime& recurrenceId);
+YxResult YxCalendarDeleteOccurrence(YxClientService* service, YxSyncItemIdentifier* item,
+                                    YxSyncFolderIdentifier* folder, const YxDateTime& recurrenceId,
+                                    YxMeetingNoticeRecipientType recipients, YxMail* mail);
+
+// ---- appointments in a time window ----
+
+// No series gives more occurrences than this to one window query: a daily series asked for
+// over centuries is cut there (with a warning) rather than filling memory.
+inline constexpr uint32_t kMaxOccurrencesPerSeries = 10000;
+
+// The appointments that meet the window [start, end): single ones as stored, recurring ones as
+// their occurrences (at most maxCount per series, at least one), in start order, each with
+// 0x101C1F cal_hasConflict when the template (null: every key) asks for it. The summaries are
+// appended, cut down to the template; the answer holds the identifier of each, in step.
+YxSyncItemIdentifierList YxCalendarGetAppointmentSummaries(YxClientService* service, YxSyncFolderIdentifier* folder,
+                                                           const YxDateTime& windowStart, const YxDateTime& windowEnd,
+                                                           YxObjectList& summaries, const YxIntArrayMap& keys,
+                                                           uint32_t maxCount);
+YxSyncItemIdentifierList YxCalendarGetAppointmentSummaries(YxClientService* service, const YxDateTime& windowStart,
+                                                           const YxDateTime& windowEnd, YxObjectList& summaries,
+                                                           const YxIntArrayMap& keys, uint32_t maxCount);
+
+// The stored appointment cut down to the template, with its conflict flag when asked for; a
+// null record without a database or when the read fails.
+YxAppointment YxCalendarGetAppointment(YxClientService* service, YxSyncItemIdentifier* item,
+                                       YxSyncFolderIdentifier* folder, const YxIntArrayMap& keys);
+YxAppointment YxCalendarGetAppointment(YxClientService* service, YxSyncItemIdentifier* item, const YxIntArrayMap& keys);
+// The series' occurrence at the recurrence time (its exception when it has one), the same way.
+YxAppointment YxCalendarGetAppointmentOccurrence(YxClientService* service, YxSyncItemIdentifier* item,
+                                                 YxSyncFolderIdentifier* folder, const YxDateTime& recurrenceId,
+                                                 const YxIntArrayMap& keys);
+YxAppointment YxCalendarGetAppointmentOccurrence(YxClientService* service, YxSyncItemIdentifier* item,
+                                                 const YxDateTime& recurrenceId, const YxIntArrayMap& keys);
+
+// ---- meetings told by mail ----
+
+// The appointment's organizer, else its first attendee of role 0, else the account itself.
+YxMeetingParticipant YxCalendarGetMeetingOrganizer(YxClientService* service, const YxAppointment& appointment);
+// Whether the organizer's address is the account's (exact comparison).
+bool YxCalendarIsMeetingOrganizer(YxClientService* service, const YxAppointment& appointment);
+// The attendees of `after` not in `before` (ignoring case), those of `before` not in `after`
+// and those in both; entries without an address count in neither.
+void YxCalendarDiffAttendees(const YxObjectList& before, const YxObjectList& after, YxObjectList& added,
+                             YxObjectList& removed, YxObjectList& unchanged);
+// Each attendee (the organizer only when asked) as a to-recipient, once per address.
+void YxCalendarAddRecipientsFromAppointment(const YxAppointment& appointment, YxMail& mail, bool includeOrganizer);
+// The meeting mailed through the account's mail service (0xC0010003 without one): the
+// invitation to the attendees, the update notice to them or, for an answer (meeting status 3,
+// 4 or 5), to the organizer. The mail given (null: a new one) is filled and made in the
+// Outbox; without a recipient nothing goes and the answer is success.
+YxResult YxCalendarSendMeetingInvitation(YxClientService* service, const YxAppointment& appointment, YxMail* mail);
+YxResult YxCalendarSendMeetingUpdateNotice(YxClientService* service, const YxAppointment& appointment, YxMail* mail);
+// The mails a change of a meeting from `before` to `after` calls for: for the organizer alone
+// (an answer), or invitations to added attendees, cancellations to removed ones and, for all
+// attendees, updates to the others. Failures of the mails are logged only.
+YxResult YxGenerateCalendarMeetingResponse(YxClientService* service, const YxAppointment& before, YxAppointment after,
+                                           YxMeetingNoticeRecipientType recipients, YxMail* mail);
+// A new 90-byte global meeting id: the class id, four zero bytes, "yx:pam", 64 random bytes.
+YxBlob YxCalendarGenerateMAPIGlobalId();
