@@ -19,7 +19,8 @@ namespace {
 
 constexpr uint16_t kMeetingMailService = 256;
 constexpr int32_t kMeetingOutbox = 2;
-constexpr YxAppointmentMeetingStatus kStatusInvited = 2, kStatusAccepted = 3, kStatusDeclined = 4, kStatusTentative = 5, kStatusCancelled = 6;
+constexpr YxAppointmentMeetingStatus kStatusInvited = 2, kStatusAccepted = 3, kStatusDeclined = 4, kStatusTentative = 5,
+                                     kStatusCancelled = 6;
 constexpr YxMeetingParticipantRole kOrganizerRole = 0;
 
 bool isEmptyText(const YxString& s) { return s.isNull() || s.length() == 0; }
@@ -247,9 +248,8 @@ YxResult YxCalendarSendMeetingUpdateNotice(YxClientService* service, const YxApp
     return sendMeetingMail(service, appointment, mail, Mail::UpdateNotice);
 }
 
-YxResult YxGenerateCalendarMeetingResponse(YxClientService* service, const YxAppointment& before,
-                                           YxAppointment after, YxMeetingNoticeRecipientType recipients,
-                                           YxMail* mail)
+YxResult YxGenerateCalendarMeetingResponse(YxClientService* service, const YxAppointment& before, YxAppointment after,
+                                           YxMeetingNoticeRecipientType recipients, YxMail* mail)
 {
     // The notices change their own copy: never the caller's record nor the store's.
     after = after.isNull() ? after : after.clone();
@@ -302,7 +302,7 @@ YxResult YxGenerateCalendarMeetingResponse(YxClientService* service, const YxApp
 YxBlob YxCalendarGenerateMAPIGlobalId()
 {
     static constexpr std::array<unsigned char, 16> kClassId{0x04, 0x00, 0x00, 0x00, 0x82, 0x00, 0xE0, 0x00,
-                                                           0x74, 0xC5, 0xB7, 0x10, 0x1A, 0x82, 0xE0, 0x08};
+                                                            0x74, 0xC5, 0xB7, 0x10, 0x1A, 0x82, 0xE0, 0x08};
     static constexpr char kTag[] = "yx:pam";
     static YxSecurityUtils* const security = new YxSecurityUtils();
     std::array<unsigned char, 90> id{};

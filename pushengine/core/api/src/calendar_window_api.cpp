@@ -84,7 +84,7 @@ public:
     template <typename Take>
     void forEachInWindow(Take take)
     {
-        const uint32_t total = dates_ ? series_.getNumberOfRecurrenceDates()
+        const uint32_t total = dates_             ? series_.getNumberOfRecurrenceDates()
                                : rule_.hasCount() ? rule_.getCount()
                                                   : UINT32_MAX;
         const YxTimeZone* zone = zone_.isNull() ? nullptr : &zone_;
@@ -92,8 +92,8 @@ public:
         uint32_t i = 0;
         YxDateTime candidate;
         if (!dates_) {
-            const int32_t before = rule_.getNumOccurencesBetween(zone ? zone->convertFromUTC(start) : start,
-                                                                 zone ? zone->convertFromUTC(windowStart_) : windowStart_);
+            const int32_t before = rule_.getNumOccurencesBetween(
+                zone ? zone->convertFromUTC(start) : start, zone ? zone->convertFromUTC(windowStart_) : windowStart_);
             i = before > 0 ? static_cast<uint32_t>(before) : 0;
             bool pastEnd = false;
             candidate = nthInZone(rule_, zone, start, i + 1, &pastEnd);
@@ -179,8 +179,7 @@ void expandSeries(YxClientService* service, YxSyncFolderIdentifier* folder, cons
                 log->warning("YxClientXMLCalendarAdapter failed to load appt returned from query results");
             continue;
         }
-        if (!series.hasRecurrenceRule() &&
-            !(series.hasRecurrenceDates() && series.getNumberOfRecurrenceDates() > 0)) {
+        if (!series.hasRecurrenceRule() && !(series.hasRecurrenceDates() && series.getNumberOfRecurrenceDates() > 0)) {
             if (log)
                 log->warning("ignoring appt '%ws', which is marked as recurring but has no recurrence information!",
                              series.getSummary().c_str());
@@ -256,11 +255,11 @@ YxSyncItemIdentifierList YxCalendarGetAppointmentSummaries(YxClientService* serv
         found.push_back(Found{singles.get(n), a});
     }
 
-    queryKeys = widenedTemplate(queryKeys,
-                                {Yx_KEY_CALENDAR_TIME_ZONE, Yx_KEY_CALENDAR_RECURRING, Yx_KEY_CALENDAR_RECURRENCE_RULE,
-                                 Yx_KEY_CALENDAR_RECURRENCE_DATES, Yx_KEY_CALENDAR_DELETED_OCCURRENCES,
-                                 Yx_KEY_CALENDAR_EXCEPTIONS},
-                                Yx_KEY_CALENDAR_HAS_CONFLICT);
+    queryKeys = widenedTemplate(
+        queryKeys,
+        {Yx_KEY_CALENDAR_TIME_ZONE, Yx_KEY_CALENDAR_RECURRING, Yx_KEY_CALENDAR_RECURRENCE_RULE,
+         Yx_KEY_CALENDAR_RECURRENCE_DATES, Yx_KEY_CALENDAR_DELETED_OCCURRENCES, Yx_KEY_CALENDAR_EXCEPTIONS},
+        Yx_KEY_CALENDAR_HAS_CONFLICT);
     const YxCondition recurring[] = {
         keyCondition(Yx_KEY_CALENDAR_RECURRING, Yx_COMPARE_EQUAL, YxBoolean(true), Yx_LOGICAL_NONE)};
     const YxSyncItemIdentifierList series =
@@ -293,8 +292,8 @@ namespace {
 bool conflictsInFolder(YxClientService* service, YxSyncFolderIdentifier* folder, const YxAppointment& a)
 {
     YxObjectList ignored;
-    const YxSyncItemIdentifierList ids =
-        YxCalendarGetAppointmentSummaries(service, folder, a.getStartTime(), a.getEndTime(), ignored, YxIntArrayMap(), 1);
+    const YxSyncItemIdentifierList ids = YxCalendarGetAppointmentSummaries(service, folder, a.getStartTime(),
+                                                                           a.getEndTime(), ignored, YxIntArrayMap(), 1);
     return ids.size() > 1;
 }
 
@@ -313,10 +312,10 @@ YxAppointment YxCalendarGetAppointment(YxClientService* service, YxSyncItemIdent
 {
     if (YxLogger* log = calendarApiLog())
         log->trace("YxCalendarGetAppointment: apptId=%08x, folderId=%08x", idHashOf(item), idHashOf(folder));
-    const YxIntArrayMap readKeys =
-        keys.isNull() || !keys.containsKey(Yx_KEY_CALENDAR_HAS_CONFLICT)
-            ? keys
-            : widenedTemplate(keys, {Yx_KEY_CALENDAR_START_TIME, Yx_KEY_CALENDAR_END_TIME}, Yx_KEY_CALENDAR_HAS_CONFLICT);
+    const YxIntArrayMap readKeys = keys.isNull() || !keys.containsKey(Yx_KEY_CALENDAR_HAS_CONFLICT)
+                                       ? keys
+                                       : widenedTemplate(keys, {Yx_KEY_CALENDAR_START_TIME, Yx_KEY_CALENDAR_END_TIME},
+                                                         Yx_KEY_CALENDAR_HAS_CONFLICT);
     return withConflictFlag(service, folder, readAppointment(service, item, folder, readKeys), keys);
 }
 
@@ -331,12 +330,12 @@ YxAppointment YxCalendarGetAppointmentOccurrence(YxClientService* service, YxSyn
 {
     if (YxLogger* log = calendarApiLog())
         log->trace("YxCalendarGetAppointment: apptId=%08x, folderId=%08x", idHashOf(item), idHashOf(folder));
-    const YxIntArrayMap readKeys = widenedTemplate(
-        keys,
-        {Yx_KEY_CALENDAR_START_TIME, Yx_KEY_CALENDAR_END_TIME, Yx_KEY_CALENDAR_TIME_ZONE, Yx_KEY_CALENDAR_RECURRING,
-         Yx_KEY_CALENDAR_RECURRENCE_RULE, Yx_KEY_CALENDAR_RECURRENCE_DATES, Yx_KEY_CALENDAR_DELETED_OCCURRENCES,
-         Yx_KEY_CALENDAR_EXCEPTIONS},
-        Yx_KEY_CALENDAR_HAS_CONFLICT);
+    const YxIntArrayMap readKeys =
+        widenedTemplate(keys,
+                        {Yx_KEY_CALENDAR_START_TIME, Yx_KEY_CALENDAR_END_TIME, Yx_KEY_CALENDAR_TIME_ZONE,
+                         Yx_KEY_CALENDAR_RECURRING, Yx_KEY_CALENDAR_RECURRENCE_RULE, Yx_KEY_CALENDAR_RECURRENCE_DATES,
+                         Yx_KEY_CALENDAR_DELETED_OCCURRENCES, Yx_KEY_CALENDAR_EXCEPTIONS},
+                        Yx_KEY_CALENDAR_HAS_CONFLICT);
     const YxAppointment series = readAppointment(service, item, folder, readKeys);
     if (series.isNull())
         return series;

@@ -103,13 +103,12 @@ protected:
 // address hear nothing; without a notice asked for nothing is sent; the meeting is gone.
 TEST_F(MeetingMails, DeletingAMeetingTellsItsPeople)
 {
-    const YxAppointment own = meeting(person(u"User", kOwnAddress, 0), {person(u"Ann", u"ann@acme.test"),
-                                                                         person(u"Me", u"USER@acme.test"),
-                                                                         person(u"Me", kOwnAddress),
-                                                                         person(u"Nobody", nullptr),
-                                                                         person(u"Bob", u"bob@acme.test")});
-    const YxAppointment theirs = meeting(person(u"Olga", u"olga@acme.test", 0),
-                                         {person(u"Ann", u"ann@acme.test"), person(u"Me", kOwnAddress)});
+    const YxAppointment own =
+        meeting(person(u"User", kOwnAddress, 0),
+                {person(u"Ann", u"ann@acme.test"), person(u"Me", u"USER@acme.test"), person(u"Me", kOwnAddress),
+                 person(u"Nobody", nullptr), person(u"Bob", u"bob@acme.test")});
+    const YxAppointment theirs =
+        meeting(person(u"Olga", u"olga@acme.test", 0), {person(u"Ann", u"ann@acme.test"), person(u"Me", kOwnAddress)});
     const struct {
         const char* why;
         YxAppointment stored;
@@ -124,7 +123,10 @@ TEST_F(MeetingMails, DeletingAMeetingTellsItsPeople)
          own,
          Yx_MEETING_NOTICE_ADDED_AND_REMOVED,
          {{"Cancelled: Review", {"ann@acme.test", "USER@acme.test", "bob@acme.test"}, 6}}},
-        {"attendee, to the organizer", theirs, Yx_MEETING_NOTICE_ORGANIZER, {{"Declined: Review", {"olga@acme.test"}, 4}}},
+        {"attendee, to the organizer",
+         theirs,
+         Yx_MEETING_NOTICE_ORGANIZER,
+         {{"Declined: Review", {"olga@acme.test"}, 4}}},
         {"no notice", own, Yx_MEETING_NOTICE_NONE, {}},
     };
     for (const auto& row : rows) {
@@ -183,8 +185,7 @@ TEST_F(MeetingMails, ChangingTheAttendeesInvitesTheNewAndCancelsTheGone)
             const Held one(1);
             EXPECT_EQ(YxCalendarUpdateAppointment(calendar, one, row.change, nullptr, row.recipients, nullptr),
                       yx::kOk);
-            EXPECT_EQ(YxAppointment(appointments->items[1]).getNumberOfAttendees(),
-                      row.change.getNumberOfAttendees())
+            EXPECT_EQ(YxAppointment(appointments->items[1]).getNumberOfAttendees(), row.change.getNumberOfAttendees())
                 << "the change is stored";
         });
         EXPECT_EQ(sent(), row.mails);
@@ -209,8 +210,8 @@ TEST_F(MeetingMails, ANewMeetingWithoutOrganizerMakesTheAccountItsOrganizer)
         SCOPED_TRACE(invite);
         storeOnly(YxAppointment());
         ui([&] { appointments->items.clear(); });
-        YxAppointment a =
-            meeting(YxMeetingParticipant(YxObject()), {person(u"Ann", u"ann@acme.test"), person(u"Bob", u"bob@acme.test")});
+        YxAppointment a = meeting(YxMeetingParticipant(YxObject()),
+                                  {person(u"Ann", u"ann@acme.test"), person(u"Bob", u"bob@acme.test")});
         ui([&] {
             YxSyncItemIdentifier* made = nullptr;
             ASSERT_EQ(YxCalendarCreateAppointment(calendar, a, &made, invite, nullptr), yx::kOk);
@@ -227,9 +228,8 @@ TEST_F(MeetingMails, ANewMeetingWithoutOrganizerMakesTheAccountItsOrganizer)
         EXPECT_TRUE(a.hasDateTimeStamp());
         const YxBlob id = a.getGlobalMeetingId();
         ASSERT_EQ(id.getSize(), 90u);
-        const unsigned char head[] = {0x04, 0x00, 0x00, 0x00, 0x82, 0x00, 0xE0, 0x00, 0x74, 0xC5, 0xB7,
-                                      0x10, 0x1A, 0x82, 0xE0, 0x08, 0,    0,    0,    0,    'y',  'x',
-                                      ':',  'p',  'a',  'm'};
+        const unsigned char head[] = {0x04, 0x00, 0x00, 0x00, 0x82, 0x00, 0xE0, 0x00, 0x74, 0xC5, 0xB7, 0x10, 0x1A,
+                                      0x82, 0xE0, 0x08, 0,    0,    0,    0,    'y',  'x',  ':',  'p',  'a',  'm'};
         EXPECT_EQ(std::vector<unsigned char>(id.getData(), id.getData() + sizeof head),
                   std::vector<unsigned char>(head, head + sizeof head));
         const std::vector<Sent> invitation{{"Review", {"ann@acme.test", "bob@acme.test"}, 2}};
@@ -268,9 +268,9 @@ TEST_F(MeetingMails, TheNoticesSubjectAndBody)
     });
     EXPECT_EQ(sent(), (std::vector<Sent>{{"Cancelled: ", {"ann@acme.test"}, 6}, {"Off", {"ann@acme.test"}, 6}}));
     ui([&] {
-        EXPECT_EQ(utf8(YxCalendarGetMeetingOrganizer(calendar, meeting(YxMeetingParticipant(YxObject()),
-                                                                         {person(u"Ann", u"ann@acme.test"),
-                                                                          person(u"Olga", u"olga@acme.test", 0)}))
+        EXPECT_EQ(utf8(YxCalendarGetMeetingOrganizer(
+                           calendar, meeting(YxMeetingParticipant(YxObject()),
+                                             {person(u"Ann", u"ann@acme.test"), person(u"Olga", u"olga@acme.test", 0)}))
                            .getEmailAddress()),
                   "olga@acme.test")
             << "the first attendee of role 0";

@@ -118,29 +118,92 @@ TEST_F(CalendarWindow, OccurrencesAreThoseDateutilExpands)
         int64_t localStart;  // on the zone's wall clock
         YxRecurrenceRuleFrequency frequency;
         int32_t interval;
-        int32_t count;      // 0: none
-        int64_t untilUtc;   // 0: none
-        int64_t from, to;   // UTC
+        int32_t count;                 // 0: none
+        int64_t untilUtc;              // 0: none
+        int64_t from, to;              // UTC
         std::vector<int64_t> leftOut;  // local starts
     } rows[] = {
-        {"daily, begun 20 years earlier, over the spring change", utcMillis(2006, 3, 20, 10), Yx_RRULE_DAILY, 1, 0, 0,
-         utcMillis(2026, 3, 24), utcMillis(2026, 4, 1), {}},
-        {"daily over the autumn change", utcMillis(2025, 1, 1, 23, 30), Yx_RRULE_DAILY, 1, 0, 0,
-         utcMillis(2026, 10, 20), utcMillis(2026, 11, 2), {}},
-        {"every other week", utcMillis(2025, 1, 6, 9, 30), Yx_RRULE_WEEKLY, 2, 0, 0, utcMillis(2026, 2, 1),
-         utcMillis(2026, 5, 1), {}},
-        {"every third day with a count that ends inside", utcMillis(2026, 3, 1, 8), Yx_RRULE_DAILY, 3, 12, 0,
-         utcMillis(2026, 3, 20), utcMillis(2026, 5, 1), {}},
-        {"daily until a day inside", utcMillis(2026, 3, 1, 8), Yx_RRULE_DAILY, 1, 0, utcMillis(2026, 3, 25, 12),
-         utcMillis(2026, 3, 20), utcMillis(2026, 4, 1), {}},
-        {"until before the window", utcMillis(2026, 3, 1, 8), Yx_RRULE_DAILY, 1, 0, utcMillis(2026, 3, 10),
-         utcMillis(2026, 3, 20), utcMillis(2026, 4, 1), {}},
-        {"monthly, begun years earlier", utcMillis(2019, 1, 15, 18), Yx_RRULE_MONTHLY, 1, 0, 0, utcMillis(2026, 1, 1),
-         utcMillis(2026, 12, 31), {}},
-        {"yearly", utcMillis(2001, 7, 4, 12), Yx_RRULE_YEARLY, 1, 0, 0, utcMillis(2020, 1, 1), utcMillis(2030, 1, 1),
+        {"daily, begun 20 years earlier, over the spring change",
+         utcMillis(2006, 3, 20, 10),
+         Yx_RRULE_DAILY,
+         1,
+         0,
+         0,
+         utcMillis(2026, 3, 24),
+         utcMillis(2026, 4, 1),
          {}},
-        {"daily with two left out", utcMillis(2026, 1, 1, 7), Yx_RRULE_DAILY, 1, 0, 0, utcMillis(2026, 3, 26),
-         utcMillis(2026, 4, 2), {utcMillis(2026, 3, 28, 7), utcMillis(2026, 3, 30, 7)}},
+        {"daily over the autumn change",
+         utcMillis(2025, 1, 1, 23, 30),
+         Yx_RRULE_DAILY,
+         1,
+         0,
+         0,
+         utcMillis(2026, 10, 20),
+         utcMillis(2026, 11, 2),
+         {}},
+        {"every other week",
+         utcMillis(2025, 1, 6, 9, 30),
+         Yx_RRULE_WEEKLY,
+         2,
+         0,
+         0,
+         utcMillis(2026, 2, 1),
+         utcMillis(2026, 5, 1),
+         {}},
+        {"every third day with a count that ends inside",
+         utcMillis(2026, 3, 1, 8),
+         Yx_RRULE_DAILY,
+         3,
+         12,
+         0,
+         utcMillis(2026, 3, 20),
+         utcMillis(2026, 5, 1),
+         {}},
+        {"daily until a day inside",
+         utcMillis(2026, 3, 1, 8),
+         Yx_RRULE_DAILY,
+         1,
+         0,
+         utcMillis(2026, 3, 25, 12),
+         utcMillis(2026, 3, 20),
+         utcMillis(2026, 4, 1),
+         {}},
+        {"until before the window",
+         utcMillis(2026, 3, 1, 8),
+         Yx_RRULE_DAILY,
+         1,
+         0,
+         utcMillis(2026, 3, 10),
+         utcMillis(2026, 3, 20),
+         utcMillis(2026, 4, 1),
+         {}},
+        {"monthly, begun years earlier",
+         utcMillis(2019, 1, 15, 18),
+         Yx_RRULE_MONTHLY,
+         1,
+         0,
+         0,
+         utcMillis(2026, 1, 1),
+         utcMillis(2026, 12, 31),
+         {}},
+        {"yearly",
+         utcMillis(2001, 7, 4, 12),
+         Yx_RRULE_YEARLY,
+         1,
+         0,
+         0,
+         utcMillis(2020, 1, 1),
+         utcMillis(2030, 1, 1),
+         {}},
+        {"daily with two left out",
+         utcMillis(2026, 1, 1, 7),
+         Yx_RRULE_DAILY,
+         1,
+         0,
+         0,
+         utcMillis(2026, 3, 26),
+         utcMillis(2026, 4, 2),
+         {utcMillis(2026, 3, 28, 7), utcMillis(2026, 3, 30, 7)}},
     };
     static const char* const kFrequencies[] = {"DAILY", "WEEKLY", "MONTHLY", "YEARLY"};
     constexpr int32_t kMinutes = 45;
@@ -260,8 +323,8 @@ TEST_F(CalendarWindow, ASeriesBegunLongAgoStepsOnAndStopsAtItsBound)
 TEST_F(CalendarWindow, OverlapsAreMarkedBackToBackIsNot)
 {
     const int64_t day = utcMillis(2026, 6, 1);
-    store({single(u"A", day + 10 * kHour, day + 11 * kHour), single(u"B", day + 10 * kHour + kHour / 2,
-                                                                    day + 11 * kHour + kHour / 2),
+    store({single(u"A", day + 10 * kHour, day + 11 * kHour),
+           single(u"B", day + 10 * kHour + kHour / 2, day + 11 * kHour + kHour / 2),
            single(u"C", day + 11 * kHour + kHour / 2, day + 12 * kHour),
            series(u"S", day - 24 * kHour + 14 * kHour, 60, ruleOf(Yx_RRULE_DAILY)),
            single(u"D", day + 14 * kHour + kHour / 2, day + 15 * kHour)});
@@ -287,8 +350,8 @@ TEST_F(CalendarWindow, OverlapsAreMarkedBackToBackIsNot)
             EXPECT_EQ(a.getBoolean(Yx_KEY_CALENDAR_HAS_CONFLICT, false), read.conflict) << read.id;
         }
         const Held s(4);
-        const YxAppointment occurrence = YxCalendarGetAppointmentOccurrence(
-            calendar, s, YxDateTime(day + 14 * kHour), YxIntArrayMap(YxObject()));
+        const YxAppointment occurrence =
+            YxCalendarGetAppointmentOccurrence(calendar, s, YxDateTime(day + 14 * kHour), YxIntArrayMap(YxObject()));
         EXPECT_EQ(occurrence.getStartTime().getMillisValue(), day + 14 * kHour);
         EXPECT_TRUE(occurrence.getBoolean(Yx_KEY_CALENDAR_HAS_CONFLICT, false)) << "overlaps D";
         const Held missing(9);
