@@ -6,6 +6,7 @@
 #include "yx/base/scalars.h"
 #include "yx/client_accounts/client_account.h"
 #include "yx/client_accounts/client_sync_service_info.h"
+#include "yx/client_accounts/sync_package_reception.h"
 #include "yx/core/client_context.h"
 #include "yx/records/mail_merger.h"
 #include "yx/sync/sync_package.h"
@@ -50,20 +51,7 @@ YxResult YxClientMailTransportContentHandler::responseReceived(void* context, co
 YxResult YxClientMailTransportContentHandler::processSyncData(void* context, const YxTransportPacketHeader* header,
                                                               uint16_t, uint16_t, YxInputStream* in, uint8_t callType)
 {
-    YxSyncContentHandler* handler = service_->getSyncContentHandler();
-    if (!handler)
-        return yx::kInvalidState;  // not initialised: nothing could apply the package
-    auto* package = new YxSyncPackage(handler, 0, callType, 0);
-    package->setRequestToken(context);
-    const YxResult read = package->deserialize(in);
-    if (yx::failed(read)) {
-        delete package;
-        return read;
-    }
-    const YxResult queued = service_->schedulePackageProcessing(package, header, context);
-    if (yx::failed(queued))
-        delete package;  // not taken
-    return queued;
+    return yxQueueReceivedSyncPackage(service_, context, header, in, callType);
 }
 
 // ---- the delivery observer ----

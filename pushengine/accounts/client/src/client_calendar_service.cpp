@@ -1,0 +1,134 @@
+#include "yx/client_accounts/client_calendar_service.h"
+
+#include "yx/base/logger.h"
+#include "yx/client_accounts/client_sync_service_info.h"
+#include "yx/client_accounts/sync_package_reception.h"
+#include "yx/core/client_context.h"
+#include "yx/records/appointment_merger.h"
+#include "yx/sync/sync_package.h"
+#include "yx/sync/sync_stores.h"
+#include "yx/sync/transactional_store.h"
+
+// ---- the transport content handler ----
+
+YxResult YxClientCalendarTransportContentHandler::dataReceived(void* context, const YxTransportPacketHeader* header,
+                                                               uint16_t contentId, uint16_t commandId,
+                                                               YxInputStream* in)
+{
+    return processSyncData(context, header, contentId, commandId, in, YX_SYNC_CALL_DATA);
+}
+
+YxResult YxClientCalendarTransportContentHandler::requestReceived(void* context, const YxTransportPacketHeader* header,
+                                                                  uint16_t contentId, uint16_t commandId,
+                                                                  YxInputStream* in)
+{
+    return processSyncData(context, header, contentId, commandId, in, YX_SYNC_CALL_REQUEST);
+}
+
+YxResult YxClientCalendarTransportContentHandler::responseReceived(void* context, const YxTransportPacketHeader* header,
+                                                                   uint16_t contentId, uint16_t commandId,
+                                                                   YxInputStream* in)
+{
+    return processSyncData(context, header, contentId, commandId, in, YX_SYNC_CALL_RESPONSE);
+}
+
+YxResult YxClientCalendarTransportContentHandler::processSyncData(void* context, const YxTransportPacketHeader* header,
+                                                                  uint16_t, uint16_t, YxInputStream* in,
+                                                                  uint8_t callType)
+{
+    return yxQueueReceivedSyncPackage(service_, context, header, in, callType);
+}
+
+// ---- the delivery observer ----
+
+YxSyncContentHandler* YxCalendarTransportDeliveryObserver::handler() const
+{
+    return service_ ? service_->getSyncContentHandler() : nullptr;
+}
+
+void YxCalendarTransportDeliveryObserver::sendSucceeded(const YxTransportAddress* address, void* context)
+{
+    if (YxSyncContentHandler* h = handler())
+        h->sendSucceeded(address, context);
+}
+
+void YxCalendarTransportDeliveryObserver::sendFailed(const YxTransportAddress* address, void* context, uint8_t reason)
+{
+    if (YxSyncContentHandler* h = handler())
+        h->sendFailed(address, context, reason);
+}
+
+void YxCalendarTransportDeliveryObserver::sendTimedOut(const YxTransportAddress* address, void* context)
+{
+    if (YxSyncContentHandler* h = handler())
+        h->sendTimedOut(address, context);
+}
+
+// ---- the service ----
+
+YxClientCalendarService::YxClientCalendarService(YxClientAccountImpl* account)
+    : YxClientSyncService(account, kServiceId),
+      transportHandler_(std::make_unique<YxClientCalendarTransportContentHandler>(this))
+{}
+
+YxClientCalendarService::~YxClientCalendarService()
+{
+    setSyncContentHandler(nullptr);
+    handler_.reset();
+    log_.reset();
+    merger_.reset();
+    if (deliveryObserver_)
+        deliveryObserver_->disable();
+}
+
+YxResult YxClientCalendarService::initialize(const YxString& name, IYxTransactionalStore* store,
+                                             YxClientSyncDataStore* dataStore, YxSyncServiceInfo* info, bool flag)
+{
+    const YxResult base = YxClientSyncService::initialize(name, store, dataStore, info, flag);
+    if (yx::failed(base))
+        return base;
+    if (auto* context = dynamic_cast<YxClientContext*>(getContext()); context && !deliveryObserver_) {
+        auto* observer = new YxCalendarTransportDeliveryObserver(this);
+        if (context->manageDeliveryObserver(observer))
+            deliveryObserver_ = observer;
+        else
+            delete observer;
+    }
+    if (auto* common = dynamic_cast<YxCommonClientSyncServiceInfo*>(info))
+        common->setTransportDeliveryObserver(deliveryObserver_);
+    merger_ = std::make_unique<YxAppointmentMerger>();
+    YxResult made = yx::kOk;
+    log_ = std::make_unique<YxSyncTxLog>(store, merger_.get(), &made);  // its construction result is not needed
+    handler_ = std::make_unique<YxSyncContentHandler>(kYxSyncClientHandler, dataStore, info, log_.get(), true);
+    const YxResult initialized = handler_->initialize(name, flag);
+    if (yx::failed(initialized))
+        return initialized;
+    setSyncContentHandler(handler_.get());
+    setSyncMap(handler_->getSyncMap());
+    return initialized;
+}
+
+bool YxClientCalendarService::taskTypeRequiresConnection(uint32_t type) const
+{
+    return type == kReloadTaskType || YxClientSyncService::taskTypeRequiresConnection(type);
+}
+
+void YxClientCalendarService::processTask(YxClientTask* task)
+{
+    if (task->state == Yx_TASK_STATE_PENDING && task->type == kReloadTaskType) {
+        reload();
+        taskFinished(task, true);
+        return;
+    }
+    YxClientSyncService::processTask(task);
+}
+
+YxResult YxClientCalendarService::reload()
+{
+    if (YxLogger* log = YxLogger::getLogger("sdapi.calendar"))
+        log->info("Refreshing client data...");
+    if (handler_)
+        handler_->requestFullItemRefresh();
+    setPendingRefreshData(true);
+    return yx::kOk;
+}
