@@ -350,9 +350,10 @@ void YxQXVClientCalendarSyncDatabase::notifyAllRecordsCleared(uint8_t accountId,
     deletingRecords_ = stillRunning;
     if (deletingRecords_ > 0)
         return;
-    debug("YxQXVClientCalendarSyncDatabase::notifyAllRecordsCleared - issuing notification. accountId = %d, "
-          "contentId=%d",
-          int{accountId}, int{contentId});
+    debug(
+        "YxQXVClientCalendarSyncDatabase::notifyAllRecordsCleared - issuing notification. accountId = %d, "
+        "contentId=%d",
+        int{accountId}, int{contentId});
     notifyHandlers(nullptr, yx::stores::allItemsItem(), yx::stores::allItemsFolder(), yx::stores::allItemsFolder(),
                    Yx_SYNC_OP_DELETED, nullptr, nullptr);
 }

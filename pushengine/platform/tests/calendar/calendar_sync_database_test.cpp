@@ -157,8 +157,8 @@ TEST_F(CalendarSyncDatabase, TheAccountsOwnAttendeeCarriesTheMeetingStatus)
     for (const auto& row : reads) {
         SCOPED_TRACE(std::to_string(row.attendee) + " " + std::to_string(row.role));
         host.Call([&] {
-            const long long id = addedByAnotherApp(
-                meetingWithOwn(YxMeetingParticipant(YxString(u"Kim"), YxString(u"KIM@x.org"), 0, row.role, 0, row.attendee)));
+            const long long id = addedByAnotherApp(meetingWithOwn(
+                YxMeetingParticipant(YxString(u"Kim"), YxString(u"KIM@x.org"), 0, row.role, 0, row.attendee)));
             YxSyncItemIdentifier* item = database->createItemIdentifier(id);
             YxSyncItemData read;
             ASSERT_EQ(database->getItem(nullptr, item, read, YxSyncItemData::wholeItem()), yx::kOk);
@@ -173,7 +173,8 @@ TEST_F(CalendarSyncDatabase, TheAccountsOwnAttendeeCarriesTheMeetingStatus)
     for (const auto& row : writes) {
         SCOPED_TRACE(std::to_string(row.meeting));
         host.Call([&] {
-            YxAppointment a = meetingWithOwn(YxMeetingParticipant(YxString(u"Kim"), YxString(u"kim@X.org"), 0, 1, 0, 4));
+            YxAppointment a =
+                meetingWithOwn(YxMeetingParticipant(YxString(u"Kim"), YxString(u"kim@X.org"), 0, 1, 0, 4));
             a.setMeetingStatus(row.meeting);
             YxSyncItemIdentifier* item = nullptr;
             ASSERT_EQ(database->addItem(nullptr, a, &item, nullptr), yx::kOk);
