@@ -362,3 +362,46 @@ TEST_F(CalendarWindow, OverlapsAreMarkedBackToBackIsNot)
 
 }  // namespace
 }  // namespace yx::test
+
+namespace yx::test {
+namespace {
+
+// Appointments by summary and start (milliseconds do not count, seconds do), by local day
+// (latest first, a series by its first occurrence only), and the folder cleared.
+TEST_F(CalendarWindow, TheStoresOwnLookupsAndTheClear)
+{
+    const int64_t start = utcMillis(2026, 7, 1, 9);
+    YxAppointment later = single(u"Plan", start + 1000, start + kHour);
+    store({single(u"Plan", start + 250, start + kHour), single(u"plan", start, start + kHour), later,
+           single(u"Plan", start - 24 * kHour, start + 2 * kHour),
+           series(u"Daily", utcMillis(2026, 6, 1, 8), 30, ruleOf(Yx_RRULE_DAILY))});
+    ui([&] {
+        const YxObjectList found = YxCalendarGetAppointmentsBySummaryAndStartTime(calendar, nullptr, YxString(u"Plan"),
+                                                                                  YxDateTime(start + 999));
+        ASSERT_EQ(found.getSize(), 1u);
+        EXPECT_EQ(YxAppointment(found.getAt(0)).getStartTime().getMillisValue(), start + 250);
+        YxSyncItemIdentifier* first = nullptr;
+        EXPECT_EQ(YxCalendarGetAppointmentBySummaryAndStartTime(calendar, nullptr, YxString(u"Plan"), YxDateTime(start),
+                                                                &first),
+                  yx::kOk);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(MemoryDatabase::idOf(first), 1u);
+        first->release();
+        EXPECT_EQ(YxCalendarGetAppointmentBySummaryAndStartTime(calendar, nullptr, YxString(u"Plan"),
+                                                                YxDateTime(start + 2000), &first),
+                  yx::kNotFound);
+        EXPECT_EQ(YxCalendarGetAppointmentBySummaryAndStartTime(nullptr, nullptr, YxString(u"Plan"), YxDateTime(start),
+                                                                &first),
+                  yx::kFailed);
+        EXPECT_EQ(idsOf(YxCalendarGetAppointmentsByDate(calendar, nullptr, YxDateTime(utcMillis(2026, 7, 1, 15)))),
+                  (std::vector<uint64_t>{3, 1, 2, 4}))
+            << "the series began in June: not that day";
+
+        EXPECT_EQ(YxCalendarClearAppointments(calendar, nullptr), yx::kOk);
+        EXPECT_TRUE(appointments->items.empty());
+        EXPECT_EQ(YxCalendarClearAppointments(nullptr, nullptr), yx::kFailed);
+    });
+}
+
+}  // namespace
+}  // namespace yx::test

@@ -207,8 +207,9 @@ TEST_F(CalendarSyncDatabase, ResetAnswersNotFinishedUntilItsRemovalEnds)
         database->notifyAllRecordsCleared(kAccount + 1, YxQXVClientCalendarSyncDatabase::kCalendarContent);
         database->notifyAllRecordsCleared(kAccount, 258);
         EXPECT_EQ(database->resetData(), kResetNotFinished) << "still running";
+        // Still on this turn: the platform's removal ends on a later one.
+        EXPECT_TRUE(heard.changes.empty());
     });
-    EXPECT_TRUE(heard.changes.empty());
     ASSERT_TRUE(host.RunUntilIdle());
     EXPECT_EQ(heard.changes, (std::vector<std::string>{"3 all"}));
     host.Call([&] {

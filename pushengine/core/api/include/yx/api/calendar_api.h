@@ -135,3 +135,32 @@ YxResult YxGenerateCalendarMeetingResponse(YxClientService* service, const YxApp
                                            YxMeetingNoticeRecipientType recipients, YxMail* mail);
 // A new 90-byte global meeting id: the class id, four zero bytes, "yx:pam", 64 random bytes.
 YxBlob YxCalendarGenerateMAPIGlobalId();
+
+// ---- the store itself ----
+
+// The manual send and receive, under the context's lock.
+YxResult YxCalendarGetUpdates(YxClientService* service);
+// Every appointment of the folder deleted; 0x00030002 when some would not go, 0xC0010004
+// without a database.
+YxResult YxCalendarClearAppointments(YxClientService* service, YxSyncFolderIdentifier* folder);
+// The appointments that meet the local day of the date (the phone's zone), latest first; a
+// series by its first occurrence only.
+YxSyncItemIdentifierList YxCalendarGetAppointmentsByDate(YxClientService* service, YxSyncFolderIdentifier* folder,
+                                                         const YxDateTime& localDate);
+// The appointments with that summary (exact) starting in that second (milliseconds left out).
+YxObjectList YxCalendarGetAppointmentsBySummaryAndStartTime(YxClientService* service, YxSyncFolderIdentifier* folder,
+                                                            const YxString& summary, const YxDateTime& start);
+// The first of them; 0xC0010005 for none, 0xC0010004 without a database.
+YxResult YxCalendarGetAppointmentBySummaryAndStartTime(YxClientService* service, YxSyncFolderIdentifier* folder,
+                                                       const YxString& summary, const YxDateTime& start,
+                                                       YxSyncItemIdentifier** item);
+
+// The calendar folders, through the database (0xC0010005 without one).
+YxSyncItemIdentifierList YxCalendarGetFolderList(YxClientService* service, YxSyncFolderIdentifier* parent);
+YxCalendarFolder YxCalendarGetFolder(YxClientService* service, YxSyncFolderIdentifier* folder);
+YxResult YxCalendarAddFolder(YxClientService* service, YxCalendarFolder& folder, YxSyncFolderIdentifier* parent,
+                             YxSyncFolderIdentifier** newFolder);
+YxResult YxCalendarUpdateFolder(YxClientService* service, YxSyncFolderIdentifier* folder, const YxCalendarFolder& data);
+YxResult YxCalendarDeleteFolder(YxClientService* service, YxSyncFolderIdentifier* folder);
+// The data store's default folder; null on failure. The caller releases it.
+YxSyncFolderIdentifier* YxCalendarGetDefaultFolderIdentifier(YxClientService* service);
