@@ -2,67 +2,10 @@
 
 #include "yx/base/logger.h"
 #include "yx/client_accounts/client_sync_service_info.h"
-#include "yx/client_accounts/sync_package_reception.h"
 #include "yx/core/client_context.h"
 #include "yx/records/appointment_merger.h"
-#include "yx/sync/sync_package.h"
 #include "yx/sync/sync_stores.h"
 #include "yx/sync/transactional_store.h"
-
-// ---- the transport content handler ----
-
-YxResult YxClientCalendarTransportContentHandler::dataReceived(void* context, const YxTransportPacketHeader* header,
-                                                               uint16_t contentId, uint16_t commandId,
-                                                               YxInputStream* in)
-{
-    return processSyncData(context, header, contentId, commandId, in, YX_SYNC_CALL_DATA);
-}
-
-YxResult YxClientCalendarTransportContentHandler::requestReceived(void* context, const YxTransportPacketHeader* header,
-                                                                  uint16_t contentId, uint16_t commandId,
-                                                                  YxInputStream* in)
-{
-    return processSyncData(context, header, contentId, commandId, in, YX_SYNC_CALL_REQUEST);
-}
-
-YxResult YxClientCalendarTransportContentHandler::responseReceived(void* context, const YxTransportPacketHeader* header,
-                                                                   uint16_t contentId, uint16_t commandId,
-                                                                   YxInputStream* in)
-{
-    return processSyncData(context, header, contentId, commandId, in, YX_SYNC_CALL_RESPONSE);
-}
-
-YxResult YxClientCalendarTransportContentHandler::processSyncData(void* context, const YxTransportPacketHeader* header,
-                                                                  uint16_t, uint16_t, YxInputStream* in,
-                                                                  uint8_t callType)
-{
-    return yxQueueReceivedSyncPackage(service_, context, header, in, callType);
-}
-
-// ---- the delivery observer ----
-
-YxSyncContentHandler* YxCalendarTransportDeliveryObserver::handler() const
-{
-    return service_ ? service_->getSyncContentHandler() : nullptr;
-}
-
-void YxCalendarTransportDeliveryObserver::sendSucceeded(const YxTransportAddress* address, void* context)
-{
-    if (YxSyncContentHandler* h = handler())
-        h->sendSucceeded(address, context);
-}
-
-void YxCalendarTransportDeliveryObserver::sendFailed(const YxTransportAddress* address, void* context, uint8_t reason)
-{
-    if (YxSyncContentHandler* h = handler())
-        h->sendFailed(address, context, reason);
-}
-
-void YxCalendarTransportDeliveryObserver::sendTimedOut(const YxTransportAddress* address, void* context)
-{
-    if (YxSyncContentHandler* h = handler())
-        h->sendTimedOut(address, context);
-}
 
 // ---- the service ----
 

@@ -6,7 +6,6 @@
 #include "yx/base/scalars.h"
 #include "yx/client_accounts/client_account.h"
 #include "yx/client_accounts/client_sync_service_info.h"
-#include "yx/client_accounts/sync_package_reception.h"
 #include "yx/core/client_context.h"
 #include "yx/records/mail_merger.h"
 #include "yx/sync/sync_package.h"
@@ -26,60 +25,6 @@ YxClientContext* contextOf(const YxClientService* service)
 bool hasEnded(const YxClientTask* task) { return YxClientTask::isFinal(task->state); }
 
 }  // namespace
-
-// ---- the transport content handler ----
-
-YxResult YxClientMailTransportContentHandler::dataReceived(void* context, const YxTransportPacketHeader* header,
-                                                           uint16_t contentId, uint16_t commandId, YxInputStream* in)
-{
-    return processSyncData(context, header, contentId, commandId, in, YX_SYNC_CALL_DATA);
-}
-
-YxResult YxClientMailTransportContentHandler::requestReceived(void* context, const YxTransportPacketHeader* header,
-                                                              uint16_t contentId, uint16_t commandId, YxInputStream* in)
-{
-    return processSyncData(context, header, contentId, commandId, in, YX_SYNC_CALL_REQUEST);
-}
-
-YxResult YxClientMailTransportContentHandler::responseReceived(void* context, const YxTransportPacketHeader* header,
-                                                               uint16_t contentId, uint16_t commandId,
-                                                               YxInputStream* in)
-{
-    return processSyncData(context, header, contentId, commandId, in, YX_SYNC_CALL_RESPONSE);
-}
-
-YxResult YxClientMailTransportContentHandler::processSyncData(void* context, const YxTransportPacketHeader* header,
-                                                              uint16_t, uint16_t, YxInputStream* in, uint8_t callType)
-{
-    return yxQueueReceivedSyncPackage(service_, context, header, in, callType);
-}
-
-// ---- the delivery observer ----
-
-YxMailTransportDeliveryObserver::YxMailTransportDeliveryObserver(YxClientMailService* service) : service_(service) {}
-
-YxSyncContentHandler* YxMailTransportDeliveryObserver::handler() const
-{
-    return service_ ? service_->getSyncContentHandler() : nullptr;
-}
-
-void YxMailTransportDeliveryObserver::sendSucceeded(const YxTransportAddress* address, void* context)
-{
-    if (YxSyncContentHandler* h = handler())
-        h->sendSucceeded(address, context);
-}
-
-void YxMailTransportDeliveryObserver::sendFailed(const YxTransportAddress* address, void* context, uint8_t reason)
-{
-    if (YxSyncContentHandler* h = handler())
-        h->sendFailed(address, context, reason);
-}
-
-void YxMailTransportDeliveryObserver::sendTimedOut(const YxTransportAddress* address, void* context)
-{
-    if (YxSyncContentHandler* h = handler())
-        h->sendTimedOut(address, context);
-}
 
 // ---- the service ----
 

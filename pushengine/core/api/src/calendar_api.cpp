@@ -236,6 +236,18 @@ YxAppointment readSeries(YxClientSyncDatabase* database, YxSyncFolderIdentifier*
     return yx::failed(result) ? YxAppointment(YxObject()) : YxAppointment(read).clone();
 }
 
+// The database and the stored series; `noDatabase` without a database, else the read's failure.
+YxResult openSeries(YxClientService* service, YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item,
+                    YxResult noDatabase, YxClientSyncDatabase*& database, YxAppointment& series)
+{
+    database = databaseOf(service);
+    if (!database)
+        return noDatabase;
+    YxResult result = yx::kOk;
+    series = readSeries(database, folder, item, result);
+    return result;
+}
+
 YxResult writeSeries(YxClientSyncDatabase* database, YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item,
                      const YxAppointment& series)
 {
@@ -256,12 +268,10 @@ YxResult YxCalendarAddException(YxClientService* service, YxSyncItemIdentifier* 
                                 YxMeetingNoticeRecipientType recipients, YxMail* mail)
 {
     traceSeriesCall("YxCalendarAddException: apptId=%08x, folderId=%08x, recurrenceId=%ws", item, folder, recurrenceId);
-    YxClientSyncDatabase* database = databaseOf(service);
-    if (!database)
-        return yx::kNotFound;
-    YxResult result = yx::kOk;
-    YxAppointment series = readSeries(database, folder, item, result);
-    if (series.isNull())
+    YxClientSyncDatabase* database = nullptr;
+    YxAppointment series{YxObject()};
+    YxResult result = openSeries(service, folder, item, yx::kNotFound, database, series);
+    if (yx::failed(result))
         return result;
     YxAppointment occurrence = series.getRecurrenceInstance(recurrenceId);
     if (occurrence.isNull())
@@ -282,12 +292,10 @@ YxResult YxCalendarUpdateException(YxClientService* service, YxSyncItemIdentifie
 {
     traceSeriesCall("YxCalendarUpdateException: apptId=%08x, folderId=%08x, recurrenceId=%ws", item, folder,
                     recurrenceId);
-    YxClientSyncDatabase* database = databaseOf(service);
-    if (!database)
-        return yx::kNotFound;
-    YxResult result = yx::kOk;
-    YxAppointment series = readSeries(database, folder, item, result);
-    if (series.isNull())
+    YxClientSyncDatabase* database = nullptr;
+    YxAppointment series{YxObject()};
+    YxResult result = openSeries(service, folder, item, yx::kNotFound, database, series);
+    if (yx::failed(result))
         return result;
     YxResult changed = series.updateException(exception);
     if (yx::succeeded(changed))
@@ -310,12 +318,10 @@ YxResult YxCalendarDeleteException(YxClientService* service, YxSyncItemIdentifie
 {
     traceSeriesCall("YxCalendarDeleteException: apptId=%08x, folderId=%08x, exceptionTime=%ws", item, folder,
                     recurrenceId);
-    YxClientSyncDatabase* database = databaseOf(service);
-    if (!database)
-        return yx::kFailed;
-    YxResult result = yx::kOk;
-    YxAppointment series = readSeries(database, folder, item, result);
-    if (series.isNull())
+    YxClientSyncDatabase* database = nullptr;
+    YxAppointment series{YxObject()};
+    YxResult result = openSeries(service, folder, item, yx::kFailed, database, series);
+    if (yx::failed(result))
         return result;
     const YxResult deleted =
         warnedCalendarFailure(series.deleteException(recurrenceId), "delete appointment exception failed. Err = %s");
@@ -330,12 +336,10 @@ YxResult YxCalendarDeleteOccurrence(YxClientService* service, YxSyncItemIdentifi
 {
     traceSeriesCall("YxCalendarDeleteOccurrence: apptId=%08x, folderId=%08x, recurrenceId=%ws", item, folder,
                     recurrenceId);
-    YxClientSyncDatabase* database = databaseOf(service);
-    if (!database)
-        return yx::kFailed;
-    YxResult result = yx::kOk;
-    YxAppointment series = readSeries(database, folder, item, result);
-    if (series.isNull())
+    YxClientSyncDatabase* database = nullptr;
+    YxAppointment series{YxObject()};
+    YxResult result = openSeries(service, folder, item, yx::kFailed, database, series);
+    if (yx::failed(result))
         return result;
     result = warnedCalendarFailure(series.addDeletedOccurrence(recurrenceId),
                                    "delete appointment occurrence failed. Err = %s");

@@ -23,10 +23,9 @@ int64_t secondsOf(const YxDateTime& t)
 
 // The folder's appointments with that summary (exact) starting in that second.
 std::vector<std::pair<YxSyncItemIdentifier*, YxAppointment>> matching(YxClientService* service,
-                                                                       YxSyncFolderIdentifier* folder,
-                                                                       const YxSyncItemIdentifierList& ids,
-                                                                       const YxString& summary,
-                                                                       const YxDateTime& start)
+                                                                      YxSyncFolderIdentifier* folder,
+                                                                      const YxSyncItemIdentifierList& ids,
+                                                                      const YxString& summary, const YxDateTime& start)
 {
     std::vector<std::pair<YxSyncItemIdentifier*, YxAppointment>> found;
     for (int32_t i = 0; i < ids.size(); ++i) {
@@ -67,15 +66,14 @@ YxSyncItemIdentifierList YxCalendarGetAppointmentsByDate(YxClientService* servic
     if (YxLogger* log = calendarApiLog(); log && log->isTraceEnabled())
         log->trace("YxCalendarGetAppointmentsByDate: folderId=%08x, localDate=%ws", idHashOf(folder),
                    localDate.toString().c_str());
-    const int64_t midnight = YxDateTimeData::millisFromComponents(localDate.getYear(), localDate.getMonth(),
-                                                                  localDate.getDay(), 0, 0, 0, 0);
+    const int64_t midnight =
+        YxDateTimeData::millisFromComponents(localDate.getYear(), localDate.getMonth(), localDate.getDay(), 0, 0, 0, 0);
     const YxDateTime dayStart(YxTimeZone::convertCurrentTimeZoneToUTC(midnight));
     const YxDateTime dayEnd(YxTimeZone::convertCurrentTimeZoneToUTC(midnight + kDayMillis));
-    const YxCondition day[] = {
-        {YxKeyPath(static_cast<uint32_t>(Yx_KEY_CALENDAR_START_TIME)), YxComparisonOperator(Yx_COMPARE_LESS), dayEnd,
-         Yx_LOGICAL_AND},
-        {YxKeyPath(static_cast<uint32_t>(Yx_KEY_CALENDAR_END_TIME)), YxComparisonOperator(Yx_COMPARE_GREATER_OR_EQUAL),
-         dayStart, Yx_LOGICAL_NONE}};
+    const YxCondition day[] = {{YxKeyPath(static_cast<uint32_t>(Yx_KEY_CALENDAR_START_TIME)),
+                                YxComparisonOperator(Yx_COMPARE_LESS), dayEnd, Yx_LOGICAL_AND},
+                               {YxKeyPath(static_cast<uint32_t>(Yx_KEY_CALENDAR_END_TIME)),
+                                YxComparisonOperator(Yx_COMPARE_GREATER_OR_EQUAL), dayStart, Yx_LOGICAL_NONE}};
     return YxCalendarGetAppointmentList(service, folder, Yx_KEY_CALENDAR_START_TIME, false, day);
 }
 
@@ -151,8 +149,7 @@ YxResult YxCalendarAddFolder(YxClientService* service, YxCalendarFolder& folder,
     return added;
 }
 
-YxResult YxCalendarUpdateFolder(YxClientService* service, YxSyncFolderIdentifier* folder,
-                                const YxCalendarFolder& data)
+YxResult YxCalendarUpdateFolder(YxClientService* service, YxSyncFolderIdentifier* folder, const YxCalendarFolder& data)
 {
     YxClientSyncDatabase* database = databaseOf(service);
     if (!database)

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "api_fixture.h"
+#include "mail_and_calendar_fixture.h"
 #include "yx/api/calendar_api.h"
 #include "yx/records/calendar_keys.h"
 #include "yx/records/recurrence_rule.h"
@@ -52,22 +52,8 @@ std::ostream& operator<<(std::ostream& out, const Sent& s)
     return out << " status " << s.status;
 }
 
-class MeetingMails : public ApiTest {
+class MeetingMails : public MailAndCalendarTest {
 protected:
-    void SetUp() override
-    {
-        YxClientAccountImpl* owner = account();
-        mail = activate(owner, kMail);
-        calendar = activate(owner, kCalendar);
-        ASSERT_NE(mail, nullptr);
-        ASSERT_NE(calendar, nullptr);
-        ui([&] {
-            mails = dynamic_cast<MemoryDatabase*>(mail->getSyncDatabase());
-            appointments = dynamic_cast<MemoryDatabase*>(calendar->getSyncDatabase());
-        });
-        ASSERT_NE(mails, nullptr);
-        ASSERT_NE(appointments, nullptr);
-    }
     void storeOnly(const YxAppointment& a)
     {
         ui([&] {
@@ -91,11 +77,6 @@ protected:
         });
         return all;
     }
-
-    YxClientSyncService* mail = nullptr;
-    YxClientSyncService* calendar = nullptr;
-    MemoryDatabase* mails = nullptr;
-    MemoryDatabase* appointments = nullptr;
 };
 
 // Deleting a meeting: as its organizer the attendees hear "Cancelled: ", as an attendee

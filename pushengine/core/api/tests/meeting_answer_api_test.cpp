@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "api_fixture.h"
+#include "mail_and_calendar_fixture.h"
 #include "yx/api/calendar_api.h"
 #include "yx/api/mail_api.h"
 #include "yx/records/calendar_keys.h"
@@ -37,22 +37,8 @@ YxAppointment meeting(const char* id)
     return a;
 }
 
-class MeetingAnswers : public ApiTest {
+class MeetingAnswers : public MailAndCalendarTest {
 protected:
-    void SetUp() override
-    {
-        YxClientAccountImpl* owner = account();
-        mail = activate(owner, kMail);
-        calendar = activate(owner, kCalendar);
-        ASSERT_NE(mail, nullptr);
-        ASSERT_NE(calendar, nullptr);
-        ui([&] {
-            mails = dynamic_cast<MemoryDatabase*>(mail->getSyncDatabase());
-            appointments = dynamic_cast<MemoryDatabase*>(calendar->getSyncDatabase());
-        });
-        ASSERT_NE(mails, nullptr);
-        ASSERT_NE(appointments, nullptr);
-    }
     // A meeting request for the meeting in the mail store; its id.
     uint64_t request(const YxAppointment& data, uint8_t type = YX_MAIL_MESSAGE_MEETING_REQUEST)
     {
@@ -85,11 +71,6 @@ protected:
         });
         return r;
     }
-
-    YxClientSyncService* mail = nullptr;
-    YxClientSyncService* calendar = nullptr;
-    MemoryDatabase* mails = nullptr;
-    MemoryDatabase* appointments = nullptr;
 };
 
 // The message keeps the answer, with the statuses each answer gives the meeting; the calendar's

@@ -8,46 +8,22 @@
 #include <memory>
 
 #include "yx/client_accounts/client_sync_service.h"
-#include "yx/transport/transport.h"
+#include "yx/client_accounts/sync_transport_handlers.h"
 
 class YxAppointmentMerger;
-class YxClientCalendarService;
 class YxSyncContentHandler;
 class YxSyncTxLog;
 
-// The relay's packets of the calendar content: each becomes a package of the service's content
-// handler, queued on the service.
-class YxClientCalendarTransportContentHandler : public YxTransportContentHandler {
+// The relay's packets of the calendar content, queued as packages on the service.
+class YxClientCalendarTransportContentHandler : public YxClientSyncTransportContentHandler {
 public:
-    explicit YxClientCalendarTransportContentHandler(YxClientCalendarService* service) : service_(service) {}
-
-    YxResult dataReceived(void* context, const YxTransportPacketHeader* header, uint16_t contentId, uint16_t commandId,
-                          YxInputStream* in) override;
-    YxResult requestReceived(void* context, const YxTransportPacketHeader* header, uint16_t contentId,
-                             uint16_t commandId, YxInputStream* in) override;
-    YxResult responseReceived(void* context, const YxTransportPacketHeader* header, uint16_t contentId,
-                              uint16_t commandId, YxInputStream* in) override;
-    YxResult processSyncData(void* context, const YxTransportPacketHeader* header, uint16_t contentId,
-                             uint16_t commandId, YxInputStream* in, uint8_t callType);
-
-private:
-    YxClientCalendarService* service_;
+    using YxClientSyncTransportContentHandler::YxClientSyncTransportContentHandler;
 };
 
 // Kept by the client context, which may outlive the service: disabled, it forgets it.
-class YxCalendarTransportDeliveryObserver : public YxTransportDeliveryObserver {
+class YxCalendarTransportDeliveryObserver : public YxSyncTransportDeliveryObserver {
 public:
-    explicit YxCalendarTransportDeliveryObserver(YxClientCalendarService* service) : service_(service) {}
-
-    void sendSucceeded(const YxTransportAddress* address, void* context) override;
-    void sendFailed(const YxTransportAddress* address, void* context, uint8_t reason) override;
-    void sendTimedOut(const YxTransportAddress* address, void* context) override;
-    void disable() { service_ = nullptr; }
-
-private:
-    YxSyncContentHandler* handler() const;
-
-    YxClientCalendarService* service_;
+    using YxSyncTransportDeliveryObserver::YxSyncTransportDeliveryObserver;
 };
 
 class YxClientCalendarService : public YxClientSyncService {
