@@ -30,15 +30,7 @@ YxResult YxClientCalendarService::initialize(const YxString& name, IYxTransactio
     const YxResult base = YxClientSyncService::initialize(name, store, dataStore, info, flag);
     if (yx::failed(base))
         return base;
-    if (auto* context = dynamic_cast<YxClientContext*>(getContext()); context && !deliveryObserver_) {
-        auto* observer = new YxCalendarTransportDeliveryObserver(this);
-        if (context->manageDeliveryObserver(observer))
-            deliveryObserver_ = observer;
-        else
-            delete observer;
-    }
-    if (auto* common = dynamic_cast<YxCommonClientSyncServiceInfo*>(info))
-        common->setTransportDeliveryObserver(deliveryObserver_);
+    deliveryObserver_ = yxKeepDeliveryObserver(this, info, deliveryObserver_);
     merger_ = std::make_unique<YxAppointmentMerger>();
     YxResult made = yx::kOk;
     log_ = std::make_unique<YxSyncTxLog>(store, merger_.get(), &made);  // its construction result is not needed

@@ -50,15 +50,7 @@ YxResult YxClientMailService::initialize(const YxString& name, IYxTransactionalS
     const YxResult base = YxClientSyncService::initialize(name, store, dataStore, info, flag);
     if (yx::failed(base))
         return base;
-    if (YxClientContext* context = contextOf(this); context && !deliveryObserver_) {
-        auto* observer = new YxMailTransportDeliveryObserver(this);
-        if (context->manageDeliveryObserver(observer))
-            deliveryObserver_ = observer;
-        else
-            delete observer;
-    }
-    if (auto* common = dynamic_cast<YxCommonClientSyncServiceInfo*>(info))
-        common->setTransportDeliveryObserver(deliveryObserver_);
+    deliveryObserver_ = yxKeepDeliveryObserver(this, info, deliveryObserver_);
     merger_ = std::make_unique<YxMailMerger>();
     YxResult made = yx::kOk;
     log_ = std::make_unique<YxSyncTxLog>(store, merger_.get(), &made);

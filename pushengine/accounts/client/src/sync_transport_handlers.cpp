@@ -1,6 +1,8 @@
 #include "yx/client_accounts/sync_transport_handlers.h"
 
 #include "yx/client_accounts/client_sync_service.h"
+#include "yx/client_accounts/client_sync_service_info.h"
+#include "yx/core/client_context.h"
 #include "yx/sync/sync_package.h"
 #include "yx/sync/sync_stores.h"
 
@@ -63,4 +65,19 @@ void YxSyncTransportDeliveryObserver::sendTimedOut(const YxTransportAddress* add
 {
     if (YxSyncContentHandler* h = handler())
         h->sendTimedOut(address, context);
+}
+
+bool yxHandDeliveryObserverToContext(YxClientSyncService* service, YxSyncTransportDeliveryObserver* observer)
+{
+    auto* context = dynamic_cast<YxClientContext*>(service->getContext());
+    if (context && context->manageDeliveryObserver(observer))
+        return true;
+    delete observer;
+    return false;
+}
+
+void yxSetInfoDeliveryObserver(YxSyncServiceInfo* info, YxSyncTransportDeliveryObserver* observer)
+{
+    if (auto* common = dynamic_cast<YxCommonClientSyncServiceInfo*>(info))
+        common->setTransportDeliveryObserver(observer);
 }

@@ -10,6 +10,7 @@
 
 class YxClientSyncService;
 class YxSyncContentHandler;
+class YxSyncServiceInfo;
 
 class YxClientSyncTransportContentHandler : public YxTransportContentHandler {
 public:
@@ -45,3 +46,21 @@ private:
 
     YxClientSyncService* service_;
 };
+
+// False (the observer deleted) when the service has no client context or it would not take it.
+bool yxHandDeliveryObserverToContext(YxClientSyncService* service, YxSyncTransportDeliveryObserver* observer);
+void yxSetInfoDeliveryObserver(YxSyncServiceInfo* info, YxSyncTransportDeliveryObserver* observer);
+
+// The observer made for the service handed to its client context, which keeps it; the one the
+// service holds (made unless it holds one already), null when the context would not take it.
+// The service information's deliveries go through it.
+template <typename Observer, typename Service>
+Observer* yxKeepDeliveryObserver(Service* service, YxSyncServiceInfo* info, Observer* held)
+{
+    if (!held) {
+        auto* made = new Observer(service);
+        held = yxHandDeliveryObserverToContext(service, made) ? made : nullptr;
+    }
+    yxSetInfoDeliveryObserver(info, held);
+    return held;
+}
