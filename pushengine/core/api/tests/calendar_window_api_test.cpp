@@ -9,6 +9,9 @@
 
 #include "api_fixture.h"
 #include "python_judge.h"
+#include "yx/accounts/account_settings_mediator.h"
+#include "yx/accounts/client_settings_mediator.h"
+#include "yx/client_accounts/client_account.h"
 #include "yx/api/calendar_api.h"
 #include "yx/records/calendar_keys.h"
 #include "yx/records/recurrence_rule.h"
@@ -400,6 +403,40 @@ TEST_F(CalendarWindow, TheStoresOwnLookupsAndTheClear)
         EXPECT_EQ(YxCalendarClearAppointments(calendar, nullptr), yx::kOk);
         EXPECT_TRUE(appointments->items.empty());
         EXPECT_EQ(YxCalendarClearAppointments(nullptr, nullptr), yx::kFailed);
+    });
+}
+
+}  // namespace
+}  // namespace yx::test
+
+namespace yx::test {
+namespace {
+
+// The folder sync mode the calendar settings hold decides first; a folder the sync map does not
+// know has no flag of its own to read or write.
+TEST_F(CalendarWindow, TheFolderSyncModeDecidesBeforeTheFoldersFlag)
+{
+    ui([&] {
+        const Held folder(7);
+        bool flag = true;
+        EXPECT_EQ(YxCalendarGetFolderSyncMode(calendar), 0);
+        EXPECT_EQ(YxCalendarGetFolderSyncFlag(calendar, folder, flag), yx::kOk);
+        EXPECT_FALSE(flag) << "mode 0: the default folder only";
+        YxSettingsMediator* settings = calendar->getAccount()->getSettingsMediator()->getSettingsMediator(257);
+        ASSERT_NE(settings, nullptr);
+        for (const auto& [mode, result, expected] :
+             {std::tuple{2, yx::kOk, true}, std::tuple{1, yx::kNotFound, false}}) {
+            SCOPED_TRACE(mode);
+            ASSERT_EQ(settings->setValue(0, 6, YxInteger(mode), false, false, false), yx::kOk);
+            settings->commit();
+            EXPECT_EQ(YxCalendarGetFolderSyncMode(calendar), mode);
+            flag = !expected;
+            EXPECT_EQ(YxCalendarGetFolderSyncFlag(calendar, folder, flag), result);
+            if (result == yx::kOk)
+                EXPECT_EQ(flag, expected);
+        }
+        EXPECT_EQ(YxCalendarSetFolderSyncFlag(calendar, folder, true), yx::kNotFound) << "not in the sync map";
+        EXPECT_EQ(YxCalendarGetFolderSyncFlag(nullptr, folder, flag), yx::kFailed);
     });
 }
 

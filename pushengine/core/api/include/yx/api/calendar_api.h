@@ -164,3 +164,12 @@ YxResult YxCalendarUpdateFolder(YxClientService* service, YxSyncFolderIdentifier
 YxResult YxCalendarDeleteFolder(YxClientService* service, YxSyncFolderIdentifier* folder);
 // The data store's default folder; null on failure. The caller releases it.
 YxSyncFolderIdentifier* YxCalendarGetDefaultFolderIdentifier(YxClientService* service);
+
+// The calendar service's folder sync mode (0 default folder only, 1 per folder, 2 all); 0 when
+// it has none.
+long YxCalendarGetFolderSyncMode(YxClientService* service);
+// Whether the folder synchronises: every folder in mode 2, the default folder in modes 0 and
+// 1, else the sync folder's own flag (false when absent); 0xC0010004 without calendar
+// settings, 0xC0010005 for a folder the sync map does not know.
+YxResult YxCalendarGetFolderSyncFlag(YxClientService* service, YxSyncFolderIdentifier* folder, bool& flag);
+YxResult YxCalendarSetFolderSyncFlag(YxClientService* service, YxSyncFolderIdentifier* folder, bool flag);
