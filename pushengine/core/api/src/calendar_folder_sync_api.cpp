@@ -66,7 +66,8 @@ YxResult YxCalendarGetFolderSyncFlag(YxClientService* service, YxSyncFolderIdent
     if (!settings)
         return yx::kFailed;
     const long mode = YxCalendarGetFolderSyncMode(service);
-    if (mode == kCalendarAllFolders || ((mode == kCalendarDefaultFolderOnly || mode == 1) && isCalendarDefaultFolder(service, folder))) {
+    if (mode == kCalendarAllFolders ||
+        ((mode == kCalendarDefaultFolderOnly || mode == 1) && isCalendarDefaultFolder(service, folder))) {
         flag = true;
         return yx::kOk;
     }
