@@ -4,6 +4,7 @@
 #include <new>
 
 #include "kwd/base/numbers.h"
+#include "kwd/locales/locale.h"
 #include "kwd/result.h"
 #include "yx/platform/calendar_event_conversion.h"
 #include "yx/port/conversions.h"
@@ -142,6 +143,16 @@ bool YxQXVClientCalendarSyncDatabase::hasItem(Folder* folder, Item* item)
     return book && item && std::unique_ptr<Kwd::Social::CalEvent>(book->get().GetEventN(yx::stores::numberOf(item)));
 }
 
+Kwd::result YxQXVClientCalendarSyncDatabase::useSystemZoneIfAllDay(Kwd::Social::CalEvent& event)
+{
+    if (!event.IsAllDayEvent() || event.GetRecurrence())
+        return E_SUCCESS;
+    Kwd::Locales::LocaleManager locales;
+    if (const Kwd::result r = locales.Construct(); r != E_SUCCESS)
+        return r;
+    return event.SetTimeZone(locales.GetSystemTimeZone());
+}
+
 YxResult YxQXVClientCalendarSyncDatabase::readEvent(YxQXVKwdCalendarbook* book, int64_t recordId,
                                                     YxAppointment& appointment)
 {
@@ -149,6 +160,13 @@ YxResult YxQXVClientCalendarSyncDatabase::readEvent(YxQXVKwdCalendarbook* book, 
     if (!event)
         return platformFailure("YxQXVClientCalendarSyncDatabase::getItem: GetEventN failed (result %d, %s).",
                                Kwd::GetLastResult());
+    if (const Kwd::result r = useSystemZoneIfAllDay(*event); r != E_SUCCESS) {
+        warning(
+            "YxQXVClientCalendarSyncDatabase::getItem: Failed to construct locale manager for the all day event, "
+            "id = %016lx",
+            static_cast<unsigned long>(recordId));
+        return kwdResultToYxResult(r);
+    }
     const YxResult converted = kwdCalEventToYxAppointment(*event, appointment, isSyncRecurrenceExceptions());
     if (yx::succeeded(converted))
         updateMeetingStatus(appointment);

@@ -57,6 +57,8 @@ public:
     // of count: a repeated or unknown one changes nothing.
     void notifyAllRecordsCleared(uint8_t accountId, uint16_t contentId) override;
 
+    // A single all-day event is read in the system's time zone; the locale manager's failure.
+    static Kwd::result useSystemZoneIfAllDay(Kwd::Social::CalEvent& event);
     bool isSyncRecurrenceExceptions() { return services_->syncRecurrenceExceptions(); }
     // The account's own attendee sets the meeting status (read) or takes it (written).
     void updateMeetingStatus(YxAppointment& appointment);
