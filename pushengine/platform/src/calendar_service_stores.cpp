@@ -38,6 +38,9 @@ public:
         return value.getType() == YX_TYPE_BOOLEAN && YxBoolean(value).getValue();
     }
     YxString getAccountAddress() override { return account()->getEmail(); }
+    YxString getIspName() override { return account()->record().getAccountBrandId(); }
+    YxQXVClientCalendarSyncDataStore* getCalendarDataStore() override { return store_; }
+    void setDataStore(YxQXVClientCalendarSyncDataStore* store) { store_ = store; }
 
     // ---- the data store ----
     int32_t getFolderSyncMode() override { return static_cast<int32_t>(YxCalendarGetFolderSyncMode(service_)); }
@@ -62,6 +65,7 @@ public:
 private:
     YxClientCalendarService* service_;
     YxQXVCalendarBookManager* manager_;
+    YxQXVClientCalendarSyncDataStore* store_ = nullptr;
 };
 
 }  // namespace
@@ -89,6 +93,7 @@ YxResult createCalendarServiceStores(YxClientCalendarService* service, YxQXVCale
                                : nullptr;
     if (!madeInfo)
         return yx::kOutOfMemory;
+    links->setDataStore(madeStore.get());
     service->adoptStoreLinks(std::move(links));
     *dataStore = madeStore.release();
     *database = madeDatabase.release();

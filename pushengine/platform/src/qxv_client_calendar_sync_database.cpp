@@ -7,6 +7,8 @@
 #include "kwd/locales/locale.h"
 #include "kwd/result.h"
 #include "yx/platform/calendar_event_conversion.h"
+#include "yx/base/error_string.h"
+#include "yx/platform/qxv_client_calendar_sync_data_store.h"
 #include "yx/port/conversions.h"
 #include "yx/stores/simple_db.h"
 
@@ -267,7 +269,8 @@ YxSyncItemData YxQXVClientCalendarSyncDatabase::mergeSyncItems(const YxSyncItemD
         return update;
     if (stored.containsKey(Yx_KEY_SYNC_FOLDER_NAME)) {
         YxCalendarFolder folder = YxCalendarFolder(stored.deepClone());
-        folder.YxSyncItemData::applyUpdates(update);
+        // Every key of the update wins (the generic record's update applies nothing).
+        folder.putAll(update);
         return folder;
     }
     YxAppointment appointment = YxAppointment(stored).clone();
@@ -447,5 +450,109 @@ YxResult YxQXVClientCalendarSyncDatabase::getFolder(Folder* folder, YxFolder& da
     data = YxFolder(record);
     if (YxLogger* log = Log::logger())
         log->info("getFolder returns %ws", data.toString().c_str());
+    return yx::kOk;
+}
+
+int32_t YxQXVClientCalendarSyncDatabase::createFolderCalendar(int64_t folderId, const YxCalendarFolder& folder)
+{
+    YxQXVClientCalendarSyncDataStore* store = services_->getCalendarDataStore();
+    Folder* id = createFolderIdentifier(folderId);
+    const bool synchronised = store && id && store->isFolderSynchronized(id);
+    if (id)
+        id->release();
+    if (!synchronised || !manager_)
+        return YxQXVCalendarBook::kNoCalendar;
+    const int32_t calendarId =
+        manager_->createCalendarId(services_->getIspName(), services_->getAccountAddress(), folder.getFolderName());
+    if (calendarId == YxQXVCalendarBook::kNoCalendar)
+        return calendarId;
+    if (YxQXVCalendarBook* book = manager_->createCalendarBook(accountId_, folderId, calendarId)) {
+        book->setRecordEventListener(store);
+        book->initialize();
+    }
+    return calendarId;
+}
+
+YxResult YxQXVClientCalendarSyncDatabase::addFolder(Folder* parent, const YxFolder& folder, Folder** outFolder,
+                                                    ChangeKey** outKey)
+{
+    if (!services_->supportsSeveralCalendars())
+        return yx::kUnsupported;
+    if (!folderDb_)
+        return yx::kFailed;
+    YxCalendarFolder stored = YxCalendarFolder(folder.deepClone());
+    const int64_t parentId = parent ? yx::stores::numberOf(parent) : 0;
+    yx::sync::putLong(stored, Yx_KEY_CAL_FOLDER_DB_FOLDER_ID, parentId);
+    yx::sync::putInt(stored, Yx_KEY_CAL_FOLDER_DB_ACCOUNT_ID, accountId_);
+    int64_t id = 0;
+    if (!folderDb_->addRecord(id, stored))
+        return yx::kFailed;
+    if (YxLogger* log = Log::logger()) {
+        log->info("addFolder(name:%ws, parent:%lld, id:%lld)", stored.getFolderName().c_str(),
+                  static_cast<long long>(parentId), static_cast<long long>(id));
+        log->info("addFolder storing %ws", stored.toString().c_str());
+    }
+    const int32_t calendarId = createFolderCalendar(id, stored);
+    if (calendarId != YxQXVCalendarBook::kNoCalendar) {
+        yx::sync::putInt(stored, Yx_KEY_CAL_FOLDER_DB_IN_USE, 1);
+        yx::sync::putInt(stored, Yx_KEY_CAL_FOLDER_DB_CALENDAR_ID, calendarId);
+        folderDb_->updateRecord(id, stored);
+    }
+    Folder* made = createFolderIdentifier(id);
+    ChangeKey* key = createItemChangeKey();
+    notifyHandlers(nullptr, nullptr, parent, made, Yx_SYNC_OP_ADDED, key, &stored);
+    handOut(made, outFolder);
+    handOut(key, outKey);
+    return yx::kOk;
+}
+
+YxResult YxQXVClientCalendarSyncDatabase::updateFolder(Folder* folder, const YxFolder& data, Folder* newParent,
+                                                       Folder** outFolder, ChangeKey** outKey)
+{
+    if (!services_->supportsSeveralCalendars())
+        return yx::kUnsupported;
+    if (data.isNull())
+        return yx::kOk;
+    if (!folderDb_ || !folder)
+        return yx::kFailed;
+    const int64_t id = yx::stores::numberOf(folder);
+    YxCalendarFolder changes = YxCalendarFolder(data.deepClone());
+    if (newParent)
+        yx::sync::putLong(changes, Yx_KEY_CAL_FOLDER_DB_FOLDER_ID, yx::stores::numberOf(newParent));
+    const YxObject stored = folderDb_->getRecord(id, YxObject());
+    if (stored.isNull())
+        return yx::kFailed;
+    const YxSyncItemData merged = mergeSyncItems(YxSyncItemData(stored), changes);
+    if (YxLogger* log = Log::logger(); log && log->isTraceEnabled())
+        log->trace("updateFolder(id:%lld, item:%ws)", static_cast<long long>(id), merged.toString().c_str());
+    if (!folderDb_->updateRecord(id, merged))
+        return yx::kFailed;
+    YxQXVCalendarBook* book = manager_ ? manager_->getCalendarBook(accountId_, id) : nullptr;
+    if (book && changes.hasFolderName())
+        if (const YxResult renamed = book->updateCalendarName(changes.getFolderName()); yx::failed(renamed))
+            warning("Failed to update the name of Calendarbook(%d) to %ws: (result %d, %s)", book->getCalendarId(),
+                    changes.getFolderName().c_str(), static_cast<int>(renamed), getYxErrorString(renamed).c_str());
+    Folder* same = createFolderIdentifier(id);
+    ChangeKey* key = createItemChangeKey();
+    notifyHandlers(nullptr, nullptr, newParent, same, Yx_SYNC_OP_CHANGED, key, &changes);
+    handOut(same, outFolder);
+    handOut(key, outKey);
+    return yx::kOk;
+}
+
+YxResult YxQXVClientCalendarSyncDatabase::deleteFolder(Folder* folder)
+{
+    if (!services_->supportsSeveralCalendars())
+        return yx::kUnsupported;
+    if (!folderDb_ || !folder)
+        return yx::kFailed;
+    const int64_t id = yx::stores::numberOf(folder);
+    if (YxLogger* log = Log::logger())
+        log->info("deleteFolder(id:%lld)", static_cast<long long>(id));
+    if (!folderDb_->hasRecord(id) || !folderDb_->removeRecord(id))
+        return yx::kFailed;
+    if (manager_ && manager_->getCalendarBook(accountId_, id))
+        manager_->removeCalendarBook(accountId_, id);
+    notifyHandlers(nullptr, nullptr, nullptr, folder, Yx_SYNC_OP_DELETED, nullptr, nullptr);
     return yx::kOk;
 }

@@ -22,7 +22,10 @@ struct AccountServices : YxCalendarSyncDatabaseServices {
     bool supportsSeveralCalendars() override { return several; }
     bool syncRecurrenceExceptions() override { return true; }
     YxString getAccountAddress() override { return YxString(u"kim@x.org"); }
+    YxString getIspName() override { return YxString(u"acme"); }
+    YxQXVClientCalendarSyncDataStore* getCalendarDataStore() override { return store; }
     bool several = false;
+    YxQXVClientCalendarSyncDataStore* store = nullptr;
 };
 
 // The calendar service's settings and mails as the data store asks for them.
@@ -112,6 +115,7 @@ protected:
             ASSERT_EQ(database->initialize(YxString(u"cal")), yx::kOk);
             store = std::make_unique<YxQXVClientCalendarSyncDataStore>(database.get(), &server, &calendar, &manager,
                                                                        nullptr);
+            account.store = store.get();
         });
     }
     void TearDown() override
@@ -298,6 +302,79 @@ TEST_F(CalendarDataStore, TheEnginesOwnWritesAreNotHeardBack)
     });
     EXPECT_TRUE(server.sent.empty());
     EXPECT_TRUE(calendar.mails.empty());
+}
+
+// A new folder the store synchronises gets its own platform calendar, which the store hears;
+// one it does not gets none. A rename reaches the calendar, a deletion removes it; without
+// several calendars folders are "Unsupported".
+TEST_F(CalendarDataStore, FoldersCarryTheirPlatformCalendars)
+{
+    YxSyncFolderIdentifier* made = nullptr;
+    int64_t id = 0;
+    host.Call([&] {
+        YxCalendarFolder team;
+        team.setFolderName(YxString(u"Team"));
+        YxSyncFolderIdentifier* parent = database->createFolderIdentifier(0);
+        EXPECT_EQ(database->addFolder(nullptr, team, &made, nullptr), yx::kUnsupported);
+        EXPECT_EQ(database->updateFolder(parent, team, nullptr, nullptr, nullptr), yx::kUnsupported);
+        EXPECT_EQ(database->deleteFolder(parent), yx::kUnsupported);
+
+        account.several = true;
+        calendar.mode = YxCalendarSyncDataStoreServices::kAllFolders;
+        ASSERT_EQ(database->addFolder(nullptr, team, &made, nullptr), yx::kOk);
+        id = yx::stores::numberOf(made);
+        EXPECT_EQ(server.sent, (std::vector<std::string>{"folder " + std::to_string(id)}));
+        const YxCalendarFolder stored(manager.getFolderDb()->getRecord(id, YxObject()));
+        EXPECT_EQ(stored.getInt(Yx_KEY_CAL_FOLDER_DB_ACCOUNT_ID, -1), kAccount);
+        EXPECT_EQ(stored.getLong(Yx_KEY_CAL_FOLDER_DB_FOLDER_ID, -1), 0);
+        EXPECT_EQ(stored.getInt(Yx_KEY_CAL_FOLDER_DB_IN_USE, 0), 1);
+        YxQXVCalendarBook* book = manager.getCalendarBook(kAccount, id);
+        ASSERT_NE(book, nullptr);
+        EXPECT_EQ(stored.getInt(Yx_KEY_CAL_FOLDER_DB_CALENDAR_ID, -1), book->getCalendarId());
+        EXPECT_EQ(yx::test::narrow(book->getCalendarName()), "Team");
+        EXPECT_EQ(manager.getFolderIdByCalendarId(book->getCalendarId()), id);
+
+        calendar.mode = YxCalendarSyncDataStoreServices::kPerFolder;
+        YxSyncFolderIdentifier* unselected = nullptr;
+        ASSERT_EQ(database->addFolder(made, team, &unselected, nullptr), yx::kOk);
+        const int64_t other = yx::stores::numberOf(unselected);
+        const YxCalendarFolder without(manager.getFolderDb()->getRecord(other, YxObject()));
+        EXPECT_EQ(without.getLong(Yx_KEY_CAL_FOLDER_DB_FOLDER_ID, -1), id);
+        EXPECT_FALSE(without.containsKey(Yx_KEY_CAL_FOLDER_DB_IN_USE));
+        EXPECT_EQ(manager.getCalendarBook(kAccount, other), nullptr);
+        unselected->release();
+        parent->release();
+
+        // The phone's calendar application adds an event to the new calendar.
+        server.sent.clear();
+        calendar.mode = YxCalendarSyncDataStoreServices::kAllFolders;
+        Kwd::Social::CalEvent event;
+        ASSERT_EQ(yxAppointmentToKwdCalEvent(meeting("In team", 0), event, true), yx::kOk);
+        ASSERT_EQ(book->getKwdCalendarBook()->get().AddEvent(event), E_SUCCESS);
+    });
+    ASSERT_TRUE(host.RunUntilIdle());
+    host.Call([&] {
+        EXPECT_EQ(server.sent, (std::vector<std::string>{"item " + std::to_string(id)}));
+        server.sent.clear();
+        YxCalendarFolder renamed;
+        renamed.setFolderName(YxString(u"Renamed"));
+        ASSERT_EQ(database->updateFolder(made, renamed, nullptr, nullptr, nullptr), yx::kOk);
+        const YxCalendarFolder stored(manager.getFolderDb()->getRecord(id, YxObject()));
+        EXPECT_EQ(yx::test::narrow(stored.getFolderName()), "Renamed");
+        EXPECT_EQ(stored.getInt(Yx_KEY_CAL_FOLDER_DB_ACCOUNT_ID, -1), kAccount) << "the other keys stay";
+        ASSERT_NE(manager.getCalendarBook(kAccount, id), nullptr);
+        EXPECT_EQ(yx::test::narrow(manager.getCalendarBook(kAccount, id)->getCalendarName()), "Renamed");
+        EXPECT_EQ(database->updateFolder(made, YxCalendarFolder(YxObject()), nullptr, nullptr, nullptr), yx::kOk);
+        EXPECT_EQ(server.sent, (std::vector<std::string>{"folder " + std::to_string(id)}));
+
+        server.sent.clear();
+        ASSERT_EQ(database->deleteFolder(made), yx::kOk);
+        EXPECT_FALSE(manager.getFolderDb()->hasRecord(id));
+        EXPECT_EQ(manager.getCalendarBook(kAccount, id), nullptr);
+        EXPECT_EQ(server.sent, (std::vector<std::string>{"folder deleted " + std::to_string(id)}));
+        EXPECT_EQ(database->deleteFolder(made), yx::kFailed) << "no such record";
+        made->release();
+    });
 }
 
 // Gone, the store hears nothing more of the books it listened to.

@@ -11,6 +11,7 @@
 #include "common_database_fixture.h"
 #include "yx/platform/calendar_event_conversion.h"
 #include "yx/platform/qxv_client_calendar_sync_database.h"
+#include "yx/port/conversions.h"
 #include "yx/stores/data_store_notification_handler.h"
 
 namespace {
@@ -219,6 +220,42 @@ TEST_F(CalendarSyncDatabase, ResetAnswersNotFinishedUntilItsRemovalEnds)
         EXPECT_EQ(database->resetData(), yx::kOk) << "nothing left to remove";
     });
     EXPECT_EQ(heard.changes, (std::vector<std::string>{"3 all"})) << "told once";
+}
+
+// A single all-day event is read in the phone's own time zone (the device's, here GMT),
+// whatever zone another application gave it; a recurring one keeps its zone, on which its
+// occurrences depend.
+TEST_F(CalendarSyncDatabase, ASingleAllDayEventReadsInTheSystemsZone)
+{
+    host.Call([&] {
+        Kwd::Locales::TimeZone tokyo;
+        ASSERT_EQ(Kwd::Locales::TimeZone::GetTimeZone(Kwd::Base::String(u"Asia/Tokyo"), tokyo), E_SUCCESS);
+        const auto zoneRead = [&](bool recurring) {
+            YxAppointment a = meetingWithOwn(YxMeetingParticipant());
+            if (recurring) {
+                YxRecurrenceRule rule;
+                rule.setFrequency(Yx_RRULE_WEEKLY);
+                rule.setDayOfWeekMask(0x0A);
+                a.setRecurrenceRule(rule);
+            }
+            Kwd::Social::CalEvent event;
+            EXPECT_EQ(yxAppointmentToKwdCalEvent(a, event, true), yx::kOk);
+            event.SetAllDayEvent(true);
+            EXPECT_EQ(event.SetTimeZone(tokyo), E_SUCCESS);
+            EXPECT_EQ(book().AddEvent(event), E_SUCCESS);
+            YxSyncItemIdentifier* item = database->createItemIdentifier(event.GetRecordId());
+            YxSyncItemData read;
+            EXPECT_EQ(database->getItem(nullptr, item, read, YxSyncItemData::wholeItem()), yx::kOk);
+            item->release();
+            return yx::test::narrow(YxAppointment(read).getTimeZone().toString());
+        };
+        const std::string gmt =
+            yx::test::narrow(kwdTimeZoneToYxTimeZone(Kwd::Locales::TimeZone::GetGmtTimeZone()).toString());
+        const std::string inTokyo = yx::test::narrow(kwdTimeZoneToYxTimeZone(tokyo).toString());
+        ASSERT_NE(gmt, inTokyo);
+        EXPECT_EQ(zoneRead(false), gmt);
+        EXPECT_EQ(zoneRead(true), inTokyo);
+    });
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "yx/platform/qxv_record_event_listener.h"
 #include "yx/stores/common_client_sync_database.h"
 
+class YxQXVClientCalendarSyncDataStore;
+
 class YxCalendarSyncDatabaseServices {
 public:
     virtual ~YxCalendarSyncDatabaseServices() = default;
@@ -18,6 +20,10 @@ public:
     // Setting 4 of the calendar in the account's settings; false for an account of status 5.
     virtual bool syncRecurrenceExceptions() = 0;
     virtual YxString getAccountAddress() = 0;
+    // The account's ISP name, for a new folder's platform calendar.
+    virtual YxString getIspName() { return YxString(u""); }
+    // The service's data store; null before it exists (then a new folder gets no calendar).
+    virtual YxQXVClientCalendarSyncDataStore* getCalendarDataStore() { return nullptr; }
 };
 
 class YxQXVClientCalendarSyncDatabase : public YxCommonClientSyncDatabase, public YxQXVRecordsClearedNotifier {
@@ -53,6 +59,13 @@ public:
     YxResult getSpecialFolderIdentifier(int32_t id, Folder** outFolder) override;
     bool hasFolder(Folder* folder) override;
     YxResult getFolder(Folder* folder, YxFolder& data, const YxFolder& keys) override;
+    // A synchronised new folder gets its platform calendar, heard by the data store.
+    YxResult addFolder(Folder* parent, const YxFolder& folder, Folder** outFolder, ChangeKey** outKey) override;
+    // The stored record takes every key of the data; the platform calendar its new name.
+    YxResult updateFolder(Folder* folder, const YxFolder& data, Folder* newParent, Folder** outFolder,
+                          ChangeKey** outKey) override;
+    // The folder's platform calendar, when it has one, goes with it.
+    YxResult deleteFolder(Folder* folder) override;
     // A removal's end. Only the ends of removals this database started and has not yet heard
     // of count: a repeated or unknown one changes nothing.
     void notifyAllRecordsCleared(uint8_t accountId, uint16_t contentId) override;
@@ -76,6 +89,8 @@ private:
     int32_t ownAttendeeIndex(const YxAppointment& appointment);
     YxResult readEvent(YxQXVKwdCalendarbook* book, int64_t recordId, YxAppointment& appointment);
     YxObjectList folderRecordIds();
+    // The platform calendar of a folder the data store synchronises: its id, -1 for none.
+    int32_t createFolderCalendar(int64_t folderId, const YxCalendarFolder& folder);
 
     YxQXVCalendarBookManager* manager_;
     YxCalendarSyncDatabaseServices* services_;
