@@ -1,13 +1,6 @@
 #include "yx/platform/client_calendar_sync_data_store.h"
 
-#include "named_log.h"
-
-namespace {
-
-constexpr char kCalendarFilterLogger[] = "sdapi.caldb";
-using FilterLog = YxNamedLog<kCalendarFilterLogger>;
-
-}  // namespace
+#include "calendar_db_log.h"
 
 YxClientCalendarSyncDataStore::YxClientCalendarSyncDataStore(YxClientSyncDatabase* database,
                                                              YxSyncDataStoreService* service,
@@ -55,14 +48,13 @@ YxResult YxClientCalendarSyncDataStore::onDataStoreChanged(YxClientSyncService* 
 {
     if (!isForwardingChanges() || yx::stores::isAllItemsMarker(item) || yx::stores::isAllItemsMarker(folder))
         return yx::kOk;
-    FilterLog::trace("onDataStoreChanged; changeType=%d", int{op});
+    yx::caldb::Log::trace("onDataStoreChanged; changeType=%d", int{op});
     const bool synchronised = !folder || isDefaultFolder(folder) || isFolderSynchronized(folder);
     const bool readOnly = folder && item && isReadOnly(folder);
-    FilterLog::trace("onDataStoreChanged: is sync folder       %d", int{synchronised});
-    FilterLog::trace("onDataStoreChanged: is read only         %d", int{readOnly});
+    yx::caldb::Log::trace("onDataStoreChanged: is sync folder       %d", int{synchronised});
+    yx::caldb::Log::trace("onDataStoreChanged: is read only         %d", int{readOnly});
     if (!synchronised || readOnly) {
-        if (YxLogger* log = FilterLog::logger())
-            log->debug("update will not be sent to the server - folder is not sync'ed or read only");
+        yx::caldb::debug("update will not be sent to the server - folder is not sync'ed or read only");
         return yx::kOk;
     }
     return YxClientSyncDataStore::onDataStoreChanged(service, item, parent, folder, op, key, data);

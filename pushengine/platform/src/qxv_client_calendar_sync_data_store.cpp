@@ -6,26 +6,9 @@
 #include "yx/platform/calendar_event_conversion.h"
 #include "yx/stores/common_client_sync_identifiers.h"
 
-#include "named_log.h"
+#include "calendar_db_log.h"
 
 namespace {
-
-constexpr char kCalendarStoreLogger[] = "sdapi.caldb";
-using StoreLog = YxNamedLog<kCalendarStoreLogger>;
-
-template <typename... Args>
-void storeDebug(const char* format, Args... args)
-{
-    if (YxLogger* log = StoreLog::logger())
-        log->debug(format, args...);
-}
-
-template <typename... Args>
-void storeWarning(const char* format, Args... args)
-{
-    if (YxLogger* log = StoreLog::logger())
-        log->warning(format, args...);
-}
 
 int32_t calendarIdOf(YxQXVKwdCalendarbook* book) { return book ? book->get().GetId() : YxQXVCalendarBook::kNoCalendar; }
 
@@ -100,18 +83,18 @@ bool YxQXVClientCalendarSyncDataStore::readChanged(Kwd::Social::RecordId id, YxQ
 {
     const std::unique_ptr<Kwd::Social::CalEvent> read(book ? book->get().GetEventN(id) : nullptr);
     if (!read) {
-        storeWarning("%s: Failed to get CalEvent from CalendarBook, id = %016lx", event,
-                     static_cast<unsigned long>(id));
+        yx::caldb::warning("%s: Failed to get CalEvent from CalendarBook, id = %016lx", event,
+                           static_cast<unsigned long>(id));
         return false;
     }
     if (YxQXVClientCalendarSyncDatabase::useSystemZoneIfAllDay(*read) != E_SUCCESS) {
-        storeWarning(
+        yx::caldb::warning(
             "YxQXVClientCalendarSyncDataStore::%s: Failed to construct locale manager for all day event, id = %016lx",
             event, static_cast<unsigned long>(id));
         return false;
     }
     if (yx::failed(kwdCalEventToYxAppointment(*read, out, isSyncRecurrenceExceptions()))) {
-        storeWarning("%s: Failed to convert CalEvent to YxAppointment", event);
+        yx::caldb::warning("%s: Failed to convert CalEvent to YxAppointment", event);
         return false;
     }
     if (calendarDb_)
@@ -140,8 +123,8 @@ void YxQXVClientCalendarSyncDataStore::onRecordAdded(Kwd::Social::RecordId id, K
 {
     if (isEchoOfOwnWrite(id, Yx_SYNC_OP_ADDED) || !isForwardingChanges())
         return;
-    storeDebug("onRecordAdded - got the added event from CalendarBook %d by id 0x%016lx", calendarIdOf(book),
-               static_cast<unsigned long>(id));
+    yx::caldb::debug("onRecordAdded - got the added event from CalendarBook %d by id 0x%016lx", calendarIdOf(book),
+                     static_cast<unsigned long>(id));
     YxAppointment appointment;
     if (!readChanged(id, book, "onRecordAdded", appointment))
         return;
@@ -157,8 +140,8 @@ void YxQXVClientCalendarSyncDataStore::onRecordUpdated(Kwd::Social::RecordId id,
 {
     if (isEchoOfOwnWrite(id, Yx_SYNC_OP_CHANGED) || !isForwardingChanges())
         return;
-    storeDebug("onRecordUpdated - got the updated event from CalendarBook %d by id 0x%016lx", calendarIdOf(book),
-               static_cast<unsigned long>(id));
+    yx::caldb::debug("onRecordUpdated - got the updated event from CalendarBook %d by id 0x%016lx", calendarIdOf(book),
+                     static_cast<unsigned long>(id));
     YxAppointment appointment;
     if (!readChanged(id, book, "onRecordUpdated", appointment))
         return;
@@ -174,7 +157,7 @@ void YxQXVClientCalendarSyncDataStore::onRecordRemoved(Kwd::Social::RecordId id,
 {
     if (isEchoOfOwnWrite(id, Yx_SYNC_OP_DELETED) || !isForwardingChanges())
         return;
-    storeDebug("onRecordRemoved - got the removed event from CalendarBook %d by id 0x%016lx", calendarIdOf(book),
-               static_cast<unsigned long>(id));
+    yx::caldb::debug("onRecordRemoved - got the removed event from CalendarBook %d by id 0x%016lx", calendarIdOf(book),
+                     static_cast<unsigned long>(id));
     notifyChange(id, book, Yx_SYNC_OP_DELETED, nullptr);
 }

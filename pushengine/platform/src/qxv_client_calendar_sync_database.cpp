@@ -13,26 +13,13 @@
 #include "yx/stores/simple_db.h"
 
 #include "kwd_owned_list.h"
-#include "named_log.h"
+#include "calendar_db_log.h"
 
 namespace {
 
-constexpr char kLogger[] = "sdapi.caldb";
-using Log = YxNamedLog<kLogger>;
-
-template <typename... Args>
-void debug(const char* format, Args... args)
-{
-    if (YxLogger* log = Log::logger())
-        log->debug(format, args...);
-}
-
-template <typename... Args>
-void warning(const char* format, Args... args)
-{
-    if (YxLogger* log = Log::logger())
-        log->warning(format, args...);
-}
+using yx::caldb::debug;
+using yx::caldb::Log;
+using yx::caldb::warning;
 
 // The platform's failure, logged with its text, as the engine's result.
 YxResult platformFailure(const char* format, Kwd::result r)
