@@ -9,6 +9,7 @@
 #include <string>
 
 #include "account_road.h"
+#include "mail_platform.h"
 #include "kwd/base/numbers.h"
 #include "kwd/social/calendarbook.h"
 #include "testing/case_sample.h"
@@ -21,12 +22,11 @@
 #include "yx/port/conversions.h"
 #include "yx/records/appointment.h"
 #include "yx/stores/common_sync_database_services.h"
-#include "yx/sync/transactional_store.h"
 
 namespace yx::test {
 namespace {
 
-constexpr uint16_t kCalendarContent = 257;
+constexpr uint16_t kRoadMailContent = 256, kCalendarContent = 257;
 constexpr int64_t kFirstStart = 1798797600000;  // 2027-01-01 10:00 UTC
 
 // Where the calendars' manager keeps its folder database.
@@ -43,28 +43,33 @@ struct CalendarPlace : YxCommonSyncDatabaseContext {
     YxResult removeClientObserver(YxClientObserver*) override { return yx::kOk; }
 };
 
-// The platform's part for the calendar service: the factory the platform context runs.
-class CalendarPlatform : public SyncPlatform {
+// The platform's part for the calendar service, beside the mail's (the meeting mails go out
+// through the mail service): the factory the platform context runs.
+class CalendarPlatform : public MailPlatform {
 public:
     CalendarPlatform() { EXPECT_EQ(manager.initialize(), yx::kOk); }
     YxResult createSyncServiceStores(YxClientAccount* account, uint16_t id, YxClientSyncDatabase** database,
                                      YxClientSyncDataStore** data, YxSyncServiceInfo** info) override
     {
         auto* calendar = dynamic_cast<YxClientCalendarService*>(account->getActiveService(id));
-        return calendar ? createCalendarServiceStores(calendar, &manager, database, data, info) : yx::kUnsupported;
+        return calendar ? createCalendarServiceStores(calendar, &manager, database, data, info)
+                        : MailPlatform::createSyncServiceStores(account, id, database, data, info);
     }
-    YxResult createServiceTxStore(YxClientAccount*, uint16_t, IYxTransactionalStore** store, const YxString&) override
-    {
-        return createYxMemTransactionalStore(store);
-    }
-    void removePlatformAccountDataFiles(YxClientAccount*) override {}
-    void removePlatformContentDataFiles(YxClientAccount*, uint16_t) override {}
-    YxDeviceAddressBook* getAddressBook(YxClientAccount*) override { return nullptr; }
-    YxResult startContactsResetTask(uint8_t, bool, bool) override { return yx::kUnsupported; }
 
     CalendarPlace place;
     YxQXVCalendarBookManager manager{&place};
 };
+
+// Text as the relay's records carry it: UTF-16LE units in hex.
+std::string utf16Hex(const std::string& ascii)
+{
+    std::string units;
+    for (char c : ascii) {
+        units += c;
+        units += '\0';
+    }
+    return hexOf(reinterpret_cast<const unsigned char*>(units.data()), units.size());
+}
 
 // Appointment i: every other one a weekly series with its second occurrence left out and its
 // third moved.
@@ -97,7 +102,7 @@ int appointmentCount() { return case_sample::Whole(case_sample::CurrentTest()) ?
 
 class CalendarRoad : public SettingsExchange {
 protected:
-    CalendarRoad() : SettingsExchange(installedDeviceProfile()) {}
+    CalendarRoad() : SettingsExchange(withoutHomeQuota(installedDeviceProfile())) {}
     void SetUp() override
     {
         SettingsExchange::SetUp();
@@ -109,15 +114,27 @@ protected:
             // The ISP's name names the account's platform calendar.
             ASSERT_EQ(account().record().setAccountBrandId(YxString(u"acme")), yx::kOk);
         });
-        // The connector turns the calendar on with its series' exceptions synchronised.
-        fromConnector(kRequestFlag, {{"states", {{kCalendarContent, 1}}},
-                                     {"values", {{kCalendarContent, 0, 4, {{"t", "bool"}, {"v", true}}, 0}}}});
+        // The connector turns mail and the calendar on, the calendar with its series'
+        // exceptions synchronised.
+        fromConnector(kRequestFlag, {{"states", {{kRoadMailContent, 1}, {kCalendarContent, 1}}},
+                                     {"values",
+                                      {{kRoadMailContent,
+                                        0,
+                                        13,
+                                        {{"t", "list"}, {"v", {{{"t", "int"}, {"v", 3}}, {{"t", "int"}, {"v", 5}}}}},
+                                        0},
+                                       {kRoadMailContent, 0, 4, {{"t", "int"}, {"v", 2}}, 0},
+                                       {kCalendarContent, 0, 4, {{"t", "bool"}, {"v", true}}, 0}}}});
         bool ready = false;
         for (int i = 0; i < 100 && !ready; ++i) {
             settle();
-            ui([&] { ready = calendarOnLoop() && calendarOnLoop()->isInitialized(); });
+            ui([&] {
+                auto* mail = account().getActiveServiceById(kRoadMailContent);
+                ready = calendarOnLoop() && calendarOnLoop()->isInitialized() && mail && mail->isInitialized();
+            });
         }
         ASSERT_TRUE(ready) << "service state " << int{serviceState(kCalendarContent)};
+        mailOp({});  // the mail connector serves the account from here on
         ui([&] {
             ASSERT_NE(dynamic_cast<YxQXVClientCalendarSyncDatabase*>(calendarOnLoop()->getSyncDatabase()), nullptr)
                 << "the calendar's own stores";
@@ -153,6 +170,16 @@ protected:
         return results;
     }
     // The platform calendar's events by subject, as the phone's calendar reads them.
+    nlohmann::json mailOp(nlohmann::json request)
+    {
+        request["op"] = "mail";
+        request["instance"] = id;
+        request["from"] = connectorAddress();
+        request["to"] = engine;
+        const auto answer = relay.require(request);
+        EXPECT_TRUE(answer.has_value()) << request.dump();
+        return answer ? *answer : nlohmann::json();
+    }
     std::set<std::string> subjects()
     {
         std::set<std::string> seen;
@@ -243,6 +270,14 @@ TEST_F(CalendarRoad, TheRelaysAppointmentsLandInThePhonesCalendarAndItsEventsGoB
     const auto add = awaitRelay({{"kind", "sync"}, {"content", kCalendarContent}, {"type", 2}}, before);
     ASSERT_TRUE(add.has_value()) << relay.events(before).dump();
     EXPECT_EQ((*add)["items"].size(), 1u) << add->dump();
+    // Its invitation, to both attendees, reaches the relay's mail connector.
+    waitUntil([&] { return !mailOp({})["outbox_adds"].empty(); });
+    const nlohmann::json adds = mailOp({})["outbox_adds"];
+    ASSERT_EQ(adds.size(), 1u) << adds.dump();
+    const std::string invitation = adds[0]["record"].dump();
+    for (const char* attendee : {"ann@x.org", "bo@x.org"})
+        EXPECT_NE(invitation.find(utf16Hex(attendee)), std::string::npos) << attendee << " " << invitation;
+    EXPECT_NE(invitation.find(utf16Hex("Added on the phone")), std::string::npos) << invitation;
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
