@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "account_road.h"
 #include "mail_platform.h"
@@ -172,13 +173,7 @@ protected:
     // The platform calendar's events by subject, as the phone's calendar reads them.
     nlohmann::json mailOp(nlohmann::json request)
     {
-        request["op"] = "mail";
-        request["instance"] = id;
-        request["from"] = connectorAddress();
-        request["to"] = engine;
-        const auto answer = relay.require(request);
-        EXPECT_TRUE(answer.has_value()) << request.dump();
-        return answer ? *answer : nlohmann::json();
+        return mailConnectorOp(relay, std::move(request), id, connectorAddress(), engine);
     }
     std::set<std::string> subjects()
     {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core_fixture.h"
+#include "support/relay_client.h"
 #include "yx/client_accounts/client_mail_service.h"
 #include "yx/platform/common_client_keyword_index.h"
 #include "yx/platform/common_client_mail_conversation_manager.h"
@@ -62,6 +63,20 @@ inline std::string withoutHomeQuota(std::string profile)
     if (const auto at = profile.find(quota); at != std::string::npos)
         profile.erase(at, quota.size());
     return profile;
+}
+
+// A request of the relay's mail connector about the account's engine instance, as from the
+// connector to the engine.
+inline nlohmann::json mailConnectorOp(RelayClient& relay, nlohmann::json request, int instance,
+                                      const nlohmann::json& connector, const nlohmann::json& engine)
+{
+    request["op"] = "mail";
+    request["instance"] = instance;
+    request["from"] = connector;
+    request["to"] = engine;
+    const auto answer = relay.require(request);
+    EXPECT_TRUE(answer.has_value()) << request.dump();
+    return answer ? *answer : nlohmann::json();
 }
 
 }  // namespace yx::test

@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "account_road.h"
@@ -122,13 +123,7 @@ protected:
     }
     nlohmann::json mailOp(nlohmann::json request)
     {
-        request["op"] = "mail";
-        request["instance"] = id;
-        request["from"] = connectorAddress();
-        request["to"] = engine;
-        const auto answer = relay.require(request);
-        EXPECT_TRUE(answer.has_value()) << request.dump();
-        return answer ? *answer : nlohmann::json();
+        return mailConnectorOp(relay, std::move(request), id, connectorAddress(), engine);
     }
     // Runs the engine until the service has answered that many packages since the mark and
     // holds none queued.
