@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <new>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -25,7 +26,11 @@
 #include "yx/core/connection_settings.h"
 #include "yx/client_accounts/client_mail_service.h"
 #include "yx/client_accounts/client_sync_service.h"
+#include "yx/client_accounts/client_calendar_service.h"
+#include "yx/platform/calendar_service_stores.h"
 #include "yx/platform/mail_service_stores.h"
+#include "yx/platform/qxv_calendar_book.h"
+#include "yx/stores/common_sync_database_services.h"
 #include "yx/platform/brand_settings.h"
 #include "yx/platform/common_client_observer.h"
 #include "yx/platform/common_task_processor.h"
@@ -156,15 +161,57 @@ YxResult YxCommonClientPlatformContext::createServiceStores(YxClientAccountServi
                                                             YxClientSyncDataStore** dataStore, YxSyncServiceInfo** info)
 {
     auto* mail = dynamic_cast<YxClientMailService*>(service);
-    if (!mail || !mailStore_)
+    auto* calendar = dynamic_cast<YxClientCalendarService*>(service);
+    YxResult made = yx::kOk;
+    if (mail && mailStore_) {
+        const YxMailStoreTables tables{mailStore_->getMessageDb(), mailStore_->getFolderDb(),
+                                       mailStore_->getKeywordIndex(), mailStore_->getConversationManager()};
+        made = createMailServiceStores(mail, tables, database, dataStore, info);
+    } else if (calendar && getCalendarBookManager()) {
+        made = createCalendarServiceStores(calendar, calendarBooks_, database, dataStore, info);
+    } else {
         return YxClientContext::createServiceStores(service, account, id, database, dataStore, info);
-    const YxMailStoreTables tables{mailStore_->getMessageDb(), mailStore_->getFolderDb(), mailStore_->getKeywordIndex(),
-                                   mailStore_->getConversationManager()};
-    const YxResult made = createMailServiceStores(mail, tables, database, dataStore, info);
+    }
     if (yx::failed(made))
         if (YxLogger* log = sdapiLog())
             log->error("Failed to create database!!!!!!!");
     return made;
+}
+
+namespace {
+
+// Where the calendars' manager keeps its folder database, and the context's observers.
+class CalendarBooksPlace final : public YxCommonSyncDatabaseContext {
+public:
+    explicit CalendarBooksPlace(YxCommonClientPlatformContext* context) : context_(context) {}
+    YxString getServiceDataFilePath(uint8_t account, uint16_t service, const YxString& name) override
+    {
+        return context_->getServiceDataFilePath(account, service, name);
+    }
+    YxResult addClientObserver(YxClientObserver* observer) override { return context_->addClientObserver(observer); }
+    YxResult removeClientObserver(YxClientObserver* observer) override
+    {
+        return context_->removeClientObserver(observer);
+    }
+
+private:
+    YxCommonClientPlatformContext* context_;
+};
+
+}  // namespace
+
+YxQXVCalendarBookManager* YxCommonClientPlatformContext::getCalendarBookManager()
+{
+    if (calendarBooks_)
+        return calendarBooks_;
+    auto place = std::unique_ptr<CalendarBooksPlace>(new (std::nothrow) CalendarBooksPlace(this));
+    auto books = std::unique_ptr<YxQXVCalendarBookManager>(
+        place ? new (std::nothrow) YxQXVCalendarBookManager(place.get()) : nullptr);
+    if (!books || yx::failed(books->initialize()))
+        return nullptr;
+    calendarPlace_ = place.release();
+    calendarBooks_ = books.release();
+    return calendarBooks_;
 }
 
 // ---- timer ----
@@ -602,6 +649,10 @@ void YxCommonClientPlatformContext::uninitialize()
     addressBook_ = nullptr;
     delete mailStore_;
     mailStore_ = nullptr;
+    delete calendarBooks_;
+    calendarBooks_ = nullptr;
+    delete calendarPlace_;
+    calendarPlace_ = nullptr;
     delete resourceManager_;
     resourceManager_ = nullptr;
 }

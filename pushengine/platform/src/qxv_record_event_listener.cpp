@@ -85,6 +85,14 @@ void YxQXVRecordsClearedNotifier::abandonPendingClears()
         delete pending_;
 }
 
+int32_t YxQXVRecordsClearedNotifier::pendingClearCount() const
+{
+    int32_t count = 0;
+    for (const YxQXVRecordsClearedListener* l = pending_; l; l = l->next_)
+        ++count;
+    return count;
+}
+
 YxQXVRecordsClearedListener::YxQXVRecordsClearedListener(uint8_t accountId, uint16_t contentId,
                                                          YxQXVRecordsClearedNotifier* notifier)
     : accountId_(accountId), contentId_(contentId), notifier_(notifier)

@@ -26,73 +26,6 @@ bool hasEnded(const YxClientTask* task) { return YxClientTask::isFinal(task->sta
 
 }  // namespace
 
-// ---- the transport content handler ----
-
-YxResult YxClientMailTransportContentHandler::dataReceived(void* context, const YxTransportPacketHeader* header,
-                                                           uint16_t contentId, uint16_t commandId, YxInputStream* in)
-{
-    return processSyncData(context, header, contentId, commandId, in, YX_SYNC_CALL_DATA);
-}
-
-YxResult YxClientMailTransportContentHandler::requestReceived(void* context, const YxTransportPacketHeader* header,
-                                                              uint16_t contentId, uint16_t commandId, YxInputStream* in)
-{
-    return processSyncData(context, header, contentId, commandId, in, YX_SYNC_CALL_REQUEST);
-}
-
-YxResult YxClientMailTransportContentHandler::responseReceived(void* context, const YxTransportPacketHeader* header,
-                                                               uint16_t contentId, uint16_t commandId,
-                                                               YxInputStream* in)
-{
-    return processSyncData(context, header, contentId, commandId, in, YX_SYNC_CALL_RESPONSE);
-}
-
-YxResult YxClientMailTransportContentHandler::processSyncData(void* context, const YxTransportPacketHeader* header,
-                                                              uint16_t, uint16_t, YxInputStream* in, uint8_t callType)
-{
-    YxSyncContentHandler* handler = service_->getSyncContentHandler();
-    if (!handler)
-        return yx::kInvalidState;  // not initialised: nothing could apply the package
-    auto* package = new YxSyncPackage(handler, 0, callType, 0);
-    package->setRequestToken(context);
-    const YxResult read = package->deserialize(in);
-    if (yx::failed(read)) {
-        delete package;
-        return read;
-    }
-    const YxResult queued = service_->schedulePackageProcessing(package, header, context);
-    if (yx::failed(queued))
-        delete package;  // not taken
-    return queued;
-}
-
-// ---- the delivery observer ----
-
-YxMailTransportDeliveryObserver::YxMailTransportDeliveryObserver(YxClientMailService* service) : service_(service) {}
-
-YxSyncContentHandler* YxMailTransportDeliveryObserver::handler() const
-{
-    return service_ ? service_->getSyncContentHandler() : nullptr;
-}
-
-void YxMailTransportDeliveryObserver::sendSucceeded(const YxTransportAddress* address, void* context)
-{
-    if (YxSyncContentHandler* h = handler())
-        h->sendSucceeded(address, context);
-}
-
-void YxMailTransportDeliveryObserver::sendFailed(const YxTransportAddress* address, void* context, uint8_t reason)
-{
-    if (YxSyncContentHandler* h = handler())
-        h->sendFailed(address, context, reason);
-}
-
-void YxMailTransportDeliveryObserver::sendTimedOut(const YxTransportAddress* address, void* context)
-{
-    if (YxSyncContentHandler* h = handler())
-        h->sendTimedOut(address, context);
-}
-
 // ---- the service ----
 
 YxClientMailService::YxClientMailService(YxClientAccountImpl* account)
@@ -117,15 +50,7 @@ YxResult YxClientMailService::initialize(const YxString& name, IYxTransactionalS
     const YxResult base = YxClientSyncService::initialize(name, store, dataStore, info, flag);
     if (yx::failed(base))
         return base;
-    if (YxClientContext* context = contextOf(this); context && !deliveryObserver_) {
-        auto* observer = new YxMailTransportDeliveryObserver(this);
-        if (context->manageDeliveryObserver(observer))
-            deliveryObserver_ = observer;
-        else
-            delete observer;
-    }
-    if (auto* common = dynamic_cast<YxCommonClientSyncServiceInfo*>(info))
-        common->setTransportDeliveryObserver(deliveryObserver_);
+    deliveryObserver_ = yxKeepDeliveryObserver(this, info, deliveryObserver_);
     merger_ = std::make_unique<YxMailMerger>();
     YxResult made = yx::kOk;
     log_ = std::make_unique<YxSyncTxLog>(store, merger_.get(), &made);

@@ -127,18 +127,24 @@ bool YxClientSyncService::isRefreshDataPending()
     return refreshDataPending_;
 }
 
-YxResult YxMailReload(YxClientSyncService* service)
+namespace {
+
+// A blocking task, so that the reload waits for the connection and holds back the other
+// tasks while it runs.
+YxResult reloadAsBlockingTask(YxClientSyncService* service)
 {
     if (!service)
         return yx::kInvalidParameter;
-    // A blocking task, so that the reload waits for the connection and holds back the other
-    // tasks while it runs.
     auto* context = dynamic_cast<YxClientContext*>(service->getContext());
     const YxLock lock(context ? context->getGlobalLock() : nullptr);
     return service->startLocalBlockingTask(service->reloadTaskType(), YxObject()) == YxClientTaskProcessor::kNoTask
                ? yx::kFailed
                : yx::kOk;
 }
+
+}  // namespace
+
+YxResult YxMailReload(YxClientSyncService* service) { return reloadAsBlockingTask(service); }
 YxResult YxVoicemailReload(YxClientSyncService* service) { return reloadOf(service); }
-YxResult YxCalendarReload(YxClientSyncService* service) { return reloadOf(service); }
+YxResult YxCalendarReload(YxClientSyncService* service) { return reloadAsBlockingTask(service); }
 YxResult YxContactsReload(YxClientSyncService* service) { return reloadOf(service); }

@@ -11,9 +11,11 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "account_road.h"
+#include "mail_platform.h"
 #include "kwd/host/clock.h"
 #include "log_lines.h"
 #include "kwd/host/write_faults.h"
@@ -43,47 +45,6 @@ namespace {
 
 constexpr uint16_t kMailContent = 256;
 constexpr int64_t kFirstDelivery = 1767225600000;  // 2026-01-01 00:00 UTC
-constexpr const char* kMailDb = "/Home/mail/maildb";
-constexpr const char* kFolderDb = "/Home/mail/folderdb";
-
-YxString text(const std::string& s) { return YxString(s.c_str(), -1, YxStringEncoding::UTF8); }
-
-// The platform's part for the mail service over the mail store's files in /Home/mail: the
-// same factory the platform context runs.
-class MailPlatform : public SyncPlatform {
-public:
-    MailPlatform()
-    {
-        EXPECT_EQ(YxSimpleDb::open(text(kMailDb), true, 0x100000, &tables.messages), yx::kOk);
-        EXPECT_EQ(YxSimpleDb::open(text(kFolderDb), true, 0x1000, &tables.folders), yx::kOk);
-        EXPECT_EQ(YxCommonClientKeywordIndex::open(text("/Home/mail/keyworddb"), true, &tables.keywords), yx::kOk);
-        EXPECT_EQ(YxCommonClientMailConversationManager::open(text(kMailDb), false, &tables.conversations), yx::kOk);
-    }
-    ~MailPlatform() override
-    {
-        delete tables.conversations;
-        delete tables.keywords;
-        delete tables.folders;
-        delete tables.messages;
-    }
-    YxResult createSyncServiceStores(YxClientAccount* account, uint16_t id, YxClientSyncDatabase** database,
-                                     YxClientSyncDataStore** data, YxSyncServiceInfo** info) override
-    {
-        auto* mail = dynamic_cast<YxClientMailService*>(account->getActiveService(id));
-        return mail ? createMailServiceStores(mail, tables, database, data, info) : yx::kUnsupported;
-    }
-    YxResult createServiceTxStore(YxClientAccount*, uint16_t, IYxTransactionalStore** store, const YxString&) override
-    {
-        return createYxMemTransactionalStore(store);
-    }
-    void removePlatformAccountDataFiles(YxClientAccount*) override {}
-    void removePlatformContentDataFiles(YxClientAccount*, uint16_t) override {}
-    YxDeviceAddressBook* getAddressBook(YxClientAccount*) override { return nullptr; }
-    YxResult startContactsResetTask(uint8_t, bool, bool) override { return yx::kUnsupported; }
-
-    YxMailStoreTables tables;
-};
-
 nlohmann::json utf16(const std::string& ascii)
 {
     std::string hexed;
@@ -109,16 +70,6 @@ nlohmann::json mailRecord(int index, const std::string& subject)
               {0x101803, {{"t", "date"}, {"v", kFirstDelivery + index * 60000LL}}},
               {0x101804, {{"t", "bool"}, {"v", true}}},
               {0x101805, sender}}}};
-}
-
-// The device's profile without a quota on /Home: the mail store is larger than the quota
-// the account tests set, and a quota makes every page SQLite writes count the folder's bytes.
-std::string withoutHomeQuota(std::string profile)
-{
-    const std::string quota = "Home=200000\n";
-    if (const auto at = profile.find(quota); at != std::string::npos)
-        profile.erase(at, quota.size());
-    return profile;
 }
 
 class MailRoad : public SettingsExchange {
@@ -172,13 +123,7 @@ protected:
     }
     nlohmann::json mailOp(nlohmann::json request)
     {
-        request["op"] = "mail";
-        request["instance"] = id;
-        request["from"] = connectorAddress();
-        request["to"] = engine;
-        const auto answer = relay.require(request);
-        EXPECT_TRUE(answer.has_value()) << request.dump();
-        return answer ? *answer : nlohmann::json();
+        return mailConnectorOp(relay, std::move(request), id, connectorAddress(), engine);
     }
     // Runs the engine until the service has answered that many packages since the mark and
     // holds none queued.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "api_fixture.h"
+#include "mail_and_calendar_fixture.h"
 #include "yx/api/calendar_api.h"
 #include "yx/api/mail_api.h"
 #include "yx/records/calendar_keys.h"
@@ -37,22 +37,8 @@ YxAppointment meeting(const char* id)
     return a;
 }
 
-class MeetingAnswers : public ApiTest {
+class MeetingAnswers : public MailAndCalendarTest {
 protected:
-    void SetUp() override
-    {
-        YxClientAccountImpl* owner = account();
-        mail = activate(owner, kMail);
-        calendar = activate(owner, kCalendar);
-        ASSERT_NE(mail, nullptr);
-        ASSERT_NE(calendar, nullptr);
-        ui([&] {
-            mails = dynamic_cast<MemoryDatabase*>(mail->getSyncDatabase());
-            appointments = dynamic_cast<MemoryDatabase*>(calendar->getSyncDatabase());
-        });
-        ASSERT_NE(mails, nullptr);
-        ASSERT_NE(appointments, nullptr);
-    }
     // A meeting request for the meeting in the mail store; its id.
     uint64_t request(const YxAppointment& data, uint8_t type = YX_MAIL_MESSAGE_MEETING_REQUEST)
     {
@@ -85,11 +71,6 @@ protected:
         });
         return r;
     }
-
-    YxClientSyncService* mail = nullptr;
-    YxClientSyncService* calendar = nullptr;
-    MemoryDatabase* mails = nullptr;
-    MemoryDatabase* appointments = nullptr;
 };
 
 // The message keeps the answer, with the statuses each answer gives the meeting; the calendar's
@@ -205,8 +186,7 @@ TEST_F(MeetingAnswers, WhatCannotBeAnsweredChangesNothingFurther)
     EXPECT_TRUE(mails->calls.empty());
 }
 
-// The calendar calls on their own: without a database, for a missing appointment, and a change
-// that asks for a meeting notice this engine does not send (refused, nothing changed).
+// The calendar calls on their own: without a database and for a missing appointment.
 TEST_F(MeetingAnswers, TheCalendarCallsRefuseWhatTheyCannotDo)
 {
     ui([&] {
@@ -222,13 +202,6 @@ TEST_F(MeetingAnswers, TheCalendarCallsRefuseWhatTheyCannotDo)
         EXPECT_EQ(
             YxCalendarUpdateAppointment(calendar, missing, meeting("G1"), nullptr, Yx_MEETING_NOTICE_NONE, nullptr),
             yx::kNotFound);
-        for (const YxMeetingNoticeRecipientType type :
-             {Yx_MEETING_NOTICE_ORGANIZER, Yx_MEETING_NOTICE_ADDED_AND_REMOVED, Yx_MEETING_NOTICE_ALL_ATTENDEES}) {
-            SCOPED_TRACE(int{type});
-            EXPECT_EQ(YxCalendarUpdateAppointment(calendar, one, meeting("G2"), nullptr, type, nullptr),
-                      yx::kUnsupported);
-            EXPECT_EQ(YxCalendarDeleteAppointment(calendar, one, type, nullptr), yx::kUnsupported);
-        }
         EXPECT_TRUE(appointments->calls.empty());
         EXPECT_EQ(appointments->items.count(1), 1u);
 

@@ -19,6 +19,8 @@
 #include "yx/core/account_services.h"
 
 class YxCommonClientTaskProcessor;
+class YxCommonSyncDatabaseContext;
+class YxQXVCalendarBookManager;
 
 class YxCommonClientPlatformContext : public YxClientContext,
                                       public YxTimerListener,
@@ -42,7 +44,8 @@ public:
     // both in the folder of no account, made when missing.
     YxResult createTxStore(YxTxStoreType type, IYxTransactionalStore** store) override;
     void destroyTxStore(IYxTransactionalStore* store) override;
-    // The mail service's (256) over the mail store's tables; the others as the context's.
+    // The mail service's (256) over the mail store's tables, the calendar service's (257) over
+    // the account's platform calendars; the others as the context's.
     YxResult createServiceStores(YxClientAccountService* service, YxClientAccount* account, uint16_t id,
                                  YxClientSyncDatabase** database, YxClientSyncDataStore** dataStore,
                                  YxSyncServiceInfo** info) override;
@@ -98,6 +101,8 @@ public:
     virtual bool needToSetLogLevelBySettings() { return true; }
     YxDeviceAddressBook* getAddressBook(YxClientAccount*) override { return addressBook_; }
     YxCommonClientMailStore* getMailStore() const { return mailStore_; }
+    // The platform calendars' manager, made on first use; null when it could not be.
+    YxQXVCalendarBookManager* getCalendarBookManager();
     // The platform's task processor when it runs the common tasks, else null.
     YxCommonClientTaskProcessor* getCommonTaskProcessor() const;
 
@@ -195,6 +200,8 @@ private:
     YxClientTaskProcessor* taskProcessor_ = nullptr;
     YxDeviceAddressBook* addressBook_ = nullptr;
     YxCommonClientMailStore* mailStore_ = nullptr;
+    YxQXVCalendarBookManager* calendarBooks_ = nullptr;
+    YxCommonSyncDatabaseContext* calendarPlace_ = nullptr;
     YxCommonClientHTTPClient* httpClient_ = nullptr;
     // The transaction whose cancel is under way.
     std::optional<uint32_t> cancelling_;

@@ -89,11 +89,11 @@ public:
     YxResult removeCalendarBooks(int32_t accountId);
 
     YxSimpleDb* getFolderDb() const { return folderDb_; }
+    // Whether the account's calendar mediator lists "folders".
+    bool supportsSeveralCalendars(YxClientAccountImpl* account) const;
 
 private:
     void removeBookAt(int32_t index);
-    // Whether the account's calendar mediator lists "folders".
-    bool supportsSeveralCalendars(YxClientAccountImpl* account) const;
     YxResult createPrimaryCalendar(YxClientAccountImpl* account);
 
     YxCommonSyncDatabaseContext* context_;

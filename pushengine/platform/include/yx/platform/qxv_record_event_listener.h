@@ -71,6 +71,8 @@ protected:
     // Deletes the listeners still waiting: for an owner whose platform book is going away,
     // after which the platform answers none of them.
     void abandonPendingClears();
+    // The listeners handed out that have not answered yet.
+    int32_t pendingClearCount() const;
 
 private:
     friend class YxQXVRecordsClearedListener;

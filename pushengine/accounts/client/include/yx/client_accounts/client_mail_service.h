@@ -13,6 +13,7 @@
 
 #include "yx/client_accounts/client_sync_service.h"
 #include "yx/client_accounts/mail_transfer_identifier.h"
+#include "yx/client_accounts/sync_transport_handlers.h"
 #include "yx/transport/data_transfer.h"
 #include "yx/transport/transport.h"
 
@@ -27,38 +28,15 @@ class YxSyncTxLog;
 
 // The relay's packets of the mail content: each becomes a package of the service's content
 // handler, queued on the service.
-class YxClientMailTransportContentHandler : public YxTransportContentHandler {
+class YxClientMailTransportContentHandler : public YxClientSyncTransportContentHandler {
 public:
-    explicit YxClientMailTransportContentHandler(YxClientMailService* service) : service_(service) {}
-
-    YxResult dataReceived(void* context, const YxTransportPacketHeader* header, uint16_t contentId, uint16_t commandId,
-                          YxInputStream* in) override;
-    YxResult requestReceived(void* context, const YxTransportPacketHeader* header, uint16_t contentId,
-                             uint16_t commandId, YxInputStream* in) override;
-    YxResult responseReceived(void* context, const YxTransportPacketHeader* header, uint16_t contentId,
-                              uint16_t commandId, YxInputStream* in) override;
-    // The package's deserialising failure is the answer; a queued package is the service's.
-    YxResult processSyncData(void* context, const YxTransportPacketHeader* header, uint16_t contentId,
-                             uint16_t commandId, YxInputStream* in, uint8_t callType);
-
-private:
-    YxClientMailService* service_;
+    using YxClientSyncTransportContentHandler::YxClientSyncTransportContentHandler;
 };
 
 // Kept by the client context, which may outlive the service: disabled, it forgets it.
-class YxMailTransportDeliveryObserver : public YxTransportDeliveryObserver {
+class YxMailTransportDeliveryObserver : public YxSyncTransportDeliveryObserver {
 public:
-    explicit YxMailTransportDeliveryObserver(YxClientMailService* service);
-
-    void sendSucceeded(const YxTransportAddress* address, void* context) override;
-    void sendFailed(const YxTransportAddress* address, void* context, uint8_t reason) override;
-    void sendTimedOut(const YxTransportAddress* address, void* context) override;
-    void disable() { service_ = nullptr; }
-
-private:
-    YxSyncContentHandler* handler() const;
-
-    YxClientMailService* service_;
+    using YxSyncTransportDeliveryObserver::YxSyncTransportDeliveryObserver;
 };
 
 enum YxClientMailServiceTaskType : uint32_t {

@@ -212,7 +212,6 @@ public:
     uint32_t reloadTaskType() override { return kReloadTaskType; }
 };
 
-using YxClientCalendarService = YxClientContentSyncService<0x101, 29>;
 using YxClientContactsService = YxClientContentSyncService<0x102, 28>;
 
 // The device's reloads of a service's content.
