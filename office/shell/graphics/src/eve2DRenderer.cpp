@@ -125,7 +125,7 @@ int eve2DRenderer::RenderPath(eveIGraphicContext* gc, tq_tagPATH* path, uint8_t 
     }
     const ST_EVE_PEN& pen = *gc->GetPen();
     if (pen.width != 0) {
-        vector.MakeStrokeVector(path, 0, &pen);
+        vector.MakeStrokeVector(path, 0, &pen, &clip);
         vector.Render(target.pixels, target.width, pen.color, &clip, &lastOutput_);
     }
     return 1;

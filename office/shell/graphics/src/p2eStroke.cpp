@@ -1,6 +1,7 @@
 #include "shell_graphics/p2eStroke.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,46 @@ bool Coincide(const P& a, const P& b)
 }
 
 p2eFixed AtLeastOne(p2eFixed v) { return v < kP2eOne ? kP2eOne : v; }
+
+// A cut path stays within this many raw units either way, where the offsets' products are
+// far from 64 bits' end.
+constexpr long double kCutBound = static_cast<long double>(p2eFixed{1} << 38);
+
+// The part t0 <= t <= t1 of the segment from (ax, ay) by (dx, dy) inside the box
+// {left, top, right, bottom}; false when none is (Liang and Barsky).
+bool SegmentInBox(long double ax, long double ay, long double dx, long double dy, const long double box[4],
+                  long double& t0, long double& t1)
+{
+    t0 = 0;
+    t1 = 1;
+    const long double p[4] = {-dx, dx, -dy, dy};
+    const long double q[4] = {ax - box[0], box[2] - ax, ay - box[1], box[3] - ay};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) {
+                return false;
+            }
+            continue;
+        }
+        const long double r = q[i] / p[i];
+        if (p[i] < 0) {
+            t0 = std::max(t0, r);
+        } else {
+            t1 = std::min(t1, r);
+        }
+    }
+    return t0 <= t1;
+}
+
+// A box in raw units (left, top, right, bottom) misses `clip`'s pixels grown by `margin`.
+bool BoxMisses(p2eFixed left, p2eFixed top, p2eFixed right, p2eFixed bottom, const tq_tagRECT& clip, p2eFixed margin)
+{
+    return right < (p2eFixed{clip.left} << 16) - margin || left > (p2eFixed{clip.right} << 16) + margin ||
+           bottom < (p2eFixed{clip.top} << 16) - margin || top > (p2eFixed{clip.bottom} << 16) + margin;
+}
+
+// Two pixels: a figure this far outside the clip brings no crossing, nor any winding, into it.
+constexpr p2eFixed kClearOfClip = 2 * kP2eOne;
 
 }  // namespace
 
@@ -62,24 +103,36 @@ _ST_P2E_PATH_DASH p2eStroke::DashPattern(const ST_EVE_PEN& pen)
     return dash;
 }
 
-tq_tagPATH* p2eStroke::MakeStroke(const tq_tagPATH* path, const ST_EVE_PEN* pen)
+tq_tagPATH* p2eStroke::MakeStroke(const tq_tagPATH* path, const ST_EVE_PEN* pen, const tq_tagRECT* clip)
 {
     if (path == nullptr || pen == nullptr || pen->width == 0) {
         return nullptr;
     }
     pen_ = *pen;
     half_ = static_cast<p2eFixed>(pen->width) << 15;
+    clip_ = clip;
     path_.clear();
     result_.clear();
+    bool beyond = false;
     for (const tq_tagPATH* e = path;; ++e) {
+        path_.push_back(*e);
         if (e->code == kPathEnd) {
-            path_.push_back(*e);
             break;
         }
-        if (!WithinLimit(e->x, kP2eStrokeLimit) || !WithinLimit(e->y, kP2eStrokeLimit)) {
+        beyond = beyond || !WithinLimit(e->x, kP2eStrokeLimit) || !WithinLimit(e->y, kP2eStrokeLimit);
+    }
+    along_.assign(path_.size(), 0.0);
+    if (beyond) {
+        if (clip == nullptr) {
             return nullptr;  // the offsets' products would overflow, and the dashes not end
         }
-        path_.push_back(*e);
+        // The pen's width and two pixels more round the clip: a cut end's cap stays outside it.
+        const long double margin = (static_cast<long double>(pen->width) + 2) * kP2eOne;
+        const long double reach[4] = {std::max(clip->left * 65536.0L - margin, -kCutBound),
+                                      std::max(clip->top * 65536.0L - margin, -kCutBound),
+                                      std::min(clip->right * 65536.0L + margin, kCutBound),
+                                      std::min(clip->bottom * 65536.0L + margin, kCutBound)};
+        CutToReach(reach);
     }
     if (pen->dashStyle != 0) {
         MakeDash();
@@ -98,8 +151,12 @@ tq_tagPATH* p2eStroke::MakeStroke(const tq_tagPATH* path, const ST_EVE_PEN* pen)
         if (closedMove && endsOnStart && points.size() > 2 && Coincide(points.back(), points.front())) {
             points.pop_back();
         }
-        if (points.size() >= 2) {
+        if (points.size() >= 2 && !PieceClearOfClip(points)) {
+            const size_t from = result_.size();
             StrokeSubpath(points, closedMove && endsOnStart && points.size() > 2);
+            if (OutlineClearOfClip(from)) {
+                result_.resize(from);
+            }
         }
         i = k;
     }
@@ -283,34 +340,38 @@ void p2eStroke::MakeDash()
 
 void p2eStroke::MakeDashPath(const _ST_P2E_PATH_DASH* dash)
 {
-    // The pattern's state after its offset.
-    int entry0 = 0;
-    bool drawn0 = true;
-    p2eFixed rest0 = dash->entries[0];
-    for (p2eFixed offset = dash->offset; offset > 0 && offset >= rest0;) {
-        offset -= rest0;
-        entry0 = (entry0 + 1) % dash->count;
-        drawn0 = !drawn0;
-        rest0 = dash->entries[entry0];
+    p2eFixed period = 0;
+    for (int i = 0; i < dash->count; ++i) {
+        period += dash->entries[i];
     }
     std::vector<tq_tagPATH> dashed;
     for (size_t i = 0; i < path_.size() && path_[i].code != kPathEnd;) {
+        // The pattern's state after its offset and the part of the subpath cut away before it.
+        int entry = 0;
+        bool drawn = true;
+        p2eFixed rest = dash->entries[0];
+        const auto cut = static_cast<p2eFixed>(std::fmod(along_[i], static_cast<double>(period)));
+        p2eFixed offset = dash->offset + cut;
+        for (; offset > 0 && offset >= rest;) {
+            offset -= rest;
+            entry = (entry + 1) % dash->count;
+            drawn = !drawn;
+            rest = dash->entries[entry];
+        }
+        rest -= std::max<p2eFixed>(offset, 0);
         size_t k = i + 1;
         p2eFixed total = 0;
         for (; path_[k].code == kPathLineTo; ++k) {
             total += Length(path_[k].x - path_[k - 1].x, path_[k].y - path_[k - 1].y);
         }
-        if (total <= rest0) {
-            if (drawn0) {
+        if (total <= rest) {
+            if (drawn) {
                 dashed.insert(dashed.end(), path_.begin() + static_cast<std::ptrdiff_t>(i),
                               path_.begin() + static_cast<std::ptrdiff_t>(k));
             }
             i = k;
             continue;
         }
-        int entry = entry0;
-        bool drawn = drawn0;
-        p2eFixed rest = rest0;
         if (drawn) {
             dashed.push_back({kPathMoveOpen, path_[i].x, path_[i].y});
         }
@@ -347,4 +408,99 @@ void p2eStroke::MakeDashPath(const _ST_P2E_PATH_DASH* dash)
     }
     kept.push_back({kPathEnd, 0, 0});
     path_ = std::move(kept);
+}
+
+void p2eStroke::CutToReach(const long double reach[4])
+{
+    struct Piece {
+        long double along;
+        std::vector<tq_tagPATH> points;  // an open move, then line-tos
+    };
+    // The point at t along a segment: its own ends exactly, others rounded into the box.
+    const auto at = [&](const tq_tagPATH& a, const tq_tagPATH& b, long double t, uint32_t code) -> tq_tagPATH {
+        if (t <= 0) {
+            return {code, a.x, a.y};
+        }
+        if (t >= 1) {
+            return {code, b.x, b.y};
+        }
+        const auto coordinate = [t](p2eFixed from, p2eFixed to, long double low, long double high) {
+            const long double v = from + t * (static_cast<long double>(to) - from);
+            return static_cast<p2eFixed>(std::llroundl(std::clamp(v, low, high)));
+        };
+        return {code, coordinate(a.x, b.x, reach[0], reach[2]), coordinate(a.y, b.y, reach[1], reach[3])};
+    };
+    std::vector<tq_tagPATH> cut;
+    std::vector<double> along;
+    for (size_t i = 0; i < path_.size() && path_[i].code != kPathEnd;) {
+        std::vector<Piece> pieces;
+        long double distance = 0;
+        bool continued = false;  // the last piece ends where this segment starts
+        bool whole = true;       // nothing of the subpath cut away
+        size_t k = i + 1;
+        for (; path_[k].code == kPathLineTo; ++k) {
+            const tq_tagPATH& a = path_[k - 1];
+            const tq_tagPATH& b = path_[k];
+            const long double dx = static_cast<long double>(b.x) - a.x, dy = static_cast<long double>(b.y) - a.y;
+            const long double length = std::hypot(dx, dy);
+            long double t0 = 0, t1 = 1;
+            const bool in = SegmentInBox(a.x, a.y, dx, dy, reach, t0, t1);
+            whole = whole && in && t0 <= 0 && t1 >= 1;
+            if (in) {
+                if (!continued || t0 > 0) {
+                    pieces.push_back({distance + t0 * length, {at(a, b, t0, kPathMoveOpen)}});
+                }
+                pieces.back().points.push_back(at(a, b, t1, kPathLineTo));
+            }
+            continued = in && t1 >= 1;
+            distance += length;
+        }
+        const bool closed = path_[i].code == kPathMoveClosed && k - 1 > i && path_[k - 1].x == path_[i].x &&
+                            path_[k - 1].y == path_[i].y;
+        if (whole && !pieces.empty()) {
+            pieces.front().points.front().code = path_[i].code;
+        } else if (closed && continued && pieces.size() > 1 && pieces.front().along == 0) {
+            // The last piece runs on through the start into the first: one piece, joined there.
+            Piece& last = pieces.back();
+            last.points.insert(last.points.end(), pieces.front().points.begin() + 1, pieces.front().points.end());
+            pieces.front() = std::move(last);
+            pieces.pop_back();
+        }
+        for (const Piece& piece : pieces) {
+            cut.insert(cut.end(), piece.points.begin(), piece.points.end());
+            along.push_back(static_cast<double>(piece.along));
+            along.resize(cut.size(), 0);
+        }
+        i = k;
+    }
+    cut.push_back({kPathEnd, 0, 0});
+    along.push_back(0);
+    path_ = std::move(cut);
+    along_ = std::move(along);
+}
+
+bool p2eStroke::PieceClearOfClip(const std::vector<Point>& points) const
+{
+    // Only a piece without joins has a known reach: its caps', within twice the half width.
+    if (clip_ == nullptr || points.size() != 2) {
+        return false;
+    }
+    const auto [left, right] = std::minmax(points[0].x, points[1].x);
+    const auto [top, bottom] = std::minmax(points[0].y, points[1].y);
+    return BoxMisses(left, top, right, bottom, *clip_, 2 * half_ + kClearOfClip);
+}
+
+bool p2eStroke::OutlineClearOfClip(size_t from) const
+{
+    if (clip_ == nullptr || from >= result_.size()) {
+        return false;
+    }
+    p2eFixed left = result_[from].x, right = left, top = result_[from].y, bottom = top;
+    for (size_t i = from + 1; i < result_.size(); ++i) {
+        left = std::min(left, result_[i].x);
+        right = std::max(right, result_[i].x);
+        top = std::min(top, result_[i].y);
+        bottom = std::max(bottom, result_[i].y);
+    }
+    return BoxMisses(left, top, right, bottom, *clip_, kClearOfClip);
 }

@@ -189,8 +189,9 @@ TEST_F(HostileGeometry, EveryEntryStaysInsideTheBuffer)
     }
 }
 
-// Paths in 16.16 whose raw words sit at the ends of 64 bits: beyond the range a fill or a
-// stroke keeps exact, the figure is dropped and not a pixel changes.
+// Paths in 16.16 whose raw words sit at the ends of 64 bits: beyond the range a fill keeps
+// exact, the figure is dropped and not a pixel changes; a stroke beyond its range is cut to
+// the clip first (stroke_reach_test.cpp), here only kept inside the buffer.
 TEST_F(HostileGeometry, PathsAtTheEndsOfTheirWords)
 {
     const p2eFixed fillLimit = p2eFixed{1} << 46, strokeLimit = p2eFixed{1} << 32;
@@ -209,8 +210,7 @@ TEST_F(HostileGeometry, PathsAtTheEndsOfTheirWords)
                                                 {kPathLineTo, 0, 20 << 16},
                                                 {kPathEnd, 0, 0}};
                 gc->RenderPath(path.data(), fill, nullptr, nullptr);
-                const p2eFixed limit = fill != 0 ? fillLimit : strokeLimit;
-                if (w < -limit || w > limit) {
+                if (fill != 0 && (w < -fillLimit || w > fillLimit)) {
                     EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0), kWidth * kHeight);
                 }
             }
