@@ -16,29 +16,6 @@ namespace {
 
 using raster_testing::PathBuilder;
 
-struct PenShape {
-    const char* name;
-    uint16_t width;
-    uint32_t cap, join;
-    int32_t miterLimit;
-    uint32_t dashStyle;
-    uint16_t dashLength, gapLength;
-};
-
-ST_EVE_PEN PenOf(const PenShape& shape)
-{
-    ST_EVE_PEN pen;
-    pen.color = 0xFFFFFFFF;
-    pen.width = shape.width;
-    pen.cap = shape.cap;
-    pen.join = shape.join;
-    pen.miterLimit = shape.miterLimit;
-    pen.dashStyle = shape.dashStyle;
-    pen.dashLength = shape.dashLength;
-    pen.gapLength = shape.gapLength;
-    return pen;
-}
-
 class StrokeReach : public DrawingTest<64, 48> {
 protected:
     // The stroke rendered into a clean buffer through the vector engine, its pieces left out
@@ -66,16 +43,16 @@ protected:
 // caps on the diagonal, unlimited miters): leaving out what stays clear changes nothing.
 TEST_F(StrokeReach, PiecesLeftOutAgainstTheClipChangeNoPixel)
 {
-    const PenShape pens[] = {
-        {"square caps, dashed", 5, 2, 2, 0x40000, 1, 2, 3},
-        {"round caps, dashed", 4, 1, 1, 0x40000, 3, 3, 2},
-        {"unlimited miters", 3, 0, 0, INT32_MAX, 0, 0, 0},
-        {"wide, dashed", 17, 2, 0, 0x40000, 2, 5, 4},
+    const PenCase pens[] = {
+        {"square caps, dashed", 5, 2, 2, 0x40000, 1, 2, 3, 0},
+        {"round caps, dashed", 4, 1, 1, 0x40000, 3, 3, 2, 0},
+        {"unlimited miters", 3, 0, 0, INT32_MAX, 0, 0, 0, 0},
+        {"wide, dashed", 17, 2, 0, 0x40000, 2, 5, 4, 0},
     };
     const tq_tagRECT clip{20, 14, 44, 34};
     size_t leftOut = 0;
-    for (const PenShape& shape : pens) {
-        const ST_EVE_PEN pen = PenOf(shape);
+    for (const PenCase& shape : pens) {
+        const ST_EVE_PEN pen = PenOf(shape, 0xFFFFFFFF);
         for (double away : {0.0, 0.5, 1.0, 1.75, 2.5, 3.0, 4.25, 6.0, 9.5, 12.0}) {
             SCOPED_TRACE(::testing::Message() << shape.name << ", " << away << " pixels off the clip");
             const double l = clip.left - away, r = clip.right + away, t = clip.top - away, b = clip.bottom + away;
@@ -123,31 +100,31 @@ TEST_F(StrokeReach, PathsBeyondTheRangeAreCutToTheClipAndDrawn)
     constexpr double kFar = 1 << 22;  // pixels: 64 times the stroker's range
     struct Case {
         const char* name;
-        PenShape pen;
+        PenCase pen;
         std::vector<tq_tagPATH> far, near;
     };
     const Case cases[] = {
         {"horizontal",
-         {"", 3, 0, 0, 0x40000, 0, 0, 0},
+         {"", 3, 0, 0, 0x40000, 0, 0, 0, 0},
          PathBuilder().Move(-kFar, 20.5, true).Line(kFar, 20.5).Path(),
          PathBuilder().Move(-100, 20.5, true).Line(200, 20.5).Path()},
         {"sloped, round caps",
-         {"", 5, 1, 1, 0x40000, 0, 0, 0},
+         {"", 5, 1, 1, 0x40000, 0, 0, 0, 0},
          PathBuilder().Move(-kFar, 5 - kFar / 2, true).Line(kFar, 5 + kFar / 2).Path(),
          PathBuilder().Move(-100, -45, true).Line(200, 105).Path()},
         {"vertical, dashed",
-         {"", 2, 0, 0, 0x40000, 1, 3, 2},
+         {"", 2, 0, 0, 0x40000, 1, 3, 2, 0},
          PathBuilder().Move(30.5, -5 * kFar, true).Line(30.5, kFar).Path(),
          PathBuilder().Move(30.5, -50, true).Line(30.5, 100).Path()},
         {"closed triangle",
-         {"", 6, 0, 0, 0x40000, 0, 0, 0},
+         {"", 6, 0, 0, 0x40000, 0, 0, 0, 0},
          PathBuilder().Polygon({{30, 10}, {30 + kFar, 10 + kFar}, {30 - kFar, 10 + kFar}}).Path(),
          PathBuilder().Move(130, 110, true).Line(30, 10).Line(-70, 110).Path()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(WithinLimit(c.far[1].x, kP2eStrokeLimit) && WithinLimit(c.far[1].y, kP2eStrokeLimit));
-        const ST_EVE_PEN pen = PenOf(c.pen);
+        const ST_EVE_PEN pen = PenOf(c.pen, 0xFFFFFFFF);
         const std::vector<uint16_t> far = Drawn(c.far, pen);
         const std::vector<uint16_t> near = Drawn(c.near, pen);
         EXPECT_GT(std::count_if(near.begin(), near.end(), [](uint16_t p) { return p != 0; }), 40);
