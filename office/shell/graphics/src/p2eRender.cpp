@@ -212,14 +212,16 @@ void p2eRender::RuleStep(p2eFixed y0, p2eFixed y1)
         SortMostlySorted(begin, end, [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
         int winding = leftOfBox[line];
         // Span edges come in x order: the first and the last bound the cells the line touched.
-        p2eFixed first = -1, last = -1;
+        bool any = false;
+        p2eFixed first = 0, last = 0;
         const auto edge = [&](p2eFixed x, bool enters) {
             if (enters) {
                 AddSpanEdge(entering, x, 1);
             } else {
                 AddSpanEdge(leaving, x, -1);
             }
-            first = first < 0 ? x : first;
+            first = any ? first : x;
+            any = true;
             last = x;
         };
         if (inside(winding)) {
@@ -232,7 +234,7 @@ void p2eRender::RuleStep(p2eFixed y0, p2eFixed y1)
                 edge(c->x, !wasInside);
             }
         }
-        if (first >= 0) {
+        if (any) {
             touchedLo_ = std::min(touchedLo_, static_cast<int>(FloorPx(first)) - info_->left);
             touchedHi_ = std::max(touchedHi_, static_cast<int>(FloorPx(last)) - info_->left + 1);
         }
