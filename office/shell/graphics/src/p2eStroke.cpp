@@ -183,8 +183,12 @@ p2eFixed p2eStroke::ArcStep() const
 {
     // The angle whose chord strays 1/16 pixel from a circle of radius h: 2 sqrt 2 sqrt(f / h),
     // (1/16) / h taken as 2^28 / h in 16.16. A quarter pixel leaves round caps visibly polygonal
-    // at the half-coverage cut, where dashes put many of them.
-    return std::max<p2eFixed>(p2eMul(185362, p2emSqrt(0x10000000 / std::max<p2eFixed>(half_, 1))), 1);
+    // at the half-coverage cut, where dashes put many of them. Past a half width of 4096 pixels
+    // the quotient falls below one raw unit: 2^44 / h keeps 16 bits more, and its root is
+    // 256 times the one wanted (else the step would be one raw unit, 205,887 points a cap).
+    const p2eFixed h = std::max<p2eFixed>(half_, 1);
+    const p2eFixed root = h <= 0x10000000 ? p2emSqrt(0x10000000 / h) : p2emSqrt((p2eFixed{1} << 44) / h) >> 8;
+    return std::max<p2eFixed>(p2eMul(185362, root), 1);
 }
 
 void p2eStroke::StrokeSubpath(const std::vector<Point>& points, bool closed)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "../../common/tests/heap_blocks_fixture.h"
@@ -87,6 +88,28 @@ TEST_F(Stroker, CapsOfAHorizontalLine)
             EXPECT_NEAR(box[static_cast<size_t>(i)], row.box[static_cast<size_t>(i)], 1.0 / 512) << row.cap;
         }
         EXPECT_EQ(o.elements.size(), row.points) << row.cap;
+    }
+}
+
+// Round caps and joins are flattened to 1/16 pixel: a chord of angle a strays h (1 - cos a/2)
+// from a circle of radius h, so a half turn takes at least pi / a pieces, and no more than
+// twice that (pens past 8,192 pixels once stepped by one raw unit: 205,887 points a cap).
+TEST_F(Stroker, RoundCapsAndJoinsTakeWhatTheirFlatnessNeeds)
+{
+    const auto line = PathBuilder().Move(0, 0, true).Line(10, 0).Path();
+    const auto corner = PathBuilder().Move(0, 0, true).Line(100, 0).Line(100, 100).Path();
+    for (const uint16_t width : {2, 40, 1000, 8192, 8194, 20000, 61440, 65535}) {
+        const double h = width / 2.0;
+        const double needed = kP2ePi / 65536.0 / (2 * std::acos(1 - 1.0 / 16 / h));
+        // Two caps of n pieces each: n + 1 points, and five more (the move, the sides' points).
+        const size_t capPieces = (Stroke(line, Pen(width, 1)).elements.size() - 5) / 2;
+        EXPECT_GE(capPieces, std::ceil(needed)) << width;
+        EXPECT_LE(capPieces, 2 * needed + 1) << width;
+        // A quarter turn: the round join's n + 1 outside points against the bevel's two.
+        const size_t joinPieces =
+            Stroke(corner, Pen(width, 0, 1)).elements.size() + 1 - Stroke(corner, Pen(width, 0, 2)).elements.size();
+        EXPECT_GE(joinPieces, std::ceil(needed / 2)) << width;
+        EXPECT_LE(joinPieces, needed + 1) << width;
     }
 }
 
