@@ -434,6 +434,7 @@ void p2eStroke::CutToReach(const long double reach[4])
         };
         return {code, coordinate(a.x, b.x, reach[0], reach[2]), coordinate(a.y, b.y, reach[1], reach[3])};
     };
+    const bool solid = DashPattern(pen_).count == 0;
     std::vector<tq_tagPATH> cut;
     std::vector<double> along;
     for (size_t i = 0; i < path_.size() && path_[i].code != kPathEnd;) {
@@ -463,8 +464,9 @@ void p2eStroke::CutToReach(const long double reach[4])
                             path_[k - 1].y == path_[i].y;
         if (whole && !pieces.empty()) {
             pieces.front().points.front().code = path_[i].code;
-        } else if (closed && continued && pieces.size() > 1 && pieces.front().along == 0) {
+        } else if (closed && continued && solid && pieces.size() > 1 && pieces.front().along == 0) {
             // The last piece runs on through the start into the first: one piece, joined there.
+            // Dashes start afresh at the start of a closed path, so dashed pieces stay apart.
             Piece& last = pieces.back();
             last.points.insert(last.points.end(), pieces.front().points.begin() + 1, pieces.front().points.end());
             pieces.front() = std::move(last);

@@ -120,6 +120,12 @@ TEST_F(StrokeReach, PathsBeyondTheRangeAreCutToTheClipAndDrawn)
          {"", 6, 0, 0, 0x40000, 0, 0, 0, 0},
          PathBuilder().Polygon({{30, 10}, {30 + kFar, 10 + kFar}, {30 - kFar, 10 + kFar}}).Path(),
          PathBuilder().Move(130, 110, true).Line(30, 10).Line(-70, 110).Path()},
+        // Dashes of a closed path start afresh at its start: the piece running into it ends
+        // there (the perimeter is one pixel past a whole number of periods), the next begins.
+        {"closed square, dashed",
+         {"", 2, 0, 0, 0x40000, 1, 3, 2, 0},
+         PathBuilder().Polygon({{30, 10}, {30 + kFar, 10}, {30 + kFar, 10 + kFar}, {30, 10 + kFar}}).Path(),
+         PathBuilder().Move(30, 111, true).Line(30, 10).Move(30, 10, true).Line(130, 10).Path()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
