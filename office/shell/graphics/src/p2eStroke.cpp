@@ -174,9 +174,16 @@ tq_tagPATH* p2eStroke::MakeStroke(const tq_tagPATH* path, const ST_EVE_PEN* pen,
 
 p2eStroke::Point p2eStroke::Offset(const Point& from, const Point& to) const
 {
+    // The half width times the unit normal, in one division: half / length as a 16.16 factor
+    // keeps 16 bits of it, and along a segment of n pixels its truncation costs up to n raw
+    // units of offset (a one-pixel pen 60,000 pixels long drew nothing).
     const p2eFixed dx = to.x - from.x, dy = to.y - from.y;
-    const p2eFixed k = p2eDiv(half_, Length(dx, dy));
-    return {p2eMul(dy, k), -p2eMul(dx, k)};
+    const p2eFixed length = Length(dx, dy);
+    if (length == 0) {
+        return {0, 0};
+    }
+    const auto scaled = [&](p2eFixed v) { return static_cast<p2eFixed>(static_cast<__int128>(v) * half_ / length); };
+    return {scaled(dy), -scaled(dx)};
 }
 
 p2eFixed p2eStroke::ArcStep() const

@@ -120,6 +120,11 @@ TEST_F(StrokeReach, PathsBeyondTheRangeAreCutToTheClipAndDrawn)
          {"", 6, 0, 0, 0x40000, 0, 0, 0, 0},
          PathBuilder().Polygon({{30, 10}, {30 + kFar, 10 + kFar}, {30 - kFar, 10 + kFar}}).Path(),
          PathBuilder().Move(130, 110, true).Line(30, 10).Line(-70, 110).Path()},
+        // A pen far wider than the clip, whose edge crosses it: the cut keeps its width's reach.
+        {"wider than the clip",
+         {"", 10000, 0, 0, 0x40000, 0, 0, 0, 0},
+         PathBuilder().Move(-kFar, -5014.5 - kFar / 8, true).Line(kFar, -5014.5 + kFar / 8).Path(),
+         PathBuilder().Move(-20000, -7514.5, true).Line(20000, -2514.5).Path()},
         // Dashes of a closed path start afresh at its start: the piece running into it ends
         // there (the perimeter is one pixel past a whole number of periods), the next begins.
         {"closed square, dashed",

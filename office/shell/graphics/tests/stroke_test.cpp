@@ -113,6 +113,28 @@ TEST_F(Stroker, RoundCapsAndJoinsTakeWhatTheirFlatnessNeeds)
     }
 }
 
+// A butt-capped segment's outline lies half the width either side of it, however long the
+// segment is within the stroker's range (a one-pixel pen 60,000 pixels long once drew nothing).
+TEST_F(Stroker, LongSegmentsKeepTheirWidth)
+{
+    for (const double length : {300.0, 10000.0, 60000.0, 65000.0}) {
+        for (const uint16_t width : {1, 3, 10}) {
+            for (const auto& [ux, uy] : {std::pair{1.0, 0.0}, std::pair{0.6, 0.8}}) {
+                SCOPED_TRACE(::testing::Message()
+                             << length << " px, width " << width << ", (" << ux << ", " << uy << ")");
+                const double h = length / 2;
+                const Outline o =
+                    Stroke(PathBuilder().Move(-h * ux, -h * uy, true).Line(h * ux, h * uy).Path(), Pen(width));
+                ASSERT_FALSE(o.elements.empty());
+                for (const tq_tagPATH& e : o.elements) {
+                    const double across = std::abs(e.y / 65536.0 * ux - e.x / 65536.0 * uy);
+                    EXPECT_NEAR(across, width / 2.0, 1.0 / 1024);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(Stroker, MiterLimitTurnsASharpCornerIntoABevel)
 {
     const auto corner = PathBuilder().Move(0, 0, true).Line(20, 0).Line(20, 20).Path();
