@@ -387,16 +387,19 @@ void p2eStroke::MakeDashPath(const _ST_P2E_PATH_DASH* dash)
             dashed.push_back({kPathMoveOpen, path_[i].x, path_[i].y});
         }
         for (size_t s = i + 1; s < k; ++s) {
-            p2eFixed x = path_[s - 1].x, y = path_[s - 1].y;
+            const p2eFixed sx = path_[s - 1].x, sy = path_[s - 1].y;
             const p2eFixed ex = path_[s].x, ey = path_[s].y;
-            p2eFixed left = Length(ex - x, ey - y);
+            const p2eFixed length = Length(ex - sx, ey - sy);
+            p2eFixed left = length;
             while (left > rest) {
-                // The boundary at `rest` along what is left of the segment.
-                const p2eFixed t = p2eDiv(rest, left);
-                x += p2eMul(ex - x, t);
-                y += p2eMul(ey - y, t);
+                // Each boundary placed from the segment's start by how far along it lies: stepped
+                // from the last one by a 16.16 fraction, the truncations add up along the segment.
                 left -= rest;
-                dashed.push_back({drawn ? kPathLineTo : kPathMoveOpen, x, y});
+                const __int128 done = length - left;
+                const auto at = [&](p2eFixed from, p2eFixed to) {
+                    return from + static_cast<p2eFixed>((to - from) * done / length);
+                };
+                dashed.push_back({drawn ? kPathLineTo : kPathMoveOpen, at(sx, ex), at(sy, ey)});
                 drawn = !drawn;
                 entry = (entry + 1) % dash->count;
                 rest = dash->entries[entry];

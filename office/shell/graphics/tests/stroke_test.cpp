@@ -205,6 +205,43 @@ TEST_F(Stroker, DashPatternsOfEachStyle)
     }
 }
 
+// Dash pieces keep their places along a long segment: piece j of a 3-on, 2-off pattern spans
+// 5 j to 5 j + 3 however far along it lies (stepped by 16.16 fractions, the pieces of a
+// 10,000-pixel line once lagged by many pixels at its end).
+TEST_F(Stroker, DashPiecesStayInPlaceAlongALongSegment)
+{
+    ST_EVE_PEN pen = Pen(2);
+    pen.dashStyle = 1;
+    pen.dashLength = 3;
+    pen.gapLength = 2;
+    for (const auto& [ux, uy] : {std::pair{1.0, 0.0}, std::pair{0.6, 0.8}}) {
+        SCOPED_TRACE(::testing::Message() << "(" << ux << ", " << uy << ")");
+        const double length = 10000;
+        const Outline o = Stroke(PathBuilder().Move(0, 0, true).Line(length * ux, length * uy).Path(), pen);
+        ASSERT_EQ(o.Subpaths(), 2000);
+        // Each piece's reach along the line: its outline's least and greatest projection.
+        int piece = -1;
+        double from = 0, to = 0;
+        const auto check = [&] {
+            EXPECT_NEAR(from, 5.0 * piece, 1.0 / 256) << "piece " << piece;
+            EXPECT_NEAR(to, 5.0 * piece + 3, 1.0 / 256) << "piece " << piece;
+        };
+        for (const tq_tagPATH& e : o.elements) {
+            const double along = e.x / 65536.0 * ux + e.y / 65536.0 * uy;
+            if (e.code == kPathMoveClosed) {
+                if (piece >= 0) {
+                    check();
+                }
+                ++piece;
+                from = to = along;
+            }
+            from = std::min(from, along);
+            to = std::max(to, along);
+        }
+        check();
+    }
+}
+
 TEST_F(Stroker, DashPiecesAlongTwoSubpaths)
 {
     ST_EVE_PEN pen = Pen(2);
