@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <climits>
 #include <cstdlib>
 
 #include "common/refusal_countdown.h"
@@ -59,3 +60,21 @@ void RefuseComponentHeapRequest(long n, bool sticky) { g_refusal.Arm(n, sticky);
 long ComponentHeapBlocksInUse() { return g_blocksInUse; }
 
 }  // namespace common
+
+void* common_IHeapOpInline::operator new(std::size_t size)
+{
+    void* block = operator new(size, std::nothrow);
+    if (block == nullptr) {
+        throw std::bad_alloc();
+    }
+    return block;
+}
+
+void* common_IHeapOpInline::operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return size > INT_MAX ? nullptr : common_IHeapInl_Alloc(static_cast<int>(size));
+}
+
+void common_IHeapOpInline::operator delete(void* block) noexcept { common_IHeapInl_Free(block); }
+
+void common_IHeapOpInline::operator delete(void* block, const std::nothrow_t&) noexcept { common_IHeapInl_Free(block); }

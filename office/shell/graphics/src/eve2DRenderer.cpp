@@ -125,7 +125,7 @@ int eve2DRenderer::RenderPath(eveIGraphicContext* gc, tq_tagPATH* path, uint8_t 
     }
     const ST_EVE_PEN& pen = *gc->GetPen();
     if (pen.width != 0) {
-        vector.MakeStrokeVector(path, 0, &pen);
+        vector.MakeStrokeVector(path, 0, &pen, &clip);
         vector.Render(target.pixels, target.width, pen.color, &clip, &lastOutput_);
     }
     return 1;
@@ -173,19 +173,22 @@ void eve2DRenderer::Band(eveIGraphicContext* gc, int left, int top, int right, i
     if (xorColor_ == nullptr && alpha == 0) {
         return;
     }
-    // The first row in the colour's mode, the others copies of it where the result does not
-    // depend on the pixel.
-    for (int y = top; y <= bottom; ++y) {
-        uint16_t* row = &target.At(left, y);
-        if (xorColor_ == nullptr && alpha == 255) {
-            pixel_rows::Fill(row, width, value);
-        } else if (xorColor_ != nullptr) {
+    const auto eachRow = [&](auto paint) {
+        for (int y = top; y <= bottom; ++y) {
+            paint(&target.At(left, y));
+        }
+    };
+    if (xorColor_ != nullptr) {
+        eachRow([&](uint16_t* row) {
             for (size_t x = 0; x < width; ++x) {
                 row[x] ^= value;
             }
-        } else {
-            pixel_rows::Blend(row, width, value, alpha);
-        }
+        });
+    } else if (alpha == 255) {
+        eachRow([&](uint16_t* row) { pixel_rows::Fill(row, width, value); });
+    } else {
+        const pixel_rows::Blender blend(value, alpha);
+        eachRow([&](uint16_t* row) { blend.Row(row, width); });
     }
 }
 

@@ -28,20 +28,21 @@ int64_t RoundHalfAway(double v)
 // changes only where they cross) by insertion, until the moves pass a few times the count:
 // then, input in no order, by std::sort.
 template <class T, class Less>
-void SortMostlySorted(std::vector<T>& items, Less less)
+void SortMostlySorted(T* begin, T* end, Less less)
 {
-    const size_t budget = 4 * items.size() + 16;
+    const auto size = static_cast<size_t>(end - begin);
+    const size_t budget = 4 * size + 16;
     size_t moves = 0;
-    for (size_t i = 1; i < items.size(); ++i) {
-        const T item = items[i];
+    for (size_t i = 1; i < size; ++i) {
+        const T item = begin[i];
         size_t j = i;
-        for (; j > 0 && less(item, items[j - 1]); --j) {
-            items[j] = items[j - 1];
+        for (; j > 0 && less(item, begin[j - 1]); --j) {
+            begin[j] = begin[j - 1];
         }
-        items[j] = item;
+        begin[j] = item;
         moves += i - j;
         if (moves > budget) {
-            std::sort(items.begin(), items.end(), less);
+            std::sort(begin, end, less);
             return;
         }
     }
@@ -154,18 +155,22 @@ int64_t p2eRender::ScanStep()
 void p2eRender::RuleStep(p2eFixed y0, p2eFixed y1)
 {
     static_assert(kSampleBand * kSampleLines == 65536, "the sample bands fill the row");
-    for (auto& line : crossings_) {
-        line.clear();
-    }
+    // An edge runs monotone in y, so it crosses a sample line once at most: a line's
+    // crossings fit the active edges' count.
+    const size_t capacity = active_.size();
+    crossings_.resize(capacity * kSampleLines);
+    int crossingCount[kSampleLines] = {};
     // Only the winding a sample line brings to the box's left edge matters of the crossings
     // left of it, and none right of it: those are summed and dropped before the sort, which a
     // figure reaching far outside the box (a long dashed line) would otherwise pay for per row.
     const p2eFixed boxLeft = static_cast<p2eFixed>(info_->left) << 16;
     const p2eFixed boxRight = static_cast<p2eFixed>(info_->right) << 16;
     int leftOfBox[kSampleLines] = {};
+    Crossing* const crossings = crossings_.data();
     for (int index : active_) {
         const _ST_P2E_EDGE& e = edges_[index];
         const int sign = e.downward != 0 ? 1 : -1;
+        p2eFixed lastX = lastX_[static_cast<size_t>(index)];
         for (int k = cursor_[static_cast<size_t>(index)]; k + 1 < e.pointCount && e.points[k].y < y1; ++k) {
             const _ST_P2E_POINT& a = e.points[k];
             const _ST_P2E_POINT& b = e.points[k + 1];
@@ -185,46 +190,87 @@ void p2eRender::RuleStep(p2eFixed y0, p2eFixed y1)
             for (p2eFixed line = s0; line < s1; ++line) {
                 const p2eFixed y = y0 + line * kSampleBand + half;
                 const auto x = a.x + static_cast<p2eFixed>(RoundHalfAway(static_cast<double>(y - a.y) * slope));
-                lastX_[static_cast<size_t>(index)] = x;
+                lastX = x;
                 if (x < boxLeft) {
                     leftOfBox[line] += sign;
                 } else if (x < boxRight) {
-                    crossings_[line].push_back({x, sign});
+                    const auto at = static_cast<size_t>(line) * capacity + static_cast<size_t>(crossingCount[line]++);
+                    crossings[at] = {x, sign};
                 }
             }
         }
+        lastX_[static_cast<size_t>(index)] = lastX;
     }
+    const bool evenOdd = info_->rule == kRuleEvenOdd;
+    const auto inside = [evenOdd](int w) { return evenOdd ? (w & 1) != 0 : w != 0; };
+    // Span edges pending for a column, one entering and one leaving: a thin figure's lines
+    // meet the same columns, and sums in registers spare a chain of stores through the cells.
+    PendingColumn entering, leaving;
     for (int line = 0; line < kSampleLines; ++line) {
-        std::vector<Crossing>& crossings = crossings_[line];
-        SortMostlySorted(crossings, [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+        Crossing* const begin = crossings + static_cast<size_t>(line) * capacity;
+        Crossing* const end = begin + crossingCount[line];
+        SortMostlySorted(begin, end, [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
         int winding = leftOfBox[line];
-        const auto inside = [&](int w) { return info_->rule == kRuleEvenOdd ? (w & 1) != 0 : w != 0; };
+        // Span edges come in x order: the first and the last bound the cells the line touched.
+        bool any = false;
+        p2eFixed first = 0, last = 0;
+        const auto edge = [&](p2eFixed x, bool enters) {
+            if (enters) {
+                AddSpanEdge(entering, x, 1);
+            } else {
+                AddSpanEdge(leaving, x, -1);
+            }
+            first = any ? first : x;
+            any = true;
+            last = x;
+        };
         if (inside(winding)) {
-            AddSpanEdge(boxLeft, 1);
+            edge(boxLeft, true);
         }
-        for (const Crossing& c : crossings) {
+        for (const Crossing* c = begin; c != end; ++c) {
             const bool wasInside = inside(winding);
-            winding += c.sign;
+            winding += c->sign;
             if (inside(winding) != wasInside) {
-                AddSpanEdge(c.x, wasInside ? -1 : 1);
+                edge(c->x, !wasInside);
             }
         }
+        if (any) {
+            touchedLo_ = std::min(touchedLo_, static_cast<int>(FloorPx(first)) - info_->left);
+            touchedHi_ = std::max(touchedHi_, static_cast<int>(FloorPx(last)) - info_->left + 1);
+        }
     }
+    Flush(entering);
+    Flush(leaving);
     // The next row's crossings then come in x order, or nearly.
-    SortMostlySorted(active_,
+    SortMostlySorted(active_.data(), active_.data() + active_.size(),
                      [this](int a, int b) { return lastX_[static_cast<size_t>(a)] < lastX_[static_cast<size_t>(b)]; });
 }
 
-void p2eRender::AddSpanEdge(p2eFixed x, int sign)
+inline void p2eRender::AddSpanEdge(PendingColumn& pending, p2eFixed x, int sign)
 {
-    // A vertical edge one sample band high: what lies right of it is covered.
-    const p2eFixed boxLeft = static_cast<p2eFixed>(info_->left) << 16;
-    const p2eFixed boxRight = static_cast<p2eFixed>(info_->right) << 16;
-    if (x >= boxRight) {
-        return;
+    // A vertical edge one sample band high at boxLeft <= x < boxRight: what lies right of it
+    // is covered. AddInColumn's area for it, full * (right - x) / 65536 with full the band's
+    // 4096 x 255, is 255 (right - x) / 16 exactly, and its sign that of the edge. Integer sums
+    // do not depend on their order: the cells come out the same however they are gathered.
+    constexpr int64_t kBandFull = int64_t{kSampleBand} * 255;
+    const p2eFixed column = FloorPx(x);
+    const int64_t area = (255 * (((column + 1) << 16) - x)) >> 4;
+    if (pending.column != column) {
+        Flush(pending);
+        pending.column = column;
     }
-    x = std::max(x, boxLeft);
-    AddInColumn(static_cast<int>(FloorPx(x)), x, x, kSampleBand, sign);
+    pending.here += sign * area;
+    pending.next += sign * (kBandFull - area);
+}
+
+inline void p2eRender::Flush(PendingColumn& pending)
+{
+    if (pending.column != PendingColumn::kNone) {
+        const auto c = static_cast<size_t>(pending.column - info_->left);
+        cells_[c] += pending.here;
+        cells_[c + 1] += pending.next;
+    }
+    pending = PendingColumn{};
 }
 
 void p2eRender::AddPiece(p2eFixed xA, p2eFixed yA, p2eFixed xB, p2eFixed yB, int sign)

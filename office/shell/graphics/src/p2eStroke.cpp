@@ -1,6 +1,7 @@
 #include "shell_graphics/p2eStroke.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,46 @@ bool Coincide(const P& a, const P& b)
 }
 
 p2eFixed AtLeastOne(p2eFixed v) { return v < kP2eOne ? kP2eOne : v; }
+
+// A cut path stays within this many raw units either way, where the offsets' products are
+// far from 64 bits' end.
+constexpr long double kCutBound = static_cast<long double>(p2eFixed{1} << 38);
+
+// The part t0 <= t <= t1 of the segment from (ax, ay) by (dx, dy) inside the box
+// {left, top, right, bottom}; false when none is (Liang and Barsky).
+bool SegmentInBox(long double ax, long double ay, long double dx, long double dy, const long double box[4],
+                  long double& t0, long double& t1)
+{
+    t0 = 0;
+    t1 = 1;
+    const long double p[4] = {-dx, dx, -dy, dy};
+    const long double q[4] = {ax - box[0], box[2] - ax, ay - box[1], box[3] - ay};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) {
+                return false;
+            }
+            continue;
+        }
+        const long double r = q[i] / p[i];
+        if (p[i] < 0) {
+            t0 = std::max(t0, r);
+        } else {
+            t1 = std::min(t1, r);
+        }
+    }
+    return t0 <= t1;
+}
+
+// A box in raw units (left, top, right, bottom) misses `clip`'s pixels grown by `margin`.
+bool BoxMisses(p2eFixed left, p2eFixed top, p2eFixed right, p2eFixed bottom, const tq_tagRECT& clip, p2eFixed margin)
+{
+    return right < (p2eFixed{clip.left} << 16) - margin || left > (p2eFixed{clip.right} << 16) + margin ||
+           bottom < (p2eFixed{clip.top} << 16) - margin || top > (p2eFixed{clip.bottom} << 16) + margin;
+}
+
+// Two pixels: a figure this far outside the clip brings no crossing, nor any winding, into it.
+constexpr p2eFixed kClearOfClip = 2 * kP2eOne;
 
 }  // namespace
 
@@ -62,24 +103,36 @@ _ST_P2E_PATH_DASH p2eStroke::DashPattern(const ST_EVE_PEN& pen)
     return dash;
 }
 
-tq_tagPATH* p2eStroke::MakeStroke(const tq_tagPATH* path, const ST_EVE_PEN* pen)
+tq_tagPATH* p2eStroke::MakeStroke(const tq_tagPATH* path, const ST_EVE_PEN* pen, const tq_tagRECT* clip)
 {
     if (path == nullptr || pen == nullptr || pen->width == 0) {
         return nullptr;
     }
     pen_ = *pen;
     half_ = static_cast<p2eFixed>(pen->width) << 15;
+    clip_ = clip;
     path_.clear();
     result_.clear();
+    bool beyond = false;
     for (const tq_tagPATH* e = path;; ++e) {
+        path_.push_back(*e);
         if (e->code == kPathEnd) {
-            path_.push_back(*e);
             break;
         }
-        if (!WithinLimit(e->x, kP2eStrokeLimit) || !WithinLimit(e->y, kP2eStrokeLimit)) {
+        beyond = beyond || !WithinLimit(e->x, kP2eStrokeLimit) || !WithinLimit(e->y, kP2eStrokeLimit);
+    }
+    along_.assign(path_.size(), 0.0);
+    if (beyond) {
+        if (clip == nullptr) {
             return nullptr;  // the offsets' products would overflow, and the dashes not end
         }
-        path_.push_back(*e);
+        // The pen's width and two pixels more round the clip: a cut end's cap stays outside it.
+        const long double margin = (static_cast<long double>(pen->width) + 2) * kP2eOne;
+        const long double reach[4] = {std::max(clip->left * 65536.0L - margin, -kCutBound),
+                                      std::max(clip->top * 65536.0L - margin, -kCutBound),
+                                      std::min(clip->right * 65536.0L + margin, kCutBound),
+                                      std::min(clip->bottom * 65536.0L + margin, kCutBound)};
+        CutToReach(reach);
     }
     if (pen->dashStyle != 0) {
         MakeDash();
@@ -98,8 +151,12 @@ tq_tagPATH* p2eStroke::MakeStroke(const tq_tagPATH* path, const ST_EVE_PEN* pen)
         if (closedMove && endsOnStart && points.size() > 2 && Coincide(points.back(), points.front())) {
             points.pop_back();
         }
-        if (points.size() >= 2) {
+        if (points.size() >= 2 && !PieceClearOfClip(points)) {
+            const size_t from = result_.size();
             StrokeSubpath(points, closedMove && endsOnStart && points.size() > 2);
+            if (OutlineClearOfClip(from)) {
+                result_.resize(from);
+            }
         }
         i = k;
     }
@@ -117,17 +174,28 @@ tq_tagPATH* p2eStroke::MakeStroke(const tq_tagPATH* path, const ST_EVE_PEN* pen)
 
 p2eStroke::Point p2eStroke::Offset(const Point& from, const Point& to) const
 {
+    // The half width times the unit normal, in one division: half / length as a 16.16 factor
+    // keeps 16 bits of it, and along a segment of n pixels its truncation costs up to n raw
+    // units of offset (a one-pixel pen 60,000 pixels long drew nothing).
     const p2eFixed dx = to.x - from.x, dy = to.y - from.y;
-    const p2eFixed k = p2eDiv(half_, Length(dx, dy));
-    return {p2eMul(dy, k), -p2eMul(dx, k)};
+    const p2eFixed length = Length(dx, dy);
+    if (length == 0) {
+        return {0, 0};
+    }
+    const auto scaled = [&](p2eFixed v) { return static_cast<p2eFixed>(static_cast<__int128>(v) * half_ / length); };
+    return {scaled(dy), -scaled(dx)};
 }
 
 p2eFixed p2eStroke::ArcStep() const
 {
     // The angle whose chord strays 1/16 pixel from a circle of radius h: 2 sqrt 2 sqrt(f / h),
     // (1/16) / h taken as 2^28 / h in 16.16. A quarter pixel leaves round caps visibly polygonal
-    // at the half-coverage cut, where dashes put many of them.
-    return std::max<p2eFixed>(p2eMul(185362, p2emSqrt(0x10000000 / std::max<p2eFixed>(half_, 1))), 1);
+    // at the half-coverage cut, where dashes put many of them. Past a half width of 4096 pixels
+    // the quotient falls below one raw unit: 2^44 / h keeps 16 bits more, and its root is
+    // 256 times the one wanted (else the step would be one raw unit, 205,887 points a cap).
+    const p2eFixed h = std::max<p2eFixed>(half_, 1);
+    const p2eFixed root = h <= 0x10000000 ? p2emSqrt(0x10000000 / h) : p2emSqrt((p2eFixed{1} << 44) / h) >> 8;
+    return std::max<p2eFixed>(p2eMul(185362, root), 1);
 }
 
 void p2eStroke::StrokeSubpath(const std::vector<Point>& points, bool closed)
@@ -283,48 +351,55 @@ void p2eStroke::MakeDash()
 
 void p2eStroke::MakeDashPath(const _ST_P2E_PATH_DASH* dash)
 {
-    // The pattern's state after its offset.
-    int entry0 = 0;
-    bool drawn0 = true;
-    p2eFixed rest0 = dash->entries[0];
-    for (p2eFixed offset = dash->offset; offset > 0 && offset >= rest0;) {
-        offset -= rest0;
-        entry0 = (entry0 + 1) % dash->count;
-        drawn0 = !drawn0;
-        rest0 = dash->entries[entry0];
+    p2eFixed period = 0;
+    for (int i = 0; i < dash->count; ++i) {
+        period += dash->entries[i];
     }
     std::vector<tq_tagPATH> dashed;
     for (size_t i = 0; i < path_.size() && path_[i].code != kPathEnd;) {
+        // The pattern's state after its offset and the part of the subpath cut away before it.
+        int entry = 0;
+        bool drawn = true;
+        p2eFixed rest = dash->entries[0];
+        const auto cut = static_cast<p2eFixed>(std::fmod(along_[i], static_cast<double>(period)));
+        p2eFixed offset = dash->offset + cut;
+        for (; offset > 0 && offset >= rest;) {
+            offset -= rest;
+            entry = (entry + 1) % dash->count;
+            drawn = !drawn;
+            rest = dash->entries[entry];
+        }
+        rest -= std::max<p2eFixed>(offset, 0);
         size_t k = i + 1;
         p2eFixed total = 0;
         for (; path_[k].code == kPathLineTo; ++k) {
             total += Length(path_[k].x - path_[k - 1].x, path_[k].y - path_[k - 1].y);
         }
-        if (total <= rest0) {
-            if (drawn0) {
+        if (total <= rest) {
+            if (drawn) {
                 dashed.insert(dashed.end(), path_.begin() + static_cast<std::ptrdiff_t>(i),
                               path_.begin() + static_cast<std::ptrdiff_t>(k));
             }
             i = k;
             continue;
         }
-        int entry = entry0;
-        bool drawn = drawn0;
-        p2eFixed rest = rest0;
         if (drawn) {
             dashed.push_back({kPathMoveOpen, path_[i].x, path_[i].y});
         }
         for (size_t s = i + 1; s < k; ++s) {
-            p2eFixed x = path_[s - 1].x, y = path_[s - 1].y;
+            const p2eFixed sx = path_[s - 1].x, sy = path_[s - 1].y;
             const p2eFixed ex = path_[s].x, ey = path_[s].y;
-            p2eFixed left = Length(ex - x, ey - y);
+            const p2eFixed length = Length(ex - sx, ey - sy);
+            p2eFixed left = length;
             while (left > rest) {
-                // The boundary at `rest` along what is left of the segment.
-                const p2eFixed t = p2eDiv(rest, left);
-                x += p2eMul(ex - x, t);
-                y += p2eMul(ey - y, t);
+                // Each boundary placed from the segment's start by how far along it lies: stepped
+                // from the last one by a 16.16 fraction, the truncations add up along the segment.
                 left -= rest;
-                dashed.push_back({drawn ? kPathLineTo : kPathMoveOpen, x, y});
+                const __int128 done = length - left;
+                const auto at = [&](p2eFixed from, p2eFixed to) {
+                    return from + static_cast<p2eFixed>((to - from) * done / length);
+                };
+                dashed.push_back({drawn ? kPathLineTo : kPathMoveOpen, at(sx, ex), at(sy, ey)});
                 drawn = !drawn;
                 entry = (entry + 1) % dash->count;
                 rest = dash->entries[entry];
@@ -347,4 +422,101 @@ void p2eStroke::MakeDashPath(const _ST_P2E_PATH_DASH* dash)
     }
     kept.push_back({kPathEnd, 0, 0});
     path_ = std::move(kept);
+}
+
+void p2eStroke::CutToReach(const long double reach[4])
+{
+    struct Piece {
+        long double along;
+        std::vector<tq_tagPATH> points;  // an open move, then line-tos
+    };
+    // The point at t along a segment: its own ends exactly, others rounded into the box.
+    const auto at = [&](const tq_tagPATH& a, const tq_tagPATH& b, long double t, uint32_t code) -> tq_tagPATH {
+        if (t <= 0) {
+            return {code, a.x, a.y};
+        }
+        if (t >= 1) {
+            return {code, b.x, b.y};
+        }
+        const auto coordinate = [t](p2eFixed from, p2eFixed to, long double low, long double high) {
+            const long double v = from + t * (static_cast<long double>(to) - from);
+            return static_cast<p2eFixed>(std::llroundl(std::clamp(v, low, high)));
+        };
+        return {code, coordinate(a.x, b.x, reach[0], reach[2]), coordinate(a.y, b.y, reach[1], reach[3])};
+    };
+    const bool solid = DashPattern(pen_).count == 0;
+    std::vector<tq_tagPATH> cut;
+    std::vector<double> along;
+    for (size_t i = 0; i < path_.size() && path_[i].code != kPathEnd;) {
+        std::vector<Piece> pieces;
+        long double distance = 0;
+        bool continued = false;  // the last piece ends where this segment starts
+        bool whole = true;       // nothing of the subpath cut away
+        size_t k = i + 1;
+        for (; path_[k].code == kPathLineTo; ++k) {
+            const tq_tagPATH& a = path_[k - 1];
+            const tq_tagPATH& b = path_[k];
+            const long double dx = static_cast<long double>(b.x) - a.x, dy = static_cast<long double>(b.y) - a.y;
+            const long double length = std::hypot(dx, dy);
+            long double t0 = 0, t1 = 1;
+            const bool in = SegmentInBox(a.x, a.y, dx, dy, reach, t0, t1);
+            whole = whole && in && t0 <= 0 && t1 >= 1;
+            if (in) {
+                if (!continued || t0 > 0) {
+                    pieces.push_back({distance + t0 * length, {at(a, b, t0, kPathMoveOpen)}});
+                }
+                pieces.back().points.push_back(at(a, b, t1, kPathLineTo));
+            }
+            continued = in && t1 >= 1;
+            distance += length;
+        }
+        const bool closed = path_[i].code == kPathMoveClosed && k - 1 > i && path_[k - 1].x == path_[i].x &&
+                            path_[k - 1].y == path_[i].y;
+        if (whole && !pieces.empty()) {
+            pieces.front().points.front().code = path_[i].code;
+        } else if (closed && continued && solid && pieces.size() > 1 && pieces.front().along == 0) {
+            // The last piece runs on through the start into the first: one piece, joined there.
+            // Dashes start afresh at the start of a closed path, so dashed pieces stay apart.
+            Piece& last = pieces.back();
+            last.points.insert(last.points.end(), pieces.front().points.begin() + 1, pieces.front().points.end());
+            pieces.front() = std::move(last);
+            pieces.pop_back();
+        }
+        for (const Piece& piece : pieces) {
+            cut.insert(cut.end(), piece.points.begin(), piece.points.end());
+            along.push_back(static_cast<double>(piece.along));
+            along.resize(cut.size(), 0);
+        }
+        i = k;
+    }
+    cut.push_back({kPathEnd, 0, 0});
+    along.push_back(0);
+    path_ = std::move(cut);
+    along_ = std::move(along);
+}
+
+bool p2eStroke::PieceClearOfClip(const std::vector<Point>& points) const
+{
+    // Only a piece without joins has a known reach: its caps', within twice the half width.
+    if (clip_ == nullptr || points.size() != 2) {
+        return false;
+    }
+    const auto [left, right] = std::minmax(points[0].x, points[1].x);
+    const auto [top, bottom] = std::minmax(points[0].y, points[1].y);
+    return BoxMisses(left, top, right, bottom, *clip_, 2 * half_ + kClearOfClip);
+}
+
+bool p2eStroke::OutlineClearOfClip(size_t from) const
+{
+    if (clip_ == nullptr || from >= result_.size()) {
+        return false;
+    }
+    p2eFixed left = result_[from].x, right = left, top = result_[from].y, bottom = top;
+    for (size_t i = from + 1; i < result_.size(); ++i) {
+        left = std::min(left, result_[i].x);
+        right = std::max(right, result_[i].x);
+        top = std::min(top, result_[i].y);
+        bottom = std::max(bottom, result_[i].y);
+    }
+    return BoxMisses(left, top, right, bottom, *clip_, kClearOfClip);
 }

@@ -257,13 +257,13 @@ void p2eVector::RenderRadialGradient(uint16_t* pixels, int stride, const ST_EVE_
     });
 }
 
-int p2eVector::MakeStrokeVector(const tq_tagPATH* path, uint8_t, const ST_EVE_PEN* pen)
+int p2eVector::MakeStrokeVector(const tq_tagPATH* path, uint8_t, const ST_EVE_PEN* pen, const tq_tagRECT* clip)
 {
     // The outline's own overlaps (inner joins, caps over the line's end) are filled once:
     // the outline is always taken under the non-zero rule.
     InitEdge();
     p2eStroke stroke;
-    tq_tagPATH* outline = stroke.MakeStroke(path, pen);
+    tq_tagPATH* outline = stroke.MakeStroke(path, pen, clip);
     if (outline == nullptr) {
         return 0;
     }

@@ -25,32 +25,44 @@ inline void Fill(uint16_t* row, size_t count, uint16_t value)
     }
 }
 
-// `count` pixels from `row` as (pixel x (255 - a) + colour x a) / 255 per channel, the
-// division rounded down: each channel's results come from a table of its values, placed.
-inline void Blend(uint16_t* row, size_t count, uint16_t color, uint32_t a)
-{
-    uint16_t red[32], green[64], blue[32];
-    const uint32_t keep = 255 - a;
-    const uint32_t tintR = (color >> 11) * a, tintG = ((color >> 5) & 0x3Fu) * a, tintB = (color & 0x1Fu) * a;
-    for (uint32_t v = 0; v < 64; ++v) {
-        green[v] = static_cast<uint16_t>((v * keep + tintG) / 255 << 5);
-        if (v < 32) {
-            red[v] = static_cast<uint16_t>((v * keep + tintR) / 255 << 11);
-            blue[v] = static_cast<uint16_t>((v * keep + tintB) / 255);
+// Pixels blended as (pixel x (255 - a) + colour x a) / 255 per channel, the division rounded
+// down: each channel's results come from a table of its values, made once for the colour and
+// placed, so that the rows of one fill share them.
+class Blender {
+public:
+    Blender(uint16_t color, uint32_t a)
+    {
+        const uint32_t keep = 255 - a;
+        const uint32_t tintR = (color >> 11) * a, tintG = ((color >> 5) & 0x3Fu) * a, tintB = (color & 0x1Fu) * a;
+        for (uint32_t v = 0; v < 64; ++v) {
+            green_[v] = static_cast<uint16_t>((v * keep + tintG) / 255 << 5);
+            if (v < 32) {
+                red_[v] = static_cast<uint16_t>((v * keep + tintR) / 255 << 11);
+                blue_[v] = static_cast<uint16_t>((v * keep + tintB) / 255);
+            }
         }
     }
-    const auto blend = [&](uint32_t p) { return uint32_t{red[p >> 11]} | green[(p >> 5) & 0x3F] | blue[p & 0x1F]; };
-    size_t x = 0;
-    // Two pixels a 32-bit word.
-    for (; x + 2 <= count; x += 2) {
-        uint32_t pair = 0;
-        std::memcpy(&pair, row + x, sizeof pair);
-        pair = blend(pair & 0xFFFF) | blend(pair >> 16) << 16;
-        std::memcpy(row + x, &pair, sizeof pair);
+
+    // `count` pixels from `row`.
+    void Row(uint16_t* row, size_t count) const
+    {
+        size_t x = 0;
+        // Two pixels a 32-bit word.
+        for (; x + 2 <= count; x += 2) {
+            uint32_t pair = 0;
+            std::memcpy(&pair, row + x, sizeof pair);
+            pair = Pixel(pair & 0xFFFF) | Pixel(pair >> 16) << 16;
+            std::memcpy(row + x, &pair, sizeof pair);
+        }
+        if (x < count) {
+            row[x] = static_cast<uint16_t>(Pixel(row[x]));
+        }
     }
-    if (x < count) {
-        row[x] = static_cast<uint16_t>(blend(row[x]));
-    }
-}
+
+private:
+    uint32_t Pixel(uint32_t p) const { return uint32_t{red_[p >> 11]} | green_[(p >> 5) & 0x3F] | blue_[p & 0x1F]; }
+
+    uint16_t red_[32], green_[64], blue_[32];
+};
 
 }  // namespace pixel_rows

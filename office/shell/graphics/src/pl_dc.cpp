@@ -65,6 +65,9 @@ tqResult pl_IDC_PrepareMemDC(PL_FB buffer, const tq_tagSIZE* size, PL_DC* out)
         static_cast<eveFrameBuffer*>(fb)->HoldPlatformBuffer(buffer);
     }
     *out = fb != nullptr ? factory->CreateGraphicContext(fb) : nullptr;
+    if (fb != nullptr && *out == nullptr) {
+        delete static_cast<eveFrameBuffer*>(fb);  // no context took it; its hold goes back
+    }
     return Answer(*out != nullptr);
 }
 

@@ -10,6 +10,31 @@
 #include "shell_graphics/eveFrameBuffer.h"
 #include "shell_graphics/eveGraphicContext.h"
 
+// A pen as a table row.
+struct PenCase {
+    const char* name;
+    uint16_t width;
+    uint32_t cap, join;
+    int32_t miterLimit, dashStyle;
+    uint16_t dashLength, gapLength;
+    uint8_t smooth;
+};
+
+inline ST_EVE_PEN PenOf(const PenCase& p, uint32_t color)
+{
+    ST_EVE_PEN pen;
+    pen.color = color;
+    pen.width = p.width;
+    pen.cap = p.cap;
+    pen.join = p.join;
+    pen.miterLimit = p.miterLimit;
+    pen.dashStyle = p.dashStyle;
+    pen.dashLength = p.dashLength;
+    pen.gapLength = p.gapLength;
+    pen.smooth = p.smooth;
+    return pen;
+}
+
 template <int Width, int Height>
 class DrawingTest : public ComponentHeapTest {
 protected:

@@ -23,15 +23,6 @@ namespace {
 const std::vector<int32_t> kCoordinates = {0,      -1,      37,         23,        32767,     -32768,       65535,
                                            100000, 1 << 30, -(1 << 30), INT32_MAX, INT32_MIN, INT32_MAX - 1};
 
-struct PenCase {
-    const char* name;
-    uint16_t width;
-    uint32_t cap, join;
-    int32_t miterLimit, dashStyle;
-    uint16_t dashLength, gapLength;
-    uint8_t smooth;
-};
-
 const PenCase kPens[] = {
     {"hairline", 1, 0, 0, 0x40000, 0, 1, 1, 1},       {"width0", 0, 0, 0, 0x40000, 0, 1, 1, 1},
     {"wide round", 10000, 2, 2, 0x40000, 0, 1, 1, 1}, {"wide miter", 10000, 1, 0, 0x10000, 0, 1, 1, 1},
@@ -70,16 +61,7 @@ class HostileGeometry : public DrawingTest<37, 23> {
 protected:
     void Pen(const PenCase& p)
     {
-        ST_EVE_PEN pen;
-        pen.color = 0xFF00FF00;
-        pen.width = p.width;
-        pen.cap = p.cap;
-        pen.join = p.join;
-        pen.miterLimit = p.miterLimit;
-        pen.dashStyle = p.dashStyle;
-        pen.dashLength = p.dashLength;
-        pen.gapLength = p.gapLength;
-        pen.smooth = p.smooth;
+        const ST_EVE_PEN pen = PenOf(p, 0xFF00FF00);
         gc->SetPen(&pen);
     }
     void Brush(const BrushCase& b)
@@ -189,8 +171,9 @@ TEST_F(HostileGeometry, EveryEntryStaysInsideTheBuffer)
     }
 }
 
-// Paths in 16.16 whose raw words sit at the ends of 64 bits: beyond the range a fill or a
-// stroke keeps exact, the figure is dropped and not a pixel changes.
+// Paths in 16.16 whose raw words sit at the ends of 64 bits: beyond the range a fill keeps
+// exact, the figure is dropped and not a pixel changes; a stroke beyond its range is cut to
+// the clip first (stroke_reach_test.cpp), here only kept inside the buffer.
 TEST_F(HostileGeometry, PathsAtTheEndsOfTheirWords)
 {
     const p2eFixed fillLimit = p2eFixed{1} << 46, strokeLimit = p2eFixed{1} << 32;
@@ -209,8 +192,7 @@ TEST_F(HostileGeometry, PathsAtTheEndsOfTheirWords)
                                                 {kPathLineTo, 0, 20 << 16},
                                                 {kPathEnd, 0, 0}};
                 gc->RenderPath(path.data(), fill, nullptr, nullptr);
-                const p2eFixed limit = fill != 0 ? fillLimit : strokeLimit;
-                if (w < -limit || w > limit) {
+                if (fill != 0 && (w < -fillLimit || w > fillLimit)) {
                     EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0), kWidth * kHeight);
                 }
             }

@@ -218,6 +218,38 @@ TEST_F(PortingDC, AMemoryContextLargerThanItsBufferIsRefused)
     pl_IFB_DestroyBufferHandle(buffer);
 }
 
+// Each request of a memory context's making refused in turn, until one is made: a refusal
+// answers a failure with no context and leaves nothing behind, neither a block nor a hold on
+// the handle (whose pixels then go with its destruction).
+TEST_F(PortingDC, AMemoryContextThatCannotBeMadeLeavesNothingBehind)
+{
+    ASSERT_NE(eveClassFactory::Instance(), nullptr);
+    const tq_tagSIZE size{16, 12};
+    long refusals = 0;
+    for (long n = 1; n < 64; ++n) {
+        SCOPED_TRACE(n);
+        const long blocks = common::ComponentHeapBlocksInUse();
+        PL_FB buffer = pl_IFB_CreateBufferHandle(16, 12, 0);
+        ASSERT_NE(buffer, nullptr);
+        PL_DC dc = reinterpret_cast<PL_DC>(&buffer);
+        common::RefuseComponentHeapRequest(n);
+        const tqResult answer = pl_IDC_PrepareMemDC(buffer, &size, &dc);
+        common::RefuseComponentHeapRequest(0);
+        if (answer == pl::kOk) {
+            ExpectDrawsInto(dc, 16, 12);
+            pl_IDC_ReleaseDC(dc);
+            pl_IFB_DestroyBufferHandle(buffer);
+            break;
+        }
+        ++refusals;
+        EXPECT_EQ(answer, pl::kFailed);
+        EXPECT_EQ(dc, nullptr);
+        pl_IFB_DestroyBufferHandle(buffer);
+        EXPECT_EQ(common::ComponentHeapBlocksInUse(), blocks);
+    }
+    EXPECT_GE(refusals, 2) << "the frame buffer's request and the context's";
+}
+
 TEST_F(PortingDC, PalColoursArriveWithTheirTopByteInverted)
 {
     PL_FB buffer = pl_IFB_CreateBufferHandle(8, 8, 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "../../common/tests/heap_blocks_fixture.h"
@@ -90,6 +91,50 @@ TEST_F(Stroker, CapsOfAHorizontalLine)
     }
 }
 
+// Round caps and joins are flattened to 1/16 pixel: a chord of angle a strays h (1 - cos a/2)
+// from a circle of radius h, so a half turn takes at least pi / a pieces, and no more than
+// twice that (pens past 8,192 pixels once stepped by one raw unit: 205,887 points a cap).
+TEST_F(Stroker, RoundCapsAndJoinsTakeWhatTheirFlatnessNeeds)
+{
+    const auto line = PathBuilder().Move(0, 0, true).Line(10, 0).Path();
+    const auto corner = PathBuilder().Move(0, 0, true).Line(100, 0).Line(100, 100).Path();
+    for (const uint16_t width : {2, 40, 1000, 8192, 8194, 20000, 61440, 65535}) {
+        const double h = width / 2.0;
+        const double needed = kP2ePi / 65536.0 / (2 * std::acos(1 - 1.0 / 16 / h));
+        // Two caps of n pieces each: n + 1 points, and five more (the move, the sides' points).
+        const size_t capPieces = (Stroke(line, Pen(width, 1)).elements.size() - 5) / 2;
+        EXPECT_GE(capPieces, std::ceil(needed)) << width;
+        EXPECT_LE(capPieces, 2 * needed + 1) << width;
+        // A quarter turn: the round join's n + 1 outside points against the bevel's two.
+        const size_t joinPieces =
+            Stroke(corner, Pen(width, 0, 1)).elements.size() + 1 - Stroke(corner, Pen(width, 0, 2)).elements.size();
+        EXPECT_GE(joinPieces, std::ceil(needed / 2)) << width;
+        EXPECT_LE(joinPieces, needed + 1) << width;
+    }
+}
+
+// A butt-capped segment's outline lies half the width either side of it, however long the
+// segment is within the stroker's range (a one-pixel pen 60,000 pixels long once drew nothing).
+TEST_F(Stroker, LongSegmentsKeepTheirWidth)
+{
+    for (const double length : {300.0, 10000.0, 60000.0, 65000.0}) {
+        for (const uint16_t width : {1, 3, 10}) {
+            for (const auto& [ux, uy] : {std::pair{1.0, 0.0}, std::pair{0.6, 0.8}}) {
+                SCOPED_TRACE(::testing::Message()
+                             << length << " px, width " << width << ", (" << ux << ", " << uy << ")");
+                const double h = length / 2;
+                const Outline o =
+                    Stroke(PathBuilder().Move(-h * ux, -h * uy, true).Line(h * ux, h * uy).Path(), Pen(width));
+                ASSERT_FALSE(o.elements.empty());
+                for (const tq_tagPATH& e : o.elements) {
+                    const double across = std::abs(e.y / 65536.0 * ux - e.x / 65536.0 * uy);
+                    EXPECT_NEAR(across, width / 2.0, 1.0 / 1024);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(Stroker, MiterLimitTurnsASharpCornerIntoABevel)
 {
     const auto corner = PathBuilder().Move(0, 0, true).Line(20, 0).Line(20, 20).Path();
@@ -157,6 +202,43 @@ TEST_F(Stroker, DashPatternsOfEachStyle)
             EXPECT_EQ(dash.entries[i], raster_testing::Fx(row.entries[static_cast<size_t>(i)]))
                 << row.style << " entry " << i;
         }
+    }
+}
+
+// Dash pieces keep their places along a long segment: piece j of a 3-on, 2-off pattern spans
+// 5 j to 5 j + 3 however far along it lies (stepped by 16.16 fractions, the pieces of a
+// 10,000-pixel line once lagged by many pixels at its end).
+TEST_F(Stroker, DashPiecesStayInPlaceAlongALongSegment)
+{
+    ST_EVE_PEN pen = Pen(2);
+    pen.dashStyle = 1;
+    pen.dashLength = 3;
+    pen.gapLength = 2;
+    for (const auto& [ux, uy] : {std::pair{1.0, 0.0}, std::pair{0.6, 0.8}}) {
+        SCOPED_TRACE(::testing::Message() << "(" << ux << ", " << uy << ")");
+        const double length = 10000;
+        const Outline o = Stroke(PathBuilder().Move(0, 0, true).Line(length * ux, length * uy).Path(), pen);
+        ASSERT_EQ(o.Subpaths(), 2000);
+        // Each piece's reach along the line: its outline's least and greatest projection.
+        int piece = -1;
+        double from = 0, to = 0;
+        const auto check = [&] {
+            EXPECT_NEAR(from, 5.0 * piece, 1.0 / 256) << "piece " << piece;
+            EXPECT_NEAR(to, 5.0 * piece + 3, 1.0 / 256) << "piece " << piece;
+        };
+        for (const tq_tagPATH& e : o.elements) {
+            const double along = e.x / 65536.0 * ux + e.y / 65536.0 * uy;
+            if (e.code == kPathMoveClosed) {
+                if (piece >= 0) {
+                    check();
+                }
+                ++piece;
+                from = to = along;
+            }
+            from = std::min(from, along);
+            to = std::max(to, along);
+        }
+        check();
     }
 }
 

@@ -2,6 +2,9 @@
 // the engine pools. Until the component framework exists it is the host heap.
 #pragma once
 
+#include <cstddef>
+#include <new>
+
 extern "C" {
 
 // Null for sizes of 0 or below and when the heap refuses; freeing null does nothing.
@@ -29,3 +32,13 @@ void RefuseComponentHeapRequest(long n, bool sticky = false);
 long ComponentHeapBlocksInUse();
 
 }  // namespace common
+
+// A base giving a class allocation and release operators on the component heap: its objects
+// are blocks like any other, refused like them (null from the nothrow form, std::bad_alloc
+// from the plain one).
+struct common_IHeapOpInline {
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* block) noexcept;
+    static void operator delete(void* block, const std::nothrow_t&) noexcept;
+};

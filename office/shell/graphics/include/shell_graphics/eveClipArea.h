@@ -4,9 +4,10 @@
 
 #include <cstdint>
 
+#include "common/component_heap.h"
 #include "common/tqRect.h"
 
-class eveClipArea {
+class eveClipArea : public common_IHeapOpInline {
 public:
     eveClipArea() = default;
     explicit eveClipArea(const tq_tagRECT* rect) { SetRect(rect); }

@@ -3,12 +3,13 @@
 // pixels. Off-screen buffers are reference counted by the contexts drawing into them.
 #pragma once
 
+#include "common/component_heap.h"
 #include "common/pl_fb.h"
 #include "shell_graphics/eveIFrameBuffer.h"
 
 enum : uint32_t { kEveFbOnScreen = 0, kEveFbInternal = 1, kEveFbExtension = 2 };
 
-class eveFrameBuffer final : public eveIFrameBuffer {
+class eveFrameBuffer final : public eveIFrameBuffer, public common_IHeapOpInline {
 public:
     // The on-screen buffer: empty until InitOnScreenFB.
     eveFrameBuffer();

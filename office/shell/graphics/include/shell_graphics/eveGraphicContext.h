@@ -2,9 +2,10 @@
 // dimming and XOR colour.
 #pragma once
 
+#include "common/component_heap.h"
 #include "shell_graphics/eveIGraphicContext.h"
 
-class eveGraphicContext final : public eveIGraphicContext {
+class eveGraphicContext final : public eveIGraphicContext, public common_IHeapOpInline {
 public:
     // Clip (0, 0, width - 1, height - 1); one reference held on an off-screen buffer.
     explicit eveGraphicContext(eveIFrameBuffer* fb);

@@ -3,6 +3,7 @@
 // gradient.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -38,7 +39,14 @@ private:
     // The cells of a row under a fill rule, from the spans the rule selects on each of the
     // row's sample lines.
     void RuleStep(p2eFixed y0, p2eFixed y1);
-    void AddSpanEdge(p2eFixed x, int sign);
+    // Span edges of one column summed before they reach its two cells.
+    struct PendingColumn {
+        static constexpr p2eFixed kNone = INT64_MIN;
+        p2eFixed column = kNone;
+        int64_t here = 0, next = 0;
+    };
+    void AddSpanEdge(PendingColumn& pending, p2eFixed x, int sign);
+    void Flush(PendingColumn& pending);
     void AddPiece(p2eFixed xA, p2eFixed yA, p2eFixed xB, p2eFixed yB, int sign);
     void AddInColumn(int column, p2eFixed xL, p2eFixed xR, p2eFixed dy, int sign);
     // The row's coverage at a column folded by the fill rule, 16.16 in 1/255 of a pixel.
@@ -61,8 +69,8 @@ private:
     // Each edge's x on the last sample line it crossed, which orders the active edges.
     std::vector<p2eFixed> lastX_;
     std::vector<int64_t> cells_;
-    // Crossings of the row's sample lines, one list a line: x and winding change, sorted by x
-    // before the spans are taken.
+    // Crossings of the row's sample lines, one run a line of as many places as there are
+    // active edges: x and winding change, sorted by x before the spans are taken.
     struct Crossing {
         p2eFixed x;
         int sign;
@@ -70,7 +78,7 @@ private:
     // Sample lines a pixel row under a fill rule, at the centres of equal bands: whole and
     // half pixel edges come out exact.
     static constexpr int kSampleLines = 16;
-    std::vector<Crossing> crossings_[kSampleLines];
+    std::vector<Crossing> crossings_;
     // The cells this row touched: [touchedLo_, touchedHi_], empty while lo > hi.
     int touchedLo_ = 0;
     int touchedHi_ = -1;

@@ -5,11 +5,13 @@
 
 #include <vector>
 
+#include "common/tqRect.h"
 #include "shell_graphics/eve_types.h"
 #include "shell_graphics/p2e_math.h"
 
-// A path with a coordinate beyond this many pixels either way is not stroked: within it the
-// offsets' 16.16 products stay in 64 bits and a dash pattern of one-pixel pieces stays small.
+// A path with a coordinate beyond this many pixels either way is first cut, in floating point,
+// to the reach of the clip (without a clip it is not stroked): within it the offsets' 16.16
+// products stay in 64 bits and a dash pattern of one-pixel pieces stays small.
 constexpr p2eFixed kP2eStrokeLimit = p2eFixed{1} << 32;
 
 struct _ST_P2E_PATH_DASH {
@@ -24,7 +26,9 @@ public:
     virtual ~p2eStroke() = default;
 
     // The outline, a new array for `_p2eFree`; null when nothing is stroked or memory runs out.
-    tq_tagPATH* MakeStroke(const tq_tagPATH* path, const ST_EVE_PEN* pen);
+    // With `clip` (pixels, exclusive right and bottom) pieces whose outline stays clear of it
+    // are left out, and a path beyond the limit is cut to the clip's reach first.
+    tq_tagPATH* MakeStroke(const tq_tagPATH* path, const ST_EVE_PEN* pen, const tq_tagRECT* clip = nullptr);
     // The pen's dash pattern (count 0: solid).
     static _ST_P2E_PATH_DASH DashPattern(const ST_EVE_PEN& pen);
 
@@ -34,6 +38,13 @@ private:
     };
     void MakeDash();
     void MakeDashPath(const _ST_P2E_PATH_DASH* dash);
+    // Cuts every subpath to the box `reach` (16.16), in floating point; the pieces are open
+    // and carry how far along their subpath they start, for the dash pattern.
+    void CutToReach(const long double reach[4]);
+    // Whether a piece's outline, or the outline from result_[from] on, stays so far clear of
+    // the clip that leaving it out changes no pixel in it.
+    bool PieceClearOfClip(const std::vector<Point>& points) const;
+    bool OutlineClearOfClip(size_t from) const;
     void StrokeSubpath(const std::vector<Point>& points, bool closed);
     void MakeEdge(const Point& last, const Point& at, const Point& next);
     void MakeCap(bool forward, const Point& last, const Point& at);
@@ -42,6 +53,10 @@ private:
     p2eFixed ArcStep() const;
 
     std::vector<tq_tagPATH> path_;
+    // For each element of path_ that starts a subpath: how far along the path it came from
+    // it starts, in raw units (0 unless cut).
+    std::vector<double> along_;
+    const tq_tagRECT* clip_ = nullptr;
     ST_EVE_PEN pen_;
     p2eFixed half_ = 0;
     std::vector<Point> forward_;

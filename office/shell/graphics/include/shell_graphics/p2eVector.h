@@ -42,8 +42,10 @@ public:
     // kept for the render. 0 when fewer than two edges came out, or for a path with a
     // coordinate beyond the limit (the figure is dropped).
     int MakeFillVector(const tq_tagPATH* path, uint8_t resolve, uint8_t rule);
-    // The stroke outline of the path with the pen, as a non-zero edge list.
-    int MakeStrokeVector(const tq_tagPATH* path, uint8_t resolve, const ST_EVE_PEN* pen);
+    // The stroke outline of the path with the pen, as a non-zero edge list; with `clip` (the
+    // render's, exclusive right and bottom) only what can reach it.
+    int MakeStrokeVector(const tq_tagPATH* path, uint8_t resolve, const ST_EVE_PEN* pen,
+                         const tq_tagRECT* clip = nullptr);
     // Solid fill; `clip` has exclusive right and bottom; `bounds` gets the shape's pixel box.
     void Render(uint16_t* pixels, int stride, uint32_t color, const tq_tagRECT* clip, tq_tagRECT* bounds);
     void RenderLinearGradient(uint16_t* pixels, int stride, const ST_EVE_BRUSH* brush, const tq_tagRECT* clip,
