@@ -17,6 +17,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/undo_engine.h"
 #include "wordproc/page.h"
+#include "wordproc/page_furniture.h"
 #include "wordproc/page_setup.h"
 #include "wordproc/para_att.h"
 #include "wordproc/style_att.h"
@@ -286,6 +287,8 @@ public:
     CFieldArray fieldArray;
     // Note settings and the bookmarks; `bookmarkArray` names the bookmarks of it.
     CTypesetInfo typesetInfo;
+    // The headers and footers each section's pages take; the layout copies them on.
+    CPageFurniture pageFurniture;
     CBookMarkArray& bookmarkArray = typesetInfo.m_bookmarks;
     CStyleAttArray styleAttArray;
     CBulletArray bulletArray;

@@ -1,0 +1,200 @@
+// Pages furnished from their section's header and footer set as the layout makes them: the
+// first page of a section, its even and its odd pages each show their own, a later
+// section's pages theirs, between their own margins; furnished again, a page keeps one of
+// each; a copy the heap refuses leaves the page as it was.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "base_fixture.h"
+#include "rt/engine_context.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/line.h"
+#include "wordproc/page.h"
+#include "wordproc/section_info.h"
+#include "wordproc_fixture.h"
+
+namespace wordproc_testing {
+namespace {
+
+using Place = CPageFurniture::Place;
+
+std::string TextOf(const CFrame* frame)
+{
+    if (frame == nullptr) {
+        return "-";
+    }
+    std::u16string text;
+    for (CLine* l = frame->getFirstLine(); l != nullptr; l = l->getNextInFrame()) {
+        for (uint32_t i = 0; i < l->charSets()->count(); ++i) {
+            const uint16_t code = (*l->charSets())[i].code;
+            if (code != 10) {
+                text.push_back(static_cast<char16_t>(code));
+            }
+        }
+    }
+    return Utf8(text);
+}
+
+int HeadersAndFooters(const CPage* page)
+{
+    int n = 0;
+    for (CFrame* f = page->m_pSpecialList->getFirst(); f != nullptr; f = page->m_pSpecialList->getNext(f)) {
+        n += f->m_nType == CFrame::kHeader || f->m_nType == CFrame::kFooter ? 1 : 0;
+    }
+    return n;
+}
+
+class PageFurnitureLayout : public WordDoc {
+protected:
+    void SetUp() override
+    {
+        WordDoc::SetUp();
+        doc->docType = 3;  // Word-compatible layout applies section records
+        att = Att(u"Liberation Serif", 240);
+    }
+
+    // A header or footer of one line, made on page 1 and taken off it into the store.
+    int32_t Frame(int kind, const std::u16string& text)
+    {
+        CPage* first = doc->bodyPages.getPage(1);
+        CFrame* f = SpecialFrame(first, kind, BRect(100, 100, 5000, 400), {text}, att);
+        CTextProc::arrangeOnlyOneFrame(doc, f);
+        first->m_pSpecialList->unLink(f);
+        f->setPage(nullptr, 0);
+        return doc->pageFurniture.addFrame(f);
+    }
+
+    void Paragraphs(int n, const std::u16string& tag)
+    {
+        for (int k = 0; k < n; ++k) {
+            AddParagraph(tag + u" line of the body", att);
+        }
+    }
+
+    uint16_t att = 0;
+};
+
+TEST_F(PageFurnitureLayout, EachPageShowsItsSectionsFrameForItsPlace)
+{
+    const int32_t hFirst = Frame(CFrame::kHeader, u"first header");
+    const int32_t hEven = Frame(CFrame::kHeader, u"even header");
+    const int32_t hOdd = Frame(CFrame::kHeader, u"odd header");
+    const int32_t foot = Frame(CFrame::kFooter, u"footer");
+    const int32_t later = Frame(CFrame::kHeader, u"later header");
+    CPageFurniture::Set one;
+    one.header[Place::kFirstPage] = hFirst;
+    one.header[Place::kEvenPage] = hEven;
+    one.header[Place::kOddPage] = hOdd;
+    one.footer[Place::kEvenPage] = one.footer[Place::kOddPage] = foot;
+    one.headerDistance = 600;
+    one.footerDistance = 500;
+    CPageFurniture::Set two;
+    // No title page: the section's first page is even or odd as the others.
+    two.titlePage = false;
+    two.header[Place::kEvenPage] = two.header[Place::kOddPage] = later;
+    two.headerDistance = 300;
+    two.footerDistance = 300;
+    ASSERT_EQ(doc->pageFurniture.addSet(one), 0);
+    ASSERT_EQ(doc->pageFurniture.addSet(two), 1);
+
+    Paragraphs(150, u"one");
+    CLine* opener = AddParagraph(u"two opens", att);
+    Paragraphs(150, u"two");
+    auto* s = new CSectionInfomation();
+    s->pageWidth = 16838;  // landscape, other margins
+    s->pageHeight = 11906;
+    s->left = 2000;
+    s->right = 1000;
+    s->furniture = 1;
+    opener->m_pSection = s;
+    CPage* first = doc->bodyPages.getPage(1);
+    first->m_nFurniture = 0;
+    ASSERT_EQ(CTextProc::furnishPage(doc, first, true), 1);
+    LayOutWhatIsLeft();
+
+    const int opening = opener->getPage()->m_nPageNum;
+    const int pages = static_cast<int>(doc->bodyPages.count());
+    ASSERT_GE(opening, 4) << "section one takes first, even and odd pages";
+    ASSERT_GE(pages, opening + 2);
+    for (int n = 1; n <= pages; ++n) {
+        SCOPED_TRACE(n);
+        const CPage* page = doc->bodyPages.getPage(n);
+        const bool inOne = n < opening;
+        const std::string header = n == 1       ? "first header"
+                                   : !inOne     ? "later header"
+                                   : n % 2 == 0 ? "even header"
+                                                : "odd header";
+        EXPECT_EQ(TextOf(page->getFirstHeaderFrame()), header);
+        EXPECT_EQ(TextOf(page->getFirstFooterFrame()), inOne && n > 1 ? "footer" : "-");
+        EXPECT_EQ(HeadersAndFooters(page), inOne && n > 1 ? 2 : 1);
+        const CFrame* h = page->getFirstHeaderFrame();
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(h->m_pPage, page);
+        EXPECT_EQ(h->m_rcFrame.left, page->m_column.m_nLeft) << "between the page's own margins";
+        EXPECT_EQ(h->m_rcFrame.right, page->m_paper.m_nWidth - page->m_column.m_nRight);
+        EXPECT_EQ(h->m_rcFrame.top, inOne ? 600 : 300);
+        if (const CFrame* f = page->getFirstFooterFrame()) {
+            EXPECT_EQ(f->m_rcFrame.bottom, page->m_paper.m_nHeight - 500);
+        }
+    }
+    EXPECT_EQ(doc->bodyPages.getPage(opening)->m_paper.m_nWidth, 16838);
+
+    // Furnished again for the same place or another, a page shows one of each.
+    CPage* second = doc->bodyPages.getPage(2);
+    ASSERT_EQ(CTextProc::furnishPage(doc, second, false), 1);
+    EXPECT_EQ(HeadersAndFooters(second), 2);
+    ASSERT_EQ(CTextProc::furnishPage(doc, second, true), 1);
+    EXPECT_EQ(TextOf(second->getFirstHeaderFrame()), "first header");
+    EXPECT_EQ(HeadersAndFooters(second), 1) << "the first page's place has no footer";
+    // A page of no set, or of a set not held, keeps what it has.
+    second->m_nFurniture = 7;
+    EXPECT_EQ(CTextProc::furnishPage(doc, second, false), 1);
+    EXPECT_EQ(HeadersAndFooters(second), 1);
+    EXPECT_EQ(CTextProc::furnishPage(nullptr, second, false), 0);
+}
+
+TEST_F(PageFurnitureLayout, ARefusedCopyLeavesThePageAsItWas)
+{
+    CPageFurniture::Set set;
+    set.header[Place::kOddPage] = Frame(CFrame::kHeader, u"new header");
+    set.footer[Place::kOddPage] = Frame(CFrame::kFooter, u"new footer");
+    set.header[Place::kFirstPage] = Frame(CFrame::kHeader, u"old header");
+    set.headerDistance = 777;
+    ASSERT_EQ(doc->pageFurniture.addSet(set), 0);
+    AddParagraph(u"body", att);
+    Arrange();
+    CPage* page = doc->bodyPages.getPage(1);
+    page->m_nFurniture = 0;
+    int result = 0;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        page->m_nFurnished = -1;
+        page->m_header = CHeaderFooter();
+        ASSERT_EQ(CTextProc::furnishPage(doc, page, true), 1);
+    };
+    sweep.operation = [&] { result = CTextProc::furnishPage(doc, page, false); };
+    sweep.check = [&] {
+        Tqcontext.fatalErrorPending = 0;
+        if (result == 1) {
+            EXPECT_EQ(TextOf(page->getFirstHeaderFrame()), "new header");
+            EXPECT_EQ(TextOf(page->getFirstFooterFrame()), "new footer");
+            EXPECT_EQ(HeadersAndFooters(page), 2);
+            return;
+        }
+        EXPECT_EQ(TextOf(page->getFirstHeaderFrame()), "old header");
+        EXPECT_EQ(HeadersAndFooters(page), 1);
+    };
+    sweep.release = [&] {
+        for (CFrame* f = page->m_pSpecialList->getFirst(); f != nullptr;) {
+            CFrame* next = page->m_pSpecialList->getNext(f);
+            page->m_pSpecialList->remove(f);
+            f = next;
+        }
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+}
+
+}  // namespace
+}  // namespace wordproc_testing
