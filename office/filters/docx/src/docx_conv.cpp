@@ -124,6 +124,10 @@ void CDocxConv::fillSection(CSectionInfomation& info, const CDocxSection& s) con
 
 bool CDocxConv::setFirstPage(const CDocxSection& section)
 {
+    // A document whose first page memory refused has nowhere to put its text or headers.
+    if (doc->bodyPages.getPage(1) == nullptr) {
+        return false;
+    }
     CSectionInfomation info;
     fillSection(info, section);
     for (CPage* page : {doc->bodyPages.getPage(1), doc->masterPages.getPage(1)}) {
@@ -188,6 +192,10 @@ int CDocxConv::convertDocxToZad(tagCallbackParam* param, int limit)
         memoryShort = true;
         return 0;
     }
+    createPageFurniture();
+    if (memoryShort) {
+        return 0;
+    }
     param->importer = this;
     param->word1 = 0;
     if (package->ReadDocument_DOCX(param, true) == 0) {
@@ -246,6 +254,8 @@ void CDocxConv::createSection(CLine* line)
     auto* section = new CSectionInfomation();
     if (section != nullptr) {
         fillSection(*section, *currentSection);
+        const size_t index = nextSection > 0 ? static_cast<size_t>(nextSection - 1) : 0;
+        section->furniture = index < sectionFurniture.size() ? sectionFurniture[index] : -1;
         line->m_pSection = section;
         line->m_status[3] |= 0x80;
     }
@@ -301,7 +311,9 @@ int CDocxConv::RootChildReadStart(TQ_XML_Parser_Callback_Info* info)
         info->word1 = kParagraph;
         info->flags |= kTqXmlWantEnd;
     } else if (DocxIs(e, "w:tbl")) {
-        if (tableDepth >= kMaxTableDepth) {
+        // A table in a header or footer is read as its paragraphs: the table frame would be
+        // anchored on page 1 alone, not copied with the header onto each page.
+        if (tableDepth >= kMaxTableDepth || inHeaderFooter) {
             // Too deep: its rows and cells are read through as if they were not there, so
             // their paragraphs join the cell that holds the table.
             ++flattenedTables;
@@ -355,7 +367,7 @@ int CDocxConv::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
 {
     FennikThreadYield(Tqcontext);
     RootChildReadEnd(info);
-    if (DocxIs(info->element->name, "w:p") && !inCell) {
+    if (DocxIs(info->element->name, "w:p") && !inCell && !inHeaderFooter) {
         checkPageLimit();
     }
     return 1;

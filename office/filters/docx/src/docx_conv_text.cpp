@@ -846,7 +846,8 @@ void CDocxConv::reCorrectPara(CDocxPara* para)
         line->setStatus(CLine::kParaPosition, position);
         line->setStatus(CLine::kDirty, 1);
     }
-    if (para->paraAtt->sectionBreak != 0 && static_cast<size_t>(nextSection) < loader->sections.size()) {
+    if (para->paraAtt->sectionBreak != 0 && !inHeaderFooter &&
+        static_cast<size_t>(nextSection) < loader->sections.size()) {
         startSection(loader->sections[static_cast<size_t>(nextSection++)].get());
         sectionPending = true;
         if (currentSection->sectionType != 2) {

@@ -8,7 +8,9 @@
 #include "docx/docx_section.h"
 #include "docx/docx_style_att.h"
 #include "docx/docx_util.h"
+#include "docx/docx_conv.h"
 #include "opc/fennik_package.h"
+#include "wordproc/frame.h"
 
 namespace {
 
@@ -80,11 +82,20 @@ int CDocxLoader::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
         info->word1 = 0;
     } else if (std::strcmp(e, "w:document") == 0) {
         info->word1 = kSectionScan;
+    } else if ((std::strcmp(e, "w:hdr") == 0 || std::strcmp(e, "w:ftr") == 0) && conv != nullptr &&
+               conv->inHeaderFooter) {
+        return conv->startHeaderFooterPart(info);
     } else {
         // Themes are read by the theme layer; other parts hold nothing the loader keeps.
         info->flags |= kTqXmlSkip;
     }
     return 1;
+}
+
+int CDocxLoader::readHeaderFooterFile(const char* id, int kind)
+{
+    const tagCallbackParam param{this, 0, 0};
+    return kind == CFrame::kHeader ? package->ReadHeader_DOCX(&param, id) : package->ReadFooter_DOCX(&param, id);
 }
 
 int CDocxLoader::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)

@@ -809,6 +809,8 @@ p._p.append(parse_xml('<w:hyperlink %s xmlns:r="http://schemas.openxmlformats.or
                       'relationships" r:id="%s"><w:r><w:t>link</w:t></w:r></w:hyperlink>' % (W, rid)))
 p._p.insert(1, parse_xml('<w:bookmarkStart %s w:id="1" w:name="here"/>' % W))
 p._p.append(parse_xml('<w:bookmarkEnd %s w:id="1"/>' % W))
+d.sections[0].header.paragraphs[0].text = 'top of the page'
+d.sections[0].footer.paragraphs[0].text = 'foot'
 )");
     const Judged judged = Judge(path);
     base_testing::FailureSweep sweep;
@@ -823,6 +825,13 @@ p._p.append(parse_xml('<w:bookmarkEnd %s w:id="1"/>' % W))
         if (doc->doOpenDoc(nullptr, name, status, INT_MAX) == 1) {
             EXPECT_EQ(doc->docType, 15);
             ExpectJudgedParagraphs(judged);
+            // An open that succeeds has its page's header and footer whole.
+            const CPage* page = doc->bodyPages.getPage(1);
+            ASSERT_NE(page, nullptr);
+            ASSERT_NE(page->getFirstHeaderFrame(), nullptr);
+            ASSERT_NE(page->getFirstFooterFrame(), nullptr);
+            EXPECT_EQ(wordproc_testing::FrameWords(page->getFirstHeaderFrame()),
+                      (std::vector<std::string>{"top", "of", "the", "page"}));
         }
     };
     sweep.check = [] {};

@@ -23,6 +23,8 @@ class CBTable;
 class CCellLine;
 class CColumn;
 class CDocxCell;
+class CDocxHeaderFooter;
+class CFrame;
 class CDocxLevel;
 class CDocxLoader;
 class CDocxNumPr;
@@ -143,6 +145,23 @@ public:
     const CDocxHeaderFooter* searchHeaderFooter(const std::vector<CDocxHeaderFooter>* list, char firstPage,
                                                 char titlePage, int pageNumber) const;
     std::vector<CDocxHeaderFooter> headers, footers;
+    // Every header and footer part the sections name, read once each before the body into
+    // the document's page furniture: for each section, the frames its first, even and odd
+    // pages show (the layout copies them onto each page it makes); page 1 furnished.
+    void createPageFurniture();
+    // The part of that reference read into a new header (or footer) frame laid out on page 1
+    // and handed to the document's furniture; its index there, or -1 (no reference, no such
+    // part, or memory refused).
+    int32_t createHeaderFooter(const CDocxHeaderFooter* reference, bool header, const CDocxSection& section);
+    // A w:hdr or w:ftr root met while its part is read: its paragraphs go into the frame
+    // being made.
+    int startHeaderFooterPart(TQ_XML_Parser_Callback_Info* info);
+    // The furniture set of each section, by its index in the loader's list.
+    std::vector<int32_t> sectionFurniture;
+    // A header or footer part is being read: its paragraphs are no body (no page estimate,
+    // no section change, no tables as tables, no links or bookmarks: those of every page's
+    // copy would share their ids).
+    bool inHeaderFooter = false;
 
     // The current section's record on the line that starts it.
     void createSection(CLine* line);

@@ -34,6 +34,9 @@ public:
     int OpenDocumentXML(tagCallbackParam* param);
     int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
     int CallbackEndElement(TQ_XML_Parser_Callback_Info* info) override;
+    // The header (kind 19) or footer (any other) part of that relationship id, its
+    // paragraphs handed to the converter; the package's result (0: no such part).
+    int readHeaderFooterFile(const char* id, int kind);
 
     // The first style of the list with that id, or null.
     const CDocxStyleAtt* getDocSTD(const char* styleId) const;
