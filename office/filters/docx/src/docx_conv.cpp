@@ -193,6 +193,7 @@ int CDocxConv::convertDocxToZad(tagCallbackParam* param, int limit)
         return 0;
     }
     createPageFurniture();
+    createFootnote(1);
     if (memoryShort) {
         return 0;
     }
@@ -313,7 +314,7 @@ int CDocxConv::RootChildReadStart(TQ_XML_Parser_Callback_Info* info)
     } else if (DocxIs(e, "w:tbl")) {
         // A table in a header or footer is read as its paragraphs: the table frame would be
         // anchored on page 1 alone, not copied with the header onto each page.
-        if (tableDepth >= kMaxTableDepth || inHeaderFooter) {
+        if (tableDepth >= kMaxTableDepth || outsideBody) {
             // Too deep: its rows and cells are read through as if they were not there, so
             // their paragraphs join the cell that holds the table.
             ++flattenedTables;
@@ -367,7 +368,7 @@ int CDocxConv::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
 {
     FennikThreadYield(Tqcontext);
     RootChildReadEnd(info);
-    if (DocxIs(info->element->name, "w:p") && !inCell && !inHeaderFooter) {
+    if (DocxIs(info->element->name, "w:p") && !inCell && !outsideBody) {
         checkPageLimit();
     }
     return 1;

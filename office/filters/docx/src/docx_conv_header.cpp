@@ -175,11 +175,11 @@ int32_t CDocxConv::createHeaderFooter(const CDocxHeaderFooter* reference, bool h
     const bool savedPending = sectionPending;
     lineListOverride = frame->lineList();
     sectionPending = false;
-    inHeaderFooter = true;
+    outsideBody = true;
     InitVarForPara();
     const bool refusedBefore = g_FennikThreadAtom.errorCode == -1;
     loader->readHeaderFooterFile(reference->id, kind);
-    inHeaderFooter = false;
+    outsideBody = false;
     lineListOverride = savedOverride;
     runningHeight = savedHeight;
     estimatedPages = savedPages;

@@ -76,7 +76,7 @@ void CDocxConv::appendMark(uint16_t code, uint8_t linkType, uint8_t subType)
 void CDocxConv::startHyperlink(const char* relationshipId)
 {
     // A header's links name its own part's relationships, and every page shows a copy.
-    if (inHeaderFooter) {
+    if (outsideBody) {
         return;
     }
     const BString target = getRelationHyperLinkName(relationshipId);
@@ -168,7 +168,7 @@ void CDocxConv::createHyperLink(const BString& target, char, int)
 
 void CDocxConv::startBookmark(int32_t fileId, const char* name)
 {
-    if (inHeaderFooter) {
+    if (outsideBody) {
         return;
     }
     if (doc->bookmarkArray.count() > kLargestMarkId) {
@@ -191,7 +191,7 @@ void CDocxConv::startBookmark(int32_t fileId, const char* name)
 
 void CDocxConv::endBookmark(int32_t fileId)
 {
-    if (inHeaderFooter) {
+    if (outsideBody) {
         return;
     }
     const auto found = loader->bookmarkMap.find(fileId);

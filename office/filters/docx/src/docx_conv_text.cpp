@@ -846,7 +846,7 @@ void CDocxConv::reCorrectPara(CDocxPara* para)
         line->setStatus(CLine::kParaPosition, position);
         line->setStatus(CLine::kDirty, 1);
     }
-    if (para->paraAtt->sectionBreak != 0 && !inHeaderFooter &&
+    if (para->paraAtt->sectionBreak != 0 && !outsideBody &&
         static_cast<size_t>(nextSection) < loader->sections.size()) {
         startSection(loader->sections[static_cast<size_t>(nextSection++)].get());
         sectionPending = true;

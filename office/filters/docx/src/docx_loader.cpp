@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "docx/docx_level.h"
+#include "docx/docx_note.h"
 #include "docx/docx_para_att.h"
 #include "docx/docx_section.h"
 #include "docx/docx_style_att.h"
@@ -67,6 +68,7 @@ int CDocxLoader::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
         case kStyles: return readStyles(info);
         case kNumberingPart: return readNumbering(info);
         case kSectionScan: return scanSections(info);
+        case kFootnotes: return readNotes(info);
         default: break;
     }
     const char* e = info->element->name;
@@ -82,9 +84,10 @@ int CDocxLoader::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
         info->word1 = 0;
     } else if (std::strcmp(e, "w:document") == 0) {
         info->word1 = kSectionScan;
-    } else if ((std::strcmp(e, "w:hdr") == 0 || std::strcmp(e, "w:ftr") == 0) && conv != nullptr &&
-               conv->inHeaderFooter) {
+    } else if ((std::strcmp(e, "w:hdr") == 0 || std::strcmp(e, "w:ftr") == 0) && conv != nullptr && conv->outsideBody) {
         return conv->startHeaderFooterPart(info);
+    } else if (std::strcmp(e, "w:footnotes") == 0 && conv != nullptr && conv->outsideBody) {
+        info->word1 = kFootnotes;
     } else {
         // Themes are read by the theme layer; other parts hold nothing the loader keeps.
         info->flags |= kTqXmlSkip;
@@ -98,8 +101,41 @@ int CDocxLoader::readHeaderFooterFile(const char* id, int kind)
     return kind == CFrame::kHeader ? package->ReadHeader_DOCX(&param, id) : package->ReadFooter_DOCX(&param, id);
 }
 
+int CDocxLoader::ReadFootEndNodeFile(char footnotes)
+{
+    const tagCallbackParam param{this, 0, 0};
+    return footnotes != 0 ? package->ReadFootnotes_DOCX(&param) : package->ReadEndnotes_DOCX(&param);
+}
+
+// A note of its own text goes to the converter; the separators' only mark where notes start.
+int CDocxLoader::readNotes(TQ_XML_Parser_Callback_Info* info)
+{
+    if (!DocxIs(info->element->name, "w:footnote")) {
+        info->flags |= kTqXmlSkip;
+        return 1;
+    }
+    const char* type = TqXmlAttribute(info, "w:type");
+    if (DocxEquals(type, "separator") || DocxEquals(type, "continuationSeparator") ||
+        DocxEquals(type, "continuationNotice")) {
+        info->flags |= kTqXmlSkip;
+        return 1;
+    }
+    const char* id = TqXmlAttribute(info, "w:id");
+    currentNote = std::make_unique<CDocxFootEndNote>(conv);
+    conv->beginNote(id != nullptr ? DocxDecimal(id) : -1);
+    info->handler = currentNote.get();
+    info->word1 = kFootnotes;
+    info->flags |= kTqXmlWantEnd;
+    return 1;
+}
+
 int CDocxLoader::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
 {
+    if (currentNote != nullptr && DocxIs(info->element->name, "w:footnote")) {
+        conv->endNote();
+        currentNote.reset();
+        return 1;
+    }
     if (insideBody && std::strcmp(info->element->name, "w:body") == 0) {
         if (sections.empty()) {
             sections.push_back(std::make_unique<CDocxSection>());

@@ -425,7 +425,7 @@ void CTextProc::deleteEmptyFnoteFrame(CFrame* frame)
 int CTextProc::footnoteRearrange(FennikDoc* doc, CFrame* body, CLine* line, int, int last, int32_t height)
 {
     if (doc == nullptr || body == nullptr || line == nullptr || body->m_nType != CFrame::kBasic ||
-        (doc->docType == 15 && (doc->docFlags & 0x1) == 0) || last <= 0) {
+        (doc->docType == 15 && (doc->docFlags & FennikDoc::kNotesOrHeaders) == 0) || last <= 0) {
         return 1;
     }
     const CNote& option = doc->typesetInfo.m_footnote;
@@ -624,7 +624,10 @@ int PutAtHead(FennikDoc* doc, CFrame* body, const std::vector<CLine*>& lines)
     return 1;
 }
 
-bool NeverMovesNotes(const FennikDoc* doc) { return doc->docType == 15 && (doc->docFlags & 0x1) == 0; }
+bool NeverMovesNotes(const FennikDoc* doc)
+{
+    return doc->docType == 15 && (doc->docFlags & FennikDoc::kNotesOrHeaders) == 0;
+}
 
 }  // namespace
 

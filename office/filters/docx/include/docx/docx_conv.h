@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -158,10 +159,21 @@ public:
     int startHeaderFooterPart(TQ_XML_Parser_Callback_Info* info);
     // The furniture set of each section, by its index in the loader's list.
     std::vector<int32_t> sectionFurniture;
-    // A header or footer part is being read: its paragraphs are no body (no page estimate,
-    // no section change, no tables as tables, no links or bookmarks: those of every page's
-    // copy would share their ids).
-    bool inHeaderFooter = false;
+    // A header, footer or notes part is being read: its paragraphs are no body (no page
+    // estimate, no section change, no tables as tables, no links or bookmarks: those of
+    // every page's copy of a header would share their ids).
+    bool outsideBody = false;
+
+    // Footnotes. The notes part is read before the body, each note's paragraphs kept apart
+    // (`createFootnote`); a reference in the body takes the next number and moves its note's
+    // lines into the note frame of the frame the body goes on in, where the layout takes
+    // them to the reference's page (`createNotenode`).
+    void createFootnote(char footnotes);
+    void beginNote(int32_t fileId);
+    void endNote();
+    // A reference (in the body) or a note's own mark (in a note) in the last line.
+    void createNotenode(int32_t fileId, bool reference, uint16_t attId);
+    int32_t footnoteCount = 0;
 
     // The current section's record on the line that starts it.
     void createSection(CLine* line);
@@ -263,6 +275,12 @@ public:
     std::u16string currentParagraphText() const;
 
 private:
+    // The lines of the notes not yet referenced, and each note's first and last line there.
+    std::unique_ptr<CFrame> noteStore;
+    std::unordered_map<int32_t, std::pair<CLine*, CLine*>> noteLines;
+    CLine* noteBefore = nullptr;
+    int32_t noteId = 0;
+
     CLineList* getCurLineList();
     void startSection(CDocxSection* section);
     void estimateParagraph();

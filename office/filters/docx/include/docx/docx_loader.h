@@ -15,6 +15,7 @@
 class CDocxAbstractNum;
 class CDocxConv;
 class CDocxFont;
+class CDocxFootEndNote;
 class CDocxLevel;
 class CDocxNum;
 class CDocxNumPr;
@@ -37,6 +38,8 @@ public:
     // The header (kind 19) or footer (any other) part of that relationship id, its
     // paragraphs handed to the converter; the package's result (0: no such part).
     int readHeaderFooterFile(const char* id, int kind);
+    // The footnotes part (nonzero) or the endnotes part, each note handed to the converter.
+    int ReadFootEndNodeFile(char footnotes);
 
     // The first style of the list with that id, or null.
     const CDocxStyleAtt* getDocSTD(const char* styleId) const;
@@ -75,6 +78,9 @@ private:
     int readStyles(TQ_XML_Parser_Callback_Info* info);
     int readNumbering(TQ_XML_Parser_Callback_Info* info);
     int scanSections(TQ_XML_Parser_Callback_Info* info);
+    int readNotes(TQ_XML_Parser_Callback_Info* info);
+
+    std::unique_ptr<CDocxFootEndNote> currentNote;
 
     bool insideBody = false;
 };
