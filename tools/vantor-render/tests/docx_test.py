@@ -96,9 +96,10 @@ BUILT = ("text", "text", "section", "furniture")
 # Tables: LibreOffice's PDF gives a merged cell's lines in another reading order, so their
 # words are judged, each as often as LibreOffice shows it, not their order.
 TABLES = ("text", "table")
-# Tabs and the tab after a list number: the engine's page text gives no blank for a tab's
-# gap ("1.\tItem" reads "1.Item"), though the document holds the tab (the import's tests
-# judge it by python-docx).
+# Tabs and the tab after a list number: the page text reads a blank for a tab's gap between
+# words, but not yet after a list number ("1.\tItem" reads "1.Item"), and it has no
+# bullets, where LibreOffice's PDF shows them; the document holds both (the import's tests
+# judge them by python-docx).
 TABBED = ("text", "tabs", "list")
 # A symbol-font bullet, which the document holds as its low byte, as LibreOffice's PDF
 # gives it (the private-use character of the symbol face).

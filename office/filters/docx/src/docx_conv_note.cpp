@@ -65,7 +65,9 @@ void CDocxConv::beginNote(int32_t fileId)
 void CDocxConv::endNote()
 {
     CLine* last = noteStore != nullptr ? noteStore->getLastLine() : nullptr;
-    CLine* first = noteBefore != nullptr ? noteBefore->getNextInFrame() : noteStore != nullptr ? noteStore->getFirstLine() : nullptr;
+    CLine* first = noteBefore != nullptr  ? noteBefore->getNextInFrame()
+                   : noteStore != nullptr ? noteStore->getFirstLine()
+                                          : nullptr;
     // Of two notes of one id the last is its text, as LibreOffice shows it.
     if (first != nullptr && last != nullptr) {
         noteLines.insert_or_assign(noteId, std::make_pair(first, last));
