@@ -5,6 +5,7 @@
 
 #include "docx/docx_conv.h"
 #include "docx/docx_loader.h"
+#include "rt/engine_context.h"
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -103,7 +104,12 @@ void CDocxConv::createNotenode(int32_t fileId, bool reference, uint16_t attId)
     }
     const auto found = noteLines.find(fileId);
     if (found == noteLines.end()) {
-        return;  // a reference to no note
+        // A reference to no note; but after a refused request (the engine's error word says
+        // so) the note may have been lost with its part, and the step fails.
+        if (g_FennikThreadAtom.errorCode == -1) {
+            memoryShort = true;
+        }
+        return;
     }
     CLine* at = lastLine();
     CFrame* body = at != nullptr ? at->getFrame() : nullptr;

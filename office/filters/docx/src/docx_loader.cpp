@@ -40,6 +40,9 @@ int CDocxLoader::OpenDocumentXML(tagCallbackParam* param)
     documentRtl = sections.front()->rtl != 0;
     param->importer = this;
     stylesRead = package->ReadStyle_DOCX(param) != 0 && !styles.empty();
+    if (!styles.empty()) {
+        indexStyle(styles.back().get());
+    }
     return 1;
 }
 
@@ -165,6 +168,9 @@ int CDocxLoader::readStyles(TQ_XML_Parser_Callback_Info* info)
         docDefaults = new CDocxStyleAtt(this);
         style = docDefaults;
     } else if (std::strcmp(e, "w:style") == 0) {
+        if (!styles.empty()) {
+            indexStyle(styles.back().get());  // read whole by now
+        }
         styles.push_back(std::make_unique<CDocxStyleAtt>(this));
         style = styles.back().get();
         info->flags |= kTqXmlWantEnd;
@@ -224,11 +230,28 @@ int CDocxLoader::scanSections(TQ_XML_Parser_Callback_Info* info)
     return 1;
 }
 
+void CDocxLoader::indexStyle(const CDocxStyleAtt* style)
+{
+    if (stylesIndexed >= styles.size() || styles[stylesIndexed].get() != style) {
+        return;  // indexed already
+    }
+    ++stylesIndexed;
+    firstStyleById.emplace(style->styleId, style);
+    lastStyleById[style->styleId] = style;
+}
+
 const CDocxStyleAtt* CDocxLoader::getDocSTD(const char* styleId) const
 {
-    for (const auto& style : styles) {
-        if (DocxEquals(style->styleId, styleId)) {
-            return style.get();
+    if (styleId == nullptr) {
+        return nullptr;
+    }
+    if (const auto found = firstStyleById.find(styleId); found != firstStyleById.end()) {
+        return found->second;
+    }
+    // The one style not indexed yet: the last, while it is read.
+    for (size_t i = stylesIndexed; i < styles.size(); ++i) {
+        if (DocxEquals(styles[i]->styleId, styleId)) {
+            return styles[i].get();
         }
     }
     return nullptr;
@@ -243,6 +266,22 @@ const CDocxStyleAtt* CDocxLoader::inheritedStyle(bool paragraphProperties) const
 
 const CDocxStyleAtt* CDocxLoader::findStyleBackwards(const char* styleId, const CDocxStyleAtt* self) const
 {
+    if (styleId == nullptr) {
+        return nullptr;
+    }
+    for (size_t i = styles.size(); i > stylesIndexed; --i) {
+        if (styles[i - 1].get() != self && DocxEquals(styles[i - 1]->styleId, styleId)) {
+            return styles[i - 1].get();
+        }
+    }
+    const auto found = lastStyleById.find(styleId);
+    if (found == lastStyleById.end()) {
+        return nullptr;
+    }
+    if (found->second != self) {
+        return found->second;
+    }
+    // Self indexed and the last of its id: the one before it of that id, by the scan.
     for (auto it = styles.rbegin(); it != styles.rend(); ++it) {
         if (it->get() != self && DocxEquals((*it)->styleId, styleId)) {
             return it->get();

@@ -218,6 +218,7 @@ public:
     void createFontArray();
     void createStyleAttArray();
     int getStyleID(const char* styleId);
+    std::unordered_map<std::string, int> styleNumbers;
     void setParaAttInfo(CDocxPara* para);
     void reCorrectPara(CDocxPara* para);
     // The numbering level of a paragraph's reference, following style links once.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -83,4 +84,9 @@ private:
     std::unique_ptr<CDocxFootEndNote> currentNote;
 
     bool insideBody = false;
+    // The styles read so far but the last, by id: the first of each id (what getDocSTD
+    // finds) and the last (what findStyleBackwards finds), so that neither scans the list.
+    void indexStyle(const CDocxStyleAtt* style);
+    size_t stylesIndexed = 0;
+    std::unordered_map<std::string, const CDocxStyleAtt*> firstStyleById, lastStyleById;
 };
