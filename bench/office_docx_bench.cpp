@@ -36,6 +36,18 @@ double TimedCommand(const std::string& command)
     return Seconds(start);
 }
 
+// The program, run by the system's python with `path` as its argument, writes the file.
+void WriteWithPython(const std::string& path, const std::string& program)
+{
+    const std::string script = path + ".py";
+    FILE* out = std::fopen(script.c_str(), "w");
+    if (out == nullptr || std::fputs(program.c_str(), out) < 0 || std::fclose(out) != 0) {
+        std::fprintf(stderr, "office_docx_bench: cannot write %s\n", script.c_str());
+        std::exit(1);
+    }
+    TimedCommand(std::string(VORN_SYSTEM_PYTHON) + " '" + script + "' '" + path + "'");
+}
+
 // python-docx writes `paragraphs` blocks: about 200 pages for 1,400.
 void WriteDocument(const std::string& path, int blocks)
 {
@@ -60,13 +72,7 @@ void WriteDocument(const std::string& path, int blocks)
         "        p = d.add_paragraph(s(40))\n"
         "        p.add_run(' ' + s(6)).bold = True\n"
         "d.save(sys.argv[1])\n";
-    const std::string script = path + ".py";
-    FILE* out = std::fopen(script.c_str(), "w");
-    if (out == nullptr || std::fputs(program.c_str(), out) < 0 || std::fclose(out) != 0) {
-        std::fprintf(stderr, "office_docx_bench: cannot write %s\n", script.c_str());
-        std::exit(1);
-    }
-    TimedCommand(std::string(VORN_SYSTEM_PYTHON) + " '" + script + "' '" + path + "'");
+    WriteWithPython(path, program);
 }
 
 // `styles` paragraph styles, each based on the first, and a paragraph naming each: every
@@ -85,13 +91,7 @@ void WriteStyledDocument(const std::string& path, int styles)
         "    s.base_style = base\n"
         "    d.add_paragraph('Paragraph %d in a style of its own.' % i, style=s)\n"
         "d.save(sys.argv[1])\n";
-    const std::string script = path + ".py";
-    FILE* out = std::fopen(script.c_str(), "w");
-    if (out == nullptr || std::fputs(program.c_str(), out) < 0 || std::fclose(out) != 0) {
-        std::fprintf(stderr, "office_docx_bench: cannot write %s\n", script.c_str());
-        std::exit(1);
-    }
-    TimedCommand(std::string(VORN_SYSTEM_PYTHON) + " '" + script + "' '" + path + "'");
+    WriteWithPython(path, program);
 }
 
 struct EngineRun {

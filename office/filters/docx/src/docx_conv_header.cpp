@@ -168,23 +168,11 @@ int32_t CDocxConv::createHeaderFooter(const CDocxHeaderFooter* reference, bool h
     const int32_t top = header ? distance : height - distance;
     frame->m_rcFrame = BRect(c.left, top, std::max(c.left + 1, width - c.right), header ? std::max(top, c.top) : top);
 
-    // The body's running state is set aside while the part is read.
-    CLineList* const savedOverride = lineListOverride;
-    const int64_t savedHeight = runningHeight;
-    const int32_t savedPages = estimatedPages;
-    const bool savedPending = sectionPending;
-    lineListOverride = frame->lineList();
-    sectionPending = false;
-    outsideBody = true;
-    InitVarForPara();
     const bool refusedBefore = g_FennikThreadAtom.errorCode == -1;
-    loader->readHeaderFooterFile(reference->id, kind);
-    outsideBody = false;
-    lineListOverride = savedOverride;
-    runningHeight = savedHeight;
-    estimatedPages = savedPages;
-    sectionPending = savedPending;
-    InitVarForPara();
+    {
+        const OutsideBody reading(*this, frame->lineList());
+        loader->readHeaderFooterFile(reference->id, kind);
+    }
     // A missing or unreadable part leaves its header out. But memory refused on the way (the
     // engine's error word says so) fails the step: a refusal while the part was read, or an
     // empty header after one before (the package's reading of the relationships gives up
@@ -207,4 +195,27 @@ int CDocxConv::startHeaderFooterPart(TQ_XML_Parser_Callback_Info* info)
     info->handler = this;
     info->word1 = docx_kind::kBodyContent;
     return 1;
+}
+
+CDocxConv::OutsideBody::OutsideBody(CDocxConv& converter, CLineList* lines)
+    : conv(converter),
+      override(converter.lineListOverride),
+      height(converter.runningHeight),
+      pages(converter.estimatedPages),
+      pending(converter.sectionPending)
+{
+    conv.lineListOverride = lines;
+    conv.sectionPending = false;
+    conv.outsideBody = true;
+    conv.InitVarForPara();
+}
+
+CDocxConv::OutsideBody::~OutsideBody()
+{
+    conv.outsideBody = false;
+    conv.lineListOverride = override;
+    conv.runningHeight = height;
+    conv.estimatedPages = pages;
+    conv.sectionPending = pending;
+    conv.InitVarForPara();
 }

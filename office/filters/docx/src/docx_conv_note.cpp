@@ -36,25 +36,14 @@ void CDocxConv::createFootnote(char footnotes)
         memoryShort = true;
         return;
     }
-    CLineList* const savedOverride = lineListOverride;
-    const int64_t savedHeight = runningHeight;
-    const bool savedPending = sectionPending;
-    lineListOverride = noteStore->lineList();
-    sectionPending = false;
-    outsideBody = true;
-    InitVarForPara();
     const bool refusedBefore = g_FennikThreadAtom.errorCode == -1;
+    const OutsideBody reading(*this, noteStore->lineList());
     loader->ReadFootEndNodeFile(1);
     // A refusal while the part was read lost notes: the step fails (a part that is missing
     // or does not parse leaves them out).
     if (!refusedBefore && g_FennikThreadAtom.errorCode == -1) {
         memoryShort = true;
     }
-    outsideBody = false;
-    lineListOverride = savedOverride;
-    runningHeight = savedHeight;
-    sectionPending = savedPending;
-    InitVarForPara();
 }
 
 void CDocxConv::beginNote(int32_t fileId)
@@ -75,22 +64,6 @@ void CDocxConv::endNote()
     }
     noteBefore = nullptr;
 }
-
-namespace {
-
-// The note frame at the foot of the body frame, made when it has none.
-CFrame* NoteFrameOf(FennikDoc* doc, CFrame* body)
-{
-    CFrame* note = CTextProc::getFootnoteFrame(body);
-    if (note == nullptr) {
-        BRect area;
-        CTextProc::getFirstFootnoteArea(doc, body, area);
-        note = CTextProc::makeFootnoteFrame(doc, body, area);
-    }
-    return note;
-}
-
-}  // namespace
 
 void CDocxConv::createNotenode(int32_t fileId, bool reference, uint16_t attId)
 {
@@ -117,7 +90,7 @@ void CDocxConv::createNotenode(int32_t fileId, bool reference, uint16_t attId)
         CPage* page = doc->bodyPages.getPage(1);
         body = page != nullptr ? page->getFirstBasic() : nullptr;
     }
-    CFrame* note = body != nullptr ? NoteFrameOf(doc, body) : nullptr;
+    CFrame* note = body != nullptr ? CTextProc::footnoteFrameFor(doc, body) : nullptr;
     if (note == nullptr || note->lineList() == nullptr) {
         memoryShort = true;
         return;

@@ -670,6 +670,9 @@ public:
     // footnote frame, wrapping top and bottom, its distance above the separator's space (with
     // a first note line numbered n); that line alone.
     static CFrame* getFootnoteFrame(const CFrame* body);
+    // The body frame's footnote frame, made at its first footnote area when it has none;
+    // null when it cannot be made.
+    static CFrame* footnoteFrameFor(FennikDoc* doc, CFrame* body);
     static CFrame* makeFootnoteFrame(FennikDoc* doc, CFrame* body, const BRect& rect);
     static CFrame* makeFootnoteFrame(FennikDoc* doc, CFrame* body, const BRect& rect, int n);
     static CLine* makeFootnoteInsertLine(FennikDoc* doc, CFrame* frame, int n);

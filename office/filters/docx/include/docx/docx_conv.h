@@ -276,6 +276,23 @@ public:
     std::u16string currentParagraphText() const;
 
 private:
+    // While a header, footer or notes part is read into `lines`: the body's running state
+    // (line list, height estimate, pending section) set aside, and back at the end.
+    class OutsideBody {
+    public:
+        OutsideBody(CDocxConv& converter, CLineList* lines);
+        ~OutsideBody();
+        OutsideBody(const OutsideBody&) = delete;
+        OutsideBody& operator=(const OutsideBody&) = delete;
+
+    private:
+        CDocxConv& conv;
+        CLineList* const override;
+        const int64_t height;
+        const int32_t pages;
+        const bool pending;
+    };
+
     // The lines of the notes not yet referenced, and each note's first and last line there.
     std::unique_ptr<CFrame> noteStore;
     std::unordered_map<int32_t, std::pair<CLine*, CLine*>> noteLines;
