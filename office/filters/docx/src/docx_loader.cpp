@@ -75,6 +75,17 @@ int CDocxLoader::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
         default: break;
     }
     const char* e = info->element->name;
+    if (expectedRoot != nullptr) {
+        if (std::strcmp(e, expectedRoot) != 0 || conv == nullptr) {
+            info->flags |= kTqXmlSkip;
+            return 1;
+        }
+        if (std::strcmp(e, "w:hdr") == 0 || std::strcmp(e, "w:ftr") == 0) {
+            return conv->startHeaderFooterPart(info);
+        }
+        info->word1 = kFootnotes;
+        return 1;
+    }
     if (std::strcmp(e, "w:fonts") == 0) {
         info->word1 = kFontTable;
     } else if (std::strcmp(e, "w:styles") == 0) {
@@ -87,10 +98,6 @@ int CDocxLoader::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
         info->word1 = 0;
     } else if (std::strcmp(e, "w:document") == 0) {
         info->word1 = kSectionScan;
-    } else if ((std::strcmp(e, "w:hdr") == 0 || std::strcmp(e, "w:ftr") == 0) && conv != nullptr && conv->outsideBody) {
-        return conv->startHeaderFooterPart(info);
-    } else if (std::strcmp(e, "w:footnotes") == 0 && conv != nullptr && conv->outsideBody) {
-        info->word1 = kFootnotes;
     } else {
         // Themes are read by the theme layer; other parts hold nothing the loader keeps.
         info->flags |= kTqXmlSkip;
@@ -101,13 +108,20 @@ int CDocxLoader::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
 int CDocxLoader::readHeaderFooterFile(const char* id, int kind)
 {
     const tagCallbackParam param{this, 0, 0};
-    return kind == CFrame::kHeader ? package->ReadHeader_DOCX(&param, id) : package->ReadFooter_DOCX(&param, id);
+    const bool header = kind == CFrame::kHeader;
+    expectedRoot = header ? "w:hdr" : "w:ftr";
+    const int read = header ? package->ReadHeader_DOCX(&param, id) : package->ReadFooter_DOCX(&param, id);
+    expectedRoot = nullptr;
+    return read;
 }
 
 int CDocxLoader::ReadFootEndNodeFile(char footnotes)
 {
     const tagCallbackParam param{this, 0, 0};
-    return footnotes != 0 ? package->ReadFootnotes_DOCX(&param) : package->ReadEndnotes_DOCX(&param);
+    expectedRoot = footnotes != 0 ? "w:footnotes" : "w:endnotes";
+    const int read = footnotes != 0 ? package->ReadFootnotes_DOCX(&param) : package->ReadEndnotes_DOCX(&param);
+    expectedRoot = nullptr;
+    return read;
 }
 
 // A note of its own text goes to the converter; the separators' only mark where notes start.

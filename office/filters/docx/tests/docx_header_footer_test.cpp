@@ -308,3 +308,83 @@ TEST_F(DocxHeaderFooterOpen, EveryPageShowsTheHeaderAndFooterLibreOfficeShows)
 
 }  // namespace
 }  // namespace docx_testing
+
+namespace docx_testing {
+namespace {
+
+// A header relationship that names another part (the document itself, its styles, a footer,
+// a notes part) or none shows no header, and the part is not read as what it is: the
+// document read again as a header added sections the furniture had no room for.
+TEST_F(DocxHeaderFooterOpen, AHeaderRelationshipToAnotherPartShowsNoHeader)
+{
+    const std::string sect =
+        "<w:sectPr><w:headerReference w:type='default' r:id='rId10'/>"
+        "<w:footerReference w:type='default' r:id='rId11'/></w:sectPr>";
+    std::string body;
+    for (int k = 0; k < 3; ++k) {
+        body += "<w:p><w:pPr>" + sect + "</w:pPr><w:r><w:t>text</w:t></w:r></w:p>";
+    }
+    body += "<w:p><w:r><w:t>text</w:t></w:r></w:p>" + sect;
+    std::string huge = "<w:hdr W_NS>";
+    for (int k = 0; k < 3000; ++k) {
+        huge += "<w:p><w:r><w:t>head</w:t></w:r></w:p>";
+    }
+    huge += "</w:hdr>";
+    const std::string header = "<w:hdr W_NS><w:p><w:r><w:t>head</w:t></w:r></w:p></w:hdr>";
+    const std::string footer = "<w:ftr W_NS><w:p><w:r><w:t>foot</w:t></w:r></w:p></w:ftr>";
+    struct Row {
+        const char* name;
+        std::string header;  // the part written as word/header.xml
+        const char* target;  // the header relationship's target instead of header.xml ("": none)
+        bool shows;
+    };
+    const std::vector<Row> rows = {
+        {"the document itself", header, "document.xml", false},
+        {"the styles part", header, "styles.xml", false},
+        {"the footer part", header, "footer.xml", false},
+        {"no such part", header, "nothere.xml", false},
+        {"a document root", "<w:document W_NS><w:body>" + body + "</w:body></w:document>", "", false},
+        {"a notes root",
+         "<w:footnotes W_NS><w:footnote w:id='1'><w:p><w:r><w:t>n</w:t></w:r></w:p></w:footnote></w:footnotes>", "",
+         false},
+        {"3,000 paragraphs", huge, "", true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string path =
+            MakeRawDocx("hostile-header.docx", body, {{"word/header.xml", r.header}, {"word/footer.xml", footer}});
+        if (r.target[0] != 0) {
+            wordproc_testing::RunPython(
+                "import zipfile\n"
+                "p = '" +
+                path +
+                "'\n"
+                "with zipfile.ZipFile(p) as z:\n"
+                "    parts = {n: z.read(n) for n in z.namelist()}\n"
+                "n = 'word/_rels/document.xml.rels'\n"
+                "parts[n] = parts[n].replace(b'Target=\"header.xml\"', b'Target=\"" +
+                std::string(r.target) +
+                "\"')\n"
+                "with zipfile.ZipFile(p, 'w') as z:\n"
+                "    for k, v in parts.items():\n"
+                "        z.writestr(k, v)\n");
+        }
+        ASSERT_EQ(Open(path, INT_MAX), 1);
+        EXPECT_EQ(Paragraphs(), (std::vector<std::string>{"text", "text", "text", "text"}));
+        LayOutWhatIsLeft();
+        ASSERT_EQ(doc->bodyPages.count(), 4u);
+        for (int n = 1; n <= 4; ++n) {
+            SCOPED_TRACE(n);
+            const CPage* page = doc->bodyPages.getPage(n);
+            EXPECT_EQ(wordproc_testing::FrameWords(page->getFirstFooterFrame()), std::vector<std::string>{"foot"});
+            const CFrame* h = page->getFirstHeaderFrame();
+            ASSERT_EQ(h != nullptr, r.shows);
+            if (h != nullptr) {
+                EXPECT_EQ(wordproc_testing::FrameWords(h).front(), "head");
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace docx_testing

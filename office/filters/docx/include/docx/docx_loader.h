@@ -82,6 +82,9 @@ private:
     int readNotes(TQ_XML_Parser_Callback_Info* info);
 
     std::unique_ptr<CDocxFootEndNote> currentNote;
+    // While a header, footer or notes part is read: the root it must have; a relationship
+    // that names another part (the document itself, its styles) is read as nothing.
+    const char* expectedRoot = nullptr;
 
     bool insideBody = false;
     // The styles read so far but the last, by id: the first of each id (what getDocSTD
