@@ -342,6 +342,10 @@ bool CollectPage(Painter* painter, uint16_t options, int32_t limit, TextPosition
         piece.taken.reserve(piece.taken.size() + CharsFrom(page, start));
     }
     const KDWTextLine* before = nullptr;
+    const auto full = [&] {
+        return !lineByLine && limit >= 0 && static_cast<int32_t>(piece.text.length()) >= limit &&
+               !OnlyBreaks(piece.text);
+    };
     for (int object = std::max(start.object, 0); object < objects; ++object) {
         KDWTextLine* line = ReadableLine(page, object);
         if (line == nullptr) {
@@ -363,15 +367,15 @@ bool CollectPage(Painter* painter, uint16_t options, int32_t limit, TextPosition
             }
             const int n = static_cast<int>(run->chars.count());
             for (int c = first && r == start.run ? start.ch : 0; c < n; ++c) {
-                if (!lineByLine && limit >= 0 && static_cast<int32_t>(piece.text.length()) >= limit &&
-                    !OnlyBreaks(piece.text)) {
+                // The blank between stretches counts towards the limit as a character does.
+                if (blankAsked && !full()) {
+                    AddBlankBefore(piece, run, run->chars[static_cast<uint32_t>(c)], {object, r, c});
+                }
+                blankAsked = false;
+                if (full()) {
                     piece.end = {object, r, c};
                     CutAtLimit(piece, (options & kExtractWholeWords) != 0);
                     return true;
-                }
-                if (blankAsked) {
-                    AddBlankBefore(piece, run, run->chars[static_cast<uint32_t>(c)], {object, r, c});
-                    blankAsked = false;
                 }
                 setInternalStringPos(painter, piece.text, object, r, run->chars[static_cast<uint32_t>(c)], run, c,
                                      corner, piece.smallestX, piece.smallestY, mark ? 1 : 0);

@@ -851,3 +851,33 @@ TEST_F(SheetTaps, HostileSizesAndOffsetsReadNothingPastTheSheet)
 }
 
 }  // namespace
+
+namespace {
+
+// The blank read between two stretches of a row is a character of the piece: a limit that
+// falls on it holds, with whole words or without.
+TEST_F(TextExtraction, TheBlankBetweenStretchesCountsTowardsTheLimit)
+{
+    g_extractionPlaces = {{1440, 1800}, {4000, 1800}};
+    Open({{u"alpha", u"beta\n"}});
+    const struct {
+        uint16_t options;
+        int32_t limit;
+        std::vector<std::string> pieces;
+    } cases[] = {
+        {0, 6, {"alpha ", "beta\n"}},
+        {0, 7, {"alpha b", "eta\n"}},
+        {kExtractWholeWords, 6, {"alpha ", "beta\n"}},
+        {kExtractWholeWords, 7, {"alpha ", "beta\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.options << " " << c.limit);
+        const std::vector<DeliveredPiece> got = ReadAll(c.options, c.limit);
+        ASSERT_EQ(got.size(), c.pieces.size() + 1);
+        for (size_t i = 0; i < c.pieces.size(); ++i) {
+            EXPECT_EQ(got[i].text, c.pieces[i]);
+        }
+    }
+}
+
+}  // namespace
