@@ -198,3 +198,43 @@ TEST_F(PageFurnitureLayout, ARefusedCopyLeavesThePageAsItWas)
 
 }  // namespace
 }  // namespace wordproc_testing
+
+namespace wordproc_testing {
+namespace {
+
+// A page the layout adds shows its header and footer, or is not added: a refused copy of
+// them fails the page rather than leaving it bare.
+TEST_F(PageFurnitureLayout, AnAddedPageHasItsFurnitureOrIsNotAdded)
+{
+    CPageFurniture::Set set;
+    set.header[Place::kEvenPage] = Frame(CFrame::kHeader, u"even header");
+    set.footer[Place::kEvenPage] = Frame(CFrame::kFooter, u"even footer");
+    ASSERT_EQ(doc->pageFurniture.addSet(set), 0);
+    AddParagraph(u"body", att);
+    Arrange();
+    CPage* first = doc->bodyPages.getPage(1);
+    first->m_nFurniture = 0;
+    CPage* made = nullptr;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] { made = nullptr; };
+    sweep.operation = [&] { made = CTextProc::insertPage(doc, first); };
+    sweep.check = [&] {
+        Tqcontext.fatalErrorPending = 0;
+        if (made == nullptr) {
+            EXPECT_EQ(doc->bodyPages.count(), 1u);
+            return;
+        }
+        ASSERT_EQ(doc->bodyPages.count(), 2u);
+        EXPECT_EQ(TextOf(made->getFirstHeaderFrame()), "even header");
+        EXPECT_EQ(TextOf(made->getFirstFooterFrame()), "even footer");
+    };
+    sweep.release = [&] {
+        if (made != nullptr) {
+            doc->bodyPages.Delete(2, 1, true);
+        }
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
+}
+
+}  // namespace
+}  // namespace wordproc_testing

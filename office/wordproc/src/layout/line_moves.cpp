@@ -260,14 +260,14 @@ CPage* CTextProc::insertPage(FennikDoc* doc, CPage* after)
     page->m_footer = after->m_footer;
     page->m_nMasterIdx = after->m_nMasterIdx;
     page->m_nPageNum = after->m_nPageNum + 1;
-    // A later page of the section of the page before.
+    // A later page of the section of the page before; a page whose header or footer could
+    // not be copied is not made.
     page->m_nFurniture = after->m_nFurniture;
-    if (page->makeBasicFrameWithCV(doc) == 0 || array->insertNext(after->m_nPageNum, page.get(), true) == 0) {
+    if (page->makeBasicFrameWithCV(doc) == 0 || furnishPage(doc, page.get(), false) == 0 ||
+        array->insertNext(after->m_nPageNum, page.get(), true) == 0) {
         return nullptr;
     }
-    CPage* made = page.release();
-    furnishPage(doc, made, false);
-    return made;
+    return page.release();
 }
 
 int CTextProc::moveToNextFrame(FennikDoc* doc, CPage* page, CFrame* frame, CLine* line)
