@@ -238,3 +238,39 @@ TEST_F(PageFurnitureLayout, AnAddedPageHasItsFurnitureOrIsNotAdded)
 
 }  // namespace
 }  // namespace wordproc_testing
+
+namespace wordproc_testing {
+namespace {
+
+// A section started in the middle of a page leaves that page the header of the section
+// before; the pages after show its own.
+TEST_F(PageFurnitureLayout, ASectionStartedMidPageShowsItsFurnitureFromTheNextPage)
+{
+    CPageFurniture::Set one;
+    one.header[Place::kFirstPage] = one.header[Place::kEvenPage] = one.header[Place::kOddPage] =
+        Frame(CFrame::kHeader, u"one");
+    CPageFurniture::Set two;
+    two.header[Place::kFirstPage] = two.header[Place::kEvenPage] = two.header[Place::kOddPage] =
+        Frame(CFrame::kHeader, u"two");
+    ASSERT_EQ(doc->pageFurniture.addSet(one), 0);
+    ASSERT_EQ(doc->pageFurniture.addSet(two), 1);
+    Paragraphs(10, u"one");
+    CLine* opener = AddParagraph(u"two opens", att);
+    Paragraphs(200, u"two");
+    auto* s = new CSectionInfomation();
+    s->furniture = 1;
+    s->startKind = CSectionInfomation::kContinuous;
+    opener->m_pSection = s;
+    CPage* first = doc->bodyPages.getPage(1);
+    first->m_nFurniture = 0;
+    ASSERT_EQ(CTextProc::furnishPage(doc, first, true), 1);
+    LayOutWhatIsLeft();
+    ASSERT_EQ(opener->getPage()->m_nPageNum, 1);
+    for (uint32_t n = 1; n <= doc->bodyPages.count(); ++n) {
+        EXPECT_EQ(TextOf(doc->bodyPages.getPage(static_cast<int>(n))->getFirstHeaderFrame()), n == 1 ? "one" : "two")
+            << n;
+    }
+}
+
+}  // namespace
+}  // namespace wordproc_testing
