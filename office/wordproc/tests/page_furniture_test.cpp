@@ -73,6 +73,21 @@ protected:
         }
     }
 
+    // `before` paragraphs, a paragraph opening the section `s`, `after` paragraphs; page 1
+    // furnished from set 0 and the whole laid out. The opening paragraph.
+    CLine* TwoSections(int before, CSectionInfomation* s, int after)
+    {
+        Paragraphs(before, u"one");
+        CLine* opener = AddParagraph(u"two opens", att);
+        Paragraphs(after, u"two");
+        opener->m_pSection = s;
+        CPage* first = doc->bodyPages.getPage(1);
+        first->m_nFurniture = 0;
+        EXPECT_EQ(CTextProc::furnishPage(doc, first, true), 1);
+        LayOutWhatIsLeft();
+        return opener;
+    }
+
     uint16_t att = 0;
 };
 
@@ -99,20 +114,13 @@ TEST_F(PageFurnitureLayout, EachPageShowsItsSectionsFrameForItsPlace)
     ASSERT_EQ(doc->pageFurniture.addSet(one), 0);
     ASSERT_EQ(doc->pageFurniture.addSet(two), 1);
 
-    Paragraphs(150, u"one");
-    CLine* opener = AddParagraph(u"two opens", att);
-    Paragraphs(150, u"two");
     auto* s = new CSectionInfomation();
     s->pageWidth = 16838;  // landscape, other margins
     s->pageHeight = 11906;
     s->left = 2000;
     s->right = 1000;
     s->furniture = 1;
-    opener->m_pSection = s;
-    CPage* first = doc->bodyPages.getPage(1);
-    first->m_nFurniture = 0;
-    ASSERT_EQ(CTextProc::furnishPage(doc, first, true), 1);
-    LayOutWhatIsLeft();
+    CLine* opener = TwoSections(150, s, 150);
 
     const int opening = opener->getPage()->m_nPageNum;
     const int pages = static_cast<int>(doc->bodyPages.count());
@@ -254,17 +262,10 @@ TEST_F(PageFurnitureLayout, ASectionStartedMidPageShowsItsFurnitureFromTheNextPa
         Frame(CFrame::kHeader, u"two");
     ASSERT_EQ(doc->pageFurniture.addSet(one), 0);
     ASSERT_EQ(doc->pageFurniture.addSet(two), 1);
-    Paragraphs(10, u"one");
-    CLine* opener = AddParagraph(u"two opens", att);
-    Paragraphs(200, u"two");
     auto* s = new CSectionInfomation();
     s->furniture = 1;
     s->startKind = CSectionInfomation::kContinuous;
-    opener->m_pSection = s;
-    CPage* first = doc->bodyPages.getPage(1);
-    first->m_nFurniture = 0;
-    ASSERT_EQ(CTextProc::furnishPage(doc, first, true), 1);
-    LayOutWhatIsLeft();
+    CLine* opener = TwoSections(10, s, 200);
     ASSERT_EQ(opener->getPage()->m_nPageNum, 1);
     for (uint32_t n = 1; n <= doc->bodyPages.count(); ++n) {
         EXPECT_EQ(TextOf(doc->bodyPages.getPage(static_cast<int>(n))->getFirstHeaderFrame()), n == 1 ? "one" : "two")
