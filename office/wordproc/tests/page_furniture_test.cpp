@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 #include "base_fixture.h"
 #include "rt/engine_context.h"
+#include "typing_fixture.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
@@ -271,6 +273,68 @@ TEST_F(PageFurnitureLayout, ASectionStartedMidPageShowsItsFurnitureFromTheNextPa
         EXPECT_EQ(TextOf(doc->bodyPages.getPage(static_cast<int>(n))->getFirstHeaderFrame()), n == 1 ? "one" : "two")
             << n;
     }
+}
+
+}  // namespace
+}  // namespace wordproc_testing
+
+namespace wordproc_testing {
+namespace {
+
+class FurnishedTyping : public Typing {};
+
+// Pages that typing removes or adds, and their undo and redo: every page shows the header
+// its place asks, one of it, its own copy.
+TEST_F(FurnishedTyping, PagesThatEditsTakeAwayOrAddAndTheirUndoKeepTheirHeaders)
+{
+    CPage* first = doc->bodyPages.getPage(1);
+    auto frame = [&](const std::u16string& text) {
+        CFrame* f = SpecialFrame(first, CFrame::kHeader, BRect(100, 100, 5000, 400), {text}, att);
+        CTextProc::arrangeOnlyOneFrame(doc, f);
+        first->m_pSpecialList->unLink(f);
+        f->setPage(nullptr, 0);
+        return doc->pageFurniture.addFrame(f);
+    };
+    CPageFurniture::Set set;
+    set.header[Place::kFirstPage] = frame(u"first");
+    set.header[Place::kEvenPage] = frame(u"even");
+    set.header[Place::kOddPage] = frame(u"odd");
+    ASSERT_EQ(doc->pageFurniture.addSet(set), 0);
+    first->m_nFurniture = 0;
+    ASSERT_EQ(CTextProc::furnishPage(doc, first, true), 1);
+    std::vector<std::u16string> paragraphs(200, u"a line of the body text");
+    Start(paragraphs);
+    auto check = [&](const char* when) {
+        std::set<const CFrame*> seen;
+        const int pages = static_cast<int>(doc->bodyPages.count());
+        for (int n = 1; n <= pages; ++n) {
+            const CPage* page = doc->bodyPages.getPage(n);
+            const CFrame* h = page->getFirstHeaderFrame();
+            const std::string want = n == 1 ? "first" : n % 2 == 0 ? "even" : "odd";
+            EXPECT_EQ(TextOf(h), want) << when << " page " << n << " of " << pages;
+            EXPECT_EQ(HeadersAndFooters(page), 1) << when << " page " << n;
+            if (h != nullptr) {
+                EXPECT_EQ(h->m_pPage, page) << when;
+                EXPECT_TRUE(seen.insert(h).second) << when << " shared";
+            }
+        }
+        return pages;
+    };
+    const int before = check("typed");
+    Select(Offset(doc->getFirstLine(), 0) + 24 * 5, 24 * 150);
+    Type(u"\b");
+    const int shrunk = check("deleted");
+    EXPECT_LT(shrunk, before);
+    engine().OnUndo(nullptr);
+    EXPECT_EQ(check("undone"), before);
+    engine().OnRedo(nullptr);
+    EXPECT_EQ(check("redone"), shrunk);
+    engine().OnUndo(nullptr);
+    CaretAt(24 * 3);
+    Type(std::u16string(120, u'\r'));
+    EXPECT_GT(check("grown"), before);
+    engine().OnUndo(nullptr);
+    check("grown undone");
 }
 
 }  // namespace
