@@ -29,6 +29,18 @@ inline double TimedCommand(const std::string& command)
     return Seconds(start);
 }
 
+// The program, run by the system's python with `path` as its argument, writes the file.
+inline void WriteWithPython(const std::string& path, const std::string& program)
+{
+    const std::string script = path + ".py";
+    FILE* out = std::fopen(script.c_str(), "w");
+    if (out == nullptr || std::fputs(program.c_str(), out) < 0 || std::fclose(out) != 0) {
+        std::fprintf(stderr, "word bench: cannot write %s\n", script.c_str());
+        std::exit(1);
+    }
+    TimedCommand(std::string(VORN_SYSTEM_PYTHON) + " '" + script + "' '" + path + "'");
+}
+
 // python-docx writes `paragraphs` blocks: about 200 pages for 1,400.
 inline void WriteDocument(const std::string& path, int blocks)
 {
@@ -53,13 +65,7 @@ inline void WriteDocument(const std::string& path, int blocks)
         "        p = d.add_paragraph(s(40))\n"
         "        p.add_run(' ' + s(6)).bold = True\n"
         "d.save(sys.argv[1])\n";
-    const std::string script = path + ".py";
-    FILE* out = std::fopen(script.c_str(), "w");
-    if (out == nullptr || std::fputs(program.c_str(), out) < 0 || std::fclose(out) != 0) {
-        std::fprintf(stderr, "word bench: cannot write %s\n", script.c_str());
-        std::exit(1);
-    }
-    TimedCommand(std::string(VORN_SYSTEM_PYTHON) + " '" + script + "' '" + path + "'");
+    WriteWithPython(path, program);
 }
 
 // The blocks of the document a run asks for (PAGES, 200 by default, seven blocks a page);

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """vantor-render on DOCX files that python-docx writes from seeds (styles, lists, tabs,
-sections of other sizes and columns, tables with spans, merges and shading), and on the
+sections of other sizes and columns, headers and footers, tables with spans, merges and
+shading), and on the
 same files saved again by LibreOffice (`soffice --convert-to docx`), against LibreOffice's
 reading of each (`soffice --convert-to pdf`, then `pdftotext`, in reading order since `-layout` interleaves
 the lines of a page's columns): the whole text,
@@ -67,6 +68,14 @@ def seeded_document(seed, path, kinds):
                 t.cell(1, cols - 1).merge(t.cell(2, cols - 1))
             t.cell(rows - 1, 0)._tc.get_or_add_tcPr().append(
                 parse_xml('<w:shd %s w:val="pct25" w:color="auto" w:fill="auto"/>' % W))
+        elif kind == "furniture":
+            # The last section's own header and footer (its pages and those of the sections
+            # after it that do not name theirs show them).
+            s = d.sections[-1]
+            s.header.is_linked_to_previous = False
+            s.header.paragraphs[0].text = sentence(rng, rng.randint(2, 6))
+            s.footer.is_linked_to_previous = False
+            s.footer.paragraphs[0].text = sentence(rng, rng.randint(2, 6))
         else:
             s = d.add_section(WD_SECTION.NEW_PAGE)
             if rng.random() < 0.5:
@@ -82,14 +91,15 @@ def normalised(text):
     return re.sub(r"\s+", " ", text.replace("\f", " ")).strip()
 
 
-# What is converted as LibreOffice shows it: styled text and sections.
-BUILT = ("text", "text", "section")
+# What is converted as LibreOffice shows it: styled text, sections, headers and footers.
+BUILT = ("text", "text", "section", "furniture")
 # Tables: LibreOffice's PDF gives a merged cell's lines in another reading order, so their
 # words are judged, each as often as LibreOffice shows it, not their order.
 TABLES = ("text", "table")
-# Tabs and the tab after a list number: the engine's page text gives no blank for a tab's
-# gap ("1.\tItem" reads "1.Item"), though the document holds the tab (the import's tests
-# judge it by python-docx).
+# Tabs and the tab after a list number: the page text reads a blank for a tab's gap between
+# words, but not yet after a list number ("1.\tItem" reads "1.Item"), and it has no
+# bullets, where LibreOffice's PDF shows them; the document holds both (the import's tests
+# judge them by python-docx).
 TABBED = ("text", "tabs", "list")
 # A symbol-font bullet, which the document holds as its low byte, as LibreOffice's PDF
 # gives it (the private-use character of the symbol face).

@@ -195,10 +195,8 @@ class ShadingTest(unittest.TestCase):
             with self.subTest(shading=name):
                 self.judge(name, expected)
 
-    # The engine's page text puts a hyperlink's text in a line of its own and reads it glued
-    # to its neighbours ("with a link" reads "witha link", the next paragraph follows
-    # without a break), though the document holds the blank and the break.
-    @unittest.expectedFailure
+    # A hyperlink's text stands in a text line of its own: the page text reads the blank
+    # before it and the break after it as LibreOffice does ("with a link", not "witha link").
     def test_words_around_hyperlinks_are_libreoffices(self):
         pdf = os.path.join(self.folder.name, "links.pdf")
         peer = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True, check=True,

@@ -307,6 +307,27 @@ size_t CharsFrom(KDWPage* page, TextPosition start)
     return count;
 }
 
+// A text line after another: further along the same row (past a tab's gap, or a link's own
+// text line), or on another row (a line the one before did not end with its mark). The
+// page's text reads a blank between them, as the eye does.
+bool GapBetween(const KDWTextLine* before, const KDWTextLine* line)
+{
+    return before != nullptr && (line->y != before->y || line->x > before->x);
+}
+
+// The blank between two stretches, unless either side has one already. It is marked with
+// nothing (no character of a run stands for it).
+void AddBlankBefore(Piece& piece, KDWText* run, uint16_t next, TextPosition at)
+{
+    const uint32_t n = piece.text.length();
+    const bool spaced = n == 0 || IsBreakUnitOf(piece.text.at(n - 1).unicode) || IsBreakUnitOf(next);
+    if (spaced) {
+        return;
+    }
+    piece.text += BChar(static_cast<uint16_t>(' '));
+    piece.taken.push_back({run, -1, at});
+}
+
 // Collects the current page's piece from `start`. True when the collection stopped (a cut
 // or a delivered line), false when it ran to the page's end.
 bool CollectPage(Painter* painter, uint16_t options, int32_t limit, TextPosition start, Piece& piece)
@@ -320,6 +341,11 @@ bool CollectPage(Painter* painter, uint16_t options, int32_t limit, TextPosition
     if (!lineByLine && limit < 0) {
         piece.taken.reserve(piece.taken.size() + CharsFrom(page, start));
     }
+    const KDWTextLine* before = nullptr;
+    const auto full = [&] {
+        return !lineByLine && limit >= 0 && static_cast<int32_t>(piece.text.length()) >= limit &&
+               !OnlyBreaks(piece.text);
+    };
     for (int object = std::max(start.object, 0); object < objects; ++object) {
         KDWTextLine* line = ReadableLine(page, object);
         if (line == nullptr) {
@@ -329,6 +355,8 @@ bool CollectPage(Painter* painter, uint16_t options, int32_t limit, TextPosition
         // The line's corner counts towards the piece's smallest once: the same for each of
         // its characters.
         const KDWTextLine* corner = line;
+        bool blankAsked = GapBetween(before, line);
+        before = line;
         for (int r = first ? start.run : 0; r < line->GetTextSize(); ++r) {
             KDWText* run = line->GetText(r);
             if (run == nullptr) {
@@ -339,8 +367,12 @@ bool CollectPage(Painter* painter, uint16_t options, int32_t limit, TextPosition
             }
             const int n = static_cast<int>(run->chars.count());
             for (int c = first && r == start.run ? start.ch : 0; c < n; ++c) {
-                if (!lineByLine && limit >= 0 && static_cast<int32_t>(piece.text.length()) >= limit &&
-                    !OnlyBreaks(piece.text)) {
+                // The blank between stretches counts towards the limit as a character does.
+                if (blankAsked && !full()) {
+                    AddBlankBefore(piece, run, run->chars[static_cast<uint32_t>(c)], {object, r, c});
+                }
+                blankAsked = false;
+                if (full()) {
                     piece.end = {object, r, c};
                     CutAtLimit(piece, (options & kExtractWholeWords) != 0);
                     return true;

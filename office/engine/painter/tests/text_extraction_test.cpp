@@ -27,6 +27,8 @@ namespace {
 
 constexpr uint16_t kExtractionFilterMode = 8;
 std::vector<std::vector<std::u16string>> g_extractionPages;  // the lines of each page
+// Where each line of page 1 stands (x, y), when given; else a row of its own each.
+std::vector<std::pair<int32_t, int32_t>> g_extractionPlaces;
 
 struct DeliveredPiece {
     bool null;
@@ -44,10 +46,13 @@ int ExtractionFilter(Painter*, const char*, uint32_t asked, KDWFilterInterfaceTy
     page->property.width = 11906;
     page->property.height = 16838;
     int32_t y = 1800;
+    size_t k = 0;
     for (const std::u16string& text : g_extractionPages[number - 1]) {
         auto* line = KDWNew<KDWTextLine>();
-        line->x = 1440;
-        line->y = y;
+        const bool placed = number == 1 && k < g_extractionPlaces.size();
+        line->x = placed ? g_extractionPlaces[k].first : 1440;
+        line->y = placed ? g_extractionPlaces[k].second : y;
+        ++k;
         line->width = 6000;
         line->height = 300;
         y += 400;
@@ -82,6 +87,7 @@ protected:
         PainterTest::SetUp();
         g_delivered.clear();
         g_filterReads.clear();
+        g_extractionPlaces.clear();
         ASSERT_TRUE(RegisterPageFilter(kExtractionFilterMode, ExtractionFilter));
         ASSERT_EQ(checkDocumentFilename("/docs/text.pdf"), 1);
         painter.filterMode = kExtractionFilterMode;
@@ -221,6 +227,43 @@ TEST_F(TextExtraction, ANoBreakSpaceArrivesAsALineFeedAndTextAsUtf8)
     ASSERT_EQ(g_delivered.size(), 1U);
     EXPECT_EQ(g_delivered[0].text, "caf\xc3\xa9\n\xe4\xb8\xad");
     EXPECT_EQ(g_delivered[0].cut, 0);
+}
+
+// A line's stretches apart (a tab's gap, a link's own text line) and a row left without its
+// line end read a blank between them; a blank already on either side is not doubled, and
+// a stretch further left on the same row (a line of right-to-left order) is read as it is.
+TEST_F(TextExtraction, StretchesOfALineAndRowsWithoutTheirEndReadABlankBetween)
+{
+    const struct {
+        const char* what;  // the case, as the failure names it
+        std::vector<std::u16string> texts;
+        std::vector<std::pair<int32_t, int32_t>> places;
+        const char* expected;
+    } rows[] = {
+        {"a tab's gap", {u"name", u"value"}, {{1440, 1800}, {4000, 1800}}, "name value"},
+        {"a link's own line", {u"ends with", u"a link"}, {{1440, 1800}, {2600, 1800}}, "ends with a link"},
+        {"a blank before the gap", {u"ends with ", u"a link"}, {{1440, 1800}, {2600, 1800}}, "ends with a link"},
+        {"a blank after it", {u"name", u" value"}, {{1440, 1800}, {4000, 1800}}, "name value"},
+        {"the next row", {u"a link 0", u"Paragraph 1"}, {{1440, 1800}, {1440, 2200}}, "a link 0 Paragraph 1"},
+        {"a row ended", {u"first\n", u"second"}, {{1440, 1800}, {1440, 2200}}, "first\nsecond"},
+        {"further left on the row", {u"two", u"one"}, {{4000, 1800}, {1440, 1800}}, "twoone"},
+    };
+    // One page: each case in a band of its own, ended with a line end.
+    std::vector<std::u16string> texts;
+    std::string expected;
+    int32_t band = 0;
+    for (const auto& row : rows) {
+        for (size_t k = 0; k < row.texts.size(); ++k) {
+            texts.push_back(row.texts[k] + (k + 1 == row.texts.size() ? u"\n" : u""));
+            g_extractionPlaces.emplace_back(row.places[k].first, row.places[k].second + band);
+        }
+        expected += std::string(row.expected) + "\n";
+        band += 2000;
+    }
+    Open({texts});
+    ASSERT_EQ(Send(0, -1, kExtractFromStart), 1);
+    ASSERT_EQ(g_delivered.size(), 1U);
+    EXPECT_EQ(g_delivered[0].text, expected);
 }
 
 TEST_F(TextExtraction, GoingOnPassesToTheNextPagesAndEndsAfterTheLast)
@@ -803,6 +846,36 @@ TEST_F(SheetTaps, HostileSizesAndOffsetsReadNothingPastTheSheet)
                 sheet->rcInfos.RemoveAt(sheet->rcInfos.count() - 1);
                 KDWDelete(info);
             }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The blank read between two stretches of a row is a character of the piece: a limit that
+// falls on it holds, with whole words or without.
+TEST_F(TextExtraction, TheBlankBetweenStretchesCountsTowardsTheLimit)
+{
+    g_extractionPlaces = {{1440, 1800}, {4000, 1800}};
+    Open({{u"alpha", u"beta\n"}});
+    const struct {
+        uint16_t options;
+        int32_t limit;
+        std::vector<std::string> pieces;
+    } cases[] = {
+        {0, 6, {"alpha ", "beta\n"}},
+        {0, 7, {"alpha b", "eta\n"}},
+        {kExtractWholeWords, 6, {"alpha ", "beta\n"}},
+        {kExtractWholeWords, 7, {"alpha ", "beta\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.options << " " << c.limit);
+        const std::vector<DeliveredPiece> got = ReadAll(c.options, c.limit);
+        ASSERT_EQ(got.size(), c.pieces.size() + 1);
+        for (size_t i = 0; i < c.pieces.size(); ++i) {
+            EXPECT_EQ(got[i].text, c.pieces[i]);
         }
     }
 }

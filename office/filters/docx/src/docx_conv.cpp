@@ -125,6 +125,10 @@ void CDocxConv::fillSection(CSectionInfomation& info, const CDocxSection& s) con
 
 bool CDocxConv::setFirstPage(const CDocxSection& section)
 {
+    // A document whose first page memory refused has nowhere to put its text or headers.
+    if (doc->bodyPages.getPage(1) == nullptr) {
+        return false;
+    }
     CSectionInfomation info;
     fillSection(info, section);
     for (CPage* page : {doc->bodyPages.getPage(1), doc->masterPages.getPage(1)}) {
@@ -189,6 +193,11 @@ int CDocxConv::convertDocxToZad(tagCallbackParam* param, int limit)
         memoryShort = true;
         return 0;
     }
+    createPageFurniture();
+    createFootnote(1);
+    if (memoryShort) {
+        return 0;
+    }
     param->importer = this;
     param->word1 = 0;
     if (package->ReadDocument_DOCX(param, true) == 0) {
@@ -235,6 +244,8 @@ void CDocxConv::createSection(CLine* line)
     auto* section = new CSectionInfomation();
     if (section != nullptr) {
         fillSection(*section, *currentSection);
+        const size_t index = nextSection > 0 ? static_cast<size_t>(nextSection - 1) : 0;
+        section->furniture = index < sectionFurniture.size() ? sectionFurniture[index] : -1;
         line->m_pSection = section;
         line->m_status[3] |= 0x80;
     }
@@ -290,7 +301,9 @@ int CDocxConv::RootChildReadStart(TQ_XML_Parser_Callback_Info* info)
         info->word1 = kParagraph;
         info->flags |= kTqXmlWantEnd;
     } else if (DocxIs(e, "w:tbl")) {
-        if (tableDepth >= kMaxTableDepth) {
+        // A table in a header or footer is read as its paragraphs: the table frame would be
+        // anchored on page 1 alone, not copied with the header onto each page.
+        if (tableDepth >= kMaxTableDepth || outsideBody) {
             // Too deep: its rows and cells are read through as if they were not there, so
             // their paragraphs join the cell that holds the table.
             ++flattenedTables;
@@ -344,7 +357,7 @@ int CDocxConv::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
 {
     FennikThreadYield(Tqcontext);
     RootChildReadEnd(info);
-    if (DocxIs(info->element->name, "w:p") && !inCell) {
+    if (DocxIs(info->element->name, "w:p") && !inCell && !outsideBody) {
         checkPageLimit();
     }
     return 1;

@@ -75,6 +75,10 @@ void CDocxConv::appendMark(uint16_t code, uint8_t linkType, uint8_t subType)
 
 void CDocxConv::startHyperlink(const char* relationshipId)
 {
+    // A header's links name its own part's relationships, and every page shows a copy.
+    if (outsideBody) {
+        return;
+    }
     const BString target = getRelationHyperLinkName(relationshipId);
     if (target.isEmpty() || nextFieldId() < 0) {
         return;
@@ -164,6 +168,9 @@ void CDocxConv::createHyperLink(const BString& target, char, int)
 
 void CDocxConv::startBookmark(int32_t fileId, const char* name)
 {
+    if (outsideBody) {
+        return;
+    }
     if (doc->bookmarkArray.count() > kLargestMarkId) {
         return;
     }
@@ -184,6 +191,9 @@ void CDocxConv::startBookmark(int32_t fileId, const char* name)
 
 void CDocxConv::endBookmark(int32_t fileId)
 {
+    if (outsideBody) {
+        return;
+    }
     const auto found = loader->bookmarkMap.find(fileId);
     if (found == loader->bookmarkMap.end()) {
         return;  // no start of that id: no mark

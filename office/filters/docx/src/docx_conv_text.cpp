@@ -662,12 +662,16 @@ void CDocxConv::createStyleAttArray()
 
 int CDocxConv::getStyleID(const char* styleId)
 {
-    const CDocxStyleAtt* style = loader->getDocSTD(styleId);
-    if (style == nullptr || style->name[0] == 0) {
-        return 0;
+    // Each id found once: the document's style array is searched by name.
+    if (const auto known = styleNumbers.find(styleId); known != styleNumbers.end()) {
+        return known->second;
     }
-    const CStyleAtt* found = doc->styleAttArray.getAtt(StyleName(style->name));
-    return found != nullptr ? found->styleNo : 0;
+    const CDocxStyleAtt* style = loader->getDocSTD(styleId);
+    const CStyleAtt* found =
+        style != nullptr && style->name[0] != 0 ? doc->styleAttArray.getAtt(StyleName(style->name)) : nullptr;
+    const int number = found != nullptr ? found->styleNo : 0;
+    styleNumbers.emplace(styleId, number);
+    return number;
 }
 
 void CDocxConv::appendChar(uint16_t code, uint16_t attId, uint8_t linkType, uint8_t subType)
@@ -846,7 +850,8 @@ void CDocxConv::reCorrectPara(CDocxPara* para)
         line->setStatus(CLine::kParaPosition, position);
         line->setStatus(CLine::kDirty, 1);
     }
-    if (para->paraAtt->sectionBreak != 0 && static_cast<size_t>(nextSection) < loader->sections.size()) {
+    if (para->paraAtt->sectionBreak != 0 && !outsideBody &&
+        static_cast<size_t>(nextSection) < loader->sections.size()) {
         startSection(loader->sections[static_cast<size_t>(nextSection++)].get());
         sectionPending = true;
         if (currentSection->sectionType != 2) {

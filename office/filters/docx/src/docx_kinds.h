@@ -34,6 +34,7 @@ constexpr int kTableGrid = 38;
 constexpr int kTableBorders = 39;
 constexpr int kCellMargins = 40;
 constexpr int kRun = 41;
+constexpr int kFootnotes = 28;
 constexpr int kTableCellMargins = 49;
 constexpr int kCompat = 50;
 constexpr int kPageBorders = 53;

@@ -4,11 +4,14 @@
 #include <cstring>
 
 #include "docx/docx_level.h"
+#include "docx/docx_note.h"
 #include "docx/docx_para_att.h"
 #include "docx/docx_section.h"
 #include "docx/docx_style_att.h"
 #include "docx/docx_util.h"
+#include "docx/docx_conv.h"
 #include "opc/fennik_package.h"
+#include "wordproc/frame.h"
 
 namespace {
 
@@ -37,6 +40,9 @@ int CDocxLoader::OpenDocumentXML(tagCallbackParam* param)
     documentRtl = sections.front()->rtl != 0;
     param->importer = this;
     stylesRead = package->ReadStyle_DOCX(param) != 0 && !styles.empty();
+    if (!styles.empty()) {
+        indexStyle(styles.back().get());
+    }
     return 1;
 }
 
@@ -65,9 +71,21 @@ int CDocxLoader::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
         case kStyles: return readStyles(info);
         case kNumberingPart: return readNumbering(info);
         case kSectionScan: return scanSections(info);
+        case kFootnotes: return readNotes(info);
         default: break;
     }
     const char* e = info->element->name;
+    if (expectedRoot != nullptr) {
+        if (std::strcmp(e, expectedRoot) != 0 || conv == nullptr) {
+            info->flags |= kTqXmlSkip;
+            return 1;
+        }
+        if (std::strcmp(e, "w:hdr") == 0 || std::strcmp(e, "w:ftr") == 0) {
+            return conv->startHeaderFooterPart(info);
+        }
+        info->word1 = kFootnotes;
+        return 1;
+    }
     if (std::strcmp(e, "w:fonts") == 0) {
         info->word1 = kFontTable;
     } else if (std::strcmp(e, "w:styles") == 0) {
@@ -87,8 +105,54 @@ int CDocxLoader::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
     return 1;
 }
 
+int CDocxLoader::readHeaderFooterFile(const char* id, int kind)
+{
+    const tagCallbackParam param{this, 0, 0};
+    const bool header = kind == CFrame::kHeader;
+    expectedRoot = header ? "w:hdr" : "w:ftr";
+    const int read = header ? package->ReadHeader_DOCX(&param, id) : package->ReadFooter_DOCX(&param, id);
+    expectedRoot = nullptr;
+    return read;
+}
+
+int CDocxLoader::ReadFootEndNodeFile(char footnotes)
+{
+    const tagCallbackParam param{this, 0, 0};
+    expectedRoot = footnotes != 0 ? "w:footnotes" : "w:endnotes";
+    const int read = footnotes != 0 ? package->ReadFootnotes_DOCX(&param) : package->ReadEndnotes_DOCX(&param);
+    expectedRoot = nullptr;
+    return read;
+}
+
+// A note of its own text goes to the converter; the separators' only mark where notes start.
+int CDocxLoader::readNotes(TQ_XML_Parser_Callback_Info* info)
+{
+    if (!DocxIs(info->element->name, "w:footnote")) {
+        info->flags |= kTqXmlSkip;
+        return 1;
+    }
+    const char* type = TqXmlAttribute(info, "w:type");
+    if (DocxEquals(type, "separator") || DocxEquals(type, "continuationSeparator") ||
+        DocxEquals(type, "continuationNotice")) {
+        info->flags |= kTqXmlSkip;
+        return 1;
+    }
+    const char* id = TqXmlAttribute(info, "w:id");
+    currentNote = std::make_unique<CDocxFootEndNote>(conv);
+    conv->beginNote(id != nullptr ? DocxDecimal(id) : -1);
+    info->handler = currentNote.get();
+    info->word1 = kFootnotes;
+    info->flags |= kTqXmlWantEnd;
+    return 1;
+}
+
 int CDocxLoader::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
 {
+    if (currentNote != nullptr && DocxIs(info->element->name, "w:footnote")) {
+        conv->endNote();
+        currentNote.reset();
+        return 1;
+    }
     if (insideBody && std::strcmp(info->element->name, "w:body") == 0) {
         if (sections.empty()) {
             sections.push_back(std::make_unique<CDocxSection>());
@@ -118,6 +182,9 @@ int CDocxLoader::readStyles(TQ_XML_Parser_Callback_Info* info)
         docDefaults = new CDocxStyleAtt(this);
         style = docDefaults;
     } else if (std::strcmp(e, "w:style") == 0) {
+        if (!styles.empty()) {
+            indexStyle(styles.back().get());  // read whole by now
+        }
         styles.push_back(std::make_unique<CDocxStyleAtt>(this));
         style = styles.back().get();
         info->flags |= kTqXmlWantEnd;
@@ -177,11 +244,28 @@ int CDocxLoader::scanSections(TQ_XML_Parser_Callback_Info* info)
     return 1;
 }
 
+void CDocxLoader::indexStyle(const CDocxStyleAtt* style)
+{
+    if (stylesIndexed >= styles.size() || styles[stylesIndexed].get() != style) {
+        return;  // indexed already
+    }
+    ++stylesIndexed;
+    firstStyleById.emplace(style->styleId, style);
+    lastStyleById[style->styleId] = style;
+}
+
 const CDocxStyleAtt* CDocxLoader::getDocSTD(const char* styleId) const
 {
-    for (const auto& style : styles) {
-        if (DocxEquals(style->styleId, styleId)) {
-            return style.get();
+    if (styleId == nullptr) {
+        return nullptr;
+    }
+    if (const auto found = firstStyleById.find(styleId); found != firstStyleById.end()) {
+        return found->second;
+    }
+    // The one style not indexed yet: the last, while it is read.
+    for (size_t i = stylesIndexed; i < styles.size(); ++i) {
+        if (DocxEquals(styles[i]->styleId, styleId)) {
+            return styles[i].get();
         }
     }
     return nullptr;
@@ -196,6 +280,22 @@ const CDocxStyleAtt* CDocxLoader::inheritedStyle(bool paragraphProperties) const
 
 const CDocxStyleAtt* CDocxLoader::findStyleBackwards(const char* styleId, const CDocxStyleAtt* self) const
 {
+    if (styleId == nullptr) {
+        return nullptr;
+    }
+    for (size_t i = styles.size(); i > stylesIndexed; --i) {
+        if (styles[i - 1].get() != self && DocxEquals(styles[i - 1]->styleId, styleId)) {
+            return styles[i - 1].get();
+        }
+    }
+    const auto found = lastStyleById.find(styleId);
+    if (found == lastStyleById.end()) {
+        return nullptr;
+    }
+    if (found->second != self) {
+        return found->second;
+    }
+    // Self indexed and the last of its id: the one before it of that id, by the scan.
     for (auto it = styles.rbegin(); it != styles.rend(); ++it) {
         if (it->get() != self && DocxEquals((*it)->styleId, styleId)) {
             return it->get();

@@ -52,6 +52,11 @@ void CDocxTextRun::readTextRun(TQ_XML_Parser_Callback_Info* info)
         conv->appendChar(kTab, conv->getTextID(textAtt));
     } else if (DocxIs(e, "w:br") || DocxIs(e, "w:cr")) {
         breakCharacter(info);
+    } else if (DocxIs(e, "w:footnoteReference")) {
+        const char* id = TqXmlAttribute(info, "w:id");
+        conv->createNotenode(id != nullptr ? DocxDecimal(id) : -1, true, conv->getTextID(textAtt));
+    } else if (DocxIs(e, "w:footnoteRef")) {
+        conv->createNotenode(-1, false, conv->getTextID(textAtt));
     } else if (DocxIs(e, "w:noBreakHyphen")) {
         conv->appendChar(0x2011, conv->getTextID(textAtt));
     } else if (DocxIs(e, "w:fldChar")) {

@@ -1,7 +1,9 @@
 // Which header and footer references a page takes: the merge of a section's references into
-// those inherited, and the choice of "default", "first" and "even" for one page.
+// those inherited, and the choice of "default", "first" and "even" for one page; the pages
+// of an open showing them as LibreOffice does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,9 @@
 #include "docx/docx_section.h"
 #include "base_fixture.h"
 #include "docx_fixture.h"
+#include "wordproc/frame.h"
+#include "wordproc/page.h"
+#include "wordproc_fixture.h"
 
 namespace docx_testing {
 namespace {
@@ -90,7 +95,10 @@ TEST_F(DocxHeaderFooter, APageTakesTheReferenceItsPlaceAsks)
         {"later even page without an even entry", true, false, 0, 0, 4, true, "def"},
         {"first page with a title page", true, true, 1, 1, 2, true, "first"},
         {"title page without a first entry", false, true, 1, 1, 1, true, nullptr},
-        {"first page without a title page", true, true, 1, 0, 2, true, "def"},
+        // Without a title page a section's first page is a page like the others: an even one
+        // takes the even entry (LibreOffice shows it; the text's "default" would not).
+        {"first page without a title page, odd", true, true, 1, 0, 3, true, "def"},
+        {"first page without a title page, even", true, true, 1, 0, 2, true, "even"},
         {"page -1 is the page being filled (2)", true, true, 0, 0, -1, true, "even"},
     };
     for (const Row& row : rows) {
@@ -219,6 +227,162 @@ TEST_F(DocxHeaderFooterOpen, EachSectionShowsThePartsPythonDocxNames)
             ours += ShownParts(conv.headers, conv.footers) + "\n";
         }
         EXPECT_EQ(ours, judged);
+    }
+}
+
+// python-docx writes sections of three pages each, some of them with a first-page header,
+// some redefining their headers and footers, the even pages' own or not; LibreOffice lays
+// the file out and says (pdftotext, page by page) which header and footer each page shows.
+// Every page the layout makes shows the same.
+constexpr char kPagedFurniture[] = R"(
+import os, random, re, subprocess, sys
+import docx
+from docx.enum.section import WD_SECTION
+rng = random.Random(seed)
+NAMES = ("header", "first_page_header", "even_page_header", "footer", "first_page_footer", "even_page_footer")
+d = docx.Document()
+d.settings.odd_and_even_pages_header_footer = rng.random() < 0.6
+for i in range(4):
+    if i > 0:
+        d.add_section(WD_SECTION.NEW_PAGE)
+    for p in range(3):
+        d.add_paragraph("body %d %d" % (i, p))
+        if p < 2:
+            d.add_page_break()
+for i, section in enumerate(d.sections):
+    section.different_first_page_header_footer = rng.random() < 0.5
+    for name in NAMES:
+        # LibreOffice shows nothing on a later section's title page that inherits its first
+        # page's header (the format, and python-docx, inherit it): such pages have their own.
+        own_first = section.different_first_page_header_footer and name.startswith("first")
+        if i == 0 or own_first or rng.random() < 0.4:
+            part = getattr(section, name)
+            part.is_linked_to_previous = False
+            part.paragraphs[0].text = "%s mark%d%s" % (name.split("_")[0], i, name[:2])
+d.save(path)
+out = os.path.dirname(path)
+subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to", "pdf",
+                "--outdir", out, path], check=True, capture_output=True)
+pdf = path[:-5] + ".pdf"
+text = subprocess.run(["pdftotext", pdf, "-"], check=True, capture_output=True, text=True).stdout
+for page in text.split("\f")[:-1]:
+    print(" ".join(sorted(re.findall(r"\w+ mark\d\w\w", page))) or "-")
+)";
+
+std::string FurnitureOf(const CPage* page)
+{
+    std::vector<std::string> marks;
+    for (const CFrame* f : {page->getFirstHeaderFrame(), page->getFirstFooterFrame()}) {
+        if (f != nullptr) {
+            const std::vector<std::string> words = wordproc_testing::FrameWords(f);
+            for (size_t i = 0; i + 1 < words.size(); i += 2) {
+                marks.push_back(words[i] + " " + words[i + 1]);
+            }
+        }
+    }
+    std::sort(marks.begin(), marks.end());
+    std::string out;
+    for (const std::string& m : marks) {
+        out += (out.empty() ? "" : " ") + m;
+    }
+    return out.empty() ? "-" : out;
+}
+
+TEST_F(DocxHeaderFooterOpen, EveryPageShowsTheHeaderAndFooterLibreOfficeShows)
+{
+    for (int seed = 1; seed <= 3; ++seed) {
+        SCOPED_TRACE(seed);
+        const std::string path = folder.path() + "/paged" + std::to_string(seed) + ".docx";
+        const std::string judged =
+            wordproc_testing::RunPython("seed, path = " + std::to_string(seed) + ", '" + path + "'" + kPagedFurniture);
+        ASSERT_EQ(Open(path, 1), 1);
+        ASSERT_TRUE(doc->importRestOfText());
+        LayOutWhatIsLeft();
+        std::string ours;
+        for (uint32_t n = 1; n <= doc->bodyPages.count(); ++n) {
+            ours += FurnitureOf(doc->bodyPages.getPage(static_cast<int>(n))) + "\n";
+        }
+        EXPECT_EQ(ours, judged);
+    }
+}
+
+}  // namespace
+}  // namespace docx_testing
+
+namespace docx_testing {
+namespace {
+
+// A header relationship that names another part (the document itself, its styles, a footer,
+// a notes part) or none shows no header, and the part is not read as what it is: the
+// document read again as a header added sections the furniture had no room for.
+TEST_F(DocxHeaderFooterOpen, AHeaderRelationshipToAnotherPartShowsNoHeader)
+{
+    const std::string sect =
+        "<w:sectPr><w:headerReference w:type='default' r:id='rId10'/>"
+        "<w:footerReference w:type='default' r:id='rId11'/></w:sectPr>";
+    std::string body;
+    for (int k = 0; k < 3; ++k) {
+        body += "<w:p><w:pPr>" + sect + "</w:pPr><w:r><w:t>text</w:t></w:r></w:p>";
+    }
+    body += "<w:p><w:r><w:t>text</w:t></w:r></w:p>" + sect;
+    std::string huge = "<w:hdr W_NS>";
+    for (int k = 0; k < 3000; ++k) {
+        huge += "<w:p><w:r><w:t>head</w:t></w:r></w:p>";
+    }
+    huge += "</w:hdr>";
+    const std::string header = "<w:hdr W_NS><w:p><w:r><w:t>head</w:t></w:r></w:p></w:hdr>";
+    const std::string footer = "<w:ftr W_NS><w:p><w:r><w:t>foot</w:t></w:r></w:p></w:ftr>";
+    struct Row {
+        const char* name;
+        std::string header;  // the part written as word/header.xml
+        const char* target;  // the header relationship's target instead of header.xml ("": none)
+        bool shows;
+    };
+    const std::vector<Row> rows = {
+        {"the document itself", header, "document.xml", false},
+        {"the styles part", header, "styles.xml", false},
+        {"the footer part", header, "footer.xml", false},
+        {"no such part", header, "nothere.xml", false},
+        {"a document root", "<w:document W_NS><w:body>" + body + "</w:body></w:document>", "", false},
+        {"a notes root",
+         "<w:footnotes W_NS><w:footnote w:id='1'><w:p><w:r><w:t>n</w:t></w:r></w:p></w:footnote></w:footnotes>", "",
+         false},
+        {"3,000 paragraphs", huge, "", true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string path =
+            MakeRawDocx("hostile-header.docx", body, {{"word/header.xml", r.header}, {"word/footer.xml", footer}});
+        if (r.target[0] != 0) {
+            wordproc_testing::RunPython(
+                "import zipfile\n"
+                "p = '" +
+                path +
+                "'\n"
+                "with zipfile.ZipFile(p) as z:\n"
+                "    parts = {n: z.read(n) for n in z.namelist()}\n"
+                "n = 'word/_rels/document.xml.rels'\n"
+                "parts[n] = parts[n].replace(b'Target=\"header.xml\"', b'Target=\"" +
+                std::string(r.target) +
+                "\"')\n"
+                "with zipfile.ZipFile(p, 'w') as z:\n"
+                "    for k, v in parts.items():\n"
+                "        z.writestr(k, v)\n");
+        }
+        ASSERT_EQ(Open(path, INT_MAX), 1);
+        EXPECT_EQ(Paragraphs(), (std::vector<std::string>{"text", "text", "text", "text"}));
+        LayOutWhatIsLeft();
+        ASSERT_EQ(doc->bodyPages.count(), 4u);
+        for (int n = 1; n <= 4; ++n) {
+            SCOPED_TRACE(n);
+            const CPage* page = doc->bodyPages.getPage(n);
+            EXPECT_EQ(wordproc_testing::FrameWords(page->getFirstFooterFrame()), std::vector<std::string>{"foot"});
+            const CFrame* h = page->getFirstHeaderFrame();
+            ASSERT_EQ(h != nullptr, r.shows);
+            if (h != nullptr) {
+                EXPECT_EQ(wordproc_testing::FrameWords(h).front(), "head");
+            }
+        }
     }
 }
 

@@ -21,6 +21,7 @@
 #include "wordproc/section_info.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/text_att.h"
+#include "wordproc/text_proc.h"
 
 namespace docx_testing {
 namespace {
@@ -212,8 +213,8 @@ protected:
             if (c->code == docx_char::kParagraphEnd) {
                 out.emplace_back();
             } else if (c->getSubType() != docx_char::kListCharacter && c->isBookmarkLink() == 0 &&
-                       (c->isFieldLink() == 0 || c->isTextLink())) {
-                out.back().push_back(c);  // bookmark and field marks are no text
+                       c->isTypesetLink() == 0 && (c->isFieldLink() == 0 || c->isTextLink())) {
+                out.back().push_back(c);  // bookmark, field and note marks are no text
             }
         }
     }
@@ -809,6 +810,26 @@ p._p.append(parse_xml('<w:hyperlink %s xmlns:r="http://schemas.openxmlformats.or
                       'relationships" r:id="%s"><w:r><w:t>link</w:t></w:r></w:hyperlink>' % (W, rid)))
 p._p.insert(1, parse_xml('<w:bookmarkStart %s w:id="1" w:name="here"/>' % W))
 p._p.append(parse_xml('<w:bookmarkEnd %s w:id="1"/>' % W))
+d.sections[0].header.paragraphs[0].text = 'top of the page'
+d.sections[0].footer.paragraphs[0].text = 'foot'
+p._p.append(parse_xml('<w:r %s><w:footnoteReference w:id="1"/></w:r>' % W))
+# python-docx writes no notes part: the saved package is given one.
+import zipfile, docx.document
+plain_save = docx.document.Document.save
+def save_with_notes(self, path):
+    plain_save(self, path)
+    with zipfile.ZipFile(path) as z:
+        parts = {n: z.read(n) for n in z.namelist()}
+    parts['word/footnotes.xml'] = ('<w:footnotes %s><w:footnote w:type="separator" w:id="0"><w:p/></w:footnote>'
+                                   '<w:footnote w:id="1"><w:p><w:r><w:footnoteRef/></w:r><w:r><w:t>noted</w:t></w:r>'
+                                   '</w:p></w:footnote></w:footnotes>' % W).encode()
+    parts['word/_rels/document.xml.rels'] = parts['word/_rels/document.xml.rels'].replace(b'</Relationships>',
+        b'<Relationship Id="rIdN" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/'
+        b'footnotes" Target="footnotes.xml"/></Relationships>')
+    with zipfile.ZipFile(path, 'w') as z:
+        for n, data in parts.items():
+            z.writestr(n, data)
+docx.document.Document.save = save_with_notes
 )");
     const Judged judged = Judge(path);
     base_testing::FailureSweep sweep;
@@ -823,6 +844,17 @@ p._p.append(parse_xml('<w:bookmarkEnd %s w:id="1"/>' % W))
         if (doc->doOpenDoc(nullptr, name, status, INT_MAX) == 1) {
             EXPECT_EQ(doc->docType, 15);
             ExpectJudgedParagraphs(judged);
+            // An open that succeeds has its page's header and footer whole.
+            const CPage* page = doc->bodyPages.getPage(1);
+            ASSERT_NE(page, nullptr);
+            ASSERT_NE(page->getFirstHeaderFrame(), nullptr);
+            ASSERT_NE(page->getFirstFooterFrame(), nullptr);
+            EXPECT_EQ(wordproc_testing::FrameWords(page->getFirstHeaderFrame()),
+                      (std::vector<std::string>{"top", "of", "the", "page"}));
+            const CFrame* note = CTextProc::getFootnoteFrame(page->getFirstBasic());
+            ASSERT_NE(note, nullptr);
+            // The note's own mark (its number, 1) before its text.
+            EXPECT_EQ(wordproc_testing::FrameWords(note), (std::vector<std::string>{"\x01noted"}));
         }
     };
     sweep.check = [] {};

@@ -11,6 +11,7 @@
 #include "docx/docx_loader.h"
 #include "docx/docx_para_att.h"
 #include "docx/docx_section.h"
+#include "docx/docx_style_att.h"
 #include "docx/docx_table.h"
 #include "docx/docx_text_att.h"
 #include "base_fixture.h"
@@ -177,6 +178,37 @@ TEST_F(DocxRecords, TabStopsMergeSortedAndTenAreKept)
     EXPECT_EQ(converted.tabAlign[3], 1);
     EXPECT_EQ(converted.tabFill[5], '.');
     EXPECT_EQ(converted.defaultTab, 360);
+}
+
+// Styles found by id without a scan: a paragraph's style id names the first style of that
+// id, a w:basedOn the last one read before the style that names it (also the last style,
+// still being read, and a style based on an id it shares).
+TEST_F(DocxRecords, StylesAreFoundByIdTheFirstForTextTheLastBeforeForABase)
+{
+    CDocxLoader loader(nullptr);
+    ASSERT_EQ(ParseInto(&loader, kStyles,
+                        "<w:style w:type='paragraph' w:styleId='A'><w:rPr><w:b/></w:rPr></w:style>"
+                        "<w:style w:type='paragraph' w:styleId='B'><w:basedOn w:val='A'/></w:style>"
+                        "<w:style w:type='paragraph' w:styleId='A'><w:rPr><w:i/></w:rPr></w:style>"
+                        "<w:style w:type='paragraph' w:styleId='C'><w:basedOn w:val='A'/></w:style>"
+                        "<w:style w:type='paragraph' w:styleId='A'><w:basedOn w:val='A'/>"
+                        "<w:rPr><w:sz w:val='40'/></w:rPr></w:style>"),
+              1);
+    ASSERT_EQ(loader.styles.size(), 5u);
+    EXPECT_EQ(loader.getDocSTD("A"), loader.styles[0].get());
+    EXPECT_EQ(loader.getDocSTD("C"), loader.styles[3].get());
+    EXPECT_EQ(loader.getDocSTD("none"), nullptr);
+    EXPECT_EQ(loader.getDocSTD(nullptr), nullptr);
+    auto bold = [](const CDocxStyleAtt* s) { return s->textAtt != nullptr && s->textAtt->bold != 0; };
+    auto italic = [](const CDocxStyleAtt* s) { return s->textAtt != nullptr && s->textAtt->italic != 0; };
+    EXPECT_TRUE(bold(loader.styles[1].get())) << "B is based on the first A";
+    EXPECT_TRUE(italic(loader.styles[3].get()) && !bold(loader.styles[3].get())) << "C on the second";
+    const CDocxStyleAtt* last = loader.styles[4].get();
+    EXPECT_TRUE(italic(last)) << "the last A is based on the A before it";
+    EXPECT_EQ(loader.findStyleBackwards("A", last), loader.styles[2].get());
+    EXPECT_EQ(loader.findStyleBackwards("A", loader.styles[2].get()), last) << "any other of the id, the last first";
+    EXPECT_EQ(loader.findStyleBackwards("B", nullptr), loader.styles[1].get());
+    EXPECT_EQ(loader.findStyleBackwards("none", nullptr), nullptr);
 }
 
 TEST_F(DocxRecords, LineSpacingFollowsItsRule)

@@ -17,6 +17,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/undo_engine.h"
 #include "wordproc/page.h"
+#include "wordproc/page_furniture.h"
 #include "wordproc/page_setup.h"
 #include "wordproc/para_att.h"
 #include "wordproc/style_att.h"
@@ -47,7 +48,15 @@ class FennikDoc {
 public:
     static constexpr int32_t kWebPageHeight = 1683800;
     static constexpr uint32_t kMaxFrameId = 65535;
-    enum DocFlags : uint8_t { kTiledBackground = 0x3, kWordOrigin = 0x4, kSlideDoc = 0x8, kLinePull = 0x10 };
+    // kNotesOrHeaders: an imported DOCX document has notes or headers, whose notes the layout
+    // moves to their references' pages.
+    enum DocFlags : uint8_t {
+        kNotesOrHeaders = 0x1,
+        kTiledBackground = 0x3,
+        kWordOrigin = 0x4,
+        kSlideDoc = 0x8,
+        kLinePull = 0x10
+    };
     enum ViewFlags : uint8_t { kMasterEditing = 0x1, kProhibit = 0x2, kWrapToWindow = 0x4 };
     enum StateFlags : uint8_t { kChanged = 0x1, kHwp = 0x2, kWordImported = 0x4, kWebLayout = 0x8 };
     enum LoadFlags : uint8_t { kFullyLoaded = 0x1, kAllArranged = 0x2, kBackgroundDone = 0x4, kFromStart = 0x8 };
@@ -286,6 +295,8 @@ public:
     CFieldArray fieldArray;
     // Note settings and the bookmarks; `bookmarkArray` names the bookmarks of it.
     CTypesetInfo typesetInfo;
+    // The headers and footers each section's pages take; the layout copies them on.
+    CPageFurniture pageFurniture;
     CBookMarkArray& bookmarkArray = typesetInfo.m_bookmarks;
     CStyleAttArray styleAttArray;
     CBulletArray bulletArray;

@@ -79,7 +79,9 @@ public:
     int SetPage(KDWPage* viewerPage, CPage* page, int sizeOnly, int editorMode, int onlySize);
     void SetMasterPage(int noMaster);
     void SetBasicFrameList(KDWPage* viewerPage, CPage* page);
-    void SetTFrameList(KDWPage* viewerPage, CPage* page);
+    // The page's special frames: all of them, only its headers, or all but its headers.
+    enum class Specials { kAll, kHeaders, kOthers };
+    void SetTFrameList(KDWPage* viewerPage, CPage* page, Specials which = Specials::kAll);
     // The separator line of a note, header or footer frame, or of the endnotes that start a
     // body frame, when its settings show one (kdw_typeset_line_export.cpp).
     void SetTypesetLine(KDWPage* viewerPage, CPage* page, CFrame* frame);

@@ -106,6 +106,10 @@ public:
     CRunAroundArray* m_pRunAroundArray = nullptr;
     int32_t m_nPageNum = 1;
     int32_t m_nMasterIdx = 1;
+    // The document's header and footer set the page takes (CPageFurniture; -1: none), and
+    // the set and place it shows now (-1: nothing copied from a set).
+    int32_t m_nFurniture = -1;
+    int32_t m_nFurnished = -1;
     uint32_t m_flags = 1;
     uint8_t m_bColumnsChanged = 0;
     // A slide's frames were changed since the slide was last taken in; set by the edits.

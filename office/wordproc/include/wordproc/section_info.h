@@ -32,4 +32,7 @@ public:
     BArray<int32_t> columnWidths;
     BArray<int32_t> columnGaps;
     int32_t masterIndex = 1;
+    // The document's header and footer set of the section's pages (CPageFurniture); -1:
+    // its pages keep those of the pages before.
+    int32_t furniture = -1;
 };

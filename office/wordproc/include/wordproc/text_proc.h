@@ -637,6 +637,12 @@ public:
     // to the page numbered `target` of the same array, turned to its text direction; 1, or 0
     // without document, source or such a page.
     static int insertHeaderFooterFrame(FennikDoc* doc, int target, CPage* source, int which);
+    // The page takes the header and footer of its furniture set (m_nFurniture) for its place:
+    // the first page of its section (when the set has a title page), else an even or an odd
+    // page by its number. The copies
+    // stand between the page's margins at the set's distances; the frames it showed from a
+    // set before go. 0 when a copy could not be made (the page then shows none of that kind).
+    static int furnishPage(FennikDoc* doc, CPage* page, bool firstOfSection);
     static void resizeHeaderFooterFromColumn(CCmdEngine* engine, CPage* page, int which);
     // After an edit in a note, header or footer frame: it grows or shrinks with its text.
     static void updateTypesetFrame(FennikDoc* doc, CFrame* frame);
@@ -664,6 +670,9 @@ public:
     // footnote frame, wrapping top and bottom, its distance above the separator's space (with
     // a first note line numbered n); that line alone.
     static CFrame* getFootnoteFrame(const CFrame* body);
+    // The body frame's footnote frame, made at its first footnote area when it has none;
+    // null when it cannot be made.
+    static CFrame* footnoteFrameFor(FennikDoc* doc, CFrame* body);
     static CFrame* makeFootnoteFrame(FennikDoc* doc, CFrame* body, const BRect& rect);
     static CFrame* makeFootnoteFrame(FennikDoc* doc, CFrame* body, const BRect& rect, int n);
     static CLine* makeFootnoteInsertLine(FennikDoc* doc, CFrame* frame, int n);

@@ -71,6 +71,7 @@ void FennikDoc::ClearAll(int)
     paraAttArray.init();
     textAttArray.init();
     typesetInfo.init();
+    pageFurniture.clear();
     frameList.removeAll();
     masterFrameList.removeAll();
 }

@@ -356,9 +356,12 @@ int CKDWExport::SetPage(KDWPage* viewerPage, CPage* page, int sizeOnly, int edit
     SetPageNum(viewerPage, page);
     SetAFrameList(viewerPage, page, 1);
     if (!doc->isSlideDoc()) {
+        // In reading order: a page's text reads its header, its body, then its footer and
+        // notes.
+        SetTFrameList(viewerPage, page, Specials::kHeaders);
         SetBasicFrameList(viewerPage, page);
         SetColumnLine(viewerPage, page);
-        SetTFrameList(viewerPage, page);
+        SetTFrameList(viewerPage, page, Specials::kOthers);
     }
     SetAFrameList(viewerPage, page, 0);
     if (doc->isSlideDoc()) {
@@ -414,14 +417,15 @@ void CKDWExport::SetBasicFrameList(KDWPage* viewerPage, CPage* page)
     }
 }
 
-void CKDWExport::SetTFrameList(KDWPage* viewerPage, CPage* page)
+void CKDWExport::SetTFrameList(KDWPage* viewerPage, CPage* page, Specials which)
 {
     if (page->m_pSpecialList == nullptr) {
         return;
     }
     for (CFrame* frame = page->m_pSpecialList->getFirst(); frame != nullptr;
          frame = page->m_pSpecialList->getNext(frame)) {
-        if (IsHidden(frame)) {
+        const bool header = frame->m_nType == CFrame::kHeader;
+        if (IsHidden(frame) || (which == Specials::kHeaders && !header) || (which == Specials::kOthers && header)) {
             continue;
         }
         if (frame->m_nType == CFrame::kTextBox) {

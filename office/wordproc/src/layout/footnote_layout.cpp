@@ -136,17 +136,6 @@ CFrame* NextBodyFrame(FennikDoc* doc, CFrame* body)
     return following != nullptr ? following->getFirstBasic() : nullptr;
 }
 
-// The footnote frame of the body frame, made at its first footnote area when missing.
-CFrame* NoteFrameOf(FennikDoc* doc, CFrame* body)
-{
-    if (CFrame* note = CTextProc::getFootnoteFrame(body)) {
-        return note;
-    }
-    BRect area;
-    CTextProc::getFirstFootnoteArea(doc, body, area);
-    return CTextProc::makeFootnoteFrame(doc, body, area);
-}
-
 // The note frame's top put where its lines up to note `last` just fit, never above `limit`
 // (page twips); the lines after them returned, taken out of the frame.
 std::vector<CLine*> TrimTo(FennikDoc* doc, CFrame* note, int last, int32_t limit)
@@ -183,7 +172,7 @@ int CarryOn(FennikDoc* doc, CFrame* body, CLine* line, std::vector<CLine*> lines
     const CNote& option = doc->typesetInfo.m_footnote;
     for (int hops = 0; !lines.empty(); ++hops) {
         CFrame* next = hops < 10000 ? NextBodyFrame(doc, body) : nullptr;
-        CFrame* note = next != nullptr ? NoteFrameOf(doc, next) : nullptr;
+        CFrame* note = next != nullptr ? CTextProc::footnoteFrameFor(doc, next) : nullptr;
         if (note == nullptr) {
             return 0;
         }
@@ -214,6 +203,16 @@ int CarryOn(FennikDoc* doc, CFrame* body, CLine* line, std::vector<CLine*> lines
 }
 
 }  // namespace
+
+CFrame* CTextProc::footnoteFrameFor(FennikDoc* doc, CFrame* body)
+{
+    if (CFrame* note = getFootnoteFrame(body)) {
+        return note;
+    }
+    BRect area;
+    getFirstFootnoteArea(doc, body, area);
+    return makeFootnoteFrame(doc, body, area);
+}
 
 CFrame* CTextProc::getFootnoteFrame(const CFrame* body)
 {
@@ -425,14 +424,14 @@ void CTextProc::deleteEmptyFnoteFrame(CFrame* frame)
 int CTextProc::footnoteRearrange(FennikDoc* doc, CFrame* body, CLine* line, int, int last, int32_t height)
 {
     if (doc == nullptr || body == nullptr || line == nullptr || body->m_nType != CFrame::kBasic ||
-        (doc->docType == 15 && (doc->docFlags & 0x1) == 0) || last <= 0) {
+        (doc->docType == 15 && (doc->docFlags & FennikDoc::kNotesOrHeaders) == 0) || last <= 0) {
         return 1;
     }
     const CNote& option = doc->typesetInfo.m_footnote;
     const int32_t bottom = height != 0 ? height : getArrangedHeightInFrame(body, line);
     const int32_t limit = body->m_rcFrame.top + bottom + option.m_nBodyGap +
                           (option.m_bSepShown != 0 ? option.m_sepLine.m_nWidth + option.m_nSepGap : 0);
-    CFrame* note = NoteFrameOf(doc, body);
+    CFrame* note = CTextProc::footnoteFrameFor(doc, body);
     if (note == nullptr) {
         return 0;
     }
@@ -484,7 +483,7 @@ int CTextProc::footnoteRearrange(FennikDoc* doc, CFrame* body, CLine* line, int,
     }
     // Notes referenced further on wait below the frame's text.
     if (!later.empty()) {
-        CFrame* holder = getFootnoteFrame(body) != nullptr ? note : NoteFrameOf(doc, body);
+        CFrame* holder = getFootnoteFrame(body) != nullptr ? note : CTextProc::footnoteFrameFor(doc, body);
         InsertInOrder(holder, later);
         for (CLine* l : later) {
             l->m_nBase = CLine::kOverFrame;
@@ -608,7 +607,7 @@ void ShrinkOrRemove(CFrame* note)
 // Lines put at the head of the footnote frame of `body` (made when missing), in order.
 int PutAtHead(FennikDoc* doc, CFrame* body, const std::vector<CLine*>& lines)
 {
-    CFrame* note = body != nullptr ? NoteFrameOf(doc, body) : nullptr;
+    CFrame* note = body != nullptr ? CTextProc::footnoteFrameFor(doc, body) : nullptr;
     if (note == nullptr) {
         return 0;
     }
@@ -624,7 +623,10 @@ int PutAtHead(FennikDoc* doc, CFrame* body, const std::vector<CLine*>& lines)
     return 1;
 }
 
-bool NeverMovesNotes(const FennikDoc* doc) { return doc->docType == 15 && (doc->docFlags & 0x1) == 0; }
+bool NeverMovesNotes(const FennikDoc* doc)
+{
+    return doc->docType == 15 && (doc->docFlags & FennikDoc::kNotesOrHeaders) == 0;
+}
 
 }  // namespace
 

@@ -85,18 +85,6 @@ void ShiftNumbers(FennikDoc* doc, CLine* line, int index, int from, int by)
     ShiftNumbersOf(NoteLinesFrom(doc, from), ReferencesFrom(line, index), from, by);
 }
 
-// The body frame's footnote frame, made in the first footnote area when it has none.
-CFrame* FootnoteFrameFor(FennikDoc* doc, CFrame* body)
-{
-    CFrame* note = CTextProc::getFootnoteFrame(body);
-    if (note == nullptr) {
-        BRect area;
-        CTextProc::getFirstFootnoteArea(doc, body, area);
-        note = CTextProc::makeFootnoteFrame(doc, body, area);
-    }
-    return note;
-}
-
 // The lines of `lines` whose note numbers lie in [1, upTo] (every line when upTo is 0), in
 // their order.
 std::vector<CLine*> BlockNoteLines(CLineList* lines, int upTo)
@@ -250,7 +238,7 @@ int CTextProc::pasteFnoteLineOfMark(FennikDoc* doc, CLine* line, int index, CLin
         return 0;
     }
     const int n = getNewFootnoteNum(line, index, nullptr);
-    CFrame* note = FootnoteFrameFor(doc, body);
+    CFrame* note = CTextProc::footnoteFrameFor(doc, body);
     if (note == nullptr) {
         return 0;
     }
@@ -274,7 +262,7 @@ int CTextProc::pasteFnoteLineOfColMark(FennikDoc* doc, CLine* line, int index, i
     }
     const std::vector<CCharSet*> pasted = PastedReferences(line, index, kFootnoteRef, count);
     const std::vector<CLine*> noteLines = BlockNoteLines(lines, count);
-    CFrame* note = static_cast<int>(pasted.size()) == count ? FootnoteFrameFor(doc, body) : nullptr;
+    CFrame* note = static_cast<int>(pasted.size()) == count ? CTextProc::footnoteFrameFor(doc, body) : nullptr;
     if (note == nullptr) {
         return 0;
     }
@@ -423,7 +411,7 @@ int CTextProc::putBackNotes(FennikDoc* doc, CFrame* body, CLineList* footnotes, 
                 break;
             }
         }
-        note = note != nullptr ? note : (body != nullptr ? FootnoteFrameFor(doc, body) : nullptr);
+        note = note != nullptr ? note : (body != nullptr ? CTextProc::footnoteFrameFor(doc, body) : nullptr);
         if (note == nullptr) {
             return 0;
         }

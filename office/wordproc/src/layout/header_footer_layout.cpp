@@ -9,6 +9,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/page_furniture.h"
 #include "wordproc/text_proc.h"
 
 namespace {
@@ -207,6 +208,47 @@ void TurnOntoPage(CFrame* frame, const CPage* page, const CHeaderFooter& record)
     frame->m_nTextDir = page->m_column.m_nTextDir;
 }
 
+// The copy on the page, its lines to be laid out there; the page's notes stand above a
+// footer.
+void PlaceOnPage(CFrame* copy, CPage* page)
+{
+    const bool header = copy->m_nType == CFrame::kHeader;
+    copy->setPage(page, 0);
+    copy->m_nPageNum = page->m_nPageNum;
+    page->m_pSpecialList->insertAtTail(copy);
+    if (copy->m_nTextDir != page->m_column.m_nTextDir) {
+        TurnOntoPage(copy, page, header ? page->m_header : page->m_footer);
+    }
+    for (CLine* l = copy->getFirstLine(); l != nullptr; l = l->getNextInFrame()) {
+        l->setStatus(CLine::kDirty, 1);
+    }
+    if (!header) {
+        const BRect& r = copy->m_rcFrame;
+        CTextProc::resetFnotePosFromFooter(
+            page, copy->isVertical() ? r.right + copy->m_rcDist.right : r.top - copy->m_rcDist.top);
+    }
+}
+
+// A set's header or footer, made for whatever page, between this page's margins at its
+// distance from the edge, as high as it was.
+void FitBetweenMargins(CFrame* frame, const CPage* page, const CHeaderFooter& record)
+{
+    if (frame->m_nTextDir != 0) {
+        return;
+    }
+    BRect& rect = frame->m_rcFrame;
+    const int32_t height = Height(frame);
+    rect.left = page->m_column.m_nLeft;
+    rect.right = std::max(rect.left + 1, page->m_paper.m_nWidth - page->m_column.m_nRight);
+    if (frame->m_nType == CFrame::kHeader) {
+        rect.top = record.m_nDistance;
+        rect.bottom = rect.top + height;
+    } else {
+        rect.bottom = page->m_paper.m_nHeight - record.m_nDistance;
+        rect.top = rect.bottom - height;
+    }
+}
+
 }  // namespace
 
 int CTextProc::insertHeaderFooterFrame(FennikDoc* doc, int target, CPage* source, int which)
@@ -234,25 +276,56 @@ int CTextProc::insertHeaderFooterFrame(FennikDoc* doc, int target, CPage* source
         }
         CHeaderFooter& record = header ? page->m_header : page->m_footer;
         record = header ? source->m_header : source->m_footer;
-        if (copies[k] == nullptr) {
-            continue;
-        }
-        CFrame* copy = copies[k].release();
-        copy->setPage(page, 0);
-        copy->m_nPageNum = page->m_nPageNum;
-        page->m_pSpecialList->insertAtTail(copy);
-        if (copy->m_nTextDir != page->m_column.m_nTextDir) {
-            TurnOntoPage(copy, page, record);
-        }
-        for (CLine* l = copy->getFirstLine(); l != nullptr; l = l->getNextInFrame()) {
-            l->setStatus(CLine::kDirty, 1);
-        }
-        if (!header) {
-            const BRect& r = copy->m_rcFrame;
-            resetFnotePosFromFooter(page,
-                                    copy->isVertical() ? r.right + copy->m_rcDist.right : r.top - copy->m_rcDist.top);
+        if (copies[k] != nullptr) {
+            PlaceOnPage(copies[k].release(), page);
         }
     }
+    return 1;
+}
+
+int CTextProc::furnishPage(FennikDoc* doc, CPage* page, bool firstOfSection)
+{
+    if (doc == nullptr || page == nullptr || page->m_pSpecialList == nullptr) {
+        return 0;
+    }
+    const CPageFurniture& furniture = doc->pageFurniture;
+    const CPageFurniture::Set* set = furniture.set(page->m_nFurniture);
+    if (set == nullptr) {
+        return 1;
+    }
+    const CPageFurniture::Place place = firstOfSection && set->titlePage ? CPageFurniture::kFirstPage
+                                        : page->m_nPageNum % 2 == 0      ? CPageFurniture::kEvenPage
+                                                                         : CPageFurniture::kOddPage;
+    const int32_t shown = page->m_nFurniture * CPageFurniture::kPlaces + place;
+    if (page->m_nFurnished == shown) {
+        return 1;
+    }
+    // The copies are made before the page's frames go: a refused request leaves them.
+    std::unique_ptr<CFrame> copies[2];
+    for (int k = 0; k < 2; ++k) {
+        const CFrame* chosen = furniture.frameAt(page->m_nFurniture, k == 0, place);
+        if (chosen != nullptr && !(copies[k] = std::unique_ptr<CFrame>(copyFrame(const_cast<CFrame*>(chosen))))) {
+            return 0;
+        }
+    }
+    for (CFrame* f = page->m_pSpecialList->getFirst(); f != nullptr;) {
+        CFrame* next = page->m_pSpecialList->getNext(f);
+        if (page->m_nFurnished >= 0 && IsHeaderOrFooter(f)) {
+            doc->cmdEngine.forgetFrame(f, nullptr);
+            page->m_pSpecialList->remove(f);
+        }
+        f = next;
+    }
+    page->m_header.m_nDistance = set->headerDistance;
+    page->m_footer.m_nDistance = set->footerDistance;
+    for (int k = 0; k < 2; ++k) {
+        if (copies[k] != nullptr) {
+            CFrame* copy = copies[k].release();
+            FitBetweenMargins(copy, page, k == 0 ? page->m_header : page->m_footer);
+            PlaceOnPage(copy, page);
+        }
+    }
+    page->m_nFurnished = shown;
     return 1;
 }
 

@@ -10,6 +10,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/section_info.h"
 #include "wordproc/text_proc.h"
 
 namespace {
@@ -242,6 +243,28 @@ int CTextProc::moveTailLinesToNextFrame(CLine* line, CFrame* frame)
     return 1;
 }
 
+namespace {
+
+// The header and footer set of the page after `page`: that of the last section started in
+// the middle of it (it shows from the next page on), else its own. A section that starts a
+// page gives that page its set itself.
+int32_t FurnitureAfter(const CPage* page)
+{
+    int32_t set = page->m_nFurniture;
+    for (CFrame* f = page->getFirstBasic(); f != nullptr; f = page->m_pBasicList->getNext(f)) {
+        for (const CLine* l = f->getFirstLine(); l != nullptr; l = l->getNextInFrame()) {
+            const CSectionInfomation* s = l->m_pSection;
+            if (s != nullptr && s->furniture >= 0 && (l->m_flags2 & CLine::kSectionApplied) != 0 &&
+                (s->startKind == CSectionInfomation::kContinuous || s->startKind == CSectionInfomation::kNewColumn)) {
+                set = s->furniture;
+            }
+        }
+    }
+    return set;
+}
+
+}  // namespace
+
 CPage* CTextProc::insertPage(FennikDoc* doc, CPage* after)
 {
     if (doc == nullptr || after == nullptr || after->m_pPageArray == nullptr) {
@@ -260,7 +283,11 @@ CPage* CTextProc::insertPage(FennikDoc* doc, CPage* after)
     page->m_footer = after->m_footer;
     page->m_nMasterIdx = after->m_nMasterIdx;
     page->m_nPageNum = after->m_nPageNum + 1;
-    if (page->makeBasicFrameWithCV(doc) == 0 || array->insertNext(after->m_nPageNum, page.get(), true) == 0) {
+    // A later page of the section of the page before; a page whose header or footer could
+    // not be copied is not made.
+    page->m_nFurniture = FurnitureAfter(after);
+    if (page->makeBasicFrameWithCV(doc) == 0 || furnishPage(doc, page.get(), false) == 0 ||
+        array->insertNext(after->m_nPageNum, page.get(), true) == 0) {
         return nullptr;
     }
     return page.release();

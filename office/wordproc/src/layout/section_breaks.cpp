@@ -66,6 +66,11 @@ void ApplyToPage(FennikDoc* doc, CPage* page, const CSectionInfomation& section,
     }
     doc->cmdEngine.updateBasicFrameWithCV(page);
     page->m_bColumnsChanged = 1;
+    // The section's first page shows its first page's header and footer.
+    if (section.furniture >= 0) {
+        page->m_nFurniture = section.furniture;
+        CTextProc::furnishPage(doc, page, true);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +24,8 @@ class CBTable;
 class CCellLine;
 class CColumn;
 class CDocxCell;
+class CDocxHeaderFooter;
+class CFrame;
 class CDocxLevel;
 class CDocxLoader;
 class CDocxNumPr;
@@ -143,6 +146,34 @@ public:
     const CDocxHeaderFooter* searchHeaderFooter(const std::vector<CDocxHeaderFooter>* list, char firstPage,
                                                 char titlePage, int pageNumber) const;
     std::vector<CDocxHeaderFooter> headers, footers;
+    // Every header and footer part the sections name, read once each before the body into
+    // the document's page furniture: for each section, the frames its first, even and odd
+    // pages show (the layout copies them onto each page it makes); page 1 furnished.
+    void createPageFurniture();
+    // The part of that reference read into a new header (or footer) frame laid out on page 1
+    // and handed to the document's furniture; its index there, or -1 (no reference, no such
+    // part, or memory refused).
+    int32_t createHeaderFooter(const CDocxHeaderFooter* reference, bool header, const CDocxSection& section);
+    // A w:hdr or w:ftr root met while its part is read: its paragraphs go into the frame
+    // being made.
+    int startHeaderFooterPart(TQ_XML_Parser_Callback_Info* info);
+    // The furniture set of each section, by its index in the loader's list.
+    std::vector<int32_t> sectionFurniture;
+    // A header, footer or notes part is being read: its paragraphs are no body (no page
+    // estimate, no section change, no tables as tables, no links or bookmarks: those of
+    // every page's copy of a header would share their ids).
+    bool outsideBody = false;
+
+    // Footnotes. The notes part is read before the body, each note's paragraphs kept apart
+    // (`createFootnote`); a reference in the body takes the next number and moves its note's
+    // lines into the note frame of the frame the body goes on in, where the layout takes
+    // them to the reference's page (`createNotenode`).
+    void createFootnote(char footnotes);
+    void beginNote(int32_t fileId);
+    void endNote();
+    // A reference (in the body) or a note's own mark (in a note) in the last line.
+    void createNotenode(int32_t fileId, bool reference, uint16_t attId);
+    int32_t footnoteCount = 0;
 
     // The current section's record on the line that starts it.
     void createSection(CLine* line);
@@ -187,6 +218,7 @@ public:
     void createFontArray();
     void createStyleAttArray();
     int getStyleID(const char* styleId);
+    std::unordered_map<std::string, int> styleNumbers;
     void setParaAttInfo(CDocxPara* para);
     void reCorrectPara(CDocxPara* para);
     // The numbering level of a paragraph's reference, following style links once.
@@ -244,6 +276,29 @@ public:
     std::u16string currentParagraphText() const;
 
 private:
+    // While a header, footer or notes part is read into `lines`: the body's running state
+    // (line list, height estimate, pending section) set aside, and back at the end.
+    class OutsideBody {
+    public:
+        OutsideBody(CDocxConv& converter, CLineList* lines);
+        ~OutsideBody();
+        OutsideBody(const OutsideBody&) = delete;
+        OutsideBody& operator=(const OutsideBody&) = delete;
+
+    private:
+        CDocxConv& conv;
+        CLineList* const override;
+        const int64_t height;
+        const int32_t pages;
+        const bool pending;
+    };
+
+    // The lines of the notes not yet referenced, and each note's first and last line there.
+    std::unique_ptr<CFrame> noteStore;
+    std::unordered_map<int32_t, std::pair<CLine*, CLine*>> noteLines;
+    CLine* noteBefore = nullptr;
+    int32_t noteId = 0;
+
     CLineList* getCurLineList();
     void startSection(CDocxSection* section);
     void estimateParagraph();

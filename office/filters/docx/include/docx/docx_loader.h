@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +16,7 @@
 class CDocxAbstractNum;
 class CDocxConv;
 class CDocxFont;
+class CDocxFootEndNote;
 class CDocxLevel;
 class CDocxNum;
 class CDocxNumPr;
@@ -34,6 +36,11 @@ public:
     int OpenDocumentXML(tagCallbackParam* param);
     int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
     int CallbackEndElement(TQ_XML_Parser_Callback_Info* info) override;
+    // The header (kind 19) or footer (any other) part of that relationship id, its
+    // paragraphs handed to the converter; the package's result (0: no such part).
+    int readHeaderFooterFile(const char* id, int kind);
+    // The footnotes part (nonzero) or the endnotes part, each note handed to the converter.
+    int ReadFootEndNodeFile(char footnotes);
 
     // The first style of the list with that id, or null.
     const CDocxStyleAtt* getDocSTD(const char* styleId) const;
@@ -72,6 +79,17 @@ private:
     int readStyles(TQ_XML_Parser_Callback_Info* info);
     int readNumbering(TQ_XML_Parser_Callback_Info* info);
     int scanSections(TQ_XML_Parser_Callback_Info* info);
+    int readNotes(TQ_XML_Parser_Callback_Info* info);
+
+    std::unique_ptr<CDocxFootEndNote> currentNote;
+    // While a header, footer or notes part is read: the root it must have; a relationship
+    // that names another part (the document itself, its styles) is read as nothing.
+    const char* expectedRoot = nullptr;
 
     bool insideBody = false;
+    // The styles read so far but the last, by id: the first of each id (what getDocSTD
+    // finds) and the last (what findStyleBackwards finds), so that neither scans the list.
+    void indexStyle(const CDocxStyleAtt* style);
+    size_t stylesIndexed = 0;
+    std::unordered_map<std::string, const CDocxStyleAtt*> firstStyleById, lastStyleById;
 };
