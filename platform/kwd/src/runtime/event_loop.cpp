@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "fork_parking.h"
 #include "kwd/host/clock.h"
 
 namespace Kwd::Internal {
@@ -143,6 +144,7 @@ void EventLoop::Run()
     EventLoop* outer = currentLoop;
     currentLoop = this;
     WillRun();
+    ForkParkingScope parking(*this);
     auto keepRunning = asio::make_work_guard(io_);
     while (!quit_) {
         io_.poll();
