@@ -45,9 +45,7 @@ YxResult YxDeviceIPCBinaryPacketSerializer::writePacketToStream(const YxDeviceIP
     result = out->write(header, sizeof header);
     if (yx::succeeded(result))
         result = out->write(measure.getBuffer(), measure.getLength());
-    if (yx::succeeded(result))
-        result = out->flush();
-    return result;
+    return endPacket(out, result);
 }
 
 YxResult YxDeviceIPCBinaryPacketSerializer::readPacketFromStream(YxInputStream* in, YxDeviceIPCPacket& packet)

@@ -54,9 +54,7 @@ YxResult YxDeviceIPCXMLPacketSerializer::writePacketToStream(const YxDeviceIPCPa
         result = tree->writeDataToStream(out, &utf8, 0, 0, false);
     if (yx::succeeded(result))
         result = out->writeByte(static_cast<unsigned char>(0));
-    if (yx::succeeded(result))
-        result = out->flush();
-    return result;
+    return endPacket(out, result);
 }
 
 YxResult YxDeviceIPCXMLPacketSerializer::readPacketFromStream(YxInputStream* in, YxDeviceIPCPacket& packet)
