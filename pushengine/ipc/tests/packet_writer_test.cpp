@@ -7,39 +7,31 @@
 #include <string>
 #include <vector>
 
+#include "scripted_socket.h"
 #include "yx/base/socket_synchronizer.h"
 #include "yx/ipc/packet_serializer.h"
 
 namespace {
 
-// A socket that takes each send and completes it only when the test says so.
-struct SlowSocket : YxAsyncSocket {
-    YxResult bind(const YxSockAddr&) override { return yx::kOk; }
-    YxResult connect(const YxSockAddr&) override { return yx::kOk; }
-    YxResult send(const unsigned char* data, uint32_t length) override
-    {
-        sent.append(reinterpret_cast<const char*>(data), length);
-        busy = true;
-        return yx::kOk;
-    }
-    YxResult close(bool) override { return yx::kOk; }
-    YxResult getSocketAddress(YxSockAddr&) override { return yx::kOk; }
-    YxResult getSocketPeerAddress(YxSockAddr&) override { return yx::kOk; }
-    YxResult listen(const YxSockAddr&, int) override { return yx::kOk; }
-    YxResult accept() override { return yx::kOk; }
-    bool isConnected() override { return true; }
-    // Completes every send, the ones that each completion starts too.
-    void completeSends()
-    {
-        while (busy) {
-            busy = false;
-            listener_->dataSent(this, yx::kOk);
-        }
-    }
+using yx::test::ScriptedSocket;
 
-    std::string sent;
-    bool busy = false;
+// Completes each send handed to the socket, and those that each completion starts.
+struct SendCompleter {
+    void operator()(ScriptedSocket& socket)
+    {
+        for (; completed < socket.sends.size(); ++completed)
+            socket.listener()->dataSent(&socket, yx::kOk);
+    }
+    size_t completed = 0;
 };
+
+std::string joined(const std::vector<std::string>& sends, size_t from)
+{
+    std::string out;
+    for (size_t i = from; i < sends.size(); ++i)
+        out += sends[i];
+    return out;
+}
 
 YxDeviceIPCPacket packetWith(const char16_t* command, uint32_t padding)
 {
@@ -62,20 +54,21 @@ TEST(PacketWriters, APacketAfterOneThatDidNotFitGoesOutWhole)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.framing);
-        SlowSocket socket;
+        ScriptedSocket socket;
+        SendCompleter completeSends;
         // Four blocks of 256 bytes: room for the first packet, not for the second.
         YxAsyncSocketSynchronizer sync(256, 1, 4, 0);
         sync.setSocket(&socket);
         YxDeviceIPCPacketSerializer* writer = row.make();
         ASSERT_EQ(writer->writePacketToStream(packetWith(u"Event.First", 100), &sync), yx::kOk);
         EXPECT_TRUE(yx::failed(writer->writePacketToStream(packetWith(u"Event.TooBig", 2000), &sync)));
-        socket.completeSends();
-        const size_t before = socket.sent.size();
+        completeSends(socket);
+        const size_t before = socket.sends.size();
         ASSERT_EQ(writer->writePacketToStream(packetWith(u"Event.Next", 10), &sync), yx::kOk);
-        socket.completeSends();
-        const std::string after = socket.sent.substr(before);
+        completeSends(socket);
+        const std::string after = joined(socket.sends, before);
         EXPECT_NE(after.find("Next"), std::string::npos) << "the packet reported sent never left";
-        EXPECT_EQ(socket.sent.find("TooBig"), std::string::npos);
+        EXPECT_EQ(joined(socket.sends, 0).find("TooBig"), std::string::npos);
         sync.setSocket(nullptr);
         writer->release();
     }
