@@ -103,6 +103,14 @@ TEST_F(IPCTest, APendingRequestIsAnsweredOnceWhenItsTaskEnds)
     EXPECT_EQ(resultOf(busy), json({{"code", 100}, {"result", 0xC0030006}, {"desc", "the task queue is full"}}));
     const json notStarted = ask(conn, "Test.Queue", list({num("int", 2)}));
     EXPECT_EQ(resultOf(notStarted)["result"], 0xC0010007);
+    // A client that went away loses its pending answer, which no other connection receives.
+    const int gone = connect(context->binary, "binary");
+    client().order({{"op", "send"}, {"conn", gone}, {"cmd", "Test.Queue"}, {"data", list({num("int", 11)})}});
+    ASSERT_TRUE(ask(gone, "Event.GetFilter", list()).is_object()) << "the pending request was read";
+    close(gone);
+    const int before = client().order({{"op", "packets"}, {"conn", conn}})["packets"].size();
+    ui([&] { context->manager->updatePendingResponsePacket(11, YxError::ok(), YxString(u"late")); });
+    EXPECT_FALSE(waitFor(conn, {{"cmd", "Test.Queue"}}, before, 200).is_object());
     close(conn);
 }
 

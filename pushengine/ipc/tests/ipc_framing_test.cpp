@@ -116,6 +116,7 @@ TEST_F(IPCTest, HostilePeersAreCutOffWhileOthersAreServed)
     const Row rows[] = {
         {"64 MiB without a zero byte", &IPCContext::xml, "xml", {{"op", "raw"}, {"text", "<yx"}, {"repeat", 22369622}}},
         {"a header claiming 4 GiB", &IPCContext::binary, "binary", {{"op", "raw"}, {"hex", hex(header4GiB)}}},
+        {"a zero-length payload", &IPCContext::binary, "binary", {{"op", "raw"}, {"hex", "377a080000000000"}}},
         {"a payload shorter than its object",
          &IPCContext::binary,
          "binary",
