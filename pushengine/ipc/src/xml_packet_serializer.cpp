@@ -109,10 +109,12 @@ YxResult YxDeviceIPCXMLPacketSerializer::parseDocument(const unsigned char* byte
                                                        YxDeviceIPCPacket& packet)
 {
     YxLogger* log = yx::ipc::xmlLog();
-    // The parser refuses every "<!" declaration: no DTD is read, no entity of the peer's expanded.
+    // The parser refuses every "<!" declaration: no DTD is read, no entity of the peer's
+    // expanded. The conversion makes at most a value an element, so the parser's bound on
+    // nodes bounds both.
     YxMemoryBufferInputStream in(bytes, count);
     YxUTF8StringEncoding utf8;
-    YxXMLParser parser(&in, &utf8, false, false, false);
+    YxXMLParser parser(&in, &utf8, false, false, false, yx::ipc::kMaxPacketNodes);
     YxXMLElement* root = parser.getRootElement();
     if (!root || *parser.getErrorDescription() != 0) {
         if (log)
