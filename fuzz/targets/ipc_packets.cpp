@@ -32,7 +32,7 @@ void WriteBack(Serializer& serializer, const YxDeviceIPCPacket& packet, bool rea
     YxMemoryBufferInputStream written(out.getBuffer(), out.getLength());
     YxDeviceIPCPacket copy;
     MustHold(again.readPacketFromStream(&written, copy) == yx::kOk && copy.equals(packet) &&
-            written.getAvailableBytes() == 0);
+             written.getAvailableBytes() == 0);
 }
 
 // Packets read one after another, as a connection reads them; a frame refused without

@@ -428,17 +428,17 @@ TEST(BinaryForm, AReadingMakesNoMoreValuesThanItsBudget)
         for (const uint32_t budget : {c.values, c.values - 1}) {
             SCOPED_TRACE(std::string(c.what) + ", budget " + std::to_string(budget));
             const bool fits = budget == c.values;
-            YxResult result = 0;
+            auto check = [&](YxInputStream* in) {
+                YxResult result = 0;
+                const YxObject value = YxObject::createFromStream(in, &result, budget);
+                EXPECT_EQ(result, fits ? yx::kOk : yx::kDeserializeFailure);
+                EXPECT_EQ(value.isNull(), !fits);
+            };
             YxMemoryBufferInputStream memory(bytes.data(), static_cast<uint32_t>(bytes.size()));
-            const YxObject inPlace = YxObject::createFromStream(&memory, &result, budget);
-            EXPECT_EQ(result, fits ? yx::kOk : yx::kDeserializeFailure);
-            EXPECT_EQ(inPlace.isNull(), !fits);
+            check(&memory);  // read in place
             YxMemoryBufferInputStream source(bytes.data(), static_cast<uint32_t>(bytes.size()));
             YxLimitingInputStream stream(&source, static_cast<uint32_t>(bytes.size()));
-            result = 0;
-            const YxObject streamed = YxObject::createFromStream(&stream, &result, budget);
-            EXPECT_EQ(result, fits ? yx::kOk : yx::kDeserializeFailure);
-            EXPECT_EQ(streamed.isNull(), !fits);
+            check(&stream);  // read through the stream's calls
         }
     }
 }
