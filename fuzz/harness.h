@@ -39,6 +39,8 @@ int FuzzTextView(const uint8_t* data, size_t size);
 int FuzzPdfFileStream(const uint8_t* data, size_t size);
 int FuzzUiPaths(const uint8_t* data, size_t size);
 int FuzzContactRecord(const uint8_t* data, size_t size);
+int FuzzIpcBinaryPacket(const uint8_t* data, size_t size);
+int FuzzIpcXmlPacket(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
     const char* name;  // its folder under corpus/, regressions/ and dict/
@@ -75,4 +77,6 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"pdf_file_stream", FuzzPdfFileStream},
     {"ui_paths", FuzzUiPaths},
     {"contact_record", FuzzContactRecord},
+    {"ipc_binary_packet", FuzzIpcBinaryPacket},
+    {"ipc_xml_packet", FuzzIpcXmlPacket},
 };

@@ -1,6 +1,8 @@
 // Reads typed values from their binary form. Values come from peers, so the reader trusts
 // nothing: a count never reserves more than the rest of the input could hold, nesting is
-// bounded, and anything that is not a well-formed value fails with a code, never a guess.
+// bounded, a caller may bound the values one reading makes, and anything that is not a
+// well-formed value fails with a code, never a guess.
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -82,7 +84,7 @@ Handle failWith(YxResult* result, YxResult code)
 template <typename Source>
 class Reader {
 public:
-    explicit Reader(Source source) : in_(source) {}
+    explicit Reader(Source source, uint32_t maxValues = UINT32_MAX) : in_(source), valuesLeft_(maxValues) {}
     ~Reader()
     {
         in_.finish();
@@ -145,6 +147,9 @@ private:
     unsigned char* growScratch(uint32_t n);
 
     Source in_;
+    // Every value counts, a null too (it takes a slot in its container): one-byte values
+    // could otherwise make tens of bytes of objects each.
+    uint32_t valuesLeft_;
     unsigned char* scratch_ = nullptr;
     uint32_t scratchSize_ = 0;
 };
@@ -401,6 +406,9 @@ YxTimeZone Reader<Source>::zone(YxResult* result)
 template <typename Source>
 YxObject Reader<Source>::value(YxResult* result, uint32_t depth)
 {
+    if (valuesLeft_ == 0)
+        return failWith<YxObject>(result, yx::kDeserializeFailure);
+    --valuesLeft_;
     uint8_t type;
     *result = number(&type);
     if (yx::failed(*result))
@@ -434,13 +442,13 @@ YxObject Reader<Source>::value(YxResult* result, uint32_t depth)
 
 // Runs a reading on the fastest source the stream allows.
 template <typename Read>
-auto withReader(YxInputStream* in, Read read)
+auto withReader(YxInputStream* in, Read read, uint32_t maxValues = UINT32_MAX)
 {
     if (auto* memory = dynamic_cast<YxMemoryBufferInputStream*>(in)) {
-        Reader<MemorySource> reader{MemorySource(memory)};
+        Reader<MemorySource> reader{MemorySource(memory), maxValues};
         return read(reader);
     }
-    Reader<StreamSource> reader{StreamSource(in)};
+    Reader<StreamSource> reader{StreamSource(in), maxValues};
     return read(reader);
 }
 
@@ -448,7 +456,13 @@ auto withReader(YxInputStream* in, Read read)
 
 YxObject YxObject::createFromStream(YxInputStream* in, YxResult* result)
 {
-    return withReader(in, [&](auto& reader) { return reader.value(result, 0); });
+    return createFromStream(in, result, UINT32_MAX);
+}
+
+YxObject YxObject::createFromStream(YxInputStream* in, YxResult* result, uint32_t maxValues)
+{
+    return withReader(
+        in, [&](auto& reader) { return reader.value(result, 0); }, maxValues);
 }
 
 YxShort YxShort::createFromDataStream(YxInputStream* in, YxResult* result)

@@ -63,9 +63,13 @@ YxResult YxObjectListData::ensureSpace(uint32_t count)
     const uint32_t free = capacity - size;
     if (free >= count)
         return yx::kOk;
-    const uint32_t step = free > kInlineCapacity ? free : kInlineCapacity;
+    // Growing by the capacity, not by a fixed step, keeps adding n elements linear: a list
+    // of a million elements read from a peer must not cost a million-squared moves.
+    uint32_t step = capacity > kInlineCapacity ? capacity : kInlineCapacity;
+    if (step < count - free)
+        step = count - free;
     if (step > 0xFFFFFFFFu - capacity)
-        return yx::kOutOfMemory;
+        return count - free > 0xFFFFFFFFu - capacity ? yx::kOutOfMemory : regrow(0xFFFFFFFFu, size);
     return regrow(capacity + step, size);
 }
 

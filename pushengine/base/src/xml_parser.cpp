@@ -124,8 +124,12 @@ std::string utf8Of(const YxString& text)
 }  // namespace
 
 YxXMLParser::YxXMLParser(YxInputStream* in, YxStringEncoding* encoding, bool createDocument, bool collapseWhitespace,
-                         bool mixedContent)
-    : in_(in), encoding_(encoding), collapseWhitespace_(collapseWhitespace), mixedContent_(mixedContent)
+                         bool mixedContent, uint32_t maxNodes)
+    : in_(in),
+      encoding_(encoding),
+      collapseWhitespace_(collapseWhitespace),
+      mixedContent_(mixedContent),
+      nodesLeft_(maxNodes)
 {
     if (createDocument)
         document_ = new YxXMLDocument(YxString(u"root"));
@@ -512,8 +516,11 @@ YxXMLParser::Item YxXMLParser::readAttributes(YxXMLElement* element)
         }
         if (!decodeName(attributeBytes, &attribute))
             return Item::kFailed;
-        if (names.emplace(attribute.c_str(), attribute.length()).second)
+        if (names.emplace(attribute.c_str(), attribute.length()).second) {
+            if (!chargeNode())
+                return Item::kFailed;
             attributes.emplace_back(attribute, value);
+        }
     }
     bool added = element->reserveAttributes(static_cast<uint32_t>(attributes.size()));
     for (size_t i = 0; added && i < attributes.size(); ++i)
@@ -532,7 +539,7 @@ YxXMLParser::Item YxXMLParser::parseElement(YxXMLElement* parent, const Bytes& n
         return Item::kFailed;
     }
     YxString name;
-    if (!decodeName(nameBytes, &name))
+    if (!chargeNode() || !decodeName(nameBytes, &name))
         return Item::kFailed;
     YxXMLElement* element = document_ ? document_->createElement(name) : new YxXMLElement(name);
     if (!element || !attach(parent, element)) {
@@ -551,6 +558,16 @@ YxXMLParser::Item YxXMLParser::parseElement(YxXMLElement* parent, const Bytes& n
         if (item == Item::kClosed)
             return Item::kParsed;
     }
+}
+
+bool YxXMLParser::chargeNode()
+{
+    if (nodesLeft_ == 0) {
+        fail("More elements and attributes than allowed (line %d, char %d)", line_, column_);
+        return false;
+    }
+    --nodesLeft_;
+    return true;
 }
 
 bool YxXMLParser::attach(YxXMLElement* parent, YxXMLElement* element)

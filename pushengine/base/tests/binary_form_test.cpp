@@ -404,6 +404,45 @@ TEST(BinaryForm, RefusesMalformedInputWithItsReason)
     }
 }
 
+// A reading given a budget makes at most that many values, each null, key and container
+// counted, on either source; past it the reading fails as malformed input does.
+TEST(BinaryForm, AReadingMakesNoMoreValuesThanItsBudget)
+{
+    struct Case {
+        const char* what;
+        std::string hex;
+        uint32_t values;  // what reading it makes
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"an integer", "04 00 00 00 01", 1},
+        {"a list of two nulls", "09 00 00 00 02 00 00", 3},
+        {"a list of two empty lists", "09 00 00 00 02 09 00 00 00 00 09 00 00 00 00", 3},
+        {"an array map entry, key and value", "0A 00 00 00 01 00 00", 3},
+        {"an integer map entry, its key no value", "0B 00 00 00 01 00 00 00 01 00", 2},
+        {"an error, its description and nested slots", "0C 00 00 00 01 C0 01 00 04 00 00", 3},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const Bytes bytes = fromHex(c.hex);
+        for (const uint32_t budget : {c.values, c.values - 1}) {
+            SCOPED_TRACE(std::string(c.what) + ", budget " + std::to_string(budget));
+            const bool fits = budget == c.values;
+            auto check = [&](YxInputStream* in) {
+                YxResult result = 0;
+                const YxObject value = YxObject::createFromStream(in, &result, budget);
+                EXPECT_EQ(result, fits ? yx::kOk : yx::kDeserializeFailure);
+                EXPECT_EQ(value.isNull(), !fits);
+            };
+            YxMemoryBufferInputStream memory(bytes.data(), static_cast<uint32_t>(bytes.size()));
+            check(&memory);  // read in place
+            YxMemoryBufferInputStream source(bytes.data(), static_cast<uint32_t>(bytes.size()));
+            YxLimitingInputStream stream(&source, static_cast<uint32_t>(bytes.size()));
+            check(&stream);  // read through the stream's calls
+        }
+    }
+}
+
 // ASCII is read eight bytes at a time: a sequence read or refused after a run of any length
 // (within a word, at its edge, past it; in short text and long) gives what it gives at the
 // start of the text.

@@ -16,17 +16,29 @@ YxObjectList integers(std::initializer_list<int32_t> values)
     return list;
 }
 
-TEST(ObjectLists, GrowInStepsOfSixteen)
+// A list doubles as it grows, and a reservation makes room for all it asks: adding n elements
+// read from a peer moves the array a few dozen times, not n / 16 times (n squared elements).
+TEST(ObjectLists, GrowByDoublingAndReserveWhatIsAsked)
 {
     YxObjectList list;
     for (int i = 0; i < 17; ++i)
         list.addInt(i);
     EXPECT_EQ(list.getCapacity(), 32u);
+    for (int i = 17; i < 33; ++i)
+        list.addInt(i);
+    EXPECT_EQ(list.getCapacity(), 64u);
     YxObjectList reserved(100);
-    EXPECT_EQ(reserved.getCapacity(), 32u);
-    for (int i = 0; i < 33; ++i)
+    EXPECT_EQ(reserved.getCapacity(), 100u);
+    for (int i = 0; i < 101; ++i)
         reserved.addInt(i);
-    EXPECT_EQ(reserved.getCapacity(), 48u);
+    EXPECT_EQ(reserved.getCapacity(), 200u);
+
+    YxObjectList large;
+    yx::testing::resetAllocationCount();
+    for (int i = 0; i < 100000; ++i)
+        ASSERT_EQ(large.add(YxObject()), yx::kOk);
+    EXPECT_LE(yx::testing::allocationCount(), 20) << "arrays made for 100,000 elements";
+    EXPECT_EQ(large.getSize(), 100000u);
 }
 
 TEST(ObjectLists, AccessorsAreSafeForAnyIndex)

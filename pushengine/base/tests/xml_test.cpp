@@ -55,13 +55,14 @@ struct Parsed {
     YxXMLElement* root;
 };
 
-Parsed parse(const std::string& text, bool collapse = true, bool mixed = false, bool document = false)
+Parsed parse(const std::string& text, bool collapse = true, bool mixed = false, bool document = false,
+             uint32_t maxNodes = UINT32_MAX)
 {
     YxMemoryBufferInputStream in(reinterpret_cast<const unsigned char*>(text.data()),
                                  static_cast<uint32_t>(text.size()));
     YxUTF8StringEncoding utf8Encoding;
     Parsed p;
-    p.parser = std::make_unique<YxXMLParser>(&in, &utf8Encoding, document, collapse, mixed);
+    p.parser = std::make_unique<YxXMLParser>(&in, &utf8Encoding, document, collapse, mixed, maxNodes);
     p.error = utf8(p.parser->getErrorDescription());
     p.root = p.parser->getRootElement();
     return p;
@@ -289,6 +290,30 @@ TEST(Xml, NestingIsBounded)
     EXPECT_EQ(deep.root, nullptr);
     EXPECT_EQ(deep.error.rfind("Elements nest deeper than", 0), 0u) << deep.error;
     EXPECT_EQ(parse(std::string(100000, '<')).root, nullptr);
+}
+
+// A parser given a bound makes at most that many elements and attributes; a repeated
+// attribute, text and comments make none.
+TEST(Xml, NodesAreBounded)
+{
+    struct Case {
+        const char* text;
+        uint32_t nodes;
+    };
+    const Case cases[] = {
+        {"<a/>", 1},
+        {"<a><b/><c/></a>", 3},
+        {"<a x=\"1\" y=\"2\"><b z=\"3\"/></a>", 5},
+        {"<a x=\"1\" x=\"2\"><!-- a comment --><b>text</b></a>", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Parsed within = parse(c.text, true, false, false, c.nodes);
+        EXPECT_TRUE(within.root) << within.error;
+        const Parsed over = parse(c.text, true, false, false, c.nodes - 1);
+        EXPECT_EQ(over.root, nullptr);
+        EXPECT_EQ(over.error.rfind("More elements and attributes than allowed", 0), 0u) << over.error;
+    }
 }
 
 // A document cut at every byte fails with a message and leaves no tree; one with any byte

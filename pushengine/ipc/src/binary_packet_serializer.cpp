@@ -45,9 +45,7 @@ YxResult YxDeviceIPCBinaryPacketSerializer::writePacketToStream(const YxDeviceIP
     result = out->write(header, sizeof header);
     if (yx::succeeded(result))
         result = out->write(measure.getBuffer(), measure.getLength());
-    if (yx::succeeded(result))
-        result = out->flush();
-    return result;
+    return endPacket(out, result);
 }
 
 YxResult YxDeviceIPCBinaryPacketSerializer::readPacketFromStream(YxInputStream* in, YxDeviceIPCPacket& packet)
@@ -90,7 +88,7 @@ YxResult YxDeviceIPCBinaryPacketSerializer::readPacketFromStream(YxInputStream* 
         return read;
     YxMemoryBufferInputStream frame(payload.get(), payloadLength_);
     YxResult result = yx::kOk;
-    const YxObject object = YxObject::createFromStream(&frame, &result);
+    const YxObject object = YxObject::createFromStream(&frame, &result, yx::ipc::kMaxPacketValues);
     if (yx::failed(result) || frame.getAvailableBytes() != 0)
         return refuse(yx::ipc::kInvalidData);
     if (object.getType() != YX_TYPE_INT_ARRAY_MAP)

@@ -54,9 +54,7 @@ YxResult YxDeviceIPCXMLPacketSerializer::writePacketToStream(const YxDeviceIPCPa
         result = tree->writeDataToStream(out, &utf8, 0, 0, false);
     if (yx::succeeded(result))
         result = out->writeByte(static_cast<unsigned char>(0));
-    if (yx::succeeded(result))
-        result = out->flush();
-    return result;
+    return endPacket(out, result);
 }
 
 YxResult YxDeviceIPCXMLPacketSerializer::readPacketFromStream(YxInputStream* in, YxDeviceIPCPacket& packet)
@@ -111,10 +109,12 @@ YxResult YxDeviceIPCXMLPacketSerializer::parseDocument(const unsigned char* byte
                                                        YxDeviceIPCPacket& packet)
 {
     YxLogger* log = yx::ipc::xmlLog();
-    // The parser refuses every "<!" declaration: no DTD is read, no entity of the peer's expanded.
+    // The parser refuses every "<!" declaration: no DTD is read, no entity of the peer's
+    // expanded. The conversion makes at most a value an element, so the parser's bound on
+    // nodes bounds both.
     YxMemoryBufferInputStream in(bytes, count);
     YxUTF8StringEncoding utf8;
-    YxXMLParser parser(&in, &utf8, false, false, false);
+    YxXMLParser parser(&in, &utf8, false, false, false, yx::ipc::kMaxPacketNodes);
     YxXMLElement* root = parser.getRootElement();
     if (!root || *parser.getErrorDescription() != 0) {
         if (log)

@@ -1,5 +1,6 @@
 // Event filters, pending answers, masked passwords, and the servers' rows.
 #include "ipc_fixture.h"
+#include "log_lines.h"
 #include "yx/base/object_list.h"
 
 namespace yx::test {
@@ -102,6 +103,14 @@ TEST_F(IPCTest, APendingRequestIsAnsweredOnceWhenItsTaskEnds)
     EXPECT_EQ(resultOf(busy), json({{"code", 100}, {"result", 0xC0030006}, {"desc", "the task queue is full"}}));
     const json notStarted = ask(conn, "Test.Queue", list({num("int", 2)}));
     EXPECT_EQ(resultOf(notStarted)["result"], 0xC0010007);
+    // A client that went away loses its pending answer, which no other connection receives.
+    const int gone = connect(context->binary, "binary");
+    client().order({{"op", "send"}, {"conn", gone}, {"cmd", "Test.Queue"}, {"data", list({num("int", 11)})}});
+    ASSERT_TRUE(ask(gone, "Event.GetFilter", list()).is_object()) << "the pending request was read";
+    close(gone);
+    const int before = client().order({{"op", "packets"}, {"conn", conn}})["packets"].size();
+    ui([&] { context->manager->updatePendingResponsePacket(11, YxError::ok(), YxString(u"late")); });
+    EXPECT_FALSE(waitFor(conn, {{"cmd", "Test.Queue"}}, before, 200).is_object());
     close(conn);
 }
 
@@ -135,6 +144,48 @@ TEST_F(IPCTest, ObserversSeePasswordsMaskedAndTheDispatcherTheRealOnes)
     EXPECT_TRUE(waitFor(observer, {{"cmd", "Event.PacketObserved"}}, static_cast<int>(before) + 2).is_object());
     EXPECT_EQ(client().order({{"op", "packets"}, {"conn", observer}})["packets"].size(), before + 3);
     close(conn);
+    close(observer);
+}
+
+// Every line the engine logs, at its finest level, shows "*****" where a request to add an
+// account or change a password holds a password, in both framings; so does the observer.
+TEST_F(IPCTest, NoLogLineHoldsAPassword)
+{
+    startServers();
+    const int observer = connect(context->observer, "binary");
+    LogLines* lines = nullptr;
+    ui([&] { lines = new LogLines(YxLogger::getRootLogger()); });
+    const json account = list({intMap({{15, str("secret1")}, {2, list({intMap({{0x10080F, str("secret2")}})})}})});
+    const json asks[] = {json::array({"Provision.AddAccountEx", account}),
+                         json::array({"Provision.AddAccount", list({intMap({{0x101008, str("secret3")}})})}),
+                         json::array({"Provision.UpdatePassword", strings({"user", "secret4"})})};
+    for (const char* framing : {"xml", "binary"}) {
+        const int conn = connect(framing == std::string("xml") ? context->xml : context->binary, framing);
+        for (const json& each : asks)
+            EXPECT_TRUE(ask(conn, each[0], each[1]).is_object()) << each[0];
+        close(conn);
+    }
+    // The observer's copies of the password change, its last requests, are masked as well.
+    const json observed = client().order({{"op", "packets"}, {"conn", observer}})["packets"];
+    size_t masked = 0;
+    for (const json& packet : observed) {
+        const std::string text = packet.dump();
+        EXPECT_EQ(text.find("secret4"), std::string::npos) << text;
+        masked += text.find("Provision.UpdatePassword") != std::string::npos && text.find("*****") != std::string::npos;
+    }
+    EXPECT_GE(masked, 2u);
+    ui([&] {
+        size_t maskedLines = 0;
+        for (const std::string& line : lines->lines) {
+            // The adapter's answer to an added account carries what it was given, not a log of it.
+            if (line.find("key-name=\"ipc_type\"><yx-int>1</yx-int>") != std::string::npos)
+                continue;
+            EXPECT_EQ(line.find("secret"), std::string::npos) << line;
+            maskedLines += line.find("*****") != std::string::npos;
+        }
+        EXPECT_GE(maskedLines, 6u);
+        lines->detach();
+    });
     close(observer);
 }
 

@@ -24,6 +24,19 @@ std::string littleEndian32(uint32_t value)
     return out;
 }
 
+std::string bigEndian32(uint32_t value)
+{
+    std::string out;
+    for (int i = 3; i >= 0; --i)
+        out += static_cast<char>(value >> (8 * i));
+    return out;
+}
+
+std::string binaryFrame(const std::string& payload)
+{
+    return std::string("\x37\x7a\x08\x00", 4) + littleEndian32(static_cast<uint32_t>(payload.size())) + payload;
+}
+
 // A binary frame holding a packet whose data nests `depth` lists.
 std::string nestedBinaryFrame(int depth)
 {
@@ -31,15 +44,39 @@ std::string nestedBinaryFrame(int depth)
     for (int i = 0; i < depth; ++i)
         payload += std::string("\x09\x00\x00\x00\x01", 5);
     payload += '\0';
-    return std::string("\x37\x7a\x08\x00", 4) + littleEndian32(static_cast<uint32_t>(payload.size())) + payload;
+    return binaryFrame(payload);
 }
 
-std::string request(const std::string& command, int id, const std::string& key = "1077258")
+// A binary frame of the request `command` `id` whose data is a list of `count` copies of
+// the encoded `element`: 4 + count values read.
+std::string binaryListRequest(const std::string& command, int id, uint32_t count, const std::string& element)
+{
+    std::string payload = "\x0b" + bigEndian32(3) + bigEndian32(1077258) + "\x06\x01" +
+                          bigEndian32(static_cast<uint32_t>(command.size())) + command + bigEndian32(1077260) + "\x04" +
+                          bigEndian32(static_cast<uint32_t>(id)) + bigEndian32(1077262) + "\x09" + bigEndian32(count);
+    for (uint32_t i = 0; i < count; ++i)
+        payload += element;
+    return binaryFrame(payload);
+}
+
+std::string request(const std::string& command, int id, const std::string& key = "1077258",
+                    const std::string& data = "<yx-list/>")
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><yx-int-map><yx-entry key=\"" + key + "\"><yx-string>" + command +
            "</yx-string></yx-entry><yx-entry key=\"1077260\"><yx-int>" + std::to_string(id) +
            "</yx-int></yx-entry>"
-           "<yx-entry key=\"1077262\"><yx-list/></yx-entry></yx-int-map>";
+           "<yx-entry key=\"1077262\">" +
+           data + "</yx-entry></yx-int-map>";
+}
+
+// An XML request whose data is a list of `count` nulls: 10 + count elements and attributes.
+std::string xmlListRequest(const std::string& command, int id, uint32_t count)
+{
+    std::string nulls;
+    nulls.reserve(count * 10);
+    for (uint32_t i = 0; i < count; ++i)
+        nulls += "<yx-null/>";
+    return request(command, id, "1077258", "<yx-list>" + nulls + "</yx-list>") + '\0';
 }
 
 TEST_F(IPCTest, BinaryFramesInPiecesAreReadOnceAfterTheirLastByte)
@@ -110,12 +147,18 @@ TEST_F(IPCTest, HostilePeersAreCutOffWhileOthersAreServed)
         json order;
     };
     const std::string header4GiB = std::string("\x37\x7a\x08\x00", 4) + littleEndian32(0xFFFFFFFF);
+    // One past the values (and the XML nodes) a frame may make, in the cheapest values: a
+    // frame the reader would otherwise turn into objects many times its size.
+    const std::string overBinary =
+        binaryListRequest("Event.GetFilter", 91, yx::ipc::kMaxPacketValues - 3, std::string("\x09\x00\x00\x00\x00", 5));
+    const std::string overXML = xmlListRequest("Event.GetFilter", 92, yx::ipc::kMaxPacketNodes - 9);
     std::string deepXML = "<?xml version=\"1.0\"?><yx-int-map><yx-entry key=\"1077262\">";
     for (int i = 0; i < 10000; ++i)
         deepXML += "<yx-list>";
     const Row rows[] = {
         {"64 MiB without a zero byte", &IPCContext::xml, "xml", {{"op", "raw"}, {"text", "<yx"}, {"repeat", 22369622}}},
         {"a header claiming 4 GiB", &IPCContext::binary, "binary", {{"op", "raw"}, {"hex", hex(header4GiB)}}},
+        {"a zero-length payload", &IPCContext::binary, "binary", {{"op", "raw"}, {"hex", "377a080000000000"}}},
         {"a payload shorter than its object",
          &IPCContext::binary,
          "binary",
@@ -126,6 +169,14 @@ TEST_F(IPCTest, HostilePeersAreCutOffWhileOthersAreServed)
          {{"op", "send"}, {"cmd", "Event.GetFilter"}, {"fault", "long"}}},
         {"10,000 nested lists", &IPCContext::binary, "binary", {{"op", "raw"}, {"hex", hex(nestedBinaryFrame(10000))}}},
         {"10,000 nested lists", &IPCContext::xml, "xml", {{"op", "raw"}, {"hex", hex(deepXML + '\0')}}},
+        {"more values than a frame may make",
+         &IPCContext::binary,
+         "binary",
+         {{"op", "raw"}, {"hex", hex(overBinary)}, {"asks", {{{"id", 91}, {"cmd", "Event.GetFilter"}}}}}},
+        {"more elements than a frame may make",
+         &IPCContext::xml,
+         "xml",
+         {{"op", "raw"}, {"hex", hex(overXML)}, {"asks", {{{"id", 92}, {"cmd", "Event.GetFilter"}}}}}},
         {"a document that is not well-formed",
          &IPCContext::xml,
          "xml",
@@ -155,6 +206,33 @@ TEST_F(IPCTest, HostilePeersAreCutOffWhileOthersAreServed)
         EXPECT_TRUE(ask(steady, "Event.GetFilter", list()).is_object());
     }
     close(steady);
+}
+
+// A request that makes exactly the values (the XML nodes) a frame may make is served.
+TEST_F(IPCTest, AFrameWithinItsValueBudgetIsServed)
+{
+    startServers();
+    const std::string binary =
+        binaryListRequest("Event.GetFilter", 93, yx::ipc::kMaxPacketValues - 4, std::string(1, '\0'));
+    const std::string xml = xmlListRequest("Event.GetFilter", 94, yx::ipc::kMaxPacketNodes - 10);
+    struct Row {
+        YxDeviceIPCServer* IPCContext::*server;
+        const char* framing;
+        const std::string& frame;
+        int id;
+    } rows[] = {{&IPCContext::binary, "binary", binary, 93}, {&IPCContext::xml, "xml", xml, 94}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.framing);
+        const int conn = connect((*context).*row.server, row.framing);
+        client().order({{"op", "raw"},
+                        {"conn", conn},
+                        {"hex", hex(row.frame)},
+                        {"asks", {{{"id", row.id}, {"cmd", "Event.GetFilter"}}}}});
+        const json answer = waitFor(conn, {{"cmd", "Event.GetFilter"}}, 0, 20000);
+        ASSERT_TRUE(answer.is_object());
+        EXPECT_EQ(answer.value("id", 0), row.id);
+        close(conn);
+    }
 }
 
 }  // namespace

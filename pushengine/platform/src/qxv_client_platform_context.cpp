@@ -150,6 +150,8 @@ void YxQXVClientPlatformContext::onNetworkLinkLost()
     YxClientConnectionManager* connection = getConnectionManager();
     if (auto* device = connection ? dynamic_cast<YxQXVDeviceInformation*>(connection->getDeviceInformation()) : nullptr)
         device->onNetworkStatusChange(true);
+    if (YxIPCServerManagerInterface* servers = getIPCServerManager())
+        servers->restartServersHostedOnCurrentIp();
 }
 
 YxContactCapabilities YxQXVClientPlatformContext::getContactCapabilities()

@@ -16,6 +16,7 @@
 #include "yx/platform/common_mail_store.h"
 #include "yx/platform/common_task_processor.h"
 #include "yx/platform/qxv_client_platform_context.h"
+#include "yx/port/qxv_net_manager.h"
 
 using namespace yx::test;
 
@@ -236,6 +237,46 @@ TEST_F(QxvContext, TheLocalServersTaskStartsTheIPCServers)
     EXPECT_NE(answer.find("Event.GetFilter"), std::string::npos) << answer;
     EXPECT_NE(answer.find(">41<"), std::string::npos) << answer;
     EXPECT_NE(answer.find("yx-err"), std::string::npos) << answer;
+}
+
+class QxvContextOnWifi : public QxvContext {
+protected:
+    QxvContextOnWifi()
+        : QxvContext("[accounts]\nSNS=1:1\nWIFI=3:3\n[wifi]\nssid=HomeAP\n[network]\naddress=127.0.0.2\n")
+    {}
+};
+
+// A lost link and a resumed network manager each restart the binary server on the phone's
+// current address; the XML server, on its fixed host, keeps listening as it was.
+TEST_F(QxvContextOnWifi, ANetworkChangeRestartsTheServerOnTheCurrentAddress)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    ASSERT_TRUE(host.Advance(200));
+    YxDeviceIPCServerManager* servers = nullptr;
+    YxQXVNetManager* net = nullptr;
+    host.Call([&] {
+        servers = dynamic_cast<YxDeviceIPCServerManager*>(context->getIPCServerManager());
+        net = dynamic_cast<YxQXVNetManager*>(context->getNetManager());
+        ASSERT_TRUE(servers && net);
+        EXPECT_FALSE(servers->servers()[0]->isRunning()) << "no link yet";
+        EXPECT_EQ(net->establishNetworkLink(true), yx::kOk);
+    });
+    ASSERT_TRUE(servers && net);
+    ASSERT_TRUE(host.WaitFor([&] { return net->getNetConnection() != nullptr; }));
+    const std::function<void()> triggers[] = {[&] { context->onNetworkLinkLost(); },
+                                              [&] { manager().netManagerResumed(net, yx::kOk); }};
+    for (const auto& trigger : triggers) {
+        host.Call([&] {
+            YxDeviceIPCServer* binary = servers->servers()[0];
+            YxDeviceIPCServer* xml = servers->servers()[1];
+            binary->stop();
+            const uint16_t xmlPort = xml->getListeningPort();
+            trigger();
+            EXPECT_TRUE(binary->isRunning());
+            EXPECT_NE(binary->getListeningPort(), 4005);
+            EXPECT_EQ(xml->getListeningPort(), xmlPort);
+        });
+    }
 }
 
 // The start opens the mail store with its keyword index and conversation tables, and the stop

@@ -55,6 +55,11 @@ class JudgeTest(unittest.TestCase):
             ("xml", client.DECLARATION + to_xml(response()).replace('key-name="ipc_id"', "").encode() + b"\0",
              "key 1077260 written with key-name None"),
             ("xml", client.DECLARATION + b"<!DOCTYPE a><yx-int-map/>\0", "document:"),
+            ("xml", client.DECLARATION + to_xml(response(err={"code": 101, "result": -1073676286}))
+             .replace('result="-1073676286"', 'result="3221291010"').encode() + b"\0",
+             "a number its type cannot hold: error result 3221291010"),
+            ("xml", client.DECLARATION + to_xml(response(ipc_id=1)).replace("<yx-int>1<", "<yx-int>4294967297<")
+             .encode() + b"\0", "a number its type cannot hold: int 4294967297"),
         ]
         for framing, data, what in rows:
             self.client.violations.clear()

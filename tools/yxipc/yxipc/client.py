@@ -68,6 +68,35 @@ def summary(value):
     return out
 
 
+# The widths of the typed numbers, and of an error's code and result (signed decimal in XML).
+BITS = {"short": 16, "int": 32, "long": 64, "date-time": 64}
+
+
+def out_of_range(value):
+    """The first number of the value that its type cannot hold, as text, else None."""
+    def fits(number, bits):
+        return isinstance(number, int) and -(1 << (bits - 1)) <= number < 1 << (bits - 1)
+    t, v = value.get("t"), value.get("v")
+    if t in BITS and not fits(v, BITS[t]):
+        return "%s %r" % (t, v)
+    if t == "err":
+        for field in ("code", "result"):
+            if not fits(v.get(field, 0), 32):
+                return "error %s %r" % (field, v.get(field))
+        return None
+    if t == "list":
+        items = v
+    elif t == "int-map":
+        items = [e["v"] for e in v]
+    else:
+        return None
+    for item in items:
+        found = out_of_range(item)
+        if found:
+            return found
+    return None
+
+
 class Connection:
     def __init__(self, client, number, framing, reader, writer):
         self.client, self.number, self.framing = client, number, framing
@@ -136,6 +165,9 @@ class Connection:
             self.violation("document: %s" % error)
             return
         self.judge_names(value)
+        wide = out_of_range(value)
+        if wide:
+            self.violation("a number its type cannot hold: %s" % wide)
         self.judge(value)
 
     def judge_names(self, value):

@@ -108,6 +108,10 @@ void YxClientConnectionManagerImpl::netManagerResumed(YxNetManager*, YxResult re
         finishConnectTask(Yx_TASK_STATE_FAILED, getConnectionFailureFailureReason(result));
         return;
     }
+    // The phone's address may have changed with the network: the local servers bound to it
+    // move along.
+    if (YxIPCServerManagerInterface* servers = context_ ? context_->getIPCServerManager() : nullptr)
+        servers->restartServersHostedOnCurrentIp();
     if (!resolver_)
         resolver_ = netManager_->newResolver();
     if (!resolver_) {

@@ -180,6 +180,10 @@ public:
     YxResult serializeData(YxOutputStream* out) const;
     // Reads one complete value of any type (binary_reader.cpp).
     static YxObject createFromStream(YxInputStream* in, YxResult* result);
+    // The same, refused with "Deserialize failure" once it would make more than maxValues
+    // values (every value counts, each container, entry, key and null): what a reading of a
+    // peer's input may cost in memory is then bounded by the caller, not by the peer.
+    static YxObject createFromStream(YxInputStream* in, YxResult* result, uint32_t maxValues);
 
     YxString toString() const;
     YxResult appendToString(YxString& text) const;

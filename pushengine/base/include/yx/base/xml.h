@@ -123,8 +123,10 @@ public:
     // Elements deeper than this are refused: local clients must not exhaust the stack.
     static constexpr uint32_t kMaxDepth = 200;
 
+    // maxNodes bounds the elements and attributes the document may make (a document read
+    // from a peer would otherwise make a node of every few bytes): past it the parse fails.
     YxXMLParser(YxInputStream* in, YxStringEncoding* encoding, bool createDocument, bool collapseWhitespace,
-                bool mixedContent);
+                bool mixedContent, uint32_t maxNodes = UINT32_MAX);
     YxXMLParser(YxAbstractFile* file, YxStringEncoding* encoding, bool createDocument, bool mixedContent);
     YxXMLParser(YxXMLDocument* document, YxAbstractFile* file, YxStringEncoding* encoding, bool unused,
                 bool mixedContent);
@@ -164,6 +166,8 @@ private:
     // decode, or the parse fails with "Decoding string ..." (names and attribute values).
     bool decodeName(const Bytes& bytes, YxString* text);
     bool attach(YxXMLElement* parent, YxXMLElement* element);
+    // Counts one more node, or fails the parse once the document has made its maxNodes.
+    bool chargeNode();
     void fail(const char* format, ...);
     void unexpected(char expected, unsigned char found);
 
@@ -182,6 +186,7 @@ private:
     YxXMLDocument* document_ = nullptr;
     bool ownsDocument_ = true;
     YxXMLElement* root_ = nullptr;
+    uint32_t nodesLeft_ = UINT32_MAX;
     YxWideString error_;
     bool failed_ = false;
     bool firstFill_ = true;

@@ -15,8 +15,8 @@ class YxClientContext;
 
 class YxAsyncDeviceConnection : public YxAsyncSocketListener {
 public:
-    // The synchronizer's buffers, each bounded: a peer that sends without end, or never reads
-    // what it is sent, is cut off instead of filling the engine's memory.
+    // The synchronizer's buffers, each bounded: a peer that sends without end is cut off, and
+    // what a peer that never reads is sent stops at the bound, instead of filling the memory.
     static constexpr uint32_t kBufferBlockBytes = 4096;
     static constexpr uint32_t kMaxBufferBlocks = (16u << 20) / kBufferBlockBytes + 16;
 

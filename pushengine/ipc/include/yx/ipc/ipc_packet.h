@@ -44,6 +44,13 @@ inline constexpr int32_t kErrorBadRequest = 101;
 
 // The largest frame a peer may send or be sent: past it the connection is refused.
 inline constexpr uint32_t kMaxPacketBytes = 16u << 20;
+// The values one frame may make, every container, entry and null counted: a frame of
+// one-byte values would otherwise make objects many times its size. A frame whose
+// values average 512 bytes can still fill kMaxPacketBytes. Past it the connection is refused.
+inline constexpr uint32_t kMaxPacketValues = 1u << 15;
+// The same for the XML framing, in elements and attributes: it writes a map entry as an
+// element, its key's two attributes and the value's element, four nodes for one value.
+inline constexpr uint32_t kMaxPacketNodes = 4 * kMaxPacketValues;
 
 // A pending error (code 0, "Queued") gives its task id as the nested error's code.
 bool isPending(const YxError& error);

@@ -24,6 +24,13 @@ public:
     bool refusedStream() const { return refused_; }
 
 protected:
+    // Flushes even after a refused write: the send buffer drops a packet it could not take
+    // whole up to its flush, and without one it would drop the next packet too.
+    static YxResult endPacket(YxOutputStream* out, YxResult written)
+    {
+        const YxResult flushed = out->flush();
+        return yx::failed(written) ? written : flushed;
+    }
     YxResult refuse(YxResult result)
     {
         refused_ = true;
