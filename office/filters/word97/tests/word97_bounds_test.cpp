@@ -1,0 +1,195 @@
+// Hostile copies whose structures would cost far more than their bytes: based-on chains as
+// deep as the sheet allows, pieces that read the same bytes over and over, bin tables and
+// section tables of many entries. Each opens within what its bytes are worth.
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WORD97_HEAP_COUNTED 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define WORD97_HEAP_COUNTED 1
+#endif
+#if defined(WORD97_HEAP_COUNTED)
+#include <sanitizer/allocator_interface.h>
+#endif
+
+#include <gtest/gtest.h>
+
+#include "engine_fiber.h"
+#include "word97_fixture.h"
+
+namespace {
+
+using namespace word97_testing;
+
+constexpr size_t kStyles = 162, kSections = 202, kCharBins = 250, kParaBins = 258, kPieces = 418, kText = 76;
+
+uint16_t Get16(const std::string& bytes, size_t offset)
+{
+    return static_cast<uint16_t>(static_cast<uint8_t>(bytes[offset]) | static_cast<uint8_t>(bytes[offset + 1]) << 8);
+}
+
+std::string Bytes16(uint16_t value)
+{
+    std::string out(2, '\0');
+    Put16(out, 0, value);
+    return out;
+}
+
+std::string Bytes32(uint32_t value)
+{
+    std::string out(4, '\0');
+    Put32(out, 0, value);
+    return out;
+}
+
+// The structure at FIB pair `pair` replaced by `bytes`, placed at the table stream's end.
+void Replace(Streams& streams, size_t pair, const std::string& bytes)
+{
+    std::string& table = streams["1Table"];
+    Put32(streams["WordDocument"], pair, static_cast<uint32_t>(table.size()));
+    Put32(streams["WordDocument"], pair + 4, static_cast<uint32_t>(bytes.size()));
+    table += bytes;
+}
+
+// The bytes the heap holds now; 0 where no sanitizer counts them.
+size_t HeapHeld()
+{
+#if defined(WORD97_HEAP_COUNTED)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return 0;
+#endif
+}
+
+class Word97Bounds : public Word97Import {
+protected:
+    // Opens the copy and converts all of it on the engine's fiber, as the user's road does:
+    // within a time that only a cost out of proportion to the bytes passes, and holding at
+    // most 16 times the file's bytes at any turn of the fiber.
+    void OpenWithin(const Streams& streams, double seconds)
+    {
+        const std::string out = folder.path() + "/bounded.doc";
+        WriteStreams(streams, out);
+        const size_t file = FileText(out).size();
+        const size_t before = HeapHeld();
+        size_t peak = before;
+        const auto start = std::chrono::steady_clock::now();
+        {
+            wordproc_testing::EngineFiber fiber([&] {
+                if (Open(out) != 0) {
+                    ConvertAll();
+                } else {
+                    EXPECT_NE(doc->resultCode, 1);
+                }
+            });
+            ASSERT_TRUE(fiber.started());
+            while (fiber.turn()) {
+                peak = std::max(peak, HeapHeld());
+            }
+        }
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took.count(), seconds);
+        EXPECT_LE(peak - before, 16 * file + (16u << 20)) << "a file of " << file << " bytes";
+    }
+};
+
+TEST_F(Word97Bounds, ABasedOnChainAsDeepAsTheSheetEnds)
+{
+    // 4094 styles, each based on the next: the chain is as long as a 12-bit istdBase allows.
+    Streams streams = ReadStreams(DocumentPath("attributes"));
+    const std::string& table = streams.at("1Table");
+    const uint32_t fc = Get32(streams.at("WordDocument"), kStyles);
+    const uint16_t cbStshi = Get16(table, fc);
+    std::string sheet = table.substr(fc, 2 + static_cast<size_t>(cbStshi));
+    const uint16_t base = Get16(sheet, 4) == 18 ? 18 : 10;
+    constexpr uint16_t kCount = 4094;
+    Put16(sheet, 2, kCount);
+    for (uint16_t istd = 0; istd < kCount; ++istd) {
+        std::string std(base, '\0');
+        Put16(std, 0, 0x0FFE);
+        Put16(std, 2, static_cast<uint16_t>(1 | (istd + 1 < kCount ? istd + 1 : 4095) << 4));
+        Put16(std, 4, static_cast<uint16_t>(istd << 4));
+        std += Bytes16(1) + Bytes16(u'S') + Bytes16(0);
+        sheet += Bytes16(static_cast<uint16_t>(std.size())) + std;
+    }
+    Replace(streams, kStyles, sheet);
+    OpenWithin(streams, 30);
+}
+
+TEST_F(Word97Bounds, PiecesReadingTheSameBytesCostNoMoreThanTheStream)
+{
+    // 256 pieces of 65536 8-bit characters, each the same 64 KiB of text without a mark.
+    Streams streams = ReadStreams(DocumentPath("attributes"));
+    std::string& word = streams["WordDocument"];
+    word.resize((word.size() + 511) / 512 * 512);
+    const uint32_t at = static_cast<uint32_t>(word.size());
+    word += std::string(65536, 'a');
+    constexpr uint32_t kCount = 256, kLength = 65536;
+    std::string clx = "\x02" + Bytes32(4 * (kCount + 1) + 8 * kCount);
+    for (uint32_t i = 0; i <= kCount; ++i) {
+        clx += Bytes32(i * kLength);
+    }
+    for (uint32_t i = 0; i < kCount; ++i) {
+        clx += Bytes16(0) + Bytes32(at * 2 | 0x40000000u) + Bytes16(0);
+    }
+    Replace(streams, kPieces, clx);
+    Put32(word, kText, kCount * kLength);
+    OpenWithin(streams, 30);
+}
+
+TEST_F(Word97Bounds, ManyBinTableEntriesAreSearchedNotWalked)
+{
+    // 65536 paragraphs, and bin tables of 200000 empty intervals before the one that holds
+    // all the text.
+    Streams streams = ReadStreams(DocumentPath("attributes"));
+    std::string& word = streams["WordDocument"];
+    word.resize((word.size() + 511) / 512 * 512);
+    const uint32_t at = static_cast<uint32_t>(word.size());
+    constexpr uint32_t kParagraphs = 65536;
+    word += std::string(kParagraphs, '\r');
+    std::string clx = "\x02" + Bytes32(4 * 2 + 8) + Bytes32(0) + Bytes32(kParagraphs) + Bytes16(0) +
+                      Bytes32(at * 2 | 0x40000000u) + Bytes16(0);
+    Replace(streams, kPieces, clx);
+    Put32(word, kText, kParagraphs);
+    constexpr uint32_t kEntries = 200000;
+    for (const size_t pair : {kCharBins, kParaBins}) {
+        const std::string& table = streams.at("1Table");
+        const uint32_t page = Get32(table, Get32(word, pair) + 4 * ((Get32(word, pair + 4) - 4) / 8 + 1));
+        std::string plc;
+        for (uint32_t i = 0; i < kEntries; ++i) {
+            plc += Bytes32(0);
+        }
+        plc += Bytes32(0xFFFFFFFFu);
+        for (uint32_t i = 0; i < kEntries; ++i) {
+            plc += Bytes32(page);
+        }
+        Replace(streams, pair, plc);
+    }
+    OpenWithin(streams, 30);
+}
+
+TEST_F(Word97Bounds, ManySectionsCostNoMoreThanTheirText)
+{
+    // A section table of 1,000,000 sections over a text of a few hundred characters.
+    Streams streams = ReadStreams(DocumentPath("attributes"));
+    const std::string& word = streams.at("WordDocument");
+    const std::string& table = streams.at("1Table");
+    const uint32_t fc = Get32(word, kSections);
+    const std::string sed = table.substr(fc + 8, 12);
+    constexpr uint32_t kCount = 1000000;
+    std::string plc;
+    for (uint32_t i = 0; i <= kCount; ++i) {
+        plc += Bytes32(i);
+    }
+    for (uint32_t i = 0; i < kCount; ++i) {
+        plc += sed;
+    }
+    Replace(streams, kSections, plc);
+    OpenWithin(streams, 30);
+}
+
+}  // namespace
