@@ -97,26 +97,50 @@ protected:
     }
 };
 
-TEST_F(Word97Bounds, ABasedOnChainAsDeepAsTheSheetEnds)
+// The document's style sheet replaced by `count` paragraph styles named "S", each based on
+// the next (the last on none), each with `papx` as its paragraph exceptions' grpprl.
+void ChainedSheet(Streams& streams, uint16_t count, const std::string& papx)
 {
-    // 4094 styles, each based on the next: the chain is as long as a 12-bit istdBase allows.
-    Streams streams = ReadStreams(DocumentPath("attributes"));
     const std::string& table = streams.at("1Table");
     const uint32_t fc = Get32(streams.at("WordDocument"), kStyles);
     const uint16_t cbStshi = Get16(table, fc);
     std::string sheet = table.substr(fc, 2 + static_cast<size_t>(cbStshi));
     const uint16_t base = Get16(sheet, 4) == 18 ? 18 : 10;
-    constexpr uint16_t kCount = 4094;
-    Put16(sheet, 2, kCount);
-    for (uint16_t istd = 0; istd < kCount; ++istd) {
+    Put16(sheet, 2, count);
+    for (uint16_t istd = 0; istd < count; ++istd) {
         std::string std(base, '\0');
         Put16(std, 0, 0x0FFE);
-        Put16(std, 2, static_cast<uint16_t>(1 | (istd + 1 < kCount ? istd + 1 : 4095) << 4));
-        Put16(std, 4, static_cast<uint16_t>(istd << 4));
+        Put16(std, 2, static_cast<uint16_t>(1 | (istd + 1 < count ? istd + 1 : 4095) << 4));
+        Put16(std, 4, static_cast<uint16_t>((papx.empty() ? 0 : 2) | istd << 4));
         std += Bytes16(1) + Bytes16(u'S') + Bytes16(0);
+        if (!papx.empty()) {
+            // Two UPXs: the paragraph's (its istd and grpprl) and an empty character one.
+            std += Bytes16(static_cast<uint16_t>(2 + papx.size())) + Bytes16(istd) + papx;
+            std += std::string(std.size() % 2, '\0') + Bytes16(0);
+        }
         sheet += Bytes16(static_cast<uint16_t>(std.size())) + std;
     }
     Replace(streams, kStyles, sheet);
+}
+
+TEST_F(Word97Bounds, ABasedOnChainAsDeepAsTheSheetEnds)
+{
+    // 4094 styles, each based on the next: the chain is as long as a 12-bit istdBase allows.
+    Streams streams = ReadStreams(DocumentPath("attributes"));
+    ChainedSheet(streams, 4094, {});
+    OpenWithin(streams, 30);
+}
+
+TEST_F(Word97Bounds, NestedIndentsAlongAChainStayInRange)
+{
+    // Five styles, each nesting its left indent 16,000 times by the largest step: the sum
+    // passes what 32 bits hold.
+    Streams streams = ReadStreams(DocumentPath("attributes"));
+    std::string papx;
+    for (int i = 0; i < 16000; ++i) {
+        papx += Bytes16(0x4610) + Bytes16(0x7FFF);
+    }
+    ChainedSheet(streams, 5, papx);
     OpenWithin(streams, 30);
 }
 
