@@ -1,24 +1,10 @@
 // Hostile copies whose structures would cost far more than their bytes: based-on chains as
 // deep as the sheet allows, pieces that read the same bytes over and over, bin tables and
 // section tables of many entries. Each opens within what its bytes are worth.
-#include <algorithm>
-#include <chrono>
 #include <string>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define WORD97_HEAP_COUNTED 1
-#endif
-#elif defined(__SANITIZE_ADDRESS__)
-#define WORD97_HEAP_COUNTED 1
-#endif
-#if defined(WORD97_HEAP_COUNTED)
-#include <sanitizer/allocator_interface.h>
-#endif
 
 #include <gtest/gtest.h>
 
-#include "engine_fiber.h"
 #include "word97_fixture.h"
 
 namespace {
@@ -55,49 +41,6 @@ void Replace(Streams& streams, size_t pair, const std::string& bytes)
     table += bytes;
 }
 
-// The bytes the heap holds now; 0 where no sanitizer counts them.
-size_t HeapHeld()
-{
-#if defined(WORD97_HEAP_COUNTED)
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    return 0;
-#endif
-}
-
-class Word97Bounds : public Word97Import {
-protected:
-    // Opens the copy and converts all of it on the engine's fiber, as the user's road does:
-    // within a time that only a cost out of proportion to the bytes passes, and holding at
-    // most 16 times the file's bytes while it converts.
-    void OpenWithin(const Streams& streams, double seconds)
-    {
-        const std::string out = folder.path() + "/bounded.doc";
-        WriteStreams(streams, out);
-        const size_t file = FileText(out).size();
-        const size_t before = HeapHeld();
-        size_t peak = before;
-        const auto start = std::chrono::steady_clock::now();
-        {
-            wordproc_testing::EngineFiber fiber([&] {
-                if (Open(out) != 0) {
-                    ConvertAll();
-                } else {
-                    EXPECT_NE(doc->resultCode, 1);
-                }
-            });
-            ASSERT_TRUE(fiber.started());
-            // Every 64th turn is enough: what a conversion holds it holds for many turns.
-            for (size_t turn = 0; fiber.turn(); ++turn) {
-                peak = turn % 64 == 0 ? std::max(peak, HeapHeld()) : peak;
-            }
-        }
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        EXPECT_LT(took.count(), seconds);
-        EXPECT_LE(peak - before, 16 * file + (16u << 20)) << "a file of " << file << " bytes";
-    }
-};
-
 // The document's style sheet replaced by `count` paragraph styles named "S", each based on
 // the next (the last on none), each with `papx` as its paragraph exceptions' grpprl.
 void ChainedSheet(Streams& streams, uint16_t count, const std::string& papx)
@@ -124,15 +67,15 @@ void ChainedSheet(Streams& streams, uint16_t count, const std::string& papx)
     Replace(streams, kStyles, sheet);
 }
 
-TEST_F(Word97Bounds, ABasedOnChainAsDeepAsTheSheetEnds)
+TEST_F(Word97Open, ABasedOnChainAsDeepAsTheSheetEnds)
 {
     // 4094 styles, each based on the next: the chain is as long as a 12-bit istdBase allows.
     Streams streams = ReadStreams(DocumentPath("attributes"));
     ChainedSheet(streams, 4094, {});
-    OpenWithin(streams, 30);
+    OpenBounded(streams, 30);
 }
 
-TEST_F(Word97Bounds, NestedIndentsAlongAChainStayInRange)
+TEST_F(Word97Open, NestedIndentsAlongAChainStayInRange)
 {
     // Five styles, each nesting its left indent 16,000 times by the largest step: the sum
     // passes what 32 bits hold.
@@ -142,10 +85,10 @@ TEST_F(Word97Bounds, NestedIndentsAlongAChainStayInRange)
         papx += Bytes16(0x4610) + Bytes16(0x7FFF);
     }
     ChainedSheet(streams, 5, papx);
-    OpenWithin(streams, 30);
+    OpenBounded(streams, 30);
 }
 
-TEST_F(Word97Bounds, PiecesReadingTheSameBytesCostNoMoreThanTheStream)
+TEST_F(Word97Open, PiecesReadingTheSameBytesCostNoMoreThanTheStream)
 {
     // 256 pieces of 65536 8-bit characters, each the same 64 KiB of text without a mark.
     Streams streams = ReadStreams(DocumentPath("attributes"));
@@ -163,10 +106,10 @@ TEST_F(Word97Bounds, PiecesReadingTheSameBytesCostNoMoreThanTheStream)
     }
     Replace(streams, kPieces, clx);
     Put32(word, kText, kCount * kLength);
-    OpenWithin(streams, 30);
+    OpenBounded(streams, 30);
 }
 
-TEST_F(Word97Bounds, ManyBinTableEntriesAreSearchedNotWalked)
+TEST_F(Word97Open, ManyBinTableEntriesAreSearchedNotWalked)
 {
     // 16384 paragraphs, and bin tables of 800,000 empty intervals before the one that holds
     // all the text.
@@ -194,10 +137,10 @@ TEST_F(Word97Bounds, ManyBinTableEntriesAreSearchedNotWalked)
         }
         Replace(streams, pair, plc);
     }
-    OpenWithin(streams, 15);
+    OpenBounded(streams, 15);
 }
 
-TEST_F(Word97Bounds, ManySectionsCostNoMoreThanTheirText)
+TEST_F(Word97Open, ManySectionsCostNoMoreThanTheirText)
 {
     // A section table of 1,000,000 sections over a text of a few hundred characters.
     Streams streams = ReadStreams(DocumentPath("attributes"));
@@ -214,7 +157,7 @@ TEST_F(Word97Bounds, ManySectionsCostNoMoreThanTheirText)
         plc += sed;
     }
     Replace(streams, kSections, plc);
-    OpenWithin(streams, 30);
+    OpenBounded(streams, 30);
 }
 
 }  // namespace

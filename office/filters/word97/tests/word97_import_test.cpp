@@ -58,8 +58,6 @@ std::vector<std::vector<std::string>> Judged(const std::string& name, const std:
 
 int Int(const std::string& s) { return std::stoi(s); }
 
-class Word97Open : public Word97Import {};
-
 TEST_F(Word97Open, ParagraphTextsAreLibreOfficesText)
 {
     for (const char* name : kNames) {
