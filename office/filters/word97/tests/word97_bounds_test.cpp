@@ -2,6 +2,8 @@
 // deep as the sheet allows, pieces that read the same bytes over and over, bin tables and
 // section tables of many entries. Each opens within what its bytes are worth.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -42,8 +44,9 @@ void Replace(Streams& streams, size_t pair, const std::string& bytes)
 }
 
 // The document's style sheet replaced by `count` paragraph styles named "S", each based on
-// the next (the last on none), each with `papx` as its paragraph exceptions' grpprl.
-void ChainedSheet(Streams& streams, uint16_t count, const std::string& papx)
+// the next (the last on none), each with `papx` and `chpx` as its paragraph and character
+// exceptions' grpprls.
+void ChainedSheet(Streams& streams, uint16_t count, const std::string& papx, const std::string& chpx = {})
 {
     const std::string& table = streams.at("1Table");
     const uint32_t fc = Get32(streams.at("WordDocument"), kStyles);
@@ -55,12 +58,13 @@ void ChainedSheet(Streams& streams, uint16_t count, const std::string& papx)
         std::string std(base, '\0');
         Put16(std, 0, 0x0FFE);
         Put16(std, 2, static_cast<uint16_t>(1 | (istd + 1 < count ? istd + 1 : 4095) << 4));
-        Put16(std, 4, static_cast<uint16_t>((papx.empty() ? 0 : 2) | istd << 4));
+        const bool exceptions = !papx.empty() || !chpx.empty();
+        Put16(std, 4, static_cast<uint16_t>((exceptions ? 2 : 0) | istd << 4));
         std += Bytes16(1) + Bytes16(u'S') + Bytes16(0);
-        if (!papx.empty()) {
-            // Two UPXs: the paragraph's (its istd and grpprl) and an empty character one.
+        if (exceptions) {
+            // Two UPXs: the paragraph's (its istd and grpprl) and the character one.
             std += Bytes16(static_cast<uint16_t>(2 + papx.size())) + Bytes16(istd) + papx;
-            std += std::string(std.size() % 2, '\0') + Bytes16(0);
+            std += std::string(std.size() % 2, '\0') + Bytes16(static_cast<uint16_t>(chpx.size())) + chpx;
         }
         sheet += Bytes16(static_cast<uint16_t>(std.size())) + std;
     }
@@ -158,6 +162,45 @@ TEST_F(Word97Open, ManySectionsCostNoMoreThanTheirText)
     }
     Replace(streams, kSections, plc);
     OpenBounded(streams, 30);
+}
+
+TEST_F(Word97Open, AParagraphOfHugeCharactersStillStopsAStep)
+{
+    // A page 720 twips square without margins in 14 columns, a paragraph of 1500
+    // characters of the largest size, then 50 short ones: the page estimate passes 32 bits
+    // and must still stop the first step short of the whole text.
+    Streams streams = ReadStreams(DocumentPath("attributes"));
+    ChainedSheet(streams, 1, {}, Bytes16(0x4A43) + Bytes16(32766));
+    std::string& word = streams["WordDocument"];
+    std::string sepx;
+    for (const auto& [sprm, value] : std::vector<std::pair<uint16_t, uint16_t>>{
+             {0xB01F, 720}, {0xB020, 720}, {0xB021, 0}, {0xB022, 0}, {0x9023, 0}, {0x9024, 0}, {0x900C, 0}}) {
+        sepx += Bytes16(sprm) + Bytes16(value);
+    }
+    sepx += Bytes16(0x500B) + Bytes16(13);
+    word.resize((word.size() + 1) / 2 * 2);
+    const uint32_t fcSepx = static_cast<uint32_t>(word.size());
+    word += Bytes16(static_cast<uint16_t>(sepx.size())) + sepx;
+    const uint32_t fcSed = Get32(word, kSections);
+    ASSERT_EQ(Get32(word, kSections + 4), 20u) << "one section";
+    Put32(streams["1Table"], fcSed + 8 + 2, fcSepx);
+    std::string text = std::string(1500, 'a') + "\r";
+    for (int i = 0; i < 50; ++i) {
+        text += "b\r";
+    }
+    const uint32_t at = static_cast<uint32_t>(word.size());
+    word += text;
+    const uint32_t length = static_cast<uint32_t>(text.size());
+    Replace(streams, kPieces,
+            "\x02" + Bytes32(4 * 2 + 8) + Bytes32(0) + Bytes32(length) + Bytes16(0) + Bytes32(at * 2 | 0x40000000u) +
+                Bytes16(0));
+    Put32(word, kText, length);
+    const std::string out = folder.path() + "/huge.doc";
+    WriteStreams(streams, out);
+    ASSERT_EQ(Open(out, 1), 1);
+    EXPECT_FALSE(doc->isFullyLoaded());
+    ConvertAll();
+    EXPECT_EQ(Paragraphs().size(), 51u);
 }
 
 }  // namespace
