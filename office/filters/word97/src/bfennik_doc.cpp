@@ -487,7 +487,10 @@ int BFennikDoc::convert(int pageLimit)
         }
         FennikThreadYield(Tqcontext);
         if (runningHeight >= pageTextHeight) {
-            estimatedPages += static_cast<int32_t>(runningHeight / pageTextHeight);
+            // A paragraph of huge characters in narrow columns makes many pages: the count
+            // saturates rather than wrap past 32 bits.
+            estimatedPages = static_cast<int32_t>(
+                std::min<int64_t>(INT32_MAX, int64_t{estimatedPages} + runningHeight / pageTextHeight));
             runningHeight %= pageTextHeight;
         }
         if (pageLimit != INT_MAX && estimatedPages > static_cast<int64_t>(pageLimit) + 2) {

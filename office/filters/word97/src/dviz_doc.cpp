@@ -23,6 +23,21 @@ bool ReadAt(SvOleStream* stream, uint32_t offset, void* out, uint32_t count)
     return stream->Seek(offset) == offset && stream->Read(out, count) == count;
 }
 
+// The first index of [from, to) whose value is above `value`, by bisection (`to` when none):
+// for values in order the end of the interval holding it; any order still ends.
+size_t FirstAbove(const std::vector<uint32_t>& values, size_t from, size_t to, uint32_t value)
+{
+    while (from < to) {
+        const size_t middle = from + (to - from) / 2;
+        if (values[middle] <= value) {
+            from = middle + 1;
+        } else {
+            to = middle;
+        }
+    }
+    return from;
+}
+
 }  // namespace
 
 DOvizDoc::DOvizDoc(Word97Context& ctx, LoadOleFile& source, FennikDoc& document)
@@ -56,6 +71,9 @@ int DOvizDoc::readData()
         fail(kRefused);
         return 0;
     }
+    // Each character is stored in a byte of the stream at least: pieces that read the same
+    // bytes again never make more text than the stream holds.
+    textChars = std::min<uint32_t>(fib.ccpText, context.wordDocumentStream->Size());
     return readTableStream() ? processTableStream() : 0;
 }
 
@@ -125,26 +143,35 @@ bool DOvizDoc::readSEPX()
         return false;
     }
     sectionCps.resize(n + 1);
+    sepxFcs.resize(n);
     for (size_t i = 0; i <= n; ++i) {
         sectionCps[i] = plc.u32(4 * i);
     }
-    seps.assign(n, SEP());
-    SvOleStream* word = context.wordDocumentStream;
+    // Each section's properties are read when it starts: a table of many sections costs
+    // what its entries are, not a SEP each.
     for (size_t i = 0; i < n; ++i) {
-        const uint32_t fcSepx = plc.u32(4 * (n + 1) + kPlcfSedEntry * i + 2);
-        uint8_t count[2];
-        // 0xFFFFFFFF: a section without its own properties.
-        if (fcSepx == 0xFFFFFFFFu || !ReadAt(word, fcSepx, count, 2)) {
-            continue;
-        }
-        const uint16_t size = static_cast<uint16_t>(count[0] | count[1] << 8);
-        std::vector<uint8_t> grpprl(size);
-        if (size != 0 && ReadAt(word, fcSepx + 2, grpprl.data(), size)) {
-            seps[i].updateSEP({grpprl.data(), grpprl.size()});
-        }
+        sepxFcs[i] = plc.u32(4 * (n + 1) + kPlcfSedEntry * i + 2);
     }
-    context.currentSep = seps[0];
+    context.currentSep = section(0);
     return true;
+}
+
+SEP DOvizDoc::section(size_t index) const
+{
+    SEP sep;
+    const uint32_t fcSepx = index < sepxFcs.size() ? sepxFcs[index] : 0xFFFFFFFFu;
+    SvOleStream* word = context.wordDocumentStream;
+    uint8_t count[2];
+    // 0xFFFFFFFF: a section without its own properties.
+    if (fcSepx == 0xFFFFFFFFu || !ReadAt(word, fcSepx, count, 2)) {
+        return sep;
+    }
+    const uint16_t size = static_cast<uint16_t>(count[0] | count[1] << 8);
+    std::vector<uint8_t> grpprl(size);
+    if (size != 0 && ReadAt(word, fcSepx + 2, grpprl.data(), size)) {
+        sep.updateSEP({grpprl.data(), grpprl.size()});
+    }
+    return sep;
 }
 
 bool DOvizDoc::readBinTable(CMsFIB::Pair pair, std::vector<uint32_t>& fcs, std::vector<uint32_t>& pages)
@@ -337,31 +364,30 @@ bool DOvizDoc::readPage(uint32_t pageNumber, uint8_t* out) const
 bool DOvizDoc::locate(const std::vector<uint32_t>& fcs, const std::vector<uint32_t>& pages, uint32_t fc, W97Page& page,
                       int bytesPerRun)
 {
-    for (size_t i = 0; i < pages.size(); ++i) {
-        if (fc < fcs[i] || fc >= fcs[i + 1]) {
-            continue;
-        }
-        if (!readPage(pages[i], page.bytes)) {
-            return false;
-        }
-        const W97Bytes b = page.view();
-        const int crun = b.u8(W97Page::kSize - 1);
-        // The run count's FCs and offsets must lie in the page before its count byte.
-        if (4 * (crun + 1) + bytesPerRun * crun > static_cast<int>(W97Page::kSize) - 1) {
-            return false;
-        }
-        for (int j = 0; j < crun; ++j) {
-            const uint32_t from = b.u32(4 * static_cast<size_t>(j));
-            const uint32_t to = b.u32(4 * static_cast<size_t>(j) + 4);
-            FennikThreadYield(Tqcontext);
-            if (from <= fc && fc < to) {
-                page.run = j;
-                page.start = from;
-                page.end = to;
-                return true;
-            }
-        }
+    // The interval holding `fc` searched, not walked: a table of many entries costs its log.
+    const size_t i = FirstAbove(fcs, 0, fcs.size(), fc);
+    if (i == 0 || i > pages.size() || fc < fcs[i - 1] || fc >= fcs[i]) {
         return false;
+    }
+    if (!readPage(pages[i - 1], page.bytes)) {
+        return false;
+    }
+    const W97Bytes b = page.view();
+    const int crun = b.u8(W97Page::kSize - 1);
+    // The run count's FCs and offsets must lie in the page before its count byte.
+    if (4 * (crun + 1) + bytesPerRun * crun > static_cast<int>(W97Page::kSize) - 1) {
+        return false;
+    }
+    for (int j = 0; j < crun; ++j) {
+        const uint32_t from = b.u32(4 * static_cast<size_t>(j));
+        const uint32_t to = b.u32(4 * static_cast<size_t>(j) + 4);
+        FennikThreadYield(Tqcontext);
+        if (from <= fc && fc < to) {
+            page.run = j;
+            page.start = from;
+            page.end = to;
+            return true;
+        }
     }
     return false;
 }
@@ -477,12 +503,12 @@ void DOvizDoc::setPropertyFromPRM(PAP& pap, uint32_t piece) const
 
 size_t DOvizDoc::sectionStartingAt(uint32_t at) const
 {
-    for (size_t i = 1; i < seps.size(); ++i) {
-        if (sectionCps[i] == at) {
-            return i;
-        }
+    if (sepxFcs.size() < 2) {
+        return 0;
     }
-    return 0;
+    // The later sections' CPs searched, not walked: each paragraph asks.
+    const size_t i = FirstAbove(sectionCps, 1, sepxFcs.size(), at);
+    return i > 1 && sectionCps[i - 1] == at ? i - 1 : 0;
 }
 
 void DOvizDoc::uncompressSingleSPRMOpCode_CHP(CHP& chp, uint8_t isprm, uint8_t v)
@@ -528,7 +554,7 @@ size_t DOvizDoc::setNewSEP(uint32_t cp)
 {
     const size_t index = sectionStartingAt(cp);
     if (index != 0) {
-        context.currentSep = seps[index];
+        context.currentSep = section(index);
     }
     return index;
 }

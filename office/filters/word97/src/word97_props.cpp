@@ -1,12 +1,20 @@
 #include "word97/word97_props.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "word97/word97_styles.h"
 
 using w97::IcoColour;
 using w97::SprmGroup;
 using w97::Toggle;
+
+namespace {
+
+// Twips: 22 inches, the widest page.
+constexpr int64_t kWidestIndent = 31680;
+
+}  // namespace
 
 void CHP::initData(const CSTSHI* header)
 {
@@ -231,7 +239,10 @@ bool PAP::uncompressPAPXOpCode(uint16_t opcode, const W97Bytes& op)
         case 0x845E: dxaLeft = op.s16(0); break;
         case 0x8411:
         case 0x8460: dxaLeft1 = op.s16(0); break;
-        case 0x4610: dxaLeft = std::max(0, dxaLeft + op.s16(0)); break;
+        // Nested steps along a style chain add up: the sum is held to the widest page.
+        case 0x4610:
+            dxaLeft = static_cast<int32_t>(std::clamp<int64_t>(int64_t{dxaLeft} + op.s16(0), 0, kWidestIndent));
+            break;
         case 0x6412:
             dyaLine = op.s16(0);
             fMultLinespace = op.s16(2);

@@ -65,12 +65,11 @@ bool CDocSTD::setData(const W97Bytes& b, uint16_t baseSize)
 
 CDocSTD* CDocSTD::find(const StyleList& styles, uint16_t istd)
 {
-    for (const auto& style : styles) {
-        if (style->istd == istd) {
-            return style.get();
-        }
-    }
-    return nullptr;
+    // The sheet's styles are kept in istd order.
+    const auto at =
+        std::lower_bound(styles.begin(), styles.end(), istd,
+                         [](const std::unique_ptr<CDocSTD>& style, uint16_t id) { return style->istd < id; });
+    return at != styles.end() && (*at)->istd == istd ? at->get() : nullptr;
 }
 
 void CDocSTD::createStyle(const StyleList& styles)
@@ -80,32 +79,47 @@ void CDocSTD::createStyle(const StyleList& styles)
     }
     chp = std::make_unique<CHP>();
     pap = std::make_unique<PAP>();
-    setBaseAttributeStyle(styles, 0);
+    setBaseAttributeStyle(styles);
     setCharAttribute();
     setParaAttribute();
 }
 
-void CDocSTD::setBaseAttributeStyle(const StyleList& styles, int depth)
+void CDocSTD::setBaseAttributeStyle(const StyleList& styles)
 {
-    if (istdBase == kNoBase || istdBase == istd) {
-        return;
-    }
-    CDocSTD* base = find(styles, istdBase);
-    // A chain that comes back to a style being built, or longer than the sheet, ends here.
-    if (base == nullptr || base->building || depth > static_cast<int>(styles.size())) {
-        return;
-    }
-    if (base->chp == nullptr) {
+    // The bases not built yet, nearest first. The walk ends at a style already built, a
+    // missing base, or one met before (a loop back, or a style naming itself); the chain is
+    // built from its far end so that one as long as the sheet costs no stack.
+    std::vector<CDocSTD*> chain;
+    building = true;
+    for (const CDocSTD* at = this; at->istdBase != kNoBase;) {
+        CDocSTD* base = find(styles, at->istdBase);
+        if (base == nullptr || base->building || base->chp != nullptr) {
+            break;
+        }
         base->building = true;
-        base->chp = std::make_unique<CHP>();
-        base->pap = std::make_unique<PAP>();
-        base->setBaseAttributeStyle(styles, depth + 1);
-        base->setCharAttribute();
-        base->setParaAttribute();
-        base->building = false;
+        chain.push_back(base);
+        at = base;
     }
-    chp->setData(*base->chp);
-    pap->setData(*base->pap);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        CDocSTD& style = **it;
+        style.chp = std::make_unique<CHP>();
+        style.pap = std::make_unique<PAP>();
+        style.copyBase(styles);
+        style.setCharAttribute();
+        style.setParaAttribute();
+        style.building = false;
+    }
+    copyBase(styles);
+    building = false;
+}
+
+void CDocSTD::copyBase(const StyleList& styles)
+{
+    const CDocSTD* base = istdBase == kNoBase ? nullptr : find(styles, istdBase);
+    if (base != nullptr && base != this && base->chp != nullptr && !base->building) {
+        chp->setData(*base->chp);
+        pap->setData(*base->pap);
+    }
 }
 
 void CDocSTD::setCharAttribute()

@@ -1,12 +1,26 @@
 #include "word97_fixture.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WORD97_HEAP_COUNTED 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define WORD97_HEAP_COUNTED 1
+#endif
+#if defined(WORD97_HEAP_COUNTED)
+#include <sanitizer/allocator_interface.h>
+#endif
+
 #include "cfb/load_ole_file.h"
+#include "engine_fiber.h"
 #include "cfb/ole_stream.h"
 #include "cfb/save_ole_file.h"
 #include "fonts/bdatastream.h"
@@ -17,6 +31,20 @@
 #include "wordproc/line.h"
 
 namespace word97_testing {
+
+namespace {
+
+// The bytes the heap holds now; 0 where no sanitizer counts them.
+size_t HeapHeld()
+{
+#if defined(WORD97_HEAP_COUNTED)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return 0;
+#endif
+}
+
+}  // namespace
 
 const std::string& Documents()
 {
@@ -133,6 +161,33 @@ void Word97Import::ConvertAll()
     for (int page = 2; !doc->isFullyLoaded() && page < 100000; page += 3) {
         ASSERT_NE(doc->doImportOnePage(page), 0);
     }
+}
+
+void Word97Import::OpenBounded(const Streams& streams, double seconds)
+{
+    const std::string out = folder.path() + "/bounded.doc";
+    WriteStreams(streams, out);
+    const size_t file = FileText(out).size();
+    const size_t before = HeapHeld();
+    size_t peak = before;
+    const auto start = std::chrono::steady_clock::now();
+    {
+        wordproc_testing::EngineFiber fiber([&] {
+            if (Open(out) != 0) {
+                ConvertAll();
+            } else {
+                EXPECT_NE(doc->resultCode, 1);
+            }
+        });
+        ASSERT_TRUE(fiber.started());
+        // Every 64th turn is enough: what a conversion holds it holds for many turns.
+        for (size_t turn = 0; fiber.turn(); ++turn) {
+            peak = turn % 64 == 0 ? std::max(peak, HeapHeld()) : peak;
+        }
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took.count(), seconds);
+    EXPECT_LE(peak - before, 16 * file + (16u << 20)) << "a file of " << file << " bytes";
 }
 
 std::vector<std::string> Word97Import::Paragraphs() const { return wordproc_testing::Paragraphs(doc); }

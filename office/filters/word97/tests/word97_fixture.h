@@ -37,11 +37,18 @@ protected:
     int Open(const std::string& path, int firstPage = INT32_MAX - 8);
     // Every page the document has, converted.
     void ConvertAll();
+    // The copy opened and converted whole on the engine's fiber, as the user's road does:
+    // within a time that only a cost out of proportion to its bytes passes, and holding at
+    // most 16 times the file's bytes while it converts.
+    void OpenBounded(const Streams& streams, double seconds);
     // The document's paragraphs (marks left out), in UTF-8, and their characters.
     std::vector<std::string> Paragraphs() const;
     std::vector<std::vector<const CCharSet*>> ParagraphChars() const;
 
     base_testing::ScratchFolder folder;
 };
+
+// The suite of the documents' tests: one LibreOffice start for all of them.
+class Word97Open : public Word97Import {};
 
 }  // namespace word97_testing

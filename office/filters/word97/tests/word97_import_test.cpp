@@ -58,8 +58,6 @@ std::vector<std::vector<std::string>> Judged(const std::string& name, const std:
 
 int Int(const std::string& s) { return std::stoi(s); }
 
-class Word97Open : public Word97Import {};
-
 TEST_F(Word97Open, ParagraphTextsAreLibreOfficesText)
 {
     for (const char* name : kNames) {
@@ -255,6 +253,10 @@ TEST_F(Word97Open, RefusalsAreRows)
         EXPECT_EQ(Open(out), 0);
         EXPECT_EQ(doc->resultCode, row.code);
         EXPECT_EQ(doc->passwordFlag != 0, row.password);
+        // A refused file opens nothing: no text of it is read.
+        for (const std::string& paragraph : Paragraphs()) {
+            EXPECT_EQ(paragraph, "");
+        }
     }
     // Without "WordDocument", and with a stream shorter than the FIB.
     Streams streams = ReadStreams(source);
@@ -289,6 +291,56 @@ TEST_F(Word97Open, TheTableStreamTheFibNamesIsRead)
     ASSERT_EQ(Open(out), 1);
     ConvertAll();
     EXPECT_EQ(Paragraphs(), LibreOfficeText("styles"));
+}
+
+TEST_F(Word97Open, PiecesOf8And16BitTextReadInTheirOrder)
+{
+    // A complex copy: the first half of the text moved to the stream's end as 8-bit text
+    // (its first blank made the code page's 0x80, the euro sign), the second half left
+    // where it is as 16-bit text, the pieces in text order but not in stream order.
+    Streams streams = ReadStreams(DocumentPath("attributes"));
+    std::string& word = streams["WordDocument"];
+    const std::string& table = streams.at("1Table");
+    const uint32_t fcClx = Get32(word, 418);
+    ASSERT_EQ(table[fcClx], 2) << "one piece table, no property groups";
+    ASSERT_EQ(Get32(table, fcClx + 1), 4 * 2 + 8u) << "one piece";
+    const uint32_t length = Get32(table, fcClx + 5 + 4);
+    const uint32_t fc = Get32(table, fcClx + 5 + 8 + 2);
+    ASSERT_EQ(fc & 0x40000000u, 0u) << "16-bit text";
+    const uint32_t half = length / 2;
+    std::string eight;
+    for (uint32_t i = 0; i < half; ++i) {
+        const uint8_t low = static_cast<uint8_t>(word[fc + 2 * i]);
+        ASSERT_EQ(word[fc + 2 * i + 1], 0);
+        ASSERT_LT(low, 0x80);
+        eight.push_back(static_cast<char>(low));
+    }
+    const size_t blank = eight.find(' ');
+    ASSERT_NE(blank, std::string::npos);
+    eight[blank] = static_cast<char>(0x80);
+    word.resize((word.size() + 1) / 2 * 2);
+    const uint32_t at = static_cast<uint32_t>(word.size());
+    word += eight;
+    std::string clx(1 + 4 + 4 * 3 + 8 * 2, '\0');
+    clx[0] = 2;
+    Put32(clx, 1, static_cast<uint32_t>(clx.size() - 5));
+    Put32(clx, 5, 0);
+    Put32(clx, 9, half);
+    Put32(clx, 13, length);
+    Put32(clx, 17 + 2, at * 2 | 0x40000000u);
+    Put32(clx, 25 + 2, fc + 2 * half);
+    Put32(word, 418, static_cast<uint32_t>(table.size()));
+    Put32(word, 422, static_cast<uint32_t>(clx.size()));
+    streams["1Table"] += clx;
+    const std::string out = folder.path() + "/complex.doc";
+    WriteStreams(streams, out);
+    ASSERT_EQ(Open(out), 1);
+    ConvertAll();
+    std::vector<std::string> expected = LibreOfficeText("attributes");
+    const size_t first = expected[0].find(' ');
+    ASSERT_NE(first, std::string::npos);
+    expected[0].replace(first, 1, "\xE2\x82\xAC");
+    EXPECT_EQ(Paragraphs(), expected);
 }
 
 // Hostile copies: the structures' places and counts made to point outside what holds them.
@@ -484,6 +536,7 @@ TEST_F(Word97Open, EveryRefusedHeapRequestOfAnOpenLeavesNothingBehind)
     };
     sweep.stride = 40;
     sweep.sample = "Word97Open.EveryRefusedHeapRequestOfAnOpenLeavesNothingBehind";
+    sweep.kept = {1};  // the first character's: a refused character once did not fail the step
     EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 20);
 }
 

@@ -1,5 +1,6 @@
 // The Word 97 records fed their bytes directly: sprm rows, operand bounds, the section and
 // page defaults, styles and document properties.
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -153,6 +154,23 @@ TEST(Word97Pap, NoListClearsTheLeftIndent)
     pap.dxaLeft = 720;
     pap = ApplyPap(pap, {0x0B, 0x46, 0, 0});
     EXPECT_EQ(pap.dxaLeft, 0);
+}
+
+TEST(Word97Pap, NestedIndentsAreHeldToThePage)
+{
+    // sprmPNest80 steps: from 720, -1000 stops at 0, and steps past 32 bits at 31680.
+    const struct {
+        int32_t from;
+        int16_t step;
+        int32_t held;
+    } rows[] = {{720, 360, 1080}, {720, -1000, 0}, {31000, 32767, 31680}, {INT32_MAX - 1, 32767, 31680}};
+    for (const auto& row : rows) {
+        PAP pap;
+        pap.dxaLeft = row.from;
+        const uint16_t step = static_cast<uint16_t>(row.step);
+        pap = ApplyPap(pap, {0x10, 0x46, static_cast<uint8_t>(step & 0xFF), static_cast<uint8_t>(step >> 8)});
+        EXPECT_EQ(pap.dxaLeft, row.held) << row.from << " + " << row.step;
+    }
 }
 
 TEST(Word97Sep, AnEmptySepxKeepsTheDefaults)

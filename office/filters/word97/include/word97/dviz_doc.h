@@ -49,7 +49,7 @@ public:
 
     // The text of the main story: ccpText characters through the pieces, with the piece
     // index of each run of characters.
-    uint32_t textLength() const { return fib.ccpText; }
+    uint32_t textLength() const { return textChars; }
     // The character at `cp` and its fc; false past the pieces or the stream.
     bool charAt(uint32_t cp, uint16_t& code, uint32_t& fc, uint32_t& piece);
 
@@ -66,8 +66,9 @@ public:
     // At the start of a later section (`cp` its first character), its properties become the
     // conversion's current ones; the section's index, else 0.
     size_t setNewSEP(uint32_t cp);
-    const SEP& section(size_t index) const { return seps[index]; }
-    size_t sectionCount() const { return seps.size(); }
+    // Section `index`'s properties: its SEPX over the defaults.
+    SEP section(size_t index) const;
+    size_t sectionCount() const { return sepxFcs.size(); }
 
     // The face of font `index` (commas dropped); empty for none.
     std::u16string getFontName(int index) const;
@@ -110,8 +111,8 @@ private:
     FennikDoc& doc;
     std::vector<uint8_t> table;
     W97Bytes tableView() const { return {table.data(), table.size()}; }
-    std::vector<SEP> seps;
-    std::vector<uint32_t> sectionCps;
+    std::vector<uint32_t> sectionCps;  // n + 1
+    std::vector<uint32_t> sepxFcs;     // n: each section's SEPX in "WordDocument"
     std::vector<uint32_t> chpFcs, chpPages, papFcs, papPages;
     std::vector<std::vector<uint8_t>> fonts;
     CSTSHI stshi;
@@ -119,6 +120,8 @@ private:
     std::vector<std::vector<uint8_t>> grpprls;
     std::vector<uint32_t> pieceCps;
     std::vector<PCD> pieces;
+    // ccpText, held to what the stream can store.
+    uint32_t textChars = 0;
     // The piece of the last character asked for: text is read in order.
     uint32_t lastPiece = 0;
 };

@@ -43,7 +43,9 @@ public:
     std::unique_ptr<PAP> pap;
 
 private:
-    void setBaseAttributeStyle(const StyleList& styles, int depth);
+    void setBaseAttributeStyle(const StyleList& styles);
+    // The base's complete CHP and PAP onto this style's, when the base is built.
+    void copyBase(const StyleList& styles);
     void setCharAttribute();
     void setParaAttribute();
     bool building = false;

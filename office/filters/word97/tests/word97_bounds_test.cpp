@@ -1,0 +1,206 @@
+// Hostile copies whose structures would cost far more than their bytes: based-on chains as
+// deep as the sheet allows, pieces that read the same bytes over and over, bin tables and
+// section tables of many entries. Each opens within what its bytes are worth.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "word97_fixture.h"
+
+namespace {
+
+using namespace word97_testing;
+
+constexpr size_t kStyles = 162, kSections = 202, kCharBins = 250, kParaBins = 258, kPieces = 418, kText = 76;
+
+uint16_t Get16(const std::string& bytes, size_t offset)
+{
+    return static_cast<uint16_t>(static_cast<uint8_t>(bytes[offset]) | static_cast<uint8_t>(bytes[offset + 1]) << 8);
+}
+
+std::string Bytes16(uint16_t value)
+{
+    std::string out(2, '\0');
+    Put16(out, 0, value);
+    return out;
+}
+
+std::string Bytes32(uint32_t value)
+{
+    std::string out(4, '\0');
+    Put32(out, 0, value);
+    return out;
+}
+
+// The structure at FIB pair `pair` replaced by `bytes`, placed at the table stream's end.
+void Replace(Streams& streams, size_t pair, const std::string& bytes)
+{
+    std::string& table = streams["1Table"];
+    Put32(streams["WordDocument"], pair, static_cast<uint32_t>(table.size()));
+    Put32(streams["WordDocument"], pair + 4, static_cast<uint32_t>(bytes.size()));
+    table += bytes;
+}
+
+// The document's style sheet replaced by `count` paragraph styles named "S", each based on
+// the next (the last on none), each with `papx` and `chpx` as its paragraph and character
+// exceptions' grpprls.
+void ChainedSheet(Streams& streams, uint16_t count, const std::string& papx, const std::string& chpx = {})
+{
+    const std::string& table = streams.at("1Table");
+    const uint32_t fc = Get32(streams.at("WordDocument"), kStyles);
+    const uint16_t cbStshi = Get16(table, fc);
+    std::string sheet = table.substr(fc, 2 + static_cast<size_t>(cbStshi));
+    const uint16_t base = Get16(sheet, 4) == 18 ? 18 : 10;
+    Put16(sheet, 2, count);
+    for (uint16_t istd = 0; istd < count; ++istd) {
+        std::string std(base, '\0');
+        Put16(std, 0, 0x0FFE);
+        Put16(std, 2, static_cast<uint16_t>(1 | (istd + 1 < count ? istd + 1 : 4095) << 4));
+        const bool exceptions = !papx.empty() || !chpx.empty();
+        Put16(std, 4, static_cast<uint16_t>((exceptions ? 2 : 0) | istd << 4));
+        std += Bytes16(1) + Bytes16(u'S') + Bytes16(0);
+        if (exceptions) {
+            // Two UPXs: the paragraph's (its istd and grpprl) and the character one.
+            std += Bytes16(static_cast<uint16_t>(2 + papx.size())) + Bytes16(istd) + papx;
+            std += std::string(std.size() % 2, '\0') + Bytes16(static_cast<uint16_t>(chpx.size())) + chpx;
+        }
+        sheet += Bytes16(static_cast<uint16_t>(std.size())) + std;
+    }
+    Replace(streams, kStyles, sheet);
+}
+
+TEST_F(Word97Open, ABasedOnChainAsDeepAsTheSheetEnds)
+{
+    // 4094 styles, each based on the next: the chain is as long as a 12-bit istdBase allows.
+    Streams streams = ReadStreams(DocumentPath("attributes"));
+    ChainedSheet(streams, 4094, {});
+    OpenBounded(streams, 30);
+}
+
+TEST_F(Word97Open, NestedIndentsAlongAChainStayInRange)
+{
+    // Five styles, each nesting its left indent 16,000 times by the largest step: the sum
+    // passes what 32 bits hold.
+    Streams streams = ReadStreams(DocumentPath("attributes"));
+    std::string papx;
+    for (int i = 0; i < 16000; ++i) {
+        papx += Bytes16(0x4610) + Bytes16(0x7FFF);
+    }
+    ChainedSheet(streams, 5, papx);
+    OpenBounded(streams, 30);
+}
+
+TEST_F(Word97Open, PiecesReadingTheSameBytesCostNoMoreThanTheStream)
+{
+    // 256 pieces of 65536 8-bit characters, each the same 64 KiB of text without a mark.
+    Streams streams = ReadStreams(DocumentPath("attributes"));
+    std::string& word = streams["WordDocument"];
+    word.resize((word.size() + 511) / 512 * 512);
+    const uint32_t at = static_cast<uint32_t>(word.size());
+    word += std::string(65536, 'a');
+    constexpr uint32_t kCount = 256, kLength = 65536;
+    std::string clx = "\x02" + Bytes32(4 * (kCount + 1) + 8 * kCount);
+    for (uint32_t i = 0; i <= kCount; ++i) {
+        clx += Bytes32(i * kLength);
+    }
+    for (uint32_t i = 0; i < kCount; ++i) {
+        clx += Bytes16(0) + Bytes32(at * 2 | 0x40000000u) + Bytes16(0);
+    }
+    Replace(streams, kPieces, clx);
+    Put32(word, kText, kCount * kLength);
+    OpenBounded(streams, 30);
+}
+
+TEST_F(Word97Open, ManyBinTableEntriesAreSearchedNotWalked)
+{
+    // 16384 paragraphs, and bin tables of 800,000 empty intervals before the one that holds
+    // all the text.
+    Streams streams = ReadStreams(DocumentPath("attributes"));
+    std::string& word = streams["WordDocument"];
+    word.resize((word.size() + 511) / 512 * 512);
+    const uint32_t at = static_cast<uint32_t>(word.size());
+    constexpr uint32_t kParagraphs = 16384;
+    word += std::string(kParagraphs, '\r');
+    std::string clx = "\x02" + Bytes32(4 * 2 + 8) + Bytes32(0) + Bytes32(kParagraphs) + Bytes16(0) +
+                      Bytes32(at * 2 | 0x40000000u) + Bytes16(0);
+    Replace(streams, kPieces, clx);
+    Put32(word, kText, kParagraphs);
+    constexpr uint32_t kEntries = 800000;
+    for (const size_t pair : {kCharBins, kParaBins}) {
+        const std::string& table = streams.at("1Table");
+        const uint32_t page = Get32(table, Get32(word, pair) + 4 * ((Get32(word, pair + 4) - 4) / 8 + 1));
+        std::string plc;
+        for (uint32_t i = 0; i < kEntries; ++i) {
+            plc += Bytes32(0);
+        }
+        plc += Bytes32(0xFFFFFFFFu);
+        for (uint32_t i = 0; i < kEntries; ++i) {
+            plc += Bytes32(page);
+        }
+        Replace(streams, pair, plc);
+    }
+    OpenBounded(streams, 15);
+}
+
+TEST_F(Word97Open, ManySectionsCostNoMoreThanTheirText)
+{
+    // A section table of 1,000,000 sections over a text of a few hundred characters.
+    Streams streams = ReadStreams(DocumentPath("attributes"));
+    const std::string& word = streams.at("WordDocument");
+    const std::string& table = streams.at("1Table");
+    const uint32_t fc = Get32(word, kSections);
+    const std::string sed = table.substr(fc + 8, 12);
+    constexpr uint32_t kCount = 1000000;
+    std::string plc;
+    for (uint32_t i = 0; i <= kCount; ++i) {
+        plc += Bytes32(i);
+    }
+    for (uint32_t i = 0; i < kCount; ++i) {
+        plc += sed;
+    }
+    Replace(streams, kSections, plc);
+    OpenBounded(streams, 30);
+}
+
+TEST_F(Word97Open, AParagraphOfHugeCharactersStillStopsAStep)
+{
+    // A page 720 twips square without margins in 14 columns, a paragraph of 1500
+    // characters of the largest size, then 50 short ones: the page estimate passes 32 bits
+    // and must still stop the first step short of the whole text.
+    Streams streams = ReadStreams(DocumentPath("attributes"));
+    ChainedSheet(streams, 1, {}, Bytes16(0x4A43) + Bytes16(32766));
+    std::string& word = streams["WordDocument"];
+    std::string sepx;
+    for (const auto& [sprm, value] : std::vector<std::pair<uint16_t, uint16_t>>{
+             {0xB01F, 720}, {0xB020, 720}, {0xB021, 0}, {0xB022, 0}, {0x9023, 0}, {0x9024, 0}, {0x900C, 0}}) {
+        sepx += Bytes16(sprm) + Bytes16(value);
+    }
+    sepx += Bytes16(0x500B) + Bytes16(13);
+    word.resize((word.size() + 1) / 2 * 2);
+    const uint32_t fcSepx = static_cast<uint32_t>(word.size());
+    word += Bytes16(static_cast<uint16_t>(sepx.size())) + sepx;
+    const uint32_t fcSed = Get32(word, kSections);
+    ASSERT_EQ(Get32(word, kSections + 4), 20u) << "one section";
+    Put32(streams["1Table"], fcSed + 8 + 2, fcSepx);
+    std::string text = std::string(1500, 'a') + "\r";
+    for (int i = 0; i < 50; ++i) {
+        text += "b\r";
+    }
+    const uint32_t at = static_cast<uint32_t>(word.size());
+    word += text;
+    const uint32_t length = static_cast<uint32_t>(text.size());
+    Replace(streams, kPieces,
+            "\x02" + Bytes32(4 * 2 + 8) + Bytes32(0) + Bytes32(length) + Bytes16(0) + Bytes32(at * 2 | 0x40000000u) +
+                Bytes16(0));
+    Put32(word, kText, length);
+    const std::string out = folder.path() + "/huge.doc";
+    WriteStreams(streams, out);
+    ASSERT_EQ(Open(out, 1), 1);
+    EXPECT_FALSE(doc->isFullyLoaded());
+    ConvertAll();
+    EXPECT_EQ(Paragraphs().size(), 51u);
+}
+
+}  // namespace
