@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <thread>
@@ -13,8 +14,10 @@
 
 #include "kwdhost/host.h"
 #include "runtime/event_loop.h"
+#include "runtime/fork_parking.h"
 
 using Kwd::Internal::EventLoop;
+using Kwd::Internal::kForkParkingPatience;
 
 namespace {
 
@@ -174,5 +177,45 @@ TEST(ForkParking, AForkGoesOnWithoutALoopThatWaitsOnItAndThatLoopGoesOn)
     EXPECT_EQ(later.get_future().wait_for(kChildCap), std::future_status::ready);
     EXPECT_FALSE(gaveUp) << "the fork waited for the loop it could not park";
     loop->Quit();
+    runner.join();
+}
+
+// A fork that begins while a loop's task is under way queues its park behind that task; when
+// the task goes on to run another loop, the thread takes its work, and its park, from there.
+// The child must find the thread between two of the inner loop's tasks.
+TEST(ForkParking, ALoopRunFromATaskUnderWayWhenAForkBeganTakesThatForksPark)
+{
+    auto outer = EventLoop::Create();
+    auto inner = EventLoop::Create();
+    std::atomic<bool> inside{false};
+    std::atomic<bool> started{false};
+    std::atomic<bool> forking{false};
+    std::function<void()> next = [&] {
+        Churn(inside);
+        inner->Post(next);
+    };
+    outer->Post([&] {
+        started = true;
+        while (!forking) {
+            std::this_thread::yield();
+        }
+        // Long enough for the fork to have queued its park behind this task, well short of
+        // its patience.
+        std::this_thread::sleep_for(kForkParkingPatience / 4);
+        inner->Post(next);
+        inner->Run();
+    });
+    std::thread runner([&] { outer->Run(); });
+    while (!started) {
+        std::this_thread::yield();
+    }
+    forking = true;
+    pid_t child = fork();
+    if (child == 0) {
+        _exit(inside ? 3 : 0);
+    }
+    EXPECT_EQ(ExitCodeWithin(child, kChildCap), 0) << "3: the inner loop was mid-task at the fork";
+    inner->Quit();
+    outer->Quit();
     runner.join();
 }
