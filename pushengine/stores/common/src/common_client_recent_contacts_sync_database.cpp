@@ -5,6 +5,7 @@
 
 #include "yx/base/confidential.h"
 #include "yx/base/datetime.h"
+#include "contacts_store_log.h"
 #include "yx/base/logger.h"
 #include "yx/base/scalars.h"
 #include "yx/records/contact.h"
@@ -13,7 +14,8 @@
 
 namespace {
 
-YxLogger* contactsLog() { return YxLogger::getLogger("sdapi.contacts"); }
+using yx::stores::contactsLog;
+using yx::stores::rootLogs;
 
 constexpr int64_t kRecordBase = 4096;
 using Keys = YxContactDuplicateKeys;
@@ -43,8 +45,8 @@ int32_t chainLength(const YxCondition* chain)
 
 }  // namespace
 
-YxCommonClientRecentContactsSyncDatabase::YxCommonClientRecentContactsSyncDatabase(
-    YxCommonSyncDatabaseContext* context, YxCommonSyncDatabaseService* service)
+YxCommonClientRecentContactsSyncDatabase::YxCommonClientRecentContactsSyncDatabase(YxCommonSyncDatabaseContext* context,
+                                                                                   YxCommonSyncDatabaseService* service)
     : YxCommonClientSyncDatabase(context, service)
 {}
 

@@ -96,10 +96,7 @@ protected:
             sqliteRows(hostPath("/Home/yx/a254/s279/rcdb"), "SELECT count(*) FROM rcdb_table0;");
         return rows.size() == 1 ? std::stoi(rows[0]) : -1;
     }
-    static Person numbered(int i)
-    {
-        return {"", "", "P" + std::to_string(i), "p" + std::to_string(i) + "@x.org", ""};
-    }
+    static Person numbered(int i) { return {"", "", "P" + std::to_string(i), "p" + std::to_string(i) + "@x.org", ""}; }
 
     std::unique_ptr<Recent> database;
 };

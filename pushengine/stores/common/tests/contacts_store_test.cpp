@@ -1,0 +1,349 @@
+// The contacts database and data store over an address book shared by two accounts: server
+// adds merge by name and tag, server deletes take only their account's tag (and nothing when
+// the tags could not be read), and the phone's changes reach the accounts whose tags the
+// contact carries, never the account whose server change the book is writing.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common_database_fixture.h"
+#include "yx/base/scalars.h"
+#include "yx/core/account_services.h"
+#include "yx/stores/common_client_contacts_sync_data_store.h"
+#include "yx/stores/common_client_contacts_sync_database.h"
+
+using namespace yx::test;
+
+namespace {
+
+YxContact person(const std::string& given, const std::string& family, const std::string& note = "")
+{
+    YxContact contact;
+    YxIntArrayMap name;
+    name.put(1, text(given));
+    name.put(0, text(family));
+    contact.forceDefaultValue(1, name);
+    contact.forceDefaultValue(0, text(given + " " + family));
+    if (!note.empty())
+        contact.forceDefaultValue(14, text(note));
+    return contact;
+}
+
+std::string noteOf(const YxContact& contact)
+{
+    const YxObject note = contact.getDefaultValue(14);
+    return note.getType() == YX_TYPE_STRING ? narrowText(YxString(note)) : "";
+}
+
+// The phone's book in memory. Like the platform's, it tells its listeners of every change it
+// makes, the engine's own writes included, while the write is still on the stack.
+class MemoryBook : public YxDeviceAddressBook {
+public:
+    YxResult addContact(const YxContact& contact, uint8_t, int64_t* id) override
+    {
+        *id = next++;
+        contacts[*id] = YxContact(contact.clone());
+        onContactChanged(kAdded, *id, contacts[*id]);
+        return yx::kOk;
+    }
+    YxResult updateContact(int64_t id, const YxContact& contact) override
+    {
+        if (!contacts.count(id))
+            return yx::kNotFound;
+        contacts[id] = YxContact(contact.clone());
+        onContactChanged(kUpdated, id, contacts[id]);
+        return yx::kOk;
+    }
+    YxResult removeContact(int64_t id) override
+    {
+        if (!contacts.erase(id))
+            return yx::kInvalidParameter;
+        // The listeners still read the contact's tags; the book forgets them after.
+        onContactChanged(kRemoved, id, YxContact());
+        tags.erase(id);
+        return yx::kOk;
+    }
+    bool hasContact(int64_t id) override { return contacts.count(id) != 0; }
+    YxResult getContact(int64_t id, const YxContact&, YxContact& out) override
+    {
+        if (!contacts.count(id))
+            return yx::kNotFound;
+        out = YxContact(contacts[id].clone());
+        return yx::kOk;
+    }
+    YxResult getContactsList(YxObjectList& ids) override
+    {
+        for (const auto& entry : contacts)
+            ids.addLong(entry.first);
+        return yx::kOk;
+    }
+    // Queries go the generic way.
+    YxResult getContactsList(uint32_t, bool, const YxCondition*, uint32_t, int32_t, YxObjectList&) override
+    {
+        return yx::kUnsupported;
+    }
+    YxResult getCategoryList(uint8_t, YxObjectList& ids) override
+    {
+        for (int64_t id : categories)
+            ids.addLong(id);
+        return yx::kOk;
+    }
+    bool isCategory(int64_t id) override { return categories.count(id) != 0; }
+    YxResult addCategory(const YxContact& category, uint8_t account, int64_t* id) override
+    {
+        const YxResult added = addContact(category, account, id);
+        categories.insert(*id);
+        return added;
+    }
+    YxResult getCategory(int64_t id, const YxContact& templ, YxContact& out) override
+    {
+        return getContact(id, templ, out);
+    }
+    YxIntArrayMap getAccountTagMap(int64_t id) override
+    {
+        if (tagsUnreadable)
+            return YxIntArrayMap(YxObject());
+        YxIntArrayMap map;
+        for (uint8_t account : tags[id])
+            map.putBoolean(account, true);
+        return map;
+    }
+    YxResult setAccountTagMap(int64_t id, const YxIntArrayMap& map) override
+    {
+        tags[id].clear();
+        for (int32_t i = 0; i < map.getCount(); ++i)
+            tags[id].insert(static_cast<uint8_t>(map.getKeyAt(i)));
+        return yx::kOk;
+    }
+    void dumpToLog() override {}
+
+    // Another app's change.
+    int64_t phoneAdd(const YxContact& contact)
+    {
+        int64_t id = 0;
+        addContact(contact, 0, &id);
+        return id;
+    }
+
+    std::map<int64_t, YxContact> contacts;
+    std::map<int64_t, std::set<uint8_t>> tags;
+    std::set<int64_t> categories;
+    int64_t next = 1;
+    bool tagsUnreadable = false;
+};
+
+struct Heard : YxSyncLocalChangeHandler {
+    YxResult itemChanged(YxSyncFolderIdentifier*, YxSyncItemIdentifier* item, YxSyncItemChangeKey*,
+                         YxSyncItemIdentifier*, const YxSyncItemData&, uint32_t) override
+    {
+        changes.push_back("changed " + std::to_string(yx::stores::numberOf(item)));
+        return yx::kOk;
+    }
+    YxResult folderChanged(YxSyncFolderIdentifier*, YxSyncFolderIdentifier*, YxSyncItemChangeKey*,
+                           YxSyncFolderIdentifier*, const YxFolder&) override
+    {
+        return yx::kOk;
+    }
+    YxResult itemDeleted(YxSyncFolderIdentifier*, YxSyncItemIdentifier* item) override
+    {
+        changes.push_back("deleted " + std::to_string(yx::stores::numberOf(item)));
+        return yx::kOk;
+    }
+    YxResult folderDeleted(YxSyncFolderIdentifier*) override { return yx::kOk; }
+    YxResult itemPruned(YxSyncFolderIdentifier*, YxSyncItemIdentifier*, int32_t) override { return yx::kOk; }
+    YxResult folderPruned(YxSyncFolderIdentifier*, int32_t) override { return yx::kOk; }
+    std::vector<std::string> changes;
+};
+
+// One account's contacts service as its stores see it.
+struct Account : YxSyncDataStoreService, YxContactsSyncStoreServices {
+    Account(HostContext& context, MemoryBook& book, uint8_t id) : book(book)
+    {
+        service.account = id;
+        service.service = 258;
+        database = std::make_unique<YxCommonClientContactsSyncDatabase>(&context, &service, this);
+        database->initialize(YxString(u"contacts"));
+        store = std::make_unique<YxCommonClientContactsSyncDataStore>(database.get(), this);
+    }
+    ~Account() override
+    {
+        store.reset();
+        database.reset();
+    }
+    YxMutex* getGlobalLock() override { return nullptr; }
+    YxSyncLocalChangeHandler* getSyncContentHandler() override { return &heard; }
+    uint8_t getAccountId() const override { return service.account; }
+    uint16_t getServiceId() const override { return 258; }
+    void handleClientNotification(int32_t, const YxObject&) override {}
+    YxDeviceAddressBook* getAddressBook() override { return &book; }
+    bool getContactsSetting(uint32_t key) override
+    {
+        return key == kMergeDuplicatesOnClient ? mergeDuplicates : syncPhoneAdds;
+    }
+    YxResult startContactsResetTask(uint8_t account, bool deleteData, bool startSync) override
+    {
+        resets.push_back({account, deleteData, startSync});
+        return yx::kOk;
+    }
+
+    // A server add or delete through the store, as the sync engine makes them.
+    int64_t serverAdd(const YxContact& contact)
+    {
+        YxSyncItemIdentifier* item = nullptr;
+        EXPECT_EQ(store->addItem(nullptr, contact, &item, nullptr), yx::kOk);
+        const int64_t id = item ? yx::stores::numberOf(item) : -1;
+        if (item)
+            item->release();
+        return id;
+    }
+    YxResult serverDelete(int64_t id)
+    {
+        Ref<YxSyncItemIdentifier> item(database->createItemIdentifier(id));
+        return store->deleteItem(nullptr, item.get());
+    }
+
+    MemoryBook& book;
+    HostService service;
+    Heard heard;
+    bool mergeDuplicates = true;
+    bool syncPhoneAdds = false;
+    struct Reset {
+        uint8_t account;
+        bool deleteData, startSync;
+    };
+    std::vector<Reset> resets;
+    std::unique_ptr<YxCommonClientContactsSyncDatabase> database;
+    std::unique_ptr<YxCommonClientContactsSyncDataStore> store;
+};
+
+class ContactsStore : public CommonDatabaseTest {
+protected:
+    std::set<uint8_t> tagsOf(int64_t id) { return book.tags.count(id) ? book.tags[id] : std::set<uint8_t>(); }
+
+    MemoryBook book;
+    Account first{platform, book, 3};
+    Account second{platform, book, 4};
+};
+
+TEST_F(ContactsStore, ASharedContactGoesWithItsLastTag)
+{
+    // A duplicate is looked for among the account's own contacts only: the second account's
+    // add of the same person is an entry of its own.
+    std::vector<int64_t> ids;
+    for (int i = 0; i < 10; ++i)
+        ids.push_back(first.serverAdd(person("Given" + std::to_string(i), "Family")));
+    for (int i = 6; i < 10; ++i)
+        EXPECT_EQ(tagsOf(second.serverAdd(person("Given" + std::to_string(i), "Family"))), std::set<uint8_t>{4});
+    EXPECT_EQ(book.contacts.size(), 14u);
+    for (int64_t id : ids)
+        EXPECT_EQ(tagsOf(id), std::set<uint8_t>{3});
+    // The book told no account of the engine's own writes.
+    EXPECT_TRUE(first.heard.changes.empty());
+    EXPECT_TRUE(second.heard.changes.empty());
+
+    // Shared through the phone: both accounts take the phone's adds.
+    first.syncPhoneAdds = second.syncPhoneAdds = true;
+    const int64_t shared = book.phoneAdd(person("Kim", "Lee"));
+    ASSERT_EQ(tagsOf(shared), (std::set<uint8_t>{3, 4}));
+    ASSERT_EQ(first.serverDelete(shared), yx::kOk);
+    EXPECT_TRUE(book.hasContact(shared));
+    EXPECT_EQ(tagsOf(shared), std::set<uint8_t>{4});
+    ASSERT_EQ(second.serverDelete(shared), yx::kOk);
+    EXPECT_FALSE(book.hasContact(shared));
+}
+
+TEST_F(ContactsStore, AServerAddOfTheSameNameUpdatesUnlessMergingIsOff)
+{
+    const int64_t id = first.serverAdd(person("Kim", "Lee", "first"));
+    EXPECT_EQ(first.serverAdd(person("Kim", "Lee", "second")), id);
+    EXPECT_EQ(book.contacts.size(), 1u);
+    EXPECT_EQ(noteOf(book.contacts[id]), "second");
+    // Case is the name's own: "kim" is another person to the exact comparison.
+    first.mergeDuplicates = false;
+    const int64_t other = first.serverAdd(person("Kim", "Lee", "third"));
+    EXPECT_NE(other, id);
+    EXPECT_EQ(book.contacts.size(), 2u);
+    EXPECT_EQ(tagsOf(other), std::set<uint8_t>{3});
+}
+
+TEST_F(ContactsStore, ADeleteKeepsAContactWhoseTagsCouldNotBeRead)
+{
+    const int64_t id = first.serverAdd(person("Kim", "Lee"));
+    book.tagsUnreadable = true;
+    EXPECT_EQ(first.serverDelete(id), yx::kFailed);
+    book.tagsUnreadable = false;
+    EXPECT_TRUE(book.hasContact(id));
+    EXPECT_EQ(tagsOf(id), std::set<uint8_t>{3});
+    // Nor does an account take a contact its tags never named.
+    const int64_t theirs = second.serverAdd(person("Ann", "Bo"));
+    EXPECT_EQ(first.serverDelete(theirs), yx::kOk);
+    EXPECT_TRUE(book.hasContact(theirs));
+    // An id the book does not know.
+    EXPECT_EQ(second.serverDelete(theirs), yx::kOk);
+    Ref<YxSyncItemIdentifier> ghost(first.database->createItemIdentifier(9999));
+    EXPECT_EQ(first.database->deleteItem(nullptr, ghost.get()), yx::kNotFound);
+}
+
+TEST_F(ContactsStore, ThePhonesChangesReachTheAccountsTheirTagsName)
+{
+    // Phone adds off: an untagged contact goes nowhere.
+    const int64_t mine = book.phoneAdd(person("Kim", "Lee"));
+    EXPECT_TRUE(first.heard.changes.empty());
+    EXPECT_TRUE(tagsOf(mine).empty());
+    // On for the first account only: it alone hears, and tags the contact.
+    first.syncPhoneAdds = true;
+    const int64_t added = book.phoneAdd(person("Ann", "Bo"));
+    EXPECT_EQ(first.heard.changes, std::vector<std::string>{"changed " + std::to_string(added)});
+    EXPECT_TRUE(second.heard.changes.empty());
+    EXPECT_EQ(tagsOf(added), std::set<uint8_t>{3});
+
+    // A change to a contact both accounts share reaches both; one the second account lacks,
+    // only the first.
+    first.heard.changes.clear();
+    const int64_t shared = first.serverAdd(person("Cy", "Dee"));
+    book.setAccountTagMap(shared, [] {
+        YxIntArrayMap both;
+        both.putBoolean(3, true);
+        both.putBoolean(4, true);
+        return both;
+    }());
+    EXPECT_TRUE(first.heard.changes.empty() && second.heard.changes.empty());
+    book.updateContact(shared, person("Cy", "Dee", "edited on the phone"));
+    const std::vector<std::string> once{"changed " + std::to_string(shared)};
+    EXPECT_EQ(first.heard.changes, once);
+    EXPECT_EQ(second.heard.changes, once);
+    book.updateContact(added, person("Ann", "Bo", "x"));
+    EXPECT_EQ(second.heard.changes, once);
+    book.removeContact(shared);
+    EXPECT_EQ(first.heard.changes.back(), "deleted " + std::to_string(shared));
+    EXPECT_EQ(second.heard.changes.back(), "deleted " + std::to_string(shared));
+}
+
+TEST_F(ContactsStore, CategoriesListsResetsAndNotifications)
+{
+    YxContact group = person("Group", "One");
+    group.putBoolean(YxCommonClientContactsSyncDatabase::kIsCategoryKey, true);
+    first.serverAdd(group);
+    first.serverAdd(person("Kim", "Lee"));
+    YxCondition condition;
+    condition.path = YxKeyPath(YxCommonClientContactsSyncDatabase::kIsCategoryKey);
+    condition.value = YxBoolean(true);
+    EXPECT_EQ(first.database->getItemList(nullptr, 0, true, &condition, 0, -1).size(), 1);
+    EXPECT_EQ(first.database->getItemList(nullptr, 0, true, nullptr, 0, -1).size(), 2);
+
+    ASSERT_EQ(first.database->resetData(), yx::kOk);
+    ASSERT_EQ(first.resets.size(), 1u);
+    EXPECT_EQ(first.resets[0].account, 3);
+    EXPECT_TRUE(first.resets[0].deleteData && first.resets[0].startSync);
+    first.store->onAllContactsUpdated();
+    ASSERT_EQ(first.resets.size(), 2u);
+    EXPECT_EQ(first.resets[1].account, 254);
+    EXPECT_FALSE(first.resets[1].deleteData || first.resets[1].startSync);
+    EXPECT_EQ(first.store->getMinTimeBetweenMultipleUpdatesMs(), 100);
+}
+
+}  // namespace
