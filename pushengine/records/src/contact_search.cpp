@@ -28,11 +28,17 @@ YxResult YxContactRequestbase::setAccountPassword(const YxString& password)
 YxString YxContactRequestbase::getAccountPassword() const { return getString(kAccountPasswordKey); }
 YxString YxContactRequestbase::toString() const { return maskedText(*this); }
 
-YxResult YxGALRequest::setSearchFields(const YxContact& fields) { return storeRecordValue(*this, kSearchFields, fields); }
+YxResult YxGALRequest::setSearchFields(const YxContact& fields)
+{
+    return storeRecordValue(*this, kSearchFields, fields);
+}
 YxContact YxGALRequest::getSearchFields() const { return YxContact(getIntArrayMap(kSearchFields)); }
 YxResult YxGALRequest::setSearchString(const YxString& text) { return storeRecordValue(*this, kSearchString, text); }
 YxString YxGALRequest::getSearchString() const { return getString(kSearchString); }
-YxResult YxGALRequest::setResultFields(const YxIntArrayMap& fields) { return storeRecordValue(*this, kResultFields, fields); }
+YxResult YxGALRequest::setResultFields(const YxIntArrayMap& fields)
+{
+    return storeRecordValue(*this, kResultFields, fields);
+}
 YxIntArrayMap YxGALRequest::getResultFields() const { return getIntArrayMap(kResultFields); }
 YxResult YxGALRequest::setResultCount(int32_t count) { return storeRecordValue(*this, kResultCount, YxInteger(count)); }
 int32_t YxGALRequest::getResultCount() const { return intOf(*this, kResultCount); }
@@ -48,9 +54,15 @@ YxBoolean YxGALRequest::getPersonalContactSearch() const
     return YxBoolean(value.getType() == YX_TYPE_BOOLEAN ? value : YxObject());
 }
 
-YxResult YxGALResponse::setResultList(const YxObjectList& results) { return storeRecordValue(*this, kResultList, results); }
+YxResult YxGALResponse::setResultList(const YxObjectList& results)
+{
+    return storeRecordValue(*this, kResultList, results);
+}
 YxObjectList YxGALResponse::getResultList() const { return getList(kResultList); }
-YxResult YxGALResponse::setResultCount(int32_t count) { return storeRecordValue(*this, kResultCount, YxInteger(count)); }
+YxResult YxGALResponse::setResultCount(int32_t count)
+{
+    return storeRecordValue(*this, kResultCount, YxInteger(count));
+}
 int32_t YxGALResponse::getResultCount() const { return intOf(*this, kResultCount); }
 YxResult YxGALResponse::setStartIndex(int32_t index) { return storeRecordValue(*this, kStartIndex, YxInteger(index)); }
 int32_t YxGALResponse::getStartIndex() const { return intOf(*this, kStartIndex); }
@@ -58,7 +70,10 @@ YxResult YxGALResponse::setError(const YxError& error) { return storeRecordValue
 YxError YxGALResponse::getError() const { return YxIntArrayMap::getError(kError); }
 YxString YxGALResponse::toString() const { return maskedText(*this); }
 
-YxResult YxContactDetailsRequest::setObjectIds(const YxObjectList& ids) { return storeRecordValue(*this, kObjectIds, ids); }
+YxResult YxContactDetailsRequest::setObjectIds(const YxObjectList& ids)
+{
+    return storeRecordValue(*this, kObjectIds, ids);
+}
 YxObjectList YxContactDetailsRequest::getObjectIds() const { return getList(kObjectIds); }
 YxResult YxContactDetailsRequest::setResultFields(const YxIntArrayMap& fields)
 {

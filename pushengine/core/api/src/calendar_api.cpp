@@ -17,7 +17,7 @@ using yx::api::syncServiceOf;
 
 YxLogger* calendarApiLog() { return YxLogger::getLogger("sdapi.calendar"); }
 
-unsigned idHashOf(const YxSyncItemIdentifier* id) { return id ? id->getHashCode() : 0u; }
+using yx::api::idHashOf;
 
 YxResult warnedCalendarFailure(YxResult result, const char* format)
 {

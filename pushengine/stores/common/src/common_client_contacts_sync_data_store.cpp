@@ -197,8 +197,8 @@ void YxCommonClientContactsSyncDataStore::onContactUpdated(int64_t id, const YxC
     if (data.isNull() || data.getCount() == 0) {
         YxCommonClientContactsSyncDatabase* database = contactsDatabase();
         HeldItem item(database ? database->createItemIdentifier(id) : nullptr);
-        const YxResult read = item.item ? database->getItem(nullptr, item.item, data, YxSyncItemData::wholeItem())
-                                        : yx::kOutOfMemory;
+        const YxResult read =
+            item.item ? database->getItem(nullptr, item.item, data, YxSyncItemData::wholeItem()) : yx::kOutOfMemory;
         if (yx::failed(read)) {
             if (log)
                 log->error("onContactChanged failed to retrieve data for contact id %lld. Error = %d",

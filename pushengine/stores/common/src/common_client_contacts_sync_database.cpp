@@ -150,8 +150,8 @@ YxResult YxCommonClientContactsSyncDatabase::addItem(Folder*, const YxSyncItemDa
     if (!book_)
         return yx::kNotFound;
     int64_t id = 0;
-    const YxResult result =
-        isCategory(data) ? book_->addCategory(YxContact(data), account, &id) : book_->addContact(YxContact(data), account, &id);
+    const YxResult result = isCategory(data) ? book_->addCategory(YxContact(data), account, &id)
+                                             : book_->addContact(YxContact(data), account, &id);
     if (yx::failed(result)) {
         if (YxLogger* log = contactsLog())
             log->error("failed to add new contact item. err=[%s]", errorText(result));
