@@ -226,7 +226,8 @@ YxResult YxContactsCreateCategory(YxClientService* service, YxContact& category,
     }
     category.putBoolean(YxCommonClientContactsSyncDatabase::kIsCategoryKey, true);
     YxSyncItemIdentifier* made = nullptr;
-    const YxResult result = warned(database->addItem(nullptr, category, &made, nullptr), "failed to add category. Err = %s");
+    const YxResult result =
+        warned(database->addItem(nullptr, category, &made, nullptr), "failed to add category. Err = %s");
     if (id && yx::succeeded(result))
         *id = made;
     else if (made)
@@ -408,7 +409,8 @@ YxResult YxContactsGetContact(YxClientService* service, const YxString& surname,
         YxResult result = yx::kOk;
         const YxContact read = readContact(database, ids.get(i), YxContact(YxObject()), &result);
         if (yx::failed(result) || read.isNull()) {
-            warned(yx::failed(result) ? result : yx::kNotFound, "YxContactsGetContact() - get contact failed. Err = %s");
+            warned(yx::failed(result) ? result : yx::kNotFound,
+                   "YxContactsGetContact() - get contact failed. Err = %s");
             return result;
         }
         if (!read.hasDefaultValue(kNameField))

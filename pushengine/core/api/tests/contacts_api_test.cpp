@@ -137,8 +137,8 @@ TEST_F(ContactsApi, TheSurnameSearchIgnoresCaseAndTakesTheLastOfTheList)
         ASSERT_EQ(all.size(), 3);
         int64_t last = -1;
         for (int32_t i = all.size() - 1; i >= 0 && last == -1; --i)
-            if (utf8(YxString(YxIntArrayMap(book().contacts[yx::stores::numberOf(all.get(i))].getDefaultValue(1))
-                                  .get(0)))
+            if (utf8(YxString(
+                         YxIntArrayMap(book().contacts[yx::stores::numberOf(all.get(i))].getDefaultValue(1)).get(0)))
                     .find("ther") == std::string::npos)
                 last = yx::stores::numberOf(all.get(i));
         YxContact found;
@@ -186,9 +186,9 @@ TEST_F(ContactsApi, AClearThatFailsPartWayLeavesNothingNamingTheDeleted)
             book().setAccountTagMap(id, tags);
             auto* native = new YxCommonClientSyncItemIdentifier(id);
             auto* key = new YxCommonClientSyncItemChangeKey(1);
-            EXPECT_EQ(map->itemRemotelyAdded(0, syncId++, native, key, YxCommonClientSyncItemIdentifier::kDataType, 1,
-                                             false),
-                      yx::kOk);
+            EXPECT_EQ(
+                map->itemRemotelyAdded(0, syncId++, native, key, YxCommonClientSyncItemIdentifier::kDataType, 1, false),
+                yx::kOk);
             key->release();
             native->release();
         }
