@@ -15,54 +15,26 @@
 #include "yx/stores/common_client_contacts_sync_data_store.h"
 #include "yx/stores/common_client_recent_contacts_sync_database.h"
 
+#include "service_store_links.h"
+
 namespace yx::contacts_stores {
 constexpr uint16_t kContactsService = 258, kLocalContactsService = 278, kRecentContactsService = 279;
 }  // namespace yx::contacts_stores
 
 namespace {
 
-
 // Everything the contacts stores ask of the service, its account and the client context.
-class ContactsStoreLinks final : public YxClientSyncService::StoreLinks,
-                                 public YxCommonSyncDatabaseContext,
+class ContactsStoreLinks final : public YxServiceStoreLinks,
                                  public YxCommonSyncDatabaseService,
-                                 public YxContactsSyncStoreServices,
-                                 public YxSyncDataStoreService {
+                                 public YxContactsSyncStoreServices {
 public:
-    explicit ContactsStoreLinks(YxClientSyncService* service) : service_(service) {}
-
-    // ---- the database's place ----
-    YxString getServiceDataFilePath(uint8_t account, uint16_t service, const YxString& name) override
-    {
-        char folder[16];
-        std::snprintf(folder, sizeof folder, "s%u/", unsigned{service});
-        YxString path(folder, -1, YxStringEncoding::UTF8);
-        if (!name.isNull())
-            path.append(name);
-        return context() ? context()->getDataFilePath(account, path) : YxString(YxObject());
-    }
-    YxResult addClientObserver(YxClientObserver* observer) override
-    {
-        return context() ? context()->addClientObserver(observer) : yx::kInvalidState;
-    }
-    YxResult removeClientObserver(YxClientObserver* observer) override
-    {
-        return context() ? context()->removeClientObserver(observer) : yx::kInvalidState;
-    }
+    explicit ContactsStoreLinks(YxClientSyncService* service) : YxServiceStoreLinks(service), service_(service) {}
 
     // ---- the service ----
     uint8_t getAccountId() const override { return service_->getAccount()->getAccountId(); }
     uint16_t getServiceId() const override { return service_->getServiceId(); }
     YxSyncServiceInfo* getServiceInfo() const override { return service_->getServiceInfo(); }
     YxSyncMap* getSyncMap() const override { return service_->getSyncMap(); }
-    YxMutex* getGlobalLock() override { return context() ? context()->getGlobalLock() : nullptr; }
-    YxSyncLocalChangeHandler* getSyncContentHandler() override { return service_->getSyncContentHandler(); }
-    void handleClientNotification(int32_t id, const YxObject& data) override
-    {
-        if (YxClientContext* c = context())
-            if (YxClientObserverManager* observers = c->getObserverManager())
-                observers->handleClientNotification(id, data);
-    }
 
     // ---- the contacts ----
     YxDeviceAddressBook* getAddressBook() override
@@ -83,8 +55,6 @@ public:
     }
 
 private:
-    YxClientContext* context() const { return dynamic_cast<YxClientContext*>(service_->getContext()); }
-
     YxClientSyncService* service_;
 };
 
@@ -122,7 +92,8 @@ YxResult createContactsServiceStores(YxClientSyncService* service, YxClientSyncD
             madeStore.reset(new (std::nothrow) YxCommonClientContactsSyncDataStore(contacts, links.get()));
     }
     auto* context = dynamic_cast<YxClientContext*>(service->getContext());
-    auto* madeInfo = madeStore ? new (std::nothrow) YxCommonClientSyncServiceInfo(madeStore.get(), id, context) : nullptr;
+    auto* madeInfo =
+        madeStore ? new (std::nothrow) YxCommonClientSyncServiceInfo(madeStore.get(), id, context) : nullptr;
     if (!madeInfo)
         return yx::kOutOfMemory;
     service->adoptStoreLinks(std::move(links));

@@ -21,56 +21,29 @@
 #include "yx/stores/common_client_sync_identifiers.h"
 #include "yx/sync/sync_stores.h"
 
+#include "service_store_links.h"
+
 namespace {
 
 constexpr uint16_t kMailContent = 256;
 constexpr uint32_t kAccountWide = yx::stores::kAccountWideSetting;
 
 // Everything the mail stores ask of the service, its account and the client context.
-class MailStoreLinks final : public YxClientSyncService::StoreLinks,
-                             public YxCommonSyncDatabaseContext,
+class MailStoreLinks final : public YxServiceStoreLinks,
                              public YxCommonSyncDatabaseService,
                              public YxMailSyncDatabaseServices,
-                             public YxSyncDataStoreService,
                              public YxMailSyncDataStoreServices {
 public:
     MailStoreLinks(YxClientMailService* service, const YxMailStoreTables& tables)
-        : service_(service), account_(service->getAccount()), tables_(tables)
+        : YxServiceStoreLinks(service), service_(service), account_(service->getAccount()), tables_(tables)
     {}
     void setDataStore(YxCommonClientMailSyncDataStore* store) { store_ = store; }
-
-    // ---- the database's place ----
-    YxString getServiceDataFilePath(uint8_t account, uint16_t service, const YxString& name) override
-    {
-        char folder[16];
-        std::snprintf(folder, sizeof folder, "s%u/", unsigned{service});
-        YxString path(folder, -1, YxStringEncoding::UTF8);
-        if (!name.isNull())
-            path.append(name);
-        return context() ? context()->getDataFilePath(account, path) : YxString(YxObject());
-    }
-    YxResult addClientObserver(YxClientObserver* observer) override
-    {
-        return context() ? context()->addClientObserver(observer) : yx::kInvalidState;
-    }
-    YxResult removeClientObserver(YxClientObserver* observer) override
-    {
-        return context() ? context()->removeClientObserver(observer) : yx::kInvalidState;
-    }
 
     // ---- the service, for the database and the data store ----
     uint8_t getAccountId() const override { return account_->getAccountId(); }
     uint16_t getServiceId() const override { return kMailContent; }
     YxSyncServiceInfo* getServiceInfo() const override { return service_->getServiceInfo(); }
     YxSyncMap* getSyncMap() const override { return service_->getSyncMap(); }
-    YxMutex* getGlobalLock() override { return context() ? context()->getGlobalLock() : nullptr; }
-    YxSyncLocalChangeHandler* getSyncContentHandler() override { return service_->getSyncContentHandler(); }
-    void handleClientNotification(int32_t id, const YxObject& data) override
-    {
-        if (YxClientContext* c = context())
-            if (YxClientObserverManager* observers = c->getObserverManager())
-                observers->handleClientNotification(id, data);
-    }
 
     // ---- the mail store and the mail service ----
     YxSimpleDb* getMessageDb() override { return tables_.messages; }
@@ -139,8 +112,6 @@ public:
     YxSyncMap* getMailSyncMap() override { return service_->getSyncMap(); }
 
 private:
-    YxClientContext* context() const { return dynamic_cast<YxClientContext*>(service_->getContext()); }
-
     YxClientMailService* service_;
     YxClientAccountImpl* account_;
     YxMailStoreTables tables_;

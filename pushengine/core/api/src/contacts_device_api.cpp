@@ -146,15 +146,7 @@ YxClientService* YxContactsGetRecentContactsService(YxClientContext* context)
     return localService(context, kRecentContactsService);
 }
 
-YxResult YxContactsGetUpdates(YxClientService* service)
-{
-    YxClientSyncService* sync = syncServiceOf(service);
-    if (!sync)
-        return yx::kInvalidParameter;
-    YxClientContext* context = serviceContextOf(service);
-    const YxLock lock(context ? context->getGlobalLock() : nullptr);
-    return sync->getUpdates() == YxClientTaskProcessor::kNoTask ? yx::kFailed : yx::kOk;
-}
+YxResult YxContactsGetUpdates(YxClientService* service) { return yx::api::getUpdatesOf(service); }
 
 IdList YxContactsGetContactList(YxClientService* service, uint32_t sortKey, bool ascending,
                                 const YxCondition* condition, int32_t start, int32_t count)

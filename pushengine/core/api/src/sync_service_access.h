@@ -3,6 +3,7 @@
 #pragma once
 
 #include "yx/client_accounts/client_sync_service.h"
+#include "yx/base/mutex.h"
 #include "yx/core/client_context.h"
 #include "yx/stores/client_sync_database.h"
 
@@ -19,6 +20,17 @@ inline unsigned idHashOf(const YxSyncItemIdentifier* id) { return id ? id->getHa
 inline YxClientContext* serviceContextOf(YxClientService* service)
 {
     return service ? dynamic_cast<YxClientContext*>(service->getContext()) : nullptr;
+}
+
+// Asks the sync service for the server's updates under the context's lock.
+inline YxResult getUpdatesOf(YxClientService* service)
+{
+    YxClientSyncService* sync = syncServiceOf(service);
+    if (!sync)
+        return yx::kInvalidParameter;
+    YxClientContext* context = serviceContextOf(service);
+    const YxLock lock(context ? context->getGlobalLock() : nullptr);
+    return sync->getUpdates() == YxClientTaskProcessor::kNoTask ? yx::kFailed : yx::kOk;
 }
 
 // Null when the service has no data store, or its data store no database.
