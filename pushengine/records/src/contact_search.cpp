@@ -66,8 +66,8 @@ YxResult YxGALResponse::setResultCount(int32_t count)
 int32_t YxGALResponse::getResultCount() const { return intOf(*this, kResultCount); }
 YxResult YxGALResponse::setStartIndex(int32_t index) { return storeRecordValue(*this, kStartIndex, YxInteger(index)); }
 int32_t YxGALResponse::getStartIndex() const { return intOf(*this, kStartIndex); }
-YxResult YxGALResponse::setError(const YxError& error) { return storeRecordValue(*this, kError, error); }
-YxError YxGALResponse::getError() const { return YxIntArrayMap::getError(kError); }
+YxResult YxGALResponse::setError(const YxError& error) { return storeRecordValue(*this, kErrorKey, error); }
+YxError YxGALResponse::getError() const { return YxIntArrayMap::getError(kErrorKey); }
 YxString YxGALResponse::toString() const { return maskedText(*this); }
 
 YxResult YxContactDetailsRequest::setObjectIds(const YxObjectList& ids)
@@ -86,8 +86,8 @@ YxResult YxContactDetailsResponse::setResultList(const YxObjectList& results)
     return storeRecordValue(*this, kResultList, results);
 }
 YxObjectList YxContactDetailsResponse::getResultList() const { return getList(kResultList); }
-YxResult YxContactDetailsResponse::setError(const YxError& error) { return storeRecordValue(*this, kError, error); }
-YxError YxContactDetailsResponse::getError() const { return YxIntArrayMap::getError(kError); }
+YxResult YxContactDetailsResponse::setError(const YxError& error) { return storeRecordValue(*this, kErrorKey, error); }
+YxError YxContactDetailsResponse::getError() const { return YxIntArrayMap::getError(kErrorKey); }
 YxString YxContactDetailsResponse::toString() const { return maskedText(*this); }
 
 YxResult YxContactEx::setContactId(const YxBlob& id) { return storeRecordValue(*this, kContactId, id); }

@@ -32,11 +32,8 @@ TEST(ContactValueHelpers, TypeWordsGoUnderTheTypeParameter)
         std::vector<std::string> types;
     };
     const Case cases[] = {
-        {u"HOME", nullptr, {"HOME"}},
-        {u"WORK", u"FAX", {"WORK", "FAX"}},
-        {u"CELL", u"CELL", {"CELL"}},
-        {nullptr, u"FAX", {"untyped"}},
-        {nullptr, nullptr, {"untyped"}},
+        {u"HOME", nullptr, {"HOME"}},   {u"WORK", u"FAX", {"WORK", "FAX"}}, {u"CELL", u"CELL", {"CELL"}},
+        {nullptr, u"FAX", {"untyped"}}, {nullptr, nullptr, {"untyped"}},
     };
     YxContactValueList list;
     for (const Case& c : cases)

@@ -84,7 +84,7 @@ public:
         kResultList = 0x1020C8,
         kResultCount = 0x1020C9,
         kStartIndex = 0x1020CA,
-        kError = 0x1020CB,
+        kErrorKey = 0x1020CB,
     };
 
     YxGALResponse() = default;
@@ -101,7 +101,7 @@ public:
     bool hasStartIndex() const { return containsKey(kStartIndex); }
     YxResult setError(const YxError& error);
     YxError getError() const;
-    bool hasError() const { return containsKey(kError); }
+    bool hasError() const { return containsKey(kErrorKey); }
 
     YxString toString() const;
 };
@@ -123,7 +123,7 @@ public:
 
 class YxContactDetailsResponse : public YxIntArrayMap {
 public:
-    enum Key : int32_t { kResultList = 0x102191, kError = 0x102192 };
+    enum Key : int32_t { kResultList = 0x102191, kErrorKey = 0x102192 };
 
     YxContactDetailsResponse() = default;
     explicit YxContactDetailsResponse(const YxObject& other) : YxIntArrayMap(other) {}
@@ -133,7 +133,7 @@ public:
     bool hasResultList() const { return containsKey(kResultList); }
     YxResult setError(const YxError& error);
     YxError getError() const;
-    bool hasError() const { return containsKey(kError); }
+    bool hasError() const { return containsKey(kErrorKey); }
 
     YxString toString() const;
 };
