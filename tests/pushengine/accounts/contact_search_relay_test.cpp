@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine_on_relay.h"
+#include "log_lines.h"
 #include "yx/api/contact_search_api.h"
 #include "yx/client_accounts/client_account.h"
 #include "yx/client_accounts/contact_search_service.h"
@@ -87,9 +88,9 @@ TEST_F(ContactSearchOnRelay, ASearchCarriesItsDefaultsAndGetsTheDirectorysResult
     EXPECT_EQ(response.getResultCount(), 37);
     const YxContactEx first(response.getResultList().getAt(0));
     EXPECT_EQ(narrowOf(YxString(first.getDefaultValue(0))), "Lee 0");
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(first.getContactId().getData()),
-                          first.getContactId().getSize()),
-              "id-0");
+    EXPECT_EQ(
+        std::string(reinterpret_cast<const char*>(first.getContactId().getData()), first.getContactId().getSize()),
+        "id-0");
 
     const auto report = relay.require({{"op", "gal"}});
     ASSERT_TRUE(report.has_value());
@@ -115,6 +116,49 @@ TEST_F(ContactSearchOnRelay, ASearchCarriesItsDefaultsAndGetsTheDirectorysResult
     const YxContactDetailsResponse full(fetched.response);
     ASSERT_EQ(full.getResultList().getSize(), 1u);
     EXPECT_EQ(narrowOf(YxString(YxContactEx(full.getResultList().getAt(0)).getDefaultValue(5))), "p0@acme.test");
+}
+
+// The account's password goes to the directory with a search (and with details only where the
+// phone keeps it), and into no log line of any logger at the finest level, the requests' own
+// lines included.
+TEST_F(ContactSearchOnRelay, ThePasswordReachesTheDirectoryAndNoLogLine)
+{
+    LogLines* log = nullptr;
+    bool locally = false;
+    ui([&] {
+        ASSERT_EQ(account->record().setPassword(YxString(u"S3cret-pw"), true), yx::kOk);
+        account->setInMemoryPassword(YxString(u"S3cret-pw"));
+        locally = account->record().isPasswordLocallyStored();
+        log = new LogLines(YxLogger::getRootLogger());
+    });
+    int before = reported(Search::kSearchTask);
+    find(u"lee");
+    const TaskLog::Entry searched = ended(Search::kSearchTask, before);
+    EXPECT_EQ(searched.state, Yx_TASK_STATE_COMPLETED);
+    before = reported(Search::kDetailsTask);
+    ui([&] {
+        YxObjectList ids;
+        ids.add(YxBlob(reinterpret_cast<const unsigned char*>("id-2"), 4));
+        ASSERT_EQ(YxContactSearchGetDetails(service.get(), ids), yx::kOk);
+    });
+    EXPECT_EQ(ended(Search::kDetailsTask, before).state, Yx_TASK_STATE_COMPLETED);
+    std::vector<std::string> lines;
+    ui([&] {
+        lines = log->lines;
+        log->detach();
+    });
+    bool sawRequest = false;
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("S3cret-pw"), std::string::npos) << line;
+        sawRequest = sawRequest || line.find("sending contact search request") != std::string::npos;
+    }
+    EXPECT_TRUE(sawRequest) << "the request's own line is among those judged";
+    const auto report = relay.require({{"op", "gal"}});
+    ASSERT_TRUE(report.has_value());
+    ASSERT_EQ((*report)["asked"].size(), 2u);
+    EXPECT_EQ((*report)["asked"][0]["password"], true);
+    // The details carry it only where the account keeps it on the phone.
+    EXPECT_EQ((*report)["asked"][1]["password"], locally);
 }
 
 TEST_F(ContactSearchOnRelay, ANackAndSilenceEndTheTaskWithTheirErrors)
