@@ -13,6 +13,7 @@ answers: at once, with an error, with a NACK reason, or never.
 """
 
 from . import yxwire
+from .yxprov import field
 
 CONTENT = 261
 SEARCH, DETAILS = 0, 1
@@ -24,12 +25,6 @@ KEY_DETAILS, KEY_DETAILS_ERROR = 0x102191, 0x102192
 KEY_CONTACT_ID = 0x1000
 FORMATTED_NAME, TEL, EMAIL = 0, 4, 5
 MODES = ("answer", "error", "nack", "never")
-
-
-def field(record, key):
-    if not isinstance(record, yxwire.IntMap):
-        return None
-    return next((v for k, v in record.entries if k == key), None)
 
 
 def contact_of(entry):

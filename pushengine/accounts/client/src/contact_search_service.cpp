@@ -14,6 +14,8 @@
 #include "yx/transport/multiplexer.h"
 #include "yx/transport/provisioning_content_handler.h"
 
+#include "service_transport.h"
+
 namespace {
 
 constexpr uint8_t kRequestPriority = 1;
@@ -119,15 +121,8 @@ YxClientContactSearchService::YxClientContactSearchService(YxClientAccountImpl* 
     : YxClientService(account, kServiceId)
 {
     YxClientContext* context = searchContextOf(this);
-    observer_ = new YxContactSearchTransportDeliveryObserver(this);
-    if (observer_ && !context->manageDeliveryObserver(observer_)) {
-        delete observer_;
-        observer_ = nullptr;
-    }
-    if (YxClientTransportManager* transport = context->getTransportManager())
-        multiplexer_ = transport->getMultiplexer();
-    if (multiplexer_)
-        multiplexer_->setContentHandler(account->getInstanceId(), kServiceId, &contentHandler_);
+    observer_ = yx::services::keptObserver(context, new YxContactSearchTransportDeliveryObserver(this));
+    multiplexer_ = yx::services::attachContentHandler(context, account->getInstanceId(), kServiceId, &contentHandler_);
 }
 
 YxClientContactSearchService::~YxClientContactSearchService()
