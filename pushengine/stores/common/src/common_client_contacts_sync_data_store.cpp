@@ -88,9 +88,13 @@ YxResult YxCommonClientContactsSyncDataStore::addItem(Folder* folder, const YxSy
     ChangeKey* key = nullptr;
     YxResult result = yx::kOk;
     Item* duplicate = nullptr;
+    // A person another account already brought is the same entry, tagged with both: two
+    // entries of one person would show twice in the phone's book.
     if (account != Services::kLocalAccount && services &&
         services->getContactsSetting(Services::kMergeDuplicatesOnClient) &&
-        yx::succeeded(database->findDuplicate(account, folder, data, &duplicate)) && duplicate) {
+        (yx::succeeded(database->findDuplicate(account, folder, data, &duplicate)) ||
+         yx::succeeded(database->findDuplicate(folder, data, &duplicate))) &&
+        duplicate) {
         HeldItem held(duplicate);
         result = updateItem(folder, duplicate, data, nullptr, &made, &key);
     } else {

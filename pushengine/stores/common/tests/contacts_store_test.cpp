@@ -135,19 +135,29 @@ protected:
 
 TEST_F(ContactsStore, ASharedContactGoesWithItsLastTag)
 {
-    // A duplicate is looked for among the account's own contacts only: the second account's
-    // add of the same person is an entry of its own.
+    // The second account's add of a person the first brought is the same entry, tagged with
+    // both: the phone's book shows each person once.
     std::vector<int64_t> ids;
     for (int i = 0; i < 10; ++i)
         ids.push_back(first.serverAdd(person("Given" + std::to_string(i), "Family")));
     for (int i = 6; i < 10; ++i)
-        EXPECT_EQ(tagsOf(second.serverAdd(person("Given" + std::to_string(i), "Family"))), std::set<uint8_t>{4});
-    EXPECT_EQ(book.contacts.size(), 14u);
-    for (int64_t id : ids)
-        EXPECT_EQ(tagsOf(id), std::set<uint8_t>{3});
-    // The book told no account of the engine's own writes.
-    EXPECT_TRUE(first.heard.changes.empty());
+        EXPECT_EQ(second.serverAdd(person("Given" + std::to_string(i), "Family", "second's")), ids[i]);
+    EXPECT_EQ(tagsOf(second.serverAdd(person("Other", "Family"))), std::set<uint8_t>{4});
+    EXPECT_EQ(book.contacts.size(), 11u);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(tagsOf(ids[i]), i < 6 ? std::set<uint8_t>{3} : (std::set<uint8_t>{3, 4})) << i;
+    EXPECT_EQ(noteOf(book.contacts[ids[7]]), "second's");
+    // The writing account heard nothing of its own writes; the first account, which shares
+    // the merged entries, sends each of them to its server as it now stands.
+    EXPECT_EQ(first.heard.changes,
+              (std::vector<std::string>{"changed " + std::to_string(ids[6]), "changed " + std::to_string(ids[7]),
+                                        "changed " + std::to_string(ids[8]), "changed " + std::to_string(ids[9])}));
     EXPECT_TRUE(second.heard.changes.empty());
+    // A server delete takes its account's tag; the last one takes the contact.
+    ASSERT_EQ(second.serverDelete(ids[7]), yx::kOk);
+    EXPECT_EQ(tagsOf(ids[7]), std::set<uint8_t>{3});
+    ASSERT_EQ(first.serverDelete(ids[7]), yx::kOk);
+    EXPECT_FALSE(book.hasContact(ids[7]));
 
     // Shared through the phone: both accounts take the phone's adds.
     first.syncPhoneAdds = second.syncPhoneAdds = true;
