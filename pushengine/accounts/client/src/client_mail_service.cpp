@@ -13,6 +13,8 @@
 #include "yx/sync/transactional_store.h"
 #include "yx/transport/automated_data_transfer_service.h"
 
+#include "sync_package_reception.h"
+
 namespace {
 
 YxLogger* mailLog() { return YxLogger::getLogger("sdapi.mail"); }
@@ -50,30 +52,14 @@ YxResult YxClientMailTransportContentHandler::responseReceived(void* context, co
 YxResult YxClientMailTransportContentHandler::processSyncData(void* context, const YxTransportPacketHeader* header,
                                                               uint16_t, uint16_t, YxInputStream* in, uint8_t callType)
 {
-    YxSyncContentHandler* handler = service_->getSyncContentHandler();
-    if (!handler)
-        return yx::kInvalidState;  // not initialised: nothing could apply the package
-    auto* package = new YxSyncPackage(handler, 0, callType, 0);
-    package->setRequestToken(context);
-    const YxResult read = package->deserialize(in);
-    if (yx::failed(read)) {
-        delete package;
-        return read;
-    }
-    const YxResult queued = service_->schedulePackageProcessing(package, header, context);
-    if (yx::failed(queued))
-        delete package;  // not taken
-    return queued;
+    return queueReceivedSyncPackage(service_, context, header, in, callType);
 }
 
 // ---- the delivery observer ----
 
 YxMailTransportDeliveryObserver::YxMailTransportDeliveryObserver(YxClientMailService* service) : service_(service) {}
 
-YxSyncContentHandler* YxMailTransportDeliveryObserver::handler() const
-{
-    return service_ ? service_->getSyncContentHandler() : nullptr;
-}
+YxSyncContentHandler* YxMailTransportDeliveryObserver::handler() const { return deliveryHandlerOf(service_); }
 
 void YxMailTransportDeliveryObserver::sendSucceeded(const YxTransportAddress* address, void* context)
 {

@@ -213,7 +213,6 @@ public:
 };
 
 using YxClientCalendarService = YxClientContentSyncService<0x101, 29>;
-using YxClientContactsService = YxClientContentSyncService<0x102, 28>;
 
 // The device's reloads of a service's content.
 YxResult YxMailReload(YxClientSyncService* service);
