@@ -29,11 +29,23 @@ struct HeldItem {
     YxSyncItemIdentifier* item;
 };
 
+// The platform makes the store before the database is initialised, which is when the database
+// takes the book: the store asks the same services for it.
+YxDeviceAddressBook* bookOf(YxCommonClientContactsSyncDatabase* database)
+{
+    if (!database)
+        return nullptr;
+    if (YxDeviceAddressBook* book = database->getAddressBook())
+        return book;
+    YxContactsSyncStoreServices* services = database->getContactsServices();
+    return services ? services->getAddressBook() : nullptr;
+}
+
 }  // namespace
 
 YxCommonClientContactsSyncDataStore::YxCommonClientContactsSyncDataStore(YxCommonClientContactsSyncDatabase* database,
                                                                          YxSyncDataStoreService* service)
-    : YxClientSyncDataStore(database, service), book_(database ? database->getAddressBook() : nullptr)
+    : YxClientSyncDataStore(database, service), book_(bookOf(database))
 {
     if (book_)
         book_->addAddressBookListener(this);

@@ -24,6 +24,13 @@ public:
     int32_t getMinTimeBetweenMultipleUpdatesMs() override { return kMinTimeBetweenUpdatesMs; }
     YxResult addItem(Folder* folder, const YxSyncItemData& data, Item** outItem, ChangeKey** outKey) override;
     YxResult deleteItem(Folder* folder, Item* item) override;
+    // None for the content handler to adopt: the add merges a duplicate and tags it, which an
+    // adoption would skip.
+    YxResult findDuplicate(Folder*, const YxSyncItemData&, Item** outItem) override
+    {
+        *outItem = nullptr;
+        return yx::kNotFound;
+    }
 
     virtual void processDeferredUpdates();
     void onContactAdded(int64_t id, const YxContact& contact) override;
