@@ -134,8 +134,8 @@ public:
         Account made;
         ui([&] {
             const std::string user = "user" + std::to_string(index);
-            made.id = context->getConfig()->createAccount(YxString(u"acme"), 3, text(user),
-                                                          text(user + "@acme.test"), 7);
+            made.id =
+                context->getConfig()->createAccount(YxString(u"acme"), 3, text(user), text(user + "@acme.test"), 7);
             ASSERT_NE(made.id, 0);
             context->getConfig()->setServiceState(made.id, kContacts, 1, yx::kOk);
             made.account = new YxClientAccountImpl(context.get(), made.id);
@@ -172,13 +172,13 @@ public:
     // The account's server sends these changes; the number of packages.
     std::size_t serverSends(const Account& a, const nlohmann::json& changes)
     {
-        const auto answer = relay.require(
-            {{"op", "sync"},
-             {"content", kContacts},
-             {"instance", a.id},
-             {"send", {{"kind", "updates"}, {"changes", changes}}},
-             {"from", relayAddress(peerOf(a.id))},
-             {"to", relayAddress(YxTransportAddress(kDevice.getNOCId(), kDevice.getHostId(), a.id))}});
+        const auto answer =
+            relay.require({{"op", "sync"},
+                           {"content", kContacts},
+                           {"instance", a.id},
+                           {"send", {{"kind", "updates"}, {"changes", changes}}},
+                           {"from", relayAddress(peerOf(a.id))},
+                           {"to", relayAddress(YxTransportAddress(kDevice.getNOCId(), kDevice.getHostId(), a.id))}});
         EXPECT_TRUE(answer.has_value());
         return answer ? (*answer)["packet_ids"].size() : 0;
     }
@@ -225,6 +225,32 @@ public:
             }
         EXPECT_EQ(answered, items) << "account " << int{a.id};
     }
+    // The engine's packages of its own changes (not results) the servers have had since then.
+    std::size_t changesSent(std::size_t since)
+    {
+        std::size_t sent = 0;
+        for (const auto& e : relay.events(since))
+            sent += e.value("kind", "") == "sync" && e.value("content", 0) == kContacts && e.value("type", 0) != 5;
+        return sent;
+    }
+    // What the account's server holds, as the relay reports it.
+    std::string serverStore(const Account& a)
+    {
+        const auto report = relay.require({{"op", "sync"}, {"content", kContacts}, {"instance", a.id}});
+        return report ? (*report)["items"].dump() : std::string();
+    }
+    // Both servers, each with its persons, and the book once they are all answered.
+    void initialSync(const std::vector<std::vector<int>>& persons)
+    {
+        std::size_t packages = 0;
+        for (int s = 0; s < 2; ++s) {
+            nlohmann::json adds = nlohmann::json::array();
+            for (int n : persons[s])
+                adds.push_back({{"op", "add"}, {"data", personRecord(n, "p" + std::to_string(n) + "@acme.test")}});
+            packages = serverSends(accounts[s], adds);
+        }
+        untilAnswered({{accounts[0].id, packages}, {accounts[1].id, packages}});
+    }
     // The book's entries by formatted name, with their tags.
     std::map<std::string, std::set<uint8_t>> bookByName()
     {
@@ -266,8 +292,9 @@ TEST_F(ContactsOnRelay, TwoServersContactsLandOnceEachWithTheirAccountsTags)
     for (int s = 0; s < 2; ++s) {
         const int first = s * (perServer - shared);
         for (int n = first; n < first + perServer; ++n) {
-            sends[s].push_back({{"op", "add"}, {"data", personRecord(n, "p" + std::to_string(n) + "@s" +
-                                                                            std::to_string(s) + ".test")}});
+            sends[s].push_back(
+                {{"op", "add"},
+                 {"data", personRecord(n, "p" + std::to_string(n) + "@s" + std::to_string(s) + ".test")}});
             expected["Given" + std::to_string(n) + " Family" + std::to_string(n)].insert(accounts[s].id);
         }
     }
@@ -284,7 +311,6 @@ TEST_F(ContactsOnRelay, TwoServersContactsLandOnceEachWithTheirAccountsTags)
     for (const Account& a : accounts)
         expectAllAnsweredWithSuccess(a, static_cast<std::size_t>(perServer));
 
-
     // A shared person: the first server's delete leaves it to the second, whose delete ends it.
     const int sharedPerson = perServer - shared;
     const std::string name = "Given" + std::to_string(sharedPerson) + " Family" + std::to_string(sharedPerson);
@@ -300,6 +326,46 @@ TEST_F(ContactsOnRelay, TwoServersContactsLandOnceEachWithTheirAccountsTags)
     serverSends(accounts[1], {{{"op", "delete"}, {"id", serverIdOf(1)}}});
     untilAnswered({{accounts[1].id, packages + 1}});
     ui([&] { EXPECT_FALSE(platform.book.hasContact(entry)); });
+    // Nothing the engine wrote went back to a server, the merges into shared entries included.
+    EXPECT_EQ(changesSent(0), 0u);
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// The phone's changes: an edit of a person both servers hold reaches both stores; a person
+// added on the phone reaches none while phone adds are off and it carries no tag.
+TEST_F(ContactsOnRelay, APhoneEditOfASharedPersonReachesBothServers)
+{
+    initialSync({{0, 1, 2}, {2, 3, 4}});
+    const std::size_t mark = relay.events(0).size();
+    const int64_t shared = bookIdOf("Given2 Family2");
+    ASSERT_NE(shared, -1);
+    const std::string note = "met at the fair";
+    ui([&] {
+        YxContact edited(platform.book.contacts[shared].clone());
+        edited.forceDefaultValue(14, text(note));
+        ASSERT_EQ(platform.book.updateContact(shared, edited), yx::kOk);
+        YxContact stranger;
+        stranger.forceDefaultValue(0, text("Only Phone"));
+        platform.book.phoneAdd(stranger);
+    });
+    const std::string noteOnTheWire = utf16(note)["v"];
+    const std::string strangerOnTheWire = utf16("Only Phone")["v"];
+    const bool reached = waitFor([&] {
+        settle();
+        return serverStore(accounts[0]).find(noteOnTheWire) != std::string::npos &&
+               serverStore(accounts[1]).find(noteOnTheWire) != std::string::npos;
+    });
+    EXPECT_TRUE(reached) << "the edit did not reach both servers";
+    for (int i = 0; i < 10; ++i)
+        settle();
+    for (const Account& a : accounts) {
+        const std::string store = serverStore(a);
+        EXPECT_EQ(store.find(strangerOnTheWire), std::string::npos) << "account " << int{a.id};
+        // Each server holds its own persons only.
+        EXPECT_EQ(store.find(utf16("Given0 Family0")["v"].get<std::string>()) != std::string::npos,
+                  a.id == accounts[0].id);
+    }
+    EXPECT_EQ(changesSent(mark), 2u) << "one change package to each server";
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 

@@ -1,5 +1,6 @@
 #include "yx/stores/common_client_contacts_sync_data_store.h"
 
+#include <map>
 #include <vector>
 
 #include "contacts_store_log.h"
@@ -27,6 +28,37 @@ struct HeldItem {
     HeldItem(const HeldItem&) = delete;
     HeldItem& operator=(const HeldItem&) = delete;
     YxSyncItemIdentifier* item;
+};
+
+// The books the engine is writing on some account's behalf, with the depth of the writes. A
+// server's change to a contact that other accounts share is not theirs to send either: the
+// stores of every account over one book run on the engine's thread.
+std::map<const YxDeviceAddressBook*, int>& engineWrites()
+{
+    static std::map<const YxDeviceAddressBook*, int> writes;
+    return writes;
+}
+
+bool isEngineWriting(const YxDeviceAddressBook* book) { return book && engineWrites().count(book) != 0; }
+
+// Beside the store's own reflection guard, for the other stores over the same book.
+class EngineWrite {
+public:
+    explicit EngineWrite(const YxDeviceAddressBook* book) : book_(book)
+    {
+        if (book_)
+            ++engineWrites()[book_];
+    }
+    ~EngineWrite()
+    {
+        if (book_ && --engineWrites()[book_] == 0)
+            engineWrites().erase(book_);
+    }
+    EngineWrite(const EngineWrite&) = delete;
+    EngineWrite& operator=(const EngineWrite&) = delete;
+
+private:
+    const YxDeviceAddressBook* book_;
 };
 
 // The platform makes the store before the database is initialised, which is when the database
@@ -89,6 +121,7 @@ YxResult YxCommonClientContactsSyncDataStore::addItem(Folder* folder, const YxSy
                                                       ChangeKey** outKey)
 {
     StReflectionGaurd guard(this);
+    const EngineWrite writing(book_);
     const uint8_t account = accountId();
     if (YxLogger* log = contactsLog())
         log->debug("adding contact from account %d", int{account});
@@ -125,9 +158,17 @@ YxResult YxCommonClientContactsSyncDataStore::addItem(Folder* folder, const YxSy
     return result;
 }
 
+YxResult YxCommonClientContactsSyncDataStore::updateItem(Folder* folder, Item* item, const YxSyncItemData& data,
+                                                         Folder* newFolder, Item** outItem, ChangeKey** outKey)
+{
+    const EngineWrite writing(book_);
+    return YxClientSyncDataStore::updateItem(folder, item, data, newFolder, outItem, outKey);
+}
+
 YxResult YxCommonClientContactsSyncDataStore::deleteItem(Folder* folder, Item* item)
 {
     StReflectionGaurd guard(this);
+    const EngineWrite writing(book_);
     const uint8_t account = accountId();
     YxLogger* log = contactsLog();
     if (log)
@@ -177,6 +218,8 @@ void YxCommonClientContactsSyncDataStore::notifyPhoneChange(int64_t id, uint8_t 
 
 void YxCommonClientContactsSyncDataStore::onContactAdded(int64_t id, const YxContact& contact)
 {
+    if (isEngineWriting(book_))
+        return;
     YxLogger* log = contactsLog();
     if (log)
         log->debug("onContactAdded. id=%lld", static_cast<long long>(id));
@@ -204,6 +247,8 @@ void YxCommonClientContactsSyncDataStore::onContactAdded(int64_t id, const YxCon
 
 void YxCommonClientContactsSyncDataStore::onContactUpdated(int64_t id, const YxContact& contact)
 {
+    if (isEngineWriting(book_))
+        return;
     if (!isTaggedWithAccount(id))
         return;
     YxLogger* log = contactsLog();
@@ -229,6 +274,8 @@ void YxCommonClientContactsSyncDataStore::onContactUpdated(int64_t id, const YxC
 
 void YxCommonClientContactsSyncDataStore::onContactRemoved(int64_t id)
 {
+    if (isEngineWriting(book_))
+        return;
     if (!isTaggedWithAccount(id))
         return;
     if (YxLogger* log = contactsLog())

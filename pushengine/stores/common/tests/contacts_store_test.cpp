@@ -147,11 +147,9 @@ TEST_F(ContactsStore, ASharedContactGoesWithItsLastTag)
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(tagsOf(ids[i]), i < 6 ? std::set<uint8_t>{3} : (std::set<uint8_t>{3, 4})) << i;
     EXPECT_EQ(noteOf(book.contacts[ids[7]]), "second's");
-    // The writing account heard nothing of its own writes; the first account, which shares
-    // the merged entries, sends each of them to its server as it now stands.
-    EXPECT_EQ(first.heard.changes,
-              (std::vector<std::string>{"changed " + std::to_string(ids[6]), "changed " + std::to_string(ids[7]),
-                                        "changed " + std::to_string(ids[8]), "changed " + std::to_string(ids[9])}));
+    // The book told no account of the engine's writes: a server's change is none of the
+    // other servers' business, though the entry is theirs too.
+    EXPECT_TRUE(first.heard.changes.empty());
     EXPECT_TRUE(second.heard.changes.empty());
     // A server delete takes its account's tag; the last one takes the contact.
     ASSERT_EQ(second.serverDelete(ids[7]), yx::kOk);

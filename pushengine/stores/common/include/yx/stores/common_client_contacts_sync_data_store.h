@@ -23,6 +23,9 @@ public:
 
     int32_t getMinTimeBetweenMultipleUpdatesMs() override { return kMinTimeBetweenUpdatesMs; }
     YxResult addItem(Folder* folder, const YxSyncItemData& data, Item** outItem, ChangeKey** outKey) override;
+    // A server's change: the book's reports of it go to no account's server.
+    YxResult updateItem(Folder* folder, Item* item, const YxSyncItemData& data, Folder* newFolder, Item** outItem,
+                        ChangeKey** outKey) override;
     YxResult deleteItem(Folder* folder, Item* item) override;
     // None for the content handler to adopt: the add merges a duplicate and tags it, which an
     // adoption would skip.
