@@ -127,6 +127,7 @@ class Relay(Services):
         self.transfer = yxtransfer.TransferPeer()
         self.sync = yxsync.SyncServers(state_dir)
         self.mail = self.sync.connectors[yxmail.CONTENT] = yxmail.MailConnector()
+        self.sync.connectors[yxsync.CONTACTS] = yxsync.ContactsConnector()
         self.ping_server = yxping.PingServer()
         self.gal_server = yxgal.GalServer()
         self.upgrades = yxupgrade.UpgradeService()
