@@ -27,7 +27,7 @@ namespace {
 
 constexpr uint16_t kContacts = 258;
 constexpr int32_t kCompleteObject = 0x100C06;
-constexpr uint32_t kMergeDuplicates = 0x10000028;
+constexpr uint32_t kMergeDuplicates = 0x10000028, kSyncPhoneAdds = 0x1000002A;
 
 // The contacts stores the platform makes, over one address book the accounts share.
 class ContactsPlatform : public SyncPlatform {
@@ -206,7 +206,7 @@ public:
             int32_t queued = 0;
             ui([&] {
                 for (const Account& a : accounts)
-                    queued += a.service->getQueuedPackageCount();
+                    queued += a.service ? a.service->getQueuedPackageCount() : 0;
             });
             return queued == 0;
         });
@@ -366,7 +366,40 @@ TEST_F(ContactsOnRelay, APhoneEditOfASharedPersonReachesBothServers)
                   a.id == accounts[0].id);
     }
     EXPECT_EQ(changesSent(mark), 2u) << "one change package to each server";
+
+    // With phone adds on, a person added on the phone goes to every account, tagged with each.
+    int64_t added = -1;
+    ui([&] {
+        ASSERT_EQ(YxSettingsSetValue(context.get(), 0, 0, kSyncPhoneAdds, YxBoolean(true), true), yx::kOk);
+        YxContact newcomer;
+        newcomer.forceDefaultValue(0, text("New Comer"));
+        added = platform.book.phoneAdd(newcomer);
+    });
+    const std::string newcomerOnTheWire = utf16("New Comer")["v"];
+    EXPECT_TRUE(waitFor([&] {
+        settle();
+        return serverStore(accounts[0]).find(newcomerOnTheWire) != std::string::npos &&
+               serverStore(accounts[1]).find(newcomerOnTheWire) != std::string::npos;
+    })) << "the phone's add did not reach both servers";
+    ui([&] { EXPECT_EQ(platform.book.tags[added], (std::set<uint8_t>{accounts[0].id, accounts[1].id})); });
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// The context keeps a service's delivery observer past the service: a report that comes after
+// the service went reaches nothing.
+TEST_F(ContactsOnRelay, AReportAfterTheServiceWentReachesNothing)
+{
+    ui([&] {
+        YxContactsTransportDeliveryObserver* observer = accounts[0].service->getDeliveryObserver();
+        ASSERT_NE(observer, nullptr);
+        mux->setContentHandler(accounts[0].id, kContacts, nullptr);
+        delete accounts[0].service;
+        accounts[0].service = nullptr;
+        const YxTransportAddress peer = peerOf(accounts[0].id);
+        observer->sendSucceeded(&peer, nullptr);
+        observer->sendFailed(&peer, nullptr, 1);
+        observer->sendTimedOut(&peer, nullptr);
+    });
 }
 
 }  // namespace
