@@ -103,27 +103,9 @@ YxResult YxClientMailService::initialize(const YxString& name, IYxTransactionalS
     const YxResult base = YxClientSyncService::initialize(name, store, dataStore, info, flag);
     if (yx::failed(base))
         return base;
-    if (YxClientContext* context = contextOf(this); context && !deliveryObserver_) {
-        auto* observer = new YxMailTransportDeliveryObserver(this);
-        if (context->manageDeliveryObserver(observer))
-            deliveryObserver_ = observer;
-        else
-            delete observer;
-    }
-    if (auto* common = dynamic_cast<YxCommonClientSyncServiceInfo*>(info))
-        common->setTransportDeliveryObserver(deliveryObserver_);
+    deliveryObserver_ = registerDeliveryObserver(this, info, deliveryObserver_);
     merger_ = std::make_unique<YxMailMerger>();
-    YxResult made = yx::kOk;
-    log_ = std::make_unique<YxSyncTxLog>(store, merger_.get(), &made);
-    if (yx::failed(made))
-        return made;
-    handler_ = std::make_unique<YxSyncContentHandler>(kYxSyncClientHandler, dataStore, info, log_.get(), true);
-    const YxResult initialized = handler_->initialize(name, true);
-    if (yx::failed(initialized))
-        return initialized;
-    setSyncContentHandler(handler_.get());
-    setSyncMap(handler_->getSyncMap());
-    return initialized;
+    return makeSyncContentHandler(this, name, true, store, dataStore, info, merger_.get(), log_, handler_);
 }
 
 void YxClientMailService::start() { restartPruneTask(kFirstPruneDelayMillis); }

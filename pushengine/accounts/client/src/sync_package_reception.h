@@ -3,9 +3,15 @@
 // service; and what its delivery observer does: the send's fate goes to that content handler.
 #pragma once
 
+#include <memory>
+
 #include "yx/base/scalars.h"
 #include "yx/client_accounts/client_sync_service.h"
+#include "yx/client_accounts/client_sync_service_info.h"
+#include "yx/core/client_context.h"
 #include "yx/sync/sync_package.h"
+#include "yx/sync/sync_stores.h"
+#include "yx/sync/transactional_store.h"
 
 // The package's deserialising failure is the answer; a queued package is the service's.
 // kInvalidState before the service has a content handler: nothing could apply the package.
@@ -32,4 +38,42 @@ inline YxResult queueReceivedSyncPackage(YxClientSyncService* service, void* con
 inline YxSyncContentHandler* deliveryHandlerOf(const YxClientSyncService* service)
 {
     return service ? service->getSyncContentHandler() : nullptr;
+}
+
+// The service's delivery observer, made once and kept by the client context, which may outlive
+// the service; the platform's service information reports through it. The one the service has.
+template <class Observer, class Service>
+Observer* registerDeliveryObserver(Service* service, YxSyncServiceInfo* info, Observer* current)
+{
+    if (auto* context = dynamic_cast<YxClientContext*>(service->getContext()); context && !current) {
+        auto* observer = new Observer(service);
+        if (context->manageDeliveryObserver(observer))
+            current = observer;
+        else
+            delete observer;
+    }
+    if (auto* common = dynamic_cast<YxCommonClientSyncServiceInfo*>(info))
+        common->setTransportDeliveryObserver(current);
+    return current;
+}
+
+// The transaction log over the store with the service's merger, and the content handler over
+// the data store and that log, attached to the service; the first failure is the answer.
+inline YxResult makeSyncContentHandler(YxClientSyncService* service, const YxString& name, bool processingPasses,
+                                       IYxTransactionalStore* store, YxClientSyncDataStore* dataStore,
+                                       YxSyncServiceInfo* info, IYxLogChangeMerger* merger,
+                                       std::unique_ptr<YxSyncTxLog>& log,
+                                       std::unique_ptr<YxSyncContentHandler>& handler)
+{
+    YxResult made = yx::kOk;
+    log = std::make_unique<YxSyncTxLog>(store, merger, &made);
+    if (yx::failed(made))
+        return made;
+    handler = std::make_unique<YxSyncContentHandler>(kYxSyncClientHandler, dataStore, info, log.get(), true);
+    const YxResult initialized = handler->initialize(name, processingPasses);
+    if (yx::failed(initialized))
+        return initialized;
+    service->setSyncContentHandler(handler.get());
+    service->setSyncMap(handler->getSyncMap());
+    return initialized;
 }
