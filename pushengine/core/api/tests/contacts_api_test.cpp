@@ -8,9 +8,11 @@
 
 #include "api_fixture.h"
 #include "common_database_fixture.h"
+#include "contact_entries.h"
 #include "memory_address_book.h"
 #include "yx/api/contacts_api.h"
 #include "yx/base/scalars.h"
+#include "yx/platform/qxv_address_book.h"
 #include "yx/sync/sync_map.h"
 #include "yx/stores/common_client_contacts_sync_data_store.h"
 #include "yx/stores/common_client_contacts_sync_database.h"
@@ -41,7 +43,7 @@ YxContact person(const char* prefix, const char* given, const char* family)
 class ContactsPlatform : public StoresPlatform {
 public:
     struct Links : YxCommonSyncDatabaseContext, YxCommonSyncDatabaseService, YxContactsSyncStoreServices {
-        Links(MemoryBook& book, uint8_t account) : book(book), account(account) {}
+        Links(YxDeviceAddressBook& book, uint8_t account) : book(book), account(account) {}
         YxString getServiceDataFilePath(uint8_t, uint16_t, const YxString&) override { return YxString(u"/Home/c/"); }
         YxResult addClientObserver(YxClientObserver*) override { return yx::kOk; }
         YxResult removeClientObserver(YxClientObserver*) override { return yx::kOk; }
@@ -52,7 +54,7 @@ public:
         YxDeviceAddressBook* getAddressBook() override { return &book; }
         bool getContactsSetting(uint32_t) override { return true; }
         YxResult startContactsResetTask(uint8_t, bool, bool) override { return yx::kOk; }
-        MemoryBook& book;
+        YxDeviceAddressBook& book;
         uint8_t account;
     };
 
@@ -61,7 +63,7 @@ public:
     {
         if (id != kContacts)
             return StoresPlatform::createSyncServiceStores(account, id, database, data, info);
-        links = std::make_unique<Links>(book, account->getAccountId());
+        links = std::make_unique<Links>(platformBook ? *platformBook : book, account->getAccountId());
         auto* made = new YxCommonClientContactsSyncDatabase(links.get(), links.get(), links.get());
         *database = made;
         *data = new YxCommonClientContactsSyncDataStore(made, nullptr);
@@ -70,6 +72,8 @@ public:
     }
 
     MemoryBook book;
+    // The platform's own book instead, where a test needs its searches.
+    YxDeviceAddressBook* platformBook = nullptr;
     std::unique_ptr<Links> links;
 };
 
@@ -150,6 +154,61 @@ TEST_F(ContactsApi, TheSurnameSearchIgnoresCaseAndTakesTheLastOfTheList)
         YxContact none;
         EXPECT_EQ(YxContactsGetContact(service, YxString(u"Nobody"), none, nullptr), yx::kNotFound);
         EXPECT_TRUE(none.isNull() || none.getCount() == 0);
+    });
+}
+
+// The service's stores over the platform's book, whose searches answer the lookups.
+class ContactsApiOnThePlatformBook : public ContactsApi {
+protected:
+    void SetUp() override
+    {
+        ui([&] { ASSERT_EQ(platformBook.addressBook().Construct(), E_SUCCESS); });
+        contactsPlatform.platformBook = &platformBook;
+        ContactsApi::SetUp();
+    }
+    // The given name of a contact read back; empty for a contact without data.
+    static std::string givenNameOf(const YxContact& contact)
+    {
+        const YxObject name = contact.isNull() ? YxObject() : contact.getDefaultValue(1);
+        const YxObject given = name.getType() == YX_TYPE_INT_ARRAY_MAP ? YxIntArrayMap(name).get(1) : YxObject();
+        return given.getType() == YX_TYPE_STRING ? utf8(YxString(given)) : std::string();
+    }
+
+    YxQXVAddressBook platformBook{nullptr, nullptr};
+};
+
+// The lookups by e-mail address (any of a contact's first three) and by phone number: the
+// first match, or a contact without data.
+TEST_F(ContactsApiOnThePlatformBook, LookupsFindTheContactByAnyOfItsAddressesOrItsNumber)
+{
+    using yx::test::contact_entries::typed;
+    YxContact kim = person(nullptr, "Kim", "Lee");
+    YxContactValueList kimMails = kim.accessValueList(5);
+    kimMails.add(typed({u"HOME"}), wide("kim@home.test"));
+    kimMails.add(typed({u"WORK"}), wide("kim@work.test"));
+    kimMails.add(typed({}), wide("kim@club.test"));
+    kim.accessValueList(4).add(typed({u"CELL"}), wide("+4930111"));
+    YxContact ann = person(nullptr, "Ann", "Bo");
+    ann.accessValueList(5).add(typed({u"HOME"}), wide("ann@home.test"));
+    ann.accessValueList(4).add(typed({u"VOICE"}), wide("+4930222"));
+    add(kim);
+    add(ann);
+    struct Row {
+        const char* email;
+        const char* number;
+        const char* found;
+    };
+    const Row rows[] = {
+        {"kim@home.test", "+4930111", "Kim"}, {"kim@work.test", nullptr, "Kim"}, {"kim@club.test", nullptr, "Kim"},
+        {"ann@home.test", "+4930222", "Ann"}, {"nobody@x.test", "+4930999", ""},
+    };
+    ui([&] {
+        for (const Row& row : rows) {
+            EXPECT_EQ(givenNameOf(YxContactsLookupContactByEmail(service, wide(row.email))), row.found) << row.email;
+            if (row.number)
+                EXPECT_EQ(givenNameOf(YxContactsLookupContactByPhoneNumber(service, wide(row.number))), row.found)
+                    << row.number;
+        }
     });
 }
 
