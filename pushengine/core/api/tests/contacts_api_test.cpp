@@ -10,6 +10,8 @@
 #include "common_database_fixture.h"
 #include "contact_entries.h"
 #include "memory_address_book.h"
+#include "yx/accounts/account_settings_mediator.h"
+#include "yx/accounts/client_settings_mediator.h"
 #include "yx/api/contacts_api.h"
 #include "yx/base/scalars.h"
 #include "yx/platform/qxv_address_book.h"
@@ -234,6 +236,23 @@ TEST_F(ContactsApi, ACategoryNeedsTheConnectorsFeature)
         EXPECT_EQ(id, nullptr);
         EXPECT_TRUE(book().contacts.empty());
         EXPECT_FALSE(category.containsKey(YxCommonClientContactsSyncDatabase::kIsCategoryKey));
+        // The connector's features name it only in its own spelling; then it is stored as one.
+        YxSettingsMediator* settings = service->getAccount()->getSettingsMediator()->getSettingsMediator(kContacts);
+        ASSERT_NE(settings, nullptr);
+        for (const char16_t* spelling : {u"Sync_Categories", u"sync_categories"}) {
+            YxObjectList features;
+            features.add(YxString(u"sync_contacts"));
+            features.add(YxString(spelling));
+            settings->setLocalValue(0, Yx_CONTACT_SETTING_CONNECTOR_SUPPORTED_EXTRA_FEATURES, features, false);
+            const bool exact = spelling[0] == u's';
+            EXPECT_EQ(YxContactsCreateCategory(service, category, &id), exact ? yx::kOk : yx::kUnsupported);
+            EXPECT_EQ(book().contacts.size(), exact ? 1u : 0u);
+        }
+        ASSERT_NE(id, nullptr);
+        EXPECT_TRUE(book().isCategory(yx::stores::numberOf(id)));
+        EXPECT_TRUE(book().contacts[yx::stores::numberOf(id)].getBoolean(
+            YxCommonClientContactsSyncDatabase::kIsCategoryKey, false));
+        id->release();
     });
 }
 
