@@ -4,6 +4,7 @@
 // sees it (the relay's "gal" switch, tools/yxrelay/yxrelay/yxgal.py).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,6 +122,49 @@ TEST_F(ContactSearchOnRelay, ASearchCarriesItsDefaultsAndGetsTheDirectorysResult
 // The account's password goes to the directory with a search (and with details only where the
 // phone keeps it), and into no log line of any logger at the finest level, the requests' own
 // lines included.
+// A secret as a log line could carry it: as text, in hex (with or without blanks, either
+// case) and in Base64 at each of the three offsets a longer encoding may put it, each of its
+// bytes as UTF-8 and as UTF-16 of either order.
+std::vector<std::string> formsOf(const std::string& ascii)
+{
+    const auto hex = [](const std::string& bytes, const char* digits, const char* gap) {
+        std::string out;
+        for (unsigned char c : bytes)
+            out += std::string(out.empty() ? "" : gap) + digits[c >> 4] + digits[c & 15];
+        return out;
+    };
+    const auto base64 = [](const std::string& bytes) {
+        static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        std::string out;
+        for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
+            const uint32_t v = uint32_t{static_cast<unsigned char>(bytes[i])} << 16 |
+                               uint32_t{static_cast<unsigned char>(bytes[i + 1])} << 8 |
+                               static_cast<unsigned char>(bytes[i + 2]);
+            for (int shift : {18, 12, 6, 0})
+                out += alphabet[(v >> shift) & 63];
+        }
+        return out;
+    };
+    std::string le, be;
+    for (char c : ascii) {
+        le += std::string{c, '\0'};
+        be += std::string{'\0', c};
+    }
+    std::vector<std::string> forms{ascii};
+    for (const std::string& bytes : {ascii, le, be}) {
+        for (const char* digits : {"0123456789abcdef", "0123456789ABCDEF"})
+            for (const char* gap : {"", " "})
+                forms.push_back(hex(bytes, digits, gap));
+        // The groups of the encoding made of the secret's bytes alone, at each offset.
+        for (std::size_t lead = 0; lead < 3; ++lead) {
+            const std::string encoded = base64(std::string(lead, '\0') + bytes);
+            const std::size_t skip = lead ? 4 : 0;
+            forms.push_back(encoded.substr(std::min(skip, encoded.size())));
+        }
+    }
+    return forms;
+}
+
 TEST_F(ContactSearchOnRelay, ThePasswordReachesTheDirectoryAndNoLogLine)
 {
     LogLines* log = nullptr;
@@ -148,8 +192,10 @@ TEST_F(ContactSearchOnRelay, ThePasswordReachesTheDirectoryAndNoLogLine)
         log->detach();
     });
     bool sawRequest = false;
+    const std::vector<std::string> secrets = formsOf("S3cret-pw");
     for (const std::string& line : lines) {
-        EXPECT_EQ(line.find("S3cret-pw"), std::string::npos) << line;
+        for (const std::string& secret : secrets)
+            EXPECT_EQ(line.find(secret), std::string::npos) << secret << " in " << line;
         sawRequest = sawRequest || line.find("sending contact search request") != std::string::npos;
     }
     EXPECT_TRUE(sawRequest) << "the request's own line is among those judged";

@@ -292,9 +292,9 @@ TEST_F(ContactsOnRelay, TwoServersContactsLandOnceEachWithTheirAccountsTags)
     for (int s = 0; s < 2; ++s) {
         const int first = s * (perServer - shared);
         for (int n = first; n < first + perServer; ++n) {
-            sends[s].push_back(
-                {{"op", "add"},
-                 {"data", personRecord(n, "p" + std::to_string(n) + "@s" + std::to_string(s) + ".test")}});
+            // A shared person is one record on both servers; one name with other data is
+            // another person, who keeps an entry of its own (the stores' tests).
+            sends[s].push_back({{"op", "add"}, {"data", personRecord(n, "p" + std::to_string(n) + "@acme.test")}});
             expected["Given" + std::to_string(n) + " Family" + std::to_string(n)].insert(accounts[s].id);
         }
     }

@@ -8,7 +8,9 @@
 
 #include "api_fixture.h"
 #include "yx/api/contact_search_api.h"
+#include "yx/base/dynamic_buffer_stream.h"
 #include "yx/base/scalars.h"
+#include "yx/base/streams.h"
 #include "yx/client_accounts/contact_search_service.h"
 #include "yx/records/contact_search.h"
 
@@ -78,6 +80,42 @@ TEST_F(ContactSearchApi, WithTheEndPointDownATaskWaitsUnsent)
         ASSERT_NE(task, nullptr);
         EXPECT_EQ(task->state, Yx_TASK_STATE_PENDING);
         EXPECT_FALSE(task->isDone());
+    });
+}
+
+// The directory's answer to a search the user cancelled, arriving while the next search waits:
+// it completes neither, and a delivery report of the cancelled one neither.
+TEST_F(ContactSearchApi, AnAnswerAfterTheCancelCompletesNoTask)
+{
+    ui([&] {
+        YxIntArrayMap none;
+        ASSERT_EQ(YxContactSearchFindContact(service, YxString(u"lee"), YxContact(), none), yx::kOk);
+        YxClientTask* cancelled = service->getTaskByType(Search::kSearchTask, Yx_TASK_STATE_NONE);
+        ASSERT_NE(cancelled, nullptr);
+        const uint32_t late = cancelled->id;
+        service->cancelContactSearchAndDetails(YxError(Search::kSendFailedError, yx::kFailed));
+        const YxClientTask* gone = service->getTask(late);
+        EXPECT_TRUE(gone == nullptr || gone->state == Yx_TASK_STATE_FAILED);
+
+        ASSERT_EQ(YxContactSearchFindContact(service, YxString(u"kim"), YxContact(), none), yx::kOk);
+        YxClientTask* next = service->getTaskByType(Search::kSearchTask, Yx_TASK_STATE_PENDING);
+        ASSERT_NE(next, nullptr);
+        ASSERT_NE(next->id, late);
+        YxGALResponse response;
+        YxObjectList results;
+        results.add(YxContactEx());
+        response.setResultList(results);
+        YxDynamicBufferOutputStream out;
+        ASSERT_EQ(response.serializeAll(&out), yx::kOk);
+        YxMemoryBufferInputStream in(out.getBuffer(), out.getLength());
+        void* token = reinterpret_cast<void*>(static_cast<uintptr_t>(late));
+        EXPECT_EQ(service->getContentHandler()->responseReceived(token, nullptr, Search::kServiceId,
+                                                                 Search::kSearchCommand, &in),
+                  yx::kOk);
+        EXPECT_EQ(next->state, Yx_TASK_STATE_PENDING);
+        EXPECT_TRUE(next->getTaskResponseData().isNull());
+        gone = service->getTask(late);
+        EXPECT_TRUE(gone == nullptr || gone->state == Yx_TASK_STATE_FAILED);
     });
 }
 

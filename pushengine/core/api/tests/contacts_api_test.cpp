@@ -10,6 +10,8 @@
 #include "common_database_fixture.h"
 #include "contact_entries.h"
 #include "memory_address_book.h"
+#include "yx/accounts/account_settings_mediator.h"
+#include "yx/accounts/client_settings_mediator.h"
 #include "yx/api/contacts_api.h"
 #include "yx/base/scalars.h"
 #include "yx/platform/qxv_address_book.h"
@@ -151,9 +153,22 @@ TEST_F(ContactsApi, TheSurnameSearchIgnoresCaseAndTakesTheLastOfTheList)
         ASSERT_NE(id, nullptr);
         EXPECT_EQ(yx::stores::numberOf(id), last);
         id->release();
+        id = nullptr;
         YxContact none;
         EXPECT_EQ(YxContactsGetContact(service, YxString(u"Nobody"), none, nullptr), yx::kNotFound);
         EXPECT_TRUE(none.isNull() || none.getCount() == 0);
+        // A contact without data that another app left in the book is passed, not taken for
+        // the answer: success comes only with a contact.
+        for (int i = 0; i < 3; ++i)
+            book().phoneAdd(YxContact());
+        YxContact after;
+        ASSERT_EQ(YxContactsGetContact(service, YxString(u"lee"), after, &id), yx::kOk);
+        ASSERT_NE(id, nullptr);
+        EXPECT_EQ(yx::stores::numberOf(id), last);
+        id->release();
+        id = nullptr;
+        EXPECT_EQ(YxContactsGetContact(service, YxString(u"Nobody"), after, &id), yx::kNotFound);
+        EXPECT_EQ(id, nullptr);
     });
 }
 
@@ -221,7 +236,77 @@ TEST_F(ContactsApi, ACategoryNeedsTheConnectorsFeature)
         EXPECT_EQ(id, nullptr);
         EXPECT_TRUE(book().contacts.empty());
         EXPECT_FALSE(category.containsKey(YxCommonClientContactsSyncDatabase::kIsCategoryKey));
+        // The connector's features name it only in its own spelling; then it is stored as one.
+        YxSettingsMediator* settings = service->getAccount()->getSettingsMediator()->getSettingsMediator(kContacts);
+        ASSERT_NE(settings, nullptr);
+        for (const char16_t* spelling : {u"Sync_Categories", u"sync_categories"}) {
+            YxObjectList features;
+            features.add(YxString(u"sync_contacts"));
+            features.add(YxString(spelling));
+            settings->setLocalValue(0, Yx_CONTACT_SETTING_CONNECTOR_SUPPORTED_EXTRA_FEATURES, features, false);
+            const bool exact = spelling[0] == u's';
+            EXPECT_EQ(YxContactsCreateCategory(service, category, &id), exact ? yx::kOk : yx::kUnsupported);
+            EXPECT_EQ(book().contacts.size(), exact ? 1u : 0u);
+        }
+        ASSERT_NE(id, nullptr);
+        EXPECT_TRUE(book().isCategory(yx::stores::numberOf(id)));
+        EXPECT_TRUE(book().contacts[yx::stores::numberOf(id)].getBoolean(
+            YxCommonClientContactsSyncDatabase::kIsCategoryKey, false));
+        id->release();
     });
+}
+
+// Calls an application makes with what it should not: no service, no identifier, a contact
+// or surname without data. Each answers as a missing thing, and the book is left as it was.
+void probeArgumentChecks(YxClientService* service, int64_t stored)
+{
+    const YxContact none(YxObject{});
+    YxContact noCategory(YxObject{});
+    YxContact found;
+    YxSyncItemIdentifier* id = nullptr;
+    for (YxClientService* s : {static_cast<YxClientService*>(nullptr), service}) {
+        SCOPED_TRACE(s ? "the service" : "no service");
+        EXPECT_TRUE(YxContactsGetContact(s, nullptr, none).isNull() ||
+                    YxContactsGetContact(s, nullptr, none).getCount() == 0);
+        EXPECT_TRUE(yx::failed(YxContactsUpdateContact(s, nullptr, none)));
+        EXPECT_TRUE(yx::failed(YxContactsDeleteContact(s, nullptr)));
+        EXPECT_TRUE(yx::failed(YxContactsUpdateCategory(s, nullptr, none)));
+        EXPECT_TRUE(yx::failed(YxContactsDeleteCategory(s, nullptr)));
+        YxContactsGetCategory(s, nullptr, none);
+        EXPECT_TRUE(yx::failed(YxContactsCreateCategory(s, noCategory, nullptr)));
+        if (!s)
+            EXPECT_TRUE(yx::failed(YxContactsCreateContact(s, none, &id)));
+        EXPECT_EQ(id, nullptr);
+        EXPECT_TRUE(yx::failed(YxContactsFindDuplicate(s, none, &id)));
+        EXPECT_EQ(id, nullptr);
+        EXPECT_TRUE(yx::failed(YxContactsGetContact(s, YxString(YxObject{}), found, &id)));
+        EXPECT_EQ(id, nullptr);
+        YxContactsLookupContactByEmail(s, YxString(YxObject{}));
+        YxContactsLookupContactByPhoneNumber(s, YxString(YxObject{}));
+        YxContactsGetByPhoneNumber(s, YxString(YxObject{}));
+        YxContactsGetContactList(s, 0, true, nullptr, 0, -1);
+        YxContactsGetCategoryList(s);
+        EXPECT_FALSE(YxContactsConnectorExtraFeatureSupported(s, YxString(YxObject{})));
+        EXPECT_TRUE(yx::failed(YxContactsGetUpdates(s)) || s);
+        if (!s)
+            EXPECT_TRUE(yx::failed(YxContactsClearContacts(s)));
+    }
+    // An identifier of the book's that is there stays there.
+    Ref<YxSyncItemIdentifier> kept(new YxCommonClientSyncItemIdentifier(stored));
+    EXPECT_FALSE(YxContactsGetContact(service, kept.get(), none).isNull());
+}
+
+TEST_F(ContactsApi, CallsWithoutArgumentsTouchNothing)
+{
+    const int64_t stored = add(person(nullptr, "Kim", "Lee"));
+    ui([&] { probeArgumentChecks(service, stored); });
+    EXPECT_EQ(book().contacts.size(), 1u);
+}
+
+TEST_F(ContactsApiOnThePlatformBook, CallsWithoutArgumentsTouchNothing)
+{
+    const int64_t stored = add(person(nullptr, "Kim", "Lee"));
+    ui([&] { probeArgumentChecks(service, stored); });
 }
 
 // A clear whose second deletion fails: the others go, and with them their sync map entries

@@ -128,23 +128,14 @@ YxResult YxCommonClientContactsSyncDataStore::addItem(Folder* folder, const YxSy
     YxCommonClientContactsSyncDatabase* database = contactsDatabase();
     if (!database)
         return yx::kInvalidState;
-    YxContactsSyncStoreServices* services = database->getContactsServices();
     Item* made = nullptr;
     ChangeKey* key = nullptr;
     YxResult result = yx::kOk;
-    Item* duplicate = nullptr;
-    // A person another account already brought is the same entry, tagged with both: two
-    // entries of one person would show twice in the phone's book.
-    if (account != Services::kLocalAccount && services &&
-        services->getContactsSetting(Services::kMergeDuplicatesOnClient) &&
-        (yx::succeeded(database->findDuplicate(account, folder, data, &duplicate)) ||
-         yx::succeeded(database->findDuplicate(folder, data, &duplicate))) &&
-        duplicate) {
-        HeldItem held(duplicate);
-        result = updateItem(folder, duplicate, data, nullptr, &made, &key);
-    } else {
+    const HeldItem duplicate(duplicateToJoin(folder, data));
+    if (duplicate.item)
+        result = updateItem(folder, duplicate.item, data, nullptr, &made, &key);
+    else
         result = YxClientSyncDataStore::addItem(folder, data, &made, &key);
-    }
     if (yx::succeeded(result) && made)
         addAccountTag(yx::stores::numberOf(made));
     if (outItem)
@@ -156,6 +147,46 @@ YxResult YxCommonClientContactsSyncDataStore::addItem(Folder* folder, const YxSy
     else if (key)
         key->release();
     return result;
+}
+
+YxSyncItemIdentifier* YxCommonClientContactsSyncDataStore::duplicateToJoin(Folder* folder, const YxSyncItemData& data)
+{
+    YxCommonClientContactsSyncDatabase* database = contactsDatabase();
+    YxContactsSyncStoreServices* services = database->getContactsServices();
+    if (accountId() == Services::kLocalAccount || !services ||
+        !services->getContactsSetting(Services::kMergeDuplicatesOnClient))
+        return nullptr;
+    Item* duplicate = nullptr;
+    if (yx::succeeded(database->findDuplicate(accountId(), folder, data, &duplicate)) && duplicate)
+        return duplicate;
+    // A person another account already brought is the same entry, tagged with both, so that
+    // the phone's book shows it once; but only when the join changes nothing of the entry.
+    if (yx::succeeded(database->findDuplicate(folder, data, &duplicate)) && duplicate &&
+        isAnotherAccountsCopy(folder, duplicate, data))
+        return duplicate;
+    if (duplicate)
+        duplicate->release();
+    return nullptr;
+}
+
+// Two people of one name, a name differing in case or blanks, or the user's own contact (no
+// sync account's tag) keep their entries: only an entry some other account brought and that
+// already holds every field of the server's record, as it stands, is this record's copy.
+bool YxCommonClientContactsSyncDataStore::isAnotherAccountsCopy(Folder* folder, Item* entry, const YxSyncItemData& data)
+{
+    const int64_t id = yx::stores::numberOf(entry);
+    const YxIntArrayMap tags = book_ ? book_->getAccountTagMap(id) : YxIntArrayMap(YxObject());
+    bool brought = false;
+    for (int32_t i = 0; !tags.isNull() && i < tags.getCount(); ++i)
+        brought = brought || tags.getKeyAt(i) != Services::kLocalAccount;
+    YxSyncItemData stored;
+    if (!brought || data.isNull() ||
+        yx::failed(contactsDatabase()->getItem(folder, entry, stored, YxSyncItemData::wholeItem())) || stored.isNull())
+        return false;
+    for (int32_t i = 0; i < data.getCount(); ++i)
+        if (!stored.containsKey(data.getKeyAt(i)) || !stored.get(data.getKeyAt(i)).equals(data.getAt(i)))
+            return false;
+    return true;
 }
 
 YxResult YxCommonClientContactsSyncDataStore::updateItem(Folder* folder, Item* item, const YxSyncItemData& data,

@@ -4,6 +4,7 @@
 // contact carries, never the account whose server change the book is writing.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -141,12 +142,11 @@ TEST_F(ContactsStore, ASharedContactGoesWithItsLastTag)
     for (int i = 0; i < 10; ++i)
         ids.push_back(first.serverAdd(person("Given" + std::to_string(i), "Family")));
     for (int i = 6; i < 10; ++i)
-        EXPECT_EQ(second.serverAdd(person("Given" + std::to_string(i), "Family", "second's")), ids[i]);
+        EXPECT_EQ(second.serverAdd(person("Given" + std::to_string(i), "Family")), ids[i]);
     EXPECT_EQ(tagsOf(second.serverAdd(person("Other", "Family"))), std::set<uint8_t>{4});
     EXPECT_EQ(book.contacts.size(), 11u);
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(tagsOf(ids[i]), i < 6 ? std::set<uint8_t>{3} : (std::set<uint8_t>{3, 4})) << i;
-    EXPECT_EQ(noteOf(book.contacts[ids[7]]), "second's");
     // The book told no account of the engine's writes: a server's change is none of the
     // other servers' business, though the entry is theirs too.
     EXPECT_TRUE(first.heard.changes.empty());
@@ -166,6 +166,54 @@ TEST_F(ContactsStore, ASharedContactGoesWithItsLastTag)
     EXPECT_EQ(tagsOf(shared), std::set<uint8_t>{4});
     ASSERT_EQ(second.serverDelete(shared), yx::kOk);
     EXPECT_FALSE(book.hasContact(shared));
+}
+
+TEST_F(ContactsStore, AnotherAccountsAddJoinsOnlyAnEntryThatAlreadyHoldsIt)
+{
+    // What the phone holds under a name, and the second account's server add of that name.
+    struct Case {
+        const char* what;
+        std::function<int64_t()> existing;
+        YxContact added;
+        bool joins;
+    };
+    const auto byFirst = [this](YxContact contact) { return [this, contact] { return first.serverAdd(contact); }; };
+    const auto byHand = [this](YxContact contact, std::set<uint8_t> tags) {
+        return [this, contact, tags] {
+            const int64_t id = book.phoneAdd(contact);
+            book.tags[id] = tags;
+            return id;
+        };
+    };
+    const Case cases[] = {
+        {"the same person", byFirst(person("Ann", "Bo", "n")), person("Ann", "Bo", "n"), true},
+        {"a copy with fewer fields", byFirst(person("Al", "Bo", "n")), person("Al", "Bo"), true},
+        {"another person of the name", byFirst(person("Cy", "Dee", "first's")), person("Cy", "Dee", "second's"), false},
+        {"a record with a field more", byFirst(person("Di", "Dee")), person("Di", "Dee", "second's"), false},
+        {"the name in other case", byFirst(person("Eve", "Fu")), person("eve", "FU"), false},
+        {"the name with a blank more", byFirst(person("Gil", "Ho")), person("Gil ", "Ho"), false},
+        {"the user's own contact", byHand(person("Ida", "Jo"), {}), person("Ida", "Jo"), false},
+        {"the user's own, local tag", byHand(person("Kai", "Jo"), {254}), person("Kai", "Jo"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int64_t id = c.existing();
+        const YxContact before(book.contacts[id].clone());
+        const std::set<uint8_t> tagsBefore = tagsOf(id);
+        const int64_t added = second.serverAdd(c.added);
+        EXPECT_EQ(added == id, c.joins);
+        EXPECT_TRUE(book.contacts[id].equals(before));
+        std::set<uint8_t> joined = tagsBefore;
+        if (c.joins)
+            joined.insert(4);
+        EXPECT_EQ(tagsOf(id), joined);
+        // The second server's delete takes its own entry or tag, never what was there.
+        ASSERT_EQ(second.serverDelete(added), yx::kOk);
+        ASSERT_TRUE(book.hasContact(id));
+        EXPECT_TRUE(book.contacts[id].equals(before));
+        EXPECT_EQ(tagsOf(id), tagsBefore);
+    }
+    EXPECT_TRUE(first.heard.changes.empty());
 }
 
 TEST_F(ContactsStore, AServerAddOfTheSameNameUpdatesUnlessMergingIsOff)

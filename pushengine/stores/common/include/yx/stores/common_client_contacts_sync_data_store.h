@@ -50,6 +50,9 @@ private:
     uint8_t accountId() const;
     bool isTaggedWithAccount(int64_t id);
     void addAccountTag(int64_t id);
+    // The duplicate a server add of this account joins, held for the caller; null: a new entry.
+    Item* duplicateToJoin(Folder* folder, const YxSyncItemData& data);
+    bool isAnotherAccountsCopy(Folder* folder, Item* entry, const YxSyncItemData& data);
     // Tells the database's handlers of a change on the phone; the key and data may be null.
     void notifyPhoneChange(int64_t id, uint8_t op, bool withKey, const YxSyncItemData* data);
     void pruneAllMappedItems();
