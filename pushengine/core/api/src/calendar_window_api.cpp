@@ -106,8 +106,7 @@ public:
                 candidate = series_.getRecurrenceDate(i);
             else if (!first)
                 candidate = nthInZone(rule_, zone, candidate, 2, &pastEnd);
-            if (pastEnd || candidate.isNull() || millisOf(candidate) >= millisOf(windowEnd_) ||
-                outOfReach(candidate))
+            if (pastEnd || candidate.isNull() || millisOf(candidate) >= millisOf(windowEnd_) || outOfReach(candidate))
                 return;
             if (millisOf(candidate) < millisOf(windowStart_) &&
                 millisOf(candidate) + durationMillis_ - kMinuteMillis < millisOf(windowStart_))
@@ -128,7 +127,10 @@ private:
     {
         constexpr int64_t kReachMillis = YxRecurrenceRule::kMaxSearchDays * 24 * 60 * kMinuteMillis;
         const int64_t start = millisOf(windowStart_), at = millisOf(candidate);
-        return at < start && static_cast<uint64_t>(start) - static_cast<uint64_t>(at) > uint64_t{kReachMillis};
+        if (at >= start)
+            return false;
+        const uint64_t behind = static_cast<uint64_t>(start) - static_cast<uint64_t>(at);
+        return behind > uint64_t{kReachMillis};
     }
 
     const YxAppointment& series_;
