@@ -299,9 +299,13 @@ TEST_F(CalendarDataStore, TheEnginesOwnWritesAreNotHeardBack)
         Kwd::Social::CalEvent record;
         store->onRecordAdded(other, record, manager.getKwdCalendarBook(kAccount, 0));
         store->onRecordRemoved(other, record, manager.getKwdCalendarBook(kAccount, 0));
+        // Asked on this turn: the platform's own report of the add comes on a later one.
+        EXPECT_TRUE(server.sent.empty());
+        EXPECT_TRUE(calendar.mails.empty());
     });
-    EXPECT_TRUE(server.sent.empty());
-    EXPECT_TRUE(calendar.mails.empty());
+    ASSERT_TRUE(host.RunUntilIdle());
+    EXPECT_EQ(server.sent, (std::vector<std::string>{"item 0"})) << "heard once the engine no longer writes";
+    EXPECT_EQ(calendar.mails, (std::vector<std::string>{"invitation Meanwhile"}));
 }
 
 // A new folder the store synchronises gets its own platform calendar, which the store hears;
