@@ -318,7 +318,7 @@ void YxQXVClientCalendarSyncDatabase::dropEndedRemovals()
     for (auto it = removals_.begin(); it != removals_.end();) {
         if (!isPendingClear(it->listener)) {
             it = removals_.erase(it);
-        } else if (!manager_ || manager_->getKwdCalendarBook(accountId_, it->folderId) != it->book) {
+        } else if (!manager_ || manager_->getPlatformGeneration(accountId_, it->folderId) != it->generation) {
             warning("the calendar book of folder %lld went away during its removal",
                     static_cast<long long>(it->folderId));
             delete it->listener;
@@ -358,7 +358,8 @@ YxResult YxQXVClientCalendarSyncDatabase::resetData()
             continue;
         }
         ++deletingRecords_;
-        removals_.push_back({folderIdOf(static_cast<Folder*>(folders.get(i))), book, listener});
+        const int64_t folderId = folderIdOf(static_cast<Folder*>(folders.get(i)));
+        removals_.push_back({folderId, manager_->getPlatformGeneration(accountId_, folderId), listener});
     }
     removeFolders();
     debug("YxQXVClientCalendarSyncDatabase::resetData. m_nDeletingRecords=%d", deletingRecords_);

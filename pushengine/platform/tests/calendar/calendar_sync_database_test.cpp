@@ -230,7 +230,9 @@ TEST_F(CalendarSyncDatabase, AResetWhoseBookWentAwayRemovesOnTheNewOne)
     host.Call([&] {
         addedByAnotherApp(meetingWithOwn(YxMeetingParticipant()));
         EXPECT_EQ(database->resetData(), kResetNotFinished);
+        const uint64_t before = manager.getPlatformGeneration(kAccount, 0);
         ASSERT_EQ(manager.initCalendarBooks(kAccount), yx::kOk);
+        EXPECT_NE(manager.getPlatformGeneration(kAccount, 0), before) << "even at the same address";
     });
     ASSERT_TRUE(host.RunUntilIdle());
     host.Call([&] {

@@ -99,7 +99,7 @@ private:
     // One removal of all events started on a folder's book.
     struct RunningRemoval {
         int64_t folderId;
-        const YxQXVKwdCalendarbook* book;  // compared only: it may be gone
+        uint64_t generation;  // of the folder's book when it started
         YxQXVRecordsClearedListener* listener;
     };
 
