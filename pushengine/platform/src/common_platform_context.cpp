@@ -34,6 +34,7 @@
 #include "yx/platform/brand_settings.h"
 #include "yx/platform/common_client_observer.h"
 #include "yx/platform/common_task_processor.h"
+#include "yx/platform/contacts_service_stores.h"
 #include "yx/platform/connection_defaults.h"
 #include "yx/platform/device_change.h"
 #include "yx/sync/sync_stores.h"
@@ -160,6 +161,9 @@ YxResult YxCommonClientPlatformContext::createServiceStores(YxClientAccountServi
                                                             uint16_t id, YxClientSyncDatabase** database,
                                                             YxClientSyncDataStore** dataStore, YxSyncServiceInfo** info)
 {
+    auto* sync = dynamic_cast<YxClientSyncService*>(service);
+    if (sync && isContactsStoreService(id))
+        return createContactsServiceStores(sync, database, dataStore, info);
     auto* mail = dynamic_cast<YxClientMailService*>(service);
     auto* calendar = dynamic_cast<YxClientCalendarService*>(service);
     YxResult made = yx::kOk;

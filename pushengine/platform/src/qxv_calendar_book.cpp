@@ -1,5 +1,7 @@
 #include "yx/platform/qxv_calendar_book.h"
 
+#include <atomic>
+
 #include "calendar_log.h"
 #include "yx/client_accounts/client_account.h"
 #include "yx/port/conversions.h"
@@ -47,6 +49,7 @@ YxResult YxQXVCalendarBook::initialize()
     if (book_) {
         book_->release();
         book_ = nullptr;
+        generation_ = 0;
     }
     if (calendarId_ == kNoCalendar)
         return yx::kFailed;
@@ -58,7 +61,9 @@ YxResult YxQXVCalendarBook::initialize()
         book->release();
         return kwdResultToYxResult(r);
     }
+    static std::atomic<uint64_t> made{0};
     book_ = book;
+    generation_ = ++made;
     info("Kwd Calendarbook %d was constructed for account:%d, folder:%lld", calendarId_, accountId_,
          static_cast<long long>(folderId_));
     return yx::kOk;
@@ -245,6 +250,12 @@ YxQXVKwdCalendarbook* YxQXVCalendarBookManager::getKwdCalendarBook(int32_t accou
 {
     const YxQXVCalendarBook* book = getCalendarBook(accountId, folderId);
     return book ? book->getKwdCalendarBook() : nullptr;
+}
+
+uint64_t YxQXVCalendarBookManager::getPlatformGeneration(int32_t accountId, int64_t folderId) const
+{
+    const YxQXVCalendarBook* book = getCalendarBook(accountId, folderId);
+    return book ? book->getPlatformGeneration() : 0;
 }
 
 int64_t YxQXVCalendarBookManager::getFolderIdByCalendarId(int32_t calendarId) const

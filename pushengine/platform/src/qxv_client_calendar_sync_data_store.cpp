@@ -49,18 +49,32 @@ YxResult YxQXVClientCalendarSyncDataStore::onDataStoreChanged(YxClientSyncServic
                                                               YxSyncFolderIdentifier* folder, uint8_t op,
                                                               YxSyncItemChangeKey* key, const YxSyncItemData* data)
 {
-    if (item && !yx::stores::isAllItemsMarker(item) && op >= Yx_SYNC_OP_ADDED && op <= Yx_SYNC_OP_DELETED)
-        ownWrites_.push_back({yx::stores::numberOf(item), op});
+    if (item && !yx::stores::isAllItemsMarker(item) && op >= Yx_SYNC_OP_ADDED && op <= Yx_SYNC_OP_DELETED) {
+        const int64_t folderId = folder        ? yx::stores::numberOf(folder)
+                                 : calendarDb_ ? calendarDb_->getDefaultFolderId()
+                                               : 0;
+        ownWrites_.push_back({yx::stores::numberOf(item), op, folderId, generationOf(folderId)});
+    }
     return YxClientCalendarSyncDataStore::onDataStoreChanged(service, item, parent, folder, op, key, data);
+}
+
+uint64_t YxQXVClientCalendarSyncDataStore::generationOf(int64_t folderId) const
+{
+    return manager_ ? manager_->getPlatformGeneration(accountId_, folderId) : 0;
 }
 
 bool YxQXVClientCalendarSyncDataStore::isEchoOfOwnWrite(Kwd::Social::RecordId id, uint8_t op)
 {
-    for (auto it = ownWrites_.begin(); it != ownWrites_.end(); ++it)
-        if (it->id == id && it->op == op) {
-            ownWrites_.erase(it);
-            return true;
+    for (auto it = ownWrites_.begin(); it != ownWrites_.end();) {
+        if (it->id != id || it->op != op) {
+            ++it;
+            continue;
         }
+        const bool heard = it->generation == generationOf(it->folderId);
+        it = ownWrites_.erase(it);
+        if (heard)
+            return true;
+    }
     return false;
 }
 

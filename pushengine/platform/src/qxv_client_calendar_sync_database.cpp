@@ -313,8 +313,26 @@ void YxQXVClientCalendarSyncDatabase::updateAttendeeStatus(YxAppointment& appoin
 
 // ---- removal of everything ----
 
+void YxQXVClientCalendarSyncDatabase::dropEndedRemovals()
+{
+    for (auto it = removals_.begin(); it != removals_.end();) {
+        if (!isPendingClear(it->listener)) {
+            it = removals_.erase(it);
+        } else if (!manager_ || manager_->getPlatformGeneration(accountId_, it->folderId) != it->generation) {
+            warning("the calendar book of folder %lld went away during its removal",
+                    static_cast<long long>(it->folderId));
+            delete it->listener;
+            it = removals_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    deletingRecords_ = pendingClearCount();
+}
+
 YxResult YxQXVClientCalendarSyncDatabase::resetData()
 {
+    dropEndedRemovals();
     if (deletingRecords_ > 0)
         return kNotFinished;
     IdList folders = getFolderList(nullptr);
@@ -340,6 +358,8 @@ YxResult YxQXVClientCalendarSyncDatabase::resetData()
             continue;
         }
         ++deletingRecords_;
+        const int64_t folderId = folderIdOf(static_cast<Folder*>(folders.get(i)));
+        removals_.push_back({folderId, manager_->getPlatformGeneration(accountId_, folderId), listener});
     }
     removeFolders();
     debug("YxQXVClientCalendarSyncDatabase::resetData. m_nDeletingRecords=%d", deletingRecords_);

@@ -93,6 +93,14 @@ int32_t YxQXVRecordsClearedNotifier::pendingClearCount() const
     return count;
 }
 
+bool YxQXVRecordsClearedNotifier::isPendingClear(const YxQXVRecordsClearedListener* listener) const
+{
+    for (const YxQXVRecordsClearedListener* l = pending_; l; l = l->next_)
+        if (l == listener)
+            return true;
+    return false;
+}
+
 YxQXVRecordsClearedListener::YxQXVRecordsClearedListener(uint8_t accountId, uint16_t contentId,
                                                          YxQXVRecordsClearedNotifier* notifier)
     : accountId_(accountId), contentId_(contentId), notifier_(notifier)

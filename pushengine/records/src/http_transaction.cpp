@@ -1,15 +1,9 @@
 #include "yx/records/http_transaction.h"
 
+#include "record_store.h"
 #include "yx/base/scalars.h"
 
 namespace {
-
-// Every setter stores the object shared and answers success, as the records' callers expect.
-YxResult store(YxIntArrayMap& map, int32_t key, const YxObject& value)
-{
-    map.put(key, value);
-    return yx::kOk;
-}
 
 YxObject valueOf(const YxIntArrayMap& map, int32_t key, YxObjectType type)
 {
@@ -38,9 +32,9 @@ YxHTTPMessageHeader::YxHTTPMessageHeader(const YxString& name, const YxString& v
     setValue(value);
 }
 
-YxResult YxHTTPMessageHeader::setName(const YxString& name) { return store(*this, kHeaderName, name); }
+YxResult YxHTTPMessageHeader::setName(const YxString& name) { return storeRecordValue(*this, kHeaderName, name); }
 YxString YxHTTPMessageHeader::getName() const { return stringOf(*this, kHeaderName); }
-YxResult YxHTTPMessageHeader::setValue(const YxString& value) { return store(*this, kHeaderValue, value); }
+YxResult YxHTTPMessageHeader::setValue(const YxString& value) { return storeRecordValue(*this, kHeaderValue, value); }
 YxString YxHTTPMessageHeader::getValue() const { return stringOf(*this, kHeaderValue); }
 
 YxHTTPMessage::YxHTTPMessage(int32_t parentTransactionId) : YxHTTPMessage(parentTransactionId, 3) {}
@@ -50,15 +44,21 @@ YxHTTPMessage::YxHTTPMessage(int32_t parentTransactionId, int32_t reserve) : YxI
     setParentTransactionId(parentTransactionId);
 }
 
-YxResult YxHTTPMessage::setParentTransactionId(int32_t id) { return store(*this, kParentTransactionId, YxInteger(id)); }
+YxResult YxHTTPMessage::setParentTransactionId(int32_t id)
+{
+    return storeRecordValue(*this, kParentTransactionId, YxInteger(id));
+}
 int32_t YxHTTPMessage::getParentTransactionId() const { return intOf(*this, kParentTransactionId, 0); }
-YxResult YxHTTPMessage::setMessageBody(const YxString& body) { return store(*this, kMessageBody, body); }
+YxResult YxHTTPMessage::setMessageBody(const YxString& body) { return storeRecordValue(*this, kMessageBody, body); }
 YxString YxHTTPMessage::getMessageBody() const { return stringOf(*this, kMessageBody); }
-YxResult YxHTTPMessage::setHeaderList(const YxObjectList& headers) { return store(*this, kHeaderList, headers); }
+YxResult YxHTTPMessage::setHeaderList(const YxObjectList& headers)
+{
+    return storeRecordValue(*this, kHeaderList, headers);
+}
 YxObjectList YxHTTPMessage::getHeaderList() const { return YxObjectList(valueOf(*this, kHeaderList, YX_TYPE_LIST)); }
 YxResult YxHTTPMessage::setMessageBodyFileName(const YxString& name)
 {
-    return store(*this, kMessageBodyFileName, name);
+    return storeRecordValue(*this, kMessageBodyFileName, name);
 }
 YxString YxHTTPMessage::getMessageBodyFileName() const { return stringOf(*this, kMessageBodyFileName); }
 
@@ -111,14 +111,14 @@ YxHTTPRequest::YxHTTPRequest(const YxString& targetUrl, int32_t parentTransactio
     setTargetUrl(targetUrl);
 }
 
-YxResult YxHTTPRequest::setTargetUrl(const YxString& url) { return store(*this, kTargetUrl, url); }
+YxResult YxHTTPRequest::setTargetUrl(const YxString& url) { return storeRecordValue(*this, kTargetUrl, url); }
 YxString YxHTTPRequest::getTargetUrl() const { return stringOf(*this, kTargetUrl); }
-YxResult YxHTTPRequest::setMethod(const YxString& method) { return store(*this, kMethod, method); }
+YxResult YxHTTPRequest::setMethod(const YxString& method) { return storeRecordValue(*this, kMethod, method); }
 YxString YxHTTPRequest::getMethod() const { return stringOf(*this, kMethod); }
 
 YxResult YxHTTPResponse::setResponseStatusCode(int32_t status)
 {
-    return store(*this, kResponseStatusCode, YxInteger(status));
+    return storeRecordValue(*this, kResponseStatusCode, YxInteger(status));
 }
 int32_t YxHTTPResponse::getResponseStatusCode() const { return intOf(*this, kResponseStatusCode, 200); }
 
@@ -132,13 +132,13 @@ YxHTTPTransaction::YxHTTPTransaction(uint32_t id, const YxString& targetUrl, uin
 
 YxResult YxHTTPTransaction::setParentTaskId(uint32_t taskId)
 {
-    return store(*this, kParentTaskId, YxInteger(static_cast<int32_t>(taskId)));
+    return storeRecordValue(*this, kParentTaskId, YxInteger(static_cast<int32_t>(taskId)));
 }
 uint32_t YxHTTPTransaction::getParentTaskId() const { return static_cast<uint32_t>(intOf(*this, kParentTaskId, 0)); }
 
 YxResult YxHTTPTransaction::setResultCode(YxResult result)
 {
-    return store(*this, kResultCode, YxLong(static_cast<int64_t>(static_cast<uint64_t>(result))));
+    return storeRecordValue(*this, kResultCode, YxLong(static_cast<int64_t>(static_cast<uint64_t>(result))));
 }
 
 YxResult YxHTTPTransaction::getResultCode() const
@@ -148,15 +148,21 @@ YxResult YxHTTPTransaction::getResultCode() const
 
 YxResult YxHTTPTransaction::setTransactionId(uint32_t id)
 {
-    return store(*this, kTransactionId, YxInteger(static_cast<int32_t>(id)));
+    return storeRecordValue(*this, kTransactionId, YxInteger(static_cast<int32_t>(id)));
 }
 uint32_t YxHTTPTransaction::getTransactionId() const { return static_cast<uint32_t>(intOf(*this, kTransactionId, 0)); }
-YxResult YxHTTPTransaction::setRequest(const YxHTTPRequest& request) { return store(*this, kRequest, request); }
+YxResult YxHTTPTransaction::setRequest(const YxHTTPRequest& request)
+{
+    return storeRecordValue(*this, kRequest, request);
+}
 YxHTTPRequest YxHTTPTransaction::getRequest() const
 {
     return YxHTTPRequest(valueOf(*this, kRequest, YX_TYPE_INT_ARRAY_MAP));
 }
-YxResult YxHTTPTransaction::setResponse(const YxHTTPResponse& response) { return store(*this, kResponse, response); }
+YxResult YxHTTPTransaction::setResponse(const YxHTTPResponse& response)
+{
+    return storeRecordValue(*this, kResponse, response);
+}
 YxHTTPResponse YxHTTPTransaction::getResponse() const
 {
     return YxHTTPResponse(valueOf(*this, kResponse, YX_TYPE_INT_ARRAY_MAP));

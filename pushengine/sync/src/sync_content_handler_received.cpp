@@ -175,6 +175,9 @@ YxResult YxSyncContentHandler::findDuplicateToAdopt(const YxSyncItem& item, YxSy
 {
     Ref<YxSyncItemIdentifier> found;
     const YxResult result = getDataStore()->findDuplicate(folder, item.getItemData(), &found.id);
+    // A store that searched and found none says so: the add goes ahead.
+    if (result == yx::kNotFound)
+        return yx::kOk;
     if (yx::failed(result) || !found.id)
         return result;
     if (!(item.getUpdateFlags() & YX_SYNC_UPDATE_FLAG_FIND_DUPLICATE)) {

@@ -30,13 +30,15 @@ struct TaskLog : YxClientObserver {
         uint32_t type;
         uint8_t state;
         YxObject request;
+        YxObject response;
+        YxError error;
     };
     void handleConnectionEvent(YxClientConnectionState, YxConnectionReason) override {}
     void handleClientNotification(int32_t id, YxObject data) override { notifications.push_back({id, data}); }
     void handleTaskCompletion(YxClientTask* task) override
     {
         if (task->type != Yx_TASK_TYPE_TIMEOUT_MONITOR)
-            tasks.push_back({task->type, task->state, task->requestData});
+            tasks.push_back({task->type, task->state, task->requestData, task->responseData, task->error});
     }
     std::vector<Entry> tasks;
     std::vector<std::pair<int32_t, YxObject>> notifications;

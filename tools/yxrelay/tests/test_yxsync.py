@@ -232,3 +232,30 @@ class SyncOverTheLink(RelayCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class ContactsConnectorTest(unittest.TestCase):
+    def test_a_contact_record_keeps_each_value_after_its_parameter_map(self):
+        name = [IntMap([]), "Kim Lee"]
+        cases = [
+            ("a whole contact", IntMap([(0, name), (0x100C06, Int(1))]), []),
+            ("two values", IntMap([(5, [IntMap([]), "a@x.test", IntMap([(1, "work")]), "b@x.test"])]), []),
+            ("not a map", [], ["the contact is not an integer map"]),
+            ("sync keys only", IntMap([(0x100C06, Int(1))]), ["the contact has no field"]),
+            ("a bare value", IntMap([(0, "Kim Lee")]),
+             ["contact field 0 is not a list of parameter maps and values"]),
+            ("a value without its map", IntMap([(0, ["Kim Lee", "Kim"])]),
+             ["value 0 of contact field 0 lacks its parameter map or value"]),
+            ("a map without its value", IntMap([(4, [IntMap([]), None])]),
+             ["value 0 of contact field 4 lacks its parameter map or value"]),
+        ]
+        for label, record, expected in cases:
+            with self.subTest(label):
+                self.assertEqual(s.contact_violations(record), expected)
+
+    def test_the_connector_judges_the_data_and_leaves_answers_to_the_script(self):
+        connector = s.ContactsConnector()
+        change = s.item(4097, s.CHANGE, data=IntMap([(0, "bare")]))
+        self.assertEqual(len(connector.judge(change)), 1)
+        self.assertEqual(connector.judge(s.item(4097, s.DELETE)), [])
+        self.assertIsNone(connector.answer(1, change))

@@ -269,6 +269,17 @@ class Control:
             raise ControlError(f"ping-server: {e}") from e
         return server.report()
 
+    async def gal(self, request):
+        """The directory's contacts and switch; answers what it was asked."""
+        server = self.relay.gal_server
+        try:
+            if "mode" in request or "contacts" in request:
+                server.switch(request.get("mode", server.mode), request.get("error", 300), request.get("reason", 0),
+                              request.get("contacts"))
+        except (ValueError, TypeError, KeyError) as e:
+            raise ControlError(f"gal: {e}") from e
+        return server.report()
+
     async def upgrade(self, request):
         """The upgrade service's switch and scripted answer; answers the checks it saw."""
         service = self.relay.upgrades
@@ -342,5 +353,5 @@ class Control:
         "connector-register": _inject("connector_register", "packet_id"), "renew": _inject("renew", "packet_id"),
         "validate": _inject("validate"), "update-profile": _inject("update_profile", "packet_id"),
         "notify": _inject("notify", "packet_id"), "trigger": _inject("send_trigger", "text"), "account": account, "login": login,
-        "ping-server": ping_server, "upgrade": upgrade, "device": device, "sync": sync, "mail": mail,
+        "ping-server": ping_server, "gal": gal, "upgrade": upgrade, "device": device, "sync": sync, "mail": mail,
     }

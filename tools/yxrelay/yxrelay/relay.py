@@ -16,7 +16,7 @@ import socket
 import struct
 from dataclasses import dataclass
 
-from . import (yxsync, yxmail, yxauth, yxcodecs, yxconnector, yxdevice, yxdirectory, yxhostile, yxhttp, yxlink, yxnames, yxping, yxprov, yxtransfer,
+from . import (yxsync, yxgal, yxmail, yxauth, yxcodecs, yxconnector, yxdevice, yxdirectory, yxhostile, yxhttp, yxlink, yxnames, yxping, yxprov, yxtransfer,
                yxtrigger, yxupgrade, yxwire)
 from .services import Services
 from .yxlink import Address
@@ -127,7 +127,9 @@ class Relay(Services):
         self.transfer = yxtransfer.TransferPeer()
         self.sync = yxsync.SyncServers(state_dir)
         self.mail = self.sync.connectors[yxmail.CONTENT] = yxmail.MailConnector()
+        self.sync.connectors[yxsync.CONTACTS] = yxsync.ContactsConnector()
         self.ping_server = yxping.PingServer()
+        self.gal_server = yxgal.GalServer()
         self.upgrades = yxupgrade.UpgradeService()
         self.connectors = yxconnector.Connectors(installation, state_dir, provisioning_random) if installation else None
         self.device = yxdevice.VirtualDevice(installation, provisioning_random) if installation else None

@@ -10,7 +10,7 @@ Events: "transfer" (`command`, `answer`, `in_flight`) and "transfer-answer" (`co
 (`password`, `encrypted`), "logout".
 """
 
-from . import (yxconnector, yxmail, yxdevice, yxdirectory, yxlink, yxnotify, yxping, yxprov, yxsync, yxtransfer, yxupgrade,
+from . import (yxconnector, yxgal, yxmail, yxdevice, yxdirectory, yxlink, yxnotify, yxping, yxprov, yxsync, yxtransfer, yxupgrade,
                yxwire)
 from .yxlink import Address
 
@@ -38,6 +38,8 @@ class Services:
         flags = data.flags
         if content_id == yxping.CONTENT and header.source.instance == yxping.PING_ACCOUNT:
             await self.on_ping_account(header, data, command_id, record, event)
+        elif content_id == yxgal.CONTENT and flags & yxlink.REQUEST:
+            await self.on_gal(header, data, command_id, record, event)
         elif content_id == yxupgrade.CONTENT and header.destination.host == yxupgrade.HOST:
             await self.on_upgrade_check(header, data, command_id, record, event)
         elif content_id == yxdirectory.DIRECTORY and flags & yxlink.REQUEST:
@@ -87,6 +89,18 @@ class Services:
             self.log({"dir": "link", "kind": "ping-unregister", "description": description, "key": key})
         else:
             self.violation(f"the ping account sent ({yxping.CONTENT}, {command}) with flags 0x{data.flags:x}", event)
+
+    async def on_gal(self, header, data, command, record, event):
+        """The connector's directory: searches and details answered as switched. Event "gal"
+        (`command`, `answer`)."""
+        if command not in (yxgal.SEARCH, yxgal.DETAILS):
+            self.violation(f"the directory got ({yxgal.CONTENT}, {command})", event)
+            return
+        for problem in self.gal_server.problems(command, record):
+            self.violation(problem, event)
+        answer = self.gal_server.answer(command, record)
+        self.log({"dir": "link", "kind": "gal", "command": command, "answer": None if answer is None else answer[0]})
+        await self.answer_service(header, data, yxgal.CONTENT, command, answer)
 
     async def on_upgrade_check(self, header, data, command, record, event):
         """The upgrade service's answer to a check. Event "upgrade-check" (`silent`, `answer`)."""

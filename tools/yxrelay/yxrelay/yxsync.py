@@ -229,6 +229,40 @@ class SyncStore:
             self.items.pop(sync_id, None)
 
 
+# The contacts content: each field of a contact record (keys below 0x1000; the sync keys sit
+# above) is a list of values, each after its parameter map.
+CONTACTS = 258
+FIRST_RECORD_KEY = 0x1000
+
+
+def contact_violations(record):
+    """What a contact record the engine sent breaks of the contact's layout."""
+    if not isinstance(record, IntMap):
+        return ["the contact is not an integer map"]
+    fields = [(key, value) for key, value in record.entries if key < FIRST_RECORD_KEY]
+    found = [] if fields else ["the contact has no field"]
+    for key, value in fields:
+        if not isinstance(value, list) or len(value) % 2:
+            found.append(f"contact field {key} is not a list of parameter maps and values")
+            continue
+        for i in range(0, len(value), 2):
+            if not isinstance(value[i], IntMap) or value[i + 1] is None:
+                found.append(f"value {i // 2} of contact field {key} lacks its parameter map or value")
+    return found
+
+
+class ContactsConnector:
+    """The contacts connector judges the contact records of the engine's adds and changes
+    and leaves every answer to the sync server's script."""
+
+    def judge(self, change):
+        data = get(change, ITEM_DATA_KEY)
+        return [] if data is None else contact_violations(data)
+
+    def answer(self, instance, change):
+        return None
+
+
 class SyncServers:
     """The relay's sync servers, by (account instance, content)."""
 

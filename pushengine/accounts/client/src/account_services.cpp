@@ -10,6 +10,7 @@
 #include "yx/client_accounts/ping_service.h"
 #include "yx/client_accounts/client_service.h"
 #include "yx/client_accounts/client_calendar_service.h"
+#include "yx/client_accounts/client_contacts_service.h"
 #include "yx/client_accounts/client_mail_service.h"
 #include "yx/client_accounts/client_sync_service.h"
 #include "yx/client_accounts/contact_search_service.h"

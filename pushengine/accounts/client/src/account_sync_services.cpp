@@ -5,6 +5,7 @@
 #include "yx/base/scalars.h"
 #include "yx/client_accounts/client_account.h"
 #include "yx/client_accounts/client_calendar_service.h"
+#include "yx/client_accounts/client_contacts_service.h"
 #include "yx/client_accounts/client_mail_service.h"
 #include "yx/client_accounts/client_sync_service.h"
 #include "yx/sync/sync_stores.h"

@@ -13,6 +13,8 @@
 #include "yx/sync/transactional_store.h"
 #include "yx/transport/automated_data_transfer_service.h"
 
+#include "sync_content_handler_making.h"
+
 namespace {
 
 YxLogger* mailLog() { return YxLogger::getLogger("sdapi.mail"); }
@@ -52,17 +54,7 @@ YxResult YxClientMailService::initialize(const YxString& name, IYxTransactionalS
         return base;
     deliveryObserver_ = yxKeepDeliveryObserver(this, info, deliveryObserver_);
     merger_ = std::make_unique<YxMailMerger>();
-    YxResult made = yx::kOk;
-    log_ = std::make_unique<YxSyncTxLog>(store, merger_.get(), &made);
-    if (yx::failed(made))
-        return made;
-    handler_ = std::make_unique<YxSyncContentHandler>(kYxSyncClientHandler, dataStore, info, log_.get(), true);
-    const YxResult initialized = handler_->initialize(name, true);
-    if (yx::failed(initialized))
-        return initialized;
-    setSyncContentHandler(handler_.get());
-    setSyncMap(handler_->getSyncMap());
-    return initialized;
+    return makeSyncContentHandler(this, name, true, store, dataStore, info, merger_.get(), log_, handler_);
 }
 
 void YxClientMailService::start() { restartPruneTask(kFirstPruneDelayMillis); }

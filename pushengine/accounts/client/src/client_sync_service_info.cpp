@@ -8,6 +8,7 @@
 #include "yx/core/connection_services.h"
 #include "yx/stores/client_sync_data_store.h"
 #include "yx/sync/folder.h"
+#include "yx/sync/sync_content_handler.h"
 #include "yx/transport/multiplexer.h"
 
 namespace {

@@ -12,6 +12,8 @@
 #include "yx/transport/packet_header.h"
 #include "yx/transport/provisioning_content_handler.h"
 
+#include "service_transport.h"
+
 using namespace yx::ping;
 
 namespace {
@@ -90,15 +92,8 @@ void YxPingTransportDeliveryObserver::fail(void* token, uint8_t state)
 YxClientPingService::YxClientPingService(YxClientAccountImpl* account) : YxClientService(account, kPingServiceId)
 {
     YxClientContext* context = contextOf(this);
-    observer_ = new YxPingTransportDeliveryObserver(this);
-    if (observer_ && !context->manageDeliveryObserver(observer_)) {
-        delete observer_;
-        observer_ = nullptr;
-    }
-    if (YxClientTransportManager* transport = context->getTransportManager())
-        multiplexer_ = transport->getMultiplexer();
-    if (multiplexer_)
-        multiplexer_->setContentHandler(account->getInstanceId(), kPingContent, this);
+    observer_ = yx::services::keptObserver(context, new YxPingTransportDeliveryObserver(this));
+    multiplexer_ = yx::services::attachContentHandler(context, account->getInstanceId(), kPingContent, this);
     logRegistrations();
 }
 

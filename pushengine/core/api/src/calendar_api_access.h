@@ -17,7 +17,7 @@ using yx::api::syncServiceOf;
 
 inline YxLogger* calendarApiLog() { return YxLogger::getLogger("sdapi.calendar"); }
 
-inline unsigned idHashOf(const YxSyncItemIdentifier* id) { return id ? id->getHashCode() : 0u; }
+using yx::api::idHashOf;
 
 // The result, a failure logged as a warning with its text.
 inline YxResult warnedCalendarFailure(YxResult result, const char* format)

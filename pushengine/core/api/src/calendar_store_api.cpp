@@ -12,7 +12,7 @@ using namespace yx::calendar_api;
 namespace {
 
 constexpr int64_t kDayMillis = 86400000;
-constexpr YxResult kPartialSuccess = 0x00030002;
+using yx::api::kPartialSuccess;
 
 // Whole seconds, milliseconds left out (rounded down, before 1970 too).
 int64_t secondsOf(const YxDateTime& t)

@@ -106,7 +106,7 @@ public:
                 candidate = series_.getRecurrenceDate(i);
             else if (!first)
                 candidate = nthInZone(rule_, zone, candidate, 2, &pastEnd);
-            if (pastEnd || candidate.isNull() || millisOf(candidate) >= millisOf(windowEnd_))
+            if (pastEnd || candidate.isNull() || millisOf(candidate) >= millisOf(windowEnd_) || outOfReach(candidate))
                 return;
             if (millisOf(candidate) < millisOf(windowStart_) &&
                 millisOf(candidate) + durationMillis_ - kMinuteMillis < millisOf(windowStart_))
@@ -119,6 +119,20 @@ public:
     }
 
 private:
+    // A window further ahead of the walk than the rule's own horizon holds none of its
+    // occurrences (the first candidate lands close before the window for any window the rule
+    // can reach): without this, a window near the end of time, where the zone's conversion
+    // leaves the jump nothing to go on, would be walked to one step at a time.
+    bool outOfReach(const YxDateTime& candidate) const
+    {
+        constexpr int64_t kReachMillis = YxRecurrenceRule::kMaxSearchDays * 24 * 60 * kMinuteMillis;
+        const int64_t start = millisOf(windowStart_), at = millisOf(candidate);
+        if (at >= start)
+            return false;
+        const uint64_t behind = static_cast<uint64_t>(start) - static_cast<uint64_t>(at);
+        return behind > uint64_t{kReachMillis};
+    }
+
     const YxAppointment& series_;
     YxRecurrenceRule rule_;
     YxTimeZone zone_{YxObject()};

@@ -160,15 +160,7 @@ int32_t specialNumberOf(const std::u16string& name)
 
 // ---- the service ----
 
-YxResult YxMailGetUpdates(YxClientService* service)
-{
-    YxClientSyncService* sync = syncServiceOf(service);
-    if (!sync)
-        return yx::kInvalidParameter;
-    YxClientContext* context = serviceContextOf(service);
-    const YxLock lock(context ? context->getGlobalLock() : nullptr);
-    return sync->getUpdates() == YxClientTaskProcessor::kNoTask ? yx::kFailed : yx::kOk;
-}
+YxResult YxMailGetUpdates(YxClientService* service) { return yx::api::getUpdatesOf(service); }
 
 YxResult YxMailPurgeDeletedItems(YxClientService* service)
 {

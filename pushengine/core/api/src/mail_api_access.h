@@ -28,10 +28,7 @@ inline YxClientMailService* mailServiceOf(YxClientService* service)
     return dynamic_cast<YxClientMailService*>(service);
 }
 
-inline YxClientContext* serviceContextOf(YxClientService* service)
-{
-    return service ? dynamic_cast<YxClientContext*>(service->getContext()) : nullptr;
-}
+using yx::api::serviceContextOf;
 
 // A page asked for in the caller's wide terms, as the database counts (32 bits): a start past
 // them passes every message rather than wrapping to an early one; a count past them, like a

@@ -304,7 +304,7 @@ TEST_F(CalendarWindow, TheWindowsEdgesAndTheSeriesOccurrences)
 // A series begun centuries before the window: every occurrence is reached by a step from the
 // one before (a walk from the series' start again for each could not get past its horizon of
 // 800 years, and costs the whole walk each time); a daily series over decades stops at its
-// bound when no count is asked for.
+// bound when no count is asked for; a window beyond the rule's reach is not walked to.
 TEST_F(CalendarWindow, ASeriesBegunLongAgoStepsOnAndStopsAtItsBound)
 {
     constexpr int64_t kTenDays = 240 * kHour;
@@ -319,6 +319,13 @@ TEST_F(CalendarWindow, ASeriesBegunLongAgoStepsOnAndStopsAtItsBound)
     const std::vector<int64_t> starts = startsOf(window(utcMillis(2000, 1, 1), utcMillis(2040, 1, 1)));
     ASSERT_EQ(starts.size(), size_t{kMaxOccurrencesPerSeries});
     EXPECT_EQ(starts.back(), utcMillis(2000, 1, 1, 6) + int64_t{kMaxOccurrencesPerSeries - 1} * 24 * kHour);
+
+    // A window at the end of time, where the wall clock of the series' zone wraps: beyond the
+    // rule's reach, so nothing, at once (a walk there one day at a time would never end).
+    YxAppointment zoned = series(u"Zoned", utcMillis(2020, 1, 1, 9), 30, ruleOf(Yx_RRULE_DAILY));
+    zoned.setTimeZone(YxTimeZone::getTimeZoneByName("Central Europe"));
+    store({zoned});
+    EXPECT_TRUE(window(INT64_MAX - kHour, INT64_MAX).empty());
 }
 
 // Overlapping appointments are marked, back-to-back ones are not; the single-appointment reads

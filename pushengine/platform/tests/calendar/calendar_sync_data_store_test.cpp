@@ -299,9 +299,43 @@ TEST_F(CalendarDataStore, TheEnginesOwnWritesAreNotHeardBack)
         Kwd::Social::CalEvent record;
         store->onRecordAdded(other, record, manager.getKwdCalendarBook(kAccount, 0));
         store->onRecordRemoved(other, record, manager.getKwdCalendarBook(kAccount, 0));
+        // Asked on this turn: the platform's own report of the add comes on a later one.
+        EXPECT_TRUE(server.sent.empty());
+        EXPECT_TRUE(calendar.mails.empty());
     });
-    EXPECT_TRUE(server.sent.empty());
-    EXPECT_TRUE(calendar.mails.empty());
+    ASSERT_TRUE(host.RunUntilIdle());
+    EXPECT_EQ(server.sent, (std::vector<std::string>{"item 0"})) << "heard once the engine no longer writes";
+    EXPECT_EQ(calendar.mails, (std::vector<std::string>{"invitation Meanwhile"}));
+}
+
+// The server's write reaches the platform, then the manager makes the book anew before the
+// platform told of it (what it had posted goes with the old book): the write is not awaited
+// for ever, and the user's next change of the item reaches the server.
+TEST_F(CalendarDataStore, AnEchoLostWithItsBookEatsNoLaterChange)
+{
+    long long id = 0;
+    host.Call([&] { id = addedByAnotherApp(meeting("Planning", 0)); });
+    ASSERT_TRUE(host.RunUntilIdle());
+    host.Call([&] {
+        server.sent.clear();
+        YxSyncItemIdentifier* item = database->createItemIdentifier(id);
+        {
+            const StReflectionGaurd engineWrites(store.get());
+            EXPECT_EQ(store->updateItem(nullptr, item, meeting("From server", 0), nullptr, nullptr, nullptr), yx::kOk);
+        }
+        item->release();
+        ASSERT_EQ(manager.initCalendarBooks(kAccount), yx::kOk);
+    });
+    ASSERT_TRUE(host.RunUntilIdle());
+    host.Call([&] {
+        EXPECT_TRUE(server.sent.empty());
+        std::unique_ptr<Kwd::Social::CalEvent> event(book().GetEventN(id));
+        ASSERT_NE(event, nullptr);
+        event->SetSubject(Kwd::Base::String(u"Changed by the user"));
+        ASSERT_EQ(book().UpdateEvent(*event), E_SUCCESS);
+    });
+    ASSERT_TRUE(host.RunUntilIdle());
+    EXPECT_EQ(server.sent, (std::vector<std::string>{"item 0 Changed by the user"}));
 }
 
 // A new folder the store synchronises gets its own platform calendar, which the store hears;

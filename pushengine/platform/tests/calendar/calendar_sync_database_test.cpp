@@ -222,6 +222,33 @@ TEST_F(CalendarSyncDatabase, ResetAnswersNotFinishedUntilItsRemovalEnds)
     EXPECT_EQ(heard.changes, (std::vector<std::string>{"3 all"})) << "told once";
 }
 
+// A book the manager makes anew while its removal runs takes that removal with it (the
+// platform answers it never): the next reset gives it up and removes on the new book, and
+// the all-items deletion is told once, when that one ends.
+TEST_F(CalendarSyncDatabase, AResetWhoseBookWentAwayRemovesOnTheNewOne)
+{
+    host.Call([&] {
+        addedByAnotherApp(meetingWithOwn(YxMeetingParticipant()));
+        EXPECT_EQ(database->resetData(), kResetNotFinished);
+        const uint64_t before = manager.getPlatformGeneration(kAccount, 0);
+        ASSERT_EQ(manager.initCalendarBooks(kAccount), yx::kOk);
+        EXPECT_NE(manager.getPlatformGeneration(kAccount, 0), before) << "even at the same address";
+    });
+    ASSERT_TRUE(host.RunUntilIdle());
+    host.Call([&] {
+        EXPECT_EQ(eventCount(), 1) << "the first removal never ran";
+        EXPECT_TRUE(heard.changes.empty());
+        EXPECT_EQ(database->resetData(), kResetNotFinished) << "a new removal";
+        EXPECT_EQ(database->getRunningRemovals(), 1);
+    });
+    ASSERT_TRUE(host.RunUntilIdle());
+    host.Call([&] {
+        EXPECT_EQ(eventCount(), 0);
+        EXPECT_EQ(database->resetData(), yx::kOk);
+    });
+    EXPECT_EQ(heard.changes, (std::vector<std::string>{"3 all"}));
+}
+
 // A single all-day event is read in the phone's own time zone (the device's, here GMT),
 // whatever zone another application gave it; a recurring one keeps its zone, on which its
 // occurrences depend.

@@ -11,12 +11,31 @@
 #include <vector>
 
 #include "port_fixture.h"
+#include "tools_common/run_command.h"
 #include "yx/base/streams.h"
 #include "yx/stores/common_client_sync_database.h"
 #include "yx/sync/sync_service_content_info.h"
 #include "yx/sync/sync_service_info.h"
 
 namespace yx::test {
+
+// The sqlite3 shell's rows for a statement over a file of the host.
+inline std::vector<std::string> sqliteRows(const std::string& hostFile, const std::string& sql)
+{
+    const auto outcome = vorn::tools::run_command("sqlite3 -batch " + vorn::tools::shell_quoted(hostFile) + " " +
+                                                  vorn::tools::shell_quoted(sql) + " 2>&1");
+    std::vector<std::string> rows;
+    std::string line;
+    for (char c : outcome.out) {
+        if (c == '\n') {
+            rows.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    return rows;
+}
 
 inline std::string narrowText(const YxString& text) { return text.isNull() ? std::string("(null)") : narrow(text); }
 

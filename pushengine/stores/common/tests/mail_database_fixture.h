@@ -149,19 +149,7 @@ protected:
     // The sqlite3 shell's rows for a statement over one of the files.
     std::vector<std::string> sqlite(const char* file, const std::string& sql)
     {
-        const auto outcome = vorn::tools::run_command("sqlite3 -batch " + vorn::tools::shell_quoted(hostPath(file)) +
-                                                      " " + vorn::tools::shell_quoted(sql) + " 2>&1");
-        std::vector<std::string> rows;
-        std::string line;
-        for (char c : outcome.out) {
-            if (c == '\n') {
-                rows.push_back(line);
-                line.clear();
-            } else {
-                line += c;
-            }
-        }
-        return rows;
+        return sqliteRows(hostPath(file), sql);
     }
 
     virtual std::unique_ptr<YxCommonClientMailSyncDatabase> makeDatabase()

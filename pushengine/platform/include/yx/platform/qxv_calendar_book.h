@@ -40,12 +40,17 @@ public:
     int64_t getFolderId() const { return folderId_; }
     int32_t getCalendarId() const { return calendarId_; }
     YxQXVKwdCalendarbook* getKwdCalendarBook() const { return book_; }
+    // The platform object held: a number never handed out before each time initialize makes
+    // one, 0 without. What was started on an earlier object is told apart by it, even where
+    // the new object sits at the old one's address.
+    uint64_t getPlatformGeneration() const { return generation_; }
 
 private:
     int32_t accountId_;
     int64_t folderId_;
     int32_t calendarId_;
     YxQXVKwdCalendarbook* book_ = nullptr;
+    uint64_t generation_ = 0;
     YxQXVRecordEventListener* listener_ = nullptr;
 };
 
@@ -77,6 +82,8 @@ public:
     YxQXVCalendarBook* createCalendarBook(int32_t accountId, int64_t folderId, int32_t calendarId);
     YxQXVCalendarBook* getCalendarBook(int32_t accountId, int64_t folderId) const;
     YxQXVKwdCalendarbook* getKwdCalendarBook(int32_t accountId, int64_t folderId) const;
+    // The platform generation of that folder's book; 0 without one.
+    uint64_t getPlatformGeneration(int32_t accountId, int64_t folderId) const;
     // 0 when no book has that calendar.
     int64_t getFolderIdByCalendarId(int32_t calendarId) const;
     // The first failure.

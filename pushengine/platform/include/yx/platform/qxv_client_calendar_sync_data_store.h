@@ -45,9 +45,14 @@ private:
     struct OwnWrite {
         Kwd::Social::RecordId id;
         uint8_t op;
+        int64_t folderId;
+        uint64_t generation;  // of the folder's book when written
     };
-    // Whether the event is the echo of a write of the engine's (then no longer awaited).
+    // Whether the event is the echo of a write of the engine's (then no longer awaited). A
+    // write on a book the manager has made anew or removed since gets no echo: it is forgotten
+    // rather than taken for the next change of that item.
     bool isEchoOfOwnWrite(Kwd::Social::RecordId id, uint8_t op);
+    uint64_t generationOf(int64_t folderId) const;
     // The book's event as an appointment with its meeting status; false (logged) when it
     // cannot be read or converted.
     bool readChanged(Kwd::Social::RecordId id, YxQXVKwdCalendarbook* book, const char* event, YxAppointment& out);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "yx/platform/qxv_calendar_book.h"
 #include "yx/platform/qxv_record_event_listener.h"
@@ -91,10 +92,21 @@ private:
     YxObjectList folderRecordIds();
     // The platform calendar of a folder the data store synchronises: its id, -1 for none.
     int32_t createFolderCalendar(int64_t folderId, const YxCalendarFolder& folder);
+    // Forgets the removals that answered and gives up those whose book the manager replaced
+    // or removed since (the platform answers none of them): the running count is what is left.
+    void dropEndedRemovals();
+
+    // One removal of all events started on a folder's book.
+    struct RunningRemoval {
+        int64_t folderId;
+        uint64_t generation;  // of the folder's book when it started
+        YxQXVRecordsClearedListener* listener;
+    };
 
     YxQXVCalendarBookManager* manager_;
     YxCalendarSyncDatabaseServices* services_;
     YxSimpleDb* folderDb_;
     int32_t deletingRecords_ = 0;
+    std::vector<RunningRemoval> removals_;
     uint8_t accountId_;
 };

@@ -73,6 +73,8 @@ protected:
     void abandonPendingClears();
     // The listeners handed out that have not answered yet.
     int32_t pendingClearCount() const;
+    // Whether that listener is one of them (else it answered and is gone).
+    bool isPendingClear(const YxQXVRecordsClearedListener* listener) const;
 
 private:
     friend class YxQXVRecordsClearedListener;

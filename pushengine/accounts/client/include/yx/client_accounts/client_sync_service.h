@@ -212,8 +212,6 @@ public:
     uint32_t reloadTaskType() override { return kReloadTaskType; }
 };
 
-using YxClientContactsService = YxClientContentSyncService<0x102, 28>;
-
 // The device's reloads of a service's content.
 YxResult YxMailReload(YxClientSyncService* service);
 YxResult YxVoicemailReload(YxClientSyncService* service);

@@ -1,0 +1,36 @@
+// How a request-answer service of an account (ping, contact search) joins the relay link: its
+// delivery observer kept by the client context, and its content handler set on the context's
+// multiplexer for the account's instance.
+#pragma once
+
+#include <cstdint>
+
+#include "yx/core/client_context.h"
+#include "yx/core/connection_services.h"
+#include "yx/transport/multiplexer.h"
+
+namespace yx::services {
+
+// The observer, or null (deleted) when the context would not keep it.
+template <typename Observer>
+Observer* keptObserver(YxClientContext* context, Observer* made)
+{
+    if (made && !context->manageDeliveryObserver(made)) {
+        delete made;
+        return nullptr;
+    }
+    return made;
+}
+
+// The multiplexer the handler now hears the content on; null without a transport.
+inline YxTransportMultiplexer* attachContentHandler(YxClientContext* context, uint8_t instance, uint16_t contentId,
+                                                    YxTransportContentHandler* handler)
+{
+    YxClientTransportManager* transport = context->getTransportManager();
+    YxTransportMultiplexer* multiplexer = transport ? transport->getMultiplexer() : nullptr;
+    if (multiplexer)
+        multiplexer->setContentHandler(instance, contentId, handler);
+    return multiplexer;
+}
+
+}  // namespace yx::services

@@ -1,0 +1,241 @@
+// The contact search service of an account against the connector's directory behind the test
+// relay: what a search and a details request carry, the 37 results the directory answers, a
+// NACK and a directory that never answers, each ending its task as the device API's caller
+// sees it (the relay's "gal" switch, tools/yxrelay/yxrelay/yxgal.py).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine_on_relay.h"
+#include "log_lines.h"
+#include "yx/api/contact_search_api.h"
+#include "yx/client_accounts/client_account.h"
+#include "yx/client_accounts/contact_search_service.h"
+#include "yx/records/contact_search.h"
+
+namespace yx::test {
+namespace {
+
+using Search = YxClientContactSearchService;
+
+class ContactSearchOnRelay : public EngineOnRelay {
+public:
+    void SetUp() override
+    {
+        EngineOnRelay::SetUp();
+        if (HasFatalFailure())
+            return;
+        ui([&] {
+            const uint8_t id = context->getConfig()->createAccount(YxString(u"acme"), 3, YxString(u"user"),
+                                                                   YxString(u"user@acme.test"), 7);
+            ASSERT_NE(id, 0);
+            account = new YxClientAccountImpl(context.get(), id);
+            context->adoptAccount(account);
+            account->setEndpointAddress(YxTransportAddress(0x1A2B3C, 0x40000010, id));
+            account->setAccountConnectionUp(true, false, 0);
+            service = std::make_unique<Search>(account);
+        });
+        nlohmann::json contacts = nlohmann::json::array();
+        for (int i = 0; i < 40; ++i)
+            contacts.push_back({{"id", "id-" + std::to_string(i)},
+                                {"name", (i < 37 ? "Lee " : "Other ") + std::to_string(i)},
+                                {"email", "p" + std::to_string(i) + "@acme.test"}});
+        relay.require({{"op", "gal"}, {"mode", "answer"}, {"contacts", contacts}});
+    }
+    void TearDown() override
+    {
+        ui([&] { service.reset(); });
+        EngineOnRelay::TearDown();
+    }
+    // Runs until a task of the type has ended; its entry.
+    TaskLog::Entry ended(uint32_t type, int before, int seconds = 5)
+    {
+        EXPECT_TRUE(waitFor([&] {
+            for (int i = 0; i < 5 * seconds; ++i)
+                settle();
+            return reported(type) > before;
+        }));
+        TaskLog::Entry last{};
+        ui([&] {
+            for (const TaskLog::Entry& e : taskLog.tasks)
+                if (e.type == type)
+                    last = e;
+        });
+        return last;
+    }
+    void find(const char16_t* text)
+    {
+        ui([&] {
+            YxIntArrayMap none;
+            ASSERT_EQ(YxContactSearchFindContact(service.get(), YxString(text), YxContact(), none), yx::kOk);
+        });
+    }
+
+    YxClientAccountImpl* account = nullptr;
+    std::unique_ptr<Search> service;
+};
+
+TEST_F(ContactSearchOnRelay, ASearchCarriesItsDefaultsAndGetsTheDirectorysResults)
+{
+    const int before = reported(Search::kSearchTask);
+    find(u"lee");
+    const TaskLog::Entry entry = ended(Search::kSearchTask, before);
+    EXPECT_EQ(entry.state, Yx_TASK_STATE_COMPLETED);
+    const YxGALResponse response(entry.response);
+    EXPECT_EQ(response.getResultList().getSize(), 37u);
+    EXPECT_EQ(response.getResultCount(), 37);
+    const YxContactEx first(response.getResultList().getAt(0));
+    EXPECT_EQ(narrowOf(YxString(first.getDefaultValue(0))), "Lee 0");
+    EXPECT_EQ(
+        std::string(reinterpret_cast<const char*>(first.getContactId().getData()), first.getContactId().getSize()),
+        "id-0");
+
+    const auto report = relay.require({{"op", "gal"}});
+    ASSERT_TRUE(report.has_value());
+    ASSERT_EQ((*report)["asked"].size(), 1u);
+    const auto& asked = (*report)["asked"][0];
+    EXPECT_EQ(asked["text"], "lee");
+    EXPECT_EQ(asked["result_count"], 20);
+    EXPECT_EQ(asked["start"], 0);
+    EXPECT_EQ(asked["personal"], true);
+    EXPECT_EQ(asked["result_fields"], (nlohmann::json{0x102001, 0x102004, 0x102005}));
+    EXPECT_EQ(asked["password"], false) << "the account has no password";
+    EXPECT_TRUE(relay.violations().empty());
+
+    // The details of one result: the full record.
+    const int details = reported(Search::kDetailsTask);
+    ui([&] {
+        YxObjectList ids;
+        ids.add(first.getContactId());
+        ASSERT_EQ(YxContactSearchGetDetails(service.get(), ids), yx::kOk);
+    });
+    const TaskLog::Entry fetched = ended(Search::kDetailsTask, details);
+    EXPECT_EQ(fetched.state, Yx_TASK_STATE_COMPLETED);
+    const YxContactDetailsResponse full(fetched.response);
+    ASSERT_EQ(full.getResultList().getSize(), 1u);
+    EXPECT_EQ(narrowOf(YxString(YxContactEx(full.getResultList().getAt(0)).getDefaultValue(5))), "p0@acme.test");
+}
+
+// The account's password goes to the directory with a search (and with details only where the
+// phone keeps it), and into no log line of any logger at the finest level, the requests' own
+// lines included.
+// A secret as a log line could carry it: as text, in hex (with or without blanks, either
+// case) and in Base64 at each of the three offsets a longer encoding may put it, each of its
+// bytes as UTF-8 and as UTF-16 of either order.
+std::vector<std::string> formsOf(const std::string& ascii)
+{
+    const auto hex = [](const std::string& bytes, const char* digits, const char* gap) {
+        std::string out;
+        for (unsigned char c : bytes)
+            out += std::string(out.empty() ? "" : gap) + digits[c >> 4] + digits[c & 15];
+        return out;
+    };
+    const auto base64 = [](const std::string& bytes) {
+        static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        std::string out;
+        for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
+            const uint32_t v = uint32_t{static_cast<unsigned char>(bytes[i])} << 16 |
+                               uint32_t{static_cast<unsigned char>(bytes[i + 1])} << 8 |
+                               static_cast<unsigned char>(bytes[i + 2]);
+            for (int shift : {18, 12, 6, 0})
+                out += alphabet[(v >> shift) & 63];
+        }
+        return out;
+    };
+    std::string le, be;
+    for (char c : ascii) {
+        le += std::string{c, '\0'};
+        be += std::string{'\0', c};
+    }
+    std::vector<std::string> forms{ascii};
+    for (const std::string& bytes : {ascii, le, be}) {
+        for (const char* digits : {"0123456789abcdef", "0123456789ABCDEF"})
+            for (const char* gap : {"", " "})
+                forms.push_back(hex(bytes, digits, gap));
+        // The groups of the encoding made of the secret's bytes alone, at each offset.
+        for (std::size_t lead = 0; lead < 3; ++lead) {
+            const std::string encoded = base64(std::string(lead, '\0') + bytes);
+            const std::size_t skip = lead ? 4 : 0;
+            forms.push_back(encoded.substr(std::min(skip, encoded.size())));
+        }
+    }
+    return forms;
+}
+
+TEST_F(ContactSearchOnRelay, ThePasswordReachesTheDirectoryAndNoLogLine)
+{
+    LogLines* log = nullptr;
+    bool locally = false;
+    ui([&] {
+        ASSERT_EQ(account->record().setPassword(YxString(u"S3cret-pw"), true), yx::kOk);
+        account->setInMemoryPassword(YxString(u"S3cret-pw"));
+        locally = account->record().isPasswordLocallyStored();
+        log = new LogLines(YxLogger::getRootLogger());
+    });
+    int before = reported(Search::kSearchTask);
+    find(u"lee");
+    const TaskLog::Entry searched = ended(Search::kSearchTask, before);
+    EXPECT_EQ(searched.state, Yx_TASK_STATE_COMPLETED);
+    before = reported(Search::kDetailsTask);
+    ui([&] {
+        YxObjectList ids;
+        ids.add(YxBlob(reinterpret_cast<const unsigned char*>("id-2"), 4));
+        ASSERT_EQ(YxContactSearchGetDetails(service.get(), ids), yx::kOk);
+    });
+    EXPECT_EQ(ended(Search::kDetailsTask, before).state, Yx_TASK_STATE_COMPLETED);
+    std::vector<std::string> lines;
+    ui([&] {
+        lines = log->lines;
+        log->detach();
+    });
+    bool sawRequest = false;
+    const std::vector<std::string> secrets = formsOf("S3cret-pw");
+    for (const std::string& line : lines) {
+        for (const std::string& secret : secrets)
+            EXPECT_EQ(line.find(secret), std::string::npos) << secret << " in " << line;
+        sawRequest = sawRequest || line.find("sending contact search request") != std::string::npos;
+    }
+    EXPECT_TRUE(sawRequest) << "the request's own line is among those judged";
+    const auto report = relay.require({{"op", "gal"}});
+    ASSERT_TRUE(report.has_value());
+    ASSERT_EQ((*report)["asked"].size(), 2u);
+    EXPECT_EQ((*report)["asked"][0]["password"], true);
+    // The details carry it only where the account keeps it on the phone.
+    EXPECT_EQ((*report)["asked"][1]["password"], locally);
+}
+
+TEST_F(ContactSearchOnRelay, ANackAndSilenceEndTheTaskWithTheirErrors)
+{
+    relay.require({{"op", "gal"}, {"mode", "nack"}, {"reason", 5}});
+    int before = reported(Search::kSearchTask);
+    find(u"lee");
+    const TaskLog::Entry nacked = ended(Search::kSearchTask, before);
+    EXPECT_EQ(nacked.state, Yx_TASK_STATE_FAILED);
+    ASSERT_FALSE(nacked.error.isNull());
+    EXPECT_EQ(nacked.error.getCode(), 104);
+    EXPECT_EQ(nacked.error.getResult(), 0xC005FF05u);
+
+    relay.require({{"op", "gal"}, {"mode", "never"}});
+    before = reported(Search::kSearchTask);
+    find(u"lee");
+    // The relay's link gives up on the request (its delivery times out) before the task's own
+    // 180 s: the task ends then, failed with "send timed out".
+    int waited = 0;
+    for (; waited < 185 && reported(Search::kSearchTask) == before; ++waited)
+        advance(1000);
+    EXPECT_GT(waited, 60);
+    EXPECT_LE(waited, 180);
+    const TaskLog::Entry silent = ended(Search::kSearchTask, before);
+    EXPECT_EQ(silent.state, Yx_TASK_STATE_FAILED);
+    ASSERT_FALSE(silent.error.isNull());
+    EXPECT_EQ(silent.error.getCode(), 105);
+}
+
+}  // namespace
+}  // namespace yx::test
+
+// The device API's start, which these tests never call, makes its context through this.
+YxClientContext* YxClientContext::create(void*) { return nullptr; }
