@@ -109,51 +109,66 @@ Enum enumAt(const YxIntArrayMap& map, int32_t key)
 }  // namespace im
 }  // namespace yx::records
 
-// The accessor triples of one key, by value kind; the has form of each is containsKey.
-#define YX_IM_ACCESSORS(Name, key, Type, read)                              \
-    Type get##Name() const { return read; }                                 \
-    void set##Name(const Type& value) { put(yx::records::im::key, value); } \
-    bool has##Name() const { return containsKey(yx::records::im::key); }
-#define YX_IM_STRING(Name, key) YX_IM_ACCESSORS(Name, key, YxString, getString(yx::records::im::key))
-#define YX_IM_DATE(Name, key) YX_IM_ACCESSORS(Name, key, YxDateTime, getDateTime(yx::records::im::key))
-#define YX_IM_LIST(Name, key) YX_IM_ACCESSORS(Name, key, YxObjectList, getList(yx::records::im::key))
-#define YX_IM_BLOB(Name, key) YX_IM_ACCESSORS(Name, key, YxBlob, getBlob(yx::records::im::key))
-#define YX_IM_ERROR YX_IM_ACCESSORS(Error, kError, YxError, YxIntArrayMap::getError(yx::records::im::kError))
-#define YX_IM_RECORD(Name, key, Type) YX_IM_ACCESSORS(Name, key, Type, Type(getIntArrayMap(yx::records::im::key)))
-#define YX_IM_ENUM(Name, key, Type)                                                               \
-    Type get##Name() const { return yx::records::im::enumAt<Type>(*this, yx::records::im::key); } \
-    void set##Name(Type value) { putInt(yx::records::im::key, value); }                           \
-    bool has##Name() const { return containsKey(yx::records::im::key); }
-#define YX_IM_BOOLEAN(Name, key)                                              \
-    bool is##Name() const { return getBoolean(yx::records::im::key, false); } \
-    void set##Name(bool value) { putBoolean(yx::records::im::key, value); }   \
-    bool has##Name() const { return containsKey(yx::records::im::key); }
-#define YX_IM_CONSTRUCTORS(Class) \
-    Class() = default;            \
-    explicit Class(const YxObject& data) : YxIntArrayMap(data) {}
-
 // An invitation to a person not yet on the IM network, attached to a roster entry.
 class YxExternalInviteEntry : public YxIntArrayMap {
 public:
-    YX_IM_CONSTRUCTORS(YxExternalInviteEntry)
-    YX_IM_LIST(PhoneList, kInvitePhoneList)
-    YX_IM_LIST(EmailList, kInviteEmailList)
+    YxExternalInviteEntry() = default;
+    explicit YxExternalInviteEntry(const YxObject& data) : YxIntArrayMap(data) {}
+    YxObjectList getPhoneList() const { return getList(yx::records::im::kInvitePhoneList); }
+    void setPhoneList(const YxObjectList& value) { put(yx::records::im::kInvitePhoneList, value); }
+    bool hasPhoneList() const { return containsKey(yx::records::im::kInvitePhoneList); }
+    YxObjectList getEmailList() const { return getList(yx::records::im::kInviteEmailList); }
+    void setEmailList(const YxObjectList& value) { put(yx::records::im::kInviteEmailList, value); }
+    bool hasEmailList() const { return containsKey(yx::records::im::kInviteEmailList); }
 };
 
 // One contact of an IM account's roster.
 class YxRosterEntry : public YxIntArrayMap {
 public:
-    YX_IM_CONSTRUCTORS(YxRosterEntry)
-    YX_IM_STRING(UserId, kUserId)
-    YX_IM_STRING(Nickname, kNickname)
-    YX_IM_DATE(Timestamp, kTimestamp)
-    YX_IM_ENUM(PresenceType, kPresenceType, YxPresenceType)
-    YX_IM_STRING(StatusText, kStatusText)
-    YX_IM_ENUM(FromSubscriptionStatus, kFromSubscription, YxSubscriptionStatus)
-    YX_IM_ENUM(ToSubscriptionStatus, kToSubscription, YxSubscriptionStatus)
-    YX_IM_LIST(Groups, kGroups)
-    YX_IM_BOOLEAN(DeleteRequest, kDeleteRequest)
-    YX_IM_RECORD(ExternalInviteEntry, kExternalInvite, YxExternalInviteEntry)
+    YxRosterEntry() = default;
+    explicit YxRosterEntry(const YxObject& data) : YxIntArrayMap(data) {}
+    YxString getUserId() const { return getString(yx::records::im::kUserId); }
+    void setUserId(const YxString& value) { put(yx::records::im::kUserId, value); }
+    bool hasUserId() const { return containsKey(yx::records::im::kUserId); }
+    YxString getNickname() const { return getString(yx::records::im::kNickname); }
+    void setNickname(const YxString& value) { put(yx::records::im::kNickname, value); }
+    bool hasNickname() const { return containsKey(yx::records::im::kNickname); }
+    YxDateTime getTimestamp() const { return getDateTime(yx::records::im::kTimestamp); }
+    void setTimestamp(const YxDateTime& value) { put(yx::records::im::kTimestamp, value); }
+    bool hasTimestamp() const { return containsKey(yx::records::im::kTimestamp); }
+    YxPresenceType getPresenceType() const
+    {
+        return yx::records::im::enumAt<YxPresenceType>(*this, yx::records::im::kPresenceType);
+    }
+    void setPresenceType(YxPresenceType value) { putInt(yx::records::im::kPresenceType, value); }
+    bool hasPresenceType() const { return containsKey(yx::records::im::kPresenceType); }
+    YxString getStatusText() const { return getString(yx::records::im::kStatusText); }
+    void setStatusText(const YxString& value) { put(yx::records::im::kStatusText, value); }
+    bool hasStatusText() const { return containsKey(yx::records::im::kStatusText); }
+    YxSubscriptionStatus getFromSubscriptionStatus() const
+    {
+        return yx::records::im::enumAt<YxSubscriptionStatus>(*this, yx::records::im::kFromSubscription);
+    }
+    void setFromSubscriptionStatus(YxSubscriptionStatus value) { putInt(yx::records::im::kFromSubscription, value); }
+    bool hasFromSubscriptionStatus() const { return containsKey(yx::records::im::kFromSubscription); }
+    YxSubscriptionStatus getToSubscriptionStatus() const
+    {
+        return yx::records::im::enumAt<YxSubscriptionStatus>(*this, yx::records::im::kToSubscription);
+    }
+    void setToSubscriptionStatus(YxSubscriptionStatus value) { putInt(yx::records::im::kToSubscription, value); }
+    bool hasToSubscriptionStatus() const { return containsKey(yx::records::im::kToSubscription); }
+    YxObjectList getGroups() const { return getList(yx::records::im::kGroups); }
+    void setGroups(const YxObjectList& value) { put(yx::records::im::kGroups, value); }
+    bool hasGroups() const { return containsKey(yx::records::im::kGroups); }
+    bool isDeleteRequest() const { return getBoolean(yx::records::im::kDeleteRequest, false); }
+    void setDeleteRequest(bool value) { putBoolean(yx::records::im::kDeleteRequest, value); }
+    bool hasDeleteRequest() const { return containsKey(yx::records::im::kDeleteRequest); }
+    YxExternalInviteEntry getExternalInviteEntry() const
+    {
+        return YxExternalInviteEntry(getIntArrayMap(yx::records::im::kExternalInvite));
+    }
+    void setExternalInviteEntry(const YxExternalInviteEntry& value) { put(yx::records::im::kExternalInvite, value); }
+    bool hasExternalInviteEntry() const { return containsKey(yx::records::im::kExternalInvite); }
     YxString getAvatarHash() const { return getString(yx::records::im::kAvatarHash); }
     // A null hash removes the key: a roster entry never carries a null hash.
     void setAvatarHash(const YxString& hash);
@@ -163,18 +178,44 @@ public:
 // One message.
 class YxInstantMessage : public YxIntArrayMap {
 public:
-    YX_IM_CONSTRUCTORS(YxInstantMessage)
-    YX_IM_ENUM(InstantMessageType, kMessageType, YxInstantMessageType)
-    YX_IM_STRING(FromUserId, kFromUserId)
-    YX_IM_STRING(ToUserId, kToUserId)
-    YX_IM_STRING(FromResource, kFromResource)
-    YX_IM_STRING(ToResource, kToResource)
-    YX_IM_DATE(Timestamp, kTimestamp)
-    YX_IM_DATE(ServerTimestamp, kServerTimestamp)
-    YX_IM_STRING(ThreadId, kThreadId)
-    YX_IM_STRING(ContentType, kContentType)
-    YX_IM_STRING(Subject, kSubject)
-    YX_IM_STRING(Body, kBody)
+    YxInstantMessage() = default;
+    explicit YxInstantMessage(const YxObject& data) : YxIntArrayMap(data) {}
+    YxInstantMessageType getInstantMessageType() const
+    {
+        return yx::records::im::enumAt<YxInstantMessageType>(*this, yx::records::im::kMessageType);
+    }
+    void setInstantMessageType(YxInstantMessageType value) { putInt(yx::records::im::kMessageType, value); }
+    bool hasInstantMessageType() const { return containsKey(yx::records::im::kMessageType); }
+    YxString getFromUserId() const { return getString(yx::records::im::kFromUserId); }
+    void setFromUserId(const YxString& value) { put(yx::records::im::kFromUserId, value); }
+    bool hasFromUserId() const { return containsKey(yx::records::im::kFromUserId); }
+    YxString getToUserId() const { return getString(yx::records::im::kToUserId); }
+    void setToUserId(const YxString& value) { put(yx::records::im::kToUserId, value); }
+    bool hasToUserId() const { return containsKey(yx::records::im::kToUserId); }
+    YxString getFromResource() const { return getString(yx::records::im::kFromResource); }
+    void setFromResource(const YxString& value) { put(yx::records::im::kFromResource, value); }
+    bool hasFromResource() const { return containsKey(yx::records::im::kFromResource); }
+    YxString getToResource() const { return getString(yx::records::im::kToResource); }
+    void setToResource(const YxString& value) { put(yx::records::im::kToResource, value); }
+    bool hasToResource() const { return containsKey(yx::records::im::kToResource); }
+    YxDateTime getTimestamp() const { return getDateTime(yx::records::im::kTimestamp); }
+    void setTimestamp(const YxDateTime& value) { put(yx::records::im::kTimestamp, value); }
+    bool hasTimestamp() const { return containsKey(yx::records::im::kTimestamp); }
+    YxDateTime getServerTimestamp() const { return getDateTime(yx::records::im::kServerTimestamp); }
+    void setServerTimestamp(const YxDateTime& value) { put(yx::records::im::kServerTimestamp, value); }
+    bool hasServerTimestamp() const { return containsKey(yx::records::im::kServerTimestamp); }
+    YxString getThreadId() const { return getString(yx::records::im::kThreadId); }
+    void setThreadId(const YxString& value) { put(yx::records::im::kThreadId, value); }
+    bool hasThreadId() const { return containsKey(yx::records::im::kThreadId); }
+    YxString getContentType() const { return getString(yx::records::im::kContentType); }
+    void setContentType(const YxString& value) { put(yx::records::im::kContentType, value); }
+    bool hasContentType() const { return containsKey(yx::records::im::kContentType); }
+    YxString getSubject() const { return getString(yx::records::im::kSubject); }
+    void setSubject(const YxString& value) { put(yx::records::im::kSubject, value); }
+    bool hasSubject() const { return containsKey(yx::records::im::kSubject); }
+    YxString getBody() const { return getString(yx::records::im::kBody); }
+    void setBody(const YxString& value) { put(yx::records::im::kBody, value); }
+    bool hasBody() const { return containsKey(yx::records::im::kBody); }
 };
 
 class YxInstantMessageRequest : public YxInstantMessage {
@@ -186,93 +227,167 @@ public:
 // A presence change of one user, received or sent for the device's own user.
 class YxPresenceUpdateRequest : public YxIntArrayMap {
 public:
-    YX_IM_CONSTRUCTORS(YxPresenceUpdateRequest)
-    YX_IM_STRING(UserId, kUserId)
-    YX_IM_STRING(Resource, kResource)
-    YX_IM_DATE(Timestamp, kTimestamp)
-    YX_IM_ENUM(PresenceType, kPresenceType, YxPresenceType)
-    YX_IM_STRING(StatusText, kStatusText)
+    YxPresenceUpdateRequest() = default;
+    explicit YxPresenceUpdateRequest(const YxObject& data) : YxIntArrayMap(data) {}
+    YxString getUserId() const { return getString(yx::records::im::kUserId); }
+    void setUserId(const YxString& value) { put(yx::records::im::kUserId, value); }
+    bool hasUserId() const { return containsKey(yx::records::im::kUserId); }
+    YxString getResource() const { return getString(yx::records::im::kResource); }
+    void setResource(const YxString& value) { put(yx::records::im::kResource, value); }
+    bool hasResource() const { return containsKey(yx::records::im::kResource); }
+    YxDateTime getTimestamp() const { return getDateTime(yx::records::im::kTimestamp); }
+    void setTimestamp(const YxDateTime& value) { put(yx::records::im::kTimestamp, value); }
+    bool hasTimestamp() const { return containsKey(yx::records::im::kTimestamp); }
+    YxPresenceType getPresenceType() const
+    {
+        return yx::records::im::enumAt<YxPresenceType>(*this, yx::records::im::kPresenceType);
+    }
+    void setPresenceType(YxPresenceType value) { putInt(yx::records::im::kPresenceType, value); }
+    bool hasPresenceType() const { return containsKey(yx::records::im::kPresenceType); }
+    YxString getStatusText() const { return getString(yx::records::im::kStatusText); }
+    void setStatusText(const YxString& value) { put(yx::records::im::kStatusText, value); }
+    bool hasStatusText() const { return containsKey(yx::records::im::kStatusText); }
     YxString getAvatarHash() const { return getString(yx::records::im::kAvatarHash); }
     bool hasAvatarHash() const { return containsKey(yx::records::im::kAvatarHash); }
 };
 
 class YxIMOperationModeChangeRequest : public YxIntArrayMap {
 public:
-    YX_IM_CONSTRUCTORS(YxIMOperationModeChangeRequest)
-    YX_IM_ENUM(OperationMode, kOperationMode, YxIMOperationMode)
-    YX_IM_BOOLEAN(StateReset, kStateReset)
-    YX_IM_STRING(ServiceVersion, kProtocolVersion)
+    YxIMOperationModeChangeRequest() = default;
+    explicit YxIMOperationModeChangeRequest(const YxObject& data) : YxIntArrayMap(data) {}
+    YxIMOperationMode getOperationMode() const
+    {
+        return yx::records::im::enumAt<YxIMOperationMode>(*this, yx::records::im::kOperationMode);
+    }
+    void setOperationMode(YxIMOperationMode value) { putInt(yx::records::im::kOperationMode, value); }
+    bool hasOperationMode() const { return containsKey(yx::records::im::kOperationMode); }
+    bool isStateReset() const { return getBoolean(yx::records::im::kStateReset, false); }
+    void setStateReset(bool value) { putBoolean(yx::records::im::kStateReset, value); }
+    bool hasStateReset() const { return containsKey(yx::records::im::kStateReset); }
+    YxString getServiceVersion() const { return getString(yx::records::im::kProtocolVersion); }
+    void setServiceVersion(const YxString& value) { put(yx::records::im::kProtocolVersion, value); }
+    bool hasServiceVersion() const { return containsKey(yx::records::im::kProtocolVersion); }
 };
 
 // The device user's own roster entry and avatar.
 class YxPersonalInfoUpdateRequest : public YxIntArrayMap {
 public:
-    YX_IM_CONSTRUCTORS(YxPersonalInfoUpdateRequest)
-    YX_IM_RECORD(OwnerRoster, kOwnRoster, YxRosterEntry)
-    YX_IM_BLOB(OwnerAvatarData, kAvatarData)
-    YX_IM_STRING(OwnerAvatarContentType, kAvatarContentType)
+    YxPersonalInfoUpdateRequest() = default;
+    explicit YxPersonalInfoUpdateRequest(const YxObject& data) : YxIntArrayMap(data) {}
+    YxRosterEntry getOwnerRoster() const { return YxRosterEntry(getIntArrayMap(yx::records::im::kOwnRoster)); }
+    void setOwnerRoster(const YxRosterEntry& value) { put(yx::records::im::kOwnRoster, value); }
+    bool hasOwnerRoster() const { return containsKey(yx::records::im::kOwnRoster); }
+    YxBlob getOwnerAvatarData() const { return getBlob(yx::records::im::kAvatarData); }
+    void setOwnerAvatarData(const YxBlob& value) { put(yx::records::im::kAvatarData, value); }
+    bool hasOwnerAvatarData() const { return containsKey(yx::records::im::kAvatarData); }
+    YxString getOwnerAvatarContentType() const { return getString(yx::records::im::kAvatarContentType); }
+    void setOwnerAvatarContentType(const YxString& value) { put(yx::records::im::kAvatarContentType, value); }
+    bool hasOwnerAvatarContentType() const { return containsKey(yx::records::im::kAvatarContentType); }
 };
 
 // A roster, whole or a change set, sent by the server.
 class YxRosterUpdateRequest : public YxIntArrayMap {
 public:
-    YX_IM_CONSTRUCTORS(YxRosterUpdateRequest)
-    YX_IM_BOOLEAN(Complete, kComplete)
-    YX_IM_LIST(Roster, kRoster)
+    YxRosterUpdateRequest() = default;
+    explicit YxRosterUpdateRequest(const YxObject& data) : YxIntArrayMap(data) {}
+    bool isComplete() const { return getBoolean(yx::records::im::kComplete, false); }
+    void setComplete(bool value) { putBoolean(yx::records::im::kComplete, value); }
+    bool hasComplete() const { return containsKey(yx::records::im::kComplete); }
+    YxObjectList getRoster() const { return getList(yx::records::im::kRoster); }
+    void setRoster(const YxObjectList& value) { put(yx::records::im::kRoster, value); }
+    bool hasRoster() const { return containsKey(yx::records::im::kRoster); }
 };
 
 class YxAvatarDataRequest : public YxIntArrayMap {
 public:
-    YX_IM_CONSTRUCTORS(YxAvatarDataRequest)
-    YX_IM_STRING(UserId, kUserId)
+    YxAvatarDataRequest() = default;
+    explicit YxAvatarDataRequest(const YxObject& data) : YxIntArrayMap(data) {}
+    YxString getUserId() const { return getString(yx::records::im::kUserId); }
+    void setUserId(const YxString& value) { put(yx::records::im::kUserId, value); }
+    bool hasUserId() const { return containsKey(yx::records::im::kUserId); }
 };
 
 class YxAvatarDataResponse : public YxIntArrayMap {
 public:
-    YX_IM_CONSTRUCTORS(YxAvatarDataResponse)
-    YX_IM_ERROR
-    YX_IM_STRING(UserId, kUserId)
-    YX_IM_STRING(AvatarHash, kAvatarHash)
-    YX_IM_STRING(ImageType, kAvatarContentType)
-    YX_IM_BLOB(ImageData, kAvatarData)
+    YxAvatarDataResponse() = default;
+    explicit YxAvatarDataResponse(const YxObject& data) : YxIntArrayMap(data) {}
+    YxError getError() const { return YxIntArrayMap::getError(yx::records::im::kError); }
+    void setError(const YxError& value) { put(yx::records::im::kError, value); }
+    bool hasError() const { return containsKey(yx::records::im::kError); }
+    YxString getUserId() const { return getString(yx::records::im::kUserId); }
+    void setUserId(const YxString& value) { put(yx::records::im::kUserId, value); }
+    bool hasUserId() const { return containsKey(yx::records::im::kUserId); }
+    YxString getAvatarHash() const { return getString(yx::records::im::kAvatarHash); }
+    void setAvatarHash(const YxString& value) { put(yx::records::im::kAvatarHash, value); }
+    bool hasAvatarHash() const { return containsKey(yx::records::im::kAvatarHash); }
+    YxString getImageType() const { return getString(yx::records::im::kAvatarContentType); }
+    void setImageType(const YxString& value) { put(yx::records::im::kAvatarContentType, value); }
+    bool hasImageType() const { return containsKey(yx::records::im::kAvatarContentType); }
+    YxBlob getImageData() const { return getBlob(yx::records::im::kAvatarData); }
+    void setImageData(const YxBlob& value) { put(yx::records::im::kAvatarData, value); }
+    bool hasImageData() const { return containsKey(yx::records::im::kAvatarData); }
 };
 
 class YxGatewayStatusNotification : public YxIntArrayMap {
 public:
-    YX_IM_CONSTRUCTORS(YxGatewayStatusNotification)
-    YX_IM_ENUM(GatewayStatus, kGatewayStatus, YxGatewayStatus)
-    YX_IM_ERROR
+    YxGatewayStatusNotification() = default;
+    explicit YxGatewayStatusNotification(const YxObject& data) : YxIntArrayMap(data) {}
+    YxGatewayStatus getGatewayStatus() const
+    {
+        return yx::records::im::enumAt<YxGatewayStatus>(*this, yx::records::im::kGatewayStatus);
+    }
+    void setGatewayStatus(YxGatewayStatus value) { putInt(yx::records::im::kGatewayStatus, value); }
+    bool hasGatewayStatus() const { return containsKey(yx::records::im::kGatewayStatus); }
+    YxError getError() const { return YxIntArrayMap::getError(yx::records::im::kError); }
+    void setError(const YxError& value) { put(yx::records::im::kError, value); }
+    bool hasError() const { return containsKey(yx::records::im::kError); }
 };
 
 // Asks the server to report when the given phone numbers join the IM network.
 class YxSubscribeNetworkChangeRequest : public YxIntArrayMap {
 public:
-    YX_IM_CONSTRUCTORS(YxSubscribeNetworkChangeRequest)
-    YX_IM_LIST(PhoneList, kNetworkChangePhoneList)
-    YX_IM_STRING(UserId, kUserId)
+    YxSubscribeNetworkChangeRequest() = default;
+    explicit YxSubscribeNetworkChangeRequest(const YxObject& data) : YxIntArrayMap(data) {}
+    YxObjectList getPhoneList() const { return getList(yx::records::im::kNetworkChangePhoneList); }
+    void setPhoneList(const YxObjectList& value) { put(yx::records::im::kNetworkChangePhoneList, value); }
+    bool hasPhoneList() const { return containsKey(yx::records::im::kNetworkChangePhoneList); }
+    YxString getUserId() const { return getString(yx::records::im::kUserId); }
+    void setUserId(const YxString& value) { put(yx::records::im::kUserId, value); }
+    bool hasUserId() const { return containsKey(yx::records::im::kUserId); }
 };
 
-// The responses that carry only an error; an absent error means success.
-#define YX_IM_RESPONSE(Class)            \
-    class Class : public YxIntArrayMap { \
-    public:                              \
-        YX_IM_CONSTRUCTORS(Class)        \
-        YX_IM_ERROR                      \
-    };
-YX_IM_RESPONSE(YxPresenceUpdateResponse)
-YX_IM_RESPONSE(YxIMOperationModeChangeResponse)
-YX_IM_RESPONSE(YxPersonalInfoUpdateResponse)
-YX_IM_RESPONSE(YxInstantMessageResponse)
-YX_IM_RESPONSE(YxRosterUpdateResponse)
+// The responses that carry only an error; an absent error means success. The record is the
+// map alone: the shared accessors add no data.
+class YxIMErrorResponse : public YxIntArrayMap {
+public:
+    YxIMErrorResponse() = default;
+    explicit YxIMErrorResponse(const YxObject& data) : YxIntArrayMap(data) {}
+    YxError getError() const { return YxIntArrayMap::getError(yx::records::im::kError); }
+    void setError(const YxError& value) { put(yx::records::im::kError, value); }
+    bool hasError() const { return containsKey(yx::records::im::kError); }
+};
 
-#undef YX_IM_RESPONSE
-#undef YX_IM_CONSTRUCTORS
-#undef YX_IM_BOOLEAN
-#undef YX_IM_ENUM
-#undef YX_IM_RECORD
-#undef YX_IM_ERROR
-#undef YX_IM_BLOB
-#undef YX_IM_LIST
-#undef YX_IM_DATE
-#undef YX_IM_STRING
-#undef YX_IM_ACCESSORS
+class YxPresenceUpdateResponse : public YxIMErrorResponse {
+public:
+    using YxIMErrorResponse::YxIMErrorResponse;
+};
+
+class YxIMOperationModeChangeResponse : public YxIMErrorResponse {
+public:
+    using YxIMErrorResponse::YxIMErrorResponse;
+};
+
+class YxPersonalInfoUpdateResponse : public YxIMErrorResponse {
+public:
+    using YxIMErrorResponse::YxIMErrorResponse;
+};
+
+class YxInstantMessageResponse : public YxIMErrorResponse {
+public:
+    using YxIMErrorResponse::YxIMErrorResponse;
+};
+
+class YxRosterUpdateResponse : public YxIMErrorResponse {
+public:
+    using YxIMErrorResponse::YxIMErrorResponse;
+};
