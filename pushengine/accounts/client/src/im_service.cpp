@@ -26,8 +26,18 @@ YxLogger* imLog() { return YxLogger::getLogger("sdapi.im"); }
             log->method(__VA_ARGS__); \
     } while (0)
 
-void* contextOfTask(uint32_t taskId) { return reinterpret_cast<void*>(static_cast<uintptr_t>(taskId)); }
-uint32_t taskIdOfContext(void* context) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(context)); }
+// The multiplexer refuses a request without a token, so a request of no task carries the
+// address of this object: never a task id, and looked up as none.
+const char kNoTask = 0;
+
+void* contextOfTask(uint32_t taskId)
+{
+    return taskId != 0 ? reinterpret_cast<void*>(static_cast<uintptr_t>(taskId)) : const_cast<char*>(&kNoTask);
+}
+uint32_t taskIdOfContext(void* context)
+{
+    return context == &kNoTask ? 0 : static_cast<uint32_t>(reinterpret_cast<uintptr_t>(context));
+}
 
 YxClientContext* clientContextOf(const YxClientService* service)
 {

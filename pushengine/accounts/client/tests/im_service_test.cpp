@@ -191,6 +191,28 @@ TEST_F(IMService, SendsAreRefusedWhileTheGatewayOrTheAccountIsDown)
     EXPECT_EQ(outcomesSince(), (std::vector<std::string>{"809 5", "800" + kOffline}));
 }
 
+// A request of no task: refused unforced while the account cannot exchange data, and sent
+// when forced; the relay sees exactly the forced one.
+TEST_F(IMService, AForcedRequestIsSentWhileTheAccountIsDown)
+{
+    YxPresenceUpdateRequest presence;
+    presence.setPresenceType(Yx_PRESENCE_AWAY);
+    ui([&] { account().setAccountStatus(2, 0); });
+    const std::size_t since = relay.eventCount();
+    ui([&] {
+        EXPECT_EQ(im->sendRequest(kPresenceRequest, presence, 0, false), yx::im::kInvalidState);
+        EXPECT_EQ(im->sendRequest(kPresenceRequest, presence, 0, true), yx::kOk);
+    });
+    std::vector<int> commands;
+    for (int round = 0; round < 50 && commands.empty(); ++round) {
+        settle();
+        for (const nlohmann::json& e : relay.events(since))
+            if (e.value("dir", "") == "in" && e.value("kind", "") == "data" && e.value("content", -1) == kServiceId)
+                commands.push_back(e.value("command", -1));
+    }
+    EXPECT_EQ(commands, std::vector<int>{kPresenceRequest});
+}
+
 // The answer names its task by id: it ends a running 800 or 810 once; an answer after the
 // task ended, for an id of no task or of a task of another type, is dropped.
 TEST_F(IMService, AnswersReachTheirRunningTaskByIdOnly)
