@@ -36,6 +36,14 @@ public:
     std::vector<std::string> seen;
 };
 
+YxBlob blobOfHex(const std::string& hex)
+{
+    std::vector<unsigned char> bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return YxBlob(bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
 const std::string kGatewayDown = " 8 6014 " + std::to_string(0xC0010007u);
 const std::string kOffline = " 8 106 " + std::to_string(0xC0010007u);
 
@@ -211,6 +219,46 @@ TEST_F(IMService, AForcedRequestIsSentWhileTheAccountIsDown)
                 commands.push_back(e.value("command", -1));
     }
     EXPECT_EQ(commands, std::vector<int>{kPresenceRequest});
+}
+
+// Bytes from the relay that are no record: a data packet 10 changes nothing, an answer ends
+// its task as failed; nothing is read past the bytes given (under ASan).
+TEST_F(IMService, PacketsThatAreNoRecordChangeNothing)
+{
+    std::string deep;
+    for (int i = 0; i < 5000; ++i)
+        deep += "0b0000000100107412";
+    const struct {
+        const char* what;
+        std::string hex;
+    } rows[] = {{"nothing", ""},
+                {"a cut value", "0b000000010010741204"},
+                {"a cut key", "0b0000000100107"},
+                {"a count past the bytes", "0b7fffffff"},
+                {"a string longer than the bytes", "0b00000001001074120600000000ffffffff61"},
+                {"an unknown type", "0b0000000100107412ee00000001"},
+                {"no map", "0400000001"},
+                {"maps nested past the bound", deep + "0400000001"}};
+    gatewayStatus(Yx_GATEWAY_ONLINE);
+    ui([&] { account().setAccountStatus(YxClientAccount::kStatusActive, 0); });
+    outcomesSince();
+    YxInstantMessage message;
+    message.setBody(YxString(u"hi"));
+    for (const auto& row : rows) {
+        const YxBlob bytes = blobOfHex(row.hex);
+        const uint32_t task = add(kTaskSendMessage, message);
+        ui([&] {
+            YxMemoryBufferInputStream data(bytes.getData(), bytes.getSize());
+            EXPECT_EQ(im->dataReceived(nullptr, nullptr, kServiceId, kGatewayStatusData, &data), yx::kOk);
+            EXPECT_EQ(im->getGatewayStatus(), Yx_GATEWAY_ONLINE) << row.what;
+            YxMemoryBufferInputStream answer(bytes.getData(), bytes.getSize());
+            EXPECT_EQ(im->responseReceived(reinterpret_cast<void*>(static_cast<uintptr_t>(task)), nullptr, kServiceId,
+                                           kMessageRequest + 1, &answer),
+                      yx::kOk);
+        });
+        settle();
+        EXPECT_EQ(outcomesSince(), std::vector<std::string>{"800 8 106 " + std::to_string(yx::kFailed)}) << row.what;
+    }
 }
 
 // The answer names its task by id: it ends a running 800 or 810 once; an answer after the
