@@ -239,9 +239,14 @@ TEST_F(IMService, PacketsThatAreNoRecordChangeNothing)
                 {"an unknown type", "0b0000000100107412ee00000001"},
                 {"no map", "0400000001"},
                 {"maps nested past the bound", deep + "0400000001"}};
-    gatewayStatus(Yx_GATEWAY_ONLINE);
     ui([&] { account().setAccountStatus(YxClientAccount::kStatusActive, 0); });
-    outcomesSince();
+    gatewayStatus(Yx_GATEWAY_ONLINE);
+    std::vector<std::string> online = outcomesSince();
+    for (int round = 0; round < 50 && online.empty(); ++round) {
+        settle();
+        online = outcomesSince();
+    }
+    ASSERT_EQ(online, std::vector<std::string>{"809 5"});
     YxInstantMessage message;
     message.setBody(YxString(u"hi"));
     for (const auto& row : rows) {
