@@ -300,9 +300,18 @@ TEST_F(IMService, AnswersReachTheirRunningTaskByIdOnly)
     settle();
     EXPECT_EQ(outcomesSince(), std::vector<std::string>{});
 
-    // A running task's delivery failure ends it.
+    // A running task's delivery failure ends it; an answer in the same turn, while the ended
+    // task still waits to be finished, finds it ended.
     const uint32_t lost = add(kTaskSendMessage, message);
-    ui([&] { im->handleSendTimedOut(nullptr, reinterpret_cast<void*>(static_cast<uintptr_t>(lost))); });
+    ui([&] {
+        void* context = reinterpret_cast<void*>(static_cast<uintptr_t>(lost));
+        im->handleSendTimedOut(nullptr, context);
+        YxDynamicBufferOutputStream out;
+        ASSERT_EQ(YxInstantMessageResponse().serializeAll(&out), yx::kOk);
+        YxMemoryBufferInputStream in(out.getBuffer(), out.getLength());
+        im->responseReceived(context, nullptr, kServiceId, kMessageRequest + 1, &in);
+        im->handleSendFailed(nullptr, context, 3);
+    });
     settle();
     EXPECT_EQ(outcomesSince(), std::vector<std::string>{"800 7"});
 }
