@@ -218,9 +218,12 @@ void YxClientInstantMessagingService::processTask(YxClientTask* task)
         return;
     }
     switch (task->type) {
-        case kTaskSendMessage:
-            sendTaskRequest(task, kMessageRequest, YxInstantMessageRequest(task->requestData));
+        case kTaskSendMessage: {
+            // Anything but a map would go to the relay as a message: it is none.
+            const YxObject message = task->requestData;
+            sendTaskRequest(task, kMessageRequest, message.getType() == YX_TYPE_INT_ARRAY_MAP ? message : YxObject());
             break;
+        }
         case kTaskModifyRoster: {
             const YxObject request = task->requestData;
             const YxIntArrayMap data(request.getType() == YX_TYPE_INT_ARRAY_MAP ? request : YxObject());
@@ -235,11 +238,16 @@ void YxClientInstantMessagingService::processTask(YxClientTask* task)
     }
 }
 
-// Tasks 800 and 810: refused while the gateway is down, else sent and waiting for the answer.
+// Tasks 800 and 810: refused while the gateway is down or without a record, else sent and
+// waiting for the answer.
 void YxClientInstantMessagingService::sendTaskRequest(YxClientTask* task, uint16_t command, const YxObject& record)
 {
     if (gatewayStatus_ >= Yx_GATEWAY_OFFLINE) {
         finishTask(task, Yx_TASK_STATE_FAILED, YxObject(), YxError(kErrorGatewayDown, kInvalidState));
+        return;
+    }
+    if (record.isNull()) {
+        finishTask(task, Yx_TASK_STATE_FAILED, YxObject(), YxError(YxClientTask::kErrorInternal, kInvalidData));
         return;
     }
     const YxResult sent = sendRequest(command, record, task->id, false);

@@ -89,6 +89,24 @@ protected:
         settle();
         settle();
     }
+    // The account active and the gateway online, its notification 809 done.
+    void goOnline()
+    {
+        ui([&] { account().setAccountStatus(YxClientAccount::kStatusActive, 0); });
+        gatewayStatus(Yx_GATEWAY_ONLINE);
+        ASSERT_EQ(awaitOutcomes(1), std::vector<std::string>{"809 5"});
+    }
+    // The next `count` outcomes, settling the loop until they are in (or a bound is hit).
+    std::vector<std::string> awaitOutcomes(size_t count)
+    {
+        std::vector<std::string> seen = outcomesSince();
+        for (int round = 0; round < 50 && seen.size() < count; ++round) {
+            settle();
+            for (std::string& more : outcomesSince())
+                seen.push_back(std::move(more));
+        }
+        return seen;
+    }
     void respond(uint16_t command, uint32_t taskId, const YxIntArrayMap& response)
     {
         ui([&] {
@@ -239,14 +257,7 @@ TEST_F(IMService, PacketsThatAreNoRecordChangeNothing)
                 {"an unknown type", "0b0000000100107412ee00000001"},
                 {"no map", "0400000001"},
                 {"maps nested past the bound", deep + "0400000001"}};
-    ui([&] { account().setAccountStatus(YxClientAccount::kStatusActive, 0); });
-    gatewayStatus(Yx_GATEWAY_ONLINE);
-    std::vector<std::string> online = outcomesSince();
-    for (int round = 0; round < 50 && online.empty(); ++round) {
-        settle();
-        online = outcomesSince();
-    }
-    ASSERT_EQ(online, std::vector<std::string>{"809 5"});
+    goOnline();
     YxInstantMessage message;
     message.setBody(YxString(u"hi"));
     for (const auto& row : rows) {
@@ -262,8 +273,27 @@ TEST_F(IMService, PacketsThatAreNoRecordChangeNothing)
                       yx::kOk);
         });
         settle();
-        EXPECT_EQ(outcomesSince(), std::vector<std::string>{"800 8 106 " + std::to_string(yx::kFailed)}) << row.what;
+        EXPECT_EQ(awaitOutcomes(1), std::vector<std::string>{"800 8 106 " + std::to_string(yx::kFailed)}) << row.what;
     }
+}
+
+// Task 800 whose request data is no message fails with "Invalid data" (after the gateway's
+// refusal); nothing reaches the relay.
+TEST_F(IMService, AMessageTaskWithoutAMessageSendsNothing)
+{
+    add(kTaskSendMessage, YxString(u"hi"));
+    EXPECT_EQ(awaitOutcomes(1), std::vector<std::string>{"800" + kGatewayDown});
+    goOnline();
+    const std::size_t since = relay.eventCount();
+    const std::string invalid =
+        "800 8 " + std::to_string(YxClientTask::kErrorInternal) + " " + std::to_string(0xC0010008u);
+    for (const YxObject& data : {YxObject(), YxObject(YxString(u"hi")), YxObject(YxInteger(5))}) {
+        add(kTaskSendMessage, data);
+        EXPECT_EQ(awaitOutcomes(1), std::vector<std::string>{invalid}) << data.getType();
+    }
+    settle();
+    for (const nlohmann::json& e : relay.events(since))
+        EXPECT_FALSE(e.value("dir", "") == "in" && e.value("content", -1) == kServiceId) << e.dump();
 }
 
 // The answer names its task by id: it ends a running 800 or 810 once; an answer after the

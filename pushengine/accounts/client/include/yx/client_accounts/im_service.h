@@ -59,6 +59,7 @@ enum TaskType : uint32_t {
 // The errors a refused send leaves on its task.
 inline constexpr int32_t kErrorOffline = 106, kErrorGatewayDown = 6014;
 inline constexpr YxResult kInvalidState = 0xC0010007;
+inline constexpr YxResult kInvalidData = 0xC0010008;
 
 }  // namespace yx::im
 
