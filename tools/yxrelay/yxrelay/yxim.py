@@ -1,0 +1,62 @@
+"""The relay's IM gateway: the instant-messaging records of content 283 and their key types.
+
+Every IM record the engine sends is checked against its record's key types (nested roster
+entries and invitations too); a key the record does not have, or a value of another type, is
+a "violation".
+"""
+
+from .yxmail import _list_of, _map_violations
+from .yxwire import DateTime, Error, Int, IntMap
+
+CONTENT = 283
+
+_ERROR_ONLY = {0x107411: Error}
+
+INVITE_KEYS = {0x107431: _list_of(str), 0x107432: _list_of(str)}
+ROSTER_ENTRY_KEYS = {
+    0x107406: str, 0x107407: str, 0x107408: DateTime, 0x107409: Int, 0x10740A: str, 0x10740B: Int, 0x10740C: Int,
+    0x10740D: _list_of(str), 0x107405: bool, 0x107429: str, 0x107430: IntMap,
+}
+MESSAGE_KEYS = {
+    0x107414: Int, 0x107415: str, 0x107416: str, 0x10741D: str, 0x10741E: str, 0x107408: DateTime,
+    0x10742C: DateTime, 0x107417: str, 0x107418: str, 0x107419: str, 0x10741A: str,
+}
+
+# The key types of each record, by the record's name.
+RECORD_KEYS = {
+    "roster_entry": ROSTER_ENTRY_KEYS,
+    "external_invite": INVITE_KEYS,
+    "message": MESSAGE_KEYS,
+    "presence_update": {0x107406: str, 0x10741C: str, 0x107408: DateTime, 0x107409: Int, 0x10740A: str,
+                        0x107429: str},
+    "operation_mode": {0x107413: Int, 0x10742D: bool, 0x10742F: str},
+    "personal_info": {0x10742E: IntMap, 0x10742B: bytes, 0x10742A: str},
+    "roster_update": {0x10740F: bool, 0x10741B: _list_of(IntMap)},
+    "avatar_request": {0x107406: str},
+    "avatar_response": {0x107411: Error, 0x107406: str, 0x107429: str, 0x10742A: str, 0x10742B: bytes},
+    "gateway_status": {0x107412: Int, 0x107411: Error},
+    "network_change": {0x107435: _list_of(str), 0x107406: str},
+    "response": _ERROR_ONLY,
+}
+
+# Where a record holds other records: key to the nested record's name.
+_NESTED = {0x107430: "external_invite", 0x10742E: "roster_entry", 0x10741B: "roster_entry"}
+
+
+def record_violations(name, record, what=None):
+    """What an IM record breaks of its key types: a key of another record or a value of another
+    type, in the record and in the records it holds."""
+    what = what or name
+    if not isinstance(record, IntMap):
+        return [f"the {what} is not an integer map"]
+    table = RECORD_KEYS[name]
+    found = [f"{what} has key {key:#x}, none of its own" for key, _ in record.entries if key not in table]
+    found += _map_violations(record, table, what)
+    for key, value in record.entries:
+        nested = _NESTED.get(key) if key in table else None
+        if nested is None or value is None:
+            continue
+        for i, inner in enumerate(value if isinstance(value, list) else [value]):
+            if isinstance(inner, IntMap):
+                found += record_violations(nested, inner, f"{nested} {i} of {what} {key:#x}")
+    return found
