@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr uint8_t kRequestPriority = 1;
+using yx::services::kRequestPriority;
 constexpr YxResult kNackResultBase = 0xC005FF00;
 constexpr YxResult kNoLink = 0xC0010004;
 constexpr YxResult kNotARecord = 0xC0020004;

@@ -10,12 +10,14 @@
 #include "yx/transport/packet_header.h"
 #include "yx/transport/provisioning_content_handler.h"
 
+#include "service_transport.h"
+
 using namespace yx::im;
 
 namespace {
 
 constexpr YxSettingsNameSpace kSettingsNameSpace = Yx_SETTINGS_NAMESPACE_EXTERNAL;
-constexpr uint8_t kRequestPriority = 1;
+using yx::services::kRequestPriority;
 constexpr uint8_t kAckReason = 255;
 
 YxLogger* imLog() { return YxLogger::getLogger("sdapi.im"); }

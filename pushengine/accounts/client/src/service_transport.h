@@ -11,6 +11,9 @@
 
 namespace yx::services {
 
+// The transport priority of a request-answer service's requests.
+inline constexpr uint8_t kRequestPriority = 1;
+
 // The observer, or null (deleted) when the context would not keep it.
 template <typename Observer>
 Observer* keptObserver(YxClientContext* context, Observer* made)
