@@ -20,7 +20,7 @@ public:
     // Every property of `from`; fonts only where `from` has one (not -1).
     void setData(const CHP& from);
     // A character style's formatting onto a run: as setData, the run's own special marks
-    // (spec, object, picture, symbol, field vanish) and highlight kept.
+    // (special character, object, picture, symbol, field vanish) and highlight kept.
     void setApplyData(const CHP& from);
     // One sprm; false when it is not a character sprm.
     bool uncompressCHPXOpCode(uint16_t opcode, const W97Bytes& operand);
