@@ -94,16 +94,30 @@ YxContact firstOf(YxClientService* service, const IdList& ids)
     return ids.size() > 0 ? YxContactsGetContact(service, ids.get(0), YxContact(YxObject())) : YxContact(YxObject());
 }
 
-// A deleted contact leaves nothing behind that names it: no sync map entry, no account tags.
-void forgetDeletedContact(YxClientService* service, Database* database, YxSyncItemIdentifier* id)
+// A cleared contact leaves nothing behind that names it for the service: no sync map entry;
+// and once it is gone from the book, no account tags either.
+void forgetClearedContact(YxClientService* service, Database* database, YxSyncItemIdentifier* id)
 {
     YxClientSyncService* sync = syncServiceOf(service);
     if (YxSyncMap* map = sync ? sync->getSyncMap() : nullptr)
         if (map->isMapped(id))
             map->dissociateItem(id);
     auto* contacts = dynamic_cast<YxCommonClientContactsSyncDatabase*>(database);
-    if (YxDeviceAddressBook* book = contacts ? contacts->getAddressBook() : nullptr)
+    YxDeviceAddressBook* book = contacts ? contacts->getAddressBook() : nullptr;
+    if (book && !book->hasContact(yx::stores::numberOf(id)))
         book->removeContactMetaData(yx::stores::numberOf(id));
+}
+
+// The phone's own book clears the whole book; an account's service takes only what the account
+// holds, as a server's delete does: a contact other accounts share loses just this account's
+// tag, and the user's own and the other accounts' contacts stay.
+YxResult clearOne(YxClientService* service, Database* database, YxSyncItemIdentifier* id)
+{
+    YxClientSyncService* sync = syncServiceOf(service);
+    YxClientSyncDataStore* store = sync ? sync->getDataStore() : nullptr;
+    if (accountOf(service) == kLocalAccount || !store)
+        return database->deleteItem(nullptr, id);
+    return store->deleteItem(nullptr, id);
 }
 
 // Latin-1 letters compared without their case, as the surname search compares.
@@ -366,9 +380,9 @@ YxResult YxContactsClearContacts(YxClientService* service)
     bool anyFailed = false;
     for (int32_t i = 0; i < ids.size(); ++i) {
         YxSyncItemIdentifier* id = ids.get(i);
-        const YxResult deleted = database->deleteItem(nullptr, id);
+        const YxResult deleted = clearOne(service, database, id);
         if (yx::succeeded(deleted)) {
-            forgetDeletedContact(service, database, id);
+            forgetClearedContact(service, database, id);
             continue;
         }
         anyFailed = true;

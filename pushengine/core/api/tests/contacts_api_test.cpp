@@ -1,9 +1,11 @@
 // The contacts device API over a real account's contacts service whose stores are the contacts
 // database and data store over a book in memory: display names, the surname search, lookups,
-// categories refused without the connector's feature, and a clear that fails part-way.
+// categories refused without the connector's feature, and clears: one that fails part-way, and one
+// through an account's service over a book other accounts and the user share.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "api_fixture.h"
@@ -41,10 +43,36 @@ YxContact person(const char* prefix, const char* given, const char* family)
     return contact;
 }
 
+// The deletes the phone reports to an account's server.
+struct HeardDeletes : YxSyncLocalChangeHandler {
+    YxResult itemChanged(YxSyncFolderIdentifier*, YxSyncItemIdentifier*, YxSyncItemChangeKey*, YxSyncItemIdentifier*,
+                         const YxSyncItemData&, uint32_t) override
+    {
+        return yx::kOk;
+    }
+    YxResult folderChanged(YxSyncFolderIdentifier*, YxSyncFolderIdentifier*, YxSyncItemChangeKey*,
+                           YxSyncFolderIdentifier*, const YxFolder&) override
+    {
+        return yx::kOk;
+    }
+    YxResult itemDeleted(YxSyncFolderIdentifier*, YxSyncItemIdentifier* item) override
+    {
+        deleted.insert(yx::stores::numberOf(item));
+        return yx::kOk;
+    }
+    YxResult folderDeleted(YxSyncFolderIdentifier*) override { return yx::kOk; }
+    YxResult itemPruned(YxSyncFolderIdentifier*, YxSyncItemIdentifier*, int32_t) override { return yx::kOk; }
+    YxResult folderPruned(YxSyncFolderIdentifier*, int32_t) override { return yx::kOk; }
+    std::set<int64_t> deleted;
+};
+
 // The platform's contacts stores over the book, for the contacts service only.
 class ContactsPlatform : public StoresPlatform {
 public:
-    struct Links : YxCommonSyncDatabaseContext, YxCommonSyncDatabaseService, YxContactsSyncStoreServices {
+    struct Links : YxCommonSyncDatabaseContext,
+                   YxCommonSyncDatabaseService,
+                   YxContactsSyncStoreServices,
+                   YxSyncDataStoreService {
         Links(YxDeviceAddressBook& book, uint8_t account) : book(book), account(account) {}
         YxString getServiceDataFilePath(uint8_t, uint16_t, const YxString&) override { return YxString(u"/Home/c/"); }
         YxResult addClientObserver(YxClientObserver*) override { return yx::kOk; }
@@ -54,10 +82,15 @@ public:
         YxSyncServiceInfo* getServiceInfo() const override { return nullptr; }
         YxSyncMap* getSyncMap() const override { return nullptr; }
         YxDeviceAddressBook* getAddressBook() override { return &book; }
-        bool getContactsSetting(uint32_t) override { return true; }
+        // The phone's own new contacts stay the user's.
+        bool getContactsSetting(uint32_t key) override { return key != kSyncAddsFromClient; }
         YxResult startContactsResetTask(uint8_t, bool, bool) override { return yx::kOk; }
+        YxMutex* getGlobalLock() override { return nullptr; }
+        YxSyncLocalChangeHandler* getSyncContentHandler() override { return &server; }
+        void handleClientNotification(int32_t, const YxObject&) override {}
         YxDeviceAddressBook& book;
         uint8_t account;
+        HeardDeletes server;
     };
 
     YxResult createSyncServiceStores(YxClientAccount* account, uint16_t id, YxClientSyncDatabase** database,
@@ -68,7 +101,7 @@ public:
         links = std::make_unique<Links>(platformBook ? *platformBook : book, account->getAccountId());
         auto* made = new YxCommonClientContactsSyncDatabase(links.get(), links.get(), links.get());
         *database = made;
-        *data = new YxCommonClientContactsSyncDataStore(made, nullptr);
+        *data = new YxCommonClientContactsSyncDataStore(made, links.get());
         *info = new YxCommonClientSyncServiceInfo(*data, id, dynamic_cast<YxClientContext*>(account->getContext()));
         return yx::kOk;
     }
@@ -347,6 +380,48 @@ TEST_F(ContactsApi, AClearThatFailsPartWayLeavesNothingNamingTheDeleted)
             EXPECT_EQ(book().tags.count(id) != 0 && !book().tags[id].empty(), kept) << id;
         }
         service->setSyncMap(nullptr);
+    });
+}
+
+// A clear through one account's service over a book other accounts and the user share: it
+// takes what the account alone holds, leaves a shared contact to the others, and no server
+// hears of a delete.
+TEST_F(ContactsApi, AClearThroughOneAccountTakesOnlyWhatThatAccountHolds)
+{
+    const uint8_t mine = service->getAccount()->getAccountId();
+    const uint8_t other = mine + 1;
+    struct Row {
+        const char* whose;
+        std::set<uint8_t> tags;
+        bool stays;
+        std::set<uint8_t> tagsAfter;
+    };
+    const Row rows[] = {
+        {"this account's only", {mine}, false, {}},
+        {"shared with another account", {mine, other}, true, {other}},
+        {"the user's own", {}, true, {}},
+        {"another account's only", {other}, true, {other}},
+    };
+    ui([&] {
+        // The other account's stores over the same book, listening to it as the platform's do.
+        ContactsPlatform::Links otherLinks(book(), other);
+        YxCommonClientContactsSyncDatabase otherDatabase(&otherLinks, &otherLinks, &otherLinks);
+        ASSERT_EQ(otherDatabase.initialize(YxString(u"contacts")), yx::kOk);
+        YxCommonClientContactsSyncDataStore otherStore(&otherDatabase, &otherLinks);
+        std::vector<int64_t> ids;
+        for (const Row& row : rows) {
+            ids.push_back(book().phoneAdd(person(nullptr, "Kim", row.whose)));
+            book().tags[ids.back()] = row.tags;
+        }
+        EXPECT_EQ(YxContactsClearContacts(service), yx::kOk);
+        for (size_t i = 0; i < ids.size(); ++i) {
+            SCOPED_TRACE(rows[i].whose);
+            EXPECT_EQ(book().hasContact(ids[i]), rows[i].stays);
+            const std::set<uint8_t> tags = book().tags.count(ids[i]) ? book().tags[ids[i]] : std::set<uint8_t>();
+            EXPECT_EQ(tags, rows[i].tagsAfter);
+        }
+        EXPECT_TRUE(otherLinks.server.deleted.empty());
+        EXPECT_TRUE(contactsPlatform.links->server.deleted.empty());
     });
 }
 

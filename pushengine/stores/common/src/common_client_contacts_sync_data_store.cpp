@@ -228,7 +228,13 @@ YxResult YxCommonClientContactsSyncDataStore::deleteItem(Folder* folder, Item* i
     }
     if (log)
         log->debug("no more accounts for this contact - deleting from store");
-    return YxClientSyncDataStore::deleteItem(folder, item);
+    const YxResult deleted = YxClientSyncDataStore::deleteItem(folder, item);
+    if (yx::failed(deleted)) {
+        // The contact stays, so it stays this account's.
+        tags.putBoolean(account, true);
+        book_->setAccountTagMap(id, tags);
+    }
+    return deleted;
 }
 
 // ---- the phone's changes ----

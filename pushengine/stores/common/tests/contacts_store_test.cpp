@@ -238,6 +238,12 @@ TEST_F(ContactsStore, ADeleteKeepsAContactWhoseTagsCouldNotBeRead)
     book.tagsUnreadable = false;
     EXPECT_TRUE(book.hasContact(id));
     EXPECT_EQ(tagsOf(id), std::set<uint8_t>{3});
+    // A book that refuses the removal keeps the contact its account's.
+    book.refusedRemovals.insert(id);
+    EXPECT_TRUE(yx::failed(first.serverDelete(id)));
+    book.refusedRemovals.clear();
+    EXPECT_TRUE(book.hasContact(id));
+    EXPECT_EQ(tagsOf(id), std::set<uint8_t>{3});
     // Nor does an account take a contact its tags never named.
     const int64_t theirs = second.serverAdd(person("Ann", "Bo"));
     EXPECT_EQ(first.serverDelete(theirs), yx::kOk);
