@@ -10,38 +10,10 @@
 // ---- the service ----
 
 YxClientCalendarService::YxClientCalendarService(YxClientAccountImpl* account)
-    : YxClientSyncService(account, kServiceId),
-      transportHandler_(std::make_unique<YxClientCalendarTransportContentHandler>(this))
+    : YxClientMergingSyncService(account, kServiceId)
 {}
 
-YxClientCalendarService::~YxClientCalendarService()
-{
-    setSyncContentHandler(nullptr);
-    handler_.reset();
-    log_.reset();
-    merger_.reset();
-    if (deliveryObserver_)
-        deliveryObserver_->disable();
-}
-
-YxResult YxClientCalendarService::initialize(const YxString& name, IYxTransactionalStore* store,
-                                             YxClientSyncDataStore* dataStore, YxSyncServiceInfo* info, bool flag)
-{
-    const YxResult base = YxClientSyncService::initialize(name, store, dataStore, info, flag);
-    if (yx::failed(base))
-        return base;
-    deliveryObserver_ = yxKeepDeliveryObserver(this, info, deliveryObserver_);
-    merger_ = std::make_unique<YxAppointmentMerger>();
-    YxResult made = yx::kOk;
-    log_ = std::make_unique<YxSyncTxLog>(store, merger_.get(), &made);  // its construction result is not needed
-    handler_ = std::make_unique<YxSyncContentHandler>(kYxSyncClientHandler, dataStore, info, log_.get(), true);
-    const YxResult initialized = handler_->initialize(name, flag);
-    if (yx::failed(initialized))
-        return initialized;
-    setSyncContentHandler(handler_.get());
-    setSyncMap(handler_->getSyncMap());
-    return initialized;
-}
+YxClientCalendarService::~YxClientCalendarService() = default;
 
 bool YxClientCalendarService::taskTypeRequiresConnection(uint32_t type) const
 {
@@ -62,8 +34,8 @@ YxResult YxClientCalendarService::reload()
 {
     if (YxLogger* log = YxLogger::getLogger("sdapi.calendar"))
         log->info("Refreshing client data...");
-    if (handler_)
-        handler_->requestFullItemRefresh();
+    if (YxSyncContentHandler* handler = contentHandler())
+        handler->requestFullItemRefresh();
     setPendingRefreshData(true);
     return yx::kOk;
 }

@@ -8,8 +8,6 @@
 #include "yx/sync/sync_stores.h"
 #include "yx/sync/transactional_store.h"
 
-#include "sync_content_handler_making.h"
-
 namespace {
 
 YxLogger* contactsLog() { return YxLogger::getLogger("sdapi.contacts"); }
@@ -19,37 +17,17 @@ YxLogger* contactsLog() { return YxLogger::getLogger("sdapi.contacts"); }
 // ---- the service ----
 
 YxClientContactsService::YxClientContactsService(YxClientAccountImpl* account)
-    : YxClientSyncService(account, kServiceId),
-      transportHandler_(std::make_unique<YxClientContactsTransportContentHandler>(this))
+    : YxClientMergingSyncService(account, kServiceId)
 {}
 
-YxClientContactsService::~YxClientContactsService()
-{
-    setSyncContentHandler(nullptr);
-    handler_.reset();
-    log_.reset();
-    merger_.reset();
-    if (deliveryObserver_)
-        deliveryObserver_->disable();
-}
-
-YxResult YxClientContactsService::initialize(const YxString& name, IYxTransactionalStore* store,
-                                             YxClientSyncDataStore* dataStore, YxSyncServiceInfo* info, bool flag)
-{
-    const YxResult base = YxClientSyncService::initialize(name, store, dataStore, info, flag);
-    if (yx::failed(base))
-        return base;
-    deliveryObserver_ = yxKeepDeliveryObserver(this, info, deliveryObserver_);
-    merger_ = std::make_unique<YxContactMerger>();
-    return makeSyncContentHandler(this, name, flag, store, dataStore, info, merger_.get(), log_, handler_);
-}
+YxClientContactsService::~YxClientContactsService() = default;
 
 YxResult YxClientContactsService::reload()
 {
     if (YxLogger* log = contactsLog())
         log->info("Refreshing client data...");
-    if (handler_)
-        handler_->requestFullItemRefresh();
+    if (YxSyncContentHandler* handler = contentHandler())
+        handler->requestFullItemRefresh();
     setPendingRefreshData(true);
     return yx::kOk;
 }

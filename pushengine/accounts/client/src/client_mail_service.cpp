@@ -13,8 +13,6 @@
 #include "yx/sync/transactional_store.h"
 #include "yx/transport/automated_data_transfer_service.h"
 
-#include "sync_content_handler_making.h"
-
 namespace {
 
 YxLogger* mailLog() { return YxLogger::getLogger("sdapi.mail"); }
@@ -30,31 +28,15 @@ bool hasEnded(const YxClientTask* task) { return YxClientTask::isFinal(task->sta
 
 // ---- the service ----
 
-YxClientMailService::YxClientMailService(YxClientAccountImpl* account)
-    : YxClientSyncService(account, kServiceId),
-      transportHandler_(std::make_unique<YxClientMailTransportContentHandler>(this))
+YxClientMailService::YxClientMailService(YxClientAccountImpl* account) : YxClientMergingSyncService(account, kServiceId)
 {}
 
-YxClientMailService::~YxClientMailService()
-{
-    forgetDataTransferService();
-    setSyncContentHandler(nullptr);
-    handler_.reset();
-    log_.reset();
-    merger_.reset();
-    if (deliveryObserver_)
-        deliveryObserver_->disable();
-}
+YxClientMailService::~YxClientMailService() { forgetDataTransferService(); }
 
 YxResult YxClientMailService::initialize(const YxString& name, IYxTransactionalStore* store,
                                          YxClientSyncDataStore* dataStore, YxSyncServiceInfo* info, bool flag)
 {
-    const YxResult base = YxClientSyncService::initialize(name, store, dataStore, info, flag);
-    if (yx::failed(base))
-        return base;
-    deliveryObserver_ = yxKeepDeliveryObserver(this, info, deliveryObserver_);
-    merger_ = std::make_unique<YxMailMerger>();
-    return makeSyncContentHandler(this, name, true, store, dataStore, info, merger_.get(), log_, handler_);
+    return initializeSync(name, store, dataStore, info, flag, true);
 }
 
 void YxClientMailService::start() { restartPruneTask(kFirstPruneDelayMillis); }
@@ -93,8 +75,8 @@ YxResult YxClientMailService::reload()
         service->cancelAllUploads();
         service->cancelAllDownloads();
     }
-    if (handler_)
-        handler_->requestFullItemRefresh();
+    if (YxSyncContentHandler* handler = contentHandler())
+        handler->requestFullItemRefresh();
     setPendingRefreshData(true);
     return yx::kOk;
 }
@@ -134,13 +116,13 @@ void YxClientMailService::prune(YxClientTask* task)
 void YxClientMailService::resend(YxClientTask* task)
 {
     YxSyncTxLog* log = getTransactionLog();
-    if (task->requestData.getType() == YX_TYPE_INTEGER && log && handler_) {
+    if (task->requestData.getType() == YX_TYPE_INTEGER && log && contentHandler()) {
         const int32_t syncId = YxInteger(task->requestData).getValue();
         if (log->resetForResendToRemote(0, syncId)) {
             if (YxLogger* l = mailLog())
                 l->info("Performing a resend for outgoing email 0x%08x", static_cast<unsigned>(syncId));
-            handler_->beginSyncTransaction(1);
-            handler_->endSyncTransaction(true);
+            contentHandler()->beginSyncTransaction(1);
+            contentHandler()->endSyncTransaction(true);
         }
     }
     sysTaskFinished(task, yx::kOk, true);
@@ -153,8 +135,8 @@ void YxClientMailService::purgeDeletedItems(YxClientTask* task)
     YxSyncFolderIdentifier* trash = nullptr;
     YxSyncMap* map = getSyncMap();
     const YxResult found = map ? map->getNativeFolderIdFromSyncFolderId(kTrashSyncFolderId, &trash) : yx::kNotFound;
-    if (yx::succeeded(found) && trash && handler_) {
-        handler_->sendPurgeFolderContents(trash);
+    if (yx::succeeded(found) && trash && contentHandler()) {
+        contentHandler()->sendPurgeFolderContents(trash);
     } else if (YxLogger* log = mailLog()) {
         log->error("Failed to send purge deleted items request, getting deleted items folder id failed: %s",
                    getYxErrorString(found).c_str());

@@ -77,6 +77,28 @@ TEST_F(SyncServices, AServiceTakesItsStoresAllOrNone)
     EXPECT_NE(service(kCalendarId), nullptr);
 }
 
+// A transaction log that cannot be made (its first commit refused) fails the start of each
+// service that merges its changes: none runs without its log.
+TEST_F(SyncServices, AServiceWhoseLogCannotBeMadeDoesNotStart)
+{
+    platform.commitAnswer = yx::kFailed;
+    for (const uint16_t serviceId : {kMailId, kCalendarId, kContactsId}) {
+        SCOPED_TRACE(serviceId);
+        activate(serviceId);
+        EXPECT_EQ(service(serviceId), nullptr);
+        ui([&] {
+            YxClientConfig* config = context->getConfig();
+            EXPECT_FALSE(config->isServiceActive(id, serviceId));
+            EXPECT_EQ(static_cast<YxResult>(
+                          YxIntArrayMap(config->getValue(id, Yx_CFG_ACCOUNT_SERVICE_ERRORS)).getInt(serviceId, 0)),
+                      yx::kFailed);
+        });
+    }
+    platform.commitAnswer = yx::kOk;
+    activate(kCalendarId);
+    EXPECT_NE(service(kCalendarId), nullptr);
+}
+
 // What each kind removes, with and without its data, and how a removal not finished is run
 // again until it is. "#" stands for the account's id.
 TEST_F(SyncServices, ARemovedServiceResetsWhatItsKindAsks)

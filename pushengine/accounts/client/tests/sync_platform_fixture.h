@@ -52,6 +52,24 @@ public:
         uint16_t id;
     };
     struct Info : YxSyncServiceInfo {};
+    // The memory store whose commits answer as the test sets (the transaction log's making
+    // commits a fresh log).
+    struct TxStore : IYxTransactionalStore {
+        TxStore(StoresPlatform& p, IYxTransactionalStore* memory) : platform(p), inner(memory) {}
+        ~TxStore() override { destroyYxTransactionalStore(inner); }
+        using YxStore::get;
+        using YxStore::put;
+        YxObject get(const char* key) override { return inner->get(key); }
+        YxResult put(const char* key, const YxObject& value) override { return inner->put(key, value); }
+        YxResult remove(const char* key) override { return inner->remove(key); }
+        YxResult commit() override
+        {
+            return yx::failed(platform.commitAnswer) ? platform.commitAnswer : inner->commit();
+        }
+        YxResult rollback() override { return inner->rollback(); }
+        StoresPlatform& platform;
+        IYxTransactionalStore* inner;
+    };
     struct Book : YxDeviceAddressBook {
         explicit Book(StoresPlatform& p) : platform(p) {}
         YxResult removeAllData(uint8_t account) override
@@ -81,7 +99,13 @@ public:
                                   const YxString& name) override
     {
         log("txstore " + std::to_string(id) + " " + text(name));
-        return yx::failed(txStoreAnswer) ? txStoreAnswer : createYxMemTransactionalStore(store);
+        if (yx::failed(txStoreAnswer))
+            return txStoreAnswer;
+        IYxTransactionalStore* memory = nullptr;
+        const YxResult made = createYxMemTransactionalStore(&memory);
+        if (yx::succeeded(made))
+            *store = new TxStore(*this, memory);
+        return made;
     }
     void removePlatformAccountDataFiles(YxClientAccount* account) override
     {
@@ -119,6 +143,7 @@ public:
     YxResult storesAnswer = yx::kOk;
     YxResult databaseAnswer = yx::kOk;
     YxResult txStoreAnswer = yx::kOk;
+    YxResult commitAnswer = yx::kOk;
     YxResult resetTaskAnswer = yx::kOk;
     std::deque<YxResult> resetAnswers;
     std::deque<YxResult> bookAnswers;

@@ -7,12 +7,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "yx/client_accounts/client_merging_sync_service.h"
 #include "yx/client_accounts/client_sync_service.h"
 #include "yx/client_accounts/sync_transport_handlers.h"
 
 class YxContactMerger;
-class YxSyncContentHandler;
-class YxSyncTxLog;
 
 // The relay's packets of the contacts content, each a package queued on the service.
 class YxClientContactsTransportContentHandler : public YxClientSyncTransportContentHandler {
@@ -26,33 +25,21 @@ public:
     using YxSyncTransportDeliveryObserver::YxSyncTransportDeliveryObserver;
 };
 
-class YxClientContactsService : public YxClientSyncService {
+class YxClientContactsService
+    : public YxClientMergingSyncService<YxContactMerger, YxClientContactsTransportContentHandler,
+                                        YxContactsTransportDeliveryObserver> {
 public:
     static constexpr uint16_t kServiceId = 0x102;
     static constexpr int32_t kRefreshDataKey = 28;
 
     explicit YxClientContactsService(YxClientAccountImpl* account);
-    // Frees the content handler, the log and the merger; the delivery observer is disabled.
+    // Out of line, where the merger is complete.
     ~YxClientContactsService() override;
 
-    // The base's, then the delivery observer, the merger, the log over the store and the
-    // content handler; the first failure is the answer.
-    YxResult initialize(const YxString& name, IYxTransactionalStore* store, YxClientSyncDataStore* dataStore,
-                        YxSyncServiceInfo* info, bool flag) override;
     // A full item refresh asked of the server; the refresh flag kept until it is delivered.
     YxResult reload() override;
     void processTask(YxClientTask* task) override;
     bool taskTypeRequiresConnection(uint32_t type) const override;
     int32_t getRefreshDataKey() override { return kRefreshDataKey; }
     uint32_t reloadTaskType() override { return kReloadTaskType; }
-    YxTransportContentHandler* getContentHandler() override { return transportHandler_.get(); }
-
-    YxContactsTransportDeliveryObserver* getDeliveryObserver() const { return deliveryObserver_; }
-
-private:
-    std::unique_ptr<YxClientContactsTransportContentHandler> transportHandler_;
-    YxContactsTransportDeliveryObserver* deliveryObserver_ = nullptr;  // the context's
-    std::unique_ptr<YxContactMerger> merger_;
-    std::unique_ptr<YxSyncTxLog> log_;
-    std::unique_ptr<YxSyncContentHandler> handler_;
 };

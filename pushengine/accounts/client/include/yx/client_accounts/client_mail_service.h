@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "yx/client_accounts/client_merging_sync_service.h"
 #include "yx/client_accounts/client_sync_service.h"
 #include "yx/client_accounts/mail_transfer_identifier.h"
 #include "yx/client_accounts/sync_transport_handlers.h"
@@ -23,8 +24,6 @@ class YxSyncFolderIdentifier;
 class YxSyncAttachment;
 class YxSyncItemIdentifier;
 class YxMailMerger;
-class YxSyncContentHandler;
-class YxSyncTxLog;
 
 // The relay's packets of the mail content: each becomes a package of the service's content
 // handler, queued on the service.
@@ -51,7 +50,8 @@ enum YxClientMailServiceTaskType : uint32_t {
 // Bodies and attachments go both ways through the account's transfer service of content 256,
 // which tells the service as the observer of its downloads and uploads and asks it, as their
 // provider, for the bytes of outgoing ones.
-class YxClientMailService : public YxClientSyncService,
+class YxClientMailService : public YxClientMergingSyncService<YxMailMerger, YxClientMailTransportContentHandler,
+                                                              YxMailTransportDeliveryObserver>,
                             public YxDataTransferDataProvider,
                             public YxDataTransferReceptionObserver,
                             public YxDataTransferTransmissionObserver {
@@ -67,15 +67,14 @@ public:
     static constexpr int32_t kMaxStalledRecoveries = 10;
 
     explicit YxClientMailService(YxClientAccountImpl* account);
-    // Frees the content handler, the log and the merger; the delivery observer is disabled.
+    // The transfer service forgotten; the base frees the rest.
     ~YxClientMailService() override;
 
     bool taskTypeRequiresConnection(uint32_t type) const override;
     void processTask(YxClientTask* task) override;
     // Pruning 30 seconds from now.
     void start() override;
-    // The base's, then the delivery observer, the merger, the log over the store and the
-    // content handler; the first failure is the answer.
+    // The base's, the content handler always initialized with processing passes.
     YxResult initialize(const YxString& name, IYxTransactionalStore* store, YxClientSyncDataStore* dataStore,
                         YxSyncServiceInfo* info, bool flag) override;
     // A full item refresh asked of the server; the refresh flag kept until it is delivered.
@@ -85,7 +84,6 @@ public:
     YxResult pruneOldItems();
     // Task 801 again after the delay, an earlier one that has not ended cancelled; its id.
     uint32_t restartPruneTask(int32_t delayMillis) override;
-    YxTransportContentHandler* getContentHandler() override { return transportHandler_.get(); }
 
     // The body of the mail in that content type, through the transfer service (0xC0010003
     // without one); task 804 makes the task processor connect.
@@ -145,8 +143,7 @@ public:
     // The account's transfer providers are going: the service forgets their service.
     void forgetDataTransferService();
 
-    YxMailMerger* getMailMerger() const { return merger_.get(); }
-    YxMailTransportDeliveryObserver* getDeliveryObserver() const { return deliveryObserver_; }
+    YxMailMerger* getMailMerger() const { return merger(); }
 
 private:
     void prune(YxClientTask* task);
@@ -177,12 +174,7 @@ private:
     // The store told that the download failed or was cancelled (a null error).
     void reportDownloadEnd(const YxObject& id, const YxObject& localInfo, const YxResult* failure);
 
-    std::unique_ptr<YxClientMailTransportContentHandler> transportHandler_;
-    std::unique_ptr<YxMailMerger> merger_;
-    std::unique_ptr<YxSyncTxLog> log_;
-    std::unique_ptr<YxSyncContentHandler> handler_;
-    YxMailTransportDeliveryObserver* deliveryObserver_ = nullptr;  // the context's
-    YxAutomatedDataTransferService* transfers_ = nullptr;          // the account's
+    YxAutomatedDataTransferService* transfers_ = nullptr;  // the account's
     int32_t stalledRecoveries_ = 0;
     // A stall of a download or upload: a recovery, or past the bound the transfer given up
     // (`giveUp` fails it in the store and cancels it).
