@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -110,6 +111,34 @@ IpHostEntry* NewEntry(const Answer& answer)
     return entry;
 }
 
+// The host resolver's threads are detached and may outlive the process's statics: each takes
+// this gate to deliver, and once the statics go (`ResolversClosed`) a late answer is dropped
+// untouched. The gate itself is never destroyed, so a thread that wakes after exit began can
+// still take it.
+struct ResolverGate {
+    std::mutex mutex;
+    bool closed = false;
+};
+
+ResolverGate& TheResolverGate()
+{
+    static ResolverGate* gate = new ResolverGate();
+    return *gate;
+}
+
+// Made after the seam (it touches it first), so destroyed before it: the gate closes while the
+// seam still stands, and no resolver thread reaches the seam after that.
+struct ResolversClosed {
+    ResolversClosed() { TheSeam(); }
+    ~ResolversClosed()
+    {
+        std::lock_guard<std::mutex> lock(TheResolverGate().mutex);
+        TheResolverGate().closed = true;
+    }
+};
+
+void CloseResolversAtExit() { static ResolversClosed closer; }
+
 // Posts the answer to the asking loop now, or keeps it while answers are held.
 void Deliver(std::weak_ptr<Internal::EventLoop> owner, std::function<void(bool cancelled)> tell)
 {
@@ -176,7 +205,14 @@ result Dns::GetHostByName(const Base::String& hostName)
         return E_SUCCESS;
     }
     // The host's resolver blocks; it runs beside the loop.
-    std::thread([name, answered] { answered(Resolve(name)); }).detach();
+    CloseResolversAtExit();
+    std::thread([name, answered] {
+        const Answer answer = Resolve(name);
+        std::lock_guard<std::mutex> lock(TheResolverGate().mutex);
+        if (!TheResolverGate().closed) {
+            answered(answer);
+        }
+    }).detach();
     return E_SUCCESS;
 }
 
