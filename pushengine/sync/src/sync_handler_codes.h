@@ -10,7 +10,7 @@ namespace yx::sync {
 inline constexpr uint16_t kOutgoingLog = 0;
 inline constexpr uint16_t kFolderDataType = 1;
 inline constexpr YxResult kConsumedResult = 0x00010004;
-inline constexpr YxResult kPartialSuccess = 0x00030002;
+using yx::kPartialSuccess;
 inline constexpr YxResult kTooManyAttempts = 0xC001001C;
 inline constexpr YxResult kTransportNack = 0xC005FF00;
 inline constexpr YxResult kPacketTimedOut = 0xC0050006;

@@ -19,7 +19,7 @@ namespace {
 
 YxLogger* syncLog() { return YxLogger::getLogger("sdapi"); }
 
-constexpr YxResult kPartialSuccess = 0x00030002;
+using yx::kPartialSuccess;
 
 // The client notifications of a package's progress and their keys.
 constexpr int32_t kNotifyPackageReceived = 5;

@@ -12,7 +12,7 @@ using namespace yx::calendar_api;
 namespace {
 
 constexpr int64_t kDayMillis = 86400000;
-using yx::api::kPartialSuccess;
+using yx::kPartialSuccess;
 
 // Whole seconds, milliseconds left out (rounded down, before 1970 too).
 int64_t secondsOf(const YxDateTime& t)

@@ -29,7 +29,7 @@ constexpr uint8_t kLocalAccount = 254;
 constexpr uint16_t kLocalAddressBookService = 278;
 constexpr uint16_t kRecentContactsService = 279;
 constexpr uint16_t kContactsContent = 258;
-using yx::api::kPartialSuccess;
+using yx::kPartialSuccess;
 // The keys of the contacts store the API's lists sort and search by.
 constexpr uint32_t kFormattedNameKey = 0x102001;
 constexpr uint32_t kFamilyNameKey = 0x102014;

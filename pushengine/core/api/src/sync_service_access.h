@@ -9,9 +9,6 @@
 
 namespace yx::api {
 
-// The answer of a call that did only part of what it was asked ("Partial success").
-inline constexpr YxResult kPartialSuccess = 0x00030002;
-
 inline YxClientSyncService* syncServiceOf(YxClientService* service)
 {
     return dynamic_cast<YxClientSyncService*>(service);

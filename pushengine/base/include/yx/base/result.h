@@ -14,6 +14,8 @@ inline constexpr YxResult kOk = 0x00000000;
 inline constexpr YxResult kNothingToDo = 0x00010001;
 inline constexpr YxResult kQueued = 0x00010003;
 inline constexpr YxResult kEndOfStream = 0x00030001;
+// A call that did only part of what it was asked ("Partial success").
+inline constexpr YxResult kPartialSuccess = 0x00030002;
 inline constexpr YxResult kOutOfMemory = 0xC0010001;
 inline constexpr YxResult kInvalidParameter = 0xC0010002;
 inline constexpr YxResult kUnsupported = 0xC0010003;

@@ -19,7 +19,7 @@ class YxInputStream;
 
 namespace yx::transfer {
 
-inline constexpr YxResult kPartialSuccess = 0x00030002;
+using yx::kPartialSuccess;
 inline constexpr YxResult kCanceled = 0xC0010009;
 inline constexpr YxResult kNotReady = 0xC001000C;
 inline constexpr YxResult kTemporaryFailure = 0xC0010011;
