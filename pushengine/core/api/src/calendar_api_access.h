@@ -13,7 +13,9 @@ class YxClientService;
 namespace yx::calendar_api {
 
 using yx::api::databaseOf;
+using yx::api::syncFolderIdOf;
 using yx::api::syncServiceOf;
+using yx::api::writeCommitted;
 
 inline YxLogger* calendarApiLog() { return YxLogger::getLogger("sdapi.calendar"); }
 

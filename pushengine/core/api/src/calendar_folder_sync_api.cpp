@@ -24,18 +24,6 @@ YxSettingsMediator* calendarSettingsOf(YxClientService* service)
     return mediator ? mediator->getSettingsMediator(kCalendarSettingsOfService) : nullptr;
 }
 
-// The folder's sync folder id from the service's sync map, or "Not found".
-YxResult calendarSyncFolderIdOf(YxClientService* service, YxSyncFolderIdentifier* folder, uint32_t* syncId)
-{
-    YxClientSyncService* sync = syncServiceOf(service);
-    YxSyncMap* map = sync ? sync->getSyncMap() : nullptr;
-    int32_t id = 0;
-    if (!folder || !map || yx::failed(map->getSyncFolderIdFromNativeFolderId(folder, &id)))
-        return yx::kNotFound;
-    *syncId = static_cast<uint32_t>(id);
-    return yx::kOk;
-}
-
 YxObject latestCalendarSetting(YxSettingsMediator* settings, uint32_t context, uint32_t id)
 {
     bool notPending = false, flag = false;
@@ -76,7 +64,7 @@ YxResult YxCalendarGetFolderSyncFlag(YxClientService* service, YxSyncFolderIdent
         return yx::kOk;
     }
     uint32_t syncId = 0;
-    if (const YxResult found = calendarSyncFolderIdOf(service, folder, &syncId); yx::failed(found))
+    if (const YxResult found = syncFolderIdOf(service, folder, &syncId); yx::failed(found))
         return found;
     const YxObject stored = latestCalendarSetting(settings, syncId, kCalendarFolderSyncFlag);
     flag = stored.getType() == YX_TYPE_BOOLEAN && YxBoolean(stored).getValue();
@@ -86,13 +74,10 @@ YxResult YxCalendarGetFolderSyncFlag(YxClientService* service, YxSyncFolderIdent
 YxResult YxCalendarSetFolderSyncFlag(YxClientService* service, YxSyncFolderIdentifier* folder, bool flag)
 {
     uint32_t syncId = 0;
-    if (const YxResult found = calendarSyncFolderIdOf(service, folder, &syncId); yx::failed(found))
+    if (const YxResult found = syncFolderIdOf(service, folder, &syncId); yx::failed(found))
         return found;
     YxSettingsMediator* settings = calendarSettingsOf(service);
     if (!settings)
         return yx::kFailed;
-    const YxResult set = settings->setValue(syncId, kCalendarFolderSyncFlag, YxBoolean(flag), false, false, false);
-    if (yx::succeeded(set))
-        settings->commit();
-    return set;
+    return writeCommitted(settings, syncId, kCalendarFolderSyncFlag, YxBoolean(flag));
 }

@@ -46,32 +46,12 @@ MailSettings* mailSettingsOf(YxClientService* service)
     return service ? mailSettingsOf(service->getAccount()) : nullptr;
 }
 
-YxResult writeCommitted(MailSettings* mediator, uint32_t context, uint32_t id, const YxObject& value)
-{
-    const YxResult set = mediator->setValue(context, id, value, false, false, false);
-    if (yx::succeeded(set))
-        mediator->commit();
-    return set;
-}
-
-// The folder's sync folder id, or "Not found".
-YxResult syncIdOf(YxClientService* service, YxSyncFolderIdentifier* folder, uint32_t* syncId)
-{
-    YxClientSyncService* sync = syncServiceOf(service);
-    YxSyncMap* map = sync ? sync->getSyncMap() : nullptr;
-    int32_t id = 0;
-    if (!folder || !map || yx::failed(map->getSyncFolderIdFromNativeFolderId(folder, &id)))
-        return yx::kNotFound;
-    *syncId = static_cast<uint32_t>(id);
-    return yx::kOk;
-}
-
 // A per-folder setting written for the folder.
 YxResult writeFolderSetting(YxClientService* service, YxSyncFolderIdentifier* folder, uint32_t id,
                             const YxObject& value)
 {
     uint32_t syncId = 0;
-    if (const YxResult found = syncIdOf(service, folder, &syncId); yx::failed(found))
+    if (const YxResult found = syncFolderIdOf(service, folder, &syncId); yx::failed(found))
         return found;
     MailSettings* mediator = mailSettingsOf(service);
     return mediator ? writeCommitted(mediator, syncId, id, value) : yx::kFailed;
@@ -84,7 +64,7 @@ YxResult readFolderSetting(YxClientService* service, YxSyncFolderIdentifier* fol
     if (!mediator)
         return yx::kFailed;
     uint32_t syncId = 0;
-    if (const YxResult found = syncIdOf(service, folder, &syncId); yx::failed(found))
+    if (const YxResult found = syncFolderIdOf(service, folder, &syncId); yx::failed(found))
         return found;
     value = yx::stores::latestMailSetting(mediator, syncId, id);
     return yx::kOk;

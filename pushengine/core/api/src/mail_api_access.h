@@ -21,7 +21,9 @@ inline constexpr uint32_t kDeliveryTime = static_cast<uint32_t>(Yx_KEY_MAIL_DELI
 inline YxLogger* mailApiLog() { return YxLogger::getLogger("sdapi.mail"); }
 
 using yx::api::databaseOf;
+using yx::api::syncFolderIdOf;
 using yx::api::syncServiceOf;
+using yx::api::writeCommitted;
 
 inline YxClientMailService* mailServiceOf(YxClientService* service)
 {
