@@ -80,6 +80,19 @@ YxQXVKwdCalendarbook* YxQXVClientCalendarSyncDatabase::bookOf(Folder* folder, co
     return book;
 }
 
+YxQXVKwdCalendarbook* YxQXVClientCalendarSyncDatabase::bookToWrite(Folder* folder, const char* operation)
+{
+    if (YxQXVKwdCalendarbook* book = bookOf(folder, operation))
+        return book;
+    if (!folderDb_)
+        return nullptr;
+    const int64_t folderId = folderIdOf(folder);
+    const int64_t recordId = folderId != 0 ? folderId : defaultFolderRecord();
+    YxCalendarFolder record(recordId != 0 ? folderDb_->getRecord(recordId, YxObject()) : YxObject());
+    const YxQXVCalendarBook* made = attachCalendar(recordId, record);
+    return made ? made->getKwdCalendarBook() : nullptr;
+}
+
 YxObjectList YxQXVClientCalendarSyncDatabase::folderRecordIds()
 {
     YxObjectList ids;
@@ -179,7 +192,7 @@ YxResult YxQXVClientCalendarSyncDatabase::getItem(Folder* folder, Item* item, Yx
 YxResult YxQXVClientCalendarSyncDatabase::addItem(Folder* folder, const YxSyncItemData& data, Item** outItem,
                                                   ChangeKey** outKey)
 {
-    YxQXVKwdCalendarbook* book = bookOf(folder, "addItem");
+    YxQXVKwdCalendarbook* book = bookToWrite(folder, "addItem");
     if (!book)
         return yx::kFailed;
     YxAppointment appointment = YxAppointment(data).clone();
@@ -399,7 +412,12 @@ void YxQXVClientCalendarSyncDatabase::removeFolders()
 
 int64_t YxQXVClientCalendarSyncDatabase::getDefaultFolderId()
 {
-    if (!services_->supportsSeveralCalendars() || !folderDb_)
+    return services_->supportsSeveralCalendars() ? defaultFolderRecordId() : 0;
+}
+
+int64_t YxQXVClientCalendarSyncDatabase::defaultFolderRecordId()
+{
+    if (!folderDb_)
         return 0;
     const YxObjectList ids = folderRecordIds();
     for (uint32_t i = 0; i < ids.getSize(); ++i) {
@@ -413,6 +431,24 @@ int64_t YxQXVClientCalendarSyncDatabase::getDefaultFolderId()
             return id;
     }
     return 0;
+}
+
+// Only the phone lacks it: the server is not told of a new folder.
+int64_t YxQXVClientCalendarSyncDatabase::defaultFolderRecord()
+{
+    if (const int64_t found = defaultFolderRecordId(); found != 0 || !folderDb_)
+        return found;
+    YxCalendarFolder folder;
+    folder.setFolderName(services_->getAccountAddress());
+    folder.setDefaultFolder(true);
+    yx::sync::putLong(folder, Yx_KEY_CAL_FOLDER_DB_FOLDER_ID, 0);
+    yx::sync::putInt(folder, Yx_KEY_CAL_FOLDER_DB_ACCOUNT_ID, accountId_);
+    int64_t id = 0;
+    if (!folderDb_->addRecord(id, folder))
+        return 0;
+    if (YxLogger* log = Log::logger())
+        log->info("default calendar folder made anew: %ws", folder.toString().c_str());
+    return id;
 }
 
 YxResult YxQXVClientCalendarSyncDatabase::getSpecialFolderIdentifier(int32_t id, Folder** outFolder)
@@ -460,24 +496,30 @@ YxResult YxQXVClientCalendarSyncDatabase::getFolder(Folder* folder, YxFolder& da
     return yx::kOk;
 }
 
-int32_t YxQXVClientCalendarSyncDatabase::createFolderCalendar(int64_t folderId, const YxCalendarFolder& folder)
+YxQXVCalendarBook* YxQXVClientCalendarSyncDatabase::attachCalendar(int64_t recordId, YxCalendarFolder& record)
 {
-    YxQXVClientCalendarSyncDataStore* store = services_->getCalendarDataStore();
-    Folder* id = createFolderIdentifier(folderId);
-    const bool synchronised = store && id && store->isFolderSynchronized(id);
-    if (id)
-        id->release();
-    if (!synchronised || !manager_)
-        return YxQXVCalendarBook::kNoCalendar;
+    const int64_t bookFolder = services_->supportsSeveralCalendars() ? recordId : 0;
+    // A book already there (one whose platform calendar would not open) keeps its calendar.
+    if (!manager_ || !folderDb_ || record.isNull() ||
+        record.getInt(Yx_KEY_CAL_FOLDER_DB_ACCOUNT_ID, -1) != int32_t{accountId_} ||
+        manager_->getCalendarBook(accountId_, bookFolder))
+        return nullptr;
     const int32_t calendarId =
-        manager_->createCalendarId(services_->getIspName(), services_->getAccountAddress(), folder.getFolderName());
+        manager_->createCalendarId(services_->getIspName(), services_->getAccountAddress(), record.getFolderName());
     if (calendarId == YxQXVCalendarBook::kNoCalendar)
-        return calendarId;
-    if (YxQXVCalendarBook* book = manager_->createCalendarBook(accountId_, folderId, calendarId)) {
-        book->setRecordEventListener(store);
-        book->initialize();
+        return nullptr;
+    YxQXVCalendarBook* book = manager_->createCalendarBook(accountId_, bookFolder, calendarId);
+    if (book)
+        book->setRecordEventListener(services_->getCalendarDataStore());
+    if (!book || yx::failed(book->initialize())) {
+        warning("no calendar book for folder %lld", static_cast<long long>(recordId));
+        manager_->removeCalendarBook(accountId_, bookFolder);
+        return nullptr;
     }
-    return calendarId;
+    yx::sync::putInt(record, Yx_KEY_CAL_FOLDER_DB_IN_USE, 1);
+    yx::sync::putInt(record, Yx_KEY_CAL_FOLDER_DB_CALENDAR_ID, calendarId);
+    folderDb_->updateRecord(recordId, record);
+    return book;
 }
 
 YxResult YxQXVClientCalendarSyncDatabase::addFolder(Folder* parent, const YxFolder& folder, Folder** outFolder,
@@ -499,13 +541,10 @@ YxResult YxQXVClientCalendarSyncDatabase::addFolder(Folder* parent, const YxFold
                   static_cast<long long>(parentId), static_cast<long long>(id));
         log->info("addFolder storing %ws", stored.toString().c_str());
     }
-    const int32_t calendarId = createFolderCalendar(id, stored);
-    if (calendarId != YxQXVCalendarBook::kNoCalendar) {
-        yx::sync::putInt(stored, Yx_KEY_CAL_FOLDER_DB_IN_USE, 1);
-        yx::sync::putInt(stored, Yx_KEY_CAL_FOLDER_DB_CALENDAR_ID, calendarId);
-        folderDb_->updateRecord(id, stored);
-    }
     Folder* made = createFolderIdentifier(id);
+    YxQXVClientCalendarSyncDataStore* store = services_->getCalendarDataStore();
+    if (store && made && store->isFolderSynchronized(made))
+        attachCalendar(id, stored);
     ChangeKey* key = createItemChangeKey();
     notifyHandlers(nullptr, nullptr, parent, made, Yx_SYNC_OP_ADDED, key, &stored);
     handOut(made, outFolder);

@@ -4,11 +4,13 @@
 // not heard back.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common_database_fixture.h"
+#include "social_db.h"
 #include "yx/platform/calendar_event_conversion.h"
 #include "yx/platform/qxv_client_calendar_sync_data_store.h"
 #include "yx/stores/simple_db.h"
@@ -409,6 +411,90 @@ TEST_F(CalendarDataStore, FoldersCarryTheirPlatformCalendars)
         EXPECT_EQ(database->deleteFolder(made), yx::kFailed) << "no such record";
         made->release();
     });
+}
+
+// The server's items for a folder without a platform calendar (its sync flag switched on after
+// it was added; the default folder deleted, so that a new one is made) make the folder's book
+// on the way: none is refused, one calendar is made for both items, and the phone's calendar
+// application's events in it are heard.
+TEST_F(CalendarDataStore, TheServersItemsMakeTheBookTheirFolderLacks)
+{
+    account.several = true;
+    host.Call([&] { manager.removeCalendarBook(kAccount, 0); });  // several calendars: no primary book
+    const struct {
+        const char* why;
+        std::function<YxSyncFolderIdentifier*()> folderLackingABook;
+        const char* calendarName;
+    } rows[] = {
+        {"selected after it was added",
+         [&] {
+             calendar.mode = YxCalendarSyncDataStoreServices::kPerFolder;
+             calendar.selected = -1;
+             YxCalendarFolder team;
+             team.setFolderName(YxString(u"Team"));
+             YxSyncFolderIdentifier* made = nullptr;
+             EXPECT_EQ(database->addFolder(nullptr, team, &made, nullptr), yx::kOk);
+             calendar.selected = made ? yx::stores::numberOf(made) : -1;
+             return made;
+         },
+         "Team"},
+        {"the default folder deleted",
+         [&]() -> YxSyncFolderIdentifier* {
+             calendar.mode = YxCalendarSyncDataStoreServices::kAllFolders;
+             YxCalendarFolder main;
+             main.setFolderName(YxString(u"Main"));
+             main.setDefaultFolder(true);
+             YxSyncFolderIdentifier* made = nullptr;
+             EXPECT_EQ(database->addFolder(nullptr, main, &made, nullptr), yx::kOk);
+             EXPECT_EQ(database->getDefaultFolderId(), yx::stores::numberOf(made));
+             EXPECT_EQ(database->deleteFolder(made), yx::kOk);
+             made->release();
+             return nullptr;  // the default folder
+         },
+         "kim@x.org"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        int64_t folderId = 0;
+        YxQXVCalendarBook* book = nullptr;
+        const std::string calendarsBefore = yx::test::socialDb(host, "SELECT COUNT(*) FROM calendars");
+        host.Call([&] {
+            YxSyncFolderIdentifier* folder = row.folderLackingABook();
+            ASSERT_EQ(manager.getCalendarBook(kAccount, folder ? yx::stores::numberOf(folder) : 0), nullptr);
+            {
+                const StReflectionGaurd serverWrites(store.get());
+                EXPECT_EQ(store->addItem(folder, meeting("From server", 0), nullptr, nullptr), yx::kOk);
+                EXPECT_EQ(store->addItem(folder, meeting("Again", 0), nullptr, nullptr), yx::kOk);
+            }
+            folderId = folder ? yx::stores::numberOf(folder) : database->getDefaultFolderId();
+            if (folder)
+                folder->release();
+            ASSERT_NE(folderId, 0);
+            book = manager.getCalendarBook(kAccount, folderId);
+            ASSERT_NE(book, nullptr);
+            EXPECT_EQ(yx::test::narrow(book->getCalendarName()), row.calendarName);
+            const YxCalendarFolder stored(manager.getFolderDb()->getRecord(folderId, YxObject()));
+            EXPECT_EQ(stored.getInt(Yx_KEY_CAL_FOLDER_DB_IN_USE, 0), 1);
+            EXPECT_EQ(stored.getInt(Yx_KEY_CAL_FOLDER_DB_CALENDAR_ID, -1), book->getCalendarId());
+            EXPECT_EQ(stored.getInt(Yx_KEY_CAL_FOLDER_DB_ACCOUNT_ID, -1), kAccount);
+        });
+        if (!book)
+            continue;
+        const std::string calendar = std::to_string(book->getCalendarId());
+        EXPECT_EQ(std::stoi(yx::test::socialDb(host, "SELECT COUNT(*) FROM calendars")),
+                  std::stoi(calendarsBefore) + 1);
+        EXPECT_EQ(yx::test::socialDb(host, "SELECT subject FROM events WHERE calendar = " + calendar + " ORDER BY id"),
+                  "From server\nAgain\n");
+        ASSERT_TRUE(host.RunUntilIdle());
+        host.Call([&] {
+            server.sent.clear();
+            Kwd::Social::CalEvent event;
+            ASSERT_EQ(yxAppointmentToKwdCalEvent(meeting("On the phone", 0), event, true), yx::kOk);
+            ASSERT_EQ(book->getKwdCalendarBook()->get().AddEvent(event), E_SUCCESS);
+        });
+        ASSERT_TRUE(host.RunUntilIdle());
+        EXPECT_EQ(server.sent, (std::vector<std::string>{"item " + std::to_string(folderId)}));
+    }
 }
 
 // Gone, the store hears nothing more of the books it listened to.

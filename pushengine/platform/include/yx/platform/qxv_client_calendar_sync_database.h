@@ -44,6 +44,8 @@ public:
     IdList getFolderList(Folder* parent) override;
     bool hasItem(Folder* folder, Item* item) override;
     YxResult getItem(Folder* folder, Item* item, YxSyncItemData& data, const YxSyncItemData& keys) override;
+    // A folder without a book gets one first (the default folder its record too, when it was
+    // deleted): no item is refused for want of a book.
     YxResult addItem(Folder* folder, const YxSyncItemData& data, Item** outItem, ChangeKey** outKey) override;
     // Appointments never move between calendars: the new folder is ignored.
     YxResult updateItem(Folder* folder, Item* item, const YxSyncItemData& data, Folder* newFolder, Item** outItem,
@@ -85,13 +87,21 @@ public:
 
 private:
     YxQXVKwdCalendarbook* bookOf(Folder* folder, const char* operation);
+    // The folder's book, made when it has none.
+    YxQXVKwdCalendarbook* bookToWrite(Folder* folder, const char* operation);
+    // A null folder is the default one.
     int64_t folderIdOf(Folder* folder);
+    // The account's folder record marked default, 0 for none.
+    int64_t defaultFolderRecordId();
+    // That record, added (named after the account's address) when there is none; 0 on failure.
+    int64_t defaultFolderRecord();
     // The account's own attendee of the appointment, -1 for none.
     int32_t ownAttendeeIndex(const YxAppointment& appointment);
     YxResult readEvent(YxQXVKwdCalendarbook* book, int64_t recordId, YxAppointment& appointment);
     YxObjectList folderRecordIds();
-    // The platform calendar of a folder the data store synchronises: its id, -1 for none.
-    int32_t createFolderCalendar(int64_t folderId, const YxCalendarFolder& folder);
+    // A new platform calendar and its book, heard by the data store, for the account's folder
+    // record, which notes the calendar; null when either cannot be made.
+    YxQXVCalendarBook* attachCalendar(int64_t recordId, YxCalendarFolder& record);
     // Forgets the removals that answered and gives up those whose book the manager replaced
     // or removed since (the platform answers none of them): the running count is what is left.
     void dropEndedRemovals();
