@@ -1,17 +1,21 @@
-// The calendar service of an account logged in at the test relay: the connector turns the
-// calendar on, the relay's sync server sends appointments (series with left-out and moved
-// occurrences among them), and the phone's calendar holds them as the relay sent them; an
-// event another application adds reaches the relay as the engine's add.
+// The calendar service of an account logged in at the test relay, with several calendars:
+// the connector turns the calendar on, the relay's sync server sends two folders and their
+// appointments (series with left-out and moved occurrences among them), and the phone's two
+// calendars hold them as the relay sent them (social.db read with sqlite3 and, event by event,
+// by the road's Python judge against the relay's records and dateutil's expansion of both
+// rules); an event another application adds reaches the relay as the engine's add, and its
+// invitation the relay's mail connector.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
 #include <utility>
 
 #include "account_road.h"
+#include "calendar/social_db.h"
 #include "mail_platform.h"
-#include "kwd/base/numbers.h"
 #include "kwd/social/calendarbook.h"
 #include "testing/case_sample.h"
 #include "value_json.h"
@@ -20,15 +24,16 @@
 #include "yx/platform/calendar_service_stores.h"
 #include "yx/platform/qxv_calendar_book.h"
 #include "yx/platform/qxv_client_calendar_sync_database.h"
-#include "yx/port/conversions.h"
 #include "yx/records/appointment.h"
+#include "yx/records/mail_keys.h"
 #include "yx/stores/common_sync_database_services.h"
 
 namespace yx::test {
 namespace {
 
 constexpr uint16_t kRoadMailContent = 256, kCalendarContent = 257;
-constexpr int64_t kFirstStart = 1798797600000;  // 2027-01-01 10:00 UTC
+constexpr int64_t kMeetingStart = 1798797600000;  // 2027-01-01 10:00 UTC
+constexpr int32_t kAllFolders = 2;
 
 // Where the calendars' manager keeps its folder database.
 struct CalendarPlace : YxCommonSyncDatabaseContext {
@@ -72,34 +77,41 @@ std::string utf16Hex(const std::string& ascii)
     return hexOf(reinterpret_cast<const unsigned char*>(units.data()), units.size());
 }
 
-// Appointment i: every other one a weekly series with its second occurrence left out and its
-// third moved.
-YxAppointment appointment(int i)
+// The road's Python judge (its command line under the account tests' judges).
+std::string calendarJudge(const std::string& arguments)
 {
-    YxAppointment a;
-    a.setSummary(YxString(("Appointment " + std::to_string(i)).c_str(), -1, YxStringEncoding::UTF8));
-    const int64_t start = kFirstStart + i * 3600000LL;
-    a.setStartTime(YxDateTime(start));
-    a.setEndTime(YxDateTime(start + 1800000));
-    if (i % 2 == 0)
-        return a;
-    YxRecurrenceRule rule;
-    rule.setFrequency(Yx_RRULE_WEEKLY);
-    rule.setDayOfWeekMask(static_cast<uint8_t>(1 << YxDateTime(start).getDayOfWeek()));
-    rule.setCount(6);
-    a.setRecurrenceRule(rule);
-    a.addDeletedOccurrence(YxDateTime(start + 7 * 86400000LL));
-    YxAppointment moved;
-    moved.setRecurrenceId(YxDateTime(start + 14 * 86400000LL));
-    moved.setStartTime(YxDateTime(start + 14 * 86400000LL + 3600000));
-    moved.setEndTime(YxDateTime(start + 14 * 86400000LL + 5400000));
-    moved.setSummary(YxString(u"Moved"));
-    a.addException(moved);
-    return a;
+    return "../../../../platform/tests/calendar/judges/calendar_road.py " + arguments;
 }
 
-// 40 appointments (one package) in CI, 400 when VORN_EVERY_CASE names the road.
+// The sync id the judge's changes give the relay's second folder, "Team".
+constexpr int kTeamSyncId = 301;
+// This seed's first 40 appointments hold every kind of series the judge makes: daily, weekly,
+// monthly and yearly, by day of the month, by the n-th and by the last weekday.
+constexpr int kSeed = 2033;
+
+// 40 appointments (two packages with the folders) in CI, 400 when VORN_EVERY_CASE names the road.
 int appointmentCount() { return case_sample::Whole(case_sample::CurrentTest()) ? 400 : 40; }
+
+// The value under `key` of a to_json integer map, null when it has none.
+const nlohmann::json* entryOf(const nlohmann::json& map, int key)
+{
+    if (map.value("t", "") != "imap")
+        return nullptr;
+    for (const auto& entry : map["v"])
+        if (entry[0] == key)
+            return &entry[1];
+    return nullptr;
+}
+
+// The texts (as UTF-16LE hex) anywhere in a to_json value.
+void collectTexts(const nlohmann::json& value, std::set<std::string>& texts)
+{
+    if (value.is_object() && value.value("t", "") == "str")
+        texts.insert(value["v"].get<std::string>());
+    else if (value.is_object() || value.is_array())
+        for (const auto& inner : value)
+            collectTexts(inner, texts);
+}
 
 class CalendarRoad : public SettingsExchange {
 protected:
@@ -115,8 +127,8 @@ protected:
             // The ISP's name names the account's platform calendar.
             ASSERT_EQ(account().record().setAccountBrandId(YxString(u"acme")), yx::kOk);
         });
-        // The connector turns mail and the calendar on, the calendar with its series'
-        // exceptions synchronised.
+        // The connector turns mail and the calendar on, the calendar with several calendars
+        // ("folders"), every folder synchronised and its series' exceptions too.
         fromConnector(kRequestFlag, {{"states", {{kRoadMailContent, 1}, {kCalendarContent, 1}}},
                                      {"values",
                                       {{kRoadMailContent,
@@ -125,7 +137,13 @@ protected:
                                         {{"t", "list"}, {"v", {{{"t", "int"}, {"v", 3}}, {{"t", "int"}, {"v", 5}}}}},
                                         0},
                                        {kRoadMailContent, 0, 4, {{"t", "int"}, {"v", 2}}, 0},
-                                       {kCalendarContent, 0, 4, {{"t", "bool"}, {"v", true}}, 0}}}});
+                                       {kCalendarContent, 0, 4, {{"t", "bool"}, {"v", true}}, 0},
+                                       {kCalendarContent, 0, 6, {{"t", "int"}, {"v", kAllFolders}}, 0},
+                                       {kCalendarContent,
+                                        0,
+                                        YxQXVCalendarBookManager::kCapabilitiesSetting,
+                                        {{"t", "list"}, {"v", {{{"t", "str"}, {"v", utf16Hex("folders")}}}}},
+                                        0}}}});
         bool ready = false;
         for (int i = 0; i < 100 && !ready; ++i) {
             settle();
@@ -139,7 +157,7 @@ protected:
         ui([&] {
             ASSERT_NE(dynamic_cast<YxQXVClientCalendarSyncDatabase*>(calendarOnLoop()->getSyncDatabase()), nullptr)
                 << "the calendar's own stores";
-            ASSERT_NE(primaryBook(), nullptr) << "the account's primary calendar";
+            ASSERT_TRUE(platform->manager.supportsSeveralCalendars(&account())) << "several calendars";
         });
     }
     void TearDown() override
@@ -157,9 +175,11 @@ protected:
     {
         return dynamic_cast<YxClientCalendarService*>(account().getActiveServiceById(kCalendarContent));
     }
-    Kwd::Social::Calendarbook* primaryBook()
+    // The engine's book of a platform calendar.
+    Kwd::Social::Calendarbook* bookOfCalendar(int32_t calendarId)
     {
-        YxQXVKwdCalendarbook* book = platform->manager.getKwdCalendarBook(id, 0);
+        YxQXVKwdCalendarbook* book =
+            platform->manager.getKwdCalendarBook(id, platform->manager.getFolderIdByCalendarId(calendarId));
         return book ? &book->get() : nullptr;
     }
     std::size_t packagesAnswered(std::size_t since)
@@ -170,80 +190,61 @@ protected:
                 e.value("kind", "") == "sync" && e.value("content", 0) == kCalendarContent && e.value("type", 0) == 5;
         return results;
     }
-    // The platform calendar's events by subject, as the phone's calendar reads them.
     nlohmann::json mailOp(nlohmann::json request)
     {
         return mailConnectorOp(relay, std::move(request), id, connectorAddress(), engine);
     }
-    std::set<std::string> subjects()
+    nlohmann::json syncReport()
     {
-        std::set<std::string> seen;
-        ui([&] {
-            Kwd::Base::Collection::IList* ids = primaryBook()->GetEventIdsN();
-            for (int i = 0; ids && i < ids->GetCount(); ++i) {
-                const auto* id = dynamic_cast<const Kwd::Base::LongLong*>(ids->GetAt(i));
-                std::unique_ptr<Kwd::Social::CalEvent> event(id ? primaryBook()->GetEventN(id->ToValue()) : nullptr);
-                if (event)
-                    seen.insert(narrow(kwdStringToYxString(event->GetSubject())));
-            }
-            if (ids) {
-                ids->RemoveAll(true);
-                delete ids;
-            }
-        });
-        return seen;
+        const auto report = relay.require({{"op", "sync"}, {"content", kCalendarContent}, {"instance", id}});
+        EXPECT_TRUE(report.has_value());
+        return report ? *report : nlohmann::json();
     }
 
     std::unique_ptr<CalendarPlatform> platform;
 };
 
-TEST_F(CalendarRoad, TheRelaysAppointmentsLandInThePhonesCalendarAndItsEventsGoBack)
+TEST_F(CalendarRoad, TheRelaysTwoFoldersBecomeTwoCalendarsAndAnAppsMeetingGoesBack)
 {
     const int count = appointmentCount();
-    nlohmann::json changes = nlohmann::json::array();
-    std::set<std::string> expected;
-    for (int i = 0; i < count; ++i) {
-        changes.push_back({{"op", "add"}, {"data", nlohmann::json::parse(toJson(appointment(i)))}});
-        expected.insert("Appointment " + std::to_string(i));
-    }
+    const std::vector<std::string> relayed =
+        runPython(calendarJudge("relay " + std::to_string(kSeed) + " " + std::to_string(count)));
+    ASSERT_EQ(relayed.size(), 1u);
     const std::size_t since = relay.eventCount();
     const auto sent = relay.require({{"op", "sync"},
                                      {"content", kCalendarContent},
                                      {"instance", id},
                                      {"from", connectorAddress()},
                                      {"to", engine},
-                                     {"send", {{"kind", "updates"}, {"changes", changes}}}});
+                                     {"send", {{"kind", "updates"}, {"changes", nlohmann::json::parse(relayed[0])}}}});
     ASSERT_TRUE(sent.has_value());
     const std::size_t packages = (*sent)["packet_ids"].size();
-    ASSERT_EQ(packages, static_cast<std::size_t>((count + 39) / 40));
+    ASSERT_EQ(packages, static_cast<std::size_t>((count + 2 + 39) / 40));
     waitUntil([&] { return packagesAnswered(since) >= packages; });
-    const auto report = relay.require({{"op", "sync"}, {"content", kCalendarContent}, {"instance", id}});
-    ASSERT_TRUE(report.has_value());
+    const nlohmann::json report = syncReport();
     std::size_t answered = 0;
-    for (const auto& got : (*report)["received"])
+    for (const auto& got : report["received"])
         for (const auto& result : got["items"]) {
             ++answered;
             EXPECT_EQ(result[1], 0) << got.dump().substr(0, 400);
         }
-    EXPECT_EQ(answered, static_cast<std::size_t>(count));
-    ASSERT_EQ(subjects(), expected);
-    ui([&] {
-        // A series keeps its left-out and moved occurrences.
-        Kwd::Base::Collection::IList* ids = primaryBook()->GetEventIdsN();
-        ASSERT_NE(ids, nullptr);
-        const auto* second = dynamic_cast<const Kwd::Base::LongLong*>(ids->GetAt(1));
-        std::unique_ptr<Kwd::Social::CalEvent> series(primaryBook()->GetEventN(second->ToValue()));
-        ids->RemoveAll(true);
-        delete ids;
-        ASSERT_NE(series, nullptr);
-        YxAppointment back;
-        ASSERT_EQ(kwdCalEventToYxAppointment(*series, back, true), yx::kOk);
-        EXPECT_EQ(narrow(back.getSummary()), "Appointment 1");
-        EXPECT_EQ(back.getNumberOfExceptions(), 1u);
-        EXPECT_EQ(back.getNumberOfDeletedOccurrences(), 1u);
-    });
-    const std::size_t before = relay.eventCount();
+    EXPECT_EQ(answered, static_cast<std::size_t>(count + 2)) << "the two folders and every appointment";
+
+    // One platform calendar per folder, named after it, holding its half of the appointments.
+    const std::string half = std::to_string(count / 2);
+    EXPECT_EQ(socialDb(host,
+                       "SELECT name, isp, user, COUNT(events.id) FROM calendars LEFT JOIN events ON events.calendar "
+                       "= calendars.id GROUP BY calendars.id ORDER BY name"),
+              "Calendar|acme|user@acme.test|" + half + "\nTeam|acme|user@acme.test|" + half + "\n");
+    // Each event against the relay's record: times, rule, moved and left-out occurrences.
+    const std::string relayRecords = hostPath("/Home/relay-calendar.json");
+    std::ofstream(relayRecords) << report.dump();
+    EXPECT_EQ(runPython(calendarJudge("compare " + host.DeviceFolder() + "/social.db " + relayRecords + " 8")),
+              (std::vector<std::string>{"compared " + std::to_string(count) + " appointments (" + half +
+                                        " series) in 2 calendars"}));
+
     // Nothing the engine wrote went back to the server.
+    const std::size_t before = relay.eventCount();
     for (int i = 0; i < 3; ++i)
         settle();
     for (const auto& e : relay.events(since))
@@ -251,28 +252,50 @@ TEST_F(CalendarRoad, TheRelaysAppointmentsLandInThePhonesCalendarAndItsEventsGoB
                      e.value("type", 0) == 2)
             << e.dump();
 
-    // Another application adds a meeting with two attendees.
+    // Another application adds a meeting with two attendees to the second calendar.
+    const std::string team = socialDb(host, "SELECT id FROM calendars WHERE name = 'Team'");
     ui([&] {
-        YxAppointment meeting = appointment(count);
+        Kwd::Social::Calendarbook* book = bookOfCalendar(std::stoi(team));
+        ASSERT_NE(book, nullptr);
+        YxAppointment meeting;
         meeting.setSummary(YxString(u"Added on the phone"));
+        meeting.setStartTime(YxDateTime(kMeetingStart));
+        meeting.setEndTime(YxDateTime(kMeetingStart + 1800000));
         meeting.setOrganizer(YxMeetingParticipant(YxString(u"User"), YxString(u"user@acme.test"), 0, 0, 0, 0));
         meeting.addAttendee(YxMeetingParticipant(YxString(u"Ann"), YxString(u"ann@x.org"), 0, 1, 0, 1));
         meeting.addAttendee(YxMeetingParticipant(YxString(u"Bo"), YxString(u"bo@x.org"), 0, 1, 0, 1));
         Kwd::Social::CalEvent event;
         ASSERT_EQ(yxAppointmentToKwdCalEvent(meeting, event, true), yx::kOk);
-        ASSERT_EQ(primaryBook()->AddEvent(event), E_SUCCESS);
+        ASSERT_EQ(book->AddEvent(event), E_SUCCESS);
     });
     const auto add = awaitRelay({{"kind", "sync"}, {"content", kCalendarContent}, {"type", 2}}, before);
     ASSERT_TRUE(add.has_value()) << relay.events(before).dump();
-    EXPECT_EQ((*add)["items"].size(), 1u) << add->dump();
-    // Its invitation, to both attendees, reaches the relay's mail connector.
+    EXPECT_EQ((*add)["items"], 1) << add->dump();
+    std::vector<int> parents;
+    const nlohmann::json after = syncReport();
+    for (const auto& [syncId, item] : after["items"].items())
+        if (const nlohmann::json* summary = entryOf(item["data"], Yx_KEY_CALENDAR_SUMMARY);
+            summary && (*summary)["v"] == utf16Hex("Added on the phone"))
+            parents.push_back(item["parent"].get<int>());
+    EXPECT_EQ(parents, std::vector<int>{kTeamSyncId}) << "one add, in the second folder";
+
+    // Its invitation: one mail, each attendee a recipient of it, the meeting its data.
     waitUntil([&] { return !mailOp({})["outbox_adds"].empty(); });
     const nlohmann::json adds = mailOp({})["outbox_adds"];
     ASSERT_EQ(adds.size(), 1u) << adds.dump();
-    const std::string invitation = adds[0]["record"].dump();
+    const nlohmann::json& mail = adds[0]["record"];
+    const nlohmann::json* to = entryOf(mail, Yx_KEY_MAIL_RECIPIENT_TO);
+    ASSERT_NE(to, nullptr) << mail.dump();
+    EXPECT_EQ((*to)["v"].size(), 2u) << to->dump();
+    std::set<std::string> recipients;
+    collectTexts(*to, recipients);
     for (const char* attendee : {"ann@x.org", "bo@x.org"})
-        EXPECT_NE(invitation.find(utf16Hex(attendee)), std::string::npos) << attendee << " " << invitation;
-    EXPECT_NE(invitation.find(utf16Hex("Added on the phone")), std::string::npos) << invitation;
+        EXPECT_EQ(recipients.count(utf16Hex(attendee)), 1u) << attendee << " " << to->dump();
+    const nlohmann::json* meeting = entryOf(mail, Yx_KEY_MAIL_MEETING_DATA);
+    ASSERT_NE(meeting, nullptr) << mail.dump();
+    const nlohmann::json* summary = entryOf(*meeting, Yx_KEY_CALENDAR_SUMMARY);
+    ASSERT_NE(summary, nullptr) << meeting->dump();
+    EXPECT_EQ((*summary)["v"], utf16Hex("Added on the phone"));
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
