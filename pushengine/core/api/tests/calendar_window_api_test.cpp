@@ -125,6 +125,8 @@ TEST_F(CalendarWindow, OccurrencesAreThoseDateutilExpands)
         int64_t untilUtc;              // 0: none
         int64_t from, to;              // UTC
         std::vector<int64_t> leftOut;  // local starts
+        int8_t weekdayInstance = 0;    // monthly and yearly: 0 on the day of the month, else on
+                                       // the start's weekday, the n-th (-1 the last) of the month
     } rows[] = {
         {"daily, begun 20 years earlier, over the spring change",
          utcMillis(2006, 3, 20, 10),
@@ -207,6 +209,36 @@ TEST_F(CalendarWindow, OccurrencesAreThoseDateutilExpands)
          utcMillis(2026, 3, 26),
          utcMillis(2026, 4, 2),
          {utcMillis(2026, 3, 28, 7), utcMillis(2026, 3, 30, 7)}},
+        {"monthly on the second Tuesday, begun years earlier",
+         utcMillis(2019, 1, 8, 9),
+         Yx_RRULE_MONTHLY,
+         1,
+         0,
+         0,
+         utcMillis(2026, 1, 1),
+         utcMillis(2026, 12, 31),
+         {},
+         2},
+        {"monthly on the last Friday, over the spring change",
+         utcMillis(2025, 1, 31, 16),
+         Yx_RRULE_MONTHLY,
+         1,
+         0,
+         0,
+         utcMillis(2026, 2, 1),
+         utcMillis(2026, 5, 1),
+         {},
+         -1},
+        {"yearly on the last Sunday of March, the day of the change",
+         utcMillis(2010, 3, 28, 10),
+         Yx_RRULE_YEARLY,
+         1,
+         0,
+         0,
+         utcMillis(2020, 1, 1),
+         utcMillis(2030, 1, 1),
+         {},
+         -1},
     };
     static const char* const kFrequencies[] = {"DAILY", "WEEKLY", "MONTHLY", "YEARLY"};
     constexpr int32_t kMinutes = 45;
@@ -219,8 +251,12 @@ TEST_F(CalendarWindow, OccurrencesAreThoseDateutilExpands)
         const YxDateComponents at = YxDateTime(row.localStart).dt()->components();
         if (row.frequency == Yx_RRULE_WEEKLY)
             rule.setDayOfWeekMask(static_cast<uint8_t>(1u << at.dayOfWeek));
-        if (row.frequency >= Yx_RRULE_MONTHLY)
+        if (row.frequency >= Yx_RRULE_MONTHLY && row.weekdayInstance != 0) {
+            rule.setDayOfWeekMask(static_cast<uint8_t>(1u << at.dayOfWeek));
+            rule.setDayInstanceNumber(row.weekdayInstance);
+        } else if (row.frequency >= Yx_RRULE_MONTHLY) {
             rule.setByMonthDay(static_cast<uint8_t>(at.day));
+        }
         if (row.frequency == Yx_RRULE_YEARLY)
             rule.setByMonth(static_cast<uint8_t>(at.month));
         if (row.count)
@@ -241,7 +277,8 @@ TEST_F(CalendarWindow, OccurrencesAreThoseDateutilExpands)
                             std::to_string(row.interval) + " " + (row.count ? std::to_string(row.count) : "-") + " " +
                             (row.untilUtc ? stamp(row.untilUtc) : "-") + " " + std::to_string(kMinutes) + " " +
                             std::to_string(row.from) + " " + std::to_string(row.to) + " " +
-                            (leftOut.empty() ? "-" : leftOut));
+                            (leftOut.empty() ? "-" : leftOut) + " " +
+                            (row.weekdayInstance ? std::to_string(row.weekdayInstance) : "-"));
     }
     const std::vector<std::string> judged = askPython("occurrence_judge.py", questions);
     ASSERT_EQ(judged.size(), std::size(rows));

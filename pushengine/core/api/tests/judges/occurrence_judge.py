@@ -1,12 +1,14 @@
 """Expands a recurring appointment into the occurrences that meet a window, independently of
 the engine, with python3-dateutil: one line in, one line out.
 
-  START ZONE FREQ INTERVAL COUNT UNTIL MINUTES FROM TO EXDATES
+  START ZONE FREQ INTERVAL COUNT UNTIL MINUTES FROM TO EXDATES INSTANCE
 
 START is the series' first local start (YYYYmmddTHHMMSS) on ZONE's wall clock (an IANA name);
 FREQ is DAILY, WEEKLY, MONTHLY or YEARLY; COUNT and UNTIL (UTC, YYYYmmddTHHMMSS) are "-" when
 the rule has none; MINUTES is the length; FROM and TO bound the window in UTC milliseconds;
-EXDATES are left-out local starts joined by "," (or "-"). The answer is the UTC milliseconds
+EXDATES are left-out local starts joined by "," (or "-"); INSTANCE, for a monthly or yearly
+rule, puts it on START's weekday, the n-th of the month (-1 the last), or is "-" for START's day
+of the month. The answer is the UTC milliseconds
 of each occurrence that starts before TO and ends after FROM, in order ("-" for none).
 """
 
@@ -22,9 +24,13 @@ def local(text):
     return datetime.strptime(text, "%Y%m%dT%H%M%S")
 
 
-def answer(start, zone, freq, interval, count, until, minutes, window_from, window_to, exdates):
+def answer(start, zone, freq, interval, count, until, minutes, window_from, window_to, exdates, instance):
     zone = tz.gettz(zone)
     options = {"dtstart": local(start), "interval": int(interval)}
+    if instance != "-":
+        options.update(byweekday=local(start).weekday(), bysetpos=int(instance))
+        if freq == "YEARLY":
+            options["bymonth"] = local(start).month
     if count != "-":
         options["count"] = int(count)
     if until != "-":
