@@ -33,7 +33,7 @@ namespace {
 
 constexpr uint16_t kRoadMailContent = 256, kCalendarContent = 257;
 constexpr int64_t kMeetingStart = 1798797600000;  // 2027-01-01 10:00 UTC
-constexpr int32_t kAllFolders = 2;
+constexpr int32_t kPerFolder = 1, kAllFolders = 2;
 
 // Where the calendars' manager keeps its folder database.
 struct CalendarPlace : YxCommonSyncDatabaseContext {
@@ -89,8 +89,9 @@ constexpr int kTeamSyncId = 301;
 // monthly and yearly, by day of the month, by the n-th and by the last weekday.
 constexpr int kSeed = 2033;
 
-// 40 appointments (two packages with the folders) in CI, 400 when VORN_EVERY_CASE names the road.
-int appointmentCount() { return case_sample::Whole(case_sample::CurrentTest()) ? 400 : 40; }
+// 40 appointments (two packages with the folders) in CI, 400 when VORN_EVERY_CASE names the
+// road ("CalendarRoad", for both its fixtures).
+int appointmentCount() { return case_sample::Whole("CalendarRoad") ? 400 : 40; }
 
 // The value under `key` of a to_json integer map, null when it has none.
 const nlohmann::json* entryOf(const nlohmann::json& map, int key)
@@ -128,22 +129,22 @@ protected:
             ASSERT_EQ(account().record().setAccountBrandId(YxString(u"acme")), yx::kOk);
         });
         // The connector turns mail and the calendar on, the calendar with several calendars
-        // ("folders"), every folder synchronised and its series' exceptions too.
-        fromConnector(kRequestFlag, {{"states", {{kRoadMailContent, 1}, {kCalendarContent, 1}}},
-                                     {"values",
-                                      {{kRoadMailContent,
-                                        0,
-                                        13,
-                                        {{"t", "list"}, {"v", {{{"t", "int"}, {"v", 3}}, {{"t", "int"}, {"v", 5}}}}},
-                                        0},
-                                       {kRoadMailContent, 0, 4, {{"t", "int"}, {"v", 2}}, 0},
-                                       {kCalendarContent, 0, 4, {{"t", "bool"}, {"v", true}}, 0},
-                                       {kCalendarContent, 0, 6, {{"t", "int"}, {"v", kAllFolders}}, 0},
-                                       {kCalendarContent,
-                                        0,
-                                        YxQXVCalendarBookManager::kCapabilitiesSetting,
-                                        {{"t", "list"}, {"v", {{{"t", "str"}, {"v", utf16Hex("folders")}}}}},
-                                        0}}}});
+        // ("folders"), its folders synchronised by the fixture's mode (the second one's flag on
+        // under per-folder sync) and its series' exceptions too.
+        nlohmann::json values = {
+            {kRoadMailContent, 0, 13, {{"t", "list"}, {"v", {{{"t", "int"}, {"v", 3}}, {{"t", "int"}, {"v", 5}}}}}, 0},
+            {kRoadMailContent, 0, 4, {{"t", "int"}, {"v", 2}}, 0},
+            {kCalendarContent, 0, 4, {{"t", "bool"}, {"v", true}}, 0},
+            {kCalendarContent, 0, 6, {{"t", "int"}, {"v", folderSyncMode()}}, 0},
+            {kCalendarContent,
+             0,
+             YxQXVCalendarBookManager::kCapabilitiesSetting,
+             {{"t", "list"}, {"v", {{{"t", "str"}, {"v", utf16Hex("folders")}}}}},
+             0}};
+        if (folderSyncMode() == kPerFolder)
+            values.push_back({kCalendarContent, kTeamSyncId, 5, {{"t", "bool"}, {"v", true}}, 0});
+        fromConnector(kRequestFlag,
+                      {{"states", {{kRoadMailContent, 1}, {kCalendarContent, 1}}}, {"values", std::move(values)}});
         bool ready = false;
         for (int i = 0; i < 100 && !ready; ++i) {
             settle();
@@ -171,6 +172,8 @@ protected:
         });
         SettingsExchange::TearDown();
     }
+    virtual int32_t folderSyncMode() const { return kAllFolders; }
+    void runTheRoad();
     YxClientCalendarService* calendarOnLoop()
     {
         return dynamic_cast<YxClientCalendarService*>(account().getActiveServiceById(kCalendarContent));
@@ -204,7 +207,18 @@ protected:
     std::unique_ptr<CalendarPlatform> platform;
 };
 
-TEST_F(CalendarRoad, TheRelaysTwoFoldersBecomeTwoCalendarsAndAnAppsMeetingGoesBack)
+// Under per-folder sync a folder's flag is found through the sync map, which learns of a new
+// folder only once it is added: the second folder gets its calendar with its first item.
+class CalendarRoadPerFolder : public CalendarRoad {
+protected:
+    int32_t folderSyncMode() const override { return kPerFolder; }
+};
+
+TEST_F(CalendarRoad, TheRelaysTwoFoldersBecomeTwoCalendarsAndAnAppsMeetingGoesBack) { runTheRoad(); }
+
+TEST_F(CalendarRoadPerFolder, TheSecondFolderGetsItsCalendarWithItsFirstItem) { runTheRoad(); }
+
+void CalendarRoad::runTheRoad()
 {
     const int count = appointmentCount();
     const std::vector<std::string> relayed =
