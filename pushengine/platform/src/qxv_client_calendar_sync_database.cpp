@@ -67,13 +67,41 @@ YxResult YxQXVClientCalendarSyncDatabase::initialize(const YxString&)
 
 int64_t YxQXVClientCalendarSyncDatabase::folderIdOf(Folder* folder)
 {
-    return folder ? yx::stores::numberOf(folder) : getDefaultFolderId();
+    const int64_t id = folder ? yx::stores::numberOf(folder) : 0;
+    if (services_->supportsSeveralCalendars())
+        return id != 0 ? id : defaultFolderRecordId();
+    return id != 0 && id == defaultFolderRecordId() ? 0 : id;
+}
+
+YxQXVCalendarBook* YxQXVClientCalendarSyncDatabase::calendarBookOf(int64_t folderId)
+{
+    if (!manager_)
+        return nullptr;
+    if (YxQXVCalendarBook* book = manager_->getCalendarBook(accountId_, folderId))
+        return book;
+    const int64_t recordId = folderId != 0 ? folderId : defaultFolderRecordId();
+    const YxCalendarFolder record(recordId != 0 && folderDb_ ? folderDb_->getRecord(recordId, YxObject()) : YxObject());
+    if (record.isNull() || record.getInt(Yx_KEY_CAL_FOLDER_DB_ACCOUNT_ID, -1) != int32_t{accountId_} ||
+        record.getInt(Yx_KEY_CAL_FOLDER_DB_IN_USE, 0) == 0)
+        return nullptr;
+    const int64_t otherKey = folderId != 0 ? 0 : recordId;
+    YxQXVCalendarBook* book = manager_->getCalendarBook(accountId_, otherKey);
+    if (!book ||
+        book->getCalendarId() != record.getInt(Yx_KEY_CAL_FOLDER_DB_CALENDAR_ID, YxQXVCalendarBook::kNoCalendar))
+        return nullptr;
+    // No removal of its events runs: the one that starts removes the folder records too.
+    book->setFolderId(folderId);
+    if (YxLogger* log = Log::logger())
+        log->info("calendar book of folder %lld now under %lld", static_cast<long long>(otherKey),
+                  static_cast<long long>(folderId));
+    return book;
 }
 
 YxQXVKwdCalendarbook* YxQXVClientCalendarSyncDatabase::bookOf(Folder* folder, const char* operation)
 {
     const int64_t folderId = folderIdOf(folder);
-    YxQXVKwdCalendarbook* book = manager_ ? manager_->getKwdCalendarBook(accountId_, folderId) : nullptr;
+    const YxQXVCalendarBook* found = calendarBookOf(folderId);
+    YxQXVKwdCalendarbook* book = found ? found->getKwdCalendarBook() : nullptr;
     if (!book)
         debug("YxQXVClientCalendarSyncDatabase::%s - can't find Kwd Calendarbook for account %d, folder %lld",
               operation, int{accountId_}, static_cast<long long>(folderId));
@@ -573,7 +601,7 @@ YxResult YxQXVClientCalendarSyncDatabase::updateFolder(Folder* folder, const YxF
         log->trace("updateFolder(id:%lld, item:%ws)", static_cast<long long>(id), merged.toString().c_str());
     if (!folderDb_->updateRecord(id, merged))
         return yx::kFailed;
-    YxQXVCalendarBook* book = manager_ ? manager_->getCalendarBook(accountId_, id) : nullptr;
+    YxQXVCalendarBook* book = calendarBookOf(id);
     if (book && changes.hasFolderName())
         if (const YxResult renamed = book->updateCalendarName(changes.getFolderName()); yx::failed(renamed))
             warning("Failed to update the name of Calendarbook(%d) to %ws: (result %d, %s)", book->getCalendarId(),
@@ -595,9 +623,10 @@ YxResult YxQXVClientCalendarSyncDatabase::deleteFolder(Folder* folder)
     const int64_t id = yx::stores::numberOf(folder);
     if (YxLogger* log = Log::logger())
         log->info("deleteFolder(id:%lld)", static_cast<long long>(id));
+    const bool hasBook = calendarBookOf(id) != nullptr;
     if (!folderDb_->hasRecord(id) || !folderDb_->removeRecord(id))
         return yx::kFailed;
-    if (manager_ && manager_->getCalendarBook(accountId_, id))
+    if (hasBook)
         manager_->removeCalendarBook(accountId_, id);
     notifyHandlers(nullptr, nullptr, nullptr, folder, Yx_SYNC_OP_DELETED, nullptr, nullptr);
     return yx::kOk;

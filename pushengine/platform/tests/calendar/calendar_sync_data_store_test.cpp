@@ -497,6 +497,73 @@ TEST_F(CalendarDataStore, TheServersItemsMakeTheBookTheirFolderLacks)
     }
 }
 
+// The "folders" capability comes while the engine runs, and goes again: the default folder's
+// record keeps the platform calendar it had, whose events stay reachable under either key (the
+// sync map's folder 0 of items added without folders among them); no second calendar is made
+// for it, which would leave the first, with the user's events, to no folder from the next start.
+TEST_F(CalendarDataStore, TheCapabilityChangingKeepsTheDefaultFoldersCalendar)
+{
+    int32_t primary = -1;
+    int64_t record = 0;
+    YxSyncItemIdentifier* old = nullptr;
+    host.Call([&] {
+        primary = manager.getCalendarBook(kAccount, 0)->getCalendarId();
+        YxCalendarFolder folder;  // as the manager makes the primary calendar's record
+        folder.setFolderName(YxString(u"kim@x.org"));
+        folder.setDefaultFolder(true);
+        yx::sync::putLong(folder, Yx_KEY_CAL_FOLDER_DB_FOLDER_ID, 0);
+        yx::sync::putInt(folder, Yx_KEY_CAL_FOLDER_DB_ACCOUNT_ID, kAccount);
+        yx::sync::putInt(folder, Yx_KEY_CAL_FOLDER_DB_CALENDAR_ID, primary);
+        yx::sync::putInt(folder, Yx_KEY_CAL_FOLDER_DB_IN_USE, 1);
+        ASSERT_TRUE(manager.getFolderDb()->addRecord(record, folder));
+        const StReflectionGaurd serverWrites(store.get());
+        ASSERT_EQ(store->addItem(nullptr, meeting("Before", 0), &old, nullptr), yx::kOk);
+    });
+    ASSERT_NE(old, nullptr);
+    const std::string calendars = yx::test::socialDb(host, "SELECT COUNT(*) FROM calendars");
+    int added = 1;
+    for (const bool several : {true, false, true}) {
+        SCOPED_TRACE(several ? "folders came" : "folders went");
+        host.Call([&] {
+            account.several = several;
+            YxSyncFolderIdentifier* zero = database->createFolderIdentifier(int64_t{0});
+            YxSyncFolderIdentifier* byRecord = database->createFolderIdentifier(record);
+            const StReflectionGaurd serverWrites(store.get());
+            EXPECT_EQ(store->addItem(nullptr, meeting("Default", 0), nullptr, nullptr), yx::kOk);
+            EXPECT_EQ(store->addItem(several ? byRecord : zero, meeting("Named", 0), nullptr, nullptr), yx::kOk);
+            added += 2;
+            EXPECT_EQ(store->updateItem(nullptr, old, meeting("Before", 0), nullptr, nullptr, nullptr), yx::kOk);
+            EXPECT_EQ(database->getItemList(yx::stores::allItemsFolder()).size(), added);
+            // Both keys name the one book, which stays under the one the mode gives.
+            for (YxSyncFolderIdentifier* named : {several ? byRecord : zero, several ? zero : byRecord}) {
+                YxSyncItemData read;
+                EXPECT_EQ(database->getItem(named, old, read, YxSyncItemData()), yx::kOk);
+            }
+            EXPECT_NE(manager.getCalendarBook(kAccount, several ? record : 0), nullptr);
+            zero->release();
+            byRecord->release();
+            const YxCalendarFolder stored(manager.getFolderDb()->getRecord(record, YxObject()));
+            EXPECT_EQ(stored.getInt(Yx_KEY_CAL_FOLDER_DB_CALENDAR_ID, -1), primary);
+        });
+        EXPECT_EQ(yx::test::socialDb(host, "SELECT COUNT(*) FROM calendars"), calendars);
+        EXPECT_EQ(yx::test::socialDb(host, "SELECT COUNT(*) FROM events WHERE calendar = " + std::to_string(primary)),
+                  std::to_string(added) + "\n");
+    }
+    ASSERT_TRUE(host.RunUntilIdle());
+    host.Call([&] {
+        server.sent.clear();
+        ASSERT_NE(manager.getKwdCalendarBook(kAccount, record), nullptr);
+        Kwd::Social::Calendarbook& kept = manager.getKwdCalendarBook(kAccount, record)->get();
+        std::unique_ptr<Kwd::Social::CalEvent> event(kept.GetEventN(yx::stores::numberOf(old)));
+        ASSERT_NE(event, nullptr);
+        event->SetSubject(Kwd::Base::String(u"Changed by the user"));
+        ASSERT_EQ(kept.UpdateEvent(*event), E_SUCCESS);
+        old->release();
+    });
+    ASSERT_TRUE(host.RunUntilIdle());
+    EXPECT_EQ(server.sent, (std::vector<std::string>{"item " + std::to_string(record) + " Changed by the user"}));
+}
+
 // Gone, the store hears nothing more of the books it listened to.
 TEST_F(CalendarDataStore, AGoneStoreIsNoLongerTheBooksListener)
 {

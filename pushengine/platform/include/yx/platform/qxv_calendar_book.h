@@ -38,6 +38,8 @@ public:
 
     int32_t getAccountId() const { return accountId_; }
     int64_t getFolderId() const { return folderId_; }
+    // Its manager finds it under that folder from now on: the same calendar, another key.
+    void setFolderId(int64_t folderId) { folderId_ = folderId; }
     int32_t getCalendarId() const { return calendarId_; }
     YxQXVKwdCalendarbook* getKwdCalendarBook() const { return book_; }
     // The platform object held: a number never handed out before each time initialize makes
