@@ -115,11 +115,21 @@ YxQXVCalendarBookManager::~YxQXVCalendarBookManager()
 YxResult YxQXVCalendarBookManager::initialize()
 {
     const YxString path = context_->getServiceDataFilePath(0, kCalendarService, YxString(u"folderdb"));
-    const YxResult opened = YxSimpleDb::open(path, true, kFolderDbSize, &folderDb_);
-    if (yx::failed(opened) || !folderDb_) {
-        error("failed to open calendar folder db (%d)", static_cast<int>(opened));
+    YxSimpleDb* opened = nullptr;
+    const YxResult r = YxSimpleDb::open(path, true, kFolderDbSize, &opened);
+    if (yx::failed(r) || !opened) {
+        error("failed to open calendar folder db (%d)", static_cast<int>(r));
         return yx::kFailed;
     }
+    return initialize(opened);
+}
+
+YxResult YxQXVCalendarBookManager::initialize(YxSimpleDb* folderDb)
+{
+    delete folderDb_;
+    folderDb_ = folderDb;
+    if (!folderDb_)
+        return yx::kFailed;
     for (const int32_t key : {Yx_KEY_CAL_FOLDER_DB_ACCOUNT_ID, Yx_KEY_CAL_FOLDER_DB_FOLDER_ID}) {
         const YxKeyPath index(static_cast<uint32_t>(key));
         if (!folderDb_->hasIndex(index) && !folderDb_->addIndex(index, YX_TYPE_INTEGER))

@@ -546,7 +546,12 @@ YxQXVCalendarBook* YxQXVClientCalendarSyncDatabase::attachCalendar(int64_t recor
     }
     yx::sync::putInt(record, Yx_KEY_CAL_FOLDER_DB_IN_USE, 1);
     yx::sync::putInt(record, Yx_KEY_CAL_FOLDER_DB_CALENDAR_ID, calendarId);
-    folderDb_->updateRecord(recordId, record);
+    // A calendar its record does not name would belong to no folder from the next start.
+    if (!folderDb_->updateRecord(recordId, record)) {
+        warning("the calendar of folder %lld could not be noted", static_cast<long long>(recordId));
+        manager_->removeCalendarBook(accountId_, bookFolder);
+        return nullptr;
+    }
     return book;
 }
 

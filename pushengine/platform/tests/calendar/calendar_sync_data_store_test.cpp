@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common_database_fixture.h"
+#include "failing_schema_db.h"
 #include "social_db.h"
 #include "yx/platform/calendar_event_conversion.h"
 #include "yx/platform/qxv_client_calendar_sync_data_store.h"
@@ -110,7 +111,7 @@ protected:
         service.service = kCalendar;
         service.account = kAccount;
         host.Call([&] {
-            ASSERT_EQ(manager.initialize(), yx::kOk);
+            ASSERT_EQ(initializeManager(), yx::kOk);
             const int32_t id = manager.createCalendarId(YxString(u"acme"), YxString(u"kim@x.org"), YxString(u"kim"));
             ASSERT_NE(manager.createCalendarBook(kAccount, 0, id), nullptr);
             database = std::make_unique<YxQXVClientCalendarSyncDatabase>(&context, &service, &manager, &account);
@@ -127,6 +128,8 @@ protected:
             database.reset();
         });
     }
+    // Over its own folder database file.
+    virtual YxResult initializeManager() { return manager.initialize(); }
     Kwd::Social::Calendarbook& book() { return manager.getKwdCalendarBook(kAccount, 0)->get(); }
     // As another application would: straight into the platform's calendar.
     long long addedByAnotherApp(const YxAppointment& a)
@@ -165,6 +168,7 @@ protected:
     AccountServices account;
     CalendarServices calendar;
     SentToServer server;
+    std::unique_ptr<YxSchemaDb> folderSchemaDb;  // when the manager's folder database is not its own
     YxQXVCalendarBookManager manager{&context};
     std::unique_ptr<YxQXVClientCalendarSyncDatabase> database;
     std::unique_ptr<YxQXVClientCalendarSyncDataStore> store;
@@ -562,6 +566,75 @@ TEST_F(CalendarDataStore, TheCapabilityChangingKeepsTheDefaultFoldersCalendar)
     });
     ASSERT_TRUE(host.RunUntilIdle());
     EXPECT_EQ(server.sent, (std::vector<std::string>{"item " + std::to_string(record) + " Changed by the user"}));
+}
+
+// The manager's folder database failing its Nth call.
+class CalendarFolderDbFaults : public CalendarDataStore {
+protected:
+    YxResult initializeManager() override
+    {
+        YxSchemaDb* real = nullptr;
+        if (yx::failed(YxSchemaDb::open(YxString(u"/Home/folderdb"), true, &real)))
+            return yx::kFailed;
+        folderSchemaDb = std::make_unique<yx::test::FailingSchemaDb>(real, faults);
+        auto folderDb = std::make_unique<YxSimpleDb>();
+        if (yx::failed(folderDb->initialize(YxString(u"folderdb"), 4096, folderSchemaDb.get())))
+            return yx::kFailed;
+        return manager.initialize(folderDb.release());
+    }
+    yx::test::CallFaults faults;
+};
+
+// A failed read or write of the folder database at each step of the book made on demand (the
+// default folder deleted): either the server's item is refused and no platform calendar is left
+// behind, or it lands in a calendar the default folder's one record names; every platform
+// calendar belongs to a folder record, so none is lost to the next start.
+TEST_F(CalendarFolderDbFaults, AFailedFolderWriteLeavesNoCalendarToNoFolder)
+{
+    account.several = true;
+    calendar.mode = YxCalendarSyncDataStoreServices::kAllFolders;
+    host.Call([&] { manager.removeCalendarBook(kAccount, 0); });  // several calendars: no primary book
+    const auto calendarsOfRecords = [&] {
+        std::string ids;
+        YxObjectList records;
+        manager.getFolderDb()->query(records, 0, true, nullptr);
+        for (uint32_t i = 0; i < records.getSize(); ++i) {
+            const YxCalendarFolder folder(manager.getFolderDb()->getRecord(records.getLongAt(i, 0), YxObject()));
+            if (folder.getInt(Yx_KEY_CAL_FOLDER_DB_IN_USE, 0) == 1)
+                ids += std::to_string(folder.getInt(Yx_KEY_CAL_FOLDER_DB_CALENDAR_ID, -1)) + "\n";
+        }
+        return ids;
+    };
+    bool failed = true;
+    for (long n = 1; failed; ++n) {
+        SCOPED_TRACE("call " + std::to_string(n) + " fails");
+        YxResult added = yx::kOk;
+        int defaults = 0;
+        host.Call([&] {
+            faults.failNth(n);
+            added = store->addItem(nullptr, meeting("From server", 0), nullptr, nullptr);
+            failed = faults.calls >= n;
+            faults.failNth(0);
+            const auto folders = database->getFolderList(nullptr);
+            for (int32_t i = 0; i < folders.size(); ++i) {
+                const int64_t id = yx::stores::numberOf(static_cast<YxSyncFolderIdentifier*>(folders.get(i)));
+                defaults += YxCalendarFolder(manager.getFolderDb()->getRecord(id, YxObject())).isDefaultFolder();
+            }
+        });
+        EXPECT_TRUE(failed || yx::succeeded(added)) << "refused with nothing failed";
+        EXPECT_LE(defaults, 1) << "one default folder";
+        std::string named;
+        host.Call([&] { named = calendarsOfRecords(); });
+        EXPECT_EQ(yx::test::socialDb(host, "SELECT id FROM calendars ORDER BY id"), named);
+        host.Call([&] {  // the next round again without a default folder or book
+            const int64_t made = database->getDefaultFolderId();
+            if (made != 0) {
+                YxSyncFolderIdentifier* folder = database->createFolderIdentifier(made);
+                EXPECT_EQ(database->deleteFolder(folder), yx::kOk);
+                folder->release();
+            }
+        });
+    }
 }
 
 // Gone, the store hears nothing more of the books it listened to.

@@ -76,6 +76,8 @@ public:
     YxQXVCalendarBookManager& operator=(const YxQXVCalendarBookManager&) = delete;
 
     YxResult initialize();
+    // Over that folder database, owned from here on.
+    YxResult initialize(YxSimpleDb* folderDb);
     // The new platform calendar's id, -1 when it could not be made.
     int32_t createCalendarId(const YxString& ispName, const YxString& userName, const YxString& calendarName);
     // The books of the account's folders, not initialised (initCalendarBooks follows).
