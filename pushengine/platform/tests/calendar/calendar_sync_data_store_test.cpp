@@ -568,6 +568,34 @@ TEST_F(CalendarDataStore, TheCapabilityChangingKeepsTheDefaultFoldersCalendar)
     EXPECT_EQ(server.sent, (std::vector<std::string>{"item " + std::to_string(record) + " Changed by the user"}));
 }
 
+// A folder an application names that is not one of the account's: its items are refused, no
+// calendar is made, and another account's record is left as it was.
+TEST_F(CalendarDataStore, NoBookIsMadeForAFolderNotTheAccounts)
+{
+    account.several = true;
+    calendar.mode = YxCalendarSyncDataStoreServices::kAllFolders;
+    int64_t others = 0;
+    host.Call([&] {
+        YxCalendarFolder folder;
+        folder.setFolderName(YxString(u"Theirs"));
+        yx::sync::putInt(folder, Yx_KEY_CAL_FOLDER_DB_ACCOUNT_ID, kAccount + 1);
+        ASSERT_TRUE(manager.getFolderDb()->addRecord(others, folder));
+    });
+    const std::string calendars = yx::test::socialDb(host, "SELECT COUNT(*) FROM calendars");
+    for (const int64_t folderId : {others, others + 1000}) {
+        SCOPED_TRACE(folderId == others ? "another account's" : "no such folder");
+        host.Call([&] {
+            YxSyncFolderIdentifier* folder = database->createFolderIdentifier(folderId);
+            EXPECT_EQ(database->addItem(folder, meeting("Planted", 0), nullptr, nullptr), yx::kFailed);
+            folder->release();
+            EXPECT_EQ(manager.getCalendarBook(kAccount, folderId), nullptr);
+            const YxCalendarFolder stored(manager.getFolderDb()->getRecord(others, YxObject()));
+            EXPECT_FALSE(stored.containsKey(Yx_KEY_CAL_FOLDER_DB_IN_USE));
+        });
+        EXPECT_EQ(yx::test::socialDb(host, "SELECT COUNT(*) FROM calendars"), calendars);
+    }
+}
+
 // The manager's folder database failing its Nth call.
 class CalendarFolderDbFaults : public CalendarDataStore {
 protected:
