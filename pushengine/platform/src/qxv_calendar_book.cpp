@@ -302,13 +302,13 @@ YxResult YxQXVCalendarBookManager::updateCalendarBook(int32_t accountId, int64_t
     return book ? book->updateCalendarName(name) : yx::kOk;
 }
 
-void YxQXVCalendarBookManager::removeBookAt(int32_t index)
+void YxQXVCalendarBookManager::removeBookAt(int32_t index, bool deleteCalendar)
 {
     YxQXVCalendarBook* book = nullptr;
     if (!books_.remove(index, &book))
         return;
     const int32_t calendarId = book->getCalendarId();
-    if (calendarId != YxQXVCalendarBook::kNoCalendar) {
+    if (deleteCalendar && calendarId != YxQXVCalendarBook::kNoCalendar) {
         const Kwd::result r = manager_.DeleteCalendarbook(calendarId);
         if (IsFailed(r))
             error("Failed to remove Calendarbook(%d) from CalendarbookManager, result(%d, %s)", calendarId,
@@ -321,9 +321,19 @@ void YxQXVCalendarBookManager::removeBookAt(int32_t index)
 
 YxResult YxQXVCalendarBookManager::removeCalendarBook(int32_t accountId, int64_t folderId)
 {
+    return dropCalendarBook(accountId, folderId, true);
+}
+
+YxResult YxQXVCalendarBookManager::forgetCalendarBook(int32_t accountId, int64_t folderId)
+{
+    return dropCalendarBook(accountId, folderId, false);
+}
+
+YxResult YxQXVCalendarBookManager::dropCalendarBook(int32_t accountId, int64_t folderId, bool deleteCalendar)
+{
     for (int32_t i = 0; i < books_.size(); ++i)
         if (books_.get(i)->getAccountId() == accountId && books_.get(i)->getFolderId() == folderId) {
-            removeBookAt(i);
+            removeBookAt(i, deleteCalendar);
             break;
         }
     return yx::kOk;
@@ -333,6 +343,6 @@ YxResult YxQXVCalendarBookManager::removeCalendarBooks(int32_t accountId)
 {
     for (int32_t i = books_.size() - 1; i >= 0; --i)
         if (books_.get(i)->getAccountId() == accountId)
-            removeBookAt(i);
+            removeBookAt(i, true);
     return yx::kOk;
 }

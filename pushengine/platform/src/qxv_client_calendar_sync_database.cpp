@@ -73,7 +73,7 @@ int64_t YxQXVClientCalendarSyncDatabase::folderIdOf(Folder* folder)
     return id != 0 && id == defaultFolderRecordId() ? 0 : id;
 }
 
-YxQXVCalendarBook* YxQXVClientCalendarSyncDatabase::calendarBookOf(int64_t folderId)
+YxQXVCalendarBook* YxQXVClientCalendarSyncDatabase::calendarBookOf(int64_t folderId, YxResult* opened)
 {
     if (!manager_)
         return nullptr;
@@ -81,26 +81,43 @@ YxQXVCalendarBook* YxQXVClientCalendarSyncDatabase::calendarBookOf(int64_t folde
         return book;
     const int64_t recordId = folderId != 0 ? folderId : defaultFolderRecordId();
     const YxCalendarFolder record(recordId != 0 && folderDb_ ? folderDb_->getRecord(recordId, YxObject()) : YxObject());
-    if (record.isNull() || record.getInt(Yx_KEY_CAL_FOLDER_DB_ACCOUNT_ID, -1) != int32_t{accountId_} ||
-        record.getInt(Yx_KEY_CAL_FOLDER_DB_IN_USE, 0) == 0)
+    const int32_t calendarId = record.isNull() ||
+                                       record.getInt(Yx_KEY_CAL_FOLDER_DB_ACCOUNT_ID, -1) != int32_t{accountId_} ||
+                                       record.getInt(Yx_KEY_CAL_FOLDER_DB_IN_USE, 0) == 0
+                                   ? YxQXVCalendarBook::kNoCalendar
+                                   : record.getInt(Yx_KEY_CAL_FOLDER_DB_CALENDAR_ID, YxQXVCalendarBook::kNoCalendar);
+    if (calendarId == YxQXVCalendarBook::kNoCalendar)
         return nullptr;
     const int64_t otherKey = folderId != 0 ? 0 : recordId;
-    YxQXVCalendarBook* book = manager_->getCalendarBook(accountId_, otherKey);
-    if (!book ||
-        book->getCalendarId() != record.getInt(Yx_KEY_CAL_FOLDER_DB_CALENDAR_ID, YxQXVCalendarBook::kNoCalendar))
+    if (YxQXVCalendarBook* book = manager_->getCalendarBook(accountId_, otherKey);
+        book && book->getCalendarId() == calendarId) {
+        // No removal of its events runs: the one that starts removes the folder records too.
+        book->setFolderId(folderId);
+        if (YxLogger* log = Log::logger())
+            log->info("calendar book of folder %lld now under %lld", static_cast<long long>(otherKey),
+                      static_cast<long long>(folderId));
+        return book;
+    }
+    // The manager made books under the other key when the engine started: none holds this one.
+    YxQXVCalendarBook* book = manager_->createCalendarBook(accountId_, folderId, calendarId);
+    if (!book)
         return nullptr;
-    // No removal of its events runs: the one that starts removes the folder records too.
-    book->setFolderId(folderId);
-    if (YxLogger* log = Log::logger())
-        log->info("calendar book of folder %lld now under %lld", static_cast<long long>(otherKey),
-                  static_cast<long long>(folderId));
+    book->setRecordEventListener(services_->getCalendarDataStore());
+    const YxResult made = book->initialize();
+    if (opened)
+        *opened = made;
+    if (yx::failed(made)) {
+        warning("calendar %d of folder %lld does not open", int{calendarId}, static_cast<long long>(recordId));
+        manager_->forgetCalendarBook(accountId_, folderId);
+        return nullptr;
+    }
     return book;
 }
 
-YxQXVKwdCalendarbook* YxQXVClientCalendarSyncDatabase::bookOf(Folder* folder, const char* operation)
+YxQXVKwdCalendarbook* YxQXVClientCalendarSyncDatabase::bookOf(Folder* folder, const char* operation, YxResult* opened)
 {
     const int64_t folderId = folderIdOf(folder);
-    const YxQXVCalendarBook* found = calendarBookOf(folderId);
+    const YxQXVCalendarBook* found = calendarBookOf(folderId, opened);
     YxQXVKwdCalendarbook* book = found ? found->getKwdCalendarBook() : nullptr;
     if (!book)
         debug("YxQXVClientCalendarSyncDatabase::%s - can't find Kwd Calendarbook for account %d, folder %lld",
@@ -110,9 +127,12 @@ YxQXVKwdCalendarbook* YxQXVClientCalendarSyncDatabase::bookOf(Folder* folder, co
 
 YxQXVKwdCalendarbook* YxQXVClientCalendarSyncDatabase::bookToWrite(Folder* folder, const char* operation)
 {
-    if (YxQXVKwdCalendarbook* book = bookOf(folder, operation))
+    YxResult opened = yx::kOk;
+    if (YxQXVKwdCalendarbook* book = bookOf(folder, operation, &opened))
         return book;
-    if (!folderDb_)
+    // A calendar the record names is replaced only when it is gone: else its events would be
+    // left to no folder.
+    if (!folderDb_ || (yx::failed(opened) && opened != kwdResultToYxResult(Kwd::E_OBJ_NOT_FOUND)))
         return nullptr;
     const int64_t folderId = folderIdOf(folder);
     const int64_t recordId = folderId != 0 ? folderId : defaultFolderRecord();

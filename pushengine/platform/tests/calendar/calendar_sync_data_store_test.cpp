@@ -568,6 +568,66 @@ TEST_F(CalendarDataStore, TheCapabilityChangingKeepsTheDefaultFoldersCalendar)
     EXPECT_EQ(server.sent, (std::vector<std::string>{"item " + std::to_string(record) + " Changed by the user"}));
 }
 
+// The engine started without folders, so that only the default folder's calendar has a book;
+// folders come. Another folder's record names its platform calendar: its items go there and
+// its events can be read and removed, no calendar is made in its place. A record whose calendar
+// is gone gets a new one.
+TEST_F(CalendarDataStore, TheCalendarAFolderRecordNamesIsOpenedNotReplaced)
+{
+    const auto recordNaming = [&](int32_t calendarId) {
+        YxCalendarFolder folder;
+        folder.setFolderName(YxString(u"Team"));
+        yx::sync::putInt(folder, Yx_KEY_CAL_FOLDER_DB_ACCOUNT_ID, kAccount);
+        yx::sync::putInt(folder, Yx_KEY_CAL_FOLDER_DB_CALENDAR_ID, calendarId);
+        yx::sync::putInt(folder, Yx_KEY_CAL_FOLDER_DB_IN_USE, 1);
+        int64_t id = 0;
+        EXPECT_TRUE(manager.getFolderDb()->addRecord(id, folder));
+        return id;
+    };
+    int32_t team = -1;
+    int64_t named = 0, gone = 0;
+    host.Call([&] {
+        account.several = true;
+        calendar.mode = YxCalendarSyncDataStoreServices::kAllFolders;
+        team = manager.createCalendarId(YxString(u"acme"), YxString(u"kim@x.org"), YxString(u"Team"));
+        named = recordNaming(team);
+        gone = recordNaming(team + 100);
+    });
+    const std::string calendars = yx::test::socialDb(host, "SELECT COUNT(*) FROM calendars");
+    host.Call([&] {
+        YxSyncFolderIdentifier* folder = database->createFolderIdentifier(named);
+        YxSyncItemIdentifier* item = nullptr;
+        const StReflectionGaurd serverWrites(store.get());
+        ASSERT_EQ(store->addItem(folder, meeting("In team", 0), &item, nullptr), yx::kOk);
+        ASSERT_NE(manager.getCalendarBook(kAccount, named), nullptr);
+        EXPECT_EQ(manager.getCalendarBook(kAccount, named)->getCalendarId(), team);
+        EXPECT_EQ(YxCalendarFolder(manager.getFolderDb()->getRecord(named, YxObject()))
+                      .getInt(Yx_KEY_CAL_FOLDER_DB_CALENDAR_ID, -1),
+                  team);
+        manager.forgetCalendarBook(kAccount, named);  // as after the next start without folders
+        EXPECT_TRUE(database->hasItem(folder, item));
+        EXPECT_EQ(store->deleteItem(folder, item), yx::kOk);
+        EXPECT_FALSE(database->hasItem(folder, item));
+        ASSERT_EQ(store->addItem(folder, meeting("In team again", 0), nullptr, nullptr), yx::kOk);
+        item->release();
+        folder->release();
+    });
+    EXPECT_EQ(yx::test::socialDb(host, "SELECT COUNT(*) FROM calendars"), calendars);
+    EXPECT_EQ(yx::test::socialDb(host, "SELECT subject FROM events WHERE calendar = " + std::to_string(team)),
+              "In team again\n");
+    host.Call([&] {
+        YxSyncFolderIdentifier* folder = database->createFolderIdentifier(gone);
+        const StReflectionGaurd serverWrites(store.get());
+        EXPECT_EQ(store->addItem(folder, meeting("Elsewhere", 0), nullptr, nullptr), yx::kOk);
+        folder->release();
+        ASSERT_NE(manager.getCalendarBook(kAccount, gone), nullptr);
+        EXPECT_EQ(YxCalendarFolder(manager.getFolderDb()->getRecord(gone, YxObject()))
+                      .getInt(Yx_KEY_CAL_FOLDER_DB_CALENDAR_ID, -1),
+                  manager.getCalendarBook(kAccount, gone)->getCalendarId());
+    });
+    EXPECT_EQ(std::stoi(yx::test::socialDb(host, "SELECT COUNT(*) FROM calendars")), std::stoi(calendars) + 1);
+}
+
 // A folder an application names that is not one of the account's: its items are refused, no
 // calendar is made, and another account's record is left as it was.
 TEST_F(CalendarDataStore, NoBookIsMadeForAFolderNotTheAccounts)

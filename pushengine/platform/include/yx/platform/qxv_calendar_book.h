@@ -97,6 +97,8 @@ public:
     YxResult updateCalendarBook(int32_t accountId, int64_t folderId, const YxString& name);
     // Deletes the platform calendar too; the folder records stay. 0 when there is no such book.
     YxResult removeCalendarBook(int32_t accountId, int64_t folderId);
+    // The engine's book goes, the platform calendar and its events stay. 0 when there is none.
+    YxResult forgetCalendarBook(int32_t accountId, int64_t folderId);
     YxResult removeCalendarBooks(int32_t accountId);
 
     YxSimpleDb* getFolderDb() const { return folderDb_; }
@@ -104,7 +106,8 @@ public:
     bool supportsSeveralCalendars(YxClientAccountImpl* account) const;
 
 private:
-    void removeBookAt(int32_t index);
+    void removeBookAt(int32_t index, bool deleteCalendar);
+    YxResult dropCalendarBook(int32_t accountId, int64_t folderId, bool deleteCalendar);
     YxResult createPrimaryCalendar(YxClientAccountImpl* account);
 
     YxCommonSyncDatabaseContext* context_;

@@ -86,15 +86,17 @@ public:
     int32_t getRunningRemovals() const { return deletingRecords_; }
 
 private:
-    YxQXVKwdCalendarbook* bookOf(Folder* folder, const char* operation);
+    // `opened`: how opening the calendar its record names went, when it was tried.
+    YxQXVKwdCalendarbook* bookOf(Folder* folder, const char* operation, YxResult* opened = nullptr);
     // The folder's book, made when it has none.
     YxQXVKwdCalendarbook* bookToWrite(Folder* folder, const char* operation);
     // The key of the folder's book: a null folder (and folder 0) is the default one; without
     // several calendars the default folder's record is the primary book's 0 too.
     int64_t folderIdOf(Folder* folder);
-    // The book under that key; else the book of that folder's platform calendar kept under the
-    // other one (the "folders" capability came or went while the engine runs), moved to it.
-    YxQXVCalendarBook* calendarBookOf(int64_t folderId);
+    // The book under that key; else the book of the platform calendar the folder's record names:
+    // kept under the other key (the "folders" capability came or went while the engine runs),
+    // moved to this one, or, when no book holds it, opened (`opened`: how that went).
+    YxQXVCalendarBook* calendarBookOf(int64_t folderId, YxResult* opened = nullptr);
     // The account's folder record marked default, 0 for none.
     int64_t defaultFolderRecordId();
     // That record, added (named after the account's address) when there is none; 0 on failure.
