@@ -143,13 +143,13 @@ void YxClientContactSearchService::registerAsyncHandlers()
         log->info("YxClientContactSearchService: register as async handler for content type %d on adapter 0x%x",
                   int{kServiceId}, static_cast<unsigned>(reinterpret_cast<uintptr_t>(adapter)));
     if (adapter)
-        adapter->registerAccountAsyncHandlers(getAccount());
+        adapter->registerServiceHandlers(this);
 }
 
 void YxClientContactSearchService::unregisterAsyncHandlers()
 {
     if (YxClientXMLAdapter* adapter = searchContextOf(this)->getExternalAdapter(kServiceId))
-        adapter->unregisterAccountAsyncHandlers(getAccount());
+        adapter->unregisterServiceHandlers(this);
 }
 
 bool YxClientContactSearchService::taskTypeRequiresConnection(uint32_t type) const

@@ -15,6 +15,7 @@
 #include "yx/records/contact_capabilities.h"
 
 class YxClientContext;
+class YxClientService;
 class YxDeviceAddressBookMetaDataStore;
 struct YxCondition;
 class YxEndpointInfo;
@@ -265,4 +266,8 @@ public:
     // An account's requests over the XML server, while the account lives.
     virtual void registerAccountAsyncHandlers(YxClientAccount* account) = 0;
     virtual void unregisterAccountAsyncHandlers(YxClientAccount* account) = 0;
+    // A service's requests over the XML server (its account's id and its service id), while
+    // the service runs.
+    virtual void registerServiceHandlers(YxClientService* service) = 0;
+    virtual void unregisterServiceHandlers(YxClientService* service) = 0;
 };
