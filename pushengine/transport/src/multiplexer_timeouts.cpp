@@ -7,6 +7,19 @@
 
 using namespace yx::transport;
 
+bool YxTransportMultiplexer::setDeliveryTimeout(YxTransportDeliveryObserver* observer, void* token, uint32_t ms)
+{
+    bool found = false;
+    for (int32_t i = deliveries_.nextUsed(0); i < deliveries_.capacity(); i = deliveries_.nextUsed(i + 1)) {
+        auto* info = static_cast<YxTransportDeliveryInfo*>(deliveries_.slotAt(i).value);
+        if (info->observer == observer && info->token == token) {
+            info->ownTimeout = ms;
+            found = true;
+        }
+    }
+    return found;
+}
+
 void YxTransportMultiplexer::processTimeouts()
 {
     log().trace(

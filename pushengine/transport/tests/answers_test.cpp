@@ -54,6 +54,30 @@ TEST_F(Answers, APackRestartsTheWait)
     EXPECT_EQ(observer.events, (std::vector<std::string>{"timedOut:1"}));
 }
 
+// A delivery given its own wait outlasts the link's delivery time-out by exactly that wait;
+// the others, of the same observer among them, keep the link's. A pack restarts it too.
+TEST_F(Answers, ADeliveryWithItsOwnWaitTimesOutThen)
+{
+    const uint16_t own = sendObserved(1), packed = sendObserved(2);
+    sendObserved(3);
+    EXPECT_TRUE(mux->setDeliveryTimeout(&observer, tokenOf(1), 180000));
+    EXPECT_TRUE(mux->setDeliveryTimeout(&observer, tokenOf(2), 180000));
+    EXPECT_FALSE(mux->setDeliveryTimeout(&observer, tokenOf(4), 180000)) << "no such delivery";
+    advance(120001);
+    EXPECT_EQ(observer.events, (std::vector<std::string>{"timedOut:3"}));
+    feed(pack(packed));
+    advance(59999);
+    EXPECT_EQ(observer.events.size(), 1u) << "not timed out at exactly 180,000 ms";
+    advance(1);
+    EXPECT_EQ(observer.events.back(), "timedOut:1");
+    advance(120000);
+    EXPECT_EQ(observer.events.size(), 2u);
+    advance(1);
+    EXPECT_EQ(observer.events.back(), "timedOut:2");
+    EXPECT_FALSE(mux->hasPendingData());
+    (void)own;
+}
+
 TEST_F(Answers, ARequestsAckThenItsResponseWithTheToken)
 {
     const uint16_t id = settings.nextPacketId;

@@ -201,8 +201,14 @@ YxResult YxClientContactSearchService::sendRequest(YxClientTask* task, uint16_t 
     if (!multiplexer_ || !peer)
         return kNoLink;
     YxObjectPayload payload(request);
-    return multiplexer_->sendRequest(getAccount()->getInstanceId(), peer, kServiceId, commandId, &payload, observer_,
-                                     tokenOf(task->id), false, kRequestPriority, false, nullptr);
+    const YxResult sent =
+        multiplexer_->sendRequest(getAccount()->getInstanceId(), peer, kServiceId, commandId, &payload, observer_,
+                                  tokenOf(task->id), false, kRequestPriority, false, nullptr);
+    // The task promises its caller kResponseTimeoutMillis for the answer; the link would give up
+    // on the request sooner, so the link waits a little longer and the task's own time-out ends it.
+    if (yx::succeeded(sent) && observer_)
+        multiplexer_->setDeliveryTimeout(observer_, tokenOf(task->id), kResponseTimeoutMillis + kLinkGraceMillis);
+    return sent;
 }
 
 YxResult YxClientContactSearchService::sendContactSearchRequest(YxClientTask* task, void*)

@@ -33,12 +33,16 @@ public:
     uint32_t sentTick;
     bool isStatus;
     bool isPing = false;
+    // The sender's own wait for this delivery in place of the link's delivery time-out; 0: the link's.
+    uint32_t ownTimeout = 0;
     YxTransportDeliveryInfo* nextTaken = nullptr;  // while taken out of the table for a report
 
 private:
     uint32_t timeoutFor(uint32_t deliveryTimeout, uint32_t requestTimeout) const
     {
-        return isRequest && acknowledged ? requestTimeout : deliveryTimeout;
+        if (isRequest && acknowledged)
+            return requestTimeout;
+        return ownTimeout != 0 ? ownTimeout : deliveryTimeout;
     }
 };
 
@@ -120,6 +124,10 @@ public:
 
     void setDeliveryTimeout(uint32_t ms) { m_deliveryTimeout = ms; }
     void setRequestTimeout(uint32_t ms) { m_requestTimeout = ms; }
+    // The delivery the observer waits for under the token waits ms, not the link's delivery
+    // time-out: for a request whose sender promises a longer wait for its answer than the link
+    // keeps. False when no such delivery is waiting.
+    bool setDeliveryTimeout(YxTransportDeliveryObserver* observer, void* token, uint32_t ms);
     void setKeepaliveTimeout(uint32_t ms) { keepaliveTimeout_ = ms; }
     uint32_t getKeepaliveTimeout() const { return keepaliveTimeout_; }
     void setPartialAckInterval(uint32_t ms) { m_partialAckInterval = ms; }
