@@ -1,7 +1,7 @@
 // The contact search service of an account against the connector's directory behind the test
 // relay: what a search and a details request carry, the 37 results the directory answers, a
-// NACK, a directory that never answers, an end point that is down, a link that refuses the
-// send and a resend, each ending its task as the device API's caller sees it (the relay's "gal"
+// NACK, a directory that answers late or never, an end point that is down, a link that refuses
+// the send and a resend, each ending its task as the device API's caller sees it (the relay's "gal"
 // switch, tools/yxrelay/yxrelay/yxgal.py).
 #include <gtest/gtest.h>
 
@@ -246,6 +246,50 @@ TEST_F(ContactSearchOnRelay, SilenceEndsTheTaskAtItsOwn180Seconds)
     for (int i = 0; i < 20; ++i)
         advance(1000);
     EXPECT_EQ(reported(Search::kSearchTask), before + 1);
+}
+
+// An answer the directory holds back: released at 150 s, past the link's own wait for an
+// unanswered request, it still completes the search; released after the task's 180 s, it finds
+// no task and completes nothing.
+TEST_F(ContactSearchOnRelay, ALateAnswerCountsWithinTheTasks180Seconds)
+{
+    relay.require({{"op", "gal"}, {"mode", "late"}});
+    LogLines* log = nullptr;
+    ui([&] { log = new LogLines("sdapi.gal"); });
+    const auto orphans = [&] {
+        int n = 0;
+        ui([&] {
+            for (const std::string& line : log->lines)
+                n += line.find("not associated with any task id") != std::string::npos;
+        });
+        return n;
+    };
+    for (const int releasedAt : {150, 182}) {
+        SCOPED_TRACE(releasedAt);
+        const int before = reported(Search::kSearchTask);
+        find(u"lee");
+        ASSERT_TRUE(waitFor([&] {
+            settle();
+            const auto report = relay.require({{"op", "gal"}});
+            return report.has_value() && (*report)["held"] == 1;
+        }));
+        for (int second = 0; second < releasedAt; ++second)
+            advance(1000);
+        relay.require({{"op", "gal"}, {"release", true}});
+        if (releasedAt < 180) {
+            const TaskLog::Entry entry = ended(Search::kSearchTask, before);
+            EXPECT_EQ(entry.state, Yx_TASK_STATE_COMPLETED);
+            EXPECT_EQ(YxGALResponse(entry.response).getResultList().getSize(), 37u);
+            continue;
+        }
+        EXPECT_TRUE(waitFor([&] {
+            settle();
+            return orphans() == 1;
+        })) << "the late answer never reached the service";
+        EXPECT_EQ(reported(Search::kSearchTask), before + 1);
+        EXPECT_EQ(lastState(Search::kSearchTask), Yx_TASK_STATE_TIMED_OUT);
+    }
+    ui([&] { log->detach(); });
 }
 
 // With the account's end point down a task is sent nowhere and tried again every 2,000 ms on
