@@ -78,6 +78,42 @@ TEST_F(Answers, ADeliveryWithItsOwnWaitTimesOutThen)
     (void)own;
 }
 
+// Silenced deliveries of one token report neither a refusal nor a time-out, but a response to
+// one still reaches the content handler with its token; other tokens' deliveries still report.
+TEST_F(Answers, ASilencedDeliveryStillBringsItsAnswer)
+{
+    const uint16_t answered = settings.nextPacketId;
+    ASSERT_EQ(mux->sendRequest(0, &kRelay, 4, 1, nullptr, &observer, tokenOf(7), false, 1, false, nullptr), yx::kOk);
+    const uint16_t refused = sendObserved(7);
+    sendObserved(7);
+    sendObserved(8);
+    takeSent();
+    mux->silenceDeliveries(&observer, tokenOf(7));
+    EXPECT_FALSE(mux->setDeliveryTimeout(&observer, tokenOf(7), 180000)) << "the observer waits for none of them";
+    feed(nack(refused, 23));
+    advance(120001);
+    EXPECT_EQ(observer.events, (std::vector<std::string>{"timedOut:8"}));
+    Data response;
+    response.packetId = answered;
+    response.flags = 0x020;
+    response.contentId = 4;
+    response.commandId = 2;
+    response.payload = "late";
+    feed(response.packet());
+    // The link's time-out took the request's record with the others: sent again, it is answered.
+    EXPECT_TRUE(handler.deliveries.empty());
+    const uint16_t again = settings.nextPacketId;
+    ASSERT_EQ(mux->sendRequest(0, &kRelay, 4, 1, nullptr, &observer, tokenOf(7), false, 1, false, nullptr), yx::kOk);
+    mux->silenceDeliveries(&observer, tokenOf(7));
+    response.packetId = again;
+    feed(response.packet());
+    ASSERT_EQ(handler.deliveries.size(), 1u);
+    EXPECT_EQ(handler.deliveries[0].token, tokenOf(7));
+    EXPECT_EQ(handler.deliveries[0].payload, "late");
+    EXPECT_EQ(observer.events.size(), 1u);
+    EXPECT_FALSE(mux->hasPendingData());
+}
+
 TEST_F(Answers, ARequestsAckThenItsResponseWithTheToken)
 {
     const uint16_t id = settings.nextPacketId;

@@ -414,6 +414,39 @@ TEST_F(ContactSearchOnRelay, AResendSendsWhatStillWaitsAgain)
     EXPECT_EQ(reported(Search::kDetailsTask), details + 1);
 }
 
+// A resend gives the search its 180 s again: the link's wait for the request it replaced ends
+// neither that task early nor, later, anything else.
+TEST_F(ContactSearchOnRelay, AResentSearchWaitsItsOwn180SecondsFromTheResend)
+{
+    relay.require({{"op", "gal"}, {"mode", "never"}});
+    const int before = reported(Search::kSearchTask);
+    find(u"lee");
+    const auto asked = [&] {
+        const auto report = relay.require({{"op", "gal"}});
+        return report.has_value() ? (*report)["asked"].size() : 0u;
+    };
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return asked() == 1u;
+    }));
+    for (int second = 0; second < 100; ++second)
+        advance(1000);
+    ui([&] { service->resendContactSearchAndDetails(); });
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return asked() == 2u;
+    }));
+    int waited = 0;
+    for (; waited < 200 && reported(Search::kSearchTask) == before; ++waited)
+        advance(1000);
+    EXPECT_GE(waited, 179) << "ended before the resent request's 180 s";
+    EXPECT_LE(waited, 181);
+    EXPECT_EQ(lastState(Search::kSearchTask), Yx_TASK_STATE_TIMED_OUT);
+    for (int i = 0; i < 20; ++i)
+        advance(1000);
+    EXPECT_EQ(reported(Search::kSearchTask), before + 1);
+}
+
 }  // namespace
 }  // namespace yx::test
 

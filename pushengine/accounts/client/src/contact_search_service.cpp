@@ -201,6 +201,10 @@ YxResult YxClientContactSearchService::sendRequest(YxClientTask* task, uint16_t 
     if (!multiplexer_ || !peer)
         return kNoLink;
     YxObjectPayload payload(request);
+    // A task sent again waits for this sending: the one it replaces may still bring the answer,
+    // but its time-out or refusal no longer ends the task.
+    if (observer_)
+        multiplexer_->silenceDeliveries(observer_, tokenOf(task->id));
     const YxResult sent =
         multiplexer_->sendRequest(getAccount()->getInstanceId(), peer, kServiceId, commandId, &payload, observer_,
                                   tokenOf(task->id), false, kRequestPriority, false, nullptr);

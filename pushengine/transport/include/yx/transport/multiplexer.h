@@ -128,6 +128,9 @@ public:
     // time-out: for a request whose sender promises a longer wait for its answer than the link
     // keeps. False when no such delivery is waiting.
     bool setDeliveryTimeout(YxTransportDeliveryObserver* observer, void* token, uint32_t ms);
+    // The deliveries the observer waits for under the token report to it no more (a request a
+    // newer sending replaces); an answer to one still reaches the content handler with the token.
+    void silenceDeliveries(YxTransportDeliveryObserver* observer, void* token);
     void setKeepaliveTimeout(uint32_t ms) { keepaliveTimeout_ = ms; }
     uint32_t getKeepaliveTimeout() const { return keepaliveTimeout_; }
     void setPartialAckInterval(uint32_t ms) { m_partialAckInterval = ms; }
@@ -170,6 +173,9 @@ private:
     void logMessage(const YxTransportPacketHeader& header, bool sending, uint16_t contentId, uint16_t commandId,
                     YxTransportDeliveryObserver* observer, void* token, bool noEncryption, uint16_t flags,
                     uint16_t packetId, uint8_t nackReason);
+    // Calls apply() on each delivery record the observer waits for under the token; how many.
+    template <typename Apply>
+    int applyToDeliveriesOf(YxTransportDeliveryObserver* observer, void* token, Apply apply);
     // Takes every delivery record for which take() holds out of the table, then reports each.
     template <typename Take, typename Report>
     void takeOutThenReport(Take take, Report report);
