@@ -292,6 +292,28 @@ TEST_F(ContactSearchOnRelay, ALateAnswerCountsWithinTheTasks180Seconds)
     ui([&] { log->detach(); });
 }
 
+// The service goes while the directory holds its answer: the answer, released after, and the
+// link's later time-out reach nothing that went with it.
+TEST_F(ContactSearchOnRelay, AnAnswerAfterTheServiceWentReachesNothing)
+{
+    relay.require({{"op", "gal"}, {"mode", "late"}});
+    find(u"lee");
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        const auto report = relay.require({{"op", "gal"}});
+        return report.has_value() && (*report)["held"] == 1;
+    }));
+    ui([&] {
+        EXPECT_EQ(account->execDeactivateService(Search::kServiceId, true), yx::kOk);
+        service = nullptr;
+        EXPECT_EQ(account->getActiveServiceById(Search::kServiceId), nullptr);
+    });
+    relay.require({{"op", "gal"}, {"release", true}});
+    for (int second = 0; second < 200; ++second)
+        advance(1000);
+    EXPECT_TRUE(relay.violations().empty());
+}
+
 // With the account's end point down a task is sent nowhere and tried again every 2,000 ms on
 // the virtual clock; once the end point is up the next try sends it and the answer completes it.
 TEST_F(ContactSearchOnRelay, WithTheEndPointDownATaskIsTriedEveryTwoSecondsUnsent)
