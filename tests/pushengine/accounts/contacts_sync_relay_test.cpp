@@ -91,6 +91,22 @@ std::string formattedNameOf(const YxContact& contact)
     return name.getType() == YX_TYPE_STRING ? narrowOf(YxString(name)) : "";
 }
 
+// The formatted name, or given and family name where the book keeps no formatted name.
+std::string nameOf(const YxContact& contact)
+{
+    if (const std::string formatted = formattedNameOf(contact); !formatted.empty())
+        return formatted;
+    const YxObject name = contact.getDefaultValue(1);
+    if (name.getType() != YX_TYPE_INT_ARRAY_MAP)
+        return "";
+    const YxIntArrayMap parts(name);
+    const auto part = [&](int32_t key) {
+        const YxObject text = parts.get(key);
+        return text.getType() == YX_TYPE_STRING ? narrowOf(YxString(text)) : "";
+    };
+    return part(1) + " " + part(0);
+}
+
 class ContactsOnRelay : public EngineOnRelay {
 public:
     struct Account {
@@ -261,29 +277,49 @@ public:
         }
         untilAnswered({{accounts[0].id, packages}, {accounts[1].id, packages}});
     }
-    // The book's entries by formatted name, with their tags.
+    // The book's entries by name, with their tags, read through the book in use.
     std::map<std::string, std::set<uint8_t>> bookByName()
     {
         std::map<std::string, std::set<uint8_t>> entries;
         ui([&] {
-            for (auto& [id, contact] : platform.book.contacts) {
-                const std::string name = formattedNameOf(contact);
+            YxObjectList ids;
+            ASSERT_EQ(platform.inUse->getContactsList(ids), yx::kOk);
+            for (uint32_t i = 0; i < ids.getSize(); ++i) {
+                const int64_t id = YxLong(ids.getAt(i)).getValue();
+                YxContact contact;
+                ASSERT_EQ(platform.inUse->getContact(id, YxContact(), contact), yx::kOk);
+                const std::string name = nameOf(contact);
                 EXPECT_EQ(entries.count(name), 0u) << name << " twice in the book";
-                entries[name] = platform.book.tags.count(id) ? platform.book.tags[id] : std::set<uint8_t>();
+                entries[name] = tagsOf(id);
             }
         });
         return entries;
+    }
+    // On the ui thread.
+    std::set<uint8_t> tagsOf(int64_t id)
+    {
+        std::set<uint8_t> tags;
+        const YxIntArrayMap map = platform.inUse->getAccountTagMap(id);
+        for (int32_t i = 0; !map.isNull() && i < map.getCount(); ++i)
+            tags.insert(static_cast<uint8_t>(map.getKeyAt(i)));
+        return tags;
     }
     int64_t bookIdOf(const std::string& name)
     {
         int64_t found = -1;
         ui([&] {
-            for (auto& [id, contact] : platform.book.contacts)
-                if (formattedNameOf(contact) == name)
+            YxObjectList ids;
+            ASSERT_EQ(platform.inUse->getContactsList(ids), yx::kOk);
+            for (uint32_t i = 0; i < ids.getSize(); ++i) {
+                const int64_t id = YxLong(ids.getAt(i)).getValue();
+                YxContact contact;
+                if (yx::succeeded(platform.inUse->getContact(id, YxContact(), contact)) && nameOf(contact) == name)
                     found = id;
+            }
         });
         return found;
     }
+    void expectTwoServersLandOnce();
 
     // A setting of the phone's (0x10000028, 0x1000002A).
     void setPhoneSetting(uint32_t key, bool on)
@@ -301,7 +337,9 @@ public:
 // 499 (the whole on request through VORN_EVERY_CASE; 50 + 50 sharing 20 in CI). The book
 // holds each person once, tagged with the accounts whose servers hold it; a shared person's
 // delete from one server takes only that tag, from the other the entry.
-TEST_F(ContactsOnRelay, TwoServersContactsLandOnceEachWithTheirAccountsTags)
+TEST_F(ContactsOnRelay, TwoServersContactsLandOnceEachWithTheirAccountsTags) { expectTwoServersLandOnce(); }
+
+void ContactsOnRelay::expectTwoServersLandOnce()
 {
     const bool every = std::getenv("VORN_EVERY_CASE") != nullptr;
     const int perServer = every ? 300 : 50, shared = every ? 100 : 20;
@@ -338,12 +376,12 @@ TEST_F(ContactsOnRelay, TwoServersContactsLandOnceEachWithTheirAccountsTags)
     serverSends(accounts[0], {{{"op", "delete"}, {"id", serverIdOf(0)}}});
     untilAnswered({{accounts[0].id, packages + 1}});
     ui([&] {
-        EXPECT_TRUE(platform.book.hasContact(entry));
-        EXPECT_EQ(platform.book.tags[entry], std::set<uint8_t>{accounts[1].id});
+        EXPECT_TRUE(platform.inUse->hasContact(entry));
+        EXPECT_EQ(tagsOf(entry), std::set<uint8_t>{accounts[1].id});
     });
     serverSends(accounts[1], {{{"op", "delete"}, {"id", serverIdOf(1)}}});
     untilAnswered({{accounts[1].id, packages + 1}});
-    ui([&] { EXPECT_FALSE(platform.book.hasContact(entry)); });
+    ui([&] { EXPECT_FALSE(platform.inUse->hasContact(entry)); });
     // Nothing the engine wrote went back to a server, the merges into shared entries included.
     EXPECT_EQ(changesSent(0), 0u);
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
@@ -488,6 +526,14 @@ public:
         return id.empty() ? -1 : std::stoll(id);
     }
 };
+
+// The road over social.db: each person once (counted with sqlite3), shared persons too.
+TEST_F(ContactsOnRelayOverThePlatformBook, TwoServersContactsLandOnceEachWithTheirAccountsTags)
+{
+    expectTwoServersLandOnce();
+    EXPECT_EQ(sqlite("SELECT first_name, last_name FROM contacts GROUP BY first_name, last_name HAVING COUNT(*) > 1"),
+              "");
+}
 
 TEST_F(ContactsOnRelayOverThePlatformBook, AnotherAppsChangesReachOnlyTheServersTheyShould)
 {

@@ -215,6 +215,13 @@ public:
         return yx::kOk;
     }
     virtual YxResult mapFields(YxContact&) { return yx::kOk; }
+    // The contact as the book would give it back once stored: the fields it keeps, in its own
+    // form. A book that keeps every field as given gives a copy.
+    virtual YxResult storedFormOf(const YxContact& contact, YxContact& out)
+    {
+        out = YxContact(contact.clone());
+        return out.isNull() ? yx::kOutOfMemory : yx::kOk;
+    }
     virtual YxResult getCategoryList(uint8_t, YxObjectList&) { return yx::kUnsupported; }
     virtual YxResult getCategory(int64_t, const YxContact&, YxContact&) { return yx::kUnsupported; }
     virtual YxResult addCategory(const YxContact&, uint8_t, int64_t*) { return yx::kUnsupported; }
