@@ -180,10 +180,11 @@ void xlsCalCalcEngine::gc()
     m_recalcEvaluator.reset();
 }
 
-xlsFormula* xlsCalCalcEngine::parse(xlsSheet* sheet, const BString& text, int row, int col, int* error)
+xlsFormula* xlsCalCalcEngine::parse(xlsSheet* sheet, const BString& text, int row, int col, int* error,
+                                    bool arrayFormula)
 {
     Lent<xlsParser> parser(this, getParser(sheet != nullptr ? sheet->getBook() : nullptr, sheet, row, col));
-    xlsFormula* formula = text.isEmpty() ? nullptr : parser->parse(text, false, false);
+    xlsFormula* formula = text.isEmpty() ? nullptr : parser->parse(text, false, arrayFormula);
     if (error != nullptr) {
         *error = parser->getError();
     }
@@ -230,13 +231,32 @@ xlsCalcCell* xlsCalCalcEngine::getFormulaCell(xlsSheet* sheet, int row, int col,
     return new xlsCalcCell(sheet, row, col, formula, old != nullptr ? old->getFormat() : xlsCell::kDefaultFormat);
 }
 
-bool xlsCalCalcEngine::setCellFormula(xlsSheet* sheet, int row, int col, const BString& text)
+bool xlsCalCalcEngine::takeFormula(xlsFormula* formula)
 {
-    xlsFormula* formula = parse(sheet, text, row, col, nullptr);
-    if (formula == nullptr) {
-        return false;
+    auto [first, last] = m_formulas.equal_range(formula->hashCode());
+    for (auto it = first; it != last; ++it) {
+        if (it->second.get() == formula) {
+            m_takenFormulas.push_back(std::move(it->second));
+            m_formulas.erase(it);
+            return true;
+        }
     }
-    const xlsFormula* shared = getFormula(formula);
+    return false;
+}
+
+void xlsCalCalcEngine::putBackFormula(xlsFormula* formula)
+{
+    for (auto it = m_takenFormulas.begin(); it != m_takenFormulas.end(); ++it) {
+        if (it->get() == formula) {
+            m_formulas.emplace(formula->hashCode(), std::move(*it));
+            m_takenFormulas.erase(it);
+            return;
+        }
+    }
+}
+
+bool xlsCalCalcEngine::PlaceCell(xlsSheet* sheet, int row, int col, const xlsFormula* formula)
+{
     xlsRow* cells = sheet->initRow(row);
     if (cells == nullptr || col < 0 || col > xlsSheet::kLastCol) {
         return false;
@@ -245,9 +265,43 @@ bool xlsCalCalcEngine::setCellFormula(xlsSheet* sheet, int row, int col, const B
     if (col >= cells->getSize()) {
         return false;
     }
-    std::unique_ptr<xlsCalcCell> cell(getFormulaCell(sheet, row, col, shared));
+    std::unique_ptr<xlsCalcCell> cell(getFormulaCell(sheet, row, col, formula));
     cells->clear(col);
     cells->setCell(col, cell.release());
+    return true;
+}
+
+bool xlsCalCalcEngine::setCellFormula(xlsSheet* sheet, int row, int col, const BString& text)
+{
+    xlsFormula* formula = parse(sheet, text, row, col, nullptr);
+    if (formula == nullptr) {
+        return false;
+    }
+    if (!PlaceCell(sheet, row, col, getFormula(formula))) {
+        return false;
+    }
+    invalidateOrder(sheet->getBook());
+    return true;
+}
+
+bool xlsCalCalcEngine::setArrayFormula(xlsSheet* sheet, int row1, int col1, int row2, int col2, const BString& text)
+{
+    if (row1 > row2 || col1 > col2 || row1 < 0 || col1 < 0 || row2 > xlsSheet::kLastRow || col2 > xlsSheet::kLastCol) {
+        return false;
+    }
+    xlsFormula* formula = parse(sheet, text, row1, col1, nullptr, true);
+    if (formula == nullptr) {
+        return false;
+    }
+    formula->setArrayRange(this, row1, col1, row2, col2);
+    const xlsFormula* shared = getFormula(formula);
+    for (int row = row1; row <= row2; ++row) {
+        for (int col = col1; col <= col2; ++col) {
+            if (!PlaceCell(sheet, row, col, shared)) {
+                return false;
+            }
+        }
+    }
     invalidateOrder(sheet->getBook());
     return true;
 }
@@ -263,14 +317,44 @@ const xlsCalValue* xlsCalCalcEngine::evaluate(const xlsFormula* formula, xlsShee
 
 // Building.
 
-void xlsCalCalcEngine::startTokens(bool)
+void xlsCalCalcEngine::startTokens(bool arrayFormula)
 {
     delete m_firstToken;
     m_firstToken = nullptr;
     m_lastToken = nullptr;
     m_depth = 0;
+    m_operands.clear();
     m_controls.clear();
     m_pendingTarget = nullptr;
+    if (arrayFormula) {
+        // The range is set once the cells it covers are known (setArrayRange).
+        Append(new xlsTokenArrayStart(0));
+    }
+}
+
+bool xlsCalCalcEngine::isBuildingArrayFormula() const
+{
+    return m_firstToken != nullptr && m_firstToken->getClass() == xlsTokenArrayStart::kClass;
+}
+
+void xlsCalCalcEngine::changeOperandType(xlsToken* token, int operandClass) { token->setOperandType(operandClass); }
+
+void xlsCalCalcEngine::checkRefOp(const xlsOp* op)
+{
+    for (int i = 0; i < op->getOperandCount(); ++i) {
+        int at = m_depth - 1 - i;
+        if (at < 0) {
+            break;
+        }
+        xlsToken* operand = m_operands[static_cast<size_t>(at)];
+        if (op->referenceOperator) {
+            if (operand->isValueOperand()) {
+                changeOperandType(operand, xlsToken::kRefClass);
+            }
+        } else if (operand->isRefOperand() || operand->isValueOperand()) {
+            changeOperandType(operand, isBuildingArrayFormula() ? xlsToken::kArrayClass : xlsToken::kValueClass);
+        }
+    }
 }
 
 void xlsCalCalcEngine::Append(xlsToken* token)
@@ -292,6 +376,12 @@ void xlsCalCalcEngine::putToken(xlsToken* token, int effect)
 {
     Append(token);
     m_depth += effect;
+    if (m_depth > 0) {
+        if (static_cast<size_t>(m_depth) > m_operands.size()) {
+            m_operands.resize(static_cast<size_t>(m_depth));
+        }
+        m_operands[static_cast<size_t>(m_depth - 1)] = token;
+    }
 }
 
 void xlsCalCalcEngine::putToken(int type, int attributes, int effect)
@@ -301,6 +391,7 @@ void xlsCalCalcEngine::putToken(int type, int attributes, int effect)
 
 void xlsCalCalcEngine::putToken(const xlsOp* op, int attributes)
 {
+    checkRefOp(op);
     putToken(NewOperatorToken(op->type, attributes), 1 - op->getOperandCount());
 }
 
@@ -340,14 +431,14 @@ void xlsCalCalcEngine::putTokenArray(const xlsValueArray* array, int code, int a
 void xlsCalCalcEngine::putTokenIf(int attributes)
 {
     auto* token = new xlsTokenIf(attributes);
-    putToken(token, 0);
+    Append(token);
     m_controls.push_back({token, {}, true});
 }
 
 void xlsCalCalcEngine::putTokenChoose(int count, int attributes)
 {
     auto* token = new xlsTokenChoose(count, attributes);
-    putToken(token, 0);
+    Append(token);
     m_controls.push_back({token, {}, false});
     m_pendingTarget = token;
 }
@@ -355,7 +446,7 @@ void xlsCalCalcEngine::putTokenChoose(int count, int attributes)
 void xlsCalCalcEngine::putTokenGoto(int attributes)
 {
     auto* jump = new xlsTokenGoto(attributes);
-    putToken(jump, 0);
+    Append(jump);
     if (!m_controls.empty()) {
         m_controls.back().jumps.push_back(jump);
         m_pendingTarget = m_controls.back().token;

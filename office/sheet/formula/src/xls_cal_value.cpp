@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "sheetformula/xls_cal_calc_engine.h"
 #include "sheetformula/xls_evaluator.h"
 #include "sheetmodel/xls_cell.h"
 
@@ -98,6 +99,28 @@ bool xlsCalValue::getRectangle(xlsSheet** sheet, xlsTRange* range) const
     return true;
 }
 
+void xlsCalValue::cvtArrayToValue(xlsEvaluator* evaluator)
+{
+    // In an array formula each cell takes the element at its offset in the array's range,
+    // a one-row or one-column array repeating along the other direction.
+    int row = 0;
+    int col = 0;
+    if (const xlsCalcCell* cell = evaluator->getArrayFormulaCell()) {
+        row = cell->getRow() - cell->getCalcFormula()->getArrayRow1();
+        col = cell->getCol() - cell->getCalcFormula()->getArrayCol1();
+    }
+    const xlsValueArray* array = m_array.get();
+    row = array->getRowCount() == 1 ? 0 : row;
+    col = array->getColCount() == 1 ? 0 : col;
+    if (row < 0 || col < 0 || row >= array->getRowCount() || col >= array->getColCount()) {
+        setErrorCode(kNA);
+        return;
+    }
+    xlsValue copy;
+    copy.TqCopy(array->getValue(row, col));
+    setCalValue(&copy);
+}
+
 void xlsCalValue::checkValue(xlsEvaluator* evaluator)
 {
     switch (m_kind) {
@@ -112,15 +135,7 @@ void xlsCalValue::checkValue(xlsEvaluator* evaluator)
             break;
         }
         case kRegion: setErrorCode(kValueError); break;
-        case kArray: {
-            xlsValueArray* array = m_array.get();
-            const xlsValue* first =
-                array->getRowCount() > 0 && array->getColCount() > 0 ? array->getValue(0, 0) : nullptr;
-            xlsValue copy;
-            copy.TqCopy(first);
-            setCalValue(first != nullptr ? &copy : nullptr);
-            break;
-        }
+        case kArray: cvtArrayToValue(evaluator); break;
         default: break;
     }
     if (isNumber() && !std::isfinite(getNumber())) {

@@ -103,11 +103,33 @@ xlsCell* xlsEvaluator::getCell(xlsSheet* sheet, int row, int col)
     return sheet == m_sheet ? getCell(row, col) : (sheet != nullptr ? sheet->getCell(row, col) : nullptr);
 }
 
+void xlsEvaluator::pushRefV(int row, bool rowRelative, int col, bool colRelative)
+{
+    int r = rowRelative ? (row + m_row) & 0xFFFFF : row;
+    int c = colRelative ? (col + m_col) & 0x3FFF : col;
+    getPreIncVal()->setCalValue(getCell(r, c));
+}
+
+const xlsCalcCell* xlsEvaluator::getArrayFormulaCell() const
+{
+    return m_formulaCell != nullptr && m_formulaCell->getCalcFormula()->isArrayFormula() ? m_formulaCell : nullptr;
+}
+
 void xlsEvaluator::getAreaV(xlsSheet* sheet, const xlsTRange& area, xlsCalValue* into)
 {
     int row = m_row;
     int col = m_col;
-    if (area.getCol1() == area.getCol2() && row >= area.getRow1() && row <= area.getRow2()) {
+    if (const xlsCalcCell* cell = getArrayFormulaCell()) {
+        const xlsFormula* formula = cell->getCalcFormula();
+        row = area.getRow1() == area.getRow2() ? area.getRow1()
+                                               : area.getRow1() + cell->getRow() - formula->getArrayRow1();
+        col = area.getCol1() == area.getCol2() ? area.getCol1()
+                                               : area.getCol1() + cell->getCol() - formula->getArrayCol1();
+        if (!area.contains(row, col)) {
+            into->setErrorCode(xlsValue::kNA);
+            return;
+        }
+    } else if (area.getCol1() == area.getCol2() && row >= area.getRow1() && row <= area.getRow2()) {
         col = area.getCol1();
     } else if (area.getRow1() == area.getRow2() && col >= area.getCol1() && col <= area.getCol2()) {
         row = area.getRow1();

@@ -45,6 +45,8 @@ struct FuncRow {
     int max;
     bool var;
     bool isVolatile;
+    uint16_t argTypes;
+    uint8_t returnType;
 };
 
 const FuncRow kFuncs[] = {
@@ -135,6 +137,8 @@ void xlsFunc::staticInit()
         func->maxArgs = static_cast<uint8_t>(row.max);
         func->isVarArgs = row.var;
         func->isVolatile = row.isVolatile;
+        func->argTypes = row.argTypes;
+        func->returnType = row.returnType;
         func->entry = row.num == kIf || row.num == kChoose ? TakeBranch : (row.num == kSum ? Sum : nullptr);
         if (row.num >= 0 && row.num < kTableSize) {
             g_funcs[row.num] = func.get();
@@ -142,6 +146,12 @@ void xlsFunc::staticInit()
         g_byLetter[Bucket(BChar(static_cast<uint8_t>(row.name[0])))].push_back(func.get());
         FuncStore().push_back(std::move(func));
     }
+}
+
+int xlsFunc::getArgType(int i) const
+{
+    int slot = i < 1 ? 0 : (i > 8 ? 7 : i - 1);
+    return ((argTypes >> (2 * slot)) & 3) << 5;
 }
 
 const xlsFunc* xlsFunc::getFunc(int num) { return num >= 0 && num < kTableSize ? g_funcs[num] : nullptr; }

@@ -176,7 +176,12 @@ xlsTokenRef::xlsTokenRef(int row, int col, bool rowRelative, bool colRelative, i
 
 xlsToken* xlsTokenRef::evaluate(xlsEvaluator* evaluator)
 {
-    evaluator->getPreIncVal()->setCell(evaluator->getSheet(), getRow(evaluator->getRow()), getCol(evaluator->getCol()));
+    if (isValueOperand()) {
+        evaluator->pushRefV(m_row, m_rowRelative, m_col, m_colRelative);
+    } else {
+        evaluator->getPreIncVal()->setCell(evaluator->getSheet(), getRow(evaluator->getRow()),
+                                           getCol(evaluator->getCol()));
+    }
     return m_next;
 }
 
@@ -225,7 +230,12 @@ xlsToken* xlsTokenArea::evaluate(xlsEvaluator* evaluator)
 {
     int r1, c1, r2, c2;
     resolve(evaluator->getRow(), evaluator->getCol(), &r1, &c1, &r2, &c2);
-    evaluator->getPreIncVal()->setRange(evaluator->getSheet(), xlsTRange(r1, c1, r2, c2));
+    xlsCalValue* value = evaluator->getPreIncVal();
+    if (isValueOperand()) {
+        evaluator->getAreaV(evaluator->getSheet(), xlsTRange(r1, c1, r2, c2), value);
+    } else {
+        value->setRange(evaluator->getSheet(), xlsTRange(r1, c1, r2, c2));
+    }
     return m_next;
 }
 
@@ -333,6 +343,9 @@ xlsToken* xlsTokenRef3d::evaluate(xlsEvaluator* evaluator)
         value->setErrorCode(xlsValue::kRef);
     } else {
         value->setCell(sheet, getRow(evaluator->getRow()), getCol(evaluator->getCol()));
+        if (isValueOperand()) {
+            value->checkValue(evaluator);
+        }
     }
     return m_next;
 }
@@ -369,6 +382,9 @@ xlsToken* xlsTokenArea3d::evaluate(xlsEvaluator* evaluator)
         value->setErrorCode(xlsValue::kRef);
     } else {
         value->setRange(sheet, xlsTRange(r1, c1, r2, c2));
+        if (isValueOperand()) {
+            value->checkValue(evaluator);
+        }
     }
     return m_next;
 }
@@ -404,6 +420,9 @@ xlsToken* xlsTokenName::evaluate(xlsEvaluator* evaluator)
     } else {
         evaluator->evaluate(formula, evaluator->getSheet(), evaluator->getRow(), evaluator->getCol());
         evaluator->leaveName();
+        if (isValueOperand()) {
+            evaluator->getTop()->checkValue(evaluator);
+        }
     }
     return m_next;
 }
@@ -547,4 +566,45 @@ bool xlsTokenArray::equals(const xlsToken* other) const
 int32_t xlsTokenArray::hashCode() const
 {
     return m_type * 961 + m_attributes * 123008 + m_array.getRowCount() * 31 + m_array.getColCount();
+}
+
+xlsToken* xlsTokenArrayStart::evaluate(xlsEvaluator* evaluator)
+{
+    evaluator->setPosition(m_rows[0], m_cols[0]);
+    return m_next;
+}
+
+void xlsTokenArrayStart::unparse(xlsUnparser* unparser) { unparser->setPosition(m_rows[0], m_cols[0]); }
+
+bool xlsTokenArrayStart::equals(const xlsToken* other) const
+{
+    if (!xlsToken::equals(other)) {
+        return false;
+    }
+    const auto* start = static_cast<const xlsTokenArrayStart*>(other);
+    return m_rows[0] == start->m_rows[0] && m_rows[1] == start->m_rows[1] && m_cols[0] == start->m_cols[0] &&
+           m_cols[1] == start->m_cols[1];
+}
+
+int32_t xlsTokenArrayStart::hashCode() const
+{
+    uint32_t h = static_cast<uint32_t>(m_cols[0]) * 31 + static_cast<uint32_t>(m_rows[0]) * 961 +
+                 static_cast<uint32_t>(m_attributes) * 3813248 + static_cast<uint32_t>(m_type) * 29791 +
+                 static_cast<uint32_t>(m_rows[1]);
+    return static_cast<int32_t>(h * 31 + static_cast<uint32_t>(m_cols[1]));
+}
+
+xlsToken* xlsTokenArrayStart::clone() const
+{
+    auto* start = new xlsTokenArrayStart(0);
+    start->setRange(m_rows[0], m_cols[0], m_rows[1], m_cols[1]);
+    return start;
+}
+
+void xlsTokenArrayStart::setRange(int row1, int col1, int row2, int col2)
+{
+    m_rows[0] = row1;
+    m_rows[1] = row2;
+    m_cols[0] = static_cast<int16_t>(col1);
+    m_cols[1] = static_cast<int16_t>(col2);
 }

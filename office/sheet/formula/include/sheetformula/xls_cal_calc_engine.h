@@ -81,14 +81,20 @@ public:
     void gc() override;
 
     // Text at a cell: a new formula, the caller's, or null with the parser's error.
-    xlsFormula* parse(xlsSheet* sheet, const BString& text, int row, int col, int* error);
+    xlsFormula* parse(xlsSheet* sheet, const BString& text, int row, int col, int* error, bool arrayFormula = false);
     BString unparse(const xlsFormula* formula, xlsSheet* sheet, int row, int col);
     // The shared instance of an equal formula; takes the one given.
     const xlsFormula* getFormula(xlsFormula* formula);
     int getFormulaCount() const { return static_cast<int>(m_formulas.size()); }
+    // The very formula taken out of the shared table (false when it is not there), and
+    // put back under its hash as it now is.
+    bool takeFormula(xlsFormula* formula);
+    void putBackFormula(xlsFormula* formula);
     // The cell entry of formula text: the cell becomes a formula cell and the order is
     // invalidated; false (nothing changed) when the text does not parse.
     bool setCellFormula(xlsSheet* sheet, int row, int col, const BString& text);
+    // The cell entry of an array formula: every cell of the range shares one formula.
+    bool setArrayFormula(xlsSheet* sheet, int row1, int col1, int row2, int col2, const BString& text);
     xlsCalcCell* getFormulaCell(xlsSheet* sheet, int row, int col, const xlsFormula* formula);
     // One formula at a cell on a pooled evaluator; the value stays valid until the next.
     const xlsCalValue* evaluate(const xlsFormula* formula, xlsSheet* sheet, int row, int col, bool dereference);
@@ -123,6 +129,10 @@ public:
     void putTokenChoose(int count, int attributes);
     void putTokenGoto(int attributes);
     void putTokenParen();
+    // The operand classes an operator wants of the operands on the building stack.
+    void checkRefOp(const xlsOp* op);
+    virtual void changeOperandType(xlsToken* token, int operandClass);
+    bool isBuildingArrayFormula() const;
     // The chain as a formula, or null when nothing or more than one value was built.
     xlsFormula* finishTokens();
 
@@ -148,16 +158,21 @@ private:
         bool isIf;
     };
     void Append(xlsToken* token);
+    bool PlaceCell(xlsSheet* sheet, int row, int col, const xlsFormula* formula);
     void Iterate(xlsEvaluator* evaluator, int largestCount, double largestChange);
     template <typename T>
     static void Put(T*& freeList, T* object);
 
     xlsCache* m_cache = nullptr;
     std::unordered_multimap<int32_t, std::unique_ptr<xlsFormula>> m_formulas;
+    // Taken out of the table while their identity changes.
+    std::vector<std::unique_ptr<xlsFormula>> m_takenFormulas;
     // Building.
     xlsToken* m_firstToken = nullptr;
     xlsToken* m_lastToken = nullptr;
     int m_depth = 0;
+    // The token that made each operand of the building stack, bottom first.
+    std::vector<xlsToken*> m_operands;
     bool m_buildFailed = false;
     std::vector<Control> m_controls;
     xlsTokenGoto* m_pendingTarget = nullptr;

@@ -41,8 +41,10 @@ public:
     bool getRectangle(xlsSheet** sheet, xlsTRange* range) const;
 
     // Dereferences in place: a cell its value, a range its implicit intersection, an
-    // array its first element; a number that is not finite becomes "#NUM!".
+    // array its element (the first outside an array formula); a number that is not finite
+    // becomes "#NUM!".
     void checkValue(xlsEvaluator* evaluator);
+    void cvtArrayToValue(xlsEvaluator* evaluator);
     // Dereferenced and made a number or a text; false leaves the error in the value.
     bool checkNumber(xlsEvaluator* evaluator);
     bool checkText(xlsEvaluator* evaluator);

@@ -80,6 +80,8 @@ public:
     // A cell of the current sheet through the row cache, null when absent.
     xlsCell* getCell(int row, int col);
     xlsCell* getCell(xlsSheet* sheet, int row, int col);
+    // A cell's value pushed: relative parts are offsets from the current cell.
+    void pushRefV(int row, bool rowRelative, int col, bool colRelative);
     // The value of an area used where one value is wanted (implicit intersection).
     void getAreaV(xlsSheet* sheet, const xlsTRange& area, xlsCalValue* into);
     // The SUM of the argument slots `index`..`index`+`count`-1 into slot `index`.
@@ -93,6 +95,14 @@ public:
     xlsSheet* getSheet() const { return m_sheet; }
     int getRow() const { return m_row; }
     int getCol() const { return m_col; }
+    void setPosition(int row, int col)
+    {
+        m_row = row;
+        m_col = col;
+    }
+    // The formula cell being recalculated when its formula is an array formula, else null:
+    // its position picks the element of a range or an array.
+    const xlsCalcCell* getArrayFormulaCell() const;
     xlsCalCalcEngine* getEngine() const { return m_engine; }
     // Around a name's formula: false (nothing entered) when names nest too deep.
     bool enterName() { return m_nameDepth < kNameDepth ? (++m_nameDepth, true) : false; }

@@ -60,6 +60,9 @@ private:
     bool parseArray();
     bool parseFunc();
     bool throwError(int code);
+    // The code of a value-class operand as the expected class wants it: the enclosing
+    // function's (or, for a call, the called one's) classes decide.
+    int fixOperandToken(const xlsFunc* enclosing, int code) const;
     bool StringLiteral();
 
     xlsCalCalcEngine* m_engine;
@@ -75,6 +78,10 @@ private:
     int m_code = 0;
     const xlsOp* m_op = nullptr;
     const xlsFunc* m_func = nullptr;
+    // The function whose arguments are being read, null at the top.
+    const xlsFunc* m_current = nullptr;
+    int m_expected = 0x40;
+    bool m_arrayFormula = false;
     xlsDefinedName* m_name = nullptr;
     int m_sheetIndex = -1;
     int m_nesting = 0;

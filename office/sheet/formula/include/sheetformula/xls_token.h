@@ -335,5 +335,29 @@ private:
     xlsValueArray m_array;
 };
 
+// The first token of an array formula: the cells it covers, first corner first.
+class xlsTokenArrayStart : public xlsToken {
+public:
+    static constexpr int kClass = 127;
+
+    explicit xlsTokenArrayStart(int attributes) : xlsToken(1, attributes) {}
+    int getClass() const override { return kClass; }
+    // Every cell of the array evaluates and prints from the array's first cell.
+    xlsToken* evaluate(xlsEvaluator* evaluator) override;
+    void unparse(xlsUnparser* unparser) override;
+    bool equals(const xlsToken* other) const override;
+    int32_t hashCode() const override;
+    xlsToken* clone() const override;
+    int getRow1() const { return m_rows[0]; }
+    int getRow2() const { return m_rows[1]; }
+    int getCol1() const { return m_cols[0]; }
+    int getCol2() const { return m_cols[1]; }
+    void setRange(int row1, int col1, int row2, int col2);
+
+private:
+    int32_t m_rows[2] = {0, 0};
+    int16_t m_cols[2] = {0, 0};
+};
+
 // The text of a sheet before "!": quoted when it holds more than letters, digits, "_" and ".".
 void AppendSheetQualifier(const BString& name, std::u16string* out);
