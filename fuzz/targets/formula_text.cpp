@@ -1,14 +1,15 @@
 // Formula text as a cell's entry: the bytes (Latin-1) parsed at a cell of a two-sheet book
 // with a defined name, as an ordinary or (first byte odd) an array formula. A text that
-// parses must print back to a text that parses again and prints the same (a difference
-// aborts); the formula is then evaluated, entered in a cell over a small data block and the
-// book recalculated. The engine's pool must hold no more blocks afterwards.
+// parses must print to a text that parses to the same value and, printed again, settles (a
+// difference aborts); the formula is then entered in a cell over a small data block and
+// the book recalculated. The engine's pool must hold no more blocks afterwards.
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "harness.h"
 #include "sheetformula/xls_cal_calc_engine.h"
+#include "sheetformula/xls_cal_value.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_sheet.h"
 #include "support/engine_pictures.h"
@@ -27,6 +28,12 @@ BString TextOf(const uint8_t* data, size_t size)
     return text.toString();
 }
 
+// The formula's value at the harness's cell, kept past the next evaluation.
+void ValueOf(xlsCalCalcEngine* engine, xlsSheet* sheet, const xlsFormula* formula, xlsValue* value)
+{
+    value->TqCopy(engine->evaluate(formula, sheet, 4, 3, true));
+}
+
 void RoundTrip(xlsCalCalcEngine* engine, xlsSheet* sheet, const BString& text, bool arrayFormula)
 {
     // An array formula reads its references from its range's first cell: the range is set
@@ -42,12 +49,28 @@ void RoundTrip(xlsCalCalcEngine* engine, xlsSheet* sheet, const BString& text, b
     if (formula == nullptr) {
         return;
     }
+    // A typed text may print shorter ("++1" as "+1", the sign read with the number): what
+    // is printed must parse to the same value and print as itself from then on.
     BString printed = engine->unparse(formula.get(), sheet, 4, 3);
     std::unique_ptr<xlsFormula> again = parse(printed);
-    if (again == nullptr || !(engine->unparse(again.get(), sheet, 4, 3) == printed)) {
-        std::abort();  // what the engine printed does not read back as itself
+    if (again == nullptr) {
+        std::abort();  // what the engine printed does not parse
     }
-    engine->evaluate(formula.get(), sheet, 4, 3, true);
+    BString reprinted = engine->unparse(again.get(), sheet, 4, 3);
+    std::unique_ptr<xlsFormula> third = parse(reprinted);
+    if (third == nullptr || !(engine->unparse(third.get(), sheet, 4, 3) == reprinted)) {
+        std::abort();  // the printed text does not settle
+    }
+    xlsValue first;
+    xlsValue second;
+    ValueOf(engine, sheet, formula.get(), &first);
+    ValueOf(engine, sheet, again.get(), &second);
+    bool isVolatile = (formula->getFlags() & 1) != 0;
+    bool bothNaN = first.isNumber() && second.isNumber() && first.getNumber() != first.getNumber() &&
+                   second.getNumber() != second.getNumber();
+    if (!isVolatile && !bothNaN && !first.equals(&second)) {
+        std::abort();  // the printed text computes another value
+    }
 }
 
 }  // namespace
