@@ -8,6 +8,7 @@
 #include "sheetformula/xls_func.h"
 #include "sheetformula/xls_look_ahead.h"
 #include "sheetformula/xls_parser.h"
+#include "sheetformula/xls_pro_calc_engine.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_group.h"
 #include "sheetmodel/xls_sheet.h"
@@ -64,6 +65,7 @@ xlsCalCalcEngine::xlsCalCalcEngine()
 {
     xlsOp::staticInit();
     xlsFunc::staticInit();
+    xlsEvaluator::staticInit();
 }
 
 xlsCalCalcEngine::~xlsCalCalcEngine()
@@ -80,7 +82,7 @@ xlsCalCalcEngine* xlsCalCalcEngine::startFor(xlsBook* book)
     if (book->getCache() == nullptr) {
         return nullptr;
     }
-    auto* engine = new xlsCalCalcEngine;
+    auto* engine = new xlsProCalcEngine;
     engine->init(book->getCache());
     book->setCalcEngine(engine);
     return engine;
@@ -369,6 +371,32 @@ void xlsCalCalcEngine::Append(xlsToken* token)
             test->m_else = token;
         }
         m_pendingTarget = nullptr;
+    }
+}
+
+void xlsCalCalcEngine::replaceToken(xlsToken* old, xlsToken* replacement)
+{
+    replacement->m_next = old->m_next;
+    old->m_next = nullptr;
+    for (xlsToken* t = m_firstToken; t != nullptr; t = t->m_next) {
+        if (t->m_next == old) {
+            t->m_next = replacement;
+        }
+        t->replaceToken(old, replacement);
+    }
+    m_firstToken = m_firstToken == old ? replacement : m_firstToken;
+    m_lastToken = m_lastToken == old ? replacement : m_lastToken;
+    for (xlsToken*& operand : m_operands) {
+        operand = operand == old ? replacement : operand;
+    }
+    delete old;
+}
+
+void xlsCalCalcEngine::changeDepth(int effect, xlsToken* top)
+{
+    m_depth += effect;
+    if (m_depth > 0) {
+        m_operands[static_cast<size_t>(m_depth - 1)] = top;
     }
 }
 

@@ -76,7 +76,7 @@ TEST_F(FormulaEvaluator, ReferencesAndImplicitIntersection)
         {"SUM(C1)", "H1", "7"},
         {"{5,6;7,8}", "H1", "5"},
         {"A1:A5", "A7", "#VALUE!"},
-        {"ABS(1)", "H1", "#NAME?"},
+        {"COS(0)", "H1", "#NAME?"},
         {"NOW()", "H1", "#NAME?"},
     };
     for (const Case& c : cases) {

@@ -38,7 +38,7 @@ std::string Classes(FormulaBook& b, const std::string& text, bool arrayFormula =
 
 TEST_F(FormulaOperandClasses, EachOperandGetsTheClassItsUserWants)
 {
-    FormulaBook b;
+    FormulaBook b(false);
     b.book->setNumSheets(2);
     b.book->setDefinedName(0, 0, BString("Block"), BString("$A$1:$B$2"), 0);
     struct Case {

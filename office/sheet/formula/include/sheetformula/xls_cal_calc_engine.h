@@ -114,16 +114,16 @@ public:
     // Formula building, in postfix order between startTokens and finishTokens.
     void startTokens(bool arrayFormula);
     void putToken(xlsToken* token, int effect);
-    void putToken(int type, int attributes, int effect);
-    void putToken(const xlsOp* op, int attributes);
-    void putTokenValue(const xlsValue* value, int attributes);
-    void putTokenRef(int row, int col, bool rowRelative, bool colRelative, int code, int attributes);
+    virtual void putToken(int type, int attributes, int effect);
+    virtual void putToken(const xlsOp* op, int attributes);
+    virtual void putTokenValue(const xlsValue* value, int attributes);
+    virtual void putTokenRef(int row, int col, bool rowRelative, bool colRelative, int code, int attributes);
     void putTokenArea(int row1, int col1, int row2, int col2, const bool relative[4], int code, int attributes);
     void putTokenRef3d(int sheet, int row, int col, bool rowRelative, bool colRelative, int code, int attributes);
     void putTokenArea3d(int sheet, int row1, int col1, int row2, int col2, const bool relative[4], int code,
                         int attributes);
     void putTokenArray(const xlsValueArray* array, int code, int attributes);
-    void putTokenFunc(int num, int code, int attributes);
+    virtual void putTokenFunc(int num, int code, int attributes);
     void putTokenFuncVar(int num, int count, int code, int attributes);
     void putTokenIf(int attributes);
     void putTokenChoose(int count, int attributes);
@@ -133,6 +133,12 @@ public:
     void checkRefOp(const xlsOp* op);
     virtual void changeOperandType(xlsToken* token, int operandClass);
     bool isBuildingArrayFormula() const;
+    // A token of the list being built replaced by another (which takes its successor): every
+    // link to it, the list's ends and the operand stack name the new one; the old is deleted.
+    void replaceToken(xlsToken* old, xlsToken* replacement);
+    xlsToken* getLastToken() const { return m_lastToken; }
+    // The operand stack's top moved without a token (a fused token stands for two).
+    void changeDepth(int effect, xlsToken* top);
     // The chain as a formula, or null when nothing or more than one value was built.
     xlsFormula* finishTokens();
 
@@ -150,6 +156,10 @@ public:
     std::unordered_set<const xlsDefinedName*>& getNamesInProgress() { return m_namesInProgress; }
     int getEvaluationCount() const { return m_evaluations; }
     void countEvaluation() { ++m_evaluations; }
+
+protected:
+    // Marks the formula being built as refused (finishTokens gives null).
+    void refuseBuild() { m_buildFailed = true; }
 
 private:
     struct Control {

@@ -27,6 +27,8 @@ public:
     xlsValueArray* getArray() const { return m_array.get(); }
 
     void setNumber(double x);
+    // The number's sign flipped (zero becomes minus zero).
+    void negate() { setNumber(-getNumber()); }
     void setLogical(bool on);
     void setErrorCode(int code);
     void setTextValue(const BString& text);

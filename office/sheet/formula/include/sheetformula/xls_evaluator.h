@@ -82,6 +82,32 @@ public:
     xlsCell* getCell(xlsSheet* sheet, int row, int col);
     // A cell's value pushed: relative parts are offsets from the current cell.
     void pushRefV(int row, bool rowRelative, int col, bool colRelative);
+    void pushRefVRel(int rowOffset, int colOffset) { pushRefV(rowOffset, true, colOffset, true); }
+    // A cell read as a number into a new top: null (the error in the new top) when it is none.
+    xlsCalValue* getRefNumAndInc(int row, bool rowRelative, int col, bool colRelative);
+    xlsCalValue* getRefNumAndIncRel(int rowOffset, int colOffset)
+    {
+        return getRefNumAndInc(rowOffset, true, colOffset, true);
+    }
+    // The top made a number, then a cell read as one, not pushed: null (the error in the top)
+    // when either is none.
+    const xlsValue* getNumAndRefNum(int row, bool rowRelative, int col, bool colRelative);
+    const xlsValue* getNumAndRefNumRel(int rowOffset, int colOffset)
+    {
+        return getNumAndRefNum(rowOffset, true, colOffset, true);
+    }
+    // One-function steps on the top (rand pushes); no domain check: a result that is no
+    // number is "#NUM!" once dereferenced.
+    void Sqrt();
+    void Exp();
+    void ln();
+    void abs();
+    void sign();
+    void rand();
+    void normsdist();
+    // The random generator's state, shared by every evaluator.
+    static int32_t m_iSeed;
+    static void staticInit();
     // The value of an area used where one value is wanted (implicit intersection).
     void getAreaV(xlsSheet* sheet, const xlsTRange& area, xlsCalValue* into);
     // The SUM of the argument slots `index`..`index`+`count`-1 into slot `index`.
@@ -115,6 +141,10 @@ private:
     void Compare(Test test);
     template <typename Apply>
     void Arithmetic(Apply apply);
+    template <typename Function>
+    void OneNumber(Function function);
+    // The cell at a position as a number in `into`; false leaves its error there.
+    bool RefNum(int row, bool rowRelative, int col, bool colRelative, xlsCalValue* into);
     void SetSheet(xlsSheet* sheet);
     bool ReferenceOperands(xlsSheet** sheet, xlsTRange* left, xlsTRange* right);
 
@@ -128,5 +158,7 @@ private:
     int m_col = 0;
     int m_cachedRow = -1;
     int m_nameDepth = 0;
+    // The cell a fused operator reads, as a number.
+    xlsCalValue m_refNum;
     xlsRow* m_rowCells = nullptr;
 };
