@@ -240,6 +240,41 @@ const char* const kFormulas[] = {
     "={1,2}+1",
     "=SUM({1;2;3})",
     "={#N/A,1}",
+    // Cells read as values, fused with the operator or function that takes them.
+    "=SQRT(C1)",
+    "=SQRT($C$4)",
+    "=SQRT(A4)",
+    "=SQRT(B1)",
+    "=SQRT(A1+3)",
+    "=NORMSDIST(A2)",
+    "=NORMSDIST($A$4)",
+    "=NORMSDIST(B1)",
+    "=ABS(A4)",
+    "=SIGN(A4)",
+    "=SIGN(A5-A5)",
+    "=EXP(A2)",
+    "=LN(C1)",
+    "=LN(A4)",
+    "=-C2",
+    "=-$C$2",
+    "=-B5",
+    "=C1/A1*A2-$C$3+C4",
+    "=2*A4",
+    "=A1/B1",
+    "=C1/D1",
+    "=D3/0",
+    "=A1+B5",
+    "=A1-D3",
+};
+
+// Array formulas: the range, then the formula each of its cells shares.
+struct ArrayEntry {
+    const char* range;
+    const char* formula;
+};
+const ArrayEntry kArrays[] = {
+    {"G10:G14", "=A1:A5*2"}, {"H10:H15", "=C1:C5+A1:A5"}, {"I10:I13", "={1;2;3}*10"},  {"J10:K10", "={5,6}"},
+    {"J12:K13", "=A1:A2"},   {"L10:L12", "=-A1:A3"},      {"M10:M12", "=B1:B3&\"!\""},
 };
 
 // Where LibreOffice and Gnumeric give different values, the engine follows the reading of
@@ -276,6 +311,8 @@ const Reading kReadings[] = {
     {"=CHOOSE(D1,1,2)", "an error index is the result"},
     {"=CHOOSE(\"2\",10,20)", "an index text that reads as a number chooses"},
     {"={#N/A,1}", "an array constant used as one value is its first element"},
+    {"=SQRT(A4)", "the square root of a negative number is #NUM! (LibreOffice answers its own Err:502)"},
+    {"=LN(A4)", "the logarithm of a negative number is #NUM! (LibreOffice answers its own Err:502)"},
     {"=G1/2+1",
      "iteration stops after the first pass that moves no cell by more than the largest change "
      "(LibreOffice's value)"},
@@ -347,6 +384,23 @@ TEST_F(FormulaJudges, EveryFormulaAsBothSpreadsheetsComputeIt)
                 written = AsNumber(entry, &x) ? std::string("n:") + hex : "t:" + entry;
             }
             lines << cell << '\t' << written << '\t' << unparsed << '\n';
+        }
+        for (const ArrayEntry& a : kArrays) {
+            std::string range = a.range;
+            int r1, c1, r2, c2;
+            formula_testing::CellOf(range.substr(0, range.find(':')), &r1, &c1);
+            formula_testing::CellOf(range.substr(range.find(':') + 1), &r2, &c2);
+            ASSERT_TRUE(b.engine->setArrayFormula(b.sheet, r1, c1, r2, c2, BString(a.formula + 1))) << a.formula;
+            for (int r = r1; r <= r2; ++r) {
+                for (int c = c1; c <= c2; ++c) {
+                    xlsCharBuffer name;
+                    xlsBook::formatRCNr(r, c, false, false, name);
+                    formulaAt[formula_testing::Utf8(name.toString())] = std::string("{") + a.formula + "}";
+                }
+            }
+            auto* formula = dynamic_cast<const xlsFormula*>(b.sheet->getCell(r1, c1)->getFormula());
+            lines << range << "\ta:" << a.formula << '\t'
+                  << formula_testing::Utf8(b.engine->unparse(formula, b.sheet, r1, c1)) << '\n';
         }
     }
     b.Recalc();
