@@ -439,16 +439,16 @@ void xlsCalCalcEngine::putTokenArea(int row1, int col1, int row2, int col2, cons
     putToken(new xlsTokenArea(row1, col1, row2, col2, relative, code, attributes), 1);
 }
 
-void xlsCalCalcEngine::putTokenRef3d(int sheet, int row, int col, bool rowRelative, bool colRelative, int code,
-                                     int attributes)
+void xlsCalCalcEngine::putTokenRef3d(int sheet, int lastSheet, int row, int col, bool rowRelative, bool colRelative,
+                                     int code, int attributes)
 {
-    putToken(new xlsTokenRef3d(sheet, row, col, rowRelative, colRelative, code, attributes), 1);
+    putToken(new xlsTokenRef3d(sheet, lastSheet, row, col, rowRelative, colRelative, code, attributes), 1);
 }
 
-void xlsCalCalcEngine::putTokenArea3d(int sheet, int row1, int col1, int row2, int col2, const bool relative[4],
-                                      int code, int attributes)
+void xlsCalCalcEngine::putTokenArea3d(int sheet, int lastSheet, int row1, int col1, int row2, int col2,
+                                      const bool relative[4], int code, int attributes)
 {
-    putToken(new xlsTokenArea3d(sheet, row1, col1, row2, col2, relative, code, attributes), 1);
+    putToken(new xlsTokenArea3d(sheet, lastSheet, row1, col1, row2, col2, relative, code, attributes), 1);
 }
 
 void xlsCalCalcEngine::putTokenArray(const xlsValueArray* array, int code, int attributes)

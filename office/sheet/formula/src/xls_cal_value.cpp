@@ -61,6 +61,15 @@ void xlsCalValue::setRange(xlsSheet* sheet, const xlsTRange& range)
     m_range = range;
 }
 
+void xlsCalValue::setRange3d(xlsSheet* firstSheet, int first, int last, const xlsTRange& range)
+{
+    m_kind = kRange3d;
+    m_sheet = firstSheet;
+    m_firstSheet = first;
+    m_lastSheet = last;
+    m_range = range;
+}
+
 void xlsCalValue::setRegion(xlsSheet* sheet, const std::vector<xlsTRange>& ranges)
 {
     m_kind = kRegion;
@@ -84,6 +93,8 @@ void xlsCalValue::copyFrom(const xlsCalValue* other)
     m_sheet = other->m_sheet;
     m_range = other->m_range;
     m_region = other->m_region;
+    m_firstSheet = other->m_firstSheet;
+    m_lastSheet = other->m_lastSheet;
     if (other->m_kind == kArray) {
         makeArray()->copy(other->m_array.get());
     }
@@ -134,7 +145,8 @@ void xlsCalValue::checkValue(xlsEvaluator* evaluator)
             evaluator->getAreaV(m_sheet, area, this);
             break;
         }
-        case kRegion: setErrorCode(kValueError); break;
+        case kRegion:
+        case kRange3d: setErrorCode(kValueError); break;
         case kArray: cvtArrayToValue(evaluator); break;
         default: break;
     }

@@ -558,6 +558,11 @@ void xlsEvaluator::sum(int index, int count)
                     area(arg->getSheet(), r);
                 }
                 break;
+            case xlsCalValue::kRange3d:
+                for (int s = arg->getFirstSheet(); s <= arg->getLastSheet() && error == 0; ++s) {
+                    area(arg->getSheet()->getBook()->getSheet(s), arg->getRange());
+                }
+                break;
             case xlsCalValue::kArray:
                 for (int r = 0; r < arg->getArray()->getRowCount() && error == 0; ++r) {
                     for (int c = 0; c < arg->getArray()->getColCount(); ++c) {

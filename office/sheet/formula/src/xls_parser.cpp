@@ -253,6 +253,59 @@ bool xlsParser::getNextNameToken()
     return true;
 }
 
+bool xlsParser::clipSheet(xlsBook* book, const BString& text, int* first, int* last) const
+{
+    // A whole name first (a sheet's name may hold ":"), then a span "First:Last".
+    int sheets = book->getSheetCount();
+    auto named = [book](int i, const BString& name) {
+        xlsSheet* sheet = book->getSheet(i);
+        return sheet != nullptr && name.length() > 0 && xlsCharBuffer(name).equalsIgnoreCase(sheet->getName());
+    };
+    for (int i = 0; i < sheets; ++i) {
+        if (named(i, text)) {
+            *first = *last = i;
+            return true;
+        }
+    }
+    for (uint32_t colon = 0; colon < text.length(); ++colon) {
+        if (text.at(colon) != BChar(':')) {
+            continue;
+        }
+        BString from = text.left(colon);
+        BString to = text.mid(colon + 1);
+        for (int i = 0; i < sheets; ++i) {
+            for (int j = 0; j < sheets && named(i, from); ++j) {
+                if (named(j, to)) {
+                    *first = i < j ? i : j;
+                    *last = i < j ? j : i;
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+xlsBook* xlsParser::findBook(const BString& qualifier, int* first, int* last) const
+{
+    if (m_book == nullptr) {
+        return nullptr;
+    }
+    xlsBook* book = m_book;
+    BString sheets = qualifier;
+    if (qualifier.length() > 0 && qualifier.at(0) == BChar('[')) {
+        int close = -1;
+        for (uint32_t i = 1; i < qualifier.length() && close < 0; ++i) {
+            close = qualifier.at(i) == BChar(']') ? static_cast<int>(i) : -1;
+        }
+        xlsCache* cache = m_book->getCache();
+        book = close > 0 && cache != nullptr ? cache->findBook(qualifier.mid(1).left(static_cast<uint32_t>(close - 1)))
+                                             : nullptr;
+        sheets = qualifier.mid(static_cast<uint32_t>(close + 1));
+    }
+    return book != nullptr && clipSheet(book, sheets, first, last) ? book : nullptr;
+}
+
 bool xlsParser::getNext3dToken()
 {
     int start = m_text.getPos();
@@ -273,23 +326,29 @@ bool xlsParser::getNext3dToken()
             name.append(c);
         }
     } else {
-        while (IsNameChar(m_text.getNextCharWithoutAdvance()) && m_text.getNextCharWithoutAdvance() != BChar('?') &&
-               m_text.getNextCharWithoutAdvance() != BChar('\\')) {
-            name.append(m_text.getNextCharWithoutAdvance());
+        for (BChar c = m_text.getNextCharWithoutAdvance(); (IsNameChar(c) && c != BChar('?') && c != BChar('\\')) ||
+                                                           c == BChar(':') || c == BChar('[') || c == BChar(']');
+             c = m_text.getNextCharWithoutAdvance()) {
+            name.append(c);
             m_text.advance();
         }
     }
-    int sheets = m_book != nullptr ? m_book->getSheetCount() : 0;
-    int found = -1;
-    for (int i = 0; i < sheets && found < 0 && name.getLength() > 0; ++i) {
-        xlsSheet* sheet = m_book->getSheet(i);
-        found = sheet != nullptr && name.equalsIgnoreCase(sheet->getName()) ? i : -1;
-    }
-    if (found < 0 || !m_text.clipChar('!') || !getRange()) {
+    int first = -1;
+    int last = -1;
+    xlsBook* book = m_text.isNextChar('!') ? findBook(name.toString(), &first, &last) : nullptr;
+    if (book == nullptr || !m_text.clipChar('!') || !getRange()) {
         m_text.setPos(start);
         return false;
     }
-    m_sheetIndex = found;
+    if (book != m_book) {
+        // A cell of another open book needs that book as a supporting book of this one,
+        // which the engine does not keep: the reference reads as "#REF!".
+        m_literal.setError(xlsValue::kRef);
+        m_code = 28;
+        return true;
+    }
+    m_sheetIndex = first;
+    m_lastSheetIndex = last;
     m_code = m_code == 0x45 ? 0x5B : 0x5A;
     return true;
 }
@@ -419,11 +478,11 @@ bool xlsParser::parseElement()
             int r1 = relative[0] ? (m_range.getRow1() - m_row) & 0xFFFFF : m_range.getRow1();
             int c1 = relative[1] ? (m_range.getCol1() - m_col) & 0x3FFF : m_range.getCol1();
             if (base == 0x3A) {
-                m_engine->putTokenRef3d(m_sheetIndex, r1, c1, relative[0], relative[1], m_code, 0);
+                m_engine->putTokenRef3d(m_sheetIndex, m_lastSheetIndex, r1, c1, relative[0], relative[1], m_code, 0);
             } else {
                 int r2 = relative[2] ? (m_range.getRow2() - m_row) & 0xFFFFF : m_range.getRow2();
                 int c2 = relative[3] ? (m_range.getCol2() - m_col) & 0x3FFF : m_range.getCol2();
-                m_engine->putTokenArea3d(m_sheetIndex, r1, c1, r2, c2, relative, m_code, 0);
+                m_engine->putTokenArea3d(m_sheetIndex, m_lastSheetIndex, r1, c1, r2, c2, relative, m_code, 0);
             }
             break;
         }

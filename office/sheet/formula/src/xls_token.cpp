@@ -303,113 +303,142 @@ xlsSheet* SheetOf(xlsSheet* current, int index)
     return book != nullptr ? book->getSheet(index) : nullptr;
 }
 
-void Qualify(xlsUnparser* unparser, int index)
+bool IsPlainSheetName(const BString& name)
 {
-    xlsSheet* sheet = SheetOf(unparser->getSheet(), index);
-    if (sheet == nullptr) {
+    bool plain = name.length() > 0 && !xlsStringParser::isDigit(name.at(0));
+    for (uint32_t i = 0; i < name.length() && plain; ++i) {
+        plain = xlsStringParser::isLetterOrDigit(name.at(i)) || name.at(i) == BChar('_') || name.at(i) == BChar('.');
+    }
+    return plain;
+}
+
+void AppendQuoted(const BString& name, std::u16string* out)
+{
+    for (char16_t c : ToU16(name)) {
+        *out += c == u'\'' ? u"''" : std::u16string(1, c);
+    }
+}
+
+// The qualifier of a sheet or a span of sheets ("Sheet1:Sheet3!"), quoted whole when one of
+// the names needs it; "#REF!" once a sheet of it is gone.
+void Qualify(xlsUnparser* unparser, int first, int last)
+{
+    xlsSheet* from = SheetOf(unparser->getSheet(), first);
+    xlsSheet* to = SheetOf(unparser->getSheet(), last);
+    if (from == nullptr || to == nullptr) {
         unparser->top().insert(0, u"#REF!");
         return;
     }
-    std::u16string qualifier;
-    AppendSheetQualifier(sheet->getName(), &qualifier);
+    bool plain = IsPlainSheetName(from->getName()) && IsPlainSheetName(to->getName());
+    std::u16string qualifier = plain ? u"" : u"'";
+    AppendQuoted(from->getName(), &qualifier);
+    if (first != last) {
+        qualifier += u':';
+        AppendQuoted(to->getName(), &qualifier);
+    }
+    qualifier += plain ? u"!" : u"'!";
     unparser->top().insert(0, qualifier);
+}
+
+// A cell or rectangle of one sheet, or a rectangle through a span of sheets, pushed; a
+// value-class token reads it as one value (a span gives "#VALUE!").
+void PushSheetSpan(xlsEvaluator* evaluator, int first, int last, const xlsTRange& area, bool cell, bool valueClass)
+{
+    xlsSheet* from = SheetOf(evaluator->getSheet(), first);
+    xlsSheet* to = SheetOf(evaluator->getSheet(), last);
+    xlsCalValue* value = evaluator->getPreIncVal();
+    if (from == nullptr || to == nullptr) {
+        value->setErrorCode(xlsValue::kRef);
+        return;
+    }
+    if (first != last) {
+        value->setRange3d(from, first, last, area);
+    } else if (cell) {
+        value->setCell(from, area.getRow1(), area.getCol1());
+    } else {
+        value->setRange(from, area);
+    }
+    if (valueClass) {
+        value->checkValue(evaluator);
+    }
 }
 
 }  // namespace
 
 void AppendSheetQualifier(const BString& name, std::u16string* out)
 {
-    std::u16string text = ToU16(name);
-    bool plain = !text.empty() && !xlsStringParser::isDigit(name.at(0));
-    for (uint32_t i = 0; i < name.length() && plain; ++i) {
-        plain = xlsStringParser::isLetterOrDigit(name.at(i)) || name.at(i) == BChar('_') || name.at(i) == BChar('.');
-    }
-    if (plain) {
-        *out += text + u"!";
-        return;
-    }
-    *out += u'\'';
-    for (char16_t c : text) {
-        *out += c == u'\'' ? u"''" : std::u16string(1, c);
-    }
-    *out += u"'!";
+    bool plain = IsPlainSheetName(name);
+    *out += plain ? u"" : u"'";
+    AppendQuoted(name, out);
+    *out += plain ? u"!" : u"'!";
 }
 
 xlsToken* xlsTokenRef3d::evaluate(xlsEvaluator* evaluator)
 {
-    xlsSheet* sheet = SheetOf(evaluator->getSheet(), m_sheet);
-    xlsCalValue* value = evaluator->getPreIncVal();
-    if (sheet == nullptr) {
-        value->setErrorCode(xlsValue::kRef);
-    } else {
-        value->setCell(sheet, getRow(evaluator->getRow()), getCol(evaluator->getCol()));
-        if (isValueOperand()) {
-            value->checkValue(evaluator);
-        }
-    }
+    int row = getRow(evaluator->getRow());
+    int col = getCol(evaluator->getCol());
+    PushSheetSpan(evaluator, m_sheet, m_lastSheet, xlsTRange(row, col, row, col), true, isValueOperand());
     return m_next;
 }
 
 void xlsTokenRef3d::unparse(xlsUnparser* unparser)
 {
     xlsTokenRef::unparse(unparser);
-    Qualify(unparser, m_sheet);
+    Qualify(unparser, m_sheet, m_lastSheet);
 }
 
 void xlsTokenRef3d::lookAhead(xlsLookAhead* walker)
 {
-    walker->linkInRef(SheetOf(walker->getSheet(), m_sheet), getRow(walker->getRow()), getCol(walker->getCol()));
+    for (int s = m_sheet; s <= m_lastSheet; ++s) {
+        walker->linkInRef(SheetOf(walker->getSheet(), s), getRow(walker->getRow()), getCol(walker->getCol()));
+    }
 }
 
 bool xlsTokenRef3d::equals(const xlsToken* other) const
 {
-    return xlsTokenRef::equals(other) && static_cast<const xlsTokenRef3d*>(other)->m_sheet == m_sheet;
+    const auto* ref = static_cast<const xlsTokenRef3d*>(other);
+    return xlsTokenRef::equals(other) && ref->m_sheet == m_sheet && ref->m_lastSheet == m_lastSheet;
 }
 
 xlsToken* xlsTokenRef3d::clone() const
 {
-    return new xlsTokenRef3d(m_sheet, getStoredRow(), getStoredCol(), isRowRelative(), isColRelative(), m_type,
-                             m_attributes);
+    return new xlsTokenRef3d(m_sheet, m_lastSheet, getStoredRow(), getStoredCol(), isRowRelative(), isColRelative(),
+                             m_type, m_attributes);
 }
 
 xlsToken* xlsTokenArea3d::evaluate(xlsEvaluator* evaluator)
 {
-    xlsSheet* sheet = SheetOf(evaluator->getSheet(), m_sheet);
-    xlsCalValue* value = evaluator->getPreIncVal();
     int r1, c1, r2, c2;
     resolve(evaluator->getRow(), evaluator->getCol(), &r1, &c1, &r2, &c2);
-    if (sheet == nullptr) {
-        value->setErrorCode(xlsValue::kRef);
-    } else {
-        value->setRange(sheet, xlsTRange(r1, c1, r2, c2));
-        if (isValueOperand()) {
-            value->checkValue(evaluator);
-        }
-    }
+    PushSheetSpan(evaluator, m_sheet, m_lastSheet, xlsTRange(r1, c1, r2, c2), false, isValueOperand());
     return m_next;
 }
 
 void xlsTokenArea3d::unparse(xlsUnparser* unparser)
 {
     xlsTokenArea::unparse(unparser);
-    Qualify(unparser, m_sheet);
+    Qualify(unparser, m_sheet, m_lastSheet);
 }
 
 void xlsTokenArea3d::lookAhead(xlsLookAhead* walker)
 {
     int r1, c1, r2, c2;
     resolve(walker->getRow(), walker->getCol(), &r1, &c1, &r2, &c2);
-    walker->linkInArea3d(SheetOf(walker->getSheet(), m_sheet), r1, c1, r2, c2);
+    for (int s = m_sheet; s <= m_lastSheet; ++s) {
+        walker->linkInArea3d(SheetOf(walker->getSheet(), s), r1, c1, r2, c2);
+    }
 }
 
 bool xlsTokenArea3d::equals(const xlsToken* other) const
 {
-    return xlsTokenArea::equals(other) && static_cast<const xlsTokenArea3d*>(other)->m_sheet == m_sheet;
+    const auto* area = static_cast<const xlsTokenArea3d*>(other);
+    return xlsTokenArea::equals(other) && area->m_sheet == m_sheet && area->m_lastSheet == m_lastSheet;
 }
 
 xlsToken* xlsTokenArea3d::clone() const
 {
-    return new xlsTokenArea3d(m_sheet, m_rows[0], m_cols[0], m_rows[1], m_cols[1], m_relative, m_type, m_attributes);
+    return new xlsTokenArea3d(m_sheet, m_lastSheet, m_rows[0], m_cols[0], m_rows[1], m_cols[1], m_relative, m_type,
+                              m_attributes);
 }
 
 xlsToken* xlsTokenName::evaluate(xlsEvaluator* evaluator)

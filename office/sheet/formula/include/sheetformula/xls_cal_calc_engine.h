@@ -119,9 +119,11 @@ public:
     virtual void putTokenValue(const xlsValue* value, int attributes);
     virtual void putTokenRef(int row, int col, bool rowRelative, bool colRelative, int code, int attributes);
     void putTokenArea(int row1, int col1, int row2, int col2, const bool relative[4], int code, int attributes);
-    void putTokenRef3d(int sheet, int row, int col, bool rowRelative, bool colRelative, int code, int attributes);
-    void putTokenArea3d(int sheet, int row1, int col1, int row2, int col2, const bool relative[4], int code,
-                        int attributes);
+    // A cell or rectangle of the sheets `sheet` to `lastSheet` of the book.
+    void putTokenRef3d(int sheet, int lastSheet, int row, int col, bool rowRelative, bool colRelative, int code,
+                       int attributes);
+    void putTokenArea3d(int sheet, int lastSheet, int row1, int col1, int row2, int col2, const bool relative[4],
+                        int code, int attributes);
     void putTokenArray(const xlsValueArray* array, int code, int attributes);
     virtual void putTokenFunc(int num, int code, int attributes);
     void putTokenFuncVar(int num, int count, int code, int attributes);

@@ -13,7 +13,7 @@ class xlsSheet;
 
 class xlsCalValue : public xlsValue {
 public:
-    enum Kind : int16_t { kPlain = 0, kCell = 5, kRange = 6, kRegion = 7, kArray = 8 };
+    enum Kind : int16_t { kPlain = 0, kCell = 5, kRange = 6, kRegion = 7, kArray = 8, kRange3d = 9 };
 
     Kind getKind() const { return m_kind; }
     bool isCell() const override { return m_kind == kCell; }
@@ -37,6 +37,11 @@ public:
     void setCell(xlsSheet* sheet, int row, int col);
     void setRange(xlsSheet* sheet, const xlsTRange& range);
     void setRegion(xlsSheet* sheet, const std::vector<xlsTRange>& ranges);
+    // A rectangle through the sheets `first` to `last` of the book of `firstSheet`.
+    void setRange3d(xlsSheet* firstSheet, int first, int last, const xlsTRange& range);
+    bool isRange3d() const { return m_kind == kRange3d; }
+    int getFirstSheet() const { return m_firstSheet; }
+    int getLastSheet() const { return m_lastSheet; }
     xlsValueArray* makeArray();
     void copyFrom(const xlsCalValue* other);
     // A reference to one rectangle (a cell or a range), its sheet and bounds.
@@ -57,6 +62,8 @@ private:
     void Plain() { m_kind = kPlain; }
 
     Kind m_kind = kPlain;
+    int m_firstSheet = -1;
+    int m_lastSheet = -1;
     xlsSheet* m_sheet = nullptr;
     xlsTRange m_range;
     std::vector<xlsTRange> m_region;

@@ -49,8 +49,14 @@ private:
     bool getNextFuncToken();
     bool getNextNameToken();
     bool getRange();
-    // A reference behind a sheet qualifier of this book (Sheet2!A1, 'My Sheet'!A1:B2).
+    // A reference behind a sheet qualifier: a sheet or a span of sheets of this book
+    // (Sheet2!A1, 'My Sheet'!A1:B2, Sheet1:Sheet3!A1), or of another open book
+    // ([Book2]Sheet1!A1, read as "#REF!").
     bool getNext3dToken();
+    // The book a qualifier names (this one unless it starts with "[Book]") and its sheets'
+    // span, smaller index first; null when it names none.
+    xlsBook* findBook(const BString& qualifier, int* first, int* last) const;
+    bool clipSheet(xlsBook* book, const BString& text, int* first, int* last) const;
     bool parseOperator(int level);
     // The binary and postfix operators of one level after its left operand.
     bool parseOperatorsOf(int level);
@@ -84,6 +90,7 @@ private:
     bool m_arrayFormula = false;
     xlsDefinedName* m_name = nullptr;
     int m_sheetIndex = -1;
+    int m_lastSheetIndex = -1;
     int m_nesting = 0;
     int m_error = 0;
     int m_steps = 0;
