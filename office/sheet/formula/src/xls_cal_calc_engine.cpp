@@ -505,8 +505,11 @@ void xlsCalCalcEngine::putTokenFuncVar(int num, int count, int code, int attribu
         m_buildFailed = true;
         return;
     }
-    xlsToken* call = num == xlsFunc::kSum ? static_cast<xlsToken*>(new xlsTokenSum(func, count, attributes))
-                                          : new xlsTokenFuncVar(func, count, code, attributes);
+    if (num == xlsFunc::kSum) {
+        putTokenSum(count, attributes);
+        return;
+    }
+    xlsToken* call = new xlsTokenFuncVar(func, count, code, attributes);
     m_pendingTarget = nullptr;
     putToken(call, 1 - count);
     if ((num == xlsFunc::kIf || num == xlsFunc::kChoose) && !m_controls.empty()) {
@@ -523,6 +526,11 @@ void xlsCalCalcEngine::putTokenFuncVar(int num, int count, int code, int attribu
             choose->setCount(count - 1);
         }
     }
+}
+
+void xlsCalCalcEngine::putTokenSum(int count, int attributes)
+{
+    putToken(new xlsTokenSum(xlsFunc::getFunc(xlsFunc::kSum), count, attributes), 1 - count);
 }
 
 xlsFormula* xlsCalCalcEngine::finishTokens()

@@ -110,6 +110,12 @@ bool xlsCalValue::getRectangle(xlsSheet** sheet, xlsTRange* range) const
     return true;
 }
 
+void xlsCalValue::cvtRangeToValue(xlsEvaluator* evaluator)
+{
+    xlsTRange area = m_range;
+    evaluator->getAreaV(m_sheet, area, this);
+}
+
 void xlsCalValue::cvtArrayToValue(xlsEvaluator* evaluator)
 {
     // In an array formula each cell takes the element at its offset in the array's range,
@@ -140,11 +146,7 @@ void xlsCalValue::checkValue(xlsEvaluator* evaluator)
             setCalValue(cell);
             break;
         }
-        case kRange: {
-            xlsTRange area = m_range;
-            evaluator->getAreaV(m_sheet, area, this);
-            break;
-        }
+        case kRange: cvtRangeToValue(evaluator); break;
         case kRegion:
         case kRange3d: setErrorCode(kValueError); break;
         case kArray: cvtArrayToValue(evaluator); break;

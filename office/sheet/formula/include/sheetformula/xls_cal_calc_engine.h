@@ -127,6 +127,7 @@ public:
     void putTokenArray(const xlsValueArray* array, int code, int attributes);
     virtual void putTokenFunc(int num, int code, int attributes);
     void putTokenFuncVar(int num, int count, int code, int attributes);
+    void putTokenSum(int count, int attributes);
     void putTokenIf(int attributes);
     void putTokenChoose(int count, int attributes);
     void putTokenGoto(int attributes);

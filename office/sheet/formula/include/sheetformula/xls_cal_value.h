@@ -51,6 +51,8 @@ public:
     // array its element (the first outside an array formula); a number that is not finite
     // becomes "#NUM!".
     void checkValue(xlsEvaluator* evaluator);
+    // A range's implicit intersection (its element in an array formula), an array's element.
+    void cvtRangeToValue(xlsEvaluator* evaluator);
     void cvtArrayToValue(xlsEvaluator* evaluator);
     // Dereferenced and made a number or a text; false leaves the error in the value.
     bool checkNumber(xlsEvaluator* evaluator);
