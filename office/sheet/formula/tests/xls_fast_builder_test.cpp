@@ -86,6 +86,8 @@ TEST_F(FormulaFastBuilder, EachInputGetsItsToken)
         {"A1 B1:C1", "14 124 146"},
         // A reference in parentheses keeps its token (it prints as typed).
         {"A1+(B1)", "16 16 135"},
+        // A fused token wanted as a reference keeps what it stands for.
+        {"(A1+B1):C1", "16 179 14 140"},
         // Constants of each kind.
         {"\"a\"", "149"},
         {"TRUE", "148"},
