@@ -76,6 +76,15 @@ void TakeBranch(xlsEvaluator*, int, int) {}
 
 void Sum(xlsEvaluator* evaluator, int index, int count) { evaluator->sum(index, count); }
 
+constexpr int kRangeOperator = 17;
+
+bool IsNumberText(const std::u16string& text)
+{
+    xlsStringParser number;
+    number.set(FromU16(text));
+    return number.clipDouble(false) && number.atEnd();
+}
+
 }  // namespace
 
 void xlsOp::staticInit()
@@ -120,7 +129,9 @@ void xlsOp::unparse(int type, xlsUnparser* unparser)
         unparser->top() += text;
     } else if (unparser->depth() >= 2) {
         std::u16string right = unparser->pop();
-        unparser->top() += text + right;
+        // A number may not touch ":" (2:2 reads as no number): the range operator after one
+        // keeps the space it was typed with.
+        unparser->top() += (type == kRangeOperator && IsNumberText(unparser->top()) ? u" " : u"") + text + right;
     }
 }
 
