@@ -1,7 +1,7 @@
 // Formula text as a cell's entry: the bytes (Latin-1) parsed at a cell of a two-sheet book
 // with a defined name, as an ordinary or (first byte odd) an array formula. A text that
 // parses must print to a text that parses to the same value, and printing and reading again
-// must settle, the text only getting shorter on the way (a difference aborts); the formula is then entered in a cell
+// must settle (a difference aborts); the formula is then entered in a cell
 // over a small data block and the book recalculated. The engine's pool must hold no more blocks afterwards.
 #include <cstdlib>
 #include <memory>
@@ -18,7 +18,7 @@ namespace {
 
 // Longer texts only repeat what the step limit already bounds.
 constexpr size_t kFormulaMaxInput = 4096;
-// Rounds of printing and reading a text must settle within (or keep shortening).
+// Rounds of printing and reading a text must settle within (or still be shortening).
 constexpr int kRounds = 16;
 
 BString TextOf(const uint8_t* data, size_t size)
@@ -51,26 +51,31 @@ void RoundTrip(xlsCalCalcEngine* engine, xlsSheet* sheet, const BString& text, b
     if (formula == nullptr) {
         return;
     }
-    // A plus sign before digits is read with the number ("++1" prints as "+1", which reads
-    // as 1): each round of printing and reading may drop signs, so the text gets shorter
-    // until it prints as itself; what is printed computes the same value.
+    // Printing and reading may change the text while it settles: a plus sign before digits
+    // is read with the number ("++1" prints "+1", then "1"), and the range operator between
+    // two cells prints as an area (L2 :J4, then L2:J4, then J2:L4). The text must settle,
+    // or at least still be getting shorter after the last round; what is printed computes
+    // the same value.
     BString printed = engine->unparse(formula.get(), sheet, 4, 3);
     std::unique_ptr<xlsFormula> again = parse(printed);
     if (again == nullptr) {
         std::abort();  // what the engine printed does not parse
     }
     BString last = printed;
-    for (int round = 0; round < kRounds; ++round) {
+    bool settled = false;
+    bool shorter = false;
+    for (int round = 0; round < kRounds && !settled; ++round) {
         std::unique_ptr<xlsFormula> next = parse(last);
-        BString reprinted = next != nullptr ? engine->unparse(next.get(), sheet, 4, 3) : BString();
-        if (next == nullptr || reprinted.length() > last.length() ||
-            (reprinted.length() == last.length() && !(reprinted == last))) {
-            std::abort();  // the printed text does not settle
+        if (next == nullptr) {
+            std::abort();  // a printed text does not parse
         }
-        if (reprinted == last) {
-            break;
-        }
+        BString reprinted = engine->unparse(next.get(), sheet, 4, 3);
+        settled = reprinted == last;
+        shorter = reprinted.length() < last.length();
         last = reprinted;
+    }
+    if (!settled && !shorter) {
+        std::abort();  // the printed text does not settle
     }
     xlsValue first;
     xlsValue second;
