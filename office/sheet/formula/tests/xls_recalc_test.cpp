@@ -427,6 +427,12 @@ TEST_F(FormulaRecalc, SpansOfSheetsAndOtherBooks)
     EXPECT_EQ(cache->findBook(BString("Budget.xls")), other.get());
     EXPECT_EQ(cache->findBook(BString("Nowhere.xls")), nullptr);
 
+    // A sheet's whole name is matched, not its first prefix among the sheets.
+    b.book->getSheet(2)->setName(BString("Sheet10"));
+    EXPECT_EQ(b.Eval("SUM(Sheet10:Sheet1!A1)"), "104");
+    EXPECT_EQ(b.Eval("SUM(Sheet1:Sheet10!A1)"), "104");
+    EXPECT_EQ(b.Eval("SUM(Sheet1:Sheet1!A1)"), "1");
+
     // Deleting the last sheet of a span leaves its index naming no sheet.
     ASSERT_EQ(b.book->deleteSheets(3, 1), 1);
     b.Recalc();
