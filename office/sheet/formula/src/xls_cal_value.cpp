@@ -49,6 +49,9 @@ void xlsCalValue::setCalValue(const xlsValue* value)
 
 void xlsCalValue::setCell(xlsSheet* sheet, int row, int col)
 {
+    // A reference holds no value of its own: what the slot held before must not show
+    // through (an earlier error read as the reference's).
+    setEmpty();
     m_kind = kCell;
     m_sheet = sheet;
     m_range.set(row, col);
@@ -56,6 +59,7 @@ void xlsCalValue::setCell(xlsSheet* sheet, int row, int col)
 
 void xlsCalValue::setRange(xlsSheet* sheet, const xlsTRange& range)
 {
+    setEmpty();
     m_kind = kRange;
     m_sheet = sheet;
     m_range = range;
@@ -63,6 +67,7 @@ void xlsCalValue::setRange(xlsSheet* sheet, const xlsTRange& range)
 
 void xlsCalValue::setRange3d(xlsSheet* firstSheet, int first, int last, const xlsTRange& range)
 {
+    setEmpty();
     m_kind = kRange3d;
     m_sheet = firstSheet;
     m_firstSheet = first;
@@ -72,6 +77,7 @@ void xlsCalValue::setRange3d(xlsSheet* firstSheet, int first, int last, const xl
 
 void xlsCalValue::setRegion(xlsSheet* sheet, const std::vector<xlsTRange>& ranges)
 {
+    setEmpty();
     m_kind = kRegion;
     m_sheet = sheet;
     m_region = ranges;
@@ -79,6 +85,7 @@ void xlsCalValue::setRegion(xlsSheet* sheet, const std::vector<xlsTRange>& range
 
 xlsValueArray* xlsCalValue::makeArray()
 {
+    setEmpty();
     m_kind = kArray;
     if (m_array == nullptr) {
         m_array = std::make_unique<xlsValueArray>();

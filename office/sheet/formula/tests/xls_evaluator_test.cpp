@@ -82,6 +82,13 @@ TEST_F(FormulaEvaluator, ReferencesAndImplicitIntersection)
     for (const Case& c : cases) {
         EXPECT_EQ(b.Eval(c.text, c.at), c.value) << c.text << " at " << c.at;
     }
+    // A reference pushed on a slot that held an error is no error: evaluated twice, the
+    // same formula gives the same value (the second run once read the first's "#NULL!").
+    for (const char* text : {"2 L4&B2 L4", "(1,A1)&(A1:B2 C3:D4)", "(1 A1)&(A1 C3)"}) {
+        std::string first = b.Eval(text, "H1");
+        EXPECT_EQ(b.Eval(text, "H1"), first) << text;
+        EXPECT_EQ(first, "#VALUE!") << text;
+    }
 }
 
 TEST_F(FormulaEvaluator, IfAndChooseRunOnlyTheBranchTaken)
