@@ -78,11 +78,36 @@ void Sum(xlsEvaluator* evaluator, int index, int count) { evaluator->sum(index, 
 
 constexpr int kRangeOperator = 17;
 
-bool IsNumberText(const std::u16string& text)
+bool IsDigitUnit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// Whether the text ends with a number literal (digits, a point, an exponent), not with the
+// row of a reference or the digits of a name.
+bool EndsWithNumber(const std::u16string& text)
 {
-    xlsStringParser number;
-    number.set(FromU16(text));
-    return number.clipDouble(false) && number.atEnd();
+    size_t at = text.size();
+    auto digits = [&text, &at]() {
+        size_t end = at;
+        while (at > 0 && (IsDigitUnit(text[at - 1]) || text[at - 1] == u'.')) {
+            --at;
+        }
+        return at < end;
+    };
+    if (!digits()) {
+        return false;
+    }
+    size_t mantissaEnd = at;
+    if (at >= 2 && (text[at - 1] == u'+' || text[at - 1] == u'-') && (text[at - 2] == u'E' || text[at - 2] == u'e')) {
+        at -= 2;
+    } else if (at >= 1 && (text[at - 1] == u'E' || text[at - 1] == u'e')) {
+        at -= 1;
+    }
+    if (at != mantissaEnd && !digits()) {
+        at = mantissaEnd;
+    }
+    char16_t before = at > 0 ? text[at - 1] : u' ';
+    bool partOfName = (before >= u'A' && before <= u'Z') || (before >= u'a' && before <= u'z') || before == u'$' ||
+                      before == u'_' || before == u'\\' || before > 0x7F;
+    return !partOfName;
 }
 
 }  // namespace
@@ -130,8 +155,8 @@ void xlsOp::unparse(int type, xlsUnparser* unparser)
     } else if (unparser->depth() >= 2) {
         std::u16string right = unparser->pop();
         // A number may not touch ":" (2:2 reads as no number): the range operator after one
-        // keeps the space it was typed with.
-        unparser->top() += (type == kRangeOperator && IsNumberText(unparser->top()) ? u" " : u"") + text + right;
+        // keeps a space.
+        unparser->top() += (type == kRangeOperator && EndsWithNumber(unparser->top()) ? u" " : u"") + text + right;
     }
 }
 
