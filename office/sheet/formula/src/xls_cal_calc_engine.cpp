@@ -183,20 +183,20 @@ void xlsCalCalcEngine::gc()
 }
 
 xlsFormula* xlsCalCalcEngine::parse(xlsSheet* sheet, const BString& text, int row, int col, int* error,
-                                    bool arrayFormula)
+                                    bool arrayFormula, bool referenceRoot)
 {
     Lent<xlsParser> parser(this, getParser(sheet != nullptr ? sheet->getBook() : nullptr, sheet, row, col));
-    xlsFormula* formula = text.isEmpty() ? nullptr : parser->parse(text, false, arrayFormula);
+    xlsFormula* formula = text.isEmpty() ? nullptr : parser->parse(text, referenceRoot, arrayFormula);
     if (error != nullptr) {
         *error = parser->getError();
     }
     return formula;
 }
 
-xlsCalcFormula* xlsCalCalcEngine::parse(xlsBook* book, const BString& text, int row, int col, int)
+xlsCalcFormula* xlsCalCalcEngine::parse(xlsBook* book, const BString& text, int row, int col, int options)
 {
     xlsSheet* sheet = book != nullptr ? book->getSheet(0) : nullptr;
-    return parse(sheet, text, row, col, nullptr);
+    return parse(sheet, text, row, col, nullptr, (options & 4) != 0, (options & 2) == 0);
 }
 
 BString xlsCalCalcEngine::unparse(const xlsFormula* formula, xlsSheet* sheet, int row, int col)

@@ -4,7 +4,7 @@ openpyxl's Tokenizer. Reads lines "cell<TAB>entry<TAB>unparsed" from the file na
 (an entry "=..." is a formula, "a:=..." an array formula over the range named as its cell,
 "n:<float.hex>" a number, "t:<text>" a text; unparsed is our text of the formula, empty for
 constants), writes the cells with openpyxl into an XLSX
-without cached values (with the name Rate for $C$1, and iteration on: 100 passes, largest
+without cached values (with the names Rate for $C$1 and Block for $A$1:$A$5, and iteration on: 100 passes, largest
 change 0.001), has LibreOffice (soffice --convert-to
 csv) and Gnumeric (ssconvert --recalc) compute it in the scratch folder named second, and
 prints "cell<TAB>libreoffice<TAB>gnumeric<TAB>tokens" per formula, tokens "same" when the
@@ -50,6 +50,7 @@ def main():
             else:
                 sheet[cell] = entry[2:]
     book.defined_names.append(DefinedName("Rate", attr_text="Sheet!$C$1"))
+    book.defined_names.append(DefinedName("Block", attr_text="Sheet!$A$1:$A$5"))
     book.calculation = CalcProperties(iterate=True, iterateCount=100, iterateDelta=0.001, fullCalcOnLoad=True)
     grid = os.path.join(scratch, "grid.xlsx")
     book.save(grid)

@@ -106,6 +106,39 @@ TEST_F(FormulaOperandClasses, TheClassDoesNotChangeWhatAFormulaComputes)
     }
 }
 
+TEST_F(FormulaOperandClasses, ADefinedNameKeepsItsReferences)
+{
+    // A name's formula is a reference, made a value only where its use wants one, with the
+    // general builder and the fast one alike: a block is summed whole at any row.
+    for (bool fast : {false, true}) {
+        FormulaBook b(fast);
+        b.Set("A1", "1");
+        b.Set("A2", "2");
+        b.Set("A3", "3");
+        b.Set("C1", "10");
+        b.Set("C2", "20");
+        b.Set("C3", "30");
+        b.book->setDefinedName(0, 0, BString("Rate"), BString("$C$1"), 0);
+        b.book->setDefinedName(0, 0, BString("Data"), BString("$A$1:$A$3"), 0);
+        struct Case {
+            const char* text;
+            const char* at;
+            const char* value;
+        };
+        const Case cases[] = {
+            {"SUM(Data)", "E9", "6"},         {"SUM(Data,Rate)", "E9", "16"},
+            {"SUM((Data,Rate))", "E9", "16"}, {"SUM(Rate:C3)", "E9", "60"},
+            {"SUM(A1:Rate)", "E9", "11"},     {"Rate C1:C5", "E9", "10"},
+            {"SUM(Data A2:C2)", "E9", "2"},   {"Data", "E2", "2"},
+            {"Data", "E9", "#VALUE!"},        {"Data+1", "E3", "4"},
+            {"-Rate", "E9", "-10"},           {"Rate*Rate", "E9", "100"},
+        };
+        for (const Case& c : cases) {
+            EXPECT_EQ(b.Eval(c.text, c.at), c.value) << c.text << " at " << c.at << (fast ? " (fast)" : "");
+        }
+    }
+}
+
 // An array formula over `range` ("B1:B5") entered with its text.
 bool SetArray(FormulaBook& b, const std::string& first, const std::string& last, const std::string& text)
 {

@@ -65,7 +65,8 @@ public:
     static xlsCalCalcEngine* startFor(xlsBook* book);
     void init(xlsCache* cache) { m_cache = cache; }
 
-    // The model's requests.
+    // The model's requests. A defined name's formula (options without bit 2) keeps its
+    // references; bit 4 makes an array formula.
     xlsCalcFormula* parse(xlsBook* book, const BString& text, int row, int col, int options) override;
     // A defined name's formula, at (row, col) of the book's first sheet.
     BString unparse(const xlsCalcFormula* formula, xlsBook* book, int row, int col, int options) override;
@@ -80,8 +81,11 @@ public:
     void run() override;
     void gc() override;
 
-    // Text at a cell: a new formula, the caller's, or null with the parser's error.
-    xlsFormula* parse(xlsSheet* sheet, const BString& text, int row, int col, int* error, bool arrayFormula = false);
+    // Text at a cell: a new formula, the caller's, or null with the parser's error. A
+    // reference root keeps a reference at the top (a defined name's formula), else the top
+    // is one value.
+    xlsFormula* parse(xlsSheet* sheet, const BString& text, int row, int col, int* error, bool arrayFormula = false,
+                      bool referenceRoot = false);
     BString unparse(const xlsFormula* formula, xlsSheet* sheet, int row, int col);
     // The shared instance of an equal formula; takes the one given.
     const xlsFormula* getFormula(xlsFormula* formula);
