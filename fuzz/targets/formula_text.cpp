@@ -1,7 +1,8 @@
 // Formula text as a cell's entry: the bytes (Latin-1) parsed at a cell of a two-sheet book
 // with a defined name, as an ordinary or (first byte odd) an array formula. A text that
 // parses must print to a text that parses to the same value, and printing and reading again
-// must settle (a difference aborts); the formula is then entered in a cell
+// must settle, and the general builder's tokens must print and compute what the fast
+// builder's do (a difference aborts); the formula is then entered in a cell
 // over a small data block and the book recalculated. The engine's pool must hold no more blocks afterwards.
 #include <cstdlib>
 #include <memory>
@@ -89,6 +90,39 @@ void RoundTrip(xlsCalCalcEngine* engine, xlsSheet* sheet, const BString& text, b
     }
 }
 
+// The general builder's tokens against the fast builder's: the same text parses or fails
+// alike, prints alike and, where the general tokens can compute it (the one-function calls
+// the fast builder computes are "#NAME?" there), gives the same value.
+void SameAsTheGeneralBuilder(xlsCalCalcEngine* fast, xlsSheet* sheet, const BString& text, bool arrayFormula)
+{
+    xlsCalCalcEngine general;
+    general.init(sheet->getBook()->getCache());
+    std::unique_ptr<xlsFormula> ours(fast->parse(sheet, text, 4, 3, nullptr, arrayFormula));
+    std::unique_ptr<xlsFormula> plain(general.parse(sheet, text, 4, 3, nullptr, arrayFormula));
+    if ((ours == nullptr) != (plain == nullptr)) {
+        std::abort();  // one builder refuses what the other takes
+    }
+    if (ours == nullptr) {
+        return;
+    }
+    ours->setArrayRange(nullptr, 4, 3, 6, 4);
+    plain->setArrayRange(nullptr, 4, 3, 6, 4);
+    if (!(fast->unparse(ours.get(), sheet, 4, 3) == general.unparse(plain.get(), sheet, 4, 3))) {
+        std::abort();  // the fast tokens print another text
+    }
+    xlsValue fastValue;
+    xlsValue generalValue;
+    ValueOf(fast, sheet, ours.get(), &fastValue);
+    ValueOf(&general, sheet, plain.get(), &generalValue);
+    auto notComputed = [](const xlsValue& v) { return v.isError() && v.getError() == xlsValue::kName; };
+    bool bothNaN = fastValue.isNumber() && generalValue.isNumber() && fastValue.getNumber() != fastValue.getNumber() &&
+                   generalValue.getNumber() != generalValue.getNumber();
+    if ((ours->getFlags() & 1) == 0 && !notComputed(generalValue) && !notComputed(fastValue) && !bothNaN &&
+        !fastValue.equals(&generalValue)) {
+        std::abort();  // a fast token computes another value
+    }
+}
+
 }  // namespace
 
 int FuzzFormulaText(const uint8_t* data, size_t size)
@@ -111,6 +145,7 @@ int FuzzFormulaText(const uint8_t* data, size_t size)
         }
         book->setDefinedName(0, 0, BString("Rate"), BString("$A$1*2"), 0);
         RoundTrip(engine, sheet, text, arrayFormula);
+        SameAsTheGeneralBuilder(engine, sheet, text, arrayFormula);
         bool entered =
             arrayFormula ? engine->setArrayFormula(sheet, 4, 3, 6, 4, text) : engine->setCellFormula(sheet, 4, 3, text);
         if (entered) {
