@@ -42,6 +42,7 @@ int FuzzContactRecord(const uint8_t* data, size_t size);
 int FuzzContactSearch(const uint8_t* data, size_t size);
 int FuzzIpcBinaryPacket(const uint8_t* data, size_t size);
 int FuzzIpcXmlPacket(const uint8_t* data, size_t size);
+int FuzzFormulaText(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
     const char* name;  // its folder under corpus/, regressions/ and dict/
@@ -81,4 +82,5 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"contact_search", FuzzContactSearch},
     {"ipc_binary_packet", FuzzIpcBinaryPacket},
     {"ipc_xml_packet", FuzzIpcXmlPacket},
+    {"formula_text", FuzzFormulaText},
 };

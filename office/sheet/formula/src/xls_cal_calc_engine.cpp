@@ -8,6 +8,7 @@
 #include "sheetformula/xls_func.h"
 #include "sheetformula/xls_look_ahead.h"
 #include "sheetformula/xls_parser.h"
+#include "sheetformula/xls_pro_calc_engine.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_group.h"
 #include "sheetmodel/xls_sheet.h"
@@ -64,6 +65,7 @@ xlsCalCalcEngine::xlsCalCalcEngine()
 {
     xlsOp::staticInit();
     xlsFunc::staticInit();
+    xlsEvaluator::staticInit();
 }
 
 xlsCalCalcEngine::~xlsCalCalcEngine()
@@ -80,7 +82,7 @@ xlsCalCalcEngine* xlsCalCalcEngine::startFor(xlsBook* book)
     if (book->getCache() == nullptr) {
         return nullptr;
     }
-    auto* engine = new xlsCalCalcEngine;
+    auto* engine = new xlsProCalcEngine;
     engine->init(book->getCache());
     book->setCalcEngine(engine);
     return engine;
@@ -180,20 +182,21 @@ void xlsCalCalcEngine::gc()
     m_recalcEvaluator.reset();
 }
 
-xlsFormula* xlsCalCalcEngine::parse(xlsSheet* sheet, const BString& text, int row, int col, int* error)
+xlsFormula* xlsCalCalcEngine::parse(xlsSheet* sheet, const BString& text, int row, int col, int* error,
+                                    bool arrayFormula, bool referenceRoot)
 {
     Lent<xlsParser> parser(this, getParser(sheet != nullptr ? sheet->getBook() : nullptr, sheet, row, col));
-    xlsFormula* formula = text.isEmpty() ? nullptr : parser->parse(text, false, false);
+    xlsFormula* formula = text.isEmpty() ? nullptr : parser->parse(text, referenceRoot, arrayFormula);
     if (error != nullptr) {
         *error = parser->getError();
     }
     return formula;
 }
 
-xlsCalcFormula* xlsCalCalcEngine::parse(xlsBook* book, const BString& text, int row, int col, int)
+xlsCalcFormula* xlsCalCalcEngine::parse(xlsBook* book, const BString& text, int row, int col, int options)
 {
     xlsSheet* sheet = book != nullptr ? book->getSheet(0) : nullptr;
-    return parse(sheet, text, row, col, nullptr);
+    return parse(sheet, text, row, col, nullptr, (options & 4) != 0, (options & 2) == 0);
 }
 
 BString xlsCalCalcEngine::unparse(const xlsFormula* formula, xlsSheet* sheet, int row, int col)
@@ -230,13 +233,32 @@ xlsCalcCell* xlsCalCalcEngine::getFormulaCell(xlsSheet* sheet, int row, int col,
     return new xlsCalcCell(sheet, row, col, formula, old != nullptr ? old->getFormat() : xlsCell::kDefaultFormat);
 }
 
-bool xlsCalCalcEngine::setCellFormula(xlsSheet* sheet, int row, int col, const BString& text)
+bool xlsCalCalcEngine::takeFormula(xlsFormula* formula)
 {
-    xlsFormula* formula = parse(sheet, text, row, col, nullptr);
-    if (formula == nullptr) {
-        return false;
+    auto [first, last] = m_formulas.equal_range(formula->hashCode());
+    for (auto it = first; it != last; ++it) {
+        if (it->second.get() == formula) {
+            m_takenFormulas.push_back(std::move(it->second));
+            m_formulas.erase(it);
+            return true;
+        }
     }
-    const xlsFormula* shared = getFormula(formula);
+    return false;
+}
+
+void xlsCalCalcEngine::putBackFormula(xlsFormula* formula)
+{
+    for (auto it = m_takenFormulas.begin(); it != m_takenFormulas.end(); ++it) {
+        if (it->get() == formula) {
+            m_formulas.emplace(formula->hashCode(), std::move(*it));
+            m_takenFormulas.erase(it);
+            return;
+        }
+    }
+}
+
+bool xlsCalCalcEngine::PlaceCell(xlsSheet* sheet, int row, int col, const xlsFormula* formula)
+{
     xlsRow* cells = sheet->initRow(row);
     if (cells == nullptr || col < 0 || col > xlsSheet::kLastCol) {
         return false;
@@ -245,9 +267,43 @@ bool xlsCalCalcEngine::setCellFormula(xlsSheet* sheet, int row, int col, const B
     if (col >= cells->getSize()) {
         return false;
     }
-    std::unique_ptr<xlsCalcCell> cell(getFormulaCell(sheet, row, col, shared));
+    std::unique_ptr<xlsCalcCell> cell(getFormulaCell(sheet, row, col, formula));
     cells->clear(col);
     cells->setCell(col, cell.release());
+    return true;
+}
+
+bool xlsCalCalcEngine::setCellFormula(xlsSheet* sheet, int row, int col, const BString& text)
+{
+    xlsFormula* formula = parse(sheet, text, row, col, nullptr);
+    if (formula == nullptr) {
+        return false;
+    }
+    if (!PlaceCell(sheet, row, col, getFormula(formula))) {
+        return false;
+    }
+    invalidateOrder(sheet->getBook());
+    return true;
+}
+
+bool xlsCalCalcEngine::setArrayFormula(xlsSheet* sheet, int row1, int col1, int row2, int col2, const BString& text)
+{
+    if (row1 > row2 || col1 > col2 || row1 < 0 || col1 < 0 || row2 > xlsSheet::kLastRow || col2 > xlsSheet::kLastCol) {
+        return false;
+    }
+    xlsFormula* formula = parse(sheet, text, row1, col1, nullptr, true);
+    if (formula == nullptr) {
+        return false;
+    }
+    formula->setArrayRange(this, row1, col1, row2, col2);
+    const xlsFormula* shared = getFormula(formula);
+    for (int row = row1; row <= row2; ++row) {
+        for (int col = col1; col <= col2; ++col) {
+            if (!PlaceCell(sheet, row, col, shared)) {
+                return false;
+            }
+        }
+    }
     invalidateOrder(sheet->getBook());
     return true;
 }
@@ -263,14 +319,44 @@ const xlsCalValue* xlsCalCalcEngine::evaluate(const xlsFormula* formula, xlsShee
 
 // Building.
 
-void xlsCalCalcEngine::startTokens(bool)
+void xlsCalCalcEngine::startTokens(bool arrayFormula)
 {
     delete m_firstToken;
     m_firstToken = nullptr;
     m_lastToken = nullptr;
     m_depth = 0;
+    m_operands.clear();
     m_controls.clear();
     m_pendingTarget = nullptr;
+    if (arrayFormula) {
+        // The range is set once the cells it covers are known (setArrayRange).
+        Append(new xlsTokenArrayStart(0));
+    }
+}
+
+bool xlsCalCalcEngine::isBuildingArrayFormula() const
+{
+    return m_firstToken != nullptr && m_firstToken->getClass() == xlsTokenArrayStart::kClass;
+}
+
+void xlsCalCalcEngine::changeOperandType(xlsToken* token, int operandClass) { token->setOperandType(operandClass); }
+
+void xlsCalCalcEngine::checkRefOp(const xlsOp* op)
+{
+    for (int i = 0; i < op->getOperandCount(); ++i) {
+        int at = m_depth - 1 - i;
+        if (at < 0) {
+            break;
+        }
+        xlsToken* operand = m_operands[static_cast<size_t>(at)];
+        if (op->referenceOperator) {
+            if (operand->isValueOperand()) {
+                changeOperandType(operand, xlsToken::kRefClass);
+            }
+        } else if (operand->isRefOperand() || operand->isValueOperand()) {
+            changeOperandType(operand, isBuildingArrayFormula() ? xlsToken::kArrayClass : xlsToken::kValueClass);
+        }
+    }
 }
 
 void xlsCalCalcEngine::Append(xlsToken* token)
@@ -288,10 +374,42 @@ void xlsCalCalcEngine::Append(xlsToken* token)
     }
 }
 
+void xlsCalCalcEngine::replaceToken(xlsToken* old, xlsToken* replacement)
+{
+    replacement->m_next = old->m_next;
+    old->m_next = nullptr;
+    for (xlsToken* t = m_firstToken; t != nullptr; t = t->m_next) {
+        if (t->m_next == old) {
+            t->m_next = replacement;
+        }
+        t->replaceToken(old, replacement);
+    }
+    m_firstToken = m_firstToken == old ? replacement : m_firstToken;
+    m_lastToken = m_lastToken == old ? replacement : m_lastToken;
+    for (xlsToken*& operand : m_operands) {
+        operand = operand == old ? replacement : operand;
+    }
+    delete old;
+}
+
+void xlsCalCalcEngine::changeDepth(int effect, xlsToken* top)
+{
+    m_depth += effect;
+    if (m_depth > 0) {
+        m_operands[static_cast<size_t>(m_depth - 1)] = top;
+    }
+}
+
 void xlsCalCalcEngine::putToken(xlsToken* token, int effect)
 {
     Append(token);
     m_depth += effect;
+    if (m_depth > 0) {
+        if (static_cast<size_t>(m_depth) > m_operands.size()) {
+            m_operands.resize(static_cast<size_t>(m_depth));
+        }
+        m_operands[static_cast<size_t>(m_depth - 1)] = token;
+    }
 }
 
 void xlsCalCalcEngine::putToken(int type, int attributes, int effect)
@@ -301,6 +419,7 @@ void xlsCalCalcEngine::putToken(int type, int attributes, int effect)
 
 void xlsCalCalcEngine::putToken(const xlsOp* op, int attributes)
 {
+    checkRefOp(op);
     putToken(NewOperatorToken(op->type, attributes), 1 - op->getOperandCount());
 }
 
@@ -320,16 +439,16 @@ void xlsCalCalcEngine::putTokenArea(int row1, int col1, int row2, int col2, cons
     putToken(new xlsTokenArea(row1, col1, row2, col2, relative, code, attributes), 1);
 }
 
-void xlsCalCalcEngine::putTokenRef3d(int sheet, int row, int col, bool rowRelative, bool colRelative, int code,
-                                     int attributes)
+void xlsCalCalcEngine::putTokenRef3d(int sheet, int lastSheet, int row, int col, bool rowRelative, bool colRelative,
+                                     int code, int attributes)
 {
-    putToken(new xlsTokenRef3d(sheet, row, col, rowRelative, colRelative, code, attributes), 1);
+    putToken(new xlsTokenRef3d(sheet, lastSheet, row, col, rowRelative, colRelative, code, attributes), 1);
 }
 
-void xlsCalCalcEngine::putTokenArea3d(int sheet, int row1, int col1, int row2, int col2, const bool relative[4],
-                                      int code, int attributes)
+void xlsCalCalcEngine::putTokenArea3d(int sheet, int lastSheet, int row1, int col1, int row2, int col2,
+                                      const bool relative[4], int code, int attributes)
 {
-    putToken(new xlsTokenArea3d(sheet, row1, col1, row2, col2, relative, code, attributes), 1);
+    putToken(new xlsTokenArea3d(sheet, lastSheet, row1, col1, row2, col2, relative, code, attributes), 1);
 }
 
 void xlsCalCalcEngine::putTokenArray(const xlsValueArray* array, int code, int attributes)
@@ -340,14 +459,14 @@ void xlsCalCalcEngine::putTokenArray(const xlsValueArray* array, int code, int a
 void xlsCalCalcEngine::putTokenIf(int attributes)
 {
     auto* token = new xlsTokenIf(attributes);
-    putToken(token, 0);
+    Append(token);
     m_controls.push_back({token, {}, true});
 }
 
 void xlsCalCalcEngine::putTokenChoose(int count, int attributes)
 {
     auto* token = new xlsTokenChoose(count, attributes);
-    putToken(token, 0);
+    Append(token);
     m_controls.push_back({token, {}, false});
     m_pendingTarget = token;
 }
@@ -355,7 +474,7 @@ void xlsCalCalcEngine::putTokenChoose(int count, int attributes)
 void xlsCalCalcEngine::putTokenGoto(int attributes)
 {
     auto* jump = new xlsTokenGoto(attributes);
-    putToken(jump, 0);
+    Append(jump);
     if (!m_controls.empty()) {
         m_controls.back().jumps.push_back(jump);
         m_pendingTarget = m_controls.back().token;
@@ -386,8 +505,11 @@ void xlsCalCalcEngine::putTokenFuncVar(int num, int count, int code, int attribu
         m_buildFailed = true;
         return;
     }
-    xlsToken* call = num == xlsFunc::kSum ? static_cast<xlsToken*>(new xlsTokenSum(func, count, attributes))
-                                          : new xlsTokenFuncVar(func, count, code, attributes);
+    if (num == xlsFunc::kSum) {
+        putTokenSum(count, attributes);
+        return;
+    }
+    xlsToken* call = new xlsTokenFuncVar(func, count, code, attributes);
     m_pendingTarget = nullptr;
     putToken(call, 1 - count);
     if ((num == xlsFunc::kIf || num == xlsFunc::kChoose) && !m_controls.empty()) {
@@ -404,6 +526,11 @@ void xlsCalCalcEngine::putTokenFuncVar(int num, int count, int code, int attribu
             choose->setCount(count - 1);
         }
     }
+}
+
+void xlsCalCalcEngine::putTokenSum(int count, int attributes)
+{
+    putToken(new xlsTokenSum(xlsFunc::getFunc(xlsFunc::kSum), count, attributes), 1 - count);
 }
 
 xlsFormula* xlsCalCalcEngine::finishTokens()

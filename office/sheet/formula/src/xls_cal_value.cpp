@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "sheetformula/xls_cal_calc_engine.h"
 #include "sheetformula/xls_evaluator.h"
 #include "sheetmodel/xls_cell.h"
 
@@ -48,6 +49,9 @@ void xlsCalValue::setCalValue(const xlsValue* value)
 
 void xlsCalValue::setCell(xlsSheet* sheet, int row, int col)
 {
+    // A reference holds no value of its own: what the slot held before must not show
+    // through (an earlier error read as the reference's).
+    setEmpty();
     m_kind = kCell;
     m_sheet = sheet;
     m_range.set(row, col);
@@ -55,13 +59,25 @@ void xlsCalValue::setCell(xlsSheet* sheet, int row, int col)
 
 void xlsCalValue::setRange(xlsSheet* sheet, const xlsTRange& range)
 {
+    setEmpty();
     m_kind = kRange;
     m_sheet = sheet;
     m_range = range;
 }
 
+void xlsCalValue::setRange3d(xlsSheet* firstSheet, int first, int last, const xlsTRange& range)
+{
+    setEmpty();
+    m_kind = kRange3d;
+    m_sheet = firstSheet;
+    m_firstSheet = first;
+    m_lastSheet = last;
+    m_range = range;
+}
+
 void xlsCalValue::setRegion(xlsSheet* sheet, const std::vector<xlsTRange>& ranges)
 {
+    setEmpty();
     m_kind = kRegion;
     m_sheet = sheet;
     m_region = ranges;
@@ -69,6 +85,7 @@ void xlsCalValue::setRegion(xlsSheet* sheet, const std::vector<xlsTRange>& range
 
 xlsValueArray* xlsCalValue::makeArray()
 {
+    setEmpty();
     m_kind = kArray;
     if (m_array == nullptr) {
         m_array = std::make_unique<xlsValueArray>();
@@ -83,6 +100,8 @@ void xlsCalValue::copyFrom(const xlsCalValue* other)
     m_sheet = other->m_sheet;
     m_range = other->m_range;
     m_region = other->m_region;
+    m_firstSheet = other->m_firstSheet;
+    m_lastSheet = other->m_lastSheet;
     if (other->m_kind == kArray) {
         makeArray()->copy(other->m_array.get());
     }
@@ -98,6 +117,34 @@ bool xlsCalValue::getRectangle(xlsSheet** sheet, xlsTRange* range) const
     return true;
 }
 
+void xlsCalValue::cvtRangeToValue(xlsEvaluator* evaluator)
+{
+    xlsTRange area = m_range;
+    evaluator->getAreaV(m_sheet, area, this);
+}
+
+void xlsCalValue::cvtArrayToValue(xlsEvaluator* evaluator)
+{
+    // In an array formula each cell takes the element at its offset in the array's range,
+    // a one-row or one-column array repeating along the other direction.
+    int row = 0;
+    int col = 0;
+    if (const xlsCalcCell* cell = evaluator->getArrayFormulaCell()) {
+        row = cell->getRow() - cell->getCalcFormula()->getArrayRow1();
+        col = cell->getCol() - cell->getCalcFormula()->getArrayCol1();
+    }
+    const xlsValueArray* array = m_array.get();
+    row = array->getRowCount() == 1 ? 0 : row;
+    col = array->getColCount() == 1 ? 0 : col;
+    if (row < 0 || col < 0 || row >= array->getRowCount() || col >= array->getColCount()) {
+        setErrorCode(kNA);
+        return;
+    }
+    xlsValue copy;
+    copy.TqCopy(array->getValue(row, col));
+    setCalValue(&copy);
+}
+
 void xlsCalValue::checkValue(xlsEvaluator* evaluator)
 {
     switch (m_kind) {
@@ -106,21 +153,10 @@ void xlsCalValue::checkValue(xlsEvaluator* evaluator)
             setCalValue(cell);
             break;
         }
-        case kRange: {
-            xlsTRange area = m_range;
-            evaluator->getAreaV(m_sheet, area, this);
-            break;
-        }
-        case kRegion: setErrorCode(kValueError); break;
-        case kArray: {
-            xlsValueArray* array = m_array.get();
-            const xlsValue* first =
-                array->getRowCount() > 0 && array->getColCount() > 0 ? array->getValue(0, 0) : nullptr;
-            xlsValue copy;
-            copy.TqCopy(first);
-            setCalValue(first != nullptr ? &copy : nullptr);
-            break;
-        }
+        case kRange: cvtRangeToValue(evaluator); break;
+        case kRegion:
+        case kRange3d: setErrorCode(kValueError); break;
+        case kArray: cvtArrayToValue(evaluator); break;
         default: break;
     }
     if (isNumber() && !std::isfinite(getNumber())) {

@@ -2,6 +2,7 @@
 #include "sheetformula/xls_evaluator.h"
 
 #include <cmath>
+#include <ctime>
 #include <limits>
 
 #include "sheetformula/xls_cal_calc_engine.h"
@@ -103,11 +104,120 @@ xlsCell* xlsEvaluator::getCell(xlsSheet* sheet, int row, int col)
     return sheet == m_sheet ? getCell(row, col) : (sheet != nullptr ? sheet->getCell(row, col) : nullptr);
 }
 
+void xlsEvaluator::pushRefV(int row, bool rowRelative, int col, bool colRelative)
+{
+    int r = rowRelative ? (row + m_row) & 0xFFFFF : row;
+    int c = colRelative ? (col + m_col) & 0x3FFF : col;
+    getPreIncVal()->setCalValue(getCell(r, c));
+}
+
+bool xlsEvaluator::RefNum(int row, bool rowRelative, int col, bool colRelative, xlsCalValue* into)
+{
+    int r = rowRelative ? (row + m_row) & 0xFFFFF : row;
+    int c = colRelative ? (col + m_col) & 0x3FFF : col;
+    into->setCalValue(getCell(r, c));
+    return into->checkNumber(this);
+}
+
+xlsCalValue* xlsEvaluator::getRefNumAndInc(int row, bool rowRelative, int col, bool colRelative)
+{
+    xlsCalValue* pushed = getPreIncVal();
+    return RefNum(row, rowRelative, col, colRelative, pushed) ? pushed : nullptr;
+}
+
+const xlsValue* xlsEvaluator::getNumAndRefNum(int row, bool rowRelative, int col, bool colRelative)
+{
+    xlsCalValue* top = getTop();
+    if (!top->checkNumber(this)) {
+        return nullptr;
+    }
+    if (!RefNum(row, rowRelative, col, colRelative, &m_refNum)) {
+        top->setErrorCode(m_refNum.getError());
+        return nullptr;
+    }
+    return &m_refNum;
+}
+
+template <typename Function>
+void xlsEvaluator::OneNumber(Function function)
+{
+    xlsCalValue* top = getTop();
+    if (top->checkNumber(this)) {
+        top->setNumber(function(top->getNumber()));
+    }
+}
+
+void xlsEvaluator::Sqrt()
+{
+    OneNumber([](double x) { return std::sqrt(x); });
+}
+
+void xlsEvaluator::Exp()
+{
+    OneNumber([](double x) { return std::exp(x); });
+}
+
+void xlsEvaluator::ln()
+{
+    OneNumber([](double x) { return std::log(x); });
+}
+
+void xlsEvaluator::abs()
+{
+    OneNumber([](double x) { return std::fabs(x); });
+}
+
+void xlsEvaluator::sign()
+{
+    OneNumber([](double x) { return x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0); });
+}
+
+void xlsEvaluator::normsdist()
+{
+    OneNumber([](double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); });
+}
+
+int32_t xlsEvaluator::m_iSeed = 0;
+
+void xlsEvaluator::staticInit()
+{
+    static const bool seeded = [] {
+        m_iSeed = static_cast<int32_t>(std::time(nullptr) % 60) * 1000;
+        return true;
+    }();
+    (void)seeded;
+}
+
+void xlsEvaluator::rand()
+{
+    // Park and Miller's minimal standard generator, in Schrage's form (no overflow). A zero
+    // seed (started in the first second of a minute) would give 0 for ever.
+    m_iSeed = m_iSeed == 0 ? 1 : m_iSeed;
+    int32_t seed = 16807 * (m_iSeed % 127773) - 2836 * (m_iSeed / 127773);
+    m_iSeed = seed < 0 ? seed + 2147483647 : seed;
+    getPreIncVal()->setNumber(m_iSeed * 4.656612875245797e-10);
+}
+
+const xlsCalcCell* xlsEvaluator::getArrayFormulaCell() const
+{
+    return m_formulaCell != nullptr && m_formulaCell->getCalcFormula()->isArrayFormula() ? m_formulaCell : nullptr;
+}
+
 void xlsEvaluator::getAreaV(xlsSheet* sheet, const xlsTRange& area, xlsCalValue* into)
 {
     int row = m_row;
     int col = m_col;
-    if (area.getCol1() == area.getCol2() && row >= area.getRow1() && row <= area.getRow2()) {
+    if (const xlsCalcCell* cell = getArrayFormulaCell()) {
+        const xlsFormula* formula = cell->getCalcFormula();
+        row = area.getRow1() == area.getRow2() ? area.getRow1()
+                                               : area.getRow1() + cell->getRow() - formula->getArrayRow1();
+        col = area.getCol1() == area.getCol2() ? area.getCol1()
+                                               : area.getCol1() + cell->getCol() - formula->getArrayCol1();
+        if (!area.contains(row, col)) {
+            into->setErrorCode(xlsValue::kNA);
+            return;
+        }
+    } else if (area.getCol1() == area.getCol2() && row >= area.getRow1() && row <= area.getRow2()) {
         col = area.getCol1();
     } else if (area.getRow1() == area.getRow2() && col >= area.getCol1() && col <= area.getCol2()) {
         row = area.getRow1();
@@ -446,6 +556,11 @@ void xlsEvaluator::sum(int index, int count)
             case xlsCalValue::kRegion:
                 for (const xlsTRange& r : arg->getRegion()) {
                     area(arg->getSheet(), r);
+                }
+                break;
+            case xlsCalValue::kRange3d:
+                for (int s = arg->getFirstSheet(); s <= arg->getLastSheet() && error == 0; ++s) {
+                    area(arg->getSheet()->getBook()->getSheet(s), arg->getRange());
                 }
                 break;
             case xlsCalValue::kArray:

@@ -1,6 +1,8 @@
 // Formula objects (hash, equality, copies) and the unparser.
 #include "sheetformula/xls_formula.h"
 
+#include "sheetformula/xls_cal_calc_engine.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -152,5 +154,17 @@ void xlsUnparser::appendValue(const xlsValue* value, std::u16string* out)
             break;
         }
         default: break;
+    }
+}
+
+void xlsFormula::setArrayRange(xlsCalCalcEngine* engine, int row1, int col1, int row2, int col2)
+{
+    if (!isArrayFormula()) {
+        return;
+    }
+    bool shared = engine != nullptr && engine->takeFormula(this);
+    ArrayStart()->setRange(row1, col1, row2, col2);
+    if (shared) {
+        engine->putBackFormula(this);
     }
 }

@@ -45,6 +45,8 @@ struct FuncRow {
     int max;
     bool var;
     bool isVolatile;
+    uint16_t argTypes;
+    uint8_t returnType;
 };
 
 const FuncRow kFuncs[] = {
@@ -73,6 +75,40 @@ size_t Bucket(BChar c)
 void TakeBranch(xlsEvaluator*, int, int) {}
 
 void Sum(xlsEvaluator* evaluator, int index, int count) { evaluator->sum(index, count); }
+
+constexpr int kRangeOperator = 17;
+
+bool IsDigitUnit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// Whether the text ends with a number literal (digits, a point, an exponent), not with the
+// row of a reference or the digits of a name.
+bool EndsWithNumber(const std::u16string& text)
+{
+    size_t at = text.size();
+    auto digits = [&text, &at]() {
+        size_t end = at;
+        while (at > 0 && (IsDigitUnit(text[at - 1]) || text[at - 1] == u'.')) {
+            --at;
+        }
+        return at < end;
+    };
+    if (!digits()) {
+        return false;
+    }
+    size_t mantissaEnd = at;
+    if (at >= 2 && (text[at - 1] == u'+' || text[at - 1] == u'-') && (text[at - 2] == u'E' || text[at - 2] == u'e')) {
+        at -= 2;
+    } else if (at >= 1 && (text[at - 1] == u'E' || text[at - 1] == u'e')) {
+        at -= 1;
+    }
+    if (at != mantissaEnd && !digits()) {
+        at = mantissaEnd;
+    }
+    char16_t before = at > 0 ? text[at - 1] : u' ';
+    bool partOfName = (before >= u'A' && before <= u'Z') || (before >= u'a' && before <= u'z') || before == u'$' ||
+                      before == u'_' || before == u'\\' || before > 0x7F;
+    return !partOfName;
+}
 
 }  // namespace
 
@@ -118,7 +154,9 @@ void xlsOp::unparse(int type, xlsUnparser* unparser)
         unparser->top() += text;
     } else if (unparser->depth() >= 2) {
         std::u16string right = unparser->pop();
-        unparser->top() += text + right;
+        // A number may not touch ":" (2:2 reads as no number): the range operator after one
+        // keeps a space.
+        unparser->top() += (type == kRangeOperator && EndsWithNumber(unparser->top()) ? u" " : u"") + text + right;
     }
 }
 
@@ -135,6 +173,8 @@ void xlsFunc::staticInit()
         func->maxArgs = static_cast<uint8_t>(row.max);
         func->isVarArgs = row.var;
         func->isVolatile = row.isVolatile;
+        func->argTypes = row.argTypes;
+        func->returnType = row.returnType;
         func->entry = row.num == kIf || row.num == kChoose ? TakeBranch : (row.num == kSum ? Sum : nullptr);
         if (row.num >= 0 && row.num < kTableSize) {
             g_funcs[row.num] = func.get();
@@ -142,6 +182,12 @@ void xlsFunc::staticInit()
         g_byLetter[Bucket(BChar(static_cast<uint8_t>(row.name[0])))].push_back(func.get());
         FuncStore().push_back(std::move(func));
     }
+}
+
+int xlsFunc::getArgType(int i) const
+{
+    int slot = i < 1 ? 0 : (i > 8 ? 7 : i - 1);
+    return ((argTypes >> (2 * slot)) & 3) << 5;
 }
 
 const xlsFunc* xlsFunc::getFunc(int num) { return num >= 0 && num < kTableSize ? g_funcs[num] : nullptr; }

@@ -44,13 +44,16 @@ bool xlsParser::throwError(int code)
     return false;
 }
 
-xlsFormula* xlsParser::parse(const BString& text, bool, bool arrayFormula)
+xlsFormula* xlsParser::parse(const BString& text, bool referenceRoot, bool arrayFormula)
 {
     m_engine->startTokens(arrayFormula);
     m_error = 0;
     m_text.set(text);
     m_nesting = 0;
     m_func = nullptr;
+    m_current = nullptr;
+    m_arrayFormula = arrayFormula;
+    m_expected = referenceRoot ? xlsToken::kRefClass : xlsToken::kValueClass;
     if (!getNextToken(false)) {
         return nullptr;
     }
@@ -250,6 +253,59 @@ bool xlsParser::getNextNameToken()
     return true;
 }
 
+bool xlsParser::clipSheet(xlsBook* book, const BString& text, int* first, int* last) const
+{
+    // A whole name first (a sheet's name may hold ":"), then a span "First:Last".
+    int sheets = book->getSheetCount();
+    auto named = [book](int i, const BString& name) {
+        xlsSheet* sheet = book->getSheet(i);
+        return sheet != nullptr && name.length() > 0 && xlsCharBuffer(name).equalsIgnoreCase(sheet->getName());
+    };
+    for (int i = 0; i < sheets; ++i) {
+        if (named(i, text)) {
+            *first = *last = i;
+            return true;
+        }
+    }
+    for (uint32_t colon = 0; colon < text.length(); ++colon) {
+        if (text.at(colon) != BChar(':')) {
+            continue;
+        }
+        BString from = text.left(colon);
+        BString to = text.mid(colon + 1);
+        for (int i = 0; i < sheets; ++i) {
+            for (int j = 0; j < sheets && named(i, from); ++j) {
+                if (named(j, to)) {
+                    *first = i < j ? i : j;
+                    *last = i < j ? j : i;
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+xlsBook* xlsParser::findBook(const BString& qualifier, int* first, int* last) const
+{
+    if (m_book == nullptr) {
+        return nullptr;
+    }
+    xlsBook* book = m_book;
+    BString sheets = qualifier;
+    if (qualifier.length() > 0 && qualifier.at(0) == BChar('[')) {
+        int close = -1;
+        for (uint32_t i = 1; i < qualifier.length() && close < 0; ++i) {
+            close = qualifier.at(i) == BChar(']') ? static_cast<int>(i) : -1;
+        }
+        xlsCache* cache = m_book->getCache();
+        book = close > 0 && cache != nullptr ? cache->findBook(qualifier.mid(1).left(static_cast<uint32_t>(close - 1)))
+                                             : nullptr;
+        sheets = qualifier.mid(static_cast<uint32_t>(close + 1));
+    }
+    return book != nullptr && clipSheet(book, sheets, first, last) ? book : nullptr;
+}
+
 bool xlsParser::getNext3dToken()
 {
     int start = m_text.getPos();
@@ -270,23 +326,29 @@ bool xlsParser::getNext3dToken()
             name.append(c);
         }
     } else {
-        while (IsNameChar(m_text.getNextCharWithoutAdvance()) && m_text.getNextCharWithoutAdvance() != BChar('?') &&
-               m_text.getNextCharWithoutAdvance() != BChar('\\')) {
-            name.append(m_text.getNextCharWithoutAdvance());
+        for (BChar c = m_text.getNextCharWithoutAdvance(); (IsNameChar(c) && c != BChar('?') && c != BChar('\\')) ||
+                                                           c == BChar(':') || c == BChar('[') || c == BChar(']');
+             c = m_text.getNextCharWithoutAdvance()) {
+            name.append(c);
             m_text.advance();
         }
     }
-    int sheets = m_book != nullptr ? m_book->getSheetCount() : 0;
-    int found = -1;
-    for (int i = 0; i < sheets && found < 0 && name.getLength() > 0; ++i) {
-        xlsSheet* sheet = m_book->getSheet(i);
-        found = sheet != nullptr && name.equalsIgnoreCase(sheet->getName()) ? i : -1;
-    }
-    if (found < 0 || !m_text.clipChar('!') || !getRange()) {
+    int first = -1;
+    int last = -1;
+    xlsBook* book = m_text.isNextChar('!') ? findBook(name.toString(), &first, &last) : nullptr;
+    if (book == nullptr || !m_text.clipChar('!') || !getRange()) {
         m_text.setPos(start);
         return false;
     }
-    m_sheetIndex = found;
+    if (book != m_book) {
+        // A cell of another open book needs that book as a supporting book of this one,
+        // which the engine does not keep: the reference reads as "#REF!".
+        m_literal.setError(xlsValue::kRef);
+        m_code = 28;
+        return true;
+    }
+    m_sheetIndex = first;
+    m_lastSheetIndex = last;
     m_code = m_code == 0x45 ? 0x5B : 0x5A;
     return true;
 }
@@ -356,9 +418,32 @@ bool xlsParser::parseOperatorsOf(int level)
 
 bool xlsParser::parseOperand(int level) { return level == 0 ? parseElement() : parseOperator(level - 1); }
 
+int xlsParser::fixOperandToken(const xlsFunc* enclosing, int code) const
+{
+    if (code < 0x40 || code > 0x5F) {
+        return code;
+    }
+    bool call = code == 0x41 || code == 0x42;
+    int calledReturns = call && m_func != nullptr ? m_func->getReturnType() : 0;
+    if (m_expected == xlsToken::kArrayClass) {
+        bool enclosingNotArray = enclosing == nullptr || enclosing->getReturnType() != xlsToken::kArrayClass;
+        if ((m_arrayFormula || code == 0x40 || enclosingNotArray) &&
+            (!call || calledReturns == xlsToken::kArrayClass)) {
+            return code + 0x20;
+        }
+    } else if (m_expected == xlsToken::kRefClass) {
+        if (!call || calledReturns == xlsToken::kRefClass) {
+            return code == 0x40 ? 0x60 : code - 0x20;
+        }
+    }
+    return code;
+}
+
 bool xlsParser::parseElement()
 {
     int base = m_code >= 0x40 && m_code <= 0x7F ? (m_code >= 0x60 ? m_code - 0x40 : m_code - 0x20) : m_code;
+    bool call = base == 0x21 || base == 0x22;
+    m_code = fixOperandToken(call ? m_func : m_current, m_code);
     switch (base) {
         case 23:
         case 28:
@@ -366,14 +451,14 @@ bool xlsParser::parseElement()
         case 31: m_engine->putTokenValue(&m_literal, 0); break;
         case 0x21:
         case 0x22: return parseFunc();
-        case 0x23: m_engine->putToken(new xlsTokenName(m_name, 0x43, 0), 1); break;
+        case 0x23: m_engine->putToken(new xlsTokenName(m_name, m_code, 0), 1); break;
         case 0x24: {
             int row = m_range.getRow1();
             int col = m_range.getCol1();
             bool rowRel = m_range.isRow1Relative();
             bool colRel = m_range.isCol1Relative();
             m_engine->putTokenRef(rowRel ? (row - m_row) & 0xFFFFF : row, colRel ? (col - m_col) & 0x3FFF : col, rowRel,
-                                  colRel, 0x44, 0);
+                                  colRel, m_code, 0);
             break;
         }
         case 0x25: {
@@ -382,8 +467,8 @@ bool xlsParser::parseElement()
             auto r = [this](int v, bool rel) { return rel ? (v - m_row) & 0xFFFFF : v; };
             auto c = [this](int v, bool rel) { return rel ? (v - m_col) & 0x3FFF : v; };
             m_engine->putTokenArea(r(m_range.getRow1(), relative[0]), c(m_range.getCol1(), relative[1]),
-                                   r(m_range.getRow2(), relative[2]), c(m_range.getCol2(), relative[3]), relative, 0x45,
-                                   0);
+                                   r(m_range.getRow2(), relative[2]), c(m_range.getCol2(), relative[3]), relative,
+                                   m_code, 0);
             break;
         }
         case 0x3A:
@@ -393,11 +478,11 @@ bool xlsParser::parseElement()
             int r1 = relative[0] ? (m_range.getRow1() - m_row) & 0xFFFFF : m_range.getRow1();
             int c1 = relative[1] ? (m_range.getCol1() - m_col) & 0x3FFF : m_range.getCol1();
             if (base == 0x3A) {
-                m_engine->putTokenRef3d(m_sheetIndex, r1, c1, relative[0], relative[1], 0x5A, 0);
+                m_engine->putTokenRef3d(m_sheetIndex, m_lastSheetIndex, r1, c1, relative[0], relative[1], m_code, 0);
             } else {
                 int r2 = relative[2] ? (m_range.getRow2() - m_row) & 0xFFFFF : m_range.getRow2();
                 int c2 = relative[3] ? (m_range.getCol2() - m_col) & 0x3FFF : m_range.getCol2();
-                m_engine->putTokenArea3d(m_sheetIndex, r1, c1, r2, c2, relative, 0x5B, 0);
+                m_engine->putTokenArea3d(m_sheetIndex, m_lastSheetIndex, r1, c1, r2, c2, relative, m_code, 0);
             }
             break;
         }
@@ -466,7 +551,7 @@ bool xlsParser::parseArray()
         ++row;
         col = 0;
     }
-    m_engine->putTokenArray(array.get(), 0x60, 0);
+    m_engine->putTokenArray(array.get(), fixOperandToken(m_current, 0x40), 0);
     return getNextToken(true) || m_error == 0;
 }
 
@@ -475,13 +560,17 @@ bool xlsParser::parseFunc()
     const xlsFunc* func = m_func;
     int code = m_code;
     int nesting = m_nesting;
+    const xlsFunc* enclosing = m_current;
+    int expected = m_expected;
     m_nesting = nesting + 1;
+    m_current = func;
     bool control = func->funcNum == xlsFunc::kIf || func->funcNum == xlsFunc::kChoose;
     if (!getNextToken(false) || m_code != kOpenParen) {
         return throwError(3);
     }
     int count = 0;
     while (true) {
+        m_expected = func->getArgType(count + 1);
         if (!getNextToken(false)) {
             if (m_error != 0) {
                 return false;
@@ -525,6 +614,8 @@ bool xlsParser::parseFunc()
         m_engine->putTokenFuncVar(func->funcNum, count, code, 0);
     }
     m_func = nullptr;
+    m_current = enclosing;
+    m_expected = expected;
     m_nesting = nesting;
     return getNextToken(true) || m_error == 0;
 }

@@ -176,7 +176,12 @@ xlsTokenRef::xlsTokenRef(int row, int col, bool rowRelative, bool colRelative, i
 
 xlsToken* xlsTokenRef::evaluate(xlsEvaluator* evaluator)
 {
-    evaluator->getPreIncVal()->setCell(evaluator->getSheet(), getRow(evaluator->getRow()), getCol(evaluator->getCol()));
+    if (isValueOperand()) {
+        evaluator->pushRefV(m_row, m_rowRelative, m_col, m_colRelative);
+    } else {
+        evaluator->getPreIncVal()->setCell(evaluator->getSheet(), getRow(evaluator->getRow()),
+                                           getCol(evaluator->getCol()));
+    }
     return m_next;
 }
 
@@ -225,7 +230,12 @@ xlsToken* xlsTokenArea::evaluate(xlsEvaluator* evaluator)
 {
     int r1, c1, r2, c2;
     resolve(evaluator->getRow(), evaluator->getCol(), &r1, &c1, &r2, &c2);
-    evaluator->getPreIncVal()->setRange(evaluator->getSheet(), xlsTRange(r1, c1, r2, c2));
+    xlsCalValue* value = evaluator->getPreIncVal();
+    if (isValueOperand()) {
+        evaluator->getAreaV(evaluator->getSheet(), xlsTRange(r1, c1, r2, c2), value);
+    } else {
+        value->setRange(evaluator->getSheet(), xlsTRange(r1, c1, r2, c2));
+    }
     return m_next;
 }
 
@@ -293,107 +303,142 @@ xlsSheet* SheetOf(xlsSheet* current, int index)
     return book != nullptr ? book->getSheet(index) : nullptr;
 }
 
-void Qualify(xlsUnparser* unparser, int index)
+bool IsPlainSheetName(const BString& name)
 {
-    xlsSheet* sheet = SheetOf(unparser->getSheet(), index);
-    if (sheet == nullptr) {
+    bool plain = name.length() > 0 && !xlsStringParser::isDigit(name.at(0));
+    for (uint32_t i = 0; i < name.length() && plain; ++i) {
+        plain = xlsStringParser::isLetterOrDigit(name.at(i)) || name.at(i) == BChar('_') || name.at(i) == BChar('.');
+    }
+    return plain;
+}
+
+void AppendQuoted(const BString& name, std::u16string* out)
+{
+    for (char16_t c : ToU16(name)) {
+        *out += c == u'\'' ? u"''" : std::u16string(1, c);
+    }
+}
+
+// The qualifier of a sheet or a span of sheets ("Sheet1:Sheet3!"), quoted whole when one of
+// the names needs it; "#REF!" once a sheet of it is gone.
+void Qualify(xlsUnparser* unparser, int first, int last)
+{
+    xlsSheet* from = SheetOf(unparser->getSheet(), first);
+    xlsSheet* to = SheetOf(unparser->getSheet(), last);
+    if (from == nullptr || to == nullptr) {
         unparser->top().insert(0, u"#REF!");
         return;
     }
-    std::u16string qualifier;
-    AppendSheetQualifier(sheet->getName(), &qualifier);
+    bool plain = IsPlainSheetName(from->getName()) && IsPlainSheetName(to->getName());
+    std::u16string qualifier = plain ? u"" : u"'";
+    AppendQuoted(from->getName(), &qualifier);
+    if (first != last) {
+        qualifier += u':';
+        AppendQuoted(to->getName(), &qualifier);
+    }
+    qualifier += plain ? u"!" : u"'!";
     unparser->top().insert(0, qualifier);
+}
+
+// A cell or rectangle of one sheet, or a rectangle through a span of sheets, pushed; a
+// value-class token reads it as one value (a span gives "#VALUE!").
+void PushSheetSpan(xlsEvaluator* evaluator, int first, int last, const xlsTRange& area, bool cell, bool valueClass)
+{
+    xlsSheet* from = SheetOf(evaluator->getSheet(), first);
+    xlsSheet* to = SheetOf(evaluator->getSheet(), last);
+    xlsCalValue* value = evaluator->getPreIncVal();
+    if (from == nullptr || to == nullptr) {
+        value->setErrorCode(xlsValue::kRef);
+        return;
+    }
+    if (first != last) {
+        value->setRange3d(from, first, last, area);
+    } else if (cell) {
+        value->setCell(from, area.getRow1(), area.getCol1());
+    } else {
+        value->setRange(from, area);
+    }
+    if (valueClass) {
+        value->checkValue(evaluator);
+    }
 }
 
 }  // namespace
 
 void AppendSheetQualifier(const BString& name, std::u16string* out)
 {
-    std::u16string text = ToU16(name);
-    bool plain = !text.empty() && !xlsStringParser::isDigit(name.at(0));
-    for (uint32_t i = 0; i < name.length() && plain; ++i) {
-        plain = xlsStringParser::isLetterOrDigit(name.at(i)) || name.at(i) == BChar('_') || name.at(i) == BChar('.');
-    }
-    if (plain) {
-        *out += text + u"!";
-        return;
-    }
-    *out += u'\'';
-    for (char16_t c : text) {
-        *out += c == u'\'' ? u"''" : std::u16string(1, c);
-    }
-    *out += u"'!";
+    bool plain = IsPlainSheetName(name);
+    *out += plain ? u"" : u"'";
+    AppendQuoted(name, out);
+    *out += plain ? u"!" : u"'!";
 }
 
 xlsToken* xlsTokenRef3d::evaluate(xlsEvaluator* evaluator)
 {
-    xlsSheet* sheet = SheetOf(evaluator->getSheet(), m_sheet);
-    xlsCalValue* value = evaluator->getPreIncVal();
-    if (sheet == nullptr) {
-        value->setErrorCode(xlsValue::kRef);
-    } else {
-        value->setCell(sheet, getRow(evaluator->getRow()), getCol(evaluator->getCol()));
-    }
+    int row = getRow(evaluator->getRow());
+    int col = getCol(evaluator->getCol());
+    PushSheetSpan(evaluator, m_sheet, m_lastSheet, xlsTRange(row, col, row, col), true, isValueOperand());
     return m_next;
 }
 
 void xlsTokenRef3d::unparse(xlsUnparser* unparser)
 {
     xlsTokenRef::unparse(unparser);
-    Qualify(unparser, m_sheet);
+    Qualify(unparser, m_sheet, m_lastSheet);
 }
 
 void xlsTokenRef3d::lookAhead(xlsLookAhead* walker)
 {
-    walker->linkInRef(SheetOf(walker->getSheet(), m_sheet), getRow(walker->getRow()), getCol(walker->getCol()));
+    for (int s = m_sheet; s <= m_lastSheet; ++s) {
+        walker->linkInRef(SheetOf(walker->getSheet(), s), getRow(walker->getRow()), getCol(walker->getCol()));
+    }
 }
 
 bool xlsTokenRef3d::equals(const xlsToken* other) const
 {
-    return xlsTokenRef::equals(other) && static_cast<const xlsTokenRef3d*>(other)->m_sheet == m_sheet;
+    const auto* ref = static_cast<const xlsTokenRef3d*>(other);
+    return xlsTokenRef::equals(other) && ref->m_sheet == m_sheet && ref->m_lastSheet == m_lastSheet;
 }
 
 xlsToken* xlsTokenRef3d::clone() const
 {
-    return new xlsTokenRef3d(m_sheet, getStoredRow(), getStoredCol(), isRowRelative(), isColRelative(), m_type,
-                             m_attributes);
+    return new xlsTokenRef3d(m_sheet, m_lastSheet, getStoredRow(), getStoredCol(), isRowRelative(), isColRelative(),
+                             m_type, m_attributes);
 }
 
 xlsToken* xlsTokenArea3d::evaluate(xlsEvaluator* evaluator)
 {
-    xlsSheet* sheet = SheetOf(evaluator->getSheet(), m_sheet);
-    xlsCalValue* value = evaluator->getPreIncVal();
     int r1, c1, r2, c2;
     resolve(evaluator->getRow(), evaluator->getCol(), &r1, &c1, &r2, &c2);
-    if (sheet == nullptr) {
-        value->setErrorCode(xlsValue::kRef);
-    } else {
-        value->setRange(sheet, xlsTRange(r1, c1, r2, c2));
-    }
+    PushSheetSpan(evaluator, m_sheet, m_lastSheet, xlsTRange(r1, c1, r2, c2), false, isValueOperand());
     return m_next;
 }
 
 void xlsTokenArea3d::unparse(xlsUnparser* unparser)
 {
     xlsTokenArea::unparse(unparser);
-    Qualify(unparser, m_sheet);
+    Qualify(unparser, m_sheet, m_lastSheet);
 }
 
 void xlsTokenArea3d::lookAhead(xlsLookAhead* walker)
 {
     int r1, c1, r2, c2;
     resolve(walker->getRow(), walker->getCol(), &r1, &c1, &r2, &c2);
-    walker->linkInArea3d(SheetOf(walker->getSheet(), m_sheet), r1, c1, r2, c2);
+    for (int s = m_sheet; s <= m_lastSheet; ++s) {
+        walker->linkInArea3d(SheetOf(walker->getSheet(), s), r1, c1, r2, c2);
+    }
 }
 
 bool xlsTokenArea3d::equals(const xlsToken* other) const
 {
-    return xlsTokenArea::equals(other) && static_cast<const xlsTokenArea3d*>(other)->m_sheet == m_sheet;
+    const auto* area = static_cast<const xlsTokenArea3d*>(other);
+    return xlsTokenArea::equals(other) && area->m_sheet == m_sheet && area->m_lastSheet == m_lastSheet;
 }
 
 xlsToken* xlsTokenArea3d::clone() const
 {
-    return new xlsTokenArea3d(m_sheet, m_rows[0], m_cols[0], m_rows[1], m_cols[1], m_relative, m_type, m_attributes);
+    return new xlsTokenArea3d(m_sheet, m_lastSheet, m_rows[0], m_cols[0], m_rows[1], m_cols[1], m_relative, m_type,
+                              m_attributes);
 }
 
 xlsToken* xlsTokenName::evaluate(xlsEvaluator* evaluator)
@@ -404,6 +449,9 @@ xlsToken* xlsTokenName::evaluate(xlsEvaluator* evaluator)
     } else {
         evaluator->evaluate(formula, evaluator->getSheet(), evaluator->getRow(), evaluator->getCol());
         evaluator->leaveName();
+        if (isValueOperand()) {
+            evaluator->getTop()->checkValue(evaluator);
+        }
     }
     return m_next;
 }
@@ -547,4 +595,45 @@ bool xlsTokenArray::equals(const xlsToken* other) const
 int32_t xlsTokenArray::hashCode() const
 {
     return m_type * 961 + m_attributes * 123008 + m_array.getRowCount() * 31 + m_array.getColCount();
+}
+
+xlsToken* xlsTokenArrayStart::evaluate(xlsEvaluator* evaluator)
+{
+    evaluator->setPosition(m_rows[0], m_cols[0]);
+    return m_next;
+}
+
+void xlsTokenArrayStart::unparse(xlsUnparser* unparser) { unparser->setPosition(m_rows[0], m_cols[0]); }
+
+bool xlsTokenArrayStart::equals(const xlsToken* other) const
+{
+    if (!xlsToken::equals(other)) {
+        return false;
+    }
+    const auto* start = static_cast<const xlsTokenArrayStart*>(other);
+    return m_rows[0] == start->m_rows[0] && m_rows[1] == start->m_rows[1] && m_cols[0] == start->m_cols[0] &&
+           m_cols[1] == start->m_cols[1];
+}
+
+int32_t xlsTokenArrayStart::hashCode() const
+{
+    uint32_t h = static_cast<uint32_t>(m_cols[0]) * 31 + static_cast<uint32_t>(m_rows[0]) * 961 +
+                 static_cast<uint32_t>(m_attributes) * 3813248 + static_cast<uint32_t>(m_type) * 29791 +
+                 static_cast<uint32_t>(m_rows[1]);
+    return static_cast<int32_t>(h * 31 + static_cast<uint32_t>(m_cols[1]));
+}
+
+xlsToken* xlsTokenArrayStart::clone() const
+{
+    auto* start = new xlsTokenArrayStart(0);
+    start->setRange(m_rows[0], m_cols[0], m_rows[1], m_cols[1]);
+    return start;
+}
+
+void xlsTokenArrayStart::setRange(int row1, int col1, int row2, int col2)
+{
+    m_rows[0] = row1;
+    m_rows[1] = row2;
+    m_cols[0] = static_cast<int16_t>(col1);
+    m_cols[1] = static_cast<int16_t>(col2);
 }

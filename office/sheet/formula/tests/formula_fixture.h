@@ -53,11 +53,19 @@ struct FormulaBook {
     xlsCalCalcEngine* engine;
     xlsSheet* sheet;
 
-    FormulaBook() : book(std::make_unique<xlsBook>())
+    // The open-book cache's engine builds specialised and fused tokens; `fast` false gives
+    // the book the general builder instead.
+    explicit FormulaBook(bool fast = true) : book(std::make_unique<xlsBook>())
     {
         book->init(true);
         book->setNumSheets(1);
-        engine = xlsCalCalcEngine::startFor(book.get());
+        if (fast) {
+            engine = xlsCalCalcEngine::startFor(book.get());
+        } else {
+            engine = new xlsCalCalcEngine;
+            engine->init(book->getCache());
+            book->setCalcEngine(engine);
+        }
         sheet = book->getSheet(0);
     }
 

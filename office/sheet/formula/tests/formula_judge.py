@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Computes a formula table with two spreadsheets and checks unparsed formulas with
 openpyxl's Tokenizer. Reads lines "cell<TAB>entry<TAB>unparsed" from the file named first
-(an entry "=..." is a formula, "n:<float.hex>" a number, "t:<text>" a text; unparsed is our
-text of the formula, empty for constants), writes the cells with openpyxl into an XLSX
-without cached values (with the name Rate for $C$1, and iteration on: 100 passes, largest
+(an entry "=..." is a formula, "a:=..." an array formula over the range named as its cell,
+"n:<float.hex>" a number, "t:<text>" a text; unparsed is our text of the formula, empty for
+constants), writes the cells with openpyxl into an XLSX
+without cached values (with the names Rate for $C$1 and Block for $A$1:$A$5, and iteration on: 100 passes, largest
 change 0.001), has LibreOffice (soffice --convert-to
 csv) and Gnumeric (ssconvert --recalc) compute it in the scratch folder named second, and
 prints "cell<TAB>libreoffice<TAB>gnumeric<TAB>tokens" per formula, tokens "same" when the
@@ -35,7 +36,13 @@ def main():
     with open(rows_path, encoding="utf-8") as lines:
         for line in lines:
             cell, entry, unparsed = line.rstrip("\n").split("\t")
-            if entry.startswith("="):
+            if entry.startswith("a:"):
+                first = cell.split(":")[0]
+                sheet[first] = entry[2:]
+                sheet.formula_attributes[first] = {"t": "array", "ref": cell}
+                formulas.extend((c.coordinate, entry[3:], unparsed)
+                                for row in sheet[cell] for c in row)
+            elif entry.startswith("="):
                 sheet[cell] = entry
                 formulas.append((cell, entry[1:], unparsed))
             elif entry.startswith("n:"):
@@ -43,6 +50,7 @@ def main():
             else:
                 sheet[cell] = entry[2:]
     book.defined_names.append(DefinedName("Rate", attr_text="Sheet!$C$1"))
+    book.defined_names.append(DefinedName("Block", attr_text="Sheet!$A$1:$A$5"))
     book.calculation = CalcProperties(iterate=True, iterateCount=100, iterateDelta=0.001, fullCalcOnLoad=True)
     grid = os.path.join(scratch, "grid.xlsx")
     book.save(grid)

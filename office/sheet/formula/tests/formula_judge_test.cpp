@@ -240,6 +240,121 @@ const char* const kFormulas[] = {
     "={1,2}+1",
     "=SUM({1;2;3})",
     "={#N/A,1}",
+    // Cells read as values, fused with the operator or function that takes them.
+    "=SQRT(C1)",
+    "=SQRT($C$4)",
+    "=SQRT(A4)",
+    "=SQRT(B1)",
+    "=SQRT(A1+3)",
+    "=NORMSDIST(A2)",
+    "=NORMSDIST($A$4)",
+    "=NORMSDIST(B1)",
+    "=ABS(A4)",
+    "=SIGN(A4)",
+    "=SIGN(A5-A5)",
+    "=EXP(A2)",
+    "=LN(C1)",
+    "=LN(A4)",
+    "=-C2",
+    "=-$C$2",
+    "=-B5",
+    "=C1/A1*A2-$C$3+C4",
+    "=2*A4",
+    "=A1/B1",
+    "=C1/D1",
+    "=D3/0",
+    "=A1+B5",
+    "=A1-D3",
+    // The one-function calls at the edges of their domains, and a cell read into them.
+    "=LN(0)",
+    "=EXP(709)",
+    "=EXP(710)",
+    "=EXP(-1000)",
+    "=EXP(1000)*0",
+    "=SQRT(A4)+D1",
+    "=NORMSDIST(-40)",
+    "=SQRT(B3)",
+    "=EXP(B3)",
+    "=ABS(B1)",
+    "=SIGN(B5)",
+    "=SQRT(\"4\")",
+    "=SQRT(D1)",
+    "=A1*B5",
+    "=A1/B3",
+    "=B3/A1",
+    "=-B3",
+    "=B2-A1",
+    "=D3-D1",
+    "=1E+308*$C$1",
+    // References and arrays where values are wanted, and back.
+    "=SUM(A1:A3*1)",
+    "=SUM(-A1:A3)",
+    "=SUM((A1:A3))",
+    "=SUM(IF(1,A1:A3))",
+    "=SUM(CHOOSE(1,A1:A3,C1))",
+    "=IF(A1:A3,1,2)",
+    "=SUM({1,2,3}*2)",
+    "=SUM(IF(1,A1,C1):C3)",
+    "=SUM(A1:CHOOSE(1,A3,A5))",
+    "=SUM(SQRT(A1:A3))",
+    "=(A1:A3)+C1",
+    "=C1+A1:A3",
+    "=SUM(A1:A3:C1)",
+    // Names of a cell and of a block used as references.
+    "=SUM(Block)",
+    "=Block",
+    "=SUM(Block,Rate)",
+    "=SUM((Block,Rate))",
+    "=SUM(Block A2:C3)",
+    "=Rate C1:C5",
+    "=SUM(-(A1:A3))",
+    "=SUM(A1:A3^2)",
+    "=SUM(A1:A3=1)",
+    "=SUM(IF(1,A1:A2,C1):C3)",
+    "=A1:A3:A5",
+    "=SUM(Block%)",
+    "=Block A2",
+    "=SUM(-Block)",
+    "=IF(Block,1,2)",
+    "=SUM(CHOOSE(1,Block))",
+    "=SUM(IF(1,Block))",
+    "=SQRT(Block)",
+    "=SUM(Rate:C3)",
+    // What array formulas give, read in the same recalculation.
+    "=SUM(G10:G14)",
+    "=H12*2",
+    "=SUM(J12:K13)",
+};
+
+// Array formulas: the range, then the formula each of its cells shares.
+struct ArrayEntry {
+    const char* range;
+    const char* formula;
+};
+const ArrayEntry kArrays[] = {
+    {"G10:G14", "=A1:A5*2"},
+    {"H10:H15", "=C1:C5+A1:A5"},
+    {"I10:I13", "={1;2;3}*10"},
+    {"J10:K10", "={5,6}"},
+    {"J12:K13", "=A1:A2"},
+    {"L10:L12", "=-A1:A3"},
+    {"M10:M12", "=B1:B3&\"!\""},
+    {"N10:N12", "=SQRT(A1:A3)"},
+    {"O10:Q12", "=A1:A3*{1,2,3}"},
+    {"S10:S11", "=A1:A3"},
+    {"T10:T12", "=A1:B1"},
+    {"V10:V12", "=G10:G12+1"},
+    {"W10:W12", "=IF(A1:A3>1,C1:C3,-1)"},
+    {"X10:X12", "=CHOOSE(2,A1:A3,C1:C3)"},
+    {"Y10:Y13", "=A1:A3+C1:C4"},
+    {"Z10:Z12", "=A1+C1"},
+    {"AA10:AA12", "=$A$1:$A$3+$C$1"},
+    {"AB10:AB12", "=-A1:A3+1"},
+    {"AC10:AC12", "=LN(A1:A3)"},
+    {"AE10:AE12", "=A1:A3 A2:A3"},
+    {"AF10:AF12", "=SUM(A1:A3)"},
+    {"AG10:AG12", "=A1:A3=2"},
+    {"AI10:AJ11", "=A1:B2"},
 };
 
 // Where LibreOffice and Gnumeric give different values, the engine follows the reading of
@@ -276,6 +391,19 @@ const Reading kReadings[] = {
     {"=CHOOSE(D1,1,2)", "an error index is the result"},
     {"=CHOOSE(\"2\",10,20)", "an index text that reads as a number chooses"},
     {"={#N/A,1}", "an array constant used as one value is its first element"},
+    {"=SQRT(A4)", "the square root of a negative number is #NUM! (LibreOffice answers its own Err:502)"},
+    {"=LN(A4)", "the logarithm of a negative number is #NUM! (LibreOffice answers its own Err:502)"},
+    {"=LN(0)", "the logarithm of 0 is #NUM! (LibreOffice answers its own Err:502)"},
+    {"=EXP(710)", "a result beyond the doubles is #NUM!"},
+    {"=EXP(1000)*0", "a result beyond the doubles is #NUM!"},
+    {"=1E+308*$C$1", "a result beyond the doubles is #NUM!"},
+    {"=SQRT(A4)+D1", "of two failing operands the left one's error is the result (Err:502 is LibreOffice's #NUM!)"},
+    {"=SUM((A1:A3))", "a range in parentheses is still a reference"},
+    {"=SUM({1,2,3}*2)", "an array constant under an operator outside an array formula is its first element"},
+    {"=SUM(IF(1,A1,C1):C3)", "IF and CHOOSE give references to the range operator"},
+    {"=SUM(A1:CHOOSE(1,A3,A5))", "IF and CHOOSE give references to the range operator"},
+    {"=SUM(Rate:C3)", "a name of a cell is a reference to the range operator"},
+    {"{=A1:A3=2}", "a comparison gives a logical (LibreOffice prints an array formula's as 0 and 1)"},
     {"=G1/2+1",
      "iteration stops after the first pass that moves no cell by more than the largest change "
      "(LibreOffice's value)"},
@@ -308,6 +436,7 @@ TEST_F(FormulaJudges, EveryFormulaAsBothSpreadsheetsComputeIt)
 {
     FormulaBook b;
     b.book->setDefinedName(0, 0, BString("Rate"), BString("$C$1"), 0);
+    b.book->setDefinedName(0, 0, BString("Block"), BString("$A$1:$A$5"), 0);
     b.book->setIterationEnabled(true);
     b.book->setIterationMax(100);
     b.book->setIterationMaxChange(0.001);
@@ -347,6 +476,23 @@ TEST_F(FormulaJudges, EveryFormulaAsBothSpreadsheetsComputeIt)
                 written = AsNumber(entry, &x) ? std::string("n:") + hex : "t:" + entry;
             }
             lines << cell << '\t' << written << '\t' << unparsed << '\n';
+        }
+        for (const ArrayEntry& a : kArrays) {
+            std::string range = a.range;
+            int r1, c1, r2, c2;
+            formula_testing::CellOf(range.substr(0, range.find(':')), &r1, &c1);
+            formula_testing::CellOf(range.substr(range.find(':') + 1), &r2, &c2);
+            ASSERT_TRUE(b.engine->setArrayFormula(b.sheet, r1, c1, r2, c2, BString(a.formula + 1))) << a.formula;
+            for (int r = r1; r <= r2; ++r) {
+                for (int c = c1; c <= c2; ++c) {
+                    xlsCharBuffer name;
+                    xlsBook::formatRCNr(r, c, false, false, name);
+                    formulaAt[formula_testing::Utf8(name.toString())] = std::string("{") + a.formula + "}";
+                }
+            }
+            auto* formula = dynamic_cast<const xlsFormula*>(b.sheet->getCell(r1, c1)->getFormula());
+            lines << range << "\ta:" << a.formula << '\t'
+                  << formula_testing::Utf8(b.engine->unparse(formula, b.sheet, r1, c1)) << '\n';
         }
     }
     b.Recalc();

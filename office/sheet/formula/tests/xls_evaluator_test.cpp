@@ -76,11 +76,18 @@ TEST_F(FormulaEvaluator, ReferencesAndImplicitIntersection)
         {"SUM(C1)", "H1", "7"},
         {"{5,6;7,8}", "H1", "5"},
         {"A1:A5", "A7", "#VALUE!"},
-        {"ABS(1)", "H1", "#NAME?"},
+        {"COS(0)", "H1", "#NAME?"},
         {"NOW()", "H1", "#NAME?"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(b.Eval(c.text, c.at), c.value) << c.text << " at " << c.at;
+    }
+    // A reference pushed on a slot that held an error is no error: evaluated twice, the
+    // same formula gives the same value (the second run once read the first's "#NULL!").
+    for (const char* text : {"2 L4&B2 L4", "(1,A1)&(A1:B2 C3:D4)", "(1 A1)&(A1 C3)"}) {
+        std::string first = b.Eval(text, "H1");
+        EXPECT_EQ(b.Eval(text, "H1"), first) << text;
+        EXPECT_EQ(first, "#VALUE!") << text;
     }
 }
 

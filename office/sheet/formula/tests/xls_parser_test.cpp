@@ -68,29 +68,17 @@ TEST_F(FormulaParser, PrecedenceAndAssociation)
 TEST_F(FormulaParser, UnparsingGivesTheTextBack)
 {
     FormulaBook b;
-    const char* same[] = {"(1+2)*3",
-                          "SUM(A1,,B1)",
-                          "SUM(1,)",
-                          "NOW()",
-                          "$A$1+A$1+$A1",
-                          "A1:B2 B1:C3",
-                          "SUM((A1,B1))",
-                          "IF(A1,1,2)",
-                          "CHOOSE(2,\"a\",\"b\")",
-                          "\"say \"\"hi\"\"\"",
-                          "{1,2;3,4}",
-                          "{\"a\",TRUE;#N/A,-1.5}",
-                          "-A1^2",
-                          "5%%",
-                          "#DIV/0!",
-                          "1E+100",
-                          "0.1+0.2",
-                          "((1))",
-                          "A1:A1048576",
-                          "ROUND(1.23456,2)"};
+    const char* same[] = {"(1+2)*3", "SUM(A1,,B1)", "SUM(1,)", "NOW()", "$A$1+A$1+$A1", "A1:B2 B1:C3", "SUM((A1,B1))",
+                          "IF(A1,1,2)", "CHOOSE(2,\"a\",\"b\")", "\"say \"\"hi\"\"\"", "{1,2;3,4}",
+                          "{\"a\",TRUE;#N/A,-1.5}", "-A1^2", "5%%", "#DIV/0!", "1E+100", "0.1+0.2", "((1))",
+                          "A1:A1048576", "ROUND(1.23456,2)",
+                          // A number may not touch ":": the range operator after one keeps a space.
+                          "2 :2", "1.5E+20 :A1", "A1:B2:C3", "(A1):2"};
     for (const char* text : same) {
         EXPECT_EQ(RoundTrip(b, text), text);
     }
+    EXPECT_EQ(RoundTrip(b, "2 : 2"), "2 :2");
+    EXPECT_EQ(b.Eval("2 :2"), "#VALUE!");
     // Relative parts are offsets from the formula's cell, so the text follows the cell.
     std::unique_ptr<xlsFormula> formula(b.engine->parse(b.sheet, BString("B2+$A$1"), 2, 2, nullptr));
     ASSERT_NE(formula, nullptr);

@@ -352,6 +352,93 @@ TEST_F(FormulaRecalc, OtherSheetsOfTheBook)
     EXPECT_EQ(Chain(b.engine), (std::vector<std::string>{"A1", "A2"}));
 }
 
+TEST_F(FormulaRecalc, SpansOfSheetsAndOtherBooks)
+{
+    FormulaBook b;
+    b.book->setNumSheets(4);
+    b.book->getSheet(3)->setName(BString("My Sheet"));
+    for (int s = 0; s < 4; ++s) {
+        xlsSheet* sheet = b.book->getSheet(s);
+        sheet->initCell(0, 0)->setValue(s + 1.0);
+        sheet->initCell(1, 1)->setValue(10.0 * (s + 1));
+    }
+    ASSERT_TRUE(b.Set("C1", "=SUM(Sheet1:Sheet3!A1)"));
+    ASSERT_TRUE(b.Set("C2", "=SUM(Sheet3:Sheet2!A1:B2,1)"));
+    ASSERT_TRUE(b.Set("C3", "=SUM('sheet2:my sheet'!B2)"));
+    b.Recalc();
+    EXPECT_EQ(b.Get("C1"), "6");
+    EXPECT_EQ(b.Get("C2"), "56");
+    EXPECT_EQ(b.Get("C3"), "90");
+    // The span's text, smaller index first, quoted whole where a name needs it.
+    struct Printed {
+        const char* cell;
+        const char* text;
+    };
+    for (const Printed& p : {Printed{"C1", "SUM(Sheet1:Sheet3!A1)"}, Printed{"C2", "SUM(Sheet2:Sheet3!A1:B2,1)"},
+                             Printed{"C3", "SUM('Sheet2:My Sheet'!B2)"}}) {
+        int row, col;
+        formula_testing::CellOf(p.cell, &row, &col);
+        auto* formula = dynamic_cast<const xlsFormula*>(b.sheet->getCell(row, col)->getFormula());
+        ASSERT_NE(formula, nullptr);
+        EXPECT_EQ(formula_testing::Utf8(b.engine->unparse(formula, b.sheet, row, col)), p.text);
+    }
+    // A cell of a sheet inside the span is an input of the sum.
+    b.book->getSheet(1)->getCell(0, 0)->setValue(100.0);
+    b.book->invalidateRecalc();
+    b.Recalc();
+    EXPECT_EQ(b.Get("C1"), "104");
+    struct Case {
+        const char* text;
+        const char* value;
+    };
+    const Case cases[] = {
+        // A span is no single value, and no rectangle for the reference operators.
+        {"Sheet1:Sheet2!A1", "#VALUE!"}, {"Sheet1:Sheet2!A1+1", "#VALUE!"},      {"Sheet1:Sheet2!A1:B2 A1", "#VALUE!"},
+        {"SUM(sheet1:SHEET1!B2)", "10"}, {"Sheet1:Nowhere!A1", "<parse>"},       {"Sheet1:!A1", "<parse>"},
+        {":Sheet1!A1", "<parse>"},       {"Sheet1:Sheet2:Sheet3!A1", "<parse>"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(b.Eval(c.text), c.value) << c.text;
+    }
+
+    // Another open book of the group: its cells read as "#REF!" (no supporting books), an
+    // unknown book or sheet does not parse.
+    auto other = std::make_unique<xlsBook>(b.book->getGroup(), false);
+    other->init(true);
+    other->setName(BString("/docs/Budget.xls"));
+    const Case books[] = {
+        {"[Budget.xls]Sheet1!A1", "#REF!"},         {"['/docs/Budget.xls]Sheet1!A1:B2", "<parse>"},
+        {"SUM([budget.xls]Sheet1!A1:B2)", "#REF!"}, {"[Nowhere.xls]Sheet1!A1", "<parse>"},
+        {"[Budget.xls]Sheet9!A1", "<parse>"},       {"[Budget.xls!A1", "<parse>"},
+    };
+    for (const Case& c : books) {
+        EXPECT_EQ(b.Eval(c.text), c.value) << c.text;
+    }
+    std::unique_ptr<xlsFormula> formula(b.engine->parse(b.sheet, BString("[Budget.xls]Sheet1!A1+1"), 0, 5, nullptr));
+    ASSERT_NE(formula, nullptr);
+    EXPECT_EQ(formula_testing::Utf8(b.engine->unparse(formula.get(), b.sheet, 0, 5)), "#REF!+1");
+
+    // The cache finds a book by its whole name first, then by its name without the path.
+    auto second = std::make_unique<xlsBook>(b.book->getGroup(), false);
+    second->init(true);
+    second->setName(BString("/other/Budget.xls"));
+    xlsCache* cache = b.book->getCache();
+    EXPECT_EQ(cache->findBook(BString("/other/Budget.xls")), second.get());
+    EXPECT_EQ(cache->findBook(BString("Budget.xls")), other.get());
+    EXPECT_EQ(cache->findBook(BString("Nowhere.xls")), nullptr);
+
+    // A sheet's whole name is matched, not its first prefix among the sheets.
+    b.book->getSheet(2)->setName(BString("Sheet10"));
+    EXPECT_EQ(b.Eval("SUM(Sheet10:Sheet1!A1)"), "104");
+    EXPECT_EQ(b.Eval("SUM(Sheet1:Sheet10!A1)"), "104");
+    EXPECT_EQ(b.Eval("SUM(Sheet1:Sheet1!A1)"), "1");
+
+    // Deleting the last sheet of a span leaves its index naming no sheet.
+    ASSERT_EQ(b.book->deleteSheets(3, 1), 1);
+    b.Recalc();
+    EXPECT_EQ(b.Get("C3"), "#REF!");
+}
+
 }  // namespace
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_char_buffer.h"
 
 xlsGroup* xlsGroup::first = nullptr;
@@ -48,6 +49,26 @@ void xlsCache::remove(xlsObj* book)
     if (m_engine != nullptr) {
         m_engine->invalidateSupBooks();
     }
+}
+
+xlsBook* xlsCache::findBook(xlsStringParser* name) const
+{
+    for (bool exact : {true, false}) {
+        for (int i = 0; i < getSize(); ++i) {
+            auto* book = dynamic_cast<xlsBook*>(getObject(i));
+            if (book != nullptr && book->matchName(name, exact)) {
+                return book;
+            }
+        }
+    }
+    return nullptr;
+}
+
+xlsBook* xlsCache::findBook(const BString& name) const
+{
+    xlsStringParser parser;
+    parser.set(name);
+    return findBook(&parser);
 }
 
 void xlsCache::setEngine(xlsCalcEngine* engine)

@@ -65,7 +65,8 @@ public:
     static xlsCalCalcEngine* startFor(xlsBook* book);
     void init(xlsCache* cache) { m_cache = cache; }
 
-    // The model's requests.
+    // The model's requests. A defined name's formula (options without bit 2) keeps its
+    // references; bit 4 makes an array formula.
     xlsCalcFormula* parse(xlsBook* book, const BString& text, int row, int col, int options) override;
     // A defined name's formula, at (row, col) of the book's first sheet.
     BString unparse(const xlsCalcFormula* formula, xlsBook* book, int row, int col, int options) override;
@@ -80,15 +81,24 @@ public:
     void run() override;
     void gc() override;
 
-    // Text at a cell: a new formula, the caller's, or null with the parser's error.
-    xlsFormula* parse(xlsSheet* sheet, const BString& text, int row, int col, int* error);
+    // Text at a cell: a new formula, the caller's, or null with the parser's error. A
+    // reference root keeps a reference at the top (a defined name's formula), else the top
+    // is one value.
+    xlsFormula* parse(xlsSheet* sheet, const BString& text, int row, int col, int* error, bool arrayFormula = false,
+                      bool referenceRoot = false);
     BString unparse(const xlsFormula* formula, xlsSheet* sheet, int row, int col);
     // The shared instance of an equal formula; takes the one given.
     const xlsFormula* getFormula(xlsFormula* formula);
     int getFormulaCount() const { return static_cast<int>(m_formulas.size()); }
+    // The very formula taken out of the shared table (false when it is not there), and
+    // put back under its hash as it now is.
+    bool takeFormula(xlsFormula* formula);
+    void putBackFormula(xlsFormula* formula);
     // The cell entry of formula text: the cell becomes a formula cell and the order is
     // invalidated; false (nothing changed) when the text does not parse.
     bool setCellFormula(xlsSheet* sheet, int row, int col, const BString& text);
+    // The cell entry of an array formula: every cell of the range shares one formula.
+    bool setArrayFormula(xlsSheet* sheet, int row1, int col1, int row2, int col2, const BString& text);
     xlsCalcCell* getFormulaCell(xlsSheet* sheet, int row, int col, const xlsFormula* formula);
     // One formula at a cell on a pooled evaluator; the value stays valid until the next.
     const xlsCalValue* evaluate(const xlsFormula* formula, xlsSheet* sheet, int row, int col, bool dereference);
@@ -108,21 +118,34 @@ public:
     // Formula building, in postfix order between startTokens and finishTokens.
     void startTokens(bool arrayFormula);
     void putToken(xlsToken* token, int effect);
-    void putToken(int type, int attributes, int effect);
-    void putToken(const xlsOp* op, int attributes);
-    void putTokenValue(const xlsValue* value, int attributes);
-    void putTokenRef(int row, int col, bool rowRelative, bool colRelative, int code, int attributes);
+    virtual void putToken(int type, int attributes, int effect);
+    virtual void putToken(const xlsOp* op, int attributes);
+    virtual void putTokenValue(const xlsValue* value, int attributes);
+    virtual void putTokenRef(int row, int col, bool rowRelative, bool colRelative, int code, int attributes);
     void putTokenArea(int row1, int col1, int row2, int col2, const bool relative[4], int code, int attributes);
-    void putTokenRef3d(int sheet, int row, int col, bool rowRelative, bool colRelative, int code, int attributes);
-    void putTokenArea3d(int sheet, int row1, int col1, int row2, int col2, const bool relative[4], int code,
-                        int attributes);
+    // A cell or rectangle of the sheets `sheet` to `lastSheet` of the book.
+    void putTokenRef3d(int sheet, int lastSheet, int row, int col, bool rowRelative, bool colRelative, int code,
+                       int attributes);
+    void putTokenArea3d(int sheet, int lastSheet, int row1, int col1, int row2, int col2, const bool relative[4],
+                        int code, int attributes);
     void putTokenArray(const xlsValueArray* array, int code, int attributes);
-    void putTokenFunc(int num, int code, int attributes);
+    virtual void putTokenFunc(int num, int code, int attributes);
     void putTokenFuncVar(int num, int count, int code, int attributes);
+    void putTokenSum(int count, int attributes);
     void putTokenIf(int attributes);
     void putTokenChoose(int count, int attributes);
     void putTokenGoto(int attributes);
     void putTokenParen();
+    // The operand classes an operator wants of the operands on the building stack.
+    void checkRefOp(const xlsOp* op);
+    virtual void changeOperandType(xlsToken* token, int operandClass);
+    bool isBuildingArrayFormula() const;
+    // A token of the list being built replaced by another (which takes its successor): every
+    // link to it, the list's ends and the operand stack name the new one; the old is deleted.
+    void replaceToken(xlsToken* old, xlsToken* replacement);
+    xlsToken* getLastToken() const { return m_lastToken; }
+    // The operand stack's top moved without a token (a fused token stands for two).
+    void changeDepth(int effect, xlsToken* top);
     // The chain as a formula, or null when nothing or more than one value was built.
     xlsFormula* finishTokens();
 
@@ -141,6 +164,10 @@ public:
     int getEvaluationCount() const { return m_evaluations; }
     void countEvaluation() { ++m_evaluations; }
 
+protected:
+    // Marks the formula being built as refused (finishTokens gives null).
+    void refuseBuild() { m_buildFailed = true; }
+
 private:
     struct Control {
         xlsTokenGoto* token;
@@ -148,16 +175,21 @@ private:
         bool isIf;
     };
     void Append(xlsToken* token);
+    bool PlaceCell(xlsSheet* sheet, int row, int col, const xlsFormula* formula);
     void Iterate(xlsEvaluator* evaluator, int largestCount, double largestChange);
     template <typename T>
     static void Put(T*& freeList, T* object);
 
     xlsCache* m_cache = nullptr;
     std::unordered_multimap<int32_t, std::unique_ptr<xlsFormula>> m_formulas;
+    // Taken out of the table while their identity changes.
+    std::vector<std::unique_ptr<xlsFormula>> m_takenFormulas;
     // Building.
     xlsToken* m_firstToken = nullptr;
     xlsToken* m_lastToken = nullptr;
     int m_depth = 0;
+    // The token that made each operand of the building stack, bottom first.
+    std::vector<xlsToken*> m_operands;
     bool m_buildFailed = false;
     std::vector<Control> m_controls;
     xlsTokenGoto* m_pendingTarget = nullptr;

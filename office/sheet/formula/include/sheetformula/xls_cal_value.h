@@ -13,7 +13,7 @@ class xlsSheet;
 
 class xlsCalValue : public xlsValue {
 public:
-    enum Kind : int16_t { kPlain = 0, kCell = 5, kRange = 6, kRegion = 7, kArray = 8 };
+    enum Kind : int16_t { kPlain = 0, kCell = 5, kRange = 6, kRegion = 7, kArray = 8, kRange3d = 9 };
 
     Kind getKind() const { return m_kind; }
     bool isCell() const override { return m_kind == kCell; }
@@ -27,6 +27,8 @@ public:
     xlsValueArray* getArray() const { return m_array.get(); }
 
     void setNumber(double x);
+    // The number's sign flipped (zero becomes minus zero).
+    void negate() { setNumber(-getNumber()); }
     void setLogical(bool on);
     void setErrorCode(int code);
     void setTextValue(const BString& text);
@@ -35,14 +37,23 @@ public:
     void setCell(xlsSheet* sheet, int row, int col);
     void setRange(xlsSheet* sheet, const xlsTRange& range);
     void setRegion(xlsSheet* sheet, const std::vector<xlsTRange>& ranges);
+    // A rectangle through the sheets `first` to `last` of the book of `firstSheet`.
+    void setRange3d(xlsSheet* firstSheet, int first, int last, const xlsTRange& range);
+    bool isRange3d() const { return m_kind == kRange3d; }
+    int getFirstSheet() const { return m_firstSheet; }
+    int getLastSheet() const { return m_lastSheet; }
     xlsValueArray* makeArray();
     void copyFrom(const xlsCalValue* other);
     // A reference to one rectangle (a cell or a range), its sheet and bounds.
     bool getRectangle(xlsSheet** sheet, xlsTRange* range) const;
 
     // Dereferences in place: a cell its value, a range its implicit intersection, an
-    // array its first element; a number that is not finite becomes "#NUM!".
+    // array its element (the first outside an array formula); a number that is not finite
+    // becomes "#NUM!".
     void checkValue(xlsEvaluator* evaluator);
+    // A range's implicit intersection (its element in an array formula), an array's element.
+    void cvtRangeToValue(xlsEvaluator* evaluator);
+    void cvtArrayToValue(xlsEvaluator* evaluator);
     // Dereferenced and made a number or a text; false leaves the error in the value.
     bool checkNumber(xlsEvaluator* evaluator);
     bool checkText(xlsEvaluator* evaluator);
@@ -53,6 +64,8 @@ private:
     void Plain() { m_kind = kPlain; }
 
     Kind m_kind = kPlain;
+    int m_firstSheet = -1;
+    int m_lastSheet = -1;
     xlsSheet* m_sheet = nullptr;
     xlsTRange m_range;
     std::vector<xlsTRange> m_region;

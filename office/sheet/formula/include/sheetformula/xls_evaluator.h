@@ -80,6 +80,34 @@ public:
     // A cell of the current sheet through the row cache, null when absent.
     xlsCell* getCell(int row, int col);
     xlsCell* getCell(xlsSheet* sheet, int row, int col);
+    // A cell's value pushed: relative parts are offsets from the current cell.
+    void pushRefV(int row, bool rowRelative, int col, bool colRelative);
+    void pushRefVRel(int rowOffset, int colOffset) { pushRefV(rowOffset, true, colOffset, true); }
+    // A cell read as a number into a new top: null (the error in the new top) when it is none.
+    xlsCalValue* getRefNumAndInc(int row, bool rowRelative, int col, bool colRelative);
+    xlsCalValue* getRefNumAndIncRel(int rowOffset, int colOffset)
+    {
+        return getRefNumAndInc(rowOffset, true, colOffset, true);
+    }
+    // The top made a number, then a cell read as one, not pushed: null (the error in the top)
+    // when either is none.
+    const xlsValue* getNumAndRefNum(int row, bool rowRelative, int col, bool colRelative);
+    const xlsValue* getNumAndRefNumRel(int rowOffset, int colOffset)
+    {
+        return getNumAndRefNum(rowOffset, true, colOffset, true);
+    }
+    // One-function steps on the top (rand pushes); no domain check: a result that is no
+    // number is "#NUM!" once dereferenced.
+    void Sqrt();
+    void Exp();
+    void ln();
+    void abs();
+    void sign();
+    void rand();
+    void normsdist();
+    // The random generator's state, shared by every evaluator.
+    static int32_t m_iSeed;
+    static void staticInit();
     // The value of an area used where one value is wanted (implicit intersection).
     void getAreaV(xlsSheet* sheet, const xlsTRange& area, xlsCalValue* into);
     // The SUM of the argument slots `index`..`index`+`count`-1 into slot `index`.
@@ -93,6 +121,14 @@ public:
     xlsSheet* getSheet() const { return m_sheet; }
     int getRow() const { return m_row; }
     int getCol() const { return m_col; }
+    void setPosition(int row, int col)
+    {
+        m_row = row;
+        m_col = col;
+    }
+    // The formula cell being recalculated when its formula is an array formula, else null:
+    // its position picks the element of a range or an array.
+    const xlsCalcCell* getArrayFormulaCell() const;
     xlsCalCalcEngine* getEngine() const { return m_engine; }
     // Around a name's formula: false (nothing entered) when names nest too deep.
     bool enterName() { return m_nameDepth < kNameDepth ? (++m_nameDepth, true) : false; }
@@ -105,6 +141,10 @@ private:
     void Compare(Test test);
     template <typename Apply>
     void Arithmetic(Apply apply);
+    template <typename Function>
+    void OneNumber(Function function);
+    // The cell at a position as a number in `into`; false leaves its error there.
+    bool RefNum(int row, bool rowRelative, int col, bool colRelative, xlsCalValue* into);
     void SetSheet(xlsSheet* sheet);
     bool ReferenceOperands(xlsSheet** sheet, xlsTRange* left, xlsTRange* right);
 
@@ -118,5 +158,7 @@ private:
     int m_col = 0;
     int m_cachedRow = -1;
     int m_nameDepth = 0;
+    // The cell a fused operator reads, as a number.
+    xlsCalValue m_refNum;
     xlsRow* m_rowCells = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "sheetmodel/xls_calc_engine.h"
 
 class xlsBook;
+class xlsCalCalcEngine;
 class xlsSheet;
 
 class xlsFormula : public xlsCalcFormula {
@@ -30,8 +31,20 @@ public:
     // Every token cloned and the jumps moved to the clones.
     xlsFormula* cloneFormula() const;
     xlsCalcFormula* duplicate() const override { return cloneFormula(); }
+    // An array formula starts with its range; its cells share the one formula.
+    bool isArrayFormula() const { return m_first != nullptr && m_first->getClass() == xlsTokenArrayStart::kClass; }
+    // The range's bounds, -1 for a formula that is no array formula.
+    int getArrayRow1() const { return isArrayFormula() ? ArrayStart()->getRow1() : -1; }
+    int getArrayCol1() const { return isArrayFormula() ? ArrayStart()->getCol1() : -1; }
+    int getArrayRow2() const { return isArrayFormula() ? ArrayStart()->getRow2() : -1; }
+    int getArrayCol2() const { return isArrayFormula() ? ArrayStart()->getCol2() : -1; }
+    // The range takes part in the formula's identity: a formula the engine shares is taken
+    // out of its table and put back under its new hash.
+    void setArrayRange(xlsCalCalcEngine* engine, int row1, int col1, int row2, int col2);
 
 private:
+    xlsTokenArrayStart* ArrayStart() const { return static_cast<xlsTokenArrayStart*>(m_first); }
+
     xlsToken* m_first = nullptr;
     uint16_t m_flags = 0;
 };
@@ -49,6 +62,11 @@ public:
     size_t depth() const { return m_stack.size(); }
     int getRow() const { return m_row; }
     int getCol() const { return m_col; }
+    void setPosition(int row, int col)
+    {
+        m_row = row;
+        m_col = col;
+    }
     xlsSheet* getSheet() const { return m_sheet; }
     char16_t getListSeparator() const { return u','; }
     static void appendNumber(double x, std::u16string* out);

@@ -46,10 +46,18 @@ public:
     uint8_t maxArgs;
     bool isVarArgs;
     bool isVolatile;
+    // Operand classes of arguments 1 to 8, two bits each (1 reference, 2 value, 3 array);
+    // later arguments take the eighth's.
+    uint16_t argTypes;
+    // The result's class: 0 none set, 32 reference, 96 array.
+    uint8_t returnType;
     // Null for the functions that are not callable yet: they answer "#NAME?".
     Evaluate entry;
 
     static void staticInit();
+    // Argument i's operand class (counted from 1) as a token class: 0, 32, 64 or 96.
+    int getArgType(int i) const;
+    int getReturnType() const { return returnType; }
     // The descriptor of a number, null when there is none.
     static const xlsFunc* getFunc(int num);
     // The function whose name starts the text at `at` (case-insensitive), the longest match.

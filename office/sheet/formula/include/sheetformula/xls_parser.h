@@ -49,8 +49,14 @@ private:
     bool getNextFuncToken();
     bool getNextNameToken();
     bool getRange();
-    // A reference behind a sheet qualifier of this book (Sheet2!A1, 'My Sheet'!A1:B2).
+    // A reference behind a sheet qualifier: a sheet or a span of sheets of this book
+    // (Sheet2!A1, 'My Sheet'!A1:B2, Sheet1:Sheet3!A1), or of another open book
+    // ([Book2]Sheet1!A1, read as "#REF!").
     bool getNext3dToken();
+    // The book a qualifier names (this one unless it starts with "[Book]") and its sheets'
+    // span, smaller index first; null when it names none.
+    xlsBook* findBook(const BString& qualifier, int* first, int* last) const;
+    bool clipSheet(xlsBook* book, const BString& text, int* first, int* last) const;
     bool parseOperator(int level);
     // The binary and postfix operators of one level after its left operand.
     bool parseOperatorsOf(int level);
@@ -60,6 +66,9 @@ private:
     bool parseArray();
     bool parseFunc();
     bool throwError(int code);
+    // The code of a value-class operand as the expected class wants it: the enclosing
+    // function's (or, for a call, the called one's) classes decide.
+    int fixOperandToken(const xlsFunc* enclosing, int code) const;
     bool StringLiteral();
 
     xlsCalCalcEngine* m_engine;
@@ -75,8 +84,13 @@ private:
     int m_code = 0;
     const xlsOp* m_op = nullptr;
     const xlsFunc* m_func = nullptr;
+    // The function whose arguments are being read, null at the top.
+    const xlsFunc* m_current = nullptr;
+    int m_expected = 0x40;
+    bool m_arrayFormula = false;
     xlsDefinedName* m_name = nullptr;
     int m_sheetIndex = -1;
+    int m_lastSheetIndex = -1;
     int m_nesting = 0;
     int m_error = 0;
     int m_steps = 0;

@@ -145,11 +145,12 @@ private:
     bool m_colRelative;
 };
 
-// A cell of another sheet of the formula's book, by the sheet's index.
+// A cell of another sheet of the formula's book, or of a span of its sheets, by index.
 class xlsTokenRef3d : public xlsTokenRef {
 public:
-    xlsTokenRef3d(int sheet, int row, int col, bool rowRelative, bool colRelative, int type, int attributes)
-        : xlsTokenRef(row, col, rowRelative, colRelative, type, attributes), m_sheet(sheet)
+    xlsTokenRef3d(int sheet, int lastSheet, int row, int col, bool rowRelative, bool colRelative, int type,
+                  int attributes)
+        : xlsTokenRef(row, col, rowRelative, colRelative, type, attributes), m_sheet(sheet), m_lastSheet(lastSheet)
     {}
     int getClass() const override { return 169; }
     xlsToken* evaluate(xlsEvaluator* evaluator) override;
@@ -159,12 +160,13 @@ public:
     int32_t hashCode() const override
     {
         return static_cast<int32_t>(static_cast<uint32_t>(xlsTokenRef::hashCode()) * 31 +
-                                    static_cast<uint32_t>(m_sheet));
+                                    static_cast<uint32_t>(m_sheet) * 17 + static_cast<uint32_t>(m_lastSheet));
     }
     xlsToken* clone() const override;
 
 private:
     int32_t m_sheet;
+    int32_t m_lastSheet;
 };
 
 // A rectangle of the formula's sheet.
@@ -192,11 +194,12 @@ protected:
     bool m_relative[4];
 };
 
-// A rectangle of another sheet of the formula's book.
+// A rectangle of another sheet of the formula's book, or through a span of its sheets.
 class xlsTokenArea3d : public xlsTokenArea {
 public:
-    xlsTokenArea3d(int sheet, int row1, int col1, int row2, int col2, const bool relative[4], int type, int attributes)
-        : xlsTokenArea(row1, col1, row2, col2, relative, type, attributes), m_sheet(sheet)
+    xlsTokenArea3d(int sheet, int lastSheet, int row1, int col1, int row2, int col2, const bool relative[4], int type,
+                   int attributes)
+        : xlsTokenArea(row1, col1, row2, col2, relative, type, attributes), m_sheet(sheet), m_lastSheet(lastSheet)
     {}
     int getClass() const override { return 125; }
     xlsToken* evaluate(xlsEvaluator* evaluator) override;
@@ -206,12 +209,13 @@ public:
     int32_t hashCode() const override
     {
         return static_cast<int32_t>(static_cast<uint32_t>(xlsTokenArea::hashCode()) * 31 +
-                                    static_cast<uint32_t>(m_sheet));
+                                    static_cast<uint32_t>(m_sheet) * 17 + static_cast<uint32_t>(m_lastSheet));
     }
     xlsToken* clone() const override;
 
 private:
     int32_t m_sheet;
+    int32_t m_lastSheet;
 };
 
 // A defined name of the formula's book.
@@ -333,6 +337,30 @@ public:
 
 private:
     xlsValueArray m_array;
+};
+
+// The first token of an array formula: the cells it covers, first corner first.
+class xlsTokenArrayStart : public xlsToken {
+public:
+    static constexpr int kClass = 127;
+
+    explicit xlsTokenArrayStart(int attributes) : xlsToken(1, attributes) {}
+    int getClass() const override { return kClass; }
+    // Every cell of the array evaluates and prints from the array's first cell.
+    xlsToken* evaluate(xlsEvaluator* evaluator) override;
+    void unparse(xlsUnparser* unparser) override;
+    bool equals(const xlsToken* other) const override;
+    int32_t hashCode() const override;
+    xlsToken* clone() const override;
+    int getRow1() const { return m_rows[0]; }
+    int getRow2() const { return m_rows[1]; }
+    int getCol1() const { return m_cols[0]; }
+    int getCol2() const { return m_cols[1]; }
+    void setRange(int row1, int col1, int row2, int col2);
+
+private:
+    int32_t m_rows[2] = {0, 0};
+    int16_t m_cols[2] = {0, 0};
 };
 
 // The text of a sheet before "!": quoted when it holds more than letters, digits, "_" and ".".

@@ -29,6 +29,8 @@ public:
 };
 
 // A cursor over UTF-16 text: on a string of its own, or on a stretch of characters.
+class xlsBook;
+
 class xlsStringParser : public xlsBaseObj {
 public:
     const char* className() const override { return "xlsStringParser"; }
@@ -112,6 +114,10 @@ public:
     xlsCalcEngine* getEngine() const { return m_engine; }
     void setGroupLink(xlsGroup* group) { m_group = group; }
     xlsGroup* getGroupLink() const { return m_group; }
+    // The open book of that name: an exact match (with its path) first, else one by its
+    // name alone; null when none.
+    xlsBook* findBook(xlsStringParser* name) const;
+    xlsBook* findBook(const BString& name) const;
     void* m_listener = nullptr;
 
 private:
