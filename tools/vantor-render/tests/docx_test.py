@@ -75,7 +75,11 @@ def seeded_document(seed, path, kinds):
             s.header.is_linked_to_previous = False
             s.header.paragraphs[0].text = sentence(rng, rng.randint(2, 6))
             s.footer.is_linked_to_previous = False
-            s.footer.paragraphs[0].text = sentence(rng, rng.randint(2, 6))
+            s.footer.paragraphs[0].text = sentence(rng, rng.randint(2, 6)) + " page "
+            # The page's own number, not the field's stored one.
+            for part in ('<w:fldChar w:fldCharType="begin"/>', '<w:instrText> PAGE \\* MERGEFORMAT </w:instrText>',
+                         '<w:fldChar w:fldCharType="separate"/>', '<w:t>1</w:t>', '<w:fldChar w:fldCharType="end"/>'):
+                s.footer.paragraphs[0]._p.append(parse_xml('<w:r %s>%s</w:r>' % (W, part)))
         else:
             s = d.add_section(WD_SECTION.NEW_PAGE)
             if rng.random() < 0.5:

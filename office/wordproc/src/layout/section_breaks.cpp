@@ -66,6 +66,11 @@ void ApplyToPage(FennikDoc* doc, CPage* page, const CSectionInfomation& section,
     }
     doc->cmdEngine.updateBasicFrameWithCV(page);
     page->m_bColumnsChanged = 1;
+    // Its numbering starts again here (a refused item keeps the running numbers), before
+    // the furniture, whose even and odd pages go by the number shown.
+    if (section.pageNumberStart >= 0) {
+        doc->pagination.restartAt(page->m_nPageNum, section.pageNumberStart, section.pageNumberFormat);
+    }
     // The section's first page shows its first page's header and footer.
     if (section.furniture >= 0) {
         page->m_nFurniture = section.furniture;

@@ -163,6 +163,13 @@ public:
     // estimate, no section change, no tables as tables, no links or bookmarks: those of
     // every page's copy of a header would share their ids).
     bool outsideBody = false;
+    // The section a header or footer part is being read for (its page-number format);
+    // null while anything else is read.
+    const CDocxSection* headerSection = nullptr;
+    // The section's page numbering: the first section's into the document's first item,
+    // a later one's onto its record (`later`), which the layout applies at its first page.
+    // Nothing without a w:pgNumType w:start.
+    void ConvertPageNum(const CDocxSection& section, CSectionInfomation* later);
 
     // Footnotes. The notes part is read before the body, each note's paragraphs kept apart
     // (`createFootnote`); a reference in the body takes the next number and moves its note's
@@ -255,7 +262,8 @@ public:
     bool inCell = false;
     // The cell whose paragraph is being converted; null outside cells.
     const CDocxCell* currentCell = nullptr;
-    bool fieldResult = false;
+    // Between a field's w:fldChar "begin" and its "separate": the instruction, no result.
+    bool fieldResult = true;
     // The counters of each list (numbering id) level by level.
     struct ListCounters {
         int32_t numId;
