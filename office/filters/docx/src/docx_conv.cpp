@@ -366,6 +366,7 @@ int CDocxConv::RootChildReadEnd(TQ_XML_Parser_Callback_Info* info)
         inCell = tableDepth > 0;
     } else if (DocxIs(e, "w:body")) {
         closeLastSection();
+        createFootnote(0);
         bodyDone = true;
         doc->setLoadFlag(FennikDoc::kFullyLoaded, true);
     }

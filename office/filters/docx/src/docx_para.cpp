@@ -9,6 +9,7 @@
 #include "docx/docx_style_att.h"
 #include "docx/docx_text_att.h"
 #include "docx/docx_util.h"
+#include "wordproc/text_proc.h"
 
 namespace {
 
@@ -52,11 +53,13 @@ void CDocxTextRun::readTextRun(TQ_XML_Parser_Callback_Info* info)
         conv->appendChar(kTab, conv->getTextID(textAtt));
     } else if (DocxIs(e, "w:br") || DocxIs(e, "w:cr")) {
         breakCharacter(info);
-    } else if (DocxIs(e, "w:footnoteReference")) {
+    } else if (DocxIs(e, "w:footnoteReference") || DocxIs(e, "w:endnoteReference")) {
         const char* id = TqXmlAttribute(info, "w:id");
-        conv->createNotenode(id != nullptr ? DocxDecimal(id) : -1, true, conv->getTextID(textAtt));
-    } else if (DocxIs(e, "w:footnoteRef")) {
-        conv->createNotenode(-1, false, conv->getTextID(textAtt));
+        conv->createNotenode(id != nullptr ? DocxDecimal(id) : -1,
+                             e[2] == 'f' ? CTextProc::kFootnoteRef : CTextProc::kEndnoteRef, conv->getTextID(textAtt));
+    } else if (DocxIs(e, "w:footnoteRef") || DocxIs(e, "w:endnoteRef")) {
+        conv->createNotenode(-1, e[2] == 'f' ? CTextProc::kFootnoteNumber : CTextProc::kEndnoteNumber,
+                             conv->getTextID(textAtt));
     } else if (DocxIs(e, "w:noBreakHyphen")) {
         conv->appendChar(0x2011, conv->getTextID(textAtt));
     } else if (DocxIs(e, "w:fldChar")) {

@@ -50,9 +50,8 @@ protected:
         for (uint32_t n = 1; n <= doc->bodyPages.count(); ++n) {
             const CPage* page = doc->bodyPages.getPage(static_cast<int>(n));
             std::string line;
-            for (const std::string& w :
-                 wordproc_testing::SplitWords(Shown(page->getFirstHeaderFrame(), page) + " | " +
-                                              Shown(page->getFirstFooterFrame(), page))) {
+            for (const std::string& w : wordproc_testing::SplitWords(Shown(page->getFirstHeaderFrame(), page) + " | " +
+                                                                     Shown(page->getFirstFooterFrame(), page))) {
                 line += (line.empty() ? "" : " ") + w;
             }
             out += line + "\n";
@@ -159,8 +158,8 @@ TEST_F(DocxPageNumbers, OnlyAPageFieldInAHeaderOrFooterShowsTheLiveNumber)
                                     "</w:instrText></w:r><w:r><w:fldChar w:fldCharType='separate'/></w:r>"
                                     "<w:r><w:t>9</w:t></w:r><w:r><w:fldChar w:fldCharType='end'/></w:r>";
         const std::string simple = "<w:fldSimple w:instr='" + instr + "'><w:r><w:t>9</w:t></w:r></w:fldSimple>";
-        const std::string footer = "<w:ftr W_NS><w:p><w:r><w:t>a</w:t></w:r>" + complex +
-                                   "<w:r><w:t>b</w:t></w:r>" + simple + "<w:r><w:t>c</w:t></w:r></w:p></w:ftr>";
+        const std::string footer = "<w:ftr W_NS><w:p><w:r><w:t>a</w:t></w:r>" + complex + "<w:r><w:t>b</w:t></w:r>" +
+                                   simple + "<w:r><w:t>c</w:t></w:r></w:p></w:ftr>";
         const std::string body = "<w:p><w:r><w:t>x</w:t></w:r>" + complex + simple +
                                  "</w:p><w:sectPr><w:footerReference w:type='default' r:id='rId10'/>"
                                  "<w:pgNumType w:start='4'/></w:sectPr>";
