@@ -325,3 +325,61 @@ TEST_F(DocxTableBorders, AParagraphsBordersAreKeptInItsAttributes)
 
 }  // namespace
 }  // namespace docx_testing
+
+namespace docx_testing {
+namespace {
+
+// Row heights by their rule and a cell's own margin: python-docx writes a table of rows
+// "auto", "at least" 1440, "exact" 900 and "auto", the last row's first cell with a left
+// margin of 720; LibreOffice lays it out and says (pdftotext -bbox) where each row's word
+// stands. Each row is as high as the distance between its word and the next row's, and the
+// margin moves the word as far as it moves LibreOffice's.
+constexpr char kRowsAndMargins[] = R"py(
+import os, re, subprocess
+import docx
+from docx.enum.table import WD_ROW_HEIGHT_RULE
+from docx.oxml import parse_xml
+from docx.shared import Twips
+W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+d = docx.Document()
+t = d.add_table(rows=4, cols=2)
+t.style = "Table Grid"
+for i, word in enumerate(("rowa", "rowb", "rowc", "rowd")):
+    t.cell(i, 0).text = word
+    t.cell(i, 1).text = "other"
+t.rows[1].height, t.rows[1].height_rule = Twips(1440), WD_ROW_HEIGHT_RULE.AT_LEAST
+t.rows[2].height, t.rows[2].height_rule = Twips(900), WD_ROW_HEIGHT_RULE.EXACTLY
+t.cell(3, 0)._tc.get_or_add_tcPr().append(parse_xml('<w:tcMar %s><w:left w:w="720" w:type="dxa"/></w:tcMar>' % W))
+d.save(path)
+out = os.path.dirname(path)
+subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to", "pdf",
+                "--outdir", out, path], check=True, capture_output=True)
+html = subprocess.run(["pdftotext", "-bbox", path[:-5] + ".pdf", "-"], check=True, capture_output=True, text=True).stdout
+at = {w: (float(x), float(y)) for x, y, w in re.findall(r'xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>(row\w)<', html)}
+y = [at["row" + c][1] * 20 for c in "abcd"]
+print(" ".join("%d" % round(y[i + 1] - y[i]) for i in range(3)), round((at["rowd"][0] - at["rowa"][0]) * 20))
+)py";
+
+TEST_F(DocxTableBorders, RowsTakeTheirHeightRulesAndCellsTheirMarginsAsInLibreOffice)
+{
+    const std::string path = folder.path() + "/rows.docx";
+    const std::string judged = wordproc_testing::RunPython("path = '" + path + "'" + kRowsAndMargins);
+    int heights[3] = {};
+    int moved = 0;
+    ASSERT_EQ(std::sscanf(judged.c_str(), "%d %d %d %d", &heights[0], &heights[1], &heights[2], &moved), 4) << judged;
+    ASSERT_EQ(Open(path, INT_MAX), 1);
+    LayOutWhatIsLeft();
+    const auto tables = Tables();
+    ASSERT_EQ(tables.size(), 1u);
+    ASSERT_EQ(tables[0].size(), 4u);
+    // The rows of a rule (the first, "auto", grows to its line: left to the layout's tests).
+    for (int r = 1; r < 3; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_NEAR(tables[0][static_cast<size_t>(r)][0]->height(), heights[r], 40);
+    }
+    const int32_t ours = tables[0][3][0]->m_pFrame->m_rcInner.left - tables[0][0][0]->m_pFrame->m_rcInner.left;
+    EXPECT_NEAR(ours, moved, 20);
+}
+
+}  // namespace
+}  // namespace docx_testing
