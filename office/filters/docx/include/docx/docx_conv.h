@@ -231,6 +231,8 @@ public:
     void createStyleAttArray();
     int getStyleID(const char* styleId);
     std::unordered_map<std::string, int> styleNumbers;
+    // The document's style numbers by name, as the style array holds them.
+    std::unordered_map<std::u16string, int> styleNumbersByName;
     void setParaAttInfo(CDocxPara* para);
     void reCorrectPara(CDocxPara* para);
     // The numbering level of a paragraph's reference, following style links once.
