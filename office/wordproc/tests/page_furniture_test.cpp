@@ -281,24 +281,29 @@ TEST_F(PageFurnitureLayout, ASectionStartedMidPageShowsItsFurnitureFromTheNextPa
 namespace wordproc_testing {
 namespace {
 
-class FurnishedTyping : public Typing {};
+class FurnishedTyping : public Typing {
+protected:
+    // A header of one line, made on page 1 and taken off it into the store.
+    int32_t Header(const std::u16string& text)
+    {
+        CPage* first = doc->bodyPages.getPage(1);
+        CFrame* f = SpecialFrame(first, CFrame::kHeader, BRect(100, 100, 5000, 400), {text}, att);
+        CTextProc::arrangeOnlyOneFrame(doc, f);
+        first->m_pSpecialList->unLink(f);
+        f->setPage(nullptr, 0);
+        return doc->pageFurniture.addFrame(f);
+    }
+};
 
 // Pages that typing removes or adds, and their undo and redo: every page shows the header
 // its place asks, one of it, its own copy.
 TEST_F(FurnishedTyping, PagesThatEditsTakeAwayOrAddAndTheirUndoKeepTheirHeaders)
 {
     CPage* first = doc->bodyPages.getPage(1);
-    auto frame = [&](const std::u16string& text) {
-        CFrame* f = SpecialFrame(first, CFrame::kHeader, BRect(100, 100, 5000, 400), {text}, att);
-        CTextProc::arrangeOnlyOneFrame(doc, f);
-        first->m_pSpecialList->unLink(f);
-        f->setPage(nullptr, 0);
-        return doc->pageFurniture.addFrame(f);
-    };
     CPageFurniture::Set set;
-    set.header[Place::kFirstPage] = frame(u"first");
-    set.header[Place::kEvenPage] = frame(u"even");
-    set.header[Place::kOddPage] = frame(u"odd");
+    set.header[Place::kFirstPage] = Header(u"first");
+    set.header[Place::kEvenPage] = Header(u"even");
+    set.header[Place::kOddPage] = Header(u"odd");
     ASSERT_EQ(doc->pageFurniture.addSet(set), 0);
     first->m_nFurniture = 0;
     ASSERT_EQ(CTextProc::furnishPage(doc, first, true), 1);
@@ -349,20 +354,13 @@ namespace {
 TEST_F(FurnishedTyping, PagesFollowASectionWhoseStartAnEditMoves)
 {
     CPage* first = doc->bodyPages.getPage(1);
-    auto frame = [&](const std::u16string& text) {
-        CFrame* f = SpecialFrame(first, CFrame::kHeader, BRect(100, 100, 5000, 400), {text}, att);
-        CTextProc::arrangeOnlyOneFrame(doc, f);
-        first->m_pSpecialList->unLink(f);
-        f->setPage(nullptr, 0);
-        return doc->pageFurniture.addFrame(f);
-    };
     CPageFurniture::Set one, two;
-    one.header[Place::kFirstPage] = frame(u"one first");
-    one.header[Place::kEvenPage] = frame(u"one even");
-    one.header[Place::kOddPage] = frame(u"one odd");
-    two.header[Place::kFirstPage] = frame(u"two first");
-    two.header[Place::kEvenPage] = frame(u"two even");
-    two.header[Place::kOddPage] = frame(u"two odd");
+    one.header[Place::kFirstPage] = Header(u"one first");
+    one.header[Place::kEvenPage] = Header(u"one even");
+    one.header[Place::kOddPage] = Header(u"one odd");
+    two.header[Place::kFirstPage] = Header(u"two first");
+    two.header[Place::kEvenPage] = Header(u"two even");
+    two.header[Place::kOddPage] = Header(u"two odd");
     ASSERT_EQ(doc->pageFurniture.addSet(one), 0);
     ASSERT_EQ(doc->pageFurniture.addSet(two), 1);
     first->m_nFurniture = 0;
