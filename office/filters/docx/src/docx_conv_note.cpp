@@ -1,5 +1,6 @@
-// Footnotes: the notes part read before the body, each note's paragraphs kept apart until a
-// reference in the body numbers it and hands its lines to the layout's note frame.
+// Notes: the footnotes part read before the body (the endnotes part at its end), each note's
+// paragraphs kept apart until a reference numbers it and takes a copy of its lines: into the
+// layout's note frame for a footnote, after the body for an endnote.
 #include "docx_kinds.h"
 #include "docx/docx_note.h"
 
