@@ -36,6 +36,7 @@ constexpr int kCellMargins = 40;
 constexpr int kRun = 41;
 constexpr int kFootnotes = 28;
 constexpr int kTableCellMargins = 49;
+constexpr int kTableStyleFormat = 51;
 constexpr int kCompat = 50;
 constexpr int kPageBorders = 53;
 constexpr int kSectionScan = 55;

@@ -7,6 +7,7 @@
 #include "docx/docx_loader.h"
 #include "docx/docx_para_att.h"
 #include "docx/docx_style_att.h"
+#include "docx/docx_table.h"
 #include "docx/docx_text_att.h"
 #include "docx/docx_util.h"
 #include "wordproc/text_proc.h"
@@ -21,10 +22,15 @@ using namespace docx_char;
 CDocxTextRun::CDocxTextRun(CDocxConv* converter, CDocxPara* paragraph)
     : conv(converter), para(paragraph), textAtt(new CDocxTextAtt(converter->loader, true))
 {
-    if (para->tableStyle != nullptr && para->tableStyle->textAtt != nullptr) {
+    const CDocxStyleAtt* style = para->tableStyle;
+    if (style != nullptr && (style->textAtt != nullptr || style->hasConditionalFormats != 0)) {
         delete textAtt;
         textAtt = new CDocxTextAtt(converter->loader, false);
-        textAtt->setData(para->tableStyle->textAtt);
+        textAtt->setData(style->textAtt);
+        // Then what the cell's row and column take from the style's conditional formats.
+        if (const CDocxCell* cell = converter->currentCell) {
+            style->setDocxTextAtt(textAtt, cell->row->index, cell->index);
+        }
     }
     textAtt->setData(para->paraAtt->styleTextAtt);
 }
