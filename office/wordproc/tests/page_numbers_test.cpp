@@ -3,6 +3,7 @@
 // page's face), and the face name read within its 32-unit field.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,19 @@ TEST_F(Pagination, RestartsNumberEachPageFromTheLastStartBeforeIt)
     EXPECT_EQ(p.getItemOfCurPage(5)->m_nNumFormat, 2);
     EXPECT_EQ(p.getItemOfCurPage(8)->m_nNumFormat, 1);
     EXPECT_EQ(p.getItemOfCurPage(9)->m_nFlags, 1) << "a new item looks as the one before";
+}
+
+// A start near the largest number (a file's w:start of 2^31 - 1) counts up to it and stays.
+TEST_F(Pagination, NumbersFromAHugeStartStopAtTheLargest)
+{
+    CPagination p;
+    ASSERT_EQ(p.restartAt(2, INT32_MAX - 1, 0), 1);
+    const int expected[] = {1, INT32_MAX - 1, INT32_MAX, INT32_MAX};
+    for (int page = 1; page <= 4; ++page) {
+        EXPECT_EQ(p.getDrawPageNum(page, 4), expected[page - 1]) << "page " << page;
+    }
+    p.getItem(0)->m_nStartNum = INT32_MAX;
+    EXPECT_EQ(p.getDrawPageNum(INT32_MAX, INT32_MAX), INT32_MAX);
 }
 
 TEST_F(Pagination, ARefusedRestartLeavesTheNumbersAsTheyWere)

@@ -191,5 +191,42 @@ TEST_F(DocxPageNumbers, AFieldLeftOpenEndsWithItsParagraph)
     EXPECT_EQ(Shown(page->getFirstFooterFrame(), page), " next 1end ");
 }
 
+// A section's first number from the file, hostile ones among them: the pages count on from
+// it and stop at the largest number; one below 0 is none (the numbers run from 1).
+TEST_F(DocxPageNumbers, PagesCountOnFromTheFirstNumberAndStopAtTheLargest)
+{
+    struct Row {
+        const char* start;
+        const char* shown;
+    } rows[] = {
+        {"2147483646", "2147483646 2147483647 2147483647 "},
+        {"99999999999", "2147483647 2147483647 2147483647 "},
+        {"-5", "1 2 3 "},
+        {"7", "7 8 9 "},
+    };
+    const std::string footer =
+        "<w:ftr W_NS><w:p><w:fldSimple w:instr='PAGE'><w:r><w:t>9</w:t></w:r></w:fldSimple></w:p></w:ftr>";
+    std::string body;
+    for (int i = 0; i < 3; ++i) {
+        body +=
+            "<w:p><w:r><w:t>p</w:t></w:r>" + std::string(i < 2 ? "<w:r><w:br w:type='page'/></w:r>" : "") + "</w:p>";
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.start);
+        const std::string section =
+            "<w:sectPr><w:footerReference w:type='default' r:id='rId10'/><w:pgNumType w:start='" +
+            std::string(row.start) + "'/></w:sectPr>";
+        ASSERT_EQ(Open(MakeRawDocx("start.docx", body + section, {{"word/footer.xml", footer}}), INT_MAX), 1);
+        LayOutWhatIsLeft();
+        ASSERT_EQ(doc->bodyPages.count(), 3u);
+        std::string shown;
+        for (int n = 1; n <= 3; ++n) {
+            const CPage* page = doc->bodyPages.getPage(n);
+            shown += Shown(page->getFirstFooterFrame(), page);
+        }
+        EXPECT_EQ(shown, row.shown);
+    }
+}
+
 }  // namespace
 }  // namespace docx_testing

@@ -1,5 +1,7 @@
 #include "wordproc/page_setup.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -149,7 +151,9 @@ int CPagination::getDrawPageNum(int page, int pageCount) const
     if (item == nullptr || item->m_nStartNum < 1 || page < item->m_nFirstPage) {
         return 0;
     }
-    return item->m_nStartNum + page - item->m_nFirstPage;
+    // A start read from a file may stand near the largest number: the count stops there.
+    const int64_t shown = int64_t{item->m_nStartNum} + page - item->m_nFirstPage;
+    return static_cast<int>(std::min<int64_t>(shown, INT32_MAX));
 }
 
 int CPagination::restartAt(int32_t firstPage, int32_t start, uint8_t format)
