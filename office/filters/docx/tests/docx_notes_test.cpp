@@ -31,6 +31,7 @@ import docx
 from docx.oxml import parse_xml
 W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
 rng = random.Random(seed)
+cells = seed >= 3 and ordered
 d = docx.Document()
 refs = []
 def reference(p, note):
@@ -41,6 +42,10 @@ for page in range(6):
     for k in range(4):
         p = d.add_paragraph("body %d %d " % (page, k) + "words " * rng.randint(2, 9))
         if rng.random() < 0.5:
+            if cells and rng.random() < 0.6:
+                # A one-row table after the paragraph, the reference in one of its cells.
+                p = d.add_table(rows=1, cols=2).cell(0, rng.randint(0, 1)).paragraphs[0]
+                p.text = "cell %d %d " % (page, k)
             # As the files are written: ids in the order of the references (LibreOffice
             # takes the notes in the part's order, whatever their ids).
             reference(p, len(refs) + 1 if ordered else rng.choice((1, 2, 3, 4, 5, 900)))
@@ -122,7 +127,8 @@ std::string Notes(const std::string& path, int seed, bool ordered)
 
 TEST_F(DocxNotes, EveryNoteStandsOnItsReferencesPageAsInLibreOffice)
 {
-    for (int seed = 1; seed <= 2; ++seed) {
+    // From seed 3 on some references stand in the cells of tables on every page.
+    for (int seed = 1; seed <= 3; ++seed) {
         SCOPED_TRACE(seed);
         const std::string path = folder.path() + "/notes" + std::to_string(seed) + ".docx";
         const std::string judged = Notes(path, seed, true);
