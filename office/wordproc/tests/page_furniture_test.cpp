@@ -281,24 +281,29 @@ TEST_F(PageFurnitureLayout, ASectionStartedMidPageShowsItsFurnitureFromTheNextPa
 namespace wordproc_testing {
 namespace {
 
-class FurnishedTyping : public Typing {};
+class FurnishedTyping : public Typing {
+protected:
+    // A header of one line, made on page 1 and taken off it into the store.
+    int32_t Header(const std::u16string& text)
+    {
+        CPage* first = doc->bodyPages.getPage(1);
+        CFrame* f = SpecialFrame(first, CFrame::kHeader, BRect(100, 100, 5000, 400), {text}, att);
+        CTextProc::arrangeOnlyOneFrame(doc, f);
+        first->m_pSpecialList->unLink(f);
+        f->setPage(nullptr, 0);
+        return doc->pageFurniture.addFrame(f);
+    }
+};
 
 // Pages that typing removes or adds, and their undo and redo: every page shows the header
 // its place asks, one of it, its own copy.
 TEST_F(FurnishedTyping, PagesThatEditsTakeAwayOrAddAndTheirUndoKeepTheirHeaders)
 {
     CPage* first = doc->bodyPages.getPage(1);
-    auto frame = [&](const std::u16string& text) {
-        CFrame* f = SpecialFrame(first, CFrame::kHeader, BRect(100, 100, 5000, 400), {text}, att);
-        CTextProc::arrangeOnlyOneFrame(doc, f);
-        first->m_pSpecialList->unLink(f);
-        f->setPage(nullptr, 0);
-        return doc->pageFurniture.addFrame(f);
-    };
     CPageFurniture::Set set;
-    set.header[Place::kFirstPage] = frame(u"first");
-    set.header[Place::kEvenPage] = frame(u"even");
-    set.header[Place::kOddPage] = frame(u"odd");
+    set.header[Place::kFirstPage] = Header(u"first");
+    set.header[Place::kEvenPage] = Header(u"even");
+    set.header[Place::kOddPage] = Header(u"odd");
     ASSERT_EQ(doc->pageFurniture.addSet(set), 0);
     first->m_nFurniture = 0;
     ASSERT_EQ(CTextProc::furnishPage(doc, first, true), 1);
@@ -335,6 +340,71 @@ TEST_F(FurnishedTyping, PagesThatEditsTakeAwayOrAddAndTheirUndoKeepTheirHeaders)
     EXPECT_GT(check("grown"), before);
     engine().OnUndo(nullptr);
     check("grown undone");
+}
+
+}  // namespace
+}  // namespace wordproc_testing
+
+namespace wordproc_testing {
+namespace {
+
+// A later section (landscape, its own first, even and odd headers) whose start typing moves
+// pages on, and the undo: the pages before it keep the first section's paper and headers,
+// its first page shows its first header, the pages after its even and odd ones.
+TEST_F(FurnishedTyping, PagesFollowASectionWhoseStartAnEditMoves)
+{
+    CPage* first = doc->bodyPages.getPage(1);
+    CPageFurniture::Set one, two;
+    one.header[Place::kFirstPage] = Header(u"one first");
+    one.header[Place::kEvenPage] = Header(u"one even");
+    one.header[Place::kOddPage] = Header(u"one odd");
+    two.header[Place::kFirstPage] = Header(u"two first");
+    two.header[Place::kEvenPage] = Header(u"two even");
+    two.header[Place::kOddPage] = Header(u"two odd");
+    ASSERT_EQ(doc->pageFurniture.addSet(one), 0);
+    ASSERT_EQ(doc->pageFurniture.addSet(two), 1);
+    first->m_nFurniture = 0;
+    ASSERT_EQ(CTextProc::furnishPage(doc, first, true), 1);
+    std::vector<std::u16string> paragraphs(100, u"one line of the body text");
+    paragraphs.push_back(u"two opens here");
+    paragraphs.insert(paragraphs.end(), 100, u"two line of the body text");
+    doc->docType = 3;  // Word-compatible layout applies section records
+    Start(paragraphs);
+    CLine* opener = doc->getFirstLine();
+    while (opener != nullptr && opener->getCharSet(0)->code != u't') {
+        opener = opener->getNext();
+    }
+    ASSERT_NE(opener, nullptr);
+    auto* s = new CSectionInfomation();
+    s->pageWidth = 16838;
+    s->pageHeight = 11906;
+    s->furniture = 1;
+    opener->m_pSection = s;
+    // Laid out again from the opener, as an import lays out its sections.
+    for (CLine* l = opener; l != nullptr; l = l->getNext()) {
+        l->setStatus(CLine::kDirty, 1);
+    }
+    LayOutWhatIsLeft();
+    auto check = [&](const char* when) {
+        const int opening = opener->getPage()->m_nPageNum;
+        const int pages = static_cast<int>(doc->bodyPages.count());
+        EXPECT_EQ(opener->getPage()->getFirstLine(), opener) << when;
+        for (int n = 1; n <= pages; ++n) {
+            const CPage* page = doc->bodyPages.getPage(n);
+            const std::string place = n == 1 || n == opening ? "first" : n % 2 == 0 ? "even" : "odd";
+            const std::string want = std::string(n < opening ? "one " : "two ") + place;
+            EXPECT_EQ(TextOf(page->getFirstHeaderFrame()), want) << when << " page " << n << " of " << pages;
+            EXPECT_EQ(HeadersAndFooters(page), 1) << when << " page " << n;
+            EXPECT_EQ(page->m_paper.m_nWidth, n < opening ? 11906 : 16838) << when << " page " << n;
+        }
+        return opening;
+    };
+    const int before = check("laid out");
+    CaretAt(24 * 3);
+    Type(std::u16string(70, u'\r'));
+    EXPECT_GT(check("moved on"), before);
+    engine().OnUndo(nullptr);
+    check("undone");
 }
 
 }  // namespace

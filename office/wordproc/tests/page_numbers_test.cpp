@@ -3,6 +3,7 @@
 // page's face), and the face name read within its 32-unit field.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,60 @@ TEST_F(Pagination, TheItemOfAPageFallsBackToTheFirstButPrintsNoNumberBeforeIt)
     EXPECT_EQ(p.getDrawPageNum(3, 10), 0) << "a start number below 1 prints none";
     EXPECT_EQ(p.getItem(1), nullptr);
     EXPECT_EQ(p.getItem(-1), nullptr);
+}
+
+// Numbering started again at pages given in any order: each page takes the number of the
+// last start at or before it; a start given twice for one page takes the later; the look of
+// the item before is kept.
+TEST_F(Pagination, RestartsNumberEachPageFromTheLastStartBeforeIt)
+{
+    CPagination p;
+    p.getItem(0)->m_nFlags = 1;
+    ASSERT_EQ(p.restartAt(7, 1, 0), 1);
+    ASSERT_EQ(p.restartAt(4, 20, 2), 1);
+    ASSERT_EQ(p.restartAt(7, 3, 1), 1) << "again at page 7";
+    ASSERT_EQ(p.restartAt(1, 5, 0), 1) << "the first page's item itself";
+    EXPECT_EQ(p.restartAt(0, 1, 0), 0);
+    ASSERT_EQ(p.m_nCount, 3);
+    const int expected[] = {5, 6, 7, 20, 21, 22, 3, 4, 5};
+    for (int page = 1; page <= 9; ++page) {
+        EXPECT_EQ(p.getDrawPageNum(page, 9), expected[page - 1]) << "page " << page;
+    }
+    EXPECT_EQ(p.getItemOfCurPage(5)->m_nNumFormat, 2);
+    EXPECT_EQ(p.getItemOfCurPage(8)->m_nNumFormat, 1);
+    EXPECT_EQ(p.getItemOfCurPage(9)->m_nFlags, 1) << "a new item looks as the one before";
+}
+
+// A start near the largest number (a file's w:start of 2^31 - 1) counts up to it and stays.
+TEST_F(Pagination, NumbersFromAHugeStartStopAtTheLargest)
+{
+    CPagination p;
+    ASSERT_EQ(p.restartAt(2, INT32_MAX - 1, 0), 1);
+    const int expected[] = {1, INT32_MAX - 1, INT32_MAX, INT32_MAX};
+    for (int page = 1; page <= 4; ++page) {
+        EXPECT_EQ(p.getDrawPageNum(page, 4), expected[page - 1]) << "page " << page;
+    }
+    p.getItem(0)->m_nStartNum = INT32_MAX;
+    EXPECT_EQ(p.getDrawPageNum(INT32_MAX, INT32_MAX), INT32_MAX);
+}
+
+TEST_F(Pagination, ARefusedRestartLeavesTheNumbersAsTheyWere)
+{
+    CPagination p;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        p.init();
+        ASSERT_EQ(p.restartAt(3, 10, 0), 1);
+    };
+    int answer = 1;
+    sweep.operation = [&] { answer = p.restartAt(6, 1, 0); };
+    sweep.check = [&] {
+        EXPECT_EQ(answer, 0);
+        EXPECT_EQ(p.m_nCount, 2);
+        EXPECT_EQ(p.getDrawPageNum(6, 9), 13);
+    };
+    sweep.release = [&] { p.init(); };
+    EXPECT_GT(base_testing::SweepAllocationFailures(sweep), 0);
 }
 
 TEST_F(Pagination, FacesAndPlacementByFace)

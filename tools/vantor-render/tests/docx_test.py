@@ -75,7 +75,11 @@ def seeded_document(seed, path, kinds):
             s.header.is_linked_to_previous = False
             s.header.paragraphs[0].text = sentence(rng, rng.randint(2, 6))
             s.footer.is_linked_to_previous = False
-            s.footer.paragraphs[0].text = sentence(rng, rng.randint(2, 6))
+            s.footer.paragraphs[0].text = sentence(rng, rng.randint(2, 6)) + " page "
+            # The page's own number, not the field's stored one.
+            for part in ('<w:fldChar w:fldCharType="begin"/>', '<w:instrText> PAGE \\* MERGEFORMAT </w:instrText>',
+                         '<w:fldChar w:fldCharType="separate"/>', '<w:t>1</w:t>', '<w:fldChar w:fldCharType="end"/>'):
+                s.footer.paragraphs[0]._p.append(parse_xml('<w:r %s>%s</w:r>' % (W, part)))
         else:
             s = d.add_section(WD_SECTION.NEW_PAGE)
             if rng.random() < 0.5:
@@ -96,10 +100,8 @@ BUILT = ("text", "text", "section", "furniture")
 # Tables: LibreOffice's PDF gives a merged cell's lines in another reading order, so their
 # words are judged, each as often as LibreOffice shows it, not their order.
 TABLES = ("text", "table")
-# Tabs and the tab after a list number: the page text reads a blank for a tab's gap between
-# words, but not yet after a list number ("1.\tItem" reads "1.Item"), and it has no
-# bullets, where LibreOffice's PDF shows them; the document holds both (the import's tests
-# judge them by python-docx).
+# Tabs and the tab after a list number or bullet: the page text reads a blank for a tab's
+# gap ("1.\tItem" reads "1. Item"), and LibreOffice's PDF gives the same words.
 TABBED = ("text", "tabs", "list")
 # A symbol-font bullet, which the document holds as its low byte, as LibreOffice's PDF
 # gives it (the private-use character of the symbol face).
@@ -166,7 +168,6 @@ class DocxTest(unittest.TestCase):
         self.check_words("tables")
 
     # Words, as pdftotext gives a list's numbers as a column of their own.
-    @unittest.expectedFailure
     def test_words_around_tabs_are_libreoffices(self):
         self.check_words("tabbed")
 

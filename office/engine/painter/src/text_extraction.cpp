@@ -310,17 +310,29 @@ size_t CharsFrom(KDWPage* page, TextPosition start)
 // A text line after another: further along the same row (past a tab's gap, or a link's own
 // text line), or on another row (a line the one before did not end with its mark). The
 // page's text reads a blank between them, as the eye does.
-bool GapBetween(const KDWTextLine* before, const KDWTextLine* line)
+enum class Gap { kNone, kAdjacent, kSeen };
+
+Gap GapBetween(const KDWTextLine* before, const KDWTextLine* line)
 {
-    return before != nullptr && (line->y != before->y || line->x > before->x);
+    if (before == nullptr || (line->y == before->y && line->x <= before->x)) {
+        return Gap::kNone;
+    }
+    // Room left between them (a tab's): not a stretch that goes on where the last ended.
+    const bool seen = line->y != before->y || before->width <= 0 || line->x > before->x + before->width;
+    return seen ? Gap::kSeen : Gap::kAdjacent;
 }
 
-// The blank between two stretches, unless either side has one already. It is marked with
-// nothing (no character of a run stands for it).
-void AddBlankBefore(Piece& piece, KDWText* run, uint16_t next, TextPosition at)
+bool IsBlankUnit(uint16_t u) { return u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == 0xA0 || u == 0x3000; }
+
+// The blank between two stretches, unless either side has one already. A stretch that goes
+// on where the last ended takes none beside a break either (a link's text between its
+// brackets); one past a gap takes it beside punctuation too (a list number's "1." and its
+// text). It is marked with nothing (no character of a run stands for it).
+void AddBlankBefore(Piece& piece, KDWText* run, uint16_t next, TextPosition at, Gap gap)
 {
     const uint32_t n = piece.text.length();
-    const bool spaced = n == 0 || IsBreakUnitOf(piece.text.at(n - 1).unicode) || IsBreakUnitOf(next);
+    const auto besideBreak = [&](bool (*test)(uint16_t)) { return test(piece.text.at(n - 1).unicode) || test(next); };
+    const bool spaced = n == 0 || besideBreak(IsBlankUnit) || (gap == Gap::kAdjacent && besideBreak(IsBreakUnitOf));
     if (spaced) {
         return;
     }
@@ -355,7 +367,8 @@ bool CollectPage(Painter* painter, uint16_t options, int32_t limit, TextPosition
         // The line's corner counts towards the piece's smallest once: the same for each of
         // its characters.
         const KDWTextLine* corner = line;
-        bool blankAsked = GapBetween(before, line);
+        const Gap gap = GapBetween(before, line);
+        bool blankAsked = gap != Gap::kNone;
         before = line;
         for (int r = first ? start.run : 0; r < line->GetTextSize(); ++r) {
             KDWText* run = line->GetText(r);
@@ -369,7 +382,7 @@ bool CollectPage(Painter* painter, uint16_t options, int32_t limit, TextPosition
             for (int c = first && r == start.run ? start.ch : 0; c < n; ++c) {
                 // The blank between stretches counts towards the limit as a character does.
                 if (blankAsked && !full()) {
-                    AddBlankBefore(piece, run, run->chars[static_cast<uint32_t>(c)], {object, r, c});
+                    AddBlankBefore(piece, run, run->chars[static_cast<uint32_t>(c)], {object, r, c}, gap);
                 }
                 blankAsked = false;
                 if (full()) {

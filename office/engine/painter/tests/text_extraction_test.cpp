@@ -28,7 +28,12 @@ namespace {
 constexpr uint16_t kExtractionFilterMode = 8;
 std::vector<std::vector<std::u16string>> g_extractionPages;  // the lines of each page
 // Where each line of page 1 stands (x, y), when given; else a row of its own each.
-std::vector<std::pair<int32_t, int32_t>> g_extractionPlaces;
+// Where page 1's text lines stand, and how wide each is.
+struct ExtractionPlace {
+    int32_t x, y;
+    int32_t width = 6000;
+};
+std::vector<ExtractionPlace> g_extractionPlaces;
 
 struct DeliveredPiece {
     bool null;
@@ -50,10 +55,10 @@ int ExtractionFilter(Painter*, const char*, uint32_t asked, KDWFilterInterfaceTy
     for (const std::u16string& text : g_extractionPages[number - 1]) {
         auto* line = KDWNew<KDWTextLine>();
         const bool placed = number == 1 && k < g_extractionPlaces.size();
-        line->x = placed ? g_extractionPlaces[k].first : 1440;
-        line->y = placed ? g_extractionPlaces[k].second : y;
+        line->x = placed ? g_extractionPlaces[k].x : 1440;
+        line->y = placed ? g_extractionPlaces[k].y : y;
+        line->width = placed ? g_extractionPlaces[k].width : 6000;
         ++k;
-        line->width = 6000;
         line->height = 300;
         y += 400;
         line->TextReSize(1);
@@ -237,7 +242,7 @@ TEST_F(TextExtraction, StretchesOfALineAndRowsWithoutTheirEndReadABlankBetween)
     const struct {
         const char* what;  // the case, as the failure names it
         std::vector<std::u16string> texts;
-        std::vector<std::pair<int32_t, int32_t>> places;
+        std::vector<ExtractionPlace> places;
         const char* expected;
     } rows[] = {
         {"a tab's gap", {u"name", u"value"}, {{1440, 1800}, {4000, 1800}}, "name value"},
@@ -247,6 +252,14 @@ TEST_F(TextExtraction, StretchesOfALineAndRowsWithoutTheirEndReadABlankBetween)
         {"the next row", {u"a link 0", u"Paragraph 1"}, {{1440, 1800}, {1440, 2200}}, "a link 0 Paragraph 1"},
         {"a row ended", {u"first\n", u"second"}, {{1440, 1800}, {1440, 2200}}, "first\nsecond"},
         {"further left on the row", {u"two", u"one"}, {{4000, 1800}, {1440, 1800}}, "twoone"},
+        // Past a gap a blank is read beside punctuation too; a stretch going on where the one
+        // before ended takes none beside it.
+        {"a list number's tab", {u"1.", u"Market"}, {{1440, 1800, 200}, {1800, 1800}}, "1. Market"},
+        {"a bullet's tab", {u"\u00b7", u"Item"}, {{1440, 1800, 150}, {1800, 1800}}, "\u00b7 Item"},
+        {"a link between brackets",
+         {u"see (", u"link", u")"},
+         {{1440, 1800, 500}, {1940, 1800, 400}, {2340, 1800}},
+         "see (link)"},
     };
     // One page: each case in a band of its own, ended with a line end.
     std::vector<std::u16string> texts;
@@ -255,7 +268,7 @@ TEST_F(TextExtraction, StretchesOfALineAndRowsWithoutTheirEndReadABlankBetween)
     for (const auto& row : rows) {
         for (size_t k = 0; k < row.texts.size(); ++k) {
             texts.push_back(row.texts[k] + (k + 1 == row.texts.size() ? u"\n" : u""));
-            g_extractionPlaces.emplace_back(row.places[k].first, row.places[k].second + band);
+            g_extractionPlaces.push_back({row.places[k].x, row.places[k].y + band, row.places[k].width});
         }
         expected += std::string(row.expected) + "\n";
         band += 2000;

@@ -123,6 +123,21 @@ void CDocxConv::fillSection(CSectionInfomation& info, const CDocxSection& s) con
     }
 }
 
+void CDocxConv::ConvertPageNum(const CDocxSection& section, CSectionInfomation* later)
+{
+    if (section.firstPageNumber < 0) {
+        return;
+    }
+    const auto format = static_cast<uint8_t>(getNumType(section.pageNumberFormat));
+    if (later != nullptr) {
+        later->pageNumberStart = section.firstPageNumber;
+        later->pageNumberFormat = format;
+    } else if (CPageNumItem* item = doc->pagination.getItem(0)) {
+        item->m_nStartNum = section.firstPageNumber;
+        item->m_nNumFormat = format;
+    }
+}
+
 bool CDocxConv::setFirstPage(const CDocxSection& section)
 {
     // A document whose first page memory refused has nowhere to put its text or headers.
@@ -193,6 +208,7 @@ int CDocxConv::convertDocxToZad(tagCallbackParam* param, int limit)
         memoryShort = true;
         return 0;
     }
+    ConvertPageNum(*currentSection, nullptr);
     createPageFurniture();
     createFootnote(1);
     if (memoryShort) {
@@ -246,6 +262,9 @@ void CDocxConv::createSection(CLine* line)
         fillSection(*section, *currentSection);
         const size_t index = nextSection > 0 ? static_cast<size_t>(nextSection - 1) : 0;
         section->furniture = index < sectionFurniture.size() ? sectionFurniture[index] : -1;
+        if (index > 0) {
+            ConvertPageNum(*currentSection, section);
+        }
         line->m_pSection = section;
         line->m_status[3] |= 0x80;
     }
@@ -347,6 +366,7 @@ int CDocxConv::RootChildReadEnd(TQ_XML_Parser_Callback_Info* info)
         inCell = tableDepth > 0;
     } else if (DocxIs(e, "w:body")) {
         closeLastSection();
+        createFootnote(0);
         bodyDone = true;
         doc->setLoadFlag(FennikDoc::kFullyLoaded, true);
     }

@@ -171,7 +171,9 @@ int32_t CDocxConv::createHeaderFooter(const CDocxHeaderFooter* reference, bool h
     const bool refusedBefore = g_FennikThreadAtom.errorCode == -1;
     {
         const OutsideBody reading(*this, frame->lineList());
+        headerSection = &section;
         loader->readHeaderFooterFile(reference->id, kind);
+        headerSection = nullptr;
     }
     // A missing or unreadable part leaves its header out. But memory refused on the way (the
     // engine's error word says so) fails the step: a refusal while the part was read, or an

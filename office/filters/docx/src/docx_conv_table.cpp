@@ -2,6 +2,7 @@
 // moved into their cell frames, and the table anchored in a line of its own.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,31 @@ constexpr int32_t kColumnWithoutGrid = 1440;
 constexpr uint8_t kStandsInText = 0x01;
 // Cells and rows end within this, so that the layout's sums of positions stay in 32 bits.
 constexpr int32_t kLargestExtent = 0x3FFFFFFF;
+
+// A row's height rule as read: "auto" grows with its text from nothing.
+constexpr uint8_t kAutoHeight = 0;
+
+// A cell's margin on one side: its own when it gives one, else the table's; in twips (a
+// width of another type, "nil" among them, is none), within half the cell.
+int32_t MarginOf(const CDocxCellMargin& own, const CDocxCellMargin& table, int32_t room)
+{
+    const CDocxCellMargin& m = own.type[0] != 0 || own.width != 0 ? own : table;
+    const bool twips = m.type[0] == 0 || std::strcmp(m.type, "dxa") == 0;
+    return twips ? std::clamp<int32_t>(m.width, 0, std::max<int32_t>(room / 2, 0)) : 0;
+}
+
+// The cell's text stands within its margins.
+void SetCellMargins(CFrame* frame, const CDocxTcPr* own, const CDocxTblPr* table)
+{
+    static const CDocxCellMargin kNone;
+    int32_t sides[4];
+    for (int side = 0; side < 4; ++side) {
+        const int32_t room = side < 2 ? frame->m_rcFrame.GetWidth() : CDocxConv::kLargestPage;
+        sides[side] = MarginOf(own != nullptr ? own->margins[side] : kNone,
+                               table != nullptr ? table->margins[side] : kNone, room);
+    }
+    frame->m_rcInner = BRect(sides[0], sides[2], sides[1], sides[3]);
+}
 
 // `at` moved on by `by`, held to the largest extent.
 int32_t Advance(int32_t at, int32_t by)
@@ -246,6 +272,12 @@ int CDocxConv::resetCells(CBTable* table, CDocxTable* record)
             }
             MoveLines(cell->m_pFrame, source->lines);
             const CDocxTcPr* properties = source->tcPr.get();
+            SetCellMargins(cell->m_pFrame, properties, record->tblPr);
+            // A row of a height "at least" or "exact" is never lower (the layout grows a
+            // row to its text: an exact one too).
+            if (rows[r]->trPr.heightGiven != 0 && rows[r]->trPr.heightRule != kAutoHeight) {
+                cell->m_nHeight = cell->m_pFrame->m_rcFrame.GetHeight();
+            }
             if (properties != nullptr && properties->shading != nullptr &&
                 !setCellShapeData(properties->shading, cell)) {
                 memoryShort = true;

@@ -644,6 +644,18 @@ void CDocxConv::createFontArray()
 
 void CDocxConv::createStyleAttArray()
 {
+    // The array's names indexed once: a scan of the array by name for each style of a file
+    // of thousands made the open's time grow with their square.
+    styleNumbersByName.clear();
+    for (uint32_t i = 0; i < doc->styleAttArray.count(); ++i) {
+        if (const CStyleAtt* held = doc->styleAttArray.at(i)) {
+            std::u16string name;
+            for (uint32_t k = 0; k < held->name.length(); ++k) {
+                name.push_back(static_cast<char16_t>(held->name.at(k).unicode));
+            }
+            styleNumbersByName.emplace(std::move(name), held->styleNo);
+        }
+    }
     for (const auto& style : loader->styles) {
         if (style->name[0] == 0) {
             continue;
@@ -656,20 +668,26 @@ void CDocxConv::createStyleAttArray()
         if (style->textAtt != nullptr) {
             convertTextAtt(converted.text.att, *style->textAtt);
         }
-        doc->styleAttArray.addAttr(converted);
+        std::u16string name = DocxUtf16(style->name);
+        // A name held takes the values and keeps its number (as addAttr does).
+        const bool held = styleNumbersByName.find(name) != styleNumbersByName.end();
+        const int number = held ? doc->styleAttArray.addAttr(converted) : doc->styleAttArray.addNewAttr(converted);
+        if (number > 0) {
+            styleNumbersByName.insert_or_assign(std::move(name), number);
+        }
     }
 }
 
 int CDocxConv::getStyleID(const char* styleId)
 {
-    // Each id found once: the document's style array is searched by name.
+    // Each id found once, its style's number by the style's name.
     if (const auto known = styleNumbers.find(styleId); known != styleNumbers.end()) {
         return known->second;
     }
     const CDocxStyleAtt* style = loader->getDocSTD(styleId);
-    const CStyleAtt* found =
-        style != nullptr && style->name[0] != 0 ? doc->styleAttArray.getAtt(StyleName(style->name)) : nullptr;
-    const int number = found != nullptr ? found->styleNo : 0;
+    const auto found = style != nullptr && style->name[0] != 0 ? styleNumbersByName.find(DocxUtf16(style->name))
+                                                               : styleNumbersByName.end();
+    const int number = found != styleNumbersByName.end() ? found->second : 0;
     styleNumbers.emplace(styleId, number);
     return number;
 }

@@ -36,6 +36,7 @@ constexpr int kCellMargins = 40;
 constexpr int kRun = 41;
 constexpr int kFootnotes = 28;
 constexpr int kTableCellMargins = 49;
+constexpr int kTableStyleFormat = 51;
 constexpr int kCompat = 50;
 constexpr int kPageBorders = 53;
 constexpr int kSectionScan = 55;
@@ -51,6 +52,11 @@ constexpr uint16_t kParagraphEnd = 10;
 constexpr uint16_t kLineBreak = 11;
 // The subtype of the characters of a list number or bullet.
 constexpr uint8_t kListCharacter = 8;
+// The live page number (its code says the format) and the subtype that marks it.
+constexpr uint16_t kPageNumber = 132;
+constexpr uint16_t kPageNumberLowerRoman = 133;
+constexpr uint16_t kPageNumberUpperRoman = 134;
+constexpr uint8_t kPageNumberSubType = 16;
 
 }  // namespace docx_char
 

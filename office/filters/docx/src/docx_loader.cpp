@@ -127,7 +127,7 @@ int CDocxLoader::ReadFootEndNodeFile(char footnotes)
 // A note of its own text goes to the converter; the separators' only mark where notes start.
 int CDocxLoader::readNotes(TQ_XML_Parser_Callback_Info* info)
 {
-    if (!DocxIs(info->element->name, "w:footnote")) {
+    if (!DocxIs(info->element->name, "w:footnote") && !DocxIs(info->element->name, "w:endnote")) {
         info->flags |= kTqXmlSkip;
         return 1;
     }
@@ -148,7 +148,8 @@ int CDocxLoader::readNotes(TQ_XML_Parser_Callback_Info* info)
 
 int CDocxLoader::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
 {
-    if (currentNote != nullptr && DocxIs(info->element->name, "w:footnote")) {
+    if (currentNote != nullptr &&
+        (DocxIs(info->element->name, "w:footnote") || DocxIs(info->element->name, "w:endnote"))) {
         conv->endNote();
         currentNote.reset();
         return 1;

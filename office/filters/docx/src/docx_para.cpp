@@ -7,8 +7,10 @@
 #include "docx/docx_loader.h"
 #include "docx/docx_para_att.h"
 #include "docx/docx_style_att.h"
+#include "docx/docx_table.h"
 #include "docx/docx_text_att.h"
 #include "docx/docx_util.h"
+#include "wordproc/text_proc.h"
 
 namespace {
 
@@ -20,10 +22,15 @@ using namespace docx_char;
 CDocxTextRun::CDocxTextRun(CDocxConv* converter, CDocxPara* paragraph)
     : conv(converter), para(paragraph), textAtt(new CDocxTextAtt(converter->loader, true))
 {
-    if (para->tableStyle != nullptr && para->tableStyle->textAtt != nullptr) {
+    const CDocxStyleAtt* style = para->tableStyle;
+    if (style != nullptr && (style->textAtt != nullptr || style->hasConditionalFormats != 0)) {
         delete textAtt;
         textAtt = new CDocxTextAtt(converter->loader, false);
-        textAtt->setData(para->tableStyle->textAtt);
+        textAtt->setData(style->textAtt);
+        // Then what the cell's row and column take from the style's conditional formats.
+        if (const CDocxCell* cell = converter->currentCell) {
+            style->setDocxTextAtt(textAtt, cell->row->index, cell->index);
+        }
     }
     textAtt->setData(para->paraAtt->styleTextAtt);
 }
@@ -52,16 +59,26 @@ void CDocxTextRun::readTextRun(TQ_XML_Parser_Callback_Info* info)
         conv->appendChar(kTab, conv->getTextID(textAtt));
     } else if (DocxIs(e, "w:br") || DocxIs(e, "w:cr")) {
         breakCharacter(info);
-    } else if (DocxIs(e, "w:footnoteReference")) {
+    } else if (DocxIs(e, "w:footnoteReference") || DocxIs(e, "w:endnoteReference")) {
         const char* id = TqXmlAttribute(info, "w:id");
-        conv->createNotenode(id != nullptr ? DocxDecimal(id) : -1, true, conv->getTextID(textAtt));
-    } else if (DocxIs(e, "w:footnoteRef")) {
-        conv->createNotenode(-1, false, conv->getTextID(textAtt));
+        conv->createNotenode(id != nullptr ? DocxDecimal(id) : -1,
+                             e[2] == 'f' ? CTextProc::kFootnoteRef : CTextProc::kEndnoteRef, conv->getTextID(textAtt));
+    } else if (DocxIs(e, "w:footnoteRef") || DocxIs(e, "w:endnoteRef")) {
+        conv->createNotenode(-1, e[2] == 'f' ? CTextProc::kFootnoteNumber : CTextProc::kEndnoteNumber,
+                             conv->getTextID(textAtt));
     } else if (DocxIs(e, "w:noBreakHyphen")) {
         conv->appendChar(0x2011, conv->getTextID(textAtt));
     } else if (DocxIs(e, "w:fldChar")) {
         const char* type = TqXmlAttribute(info, "w:fldCharType");
-        conv->fieldResult = DocxEquals(type, "separate");
+        conv->fieldResult = !DocxEquals(type, "begin");
+        if (!conv->fieldResult) {
+            para->fieldInstruction.clear();
+        }
+        if (DocxEquals(type, "end") && para->pageNumberField != 0) {
+            para->lastTextAttId = conv->getTextID(textAtt);
+            para->createPageNumChar();
+            para->pageNumberField = 0;
+        }
     } else if (DocxIs(e, "w:delText") || DocxIs(e, "mc:Choice") || DocxIs(e, "w:drawing") || DocxIs(e, "w:pict") ||
                DocxIs(e, "w:object")) {
         // Deleted text is not shown; drawings are not converted; an alternate-content
@@ -92,7 +109,11 @@ int CDocxTextRun::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
     const char* e = info->element->name;
     if (DocxIs(e, "w:rPr")) {
         para->lastTextAttId = conv->getTextID(textAtt);
-    } else if (DocxIs(e, "w:t")) {
+    } else if (DocxIs(e, "w:instrText")) {
+        // An instruction may come in pieces, a run each.
+        para->fieldInstruction += info->element->text != nullptr ? info->element->text : "";
+        para->GetFieldResultFormat(para->fieldInstruction.c_str());
+    } else if (DocxIs(e, "w:t") && para->pageNumberField == 0) {
         if (textAtt->vanish == 0) {
             conv->setRealText(textAtt, info->element->text, textAtt->caps != 0 || textAtt->smallCaps != 0);
         }
@@ -145,21 +166,67 @@ void CDocxPara::readParagraph(TQ_XML_Parser_Callback_Info* info)
     } else if (DocxIs(e, "w:bookmarkEnd")) {
         const char* id = TqXmlAttribute(info, "w:id");
         conv->endBookmark(id != nullptr ? DocxDecimal(id) : -1);
+    } else if (DocxIs(e, "w:fldSimple")) {
+        GetFieldResultFormat(TqXmlAttribute(info, "w:instr"));
+        info->flags |= kTqXmlWantEnd;
     } else if (DocxIs(e, "w:del") || DocxIs(e, "w:moveFrom") || DocxIs(e, "mc:Choice") || DocxIs(e, "w:sdtPr") ||
                DocxIs(e, "w:customXmlPr")) {
         deletionSeen = DocxIs(e, "w:del") ? 1 : deletionSeen;
         info->flags |= kTqXmlSkip;
     }
-    // Everything else (w:ins, w:smartTag, w:sdt, w:fldSimple) is transparent.
+    // Everything else (w:ins, w:smartTag, w:sdt) is transparent; so is a w:fldSimple's result.
 }
 
 int CDocxPara::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
 {
     const char* e = info->element->name;
     if (DocxIs(e, "w:r")) {
+        if (pageNumberField != 0) {
+            // The number takes the look of the field's runs.
+            lastTextAttId = conv->getTextID(run->textAtt);
+        }
         run.reset();
     } else if (DocxIs(e, "w:hyperlink") && hyperlinkDepth > 0 && --hyperlinkDepth == 0) {
         conv->endHyperlink();
+    } else if (DocxIs(e, "w:fldSimple")) {
+        createPageNumChar();
+        pageNumberField = 0;
     }
     return 1;
+}
+
+void CDocxPara::GetFieldResultFormat(const char* instruction)
+{
+    // The field's name is its instruction's first word; the words after it are switches and
+    // their arguments ("PAGE \* Arabic \* MERGEFORMAT" is a PAGE field too).
+    const char* p = instruction != nullptr ? instruction : "";
+    while (*p == ' ' || *p == '*') {
+        ++p;
+    }
+    const char* end = p;
+    while (*end != 0 && *end != ' ' && *end != '*') {
+        ++end;
+    }
+    const bool letter = (*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z');
+    const bool page = letter && end - p == 4 && std::strncmp(p, "PAGE", 4) == 0;
+    pageNumberField = page && conv->headerSection != nullptr ? 1 : 0;
+}
+
+void CDocxPara::createPageNumChar()
+{
+    if (pageNumberField == 0 || !conv->fieldResult || conv->headerSection == nullptr) {
+        return;
+    }
+    const char* format = conv->headerSection->pageNumberFormat;
+    const int type = CDocxConv::getNumType(format);
+    const uint16_t code = type == 1 ? kPageNumberUpperRoman : type == 2 ? kPageNumberLowerRoman : kPageNumber;
+    const bool dashes = DocxEquals(format, "numberInDash");
+    const auto att = static_cast<uint16_t>(lastTextAttId >= 0 ? lastTextAttId : 0);
+    if (dashes) {
+        conv->appendChar('-', att);
+    }
+    conv->appendChar(code, att, 0, kPageNumberSubType);
+    if (dashes) {
+        conv->appendChar('-', att);
+    }
 }

@@ -17,6 +17,10 @@ using namespace docx_char;
 
 }  // namespace
 
+const char* const CDocxStyleAtt::kFormatTypes[kFormats] = {"firstRow",  "lastRow",   "firstCol",  "lastCol",
+                                                           "band1Vert", "band2Vert", "band1Horz", "band2Horz",
+                                                           "neCell",    "nwCell",    "seCell",    "swCell"};
+
 CDocxStyleAtt::CDocxStyleAtt(CDocxLoader* owner) : loader(owner) {}
 
 CDocxStyleAtt::~CDocxStyleAtt()
@@ -26,6 +30,9 @@ CDocxStyleAtt::~CDocxStyleAtt()
     delete tblPr;
     delete trPr;
     delete tcPr;
+    for (CDocxTblStylePr* f : formats) {
+        delete f;
+    }
 }
 
 int CDocxStyleAtt::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
@@ -91,8 +98,91 @@ void CDocxStyleAtt::readStyleInfo(TQ_XML_Parser_Callback_Info* info)
         info->handler = tcPr;
         info->word1 = kCellProperties;
     } else if (std::strcmp(element, "w:tblStylePr") == 0) {
-        // Conditional formats of table styles are not applied.
-        info->flags |= kTqXmlSkip;
+        readConditionalFormat(info);
+    }
+}
+
+void CDocxStyleAtt::readConditionalFormat(TQ_XML_Parser_Callback_Info* info)
+{
+    const char* type = TqXmlAttribute(info, "w:type");
+    hasConditionalFormats = type != nullptr ? 1 : hasConditionalFormats;
+    for (int i = 0; type != nullptr && i < kFormats; ++i) {
+        if (std::strcmp(type, kFormatTypes[i]) == 0) {
+            // A later format of a type replaces the earlier.
+            delete formats[i];
+            formats[i] = new CDocxTblStylePr();
+            DocxCopyText(formats[i]->type, type);
+            info->handler = formats[i];
+            info->word1 = kTableStyleFormat;
+            return;
+        }
+    }
+    info->flags |= kTqXmlSkip;
+}
+
+namespace {
+
+bool HasRunProperties(const CDocxTblStylePr* f) { return f != nullptr && f->textAtt != nullptr; }
+bool HasCellProperties(const CDocxTblStylePr* f) { return f != nullptr && f->tcPr != nullptr; }
+
+// The index's place among bands of `size`, after `skipped` leading ones (the remainder has
+// the index's sign; a band size of 0 leaves the index as it is).
+int32_t BandPlace(int32_t index, int32_t skipped, int32_t size)
+{
+    const int64_t at = int64_t{index} - skipped;
+    return static_cast<int32_t>(size > 0 ? at % (2 * int64_t{size}) : at);
+}
+
+}  // namespace
+
+const CDocxTblStylePr* CDocxStyleAtt::rowFormat(int32_t row, bool (*has)(const CDocxTblStylePr*)) const
+{
+    // A negative band size is taken as none (0).
+    const int32_t size = std::max(tblPr != nullptr ? tblPr->rowBandSize : 1, 0);
+    const CDocxTblStylePr* first = formats[kFirstRow];
+    if (BandPlace(row, first != nullptr ? 1 : 0, size) < size) {
+        return row == 0 && has(first) ? first : formats[kOddRowBand];
+    }
+    return formats[kEvenRowBand];
+}
+
+bool CDocxStyleAtt::inFirstColumn(int32_t column) const
+{
+    const int32_t size = std::max(tblPr != nullptr ? tblPr->colBandSize : 1, 0);
+    const CDocxTblStylePr* first = formats[kFirstColumn];
+    return column == 0 && BandPlace(column, first != nullptr ? 1 : 0, size) < size;
+}
+
+void CDocxStyleAtt::setDocxTextAtt(CDocxTextAtt* att, int32_t row, int32_t column) const
+{
+    if (att == nullptr || hasConditionalFormats == 0 || row < 0 || column < 0) {
+        return;
+    }
+    if (const CDocxTblStylePr* f = rowFormat(row, HasRunProperties); HasRunProperties(f)) {
+        att->setData(f->textAtt);
+    }
+    if (inFirstColumn(column) && HasRunProperties(formats[kFirstColumn])) {
+        att->setData(formats[kFirstColumn]->textAtt);
+    }
+}
+
+void CDocxStyleAtt::setDocxTcPr(CDocxTcPr* cell, int32_t row, int32_t column) const
+{
+    if (cell == nullptr || hasConditionalFormats == 0 || row < 0 || column < 0) {
+        return;
+    }
+    if (const CDocxTblStylePr* f = rowFormat(row, HasCellProperties); HasCellProperties(f)) {
+        cell->setData(f->tcPr);
+    }
+    const CDocxTblStylePr* first = formats[kFirstColumn];
+    if (inFirstColumn(column) && HasCellProperties(first)) {
+        // Of the first column's cell properties its borders alone: the top one in the first
+        // row, the left and the right ones.
+        for (const int side : {CDocxTcPr::kTop, CDocxTcPr::kLeft, CDocxTcPr::kRight}) {
+            if (first->tcPr->borders[side] != nullptr && (side != CDocxTcPr::kTop || row == 0)) {
+                DocxCopyBorder(cell->borders[side], first->tcPr->borders[side]);
+            }
+        }
     }
 }
 

@@ -6,7 +6,9 @@
 
 #include "docx/docx_conv.h"
 #include "docx/docx_loader.h"
+#include "docx/docx_para_att.h"
 #include "docx/docx_style_att.h"
+#include "docx/docx_text_att.h"
 #include "wordproc/line.h"
 
 namespace {
@@ -333,14 +335,63 @@ void CDocxTblPr::setData(const CDocxTblPr* s)
     std::copy(std::begin(s->margins), std::end(s->margins), margins);
 }
 
+CDocxTblStylePr::CDocxTblStylePr() = default;
+
+CDocxTblStylePr::~CDocxTblStylePr()
+{
+    delete textAtt;
+    delete paraAtt;
+    delete tblPr;
+    delete trPr;
+    delete tcPr;
+}
+
+int CDocxTblStylePr::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
+{
+    if (info->word1 == kTableStyleFormat) {
+        readTblStylePr(info);
+    }
+    return 1;
+}
+
+void CDocxTblStylePr::readTblStylePr(TQ_XML_Parser_Callback_Info* info)
+{
+    const char* e = info->element->name;
+    if (std::strcmp(e, "w:rPr") == 0) {
+        textAtt = textAtt != nullptr ? textAtt : new CDocxTextAtt();
+        info->handler = textAtt;
+        info->word1 = kRunProperties;
+    } else if (std::strcmp(e, "w:pPr") == 0) {
+        paraAtt = paraAtt != nullptr ? paraAtt : new CDocxParaAtt(static_cast<char>(0));
+        info->handler = paraAtt;
+        info->word1 = kParagraphProperties;
+        info->flags |= kTqXmlWantEnd;
+    } else if (std::strcmp(e, "w:tblPr") == 0) {
+        tblPr = tblPr != nullptr ? tblPr : new CDocxTblPr(nullptr, nullptr);
+        info->handler = tblPr;
+        info->word1 = kTableProperties;
+    } else if (std::strcmp(e, "w:trPr") == 0) {
+        trPr = trPr != nullptr ? trPr : new CDocxTrPr();
+        info->handler = trPr;
+        info->word1 = kRowProperties;
+    } else if (std::strcmp(e, "w:tcPr") == 0) {
+        tcPr = tcPr != nullptr ? tcPr : new CDocxTcPr();
+        info->handler = tcPr;
+        info->word1 = kCellProperties;
+    }
+}
+
 CDocxCell::~CDocxCell() { delete lines; }
 
 CDocxCell::CDocxCell(CDocxConv* converter, CDocxTable* owner, CDocxRow* inRow, int at)
     : conv(converter), table(owner), row(inRow), index(at), lines(new CLineList())
 {
-    if (table->style != nullptr && table->style->tcPr != nullptr) {
+    const CDocxStyleAtt* style = table->style;
+    if (style != nullptr && (style->tcPr != nullptr || style->hasConditionalFormats != 0)) {
         tcPr = std::make_unique<CDocxTcPr>();
-        tcPr->setData(table->style->tcPr);
+        tcPr->setData(style->tcPr);
+        // The cell's own w:tcPr, read later, goes over what its row and column take.
+        style->setDocxTcPr(tcPr.get(), row->index, index);
     }
 }
 

@@ -325,3 +325,132 @@ TEST_F(DocxTableBorders, AParagraphsBordersAreKeptInItsAttributes)
 
 }  // namespace
 }  // namespace docx_testing
+
+namespace docx_testing {
+namespace {
+
+// Row heights by their rule and a cell's own margin: python-docx writes a table of rows
+// "auto", "at least" 1440, "exact" 900 and "auto", the last row's first cell with a left
+// margin of 720; LibreOffice lays it out and says (pdftotext -bbox) where each row's word
+// stands. Each row is as high as the distance between its word and the next row's, and the
+// margin moves the word as far as it moves LibreOffice's.
+constexpr char kRowsAndMargins[] = R"py(
+import os, re, subprocess
+import docx
+from docx.enum.table import WD_ROW_HEIGHT_RULE
+from docx.oxml import parse_xml
+from docx.shared import Twips
+W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+d = docx.Document()
+t = d.add_table(rows=4, cols=2)
+t.style = "Table Grid"
+for i, word in enumerate(("rowa", "rowb", "rowc", "rowd")):
+    t.cell(i, 0).text = word
+    t.cell(i, 1).text = "other"
+t.rows[1].height, t.rows[1].height_rule = Twips(1440), WD_ROW_HEIGHT_RULE.AT_LEAST
+t.rows[2].height, t.rows[2].height_rule = Twips(900), WD_ROW_HEIGHT_RULE.EXACTLY
+t.cell(3, 0)._tc.get_or_add_tcPr().append(parse_xml('<w:tcMar %s><w:left w:w="720" w:type="dxa"/></w:tcMar>' % W))
+d.save(path)
+out = os.path.dirname(path)
+subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to", "pdf",
+                "--outdir", out, path], check=True, capture_output=True)
+html = subprocess.run(["pdftotext", "-bbox", path[:-5] + ".pdf", "-"], check=True, capture_output=True, text=True).stdout
+at = {w: (float(x), float(y)) for x, y, w in re.findall(r'xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>(row\w)<', html)}
+y = [at["row" + c][1] * 20 for c in "abcd"]
+print(" ".join("%d" % round(y[i + 1] - y[i]) for i in range(3)), round((at["rowd"][0] - at["rowa"][0]) * 20))
+)py";
+
+TEST_F(DocxTableBorders, RowsTakeTheirHeightRulesAndCellsTheirMarginsAsInLibreOffice)
+{
+    const std::string path = folder.path() + "/rows.docx";
+    const std::string judged = wordproc_testing::RunPython("path = '" + path + "'" + kRowsAndMargins);
+    int heights[3] = {};
+    int moved = 0;
+    ASSERT_EQ(std::sscanf(judged.c_str(), "%d %d %d %d", &heights[0], &heights[1], &heights[2], &moved), 4) << judged;
+    ASSERT_EQ(Open(path, INT_MAX), 1);
+    LayOutWhatIsLeft();
+    const auto tables = Tables();
+    ASSERT_EQ(tables.size(), 1u);
+    ASSERT_EQ(tables[0].size(), 4u);
+    // The rows of a rule (the first, "auto", grows to its line: left to the layout's tests).
+    for (int r = 1; r < 3; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_NEAR(tables[0][static_cast<size_t>(r)][0]->height(), heights[r], 40);
+    }
+    const int32_t ours = tables[0][3][0]->m_pFrame->m_rcInner.left - tables[0][0][0]->m_pFrame->m_rcInner.left;
+    EXPECT_NEAR(ours, moved, 20);
+}
+
+}  // namespace
+}  // namespace docx_testing
+
+namespace docx_testing {
+namespace {
+
+// A table style's conditional formats: python-docx's "Medium Shading 1 Accent 1" gives the
+// first row one fill and the odd and even row bands others; LibreOffice renders the table
+// (pdftoppm) and the colour beside each row's first word is the fill that row's cells take.
+constexpr char kBandedTable[] = R"py(
+import os, re, subprocess
+import docx
+d = docx.Document()
+t = d.add_table(rows=5, cols=2)
+t.style = "Medium Shading 1 Accent 1"
+for i in range(5):
+    t.cell(i, 0).text = "mark%d" % i
+    t.cell(i, 1).text = "other"
+d.save(path)
+out = os.path.dirname(path)
+subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to", "pdf",
+                "--outdir", out, path], check=True, capture_output=True)
+pdf = path[:-5] + ".pdf"
+html = subprocess.run(["pdftotext", "-bbox", pdf, "-"], check=True, capture_output=True, text=True).stdout
+subprocess.run(["pdftoppm", "-r", "72", "-f", "1", "-l", "1", pdf, out + "/banded"], check=True)
+ppm = open(out + "/banded-1.ppm", "rb").read()
+head = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
+width, data = int(head.group(1)), ppm[head.end():]
+for x, y0, y1 in re.findall(r'xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">mark\d<', html):
+    px, py = int(float(x)) - 3, int((float(y0) + float(y1)) / 2)
+    r, g, b = data[3 * (py * width + px):3 * (py * width + px) + 3]
+    print("%02X%02X%02X" % (r, g, b))
+first = t.style.element.xpath('w:tblStylePr[@w:type="firstRow"]/w:rPr')[0]
+print(first.xpath('w:color/@w:val')[0] + (" bold" if first.xpath('w:b') else ""))
+)py";
+
+TEST_F(DocxTableBorders, RowsTakeTheirTableStylesConditionalFillsAsInLibreOffice)
+{
+    const std::string path = folder.path() + "/banded.docx";
+    const std::string judged = wordproc_testing::RunPython("path = '" + path + "'" + kBandedTable);
+    ASSERT_EQ(Open(path, INT_MAX), 1);
+    const auto tables = Tables();
+    ASSERT_EQ(tables.size(), 1u);
+    std::string ours;
+    for (const auto& row : tables[0]) {
+        const CCellFillShape* fill = row[0]->m_pFillShape;
+        // The engine's 0x00BBGGRR as RRGGBB; no fill is white paper.
+        const uint32_t c = fill != nullptr && fill->isShown() ? fill->foreColor : 0xFFFFFF;
+        char text[8];
+        std::snprintf(text, sizeof text, "%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+        ours += std::string(text) + "\n";
+    }
+    // python-docx reads what the first row's runs take: its colour, bold (in the second
+    // column: the first column's format makes the first bold in every row).
+    const CTextAtt* head = nullptr;
+    const CTextAtt* band = nullptr;
+    for (int r : {0, 1}) {
+        const CLine* line = tables[0][static_cast<size_t>(r)][1]->m_pFrame->getFirstLine();
+        ASSERT_NE(line, nullptr);
+        (r == 0 ? head : band) = line->getCharSet(0)->attr();
+    }
+    ASSERT_NE(head, nullptr);
+    ASSERT_NE(band, nullptr);
+    const uint32_t c = head->textColor;
+    char text[8];
+    std::snprintf(text, sizeof text, "%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    ours += std::string(text) + ((head->styleBits & CTextAtt::kBold) != 0 ? " bold" : "") + "\n";
+    EXPECT_EQ(band->styleBits & CTextAtt::kBold, 0) << "a band's runs are not the first row's";
+    EXPECT_EQ(ours, judged);
+}
+
+}  // namespace
+}  // namespace docx_testing

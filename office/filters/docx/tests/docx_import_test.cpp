@@ -194,7 +194,9 @@ protected:
     {
         std::vector<std::vector<const CCharSet*>> out(1);
         for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
-            AddLine(line, out);
+            if (line->getStatus(CLine::kTypeset8) == 0) {
+                AddLine(line, out);  // endnotes follow the body: notes, not its paragraphs
+            }
         }
         out.pop_back();
         return out;
@@ -813,7 +815,8 @@ p._p.append(parse_xml('<w:bookmarkEnd %s w:id="1"/>' % W))
 d.sections[0].header.paragraphs[0].text = 'top of the page'
 d.sections[0].footer.paragraphs[0].text = 'foot'
 p._p.append(parse_xml('<w:r %s><w:footnoteReference w:id="1"/></w:r>' % W))
-# python-docx writes no notes part: the saved package is given one.
+p._p.append(parse_xml('<w:r %s><w:endnoteReference w:id="4"/></w:r>' % W))
+# python-docx writes no notes parts: the saved package is given them.
 import zipfile, docx.document
 plain_save = docx.document.Document.save
 def save_with_notes(self, path):
@@ -823,9 +826,12 @@ def save_with_notes(self, path):
     parts['word/footnotes.xml'] = ('<w:footnotes %s><w:footnote w:type="separator" w:id="0"><w:p/></w:footnote>'
                                    '<w:footnote w:id="1"><w:p><w:r><w:footnoteRef/></w:r><w:r><w:t>noted</w:t></w:r>'
                                    '</w:p></w:footnote></w:footnotes>' % W).encode()
+    parts['word/endnotes.xml'] = ('<w:endnotes %s><w:endnote w:id="4"><w:p><w:r><w:endnoteRef/></w:r><w:r>'
+                                  '<w:t>ended</w:t></w:r></w:p></w:endnote></w:endnotes>' % W).encode()
     parts['word/_rels/document.xml.rels'] = parts['word/_rels/document.xml.rels'].replace(b'</Relationships>',
         b'<Relationship Id="rIdN" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/'
-        b'footnotes" Target="footnotes.xml"/></Relationships>')
+        b'footnotes" Target="footnotes.xml"/><Relationship Id="rIdE" Type="http://schemas.openxmlformats.org/'
+        b'officeDocument/2006/relationships/endnotes" Target="endnotes.xml"/></Relationships>')
     with zipfile.ZipFile(path, 'w') as z:
         for n, data in parts.items():
             z.writestr(n, data)
@@ -855,6 +861,17 @@ docx.document.Document.save = save_with_notes
             ASSERT_NE(note, nullptr);
             // The note's own mark (its number, 1) before its text.
             EXPECT_EQ(wordproc_testing::FrameWords(note), (std::vector<std::string>{"\x01noted"}));
+            // And the endnote after the body, its mark numbered.
+            const CLine* last = doc->getFirstLine();
+            while (last != nullptr && last->getNext() != nullptr) {
+                last = last->getNext();
+            }
+            ASSERT_NE(last, nullptr);
+            ASSERT_EQ(last->getStatus(CLine::kTypeset8), 1);
+            ASSERT_GE(last->getCharNum(), 6);
+            EXPECT_EQ(last->getCharSet(0)->isTypesetLink(), CTextProc::kEndnoteNumber);
+            EXPECT_EQ(last->getCharSet(0)->code, 1);
+            EXPECT_EQ(last->getCharSet(1)->code, 'e');
         }
     };
     sweep.check = [] {};

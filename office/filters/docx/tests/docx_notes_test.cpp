@@ -17,6 +17,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/tables/table.h"
 #include "wordproc/text_proc.h"
 #include "wordproc_fixture.h"
 
@@ -30,6 +31,7 @@ import docx
 from docx.oxml import parse_xml
 W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
 rng = random.Random(seed)
+cells = seed >= 3 and ordered
 d = docx.Document()
 refs = []
 def reference(p, note):
@@ -40,6 +42,10 @@ for page in range(6):
     for k in range(4):
         p = d.add_paragraph("body %d %d " % (page, k) + "words " * rng.randint(2, 9))
         if rng.random() < 0.5:
+            if cells and rng.random() < 0.6:
+                # A one-row table after the paragraph, the reference in one of its cells.
+                p = d.add_table(rows=1, cols=2).cell(0, rng.randint(0, 1)).paragraphs[0]
+                p.text = "cell %d %d " % (page, k)
             # As the files are written: ids in the order of the references (LibreOffice
             # takes the notes in the part's order, whatever their ids).
             reference(p, len(refs) + 1 if ordered else rng.choice((1, 2, 3, 4, 5, 900)))
@@ -77,17 +83,15 @@ if ordered:
         print(" ".join(sorted(re.findall(r"notemark\w+", page))) or "-")
 else:
     # xml.etree's reading: each reference in order, the text of the last note of its id;
-    # a reference to no note, or to a note referenced before, shows none.
+    # a reference to no note shows none; a note referenced again shows again.
     w = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
     texts = {}
     for note in E.fromstring(parts["word/footnotes.xml"]).iter(w + "footnote"):
         if note.get(w + "type") is None:
             texts[note.get(w + "id")] = "".join(t.text for t in note.iter(w + "t")).split()[0]
-    seen = set()
     for note in E.fromstring(parts["word/document.xml"]).iter(w + "footnoteReference"):
         n = note.get(w + "id")
-        if n in texts and n not in seen:
-            seen.add(n)
+        if n in texts:
             print(texts[n])
 )";
 
@@ -123,7 +127,8 @@ std::string Notes(const std::string& path, int seed, bool ordered)
 
 TEST_F(DocxNotes, EveryNoteStandsOnItsReferencesPageAsInLibreOffice)
 {
-    for (int seed = 1; seed <= 2; ++seed) {
+    // From seed 3 on some references stand in the cells of tables on every page.
+    for (int seed = 1; seed <= 3; ++seed) {
         SCOPED_TRACE(seed);
         const std::string path = folder.path() + "/notes" + std::to_string(seed) + ".docx";
         const std::string judged = Notes(path, seed, true);
@@ -140,7 +145,9 @@ TEST_F(DocxNotes, EveryNoteStandsOnItsReferencesPageAsInLibreOffice)
 
 // Notes out of order, an id twice, a reference to no note and a note referenced twice:
 // each reference that finds its note is numbered in turn and takes the note its id names,
-// as xml.etree reads the parts; the note's own mark and lines carry that number.
+// as xml.etree reads the parts (a note referenced again shows again: LibreOffice numbers
+// the second reference too, with an empty note); the note's own mark and lines carry that
+// number.
 TEST_F(DocxNotes, EachReferenceTakesTheNoteItsIdNames)
 {
     for (int seed = 1; seed <= 3; ++seed) {
@@ -183,6 +190,129 @@ TEST_F(DocxNotes, EachReferenceTakesTheNoteItsIdNames)
         }
         EXPECT_EQ(ours, judged);
     }
+}
+
+}  // namespace
+}  // namespace docx_testing
+
+namespace docx_testing {
+namespace {
+
+// Endnotes and a footnote referenced from a table's cell, in a package written by hand:
+// LibreOffice names each reference's mark (after the word it follows), each footnote's and
+// each endnote's (before the note's word). The open shows the same marks, the endnotes after
+// the body in reference order and the cell's note on its page.
+constexpr char kEndnotes[] = R"py(
+import os, re, subprocess, zipfile
+W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+R = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships/'
+def para(text, note=None, kind="endnote"):
+    runs = '<w:r><w:t>%s</w:t></w:r>' % text
+    if note is not None:
+        runs += '<w:r><w:rPr><w:vertAlign w:val="superscript"/></w:rPr><w:%sReference w:id="%d"/></w:r>' % (kind, note)
+    return '<w:p>%s</w:p>' % runs
+body = (para("alpha", 2) + para("beta", 3) + '<w:tbl><w:tblGrid><w:gridCol w:w="3000"/></w:tblGrid><w:tr><w:tc>' +
+        para("cellword", 5, "footnote") + '</w:tc></w:tr></w:tbl>' + para("gamma", 7) + para("delta", 6, "footnote") +
+        '<w:sectPr/>')
+def notes(kind, texts):
+    out = ''.join('<w:%s w:type="%s" w:id="%d"><w:p><w:r><w:%s/></w:r></w:p></w:%s>' % (kind, t, i, t, kind)
+                  for i, t in ((-1, "separator"), (0, "continuationSeparator")))
+    for i, text in texts:
+        out += ('<w:%s w:id="%d"><w:p><w:r><w:rPr><w:vertAlign w:val="superscript"/></w:rPr><w:%sRef/></w:r>'
+                '<w:r><w:t xml:space="preserve"> %s</w:t></w:r></w:p></w:%s>' % (kind, i, kind, text, kind))
+    return '<?xml version="1.0"?><w:%ss %s>%s</w:%ss>' % (kind, W, out, kind)
+parts = {"word/endnotes.xml": notes("endnote", ((2, "endtwo"), (3, "endthree"), (7, "endseven"))),
+         "word/footnotes.xml": notes("footnote", ((5, "footfive"), (6, "footsix")))}
+CT = "application/vnd.openxmlformats-officedocument.wordprocessingml."
+with zipfile.ZipFile(path, "w") as z:
+    z.writestr("[Content_Types].xml", '<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/'
+               'content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships'
+               '+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/word/document.xml" '
+               'ContentType="' + CT + 'document.main+xml"/>' + "".join('<Override PartName="/%s" ContentType="%s%s+xml"/>'
+               % (n, CT, n[5:-4]) for n in parts) + '</Types>')
+    z.writestr("_rels/.rels", '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/'
+               'relationships"><Relationship Id="rId1" Type="%sofficeDocument" Target="word/document.xml"/>'
+               '</Relationships>' % R)
+    z.writestr("word/_rels/document.xml.rels", '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.'
+               'org/package/2006/relationships">' + "".join('<Relationship Id="rId%d" Type="%s%s" Target="%s"/>'
+               % (i + 10, R, n[5:-4], n[5:]) for i, n in enumerate(parts)) + '</Relationships>')
+    z.writestr("word/document.xml", '<?xml version="1.0"?><w:document %s><w:body>%s</w:body></w:document>' % (W, body))
+    for n, x in parts.items():
+        z.writestr(n, x)
+out = os.path.dirname(path)
+subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to", "pdf",
+                "--outdir", out, path], check=True, capture_output=True)
+text = subprocess.run(["pdftotext", path[:-5] + ".pdf", "-"], check=True, capture_output=True, text=True).stdout
+print(" ".join(w + ":" + m for w, m in re.findall(r"(alpha|beta|cellword|gamma|delta)(\w+)", text)))
+print(" ".join(m + ":" + w for m, w in re.findall(r"(\w+) (foot\w+)", text)))
+print(" ".join(m + ":" + w for m, w in re.findall(r"(\w+) (end\w+)", text)))
+)py";
+
+class DocxEndnotes : public DocxImport {
+protected:
+    std::string MarkOf(const CCharSet* c) const
+    {
+        uint16_t units[CTextProc::kNoteStringUnits];
+        const int n = CTextProc::getNoteString(doc, c->code, units, c->isTypesetLink());
+        return wordproc_testing::Utf8(std::u16string(units, units + n));
+    }
+
+    // "word:mark" for each reference, in the text's order (a table's cells in their place);
+    // "mark:word" for each note line of the note frames and of the endnotes after the body.
+    void Read(const CLine* line, std::string& refs, std::string& notes) const
+    {
+        std::u16string word;
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            const CCharSet* c = line->getCharSet(i);
+            const CFrame* anchored = c->isAnchorLink() ? c->getFrame(doc) : nullptr;
+            if (anchored != nullptr && anchored->m_nType == CFrame::kTable) {
+                const auto* table = static_cast<const CBTable*>(anchored->m_pContent);
+                for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+                    for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                        for (CLine* l = cell->m_pFrame->getFirstLine(); l != nullptr; l = l->getNextInFrame()) {
+                            Read(l, refs, notes);
+                        }
+                    }
+                }
+            } else if (c->isTypesetLink() == CTextProc::kFootnoteRef || c->isTypesetLink() == CTextProc::kEndnoteRef) {
+                refs += (refs.empty() ? "" : " ") + wordproc_testing::Utf8(word) + ":" + MarkOf(c);
+            } else if (c->isTypesetLink() == CTextProc::kFootnoteNumber ||
+                       c->isTypesetLink() == CTextProc::kEndnoteNumber) {
+                std::u16string text;
+                for (int k = i + 1; k < line->getCharNum() && line->getCharSet(k)->code >= 32; ++k) {
+                    text.push_back(static_cast<char16_t>(line->getCharSet(k)->code));
+                }
+                notes += MarkOf(c) + ":" + wordproc_testing::SplitWords(wordproc_testing::Utf8(text)).front() + " ";
+            } else if (c->code >= 32) {
+                word.push_back(static_cast<char16_t>(c->code));
+            }
+        }
+    }
+};
+
+TEST_F(DocxEndnotes, ReferencesAndNotesShowTheMarksLibreOfficeShows)
+{
+    const std::string path = folder.path() + "/endnotes.docx";
+    const std::string judged = wordproc_testing::RunPython("path = '" + path + "'" + kEndnotes);
+    ASSERT_EQ(Open(path, 1), 1);
+    ASSERT_TRUE(doc->importRestOfText());
+    LayOutWhatIsLeft();
+    std::string refs, endnotes, footnotes;
+    bool afterBody = false;
+    for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+        afterBody = afterBody || l->getStatus(CLine::kTypeset8) != 0;
+        EXPECT_EQ(l->getStatus(CLine::kTypeset8) != 0, afterBody) << "the endnotes follow the whole body";
+        Read(l, refs, endnotes);
+    }
+    const CPage* page = doc->bodyPages.getPage(1);
+    for (CFrame* f = page->m_pSpecialList->getFirst(); f != nullptr; f = page->m_pSpecialList->getNext(f)) {
+        for (CLine* l = f->m_nType == CFrame::kNote ? f->getFirstLine() : nullptr; l != nullptr;
+             l = l->getNextInFrame()) {
+            Read(l, refs, footnotes);
+        }
+    }
+    auto trimmed = [](std::string s) { return s.empty() ? s : s.substr(0, s.size() - 1); };
+    EXPECT_EQ(refs + "\n" + trimmed(footnotes) + "\n" + trimmed(endnotes) + "\n", judged);
 }
 
 }  // namespace

@@ -433,5 +433,64 @@ TEST_F(DocxRecords, ANumberingStyleLinkIsFollowedOnce)
     }
 }
 
+// Which conditional format a table style's cell takes, by the row band size: the first
+// row's, then odd and even bands (of that many rows each) after it; a band size of 0, a
+// negative one or one past a table's rows never divides by nothing; the first column's
+// borders (its top one in the first row only) over the row's.
+TEST_F(DocxRecords, ACellTakesTheFirstRowsOrItsBandsConditionalFormat)
+{
+    auto format = [](const char* type, const char* fill, const char* borders = "") {
+        return std::string("<w:tblStylePr w:type='") + type + "'><w:tcPr>" + borders +
+               "<w:shd w:val='clear' w:color='auto' w:fill='" + fill + "'/></w:tcPr></w:tblStylePr>";
+    };
+    const std::string formats =
+        format("firstRow", "111111") + format("band1Horz", "222222") + format("band2Horz", "333333") +
+        format("lastRow", "999999") +
+        format("firstCol", "888888",
+               "<w:tcBorders><w:top w:val='single'/><w:left w:val='double'/>"
+               "<w:bottom w:val='dotted'/></w:tcBorders>") +
+        "<w:tblStylePr w:type='unknown'><w:tcPr><w:shd w:fill='777777'/></w:tcPr></w:tblStylePr>";
+    struct Row {
+        const char* bandSize;  // w:tblStyleRowBandSize, or none
+        const char* fills;     // rows 0 to 6, column 1
+    } rows[] = {
+        {nullptr, "111111 222222 333333 222222 333333 222222 333333"},
+        {"2", "111111 222222 222222 333333 333333 222222 222222"},
+        {"0", "111111 333333 333333 333333 333333 333333 333333"},
+        {"-3", "111111 333333 333333 333333 333333 333333 333333"},
+        {"2147483647", "111111 222222 222222 222222 222222 222222 222222"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.bandSize != nullptr ? row.bandSize : "none");
+        CDocxStyleAtt style(nullptr);
+        const std::string size = row.bandSize != nullptr ? std::string("<w:tblPr><w:tblStyleRowBandSize w:val='") +
+                                                               row.bandSize + "'/></w:tblPr>"
+                                                         : "";
+        ASSERT_EQ(ParseInto(&style, 0, size + formats), 1);
+        EXPECT_EQ(style.hasConditionalFormats, 1);
+        std::string fills;
+        for (int r = 0; r < 7; ++r) {
+            CDocxTcPr cell;
+            style.setDocxTcPr(&cell, r, 1);
+            fills += std::string(fills.empty() ? "" : " ") + (cell.shading != nullptr ? cell.shading->fill : "-");
+        }
+        EXPECT_EQ(fills, row.fills);
+    }
+    CDocxStyleAtt style(nullptr);
+    ASSERT_EQ(ParseInto(&style, 0, formats), 1);
+    for (int r : {0, 3}) {
+        SCOPED_TRACE(r);
+        CDocxTcPr cell;
+        style.setDocxTcPr(&cell, r, 0);
+        EXPECT_STREQ(cell.shading->fill, r == 0 ? "111111" : "222222") << "the column's fill is not taken";
+        EXPECT_EQ(cell.borders[CDocxTcPr::kTop] != nullptr, r == 0);
+        EXPECT_NE(cell.borders[CDocxTcPr::kLeft], nullptr);
+        EXPECT_EQ(cell.borders[CDocxTcPr::kBottom], nullptr);
+    }
+    CDocxTcPr untouched;
+    style.setDocxTcPr(&untouched, -1, 0);
+    EXPECT_EQ(untouched.shading, nullptr) << "a cell of no place takes nothing";
+}
+
 }  // namespace
 }  // namespace docx_testing

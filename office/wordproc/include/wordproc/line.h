@@ -109,6 +109,10 @@ public:
     CFrame* createNewColumn(CColumn& column, CSectionInfomation* section);
     // A page after another takes over the column layout of the other's last region.
     void checkColumnInfo(FennikDoc* doc, CPage* page);
+    // The line opens `page` (not the first): the page shows the section the line opens on
+    // a new page, else goes on as the page before, as edits move section starts to other
+    // pages (paper, columns, headers and footers).
+    void followSection(FennikDoc* doc, CPage* page);
     static bool isSameColumnInfo(const CColumn& column, const CSectionInfomation& section);
     static void changePageSize(CPage* page, const CSectionInfomation& section);
     // Region 0 made from the section; the equal column width (0 for one or unequal columns)

@@ -127,6 +127,10 @@ public:
     CPageNumItem* getItemOfCurPage(int page) const;
     int getDrawPageNum(int page, int pageCount) const;
     int getCurrentFace(int page) const;
+    // Numbering starts again at `start` on `firstPage`: an item of its own from there to the
+    // next item's first page (one already there takes the new start). 0 when memory for the
+    // item was refused, and nothing changed.
+    int restartAt(int32_t firstPage, int32_t start, uint8_t format);
     // Whether a number placed by the page's face (placement 3 or 4) stands at the left.
     bool numberOnLeft(int page, uint8_t align) const;
 

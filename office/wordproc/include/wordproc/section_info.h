@@ -35,4 +35,8 @@ public:
     // The document's header and footer set of the section's pages (CPageFurniture); -1:
     // its pages keep those of the pages before.
     int32_t furniture = -1;
+    // The number the section's first page takes (-1: its pages go on counting) and the
+    // format of its numbers (CPageNumItem::m_nNumFormat).
+    int32_t pageNumberStart = -1;
+    uint8_t pageNumberFormat = 0;
 };

@@ -98,6 +98,10 @@ public:
     int getAttID(const CStyleAtt& style, int flag = 0);
     // An existing name takes the values and keeps its id; else as getAttID.
     int addAttr(const CStyleAtt& style);
+    // A copy of a style whose name the caller knows the array does not hold (an importer
+    // indexing the names itself) takes the first free id, which is returned; 0 when memory
+    // was refused.
+    int addNewAttr(const CStyleAtt& style) { return InsertCopy(style); }
     int deleteAttr(int id);
     void reSyncFontID(FennikDoc* doc);
     // The base style, or null when there is none.

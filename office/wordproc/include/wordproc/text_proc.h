@@ -643,6 +643,9 @@ public:
     // stand between the page's margins at the set's distances; the frames it showed from a
     // set before go. 0 when a copy could not be made (the page then shows none of that kind).
     static int furnishPage(FennikDoc* doc, CPage* page, bool firstOfSection);
+    // The header and footer set the page after `page` takes: that of the last section
+    // started in the middle of `page` (it shows from the next page on), else `page`'s own.
+    static int32_t furnitureAfter(const CPage* page);
     static void resizeHeaderFooterFromColumn(CCmdEngine* engine, CPage* page, int which);
     // After an edit in a note, header or footer frame: it grows or shrinks with its text.
     static void updateTypesetFrame(FennikDoc* doc, CFrame* frame);

@@ -1,5 +1,7 @@
 #include "wordproc/page_setup.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -149,7 +151,47 @@ int CPagination::getDrawPageNum(int page, int pageCount) const
     if (item == nullptr || item->m_nStartNum < 1 || page < item->m_nFirstPage) {
         return 0;
     }
-    return item->m_nStartNum + page - item->m_nFirstPage;
+    // A start read from a file may stand near the largest number: the count stops there.
+    const int64_t shown = int64_t{item->m_nStartNum} + page - item->m_nFirstPage;
+    return static_cast<int>(std::min<int64_t>(shown, INT32_MAX));
+}
+
+int CPagination::restartAt(int32_t firstPage, int32_t start, uint8_t format)
+{
+    if (firstPage < 1) {
+        return 0;
+    }
+    int at = 0;
+    while (at < m_nCount && m_pItems[at].m_nFirstPage < firstPage) {
+        ++at;
+    }
+    if (at == m_nCount || m_pItems[at].m_nFirstPage != firstPage) {
+        void* block = TqMalloc(static_cast<int>(sizeof(CPageNumItem)) * (m_nCount + 1));
+        if (block == nullptr) {
+            return 0;
+        }
+        auto* items = static_cast<CPageNumItem*>(block);
+        for (int i = 0, j = 0; i <= m_nCount; ++i) {
+            // The new item takes the place and the look of the one before it.
+            const CPageNumItem* from = i == at ? &m_pItems[at > 0 ? at - 1 : 0] : &m_pItems[j++];
+            new (&items[i]) CPageNumItem();
+            if (m_nCount > 0) {
+                std::memcpy(static_cast<void*>(&items[i]), from, sizeof(CPageNumItem));
+            }
+        }
+        TqFree(m_pItems);
+        m_pItems = items;
+        ++m_nCount;
+    }
+    CPageNumItem& item = m_pItems[at];
+    item.m_nFirstPage = firstPage;
+    item.m_nStartNum = start;
+    item.m_nNumFormat = format;
+    // Each item runs to the next one's first page, the last to the end.
+    for (int i = 0; i < m_nCount; ++i) {
+        m_pItems[i].m_nPageCount = i + 1 < m_nCount ? m_pItems[i + 1].m_nFirstPage - m_pItems[i].m_nFirstPage : 0;
+    }
+    return 1;
 }
 
 int CPagination::getCurrentFace(int page) const

@@ -23,11 +23,25 @@ struct LineOptions {
 
 // Word-compatible page layout applies the section records its body lines carry as it
 // reaches them, once each; a page's first line takes over the columns of the page before.
-void ApplySection(FennikDoc* doc, CLine* line, const LineOptions& options)
+bool SectionsApply(FennikDoc* doc, const CLine* line, const LineOptions& options)
 {
     const CFrame* frame = line->getFrame();
-    if (!doc->isWordLayout() || doc->isWebLayout() || doc->sectionUpdate != 0 || options.noSection != 0 ||
-        frame == nullptr || frame->m_nType != CFrame::kBasic) {
+    return doc->isWordLayout() && !doc->isWebLayout() && doc->sectionUpdate == 0 && options.noSection == 0 &&
+           frame != nullptr && frame->m_nType == CFrame::kBasic;
+}
+
+// A line moved on to the top of a later page: the page follows its section.
+void FollowSection(FennikDoc* doc, CLine* line, const LineOptions& options)
+{
+    CPage* page = SectionsApply(doc, line, options) ? line->getPage() : nullptr;
+    if (page != nullptr && page->m_nPageNum >= 2 && page->getFirstLine() == line) {
+        line->followSection(doc, page);
+    }
+}
+
+void ApplySection(FennikDoc* doc, CLine* line, const LineOptions& options)
+{
+    if (!SectionsApply(doc, line, options)) {
         return;
     }
     if (line->m_pSection != nullptr && (line->m_flags2 & CLine::kSectionApplied) == 0) {
@@ -41,6 +55,7 @@ void ApplySection(FennikDoc* doc, CLine* line, const LineOptions& options)
     }
     CPage* page = line->getPage();
     if (page != nullptr && page->m_nPageNum >= 2 && page->getFirstLine() == line) {
+        line->followSection(doc, page);
         line->checkColumnInfo(doc, page);
     }
 }
@@ -180,6 +195,7 @@ int ArrangeLine(FennikDoc* doc, CLine* line, const LineOptions& options)
     for (;;) {
         int r = ArrangeOnce(doc, line, options, restarts >= CTextProc::kMaxLineRestarts);
         if (r == CTextProc::kNextFrame) {
+            FollowSection(doc, line, options);
             continue;
         }
         if (r == CTextProc::kFailed) {

@@ -2,6 +2,7 @@
 // frame at the frame's foot, the body above them; a note longer than its page's room
 // continues in the footnote frame of the next body frame, in front of that frame's own.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "wordproc/fennik_doc.h"
@@ -9,6 +10,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/tables/table.h"
 #include "wordproc/text_att.h"
 #include "wordproc/text_proc.h"
 #include "footnote_lines.h"
@@ -31,18 +33,52 @@ std::vector<CLine*> FootnoteLinesInPageOrder(FennikDoc* doc)
 
 namespace {
 
-// Footnote references in the line: the greatest note number, 0 without.
-int LastReference(const CLine* line)
+// The footnote references in the cells of the table `c` anchors, in number order; none
+// when the table is cut into pieces (the cut takes each piece's notes with its rows).
+std::vector<tagTABLEARRANGEFNOTEINFO> WholeTableReferences(FennikDoc* doc, const CCharSet* c)
 {
+    std::vector<tagTABLEARRANGEFNOTEINFO> entries;
+    CFrame* anchored = doc != nullptr && c->isAnchorLink() ? c->getFrame(doc) : nullptr;
+    auto* table = anchored != nullptr && anchored->m_nType == CFrame::kTable
+                      ? static_cast<CBTable*>(anchored->m_pContent)
+                      : nullptr;
+    // The pieces are looked for only for a table with references: the search may read the
+    // whole text.
+    if (table != nullptr && table->getFnoteInfo(doc, nullptr, nullptr, entries, 0) > 0 &&
+        (CBTable::getLinked(doc, table, false) != nullptr || CBTable::getLinked(doc, table, true) != nullptr)) {
+        entries.clear();
+    }
+    return entries;
+}
+
+// The smallest and the greatest note number the line's footnote references give, those in
+// the cells of a whole table it anchors among them (their notes stand on the table's page;
+// the notes of a cut table's pieces go with their rows as it is cut); 0 and 0 without.
+std::pair<int, int> ReferenceRange(const CLine* line)
+{
+    int first = 0;
     int last = 0;
-    for (int i = 0; i < line->getCharNum(); ++i) {
+    const auto take = [&](int n) {
+        first = first == 0 ? n : std::min(first, n);
+        last = std::max(last, n);
+    };
+    const CFrame* frame = line != nullptr ? line->getFrame() : nullptr;
+    FennikDoc* doc = frame != nullptr ? frame->getDocument() : nullptr;
+    for (int i = 0; line != nullptr && i < line->getCharNum(); ++i) {
         const CCharSet* c = line->getCharSet(i);
         if (c->isTypesetLink() == CTextProc::kFootnoteRef) {
-            last = std::max<int>(last, c->code);
+            take(c->code);
+        } else if (c->isAnchorLink()) {
+            for (const tagTABLEARRANGEFNOTEINFO& e : WholeTableReferences(doc, c)) {
+                take(e.noteNumber);
+            }
         }
     }
-    return last;
+    return {first, last};
 }
+
+// Footnote references in the line: the greatest note number, 0 without.
+int LastReference(const CLine* line) { return ReferenceRange(line).second; }
 
 int32_t SeparatorSpace(const CNote& option)
 {
@@ -369,11 +405,8 @@ int CTextProc::getFirstFnoteNumInFrame(FennikDoc*, const CFrame* frame, const CL
                           : frame != nullptr ? frame->getFirstLine()
                                              : nullptr;
          l != nullptr; l = l->getNextInFrame()) {
-        for (int i = 0; i < l->getCharNum(); ++i) {
-            const CCharSet* c = l->getCharSet(i);
-            if (c->isTypesetLink() == kFootnoteRef) {
-                return c->code;
-            }
+        if (const int first = ReferenceRange(l).first; first != 0) {
+            return first;
         }
     }
     return 0;
@@ -501,13 +534,7 @@ int CTextProc::arrangeFootnotesOfLine(FennikDoc* doc, CFrame* body, CLine* line)
 
 bool CTextProc::firstNoteStandsWithLine(FennikDoc* doc, const CFrame* body, const CLine* line)
 {
-    int first = 0;
-    for (int i = 0; line != nullptr && i < line->getCharNum(); ++i) {
-        const CCharSet* c = line->getCharSet(i);
-        if (c->isTypesetLink() == kFootnoteRef && (first == 0 || c->code < first)) {
-            first = c->code;
-        }
-    }
+    const int first = ReferenceRange(line).first;
     const CLine* head = first > 0 ? getNoteLine(doc, 1, first) : nullptr;
     return head == nullptr || (head->getFrame() == getFootnoteFrame(body) && !head->isOverFrame());
 }

@@ -293,11 +293,14 @@ int CTextProc::furnishPage(FennikDoc* doc, CPage* page, bool firstOfSection)
     if (set == nullptr) {
         return 1;
     }
+    // Even and odd go by the number the page shows (a section may start its numbers again).
+    const int shown = doc->pagination.getDrawPageNum(page->m_nPageNum, page->m_nPageNum);
+    const int number = shown >= 1 ? shown : page->m_nPageNum;
     const CPageFurniture::Place place = firstOfSection && set->titlePage ? CPageFurniture::kFirstPage
-                                        : page->m_nPageNum % 2 == 0      ? CPageFurniture::kEvenPage
+                                        : number % 2 == 0                ? CPageFurniture::kEvenPage
                                                                          : CPageFurniture::kOddPage;
-    const int32_t shown = page->m_nFurniture * CPageFurniture::kPlaces + place;
-    if (page->m_nFurnished == shown) {
+    const int32_t showing = page->m_nFurniture * CPageFurniture::kPlaces + place;
+    if (page->m_nFurnished == showing) {
         return 1;
     }
     // The copies are made before the page's frames go: a refused request leaves them.
@@ -325,7 +328,7 @@ int CTextProc::furnishPage(FennikDoc* doc, CPage* page, bool firstOfSection)
             PlaceOnPage(copy, page);
         }
     }
-    page->m_nFurnished = shown;
+    page->m_nFurnished = showing;
     return 1;
 }
 

@@ -243,12 +243,7 @@ int CTextProc::moveTailLinesToNextFrame(CLine* line, CFrame* frame)
     return 1;
 }
 
-namespace {
-
-// The header and footer set of the page after `page`: that of the last section started in
-// the middle of it (it shows from the next page on), else its own. A section that starts a
-// page gives that page its set itself.
-int32_t FurnitureAfter(const CPage* page)
+int32_t CTextProc::furnitureAfter(const CPage* page)
 {
     int32_t set = page->m_nFurniture;
     for (CFrame* f = page->getFirstBasic(); f != nullptr; f = page->m_pBasicList->getNext(f)) {
@@ -262,8 +257,6 @@ int32_t FurnitureAfter(const CPage* page)
     }
     return set;
 }
-
-}  // namespace
 
 CPage* CTextProc::insertPage(FennikDoc* doc, CPage* after)
 {
@@ -285,7 +278,7 @@ CPage* CTextProc::insertPage(FennikDoc* doc, CPage* after)
     page->m_nPageNum = after->m_nPageNum + 1;
     // A later page of the section of the page before; a page whose header or footer could
     // not be copied is not made.
-    page->m_nFurniture = FurnitureAfter(after);
+    page->m_nFurniture = furnitureAfter(after);
     if (page->makeBasicFrameWithCV(doc) == 0 || furnishPage(doc, page.get(), false) == 0 ||
         array->insertNext(after->m_nPageNum, page.get(), true) == 0) {
         return nullptr;

@@ -66,6 +66,11 @@ void ApplyToPage(FennikDoc* doc, CPage* page, const CSectionInfomation& section,
     }
     doc->cmdEngine.updateBasicFrameWithCV(page);
     page->m_bColumnsChanged = 1;
+    // Its numbering starts again here (a refused item keeps the running numbers), before
+    // the furniture, whose even and odd pages go by the number shown.
+    if (section.pageNumberStart >= 0) {
+        doc->pagination.restartAt(page->m_nPageNum, section.pageNumberStart, section.pageNumberFormat);
+    }
     // The section's first page shows its first page's header and footer.
     if (section.furniture >= 0) {
         page->m_nFurniture = section.furniture;
@@ -371,6 +376,47 @@ CFrame* CLine::createNewColumn(CColumn& column, CSectionInfomation* section)
     CFrame* first = made.getFirst();
     basics->insertAtTail(&made);
     return first;
+}
+
+void CLine::followSection(FennikDoc* doc, CPage* page)
+{
+    const CPage* prev = page->m_pPageArray != nullptr ? page->m_pPageArray->getPage(page->m_nPageNum - 1) : nullptr;
+    if (doc == nullptr || prev == nullptr) {
+        return;
+    }
+    const CSectionInfomation* s = m_pSection;
+    const bool opens = s != nullptr && (m_flags2 & kSectionApplied) != 0 &&
+                       s->startKind != CSectionInfomation::kContinuous &&
+                       s->startKind != CSectionInfomation::kNewColumn;
+    if (opens) {
+        // The section starts here now: the page takes it (one that has it keeps it).
+        const bool has = page->m_paper.m_nWidth == s->pageWidth && page->m_paper.m_nHeight == s->pageHeight &&
+                         isSameColumnInfo(page->m_column, *s) &&
+                         (s->furniture < 0 || page->m_nFurniture == s->furniture);
+        if (!has) {
+            ApplyToPage(doc, page, *s, false);
+        } else if (s->furniture >= 0) {
+            CTextProc::furnishPage(doc, page, true);
+        }
+        return;
+    }
+    // A page that opens no section goes on as the page before: one a section was applied to
+    // but whose opener has left it, one made before a section reached the page before it.
+    const bool samePaper =
+        page->m_paper.m_nWidth == prev->m_paper.m_nWidth && page->m_paper.m_nHeight == prev->m_paper.m_nHeight;
+    if (!samePaper) {
+        page->m_paper = prev->m_paper;
+        page->m_nMasterIdx = prev->m_nMasterIdx;
+        page->m_column = prev->m_column;
+        page->m_column.keepLastRegionOnly();
+        page->m_bColumnsChanged = 0;
+        doc->cmdEngine.updateBasicFrameWithCV(page);
+    }
+    const int32_t set = CTextProc::furnitureAfter(prev);
+    if (set >= 0 && page->m_nFurniture != set) {
+        page->m_nFurniture = set;
+        CTextProc::furnishPage(doc, page, false);
+    }
 }
 
 void CLine::checkColumnInfo(FennikDoc* doc, CPage* page)

@@ -163,17 +163,29 @@ public:
     // estimate, no section change, no tables as tables, no links or bookmarks: those of
     // every page's copy of a header would share their ids).
     bool outsideBody = false;
+    // The section a header or footer part is being read for (its page-number format);
+    // null while anything else is read.
+    const CDocxSection* headerSection = nullptr;
+    // The section's page numbering: the first section's into the document's first item,
+    // a later one's onto its record (`later`), which the layout applies at its first page.
+    // Nothing without a w:pgNumType w:start.
+    void ConvertPageNum(const CDocxSection& section, CSectionInfomation* later);
 
-    // Footnotes. The notes part is read before the body, each note's paragraphs kept apart
-    // (`createFootnote`); a reference in the body takes the next number and moves its note's
-    // lines into the note frame of the frame the body goes on in, where the layout takes
-    // them to the reference's page (`createNotenode`).
+    // Notes. The footnotes part is read before the body, each note's paragraphs kept apart
+    // (`createFootnote(1)`); a reference in the body or a table's cell takes the next number
+    // and moves its note's lines into the note frame of the frame the body goes on in, where
+    // the layout takes them to the reference's page (`createNotenode`). Endnote references
+    // are numbered as they come; at the body's end the endnotes part is read
+    // (`createFootnote(0)`) and each referenced note follows the body, in reference order.
+    // A note referenced again shows again.
     void createFootnote(char footnotes);
     void beginNote(int32_t fileId);
     void endNote();
-    // A reference (in the body) or a note's own mark (in a note) in the last line.
-    void createNotenode(int32_t fileId, bool reference, uint16_t attId);
+    // A reference (kind CTextProc::kFootnoteRef or kEndnoteRef: in the body) or a note's own
+    // mark (kFootnoteNumber or kEndnoteNumber: in a note) in the last line.
+    void createNotenode(int32_t fileId, int kind, uint16_t attId);
     int32_t footnoteCount = 0;
+    int32_t endnoteCount = 0;
 
     // The current section's record on the line that starts it.
     void createSection(CLine* line);
@@ -219,6 +231,8 @@ public:
     void createStyleAttArray();
     int getStyleID(const char* styleId);
     std::unordered_map<std::string, int> styleNumbers;
+    // The document's style numbers by name, as the style array holds them.
+    std::unordered_map<std::u16string, int> styleNumbersByName;
     void setParaAttInfo(CDocxPara* para);
     void reCorrectPara(CDocxPara* para);
     // The numbering level of a paragraph's reference, following style links once.
@@ -255,7 +269,8 @@ public:
     bool inCell = false;
     // The cell whose paragraph is being converted; null outside cells.
     const CDocxCell* currentCell = nullptr;
-    bool fieldResult = false;
+    // Between a field's w:fldChar "begin" and its "separate": the instruction, no result.
+    bool fieldResult = true;
     // The counters of each list (numbering id) level by level.
     struct ListCounters {
         int32_t numId;
@@ -293,11 +308,25 @@ private:
         const bool pending;
     };
 
-    // The lines of the notes not yet referenced, and each note's first and last line there.
-    std::unique_ptr<CFrame> noteStore;
-    std::unordered_map<int32_t, std::pair<CLine*, CLine*>> noteLines;
+    // The lines of a notes part's notes not yet referenced, each note's first and last line
+    // there, and those of the notes already taken (a copy shows at a second reference).
+    struct NoteStore {
+        std::unique_ptr<CFrame> frame;
+        std::unordered_map<int32_t, std::pair<CLine*, CLine*>> lines;
+        std::unordered_map<int32_t, std::pair<CLine*, CLine*>> taken;
+    };
+    NoteStore footnotes, endnotes;
+    NoteStore* readingNotes = nullptr;
     CLine* noteBefore = nullptr;
     int32_t noteId = 0;
+    // The endnote references in order: the note's id and its number.
+    std::vector<std::pair<int32_t, int32_t>> endnoteReferences;
+    // The store's frame made and its part read; false (memory short) when refused.
+    bool readNotesPart(NoteStore& store, char footnotes);
+    // The note's lines, numbered, out of the store (a copy when it was taken before) into
+    // `lines`; false when it has none or memory was refused.
+    bool takeNote(NoteStore& store, int32_t fileId, int32_t number, int numberKind, CLineList* lines);
+    void placeEndnotes();
 
     CLineList* getCurLineList();
     void startSection(CDocxSection* section);

@@ -1,4 +1,4 @@
-// CDocxFootEndNote: the receiver of one footnote's content while the notes part is read; it
+// CDocxFootEndNote: the receiver of one note's content while a notes part is read; it
 // hands each paragraph to the converter as the body's are.
 #pragma once
 

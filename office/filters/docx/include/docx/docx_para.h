@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "opc/xml_glue.h"
 
@@ -41,6 +42,12 @@ public:
     int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
     int CallbackEndElement(TQ_XML_Parser_Callback_Info* info) override;
     void readParagraph(TQ_XML_Parser_Callback_Info* info);
+    // A field's instruction: a PAGE field in a header or footer is a page-number field,
+    // whose stored result gives way to the live number.
+    void GetFieldResultFormat(const char* instruction);
+    // At a page-number field's end (its result read): the page-number character, between
+    // dashes for "numberInDash".
+    void createPageNumChar();
 
     CDocxConv* conv;
     const CDocxStyleAtt* tableStyle;
@@ -51,5 +58,9 @@ public:
     uint8_t hasText = 0;
     uint8_t deletionSeen = 0;
     uint8_t pageBreak = 0;
+    // Inside a page-number field: the runs' text (its stored result) is dropped.
+    uint8_t pageNumberField = 0;
+    // The instruction of the open complex field so far.
+    std::string fieldInstruction;
     int32_t lastTextAttId = -1;
 };

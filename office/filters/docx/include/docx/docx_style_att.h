@@ -14,6 +14,7 @@ class CDocxTextAtt;
 class CDocxTblPr;
 class CDocxTrPr;
 class CDocxTcPr;
+class CDocxTblStylePr;
 
 class CDocxStyleAtt : public TqCallbackBase {
 public:
@@ -38,6 +39,26 @@ public:
     CDocxTblPr* tblPr = nullptr;
     CDocxTrPr* trPr = nullptr;
     CDocxTcPr* tcPr = nullptr;
+
+    // A table style's conditional formats, in the order of kFormatTypes (owned; null: none).
+    static constexpr int kFormats = 12;
+    static const char* const kFormatTypes[kFormats];
+    enum Format { kFirstRow = 0, kFirstColumn = 2, kOddRowBand = 6, kEvenRowBand = 7 };
+    uint8_t hasConditionalFormats = 0;
+    CDocxTblStylePr* formats[kFormats] = {};
+    // The formats of the cell at row `row` and column `column` (its index in the row) applied:
+    // to a run's properties, and to the cell's properties. The first row's, else the odd or
+    // even row band's by the style's row band size; then the first column's (for cells, its
+    // borders only). Other formats are read and not applied.
+    void setDocxTextAtt(CDocxTextAtt* att, int32_t row, int32_t column) const;
+    void setDocxTcPr(CDocxTcPr* tcPr, int32_t row, int32_t column) const;
+
+private:
+    void readConditionalFormat(TQ_XML_Parser_Callback_Info* info);
+    // The row format the cell's row takes (the first row's when `has` says it holds what is
+    // wanted), and whether the first column's applies.
+    const CDocxTblStylePr* rowFormat(int32_t row, bool (*has)(const CDocxTblStylePr*)) const;
+    bool inFirstColumn(int32_t column) const;
 };
 
 class CDocxFont : public TqCallbackBase {

@@ -108,6 +108,25 @@ public:
     CDocxCellMargin margins[4];  // left, right, top, bottom
 };
 
+// One conditional format of a table style (w:tblStylePr): what its rows, columns or cells
+// of that kind take over the style's own properties.
+class CDocxTblStylePr : public TqCallbackBase {
+public:
+    CDocxTblStylePr();
+    ~CDocxTblStylePr() override;
+    CDocxTblStylePr(const CDocxTblStylePr&) = delete;
+    CDocxTblStylePr& operator=(const CDocxTblStylePr&) = delete;
+    int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
+    void readTblStylePr(TQ_XML_Parser_Callback_Info* info);
+
+    char type[16] = {};
+    CDocxTextAtt* textAtt = nullptr;
+    CDocxParaAtt* paraAtt = nullptr;
+    CDocxTblPr* tblPr = nullptr;
+    CDocxTrPr* trPr = nullptr;
+    CDocxTcPr* tcPr = nullptr;
+};
+
 class CDocxCell : public TqCallbackBase {
 public:
     CDocxCell(CDocxConv* conv, CDocxTable* table, CDocxRow* row, int index);
