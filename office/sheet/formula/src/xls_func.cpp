@@ -2,12 +2,14 @@
 // function answers "#NAME?".
 #include "sheetformula/xls_func.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "sheetformula/xls_evaluator.h"
 #include "sheetformula/xls_formula.h"
+#include "sheetmodel/xls_value.h"
 
 xlsOp* xlsOp::m_firstOp = nullptr;
 
@@ -47,6 +49,9 @@ struct FuncRow {
     bool isVolatile;
     uint16_t argTypes;
     uint8_t returnType;
+    uint8_t libraryClass;
+    int32_t writeFlags;
+    int32_t writeDeleteFlags;
 };
 
 const FuncRow kFuncs[] = {
@@ -175,6 +180,9 @@ void xlsFunc::staticInit()
         func->isVolatile = row.isVolatile;
         func->argTypes = row.argTypes;
         func->returnType = row.returnType;
+        func->libraryClass = row.libraryClass;
+        func->writeFlags = row.writeFlags;
+        func->writeDeleteFlags = row.writeDeleteFlags;
         func->entry = row.num == kIf || row.num == kChoose ? TakeBranch : (row.num == kSum ? Sum : nullptr);
         if (row.num >= 0 && row.num < kTableSize) {
             g_funcs[row.num] = func.get();
@@ -188,6 +196,32 @@ int xlsFunc::getArgType(int i) const
 {
     int slot = i < 1 ? 0 : (i > 8 ? 7 : i - 1);
     return ((argTypes >> (2 * slot)) & 3) << 5;
+}
+
+void xlsFunc::setArgType(int i, int16_t type)
+{
+    if (i < 1 || i > 8 || (type != kReferenceClass && type != kValueClass && type != kArrayClass)) {
+        return;
+    }
+    int shift = 2 * (i - 1);
+    argTypes = static_cast<uint16_t>((argTypes & ~(3u << shift)) | (static_cast<unsigned>(type >> 5) << shift));
+}
+
+void xlsFunc::shellSort(BArray<xlsValue*>& values, int n, bool descending)
+{
+    n = std::min(n, static_cast<int>(values.count()));
+    for (int gap = n / 2; gap > 0; gap /= 2) {
+        for (int i = gap; i < n; ++i) {
+            xlsValue* entry = values[i];
+            int j = i;
+            // Descending moves an entry past smaller or equal neighbours.
+            while (j >= gap && (values[j - gap]->getNumber() > entry->getNumber()) != descending) {
+                values[j] = values[j - gap];
+                j -= gap;
+            }
+            values[j] = entry;
+        }
+    }
 }
 
 const xlsFunc* xlsFunc::getFunc(int num) { return num >= 0 && num < kTableSize ? g_funcs[num] : nullptr; }
