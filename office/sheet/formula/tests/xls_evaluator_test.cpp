@@ -2,6 +2,7 @@
 // IF and CHOOSE.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -205,6 +206,146 @@ TEST_F(FormulaEvaluator, DeepFormulasGrowTheStack)
         text = "SUM(" + std::string(29, ',') + text + ")";
     }
     EXPECT_EQ(b.Eval(text), "2");
+}
+
+// A stack slot as a case writes it: a number, a text or an error code.
+struct Slot {
+    enum Kind { kNumber, kText, kError } kind;
+    double number;
+    const char* text;
+};
+Slot Num(double x) { return {Slot::kNumber, x, ""}; }
+Slot Text(const char* t) { return {Slot::kText, 0, t}; }
+Slot Err(int code) { return {Slot::kError, static_cast<double>(code), ""}; }
+
+void Push(xlsEvaluator* evaluator, const std::vector<Slot>& slots)
+{
+    evaluator->clearStack();
+    for (const Slot& slot : slots) {
+        xlsCalValue* value = evaluator->getPreIncVal();
+        switch (slot.kind) {
+            case Slot::kNumber: value->setNumber(slot.number); break;
+            case Slot::kText: value->setTextValue(BString(slot.text)); break;
+            case Slot::kError: value->setErrorCode(static_cast<int>(slot.number)); break;
+        }
+    }
+}
+
+TEST_F(FormulaEvaluator, TheArgumentChecksLeaveTheFirstErrorInTheResultSlot)
+{
+    FormulaBook b;
+    xlsEvaluator* evaluator = b.engine->getEvaluator();
+    using Check = std::function<bool(xlsEvaluator*)>;
+    const Check twoNumbers = [](xlsEvaluator* e) { return e->check2Numbers(0); };
+    const Check twoValues = [](xlsEvaluator* e) { return e->check2Values(0); };
+    const Check threeNumbers = [](xlsEvaluator* e) { return e->checkNumbers(3, 0); };
+    const Check numbersFromTop = [](xlsEvaluator* e) {
+        e->setTopIndex(0);
+        return e->checkNumbers(3);
+    };
+    const Check twoTexts = [](xlsEvaluator* e) { return e->checkTexts(2, 0); };
+    const Check numError = [](xlsEvaluator* e) {
+        e->popAndSetError(3, 0, xlsValue::kNum);
+        return true;
+    };
+    const Check numErrorFromTop = [](xlsEvaluator* e) {
+        e->setTopIndex(0);
+        e->popAndSetError(3, xlsValue::kNum);
+        return true;
+    };
+    // Slots that were never made are no arguments: refused, nothing read.
+    const Check pastTheSlots = [](xlsEvaluator* e) {
+        return e->checkNumbers(2, e->getCellValues().count()) || e->check2Numbers(-2) || e->checkTexts(-1, 0);
+    };
+    struct CheckCase {
+        const char* what;
+        const Check& check;
+        std::vector<Slot> slots;
+        bool ok;
+        Slot result;  // slot 0 afterwards
+    };
+    const CheckCase cases[] = {
+        {"check2Numbers", twoNumbers, {Num(1), Text("2")}, true, Num(1)},
+        {"check2Numbers", twoNumbers, {Num(1), Text("x")}, false, Err(xlsValue::kValueError)},
+        {"check2Numbers", twoNumbers, {Err(xlsValue::kDivZero), Err(xlsValue::kNA)}, false, Err(xlsValue::kDivZero)},
+        {"check2Numbers", twoNumbers, {Text("x"), Err(xlsValue::kNA)}, false, Err(xlsValue::kValueError)},
+        {"check2Values", twoValues, {Num(1), Text("x")}, true, Num(1)},
+        {"check2Values", twoValues, {Text("x"), Err(xlsValue::kNA)}, false, Err(xlsValue::kNA)},
+        {"checkNumbers", threeNumbers, {Num(1), Text("2"), Num(3)}, true, Num(1)},
+        {"checkNumbers", threeNumbers, {Num(1), Text("x"), Err(xlsValue::kNA)}, false, Err(xlsValue::kValueError)},
+        {"checkNumbers", threeNumbers, {Num(1), Num(2), Err(xlsValue::kNA)}, false, Err(xlsValue::kNA)},
+        {"checkNumbers from the top",
+         numbersFromTop,
+         {Num(4), Err(xlsValue::kRef), Num(3)},
+         false,
+         Err(xlsValue::kRef)},
+        {"checkTexts", twoTexts, {Num(1), Text("a")}, true, Text("1")},
+        {"checkTexts", twoTexts, {Num(1), Err(xlsValue::kRef)}, false, Err(xlsValue::kRef)},
+        {"popAndSetError", numError, {Num(1), Num(2), Num(3)}, true, Err(xlsValue::kNum)},
+        {"popAndSetError",
+         numError,
+         {Num(1), Err(xlsValue::kDivZero), Err(xlsValue::kNA)},
+         true,
+         Err(xlsValue::kDivZero)},
+        {"popAndSetError from the top",
+         numErrorFromTop,
+         {Num(1), Text("x"), Err(xlsValue::kNA)},
+         true,
+         Err(xlsValue::kNA)},
+        {"past the slots", pastTheSlots, {Num(1)}, false, Num(1)},
+    };
+    for (const CheckCase& c : cases) {
+        Push(evaluator, c.slots);
+        EXPECT_EQ(c.check(evaluator), c.ok) << c.what;
+        const xlsCalValue* result = evaluator->getSlot(0);
+        switch (c.result.kind) {
+            case Slot::kNumber:
+                EXPECT_TRUE(result->isNumber()) << c.what;
+                EXPECT_EQ(result->getNumber(), c.result.number) << c.what;
+                break;
+            case Slot::kText: EXPECT_TRUE(result->isText()) << c.what; break;
+            case Slot::kError:
+                EXPECT_TRUE(result->isError()) << c.what;
+                EXPECT_EQ(result->getError(), static_cast<int>(c.result.number)) << c.what;
+                break;
+        }
+    }
+    b.engine->release(evaluator);
+}
+
+TEST_F(FormulaEvaluator, TheStackMovesOneSlotAtATime)
+{
+    FormulaBook b;
+    b.Set("A1", "10");
+    xlsEvaluator* evaluator = b.engine->getEvaluator();
+    evaluator->clearStack();
+    EXPECT_EQ(evaluator->getPrevVal(), nullptr) << "nothing lies below the base";
+    xlsCalValue* first = evaluator->getPreIncVal();
+    first->setCell(b.sheet, 0, 0);
+    evaluator->incVal();
+    xlsCalValue* second = evaluator->getTop();
+    second->setNumber(2);
+    EXPECT_EQ(evaluator->getPrevVal(), first);
+    EXPECT_EQ(evaluator->getCellValues()[0], first);
+    EXPECT_EQ(evaluator->getCellValues()[1], second);
+    // get2Values dereferences the left operand and pops the right.
+    EXPECT_EQ(evaluator->get2Values(), first);
+    EXPECT_EQ(evaluator->getTopIndex(), 0);
+    EXPECT_EQ(evaluator->getNextVal(), second);
+    EXPECT_TRUE(first->isNumber());
+    EXPECT_EQ(first->getNumber(), 10);
+    EXPECT_EQ(evaluator->getPostDecVal(), first);
+    EXPECT_EQ(evaluator->getTopIndex(), -1);
+    // The slot above the last one made is made on demand.
+    int made = evaluator->getCellValues().count();
+    evaluator->setTopIndex(made - 2);
+    xlsCalValue* above = evaluator->getNextVal();
+    ASSERT_NE(above, nullptr);
+    EXPECT_EQ(evaluator->getCellValues().count(), made + 1);
+    evaluator->incVal();
+    EXPECT_EQ(evaluator->getTop(), above);
+    evaluator->clearStack();
+    b.engine->release(evaluator);
 }
 
 }  // namespace
