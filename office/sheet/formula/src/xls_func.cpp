@@ -12,6 +12,7 @@
 #include "sheetmodel/xls_value.h"
 
 xlsOp* xlsOp::m_firstOp = nullptr;
+const xlsFunc* xlsFunc::m_funcs[xlsFunc::kTableSize] = {};
 
 namespace {
 
@@ -63,8 +64,6 @@ std::vector<std::unique_ptr<xlsFunc>>& FuncStore()
     static std::vector<std::unique_ptr<xlsFunc>> store;
     return store;
 }
-
-const xlsFunc* g_funcs[xlsFunc::kTableSize] = {};
 
 // The name list by first letter (A to Z, then the rest), as the lexer walks it.
 std::vector<const xlsFunc*> g_byLetter[27];
@@ -185,7 +184,7 @@ void xlsFunc::staticInit()
         func->writeDeleteFlags = row.writeDeleteFlags;
         func->entry = row.num == kIf || row.num == kChoose ? TakeBranch : (row.num == kSum ? Sum : nullptr);
         if (row.num >= 0 && row.num < kTableSize) {
-            g_funcs[row.num] = func.get();
+            m_funcs[row.num] = func.get();
         }
         g_byLetter[Bucket(BChar(static_cast<uint8_t>(row.name[0])))].push_back(func.get());
         FuncStore().push_back(std::move(func));
@@ -224,7 +223,7 @@ void xlsFunc::shellSort(BArray<xlsValue*>& values, int n, bool descending)
     }
 }
 
-const xlsFunc* xlsFunc::getFunc(int num) { return num >= 0 && num < kTableSize ? g_funcs[num] : nullptr; }
+const xlsFunc* xlsFunc::getFunc(int num) { return num >= 0 && num < kTableSize ? m_funcs[num] : nullptr; }
 
 const xlsFunc* xlsFunc::findByName(const BString& name)
 {

@@ -69,6 +69,8 @@ public:
     // Null for the functions that are not callable yet: they answer "#NAME?".
     Evaluate entry;
 
+    // The table by function number; numbers without a function hold null.
+    static const xlsFunc* m_funcs[kTableSize];
     static void staticInit();
     // Argument i's operand class (counted from 1) as a token class: 0, 32, 64 or 96.
     int getArgType(int i) const;
