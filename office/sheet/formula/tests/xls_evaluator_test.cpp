@@ -14,6 +14,7 @@
 namespace {
 
 using formula_testing::FormulaBook;
+using formula_testing::Utf8;
 using FormulaEvaluator = base_testing::EngineBase;
 
 struct Case {
@@ -345,6 +346,97 @@ TEST_F(FormulaEvaluator, TheStackMovesOneSlotAtATime)
     evaluator->incVal();
     EXPECT_EQ(evaluator->getTop(), above);
     evaluator->clearStack();
+    b.engine->release(evaluator);
+}
+
+TEST_F(FormulaEvaluator, TheBoundedChecksOfAnArgument)
+{
+    FormulaBook b;
+    b.Set("A1", "7");
+    b.Set("A2", "70000");
+    xlsEvaluator* evaluator = b.engine->getEvaluator();
+    using Fill = std::function<void(xlsCalValue*)>;
+    const Fill empty = [](xlsCalValue* v) { v->setEmptyValue(); };
+    const auto number = [](double x) { return Fill([x](xlsCalValue* v) { v->setNumber(x); }); };
+    const auto text = [](const char* t) { return Fill([t](xlsCalValue* v) { v->setTextValue(BString(t)); }); };
+    const Fill na = [](xlsCalValue* v) { v->setErrorCode(xlsValue::kNA); };
+    const Fill cellA1 = [&b](xlsCalValue* v) { v->setCell(b.sheet, 0, 0); };
+    const Fill cellA2 = [&b](xlsCalValue* v) { v->setCell(b.sheet, 1, 0); };
+    const Fill blankCell = [&b](xlsCalValue* v) { v->setCell(b.sheet, 8, 3); };
+    const Fill noSheet = [](xlsCalValue* v) { v->setCell(nullptr, 0, 0); };
+    const Fill range = [&b](xlsCalValue* v) { v->setRange(b.sheet, xlsTRange(0, 0, 1, 0)); };
+    const Fill region = [&b](xlsCalValue* v) { v->setRegion(b.sheet, {xlsTRange(0, 0, 0, 0), xlsTRange(2, 2, 2, 2)}); };
+    using Check = std::function<bool(xlsCalValue*, xlsEvaluator*)>;
+    const Check word = [](xlsCalValue* v, xlsEvaluator* e) { return v->checkWord(e); };
+    const Check shortInt = [](xlsCalValue* v, xlsEvaluator* e) { return v->checkShort(e); };
+    const Check integer = [](xlsCalValue* v, xlsEvaluator* e) { return v->checkInt(e); };
+    const Check toRange = [](xlsCalValue* v, xlsEvaluator* e) { return v->checkRange(e); };
+    const Check wordOr9 = [](xlsCalValue* v, xlsEvaluator* e) { return v->checkWordWithDefaultValue(e, 9); };
+    const Check shortOrMinus9 = [](xlsCalValue* v, xlsEvaluator* e) { return v->checkShortWithDefaultValue(e, -9); };
+    const Check intOr9 = [](xlsCalValue* v, xlsEvaluator* e) { return v->checkIntWithDefaultValue(e, 9); };
+    const Check textOrDash = [](xlsCalValue* v, xlsEvaluator* e) {
+        return v->checkTextWithDefaultValue(e, BString("-"));
+    };
+    struct ValueCheckCase {
+        const char* what;
+        const Check& check;
+        Fill fill;
+        bool ok;
+        double number;  // the number afterwards, or the error code when the check fails
+    };
+    const ValueCheckCase cases[] = {
+        {"word 0", word, number(0), true, 0},
+        {"word 65535", word, number(65535), true, 65535},
+        {"word 65536", word, number(65536), false, xlsValue::kValueError},
+        {"word -1", word, number(-1), false, xlsValue::kValueError},
+        {"word of a text", word, text("12"), true, 12},
+        {"word of a bad text", word, text("x"), false, xlsValue::kValueError},
+        {"word of an error", word, na, false, xlsValue::kNA},
+        {"word of a cell", word, cellA1, true, 7},
+        {"word of a cell too large", word, cellA2, false, xlsValue::kValueError},
+        {"short -32768", shortInt, number(-32768), true, -32768},
+        {"short 32768", shortInt, number(32768), false, xlsValue::kValueError},
+        {"short of a cell", shortInt, cellA2, false, xlsValue::kValueError},
+        {"int of a large number", integer, number(1e300), true, 1e300},
+        {"int of an empty value", integer, empty, true, 0},
+        {"int of a cell without sheet", integer, noSheet, false, xlsValue::kRef},
+        {"range of a cell", toRange, cellA1, true, 0},
+        {"range of a range", toRange, range, true, 0},
+        {"range without sheet", toRange, noSheet, false, xlsValue::kRef},
+        {"range of a number", toRange, number(3), false, xlsValue::kNA},
+        {"range of an error", toRange, na, false, xlsValue::kNA},
+        {"range of a region", toRange, region, false, xlsValue::kValueError},
+        // The default stands in for a blank argument only, not for a blank cell.
+        {"word default", wordOr9, empty, true, 9},
+        {"word default of a blank cell", wordOr9, blankCell, true, 0},
+        {"word default of a number", wordOr9, number(3), true, 3},
+        {"short default", shortOrMinus9, empty, true, -9},
+        {"short default of a bad number", shortOrMinus9, number(40000), false, xlsValue::kValueError},
+        {"int default", intOr9, empty, true, 9},
+        {"text default", textOrDash, empty, true, 0},
+        {"text default of an error", textOrDash, na, false, xlsValue::kNA},
+    };
+    for (const ValueCheckCase& c : cases) {
+        xlsCalValue value;
+        c.fill(&value);
+        EXPECT_EQ(c.check(&value, evaluator), c.ok) << c.what;
+        if (!c.ok) {
+            EXPECT_TRUE(value.isError()) << c.what;
+            EXPECT_EQ(value.getError(), static_cast<int>(c.number)) << c.what;
+        } else if (value.isNumber()) {
+            EXPECT_EQ(value.getNumber(), c.number) << c.what;
+        }
+    }
+    // A cell made a range keeps its bounds; a text default is the text given.
+    xlsCalValue cell;
+    cell.setCell(b.sheet, 4, 2);
+    ASSERT_TRUE(cell.checkRange(evaluator));
+    EXPECT_TRUE(cell.isRange());
+    EXPECT_EQ(cell.getRange().getRow1(), 4);
+    EXPECT_EQ(cell.getRange().getCol2(), 2);
+    xlsCalValue blank;
+    ASSERT_TRUE(blank.checkTextWithDefaultValue(evaluator, BString("-")));
+    EXPECT_EQ(Utf8(blank.getTextBuffer()->toString()), "-");
     b.engine->release(evaluator);
 }
 
