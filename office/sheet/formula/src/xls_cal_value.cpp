@@ -2,6 +2,8 @@
 #include "sheetformula/xls_cal_value.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "sheetformula/xls_cal_calc_engine.h"
 #include "sheetformula/xls_evaluator.h"
@@ -149,6 +151,10 @@ void xlsCalValue::checkValue(xlsEvaluator* evaluator)
 {
     switch (m_kind) {
         case kCell: {
+            if (m_sheet == nullptr) {
+                setErrorCode(kRef);
+                break;
+            }
             xlsCell* cell = evaluator->getCell(m_sheet, m_range.getRow1(), m_range.getCol1());
             setCalValue(cell);
             break;
@@ -168,6 +174,82 @@ bool xlsCalValue::checkNumber(xlsEvaluator* evaluator)
 {
     checkValue(evaluator);
     return xlsValue::checkNumber(nullptr);
+}
+
+bool xlsCalValue::NumberWithin(xlsEvaluator* evaluator, double low, double high)
+{
+    if (!checkNumber(evaluator)) {
+        return false;
+    }
+    if (getNumber() < low || getNumber() > high) {
+        setErrorCode(kValueError);
+        return false;
+    }
+    return true;
+}
+
+bool xlsCalValue::checkWord(xlsEvaluator* evaluator) { return NumberWithin(evaluator, 0, UINT16_MAX); }
+
+bool xlsCalValue::checkShort(xlsEvaluator* evaluator) { return NumberWithin(evaluator, INT16_MIN, INT16_MAX); }
+
+bool xlsCalValue::checkInt(xlsEvaluator* evaluator)
+{
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    return NumberWithin(evaluator, -kLargest, kLargest);
+}
+
+bool xlsCalValue::checkRange(xlsEvaluator*)
+{
+    switch (m_kind) {
+        case kCell:
+        case kRange:
+            if (m_sheet == nullptr) {
+                setErrorCode(kRef);
+                return false;
+            }
+            m_kind = kRange;
+            return true;
+        case kRegion:
+        case kRange3d: setErrorCode(kValueError); return false;
+        default:
+            if (!isError()) {
+                setErrorCode(kNA);
+            }
+            return false;
+    }
+}
+
+bool xlsCalValue::checkTextWithDefaultValue(xlsEvaluator* evaluator, const BString& text)
+{
+    if (getKind() == kPlain && isEmpty()) {
+        setTextValue(text);
+        return true;
+    }
+    return checkText(evaluator);
+}
+
+bool xlsCalValue::checkWordWithDefaultValue(xlsEvaluator* evaluator, int n)
+{
+    if (getKind() == kPlain && isEmpty()) {
+        setNumber(n);
+    }
+    return checkWord(evaluator);
+}
+
+bool xlsCalValue::checkShortWithDefaultValue(xlsEvaluator* evaluator, int n)
+{
+    if (getKind() == kPlain && isEmpty()) {
+        setNumber(n);
+    }
+    return checkShort(evaluator);
+}
+
+bool xlsCalValue::checkIntWithDefaultValue(xlsEvaluator* evaluator, double n)
+{
+    if (getKind() == kPlain && isEmpty()) {
+        setNumber(n);
+    }
+    return checkInt(evaluator);
 }
 
 bool xlsCalValue::checkText(xlsEvaluator* evaluator)

@@ -1,6 +1,7 @@
 // The evaluator: stack, context, operators, implicit intersection, SUM and the chain loops.
 #include "sheetformula/xls_evaluator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -31,6 +32,21 @@ xlsCalValue* xlsEvaluator::getPreDecVal()
 {
     --m_top;
     return getTop();
+}
+
+xlsCalValue* xlsEvaluator::getPostDecVal()
+{
+    xlsCalValue* top = getTop();
+    --m_top;
+    return top;
+}
+
+xlsCalValue* xlsEvaluator::getNextVal()
+{
+    if (static_cast<size_t>(m_top) + 1 >= m_slots.size()) {
+        m_slots.push_back(std::make_unique<xlsCalValue>());
+    }
+    return m_slots[static_cast<size_t>(m_top) + 1].get();
 }
 
 void xlsEvaluator::SetSheet(xlsSheet* sheet)
@@ -271,12 +287,19 @@ xlsCalValue* xlsEvaluator::get2Texts()
     return nullptr;
 }
 
-bool xlsEvaluator::check2Values()
+xlsCalValue* xlsEvaluator::get2Values()
 {
     xlsCalValue* right = getTop();
     xlsCalValue* left = getPreDecVal();
     right->checkValue(this);
     left->checkValue(this);
+    return left;
+}
+
+bool xlsEvaluator::check2Values()
+{
+    xlsCalValue* left = get2Values();
+    xlsCalValue* right = getNextVal();
     if (left->isError()) {
         return false;
     }
@@ -285,6 +308,70 @@ bool xlsEvaluator::check2Values()
         return false;
     }
     return true;
+}
+
+namespace {
+
+bool AsNumber(xlsCalValue* value, xlsEvaluator* evaluator) { return value->checkNumber(evaluator); }
+
+bool AsText(xlsCalValue* value, xlsEvaluator* evaluator) { return value->checkText(evaluator); }
+
+bool Dereference(xlsCalValue* value, xlsEvaluator* evaluator)
+{
+    value->checkValue(evaluator);
+    return !value->isError();
+}
+
+}  // namespace
+
+bool xlsEvaluator::Check2Slots(int index, SlotCheck check)
+{
+    if (!SlotsMade(index, 2)) {
+        return false;
+    }
+    xlsCalValue* first = getSlot(index);
+    xlsCalValue* second = getSlot(index + 1);
+    bool secondOk = check(second, this);
+    if (!check(first, this)) {
+        return false;
+    }
+    if (!secondOk) {
+        first->setErrorCode(second->getError());
+    }
+    return secondOk;
+}
+
+bool xlsEvaluator::check2Numbers(int index) { return Check2Slots(index, AsNumber); }
+
+bool xlsEvaluator::check2Values(int index) { return Check2Slots(index, Dereference); }
+
+bool xlsEvaluator::CheckSlots(int count, int index, SlotCheck check)
+{
+    if (!SlotsMade(index, count)) {
+        return false;
+    }
+    for (int i = index; i < index + count; ++i) {
+        if (!check(getSlot(i), this)) {
+            pop(count, index);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool xlsEvaluator::checkNumbers(int count, int index) { return CheckSlots(count, index, AsNumber); }
+
+bool xlsEvaluator::checkTexts(int count, int index) { return CheckSlots(count, index, AsText); }
+
+void xlsEvaluator::popAndSetError(int count, int index, int code)
+{
+    if (!SlotsMade(index, std::max(count, 1))) {
+        return;
+    }
+    pop(count, index);
+    if (!getSlot(index)->isError()) {
+        getSlot(index)->setErrorCode(code);
+    }
 }
 
 void xlsEvaluator::add()

@@ -2,14 +2,17 @@
 // function answers "#NAME?".
 #include "sheetformula/xls_func.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "sheetformula/xls_evaluator.h"
 #include "sheetformula/xls_formula.h"
+#include "sheetmodel/xls_value.h"
 
 xlsOp* xlsOp::m_firstOp = nullptr;
+const xlsFunc* xlsFunc::m_funcs[xlsFunc::kTableSize] = {};
 
 namespace {
 
@@ -47,6 +50,9 @@ struct FuncRow {
     bool isVolatile;
     uint16_t argTypes;
     uint8_t returnType;
+    uint8_t libraryClass;
+    int32_t writeFlags;
+    int32_t writeDeleteFlags;
 };
 
 const FuncRow kFuncs[] = {
@@ -58,8 +64,6 @@ std::vector<std::unique_ptr<xlsFunc>>& FuncStore()
     static std::vector<std::unique_ptr<xlsFunc>> store;
     return store;
 }
-
-const xlsFunc* g_funcs[xlsFunc::kTableSize] = {};
 
 // The name list by first letter (A to Z, then the rest), as the lexer walks it.
 std::vector<const xlsFunc*> g_byLetter[27];
@@ -175,9 +179,12 @@ void xlsFunc::staticInit()
         func->isVolatile = row.isVolatile;
         func->argTypes = row.argTypes;
         func->returnType = row.returnType;
+        func->libraryClass = row.libraryClass;
+        func->writeFlags = row.writeFlags;
+        func->writeDeleteFlags = row.writeDeleteFlags;
         func->entry = row.num == kIf || row.num == kChoose ? TakeBranch : (row.num == kSum ? Sum : nullptr);
         if (row.num >= 0 && row.num < kTableSize) {
-            g_funcs[row.num] = func.get();
+            m_funcs[row.num] = func.get();
         }
         g_byLetter[Bucket(BChar(static_cast<uint8_t>(row.name[0])))].push_back(func.get());
         FuncStore().push_back(std::move(func));
@@ -190,7 +197,33 @@ int xlsFunc::getArgType(int i) const
     return ((argTypes >> (2 * slot)) & 3) << 5;
 }
 
-const xlsFunc* xlsFunc::getFunc(int num) { return num >= 0 && num < kTableSize ? g_funcs[num] : nullptr; }
+void xlsFunc::setArgType(int i, int16_t type)
+{
+    if (i < 1 || i > 8 || (type != kReferenceClass && type != kValueClass && type != kArrayClass)) {
+        return;
+    }
+    int shift = 2 * (i - 1);
+    argTypes = static_cast<uint16_t>((argTypes & ~(3u << shift)) | (static_cast<unsigned>(type >> 5) << shift));
+}
+
+void xlsFunc::shellSort(BArray<xlsValue*>& values, int n, bool descending)
+{
+    n = std::min(n, static_cast<int>(values.count()));
+    for (int gap = n / 2; gap > 0; gap /= 2) {
+        for (int i = gap; i < n; ++i) {
+            xlsValue* entry = values[i];
+            int j = i;
+            // Descending moves an entry past smaller or equal neighbours.
+            while (j >= gap && (values[j - gap]->getNumber() > entry->getNumber()) != descending) {
+                values[j] = values[j - gap];
+                j -= gap;
+            }
+            values[j] = entry;
+        }
+    }
+}
+
+const xlsFunc* xlsFunc::getFunc(int num) { return num >= 0 && num < kTableSize ? m_funcs[num] : nullptr; }
 
 const xlsFunc* xlsFunc::findByName(const BString& name)
 {

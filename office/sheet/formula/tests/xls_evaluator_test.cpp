@@ -2,6 +2,7 @@
 // IF and CHOOSE.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 namespace {
 
 using formula_testing::FormulaBook;
+using formula_testing::Utf8;
 using FormulaEvaluator = base_testing::EngineBase;
 
 struct Case {
@@ -205,6 +207,237 @@ TEST_F(FormulaEvaluator, DeepFormulasGrowTheStack)
         text = "SUM(" + std::string(29, ',') + text + ")";
     }
     EXPECT_EQ(b.Eval(text), "2");
+}
+
+// A stack slot as a case writes it: a number, a text or an error code.
+struct Slot {
+    enum Kind { kNumber, kText, kError } kind;
+    double number;
+    const char* text;
+};
+Slot Num(double x) { return {Slot::kNumber, x, ""}; }
+Slot Text(const char* t) { return {Slot::kText, 0, t}; }
+Slot Err(int code) { return {Slot::kError, static_cast<double>(code), ""}; }
+
+void Push(xlsEvaluator* evaluator, const std::vector<Slot>& slots)
+{
+    evaluator->clearStack();
+    for (const Slot& slot : slots) {
+        xlsCalValue* value = evaluator->getPreIncVal();
+        switch (slot.kind) {
+            case Slot::kNumber: value->setNumber(slot.number); break;
+            case Slot::kText: value->setTextValue(BString(slot.text)); break;
+            case Slot::kError: value->setErrorCode(static_cast<int>(slot.number)); break;
+        }
+    }
+}
+
+TEST_F(FormulaEvaluator, TheArgumentChecksLeaveTheFirstErrorInTheResultSlot)
+{
+    FormulaBook b;
+    xlsEvaluator* evaluator = b.engine->getEvaluator();
+    using Check = std::function<bool(xlsEvaluator*)>;
+    const Check twoNumbers = [](xlsEvaluator* e) { return e->check2Numbers(0); };
+    const Check twoValues = [](xlsEvaluator* e) { return e->check2Values(0); };
+    const Check threeNumbers = [](xlsEvaluator* e) { return e->checkNumbers(3, 0); };
+    const Check numbersFromTop = [](xlsEvaluator* e) {
+        e->setTopIndex(0);
+        return e->checkNumbers(3);
+    };
+    const Check twoTexts = [](xlsEvaluator* e) { return e->checkTexts(2, 0); };
+    const Check numError = [](xlsEvaluator* e) {
+        e->popAndSetError(3, 0, xlsValue::kNum);
+        return true;
+    };
+    const Check numErrorFromTop = [](xlsEvaluator* e) {
+        e->setTopIndex(0);
+        e->popAndSetError(3, xlsValue::kNum);
+        return true;
+    };
+    // Slots that were never made are no arguments: refused, nothing read.
+    const Check pastTheSlots = [](xlsEvaluator* e) {
+        return e->checkNumbers(2, e->getCellValues().count()) || e->check2Numbers(-2) || e->checkTexts(-1, 0);
+    };
+    struct CheckCase {
+        const char* what;
+        const Check& check;
+        std::vector<Slot> slots;
+        bool ok;
+        Slot result;  // slot 0 afterwards
+    };
+    const CheckCase cases[] = {
+        {"check2Numbers", twoNumbers, {Num(1), Text("2")}, true, Num(1)},
+        {"check2Numbers", twoNumbers, {Num(1), Text("x")}, false, Err(xlsValue::kValueError)},
+        {"check2Numbers", twoNumbers, {Err(xlsValue::kDivZero), Err(xlsValue::kNA)}, false, Err(xlsValue::kDivZero)},
+        {"check2Numbers", twoNumbers, {Text("x"), Err(xlsValue::kNA)}, false, Err(xlsValue::kValueError)},
+        {"check2Values", twoValues, {Num(1), Text("x")}, true, Num(1)},
+        {"check2Values", twoValues, {Text("x"), Err(xlsValue::kNA)}, false, Err(xlsValue::kNA)},
+        {"checkNumbers", threeNumbers, {Num(1), Text("2"), Num(3)}, true, Num(1)},
+        {"checkNumbers", threeNumbers, {Num(1), Text("x"), Err(xlsValue::kNA)}, false, Err(xlsValue::kValueError)},
+        {"checkNumbers", threeNumbers, {Num(1), Num(2), Err(xlsValue::kNA)}, false, Err(xlsValue::kNA)},
+        {"checkNumbers from the top",
+         numbersFromTop,
+         {Num(4), Err(xlsValue::kRef), Num(3)},
+         false,
+         Err(xlsValue::kRef)},
+        {"checkTexts", twoTexts, {Num(1), Text("a")}, true, Text("1")},
+        {"checkTexts", twoTexts, {Num(1), Err(xlsValue::kRef)}, false, Err(xlsValue::kRef)},
+        {"popAndSetError", numError, {Num(1), Num(2), Num(3)}, true, Err(xlsValue::kNum)},
+        {"popAndSetError",
+         numError,
+         {Num(1), Err(xlsValue::kDivZero), Err(xlsValue::kNA)},
+         true,
+         Err(xlsValue::kDivZero)},
+        {"popAndSetError from the top",
+         numErrorFromTop,
+         {Num(1), Text("x"), Err(xlsValue::kNA)},
+         true,
+         Err(xlsValue::kNA)},
+        {"past the slots", pastTheSlots, {Num(1)}, false, Num(1)},
+    };
+    for (const CheckCase& c : cases) {
+        Push(evaluator, c.slots);
+        EXPECT_EQ(c.check(evaluator), c.ok) << c.what;
+        const xlsCalValue* result = evaluator->getSlot(0);
+        switch (c.result.kind) {
+            case Slot::kNumber:
+                EXPECT_TRUE(result->isNumber()) << c.what;
+                EXPECT_EQ(result->getNumber(), c.result.number) << c.what;
+                break;
+            case Slot::kText: EXPECT_TRUE(result->isText()) << c.what; break;
+            case Slot::kError:
+                EXPECT_TRUE(result->isError()) << c.what;
+                EXPECT_EQ(result->getError(), static_cast<int>(c.result.number)) << c.what;
+                break;
+        }
+    }
+    b.engine->release(evaluator);
+}
+
+TEST_F(FormulaEvaluator, TheStackMovesOneSlotAtATime)
+{
+    FormulaBook b;
+    b.Set("A1", "10");
+    xlsEvaluator* evaluator = b.engine->getEvaluator();
+    evaluator->clearStack();
+    EXPECT_EQ(evaluator->getPrevVal(), nullptr) << "nothing lies below the base";
+    xlsCalValue* first = evaluator->getPreIncVal();
+    first->setCell(b.sheet, 0, 0);
+    evaluator->incVal();
+    xlsCalValue* second = evaluator->getTop();
+    second->setNumber(2);
+    EXPECT_EQ(evaluator->getPrevVal(), first);
+    EXPECT_EQ(evaluator->getCellValues()[0], first);
+    EXPECT_EQ(evaluator->getCellValues()[1], second);
+    // get2Values dereferences the left operand and pops the right.
+    EXPECT_EQ(evaluator->get2Values(), first);
+    EXPECT_EQ(evaluator->getTopIndex(), 0);
+    EXPECT_EQ(evaluator->getNextVal(), second);
+    EXPECT_TRUE(first->isNumber());
+    EXPECT_EQ(first->getNumber(), 10);
+    EXPECT_EQ(evaluator->getPostDecVal(), first);
+    EXPECT_EQ(evaluator->getTopIndex(), -1);
+    // The slot above the last one made is made on demand.
+    int made = evaluator->getCellValues().count();
+    evaluator->setTopIndex(made - 2);
+    xlsCalValue* above = evaluator->getNextVal();
+    ASSERT_NE(above, nullptr);
+    EXPECT_EQ(evaluator->getCellValues().count(), made + 1);
+    evaluator->incVal();
+    EXPECT_EQ(evaluator->getTop(), above);
+    evaluator->clearStack();
+    b.engine->release(evaluator);
+}
+
+TEST_F(FormulaEvaluator, TheBoundedChecksOfAnArgument)
+{
+    FormulaBook b;
+    b.Set("A1", "7");
+    b.Set("A2", "70000");
+    xlsEvaluator* evaluator = b.engine->getEvaluator();
+    using Fill = std::function<void(xlsCalValue*)>;
+    const Fill empty = [](xlsCalValue* v) { v->setEmptyValue(); };
+    const auto number = [](double x) { return Fill([x](xlsCalValue* v) { v->setNumber(x); }); };
+    const auto text = [](const char* t) { return Fill([t](xlsCalValue* v) { v->setTextValue(BString(t)); }); };
+    const Fill na = [](xlsCalValue* v) { v->setErrorCode(xlsValue::kNA); };
+    const Fill cellA1 = [&b](xlsCalValue* v) { v->setCell(b.sheet, 0, 0); };
+    const Fill cellA2 = [&b](xlsCalValue* v) { v->setCell(b.sheet, 1, 0); };
+    const Fill blankCell = [&b](xlsCalValue* v) { v->setCell(b.sheet, 8, 3); };
+    const Fill noSheet = [](xlsCalValue* v) { v->setCell(nullptr, 0, 0); };
+    const Fill range = [&b](xlsCalValue* v) { v->setRange(b.sheet, xlsTRange(0, 0, 1, 0)); };
+    const Fill region = [&b](xlsCalValue* v) { v->setRegion(b.sheet, {xlsTRange(0, 0, 0, 0), xlsTRange(2, 2, 2, 2)}); };
+    using Check = std::function<bool(xlsCalValue*, xlsEvaluator*)>;
+    const Check word = [](xlsCalValue* v, xlsEvaluator* e) { return v->checkWord(e); };
+    const Check shortInt = [](xlsCalValue* v, xlsEvaluator* e) { return v->checkShort(e); };
+    const Check integer = [](xlsCalValue* v, xlsEvaluator* e) { return v->checkInt(e); };
+    const Check toRange = [](xlsCalValue* v, xlsEvaluator* e) { return v->checkRange(e); };
+    const Check wordOr9 = [](xlsCalValue* v, xlsEvaluator* e) { return v->checkWordWithDefaultValue(e, 9); };
+    const Check shortOrMinus9 = [](xlsCalValue* v, xlsEvaluator* e) { return v->checkShortWithDefaultValue(e, -9); };
+    const Check intOr9 = [](xlsCalValue* v, xlsEvaluator* e) { return v->checkIntWithDefaultValue(e, 9); };
+    const Check textOrDash = [](xlsCalValue* v, xlsEvaluator* e) {
+        return v->checkTextWithDefaultValue(e, BString("-"));
+    };
+    struct ValueCheckCase {
+        const char* what;
+        const Check& check;
+        Fill fill;
+        bool ok;
+        double number;  // the number afterwards, or the error code when the check fails
+    };
+    const ValueCheckCase cases[] = {
+        {"word 0", word, number(0), true, 0},
+        {"word 65535", word, number(65535), true, 65535},
+        {"word 65536", word, number(65536), false, xlsValue::kValueError},
+        {"word -1", word, number(-1), false, xlsValue::kValueError},
+        {"word of a text", word, text("12"), true, 12},
+        {"word of a bad text", word, text("x"), false, xlsValue::kValueError},
+        {"word of an error", word, na, false, xlsValue::kNA},
+        {"word of a cell", word, cellA1, true, 7},
+        {"word of a cell too large", word, cellA2, false, xlsValue::kValueError},
+        {"short -32768", shortInt, number(-32768), true, -32768},
+        {"short 32768", shortInt, number(32768), false, xlsValue::kValueError},
+        {"short of a cell", shortInt, cellA2, false, xlsValue::kValueError},
+        {"int of a large number", integer, number(1e300), true, 1e300},
+        {"int of an empty value", integer, empty, true, 0},
+        {"int of a cell without sheet", integer, noSheet, false, xlsValue::kRef},
+        {"range of a cell", toRange, cellA1, true, 0},
+        {"range of a range", toRange, range, true, 0},
+        {"range without sheet", toRange, noSheet, false, xlsValue::kRef},
+        {"range of a number", toRange, number(3), false, xlsValue::kNA},
+        {"range of an error", toRange, na, false, xlsValue::kNA},
+        {"range of a region", toRange, region, false, xlsValue::kValueError},
+        // The default stands in for a blank argument only, not for a blank cell.
+        {"word default", wordOr9, empty, true, 9},
+        {"word default of a blank cell", wordOr9, blankCell, true, 0},
+        {"word default of a number", wordOr9, number(3), true, 3},
+        {"short default", shortOrMinus9, empty, true, -9},
+        {"short default of a bad number", shortOrMinus9, number(40000), false, xlsValue::kValueError},
+        {"int default", intOr9, empty, true, 9},
+        {"text default", textOrDash, empty, true, 0},
+        {"text default of an error", textOrDash, na, false, xlsValue::kNA},
+    };
+    for (const ValueCheckCase& c : cases) {
+        xlsCalValue value;
+        c.fill(&value);
+        EXPECT_EQ(c.check(&value, evaluator), c.ok) << c.what;
+        if (!c.ok) {
+            EXPECT_TRUE(value.isError()) << c.what;
+            EXPECT_EQ(value.getError(), static_cast<int>(c.number)) << c.what;
+        } else if (value.isNumber()) {
+            EXPECT_EQ(value.getNumber(), c.number) << c.what;
+        }
+    }
+    // A cell made a range keeps its bounds; a text default is the text given.
+    xlsCalValue cell;
+    cell.setCell(b.sheet, 4, 2);
+    ASSERT_TRUE(cell.checkRange(evaluator));
+    EXPECT_TRUE(cell.isRange());
+    EXPECT_EQ(cell.getRange().getRow1(), 4);
+    EXPECT_EQ(cell.getRange().getCol2(), 2);
+    xlsCalValue blank;
+    ASSERT_TRUE(blank.checkTextWithDefaultValue(evaluator, BString("-")));
+    EXPECT_EQ(Utf8(blank.getTextBuffer()->toString()), "-");
+    b.engine->release(evaluator);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "base_fixture.h"
@@ -148,6 +149,96 @@ TEST_F(FormulaLexer, ReferencesAndTheirCorners)
     EXPECT_TRUE(range.isCol1Relative());
     EXPECT_TRUE(range.isRow2Relative());
     EXPECT_FALSE(range.isCol2Relative());
+}
+
+TEST_F(FormulaLexer, TheSmallerClipsConsumeOnlyWhatTheyRead)
+{
+    using Clip = std::function<bool(xlsStringParser&)>;
+    const Clip hex = [](xlsStringParser& p) { return p.clipHex(); };
+    const Clip hexByte = [](xlsStringParser& p) { return p.clipHex(0, 255); };
+    const Clip shortInt = [](xlsStringParser& p) { return p.clipShort(); };
+    const Clip digits = [](xlsStringParser& p) { return p.clipDigits(); };
+    const Clip spaces = [](xlsStringParser& p) {
+        p.clipSpaces();
+        return true;
+    };
+    const Clip sumString = [](xlsStringParser& p) { return p.clipString(BString("SUM")); };
+    const Clip sumEquals = [](xlsStringParser& p) { return p.equalsToken(BString("SUM")); };
+    enum class Value { kNone, kInt, kShort };
+    constexpr Value I = Value::kInt;
+    constexpr Value S = Value::kShort;
+    constexpr Value N = Value::kNone;
+    struct ClipCase {
+        const char* what;
+        const Clip& clip;
+        const char* text;
+        bool reads;
+        int consumed;
+        Value kind;
+        int value;
+    };
+    const ClipCase cases[] = {
+        {"hex", hex, "1aF!", true, 3, I, 0x1AF},
+        {"hex", hex, "7FFFFFFF", true, 8, I, INT32_MAX},
+        // Past the integer value's range: refused like a decimal, not wrapped.
+        {"hex", hex, "80000000", false, 0, I, 0},
+        {"hex", hex, "100000001", false, 0, I, 0},
+        {"hex", hex, "g1", false, 0, I, 0},
+        {"hex", hex, "", false, 0, I, 0},
+        {"hex bounded", hexByte, "FF", true, 2, I, 255},
+        {"hex bounded", hexByte, "100", false, 0, I, 0},
+        {"short", shortInt, "32767", true, 5, S, 32767},
+        {"short", shortInt, "-32768", true, 6, S, -32768},
+        // Too large for 16 bits: false, yet the digits stay consumed and the value is cut.
+        {"short", shortInt, "32768", false, 5, S, -32768},
+        {"short", shortInt, "65537x", false, 5, S, 1},
+        {"short", shortInt, "x", false, 0, S, 0},
+        {"digits", digits, "0123a", true, 4, N, 0},
+        {"digits", digits, "-1", false, 0, N, 0},
+        {"spaces", spaces, "  \t1", true, 2, N, 0},
+        {"spaces", spaces, "1", true, 0, N, 0},
+        {"string", sumString, "sumif(", true, 3, N, 0},
+        {"string", sumString, "su", false, 0, N, 0},
+        {"equals", sumEquals, "Sum", true, 3, N, 0},
+        {"equals", sumEquals, "SUM ", false, 0, N, 0},
+        {"equals", sumEquals, "SUMIF", false, 0, N, 0},
+    };
+    for (const ClipCase& c : cases) {
+        xlsStringParser parser;
+        parser.set(BString(c.text));
+        EXPECT_EQ(c.clip(parser), c.reads) << c.what << " " << c.text;
+        EXPECT_EQ(parser.getPos(), c.consumed) << c.what << " " << c.text;
+        if (c.kind == Value::kShort && c.consumed > 0) {
+            EXPECT_EQ(parser.getShortValue(), c.value) << c.text;
+        } else if (c.kind == Value::kInt && c.reads) {
+            EXPECT_EQ(parser.getIntValue(), c.value) << c.what << " " << c.text;
+        }
+    }
+}
+
+TEST_F(FormulaLexer, CharacterClassesAndTheUnreadRest)
+{
+    struct CellCharCase {
+        uint16_t unit;
+        bool cell;
+    };
+    const CellCharCase chars[] = {{0, false},   {31, false}, {32, true},   {126, true},   {127, false},
+                                  {159, false}, {160, true}, {0xFF, true}, {0x4E00, true}};
+    for (const CellCharCase& c : chars) {
+        EXPECT_EQ(xlsStringParser::isCellChar(BChar(c.unit)), c.cell) << c.unit;
+    }
+    const BChar wide[] = {BChar('a'), BChar(uint16_t{0xE9}), BChar(uint16_t{0x4E00}), BChar('b')};
+    xlsStringParser parser;
+    parser.set(BString(wide, 4));
+    EXPECT_EQ(parser.getNrCharsLeft(), 4);
+    EXPECT_TRUE(parser.hasWideChar());
+    parser.skip(2);
+    EXPECT_TRUE(parser.hasWideChar());
+    parser.advance();
+    EXPECT_FALSE(parser.hasWideChar()) << "only the unread rest counts";
+    EXPECT_EQ(parser.getNrCharsLeft(), 1);
+    parser.advance();
+    EXPECT_EQ(parser.getNrCharsLeft(), 0);
 }
 
 }  // namespace

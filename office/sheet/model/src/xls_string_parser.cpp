@@ -1,5 +1,6 @@
 // The character level of the formula lexer: numbers, integers, keywords and white space
 // clipped at the cursor of a string parser.
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -18,6 +19,18 @@ constexpr int kLargestExponent = 308;
 
 bool IsAsciiLetter(uint16_t u) { return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z'); }
 
+int HexDigit(BChar c)
+{
+    uint16_t u = c.unicode;
+    if (u >= '0' && u <= '9') {
+        return u - '0';
+    }
+    if (u >= 'A' && u <= 'F') {
+        return u - 'A' + 10;
+    }
+    return u >= 'a' && u <= 'f' ? u - 'a' + 10 : -1;
+}
+
 }  // namespace
 
 bool xlsStringParser::isLetter(BChar c)
@@ -34,6 +47,32 @@ void xlsStringParser::clipWhiteSpace()
     while (!atEnd() && isWhiteSpace(charAt(m_pos))) {
         ++m_pos;
     }
+}
+
+void xlsStringParser::clipSpaces()
+{
+    while (!atEnd() && charAt(m_pos).unicode == ' ') {
+        ++m_pos;
+    }
+}
+
+bool xlsStringParser::clipDigits()
+{
+    int start = m_pos;
+    while (!atEnd() && isDigit(charAt(m_pos))) {
+        ++m_pos;
+    }
+    return m_pos > start;
+}
+
+bool xlsStringParser::hasWideChar() const
+{
+    for (int i = m_pos; i < getEnd(); ++i) {
+        if (charAt(i).unicode > 0xFF) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool xlsStringParser::clipChar(BChar c)
@@ -70,10 +109,10 @@ bool xlsStringParser::clipInt()
     return true;
 }
 
-bool xlsStringParser::clipInt(int min, int max)
+bool xlsStringParser::clipBounded(bool (xlsStringParser::*clip)(), int min, int max)
 {
     int start = m_pos;
-    if (!clipInt()) {
+    if (!(this->*clip)()) {
         return false;
     }
     if (m_intValue < min || m_intValue > max) {
@@ -82,6 +121,38 @@ bool xlsStringParser::clipInt(int min, int max)
     }
     return true;
 }
+
+bool xlsStringParser::clipInt(int min, int max) { return clipBounded(&xlsStringParser::clipInt, min, max); }
+
+bool xlsStringParser::clipShort()
+{
+    if (!clipInt()) {
+        return false;
+    }
+    m_shortValue = static_cast<int16_t>(static_cast<uint32_t>(m_intValue) & 0xFFFFu);
+    return m_intValue >= INT16_MIN && m_intValue <= INT16_MAX;
+}
+
+bool xlsStringParser::clipHex()
+{
+    int at = m_pos;
+    int64_t value = 0;
+    for (int digit = HexDigit(getChar(at)); digit >= 0; digit = HexDigit(getChar(++at))) {
+        value = value * 16 + digit;
+        // Refused past the integer value's range, as clipInt is.
+        if (value > INT32_MAX) {
+            return false;
+        }
+    }
+    if (at == m_pos) {
+        return false;
+    }
+    m_intValue = static_cast<int32_t>(value);
+    m_pos = at;
+    return true;
+}
+
+bool xlsStringParser::clipHex(int min, int max) { return clipBounded(&xlsStringParser::clipHex, min, max); }
 
 bool xlsStringParser::clipDouble(bool locale)
 {
@@ -166,13 +237,13 @@ bool xlsStringParser::clipDouble(bool locale)
     return true;
 }
 
-bool xlsStringParser::clipToken(const BString& keyword)
+bool xlsStringParser::clipKeyword(const BString& keyword, bool wordBoundary)
 {
     int n = static_cast<int>(keyword.length());
     if (n == 0 || getEnd() - m_pos < n) {
         return false;
     }
-    if (isSymbol(getChar(m_pos + n)) && isSymbol(keyword.at(static_cast<uint32_t>(n - 1)))) {
+    if (wordBoundary && isSymbol(getChar(m_pos + n)) && isSymbol(keyword.at(static_cast<uint32_t>(n - 1)))) {
         return false;
     }
     for (int i = 0; i < n; ++i) {
@@ -183,4 +254,18 @@ bool xlsStringParser::clipToken(const BString& keyword)
     m_tokenStart = m_pos;
     m_pos += n;
     return true;
+}
+
+bool xlsStringParser::clipToken(const BString& keyword) { return clipKeyword(keyword, true); }
+
+bool xlsStringParser::clipString(const BString& keyword) { return clipKeyword(keyword, false); }
+
+bool xlsStringParser::equalsToken(const BString& keyword)
+{
+    int start = m_pos;
+    if (clipToken(keyword) && atEnd()) {
+        return true;
+    }
+    m_pos = start;
+    return false;
 }

@@ -59,9 +59,23 @@ public:
     bool checkText(xlsEvaluator* evaluator);
     // Dereferenced and made a logical; a text other than TRUE and FALSE is "#VALUE!".
     bool checkLogical(xlsEvaluator* evaluator);
+    // Made a number within 0..65535, -32768..32767, or any finite number; else "#VALUE!"
+    // (an error stays).
+    bool checkWord(xlsEvaluator* evaluator);
+    bool checkShort(xlsEvaluator* evaluator);
+    bool checkInt(xlsEvaluator* evaluator);
+    // A cell or range with a sheet, a cell made a one-cell range; "#REF!" without a sheet,
+    // "#N/A" for a plain value, "#VALUE!" for a region or a span of sheets.
+    bool checkRange(xlsEvaluator* evaluator);
+    // An empty value (a blank argument) takes the default; anything else the plain check.
+    bool checkTextWithDefaultValue(xlsEvaluator* evaluator, const BString& text);
+    bool checkWordWithDefaultValue(xlsEvaluator* evaluator, int n);
+    bool checkShortWithDefaultValue(xlsEvaluator* evaluator, int n);
+    bool checkIntWithDefaultValue(xlsEvaluator* evaluator, double n);
 
 private:
     void Plain() { m_kind = kPlain; }
+    bool NumberWithin(xlsEvaluator* evaluator, double low, double high);
 
     Kind m_kind = kPlain;
     int m_firstSheet = -1;

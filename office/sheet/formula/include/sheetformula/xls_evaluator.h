@@ -38,6 +38,24 @@ public:
     int getTopIndex() const { return m_top - 1; }
     void setTopIndex(int index) { m_top = index + 1; }
     void decVal() { --m_top; }
+    void incVal() { getPreIncVal(); }
+    // The top, then the top moved one slot down.
+    xlsCalValue* getPostDecVal();
+    // The slot above the top (made when it is new) and the one below (null on an empty stack).
+    xlsCalValue* getNextVal();
+    xlsCalValue* getPrevVal() const { return m_top > 0 ? m_slots[static_cast<size_t>(m_top - 1)].get() : nullptr; }
+    // The slots as the functions address their arguments: index to index + count - 1.
+    class CellValues {
+    public:
+        explicit CellValues(const xlsEvaluator* evaluator) : m_evaluator(evaluator) {}
+        xlsCalValue* operator[](int index) const { return m_evaluator->getSlot(index); }
+        // Slots made so far: indexes -1 (the base) to count() - 2 exist.
+        int count() const { return static_cast<int>(m_evaluator->m_slots.size()); }
+
+    private:
+        const xlsEvaluator* m_evaluator;
+    };
+    CellValues getCellValues() const { return CellValues(this); }
     void clearStack() { m_top = 0; }
 
     // One formula at a cell, its value pushed above the top (dereferenced there when asked).
@@ -72,10 +90,32 @@ public:
     // the result slot then holding the first error (the left one's when both failed).
     xlsCalValue* get2Nums();
     xlsCalValue* get2Texts();
+    // Both dereferenced, the right one popped; the left one's slot.
+    xlsCalValue* get2Values();
     // Both dereferenced; false when either is an error, the left one's winning.
     bool check2Values();
+    // The argument slots `index` and `index` + 1 made numbers (dereferenced); false when
+    // either fails, the first one's error winning, the second's copied into the first.
+    bool check2Numbers(int index);
+    bool check2Values(int index);
+    // The `count` argument slots from `index` made numbers (texts) in order; at the first
+    // failure the first error goes to slot `index` and the answer is false. Without an
+    // index the slots start at the top. Slots never made count as a failure.
+    bool checkNumbers(int count, int index);
+    bool checkNumbers(int count) { return checkNumbers(count, getTopIndex()); }
+    bool checkTexts(int count, int index);
     // The first error among the `count` argument slots from `index` goes to slot `index`.
     void pop(int count, int index);
+    // The first error among the `n` slots from the top up goes to the top.
+    void pop(int n)
+    {
+        if (SlotsMade(getTopIndex(), n)) {
+            pop(n, getTopIndex());
+        }
+    }
+    // pop, then the result slot takes the error `code` unless it holds an error already.
+    void popAndSetError(int n, int code) { popAndSetError(n, getTopIndex(), code); }
+    void popAndSetError(int count, int index, int code);
 
     // A cell of the current sheet through the row cache, null when absent.
     xlsCell* getCell(int row, int col);
@@ -146,6 +186,14 @@ private:
     // The cell at a position as a number in `into`; false leaves its error there.
     bool RefNum(int row, bool rowRelative, int col, bool colRelative, xlsCalValue* into);
     void SetSheet(xlsSheet* sheet);
+    bool SlotsMade(int index, int count) const
+    {
+        return index >= -1 && count >= 0 &&
+               static_cast<size_t>(index) + 1 + static_cast<size_t>(count) <= m_slots.size();
+    }
+    using SlotCheck = bool (*)(xlsCalValue* value, xlsEvaluator* evaluator);
+    bool CheckSlots(int count, int index, SlotCheck check);
+    bool Check2Slots(int index, SlotCheck check);
     bool ReferenceOperands(xlsSheet** sheet, xlsTRange* left, xlsTRange* right);
 
     xlsCalCalcEngine* m_engine;

@@ -3,9 +3,11 @@
 
 #include <cstdint>
 
+#include "ebase/bgarray.h"
 #include "ebase/bstring.h"
 
 class xlsEvaluator;
+class xlsValue;
 class xlsUnparser;
 
 // The tables live as long as the process, longer than any engine heap, so their texts are
@@ -36,7 +38,12 @@ public:
     static constexpr int kTrue = 34;
     static constexpr int kFalse = 35;
     static constexpr int kChoose = 100;
+    static constexpr int kSubtotal = 344;
     static constexpr int kUserDefined = 255;
+
+    static constexpr uint8_t kReferenceClass = 32;
+    static constexpr uint8_t kValueClass = 64;
+    static constexpr uint8_t kArrayClass = 96;
 
     using Evaluate = void (*)(xlsEvaluator* evaluator, int index, int count);
 
@@ -51,13 +58,46 @@ public:
     uint16_t argTypes;
     // The result's class: 0 none set, 32 reference, 96 array.
     uint8_t returnType;
+    // Evaluated by the engine's own switch; every entry of the table is.
+    bool isBasic = true;
+    // For a placeholder, the library that evaluates it (1 database, 2 statistical, 3
+    // distribution, 4 miscellaneous); 0 for the others.
+    uint8_t libraryClass = 0;
+    // What the function's tokens report to the formula writers.
+    int32_t writeFlags = 0;
+    int32_t writeDeleteFlags = 0;
     // Null for the functions that are not callable yet: they answer "#NAME?".
     Evaluate entry;
 
+    // The table by function number; numbers without a function hold null.
+    static const xlsFunc* m_funcs[kTableSize];
     static void staticInit();
     // Argument i's operand class (counted from 1) as a token class: 0, 32, 64 or 96.
     int getArgType(int i) const;
     int getReturnType() const { return returnType; }
+    int getFuncNum() const { return funcNum; }
+    int32_t getWriteFlags() const { return writeFlags; }
+    int32_t getWriteDeleteFlags() const { return writeDeleteFlags; }
+    int isExcelCompatible() const { return 1; }
+
+    // Argument i (1 to 8) gets the token class 32, 64 or 96; other arguments and classes
+    // change nothing.
+    void setArgType(int i, int16_t type);
+    void setRefArg(int i) { setArgType(i, kReferenceClass); }
+    void setArrayArg(int i) { setArgType(i, kArrayClass); }
+    void resetRefArg(int i) { setArgType(i, kValueClass); }
+    void setAllRefArgs() { argTypes = 0x5555; }
+    void setAllArrayArgs() { argTypes = 0xFFFF; }
+    void resetAllRefArgs() { argTypes = 0; }
+    void setReturnType(int16_t type) { returnType = static_cast<uint8_t>(type); }
+    void setReturnsRef() { returnType = kReferenceClass; }
+    void setReturnsArray() { returnType = kArrayClass; }
+    // The stored words are 32 bits wide, the setters take 16 (sign-extended).
+    void setWriteFlags(int16_t flags) { writeFlags = flags; }
+    void setWriteDeleteFlags(int16_t flags) { writeDeleteFlags = flags; }
+
+    // Sorts the first n values by their numbers, ascending, or descending when asked.
+    static void shellSort(BArray<xlsValue*>& values, int n, bool descending);
     // The descriptor of a number, null when there is none.
     static const xlsFunc* getFunc(int num);
     // The function whose name starts the text at `at` (case-insensitive), the longest match.
@@ -65,7 +105,7 @@ public:
     // Runs the function over the `count` values ending at the stack's top; the result is
     // left in the first of them, which becomes the top.
     void evaluate(xlsEvaluator* evaluator, int count) const;
-    int getFormulaFlags() const { return isVolatile ? 1 : 0; }
+    int getFormulaFlags() const { return (isVolatile ? 1 : 0) | (funcNum == kSubtotal ? 4 : 0); }
     // Joins the `count` argument texts into NAME(a,b,...).
     void unparse(xlsUnparser* unparser, int count) const;
 };

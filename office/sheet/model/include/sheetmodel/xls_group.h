@@ -54,6 +54,11 @@ public:
     {
         return c.unicode == 9 || c.unicode == 10 || c.unicode == 13 || c.unicode == 32;
     }
+    // Printable: not the control ranges 0..31 and 127..159.
+    static bool isCellChar(BChar c) { return (c.unicode >= 32 && c.unicode <= 126) || c.unicode >= 160; }
+    int getNrCharsLeft() const { return getEnd() - m_pos; }
+    // Whether the unread rest holds a character beyond 8 bits.
+    bool hasWideChar() const;
     BChar getChar(int i) const { return i >= 0 && i < getEnd() ? charAt(i) : BChar(); }
     BChar getNextCharWithoutAdvance() const { return getChar(m_pos); }
     BChar getCharFromOffset(int k) const { return getChar(m_pos + k); }
@@ -62,13 +67,24 @@ public:
     void skip(int n) { m_pos += n; }
     void unclipToken() { m_pos = m_tokenStart; }
     void clipWhiteSpace();
+    void clipSpaces();
+    bool clipDigits();
     bool clipChar(BChar c);
     bool clipInt();
     bool clipInt(int min, int max);
+    // clipInt into 16 bits: true only when the value fits, the digits consumed either way.
+    bool clipShort();
+    bool clipHex();
+    bool clipHex(int min, int max);
     bool clipDouble(bool locale);
     // A keyword compared without case; it does not match the start of a longer word.
     bool clipToken(const BString& keyword);
+    // clipToken that also reaches the end of the text.
+    bool equalsToken(const BString& keyword);
+    // clipToken without the word boundary: SUM matches the start of SUMIF.
+    bool clipString(const BString& keyword);
     int getIntValue() const { return m_intValue; }
+    int16_t getShortValue() const { return m_shortValue; }
     double getNumberValue() const { return m_numberValue; }
 
     bool m_onString = false;
@@ -79,7 +95,11 @@ private:
     int32_t m_pos = 0;
     int32_t m_tokenStart = 0;
     int32_t m_intValue = 0;
+    int16_t m_shortValue = 0;
     double m_numberValue = 0;
+
+    bool clipKeyword(const BString& keyword, bool wordBoundary);
+    bool clipBounded(bool (xlsStringParser::*clip)(), int min, int max);
 };
 
 class xlsFormatDigits : public xlsStringParser {
