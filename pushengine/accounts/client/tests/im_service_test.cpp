@@ -1,149 +1,10 @@
 // The IM service of an account: its settings at construction and start, the brands, the
 // refusals of tasks 800 and 810 while the gateway is down or the account cannot exchange
 // data, and answers from the relay, which reach their task by its id and only while it runs.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
-#include "account_road.h"
-#include "yx/accounts/client_settings.h"
-#include "yx/base/dynamic_buffer_stream.h"
-#include "yx/base/scalars.h"
-#include "yx/client_accounts/client_account.h"
-#include "yx/client_accounts/im_service.h"
+#include "im_service_fixture.h"
 
 namespace yx::test {
 namespace {
-
-using namespace yx::im;
-
-// Keeps the completed tasks' outcome: type, state and error.
-class Outcomes : public YxClientObserver {
-public:
-    void handleTaskCompletion(YxClientTask* task) override
-    {
-        if (task->type < kTaskSendMessage || task->type > kTaskSubscribeNetworkChange)
-            return;  // the account's and the context's own
-        const YxError error = task->getError();
-        seen.push_back(std::to_string(task->type) + " " + std::to_string(task->state) +
-                       (error.isNull() ? std::string()
-                                       : " " + std::to_string(error.getCode()) + " " +
-                                             std::to_string(static_cast<uint32_t>(error.getResult()))));
-    }
-    void handleConnectionEvent(YxClientConnectionState, YxConnectionReason) override {}
-    void handleClientNotification(int32_t, YxObject) override {}
-    std::vector<std::string> seen;
-};
-
-YxBlob blobOfHex(const std::string& hex)
-{
-    std::vector<unsigned char> bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return YxBlob(bytes.data(), static_cast<uint32_t>(bytes.size()));
-}
-
-const std::string kGatewayDown = " 8 6014 " + std::to_string(0xC0010007u);
-const std::string kOffline = " 8 106 " + std::to_string(0xC0010007u);
-
-// An account logged in over a link to the test relay, its IM service started.
-class IMService : public AccountRoad {
-protected:
-    void SetUp() override
-    {
-        AccountRoad::SetUp();
-        ui([&] { ASSERT_EQ(account().setServiceState(kServiceId, 1), yx::kOk); });
-        settle();
-        settle();
-        findService();
-        ui([&] { context->addClientObserver(&outcomes); });
-    }
-    void TearDown() override
-    {
-        ui([&] { context->removeClientObserver(&outcomes); });
-        AccountRoad::TearDown();
-    }
-    void findService()
-    {
-        ui([&] { im = dynamic_cast<YxClientInstantMessagingService*>(account().getActiveServiceById(kServiceId)); });
-        ASSERT_TRUE(im);
-    }
-    YxObject setting(uint32_t key)
-    {
-        YxObject value;
-        ui([&] { value = im->getSetting(key); });
-        return value;
-    }
-    // The gateway's status as the relay's data packet 10 brings it.
-    void gatewayStatus(YxGatewayStatus status)
-    {
-        ui([&] {
-            YxGatewayStatusNotification notification;
-            notification.setGatewayStatus(status);
-            YxDynamicBufferOutputStream out;
-            ASSERT_EQ(notification.serializeAll(&out), yx::kOk);
-            YxMemoryBufferInputStream in(out.getBuffer(), out.getLength());
-            im->dataReceived(nullptr, nullptr, kServiceId, kGatewayStatusData, &in);
-        });
-        settle();
-        settle();
-    }
-    // The account active and the gateway online, its notification 809 done.
-    void goOnline()
-    {
-        ui([&] { account().setAccountStatus(YxClientAccount::kStatusActive, 0); });
-        gatewayStatus(Yx_GATEWAY_ONLINE);
-        ASSERT_EQ(awaitOutcomes(1), std::vector<std::string>{"809 5"});
-    }
-    // The next `count` outcomes, settling the loop until they are in (or a bound is hit).
-    std::vector<std::string> awaitOutcomes(size_t count)
-    {
-        std::vector<std::string> seen = outcomesSince();
-        for (int round = 0; round < 50 && seen.size() < count; ++round) {
-            settle();
-            for (std::string& more : outcomesSince())
-                seen.push_back(std::move(more));
-        }
-        return seen;
-    }
-    void respond(uint16_t command, uint32_t taskId, const YxIntArrayMap& response)
-    {
-        ui([&] {
-            YxDynamicBufferOutputStream out;
-            ASSERT_EQ(response.serializeAll(&out), yx::kOk);
-            YxMemoryBufferInputStream in(out.getBuffer(), out.getLength());
-            im->responseReceived(reinterpret_cast<void*>(static_cast<uintptr_t>(taskId)), nullptr, kServiceId, command,
-                                 &in);
-        });
-        settle();
-    }
-    uint32_t add(uint32_t type, const YxObject& request)
-    {
-        uint32_t taskId = 0;
-        ui([&] { taskId = im->addLocalAsyncTask(type, request, 0, true); });
-        settle();
-        settle();
-        return taskId;
-    }
-    std::vector<std::string> outcomesSince()
-    {
-        std::vector<std::string> seen;
-        ui([&] { seen.swap(outcomes.seen); });
-        return seen;
-    }
-    static YxIntArrayMap rosterChange()
-    {
-        YxIntArrayMap data;
-        YxRosterEntry entry;
-        entry.setUserId(YxString(u"amy@im"));
-        data.put(0, entry);
-        return data;
-    }
-
-    YxClientInstantMessagingService* im = nullptr;
-    Outcomes outcomes;
-};
 
 TEST_F(IMService, AlertSettingsDefaultToTrueOnceAndStartAsksForAStateReset)
 {
@@ -200,13 +61,15 @@ TEST_F(IMService, SendsAreRefusedWhileTheGatewayOrTheAccountIsDown)
 {
     YxInstantMessage message;
     message.setBody(YxString(u"hi"));
-    for (YxGatewayStatus status : {Yx_GATEWAY_OFFLINE, Yx_GATEWAY_UNREACHABLE, Yx_GATEWAY_CLIENT_PAUSED}) {
+    // Offline last: it takes the mode offline, which skips the gateway's next notifications.
+    for (YxGatewayStatus status : {Yx_GATEWAY_UNREACHABLE, Yx_GATEWAY_CLIENT_PAUSED, Yx_GATEWAY_OFFLINE}) {
         gatewayStatus(status);
         add(kTaskSendMessage, message);
         add(kTaskModifyRoster, rosterChange());
         EXPECT_EQ(outcomesSince(), (std::vector<std::string>{"809 5", "800" + kGatewayDown, "810" + kGatewayDown}))
             << status;
     }
+    ui([&] { im->setOperationMode(Yx_IM_MODE_ONLINE, Yx_REASON_UI_ORIGINATED); });
     gatewayStatus(Yx_GATEWAY_ONLINE);
     ui([&] {
         account().setAccountStatus(2, 0);  // logging in again
@@ -239,41 +102,70 @@ TEST_F(IMService, AForcedRequestIsSentWhileTheAccountIsDown)
     EXPECT_EQ(commands, std::vector<int>{kPresenceRequest});
 }
 
-// Bytes from the relay that are no record: a data packet 10 changes nothing, an answer ends
-// its task as failed; nothing is read past the bytes given (under ASan).
+// Bytes from the relay that are no record: a data packet 10 changes nothing, an answer leaves
+// its task waiting (a real answer still ends it); both give the read's failure back and read
+// nothing past the bytes given (under ASan). A status of another type is no status either:
+// read as 0 (unknown) it would let sends through again.
 TEST_F(IMService, PacketsThatAreNoRecordChangeNothing)
 {
+    const auto statusOf = [](const YxObject& status) {
+        YxIntArrayMap record;
+        if (!status.isNull())
+            record.put(yx::records::im::kGatewayStatus, status);
+        YxDynamicBufferOutputStream out;
+        EXPECT_EQ(record.serializeAll(&out), yx::kOk);
+        return hex(YxBlob(out.getBuffer(), out.getLength()));
+    };
     std::string deep;
     for (int i = 0; i < 5000; ++i)
         deep += "0b0000000100107412";
     const struct {
         const char* what;
         std::string hex;
-    } rows[] = {{"nothing", ""},
-                {"a cut value", "0b000000010010741204"},
-                {"a cut key", "0b0000000100107"},
-                {"a count past the bytes", "0b7fffffff"},
-                {"a string longer than the bytes", "0b00000001001074120600000000ffffffff61"},
-                {"an unknown type", "0b0000000100107412ee00000001"},
-                {"no map", "0400000001"},
-                {"maps nested past the bound", deep + "0400000001"}};
+        bool answer;  // also tried as an answer
+    } rows[] = {{"nothing", "", true},
+                {"a cut value", "0b000000010010741204", true},
+                {"a cut key", "0b0000000100107", true},
+                {"a count past the bytes", "0b7fffffff", true},
+                {"a string longer than the bytes", "0b00000001001074120600000000ffffffff61", true},
+                {"an unknown type", "0b0000000100107412ee00000001", true},
+                {"no map", "0400000001", true},
+                {"maps nested past the bound", deep + "0400000001", true},
+                {"a status that is a string", statusOf(YxString(u"1")), false},
+                {"a status that is a long", statusOf(YxLong(1)), false},
+                {"no status", statusOf(YxObject()), false}};
     goOnline();
+    ui([&] { im->setOperationMode(Yx_IM_MODE_ONLINE, Yx_REASON_UI_ORIGINATED); });
+    gatewayStatus(Yx_GATEWAY_UNREACHABLE);
+    outcomesSince();
     YxInstantMessage message;
     message.setBody(YxString(u"hi"));
     for (const auto& row : rows) {
         const YxBlob bytes = blobOfHex(row.hex);
-        const uint32_t task = add(kTaskSendMessage, message);
         ui([&] {
             YxMemoryBufferInputStream data(bytes.getData(), bytes.getSize());
-            EXPECT_EQ(im->dataReceived(nullptr, nullptr, kServiceId, kGatewayStatusData, &data), yx::kOk);
-            EXPECT_EQ(im->getGatewayStatus(), Yx_GATEWAY_ONLINE) << row.what;
+            EXPECT_NE(im->dataReceived(nullptr, nullptr, kServiceId, kGatewayStatusData, &data), yx::kOk) << row.what;
+            EXPECT_EQ(im->getGatewayStatus(), Yx_GATEWAY_UNREACHABLE) << row.what;
+        });
+    }
+    gatewayStatus(Yx_GATEWAY_ONLINE);
+    outcomesSince();
+    for (const auto& row : rows) {
+        if (!row.answer)
+            continue;
+        const YxBlob bytes = blobOfHex(row.hex);
+        const uint32_t task = add(kTaskSendMessage, message);
+        ui([&] {
             YxMemoryBufferInputStream answer(bytes.getData(), bytes.getSize());
-            EXPECT_EQ(im->responseReceived(reinterpret_cast<void*>(static_cast<uintptr_t>(task)), nullptr, kServiceId,
+            EXPECT_NE(im->responseReceived(reinterpret_cast<void*>(static_cast<uintptr_t>(task)), nullptr, kServiceId,
                                            kMessageRequest + 1, &answer),
-                      yx::kOk);
+                      yx::kOk)
+                << row.what;
         });
         settle();
-        EXPECT_EQ(awaitOutcomes(1), std::vector<std::string>{"800 8 106 " + std::to_string(yx::kFailed)}) << row.what;
+        EXPECT_EQ(outcomesSince(), std::vector<std::string>{}) << row.what;
+        respond(kMessageRequest + 1, task, YxInstantMessageResponse());
+        EXPECT_EQ(awaitOutcomes(1), std::vector<std::string>{"800 5"}) << row.what;
     }
 }
 
@@ -300,15 +192,12 @@ TEST_F(IMService, AMessageTaskWithoutAMessageSendsNothing)
 // task ended, for an id of no task or of a task of another type, is dropped.
 TEST_F(IMService, AnswersReachTheirRunningTaskByIdOnly)
 {
-    gatewayStatus(Yx_GATEWAY_ONLINE);
-    ui([&] { account().setAccountStatus(YxClientAccount::kStatusActive, 0); });
-    outcomesSince();
+    goOnline();
     YxInstantMessage message;
     message.setBody(YxString(u"hi"));
     const uint32_t sent = add(kTaskSendMessage, message);
     const uint32_t roster = add(kTaskModifyRoster, rosterChange());
-    for (const std::string& seen : outcomesSince())
-        ASSERT_EQ(seen, "809 5") << "both wait for their answer";
+    EXPECT_EQ(outcomesSince(), std::vector<std::string>{}) << "both wait for their answer";
 
     respond(kRosterRequest + 1, sent, YxRosterUpdateResponse());
     respond(kMessageRequest + 1, roster, YxInstantMessageResponse());
@@ -319,7 +208,8 @@ TEST_F(IMService, AnswersReachTheirRunningTaskByIdOnly)
     refused.setError(YxError(7, static_cast<YxResult>(0xC0010004)));
     respond(kMessageRequest + 1, sent, refused);
     respond(kRosterRequest + 1, roster, YxRosterUpdateResponse());
-    EXPECT_EQ(outcomesSince(), (std::vector<std::string>{"800 8 7 " + std::to_string(0xC0010004u), "810 5"}));
+    // An answer's error: the task ends as answered, with the error.
+    EXPECT_EQ(outcomesSince(), (std::vector<std::string>{"800 5 7 " + std::to_string(0xC0010004u), "810 5"}));
 
     // The tasks are gone: late answers and delivery reports find nothing.
     respond(kMessageRequest + 1, sent, YxInstantMessageResponse());

@@ -1,18 +1,38 @@
 // The instant-messaging service of one IM account (content 283): it sends the IM records to
-// the relay's IM gateway as requests on its content, keeps its settings, and runs its tasks.
-// A request names its task by the task's id, never by its address: an answer that comes after
-// its task ended finds no task and is dropped.
+// the relay's IM gateway as requests on its content, keeps its settings, runs its tasks, and
+// keeps the operation mode (how present the user wants to be) and the gateway status (whether
+// the relay's gateway is usable from here). A request names its task by the task's id, never
+// by its address: an answer that comes after its task ended finds no task and is dropped.
 #pragma once
 
 #include <cstdint>
 
+#include <string>
+
 #include "yx/base/error.h"
 #include "yx/client_accounts/client_service.h"
+#include "yx/core/client_observer.h"
 #include "yx/records/im_records.h"
 #include "yx/transport/transport.h"
 
 class YxClientInstantMessagingService;
 class YxTransportMultiplexer;
+
+// Why the operation mode changes; logged with every change.
+enum YxOperationModeChangeReason : int32_t {
+    Yx_REASON_UNSPECIFIED = 0,
+    Yx_REASON_GATEWAY_OVERTAKEN = 1,
+    Yx_REASON_GATEWAY_UNAVAILABLE = 2,
+    Yx_REASON_GATEWAY_RECOVERED = 3,
+    Yx_REASON_UI_ORIGINATED = 4,
+    Yx_REASON_INACTIVITY_TIMER = 5,
+    Yx_REASON_ACTIVITY_DETECTED = 6,
+    Yx_REASON_GATEWAY_OFFLINE = 7,
+    Yx_REASON_INVALID_PASSWORD = 8,
+    Yx_REASON_GATEWAY_ERROR = 9,
+    Yx_REASON_ACCOUNT_EXPIRED = 10,
+    Yx_REASON_SERVICE_STARTING = 11,
+};
 
 namespace yx::im {
 
@@ -56,8 +76,27 @@ enum TaskType : uint32_t {
     kTaskSubscribeNetworkChange = 822,
 };
 
-// The errors a refused send leaves on its task.
-inline constexpr int32_t kErrorOffline = 106, kErrorGatewayDown = 6014;
+// The errors a refused send leaves on its task; the relay's error for an overtaken gateway.
+inline constexpr int32_t kErrorOffline = 106, kErrorGatewayDown = 6014, kErrorGatewayOvertaken = 6020;
+// The transport's failure code of an account whose subscription expired.
+inline constexpr uint8_t kSubscriptionExpired = 67;
+
+// The operation mode's timers, and the version every mode change request carries.
+inline constexpr uint32_t kInactivityMillis = 300000, kOperationModeChangeMillis = 60000;
+inline constexpr const char16_t* kServiceVersion = u"1.1";
+// The delivery context of a mode request. Task ids start above 100 (the context's counter
+// wraps to 100 as well), so this value names no task and the mode request's reports never
+// reach one.
+inline constexpr uint32_t kOperationModeContext = 8;
+// A lost mode request is sent again after 5 s, then 10, 20 and 40 s; lost once more, the
+// gateway is taken as offline and the service stops asking until the relay is heard again.
+inline constexpr uint32_t kModeResendDelayMillis = 5000;
+inline constexpr uint32_t kMaxModeResends = 4;
+
+// The log texts of a reason, a mode and a gateway status, each with its value.
+std::string createOperationModeChangeString(int32_t reason);
+std::string createOperationModeString(int32_t mode);
+std::string createGatewayStatusString(int32_t status);
 inline constexpr YxResult kInvalidState = 0xC0010007;
 inline constexpr YxResult kInvalidData = 0xC0010008;
 
@@ -77,7 +116,9 @@ private:
     YxClientInstantMessagingService* service_;
 };
 
-class YxClientInstantMessagingService : public YxClientService, public YxTransportContentHandler {
+class YxClientInstantMessagingService : public YxClientService,
+                                        public YxTransportContentHandler,
+                                        public YxClientObserver {
 public:
     explicit YxClientInstantMessagingService(YxClientAccountImpl* account);
     ~YxClientInstantMessagingService() override;
@@ -93,8 +134,10 @@ public:
     {
         return yx::kOk;
     }
-    // The answer to a message (14) or roster change (16) ends the task its context names, when
-    // that task is still running; otherwise it is dropped.
+    // An answer that does not read changes nothing (its task times out). An answer's error ends
+    // the task its context names (800 or 810, still running) with it; an error naming no such
+    // task takes the gateway to overtaken (6020) or error. Without an error the task
+    // succeeds, and the answer to a mode request clears the state-reset flag.
     YxResult responseReceived(void* context, const YxTransportPacketHeader* header, uint16_t contentId,
                               uint16_t commandId, YxInputStream* in) override;
 
@@ -105,6 +148,25 @@ public:
     void handleSendSucceed(const YxTransportAddress*, void*) {}
     void handleSendFailed(const YxTransportAddress* address, void* context, uint8_t code);
     void handleSendTimedOut(const YxTransportAddress* address, void* context);
+
+    // ---- the operation mode and the gateway status ----
+    void setOperationMode(YxIMOperationMode mode, YxOperationModeChangeReason reason);
+    void processGatewayStatus(YxGatewayStatus status, const YxError& error);
+    YxGatewayStatus getClientOriginatedGatewayStatus();
+    void attemptGatewayRecovery();
+    void activityObserved();
+    void resetInactivityTimer();
+    void cancelOperationModeTimer();
+    void handleSubscriptionExpired();
+    void updateConnectionRequestPlaceholderTask();
+    void emitGatewayStatusNotification(YxGatewayStatus status, const YxError& error);
+    void emitOperationModeNotification(YxIMOperationMode mode, YxOperationModeChangeReason reason);
+    // Whether the device can be woken by triggers (the device profile's key 109).
+    bool areTriggersEnabled() const;
+
+    // ---- the client context's observer ----
+    void handleConnectionEvent(YxClientConnectionState state, YxConnectionReason reason) override;
+    void handleClientNotification(int32_t type, YxObject data) override;
 
     YxGatewayStatus getGatewayStatus() const { return gatewayStatus_; }
     YxIMOperationMode getOperationMode() const { return operationMode_; }
@@ -119,9 +181,31 @@ public:
 
 private:
     void readSettings();
+    // The tasks of the mode machine, and the relay's data packets 1 and 10.
+    void processOperationModeTask(YxClientTask* task);
+    void sendOperationModeRequest(YxClientTask* task);
+    void processInactivityTimer(YxClientTask* task);
+    void processOperationModeTimeout(YxClientTask* task);
+    void processPrepareForPause(YxClientTask* task);
+    void processPrepareForResume(YxClientTask* task);
+    YxResult gatewayStatusReceived(YxInputStream* in);
+    void modeRequestTimedOut();
+    // The presence that follows a mode request for a mode other than offline.
+    void sendPresenceForMode(YxIMOperationMode mode);
+    void requestOperationMode(YxIMOperationMode mode, bool withVersion, uint32_t delayMillis);
+    void storeOperationMode(YxIMOperationMode mode);
+    // The gateway status set; emitted when `emit`.
+    void setGatewayStatus(YxGatewayStatus status, bool emit);
+    // The first task of the type that has not run, cancelled; false when there is none.
+    bool cancelPendingTask(uint32_t type);
+    void finishPendingSystemTask(uint32_t type);
+    void errorAnswered(YxClientTask* task, const YxError& error);
+
     void sendTaskRequest(YxClientTask* task, uint16_t command, const YxObject& record);
-    // The running task of a request's context and type; null when it is gone or another.
-    YxClientTask* taskOfContext(void* context, uint32_t type);
+    void trySendTaskRequest(YxClientTask* task, uint16_t command, const YxObject& record);
+    // The task of the type (800 or 810) a request's context names, while it waits for its
+    // answer; null when it is gone, ended or of another kind.
+    YxClientTask* requestTaskOfContext(void* context, uint32_t type);
     void endRequestTask(void* context, uint8_t state, const YxError& error);
     void processEndedTask(YxClientTask* task);
     bool brandIs(const char16_t* brand, bool ignoreCase) const;
@@ -135,6 +219,8 @@ private:
     YxIMOperationMode operationMode_ = Yx_IM_MODE_OFFLINE;
     YxGatewayStatus gatewayStatus_ = Yx_GATEWAY_OFFLINE;
     uint8_t lastAccountStatus_ = 0;
+    // Mode requests lost in a row; past the bound, none is sent again until the relay speaks.
+    uint32_t modeResends_ = 0;
     YxInstantMessagingTransportDeliveryObserver* observer_ = nullptr;
     YxTransportMultiplexer* multiplexer_ = nullptr;
 };
