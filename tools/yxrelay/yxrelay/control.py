@@ -280,6 +280,16 @@ class Control:
             raise ControlError(f"gal: {e}") from e
         return server.report()
 
+    async def im(self, request):
+        """The IM gateway's switch; answers the commands it was asked."""
+        gateway = self.relay.im_gateway
+        try:
+            if "mode" in request:
+                gateway.switch(request["mode"], request.get("error", 6020), request.get("reason", 0))
+        except (ValueError, TypeError) as e:
+            raise ControlError(f"im: {e}") from e
+        return gateway.report()
+
     async def upgrade(self, request):
         """The upgrade service's switch and scripted answer; answers the checks it saw."""
         service = self.relay.upgrades
@@ -353,5 +363,5 @@ class Control:
         "connector-register": _inject("connector_register", "packet_id"), "renew": _inject("renew", "packet_id"),
         "validate": _inject("validate"), "update-profile": _inject("update_profile", "packet_id"),
         "notify": _inject("notify", "packet_id"), "trigger": _inject("send_trigger", "text"), "account": account, "login": login,
-        "ping-server": ping_server, "gal": gal, "upgrade": upgrade, "device": device, "sync": sync, "mail": mail,
+        "ping-server": ping_server, "gal": gal, "im": im, "upgrade": upgrade, "device": device, "sync": sync, "mail": mail,
     }

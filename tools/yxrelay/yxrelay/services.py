@@ -10,7 +10,7 @@ Events: "transfer" (`command`, `answer`, `in_flight`) and "transfer-answer" (`co
 (`password`, `encrypted`), "logout".
 """
 
-from . import (yxconnector, yxgal, yxmail, yxdevice, yxdirectory, yxlink, yxnotify, yxping, yxprov, yxsync, yxtransfer, yxupgrade,
+from . import (yxconnector, yxgal, yxim, yxmail, yxdevice, yxdirectory, yxlink, yxnotify, yxping, yxprov, yxsync, yxtransfer, yxupgrade,
                yxwire)
 from .yxlink import Address
 
@@ -40,6 +40,8 @@ class Services:
             await self.on_ping_account(header, data, command_id, record, event)
         elif content_id == yxgal.CONTENT and flags & yxlink.REQUEST:
             await self.on_gal(header, data, command_id, record, event)
+        elif content_id == yxim.CONTENT and flags & yxlink.REQUEST:
+            await self.on_im(header, data, command_id, record, event)
         elif content_id == yxupgrade.CONTENT and header.destination.host == yxupgrade.HOST:
             await self.on_upgrade_check(header, data, command_id, record, event)
         elif content_id == yxdirectory.DIRECTORY and flags & yxlink.REQUEST:
@@ -101,6 +103,15 @@ class Services:
         answer = self.gal_server.answer(command, record)
         self.log({"dir": "link", "kind": "gal", "command": command, "answer": None if answer is None else answer[0]})
         await self.answer_service(header, data, yxgal.CONTENT, command, answer)
+
+    async def on_im(self, header, data, command, record, event):
+        """The IM gateway: each request judged against its record's key types and answered as
+        switched. Event "im" (`command`, `answer`)."""
+        for problem in self.im_gateway.problems(command, record):
+            self.violation(problem, event)
+        answer = self.im_gateway.answer(command, record)
+        self.log({"dir": "link", "kind": "im", "command": command, "answer": None if answer is None else answer[0]})
+        await self.answer_service(header, data, yxim.CONTENT, command + 1, answer)
 
     async def on_upgrade_check(self, header, data, command, record, event):
         """The upgrade service's answer to a check. Event "upgrade-check" (`silent`, `answer`)."""

@@ -1,4 +1,5 @@
-"""The relay's IM gateway: the instant-messaging records of content 283 and their key types.
+"""The relay's IM gateway: the instant-messaging records of content 283 and their key types,
+and the gateway that answers the engine's IM requests as the test switched it.
 
 Every IM record the engine sends is checked against its record's key types (nested roster
 entries and invitations too); a key the record does not have, or a value of another type, is
@@ -9,6 +10,12 @@ from .yxmail import _list_of, _map_violations
 from .yxwire import DateTime, Error, Int, IntMap
 
 CONTENT = 283
+KEY_ERROR = 0x107411
+
+# The engine's requests (command id to the record it carries); each is answered with id + 1.
+REQUESTS = {8: "operation_mode", 11: "presence_update", 13: "message", 15: "roster_update",
+            17: "avatar_request", 19: "personal_info", 21: "network_change"}
+MODES = ("answer", "error", "nack", "never")
 
 _ERROR_ONLY = {0x107411: Error}
 
@@ -60,3 +67,38 @@ def record_violations(name, record, what=None):
             if isinstance(inner, IntMap):
                 found += record_violations(nested, inner, f"{nested} {i} of {what} {key:#x}")
     return found
+
+
+class IMGateway:
+    """The gateway's switch, which decides each answer: "answer" (no error), "error" (a
+    response with the error code), "nack" (the reason) or "never"; and what it was asked."""
+
+    def __init__(self):
+        self.mode, self.error, self.reason = "answer", 6020, 0
+        self.asked = []
+
+    def switch(self, mode, error=6020, reason=0):
+        if mode not in MODES:
+            raise ValueError(f"im must be one of {', '.join(MODES)}")
+        self.mode, self.error, self.reason = mode, int(error), int(reason)
+
+    @staticmethod
+    def problems(command, record):
+        name = REQUESTS.get(command)
+        if name is None:
+            return [f"the IM gateway got command {command}, no request of the engine"]
+        return record_violations(name, record)
+
+    def answer(self, command, record):
+        """("response", record), ("nack", reason) or None for silence."""
+        self.asked.append(command)
+        if self.mode == "never":
+            return None
+        if self.mode == "nack":
+            return "nack", self.reason
+        if self.mode == "error":
+            return "response", IntMap([(KEY_ERROR, Error(self.error, 0xC0010004, "refused by the test", None))])
+        return "response", IntMap([])
+
+    def report(self):
+        return {"asked": self.asked, "mode": self.mode}

@@ -27,10 +27,10 @@ std::string formatted(const char* format, int32_t value)
 
 const char* reasonLogFormat(int32_t reason)
 {
-    static const char* const kTexts[] = {"unspecified (%d)",       "gateway overtaken(%d)",  "gateway unavailable (%d)",
-                                         "gateway recovered (%d)", "UI originated (%d)",     "inactivity timer (%d)",
-                                         "activity detected (%d)", "gateway offline (%d)",   "invalid password (%d)",
-                                         "gateway error (%d)",     "account expired (%d)",   "service is starting up (%d)"};
+    static const char* const kTexts[] = {
+        "unspecified (%d)",      "gateway overtaken(%d)", "gateway unavailable (%d)", "gateway recovered (%d)",
+        "UI originated (%d)",    "inactivity timer (%d)", "activity detected (%d)",   "gateway offline (%d)",
+        "invalid password (%d)", "gateway error (%d)",    "account expired (%d)",     "service is starting up (%d)"};
     const bool known = reason >= 0 && reason < static_cast<int32_t>(sizeof(kTexts) / sizeof(kTexts[0]));
     return known ? kTexts[reason] : "unrecognized reason (%d)";
 }
@@ -54,7 +54,10 @@ YxOperationModeChangeReason offlineReasonOf(uint8_t accountStatus)
 
 }  // namespace
 
-std::string yx::im::createOperationModeChangeString(int32_t reason) { return formatted(reasonLogFormat(reason), reason); }
+std::string yx::im::createOperationModeChangeString(int32_t reason)
+{
+    return formatted(reasonLogFormat(reason), reason);
+}
 std::string yx::im::createOperationModeString(int32_t mode)
 {
     return formatted(yx::records::operationModeLogFormat(mode), mode);
@@ -217,8 +220,7 @@ void YxClientInstantMessagingService::processGatewayStatus(YxGatewayStatus statu
     if (status == gatewayStatus_)
         return;
     // Online while inactive: usable, but the user is not there to be shown online.
-    gatewayStatus_ =
-        status == Yx_GATEWAY_ONLINE && operationMode_ == Yx_IM_MODE_INACTIVE ? Yx_GATEWAY_UNKNOWN : status;
+    gatewayStatus_ = status == Yx_GATEWAY_ONLINE && operationMode_ == Yx_IM_MODE_INACTIVE ? Yx_GATEWAY_UNKNOWN : status;
     emitGatewayStatusNotification(gatewayStatus_, error);
     if (status == Yx_GATEWAY_ONLINE)
         return;
@@ -275,7 +277,8 @@ void YxClientInstantMessagingService::emitGatewayStatusNotification(YxGatewaySta
     updateConnectionRequestPlaceholderTask();
     if (cancelPendingTask(kTaskGatewayStatus))
         YX_IM_LOG(debug, "Canceling old gateway status notification task");
-    YX_IM_LOG(info, "Scheduling gateway status notification for status '%s'", createGatewayStatusString(status).c_str());
+    YX_IM_LOG(info, "Scheduling gateway status notification for status '%s'",
+              createGatewayStatusString(status).c_str());
     YxGatewayStatusNotification notification;
     notification.setGatewayStatus(status);
     YxObjectList data;

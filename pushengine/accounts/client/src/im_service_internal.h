@@ -14,10 +14,10 @@ namespace yx::im {
 
 inline YxLogger* imLog() { return YxLogger::getLogger("sdapi.im"); }
 
-#define YX_IM_LOG(method, ...)                   \
-    do {                                         \
-        if (YxLogger* log = yx::im::imLog())     \
-            log->method(__VA_ARGS__);            \
+#define YX_IM_LOG(method, ...)               \
+    do {                                     \
+        if (YxLogger* log = yx::im::imLog()) \
+            log->method(__VA_ARGS__);        \
     } while (0)
 
 // The multiplexer refuses a request without a token, so a request of no task carries the

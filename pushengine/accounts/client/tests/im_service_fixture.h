@@ -72,6 +72,8 @@ protected:
         settle();
         findService();
         ui([&] { context->addClientObserver(&outcomes); });
+        // The tests answer for the gateway.
+        ASSERT_TRUE(relay.require({{"op", "im"}, {"mode", "never"}}).has_value());
     }
     void TearDown() override
     {
