@@ -6,6 +6,7 @@
 #include "yx/base/streams.h"
 #include "yx/client_accounts/client_account.h"
 #include "yx/core/client_context.h"
+#include "yx/core/connection_profile.h"
 #include "yx/transport/multiplexer.h"
 #include "yx/transport/packet_header.h"
 #include "yx/transport/provisioning_content_handler.h"
@@ -148,10 +149,47 @@ void YxClientInstantMessagingService::start()
     if (savePending.getType() == YX_TYPE_BOOLEAN && YxBoolean(savePending).getValue())
         setSetting(kStateResetSetting, YxBoolean(true));
     setSetting(kRosterSavePendingSetting, YxBoolean(false));
+    const YxObject initialized = getSetting(kProfilesInitializedSetting);
+    if (initialized.getType() != YX_TYPE_BOOLEAN || !YxBoolean(initialized).getValue())
+        initializeConnectionProfiles();
     // Only offline stays offline: any other mode comes back as inactive.
     const YxObject last = getSetting(kLastOperationModeSetting);
     const bool wasOffline = last.getType() == YX_TYPE_INTEGER && YxInteger(last).getValue() == Yx_IM_MODE_OFFLINE;
     setOperationMode(wasOffline ? Yx_IM_MODE_OFFLINE : Yx_IM_MODE_INACTIVE, Yx_REASON_SERVICE_STARTING);
+}
+
+// An IM account is always on, whatever the device's window, unless the device keeps roaming on
+// demand. The flag is written only once every profile is stored, so a failed store is done
+// again at the next start.
+void YxClientInstantMessagingService::initializeConnectionProfiles()
+{
+    YxDateTime midnight(int64_t{0});
+    midnight.setDate(2002, 1, 1, 0, 0, 0, 0);
+    YxConnectionProfile profile{YxIntArrayMap()};
+    profile.setAllowGlobalOverride(false);
+    const auto setModes = [&profile](YxConnectionMode mode) {
+        for (bool weekday : {true, false})
+            for (bool offPeak : {true, false})
+                profile.setMode(weekday, offPeak, mode, false);
+    };
+    setModes(Yx_CONNECTION_MODE_ALWAYS_ON);
+    for (bool weekday : {true, false}) {
+        profile.setDayStartTime(weekday, midnight, false);
+        profile.setDayStopTime(weekday, midnight, false);
+    }
+    YxClientAccountImpl* account = getAccount();
+    YxResult stored = account->setConnectionProfile(kHomeProfileKey, profile, false);
+    if (yx::succeeded(stored))
+        stored = account->setConnectionProfile(kIMProfileKey, profile, false);
+    const YxConnectionProfile roaming = clientContextOf(this)->getGlobalConnectionProfile(kRoamingProfileKey);
+    if (roaming.getMode(true, false, nullptr) == Yx_CONNECTION_MODE_ON_DEMAND)
+        setModes(Yx_CONNECTION_MODE_ON_DEMAND);
+    if (yx::succeeded(stored))
+        stored = account->setConnectionProfile(kRoamingProfileKey, profile, false);
+    if (YxClientConnectionManager* manager = clientContextOf(this)->getConnectionManager())
+        manager->scheduleNextConnectionTransition();
+    if (yx::succeeded(stored))
+        setSetting(kProfilesInitializedSetting, YxBoolean(true));
 }
 
 // ---- brands ----

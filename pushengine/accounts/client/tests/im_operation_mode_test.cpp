@@ -72,8 +72,8 @@ protected:
     // The gateway's notification as the relay sends it (data packet 10).
     void relayGatewayStatus(int status)
     {
-        const nlohmann::json record{
-            {"t", "imap"}, {"v", {{yx::records::im::kGatewayStatus, {{"t", "int"}, {"v", status}}}}}};
+        const nlohmann::json record{{"t", "imap"},
+                                    {"v", {{yx::records::im::kGatewayStatus, {{"t", "int"}, {"v", status}}}}}};
         ASSERT_TRUE(relay
                         .require({{"op", "data"},
                                   {"content", kServiceId},
@@ -223,8 +223,8 @@ TEST_F(IMOperationMode, OnlineByTheUserIsForcedAndPausedOnlyStores)
     std::size_t since = relay.eventCount();
     setMode(Yx_IM_MODE_ONLINE, Yx_REASON_UI_ORIGINATED);
     setMode(Yx_IM_MODE_ONLINE, Yx_REASON_UI_ORIGINATED);
-    EXPECT_EQ(awaitSent(since, 4), (std::vector<std::string>{"mode 2 version 1.1", "presence 1", "mode 2 version 1.1",
-                                                              "presence 1"}));
+    EXPECT_EQ(awaitSent(since, 4),
+              (std::vector<std::string>{"mode 2 version 1.1", "presence 1", "mode 2 version 1.1", "presence 1"}));
     EXPECT_EQ(gateway(), Yx_GATEWAY_OFFLINE) << "forced: the gateway has not spoken yet";
 
     // The pause takes the mode offline (and says so to the relay). Then, with the connector
@@ -269,9 +269,15 @@ TEST_F(IMOperationMode, AtStartNothingIsToldAndAStateResetIsAskedOnce)
         im->setSetting(kRosterSavePendingSetting, YxBoolean(true));
         im->start();
     });
+    ASSERT_TRUE(relay.require({{"op", "im"}, {"mode", "never"}}).has_value());
     std::size_t since = relay.eventCount();
     activate();
-    EXPECT_EQ(awaitSent(since, 2), (std::vector<std::string>{"mode 1 reset", "presence 1"}));
+    // The account's changes may each start a recovery: every request asks for the reset.
+    const std::vector<std::string> recovery = modeRequests(since);
+    ASSERT_FALSE(recovery.empty());
+    for (const std::string& request : recovery)
+        EXPECT_EQ(request, "mode 1 reset");
+    EXPECT_TRUE(setting(kStateResetSetting).equals(YxBoolean(true))) << "until the relay answers";
     respond(kOperationModeRequest + 1, kOperationModeContext, YxIMOperationModeChangeResponse());
     EXPECT_TRUE(setting(kStateResetSetting).equals(YxBoolean(false)));
     since = relay.eventCount();

@@ -37,6 +37,54 @@ TEST_F(IMService, AlertSettingsDefaultToTrueOnceAndStartAsksForAStateReset)
     }
 }
 
+// The first start makes the account always on: home (16) and IM (18) profiles in mode 3 at
+// every time, no global override, the day from 2002-01-01 00:00; roaming (17) follows the
+// device's roaming profile when that is on demand (as a missing one reads). Once done (0x1000F)
+// a later start leaves the profiles as the user set them.
+TEST_F(IMService, TheFirstStartSetsTheConnectionProfilesOnce)
+{
+    const auto modes = [&](int32_t key) {
+        std::string text;
+        ui([&] {
+            const YxConnectionProfile profile(
+                context->getConfig()->getValue(account().getAccountId(), static_cast<YxCfgAccountKey>(key)));
+            for (bool weekday : {true, false})
+                for (bool offPeak : {true, false})
+                    text += std::to_string(profile.getMode(weekday, offPeak, nullptr));
+            const YxDateTime start = profile.getDayStartTime(true, nullptr),
+                             stop = profile.getDayStopTime(false, nullptr);
+            text += profile.getAllowGlobalOverride() ? " override" : " own";
+            if (!start.isNull() && !stop.isNull())
+                text += " " + std::to_string(start.getYear()) + "-" + std::to_string(stop.getMonth()) + "-" +
+                        std::to_string(stop.getDay()) + " " + std::to_string(start.getHour() + stop.getMinute());
+        });
+        return text;
+    };
+    EXPECT_EQ(modes(kHomeProfileKey), "3333 own 2002-1-1 0");
+    EXPECT_EQ(modes(kIMProfileKey), "3333 own 2002-1-1 0");
+    EXPECT_EQ(modes(kRoamingProfileKey), "1111 own 2002-1-1 0") << "no roaming profile reads as on demand";
+    EXPECT_TRUE(setting(kProfilesInitializedSetting).equals(YxBoolean(true)));
+
+    // The device roams always on: so does the account, when the profiles are set again.
+    ui([&] {
+        YxConnectionProfile roaming{YxIntArrayMap()};
+        roaming.setMode(true, false, Yx_CONNECTION_MODE_ALWAYS_ON, false);
+        context->getConfig()->setValue(Yx_CFG_GLB_CONN_PROF_ROAMING, roaming);
+        im->setSetting(kProfilesInitializedSetting, YxBoolean(false));
+        im->start();
+    });
+    EXPECT_EQ(modes(kRoamingProfileKey), "3333 own 2002-1-1 0");
+
+    // Done once: the user's own profile stays.
+    ui([&] {
+        YxConnectionProfile own{YxIntArrayMap()};
+        own.setMode(true, false, Yx_CONNECTION_MODE_ON_DEMAND, false);
+        ASSERT_EQ(account().setConnectionProfile(kHomeProfileKey, own, false), yx::kOk);
+        im->start();
+    });
+    EXPECT_EQ(modes(kHomeProfileKey).substr(0, 4), "1111");
+}
+
 TEST_F(IMService, BrandsCompareAsEachNetworkDoes)
 {
     const struct {

@@ -81,6 +81,9 @@ inline constexpr int32_t kErrorOffline = 106, kErrorGatewayDown = 6014, kErrorGa
 // The transport's failure code of an account whose subscription expired.
 inline constexpr uint8_t kSubscriptionExpired = 67;
 
+// The account's connection profiles the service sets once: home, roaming, and the IM one.
+inline constexpr int32_t kHomeProfileKey = 16, kRoamingProfileKey = 17, kIMProfileKey = 18;
+
 // The operation mode's timers, and the version every mode change request carries.
 inline constexpr uint32_t kInactivityMillis = 300000, kOperationModeChangeMillis = 60000;
 inline constexpr const char16_t* kServiceVersion = u"1.1";
@@ -181,6 +184,7 @@ public:
 
 private:
     void readSettings();
+    void initializeConnectionProfiles();
     // The tasks of the mode machine, and the relay's data packets 1 and 10.
     void processOperationModeTask(YxClientTask* task);
     void sendOperationModeRequest(YxClientTask* task);
