@@ -217,6 +217,32 @@ TEST_F(IMService, PacketsThatAreNoRecordChangeNothing)
     }
 }
 
+// Against the relay's gateway: a message and a roster change it answers succeed; an error it
+// answers ends the task as answered, with the error; the gateway finds every record the
+// engine sent of its record's key types.
+TEST_F(IMService, TheRelaysGatewayAnswersMessagesAndRosterChanges)
+{
+    goOnline();
+    const std::size_t since = relay.eventCount();
+    YxInstantMessage message;
+    message.setBody(YxString(u"hi"));
+    message.setToUserId(YxString(u"amy@im"));
+    const struct {
+        const char* mode;
+        std::vector<std::string> outcomes;
+    } rows[] = {{"answer", {"800 5", "810 5"}},
+                {"error", {"800 5 6014 " + std::to_string(yx::kFailed), "810 5 6014 " + std::to_string(yx::kFailed)}}};
+    for (const auto& row : rows) {
+        ASSERT_TRUE(relay.require({{"op", "im"}, {"mode", row.mode}, {"error", kErrorGatewayDown}}).has_value());
+        add(kTaskSendMessage, message);
+        EXPECT_EQ(awaitOutcomes(1), std::vector<std::string>{row.outcomes[0]}) << row.mode;
+        add(kTaskModifyRoster, rosterChange());
+        EXPECT_EQ(awaitOutcomes(1), std::vector<std::string>{row.outcomes[1]}) << row.mode;
+    }
+    for (const nlohmann::json& e : relay.events(since))
+        EXPECT_NE(e.value("kind", ""), "violation") << e.dump();
+}
+
 // Task 800 whose request data is no message fails with "Invalid data" (after the gateway's
 // refusal); nothing reaches the relay.
 TEST_F(IMService, AMessageTaskWithoutAMessageSendsNothing)
