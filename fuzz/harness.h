@@ -41,6 +41,7 @@ int FuzzUiPaths(const uint8_t* data, size_t size);
 int FuzzContactRecord(const uint8_t* data, size_t size);
 int FuzzIpcBinaryPacket(const uint8_t* data, size_t size);
 int FuzzIpcXmlPacket(const uint8_t* data, size_t size);
+int FuzzImRecord(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
     const char* name;  // its folder under corpus/, regressions/ and dict/
@@ -79,4 +80,5 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"contact_record", FuzzContactRecord},
     {"ipc_binary_packet", FuzzIpcBinaryPacket},
     {"ipc_xml_packet", FuzzIpcXmlPacket},
+    {"im_record", FuzzImRecord},
 };
