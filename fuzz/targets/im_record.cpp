@@ -50,13 +50,20 @@ void Touch(const YxDateTime& time)
         sink = sink + static_cast<uint32_t>(time.getMillisValue());
 }
 
-void TouchTexts(const YxObjectList& list)
+// The list's first items of the type, each handed to `touch`.
+template <typename Touched>
+void TouchItems(const YxObjectList& list, YxObjectType type, Touched touch)
 {
     for (uint32_t i = 0; i < list.getSize() && i < kNestedAsked; ++i) {
         const YxObject item = list.getAt(i);
-        if (item.getType() == YX_TYPE_STRING)
-            Touch(YxString(item));
+        if (item.getType() == type)
+            touch(item);
     }
+}
+
+void TouchTexts(const YxObjectList& list)
+{
+    TouchItems(list, YX_TYPE_STRING, [](const YxObject& item) { Touch(YxString(item)); });
 }
 
 void TouchRosterEntry(const YxRosterEntry& entry)
@@ -81,9 +88,9 @@ void TouchRecords(const YxIntArrayMap& map)
     TouchRosterEntry(YxRosterEntry(map));
     const YxInstantMessage message(map);
     sink = sink + message.getInstantMessageType();
-    for (const YxString& text : {message.getFromUserId(), message.getToUserId(), message.getFromResource(),
-                                 message.getToResource(), message.getThreadId(), message.getContentType(),
-                                 message.getSubject(), message.getBody()})
+    for (const YxString& text :
+         {message.getFromUserId(), message.getToUserId(), message.getFromResource(), message.getToResource(),
+          message.getThreadId(), message.getContentType(), message.getSubject(), message.getBody()})
         Touch(text);
     Touch(message.getTimestamp());
     Touch(message.getServerTimestamp());
@@ -99,12 +106,8 @@ void TouchRecords(const YxIntArrayMap& map)
     Touch(personal.getOwnerAvatarContentType());
     const YxRosterUpdateRequest roster(map);
     sink = sink + roster.isComplete();
-    const YxObjectList entries = roster.getRoster();
-    for (uint32_t i = 0; i < entries.getSize() && i < kNestedAsked; ++i) {
-        const YxObject item = entries.getAt(i);
-        if (item.getType() == YX_TYPE_INT_ARRAY_MAP)
-            TouchRosterEntry(YxRosterEntry(item));
-    }
+    TouchItems(roster.getRoster(), YX_TYPE_INT_ARRAY_MAP,
+               [](const YxObject& item) { TouchRosterEntry(YxRosterEntry(item)); });
     const YxAvatarDataResponse avatar(map);
     Touch(avatar.getError());
     Touch(avatar.getImageType());

@@ -248,6 +248,17 @@ void YxClientInstantMessagingService::processTask(YxClientTask* task)
             sendTaskRequest(task, kRosterRequest, update);
             break;
         }
+        case kTaskSubscribeNetworkChange: {
+            const YxObject request = task->requestData;
+            const YxResult sent = subscribeNetworkChange(
+                YxSubscribeNetworkChangeRequest(request.getType() == YX_TYPE_INT_ARRAY_MAP ? request : YxObject()),
+                task);
+            if (yx::failed(sent))
+                sysTaskFinished(task, sent, true);
+            else
+                taskInProgress(task, kAnswerTimeoutMillis, false);
+            break;
+        }
         case kTaskSendOperationMode:
         case kTaskInactivityTimer:
         case kTaskOperationModeTimeout:
@@ -281,7 +292,27 @@ void YxClientInstantMessagingService::trySendTaskRequest(YxClientTask* task, uin
                    YxError(kErrorOffline, kInvalidState, YxString(u"Account or service is offline")));
         return;
     }
-    taskInProgress(task, 60000, false);
+    taskInProgress(task, kAnswerTimeoutMillis, false);
+}
+
+YxResult YxClientInstantMessagingService::subscribeNetworkChange(const YxSubscribeNetworkChangeRequest& request,
+                                                                 YxClientTask* task)
+{
+    if (request.isNull())
+        return kInvalidData;
+    return sendRequest(kNetworkChangeRequest, request, task ? task->id : 0, false);
+}
+
+void YxClientInstantMessagingService::notifyIfNeeded()
+{
+    const auto enabled = [this](uint32_t key) {
+        const YxObject value = getSetting(key);
+        return value.getType() == YX_TYPE_BOOLEAN && YxBoolean(value).getValue();
+    };
+    if (enabled(kNewMessageAlertSetting))
+        addLocalAsyncTask(kTaskNewMessageAlert, YxObject(), 0, true);
+    if (enabled(kInactiveAlertSetting) && operationMode_ == Yx_IM_MODE_INACTIVE)
+        addLocalAsyncTask(kTaskInactiveAlert, YxObject(), 0, true);
 }
 
 void YxClientInstantMessagingService::processEndedTask(YxClientTask* task)
@@ -331,11 +362,11 @@ YxClientTask* YxClientInstantMessagingService::requestTaskOfContext(void* contex
 
 void YxClientInstantMessagingService::endRequestTask(void* context, uint8_t state, const YxError& error)
 {
-    YxClientTask* task = requestTaskOfContext(context, kTaskSendMessage);
-    if (!task)
-        task = requestTaskOfContext(context, kTaskModifyRoster);
-    if (task)
-        finishTask(task, state, YxObject(), error);
+    for (uint32_t type : {kTaskSendMessage, kTaskModifyRoster, kTaskSubscribeNetworkChange})
+        if (YxClientTask* task = requestTaskOfContext(context, type)) {
+            finishTask(task, state, YxObject(), error);
+            return;
+        }
 }
 
 YxResult YxClientInstantMessagingService::responseReceived(void* context, const YxTransportPacketHeader*, uint16_t,
@@ -347,9 +378,10 @@ YxResult YxClientInstantMessagingService::responseReceived(void* context, const 
     if (yx::failed(read))
         return read;
     // Only a message's or a roster change's answer has a task, and only one of its kind.
-    const uint32_t type = commandId == kMessageRequest + 1  ? kTaskSendMessage
-                          : commandId == kRosterRequest + 1 ? kTaskModifyRoster
-                                                            : 0;
+    const uint32_t type = commandId == kMessageRequest + 1         ? kTaskSendMessage
+                          : commandId == kRosterRequest + 1        ? kTaskModifyRoster
+                          : commandId == kNetworkChangeRequest + 1 ? kTaskSubscribeNetworkChange
+                                                                   : 0;
     YxClientTask* task = type != 0 ? requestTaskOfContext(context, type) : nullptr;
     if (type != 0 && !task)
         YX_IM_LOG(info, "IM response %d for task %u, which is gone: dropped", commandId, taskIdOfContext(context));

@@ -21,6 +21,27 @@ TEST_F(IMService, AlertSettingsDefaultToTrueOnceAndStartAsksForAStateReset)
     EXPECT_TRUE(setting(kInactiveAlertSetting).equals(YxBoolean(true)));
     ui([&] { EXPECT_EQ(im->getPresence(), Yx_PRESENCE_OFFLINE) << "through the 8-bit cast"; });
 
+    // The alerts follow their settings; the one while inactive only while inactive.
+    ui([&] { outcomes.watched = {kTaskNewMessageAlert, kTaskInactiveAlert}; });
+    const struct {
+        bool newMessage, inactive;
+        YxIMOperationMode mode;
+        std::vector<std::string> alerts;
+    } alerts[] = {{true, true, Yx_IM_MODE_INACTIVE, {"812 5", "813 5"}},
+                  {false, true, Yx_IM_MODE_INACTIVE, {"813 5"}},
+                  {true, false, Yx_IM_MODE_INACTIVE, {"812 5"}},
+                  {true, true, Yx_IM_MODE_OFFLINE, {"812 5"}}};
+    for (const auto& row : alerts) {
+        ui([&] {
+            im->setSetting(kNewMessageAlertSetting, YxBoolean(row.newMessage));
+            im->setSetting(kInactiveAlertSetting, YxBoolean(row.inactive));
+            im->setOperationMode(row.mode, Yx_REASON_SERVICE_STARTING);
+            im->notifyIfNeeded();
+        });
+        EXPECT_EQ(awaitOutcomes(row.alerts.size()), row.alerts) << row.newMessage << row.inactive << row.mode;
+    }
+    ui([&] { outcomes.watched = {kTaskSendMessage, kTaskGatewayStatus, kTaskModifyRoster}; });
+
     // A roster save that never ran: the next mode request asks for a reset.
     const struct {
         YxObject savePending;
@@ -217,28 +238,40 @@ TEST_F(IMService, PacketsThatAreNoRecordChangeNothing)
     }
 }
 
-// Against the relay's gateway: a message and a roster change it answers succeed; an error it
+// Against the relay's gateway: a message, a roster change and a network subscription it
+// answers succeed; an error it
 // answers ends the task as answered, with the error; the gateway finds every record the
 // engine sent of its record's key types.
-TEST_F(IMService, TheRelaysGatewayAnswersMessagesAndRosterChanges)
+TEST_F(IMService, TheRelaysGatewayAnswersMessagesRosterChangesAndSubscriptions)
 {
     goOnline();
     const std::size_t since = relay.eventCount();
     YxInstantMessage message;
     message.setBody(YxString(u"hi"));
     message.setToUserId(YxString(u"amy@im"));
+    YxSubscribeNetworkChangeRequest subscription;
+    YxObjectList phones;
+    phones.add(YxString(u"+1555"));
+    subscription.setPhoneList(phones);
+    ui([&] { outcomes.watched.insert(kTaskSubscribeNetworkChange); });
+    const std::string refused = " 5 6014 " + std::to_string(yx::kFailed);
     const struct {
         const char* mode;
         std::vector<std::string> outcomes;
-    } rows[] = {{"answer", {"800 5", "810 5"}},
-                {"error", {"800 5 6014 " + std::to_string(yx::kFailed), "810 5 6014 " + std::to_string(yx::kFailed)}}};
+    } rows[] = {{"answer", {"800 5", "810 5", "822 5"}},
+                {"error", {"800" + refused, "810" + refused, "822" + refused}}};
     for (const auto& row : rows) {
         ASSERT_TRUE(relay.require({{"op", "im"}, {"mode", row.mode}, {"error", kErrorGatewayDown}}).has_value());
         add(kTaskSendMessage, message);
         EXPECT_EQ(awaitOutcomes(1), std::vector<std::string>{row.outcomes[0]}) << row.mode;
         add(kTaskModifyRoster, rosterChange());
         EXPECT_EQ(awaitOutcomes(1), std::vector<std::string>{row.outcomes[1]}) << row.mode;
+        add(kTaskSubscribeNetworkChange, subscription);
+        EXPECT_EQ(awaitOutcomes(1), std::vector<std::string>{row.outcomes[2]}) << row.mode;
     }
+    // A subscription without its request sends nothing and fails.
+    add(kTaskSubscribeNetworkChange, YxObject());
+    EXPECT_EQ(awaitOutcomes(1), std::vector<std::string>{"822 8"});
     for (const nlohmann::json& e : relay.events(since))
         EXPECT_NE(e.value("kind", ""), "violation") << e.dump();
 }

@@ -84,6 +84,9 @@ inline constexpr uint8_t kSubscriptionExpired = 67;
 // The account's connection profiles the service sets once: home, roaming, and the IM one.
 inline constexpr int32_t kHomeProfileKey = 16, kRoamingProfileKey = 17, kIMProfileKey = 18;
 
+// How long a request's task waits for the relay's answer.
+inline constexpr uint32_t kAnswerTimeoutMillis = 60000;
+
 // The operation mode's timers, and the version every mode change request carries.
 inline constexpr uint32_t kInactivityMillis = 300000, kOperationModeChangeMillis = 60000;
 inline constexpr const char16_t* kServiceVersion = u"1.1";
@@ -148,6 +151,12 @@ public:
     // none). Unless forced, only while the account lets the service exchange data; "Invalid
     // state" (0xC0010007) when it may not or there is no transport.
     YxResult sendRequest(uint16_t command, const YxObject& object, uint32_t taskId, bool forceSend);
+    // The network-change subscription (command 21), its task's id the context.
+    YxResult subscribeNetworkChange(const YxSubscribeNetworkChangeRequest& request, YxClientTask* task);
+    // The new-message alert (812), and while inactive the alert of 813, as their settings allow.
+    void notifyIfNeeded();
+    virtual void notifyNewMessage(const YxString&, const YxString&) {}
+    virtual void notifyBuddySignedIn(const YxString&) {}
     void handleSendSucceed(const YxTransportAddress*, void*) {}
     void handleSendFailed(const YxTransportAddress* address, void* context, uint8_t code);
     void handleSendTimedOut(const YxTransportAddress* address, void* context);
@@ -207,7 +216,7 @@ private:
 
     void sendTaskRequest(YxClientTask* task, uint16_t command, const YxObject& record);
     void trySendTaskRequest(YxClientTask* task, uint16_t command, const YxObject& record);
-    // The task of the type (800 or 810) a request's context names, while it waits for its
+    // The task of the type (800, 810 or 822) a request's context names, while it waits for its
     // answer; null when it is gone, ended or of another kind.
     YxClientTask* requestTaskOfContext(void* context, uint32_t type);
     void endRequestTask(void* context, uint8_t state, const YxError& error);
