@@ -381,9 +381,12 @@ void YxClientInstantMessagingService::processPrepareForPause(YxClientTask* task)
         const YxGatewayStatus client = getClientOriginatedGatewayStatus();
         if (client != Yx_GATEWAY_CLIENT_ROAMING && client != Yx_GATEWAY_CLIENT_LOW_BATTERY) {
             processGatewayStatus(client, YxError());
-            // The offline request's sending finishes this task.
+            // The offline request's sending finishes this task; a change only kept sends none,
+            // and the pause would wait for ever.
             task->updateTaskState(Yx_TASK_STATE_IN_PROGRESS);
             setOperationMode(Yx_IM_MODE_OFFLINE, Yx_REASON_UNSPECIFIED);
+            if (!getTaskByType(kTaskSendOperationMode, Yx_TASK_STATE_PENDING))
+                sysTaskFinished(task, yx::kOk, true);
             return;
         }
         if (client != gatewayStatus_)

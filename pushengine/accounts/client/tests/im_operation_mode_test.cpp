@@ -285,6 +285,26 @@ TEST_F(IMOperationMode, AtStartNothingIsToldAndAStateResetIsAskedOnce)
     EXPECT_EQ(awaitSent(since, 1).at(0), "mode 2 version 1.1");
 }
 
+// Paused while inactive with the connector not known to be up: the client is paused (6) and
+// the mode goes offline without a request, so nothing would finish the service's pause; it
+// ends at once.
+TEST_F(IMOperationMode, APauseWithoutAModeRequestStillEnds)
+{
+    activate();
+    ui([&] { account().setEndpointStatus(Yx_ENDPOINT_STATUS_UNKNOWN, 0); });
+    settle();
+    noticesSince();
+    const std::size_t since = relay.eventCount();
+    ui([&] { ASSERT_EQ(account().pause(), yx::kOk); });
+    // The notification of 6 had not run when 2 replaced it.
+    EXPECT_EQ(awaitNotice("mode 0 reason 0"), (std::vector<std::string>{"gateway 2", "mode 0 reason 0"}));
+    settle();
+    bool preparing = true;
+    ui([&] { preparing = account().isPreparingForPause(); });
+    EXPECT_FALSE(preparing);
+    EXPECT_EQ(modeRequests(since), std::vector<std::string>{});
+}
+
 // The device's own reasons: a disconnection for roaming or low battery shows as the client's
 // status; a lost login takes the mode offline (invalid password); an expired subscription
 // (the relay's NACK 67 of a mode request) takes the gateway offline.
