@@ -39,6 +39,7 @@ int FuzzTextView(const uint8_t* data, size_t size);
 int FuzzPdfFileStream(const uint8_t* data, size_t size);
 int FuzzUiPaths(const uint8_t* data, size_t size);
 int FuzzContactRecord(const uint8_t* data, size_t size);
+int FuzzContactSearch(const uint8_t* data, size_t size);
 int FuzzIpcBinaryPacket(const uint8_t* data, size_t size);
 int FuzzIpcXmlPacket(const uint8_t* data, size_t size);
 int FuzzImRecord(const uint8_t* data, size_t size);
@@ -78,6 +79,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"pdf_file_stream", FuzzPdfFileStream},
     {"ui_paths", FuzzUiPaths},
     {"contact_record", FuzzContactRecord},
+    {"contact_search", FuzzContactSearch},
     {"ipc_binary_packet", FuzzIpcBinaryPacket},
     {"ipc_xml_packet", FuzzIpcXmlPacket},
     {"im_record", FuzzImRecord},

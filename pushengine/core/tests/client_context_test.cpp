@@ -153,6 +153,8 @@ TEST_F(Context, TheGlobalAdapterRegistersItsHandlers)
         void unregisterGlobalAsyncHandlers() override { ++unregistered; }
         void registerAccountAsyncHandlers(YxClientAccount*) override {}
         void unregisterAccountAsyncHandlers(YxClientAccount*) override {}
+        void registerServiceHandlers(YxClientService*) override {}
+        void unregisterServiceHandlers(YxClientService*) override {}
         int registered = 0, unregistered = 0;
     } global, mail;
     ui([&] {

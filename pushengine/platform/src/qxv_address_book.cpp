@@ -119,6 +119,19 @@ YxResult YxQXVAddressBook::addContact(const YxContact& contact, uint8_t, int64_t
     return updateCategoriesForContact(contact, kwdContact.GetRecordId());
 }
 
+YxResult YxQXVAddressBook::storedFormOf(const YxContact& contact, YxContact& out)
+{
+    const TemporaryImagesSweep sweep;
+    Contact kwdContact;
+    YxResult r = yxContactToKwdContact(contact, kwdContact);
+    YxContact read;
+    if (!yx::failed(r))
+        r = kwdContactToYxContact(kwdContact, read);
+    if (!yx::failed(r))
+        out = read;
+    return r;
+}
+
 YxResult YxQXVAddressBook::updateContact(int64_t id, const YxContact& contact)
 {
     yx::contacts::info("YxQXVAddressBook::updateContact()");

@@ -7,6 +7,30 @@
 
 using namespace yx::transport;
 
+template <typename Apply>
+int YxTransportMultiplexer::applyToDeliveriesOf(YxTransportDeliveryObserver* observer, void* token, Apply apply)
+{
+    int applied = 0;
+    for (int32_t i = deliveries_.nextUsed(0); i < deliveries_.capacity(); i = deliveries_.nextUsed(i + 1)) {
+        auto* info = static_cast<YxTransportDeliveryInfo*>(deliveries_.slotAt(i).value);
+        if (observer && info->observer == observer && info->token == token) {
+            apply(info);
+            ++applied;
+        }
+    }
+    return applied;
+}
+
+bool YxTransportMultiplexer::setDeliveryTimeout(YxTransportDeliveryObserver* observer, void* token, uint32_t ms)
+{
+    return applyToDeliveriesOf(observer, token, [ms](YxTransportDeliveryInfo* info) { info->ownTimeout = ms; }) > 0;
+}
+
+void YxTransportMultiplexer::silenceDeliveries(YxTransportDeliveryObserver* observer, void* token)
+{
+    applyToDeliveriesOf(observer, token, [](YxTransportDeliveryInfo* info) { info->observer = nullptr; });
+}
+
 void YxTransportMultiplexer::processTimeouts()
 {
     log().trace(

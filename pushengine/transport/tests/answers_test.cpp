@@ -21,6 +21,26 @@ public:
         takeSent();
         return id;
     }
+    // A request of content 4 with the observer; returns its packet id.
+    uint16_t sendRequestObserved(uintptr_t token)
+    {
+        const uint16_t id = settings.nextPacketId;
+        EXPECT_EQ(mux->sendRequest(0, &kRelay, 4, 1, nullptr, &observer, tokenOf(token), false, 1, false, nullptr),
+                  yx::kOk);
+        takeSent();
+        return id;
+    }
+    // The relay's response (content 4, command 2) to the request of the id.
+    static Bytes responseTo(uint16_t id, const std::string& payload)
+    {
+        Data response;
+        response.packetId = id;
+        response.flags = 0x020;
+        response.contentId = 4;
+        response.commandId = 2;
+        response.payload = payload;
+        return response.packet();
+    }
     static Bytes ack(uint16_t id) { return packet(1, u16(id)); }
     static Bytes pack(uint16_t id) { return packet(4, u16(id)); }
     static Bytes nack(uint16_t id, uint8_t reason) { return packet(2, u16(id) + address(kRelay) + Bytes(1, reason)); }
@@ -54,6 +74,50 @@ TEST_F(Answers, APackRestartsTheWait)
     EXPECT_EQ(observer.events, (std::vector<std::string>{"timedOut:1"}));
 }
 
+// A delivery given its own wait outlasts the link's delivery time-out by exactly that wait;
+// the others, of the same observer among them, keep the link's. A pack restarts it too.
+TEST_F(Answers, ADeliveryWithItsOwnWaitTimesOutThen)
+{
+    const uint16_t own = sendObserved(1), packed = sendObserved(2);
+    sendObserved(3);
+    EXPECT_TRUE(mux->setDeliveryTimeout(&observer, tokenOf(1), 180000));
+    EXPECT_TRUE(mux->setDeliveryTimeout(&observer, tokenOf(2), 180000));
+    EXPECT_FALSE(mux->setDeliveryTimeout(&observer, tokenOf(4), 180000)) << "no such delivery";
+    advance(120001);
+    EXPECT_EQ(observer.events, (std::vector<std::string>{"timedOut:3"}));
+    feed(pack(packed));
+    advance(59999);
+    EXPECT_EQ(observer.events.size(), 1u) << "not timed out at exactly 180,000 ms";
+    advance(1);
+    EXPECT_EQ(observer.events.back(), "timedOut:1");
+    advance(120000);
+    EXPECT_EQ(observer.events.size(), 2u);
+    advance(1);
+    EXPECT_EQ(observer.events.back(), "timedOut:2");
+    EXPECT_FALSE(mux->hasPendingData());
+    (void)own;
+}
+
+// Silenced deliveries of one token report neither a refusal nor a time-out, but a response to
+// one still reaches the content handler with its token; other tokens' deliveries still report,
+// and the silenced go at the link's time-out.
+TEST_F(Answers, ASilencedDeliveryStillBringsItsAnswer)
+{
+    const uint16_t request = sendRequestObserved(7), refused = sendObserved(7);
+    sendObserved(7);
+    sendObserved(8);
+    mux->silenceDeliveries(&observer, tokenOf(7));
+    EXPECT_FALSE(mux->setDeliveryTimeout(&observer, tokenOf(7), 180000)) << "the observer waits for none of them";
+    feed(nack(refused, 23));
+    feed(responseTo(request, "late"));
+    ASSERT_EQ(handler.deliveries.size(), 1u);
+    EXPECT_EQ(handler.deliveries[0].token, tokenOf(7));
+    EXPECT_EQ(handler.deliveries[0].payload, "late");
+    advance(120001);
+    EXPECT_EQ(observer.events, (std::vector<std::string>{"timedOut:8"}));
+    EXPECT_FALSE(mux->hasPendingData());
+}
+
 TEST_F(Answers, ARequestsAckThenItsResponseWithTheToken)
 {
     const uint16_t id = settings.nextPacketId;
@@ -62,13 +126,7 @@ TEST_F(Answers, ARequestsAckThenItsResponseWithTheToken)
     feed(ack(id));
     EXPECT_EQ(observer.events, (std::vector<std::string>{"succeeded:7"}));
     EXPECT_TRUE(mux->hasPendingData()) << "the record waits for the response";
-    Data response;
-    response.packetId = id;
-    response.flags = 0x020;
-    response.contentId = 4;
-    response.commandId = 2;
-    response.payload = "ok";
-    feed(response.packet());
+    feed(responseTo(id, "ok"));
     ASSERT_EQ(handler.deliveries.size(), 1u);
     EXPECT_EQ(handler.deliveries[0].kind, "response");
     EXPECT_EQ(handler.deliveries[0].token, tokenOf(7));

@@ -1,7 +1,8 @@
 // The contact search service of an account against the connector's directory behind the test
 // relay: what a search and a details request carry, the 37 results the directory answers, a
-// NACK and a directory that never answers, each ending its task as the device API's caller
-// sees it (the relay's "gal" switch, tools/yxrelay/yxrelay/yxgal.py).
+// NACK, a directory that answers late or never, an end point that is down, a link that refuses
+// the send and a resend, each ending its task as the device API's caller sees it (the relay's "gal"
+// switch, tools/yxrelay/yxrelay/yxgal.py).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,19 +37,20 @@ public:
             context->adoptAccount(account);
             account->setEndpointAddress(YxTransportAddress(0x1A2B3C, 0x40000010, id));
             account->setAccountConnectionUp(true, false, 0);
-            service = std::make_unique<Search>(account);
+            // The account's own service, as a confirmed service starts: the context finds its
+            // tasks (their time-outs among them) through the account.
+            ASSERT_EQ(account->setServiceState(Search::kServiceId, 1), yx::kOk);
         });
+        settle();
+        settle();
+        ui([&] { service = dynamic_cast<Search*>(account->getActiveServiceById(Search::kServiceId)); });
+        ASSERT_NE(service, nullptr);
         nlohmann::json contacts = nlohmann::json::array();
         for (int i = 0; i < 40; ++i)
             contacts.push_back({{"id", "id-" + std::to_string(i)},
                                 {"name", (i < 37 ? "Lee " : "Other ") + std::to_string(i)},
                                 {"email", "p" + std::to_string(i) + "@acme.test"}});
         relay.require({{"op", "gal"}, {"mode", "answer"}, {"contacts", contacts}});
-    }
-    void TearDown() override
-    {
-        ui([&] { service.reset(); });
-        EngineOnRelay::TearDown();
     }
     // Runs until a task of the type has ended; its entry.
     TaskLog::Entry ended(uint32_t type, int before, int seconds = 5)
@@ -70,12 +72,12 @@ public:
     {
         ui([&] {
             YxIntArrayMap none;
-            ASSERT_EQ(YxContactSearchFindContact(service.get(), YxString(text), YxContact(), none), yx::kOk);
+            ASSERT_EQ(YxContactSearchFindContact(service, YxString(text), YxContact(), none), yx::kOk);
         });
     }
 
     YxClientAccountImpl* account = nullptr;
-    std::unique_ptr<Search> service;
+    Search* service = nullptr;
 };
 
 TEST_F(ContactSearchOnRelay, ASearchCarriesItsDefaultsAndGetsTheDirectorysResults)
@@ -110,7 +112,7 @@ TEST_F(ContactSearchOnRelay, ASearchCarriesItsDefaultsAndGetsTheDirectorysResult
     ui([&] {
         YxObjectList ids;
         ids.add(first.getContactId());
-        ASSERT_EQ(YxContactSearchGetDetails(service.get(), ids), yx::kOk);
+        ASSERT_EQ(YxContactSearchGetDetails(service, ids), yx::kOk);
     });
     const TaskLog::Entry fetched = ended(Search::kDetailsTask, details);
     EXPECT_EQ(fetched.state, Yx_TASK_STATE_COMPLETED);
@@ -183,7 +185,7 @@ TEST_F(ContactSearchOnRelay, ThePasswordReachesTheDirectoryAndNoLogLine)
     ui([&] {
         YxObjectList ids;
         ids.add(YxBlob(reinterpret_cast<const unsigned char*>("id-2"), 4));
-        ASSERT_EQ(YxContactSearchGetDetails(service.get(), ids), yx::kOk);
+        ASSERT_EQ(YxContactSearchGetDetails(service, ids), yx::kOk);
     });
     EXPECT_EQ(ended(Search::kDetailsTask, before).state, Yx_TASK_STATE_COMPLETED);
     std::vector<std::string> lines;
@@ -207,31 +209,264 @@ TEST_F(ContactSearchOnRelay, ThePasswordReachesTheDirectoryAndNoLogLine)
     EXPECT_EQ((*report)["asked"][1]["password"], locally);
 }
 
-TEST_F(ContactSearchOnRelay, ANackAndSilenceEndTheTaskWithTheirErrors)
+TEST_F(ContactSearchOnRelay, ANackEndsTheTaskWithItsReason)
 {
     relay.require({{"op", "gal"}, {"mode", "nack"}, {"reason", 5}});
-    int before = reported(Search::kSearchTask);
+    const int before = reported(Search::kSearchTask);
     find(u"lee");
     const TaskLog::Entry nacked = ended(Search::kSearchTask, before);
     EXPECT_EQ(nacked.state, Yx_TASK_STATE_FAILED);
     ASSERT_FALSE(nacked.error.isNull());
     EXPECT_EQ(nacked.error.getCode(), 104);
     EXPECT_EQ(nacked.error.getResult(), 0xC005FF05u);
+}
 
+// A directory that never answers: the task's own 180 s on the virtual clock end it, timed out;
+// the link, which would give up on an unanswered request sooner, ends neither it nor, later,
+// anything else.
+TEST_F(ContactSearchOnRelay, SilenceEndsTheTaskAtItsOwn180Seconds)
+{
     relay.require({{"op", "gal"}, {"mode", "never"}});
-    before = reported(Search::kSearchTask);
+    const int before = reported(Search::kSearchTask);
     find(u"lee");
-    // The relay's link gives up on the request (its delivery times out) before the task's own
-    // 180 s: the task ends then, failed with "send timed out".
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        const auto report = relay.require({{"op", "gal"}});
+        return report.has_value() && (*report)["asked"].size() == 1u;
+    }));
     int waited = 0;
-    for (; waited < 185 && reported(Search::kSearchTask) == before; ++waited)
+    for (; waited < 200 && reported(Search::kSearchTask) == before; ++waited)
         advance(1000);
-    EXPECT_GT(waited, 60);
-    EXPECT_LE(waited, 180);
+    EXPECT_GE(waited, 179) << "ended before the task's 180 s";
+    EXPECT_LE(waited, 181);
     const TaskLog::Entry silent = ended(Search::kSearchTask, before);
-    EXPECT_EQ(silent.state, Yx_TASK_STATE_FAILED);
-    ASSERT_FALSE(silent.error.isNull());
-    EXPECT_EQ(silent.error.getCode(), 105);
+    EXPECT_EQ(silent.state, Yx_TASK_STATE_TIMED_OUT);
+    EXPECT_TRUE(silent.response.isNull());
+    // The link's own wait for the request runs out after the task's: it finds nothing to end.
+    for (int i = 0; i < 20; ++i)
+        advance(1000);
+    EXPECT_EQ(reported(Search::kSearchTask), before + 1);
+}
+
+// An answer the directory holds back: released at 150 s, past the link's own wait for an
+// unanswered request, it still completes the search; released after the task's 180 s, it finds
+// no task and completes nothing.
+TEST_F(ContactSearchOnRelay, ALateAnswerCountsWithinTheTasks180Seconds)
+{
+    relay.require({{"op", "gal"}, {"mode", "late"}});
+    LogLines* log = nullptr;
+    ui([&] { log = new LogLines("sdapi.gal"); });
+    const auto orphans = [&] {
+        int n = 0;
+        ui([&] {
+            for (const std::string& line : log->lines)
+                n += line.find("not associated with any task id") != std::string::npos;
+        });
+        return n;
+    };
+    for (const int releasedAt : {150, 182}) {
+        SCOPED_TRACE(releasedAt);
+        const int before = reported(Search::kSearchTask);
+        find(u"lee");
+        ASSERT_TRUE(waitFor([&] {
+            settle();
+            const auto report = relay.require({{"op", "gal"}});
+            return report.has_value() && (*report)["held"] == 1;
+        }));
+        for (int second = 0; second < releasedAt; ++second)
+            advance(1000);
+        relay.require({{"op", "gal"}, {"release", true}});
+        if (releasedAt < 180) {
+            const TaskLog::Entry entry = ended(Search::kSearchTask, before);
+            EXPECT_EQ(entry.state, Yx_TASK_STATE_COMPLETED);
+            EXPECT_EQ(YxGALResponse(entry.response).getResultList().getSize(), 37u);
+            continue;
+        }
+        EXPECT_TRUE(waitFor([&] {
+            settle();
+            return orphans() == 1;
+        })) << "the late answer never reached the service";
+        EXPECT_EQ(reported(Search::kSearchTask), before + 1);
+        EXPECT_EQ(lastState(Search::kSearchTask), Yx_TASK_STATE_TIMED_OUT);
+    }
+    ui([&] { log->detach(); });
+}
+
+// The service goes while the directory holds its answer: the answer, released after, and the
+// link's later time-out reach nothing that went with it.
+TEST_F(ContactSearchOnRelay, AnAnswerAfterTheServiceWentReachesNothing)
+{
+    relay.require({{"op", "gal"}, {"mode", "late"}});
+    find(u"lee");
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        const auto report = relay.require({{"op", "gal"}});
+        return report.has_value() && (*report)["held"] == 1;
+    }));
+    ui([&] {
+        EXPECT_EQ(account->execDeactivateService(Search::kServiceId, true), yx::kOk);
+        service = nullptr;
+        EXPECT_EQ(account->getActiveServiceById(Search::kServiceId), nullptr);
+    });
+    relay.require({{"op", "gal"}, {"release", true}});
+    for (int second = 0; second < 200; ++second)
+        advance(1000);
+    EXPECT_TRUE(relay.violations().empty());
+}
+
+// With the account's end point down a task is sent nowhere and tried again every 2,000 ms on
+// the virtual clock; once the end point is up the next try sends it and the answer completes it.
+TEST_F(ContactSearchOnRelay, WithTheEndPointDownATaskIsTriedEveryTwoSecondsUnsent)
+{
+    LogLines* log = nullptr;
+    ui([&] {
+        account->setEndpointStatus(Yx_ENDPOINT_STATUS_DOWN, 0);
+        log = new LogLines("sdapi.gal");
+    });
+    const auto deferrals = [&] {
+        int n = 0;
+        ui([&] {
+            for (const std::string& line : log->lines)
+                n += line.find("needs endpoint up, deferring for 2000 ms") != std::string::npos;
+        });
+        return n;
+    };
+    const int before = reported(Search::kSearchTask);
+    find(u"lee");
+    advance(250);
+    ASSERT_EQ(deferrals(), 1);
+    // Each further try comes 2,000 ms after the last: eight steps of 250 ms.
+    std::vector<int> triedAt;
+    for (int step = 1, last = deferrals(); step <= 40; ++step) {
+        advance(250);
+        if (const int now = deferrals(); now != last) {
+            EXPECT_EQ(now, last + 1);
+            triedAt.push_back(step);
+            last = now;
+        }
+    }
+    EXPECT_EQ(triedAt, (std::vector<int>{8, 16, 24, 32, 40}));
+    EXPECT_EQ(reported(Search::kSearchTask), before);
+    ui([&] {
+        const YxClientTask* task = service->getTaskByType(Search::kSearchTask, Yx_TASK_STATE_NONE);
+        ASSERT_NE(task, nullptr);
+        EXPECT_EQ(task->state, Yx_TASK_STATE_PENDING);
+    });
+    const auto report = relay.require({{"op", "gal"}});
+    ASSERT_TRUE(report.has_value());
+    EXPECT_TRUE((*report)["asked"].empty()) << "sent while the end point was down";
+
+    ui([&] { account->setEndpointStatus(Yx_ENDPOINT_STATUS_UP, 0); });
+    advance(2000);
+    const TaskLog::Entry entry = ended(Search::kSearchTask, before);
+    EXPECT_EQ(entry.state, Yx_TASK_STATE_COMPLETED);
+    EXPECT_EQ(YxGALResponse(entry.response).getResultList().getSize(), 37u);
+    ui([&] { log->detach(); });
+}
+
+// A send the link refuses (no connection under it, 0xC0030007) finishes a search or a details
+// task at once with error 104 carrying that result; with the connection back the next one goes.
+TEST_F(ContactSearchOnRelay, ASendWithoutConnectionFinishesTheTaskWithError104)
+{
+    for (const uint32_t type : {Search::kSearchTask, Search::kDetailsTask}) {
+        SCOPED_TRACE(type);
+        YxAsyncSocket* attached = nullptr;
+        ui([&] { attached = sync->setSocket(nullptr); });
+        const int before = reported(type);
+        if (type == Search::kSearchTask)
+            find(u"lee");
+        else
+            ui([&] {
+                YxObjectList ids;
+                ids.add(YxBlob(reinterpret_cast<const unsigned char*>("id-1"), 4));
+                ASSERT_EQ(YxContactSearchGetDetails(service, ids), yx::kOk);
+            });
+        const TaskLog::Entry failed = ended(type, before);
+        EXPECT_EQ(failed.state, Yx_TASK_STATE_FAILED);
+        ASSERT_FALSE(failed.error.isNull());
+        EXPECT_EQ(failed.error.getCode(), Search::kSendFailedError);
+        EXPECT_EQ(failed.error.getResult(), 0xC0030007u);
+        ui([&] { sync->setSocket(attached); });
+    }
+    const int before = reported(Search::kSearchTask);
+    find(u"lee");
+    EXPECT_EQ(ended(Search::kSearchTask, before).state, Yx_TASK_STATE_COMPLETED);
+}
+
+// A resend sends the first waiting search and the first waiting details request again; the
+// directory's answer to the second sending completes each. A resend with nothing waiting
+// sends nothing.
+TEST_F(ContactSearchOnRelay, AResendSendsWhatStillWaitsAgain)
+{
+    relay.require({{"op", "gal"}, {"mode", "never"}});
+    const int searches = reported(Search::kSearchTask), details = reported(Search::kDetailsTask);
+    find(u"lee");
+    ui([&] {
+        YxObjectList ids;
+        ids.add(YxBlob(reinterpret_cast<const unsigned char*>("id-3"), 4));
+        ASSERT_EQ(YxContactSearchGetDetails(service, ids), yx::kOk);
+    });
+    const auto asked = [&] {
+        const auto report = relay.require({{"op", "gal"}});
+        return report.has_value() ? (*report)["asked"].size() : 0u;
+    };
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return asked() == 2u;
+    }));
+    relay.require({{"op", "gal"}, {"mode", "answer"}});
+    ui([&] { service->resendContactSearchAndDetails(); });
+    const TaskLog::Entry searched = ended(Search::kSearchTask, searches);
+    EXPECT_EQ(searched.state, Yx_TASK_STATE_COMPLETED);
+    EXPECT_EQ(YxGALResponse(searched.response).getResultList().getSize(), 37u);
+    const TaskLog::Entry fetched = ended(Search::kDetailsTask, details);
+    EXPECT_EQ(fetched.state, Yx_TASK_STATE_COMPLETED);
+    EXPECT_EQ(YxContactDetailsResponse(fetched.response).getResultList().getSize(), 1u);
+    const auto report = relay.require({{"op", "gal"}});
+    ASSERT_TRUE(report.has_value());
+    ASSERT_EQ((*report)["asked"].size(), 4u);
+    EXPECT_EQ((*report)["asked"][2]["text"], "lee");
+    EXPECT_EQ((*report)["asked"][3]["ids"], (nlohmann::json{"id-3"}));
+
+    ui([&] { service->resendContactSearchAndDetails(); });
+    for (int i = 0; i < 5; ++i)
+        settle();
+    EXPECT_EQ(asked(), 4u);
+    EXPECT_EQ(reported(Search::kSearchTask), searches + 1);
+    EXPECT_EQ(reported(Search::kDetailsTask), details + 1);
+}
+
+// A resend gives the search its 180 s again: the link's wait for the request it replaced ends
+// neither that task early nor, later, anything else.
+TEST_F(ContactSearchOnRelay, AResentSearchWaitsItsOwn180SecondsFromTheResend)
+{
+    relay.require({{"op", "gal"}, {"mode", "never"}});
+    const int before = reported(Search::kSearchTask);
+    find(u"lee");
+    const auto asked = [&] {
+        const auto report = relay.require({{"op", "gal"}});
+        return report.has_value() ? (*report)["asked"].size() : 0u;
+    };
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return asked() == 1u;
+    }));
+    for (int second = 0; second < 100; ++second)
+        advance(1000);
+    ui([&] { service->resendContactSearchAndDetails(); });
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return asked() == 2u;
+    }));
+    int waited = 0;
+    for (; waited < 200 && reported(Search::kSearchTask) == before; ++waited)
+        advance(1000);
+    EXPECT_GE(waited, 179) << "ended before the resent request's 180 s";
+    EXPECT_LE(waited, 181);
+    EXPECT_EQ(lastState(Search::kSearchTask), Yx_TASK_STATE_TIMED_OUT);
+    for (int i = 0; i < 20; ++i)
+        advance(1000);
+    EXPECT_EQ(reported(Search::kSearchTask), before + 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // one entry tagged with both, and each server's delete takes its own tag, the last the entry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -13,11 +14,13 @@
 
 #include "engine_on_relay.h"
 #include "memory_address_book.h"
+#include "social_db.h"
 #include "yx/api/settings_api.h"
 #include "yx/base/abstract_file.h"
 #include "yx/client_accounts/client_account.h"
 #include "yx/client_accounts/client_contacts_service.h"
 #include "yx/platform/contacts_service_stores.h"
+#include "yx/platform/qxv_address_book.h"
 #include "yx/records/contact.h"
 #include "yx/sync/sync_stores.h"
 #include "yx/sync/transactional_store.h"
@@ -43,11 +46,12 @@ public:
     }
     void removePlatformAccountDataFiles(YxClientAccount*) override {}
     void removePlatformContentDataFiles(YxClientAccount*, uint16_t) override {}
-    YxDeviceAddressBook* getAddressBook(YxClientAccount*) override { return &book; }
+    YxDeviceAddressBook* getAddressBook(YxClientAccount*) override { return inUse; }
     YxResult startContactsResetTask(uint8_t, bool, bool) override { return yx::kUnsupported; }
 
     YxClientSyncService* making = nullptr;  // the service whose stores are being made
     MemoryBook book;
+    YxDeviceAddressBook* inUse = &book;
 };
 
 nlohmann::json utf16(const std::string& ascii)
@@ -87,6 +91,22 @@ std::string formattedNameOf(const YxContact& contact)
     return name.getType() == YX_TYPE_STRING ? narrowOf(YxString(name)) : "";
 }
 
+// The formatted name, or given and family name where the book keeps no formatted name.
+std::string nameOf(const YxContact& contact)
+{
+    if (const std::string formatted = formattedNameOf(contact); !formatted.empty())
+        return formatted;
+    const YxObject name = contact.getDefaultValue(1);
+    if (name.getType() != YX_TYPE_INT_ARRAY_MAP)
+        return "";
+    const YxIntArrayMap parts(name);
+    const auto part = [&](int32_t key) {
+        const YxObject text = parts.get(key);
+        return text.getType() == YX_TYPE_STRING ? narrowOf(YxString(text)) : "";
+    };
+    return part(1) + " " + part(0);
+}
+
 class ContactsOnRelay : public EngineOnRelay {
 public:
     struct Account {
@@ -106,6 +126,11 @@ public:
             context->perAccountFolders = true;
             // The phone's default, which the platform's resources give.
             ASSERT_EQ(YxSettingsSetValue(context.get(), 0, 0, kMergeDuplicates, YxBoolean(true), true), yx::kOk);
+            if (overThePlatformBook) {
+                platformBook = std::make_unique<YxQXVAddressBook>(context.get(), nullptr);
+                ASSERT_EQ(platformBook->initialize(), yx::kOk);
+                platform.inUse = platformBook.get();
+            }
         });
         for (int i = 0; i < 2; ++i) {
             accounts[i] = startAccount(i);
@@ -124,6 +149,7 @@ public:
                     delete a.service;
                     a.service = nullptr;
                 }
+            platformBook.reset();
             context->syncPlatform = nullptr;
         });
         EngineOnRelay::TearDown();
@@ -251,31 +277,59 @@ public:
         }
         untilAnswered({{accounts[0].id, packages}, {accounts[1].id, packages}});
     }
-    // The book's entries by formatted name, with their tags.
+    // The book's entries by name, with their tags, read through the book in use.
     std::map<std::string, std::set<uint8_t>> bookByName()
     {
         std::map<std::string, std::set<uint8_t>> entries;
         ui([&] {
-            for (auto& [id, contact] : platform.book.contacts) {
-                const std::string name = formattedNameOf(contact);
+            YxObjectList ids;
+            ASSERT_EQ(platform.inUse->getContactsList(ids), yx::kOk);
+            for (uint32_t i = 0; i < ids.getSize(); ++i) {
+                const int64_t id = YxLong(ids.getAt(i)).getValue();
+                YxContact contact;
+                ASSERT_EQ(platform.inUse->getContact(id, YxContact(), contact), yx::kOk);
+                const std::string name = nameOf(contact);
                 EXPECT_EQ(entries.count(name), 0u) << name << " twice in the book";
-                entries[name] = platform.book.tags.count(id) ? platform.book.tags[id] : std::set<uint8_t>();
+                entries[name] = tagsOf(id);
             }
         });
         return entries;
+    }
+    // On the ui thread.
+    std::set<uint8_t> tagsOf(int64_t id)
+    {
+        std::set<uint8_t> tags;
+        const YxIntArrayMap map = platform.inUse->getAccountTagMap(id);
+        for (int32_t i = 0; !map.isNull() && i < map.getCount(); ++i)
+            tags.insert(static_cast<uint8_t>(map.getKeyAt(i)));
+        return tags;
     }
     int64_t bookIdOf(const std::string& name)
     {
         int64_t found = -1;
         ui([&] {
-            for (auto& [id, contact] : platform.book.contacts)
-                if (formattedNameOf(contact) == name)
+            YxObjectList ids;
+            ASSERT_EQ(platform.inUse->getContactsList(ids), yx::kOk);
+            for (uint32_t i = 0; i < ids.getSize(); ++i) {
+                const int64_t id = YxLong(ids.getAt(i)).getValue();
+                YxContact contact;
+                if (yx::succeeded(platform.inUse->getContact(id, YxContact(), contact)) && nameOf(contact) == name)
                     found = id;
+            }
         });
         return found;
     }
+    void expectTwoServersLandOnce();
+
+    // A setting of the phone's (0x10000028, 0x1000002A).
+    void setPhoneSetting(uint32_t key, bool on)
+    {
+        ui([&] { ASSERT_EQ(YxSettingsSetValue(context.get(), 0, 0, key, YxBoolean(on), true), yx::kOk); });
+    }
 
     ContactsPlatform platform;
+    bool overThePlatformBook = false;  // the platform's own book on kwdhost, not the memory one
+    std::unique_ptr<YxQXVAddressBook> platformBook;
     Account accounts[2];
 };
 
@@ -283,7 +337,9 @@ public:
 // 499 (the whole on request through VORN_EVERY_CASE; 50 + 50 sharing 20 in CI). The book
 // holds each person once, tagged with the accounts whose servers hold it; a shared person's
 // delete from one server takes only that tag, from the other the entry.
-TEST_F(ContactsOnRelay, TwoServersContactsLandOnceEachWithTheirAccountsTags)
+TEST_F(ContactsOnRelay, TwoServersContactsLandOnceEachWithTheirAccountsTags) { expectTwoServersLandOnce(); }
+
+void ContactsOnRelay::expectTwoServersLandOnce()
 {
     const bool every = std::getenv("VORN_EVERY_CASE") != nullptr;
     const int perServer = every ? 300 : 50, shared = every ? 100 : 20;
@@ -320,15 +376,50 @@ TEST_F(ContactsOnRelay, TwoServersContactsLandOnceEachWithTheirAccountsTags)
     serverSends(accounts[0], {{{"op", "delete"}, {"id", serverIdOf(0)}}});
     untilAnswered({{accounts[0].id, packages + 1}});
     ui([&] {
-        EXPECT_TRUE(platform.book.hasContact(entry));
-        EXPECT_EQ(platform.book.tags[entry], std::set<uint8_t>{accounts[1].id});
+        EXPECT_TRUE(platform.inUse->hasContact(entry));
+        EXPECT_EQ(tagsOf(entry), std::set<uint8_t>{accounts[1].id});
     });
     serverSends(accounts[1], {{{"op", "delete"}, {"id", serverIdOf(1)}}});
     untilAnswered({{accounts[1].id, packages + 1}});
-    ui([&] { EXPECT_FALSE(platform.book.hasContact(entry)); });
+    ui([&] { EXPECT_FALSE(platform.inUse->hasContact(entry)); });
     // Nothing the engine wrote went back to a server, the merges into shared entries included.
     EXPECT_EQ(changesSent(0), 0u);
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// A server add equal by name to a contact the same account already has updates that entry;
+// with merging off the same add makes a second entry of the name.
+TEST_F(ContactsOnRelay, AnAddEqualByNameUpdatesTheAccountsEntryUnlessMergingIsOff)
+{
+    const struct {
+        bool merge;
+        int person;
+        std::vector<std::string> mails;  // of the entries of that name, in the book
+    } rows[] = {{true, 7, {"again@acme.test"}}, {false, 8, {"again@acme.test", "first@acme.test"}}};
+    const Account& a = accounts[0];
+    std::size_t answered = answeredPackages()[a.id];
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.merge);
+        setPhoneSetting(kMergeDuplicates, row.merge);
+        for (const char* mail : {"first@acme.test", "again@acme.test"}) {
+            answered += serverSends(a, {{{"op", "add"}, {"data", personRecord(row.person, mail)}}});
+            untilAnswered({{a.id, answered}});
+        }
+        const std::string name = "Given" + std::to_string(row.person) + " Family" + std::to_string(row.person);
+        std::vector<std::string> mails;
+        ui([&] {
+            for (auto& [id, contact] : platform.book.contacts)
+                if (formattedNameOf(contact) == name) {
+                    const YxObject mail = contact.getDefaultValue(5);
+                    mails.push_back(mail.getType() == YX_TYPE_STRING ? narrowOf(YxString(mail)) : "");
+                    EXPECT_EQ(platform.book.tags[id], std::set<uint8_t>{a.id});
+                }
+        });
+        std::sort(mails.begin(), mails.end());
+        EXPECT_EQ(mails, row.mails);
+    }
+    expectAllAnsweredWithSuccess(a, 4);
+    EXPECT_EQ(changesSent(0), 0u);
 }
 
 // The phone's changes: an edit of a person both servers hold reaches both stores; a person
@@ -382,6 +473,107 @@ TEST_F(ContactsOnRelay, APhoneEditOfASharedPersonReachesBothServers)
                serverStore(accounts[1]).find(newcomerOnTheWire) != std::string::npos;
     })) << "the phone's add did not reach both servers";
     ui([&] { EXPECT_EQ(platform.book.tags[added], (std::set<uint8_t>{accounts[0].id, accounts[1].id})); });
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// The road over the platform's own address book on kwdhost, changed by another app there
+// (the test's own platform book): social.db, read with sqlite3, holds what the servers sent;
+// an edit reaches the servers whose tags the contact carries, an add only with phone adds on
+// (then every account, and it is shared by both); what the engine itself wrote reaches none.
+class ContactsOnRelayOverThePlatformBook : public ContactsOnRelay {
+public:
+    ContactsOnRelayOverThePlatformBook() { overThePlatformBook = true; }
+    std::string sqlite(const std::string& sql) { return socialDb(host.DeviceFolder(), sql); }
+    // Whether each server's store holds the text, once the engine has run until they hold it
+    // as expected and a while longer.
+    std::pair<bool, bool> heldBy(const std::string& ascii, std::pair<bool, bool> expected)
+    {
+        const std::string wire = utf16(ascii)["v"];
+        const auto holds = [&] {
+            return std::make_pair(serverStore(accounts[0]).find(wire) != std::string::npos,
+                                  serverStore(accounts[1]).find(wire) != std::string::npos);
+        };
+        waitFor([&] {
+            settle();
+            return holds() == expected;
+        });
+        for (int i = 0; i < 10; ++i)
+            settle();
+        return holds();
+    }
+    // Another app's write to the platform book: a contact's nick name, or a new contact.
+    static void editNickName(int64_t id, const char16_t* nick)
+    {
+        Kwd::Social::Addressbook another;
+        ASSERT_EQ(another.Construct(), E_SUCCESS);
+        std::unique_ptr<Kwd::Social::Contact> theirs(another.GetContactN(id));
+        ASSERT_NE(theirs, nullptr);
+        ASSERT_EQ(theirs->SetValue(Kwd::Social::CONTACT_PROPERTY_ID_NICK_NAME, Kwd::Base::String(nick)), E_SUCCESS);
+        ASSERT_EQ(another.UpdateContact(*theirs), E_SUCCESS);
+    }
+    static int64_t addNamed(const char16_t* first)
+    {
+        Kwd::Social::Addressbook another;
+        EXPECT_EQ(another.Construct(), E_SUCCESS);
+        Kwd::Social::Contact added;
+        EXPECT_EQ(added.SetValue(Kwd::Social::CONTACT_PROPERTY_ID_FIRST_NAME, Kwd::Base::String(first)), E_SUCCESS);
+        EXPECT_EQ(another.AddContact(added), E_SUCCESS);
+        return added.GetRecordId();
+    }
+    int64_t idOfFirstName(const std::string& first)
+    {
+        const std::string id = sqlite("SELECT id FROM contacts WHERE first_name = '" + first + "'");
+        return id.empty() ? -1 : std::stoll(id);
+    }
+};
+
+// The road over social.db: each person once (counted with sqlite3), shared persons too.
+TEST_F(ContactsOnRelayOverThePlatformBook, TwoServersContactsLandOnceEachWithTheirAccountsTags)
+{
+    expectTwoServersLandOnce();
+    EXPECT_EQ(sqlite("SELECT first_name, last_name FROM contacts GROUP BY first_name, last_name HAVING COUNT(*) > 1"),
+              "");
+}
+
+TEST_F(ContactsOnRelayOverThePlatformBook, AnotherAppsChangesReachOnlyTheServersTheyShould)
+{
+    initialSync({{0, 1}, {3}});
+    EXPECT_EQ(sqlite("SELECT first_name, last_name FROM contacts ORDER BY last_name"),
+              "Given0|Family0\nGiven1|Family1\nGiven3|Family3\n");
+    EXPECT_EQ(changesSent(0), 0u) << "the servers' own contacts went back";
+
+    // An edit of the first server's person reaches that server alone; a new contact without
+    // a tag, with phone adds off, reaches none.
+    std::size_t mark = relay.events(0).size();
+    editNickName(idOfFirstName("Given1"), u"Edited One");
+    addNamed(u"Stranger");
+    EXPECT_EQ(heldBy("Edited One", {true, false}), std::make_pair(true, false));
+    EXPECT_EQ(heldBy("Stranger", {false, false}), std::make_pair(false, false));
+    EXPECT_EQ(changesSent(mark), 1u);
+
+    // With phone adds on another app's new contact goes to both; edited later, with phone adds
+    // off again, it reaches both as a contact the two accounts share.
+    setPhoneSetting(kSyncPhoneAdds, true);
+    const int64_t newcomer = addNamed(u"Newcomer");
+    EXPECT_EQ(heldBy("Newcomer", {true, true}), std::make_pair(true, true));
+    setPhoneSetting(kSyncPhoneAdds, false);
+    mark = relay.events(0).size();
+    editNickName(newcomer, u"Shared Edit");
+    EXPECT_EQ(heldBy("Shared Edit", {true, true}), std::make_pair(true, true));
+    EXPECT_EQ(changesSent(mark), 2u) << "one change package to each server";
+
+    // A server's change, which the engine writes into the book, reaches no server.
+    mark = relay.events(0).size();
+    const std::size_t answered = answeredPackages()[accounts[0].id];
+    const std::size_t sent =
+        serverSends(accounts[0], {{{"op", "change"}, {"id", 4097}, {"data", personRecord(0, "changed@acme.test")}}});
+    untilAnswered({{accounts[0].id, answered + sent}});
+    for (int i = 0; i < 10; ++i)
+        settle();
+    EXPECT_EQ(sqlite("SELECT c.first_name FROM contacts c JOIN contact_values v ON v.contact = c.id "
+                     "WHERE v.kind = 1 AND v.value = 'changed@acme.test'"),
+              "Given0\n");
+    EXPECT_EQ(changesSent(mark), 0u) << "the engine's own write went back to a server";
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 

@@ -48,17 +48,21 @@ class GalServer(unittest.TestCase):
 
     def test_the_switch_decides_each_answer(self):
         rows = ((dict(mode="error", error=321), "response"), (dict(mode="nack", reason=5), ("nack", 5)),
-                (dict(mode="never"), None))
+                (dict(mode="never"), None), (dict(mode="late"), "late"))
         for switch, expected in rows:
             self.server.switch(**switch)
             answer = self.server.answer(yxgal.SEARCH, search())
             if expected == "response":
                 error = yxgal.field(answer[1], yxgal.KEY_ERROR)
                 self.assertEqual(error.code, 321)
+            elif expected == "late":
+                # The answer the directory would give at once, to be held.
+                self.assertEqual(answer[0], "late")
+                self.assertEqual(len(yxgal.field(answer[1], yxgal.KEY_RESULTS)), 2)
             else:
                 self.assertEqual(answer, expected)
         with self.assertRaises(ValueError):
-            self.server.switch("late")
+            self.server.switch("later")
 
     def test_problems_name_the_keys_a_request_gets_wrong(self):
         self.assertEqual(yxgal.GalServer.problems(yxgal.SEARCH, search()), [])

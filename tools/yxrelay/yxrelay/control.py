@@ -278,6 +278,8 @@ class Control:
                               request.get("contacts"))
         except (ValueError, TypeError, KeyError) as e:
             raise ControlError(f"gal: {e}") from e
+        if request.get("release"):
+            await self.relay.release_gal()
         return server.report()
 
     async def im(self, request):

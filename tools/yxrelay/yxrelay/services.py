@@ -102,6 +102,9 @@ class Services:
             self.violation(problem, event)
         answer = self.gal_server.answer(command, record)
         self.log({"dir": "link", "kind": "gal", "command": command, "answer": None if answer is None else answer[0]})
+        if answer is not None and answer[0] == "late":
+            self.gal_server.held.append((header, data, command, answer[1]))
+            return
         await self.answer_service(header, data, yxgal.CONTENT, command, answer)
 
     async def on_im(self, header, data, command, record, event):
@@ -112,6 +115,12 @@ class Services:
         answer = self.im_gateway.answer(command, record)
         self.log({"dir": "link", "kind": "im", "command": command, "answer": None if answer is None else answer[0]})
         await self.answer_service(header, data, yxim.CONTENT, command + 1, answer)
+
+    async def release_gal(self):
+        """Sends the directory's late answers it holds, oldest first."""
+        held, self.gal_server.held = self.gal_server.held, []
+        for header, data, command, response in held:
+            await self.respond(header, data, yxgal.CONTENT, command, response)
 
     async def on_upgrade_check(self, header, data, command, record, event):
         """The upgrade service's answer to a check. Event "upgrade-check" (`silent`, `answer`)."""

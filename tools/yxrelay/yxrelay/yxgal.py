@@ -9,7 +9,8 @@ server object id under 0x1000 (a blob), 0x1020C9 their total, 0x1020CA the start
 0x1020CB an error. A details request (261, 1) names the object ids under 0x10212D; its
 response carries the contacts under 0x102191. The test sets the directory's contacts (each
 a formatted name, the text a search matches case-insensitively) and how the directory
-answers: at once, with an error, with a NACK reason, or never.
+answers: at once, with an error, with a NACK reason, never, or late (the answer is made at
+once and held until the test releases it).
 """
 
 from . import yxwire
@@ -24,7 +25,7 @@ KEY_OBJECT_IDS, KEY_DETAILS_FIELDS = 0x10212D, 0x10212E
 KEY_DETAILS, KEY_DETAILS_ERROR = 0x102191, 0x102192
 KEY_CONTACT_ID = 0x1000
 FORMATTED_NAME, TEL, EMAIL = 0, 4, 5
-MODES = ("answer", "error", "nack", "never")
+MODES = ("answer", "error", "nack", "never", "late")
 
 
 def contact_of(entry):
@@ -43,6 +44,7 @@ class GalServer:
         self.mode, self.error, self.reason = "answer", 300, 0
         self.contacts = []
         self.asked = []
+        self.held = []  # what the relay keeps of each late answer until it is released
 
     def switch(self, mode, error=300, reason=0, contacts=None):
         if mode not in MODES:
@@ -85,23 +87,29 @@ class GalServer:
                 "ids": [bytes(i).decode(errors="replace") for i in field(record, KEY_OBJECT_IDS) or []]}
 
     def answer(self, command, record):
-        """("response", record), ("nack", reason) or None for silence."""
+        """("response", record), ("nack", reason), ("late", the response to hold) or None for
+        silence."""
         self.asked.append(self.describe(command, record))
         if self.mode == "never":
             return None
+        if self.mode == "late":
+            return "late", self.found(command, record)
         if self.mode == "nack":
             return "nack", self.reason
         if self.mode == "error":
             error = yxwire.Error(self.error, 0xC0010004, "refused by the test", None)
             return "response", yxwire.IntMap([(KEY_ERROR if command == SEARCH else KEY_DETAILS_ERROR, error)])
+        return "response", self.found(command, record)
+
+    def found(self, command, record):
+        """The directory's answer to the request."""
         if command == DETAILS:
             wanted = [bytes(i) for i in field(record, KEY_OBJECT_IDS) or []]
             found = [contact_of(c) for c in self.contacts if c["id"].encode() in wanted]
-            return "response", yxwire.IntMap([(KEY_DETAILS, found)])
+            return yxwire.IntMap([(KEY_DETAILS, found)])
         text = (field(record, KEY_SEARCH_STRING) or "").casefold()
         found = [contact_of(c) for c in self.contacts if text in (c.get("name") or "").casefold()]
-        return "response", yxwire.IntMap([(KEY_RESULTS, found), (KEY_TOTAL, yxwire.Int(len(found))),
-                                          (KEY_START, yxwire.Int(0))])
+        return yxwire.IntMap([(KEY_RESULTS, found), (KEY_TOTAL, yxwire.Int(len(found))), (KEY_START, yxwire.Int(0))])
 
     def report(self):
-        return {"asked": self.asked, "contacts": len(self.contacts)}
+        return {"asked": self.asked, "contacts": len(self.contacts), "held": len(self.held)}

@@ -143,13 +143,13 @@ void YxClientContactSearchService::registerAsyncHandlers()
         log->info("YxClientContactSearchService: register as async handler for content type %d on adapter 0x%x",
                   int{kServiceId}, static_cast<unsigned>(reinterpret_cast<uintptr_t>(adapter)));
     if (adapter)
-        adapter->registerAccountAsyncHandlers(getAccount());
+        adapter->registerServiceHandlers(this);
 }
 
 void YxClientContactSearchService::unregisterAsyncHandlers()
 {
     if (YxClientXMLAdapter* adapter = searchContextOf(this)->getExternalAdapter(kServiceId))
-        adapter->unregisterAccountAsyncHandlers(getAccount());
+        adapter->unregisterServiceHandlers(this);
 }
 
 bool YxClientContactSearchService::taskTypeRequiresConnection(uint32_t type) const
@@ -201,8 +201,18 @@ YxResult YxClientContactSearchService::sendRequest(YxClientTask* task, uint16_t 
     if (!multiplexer_ || !peer)
         return kNoLink;
     YxObjectPayload payload(request);
-    return multiplexer_->sendRequest(getAccount()->getInstanceId(), peer, kServiceId, commandId, &payload, observer_,
-                                     tokenOf(task->id), false, kRequestPriority, false, nullptr);
+    // A task sent again waits for this sending: the one it replaces may still bring the answer,
+    // but its time-out or refusal no longer ends the task.
+    if (observer_)
+        multiplexer_->silenceDeliveries(observer_, tokenOf(task->id));
+    const YxResult sent =
+        multiplexer_->sendRequest(getAccount()->getInstanceId(), peer, kServiceId, commandId, &payload, observer_,
+                                  tokenOf(task->id), false, kRequestPriority, false, nullptr);
+    // The task promises its caller kResponseTimeoutMillis for the answer; the link would give up
+    // on the request sooner, so the link waits a little longer and the task's own time-out ends it.
+    if (yx::succeeded(sent) && observer_)
+        multiplexer_->setDeliveryTimeout(observer_, tokenOf(task->id), kResponseTimeoutMillis + kLinkGraceMillis);
+    return sent;
 }
 
 YxResult YxClientContactSearchService::sendContactSearchRequest(YxClientTask* task, void*)

@@ -44,6 +44,12 @@ struct RecordingAdapter : YxClientXMLAdapter {
     {
         calls.push_back("unregister " + std::to_string(a->getAccountId()));
     }
+    void registerServiceHandlers(YxClientService* s) override { calls.push_back("register " + nameOf(s)); }
+    void unregisterServiceHandlers(YxClientService* s) override { calls.push_back("unregister " + nameOf(s)); }
+    static std::string nameOf(YxClientService* s)
+    {
+        return std::to_string(s->getAccount()->getAccountId()) + "/" + std::to_string(s->getServiceId());
+    }
     std::vector<std::string> calls;
 };
 
@@ -175,6 +181,31 @@ TEST_F(CoreServices, TransferFilesLiveInTheAccountsFolder)
 }
 
 // A service that goes takes its transfers with it; the account's pending data counts them.
+// The contact search service registers itself (its account and service id) with the adapter
+// of its content while it runs, and only then; without an adapter nothing is asked.
+TEST_F(CoreServices, TheSearchServiceHasItsAdapterFromItsStartToItsEnd)
+{
+    RecordingAdapter adapter;
+    ui([&] { ASSERT_EQ(context->addExternalAdapter(kSearchService, &adapter), yx::kOk); });
+    start(true);
+    activate(kSearchService);
+    const std::string service = std::to_string(id) + "/" + std::to_string(kSearchService);
+    ui([&] {
+        EXPECT_EQ(adapter.calls, std::vector<std::string>{"register " + service});
+        adapter.calls.clear();
+        EXPECT_EQ(account->execDeactivateService(kSearchService, true), yx::kOk);
+        EXPECT_EQ(adapter.calls, std::vector<std::string>{"unregister " + service});
+        YxClientXMLAdapter* removed = nullptr;
+        context->removeExternalAdapter(kSearchService, &removed);
+        adapter.calls.clear();
+    });
+    activate(kSearchService);
+    ui([&] {
+        EXPECT_EQ(account->execDeactivateService(kSearchService, true), yx::kOk);
+        EXPECT_TRUE(adapter.calls.empty());
+    });
+}
+
 TEST_F(CoreServices, ADeactivatedServiceLeavesNoTransferBehind)
 {
     start(true);

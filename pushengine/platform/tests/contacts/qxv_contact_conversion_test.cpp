@@ -212,6 +212,30 @@ TEST_F(ContactConversion, ConvertingIntoAStoredContactReplacesAllItHeld)
               "1|2|o@x.org\n");
 }
 
+// What the book says a contact becomes is what it reads back once stored: names past their
+// limit cut, untyped addresses typed, the formatted name and the sync keys not kept.
+TEST_F(ContactConversion, AContactsStoredFormIsWhatItReadsBackAs)
+{
+    YxContact contact;
+    YxIntArrayMap name;
+    name.put(1, YxString(std::u16string(60, u'g').c_str()));
+    name.put(0, YxString(u"Lund"));
+    contact.accessValueList(1).add(YxContactParameterMap(), name);
+    contact.accessValueList(0).add(YxContactParameterMap(), YxString(u"Given Lund"));
+    contact.accessValueList(5).add(YxContactParameterMap(), YxString(u"p@acme.test"));
+    contact.accessValueList(5).add(typed({u"WORK"}), YxString(u"w@acme.test"));
+    contact.accessValueList(4).add(typed({u"CELL", u"WORK"}), YxString(u"1"));
+    contact.accessValueList(13).add(YxContactParameterMap(), YxString(u"met at the fair"));
+    contact.put(0x100C06, YxInteger(1));
+    const Kwd::Social::RecordId id = store(contact);
+    YxContact form;
+    host.Call([&] { ASSERT_EQ(book.storedFormOf(contact, form), yx::kOk); });
+    const YxContact back = readBack(id);
+    EXPECT_TRUE(form.equals(back)) << narrow(YxString(form.toString())) << "\n" << narrow(YxString(back.toString()));
+    EXPECT_FALSE(form.containsKey(0x100C06));
+    EXPECT_TRUE(contact.containsKey(0x100C06)) << "the contact itself is left as it was";
+}
+
 TEST_F(ContactConversion, CategoryNamesAreTheContactsMemberships)
 {
     const Kwd::Social::RecordId id = store(YxContact());

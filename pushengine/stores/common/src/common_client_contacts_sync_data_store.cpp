@@ -179,12 +179,16 @@ bool YxCommonClientContactsSyncDataStore::isAnotherAccountsCopy(Folder* folder, 
     bool brought = false;
     for (int32_t i = 0; !tags.isNull() && i < tags.getCount(); ++i)
         brought = brought || tags.getKeyAt(i) != Services::kLocalAccount;
+    // Compared as the book keeps them: a book that stores fewer fields, or in its own form,
+    // reads the entry back the same way.
     YxSyncItemData stored;
+    YxContact record;
     if (!brought || data.isNull() ||
-        yx::failed(contactsDatabase()->getItem(folder, entry, stored, YxSyncItemData::wholeItem())) || stored.isNull())
+        yx::failed(contactsDatabase()->getItem(folder, entry, stored, YxSyncItemData::wholeItem())) ||
+        stored.isNull() || yx::failed(book_->storedFormOf(YxContact(data), record)) || record.isNull())
         return false;
-    for (int32_t i = 0; i < data.getCount(); ++i)
-        if (!stored.containsKey(data.getKeyAt(i)) || !stored.get(data.getKeyAt(i)).equals(data.getAt(i)))
+    for (int32_t i = 0; i < record.getCount(); ++i)
+        if (!stored.containsKey(record.getKeyAt(i)) || !stored.get(record.getKeyAt(i)).equals(record.getAt(i)))
             return false;
     return true;
 }

@@ -260,6 +260,13 @@ TEST_F(ContactsStore, ThePhonesChangesReachTheAccountsTheirTagsName)
     const int64_t mine = book.phoneAdd(person("Kim", "Lee"));
     EXPECT_TRUE(first.heard.changes.empty());
     EXPECT_TRUE(tagsOf(mine).empty());
+    // One that comes with the second account's tag goes to that account alone.
+    book.tags[book.next] = {4};
+    const int64_t theirs = book.phoneAdd(person("Tag", "Ged"));
+    EXPECT_TRUE(first.heard.changes.empty());
+    EXPECT_EQ(second.heard.changes, std::vector<std::string>{"changed " + std::to_string(theirs)});
+    EXPECT_EQ(tagsOf(theirs), std::set<uint8_t>{4});
+    second.heard.changes.clear();
     // On for the first account only: it alone hears, and tags the contact.
     first.syncPhoneAdds = true;
     const int64_t added = book.phoneAdd(person("Ann", "Bo"));

@@ -15,6 +15,7 @@
 #include "yx/records/contact_capabilities.h"
 
 class YxClientContext;
+class YxClientService;
 class YxDeviceAddressBookMetaDataStore;
 struct YxCondition;
 class YxEndpointInfo;
@@ -214,6 +215,13 @@ public:
         return yx::kOk;
     }
     virtual YxResult mapFields(YxContact&) { return yx::kOk; }
+    // The contact as the book would give it back once stored: the fields it keeps, in its own
+    // form. A book that keeps every field as given gives a copy.
+    virtual YxResult storedFormOf(const YxContact& contact, YxContact& out)
+    {
+        out = YxContact(contact.clone());
+        return out.isNull() ? yx::kOutOfMemory : yx::kOk;
+    }
     virtual YxResult getCategoryList(uint8_t, YxObjectList&) { return yx::kUnsupported; }
     virtual YxResult getCategory(int64_t, const YxContact&, YxContact&) { return yx::kUnsupported; }
     virtual YxResult addCategory(const YxContact&, uint8_t, int64_t*) { return yx::kUnsupported; }
@@ -265,4 +273,8 @@ public:
     // An account's requests over the XML server, while the account lives.
     virtual void registerAccountAsyncHandlers(YxClientAccount* account) = 0;
     virtual void unregisterAccountAsyncHandlers(YxClientAccount* account) = 0;
+    // A service's requests over the XML server (its account's id and its service id), while
+    // the service runs.
+    virtual void registerServiceHandlers(YxClientService* service) = 0;
+    virtual void unregisterServiceHandlers(YxClientService* service) = 0;
 };

@@ -122,6 +122,8 @@ public:
     // E-mail addresses typed neither HOME nor WORK, and web addresses typed neither PRIVATE
     // nor BUSINESS, become OTHER: the only other kind the platform keeps.
     YxResult mapFields(YxContact& contact) override;
+    // Through the platform's contact and back, as a stored contact reads.
+    YxResult storedFormOf(const YxContact& contact, YxContact& out) override;
 
     static bool isAddressEmpty(const YxIntArrayMap& address);
     static YxString applyMaximumLength(const YxString& text, int maximum);

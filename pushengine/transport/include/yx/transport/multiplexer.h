@@ -33,12 +33,16 @@ public:
     uint32_t sentTick;
     bool isStatus;
     bool isPing = false;
+    // The sender's own wait for this delivery in place of the link's delivery time-out; 0: the link's.
+    uint32_t ownTimeout = 0;
     YxTransportDeliveryInfo* nextTaken = nullptr;  // while taken out of the table for a report
 
 private:
     uint32_t timeoutFor(uint32_t deliveryTimeout, uint32_t requestTimeout) const
     {
-        return isRequest && acknowledged ? requestTimeout : deliveryTimeout;
+        if (isRequest && acknowledged)
+            return requestTimeout;
+        return ownTimeout != 0 ? ownTimeout : deliveryTimeout;
     }
 };
 
@@ -120,6 +124,13 @@ public:
 
     void setDeliveryTimeout(uint32_t ms) { m_deliveryTimeout = ms; }
     void setRequestTimeout(uint32_t ms) { m_requestTimeout = ms; }
+    // The delivery the observer waits for under the token waits ms, not the link's delivery
+    // time-out: for a request whose sender promises a longer wait for its answer than the link
+    // keeps. False when no such delivery is waiting.
+    bool setDeliveryTimeout(YxTransportDeliveryObserver* observer, void* token, uint32_t ms);
+    // The deliveries the observer waits for under the token report to it no more (a request a
+    // newer sending replaces); an answer to one still reaches the content handler with the token.
+    void silenceDeliveries(YxTransportDeliveryObserver* observer, void* token);
     void setKeepaliveTimeout(uint32_t ms) { keepaliveTimeout_ = ms; }
     uint32_t getKeepaliveTimeout() const { return keepaliveTimeout_; }
     void setPartialAckInterval(uint32_t ms) { m_partialAckInterval = ms; }
@@ -162,6 +173,9 @@ private:
     void logMessage(const YxTransportPacketHeader& header, bool sending, uint16_t contentId, uint16_t commandId,
                     YxTransportDeliveryObserver* observer, void* token, bool noEncryption, uint16_t flags,
                     uint16_t packetId, uint8_t nackReason);
+    // Calls apply() on each delivery record the observer waits for under the token; how many.
+    template <typename Apply>
+    int applyToDeliveriesOf(YxTransportDeliveryObserver* observer, void* token, Apply apply);
     // Takes every delivery record for which take() holds out of the table, then reports each.
     template <typename Take, typename Report>
     void takeOutThenReport(Take take, Report report);

@@ -74,6 +74,8 @@ public:
     static constexpr uint16_t kSearchCommand = 0, kDetailsCommand = 1;
     static constexpr uint32_t kResponseTimeoutMillis = 180000;
     static constexpr uint32_t kEndpointRetryMillis = 2000;
+    // How much longer than the task the link keeps a sent request.
+    static constexpr uint32_t kLinkGraceMillis = 5000;
     static constexpr int32_t kResultCount = 20;
     static constexpr int32_t kSendFailedError = 104, kSendTimedOutError = 105;
     static constexpr uint32_t kMaxResults = 100;
