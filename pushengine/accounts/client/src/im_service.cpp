@@ -1,6 +1,7 @@
 #include "yx/client_accounts/im_service.h"
 
 #include "yx/accounts/client_settings.h"
+#include "yx/accounts/client_settings_mediator.h"
 #include "yx/base/logger.h"
 #include "yx/base/scalars.h"
 #include "yx/base/streams.h"
@@ -52,6 +53,13 @@ bool isNotification(uint32_t type)
     }
 }
 
+// The account's mediator of the service's settings, when the account has one for it.
+YxSettingsMediator* settingsMediatorOf(YxClientAccountImpl* account)
+{
+    YxClientSettingsMediator* mediator = account->getSettingsMediator();
+    return mediator ? mediator->getExistingSettingsMediator(kServiceId) : nullptr;
+}
+
 }  // namespace
 
 // ---- the delivery observer ----
@@ -80,6 +88,8 @@ void YxInstantMessagingTransportDeliveryObserver::sendTimedOut(const YxTransport
 YxClientInstantMessagingService::YxClientInstantMessagingService(YxClientAccountImpl* account)
     : YxClientService(account, kServiceId)
 {
+    if (YxSettingsMediator* mediator = settingsMediatorOf(account))
+        mediator->addStorageHandler(settingsHandler_.get());
     for (uint32_t key : {kFirstUseSetting, kNewMessageAlertSetting, kInactiveAlertSetting})
         if (getSetting(key).isNull())
             setSetting(key, YxBoolean(true));
@@ -98,8 +108,12 @@ YxClientInstantMessagingService::YxClientInstantMessagingService(YxClientAccount
     context->addClientObserver(this);
 }
 
+// The mediator is looked up again: the account may have made it anew meanwhile, and removing
+// a handler it does not hold changes nothing.
 YxClientInstantMessagingService::~YxClientInstantMessagingService()
 {
+    if (YxSettingsMediator* mediator = settingsMediatorOf(getAccount()))
+        mediator->removeStorageHandler(settingsHandler_.get());
     clientContextOf(this)->removeClientObserver(this);
     if (observer_)
         observer_->disable();
@@ -127,6 +141,8 @@ void YxClientInstantMessagingService::readSettings()
 
 YxObject YxClientInstantMessagingService::getSetting(uint32_t key) const
 {
+    if (key == kPasswordSetting)
+        return storedPassword();
     YxClientSettings* settings = clientContextOf(this)->getSettings();
     return settings ? settings->getServiceInfo(getAccount()->getAccountId(), kServiceId, YxLong(key), nullptr,
                                                kSettingsNameSpace)
@@ -135,10 +151,27 @@ YxObject YxClientInstantMessagingService::getSetting(uint32_t key) const
 
 YxResult YxClientInstantMessagingService::setSetting(uint32_t key, const YxObject& value)
 {
+    if (key == kPasswordSetting)
+        return storePassword(value);
     YxClientSettings* settings = clientContextOf(this)->getSettings();
     return settings ? settings->setServiceInfo(getAccount()->getAccountId(), kServiceId, YxLong(key), value, 0,
                                                kSettingsNameSpace, true)
                     : yx::kFailed;
+}
+
+void YxClientInstantMessagingService::registerAsyncHandlers()
+{
+    YxClientXMLAdapter* adapter = clientContextOf(this)->getExternalAdapter(kServiceId);
+    YX_IM_LOG(info, "YxClientInstantMessagingService: register as async handler for content type %d on adapter 0x%x",
+              int{kServiceId}, static_cast<unsigned>(reinterpret_cast<uintptr_t>(adapter)));
+    if (adapter)
+        adapter->registerServiceHandlers(this);
+}
+
+void YxClientInstantMessagingService::unregisterAsyncHandlers()
+{
+    if (YxClientXMLAdapter* adapter = clientContextOf(this)->getExternalAdapter(kServiceId))
+        adapter->unregisterServiceHandlers(this);
 }
 
 // A roster save that never ran leaves the server's state behind ours: the next operation-mode

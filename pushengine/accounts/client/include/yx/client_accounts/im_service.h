@@ -7,10 +7,13 @@
 
 #include <cstdint>
 
+#include <memory>
 #include <string>
 
+#include "yx/accounts/settings_storage_handler.h"
 #include "yx/base/error.h"
 #include "yx/client_accounts/client_service.h"
+#include "yx/client_accounts/im_login_info.h"
 #include "yx/core/client_observer.h"
 #include "yx/records/im_records.h"
 #include "yx/transport/transport.h"
@@ -108,6 +111,19 @@ inline constexpr YxResult kInvalidData = 0xC0010008;
 
 }  // namespace yx::im
 
+// The IM service's place among the storage handlers of its settings mediator. The service has
+// no settings the relay sets: it answers "Nothing to do" to every question, so the handlers
+// below it answer instead.
+class YxIMSettingsStorageHandler : public YxServiceSettingsStorageHandler {
+public:
+    YxResult getValue(const YxSetting&, YxObject&, uint16_t&) override { return yx::kNothingToDo; }
+    YxResult setValue(const YxSetting&, const YxObject&, uint16_t) override { return yx::kNothingToDo; }
+    YxResult getLocalLimits(const YxSetting&, YxObject&, YxObject&) override { return yx::kNothingToDo; }
+    YxResult setRemoteLimits(const YxSetting&, const YxObject&, const YxObject&) override { return yx::kNothingToDo; }
+    YxIteratorBase* enumerateSettings() override { return nullptr; }
+    void settingsMediatorUninitialized() override {}
+};
+
 // Kept by the client context, which may outlive the service: disabled, it forgets it.
 class YxInstantMessagingTransportDeliveryObserver : public YxTransportDeliveryObserver {
 public:
@@ -132,6 +148,9 @@ public:
     bool taskTypeRequiresConnection(uint32_t type) const override;
     void processTask(YxClientTask* task) override;
     void start() override;
+    // The service on the external XML adapter of its content, while it runs.
+    void registerAsyncHandlers() override;
+    void unregisterAsyncHandlers() override;
     YxTransportContentHandler* getContentHandler() override { return this; }
 
     YxResult dataReceived(void* context, const YxTransportPacketHeader* header, uint16_t contentId, uint16_t commandId,
@@ -188,11 +207,23 @@ public:
     bool isGtalkAccount() const;
     bool isMsnAccount() const;
 
+    // The login flags are settings; the password (setting 0x10008) lives in the platform's
+    // protected storage only, and no log line shows it. Without a password the entry is
+    // removed. A password the storage refuses is not kept anywhere (the old one stays).
+    YxIMLoginInfo getLoginInfo() const;
+    YxResult setLoginInfo(const YxIMLoginInfo& info);
+
+    // A setting of the service; the password's goes to and comes from the protected storage.
     YxObject getSetting(uint32_t key) const;
     YxResult setSetting(uint32_t key, const YxObject& value);
+    YxServiceSettingsStorageHandler* getSettingsStorageHandler() const { return settingsHandler_.get(); }
 
 private:
     void readSettings();
+    // The name of the account's password entry in the protected storage.
+    std::string passwordEntryName() const;
+    YxObject storedPassword() const;
+    YxResult storePassword(const YxObject& password);
     void initializeConnectionProfiles();
     // The tasks of the mode machine, and the relay's data packets 1 and 10.
     void processOperationModeTask(YxClientTask* task);
@@ -236,4 +267,5 @@ private:
     uint32_t modeResends_ = 0;
     YxInstantMessagingTransportDeliveryObserver* observer_ = nullptr;
     YxTransportMultiplexer* multiplexer_ = nullptr;
+    const std::unique_ptr<YxIMSettingsStorageHandler> settingsHandler_ = std::make_unique<YxIMSettingsStorageHandler>();
 };

@@ -1,0 +1,204 @@
+// The IM service's login information, whose password lives in the platform's protected
+// storage only, and its place among its settings mediator's storage handlers.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "im_service_fixture.h"
+#include "yx/accounts/client_settings_mediator.h"
+
+namespace yx::test {
+namespace {
+
+class IMLogin : public IMService {
+protected:
+    // The host folder of the device's whole file tree (its home folder, system files, logs).
+    std::filesystem::path deviceRoot() { return std::filesystem::path(hostPath("/Home")).parent_path(); }
+    // Whether any file of the device holds these bytes as they are.
+    bool deviceHolds(const std::string& needle)
+    {
+        int files = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(deviceRoot())) {
+            if (!entry.is_regular_file())
+                continue;
+            ++files;
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (content.find(needle) != std::string::npos)
+                return true;
+        }
+        EXPECT_GT(files, 0) << "no file was looked at";
+        return false;
+    }
+    // The service's settings in both name spaces, as the settings store would keep them.
+    std::string serviceSettingsBytes()
+    {
+        std::string bytes;
+        ui([&] {
+            for (YxSettingsNameSpace space : {Yx_SETTINGS_NAMESPACE_EXTERNAL, Yx_SETTINGS_NAMESPACE_INTERNAL}) {
+                const YxArrayMap level =
+                    context->getSettings()->getServiceLevel(account().getAccountId(), kServiceId, space);
+                YxDynamicBufferOutputStream out;
+                if (!level.isNull() && yx::succeeded(level.serializeAll(&out)))
+                    bytes.append(reinterpret_cast<const char*>(out.getBuffer()), out.getLength());
+            }
+        });
+        return bytes;
+    }
+    // The password as UTF-8 and as UTF-16 in either byte order: none may be in a file of the
+    // device nor among the service's settings.
+    void expectKeptNowhereElse(const YxString& password)
+    {
+        const std::string settings = serviceSettingsBytes();
+        EXPECT_FALSE(settings.empty()) << "the settings were looked at";
+        YxResult r = yx::kOk;
+        for (YxStringEncoding::Type type :
+             {YxStringEncoding::UTF8, YxStringEncoding::UTF16LE, YxStringEncoding::UTF16BE}) {
+            const YxNarrowString encoded = password.getNonUnicodeChars(type, &r);
+            ASSERT_EQ(r, yx::kOk);
+            const std::string needle(encoded.data(), encoded.length());
+            EXPECT_FALSE(deviceHolds(needle)) << "encoding " << type;
+            EXPECT_EQ(settings.find(needle), std::string::npos) << "encoding " << type;
+        }
+    }
+    // The protected storage's entry of the account's password, as text ("(none)" when absent).
+    std::string protectedEntry()
+    {
+        std::string value = "(none)";
+        ui([&] {
+            const YxBlob bytes =
+                ctx().protectedStorage.getSecret(("im_password_" + std::to_string(account().getAccountId())).c_str());
+            if (!bytes.isNull())
+                value.assign(reinterpret_cast<const char*>(bytes.getData()), bytes.getSize());
+        });
+        return value;
+    }
+    // What the service answers: "auto save password" with 0/1 flags, "-" for no password.
+    std::string loginInfo()
+    {
+        std::string text;
+        ui([&] {
+            const YxIMLoginInfo info = im->getLoginInfo();
+            YxResult r = yx::kOk;
+            text =
+                std::to_string(info.getAutoLoginFlag()) + " " + std::to_string(info.getSavePasswordFlag()) + " " +
+                (info.hasPassword() ? info.getPassword().getNonUnicodeChars(YxStringEncoding::UTF8, &r).data() : "-");
+        });
+        return text;
+    }
+    // -1: the record lacks the flag.
+    YxResult setLogin(const YxString& password, int autoLogin = -1, int savePassword = -1)
+    {
+        YxIMLoginInfo info;
+        if (autoLogin >= 0)
+            info.setAutoLoginFlag(autoLogin != 0);
+        if (savePassword >= 0)
+            info.setSavePasswordFlag(savePassword != 0);
+        if (!password.isNull())
+            info.setPassword(password);
+        YxResult result = yx::kFailed;
+        ui([&] { result = im->setLoginInfo(info); });
+        return result;
+    }
+};
+
+const YxString kIMPassword(kPassword, -1, YxStringEncoding::UTF8);
+
+// Kept, read back after a restart, shown in no log line and in no file; the flags are settings,
+// written only when the record has them; info without a password removes it.
+TEST_F(IMLogin, ThePasswordIsKeptInTheProtectedStorageOnly)
+{
+    EXPECT_EQ(loginInfo(), "0 0 -") << "nothing set: both flags false, no password";
+    const std::vector<std::string> lines = loggedWhile([&] {
+        EXPECT_EQ(setLogin(kIMPassword, 1, 1), yx::kOk);
+        EXPECT_EQ(loginInfo(), std::string("1 1 ") + kPassword);
+    });
+    expectNothingSecretIn(lines, {}, {kPassword});
+    EXPECT_EQ(protectedEntry(), kPassword);
+    EXPECT_TRUE(setting(kAutoLoginSetting).equals(YxBoolean(true)));
+    EXPECT_TRUE(setting(kSavePasswordSetting).equals(YxBoolean(true)));
+    expectKeptNowhereElse(kIMPassword);
+
+    restartAccount();
+    findService();
+    EXPECT_EQ(loginInfo(), std::string("1 1 ") + kPassword);
+
+    EXPECT_EQ(setLogin(YxString(u"second"), -1, 0), yx::kOk);
+    EXPECT_EQ(loginInfo(), "1 0 second") << "a flag the record lacks is kept";
+    EXPECT_EQ(setLogin(YxString(YxObject())), yx::kOk);
+    EXPECT_EQ(loginInfo(), "1 0 -");
+    EXPECT_EQ(protectedEntry(), "(none)");
+
+    // The setting's own write path is the same one.
+    ui([&] { EXPECT_EQ(im->setSetting(kPasswordSetting, kIMPassword), yx::kOk); });
+    EXPECT_EQ(protectedEntry(), kPassword);
+    expectKeptNowhereElse(kIMPassword);
+}
+
+// A storage that refuses, or none at all: the answer says so, the old password stays, and the
+// new one is in no file.
+TEST_F(IMLogin, APasswordTheStorageRefusesIsKeptNowhere)
+{
+    ASSERT_EQ(setLogin(YxString(u"old one"), 1, 1), yx::kOk);
+    const YxString refused(u"refused \u00e4\u00df");
+    ui([&] { ctx().protectedStorage.failWrites = true; });
+    EXPECT_TRUE(yx::failed(setLogin(refused, 0, 0)));
+    ui([&] { ctx().protectedStorage.failWrites = false; });
+    EXPECT_EQ(loginInfo(), "0 0 old one") << "the flags are still written";
+    expectKeptNowhereElse(refused);
+
+    ui([&] { ctx().withProtectedStorage = false; });
+    EXPECT_EQ(setLogin(refused), yx::kUnsupported);
+    EXPECT_EQ(loginInfo(), "0 0 -") << "no storage: no password";
+    ui([&] { ctx().withProtectedStorage = true; });
+    expectKeptNowhereElse(refused);
+    EXPECT_EQ(protectedEntry(), "old one");
+}
+
+// The service stands first among its mediator's storage handlers while it lives and answers
+// nothing, so the account's own handler below it still keeps the values; when the service goes
+// its handler goes with it (the mediator asking a freed one would be seen by ASan).
+using IMSettings = SettingsExchange;
+
+TEST_F(IMSettings, TheServicesHandlerAnswersNothingAndGoesWithTheService)
+{
+    YxAccountSettingsMediator::SettingsMediator* mediator = nullptr;
+    YxClientInstantMessagingService* im = nullptr;
+    size_t before = 0;
+    ui([&] {
+        mediator = account().getSettingsMediator()->getSettingsMediator(kServiceId);
+        ASSERT_TRUE(mediator);
+        before = mediator->getStorageHandlers().size();
+        EXPECT_EQ(account().setServiceState(kServiceId, 1), yx::kOk);
+    });
+    settle();
+    settle();
+    ui([&] { im = dynamic_cast<YxClientInstantMessagingService*>(account().getActiveServiceById(kServiceId)); });
+    ASSERT_TRUE(im);
+    ui([&] {
+        ASSERT_EQ(mediator->getStorageHandlers().size(), before + 1);
+        YxServiceSettingsStorageHandler* handler = im->getSettingsStorageHandler();
+        EXPECT_EQ(mediator->getStorageHandlers().back(), handler) << "the last added is asked first";
+        const YxSetting setting{kServiceId, 0, kStatusTextSetting};
+        YxObject value, low, high;
+        uint16_t flags = 0;
+        EXPECT_EQ(handler->getValue(setting, value, flags), yx::kNothingToDo);
+        EXPECT_EQ(handler->setValue(setting, YxString(u"x"), 0), yx::kNothingToDo);
+        EXPECT_EQ(handler->getLocalLimits(setting, low, high), yx::kNothingToDo);
+        EXPECT_EQ(handler->setRemoteLimits(setting, low, high), yx::kNothingToDo);
+        EXPECT_EQ(handler->enumerateSettings(), nullptr);
+
+        EXPECT_EQ(mediator->setLocalValue(0, kStatusTextSetting, YxString(u"out to lunch"), false), yx::kOk);
+        EXPECT_TRUE(im->getSetting(kStatusTextSetting).equals(YxString(u"out to lunch")));
+        EXPECT_TRUE(mediator->getLocalValue(0, kStatusTextSetting, nullptr).equals(YxString(u"out to lunch")));
+
+        EXPECT_EQ(account().execDeactivateService(kServiceId, true), yx::kOk);
+        EXPECT_EQ(mediator->getStorageHandlers().size(), before);
+        for (YxServiceSettingsStorageHandler* left : mediator->getStorageHandlers())
+            EXPECT_NE(left, handler);
+        mediator->getLocalValue(0, kStatusTextSetting, nullptr);
+    });
+}
+
+}  // namespace
+}  // namespace yx::test
