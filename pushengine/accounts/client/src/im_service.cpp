@@ -336,6 +336,16 @@ YxResult YxClientInstantMessagingService::subscribeNetworkChange(const YxSubscri
     return sendRequest(kNetworkChangeRequest, request, task ? task->id : 0, false);
 }
 
+void YxClientInstantMessagingService::emitPresenceChangeNotification(const YxObjectList& entries)
+{
+    addLocalAsyncTask(kTaskPresenceChanged, entries, 0, false);
+}
+
+void YxClientInstantMessagingService::emitOwnerInfoChangeNotification(const YxRosterEntry& owner)
+{
+    addLocalAsyncTask(kTaskOwnerInfoChanged, owner, 0, false);
+}
+
 void YxClientInstantMessagingService::notifyIfNeeded()
 {
     const auto enabled = [this](uint32_t key) {

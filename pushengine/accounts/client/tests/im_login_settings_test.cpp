@@ -200,5 +200,51 @@ TEST_F(IMSettings, TheServicesHandlerAnswersNothingAndGoesWithTheService)
     });
 }
 
+// Roster entries changed (817) and the owner's information (819) reach the IPC clients as
+// notification tasks that finish at once with their data; the "IMRosterUpdated" event's data
+// holds the account as a short and the entries.
+TEST_F(IMService, RosterAndOwnerNotificationsCarryTheirData)
+{
+    struct Data : YxClientObserver {
+        void handleTaskCompletion(YxClientTask* task) override
+        {
+            if (task->type == kTaskPresenceChanged || task->type == kTaskOwnerInfoChanged)
+                seen.push_back(std::to_string(task->type) + " " + std::to_string(task->state) + " " +
+                               std::to_string(task->requestData.getType()));
+            if (task->type == kTaskPresenceChanged && task->requestData.getType() == YX_TYPE_LIST)
+                entries = static_cast<int32_t>(YxObjectList(task->requestData).getSize());
+            if (task->type == kTaskOwnerInfoChanged)
+                owner = YxRosterEntry(task->requestData).getNickname().isNull() ? "-" : "nick";
+        }
+        void handleConnectionEvent(YxClientConnectionState, YxConnectionReason) override {}
+        void handleClientNotification(int32_t, YxObject) override {}
+        std::vector<std::string> seen;
+        int32_t entries = -1;
+        std::string owner;
+    } data;
+    YxObjectList entries;
+    entries.add(rosterChange().getIntArrayMap(0));
+    entries.add(rosterChange().getIntArrayMap(0));
+    YxRosterEntry owner;
+    owner.setNickname(YxString(u"me"));
+    ui([&] {
+        context->addClientObserver(&data);
+        im->emitPresenceChangeNotification(entries);
+        im->emitOwnerInfoChangeNotification(owner);
+    });
+    for (int round = 0; round < 50 && data.seen.size() < 2; ++round)
+        settle();
+    ui([&] { context->removeClientObserver(&data); });
+    EXPECT_EQ(data.seen, (std::vector<std::string>{"817 5 " + std::to_string(YX_TYPE_LIST),
+                                                   "819 5 " + std::to_string(YX_TYPE_INT_ARRAY_MAP)}));
+    EXPECT_EQ(data.entries, 2);
+    EXPECT_EQ(data.owner, "nick");
+
+    const YxDeviceIPCIMRosterUpdatedEventData event(7, entries);
+    EXPECT_EQ(event.get(YxDeviceIPCIMRosterUpdatedEventData::kAccountIdKey).getType(), YX_TYPE_SHORT);
+    EXPECT_EQ(event.getShort(YxDeviceIPCIMRosterUpdatedEventData::kAccountIdKey, 0), 7);
+    EXPECT_EQ(event.getList(YxDeviceIPCIMRosterUpdatedEventData::kDataKey).getSize(), 2u);
+}
+
 }  // namespace
 }  // namespace yx::test

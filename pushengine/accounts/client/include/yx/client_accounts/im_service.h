@@ -111,6 +111,17 @@ inline constexpr YxResult kInvalidData = 0xC0010008;
 
 }  // namespace yx::im
 
+// The data of the IPC event "IMRosterUpdated": the account and the changed roster entries.
+class YxDeviceIPCIMRosterUpdatedEventData : public YxIntArrayMap {
+public:
+    static constexpr int32_t kAccountIdKey = 0x107018, kDataKey = 0x10701e;
+    YxDeviceIPCIMRosterUpdatedEventData(int16_t accountId, const YxObjectList& entries)
+    {
+        putShort(kAccountIdKey, accountId);
+        put(kDataKey, entries);
+    }
+};
+
 // The IM service's place among the storage handlers of its settings mediator. The service has
 // no settings the relay sets: it answers "Nothing to do" to every question, so the handlers
 // below it answer instead.
@@ -172,6 +183,9 @@ public:
     YxResult sendRequest(uint16_t command, const YxObject& object, uint32_t taskId, bool forceSend);
     // The network-change subscription (command 21), its task's id the context.
     YxResult subscribeNetworkChange(const YxSubscribeNetworkChangeRequest& request, YxClientTask* task);
+    // What the IPC clients are told: roster entries changed (817), the owner's information (819).
+    void emitPresenceChangeNotification(const YxObjectList& entries);
+    void emitOwnerInfoChangeNotification(const YxRosterEntry& owner);
     // The new-message alert (812), and while inactive the alert of 813, as their settings allow.
     void notifyIfNeeded();
     virtual void notifyNewMessage(const YxString&, const YxString&) {}
