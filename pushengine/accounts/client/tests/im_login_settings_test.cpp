@@ -1,8 +1,5 @@
 // The IM service's login information, whose password lives in the platform's protected
 // storage only, and its place among its settings mediator's storage handlers.
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "im_service_fixture.h"
 #include "yx/accounts/client_settings_mediator.h"
@@ -12,24 +9,6 @@ namespace {
 
 class IMLogin : public IMService {
 protected:
-    // The host folder of the device's whole file tree (its home folder, system files, logs).
-    std::filesystem::path deviceRoot() { return std::filesystem::path(hostPath("/Home")).parent_path(); }
-    // Whether any file of the device holds these bytes as they are.
-    bool deviceHolds(const std::string& needle)
-    {
-        int files = 0;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(deviceRoot())) {
-            if (!entry.is_regular_file())
-                continue;
-            ++files;
-            std::ifstream in(entry.path(), std::ios::binary);
-            const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (content.find(needle) != std::string::npos)
-                return true;
-        }
-        EXPECT_GT(files, 0) << "no file was looked at";
-        return false;
-    }
     // The service's settings in both name spaces, as the settings store would keep them.
     std::string serviceSettingsBytes()
     {
@@ -57,7 +36,8 @@ protected:
             const YxNarrowString encoded = password.getNonUnicodeChars(type, &r);
             ASSERT_EQ(r, yx::kOk);
             const std::string needle(encoded.data(), encoded.length());
-            EXPECT_FALSE(deviceHolds(needle)) << "encoding " << type;
+            EXPECT_FALSE(hostFolderHolds(std::filesystem::path(hostPath("/Home")).parent_path(), needle))
+                << "encoding " << type;
             EXPECT_EQ(settings.find(needle), std::string::npos) << "encoding " << type;
         }
     }
