@@ -8,6 +8,7 @@
 #include "yx/client_accounts/client_account.h"
 #include "yx/core/client_context.h"
 #include "yx/core/connection_profile.h"
+#include "yx/core/ipc_services.h"
 #include "yx/transport/multiplexer.h"
 #include "yx/transport/packet_header.h"
 #include "yx/transport/provisioning_content_handler.h"
@@ -339,6 +340,16 @@ YxResult YxClientInstantMessagingService::subscribeNetworkChange(const YxSubscri
 void YxClientInstantMessagingService::emitPresenceChangeNotification(const YxObjectList& entries)
 {
     addLocalAsyncTask(kTaskPresenceChanged, entries, 0, false);
+}
+
+// The IPC clients hear of the change twice: as task 817's completion and as the event.
+void YxClientInstantMessagingService::sendRosterUpdateNotification(const YxObjectList& entries)
+{
+    emitPresenceChangeNotification(entries);
+    if (YxIPCDispatcherInterface* dispatcher = clientContextOf(this)->getIPCDispatcher())
+        dispatcher->broadcastEvent(
+            YxString(u"Event"), u"IMRosterUpdated",
+            YxDeviceIPCIMRosterUpdatedEventData(static_cast<int16_t>(getAccount()->getAccountId()), entries));
 }
 
 void YxClientInstantMessagingService::emitOwnerInfoChangeNotification(const YxRosterEntry& owner)

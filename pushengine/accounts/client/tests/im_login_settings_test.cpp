@@ -3,6 +3,7 @@
 
 #include "im_service_fixture.h"
 #include "yx/accounts/client_settings_mediator.h"
+#include "yx/core/ipc_services.h"
 
 namespace yx::test {
 namespace {
@@ -224,6 +225,40 @@ TEST_F(IMService, RosterAndOwnerNotificationsCarryTheirData)
     EXPECT_EQ(event.get(YxDeviceIPCIMRosterUpdatedEventData::kAccountIdKey).getType(), YX_TYPE_SHORT);
     EXPECT_EQ(event.getShort(YxDeviceIPCIMRosterUpdatedEventData::kAccountIdKey, 0), 7);
     EXPECT_EQ(event.getList(YxDeviceIPCIMRosterUpdatedEventData::kDataKey).getSize(), 2u);
+}
+
+// A roster update goes to the IPC clients as task 817 and as the event "IMRosterUpdated" through
+// the dispatcher's "Event" adapter, its data the account and the entries.
+TEST_F(IMService, ARosterUpdateIsTheEventOfTheAccountsEntries)
+{
+    struct Dispatcher : YxIPCDispatcherInterface {
+        void dispatchQueuedPackets() override {}
+        bool broadcastEvent(const YxString& adapter, const char16_t* event, const YxObject& data) override
+        {
+            const YxIntArrayMap map(data);
+            YxResult r = yx::kOk;
+            seen.push_back(std::string(adapter.getNonUnicodeChars(YxStringEncoding::UTF8, &r).data()) + "." +
+                           YxString(event).getNonUnicodeChars(YxStringEncoding::UTF8, &r).data() + " " +
+                           std::to_string(map.get(YxDeviceIPCIMRosterUpdatedEventData::kAccountIdKey).getType()) + ":" +
+                           std::to_string(map.getShort(YxDeviceIPCIMRosterUpdatedEventData::kAccountIdKey, 0)) + " " +
+                           std::to_string(map.getList(YxDeviceIPCIMRosterUpdatedEventData::kDataKey).getSize()));
+            return true;
+        }
+        std::vector<std::string> seen;
+    } dispatcher;
+    YxObjectList entries;
+    entries.add(rosterChange().getIntArrayMap(0));
+    ui([&] {
+        ASSERT_EQ(context->getIPCDispatcher(), nullptr);
+        outcomes.watched = {kTaskPresenceChanged};
+        ctx().useIPCDispatcher(&dispatcher);
+        im->sendRosterUpdateNotification(entries);
+        ctx().useIPCDispatcher(nullptr);
+        im->sendRosterUpdateNotification(YxObjectList());
+    });
+    EXPECT_EQ(awaitOutcomes(2), (std::vector<std::string>{"817 5", "817 5"})) << "also without a dispatcher";
+    EXPECT_EQ(dispatcher.seen, std::vector<std::string>{"Event.IMRosterUpdated " + std::to_string(YX_TYPE_SHORT) + ":" +
+                                                        std::to_string(account().getAccountId()) + " 1"});
 }
 
 }  // namespace

@@ -186,6 +186,8 @@ public:
     // What the IPC clients are told: roster entries changed (817), the owner's information (819).
     void emitPresenceChangeNotification(const YxObjectList& entries);
     void emitOwnerInfoChangeNotification(const YxRosterEntry& owner);
+    // Task 817, then the IPC event "IMRosterUpdated" to every connected client.
+    void sendRosterUpdateNotification(const YxObjectList& entries);
     // The new-message alert (812), and while inactive the alert of 813, as their settings allow.
     void notifyIfNeeded();
     virtual void notifyNewMessage(const YxString&, const YxString&) {}
