@@ -22,15 +22,21 @@ bool flagOf(const YxObject& value) { return value.getType() == YX_TYPE_BOOLEAN &
 
 }  // namespace
 
-std::string YxClientInstantMessagingService::passwordEntryName() const
+std::string YxClientInstantMessagingService::passwordEntryName(uint8_t accountId)
 {
-    return "im_password_" + std::to_string(getAccount()->getAccountId());
+    return "im_password_" + std::to_string(accountId);
+}
+
+YxResult YxClientInstantMessagingService::removeStoredPassword(YxProtectedStorage* storage, uint8_t accountId)
+{
+    return storage ? storage->removeSecret(passwordEntryName(accountId).c_str()) : yx::kOk;
 }
 
 YxObject YxClientInstantMessagingService::storedPassword() const
 {
     YxProtectedStorage* storage = protectedStorageOf(this);
-    const YxBlob bytes = storage ? storage->getSecret(passwordEntryName().c_str()) : YxBlob();
+    const std::string name = passwordEntryName(getAccount()->getAccountId());
+    const YxBlob bytes = storage ? storage->getSecret(name.c_str()) : YxBlob();
     if (bytes.isNull())
         return YxObject();
     return YxString(reinterpret_cast<const char*>(bytes.getData()), static_cast<int32_t>(bytes.getSize()),
@@ -42,17 +48,17 @@ YxObject YxClientInstantMessagingService::storedPassword() const
 YxResult YxClientInstantMessagingService::storePassword(const YxObject& password)
 {
     YxProtectedStorage* storage = protectedStorageOf(this);
+    const uint8_t accountId = getAccount()->getAccountId();
     YxResult stored = yx::kOk;
     if (password.getType() != YX_TYPE_STRING) {
-        if (storage)
-            stored = storage->removeSecret(passwordEntryName().c_str());
+        stored = removeStoredPassword(storage, accountId);
     } else if (!storage) {
         stored = yx::kUnsupported;
     } else {
         const YxNarrowString utf8 = YxString(password).getNonUnicodeChars(YxStringEncoding::UTF8, &stored);
         if (yx::succeeded(stored))
             stored = storage->setSecret(
-                passwordEntryName().c_str(),
+                passwordEntryName(accountId).c_str(),
                 YxBlob(reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<uint32_t>(utf8.length())));
     }
     if (yx::failed(stored))

@@ -136,6 +136,50 @@ TEST_F(IMLogin, APasswordTheStorageRefusesIsKeptNowhere)
     EXPECT_EQ(protectedEntry(), "old one");
 }
 
+// The password goes with its account on the removal's whole road: a later account of the same
+// id reads none. A removal the storage refuses is reported.
+TEST_F(IMLogin, ThePasswordGoesWithItsAccount)
+{
+    ASSERT_EQ(setLogin(kIMPassword, 1, 1), yx::kOk);
+    ui([&] { EXPECT_NE(context->removeAccount(real), YxClientTaskProcessor::kNoTask); });
+    bool recorded = true;
+    for (int round = 0; round < 50 && recorded; ++round) {
+        settle();
+        ui([&] { recorded = context->getConfig()->hasAccount(id); });
+    }
+    ASSERT_FALSE(recorded);
+    ui([&] {
+        EXPECT_TRUE(ctx().protectedStorage.getSecret(("im_password_" + std::to_string(id)).c_str()).isNull());
+        real = nullptr;
+        // Ids come round again once the counter wraps.
+        YxClientConfig* config = context->getConfig();
+        uint8_t again = 0;
+        for (int made = 0; made < 200 && again != id; ++made) {
+            again = config->createAccount(YxString(u"acme"), 3, YxString(u"user"), YxString(u"user@acme.test"), 7);
+            if (again != id)
+                ASSERT_EQ(config->deleteAccount(again), yx::kOk);
+        }
+        ASSERT_EQ(again, id) << "the same id again";
+    });
+    startAccount();
+    ui([&] { ASSERT_EQ(account().setServiceState(kServiceId, 1), yx::kOk); });
+    waitUntil([&] {
+        bool running = false;
+        ui([&] { running = account().getActiveServiceById(kServiceId) != nullptr; });
+        return running;
+    });
+    findService();
+    EXPECT_TRUE(setting(kPasswordSetting).isNull()) << "the new account reads no password";
+    EXPECT_EQ(protectedEntry(), "(none)");
+
+    ASSERT_EQ(setLogin(kIMPassword), yx::kOk);
+    ui([&] {
+        ctx().protectedStorage.failRemovals = true;
+        EXPECT_EQ(account().deleteStoredAccount(), yx::kFileError) << "the entry went, the password did not";
+        ctx().protectedStorage.failRemovals = false;
+    });
+}
+
 // The service stands first among its mediator's storage handlers while it lives and answers
 // nothing, so the account's own handler below it still keeps the values; when the service goes
 // its handler goes with it (the mediator asking a freed one would be seen by ASan).

@@ -19,6 +19,7 @@
 #include "yx/transport/transport.h"
 
 class YxClientInstantMessagingService;
+class YxProtectedStorage;
 class YxTransportMultiplexer;
 
 // Why the operation mode changes; logged with every change.
@@ -228,6 +229,9 @@ public:
     // removed. A password the storage refuses is not kept anywhere (the old one stays).
     YxIMLoginInfo getLoginInfo() const;
     YxResult setLoginInfo(const YxIMLoginInfo& info);
+    // The password goes with its account, whether or not the service runs: a later account of
+    // the same id must not read it. Success when the entry is gone.
+    static YxResult removeStoredPassword(YxProtectedStorage* storage, uint8_t accountId);
 
     // A setting of the service; the password's goes to and comes from the protected storage.
     YxObject getSetting(uint32_t key) const;
@@ -237,7 +241,7 @@ public:
 private:
     void readSettings();
     // The name of the account's password entry in the protected storage.
-    std::string passwordEntryName() const;
+    static std::string passwordEntryName(uint8_t accountId);
     YxObject storedPassword() const;
     YxResult storePassword(const YxObject& password);
     void initializeConnectionProfiles();
