@@ -1,6 +1,8 @@
 // The IM service's login information, whose password lives in the platform's protected
 // storage only, and its place among its settings mediator's storage handlers.
 
+#include <cstring>
+
 #include "im_service_fixture.h"
 #include "yx/accounts/client_settings_mediator.h"
 #include "yx/core/ipc_services.h"
@@ -41,6 +43,10 @@ protected:
                 << "encoding " << type;
             EXPECT_EQ(settings.find(needle), std::string::npos) << "encoding " << type;
         }
+        const YxNarrowString utf8 = password.getNonUnicodeChars(YxStringEncoding::UTF8, &r);
+        const YxBlob bytes(reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<uint32_t>(utf8.length()));
+        for (const std::string& form : {hex(bytes), base64Of(bytes)})
+            EXPECT_FALSE(hostFolderHolds(std::filesystem::path(hostPath("/Home")).parent_path(), form)) << form;
     }
     // The protected storage's entry of the account's password, as text ("(none)" when absent).
     std::string protectedEntry()
@@ -93,16 +99,19 @@ TEST_F(IMLogin, ThePasswordIsKeptInTheProtectedStorageOnly)
     const std::vector<std::string> lines = loggedWhile([&] {
         EXPECT_EQ(setLogin(kIMPassword, 1, 1), yx::kOk);
         EXPECT_EQ(loginInfo(), std::string("1 1 ") + kPassword);
+        restartAccount();
+        findService();
+        EXPECT_EQ(loginInfo(), std::string("1 1 ") + kPassword);
     });
-    expectNothingSecretIn(lines, {}, {kPassword});
+    // Its hex and Base64 forms too.
+    expectNothingSecretIn(
+        lines,
+        {YxBlob(reinterpret_cast<const unsigned char*>(kPassword), static_cast<uint32_t>(std::strlen(kPassword)))},
+        {kPassword});
     EXPECT_EQ(protectedEntry(), kPassword);
     EXPECT_TRUE(setting(kAutoLoginSetting).equals(YxBoolean(true)));
     EXPECT_TRUE(setting(kSavePasswordSetting).equals(YxBoolean(true)));
     expectKeptNowhereElse(kIMPassword);
-
-    restartAccount();
-    findService();
-    EXPECT_EQ(loginInfo(), std::string("1 1 ") + kPassword);
 
     EXPECT_EQ(setLogin(YxString(u"second"), -1, 0), yx::kOk);
     EXPECT_EQ(loginInfo(), "1 0 second") << "a flag the record lacks is kept";
