@@ -28,6 +28,27 @@ class IMGateway(unittest.TestCase):
         with self.assertRaises(ValueError):
             self.gateway.switch("sometimes")
 
+    def test_each_connector_has_an_account_of_what_was_asked(self):
+        entry = yxwire.IntMap([(yxim.KEY_USER_ID, "amy@im"), (0x107407, "Amy")])
+        gone = yxwire.IntMap([(yxim.KEY_USER_ID, "bob@im"), (yxim.KEY_DELETE, True)])
+        asked = [(8, [(0x107413, yxwire.Int(2))]), (11, [(0x107409, yxwire.Int(1)), (0x10740A, "here")]),
+                 (15, [(yxim.KEY_ROSTER, [entry, yxwire.IntMap([(yxim.KEY_USER_ID, "bob@im")])])]),
+                 (15, [(yxim.KEY_ROSTER, [gone])]), (13, [(yxim.KEY_TO_USER, "amy@im"), (yxim.KEY_BODY, "hi")])]
+        for command, entries in asked:
+            self.gateway.answer(command, yxwire.IntMap(entries), "7:1")
+        self.gateway.answer(8, yxwire.IntMap([(0x107413, yxwire.Int(1))]), "7:2")
+        self.gateway.answer(15, yxwire.IntMap([(yxim.KEY_ROSTER, yxwire.Int(3))]), "7:2")
+        accounts = self.gateway.report()["accounts"]
+        self.assertEqual(accounts["7:1"], {"mode": 2, "presence": 1, "status_text": "here",
+                                           "buddies": {"amy@im": "Amy"}, "messages": [["amy@im", "hi"]]})
+        self.assertEqual(accounts["7:2"]["mode"], 1)
+
+    def test_a_gateway_status_is_one_of_the_ten(self):
+        self.assertEqual(yxim.gateway_status_record(9).entries[0][1].value, 9)
+        for wrong in (-1, 10, True, "1", None):
+            with self.subTest(status=wrong), self.assertRaises(ValueError):
+                yxim.gateway_status_record(wrong)
+
     def test_a_request_is_judged_by_its_record(self):
         self.assertEqual(yxim.IMGateway.problems(8, MODE_REQUEST), [])
         wrong = yxwire.IntMap([(0x107413, "online"), (0x107406, "amy")])

@@ -283,14 +283,16 @@ class Control:
         return server.report()
 
     async def im(self, request):
-        """The IM gateway's switch; answers the commands it was asked."""
+        """The IM gateway's switch, and a gateway status (`status`, 0 to 9) sent from every IM
+        connector to its engine; answers the commands it was asked, its accounts and `sent`."""
         gateway = self.relay.im_gateway
         try:
             if "mode" in request:
                 gateway.switch(request["mode"], request.get("error", 6020), request.get("reason", 0))
+            sent = await self.relay.send_im_status(request["status"]) if "status" in request else 0
         except (ValueError, TypeError) as e:
             raise ControlError(f"im: {e}") from e
-        return gateway.report()
+        return {**gateway.report(), "sent": sent}
 
     async def upgrade(self, request):
         """The upgrade service's switch and scripted answer; answers the checks it saw."""

@@ -131,6 +131,7 @@ class Relay(Services):
         self.ping_server = yxping.PingServer()
         self.gal_server = yxgal.GalServer()
         self.im_gateway = yxim.IMGateway()
+        self.im_peers = {}  # connector "host:instance" to (connector address, engine address)
         self.upgrades = yxupgrade.UpgradeService()
         self.connectors = yxconnector.Connectors(installation, state_dir, provisioning_random) if installation else None
         self.device = yxdevice.VirtualDevice(installation, provisioning_random) if installation else None

@@ -112,9 +112,20 @@ class Services:
         switched. Event "im" (`command`, `answer`)."""
         for problem in self.im_gateway.problems(command, record):
             self.violation(problem, event)
-        answer = self.im_gateway.answer(command, record)
+        connector = f"{header.destination.host}:{header.destination.instance}"
+        self.im_peers[connector] = (header.destination, header.source)
+        answer = self.im_gateway.answer(command, record, connector)
         self.log({"dir": "link", "kind": "im", "command": command, "answer": None if answer is None else answer[0]})
         await self.answer_service(header, data, yxim.CONTENT, command + 1, answer)
+
+    async def send_im_status(self, status):
+        """The gateway status notification (data packet 10) from every IM connector that was
+        asked to the engine that asked it; how many were sent."""
+        record = yxwire.to_json(yxim.gateway_status_record(status))
+        for connector, engine in self.im_peers.values():
+            await self.inject_data({"content": yxim.CONTENT, "command": 10, "record": record,
+                                    "from": connector.to_json(), "to": engine.to_json()})
+        return len(self.im_peers)
 
     async def release_gal(self):
         """Sends the directory's late answers it holds, oldest first."""

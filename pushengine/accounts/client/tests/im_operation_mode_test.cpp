@@ -69,19 +69,21 @@ protected:
                 modes.push_back(std::move(s));
         return modes;
     }
-    // The gateway's notification as the relay sends it (data packet 10).
+    // The gateway's notification (data packet 10), sent by the relay's IM gateway from the
+    // connector the engine asked.
     void relayGatewayStatus(int status)
     {
-        const nlohmann::json record{{"t", "imap"},
-                                    {"v", {{yx::records::im::kGatewayStatus, {{"t", "int"}, {"v", status}}}}}};
-        ASSERT_TRUE(relay
-                        .require({{"op", "data"},
-                                  {"content", kServiceId},
-                                  {"command", kGatewayStatusData},
-                                  {"record", record},
-                                  {"from", relayAddress(kRelayNoc, kConnectorHost, connectorInstance())},
-                                  {"to", engine}})
-                        .has_value());
+        const auto sent = relay.require({{"op", "im"}, {"status", status}});
+        ASSERT_TRUE(sent.has_value());
+        ASSERT_EQ((*sent)["sent"], 1);
+    }
+    // What the relay's IM gateway holds of the account: its connector's only entry.
+    nlohmann::json gatewayAccount()
+    {
+        const auto report = relay.require({{"op", "im"}});
+        if (!report || (*report)["accounts"].size() != 1)
+            return nullptr;
+        return (*report)["accounts"].begin().value();
     }
     // The account active and its connector reachable: the recovery's mode request is out.
     void activate()
@@ -123,6 +125,9 @@ TEST_F(IMOperationMode, GoingOnlineThenInactiveAfterFiveMinutesThenOnlineOnActiv
     setMode(Yx_IM_MODE_ONLINE, Yx_REASON_UI_ORIGINATED);
     EXPECT_EQ(awaitSent(since, 2), (std::vector<std::string>{"mode 2 version 1.1", "presence 1"}));
     EXPECT_EQ(awaitNotice("mode 2 reason 4"), std::vector<std::string>{"mode 2 reason 4"});
+    const nlohmann::json online = gatewayAccount();
+    EXPECT_EQ(online["mode"], 2) << online.dump();
+    EXPECT_EQ(online["presence"], 1) << online.dump();
     relayGatewayStatus(Yx_GATEWAY_ONLINE);
     EXPECT_EQ(awaitNotice("gateway 1"), std::vector<std::string>{"gateway 1"});
 
@@ -144,6 +149,9 @@ TEST_F(IMOperationMode, GoingOnlineThenInactiveAfterFiveMinutesThenOnlineOnActiv
     EXPECT_EQ(modeRequests(since), std::vector<std::string>{"mode 2 version 1.1"});
     EXPECT_EQ(mode(), Yx_IM_MODE_ONLINE);
     EXPECT_EQ(awaitNotice("mode 2 reason 6"), std::vector<std::string>{"mode 2 reason 6"});
+    const nlohmann::json back = gatewayAccount();
+    EXPECT_EQ(back["mode"], 2);
+    EXPECT_EQ(back["messages"], nlohmann::json::parse(R"([[null, "hi"]])")) << back.dump();
 }
 
 const std::string kOfflineRequest = "mode 0 reset version 1.1";
