@@ -2,6 +2,7 @@
 // refusals of tasks 800 and 810 while the gateway is down or the account cannot exchange
 // data, and answers from the relay, which reach their task by its id and only while it runs.
 #include "im_service_fixture.h"
+#include "kwd/host/write_faults.h"
 
 namespace yx::test {
 namespace {
@@ -62,9 +63,11 @@ TEST_F(IMService, AlertSettingsDefaultToTrueOnceAndStartAsksForAStateReset)
 // every time, no global override, the day from 2002-01-01 00:00; roaming (17) follows the
 // device's roaming profile when that is on demand (as a missing one reads). Once done (0x1000F)
 // a later start leaves the profiles as the user set them.
-TEST_F(IMService, TheFirstStartSetsTheConnectionProfilesOnce)
-{
-    const auto modes = [&](int32_t key) {
+// An account's connection profile as text: its four modes, "own" or "override", and its day.
+class IMProfiles : public IMService {
+protected:
+    std::string modes(int32_t key)
+    {
         std::string text;
         ui([&] {
             const YxConnectionProfile profile(
@@ -80,7 +83,11 @@ TEST_F(IMService, TheFirstStartSetsTheConnectionProfilesOnce)
                         std::to_string(stop.getDay()) + " " + std::to_string(start.getHour() + stop.getMinute());
         });
         return text;
-    };
+    }
+};
+
+TEST_F(IMProfiles, TheFirstStartSetsTheConnectionProfilesOnce)
+{
     EXPECT_EQ(modes(kHomeProfileKey), "3333 own 2002-1-1 0");
     EXPECT_EQ(modes(kIMProfileKey), "3333 own 2002-1-1 0");
     EXPECT_EQ(modes(kRoamingProfileKey), "1111 own 2002-1-1 0") << "no roaming profile reads as on demand";
@@ -104,6 +111,47 @@ TEST_F(IMService, TheFirstStartSetsTheConnectionProfilesOnce)
         im->start();
     });
     EXPECT_EQ(modes(kHomeProfileKey).substr(0, 4), "1111");
+}
+
+// A write that fails at any step of the first start: the done flag (0x1000F) is written only
+// over three stored profiles, so the next start (the account made anew from what the files
+// hold) sets them all.
+TEST_F(IMProfiles, AProfileStoreThatFailsIsDoneAgainAtTheNextStart)
+{
+    const auto unset = [&] {
+        ui([&] {
+            YxConnectionProfile periodic{YxIntArrayMap()};
+            periodic.setMode(true, false, Yx_CONNECTION_MODE_PERIODIC, false);
+            for (int32_t key : {kHomeProfileKey, kRoamingProfileKey, kIMProfileKey})
+                ASSERT_EQ(account().setConnectionProfile(key, periodic, false), yx::kOk);
+            ASSERT_EQ(im->setSetting(kProfilesInitializedSetting, YxBoolean(false)), yx::kOk);
+        });
+    };
+    const std::vector<std::string> set{"3333 own 2002-1-1 0", "1111 own 2002-1-1 0", "3333 own 2002-1-1 0"};
+    const auto profiles = [&] {
+        return std::vector<std::string>{modes(kHomeProfileKey), modes(kRoamingProfileKey), modes(kIMProfileKey)};
+    };
+    unset();
+    long steps = 0;
+    Kwd::Host::WriteFaults::Reset();
+    Kwd::Host::WriteFaults::Watch([&](long) { ++steps; });
+    ui([&] { im->start(); });
+    Kwd::Host::WriteFaults::Reset();
+    ASSERT_EQ(profiles(), set);
+    ASSERT_GE(steps, 3) << "each profile's store writes";
+    for (long step = 1; step <= steps; ++step) {
+        SCOPED_TRACE("failure at step " + std::to_string(step));
+        unset();
+        Kwd::Host::WriteFaults::FailAt(step);
+        ui([&] { im->start(); });
+        Kwd::Host::WriteFaults::Reset();
+        if (setting(kProfilesInitializedSetting).equals(YxBoolean(true)))
+            EXPECT_EQ(profiles(), set) << "done only when stored";
+        restartAccount();
+        findService();
+        EXPECT_EQ(profiles(), set);
+        EXPECT_TRUE(setting(kProfilesInitializedSetting).equals(YxBoolean(true)));
+    }
 }
 
 TEST_F(IMService, BrandsCompareAsEachNetworkDoes)
