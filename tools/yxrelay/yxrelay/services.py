@@ -123,7 +123,7 @@ class Services:
         asked to the engine that asked it; how many were sent."""
         record = yxwire.to_json(yxim.gateway_status_record(status))
         for connector, engine in self.im_peers.values():
-            await self.inject_data({"content": yxim.CONTENT, "command": 10, "record": record,
+            await self.inject_data({"content": yxim.CONTENT, "command": 10, "record": record, "flags": yxlink.ACK_REQUESTED,
                                     "from": connector.to_json(), "to": engine.to_json()})
         return len(self.im_peers)
 

@@ -252,6 +252,30 @@ TEST_F(IMOperationMode, OnlineByTheUserIsForcedAndPausedOnlyStores)
     EXPECT_EQ(modeRequests(since), std::vector<std::string>{});
 }
 
+// The relay's data packet 1 (the gateway recovered): the expected status comes back (0 while
+// inactive) and the current mode is asked again, without the version; the packet is
+// acknowledged.
+TEST_F(IMOperationMode, TheGatewaysRecoveryAsksTheModeAgain)
+{
+    activate();
+    ui([&] { im->processGatewayStatus(Yx_GATEWAY_UNREACHABLE, YxError()); });
+    EXPECT_EQ(awaitNotice("gateway 4"), std::vector<std::string>{"gateway 4"});
+    const std::size_t since = relay.eventCount();
+    const auto injected = relay.require({{"op", "data"},
+                                         {"content", kServiceId},
+                                         {"command", kGatewayRecovery},
+                                         {"flags", 1},  // an acknowledgement asked for
+                                         {"record", {{"t", "imap"}, {"v", nlohmann::json::array()}}},
+                                         {"from", relayAddress(kRelayNoc, kConnectorHost, connectorInstance())},
+                                         {"to", engine}});
+    ASSERT_TRUE(injected.has_value());
+    EXPECT_EQ(awaitNotice("gateway 0"), std::vector<std::string>{"gateway 0"});
+    EXPECT_EQ(awaitSent(since, 2), (std::vector<std::string>{"mode 1", "presence 1"}));
+    EXPECT_EQ(mode(), Yx_IM_MODE_INACTIVE);
+    EXPECT_TRUE(awaitRelay({{"dir", "in"}, {"kind", "ack"}, {"ids", {(*injected)["packet_id"]}}}, since).has_value())
+        << relay.events(since).dump();
+}
+
 // At start (reason 11) nothing is told: the restored mode (offline stays offline, any other
 // becomes inactive) is only kept. A start after a roster save that never ran makes the next
 // mode request ask for a reset; the relay's answer clears that.
