@@ -43,6 +43,7 @@ int FuzzContactSearch(const uint8_t* data, size_t size);
 int FuzzIpcBinaryPacket(const uint8_t* data, size_t size);
 int FuzzIpcXmlPacket(const uint8_t* data, size_t size);
 int FuzzFormulaText(const uint8_t* data, size_t size);
+int FuzzImRecord(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
     const char* name;  // its folder under corpus/, regressions/ and dict/
@@ -83,4 +84,5 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"ipc_binary_packet", FuzzIpcBinaryPacket},
     {"ipc_xml_packet", FuzzIpcXmlPacket},
     {"formula_text", FuzzFormulaText},
+    {"im_record", FuzzImRecord},
 };

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr size_t kHeader = 8;
+constexpr size_t kPenBrushBytes = 8;
 constexpr size_t kElement = 9;
 constexpr size_t kMaxElements = 2048;
 
@@ -54,13 +54,13 @@ void Draw(eveGraphicContext& gc, std::vector<tq_tagPATH>& path, std::vector<tq_t
 
 int FuzzUiPaths(const uint8_t* data, size_t size)
 {
-    if (size < kHeader) {
+    if (size < kPenBrushBytes) {
         return 0;
     }
     const long blocks = common::ComponentHeapBlocksInUse();
     std::vector<tq_tagPATH> path;
     std::vector<tq_tagPOINT> points;
-    for (size_t at = kHeader; at + kElement <= size && path.size() < kMaxElements; at += kElement) {
+    for (size_t at = kPenBrushBytes; at + kElement <= size && path.size() < kMaxElements; at += kElement) {
         const uint8_t code = data[at];
         const int shift = code >> 3;
         const uint32_t kind = code & 3;

@@ -556,6 +556,8 @@ public:
     }
     void initPlatformIPCInterfaces() override { calls.push_back("initPlatformIPCInterfaces"); }
     void unInitPlatformIPCInterfaces() override { calls.push_back("unInitPlatformIPCInterfaces"); }
+    // The IPC dispatcher a test stands in for the platform's (the server manager stays).
+    void useIPCDispatcher(YxIPCDispatcherInterface* dispatcher) { setIPCInterfaces(getIPCServerManager(), dispatcher); }
     YxResult initializeExternalAdapters() override
     {
         calls.push_back("initializeExternalAdapters");

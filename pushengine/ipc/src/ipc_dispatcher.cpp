@@ -6,6 +6,7 @@
 #include "ipc_logs.h"
 #include "yx/base/logger.h"
 #include "yx/core/client_context.h"
+#include "yx/ipc/server_adapter.h"
 
 namespace {
 
@@ -47,6 +48,15 @@ YxDeviceIPCAdapter* YxDeviceIPCDispatcher::getAdapter(const YxString& name) cons
         if (adapter->getName().text() == name.text())
             return adapter;
     return nullptr;
+}
+
+bool YxDeviceIPCDispatcher::broadcastEvent(const YxString& adapterName, const char16_t* eventName, const YxObject& data)
+{
+    auto* server = dynamic_cast<YxDeviceIPCServerAdapter*>(getAdapter(adapterName));
+    if (!server)
+        return false;
+    server->broadcastEvent(eventName, data);
+    return true;
 }
 
 YxError YxDeviceIPCDispatcher::dispatchIPCPacket(const YxDeviceIPCPacket& packet, YxObject& result)

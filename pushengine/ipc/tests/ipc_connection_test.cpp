@@ -72,6 +72,23 @@ TEST_F(IPCTest, AnEventReachesOnlyTheConnectionsThatDoNotBlockIt)
     close(open);
 }
 
+// An engine's event goes through the named server adapter to the connections; an adapter
+// that is not there (or no server adapter) sends nothing.
+TEST_F(IPCTest, TheDispatcherBroadcastsAnEventThroughTheNamedAdapter)
+{
+    startServers();
+    const int open = connect(context->binary, "binary");
+    ui([&] {
+        YxIntArrayMap data;
+        data.putShort(0x107018, 3);
+        EXPECT_FALSE(context->dispatcher->broadcastEvent(YxString(u"Nowhere"), u"IMNewMessage", data));
+        EXPECT_TRUE(context->dispatcher->broadcastEvent(YxString(u"Event"), u"IMRosterUpdated", data));
+    });
+    EXPECT_TRUE(waitFor(open, {{"cmd", "Event.IMRosterUpdated"}}).is_object());
+    EXPECT_FALSE(waitFor(open, {{"cmd", "Event.IMNewMessage"}}, 0, 200).is_object());
+    close(open);
+}
+
 // A request answered "Queued" waits for its task: a second pending outcome keeps it waiting
 // under the new task, the final one answers it once, with its id and token.
 TEST_F(IPCTest, APendingRequestIsAnsweredOnceWhenItsTaskEnds)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -55,6 +56,23 @@ protected:
     void putHostBytes(const std::string& path, const std::string& bytes) const
     {
         std::ofstream(hostPath(path), std::ios::binary) << bytes;
+    }
+    // Whether a file below the host folder holds these bytes as they are (the device's whole
+    // tree: the parent of its home folder's); a folder without files fails the test.
+    static bool hostFolderHolds(const std::filesystem::path& folder, const std::string& bytes)
+    {
+        int files = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            if (!entry.is_regular_file())
+                continue;
+            ++files;
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (content.find(bytes) != std::string::npos)
+                return true;
+        }
+        EXPECT_GT(files, 0) << "no file was looked at";
+        return false;
     }
 
     kwdhost::Host host;

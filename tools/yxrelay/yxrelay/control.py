@@ -282,6 +282,18 @@ class Control:
             await self.relay.release_gal()
         return server.report()
 
+    async def im(self, request):
+        """The IM gateway's switch, and a gateway status (`status`, 0 to 9) sent from every IM
+        connector to its engine; answers the commands it was asked, its accounts and `sent`."""
+        gateway = self.relay.im_gateway
+        try:
+            if "mode" in request:
+                gateway.switch(request["mode"], request.get("error", 6020), request.get("reason", 0))
+            sent = await self.relay.send_im_status(request["status"]) if "status" in request else 0
+        except (ValueError, TypeError) as e:
+            raise ControlError(f"im: {e}") from e
+        return {**gateway.report(), "sent": sent}
+
     async def upgrade(self, request):
         """The upgrade service's switch and scripted answer; answers the checks it saw."""
         service = self.relay.upgrades
@@ -355,5 +367,5 @@ class Control:
         "connector-register": _inject("connector_register", "packet_id"), "renew": _inject("renew", "packet_id"),
         "validate": _inject("validate"), "update-profile": _inject("update_profile", "packet_id"),
         "notify": _inject("notify", "packet_id"), "trigger": _inject("send_trigger", "text"), "account": account, "login": login,
-        "ping-server": ping_server, "gal": gal, "upgrade": upgrade, "device": device, "sync": sync, "mail": mail,
+        "ping-server": ping_server, "gal": gal, "im": im, "upgrade": upgrade, "device": device, "sync": sync, "mail": mail,
     }

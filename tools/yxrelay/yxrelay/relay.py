@@ -16,7 +16,7 @@ import socket
 import struct
 from dataclasses import dataclass
 
-from . import (yxsync, yxgal, yxmail, yxauth, yxcodecs, yxconnector, yxdevice, yxdirectory, yxhostile, yxhttp, yxlink, yxnames, yxping, yxprov, yxtransfer,
+from . import (yxsync, yxgal, yxim, yxmail, yxauth, yxcodecs, yxconnector, yxdevice, yxdirectory, yxhostile, yxhttp, yxlink, yxnames, yxping, yxprov, yxtransfer,
                yxtrigger, yxupgrade, yxwire)
 from .services import Services
 from .yxlink import Address
@@ -130,6 +130,8 @@ class Relay(Services):
         self.sync.connectors[yxsync.CONTACTS] = yxsync.ContactsConnector()
         self.ping_server = yxping.PingServer()
         self.gal_server = yxgal.GalServer()
+        self.im_gateway = yxim.IMGateway()
+        self.im_peers = {}  # connector "host:instance" to (connector address, engine address)
         self.upgrades = yxupgrade.UpgradeService()
         self.connectors = yxconnector.Connectors(installation, state_dir, provisioning_random) if installation else None
         self.device = yxdevice.VirtualDevice(installation, provisioning_random) if installation else None

@@ -10,7 +10,7 @@ Events: "transfer" (`command`, `answer`, `in_flight`) and "transfer-answer" (`co
 (`password`, `encrypted`), "logout".
 """
 
-from . import (yxconnector, yxgal, yxmail, yxdevice, yxdirectory, yxlink, yxnotify, yxping, yxprov, yxsync, yxtransfer, yxupgrade,
+from . import (yxconnector, yxgal, yxim, yxmail, yxdevice, yxdirectory, yxlink, yxnotify, yxping, yxprov, yxsync, yxtransfer, yxupgrade,
                yxwire)
 from .yxlink import Address
 
@@ -40,6 +40,8 @@ class Services:
             await self.on_ping_account(header, data, command_id, record, event)
         elif content_id == yxgal.CONTENT and flags & yxlink.REQUEST:
             await self.on_gal(header, data, command_id, record, event)
+        elif content_id == yxim.CONTENT and flags & yxlink.REQUEST:
+            await self.on_im(header, data, command_id, record, event)
         elif content_id == yxupgrade.CONTENT and header.destination.host == yxupgrade.HOST:
             await self.on_upgrade_check(header, data, command_id, record, event)
         elif content_id == yxdirectory.DIRECTORY and flags & yxlink.REQUEST:
@@ -104,6 +106,26 @@ class Services:
             self.gal_server.held.append((header, data, command, answer[1]))
             return
         await self.answer_service(header, data, yxgal.CONTENT, command, answer)
+
+    async def on_im(self, header, data, command, record, event):
+        """The IM gateway: each request judged against its record's key types and answered as
+        switched. Event "im" (`command`, `answer`)."""
+        for problem in self.im_gateway.problems(command, record):
+            self.violation(problem, event)
+        connector = f"{header.destination.host}:{header.destination.instance}"
+        self.im_peers[connector] = (header.destination, header.source)
+        answer = self.im_gateway.answer(command, record, connector)
+        self.log({"dir": "link", "kind": "im", "command": command, "answer": None if answer is None else answer[0]})
+        await self.answer_service(header, data, yxim.CONTENT, command + 1, answer)
+
+    async def send_im_status(self, status):
+        """The gateway status notification (data packet 10) from every IM connector that was
+        asked to the engine that asked it; how many were sent."""
+        record = yxwire.to_json(yxim.gateway_status_record(status))
+        for connector, engine in self.im_peers.values():
+            await self.inject_data({"content": yxim.CONTENT, "command": 10, "record": record, "flags": yxlink.ACK_REQUESTED,
+                                    "from": connector.to_json(), "to": engine.to_json()})
+        return len(self.im_peers)
 
     async def release_gal(self):
         """Sends the directory's late answers it holds, oldest first."""

@@ -2,6 +2,7 @@
 // their activation and deactivation through the services' start and stop tasks.
 #include <cstdio>
 
+#include "yx/accounts/client_config.h"
 #include "yx/base/abstract_file.h"
 #include "yx/base/error_string.h"
 #include "yx/base/logger.h"
@@ -16,6 +17,7 @@
 #include "yx/client_accounts/contact_search_service.h"
 #include "yx/client_accounts/im_service.h"
 #include "yx/client_transport/client_transport_manager.h"
+#include "yx/core/protected_storage.h"
 #include "yx/sync/sync_stores.h"
 #include "yx/sync/transactional_store.h"
 #include "yx/transport/automated_data_transfer_service.h"
@@ -206,6 +208,19 @@ void YxClientAccountImpl::removePlatformAccountDataFiles(YxClientAccountImpl* ac
     if (!folder.equals(context->getDataFilePath(kEngineFolderAccount, YxString(u""))))
         deleteRecursively(folder);
     context->removePlatformAccountDataFiles(account);
+}
+
+// The secrets go only once the entry has: an account still in the configuration keeps them.
+YxResult YxClientAccountImpl::deleteStoredAccount()
+{
+    removePlatformAccountDataFiles(this);
+    const YxResult deleted = record_.deleteStoredAccount();
+    YxClientConfig* config = context_->getConfig();
+    if (config && config->hasAccount(getAccountId()))
+        return deleted;
+    const YxResult password =
+        YxClientInstantMessagingService::removeStoredPassword(context_->getProtectedStorage(), getAccountId());
+    return yx::failed(deleted) ? deleted : password;
 }
 
 YxClientService* YxClientAccountImpl::getActiveServiceById(uint16_t serviceId) const

@@ -1,15 +1,19 @@
 #include "yx/client_accounts/im_service.h"
 
 #include "yx/accounts/client_settings.h"
+#include "yx/accounts/client_settings_mediator.h"
 #include "yx/base/logger.h"
 #include "yx/base/scalars.h"
 #include "yx/base/streams.h"
 #include "yx/client_accounts/client_account.h"
 #include "yx/core/client_context.h"
+#include "yx/core/connection_profile.h"
+#include "yx/core/ipc_services.h"
 #include "yx/transport/multiplexer.h"
 #include "yx/transport/packet_header.h"
 #include "yx/transport/provisioning_content_handler.h"
 
+#include "im_service_internal.h"
 #include "service_transport.h"
 
 using namespace yx::im;
@@ -19,39 +23,6 @@ namespace {
 constexpr YxSettingsNameSpace kSettingsNameSpace = Yx_SETTINGS_NAMESPACE_EXTERNAL;
 using yx::services::kRequestPriority;
 constexpr uint8_t kAckReason = 255;
-
-YxLogger* imLog() { return YxLogger::getLogger("sdapi.im"); }
-
-#define YX_IM_LOG(method, ...)        \
-    do {                              \
-        if (YxLogger* log = imLog())  \
-            log->method(__VA_ARGS__); \
-    } while (0)
-
-// The multiplexer refuses a request without a token, so a request of no task carries the
-// address of this object: never a task id, and looked up as none.
-const char kNoTask = 0;
-
-void* contextOfTask(uint32_t taskId)
-{
-    return taskId != 0 ? reinterpret_cast<void*>(static_cast<uintptr_t>(taskId)) : const_cast<char*>(&kNoTask);
-}
-uint32_t taskIdOfContext(void* context)
-{
-    return context == &kNoTask ? 0 : static_cast<uint32_t>(reinterpret_cast<uintptr_t>(context));
-}
-
-YxClientContext* clientContextOf(const YxClientService* service)
-{
-    return static_cast<YxClientContext*>(const_cast<YxClientService*>(service)->getAccount()->getContext());
-}
-
-YxIntArrayMap readRecord(YxInputStream* in)
-{
-    YxResult result = yx::kOk;
-    const YxObject value = YxObject::createFromStream(in, &result);
-    return YxIntArrayMap(yx::succeeded(result) && value.getType() == YX_TYPE_INT_ARRAY_MAP ? value : YxObject());
-}
 
 char16_t lowered(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 
@@ -83,6 +54,13 @@ bool isNotification(uint32_t type)
     }
 }
 
+// The account's mediator of the service's settings, when the account has one for it.
+YxSettingsMediator* settingsMediatorOf(YxClientAccountImpl* account)
+{
+    YxClientSettingsMediator* mediator = account->getSettingsMediator();
+    return mediator ? mediator->getExistingSettingsMediator(kServiceId) : nullptr;
+}
+
 }  // namespace
 
 // ---- the delivery observer ----
@@ -111,6 +89,8 @@ void YxInstantMessagingTransportDeliveryObserver::sendTimedOut(const YxTransport
 YxClientInstantMessagingService::YxClientInstantMessagingService(YxClientAccountImpl* account)
     : YxClientService(account, kServiceId)
 {
+    if (YxSettingsMediator* mediator = settingsMediatorOf(account))
+        mediator->addStorageHandler(settingsHandler_.get());
     for (uint32_t key : {kFirstUseSetting, kNewMessageAlertSetting, kInactiveAlertSetting})
         if (getSetting(key).isNull())
             setSetting(key, YxBoolean(true));
@@ -126,10 +106,16 @@ YxClientInstantMessagingService::YxClientInstantMessagingService(YxClientAccount
     if (multiplexer_)
         multiplexer_->setContentHandler(account->getInstanceId(), kServiceId, this);
     lastAccountStatus_ = account->getAccountStatus();
+    context->addClientObserver(this);
 }
 
+// The mediator is looked up again: the account may have made it anew meanwhile, and removing
+// a handler it does not hold changes nothing.
 YxClientInstantMessagingService::~YxClientInstantMessagingService()
 {
+    if (YxSettingsMediator* mediator = settingsMediatorOf(getAccount()))
+        mediator->removeStorageHandler(settingsHandler_.get());
+    clientContextOf(this)->removeClientObserver(this);
     if (observer_)
         observer_->disable();
     if (multiplexer_)
@@ -156,6 +142,8 @@ void YxClientInstantMessagingService::readSettings()
 
 YxObject YxClientInstantMessagingService::getSetting(uint32_t key) const
 {
+    if (key == kPasswordSetting)
+        return storedPassword();
     YxClientSettings* settings = clientContextOf(this)->getSettings();
     return settings ? settings->getServiceInfo(getAccount()->getAccountId(), kServiceId, YxLong(key), nullptr,
                                                kSettingsNameSpace)
@@ -164,10 +152,27 @@ YxObject YxClientInstantMessagingService::getSetting(uint32_t key) const
 
 YxResult YxClientInstantMessagingService::setSetting(uint32_t key, const YxObject& value)
 {
+    if (key == kPasswordSetting)
+        return storePassword(value);
     YxClientSettings* settings = clientContextOf(this)->getSettings();
     return settings ? settings->setServiceInfo(getAccount()->getAccountId(), kServiceId, YxLong(key), value, 0,
                                                kSettingsNameSpace, true)
                     : yx::kFailed;
+}
+
+void YxClientInstantMessagingService::registerAsyncHandlers()
+{
+    YxClientXMLAdapter* adapter = clientContextOf(this)->getExternalAdapter(kServiceId);
+    YX_IM_LOG(info, "YxClientInstantMessagingService: register as async handler for content type %d on adapter 0x%x",
+              int{kServiceId}, static_cast<unsigned>(reinterpret_cast<uintptr_t>(adapter)));
+    if (adapter)
+        adapter->registerServiceHandlers(this);
+}
+
+void YxClientInstantMessagingService::unregisterAsyncHandlers()
+{
+    if (YxClientXMLAdapter* adapter = clientContextOf(this)->getExternalAdapter(kServiceId))
+        adapter->unregisterServiceHandlers(this);
 }
 
 // A roster save that never ran leaves the server's state behind ours: the next operation-mode
@@ -178,6 +183,47 @@ void YxClientInstantMessagingService::start()
     if (savePending.getType() == YX_TYPE_BOOLEAN && YxBoolean(savePending).getValue())
         setSetting(kStateResetSetting, YxBoolean(true));
     setSetting(kRosterSavePendingSetting, YxBoolean(false));
+    const YxObject initialized = getSetting(kProfilesInitializedSetting);
+    if (initialized.getType() != YX_TYPE_BOOLEAN || !YxBoolean(initialized).getValue())
+        initializeConnectionProfiles();
+    // Only offline stays offline: any other mode comes back as inactive.
+    const YxObject last = getSetting(kLastOperationModeSetting);
+    const bool wasOffline = last.getType() == YX_TYPE_INTEGER && YxInteger(last).getValue() == Yx_IM_MODE_OFFLINE;
+    setOperationMode(wasOffline ? Yx_IM_MODE_OFFLINE : Yx_IM_MODE_INACTIVE, Yx_REASON_SERVICE_STARTING);
+}
+
+// An IM account is always on, whatever the device's window, unless the device keeps roaming on
+// demand. The flag is written only once every profile is stored, so a failed store is done
+// again at the next start.
+void YxClientInstantMessagingService::initializeConnectionProfiles()
+{
+    YxDateTime midnight(int64_t{0});
+    midnight.setDate(2002, 1, 1, 0, 0, 0, 0);
+    YxConnectionProfile profile{YxIntArrayMap()};
+    profile.setAllowGlobalOverride(false);
+    const auto setModes = [&profile](YxConnectionMode mode) {
+        for (bool weekday : {true, false})
+            for (bool offPeak : {true, false})
+                profile.setMode(weekday, offPeak, mode, false);
+    };
+    setModes(Yx_CONNECTION_MODE_ALWAYS_ON);
+    for (bool weekday : {true, false}) {
+        profile.setDayStartTime(weekday, midnight, false);
+        profile.setDayStopTime(weekday, midnight, false);
+    }
+    YxClientAccountImpl* account = getAccount();
+    YxResult stored = account->setConnectionProfile(kHomeProfileKey, profile, false);
+    if (yx::succeeded(stored))
+        stored = account->setConnectionProfile(kIMProfileKey, profile, false);
+    const YxConnectionProfile roaming = clientContextOf(this)->getGlobalConnectionProfile(kRoamingProfileKey);
+    if (roaming.getMode(true, false, nullptr) == Yx_CONNECTION_MODE_ON_DEMAND)
+        setModes(Yx_CONNECTION_MODE_ON_DEMAND);
+    if (yx::succeeded(stored))
+        stored = account->setConnectionProfile(kRoamingProfileKey, profile, false);
+    if (YxClientConnectionManager* manager = clientContextOf(this)->getConnectionManager())
+        manager->scheduleNextConnectionTransition();
+    if (yx::succeeded(stored))
+        setSetting(kProfilesInitializedSetting, YxBoolean(true));
 }
 
 // ---- brands ----
@@ -236,6 +282,22 @@ void YxClientInstantMessagingService::processTask(YxClientTask* task)
             sendTaskRequest(task, kRosterRequest, update);
             break;
         }
+        case kTaskSubscribeNetworkChange: {
+            const YxObject request = task->requestData;
+            const YxResult sent = subscribeNetworkChange(
+                YxSubscribeNetworkChangeRequest(request.getType() == YX_TYPE_INT_ARRAY_MAP ? request : YxObject()),
+                task);
+            if (yx::failed(sent))
+                sysTaskFinished(task, sent, true);
+            else
+                taskInProgress(task, kAnswerTimeoutMillis, false);
+            break;
+        }
+        case kTaskSendOperationMode:
+        case kTaskInactivityTimer:
+        case kTaskOperationModeTimeout:
+        case Yx_TASK_SERVICE_PREPARE_PAUSE:
+        case Yx_TASK_SERVICE_PREPARE_RESUME: processOperationModeTask(task); break;
         default: YxClientService::processTask(task); break;
     }
 }
@@ -243,6 +305,12 @@ void YxClientInstantMessagingService::processTask(YxClientTask* task)
 // Tasks 800 and 810: refused while the gateway is down or without a record, else sent and
 // waiting for the answer.
 void YxClientInstantMessagingService::sendTaskRequest(YxClientTask* task, uint16_t command, const YxObject& record)
+{
+    trySendTaskRequest(task, command, record);
+    activityObserved();
+}
+
+void YxClientInstantMessagingService::trySendTaskRequest(YxClientTask* task, uint16_t command, const YxObject& record)
 {
     if (gatewayStatus_ >= Yx_GATEWAY_OFFLINE) {
         finishTask(task, Yx_TASK_STATE_FAILED, YxObject(), YxError(kErrorGatewayDown, kInvalidState));
@@ -258,7 +326,47 @@ void YxClientInstantMessagingService::sendTaskRequest(YxClientTask* task, uint16
                    YxError(kErrorOffline, kInvalidState, YxString(u"Account or service is offline")));
         return;
     }
-    taskInProgress(task, 60000, false);
+    taskInProgress(task, kAnswerTimeoutMillis, false);
+}
+
+YxResult YxClientInstantMessagingService::subscribeNetworkChange(const YxSubscribeNetworkChangeRequest& request,
+                                                                 YxClientTask* task)
+{
+    if (request.isNull())
+        return kInvalidData;
+    return sendRequest(kNetworkChangeRequest, request, task ? task->id : 0, false);
+}
+
+void YxClientInstantMessagingService::emitPresenceChangeNotification(const YxObjectList& entries)
+{
+    addLocalAsyncTask(kTaskPresenceChanged, entries, 0, false);
+}
+
+// The IPC clients hear of the change twice: as task 817's completion and as the event.
+void YxClientInstantMessagingService::sendRosterUpdateNotification(const YxObjectList& entries)
+{
+    emitPresenceChangeNotification(entries);
+    if (YxIPCDispatcherInterface* dispatcher = clientContextOf(this)->getIPCDispatcher())
+        dispatcher->broadcastEvent(
+            YxString(u"Event"), u"IMRosterUpdated",
+            YxDeviceIPCIMRosterUpdatedEventData(static_cast<int16_t>(getAccount()->getAccountId()), entries));
+}
+
+void YxClientInstantMessagingService::emitOwnerInfoChangeNotification(const YxRosterEntry& owner)
+{
+    addLocalAsyncTask(kTaskOwnerInfoChanged, owner, 0, false);
+}
+
+void YxClientInstantMessagingService::notifyIfNeeded()
+{
+    const auto enabled = [this](uint32_t key) {
+        const YxObject value = getSetting(key);
+        return value.getType() == YX_TYPE_BOOLEAN && YxBoolean(value).getValue();
+    };
+    if (enabled(kNewMessageAlertSetting))
+        addLocalAsyncTask(kTaskNewMessageAlert, YxObject(), 0, true);
+    if (enabled(kInactiveAlertSetting) && operationMode_ == Yx_IM_MODE_INACTIVE)
+        addLocalAsyncTask(kTaskInactiveAlert, YxObject(), 0, true);
 }
 
 void YxClientInstantMessagingService::processEndedTask(YxClientTask* task)
@@ -297,68 +405,98 @@ YxResult YxClientInstantMessagingService::sendRequest(uint16_t command, const Yx
                                      nullptr);
 }
 
-YxClientTask* YxClientInstantMessagingService::taskOfContext(void* context, uint32_t type)
+YxClientTask* YxClientInstantMessagingService::requestTaskOfContext(void* context, uint32_t type)
 {
     const uint32_t id = taskIdOfContext(context);
     YxClientTask* task = id != 0 ? getTask(id) : nullptr;
-    return task && !task->isDone() && task->type == type ? task : nullptr;
+    if (task && task->type == type && !task->isDone() && task->state == Yx_TASK_STATE_IN_PROGRESS)
+        return task;
+    return nullptr;
 }
 
 void YxClientInstantMessagingService::endRequestTask(void* context, uint8_t state, const YxError& error)
 {
-    YxClientTask* task = taskOfContext(context, kTaskSendMessage);
-    if (!task)
-        task = taskOfContext(context, kTaskModifyRoster);
-    if (task)
-        finishTask(task, state, YxObject(), error);
+    for (uint32_t type : {kTaskSendMessage, kTaskModifyRoster, kTaskSubscribeNetworkChange})
+        if (YxClientTask* task = requestTaskOfContext(context, type)) {
+            finishTask(task, state, YxObject(), error);
+            return;
+        }
 }
 
 YxResult YxClientInstantMessagingService::responseReceived(void* context, const YxTransportPacketHeader*, uint16_t,
                                                            uint16_t commandId, YxInputStream* in)
 {
-    const uint32_t type = commandId == kMessageRequest + 1  ? kTaskSendMessage
-                          : commandId == kRosterRequest + 1 ? kTaskModifyRoster
-                                                            : 0;
-    if (type == 0)
-        return yx::kOk;
-    const YxIntArrayMap response = readRecord(in);
-    YxClientTask* task = taskOfContext(context, type);
-    if (!task) {
+    YX_IM_LOG(fineTrace, "Received response to IM request");
+    YxResult read = yx::kOk;
+    const YxIMErrorResponse response(readRecord(in, &read));
+    if (yx::failed(read))
+        return read;
+    // Only a message's or a roster change's answer has a task, and only one of its kind.
+    const uint32_t type = commandId == kMessageRequest + 1         ? kTaskSendMessage
+                          : commandId == kRosterRequest + 1        ? kTaskModifyRoster
+                          : commandId == kNetworkChangeRequest + 1 ? kTaskSubscribeNetworkChange
+                                                                   : 0;
+    YxClientTask* task = type != 0 ? requestTaskOfContext(context, type) : nullptr;
+    if (type != 0 && !task)
         YX_IM_LOG(info, "IM response %d for task %u, which is gone: dropped", commandId, taskIdOfContext(context));
+    const YxError error = response.getError();
+    if (!error.isNull()) {
+        errorAnswered(task, error);
         return yx::kOk;
     }
-    const YxError error =
-        response.isNull() ? YxError(kErrorOffline, yx::kFailed) : YxInstantMessageResponse(response).getError();
-    finishTask(task, error.isNull() ? Yx_TASK_STATE_COMPLETED : Yx_TASK_STATE_FAILED, response, error);
+    if (commandId == kOperationModeRequest + 1) {
+        modeResends_ = 0;
+        setSetting(kStateResetSetting, YxBoolean(false));
+    }
+    if (task)
+        finishTask(task, Yx_TASK_STATE_COMPLETED, response, YxError());
     return yx::kOk;
+}
+
+// The error goes to the task that waits for it; an error of nothing waiting is the gateway's.
+void YxClientInstantMessagingService::errorAnswered(YxClientTask* task, const YxError& error)
+{
+    if (task) {
+        // Run again while in progress: the base completes it, with the error.
+        finishTask(task, Yx_TASK_STATE_IN_PROGRESS, YxObject(), error);
+        return;
+    }
+    const YxString description = error.getDescription();
+    YX_IM_LOG(warning, "Received an error response to IM request: %d description: %ws", error.getCode(),
+              description.isNull() ? u"(no description)" : description.c_str());
+    if (operationMode_ != Yx_IM_MODE_OFFLINE)
+        processGatewayStatus(error.getCode() == kErrorGatewayOvertaken ? Yx_GATEWAY_OVERTAKEN : Yx_GATEWAY_ERROR,
+                             YxError());
 }
 
 YxResult YxClientInstantMessagingService::dataReceived(void* context, const YxTransportPacketHeader* header, uint16_t,
                                                        uint16_t commandId, YxInputStream* in)
 {
-    if (commandId == kGatewayStatusData) {
-        const YxGatewayStatusNotification notification(readRecord(in));
-        if (!notification.isNull() && notification.hasGatewayStatus()) {
-            gatewayStatus_ = notification.getGatewayStatus();
-            YX_IM_LOG(info, yx::records::gatewayStatusLogFormat(gatewayStatus_), gatewayStatus_);
-            YxObjectList data;
-            data.add(notification);
-            data.add(notification.getError());
-            addLocalAsyncTask(kTaskGatewayStatus, data, 0, false);
-        }
-    }
+    YxResult result = yx::kOk;
+    if (commandId == kGatewayRecovery)
+        attemptGatewayRecovery();
+    else if (commandId == kGatewayStatusData)
+        result = gatewayStatusReceived(in);
+    else
+        return yx::kOk;
     if (multiplexer_ && header)
         multiplexer_->acknowledge(header->getDestination().getInstanceId(), &header->getSource(), context, true,
                                   kAckReason);
-    return yx::kOk;
+    return result;
 }
 
 void YxClientInstantMessagingService::handleSendFailed(const YxTransportAddress*, void* context, uint8_t code)
 {
-    endRequestTask(context, Yx_TASK_STATE_FAILED, YxError(code, yx::kFailed));
+    if (code == kSubscriptionExpired)
+        handleSubscriptionExpired();
+    if (taskIdOfContext(context) != kOperationModeContext)
+        endRequestTask(context, Yx_TASK_STATE_FAILED, YxError(code, yx::kFailed));
 }
 
 void YxClientInstantMessagingService::handleSendTimedOut(const YxTransportAddress*, void* context)
 {
-    endRequestTask(context, Yx_TASK_STATE_TIMED_OUT, YxError());
+    if (taskIdOfContext(context) == kOperationModeContext)
+        modeRequestTimedOut();
+    else
+        endRequestTask(context, Yx_TASK_STATE_TIMED_OUT, YxError());
 }

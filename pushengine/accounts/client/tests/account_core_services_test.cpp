@@ -21,6 +21,7 @@ namespace {
 
 constexpr uint16_t kTransferContentId = 254;
 constexpr uint16_t kSearchService = 0x105;
+constexpr uint16_t kIMService = 283;
 constexpr uint16_t kResourceService = 6;
 constexpr uint32_t kProvidersConnectorHost = 0x40000010;
 constexpr uint32_t kProvidersRelayNoc = 0x1A2B3C;
@@ -180,32 +181,35 @@ TEST_F(CoreServices, TransferFilesLiveInTheAccountsFolder)
     });
 }
 
-// A service that goes takes its transfers with it; the account's pending data counts them.
-// The contact search service registers itself (its account and service id) with the adapter
-// of its content while it runs, and only then; without an adapter nothing is asked.
-TEST_F(CoreServices, TheSearchServiceHasItsAdapterFromItsStartToItsEnd)
+// The contact search and IM services register themselves (their account and service id) with
+// the adapter of their content while they run, and only then; without an adapter nothing is
+// asked.
+TEST_F(CoreServices, RequestServicesHaveTheirAdapterFromTheirStartToTheirEnd)
 {
-    RecordingAdapter adapter;
-    ui([&] { ASSERT_EQ(context->addExternalAdapter(kSearchService, &adapter), yx::kOk); });
     start(true);
-    activate(kSearchService);
-    const std::string service = std::to_string(id) + "/" + std::to_string(kSearchService);
-    ui([&] {
-        EXPECT_EQ(adapter.calls, std::vector<std::string>{"register " + service});
-        adapter.calls.clear();
-        EXPECT_EQ(account->execDeactivateService(kSearchService, true), yx::kOk);
-        EXPECT_EQ(adapter.calls, std::vector<std::string>{"unregister " + service});
-        YxClientXMLAdapter* removed = nullptr;
-        context->removeExternalAdapter(kSearchService, &removed);
-        adapter.calls.clear();
-    });
-    activate(kSearchService);
-    ui([&] {
-        EXPECT_EQ(account->execDeactivateService(kSearchService, true), yx::kOk);
-        EXPECT_TRUE(adapter.calls.empty());
-    });
+    for (const uint16_t serviceId : {kSearchService, kIMService}) {
+        RecordingAdapter adapter;
+        ui([&] { ASSERT_EQ(context->addExternalAdapter(serviceId, &adapter), yx::kOk); });
+        activate(serviceId);
+        const std::string service = std::to_string(id) + "/" + std::to_string(serviceId);
+        ui([&] {
+            EXPECT_EQ(adapter.calls, std::vector<std::string>{"register " + service});
+            adapter.calls.clear();
+            EXPECT_EQ(account->execDeactivateService(serviceId, true), yx::kOk);
+            EXPECT_EQ(adapter.calls, std::vector<std::string>{"unregister " + service});
+            YxClientXMLAdapter* removed = nullptr;
+            context->removeExternalAdapter(serviceId, &removed);
+            adapter.calls.clear();
+        });
+        activate(serviceId);
+        ui([&] {
+            EXPECT_EQ(account->execDeactivateService(serviceId, true), yx::kOk);
+            EXPECT_TRUE(adapter.calls.empty()) << service;
+        });
+    }
 }
 
+// A service that goes takes its transfers with it; the account's pending data counts them.
 TEST_F(CoreServices, ADeactivatedServiceLeavesNoTransferBehind)
 {
     start(true);

@@ -4,9 +4,6 @@
 // counters, hints and routing.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include "connection_fixture.h"
@@ -68,19 +65,8 @@ protected:
     // Whether any file of the device's home folder holds these bytes as they are.
     bool homeHoldsInTheClear(const YxBlob& secret)
     {
-        const std::string needle(reinterpret_cast<const char*>(secret.getData()), secret.getSize());
-        int files = 0;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(hostPath("/Home"))) {
-            if (!entry.is_regular_file())
-                continue;
-            ++files;
-            std::ifstream in(entry.path(), std::ios::binary);
-            const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (content.find(needle) != std::string::npos)
-                return true;
-        }
-        EXPECT_GT(files, 0) << "no file was looked at";
-        return false;
+        return hostFolderHolds(hostPath("/Home"),
+                               std::string(reinterpret_cast<const char*>(secret.getData()), secret.getSize()));
     }
     std::string protectedSecret(const char* name)
     {

@@ -115,13 +115,18 @@ struct ImeiDevice : FakeDevice {
     }
 };
 
-// The platform's protected storage, which a test can make refuse every write.
+// The platform's protected storage, which a test can make refuse every write or removal.
 struct SwitchableProtectedStorage : YxQXVProtectedStorage {
     YxResult setSecret(const char* name, const YxBlob& value) override
     {
         return failWrites ? yx::kFileError : YxQXVProtectedStorage::setSecret(name, value);
     }
+    YxResult removeSecret(const char* name) override
+    {
+        return failRemovals ? yx::kFileError : YxQXVProtectedStorage::removeSecret(name);
+    }
     bool failWrites = false;
+    bool failRemovals = false;
 };
 
 struct RecordingStatistics : YxClientStatisticsContentHandler {

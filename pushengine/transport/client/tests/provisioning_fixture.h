@@ -27,6 +27,16 @@
 
 namespace yx::test {
 
+// A blob in Base64, as a log line or a file might show it.
+inline std::string base64Of(const YxBlob& blob)
+{
+    YxDynamicBufferOutputStream text;
+    YxBase64OutputStream base64(&text, 0);
+    EXPECT_EQ(base64.write(blob.getData(), blob.getSize()), yx::kOk);
+    EXPECT_EQ(base64.finish(), yx::kOk);
+    return std::string(reinterpret_cast<const char*>(text.getBuffer()), text.getLength());
+}
+
 inline constexpr uint32_t kRelayNoc = 0x1A2B3C;
 inline constexpr uint32_t kFirstDeviceHost = 0x80000100;
 // The account the provisioning tests register, and the host of the relay's connector.
@@ -171,11 +181,7 @@ protected:
                 c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
             texts.push_back(hex(secret));
             texts.push_back(upper);
-            YxDynamicBufferOutputStream text;
-            YxBase64OutputStream base64(&text, 0);
-            EXPECT_EQ(base64.write(secret.getData(), secret.getSize()), yx::kOk);
-            EXPECT_EQ(base64.finish(), yx::kOk);
-            texts.emplace_back(reinterpret_cast<const char*>(text.getBuffer()), text.getLength());
+            texts.push_back(base64Of(secret));
         }
         EXPECT_GE(texts.size(), 6u) << "the device's private key and the relay key are known";
         for (const std::string& line : lines)

@@ -22,6 +22,13 @@ class YxIPCDispatcherInterface {
 public:
     virtual ~YxIPCDispatcherInterface() = default;
     virtual void dispatchQueuedPackets() = 0;
+    // The event, through the named server adapter, to every connected client that does not
+    // filter it out; false when there is no such adapter.
+    virtual bool broadcastEvent(const YxString& adapterName, const char16_t* eventName, const YxObject& data)
+    {
+        (void)adapterName, (void)eventName, (void)data;
+        return false;
+    }
 };
 
 // The XML asynchronous device server; the context owns the one the platform made.

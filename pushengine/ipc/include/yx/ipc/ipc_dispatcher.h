@@ -42,6 +42,7 @@ public:
     YxError dispatchIPCPacket(const YxDeviceIPCPacket& packet, YxObject& result);
     YxResult queuePacketForDispatch(const YxDeviceIPCPacket& packet, YxDeviceIPCDispatcherCompletionHandler* handler);
     void dispatchQueuedPackets() override;
+    bool broadcastEvent(const YxString& adapterName, const char16_t* eventName, const YxObject& data) override;
     // Forgets queued packets of a handler that goes away.
     void forgetHandler(YxDeviceIPCDispatcherCompletionHandler* handler);
 

@@ -196,12 +196,8 @@ public:
     void clearPasswordInMemory() override { record_.setInMemoryPassword(YxString(YxObject())); }
     YxString getPassword() override { return record_.getPassword(); }
     void setInMemoryPassword(const YxString& password) override { record_.setInMemoryPassword(password); }
-    // The configuration's entry, then the account's sealing key.
-    YxResult deleteStoredAccount() override
-    {
-        removePlatformAccountDataFiles(this);
-        return record_.deleteStoredAccount();
-    }
+    // The configuration's entry, then the secrets kept for it: its sealing key, its IM password.
+    YxResult deleteStoredAccount() override;
     YxString getAccountDisplayName() const override { return record_.getAccountDisplayName(); }
     uint32_t pingEndpoint(bool forced) override;
     uint32_t sendPendingAccountProfileUpdates() override;
