@@ -6,6 +6,7 @@
 
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
+#include "wordproc/bullet.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/imported_lines.h"
@@ -300,6 +301,123 @@ uint16_t BFennikDoc::convertCode(uint16_t code, bool special, bool& paragraphEnd
     }
 }
 
+int BFennikDoc::convertNumType(uint8_t nfc)
+{
+    switch (nfc) {
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        case 4: return nfc;
+        case 18: return 7;
+        case LVLF::kBullet: return CBulletItem::kBulletChar;
+        case 24:
+        case 41:
+        case 42:
+        case 43: return 5;
+        case 25: return 8;
+        default: return 0;
+    }
+}
+
+std::u16string BFennikDoc::numberText(const LSTF& list, size_t level, const int32_t (&counters)[9])
+{
+    if (level >= list.levels.size()) {
+        return {};
+    }
+    const LVLF& lvl = list.levels[level];
+    std::u16string shown;
+    if (lvl.nfc == LVLF::kBullet) {
+        if (!lvl.numberText.empty()) {
+            const char16_t c = lvl.numberText[0];
+            // A symbol face's character: its code in the face's private area is the face's own.
+            shown.push_back(c >= 0xF000 && c <= 0xF0FF ? static_cast<char16_t>(c & 0xFF) : c);
+        }
+    } else {
+        // Each placeholder (a position rgbxchNums names, holding a level's index) becomes
+        // that level's number; the text around the placeholders stays as it is.
+        for (size_t i = 0; i < lvl.numberText.size(); ++i) {
+            const bool placeholder = std::find(std::begin(lvl.rgbxchNums), std::end(lvl.rgbxchNums),
+                                               static_cast<uint8_t>(i + 1)) != std::end(lvl.rgbxchNums);
+            const char16_t c = lvl.numberText[i];
+            if (!placeholder) {
+                shown.push_back(c);
+                continue;
+            }
+            if (c >= list.levels.size()) {
+                continue;  // a level the list does not have
+            }
+            uint16_t units[CNumType::kMaxUnits + 1];
+            const int n = CNumType::getSpecialNumString(counters[c], units, convertNumType(list.levels[c].nfc));
+            shown.append(units, units + n);
+        }
+    }
+    if (shown.empty()) {
+        return shown;
+    }
+    // The follow character: 0 a tab, 1 a space, 2 nothing.
+    if (lvl.ixchFollow == 0) {
+        shown.push_back(u'\t');
+    } else if (lvl.ixchFollow == 1) {
+        shown.push_back(u' ');
+    }
+    return shown;
+}
+
+uint16_t BFennikDoc::getBulletAttribute(const LVLF& level, CHP chp)
+{
+    w97::WalkSprms(level.chpx(),
+                   [&](uint16_t opcode, const W97Bytes& operand) { chp.uncompressCHPXOpCode(opcode, operand); });
+    chp.kul = 0;
+    chp.fShadow = 0;
+    chp.highlighted = false;
+    return textAttId(chp);
+}
+
+bool BFennikDoc::createBullet(const PAP& pap, const CHP& mark)
+{
+    size_t index = 0;
+    const LSTF* list = reader.listOf(pap.ilfo, &index);
+    if (list == nullptr || paraFirst == nullptr) {
+        return true;
+    }
+    const size_t level = DOvizDoc::levelOf(*list, pap.ilvl);
+    if (level >= list->levels.size()) {
+        return true;
+    }
+    if (listCounters.size() <= index) {
+        listCounters.resize(index + 1);
+    }
+    ListCounters& counters = listCounters[index];
+    const LVLF& lvl = list->levels[level];
+    // A level starts at its iStartAt on first use and counts on from there; a number of a
+    // list of levels starts every deeper level again.
+    counters.value[level] = !counters.started[level]             ? lvl.iStartAt
+                            : counters.value[level] == INT32_MAX ? INT32_MAX
+                                                                 : counters.value[level] + 1;
+    counters.started[level] = true;
+    if (lvl.nfc != LVLF::kBullet && !list->fSimpleList()) {
+        for (size_t deeper = level + 1; deeper < 9; ++deeper) {
+            counters.started[deeper] = false;
+        }
+    }
+    // A level not used yet shows its start.
+    int32_t shown[9];
+    for (size_t i = 0; i < 9; ++i) {
+        shown[i] = counters.started[i] || i >= list->levels.size() ? counters.value[i] : list->levels[i].iStartAt;
+    }
+    const std::u16string text = numberText(*list, level, shown);
+    if (text.empty()) {
+        return true;
+    }
+    if (!InsertListNumber(paraFirst, text, getBulletAttribute(lvl, mark))) {
+        memoryShort = true;
+        return false;
+    }
+    paraFirst->setBulletDepth(static_cast<int>(level));
+    return true;
+}
+
 CLine* BFennikDoc::createLine()
 {
     CLine* line = AppendImportedLine(BodyLineList(doc), doc.getLastLine());
@@ -438,6 +556,9 @@ bool BFennikDoc::convertParagraph()
         return false;
     }
     if (!last->endsWithParagraphMark() && !appendChar(kParagraphEnd, attId)) {
+        return false;
+    }
+    if (pap.ilfo > 0 && !createBullet(pap, chp)) {
         return false;
     }
     CParaAtt converted = doc.paraAttArray.defaultAttr;

@@ -96,7 +96,7 @@ bool DOvizDoc::readTableStream()
 
 int DOvizDoc::processTableStream()
 {
-    const bool read = readDop() && readSEPX() && readPlcfbteChpx() && readPlcfbtePapx() && readFFN() &&
+    const bool read = readDop() && readSEPX() && readPlcfbteChpx() && readPlcfbtePapx() && readFFN() && readLIST() &&
                       readStyleSheet() && readPlcfPcd();
     if (!read) {
         fail(kOutOfMemory);
@@ -316,6 +316,88 @@ bool DOvizDoc::readPlcfPcd()
     return n > 0;
 }
 
+bool DOvizDoc::readLIST()
+{
+    lists.clear();
+    overrides.clear();
+    W97Bytes plc;
+    if (!structure(CMsFIB::kPlcfLst, plc, false)) {
+        return false;
+    }
+    if (plc.size != 0) {
+        const int16_t count = plc.s16(0);
+        // The definitions lie in the structure; their levels follow it in the table stream.
+        if (count < 0 || !plc.holds(2, static_cast<size_t>(count) * LSTF::kSize)) {
+            return false;
+        }
+        lists.resize(static_cast<size_t>(count));
+        size_t at = 2;
+        for (LSTF& list : lists) {
+            list.setData(plc, at);
+        }
+        size_t position = fib.fc(CMsFIB::kPlcfLst) + at;
+        for (LSTF& list : lists) {
+            list.levels.resize(list.levelCount());
+            for (LVLF& level : list.levels) {
+                if (level.setData(tableView(), position, table.size()) < 0) {
+                    return false;
+                }
+            }
+        }
+    }
+    W97Bytes plf;
+    if (!structure(CMsFIB::kPlfLfo, plf, false)) {
+        return false;
+    }
+    if (plf.size != 0) {
+        const int32_t count = plf.s32(0);
+        if (count < 0 || !plf.holds(4, static_cast<size_t>(count) * LFO::kSize)) {
+            return false;
+        }
+        overrides.resize(static_cast<size_t>(count));
+        size_t at = 4;
+        for (LFO& lfo : overrides) {
+            lfo.setData(plf, at);
+        }
+    }
+    return true;
+}
+
+const LSTF* DOvizDoc::listOf(int ilfo, size_t* index) const
+{
+    if (ilfo <= 0 || static_cast<size_t>(ilfo) > overrides.size()) {
+        return nullptr;
+    }
+    const uint32_t lsid = overrides[static_cast<size_t>(ilfo) - 1].lsid;
+    const auto found = std::find_if(lists.begin(), lists.end(),
+                                    [&](const LSTF& list) { return list.lsid == lsid && !list.levels.empty(); });
+    if (found == lists.end()) {
+        return nullptr;
+    }
+    if (index != nullptr) {
+        *index = static_cast<size_t>(found - lists.begin());
+    }
+    return &*found;
+}
+
+size_t DOvizDoc::levelOf(const LSTF& list, int ilvl)
+{
+    return list.fSimpleList() || ilvl < 0 || ilvl > 8 ? 0 : static_cast<size_t>(ilvl);
+}
+
+void DOvizDoc::setBulletInfo(PAP& pap) const
+{
+    const LSTF* list = listOf(pap.ilfo);
+    if (list == nullptr) {
+        return;
+    }
+    const size_t level = levelOf(*list, pap.ilvl);
+    if (level < list->levels.size()) {
+        w97::WalkSprms(list->levels[level].papx(),
+                       [&](uint16_t opcode, const W97Bytes& operand) { pap.uncompressPAPXOpCode(opcode, operand); });
+    }
+}
+
 bool DOvizDoc::charAt(uint32_t cp, uint16_t& code, uint32_t& fc, uint32_t& piece)
 {
     if (pieces.empty()) {
@@ -453,8 +535,13 @@ PAP DOvizDoc::getCurParaAttID(const W97Page* page, uint32_t piece) const
         pap.istd = papx.u16(0);
     }
     if (papx.size > 2) {
-        w97::WalkSprms(papx.sub(2, papx.size - 2),
-                       [&](uint16_t opcode, const W97Bytes& operand) { pap.uncompressPAPXOpCode(opcode, operand); });
+        w97::WalkSprms(papx.sub(2, papx.size - 2), [&](uint16_t opcode, const W97Bytes& operand) {
+            pap.uncompressPAPXOpCode(opcode, operand);
+            // The list level's indents, then what the paragraph's own sprms after it set.
+            if (pap.ilfo > 0 && (opcode == 0x260A || opcode == 0x460B)) {
+                setBulletInfo(pap);
+            }
+        });
     }
     setPropertyFromPRM(pap, piece);
     return pap;

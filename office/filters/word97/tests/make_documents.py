@@ -5,7 +5,8 @@ Usage: make_documents.py FOLDER
 
 Writes FOLDER/NAME.doc for each document below (python-docx's NAME.docx converted by
 `soffice --convert-to doc`), and what the judges read of each .doc: NAME.txt (LibreOffice's
-`--convert-to txt`, the paragraph texts) and NAME.judge (python-docx's reading of the .doc
+`--convert-to txt`, the paragraph texts; for the lists also lists.pdftext and lists.layout,
+pdftotext's reading of its PDF in reading order and laid out) and NAME.judge (python-docx's reading of the .doc
 converted again to DOCX, one line a run: "run PARAGRAPH START LENGTH BOLD ITALIC UNDERLINE
 STRIKE HALFPOINTS FONT", one a section: "section WIDTH HEIGHT LEFT RIGHT TOP BOTTOM
 COLUMNS", in twips, and for each paragraph "para INDEX ALIGN LEFT FIRST BEFORE AFTER",
@@ -116,6 +117,36 @@ def borders(d, rng):
         d.add_paragraph(sentence(rng, 5))
 
 
+# A list of three levels of its own: roman from 3, letters in parentheses after a blank,
+# and the three numbers joined.
+OUTLINE = """<w:abstractNum %s w:abstractNumId="90"><w:multiLevelType w:val="multilevel"/>
+<w:lvl w:ilvl="0"><w:start w:val="3"/><w:numFmt w:val="upperRoman"/><w:lvlText w:val="%%1."/>
+<w:pPr><w:ind w:left="360" w:hanging="360"/></w:pPr></w:lvl>
+<w:lvl w:ilvl="1"><w:start w:val="1"/><w:numFmt w:val="lowerLetter"/><w:suff w:val="space"/>
+<w:lvlText w:val="(%%2)"/><w:pPr><w:ind w:left="1080" w:hanging="360"/></w:pPr></w:lvl>
+<w:lvl w:ilvl="2"><w:start w:val="1"/><w:numFmt w:val="decimal"/><w:lvlText w:val="%%1.%%2.%%3"/>
+<w:pPr><w:ind w:left="1800" w:hanging="720"/></w:pPr></w:lvl></w:abstractNum>"""
+
+
+def lists(d, rng):
+    from docx.oxml import parse_xml
+    w = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+    numbering = d.part.numbering_part.element
+    numbering.insert(0, parse_xml(OUTLINE % w))
+    numbering.append(parse_xml('<w:num %s w:numId="90"><w:abstractNumId w:val="90"/></w:num>' % w))
+    d.add_paragraph(sentence(rng, 6))
+    # Numbers, bullets, a second numbered list, and the first going on after them.
+    for style in ("List Number", "List Bullet", "List Number 2", "List Bullet 2", "List Number"):
+        for _ in range(rng.randint(2, 4)):
+            d.add_paragraph(sentence(rng, rng.randint(2, 6)), style=style)
+        d.add_paragraph(sentence(rng, 4))
+    for level in (0, 1, 1, 2, 2, 0, 1, 2, 0):
+        p = d.add_paragraph(sentence(rng, rng.randint(2, 5)))
+        numpr = p._p.get_or_add_pPr().get_or_add_numPr()
+        numpr.get_or_add_ilvl().val = level
+        numpr.get_or_add_numId().val = 90
+
+
 def private(d, rng):
     # Characters of the private planes 15 and 16 (high halves 0xDB80-0xDBBF) and of another plane.
     d.add_paragraph("one \U000F0000 two \U000F02EF three \U0001F600 four " + sentence(rng, 3))
@@ -124,7 +155,7 @@ def private(d, rng):
 DOCUMENTS = {"attributes": attributes, "spacing": spacing, "styles": styles, "sections": sections,
              "hangul": hangul, "long": long_text, "table": table,
              "borders": borders,
-             "private": private}
+             "private": private, "lists": lists}
 
 
 def inherited(value_of, *chain):
@@ -225,6 +256,11 @@ def main():
     docs = [os.path.join(folder, n + ".doc") for n in DOCUMENTS]
     run("txt:Text (encoded):UTF8", folder, docs)
     run("docx:MS Word 2007 XML", resaved, docs)
+    # The lists as LibreOffice lays them out: its text export indents list items with blanks.
+    run("pdf", folder, [os.path.join(folder, "lists.doc")])
+    for mode, suffix in (([], ".pdftext"), (["-layout"], ".layout")):
+        subprocess.run(["pdftotext", *mode, os.path.join(folder, "lists.pdf"), os.path.join(folder, "lists" + suffix)],
+                       check=True, timeout=60)
     for name in DOCUMENTS:
         judge(os.path.join(resaved, name + ".docx"), os.path.join(folder, name + ".judge"))
     missing = [n for n in DOCUMENTS for e in (".doc", ".txt", ".judge") if not os.path.exists(os.path.join(folder, n + e))]

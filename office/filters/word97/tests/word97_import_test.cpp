@@ -1,6 +1,9 @@
 // LibreOffice's Word 97 documents opened through the dispatch, judged by LibreOffice's text
 // and python-docx's reading of the same documents; refusals and hostile copies.
+#include <cctype>
 #include <climits>
+#include <cstring>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -224,6 +227,154 @@ TEST_F(Word97Open, APageTargetStopsMidPieceAndTheRestFollows)
     EXPECT_LT(first, LibreOfficeText("long").size());
     ConvertAll();
     EXPECT_EQ(Paragraphs(), LibreOfficeText("long"));
+}
+
+// One blank for each run of white space, none at the ends.
+std::string Blanked(const std::string& text)
+{
+    std::istringstream words(text);
+    std::string out;
+    for (std::string w; words >> w;) {
+        out += (out.empty() ? "" : " ") + w;
+    }
+    return out;
+}
+
+// The symbol face's bullet as LibreOffice's PDF gives it (U+F0B7), and as the document
+// holds it (the face's low byte, U+00B7).
+const char kPdfBullet[] = "\xEF\x82\xB7";
+const char kOurBullet[] = "\xC2\xB7";
+
+// The lists' paragraphs as LibreOffice lays them out (pdftotext -layout, one paragraph a
+// line), a bullet left out: the laid-out text shows a bullet's glyph or leaves it out, so
+// the bullets are counted in the reading-order text.
+std::vector<std::string> LaidOutLists()
+{
+    std::vector<std::string> lines;
+    std::istringstream in(FileText(Documents() + "/lists.layout"));
+    for (std::string line; std::getline(in, line);) {
+        std::string blanked = Blanked(line);
+        if (blanked.rfind(kPdfBullet, 0) == 0) {
+            blanked = Blanked(blanked.substr(std::strlen(kPdfBullet)));
+        }
+        if (!blanked.empty() && blanked != "\f") {
+            lines.push_back(blanked);
+        }
+    }
+    return lines;
+}
+
+size_t LibreOfficesBullets()
+{
+    const std::string text = FileText(Documents() + "/lists.pdftext");
+    size_t count = 0;
+    for (size_t at = text.find(kPdfBullet); at != std::string::npos; at = text.find(kPdfBullet, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// Our paragraphs of the lists, the same way: blanks made one, a bullet (the symbol face's
+// low byte, U+00B7) counted and left out.
+std::vector<std::string> OurLists(const std::vector<std::string>& paragraphs, size_t& bullets)
+{
+    std::vector<std::string> out;
+    bullets = 0;
+    for (std::string p : paragraphs) {
+        if (p.rfind(kOurBullet, 0) == 0) {
+            ++bullets;
+            p.erase(0, std::strlen(kOurBullet));
+        }
+        out.push_back(Blanked(p));
+    }
+    return out;
+}
+
+TEST_F(Word97Open, ListNumbersAreWhatLibreOfficeLaysOut)
+{
+    ASSERT_EQ(Open(DocumentPath("lists")), 1);
+    ConvertAll();
+    size_t bullets = 0;
+    EXPECT_EQ(OurLists(Paragraphs(), bullets), LaidOutLists());
+    EXPECT_EQ(bullets, LibreOfficesBullets());
+    EXPECT_GT(bullets, 0u);
+    // Each item's level on its first line: the outline's "(a)" items are of level 1.
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        if (line->getCharNum() > 0 && line->getCharSet(0)->code == '(') {
+            EXPECT_EQ(line->m_status[2] >> 4, 1);
+        }
+    }
+}
+
+// Hostile list tables: counts past their structures, levels past the table stream,
+// overrides naming no list. A list table that cannot be read refuses the file (-1);
+// overrides that name nothing leave the paragraphs without numbers.
+TEST_F(Word97Open, ListTablesOpenOrAreRefused)
+{
+    const Streams streams = ReadStreams(DocumentPath("lists"));
+    const std::string& word = streams.at("WordDocument");
+    const std::string& table = streams.at("1Table");
+    // The list definitions' and the overrides' fc/lcb pairs.
+    constexpr size_t kLst = 154 + 73 * 8, kLfo = 154 + 74 * 8;
+    const uint32_t fcLst = Get32(word, kLst), lcbLst = Get32(word, kLst + 4), fcLfo = Get32(word, kLfo);
+    ASSERT_GT(lcbLst, 2u);
+    const uint32_t overrides = Get32(table, fcLfo);
+    ASSERT_GT(overrides, 0u);
+    struct Row {
+        const char* what;
+        std::function<void(std::string& word, std::string& table)> change;
+        bool opens;
+    };
+    const std::vector<Row> rows = {
+        {"a list count past the definitions", [&](std::string&, std::string& t) { Put16(t, fcLst, 0x7FFF); }, false},
+        {"a negative list count", [&](std::string&, std::string& t) { Put16(t, fcLst, 0xFFFF); }, false},
+        {"definitions past their structure", [&](std::string& w, std::string&) { Put32(w, kLst + 4, 2 + 27); }, false},
+        {"the definitions past the table stream", [&](std::string& w, std::string&) { Put32(w, kLst, 0xFFFFFFF0u); },
+         false},
+        {"levels past the table stream",
+         [&](std::string& w, std::string& t) {
+             // The definitions copied to the stream's end: their levels would follow them.
+             Put32(w, kLst, static_cast<uint32_t>(t.size()));
+             t += t.substr(fcLst, lcbLst);
+         },
+         false},
+        {"an override count past the overrides", [&](std::string&, std::string& t) { Put32(t, fcLfo, 0x7FFFFFFF); },
+         false},
+        {"a negative override count", [&](std::string&, std::string& t) { Put32(t, fcLfo, 0x80000000u); }, false},
+        {"no overrides", [&](std::string&, std::string& t) { Put32(t, fcLfo, 0); }, true},
+        {"overrides naming no list",
+         [&](std::string&, std::string& t) {
+             for (uint32_t i = 0; i < overrides; ++i) {
+                 Put32(t, fcLfo + 4 + 16 * i, 0xDEADBEEFu);
+             }
+         },
+         true},
+        {"no list definitions", [&](std::string&, std::string& t) { Put16(t, fcLst, 0); }, true},
+    };
+    std::vector<std::string> unnumbered;
+    for (const std::string& item : LaidOutLists()) {
+        // The laid-out text without its numbers: what follows a number's blank.
+        const size_t blank = item.find(' ');
+        const bool numbered = blank != std::string::npos && blank > 0 &&
+                              (item[blank - 1] == '.' || item[blank - 1] == ')' || std::isdigit(item[blank - 1]));
+        unnumbered.push_back(numbered ? item.substr(blank + 1) : item);
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Streams changed = streams;
+        row.change(changed["WordDocument"], changed["1Table"]);
+        const std::string out = folder.path() + "/lists.doc";
+        WriteStreams(changed, out);
+        ASSERT_EQ(Open(out), row.opens ? 1 : 0);
+        if (!row.opens) {
+            EXPECT_EQ(doc->resultCode, -1);
+            continue;
+        }
+        ConvertAll();
+        size_t bullets = 0;
+        EXPECT_EQ(OurLists(Paragraphs(), bullets), unnumbered);
+        EXPECT_EQ(bullets, 0u);
+    }
 }
 
 // Refusals: the FIB's bits set with olefile, streams taken away, files that are none.

@@ -8,6 +8,7 @@
 
 #include "word97/bfennik_doc.h"
 #include "word97/dviz_doc.h"
+#include "word97/word97_lists.h"
 #include "word97/word97_props.h"
 #include "word97/word97_records.h"
 #include "word97/word97_styles.h"
@@ -324,6 +325,113 @@ TEST(Word97Styles, BasedOnChainsEndAndApply)
     cut.resize(cut.size() - 1);
     CDocSTD refused(9);
     EXPECT_FALSE(refused.setData(View(cut), 10));
+}
+
+// An LVL in the file's order: the 28-byte header, the paragraph and character grpprls,
+// the counted number text.
+std::vector<uint8_t> LevelBytes(int32_t start, uint8_t nfc, std::vector<uint8_t> nums, uint8_t follow, size_t papx,
+                                size_t chpx, const std::u16string& text, uint16_t count)
+{
+    std::vector<uint8_t> b(LVLF::kHeaderSize, 0);
+    for (int i = 0; i < 4; ++i) {
+        b[static_cast<size_t>(i)] = static_cast<uint8_t>(static_cast<uint32_t>(start) >> (8 * i));
+    }
+    b[4] = nfc;
+    std::copy(nums.begin(), nums.end(), b.begin() + 6);
+    b[15] = follow;
+    b[24] = static_cast<uint8_t>(chpx);
+    b[25] = static_cast<uint8_t>(papx);
+    b.insert(b.end(), papx + chpx, 0x11);
+    b.push_back(static_cast<uint8_t>(count));
+    b.push_back(static_cast<uint8_t>(count >> 8));
+    for (char16_t c : text) {
+        b.push_back(static_cast<uint8_t>(c));
+        b.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    return b;
+}
+
+TEST(Word97Lists, ALevelReadsWhatItCountsAndNoFurther)
+{
+    const std::vector<uint8_t> b = LevelBytes(3, 2, {2}, 1, 8, 12, std::u16string(u"(\x00)", 3), 3);
+    LVLF level;
+    size_t at = 0;
+    ASSERT_EQ(level.setData({b.data(), b.size()}, at, b.size()), 3);
+    EXPECT_EQ(at, 28u + 8 + 12 + 2 + 6);
+    EXPECT_EQ(level.iStartAt, 3);
+    EXPECT_EQ(level.nfc, 2);
+    EXPECT_EQ(level.ixchFollow, 1);
+    EXPECT_EQ(level.placeholders, 1);
+    EXPECT_EQ(level.grpprlPapx.size(), 8u);
+    EXPECT_EQ(level.grpprlChpx.size(), 12u);
+    EXPECT_EQ(level.numberText, std::u16string(u"(\x00)", 3));
+    // A count past the end is read up to it; a header, grpprl or count past it is refused.
+    const std::vector<uint8_t> counted = LevelBytes(1, 0, {1}, 0, 0, 0, std::u16string(u"\x00.", 2), 40);
+    at = 0;
+    EXPECT_EQ(level.setData({counted.data(), counted.size()}, at, counted.size()), 2);
+    EXPECT_EQ(at, counted.size());
+    for (const size_t end : {size_t{27}, size_t{28 + 8 + 11}, size_t{28 + 8 + 12 + 1}}) {
+        at = 0;
+        EXPECT_EQ(level.setData({b.data(), b.size()}, at, end), -1) << end;
+    }
+}
+
+TEST(Word97Lists, NumberTypesAreTheEnginesNumberTypes)
+{
+    const struct {
+        uint8_t nfc;
+        int type;
+    } rows[] = {{0, 0},  {1, 1},  {2, 2},  {3, 3}, {4, 4},  {18, 7}, {23, 127}, {24, 5}, {25, 8},
+                {41, 5}, {42, 5}, {43, 5}, {5, 0}, {22, 0}, {44, 0}, {45, 0},   {255, 0}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(BFennikDoc::convertNumType(row.nfc), row.type) << int{row.nfc};
+    }
+}
+
+TEST(Word97Lists, NumberTextsAreTheLevelsTextsWithTheirNumbers)
+{
+    // A list of three levels: upper roman, lower letter, decimal.
+    LSTF list;
+    list.flags = 0;
+    list.levels.resize(9);
+    list.levels[0].nfc = 1;
+    list.levels[1].nfc = 4;
+    list.levels[2].nfc = 0;
+    const int32_t counters[9] = {4, 2, 7, 1, 1, 1, 1, 1, 1};
+    const struct {
+        const char* what;
+        size_t level;
+        std::u16string text;
+        std::vector<uint8_t> nums;
+        uint8_t nfc;
+        uint8_t follow;
+        std::u16string shown;
+    } rows[] = {
+        {"one placeholder and a dot", 0, std::u16string(u"\x00.", 2), {1}, 1, 0, u"IV.\t"},
+        {"a parenthesis before, kept", 1, std::u16string(u"(\x01)", 3), {2}, 4, 1, u"(b) "},
+        {"three levels joined", 2, std::u16string(u"\x00.\x01.\x02", 5), {1, 3, 5}, 0, 2, u"IV.b.7"},
+        {"words around the number", 2, std::u16string(u"Step \x02 of", 9), {6}, 0, 1, u"Step 7 of "},
+        {"a placeholder naming no level", 0, std::u16string(u"\x0C.", 2), {1}, 1, 0, u".\t"},
+        {"a position past the text", 0, std::u16string(u"\x00.", 2), {1, 9}, 1, 0, u"IV.\t"},
+        {"no number text", 0, u"", {}, 1, 0, u""},
+        {"a symbol face's bullet", 0, u"\xF0B7", {}, 23, 0, u"\xB7\t"},
+        {"a bullet of its own", 0, u"\x2022", {}, 23, 1, u"\x2022 "},
+        {"a bullet without a character", 0, u"", {}, 23, 0, u""},
+    };
+    for (const auto& row : rows) {
+        LSTF copy = list;
+        LVLF& level = copy.levels[row.level];
+        level.numberText = row.text;
+        std::fill(std::begin(level.rgbxchNums), std::end(level.rgbxchNums), 0);
+        std::copy(row.nums.begin(), row.nums.end(), level.rgbxchNums);
+        level.nfc = row.nfc;
+        level.ixchFollow = row.follow;
+        EXPECT_EQ(BFennikDoc::numberText(copy, row.level, counters), row.shown) << row.what;
+    }
+    // A level the list does not have shows nothing.
+    LSTF simple;
+    simple.levels.resize(1);
+    EXPECT_EQ(BFennikDoc::numberText(simple, 1, counters), u"");
 }
 
 }  // namespace

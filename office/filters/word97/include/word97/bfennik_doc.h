@@ -53,6 +53,13 @@ public:
     static void convertParaBorder(tagPARABORDER& border, const PAP& pap);
     int getStyleID(uint16_t istd) const;
 
+    // Lists: the engine's number type of a level's nfc, and the text a list paragraph of
+    // `level` shows before its own with these counters (each level's current number; the
+    // levels a placeholder names formatted in their own number types), its follow
+    // character included. Empty for a level with no number text.
+    static int convertNumType(uint8_t nfc);
+    static std::u16string numberText(const LSTF& list, size_t level, const int32_t (&counters)[9]);
+
 private:
     bool setFirstPage();
     void createFontArray();
@@ -62,6 +69,12 @@ private:
     CLine* createLine();
     bool appendChar(uint16_t code, uint16_t attId);
     uint16_t textAttId(const CHP& chp);
+    // At the end of a list paragraph: its number or bullet before its text; false when
+    // memory ran out.
+    bool createBullet(const PAP& pap, const CHP& mark);
+    // The number's characters: the mark's run with the level's character properties, no
+    // underline, shadow or highlight.
+    uint16_t getBulletAttribute(const LVLF& level, CHP chp);
 
     Word97Context& context;
     DOvizDoc& reader;
@@ -79,4 +92,10 @@ private:
     int32_t estimatedPages = 1;
     int32_t paraLargest = 0;
     int64_t paraWidth = 0;
+    // Each list's levels' numbers as far as the text has gone, by the list's index.
+    struct ListCounters {
+        int32_t value[9] = {};
+        bool started[9] = {};
+    };
+    std::vector<ListCounters> listCounters;
 };
