@@ -166,11 +166,13 @@ void BFennikDoc::convertTextAtt(CTextAtt& out, const CHP& chp) const
     out.hanWidthRatio = out.engWidthRatio = scale;
     out.letterSpacing = chp.dxaSpace;
     out.textColor = chp.cv < 0 ? 0 : static_cast<uint32_t>(chp.cv);
-    if (chp.hasShading) {
-        out.backColor = chp.shadeBack;
-        out.backColorSet = 1;
-    } else if (chp.highlighted) {
+    // A highlight, else the run's shading.
+    const int32_t shade = chp.hasShading ? getTextShadeColor(chp.shd) : -1;
+    if (chp.highlighted) {
         out.backColor = chp.highlight;
+        out.backColorSet = 1;
+    } else if (shade != -1) {
+        out.backColor = static_cast<uint32_t>(shade);
         out.backColorSet = 1;
     }
 }
@@ -232,19 +234,81 @@ void BFennikDoc::convertParaBorder(tagPARABORDER& border, const PAP& pap)
         border.lineWidth = static_cast<uint16_t>(std::min(side.brc->dptLineWidth, uint8_t{96}) * 20 / 8);
     }
     border.flagWord = (border.flagWord & ~uint32_t{tagPARABORDER::kBox}) | sides;
-    // Shading, as the DOCX reader keeps a clear or solid one (the pattern left at none, the
-    // colour shown as the fore colour): a clear pattern shows its back colour, a solid one
-    // its fore colour; other patterns are not drawn yet.
-    const SHD& shd = pap.shd;
-    const bool automaticBack = (shd.cvBack & 0xFF000000u) != 0;
-    const bool automaticFore = (shd.cvFore & 0xFF000000u) != 0;
-    if (shd.present && shd.ipat == 0 && !automaticBack) {
-        border.shadeForeColor = static_cast<int32_t>(shd.cvBack & 0xFFFFFF);
-        border.shadeBackColor = -1;
-    } else if (shd.present && shd.ipat == 1) {
-        border.shadeForeColor = automaticFore ? 0 : static_cast<int32_t>(shd.cvFore & 0xFFFFFF);
-        border.shadeBackColor = -1;
+    setParaShadeData(pap.shd, pap.fInTable != 0, border);
+}
+
+int32_t BFennikDoc::getShadeColor(uint32_t colour, int ipat)
+{
+    // The share of the fore colour, in tenths of a per cent: 5 % for 2 up to 90 % for 13,
+    // 2.5 % for 35 up to 97.5 % for 61, 97 % for 62, 1 % for the others.
+    static constexpr int kShares[] = {50, 100, 200, 250, 300, 400, 500, 600, 700, 750, 800, 900};
+    static constexpr int kFineShares[] = {25,  75,  125, 150, 175, 225, 275, 325, 350, 375, 425, 450, 475, 525,
+                                          550, 575, 625, 650, 675, 725, 775, 825, 850, 875, 925, 950, 975, 970};
+    const int share = ipat >= 2 && ipat <= 13    ? kShares[ipat - 2]
+                      : ipat >= 35 && ipat <= 62 ? kFineShares[ipat - 35]
+                                                 : 10;
+    const int red = static_cast<int>(colour & 0xFF);
+    const int e = share * (255 - red) / 1000;
+    uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int channel = static_cast<int>((colour >> shift) & 0xFF);
+        out |= static_cast<uint32_t>((255 - channel - e) & 0xFF) << shift;
     }
+    return static_cast<int32_t>(out);
+}
+
+int BFennikDoc::getPatternType(int ipat)
+{
+    static constexpr int8_t kHatches[61] = {1,  2,  3,  4,  5,  6,  7,  26, 8,  27, 28, 29, 10, 11, 39, 40,
+                                            14, 15, 16, 17, 18, 19, 20, 21, -1, -1, -1, -1, -1, -1, -1, -1,
+                                            -1, 1,  2,  2,  2,  2,  3,  4,  5,  5,  5,  6,  6,  6,  7,  7,
+                                            26, 26, 26, 8,  8,  27, 28, 29, 29, 29, 29, 29, 29};
+    return ipat >= 2 && ipat <= 62 ? kHatches[ipat - 2] : -1;
+}
+
+W97Shade BFennikDoc::createShadeColor(const SHD& shd, bool forText)
+{
+    constexpr uint32_t kAutomatic = 0xFF000000u;
+    constexpr int32_t kWhite = 0xFFFFFF;
+    W97Shade out;
+    const bool autoFore = (shd.cvFore & kAutomatic) != 0;
+    const bool autoBack = (shd.cvBack & kAutomatic) != 0;
+    const int32_t fore = autoFore ? 0 : static_cast<int32_t>(shd.cvFore & 0xFFFFFF);
+    if (shd.ipat == 0) {
+        if ((shd.cvFore != 0 || shd.cvBack != 0) && !autoBack) {
+            out.fill = static_cast<int32_t>(shd.cvBack & 0xFFFFFF);
+        }
+    } else if (shd.ipat == 1) {
+        out.fill = fore;
+    } else if (fore != 0) {
+        // A pattern of a colour of its own: drawn in that colour over white; a text's
+        // background is one colour and takes none.
+        if (!forText) {
+            out.fill = fore;
+            out.back = kWhite;
+            out.pattern = getPatternType(shd.ipat);
+        }
+    } else if (shd.ipat < 14 || shd.ipat > 25) {
+        out.fill = getShadeColor(0, shd.ipat);  // a per-cent pattern in black: its grey
+    } else {
+        out.fill = fore;
+        out.back = kWhite;
+        out.pattern = getPatternType(shd.ipat);
+    }
+    return out;
+}
+
+int32_t BFennikDoc::getTextShadeColor(const SHD& shd) { return createShadeColor(shd, true).fill; }
+
+void BFennikDoc::setParaShadeData(const SHD& shd, bool inTable, tagPARABORDER& border)
+{
+    W97Shade shade;
+    if (shd.present && !inTable) {
+        shade = createShadeColor(shd, false);
+    }
+    border.shadeForeColor = shade.fill;
+    border.shadeBackColor = shade.back;
+    border.shadePattern = shade.pattern < 0 ? 255 : static_cast<uint16_t>(shade.pattern);
 }
 
 void BFennikDoc::createStyleAttArray()

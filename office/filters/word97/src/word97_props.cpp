@@ -128,16 +128,14 @@ bool CHP::uncompressCHPXOpCode(uint16_t opcode, const W97Bytes& op)
             cv = (op.u32(0) & 0xFF000000u) != 0 ? -1 : cv;
             ico = 0;
             break;
-        case 0x4866: {
-            // SHD80: the back colour index in bits 5-9.
+        case 0x4866:
             hasShading = true;
-            shadeBack = IcoColour((op.u16(0) >> 5) & 0x1F);
+            shd.setData(op, 0);
             break;
-        }
         case 0xCA71:
             if (op.holds(1, 10)) {
                 hasShading = true;
-                shadeBack = op.u32(5) & 0xFFFFFF;
+                shd.setNewData(op, 1);
             }
             break;
         default: break;

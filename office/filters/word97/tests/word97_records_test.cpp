@@ -148,6 +148,77 @@ TEST(Word97Pap, BordersAndShading)
     EXPECT_EQ(border.shadeForeColor, 0x00FFFF);
 }
 
+// Shadings as rows: an SHD80 (fore and back colour indexes, the pattern) or a 10-byte SHD,
+// what a paragraph draws (fill, back, pattern; 255 none) and what a run shows behind it.
+TEST(Word97Shading, PatternsGiveTheirFillBackAndHatch)
+{
+    constexpr uint32_t kAuto = 0xFF000000u;
+    const auto shd80 = [](int fore, int back, int ipat) {
+        SHD shd;
+        const uint16_t word = static_cast<uint16_t>(fore | back << 5 | ipat << 10);
+        const uint8_t bytes[2] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8)};
+        shd.setData({bytes, 2}, 0);
+        return shd;
+    };
+    const auto shd = [](uint32_t fore, uint32_t back, uint16_t ipat) {
+        SHD out;
+        out.cvFore = fore;
+        out.cvBack = back;
+        out.ipat = ipat;
+        out.present = true;
+        return out;
+    };
+    const struct {
+        const char* what;
+        SHD shading;
+        bool inTable;
+        int32_t fill, back, pattern, text;
+    } rows[] = {
+        {"clear on yellow", shd80(0, 7, 0), false, 0x00FFFF, -1, 255, 0x00FFFF},
+        {"clear, both automatic", shd80(0, 0, 0), false, -1, -1, 255, -1},
+        {"clear, black on black", shd(0, 0, 0), false, -1, -1, 255, -1},
+        {"solid red", shd80(6, 0, 1), false, 0x0000FF, -1, 255, 0x0000FF},
+        {"solid automatic", shd(kAuto, 0xFFFFFF, 1), false, 0, -1, 255, 0},
+        {"50 % automatic: its grey", shd(kAuto, kAuto, 8), false, 0x808080, -1, 255, 0x808080},
+        {"25 % black", shd80(1, 0, 5), false, 0xC0C0C0, -1, 255, 0xC0C0C0},
+        {"2.5 % automatic", shd(kAuto, kAuto, 35), false, 0xF9F9F9, -1, 255, 0xF9F9F9},
+        {"97 % automatic", shd(kAuto, kAuto, 62), false, 0x080808, -1, 255, 0x080808},
+        {"50 % red: the pattern", shd(0x0000FF, kAuto, 8), false, 0x0000FF, 0xFFFFFF, 7, -1},
+        {"horizontal lines, automatic", shd(kAuto, kAuto, 14), false, 0, 0xFFFFFF, 10, 0},
+        {"thin diagonal cross, black", shd80(1, 7, 25), false, 0, 0xFFFFFF, 21, 0},
+        {"a pattern without a hatch", shd(0x00FF00, kAuto, 30), false, 0x00FF00, 0xFFFFFF, 255, -1},
+        {"inside a table", shd80(0, 7, 0), true, -1, -1, 255, 0x00FFFF},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        tagPARABORDER border{};
+        BFennikDoc::setParaShadeData(row.shading, row.inTable, border);
+        EXPECT_EQ(border.shadeForeColor, row.fill);
+        EXPECT_EQ(border.shadeBackColor, row.back);
+        EXPECT_EQ(border.shadePattern, row.pattern);
+        EXPECT_EQ(BFennikDoc::getTextShadeColor(row.shading), row.text);
+    }
+    tagPARABORDER none{};
+    BFennikDoc::setParaShadeData(SHD(), false, none);
+    EXPECT_EQ(none.shadeForeColor, -1);
+    EXPECT_EQ(none.shadePattern, 255);
+}
+
+TEST(Word97Shading, PatternsMapToTheEnginesHatches)
+{
+    const struct {
+        int ipat, hatch;
+    } rows[] = {{0, -1},  {1, -1},  {2, 1},   {8, 7},  {9, 26}, {13, 29}, {14, 10}, {17, 40},
+                {25, 21}, {26, -1}, {34, -1}, {35, 1}, {40, 3}, {50, 26}, {62, 29}, {63, -1}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(BFennikDoc::getPatternType(row.ipat), row.hatch) << row.ipat;
+    }
+    // Of a colour: each channel 255 - channel - e, e the share of the red channel's room.
+    EXPECT_EQ(BFennikDoc::getShadeColor(0x0000FF, 8), 0xFFFF00);
+    EXPECT_EQ(BFennikDoc::getShadeColor(0x000080, 8), 0xC0C040);
+    EXPECT_EQ(BFennikDoc::getShadeColor(0, 30), 0xFDFDFD);
+}
+
 TEST(Word97Pap, NoListClearsTheLeftIndent)
 {
     PAP pap;

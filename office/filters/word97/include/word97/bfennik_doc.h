@@ -28,6 +28,12 @@ struct W97Columns {
     int32_t gaps[SEP::kColumns];
 };
 
+// A shading as the document draws it: its fill, the back colour a pattern shows between
+// its lines and the pattern (the engine's hatch index); -1 for each that is not set.
+struct W97Shade {
+    int32_t fill = -1, back = -1, pattern = -1;
+};
+
 class BFennikDoc {
 public:
     // Characters of one line of the document, as the other importers make them.
@@ -51,6 +57,16 @@ public:
     void convertTextAtt(CTextAtt& out, const CHP& chp) const;
     void convertParaAtt(CParaAtt& out, const PAP& pap) const;
     static void convertParaBorder(tagPARABORDER& border, const PAP& pap);
+
+    // Shading: a shading's fill, back colour and pattern (a text's has no pattern and no
+    // fill for a pattern of a colour of its own); the grey or tint of `colour` that a
+    // per-cent pattern `ipat` makes; the hatch of a pattern; a run's background (-1 none);
+    // a paragraph's shading into its border block (none inside tables).
+    static W97Shade createShadeColor(const SHD& shd, bool forText);
+    static int32_t getShadeColor(uint32_t colour, int ipat);
+    static int getPatternType(int ipat);
+    static int32_t getTextShadeColor(const SHD& shd);
+    static void setParaShadeData(const SHD& shd, bool inTable, tagPARABORDER& border);
     int getStyleID(uint16_t istd) const;
 
     // Lists: the engine's number type of a level's nfc, and the text a list paragraph of

@@ -52,8 +52,7 @@ public:
     size_t levelCount() const { return fSimpleList() ? 1 : 9; }
 
     uint32_t lsid = 0, tplc = 0;
-    uint16_t rgistdPara[9] = {kNoStyle, kNoStyle, kNoStyle, kNoStyle, kNoStyle,
-                              kNoStyle, kNoStyle, kNoStyle, kNoStyle};
+    uint16_t rgistdPara[9] = {kNoStyle, kNoStyle, kNoStyle, kNoStyle, kNoStyle, kNoStyle, kNoStyle, kNoStyle, kNoStyle};
     uint8_t flags = 1, reserved = 0;
     std::vector<LVLF> levels;
 };

@@ -11,6 +11,15 @@
 
 class CSTSHI;
 
+// Shading (SHD): fore and back colours (0xFF000000: automatic) and the pattern.
+struct SHD {
+    uint32_t cvFore = 0xFF000000u, cvBack = 0xFFFFFFu;
+    uint16_t ipat = 0;
+    bool present = false;
+    void setData(const W97Bytes& bytes, size_t offset);     // the 2-byte SHD80
+    void setNewData(const W97Bytes& bytes, size_t offset);  // the 10-byte SHD
+};
+
 class CHP {
 public:
     CHP() = default;
@@ -43,9 +52,9 @@ public:
     uint8_t idctHint = 0, chse = 0, sfxtText = 0;
     uint16_t istd = 10;
     uint32_t fcPic = 0, fcObj = 0;
-    // Shading (back colour) when a shading sprm was seen.
+    // The run's shading, when a shading sprm was seen.
     bool hasShading = false;
-    uint32_t shadeBack = 0xFFFFFF;
+    SHD shd;
 };
 
 // A border side (BRC): width in eighths of a point, line type (0 none), colour 0x00BBGGRR.
@@ -56,15 +65,6 @@ struct BRC {
     // The 4-byte BRC80 and the 8-byte BRC; a width or type byte of 255 reads as 0.
     void setData(const W97Bytes& bytes, size_t offset);
     void setNewData(const W97Bytes& bytes, size_t offset);
-};
-
-// Shading (SHD): fore and back colours (0xFF000000: automatic) and the pattern.
-struct SHD {
-    uint32_t cvFore = 0xFF000000u, cvBack = 0xFFFFFFu;
-    uint16_t ipat = 0;
-    bool present = false;
-    void setData(const W97Bytes& bytes, size_t offset);     // the 2-byte SHD80
-    void setNewData(const W97Bytes& bytes, size_t offset);  // the 10-byte SHD
 };
 
 struct TabStop {
