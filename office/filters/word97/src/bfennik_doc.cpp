@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <new>
 
 #include "rt/engine_context.h"
@@ -29,6 +30,15 @@ BString Units(const std::u16string& text)
     BString name;
     name.setUnicodeCodes(reinterpret_cast<const uint16_t*>(text.data()), static_cast<uint32_t>(text.size()));
     return name;
+}
+
+BString FaceName(const uint16_t* units)
+{
+    std::u16string face;
+    for (; units != nullptr && *units != 0; ++units) {
+        face.push_back(static_cast<char16_t>(*units));
+    }
+    return Units(face);
 }
 
 bool IsEastAsian(uint16_t c)
@@ -438,6 +448,64 @@ uint16_t BFennikDoc::getBulletAttribute(const LVLF& level, CHP chp)
     return textAttId(chp);
 }
 
+int BFennikDoc::bulletRecordOf(const LSTF& list, size_t listIndex, const CParaAtt& para, uint16_t attId)
+{
+    if (listBullets.size() <= listIndex) {
+        listBullets.resize(listIndex + 1);
+    }
+    if (listBullets[listIndex] != 0) {
+        return listBullets[listIndex];
+    }
+    // A list of bullets (its first level one) is a bullet record of one item; any other a
+    // numbering of an item a level.
+    const bool bullets = list.levels[0].nfc == LVLF::kBullet;
+    CBullet bullet;
+    bullet.typeCode = bullets ? 1 : 11;
+    bullet.applyFlags = 19;
+    if (const CTextAtt* att = doc.textAttArray.getAttr(attId); att != nullptr) {
+        bullet.att = *att;
+        bullet.setHanFaceName(FaceName(doc.fontArray.getFaceName(att->hanFontId)));
+        bullet.setEngFaceName(FaceName(doc.fontArray.getFaceName(att->engFontId)));
+    }
+    for (size_t i = 0; i < (bullets ? 1 : list.levels.size()); ++i) {
+        const LVLF& level = list.levels[i];
+        PAP levelPap;
+        w97::WalkSprms(level.papx(), [&](uint16_t opcode, const W97Bytes& operand) {
+            levelPap.uncompressPAPXOpCode(opcode, operand);
+        });
+        const int32_t indent = i == 0 ? para.firstIndent : levelPap.dxaLeft1;
+        const int32_t left = i == 0 ? para.leftIndent : levelPap.dxaLeft + std::min(levelPap.dxaLeft1, 0);
+        // Owned here until the record takes it: an engine error in between unwinds past it.
+        std::unique_ptr<CBulletItem> item(new (std::nothrow) CBulletItem());
+        if (item == nullptr) {
+            return 0;
+        }
+        item->indent = static_cast<int16_t>(std::clamp<int32_t>(indent, INT16_MIN, INT16_MAX));
+        item->leftMargin = static_cast<int16_t>(std::clamp<int32_t>(left, INT16_MIN, INT16_MAX));
+        item->numberType = static_cast<uint16_t>(convertNumType(level.nfc));
+        if (level.nfc == LVLF::kBullet) {
+            const std::u16string shown = numberText(list, i, {});
+            item->character = shown.empty() ? 0 : shown[0];
+        } else {
+            // The level's own number with the text before it and the character after it; a
+            // level of several numbers joins the levels before it.
+            const size_t at = level.placeholders > 0 ? level.rgbxchNums[level.placeholders - 1] : 0;
+            if (at > 0 && at <= level.numberText.size()) {
+                const size_t from = level.placeholders > 1 ? at - 1 : 0;
+                item->setFrontStr(Units(level.numberText.substr(from, at - 1 - from)));
+                item->setBackStr(Units(level.numberText.substr(at, 1)));
+            }
+            item->join = level.placeholders > 1 ? 1 : 0;
+        }
+        if (bullet.addBulletItem(item.get()) != 0) {
+            item.release();
+        }
+    }
+    const int id = doc.bulletArray.getAttrID(bullet);
+    listBullets[listIndex] = id < 0 ? 0 : id + 1;
+    return listBullets[listIndex];
+}
+
 bool BFennikDoc::createBullet(const PAP& pap, const CHP& mark)
 {
     size_t index = 0;
@@ -474,11 +542,23 @@ bool BFennikDoc::createBullet(const PAP& pap, const CHP& mark)
     if (text.empty()) {
         return true;
     }
-    if (!InsertListNumber(paraFirst, text, getBulletAttribute(lvl, mark))) {
+    const uint16_t attId = getBulletAttribute(lvl, mark);
+    if (!InsertListNumber(paraFirst, text, attId)) {
         memoryShort = true;
         return false;
     }
-    paraFirst->setBulletDepth(static_cast<int>(level));
+    CParaAtt para = doc.paraAttArray.defaultAttr;
+    convertParaAtt(para, pap);
+    const int record = bulletRecordOf(*list, index, para, attId);
+    if (record == 0) {
+        memoryShort = true;
+        return false;
+    }
+    for (CLine* line = paraFirst; line != nullptr; line = line == last ? nullptr : line->getNext()) {
+        line->setBulletDepth(static_cast<int>(level));
+        line->m_nBulletID = record;
+        line->m_nBulletNum = counters.value[level];
+    }
     return true;
 }
 

@@ -1,5 +1,6 @@
 // LibreOffice's Word 97 documents opened through the dispatch, judged by LibreOffice's text
 // and python-docx's reading of the same documents; refusals and hostile copies.
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -14,6 +15,8 @@
 #include "base_fixture.h"
 #include "word97/dviz_to_fennik.h"
 #include "word97_fixture.h"
+#include "wordproc/bullet.h"
+#include "wordproc/imported_lines.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
 #include "wordproc/para_att.h"
@@ -298,12 +301,38 @@ TEST_F(Word97Open, ListNumbersAreWhatLibreOfficeLaysOut)
     EXPECT_EQ(OurLists(Paragraphs(), bullets), LaidOutLists());
     EXPECT_EQ(bullets, LibreOfficesBullets());
     EXPECT_GT(bullets, 0u);
-    // Each item's level on its first line: the outline's "(a)" items are of level 1.
+    // Each item's level on its first line (the outline's "(a)" items are of level 1), and
+    // the editor's record of its list, which makes the number again from the item's count.
+    size_t items = 0;
     for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
-        if (line->getCharNum() > 0 && line->getCharSet(0)->code == '(') {
-            EXPECT_EQ(line->m_status[2] >> 4, 1);
+        std::u16string shown;
+        for (int i = 0; i < line->getCharNum() && line->getCharSet(i)->getSubType() == kListNumberSubType; ++i) {
+            shown.push_back(static_cast<char16_t>(line->getCharSet(i)->code));
+        }
+        if (shown.empty()) {
+            continue;
+        }
+        ++items;
+        SCOPED_TRACE(wordproc_testing::Utf8(shown));
+        shown.pop_back();  // the tab or blank after the number
+        // "(a)" of level 1, "III.b.1" of level 2.
+        EXPECT_EQ(line->bulletDepth(), shown[0] == u'('                                    ? 1
+                                       : std::count(shown.begin(), shown.end(), u'.') == 2 ? 2
+                                                                                           : 0);
+        const CBullet* bullet = doc->bulletArray.getAttr(line->m_nBulletID - 1);
+        ASSERT_NE(bullet, nullptr);
+        const CBulletItem* item = bullet->getBulletItem(line->bulletDepth());
+        ASSERT_NE(item, nullptr);
+        if (item->numberType == CBulletItem::kBulletChar) {
+            EXPECT_TRUE(bullet->isBulletType());
+            EXPECT_EQ(std::u16string(1, static_cast<char16_t>(item->character)), shown);
+        } else if (item->join == 0) {
+            uint16_t text[CBulletItem::kItemUnits];
+            const int n = item->makeItemString(text, line->m_nBulletNum, 1, 1);
+            EXPECT_EQ(std::u16string(text, text + n), shown);
         }
     }
+    EXPECT_EQ(items, Paragraphs().size() - 6);  // all but the first and those after the five lists
 }
 
 // Hostile list tables: counts past their structures, levels past the table stream,
@@ -664,31 +693,40 @@ TEST_F(Word97Open, MarksWithoutTheirFieldsKeepTheStory)
 
 TEST_F(Word97Open, EveryRefusedHeapRequestOfAnOpenLeavesNothingBehind)
 {
-    const std::string path = DocumentPath("sections");
-    const std::vector<std::string> expected = LibreOfficeText("sections");
-    base_testing::FailureSweep sweep;
-    BString name;
-    sweep.prepare = [&] {
-        DropDocument();
-        doc = new FennikDoc();
-        name = BString::fromLatin1(path.c_str());
-    };
-    sweep.operation = [&] {
-        int16_t status = 0;
-        // An open that succeeds holds the whole text: a refusal never drops a paragraph.
-        if (doc->doOpenDoc(nullptr, name, status, INT_MAX) == 1) {
-            EXPECT_EQ(Paragraphs(), expected);
-        }
-    };
-    sweep.check = [] {};
-    sweep.release = [&] {
-        DropDocument();
-        name = BString();
-    };
-    sweep.stride = 40;
-    sweep.sample = "Word97Open.EveryRefusedHeapRequestOfAnOpenLeavesNothingBehind";
-    sweep.kept = {1};  // the first character's: a refused character once did not fail the step
-    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 20);
+    // The sections, and the lists (their numbers, bullets and the editor's records), each
+    // with the paragraphs an open that was refused nothing gives.
+    ASSERT_EQ(Open(DocumentPath("lists")), 1);
+    const std::vector<std::string> lists = Paragraphs();
+    DropDocument();  // the sweeps count the pool's blocks from here
+    for (const auto& [document, paragraphs] :
+         {std::pair{"sections", LibreOfficeText("sections")}, std::pair{"lists", lists}}) {
+        SCOPED_TRACE(document);
+        const std::vector<std::string>& expected = paragraphs;
+        const std::string path = DocumentPath(document);
+        base_testing::FailureSweep sweep;
+        BString name;
+        sweep.prepare = [&] {
+            DropDocument();
+            doc = new FennikDoc();
+            name = BString::fromLatin1(path.c_str());
+        };
+        sweep.operation = [&] {
+            int16_t status = 0;
+            // An open that succeeds holds the whole text: a refusal never drops a paragraph.
+            if (doc->doOpenDoc(nullptr, name, status, INT_MAX) == 1) {
+                EXPECT_EQ(Paragraphs(), expected);
+            }
+        };
+        sweep.check = [] {};
+        sweep.release = [&] {
+            DropDocument();
+            name = BString();
+        };
+        sweep.stride = 40;
+        sweep.sample = "Word97Open.EveryRefusedHeapRequestOfAnOpenLeavesNothingBehind";
+        sweep.kept = {1};  // the first character's: a refused character once did not fail the step
+        EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 20);
+    }
 }
 
 }  // namespace

@@ -91,6 +91,9 @@ private:
     // The number's characters: the mark's run with the level's character properties, no
     // underline, shadow or highlight.
     uint16_t getBulletAttribute(const LVLF& level, CHP chp);
+    // The editor's record of the list (the document's bullet array; made on the list's first
+    // paragraph, level 0's indents from `para`): its id + 1, 0 when memory ran out.
+    int bulletRecordOf(const LSTF& list, size_t listIndex, const CParaAtt& para, uint16_t attId);
 
     Word97Context& context;
     DOvizDoc& reader;
@@ -114,4 +117,6 @@ private:
         bool started[9] = {};
     };
     std::vector<ListCounters> listCounters;
+    // Each list's record in the bullet array, + 1 (0 none yet), by the list's index.
+    std::vector<int> listBullets;
 };
