@@ -38,6 +38,21 @@ size_t FirstAbove(const std::vector<uint32_t>& values, size_t from, size_t to, u
     return from;
 }
 
+// `count` records of their kSize bytes from `at` of the structure, each read by its setData;
+// false for a negative count or records past the structure.
+template <typename Record>
+bool ReadRecords(const W97Bytes& structure, int64_t count, size_t at, std::vector<Record>& out)
+{
+    if (count < 0 || !structure.holds(at, static_cast<size_t>(count) * Record::kSize)) {
+        return false;
+    }
+    out.resize(static_cast<size_t>(count));
+    for (Record& record : out) {
+        record.setData(structure, at);
+    }
+    return true;
+}
+
 }  // namespace
 
 DOvizDoc::DOvizDoc(Word97Context& ctx, LoadOleFile& source, FennikDoc& document)
@@ -320,44 +335,23 @@ bool DOvizDoc::readLIST()
 {
     lists.clear();
     overrides.clear();
-    W97Bytes plc;
-    if (!structure(CMsFIB::kPlcfLst, plc, false)) {
+    W97Bytes plc, plf;
+    if (!structure(CMsFIB::kPlcfLst, plc, false) || !structure(CMsFIB::kPlfLfo, plf, false)) {
         return false;
     }
-    if (plc.size != 0) {
-        const int16_t count = plc.s16(0);
-        // The definitions lie in the structure; their levels follow it in the table stream.
-        if (count < 0 || !plc.holds(2, static_cast<size_t>(count) * LSTF::kSize)) {
-            return false;
-        }
-        lists.resize(static_cast<size_t>(count));
-        size_t at = 2;
-        for (LSTF& list : lists) {
-            list.setData(plc, at);
-        }
-        size_t position = fib.fc(CMsFIB::kPlcfLst) + at;
-        for (LSTF& list : lists) {
-            list.levels.resize(list.levelCount());
-            for (LVLF& level : list.levels) {
-                if (level.setData(tableView(), position, table.size()) < 0) {
-                    return false;
-                }
+    // The list definitions after their 16-bit count, the overrides after their 32-bit one.
+    if ((plc.size != 0 && !ReadRecords(plc, plc.s16(0), 2, lists)) ||
+        (plf.size != 0 && !ReadRecords(plf, plf.s32(0), 4, overrides))) {
+        return false;
+    }
+    // The definitions' levels follow them in the table stream.
+    size_t position = fib.fc(CMsFIB::kPlcfLst) + 2 + lists.size() * LSTF::kSize;
+    for (LSTF& list : lists) {
+        list.levels.resize(list.levelCount());
+        for (LVLF& level : list.levels) {
+            if (level.setData(tableView(), position, table.size()) < 0) {
+                return false;
             }
-        }
-    }
-    W97Bytes plf;
-    if (!structure(CMsFIB::kPlfLfo, plf, false)) {
-        return false;
-    }
-    if (plf.size != 0) {
-        const int32_t count = plf.s32(0);
-        if (count < 0 || !plf.holds(4, static_cast<size_t>(count) * LFO::kSize)) {
-            return false;
-        }
-        overrides.resize(static_cast<size_t>(count));
-        size_t at = 4;
-        for (LFO& lfo : overrides) {
-            lfo.setData(plf, at);
         }
     }
     return true;
