@@ -232,6 +232,9 @@ TEST_F(Word97Open, APageTargetStopsMidPieceAndTheRestFollows)
     EXPECT_EQ(Paragraphs(), LibreOfficeText("long"));
 }
 
+// The FIB's fc/lcb pairs of the list definitions and the overrides.
+constexpr size_t kListsPair = 154 + 73 * 8, kOverridesPair = 154 + 74 * 8;
+
 // One blank for each run of white space, none at the ends.
 std::string Blanked(const std::string& text)
 {
@@ -335,6 +338,47 @@ TEST_F(Word97Open, ListNumbersAreWhatLibreOfficeLaysOut)
     EXPECT_EQ(items, Paragraphs().size() - 6);  // all but the first and those after the five lists
 }
 
+// A level's paragraph properties are its paragraphs': every level's PAPX of the lists made
+// sprms that right-align (LibreOffice's paragraphs repeat their level's indents, not its
+// alignment), each list item right-aligned, the other paragraphs not.
+TEST_F(Word97Open, ListLevelsGiveTheirParagraphsTheirProperties)
+{
+    Streams streams = ReadStreams(DocumentPath("lists"));
+    const std::string& word = streams.at("WordDocument");
+    std::string& table = streams["1Table"];
+    const uint32_t fcLst = Get32(word, kListsPair);
+    const size_t lists = static_cast<uint8_t>(table[fcLst]) | static_cast<uint8_t>(table[fcLst + 1]) << 8;
+    size_t at = fcLst + 2 + lists * 28;
+    for (size_t i = 0; i < lists; ++i) {
+        const bool simple = (table[fcLst + 2 + 28 * i + 26] & 1) != 0;
+        for (int level = 0; level < (simple ? 1 : 9); ++level) {
+            const size_t papx = static_cast<uint8_t>(table[at + 25]), chpx = static_cast<uint8_t>(table[at + 24]);
+            for (size_t j = 0; j < papx; ++j) {
+                // sprmPJc 2 (right), as often as the bytes hold; a byte left over ends the walk.
+                static const char kRight[3] = {0x03, 0x24, 0x02};
+                table[at + 28 + j] = j + 3 - j % 3 <= papx ? kRight[j % 3] : 0;
+            }
+            at += 28 + papx + chpx;
+            const size_t count = static_cast<uint8_t>(table[at]) | static_cast<uint8_t>(table[at + 1]) << 8;
+            at += 2 + 2 * count;
+        }
+    }
+    const std::string out = folder.path() + "/aligned.doc";
+    WriteStreams(streams, out);
+    ASSERT_EQ(Open(out), 1);
+    ConvertAll();
+    size_t items = 0;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        if (line->getPrev() != nullptr && !line->getPrev()->endsWithParagraphMark()) {
+            continue;
+        }
+        const bool item = line->getCharNum() > 0 && line->getCharSet(0)->getSubType() == kListNumberSubType;
+        items += item ? 1 : 0;
+        EXPECT_EQ(doc->paraAttArray.getAttr(line->m_nParaAttrID)->alignment(), item ? 1 : 0);
+    }
+    EXPECT_GT(items, 20u);
+}
+
 // Hostile list tables: counts past their structures, levels past the table stream,
 // overrides naming no list. A list table that cannot be read refuses the file (-1);
 // overrides that name nothing leave the paragraphs without numbers.
@@ -343,8 +387,7 @@ TEST_F(Word97Open, ListTablesOpenOrAreRefused)
     const Streams streams = ReadStreams(DocumentPath("lists"));
     const std::string& word = streams.at("WordDocument");
     const std::string& table = streams.at("1Table");
-    // The list definitions' and the overrides' fc/lcb pairs.
-    constexpr size_t kLst = 154 + 73 * 8, kLfo = 154 + 74 * 8;
+    constexpr size_t kLst = kListsPair, kLfo = kOverridesPair;
     const uint32_t fcLst = Get32(word, kLst), lcbLst = Get32(word, kLst + 4), fcLfo = Get32(word, kLfo);
     ASSERT_GT(lcbLst, 2u);
     const uint32_t overrides = Get32(table, fcLfo);
