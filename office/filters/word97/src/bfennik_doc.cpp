@@ -187,7 +187,7 @@ void BFennikDoc::convertTextAtt(CTextAtt& out, const CHP& chp) const
     }
 }
 
-void BFennikDoc::convertParaAtt(CParaAtt& out, const PAP& pap) const
+void BFennikDoc::convertParaAtt(CParaAtt& out, const PAP& pap, bool documentFirst) const
 {
     static constexpr uint8_t kAlignments[5] = {0, 2, 1, 3, 4};
     const uint8_t align = pap.jc < 5 ? kAlignments[pap.jc] : 0;
@@ -199,8 +199,7 @@ void BFennikDoc::convertParaAtt(CParaAtt& out, const PAP& pap) const
         out.directionFlags |= CParaAtt::kRtl;
     }
     convertParaBorder(out.border, pap);
-    out.spaceBefore = std::clamp(pap.dyaBefore, 0, kLargestPage);
-    out.spaceAfter = std::clamp(pap.dyaAfter, 0, kLargestPage);
+    convertParaSpacing(out, pap, documentFirst);
     if (pap.fMultLinespace != 0) {
         out.lineSpaceKind = CParaAtt::kPercent;
         out.lineSpace = std::clamp(static_cast<double>(pap.dyaLine) * 100 / 240, 0.0, 31680.0);
@@ -221,30 +220,67 @@ void BFennikDoc::convertParaAtt(CParaAtt& out, const PAP& pap) const
     out.defaultTab = std::max<int32_t>(1, reader.dop.dxaTab);
 }
 
+void BFennikDoc::convertParaSpacing(CParaAtt& out, const PAP& pap, bool documentFirst)
+{
+    // Automatic spacing is 14 points, none above the document's first paragraph.
+    constexpr int32_t kAutoSpace = 280;
+    out.spaceBefore = pap.fDyaBeforeAuto != 0 ? (documentFirst ? 0 : kAutoSpace)
+                                              : std::clamp(pap.dyaBefore, 0, kLargestPage);
+    out.spaceAfter = pap.fDyaAfterAuto != 0 ? kAutoSpace : std::clamp(pap.dyaAfter, 0, kLargestPage);
+}
+
 void BFennikDoc::convertParaBorder(tagPARABORDER& border, const PAP& pap)
 {
-    // Sides taken left, right, top, bottom: the last one shown gives the line, as the DOCX
-    // reader takes them; widths held to 12 points.
+    // The last side shown in the order top, left, bottom, right gives the line; widths held
+    // to 12 points, each kind's thinnest drawable width at least.
     const struct {
         const BRC* brc;
         uint8_t bit;
-    } kSides[] = {{&pap.brcLeft, tagPARABORDER::kLeft},
-                  {&pap.brcRight, tagPARABORDER::kRight},
-                  {&pap.brcTop, tagPARABORDER::kTop},
-                  {&pap.brcBottom, tagPARABORDER::kBottom}};
+        int32_t tagPARABORDER::*space;
+    } kSides[] = {{&pap.brcTop, tagPARABORDER::kTop, &tagPARABORDER::spaceTop},
+                  {&pap.brcLeft, tagPARABORDER::kLeft, &tagPARABORDER::spaceLeft},
+                  {&pap.brcBottom, tagPARABORDER::kBottom, &tagPARABORDER::spaceBottom},
+                  {&pap.brcRight, tagPARABORDER::kRight, &tagPARABORDER::spaceRight}};
     uint32_t sides = 0;
+    border.lineStyle = 0;
+    border.penType = 1;
     for (const auto& side : kSides) {
         if (!side.brc->present || side.brc->brcType == 0 || side.brc->dptLineWidth == 0) {
             continue;
         }
-        sides |= side.bit;
-        border.lineStyle = 0;
-        border.penType = 1;
+        sides |= side.brc->fShadow != 0 ? uint32_t{tagPARABORDER::kBox | tagPARABORDER::kShadow} : side.bit;
+        border.*side.space = side.brc->dptSpace * 20;
+        const int type = convertLineType(side.brc->brcType);
+        border.lineStyle = static_cast<int8_t>(type & 0xFF);
+        border.penType = static_cast<int8_t>(type >> 8);
         border.lineColor = static_cast<int32_t>(side.brc->cv);
-        border.lineWidth = static_cast<uint16_t>(std::min(side.brc->dptLineWidth, uint8_t{96}) * 20 / 8);
+        border.lineWidth = static_cast<uint16_t>(
+            resetLineStyleInfo(type >> 8, std::min(side.brc->dptLineWidth, uint8_t{96}) * 20 / 8));
     }
-    border.flagWord = (border.flagWord & ~uint32_t{tagPARABORDER::kBox}) | sides;
+    border.flagWord = (border.flagWord & ~uint32_t{tagPARABORDER::kBox | tagPARABORDER::kShadow}) | sides;
     setParaShadeData(pap.shd, pap.fInTable != 0, border);
+}
+
+int BFennikDoc::convertLineType(uint8_t brcType)
+{
+    // Low byte the dash (1 solid, 2 dotted, 4 dashed, 5 dash-dot, 9 dash-dot-dot), high byte
+    // the compound kind (1 single, 2 double, 3 thin-thick, 4 thick-thin, 5 thin-thick-thin).
+    static constexpr uint8_t kDashes[26] = {0, 1, 1, 1, 1, 1, 2, 4, 5, 9, 1, 1, 1,
+                                            1, 1, 1, 1, 1, 1, 1, 1, 1, 4, 5, 1, 1};
+    static constexpr uint8_t kKinds[26] = {1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 5, 3, 4,
+                                           5, 3, 4, 5, 3, 4, 5, 1, 1, 1, 1, 1, 1};
+    return brcType < 26 ? kDashes[brcType] | kKinds[brcType] << 8 : 0x101;
+}
+
+int BFennikDoc::resetLineStyleInfo(int kind, int width)
+{
+    switch (kind) {
+        case 2: return std::max(width, 50);
+        case 3:
+        case 4: return std::max(width, 90);
+        case 5: return std::max(width, 120);
+        default: return width;
+    }
 }
 
 int32_t BFennikDoc::getShadeColor(uint32_t colour, int ipat)
@@ -706,7 +742,7 @@ bool BFennikDoc::convertParagraph()
         return false;
     }
     CParaAtt converted = doc.paraAttArray.defaultAttr;
-    convertParaAtt(converted, pap);
+    convertParaAtt(converted, pap, paraFirst == doc.getFirstLine());
     const int paraId = doc.paraAttArray.getAttrID(converted);
     const int styleNo = getStyleID(pap.istd);
     for (CLine* line = paraFirst; line != nullptr; line = line == last ? nullptr : line->getNext()) {

@@ -12,7 +12,8 @@ STRIKE HALFPOINTS FONT", one a section: "section WIDTH HEIGHT LEFT RIGHT TOP BOT
 COLUMNS", in twips, and for each paragraph "para INDEX ALIGN LEFT FIRST BEFORE AFTER",
 "tabs INDEX POSITION,..." ("-" for none), "border INDEX SIDES WIDTH FILL" (sides
 1 top, 2 bottom, 4 left, 8 right; the widest side's eighths of a point; the clear
-shading's fill, "-" for none) and, where it sets one, "line INDEX exact TWIPS"
+shading's fill, "-" for none), "borderline INDEX KIND SPACE SHADOW" (the last side
+of top, left, bottom, right: its kind, its space in points, 1 when shadowed) and, where it sets one, "line INDEX exact TWIPS"
 or "line INDEX multiple PERCENT").
 One LibreOffice start makes each kind of file. Exit 0 when all exist.
 """
@@ -105,13 +106,20 @@ def table(d, rng):
 def borders(d, rng):
     from docx.oxml import parse_xml
     w = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
-    for sides, size, fill in ((("top", "bottom"), 8, None), (("left", "right", "top", "bottom"), 12, "FFFF00"),
-                              ((), 0, "00B0F0"), (("bottom",), 24, None)):
+    box = ("left", "right", "top", "bottom")
+    for sides, size, fill, kind, space in (
+            (("top", "bottom"), 8, None, "single", 0), (box, 12, "FFFF00", "single", 0), ((), 0, "00B0F0", "", 0),
+            (("bottom",), 24, None, "single", 0), (box, 4, None, "double", 4), (("top",), 8, None, "dotted", 1),
+            (box, 8, None, "dashed", 6), (("right",), 6, None, "dotDash", 2), (box, 12, None, "thinThickSmallGap", 3),
+            (box, 4, None, "thickThinSmallGap", 0), (box, 18, None, "thinThickThinSmallGap", 8),
+            (box, 8, None, "dotDotDash shadow", 5)):
         p = d.add_paragraph(sentence(rng, 12))
         ppr = p._p.get_or_add_pPr()
         if sides:
+            val, shadow = (kind.split() + [""])[:2]
             ppr.append(parse_xml("<w:pBdr %s>%s</w:pBdr>" % (w, "".join(
-                '<w:%s w:val="single" w:sz="%d" w:color="FF0000"/>' % (s, size) for s in sides))))
+                '<w:%s w:val="%s" w:sz="%d" w:space="%d" w:color="FF0000"%s/>' % (
+                    s, val, size, space, ' w:shadow="1"' if shadow else "") for s in sides))))
         if fill:
             ppr.append(parse_xml('<w:shd %s w:val="clear" w:color="auto" w:fill="%s"/>' % (w, fill)))
         d.add_paragraph(sentence(rng, 5))
@@ -210,6 +218,11 @@ def judge(path, out):
         lines.append("border %d %d %d %s" % (index, sum(bits.get(n, 0) for n, _ in shown),
                                              max((sz for _, sz in shown), default=0),
                                              fill if fill not in (None, "auto") else "-"))
+        last = [b for n in ("top", "left", "bottom", "right") for b in (bdr if bdr is not None else ())
+                if b.tag.split("}")[1] == n and b.get(qn("w:val")) not in ("nil", "none")][-1:]
+        for b in last:
+            lines.append("borderline %d %s %s %d" % (index, b.get(qn("w:val")), b.get(qn("w:space"), "0"),
+                                                     b.get(qn("w:shadow")) in ("1", "true", "on")))
         spacing = p.paragraph_format.line_spacing
         if spacing is not None:
             exact = p.paragraph_format.line_spacing_rule == WD_LINE_SPACING.EXACTLY

@@ -1,10 +1,12 @@
 // LibreOffice's Word 97 documents opened through the dispatch, judged by LibreOffice's text
 // and python-docx's reading of the same documents; refusals and hostile copies.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -173,6 +175,17 @@ TEST_F(Word97Open, ParagraphBordersAndShadingAreWhatTheDocxHolds)
             firsts.push_back(line);
         }
     }
+    // The DOCX kinds as the engine draws them: dash, compound kind, the least width drawn.
+    static const std::map<std::string, std::array<int, 3>> kKinds = {
+        {"single", {1, 1, 0}},           {"double", {1, 2, 50}},
+        {"dotted", {2, 1, 0}},           {"dashed", {4, 1, 0}},
+        {"dotDash", {5, 1, 0}},          {"dotDotDash", {9, 1, 0}},
+        {"thinThickSmallGap", {1, 3, 90}}, {"thickThinSmallGap", {1, 4, 90}},
+        {"thinThickThinSmallGap", {1, 5, 120}}};
+    std::map<int, std::vector<std::string>> lines;
+    for (const auto& row : Judged("borders", "borderline")) {
+        lines[Int(row[1])] = row;
+    }
     const auto rows = Judged("borders", "border");
     ASSERT_EQ(rows.size(), firsts.size());
     for (const auto& row : rows) {
@@ -181,8 +194,26 @@ TEST_F(Word97Open, ParagraphBordersAndShadingAreWhatTheDocxHolds)
             doc->paraAttArray.getAttr(firsts[static_cast<size_t>(Int(row[1]))]->m_nParaAttrID)->border;
         EXPECT_EQ(border.sides() & tagPARABORDER::kBox, Int(row[2]));
         if (Int(row[2]) != 0) {
-            EXPECT_EQ(border.lineWidth, std::min(Int(row[3]), 96) * 20 / 8);
+            ASSERT_EQ(lines.count(Int(row[1])), 1u);
+            const auto& line = lines[Int(row[1])];
+            SCOPED_TRACE(line[2]);
+            ASSERT_EQ(kKinds.count(line[2]), 1u);
+            const auto& kind = kKinds.at(line[2]);
+            EXPECT_EQ(border.lineStyle, kind[0]);
+            EXPECT_EQ(border.penType, kind[1]);
+            EXPECT_EQ(border.lineWidth, std::max(std::min(Int(row[3]), 96) * 20 / 8, kind[2]));
             EXPECT_EQ(border.lineColor, 0x0000FF);
+            EXPECT_EQ((border.flagWord & tagPARABORDER::kShadow) != 0, line[4] == "1");
+            // The seeds space every side alike, in points.
+            const uint8_t sides = border.sides();
+            for (const auto& [bit, space] : {std::pair{tagPARABORDER::kTop, border.spaceTop},
+                                             {tagPARABORDER::kLeft, border.spaceLeft},
+                                             {tagPARABORDER::kBottom, border.spaceBottom},
+                                             {tagPARABORDER::kRight, border.spaceRight}}) {
+                if ((sides & bit) != 0) {
+                    EXPECT_EQ(space, Int(line[3]) * 20);
+                }
+            }
         }
         // python-docx's RRGGBB; the document's 0x00BBGGRR.
         const int32_t rgb = row[4] == "-" ? -1 : std::stoi(row[4], nullptr, 16);

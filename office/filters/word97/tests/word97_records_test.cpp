@@ -148,6 +148,103 @@ TEST(Word97Pap, BordersAndShading)
     EXPECT_EQ(border.shadeForeColor, 0x00FFFF);
 }
 
+// Border sides as rows: a BRC80 (width, type, colour index, space|shadow<<5) or the 8-byte
+// BRC of the later sprm, and what the paragraph's border block draws.
+TEST(Word97Pap, BorderKindsSpacingAndShadow)
+{
+    struct Row {
+        const char* what;
+        std::vector<uint8_t> grpprl;
+        uint8_t sides;
+        int8_t dash, kind;
+        uint16_t width;
+        int32_t spaceTop, spaceLeft, spaceBottom, spaceRight;
+    };
+    const Row rows[] = {
+        {"a single right border gives the block its line", {0x27, 0x64, 12, 1, 6, 3}, tagPARABORDER::kRight, 1, 1,
+         30, 0, 0, 0, 60},
+        {"double, thin: raised to 50 twips", {0x24, 0x64, 4, 3, 6, 4}, tagPARABORDER::kTop, 1, 2, 50, 80, 0, 0, 0},
+        {"dotted", {0x26, 0x64, 8, 6, 6, 1}, tagPARABORDER::kBottom, 2, 1, 20, 0, 0, 20, 0},
+        {"dashed (large gap)", {0x25, 0x64, 8, 7, 6, 0}, tagPARABORDER::kLeft, 4, 1, 20, 0, 0, 0, 0},
+        {"dash-dot-dot", {0x24, 0x64, 8, 9, 6, 0}, tagPARABORDER::kTop, 9, 1, 20, 0, 0, 0, 0},
+        {"thin-thick raised to 90", {0x24, 0x64, 8, 11, 6, 0}, tagPARABORDER::kTop, 1, 3, 90, 0, 0, 0, 0},
+        {"thick-thin of its own width", {0x24, 0x64, 48, 12, 6, 0}, tagPARABORDER::kTop, 1, 4, 120, 0, 0, 0, 0},
+        {"thin-thick-thin raised to 120", {0x24, 0x64, 8, 13, 6, 0}, tagPARABORDER::kTop, 1, 5, 120, 0, 0, 0, 0},
+        {"a type past the table draws solid single", {0x24, 0x64, 8, 200, 6, 0}, tagPARABORDER::kTop, 1, 1, 20, 0, 0,
+         0, 0},
+        {"a shadowed top shadows the whole box",
+         {0x24, 0x64, 8, 1, 6, 2 | 0x20},
+         tagPARABORDER::kBox | tagPARABORDER::kShadow,
+         1,
+         1,
+         20,
+         40,
+         0,
+         0,
+         0},
+        {"the 8-byte BRC: space 31, shadow",
+         {0x51, 0xC6, 8, 0xFF, 0, 0, 0, 8, 3, 31 | 0x20, 0},
+         tagPARABORDER::kBox | tagPARABORDER::kShadow,
+         1,
+         2,
+         50,
+         0,
+         0,
+         0,
+         620},
+        {"the last side in the order top, left, bottom, right wins",
+         {0x27, 0x64, 8, 6, 6, 0, 0x24, 0x64, 16, 3, 6, 0},
+         tagPARABORDER::kTop | tagPARABORDER::kRight,
+         2,
+         1,
+         20,
+         0,
+         0,
+         0,
+         0},
+        {"no side: no line", {}, 0, 0, 1, 20, 0, 0, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CParaAtt att;
+        BFennikDoc::convertParaBorder(att.border, ApplyPap(PAP(), row.grpprl));
+        const tagPARABORDER& b = att.border;
+        EXPECT_EQ(b.flagWord & 0xFF, row.sides);
+        EXPECT_EQ(b.lineStyle, row.dash);
+        EXPECT_EQ(b.penType, row.kind);
+        EXPECT_EQ(b.lineWidth, row.width);
+        EXPECT_EQ(b.spaceTop, row.spaceTop);
+        EXPECT_EQ(b.spaceLeft, row.spaceLeft);
+        EXPECT_EQ(b.spaceBottom, row.spaceBottom);
+        EXPECT_EQ(b.spaceRight, row.spaceRight);
+    }
+}
+
+// Automatic spacing: 14 points before and after, none before the document's first paragraph;
+// a paragraph's own spacing otherwise.
+TEST(Word97Pap, AutomaticSpacingIsFourteenPoints)
+{
+    struct Row {
+        std::vector<uint8_t> grpprl;
+        bool documentFirst;
+        int32_t before, after;
+    };
+    const Row rows[] = {
+        {{0x13, 0xA4, 100, 0, 0x14, 0xA4, 60, 0}, false, 100, 60},
+        {{0x13, 0xA4, 100, 0, 0x5B, 0x24, 1, 0x14, 0xA4, 60, 0, 0x5C, 0x24, 1}, false, 280, 280},
+        {{0x13, 0xA4, 100, 0, 0x5B, 0x24, 1, 0x5C, 0x24, 1}, true, 0, 280},
+        {{0x13, 0xA4, 100, 0, 0x5B, 0x24, 1, 0x5B, 0x24, 0}, true, 100, 0},
+        {{0x14, 0xA4, 60, 0, 0x5C, 0x24, 1}, true, 0, 280},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.grpprl));
+        CParaAtt att;
+        BFennikDoc::convertParaSpacing(att, ApplyPap(PAP(), row.grpprl), row.documentFirst);
+        EXPECT_EQ(att.spaceBefore, row.before);
+        EXPECT_EQ(att.spaceAfter, row.after);
+    }
+}
+
 // Shadings as rows: an SHD80 (fore and back colour indexes, the pattern) or a 10-byte SHD,
 // what a paragraph draws (fill, back, pattern; 255 none) and what a run shows behind it.
 TEST(Word97Shading, PatternsGiveTheirFillBackAndHatch)

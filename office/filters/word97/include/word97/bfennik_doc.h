@@ -55,8 +55,13 @@ public:
 
     // Attributes.
     void convertTextAtt(CTextAtt& out, const CHP& chp) const;
-    void convertParaAtt(CParaAtt& out, const PAP& pap) const;
+    void convertParaAtt(CParaAtt& out, const PAP& pap, bool documentFirst = false) const;
+    static void convertParaSpacing(CParaAtt& out, const PAP& pap, bool documentFirst);
     static void convertParaBorder(tagPARABORDER& border, const PAP& pap);
+    // A border type's dash (low byte) and compound kind (high byte); a width in twips raised
+    // to the least a kind draws with.
+    static int convertLineType(uint8_t brcType);
+    static int resetLineStyleInfo(int kind, int width);
 
     // Shading: a shading's fill, back colour and pattern (a text's has no pattern and no
     // fill for a pattern of a colour of its own); the grey or tint of `colour` that a

@@ -57,14 +57,20 @@ public:
     SHD shd;
 };
 
-// A border side (BRC): width in eighths of a point, line type (0 none), colour 0x00BBGGRR.
+// A border side (BRC): width in eighths of a point, line type (0 none), colour 0x00BBGGRR,
+// the space between the text and the line in points.
 struct BRC {
     uint8_t dptLineWidth = 0, brcType = 0;
     uint32_t cv = 0;
+    uint8_t dptSpace = 0, fShadow = 0, fFrame = 0;
     bool present = false;
     // The 4-byte BRC80 and the 8-byte BRC; a width or type byte of 255 reads as 0.
     void setData(const W97Bytes& bytes, size_t offset);
     void setNewData(const W97Bytes& bytes, size_t offset);
+
+private:
+    // Bits 0-4 the space, 5 the shadow, 6 the frame: the BRC80's last byte, the BRC's seventh.
+    void setSpaceAndShadow(uint8_t bits);
 };
 
 struct TabStop {
@@ -93,6 +99,8 @@ public:
     uint8_t fTtp = 0;
     uint8_t ilvl = 0, outLvl = 9;
     int16_t ilfo = 0;
+    // Automatic spacing before and after; the section's document grid applies.
+    uint8_t fDyaBeforeAuto = 0, fDyaAfterAuto = 0, fUsePgsuSettings = 1;
     std::vector<TabStop> tabs;  // sorted by position, at most 64
     BRC brcTop, brcLeft, brcBottom, brcRight;
     SHD shd;
