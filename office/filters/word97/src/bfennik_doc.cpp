@@ -224,8 +224,8 @@ void BFennikDoc::convertParaSpacing(CParaAtt& out, const PAP& pap, bool document
 {
     // Automatic spacing is 14 points, none above the document's first paragraph.
     constexpr int32_t kAutoSpace = 280;
-    out.spaceBefore = pap.fDyaBeforeAuto != 0 ? (documentFirst ? 0 : kAutoSpace)
-                                              : std::clamp(pap.dyaBefore, 0, kLargestPage);
+    out.spaceBefore =
+        pap.fDyaBeforeAuto != 0 ? (documentFirst ? 0 : kAutoSpace) : std::clamp(pap.dyaBefore, 0, kLargestPage);
     out.spaceAfter = pap.fDyaAfterAuto != 0 ? kAutoSpace : std::clamp(pap.dyaAfter, 0, kLargestPage);
 }
 

@@ -176,12 +176,15 @@ TEST_F(Word97Open, ParagraphBordersAndShadingAreWhatTheDocxHolds)
         }
     }
     // The DOCX kinds as the engine draws them: dash, compound kind, the least width drawn.
-    static const std::map<std::string, std::array<int, 3>> kKinds = {
-        {"single", {1, 1, 0}},           {"double", {1, 2, 50}},
-        {"dotted", {2, 1, 0}},           {"dashed", {4, 1, 0}},
-        {"dotDash", {5, 1, 0}},          {"dotDotDash", {9, 1, 0}},
-        {"thinThickSmallGap", {1, 3, 90}}, {"thickThinSmallGap", {1, 4, 90}},
-        {"thinThickThinSmallGap", {1, 5, 120}}};
+    static const std::map<std::string, std::array<int, 3>> kKinds = {{"single", {1, 1, 0}},
+                                                                     {"double", {1, 2, 50}},
+                                                                     {"dotted", {2, 1, 0}},
+                                                                     {"dashed", {4, 1, 0}},
+                                                                     {"dotDash", {5, 1, 0}},
+                                                                     {"dotDotDash", {9, 1, 0}},
+                                                                     {"thinThickSmallGap", {1, 3, 90}},
+                                                                     {"thickThinSmallGap", {1, 4, 90}},
+                                                                     {"thinThickThinSmallGap", {1, 5, 120}}};
     std::map<int, std::vector<std::string>> lines;
     for (const auto& row : Judged("borders", "borderline")) {
         lines[Int(row[1])] = row;
