@@ -18,6 +18,30 @@ TOOL = None
 SEEDS = range(20) if os.environ.get("VANTOR_RENDER_DOC_EVERY") == "1" else (0, 7, 13)
 # What the Word 97 reader builds as LibreOffice shows it: styled text and sections.
 KINDS = ("text", "text", "section")
+WORDS = "report budget figure quarter market growth value policy review summary plan result".split()
+
+
+def grid_document(path):
+    """Lines on a document grid of 20 points: single spacing, then 1.15 with 10 points after."""
+    import random
+
+    import docx
+    from docx.enum.section import WD_SECTION
+    from docx.oxml import parse_xml
+    from docx.shared import Pt
+    rng = random.Random(3)
+    d = docx.Document()
+    d.styles["Normal"].font.size = Pt(10)
+    for index, (spacing, after) in enumerate(((1.0, 0), (1.15, 10))):
+        section = d.sections[0] if index == 0 else d.add_section(WD_SECTION.NEW_PAGE)
+        for old in section._sectPr.findall(docx.oxml.ns.qn("w:docGrid")):
+            section._sectPr.remove(old)
+        section._sectPr.append(parse_xml('<w:docGrid xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/'
+                                         '2006/main" w:type="lines" w:linePitch="400"/>'))
+        for _ in range(45):
+            p = d.add_paragraph(" ".join(rng.choice(WORDS) for _ in range(rng.randint(10, 40))))
+            p.paragraph_format.line_spacing, p.paragraph_format.space_after = spacing, Pt(after)
+    d.save(path)
 
 
 class DocTest(unittest.TestCase):
@@ -32,6 +56,8 @@ class DocTest(unittest.TestCase):
         for seed in SEEDS:
             written.append(os.path.join(folder, "seed%d.docx" % seed))
             seeded_document(seed, written[-1], KINDS)
+        written.append(os.path.join(folder, "grid.docx"))
+        grid_document(written[-1])
         run("--convert-to", "doc:MS Word 97", "--outdir", folder, *written)
         cls.documents = [name[:-5] + ".doc" for name in written]
         run("--convert-to", "pdf", "--outdir", folder, *cls.documents)

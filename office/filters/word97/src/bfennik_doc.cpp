@@ -187,7 +187,7 @@ void BFennikDoc::convertTextAtt(CTextAtt& out, const CHP& chp) const
     }
 }
 
-void BFennikDoc::convertParaAtt(CParaAtt& out, const PAP& pap, bool documentFirst) const
+void BFennikDoc::convertParaAtt(CParaAtt& out, const PAP& pap, bool documentFirst, const SEP* sep, int32_t size) const
 {
     static constexpr uint8_t kAlignments[5] = {0, 2, 1, 3, 4};
     const uint8_t align = pap.jc < 5 ? kAlignments[pap.jc] : 0;
@@ -200,13 +200,7 @@ void BFennikDoc::convertParaAtt(CParaAtt& out, const PAP& pap, bool documentFirs
     }
     convertParaBorder(out.border, pap);
     convertParaSpacing(out, pap, documentFirst);
-    if (pap.fMultLinespace != 0) {
-        out.lineSpaceKind = CParaAtt::kPercent;
-        out.lineSpace = std::clamp(static_cast<double>(pap.dyaLine) * 100 / 240, 0.0, 31680.0);
-    } else {
-        out.lineSpaceKind = pap.dyaLine < 0 ? CParaAtt::kExact : CParaAtt::kAtLeast;
-        out.lineSpace = std::clamp(static_cast<double>(std::abs(pap.dyaLine)), 0.0, 31680.0);
-    }
+    convertParaLineSpace(out, pap, sep, size);
     out.deleteAllTab();
     static constexpr uint8_t kTabAlign[8] = {0, 2, 1, 3, 4, 0, 0, 0};
     static constexpr int32_t kLeaders[8] = {0, '.', '-', '_', '_', 0xA1A4, 0, 0};
@@ -218,6 +212,61 @@ void BFennikDoc::convertParaAtt(CParaAtt& out, const PAP& pap, bool documentFirs
         }
     }
     out.defaultTab = std::max<int32_t>(1, reader.dop.dxaTab);
+}
+
+void BFennikDoc::convertParaLineSpace(CParaAtt& out, const PAP& pap, const SEP* sep, int32_t size)
+{
+    constexpr double kMost = 31680.0;
+    const bool grid = sep != nullptr && pap.fUsePgsuSettings != 0 && sep->clm != 0 && sep->dyaLinePitch > 0;
+    if (!grid || pap.dyaLine < 0 || (pap.fMultLinespace == 0 && pap.dyaLine == 0)) {
+        if (pap.fMultLinespace != 0) {
+            out.lineSpaceKind = CParaAtt::kPercent;
+            out.lineSpace = std::clamp(static_cast<double>(pap.dyaLine) * 100 / 240, 0.0, kMost);
+        } else {
+            out.lineSpaceKind = pap.dyaLine < 0 ? CParaAtt::kExact : CParaAtt::kAtLeast;
+            out.lineSpace = std::clamp(static_cast<double>(std::abs(pap.dyaLine)), 0.0, kMost);
+        }
+        return;
+    }
+    // On the grid a line takes the grid's step (or as much as it asks for, at least), in
+    // per cent of the font's own height, as the layout counts them.
+    bool multiplied = false;
+    int count = 0;
+    const double step =
+        convertOneLineSpace(*sep, size, kNaturalLineSpace / 100.0 - 1, multiplied, kNaturalLineSpace, count);
+    double height = step;
+    if (pap.fMultLinespace == 0) {
+        height = std::max<double>(pap.dyaLine, step);
+    } else {
+        const double m = pap.dyaLine / 240.0;
+        const bool whole = m == 1 || m == 1.5 || m == 2;
+        height = m < 1 || (whole && multiplied) ? step : step * m;
+    }
+    out.lineSpaceKind = CParaAtt::kPercent;
+    out.lineSpace = std::clamp(height * 100 * 100 / (kNaturalLineSpace * std::max(size, 1)), 0.0, 600.0);
+}
+
+double BFennikDoc::convertOneLineSpace(const SEP& sep, int32_t size, double factor, bool& multiplied, int base,
+                                       int& count)
+{
+    const double natural = static_cast<double>(base) * size / 100;
+    const int32_t pitch = sep.dyaLinePitch;
+    const int32_t text = PagedSize(sep.yaPage) - std::abs(sep.dyaTop) - std::abs(sep.dyaBottom);
+    const int32_t lines = pitch > 0 ? text / pitch : 0;
+    if (lines <= 0) {
+        return natural;
+    }
+    // Grown to whole parts of the page's lines while the text stands well above the step.
+    double step = pitch;
+    for (int32_t i = 2; i <= lines && (size + size * factor) / step * 100 >= 155.6; ++i) {
+        step = static_cast<double>(lines) * pitch / (lines / i);
+        multiplied = true;
+    }
+    if (!multiplied && natural > step) {
+        count = 1;
+        return natural;
+    }
+    return step;
 }
 
 void BFennikDoc::convertParaSpacing(CParaAtt& out, const PAP& pap, bool documentFirst)
@@ -742,7 +791,7 @@ bool BFennikDoc::convertParagraph()
         return false;
     }
     CParaAtt converted = doc.paraAttArray.defaultAttr;
-    convertParaAtt(converted, pap, paraFirst == doc.getFirstLine());
+    convertParaAtt(converted, pap, paraFirst == doc.getFirstLine(), &context.currentSep, chp.hps * 10);
     const int paraId = doc.paraAttArray.getAttrID(converted);
     const int styleNo = getStyleID(pap.istd);
     for (CLine* line = paraFirst; line != nullptr; line = line == last ? nullptr : line->getNext()) {

@@ -261,6 +261,80 @@ TEST(Word97Pap, AutomaticSpacingIsFourteenPoints)
     }
 }
 
+// The document grid: a step of the section's pitch, grown to whole parts of the page's 32
+// lines for tall text, or the text's own height when it is taller than one step.
+TEST(Word97Pap, GridStepsFitThePage)
+{
+    struct Row {
+        int32_t pitch, size;
+        double step;
+        bool multiplied;
+        int count;
+    };
+    const Row rows[] = {
+        {400, 200, 400, false, 0},    // 10 points on a 20-point grid
+        {400, 400, 460, false, 1},    // 20 points: its own 23
+        {400, 1200, 1280, true, 0},   // 60 points: 32 / 3 = 10 lines a page
+        {0, 200, 230, false, 0},      // no pitch: the natural height
+        {20000, 200, 230, false, 0},  // a pitch taller than the page
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.size);
+        SEP sep;
+        sep.dyaLinePitch = row.pitch;
+        bool multiplied = false;
+        int count = 0;
+        EXPECT_DOUBLE_EQ(BFennikDoc::convertOneLineSpace(sep, row.size, 0.15, multiplied, 115, count), row.step);
+        EXPECT_EQ(multiplied, row.multiplied);
+        EXPECT_EQ(count, row.count);
+    }
+}
+
+// Line spacing on and off the grid, for a 10-point paragraph mark: on the grid a line takes
+// its step (times the multiple), in per cent of the font's own 115 % height.
+TEST(Word97Pap, LineSpacingOnTheGrid)
+{
+    struct Row {
+        const char* what;
+        uint16_t clm;
+        std::vector<uint8_t> grpprl;  // after sprmPDyaLine's opcode: dyaLine, fMultLinespace
+        uint8_t kind;
+        double value;
+    };
+    const double single = 400.0 * 100 * 100 / (115 * 200);
+    const Row rows[] = {
+        {"no grid: the multiple", 0, {0x68, 0x01, 1, 0}, CParaAtt::kPercent, 150},
+        {"single on the grid", 2, {0xF0, 0x00, 1, 0}, CParaAtt::kPercent, single},
+        {"one and a half on the grid", 2, {0x68, 0x01, 1, 0}, CParaAtt::kPercent, single * 1.5},
+        {"under single: one step", 2, {0xC0, 0x00, 1, 0}, CParaAtt::kPercent, single},
+        {"at least 25 points on the grid", 2, {0xF4, 0x01, 0, 0}, CParaAtt::kPercent, single * 500 / 400},
+        {"at least under a step: the step", 2, {0x64, 0x00, 0, 0}, CParaAtt::kPercent, single},
+        {"exact stays exact", 2, {0x38, 0xFF, 0, 0}, CParaAtt::kExact, 200},
+        {"no grid: at least", 0, {0xF4, 0x01, 0, 0}, CParaAtt::kAtLeast, 500},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SEP sep;
+        sep.clm = row.clm;
+        sep.dyaLinePitch = 400;
+        std::vector<uint8_t> grpprl = {0x12, 0x64};
+        grpprl.insert(grpprl.end(), row.grpprl.begin(), row.grpprl.end());
+        const PAP pap = ApplyPap(PAP(), grpprl);
+        CParaAtt att;
+        BFennikDoc::convertParaLineSpace(att, pap, &sep, 200);
+        EXPECT_EQ(att.lineSpaceKind, row.kind);
+        EXPECT_NEAR(att.lineSpace, row.value, 1e-9);
+        // A paragraph that keeps off the grid (sprmPFUsePgsuSettings 0) spaces as without one.
+        SEP flat = sep;
+        flat.clm = 0;
+        CParaAtt off, none;
+        BFennikDoc::convertParaLineSpace(off, ApplyPap(pap, {0x47, 0x24, 0}), &sep, 200);
+        BFennikDoc::convertParaLineSpace(none, pap, &flat, 200);
+        EXPECT_EQ(off.lineSpaceKind, none.lineSpaceKind);
+        EXPECT_DOUBLE_EQ(off.lineSpace, none.lineSpace);
+    }
+}
+
 // Shadings as rows: an SHD80 (fore and back colour indexes, the pattern) or a 10-byte SHD,
 // what a paragraph draws (fill, back, pattern; 255 none) and what a run shows behind it.
 TEST(Word97Shading, PatternsGiveTheirFillBackAndHatch)

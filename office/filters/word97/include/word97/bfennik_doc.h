@@ -55,7 +55,19 @@ public:
 
     // Attributes.
     void convertTextAtt(CTextAtt& out, const CHP& chp) const;
-    void convertParaAtt(CParaAtt& out, const PAP& pap, bool documentFirst = false) const;
+    // `sep` and `size` (the paragraph mark's, twips) place a paragraph on its section's
+    // document grid; a style has none.
+    void convertParaAtt(CParaAtt& out, const PAP& pap, bool documentFirst = false, const SEP* sep = nullptr,
+                        int32_t size = 200) const;
+    // The font's own line height in per cent of its size (every face's: the faces' families
+    // are not told apart).
+    static constexpr int kNaturalLineSpace = 115;
+    static void convertParaLineSpace(CParaAtt& out, const PAP& pap, const SEP* sep, int32_t size);
+    // The grid's step for a line of `size` twips: the section's pitch, grown to whole parts
+    // of the page's lines for tall text (`multiplied` set), or the natural height when that
+    // is taller than an ungrown step (`count` set to 1).
+    static double convertOneLineSpace(const SEP& sep, int32_t size, double factor, bool& multiplied, int base,
+                                      int& count);
     static void convertParaSpacing(CParaAtt& out, const PAP& pap, bool documentFirst);
     static void convertParaBorder(tagPARABORDER& border, const PAP& pap);
     // A border type's dash (low byte) and compound kind (high byte); a width in twips raised
