@@ -623,7 +623,13 @@ bool BFennikDoc::createBullet(const PAP& pap, const CHP& mark)
     for (size_t i = 0; i < 9; ++i) {
         shown[i] = counters.started[i] || i >= list->levels.size() ? counters.value[i] : list->levels[i].iStartAt;
     }
-    const std::u16string text = numberText(*list, level, shown);
+    std::u16string text = numberText(*list, level, shown);
+    // A level's number text is shown again at each of its items, so a long one would cost
+    // the file's bytes many times over: the numbers in all are held to sixteen times the
+    // document's text (an item holds its paragraph mark at least), past which they are cut.
+    const uint64_t allowed = 16 * uint64_t{reader.textLength()} + 4096;
+    text.resize(std::min<uint64_t>(text.size(), allowed - std::min(allowed, numberChars)));
+    numberChars += text.size();
     if (text.empty()) {
         return true;
     }

@@ -14,6 +14,7 @@ namespace {
 using namespace word97_testing;
 
 constexpr size_t kStyles = 162, kSections = 202, kCharBins = 250, kParaBins = 258, kPieces = 418, kText = 76;
+constexpr size_t kLists = 154 + 73 * 8, kOverrides = 154 + 74 * 8;
 
 uint16_t Get16(const std::string& bytes, size_t offset)
 {
@@ -201,6 +202,57 @@ TEST_F(Word97Open, AParagraphOfHugeCharactersStillStopsAStep)
     EXPECT_FALSE(doc->isFullyLoaded());
     ConvertAll();
     EXPECT_EQ(Paragraphs().size(), 51u);
+}
+
+TEST_F(Word97Open, ListNumbersCostNoMoreThanTheirLevels)
+{
+    // 64 empty paragraphs, each an item of one simple list whose level's number text is
+    // its number and 65,534 characters more: the level's 128 KiB shown again at each item.
+    Streams streams = ReadStreams(DocumentPath("attributes"));
+    std::string& word = streams["WordDocument"];
+    word.resize((word.size() + 511) / 512 * 512);
+    const uint32_t at = static_cast<uint32_t>(word.size());
+    constexpr uint32_t kParagraphs = 64;
+    word += std::string(kParagraphs, '\r');
+    word.resize((word.size() + 511) / 512 * 512);
+    // One paragraph page: a run over all the marks, its PAPX item 1 of list level 0.
+    std::string page(512, '\0');
+    Put32(page, 0, at);
+    Put32(page, 4, at + kParagraphs);
+    page[8] = static_cast<char>(256 / 2);
+    page.replace(256, 10, std::string("\x05\x00\x00\x0B\x46\x01\x00\x0A\x26\x00", 10));
+    page[511] = 1;
+    const uint32_t pn = static_cast<uint32_t>(word.size() / 512);
+    word += page;
+    Replace(streams, kParaBins, Bytes32(at) + Bytes32(at + kParagraphs) + Bytes32(pn));
+    Replace(streams, kPieces,
+            "\x02" + Bytes32(4 * 2 + 8) + Bytes32(0) + Bytes32(kParagraphs) + Bytes16(0) +
+                Bytes32(at * 2 | 0x40000000u) + Bytes16(0));
+    Put32(word, kText, kParagraphs);
+    std::string list = Bytes16(1) + Bytes32(0x1234) + Bytes32(0);
+    for (int i = 0; i < 9; ++i) {
+        list += Bytes16(0x0FFF);
+    }
+    list += std::string("\x01\x00", 2);
+    std::string level = Bytes32(1) + std::string(2, '\0') + std::string("\x01", 1) + std::string(8, '\0') +
+                        std::string("\x02", 1) + std::string(12, '\0') + Bytes16(0xFFFF) + Bytes16(0);
+    for (int i = 1; i < 0xFFFF; ++i) {
+        level += Bytes16(u'x');
+    }
+    Replace(streams, kLists, list + level);
+    Replace(streams, kOverrides, Bytes32(1) + Bytes32(0x1234) + std::string(12, '\0'));
+    OpenBounded(streams, 30);
+    const std::vector<std::string> paragraphs = Paragraphs();
+    ASSERT_EQ(paragraphs.size(), kParagraphs);
+    // The numbers in all as much as sixteen times the text and a little more: the first
+    // item keeps its number's start, the last has none left.
+    size_t shown = 0;
+    for (const std::string& paragraph : paragraphs) {
+        shown += paragraph.size();
+    }
+    EXPECT_LE(shown, 16 * kParagraphs + 4096);
+    EXPECT_EQ(paragraphs[0].substr(0, 4), "1xxx");
+    EXPECT_TRUE(paragraphs.back().empty());
 }
 
 }  // namespace

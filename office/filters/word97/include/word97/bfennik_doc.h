@@ -136,4 +136,6 @@ private:
     std::vector<ListCounters> listCounters;
     // Each list's record in the bullet array, + 1 (0 none yet), by the list's index.
     std::vector<int> listBullets;
+    // The characters the list numbers have put before their items so far.
+    uint64_t numberChars = 0;
 };
