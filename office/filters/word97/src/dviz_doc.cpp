@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "cfb/load_ole_file.h"
 #include "cfb/ole_stream.h"
@@ -335,6 +336,7 @@ bool DOvizDoc::readLIST()
 {
     lists.clear();
     overrides.clear();
+    overrideLists.clear();
     W97Bytes plc, plf;
     if (!structure(CMsFIB::kPlcfLst, plc, false) || !structure(CMsFIB::kPlfLfo, plf, false)) {
         return false;
@@ -354,6 +356,22 @@ bool DOvizDoc::readLIST()
             }
         }
     }
+    // Every item names its list through an override: each override's list found once, the
+    // first definition of its lsid, so that no item searches the definitions.
+    std::vector<std::pair<uint32_t, uint32_t>> byId;
+    byId.reserve(lists.size());
+    for (size_t i = 0; i < lists.size(); ++i) {
+        byId.emplace_back(lists[i].lsid, static_cast<uint32_t>(i));
+    }
+    std::stable_sort(byId.begin(), byId.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    overrideLists.assign(overrides.size(), 0);
+    for (size_t i = 0; i < overrides.size(); ++i) {
+        const auto found = std::lower_bound(byId.begin(), byId.end(), overrides[i].lsid,
+                                            [](const auto& entry, uint32_t lsid) { return entry.first < lsid; });
+        if (found != byId.end() && found->first == overrides[i].lsid) {
+            overrideLists[i] = found->second + 1;
+        }
+    }
     return true;
 }
 
@@ -362,16 +380,14 @@ const LSTF* DOvizDoc::listOf(int ilfo, size_t* index) const
     if (ilfo <= 0 || static_cast<size_t>(ilfo) > overrides.size()) {
         return nullptr;
     }
-    const uint32_t lsid = overrides[static_cast<size_t>(ilfo) - 1].lsid;
-    const auto found = std::find_if(lists.begin(), lists.end(),
-                                    [&](const LSTF& list) { return list.lsid == lsid && !list.levels.empty(); });
-    if (found == lists.end()) {
+    const uint32_t list = overrideLists[static_cast<size_t>(ilfo) - 1];
+    if (list == 0 || lists[list - 1].levels.empty()) {
         return nullptr;
     }
     if (index != nullptr) {
-        *index = static_cast<size_t>(found - lists.begin());
+        *index = list - 1;
     }
-    return &*found;
+    return &lists[list - 1];
 }
 
 size_t DOvizDoc::levelOf(const LSTF& list, int ilvl)

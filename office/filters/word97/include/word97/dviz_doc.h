@@ -133,6 +133,8 @@ private:
     std::vector<PCD> pieces;
     std::vector<LSTF> lists;
     std::vector<LFO> overrides;
+    // Each override's list, by the override's index: its index in `lists` + 1, 0 for none.
+    std::vector<uint32_t> overrideLists;
     // ccpText, held to what the stream can store.
     uint32_t textChars = 0;
     // The piece of the last character asked for: text is read in order.
