@@ -18,6 +18,8 @@
 namespace {
 
 constexpr uint16_t kParagraphEnd = 10;
+// The sub-type of a paragraph end that breaks the page.
+constexpr uint8_t kPageBreakMark = 2;
 constexpr uint16_t kLineBreak = 11;
 constexpr uint16_t kReplacement = 0xFFFD;
 constexpr int32_t kSmallestPage = 720;
@@ -792,6 +794,12 @@ bool BFennikDoc::convertParagraph()
     }
     if (!last->endsWithParagraphMark() && !appendChar(kParagraphEnd, attId)) {
         return false;
+    }
+    // A paragraph that starts a page ends the one before with a page break.
+    if (CLine* previous = paraFirst->getPrev(); pap.fPageBreakBefore != 0 && previous != nullptr) {
+        if (CCharSet* end = previous->getLastLink(); end != nullptr && end->code == kParagraphEnd) {
+            end->setSubType(kPageBreakMark);
+        }
     }
     if (pap.ilfo > 0 && !createBullet(pap, chp)) {
         return false;
