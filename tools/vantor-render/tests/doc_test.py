@@ -66,6 +66,7 @@ class DocTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.folder = tempfile.TemporaryDirectory(prefix="vantor-render-doc-")
+        cls.reading = {}
         folder = cls.folder.name
         profile = "-env:UserInstallation=file://" + os.path.join(folder, "profile")
         run = lambda *args: subprocess.run(["soffice", profile, "--headless", *args], capture_output=True,
@@ -91,12 +92,17 @@ class DocTest(unittest.TestCase):
         cls.folder.cleanup()
 
     def read(self, document):
-        done = subprocess.run([TOOL, "text", document], capture_output=True, text=True, timeout=300)
-        self.assertEqual(done.returncode, 0, done.stderr)
-        pdf = os.path.splitext(document)[0] + ".pdf"
-        peer = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True, check=True).stdout
-        ratio = difflib.SequenceMatcher(None, normalised(done.stdout), normalised(peer), autojunk=False).ratio()
-        return done.stdout.split("\f"), peer.split("\f")[:-1], ratio
+        """Our pages, LibreOffice's, and how alike the two texts are: each document read once."""
+        if document not in self.reading:
+            done = subprocess.run([TOOL, "text", document], capture_output=True, text=True, timeout=300)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            pdf = os.path.splitext(document)[0] + ".pdf"
+            peer = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True, check=True).stdout
+            # Word by word: a long document's characters would take difflib minutes.
+            ratio = difflib.SequenceMatcher(None, normalised(done.stdout).split(), normalised(peer).split(),
+                                            autojunk=False).ratio()
+            self.reading[document] = done.stdout.split("\f"), peer.split("\f")[:-1], ratio
+        return self.reading[document]
 
     def test_text_is_libreoffices(self):
         for document in self.documents:
