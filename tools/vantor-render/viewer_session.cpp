@@ -13,6 +13,7 @@
 #include "docx/docx_reader.h"
 #include "word97/word97_reader.h"
 #include "engine/engine_properties.h"
+#include "engine/painter_link.h"
 #include "engine/ev_comp_obj.h"
 #include "engine/results.h"
 #include "engine/search_call.h"
@@ -24,6 +25,7 @@
 #include "pdf/pdf_filter.h"
 #include "pdf/pdf_page.h"
 #include "porting/host_seams.h"
+#include "wordproc/filter_face.h"
 #include "wordproc/word_filters.h"
 
 namespace vantor_render {
@@ -41,6 +43,10 @@ void TakeResult(void* record)
 }
 
 constexpr int kMaxTimerTicks = 200000;
+// Timer rounds a document's background reading may take: a page or more a round.
+constexpr int kMaxLoadRounds = 1000000;
+// The engine's filter mode of word-processor documents.
+constexpr uint16_t kWordFilterMode = 1;
 // Page units are twips but for PDFs, whose adapter keeps its own scale; the painter draws
 // a twip at its resolution over 1,440.
 constexpr double kTwipsPerPoint = 20;
@@ -173,6 +179,9 @@ bool ViewerSession::Open(const std::string& path)
     porting::SetTempPath(temp.c_str());
     RegisterPdfDocumentFilter();
     RegisterWordDocumentFilters();
+    // A word processor's document opens with its first pages; the rest are read in the
+    // background, as the phone's viewer has them read.
+    RegisterBackgroundPageLoad(kWordFilterMode, LoadWordPagesInBackground);
     RegisterDocxReader();
     RegisterWord97Reader();
 
@@ -204,10 +213,40 @@ bool ViewerSession::Open(const std::string& path)
     }
     object_->IChangeDisplay(0);
     Pump();
+    if (!ReadEveryPage(path)) {
+        return false;
+    }
     _tagEV_CONFIG_INFO config{};
     object_->IGetConfig(&config);
     pageCount_ = config.pageCount;
     return pageCount_ > 0 || Failed(path + ": no pages");
+}
+
+// The timer answered until the engine says the document's pages are all read: its count
+// grows as they are. A reading that ends before the file's end is a failure, not a shorter
+// document.
+bool ViewerSession::ReadEveryPage(const std::string& path)
+{
+    _tagEV_CONFIG_INFO config{};
+    object_->IGetConfig(&config);
+    for (int round = 0; config.stillLoading != 0; ++round) {
+        if (round == kMaxLoadRounds) {
+            return Failed(path + ": the engine did not finish reading it (page " + std::to_string(config.pageCount) +
+                          " reached)");
+        }
+        // The engine asks for the timer while it reads; a tick it did not ask for is answered
+        // as idle time.
+        object_->ITimer(0);
+        if (!Pump()) {
+            return false;
+        }
+        object_->IGetConfig(&config);
+    }
+    const bool wordProcessor = kind_ == DocumentKind::kDocx || kind_ == DocumentKind::kWord97;
+    if (wordProcessor && DezizEvavido_IsFinishedLoading() == 0) {
+        return Failed(path + ": cannot be read past page " + std::to_string(config.pageCount));
+    }
+    return true;
 }
 
 bool ViewerSession::LinkUnderItsKind(const std::filesystem::path& document, std::string& name)

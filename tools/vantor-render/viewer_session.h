@@ -69,6 +69,8 @@ public:
 
 private:
     bool Pump();
+    // After the open: the engine driven until it has read every page of the document.
+    bool ReadEveryPage(const std::string& path);
     // The frame of the view switched to the continuous column and back.
     bool ShowInTheColumn(int page, int zoom);
     bool Failed(const std::string& what);

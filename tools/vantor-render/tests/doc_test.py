@@ -4,7 +4,9 @@ text, sections of other sizes and columns) saved as .doc by LibreOffice (`soffic
 --convert-to doc`), against LibreOffice's reading of each .doc (`soffice --convert-to
 pdf`, then `pdftotext`, in reading order): the whole text, whitespace runs made one blank,
 at least 0.99 alike (difflib); page counts within 3 %; page 1 rendered to a PNG. Three
-seeds in CI, VANTOR_RENDER_DOC_EVERY=1 for twenty. Usage: doc_test.py VANTOR_RENDER"""
+seeds in CI, VANTOR_RENDER_DOC_EVERY=1 for twenty; beside them a document of 24 pages, as
+.doc and as DOCX, longer than what the engine reads at its open. Usage: doc_test.py
+VANTOR_RENDER"""
 import difflib
 import os
 import subprocess
@@ -18,12 +20,53 @@ TOOL = None
 SEEDS = range(20) if os.environ.get("VANTOR_RENDER_DOC_EVERY") == "1" else (0, 7, 13)
 # What the Word 97 reader builds as LibreOffice shows it: styled text and sections.
 KINDS = ("text", "text", "section")
+LONG_PAGES = 24
+WORDS = "report budget figure quarter market growth value policy review summary plan result".split()
+
+
+def grid_document(path):
+    """Lines on a document grid of 20 points: single spacing, then 1.15 with 10 points after."""
+    import random
+
+    import docx
+    from docx.enum.section import WD_SECTION
+    from docx.oxml import parse_xml
+    from docx.shared import Pt
+    rng = random.Random(3)
+    d = docx.Document()
+    d.styles["Normal"].font.size = Pt(10)
+    for index, (spacing, after) in enumerate(((1.0, 0), (1.15, 10))):
+        section = d.sections[0] if index == 0 else d.add_section(WD_SECTION.NEW_PAGE)
+        for old in section._sectPr.findall(docx.oxml.ns.qn("w:docGrid")):
+            section._sectPr.remove(old)
+        section._sectPr.append(parse_xml('<w:docGrid xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/'
+                                         '2006/main" w:type="lines" w:linePitch="400"/>'))
+        for _ in range(45):
+            p = d.add_paragraph(" ".join(rng.choice(WORDS) for _ in range(rng.randint(10, 40))))
+            p.paragraph_format.line_spacing, p.paragraph_format.space_after = spacing, Pt(after)
+    d.save(path)
+
+
+def long_document(path):
+    """Twenty-four pages, each ended by a page break: more than the engine reads at its open."""
+    import random
+
+    import docx
+    rng = random.Random(11)
+    d = docx.Document()
+    for page in range(LONG_PAGES):
+        for _ in range(8):
+            d.add_paragraph(" ".join(rng.choice(WORDS) for _ in range(rng.randint(10, 40))))
+        if page + 1 < LONG_PAGES:
+            d.add_page_break()
+    d.save(path)
 
 
 class DocTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.folder = tempfile.TemporaryDirectory(prefix="vantor-render-doc-")
+        cls.reading = {}
         folder = cls.folder.name
         profile = "-env:UserInstallation=file://" + os.path.join(folder, "profile")
         run = lambda *args: subprocess.run(["soffice", profile, "--headless", *args], capture_output=True,
@@ -32,8 +75,16 @@ class DocTest(unittest.TestCase):
         for seed in SEEDS:
             written.append(os.path.join(folder, "seed%d.docx" % seed))
             seeded_document(seed, written[-1], KINDS)
+        written.append(os.path.join(folder, "grid.docx"))
+        grid_document(written[-1])
+        written.append(os.path.join(folder, "long.docx"))
+        long_document(written[-1])
         run("--convert-to", "doc:MS Word 97", "--outdir", folder, *written)
         cls.documents = [name[:-5] + ".doc" for name in written]
+        # The long DOCX as well (under another name, for a PDF of its own): the engine reads
+        # both kinds page by page.
+        cls.documents.append(os.path.join(folder, "long-docx.docx"))
+        os.symlink(written[-1], cls.documents[-1])
         run("--convert-to", "pdf", "--outdir", folder, *cls.documents)
 
     @classmethod
@@ -41,12 +92,17 @@ class DocTest(unittest.TestCase):
         cls.folder.cleanup()
 
     def read(self, document):
-        done = subprocess.run([TOOL, "text", document], capture_output=True, text=True, timeout=300)
-        self.assertEqual(done.returncode, 0, done.stderr)
-        peer = subprocess.run(["pdftotext", document[:-4] + ".pdf", "-"], capture_output=True, text=True,
-                              check=True).stdout
-        ratio = difflib.SequenceMatcher(None, normalised(done.stdout), normalised(peer), autojunk=False).ratio()
-        return done.stdout.split("\f"), peer.split("\f")[:-1], ratio
+        """Our pages, LibreOffice's, and how alike the two texts are: each document read once."""
+        if document not in self.reading:
+            done = subprocess.run([TOOL, "text", document], capture_output=True, text=True, timeout=300)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            pdf = os.path.splitext(document)[0] + ".pdf"
+            peer = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True, check=True).stdout
+            # Word by word: a long document's characters would take difflib minutes.
+            ratio = difflib.SequenceMatcher(None, normalised(done.stdout).split(), normalised(peer).split(),
+                                            autojunk=False).ratio()
+            self.reading[document] = done.stdout.split("\f"), peer.split("\f")[:-1], ratio
+        return self.reading[document]
 
     def test_text_is_libreoffices(self):
         for document in self.documents:

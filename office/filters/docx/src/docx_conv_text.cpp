@@ -21,6 +21,7 @@
 #include "ebase/tq_units.h"
 #include "wordproc/bullet.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/imported_lines.h"
 #include "wordproc/line.h"
 #include "wordproc/style_att.h"
 #include "wordproc/tables/table.h"
@@ -791,24 +792,7 @@ void CDocxConv::createBullet(CDocxPara* para)
         return;
     }
     shown.push_back(kTab);
-    CCharSetArray* chars = paraFirstLine->charSets();
-    if (chars == nullptr) {
-        memoryShort = true;
-        return;
-    }
-    // The number and the text after it made first, so that a refusal leaves the line as it
-    // was; one in the last copy fails the step.
-    CCharSetArray numbered;
-    bool made = true;
-    for (char16_t c : shown) {
-        made = made && numbered.Add(CCharSet(c, id, 0, kListCharacter)) != nullptr;
-    }
-    if (!made || (chars->n() > 0 && numbered.TqCopy(chars, 0, chars->n(), true) == 0)) {
-        memoryShort = true;
-        return;
-    }
-    chars->removeCharSets(0, chars->n());
-    if (chars->TqCopy(&numbered, 0, numbered.n(), true) == 0) {
+    if (!InsertListNumber(paraFirstLine, shown, id)) {
         memoryShort = true;
         return;
     }

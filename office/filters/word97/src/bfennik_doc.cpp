@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <new>
 
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
+#include "wordproc/bullet.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/imported_lines.h"
@@ -16,6 +18,8 @@
 namespace {
 
 constexpr uint16_t kParagraphEnd = 10;
+// The sub-type of a paragraph end that breaks the page.
+constexpr uint8_t kPageBreakMark = 2;
 constexpr uint16_t kLineBreak = 11;
 constexpr uint16_t kReplacement = 0xFFFD;
 constexpr int32_t kSmallestPage = 720;
@@ -28,6 +32,15 @@ BString Units(const std::u16string& text)
     BString name;
     name.setUnicodeCodes(reinterpret_cast<const uint16_t*>(text.data()), static_cast<uint32_t>(text.size()));
     return name;
+}
+
+BString FaceName(const uint16_t* units)
+{
+    std::u16string face;
+    for (; units != nullptr && *units != 0; ++units) {
+        face.push_back(static_cast<char16_t>(*units));
+    }
+    return Units(face);
 }
 
 bool IsEastAsian(uint16_t c)
@@ -165,16 +178,18 @@ void BFennikDoc::convertTextAtt(CTextAtt& out, const CHP& chp) const
     out.hanWidthRatio = out.engWidthRatio = scale;
     out.letterSpacing = chp.dxaSpace;
     out.textColor = chp.cv < 0 ? 0 : static_cast<uint32_t>(chp.cv);
-    if (chp.hasShading) {
-        out.backColor = chp.shadeBack;
-        out.backColorSet = 1;
-    } else if (chp.highlighted) {
+    // A highlight, else the run's shading.
+    const int32_t shade = chp.hasShading ? getTextShadeColor(chp.shd) : -1;
+    if (chp.highlighted) {
         out.backColor = chp.highlight;
+        out.backColorSet = 1;
+    } else if (shade != -1) {
+        out.backColor = static_cast<uint32_t>(shade);
         out.backColorSet = 1;
     }
 }
 
-void BFennikDoc::convertParaAtt(CParaAtt& out, const PAP& pap) const
+void BFennikDoc::convertParaAtt(CParaAtt& out, const PAP& pap, bool documentFirst, const SEP* sep, int32_t size) const
 {
     static constexpr uint8_t kAlignments[5] = {0, 2, 1, 3, 4};
     const uint8_t align = pap.jc < 5 ? kAlignments[pap.jc] : 0;
@@ -186,15 +201,8 @@ void BFennikDoc::convertParaAtt(CParaAtt& out, const PAP& pap) const
         out.directionFlags |= CParaAtt::kRtl;
     }
     convertParaBorder(out.border, pap);
-    out.spaceBefore = std::clamp(pap.dyaBefore, 0, kLargestPage);
-    out.spaceAfter = std::clamp(pap.dyaAfter, 0, kLargestPage);
-    if (pap.fMultLinespace != 0) {
-        out.lineSpaceKind = CParaAtt::kPercent;
-        out.lineSpace = std::clamp(static_cast<double>(pap.dyaLine) * 100 / 240, 0.0, 31680.0);
-    } else {
-        out.lineSpaceKind = pap.dyaLine < 0 ? CParaAtt::kExact : CParaAtt::kAtLeast;
-        out.lineSpace = std::clamp(static_cast<double>(std::abs(pap.dyaLine)), 0.0, 31680.0);
-    }
+    convertParaSpacing(out, pap, documentFirst);
+    convertParaLineSpace(out, pap, sep, size);
     out.deleteAllTab();
     static constexpr uint8_t kTabAlign[8] = {0, 2, 1, 3, 4, 0, 0, 0};
     static constexpr int32_t kLeaders[8] = {0, '.', '-', '_', '_', 0xA1A4, 0, 0};
@@ -208,42 +216,196 @@ void BFennikDoc::convertParaAtt(CParaAtt& out, const PAP& pap) const
     out.defaultTab = std::max<int32_t>(1, reader.dop.dxaTab);
 }
 
+void BFennikDoc::convertParaLineSpace(CParaAtt& out, const PAP& pap, const SEP* sep, int32_t size)
+{
+    constexpr double kMost = 31680.0;
+    const bool grid = sep != nullptr && pap.fUsePgsuSettings != 0 && sep->clm != 0 && sep->dyaLinePitch > 0;
+    if (!grid || pap.dyaLine < 0 || (pap.fMultLinespace == 0 && pap.dyaLine == 0)) {
+        if (pap.fMultLinespace != 0) {
+            out.lineSpaceKind = CParaAtt::kPercent;
+            out.lineSpace = std::clamp(static_cast<double>(pap.dyaLine) * 100 / 240, 0.0, kMost);
+        } else {
+            out.lineSpaceKind = pap.dyaLine < 0 ? CParaAtt::kExact : CParaAtt::kAtLeast;
+            out.lineSpace = std::clamp(static_cast<double>(std::abs(pap.dyaLine)), 0.0, kMost);
+        }
+        return;
+    }
+    // On the grid a line takes the grid's step (or as much as it asks for, at least), in
+    // per cent of the font's own height, as the layout counts them.
+    bool multiplied = false;
+    int count = 0;
+    const double step =
+        convertOneLineSpace(*sep, size, kNaturalLineSpace / 100.0 - 1, multiplied, kNaturalLineSpace, count);
+    double height = step;
+    if (pap.fMultLinespace == 0) {
+        height = std::max<double>(pap.dyaLine, step);
+    } else {
+        const double m = pap.dyaLine / 240.0;
+        const bool whole = m == 1 || m == 1.5 || m == 2;
+        height = m < 1 || (whole && multiplied) ? step : step * m;
+    }
+    out.lineSpaceKind = CParaAtt::kPercent;
+    out.lineSpace = std::clamp(height * 100 * 100 / (kNaturalLineSpace * std::max(size, 1)), 0.0, 600.0);
+}
+
+double BFennikDoc::convertOneLineSpace(const SEP& sep, int32_t size, double factor, bool& multiplied, int base,
+                                       int& count)
+{
+    const double natural = static_cast<double>(base) * size / 100;
+    const int32_t pitch = sep.dyaLinePitch;
+    const int32_t text = PagedSize(sep.yaPage) - std::abs(sep.dyaTop) - std::abs(sep.dyaBottom);
+    const int32_t lines = pitch > 0 ? text / pitch : 0;
+    if (lines <= 0) {
+        return natural;
+    }
+    // Grown to whole parts of the page's lines while the text stands well above the step.
+    double step = pitch;
+    for (int32_t i = 2; i <= lines && (size + size * factor) / step * 100 >= 155.6; ++i) {
+        step = static_cast<double>(lines) * pitch / (lines / i);
+        multiplied = true;
+    }
+    if (!multiplied && natural > step) {
+        count = 1;
+        return natural;
+    }
+    return step;
+}
+
+void BFennikDoc::convertParaSpacing(CParaAtt& out, const PAP& pap, bool documentFirst)
+{
+    // Automatic spacing is 14 points, none above the document's first paragraph.
+    constexpr int32_t kAutoSpace = 280;
+    out.spaceBefore =
+        pap.fDyaBeforeAuto != 0 ? (documentFirst ? 0 : kAutoSpace) : std::clamp(pap.dyaBefore, 0, kLargestPage);
+    out.spaceAfter = pap.fDyaAfterAuto != 0 ? kAutoSpace : std::clamp(pap.dyaAfter, 0, kLargestPage);
+}
+
 void BFennikDoc::convertParaBorder(tagPARABORDER& border, const PAP& pap)
 {
-    // Sides taken left, right, top, bottom: the last one shown gives the line, as the DOCX
-    // reader takes them; widths held to 12 points.
+    // The last side shown in the order top, left, bottom, right gives the line; widths held
+    // to 12 points, each kind's thinnest drawable width at least.
     const struct {
         const BRC* brc;
         uint8_t bit;
-    } kSides[] = {{&pap.brcLeft, tagPARABORDER::kLeft},
-                  {&pap.brcRight, tagPARABORDER::kRight},
-                  {&pap.brcTop, tagPARABORDER::kTop},
-                  {&pap.brcBottom, tagPARABORDER::kBottom}};
+        int32_t tagPARABORDER::*space;
+    } kSides[] = {{&pap.brcTop, tagPARABORDER::kTop, &tagPARABORDER::spaceTop},
+                  {&pap.brcLeft, tagPARABORDER::kLeft, &tagPARABORDER::spaceLeft},
+                  {&pap.brcBottom, tagPARABORDER::kBottom, &tagPARABORDER::spaceBottom},
+                  {&pap.brcRight, tagPARABORDER::kRight, &tagPARABORDER::spaceRight}};
     uint32_t sides = 0;
+    border.lineStyle = 0;
+    border.penType = 1;
     for (const auto& side : kSides) {
         if (!side.brc->present || side.brc->brcType == 0 || side.brc->dptLineWidth == 0) {
             continue;
         }
-        sides |= side.bit;
-        border.lineStyle = 0;
-        border.penType = 1;
+        sides |= side.brc->fShadow != 0 ? uint32_t{tagPARABORDER::kBox | tagPARABORDER::kShadow} : side.bit;
+        border.*side.space = side.brc->dptSpace * 20;
+        const int type = convertLineType(side.brc->brcType);
+        border.lineStyle = static_cast<int8_t>(type & 0xFF);
+        border.penType = static_cast<int8_t>(type >> 8);
         border.lineColor = static_cast<int32_t>(side.brc->cv);
-        border.lineWidth = static_cast<uint16_t>(std::min(side.brc->dptLineWidth, uint8_t{96}) * 20 / 8);
+        border.lineWidth = static_cast<uint16_t>(
+            resetLineStyleInfo(type >> 8, std::min(side.brc->dptLineWidth, uint8_t{96}) * 20 / 8));
     }
-    border.flagWord = (border.flagWord & ~uint32_t{tagPARABORDER::kBox}) | sides;
-    // Shading, as the DOCX reader keeps a clear or solid one (the pattern left at none, the
-    // colour shown as the fore colour): a clear pattern shows its back colour, a solid one
-    // its fore colour; other patterns are not drawn yet.
-    const SHD& shd = pap.shd;
-    const bool automaticBack = (shd.cvBack & 0xFF000000u) != 0;
-    const bool automaticFore = (shd.cvFore & 0xFF000000u) != 0;
-    if (shd.present && shd.ipat == 0 && !automaticBack) {
-        border.shadeForeColor = static_cast<int32_t>(shd.cvBack & 0xFFFFFF);
-        border.shadeBackColor = -1;
-    } else if (shd.present && shd.ipat == 1) {
-        border.shadeForeColor = automaticFore ? 0 : static_cast<int32_t>(shd.cvFore & 0xFFFFFF);
-        border.shadeBackColor = -1;
+    border.flagWord = (border.flagWord & ~uint32_t{tagPARABORDER::kBox | tagPARABORDER::kShadow}) | sides;
+    setParaShadeData(pap.shd, pap.fInTable != 0, border);
+}
+
+int BFennikDoc::convertLineType(uint8_t brcType)
+{
+    // Low byte the dash (1 solid, 2 dotted, 4 dashed, 5 dash-dot, 9 dash-dot-dot), high byte
+    // the compound kind (1 single, 2 double, 3 thin-thick, 4 thick-thin, 5 thin-thick-thin).
+    static constexpr uint8_t kDashes[26] = {0, 1, 1, 1, 1, 1, 2, 4, 5, 9, 1, 1, 1,
+                                            1, 1, 1, 1, 1, 1, 1, 1, 1, 4, 5, 1, 1};
+    static constexpr uint8_t kKinds[26] = {1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 5, 3, 4,
+                                           5, 3, 4, 5, 3, 4, 5, 1, 1, 1, 1, 1, 1};
+    return brcType < 26 ? kDashes[brcType] | kKinds[brcType] << 8 : 0x101;
+}
+
+int BFennikDoc::resetLineStyleInfo(int kind, int width)
+{
+    switch (kind) {
+        case 2: return std::max(width, 50);
+        case 3:
+        case 4: return std::max(width, 90);
+        case 5: return std::max(width, 120);
+        default: return width;
     }
+}
+
+int32_t BFennikDoc::getShadeColor(uint32_t colour, int ipat)
+{
+    // The share of the fore colour, in tenths of a per cent: 5 % for 2 up to 90 % for 13,
+    // 2.5 % for 35 up to 97.5 % for 61, 97 % for 62, 1 % for the others.
+    static constexpr int kShares[] = {50, 100, 200, 250, 300, 400, 500, 600, 700, 750, 800, 900};
+    static constexpr int kFineShares[] = {25,  75,  125, 150, 175, 225, 275, 325, 350, 375, 425, 450, 475, 525,
+                                          550, 575, 625, 650, 675, 725, 775, 825, 850, 875, 925, 950, 975, 970};
+    const int share = ipat >= 2 && ipat <= 13    ? kShares[ipat - 2]
+                      : ipat >= 35 && ipat <= 62 ? kFineShares[ipat - 35]
+                                                 : 10;
+    const int red = static_cast<int>(colour & 0xFF);
+    const int e = share * (255 - red) / 1000;
+    uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int channel = static_cast<int>((colour >> shift) & 0xFF);
+        out |= static_cast<uint32_t>((255 - channel - e) & 0xFF) << shift;
+    }
+    return static_cast<int32_t>(out);
+}
+
+int BFennikDoc::getPatternType(int ipat)
+{
+    static constexpr int8_t kHatches[61] = {1,  2,  3,  4,  5,  6,  7,  26, 8,  27, 28, 29, 10, 11, 39, 40,
+                                            14, 15, 16, 17, 18, 19, 20, 21, -1, -1, -1, -1, -1, -1, -1, -1,
+                                            -1, 1,  2,  2,  2,  2,  3,  4,  5,  5,  5,  6,  6,  6,  7,  7,
+                                            26, 26, 26, 8,  8,  27, 28, 29, 29, 29, 29, 29, 29};
+    return ipat >= 2 && ipat <= 62 ? kHatches[ipat - 2] : -1;
+}
+
+W97Shade BFennikDoc::createShadeColor(const SHD& shd, bool forText)
+{
+    constexpr uint32_t kAutomatic = 0xFF000000u;
+    constexpr int32_t kWhite = 0xFFFFFF;
+    W97Shade out;
+    const bool autoFore = (shd.cvFore & kAutomatic) != 0;
+    const bool autoBack = (shd.cvBack & kAutomatic) != 0;
+    const int32_t fore = autoFore ? 0 : static_cast<int32_t>(shd.cvFore & 0xFFFFFF);
+    if (shd.ipat == 0) {
+        if ((shd.cvFore != 0 || shd.cvBack != 0) && !autoBack) {
+            out.fill = static_cast<int32_t>(shd.cvBack & 0xFFFFFF);
+        }
+    } else if (shd.ipat == 1) {
+        out.fill = fore;
+    } else if (fore != 0) {
+        // A pattern of a colour of its own: drawn in that colour over white; a text's
+        // background is one colour and takes none.
+        if (!forText) {
+            out.fill = fore;
+            out.back = kWhite;
+            out.pattern = getPatternType(shd.ipat);
+        }
+    } else if (shd.ipat < 14 || shd.ipat > 25) {
+        out.fill = getShadeColor(0, shd.ipat);  // a per-cent pattern in black: its grey
+    } else {
+        out.fill = fore;
+        out.back = kWhite;
+        out.pattern = getPatternType(shd.ipat);
+    }
+    return out;
+}
+
+int32_t BFennikDoc::getTextShadeColor(const SHD& shd) { return createShadeColor(shd, true).fill; }
+
+void BFennikDoc::setParaShadeData(const SHD& shd, bool inTable, tagPARABORDER& border)
+{
+    W97Shade shade;
+    if (shd.present && !inTable) {
+        shade = createShadeColor(shd, false);
+    }
+    border.shadeForeColor = shade.fill;
+    border.shadeBackColor = shade.back;
+    border.shadePattern = shade.pattern < 0 ? 255 : static_cast<uint16_t>(shade.pattern);
 }
 
 void BFennikDoc::createStyleAttArray()
@@ -298,6 +460,199 @@ uint16_t BFennikDoc::convertCode(uint16_t code, bool special, bool& paragraphEnd
         case 21: return kReplacement;
         default: return code < 32 ? 0 : code;
     }
+}
+
+int BFennikDoc::convertNumType(uint8_t nfc)
+{
+    switch (nfc) {
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        case 4: return nfc;
+        case 18: return 7;
+        case LVLF::kBullet: return CBulletItem::kBulletChar;
+        case 24:
+        case 41:
+        case 42:
+        case 43: return 5;
+        case 25: return 8;
+        default: return 0;
+    }
+}
+
+std::u16string BFennikDoc::numberText(const LSTF& list, size_t level, const int32_t (&counters)[9])
+{
+    if (level >= list.levels.size()) {
+        return {};
+    }
+    const LVLF& lvl = list.levels[level];
+    std::u16string shown;
+    if (lvl.nfc == LVLF::kBullet) {
+        if (!lvl.numberText.empty()) {
+            const char16_t c = lvl.numberText[0];
+            // A symbol face's character: its code in the face's private area is the face's own.
+            shown.push_back(c >= 0xF000 && c <= 0xF0FF ? static_cast<char16_t>(c & 0xFF) : c);
+        }
+    } else {
+        // Each placeholder (a position rgbxchNums names, holding a level's index) becomes
+        // that level's number; the text around the placeholders stays as it is.
+        for (size_t i = 0; i < lvl.numberText.size(); ++i) {
+            const bool placeholder = std::find(std::begin(lvl.rgbxchNums), std::end(lvl.rgbxchNums),
+                                               static_cast<uint8_t>(i + 1)) != std::end(lvl.rgbxchNums);
+            const char16_t c = lvl.numberText[i];
+            if (!placeholder) {
+                shown.push_back(c);
+                continue;
+            }
+            if (c >= list.levels.size()) {
+                continue;  // a level the list does not have
+            }
+            uint16_t units[CNumType::kMaxUnits + 1];
+            const int n = CNumType::getSpecialNumString(counters[c], units, convertNumType(list.levels[c].nfc));
+            shown.append(units, units + n);
+        }
+    }
+    if (shown.empty()) {
+        return shown;
+    }
+    // The follow character: 0 a tab, 1 a space, 2 nothing.
+    if (lvl.ixchFollow == 0) {
+        shown.push_back(u'\t');
+    } else if (lvl.ixchFollow == 1) {
+        shown.push_back(u' ');
+    }
+    return shown;
+}
+
+uint16_t BFennikDoc::getBulletAttribute(const LVLF& level, CHP chp)
+{
+    w97::WalkSprms(level.chpx(),
+                   [&](uint16_t opcode, const W97Bytes& operand) { chp.uncompressCHPXOpCode(opcode, operand); });
+    chp.kul = 0;
+    chp.fShadow = 0;
+    chp.highlighted = false;
+    return textAttId(chp);
+}
+
+int BFennikDoc::bulletRecordOf(const LSTF& list, size_t listIndex, const CParaAtt& para, uint16_t attId)
+{
+    if (listBullets.size() <= listIndex) {
+        listBullets.resize(listIndex + 1);
+    }
+    if (listBullets[listIndex] != 0) {
+        return listBullets[listIndex];
+    }
+    // A list of bullets (its first level one) is a bullet record of one item; any other a
+    // numbering of an item a level.
+    const bool bullets = list.levels[0].nfc == LVLF::kBullet;
+    CBullet bullet;
+    bullet.typeCode = bullets ? 1 : 11;
+    bullet.applyFlags = 19;
+    if (const CTextAtt* att = doc.textAttArray.getAttr(attId); att != nullptr) {
+        bullet.att = *att;
+        bullet.setHanFaceName(FaceName(doc.fontArray.getFaceName(att->hanFontId)));
+        bullet.setEngFaceName(FaceName(doc.fontArray.getFaceName(att->engFontId)));
+    }
+    for (size_t i = 0; i < (bullets ? 1 : list.levels.size()); ++i) {
+        const LVLF& level = list.levels[i];
+        PAP levelPap;
+        w97::WalkSprms(level.papx(), [&](uint16_t opcode, const W97Bytes& operand) {
+            levelPap.uncompressPAPXOpCode(opcode, operand);
+        });
+        const int32_t indent = i == 0 ? para.firstIndent : levelPap.dxaLeft1;
+        const int32_t left = i == 0 ? para.leftIndent : levelPap.dxaLeft + std::min(levelPap.dxaLeft1, 0);
+        // Owned here until the record takes it: an engine error in between unwinds past it.
+        std::unique_ptr<CBulletItem> item(new (std::nothrow) CBulletItem());
+        if (item == nullptr) {
+            return 0;
+        }
+        item->indent = static_cast<int16_t>(std::clamp<int32_t>(indent, INT16_MIN, INT16_MAX));
+        item->leftMargin = static_cast<int16_t>(std::clamp<int32_t>(left, INT16_MIN, INT16_MAX));
+        item->numberType = static_cast<uint16_t>(convertNumType(level.nfc));
+        if (level.nfc == LVLF::kBullet) {
+            const std::u16string shown = numberText(list, i, {});
+            item->character = shown.empty() ? 0 : shown[0];
+        } else {
+            // The level's own number with the text before it and the character after it; a
+            // level of several numbers joins the levels before it.
+            const size_t at = level.placeholders > 0 ? level.rgbxchNums[level.placeholders - 1] : 0;
+            if (at > 0 && at <= level.numberText.size()) {
+                const size_t from = level.placeholders > 1 ? at - 1 : 0;
+                item->setFrontStr(Units(level.numberText.substr(from, at - 1 - from)));
+                item->setBackStr(Units(level.numberText.substr(at, 1)));
+            }
+            item->join = level.placeholders > 1 ? 1 : 0;
+        }
+        if (bullet.addBulletItem(item.get()) != 0) {
+            item.release();
+        }
+    }
+    const int id = doc.bulletArray.getAttrID(bullet);
+    listBullets[listIndex] = id < 0 ? 0 : id + 1;
+    return listBullets[listIndex];
+}
+
+bool BFennikDoc::createBullet(const PAP& pap, const CHP& mark)
+{
+    size_t index = 0;
+    const LSTF* list = reader.listOf(pap.ilfo, &index);
+    if (list == nullptr || paraFirst == nullptr) {
+        return true;
+    }
+    const size_t level = DOvizDoc::levelOf(*list, pap.ilvl);
+    if (level >= list->levels.size()) {
+        return true;
+    }
+    if (listCounters.size() <= index) {
+        listCounters.resize(index + 1);
+    }
+    ListCounters& counters = listCounters[index];
+    const LVLF& lvl = list->levels[level];
+    // A level starts at its iStartAt on first use and counts on from there; a number of a
+    // list of levels starts every deeper level again.
+    counters.value[level] = !counters.started[level]             ? lvl.iStartAt
+                            : counters.value[level] == INT32_MAX ? INT32_MAX
+                                                                 : counters.value[level] + 1;
+    counters.started[level] = true;
+    if (lvl.nfc != LVLF::kBullet && !list->fSimpleList()) {
+        for (size_t deeper = level + 1; deeper < 9; ++deeper) {
+            counters.started[deeper] = false;
+        }
+    }
+    // A level not used yet shows its start.
+    int32_t shown[9];
+    for (size_t i = 0; i < 9; ++i) {
+        shown[i] = counters.started[i] || i >= list->levels.size() ? counters.value[i] : list->levels[i].iStartAt;
+    }
+    std::u16string text = numberText(*list, level, shown);
+    // A level's number text is shown again at each of its items, so a long one would cost
+    // the file's bytes many times over: the numbers in all are held to sixteen times the
+    // document's text (an item holds its paragraph mark at least), past which they are cut.
+    const uint64_t allowed = 16 * uint64_t{reader.textLength()} + 4096;
+    text.resize(std::min<uint64_t>(text.size(), allowed - std::min(allowed, numberChars)));
+    numberChars += text.size();
+    if (text.empty()) {
+        return true;
+    }
+    const uint16_t attId = getBulletAttribute(lvl, mark);
+    if (!InsertListNumber(paraFirst, text, attId)) {
+        memoryShort = true;
+        return false;
+    }
+    CParaAtt para = doc.paraAttArray.defaultAttr;
+    convertParaAtt(para, pap);
+    const int record = bulletRecordOf(*list, index, para, attId);
+    if (record == 0) {
+        memoryShort = true;
+        return false;
+    }
+    for (CLine* line = paraFirst; line != nullptr; line = line == last ? nullptr : line->getNext()) {
+        line->setBulletDepth(static_cast<int>(level));
+        line->m_nBulletID = record;
+        line->m_nBulletNum = counters.value[level];
+    }
+    return true;
 }
 
 CLine* BFennikDoc::createLine()
@@ -440,8 +795,17 @@ bool BFennikDoc::convertParagraph()
     if (!last->endsWithParagraphMark() && !appendChar(kParagraphEnd, attId)) {
         return false;
     }
+    // A paragraph that starts a page ends the one before with a page break.
+    if (CLine* previous = paraFirst->getPrev(); pap.fPageBreakBefore != 0 && previous != nullptr) {
+        if (CCharSet* end = previous->getLastLink(); end != nullptr && end->code == kParagraphEnd) {
+            end->setSubType(kPageBreakMark);
+        }
+    }
+    if (pap.ilfo > 0 && !createBullet(pap, chp)) {
+        return false;
+    }
     CParaAtt converted = doc.paraAttArray.defaultAttr;
-    convertParaAtt(converted, pap);
+    convertParaAtt(converted, pap, paraFirst == doc.getFirstLine(), &context.currentSep, chp.hps * 10);
     const int paraId = doc.paraAttArray.getAttrID(converted);
     const int styleNo = getStyleID(pap.istd);
     for (CLine* line = paraFirst; line != nullptr; line = line == last ? nullptr : line->getNext()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "cfb/load_ole_file.h"
 #include "cfb/ole_stream.h"
@@ -36,6 +37,21 @@ size_t FirstAbove(const std::vector<uint32_t>& values, size_t from, size_t to, u
         }
     }
     return from;
+}
+
+// `count` records of their kSize bytes from `at` of the structure, each read by its setData;
+// false for a negative count or records past the structure.
+template <typename Record>
+bool ReadRecords(const W97Bytes& structure, int64_t count, size_t at, std::vector<Record>& out)
+{
+    if (count < 0 || !structure.holds(at, static_cast<size_t>(count) * Record::kSize)) {
+        return false;
+    }
+    out.resize(static_cast<size_t>(count));
+    for (Record& record : out) {
+        record.setData(structure, at);
+    }
+    return true;
 }
 
 }  // namespace
@@ -96,7 +112,7 @@ bool DOvizDoc::readTableStream()
 
 int DOvizDoc::processTableStream()
 {
-    const bool read = readDop() && readSEPX() && readPlcfbteChpx() && readPlcfbtePapx() && readFFN() &&
+    const bool read = readDop() && readSEPX() && readPlcfbteChpx() && readPlcfbtePapx() && readFFN() && readLIST() &&
                       readStyleSheet() && readPlcfPcd();
     if (!read) {
         fail(kOutOfMemory);
@@ -316,6 +332,82 @@ bool DOvizDoc::readPlcfPcd()
     return n > 0;
 }
 
+bool DOvizDoc::readLIST()
+{
+    lists.clear();
+    overrides.clear();
+    overrideLists.clear();
+    W97Bytes plc, plf;
+    if (!structure(CMsFIB::kPlcfLst, plc, false) || !structure(CMsFIB::kPlfLfo, plf, false)) {
+        return false;
+    }
+    // The list definitions after their 16-bit count, the overrides after their 32-bit one.
+    if ((plc.size != 0 && !ReadRecords(plc, plc.s16(0), 2, lists)) ||
+        (plf.size != 0 && !ReadRecords(plf, plf.s32(0), 4, overrides))) {
+        return false;
+    }
+    // The definitions' levels follow them in the table stream.
+    size_t position = fib.fc(CMsFIB::kPlcfLst) + 2 + lists.size() * LSTF::kSize;
+    for (LSTF& list : lists) {
+        list.levels.resize(list.levelCount());
+        for (LVLF& level : list.levels) {
+            if (level.setData(tableView(), position, table.size()) < 0) {
+                return false;
+            }
+        }
+    }
+    // Every item names its list through an override: each override's list found once, the
+    // first definition of its lsid, so that no item searches the definitions.
+    std::vector<std::pair<uint32_t, uint32_t>> byId;
+    byId.reserve(lists.size());
+    for (size_t i = 0; i < lists.size(); ++i) {
+        byId.emplace_back(lists[i].lsid, static_cast<uint32_t>(i));
+    }
+    std::stable_sort(byId.begin(), byId.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    overrideLists.assign(overrides.size(), 0);
+    for (size_t i = 0; i < overrides.size(); ++i) {
+        const auto found = std::lower_bound(byId.begin(), byId.end(), overrides[i].lsid,
+                                            [](const auto& entry, uint32_t lsid) { return entry.first < lsid; });
+        if (found != byId.end() && found->first == overrides[i].lsid) {
+            overrideLists[i] = found->second + 1;
+        }
+    }
+    return true;
+}
+
+const LSTF* DOvizDoc::listOf(int ilfo, size_t* index) const
+{
+    if (ilfo <= 0 || static_cast<size_t>(ilfo) > overrides.size()) {
+        return nullptr;
+    }
+    const uint32_t list = overrideLists[static_cast<size_t>(ilfo) - 1];
+    if (list == 0 || lists[list - 1].levels.empty()) {
+        return nullptr;
+    }
+    if (index != nullptr) {
+        *index = list - 1;
+    }
+    return &lists[list - 1];
+}
+
+size_t DOvizDoc::levelOf(const LSTF& list, int ilvl)
+{
+    return list.fSimpleList() || ilvl < 0 || ilvl > 8 ? 0 : static_cast<size_t>(ilvl);
+}
+
+void DOvizDoc::setBulletInfo(PAP& pap) const
+{
+    const LSTF* list = listOf(pap.ilfo);
+    if (list == nullptr) {
+        return;
+    }
+    const size_t level = levelOf(*list, pap.ilvl);
+    if (level < list->levels.size()) {
+        w97::WalkSprms(list->levels[level].papx(),
+                       [&](uint16_t opcode, const W97Bytes& operand) { pap.uncompressPAPXOpCode(opcode, operand); });
+    }
+}
+
 bool DOvizDoc::charAt(uint32_t cp, uint16_t& code, uint32_t& fc, uint32_t& piece)
 {
     if (pieces.empty()) {
@@ -453,8 +545,13 @@ PAP DOvizDoc::getCurParaAttID(const W97Page* page, uint32_t piece) const
         pap.istd = papx.u16(0);
     }
     if (papx.size > 2) {
-        w97::WalkSprms(papx.sub(2, papx.size - 2),
-                       [&](uint16_t opcode, const W97Bytes& operand) { pap.uncompressPAPXOpCode(opcode, operand); });
+        w97::WalkSprms(papx.sub(2, papx.size - 2), [&](uint16_t opcode, const W97Bytes& operand) {
+            pap.uncompressPAPXOpCode(opcode, operand);
+            // The list level's indents, then what the paragraph's own sprms after it set.
+            if (pap.ilfo > 0 && (opcode == 0x260A || opcode == 0x460B)) {
+                setBulletInfo(pap);
+            }
+        });
     }
     setPropertyFromPRM(pap, piece);
     return pap;

@@ -128,16 +128,14 @@ bool CHP::uncompressCHPXOpCode(uint16_t opcode, const W97Bytes& op)
             cv = (op.u32(0) & 0xFF000000u) != 0 ? -1 : cv;
             ico = 0;
             break;
-        case 0x4866: {
-            // SHD80: the back colour index in bits 5-9.
+        case 0x4866:
             hasShading = true;
-            shadeBack = IcoColour((op.u16(0) >> 5) & 0x1F);
+            shd.setData(op, 0);
             break;
-        }
         case 0xCA71:
             if (op.holds(1, 10)) {
                 hasShading = true;
-                shadeBack = op.u32(5) & 0xFFFFFF;
+                shd.setNewData(op, 1);
             }
             break;
         default: break;
@@ -150,6 +148,7 @@ void BRC::setData(const W97Bytes& b, size_t offset)
     dptLineWidth = b.u8(offset) == 255 ? 0 : b.u8(offset);
     brcType = b.u8(offset + 1) == 255 ? 0 : b.u8(offset + 1);
     cv = IcoColour(b.u8(offset + 2));
+    setSpaceAndShadow(b.u8(offset + 3));
     present = true;
 }
 
@@ -158,7 +157,15 @@ void BRC::setNewData(const W97Bytes& b, size_t offset)
     cv = b.u32(offset) & 0xFFFFFF;
     dptLineWidth = b.u8(offset + 4) == 255 ? 0 : b.u8(offset + 4);
     brcType = b.u8(offset + 5) == 255 ? 0 : b.u8(offset + 5);
+    setSpaceAndShadow(b.u8(offset + 6));
     present = true;
+}
+
+void BRC::setSpaceAndShadow(uint8_t bits)
+{
+    dptSpace = bits & 0x1F;
+    fShadow = (bits >> 5) & 1;
+    fFrame = (bits >> 6) & 1;
 }
 
 void SHD::setData(const W97Bytes& b, size_t offset)
@@ -265,6 +272,9 @@ bool PAP::uncompressPAPXOpCode(uint16_t opcode, const W97Bytes& op)
         case 0x2431: fWidowControl = byte; break;
         case 0x2640: outLvl = byte; break;
         case 0x2441: fBiDi = byte; break;
+        case 0x2447: fUsePgsuSettings = byte; break;
+        case 0x245B: fDyaBeforeAuto = byte; break;
+        case 0x245C: fDyaAfterAuto = byte; break;
         default: break;
     }
     return true;

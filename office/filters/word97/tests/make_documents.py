@@ -5,13 +5,15 @@ Usage: make_documents.py FOLDER
 
 Writes FOLDER/NAME.doc for each document below (python-docx's NAME.docx converted by
 `soffice --convert-to doc`), and what the judges read of each .doc: NAME.txt (LibreOffice's
-`--convert-to txt`, the paragraph texts) and NAME.judge (python-docx's reading of the .doc
+`--convert-to txt`, the paragraph texts; for the lists also lists.pdftext and lists.layout,
+pdftotext's reading of its PDF in reading order and laid out) and NAME.judge (python-docx's reading of the .doc
 converted again to DOCX, one line a run: "run PARAGRAPH START LENGTH BOLD ITALIC UNDERLINE
 STRIKE HALFPOINTS FONT", one a section: "section WIDTH HEIGHT LEFT RIGHT TOP BOTTOM
 COLUMNS", in twips, and for each paragraph "para INDEX ALIGN LEFT FIRST BEFORE AFTER",
 "tabs INDEX POSITION,..." ("-" for none), "border INDEX SIDES WIDTH FILL" (sides
 1 top, 2 bottom, 4 left, 8 right; the widest side's eighths of a point; the clear
-shading's fill, "-" for none) and, where it sets one, "line INDEX exact TWIPS"
+shading's fill, "-" for none), "borderline INDEX KIND SPACE SHADOW" (the last side
+of top, left, bottom, right: its kind, its space in points, 1 when shadowed) and, where it sets one, "line INDEX exact TWIPS"
 or "line INDEX multiple PERCENT").
 One LibreOffice start makes each kind of file. Exit 0 when all exist.
 """
@@ -104,16 +106,53 @@ def table(d, rng):
 def borders(d, rng):
     from docx.oxml import parse_xml
     w = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
-    for sides, size, fill in ((("top", "bottom"), 8, None), (("left", "right", "top", "bottom"), 12, "FFFF00"),
-                              ((), 0, "00B0F0"), (("bottom",), 24, None)):
+    box = ("left", "right", "top", "bottom")
+    for sides, size, fill, kind, space in (
+            (("top", "bottom"), 8, None, "single", 0), (box, 12, "FFFF00", "single", 0), ((), 0, "00B0F0", "", 0),
+            (("bottom",), 24, None, "single", 0), (box, 4, None, "double", 4), (("top",), 8, None, "dotted", 1),
+            (box, 8, None, "dashed", 6), (("right",), 6, None, "dotDash", 2), (box, 12, None, "thinThickSmallGap", 3),
+            (box, 4, None, "thickThinSmallGap", 0), (box, 18, None, "thinThickThinSmallGap", 8),
+            (box, 8, None, "dotDotDash shadow", 5)):
         p = d.add_paragraph(sentence(rng, 12))
         ppr = p._p.get_or_add_pPr()
         if sides:
+            val, shadow = (kind.split() + [""])[:2]
             ppr.append(parse_xml("<w:pBdr %s>%s</w:pBdr>" % (w, "".join(
-                '<w:%s w:val="single" w:sz="%d" w:color="FF0000"/>' % (s, size) for s in sides))))
+                '<w:%s w:val="%s" w:sz="%d" w:space="%d" w:color="FF0000"%s/>' % (
+                    s, val, size, space, ' w:shadow="1"' if shadow else "") for s in sides))))
         if fill:
             ppr.append(parse_xml('<w:shd %s w:val="clear" w:color="auto" w:fill="%s"/>' % (w, fill)))
         d.add_paragraph(sentence(rng, 5))
+
+
+# A list of three levels of its own: roman from 3, letters in parentheses after a blank,
+# and the three numbers joined.
+OUTLINE = """<w:abstractNum %s w:abstractNumId="90"><w:multiLevelType w:val="multilevel"/>
+<w:lvl w:ilvl="0"><w:start w:val="3"/><w:numFmt w:val="upperRoman"/><w:lvlText w:val="%%1."/>
+<w:pPr><w:ind w:left="360" w:hanging="360"/></w:pPr></w:lvl>
+<w:lvl w:ilvl="1"><w:start w:val="1"/><w:numFmt w:val="lowerLetter"/><w:suff w:val="space"/>
+<w:lvlText w:val="(%%2)"/><w:pPr><w:ind w:left="1080" w:hanging="360"/></w:pPr></w:lvl>
+<w:lvl w:ilvl="2"><w:start w:val="1"/><w:numFmt w:val="decimal"/><w:lvlText w:val="%%1.%%2.%%3"/>
+<w:pPr><w:ind w:left="1800" w:hanging="720"/></w:pPr></w:lvl></w:abstractNum>"""
+
+
+def lists(d, rng):
+    from docx.oxml import parse_xml
+    w = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+    numbering = d.part.numbering_part.element
+    numbering.insert(0, parse_xml(OUTLINE % w))
+    numbering.append(parse_xml('<w:num %s w:numId="90"><w:abstractNumId w:val="90"/></w:num>' % w))
+    d.add_paragraph(sentence(rng, 6))
+    # Numbers, bullets, a second numbered list, and the first going on after them.
+    for style in ("List Number", "List Bullet", "List Number 2", "List Bullet 2", "List Number"):
+        for _ in range(rng.randint(2, 4)):
+            d.add_paragraph(sentence(rng, rng.randint(2, 6)), style=style)
+        d.add_paragraph(sentence(rng, 4))
+    for level in (0, 1, 1, 2, 2, 0, 1, 2, 0):
+        p = d.add_paragraph(sentence(rng, rng.randint(2, 5)))
+        numpr = p._p.get_or_add_pPr().get_or_add_numPr()
+        numpr.get_or_add_ilvl().val = level
+        numpr.get_or_add_numId().val = 90
 
 
 def private(d, rng):
@@ -124,7 +163,7 @@ def private(d, rng):
 DOCUMENTS = {"attributes": attributes, "spacing": spacing, "styles": styles, "sections": sections,
              "hangul": hangul, "long": long_text, "table": table,
              "borders": borders,
-             "private": private}
+             "private": private, "lists": lists}
 
 
 def inherited(value_of, *chain):
@@ -179,6 +218,11 @@ def judge(path, out):
         lines.append("border %d %d %d %s" % (index, sum(bits.get(n, 0) for n, _ in shown),
                                              max((sz for _, sz in shown), default=0),
                                              fill if fill not in (None, "auto") else "-"))
+        last = [b for n in ("top", "left", "bottom", "right") for b in (bdr if bdr is not None else ())
+                if b.tag.split("}")[1] == n and b.get(qn("w:val")) not in ("nil", "none")][-1:]
+        for b in last:
+            lines.append("borderline %d %s %s %d" % (index, b.get(qn("w:val")), b.get(qn("w:space"), "0"),
+                                                     b.get(qn("w:shadow")) in ("1", "true", "on")))
         spacing = p.paragraph_format.line_spacing
         if spacing is not None:
             exact = p.paragraph_format.line_spacing_rule == WD_LINE_SPACING.EXACTLY
@@ -225,6 +269,11 @@ def main():
     docs = [os.path.join(folder, n + ".doc") for n in DOCUMENTS]
     run("txt:Text (encoded):UTF8", folder, docs)
     run("docx:MS Word 2007 XML", resaved, docs)
+    # The lists as LibreOffice lays them out: its text export indents list items with blanks.
+    run("pdf", folder, [os.path.join(folder, "lists.doc")])
+    for mode, suffix in (([], ".pdftext"), (["-layout"], ".layout")):
+        subprocess.run(["pdftotext", *mode, os.path.join(folder, "lists.pdf"), os.path.join(folder, "lists" + suffix)],
+                       check=True, timeout=60)
     for name in DOCUMENTS:
         judge(os.path.join(resaved, name + ".docx"), os.path.join(folder, name + ".judge"))
     missing = [n for n in DOCUMENTS for e in (".doc", ".txt", ".judge") if not os.path.exists(os.path.join(folder, n + e))]

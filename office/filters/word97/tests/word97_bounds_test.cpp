@@ -14,6 +14,7 @@ namespace {
 using namespace word97_testing;
 
 constexpr size_t kStyles = 162, kSections = 202, kCharBins = 250, kParaBins = 258, kPieces = 418, kText = 76;
+constexpr size_t kLists = 154 + 73 * 8, kOverrides = 154 + 74 * 8;
 
 uint16_t Get16(const std::string& bytes, size_t offset)
 {
@@ -201,6 +202,89 @@ TEST_F(Word97Open, AParagraphOfHugeCharactersStillStopsAStep)
     EXPECT_FALSE(doc->isFullyLoaded());
     ConvertAll();
     EXPECT_EQ(Paragraphs().size(), 51u);
+}
+
+// The text replaced by `paragraphs` empty paragraphs, each an item of the first override,
+// which names the last of `lists` simple lists; each list's one level is `level`.
+void ListItems(Streams& streams, uint32_t paragraphs, uint16_t lists, const std::string& level)
+{
+    std::string& word = streams["WordDocument"];
+    word.resize((word.size() + 511) / 512 * 512);
+    const uint32_t at = static_cast<uint32_t>(word.size());
+    word += std::string(paragraphs, '\r');
+    word.resize((word.size() + 511) / 512 * 512);
+    // One paragraph page: a run over all the marks, its PAPX item 1 of list level 0.
+    std::string page(512, '\0');
+    Put32(page, 0, at);
+    Put32(page, 4, at + paragraphs);
+    page[8] = static_cast<char>(256 / 2);
+    page.replace(256, 10, std::string("\x05\x00\x00\x0B\x46\x01\x00\x0A\x26\x00", 10));
+    page[511] = 1;
+    const uint32_t pn = static_cast<uint32_t>(word.size() / 512);
+    word += page;
+    Replace(streams, kParaBins, Bytes32(at) + Bytes32(at + paragraphs) + Bytes32(pn));
+    Replace(streams, kPieces,
+            "\x02" + Bytes32(4 * 2 + 8) + Bytes32(0) + Bytes32(paragraphs) + Bytes16(0) +
+                Bytes32(at * 2 | 0x40000000u) + Bytes16(0));
+    Put32(word, kText, paragraphs);
+    std::string definitions = Bytes16(lists);
+    for (uint32_t id = 1; id <= lists; ++id) {
+        definitions += Bytes32(id) + Bytes32(0);
+        for (int i = 0; i < 9; ++i) {
+            definitions += Bytes16(0x0FFF);
+        }
+        definitions += std::string("\x01\x00", 2);
+    }
+    for (uint32_t id = 1; id <= lists; ++id) {
+        definitions += level;
+    }
+    Replace(streams, kLists, definitions);
+    Replace(streams, kOverrides, Bytes32(1) + Bytes32(lists) + std::string(12, '\0'));
+}
+
+// A level starting at 1, decimal, nothing after its number: `text` its number text, its
+// placeholder at position 1.
+std::string Level(const std::u16string& text)
+{
+    std::string level = Bytes32(1) + std::string(2, '\0') + std::string("\x01", 1) + std::string(8, '\0') +
+                        std::string("\x02", 1) + std::string(12, '\0') + Bytes16(static_cast<uint16_t>(text.size()));
+    for (char16_t c : text) {
+        level += Bytes16(c);
+    }
+    return level;
+}
+
+TEST_F(Word97Open, ListNumbersCostNoMoreThanTheirLevels)
+{
+    // 64 empty paragraphs, each an item of one simple list whose level's number text is
+    // its number and 65,534 characters more: the level's 128 KiB shown again at each item.
+    Streams streams = ReadStreams(DocumentPath("attributes"));
+    constexpr uint32_t kParagraphs = 64;
+    ListItems(streams, kParagraphs, 1, Level(u'\0' + std::u16string(0xFFFE, u'x')));
+    OpenBounded(streams, 30);
+    const std::vector<std::string> paragraphs = Paragraphs();
+    ASSERT_EQ(paragraphs.size(), kParagraphs);
+    // The numbers in all as much as sixteen times the text and a little more: the first
+    // item keeps its number's start, the last has none left.
+    size_t shown = 0;
+    for (const std::string& paragraph : paragraphs) {
+        shown += paragraph.size();
+    }
+    EXPECT_LE(shown, 16 * kParagraphs + 4096);
+    EXPECT_EQ(paragraphs[0].substr(0, 4), "1xxx");
+    EXPECT_TRUE(paragraphs.back().empty());
+}
+
+TEST_F(Word97Open, ListItemsFindTheirListsWithoutSearching)
+{
+    // 16,384 items of the last of 32,767 lists: a search of the definitions per item
+    // would compare half a billion of them.
+    Streams streams = ReadStreams(DocumentPath("attributes"));
+    ListItems(streams, 16384, 0x7FFF, Level(std::u16string(u"\0.", 2)));
+    OpenBounded(streams, 15);
+    const std::vector<std::string> paragraphs = Paragraphs();
+    ASSERT_EQ(paragraphs.size(), 16384u);
+    EXPECT_EQ(paragraphs.back(), "16384.");
 }
 
 }  // namespace

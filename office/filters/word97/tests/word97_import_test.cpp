@@ -1,6 +1,12 @@
 // LibreOffice's Word 97 documents opened through the dispatch, judged by LibreOffice's text
 // and python-docx's reading of the same documents; refusals and hostile copies.
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <climits>
+#include <cstring>
+#include <functional>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,6 +17,8 @@
 #include "base_fixture.h"
 #include "word97/dviz_to_fennik.h"
 #include "word97_fixture.h"
+#include "wordproc/bullet.h"
+#include "wordproc/imported_lines.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
 #include "wordproc/para_att.h"
@@ -167,6 +175,20 @@ TEST_F(Word97Open, ParagraphBordersAndShadingAreWhatTheDocxHolds)
             firsts.push_back(line);
         }
     }
+    // The DOCX kinds as the engine draws them: dash, compound kind, the least width drawn.
+    static const std::map<std::string, std::array<int, 3>> kKinds = {{"single", {1, 1, 0}},
+                                                                     {"double", {1, 2, 50}},
+                                                                     {"dotted", {2, 1, 0}},
+                                                                     {"dashed", {4, 1, 0}},
+                                                                     {"dotDash", {5, 1, 0}},
+                                                                     {"dotDotDash", {9, 1, 0}},
+                                                                     {"thinThickSmallGap", {1, 3, 90}},
+                                                                     {"thickThinSmallGap", {1, 4, 90}},
+                                                                     {"thinThickThinSmallGap", {1, 5, 120}}};
+    std::map<int, std::vector<std::string>> lines;
+    for (const auto& row : Judged("borders", "borderline")) {
+        lines[Int(row[1])] = row;
+    }
     const auto rows = Judged("borders", "border");
     ASSERT_EQ(rows.size(), firsts.size());
     for (const auto& row : rows) {
@@ -175,8 +197,26 @@ TEST_F(Word97Open, ParagraphBordersAndShadingAreWhatTheDocxHolds)
             doc->paraAttArray.getAttr(firsts[static_cast<size_t>(Int(row[1]))]->m_nParaAttrID)->border;
         EXPECT_EQ(border.sides() & tagPARABORDER::kBox, Int(row[2]));
         if (Int(row[2]) != 0) {
-            EXPECT_EQ(border.lineWidth, std::min(Int(row[3]), 96) * 20 / 8);
+            ASSERT_EQ(lines.count(Int(row[1])), 1u);
+            const auto& line = lines[Int(row[1])];
+            SCOPED_TRACE(line[2]);
+            ASSERT_EQ(kKinds.count(line[2]), 1u);
+            const auto& kind = kKinds.at(line[2]);
+            EXPECT_EQ(border.lineStyle, kind[0]);
+            EXPECT_EQ(border.penType, kind[1]);
+            EXPECT_EQ(border.lineWidth, std::max(std::min(Int(row[3]), 96) * 20 / 8, kind[2]));
             EXPECT_EQ(border.lineColor, 0x0000FF);
+            EXPECT_EQ((border.flagWord & tagPARABORDER::kShadow) != 0, line[4] == "1");
+            // The seeds space every side alike, in points.
+            const uint8_t sides = border.sides();
+            for (const auto& [bit, space] : {std::pair{tagPARABORDER::kTop, border.spaceTop},
+                                             {tagPARABORDER::kLeft, border.spaceLeft},
+                                             {tagPARABORDER::kBottom, border.spaceBottom},
+                                             {tagPARABORDER::kRight, border.spaceRight}}) {
+                if ((sides & bit) != 0) {
+                    EXPECT_EQ(space, Int(line[3]) * 20);
+                }
+            }
         }
         // python-docx's RRGGBB; the document's 0x00BBGGRR.
         const int32_t rgb = row[4] == "-" ? -1 : std::stoi(row[4], nullptr, 16);
@@ -224,6 +264,223 @@ TEST_F(Word97Open, APageTargetStopsMidPieceAndTheRestFollows)
     EXPECT_LT(first, LibreOfficeText("long").size());
     ConvertAll();
     EXPECT_EQ(Paragraphs(), LibreOfficeText("long"));
+}
+
+// The FIB's fc/lcb pairs of the list definitions and the overrides.
+constexpr size_t kListsPair = 154 + 73 * 8, kOverridesPair = 154 + 74 * 8;
+
+// One blank for each run of white space, none at the ends.
+std::string Blanked(const std::string& text)
+{
+    std::istringstream words(text);
+    std::string out;
+    for (std::string w; words >> w;) {
+        out += (out.empty() ? "" : " ") + w;
+    }
+    return out;
+}
+
+// The symbol face's bullet as LibreOffice's PDF gives it (U+F0B7), and as the document
+// holds it (the face's low byte, U+00B7).
+const char kPdfBullet[] = "\xEF\x82\xB7";
+const char kOurBullet[] = "\xC2\xB7";
+
+// The lists' paragraphs as LibreOffice lays them out (pdftotext -layout, one paragraph a
+// line), a bullet left out: the laid-out text shows a bullet's glyph or leaves it out, so
+// the bullets are counted in the reading-order text.
+std::vector<std::string> LaidOutLists()
+{
+    std::vector<std::string> lines;
+    std::istringstream in(FileText(Documents() + "/lists.layout"));
+    for (std::string line; std::getline(in, line);) {
+        std::string blanked = Blanked(line);
+        if (blanked.rfind(kPdfBullet, 0) == 0) {
+            blanked = Blanked(blanked.substr(std::strlen(kPdfBullet)));
+        }
+        if (!blanked.empty() && blanked != "\f") {
+            lines.push_back(blanked);
+        }
+    }
+    return lines;
+}
+
+size_t LibreOfficesBullets()
+{
+    const std::string text = FileText(Documents() + "/lists.pdftext");
+    size_t count = 0;
+    for (size_t at = text.find(kPdfBullet); at != std::string::npos; at = text.find(kPdfBullet, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// Our paragraphs of the lists, the same way: blanks made one, a bullet (the symbol face's
+// low byte, U+00B7) counted and left out.
+std::vector<std::string> OurLists(const std::vector<std::string>& paragraphs, size_t& bullets)
+{
+    std::vector<std::string> out;
+    bullets = 0;
+    for (std::string p : paragraphs) {
+        if (p.rfind(kOurBullet, 0) == 0) {
+            ++bullets;
+            p.erase(0, std::strlen(kOurBullet));
+        }
+        out.push_back(Blanked(p));
+    }
+    return out;
+}
+
+TEST_F(Word97Open, ListNumbersAreWhatLibreOfficeLaysOut)
+{
+    ASSERT_EQ(Open(DocumentPath("lists")), 1);
+    ConvertAll();
+    size_t bullets = 0;
+    EXPECT_EQ(OurLists(Paragraphs(), bullets), LaidOutLists());
+    EXPECT_EQ(bullets, LibreOfficesBullets());
+    EXPECT_GT(bullets, 0u);
+    // Each item's level on its first line (the outline's "(a)" items are of level 1), and
+    // the editor's record of its list, which makes the number again from the item's count.
+    size_t items = 0;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        std::u16string shown;
+        for (int i = 0; i < line->getCharNum() && line->getCharSet(i)->getSubType() == kListNumberSubType; ++i) {
+            shown.push_back(static_cast<char16_t>(line->getCharSet(i)->code));
+        }
+        if (shown.empty()) {
+            continue;
+        }
+        ++items;
+        SCOPED_TRACE(wordproc_testing::Utf8(shown));
+        shown.pop_back();  // the tab or blank after the number
+        // "(a)" of level 1, "III.b.1" of level 2.
+        EXPECT_EQ(line->bulletDepth(), shown[0] == u'('                                    ? 1
+                                       : std::count(shown.begin(), shown.end(), u'.') == 2 ? 2
+                                                                                           : 0);
+        const CBullet* bullet = doc->bulletArray.getAttr(line->m_nBulletID - 1);
+        ASSERT_NE(bullet, nullptr);
+        const CBulletItem* item = bullet->getBulletItem(line->bulletDepth());
+        ASSERT_NE(item, nullptr);
+        if (item->numberType == CBulletItem::kBulletChar) {
+            EXPECT_TRUE(bullet->isBulletType());
+            EXPECT_EQ(std::u16string(1, static_cast<char16_t>(item->character)), shown);
+        } else if (item->join == 0) {
+            uint16_t text[CBulletItem::kItemUnits];
+            const int n = item->makeItemString(text, line->m_nBulletNum, 1, 1);
+            EXPECT_EQ(std::u16string(text, text + n), shown);
+        }
+    }
+    EXPECT_EQ(items, Paragraphs().size() - 6);  // all but the first and those after the five lists
+}
+
+// A level's paragraph properties are its paragraphs': every level's PAPX of the lists made
+// sprms that right-align (LibreOffice's paragraphs repeat their level's indents, not its
+// alignment), each list item right-aligned, the other paragraphs not.
+TEST_F(Word97Open, ListLevelsGiveTheirParagraphsTheirProperties)
+{
+    Streams streams = ReadStreams(DocumentPath("lists"));
+    const std::string& word = streams.at("WordDocument");
+    std::string& table = streams["1Table"];
+    const uint32_t fcLst = Get32(word, kListsPair);
+    const size_t lists = static_cast<uint8_t>(table[fcLst]) | static_cast<uint8_t>(table[fcLst + 1]) << 8;
+    size_t at = fcLst + 2 + lists * 28;
+    for (size_t i = 0; i < lists; ++i) {
+        const bool simple = (table[fcLst + 2 + 28 * i + 26] & 1) != 0;
+        for (int level = 0; level < (simple ? 1 : 9); ++level) {
+            const size_t papx = static_cast<uint8_t>(table[at + 25]), chpx = static_cast<uint8_t>(table[at + 24]);
+            for (size_t j = 0; j < papx; ++j) {
+                // sprmPJc 2 (right), as often as the bytes hold; a byte left over ends the walk.
+                static const char kRight[3] = {0x03, 0x24, 0x02};
+                table[at + 28 + j] = j + 3 - j % 3 <= papx ? kRight[j % 3] : 0;
+            }
+            at += 28 + papx + chpx;
+            const size_t count = static_cast<uint8_t>(table[at]) | static_cast<uint8_t>(table[at + 1]) << 8;
+            at += 2 + 2 * count;
+        }
+    }
+    const std::string out = folder.path() + "/aligned.doc";
+    WriteStreams(streams, out);
+    ASSERT_EQ(Open(out), 1);
+    ConvertAll();
+    size_t items = 0;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        if (line->getPrev() != nullptr && !line->getPrev()->endsWithParagraphMark()) {
+            continue;
+        }
+        const bool item = line->getCharNum() > 0 && line->getCharSet(0)->getSubType() == kListNumberSubType;
+        items += item ? 1 : 0;
+        EXPECT_EQ(doc->paraAttArray.getAttr(line->m_nParaAttrID)->alignment(), item ? 1 : 0);
+    }
+    EXPECT_GT(items, 20u);
+}
+
+// Hostile list tables: counts past their structures, levels past the table stream,
+// overrides naming no list. A list table that cannot be read refuses the file (-1);
+// overrides that name nothing leave the paragraphs without numbers.
+TEST_F(Word97Open, ListTablesOpenOrAreRefused)
+{
+    const Streams streams = ReadStreams(DocumentPath("lists"));
+    const std::string& word = streams.at("WordDocument");
+    const std::string& table = streams.at("1Table");
+    constexpr size_t kLst = kListsPair, kLfo = kOverridesPair;
+    const uint32_t fcLst = Get32(word, kLst), lcbLst = Get32(word, kLst + 4), fcLfo = Get32(word, kLfo);
+    ASSERT_GT(lcbLst, 2u);
+    const uint32_t overrides = Get32(table, fcLfo);
+    ASSERT_GT(overrides, 0u);
+    struct Row {
+        const char* what;
+        std::function<void(std::string& word, std::string& table)> change;
+        bool opens;
+    };
+    const std::vector<Row> rows = {
+        {"a list count past the definitions", [&](std::string&, std::string& t) { Put16(t, fcLst, 0x7FFF); }, false},
+        {"a negative list count", [&](std::string&, std::string& t) { Put16(t, fcLst, 0xFFFF); }, false},
+        {"definitions past their structure", [&](std::string& w, std::string&) { Put32(w, kLst + 4, 2 + 27); }, false},
+        {"the definitions past the table stream", [&](std::string& w, std::string&) { Put32(w, kLst, 0xFFFFFFF0u); },
+         false},
+        {"levels past the table stream",
+         [&](std::string& w, std::string& t) {
+             // The definitions copied to the stream's end: their levels would follow them.
+             Put32(w, kLst, static_cast<uint32_t>(t.size()));
+             t += t.substr(fcLst, lcbLst);
+         },
+         false},
+        {"an override count past the overrides", [&](std::string&, std::string& t) { Put32(t, fcLfo, 0x7FFFFFFF); },
+         false},
+        {"a negative override count", [&](std::string&, std::string& t) { Put32(t, fcLfo, 0x80000000u); }, false},
+        {"no overrides", [&](std::string&, std::string& t) { Put32(t, fcLfo, 0); }, true},
+        {"overrides naming no list",
+         [&](std::string&, std::string& t) {
+             for (uint32_t i = 0; i < overrides; ++i) {
+                 Put32(t, fcLfo + 4 + 16 * i, 0xDEADBEEFu);
+             }
+         },
+         true},
+        {"no list definitions", [&](std::string&, std::string& t) { Put16(t, fcLst, 0); }, true},
+    };
+    std::vector<std::string> unnumbered;
+    for (const std::string& item : LaidOutLists()) {
+        // The laid-out text without its numbers: what follows a number's blank.
+        const size_t blank = item.find(' ');
+        const bool numbered = blank != std::string::npos && blank > 0 &&
+                              (item[blank - 1] == '.' || item[blank - 1] == ')' || std::isdigit(item[blank - 1]));
+        unnumbered.push_back(numbered ? item.substr(blank + 1) : item);
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Streams changed = streams;
+        row.change(changed["WordDocument"], changed["1Table"]);
+        const std::string out = folder.path() + "/lists.doc";
+        WriteStreams(changed, out);
+        ASSERT_EQ(Open(out), row.opens ? 1 : 0);
+        if (!row.opens) {
+            EXPECT_EQ(doc->resultCode, -1);
+            continue;
+        }
+        ConvertAll();
+        size_t bullets = 0;
+        EXPECT_EQ(OurLists(Paragraphs(), bullets), unnumbered);
+        EXPECT_EQ(bullets, 0u);
+    }
 }
 
 // Refusals: the FIB's bits set with olefile, streams taken away, files that are none.
@@ -513,31 +770,40 @@ TEST_F(Word97Open, MarksWithoutTheirFieldsKeepTheStory)
 
 TEST_F(Word97Open, EveryRefusedHeapRequestOfAnOpenLeavesNothingBehind)
 {
-    const std::string path = DocumentPath("sections");
-    const std::vector<std::string> expected = LibreOfficeText("sections");
-    base_testing::FailureSweep sweep;
-    BString name;
-    sweep.prepare = [&] {
-        DropDocument();
-        doc = new FennikDoc();
-        name = BString::fromLatin1(path.c_str());
-    };
-    sweep.operation = [&] {
-        int16_t status = 0;
-        // An open that succeeds holds the whole text: a refusal never drops a paragraph.
-        if (doc->doOpenDoc(nullptr, name, status, INT_MAX) == 1) {
-            EXPECT_EQ(Paragraphs(), expected);
-        }
-    };
-    sweep.check = [] {};
-    sweep.release = [&] {
-        DropDocument();
-        name = BString();
-    };
-    sweep.stride = 40;
-    sweep.sample = "Word97Open.EveryRefusedHeapRequestOfAnOpenLeavesNothingBehind";
-    sweep.kept = {1};  // the first character's: a refused character once did not fail the step
-    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 20);
+    // The sections, and the lists (their numbers, bullets and the editor's records), each
+    // with the paragraphs an open that was refused nothing gives.
+    ASSERT_EQ(Open(DocumentPath("lists")), 1);
+    const std::vector<std::string> lists = Paragraphs();
+    DropDocument();  // the sweeps count the pool's blocks from here
+    for (const auto& [document, paragraphs] :
+         {std::pair{"sections", LibreOfficeText("sections")}, std::pair{"lists", lists}}) {
+        SCOPED_TRACE(document);
+        const std::vector<std::string>& expected = paragraphs;
+        const std::string path = DocumentPath(document);
+        base_testing::FailureSweep sweep;
+        BString name;
+        sweep.prepare = [&] {
+            DropDocument();
+            doc = new FennikDoc();
+            name = BString::fromLatin1(path.c_str());
+        };
+        sweep.operation = [&] {
+            int16_t status = 0;
+            // An open that succeeds holds the whole text: a refusal never drops a paragraph.
+            if (doc->doOpenDoc(nullptr, name, status, INT_MAX) == 1) {
+                EXPECT_EQ(Paragraphs(), expected);
+            }
+        };
+        sweep.check = [] {};
+        sweep.release = [&] {
+            DropDocument();
+            name = BString();
+        };
+        sweep.stride = 40;
+        sweep.sample = "Word97Open.EveryRefusedHeapRequestOfAnOpenLeavesNothingBehind";
+        sweep.kept = {1};  // the first character's: a refused character once did not fail the step
+        EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 20);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "word97/bfennik_doc.h"
 #include "word97/dviz_doc.h"
+#include "word97/word97_lists.h"
 #include "word97/word97_props.h"
 #include "word97/word97_records.h"
 #include "word97/word97_styles.h"
@@ -145,6 +146,264 @@ TEST(Word97Pap, BordersAndShading)
     EXPECT_EQ(border.sides() & tagPARABORDER::kBox, tagPARABORDER::kBottom);
     EXPECT_EQ(border.lineWidth, 30);
     EXPECT_EQ(border.shadeForeColor, 0x00FFFF);
+}
+
+// Border sides as rows: a BRC80 (width, type, colour index, space|shadow<<5) or the 8-byte
+// BRC of the later sprm, and what the paragraph's border block draws.
+TEST(Word97Pap, BorderKindsSpacingAndShadow)
+{
+    struct Row {
+        const char* what;
+        std::vector<uint8_t> grpprl;
+        uint8_t sides;
+        int8_t dash, kind;
+        uint16_t width;
+        int32_t spaceTop, spaceLeft, spaceBottom, spaceRight;
+    };
+    const Row rows[] = {
+        {"a single right border gives the block its line",
+         {0x27, 0x64, 12, 1, 6, 3},
+         tagPARABORDER::kRight,
+         1,
+         1,
+         30,
+         0,
+         0,
+         0,
+         60},
+        {"double, thin: raised to 50 twips", {0x24, 0x64, 4, 3, 6, 4}, tagPARABORDER::kTop, 1, 2, 50, 80, 0, 0, 0},
+        {"dotted", {0x26, 0x64, 8, 6, 6, 1}, tagPARABORDER::kBottom, 2, 1, 20, 0, 0, 20, 0},
+        {"dashed (large gap)", {0x25, 0x64, 8, 7, 6, 0}, tagPARABORDER::kLeft, 4, 1, 20, 0, 0, 0, 0},
+        {"dash-dot-dot", {0x24, 0x64, 8, 9, 6, 0}, tagPARABORDER::kTop, 9, 1, 20, 0, 0, 0, 0},
+        {"thin-thick raised to 90", {0x24, 0x64, 8, 11, 6, 0}, tagPARABORDER::kTop, 1, 3, 90, 0, 0, 0, 0},
+        {"thick-thin of its own width", {0x24, 0x64, 48, 12, 6, 0}, tagPARABORDER::kTop, 1, 4, 120, 0, 0, 0, 0},
+        {"thin-thick-thin raised to 120", {0x24, 0x64, 8, 13, 6, 0}, tagPARABORDER::kTop, 1, 5, 120, 0, 0, 0, 0},
+        {"a type past the table draws solid single",
+         {0x24, 0x64, 8, 200, 6, 0},
+         tagPARABORDER::kTop,
+         1,
+         1,
+         20,
+         0,
+         0,
+         0,
+         0},
+        {"a shadowed top shadows the whole box",
+         {0x24, 0x64, 8, 1, 6, 2 | 0x20},
+         tagPARABORDER::kBox | tagPARABORDER::kShadow,
+         1,
+         1,
+         20,
+         40,
+         0,
+         0,
+         0},
+        {"the 8-byte BRC: space 31, shadow",
+         {0x51, 0xC6, 8, 0xFF, 0, 0, 0, 8, 3, 31 | 0x20, 0},
+         tagPARABORDER::kBox | tagPARABORDER::kShadow,
+         1,
+         2,
+         50,
+         0,
+         0,
+         0,
+         620},
+        {"the last side in the order top, left, bottom, right wins",
+         {0x27, 0x64, 8, 6, 6, 0, 0x24, 0x64, 16, 3, 6, 0},
+         tagPARABORDER::kTop | tagPARABORDER::kRight,
+         2,
+         1,
+         20,
+         0,
+         0,
+         0,
+         0},
+        {"no side: no line", {}, 0, 0, 1, 20, 0, 0, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CParaAtt att;
+        BFennikDoc::convertParaBorder(att.border, ApplyPap(PAP(), row.grpprl));
+        const tagPARABORDER& b = att.border;
+        EXPECT_EQ(b.flagWord & 0xFF, row.sides);
+        EXPECT_EQ(b.lineStyle, row.dash);
+        EXPECT_EQ(b.penType, row.kind);
+        EXPECT_EQ(b.lineWidth, row.width);
+        EXPECT_EQ(b.spaceTop, row.spaceTop);
+        EXPECT_EQ(b.spaceLeft, row.spaceLeft);
+        EXPECT_EQ(b.spaceBottom, row.spaceBottom);
+        EXPECT_EQ(b.spaceRight, row.spaceRight);
+    }
+}
+
+// Automatic spacing: 14 points before and after, none before the document's first paragraph;
+// a paragraph's own spacing otherwise.
+TEST(Word97Pap, AutomaticSpacingIsFourteenPoints)
+{
+    struct Row {
+        std::vector<uint8_t> grpprl;
+        bool documentFirst;
+        int32_t before, after;
+    };
+    const Row rows[] = {
+        {{0x13, 0xA4, 100, 0, 0x14, 0xA4, 60, 0}, false, 100, 60},
+        {{0x13, 0xA4, 100, 0, 0x5B, 0x24, 1, 0x14, 0xA4, 60, 0, 0x5C, 0x24, 1}, false, 280, 280},
+        {{0x13, 0xA4, 100, 0, 0x5B, 0x24, 1, 0x5C, 0x24, 1}, true, 0, 280},
+        {{0x13, 0xA4, 100, 0, 0x5B, 0x24, 1, 0x5B, 0x24, 0}, true, 100, 0},
+        {{0x14, 0xA4, 60, 0, 0x5C, 0x24, 1}, true, 0, 280},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.grpprl));
+        CParaAtt att;
+        BFennikDoc::convertParaSpacing(att, ApplyPap(PAP(), row.grpprl), row.documentFirst);
+        EXPECT_EQ(att.spaceBefore, row.before);
+        EXPECT_EQ(att.spaceAfter, row.after);
+    }
+}
+
+// The document grid: a step of the section's pitch, grown to whole parts of the page's 32
+// lines for tall text, or the text's own height when it is taller than one step.
+TEST(Word97Pap, GridStepsFitThePage)
+{
+    struct Row {
+        int32_t pitch, size;
+        double step;
+        bool multiplied;
+        int count;
+    };
+    const Row rows[] = {
+        {400, 200, 400, false, 0},    // 10 points on a 20-point grid
+        {400, 400, 460, false, 1},    // 20 points: its own 23
+        {400, 1200, 1280, true, 0},   // 60 points: 32 / 3 = 10 lines a page
+        {0, 200, 230, false, 0},      // no pitch: the natural height
+        {20000, 200, 230, false, 0},  // a pitch taller than the page
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.size);
+        SEP sep;
+        sep.dyaLinePitch = row.pitch;
+        bool multiplied = false;
+        int count = 0;
+        EXPECT_DOUBLE_EQ(BFennikDoc::convertOneLineSpace(sep, row.size, 0.15, multiplied, 115, count), row.step);
+        EXPECT_EQ(multiplied, row.multiplied);
+        EXPECT_EQ(count, row.count);
+    }
+}
+
+// Line spacing on and off the grid, for a 10-point paragraph mark: on the grid a line takes
+// its step (times the multiple), in per cent of the font's own 115 % height.
+TEST(Word97Pap, LineSpacingOnTheGrid)
+{
+    struct Row {
+        const char* what;
+        uint16_t clm;
+        std::vector<uint8_t> grpprl;  // after sprmPDyaLine's opcode: dyaLine, fMultLinespace
+        uint8_t kind;
+        double value;
+    };
+    const double single = 400.0 * 100 * 100 / (115 * 200);
+    const Row rows[] = {
+        {"no grid: the multiple", 0, {0x68, 0x01, 1, 0}, CParaAtt::kPercent, 150},
+        {"single on the grid", 2, {0xF0, 0x00, 1, 0}, CParaAtt::kPercent, single},
+        {"one and a half on the grid", 2, {0x68, 0x01, 1, 0}, CParaAtt::kPercent, single * 1.5},
+        {"under single: one step", 2, {0xC0, 0x00, 1, 0}, CParaAtt::kPercent, single},
+        {"at least 25 points on the grid", 2, {0xF4, 0x01, 0, 0}, CParaAtt::kPercent, single * 500 / 400},
+        {"at least under a step: the step", 2, {0x64, 0x00, 0, 0}, CParaAtt::kPercent, single},
+        {"exact stays exact", 2, {0x38, 0xFF, 0, 0}, CParaAtt::kExact, 200},
+        {"no grid: at least", 0, {0xF4, 0x01, 0, 0}, CParaAtt::kAtLeast, 500},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SEP sep;
+        sep.clm = row.clm;
+        sep.dyaLinePitch = 400;
+        std::vector<uint8_t> grpprl = {0x12, 0x64};
+        grpprl.insert(grpprl.end(), row.grpprl.begin(), row.grpprl.end());
+        const PAP pap = ApplyPap(PAP(), grpprl);
+        CParaAtt att;
+        BFennikDoc::convertParaLineSpace(att, pap, &sep, 200);
+        EXPECT_EQ(att.lineSpaceKind, row.kind);
+        EXPECT_NEAR(att.lineSpace, row.value, 1e-9);
+        // A paragraph that keeps off the grid (sprmPFUsePgsuSettings 0) spaces as without one.
+        SEP flat = sep;
+        flat.clm = 0;
+        CParaAtt off, none;
+        BFennikDoc::convertParaLineSpace(off, ApplyPap(pap, {0x47, 0x24, 0}), &sep, 200);
+        BFennikDoc::convertParaLineSpace(none, pap, &flat, 200);
+        EXPECT_EQ(off.lineSpaceKind, none.lineSpaceKind);
+        EXPECT_DOUBLE_EQ(off.lineSpace, none.lineSpace);
+    }
+}
+
+// Shadings as rows: an SHD80 (fore and back colour indexes, the pattern) or a 10-byte SHD,
+// what a paragraph draws (fill, back, pattern; 255 none) and what a run shows behind it.
+TEST(Word97Shading, PatternsGiveTheirFillBackAndHatch)
+{
+    constexpr uint32_t kAuto = 0xFF000000u;
+    const auto shd80 = [](int fore, int back, int ipat) {
+        SHD shd;
+        const uint16_t word = static_cast<uint16_t>(fore | back << 5 | ipat << 10);
+        const uint8_t bytes[2] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8)};
+        shd.setData({bytes, 2}, 0);
+        return shd;
+    };
+    const auto shd = [](uint32_t fore, uint32_t back, uint16_t ipat) {
+        SHD out;
+        out.cvFore = fore;
+        out.cvBack = back;
+        out.ipat = ipat;
+        out.present = true;
+        return out;
+    };
+    const struct {
+        const char* what;
+        SHD shading;
+        bool inTable;
+        int32_t fill, back, pattern, text;
+    } rows[] = {
+        {"clear on yellow", shd80(0, 7, 0), false, 0x00FFFF, -1, 255, 0x00FFFF},
+        {"clear, both automatic", shd80(0, 0, 0), false, -1, -1, 255, -1},
+        {"clear, black on black", shd(0, 0, 0), false, -1, -1, 255, -1},
+        {"solid red", shd80(6, 0, 1), false, 0x0000FF, -1, 255, 0x0000FF},
+        {"solid automatic", shd(kAuto, 0xFFFFFF, 1), false, 0, -1, 255, 0},
+        {"50 % automatic: its grey", shd(kAuto, kAuto, 8), false, 0x808080, -1, 255, 0x808080},
+        {"25 % black", shd80(1, 0, 5), false, 0xC0C0C0, -1, 255, 0xC0C0C0},
+        {"2.5 % automatic", shd(kAuto, kAuto, 35), false, 0xF9F9F9, -1, 255, 0xF9F9F9},
+        {"97 % automatic", shd(kAuto, kAuto, 62), false, 0x080808, -1, 255, 0x080808},
+        {"50 % red: the pattern", shd(0x0000FF, kAuto, 8), false, 0x0000FF, 0xFFFFFF, 7, -1},
+        {"horizontal lines, automatic", shd(kAuto, kAuto, 14), false, 0, 0xFFFFFF, 10, 0},
+        {"thin diagonal cross, black", shd80(1, 7, 25), false, 0, 0xFFFFFF, 21, 0},
+        {"a pattern without a hatch", shd(0x00FF00, kAuto, 30), false, 0x00FF00, 0xFFFFFF, 255, -1},
+        {"inside a table", shd80(0, 7, 0), true, -1, -1, 255, 0x00FFFF},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        tagPARABORDER border{};
+        BFennikDoc::setParaShadeData(row.shading, row.inTable, border);
+        EXPECT_EQ(border.shadeForeColor, row.fill);
+        EXPECT_EQ(border.shadeBackColor, row.back);
+        EXPECT_EQ(border.shadePattern, row.pattern);
+        EXPECT_EQ(BFennikDoc::getTextShadeColor(row.shading), row.text);
+    }
+    tagPARABORDER none{};
+    BFennikDoc::setParaShadeData(SHD(), false, none);
+    EXPECT_EQ(none.shadeForeColor, -1);
+    EXPECT_EQ(none.shadePattern, 255);
+}
+
+TEST(Word97Shading, PatternsMapToTheEnginesHatches)
+{
+    const struct {
+        int ipat, hatch;
+    } rows[] = {{0, -1},  {1, -1},  {2, 1},   {8, 7},  {9, 26}, {13, 29}, {14, 10}, {17, 40},
+                {25, 21}, {26, -1}, {34, -1}, {35, 1}, {40, 3}, {50, 26}, {62, 29}, {63, -1}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(BFennikDoc::getPatternType(row.ipat), row.hatch) << row.ipat;
+    }
+    // Of a colour: each channel 255 - channel - e, e the share of the red channel's room.
+    EXPECT_EQ(BFennikDoc::getShadeColor(0x0000FF, 8), 0xFFFF00);
+    EXPECT_EQ(BFennikDoc::getShadeColor(0x000080, 8), 0xC0C040);
+    EXPECT_EQ(BFennikDoc::getShadeColor(0, 30), 0xFDFDFD);
 }
 
 TEST(Word97Pap, NoListClearsTheLeftIndent)
@@ -324,6 +583,113 @@ TEST(Word97Styles, BasedOnChainsEndAndApply)
     cut.resize(cut.size() - 1);
     CDocSTD refused(9);
     EXPECT_FALSE(refused.setData(View(cut), 10));
+}
+
+// An LVL in the file's order: the 28-byte header, the paragraph and character grpprls,
+// the counted number text.
+std::vector<uint8_t> LevelBytes(int32_t start, uint8_t nfc, std::vector<uint8_t> nums, uint8_t follow, size_t papx,
+                                size_t chpx, const std::u16string& text, uint16_t count)
+{
+    std::vector<uint8_t> b(LVLF::kHeaderSize, 0);
+    for (int i = 0; i < 4; ++i) {
+        b[static_cast<size_t>(i)] = static_cast<uint8_t>(static_cast<uint32_t>(start) >> (8 * i));
+    }
+    b[4] = nfc;
+    std::copy(nums.begin(), nums.end(), b.begin() + 6);
+    b[15] = follow;
+    b[24] = static_cast<uint8_t>(chpx);
+    b[25] = static_cast<uint8_t>(papx);
+    b.insert(b.end(), papx + chpx, 0x11);
+    b.push_back(static_cast<uint8_t>(count));
+    b.push_back(static_cast<uint8_t>(count >> 8));
+    for (char16_t c : text) {
+        b.push_back(static_cast<uint8_t>(c));
+        b.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    return b;
+}
+
+TEST(Word97Lists, ALevelReadsWhatItCountsAndNoFurther)
+{
+    const std::vector<uint8_t> b = LevelBytes(3, 2, {2}, 1, 8, 12, std::u16string(u"(\x00)", 3), 3);
+    LVLF level;
+    size_t at = 0;
+    ASSERT_EQ(level.setData({b.data(), b.size()}, at, b.size()), 3);
+    EXPECT_EQ(at, 28u + 8 + 12 + 2 + 6);
+    EXPECT_EQ(level.iStartAt, 3);
+    EXPECT_EQ(level.nfc, 2);
+    EXPECT_EQ(level.ixchFollow, 1);
+    EXPECT_EQ(level.placeholders, 1);
+    EXPECT_EQ(level.grpprlPapx.size(), 8u);
+    EXPECT_EQ(level.grpprlChpx.size(), 12u);
+    EXPECT_EQ(level.numberText, std::u16string(u"(\x00)", 3));
+    // A count past the end is read up to it; a header, grpprl or count past it is refused.
+    const std::vector<uint8_t> counted = LevelBytes(1, 0, {1}, 0, 0, 0, std::u16string(u"\x00.", 2), 40);
+    at = 0;
+    EXPECT_EQ(level.setData({counted.data(), counted.size()}, at, counted.size()), 2);
+    EXPECT_EQ(at, counted.size());
+    for (const size_t end : {size_t{27}, size_t{28 + 8 + 11}, size_t{28 + 8 + 12 + 1}}) {
+        at = 0;
+        EXPECT_EQ(level.setData({b.data(), b.size()}, at, end), -1) << end;
+    }
+}
+
+TEST(Word97Lists, NumberTypesAreTheEnginesNumberTypes)
+{
+    const struct {
+        uint8_t nfc;
+        int type;
+    } rows[] = {{0, 0},  {1, 1},  {2, 2},  {3, 3}, {4, 4},  {18, 7}, {23, 127}, {24, 5}, {25, 8},
+                {41, 5}, {42, 5}, {43, 5}, {5, 0}, {22, 0}, {44, 0}, {45, 0},   {255, 0}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(BFennikDoc::convertNumType(row.nfc), row.type) << int{row.nfc};
+    }
+}
+
+TEST(Word97Lists, NumberTextsAreTheLevelsTextsWithTheirNumbers)
+{
+    // A list of three levels: upper roman, lower letter, decimal.
+    LSTF list;
+    list.flags = 0;
+    list.levels.resize(9);
+    list.levels[0].nfc = 1;
+    list.levels[1].nfc = 4;
+    list.levels[2].nfc = 0;
+    const int32_t counters[9] = {4, 2, 7, 1, 1, 1, 1, 1, 1};
+    const struct {
+        const char* what;
+        size_t level;
+        std::u16string text;
+        std::vector<uint8_t> nums;
+        uint8_t nfc;
+        uint8_t follow;
+        std::u16string shown;
+    } rows[] = {
+        {"one placeholder and a dot", 0, std::u16string(u"\x00.", 2), {1}, 1, 0, u"IV.\t"},
+        {"a parenthesis before, kept", 1, std::u16string(u"(\x01)", 3), {2}, 4, 1, u"(b) "},
+        {"three levels joined", 2, std::u16string(u"\x00.\x01.\x02", 5), {1, 3, 5}, 0, 2, u"IV.b.7"},
+        {"words around the number", 2, std::u16string(u"Step \x02 of", 9), {6}, 0, 1, u"Step 7 of "},
+        {"a placeholder naming no level", 0, std::u16string(u"\x0C.", 2), {1}, 1, 0, u".\t"},
+        {"a position past the text", 0, std::u16string(u"\x00.", 2), {1, 9}, 1, 0, u"IV.\t"},
+        {"no number text", 0, u"", {}, 1, 0, u""},
+        {"a symbol face's bullet", 0, u"\xF0B7", {}, 23, 0, u"\xB7\t"},
+        {"a bullet of its own", 0, u"\x2022", {}, 23, 1, u"\x2022 "},
+        {"a bullet without a character", 0, u"", {}, 23, 0, u""},
+    };
+    for (const auto& row : rows) {
+        LSTF copy = list;
+        LVLF& level = copy.levels[row.level];
+        level.numberText = row.text;
+        std::fill(std::begin(level.rgbxchNums), std::end(level.rgbxchNums), 0);
+        std::copy(row.nums.begin(), row.nums.end(), level.rgbxchNums);
+        level.nfc = row.nfc;
+        level.ixchFollow = row.follow;
+        EXPECT_EQ(BFennikDoc::numberText(copy, row.level, counters), row.shown) << row.what;
+    }
+    // A level the list does not have shows nothing.
+    LSTF simple;
+    simple.levels.resize(1);
+    EXPECT_EQ(BFennikDoc::numberText(simple, 1, counters), u"");
 }
 
 }  // namespace

@@ -190,6 +190,8 @@ public:
     int doImport(const BString& name, int type, int firstPage);
     // The next portion of a progressive import, laid out; 0 when there is none or it fails.
     int doImportOnePage(int n);
+    // Lays out a reader step's new text, from the first line of page `lastPageBefore`.
+    void arrangeImportedText(int lastPageBefore);
     // Reads in every chunk the file still holds; false when a step fails (the document keeps
     // what came in whole, and is not marked loaded).
     bool importRestOfText();

@@ -1,6 +1,9 @@
 // What the importers that build the body line by line share: the line list the body goes
-// on in, and a new line at its end.
+// on in, a new line at its end, and a list item's number put before its text.
 #pragma once
+
+#include <cstdint>
+#include <string>
 
 class CLine;
 class CLineList;
@@ -12,3 +15,8 @@ CLineList* BodyLineList(FennikDoc& doc);
 // A new line marked for layout after `after` when `after` is in `list`, else at the list's
 // end; null when there is no list or memory fails.
 CLine* AppendImportedLine(CLineList* list, CLine* after);
+// The link subtype of the characters of a list item's number or bullet.
+constexpr uint8_t kListNumberSubType = 8;
+// `text` at the start of `line`, each character with `attId` and the list number's subtype;
+// false when memory fails, the line then as it was.
+bool InsertListNumber(CLine* line, const std::u16string& text, uint16_t attId);

@@ -312,6 +312,7 @@ int FennikDoc::doImportOnePage(int n)
     CLine* last = getLastLine();
     CLine* from = last != nullptr && last->getPrev() != nullptr ? last->getPrev() : last;
     int result = 0;
+    int lastPageBefore = 0;
     if (docType == 4 && textImporter != nullptr) {
         result = textImporter->makeZadPageData(this);
         if (result != 0) {
@@ -319,6 +320,9 @@ int FennikDoc::doImportOnePage(int n)
             setModifiedFlag(0);
         }
     } else if (docType == 3 || docType == 7 || docType == 15) {
+        // A reader may rework the paragraph it ended on, so no line of before is held over
+        // the step; the pages stay.
+        lastPageBefore = getEditingTotalPage();
         result = importFormatStep(target);
         from = nullptr;
     }
@@ -327,7 +331,9 @@ int FennikDoc::doImportOnePage(int n)
     }
     importedUpTo = target;
     ChkArrangeForSpecialFrameList();
-    if (CLine* start = from != nullptr ? from : getFirstLine(); start != nullptr) {
+    if (lastPageBefore > 0) {
+        arrangeImportedText(lastPageBefore);
+    } else if (CLine* start = from != nullptr ? from : getFirstLine(); start != nullptr) {
         CTextProc::arrangeMarkingLines(this, start, nullptr, ImportsAsHtml(docType) ? 1 : 0);
     }
     if ((loadFlags & kFromStart) != 0 && !isWebLayout()) {
@@ -335,6 +341,21 @@ int FennikDoc::doImportOnePage(int n)
         setLoadFlag(kAllArranged | kFromStart, false);
     }
     return result;
+}
+
+// What a reader's step added lies after the lines already laid out: a pass from the first
+// line would end at the first line laid out as before, leaving the new text piled on the
+// last page. The pass runs from the last page of before through the new last line.
+void FennikDoc::arrangeImportedText(int lastPageBefore)
+{
+    CPage* page = getEditingPage(lastPageBefore);
+    CLine* start = page != nullptr ? page->getFirstLine() : nullptr;
+    if (start == nullptr) {
+        start = getFirstLine();
+    }
+    if (start != nullptr) {
+        CTextProc::arrangeMarkingLines(this, start, getLastLine());
+    }
 }
 
 bool FennikDoc::importRestOfText()

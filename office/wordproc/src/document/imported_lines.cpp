@@ -29,3 +29,23 @@ CLine* AppendImportedLine(CLineList* list, CLine* after)
     }
     return line;
 }
+
+bool InsertListNumber(CLine* line, const std::u16string& text, uint16_t attId)
+{
+    CCharSetArray* chars = line != nullptr ? line->charSets() : nullptr;
+    if (chars == nullptr) {
+        return false;
+    }
+    // The number and the text after it made first, so that a refusal leaves the line as it
+    // was; one in the last copy fails the step.
+    CCharSetArray numbered;
+    bool made = true;
+    for (char16_t c : text) {
+        made = made && numbered.Add(CCharSet(c, attId, 0, kListNumberSubType)) != nullptr;
+    }
+    if (!made || (chars->n() > 0 && numbered.TqCopy(chars, 0, chars->n(), true) == 0)) {
+        return false;
+    }
+    chars->removeCharSets(0, chars->n());
+    return chars->TqCopy(&numbered, 0, numbered.n(), true) != 0;
+}

@@ -28,6 +28,12 @@ struct W97Columns {
     int32_t gaps[SEP::kColumns];
 };
 
+// A shading as the document draws it: its fill, the back colour a pattern shows between
+// its lines and the pattern (the engine's hatch index); -1 for each that is not set.
+struct W97Shade {
+    int32_t fill = -1, back = -1, pattern = -1;
+};
+
 class BFennikDoc {
 public:
     // Characters of one line of the document, as the other importers make them.
@@ -49,9 +55,43 @@ public:
 
     // Attributes.
     void convertTextAtt(CTextAtt& out, const CHP& chp) const;
-    void convertParaAtt(CParaAtt& out, const PAP& pap) const;
+    // `sep` and `size` (the paragraph mark's, twips) place a paragraph on its section's
+    // document grid; a style has none.
+    void convertParaAtt(CParaAtt& out, const PAP& pap, bool documentFirst = false, const SEP* sep = nullptr,
+                        int32_t size = 200) const;
+    // The font's own line height in per cent of its size (every face's: the faces' families
+    // are not told apart).
+    static constexpr int kNaturalLineSpace = 115;
+    static void convertParaLineSpace(CParaAtt& out, const PAP& pap, const SEP* sep, int32_t size);
+    // The grid's step for a line of `size` twips: the section's pitch, grown to whole parts
+    // of the page's lines for tall text (`multiplied` set), or the natural height when that
+    // is taller than an ungrown step (`count` set to 1).
+    static double convertOneLineSpace(const SEP& sep, int32_t size, double factor, bool& multiplied, int base,
+                                      int& count);
+    static void convertParaSpacing(CParaAtt& out, const PAP& pap, bool documentFirst);
     static void convertParaBorder(tagPARABORDER& border, const PAP& pap);
+    // A border type's dash (low byte) and compound kind (high byte); a width in twips raised
+    // to the least a kind draws with.
+    static int convertLineType(uint8_t brcType);
+    static int resetLineStyleInfo(int kind, int width);
+
+    // Shading: a shading's fill, back colour and pattern (a text's has no pattern and no
+    // fill for a pattern of a colour of its own); the grey or tint of `colour` that a
+    // per-cent pattern `ipat` makes; the hatch of a pattern; a run's background (-1 none);
+    // a paragraph's shading into its border block (none inside tables).
+    static W97Shade createShadeColor(const SHD& shd, bool forText);
+    static int32_t getShadeColor(uint32_t colour, int ipat);
+    static int getPatternType(int ipat);
+    static int32_t getTextShadeColor(const SHD& shd);
+    static void setParaShadeData(const SHD& shd, bool inTable, tagPARABORDER& border);
     int getStyleID(uint16_t istd) const;
+
+    // Lists: the engine's number type of a level's nfc, and the text a list paragraph of
+    // `level` shows before its own with these counters (each level's current number; the
+    // levels a placeholder names formatted in their own number types), its follow
+    // character included. Empty for a level with no number text.
+    static int convertNumType(uint8_t nfc);
+    static std::u16string numberText(const LSTF& list, size_t level, const int32_t (&counters)[9]);
 
 private:
     bool setFirstPage();
@@ -62,6 +102,15 @@ private:
     CLine* createLine();
     bool appendChar(uint16_t code, uint16_t attId);
     uint16_t textAttId(const CHP& chp);
+    // At the end of a list paragraph: its number or bullet before its text; false when
+    // memory ran out.
+    bool createBullet(const PAP& pap, const CHP& mark);
+    // The number's characters: the mark's run with the level's character properties, no
+    // underline, shadow or highlight.
+    uint16_t getBulletAttribute(const LVLF& level, CHP chp);
+    // The editor's record of the list (the document's bullet array; made on the list's first
+    // paragraph, level 0's indents from `para`): its id + 1, 0 when memory ran out.
+    int bulletRecordOf(const LSTF& list, size_t listIndex, const CParaAtt& para, uint16_t attId);
 
     Word97Context& context;
     DOvizDoc& reader;
@@ -79,4 +128,14 @@ private:
     int32_t estimatedPages = 1;
     int32_t paraLargest = 0;
     int64_t paraWidth = 0;
+    // Each list's levels' numbers as far as the text has gone, by the list's index.
+    struct ListCounters {
+        int32_t value[9] = {};
+        bool started[9] = {};
+    };
+    std::vector<ListCounters> listCounters;
+    // Each list's record in the bullet array, + 1 (0 none yet), by the list's index.
+    std::vector<int> listBullets;
+    // The characters the list numbers have put before their items so far.
+    uint64_t numberChars = 0;
 };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "word97/word97_lists.h"
 #include "word97/word97_props.h"
 #include "word97/word97_records.h"
 #include "word97/word97_styles.h"
@@ -81,6 +82,15 @@ public:
     static void uncompressSingleSPRMOpCode_CHP(CHP& chp, uint8_t isprm, uint8_t value);
     static void uncompressSingleSPRMOpCode(PAP& pap, uint8_t isprm, uint8_t value);
 
+    // Lists: the list that override `ilfo` (1-based) names, with levels; its index among
+    // the lists in `index`. Null for an ilfo of 0, past the overrides, or naming no list.
+    const LSTF* listOf(int ilfo, size_t* index = nullptr) const;
+    // The level of that list a paragraph of level `ilvl` takes: 0 for a simple list and
+    // for an ilvl past 8.
+    static size_t levelOf(const LSTF& list, int ilvl);
+    // The paragraph's list level's paragraph properties onto it; nothing without a list.
+    void setBulletInfo(PAP& pap) const;
+
     CMsFIB fib;
     CMsDOP dop;
 
@@ -97,6 +107,7 @@ private:
     bool readFFN();
     bool readStyleSheet();
     bool readPlcfPcd();
+    bool readLIST();
     bool readPage(uint32_t pageNumber, uint8_t* out) const;
     bool locate(const std::vector<uint32_t>& fcs, const std::vector<uint32_t>& pages, uint32_t fc, W97Page& page,
                 int bytesPerRun);
@@ -120,6 +131,10 @@ private:
     std::vector<std::vector<uint8_t>> grpprls;
     std::vector<uint32_t> pieceCps;
     std::vector<PCD> pieces;
+    std::vector<LSTF> lists;
+    std::vector<LFO> overrides;
+    // Each override's list, by the override's index: its index in `lists` + 1, 0 for none.
+    std::vector<uint32_t> overrideLists;
     // ccpText, held to what the stream can store.
     uint32_t textChars = 0;
     // The piece of the last character asked for: text is read in order.

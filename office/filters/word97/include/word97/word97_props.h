@@ -11,6 +11,15 @@
 
 class CSTSHI;
 
+// Shading (SHD): fore and back colours (0xFF000000: automatic) and the pattern.
+struct SHD {
+    uint32_t cvFore = 0xFF000000u, cvBack = 0xFFFFFFu;
+    uint16_t ipat = 0;
+    bool present = false;
+    void setData(const W97Bytes& bytes, size_t offset);     // the 2-byte SHD80
+    void setNewData(const W97Bytes& bytes, size_t offset);  // the 10-byte SHD
+};
+
 class CHP {
 public:
     CHP() = default;
@@ -43,28 +52,25 @@ public:
     uint8_t idctHint = 0, chse = 0, sfxtText = 0;
     uint16_t istd = 10;
     uint32_t fcPic = 0, fcObj = 0;
-    // Shading (back colour) when a shading sprm was seen.
+    // The run's shading, when a shading sprm was seen.
     bool hasShading = false;
-    uint32_t shadeBack = 0xFFFFFF;
+    SHD shd;
 };
 
-// A border side (BRC): width in eighths of a point, line type (0 none), colour 0x00BBGGRR.
+// A border side (BRC): width in eighths of a point, line type (0 none), colour 0x00BBGGRR,
+// the space between the text and the line in points.
 struct BRC {
     uint8_t dptLineWidth = 0, brcType = 0;
     uint32_t cv = 0;
+    uint8_t dptSpace = 0, fShadow = 0, fFrame = 0;
     bool present = false;
     // The 4-byte BRC80 and the 8-byte BRC; a width or type byte of 255 reads as 0.
     void setData(const W97Bytes& bytes, size_t offset);
     void setNewData(const W97Bytes& bytes, size_t offset);
-};
 
-// Shading (SHD): fore and back colours (0xFF000000: automatic) and the pattern.
-struct SHD {
-    uint32_t cvFore = 0xFF000000u, cvBack = 0xFFFFFFu;
-    uint16_t ipat = 0;
-    bool present = false;
-    void setData(const W97Bytes& bytes, size_t offset);     // the 2-byte SHD80
-    void setNewData(const W97Bytes& bytes, size_t offset);  // the 10-byte SHD
+private:
+    // Bits 0-4 the space, 5 the shadow, 6 the frame: the BRC80's last byte, the BRC's seventh.
+    void setSpaceAndShadow(uint8_t bits);
 };
 
 struct TabStop {
@@ -93,6 +99,8 @@ public:
     uint8_t fTtp = 0;
     uint8_t ilvl = 0, outLvl = 9;
     int16_t ilfo = 0;
+    // Automatic spacing before and after; the section's document grid applies.
+    uint8_t fDyaBeforeAuto = 0, fDyaAfterAuto = 0, fUsePgsuSettings = 1;
     std::vector<TabStop> tabs;  // sorted by position, at most 64
     BRC brcTop, brcLeft, brcBottom, brcRight;
     SHD shd;

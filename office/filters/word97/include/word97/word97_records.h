@@ -29,6 +29,8 @@ public:
         kPlcffldMom = 16,
         kDop = 31,
         kClx = 33,
+        kPlcfLst = 73,
+        kPlfLfo = 74,
     };
 
     CMsFIB() { init(); }
