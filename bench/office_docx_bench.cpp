@@ -56,11 +56,17 @@ EngineRun RunEngine(const std::string& docx, const std::string& work)
     const auto start = std::chrono::steady_clock::now();
     vantor_render::ViewerSession session;
     vantor_render::Frame frame;
-    if (!session.Open(docx) || !session.Render(1, 100, frame) || !vantor_render::WritePng(work + "/first.png", frame)) {
+    using Reading = vantor_render::ViewerSession::Reading;
+    if (!session.Open(docx, Reading::kFirstPages) || !session.Render(1, 100, frame) ||
+        !vantor_render::WritePng(work + "/first.png", frame)) {
         std::fprintf(stderr, "office_docx_bench: %s\n", session.Error().c_str());
         std::exit(1);
     }
     run.first = Seconds(start);
+    if (!session.ReadTheRest()) {
+        std::fprintf(stderr, "office_docx_bench: %s\n", session.Error().c_str());
+        std::exit(1);
+    }
     run.pages = session.PageCount();
     for (int page = 2; page <= run.pages; ++page) {
         if (!session.Render(page, 100, frame)) {

@@ -20,14 +20,11 @@ bool WritePng(const std::string& path, const vantor_render::Frame& frame)
     std::vector<png_byte> row(static_cast<size_t>(frame.width) * 3);
     if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
         png_init_io(png, file);
-        // No filter: the default search of all five for every row took as long as the page's
-        // open, and on pages of text the unfiltered rows deflate as small.
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
         png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width), static_cast<png_uint_32>(frame.height), 8,
                      PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         // A rendered page is mostly flat: choosing a row filter for each row made the
         // encoding four times as slow (most of the time from opening a document to its first
-        // page written) for 7 % less size; unfiltered rows at a light level cost a quarter.
+        // page written) for a smaller file; unfiltered rows at a light level cost a quarter.
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
         png_set_compression_level(png, 3);
         png_write_info(png, info);

@@ -145,7 +145,7 @@ bool ViewerSession::Pump()
     return !timerRunning_ || Failed("the engine did not come to rest");
 }
 
-bool ViewerSession::Open(const std::string& path)
+bool ViewerSession::Open(const std::string& path, Reading reading)
 {
     std::error_code error;
     const std::filesystem::path document = std::filesystem::absolute(path, error);
@@ -213,13 +213,25 @@ bool ViewerSession::Open(const std::string& path)
     }
     object_->IChangeDisplay(0);
     Pump();
-    if (!ReadEveryPage(path)) {
+    path_ = path;
+    if (reading == Reading::kWhole && !ReadTheRest()) {
         return false;
     }
     _tagEV_CONFIG_INFO config{};
     object_->IGetConfig(&config);
     pageCount_ = config.pageCount;
     return pageCount_ > 0 || Failed(path + ": no pages");
+}
+
+bool ViewerSession::ReadTheRest()
+{
+    if (object_ == nullptr || !ReadEveryPage(path_)) {
+        return false;
+    }
+    _tagEV_CONFIG_INFO config{};
+    object_->IGetConfig(&config);
+    pageCount_ = config.pageCount;
+    return true;
 }
 
 // The timer answered until the engine says the document's pages are all read: its count

@@ -43,9 +43,14 @@ public:
     ViewerSession(const ViewerSession&) = delete;
     ViewerSession& operator=(const ViewerSession&) = delete;
 
+    // How much of a word processor's document Open reads: all of it, or the first pages the
+    // engine opens it with (the rest is read in the background, as the phone's viewer has it).
+    enum class Reading { kWhole, kFirstPages };
     // Starts the engine and opens `path` as what its content is (a PDF, a page stream or a
     // plain text, whatever its name): false with Error() when either fails.
-    bool Open(const std::string& path);
+    bool Open(const std::string& path, Reading reading = Reading::kWhole);
+    // After an Open of the first pages: reads the rest, then PageCount() counts every page.
+    bool ReadTheRest();
     DocumentKind Kind() const { return kind_; }
     int PageCount() const { return pageCount_; }
     // The size of page `page` as the engine laid it out: false with Error().
@@ -80,6 +85,7 @@ private:
 
     evCompObj* object_ = nullptr;
     std::string folder_;
+    std::string path_;  // as Open was given it, for messages
     std::string error_;
     DocumentKind kind_ = DocumentKind::kUnknown;
     int startWidth_ = 0;  // the screen the document opened on
