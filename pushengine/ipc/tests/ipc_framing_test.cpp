@@ -1,5 +1,7 @@
 // The framing rows in pieces of every size, and the hostile peers: each is cut off while
 // the engine serves the others.
+#include <vector>
+
 #include "ipc_fixture.h"
 
 namespace yx::test {
@@ -205,6 +207,38 @@ TEST_F(IPCTest, HostilePeersAreCutOffWhileOthersAreServed)
         EXPECT_EQ(client().order({{"op", "packets"}, {"conn", conn}})["packets"].size(), 0u);
         EXPECT_TRUE(ask(steady, "Event.GetFilter", list()).is_object());
     }
+    close(steady);
+}
+
+// Each connection may hold a frame's worth of bytes the engine waits to see ended: a server
+// holds at most its count of them, closes a peer past it at once, and serves those it holds;
+// a place left is taken again.
+TEST_F(IPCTest, ConnectionsPastTheCountAreRefusedWhileTheOthersAreServed)
+{
+    startServers(false);
+    YxDeviceIPCServer* server = context->xml;
+    const int steady = connect(server, "xml");
+    std::vector<int> flooding;
+    while (flooding.size() + 1 < YxAsyncDeviceServer::kMaxConnections) {
+        flooding.push_back(connect(server, "xml"));
+        client().order(
+            {{"op", "raw"}, {"conn", flooding.back()}, {"text", "<yx"}, {"repeat", yx::ipc::kMaxPacketBytes / 3}});
+    }
+    ASSERT_TRUE(ask(steady, "Event.GetFilter", list()).is_object());
+    const int refused = connect(server, "xml");
+    EXPECT_TRUE(closedByEngine(refused));
+    EXPECT_TRUE(ask(steady, "Event.GetFilter", list()).is_object()) << "the connection held before";
+    for (int conn : flooding)
+        EXPECT_FALSE(closedByEngine(conn, 0)) << "a frame within its size, waited for";
+    ui([&] { EXPECT_EQ(server->getNumConnections(), YxAsyncDeviceServer::kMaxConnections); });
+
+    close(flooding.back());
+    ASSERT_TRUE(host.WaitFor([&] { return server->getNumConnections() < YxAsyncDeviceServer::kMaxConnections; }));
+    const int next = connect(server, "xml");
+    EXPECT_TRUE(ask(next, "Event.GetFilter", list()).is_object());
+    flooding.back() = next;
+    for (int conn : flooding)
+        close(conn);
     close(steady);
 }
 

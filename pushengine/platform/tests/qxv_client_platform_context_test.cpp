@@ -6,8 +6,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <map>
 #include <string>
+#include <utility>
 
+#include "judging_client.h"
 #include "platform_context_fixture.h"
 #include "yx/api/client_info_api.h"
 #include "yx/api/connection_api.h"
@@ -63,6 +66,12 @@ public:
         return YxGetDeviceProfileInfo(this).isNull() ? YxSetDeviceProfileInfo(this, profile) : yx::kOk;
     }
     YxResult createInfoFile(YxClientTask*) override { return yx::kOk; }
+    // The platform's adapters, and one whose commands show requests answered in both framings.
+    void initPlatformIPCInterfaces() override
+    {
+        YxQXVClientPlatformContext::initPlatformIPCInterfaces();
+        static_cast<YxDeviceIPCDispatcher*>(getIPCDispatcher())->addAdapter(new TestAdapter(this, u"Test"));
+    }
     YxDeviceAddressBook* createAddressBook() override { return new AnsweringBook(this, bookCapabilities); }
     // Null, as when the heap refused it, with `deviceInformationRefused`.
     YxDeviceInformation* createDeviceInformation() override
@@ -277,6 +286,83 @@ TEST_F(QxvContextOnWifi, ANetworkChangeRestartsTheServerOnTheCurrentAddress)
             EXPECT_EQ(xml->getListeningPort(), xmlPort);
         });
     }
+}
+
+// Applications on the phone reach the engine in its platform context: both framings' servers
+// on the ports the device maps, requests and filters answered, a connection event let through
+// a filter, and the observer shown each packet once, with none of them judged a violation.
+class QxvContextServingApplications : public QxvContextOnWifi {
+protected:
+    static void SetUpTestSuite() { client = new JudgingClient; }
+    static void TearDownTestSuite()
+    {
+        delete client;
+        client = nullptr;
+    }
+    static inline JudgingClient* client = nullptr;
+};
+
+TEST_F(QxvContextServingApplications, RequestsAnswersEventsAndObservationsInBothFramings)
+{
+    const size_t violationsBefore = client->violations().size();
+    ASSERT_EQ(start(), yx::kOk);
+    YxQXVNetManager* net = nullptr;
+    host.Call([&] {
+        net = dynamic_cast<YxQXVNetManager*>(context->getNetManager());
+        ASSERT_NE(net, nullptr);
+        EXPECT_EQ(net->establishNetworkLink(true), yx::kOk);
+    });
+    ASSERT_TRUE(net && host.WaitFor([&] { return net->getNetConnection() != nullptr; }));
+    ASSERT_TRUE(host.Advance(200));
+    uint16_t ports[3] = {};
+    host.Call([&] {
+        const auto& servers = dynamic_cast<YxDeviceIPCServerManager&>(*context->getIPCServerManager()).servers();
+        ASSERT_EQ(servers.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_TRUE(servers[i]->isRunning()) << servers[i]->getPort();
+            ports[i] = servers[i]->getListeningPort();
+            EXPECT_NE(ports[i], servers[i]->getPort()) << "the host's own port was taken";
+        }
+    });
+    ASSERT_TRUE(ports[0] && ports[1] && ports[2]);
+    const int observer = client->connect(ports[2], "binary", "127.0.0.1");
+    const int binary = client->connect(ports[0], "binary", "127.0.0.2");
+    const int xml = client->connect(ports[1], "xml", "127.0.0.1");
+    for (int conn : {binary, xml}) {
+        SCOPED_TRACE(conn);
+        EXPECT_EQ(resultOf(client->ask(conn, "Event.SetFilter", list({list({str("Event.Connect/3/add")})}))),
+                  json({{"code", 0}, {"result", 0}}));
+        EXPECT_EQ(client->ask(conn, "Event.GetFilter", list())["data"], list({str("Event.Connect/3")}));
+        EXPECT_EQ(client->ask(conn, "Test.Pair", list({num("short", 5), str("x")}))["data"],
+                  list({num("short", 5), str("x")}));
+    }
+    host.Call([&] {
+        context->getObserverManager()->handleConnectionEvent(static_cast<YxClientConnectionState>(3),
+                                                             static_cast<YxConnectionReason>(0));
+        context->getObserverManager()->handleConnectionEvent(static_cast<YxClientConnectionState>(2),
+                                                             static_cast<YxConnectionReason>(1));
+    });
+    for (int conn : {binary, xml}) {
+        const json event = client->waitFor(conn, {{"cmd", "Event.Connect"}});
+        ASSERT_TRUE(event.is_object()) << conn;
+        EXPECT_EQ(event["data"], intMap({{0x107014, num("int", 2)}, {0x107015, num("int", 1)}}));
+    }
+    // Each command observed coming in (direction 1) and its answer going out (0) on both
+    // connections; the event once for each connection it was sent on.
+    std::map<std::pair<int, std::string>, int> seen;
+    for (const json& packet : client->packets(observer)) {
+        const json& data = packet["data"]["v"];
+        ++seen[{data[0]["v"]["v"].get<int>(), data[1]["v"]["v"][0]["v"]["v"].get<std::string>()}];
+    }
+    for (const char* cmd : {"Event.SetFilter", "Event.GetFilter", "Test.Pair"}) {
+        EXPECT_EQ((seen[{1, cmd}]), 2) << cmd << " received";
+        EXPECT_EQ((seen[{0, cmd}]), 2) << cmd << " answered";
+    }
+    EXPECT_EQ((seen[{0, "Event.Connect"}]), 2);
+    for (int conn : {binary, xml, observer})
+        client->close(conn);
+    const json violations = client->violations();
+    EXPECT_EQ(violations.size(), violationsBefore) << violations.dump(1);
 }
 
 // The start opens the mail store with its keyword index and conversation tables, and the stop
