@@ -4,6 +4,12 @@
 #include "yx/core/connection_services.h"
 #include "yx/client_accounts/client_account.h"
 #include "yx/client_accounts/client_service.h"
+#include "yx/client_accounts/client_sync_service.h"
+#include "yx/stores/client_sync_data_store.h"
+#include "yx/stores/client_sync_database.h"
+#include "yx/sync/sync_item_data.h"
+#include "yx/sync/sync_item_identifier.h"
+#include "yx/transport/automated_data_transfer_service.h"
 #include "yx/core/client_context.h"
 #include "yx/ipc/ipc_connection.h"
 
@@ -88,6 +94,76 @@ void YxDeviceIPCServerAdapter::broadcastEvent(const char16_t* name, const YxObje
     packet.putInt(yx::ipc::kKeyType, yx::ipc::kEvent);
     packet.setPacketData(data);
     manager->broadcastPacket(packet);
+}
+
+namespace {
+
+// The text an identifier travels as; the marker of all items as "-1".
+YxString identifierText(const YxSyncItemIdentifier* identifier)
+{
+    if (yx::stores::isAllItemsMarker(identifier))
+        return YxString(u"-1");
+    return identifier->serializeToString();
+}
+
+// The database and the download service a registration reaches; null where there is none.
+YxClientSyncDatabase* databaseOf(YxClientSyncService* service)
+{
+    YxClientSyncDataStore* store = service->getDataStore();
+    return store ? store->getSyncDatabase() : nullptr;
+}
+
+YxAutomatedDataTransferService* downloadsOf(YxClientSyncService* service)
+{
+    YxClientAccountImpl* account = service->getAccount();
+    YxAutomatedDataTransferServiceProvider* provider = account ? account->getAutomatedDataTransferProvider() : nullptr;
+    return provider ? provider->getAutomatedDataTransferService(service->getServiceId()) : nullptr;
+}
+
+}  // namespace
+
+YxResult YxDeviceIPCServerAdapter::onDataStoreChanged(YxClientSyncService* service, YxSyncItemIdentifier* item,
+                                                      YxSyncFolderIdentifier* folder, YxSyncFolderIdentifier* folder2,
+                                                      uint8_t op, YxSyncItemChangeKey*, const YxSyncItemData* data)
+{
+    using namespace yx::ipc;
+    if (!service)
+        return yx::kOk;
+    YxIntArrayMap change;
+    YxClientAccountImpl* account = service->getAccount();
+    change.putShort(kKeyDcAccountId, static_cast<int16_t>(account ? account->getAccountId() : 0));
+    change.putShort(kKeyDcContentId, static_cast<int16_t>(service->getServiceId()));
+    change.putInt(kKeyDcType, op);
+    if (item)
+        change.put(kKeyDcItemId, identifierText(item));
+    if (folder)
+        change.put(kKeyDcParentFolderId, identifierText(folder));
+    if (folder2)
+        change.put(kKeyDcFolderId, identifierText(folder2));
+    if (data)
+        change.put(kKeyDcData, getDataStoreNotificationData(op, *data));
+    broadcastEvent(u"DataChange", change);
+    return yx::kOk;
+}
+
+void YxDeviceIPCServerAdapter::registerIPCSyncServiceAdapter(YxClientSyncService* service)
+{
+    if (!service || !isAdapterForContentId(service->getServiceId()))
+        return;
+    if (YxClientSyncDatabase* database = databaseOf(service))
+        registerWithDatabase(database);
+    if (YxAutomatedDataTransferService* downloads = downloadsOf(service))
+        downloads->addReceptionObserver(this);
+}
+
+void YxDeviceIPCServerAdapter::unregisterIPCSyncServiceAdapter(YxClientSyncService* service)
+{
+    if (!service || !isAdapterForContentId(service->getServiceId()))
+        return;
+    if (YxClientSyncDatabase* database = databaseOf(service))
+        unregisterWithDatabase(database);
+    if (YxAutomatedDataTransferService* downloads = downloadsOf(service))
+        downloads->removeReceptionObserver(this);
 }
 
 YxDeviceIPCConnection* YxDeviceIPCServerAdapter::currentConnection() const

@@ -14,12 +14,16 @@
 #include "platform_context_fixture.h"
 #include "yx/api/client_info_api.h"
 #include "yx/api/connection_api.h"
+#include "yx/client_accounts/client_account.h"
+#include "yx/client_accounts/client_sync_service.h"
 #include "yx/client_transport/client_connection_manager.h"
 #include "yx/ipc/ipc_server.h"
 #include "yx/platform/common_mail_store.h"
 #include "yx/platform/common_task_processor.h"
 #include "yx/platform/qxv_client_platform_context.h"
 #include "yx/port/qxv_net_manager.h"
+#include "yx/stores/client_sync_data_store.h"
+#include "yx/stores/client_sync_database.h"
 
 using namespace yx::test;
 
@@ -70,8 +74,17 @@ public:
     void initPlatformIPCInterfaces() override
     {
         YxQXVClientPlatformContext::initPlatformIPCInterfaces();
-        static_cast<YxDeviceIPCDispatcher*>(getIPCDispatcher())->addAdapter(new TestAdapter(this, u"Test"));
+        auto* dispatcher = static_cast<YxDeviceIPCDispatcher*>(getIPCDispatcher());
+        dispatcher->addAdapter(new TestAdapter(this, u"Test"));
+        dispatcher->addAdapter(contentAdapter = new ContentAdapter(this));
     }
+    // Serves the content of the local account's first sync service.
+    struct ContentAdapter : TestAdapter {
+        explicit ContentAdapter(YxClientContext* context) : TestAdapter(context, u"Content") {}
+        bool isAdapterForContentId(uint16_t content) override { return content == served; }
+        uint16_t served = 0;
+    };
+    ContentAdapter* contentAdapter = nullptr;
     YxDeviceAddressBook* createAddressBook() override { return new AnsweringBook(this, bookCapabilities); }
     // Null, as when the heap refused it, with `deviceInformationRefused`.
     YxDeviceInformation* createDeviceInformation() override
@@ -363,6 +376,61 @@ TEST_F(QxvContextServingApplications, RequestsAnswersEventsAndObservationsInBoth
         client->close(conn);
     const json violations = client->violations();
     EXPECT_EQ(violations.size(), violationsBefore) << violations.dump(1);
+}
+
+// A sync service that starts is handed to the adapters of its content only: its database's
+// changes reach every connection as "DataChange" events, the marker of all items as "-1";
+// one that stops is handed back.
+TEST_F(QxvContextServingApplications, ASyncServiceReachesTheAdaptersOfItsContent)
+{
+    const size_t violationsBefore = client->violations().size();
+    YxClientSyncService* service = nullptr;
+    int32_t handlers = 0;
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        context->loadAccountInfo();
+        auto* account = dynamic_cast<YxClientAccountImpl*>(context->getAccountById(254, false));
+        ASSERT_NE(account, nullptr);
+        for (int32_t i = 0; !service && i < account->getNumActiveServices(); ++i) {
+            service = dynamic_cast<YxClientSyncService*>(account->getActiveServiceAt(i));
+            if (service && !(service->getDataStore() && service->getDataStore()->getSyncDatabase()))
+                service = nullptr;
+        }
+        ASSERT_NE(service, nullptr);
+        YxClientSyncDatabase* database = service->getDataStore()->getSyncDatabase();
+        handlers = database->getNotificationHandlerCount();
+        ASSERT_NE(context->contentAdapter, nullptr);
+        context->contentAdapter->served = service->getServiceId();
+        service->registerAsyncHandlers();
+        EXPECT_EQ(database->getNotificationHandlerCount(), handlers + 1) << "only the adapter of its content";
+    });
+    ASSERT_NE(service, nullptr);
+    ASSERT_TRUE(host.Advance(200));
+    uint16_t xmlPort = 0;
+    host.Call([&] {
+        xmlPort =
+            dynamic_cast<YxDeviceIPCServerManager&>(*context->getIPCServerManager()).servers()[1]->getListeningPort();
+    });
+    const int conn = client->connect(xmlPort, "xml", "127.0.0.1");
+    ASSERT_TRUE(client->ask(conn, "Event.GetFilter", list()).is_object());
+    host.Call([&] {
+        YxClientSyncDatabase* database = service->getDataStore()->getSyncDatabase();
+        database->notifyHandlers(service, yx::stores::allItemsItem(), nullptr, nullptr, 3, nullptr, nullptr);
+    });
+    const json change = client->waitFor(conn, {{"cmd", "Event.DataChange"}});
+    ASSERT_TRUE(change.is_object());
+    EXPECT_EQ(change["data"], intMap({{0x107018, num("short", 254)},
+                                      {0x107019, num("short", service->getServiceId())},
+                                      {0x10701D, num("int", 3)},
+                                      {0x10701C, str("-1")}}))
+        << "an item id only: no folder, no data";
+    host.Call([&] {
+        YxClientSyncDatabase* database = service->getDataStore()->getSyncDatabase();
+        service->unregisterAsyncHandlers();
+        EXPECT_EQ(database->getNotificationHandlerCount(), handlers);
+    });
+    client->close(conn);
+    EXPECT_EQ(client->violations().size(), violationsBefore);
 }
 
 // The start opens the mail store with its keyword index and conversation tables, and the stop

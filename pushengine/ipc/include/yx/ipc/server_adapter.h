@@ -1,19 +1,26 @@
-// What every command adapter shares: it hears the engine's client events, keeps the tasks
-// its requests wait for, and broadcasts events to every IPC connection.
+// What every command adapter shares: it hears the engine's client events, the data changes of
+// the sync services it serves and their downloads, keeps the tasks its requests wait for, and
+// broadcasts events to every IPC connection.
 #pragma once
 
 #include "yx/base/maps.h"
 #include "yx/core/client_observer.h"
 #include "yx/ipc/ipc_adapter.h"
+#include "yx/stores/data_store_notification_handler.h"
+#include "yx/transport/data_transfer.h"
 
 class YxClientContext;
 class YxClientService;
+class YxClientSyncService;
 class YxDeviceIPCConnection;
 
 // The record of a "DownloadProgress" event: the download information keys.
 class YxDeviceIPCObjectDownloadInfo : public YxIntArrayMap {};
 
-class YxDeviceIPCServerAdapter : public YxDeviceIPCAdapter, public YxClientObserver {
+class YxDeviceIPCServerAdapter : public YxDeviceIPCAdapter,
+                                 public YxClientObserver,
+                                 public YxDataStoreNotificationHandler,
+                                 public YxDataTransferReceptionObserver {
 public:
     // The task ids a handler gets back instead of an id when nothing was queued.
     static constexpr uint32_t kTaskQueueFull = 1;
@@ -25,6 +32,20 @@ public:
     void handleConnectionEvent(YxClientConnectionState, YxConnectionReason) override {}
     void handleClientNotification(int32_t, YxObject) override {}
     void handleTaskCompletion(YxClientTask* task) override;
+    // A service of this adapter's content: its database's changes and its account's
+    // downloads of that content reach the adapter while it runs.
+    virtual void registerIPCSyncServiceAdapter(YxClientSyncService* service);
+    virtual void unregisterIPCSyncServiceAdapter(YxClientSyncService* service);
+    // Broadcast as the event "DataChange".
+    YxResult onDataStoreChanged(YxClientSyncService* service, YxSyncItemIdentifier* item,
+                                YxSyncFolderIdentifier* folder, YxSyncFolderIdentifier* folder2, uint8_t op,
+                                YxSyncItemChangeKey* key, const YxSyncItemData* data) override;
+    void receptionStarted(YxObject, YxObject, long, bool*) override {}
+    void receptionProgressed(YxObject, YxObject, long, long) override {}
+    void receptionCanceled(YxObject, YxObject) override {}
+    void receptionFinished(YxObject, YxObject) override {}
+    void receptionFailed(YxObject, YxObject, YxError) override {}
+    void receptionStalled(YxObject, YxObject, YxResult) override {}
 
     void addPendingTaskId(uint32_t taskId, const YxObject& state);
     YxObject getPendingTaskRequestState(uint32_t taskId) const;
