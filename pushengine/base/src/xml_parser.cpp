@@ -1,6 +1,8 @@
 // The recursive-descent parser: one call per item (text, CDATA, element, closing tag,
 // declaration or comment), reading through a window of 1000 bytes that keeps the last 100
 // behind the read position.
+#include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -18,10 +20,20 @@
 namespace {
 
 constexpr uint32_t kKeptBehind = 100;
+constexpr size_t kFewAttributes = 8;
 
 bool isWhitespace(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-bool endsToken(unsigned char c) { return isWhitespace(c) || std::strchr("!\"'/<=>?", c) != nullptr; }
+// Whitespace, the zero byte and the markup characters end a name; a table, since every byte
+// of every name and attribute is asked.
+constexpr std::array<bool, 256> kEndsToken = [] {
+    std::array<bool, 256> ends{};
+    for (unsigned char c : {'\0', ' ', '\t', '\r', '\n', '!', '"', '\'', '/', '<', '=', '>', '?'})
+        ends[c] = true;
+    return ends;
+}();
+
+bool endsToken(unsigned char c) { return kEndsToken[c]; }
 
 // One numeric character reference's code point, or 0 when the text is none.
 char32_t characterReference(const char16_t* text, uint32_t length, uint32_t* used)
@@ -208,6 +220,7 @@ void YxXMLParser::unexpected(char expected, unsigned char found)
 
 void YxXMLParser::commonInit()
 {
+    utf8_ = dynamic_cast<YxUTF8StringEncoding*>(encoding_) != nullptr;
     buffer_ = static_cast<unsigned char*>(yx_allocate(bufferCapacity_));
     if (!buffer_) {
         fail("Out of memory");
@@ -276,6 +289,9 @@ bool YxXMLParser::getNextChar(unsigned char* c)
 
 bool YxXMLParser::peekIs(const char* text)
 {
+    // Asked before every tag and text: most answers are settled by the first byte.
+    if (!ensure(1) || buffer_[position_] != static_cast<unsigned char>(text[0]))
+        return false;
     const uint32_t n = static_cast<uint32_t>(std::strlen(text));
     return ensure(n) && std::memcmp(buffer_ + position_, text, n) == 0;
 }
@@ -306,6 +322,18 @@ bool YxXMLParser::decode(const Bytes& bytes, YxString* text)
 {
     if (bytes.length() == 0) {
         *text = YxString(u"");
+        return true;
+    }
+    // Names, numbers and most texts are ASCII, whose UTF-8 bytes are their units: the string's
+    // one block, filled at once, without the decoder's array.
+    const auto* raw = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (utf8_ && std::all_of(raw, raw + bytes.length(), [](unsigned char c) { return c != 0 && c < 0x80; })) {
+        YxStringData* data = YxStringData::withLength(bytes.length());
+        if (!data)
+            return false;
+        const YxString made(data);
+        std::copy(raw, raw + bytes.length(), data->text.c_str());
+        *text = made;
         return true;
     }
     char16_t* units = nullptr;
@@ -444,9 +472,20 @@ bool YxXMLParser::getElementName(Bytes* name, bool* closing)
 
 bool YxXMLParser::readToken(Bytes* token)
 {
-    while (ensure(1) && !endsToken(buffer_[position_])) {
-        token->append(static_cast<char>(buffer_[position_++]));
-        ++column_;
+    // The bytes the buffer holds in one append, then the next fill's.
+    while (ensure(1)) {
+        const unsigned char* start = buffer_ + position_;
+        const unsigned char* end =
+            std::find_if(start, static_cast<const unsigned char*>(buffer_ + bufferLength_), endsToken);
+        const auto run = static_cast<uint32_t>(end - start);
+        if (run > 0 && !token->append(reinterpret_cast<const char*>(start), run)) {
+            fail("Out of memory");
+            return false;
+        }
+        position_ += run;
+        column_ += run;
+        if (position_ < bufferLength_)
+            break;
     }
     return !failed_;
 }
@@ -461,25 +500,50 @@ bool YxXMLParser::readAttributeValue(YxString* value)
         return false;
     }
     Bytes bytes;
-    for (unsigned char c; getNextChar(&c);) {
-        if (c == quote) {
-            if (!decodeName(bytes, value))
-                return false;
-            *value = decodeEntities(*value);
-            return true;
+    for (;;) {
+        if (!ensure(1)) {
+            fail("Unexpected end of file (line %d, char %d)", line_, column_);
+            return false;
         }
-        bytes.append(static_cast<char>(c));
+        const unsigned char* start = buffer_ + position_;
+        const unsigned char* end = std::find(start, static_cast<const unsigned char*>(buffer_ + bufferLength_), quote);
+        const auto run = static_cast<uint32_t>(end - start);
+        if (run > 0 && !bytes.append(reinterpret_cast<const char*>(start), run)) {
+            fail("Out of memory");
+            return false;
+        }
+        position_ += run;
+        column_ += run;
+        if (position_ < bufferLength_)
+            break;
     }
-    return false;
+    ++position_;  // the closing quote
+    ++column_;
+    if (!decodeName(bytes, value))
+        return false;
+    *value = decodeEntities(*value);
+    return true;
 }
 
 // The attributes up to '>' (kClosed: the element goes on) or "/>" (kParsed: it ends here),
 // added to the element in one go once the tag is read.
 YxXMLParser::Item YxXMLParser::readAttributes(YxXMLElement* element)
 {
-    std::vector<std::pair<YxString, YxString>> attributes;
-    // The names seen, so that many attributes cost no search each ("the first stays").
+    // The parser's own list, whose room the next element's attributes reuse.
+    std::vector<std::pair<YxString, YxString>>& attributes = attributes_;
+    attributes.clear();
+    // The names seen ("the first stays"): searched along the list while an element has few,
+    // in a set once it has many, so that many attributes cost no search each.
     std::unordered_set<std::u16string> names;
+    const auto isNew = [&](const YxString& attribute) {
+        if (attributes.size() < kFewAttributes)
+            return std::none_of(attributes.begin(), attributes.end(),
+                                [&](const auto& seen) { return seen.first.equals(attribute); });
+        if (names.empty())
+            for (const auto& seen : attributes)
+                names.emplace(seen.first.c_str(), seen.first.length());
+        return names.emplace(attribute.c_str(), attribute.length()).second;
+    };
     Item end = Item::kClosed;
     for (;;) {
         if (!skipWhitespaces(nullptr))
@@ -516,7 +580,7 @@ YxXMLParser::Item YxXMLParser::readAttributes(YxXMLElement* element)
         }
         if (!decodeName(attributeBytes, &attribute))
             return Item::kFailed;
-        if (names.emplace(attribute.c_str(), attribute.length()).second) {
+        if (isNew(attribute)) {
             if (!chargeNode())
                 return Item::kFailed;
             attributes.emplace_back(attribute, value);
@@ -525,6 +589,7 @@ YxXMLParser::Item YxXMLParser::readAttributes(YxXMLElement* element)
     bool added = element->reserveAttributes(static_cast<uint32_t>(attributes.size()));
     for (size_t i = 0; added && i < attributes.size(); ++i)
         added = element->appendAttribute(attributes[i].first, attributes[i].second);
+    attributes.clear();
     if (!added) {
         fail("Out of memory");
         return Item::kFailed;
@@ -599,7 +664,8 @@ YxXMLParser::Item YxXMLParser::closeElement(YxXMLElement* parent, const Bytes& n
         return Item::kFailed;
     }
     const YxString expected(openNames_.getAt(openNames_.getSize() - 1));
-    if (!name.equals(expected)) {
+    if (name.length() != expected.length() ||
+        std::char_traits<char16_t>::compare(name.c_str(), expected.c_str(), name.length()) != 0) {
         fail("Line %d, char %d: Incorrectly nested tag </%s>. Expected </%s>", line_, column_, utf8Of(name).c_str(),
              utf8Of(expected).c_str());
         return Item::kFailed;
@@ -625,9 +691,23 @@ YxXMLParser::Item YxXMLParser::readContent(YxXMLElement* parent, const Bytes& le
         const unsigned char c = buffer_[position_];
         if (c == '<')
             break;
+        if (!collapseWhitespace_) {
+            // The text as it stands, up to the next markup or the buffer's end, in one append.
+            const unsigned char* start = buffer_ + position_;
+            const unsigned char* end =
+                std::find(start, static_cast<const unsigned char*>(buffer_ + bufferLength_), '<');
+            const auto run = static_cast<uint32_t>(end - start);
+            if (!bytes.append(reinterpret_cast<const char*>(start), run)) {
+                fail("Out of memory");
+                return Item::kFailed;
+            }
+            position_ += run;
+            column_ += run;
+            continue;
+        }
         ++position_;
         ++column_;
-        if (collapseWhitespace_ && isWhitespace(c)) {
+        if (isWhitespace(c)) {
             if (bytes.length() == 0 || bytes.c_str()[bytes.length() - 1] != ' ')
                 bytes.append(' ');
         } else {

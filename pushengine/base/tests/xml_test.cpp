@@ -346,7 +346,8 @@ TEST(Xml, LargeDocumentsReadThroughTheWindow)
 {
     std::string text = "<list>";
     for (int i = 0; i < 3000; ++i)
-        text += "<item n=\"" + std::to_string(i) + "\">value " + std::to_string(i) + " &amp; more</item>\n";
+        text += "<item n=\"" + std::to_string(i) + "\" name" + std::to_string(i) + "=\"a longer value " +
+                std::to_string(i) + "\">value " + std::to_string(i) + " &amp; more</item>\n";
     text += "</list>";
     const Parsed p = parse(text);
     ASSERT_TRUE(p.root) << p.error;
@@ -354,11 +355,14 @@ TEST(Xml, LargeDocumentsReadThroughTheWindow)
     EXPECT_EQ(utf8(p.root->getChild(2999u)->getContent()), "value 2999 & more");
     EXPECT_EQ(p.root->getChild(1234u)->getAttributeInt(u"n"), 1234);
 
-    TricklingStream in(reinterpret_cast<const unsigned char*>(text.data()), static_cast<uint32_t>(text.size()));
-    YxUTF8StringEncoding encoding;
-    YxXMLParser trickled(&in, &encoding, false, true, false);
-    ASSERT_TRUE(trickled.getRootElement()) << utf8(trickled.getErrorDescription());
-    EXPECT_EQ(treeOf(trickled.getRootElement()), treeOf(p.root));
+    // Names, values and texts cut by the window's refills, whitespace collapsed or kept.
+    for (const bool collapse : {true, false}) {
+        TricklingStream in(reinterpret_cast<const unsigned char*>(text.data()), static_cast<uint32_t>(text.size()));
+        YxUTF8StringEncoding encoding;
+        YxXMLParser trickled(&in, &encoding, false, collapse, false);
+        ASSERT_TRUE(trickled.getRootElement()) << utf8(trickled.getErrorDescription());
+        EXPECT_EQ(treeOf(trickled.getRootElement()), treeOf(parse(text, collapse).root)) << collapse;
+    }
 }
 
 TEST(Xml, TheParserFillsACallersDocumentAndReadsFiles)

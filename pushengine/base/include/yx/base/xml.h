@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include <utility>
+#include <vector>
+
 #include "yx/base/containers.h"
 #include "yx/base/nonref_string.h"
 #include "yx/base/object_list.h"
@@ -173,6 +176,7 @@ private:
 
     YxInputStream* in_ = nullptr;
     YxStringEncoding* encoding_;
+    bool utf8_ = false;  // the encoding is UTF-8, whose ASCII bytes are their own units
     unsigned char* buffer_ = nullptr;
     uint32_t bufferLength_ = 0;
     uint32_t bufferCapacity_ = 1000;
@@ -181,6 +185,8 @@ private:
     bool collapseWhitespace_;
     bool mixedContent_;
     YxObjectList openNames_;  // the names of the open elements, innermost last
+    // The attributes of the tag being read (a tag is read whole before its children).
+    std::vector<std::pair<YxString, YxString>> attributes_;
     uint32_t line_ = 1;
     uint32_t column_ = 1;
     YxXMLDocument* document_ = nullptr;
