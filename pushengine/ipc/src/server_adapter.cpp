@@ -8,7 +8,9 @@
 #include "yx/stores/client_sync_data_store.h"
 #include "yx/stores/client_sync_database.h"
 #include "yx/sync/sync_item_data.h"
+#include "yx/sync/sync_content_handler.h"
 #include "yx/sync/sync_item_identifier.h"
+#include "yx/sync/sync_map.h"
 #include "yx/transport/automated_data_transfer_service.h"
 #include "yx/core/client_context.h"
 #include "yx/ipc/ipc_connection.h"
@@ -221,4 +223,143 @@ void YxDeviceIPCServerAdapter::enableConnectivityForManualRequest()
     if (manager)
         manager->enableConnectivity(
             true, !(context_->isPaused() && context_->getPauseReason() == Yx_PAUSE_REASON_UNSPECIFIED));
+}
+
+// ---- ids between IPC texts and the engine ----
+
+namespace {
+
+constexpr YxResult kNoIdentifier = 0xC0010001;
+
+YxSyncMap* syncMapOf(YxClientSyncService* service)
+{
+    YxSyncContentHandler* handler = service ? service->getSyncContentHandler() : nullptr;
+    return handler ? handler->getSyncMap() : nullptr;
+}
+
+// Eight hexadecimal digits, big-endian; false for any other text.
+bool eightHexDigits(const YxString& text, uint32_t* value)
+{
+    if (text.length() != 8)
+        return false;
+    uint32_t number = 0;
+    for (const char16_t* at = text.c_str(); *at; ++at) {
+        const char16_t c = *at;
+        const int digit = c >= u'0' && c <= u'9'   ? c - u'0'
+                          : c >= u'a' && c <= u'f' ? c - u'a' + 10
+                          : c >= u'A' && c <= u'F' ? c - u'A' + 10
+                                                   : -1;
+        if (digit < 0)
+            return false;
+        number = number << 4 | static_cast<uint32_t>(digit);
+    }
+    *value = number;
+    return true;
+}
+
+// The store's new identifier holding the text, or null (released) when it does not parse.
+template <typename Identifier>
+Identifier* parsed(Identifier* made, const YxString& text)
+{
+    if (made && yx::failed(made->deserializeFromString(text))) {
+        made->release();
+        return nullptr;
+    }
+    return made;
+}
+
+}  // namespace
+
+YxString YxDeviceIPCServerAdapter::syncIdToString(const YxSyncItemIdentifier* identifier)
+{
+    return identifier ? identifier->serializeToString() : YxString(YxObject());
+}
+
+YxString YxDeviceIPCServerAdapter::syncIdToString(YxClientSyncService* service, int32_t kind, int32_t syncId)
+{
+    YxSyncMap* map = syncMapOf(service);
+    if (!map)
+        return YxString(u"");
+    YxSyncItemIdentifier* native = nullptr;
+    if (kind == kFolderIdKind) {
+        YxSyncFolderIdentifier* folder = nullptr;
+        map->getNativeFolderIdFromSyncFolderId(syncId, &folder);
+        native = folder;
+    } else {
+        map->getNativeIdFromSyncId(syncId, &native);
+    }
+    if (!native)
+        return YxString(u"");
+    const YxString text = native->serializeToString();
+    native->release();
+    return text;
+}
+
+YxSyncItemIdentifier* YxDeviceIPCServerAdapter::stringToSyncId(YxClientSyncService* service, const YxString& text,
+                                                               int32_t kind)
+{
+    YxClientSyncDataStore* store = service ? service->getDataStore() : nullptr;
+    if (text.isNull() || !store)
+        return nullptr;
+    if (kind == kItemIdKind)
+        return parsed(store->createItemIdentifier(), text);
+    if (kind != kFolderIdKind)
+        return nullptr;
+    // A mail special folder travels as its number in eight digits (what the device API's
+    // special-folder lookup answers, through the store it asks).
+    uint32_t number = 0;
+    if (eightHexDigits(text, &number) && number <= 256) {
+        YxSyncFolderIdentifier* special = nullptr;
+        return yx::succeeded(store->getSpecialFolderIdentifier(static_cast<int32_t>(number), &special)) ? special
+                                                                                                        : nullptr;
+    }
+    return parsed(store->createFolderIdentifier(), text);
+}
+
+YxResult YxDeviceIPCServerAdapter::stringToSyncId(YxClientSyncService* service, const YxString& text, int32_t,
+                                                  int32_t* syncId)
+{
+    YxSyncItemIdentifier* native = stringToSyncId(service, text, kItemIdKind);
+    if (!native)
+        return kNoIdentifier;
+    YxSyncMap* map = syncMapOf(service);
+    const YxResult result = map ? map->getSyncIdFromNativeId(native, syncId) : yx::kNotFound;
+    native->release();
+    return result;
+}
+
+YxResult YxDeviceIPCServerAdapter::stringListToSyncIdList(YxClientSyncService* service, const YxObjectList& texts,
+                                                          int32_t kind, YxSyncItemIdentifierList* identifiers)
+{
+    for (uint32_t i = 0; i < texts.getSize(); ++i) {
+        YxSyncItemIdentifier* identifier = stringToSyncId(service, YxString(texts.getAt(i)), kind);
+        if (!identifier)
+            return yx::kInvalidParameter;
+        const bool added = identifiers->add(identifier);
+        identifier->release();
+        if (!added)
+            return yx::kOutOfMemory;
+    }
+    return yx::kOk;
+}
+
+YxSyncItemIdentifierList YxDeviceIPCServerAdapter::stringListToSyncIdList(YxClientSyncService* service,
+                                                                          const YxObjectList& texts, int32_t kind)
+{
+    YxSyncItemIdentifierList identifiers;
+    for (uint32_t i = 0; i < texts.getSize(); ++i) {
+        YxSyncItemIdentifier* identifier = stringToSyncId(service, YxString(texts.getAt(i)), kind);
+        identifiers.add(identifier);
+        if (identifier)
+            identifier->release();
+    }
+    return identifiers;
+}
+
+YxObjectList YxDeviceIPCServerAdapter::syncIdListToStringList(const YxSyncItemIdentifierList& identifiers)
+{
+    YxObjectList texts;
+    for (int32_t i = 0; i < identifiers.size(); ++i)
+        texts.add(syncIdToString(identifiers.get(i)));
+    return texts;
 }

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "judging_client.h"
@@ -431,6 +432,70 @@ TEST_F(QxvContextServingApplications, ASyncServiceReachesTheAdaptersOfItsContent
     });
     client->close(conn);
     EXPECT_EQ(client->violations().size(), violationsBefore);
+}
+
+// The first sync service of an account that has a sync database, or null.
+YxClientSyncService* firstSyncService(YxClientContext* context, uint8_t accountId)
+{
+    auto* account = dynamic_cast<YxClientAccountImpl*>(context->getAccountById(accountId, false));
+    for (int32_t i = 0; account && i < account->getNumActiveServices(); ++i) {
+        auto* service = dynamic_cast<YxClientSyncService*>(account->getActiveServiceAt(i));
+        if (service && service->getDataStore() && service->getDataStore()->getSyncDatabase())
+            return service;
+    }
+    return nullptr;
+}
+
+// Ids travel as texts: an item's identifier and back, a list stopped at its first bad text or
+// kept whole with an empty entry, a sync id the map does not know as an empty text; null
+// texts, unknown kinds and texts that do not parse give none.
+TEST_F(QxvContext, IdsTravelBetweenTextsAndTheEnginesIdentifiers)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        context->loadAccountInfo();
+        YxClientSyncService* service = firstSyncService(context.get(), 254);
+        ASSERT_NE(service, nullptr);
+        TestAdapter adapter(nullptr, u"Ids");
+        using Adapter = YxDeviceIPCServerAdapter;
+        YxSyncItemIdentifier* made = service->getDataStore()->createItemIdentifier();
+        ASSERT_NE(made, nullptr);
+        const YxString text = Adapter::syncIdToString(made);
+        ASSERT_FALSE(text.isNull());
+        YxSyncItemIdentifier* back = adapter.stringToSyncId(service, text, Adapter::kItemIdKind);
+        ASSERT_NE(back, nullptr);
+        EXPECT_TRUE(back->equals(made));
+        back->release();
+        EXPECT_TRUE(Adapter::syncIdToString(nullptr).isNull());
+        for (const auto& [what, given, kind] :
+             {std::tuple{"null text", YxString(YxObject()), Adapter::kItemIdKind},
+              std::tuple{"not hexadecimal", YxString(u"zz"), Adapter::kItemIdKind},
+              std::tuple{"odd length", YxString(u"ABC"), Adapter::kItemIdKind}, std::tuple{"unknown kind", text, 7}})
+            EXPECT_EQ(adapter.stringToSyncId(service, given, kind), nullptr) << what;
+
+        YxObjectList texts;
+        texts.add(text);
+        texts.add(YxString(u"zz"));
+        texts.add(text);
+        YxSyncItemIdentifierList stopped;
+        EXPECT_EQ(adapter.stringListToSyncIdList(service, texts, Adapter::kItemIdKind, &stopped),
+                  yx::kInvalidParameter);
+        EXPECT_EQ(stopped.size(), 1) << "the elements before the bad one stay";
+        const YxSyncItemIdentifierList whole = adapter.stringListToSyncIdList(service, texts, Adapter::kItemIdKind);
+        ASSERT_EQ(whole.size(), 3);
+        EXPECT_EQ(whole.get(1), nullptr);
+        const YxObjectList round = Adapter::syncIdListToStringList(stopped);
+        ASSERT_EQ(round.getSize(), 1u);
+        EXPECT_TRUE(YxString(round.getAt(0)).equals(text));
+
+        EXPECT_EQ(Adapter::syncIdToString(service, Adapter::kItemIdKind, 123456).length(), 0u);
+        EXPECT_EQ(Adapter::syncIdToString(service, Adapter::kFolderIdKind, 123456).length(), 0u);
+        int32_t syncId = -1;
+        EXPECT_EQ(adapter.stringToSyncId(service, YxString(u"zz"), Adapter::kItemIdKind, &syncId), 0xC0010001);
+        EXPECT_TRUE(yx::failed(adapter.stringToSyncId(service, text, Adapter::kFolderIdKind, &syncId)))
+            << "an item the map does not hold";
+        made->release();
+    });
 }
 
 // The start opens the mail store with its keyword index and conversation tables, and the stop

@@ -12,6 +12,7 @@
 class YxClientContext;
 class YxClientService;
 class YxClientSyncService;
+class YxSyncItemIdentifierList;
 class YxDeviceIPCConnection;
 
 // The record of a "DownloadProgress" event: the download information keys.
@@ -60,6 +61,22 @@ public:
     YxError isServiceReady(YxClientService** service, const YxObject& accountId, uint16_t contentId);
     YxError isServiceInPossibleEnabledState(const YxObject& accountId, uint16_t contentId);
     void enableConnectivityForManualRequest();
+
+    // The kinds of id a text travels as.
+    static constexpr int32_t kFolderIdKind = 1;
+    static constexpr int32_t kItemIdKind = 101;
+    // Between the texts of IPC and the engine's identifiers; each fails softly (none, an
+    // empty text), never beyond the results named. Identifiers made are the caller's.
+    static YxString syncIdToString(const YxSyncItemIdentifier* identifier);
+    // Through the service's sync map: kind 1 a sync folder id, any other a sync item id.
+    static YxString syncIdToString(YxClientSyncService* service, int32_t kind, int32_t syncId);
+    YxSyncItemIdentifier* stringToSyncId(YxClientSyncService* service, const YxString& text, int32_t kind);
+    YxResult stringToSyncId(YxClientSyncService* service, const YxString& text, int32_t kind, int32_t* syncId);
+    YxResult stringListToSyncIdList(YxClientSyncService* service, const YxObjectList& texts, int32_t kind,
+                                    YxSyncItemIdentifierList* identifiers);
+    YxSyncItemIdentifierList stringListToSyncIdList(YxClientSyncService* service, const YxObjectList& texts,
+                                                    int32_t kind);
+    static YxObjectList syncIdListToStringList(const YxSyncItemIdentifierList& identifiers);
 
 protected:
     YxClientContext* getClientContext() const { return context_; }
