@@ -35,6 +35,18 @@ constexpr std::array<bool, 256> kEndsToken = [] {
 
 bool endsToken(unsigned char c) { return kEndsToken[c]; }
 
+// A string of exactly these units in its data's one block; a null one when memory runs out.
+template <typename Unit>
+YxString textOf(const Unit* units, size_t count)
+{
+    YxStringData* data = count < yx::kNpos ? YxStringData::withLength(static_cast<uint32_t>(count)) : nullptr;
+    if (!data)
+        return YxString(YxObject());
+    const YxString text(data);
+    std::copy(units, units + count, data->text.c_str());
+    return text;
+}
+
 // One numeric character reference's code point, or 0 when the text is none.
 char32_t characterReference(const char16_t* text, uint32_t length, uint32_t* used)
 {
@@ -75,19 +87,21 @@ YxString decodeEntities(const YxString& text)
         const char16_t* name;
         char16_t character;
     } kEntities[] = {{u"&quot;", u'"'}, {u"&apos;", u'\''}, {u"&amp;", u'&'}, {u"&lt;", u'<'}, {u"&gt;", u'>'}};
-    YxString out(u"");
+    // Built aside and made a string once: a reference makes the text no longer.
+    std::u16string out;
+    out.reserve(text.length());
     const char16_t* units = text.c_str();
     const uint32_t length = text.length();
     for (uint32_t i = 0; i < length;) {
         if (units[i] != u'&') {
-            out.append(units[i++]);
+            out.push_back(units[i++]);
             continue;
         }
         bool done = false;
         for (const auto& entity : kEntities) {
             const uint32_t n = static_cast<uint32_t>(std::char_traits<char16_t>::length(entity.name));
             if (i + n <= length && std::char_traits<char16_t>::compare(units + i, entity.name, n) == 0) {
-                out.append(entity.character);
+                out.push_back(entity.character);
                 i += n;
                 done = true;
                 break;
@@ -98,17 +112,17 @@ YxString decodeEntities(const YxString& text)
             continue;
         if (const char32_t c = characterReference(units + i, length - i, &used)) {
             if (c >= 0x10000) {
-                out.append(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-                out.append(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+                out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+                out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
             } else {
-                out.append(static_cast<char16_t>(c));
+                out.push_back(static_cast<char16_t>(c));
             }
             i += used;
             continue;
         }
-        out.append(units[i++]);
+        out.push_back(units[i++]);
     }
-    return out;
+    return textOf(out.data(), out.size());
 }
 
 // A byte shown in a message: one that is not printable ASCII would make the message text
@@ -328,13 +342,8 @@ bool YxXMLParser::decode(const Bytes& bytes, YxString* text)
     // one block, filled at once, without the decoder's array.
     const auto* raw = reinterpret_cast<const unsigned char*>(bytes.data());
     if (utf8_ && std::all_of(raw, raw + bytes.length(), [](unsigned char c) { return c != 0 && c < 0x80; })) {
-        YxStringData* data = YxStringData::withLength(bytes.length());
-        if (!data)
-            return false;
-        const YxString made(data);
-        std::copy(raw, raw + bytes.length(), data->text.c_str());
-        *text = made;
-        return true;
+        *text = textOf(raw, bytes.length());
+        return !text->isNull();
     }
     char16_t* units = nullptr;
     int32_t count = 0, consumed = 0;
@@ -347,9 +356,9 @@ bool YxXMLParser::decode(const Bytes& bytes, YxString* text)
         delete[] units;
         return false;
     }
-    *text = YxString(units, count);
+    *text = textOf(units, static_cast<size_t>(count));
     delete[] units;
-    return true;
+    return !text->isNull();
 }
 
 bool YxXMLParser::decodeName(const Bytes& bytes, YxString* text)
@@ -647,6 +656,23 @@ bool YxXMLParser::attach(YxXMLElement* parent, YxXMLElement* element)
     return true;
 }
 
+// The close tag's bytes are the innermost open element's name, compared without decoding
+// them: ASCII in UTF-8 is its own units (any other byte is left to the decoder).
+bool YxXMLParser::closesInnermost(const Bytes& nameBytes) const
+{
+    if (!utf8_ || openNames_.getSize() == 0)
+        return false;
+    const YxString expected(openNames_.getAt(openNames_.getSize() - 1));
+    const auto* raw = reinterpret_cast<const unsigned char*>(nameBytes.data());
+    const char16_t* units = expected.c_str();
+    if (nameBytes.length() != expected.length())
+        return false;
+    for (uint32_t i = 0; i < nameBytes.length(); ++i)
+        if (raw[i] == 0 || raw[i] >= 0x80 || units[i] != raw[i])
+            return false;
+    return true;
+}
+
 YxXMLParser::Item YxXMLParser::closeElement(YxXMLElement* parent, const Bytes& nameBytes, const Bytes& whitespace)
 {
     unsigned char c;
@@ -656,6 +682,11 @@ YxXMLParser::Item YxXMLParser::closeElement(YxXMLElement* parent, const Bytes& n
         unexpected('>', c);
         return Item::kFailed;
     }
+    if (closesInnermost(nameBytes)) {
+        openNames_.remove();
+        return keepWhitespace(parent, whitespace);
+    }
+    // Not the open element's name in ASCII: decoded, for the comparison and the messages.
     YxString name;
     if (!decodeName(nameBytes, &name))
         return Item::kFailed;
@@ -671,6 +702,12 @@ YxXMLParser::Item YxXMLParser::closeElement(YxXMLElement* parent, const Bytes& n
         return Item::kFailed;
     }
     openNames_.remove();
+    return keepWhitespace(parent, whitespace);
+}
+
+// The whitespace that was an element's only content stays its text unless it is collapsed.
+YxXMLParser::Item YxXMLParser::keepWhitespace(YxXMLElement* parent, const Bytes& whitespace)
+{
     if (!collapseWhitespace_ && parent && parent->getChildCount() == 0 && parent->getContent().length() == 0 &&
         whitespace.length() > 0) {
         YxString text;

@@ -165,6 +165,8 @@ private:
     Item readContent(YxXMLElement* parent, const Bytes& leadingWhitespace);
     Item parseElement(YxXMLElement* parent, const Bytes& name, uint32_t depth);
     Item closeElement(YxXMLElement* parent, const Bytes& name, const Bytes& whitespace);
+    bool closesInnermost(const Bytes& nameBytes) const;
+    Item keepWhitespace(YxXMLElement* parent, const Bytes& whitespace);
     bool decode(const Bytes& bytes, YxString* text);
     // decode, or the parse fails with "Decoding string ..." (names and attribute values).
     bool decodeName(const Bytes& bytes, YxString* text);
