@@ -334,23 +334,26 @@ bool YxXMLParser::skipWhitespaces(Bytes* collected)
 
 bool YxXMLParser::decode(const Bytes& bytes, YxString* text)
 {
-    if (bytes.length() == 0) {
+    return decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.length(), text);
+}
+
+bool YxXMLParser::decode(const unsigned char* raw, uint32_t length, YxString* text)
+{
+    if (length == 0) {
         *text = YxString(u"");
         return true;
     }
     // Names, numbers and most texts are ASCII, whose UTF-8 bytes are their units: the string's
     // one block, filled at once, without the decoder's array.
-    const auto* raw = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (utf8_ && std::all_of(raw, raw + bytes.length(), [](unsigned char c) { return c != 0 && c < 0x80; })) {
-        *text = textOf(raw, bytes.length());
+    if (utf8_ && std::all_of(raw, raw + length, [](unsigned char c) { return c != 0 && c < 0x80; })) {
+        *text = textOf(raw, length);
         return !text->isNull();
     }
     char16_t* units = nullptr;
     int32_t count = 0, consumed = 0;
-    const YxResult result = encoding_->decode(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                              static_cast<int32_t>(bytes.length()), &units, &count, true, &consumed);
+    const YxResult result = encoding_->decode(raw, static_cast<int32_t>(length), &units, &count, true, &consumed);
     // A terminator inside the bytes would cut the text short: such a document is malformed.
-    const bool whole = consumed == static_cast<int32_t>(bytes.length()) &&
+    const bool whole = consumed == static_cast<int32_t>(length) &&
                        std::char_traits<char16_t>::find(units, static_cast<size_t>(count), u'\0') == nullptr;
     if (yx::failed(result) || !units || !whole) {
         delete[] units;
@@ -363,10 +366,15 @@ bool YxXMLParser::decode(const Bytes& bytes, YxString* text)
 
 bool YxXMLParser::decodeName(const Bytes& bytes, YxString* text)
 {
-    if (decode(bytes, text))
+    return decodeName(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.length(), text);
+}
+
+bool YxXMLParser::decodeName(const unsigned char* raw, uint32_t length, YxString* text)
+{
+    if (decode(raw, length, text))
         return true;
-    fail("Decoding string '%s' at line %d, char %d failed", printable(bytes.c_str(), bytes.length()).c_str(), line_,
-         column_);
+    fail("Decoding string '%s' at line %d, char %d failed",
+         printable(reinterpret_cast<const char*>(raw), length).c_str(), line_, column_);
     return false;
 }
 
@@ -509,7 +517,7 @@ bool YxXMLParser::readAttributeValue(YxString* value)
         return false;
     }
     Bytes bytes;
-    for (;;) {
+    for (bool first = true;; first = false) {
         if (!ensure(1)) {
             fail("Unexpected end of file (line %d, char %d)", line_, column_);
             return false;
@@ -517,6 +525,15 @@ bool YxXMLParser::readAttributeValue(YxString* value)
         const unsigned char* start = buffer_ + position_;
         const unsigned char* end = std::find(start, static_cast<const unsigned char*>(buffer_ + bufferLength_), quote);
         const auto run = static_cast<uint32_t>(end - start);
+        if (first && position_ + run < bufferLength_) {
+            // The whole value in the buffer: decoded where it lies (nothing refills it before).
+            position_ += run + 1;
+            column_ += run + 1;
+            if (!decodeName(start, run, value))
+                return false;
+            *value = decodeEntities(*value);
+            return true;
+        }
         if (run > 0 && !bytes.append(reinterpret_cast<const char*>(start), run)) {
             fail("Out of memory");
             return false;

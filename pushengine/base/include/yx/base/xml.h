@@ -168,8 +168,10 @@ private:
     bool closesInnermost(const Bytes& nameBytes) const;
     Item keepWhitespace(YxXMLElement* parent, const Bytes& whitespace);
     bool decode(const Bytes& bytes, YxString* text);
+    bool decode(const unsigned char* raw, uint32_t length, YxString* text);
     // decode, or the parse fails with "Decoding string ..." (names and attribute values).
     bool decodeName(const Bytes& bytes, YxString* text);
+    bool decodeName(const unsigned char* raw, uint32_t length, YxString* text);
     bool attach(YxXMLElement* parent, YxXMLElement* element);
     // Counts one more node, or fails the parse once the document has made its maxNodes.
     bool chargeNode();
