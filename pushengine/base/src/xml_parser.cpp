@@ -487,23 +487,30 @@ bool YxXMLParser::getElementName(Bytes* name, bool* closing)
     return true;
 }
 
-bool YxXMLParser::readToken(Bytes* token)
+// A buffer's run at a time, then the next fill's.
+template <typename Stops>
+bool YxXMLParser::appendUntil(Bytes* bytes, Stops stops)
 {
-    // The bytes the buffer holds in one append, then the next fill's.
     while (ensure(1)) {
         const unsigned char* start = buffer_ + position_;
         const unsigned char* end =
-            std::find_if(start, static_cast<const unsigned char*>(buffer_ + bufferLength_), endsToken);
+            std::find_if(start, static_cast<const unsigned char*>(buffer_ + bufferLength_), stops);
         const auto run = static_cast<uint32_t>(end - start);
-        if (run > 0 && !token->append(reinterpret_cast<const char*>(start), run)) {
+        if (run > 0 && !bytes->append(reinterpret_cast<const char*>(start), run)) {
             fail("Out of memory");
             return false;
         }
         position_ += run;
         column_ += run;
         if (position_ < bufferLength_)
-            break;
+            return true;
     }
+    return false;
+}
+
+bool YxXMLParser::readToken(Bytes* token)
+{
+    appendUntil(token, endsToken);
     return !failed_;
 }
 
@@ -516,17 +523,13 @@ bool YxXMLParser::readAttributeValue(YxString* value)
         unexpected('"', quote);
         return false;
     }
-    Bytes bytes;
-    for (bool first = true;; first = false) {
-        if (!ensure(1)) {
-            fail("Unexpected end of file (line %d, char %d)", line_, column_);
-            return false;
-        }
+    if (ensure(1)) {
         const unsigned char* start = buffer_ + position_;
-        const unsigned char* end = std::find(start, static_cast<const unsigned char*>(buffer_ + bufferLength_), quote);
-        const auto run = static_cast<uint32_t>(end - start);
-        if (first && position_ + run < bufferLength_) {
+        const unsigned char* bufferEnd = buffer_ + bufferLength_;
+        const unsigned char* end = std::find(start, bufferEnd, quote);
+        if (end < bufferEnd) {
             // The whole value in the buffer: decoded where it lies (nothing refills it before).
+            const auto run = static_cast<uint32_t>(end - start);
             position_ += run + 1;
             column_ += run + 1;
             if (!decodeName(start, run, value))
@@ -534,14 +537,11 @@ bool YxXMLParser::readAttributeValue(YxString* value)
             *value = decodeEntities(*value);
             return true;
         }
-        if (run > 0 && !bytes.append(reinterpret_cast<const char*>(start), run)) {
-            fail("Out of memory");
-            return false;
-        }
-        position_ += run;
-        column_ += run;
-        if (position_ < bufferLength_)
-            break;
+    }
+    Bytes bytes;
+    if (!appendUntil(&bytes, [quote](unsigned char c) { return c == quote; })) {
+        fail("Unexpected end of file (line %d, char %d)", line_, column_);
+        return false;
     }
     ++position_;  // the closing quote
     ++column_;
@@ -746,17 +746,9 @@ YxXMLParser::Item YxXMLParser::readContent(YxXMLElement* parent, const Bytes& le
         if (c == '<')
             break;
         if (!collapseWhitespace_) {
-            // The text as it stands, up to the next markup or the buffer's end, in one append.
-            const unsigned char* start = buffer_ + position_;
-            const unsigned char* end =
-                std::find(start, static_cast<const unsigned char*>(buffer_ + bufferLength_), '<');
-            const auto run = static_cast<uint32_t>(end - start);
-            if (!bytes.append(reinterpret_cast<const char*>(start), run)) {
-                fail("Out of memory");
+            // The text as it stands, up to the next markup.
+            if (!appendUntil(&bytes, [](unsigned char b) { return b == '<'; }) && failed_)
                 return Item::kFailed;
-            }
-            position_ += run;
-            column_ += run;
             continue;
         }
         ++position_;

@@ -159,6 +159,10 @@ private:
     bool skipComment();
     bool skipPast(uint32_t openerLength, const char* end, const char* what, uint32_t startColumn);
     bool getElementName(Bytes* name, bool* closing);
+    // Appends the bytes up to the first that `stops` (left unread): true once that byte is
+    // next, false at the input's end or when memory runs out.
+    template <typename Stops>
+    bool appendUntil(Bytes* bytes, Stops stops);
     bool readToken(Bytes* token);
     bool readAttributeValue(YxString* value);
     Item readAttributes(YxXMLElement* element);
