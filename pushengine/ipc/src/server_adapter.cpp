@@ -1,5 +1,7 @@
 #include "yx/ipc/server_adapter.h"
 
+#include <algorithm>
+
 #include "yx/accounts/client_task.h"
 #include "yx/core/connection_services.h"
 #include "yx/client_accounts/client_account.h"
@@ -24,9 +26,11 @@ YxDeviceIPCServerAdapter::YxDeviceIPCServerAdapter(YxClientContext* context, con
 
 YxDeviceIPCServerAdapter::~YxDeviceIPCServerAdapter()
 {
-    // The context must never call an adapter that is gone.
+    // The context must never call an adapter that is gone, nor a download service.
     if (context_)
         context_->removeClientObserver(this);
+    for (YxAutomatedDataTransferService* downloads : downloads_)
+        downloads->removeReceptionObserver(this);
 }
 
 void YxDeviceIPCServerAdapter::addPendingTaskId(uint32_t taskId, const YxObject& state)
@@ -154,8 +158,11 @@ void YxDeviceIPCServerAdapter::registerIPCSyncServiceAdapter(YxClientSyncService
         return;
     if (YxClientSyncDatabase* database = databaseOf(service))
         registerWithDatabase(database);
-    if (YxAutomatedDataTransferService* downloads = downloadsOf(service))
+    YxAutomatedDataTransferService* downloads = downloadsOf(service);
+    if (downloads && std::find(downloads_.begin(), downloads_.end(), downloads) == downloads_.end()) {
+        downloads_.push_back(downloads);
         downloads->addReceptionObserver(this);
+    }
 }
 
 void YxDeviceIPCServerAdapter::unregisterIPCSyncServiceAdapter(YxClientSyncService* service)
@@ -164,8 +171,12 @@ void YxDeviceIPCServerAdapter::unregisterIPCSyncServiceAdapter(YxClientSyncServi
         return;
     if (YxClientSyncDatabase* database = databaseOf(service))
         unregisterWithDatabase(database);
-    if (YxAutomatedDataTransferService* downloads = downloadsOf(service))
+    YxAutomatedDataTransferService* downloads = downloadsOf(service);
+    const auto joined = std::find(downloads_.begin(), downloads_.end(), downloads);
+    if (downloads && joined != downloads_.end()) {
+        downloads_.erase(joined);
         downloads->removeReceptionObserver(this);
+    }
 }
 
 YxDeviceIPCConnection* YxDeviceIPCServerAdapter::currentConnection() const

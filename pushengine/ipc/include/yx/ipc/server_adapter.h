@@ -3,6 +3,8 @@
 // broadcasts events to every IPC connection.
 #pragma once
 
+#include <vector>
+
 #include "yx/base/maps.h"
 #include "yx/core/client_observer.h"
 #include "yx/ipc/ipc_adapter.h"
@@ -11,6 +13,7 @@
 
 class YxClientContext;
 class YxClientService;
+class YxAutomatedDataTransferService;
 class YxClientSyncService;
 class YxSyncItemIdentifierList;
 class YxDeviceIPCConnection;
@@ -86,4 +89,7 @@ protected:
 private:
     YxIntArrayMap pending_;
     YxClientContext* context_;
+    // The download services this adapter hears, left when it goes: the context deletes its
+    // adapters before its accounts stop their services.
+    std::vector<YxAutomatedDataTransferService*> downloads_;
 };
