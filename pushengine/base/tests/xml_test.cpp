@@ -13,6 +13,7 @@
 #include "yx/base/dynamic_buffer_stream.h"
 #include "yx/base/string_encoding.h"
 #include "yx/base/xml.h"
+#include "yx/testing/failing_allocator.h"
 
 using namespace yx::test;
 
@@ -362,6 +363,35 @@ TEST(Xml, LargeDocumentsReadThroughTheWindow)
         YxXMLParser trickled(&in, &encoding, false, collapse, false);
         ASSERT_TRUE(trickled.getRootElement()) << utf8(trickled.getErrorDescription());
         EXPECT_EQ(treeOf(trickled.getRootElement()), treeOf(parse(text, collapse).root)) << collapse;
+    }
+}
+
+// A text, a value or a section far longer than the window is gathered in a buffer that
+// grows by doubling: one made again at its exact size for every run or byte would copy the
+// whole of it each time (a 16 MiB text from a peer held the engine for minutes).
+TEST(Xml, LongRunsAreGatheredInFewAllocations)
+{
+    const std::string run(256 * 1024, 'x');
+    struct Row {
+        const char* name;
+        std::string text;
+        bool collapse;
+    } rows[] = {
+        {"text kept", "<a>" + run + "</a>", false},
+        {"text collapsed", "<a>" + run + " y</a>", true},
+        {"attribute value", "<a b=\"" + run + "\"/>", false},
+        {"CDATA section", "<a><![CDATA[" + run + "]]></a>", false},
+        {"text with references", "<a>" + run + "&amp;</a>", false},
+    };
+    for (const Row& row : rows) {
+        yx::testing::resetAllocationCount();
+        yx::testing::failAllocationsFrom(INT64_MAX);  // counted, never refused
+        const Parsed p = parse(row.text, row.collapse);
+        const int64_t allocations = yx::testing::allocationCount();
+        yx::testing::allowAllocations();
+        ASSERT_TRUE(p.root) << row.name << ": " << p.error;
+        EXPECT_GE(p.root->getContent().length() + p.root->getAttributeString(u"b").length(), run.size()) << row.name;
+        EXPECT_LT(allocations, 100) << row.name;
     }
 }
 

@@ -144,7 +144,10 @@ public:
 
 private:
     enum class Item { kParsed, kClosed, kFailed };
-    using Bytes = YxNonRefStringT<char, YxMemOptimizedStringAllocator<char>>;
+    // Grows by doubling: a text, a value or a section of megabytes is gathered a run or a
+    // byte at a time, and a buffer made again of its exact size each time would copy it
+    // over and over.
+    using Bytes = YxNarrowBuilder;
 
     void parseFile(YxAbstractFile* file);
     void commonInit();
