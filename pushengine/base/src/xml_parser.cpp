@@ -327,8 +327,10 @@ bool YxXMLParser::skipWhitespaces(Bytes* collected)
             return true;
         }
         ++position_;
-        if (collected)
-            collected->append(static_cast<char>(c));
+        if (collected && !collected->append(static_cast<char>(c))) {
+            fail("Out of memory");
+            return false;
+        }
     }
 }
 
@@ -362,6 +364,15 @@ bool YxXMLParser::decode(const unsigned char* raw, uint32_t length, YxString* te
     *text = textOf(units, static_cast<size_t>(count));
     delete[] units;
     return !text->isNull();
+}
+
+bool YxXMLParser::referencesDecoded(YxString* text)
+{
+    *text = decodeEntities(*text);
+    if (!text->isNull())
+        return true;
+    fail("Out of memory");
+    return false;
 }
 
 bool YxXMLParser::decodeName(const Bytes& bytes, YxString* text)
@@ -410,7 +421,10 @@ bool YxXMLParser::readCDATASegment(YxXMLElement* parent)
             return false;
         }
         getNextChar(&c);
-        bytes.append(static_cast<char>(c));
+        if (!bytes.append(static_cast<char>(c))) {
+            fail("Out of memory");
+            return false;
+        }
     }
     position_ += 3;
     column_ += 3;
@@ -532,10 +546,7 @@ bool YxXMLParser::readAttributeValue(YxString* value)
             const auto run = static_cast<uint32_t>(end - start);
             position_ += run + 1;
             column_ += run + 1;
-            if (!decodeName(start, run, value))
-                return false;
-            *value = decodeEntities(*value);
-            return true;
+            return decodeName(start, run, value) && referencesDecoded(value);
         }
     }
     Bytes bytes;
@@ -545,10 +556,7 @@ bool YxXMLParser::readAttributeValue(YxString* value)
     }
     ++position_;  // the closing quote
     ++column_;
-    if (!decodeName(bytes, value))
-        return false;
-    *value = decodeEntities(*value);
-    return true;
+    return decodeName(bytes, value) && referencesDecoded(value);
 }
 
 // The attributes up to '>' (kClosed: the element goes on) or "/>" (kParsed: it ends here),
@@ -633,7 +641,8 @@ YxXMLParser::Item YxXMLParser::parseElement(YxXMLElement* parent, const Bytes& n
     if (!chargeNode() || !decodeName(nameBytes, &name))
         return Item::kFailed;
     YxXMLElement* element = document_ ? document_->createElement(name) : new YxXMLElement(name);
-    if (!element || !attach(parent, element)) {
+    // An element starts with an empty text, which the heap may have refused as well.
+    if (!element || element->getContent().isNull() || !attach(parent, element)) {
         delete element;
         fail("Out of memory");
         return Item::kFailed;
@@ -728,8 +737,12 @@ YxXMLParser::Item YxXMLParser::keepWhitespace(YxXMLElement* parent, const Bytes&
     if (!collapseWhitespace_ && parent && parent->getChildCount() == 0 && parent->getContent().length() == 0 &&
         whitespace.length() > 0) {
         YxString text;
-        if (decode(whitespace, &text))
+        if (decode(whitespace, &text)) {
             parent->setText(text);
+        } else if (utf8_) {  // whitespace is its own units in UTF-8: the heap refused
+            fail("Out of memory");
+            return Item::kFailed;
+        }
     }
     return Item::kClosed;
 }
@@ -753,11 +766,11 @@ YxXMLParser::Item YxXMLParser::readContent(YxXMLElement* parent, const Bytes& le
         }
         ++position_;
         ++column_;
-        if (isWhitespace(c)) {
-            if (bytes.length() == 0 || bytes.c_str()[bytes.length() - 1] != ' ')
-                bytes.append(' ');
-        } else {
-            bytes.append(static_cast<char>(c));
+        const bool space = isWhitespace(c);
+        if ((!space || bytes.length() == 0 || bytes.c_str()[bytes.length() - 1] != ' ') &&
+            !bytes.append(space ? ' ' : static_cast<char>(c))) {
+            fail("Out of memory");
+            return Item::kFailed;
         }
     }
     if (collapseWhitespace_ && bytes.length() > 0 && bytes.c_str()[bytes.length() - 1] == ' ')
@@ -776,7 +789,8 @@ YxXMLParser::Item YxXMLParser::readContent(YxXMLElement* parent, const Bytes& le
         fail("Failed to decode content text ending at line %d, char %d", line_, column_);
         return Item::kFailed;
     }
-    text = decodeEntities(text);
+    if (!referencesDecoded(&text))
+        return Item::kFailed;
     YxString content = parent->getContent();
     if (mixedContent_ && !content.isNull() && content.length() > 0) {
         content.append(text);  // in place, as for CDATA sections

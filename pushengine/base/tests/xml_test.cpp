@@ -395,6 +395,38 @@ TEST(Xml, LongRunsAreGatheredInFewAllocations)
     }
 }
 
+// One allocation refused, at each step of a parse (and every one from that step on): the
+// parse fails, or gives the whole tree; never a tree with a value, a text or a byte missing.
+TEST(Xml, ARefusedAllocationNeverGivesAPartTree)
+{
+    const std::string text = "<?xml version=\"1.0\"?><!-- c --><r a=\"1\" b='&amp;&#x41;' c=\"" +
+                             std::string(1500, 'v') +
+                             "\"><s>t &lt; u</s><k> \n </k><![CDATA[x]]><e/>\n <f g=\"\xc3\xa9\">\xc3\xa9 " +
+                             std::string(1200, 'w') + "</f></r>";
+    for (const bool collapse : {false, true}) {
+        for (const bool onlyOne : {true, false}) {
+            SCOPED_TRACE(std::string(collapse ? "collapsed" : "kept") + (onlyOne ? ", one refused" : ", all refused"));
+            const std::string expected = treeOf(parse(text, collapse).root);
+            for (int64_t step = 0;; ++step) {
+                YxMemoryBufferInputStream in(reinterpret_cast<const unsigned char*>(text.data()),
+                                             static_cast<uint32_t>(text.size()));
+                YxUTF8StringEncoding encoding;
+                yx::testing::resetAllocationCount();
+                onlyOne ? yx::testing::failOneAllocation(step) : yx::testing::failAllocationsFrom(step);
+                const auto parser = std::make_unique<YxXMLParser>(&in, &encoding, false, collapse, false);
+                const bool refused = yx::testing::allocationCount() > step;
+                yx::testing::allowAllocations();
+                if (parser->getRootElement() && *parser->getErrorDescription() == 0)
+                    EXPECT_EQ(treeOf(parser->getRootElement()), expected) << "allocation " << step << " refused";
+                else
+                    EXPECT_TRUE(refused) << utf8(parser->getErrorDescription());
+                if (!refused)
+                    break;
+            }
+        }
+    }
+}
+
 TEST(Xml, TheParserFillsACallersDocumentAndReadsFiles)
 {
     auto disk = std::make_shared<ByteVector>();

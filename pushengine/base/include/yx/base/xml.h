@@ -179,6 +179,8 @@ private:
     // decode, or the parse fails with "Decoding string ..." (names and attribute values).
     bool decodeName(const Bytes& bytes, YxString* text);
     bool decodeName(const unsigned char* raw, uint32_t length, YxString* text);
+    // The text's references replaced, or the parse fails when the heap refuses the result.
+    bool referencesDecoded(YxString* text);
     bool attach(YxXMLElement* parent, YxXMLElement* element);
     // Counts one more node, or fails the parse once the document has made its maxNodes.
     bool chargeNode();
