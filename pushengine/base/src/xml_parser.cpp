@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -87,21 +88,25 @@ YxString decodeEntities(const YxString& text)
         const char16_t* name;
         char16_t character;
     } kEntities[] = {{u"&quot;", u'"'}, {u"&apos;", u'\''}, {u"&amp;", u'&'}, {u"&lt;", u'<'}, {u"&gt;", u'>'}};
-    // Built aside and made a string once: a reference makes the text no longer.
-    std::u16string out;
-    out.reserve(text.length());
-    const char16_t* units = text.c_str();
+    // Built aside on the engine's heap and made a string once: a reference makes the text no
+    // longer, so the text's length bounds the work.
     const uint32_t length = text.length();
+    const std::unique_ptr<char16_t, decltype(&yx_free)> work(yx::allocateArray<char16_t>(length), &yx_free);
+    if (!work)
+        return YxString(YxObject());
+    char16_t* out = work.get();
+    uint32_t count = 0;
+    const char16_t* units = text.c_str();
     for (uint32_t i = 0; i < length;) {
         if (units[i] != u'&') {
-            out.push_back(units[i++]);
+            out[count++] = units[i++];
             continue;
         }
         bool done = false;
         for (const auto& entity : kEntities) {
             const uint32_t n = static_cast<uint32_t>(std::char_traits<char16_t>::length(entity.name));
             if (i + n <= length && std::char_traits<char16_t>::compare(units + i, entity.name, n) == 0) {
-                out.push_back(entity.character);
+                out[count++] = entity.character;
                 i += n;
                 done = true;
                 break;
@@ -112,17 +117,17 @@ YxString decodeEntities(const YxString& text)
             continue;
         if (const char32_t c = characterReference(units + i, length - i, &used)) {
             if (c >= 0x10000) {
-                out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-                out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+                out[count++] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+                out[count++] = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
             } else {
-                out.push_back(static_cast<char16_t>(c));
+                out[count++] = static_cast<char16_t>(c);
             }
             i += used;
             continue;
         }
-        out.push_back(units[i++]);
+        out[count++] = units[i++];
     }
-    return textOf(out.data(), out.size());
+    return textOf(out, count);
 }
 
 // A byte shown in a message: one that is not printable ASCII would make the message text

@@ -2,7 +2,9 @@
 // shapes of the engine's clients, and every malformed input the parser names.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <random>
 
 #include "crypto_support.h"
@@ -77,7 +79,30 @@ std::string written(const YxXMLElement& e, uint32_t indent = 0, uint32_t step = 
     return text;
 }
 
+// The C++ heap, made to refuse large blocks while a parse runs: the parser's large work goes
+// to the engine's heap, whose refusals fail the parse, and never to one that throws.
+bool cxxHeapRefusesLargeBlocks = false;
+constexpr std::size_t kLargeBlock = 2048;
+
 }  // namespace
+
+void* operator new(std::size_t size)
+{
+    if (cxxHeapRefusesLargeBlocks && size >= kLargeBlock)
+        throw std::bad_alloc();
+    if (void* block = std::malloc(size ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (cxxHeapRefusesLargeBlocks && size >= kLargeBlock)
+        return nullptr;
+    return std::malloc(size ? size : 1);
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
 
 // Documents in ElementTree's shapes parse in the engine to ElementTree's tree.
 TEST(Xml, ParsesWhatElementTreeReadsToTheSameTree)
@@ -396,12 +421,13 @@ TEST(Xml, LongRunsAreGatheredInFewAllocations)
 }
 
 // One allocation refused, at each step of a parse (and every one from that step on): the
-// parse fails, or gives the whole tree; never a tree with a value, a text or a byte missing.
+// parse fails, or gives the whole tree; never a tree with a value, a text or a byte missing,
+// and never an exception (the C++ heap refuses every large block meanwhile).
 TEST(Xml, ARefusedAllocationNeverGivesAPartTree)
 {
     const std::string text = "<?xml version=\"1.0\"?><!-- c --><r a=\"1\" b='&amp;&#x41;' c=\"" +
                              std::string(1500, 'v') +
-                             "\"><s>t &lt; u</s><k> \n </k><![CDATA[x]]><e/>\n <f g=\"\xc3\xa9\">\xc3\xa9 " +
+                             "\"><s>t &lt; u</s><k> \n </k><![CDATA[x]]><e/>\n <f g=\"\xc3\xa9\">\xc3\xa9 &amp;" +
                              std::string(1200, 'w') + "</f></r>";
     for (const bool collapse : {false, true}) {
         for (const bool onlyOne : {true, false}) {
@@ -413,7 +439,14 @@ TEST(Xml, ARefusedAllocationNeverGivesAPartTree)
                 YxUTF8StringEncoding encoding;
                 yx::testing::resetAllocationCount();
                 onlyOne ? yx::testing::failOneAllocation(step) : yx::testing::failAllocationsFrom(step);
-                const auto parser = std::make_unique<YxXMLParser>(&in, &encoding, false, collapse, false);
+                cxxHeapRefusesLargeBlocks = true;
+                std::unique_ptr<YxXMLParser> parser;
+                try {
+                    parser = std::make_unique<YxXMLParser>(&in, &encoding, false, collapse, false);
+                } catch (const std::bad_alloc&) {
+                }
+                cxxHeapRefusesLargeBlocks = false;
+                ASSERT_TRUE(parser) << "the parse threw at allocation " << step;
                 const bool refused = yx::testing::allocationCount() > step;
                 yx::testing::allowAllocations();
                 if (parser->getRootElement() && *parser->getErrorDescription() == 0)
