@@ -1,9 +1,12 @@
 // The recursive-descent parser: one call per item (text, CDATA, element, closing tag,
 // declaration or comment), reading through a window of 1000 bytes that keeps the last 100
 // behind the read position.
+#include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -18,10 +21,32 @@
 namespace {
 
 constexpr uint32_t kKeptBehind = 100;
+constexpr size_t kFewAttributes = 8;
 
 bool isWhitespace(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-bool endsToken(unsigned char c) { return isWhitespace(c) || std::strchr("!\"'/<=>?", c) != nullptr; }
+// Whitespace, the zero byte and the markup characters end a name; a table, since every byte
+// of every name and attribute is asked.
+constexpr std::array<bool, 256> kEndsToken = [] {
+    std::array<bool, 256> ends{};
+    for (unsigned char c : {'\0', ' ', '\t', '\r', '\n', '!', '"', '\'', '/', '<', '=', '>', '?'})
+        ends[c] = true;
+    return ends;
+}();
+
+bool endsToken(unsigned char c) { return kEndsToken[c]; }
+
+// A string of exactly these units in its data's one block; a null one when memory runs out.
+template <typename Unit>
+YxString textOf(const Unit* units, size_t count)
+{
+    YxStringData* data = count < yx::kNpos ? YxStringData::withLength(static_cast<uint32_t>(count)) : nullptr;
+    if (!data)
+        return YxString(YxObject());
+    const YxString text(data);
+    std::copy(units, units + count, data->text.c_str());
+    return text;
+}
 
 // One numeric character reference's code point, or 0 when the text is none.
 char32_t characterReference(const char16_t* text, uint32_t length, uint32_t* used)
@@ -63,19 +88,25 @@ YxString decodeEntities(const YxString& text)
         const char16_t* name;
         char16_t character;
     } kEntities[] = {{u"&quot;", u'"'}, {u"&apos;", u'\''}, {u"&amp;", u'&'}, {u"&lt;", u'<'}, {u"&gt;", u'>'}};
-    YxString out(u"");
-    const char16_t* units = text.c_str();
+    // Built aside on the engine's heap and made a string once: a reference makes the text no
+    // longer, so the text's length bounds the work.
     const uint32_t length = text.length();
+    const std::unique_ptr<char16_t, decltype(&yx_free)> work(yx::allocateArray<char16_t>(length), &yx_free);
+    if (!work)
+        return YxString(YxObject());
+    char16_t* out = work.get();
+    uint32_t count = 0;
+    const char16_t* units = text.c_str();
     for (uint32_t i = 0; i < length;) {
         if (units[i] != u'&') {
-            out.append(units[i++]);
+            out[count++] = units[i++];
             continue;
         }
         bool done = false;
         for (const auto& entity : kEntities) {
             const uint32_t n = static_cast<uint32_t>(std::char_traits<char16_t>::length(entity.name));
             if (i + n <= length && std::char_traits<char16_t>::compare(units + i, entity.name, n) == 0) {
-                out.append(entity.character);
+                out[count++] = entity.character;
                 i += n;
                 done = true;
                 break;
@@ -86,17 +117,17 @@ YxString decodeEntities(const YxString& text)
             continue;
         if (const char32_t c = characterReference(units + i, length - i, &used)) {
             if (c >= 0x10000) {
-                out.append(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-                out.append(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+                out[count++] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+                out[count++] = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
             } else {
-                out.append(static_cast<char16_t>(c));
+                out[count++] = static_cast<char16_t>(c);
             }
             i += used;
             continue;
         }
-        out.append(units[i++]);
+        out[count++] = units[i++];
     }
-    return out;
+    return textOf(out, count);
 }
 
 // A byte shown in a message: one that is not printable ASCII would make the message text
@@ -208,6 +239,7 @@ void YxXMLParser::unexpected(char expected, unsigned char found)
 
 void YxXMLParser::commonInit()
 {
+    utf8_ = dynamic_cast<YxUTF8StringEncoding*>(encoding_) != nullptr;
     buffer_ = static_cast<unsigned char*>(yx_allocate(bufferCapacity_));
     if (!buffer_) {
         fail("Out of memory");
@@ -276,6 +308,9 @@ bool YxXMLParser::getNextChar(unsigned char* c)
 
 bool YxXMLParser::peekIs(const char* text)
 {
+    // Asked before every tag and text: most answers are settled by the first byte.
+    if (!ensure(1) || buffer_[position_] != static_cast<unsigned char>(text[0]))
+        return false;
     const uint32_t n = static_cast<uint32_t>(std::strlen(text));
     return ensure(n) && std::memcmp(buffer_ + position_, text, n) == 0;
 }
@@ -297,39 +332,65 @@ bool YxXMLParser::skipWhitespaces(Bytes* collected)
             return true;
         }
         ++position_;
-        if (collected)
-            collected->append(static_cast<char>(c));
+        if (collected && !collected->append(static_cast<char>(c))) {
+            fail("Out of memory");
+            return false;
+        }
     }
 }
 
 bool YxXMLParser::decode(const Bytes& bytes, YxString* text)
 {
-    if (bytes.length() == 0) {
+    return decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.length(), text);
+}
+
+bool YxXMLParser::decode(const unsigned char* raw, uint32_t length, YxString* text)
+{
+    if (length == 0) {
         *text = YxString(u"");
         return true;
     }
+    // Names, numbers and most texts are ASCII, whose UTF-8 bytes are their units: the string's
+    // one block, filled at once, without the decoder's array.
+    if (utf8_ && std::all_of(raw, raw + length, [](unsigned char c) { return c != 0 && c < 0x80; })) {
+        *text = textOf(raw, length);
+        return !text->isNull();
+    }
     char16_t* units = nullptr;
     int32_t count = 0, consumed = 0;
-    const YxResult result = encoding_->decode(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                              static_cast<int32_t>(bytes.length()), &units, &count, true, &consumed);
+    const YxResult result = encoding_->decode(raw, static_cast<int32_t>(length), &units, &count, true, &consumed);
     // A terminator inside the bytes would cut the text short: such a document is malformed.
-    const bool whole = consumed == static_cast<int32_t>(bytes.length()) &&
+    const bool whole = consumed == static_cast<int32_t>(length) &&
                        std::char_traits<char16_t>::find(units, static_cast<size_t>(count), u'\0') == nullptr;
     if (yx::failed(result) || !units || !whole) {
         delete[] units;
         return false;
     }
-    *text = YxString(units, count);
+    *text = textOf(units, static_cast<size_t>(count));
     delete[] units;
-    return true;
+    return !text->isNull();
+}
+
+bool YxXMLParser::referencesDecoded(YxString* text)
+{
+    *text = decodeEntities(*text);
+    if (!text->isNull())
+        return true;
+    fail("Out of memory");
+    return false;
 }
 
 bool YxXMLParser::decodeName(const Bytes& bytes, YxString* text)
 {
-    if (decode(bytes, text))
+    return decodeName(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.length(), text);
+}
+
+bool YxXMLParser::decodeName(const unsigned char* raw, uint32_t length, YxString* text)
+{
+    if (decode(raw, length, text))
         return true;
-    fail("Decoding string '%s' at line %d, char %d failed", printable(bytes.c_str(), bytes.length()).c_str(), line_,
-         column_);
+    fail("Decoding string '%s' at line %d, char %d failed",
+         printable(reinterpret_cast<const char*>(raw), length).c_str(), line_, column_);
     return false;
 }
 
@@ -365,7 +426,10 @@ bool YxXMLParser::readCDATASegment(YxXMLElement* parent)
             return false;
         }
         getNextChar(&c);
-        bytes.append(static_cast<char>(c));
+        if (!bytes.append(static_cast<char>(c))) {
+            fail("Out of memory");
+            return false;
+        }
     }
     position_ += 3;
     column_ += 3;
@@ -442,12 +506,30 @@ bool YxXMLParser::getElementName(Bytes* name, bool* closing)
     return true;
 }
 
+// A buffer's run at a time, then the next fill's.
+template <typename Stops>
+bool YxXMLParser::appendUntil(Bytes* bytes, Stops stops)
+{
+    while (ensure(1)) {
+        const unsigned char* start = buffer_ + position_;
+        const unsigned char* end =
+            std::find_if(start, static_cast<const unsigned char*>(buffer_ + bufferLength_), stops);
+        const auto run = static_cast<uint32_t>(end - start);
+        if (run > 0 && !bytes->append(reinterpret_cast<const char*>(start), run)) {
+            fail("Out of memory");
+            return false;
+        }
+        position_ += run;
+        column_ += run;
+        if (position_ < bufferLength_)
+            return true;
+    }
+    return false;
+}
+
 bool YxXMLParser::readToken(Bytes* token)
 {
-    while (ensure(1) && !endsToken(buffer_[position_])) {
-        token->append(static_cast<char>(buffer_[position_++]));
-        ++column_;
-    }
+    appendUntil(token, endsToken);
     return !failed_;
 }
 
@@ -460,26 +542,47 @@ bool YxXMLParser::readAttributeValue(YxString* value)
         unexpected('"', quote);
         return false;
     }
-    Bytes bytes;
-    for (unsigned char c; getNextChar(&c);) {
-        if (c == quote) {
-            if (!decodeName(bytes, value))
-                return false;
-            *value = decodeEntities(*value);
-            return true;
+    if (ensure(1)) {
+        const unsigned char* start = buffer_ + position_;
+        const unsigned char* bufferEnd = buffer_ + bufferLength_;
+        const unsigned char* end = std::find(start, bufferEnd, quote);
+        if (end < bufferEnd) {
+            // The whole value in the buffer: decoded where it lies (nothing refills it before).
+            const auto run = static_cast<uint32_t>(end - start);
+            position_ += run + 1;
+            column_ += run + 1;
+            return decodeName(start, run, value) && referencesDecoded(value);
         }
-        bytes.append(static_cast<char>(c));
     }
-    return false;
+    Bytes bytes;
+    if (!appendUntil(&bytes, [quote](unsigned char c) { return c == quote; })) {
+        fail("Unexpected end of file (line %d, char %d)", line_, column_);
+        return false;
+    }
+    ++position_;  // the closing quote
+    ++column_;
+    return decodeName(bytes, value) && referencesDecoded(value);
 }
 
 // The attributes up to '>' (kClosed: the element goes on) or "/>" (kParsed: it ends here),
 // added to the element in one go once the tag is read.
 YxXMLParser::Item YxXMLParser::readAttributes(YxXMLElement* element)
 {
-    std::vector<std::pair<YxString, YxString>> attributes;
-    // The names seen, so that many attributes cost no search each ("the first stays").
+    // The parser's own list, whose room the next element's attributes reuse.
+    std::vector<std::pair<YxString, YxString>>& attributes = attributes_;
+    attributes.clear();
+    // The names seen ("the first stays"): searched along the list while an element has few,
+    // in a set once it has many, so that many attributes cost no search each.
     std::unordered_set<std::u16string> names;
+    const auto isNew = [&](const YxString& attribute) {
+        if (attributes.size() < kFewAttributes)
+            return std::none_of(attributes.begin(), attributes.end(),
+                                [&](const auto& seen) { return seen.first.equals(attribute); });
+        if (names.empty())
+            for (const auto& seen : attributes)
+                names.emplace(seen.first.c_str(), seen.first.length());
+        return names.emplace(attribute.c_str(), attribute.length()).second;
+    };
     Item end = Item::kClosed;
     for (;;) {
         if (!skipWhitespaces(nullptr))
@@ -516,7 +619,7 @@ YxXMLParser::Item YxXMLParser::readAttributes(YxXMLElement* element)
         }
         if (!decodeName(attributeBytes, &attribute))
             return Item::kFailed;
-        if (names.emplace(attribute.c_str(), attribute.length()).second) {
+        if (isNew(attribute)) {
             if (!chargeNode())
                 return Item::kFailed;
             attributes.emplace_back(attribute, value);
@@ -525,6 +628,7 @@ YxXMLParser::Item YxXMLParser::readAttributes(YxXMLElement* element)
     bool added = element->reserveAttributes(static_cast<uint32_t>(attributes.size()));
     for (size_t i = 0; added && i < attributes.size(); ++i)
         added = element->appendAttribute(attributes[i].first, attributes[i].second);
+    attributes.clear();
     if (!added) {
         fail("Out of memory");
         return Item::kFailed;
@@ -542,7 +646,8 @@ YxXMLParser::Item YxXMLParser::parseElement(YxXMLElement* parent, const Bytes& n
     if (!chargeNode() || !decodeName(nameBytes, &name))
         return Item::kFailed;
     YxXMLElement* element = document_ ? document_->createElement(name) : new YxXMLElement(name);
-    if (!element || !attach(parent, element)) {
+    // An element starts with an empty text, which the heap may have refused as well.
+    if (!element || element->getContent().isNull() || !attach(parent, element)) {
         delete element;
         fail("Out of memory");
         return Item::kFailed;
@@ -582,6 +687,23 @@ bool YxXMLParser::attach(YxXMLElement* parent, YxXMLElement* element)
     return true;
 }
 
+// The close tag's bytes are the innermost open element's name, compared without decoding
+// them: ASCII in UTF-8 is its own units (any other byte is left to the decoder).
+bool YxXMLParser::closesInnermost(const Bytes& nameBytes) const
+{
+    if (!utf8_ || openNames_.getSize() == 0)
+        return false;
+    const YxString expected(openNames_.getAt(openNames_.getSize() - 1));
+    const auto* raw = reinterpret_cast<const unsigned char*>(nameBytes.data());
+    const char16_t* units = expected.c_str();
+    if (nameBytes.length() != expected.length())
+        return false;
+    for (uint32_t i = 0; i < nameBytes.length(); ++i)
+        if (raw[i] == 0 || raw[i] >= 0x80 || units[i] != raw[i])
+            return false;
+    return true;
+}
+
 YxXMLParser::Item YxXMLParser::closeElement(YxXMLElement* parent, const Bytes& nameBytes, const Bytes& whitespace)
 {
     unsigned char c;
@@ -591,6 +713,11 @@ YxXMLParser::Item YxXMLParser::closeElement(YxXMLElement* parent, const Bytes& n
         unexpected('>', c);
         return Item::kFailed;
     }
+    if (closesInnermost(nameBytes)) {
+        openNames_.remove();
+        return keepWhitespace(parent, whitespace);
+    }
+    // Not the open element's name in ASCII: decoded, for the comparison and the messages.
     YxString name;
     if (!decodeName(nameBytes, &name))
         return Item::kFailed;
@@ -599,17 +726,28 @@ YxXMLParser::Item YxXMLParser::closeElement(YxXMLElement* parent, const Bytes& n
         return Item::kFailed;
     }
     const YxString expected(openNames_.getAt(openNames_.getSize() - 1));
-    if (!name.equals(expected)) {
+    if (name.length() != expected.length() ||
+        std::char_traits<char16_t>::compare(name.c_str(), expected.c_str(), name.length()) != 0) {
         fail("Line %d, char %d: Incorrectly nested tag </%s>. Expected </%s>", line_, column_, utf8Of(name).c_str(),
              utf8Of(expected).c_str());
         return Item::kFailed;
     }
     openNames_.remove();
+    return keepWhitespace(parent, whitespace);
+}
+
+// The whitespace that was an element's only content stays its text unless it is collapsed.
+YxXMLParser::Item YxXMLParser::keepWhitespace(YxXMLElement* parent, const Bytes& whitespace)
+{
     if (!collapseWhitespace_ && parent && parent->getChildCount() == 0 && parent->getContent().length() == 0 &&
         whitespace.length() > 0) {
         YxString text;
-        if (decode(whitespace, &text))
+        if (decode(whitespace, &text)) {
             parent->setText(text);
+        } else if (utf8_) {  // whitespace is its own units in UTF-8: the heap refused
+            fail("Out of memory");
+            return Item::kFailed;
+        }
     }
     return Item::kClosed;
 }
@@ -625,13 +763,19 @@ YxXMLParser::Item YxXMLParser::readContent(YxXMLElement* parent, const Bytes& le
         const unsigned char c = buffer_[position_];
         if (c == '<')
             break;
+        if (!collapseWhitespace_) {
+            // The text as it stands, up to the next markup.
+            if (!appendUntil(&bytes, [](unsigned char b) { return b == '<'; }) && failed_)
+                return Item::kFailed;
+            continue;
+        }
         ++position_;
         ++column_;
-        if (collapseWhitespace_ && isWhitespace(c)) {
-            if (bytes.length() == 0 || bytes.c_str()[bytes.length() - 1] != ' ')
-                bytes.append(' ');
-        } else {
-            bytes.append(static_cast<char>(c));
+        const bool space = isWhitespace(c);
+        if ((!space || bytes.length() == 0 || bytes.c_str()[bytes.length() - 1] != ' ') &&
+            !bytes.append(space ? ' ' : static_cast<char>(c))) {
+            fail("Out of memory");
+            return Item::kFailed;
         }
     }
     if (collapseWhitespace_ && bytes.length() > 0 && bytes.c_str()[bytes.length() - 1] == ' ')
@@ -650,7 +794,8 @@ YxXMLParser::Item YxXMLParser::readContent(YxXMLElement* parent, const Bytes& le
         fail("Failed to decode content text ending at line %d, char %d", line_, column_);
         return Item::kFailed;
     }
-    text = decodeEntities(text);
+    if (!referencesDecoded(&text))
+        return Item::kFailed;
     YxString content = parent->getContent();
     if (mixedContent_ && !content.isNull() && content.length() > 0) {
         content.append(text);  // in place, as for CDATA sections

@@ -1,5 +1,7 @@
 #include "yx/base/xml_serializer.h"
 
+#include <string>
+
 #include "yx/base/base64.h"
 #include "yx/base/blob.h"
 #include "yx/base/datetime.h"
@@ -14,6 +16,14 @@
 #include "yx/base/xml.h"
 
 namespace {
+
+// Every element's name is matched against the roles: unit by unit, without the objects'
+// general comparison.
+bool sameText(const YxString& a, const YxString& b)
+{
+    const uint32_t length = a.length();
+    return length == b.length() && std::char_traits<char16_t>::compare(a.c_str(), b.c_str(), length) == 0;
+}
 
 const char16_t* const kVerboseNames[] = {u"yx-null",   u"yx-bool",      u"yx-short", u"yx-int",       u"yx-long",
                                          u"yx-string", u"yx-date-time", u"yx-blob",  u"yx-buffer",    u"yx-list",
@@ -248,7 +258,7 @@ YxObject YxXMLSerializer::xmlElementToYxObject(YxXMLElement* element)
         return YxObject();
     const YxString name = element->getName();
     int role = 0;
-    while (role <= kTimeZone && !name.equals(names_[role]))
+    while (role <= kTimeZone && !sameText(name, names_[role]))
         ++role;
     switch (role) {
         case kList: {

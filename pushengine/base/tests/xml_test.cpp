@@ -2,7 +2,9 @@
 // shapes of the engine's clients, and every malformed input the parser names.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <random>
 
 #include "crypto_support.h"
@@ -13,6 +15,7 @@
 #include "yx/base/dynamic_buffer_stream.h"
 #include "yx/base/string_encoding.h"
 #include "yx/base/xml.h"
+#include "yx/testing/failing_allocator.h"
 
 using namespace yx::test;
 
@@ -76,7 +79,30 @@ std::string written(const YxXMLElement& e, uint32_t indent = 0, uint32_t step = 
     return text;
 }
 
+// The C++ heap, made to refuse large blocks while a parse runs: the parser's large work goes
+// to the engine's heap, whose refusals fail the parse, and never to one that throws.
+bool cxxHeapRefusesLargeBlocks = false;
+constexpr std::size_t kLargeBlock = 2048;
+
 }  // namespace
+
+void* operator new(std::size_t size)
+{
+    if (cxxHeapRefusesLargeBlocks && size >= kLargeBlock)
+        throw std::bad_alloc();
+    if (void* block = std::malloc(size ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (cxxHeapRefusesLargeBlocks && size >= kLargeBlock)
+        return nullptr;
+    return std::malloc(size ? size : 1);
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
 
 // Documents in ElementTree's shapes parse in the engine to ElementTree's tree.
 TEST(Xml, ParsesWhatElementTreeReadsToTheSameTree)
@@ -346,7 +372,8 @@ TEST(Xml, LargeDocumentsReadThroughTheWindow)
 {
     std::string text = "<list>";
     for (int i = 0; i < 3000; ++i)
-        text += "<item n=\"" + std::to_string(i) + "\">value " + std::to_string(i) + " &amp; more</item>\n";
+        text += "<item n=\"" + std::to_string(i) + "\" name" + std::to_string(i) + "=\"a longer value " +
+                std::to_string(i) + "\">value " + std::to_string(i) + " &amp; more</item>\n";
     text += "</list>";
     const Parsed p = parse(text);
     ASSERT_TRUE(p.root) << p.error;
@@ -354,11 +381,83 @@ TEST(Xml, LargeDocumentsReadThroughTheWindow)
     EXPECT_EQ(utf8(p.root->getChild(2999u)->getContent()), "value 2999 & more");
     EXPECT_EQ(p.root->getChild(1234u)->getAttributeInt(u"n"), 1234);
 
-    TricklingStream in(reinterpret_cast<const unsigned char*>(text.data()), static_cast<uint32_t>(text.size()));
-    YxUTF8StringEncoding encoding;
-    YxXMLParser trickled(&in, &encoding, false, true, false);
-    ASSERT_TRUE(trickled.getRootElement()) << utf8(trickled.getErrorDescription());
-    EXPECT_EQ(treeOf(trickled.getRootElement()), treeOf(p.root));
+    // Names, values and texts cut by the window's refills, whitespace collapsed or kept.
+    for (const bool collapse : {true, false}) {
+        TricklingStream in(reinterpret_cast<const unsigned char*>(text.data()), static_cast<uint32_t>(text.size()));
+        YxUTF8StringEncoding encoding;
+        YxXMLParser trickled(&in, &encoding, false, collapse, false);
+        ASSERT_TRUE(trickled.getRootElement()) << utf8(trickled.getErrorDescription());
+        EXPECT_EQ(treeOf(trickled.getRootElement()), treeOf(parse(text, collapse).root)) << collapse;
+    }
+}
+
+// A text, a value or a section far longer than the window is gathered in a buffer that
+// grows by doubling: one made again at its exact size for every run or byte would copy the
+// whole of it each time (a 16 MiB text from a peer held the engine for minutes).
+TEST(Xml, LongRunsAreGatheredInFewAllocations)
+{
+    const std::string run(256 * 1024, 'x');
+    struct Row {
+        const char* name;
+        std::string text;
+        bool collapse;
+    } rows[] = {
+        {"text kept", "<a>" + run + "</a>", false},
+        {"text collapsed", "<a>" + run + " y</a>", true},
+        {"attribute value", "<a b=\"" + run + "\"/>", false},
+        {"CDATA section", "<a><![CDATA[" + run + "]]></a>", false},
+        {"text with references", "<a>" + run + "&amp;</a>", false},
+    };
+    for (const Row& row : rows) {
+        yx::testing::resetAllocationCount();
+        yx::testing::failAllocationsFrom(INT64_MAX);  // counted, never refused
+        const Parsed p = parse(row.text, row.collapse);
+        const int64_t allocations = yx::testing::allocationCount();
+        yx::testing::allowAllocations();
+        ASSERT_TRUE(p.root) << row.name << ": " << p.error;
+        EXPECT_GE(p.root->getContent().length() + p.root->getAttributeString(u"b").length(), run.size()) << row.name;
+        EXPECT_LT(allocations, 100) << row.name;
+    }
+}
+
+// One allocation refused, at each step of a parse (and every one from that step on): the
+// parse fails, or gives the whole tree; never a tree with a value, a text or a byte missing,
+// and never an exception (the C++ heap refuses every large block meanwhile).
+TEST(Xml, ARefusedAllocationNeverGivesAPartTree)
+{
+    const std::string text = "<?xml version=\"1.0\"?><!-- c --><r a=\"1\" b='&amp;&#x41;' c=\"" +
+                             std::string(1500, 'v') +
+                             "\"><s>t &lt; u</s><k> \n </k><![CDATA[x]]><e/>\n <f g=\"\xc3\xa9\">\xc3\xa9 &amp;" +
+                             std::string(1200, 'w') + "</f></r>";
+    for (const bool collapse : {false, true}) {
+        for (const bool onlyOne : {true, false}) {
+            SCOPED_TRACE(std::string(collapse ? "collapsed" : "kept") + (onlyOne ? ", one refused" : ", all refused"));
+            const std::string expected = treeOf(parse(text, collapse).root);
+            for (int64_t step = 0;; ++step) {
+                YxMemoryBufferInputStream in(reinterpret_cast<const unsigned char*>(text.data()),
+                                             static_cast<uint32_t>(text.size()));
+                YxUTF8StringEncoding encoding;
+                yx::testing::resetAllocationCount();
+                onlyOne ? yx::testing::failOneAllocation(step) : yx::testing::failAllocationsFrom(step);
+                cxxHeapRefusesLargeBlocks = true;
+                std::unique_ptr<YxXMLParser> parser;
+                try {
+                    parser = std::make_unique<YxXMLParser>(&in, &encoding, false, collapse, false);
+                } catch (const std::bad_alloc&) {
+                }
+                cxxHeapRefusesLargeBlocks = false;
+                ASSERT_TRUE(parser) << "the parse threw at allocation " << step;
+                const bool refused = yx::testing::allocationCount() > step;
+                yx::testing::allowAllocations();
+                if (parser->getRootElement() && *parser->getErrorDescription() == 0)
+                    EXPECT_EQ(treeOf(parser->getRootElement()), expected) << "allocation " << step << " refused";
+                else
+                    EXPECT_TRUE(refused) << utf8(parser->getErrorDescription());
+                if (!refused)
+                    break;
+            }
+        }
+    }
 }
 
 TEST(Xml, TheParserFillsACallersDocumentAndReadsFiles)

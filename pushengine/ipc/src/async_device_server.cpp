@@ -191,8 +191,17 @@ void YxAsyncDeviceServer::acceptCompleted(YxAsyncSocket*, YxResult result, YxAsy
         handleSocketError(yx::failed(result) ? result : yx::kFailed);
         return;
     }
-    if (YxAsyncDeviceConnection* connection = CreateConnectionContext(accepted))
+    if (connections_.size() >= kMaxConnections) {
+        // Each connection may hold a frame's worth of bytes: past the count, a peer that opens
+        // connections without end would grow the engine without bound.
+        if (log)
+            log->warning("async server already serves %d connections; refusing socket %08x",
+                         static_cast<int>(connections_.size()), accepted);
+        accepted->close(false);
+        delete accepted;
+    } else if (YxAsyncDeviceConnection* connection = CreateConnectionContext(accepted)) {
         connections_.push_back(connection);
+    }
     if (log)
         log->info("acceptCompleted for async socket object %08x", accepted);
     if (socket_)

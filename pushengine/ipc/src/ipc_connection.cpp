@@ -15,6 +15,8 @@ constexpr int32_t kNotifyConnectionClosed = 29;
 constexpr int32_t kKeyPassword = 15;
 constexpr int32_t kKeyProvPassword = 0x10080F;
 constexpr int32_t kKeySmtpPassword = 0x101008;
+constexpr int32_t kKeyIspPassword = 0x101007;
+constexpr int32_t kKeyIMPassword = 0x107425;
 constexpr char16_t kMasked[] = u"*****";
 
 // Handles are never reused, so a request that outlives its connection finds nothing.
@@ -42,28 +44,47 @@ int64_t numberAt(const YxIntArrayMap& map, int32_t key)
     }
 }
 
-bool isPasswordKey(int32_t key) { return key == kKeyPassword || key == kKeyProvPassword || key == kKeySmtpPassword; }
+// The account's and the connector's, the mail server's two and the instant-messaging login's.
+bool isPasswordKey(int32_t key)
+{
+    return key == kKeyPassword || key == kKeyProvPassword || key == kKeySmtpPassword || key == kKeyIspPassword ||
+           key == kKeyIMPassword;
+}
 
-void maskPasswords(YxObject& value, uint32_t depth)
+// Whether a password string sits under the value at any depth of lists and int maps; with
+// `mask`, every one is replaced by "*****" (without, the walk stops at the first).
+bool visitPasswords(YxObject& value, uint32_t depth, bool mask)
 {
     if (depth >= yx::kMaxNesting)
-        return;
+        return false;
+    bool found = false;
     if (value.getType() == YX_TYPE_LIST) {
         YxObjectList list(value);
-        for (uint32_t i = 0; i < list.getSize(); ++i) {
+        for (uint32_t i = 0; i < list.getSize() && (mask || !found); ++i) {
             YxObject item = list.getAt(i);
-            maskPasswords(item, depth + 1);
+            found = visitPasswords(item, depth + 1, mask) || found;
         }
     } else if (value.getType() == YX_TYPE_INT_ARRAY_MAP) {
         YxIntArrayMap map(value);
-        for (int32_t i = 0; i < map.getCount(); ++i) {
+        for (int32_t i = 0; i < map.getCount() && (mask || !found); ++i) {
             YxObject item = map.getAt(i);
-            if (isPasswordKey(map.getKeyAt(i)) && item.getType() == YX_TYPE_STRING)
-                map.putAt(i, YxString(kMasked));
-            else
-                maskPasswords(item, depth + 1);
+            if (isPasswordKey(map.getKeyAt(i)) && item.getType() == YX_TYPE_STRING) {
+                found = true;
+                if (mask)
+                    map.putAt(i, YxString(kMasked));
+            } else {
+                found = visitPasswords(item, depth + 1, mask) || found;
+            }
         }
     }
+    return found;
+}
+
+YxDeviceIPCPacket maskedCopy(const YxDeviceIPCPacket& packet)
+{
+    YxObject copy = packet.deepClone();
+    visitPasswords(copy, 0, true);
+    return YxDeviceIPCPacket(copy);
 }
 
 }  // namespace
@@ -256,14 +277,15 @@ YxString YxDeviceIPCConnection::getEventSignature(const YxDeviceIPCPacket& packe
 
 YxDeviceIPCPacket YxDeviceIPCConnection::logSafeCopy(const YxDeviceIPCPacket& packet)
 {
-    if (packet.getPacketType() != yx::ipc::kRequest)
-        return packet;
-    const std::u16string command(packet.getCommandName().c_str());
-    if (command == u"Provision.AddAccount" || command == u"Provision.AddAccountEx") {
-        YxObject copy = packet.deepClone();
-        maskPasswords(copy, 0);
-        return YxDeviceIPCPacket(copy);
+    if (packet.getPacketType() != yx::ipc::kRequest) {
+        // Answers and events are masked as the account requests are: an answer may carry back
+        // what it was given, and some carry a stored password. Copied only when one is there.
+        YxObject whole = packet;
+        return visitPasswords(whole, 0, false) ? maskedCopy(packet) : packet;
     }
+    const std::u16string command(packet.getCommandName().c_str());
+    if (command == u"Provision.AddAccount" || command == u"Provision.AddAccountEx")
+        return maskedCopy(packet);
     if (command == u"Provision.UpdatePassword") {
         YxDeviceIPCPacket copy(packet.deepClone());
         YxObjectList params(copy.get(yx::ipc::kKeyData));

@@ -1,9 +1,19 @@
 #include "yx/ipc/server_adapter.h"
 
+#include <algorithm>
+
 #include "yx/accounts/client_task.h"
 #include "yx/core/connection_services.h"
 #include "yx/client_accounts/client_account.h"
 #include "yx/client_accounts/client_service.h"
+#include "yx/client_accounts/client_sync_service.h"
+#include "yx/stores/client_sync_data_store.h"
+#include "yx/stores/client_sync_database.h"
+#include "yx/sync/sync_item_data.h"
+#include "yx/sync/sync_content_handler.h"
+#include "yx/sync/sync_item_identifier.h"
+#include "yx/sync/sync_map.h"
+#include "yx/transport/automated_data_transfer_service.h"
 #include "yx/core/client_context.h"
 #include "yx/ipc/ipc_connection.h"
 
@@ -16,9 +26,11 @@ YxDeviceIPCServerAdapter::YxDeviceIPCServerAdapter(YxClientContext* context, con
 
 YxDeviceIPCServerAdapter::~YxDeviceIPCServerAdapter()
 {
-    // The context must never call an adapter that is gone.
+    // The context must never call an adapter that is gone, nor a download service.
     if (context_)
         context_->removeClientObserver(this);
+    for (YxAutomatedDataTransferService* downloads : downloads_)
+        downloads->removeReceptionObserver(this);
 }
 
 void YxDeviceIPCServerAdapter::addPendingTaskId(uint32_t taskId, const YxObject& state)
@@ -90,6 +102,83 @@ void YxDeviceIPCServerAdapter::broadcastEvent(const char16_t* name, const YxObje
     manager->broadcastPacket(packet);
 }
 
+namespace {
+
+// The text an identifier travels as; the marker of all items as "-1".
+YxString identifierText(const YxSyncItemIdentifier* identifier)
+{
+    if (yx::stores::isAllItemsMarker(identifier))
+        return YxString(u"-1");
+    return identifier->serializeToString();
+}
+
+// The database and the download service a registration reaches; null where there is none.
+YxClientSyncDatabase* databaseOf(YxClientSyncService* service)
+{
+    YxClientSyncDataStore* store = service->getDataStore();
+    return store ? store->getSyncDatabase() : nullptr;
+}
+
+YxAutomatedDataTransferService* downloadsOf(YxClientSyncService* service)
+{
+    YxClientAccountImpl* account = service->getAccount();
+    YxAutomatedDataTransferServiceProvider* provider = account ? account->getAutomatedDataTransferProvider() : nullptr;
+    return provider ? provider->getAutomatedDataTransferService(service->getServiceId()) : nullptr;
+}
+
+}  // namespace
+
+YxResult YxDeviceIPCServerAdapter::onDataStoreChanged(YxClientSyncService* service, YxSyncItemIdentifier* item,
+                                                      YxSyncFolderIdentifier* folder, YxSyncFolderIdentifier* folder2,
+                                                      uint8_t op, YxSyncItemChangeKey*, const YxSyncItemData* data)
+{
+    using namespace yx::ipc;
+    if (!service)
+        return yx::kOk;
+    YxIntArrayMap change;
+    YxClientAccountImpl* account = service->getAccount();
+    change.putShort(kKeyDcAccountId, static_cast<int16_t>(account ? account->getAccountId() : 0));
+    change.putShort(kKeyDcContentId, static_cast<int16_t>(service->getServiceId()));
+    change.putInt(kKeyDcType, op);
+    if (item)
+        change.put(kKeyDcItemId, identifierText(item));
+    if (folder)
+        change.put(kKeyDcParentFolderId, identifierText(folder));
+    if (folder2)
+        change.put(kKeyDcFolderId, identifierText(folder2));
+    if (data)
+        change.put(kKeyDcData, getDataStoreNotificationData(op, *data));
+    broadcastEvent(u"DataChange", change);
+    return yx::kOk;
+}
+
+void YxDeviceIPCServerAdapter::registerIPCSyncServiceAdapter(YxClientSyncService* service)
+{
+    if (!service || !isAdapterForContentId(service->getServiceId()))
+        return;
+    if (YxClientSyncDatabase* database = databaseOf(service))
+        registerWithDatabase(database);
+    YxAutomatedDataTransferService* downloads = downloadsOf(service);
+    if (downloads && std::find(downloads_.begin(), downloads_.end(), downloads) == downloads_.end()) {
+        downloads_.push_back(downloads);
+        downloads->addReceptionObserver(this);
+    }
+}
+
+void YxDeviceIPCServerAdapter::unregisterIPCSyncServiceAdapter(YxClientSyncService* service)
+{
+    if (!service || !isAdapterForContentId(service->getServiceId()))
+        return;
+    if (YxClientSyncDatabase* database = databaseOf(service))
+        unregisterWithDatabase(database);
+    YxAutomatedDataTransferService* downloads = downloadsOf(service);
+    const auto joined = std::find(downloads_.begin(), downloads_.end(), downloads);
+    if (downloads && joined != downloads_.end()) {
+        downloads_.erase(joined);
+        downloads->removeReceptionObserver(this);
+    }
+}
+
 YxDeviceIPCConnection* YxDeviceIPCServerAdapter::currentConnection() const
 {
     return YxDeviceIPCConnection::fromHandle(getCurrentConnection());
@@ -145,4 +234,143 @@ void YxDeviceIPCServerAdapter::enableConnectivityForManualRequest()
     if (manager)
         manager->enableConnectivity(
             true, !(context_->isPaused() && context_->getPauseReason() == Yx_PAUSE_REASON_UNSPECIFIED));
+}
+
+// ---- ids between IPC texts and the engine ----
+
+namespace {
+
+constexpr YxResult kNoIdentifier = 0xC0010001;
+
+YxSyncMap* syncMapOf(YxClientSyncService* service)
+{
+    YxSyncContentHandler* handler = service ? service->getSyncContentHandler() : nullptr;
+    return handler ? handler->getSyncMap() : nullptr;
+}
+
+// Eight hexadecimal digits, big-endian; false for any other text.
+bool eightHexDigits(const YxString& text, uint32_t* value)
+{
+    if (text.length() != 8)
+        return false;
+    uint32_t number = 0;
+    for (const char16_t* at = text.c_str(); *at; ++at) {
+        const char16_t c = *at;
+        const int digit = c >= u'0' && c <= u'9'   ? c - u'0'
+                          : c >= u'a' && c <= u'f' ? c - u'a' + 10
+                          : c >= u'A' && c <= u'F' ? c - u'A' + 10
+                                                   : -1;
+        if (digit < 0)
+            return false;
+        number = number << 4 | static_cast<uint32_t>(digit);
+    }
+    *value = number;
+    return true;
+}
+
+// The store's new identifier holding the text, or null (released) when it does not parse.
+template <typename Identifier>
+Identifier* parsed(Identifier* made, const YxString& text)
+{
+    if (made && yx::failed(made->deserializeFromString(text))) {
+        made->release();
+        return nullptr;
+    }
+    return made;
+}
+
+}  // namespace
+
+YxString YxDeviceIPCServerAdapter::syncIdToString(const YxSyncItemIdentifier* identifier)
+{
+    return identifier ? identifier->serializeToString() : YxString(YxObject());
+}
+
+YxString YxDeviceIPCServerAdapter::syncIdToString(YxClientSyncService* service, int32_t kind, int32_t syncId)
+{
+    YxSyncMap* map = syncMapOf(service);
+    if (!map)
+        return YxString(u"");
+    YxSyncItemIdentifier* native = nullptr;
+    if (kind == kFolderIdKind) {
+        YxSyncFolderIdentifier* folder = nullptr;
+        map->getNativeFolderIdFromSyncFolderId(syncId, &folder);
+        native = folder;
+    } else {
+        map->getNativeIdFromSyncId(syncId, &native);
+    }
+    if (!native)
+        return YxString(u"");
+    const YxString text = native->serializeToString();
+    native->release();
+    return text;
+}
+
+YxSyncItemIdentifier* YxDeviceIPCServerAdapter::stringToSyncId(YxClientSyncService* service, const YxString& text,
+                                                               int32_t kind)
+{
+    YxClientSyncDataStore* store = service ? service->getDataStore() : nullptr;
+    if (text.isNull() || !store)
+        return nullptr;
+    if (kind == kItemIdKind)
+        return parsed(store->createItemIdentifier(), text);
+    if (kind != kFolderIdKind)
+        return nullptr;
+    // A mail special folder travels as its number in eight digits (what the device API's
+    // special-folder lookup answers, through the store it asks).
+    uint32_t number = 0;
+    if (eightHexDigits(text, &number) && number <= 256) {
+        YxSyncFolderIdentifier* special = nullptr;
+        return yx::succeeded(store->getSpecialFolderIdentifier(static_cast<int32_t>(number), &special)) ? special
+                                                                                                        : nullptr;
+    }
+    return parsed(store->createFolderIdentifier(), text);
+}
+
+YxResult YxDeviceIPCServerAdapter::stringToSyncId(YxClientSyncService* service, const YxString& text, int32_t,
+                                                  int32_t* syncId)
+{
+    YxSyncItemIdentifier* native = stringToSyncId(service, text, kItemIdKind);
+    if (!native)
+        return kNoIdentifier;
+    YxSyncMap* map = syncMapOf(service);
+    const YxResult result = map ? map->getSyncIdFromNativeId(native, syncId) : yx::kNotFound;
+    native->release();
+    return result;
+}
+
+YxResult YxDeviceIPCServerAdapter::stringListToSyncIdList(YxClientSyncService* service, const YxObjectList& texts,
+                                                          int32_t kind, YxSyncItemIdentifierList* identifiers)
+{
+    for (uint32_t i = 0; i < texts.getSize(); ++i) {
+        YxSyncItemIdentifier* identifier = stringToSyncId(service, YxString(texts.getAt(i)), kind);
+        if (!identifier)
+            return yx::kInvalidParameter;
+        const bool added = identifiers->add(identifier);
+        identifier->release();
+        if (!added)
+            return yx::kOutOfMemory;
+    }
+    return yx::kOk;
+}
+
+YxSyncItemIdentifierList YxDeviceIPCServerAdapter::stringListToSyncIdList(YxClientSyncService* service,
+                                                                          const YxObjectList& texts, int32_t kind)
+{
+    YxSyncItemIdentifierList identifiers;
+    for (uint32_t i = 0; i < texts.getSize(); ++i) {
+        YxSyncItemIdentifier* identifier = stringToSyncId(service, YxString(texts.getAt(i)), kind);
+        identifiers.add(identifier);
+        if (identifier)
+            identifier->release();
+    }
+    return identifiers;
+}
+
+YxObjectList YxDeviceIPCServerAdapter::syncIdListToStringList(const YxSyncItemIdentifierList& identifiers)
+{
+    YxObjectList texts;
+    for (int32_t i = 0; i < identifiers.size(); ++i)
+        texts.add(syncIdToString(identifiers.get(i)));
+    return texts;
 }

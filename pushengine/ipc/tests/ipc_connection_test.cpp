@@ -173,6 +173,8 @@ TEST_F(IPCTest, NoLogLineHoldsAPassword)
     LogLines* lines = nullptr;
     ui([&] { lines = new LogLines(YxLogger::getRootLogger()); });
     const json account = list({intMap({{15, str("secret1")}, {2, list({intMap({{0x10080F, str("secret2")}})})}})});
+    // The test adapter answers an added account with what it was given: the answer carries
+    // the passwords back, and must be masked as the request is.
     const json asks[] = {json::array({"Provision.AddAccountEx", account}),
                          json::array({"Provision.AddAccount", list({intMap({{0x101008, str("secret3")}})})}),
                          json::array({"Provision.UpdatePassword", strings({"user", "secret4"})})};
@@ -180,27 +182,40 @@ TEST_F(IPCTest, NoLogLineHoldsAPassword)
         const int conn = connect(framing == std::string("xml") ? context->xml : context->binary, framing);
         for (const json& each : asks)
             EXPECT_TRUE(ask(conn, each[0], each[1]).is_object()) << each[0];
+        // An event whose data holds a mail server's and an instant-messaging login's passwords.
+        ui([&] {
+            YxIntArrayMap server;
+            server.put(0x101007, YxString(u"secret5"));
+            YxIntArrayMap data;
+            data.put(0x101015, server);
+            data.put(0x107425, YxString(u"secret6"));
+            YxDeviceIPCPacket event;
+            event.put(yx::ipc::kKeyCommand, YxString(u"Event.IMLoginInfo"));
+            event.putInt(yx::ipc::kKeyType, yx::ipc::kEvent);
+            event.setPacketData(data);
+            context->manager->broadcastPacket(event);
+        });
+        const json event = waitFor(conn, {{"cmd", "Event.IMLoginInfo"}});
+        EXPECT_NE(event.dump().find("secret6"), std::string::npos) << event.dump();
         close(conn);
     }
-    // The observer's copies of the password change, its last requests, are masked as well.
+    // Every copy the observer was given, requests, answers and events, is masked as well.
     const json observed = client().order({{"op", "packets"}, {"conn", observer}})["packets"];
     size_t masked = 0;
     for (const json& packet : observed) {
         const std::string text = packet.dump();
-        EXPECT_EQ(text.find("secret4"), std::string::npos) << text;
-        masked += text.find("Provision.UpdatePassword") != std::string::npos && text.find("*****") != std::string::npos;
+        EXPECT_EQ(text.find("secret"), std::string::npos) << text;
+        masked += text.find("*****") != std::string::npos;
     }
-    EXPECT_GE(masked, 2u);
+    // Five a framing: the three requests, the added account's answer and the event.
+    EXPECT_GE(masked, 10u);
     ui([&] {
         size_t maskedLines = 0;
         for (const std::string& line : lines->lines) {
-            // The adapter's answer to an added account carries what it was given, not a log of it.
-            if (line.find("key-name=\"ipc_type\"><yx-int>1</yx-int>") != std::string::npos)
-                continue;
             EXPECT_EQ(line.find("secret"), std::string::npos) << line;
             maskedLines += line.find("*****") != std::string::npos;
         }
-        EXPECT_GE(maskedLines, 6u);
+        EXPECT_GE(maskedLines, 10u);
         lines->detach();
     });
     close(observer);

@@ -1,5 +1,8 @@
 // The framing rows in pieces of every size, and the hostile peers: each is cut off while
 // the engine serves the others.
+#include <functional>
+#include <vector>
+
 #include "ipc_fixture.h"
 
 namespace yx::test {
@@ -206,6 +209,103 @@ TEST_F(IPCTest, HostilePeersAreCutOffWhileOthersAreServed)
         EXPECT_TRUE(ask(steady, "Event.GetFilter", list()).is_object());
     }
     close(steady);
+}
+
+// Each connection may hold a frame's worth of bytes the engine waits to see ended: a server
+// holds at most its count of them, closes a peer past it at once, and serves those it holds;
+// a place left is taken again.
+TEST_F(IPCTest, ConnectionsPastTheCountAreRefusedWhileTheOthersAreServed)
+{
+    startServers(false);
+    YxDeviceIPCServer* server = context->xml;
+    const int steady = connect(server, "xml");
+    std::vector<int> flooding;
+    while (flooding.size() + 1 < YxAsyncDeviceServer::kMaxConnections) {
+        flooding.push_back(connect(server, "xml"));
+        client().order(
+            {{"op", "raw"}, {"conn", flooding.back()}, {"text", "<yx"}, {"repeat", yx::ipc::kMaxPacketBytes / 3}});
+    }
+    ASSERT_TRUE(ask(steady, "Event.GetFilter", list()).is_object());
+    const int refused = connect(server, "xml");
+    EXPECT_TRUE(closedByEngine(refused));
+    EXPECT_TRUE(ask(steady, "Event.GetFilter", list()).is_object()) << "the connection held before";
+    for (int conn : flooding)
+        EXPECT_FALSE(closedByEngine(conn, 0)) << "a frame within its size, waited for";
+    ui([&] { EXPECT_EQ(server->getNumConnections(), YxAsyncDeviceServer::kMaxConnections); });
+
+    close(flooding.back());
+    ASSERT_TRUE(host.WaitFor([&] { return server->getNumConnections() < YxAsyncDeviceServer::kMaxConnections; }));
+    const int next = connect(server, "xml");
+    EXPECT_TRUE(ask(next, "Event.GetFilter", list()).is_object());
+    flooding.back() = next;
+    for (int conn : flooding)
+        close(conn);
+    close(steady);
+}
+
+// A full server gets its places back however its connections end: the peer leaving, the
+// engine closing one after a frame it refuses, the server stopped and started again, and the
+// restart on a network change. Past the places given back, the count still holds.
+TEST_F(IPCTest, EveryWayAConnectionEndsGivesItsPlaceBack)
+{
+    startServers();
+    struct Row {
+        const char* name;
+        YxDeviceIPCServer* IPCContext::*server;
+        const char* framing;
+        std::function<void(YxDeviceIPCServer*, std::vector<int>&)> end;
+        size_t freed;
+    } rows[] = {
+        {"the peer leaves", &IPCContext::xml, "xml",
+         [this](YxDeviceIPCServer*, std::vector<int>& conns) { close(conns.back()); }, 1},
+        {"a refused frame", &IPCContext::xml, "xml",
+         [this](YxDeviceIPCServer*, std::vector<int>& conns) {
+             client().order({{"op", "raw"}, {"conn", conns.back()}, {"text", std::string("<a></b>\0", 8)}});
+             EXPECT_TRUE(closedByEngine(conns.back()));
+         },
+         1},
+        {"stopped and started", &IPCContext::xml, "xml",
+         [this](YxDeviceIPCServer* server, std::vector<int>&) {
+             ui([&] {
+                 server->stop();
+                 EXPECT_EQ(server->start(0x7F000001), yx::kOk);
+             });
+         },
+         YxAsyncDeviceServer::kMaxConnections},
+        {"a network change", &IPCContext::binary, "binary",
+         [this](YxDeviceIPCServer*, std::vector<int>&) {
+             ui([&] { context->manager->restartServersHostedOnCurrentIp(); });
+         },
+         YxAsyncDeviceServer::kMaxConnections},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        YxDeviceIPCServer* server = (*context).*row.server;
+        std::vector<int> conns;
+        while (conns.size() < YxAsyncDeviceServer::kMaxConnections)
+            conns.push_back(connect(server, row.framing));
+        ASSERT_TRUE(ask(conns.back(), "Event.GetFilter", list()).is_object());
+        row.end(server, conns);
+        ASSERT_TRUE(host.WaitFor([&] { return portOf(server) != 0; }));
+        std::vector<int> next;
+        for (size_t i = 0; i < row.freed; ++i) {
+            next.push_back(connect(server, row.framing));
+            EXPECT_TRUE(ask(next.back(), "Event.GetFilter", list()).is_object()) << "place " << i;
+        }
+        const int past = connect(server, row.framing);
+        EXPECT_TRUE(closedByEngine(past)) << "the count holds";
+        for (int conn : conns)
+            close(conn);
+        for (int conn : next)
+            close(conn);
+        close(past);
+        ASSERT_TRUE(host.WaitFor([&] {
+            const int fresh = connect(server, row.framing);
+            const bool served = !closedByEngine(fresh, 50);
+            close(fresh);
+            return served;
+        }));
+    }
 }
 
 // A request that makes exactly the values (the XML nodes) a frame may make is served.

@@ -791,3 +791,32 @@ void YxCommonClientPlatformContext::unInitPlatformIPCInterfaces()
     delete getIPCDispatcher();
     setIPCInterfaces(nullptr, nullptr);
 }
+
+namespace {
+
+// Every adapter of the platform's dispatcher that serves sync services.
+template <typename Call>
+void forEachServerAdapter(YxIPCDispatcherInterface* dispatcher, Call call)
+{
+    auto* own = dynamic_cast<YxDeviceIPCDispatcher*>(dispatcher);
+    YxDeviceIPCAdapter* adapter = nullptr;
+    for (uint32_t index = 0; own && own->enumAdapter(index, &adapter);)
+        if (auto* server = dynamic_cast<YxDeviceIPCServerAdapter*>(adapter))
+            call(server);
+}
+
+}  // namespace
+
+void YxCommonClientPlatformContext::registerIPCSyncServiceAdapter(YxClientSyncService* service)
+{
+    forEachServerAdapter(getIPCDispatcher(), [service](YxDeviceIPCServerAdapter* adapter) {
+        adapter->registerIPCSyncServiceAdapter(service);
+    });
+}
+
+void YxCommonClientPlatformContext::unregisterIPCSyncServiceAdapter(YxClientSyncService* service)
+{
+    forEachServerAdapter(getIPCDispatcher(), [service](YxDeviceIPCServerAdapter* adapter) {
+        adapter->unregisterIPCSyncServiceAdapter(service);
+    });
+}

@@ -6,17 +6,25 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <map>
 #include <string>
+#include <tuple>
+#include <utility>
 
+#include "judging_client.h"
 #include "platform_context_fixture.h"
 #include "yx/api/client_info_api.h"
 #include "yx/api/connection_api.h"
+#include "yx/client_accounts/client_account.h"
+#include "yx/client_accounts/client_sync_service.h"
 #include "yx/client_transport/client_connection_manager.h"
 #include "yx/ipc/ipc_server.h"
 #include "yx/platform/common_mail_store.h"
 #include "yx/platform/common_task_processor.h"
 #include "yx/platform/qxv_client_platform_context.h"
 #include "yx/port/qxv_net_manager.h"
+#include "yx/stores/client_sync_data_store.h"
+#include "yx/stores/client_sync_database.h"
 
 using namespace yx::test;
 
@@ -63,6 +71,21 @@ public:
         return YxGetDeviceProfileInfo(this).isNull() ? YxSetDeviceProfileInfo(this, profile) : yx::kOk;
     }
     YxResult createInfoFile(YxClientTask*) override { return yx::kOk; }
+    // The platform's adapters, and one whose commands show requests answered in both framings.
+    void initPlatformIPCInterfaces() override
+    {
+        YxQXVClientPlatformContext::initPlatformIPCInterfaces();
+        auto* dispatcher = static_cast<YxDeviceIPCDispatcher*>(getIPCDispatcher());
+        dispatcher->addAdapter(new TestAdapter(this, u"Test"));
+        dispatcher->addAdapter(contentAdapter = new ContentAdapter(this));
+    }
+    // Serves the content of the local account's first sync service.
+    struct ContentAdapter : TestAdapter {
+        explicit ContentAdapter(YxClientContext* context) : TestAdapter(context, u"Content") {}
+        bool isAdapterForContentId(uint16_t content) override { return content == served; }
+        uint16_t served = 0;
+    };
+    ContentAdapter* contentAdapter = nullptr;
     YxDeviceAddressBook* createAddressBook() override { return new AnsweringBook(this, bookCapabilities); }
     // Null, as when the heap refused it, with `deviceInformationRefused`.
     YxDeviceInformation* createDeviceInformation() override
@@ -277,6 +300,202 @@ TEST_F(QxvContextOnWifi, ANetworkChangeRestartsTheServerOnTheCurrentAddress)
             EXPECT_EQ(xml->getListeningPort(), xmlPort);
         });
     }
+}
+
+// Applications on the phone reach the engine in its platform context: both framings' servers
+// on the ports the device maps, requests and filters answered, a connection event let through
+// a filter, and the observer shown each packet once, with none of them judged a violation.
+class QxvContextServingApplications : public QxvContextOnWifi {
+protected:
+    static void SetUpTestSuite() { client = new JudgingClient; }
+    static void TearDownTestSuite()
+    {
+        delete client;
+        client = nullptr;
+    }
+    static inline JudgingClient* client = nullptr;
+};
+
+TEST_F(QxvContextServingApplications, RequestsAnswersEventsAndObservationsInBothFramings)
+{
+    const size_t violationsBefore = client->violations().size();
+    ASSERT_EQ(start(), yx::kOk);
+    YxQXVNetManager* net = nullptr;
+    host.Call([&] {
+        net = dynamic_cast<YxQXVNetManager*>(context->getNetManager());
+        ASSERT_NE(net, nullptr);
+        EXPECT_EQ(net->establishNetworkLink(true), yx::kOk);
+    });
+    ASSERT_TRUE(net && host.WaitFor([&] { return net->getNetConnection() != nullptr; }));
+    ASSERT_TRUE(host.Advance(200));
+    uint16_t ports[3] = {};
+    host.Call([&] {
+        const auto& servers = dynamic_cast<YxDeviceIPCServerManager&>(*context->getIPCServerManager()).servers();
+        ASSERT_EQ(servers.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_TRUE(servers[i]->isRunning()) << servers[i]->getPort();
+            ports[i] = servers[i]->getListeningPort();
+            EXPECT_NE(ports[i], servers[i]->getPort()) << "the host's own port was taken";
+        }
+    });
+    ASSERT_TRUE(ports[0] && ports[1] && ports[2]);
+    const int observer = client->connect(ports[2], "binary", "127.0.0.1");
+    const int binary = client->connect(ports[0], "binary", "127.0.0.2");
+    const int xml = client->connect(ports[1], "xml", "127.0.0.1");
+    for (int conn : {binary, xml}) {
+        SCOPED_TRACE(conn);
+        EXPECT_EQ(resultOf(client->ask(conn, "Event.SetFilter", list({list({str("Event.Connect/3/add")})}))),
+                  json({{"code", 0}, {"result", 0}}));
+        EXPECT_EQ(client->ask(conn, "Event.GetFilter", list())["data"], list({str("Event.Connect/3")}));
+        EXPECT_EQ(client->ask(conn, "Test.Pair", list({num("short", 5), str("x")}))["data"],
+                  list({num("short", 5), str("x")}));
+    }
+    host.Call([&] {
+        context->getObserverManager()->handleConnectionEvent(static_cast<YxClientConnectionState>(3),
+                                                             static_cast<YxConnectionReason>(0));
+        context->getObserverManager()->handleConnectionEvent(static_cast<YxClientConnectionState>(2),
+                                                             static_cast<YxConnectionReason>(1));
+    });
+    for (int conn : {binary, xml}) {
+        const json event = client->waitFor(conn, {{"cmd", "Event.Connect"}});
+        ASSERT_TRUE(event.is_object()) << conn;
+        EXPECT_EQ(event["data"], intMap({{0x107014, num("int", 2)}, {0x107015, num("int", 1)}}));
+    }
+    // Each command observed coming in (direction 1) and its answer going out (0) on both
+    // connections; the event once for each connection it was sent on.
+    std::map<std::pair<int, std::string>, int> seen;
+    for (const json& packet : client->packets(observer)) {
+        const json& data = packet["data"]["v"];
+        ++seen[{data[0]["v"]["v"].get<int>(), data[1]["v"]["v"][0]["v"]["v"].get<std::string>()}];
+    }
+    for (const char* cmd : {"Event.SetFilter", "Event.GetFilter", "Test.Pair"}) {
+        EXPECT_EQ((seen[{1, cmd}]), 2) << cmd << " received";
+        EXPECT_EQ((seen[{0, cmd}]), 2) << cmd << " answered";
+    }
+    EXPECT_EQ((seen[{0, "Event.Connect"}]), 2);
+    for (int conn : {binary, xml, observer})
+        client->close(conn);
+    const json violations = client->violations();
+    EXPECT_EQ(violations.size(), violationsBefore) << violations.dump(1);
+}
+
+// A sync service that starts is handed to the adapters of its content only: its database's
+// changes reach every connection as "DataChange" events, the marker of all items as "-1";
+// one that stops is handed back.
+TEST_F(QxvContextServingApplications, ASyncServiceReachesTheAdaptersOfItsContent)
+{
+    const size_t violationsBefore = client->violations().size();
+    YxClientSyncService* service = nullptr;
+    int32_t handlers = 0;
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        context->loadAccountInfo();
+        auto* account = dynamic_cast<YxClientAccountImpl*>(context->getAccountById(254, false));
+        ASSERT_NE(account, nullptr);
+        for (int32_t i = 0; !service && i < account->getNumActiveServices(); ++i) {
+            service = dynamic_cast<YxClientSyncService*>(account->getActiveServiceAt(i));
+            if (service && !(service->getDataStore() && service->getDataStore()->getSyncDatabase()))
+                service = nullptr;
+        }
+        ASSERT_NE(service, nullptr);
+        YxClientSyncDatabase* database = service->getDataStore()->getSyncDatabase();
+        handlers = database->getNotificationHandlerCount();
+        ASSERT_NE(context->contentAdapter, nullptr);
+        context->contentAdapter->served = service->getServiceId();
+        service->registerAsyncHandlers();
+        EXPECT_EQ(database->getNotificationHandlerCount(), handlers + 1) << "only the adapter of its content";
+    });
+    ASSERT_NE(service, nullptr);
+    ASSERT_TRUE(host.Advance(200));
+    uint16_t xmlPort = 0;
+    host.Call([&] {
+        xmlPort =
+            dynamic_cast<YxDeviceIPCServerManager&>(*context->getIPCServerManager()).servers()[1]->getListeningPort();
+    });
+    const int conn = client->connect(xmlPort, "xml", "127.0.0.1");
+    ASSERT_TRUE(client->ask(conn, "Event.GetFilter", list()).is_object());
+    host.Call([&] {
+        YxClientSyncDatabase* database = service->getDataStore()->getSyncDatabase();
+        database->notifyHandlers(service, yx::stores::allItemsItem(), nullptr, nullptr, 3, nullptr, nullptr);
+    });
+    const json change = client->waitFor(conn, {{"cmd", "Event.DataChange"}});
+    ASSERT_TRUE(change.is_object());
+    EXPECT_EQ(change["data"], intMap({{0x107018, num("short", 254)},
+                                      {0x107019, num("short", service->getServiceId())},
+                                      {0x10701D, num("int", 3)},
+                                      {0x10701C, str("-1")}}))
+        << "an item id only: no folder, no data";
+    host.Call([&] {
+        YxClientSyncDatabase* database = service->getDataStore()->getSyncDatabase();
+        service->unregisterAsyncHandlers();
+        EXPECT_EQ(database->getNotificationHandlerCount(), handlers);
+    });
+    client->close(conn);
+    EXPECT_EQ(client->violations().size(), violationsBefore);
+}
+
+// The first sync service of an account that has a sync database, or null.
+YxClientSyncService* firstSyncService(YxClientContext* context, uint8_t accountId)
+{
+    auto* account = dynamic_cast<YxClientAccountImpl*>(context->getAccountById(accountId, false));
+    for (int32_t i = 0; account && i < account->getNumActiveServices(); ++i) {
+        auto* service = dynamic_cast<YxClientSyncService*>(account->getActiveServiceAt(i));
+        if (service && service->getDataStore() && service->getDataStore()->getSyncDatabase())
+            return service;
+    }
+    return nullptr;
+}
+
+// Ids travel as texts: an item's identifier and back, a list stopped at its first bad text or
+// kept whole with an empty entry, a sync id the map does not know as an empty text; null
+// texts, unknown kinds and texts that do not parse give none.
+TEST_F(QxvContext, IdsTravelBetweenTextsAndTheEnginesIdentifiers)
+{
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        context->loadAccountInfo();
+        YxClientSyncService* service = firstSyncService(context.get(), 254);
+        ASSERT_NE(service, nullptr);
+        TestAdapter adapter(nullptr, u"Ids");
+        using Adapter = YxDeviceIPCServerAdapter;
+        YxSyncItemIdentifier* made = service->getDataStore()->createItemIdentifier();
+        ASSERT_NE(made, nullptr);
+        const YxString text = Adapter::syncIdToString(made);
+        ASSERT_FALSE(text.isNull());
+        YxSyncItemIdentifier* back = adapter.stringToSyncId(service, text, Adapter::kItemIdKind);
+        ASSERT_NE(back, nullptr);
+        EXPECT_TRUE(back->equals(made));
+        back->release();
+        EXPECT_TRUE(Adapter::syncIdToString(nullptr).isNull());
+        for (const auto& [what, given, kind] :
+             {std::tuple{"null text", YxString(YxObject()), Adapter::kItemIdKind},
+              std::tuple{"not hexadecimal", YxString(u"zz"), Adapter::kItemIdKind},
+              std::tuple{"odd length", YxString(u"ABC"), Adapter::kItemIdKind}, std::tuple{"unknown kind", text, 7}})
+            EXPECT_EQ(adapter.stringToSyncId(service, given, kind), nullptr) << what;
+
+        YxObjectList texts;
+        texts.add(text);
+        texts.add(YxString(u"zz"));
+        texts.add(text);
+        YxSyncItemIdentifierList stopped;
+        EXPECT_EQ(adapter.stringListToSyncIdList(service, texts, Adapter::kItemIdKind, &stopped),
+                  yx::kInvalidParameter);
+        EXPECT_EQ(stopped.size(), 1) << "the elements before the bad one stay";
+        const YxSyncItemIdentifierList whole = adapter.stringListToSyncIdList(service, texts, Adapter::kItemIdKind);
+        ASSERT_EQ(whole.size(), 3);
+        EXPECT_EQ(whole.get(1), nullptr);
+        const YxObjectList round = Adapter::syncIdListToStringList(stopped);
+        ASSERT_EQ(round.getSize(), 1u);
+        EXPECT_TRUE(YxString(round.getAt(0)).equals(text));
+
+        EXPECT_EQ(Adapter::syncIdToString(service, Adapter::kItemIdKind, 123456).length(), 0u);
+        EXPECT_EQ(Adapter::syncIdToString(service, Adapter::kFolderIdKind, 123456).length(), 0u);
+        int32_t syncId = -1;
+        EXPECT_EQ(adapter.stringToSyncId(service, YxString(u"zz"), Adapter::kItemIdKind, &syncId), 0xC0010001);
+        EXPECT_TRUE(yx::failed(adapter.stringToSyncId(service, text, Adapter::kFolderIdKind, &syncId)))
+            << "an item the map does not hold";
+        made->release();
+    });
 }
 
 // The start opens the mail store with its keyword index and conversation tables, and the stop

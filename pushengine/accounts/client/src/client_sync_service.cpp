@@ -82,9 +82,15 @@ void YxClientSyncService::registerAsyncHandlers()
         log->info("SyncSvc: register as async handler for content type %d on adapter 0x%x", int{getServiceId()},
                   static_cast<unsigned>(
                       reinterpret_cast<uintptr_t>(context ? context->getExternalAdapter(getServiceId()) : nullptr)));
+    if (context)
+        context->registerIPCSyncServiceAdapter(this);
 }
 
-void YxClientSyncService::unregisterAsyncHandlers() {}
+void YxClientSyncService::unregisterAsyncHandlers()
+{
+    if (auto* context = dynamic_cast<YxClientContext*>(getContext()))
+        context->unregisterIPCSyncServiceAdapter(this);
+}
 
 void YxClientSyncService::resetRefreshData(bool processed)
 {

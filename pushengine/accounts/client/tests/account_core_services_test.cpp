@@ -26,13 +26,6 @@ constexpr uint16_t kResourceService = 6;
 constexpr uint32_t kProvidersConnectorHost = 0x40000010;
 constexpr uint32_t kProvidersRelayNoc = 0x1A2B3C;
 
-YxEndpointInfo connectorEndpoint()
-{
-    const std::string key(16, 'k');
-    return YxEndpointInfo(YxTransportProfile(YxObject()), YxObjectList(YxObject()),
-                          YxBlob(reinterpret_cast<const unsigned char*>(key.data()), 16), YxBlob(), YxBlob());
-}
-
 // Records what the global adapter is asked, in order.
 struct RecordingAdapter : YxClientXMLAdapter {
     void registerGlobalAsyncHandlers() override {}
@@ -77,7 +70,7 @@ protected:
             if (withConnector) {
                 const YxTransportAddress address(kProvidersRelayNoc, kProvidersConnectorHost, 1);
                 account->setEndpointAddress(address);
-                const YxEndpointInfo info = connectorEndpoint();
+                const YxEndpointInfo info = connectorEndpointInfo();
                 account->setEndpointInfo(address, &info);
             }
         });
@@ -138,7 +131,7 @@ TEST_F(CoreServices, TheProvidersComeWithTheConnectorAndLeaveNothingOnTheTranspo
         const YxTransportAddress address(kProvidersRelayNoc, kProvidersConnectorHost, 1);
         account->setEndpointAddress(address);
         EXPECT_EQ(account->getSimpleDataTransferProvider(), nullptr) << "the address alone is not enough";
-        const YxEndpointInfo info = connectorEndpoint();
+        const YxEndpointInfo info = connectorEndpointInfo();
         account->setEndpointInfo(address, &info);
 
         YxSimpleDataTransferServiceProvider* simple = account->getSimpleDataTransferProvider();

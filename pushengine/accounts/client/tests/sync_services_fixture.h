@@ -49,10 +49,7 @@ protected:
             ctx().adoptAccount(account);
             const YxTransportAddress address(kSyncRelayNoc, kSyncConnectorHost, 1);
             account->setEndpointAddress(address);
-            const std::string key(16, 'k');
-            const YxEndpointInfo info(YxTransportProfile(YxObject()), YxObjectList(YxObject()),
-                                      YxBlob(reinterpret_cast<const unsigned char*>(key.data()), 16), YxBlob(),
-                                      YxBlob());
+            const YxEndpointInfo info = connectorEndpointInfo();
             account->setEndpointInfo(address, &info);
         });
     }

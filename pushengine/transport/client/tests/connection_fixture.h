@@ -233,6 +233,14 @@ inline bool seededSource(unsigned char* buffer, unsigned long length)
     return true;
 }
 
+// What a connector answers an account with: its key of 16 bytes and nothing else.
+inline YxEndpointInfo connectorEndpointInfo()
+{
+    const std::string key(16, 'k');
+    return YxEndpointInfo(YxTransportProfile(YxObject()), YxObjectList(YxObject()),
+                          YxBlob(reinterpret_cast<const unsigned char*>(key.data()), 16), YxBlob(), YxBlob());
+}
+
 class ConnectionManagerTest : public CoreTest {
 protected:
     // `fileSettings`: the settings in /Home/settings.bin too, else in memory.

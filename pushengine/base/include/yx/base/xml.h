@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include <utility>
+#include <vector>
+
 #include "yx/base/containers.h"
 #include "yx/base/nonref_string.h"
 #include "yx/base/object_list.h"
@@ -141,7 +144,10 @@ public:
 
 private:
     enum class Item { kParsed, kClosed, kFailed };
-    using Bytes = YxNonRefStringT<char, YxMemOptimizedStringAllocator<char>>;
+    // Grows by doubling: a text, a value or a section of megabytes is gathered a run or a
+    // byte at a time, and a buffer made again of its exact size each time would copy it
+    // over and over.
+    using Bytes = YxNarrowBuilder;
 
     void parseFile(YxAbstractFile* file);
     void commonInit();
@@ -156,15 +162,25 @@ private:
     bool skipComment();
     bool skipPast(uint32_t openerLength, const char* end, const char* what, uint32_t startColumn);
     bool getElementName(Bytes* name, bool* closing);
+    // Appends the bytes up to the first that `stops` (left unread): true once that byte is
+    // next, false at the input's end or when memory runs out.
+    template <typename Stops>
+    bool appendUntil(Bytes* bytes, Stops stops);
     bool readToken(Bytes* token);
     bool readAttributeValue(YxString* value);
     Item readAttributes(YxXMLElement* element);
     Item readContent(YxXMLElement* parent, const Bytes& leadingWhitespace);
     Item parseElement(YxXMLElement* parent, const Bytes& name, uint32_t depth);
     Item closeElement(YxXMLElement* parent, const Bytes& name, const Bytes& whitespace);
+    bool closesInnermost(const Bytes& nameBytes) const;
+    Item keepWhitespace(YxXMLElement* parent, const Bytes& whitespace);
     bool decode(const Bytes& bytes, YxString* text);
+    bool decode(const unsigned char* raw, uint32_t length, YxString* text);
     // decode, or the parse fails with "Decoding string ..." (names and attribute values).
     bool decodeName(const Bytes& bytes, YxString* text);
+    bool decodeName(const unsigned char* raw, uint32_t length, YxString* text);
+    // The text's references replaced, or the parse fails when the heap refuses the result.
+    bool referencesDecoded(YxString* text);
     bool attach(YxXMLElement* parent, YxXMLElement* element);
     // Counts one more node, or fails the parse once the document has made its maxNodes.
     bool chargeNode();
@@ -173,6 +189,7 @@ private:
 
     YxInputStream* in_ = nullptr;
     YxStringEncoding* encoding_;
+    bool utf8_ = false;  // the encoding is UTF-8, whose ASCII bytes are their own units
     unsigned char* buffer_ = nullptr;
     uint32_t bufferLength_ = 0;
     uint32_t bufferCapacity_ = 1000;
@@ -181,6 +198,8 @@ private:
     bool collapseWhitespace_;
     bool mixedContent_;
     YxObjectList openNames_;  // the names of the open elements, innermost last
+    // The attributes of the tag being read (a tag is read whole before its children).
+    std::vector<std::pair<YxString, YxString>> attributes_;
     uint32_t line_ = 1;
     uint32_t column_ = 1;
     YxXMLDocument* document_ = nullptr;

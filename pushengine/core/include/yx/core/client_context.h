@@ -22,6 +22,7 @@
 #include "yx/records/http_transaction.h"
 
 class IYxTransactionalStore;
+class YxClientSyncService;
 class YxClientSyncDatabase;
 class YxClientSyncDataStore;
 class YxDeviceAddressBook;
@@ -123,6 +124,9 @@ public:
     // Null until the platform set up its IPC interfaces.
     YxIPCServerManagerInterface* getIPCServerManager() const { return ipcServerManager_; }
     YxIPCDispatcherInterface* getIPCDispatcher() const { return ipcDispatcher_; }
+    // A sync service starts or stops: the platform hands it to its IPC adapters.
+    virtual void registerIPCSyncServiceAdapter(YxClientSyncService*) {}
+    virtual void unregisterIPCSyncServiceAdapter(YxClientSyncService*) {}
     // The context takes the observer; false when it was not added.
     bool manageDeliveryObserver(YxTransportDeliveryObserver* observer);
     // The adapter of content 0 serves the engine and its accounts; the others, their services.

@@ -65,6 +65,9 @@ private:
 
 class YxAsyncDeviceServer : public YxAsyncSocketListener {
 public:
+    // The connections a server holds at once; a peer accepted past them is closed at once.
+    static constexpr size_t kMaxConnections = 8;
+
     YxAsyncDeviceServer(uint16_t port, YxClientContext* context, const YxString& host);
     ~YxAsyncDeviceServer() override;
     YxAsyncDeviceServer(const YxAsyncDeviceServer&) = delete;

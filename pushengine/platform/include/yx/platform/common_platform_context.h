@@ -80,6 +80,8 @@ public:
     // start task starts them.
     void initPlatformIPCInterfaces() override;
     void unInitPlatformIPCInterfaces() override;
+    void registerIPCSyncServiceAdapter(YxClientSyncService* service) override;
+    void unregisterIPCSyncServiceAdapter(YxClientSyncService* service) override;
 
     // ---- log files for sending ----
     // For each log folder in order: its .zip files deleted, then its .log files collected; the
