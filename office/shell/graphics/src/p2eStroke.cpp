@@ -126,8 +126,12 @@ tq_tagPATH* p2eStroke::MakeStroke(const tq_tagPATH* path, const ST_EVE_PEN* pen,
         if (clip == nullptr) {
             return nullptr;  // the offsets' products would overflow, and the dashes not end
         }
-        // The pen's width and two pixels more round the clip: a cut end's cap stays outside it.
-        const long double margin = (static_cast<long double>(pen->width) + 2) * kP2eOne;
+        // The pen's width and two pixels more round the clip: a cut end's cap stays outside it,
+        // and so does the join of a corner cut away, unless a miter reaches further (its limit
+        // times the half width; taken to the stroker's range at most).
+        const long double miter =
+            pen->join == 0 ? std::min(std::max(pen->miterLimit, 0) / 65536.0L * pen->width / 2, 65536.0L) : 0;
+        const long double margin = (std::max<long double>(pen->width, miter) + 2) * kP2eOne;
         const long double reach[4] = {std::max(clip->left * 65536.0L - margin, -kCutBound),
                                       std::max(clip->top * 65536.0L - margin, -kCutBound),
                                       std::min(clip->right * 65536.0L + margin, kCutBound),
@@ -137,28 +141,36 @@ tq_tagPATH* p2eStroke::MakeStroke(const tq_tagPATH* path, const ST_EVE_PEN* pen,
     if (pen->dashStyle != 0) {
         MakeDash();
     }
-    for (size_t i = 0; i < path_.size() && path_[i].code != kPathEnd;) {
-        const bool closedMove = path_[i].code == kPathMoveClosed;
-        std::vector<Point> points{{path_[i].x, path_[i].y}};
-        size_t k = i + 1;
-        for (; path_[k].code == kPathLineTo; ++k) {
-            const Point p{path_[k].x, path_[k].y};
-            if (!Coincide(p, points.back())) {
-                points.push_back(p);
-            }
+    // Dashes of a pen far wider than the clip each cover it whole, and each brings two caps of
+    // hundreds of points: one such piece is the stroke's whole effect on the clip.
+    bool heldWhole = false;
+    for (size_t i = 0, k = 0; clip_ != nullptr && i < path_.size() && path_[i].code != kPathEnd; i = k) {
+        bool closed = false;
+        const std::vector<Point> points = Subpath(i, k, closed);
+        if (points.size() == 2 && PieceHoldsClip(points[0], points[1])) {
+            const p2eFixed left = (p2eFixed{clip_->left} << 16) - kClearOfClip;
+            const p2eFixed top = (p2eFixed{clip_->top} << 16) - kClearOfClip;
+            const p2eFixed right = (p2eFixed{clip_->right} << 16) + kClearOfClip;
+            const p2eFixed bottom = (p2eFixed{clip_->bottom} << 16) + kClearOfClip;
+            result_ = {{kPathMoveClosed, left, top},
+                       {kPathLineTo, right, top},
+                       {kPathLineTo, right, bottom},
+                       {kPathLineTo, left, bottom},
+                       {kPathLineTo, left, top}};
+            heldWhole = true;
+            break;
         }
-        const bool endsOnStart = path_[k - 1].x == path_[i].x && path_[k - 1].y == path_[i].y && k - 1 > i;
-        if (closedMove && endsOnStart && points.size() > 2 && Coincide(points.back(), points.front())) {
-            points.pop_back();
-        }
+    }
+    for (size_t i = 0, k = 0; !heldWhole && i < path_.size() && path_[i].code != kPathEnd; i = k) {
+        bool closed = false;
+        const std::vector<Point> points = Subpath(i, k, closed);
         if (points.size() >= 2 && !PieceClearOfClip(points)) {
             const size_t from = result_.size();
-            StrokeSubpath(points, closedMove && endsOnStart && points.size() > 2);
+            StrokeSubpath(points, closed);
             if (OutlineClearOfClip(from)) {
                 result_.resize(from);
             }
         }
-        i = k;
     }
     if (result_.empty()) {
         return nullptr;
@@ -170,6 +182,26 @@ tq_tagPATH* p2eStroke::MakeStroke(const tq_tagPATH* path, const ST_EVE_PEN* pen,
         std::memcpy(block, result_.data(), result_.size() * sizeof(tq_tagPATH));
     }
     return static_cast<tq_tagPATH*>(block);
+}
+
+std::vector<p2eStroke::Point> p2eStroke::Subpath(size_t i, size_t& end, bool& closed) const
+{
+    const bool closedMove = path_[i].code == kPathMoveClosed;
+    std::vector<Point> points{{path_[i].x, path_[i].y}};
+    size_t k = i + 1;
+    for (; path_[k].code == kPathLineTo; ++k) {
+        const Point p{path_[k].x, path_[k].y};
+        if (!Coincide(p, points.back())) {
+            points.push_back(p);
+        }
+    }
+    const bool endsOnStart = path_[k - 1].x == path_[i].x && path_[k - 1].y == path_[i].y && k - 1 > i;
+    if (closedMove && endsOnStart && points.size() > 2 && Coincide(points.back(), points.front())) {
+        points.pop_back();
+    }
+    end = k;
+    closed = closedMove && endsOnStart && points.size() > 2;
+    return points;
 }
 
 p2eStroke::Point p2eStroke::Offset(const Point& from, const Point& to) const
@@ -519,4 +551,35 @@ bool p2eStroke::OutlineClearOfClip(size_t from) const
         bottom = std::max(bottom, result_[i].y);
     }
     return BoxMisses(left, top, right, bottom, *clip_, kClearOfClip);
+}
+
+bool p2eStroke::PieceHoldsClip(const Point& a, const Point& b) const
+{
+    // The piece's stroke is convex (a rectangle, or one with half discs at its ends): it holds
+    // the clip where it holds its corners. Two pixels inside its edge allow for the outline's
+    // rounding and its flattened caps.
+    const long double dx = static_cast<long double>(b.x) - a.x, dy = static_cast<long double>(b.y) - a.y;
+    const long double length = std::hypot(dx, dy);
+    const long double reach = static_cast<long double>(half_) - kClearOfClip;
+    if (length == 0 || reach <= 0) {
+        return false;
+    }
+    const long double ux = dx / length, uy = dy / length;
+    for (const int32_t x : {clip_->left, clip_->right}) {
+        for (const int32_t y : {clip_->top, clip_->bottom}) {
+            const long double cx = x * 65536.0L - a.x, cy = y * 65536.0L - a.y;
+            const long double along = cx * ux + cy * uy;
+            const long double across = std::fabs(cy * ux - cx * uy);
+            bool held = across <= reach;
+            switch (pen_.cap) {
+                case 1: held = std::hypot(along - std::clamp<long double>(along, 0, length), across) <= reach; break;
+                case 2: held = held && along >= -reach && along <= length + reach; break;
+                default: held = held && along >= kClearOfClip && along <= length - kClearOfClip; break;
+            }
+            if (!held) {
+                return false;
+            }
+        }
+    }
+    return true;
 }

@@ -45,6 +45,12 @@ private:
     // the clip that leaving it out changes no pixel in it.
     bool PieceClearOfClip(const std::vector<Point>& points) const;
     bool OutlineClearOfClip(size_t from) const;
+    // Whether the stroke of one two-point piece holds the whole clip, so that nothing else of
+    // the stroke changes a pixel in it.
+    bool PieceHoldsClip(const Point& a, const Point& b) const;
+    // The points of the subpath starting at path_[i] (coinciding ones dropped); `end` gets
+    // the index after it and `closed` whether it is stroked closed.
+    std::vector<Point> Subpath(size_t i, size_t& end, bool& closed) const;
     void StrokeSubpath(const std::vector<Point>& points, bool closed);
     void MakeEdge(const Point& last, const Point& at, const Point& next);
     void MakeCap(bool forward, const Point& last, const Point& at);
