@@ -134,6 +134,12 @@ TEST_F(Coverage, BowTieFillsTwoTrianglesMeetingAtTheCrossing)
         EXPECT_EQ(canvas.at(17, 10), kWhite) << "right triangle";
         EXPECT_EQ(canvas.at(10, 2), 0) << "top gap";
         EXPECT_EQ(canvas.at(10, 17), 0) << "bottom gap";
+        // Half a pixel down the edges cross inside row 10: the two pixels beside the crossing
+        // hold three quarters of a pixel of a triangle each.
+        Canvas lower(20, 21);
+        Fill(lower, PathBuilder().Polygon({{0, 0.5}, {20, 20.5}, {20, 0.5}, {0, 20.5}}).Path(), 0xFFFFFFFF, rule);
+        EXPECT_NEAR(lower.at(9, 10) >> 5 & 0x3F, 63 * 0.75, 1.0) << "left of the crossing";
+        EXPECT_NEAR(lower.at(10, 10) >> 5 & 0x3F, 63 * 0.75, 1.0) << "right of the crossing";
     }
 }
 
@@ -157,6 +163,41 @@ TEST_F(Coverage, ClipsTheBoxAndCarriesCoverageFromItsLeft)
     EXPECT_EQ(sloped.at(2, 5), kWhite);
     EXPECT_EQ(sloped.at(9, 9), kWhite);
     EXPECT_EQ(sloped.at(20, 5), 0);
+}
+
+// Edges wholly left of the box bring only their winding; where they start or end inside a
+// row, that row is covered only where their winding holds. Each figure's lower (upper) side
+// in the box is level at 10.375 (9.625), its right side beyond the box, so that no edge
+// stands in it: the winding from the left alone decides (there a short edge starts or ends at
+// another height than the long one, by 1/8 pixel). In the last the left side turns back at 10.5, two
+// edges starting at one height, and the winding holds.
+TEST_F(Coverage, WindingFromLeftOfTheBoxCountsOnlyWhereItHolds)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, double>> polygon;
+        int row;
+        double coverage;
+    };
+    const Case cases[] = {
+        {"ends inside the row", {{-20, 0}, {30, -1}, {30, 10.375}, {-15, 10.375}, {-20, 10.5}}, 10, 0.375},
+        {"starts inside the row", {{-20, 20}, {30, 21}, {30, 9.625}, {-15, 9.625}, {-20, 9.5}}, 9, 0.375},
+        {"turns back at one height",
+         {{-30, 0}, {30, -1}, {30, 25}, {-20, 25}, {-20, 10.5}, {-25, 11.5}, {-30, 11.5}},
+         10,
+         1.0},
+    };
+    for (const Case& c : cases) {
+        for (uint8_t rule : {kRuleNonZero, kRuleEvenOdd}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", rule " << int{rule});
+            Canvas canvas(20, 20);
+            Fill(canvas, PathBuilder().Polygon(c.polygon).Path(), 0xFFFFFFFF, rule);
+            for (int x : {0, 7, 19}) {
+                EXPECT_NEAR(canvas.at(x, c.row) >> 5 & 0x3F, 63 * c.coverage, 1.0) << "column " << x;
+                EXPECT_EQ(canvas.at(x, c.row - 1 + 2 * (c.row == 10 ? 0 : 1)), kWhite) << "column " << x;
+            }
+        }
+    }
 }
 
 // A sample line crossing an edge at x = start + 0.5 - 2^-54 raw units (49 units down an edge
