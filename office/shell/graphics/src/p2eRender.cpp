@@ -213,6 +213,7 @@ bool p2eRender::KeepOrder(const RowEdge& left, const RowEdge& right, p2eFixed y0
 bool p2eRender::FullRowStep(p2eFixed y0, p2eFixed y1)
 {
     const p2eFixed boxLeft = static_cast<p2eFixed>(info_->left) << 16;
+    const p2eFixed boxRight = static_cast<p2eFixed>(info_->right) << 16;
     rowEdges_.clear();
     windingSteps_.clear();
     int winding = 0;
@@ -222,10 +223,29 @@ bool p2eRender::FullRowStep(p2eFixed y0, p2eFixed y1)
         if (e.topY == e.bottomY) {
             continue;  // level: it bounds no span
         }
-        if (e.maxX <= boxLeft) {
-            // Wholly left of the box it only brings its winding, which may change inside the
-            // row where such an edge starts or ends, if the changes at one height cancel (the
-            // two edges of a corner of a figure left of the box).
+        // The edge's stretch of the row: where it enters and leaves it, its extent across it.
+        const p2eFixed from = std::max(e.topY, y0), to = std::min(e.bottomY, y1);
+        RowEdge row{index, 0, 0, e.minX, e.maxX, false};
+        if (e.maxX > boxLeft) {
+            row.top = XAt(index, from, true);
+            row.bottom = XAt(index, to, false);
+            row.lo = std::min(row.top, row.bottom);
+            row.hi = std::max(row.top, row.bottom);
+            for (int k = cursor_[static_cast<size_t>(index)] + 1; k + 1 < e.pointCount && e.points[k].y < to; ++k) {
+                if (e.points[k].y > from) {
+                    row.bends = true;
+                    row.lo = std::min(row.lo, e.points[k].x);
+                    row.hi = std::max(row.hi, e.points[k].x);
+                }
+            }
+        }
+        if (row.lo >= boxRight) {
+            continue;  // right of the box in this row: nothing of it reaches the box
+        }
+        if (row.hi <= boxLeft) {
+            // Left of the box in this row it only brings its winding, which may change inside
+            // the row where such an edge starts or ends, if the changes at one height cancel
+            // (the two edges of a corner of a figure left of the box).
             if (e.topY <= y0) {
                 winding += sign;
             } else {
@@ -238,16 +258,6 @@ bool p2eRender::FullRowStep(p2eFixed y0, p2eFixed y1)
         }
         if (e.topY > y0 || e.bottomY < y1) {
             return false;
-        }
-        RowEdge row{index, XAt(index, y0, true), XAt(index, y1, false), 0, 0, false};
-        row.lo = std::min(row.top, row.bottom);
-        row.hi = std::max(row.top, row.bottom);
-        for (int k = cursor_[static_cast<size_t>(index)] + 1; k + 1 < e.pointCount && e.points[k].y < y1; ++k) {
-            if (e.points[k].y > y0) {
-                row.bends = true;
-                row.lo = std::min(row.lo, e.points[k].x);
-                row.hi = std::max(row.hi, e.points[k].x);
-            }
         }
         rowEdges_.push_back(row);
     }

@@ -422,8 +422,21 @@ void p2eStroke::MakeDashPath(const _ST_P2E_PATH_DASH* dash)
             const p2eFixed sx = path_[s - 1].x, sy = path_[s - 1].y;
             const p2eFixed ex = path_[s].x, ey = path_[s].y;
             const p2eFixed length = Length(ex - sx, ey - sy);
+            const auto [nearFrom, nearTo] = StretchNearClip(path_[s - 1], path_[s], length);
             p2eFixed left = length;
             while (left > rest) {
+                // In a gap, whole periods wholly before or after the stretch whose pieces can
+                // reach the clip are passed over: a period brings the pattern back to where
+                // it was, and those pieces would be left out.
+                const p2eFixed passed = length - left;
+                if (!drawn && passed < nearFrom) {
+                    left -= (nearFrom - passed) / period * period;
+                } else if (!drawn && passed > nearTo) {
+                    left -= (left - rest) / period * period;
+                }
+                if (left <= rest) {
+                    break;
+                }
                 // Each boundary placed from the segment's start by how far along it lies: stepped
                 // from the last one by a 16.16 fraction, the truncations add up along the segment.
                 left -= rest;
@@ -454,6 +467,26 @@ void p2eStroke::MakeDashPath(const _ST_P2E_PATH_DASH* dash)
     }
     kept.push_back({kPathEnd, 0, 0});
     path_ = std::move(kept);
+}
+
+std::pair<p2eFixed, p2eFixed> p2eStroke::StretchNearClip(const tq_tagPATH& from, const tq_tagPATH& to,
+                                                         p2eFixed length) const
+{
+    if (clip_ == nullptr) {
+        return {0, length};
+    }
+    // Where the segment runs within the clip grown by a piece's reach (as PieceClearOfClip),
+    // widened by a raw unit either way for the rounding.
+    const long double reach = 2.0L * half_ + kClearOfClip;
+    const long double box[4] = {clip_->left * 65536.0L - reach, clip_->top * 65536.0L - reach,
+                                clip_->right * 65536.0L + reach, clip_->bottom * 65536.0L + reach};
+    long double t0 = 0, t1 = 1;
+    if (!SegmentInBox(from.x, from.y, static_cast<long double>(to.x) - from.x, static_cast<long double>(to.y) - from.y,
+                      box, t0, t1)) {
+        return {length, length};  // none of it: every period may be passed over
+    }
+    const auto at = [length](long double t) { return static_cast<p2eFixed>(t * static_cast<long double>(length)); };
+    return {std::max<p2eFixed>(at(t0) - 1, 0), std::min<p2eFixed>(at(t1) + 1, length)};
 }
 
 void p2eStroke::CutToReach(const long double reach[4])
@@ -529,13 +562,40 @@ void p2eStroke::CutToReach(const long double reach[4])
 
 bool p2eStroke::PieceClearOfClip(const std::vector<Point>& points) const
 {
-    // Only a piece without joins has a known reach: its caps', within twice the half width.
+    // Only a piece without joins has a known reach: its stroke lies within half the width of
+    // its segment, or half the diagonal with square caps.
     if (clip_ == nullptr || points.size() != 2) {
         return false;
     }
     const auto [left, right] = std::minmax(points[0].x, points[1].x);
     const auto [top, bottom] = std::minmax(points[0].y, points[1].y);
-    return BoxMisses(left, top, right, bottom, *clip_, 2 * half_ + kClearOfClip);
+    if (BoxMisses(left, top, right, bottom, *clip_, 2 * half_ + kClearOfClip)) {
+        return true;
+    }
+    const long double reach = half_ * (pen_.cap == 2 ? std::sqrt(2.0L) : 1.0L) + kClearOfClip;
+    return SegmentToBox(points[0], points[1], *clip_) > reach;
+}
+
+long double p2eStroke::SegmentToBox(const Point& a, const Point& b, const tq_tagRECT& box)
+{
+    const long double edges[4] = {box.left * 65536.0L, box.top * 65536.0L, box.right * 65536.0L, box.bottom * 65536.0L};
+    const long double dx = static_cast<long double>(b.x) - a.x, dy = static_cast<long double>(b.y) - a.y;
+    long double t0 = 0, t1 = 1;
+    if (SegmentInBox(a.x, a.y, dx, dy, edges, t0, t1)) {
+        return 0;
+    }
+    // Apart, the nearest points are an end of the segment and the box, or a corner and the
+    // segment.
+    const auto toBox = [&](long double x, long double y) {
+        return std::hypot(std::max({edges[0] - x, x - edges[2], 0.0L}), std::max({edges[1] - y, y - edges[3], 0.0L}));
+    };
+    const long double squared = dx * dx + dy * dy;
+    const auto toSegment = [&](long double x, long double y) {
+        const long double t = squared == 0 ? 0 : std::clamp(((x - a.x) * dx + (y - a.y) * dy) / squared, 0.0L, 1.0L);
+        return std::hypot(x - (a.x + t * dx), y - (a.y + t * dy));
+    };
+    return std::min({toBox(a.x, a.y), toBox(b.x, b.y), toSegment(edges[0], edges[1]), toSegment(edges[2], edges[1]),
+                     toSegment(edges[0], edges[3]), toSegment(edges[2], edges[3])});
 }
 
 bool p2eStroke::OutlineClearOfClip(size_t from) const

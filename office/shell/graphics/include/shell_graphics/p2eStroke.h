@@ -3,6 +3,7 @@
 // joins and caps; curved joins and caps flattened to 1/16 pixel.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "common/tqRect.h"
@@ -38,12 +39,17 @@ private:
     };
     void MakeDash();
     void MakeDashPath(const _ST_P2E_PATH_DASH* dash);
+    // The stretch of a segment, as distances along it in raw units, whose dash pieces can
+    // reach the clip: all of it without a clip.
+    std::pair<p2eFixed, p2eFixed> StretchNearClip(const tq_tagPATH& from, const tq_tagPATH& to, p2eFixed length) const;
     // Cuts every subpath to the box `reach` (16.16), in floating point; the pieces are open
     // and carry how far along their subpath they start, for the dash pattern.
     void CutToReach(const long double reach[4]);
     // Whether a piece's outline, or the outline from result_[from] on, stays so far clear of
     // the clip that leaving it out changes no pixel in it.
     bool PieceClearOfClip(const std::vector<Point>& points) const;
+    // The distance from the segment a-b to the box (pixels), in raw units.
+    static long double SegmentToBox(const Point& a, const Point& b, const tq_tagRECT& box);
     bool OutlineClearOfClip(size_t from) const;
     // Whether the stroke of one two-point piece holds the whole clip, so that nothing else of
     // the stroke changes a pixel in it.
