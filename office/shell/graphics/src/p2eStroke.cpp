@@ -485,8 +485,37 @@ std::pair<p2eFixed, p2eFixed> p2eStroke::StretchNearClip(const tq_tagPATH& from,
                       box, t0, t1)) {
         return {length, length};  // none of it: every period may be passed over
     }
-    const auto at = [length](long double t) { return static_cast<p2eFixed>(t * static_cast<long double>(length)); };
-    return {std::max<p2eFixed>(at(t0) - 1, 0), std::min<p2eFixed>(at(t1) + 1, length)};
+    // And where its pieces' strokes, reaching along it no further than their caps, meet the
+    // clip's extent along it.
+    const auto [first, last] = ClipAlong(from, to);
+    const long double capReach = (pen_.cap == 0 ? 0.0L : half_) + kClearOfClip;
+    const long double total = static_cast<long double>(length);
+    const long double lo = std::max(t0 * total, first - capReach), hi = std::min(t1 * total, last + capReach);
+    if (lo > hi) {
+        return {length, length};
+    }
+    const auto at = [](long double v) { return static_cast<p2eFixed>(v); };
+    return {std::max<p2eFixed>(at(lo) - 1, 0), std::min<p2eFixed>(at(hi) + 1, length)};
+}
+
+std::pair<long double, long double> p2eStroke::ClipAlong(const tq_tagPATH& from, const tq_tagPATH& to) const
+{
+    const long double dx = static_cast<long double>(to.x) - from.x, dy = static_cast<long double>(to.y) - from.y;
+    const long double length = std::hypot(dx, dy);
+    if (length == 0) {
+        return {-kCutBound * 4, kCutBound * 4};
+    }
+    long double first = 0, last = 0;
+    bool any = false;
+    for (const int32_t x : {clip_->left, clip_->right}) {
+        for (const int32_t y : {clip_->top, clip_->bottom}) {
+            const long double along = ((x * 65536.0L - from.x) * dx + (y * 65536.0L - from.y) * dy) / length;
+            first = any ? std::min(first, along) : along;
+            last = any ? std::max(last, along) : along;
+            any = true;
+        }
+    }
+    return {first, last};
 }
 
 void p2eStroke::CutToReach(const long double reach[4])
@@ -573,7 +602,16 @@ bool p2eStroke::PieceClearOfClip(const std::vector<Point>& points) const
         return true;
     }
     const long double reach = half_ * (pen_.cap == 2 ? std::sqrt(2.0L) : 1.0L) + kClearOfClip;
-    return SegmentToBox(points[0], points[1], *clip_) > reach;
+    if (SegmentToBox(points[0], points[1], *clip_) > reach) {
+        return true;
+    }
+    // Along the piece its stroke reaches no further than its caps: a clip wholly before or
+    // beyond that is clear of it (the thin strips of a wide butt-capped pen's short dashes).
+    const tq_tagPATH a{kPathLineTo, points[0].x, points[0].y}, b{kPathLineTo, points[1].x, points[1].y};
+    const auto [first, last] = ClipAlong(a, b);
+    const long double capReach = (pen_.cap == 0 ? 0.0L : half_) + kClearOfClip;
+    const long double length = std::hypot(static_cast<long double>(b.x) - a.x, static_cast<long double>(b.y) - a.y);
+    return last < -capReach || first > length + capReach;
 }
 
 long double p2eStroke::SegmentToBox(const Point& a, const Point& b, const tq_tagRECT& box)

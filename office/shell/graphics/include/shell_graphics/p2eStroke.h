@@ -42,6 +42,9 @@ private:
     // The stretch of a segment, as distances along it in raw units, whose dash pieces can
     // reach the clip: all of it without a clip.
     std::pair<p2eFixed, p2eFixed> StretchNearClip(const tq_tagPATH& from, const tq_tagPATH& to, p2eFixed length) const;
+    // The extent of the clip's corners along the line from `from` to `to`, in raw units from
+    // `from`.
+    std::pair<long double, long double> ClipAlong(const tq_tagPATH& from, const tq_tagPATH& to) const;
     // Cuts every subpath to the box `reach` (16.16), in floating point; the pieces are open
     // and carry how far along their subpath they start, for the dash pattern.
     void CutToReach(const long double reach[4]);
