@@ -8,7 +8,12 @@
 
 namespace {
 
-p2eFixed Dot(p2eFixed ax, p2eFixed ay, p2eFixed bx, p2eFixed by) { return p2eMul(ax, bx) + p2eMul(ay, by); }
+// In 128 bits: the vectors of a far inner miter (a near reversal under a wide pen) take the
+// products and their sum beyond 64 bits. The same value as two 16.16 products wherever those fit.
+__int128 Dot(p2eFixed ax, p2eFixed ay, p2eFixed bx, p2eFixed by)
+{
+    return (static_cast<__int128>(ax) * bx >> 16) + (static_cast<__int128>(ay) * by >> 16);
+}
 
 p2eFixed Length(p2eFixed dx, p2eFixed dy) { return p2emSqrt(p2eMul(dx, dx) + p2eMul(dy, dy)); }
 
@@ -277,7 +282,7 @@ void p2eStroke::MakeEdge(const Point& last, const Point& at, const Point& next)
     const Point dl1 = Offset(at, next);
     const p2eFixed cross = p2eMul(d0.y, d1.x) - p2eMul(d1.y, d0.x);
     Point dm{(dl0.x + dl1.x) / 2, (dl0.y + dl1.y) / 2};
-    const p2eFixed r2 = Dot(dm.x, dm.y, dm.x, dm.y);
+    const auto r2 = static_cast<p2eFixed>(Dot(dm.x, dm.y, dm.x, dm.y));  // dm is at most the half width
     const p2eFixed h2 = p2eMul(half_, half_);
     uint32_t join = pen_.join;
     const __int128 limit = pen_.miterLimit;
