@@ -445,6 +445,15 @@ void p2eStroke::MakeDashPath(const _ST_P2E_PATH_DASH* dash)
                 // Each boundary placed from the segment's start by how far along it lies: stepped
                 // from the last one by a 16.16 fraction, the truncations add up along the segment.
                 left -= rest;
+                // A dash followed by a gap of nothing inside the segment runs on into the next:
+                // the strokes of two abutting pieces on one line are the stroke of their union,
+                // whatever the cap (one-pixel dashes with no gap of a very wide pen are one).
+                const int gap = (entry + 1) % dash->count;
+                if (drawn && dash->entries[gap] == 0 && left > 0) {
+                    entry = (gap + 1) % dash->count;
+                    rest = dash->entries[entry];
+                    continue;
+                }
                 const __int128 done = length - left;
                 const auto at = [&](p2eFixed from, p2eFixed to) {
                     return from + static_cast<p2eFixed>((to - from) * done / length);

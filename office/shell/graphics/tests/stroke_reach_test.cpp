@@ -132,6 +132,27 @@ TEST_F(StrokeReach, APieceHoldingTheClipPaintsWhatTheWholeStrokePaints)
     }
 }
 
+// Dashes with gaps of nothing run on into each other within a segment: each cap draws as the
+// solid pen does (within a step of coverage), a bent line keeps its join, and real gaps stay.
+TEST_F(StrokeReach, DashesWithoutGapsDrawAsTheSolidPen)
+{
+    const std::vector<tq_tagPATH> path = PathBuilder().Move(3.5, 10.25, true).Line(50.5, 30.75).Line(12, 40).Path();
+    for (const uint32_t cap : {0u, 1u, 2u}) {
+        SCOPED_TRACE(::testing::Message() << "cap " << cap);
+        const std::vector<uint16_t> solid = Drawn(path, PenOf({"", 5, cap, 0, 0x40000, 0, 0, 0, 0}, 0xFFFFFFFF));
+        for (const int32_t style : {1, 3}) {
+            const std::vector<uint16_t> dashed =
+                Drawn(path, PenOf({"", 5, cap, 0, 0x40000, style, 1, 0, 0}, 0xFFFFFFFF));
+            int worst = 0;
+            for (size_t i = 0; i < solid.size(); ++i) {
+                worst = std::max(worst, std::abs((solid[i] >> 5 & 0x3F) - (dashed[i] >> 5 & 0x3F)));
+            }
+            EXPECT_LE(worst, 1) << "style " << style;
+        }
+        EXPECT_NE(Drawn(path, PenOf({"", 5, cap, 0, 0x40000, 1, 3, 2, 0}, 0xFFFFFFFF)), solid) << "gaps of 2";
+    }
+}
+
 // A path beyond the range against the same line within it: horizontal, sloped, dashed (the
 // far start a whole number of periods back, so the pattern meets the buffer in the same
 // phase), and a closed triangle whose only corner in the buffer is its start, which stays a
