@@ -164,12 +164,14 @@ void p2eRender::AddEdgeInRow(int index, int sign, p2eFixed y0, p2eFixed y1)
     }
 }
 
-p2eFixed p2eRender::XAt(int index, p2eFixed y, bool rightEnd) const
+p2eFixed p2eRender::XAt(int index, p2eFixed y, bool rightEnd, int& segment) const
 {
     const _ST_P2E_EDGE& e = edges_[index];
     const int last = e.pointCount - 2;
-    int k = cursor_[static_cast<size_t>(index)];
-    // The segment holding y: the first reaching it, or the last starting at or above it.
+    // The segment holding y: the first reaching it, or the last starting at or above it. The
+    // points run down the edge, so the walk goes on from where the last call for a y above
+    // this one stopped.
+    int& k = segment;
     while (k < last && (rightEnd ? e.points[k + 1].y <= y : e.points[k + 1].y < y)) {
         ++k;
     }
@@ -200,9 +202,11 @@ bool p2eRender::KeepOrder(const RowEdge& left, const RowEdge& right, p2eFixed y0
             continue;
         }
         const _ST_P2E_EDGE& e = edges_[bent->index];
+        int leftSegment = cursor_[static_cast<size_t>(left.index)];
+        int rightSegment = cursor_[static_cast<size_t>(right.index)];
         for (int k = cursor_[static_cast<size_t>(bent->index)] + 1; k + 1 < e.pointCount && e.points[k].y < y1; ++k) {
             const p2eFixed y = e.points[k].y;
-            if (y > y0 && XAt(left.index, y, true) > XAt(right.index, y, false)) {
+            if (y > y0 && XAt(left.index, y, true, leftSegment) > XAt(right.index, y, false, rightSegment)) {
                 return false;
             }
         }
@@ -227,8 +231,9 @@ bool p2eRender::FullRowStep(p2eFixed y0, p2eFixed y1)
         const p2eFixed from = std::max(e.topY, y0), to = std::min(e.bottomY, y1);
         RowEdge row{index, 0, 0, e.minX, e.maxX, false};
         if (e.maxX > boxLeft) {
-            row.top = XAt(index, from, true);
-            row.bottom = XAt(index, to, false);
+            int segment = cursor_[static_cast<size_t>(index)];
+            row.top = XAt(index, from, true, segment);
+            row.bottom = XAt(index, to, false, segment);
             row.lo = std::min(row.top, row.bottom);
             row.hi = std::max(row.top, row.bottom);
             for (int k = cursor_[static_cast<size_t>(index)] + 1; k + 1 < e.pointCount && e.points[k].y < to; ++k) {

@@ -3,6 +3,7 @@
 // clipping against the box and the carry from left of it, and figures that are dropped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "../../common/tests/heap_blocks_fixture.h"
@@ -196,6 +197,48 @@ TEST_F(Coverage, WindingFromLeftOfTheBoxCountsOnlyWhereItHolds)
                 EXPECT_NEAR(canvas.at(x, c.row) >> 5 & 0x3F, 63 * c.coverage, 1.0) << "column " << x;
                 EXPECT_EQ(canvas.at(x, c.row - 1 + 2 * (c.row == 10 ? 0 : 1)), kWhite) << "column " << x;
             }
+        }
+    }
+}
+
+// Two edges bent at every raw unit down one row (each a zigzag one raw unit wide, at 5 and at
+// 10 pixels) that turn parallel across to 10.5 and 15.5 in the row's last sixteenth, so that
+// their extents overlap and every corner counts: whether they keep their order is decided by
+// walking both down the row once, not by searching each edge anew at each of the other's
+// corners (61,440 corners each: the search takes a minute under the sanitizers).
+TEST_F(Coverage, EdgesBentAtEveryUnitOfARowKeepTheirOrderCheaply)
+{
+    constexpr int kCorners = 61440;
+    constexpr double kUnit = 1 / 65536.0;
+    std::vector<std::pair<double, double>> outline;
+    for (int i = 0; i <= kCorners; ++i) {
+        outline.push_back({5 + (i % 2) * kUnit, 10 + i * kUnit});
+    }
+    outline.push_back({10.5, 11});
+    outline.push_back({15.5, 11});
+    for (int i = kCorners; i >= 0; --i) {
+        outline.push_back({10 + (i % 2) * kUnit, 10 + i * kUnit});
+    }
+    // The share of a column between the two: above the turn from 5 to 10, below it from the
+    // sloped left side to 5 pixels right of it.
+    const auto coverageOf = [](int column) {
+        constexpr int kSteps = 256;
+        double sum = 0;
+        for (int j = 0; j < kSteps; ++j) {
+            const double y = (j + 0.5) / kSteps;
+            const double left = y < 15 / 16.0 ? 5 : 5 + 5.5 * (y - 15 / 16.0) * 16;
+            sum += std::clamp(left + 5, 1.0 * column, column + 1.0) - std::clamp(left, 1.0 * column, column + 1.0);
+        }
+        return sum / kSteps;
+    };
+    for (uint8_t rule : {kRuleNonZero, kRuleEvenOdd}) {
+        SCOPED_TRACE(::testing::Message() << "rule " << int{rule});
+        Canvas canvas(20, 20);
+        Fill(canvas, PathBuilder().Polygon(outline).Path(), 0xFFFFFFFF, rule);
+        for (int column = 0; column < 20; ++column) {
+            EXPECT_NEAR(canvas.at(column, 10) >> 5 & 0x3F, 63 * coverageOf(column), 1.0) << "column " << column;
+            EXPECT_EQ(canvas.at(column, 9), 0) << "column " << column;
+            EXPECT_EQ(canvas.at(column, 11), 0) << "column " << column;
         }
     }
 }

@@ -53,8 +53,10 @@ private:
         bool bends;
     };
     // x of an active edge at y inside the row (exact, as the cells take it); where the edge
-    // runs level at y, the left or the right end of that run.
-    p2eFixed XAt(int index, p2eFixed y, bool rightEnd) const;
+    // runs level at y, the left or the right end of that run. `segment` is where the search
+    // starts (the edge's cursor, or where the call for a y above this one ended), and gets
+    // the segment found.
+    p2eFixed XAt(int index, p2eFixed y, bool rightEnd, int& segment) const;
     // Whether two edges of a full row, `left` left of `right` where they enter it, keep that
     // order all the way down.
     bool KeepOrder(const RowEdge& left, const RowEdge& right, p2eFixed y0, p2eFixed y1) const;
