@@ -114,6 +114,8 @@ TEST_F(StrokeReach, APieceHoldingTheClipPaintsWhatTheWholeStrokePaints)
         {"butt, over the clip", 0, 90, -230, true},
         {"butt, a gap at its side", 0, 90, -217, false},
         {"butt, a piece ending in it", 0, 90, -200, false},
+        {"butt, starting a pixel before its side", 0, 90, -219, false},
+        {"butt, ending a pixel beyond its side", 0, 90, -235, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
