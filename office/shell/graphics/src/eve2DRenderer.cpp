@@ -648,13 +648,36 @@ int eve2DRenderer::RenderDotCircle(eveIGraphicContext* gc, const tq_tagPATH* pat
     const tq_tagRECT clip = target.Exclusive();
     const uint32_t color = gc->GetPen()->color;
     tq_tagRECT box{};
+    // Every dot is the same circle moved: its points once, round the origin, and their extent.
+    tq_tagPATH round[kCirclePoints + 1];
+    MakeCirclePath(0, 0, c / 2, round);
+    p2eFixed left = 0, top = 0, right = 0, bottom = 0;
+    for (int k = 0; k < kCirclePoints; ++k) {
+        left = std::min(left, round[k].x);
+        right = std::max(right, round[k].x);
+        top = std::min(top, round[k].y);
+        bottom = std::max(bottom, round[k].y);
+    }
     for (p2eFixed i = 0; i < (n >= 2 ? n : 1); ++i) {
         const p2eFixed offset = n >= 2 ? d * i / (n - 1) : 0;
-        tq_tagPATH dot[kCirclePoints + 1];
-        MakeCirclePath(s.x + (alongX ? offset : 0), s.y + (alongX ? 0 : offset), c / 2, dot);
-        p2eVector vector;
-        vector.MakeFillVector(dot, 1, kRuleNonZero);
-        vector.Render(target.pixels, target.width, color, &clip, &lastOutput_);
+        const p2eFixed cx = s.x + (alongX ? offset : 0), cy = s.y + (alongX ? 0 : offset);
+        const tq_tagRECT extent = p2eVector::PixelBox(cx + left, cy + top, cx + right, cy + bottom);
+        // (Of a figure whole pixels wide and within the fill's range, which the fill would take.)
+        const bool whole = c >= 2 * kP2eOne && WithinLimit(cx + left, kP2eCoordinateLimit) &&
+                           WithinLimit(cx + right, kP2eCoordinateLimit) && WithinLimit(cy + top, kP2eCoordinateLimit) &&
+                           WithinLimit(cy + bottom, kP2eCoordinateLimit);
+        if (whole && (extent.right <= clip.left || extent.left >= clip.right || extent.bottom <= clip.top ||
+                      extent.top >= clip.bottom)) {
+            lastOutput_ = extent;  // a dot wholly outside the clip paints nothing
+        } else {
+            tq_tagPATH dot[kCirclePoints + 1];
+            for (int k = 0; k <= kCirclePoints; ++k) {
+                dot[k] = {round[k].code, round[k].x + cx, round[k].y + cy};
+            }
+            p2eVector vector;
+            vector.MakeFillVector(dot, 1, kRuleNonZero);
+            vector.Render(target.pixels, target.width, color, &clip, &lastOutput_);
+        }
         box = i == 0 ? lastOutput_ : Union(box, lastOutput_);
     }
     lastOutput_ = box;

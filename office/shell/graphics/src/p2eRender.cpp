@@ -12,6 +12,17 @@ constexpr p2eFixed kSampleBand = 65536 / 16;
 
 using Int128 = __int128;
 
+// a * b / c truncated, exact: in 64 bits where the product fits them (the usual case, and
+// several times faster than the 128-bit division), else in 128.
+int64_t MulDiv(int64_t a, int64_t b, int64_t c)
+{
+    constexpr int64_t kSmall = int64_t{1} << 31;
+    if (a > -kSmall && a < kSmall && b > -kSmall && b < kSmall) {
+        return a * b / c;
+    }
+    return static_cast<int64_t>(Int128(a) * b / c);
+}
+
 // Floor and ceiling of a 16.16 number as whole pixels.
 int64_t FloorPx(p2eFixed v) { return v >> 16; }
 
@@ -116,31 +127,16 @@ int64_t p2eRender::ScanStep()
         ++next_;
     }
     carry_ = 0;
-    if (info_->rule != kRuleSum) {
+    if (info_->rule != kRuleSum && !FullRowStep(y0, y1)) {
         RuleStep(y0, y1);
     }
     size_t kept = 0;
     for (int index : active_) {
         const _ST_P2E_EDGE& e = edges_[index];
-        const int sign = e.downward != 0 ? 1 : -1;
-        int& s = cursor_[static_cast<size_t>(index)];
-        for (int k = s; k + 1 < e.pointCount && e.points[k].y < y1; ++k) {
-            const _ST_P2E_POINT& a = e.points[k];
-            const _ST_P2E_POINT& b = e.points[k + 1];
-            const p2eFixed yA = std::max(a.y, y0);
-            const p2eFixed yB = std::min(b.y, y1);
-            if (yA >= yB) {
-                continue;
-            }
-            if (info_->rule != kRuleSum) {
-                continue;  // RuleStep has taken the row
-            }
-            const Int128 dx = Int128(b.x) - a.x;
-            const Int128 dy = Int128(b.y) - a.y;
-            const auto xA = static_cast<p2eFixed>(a.x + dx * (yA - a.y) / dy);
-            const auto xB = static_cast<p2eFixed>(a.x + dx * (yB - a.y) / dy);
-            AddPiece(xA, yA, xB, yB, sign);
+        if (info_->rule == kRuleSum) {
+            AddEdgeInRow(index, e.downward != 0 ? 1 : -1, y0, y1);
         }
+        int& s = cursor_[static_cast<size_t>(index)];
         while (s + 1 < e.pointCount && e.points[s + 1].y <= y1) {
             ++s;
         }
@@ -150,6 +146,168 @@ int64_t p2eRender::ScanStep()
     }
     active_.resize(kept);
     return carry_;
+}
+
+void p2eRender::AddEdgeInRow(int index, int sign, p2eFixed y0, p2eFixed y1)
+{
+    const _ST_P2E_EDGE& e = edges_[index];
+    for (int k = cursor_[static_cast<size_t>(index)]; k + 1 < e.pointCount && e.points[k].y < y1; ++k) {
+        const _ST_P2E_POINT& a = e.points[k];
+        const _ST_P2E_POINT& b = e.points[k + 1];
+        const p2eFixed yA = std::max(a.y, y0);
+        const p2eFixed yB = std::min(b.y, y1);
+        if (yA >= yB) {
+            continue;
+        }
+        AddPiece(a.x + MulDiv(b.x - a.x, yA - a.y, b.y - a.y), yA, a.x + MulDiv(b.x - a.x, yB - a.y, b.y - a.y), yB,
+                 sign);
+    }
+}
+
+p2eFixed p2eRender::XAt(int index, p2eFixed y, bool rightEnd, int& segment) const
+{
+    const _ST_P2E_EDGE& e = edges_[index];
+    const int last = e.pointCount - 2;
+    // The segment holding y: the first reaching it, or the last starting at or above it. The
+    // points run down the edge, so the walk goes on from where the last call for a y above
+    // this one stopped.
+    int& k = segment;
+    while (k < last && (rightEnd ? e.points[k + 1].y <= y : e.points[k + 1].y < y)) {
+        ++k;
+    }
+    const _ST_P2E_POINT& a = e.points[k];
+    const _ST_P2E_POINT& b = e.points[k + 1];
+    if (b.y <= y) {
+        return b.x;
+    }
+    if (a.y >= y) {
+        return a.x;
+    }
+    return a.x + MulDiv(b.x - a.x, y - a.y, b.y - a.y);
+}
+
+bool p2eRender::KeepOrder(const RowEdge& left, const RowEdge& right, p2eFixed y0, p2eFixed y1) const
+{
+    if (left.bottom > right.bottom) {
+        return false;
+    }
+    // Two straight pieces in the same order where they enter and leave do not cross; nor do
+    // two whose extents across the row stand apart.
+    if ((!left.bends && !right.bends) || left.hi <= right.lo) {
+        return true;
+    }
+    // Their distance runs straight between the corners of either: those decide.
+    for (const RowEdge* bent : {&left, &right}) {
+        if (!bent->bends) {
+            continue;
+        }
+        const _ST_P2E_EDGE& e = edges_[bent->index];
+        int leftSegment = cursor_[static_cast<size_t>(left.index)];
+        int rightSegment = cursor_[static_cast<size_t>(right.index)];
+        for (int k = cursor_[static_cast<size_t>(bent->index)] + 1; k + 1 < e.pointCount && e.points[k].y < y1; ++k) {
+            const p2eFixed y = e.points[k].y;
+            if (y > y0 && XAt(left.index, y, true, leftSegment) > XAt(right.index, y, false, rightSegment)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool p2eRender::FullRowStep(p2eFixed y0, p2eFixed y1)
+{
+    const p2eFixed boxLeft = static_cast<p2eFixed>(info_->left) << 16;
+    const p2eFixed boxRight = static_cast<p2eFixed>(info_->right) << 16;
+    rowEdges_.clear();
+    windingSteps_.clear();
+    int winding = 0;
+    for (int index : active_) {
+        const _ST_P2E_EDGE& e = edges_[index];
+        const int sign = e.downward != 0 ? 1 : -1;
+        if (e.topY == e.bottomY) {
+            continue;  // level: it bounds no span
+        }
+        // The edge's stretch of the row: where it enters and leaves it, its extent across it.
+        const p2eFixed from = std::max(e.topY, y0), to = std::min(e.bottomY, y1);
+        RowEdge row{index, 0, 0, e.minX, e.maxX, false};
+        if (e.maxX > boxLeft) {
+            int segment = cursor_[static_cast<size_t>(index)];
+            row.top = XAt(index, from, true, segment);
+            row.bottom = XAt(index, to, false, segment);
+            row.lo = std::min(row.top, row.bottom);
+            row.hi = std::max(row.top, row.bottom);
+            for (int k = cursor_[static_cast<size_t>(index)] + 1; k + 1 < e.pointCount && e.points[k].y < to; ++k) {
+                if (e.points[k].y > from) {
+                    row.bends = true;
+                    row.lo = std::min(row.lo, e.points[k].x);
+                    row.hi = std::max(row.hi, e.points[k].x);
+                }
+            }
+        }
+        if (row.lo >= boxRight) {
+            continue;  // right of the box in this row: nothing of it reaches the box
+        }
+        if (row.hi <= boxLeft) {
+            // Left of the box in this row it only brings its winding, which may change inside
+            // the row where such an edge starts or ends, if the changes at one height cancel
+            // (the two edges of a corner of a figure left of the box).
+            if (e.topY <= y0) {
+                winding += sign;
+            } else {
+                windingSteps_.push_back({e.topY, sign});
+            }
+            if (e.bottomY < y1) {
+                windingSteps_.push_back({e.bottomY, -sign});
+            }
+            continue;
+        }
+        if (e.topY > y0 || e.bottomY < y1) {
+            return false;
+        }
+        rowEdges_.push_back(row);
+    }
+    if (!windingSteps_.empty()) {
+        std::sort(windingSteps_.begin(), windingSteps_.end(),
+                  [](const WindingStep& a, const WindingStep& b) { return a.y < b.y; });
+        int change = 0;
+        for (size_t i = 0; i < windingSteps_.size(); ++i) {
+            change += windingSteps_[i].change;
+            const bool heightEnds = i + 1 == windingSteps_.size() || windingSteps_[i + 1].y != windingSteps_[i].y;
+            if (heightEnds && change != 0) {
+                return false;
+            }
+        }
+    }
+    SortMostlySorted(rowEdges_.data(), rowEdges_.data() + rowEdges_.size(), [](const RowEdge& a, const RowEdge& b) {
+        return a.top != b.top ? a.top < b.top : a.bottom < b.bottom;
+    });
+    for (size_t i = 1; i < rowEdges_.size(); ++i) {
+        if (!KeepOrder(rowEdges_[i - 1], rowEdges_[i], y0, y1)) {
+            return false;
+        }
+    }
+    // The same edges bound the rule's spans all the way down: each span edge adds its exact
+    // area, entering as a plain edge covering what lies right of it, leaving as one taking it.
+    const bool evenOdd = info_->rule == kRuleEvenOdd;
+    const auto inside = [evenOdd](int w) { return evenOdd ? (w & 1) != 0 : w != 0; };
+    if (inside(winding)) {
+        carry_ += kFull;
+    }
+    for (const RowEdge& row : rowEdges_) {
+        const bool wasInside = inside(winding);
+        winding += edges_[row.index].downward != 0 ? 1 : -1;
+        if (inside(winding) != wasInside) {
+            if (row.bends) {
+                AddEdgeInRow(row.index, wasInside ? -1 : 1, y0, y1);
+            } else {
+                AddPiece(row.top, y0, row.bottom, y1, wasInside ? -1 : 1);
+            }
+        }
+        lastX_[static_cast<size_t>(row.index)] = row.bottom;
+    }
+    SortMostlySorted(active_.data(), active_.data() + active_.size(),
+                     [this](int a, int b) { return lastX_[static_cast<size_t>(a)] < lastX_[static_cast<size_t>(b)]; });
+    return true;
 }
 
 void p2eRender::RuleStep(p2eFixed y0, p2eFixed y1)
@@ -283,9 +441,7 @@ void p2eRender::AddPiece(p2eFixed xA, p2eFixed yA, p2eFixed xB, p2eFixed yB, int
         std::swap(xA, xB);
         std::swap(yA, yB);
     }
-    const auto yAt = [&](p2eFixed x) {
-        return static_cast<p2eFixed>(yA + (Int128(yB) - yA) * (x - xA) / (Int128(xB) - xA));
-    };
+    const auto yAt = [&](p2eFixed x) { return yA + MulDiv(yB - yA, x - xA, xB - xA); };
     if (xA < boxLeft) {
         const p2eFixed yCut = xB <= boxLeft ? yB : yAt(boxLeft);
         carry_ += sign * std::llabs(yCut - yA) * 255;

@@ -8,7 +8,12 @@
 
 namespace {
 
-p2eFixed Dot(p2eFixed ax, p2eFixed ay, p2eFixed bx, p2eFixed by) { return p2eMul(ax, bx) + p2eMul(ay, by); }
+// In 128 bits: the vectors of a far inner miter (a near reversal under a wide pen) take the
+// products and their sum beyond 64 bits. The same value as two 16.16 products wherever those fit.
+__int128 Dot(p2eFixed ax, p2eFixed ay, p2eFixed bx, p2eFixed by)
+{
+    return (static_cast<__int128>(ax) * bx >> 16) + (static_cast<__int128>(ay) * by >> 16);
+}
 
 p2eFixed Length(p2eFixed dx, p2eFixed dy) { return p2emSqrt(p2eMul(dx, dx) + p2eMul(dy, dy)); }
 
@@ -126,8 +131,12 @@ tq_tagPATH* p2eStroke::MakeStroke(const tq_tagPATH* path, const ST_EVE_PEN* pen,
         if (clip == nullptr) {
             return nullptr;  // the offsets' products would overflow, and the dashes not end
         }
-        // The pen's width and two pixels more round the clip: a cut end's cap stays outside it.
-        const long double margin = (static_cast<long double>(pen->width) + 2) * kP2eOne;
+        // The pen's width and two pixels more round the clip: a cut end's cap stays outside it,
+        // and so does the join of a corner cut away, unless a miter reaches further (its limit
+        // times the half width; taken to the stroker's range at most).
+        const long double miter =
+            pen->join == 0 ? std::min(std::max(pen->miterLimit, 0) / 65536.0L * pen->width / 2, 65536.0L) : 0;
+        const long double margin = (std::max<long double>(pen->width, miter) + 2) * kP2eOne;
         const long double reach[4] = {std::max(clip->left * 65536.0L - margin, -kCutBound),
                                       std::max(clip->top * 65536.0L - margin, -kCutBound),
                                       std::min(clip->right * 65536.0L + margin, kCutBound),
@@ -137,28 +146,36 @@ tq_tagPATH* p2eStroke::MakeStroke(const tq_tagPATH* path, const ST_EVE_PEN* pen,
     if (pen->dashStyle != 0) {
         MakeDash();
     }
-    for (size_t i = 0; i < path_.size() && path_[i].code != kPathEnd;) {
-        const bool closedMove = path_[i].code == kPathMoveClosed;
-        std::vector<Point> points{{path_[i].x, path_[i].y}};
-        size_t k = i + 1;
-        for (; path_[k].code == kPathLineTo; ++k) {
-            const Point p{path_[k].x, path_[k].y};
-            if (!Coincide(p, points.back())) {
-                points.push_back(p);
-            }
+    // Dashes of a pen far wider than the clip each cover it whole, and each brings two caps of
+    // hundreds of points: one such piece is the stroke's whole effect on the clip.
+    bool heldWhole = false;
+    for (size_t i = 0, k = 0; clip_ != nullptr && i < path_.size() && path_[i].code != kPathEnd; i = k) {
+        bool closed = false;
+        const std::vector<Point> points = Subpath(i, k, closed);
+        if (points.size() == 2 && PieceHoldsClip(points[0], points[1])) {
+            const p2eFixed left = (p2eFixed{clip_->left} << 16) - kClearOfClip;
+            const p2eFixed top = (p2eFixed{clip_->top} << 16) - kClearOfClip;
+            const p2eFixed right = (p2eFixed{clip_->right} << 16) + kClearOfClip;
+            const p2eFixed bottom = (p2eFixed{clip_->bottom} << 16) + kClearOfClip;
+            result_ = {{kPathMoveClosed, left, top},
+                       {kPathLineTo, right, top},
+                       {kPathLineTo, right, bottom},
+                       {kPathLineTo, left, bottom},
+                       {kPathLineTo, left, top}};
+            heldWhole = true;
+            break;
         }
-        const bool endsOnStart = path_[k - 1].x == path_[i].x && path_[k - 1].y == path_[i].y && k - 1 > i;
-        if (closedMove && endsOnStart && points.size() > 2 && Coincide(points.back(), points.front())) {
-            points.pop_back();
-        }
+    }
+    for (size_t i = 0, k = 0; !heldWhole && i < path_.size() && path_[i].code != kPathEnd; i = k) {
+        bool closed = false;
+        const std::vector<Point> points = Subpath(i, k, closed);
         if (points.size() >= 2 && !PieceClearOfClip(points)) {
             const size_t from = result_.size();
-            StrokeSubpath(points, closedMove && endsOnStart && points.size() > 2);
+            StrokeSubpath(points, closed);
             if (OutlineClearOfClip(from)) {
                 result_.resize(from);
             }
         }
-        i = k;
     }
     if (result_.empty()) {
         return nullptr;
@@ -170,6 +187,26 @@ tq_tagPATH* p2eStroke::MakeStroke(const tq_tagPATH* path, const ST_EVE_PEN* pen,
         std::memcpy(block, result_.data(), result_.size() * sizeof(tq_tagPATH));
     }
     return static_cast<tq_tagPATH*>(block);
+}
+
+std::vector<p2eStroke::Point> p2eStroke::Subpath(size_t i, size_t& end, bool& closed) const
+{
+    const bool closedMove = path_[i].code == kPathMoveClosed;
+    std::vector<Point> points{{path_[i].x, path_[i].y}};
+    size_t k = i + 1;
+    for (; path_[k].code == kPathLineTo; ++k) {
+        const Point p{path_[k].x, path_[k].y};
+        if (!Coincide(p, points.back())) {
+            points.push_back(p);
+        }
+    }
+    const bool endsOnStart = path_[k - 1].x == path_[i].x && path_[k - 1].y == path_[i].y && k - 1 > i;
+    if (closedMove && endsOnStart && points.size() > 2 && Coincide(points.back(), points.front())) {
+        points.pop_back();
+    }
+    end = k;
+    closed = closedMove && endsOnStart && points.size() > 2;
+    return points;
 }
 
 p2eStroke::Point p2eStroke::Offset(const Point& from, const Point& to) const
@@ -245,7 +282,7 @@ void p2eStroke::MakeEdge(const Point& last, const Point& at, const Point& next)
     const Point dl1 = Offset(at, next);
     const p2eFixed cross = p2eMul(d0.y, d1.x) - p2eMul(d1.y, d0.x);
     Point dm{(dl0.x + dl1.x) / 2, (dl0.y + dl1.y) / 2};
-    const p2eFixed r2 = Dot(dm.x, dm.y, dm.x, dm.y);
+    const auto r2 = static_cast<p2eFixed>(Dot(dm.x, dm.y, dm.x, dm.y));  // dm is at most the half width
     const p2eFixed h2 = p2eMul(half_, half_);
     uint32_t join = pen_.join;
     const __int128 limit = pen_.miterLimit;
@@ -390,11 +427,33 @@ void p2eStroke::MakeDashPath(const _ST_P2E_PATH_DASH* dash)
             const p2eFixed sx = path_[s - 1].x, sy = path_[s - 1].y;
             const p2eFixed ex = path_[s].x, ey = path_[s].y;
             const p2eFixed length = Length(ex - sx, ey - sy);
+            const auto [nearFrom, nearTo] = StretchNearClip(path_[s - 1], path_[s], length);
             p2eFixed left = length;
             while (left > rest) {
+                // In a gap, whole periods wholly before or after the stretch whose pieces can
+                // reach the clip are passed over: a period brings the pattern back to where
+                // it was, and those pieces would be left out.
+                const p2eFixed passed = length - left;
+                if (!drawn && passed < nearFrom) {
+                    left -= (nearFrom - passed) / period * period;
+                } else if (!drawn && passed > nearTo) {
+                    left -= (left - rest) / period * period;
+                }
+                if (left <= rest) {
+                    break;
+                }
                 // Each boundary placed from the segment's start by how far along it lies: stepped
                 // from the last one by a 16.16 fraction, the truncations add up along the segment.
                 left -= rest;
+                // A dash followed by a gap of nothing inside the segment runs on into the next:
+                // the strokes of two abutting pieces on one line are the stroke of their union,
+                // whatever the cap (one-pixel dashes with no gap of a very wide pen are one).
+                const int gap = (entry + 1) % dash->count;
+                if (drawn && dash->entries[gap] == 0 && left > 0) {
+                    entry = (gap + 1) % dash->count;
+                    rest = dash->entries[entry];
+                    continue;
+                }
                 const __int128 done = length - left;
                 const auto at = [&](p2eFixed from, p2eFixed to) {
                     return from + static_cast<p2eFixed>((to - from) * done / length);
@@ -422,6 +481,55 @@ void p2eStroke::MakeDashPath(const _ST_P2E_PATH_DASH* dash)
     }
     kept.push_back({kPathEnd, 0, 0});
     path_ = std::move(kept);
+}
+
+std::pair<p2eFixed, p2eFixed> p2eStroke::StretchNearClip(const tq_tagPATH& from, const tq_tagPATH& to,
+                                                         p2eFixed length) const
+{
+    if (clip_ == nullptr) {
+        return {0, length};
+    }
+    // Where the segment runs within the clip grown by a piece's reach (as PieceClearOfClip),
+    // widened by a raw unit either way for the rounding.
+    const long double reach = 2.0L * half_ + kClearOfClip;
+    const long double box[4] = {clip_->left * 65536.0L - reach, clip_->top * 65536.0L - reach,
+                                clip_->right * 65536.0L + reach, clip_->bottom * 65536.0L + reach};
+    long double t0 = 0, t1 = 1;
+    if (!SegmentInBox(from.x, from.y, static_cast<long double>(to.x) - from.x, static_cast<long double>(to.y) - from.y,
+                      box, t0, t1)) {
+        return {length, length};  // none of it: every period may be passed over
+    }
+    // And where its pieces' strokes, reaching along it no further than their caps, meet the
+    // clip's extent along it.
+    const auto [first, last] = ClipAlong(from, to);
+    const long double capReach = (pen_.cap == 0 ? 0.0L : half_) + kClearOfClip;
+    const long double total = static_cast<long double>(length);
+    const long double lo = std::max(t0 * total, first - capReach), hi = std::min(t1 * total, last + capReach);
+    if (lo > hi) {
+        return {length, length};
+    }
+    const auto at = [](long double v) { return static_cast<p2eFixed>(v); };
+    return {std::max<p2eFixed>(at(lo) - 1, 0), std::min<p2eFixed>(at(hi) + 1, length)};
+}
+
+std::pair<long double, long double> p2eStroke::ClipAlong(const tq_tagPATH& from, const tq_tagPATH& to) const
+{
+    const long double dx = static_cast<long double>(to.x) - from.x, dy = static_cast<long double>(to.y) - from.y;
+    const long double length = std::hypot(dx, dy);
+    if (length == 0) {
+        return {-kCutBound * 4, kCutBound * 4};
+    }
+    long double first = 0, last = 0;
+    bool any = false;
+    for (const int32_t x : {clip_->left, clip_->right}) {
+        for (const int32_t y : {clip_->top, clip_->bottom}) {
+            const long double along = ((x * 65536.0L - from.x) * dx + (y * 65536.0L - from.y) * dy) / length;
+            first = any ? std::min(first, along) : along;
+            last = any ? std::max(last, along) : along;
+            any = true;
+        }
+    }
+    return {first, last};
 }
 
 void p2eStroke::CutToReach(const long double reach[4])
@@ -497,13 +605,49 @@ void p2eStroke::CutToReach(const long double reach[4])
 
 bool p2eStroke::PieceClearOfClip(const std::vector<Point>& points) const
 {
-    // Only a piece without joins has a known reach: its caps', within twice the half width.
+    // Only a piece without joins has a known reach: its stroke lies within half the width of
+    // its segment, or half the diagonal with square caps.
     if (clip_ == nullptr || points.size() != 2) {
         return false;
     }
     const auto [left, right] = std::minmax(points[0].x, points[1].x);
     const auto [top, bottom] = std::minmax(points[0].y, points[1].y);
-    return BoxMisses(left, top, right, bottom, *clip_, 2 * half_ + kClearOfClip);
+    if (BoxMisses(left, top, right, bottom, *clip_, 2 * half_ + kClearOfClip)) {
+        return true;
+    }
+    const long double reach = half_ * (pen_.cap == 2 ? std::sqrt(2.0L) : 1.0L) + kClearOfClip;
+    if (SegmentToBox(points[0], points[1], *clip_) > reach) {
+        return true;
+    }
+    // Along the piece its stroke reaches no further than its caps: a clip wholly before or
+    // beyond that is clear of it (the thin strips of a wide butt-capped pen's short dashes).
+    const tq_tagPATH a{kPathLineTo, points[0].x, points[0].y}, b{kPathLineTo, points[1].x, points[1].y};
+    const auto [first, last] = ClipAlong(a, b);
+    const long double capReach = (pen_.cap == 0 ? 0.0L : half_) + kClearOfClip;
+    const long double length = std::hypot(static_cast<long double>(b.x) - a.x, static_cast<long double>(b.y) - a.y);
+    return last < -capReach || first > length + capReach;
+}
+
+long double p2eStroke::SegmentToBox(const Point& a, const Point& b, const tq_tagRECT& box)
+{
+    const long double edges[4] = {box.left * 65536.0L, box.top * 65536.0L, box.right * 65536.0L, box.bottom * 65536.0L};
+    const long double dx = static_cast<long double>(b.x) - a.x, dy = static_cast<long double>(b.y) - a.y;
+    long double t0 = 0, t1 = 1;
+    if (SegmentInBox(a.x, a.y, dx, dy, edges, t0, t1)) {
+        return 0;
+    }
+    // Apart, the nearest points are an end of the segment and the box, or a corner and the
+    // segment.
+    const auto toBox = [&](long double x, long double y) {
+        return std::hypot(std::max({edges[0] - x, x - edges[2], 0.0L}), std::max({edges[1] - y, y - edges[3], 0.0L}));
+    };
+    const long double squared = dx * dx + dy * dy;
+    const auto toSegment = [&](long double x, long double y) {
+        const long double t = squared == 0 ? 0 : std::clamp(((x - a.x) * dx + (y - a.y) * dy) / squared, 0.0L, 1.0L);
+        return std::hypot(x - (a.x + t * dx), y - (a.y + t * dy));
+    };
+    return std::min({toBox(a.x, a.y), toBox(b.x, b.y), toSegment(edges[0], edges[1]), toSegment(edges[2], edges[1]),
+                     toSegment(edges[0], edges[3]), toSegment(edges[2], edges[3])});
 }
 
 bool p2eStroke::OutlineClearOfClip(size_t from) const
@@ -519,4 +663,35 @@ bool p2eStroke::OutlineClearOfClip(size_t from) const
         bottom = std::max(bottom, result_[i].y);
     }
     return BoxMisses(left, top, right, bottom, *clip_, kClearOfClip);
+}
+
+bool p2eStroke::PieceHoldsClip(const Point& a, const Point& b) const
+{
+    // The piece's stroke is convex (a rectangle, or one with half discs at its ends): it holds
+    // the clip where it holds its corners. Two pixels inside its edge allow for the outline's
+    // rounding and its flattened caps.
+    const long double dx = static_cast<long double>(b.x) - a.x, dy = static_cast<long double>(b.y) - a.y;
+    const long double length = std::hypot(dx, dy);
+    const long double reach = static_cast<long double>(half_) - kClearOfClip;
+    if (length == 0 || reach <= 0) {
+        return false;
+    }
+    const long double ux = dx / length, uy = dy / length;
+    for (const int32_t x : {clip_->left, clip_->right}) {
+        for (const int32_t y : {clip_->top, clip_->bottom}) {
+            const long double cx = x * 65536.0L - a.x, cy = y * 65536.0L - a.y;
+            const long double along = cx * ux + cy * uy;
+            const long double across = std::fabs(cy * ux - cx * uy);
+            bool held = across <= reach;
+            switch (pen_.cap) {
+                case 1: held = std::hypot(along - std::clamp<long double>(along, 0, length), across) <= reach; break;
+                case 2: held = held && along >= -reach && along <= length + reach; break;
+                default: held = held && along >= kClearOfClip && along <= length - kClearOfClip; break;
+            }
+            if (!held) {
+                return false;
+            }
+        }
+    }
+    return true;
 }

@@ -181,9 +181,14 @@ void p2eVector::Bounds(tq_tagRECT* bounds) const
         minY = std::min(minY, edges_[i].topY);
         maxY = std::max(maxY, edges_[i].bottomY);
     }
+    *bounds = PixelBox(minX, minY, maxX, maxY);
+}
+
+tq_tagRECT p2eVector::PixelBox(p2eFixed minX, p2eFixed minY, p2eFixed maxX, p2eFixed maxY)
+{
     const auto floorPx = [](p2eFixed v) { return static_cast<int32_t>(v < 0 ? (v - 0xFFFF) >> 16 : v >> 16); };
     const auto ceilPx = [](p2eFixed v) { return static_cast<int32_t>(v <= 0 ? v >> 16 : (v + 0xFFFF) >> 16); };
-    *bounds = {floorPx(minX), floorPx(minY), ceilPx(maxX), ceilPx(maxY)};
+    return {floorPx(minX), floorPx(minY), ceilPx(maxX), ceilPx(maxY)};
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // clipping against the box and the carry from left of it, and figures that are dropped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "../../common/tests/heap_blocks_fixture.h"
@@ -134,6 +135,12 @@ TEST_F(Coverage, BowTieFillsTwoTrianglesMeetingAtTheCrossing)
         EXPECT_EQ(canvas.at(17, 10), kWhite) << "right triangle";
         EXPECT_EQ(canvas.at(10, 2), 0) << "top gap";
         EXPECT_EQ(canvas.at(10, 17), 0) << "bottom gap";
+        // Half a pixel down the edges cross inside row 10: the two pixels beside the crossing
+        // hold three quarters of a pixel of a triangle each.
+        Canvas lower(20, 21);
+        Fill(lower, PathBuilder().Polygon({{0, 0.5}, {20, 20.5}, {20, 0.5}, {0, 20.5}}).Path(), 0xFFFFFFFF, rule);
+        EXPECT_NEAR(lower.at(9, 10) >> 5 & 0x3F, 63 * 0.75, 1.0) << "left of the crossing";
+        EXPECT_NEAR(lower.at(10, 10) >> 5 & 0x3F, 63 * 0.75, 1.0) << "right of the crossing";
     }
 }
 
@@ -157,6 +164,83 @@ TEST_F(Coverage, ClipsTheBoxAndCarriesCoverageFromItsLeft)
     EXPECT_EQ(sloped.at(2, 5), kWhite);
     EXPECT_EQ(sloped.at(9, 9), kWhite);
     EXPECT_EQ(sloped.at(20, 5), 0);
+}
+
+// Edges wholly left of the box bring only their winding; where they start or end inside a
+// row, that row is covered only where their winding holds. Each figure's lower (upper) side
+// in the box is level at 10.375 (9.625), its right side beyond the box, so that no edge
+// stands in it: the winding from the left alone decides (there a short edge starts or ends at
+// another height than the long one, by 1/8 pixel). In the last the left side turns back at 10.5, two
+// edges starting at one height, and the winding holds.
+TEST_F(Coverage, WindingFromLeftOfTheBoxCountsOnlyWhereItHolds)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, double>> polygon;
+        int row;
+        double coverage;
+    };
+    const Case cases[] = {
+        {"ends inside the row", {{-20, 0}, {30, -1}, {30, 10.375}, {-15, 10.375}, {-20, 10.5}}, 10, 0.375},
+        {"starts inside the row", {{-20, 20}, {30, 21}, {30, 9.625}, {-15, 9.625}, {-20, 9.5}}, 9, 0.375},
+        {"turns back at one height",
+         {{-30, 0}, {30, -1}, {30, 25}, {-20, 25}, {-20, 10.5}, {-25, 11.5}, {-30, 11.5}},
+         10,
+         1.0},
+    };
+    for (const Case& c : cases) {
+        for (uint8_t rule : {kRuleNonZero, kRuleEvenOdd}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", rule " << int{rule});
+            Canvas canvas(20, 20);
+            Fill(canvas, PathBuilder().Polygon(c.polygon).Path(), 0xFFFFFFFF, rule);
+            for (int x : {0, 7, 19}) {
+                EXPECT_NEAR(canvas.at(x, c.row) >> 5 & 0x3F, 63 * c.coverage, 1.0) << "column " << x;
+                EXPECT_EQ(canvas.at(x, c.row - 1 + 2 * (c.row == 10 ? 0 : 1)), kWhite) << "column " << x;
+            }
+        }
+    }
+}
+
+// Two edges bent at every raw unit down one row (each a zigzag one raw unit wide, at 5 and at
+// 10 pixels) that turn parallel across to 10.5 and 15.5 in the row's last sixteenth, so that
+// their extents overlap and every corner counts: whether they keep their order is decided by
+// walking both down the row once, not by searching each edge anew at each of the other's
+// corners (61,440 corners each: the search takes a minute under the sanitizers).
+TEST_F(Coverage, EdgesBentAtEveryUnitOfARowKeepTheirOrderCheaply)
+{
+    constexpr int kCorners = 61440;
+    constexpr double kUnit = 1 / 65536.0;
+    std::vector<std::pair<double, double>> outline;
+    for (int i = 0; i <= kCorners; ++i) {
+        outline.push_back({5 + (i % 2) * kUnit, 10 + i * kUnit});
+    }
+    outline.push_back({10.5, 11});
+    outline.push_back({15.5, 11});
+    for (int i = kCorners; i >= 0; --i) {
+        outline.push_back({10 + (i % 2) * kUnit, 10 + i * kUnit});
+    }
+    // The share of a column between the two: above the turn from 5 to 10, below it from the
+    // sloped left side to 5 pixels right of it.
+    const auto coverageOf = [](int column) {
+        constexpr int kSteps = 256;
+        double sum = 0;
+        for (int j = 0; j < kSteps; ++j) {
+            const double y = (j + 0.5) / kSteps;
+            const double left = y < 15 / 16.0 ? 5 : 5 + 5.5 * (y - 15 / 16.0) * 16;
+            sum += std::clamp(left + 5, 1.0 * column, column + 1.0) - std::clamp(left, 1.0 * column, column + 1.0);
+        }
+        return sum / kSteps;
+    };
+    for (uint8_t rule : {kRuleNonZero, kRuleEvenOdd}) {
+        SCOPED_TRACE(::testing::Message() << "rule " << int{rule});
+        Canvas canvas(20, 20);
+        Fill(canvas, PathBuilder().Polygon(outline).Path(), 0xFFFFFFFF, rule);
+        for (int column = 0; column < 20; ++column) {
+            EXPECT_NEAR(canvas.at(column, 10) >> 5 & 0x3F, 63 * coverageOf(column), 1.0) << "column " << column;
+            EXPECT_EQ(canvas.at(column, 9), 0) << "column " << column;
+            EXPECT_EQ(canvas.at(column, 11), 0) << "column " << column;
+        }
+    }
 }
 
 // A sample line crossing an edge at x = start + 0.5 - 2^-54 raw units (49 units down an edge

@@ -230,6 +230,40 @@ TEST_F(Renderer, DottedLinesPlaceTheirDotsEvenly)
     }
 }
 
+// Dots wholly outside the clip paint nothing and are not drawn, yet count in the output
+// boundary as drawn ones do: against the same dotted lines with the whole buffer as the clip,
+// the boundary is the same and the pixels inside the narrow clip too.
+TEST_F(Renderer, DotsOutsideTheClipCountInTheBoundaryAndPaintNothing)
+{
+    for (const uint16_t width : {2, 6}) {
+        SCOPED_TRACE(::testing::Message() << "width " << width);
+        Pen(width, 0xFFFFFFFF, 0, 2, 2);
+        const auto draw = [&](const tq_tagRECT& clip, tq_tagPOINT a, tq_tagPOINT b) {
+            Clear(kBlack);
+            gc->SetClipRect(&clip);
+            gc->DrawLine(&a, &b);
+            tq_tagRECT bounds{};
+            gc->GetLastOutputBoundary(&bounds);
+            tq_tagRECT whole{0, 0, kWidth - 1, kHeight - 1};
+            gc->SetClipRect(&whole);
+            return std::make_pair(bounds, pixels);
+        };
+        const tq_tagRECT narrow{30, 20, 45, 30};
+        for (const auto& [a, b] : {std::pair<tq_tagPOINT, tq_tagPOINT>{{1, 25}, {62, 25}}, {{38, 2}, {38, 46}}}) {
+            const auto [clippedBounds, clipped] = draw(narrow, a, b);
+            const auto [wholeBounds, whole] = draw({0, 0, kWidth - 1, kHeight - 1}, a, b);
+            EXPECT_EQ(clippedBounds, wholeBounds);
+            for (int y = 0; y < kHeight; ++y) {
+                for (int x = 0; x < kWidth; ++x) {
+                    const bool inside = x >= narrow.left && x <= narrow.right && y >= narrow.top && y <= narrow.bottom;
+                    const uint16_t expected = inside ? whole[static_cast<size_t>(y) * kWidth + x] : kBlack;
+                    ASSERT_EQ(clipped[static_cast<size_t>(y) * kWidth + x], expected) << x << ", " << y;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(Renderer, CircleOfARectangleTakesTheSmallerSide)
 {
     Brush(0xFFFFFFFF);

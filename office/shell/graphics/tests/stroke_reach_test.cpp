@@ -91,6 +91,70 @@ TEST_F(StrokeReach, PiecesLeftOutAgainstTheClipChangeNoPixel)
     EXPECT_GT(leftOut, 0u);  // the comparison is not between two whole outlines
 }
 
+// A pen far wider than the clip, dashed: a piece whose stroke holds the whole clip ends the
+// stroke as a fill of it, which must paint what the whole outline paints, and only where it
+// holds (the clip's far side 90 to 103 pixels across from the line of a 100-pixel half width;
+// along it, a butt-capped piece over the clip or a gap at its side).
+TEST_F(StrokeReach, APieceHoldingTheClipPaintsWhatTheWholeStrokePaints)
+{
+    const tq_tagRECT clip{20, 14, 44, 34};
+    struct Case {
+        const char* name;
+        uint32_t cap;
+        double across, start;  // the far side's distance from the line; where the line starts
+        bool held;
+    };
+    const Case cases[] = {
+        {"round, well inside", 1, 90, -230, true},
+        {"round, two pixels in", 1, 97.5, -230, true},
+        {"round, one pixel in", 1, 99, -230, false},
+        {"round, half a pixel out", 1, 100.5, -230, false},
+        {"square, inside", 2, 90, -230, true},
+        {"square, half a pixel out", 2, 100.5, -230, false},
+        {"butt, over the clip", 0, 90, -230, true},
+        {"butt, a gap at its side", 0, 90, -217, false},
+        {"butt, a piece ending in it", 0, 90, -200, false},
+        {"butt, starting a pixel before its side", 0, 90, -219, false},
+        {"butt, ending a pixel beyond its side", 0, 90, -235, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ST_EVE_PEN pen = PenOf({"", 200, c.cap, 0, 0x40000, 1, 40, 20, 0}, 0xFFFFFFFF);
+        const double y = clip.top + c.across;
+        const std::vector<tq_tagPATH> path = PathBuilder().Move(c.start, y, true).Line(c.start + 600, y).Path();
+        EXPECT_EQ(Rendered(path, pen, clip, true), Rendered(path, pen, clip, false));
+        p2eStroke stroke;
+        tq_tagPATH* outline = stroke.MakeStroke(path.data(), &pen, &clip);
+        size_t length = 0;
+        while (outline != nullptr && outline[length].code != kPathEnd) {
+            ++length;
+        }
+        EXPECT_EQ(length == 5, c.held) << length << " outline points";
+        _p2eFree(outline);
+    }
+}
+
+// Dashes with gaps of nothing run on into each other within a segment: each cap draws as the
+// solid pen does (within a step of coverage), a bent line keeps its join, and real gaps stay.
+TEST_F(StrokeReach, DashesWithoutGapsDrawAsTheSolidPen)
+{
+    const std::vector<tq_tagPATH> path = PathBuilder().Move(3.5, 10.25, true).Line(50.5, 30.75).Line(12, 40).Path();
+    for (const uint32_t cap : {0u, 1u, 2u}) {
+        SCOPED_TRACE(::testing::Message() << "cap " << cap);
+        const std::vector<uint16_t> solid = Drawn(path, PenOf({"", 5, cap, 0, 0x40000, 0, 0, 0, 0}, 0xFFFFFFFF));
+        for (const int32_t style : {1, 3}) {
+            const std::vector<uint16_t> dashed =
+                Drawn(path, PenOf({"", 5, cap, 0, 0x40000, style, 1, 0, 0}, 0xFFFFFFFF));
+            int worst = 0;
+            for (size_t i = 0; i < solid.size(); ++i) {
+                worst = std::max(worst, std::abs((solid[i] >> 5 & 0x3F) - (dashed[i] >> 5 & 0x3F)));
+            }
+            EXPECT_LE(worst, 1) << "style " << style;
+        }
+        EXPECT_NE(Drawn(path, PenOf({"", 5, cap, 0, 0x40000, 1, 3, 2, 0}, 0xFFFFFFFF)), solid) << "gaps of 2";
+    }
+}
+
 // A path beyond the range against the same line within it: horizontal, sloped, dashed (the
 // far start a whole number of periods back, so the pattern meets the buffer in the same
 // phase), and a closed triangle whose only corner in the buffer is its start, which stays a
@@ -98,6 +162,7 @@ TEST_F(StrokeReach, PiecesLeftOutAgainstTheClipChangeNoPixel)
 TEST_F(StrokeReach, PathsBeyondTheRangeAreCutToTheClipAndDrawn)
 {
     constexpr double kFar = 1 << 22;  // pixels: 64 times the stroker's range
+    constexpr double kTan20 = 0.36397023426620234;
     struct Case {
         const char* name;
         PenCase pen;
@@ -125,6 +190,12 @@ TEST_F(StrokeReach, PathsBeyondTheRangeAreCutToTheClipAndDrawn)
          {"", 10000, 0, 0, 0x40000, 0, 0, 0, 0},
          PathBuilder().Move(-kFar, -5014.5 - kFar / 8, true).Line(kFar, -5014.5 + kFar / 8).Path(),
          PathBuilder().Move(-20000, -7514.5, true).Line(20000, -2514.5).Path()},
+        // A mitered corner left of the buffer past the pen's width, pointing into it (40
+        // degrees, limit 4): its spike reaches 15 pixels in, and the cut keeps the corner.
+        {"a miter's spike from beyond the width",
+         {"", 40, 0, 0, 0x40000, 0, 0, 0, 0},
+         PathBuilder().Move(-kFar, 24 - kFar * kTan20, true).Line(-43, 24).Line(-kFar, 24 + kFar * kTan20).Path(),
+         PathBuilder().Move(-200, 24 - 157 * kTan20, true).Line(-43, 24).Line(-200, 24 + 157 * kTan20).Path()},
         // Dashes of a closed path start afresh at its start: the piece running into it ends
         // there (the perimeter is one pixel past a whole number of periods), the next begins.
         {"closed square, dashed",
@@ -134,7 +205,9 @@ TEST_F(StrokeReach, PathsBeyondTheRangeAreCutToTheClipAndDrawn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_FALSE(WithinLimit(c.far[1].x, kP2eStrokeLimit) && WithinLimit(c.far[1].y, kP2eStrokeLimit));
+        ASSERT_TRUE(std::any_of(c.far.begin(), c.far.end(), [](const tq_tagPATH& e) {
+            return !WithinLimit(e.x, kP2eStrokeLimit) || !WithinLimit(e.y, kP2eStrokeLimit);
+        }));
         const ST_EVE_PEN pen = PenOf(c.pen, 0xFFFFFFFF);
         const std::vector<uint16_t> far = Drawn(c.far, pen);
         const std::vector<uint16_t> near = Drawn(c.near, pen);

@@ -36,9 +36,30 @@ public:
 private:
     // One row's cells; answers the coverage carried in from left of the box.
     int64_t ScanStep();
+    // The cells of a row under a fill rule where no edge starts, ends or changes places with
+    // another inside the row: the rule's spans are bounded by the same edges all the way down,
+    // so their exact areas are the coverage. False, and nothing added, for any other row.
+    bool FullRowStep(p2eFixed y0, p2eFixed y1);
     // The cells of a row under a fill rule, from the spans the rule selects on each of the
     // row's sample lines.
     void RuleStep(p2eFixed y0, p2eFixed y1);
+    // The exact area of an active edge's stretch of the row, as a plain edge of `sign`.
+    void AddEdgeInRow(int index, int sign, p2eFixed y0, p2eFixed y1);
+    // An edge crossing the whole of a full row: where it enters and leaves the row, its
+    // extent across it and whether it bends inside.
+    struct RowEdge {
+        int index;
+        p2eFixed top, bottom, lo, hi;
+        bool bends;
+    };
+    // x of an active edge at y inside the row (exact, as the cells take it); where the edge
+    // runs level at y, the left or the right end of that run. `segment` is where the search
+    // starts (the edge's cursor, or where the call for a y above this one ended), and gets
+    // the segment found.
+    p2eFixed XAt(int index, p2eFixed y, bool rightEnd, int& segment) const;
+    // Whether two edges of a full row, `left` left of `right` where they enter it, keep that
+    // order all the way down.
+    bool KeepOrder(const RowEdge& left, const RowEdge& right, p2eFixed y0, p2eFixed y1) const;
     // Span edges of one column summed before they reach its two cells.
     struct PendingColumn {
         static constexpr p2eFixed kNone = INT64_MIN;
@@ -79,6 +100,13 @@ private:
     // half pixel edges come out exact.
     static constexpr int kSampleLines = 16;
     std::vector<Crossing> crossings_;
+    std::vector<RowEdge> rowEdges_;
+    // Where edges wholly left of the box start or end inside a row, and their winding change.
+    struct WindingStep {
+        p2eFixed y;
+        int change;
+    };
+    std::vector<WindingStep> windingSteps_;
     // The cells this row touched: [touchedLo_, touchedHi_], empty while lo > hi.
     int touchedLo_ = 0;
     int touchedHi_ = -1;

@@ -3,6 +3,7 @@
 // joins and caps; curved joins and caps flattened to 1/16 pixel.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "common/tqRect.h"
@@ -38,13 +39,27 @@ private:
     };
     void MakeDash();
     void MakeDashPath(const _ST_P2E_PATH_DASH* dash);
+    // The stretch of a segment, as distances along it in raw units, whose dash pieces can
+    // reach the clip: all of it without a clip.
+    std::pair<p2eFixed, p2eFixed> StretchNearClip(const tq_tagPATH& from, const tq_tagPATH& to, p2eFixed length) const;
+    // The extent of the clip's corners along the line from `from` to `to`, in raw units from
+    // `from`.
+    std::pair<long double, long double> ClipAlong(const tq_tagPATH& from, const tq_tagPATH& to) const;
     // Cuts every subpath to the box `reach` (16.16), in floating point; the pieces are open
     // and carry how far along their subpath they start, for the dash pattern.
     void CutToReach(const long double reach[4]);
     // Whether a piece's outline, or the outline from result_[from] on, stays so far clear of
     // the clip that leaving it out changes no pixel in it.
     bool PieceClearOfClip(const std::vector<Point>& points) const;
+    // The distance from the segment a-b to the box (pixels), in raw units.
+    static long double SegmentToBox(const Point& a, const Point& b, const tq_tagRECT& box);
     bool OutlineClearOfClip(size_t from) const;
+    // Whether the stroke of one two-point piece holds the whole clip, so that nothing else of
+    // the stroke changes a pixel in it.
+    bool PieceHoldsClip(const Point& a, const Point& b) const;
+    // The points of the subpath starting at path_[i] (coinciding ones dropped); `end` gets
+    // the index after it and `closed` whether it is stroked closed.
+    std::vector<Point> Subpath(size_t i, size_t& end, bool& closed) const;
     void StrokeSubpath(const std::vector<Point>& points, bool closed);
     void MakeEdge(const Point& last, const Point& at, const Point& next);
     void MakeCap(bool forward, const Point& last, const Point& at);

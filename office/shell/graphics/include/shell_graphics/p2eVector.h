@@ -54,6 +54,10 @@ public:
                               tq_tagRECT* bounds);
     void InitEdge();
 
+    // The pixel box of a box in raw units (floor of the least, ceiling of the greatest), as
+    // the render answers it.
+    static tq_tagRECT PixelBox(p2eFixed minX, p2eFixed minY, p2eFixed maxX, p2eFixed maxY);
+
     int Count() const { return count_; }
     const _ST_P2E_EDGE* Edges() const { return edges_; }
 
