@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "../../common/tests/heap_blocks_fixture.h"
@@ -47,6 +48,24 @@ tq_tagRECT Fill(Canvas& canvas, const std::vector<tq_tagPATH>& path, uint32_t co
 }
 
 class Coverage : public ComponentHeapTest {};
+
+// Fills a figure lying in row 10 of a 20 x 20 canvas by either rule and checks each column
+// of the row against its share of the pixel (green within `tolerance` steps) and the rows
+// around it bare.
+template <typename Share>
+void ExpectRowTenCovered(const std::vector<std::pair<double, double>>& outline, Share shareOf, double tolerance)
+{
+    for (uint8_t rule : {kRuleNonZero, kRuleEvenOdd}) {
+        SCOPED_TRACE(::testing::Message() << "rule " << int{rule});
+        Canvas canvas(20, 20);
+        Fill(canvas, PathBuilder().Polygon(outline).Path(), 0xFFFFFFFF, rule);
+        for (int column = 0; column < 20; ++column) {
+            EXPECT_NEAR(canvas.at(column, 10) >> 5 & 0x3F, 63 * shareOf(column), tolerance) << "column " << column;
+            EXPECT_EQ(canvas.at(column, 9), 0) << "column " << column;
+            EXPECT_EQ(canvas.at(column, 11), 0) << "column " << column;
+        }
+    }
+}
 
 TEST_F(Coverage, WholePixelRectanglesLeaveNoPartialPixels)
 {
@@ -231,16 +250,7 @@ TEST_F(Coverage, EdgesBentAtEveryUnitOfARowKeepTheirOrderCheaply)
         }
         return sum / kSteps;
     };
-    for (uint8_t rule : {kRuleNonZero, kRuleEvenOdd}) {
-        SCOPED_TRACE(::testing::Message() << "rule " << int{rule});
-        Canvas canvas(20, 20);
-        Fill(canvas, PathBuilder().Polygon(outline).Path(), 0xFFFFFFFF, rule);
-        for (int column = 0; column < 20; ++column) {
-            EXPECT_NEAR(canvas.at(column, 10) >> 5 & 0x3F, 63 * coverageOf(column), 1.0) << "column " << column;
-            EXPECT_EQ(canvas.at(column, 9), 0) << "column " << column;
-            EXPECT_EQ(canvas.at(column, 11), 0) << "column " << column;
-        }
-    }
+    ExpectRowTenCovered(outline, coverageOf, 1.0);
 }
 
 // An edge zigzagging across pixels at every raw unit down a row spends equal time at each x
@@ -280,17 +290,9 @@ TEST_F(Coverage, AnEdgeZigzaggingAtEveryRawUnitSpreadsItsAreaOverItsSwing)
             }
             return sum / kSteps;
         };
-        for (uint8_t rule : {kRuleNonZero, kRuleEvenOdd}) {
-            SCOPED_TRACE(::testing::Message() << row.name << ", rule " << int{rule});
-            Canvas canvas(20, 20);
-            Fill(canvas, PathBuilder().Polygon(outline).Path(), 0xFFFFFFFF, rule);
-            // Within a step and a half: the weight and the 565 channel each truncate.
-            for (int column = 0; column < 20; ++column) {
-                EXPECT_NEAR(canvas.at(column, 10) >> 5 & 0x3F, 63 * coverageOf(column), 1.5) << "column " << column;
-                EXPECT_EQ(canvas.at(column, 9), 0) << "column " << column;
-                EXPECT_EQ(canvas.at(column, 11), 0) << "column " << column;
-            }
-        }
+        SCOPED_TRACE(row.name);
+        // Within a step and a half: the weight and the 565 channel each truncate.
+        ExpectRowTenCovered(outline, coverageOf, 1.5);
     }
 }
 
