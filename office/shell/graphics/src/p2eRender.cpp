@@ -445,7 +445,13 @@ void p2eRender::AddPiece(p2eFixed xA, p2eFixed yA, p2eFixed xB, p2eFixed yB, int
     // (raw units of y by 255) above that: cut this finely, and each column taking the
     // difference, a piece a raw unit tall and pixels wide spreads over every column it
     // crosses instead of falling into its last, while the columns' shares sum to the piece's.
-    const auto downAt = [&](p2eFixed x) { return x >= xB ? dy << 16 : MulDiv(dy << 16, x - xA, xB - xA); };
+    // (dy << 16 is at most 2^32: by a span below 2^31 the product fits 64 bits.)
+    const auto downAt = [&](p2eFixed x) {
+        if (x >= xB) {
+            return dy << 16;
+        }
+        return x - xA < (p2eFixed{1} << 31) ? (dy << 16) * (x - xA) / (xB - xA) : MulDiv(dy << 16, x - xA, xB - xA);
+    };
     const auto unitsAbove = [](int64_t down) { return down * 255 >> 16; };
     int64_t done = 0;
     p2eFixed x = xA;
