@@ -662,8 +662,9 @@ int eve2DRenderer::RenderDotCircle(eveIGraphicContext* gc, const tq_tagPATH* pat
         const p2eFixed offset = n >= 2 ? d * i / (n - 1) : 0;
         const p2eFixed cx = s.x + (alongX ? offset : 0), cy = s.y + (alongX ? 0 : offset);
         const tq_tagRECT extent = p2eVector::PixelBox(cx + left, cy + top, cx + right, cy + bottom);
-        // (Of a figure whole pixels wide and within the fill's range, which the fill would take.)
-        const bool whole = c >= 2 * kP2eOne && WithinLimit(cx + left, kP2eCoordinateLimit) &&
+        // The fill keeps every point of a figure within its range in its edges, so such a dot's
+        // boundary is its points' box whatever its size; beyond the range the fill drops it.
+        const bool whole = WithinLimit(cx + left, kP2eCoordinateLimit) &&
                            WithinLimit(cx + right, kP2eCoordinateLimit) && WithinLimit(cy + top, kP2eCoordinateLimit) &&
                            WithinLimit(cy + bottom, kP2eCoordinateLimit);
         if (whole && (extent.right <= clip.left || extent.left >= clip.right || extent.bottom <= clip.top ||

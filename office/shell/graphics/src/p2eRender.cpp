@@ -439,45 +439,50 @@ void p2eRender::AddPiece(p2eFixed xA, p2eFixed yA, p2eFixed xB, p2eFixed yB, int
     const p2eFixed boxRight = static_cast<p2eFixed>(info_->right) << 16;
     if (xA > xB) {
         std::swap(xA, xB);
-        std::swap(yA, yB);
     }
-    const auto yAt = [&](p2eFixed x) { return yA + MulDiv(yB - yA, x - xA, xB - xA); };
+    const int64_t dy = std::llabs(yB - yA);
+    // How far down the piece has come at x, in 2^-16 raw units, and the whole units of area
+    // (raw units of y by 255) above that: cut this finely, and each column taking the
+    // difference, a piece a raw unit tall and pixels wide spreads over every column it
+    // crosses instead of falling into its last, while the columns' shares sum to the piece's.
+    // (dy << 16 is at most 2^32: by a span below 2^31 the product fits 64 bits.)
+    const auto downAt = [&](p2eFixed x) {
+        if (x >= xB) {
+            return dy << 16;
+        }
+        return x - xA < (p2eFixed{1} << 31) ? (dy << 16) * (x - xA) / (xB - xA) : MulDiv(dy << 16, x - xA, xB - xA);
+    };
+    const auto unitsAbove = [](int64_t down) { return down * 255 >> 16; };
+    int64_t done = 0;
+    p2eFixed x = xA;
     if (xA < boxLeft) {
-        const p2eFixed yCut = xB <= boxLeft ? yB : yAt(boxLeft);
-        carry_ += sign * std::llabs(yCut - yA) * 255;
+        done = downAt(boxLeft);
+        carry_ += sign * unitsAbove(done);
         if (xB <= boxLeft) {
             return;
         }
-        yA = yCut;
-        xA = boxLeft;
+        x = boxLeft;
     }
-    if (xA >= boxRight) {
+    if (x >= boxRight) {
         return;
     }
-    if (xB > boxRight) {
-        yB = yAt(boxRight);
-        xB = boxRight;
-    }
-    int column = static_cast<int>(FloorPx(xA));
-    p2eFixed x = xA;
-    p2eFixed y = yA;
-    while (true) {
+    const p2eFixed end = std::min(xB, boxRight);
+    for (int column = static_cast<int>(FloorPx(x));; ++column) {
         const p2eFixed columnEnd = (static_cast<p2eFixed>(column) + 1) << 16;
-        if (xB <= columnEnd || xB == xA) {
-            AddInColumn(column, x, xB, std::llabs(yB - y), sign);
+        const p2eFixed to = std::min(end, columnEnd);
+        const int64_t down = downAt(to);
+        AddInColumn(column, x, to, unitsAbove(down) - unitsAbove(done), sign);
+        if (end <= columnEnd) {
             return;
         }
-        const p2eFixed yCut = yAt(columnEnd);
-        AddInColumn(column, x, columnEnd, std::llabs(yCut - y), sign);
         x = columnEnd;
-        y = yCut;
-        ++column;
+        done = down;
     }
 }
 
-void p2eRender::AddInColumn(int column, p2eFixed xL, p2eFixed xR, p2eFixed dy, int sign)
+void p2eRender::AddInColumn(int column, p2eFixed xL, p2eFixed xR, int64_t units, int sign)
 {
-    const int64_t full = dy * 255 * sign;
+    const int64_t full = units * sign;
     const p2eFixed right = (static_cast<p2eFixed>(column) + 1) << 16;
     // The share of the column right of the piece: its mean distance to the column's end.
     // full is below 2^24 and the distance at most a pixel: the product fits 64 bits.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "../../common/tests/heap_blocks_fixture.h"
@@ -47,6 +48,24 @@ tq_tagRECT Fill(Canvas& canvas, const std::vector<tq_tagPATH>& path, uint32_t co
 }
 
 class Coverage : public ComponentHeapTest {};
+
+// Fills a figure lying in row 10 of a 20 x 20 canvas by either rule and checks each column
+// of the row against its share of the pixel (green within `tolerance` steps) and the rows
+// around it bare.
+template <typename Share>
+void ExpectRowTenCovered(const std::vector<std::pair<double, double>>& outline, Share shareOf, double tolerance)
+{
+    for (uint8_t rule : {kRuleNonZero, kRuleEvenOdd}) {
+        SCOPED_TRACE(::testing::Message() << "rule " << int{rule});
+        Canvas canvas(20, 20);
+        Fill(canvas, PathBuilder().Polygon(outline).Path(), 0xFFFFFFFF, rule);
+        for (int column = 0; column < 20; ++column) {
+            EXPECT_NEAR(canvas.at(column, 10) >> 5 & 0x3F, 63 * shareOf(column), tolerance) << "column " << column;
+            EXPECT_EQ(canvas.at(column, 9), 0) << "column " << column;
+            EXPECT_EQ(canvas.at(column, 11), 0) << "column " << column;
+        }
+    }
+}
 
 TEST_F(Coverage, WholePixelRectanglesLeaveNoPartialPixels)
 {
@@ -231,15 +250,49 @@ TEST_F(Coverage, EdgesBentAtEveryUnitOfARowKeepTheirOrderCheaply)
         }
         return sum / kSteps;
     };
-    for (uint8_t rule : {kRuleNonZero, kRuleEvenOdd}) {
-        SCOPED_TRACE(::testing::Message() << "rule " << int{rule});
-        Canvas canvas(20, 20);
-        Fill(canvas, PathBuilder().Polygon(outline).Path(), 0xFFFFFFFF, rule);
-        for (int column = 0; column < 20; ++column) {
-            EXPECT_NEAR(canvas.at(column, 10) >> 5 & 0x3F, 63 * coverageOf(column), 1.0) << "column " << column;
-            EXPECT_EQ(canvas.at(column, 9), 0) << "column " << column;
-            EXPECT_EQ(canvas.at(column, 11), 0) << "column " << column;
+    ExpectRowTenCovered(outline, coverageOf, 1.0);
+}
+
+// An edge zigzagging across pixels at every raw unit down a row spends equal time at each x
+// of its swing, so a column it crosses is covered by the share of the swing left (or right)
+// of it: the area of each segment, one raw unit tall, goes to every column it crosses, not
+// to the last (where truncating its crossings to raw units put it, leaving the others bare).
+TEST_F(Coverage, AnEdgeZigzaggingAtEveryRawUnitSpreadsItsAreaOverItsSwing)
+{
+    constexpr int kSegments = 65536;
+    constexpr double kUnit = 1 / 65536.0;
+    struct Case {
+        const char* name;
+        double lo, hi;   // the swing
+        bool onTheLeft;  // the zigzag bounds the figure's left side, else its right
+    };
+    const Case cases[] = {
+        {"left side, whole pixels", 3, 8, true},
+        {"left side, within pixels", 2.25, 9.75, true},
+        {"right side, within pixels", 10.5, 17.125, false},
+    };
+    for (const Case& row : cases) {
+        std::vector<std::pair<double, double>> zigzag;
+        for (int i = 0; i <= kSegments; ++i) {
+            zigzag.push_back({i % 2 == 0 ? row.lo : row.hi, 10 + i * kUnit});
         }
+        const double side = row.onTheLeft ? 18 : 1;  // the straight side
+        std::vector<std::pair<double, double>> outline = zigzag;
+        outline.push_back({side, 11});
+        outline.push_back({side, 10});
+        const auto coverageOf = [&](int column) {
+            constexpr int kSteps = 4096;
+            double sum = 0;
+            for (int j = 0; j < kSteps; ++j) {
+                const double x = row.lo + (row.hi - row.lo) * (j + 0.5) / kSteps;
+                const double left = row.onTheLeft ? x : side, right = row.onTheLeft ? side : x;
+                sum += std::clamp(right, 1.0 * column, column + 1.0) - std::clamp(left, 1.0 * column, column + 1.0);
+            }
+            return sum / kSteps;
+        };
+        SCOPED_TRACE(row.name);
+        // Within a step and a half: the weight and the 565 channel each truncate.
+        ExpectRowTenCovered(outline, coverageOf, 1.5);
     }
 }
 

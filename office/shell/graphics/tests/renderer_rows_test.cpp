@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "drawing_fixture.h"
@@ -232,12 +233,14 @@ TEST_F(Renderer, DottedLinesPlaceTheirDotsEvenly)
 
 // Dots wholly outside the clip paint nothing and are not drawn, yet count in the output
 // boundary as drawn ones do: against the same dotted lines with the whole buffer as the clip,
-// the boundary is the same and the pixels inside the narrow clip too.
+// the boundary is the same and the pixels inside the narrow clip too. One-pixel dots sit
+// between pixels and reach into the clip's border pixels from either side.
 TEST_F(Renderer, DotsOutsideTheClipCountInTheBoundaryAndPaintNothing)
 {
-    for (const uint16_t width : {2, 6}) {
-        SCOPED_TRACE(::testing::Message() << "width " << width);
-        Pen(width, 0xFFFFFFFF, 0, 2, 2);
+    const std::pair<uint16_t, uint16_t> pens[] = {{2, 2}, {6, 2}, {2, 1}, {3, 1}};
+    for (const auto& [width, dot] : pens) {
+        SCOPED_TRACE(::testing::Message() << "width " << width << ", dots of " << dot);
+        Pen(width, 0xFFFFFFFF, 0, 2, dot);
         const auto draw = [&](const tq_tagRECT& clip, tq_tagPOINT a, tq_tagPOINT b) {
             Clear(kBlack);
             gc->SetClipRect(&clip);

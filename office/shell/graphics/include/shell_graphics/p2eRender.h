@@ -69,7 +69,7 @@ private:
     void AddSpanEdge(PendingColumn& pending, p2eFixed x, int sign);
     void Flush(PendingColumn& pending);
     void AddPiece(p2eFixed xA, p2eFixed yA, p2eFixed xB, p2eFixed yB, int sign);
-    void AddInColumn(int column, p2eFixed xL, p2eFixed xR, p2eFixed dy, int sign);
+    void AddInColumn(int column, p2eFixed xL, p2eFixed xR, int64_t units, int sign);
     // The row's coverage at a column folded by the fill rule, 16.16 in 1/255 of a pixel.
     int64_t Coverage(int64_t sum) const;
     // Walks the row's columns from the cells, calling paint(column, count, coverage) for runs
