@@ -51,8 +51,8 @@ TEST_F(IPCTest, FiltersBlockExactlyTheirSignatures)
 TEST_F(IPCTest, AnEventReachesOnlyTheConnectionsThatDoNotBlockIt)
 {
     startServers();
-    const int blocking = connect(context->xml, "xml");
-    const int open = connect(context->binary, "binary");
+    const int blocking = connectHeld(context->xml, "xml");
+    const int open = connectHeld(context->binary, "binary");
     ask(blocking, "Event.SetFilter", list({strings({"Event.IMNewMessage/3/add"})}));
     ui([&] {
         YxIntArrayMap data;
@@ -77,7 +77,7 @@ TEST_F(IPCTest, AnEventReachesOnlyTheConnectionsThatDoNotBlockIt)
 TEST_F(IPCTest, TheDispatcherBroadcastsAnEventThroughTheNamedAdapter)
 {
     startServers();
-    const int open = connect(context->binary, "binary");
+    const int open = connectHeld(context->binary, "binary");
     ui([&] {
         YxIntArrayMap data;
         data.putShort(0x107018, 3);

@@ -121,6 +121,15 @@ protected:
             address = server == context->binary ? "127.0.0.2" : "127.0.0.1";
         return client().connect(portOf(server), framing, address);
     }
+    // The client's connect returns once the kernel has queued the connection, before the
+    // engine's loop has accepted it; an event goes only to the connections the engine holds,
+    // so a test that broadcasts first has each connection served once.
+    int connectHeld(YxDeviceIPCServer* server, const std::string& framing)
+    {
+        const int conn = connect(server, framing);
+        EXPECT_TRUE(ask(conn, "Event.GetFilter", list()).is_object());
+        return conn;
+    }
     json ask(int conn, const std::string& cmd, const json& data, const json& extra = json::object())
     {
         return client().ask(conn, cmd, data, extra);

@@ -8,6 +8,9 @@
 namespace yx::test {
 namespace {
 
+// How long the engine may take over a frame of the largest size and value count.
+constexpr int kLongestFrameMillis = 30000;
+
 std::string hex(const std::string& bytes)
 {
     static const char digits[] = "0123456789abcdef";
@@ -204,7 +207,10 @@ TEST_F(IPCTest, HostilePeersAreCutOffWhileOthersAreServed)
         json order = row.order;
         order["conn"] = conn;
         client().order(order);
-        EXPECT_TRUE(closedByEngine(conn));
+        // The frames one past their budget are read almost whole before they are refused, as
+        // long as the largest frame served takes (below): under a loaded sanitizer run that
+        // is several seconds. The wait ends as soon as the engine closes.
+        EXPECT_TRUE(closedByEngine(conn, kLongestFrameMillis));
         EXPECT_EQ(client().order({{"op", "packets"}, {"conn", conn}})["packets"].size(), 0u);
         EXPECT_TRUE(ask(steady, "Event.GetFilter", list()).is_object());
     }
@@ -328,7 +334,7 @@ TEST_F(IPCTest, AFrameWithinItsValueBudgetIsServed)
                         {"conn", conn},
                         {"hex", hex(row.frame)},
                         {"asks", {{{"id", row.id}, {"cmd", "Event.GetFilter"}}}}});
-        const json answer = waitFor(conn, {{"cmd", "Event.GetFilter"}}, 0, 20000);
+        const json answer = waitFor(conn, {{"cmd", "Event.GetFilter"}}, 0, kLongestFrameMillis);
         ASSERT_TRUE(answer.is_object());
         EXPECT_EQ(answer.value("id", 0), row.id);
         close(conn);
