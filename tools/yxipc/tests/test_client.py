@@ -38,6 +38,15 @@ class JudgeTest(unittest.TestCase):
             self.client.violations.clear()
             self.assertEqual(self.judged(framing, encode(response(), framing)), [], framing)
 
+    def test_texts_of_blanks_are_values_not_layout(self):
+        for text in (" ", "  ", " a ", "\t"):
+            value = response(extra=[{"key": 1077264, "v": {"t": "string", "v": text}}])
+            self.client.violations.clear()
+            self.assertEqual(self.judged("xml", encode(value, "xml")), [], repr(text))
+        laid_out = client.DECLARATION + to_xml(response()).replace("><yx-entry", "> <yx-entry", 1).encode() + b"\0"
+        self.client.violations.clear()
+        self.assertIn("whitespace or line breaks between elements", self.judged("xml", laid_out))
+
     def test_each_deviation_is_a_violation(self):
         frame = encode(response(), "binary")
         rows = [

@@ -12,7 +12,7 @@ import json
 import random
 
 from . import binary
-from .values import BadDocument, entry, parse_document, to_xml
+from .values import BadDocument, entry, from_element, parse_tree, text_between_elements, to_xml
 
 KEY_CMD, KEY_TYPE, KEY_ID, KEY_TOKEN, KEY_DATA, KEY_RESULT, KEY_ECHO, KEY_CONNECTION = range(1077258, 1077266)
 NAMES = {KEY_CMD: "ipc_cmd", KEY_TYPE: "ipc_type", KEY_ID: "ipc_id", KEY_TOKEN: "ipc_token",
@@ -157,13 +157,15 @@ class Connection:
         if not document.startswith(DECLARATION):
             self.violation("the document does not start with the declaration")
         body = document[len(DECLARATION):]
-        if b"\n" in body or b"\r" in body or b"> <" in body or body[:1].isspace():
-            self.violation("whitespace or line breaks between elements")
         try:
-            value = parse_document(document)
+            root = parse_tree(document)
         except BadDocument as error:
             self.violation("document: %s" % error)
             return
+        # The engine escapes line breaks inside texts, so a raw one is layout wherever it is.
+        if b"\n" in body or b"\r" in body or body[:1].isspace() or text_between_elements(root):
+            self.violation("whitespace or line breaks between elements")
+        value = from_element(root)
         self.judge_names(value)
         wide = out_of_range(value)
         if wide:

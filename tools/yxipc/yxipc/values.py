@@ -13,6 +13,7 @@ import defusedxml.ElementTree as SafeTree
 SCALARS = {"yx-bool": "bool", "yx-short": "short", "yx-int": "int", "yx-long": "long",
            "yx-string": "string", "yx-date-time": "date-time"}
 ELEMENTS = {v: k for k, v in SCALARS.items()}
+TEXT_ELEMENTS = set(SCALARS) | {"yx-blob", "yx-buffer"}
 
 
 class BadDocument(ValueError):
@@ -81,13 +82,27 @@ def signed32(n):
     return n - (1 << 32) if n & 0x80000000 else n
 
 
-def parse_document(data):
-    """One received document (bytes without its NUL) as a value; BadDocument when refused."""
+def parse_tree(data):
+    """One received document (bytes without its NUL) as its element tree; BadDocument when
+    refused."""
     try:
-        root = SafeTree.fromstring(data, forbid_dtd=True, forbid_entities=True, forbid_external=True)
+        return SafeTree.fromstring(data, forbid_dtd=True, forbid_entities=True, forbid_external=True)
     except Exception as error:  # defusedxml's refusals and expat's syntax errors alike
         raise BadDocument(str(error)) from None
-    return from_element(root)
+
+
+def parse_document(data):
+    """One received document (bytes without its NUL) as a value; BadDocument when refused."""
+    return from_element(parse_tree(data))
+
+
+def text_between_elements(root):
+    """Whether any text stands outside the elements that hold text: layout whitespace the
+    engine never writes. A string of blanks is a value, not layout."""
+    for element in root.iter():
+        if element.tail or (element.text and element.tag not in TEXT_ELEMENTS):
+            return True
+    return False
 
 
 def _number(text):
