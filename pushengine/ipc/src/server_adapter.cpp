@@ -184,6 +184,15 @@ YxDeviceIPCConnection* YxDeviceIPCServerAdapter::currentConnection() const
     return YxDeviceIPCConnection::fromHandle(getCurrentConnection());
 }
 
+void YxDeviceIPCServerAdapter::restartStorageMonitor()
+{
+    if (!context_)
+        return;
+    if (YxClientTask* task = context_->getTaskByType(Yx_TASK_STORAGE_FREE_MONITOR, YxObject()))
+        context_->cancelTask(task->id);
+    context_->addLocalAsyncTask(Yx_TASK_STORAGE_FREE_MONITOR, YxObject(), 0, false);
+}
+
 namespace {
 
 constexpr int32_t kErrorNoService = 302;

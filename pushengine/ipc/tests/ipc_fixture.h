@@ -13,6 +13,7 @@
 #include "kwdhost/host.h"
 #include "yx/ipc/event_adapter.h"
 #include "yx/ipc/ipc_server.h"
+#include "yx/ipc/mail_adapter.h"
 #include "yx/port/clock.h"
 #include "yx/port/qxv_net_manager.h"
 
@@ -37,6 +38,7 @@ public:
         manager = new YxDeviceIPCServerManager(this);
         dispatcher = new YxDeviceIPCDispatcher(this, false);
         dispatcher->addAdapter(new TestAdapter(this, u"Provision"));
+        dispatcher->addAdapter(mail = new YxDeviceIPCMailAdapter(this));
         dispatcher->addAdapter(new YxDeviceIPCEventAdapter(this));
         dispatcher->addAdapter(new TestAdapter(this, u"Test"));
         // Port 0: the system picks a free one, which the tests read back.
@@ -51,12 +53,25 @@ public:
         delete dispatcher;
         manager = nullptr;
         dispatcher = nullptr;
+        mail = nullptr;
         setIPCInterfaces(nullptr, nullptr);
+    }
+    // What the platform context does for its adapters of sync services.
+    void registerIPCSyncServiceAdapter(YxClientSyncService* service) override
+    {
+        if (mail)
+            mail->registerIPCSyncServiceAdapter(service);
+    }
+    void unregisterIPCSyncServiceAdapter(YxClientSyncService* service) override
+    {
+        if (mail)
+            mail->unregisterIPCSyncServiceAdapter(service);
     }
 
     YxNetManager* net = nullptr;
     YxDeviceIPCServerManager* manager = nullptr;
     YxDeviceIPCDispatcher* dispatcher = nullptr;
+    YxDeviceIPCMailAdapter* mail = nullptr;
     YxDeviceIPCServer* binary = nullptr;
     YxDeviceIPCServer* xml = nullptr;
     YxDeviceIPCServer* observer = nullptr;
@@ -71,7 +86,7 @@ protected:
         client_ = nullptr;
     }
 
-    IPCTest() : host(kIPCProfile, "yxipc")
+    explicit IPCTest(const std::string& profile = kIPCProfile) : host(profile, "yxipc")
     {
         yxForgetClockReadings();
         violationsBefore = client().violations().size();

@@ -1,0 +1,513 @@
+// The adapter "Mail" over real sockets, judged by the IPC client, beside real mail services
+// whose store is the platform's SQLite files: dispatch and features, folders, message content,
+// lists and counts, conversations and senders.
+#include "mail_ipc_fixture.h"
+#include "yx/api/settings_api.h"
+
+// The engine's own factory, which the mail stores' library brings in and these tests never run.
+YxClientContext* YxClientContext::create(void*) { return nullptr; }
+
+namespace yx::test {
+namespace {
+
+json shortOf(int v) { return num("short", v); }
+
+class MailAdapter : public MailIPCTest {
+protected:
+    void SetUp() override
+    {
+        startServers(false);
+        conn = connect(context->xml, "xml");
+    }
+    json call(const std::string& cmd, const std::vector<json>& args) { return mailAsk(conn, cmd, args); }
+    // Sends without waiting: a pending request is answered when its task ends.
+    int send(const std::string& cmd, const std::vector<json>& args)
+    {
+        return client().order({{"op", "send"}, {"conn", conn}, {"cmd", "Mail." + cmd}, {"data", list(args)}})["sent"];
+    }
+    // Whether the service runs a task of the type that is not done.
+    bool runs(uint8_t id, uint32_t type)
+    {
+        bool found = false;
+        ui([&] {
+            const YxClientTask* task = mailOf(id)->getTaskByType(type, Yx_TASK_STATE_NONE);
+            found = task && !task->isDone();
+        });
+        return found;
+    }
+    int conn = 0;
+};
+
+// ---- dispatch, reload, updates and features ----
+
+TEST_F(MailAdapter, ReloadAndUpdatesNeedAReadyServiceAndOneUpdateAtATime)
+{
+    const uint8_t bare = addAccount(false);
+    // No such account, and an account without a mail service: no task starts.
+    for (int account : {77, int{bare}}) {
+        for (const char* cmd : {"Reload", "GetUpdates", "GetFolderList", "GetMessage"}) {
+            const json answer = call(cmd, {shortOf(account), str(special(1)), str("01")});
+            EXPECT_EQ(resultOf(answer), json({{"code", 302}, {"result", kNotFound}, {"desc", "no such account or service."}}))
+                << cmd << " " << account;
+        }
+    }
+    EXPECT_EQ(liveTasksOf(*context, 800), 0);
+
+    const uint8_t id = addAccount();
+    const int since = send("Reload", {shortOf(id)});
+    EXPECT_FALSE(waitFor(conn, {{"cmd", "Mail.Reload"}}, since, 200).is_object()) << "pending until the task ends";
+    EXPECT_TRUE(runs(id, 800));
+
+    // A get-updates task not done refuses another; once it ended (timed out), a new one starts.
+    uint32_t running = 0;
+    ui([&] { running = mailOf(id)->addLocalAsyncTask(505, YxObject(), 60000, false); });
+    const json refused = call("GetUpdates", {shortOf(id)});
+    EXPECT_EQ(resultOf(refused), json({{"code", 101},
+                                       {"result", kFailedResult},
+                                       {"desc", "GetUpdates already in progress so ignoring new request"}}));
+    EXPECT_TRUE(runs(id, 505));
+    ui([&] { mailOf(id)->finishTask(mailOf(id)->getTask(running), Yx_TASK_STATE_TIMED_OUT, YxObject(), YxError()); });
+    const int queued = send("GetUpdates", {shortOf(id)});
+    EXPECT_FALSE(waitFor(conn, {{"cmd", "Mail.GetUpdates"}}, queued, 200).is_object());
+    EXPECT_TRUE(runs(id, 505)) << "a new get-updates task runs";
+}
+
+TEST_F(MailAdapter, ExtraFeatureListsAreStoredAsGivenEvenEmpty)
+{
+    const uint8_t id = addAccount();
+    for (const json& features : {list({str("conversations"), str("push")}), list()}) {
+        const json set = call("SetClientExtraFeatures", {shortOf(id), features});
+        EXPECT_EQ(resultOf(set), json({{"code", 0}, {"result", 0}}));
+        YxObject stored;
+        ui([&] { YxSettingsGetValue(context.get(), id, kMailService, 17, stored); });
+        ASSERT_EQ(stored.getType(), YX_TYPE_LIST);
+        EXPECT_EQ(YxObjectList(stored).getSize(), features["v"].size());
+    }
+    // What the connector supports, as the settings hold it (nothing yet).
+    const json server = call("GetServerExtraFeatures", {shortOf(id)});
+    EXPECT_EQ(code(server), 0);
+    // A wrong type never reaches the handler.
+    EXPECT_EQ(code(call("SetClientExtraFeatures", {shortOf(id), str("push")})), 101);
+}
+
+TEST_F(MailAdapter, AnUnknownSendersLocalNameIsEmptyTextNeverNull)
+{
+    const uint8_t id = addAccount();
+    ui([&] {
+        const YxString name = context->mail->getLocalContactFromEmail(mailOf(id), YxString(u"nobody@acme.test"));
+        EXPECT_FALSE(name.isNull());
+        EXPECT_EQ(name.length(), 0u);
+        EXPECT_EQ(context->mail->getLocalContactFromEmail(nullptr, YxString(u"x@y")).length(), 0u);
+    });
+}
+
+TEST_F(MailAdapter, ADataChangeCarriesTheMessageWithoutBodyOrAttachmentContent)
+{
+    const uint8_t id = addAccount();
+    ask(conn, "Event.FilterAll", list());
+    const std::string message = store(id, special(1), {.subject = "With parts", .body = "the body text"});
+    const json event = waitFor(conn, {{"cmd", "Event.DataChange"}});
+    ASSERT_TRUE(event.is_object());
+    const std::string dump = event.dump();
+    EXPECT_NE(dump.find("With parts"), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("the body text"), std::string::npos) << "the body went out";
+    for (const json& entry : event["data"]["v"])
+        if (entry["key"] == 0x10701E)
+            for (const json& field : entry["v"]["v"]) {
+                EXPECT_NE(field["key"], 0x101802);
+                EXPECT_NE(field["key"], 0x100C14);
+            }
+    // The store keeps its body.
+    const json read = call("GetMessage", {shortOf(id), str(special(1)), str(message), null(), null()});
+    EXPECT_NE(read.dump().find("the body text"), std::string::npos) << read.dump();
+}
+
+// ---- folders ----
+
+TEST_F(MailAdapter, TheFolderListStartsWithTheSpecialFoldersWithoutJunk)
+{
+    const uint8_t id = addAccount();
+    const json answer = call("GetFolderList", {shortOf(id), null()});
+    ASSERT_EQ(code(answer), 0) << answer.dump();
+    const std::vector<std::string> folders = texts(answer["data"]);
+    ASSERT_GE(folders.size(), 6u);
+    const std::vector<std::string> first(folders.begin(), folders.begin() + 6);
+    std::vector<std::string> names;
+    for (const std::string& folder : first) {
+        const json record = call("GetFolder", {shortOf(id), str(folder)});
+        names.push_back(record.dump().find("Inbox") != std::string::npos    ? "Inbox"
+                        : record.dump().find("Outbox") != std::string::npos ? "Outbox"
+                        : record.dump().find("Drafts") != std::string::npos ? "Drafts"
+                        : record.dump().find("Trash") != std::string::npos  ? "Trash"
+                        : record.dump().find("Sent") != std::string::npos   ? "Sent"
+                        : record.dump().find("Saved") != std::string::npos  ? "Saved"
+                                                                            : record.dump());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Inbox", "Outbox", "Drafts", "Trash", "Sent", "Saved"}));
+    for (const std::string& folder : folders)
+        EXPECT_EQ(call("GetFolder", {shortOf(id), str(folder)}).dump().find("Junk"), std::string::npos);
+}
+
+TEST_F(MailAdapter, SpecialFolderNumbersNameTheirFoldersUpToSevenOnly)
+{
+    const uint8_t id = addAccount();
+    const json junk = call("GetFolder", {shortOf(id), str(special(6))});
+    ASSERT_EQ(code(junk), 0) << junk.dump();
+    EXPECT_EQ(junk["data"], intMap({{0x100C1A, str("Junk")}, {0x100C01, str(special(6))}}));
+    for (int n : {8, 9, 200, 256}) {
+        const json none = call("GetFolder", {shortOf(id), str(special(n))});
+        EXPECT_EQ(resultOf(none),
+                  json({{"code", 101}, {"result", kNotFound}, {"desc", "the specified folder does not exist"}}))
+            << n;
+    }
+    // A summary list fails as a whole on a text that names nothing, drops a missing folder,
+    // and keeps only the masked keys.
+    const json masked = call("GetFolderSummaries", {shortOf(id), strings({special(1), special(9), special(5)}),
+                                                    intMap({{0x100C1A, null()}})});
+    ASSERT_EQ(code(masked), 0) << masked.dump();
+    EXPECT_EQ(masked["data"], list({intMap({{0x100C1A, str("Inbox")}, {0x100C01, str(special(1))}}),
+                                    intMap({{0x100C1A, str("Sent")}, {0x100C01, str(special(5))}})}));
+    EXPECT_EQ(code(call("GetFolderSummaries", {shortOf(id), strings({special(1), "xyz"}), null()})), 101);
+}
+
+TEST_F(MailAdapter, UserFoldersAreCreatedRenamedMovedAndDeletedButTheInboxNeverMoves)
+{
+    const uint8_t id = addAccount();
+    const json created = call("CreateFolder", {shortOf(id), str(special(1)), str("Work")});
+    ASSERT_EQ(code(created), 0) << created.dump();
+    const std::string work = created["data"]["v"];
+    EXPECT_EQ(texts(call("GetFolderList", {shortOf(id), str(special(1))})["data"]), std::vector<std::string>{work});
+    EXPECT_EQ(code(call("RenameFolder", {shortOf(id), str(work), str("Projects")})), 0);
+    EXPECT_NE(call("GetFolder", {shortOf(id), str(work)}).dump().find("Projects"), std::string::npos);
+
+    const json inbox = call("MoveFolder", {shortOf(id), str(special(1)), str(work)});
+    EXPECT_EQ(resultOf(inbox), json({{"code", 101}, {"result", kBadParameter}, {"desc", "cannot move a root folder"}}));
+    const json moved = call("MoveFolder", {shortOf(id), str(work), str(special(5))});
+    ASSERT_EQ(code(moved), 0) << moved.dump();
+    const std::string after = moved["data"]["v"];
+    EXPECT_EQ(texts(call("GetFolderList", {shortOf(id), str(special(5))})["data"]), std::vector<std::string>{after});
+    EXPECT_EQ(code(call("MoveFolder", {shortOf(id), str(after), str(special(9))})), 101);
+
+    EXPECT_EQ(code(call("DeleteFolder", {shortOf(id), str(after)})), 0);
+    EXPECT_EQ(code(call("GetFolder", {shortOf(id), str(after)})), 101);
+    EXPECT_EQ(code(call("DeleteFolder", {shortOf(id), str("zz")})), 101);
+}
+
+TEST_F(MailAdapter, FolderPropertiesFollowTheSyncModeAndTheFoldersKind)
+{
+    const uint8_t id = addAccount();
+    const std::string work = call("CreateFolder", {shortOf(id), str(special(1)), str("Work")})["data"]["v"];
+    auto setMode = [&](int mode) {
+        ui([&] { YxSettingsSetValue(context.get(), id, kMailService, 4, YxInteger(mode), true); });
+    };
+    setMode(3);
+    const json refused = call("SetFolderSyncType", {shortOf(id), str(work), num("int", 1)});
+    EXPECT_EQ(resultOf(refused),
+              json({{"code", 101},
+                    {"result", kNotSupported},
+                    {"desc", "current folder sync mode(3) does not support this feature, please set the mode to (1) "
+                             "first. [Err = Unsupported]"}}))
+        << refused.dump();
+    setMode(2);
+    // Without a sync type of 1 the message count is refused, also in modes 1 and 2.
+    EXPECT_EQ(result(call("SetFolderNumMessages", {shortOf(id), str(work), num("int", 50)})), kNotSupported);
+    // 257 is type 1 (its low 8 bits); then the count is taken.
+    EXPECT_EQ(code(call("SetFolderSyncType", {shortOf(id), str(work), num("int", 257)})), 0);
+    YxFolderSyncType type = static_cast<YxFolderSyncType>(0);
+    ui([&] {
+        YxSyncFolderIdentifier* folder = mailOf(id)->getDataStore()->createFolderIdentifier();
+        folder->deserializeFromString(text(work));
+        YxMailGetFolderSyncType(mailOf(id), folder, type);
+        folder->release();
+    });
+    EXPECT_EQ(int{type}, 1);
+    EXPECT_EQ(code(call("SetFolderSyncType", {shortOf(id), str(work), num("int", 1)})), 0) << "unchanged, ok";
+    EXPECT_EQ(code(call("SetFolderNumMessages", {shortOf(id), str(work), num("int", 50)})), 0);
+
+    // The Inbox may be flagged but not given a state; user folders take both.
+    EXPECT_EQ(code(call("SetFolderSyncFlag", {shortOf(id), str(special(1)), num("bool", 1)})), 0);
+    EXPECT_EQ(result(call("SetFolderSyncFlag", {shortOf(id), str(special(4)), num("bool", 1)})), kBadParameter);
+    EXPECT_EQ(result(call("SetFolderSyncState", {shortOf(id), str(special(1)), num("bool", 1)})), kBadParameter);
+    EXPECT_EQ(code(call("SetFolderSyncFlag", {shortOf(id), str(work), num("bool", 1)})), 0);
+    EXPECT_EQ(call("GetFolderSyncFlag", {shortOf(id), str(work)})["data"], num("bool", 1));
+    EXPECT_EQ(code(call("SetFolderSyncState", {shortOf(id), str(special(3)), num("bool", 1)})), 0);
+    EXPECT_EQ(code(call("GetFolderSyncFlag", {shortOf(id), str("nothing")})), 101);
+}
+
+// ---- message content ----
+
+TEST_F(MailAdapter, BodiesAreCutToTheAskedLengthAndNeverPastOneAnswer)
+{
+    const uint8_t id = addAccount();
+    const std::string message = store(id, special(1), {.body = "0123456789"});
+    const struct {
+        json max;
+        std::string body;
+    } rows[] = {{num("int", 0), ""},
+                {num("int", 4), "0123"},
+                {num("int", 100), "0123456789"},
+                {num("int", -1), "0123456789"},
+                {null(), "0123456789"}};
+    for (const auto& row : rows) {
+        const json answer = call("GetMessage", {shortOf(id), str(special(1)), str(message), null(), row.max});
+        ASSERT_EQ(code(answer), 0) << answer.dump();
+        std::string body = "<none>";
+        for (const json& field : answer["data"]["v"])
+            if (field["key"] == 0x101802)
+                body = field["v"]["v"];
+        EXPECT_EQ(body, row.body) << row.max.dump();
+    }
+    // A body past the bound of one answer is cut there whatever was asked, and says its size.
+    const std::string huge(YxDeviceIPCMailAdapter::kMaxAnswerBodyChars + 5, 'x');
+    const std::string big = store(id, special(1), {.body = huge});
+    for (const json& max : {null(), num("int", -1)}) {
+        YxMail answer;
+        ui([&] {
+            // Read through the adapter itself: a packet of that size is past what the
+            // judging client keeps comfortably in a test.
+            YxObject data;
+            YxObjectList args;
+            args.add(YxShort(id));
+            args.add(YxString(u"00000001"));
+            args.add(text(big));
+            args.add(YxObject());
+            args.add(max.is_null() || max["t"] == "null" ? YxObject() : YxObject(YxInteger(-1)));
+            const YxError error = context->mail->handleRequest(YxString(u"GetMessage"), args, data);
+            EXPECT_EQ(error.getCode(), 0);
+            answer = YxMail(data);
+        });
+        EXPECT_EQ(answer.getBody().length(), YxDeviceIPCMailAdapter::kMaxAnswerBodyChars);
+        EXPECT_EQ(answer.getBodyInfo().getFullSize(), huge.size());
+    }
+    EXPECT_EQ(code(call("GetMessage", {shortOf(id), str(special(1)), str("0000000000000099"), null(), null()})), 101);
+    EXPECT_EQ(resultOf(call("GetMessage", {shortOf(id), str(special(1)), str("nope"), null(), null()})),
+              json({{"code", 101}, {"result", kNotFound}, {"desc", "the specified message does not exist"}}));
+}
+
+TEST_F(MailAdapter, LinksAreFoundInTheBodyAsAnsweredWithItsLineEndsShortened)
+{
+    const uint8_t id = addAccount();
+    const std::string message =
+        store(id, special(1), {.subject = "two\r\nlines", .body = "see http://acme.test/a\r\ncall +1 555 0100 now"});
+    auto links = [&](const json& mask) {
+        const json answer = call("GetMessageWithLinks", {shortOf(id), str(special(1)), str(message), null(), null(), mask});
+        EXPECT_EQ(code(answer), 0) << answer.dump();
+        return answer["data"];
+    };
+    const json markup = links(null());
+    const json& msg = markup["v"][0]["v"];
+    std::string subject, body;
+    for (const json& field : msg["v"]) {
+        if (field["key"] == 0x101801)
+            subject = field["v"]["v"];
+        if (field["key"] == 0x101802)
+            body = field["v"]["v"];
+    }
+    EXPECT_EQ(subject, "two lines");
+    EXPECT_EQ(body, "see http://acme.test/a\rcall +1 555 0100 now");
+    const json elements = markup["v"][1]["v"];
+    ASSERT_EQ(elements["v"].size(), 2u) << elements.dump();
+    auto element = [&](int i, int key) { return elements["v"][i]["v"][key]["v"]["v"].get<int>(); };
+    EXPECT_EQ(element(0, 0), 4);
+    EXPECT_EQ(element(0, 1), 4);
+    EXPECT_EQ(element(1, 0), 6);
+    EXPECT_EQ(element(1, 1), static_cast<int>(body.find("+1")));
+    EXPECT_EQ(element(1, 1), static_cast<int>(std::string("see http://acme.test/a\r\ncall ").size()) - 1);
+    // Mask 1 finds web addresses alone; a null body is empty text.
+    EXPECT_EQ(links(num("int", 1))["v"][1]["v"]["v"].size(), 1u);
+    const std::string bare = store(id, special(1), {.subject = "no body"});
+    const json empty = call("GetMessageWithLinks", {shortOf(id), str(special(1)), str(bare), null(), null(), null()});
+    EXPECT_NE(empty.dump().find(R"({"key":1054722,"v":{"t":"string","v":""}})"), std::string::npos) << empty.dump();
+}
+
+TEST_F(MailAdapter, SummariesFailWholeOnAMissingIdAndGiveNullsForGoneMessagesAcrossAccounts)
+{
+    const uint8_t id = addAccount();
+    const std::string older = store(id, special(1), {.subject = "older", .delivered = 1000});
+    const std::string newer = store(id, special(1), {.subject = "newer", .delivered = 2000});
+    const json all = call("GetMessageSummaries", {shortOf(id), str(special(1)), null(), null(), null(), null(), null()});
+    ASSERT_EQ(code(all), 0) << all.dump();
+    ASSERT_EQ(all["data"]["v"].size(), 2u);
+    EXPECT_NE(all["data"]["v"][0].dump().find("newer"), std::string::npos) << "newest first";
+    const json some = call("GetMessageSummaries",
+                           {shortOf(id), str(special(1)), null(), strings({older, "0000000000000777"}), null(), null(), null()});
+    EXPECT_EQ(resultOf(some)["code"], 101);
+    EXPECT_EQ(resultOf(some)["result"], kNotFound);
+    EXPECT_EQ(resultOf(some)["desc"], "message not found. id=0000000000000777 [Err = Not found]") << some.dump();
+    EXPECT_FALSE(some.contains("data") && some["data"].value("t", "") == "list");
+
+    const json mismatched = call("GetAllInboxMessageSummaries", {null(), strings({older, newer}), list({shortOf(id)}), null()});
+    EXPECT_EQ(resultOf(mismatched)["result"], kBadParameter);
+    const json gone =
+        call("GetAllInboxMessageSummaries", {null(), strings({older, "0000000000000777"}), list({shortOf(id), shortOf(id)}), null()});
+    ASSERT_EQ(code(gone), 0) << gone.dump();
+    ASSERT_EQ(gone["data"]["v"].size(), 2u);
+    EXPECT_EQ(gone["data"]["v"][1], null());
+    const json typed = call("GetAllMessageSummaries", {null(), strings({older, newer}), strings({special(1), special(1)}),
+                                                       list({shortOf(id), num("int", id)}), null()});
+    EXPECT_EQ(resultOf(typed)["desc"],
+              "message id or folder id or account id at index [1] is invalid type [Err = Invalid parameter]")
+        << typed.dump();
+}
+
+// ---- lists and counts ----
+
+TEST_F(MailAdapter, ListsAreNewestFirstByDefaultAndEqualTheStoresOwnQuery)
+{
+    const uint8_t id = addAccount();
+    std::vector<std::string> stored;
+    for (int i = 0; i < 12; ++i)
+        stored.push_back(store(id, special(1), {.subject = "m" + std::to_string(i), .delivered = 1000 + (i * 7 % 12) * 100,
+                                                 .unread = i % 3 == 0}));
+    const json answer = call("GetMessageList", {shortOf(id), str(special(1)), null(), null()});
+    ASSERT_EQ(code(answer), 0) << answer.dump();
+    const std::vector<std::string> listed = texts(answer["data"]);
+    // The ids in the store's own order, read by the sqlite3 shell.
+    std::vector<std::string> byTime;
+    for (const std::string& row : sqlite("SELECT printf('%016X', id) FROM mail ORDER BY deliveryTime DESC"))
+        byTime.push_back(row);
+    if (!byTime.empty() && byTime[0].find("Error") == std::string::npos)
+        EXPECT_EQ(listed, byTime);
+    EXPECT_EQ(listed.size(), stored.size());
+    const std::vector<std::string> oldest = texts(call("GetMessageList", {shortOf(id), str(special(1)), null(), num("bool", 1)})["data"]);
+    EXPECT_EQ(std::vector<std::string>(oldest.rbegin(), oldest.rend()), listed);
+
+    for (int n = 1; n <= 7; ++n)
+        EXPECT_EQ(code(call("GetMessageList", {shortOf(id), str(special(n)), null(), null()})), 0) << n;
+    EXPECT_EQ(resultOf(call("GetMessageList", {shortOf(id), str(special(9)), null(), null()})),
+              json({{"code", 101}, {"result", kNotFound}, {"desc", "the specified folder does not exist"}}));
+
+    EXPECT_EQ(call("GetUnreadCount", {shortOf(id), null()})["data"], num("int", 4));
+    EXPECT_EQ(call("GetMessageCount", {shortOf(id), str(special(1))})["data"], num("int", 12));
+    EXPECT_EQ(call("GetMessageCount", {null(), null()})["data"], num("int", 12));
+    EXPECT_EQ(texts(call("GetMessagesSince", {shortOf(id), null(), null()})["data"]),
+              std::vector<std::string>{listed.front()});
+    EXPECT_EQ(texts(call("GetMessagesSince", {shortOf(id), str(special(4)), null()})["data"]).size(), 0u);
+}
+
+TEST_F(MailAdapter, ABatchLoadsTheFirstMessagesWhole)
+{
+    const uint8_t id = addAccount();
+    for (int i = 0; i < 3; ++i)
+        store(id, special(1), {.subject = "b" + std::to_string(i), .delivered = 1000 + i});
+    const struct {
+        int batch;
+        size_t maps;
+    } rows[] = {{0, 0}, {2, 2}, {-1, 3}, {10, 3}};
+    for (const auto& row : rows) {
+        const json answer = call("GetMessageListAndBatch", {shortOf(id), str(special(1)), num("int", row.batch), null()});
+        ASSERT_EQ(code(answer), 0) << answer.dump();
+        ASSERT_EQ(answer["data"]["v"].size(), 3u);
+        size_t maps = 0;
+        for (const json& entry : answer["data"]["v"])
+            maps += entry["t"] == "int-map";
+        EXPECT_EQ(maps, row.maps) << row.batch;
+        EXPECT_EQ(answer["data"]["v"][0]["t"], row.maps ? "int-map" : "string");
+    }
+}
+
+TEST_F(MailAdapter, SearchFieldsAreCheckedBeforeTheStoreIsAsked)
+{
+    const uint8_t id = addAccount();
+    store(id, special(1), {.subject = "quarterly report"});
+    const struct {
+        json text;
+        json fields;
+        long long result;
+        std::string desc;
+    } rows[] = {
+        {null(), null(), 0, ""},
+        {str(""), list(), 0, ""},
+        {str("report"), null(), kBadParameter, "no searching field specified."},
+        {str("report"), list({num("int", 0x101804)}), kBadParameter, "invalid searching field(s)"},
+        {str("report"), list({str("subject")}), kBadParameter, "invalid searching field(s)"},
+        {str("report"), list({num("int", 0x101801)}), 0, ""},
+    };
+    for (const auto& row : rows) {
+        const json answer = call("GetMessageListFilteredEx", {shortOf(id), null(), row.text, row.fields, null()});
+        EXPECT_EQ(result(answer), row.result) << answer.dump();
+        if (row.result)
+            EXPECT_EQ(resultOf(answer)["desc"], row.desc);
+    }
+    const json found =
+        call("GetMessageListFilteredEx", {shortOf(id), null(), str("quarterly"), list({num("int", 0x101801)}), null()});
+    ASSERT_EQ(code(found), 0) << found.dump();
+    EXPECT_EQ(found["data"]["v"][0]["v"].size(), 1u) << found.dump();
+    EXPECT_EQ(result(call("GetMessageListFilteredEx", {shortOf(id), strings({"zz"}), null(), null(), null()})),
+              kBadParameter);
+}
+
+TEST_F(MailAdapter, CountsAcrossAccountsSkipThoseWithoutMail)
+{
+    EXPECT_EQ(call("GetUnreadCount", {null(), null()})["data"], num("int", 0)) << "no account at all";
+    addAccount(false);
+    EXPECT_EQ(call("GetUnreadCount", {num("short", 0), null()})["data"], num("int", 0));
+    const uint8_t a = addAccount();
+    const uint8_t b = addAccount();
+    store(a, special(1), {});
+    store(b, special(1), {});
+    store(b, special(1), {.unread = false});
+    EXPECT_EQ(call("GetUnreadCount", {null(), null()})["data"], num("int", 2));
+    EXPECT_EQ(call("GetMessageCount", {num("short", 0), str(special(1))})["data"], num("int", 3));
+    const json all = call("GetAllMessageList", {null(), strings({special(1)}), null(), null()});
+    ASSERT_EQ(code(all), 0) << all.dump();
+    EXPECT_EQ(all["data"]["v"][0]["v"].size(), 3u);
+    EXPECT_EQ(result(call("GetAllMessageList", {null(), list(), null(), null()})), kBadParameter);
+    const json inboxes = call("GetAllInboxMessageList", {null(), null()});
+    ASSERT_EQ(code(inboxes), 0) << inboxes.dump();
+}
+
+// ---- conversations and senders ----
+
+TEST_F(MailAdapter, ConversationsAndSendersGroupTheFoldersMessages)
+{
+    const uint8_t id = addAccount();
+    EXPECT_EQ(call("GetConversationList", {shortOf(id), null()})["data"], list());
+    store(id, special(1), {.subject = "c5 old", .delivered = 1000, .from = "a@x", .fromName = "Ann", .conversation = 5});
+    store(id, special(1), {.subject = "c3 new", .delivered = 3000, .from = "b@x", .fromName = "Bob", .conversation = 3});
+    store(id, special(1), {.subject = "c5 mid", .delivered = 2000, .from = "a@x", .fromName = "Ann", .unread = false,
+                           .conversation = 5});
+    const json conversations = call("GetConversationList", {shortOf(id), null()});
+    EXPECT_EQ(conversations["data"], list({num("long", 3), num("long", 5)})) << conversations.dump();
+    const json summaries = call("GetConversationSummaries", {shortOf(id), null(), list({num("long", 5), num("long", 3)})});
+    ASSERT_EQ(code(summaries), 0) << summaries.dump();
+    ASSERT_EQ(summaries["data"]["v"].size(), 2u);
+    EXPECT_NE(summaries["data"]["v"][0].dump().find("c5 mid"), std::string::npos) << "in the asked order";
+    const json messages = call("GetConversationMessageList", {shortOf(id), null(), num("long", 5)});
+    EXPECT_EQ(messages["data"]["v"][0]["v"].size(), 2u) << messages.dump();
+    EXPECT_EQ(result(call("GetConversationList", {shortOf(id), strings({"zz"})})), kBadParameter);
+
+    const json plainSenders = call("GetMessageSenderList", {shortOf(id), null(), null()});
+    ASSERT_EQ(code(plainSenders), 0) << plainSenders.dump();
+    EXPECT_EQ(plainSenders["data"]["v"].size(), 2u);
+    EXPECT_EQ(plainSenders.dump().find("1054766"), std::string::npos) << "no counts without the flag";
+    const json counted = call("GetMessageSenderList", {shortOf(id), null(), num("bool", 1)});
+    EXPECT_NE(counted.dump().find("1054766"), std::string::npos) << counted.dump();
+    const json ann = intMap({{0x101814, str("a@x")}, {0x101815, str("Ann")}});
+    EXPECT_EQ(call("GetMessageCountBySender", {shortOf(id), null(), ann})["data"],
+              intMap({{0x10182E, num("int", 2)}, {0x10182D, num("int", 1)}}));
+    EXPECT_EQ(call("GetMessageCountBySender", {shortOf(id), null(), null()})["data"],
+              intMap({{0x10182E, num("int", 3)}, {0x10182D, num("int", 2)}}));
+    const json byAnn = call("GetMessageListBySender", {shortOf(id), null(), ann, null(), null()});
+    EXPECT_EQ(byAnn["data"]["v"][0]["v"].size(), 2u) << byAnn.dump();
+    EXPECT_EQ(result(call("GetMessageListBySender", {shortOf(id), strings({"zz"}), null(), null(), null()})),
+              kBadParameter);
+}
+
+// ---- id texts ----
+
+TEST_F(MailAdapter, IdTextsLongerThanTheirFormOrPast64BitsNameNothing)
+{
+    const uint8_t id = addAccount();
+    const std::string message = store(id, special(1), {});
+    for (const std::string& bad : {message + "00", "0" + message, "1" + std::string(16, '0'), std::string(40, 'F'),
+                                   std::string("00000000000000G1"), std::string("")}) {
+        const json answer = call("GetMessage", {shortOf(id), str(special(1)), str(bad), null(), null()});
+        EXPECT_EQ(code(answer), 101) << bad;
+        EXPECT_EQ(code(call("GetFolder", {shortOf(id), str(bad)})), 101) << bad;
+    }
+    EXPECT_EQ(code(call("GetMessage", {shortOf(id), str(special(1)), str(message), null(), null()})), 0);
+}
+
+}  // namespace
+}  // namespace yx::test
