@@ -6,6 +6,7 @@
 #include "yx/api/settings_api.h"
 #include "yx/client_accounts/client_account.h"
 #include "yx/core/client_context.h"
+#include "yx/stores/common_client_mail_sync_database.h"
 #include "yx/sync/sync_keys.h"
 
 using namespace yx::ipc::mail;
@@ -161,8 +162,7 @@ YxDeviceIPCMailAdapter::YxDeviceIPCMailAdapter(YxClientContext* context) : YxDev
 
 YxDeviceIPCMailAdapter::~YxDeviceIPCMailAdapter() = default;
 
-YxError YxDeviceIPCMailAdapter::prvHandleRequest(const YxString& function, const YxObjectList& params,
-                                                 YxObject& result)
+YxError YxDeviceIPCMailAdapter::prvHandleRequest(const YxString& function, const YxObjectList& params, YxObject& result)
 {
     for (const Route& route : kRoutes)
         if (route.handler && function.text() == YxString(route.name).text())
@@ -177,6 +177,19 @@ YxObject YxDeviceIPCMailAdapter::getDataStoreNotificationData(int32_t, const YxO
     fields.remove(Yx_KEY_MAIL_BODY);
     fields.remove(Yx_KEY_SYNC_ATTACHMENT_DATA);
     return fields;
+}
+
+YxResult YxDeviceIPCMailAdapter::onDataStoreChanged(YxClientSyncService* service, YxSyncItemIdentifier* item,
+                                                    YxSyncFolderIdentifier* folder, YxSyncFolderIdentifier* folder2,
+                                                    uint8_t op, YxSyncItemChangeKey* key, const YxSyncItemData* data)
+{
+    if (!service && data) {
+        YxClientService* owner = nullptr;
+        const YxShort account(static_cast<int16_t>(data->getInt(Yx_KEY_MAIL_ACCOUNT_ID, 0)));
+        if (isServiceReady(&owner, account, kContentId).getCode() == 0)
+            service = syncOf(owner);
+    }
+    return YxDeviceIPCServerAdapter::onDataStoreChanged(service, item, folder, folder2, op, key, data);
 }
 
 // ---- Reload, GetUpdates and the extra features ----
@@ -260,8 +273,8 @@ void YxDeviceIPCMailAdapter::checkEFSSpaceAfterDelete()
 }
 
 YxError YxDeviceIPCMailAdapter::getAccIDListAndServiceWithMailServiceActived(const YxObject& accountId,
-                                                                            YxObjectList& accounts,
-                                                                            YxClientService** service, bool& skipped)
+                                                                             YxObjectList& accounts,
+                                                                             YxClientService** service, bool& skipped)
 {
     static const char* const kWhere = "YxDeviceIPCMailAdapter::getAccIDListAndServiceWithMailServiceActived";
     YxLogger* log = mailLog();

@@ -11,9 +11,8 @@ bool convertFolders(YxDeviceIPCMailAdapter& adapter, YxClientService* service, c
                     YxSyncItemIdentifierList& folders)
 {
     const YxObjectList list(texts);
-    return list.isEmpty() || yx::succeeded(adapter.stringListToSyncIdList(syncOf(service), list,
-                                                                          YxDeviceIPCServerAdapter::kFolderIdKind,
-                                                                          &folders));
+    return list.isEmpty() || yx::succeeded(adapter.stringListToSyncIdList(
+                                 syncOf(service), list, YxDeviceIPCServerAdapter::kFolderIdKind, &folders));
 }
 
 YxError invalidConversationFolders()
@@ -143,9 +142,10 @@ YxError YxDeviceIPCMailAdapter::handleGetMessageSenderList(const Args& args, YxO
             YxMailGetMessageCountBySender(scope.service, total, unread, scope.accounts, scope.folders, sender);
         if (yx::failed(read)) {
             if (YxLogger* log = mailLog())
-                log->warning("YxDeviceIPCMailAdapter::handleGetMessageSenderList: failed to get unread count by "
-                             "sender,error code:%d",
-                             static_cast<int>(read));
+                log->warning(
+                    "YxDeviceIPCMailAdapter::handleGetMessageSenderList: failed to get unread count by "
+                    "sender,error code:%d",
+                    static_cast<int>(read));
             total = unread = 0;
         }
         sender.putInt(Yx_KEY_MAIL_TOTAL_COUNT, total);

@@ -28,11 +28,15 @@ struct MsgInfo {
     {
         if (!a || !b)
             return !b && a ? 1 : -1;
-        return a->mailItem.get(static_cast<int32_t>(a->sortKey)).compare(b->mailItem.get(static_cast<int32_t>(b->sortKey)));
+        return a->mailItem.get(static_cast<int32_t>(a->sortKey))
+            .compare(b->mailItem.get(static_cast<int32_t>(b->sortKey)));
     }
 };
 
-YxObjectList textsOf(const YxSyncItemIdentifierList& ids) { return YxDeviceIPCServerAdapter::syncIdListToStringList(ids); }
+YxObjectList textsOf(const YxSyncItemIdentifierList& ids)
+{
+    return YxDeviceIPCServerAdapter::syncIdListToStringList(ids);
+}
 
 // An answer of parallel lists of that many entries each.
 bool fits(int32_t entries, int32_t lists) { return fitsOnePacket(uint64_t(entries) * uint64_t(lists) + lists + 1); }
@@ -62,9 +66,9 @@ YxObjectTestCondition* senderCondition(const YxIntArrayMap& sender)
     if (!condition)
         return nullptr;
     for (int32_t field : {Yx_KEY_MAIL_ADDRESS, Yx_KEY_MAIL_ADDRESS_DISPLAY_NAME}) {
-        auto* part = new
-            YxObjectComparison(YxKeyPath(static_cast<uint32_t>(Yx_KEY_MAIL_SENDER), static_cast<uint32_t>(field)),
-                               sender.get(field), Yx_COMPARE_EQUAL);
+        auto* part =
+            new YxObjectComparison(YxKeyPath(static_cast<uint32_t>(Yx_KEY_MAIL_SENDER), static_cast<uint32_t>(field)),
+                                   sender.get(field), Yx_COMPARE_EQUAL);
         const bool held = part && part->isComplete() && yx::succeeded(condition->addExpression(part));
         if (part)
             part->release();
@@ -106,9 +110,8 @@ YxError YxDeviceIPCMailAdapter::handleGetMessageListFiltered(const Args& args, Y
         return folderMissing();
     // No filter filters nothing: the folder newest first, as a filtered list is ordered.
     const YxSyncItemIdentifierList ids =
-        args[2].isNull()
-            ? YxMailGetMessageList(service, folder.get(), kDefaultSortKey, false, nullptr, 0, -1, nullptr)
-            : YxMailGetMessageListFiltered(service, folder.get(), YxString(args[2]));
+        args[2].isNull() ? YxMailGetMessageList(service, folder.get(), kDefaultSortKey, false, nullptr, 0, -1, nullptr)
+                         : YxMailGetMessageListFiltered(service, folder.get(), YxString(args[2]));
     if (!fits(ids.size(), 1))
         return tooLargeForOnePacket();
     result = textsOf(ids);
@@ -153,8 +156,8 @@ YxError YxDeviceIPCMailAdapter::handleGetMessageListFilteredEx(const Args& args,
     YxSyncItemIdentifierList outFolders;
     YxObjectList outAccounts;
     const YxResult searched =
-        database->getItemList(accountOf(args[0]), folders, text.isNull() ? YxString(u"") : text, paths, ids,
-                              outFolders, outAccounts, YxKeyPath(kDefaultSortKey), false, condition.get());
+        database->getItemList(accountOf(args[0]), folders, text.isNull() ? YxString(u"") : text, paths, ids, outFolders,
+                              outAccounts, YxKeyPath(kDefaultSortKey), false, condition.get());
     if (yx::failed(searched))
         return YxError(0, searched);
     if (!fits(ids.size(), 3))
@@ -199,8 +202,8 @@ YxError YxDeviceIPCMailAdapter::handleGetMessageListAndBatch(const Args& args, Y
     return YxError::ok();
 }
 
-YxError YxDeviceIPCMailAdapter::mergeLists(const YxObjectList& accounts, const YxObjectList& folderTexts,
-                                           bool inboxes, uint32_t sortKey, bool ascending, YxObject& result)
+YxError YxDeviceIPCMailAdapter::mergeLists(const YxObjectList& accounts, const YxObjectList& folderTexts, bool inboxes,
+                                           uint32_t sortKey, bool ascending, YxObject& result)
 {
     std::vector<std::unique_ptr<MsgInfo>> merged;
     for (uint32_t a = 0; a < accounts.getSize(); ++a) {
@@ -222,8 +225,8 @@ YxError YxDeviceIPCMailAdapter::mergeLists(const YxObjectList& accounts, const Y
                 YxMail mail = YxMailGetMessage(service, items.get(i), folder.get(), YxObject());
                 if (mail.isNull())
                     continue;
-                merged.push_back(std::make_unique<MsgInfo>(MsgInfo{
-                    syncIdToString(items.get(i)), folderText, accountOf(accounts.getAt(a)), mail, sortKey}));
+                merged.push_back(std::make_unique<MsgInfo>(
+                    MsgInfo{syncIdToString(items.get(i)), folderText, accountOf(accounts.getAt(a)), mail, sortKey}));
             }
         }
     }
@@ -254,8 +257,8 @@ YxError YxDeviceIPCMailAdapter::handleGetAllMessageList(const Args& args, YxObje
     const YxObjectList asked(args[0]);
     YxObjectList accounts;
     YxClientService* first = nullptr;
-    const int32_t count = asked.isEmpty() ? (context ? context->getNumAccounts(false) : 0)
-                                          : static_cast<int32_t>(asked.getSize());
+    const int32_t count =
+        asked.isEmpty() ? (context ? context->getNumAccounts(false) : 0) : static_cast<int32_t>(asked.getSize());
     for (int32_t i = 0; i < count; ++i) {
         YxShort id(0);
         if (asked.isEmpty()) {
@@ -322,9 +325,9 @@ YxError YxDeviceIPCMailAdapter::handleGetAllInboxMessageList(const Args& args, Y
     YxClientSyncDatabase* database = databaseOf(last);
     YxSyncItemIdentifierList ids;
     YxObjectList owners;
-    const YxResult listed =
-        database && inbox ? database->getItemList(ids, owners, 0, inbox.get(), sortKey, nullptr, ascending, nullptr, 0, -1)
-                          : yx::kUnsupported;
+    const YxResult listed = database && inbox ? database->getItemList(ids, owners, 0, inbox.get(), sortKey, nullptr,
+                                                                      ascending, nullptr, 0, -1)
+                                              : yx::kUnsupported;
     if (listed == yx::kUnsupported)
         return mergeLists(accounts, YxObjectList(), true, sortKey, ascending, result);
     if (!fits(ids.size(), 2))

@@ -16,7 +16,7 @@ namespace {
 
 constexpr uint32_t kDefaultLinkMask = 15;
 constexpr int32_t kSummaryFields[] = {
-    Yx_KEY_MAIL_SENDER,     Yx_KEY_MAIL_SUBJECT,      Yx_KEY_MAIL_DELIVERY_TIME,    Yx_KEY_MAIL_UNREAD,
+    Yx_KEY_MAIL_SENDER,     Yx_KEY_MAIL_SUBJECT,      Yx_KEY_MAIL_DELIVERY_TIME,   Yx_KEY_MAIL_UNREAD,
     Yx_KEY_MAIL_IMPORTANCE, Yx_KEY_MAIL_MESSAGE_TYPE, Yx_KEY_SYNC_ATTACHMENT_LIST,
 };
 
@@ -83,8 +83,8 @@ YxObjectList linksOf(const YxString& body, const YxObject& mask)
             continue;
         const auto* text = static_cast<const YxRichTextViewTextObject*>(object);
         const uint8_t kind = text->getLinkKind();
-        const auto type = kind == YX_TEXTVIEW_LINK_EMAIL ? Yx_IPC_MARKUP_EMAIL
-                          : kind == YX_TEXTVIEW_LINK_URL ? Yx_IPC_MARKUP_URL
+        const auto type = kind == YX_TEXTVIEW_LINK_EMAIL   ? Yx_IPC_MARKUP_EMAIL
+                          : kind == YX_TEXTVIEW_LINK_URL   ? Yx_IPC_MARKUP_URL
                           : kind == YX_TEXTVIEW_LINK_PHONE ? Yx_IPC_MARKUP_PHONE
                                                            : static_cast<YxDeviceIPCMessageBodyMarkupElementType>(0);
         if (type != 0)
@@ -197,10 +197,9 @@ YxError YxDeviceIPCMailAdapter::handleGetMessageSummaries(const Args& args, YxOb
         return folderMissing();
     const bool listed = args[3].isNull();
     const YxObjectList clientIds(args[3]);
-    YxSyncItemIdentifierList ids =
-        listed ? YxMailGetMessageList(service, folder.get(), sortKeyOr(args[4]), isTrue(args[5]), nullptr, 0, -1,
-                                      nullptr)
-               : stringListToSyncIdList(syncOf(service), clientIds, kItemIdKind);
+    YxSyncItemIdentifierList ids = listed ? YxMailGetMessageList(service, folder.get(), sortKeyOr(args[4]),
+                                                                 isTrue(args[5]), nullptr, 0, -1, nullptr)
+                                          : stringListToSyncIdList(syncOf(service), clientIds, kItemIdKind);
     const YxObject fields = args[2].isNull() ? YxObject(defaultSummaryFields()) : args[2];
     YxObjectList summaries;
     for (int32_t i = 0; i < ids.size(); ++i) {
@@ -211,9 +210,9 @@ YxError YxDeviceIPCMailAdapter::handleGetMessageSummaries(const Args& args, YxOb
                 log->warning("failed to load message from the store");
             const YxString text = item ? syncIdToString(item) : YxString(clientIds.getAt(static_cast<uint32_t>(i)));
             if (listed)
-                return YxError::create(kErrorFailed, yx::kOutOfMemory,
-                                       u"failed to load message from the store - possibly due to lack of memory. id=%ws",
-                                       text.c_str());
+                return YxError::create(
+                    kErrorFailed, yx::kOutOfMemory,
+                    u"failed to load message from the store - possibly due to lack of memory. id=%ws", text.c_str());
             return YxError::create(kErrorBadRequest, yx::kNotFound, u"message not found. id=%ws", text.c_str());
         }
         cutBody(mail, args[6]);

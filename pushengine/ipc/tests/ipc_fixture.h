@@ -14,6 +14,7 @@
 #include "yx/ipc/event_adapter.h"
 #include "yx/ipc/ipc_server.h"
 #include "yx/ipc/mail_adapter.h"
+#include "yx/platform/qxv_protected_storage.h"
 #include "yx/port/clock.h"
 #include "yx/port/qxv_net_manager.h"
 
@@ -33,6 +34,8 @@ public:
     // The base's destructor would reach only the base's tear-down.
     ~IPCContext() override { unInitPlatformIPCInterfaces(); }
     YxNetManager* getNetManager() override { return net; }
+    // Where real accounts keep their connector's key.
+    YxProtectedStorage* getProtectedStorage() override { return &protectedStorage; }
     void initPlatformIPCInterfaces() override
     {
         manager = new YxDeviceIPCServerManager(this);
@@ -69,6 +72,7 @@ public:
     }
 
     YxNetManager* net = nullptr;
+    YxQXVProtectedStorage protectedStorage;
     YxDeviceIPCServerManager* manager = nullptr;
     YxDeviceIPCDispatcher* dispatcher = nullptr;
     YxDeviceIPCMailAdapter* mail = nullptr;

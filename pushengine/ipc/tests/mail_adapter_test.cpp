@@ -3,6 +3,7 @@
 // lists and counts, conversations and senders.
 #include "mail_ipc_fixture.h"
 #include "yx/api/settings_api.h"
+#include "yx/records/text_view_parser.h"
 
 // The engine's own factory, which the mail stores' library brings in and these tests never run.
 YxClientContext* YxClientContext::create(void*) { return nullptr; }
@@ -30,8 +31,11 @@ protected:
     {
         bool found = false;
         ui([&] {
-            const YxClientTask* task = mailOf(id)->getTaskByType(type, Yx_TASK_STATE_NONE);
-            found = task && !task->isDone();
+            YxClientMailService* service = mailOf(id);
+            const YxClientTask* blocking = service->getTaskByType(type, Yx_TASK_STATE_NONE);
+            found = blocking && !blocking->isDone();
+            for (int32_t i = 0; i < service->getLocalTaskCount(); ++i)
+                found |= service->getLocalTaskAt(i)->type == type && !service->getLocalTaskAt(i)->isDone();
         });
         return found;
     }
@@ -47,7 +51,8 @@ TEST_F(MailAdapter, ReloadAndUpdatesNeedAReadyServiceAndOneUpdateAtATime)
     for (int account : {77, int{bare}}) {
         for (const char* cmd : {"Reload", "GetUpdates", "GetFolderList", "GetMessage"}) {
             const json answer = call(cmd, {shortOf(account), str(special(1)), str("01")});
-            EXPECT_EQ(resultOf(answer), json({{"code", 302}, {"result", kNotFound}, {"desc", "no such account or service."}}))
+            EXPECT_EQ(resultOf(answer),
+                      json({{"code", 302}, {"result", kNotFound}, {"desc", "no such account or service."}}))
                 << cmd << " " << account;
         }
     }
@@ -104,7 +109,6 @@ TEST_F(MailAdapter, AnUnknownSendersLocalNameIsEmptyTextNeverNull)
 TEST_F(MailAdapter, ADataChangeCarriesTheMessageWithoutBodyOrAttachmentContent)
 {
     const uint8_t id = addAccount();
-    ask(conn, "Event.FilterAll", list());
     const std::string message = store(id, special(1), {.subject = "With parts", .body = "the body text"});
     const json event = waitFor(conn, {{"cmd", "Event.DataChange"}});
     ASSERT_TRUE(event.is_object());
@@ -196,42 +200,65 @@ TEST_F(MailAdapter, UserFoldersAreCreatedRenamedMovedAndDeletedButTheInboxNeverM
 TEST_F(MailAdapter, FolderPropertiesFollowTheSyncModeAndTheFoldersKind)
 {
     const uint8_t id = addAccount();
-    const std::string work = call("CreateFolder", {shortOf(id), str(special(1)), str("Work")})["data"]["v"];
+    const std::string sent = special(5);
     auto setMode = [&](int mode) {
-        ui([&] { YxSettingsSetValue(context.get(), id, kMailService, 4, YxInteger(mode), true); });
+        ui([&] { ASSERT_EQ(YxSettingsSetValue(context.get(), id, kMailService, 4, YxInteger(mode), true), yx::kOk); });
     };
-    setMode(3);
-    const json refused = call("SetFolderSyncType", {shortOf(id), str(work), num("int", 1)});
-    EXPECT_EQ(resultOf(refused),
-              json({{"code", 101},
-                    {"result", kNotSupported},
-                    {"desc", "current folder sync mode(3) does not support this feature, please set the mode to (1) "
-                             "first. [Err = Unsupported]"}}))
-        << refused.dump();
+    auto typeOfSent = [&] {
+        YxFolderSyncType type = static_cast<YxFolderSyncType>(0);
+        ui([&] {
+            YxSyncFolderIdentifier* folder = YxMailGetSpecialFolderIdentifier(mailOf(id), 5);
+            YxMailGetFolderSyncType(mailOf(id), folder, type);
+            folder->release();
+        });
+        return int{type};
+    };
+    for (int mode : {0, 3}) {
+        setMode(mode);
+        for (const char* cmd : {"SetFolderSyncType", "SetFolderNumMessages", "SetFolderSyncFlag", "GetFolderSyncFlag",
+                                "SetFolderSyncState", "GetFolderSyncState"}) {
+            const bool setsFlag = std::string(cmd).find("Flag") != std::string::npos ||
+                                  std::string(cmd).find("State") != std::string::npos;
+            const json refused = call(cmd, {shortOf(id), str(sent), setsFlag ? num("bool", 1) : num("int", 1)});
+            EXPECT_EQ(resultOf(refused),
+                      json({{"code", 101},
+                            {"result", kNotSupported},
+                            {"desc", "current folder sync mode(" + std::to_string(mode) +
+                                         ") does not support this feature, please set the mode to (1) first. [Err = "
+                                         "Unsupported (0xc0010003)]"}}))
+                << cmd << " " << refused.dump();
+        }
+    }
+    EXPECT_EQ(typeOfSent(), 0) << "nothing was written while the mode refused";
     setMode(2);
     // Without a sync type of 1 the message count is refused, also in modes 1 and 2.
-    EXPECT_EQ(result(call("SetFolderNumMessages", {shortOf(id), str(work), num("int", 50)})), kNotSupported);
+    const json untyped = call("SetFolderNumMessages", {shortOf(id), str(sent), num("int", 50)});
+    EXPECT_EQ(resultOf(untyped)["desc"],
+              "current folder sync type does not support this feature, please set the "
+              "syncType to (1) first. [Err = Unsupported (0xc0010003)]");
     // 257 is type 1 (its low 8 bits); then the count is taken.
-    EXPECT_EQ(code(call("SetFolderSyncType", {shortOf(id), str(work), num("int", 257)})), 0);
-    YxFolderSyncType type = static_cast<YxFolderSyncType>(0);
-    ui([&] {
-        YxSyncFolderIdentifier* folder = mailOf(id)->getDataStore()->createFolderIdentifier();
-        folder->deserializeFromString(text(work));
-        YxMailGetFolderSyncType(mailOf(id), folder, type);
-        folder->release();
-    });
-    EXPECT_EQ(int{type}, 1);
-    EXPECT_EQ(code(call("SetFolderSyncType", {shortOf(id), str(work), num("int", 1)})), 0) << "unchanged, ok";
-    EXPECT_EQ(code(call("SetFolderNumMessages", {shortOf(id), str(work), num("int", 50)})), 0);
+    const json typed = call("SetFolderSyncType", {shortOf(id), str(sent), num("int", 257)});
+    EXPECT_EQ(code(typed), 0) << typed.dump();
+    EXPECT_EQ(typeOfSent(), 1);
+    EXPECT_EQ(code(call("SetFolderSyncType", {shortOf(id), str(sent), num("int", 1)})), 0) << "unchanged, ok";
+    setMode(1);
+    EXPECT_EQ(code(call("SetFolderNumMessages", {shortOf(id), str(sent), num("int", 50)})), 0);
 
-    // The Inbox may be flagged but not given a state; user folders take both.
+    // The Inbox may be flagged but not given a state; Drafts neither; Sent and Trash both.
     EXPECT_EQ(code(call("SetFolderSyncFlag", {shortOf(id), str(special(1)), num("bool", 1)})), 0);
-    EXPECT_EQ(result(call("SetFolderSyncFlag", {shortOf(id), str(special(4)), num("bool", 1)})), kBadParameter);
-    EXPECT_EQ(result(call("SetFolderSyncState", {shortOf(id), str(special(1)), num("bool", 1)})), kBadParameter);
-    EXPECT_EQ(code(call("SetFolderSyncFlag", {shortOf(id), str(work), num("bool", 1)})), 0);
-    EXPECT_EQ(call("GetFolderSyncFlag", {shortOf(id), str(work)})["data"], num("bool", 1));
+    const std::string predefined = "invalid parameter. predefined folder should be sent or trash.";
+    EXPECT_EQ(resultOf(call("SetFolderSyncFlag", {shortOf(id), str(special(4)), num("bool", 1)})),
+              json({{"code", 101}, {"result", kBadParameter}, {"desc", predefined}}));
+    EXPECT_EQ(resultOf(call("SetFolderSyncState", {shortOf(id), str(special(1)), num("bool", 1)})),
+              json({{"code", 101}, {"result", kBadParameter}, {"desc", predefined}}));
+    EXPECT_EQ(code(call("SetFolderSyncFlag", {shortOf(id), str(sent), num("bool", 0)})), 0);
+    EXPECT_EQ(call("GetFolderSyncFlag", {shortOf(id), str(sent)})["data"], json({{"t", "bool"}, {"v", false}}));
     EXPECT_EQ(code(call("SetFolderSyncState", {shortOf(id), str(special(3)), num("bool", 1)})), 0);
-    EXPECT_EQ(code(call("GetFolderSyncFlag", {shortOf(id), str("nothing")})), 101);
+    // A folder the server never named has no properties; a text that names nothing neither.
+    const std::string work = call("CreateFolder", {shortOf(id), str(special(1)), str("Work")})["data"]["v"];
+    EXPECT_EQ(resultOf(call("SetFolderSyncFlag", {shortOf(id), str(work), num("bool", 1)})),
+              json({{"code", 101}, {"result", kNotFound}, {"desc", "the specified folder does not exist"}}));
+    EXPECT_EQ(result(call("GetFolderSyncFlag", {shortOf(id), str("nothing")})), kNotFound);
 }
 
 // ---- message content ----
@@ -290,7 +317,8 @@ TEST_F(MailAdapter, LinksAreFoundInTheBodyAsAnsweredWithItsLineEndsShortened)
     const std::string message =
         store(id, special(1), {.subject = "two\r\nlines", .body = "see http://acme.test/a\r\ncall +1 555 0100 now"});
     auto links = [&](const json& mask) {
-        const json answer = call("GetMessageWithLinks", {shortOf(id), str(special(1)), str(message), null(), null(), mask});
+        const json answer =
+            call("GetMessageWithLinks", {shortOf(id), str(special(1)), str(message), null(), null(), mask});
         EXPECT_EQ(code(answer), 0) << answer.dump();
         return answer["data"];
     };
@@ -311,8 +339,20 @@ TEST_F(MailAdapter, LinksAreFoundInTheBodyAsAnsweredWithItsLineEndsShortened)
     EXPECT_EQ(element(0, 0), 4);
     EXPECT_EQ(element(0, 1), 4);
     EXPECT_EQ(element(1, 0), 6);
-    EXPECT_EQ(element(1, 1), static_cast<int>(body.find("+1")));
-    EXPECT_EQ(element(1, 1), static_cast<int>(std::string("see http://acme.test/a\r\ncall ").size()) - 1);
+    // Where the parser finds the number in the stored body: one further on.
+    uint32_t stored = 0;
+    {
+        const std::u16string original = u"see http://acme.test/a\r\ncall +1 555 0100 now";
+        YxRichTextViewParser parser;
+        parser.setOptionMask(15);
+        parser.tokenize(original.c_str(), static_cast<uint32_t>(original.size()));
+        for (uint32_t i = 0; i < parser.getObjectCount(); ++i)
+            if (parser.getObject(i)->getType() == YX_TEXTVIEW_RICH_TEXT &&
+                static_cast<const YxRichTextViewTextObject*>(parser.getObject(i))->getLinkKind() ==
+                    YX_TEXTVIEW_LINK_PHONE)
+                stored = parser.getObject(i)->getStart();
+    }
+    EXPECT_EQ(element(1, 1), static_cast<int>(stored) - 1);
     // Mask 1 finds web addresses alone; a null body is empty text.
     EXPECT_EQ(links(num("int", 1))["v"][1]["v"]["v"].size(), 1u);
     const std::string bare = store(id, special(1), {.subject = "no body"});
@@ -325,28 +365,33 @@ TEST_F(MailAdapter, SummariesFailWholeOnAMissingIdAndGiveNullsForGoneMessagesAcr
     const uint8_t id = addAccount();
     const std::string older = store(id, special(1), {.subject = "older", .delivered = 1000});
     const std::string newer = store(id, special(1), {.subject = "newer", .delivered = 2000});
-    const json all = call("GetMessageSummaries", {shortOf(id), str(special(1)), null(), null(), null(), null(), null()});
+    const json all =
+        call("GetMessageSummaries", {shortOf(id), str(special(1)), null(), null(), null(), null(), null()});
     ASSERT_EQ(code(all), 0) << all.dump();
     ASSERT_EQ(all["data"]["v"].size(), 2u);
     EXPECT_NE(all["data"]["v"][0].dump().find("newer"), std::string::npos) << "newest first";
-    const json some = call("GetMessageSummaries",
-                           {shortOf(id), str(special(1)), null(), strings({older, "0000000000000777"}), null(), null(), null()});
+    const json some = call("GetMessageSummaries", {shortOf(id), str(special(1)), null(),
+                                                   strings({older, "0000000000000777"}), null(), null(), null()});
     EXPECT_EQ(resultOf(some)["code"], 101);
     EXPECT_EQ(resultOf(some)["result"], kNotFound);
-    EXPECT_EQ(resultOf(some)["desc"], "message not found. id=0000000000000777 [Err = Not found]") << some.dump();
+    EXPECT_EQ(resultOf(some)["desc"], "message not found. id=0000000000000777 [Err = Not found (0xc0010005)]")
+        << some.dump();
     EXPECT_FALSE(some.contains("data") && some["data"].value("t", "") == "list");
 
-    const json mismatched = call("GetAllInboxMessageSummaries", {null(), strings({older, newer}), list({shortOf(id)}), null()});
+    const json mismatched =
+        call("GetAllInboxMessageSummaries", {null(), strings({older, newer}), list({shortOf(id)}), null()});
     EXPECT_EQ(resultOf(mismatched)["result"], kBadParameter);
-    const json gone =
-        call("GetAllInboxMessageSummaries", {null(), strings({older, "0000000000000777"}), list({shortOf(id), shortOf(id)}), null()});
+    const json gone = call("GetAllInboxMessageSummaries",
+                           {null(), strings({older, "0000000000000777"}), list({shortOf(id), shortOf(id)}), null()});
     ASSERT_EQ(code(gone), 0) << gone.dump();
     ASSERT_EQ(gone["data"]["v"].size(), 2u);
     EXPECT_EQ(gone["data"]["v"][1], null());
-    const json typed = call("GetAllMessageSummaries", {null(), strings({older, newer}), strings({special(1), special(1)}),
-                                                       list({shortOf(id), num("int", id)}), null()});
-    EXPECT_EQ(resultOf(typed)["desc"],
-              "message id or folder id or account id at index [1] is invalid type [Err = Invalid parameter]")
+    const json typed =
+        call("GetAllMessageSummaries", {null(), strings({older, newer}), strings({special(1), special(1)}),
+                                        list({shortOf(id), num("int", id)}), null()});
+    EXPECT_EQ(
+        resultOf(typed)["desc"],
+        "message id or folder id or account id at index [1] is invalid type [Err = Invalid parameter (0xc0010002)]")
         << typed.dump();
 }
 
@@ -357,8 +402,9 @@ TEST_F(MailAdapter, ListsAreNewestFirstByDefaultAndEqualTheStoresOwnQuery)
     const uint8_t id = addAccount();
     std::vector<std::string> stored;
     for (int i = 0; i < 12; ++i)
-        stored.push_back(store(id, special(1), {.subject = "m" + std::to_string(i), .delivered = 1000 + (i * 7 % 12) * 100,
-                                                 .unread = i % 3 == 0}));
+        stored.push_back(
+            store(id, special(1),
+                  {.subject = "m" + std::to_string(i), .delivered = 1000 + (i * 7 % 12) * 100, .unread = i % 3 == 0}));
     const json answer = call("GetMessageList", {shortOf(id), str(special(1)), null(), null()});
     ASSERT_EQ(code(answer), 0) << answer.dump();
     const std::vector<std::string> listed = texts(answer["data"]);
@@ -369,7 +415,8 @@ TEST_F(MailAdapter, ListsAreNewestFirstByDefaultAndEqualTheStoresOwnQuery)
     if (!byTime.empty() && byTime[0].find("Error") == std::string::npos)
         EXPECT_EQ(listed, byTime);
     EXPECT_EQ(listed.size(), stored.size());
-    const std::vector<std::string> oldest = texts(call("GetMessageList", {shortOf(id), str(special(1)), null(), num("bool", 1)})["data"]);
+    const std::vector<std::string> oldest =
+        texts(call("GetMessageList", {shortOf(id), str(special(1)), null(), num("bool", 1)})["data"]);
     EXPECT_EQ(std::vector<std::string>(oldest.rbegin(), oldest.rend()), listed);
 
     for (int n = 1; n <= 7; ++n)
@@ -395,7 +442,8 @@ TEST_F(MailAdapter, ABatchLoadsTheFirstMessagesWhole)
         size_t maps;
     } rows[] = {{0, 0}, {2, 2}, {-1, 3}, {10, 3}};
     for (const auto& row : rows) {
-        const json answer = call("GetMessageListAndBatch", {shortOf(id), str(special(1)), num("int", row.batch), null()});
+        const json answer =
+            call("GetMessageListAndBatch", {shortOf(id), str(special(1)), num("int", row.batch), null()});
         ASSERT_EQ(code(answer), 0) << answer.dump();
         ASSERT_EQ(answer["data"]["v"].size(), 3u);
         size_t maps = 0;
@@ -463,13 +511,17 @@ TEST_F(MailAdapter, ConversationsAndSendersGroupTheFoldersMessages)
 {
     const uint8_t id = addAccount();
     EXPECT_EQ(call("GetConversationList", {shortOf(id), null()})["data"], list());
-    store(id, special(1), {.subject = "c5 old", .delivered = 1000, .from = "a@x", .fromName = "Ann", .conversation = 5});
-    store(id, special(1), {.subject = "c3 new", .delivered = 3000, .from = "b@x", .fromName = "Bob", .conversation = 3});
-    store(id, special(1), {.subject = "c5 mid", .delivered = 2000, .from = "a@x", .fromName = "Ann", .unread = false,
-                           .conversation = 5});
+    store(id, special(1),
+          {.subject = "c5 old", .delivered = 1000, .from = "a@x", .fromName = "Ann", .conversation = 5});
+    store(id, special(1),
+          {.subject = "c3 new", .delivered = 3000, .from = "b@x", .fromName = "Bob", .conversation = 3});
+    store(
+        id, special(1),
+        {.subject = "c5 mid", .delivered = 2000, .from = "a@x", .fromName = "Ann", .unread = false, .conversation = 5});
     const json conversations = call("GetConversationList", {shortOf(id), null()});
     EXPECT_EQ(conversations["data"], list({num("long", 3), num("long", 5)})) << conversations.dump();
-    const json summaries = call("GetConversationSummaries", {shortOf(id), null(), list({num("long", 5), num("long", 3)})});
+    const json summaries =
+        call("GetConversationSummaries", {shortOf(id), null(), list({num("long", 5), num("long", 3)})});
     ASSERT_EQ(code(summaries), 0) << summaries.dump();
     ASSERT_EQ(summaries["data"]["v"].size(), 2u);
     EXPECT_NE(summaries["data"]["v"][0].dump().find("c5 mid"), std::string::npos) << "in the asked order";

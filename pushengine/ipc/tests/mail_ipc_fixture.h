@@ -166,8 +166,9 @@ protected:
     }
     std::vector<std::string> sqlite(const std::string& sql)
     {
-        const auto outcome = vorn::tools::run_command("sqlite3 -batch " + vorn::tools::shell_quoted(host.HostPath(kMailDb)) +
-                                                      " " + vorn::tools::shell_quoted(sql) + " 2>&1");
+        const auto outcome =
+            vorn::tools::run_command("sqlite3 -batch " + vorn::tools::shell_quoted(host.HostPath(kMailDb)) + " " +
+                                     vorn::tools::shell_quoted(sql) + " 2>&1");
         std::vector<std::string> rows;
         std::string line;
         for (char c : outcome.out) {

@@ -28,6 +28,10 @@ public:
 
     bool isAdapterForContentId(uint16_t contentId) override { return contentId == kContentId; }
     YxObject getDataStoreNotificationData(int32_t op, const YxObject& itemData) override;
+    // The mail store tells its changes without their service: a message's own account names it.
+    YxResult onDataStoreChanged(YxClientSyncService* service, YxSyncItemIdentifier* item,
+                                YxSyncFolderIdentifier* folder, YxSyncFolderIdentifier* folder2, uint8_t op,
+                                YxSyncItemChangeKey* key, const YxSyncItemData* data) override;
 
     // The display name of the local contact with this address, else empty text.
     YxString getLocalContactFromEmail(YxClientService* service, const YxString& address);
