@@ -1,6 +1,8 @@
 // The adapter "Mail" over real sockets, judged by the IPC client, beside real mail services
 // whose store is the platform's SQLite files: dispatch and features, folders, message content,
 // lists and counts, conversations and senders.
+#include <set>
+
 #include "mail_ipc_fixture.h"
 #include "yx/api/settings_api.h"
 #include "yx/records/text_view_parser.h"
@@ -109,18 +111,22 @@ TEST_F(MailAdapter, AnUnknownSendersLocalNameIsEmptyTextNeverNull)
 TEST_F(MailAdapter, ADataChangeCarriesTheMessageWithoutBodyOrAttachmentContent)
 {
     const uint8_t id = addAccount();
-    const std::string message = store(id, special(1), {.subject = "With parts", .body = "the body text"});
+    const std::string message =
+        store(id, special(1), {.subject = "With parts", .body = "the body text", .attachment = "notes.txt"});
     const json event = waitFor(conn, {{"cmd", "Event.DataChange"}});
     ASSERT_TRUE(event.is_object());
-    const std::string dump = event.dump();
-    EXPECT_NE(dump.find("With parts"), std::string::npos) << dump;
-    EXPECT_EQ(dump.find("the body text"), std::string::npos) << "the body went out";
+    json fields;
     for (const json& entry : event["data"]["v"])
         if (entry["key"] == 0x10701E)
-            for (const json& field : entry["v"]["v"]) {
-                EXPECT_NE(field["key"], 0x101802);
-                EXPECT_NE(field["key"], 0x100C14);
-            }
+            fields = entry["v"]["v"];
+    std::set<long long> keys;
+    for (const json& field : fields)
+        keys.insert(field["key"].get<long long>());
+    EXPECT_EQ(keys.count(0x101802), 0u) << "the body went out";
+    EXPECT_EQ(keys.count(0x100C14), 0u) << "the attachment's content went out";
+    EXPECT_EQ(keys.count(0x100C13), 1u) << "the attachment list is kept";
+    EXPECT_EQ(keys.count(0x101801), 1u);
+    EXPECT_NE(fields.dump().find("notes.txt"), std::string::npos) << fields.dump();
     // The store keeps its body.
     const json read = call("GetMessage", {shortOf(id), str(special(1)), str(message), null(), null()});
     EXPECT_NE(read.dump().find("the body text"), std::string::npos) << read.dump();
@@ -408,12 +414,19 @@ TEST_F(MailAdapter, ListsAreNewestFirstByDefaultAndEqualTheStoresOwnQuery)
     const json answer = call("GetMessageList", {shortOf(id), str(special(1)), null(), null()});
     ASSERT_EQ(code(answer), 0) << answer.dump();
     const std::vector<std::string> listed = texts(answer["data"]);
-    // The ids in the store's own order, read by the sqlite3 shell.
-    std::vector<std::string> byTime;
-    for (const std::string& row : sqlite("SELECT printf('%016X', id) FROM mail ORDER BY deliveryTime DESC"))
-        byTime.push_back(row);
-    if (!byTime.empty() && byTime[0].find("Error") == std::string::npos)
-        EXPECT_EQ(listed, byTime);
+    // The subjects in that order equal the same query run by the sqlite3 shell on the store.
+    const json summaries =
+        call("GetMessageSummaries", {shortOf(id), str(special(1)), null(), strings(listed), null(), null(), null()});
+    std::vector<std::string> subjects;
+    for (const json& mail : summaries["data"]["v"])
+        for (const json& field : mail["v"])
+            if (field["key"] == 0x101801)
+                subjects.push_back(field["v"]["v"]);
+    const auto key = [](int32_t k) { return "key_" + std::to_string(k); };
+    EXPECT_EQ(subjects,
+              sqlite("SELECT " + key(Yx_KEY_MAIL_SUBJECT) + " FROM maildb_table0 WHERE " + key(Yx_KEY_MAIL_ACCOUNT_ID) +
+                     " = " + std::to_string(id) + " AND " + key(Yx_KEY_MAIL_PARENT_FOLDER_ID) + " = 1 ORDER BY " +
+                     key(Yx_KEY_MAIL_DELIVERY_TIME) + " DESC;"));
     EXPECT_EQ(listed.size(), stored.size());
     const std::vector<std::string> oldest =
         texts(call("GetMessageList", {shortOf(id), str(special(1)), null(), num("bool", 1)})["data"]);

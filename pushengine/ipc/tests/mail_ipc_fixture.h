@@ -17,7 +17,9 @@
 #include "yx/client_accounts/client_mail_service.h"
 #include "yx/records/mail.h"
 #include "yx/stores/client_sync_database.h"
+#include "yx/stores/common_client_mail_sync_database.h"
 #include "yx/stores/common_client_sync_identifiers.h"
+#include "yx/sync/sync_attachment.h"
 #include "yx/sync/sync_keys.h"
 
 namespace yx::test {
@@ -112,6 +114,8 @@ protected:
         std::string fromName = "Sender";
         bool unread = true;
         long long conversation = 0;
+        // An attachment in the list, and its content in the record.
+        std::string attachment;
     };
     // A message stored in a folder of the account (special folder n, or the folder's text);
     // its id text.
@@ -139,6 +143,13 @@ protected:
             mail.setSender(YxMailAddress(0, text(sent.from), text(sent.fromName), 0));
             if (sent.conversation)
                 mail.setConversationId(sent.conversation);
+            if (!sent.attachment.empty()) {
+                YxObjectList attachments;
+                attachments.add(YxSyncAttachment(text(sent.attachment), 5, text("text/plain")));
+                mail.put(Yx_KEY_SYNC_ATTACHMENT_LIST, attachments);
+                const unsigned char content[] = {'b', 'y', 't', 'e', 's'};
+                mail.put(Yx_KEY_SYNC_ATTACHMENT_DATA, YxBlob(content, sizeof content));
+            }
             YxSyncItemIdentifier* item = nullptr;
             YxSyncItemChangeKey* key = nullptr;
             ASSERT_EQ(service->getSyncDatabase()->addItem(folder, mail, &item, &key), yx::kOk);
