@@ -64,6 +64,16 @@ TEST_F(MailAdapter, ReloadAndUpdatesNeedAReadyServiceAndOneUpdateAtATime)
     const int since = send("Reload", {shortOf(id)});
     EXPECT_FALSE(waitFor(conn, {{"cmd", "Mail.Reload"}}, since, 200).is_object()) << "pending until the task ends";
     EXPECT_TRUE(runs(id, 800));
+    // Its end answers the request once.
+    ui([&] {
+        YxClientTask* reload = mailOf(id)->getTaskByType(800, Yx_TASK_STATE_NONE);
+        ASSERT_NE(reload, nullptr);
+        mailOf(id)->finishTask(reload, Yx_TASK_STATE_COMPLETED, YxObject(), YxError());
+    });
+    ASSERT_TRUE(host.Advance(200));
+    const json reloaded = waitFor(conn, {{"cmd", "Mail.Reload"}}, since);
+    ASSERT_TRUE(reloaded.is_object());
+    EXPECT_EQ(resultOf(reloaded), json({{"code", 0}, {"result", 0}}));
 
     // A get-updates task not done refuses another; once it ended (timed out), a new one starts.
     uint32_t running = 0;
@@ -95,6 +105,42 @@ TEST_F(MailAdapter, ExtraFeatureListsAreStoredAsGivenEvenEmpty)
     EXPECT_EQ(code(server), 0);
     // A wrong type never reaches the handler.
     EXPECT_EQ(code(call("SetClientExtraFeatures", {shortOf(id), str("push")})), 101);
+}
+
+// The free-storage monitor starts anew before a message is made, and after a delete only
+// while full storage holds connectivity back.
+TEST_F(MailAdapter, TheStorageMonitorRestartsBeforeACreateAndAfterADeleteOnlyWhenStorageIsFull)
+{
+    // The newest monitor task (a cancelled one may linger until its cancellation ran).
+    auto monitor = [&] {
+        uint32_t id = 0;
+        ui([&] {
+            for (int32_t i = 0; i < context->getLocalTaskCount(); ++i)
+                if (context->getLocalTaskAt(i)->type == Yx_TASK_STORAGE_FREE_MONITOR)
+                    id = std::max(id, context->getLocalTaskAt(i)->id);
+        });
+        return id;
+    };
+    ui([&] { context->mail->checkEFSSpaceBeforeCreate(); });
+    const uint32_t first = monitor();
+    EXPECT_NE(first, 0u);
+    const struct {
+        bool paused;
+        int32_t reason;
+        bool restarts;
+    } rows[] = {{false, 0, false}, {true, 1, false}, {true, 5, false}, {true, Yx_PAUSE_REASON_STORAGE_FULL, true}};
+    uint32_t before = first;
+    for (const auto& row : rows) {
+        ui([&] {
+            context->setPaused(row.paused, row.reason, 0);
+            context->mail->checkEFSSpaceAfterDelete();
+        });
+        const uint32_t after = monitor();
+        EXPECT_EQ(after != before, row.restarts) << row.paused << " " << row.reason;
+        EXPECT_NE(after, 0u);
+        before = after;
+    }
+    ui([&] { context->setPaused(false, 0, 0); });
 }
 
 TEST_F(MailAdapter, AnUnknownSendersLocalNameIsEmptyTextNeverNull)
@@ -557,6 +603,40 @@ TEST_F(MailAdapter, ConversationsAndSendersGroupTheFoldersMessages)
     EXPECT_EQ(byAnn["data"]["v"][0]["v"].size(), 2u) << byAnn.dump();
     EXPECT_EQ(result(call("GetMessageListBySender", {shortOf(id), strings({"zz"}), null(), null(), null()})),
               kBadParameter);
+}
+
+// One answer holds what one packet can: past it the client is told to ask for less.
+TEST_F(MailAdapter, ConversationSummariesPastOnePacketAnswerBusy)
+{
+    const uint8_t id = addAccount();
+    // The bound counts twelve values a summary (it makes nine: its map, six entries and the
+    // sender's two), so that a summary with more never breaks the packet.
+    const int fitting = (yx::ipc::kMaxPacketValues - 16 - 1) / 12;
+    ui([&] {
+        YxClientMailService* service = mailOf(id);
+        YxSyncFolderIdentifier* inbox = YxMailGetSpecialFolderIdentifier(service, 1);
+        for (int i = 0; i <= fitting; ++i) {
+            YxMail mail;
+            mail.setSubject(text("c" + std::to_string(i)));
+            mail.setDeliveryTime(YxDateTime(int64_t{1000} + i));
+            mail.setConversationId(i + 1);
+            YxSyncItemIdentifier* item = nullptr;
+            ASSERT_EQ(service->getSyncDatabase()->addItem(inbox, mail, &item, nullptr), yx::kOk);
+            item->release();
+        }
+        inbox->release();
+    });
+    std::vector<json> ids;
+    for (int i = 0; i < fitting; ++i)
+        ids.push_back(num("long", i + 1));
+    const json answered = call("GetConversationSummaries", {shortOf(id), null(), list(ids)});
+    ASSERT_EQ(code(answered), 0) << resultOf(answered).dump();
+    EXPECT_EQ(answered["data"]["v"].size(), static_cast<size_t>(fitting));
+    const json busy = call("GetConversationSummaries", {shortOf(id), null(), null()});
+    EXPECT_EQ(resultOf(busy), json({{"code", 100},
+                                    {"result", 0xC0030006},
+                                    {"desc", "the answer would not fit one packet: ask for fewer messages"}}));
+    EXPECT_EQ(code(call("GetConversationList", {shortOf(id), null()})), 0) << "a list of ids still fits";
 }
 
 // ---- id texts ----
