@@ -6,6 +6,7 @@
 #include "yx/api/settings_api.h"
 #include "yx/client_accounts/client_account.h"
 #include "yx/core/client_context.h"
+#include "yx/stores/client_mail_sync_data_store.h"
 #include "yx/stores/common_client_mail_sync_database.h"
 #include "yx/sync/sync_keys.h"
 
@@ -27,9 +28,6 @@ constexpr YxIPCParamDesc kList{YX_TYPE_LIST, 0};
 constexpr YxIPCParamDesc kListOrNull{YX_TYPE_LIST, 1};
 constexpr YxIPCParamDesc kMap{YX_TYPE_INT_ARRAY_MAP, 0};
 constexpr YxIPCParamDesc kMapOrNull{YX_TYPE_INT_ARRAY_MAP, 1};
-
-constexpr uint32_t kServerExtraFeatures = 16;
-constexpr uint32_t kClientExtraFeatures = 17;
 
 }  // namespace
 
@@ -241,8 +239,8 @@ YxError YxDeviceIPCMailAdapter::handleGetServerExtraFeatures(const Args& args, Y
     if (ready.getCode() != 0)
         return ready;
     YxObject features;
-    const YxResult read =
-        YxSettingsGetValue(getClientContext(), accountOf(args[0]), kContentId, kServerExtraFeatures, features);
+    const YxResult read = YxSettingsGetValue(getClientContext(), accountOf(args[0]), kContentId,
+                                             Yx_MAIL_SETTING_CONNECTOR_SUPPORTED_EXTRA_FEATURES, features);
     if (yx::failed(read))
         return YxError::create(kErrorFailed, read, u"failed to load feature list");
     result = features;
@@ -254,8 +252,8 @@ YxError YxDeviceIPCMailAdapter::handleSetClientExtraFeatures(const Args& args, Y
     YxError ready = isServiceReady(nullptr, args[0], kContentId);
     if (ready.getCode() != 0)
         return ready;
-    const YxResult written =
-        YxSettingsSetValue(getClientContext(), accountOf(args[0]), kContentId, kClientExtraFeatures, args[1], true);
+    const YxResult written = YxSettingsSetValue(getClientContext(), accountOf(args[0]), kContentId,
+                                                Yx_MAIL_SETTING_CLIENT_SUPPORTED_EXTRA_FEATURES, args[1], true);
     if (yx::failed(written))
         return YxError::create(kErrorFailed, written, u"failed to set feature list");
     return YxError::ok();

@@ -9,6 +9,7 @@
 #include "yx/ipc/server_adapter.h"
 #include "yx/records/mail.h"
 #include "yx/sync/folder.h"
+#include "yx/transport/transport_ids.h"
 
 class YxClientService;
 class YxSyncFolderIdentifier;
@@ -17,7 +18,7 @@ extern const YxIPCFunctionDesc g_mailFunctionDefs[55];
 
 class YxDeviceIPCMailAdapter : public YxDeviceIPCServerAdapter {
 public:
-    static constexpr uint16_t kContentId = 256;
+    static constexpr uint16_t kContentId = Yx_CONTENT_ID_MAIL;
     // The longest body one answer carries, in characters, whatever the client asked: a
     // longer one is cut there, and the message's body information gives its full size, as
     // for a body the server sent in part.
